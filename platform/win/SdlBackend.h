@@ -1,0 +1,20 @@
+#pragma once
+// Real windows through SDL2 on X11: each visible top-level window is an SDL
+// window showing its back buffer; SDL events become our input.
+
+#include <memory>
+#include <vector>
+
+#include "platform/win/Backend.h"
+
+// Answers null when no display can be opened.
+std::unique_ptr<IWindowBackend> CreateSdlBackend();
+
+// Reads what the display shows inside a top-level window (client pixels as
+// 0xAARRGGBB, alpha opaque) from the X server; false when it cannot.
+bool ReadDisplayedPixels(HWND top, std::vector<std::uint32_t>& pixels, int& width, int& height);
+
+// Picks the back end for the program: SDL when a display is there and
+// QT_WINDOW_BACKEND is not "headless", else headless; installs it and the
+// message loop hooks. Answers the name of the back end chosen.
+const char* InitWindowSystem();
