@@ -1,0 +1,127 @@
+#pragma once
+// The main window's embedded browser with the crawl of the directory's result
+// pages: it colours the page, reads the listing cards one by one through
+// synchronous scripts (last card first), hands each to the listing parser,
+// appends every new result line to the attached memo, follows the page's
+// "Next" link and starts over on the new page, one nesting level per page,
+// until there is no next page or the stop flag is set. Everything runs on the
+// GUI thread; the scripts pump messages while they wait, so a click on a stop
+// button lands inside the crawl and only sets bStop.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/browser/LumWebBrowser.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/String.h"
+
+class TCustomMemo;
+class TCustomEdit;
+class TStrings;
+class TStringList;
+
+// A synchronous script gave no value (the page did not answer within the
+// browser's wait): the crawl cannot go on with that card or page.
+QT_DECLARE_EXCEPTION(EScriptNoValue, Exception);
+
+class TSuperBrowser : public TLumWebBrowser {
+    QT_CLASS(TSuperBrowser, TLumWebBrowser)
+public:
+    explicit TSuperBrowser(TComponent* AOwner = nullptr);
+    ~TSuperBrowser() override;
+
+    // The crawl of the loaded page and, through TurntoNextPageAUYP, of all
+    // following pages. Errors (a script without a value among them) are not
+    // caught: they end the capture and reach its caller.
+    void StartParsingAUYP();
+    // Moves to the next result page and crawls it, or ends the crawl.
+    void TurntoNextPageAUYP();
+    // E-mail mode, once per page: the listing-id=e-mail pairs of the page's
+    // data into fListingEmails.
+    void CollectListingsAndEmails();
+
+    // URL decoding: "%XX" escapes read as UTF-8 bytes, "%%" as "%", "+" as a
+    // blank. Tolerant: a malformed escape stays as it is, and bytes that do
+    // not form UTF-8 stay as their escapes.
+    static String DecodeURLText(const String& text);
+    // The HTML entity decoding of the listing parser's result line.
+    static String DecodeHTMLText(const String& text);
+    // A script result (JSON text) as text: a string gives its unescaped
+    // characters, null the four letters null, other values their JSON text.
+    // Empty text (no value at all) raises EScriptNoValue.
+    static String DecodeScriptValue(const String& json);
+    // The "id=e-mail" pairs of a page's data, each record (from one
+    // {"aboutId":" to the next) matched on its own, so a record without an
+    // address never takes its neighbour's.
+    static std::vector<String> ListingEmailPairs(const String& pageText);
+
+    // Not used by the capture.
+    void DocumentComplete(TObject* Sender);
+    void GetNextPageURL(const String& InnerHtml);
+    String DecodeNextPageLink(const String& text);
+    void GetNextPageNumberFromURL();
+    void StartBridge() { }
+    void StopBridge() { }
+    void SetInnerHtml() { }
+    void BridgeNav(const String& AMessage);
+    void BridgeHTML(const String& AMessage);
+    void SetInnerText();
+    void LumWebBrowser1BeforeNavigate(TObject*, TLumCustomWebBrowserBeforeNavigateParams&) { }
+    void LumWebBrowser1NavigateComplete(TObject*, TLumCustomWebBrowserNavigateCompleteParams&) { }
+
+    const String& GetfInnerHtml() const { return _fInnerHtml; }
+    void SetfInnerHtml(const String& v) { _fInnerHtml = v; }
+    const String& GetfInnerText() const { return _fInnerText; }
+    void SetfInnerText(const String& v) { _fInnerText = v; }
+    // The page's pairs; the main window attaches its list (kept across
+    // captures). Without one the browser keeps its own.
+    TStrings* GetfListingEmails() const;
+    void SetfListingEmails(TStrings* v) { _fListingEmails = v; }
+    TCustomMemo* GetAttachedMemo() const { return _fmemo; }
+    void SetAttachedMemo(TCustomMemo* v) { _fmemo = v; }
+    TCustomMemo* GetMemoAttached() const { return _fmemo; }
+    void SetMemoAttached(TCustomMemo* v) { _fmemo = v; }
+    bool GetbStop() const { return _bStop; }
+    void SetbStop(bool v) { _bStop = v; }
+    bool GetbComplete() const { return _bComplete; }
+    void SetbComplete(bool v) { _bComplete = v; }
+    const String& GetsNextPageURL() const { return _sNextPageURL; }
+    void SetsNextPageURL(const String& v) { _sNextPageURL = v; }
+    const String& GetsPageNumber() const { return _sPageNumber; }
+    void SetsPageNumber(const String& v) { _sPageNumber = v; }
+    TCustomEdit* GetAttachedEdit() const { return _fURLedit; }
+    void SetAttachedEdit(TCustomEdit* v) { _fURLedit = v; }
+    TCustomEdit* GetEditattached() const { return _fURLedit; }
+    void SetEditattached(TCustomEdit* v) { _fURLedit = v; }
+    std::uint8_t GetfTimer() const { return _fTimer; }
+    void SetfTimer(std::uint8_t v) { _fTimer = v; }
+    const String& GetfStartPage() const { return _fStartPage; }
+    void SetfStartPage(const String& v) { _fStartPage = v; }
+    bool GetfDoEmails() const { return _fDoEmails; }
+    void SetfDoEmails(bool v) { _fDoEmails = v; }
+
+private:
+    // A plain sleep (no message pumping) of fTimer × base ms, or of base ms
+    // when fTimer is 0.
+    void SleepScaled(int baseMs) const;
+    // The decoded value of a synchronous script; no value raises.
+    String RunScriptValue(const String& script);
+    void ReadCard(int index);
+    void AppendResultLine(const String& line);
+    String NextPageLinkMarkup();
+
+    String _fInnerHtml;
+    String _fInnerText;
+    TStrings* _fListingEmails { nullptr };
+    std::unique_ptr<TStringList> m_ownListingEmails;
+    TCustomMemo* _fmemo { nullptr };
+    bool _bStop { false };
+    bool _bComplete { false };
+    String _sNextPageURL;
+    String _sPageNumber;
+    TCustomEdit* _fURLedit { nullptr };
+    std::uint8_t _fTimer { 0 };
+    String _fStartPage;
+    bool _fDoEmails { false };
+};
