@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "graphics/LumGraphicsTypes.h"
 #include "platform/vcl/Graphics.h"
 
 namespace VovHTMLE {
@@ -41,66 +42,22 @@ struct TNamedHTMLColor {
     TColor Color;
 };
 
-// CSS colours are written red-first here and turned around on lookup;
-// system colours carry their index.
+// The window system's colour names, with their system colour index, and the
+// one CSS name the drawing library's table lacks; the other CSS names come
+// from that table. Sorted by name.
 constexpr TColor SysColor(int index) { return TColor(0xFF000000u | unsigned(index)); }
 
 const TNamedHTMLColor ColorNames[] = {
     { u"3ddkshadow", SysColor(21) }, { u"3dlight", SysColor(22) }, { u"activeborder", SysColor(10) },
-    { u"activecaption", SysColor(2) }, { u"aliceblue", 0xF0F8FF }, { u"antiquewhite", 0xFAEBD7 },
-    { u"appworkspace", SysColor(12) }, { u"aqua", 0x00FFFF }, { u"aquamarine", 0x7FFFD4 }, { u"azure", 0xF0FFFF },
-    { u"background", SysColor(1) }, { u"beige", 0xF5F5DC }, { u"bisque", 0xFFE4C4 }, { u"black", 0x000000 },
-    { u"blanchedalmond", 0xFFEBCD }, { u"blue", 0x0000FF }, { u"blueviolet", 0x8A2BE2 }, { u"brown", 0xA52A2A },
+    { u"activecaption", SysColor(2) }, { u"appworkspace", SysColor(12) }, { u"background", SysColor(1) },
     { u"btnface", SysColor(15) }, { u"btnhighlight", SysColor(20) }, { u"btnshadow", SysColor(16) },
-    { u"btntext", SysColor(18) }, { u"burlywood", 0xDEB887 }, { u"cadetblue", 0x5F9EA0 },
-    { u"captiontext", SysColor(9) }, { u"chartreuse", 0x7FFF00 }, { u"chocolate", 0xD2691E }, { u"coral", 0xFF7F50 },
-    { u"cornflowerblue", 0x6495ED }, { u"cornsilk", 0xFFF8DC }, { u"crimson", 0xDC143C }, { u"cyan", 0x00FFFF },
-    { u"darkblue", 0x00008B }, { u"darkcyan", 0x008B8B }, { u"darkgoldenrod", 0xB8860B }, { u"darkgray", 0xA9A9A9 },
-    { u"darkgreen", 0x006400 }, { u"darkgrey", 0xA9A9A9 }, { u"darkkhaki", 0xBDB76B }, { u"darkmagenta", 0x8B008B },
-    { u"darkolivegreen", 0x556B2F }, { u"darkorange", 0xFF8C00 }, { u"darkorchid", 0x9932CC },
-    { u"darkred", 0x8B0000 }, { u"darksalmon", 0xE9967A }, { u"darkseagreen", 0x8FBC8F },
-    { u"darkslateblue", 0x483D8B }, { u"darkslategray", 0x2F4F4F }, { u"darkslategrey", 0x2F4F4F },
-    { u"darkturquoise", 0x00CED1 }, { u"darkviolet", 0x9400D3 }, { u"deeppink", 0xFF1493 },
-    { u"deepskyblue", 0x00BFFF }, { u"dimgray", 0x696969 }, { u"dimgrey", 0x696969 }, { u"dodgerblue", 0x1E90FF },
-    { u"firebrick", 0xB22222 }, { u"floralwhite", 0xFFFAF0 }, { u"forestgreen", 0x228B22 },
-    { u"fuchsia", 0xFF00FF }, { u"gainsboro", 0xDCDCDC }, { u"ghostwhite", 0xF8F8FF }, { u"gold", 0xFFD700 },
-    { u"goldenrod", 0xDAA520 }, { u"gray", 0x808080 }, { u"graytext", SysColor(17) }, { u"green", 0x008000 },
-    { u"greenyellow", 0xADFF2F }, { u"grey", 0x808080 }, { u"highlight", SysColor(13) },
-    { u"highlighttext", SysColor(14) }, { u"honeydew", 0xF0FFF0 }, { u"hotpink", 0xFF69B4 },
-    { u"inactiveborder", SysColor(11) }, { u"inactivecaption", SysColor(3) },
-    { u"inactivecaptiontext", SysColor(19) }, { u"indianred", 0xCD5C5C }, { u"indigo", 0x4B0082 },
-    { u"infobk", SysColor(24) }, { u"infotext", SysColor(23) }, { u"ivory", 0xFFFFF0 }, { u"khaki", 0xF0E68C },
-    { u"lavender", 0xE6E6FA }, { u"lavenderblush", 0xFFF0F5 }, { u"lawngreen", 0x7CFC00 },
-    { u"lemonchiffon", 0xFFFACD }, { u"lightblue", 0xADD8E6 }, { u"lightcoral", 0xF08080 },
-    { u"lightcyan", 0xE0FFFF }, { u"lightgoldenrodyellow", 0xFAFAD2 }, { u"lightgray", 0xD3D3D3 },
-    { u"lightgreen", 0x90EE90 }, { u"lightgrey", 0xD3D3D3 }, { u"lightpink", 0xFFB6C1 },
-    { u"lightsalmon", 0xFFA07A }, { u"lightseagreen", 0x20B2AA }, { u"lightskyblue", 0x87CEFA },
-    { u"lightslategray", 0x778899 }, { u"lightslategrey", 0x778899 }, { u"lightsteelblue", 0xB0C4DE },
-    { u"lightyellow", 0xFFFFE0 }, { u"lime", 0x00FF00 }, { u"limegreen", 0x32CD32 }, { u"linen", 0xFAF0E6 },
-    { u"magenta", 0xFF00FF }, { u"maroon", 0x800000 }, { u"mediumaquamarine", 0x66CDAA },
-    { u"mediumblue", 0x0000CD }, { u"mediumorchid", 0xBA55D3 }, { u"mediumpurple", 0x9370DB },
-    { u"mediumseagreen", 0x3CB371 }, { u"mediumslateblue", 0x7B68EE }, { u"mediumspringgreen", 0x00FA9A },
-    { u"mediumturquoise", 0x48D1CC }, { u"mediumvioletred", 0xC71585 }, { u"menu", SysColor(4) },
-    { u"menutext", SysColor(7) }, { u"midnightblue", 0x191970 }, { u"mintcream", 0xF5FFFA },
-    { u"mistyrose", 0xFFE4E1 }, { u"moccasin", 0xFFE4B5 }, { u"navajowhite", 0xFFDEAD }, { u"navy", 0x000080 },
-    { u"oldlace", 0xFDF5E6 }, { u"olive", 0x808000 }, { u"olivedrab", 0x6B8E23 }, { u"orange", 0xFFA500 },
-    { u"orangered", 0xFF4500 }, { u"orchid", 0xDA70D6 }, { u"palegoldenrod", 0xEEE8AA },
-    { u"palegreen", 0x98FB98 }, { u"paleturquoise", 0xAFEEEE }, { u"palevioletred", 0xDB7093 },
-    { u"papayawhip", 0xFFEFD5 }, { u"peachpuff", 0xFFDAB9 }, { u"peru", 0xCD853F }, { u"pink", 0xFFC0CB },
-    { u"plum", 0xDDA0DD }, { u"powderblue", 0xB0E0E6 }, { u"purple", 0x800080 }, { u"rebeccapurple", 0x663399 },
-    { u"red", 0xFF0000 }, { u"rosybrown", 0xBC8F8F }, { u"royalblue", 0x4169E1 }, { u"saddlebrown", 0x8B4513 },
-    { u"salmon", 0xFA8072 }, { u"sandybrown", 0xF4A460 }, { u"seagreen", 0x2E8B57 }, { u"seashell", 0xFFF5EE },
-    { u"sienna", 0xA0522D }, { u"silver", 0xC0C0C0 }, { u"skyblue", 0x87CEEB }, { u"slateblue", 0x6A5ACD },
-    { u"slategray", 0x708090 }, { u"slategrey", 0x708090 }, { u"snow", 0xFFFAFA }, { u"springgreen", 0x00FF7F },
-    { u"steelblue", 0x4682B4 }, { u"tan", 0xD2B48C }, { u"teal", 0x008080 }, { u"thistle", 0xD8BFD8 },
-    { u"tomato", 0xFF6347 }, { u"turquoise", 0x40E0D0 }, { u"violet", 0xEE82EE }, { u"wheat", 0xF5DEB3 },
-    { u"white", 0xFFFFFF }, { u"whitesmoke", 0xF5F5F5 }, { u"window", SysColor(5) },
-    { u"windowframe", SysColor(6) }, { u"windowtext", SysColor(8) }, { u"yellow", 0xFFFF00 },
-    { u"yellowgreen", 0x9ACD32 },
+    { u"btntext", SysColor(18) }, { u"captiontext", SysColor(9) }, { u"graytext", SysColor(17) },
+    { u"highlight", SysColor(13) }, { u"highlighttext", SysColor(14) }, { u"inactiveborder", SysColor(11) },
+    { u"inactivecaption", SysColor(3) }, { u"inactivecaptiontext", SysColor(19) }, { u"infobk", SysColor(24) },
+    { u"infotext", SysColor(23) }, { u"menu", SysColor(4) }, { u"menutext", SysColor(7) },
+    { u"rebeccapurple", TColor(0x993366) }, { u"window", SysColor(5) }, { u"windowframe", SysColor(6) },
+    { u"windowtext", SysColor(8) },
 };
-static_assert(std::size(ColorNames) == 172);
-
-bool IsSystemColor(TColor c) { return (std::uint32_t(c) & 0xFF000000u) == 0xFF000000u; }
 
 TColor RedFirstToColor(std::uint32_t rgb)
 {
@@ -338,10 +295,11 @@ bool LookupHTMLColorName(StringView lowerName, TColor& color)
     const auto* end = std::end(ColorNames);
     const auto* it = std::lower_bound(std::begin(ColorNames), end, lowerName,
         [](const TNamedHTMLColor& e, StringView n) { return StringView(e.Name) < n; });
-    if (it == end || StringView(it->Name) != lowerName)
-        return false;
-    color = IsSystemColor(it->Color) ? it->Color : RedFirstToColor(std::uint32_t(it->Color));
-    return true;
+    if (it != end && StringView(it->Name) == lowerName) {
+        color = it->Color;
+        return true;
+    }
+    return FindNamedColor(lowerName, color);
 }
 
 TColor HTMLColor(StringView value)
