@@ -1,24 +1,21 @@
 #pragma once
 // The single-line edit with a drop-down button that every drop-down editor
 // derives from: a typed value text between a prefix and a suffix, a caption
-// label beside the edit, selection colour presets and the looks of the
-// drop-down window. The editors override the virtual operations below.
+// label beside the edit, the button, and the drop-down window with its
+// header, content and footer. The editors override the virtual operations
+// below.
 
 #include <memory>
 
 #include "dropdown/LumButtonAppearance.h"
+#include "dropdown/LumDropDownInput.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
 #include "richtext/LumStyles.h"
 
 class TCustomImageList;
-
-enum TDropDownEditType {
-    etString, etNumeric, etFloat, etUppercase, etMixedCase, etLowerCase, etPassword, etMoney, etRange, etHex,
-    etAlphaNumeric, etValidChars
-};
-QT_ENUM(TDropDownEditType, etString, etNumeric, etFloat, etUppercase, etMixedCase, etLowerCase, etPassword, etMoney,
-    etRange, etHex, etAlphaNumeric, etValidChars)
+class TDropDownEditButton;
+class TDropDownForm;
 
 enum TDropPosition { dpAuto, dpDown, dpUp };
 QT_ENUM(TDropPosition, dpAuto, dpDown, dpUp)
@@ -38,10 +35,16 @@ using TDropDownEvent = std::function<void(TObject* Sender, bool& acceptdrop)>;
 using TDropUpEvent = std::function<void(TObject* Sender, bool Cancelled)>;
 using TGetDropDownPosEvent = std::function<void(TObject* Sender, TPoint& Pos)>;
 using TClipboardEvent = std::function<void(TObject* Sender, const String& value, bool& allow)>;
+using TDropDownButtonItemClick = std::function<void(TObject* Sender, int ButtonIndex)>;
+using TDrawBackGroundEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect)>;
+using TGetTextEvent = std::function<void(TObject* Sender, String& Text)>;
 
 class TLumCustomDropDown : public TCustomMaskEdit, public ILumStyle, public ILumTones {
     QT_CLASS(TLumCustomDropDown, TCustomMaskEdit)
     QT_INTERFACES(ILumStyle, ILumTones)
+    friend class TDropDownEditButton;
+    friend class TLumDropDownSpeedButton;
+    friend class TDropDownForm;
 public:
     explicit TLumCustomDropDown(TComponent* AOwner = nullptr);
     ~TLumCustomDropDown() override;
@@ -63,13 +66,33 @@ public:
     void SetModifiedFlag(bool Value);
     bool IsModified() const { return FIsModified; }
     // The locale's number with its thousand separators; 0 when it does not convert.
-    static double StringToFloat(const String& S);
+    static double StringToFloat(const String& S) { return LumDropDown::StringToFloat(S); }
+
+    // ---- number values ----
+    // 0 integer, 1 float, 5 hexadecimal, 2 anything else.
+    static int ClassifyNumber(const String& S) { return LumDropDown::ClassifyNumber(S); }
+    double GetFloatValue();
+    void SetFloatValue(double Value);
+    void SetIntValue(Int64 Value);
+    // Groups the digits of a money value, keeping the caret with its digit.
+    void ReformatMoney();
+    // The character index under a client point.
+    int CharFromPos(int X, int Y);
+
+    // ---- selection and the drop-down ----
+    // The value, between prefix and suffix.
+    void SelectAll();
+    void SelectBeforeDecimal();
+    void SelectAfterDecimal();
+    void ShowDropDown();
+    void HideDropDown(bool CancelChanges);
 
     // ---- properties ----
     bool GetEditorEnabled() const { return FEditorEnabled; }
     void SetEditorEnabled(bool Value);
     bool GetDropDownEnabled() const { return FDropDownEnabled; }
-    void SetDropDownEnabled(bool Value) { FDropDownEnabled = Value; }
+    // The button follows.
+    void SetDropDownEnabled(bool Value);
     int GetDropDownWidth() const { return FDropDownWidth; }
     void SetDropDownWidth(int Value);
     int GetDropDownHeight() const { return FDropDownHeight; }
@@ -90,15 +113,21 @@ public:
     TDropPosition GetDropPosition() const { return FDropPosition; }
     void SetDropPosition(TDropPosition Value) { FDropPosition = Value; }
     int GetDropDownButtonWidth() const { return FButtonWidth; }
-    void SetDropDownButtonWidth(int Value) { FButtonWidth = Value; }
+    // The button takes the width at once; the setting stays unscaled.
+    void SetDropDownButtonWidth(int Value);
     String GetDropDownButtonHint() const { return FButtonHint; }
-    void SetDropDownButtonHint(const String& Value) { FButtonHint = Value; }
+    // The button shows hints only while the hint is not empty.
+    void SetDropDownButtonHint(const String& Value);
+    TBitmap* GetDropDownButtonGlyph() const;
+    void SetDropDownButtonGlyph(TBitmap* Value);
+    TDropDownEditButton* GetButton() const { return FButton; }
+    TDropDownForm* GetDropDownForm() const { return FDropDownForm; }
     TColor GetBorderColor() const { return FBorderColor; }
     void SetBorderColor(TColor Value);
     TColor GetFocusBorderColor() const { return FFocusBorderColor; }
     void SetFocusBorderColor(TColor Value) { FFocusBorderColor = Value; }
     bool GetDisabledBorder() const { return FDisabledBorder; }
-    void SetDisabledBorder(bool Value) { FDisabledBorder = Value; }
+    void SetDisabledBorder(bool Value);
     TColor GetSelectionColor() const { return FSelectionColor; }
     void SetSelectionColor(TColor Value);
     TColor GetSelectionColorTo() const { return FSelectionColorTo; }
@@ -116,13 +145,22 @@ public:
     void SetImages(TCustomImageList* Value);
     TLumButtonAppearance* GetButtonAppearance() const { return FButtonAppearance.get(); }
     void SetButtonAppearance(TLumButtonAppearance* Value) { FButtonAppearance->Assign(Value); }
+    THeaderAppearance* GetDropDownHeader() const { return FDropDownHeader.get(); }
+    void SetDropDownHeader(THeaderAppearance* Value) { FDropDownHeader->Assign(Value); }
+    TFooterAppearance* GetDropDownFooter() const { return FDropDownFooter.get(); }
+    void SetDropDownFooter(TFooterAppearance* Value) { FDropDownFooter->Assign(Value); }
     ROZEVizer GetUIStyle() const { return FLumStyle; }
     void SetUIStyle(ROZEVizer Value) { SetComponentStyle(Value); }
     ROZEVizer GetComponentStyle() const { return FLumStyle; }
     String GetVersion() const;
     void SetVersion(const String&) { }
     bool GetDroppedDown() const { return FDroppedDown; }
+    // The scale the drop-down window is sized and its strips drawn at.
+    float GetDPIScale() const { return FDPIScale; }
     TRect GetEditRect() const { return FEditRect; }
+    // The size the drop-down window has or will have: the window's own while
+    // it exists and may be sized, else the fixed size, else the content's.
+    TSize GetDropDownSize() const;
 
     // ---- caption label ----
     String GetLabelCaption() const;
@@ -144,22 +182,28 @@ public:
     TDropDownEvent OnDropDown;
     TDropUpEvent OnDropUp;
     TGetDropDownPosEvent OnGetDropDownPos;
+    // Passed on to the header and footer strips of the drop-down window.
+    TDropDownButtonItemClick OnDropDownHeaderButtonClick, OnDropDownFooterButtonClick;
+    TDrawBackGroundEvent OnDrawHeader, OnDrawFooter;
+    TGetTextEvent OnGetHeaderText, OnGetFooterText;
 
     // ---- operations the editors override, in contract order ----
     virtual void LabelClick();
     virtual void LabelDblClick();
     virtual int GetVersionNr() { return 0x01050702; }
-    virtual void CreateDropDownForm() { }
-    virtual void CreateEditButton() { }
-    virtual void UpdateEditButton() { }
+    // Makes the window once. Editors override it to make their content after
+    // calling it; the override runs at window creation or the first opening.
+    virtual void CreateDropDownForm();
+    virtual void CreateEditButton();
+    virtual void UpdateEditButton();
     virtual void BeforeDropDown();
     virtual void AdjustDropDownHeight(int& H) { (void)H; }
     virtual void AfterDropDown();
-    virtual void DoShowDropDown() { }
-    virtual void PlaceDropDownControl() { }
-    virtual void UpdateDropDownSize() { }
-    virtual void DoHideDropDown(bool Cancel) { (void)Cancel; }
-    virtual void DropDownHidden() { }
+    virtual void DoShowDropDown();
+    virtual void PlaceDropDownControl();
+    virtual void UpdateDropDownSize();
+    virtual void DoHideDropDown(bool Cancel);
+    virtual void DropDownHidden();
     virtual void DropDownFormDestroyed() { }
     virtual void FormMouseWheelDown(TShiftState Shift, TPoint MousePos, bool& Handled);
     virtual void FormMouseWheelUp(TShiftState Shift, TPoint MousePos, bool& Handled);
@@ -173,11 +217,11 @@ public:
     virtual void SpareHook() { }
     virtual void DoWheelDown() { }
     virtual void DoWheelUp() { }
-    virtual void DrawFocusedText() { }
-    virtual void DrawEmptyText() { }
+    virtual void DrawFocusedText();
+    virtual void DrawEmptyText();
     virtual double NumericDefaultValue() { return 0; }
-    virtual void SetEditRect() { }
-    virtual void ResizeControl() { }
+    virtual void SetEditRect();
+    virtual void ResizeControl();
     // SetText is the next slot (declared with the value text above).
     virtual void SetSelectionColorStyle(TSelectionColorStyle AStyle);
     virtual void DrawSelection(TCanvas* Canvas, const TRect& R, int EndKind, TColor CornerColor);
@@ -186,11 +230,26 @@ public:
     void SetComponentStyle(ROZEVizer AStyle) override;
     void SetColorTones(const TColorTones& ATones) override;
 
+    // ---- painting around the text ----
+    // The font's height and a quarter of the smaller of it and the screen font's.
+    int MinimumEditHeight();
+    // The mouse is over the edit or the edit is the screen's active control.
+    bool IsHot();
+    // The one-pixel frame in the border, focus or disabled colour.
+    void DrawBorders();
+    void PaintBorder(HDC DC);
+    void UpdateButtonFocus();
+    // Reported by the button's left-button release.
+    void DropDownButtonClick(TObject* Sender);
+
 protected:
     TDropDownEditType GetEditType() const { return FEditType; }
-    void SetEditType(TDropDownEditType Value) { FEditType = Value; }
+    // A new kind brings the value into its shape (0 when it does not fit).
+    void SetEditType(TDropDownEditType Value);
     short GetPrecision() const { return FPrecision; }
-    void SetPrecision(short Value) { FPrecision = Value; }
+    // Taken by the string, float, money and valid-characters kinds only; the
+    // value is shown again with the new decimals.
+    void SetPrecision(short Value);
     short GetLengthLimit() const { return FLengthLimit; }
     void SetLengthLimit(short Value) { FLengthLimit = Value; }
     String GetPrefix() const { return FPrefix; }
@@ -214,10 +273,39 @@ protected:
     TGradientDirection GetDropDownGradient() const { return FDropDownGradient; }
     void SetDropDownGradient(TGradientDirection Value) { FDropDownGradient = Value; }
     TWinControl* GetFocusControl() const { return FFocusControl; }
-    void SetFocusControl(TWinControl* Value) { FFocusControl = Value; }
+    void SetFocusControl(TWinControl* Value);
+    TControl* GetControl() const { return FControl; }
+    // Registers the content of the drop-down window: its designed size is
+    // kept (at least the edit's width, less a scroll bar) and it stays hidden
+    // until the window opens. The drop-down does not own it.
+    void SetControl(TControl* Value);
+    String GetDropDownButtonCaption() const;
+    void SetDropDownButtonCaption(const String& Value);
+    bool GetFocusDraw() const { return FFocusDraw; }
+    void SetFocusDraw(bool Value) { FFocusDraw = Value; }
+    TClipboardEvent GetOnClipboardCopy() const { return FOnClipboardCopy; }
+    void SetOnClipboardCopy(TClipboardEvent Value) { FOnClipboardCopy = std::move(Value); }
+    TClipboardEvent GetOnClipboardCut() const { return FOnClipboardCut; }
+    void SetOnClipboardCut(TClipboardEvent Value) { FOnClipboardCut = std::move(Value); }
+    TClipboardEvent GetOnClipboardPaste() const { return FOnClipboardPaste; }
+    void SetOnClipboardPaste(TClipboardEvent Value) { FOnClipboardPaste = std::move(Value); }
 
     void Loaded() override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyPress(Char& Key) override;
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+    void DefaultHandler(TMessage& Message) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    // The button sizes itself; the minimum height sizes the edit.
+    bool CanAutoSize(int&, int&) override { return false; }
+    void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
+    // The header or footer look changed (its buttons included).
+    virtual void HeaderChanged();
+    virtual void FooterChanged();
     void UpdateLabel();
 
     int FOrigCtrlH { 0 };
@@ -243,7 +331,9 @@ protected:
     int FButtonWidth { 17 };
     bool FMouseInControl { false };
     TWinControl* FFocusControl { nullptr };
+    std::unique_ptr<THeaderAppearance> FDropDownHeader;
     std::unique_ptr<TLumButtonAppearance> FButtonAppearance;
+    std::unique_ptr<TFooterAppearance> FDropDownFooter;
     TControl* FControl { nullptr };
     TGradientDirection FDropDownGradient { gdHorizontal };
     bool FDropDownSizeable { true };
@@ -264,6 +354,10 @@ protected:
     bool FCanUndo { true };
     bool FExcelStyleDecimalSeparator { false };
     String FValidChars;
+    bool FBlockCopy { false };
+    bool FDoShowBusy { false };
+    TClipboardEvent FOnClipboardCopy, FOnClipboardPaste, FOnClipboardCut;
+    bool FButtonDown { false };
     bool FAutoThousandSeparator { true };
     bool FIsModified { false };
     TRect FEditRect;
@@ -284,9 +378,22 @@ protected:
     TFontStyles FEmptyTextStyle;
     String FEmptyText;
     bool FEmptyTextFocused { false };
+    TDropDownForm* FDropDownForm { nullptr };
+    TDropDownEditButton* FButton { nullptr };
     String FOldText;
 
 private:
+    class TInputHost;
+    friend class TInputHost;
+    LumDropDown::TInputSettings InputSettings() const;
+    // The edit's own message handling of the painting around the text, and
+    // of the keys, characters, focus, mouse and clipboard by the input rules.
+    bool PaintMessage(TMessage& Message);
+    bool InputMessage(TMessage& Message);
+    // The editors' content was asked for.
+    bool FContentMade { false };
+    void MakeDropDownForm();
+    void NeedDropDownContent();
     void CreateLabel();
     void LabelFontChanged(TObject* Sender);
 };
@@ -296,4 +403,17 @@ class TLumDropDown : public TLumCustomDropDown {
     QT_CLASS(TLumDropDown, TLumCustomDropDown)
 public:
     using TLumCustomDropDown::TLumCustomDropDown;
+    using TLumCustomDropDown::GetPrecision;
+    using TLumCustomDropDown::SetPrecision;
+};
+
+// A drop-down whose window shows any control assigned to it.
+class TLumControlDropDown : public TLumDropDown {
+    QT_CLASS(TLumControlDropDown, TLumDropDown)
+public:
+    using TLumDropDown::TLumDropDown;
+    using TLumCustomDropDown::GetControl;
+    using TLumCustomDropDown::SetControl;
+
+    void Loaded() override;
 };
