@@ -1,0 +1,248 @@
+// The grid's drop-down cell editors on a headless grid: each kind opens its
+// editor loaded with the cell's value, Return stores a picked value and Esc
+// keeps the cell as it was.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dropdown/GridDropDownEditors.h"
+#include "grid/core/DedOzovedUrad.h"
+#include "grid/core/GridEditorRegistry.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/win/Headless.h"
+#include "platform/win/Input.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+constexpr TEditorType Kinds[] = { edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown,
+    edDetailDropDown, edGridDropDown, edColorPickerDropDown, edImagePickerDropDown, edControlDropDown };
+
+struct GridDropDowns : ::testing::Test {
+    THeadlessSession Session;
+    std::unique_ptr<TForm> Form;
+    TDedOzovedUrad* Grid = nullptr;
+    TImageList Images { 16, 16 };
+
+    void SetUp() override
+    {
+        InstallDeviceContextFactory();
+        RegisterGridDropDownEditors();
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetPosition(poDesigned);
+        Form->SetBounds(100, 100, 640, 480);
+        Grid = new TDedOzovedUrad(Form.get());
+        Grid->SetParent(Form.get());
+        Grid->SetBounds(10, 10, 560, 300);
+        Grid->SetColCount(4);
+        Grid->SetRowCount(6);
+        Grid->SetColWidths(1, 150);
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        TBitmap Glyph;
+        Glyph.SetSize(16, 16);
+        for (int i = 0; i < 4; ++i)
+            Images.Add(&Glyph, nullptr);
+        Grid->SetGridImages(&Images);
+        Form->Show();
+        Application->ProcessMessages();
+    }
+    void TearDown() override
+    {
+        delete Grid;
+        for (TEditorType Kind : Kinds)
+            GridEditorRegistry::Unregister(Kind);
+    }
+    template<class Editor> Editor* Open(TEditorType Kind)
+    {
+        Grid->SetDefaultEditor(Kind);
+        Grid->SetFocus();
+        Grid->MoveColRow(1, 2, true, true);
+        Headless::PumpUntilIdle();
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        auto* E = dynamic_cast<Editor*>(Grid->EditCtrl);
+        EXPECT_NE(E, nullptr);
+        return E;
+    }
+    static void Press(WORD Key)
+    {
+        Headless::Key(Key);
+        Headless::PumpUntilIdle();
+    }
+};
+
+// One kind: what the cell holds, what the opened editor shows of it, how a
+// new value is picked, and the cell's value as the test reads it.
+struct Case {
+    const char* Name;
+    TEditorType Kind;
+    std::function<void(TDedOzovedUrad*)> Fill;
+    std::function<String(TWinControl*)> Loaded;
+    std::function<void(TWinControl*)> Pick;
+    std::function<String(TDedOzovedUrad*)> Value;
+    const char16_t* Before;
+    const char16_t* Loads;
+    const char16_t* Picked;
+};
+
+String CellText(TDedOzovedUrad* G) { return G->GetCells(1, 2); }
+template<class T> T* As(TWinControl* C) { return dynamic_cast<T*>(C); }
+
+const Case& CaseAt(int i)
+{
+    static const Case Cases[] = {
+        { "track bar", edTrackbarDropDown, [](TDedOzovedUrad* G) { G->SetCells(1, 2, u"3"); },
+            [](TWinControl* C) { return IntToStr(As<TGridTrackbarDropDown>(C)->GetPosition()); },
+            [](TWinControl* C) {
+                As<TGridTrackbarDropDown>(C)->SelectAll();
+                Headless::Type(u"7");
+            },
+            CellText, u"3", u"3", u"7" },
+        { "memo", edMemoDropDown, [](TDedOzovedUrad* G) { G->SetCells(1, 2, u"line1\r\nline2"); },
+            [](TWinControl* C) { return IntToStr(As<TGridMemoDropDown>(C)->GetMemoText()->GetCount()); },
+            [](TWinControl* C) {
+                TStringList L;
+                L.SetText(u"a\nb\nc");
+                As<TGridMemoDropDown>(C)->SetMemoText(&L);
+            },
+            CellText, u"line1\r\nline2", u"2", u"a\r\nb\r\nc" },
+        { "calculator", edCalculatorDropDown, [](TDedOzovedUrad* G) { G->SetCells(1, 2, u"12"); },
+            [](TWinControl* C) { return FloatToStr(As<TGridCalculatorDropDown>(C)->GetValue()); },
+            // A pending addition: Return computes it before storing (and
+            // the one Esc left pending is not carried into the next edit).
+            [](TWinControl*) { Headless::Type(u"+3"); },
+            [](TDedOzovedUrad* G) {
+                double V = -1;
+                return TryStrToFloat(G->GetCells(1, 2), V) ? FloatToStr(V) : G->GetCells(1, 2);
+            }, u"12", u"12", u"15" },
+        { "time picker", edTimePickerDropDown, [](TDedOzovedUrad* G) { G->SetCells(1, 2, u"10:30:00"); },
+            [](TWinControl* C) { return As<TGridTimepickerDropDown>(C)->GetText(); },
+            [](TWinControl* C) { As<TGridTimepickerDropDown>(C)->SetTime(EncodeTime(11, 45, 0, 0)); }, CellText,
+            u"10:30:00", u"10:30:00", u"11:45:00" },
+        { "detail list", edDetailDropDown,
+            [](TDedOzovedUrad* G) {
+                auto* D = As<TGridDetailPickerDropDown>(G->GetDetailPickerDropDown());
+                for (const char16_t* S : { u"Apple", u"Apricot", u"Banana" })
+                    D->GetItems()->Add()->SetCaption(S);
+                G->SetCells(1, 2, u"Apricot");
+            },
+            [](TWinControl* C) { return IntToStr(As<TGridDetailPickerDropDown>(C)->GetItemIndex()); },
+            [](TWinControl* C) { As<TGridDetailPickerDropDown>(C)->SetItemIndex(2); }, CellText, u"Apricot", u"1",
+            u"Banana" },
+        { "multi-column list", edGridDropDown,
+            [](TDedOzovedUrad* G) {
+                auto* D = As<TGridGridDropDown>(G->GetGridDropDown());
+                D->GetColumns()->Add()->SetHeader(u"Name");
+                D->GetColumns()->Add()->SetHeader(u"Colour");
+                D->BeginUpdate();
+                for (auto [Name, Colour] : { std::pair { u"Apple", u"Red" }, { u"Apricot", u"Orange" },
+                         { u"Banana", u"Yellow" } }) {
+                    LumMultiColumnDropDown::TDropDownItem* Item = D->GetItems()->Add();
+                    Item->GetText()->Add(Name);
+                    Item->GetText()->Add(Colour);
+                }
+                D->EndUpdate();
+                G->SetCells(1, 2, u"Apricot");
+            },
+            [](TWinControl* C) {
+                auto* D = As<TGridGridDropDown>(C);
+                // The list opens with the editor; the picking below closes it.
+                return IntToStr(D->GetItemIndex()) + (D->GetDroppedDown() ? u" open" : u" closed");
+            },
+            [](TWinControl* C) {
+                auto* D = As<TGridGridDropDown>(C);
+                D->HideDropDown(false);
+                D->SetFocus();
+                Headless::PumpUntilIdle();
+                D->SetItemIndex(2);
+            },
+            CellText, u"Apricot", u"1 open", u"Banana" },
+        { "colour picker", edColorPickerDropDown,
+            [](TDedOzovedUrad* G) {
+                G->SetCells(1, 2, u"Red");
+                G->SetColors(1, 2, TColor(0x0000FF));
+            },
+            [](TWinControl* C) { return IntToHex(int(As<TGridColorDropDown>(C)->GetSelectedColor()), 6); },
+            [](TWinControl* C) { As<TGridColorDropDown>(C)->SetSelectedColor(TColor(0xFF0000)); },
+            [](TDedOzovedUrad* G) { return G->GetCells(1, 2) + u" " + IntToHex(int(G->GetColors(1, 2)), 6); },
+            u"Red 0000FF", u"0000FF", u"Blue FF0000" },
+        { "image picker", edImagePickerDropDown,
+            [](TDedOzovedUrad* G) { G->AddImageIdx(1, 2, 1, haLeft, vaTop); },
+            [](TWinControl* C) { return IntToStr(As<TGridImageDropDown>(C)->GetImageIndex()); },
+            [](TWinControl* C) { As<TGridImageDropDown>(C)->SetImageIndex(3); },
+            [](TDedOzovedUrad* G) {
+                int Index = -1;
+                return G->GetImageIdx(1, 2, Index) ? IntToStr(Index) : String(u"none");
+            },
+            u"1", u"1", u"3" },
+        { "control", edControlDropDown, [](TDedOzovedUrad* G) { G->SetCells(1, 2, u"abc"); },
+            [](TWinControl* C) { return As<TGridControlDropDown>(C)->GetText(); },
+            [](TWinControl* C) { As<TGridControlDropDown>(C)->SetText(u"xyz"); }, CellText, u"abc", u"abc", u"xyz" },
+    };
+    return Cases[i];
+}
+constexpr int CaseCount = int(std::size(Kinds));
+
+} // namespace
+
+TEST_F(GridDropDowns, EachKindLoadsTheCellReturnStoresThePickEscKeepsTheCell)
+{
+    for (int i = 0; i < CaseCount; ++i) {
+        const Case& C = CaseAt(i);
+        for (bool Cancel : { true, false }) {
+            SCOPED_TRACE(std::string(C.Name) + (Cancel ? " / Esc" : " / Return"));
+            C.Fill(Grid);
+            ASSERT_EQ(C.Value(Grid), C.Before);
+            TWinControl* E = Open<TWinControl>(C.Kind);
+            ASSERT_NE(E, nullptr);
+            EXPECT_TRUE(Grid->EditMode);
+            EXPECT_EQ(C.Loaded(E), C.Loads);
+            C.Pick(E);
+            Headless::PumpUntilIdle();
+            Press(Cancel ? VK_ESCAPE : VK_RETURN);
+            EXPECT_FALSE(Grid->EditMode);
+            EXPECT_FALSE(E->GetVisible());
+            EXPECT_EQ(C.Value(Grid), Cancel ? C.Before : C.Picked);
+        }
+        // The next kind starts from a clean cell.
+        Grid->SetCells(1, 2, String());
+        Grid->SetColors(1, 2, clNone);
+        Grid->RemoveImageIdx(1, 2);
+    }
+}
+
+TEST_F(GridDropDowns, EveryBuiltKindIsRegisteredAndMadeOnce)
+{
+    for (TEditorType Kind : Kinds) {
+        SCOPED_TRACE(int(Kind));
+        EXPECT_TRUE(GridEditorRegistry::IsRegistered(Kind));
+    }
+    // The grid drop-down has no control yet: its cells open nothing.
+    EXPECT_FALSE(GridEditorRegistry::IsRegistered(edRirEvozDropDown));
+    TWinControl* Colours = Grid->GetColorPickerDropDown();
+    EXPECT_EQ(Grid->GetColorPickerDropDown(), Colours);
+    EXPECT_EQ(As<TGridColorDropDown>(Colours)->GetColors()->GetCount(), 16);
+}
+
+TEST_F(GridDropDowns, HeaderAndFooterButtonsReportToTheGridWithTheFocusCell)
+{
+    std::vector<String> Clicks;
+    Grid->OnDropDownHeaderButtonClick = [&](TObject*, int ACol, int ARow, int Index) {
+        Clicks.push_back(u"header " + IntToStr(ACol) + u"," + IntToStr(ARow) + u" #" + IntToStr(Index));
+    };
+    Grid->OnDropDownFooterButtonClick = [&](TObject*, int ACol, int ARow, int Index) {
+        Clicks.push_back(u"footer " + IntToStr(ACol) + u"," + IntToStr(ARow) + u" #" + IntToStr(Index));
+    };
+    auto* E = Open<TGridControlDropDown>(edControlDropDown);
+    ASSERT_NE(E, nullptr);
+    E->OnDropDownHeaderButtonClick(E, 1);
+    E->OnDropDownFooterButtonClick(E, 0);
+    EXPECT_EQ(Clicks, (std::vector<String> { u"header 1,2 #1", u"footer 1,2 #0" }));
+}
