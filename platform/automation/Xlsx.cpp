@@ -357,24 +357,28 @@ String TXlsxWorkbook::NextSheetName() const
 
 namespace {
 
-// A written value as a cell; raises for values a cell cannot hold.
-// Raises for values a cell cannot hold, so a block is refused before any of
-// it is written.
-void CheckCellValue(const Variant& value)
+// Raises for a value the cell at (row, col) cannot hold, naming that cell,
+// so a block is refused before any of it is written.
+void CheckCellValue(const Variant& value, int row, int col)
 {
+    const auto where = [&] {
+        return u"cell " + CellAddress(row, col, false) + u" (row " + IntToStr(row) + u", column " + IntToStr(col)
+            + u")";
+    };
     if (value.IsArray())
-        throw EXlsxError(u"A cell cannot hold an array");
+        throw EXlsxError(u"A cell cannot hold an array: " + where());
     const TVarType t = value.VarType() & varTypeMask;
     if (t == varDispatch || t == varUnknown)
-        throw EXlsxError(u"A cell cannot hold an object");
+        throw EXlsxError(u"A cell cannot hold an object: " + where());
     if (const String* text = value.StringValue()) {
         const std::size_t n = text->size();
         if (n > std::size_t(XlsxMaxCellText))
-            throw EXlsxError(u"A cell holds at most 32767 characters; the text has " + IntToStr(int(n)));
+            throw EXlsxError(u"A cell holds at most 32767 characters; the text for " + where() + u" has "
+                + IntToStr(Int64(n)));
     } else if (VarIsNumeric(value) && !std::isfinite(value.AsDouble())) {
-        throw EXlsxError(u"A cell cannot hold an infinite or undefined number");
+        throw EXlsxError(u"A cell cannot hold an infinite or undefined number: " + where());
     } else if (t != varEmpty && t != varNull && t != varBoolean && t != varDate && t != varError && !VarIsNumeric(value)) {
-        throw EXlsxError(u"A cell cannot hold a value of type " + VarTypeAsText(t));
+        throw EXlsxError(u"A cell cannot hold a value of type " + VarTypeAsText(t) + u": " + where());
     }
 }
 
@@ -463,9 +467,9 @@ void TXlsxWorkbook::WriteBlock(TXlsxSheet& sheet, int row, int col, const std::v
             throw EXlsxError(u"Cannot change " + CellAddress(f.Master.Row, f.Master.Col, false)
                 + u": other cells use its shared formula");
 
-    for (const auto& r : values)
-        for (const Variant& v : r)
-            CheckCellValue(v);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = 0; j < values[i].size(); ++j)
+            CheckCellValue(values[i][j], row + int(i), col + int(j));
 
     std::erase_if(sheet.ArrayFormulas, [&](const TRangeRef& a) { return block.Contains(a); });
     std::erase_if(sheet.SharedFormulas, [&](const TSharedFormula& f) { return block.Contains(f.Area); });
@@ -650,30 +654,76 @@ void AppendDecodedXlsxText(std::string& out, std::string_view utf8)
     AppendStringUtf8(out, DecodeXlsxEscapes(Utf8ToString(utf8)));
 }
 
+namespace {
+
+// The code of the escape the character starting at byte i needs, or -1:
+// U+FFFE and U+FFFF, which XML cannot carry; NUL; with Xml every other
+// control character but TAB and LF, CR among them (a parser reads it as LF),
+// which a writer handed the text without Xml escapes itself; and the
+// underscore of a literal "_xHHHH_" text, so that it reads back as written.
+template<bool Xml>
+int CellTextEscape(std::string_view utf8, std::size_t i)
+{
+    const unsigned char ch = static_cast<unsigned char>(utf8[i]);
+    if (ch < 0x20)
+        return (Xml && ch != '\t' && ch != '\n') || ch == 0 ? ch : -1;
+    if (ch == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF
+        && (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xBE)
+        return 0xFFFE + (static_cast<unsigned char>(utf8[i + 2]) & 1);
+    if (ch == '_' && XlsxEscapeAt(utf8, i) >= 0)
+        return '_';
+    return -1;
+}
+
+// Xml: the text goes into the XML as it is written here, so the markup
+// characters are escaped too.
+template<bool Xml>
+void AppendCellText(std::string& out, std::string_view utf8)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const int code = CellTextEscape<Xml>(utf8, i);
+        if (code >= 0) {
+            out += "_x";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(code >> shift) & 0xF];
+            out += '_';
+            // A non-character's other two bytes go with it; the rest of an
+            // escaped literal follows as it is.
+            if (code >= 0xFFFE)
+                i += 2;
+            continue;
+        }
+        const char ch = utf8[i];
+        if (Xml && ch == '&')
+            out += "&amp;";
+        else if (Xml && ch == '<')
+            out += "&lt;";
+        else if (Xml && ch == '>')
+            out += "&gt;";
+        else
+            out += ch;
+    }
+}
+
+} // namespace
+
 std::string EncodeCellText(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size() + 16);
-    char buf[8];
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const unsigned char ch = static_cast<unsigned char>(utf8[i]);
-        // U+FFFE and U+FFFF are no XML characters either.
-        const bool nonChar = ch == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF
-            && (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xBE;
-        if ((ch < 0x20 && ch != '\t' && ch != '\n') || nonChar || (ch == '_' && XlsxEscapeAt(utf8, i) >= 0)) {
-            const unsigned code = nonChar ? 0xFFFEu + (static_cast<unsigned char>(utf8[i + 2]) & 1u) : ch;
-            std::snprintf(buf, sizeof buf, "_x%04X_", code);
-            out += buf;
-            if (nonChar)
-                i += 2;
-            continue;
-        }
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += char(ch);
-        }
-    }
+    AppendCellText<true>(out, utf8);
     return out;
+}
+
+bool EscapeForCellWriter(std::string& out, std::string_view utf8)
+{
+    std::size_t i = 0;
+    while (i < utf8.size() && CellTextEscape<false>(utf8, i) < 0)
+        ++i;
+    if (i == utf8.size())
+        return false;
+    out.assign(utf8.substr(0, i));
+    AppendCellText<false>(out, utf8.substr(i));
+    return true;
 }

@@ -13,21 +13,14 @@
 
 namespace {
 
-// libxlsxwriter escapes control characters itself; a literal "_xHHHH_" text
-// must not read back as the character it names, so its underscore is escaped.
+// libxlsxwriter escapes the markup and the control characters from 1 to 31
+// (after its check of the length, which so counts each as one character).
+// It takes NUL-terminated texts, so a NUL would cut the text short; U+FFFE
+// and U+FFFF would go into the sheet raw and damage it; a literal "_xHHHH_"
+// text would read back as the character it names. Those are escaped here.
 const char* LibraryText(std::string& buffer, const TXlsxRow& row, const TXlsxCell& c)
 {
-    const std::string_view text = row.Text(c);
-    if (text.find("_x") == std::string_view::npos)
-        return row.CText(c);
-    buffer.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (XlsxEscapeAt(text, i) >= 0)
-            buffer += "_x005F_";
-        else
-            buffer += text[i];
-    }
-    return buffer.c_str();
+    return EscapeForCellWriter(buffer, row.Text(c)) ? buffer.c_str() : row.CText(c);
 }
 
 [[noreturn]] void RaiseLibrary(lxw_error err)

@@ -248,7 +248,12 @@ TEST(ExcelModel, ValueKindsAndLimits)
     const String longest(XlsxMaxCellText, u'x');
     PutRange(sheet, u"B1", Variant(longest));
     EXPECT_EQ(GetRange(sheet, u"B1").AsString().size(), longest.size());
-    EXPECT_THROW(PutRange(sheet, u"C1:C2", Block({ { u"kept out" }, { longest + u"y" } })), EOleException);
+    try {
+        PutRange(sheet, u"C1:C2", Block({ { u"kept out" }, { longest + u"y" } }));
+        ADD_FAILURE() << "no exception";
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.Message, u"A cell holds at most 32767 characters; the text for cell C2 (row 2, column 3) has 32768");
+    }
     EXPECT_TRUE(GetRange(sheet, u"C1").IsEmpty());
     EXPECT_THROW(DispGet(sheet, u"Range", { u"A1048577" }), EOleException);
     EXPECT_THROW(DispGet(sheet, u"Range", { u"XFE1" }), EOleException);

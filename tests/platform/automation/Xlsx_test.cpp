@@ -23,7 +23,9 @@ const std::vector<String>& AwkwardTexts()
 {
     static const std::vector<String> texts = { u"007", u"Zürich — Straße", u"東京 🏙 𝄞", u"line one\nline two",
         String(u"bell\u0001here"), u"_x0041_", u"_x005F_", u"  padded  ", u"&<>\"' ]]>", String(u"cr\rhere"),
-        u"tab\there", u"=SUM(A1)", u"TRUE", String(XlsxMaxCellText, u'z') };
+        u"tab\there", u"=SUM(A1)", u"TRUE", String(XlsxMaxCellText, u'z'), String(1, u'\0'), String(u"a\0b", 3),
+        String(1, Char(0xFFFE)), u"x" + String(1, Char(0xFFFF)) + u"y", u"cr lf\r\nend",
+        String(XlsxMaxCellText, Char(1)) };
     return texts;
 }
 
