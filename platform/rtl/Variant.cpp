@@ -322,7 +322,8 @@ String Variant::AsString(const TFormatSettings& fs) const
     case varCurrency:
         return CurrToStr(Currency::FromScaled(m_int), fs);
     case varDate:
-        return DateTimeToStr(m_float, fs);
+        // A value whose date part is 0 is a time of day alone.
+        return std::trunc(m_float) == 0 ? TimeToStr(m_float, fs) : DateTimeToStr(m_float, fs);
     default:
         if (IsIntegral(m_type))
             return IntToStr(m_int);

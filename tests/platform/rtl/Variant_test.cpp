@@ -50,6 +50,8 @@ TEST(Variant, TextOfEachKind)
         { "currency", Variant(Currency::FromScaled(12345)), u"1.2345", u"1,2345" },
         { "date", Variant::FromDate(EncodeDate(2024, 2, 29) + EncodeTime(13, 5, 0, 0)), u"02/29/2024 13:05:00",
             u"29.02.2024 13:05:00" },
+        // A date part of 0 is a time of day alone.
+        { "time", Variant::FromDate(EncodeTime(6, 30, 0, 0)), u"06:30:00", u"06:30:00" },
         { "true", Variant(true), u"True", u"True" },
         { "string", Variant(u"abc"), u"abc", u"abc" },
     };
