@@ -179,6 +179,31 @@ Variant SheetNamed(const Variant& Book, const String& Name)
     return {};
 }
 
+// A cell text as the sheet holds it: the grid's CR LF line breaks as the
+// LF a worksheet cell uses. A lone CR is no line break of either and stays
+// (the server stores it escaped).
+String SheetText(String Text)
+{
+    VuzEraz::CRLFToLF(Text);
+    return Text;
+}
+
+// A sheet's LF line breaks in the grid's own form, CR LF, so a text saved
+// from the grid comes back as it was; null when the text has none.
+const String* GridLineBreaks(const String& Text, String& Converted)
+{
+    if (Text.find(u'\n') == String::npos)
+        return nullptr;
+    Converted.clear();
+    Converted.reserve(Text.size() + 8);
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == u'\n' && (i == 0 || Text[i - 1] != u'\r'))
+            Converted += u'\r';
+        Converted += Text[i];
+    }
+    return &Converted;
+}
+
 // The text of a value read from a sheet. False for an error value (a cell
 // showing #N/A) or an object: the grid cell is left as it is.
 bool ValueText(const Variant& Value, String& Text)
@@ -229,7 +254,7 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
             ExportNotification(esExportNextRow, r);
             for (int c = StartCol; c < GetColCount(); ++c)
                 Block.PutElement({ r - StartRow + 1, c - StartCol + 1 },
-                    Variant(VuzEraz::RemoveCRChars(SaveCell(DisplayToRealCol(TDisplayCol(c)).Value, r))));
+                    Variant(SheetText(SaveCell(DisplayToRealCol(TDisplayCol(c)).Value, r))));
         }
         ExportNotification(esExportDone, -1);
     }
@@ -334,8 +359,11 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             } catch (const Exception&) {
                 throw Incorrect();
             }
-            if (Usable)
-                DoLoadCell(ColOffset, RowOffset, Text);
+            if (Usable) {
+                String Converted;
+                const String* Broken = GridLineBreaks(Text, Converted);
+                DoLoadCell(ColOffset, RowOffset, Broken ? *Broken : Text);
+            }
         } else {
             const String Address = ColumnLetters(Area.Col1) + IntToStr(Area.Row1) + u":" + ColumnLetters(Area.Col2)
                 + IntToStr(Area.Row2);
@@ -350,6 +378,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             const int RowLow = Block.LowBound(1), ColLow = Block.LowBound(2);
             const int BlockRows = std::min(Block.HighBound(1) - RowLow + 1, Area.Row2 - Area.Row1 + 1);
             const int BlockCols = std::min(Block.HighBound(2) - ColLow + 1, Area.Col2 - Area.Col1 + 1);
+            String Converted;
             for (int i = 0; i < BlockRows; ++i)
                 for (int j = 0; j < BlockCols; ++j) {
                     Variant Value;
@@ -363,8 +392,11 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
                     } catch (const Exception&) {
                         throw Incorrect();
                     }
-                    if (Usable)
-                        DoLoadCell(j + ColOffset, i + RowOffset, Held ? *Held : Text);
+                    if (!Usable)
+                        continue;
+                    const String& Read = Held ? *Held : Text;
+                    const String* Broken = GridLineBreaks(Read, Converted);
+                    DoLoadCell(j + ColOffset, i + RowOffset, Broken ? *Broken : Read);
                 }
         }
     }

@@ -8,6 +8,7 @@
 #include "platform/automation/Xlsx.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Office.h"
 #include "tests/grid/views/GridFileTest.h"
 
 namespace fs = std::filesystem;
@@ -248,6 +249,101 @@ TEST_F(ExcelGrid, UsedRangeComesInFromTheFirstSavedCell)
     EXPECT_EQ(G.GetColCount(), 1);
     EXPECT_EQ(G.GetRowCount(), 1);
     EXPECT_EQ(G.GetGridCell(0, 0), u"single");
+}
+
+// Every text a cell can hold comes back from a workbook written as a new one
+// and as a patched one, and another spreadsheet program reads the same texts
+// (with LF for the grid's CR LF, as a worksheet keeps a line break); a line
+// break comes back to the grid as CR LF.
+TEST_F(ExcelGrid, EveryTextSurvivesTheWorkbookAndAnotherProgram)
+{
+    std::vector<String> Texts;
+    for (int c = 0; c < 32; ++c)
+        Texts.push_back(u"a" + String(1, Char(c)) + u"b");
+    for (String t : { String(1, u'\0'), String(1, Char(0xFFFE)), u"x" + String(1, Char(0xFFFF)) + u"y",
+             String(u"lone\rcr"), String(u"cr\r\nlf"), String(u"_x0041_"), String(u"_x005F_x0041_"),
+             String(u"\"quoted\""), String(u"say \"hi\""), String(u"tab\there"), String(u"Zürich — Straße 東京"),
+             String(u"🏙 𝄞"), String(XlsxMaxCellText, u'z') })
+        Texts.push_back(t);
+    const int n = int(Texts.size());
+    // Each text with a neighbour, which must not go with it.
+    G.SetColCount(2);
+    G.SetRowCount(n);
+    for (int r = 0; r < n; ++r) {
+        G.SetCells(0, r, Texts[std::size_t(r)]);
+        G.SetCells(1, r, u"n" + IntToStr(r));
+    }
+    const fs::path File = Dir / "texts.xlsx";
+    G.SaveToXLS(P(File), false);
+    G.SaveToXLSSheet(P(File), u"Patched");
+
+    const auto InSheet = [](const String& t) { return StringReplace(t, u"\r\n", u"\n", rfReplaceAll); };
+    const auto InGrid = [&](const String& t) { return StringReplace(InSheet(t), u"\n", u"\r\n", rfReplaceAll); };
+    for (const String Sheet : { u"Sheet1", u"Patched" }) {
+        SCOPED_TRACE(StringToUtf8(Sheet));
+        TDedOzovedUrad Back(nullptr);
+        Back.LoadFromXLSSheet(P(File), Sheet);
+        ASSERT_EQ(Back.GetColCount(), 2);
+        ASSERT_EQ(Back.GetRowCount(), n);
+        for (int r = 0; r < n; ++r) {
+            EXPECT_EQ(Back.GetGridCell(0, r), InGrid(Texts[std::size_t(r)])) << r;
+            EXPECT_EQ(Back.GetGridCell(1, r), u"n" + IntToStr(r));
+        }
+    }
+
+    const fs::path Csv = Dir / "csv";
+    fs::create_directories(Csv);
+    ASSERT_TRUE(testsupport::TOfficeProfile().Convert(testsupport::OfficeCsvAllSheets, Csv, { File }))
+        << "LibreOffice (scripts/setup installs it) could not convert the workbook";
+    for (const char* Sheet : { "Sheet1", "Patched" }) {
+        SCOPED_TRACE(Sheet);
+        std::ifstream In(Csv / (std::string("texts-") + Sheet + ".csv"), std::ios::binary);
+        const auto Rows = testsupport::ParseCsv(std::string(std::istreambuf_iterator<char>(In), {}));
+        ASSERT_EQ(Rows.size(), std::size_t(n));
+        for (int r = 0; r < n; ++r) {
+            ASSERT_EQ(Rows[std::size_t(r)].size(), 2u) << r;
+            EXPECT_EQ(Rows[std::size_t(r)][0], StringToUtf8(InSheet(Texts[std::size_t(r)]))) << r;
+            EXPECT_EQ(Rows[std::size_t(r)][1], "n" + std::to_string(r));
+        }
+    }
+}
+
+// Values the sheet holds as numbers and dates read as the variant conversion
+// writes them: a time of day alone when the date part is 0.
+TEST_F(ExcelGrid, NumbersAndDatesReadAsTheVariantConversionWritesThem)
+{
+    const double Numbers[] = { 2.5, 1e20, 0.1 + 0.2, 1.0 / 3, -1.5e-7, 123456789012345678.0, 1e-300 };
+    std::vector<std::vector<Variant>> Values
+        = { { Variant::FromDate(0.5) }, { Variant::FromDate(45000.75) }, { Variant::FromDate(45000) } };
+    for (double d : Numbers)
+        Values.push_back({ Variant(d) });
+    // A new workbook keeps the date formats of its date cells.
+    auto Book = TXlsxWorkbook::CreateNew();
+    Book->WriteBlock(*Book->Sheets[0], 1, 1, Values);
+    const fs::path File = Dir / "values.xlsx";
+    Book->SaveAs(P(File));
+    G.LoadFromXLS(P(File));
+    EXPECT_EQ(G.GetGridCell(0, 0), TimeToStr(0.5));
+    EXPECT_EQ(G.GetGridCell(0, 1), DateTimeToStr(45000.75));
+    EXPECT_EQ(G.GetGridCell(0, 2), DateToStr(45000));
+    for (std::size_t i = 0; i < std::size(Numbers); ++i)
+        EXPECT_EQ(G.GetGridCell(0, int(i) + 3), FloatToStr(Numbers[i])) << i;
+}
+
+// A text too long for a cell refuses the whole save and names its cell.
+TEST_F(ExcelGrid, OverlongTextRefusesTheSaveNamingItsCell)
+{
+    Fill(3, 3);
+    G.SetCells(1, 2, String(XlsxMaxCellText + 1, u'x'));
+    const fs::path File = Dir / "long.xlsx";
+    try {
+        G.SaveToXLS(P(File), false);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message.find(u"A cell holds at most 32767 characters"), String::npos) << StringToUtf8(e.Message);
+        EXPECT_NE(e.Message.find(u"B3 (row 3, column 2)"), String::npos) << StringToUtf8(e.Message);
+    }
+    EXPECT_FALSE(fs::exists(File));
 }
 
 TEST_F(ExcelGrid, FailuresRaiseAndGiveTheServerAndCursorBack)
