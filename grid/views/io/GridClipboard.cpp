@@ -3,9 +3,10 @@
 // same forms back, with the "smart" fill of a larger selection.
 //
 // Text travels so that every cell comes back as it was: a text with a line
-// break is quoted, its inner quotes doubled and its CR LF written as LF;
-// the paste removes the quotes, collapses doubled ones and turns LF back
-// into CR LF.
+// break or a TAB, or one that starts with a double quote, is quoted, its
+// inner quotes doubled and its CR LF written as LF; the paste removes the
+// quotes, collapses doubled ones and turns LF back into CR LF. Every other
+// text goes out as it is, so other programs paste it as before.
 
 #include <cstring>
 #include <deque>
@@ -15,6 +16,7 @@
 #include "grid/core/LumRichEdit.h"
 #include "grid/core/RirEvozUndoRedo.h"
 #include "grid/views/GridDataViewsImpl.h"
+#include "grid/views/io/GridOleDrop.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -130,12 +132,13 @@ String WideText(const std::vector<std::uint8_t>& Bytes)
     return z == String::npos ? s : s.substr(0, z);
 }
 
-// Appends a cell text as a clipboard field: quoted when it holds a line
-// break, inner quotes doubled, each break as LF (in the Excel form as
+// Appends a cell text as a clipboard field. A text the paste would split
+// (a line break, a TAB) or unquote (a leading double quote) is quoted, its
+// inner quotes doubled and each break written as LF (in the Excel form as
 // character 11).
-void AppendClipField(String& Out, StringView Text, bool HasBreak, bool ExcelForm)
+void AppendClipField(String& Out, StringView Text, bool Quoted, bool ExcelForm)
 {
-    if (!HasBreak) {
+    if (!Quoted) {
         Out += Text;
         return;
     }
@@ -157,7 +160,7 @@ void AppendClipField(String& Out, StringView Text, bool HasBreak, bool ExcelForm
 
 // What one pass over a cell text finds.
 struct TTextMarks {
-    bool Break { false };
+    bool Quoted { false }; // a line break, a TAB or a leading double quote
     bool TagEnd { false }; // "</"
     bool Rich { false };   // "{\"
 };
@@ -165,12 +168,13 @@ struct TTextMarks {
 TTextMarks ScanText(StringView t)
 {
     TTextMarks m;
+    m.Quoted = t.starts_with(u'"');
     for (std::size_t i = 0; i < t.size(); ++i) {
         const Char c = t[i];
         if (c > u'{')
             continue;
-        if (c == u'\r' || c == u'\n')
-            m.Break = true;
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            m.Quoted = true;
         else if (c == u'<' && i + 1 < t.size() && t[i + 1] == u'/')
             m.TagEnd = true;
         else if (c == u'{' && i + 1 < t.size() && t[i + 1] == u'\\')
@@ -187,6 +191,7 @@ struct TClipLine {
     std::vector<StringView> Fields;
     bool Broken { false }; // a line break ends it
     bool Empty { true };   // no character at all
+    bool Blank { true };   // no character before its line break
 };
 
 // Inner line breaks of a quoted field (LF, character 11) as CR LF.
@@ -258,14 +263,14 @@ std::vector<TClipLine> SplitClipText(StringView T, std::deque<String>& Owned)
             }
         }
         if (Quoted || !Field.empty())
-            Line.Empty = false;
+            Line.Empty = Line.Blank = false;
         Line.Fields.push_back(Field);
         if (i >= n) {
             Lines.push_back(std::move(Line));
             break;
         }
         if (T[i] == u'\t') {
-            Line.Empty = false;
+            Line.Empty = Line.Blank = false;
             ++i;
             continue;
         }
@@ -295,6 +300,23 @@ bool IsDateLike(const String& s, const TFormatSettings& fs)
 }
 
 } // namespace
+
+void MeasureClipboardText(const String& Text, int& Width, int& Height)
+{
+    Width = 0;
+    Height = 0;
+    std::deque<String> Owned;
+    for (const TClipLine& L : SplitClipText(Text, Owned)) {
+        if (L.Blank) {
+            if (Height > 0)
+                --Height;
+        } else {
+            Width = std::max(Width, int(L.Fields.size()));
+        }
+        if (L.Broken)
+            ++Height;
+    }
+}
 
 // ---- the data views' entries ----
 
@@ -354,7 +376,7 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
                 Text = Rich->GetText();
                 M = ScanText(Text);
             }
-            AppendClipField(Result, Text, M.Break, Excel);
+            AppendClipField(Result, Text, M.Quoted, Excel);
             if (c != R.Right)
                 Result += u'\t';
         }

@@ -16,36 +16,6 @@
 QT_PUBLISHED(TGridDropTarget)
 QT_PUBLISHED(TGridDropSource)
 
-void MeasureClipboardText(const String& Text, int& Width, int& Height)
-{
-    Width = 0;
-    Height = 0;
-    std::size_t i = 0;
-    const std::size_t n = Text.size();
-    while (true) {
-        // One line: up to a CR (an LF after it belongs to the break) or an LF.
-        std::size_t End = i;
-        while (End < n && Text[End] != u'\r' && Text[End] != u'\n')
-            ++End;
-        const bool Empty = End == i;
-        if (Empty) {
-            if (Height > 0)
-                --Height;
-        } else {
-            const int Fields = int(std::count(Text.begin() + std::ptrdiff_t(i), Text.begin() + std::ptrdiff_t(End), u'\t')) + 1;
-            Width = std::max(Width, Fields);
-        }
-        if (End >= n)
-            break;
-        if (Text[End] == u'\r') {
-            ++Height;
-            if (End + 1 < n && Text[End + 1] == u'\n')
-                ++End;
-        }
-        i = End + 1;
-    }
-}
-
 namespace {
 
 void ShowMark(TArrowWindow* Arrow, TPoint Screen)

@@ -7,9 +7,10 @@
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/GridDragDrop.h"
 
-// The size of a dropped text as the grid pastes it: Width, the most TAB
-// separated fields of a line; Height, the rows it spans less one (a final
-// line break starts no row).
+// The size of a dropped text as the grid pastes it, lines and fields split
+// as the paste splits them (a quoted field may hold TABs and line breaks):
+// Width, the most fields of a line; Height, the rows it spans less one (a
+// final line break starts no row).
 void MeasureClipboardText(const String& Text, int& Width, int& Height);
 
 class TGridDropTarget : public TDOUDropTarget {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/GridUtils.h"
@@ -121,6 +122,9 @@ TEST_F(GridClipboard, MultiLineCellsWithQuotesRoundTrip)
         { u"say \"hi\"\r\nbye", false, u"\"say \"\"hi\"\"\nbye\"" },
         { u"one\r\ntwo", true, String(u"\"one\x0Btwo\"", 9) },
         { u"plain \"q\"", false, u"plain \"q\"" },
+        // What a paste would unquote or split is quoted too.
+        { u"\"Smith\"", false, u"\"\"\"Smith\"\"\"" },
+        { u"a\tb", true, u"\"a\tb\"" },
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(StringToUtf8(C.Cell));
@@ -136,6 +140,68 @@ TEST_F(GridClipboard, MultiLineCellsWithQuotesRoundTrip)
         Select(H, 0, 0, 0, 0);
         H.PasteSelectionFromClipboard();
         EXPECT_EQ(H.GetCellEx(0, 0), C.Cell);
+    }
+}
+
+// Every cell comes back from a copy and a paste into an empty grid, on every
+// road, and the pasted grid has the copied one's size; a line break may come
+// back as CR LF, the grid's own form.
+TEST_F(GridClipboard, EveryCellSurvivesEveryRoad)
+{
+    const TTable Cells = {
+        { u"\"Smith\"", u"\"\"", u"\"x\"\"y\"", u"a\tb", u"\"", u"end" },
+        { u"say \"hi\"", u"\t", u"one\r\ntwo", u"\"q\"\r\n\"r\"", u"lf\nonly", u"" },
+        { u"lone\rcr", u"", u"trail\"", u"\"open", u"tab\tand\r\nbreak", u"end" },
+    };
+    String Text;
+    struct TRoad {
+        const char* Name;
+        bool Fmt, Excel;
+        std::function<void(TDedOzovedUrad&)> Copy, Paste;
+    };
+    const auto CopySelection = [&](TDedOzovedUrad& From) {
+        Select(From, 0, 0, 5, 2);
+        From.CopySelectionToClipboard();
+    };
+    const auto PasteSelection = [&](TDedOzovedUrad& To) {
+        Select(To, 0, 0, 0, 0);
+        To.PasteSelectionFromClipboard();
+    };
+    const TRoad Roads[] = {
+        { "selection as text", false, false, CopySelection, PasteSelection },
+        { "selection as cells", true, false, CopySelection, PasteSelection },
+        { "selection in the Excel form", false, true, CopySelection, PasteSelection },
+        { "save range", false, false, [](TDedOzovedUrad& From) { From.CopyToClipBoard(); },
+            [](TDedOzovedUrad& To) { To.PasteFromClipboard(); } },
+        { "selection text without the clipboard", false, false,
+            [&](TDedOzovedUrad& From) {
+                Select(From, 0, 0, 5, 2);
+                Text = From.GetSelectionAsText();
+            },
+            [&](TDedOzovedUrad& To) {
+                Select(To, 0, 0, 0, 0);
+                To.SetSelectionAsText(Text);
+            } },
+    };
+    for (const TRoad& Road : Roads) {
+        SCOPED_TRACE(Road.Name);
+        Fill(G, Cells);
+        G.GetNavigation()->SetAllowFmtClipboard(Road.Fmt);
+        G.SetExcelClipboardFormat(Road.Excel);
+        Road.Copy(G);
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        H.GetNavigation()->SetAllowFmtClipboard(Road.Fmt);
+        H.GetNavigation()->SetAllowClipboardRowGrow(true);
+        H.GetNavigation()->SetAllowClipboardColGrow(true);
+        H.SetColCount(1);
+        H.SetRowCount(1);
+        Road.Paste(H);
+        ASSERT_EQ(H.GetColCount(), 6);
+        ASSERT_EQ(H.GetRowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 6; ++c)
+                EXPECT_EQ(H.GetCellEx(c, r), Road.Fmt ? Cells[r][c] : AdjustLineBreaks(Cells[r][c])) << r << "," << c;
     }
 }
 

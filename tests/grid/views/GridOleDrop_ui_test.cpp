@@ -142,6 +142,8 @@ TEST_F(GridOleDrop, MeasuresDroppedTextAsThePasteLaysItOut)
     const TCase Cases[] = {
         { "a\tb\r\nc\td\r\n", 2, 1 }, { "a\tb\r\nc\td", 2, 1 }, { "one", 1, 0 }, { "a\r\n\r\nb\t\tc", 3, 1 },
         { "a\rb\rc", 1, 2 }, { "", 0, 0 },
+        // Quoted fields hold TABs and line breaks; a bare LF ends a line.
+        { "\"a\tb\"\tc\r\n\"x\r\ny\"\td\r\n", 2, 1 }, { "p\nq\n", 1, 1 },
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Text);
@@ -173,6 +175,39 @@ TEST_F(GridOleDrop, DroppedTextPastesAtTheCellAndSelectsIt)
     EXPECT_EQ(Drop(E.get(), OnCell(A, 1, 1)), DROPEFFECT_NONE);
     EXPECT_EQ(A->GetCellEx(1, 1), u"");
     EXPECT_TRUE(Events.empty());
+}
+
+// Text copied from a grid lands cell for cell where it is dropped, and the
+// rows inserted for a drop are the rows it fills: the row below keeps its
+// cells.
+TEST_F(GridOleDrop, DroppedTextKeepsEveryCellAndTheRowsBelow)
+{
+    A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
+    A->GetDragDropSettings()->SetOleInsertRows(true);
+    const std::vector<std::vector<String>> Cells = {
+        { u"\"Smith\"", u"a\tb", u"one\r\ntwo" },
+        { u"\"\"", u"x\"y", u"end" },
+    };
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            B->SetCellEx(c + 1, r + 1, Cells[r][c]);
+    B->SetSelection(TGridRect { 1, 1, 3, 2 });
+    A->SetCellEx(1, 1, u"below");
+    auto D = TextData(B->GetSelectionAsText());
+    Drop(D.get(), OnCell(A, 1, 1));
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(A->GetCellEx(c + 1, r + 1), Cells[r][c]) << r << "," << c;
+    EXPECT_EQ(A->GetSelection(), (TGridRect { 1, 1, 3, 2 }));
+    EXPECT_EQ(A->GetCellEx(1, 3), u"below");
+
+    // Lines of another program, ended by LF alone.
+    A->SetCellEx(1, 6, u"kept");
+    auto E = TextData(u"p\nq\n");
+    Drop(E.get(), OnCell(A, 1, 6));
+    EXPECT_EQ(A->GetCellEx(1, 6), u"p");
+    EXPECT_EQ(A->GetCellEx(1, 7), u"q");
+    EXPECT_EQ(A->GetCellEx(1, 8), u"kept");
 }
 
 TEST_F(GridOleDrop, WholeRowsAppendBelowTheLastRowOnly)
