@@ -419,6 +419,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             StringView Rest(Lines[Next]);
             int Col = StartCol;
             std::size_t p;
+            // A delimiter at the very end opens one more, empty field.
+            bool FieldFollows = false;
             while (Delim != 0 && (p = Rest.find(Delim)) != StringView::npos) {
                 // p > 0: a space that is itself the delimiter stays.
                 if (Trim)
@@ -445,14 +447,15 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                     Field = String(Rest.substr(0, p));
                 }
                 Store(Col, Field);
+                FieldFollows = p < Rest.size();
                 Rest.remove_prefix(std::min(p + 1, Rest.size()));
                 ++Col;
             }
-            if (!Rest.empty()) {
+            if (!Rest.empty() || FieldFollows) {
                 while (Rest.size() > 1 && Rest[0] == Space)
                     Rest.remove_prefix(1);
                 String Field;
-                if (Rest[0] == Quote) {
+                if (!Rest.empty() && Rest[0] == Quote) {
                     Rest.remove_prefix(1);
                     if (!Rest.empty() && Rest.back() == Quote)
                         Rest.remove_suffix(1);
@@ -577,8 +580,10 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
                     s = DoubleQuoteChars(s);
                 bool Quoted = false;
                 // A leading space would be trimmed away by the reader unless
-                // the field is quoted.
-                if (QuoteQuotes && (Always || (!HasSep && HasQuote) || (Trim && !s.empty() && s[0] == Space))) {
+                // the field is quoted: in every field with CSVTrimSpaces,
+                // in the last field of a line always.
+                const bool TrimmedOnReading = !s.empty() && s[0] == Space && (Trim || c == ARect.Right + Hidden);
+                if (QuoteQuotes && (Always || (!HasSep && HasQuote) || TrimmedOnReading)) {
                     Enclose(s);
                     Quoted = true;
                 }

@@ -160,7 +160,13 @@ TEST_F(CsvGrid, FieldsAreSplitUnquotedAndTrimmed)
         { u" a,  b , c", true, { u"a", u"b ", u"c" } },
         // The last field loses its leading spaces either way.
         { u" a,  b , c", false, { u" a", u"  b ", u"c" } },
-        { u"a,b,", true, { u"a", u"b" } },
+        // A delimiter at the end opens an empty last field.
+        { u"a,b,", true, { u"a", u"b", u"" } },
+        { u",", false, { u"", u"" } },
+        // Quoted spaces stay, trimmed or not; a quote after a space opens a
+        // quoted field only once the space is trimmed.
+        { u"\"  b\",\"  c\"", false, { u"  b", u"  c" } },
+        { u"1, \"q,r\"", true, { u"1", u"q,r" } },
         { u"tab\v2,x", true, { u"tab\r\n2", u"x" } },
     };
     for (const Case& c : Cases) {
@@ -343,14 +349,30 @@ TEST_F(CsvGrid, WriteThenReadGivesEveryTextBack)
         return r;
     };
     const int n = int(Texts.size());
-    TTable Rows;
-    // Each text as first, middle and last field of a record.
-    for (int i = 0; i < n; ++i)
+    TTable Rows, WithEmptyColumn;
+    // Each text as first, middle and last field of a record; and the same
+    // with an empty last column.
+    for (int i = 0; i < n; ++i) {
         Rows.push_back({ Texts[std::size_t(i)], Texts[std::size_t((i + 1) % n)], Texts[std::size_t((i + 2) % n)] });
-    for (Char Delimiter : { u',', CurrencySign }) {
-        SCOPED_TRACE(int(Delimiter));
-        Fill(Rows);
-        G.SetDelimiter(Delimiter);
+        WithEmptyColumn.push_back(Rows.back());
+        WithEmptyColumn.back().push_back(String());
+    }
+    struct TSettings {
+        Char Delimiter;
+        bool Trim, QuoteEmpty;
+        const TTable* Table;
+    };
+    const TSettings Settings[] = { { u',', true, true, &Rows }, { CurrencySign, true, true, &Rows },
+        { u',', false, false, &Rows }, { u',', true, true, &WithEmptyColumn }, { u',', false, false, &WithEmptyColumn } };
+    for (const TSettings& S : Settings) {
+        SCOPED_TRACE(std::to_string(int(S.Delimiter)) + (S.Trim ? " trim" : "") + (S.QuoteEmpty ? " quote-empty" : "")
+            + " columns " + std::to_string(S.Table->front().size()));
+        const TTable& Table = *S.Table;
+        const int Cols = int(Table.front().size());
+        Fill(Table);
+        G.SetDelimiter(S.Delimiter);
+        G.SetCSVTrimSpaces(S.Trim);
+        G.SetQuoteEmptyCells(S.QuoteEmpty);
         const fs::path File = Dir / "round.csv";
         G.SaveToCSV(P(File), true);
         const auto ExpectRowsBack = [&](const std::function<void()>& LoadBack) {
@@ -359,10 +381,10 @@ TEST_F(CsvGrid, WriteThenReadGivesEveryTextBack)
             G.SetCells(0, 0, u"");
             LoadBack();
             ASSERT_EQ(G.GetRowCount(), n);
-            ASSERT_EQ(G.GetColCount(), 3);
+            ASSERT_EQ(G.GetColCount(), Cols);
             for (int r = 0; r < n; ++r)
-                for (int c = 0; c < 3; ++c)
-                    EXPECT_EQ(G.GetGridCell(c, r), Normalized(Rows[std::size_t(r)][std::size_t(c)])) << r << "," << c;
+                for (int c = 0; c < Cols; ++c)
+                    EXPECT_EQ(G.GetGridCell(c, r), Normalized(Table[std::size_t(r)][std::size_t(c)])) << r << "," << c;
         };
         ExpectRowsBack([&] { G.LoadFromCSV(P(File)); });
         // The same bytes from memory, read from the stream's position on.
