@@ -134,7 +134,7 @@ public:
     bool OpensOnShow() override { return true; }
 };
 
-// The grid drop-down editor (edRirEvozDropDown); GetColGrid gives its inner grid.
+// The grid drop-down editor (edRirEvozDropDown); Grid gives its inner grid, GetGrid the grid it edits.
 class TGridRirEvozDropDown : public TGridDropDownOf<DuzEzirezUderArirOver::TCustomRirEvozDropDown> {
     QT_CLASS(TGridRirEvozDropDown, DuzEzirezUderArirOver::TCustomRirEvozDropDown)
 public:

@@ -15,6 +15,25 @@ class TCustomImageList;
 
 namespace LumDropDown {
 
+// Sets a re-entry flag for a scope and puts back what it held, also when
+// the scope is left by an exception.
+class TFlagGuard {
+public:
+    TFlagGuard(bool& Flag, bool Value)
+        : FFlag(Flag)
+        , FSaved(Flag)
+    {
+        FFlag = Value;
+    }
+    ~TFlagGuard() { FFlag = FSaved; }
+    TFlagGuard(const TFlagGuard&) = delete;
+    TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+private:
+    bool& FFlag;
+    bool FSaved;
+};
+
 Char ThousandSeparatorChar();
 Char DecimalSeparatorChar();
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "dropdown/DropDownStyleRows.h"
+#include "dropdown/LumDropDownRoutines.h"
 #include "dropdown/LumDropDownForm.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -30,7 +32,31 @@ QT_PUBLISHED(TCustomRirEvozDropDown, QT_PROP(CaseSensitive), QT_PROP(ColumnSizin
     QT_PROP(AutoSizeColumns), QT_EVENT(OnSelect))
 QT_PUBLISHED(TLumRirEvozDropDown)
 
+using LumDropDown::TFlagGuard;
+
 namespace {
+
+// Takes an event away for a scope; it comes back at the end unless the
+// scope assigned another.
+class THeldEvent {
+public:
+    explicit THeldEvent(TNotifyEvent& Event)
+        : FEvent(Event)
+        , FHeld(std::exchange(Event, nullptr))
+    {
+    }
+    ~THeldEvent()
+    {
+        if (!FEvent)
+            FEvent = std::move(FHeld);
+    }
+    THeldEvent(const THeldEvent&) = delete;
+    THeldEvent& operator=(const THeldEvent&) = delete;
+
+private:
+    TNotifyEvent& FEvent;
+    TNotifyEvent FHeld;
+};
 
 bool StartsWith(const String& S, const String& Prefix) { return S.compare(0, Prefix.size(), Prefix) == 0; }
 
@@ -115,15 +141,9 @@ TCustomRirEvozDropDown::~TCustomRirEvozDropDown()
 {
     if (FGridImages)
         FGridImages->RemoveFreeNotification(this);
+    // The grid goes after this object: its events must not reach it.
     if (FLumColGrid) {
-        FLumColGrid->OnSelect = nullptr;
-        FLumColGrid->OnSelectCell = nullptr;
-        FLumColGrid->OnCanSort = nullptr;
-        FLumColGrid->OnClickSort = nullptr;
-        FLumColGrid->OnGetAlignment = nullptr;
-        FLumColGrid->OnGetCellColor = nullptr;
-        FLumColGrid->OnGetFloatFormat = nullptr;
-        FLumColGrid->OnTopLeftChanged = nullptr;
+        RouteGridEvents(false);
         FLumColGrid->SetLumDropDown(nullptr);
     }
 }
@@ -159,15 +179,8 @@ void TCustomRirEvozDropDown::SetGridImages(TCustomImageList* Value)
 
 void TCustomRirEvozDropDown::PutText(const String& Value)
 {
-    const bool Saved = FPuttingText;
-    FPuttingText = true;
-    try {
-        SetText(Value);
-    } catch (...) {
-        FPuttingText = Saved;
-        throw;
-    }
-    FPuttingText = Saved;
+    const TFlagGuard Putting(FPuttingText, true);
+    SetText(Value);
 }
 
 void TCustomRirEvozDropDown::SetStyle(TDropDownStyle Value)
@@ -492,10 +505,8 @@ void TCustomRirEvozDropDown::GridRow(int Row)
     if (Row < Fixed)
         return;
     // The caller has set the value; the grid's cell selection only follows.
-    const bool Saved = FInitializing;
-    FInitializing = true;
+    const TFlagGuard Following(FInitializing, true);
     FLumColGrid->SetRow(Row);
-    FInitializing = Saved;
 }
 
 void TCustomRirEvozDropDown::SelectFirstRow()
@@ -693,18 +704,25 @@ void TCustomRirEvozDropDown::BeforeDropDown()
         GetDropDownForm()->SetCancelOnDeActivate(false);
     if (FLumColGrid) {
         DOdoZedAvud* G = FLumColGrid;
-        FInitializing = true;
+        const TFlagGuard Preparing(FInitializing, true);
         G->InitFromDropDown(this);
         G->SetColor(GetDropDownColor());
         G->GetSortSettings()->SetShow(FSorting != gsNone);
         G->GetSortSettings()->SetIndexShow(FSorting == gsMultiColumn);
+        FBalloonInit = false;
         G->SetImages(GetImages());
-        G->OnSelect = [this](TObject* Sender) { GridSelect(Sender); };
-        RouteGridEvents();
+        RouteGridEvents(true);
         G->SetSearchFooter(FSearchFooter.get());
         G->SetMouseActions(FMouseActions.get());
         G->SetNavigation(FNavigation.get());
         G->SetBands(FBands.get());
+        // A read-only list still shows its check boxes, radio buttons and
+        // buttons as usable, and they answer a click.
+        TControlLook* Look = G->GetControlLook();
+        Look->SetNoDisabledCheckRadioLook(true);
+        Look->SetNoDisabledButtonLook(true);
+        Look->SetCheckAlwaysActive(true);
+        Look->SetRadioAlwaysActive(true);
         TGridOptions Options = G->GetOptions();
         Options += TGridOptions { goThumbTracking };
         if (FRowSelect)
@@ -717,24 +735,21 @@ void TCustomRirEvozDropDown::BeforeDropDown()
             Options -= TGridOptions { goEditing };
         G->SetOptions(Options);
         G->SetGridImages(FGridImages);
-        G->OnCanSort = [this](TObject*, int ACol, bool& DoSort) { GridCanSort(ACol, DoSort); };
-        G->OnClickSort = [this](TObject*, int ACol) { GridClickSort(ACol); };
-        G->OnSelectCell = [this](TObject*, int ACol, int ARow, bool& CanSelect) { GridSelectCell(ACol, ARow, CanSelect); };
         if (FLumStyle != tsCustom)
             G->SetComponentStyle(FLumStyle);
         G->SetSelectionColor(GetSelectionColor());
         G->SetSelectionColorTo(GetSelectionColorTo());
         G->SetSelectionTextColor(FSelectionTextColor);
-        FInitializing = false;
     }
     if (FUseItems) {
         TLumCustomDropDown::BeforeDropDown();
         if (FLumColGrid) {
-            FInitializing = true;
-            FLumColGrid->SetRowCount(FItems->GetCount() + 1);
-            FLumColGrid->SetFixedRows(1);
-            FLumColGrid->LoadItems();
-            FInitializing = false;
+            {
+                const TFlagGuard Loading(FInitializing, true);
+                FLumColGrid->SetRowCount(FItems->GetCount() + 1);
+                FLumColGrid->SetFixedRows(1);
+                FLumColGrid->LoadItems();
+            }
             const int r = RowOfItemIndex(FItemIndex);
             const int Fixed = FLumColGrid->GetFixedRows();
             if (FItemIndex >= 0 && r >= Fixed && r < FLumColGrid->GetRowCount() && FLookupIndex == -1) {
@@ -762,44 +777,22 @@ void TCustomRirEvozDropDown::BeforeDropDown()
         TLumCustomDropDown::BeforeDropDown();
 }
 
-void TCustomRirEvozDropDown::RouteGridEvents()
-{
-    DOdoZedAvud* G = FLumColGrid;
-#define RIREVOZ_ROUTE(Name, GridEvent) G->GridEvent = OnGrid##Name;
-    RIREVOZ_GRID_EVENTS(RIREVOZ_ROUTE)
-#undef RIREVOZ_ROUTE
-    G->OnGetAlignment = [this](TObject* Sender, int ARow, int ACol, TAlignment& HAlign, TVAlignment& VAlign) {
-        if (ACol >= 0 && ACol < FColumns->GetCount())
-            HAlign = FColumns->GetItem(ACol)->GetAlignment();
-        if (OnGridGetAlignment)
-            OnGridGetAlignment(Sender, ARow, ACol, HAlign, VAlign);
-    };
-    G->OnGetCellColor = [this](TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush* ABrush, TFont* AFont) {
-        if (ACol >= 0 && ACol < FColumns->GetCount() && ARow >= FLumColGrid->GetFixedRows()) {
-            TDropDownColumn* Column = FColumns->GetItem(ACol);
-            ABrush->SetColor(Column->GetColor());
-            AFont->Assign(Column->GetFont());
-            AFont->SetHeight(int(RoundHalfEven(Column->GetFont()->GetHeight() * FLumColGrid->GetDPIScale())));
-        }
-        if (OnGridGetCellColor)
-            OnGridGetCellColor(Sender, ARow, ACol, AState, ABrush, AFont);
-    };
-    G->OnGetFloatFormat = [this](TObject* Sender, int ACol, int ARow, bool& IsFloat, String& FloatFormat) {
-        FloatFormat.clear();
-        if (OnGridGetFloatFormat)
-            OnGridGetFloatFormat(Sender, ACol, ARow, IsFloat, FloatFormat);
-    };
-    G->OnTopLeftChanged = [this](TObject*) {
-        if (OnGridTopLeftChanged)
-            OnGridTopLeftChanged(this);
-    };
-}
-
 void TCustomRirEvozDropDown::DoShowDropDown()
 {
-    TLumCustomDropDown::DoShowDropDown();
-    if (!FLumColGrid)
-        return;
+    {
+        // OnAfterDropDown waits for the grid to be sized, scrolled to the
+        // current row and focused, so a handler sees the grid as shown.
+        const THeldEvent Held(OnAfterDropDown);
+        TLumCustomDropDown::DoShowDropDown();
+        if (FLumColGrid)
+            PresentGrid();
+    }
+    if (GetDroppedDown() && OnAfterDropDown)
+        OnAfterDropDown(this);
+}
+
+void TCustomRirEvozDropDown::PresentGrid()
+{
     if (!FUseItems)
         while (FColumns->GetCount() < FLumColGrid->GetColCount())
             FColumns->Add();
@@ -889,14 +882,12 @@ void TCustomRirEvozDropDown::GridClickSort(int ACol)
     if (FLumColGrid) {
         const int Row = RowOfItemIndex(FTempItemIndex);
         if (Row >= FLumColGrid->GetFixedRows() && Row < FLumColGrid->GetRowCount()) {
-            FInitializing = true;
+            const TFlagGuard Following(FInitializing, true);
             FLumColGrid->SetRow(Row);
-            FInitializing = false;
             FSelRow = Row;
         }
     }
-    if (OnGridClickSort)
-        OnGridClickSort(this, ACol);
+    DoGridClickSort(this, ACol);
 }
 
 // ---- keys typed in the open grid ----
@@ -912,8 +903,7 @@ void TCustomRirEvozDropDown::ControlKeyDown(WORD& Key, TShiftState Shift)
 {
     if (!GridKey(Key) || Shift.Contains(ssAlt))
         TLumCustomDropDown::ControlKeyDown(Key, Shift);
-    if (OnGridKeyDown)
-        OnGridKeyDown(this, Key, Shift);
+    DoGridKeyDown(this, Key, Shift);
 }
 
 void TCustomRirEvozDropDown::ControlKeyUp(WORD& Key, TShiftState Shift)
@@ -922,8 +912,7 @@ void TCustomRirEvozDropDown::ControlKeyUp(WORD& Key, TShiftState Shift)
         FLookupEntry.clear();
     else
         TLumCustomDropDown::ControlKeyUp(Key, Shift);
-    if (OnGridKeyUp)
-        OnGridKeyUp(this, Key, Shift);
+    DoGridKeyUp(this, Key, Shift);
 }
 
 void TCustomRirEvozDropDown::ControlKeyPress(Char& Key)
@@ -949,8 +938,7 @@ void TCustomRirEvozDropDown::ControlKeyPress(Char& Key)
             FLookupEntry.clear();
         }
     }
-    if (OnGridKeyPress)
-        OnGridKeyPress(this, Key);
+    DoGridKeyPress(this, Key);
     Key = 0;
 }
 

@@ -192,24 +192,6 @@ private:
     bool FConfirmSelection { false };
 };
 
-// The embedded grid's events the drop-down re-publishes as OnGrid<Name>,
-// handed on with the grid's arguments (the Sender is the grid).
-#define RIREVOZ_GRID_EVENTS(X)                                                                                          \
-    X(AnchorClick, OnAnchorClick) X(AnchorEnter, OnAnchorEnter) X(AnchorExit, OnAnchorExit)                           \
-    X(AnchorHint, OnAnchorHint) X(ButtonClick, OnButtonClick) X(ColumnSize, OnColumnSize)                             \
-    X(ColumnSizing, OnColumnSizing) X(EndColumnSize, OnEndColumnSize) X(RowSize, OnRowSize)                           \
-    X(RowSizing, OnRowSizing) X(EndRowSize, OnEndRowSize) X(RowMove, OnRowMove) X(RowMoving, OnRowMoving)             \
-    X(RowMoved, OnRowMoved) X(ColumnMove, OnColumnMove) X(ColumnMoving, OnColumnMoving)                               \
-    X(ColumnMoved, OnColumnMoved) X(CustomCellDraw, OnCustomCellDraw) X(CustomCellBkgDraw, OnCustomCellBkgDraw)       \
-    X(CellBalloon, OnCellBalloon) X(GetCellGradient, OnGetCellGradient) X(GetEditorType, OnGetEditorType)             \
-    X(CanEditCell, OnCanEditCell) X(EllipsClick, OnEllipsClick) X(GetDiplText, OnGetDisplText)                        \
-    X(GetFormat, OnGetFormat) X(Hint, OnGridHint) X(OfficeHint, OnOfficeHint) X(MouseMove, OnMouseMove)               \
-    X(MouseDown, OnMouseDown) X(MouseUp, OnMouseUp) X(RightClickCell, OnRightClickCell)                               \
-    X(ScrollHint, OnScrollHint) X(SearchEditChange, OnSearchEditChange) X(AutoAddRow, OnAutoAddRow)                   \
-    X(InsertRow, OnAutoInsertRow) X(InsertCol, OnAutoInsertCol) X(DeleteRow, OnAutoDeleteRow)                         \
-    X(CanAddRow, OnCanAddRow) X(CanInsertRow, OnCanInsertRow) X(CanDeleteRow, OnCanDeleteRow)                         \
-    X(CheckBoxClick, OnCheckBoxClick)
-
 class TCustomRirEvozDropDown : public TLumCustomDropDown, public IGridDropDownSizing {
     QT_CLASS(TCustomRirEvozDropDown, TLumCustomDropDown)
 public:
@@ -245,7 +227,9 @@ public:
     // Stretches the grid's columns over the window width.
     void SizeColumnsToDropDown();
 
-    DOdoZedAvud* GetColGrid() const { return FLumColGrid; }
+    // The embedded grid. (The grid's cell editor calls it Grid too; its
+    // GetGrid is the grid whose cell it edits.)
+    DOdoZedAvud* Grid() const { return FLumColGrid; }
     TDropDownItems* GetItems() const { return FItems.get(); }
     void SetItems(TDropDownItems* Value) { FItems->Assign(Value); }
     TDropDownColumns* GetColumns() const { return FColumns.get(); }
@@ -325,24 +309,145 @@ public:
     const String& GetLookupEntry() const { return FLookupEntry; }
 
     TNotifyEvent OnSelect;
-    TSelectCellEvent OnGridSelectCell;
+
+    // ---- the embedded grid's events, re-published ----
+    // Handlers get the grid's arguments (the Sender is the grid) unless a
+    // line says otherwise. They are read at each call, so a handler set
+    // while the window is open is heard at once.
+    TAnchorClickEvent OnGridAnchorClick;
+    TDedOzovedUrad::TAnchorEvent OnGridAnchorEnter;
+    TDedOzovedUrad::TAnchorEvent OnGridAnchorExit;
+    decltype(TDedOzovedUrad::OnAnchorHint) OnGridAnchorHint;
+    TCanSortEvent OnGridCanSort;
+    // Sender is the drop-down; the row follows the item the sort moved.
     TEndColumnSizeEvent OnGridClickSort;
+    TCustomCompareEvent OnGridCustomCompare;
+    TRawCompareEvent OnGridRawCompare;
+    // Routed only when assigned at the opening.
+    TCustomCellDrawEvent OnGridCustomCellDraw;
+    TCustomCellDrawEvent OnGridCustomCellBkgDraw;
+    // The column's alignment comes first; then the handler.
+    TGridAlignEvent OnGridGetAlignment;
+    // The column's colour and font come first; then the handler.
+    TGridColorEvent OnGridGetCellColor;
+    TGridGradientEvent OnGridGetCellGradient;
+    TGetDisplTextEvent OnGridGetDiplText;
+    // The format is cleared first, also without a handler.
+    TFloatFormatEvent OnGridGetFloatFormat;
+    TGridFormatEvent OnGridGetFormat;
+    TGridHintEvent OnGridHint;
+    TClickCellEvent OnGridRightClickCell;
+    TScrollHintEvent OnGridScrollHint;
+    TMouseMoveEvent OnGridMouseMove;
+    TMouseEvent OnGridMouseDown;
+    TMouseEvent OnGridMouseUp;
+    // Keys typed in the open grid; Sender is the drop-down.
     TKeyEvent OnGridKeyDown;
     TKeyEvent OnGridKeyUp;
     TKeyPressEvent OnGridKeyPress;
-#define RIREVOZ_GRID_EVENT_FIELD(Name, GridEvent) decltype(TDedOzovedUrad::GridEvent) OnGrid##Name;
-    RIREVOZ_GRID_EVENTS(RIREVOZ_GRID_EVENT_FIELD)
-#undef RIREVOZ_GRID_EVENT_FIELD
-    // The column's alignment, colour and font come first; then the handler.
-    decltype(TDedOzovedUrad::OnGetAlignment) OnGridGetAlignment;
-    decltype(TDedOzovedUrad::OnGetCellColor) OnGridGetCellColor;
-    // The format is cleared first, also without a handler.
-    decltype(TDedOzovedUrad::OnGetFloatFormat) OnGridGetFloatFormat;
+    TButtonClickEvent OnGridButtonClick;
+    decltype(TDedOzovedUrad::OnCheckBoxClick) OnGridCheckBoxClick;
+    TCanSizeEvent OnGridColumnSize;
+    TDedOzovedUrad::TLineSizingEvent OnGridColumnSizing;
+    TEndColumnSizeEvent OnGridEndColumnSize;
+    TCanSizeEvent OnGridRowSize;
+    TDedOzovedUrad::TLineSizingEvent OnGridRowSizing;
+    TEndRowSizeEvent OnGridEndRowSize;
+    TGetEditorTypeEvent OnGridGetEditorType;
+    // The grid asks for the properties of the editor of a cell (an editable
+    // grid: combo items, limits).
+    TGetEditorPropIntEvent OnGridGetEditorProp;
+    TCanEditCellEvent OnGridCanEditCell;
+    decltype(TDedOzovedUrad::OnEllipsClick) OnGridEllipsClick;
+    TCellBalloonEvent OnGridCellBalloon;
+    TAutoAddRowEvent OnGridInsertCol;
+    TAutoAddRowEvent OnGridInsertRow;
+    TAutoAddRowEvent OnGridDeleteRow;
+    TAutoAddRowEvent OnGridAutoAddRow;
+    TCanAddEvent OnGridCanAddRow;
+    TDedOzovedUrad::TCanDeleteRowEvent OnGridCanDeleteRow;
+    TCanInsertRowEvent OnGridCanInsertRow;
+    TCanSizeEvent OnGridColumnMove;
+    TMovedEvent OnGridColumnMoved;
+    TCanSizeEvent OnGridColumnMoving;
+    TCanSizeEvent OnGridRowMove;
+    TCanSizeEvent OnGridRowMoving;
+    TMovedEvent OnGridRowMoved;
     // Sender is the drop-down.
     TNotifyEvent OnGridTopLeftChanged;
+    decltype(TDedOzovedUrad::OnSearchEditChange) OnGridSearchEditChange;
+    TDedOzovedUrad::TSpinClickEvent OnGridSpinClick;
+    TOfficeHintEvent OnGridOfficeHint;
+    // Sender is the drop-down; only when the picked row changes.
+    TSelectCellEvent OnGridSelectCell;
 
     virtual TDropDownItems* CreateItems(TPersistent* AOwner) { return new TDropDownItems(AOwner); }
     virtual void DoSelect();
+    // The forwarding of the grid's events, one operation per event in this
+    // order: each fires the OnGrid event of its name when assigned. The
+    // opening routes the grid's events here, so a descendant (the grid's
+    // cell editor among them) changes the forwarding by overriding.
+    // The window stays open while an anchor, button or ellipsis handler
+    // runs: a dialog it opens takes the activation without closing it.
+    virtual void DoGridAnchorClick(TObject* Sender, int ARow, int ACol, const String& Anchor, bool& AutoHandle);
+    virtual void DoGridAnchorEnter(TObject* Sender, int ARow, int ACol, const String& Anchor);
+    virtual void DoGridAnchorExit(TObject* Sender, int ARow, int ACol, const String& Anchor);
+    virtual void DoGridAnchorHint(TObject* Sender, int ARow, int ACol, String& Anchor);
+    virtual void DoGridButtonClick(TObject* Sender, int ACol, int ARow);
+    virtual void DoGridCanSort(TObject* Sender, int ACol, bool& DoSort);
+    virtual void DoGridClickSort(TObject* Sender, int ACol);
+    virtual void DoGridCustomCompare(TObject* Sender, const String& str1, const String& str2, int& Res);
+    virtual void DoGridRawCompare(TObject* Sender, int ACol, int Row1, int Row2, int& Res);
+    virtual void DoGridColumnSize(TObject* Sender, int Index, bool& Allow);
+    virtual void DoGridColumnSizing(TObject* Sender, int Index, int Size);
+    virtual void DoGridEndColumnSize(TObject* Sender, int ACol);
+    virtual void DoGridRowSize(TObject* Sender, int Index, bool& Allow);
+    virtual void DoGridRowSizing(TObject* Sender, int Index, int Size);
+    virtual void DoGridEndRowSize(TObject* Sender, int ARow);
+    virtual void DoGridRowMove(TObject* Sender, int Index, bool& Allow);
+    virtual void DoGridRowMoving(TObject* Sender, int Index, bool& Allow);
+    virtual void DoGridRowMoved(TObject* Sender, int FromIndex, int ToIndex);
+    virtual void DoGridColumnMove(TObject* Sender, int Index, bool& Allow);
+    virtual void DoGridColumnMoving(TObject* Sender, int Index, bool& Allow);
+    virtual void DoGridColumnMoved(TObject* Sender, int FromIndex, int ToIndex);
+    virtual void DoGridCustomCellDraw(TObject* Sender, TCanvas* Canvas, int ACol, int ARow, TGridDrawState AState,
+        TRect ARect, bool Printing);
+    virtual void DoGridCustomCellBkgDraw(TObject* Sender, TCanvas* Canvas, int ACol, int ARow, TGridDrawState AState,
+        TRect ARect, bool Printing);
+    virtual void DoGridCellBalloon(TObject* Sender, int ACol, int ARow, String& ATitle, String& AText, int& AIcon);
+    virtual void DoGridGetAlignment(TObject* Sender, int ARow, int ACol, TAlignment& HAlign, TVAlignment& VAlign);
+    virtual void DoGridGetCellColor(
+        TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
+    virtual void DoGridGetCellGradient(TObject* Sender, int ARow, int ACol, TColor& Color, TColor& ColorTo,
+        TColor& ColorMirror, TColor& ColorMirrorTo, TCellGradientDirection& GD);
+    virtual void DoGridGetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, String& FloatFormat);
+    virtual void DoGridGetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
+    virtual void DoGridGetEditorProp(TObject* Sender, int ACol, int ARow);
+    virtual void DoGridCanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    virtual void DoGridEllipsClick(TObject* Sender, int ACol, int ARow, String& S);
+    virtual void DoGridGetDiplText(TObject* Sender, int ACol, int ARow, String& Value);
+    virtual void DoGridGetFormat(TObject* Sender, int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix);
+    virtual void DoGridHint(TObject* Sender, int ARow, int ACol, String& HintStr);
+    virtual void DoGridOfficeHint(TObject* Sender, int ACol, int ARow, TLumHintInfo* OfficeHint);
+    // The first move after an opening re-arms the grid's balloon hints.
+    virtual void DoGridMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    virtual void DoGridMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void DoGridMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void DoGridKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    virtual void DoGridKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
+    virtual void DoGridKeyPress(TObject* Sender, Char& Key);
+    virtual void DoGridRightClickCell(TObject* Sender, int ARow, int ACol);
+    virtual void DoGridScrollHint(TObject* Sender, int ARow, String& HintStr);
+    virtual void DoGridTopLeftChanged(TObject* Sender);
+    virtual void DoGridSearchEditChange(TObject* Sender, const String& Value, bool& DefaultSearch);
+    virtual void DoGridSpinClick(TObject* Sender, int ACol, int ARow, int AValue, bool UpDown);
+    virtual void DoGridAutoAddRow(TObject* Sender, int ARow);
+    virtual void DoGridInsertRow(TObject* Sender, int ARow);
+    virtual void DoGridInsertCol(TObject* Sender, int ARow);
+    virtual void DoGridDeleteRow(TObject* Sender, int ARow);
+    virtual void DoGridCanAddRow(TObject* Sender, bool& CanAdd);
+    virtual void DoGridCanInsertRow(TObject* Sender, int ARow, bool& CanInsert);
+    virtual void DoGridCanDeleteRow(TObject* Sender, int ARow, bool& CanDelete);
 
     int GetVersionNr() override { return 0x06020203; }
     void CreateDropDownForm() override;
@@ -382,10 +487,14 @@ private:
     String Cased(const String& S, bool Exact) const;
     void PutText(const String& Value);
     String LookupText(int Item) const;
-    // Routes the embedded grid's events to the OnGrid events.
-    void RouteGridEvents();
+    // Points the embedded grid's events at the forwarding operations and
+    // the drop-down's own handlers, or (Route false) takes them away.
+    void RouteGridEvents(bool Route);
     // Moves the grid's current row, keeping it a data row.
     void GridRow(int Row);
+    // The opening's last steps: columns sized, the current row in view,
+    // the grid focused.
+    void PresentGrid();
 
     bool FCaseSensitive { false };
     bool FColumnSizing { false };
@@ -415,6 +524,8 @@ private:
     int FItemIdx { -1 };
     int FItemSel { 0 };
     bool FInitializing { false };
+    // The grid's balloon hints were re-armed since the last opening.
+    bool FBalloonInit { false };
     int FOldItemIndex { -1 };
     bool FDropDownAutoWidth { true };
     bool FColumnSizeWithDropDown { true };

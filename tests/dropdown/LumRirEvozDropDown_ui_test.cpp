@@ -16,10 +16,33 @@ using namespace DuzEzirezUderArirOver;
 
 namespace {
 
+// A descendant that notes some of the forwarding before handing it on.
+class TNotingDropDown : public TLumRirEvozDropDown {
+public:
+    using TLumRirEvozDropDown::TLumRirEvozDropDown;
+    std::vector<String> Noted;
+    void DoGridRightClickCell(TObject* Sender, int ARow, int ACol) override
+    {
+        Noted.push_back(u"right click");
+        TLumRirEvozDropDown::DoGridRightClickCell(Sender, ARow, ACol);
+    }
+    void DoGridGetEditorProp(TObject* Sender, int ACol, int ARow) override
+    {
+        Noted.push_back(u"editor prop");
+        TLumRirEvozDropDown::DoGridGetEditorProp(Sender, ACol, ARow);
+    }
+    void DoGridKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) override
+    {
+        if (Key == VK_F2)
+            Noted.push_back(u"F2");
+        TLumRirEvozDropDown::DoGridKeyDown(Sender, Key, Shift);
+    }
+};
+
 struct RirEvozDropDown : ::testing::Test {
     THeadlessSession Session;
     std::unique_ptr<TForm> Form;
-    TLumRirEvozDropDown* D { nullptr };
+    TNotingDropDown* D { nullptr };
     int Selects { 0 };
 
     void SetUp() override
@@ -28,7 +51,7 @@ struct RirEvozDropDown : ::testing::Test {
         Form = std::make_unique<TForm>(nullptr);
         Form->SetPosition(poDesigned);
         Form->SetBounds(100, 100, 500, 400);
-        D = new TLumRirEvozDropDown(Form.get());
+        D = new TNotingDropDown(Form.get());
         D->SetParent(Form.get());
         D->SetBounds(20, 20, 200, 22);
         D->OnSelect = [this](TObject*) { ++Selects; };
@@ -68,7 +91,7 @@ struct RirEvozDropDown : ::testing::Test {
         Pump();
         ASSERT_TRUE(D->GetDroppedDown());
     }
-    DOdoZedAvud* G() const { return D->GetColGrid(); }
+    DOdoZedAvud* G() const { return D->Grid(); }
     int ObjectAt(int Row) const { return int(reinterpret_cast<std::intptr_t>(G()->GetObjects(0, Row))); }
     TPoint CellCentre(int c, int r) const
     {
@@ -206,6 +229,29 @@ TEST_F(RirEvozDropDown, TheGridsEventsReachTheOnGridEvents)
     G()->OnTopLeftChanged(G());
     G()->OnRightClickCell(G(), 2, 1);
     EXPECT_EQ(Heard, (std::vector<String> { u"align 1 right grid", u"top-left drop-down", u"right 1,2" }));
+}
+
+TEST_F(RirEvozDropDown, ADescendantOverridesTheForwardingOfTheGridsEvents)
+{
+    std::vector<String> Heard;
+    D->OnGridGetEditorProp = [&](TObject* Sender, int ACol, int ARow) {
+        Heard.push_back(u"editor prop " + IntToStr(ACol) + u"," + IntToStr(ARow) + (Sender == G() ? u" grid" : u""));
+    };
+    D->OnGridKeyDown = [&](TObject* Sender, WORD& Key, TShiftState) {
+        if (Key == VK_F2)
+            Heard.push_back(Sender == D ? u"F2 drop-down" : u"F2");
+    };
+    Open();
+    // Assigned while the window is open: heard at once.
+    D->OnGridRightClickCell = [&](TObject*, int ARow, int ACol) {
+        Heard.push_back(u"right " + IntToStr(ACol) + u"," + IntToStr(ARow));
+    };
+    G()->GetComboIndex(1, 2);
+    Key(VK_F2);
+    Headless::Click(CellCentre(1, 2), 1);
+    Pump();
+    EXPECT_EQ(D->Noted, (std::vector<String> { u"editor prop", u"F2", u"right click" }));
+    EXPECT_EQ(Heard, (std::vector<String> { u"editor prop 1,2 grid", u"F2 drop-down", u"right 1,2" }));
 }
 
 // ---- the drop-down ----
@@ -360,4 +406,152 @@ TEST_F(RirEvozDropDown, GridSelectCountsAllFixedRows)
     EXPECT_EQ(D->GetItemIndex(), 1);
     EXPECT_EQ(D->GetText(), u"row3");
     EXPECT_FALSE(D->GetDroppedDown());
+}
+
+// ---- the grid's own controls and the window ----
+
+TEST_F(RirEvozDropDown, CellButtonsAndCheckBoxesAnswerInTheReadOnlyGrid)
+{
+    std::vector<String> Heard;
+    D->OnGridButtonClick = [&](TObject*, int ACol, int ARow) {
+        Heard.push_back(u"button " + IntToStr(ACol) + u"," + IntToStr(ARow));
+    };
+    D->OnGridCheckBoxClick = [&](TObject*, int ACol, int ARow, bool State) {
+        Heard.push_back(u"check " + IntToStr(ACol) + u"," + IntToStr(ARow) + (State ? u" on" : u" off"));
+    };
+    Open();
+    ASSERT_FALSE(G()->GetOptions().Contains(goEditing));
+    G()->AddButton(1, 2, 30, 16, u"...", haCenter, vaCenter);
+    G()->AddCheckBox(1, 3, false, false);
+    Pump();
+    const TRect B = G()->CellButtonRect(1, 2);
+    Headless::Click(G()->ClientToScreen(TPoint((B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2)));
+    Pump();
+    Headless::Click(CellCentre(1, 3));
+    Pump();
+    EXPECT_EQ(Heard, (std::vector<String> { u"button 1,2", u"check 1,3 on" }));
+    bool State = false;
+    EXPECT_TRUE(G()->GetCheckBoxState(1, 3, State));
+    EXPECT_TRUE(State);
+    EXPECT_TRUE(D->GetDroppedDown());
+}
+
+TEST_F(RirEvozDropDown, ADialogFromACellButtonKeepsTheDropDownOpen)
+{
+    TModalResult Result = mrNone;
+    D->OnGridButtonClick = [&](TObject*, int, int) {
+        TForm Dialog(nullptr);
+        Dialog.SetPosition(poDesigned);
+        Dialog.SetBounds(150, 150, 200, 100);
+        auto* Ok = new TCustomControl(&Dialog);
+        Ok->SetBounds(10, 10, 80, 25);
+        Ok->SetParent(&Dialog);
+        Ok->OnClick = [&](TObject*) { Dialog.SetModalResult(mrOk); };
+        // The click waits in the queue until the dialog runs.
+        PostMessage(Ok->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessage(Ok->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        Result = Dialog.ShowModal();
+    };
+    Open();
+    G()->AddButton(1, 2, 30, 16, u"...", haCenter, vaCenter);
+    Pump();
+    const TRect B = G()->CellButtonRect(1, 2);
+    Headless::Click(G()->ClientToScreen(TPoint((B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2)));
+    Pump();
+    EXPECT_EQ(Result, mrOk);
+    EXPECT_TRUE(D->GetDroppedDown());
+    EXPECT_FALSE(D->GetDropDownForm()->GetBlockActivate());
+    // Outside the handler the window closes on losing the activation again.
+    Headless::Click(Form->ClientToScreen(TPoint(400, 300)));
+    Pump();
+    EXPECT_FALSE(D->GetDroppedDown());
+}
+
+TEST_F(RirEvozDropDown, AfterDropDownSeesTheGridSizedScrolledAndFocused)
+{
+    D->BeginUpdate();
+    D->GetItems()->Clear();
+    for (int i = 0; i < 30; ++i) {
+        TDropDownItem* Item = D->GetItems()->Add();
+        Item->GetText()->Add(u"item" + IntToStr(i));
+        Item->GetText()->Add(u"x");
+    }
+    D->EndUpdate();
+    D->SetDropDownAutoWidth(false);
+    D->SetDropDownWidth(351);
+    D->SetItemIndex(20);
+    int Width0 = -1, Row = -1, Top = -1, Visible = -1;
+    bool Focused = false;
+    D->OnAfterDropDown = [&](TObject*) {
+        Width0 = G()->GetColWidths(0);
+        Row = G()->GetRow();
+        Top = G()->GetTopRow();
+        Visible = G()->GetVisibleRowCount();
+        Focused = G()->Focused();
+    };
+    Open();
+    // Two columns of 80 over 351 pixels less the scroll bar.
+    EXPECT_EQ(Width0, G()->GetColWidths(0));
+    EXPECT_GT(Width0, 80);
+    EXPECT_EQ(Row, 21);
+    EXPECT_LE(Top, Row);
+    EXPECT_LT(Row, Top + Visible);
+    EXPECT_TRUE(Focused);
+}
+
+TEST_F(RirEvozDropDown, TheSearchFooterLeavesTheCurrentRowInSight)
+{
+    D->BeginUpdate();
+    D->GetItems()->Clear();
+    for (int i = 0; i < 30; ++i)
+        D->GetItems()->Add()->GetText()->Add(u"item" + IntToStr(i));
+    D->EndUpdate();
+    D->GetSearchFooter()->SetVisible(true);
+    D->SetDropDownHeight(300);
+    Open();
+    const int Visible = G()->GetVisibleRowCount();
+    ASSERT_GT(Visible, 3);
+    D->HideDropDown(true);
+    Pump();
+    // The current row opens as the last row the grid counts as visible.
+    for (int Item : { Visible - 1, Visible - 2, Visible, Visible + 1, 29 }) {
+        SCOPED_TRACE(Item);
+        D->SetItemIndex(Item);
+        Open();
+        ASSERT_EQ(G()->GetRow(), Item + 1);
+        TControl* Panel = nullptr;
+        for (int i = 0; i < G()->GetControlCount(); ++i)
+            if (G()->GetControl(i)->ClassName() == u"TSearchPanel")
+                Panel = G()->GetControl(i);
+        ASSERT_NE(Panel, nullptr);
+        ASSERT_TRUE(Panel->GetVisible());
+        EXPECT_LE(G()->CellRect(0, G()->GetRow()).Bottom, Panel->GetTop());
+        D->HideDropDown(true);
+        Pump();
+    }
+}
+
+TEST_F(RirEvozDropDown, TheEndOfADragInTheGridLetsTheWindowCloseAgain)
+{
+    Open();
+    D->GetDropDownForm()->SetBlockActivate(true);
+    ASSERT_TRUE(bool(G()->OnEndBlockFocus));
+    G()->OnEndBlockFocus(G());
+    EXPECT_FALSE(D->GetDropDownForm()->GetBlockActivate());
+}
+
+TEST_F(RirEvozDropDown, TheFirstMoveAfterOpeningReArmsTheBalloons)
+{
+    G()->GetBalloon()->SetEnable(true);
+    Open();
+    const HWND Before = G()->GetBalloonToolTip();
+    ASSERT_NE(Before, nullptr);
+    Headless::MouseMove(CellCentre(0, 1));
+    Pump();
+    const HWND Rearmed = G()->GetBalloonToolTip();
+    EXPECT_NE(Rearmed, Before);
+    EXPECT_TRUE(G()->GetBalloon()->GetEnable());
+    Headless::MouseMove(CellCentre(0, 2));
+    Pump();
+    EXPECT_EQ(G()->GetBalloonToolTip(), Rearmed);
 }
