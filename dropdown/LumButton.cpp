@@ -367,6 +367,11 @@ void TLumButton::KeyDown(WORD& Key, TShiftState Shift)
 
 void TLumButton::Dispatch(TMessage& Message)
 {
+    struct TBusy {
+        int& Depth;
+        explicit TBusy(int& D) : Depth(++D) { }
+        ~TBusy() { --Depth; }
+    } Busy(FBusy);
     switch (Message.Msg) {
     case CM_DIALOGCHAR:
         if (GetEnabled() && IsAccel(WORD(Message.WParam), GetCaption())) {

@@ -45,6 +45,9 @@ public:
     void SetDown(bool Value);
     TLumButtonState GetState() const { return FState; }
     bool GetMouseInControl() const { return FMouseInControl; }
+    // One of the button's own messages is being handled (its click
+    // handlers run inside one): the button must not be freed now.
+    bool GetBusy() const { return FBusy > 0; }
 
     // Width and height from the caption and the image.
     void SizeToContent();
@@ -93,4 +96,5 @@ private:
     int FImageIndex { -1 };
     TModalResult FModalResult { mrNone };
     TLumCustomDropDown* FLumDropDown { nullptr };
+    int FBusy { 0 };
 };

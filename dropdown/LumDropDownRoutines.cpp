@@ -159,7 +159,7 @@ void TruncateText(TCanvas* Canvas, const String& Text, int MaxWidth, String& Res
 }
 
 void DrawHTMLCaption(TCanvas* Canvas, const String& Text, const TRect& R, TSize& Size, float Scale, HWND Window,
-    bool Paint, TCustomImageList* Images)
+    bool Paint, TCustomImageList* Images, bool Wrap)
 {
     Size = TSize();
     if (Text.empty())
@@ -167,7 +167,7 @@ void DrawHTMLCaption(TCanvas* Canvas, const String& Text, const TRect& R, TSize&
     String HitAnchor, Stripped, FocusHref, Title, ControlID, ControlValue, ControlType;
     int XSize = 0, YSize = 0, AnchorCount = 0, HitIndex = 0;
     TRect HitRect, ControlRect;
-    VovHTMLE::DrawHTMLText(Canvas, Text, R, Images, 0, 0, -1, -1, 1, false, !Paint, false, false, true, false, false, false,
+    VovHTMLE::DrawHTMLText(Canvas, Text, R, Images, 0, 0, -1, -1, 1, false, !Paint, false, false, true, false, Wrap, false,
         u"", 1.0, clBlue, clNone, clNone, TColor(0x808080), HitAnchor, Stripped, FocusHref, Title, XSize, YSize,
         AnchorCount, HitIndex, HitRect, ControlRect, ControlID, ControlValue, ControlType, nullptr, nullptr, Window,
         Scale, 0);

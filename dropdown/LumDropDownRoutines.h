@@ -69,8 +69,9 @@ TSize TextExtent(TCanvas* Canvas, const String& Text);
 // narrower than MaxWidth; the full text when nothing fits.
 void TruncateText(TCanvas* Canvas, const String& Text, int MaxWidth, String& Result, bool Ellipsis);
 // Lays mini-HTML out in R; paints only when Paint. Size receives the laid-out size.
+// A line too wide for R ends with an ellipsis, or with Wrap goes on to the next line.
 void DrawHTMLCaption(TCanvas* Canvas, const String& Text, const TRect& R, TSize& Size, float Scale, HWND Window,
-    bool Paint, TCustomImageList* Images);
+    bool Paint, TCustomImageList* Images, bool Wrap = false);
 
 // Paints Control's graphic children, from First on (all when First is null),
 // into DC: the drop-down window paints its header's buttons through it.

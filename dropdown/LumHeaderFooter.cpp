@@ -84,10 +84,11 @@ void TLumDropDownStrip::Notification(TComponent* AComponent, TOperation Operatio
         FImages = nullptr;
     if (AComponent == FLumDropDown)
         FLumDropDown = nullptr;
-    // A button freed from elsewhere leaves the list.
+    // A button freed from elsewhere leaves the lists.
     for (int i = FButtonList.GetCount() - 1; i >= 0; --i)
         if (static_cast<TComponent*>(static_cast<TLumButton*>(FButtonList.GetItem(i))) == AComponent)
             FButtonList.Delete(i);
+    std::erase_if(FRetired, [&](TLumButton* Button) { return static_cast<TComponent*>(Button) == AComponent; });
 }
 
 void TLumDropDownStrip::AppearanceChanged()
@@ -119,9 +120,43 @@ void TLumDropDownStrip::ClearButtons()
     for (int i = FButtonList.GetCount() - 1; i >= 0; --i) {
         auto* Button = static_cast<TLumButton*>(FButtonList.GetItem(i));
         FButtonList.Delete(i);
-        delete Button;
+        if (!Button->GetBusy()) {
+            delete Button;
+            continue;
+        }
+        // The button is inside its own click: it goes once the click is over.
+        Button->OnClick = nullptr;
+        Button->SetVisible(false);
+        FRetired.push_back(Button);
+        if (HandleAllocated())
+            PostMessage(GetHandle(), CM_RELEASE, 0, 0);
     }
     FButtonList.Clear();
+    FreeRetired();
+}
+
+void TLumDropDownStrip::FreeRetired()
+{
+    std::vector<TLumButton*> Done;
+    std::erase_if(FRetired, [&](TLumButton* Button) {
+        if (Button->GetBusy())
+            return false;
+        Done.push_back(Button);
+        return true;
+    });
+    for (TLumButton* Button : Done)
+        delete Button;
+}
+
+void TLumDropDownStrip::Dispatch(TMessage& Message)
+{
+    // A button still busy (a dialog its handler opened runs on) stays
+    // retired until a later rebuild or the strip goes.
+    if (Message.Msg == CM_RELEASE) {
+        FreeRetired();
+        return;
+    }
+    TCustomControl::Dispatch(Message);
 }
 
 void TLumDropDownStrip::CreateButtons()
@@ -312,10 +347,11 @@ void TLumDropDownStrip::Paint()
             Canvas->GetFont()->SetHeight(int(RoundHalfEven(A->GetFont()->GetHeight() * double(S))));
         Canvas->GetBrush()->SetStyle(bsClear);
         TSize Size;
-        LumDropDown::DrawHTMLCaption(Canvas, Text, T, Size, S, GetHandle(), false, FImages);
+        // A long caption wraps onto more lines rather than being cut.
+        LumDropDown::DrawHTMLCaption(Canvas, Text, T, Size, S, GetHandle(), false, FImages, true);
         if (Size.cy < T.Height())
             T.Top += (T.Height() - Size.cy) / 2;
-        LumDropDown::DrawHTMLCaption(Canvas, Text, T, Size, S, GetHandle(), true, FImages);
+        LumDropDown::DrawHTMLCaption(Canvas, Text, T, Size, S, GetHandle(), true, FImages, true);
     }
     if (auto* Footer = dynamic_cast<TLumFooter*>(this); Footer && Footer->HasSizeGrip())
         Footer->DrawSizeGrip(Canvas, TRect(R.Right - BW - 16, 1, R.Right - BW - 1, R.Bottom));

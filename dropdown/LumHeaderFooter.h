@@ -7,6 +7,7 @@
 // resizes the window.
 
 #include <memory>
+#include <vector>
 
 #include "dropdown/LumButton.h"
 #include "dropdown/LumCustomDropDown.h"
@@ -57,6 +58,7 @@ public:
     TGetTextEvent OnGetText;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Dispatch(TMessage& Message) override;
 
     // ---- operations in contract order ----
     virtual void CreateButtons();
@@ -79,6 +81,15 @@ protected:
     TCustomImageList* FImages { nullptr };
     TLumCustomDropDown* FLumDropDown { nullptr };
     TDbgList FButtonList;
+
+private:
+    // Frees the retired buttons whose messages are over.
+    void FreeRetired();
+
+    // Buttons that left the list while handling a message of their own (a
+    // click whose handler changed the buttons): hidden, and freed once
+    // that message is over.
+    std::vector<TLumButton*> FRetired;
 };
 
 class TLumHeader : public TLumDropDownStrip {

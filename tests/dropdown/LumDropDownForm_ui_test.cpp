@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -327,4 +328,80 @@ TEST_F(OpenAndClose, KeysAndWheelReachTheEdit)
     Window()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
     EXPECT_EQ(Edit->WheelDowns, 1);
     EXPECT_EQ(Window()->Perform(WM_GETDLGCODE, 0, 0), 5);
+}
+
+namespace {
+
+// Hears when a component goes.
+struct FreeWatch : TComponent {
+    FreeWatch() : TComponent(nullptr) { }
+    std::vector<TComponent*> Freed;
+    bool Gone(TComponent* C) const { return std::find(Freed.begin(), Freed.end(), C) != Freed.end(); }
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove)
+            Freed.push_back(AComponent);
+    }
+};
+
+} // namespace
+
+// A click that changes the button list (disabling an "Apply" button, say)
+// rebuilds the strip; the button being clicked lives until its click is
+// over (under the sanitizer a use of the freed one fails the run).
+TEST_F(OpenAndClose, AButtonThatChangesTheButtonsOutlivesItsClick)
+{
+    struct Case {
+        const char* Name;
+        bool Header;
+        TModalResult Result;
+        bool ChangeBeforeDropUp;
+    };
+    const Case Cases[] = {
+        { "header button", true, mrNone, false },
+        { "footer button", false, mrNone, false },
+        { "footer OK, change while closing", false, mrOk, true },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        THeaderButtons* Items
+            = C.Header ? Edit->GetDropDownHeader()->GetButtons() : Edit->GetDropDownFooter()->GetButtons();
+        Items->Clear();
+        Items->Add()->SetCaption(u"Apply");
+        if (auto* Footer = dynamic_cast<TFooterButton*>(Items->GetItems(0)))
+            Footer->SetModalResult(C.Result);
+        Edit->ShowDropDown();
+        ASSERT_TRUE(Open());
+        TLumDropDownStrip* Strip = C.Header ? static_cast<TLumDropDownStrip*>(Window()->GetHeader())
+                                            : static_cast<TLumDropDownStrip*>(Window()->GetFooter());
+        TLumButton* Clicked = Strip->GetButton(0);
+        FreeWatch Watch;
+        Clicked->FreeNotification(&Watch);
+        bool FreedInClick = false;
+        auto Disable = [&] {
+            Items->GetItems(0)->SetEnabled(false);
+            FreedInClick = FreedInClick || Watch.Gone(Clicked);
+        };
+        Edit->OnDropDownHeaderButtonClick = [&](TObject*, int) { Disable(); };
+        Edit->OnDropDownFooterButtonClick = [&](TObject*, int) {
+            if (!C.ChangeBeforeDropUp)
+                Disable();
+        };
+        Edit->OnBeforeDropUp = [&](TObject*) {
+            if (C.ChangeBeforeDropUp)
+                Disable();
+        };
+        Headless::Click(Clicked->ClientToScreen({ 3, 3 }));
+        Pump();
+        EXPECT_FALSE(FreedInClick);
+        EXPECT_EQ(Open(), C.Result == mrNone);
+        if (Open()) {
+            EXPECT_FALSE(Strip->GetButton(0)->GetEnabled());
+        }
+        EXPECT_TRUE(Watch.Gone(Clicked));  // rebuilt once the click was over
+        Edit->OnBeforeDropUp = nullptr;
+        Edit->HideDropDown(false);
+        Pump();
+    }
 }

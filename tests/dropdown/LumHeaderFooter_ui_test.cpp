@@ -231,3 +231,32 @@ TEST(DbgList, IndexesAreCheckedOnBothEnds)
     EXPECT_EQ(List.GetCount(), 2);
     EXPECT_EQ(List.GetItemsEx(1), &b);
 }
+
+// A caption longer than the strip wraps onto further lines; none is cut
+// with an ellipsis.
+TEST_F(Strips, LongCaptionsWrap)
+{
+    for (TStripAppearance* A : { static_cast<TStripAppearance*>(DropDown->GetDropDownHeader()),
+             static_cast<TStripAppearance*>(DropDown->GetDropDownFooter()) })
+        A->SetCaption(u"The quick brown fox jumps over the lazy dog and keeps running far away from here");
+    TLumHeader* H = Make<TLumHeader>(10);
+    TLumFooter* F = Make<TLumFooter>(100);
+    F->GetAppearance()->SetSizeGrip(false);
+    for (TLumDropDownStrip* S : { static_cast<TLumDropDownStrip*>(H), static_cast<TLumDropDownStrip*>(F) }) {
+        S->SetHeight(60);
+        S->Invalidate();
+        // Bands of rows with ink, one per line of text.
+        int Bands = 0;
+        bool InBand = false;
+        for (int Y = 2; Y < 58; ++Y) {
+            bool Ink = false;
+            for (int X = 4; X < 296 && !Ink; ++X) {
+                const TColor C = At(S, X, Y);
+                Ink = GetRValue(C) + GetGValue(C) + GetBValue(C) < 300;
+            }
+            Bands += Ink && !InBand;
+            InBand = Ink;
+        }
+        EXPECT_GE(Bands, 2) << StringToUtf8(S->ClassName());
+    }
+}
