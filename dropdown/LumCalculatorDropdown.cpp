@@ -52,12 +52,16 @@ void TLumCalculatorDropdown::SetDisplay(const String& Value)
     SetRawText(GetPrefix() + Value + GetSuffix());
 }
 
-long double TLumCalculatorDropdown::ReadDisplay()
+bool TLumCalculatorDropdown::ReadDisplay(long double& Value)
 {
     String S = Display();
     const Char Thousand = FormatSettings.ThousandSeparator;
     std::erase(S, Thousand);
-    return StrToFloat(S);
+    double V = 0;
+    if (!TryStrToFloat(S, V))
+        return false;
+    Value = V;
+    return true;
 }
 
 void TLumCalculatorDropdown::ZeroIfEmptyOrError()
@@ -71,11 +75,8 @@ double TLumCalculatorDropdown::GetValue()
 {
     if (Display().empty())
         SetDisplay(u"0");
-    try {
-        return double(ReadDisplay());
-    } catch (const EConvertError&) {
-        return 0;
-    }
+    long double V = 0;
+    return ReadDisplay(V) ? double(V) : 0;
 }
 
 void TLumCalculatorDropdown::SetValue(double Value) { SetDisplay(FloatToStr(Value)); }
@@ -92,52 +93,56 @@ void TLumCalculatorDropdown::SetShowThousandSeparator(bool Value)
 
 // ---- arithmetic ----
 
-void TLumCalculatorDropdown::Calculate()
+bool TLumCalculatorDropdown::Calculate()
 {
     ZeroIfEmptyOrError();
-    const long double X = ReadDisplay();  // a display that does not convert abandons the step
-    try {
-        switch (FPrevop) {
-        case opAdd: FPrevval += X; break;
-        case opMultiply: FPrevval *= X; break;
-        case opSubtract: FPrevval -= X; break;
-        case opDivide:
-            if (X == 0) {
-                FPrevval = 0;
-                SetDisplay(u"Error");
-                return;
-            }
-            FPrevval /= X;
-            break;
-        default: FPrevval = ReadDisplay(); break;
+    // A lone minus typed as a sign is no number yet: the step does nothing.
+    long double X = 0;
+    if (!ReadDisplay(X))
+        return false;
+    switch (FPrevop) {
+    case opAdd: FPrevval += X; break;
+    case opMultiply: FPrevval *= X; break;
+    case opSubtract: FPrevval -= X; break;
+    case opDivide:
+        if (X == 0) {
+            FPrevval = 0;
+            SetDisplay(u"Error");
+            return true;
         }
-    } catch (const Exception&) {
-        FPrevval = 0;
+        FPrevval /= X;
+        break;
+    default: FPrevval = X; break;
     }
     ShowNumber(FPrevval);
     FNewval = true;
+    return true;
 }
 
 void TLumCalculatorDropdown::ApplyOperator(int Op)
 {
-    Calculate();
-    FPrevop = Op;
+    if (Calculate())
+        FPrevop = Op;
 }
 
 void TLumCalculatorDropdown::CalcResult()
 {
-    Calculate();
+    if (!Calculate())
+        return;
     if (Display().empty())
         SetDisplay(u"0");
     FPrevop = opNone;
-    if (Display() != u"Error")
-        FPrevval = ReadDisplay();
+    long double X = 0;
+    if (Display() != u"Error" && ReadDisplay(X))
+        FPrevval = X;
 }
 
 void TLumCalculatorDropdown::Percent()
 {
     ZeroIfEmptyOrError();
-    SetDisplay(FloatToStr(double(FPrevval * ReadDisplay() / 100)));
+    long double X = 0;
+    if (ReadDisplay(X))
+        SetDisplay(FloatToStr(double(FPrevval * X / 100)));
 }
 
 // ---- the keypad ----
@@ -208,8 +213,13 @@ void TLumCalculatorDropdown::ButtonClick(TObject*, int Index)
         case 34: ShowNumber(FMVal); break;
         // The memory reads the display as the arithmetic does, so a grouped
         // display stores its number.
-        case 35: FMVal = ReadDisplay(); break;
-        case 36: FMVal += ReadDisplay(); break;
+        case 35:
+        case 36: {
+            long double X = 0;
+            if (ReadDisplay(X))
+                FMVal = Tag == 35 ? X : FMVal + X;
+            break;
+        }
         case 37: {
             const double V = GetFloatValue();
             if (V < 0)

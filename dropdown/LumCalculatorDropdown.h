@@ -48,14 +48,16 @@ public:
 private:
     void ButtonClick(TObject* Sender, int Index);
     // The display without prefix, suffix and thousand separators, converted
-    // with the locale's rules; raises the conversion error when it does not convert.
-    long double ReadDisplay();
+    // with the locale's rules; false when it is no number.
+    bool ReadDisplay(long double& Value);
     String Display() { return GetText(); }
     // Writes the display as it is, between prefix and suffix.
     void SetDisplay(const String& Value);
     void ShowNumber(long double Value) { SetFloatValue(double(Value)); }
     void ZeroIfEmptyOrError();
-    void Calculate();
+    // Applies the pending operator; false (nothing done) when the display
+    // is no number.
+    bool Calculate();
     void ApplyOperator(int Op);
     void Percent();
     void PlaceCaretAfterFirst();

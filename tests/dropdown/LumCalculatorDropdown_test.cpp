@@ -291,23 +291,27 @@ TEST_F(Calculator, StyleRows)
     EXPECT_EQ(Calc->GetButtonPanel()->GetButtonAppearance()->GetBorderColor(), B->GetBorderColor());
 }
 
-// A display that does not convert abandons the memory and arithmetic steps
-// and leaves the state as it was.
-TEST_F(Calculator, ALoneMinusAbandonsTheStep)
+// A lone minus typed as a sign is no number: the keys that would compute
+// with it do nothing, and no error reaches the user.
+TEST_F(Calculator, ALoneMinusMakesTheComputingKeysDoNothing)
 {
-    Open();
+    std::vector<String> Reported;
+    Application->OnException = [&](TObject*, const Exception& E) { Reported.push_back(E.GetMessage()); };
     Run("4 MS + 3");
-    Calc->SetRawText(u"-");
-    TCustomButtonPanel* Pad = Calc->GetButtonPanel();
-    auto Click = [&](const String& Caption) {
-        for (int i = 0; i < Pad->GetButtons()->GetCount(); ++i)
-            if (Pad->GetButtons()->GetItem(i)->GetCaption() == Caption)
-                Pad->ButtonClick(i);
-    };
-    EXPECT_THROW(Click(u"M+"), EConvertError);
-    EXPECT_THROW(Click(u"="), EConvertError);
+    Calc->SetSelStart(0);
+    Calc->SetRawText(u"");
+    Run("'-");
+    ASSERT_EQ(Display(), "-");
+    Run("'= '+ '* '/ '%");
+    Open();
+    Run("= + % M+ MS");
+    EXPECT_TRUE(Reported.empty());
     EXPECT_DOUBLE_EQ(Calc->GetMemory(), 4);
     EXPECT_DOUBLE_EQ(Calc->GetAccumulator(), 4);
     EXPECT_EQ(Display(), "-");
-    EXPECT_DOUBLE_EQ(Calc->GetValue(), 0);
+    // The pending add is still the one before the minus.
+    Calc->SetRawText(u"2");
+    Run("=");
+    EXPECT_EQ(Display(), "6.00");
+    Application->OnException = nullptr;
 }
