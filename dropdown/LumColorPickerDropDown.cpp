@@ -214,6 +214,7 @@ void TLumColorPickerDropDown::CopyColorsToSelector()
 {
     if (!FItemSelector)
         return;
+    const TSelectorUpdate Filling(FItemSelector);
     TSelectorItems* Items = FItemSelector->GetItems();
     Items->Clear();
     for (TColorItem* Entry : *FColors) {
@@ -229,15 +230,18 @@ void TLumColorPickerDropDown::ConfigureListSelector()
     if (!FItemSelector)
         return;
     FItemSelector->OnItemSelect = nullptr;
-    FItemSelector->SetColumns(FColumns);
-    FItemSelector->SetImages(GetImages());
-    FItemSelector->SetItemLayout(FLayout);
-    FItemSelector->SetColor(GetDropDownColor());
-    CopyColorsToSelector();
-    FItemSelector->SetColorBoxHeight(FColorBoxHeight);
-    FItemSelector->SetColorBoxWidth(FColorBoxWidth);
-    FItemSelector->SetItemAppearance(FItemAppearance.get());
-    FItemSelector->UpdateSelectorPanel();
+    {
+        const TSelectorUpdate Filling(FItemSelector);
+        FItemSelector->SetColumns(FColumns);
+        FItemSelector->SetImages(GetImages());
+        FItemSelector->SetItemLayout(FLayout);
+        FItemSelector->SetColor(GetDropDownColor());
+        CopyColorsToSelector();
+        FItemSelector->SetColorBoxHeight(FColorBoxHeight);
+        FItemSelector->SetColorBoxWidth(FColorBoxWidth);
+        FItemSelector->SetItemAppearance(FItemAppearance.get());
+        FItemSelector->UpdateSelectorPanel();
+    }
     FItemSelector->SetItemIndex(FItemIndex);
     FItemSelector->OnItemSelect = [this](TObject* Sender) { ListItemSelected(Sender); };
     FItemSelector->SetShowHint(GetShowHint());

@@ -385,20 +385,23 @@ void TLumDetailDropDown::UpdateSelector()
     if (!FItemSelector)
         return;
     FItemSelector->OnItemSelect = nullptr;
-    FItemSelector->SetColumns(1);
-    FItemSelector->SetImages(GetImages());
-    FItemSelector->SetItemLayout(FLayout);
-    FItemSelector->SetColor(GetDropDownColor());
-    FItemSelector->SetItemAppearance(FItemAppearance.get());
-    TSelectorItems* List = FItemSelector->GetItems();
-    List->Clear();
-    for (TDetailItem* Item : *FItems) {
-        TSelectorItem* Entry = List->Add();
-        Entry->SetCaption(Item->GetCaption());
-        Entry->SetImage(Item->GetImage());
-        Entry->SetImageIndex(Item->GetImageIndex());
+    {
+        const TSelectorUpdate Filling(FItemSelector);
+        FItemSelector->SetColumns(1);
+        FItemSelector->SetImages(GetImages());
+        FItemSelector->SetItemLayout(FLayout);
+        FItemSelector->SetColor(GetDropDownColor());
+        FItemSelector->SetItemAppearance(FItemAppearance.get());
+        TSelectorItems* List = FItemSelector->GetItems();
+        List->Clear();
+        for (TDetailItem* Item : *FItems) {
+            TSelectorItem* Entry = List->Add();
+            Entry->SetCaption(Item->GetCaption());
+            Entry->SetImage(Item->GetImage());
+            Entry->SetImageIndex(Item->GetImageIndex());
+        }
+        FItemSelector->UpdateSelectorPanel();
     }
-    FItemSelector->UpdateSelectorPanel();
     FItemSelector->SetItemIndex(FItemIndex);
     FItemSelector->OnItemSelect = [this](TObject* Sender) { ItemSelectorSelect(Sender); };
 }

@@ -239,21 +239,24 @@ void TLumImagePickerDropDown::SyncSelector()
         return;
     TLumCustomItemSelector* S = FItemSelector;
     S->OnItemSelect = nullptr;
-    S->SetColumns(FColumns);
-    S->SetImages(GetImages());
-    S->SetItemLayout(FLayout);
-    S->SetColor(GetDropDownColor());
-    S->SetItemAppearance(FItemAppearance.get());
-    TSelectorItems* Items = S->GetItems();
-    Items->Clear();
-    for (TImageItem* Entry : *FItems) {
-        TSelectorItem* Item = Items->Add();
-        Item->SetCaption(Entry->GetCaption());
-        Item->SetImage(Entry->GetImage());
-        Item->SetImageIndex(Entry->GetImageIndex());
-        Item->SetHint(Entry->GetHint());
+    {
+        const TSelectorUpdate Filling(S);
+        S->SetColumns(FColumns);
+        S->SetImages(GetImages());
+        S->SetItemLayout(FLayout);
+        S->SetColor(GetDropDownColor());
+        S->SetItemAppearance(FItemAppearance.get());
+        TSelectorItems* Items = S->GetItems();
+        Items->Clear();
+        for (TImageItem* Entry : *FItems) {
+            TSelectorItem* Item = Items->Add();
+            Item->SetCaption(Entry->GetCaption());
+            Item->SetImage(Entry->GetImage());
+            Item->SetImageIndex(Entry->GetImageIndex());
+            Item->SetHint(Entry->GetHint());
+        }
+        S->UpdateSelectorPanel();
     }
-    S->UpdateSelectorPanel();
     S->SetItemIndex(FItemIndex);
     S->OnItemSelect = [this](TObject* Sender) { SelectorItemSelect(Sender); };
     S->SetShowHint(GetShowHint());

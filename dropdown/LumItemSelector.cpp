@@ -1,6 +1,7 @@
 #include "dropdown/LumItemSelector.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dropdown/LumDropDownRoutines.h"
 #include "grid/core/GridPainters.h"
@@ -40,7 +41,11 @@ TSelectorItem::~TSelectorItem() = default;
 void TSelectorItem::Changed()
 {
     auto* Items = dynamic_cast<TSelectorItems*>(GetCollection());
-    if (Items && Items->OnChange)
+    if (!Items)
+        return;
+    if (Items->GetUpdateCount() > 0)
+        Items->FChangeHeld = true;
+    else if (Items->OnChange)
         Items->OnChange(Items);
 }
 
@@ -92,6 +97,13 @@ void TSelectorItem::Assign(TPersistent* Source)
 TSelectorItems::TSelectorItems(TPersistent* AOwner)
     : TLumOwnedCollection<TSelectorItem>(AOwner)
 {
+}
+
+void TSelectorItems::EndUpdate()
+{
+    TLumOwnedCollection<TSelectorItem>::EndUpdate();
+    if (GetUpdateCount() == 0 && std::exchange(FChangeHeld, false) && OnChange)
+        OnChange(this);
 }
 
 // ---- TItemAppearance ----
@@ -712,8 +724,19 @@ void TLumCustomItemSelector::ItemsChanged(TObject*) { UpdateSelectorPanel(); }
 
 void TLumCustomItemSelector::UpdateSelectorPanel()
 {
+    // Every caption is measured in a layout: one per fill, not per item.
+    if (FUpdateCount > 0) {
+        FArrangeHeld = true;
+        return;
+    }
     if (FItemSelectorPanel)
         FItemSelectorPanel->ArrangeItems();
+}
+
+void TLumCustomItemSelector::EndUpdate()
+{
+    if (FUpdateCount > 0 && --FUpdateCount == 0 && std::exchange(FArrangeHeld, false))
+        UpdateSelectorPanel();
 }
 
 void TLumCustomItemSelector::SetSelectorType(TSelectorType Value)

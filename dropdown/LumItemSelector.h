@@ -73,7 +73,14 @@ public:
 
     // Fired when an item's caption, colour or image index changes (adding
     // and removing items fire nothing: hosts re-arrange after filling).
+    // Inside BeginUpdate/EndUpdate the changes are held and fired once at
+    // the outermost EndUpdate.
     TNotifyEvent OnChange;
+    void EndUpdate() override;
+
+private:
+    friend class TSelectorItem;
+    bool FChangeHeld { false };
 };
 
 // The hot and selected looks of the selector's items.
@@ -218,8 +225,12 @@ public:
     explicit TLumCustomItemSelector(TComponent* AOwner = nullptr);
     ~TLumCustomItemSelector() override;
 
-    // Re-lays the items out; hosts call it after filling Items.
+    // Re-lays the items out; hosts call it after filling Items. Inside
+    // BeginUpdate/EndUpdate it is held and done once at the outermost
+    // EndUpdate, so a fill with its setters lays the items out once.
     void UpdateSelectorPanel();
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
     void SelectFirst();
     void SelectLast();
     void SelectNext();
@@ -281,4 +292,27 @@ private:
     TCustomImageList* FImages { nullptr };
     TCustomItemSelector* FItemSelectorPanel { nullptr };
     std::unique_ptr<TItemAppearance> FItemAppearance;
+    int FUpdateCount { 0 };
+    bool FArrangeHeld { false };
+};
+
+// Holds a selector's layout for a scope: the hosts fill it in one.
+class TSelectorUpdate {
+public:
+    explicit TSelectorUpdate(TLumCustomItemSelector* Selector)
+        : FSelector(Selector)
+    {
+        if (FSelector)
+            FSelector->BeginUpdate();
+    }
+    ~TSelectorUpdate()
+    {
+        if (FSelector)
+            FSelector->EndUpdate();
+    }
+    TSelectorUpdate(const TSelectorUpdate&) = delete;
+    TSelectorUpdate& operator=(const TSelectorUpdate&) = delete;
+
+private:
+    TLumCustomItemSelector* FSelector;
 };

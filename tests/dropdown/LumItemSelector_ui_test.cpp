@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include "dropdown/LumColorPickerDropDown.h"
+#include "dropdown/LumDetailDropDown.h"
+#include "dropdown/LumImagePickerDropDown.h"
 #include "dropdown/LumItemSelector.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
@@ -112,4 +116,90 @@ TEST_F(ItemSelectorForm, PlainCaptionStartsAtTheInnerMarginVerticallyCentred)
     const int Above = Top - R.Top, Below = R.Bottom - 1 - Bottom;
     EXPECT_GT(Above, 15);
     EXPECT_NEAR(Above, Below, 8);
+}
+
+// Filling a selector lays its items out once for the fill, not once for
+// every caption, colour or image set on the way.
+TEST_F(ItemSelectorForm, AFillLaysTheItemsOutOnce)
+{
+    int Layouts = 0;
+    S->OnItemSize = [&](TObject*, TSize& Size) {
+        ++Layouts;
+        Size = TSize(60, 20);
+    };
+    S->GetItems()->BeginUpdate();
+    for (int i = 0; i < 100; ++i) {
+        TSelectorItem* Item = S->GetItems()->Add();
+        Item->SetCaption(u"Item " + IntToStr(i));
+        Item->SetColor(clRed);
+        Item->SetImageIndex(i);
+    }
+    S->GetItems()->EndUpdate();
+    EXPECT_EQ(Layouts, 1);
+    EXPECT_EQ(ItemRect(99), TRect(2, 2 + 99 * 20, 62, 2 + 100 * 20));
+    // Outside a fill a change lays the items out at once.
+    S->GetItems()->GetItem(5)->SetCaption(u"Five");
+    EXPECT_EQ(Layouts, 2);
+}
+
+// The drop-downs that show a selector fill it at every opening: the items
+// are laid out a few times for the opening, not once per item.
+TEST(ItemSelectorHosts, OpeningLaysTheItemsOutAFewTimes)
+{
+    THeadlessSession Session;
+    InstallDeviceContextFactory();
+    TForm Form(nullptr);
+    Form.SetPosition(poDesigned);
+    Form.SetBounds(100, 100, 400, 300);
+    auto* Images = new TLumImagePickerDropDown(&Form);
+    auto* Colors = new TLumColorPickerDropDown(&Form);
+    auto* Details = new TLumDetailDropDown(&Form);
+    constexpr int N = 100;
+    for (int i = 0; i < N; ++i) {
+        Images->GetItems()->Add()->SetCaption(u"Picture " + IntToStr(i));
+        TColorItem* C = Colors->GetColors()->Add();
+        C->SetCaption(u"Colour " + IntToStr(i));
+        C->SetColor(TColor(i));
+        Details->GetItems()->Add()->SetCaption(u"Detail " + IntToStr(i));
+    }
+    int Top = 10;
+    for (TLumCustomDropDown* D : { static_cast<TLumCustomDropDown*>(Images), static_cast<TLumCustomDropDown*>(Colors),
+             static_cast<TLumCustomDropDown*>(Details) }) {
+        D->SetParent(&Form);
+        D->SetBounds(10, Top, 150, 21);
+        Top += 30;
+    }
+    Form.Show();
+    Application->ProcessMessages();
+    // The selectors come with the windows.
+    struct Host {
+        const char* Name;
+        TLumCustomDropDown* DropDown;
+        TLumCustomItemSelector* Selector;
+    };
+    const Host Hosts[] = {
+        { "image picker", Images, Images->GetItemSelector() },
+        { "colour picker", Colors, Colors->GetItemSelector() },
+        { "detail drop-down", Details, Details->GetItemSelector() },
+    };
+    for (const Host& H : Hosts) {
+        SCOPED_TRACE(H.Name);
+        ASSERT_NE(H.Selector, nullptr);
+        int Layouts = 0;
+        TItemSizeEvent Own = H.Selector->OnItemSize;
+        H.Selector->OnItemSize = [&](TObject* Sender, TSize& Size) {
+            ++Layouts;
+            Size = TSize(120, 18);
+            if (Own)
+                Own(Sender, Size);
+        };
+        H.DropDown->ShowDropDown();
+        Application->ProcessMessages();
+        ASSERT_TRUE(H.DropDown->GetDroppedDown());
+        EXPECT_EQ(H.Selector->GetItems()->GetCount(), N);
+        // One layout per item would be hundreds.
+        EXPECT_LT(Layouts, 10);
+        H.DropDown->HideDropDown(true);
+        Application->ProcessMessages();
+    }
 }
