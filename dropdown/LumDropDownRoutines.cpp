@@ -147,15 +147,25 @@ void TruncateText(TCanvas* Canvas, const String& Text, int MaxWidth, String& Res
     Result = Text;
     if (Canvas->TextWidth(Text) <= MaxWidth)
         return;
-    for (size_t Cut = 1; Cut < Text.size(); ++Cut) {
-        String Candidate = Text.substr(0, Text.size() - Cut);
-        if (Ellipsis)
-            Candidate += u"...";
-        if (Canvas->TextWidth(Candidate) < MaxWidth) {
-            Result = Candidate;
-            return;
+    auto Cut = [&](int Keep) { return Text.substr(0, std::size_t(Keep)) + (Ellipsis ? u"..." : u""); };
+    const int Keep = LongestFitting(1, int(Text.size()) - 1, [&](int k) { return Canvas->TextWidth(Cut(k)) < MaxWidth; });
+    if (Keep >= 0)
+        Result = Cut(Keep);
+}
+
+int LongestFitting(int Least, int Most, const std::function<bool(int)>& Fits)
+{
+    int Found = -1;
+    while (Least <= Most) {
+        const int Mid = Least + (Most - Least) / 2;
+        if (Fits(Mid)) {
+            Found = Mid;
+            Least = Mid + 1;
+        } else {
+            Most = Mid - 1;
         }
     }
+    return Found;
 }
 
 void DrawHTMLCaption(TCanvas* Canvas, const String& Text, const TRect& R, TSize& Size, float Scale, HWND Window,

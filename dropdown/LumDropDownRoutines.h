@@ -2,6 +2,7 @@
 // Small drawing, measuring and text routines the drop-down base control, its
 // header and footer, the item selectors and the editors share.
 
+#include <functional>
 #include <optional>
 
 #include "grid/core/LumDropDownAppearance.h"
@@ -68,6 +69,11 @@ TSize TextExtent(TCanvas* Canvas, const String& Text);
 // Result is Text cut from the end (with "..." when Ellipsis) until it is
 // narrower than MaxWidth; the full text when nothing fits.
 void TruncateText(TCanvas* Canvas, const String& Text, int MaxWidth, String& Result, bool Ellipsis);
+// The largest length in [Least, Most] for which Fits holds, or -1. Fits must
+// hold for the short lengths and fail from some length on (as the width of
+// a text's beginning grows with it): the length is found by halving, so a
+// long text is measured a few dozen times, not once per character.
+int LongestFitting(int Least, int Most, const std::function<bool(int)>& Fits);
 // Lays mini-HTML out in R; paints only when Paint. Size receives the laid-out size.
 // A line too wide for R ends with an ellipsis, or with Wrap goes on to the next line.
 void DrawHTMLCaption(TCanvas* Canvas, const String& Text, const TRect& R, TSize& Size, float Scale, HWND Window,

@@ -1,6 +1,7 @@
 #include "dropdown/LumMemoDropDown.h"
 
 #include "dropdown/LumDropDownForm.h"
+#include "dropdown/LumDropDownRoutines.h"
 #include "grid/core/LumDropDownAppearance.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/StringList.h"
@@ -160,13 +161,11 @@ void TLumMemoDropDown::ShowFirstLine()
                 if (FMemoText->GetCount() > 1)
                     Shown += u"...";
             } else {
-                for (std::size_t Keep = Shown.size(); Keep-- > 0;) {
-                    const String Cut = Shown.substr(0, Keep) + u"...";
-                    if (Width(Cut) < Area) {
-                        Shown = Cut;
-                        break;
-                    }
-                }
+                auto Cut = [&](int Keep) { return Shown.substr(0, std::size_t(Keep)) + u"..."; };
+                const int Keep
+                    = LumDropDown::LongestFitting(0, int(Shown.size()) - 1, [&](int k) { return Width(Cut(k)) < Area; });
+                if (Keep >= 0)
+                    Shown = Cut(Keep);
             }
             SelectObject(DC, Old);
             ReleaseDC(nullptr, DC);

@@ -113,6 +113,32 @@ TEST(LumDropDownRoutines, TextMeasuring)
     EXPECT_EQ(result, text);
 }
 
+// The cut of a long text is found by halving: a few dozen measurements for
+// a line of 100,000 characters, not one per character.
+TEST(LumDropDownRoutines, LongestFittingHalves)
+{
+    struct Case {
+        int Least, Most, Limit, Expected;
+    };
+    const Case Cases[] = {
+        { 0, 99999, 61234, 61234 },  // fits up to the limit
+        { 0, 99999, 100000, 99999 }, // everything fits
+        { 1, 99999, 0, -1 },         // nothing fits
+        { 0, 0, 0, 0 },
+        { 5, 4, 10, -1 },            // an empty range
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Limit);
+        int Calls = 0;
+        EXPECT_EQ(LongestFitting(C.Least, C.Most, [&](int k) {
+            ++Calls;
+            return k <= C.Limit;
+        }),
+            C.Expected);
+        EXPECT_LE(Calls, 18);
+    }
+}
+
 TEST(LumDropDownRoutines, SystemAndScale)
 {
     auto version = GetWindowsVersion();
