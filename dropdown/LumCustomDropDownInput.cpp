@@ -7,6 +7,7 @@
 #include "dropdown/LumCustomDropDown.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Caret.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 
@@ -314,7 +315,8 @@ bool TLumCustomDropDown::InputMessage(TMessage& Message)
             TInputHost Host(*this);
             LumDropDown::TDropDownInput(S, Host).SetFocusRules();
         } else {
-            // The highlight of the focused text covers the caret.
+            // Nothing is typed here: no caret, and the focused look is drawn.
+            HideCaret(GetHandle());
             Invalidate();
         }
         return true;

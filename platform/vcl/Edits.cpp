@@ -10,6 +10,7 @@
 #include "platform/vcl/HintWindow.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Caret.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 
@@ -949,7 +950,7 @@ void TCustomEdit::PaintWindow(HDC DC)
         for (int r = m_topRow; r < rows && r < m_topRow + visible; ++r)
             PaintRow(DC, RowAt(r), fr.Top + (r - m_topRow) * lh, fr);
     }
-    if (Focused() && GetSelLength() == 0) {
+    if (Focused() && GetSelLength() == 0 && !CaretHidden(GetHandle())) {
         const TPoint p = PosFromChar(m_caret);
         FillSolid(DC, TRect(p.X, p.Y, p.X + 1, p.Y + lh), ControlColorToRGB(this, textColor, seFont));
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/rtl/Clock.h"
+#include "platform/win/Caret.h"
 #include "platform/win/System.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowManager.h"
@@ -433,6 +434,7 @@ HWND SetFocus(HWND hwnd)
     }
     const HWND previous = s.focus;
     s.focus = hwnd;
+    s.caretHidden = nullptr;
     if (previous && Find(previous))
         SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (s.focus != hwnd || !Find(hwnd))
@@ -444,6 +446,34 @@ HWND SetFocus(HWND hwnd)
 HWND GetFocus()
 {
     return State().focus;
+}
+
+bool HideCaret(HWND hwnd)
+{
+    auto& s = State();
+    if (!hwnd)
+        hwnd = s.focus;
+    if (!hwnd || hwnd != s.focus)
+        return false;
+    s.caretHidden = hwnd;
+    return true;
+}
+
+bool ShowCaret(HWND hwnd)
+{
+    auto& s = State();
+    if (!hwnd)
+        hwnd = s.focus;
+    if (!hwnd || hwnd != s.caretHidden)
+        return false;
+    s.caretHidden = nullptr;
+    return true;
+}
+
+bool CaretHidden(HWND hwnd)
+{
+    const auto& s = State();
+    return hwnd && hwnd == s.focus && hwnd == s.caretHidden;
 }
 
 HWND GetActiveWindow()

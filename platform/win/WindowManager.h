@@ -95,6 +95,9 @@ struct TState {
     bool quit { false };
     int quitCode { 0 };
     HWND focus { nullptr };
+    // The focus window whose caret HideCaret hid, until ShowCaret or the
+    // focus moves.
+    HWND caretHidden { nullptr };
     HWND active { nullptr };
     HWND capture { nullptr };
     HCURSOR cursor { nullptr };
