@@ -216,7 +216,10 @@ void TLumDropDownSpeedButton::PaintButton()
     TCanvas* Canvas = GetCanvas();
     if (TLumCustomDropDown* Edit = DropDown())
         Canvas->GetFont()->Assign(Edit->GetFont());
-    const bool Pressed = IsDown();
+    // The theme's state follows "down" (latched too); the face's offset and
+    // flat edge follow "pressed" (exactly down, also after SetUp).
+    const bool Down = IsDown();
+    const bool Pressed = IsPressed();
     TBitmap* Glyph = GetGlyph();
     const bool HasGlyph = Glyph && !Glyph->GetEmpty();
     String Caption = GetCaption();
@@ -225,7 +228,7 @@ void TLumDropDownSpeedButton::PaintButton()
         Canvas->FillRect(TRect(0, 0, GetWidth(), GetHeight()));
         if (HTHEME Theme = OpenThemeData(GetParent()->GetHandle(), u"button")) {
             RECT Rc { 0, 0, GetWidth() + 1, GetHeight() + 1 };
-            const int State = !GetEnabled() ? 4 : Pressed ? 3 : FHot ? 2 : 1;
+            const int State = !GetEnabled() ? 4 : Down ? 3 : FHot ? 2 : 1;
             DrawThemeBackground(Theme, Canvas->GetHandle(), BP_PUSHBUTTON, State, &Rc, nullptr);
             CloseThemeData(Theme);
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "dropdown/LumDropDown.h"
 #include "platform/gdi/Gdi.h"
@@ -339,4 +340,69 @@ TEST_F(EditOnForm, OnlyALeftReleaseFocusesAndClicks)
     Application->ProcessMessages();
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(Edit->Focused());
+}
+
+// A flat push-style button shows the pressed edge and offset only while it
+// is exactly down: a latched (exclusive) button looks up, and one set up
+// still looks pressed while the mouse holds it.
+TEST_F(EditOnForm, AFlatButtonLooksPressedOnlyWhileExactlyDown)
+{
+    auto* B = new TLumDropDownSpeedButton(Form.get());
+    B->SetParent(Form.get());
+    B->SetBounds(250, 40, 40, 24);
+    B->SetButtonStyle(bsButton);
+    B->SetFlat(true);
+    B->SetCaption(u"X");
+    auto Image = [&] {
+        Application->ProcessMessages();
+        std::vector<TColor> Pixels;
+        for (int y = 0; y < B->GetHeight(); ++y)
+            for (int x = 0; x < B->GetWidth(); ++x)
+                Pixels.push_back(Rgb(Headless::ScreenPixel(B->ClientToScreen({ x, y }))));
+        return Pixels;
+    };
+    const auto Up = Image();
+    const TPoint Centre = B->ClientToScreen({ 20, 12 });
+    Headless::MouseDown(Centre);
+    Application->ProcessMessages();
+    ASSERT_EQ(B->GetState(), bsDown);
+    const auto Pressed = Image();
+    EXPECT_NE(Pressed, Up);
+    B->SetUp();
+    B->Invalidate();
+    EXPECT_EQ(Image(), Pressed);
+    Headless::MouseUp(Centre);
+    Application->ProcessMessages();
+
+    auto* Latched = new TLumDropDownSpeedButton(Form.get());
+    Latched->SetParent(Form.get());
+    Latched->SetBounds(250, 40, 40, 24);
+    Latched->SetButtonStyle(bsButton);
+    Latched->SetFlat(true);
+    Latched->SetCaption(u"X");
+    Latched->SetGroupIndex(1);
+    Latched->SetDown(true);
+    ASSERT_EQ(Latched->GetState(), bsExclusive);
+    B->SetVisible(false);
+    B = Latched;
+    EXPECT_EQ(Image(), Up);
+}
+
+// Focusing an edit that cannot be typed into shows no caret; a typeable
+// one shows it.
+TEST_F(EditOnForm, NoCaretInAnEditThatCannotBeTyped)
+{
+    Edit->SetFocusDraw(false);
+    for (bool Typeable : { false, true }) {
+        SCOPED_TRACE(Typeable);
+        Other->SetFocus();
+        Edit->SetEditorEnabled(Typeable);
+        Edit->SetFocus();
+        Edit->Invalidate();
+        const int Caret = ClientPixels(ColorToRGB(clWindowText));
+        if (Typeable)
+            EXPECT_GT(Caret, 5);
+        else
+            EXPECT_EQ(Caret, 0);
+    }
 }
