@@ -74,6 +74,28 @@ TEST_F(Balloon, WithoutSettingsARedBalloonRightOfTheControl)
     EXPECT_GT(WhitePixels(), 10);                 // white text
 }
 
+// Beside the pointer the form shows through, graphic controls on it
+// included, whether or not the form paints double-buffered.
+TEST_F(Balloon, GraphicControlsUnderTheCornersShowThrough)
+{
+    auto* Mark = new TShape(Form.get());
+    Mark->SetParent(Form.get());
+    Mark->GetBrush()->SetColor(clLime);
+    Mark->GetPen()->SetColor(clLime);
+    for (bool Buffered : { false, true }) {
+        SCOPED_TRACE(Buffered);
+        Form->SetDoubleBuffered(Buffered);
+        Tip->Show(Edit, nullptr);
+        ASSERT_TRUE(Tip->GetVisible());
+        Mark->SetBounds(Tip->GetLeft() - 5, Tip->GetTop() - 5, 20, Tip->GetHeight() + 10);
+        Tip->Invalidate();
+        EXPECT_EQ(At(2, 1), clLime);
+        EXPECT_EQ(At(2, Tip->GetHeight() - 2), clLime);
+        EXPECT_EQ(At(2, Tip->GetHeight() / 2), clRed);
+        EXPECT_EQ(Form->GetDoubleBuffered(), Buffered);
+    }
+}
+
 TEST_F(Balloon, SizesFollowTheText)
 {
     TLumToolTip Look;
