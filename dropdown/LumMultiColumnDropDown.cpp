@@ -1,8 +1,11 @@
 #include "dropdown/LumMultiColumnDropDown.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "dropdown/DropDownRowList.h"
 #include "dropdown/DropDownStyleRows.h"
+#include "dropdown/LumDropDownRoutines.h"
 #include "dropdown/LumDropDownForm.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -24,18 +27,7 @@ QT_PUBLISHED(TLumMultiColumnDropDown, QT_PROP(ColumnSizing), QT_PROP(LookupColum
     QT_PROP(ColumnSizeWithDropDown), QT_PROP_T(SelectionTextColor, u"TColor"), QT_PROP(DropDownRowHeight),
     QT_PROP(CaseSensitive), QT_PROP(HoverSelect), QT_PROP(LookupIncr), QT_EVENT(OnSelect))
 
-namespace {
-
-struct TFlagGuard {
-    bool& Flag;
-    bool Saved;
-    TFlagGuard(bool& F, bool Value) : Flag(F), Saved(F) { Flag = Value; }
-    ~TFlagGuard() { Flag = Saved; }
-};
-
-bool StartsWith(const String& S, const String& Prefix) { return S.compare(0, Prefix.size(), Prefix) == 0; }
-
-} // namespace
+using LumDropDown::TFlagGuard;
 
 // ---- columns and items ----
 
@@ -162,15 +154,9 @@ String TLumMultiColumnDropDown::LookupText(int Index) const
     return FItems->GetItem(Index)->Line(FLookupColumn);
 }
 
-String TLumMultiColumnDropDown::Cased(const String& S) const { return FCaseSensitive ? S : AnsiUpperCase(S); }
-
 void TLumMultiColumnDropDown::RebuildLookupList()
 {
-    if (FLookupColumn < 0 || FItems->GetCount() == 0)
-        return;
-    FLookupItems->Clear();
-    for (int i = 0; i < FItems->GetCount(); ++i)
-        FLookupItems->Add(LookupText(i));
+    dropdownrows::FillLookupLines(FLookupItems.get(), FItems.get(), FLookupColumn);
 }
 
 void TLumMultiColumnDropDown::SetLookupColumn(int Value)
@@ -207,15 +193,14 @@ void TLumMultiColumnDropDown::Step(int Index)
 
 void TLumMultiColumnDropDown::SelectFirst() { Step(0); }
 void TLumMultiColumnDropDown::SelectLast() { Step(FItems->GetCount() - 1); }
-void TLumMultiColumnDropDown::SelectNext() { Step(FItemIndex < 0 ? 0 : FItemIndex + 1); }
-void TLumMultiColumnDropDown::SelectPrevious() { Step(FItemIndex < 0 ? 0 : FItemIndex - 1); }
+void TLumMultiColumnDropDown::SelectNext() { Step(dropdownrows::StepIndex(FItemIndex, FItems->GetCount(), 1)); }
+void TLumMultiColumnDropDown::SelectPrevious() { Step(dropdownrows::StepIndex(FItemIndex, FItems->GetCount(), -1)); }
+void TLumMultiColumnDropDown::SelectNextPage() { Step(dropdownrows::StepIndex(FItemIndex, FItems->GetCount(), 10)); }
 
-void TLumMultiColumnDropDown::SelectNextPage()
+void TLumMultiColumnDropDown::SelectPreviousPage()
 {
-    Step(FItemIndex < 0 ? 0 : std::min(FItemIndex + 10, FItems->GetCount() - 1));
+    Step(dropdownrows::StepIndex(FItemIndex, FItems->GetCount(), -10));
 }
-
-void TLumMultiColumnDropDown::SelectPreviousPage() { Step(FItemIndex < 0 ? 0 : std::max(FItemIndex - 10, 0)); }
 
 // ---- the window ----
 
@@ -242,29 +227,16 @@ void TLumMultiColumnDropDown::PlaceDropDownControl()
 void TLumMultiColumnDropDown::UpdateDropDownSize()
 {
     TLumCustomDropDown::UpdateDropDownSize();
-    TDropDownForm* Form = GetDropDownForm();
-    if (!FDropDownAutoWidth || !Form || !FLumColGrid)
-        return;
-    FLumColGrid->SetAlign(alNone);
-    const int W = FLumColGrid->GetTotalWidth();
-    FLumColGrid->SetWidth(W);
-    Form->SetWidth(W + 2 * GetDropDownBorderWidth());
-    FLumColGrid->SetAlign(alClient);
+    if (FDropDownAutoWidth && GetDropDownForm() && FLumColGrid)
+        dropdownrows::FitWindowWidth(this, FLumColGrid, FLumColGrid->GetTotalWidth());
 }
 
 void TLumMultiColumnDropDown::AdjustDropDownHeight(int& Height)
 {
-    // A row height of 0 gives no whole rows to count: the height stays.
-    if (GetDropDownSizeable() || FDropDownRowHeight <= 0)
-        return;
-    int Strips = 0;
-    if (GetDropDownHeader()->GetVisible())
-        Strips += GetDropDownHeader()->GetHeight();
-    if (GetDropDownFooter()->GetVisible())
-        Strips += GetDropDownFooter()->GetHeight();
-    const int h = Height - Strips;
-    const int Rows = std::max(0, (h - FHeaderHeight - 2) / FDropDownRowHeight);
-    Height = Strips + FHeaderHeight + Rows * FDropDownRowHeight + 2;
+    // A window the user sizes keeps the height it was given.
+    if (!GetDropDownSizeable())
+        Height = dropdownrows::WholeRowsHeight(
+            Height, dropdownrows::StripsHeight(this), FHeaderHeight, FDropDownRowHeight, 2);
 }
 
 void TLumMultiColumnDropDown::BeforeDropDown()
@@ -331,30 +303,10 @@ void TLumMultiColumnDropDown::SizeColumns()
 {
     if (!FColumnSizeWithDropDown || !FLumColGrid || !GetDropDownForm())
         return;
-    FLumColGrid->SetScrollBars(ssVertical);
-    const int n = FColumns->GetCount();
-    if (n == 0)
-        return;
-    int Total = 1;
-    for (int i = 0; i < n; ++i)
-        Total += FColumns->GetItem(i)->GetWidth();
-    int Avail = GetDropDownForm()->GetWidth();
-    if (!FLumColGrid->AllRowsVisible())
-        Avail -= GetSystemMetrics(SM_CXVSCROLL);
-    const double Ratio = double(Avail) / Total;
-    double Carry = 0;
-    for (int i = 0; i < FLumColGrid->GetColCount() && i < n; ++i) {
-        const double Scaled = FColumns->GetItem(i)->GetWidth() * Ratio;
-        const double Exact = Scaled + Carry;
-        const int w = int(RoundHalfEven(Scaled));
-        Carry = Exact - w;
-        if (Carry > 1) {
-            FLumColGrid->SetColWidths(i, w + 1);
-            Carry -= 1;
-        } else {
-            FLumColGrid->SetColWidths(i, w);
-        }
-    }
+    std::vector<int> Widths;
+    for (TDropDownColumn* Column : *FColumns)
+        Widths.push_back(Column->GetWidth());
+    dropdownrows::SpreadColumns(FLumColGrid, Widths, GetDropDownForm()->GetWidth());
 }
 
 void TLumMultiColumnDropDown::DropDownResized()
@@ -446,6 +398,9 @@ void TLumMultiColumnDropDown::ControlKeyPress(Char& Key)
         FLookupEntry.clear();
         return;
     }
+    auto Find = [&](const String& Prefix) {
+        return dropdownrows::FindPrefix(FItems->GetCount(), Prefix, FCaseSensitive, [&](int i) { return LookupText(i); });
+    };
     int Found = -1;
     String Entry = FLookupEntry;
     bool SelectTail = true;
@@ -459,13 +414,6 @@ void TLumMultiColumnDropDown::ControlKeyPress(Char& Key)
         }
         SetSel(int(GetEditText().size()), int(GetEditText().size()));
     } else if (Key != 9) {
-        auto Find = [&](const String& Prefix) {
-            const String P = Cased(Prefix);
-            for (int i = 0; i < FItems->GetCount(); ++i)
-                if (StartsWith(Cased(LookupText(i)), P))
-                    return i;
-            return -1;
-        };
         Entry += Key;
         Found = Find(Entry);
         if (Found < 0) {
@@ -540,7 +488,9 @@ void TLumMultiColumnDropDown::KeyUp(WORD& Key, TShiftState Shift)
         return;
     const String Text = GetText();
     SetModifiedFlag(!Text.empty());
-    String Prefix, Typed;
+    // The typed part: the characters the incremental lookup gathered, or
+    // the text before the caret.
+    String Typed;
     if (FLookupIncr && Key > 31) {
         BYTE State[256] {};
         GetKeyboardState(State);
@@ -550,32 +500,24 @@ void TLumMultiColumnDropDown::KeyUp(WORD& Key, TShiftState Shift)
             FLookupStr += String(Chars, std::size_t(std::min(n, 2)));
         else
             FLookupStr.clear();
-        Prefix = Typed = FLookupStr;
+        Typed = FLookupStr;
     } else {
         FLookupStr.clear();
         const int Caret = std::clamp(GetSelStart(), 0, int(Text.size()));
-        Prefix = Typed = Text.substr(0, std::size_t(Caret));
+        Typed = Text.substr(0, std::size_t(Caret));
     }
-    Prefix = Cased(Prefix);
-    if (FLookupItems->GetCount() > 0 && !Prefix.empty()) {
-        for (int i = 0; i < FLookupItems->GetCount(); ++i) {
-            const String Entry = FLookupItems->GetStrings(i);
-            if (!StartsWith(Cased(Entry), Prefix))
-                continue;
-            // The whole rest of the entry: a cut one would name no item.
-            const String Completed = Text.substr(0, std::min(Prefix.size(), Text.size()))
-                + Entry.substr(std::min(Prefix.size(), Entry.size()));
-            SetText(Completed);
-            FItemIndex = FItemIdx = i;
-            FItemSel = int(Prefix.size());
-            FItemChange = true;
-            SetSel(int(Completed.size()), int(std::min(Prefix.size(), Completed.size())));
-            if (FLumColGrid && i + 1 < FLumColGrid->GetRowCount()) {
-                const TFlagGuard Quiet(FShowing, true);
-                FLumColGrid->SetRow(i + 1);
-            }
-            return;
+    const dropdownrows::TCompletion C = dropdownrows::Complete(FLookupItems.get(), Text, Typed, FCaseSensitive);
+    if (C.Index >= 0) {
+        SetText(C.Text);
+        FItemIndex = FItemIdx = C.Index;
+        FItemSel = int(Typed.size());
+        FItemChange = true;
+        SetSel(int(C.Text.size()), int(std::min(Typed.size(), C.Text.size())));
+        if (FLumColGrid && C.Index + 1 < FLumColGrid->GetRowCount()) {
+            const TFlagGuard Quiet(FShowing, true);
+            FLumColGrid->SetRow(C.Index + 1);
         }
+        return;
     }
     if (!Typed.empty()) {
         SetText(Typed);

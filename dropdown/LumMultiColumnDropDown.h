@@ -291,7 +291,6 @@ private:
     void ListSelect(TObject* Sender);
     // The open list's row for an item, scrolled into view.
     void ShowListRow(int Index);
-    String Cased(const String& S) const;
 
     bool FShowing { false };
     bool FColumnSizing { false };

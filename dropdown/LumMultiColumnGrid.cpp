@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "dropdown/LumMultiColumnDropDown.h"
+#include "dropdown/DropDownRowList.h"
 #include "dropdown/LumDropDownForm.h"
+#include "dropdown/LumMultiColumnDropDown.h"
 #include "grid/core/LumDropDownAppearance.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/vcl/ImgList.h"
@@ -21,20 +22,12 @@ QT_PUBLISHED(DOdoZedAvud)
 
 namespace {
 
-int TextWidth(TCanvas* Canvas, const String& Text)
-{
-    TRect R(0, 0, 0, 0);
-    String T = Text;
-    Canvas->TextRect(R, T, TTextFormat { tfCalcRect, tfSingleLine, tfNoPrefix });
-    return R.Width();
-}
+// The list's own text layout: tabs expanded, lines broken as an edit does.
+const TTextFormat WrapFormat { tfEditControl, tfExpandTabs };
 
 int WrappedHeight(TCanvas* Canvas, const String& Text, int Width)
 {
-    TRect R(0, 0, std::max(Width, 1), 0);
-    String T = Text;
-    Canvas->TextRect(R, T, TTextFormat { tfCalcRect, tfWordBreak, tfEditControl, tfNoPrefix, tfExpandTabs });
-    return R.Height();
+    return dropdownrows::WrappedTextHeight(Canvas, Text, Width, WrapFormat);
 }
 
 } // namespace
@@ -141,26 +134,17 @@ void DOdoZedAvud::AutoSizeColumn(int Index)
     if (Index < 0 || Index >= FColumns->GetCount() || !InDropDownWindow())
         return;
     TDropDownColumn* Column = FColumns->GetItem(Index);
-    if (!Column->GetAutoSize())
-        return;
     TDropDownItems* Items = FLumDropDown->GetItems();
-    if (Items->GetCount() == 0)
+    if (!Column->GetAutoSize() || Items->GetCount() == 0)
         return;
+    // The header counts too: the column is at least as wide as its title.
     TCanvas* Canvas = GetCanvas();
     Canvas->GetFont()->Assign(Column->GetFont());
-    int w = Column->GetHeader().empty() ? 0 : TextWidth(Canvas, Column->GetHeader()) + 6;
-    for (TDropDownItem* Item : *Items) {
-        int b = 0;
-        if (Column->GetColumnType() == ctImage && Item->GetImageIndex() >= 0 && FImages)
-            b = FImages->GetWidth() + 4;
-        const String Text = Item->Line(Index);
-        if (!Text.empty())
-            b += TextWidth(Canvas, Text) + 6;
-        w = std::max(w, b);
-    }
-    Column->SetWidth(w);
+    const int Header = Column->GetHeader().empty() ? 0 : dropdownrows::TextWidth(Canvas, Column->GetHeader()) + 6;
+    const int W = dropdownrows::ColumnContentWidth(Canvas, Column, Index, Items, Items->GetCount(), FImages, Header);
+    Column->SetWidth(W);
     if (Index < GetColCount())
-        SetColWidths(Index, w);
+        SetColWidths(Index, W);
 }
 
 void DOdoZedAvud::AutoSizeRows()
@@ -174,24 +158,10 @@ void DOdoZedAvud::AutoSizeRows()
         return;
     TDropDownItems* Items = FLumDropDown->GetItems();
     const int RowHeight = FLumDropDown->GetDropDownRowHeight();
-    TCanvas* Canvas = GetCanvas();
     for (int Row = 1; Row < GetRowCount() && Row - 1 < Items->GetCount(); ++Row) {
-        TDropDownItem* Item = Items->GetItem(Row - 1);
-        int h = 24;
-        for (int c = 0; c < FColumns->GetCount(); ++c) {
-            TDropDownColumn* Column = FColumns->GetItem(c);
-            if (!Column->GetWordwrap())
-                continue;
-            int b = 0;
-            if (Column->GetColumnType() == ctImage && Item->GetImageIndex() >= 0 && FImages)
-                b = FImages->GetHeight() + 6;
-            const String Text = Item->Line(c);
-            if (!Text.empty()) {
-                Canvas->GetFont()->Assign(Column->GetFont());
-                b = std::max(b, WrappedHeight(Canvas, Text, Column->GetWidth()) + 6);
-            }
-            h = std::max(h, b);
-        }
+        const int h = dropdownrows::WrappedRowHeight(GetCanvas(), FColumns.get(), FColumns->GetCount(),
+            Items->GetItem(Row - 1), FImages, [this](int c) { return FColumns->GetItem(c)->GetWidth(); }, WrapFormat);
+        // Rows grow for their wrapped text, never shrink below the row height.
         if (RowHeight > 0 && RowHeight < h)
             SetRowHeights(Row, h);
     }

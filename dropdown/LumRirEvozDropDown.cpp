@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
+#include "dropdown/DropDownRowList.h"
 #include "dropdown/DropDownStyleRows.h"
 #include "dropdown/LumDropDownRoutines.h"
 #include "dropdown/LumDropDownForm.h"
@@ -57,8 +59,6 @@ private:
     TNotifyEvent& FEvent;
     TNotifyEvent FHeld;
 };
-
-bool StartsWith(const String& S, const String& Prefix) { return S.compare(0, Prefix.size(), Prefix) == 0; }
 
 int ItemOf(TObject* Object) { return int(reinterpret_cast<std::intptr_t>(Object)); }
 
@@ -195,8 +195,6 @@ void TCustomRirEvozDropDown::DoSelect()
         OnSelect(this);
 }
 
-String TCustomRirEvozDropDown::Cased(const String& S, bool Exact) const { return Exact ? S : AnsiUpperCase(S); }
-
 String TCustomRirEvozDropDown::LookupText(int Item) const
 {
     return Item >= 0 && Item < FItems->GetCount() ? FItems->GetItem(Item)->Line(FLookupColumn) : String();
@@ -204,11 +202,7 @@ String TCustomRirEvozDropDown::LookupText(int Item) const
 
 void TCustomRirEvozDropDown::UpdateLookupItems()
 {
-    if (FLookupColumn < 0 || FItems->GetCount() == 0)
-        return;
-    FLookupItems->Clear();
-    for (int i = 0; i < FItems->GetCount(); ++i)
-        FLookupItems->Add(LookupText(i));
+    dropdownrows::FillLookupLines(FLookupItems.get(), FItems.get(), FLookupColumn);
 }
 
 int TCustomRirEvozDropDown::GetItemCount()
@@ -261,17 +255,11 @@ bool TCustomRirEvozDropDown::FindLookupMatch(const String& S, String& Found, int
     Found.clear();
     if (S.empty())
         return false;
-    const String Key = Cased(S, FCaseSensitive);
     if (FUseItems) {
-        for (int i = 0; i < FItems->GetCount(); ++i) {
-            const String Text = LookupText(i);
-            if (StartsWith(Cased(Text, FCaseSensitive), Key)) {
-                Found = Text;
-                Row = i;
-                return true;
-            }
-        }
-        return false;
+        Row = dropdownrows::FindPrefix(FItems->GetCount(), S, FCaseSensitive, [&](int i) { return LookupText(i); });
+        if (Row >= 0)
+            Found = LookupText(Row);
+        return Row >= 0;
     }
     if (!FLumColGrid)
         return false;
@@ -279,15 +267,14 @@ bool TCustomRirEvozDropDown::FindLookupMatch(const String& S, String& Found, int
         FFirstDropDown = true;
         OnBeforeDropDown(this);
     }
-    for (int r = FLumColGrid->GetFixedRows(); r < FLumColGrid->GetRowCount(); ++r) {
-        const String Text = FLumColGrid->GetCells(FLookupColumn, r);
-        if (StartsWith(Cased(Text, FCaseSensitive), Key)) {
-            Found = Text;
-            Row = r;
-            return true;
-        }
-    }
-    return false;
+    const int Fixed = FLumColGrid->GetFixedRows();
+    auto Cell = [&](int i) { return FLumColGrid->GetCells(FLookupColumn, Fixed + i); };
+    const int i = dropdownrows::FindPrefix(FLumColGrid->GetRowCount() - Fixed, S, FCaseSensitive, Cell);
+    if (i < 0)
+        return false;
+    Row = Fixed + i;
+    Found = Cell(i);
+    return true;
 }
 
 // ---- typing ----
@@ -303,28 +290,22 @@ void TCustomRirEvozDropDown::Change()
     SetModifiedFlag(!Text.empty());
     const int Caret = std::clamp(GetSelStart(), 0, int(Text.size()));
     const String Typed = Text.substr(0, std::size_t(Caret));
-    const String Q = Cased(Typed, FMatchCase);
     // An empty typed part names no entry: the edit is cleared, not filled.
-    if (FLookupItems->GetCount() == 0 || Q.empty())
+    if (FLookupItems->GetCount() == 0 || Typed.empty())
         return;
-    for (int i = 0; i < FLookupItems->GetCount(); ++i) {
-        const String Entry = FLookupItems->GetStrings(i);
-        if (!StartsWith(Cased(Entry, FMatchCase), Q))
-            continue;
-        // The whole rest of the entry: a cut one would store a value no
-        // item has.
-        const String Completed = Text.substr(0, Q.size()) + Entry.substr(std::min(Q.size(), Entry.size()));
+    const dropdownrows::TCompletion C = dropdownrows::Complete(FLookupItems.get(), Text, Typed, FMatchCase);
+    if (C.Index >= 0) {
         const int Old = FItemIndex;
-        FItemIndex = FItemIdx = i;
-        FItemSel = int(Q.size());
-        PutText(Completed);
+        FItemIndex = FItemIdx = C.Index;
+        FItemSel = int(Typed.size());
+        PutText(C.Text);
         FItemChange = true;
-        SetSel(int(Q.size()), int(Completed.size()));
-        if (Old != i)
+        SetSel(FItemSel, int(C.Text.size()));
+        if (Old != C.Index)
             TLumCustomDropDown::Change();
         return;
     }
-    if (!Typed.empty() && Typed != Text) {
+    if (Typed != Text) {
         PutText(Typed);
         SetSel(int(Typed.size()), int(Typed.size()));
     }
@@ -532,69 +513,31 @@ void TCustomRirEvozDropDown::SelectLastRow()
     }
 }
 
-void TCustomRirEvozDropDown::SelectNextRow()
+void TCustomRirEvozDropDown::StepRow(int Delta)
 {
     const int n = GetItemCount();
-    if (n <= 0)
+    const int To = dropdownrows::StepIndex(FItemIndex, n, Delta);
+    if (To < 0)
         return;
-    if (FItemIndex < 0)
+    // A page that runs past either end lands on the first or last row.
+    const bool Clamped = (Delta > 1 || Delta < -1) && To != FItemIndex + Delta;
+    if (FItemIndex < 0 || (Clamped && To == 0))
         return SelectFirstRow();
-    if (FItemIndex + 1 < n) {
-        SetItemIndex(FItemIndex + 1);
-        if (FLumColGrid)
-            GridRow(FUseItems ? RowOfItemIndex(FItemIndex) : FLumColGrid->GetRow() + 1);
-    }
-    if (FLumColGrid)
-        FSelRow = FLumColGrid->GetRow();
-}
-
-void TCustomRirEvozDropDown::SelectPreviousRow()
-{
-    const int n = GetItemCount();
-    if (n <= 0)
-        return;
-    if (FItemIndex < 0)
-        return SelectFirstRow();
-    if (FItemIndex - 1 >= 0) {
-        SetItemIndex(FItemIndex - 1);
-        if (FLumColGrid)
-            GridRow(FUseItems ? RowOfItemIndex(FItemIndex) : FLumColGrid->GetRow() - 1);
-    }
-    if (FLumColGrid)
-        FSelRow = FLumColGrid->GetRow();
-}
-
-void TCustomRirEvozDropDown::SelectPageDown()
-{
-    const int n = GetItemCount();
-    if (n <= 0)
-        return;
-    if (FItemIndex < 0)
-        return SelectFirstRow();
-    if (FItemIndex + 10 < n) {
-        SetItemIndex(FItemIndex + 10);
-        if (FLumColGrid)
-            GridRow(FUseItems ? RowOfItemIndex(FItemIndex) : FLumColGrid->GetRow() + 10);
-    } else {
+    if (Clamped && To == n - 1)
         return SelectLastRow();
+    if (To != FItemIndex) {
+        SetItemIndex(To);
+        if (FLumColGrid)
+            GridRow(FUseItems ? RowOfItemIndex(To) : FLumColGrid->GetRow() + Delta);
     }
     if (FLumColGrid)
         FSelRow = FLumColGrid->GetRow();
 }
 
-void TCustomRirEvozDropDown::SelectPageUp()
-{
-    const int n = GetItemCount();
-    if (n <= 0)
-        return;
-    if (FItemIndex < 0 || FItemIndex - 10 < 0)
-        return SelectFirstRow();
-    SetItemIndex(FItemIndex - 10);
-    if (FLumColGrid)
-        GridRow(FUseItems ? RowOfItemIndex(FItemIndex) : FLumColGrid->GetRow() - 10);
-    if (FLumColGrid)
-        FSelRow = FLumColGrid->GetRow();
-}
+void TCustomRirEvozDropDown::SelectNextRow() { StepRow(1); }
+void TCustomRirEvozDropDown::SelectPreviousRow() { StepRow(-1); }
+void TCustomRirEvozDropDown::SelectPageDown() { StepRow(10); }
+void TCustomRirEvozDropDown::SelectPageUp() { StepRow(-10); }
 
 // Over the open window the grid scrolls itself and the row it reaches
 // waits for a confirming key or click.
@@ -641,28 +584,14 @@ void TCustomRirEvozDropDown::PlaceDropDownControl()
 
 void TCustomRirEvozDropDown::AdjustDropDownHeight(int& H)
 {
-    // A row height of 0 has no whole rows to count: the height stays.
-    if (FDropDownRowHeight <= 0)
-        return;
-    int Strips = 0;
-    if (GetDropDownHeader()->GetVisible())
-        Strips += GetDropDownHeader()->GetHeight();
-    if (GetDropDownFooter()->GetVisible())
-        Strips += GetDropDownFooter()->GetHeight();
-    const int n = std::max(0, (H - Strips - FHeaderHeight - 2) / FDropDownRowHeight);
-    H = Strips + FHeaderHeight + n * FDropDownRowHeight + 6;
+    H = dropdownrows::WholeRowsHeight(H, dropdownrows::StripsHeight(this), FHeaderHeight, FDropDownRowHeight, 6);
 }
 
 void TCustomRirEvozDropDown::UpdateDropDownSize()
 {
     TLumCustomDropDown::UpdateDropDownSize();
-    TDropDownForm* Form = GetDropDownForm();
-    if (!FDropDownAutoWidth || !Form || !FLumColGrid)
-        return;
-    FLumColGrid->SetAlign(alNone);
-    FLumColGrid->SetWidth(FLumColGrid->GetOptimalWidth());
-    Form->SetWidth(FLumColGrid->GetWidth() + 2 * GetDropDownBorderWidth());
-    FLumColGrid->SetAlign(alClient);
+    if (FDropDownAutoWidth && GetDropDownForm() && FLumColGrid)
+        dropdownrows::FitWindowWidth(this, FLumColGrid, FLumColGrid->GetOptimalWidth());
 }
 
 void TCustomRirEvozDropDown::SizeColumnsToDropDown()
@@ -670,26 +599,10 @@ void TCustomRirEvozDropDown::SizeColumnsToDropDown()
     const int n = FColumns->GetCount();
     if (!FColumnSizeWithDropDown || n == 0 || !FLumColGrid || !GetDropDownForm())
         return;
-    FLumColGrid->SetScrollBars(ssVertical);
-    int T = 1;
+    std::vector<int> Widths;
     for (int i = 0; i < n; ++i)
-        T += FColumns->GetItem(i)->GetWidth();
-    int A = GetDropDownForm()->GetWidth();
-    if (FLumColGrid->GetVisibleRowCount() + FLumColGrid->GetFixedRows() < FLumColGrid->GetRowCount())
-        A -= GetSystemMetrics(SM_CXVSCROLL);
-    const double c = double(A) / T;
-    double e = 0;
-    for (int i = 0; i < FLumColGrid->GetColCount() && i < n; ++i) {
-        const double Exact = c * FColumns->GetItem(i)->GetWidth();
-        const int w = int(RoundHalfEven(Exact));
-        e += Exact - w;
-        if (e > 1) {
-            FLumColGrid->SetColWidths(i, w + 1);
-            e -= 1;
-        } else {
-            FLumColGrid->SetColWidths(i, w);
-        }
-    }
+        Widths.push_back(FColumns->GetItem(i)->GetWidth());
+    dropdownrows::SpreadColumns(FLumColGrid, Widths, GetDropDownForm()->GetWidth());
 }
 
 void TCustomRirEvozDropDown::DropDownResized()

@@ -484,7 +484,6 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    String Cased(const String& S, bool Exact) const;
     void PutText(const String& Value);
     String LookupText(int Item) const;
     // Points the embedded grid's events at the forwarding operations and
@@ -492,6 +491,8 @@ private:
     void RouteGridEvents(bool Route);
     // Moves the grid's current row, keeping it a data row.
     void GridRow(int Row);
+    // Moves the value Delta rows on, and the grid's row with it.
+    void StepRow(int Delta);
     // The opening's last steps: columns sized, the current row in view,
     // the grid focused.
     void PresentGrid();

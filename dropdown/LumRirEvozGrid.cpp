@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "dropdown/DropDownRowList.h"
 #include "dropdown/LumDropDownForm.h"
 #include "dropdown/LumRirEvozDropDown.h"
 #include "platform/rtl/MathUtils.h"
@@ -18,22 +19,6 @@ namespace DuzEzirezUderArirOver {
 QT_PUBLISHED(DOdoZedAvud)
 
 namespace {
-
-int TextWidth(TCanvas* Canvas, const String& Text)
-{
-    TRect R(0, 0, 1000, 500);
-    String T = Text;
-    Canvas->TextRect(R, T, TTextFormat { tfCalcRect, tfSingleLine, tfNoPrefix });
-    return R.Width();
-}
-
-int WrappedHeight(TCanvas* Canvas, const String& Text, int Width)
-{
-    TRect R(0, 0, std::max(Width, 1), 500);
-    String T = Text;
-    Canvas->TextRect(R, T, TTextFormat { tfCalcRect, tfWordBreak, tfNoPrefix });
-    return R.Height();
-}
 
 TObject* ItemTag(int Index) { return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(Index)); }
 
@@ -181,17 +166,9 @@ void DOdoZedAvud::AutoSizeColumn(int Index)
         return;
     TDropDownColumn* Column = FColumns->GetItem(Index);
     TDropDownItems* Items = FLumDropDown->GetItems();
-    TCanvas* Canvas = GetCanvas();
-    Canvas->GetFont()->Assign(Column->GetFont());
-    int W = 0;
-    for (int Row = 1; Row < GetRowCount() && Row - 1 < Items->GetCount(); ++Row) {
-        TDropDownItem* Item = Items->GetItem(Row - 1);
-        int p = Column->GetColumnType() == ctImage && Item->GetImageIndex() >= 0 && FImages ? FImages->GetWidth() + 4 : 0;
-        const String Text = Item->Line(Index);
-        if (!Text.empty())
-            p += TextWidth(Canvas, Text) + 6;
-        W = std::max(W, p);
-    }
+    // The header is not measured: a column of empty texts gets no width.
+    const int Rows = std::min(GetRowCount() - 1, Items->GetCount());
+    const int W = dropdownrows::ColumnContentWidth(GetCanvas(), Column, Index, Items, Rows, FImages, 0);
     Column->SetWidth(W);
     if (Index < GetColCount())
         SetColWidths(Index, W);
@@ -207,25 +184,11 @@ void DOdoZedAvud::SizeWordWrapRows()
     if (!Wrapped)
         return;
     TDropDownItems* Items = FLumDropDown->GetItems();
-    TCanvas* Canvas = GetCanvas();
+    const int Columns = std::min(GetColCount(), FColumns->GetCount());
     for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
         TDropDownItem* Item = r - 1 >= 0 && r - 1 < Items->GetCount() ? Items->GetItem(r - 1) : nullptr;
-        int H = 24;
-        for (int c = 0; c < GetColCount() && c < FColumns->GetCount(); ++c) {
-            TDropDownColumn* Column = FColumns->GetItem(c);
-            if (!Column->GetWordwrap())
-                continue;
-            int b = 0;
-            if (Item && Column->GetColumnType() == ctImage && Item->GetImageIndex() >= 0 && FImages)
-                b = FImages->GetHeight() + 6;
-            const String Text = Item ? Item->Line(c) : String();
-            if (!Text.empty()) {
-                Canvas->GetFont()->Assign(Column->GetFont());
-                b = std::max(b, WrappedHeight(Canvas, Text, GetColWidths(c)) + 6);
-            }
-            H = std::max(H, b);
-        }
-        SetRowHeights(r, H);
+        SetRowHeights(r, dropdownrows::WrappedRowHeight(GetCanvas(), FColumns.get(), Columns, Item, FImages,
+                             [this](int c) { return GetColWidths(c); }));
     }
 }
 

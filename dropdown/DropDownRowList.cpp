@@ -1,0 +1,96 @@
+#include "dropdown/DropDownRowList.h"
+
+#include "dropdown/LumCustomDropDown.h"
+#include "dropdown/LumDropDownForm.h"
+#include "platform/rtl/MathUtils.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Grids.h"
+#include "platform/win/System.h"
+
+namespace dropdownrows {
+
+String Cased(const String& S, bool Exact) { return Exact ? S : AnsiUpperCase(S); }
+
+TCompletion Complete(const TStrings* Entries, const String& Text, const String& Typed, bool Exact)
+{
+    TCompletion C;
+    C.Index = FindPrefix(Entries->GetCount(), Typed, Exact, [&](int i) { return Entries->GetStrings(i); });
+    if (C.Index < 0)
+        return C;
+    const String Entry = Entries->GetStrings(C.Index);
+    const std::size_t n = Typed.size();
+    C.Text = Text.substr(0, std::min(n, Text.size())) + Entry.substr(std::min(n, Entry.size()));
+    return C;
+}
+
+int StripsHeight(TLumCustomDropDown* DropDown)
+{
+    int H = 0;
+    if (DropDown->GetDropDownHeader()->GetVisible())
+        H += DropDown->GetDropDownHeader()->GetHeight();
+    if (DropDown->GetDropDownFooter()->GetVisible())
+        H += DropDown->GetDropDownFooter()->GetHeight();
+    return H;
+}
+
+int WholeRowsHeight(int H, int Strips, int HeaderHeight, int RowHeight, int Margin)
+{
+    // A row height of 0 has no whole rows to count: the height stays.
+    if (RowHeight <= 0)
+        return H;
+    const int Rows = std::max(0, (H - Strips - HeaderHeight - 2) / RowHeight);
+    return Strips + HeaderHeight + Rows * RowHeight + Margin;
+}
+
+void FitWindowWidth(TLumCustomDropDown* DropDown, TControl* Grid, int Width)
+{
+    Grid->SetAlign(alNone);
+    Grid->SetWidth(Width);
+    DropDown->GetDropDownForm()->SetWidth(Width + 2 * DropDown->GetDropDownBorderWidth());
+    Grid->SetAlign(alClient);
+}
+
+void SpreadColumns(TCustomGrid* Grid, const std::vector<int>& Widths, int WindowWidth)
+{
+    Grid->SetScrollBars(ssVertical);
+    if (Widths.empty())
+        return;
+    int Total = 1;
+    for (int w : Widths)
+        Total += w;
+    int Available = WindowWidth;
+    if (Grid->GetVisibleRowCount() + Grid->GetFixedRows() < Grid->GetRowCount())
+        Available -= GetSystemMetrics(SM_CXVSCROLL);
+    const double c = double(Available) / Total;
+    double e = 0;
+    for (int i = 0; i < Grid->GetColCount() && i < int(Widths.size()); ++i) {
+        const double Exact = c * Widths[std::size_t(i)];
+        const int w = int(RoundHalfEven(Exact));
+        e += Exact - w;
+        if (e > 1) {
+            Grid->SetColWidths(i, w + 1);
+            e -= 1;
+        } else {
+            Grid->SetColWidths(i, w);
+        }
+    }
+}
+
+int TextWidth(TCanvas* Canvas, const String& Text)
+{
+    TRect R(0, 0, 1000, 500);
+    String T = Text;
+    Canvas->TextRect(R, T, TTextFormat { tfCalcRect, tfSingleLine, tfNoPrefix });
+    return R.Width();
+}
+
+int WrappedTextHeight(TCanvas* Canvas, const String& Text, int Width, TTextFormat Extra)
+{
+    TRect R(0, 0, std::max(Width, 1), 500);
+    String T = Text;
+    Canvas->TextRect(R, T, TTextFormat { tfCalcRect, tfWordBreak, tfNoPrefix } + Extra);
+    return R.Height();
+}
+
+} // namespace dropdownrows

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "dropdown/DropDownRowList.h"
+
+using namespace dropdownrows;
+
+TEST(DropDownRowList, CompletionFromTheLookupLines)
+{
+    TStringList Entries;
+    for (const char16_t* E : { u"Apple", u"apricot", u"Banana", u"" })
+        Entries.Add(E);
+    struct Case {
+        String Text, Typed;
+        bool Exact;
+        int Index;
+        String Completed;
+    };
+    const Case Cases[] = {
+        { u"ap", u"ap", false, 0, u"apple" },        // typed letters stay as typed
+        { u"ap", u"ap", true, 1, u"apricot" },       // an exact compare skips "Apple"
+        { u"BANx", u"BAN", false, 2, u"BANana" },    // only the typed part counts
+        { u"cherry", u"cherry", false, -1, u"" },
+        { u"x", u"", false, -1, u"" },               // nothing typed names nothing
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(StringToUtf8(C.Typed));
+        const TCompletion R = Complete(&Entries, C.Text, C.Typed, C.Exact);
+        EXPECT_EQ(R.Index, C.Index);
+        EXPECT_EQ(R.Text, C.Completed);
+    }
+}
+
+TEST(DropDownRowList, NavigationStepsStayInsideTheRows)
+{
+    struct Case {
+        int Index, Count, Delta, Expected;
+    };
+    const Case Cases[] = {
+        { -1, 15, 10, 0 },  // nothing chosen: the first row
+        { 2, 15, 10, 12 },
+        { 8, 15, 10, 14 },  // a page past the end: the last row
+        { 3, 15, -10, 0 },
+        { 14, 15, 1, 14 },
+        { 0, 15, -1, 0 },
+        { 0, 0, 1, -1 },    // no rows
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Index);
+        EXPECT_EQ(StepIndex(C.Index, C.Count, C.Delta), C.Expected);
+    }
+    // Whole rows under a 25-pixel header: 200 gives 7 rows of 22.
+    EXPECT_EQ(WholeRowsHeight(200, 0, 25, 22, 6), 185);
+    EXPECT_EQ(WholeRowsHeight(200, 0, 25, 0, 6), 200);
+}
