@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dropdown/LumDropDownRoutines.h"
 #include "dropdown/LumToolTip.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/rtl/MathUtils.h"
@@ -20,6 +21,8 @@ QT_PUBLISHED(TLumDateTimePicker, QT_PROP(BorderStyle), QT_PROP(Ctl3D), QT_PROP(D
     QT_PROP(LabelFont), QT_PROP(NullDateDate), QT_PROP(NullDateFormat), QT_PROP_T(BorderColor, u"TColor"),
     QT_EVENT(OnCheckClick), QT_EVENT(OnLabelClick), QT_EVENT(OnLabelDblClick))
 
+using LumDropDown::TFlagGuard;
+
 namespace {
 
 TDateTime DatePart(TDateTime v) { return std::trunc(v); }
@@ -27,13 +30,6 @@ TDateTime TimeOfDay(TDateTime v) { return std::fabs(v - std::trunc(v)); }
 TDateTime WholeSeconds(Word h, Word m, Word s) { return EncodeTime(h, m, s, 0); }
 
 String TwoDigits(Word v) { return v < 10 ? u"0" + IntToStr(v) : IntToStr(v); }
-
-struct TFlagGuard {
-    bool& Flag;
-    bool Old;
-    explicit TFlagGuard(bool& F) : Flag(F), Old(F) { Flag = true; }
-    ~TFlagGuard() { Flag = Old; }
-};
 
 } // namespace
 
@@ -639,7 +635,7 @@ void TLumDateTimePicker::CreateWnd()
     FKind = dkDate;
     SetKind(Kept);
     if (!GetParentFont() && !GetLabelCaption().empty() && !Designing() && FLblFntHeight != 0) {
-        TFlagGuard Guard(FLblUpdate);
+        const TFlagGuard Guard(FLblUpdate, true);
         FLabelFont->SetHeight(int(RoundHalfEven(GetFormDPIScale() * FLblFntHeight)));
     }
     if (FLabel)
@@ -675,7 +671,7 @@ void TLumDateTimePicker::ChangeScale(int M, int D, bool isDpiChange)
 {
     TCustomDateTimePicker::ChangeScale(M, D, isDpiChange);
     {
-        TFlagGuard Guard(FLblUpdate);
+        const TFlagGuard Guard(FLblUpdate, true);
         FLabelFont->SetHeight(MulDiv(FLabelFont->GetHeight(), M, D));
     }
     if (M > 1)

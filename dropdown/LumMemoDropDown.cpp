@@ -12,17 +12,7 @@
 QT_PUBLISHED(TLumMemoDropDown, QT_PROP(MemoText), QT_PROP(MemoReadOnly), QT_PROP(MemoScrollBars),
     QT_PROP(MemoPopup), QT_PROP(AutoDrop), QT_EVENT(OnMemoChange))
 
-namespace {
-
-// Sets a flag for a scope; an exception cannot leave it set.
-struct TFlagGuard {
-    bool& Flag;
-    bool Saved;
-    TFlagGuard(bool& F, bool Value) : Flag(F), Saved(F) { Flag = Value; }
-    ~TFlagGuard() { Flag = Saved; }
-};
-
-} // namespace
+using LumDropDown::TFlagGuard;
 
 TLumMemoDropDown::TLumMemoDropDown(TComponent* AOwner)
     : TLumCustomDropDown(AOwner)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dropdown/LumDropDownForm.h"
+#include "dropdown/LumDropDownRoutines.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls_DateTimePicker.h"
@@ -13,15 +14,9 @@ QT_PUBLISHED(TLumTimePickerDropDown, QT_PROP(ShowTimePicker), QT_PROP(WatchAppea
     QT_PROP(ShowWatchNumbers), QT_PROP(Animation), QT_PROP(AnimationFactor), QT_PROP(Time), QT_PROP(WatchSettings),
     QT_PROP(ShowSeconds), QT_PROP(Resolution), QT_EVENT(OnTimeChange))
 
-namespace {
+using LumDropDown::TFlagGuard;
 
-// Sets a flag for a scope; an exception cannot leave it set.
-struct TFlagGuard {
-    bool& Flag;
-    bool Saved;
-    TFlagGuard(bool& F, bool Value) : Flag(F), Saved(F) { Flag = Value; }
-    ~TFlagGuard() { Flag = Saved; }
-};
+namespace {
 
 Char Sep() { return ProcessFormatSettings().TimeSeparator; }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dropdown/LumDropDownRoutines.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Forms.h"
@@ -24,6 +25,8 @@ QT_PUBLISHED(TWatchAppearance, QT_PROP(Size), QT_PROP_T(HourPointer, u"TColor"),
 QT_PUBLISHED(TLumWatch, QT_PROP(Appearance), QT_PROP(Settings), QT_PROP(Time), QT_PROP(Animation),
     QT_PROP(AnimationFactor), QT_PROP(ShowAMPM), QT_PROP(ShowNumbers), QT_PROP(Style), QT_PROP(ReadOnly),
     QT_PROP(Resolution), QT_PROP(Version), QT_EVENT(OnChange))
+
+using LumDropDown::TFlagGuard;
 
 namespace {
 
@@ -56,14 +59,6 @@ TDateTime AddMinutes(TDateTime Value, int Minutes)
     const double Ms = std::nearbyint(double(Value) * MsPerDay) + double(Minutes) * 60000.0;
     return TDateTime(Ms / MsPerDay);
 }
-
-// Resets a flag when the scope ends, so an exception cannot leave it set.
-struct TFlagGuard {
-    bool& Flag;
-    bool Old;
-    TFlagGuard(bool& f, bool v) : Flag(f), Old(f) { Flag = v; }
-    ~TFlagGuard() { Flag = Old; }
-};
 
 int R(double x) { return int(RoundHalfEven(x)); }
 

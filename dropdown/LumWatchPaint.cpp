@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dropdown/LumDropDownRoutines.h"
 #include "dropdown/LumWatch.h"
 #include "graphics/LumSVGBitmap.h"
 #include "platform/gdiplus/Stream.h"
@@ -14,6 +15,8 @@
 #include "richtext/LumGDIP.h"
 
 using namespace LumGDIP;
+
+using LumDropDown::TFlagGuard;
 
 namespace {
 
@@ -52,14 +55,6 @@ void DrawLinePath(TGPGraphics* G, const TGPPen& Pen, TGPPointF A, TGPPointF B)
     Path.AddLine(A, B);
     G->DrawPath(&Pen, &Path);
 }
-
-// Resets a flag when the scope ends.
-struct TFlagGuard {
-    bool& Flag;
-    bool Old;
-    TFlagGuard(bool& f, bool v) : Flag(f), Old(f) { Flag = v; }
-    ~TFlagGuard() { Flag = Old; }
-};
 
 } // namespace
 
