@@ -7,8 +7,8 @@
 
 #include "dropdown/DropDownRowList.h"
 #include "dropdown/DropDownStyleRows.h"
-#include "dropdown/LumDropDownRoutines.h"
 #include "dropdown/LumDropDownForm.h"
+#include "dropdown/LumDropDownRoutines.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"

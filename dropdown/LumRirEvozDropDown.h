@@ -318,6 +318,10 @@ public:
     TDedOzovedUrad::TAnchorEvent OnGridAnchorEnter;
     TDedOzovedUrad::TAnchorEvent OnGridAnchorExit;
     decltype(TDedOzovedUrad::OnAnchorHint) OnGridAnchorHint;
+    // OnGridCanSort, OnGridCustomCompare, OnGridRawCompare and
+    // OnGridSpinClick never fire: the drop-down's own handler takes the
+    // sort permission (to keep the item through the sort), and the grid's
+    // compares and spin clicks are not routed.
     TCanSortEvent OnGridCanSort;
     // Sender is the drop-down; the row follows the item the sort moved.
     TEndColumnSizeEvent OnGridClickSort;
