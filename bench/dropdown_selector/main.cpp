@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kReps = 3;
+constexpr int kReps = 5;
 
 // A text cache of the engine would make repeated runs over the same texts
 // measure nothing; every run gets texts of its own.
