@@ -347,12 +347,16 @@ TEST_F(EditOnForm, OnlyALeftReleaseFocusesAndClicks)
 // still looks pressed while the mouse holds it.
 TEST_F(EditOnForm, AFlatButtonLooksPressedOnlyWhileExactlyDown)
 {
-    auto* B = new TLumDropDownSpeedButton(Form.get());
-    B->SetParent(Form.get());
-    B->SetBounds(250, 40, 40, 24);
-    B->SetButtonStyle(bsButton);
-    B->SetFlat(true);
-    B->SetCaption(u"X");
+    auto Make = [&] {
+        auto* Button = new TLumDropDownSpeedButton(Form.get());
+        Button->SetParent(Form.get());
+        Button->SetBounds(250, 40, 40, 24);
+        Button->SetButtonStyle(bsButton);
+        Button->SetFlat(true);
+        Button->SetCaption(u"X");
+        return Button;
+    };
+    TLumDropDownSpeedButton* B = Make();
     auto Image = [&] {
         Application->ProcessMessages();
         std::vector<TColor> Pixels;
@@ -374,12 +378,7 @@ TEST_F(EditOnForm, AFlatButtonLooksPressedOnlyWhileExactlyDown)
     Headless::MouseUp(Centre);
     Application->ProcessMessages();
 
-    auto* Latched = new TLumDropDownSpeedButton(Form.get());
-    Latched->SetParent(Form.get());
-    Latched->SetBounds(250, 40, 40, 24);
-    Latched->SetButtonStyle(bsButton);
-    Latched->SetFlat(true);
-    Latched->SetCaption(u"X");
+    TLumDropDownSpeedButton* Latched = Make();
     Latched->SetGroupIndex(1);
     Latched->SetDown(true);
     ASSERT_EQ(Latched->GetState(), bsExclusive);
