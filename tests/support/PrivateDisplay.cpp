@@ -1,15 +1,13 @@
 #include "tests/support/PrivateDisplay.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/Limits.h"
+#include "tests/support/ReadyLine.h"
 
 namespace testsupport {
 
@@ -39,19 +37,7 @@ TPrivateDisplay::TPrivateDisplay(int width, int height)
         close(ready[0]);
         return;
     }
-    // Bounded only so that a server that never starts cannot hang the test.
-    std::string number;
-    pollfd p { ready[0], POLLIN, 0 };
-    const int limitMs = int(std::chrono::milliseconds(EventLimit).count());
-    while (poll(&p, 1, limitMs) > 0) {
-        char c = 0;
-        const ssize_t n = read(ready[0], &c, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || c == '\n')
-            break;
-        number += c;
-    }
+    const std::string number = ReadReadyLine(ready[0]);
     close(ready[0]);
     if (!number.empty())
         setenv("DISPLAY", (":" + number).c_str(), 1);
