@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fontconfig/fontconfig.h>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/MainThread.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/HintWindow.h"
+#include "platform/vcl/TaskWindows.h"
 #include "platform/win/Input.h"
 #include "platform/win/SdlBackend.h"
 #include "platform/win/System.h"
@@ -39,33 +41,6 @@ void EnsureAtExit()
 }
 
 constexpr UINT_PTR HintTimerId = 1;
-
-// Turns the controls of other forms off while a modal form runs, and back on.
-class TTaskWindowsDisabler {
-public:
-    explicit TTaskWindowsDisabler(TCustomForm* modal)
-    {
-        for (int i = 0; i < Screen->GetFormCount(); ++i) {
-            TCustomForm* f = Screen->GetForms(i);
-            if (f == modal || !f->HandleAllocated())
-                continue;
-            HWND h = f->GetHandle();
-            if (IsWindowVisible(h) && IsWindowEnabled(h)) {
-                EnableWindow(h, false);
-                m_windows.push_back(h);
-            }
-        }
-    }
-    ~TTaskWindowsDisabler()
-    {
-        for (HWND h : m_windows)
-            if (IsWindow(h))
-                EnableWindow(h, true);
-    }
-
-private:
-    std::vector<HWND> m_windows;
-};
 
 } // namespace
 
@@ -509,6 +484,27 @@ void TCustomForm::ReleaseForm()
     PostMessage(Application->GetHandle(), CM_RELEASE, 0, reinterpret_cast<LPARAM>(this));
 }
 
+TTaskWindowsDisabler::TTaskWindowsDisabler(TCustomForm* modal)
+{
+    for (int i = 0; i < Screen->GetFormCount(); ++i) {
+        TCustomForm* f = Screen->GetForms(i);
+        if (f == modal || !f->HandleAllocated())
+            continue;
+        HWND h = f->GetHandle();
+        if (IsWindowVisible(h) && IsWindowEnabled(h)) {
+            EnableWindow(h, false);
+            m_windows.push_back(h);
+        }
+    }
+}
+
+TTaskWindowsDisabler::~TTaskWindowsDisabler()
+{
+    for (HWND h : m_windows)
+        if (IsWindow(h))
+            EnableWindow(h, true);
+}
+
 TModalResult TCustomForm::ShowModal()
 {
     if (m_visible || !m_enabled || m_modal)
@@ -520,7 +516,8 @@ TModalResult TCustomForm::ShowModal()
         explicit ModalGuard(TCustomForm& form) : f(form) { f.m_modal = true; }
         ~ModalGuard() { f.m_modal = false; }
     } guard(*this);
-    TTaskWindowsDisabler disabler(this);
+    const HWND before = GetActiveWindow();
+    std::optional<TTaskWindowsDisabler> disabler(std::in_place, this);
     m_modalResult = mrNone;
     Show();
     try {
@@ -550,6 +547,13 @@ TModalResult TCustomForm::ShowModal()
         throw;
     }
     Hide();
+    // The window that was active before gets the activation back once the
+    // others take input again (a message box shown from a dialog gives it
+    // back to the dialog); the window layer found none to give it to while
+    // they were disabled.
+    disabler.reset();
+    if (before && IsWindowVisible(before) && IsWindowEnabled(before) && GetActiveWindow() != before)
+        SetActiveWindow(before);
     return m_modalResult;
 }
 
