@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/gdi/DrawText.h"
@@ -11,8 +12,12 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ControlPaint.h"
 #include "platform/vcl/Edits.h"
+#include "platform/vcl/FileChooserPortal.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/Themes.h"
+#include "platform/vcl/StdCtrls_List.h"
+#include "platform/vcl/TaskWindows.h"
+#include "platform/win/SdlBackend.h"
+#include "platform/win/Window.h"
 
 QT_PUBLISHED(TCommonDialog, QT_EVENT(OnShow), QT_EVENT(OnClose))
 QT_PUBLISHED(TOpenDialog, QT_PROP(FileName), QT_PROP(DefaultExt), QT_PROP(Filter), QT_PROP(FilterIndex),
@@ -191,34 +196,46 @@ bool HasButtonFor(TForm* form, TModalResult result)
     return false;
 }
 
-// Runs a built dialog: through the hook when one is installed (the form is
-// never shown), else modally. `accept` may refuse an answer (the dialog then
-// stays, or the hook is asked again).
-TModalResult RunDialog(TForm* form, TDialogRecord& record, TEdit* valueEdit,
-    const std::function<bool(TModalResult)>& accept = {})
+// Asks the installed hook for the answer to a built dialog (the form is
+// never shown); nothing when there is no hook or it lets the dialog run.
+// `accept` may refuse an answer (the hook is then asked again).
+std::optional<TModalResult> AskHook(TForm* form, TDialogRecord& record, TEdit* valueEdit,
+    const std::function<bool(TModalResult)>& accept)
 {
     DescribeButtons(form, record);
-    if (Hook()) {
-        // A hook that keeps giving refused answers must not hang the program.
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const TDialogAnswer answer = Hook()(record);
-            if (answer.Result == mrNone)
-                break;
-            if (!HasButtonFor(form, answer.Result))
-                throw EInvalidOperation(u"The dialog \"" + record.Caption + u"\" has no button for result "
-                    + IntToStr(answer.Result));
-            if (valueEdit && answer.Result != mrCancel)
-                valueEdit->SetText(answer.Value);
-            if (!accept || accept(answer.Result))
-                return answer.Result;
-        }
-        if (Hook())
-            return mrCancel;
+    if (!Hook())
+        return std::nullopt;
+    // A hook that keeps giving refused answers must not hang the program.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const TDialogAnswer answer = Hook()(record);
+        if (answer.Result == mrNone)
+            return std::nullopt;
+        if (!HasButtonFor(form, answer.Result))
+            throw EInvalidOperation(u"The dialog \"" + record.Caption + u"\" has no button for result "
+                + IntToStr(answer.Result));
+        if (valueEdit && answer.Result != mrCancel)
+            valueEdit->SetText(answer.Value);
+        if (!accept || accept(answer.Result))
+            return answer.Result;
     }
+    return mrCancel;
+}
+
+// Shows a built dialog modally; `accept` may keep it open.
+TModalResult RunModal(TForm* form, const std::function<bool(TModalResult)>& accept)
+{
     if (accept) {
         form->OnCloseQuery = [form, accept](TObject*, bool& CanClose) { CanClose = accept(form->GetModalResult()); };
     }
     return form->ShowModal();
+}
+
+TModalResult RunDialog(TForm* form, TDialogRecord& record, TEdit* valueEdit,
+    const std::function<bool(TModalResult)>& accept = {})
+{
+    if (const auto answer = AskHook(form, record, valueEdit, accept))
+        return *answer;
+    return RunModal(form, accept);
 }
 
 TMessageDialogType TypeOfIcon(UINT type)
@@ -524,6 +541,31 @@ std::vector<TFilterEntry> ParseFilter(const String& Filter)
     return entries;
 }
 
+std::vector<String> FilterPatterns(const String& Patterns)
+{
+    std::vector<String> patterns;
+    String p;
+    auto flush = [&] {
+        while (!p.empty() && p.front() == u' ')
+            p.erase(p.begin());
+        while (!p.empty() && p.back() == u' ')
+            p.pop_back();
+        if (p == u"*.*")
+            p = u"*";
+        if (!p.empty())
+            patterns.push_back(p);
+        p.clear();
+    };
+    for (Char c : Patterns) {
+        if (c == u';')
+            flush();
+        else
+            p += c;
+    }
+    flush();
+    return patterns;
+}
+
 namespace {
 
 bool WildcardMatch(const String& name, std::size_t n, const String& pattern, std::size_t p)
@@ -553,154 +595,153 @@ bool WildcardMatch(const String& name, std::size_t n, const String& pattern, std
 
 bool MatchesFilterPatterns(const String& FileName, const String& Patterns)
 {
-    String pattern;
-    auto test = [&](String p) {
-        while (!p.empty() && p.front() == u' ')
-            p.erase(p.begin());
-        while (!p.empty() && p.back() == u' ')
-            p.pop_back();
-        if (p == u"*.*")
-            p = u"*";
-        return !p.empty() && WildcardMatch(FileName, 0, p, 0);
-    };
-    for (Char c : Patterns) {
-        if (c == u';') {
-            if (test(pattern))
-                return true;
-            pattern.clear();
-        } else {
-            pattern += c;
-        }
-    }
-    return test(pattern);
+    for (const String& p : FilterPatterns(Patterns))
+        if (WildcardMatch(FileName, 0, p, 0))
+            return true;
+    return false;
 }
 
 namespace {
 
-// A single-selection list of names for the file dialog: click selects,
-// double click or Enter opens, arrows and the wheel move.
-class TNameList : public TCustomControl {
-    QT_CLASS(TNameList, TCustomControl)
-public:
-    explicit TNameList(TComponent* AOwner) : TCustomControl(AOwner)
-    {
-        m_tabStop = true;
-        m_color = clWindow;
-        m_parentColor = false;
-    }
-    std::vector<String> Items;
-    std::function<void(int)> OnSelect;
-    std::function<void(int)> OnOpen;
+String HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home == '/' ? Utf8ToString(home) : String();
+}
 
-    int GetItemIndex() const { return m_itemIndex; }
-    void SetItems(std::vector<String> items)
-    {
-        Items = std::move(items);
-        m_itemIndex = -1;
-        m_top = 0;
-        Invalidate();
+// A folder the desktop's user folders file names ("DOCUMENTS",
+// "DESKTOP"); empty when it names none.
+String XdgUserFolder(const std::string& name)
+{
+    const std::string home = StringToUtf8(HomeFolder());
+    const char* configVar = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = configVar && *configVar == '/' ? configVar : home + "/.config";
+    std::ifstream dirs(config + "/user-dirs.dirs");
+    const std::string key = "XDG_" + name + "_DIR=";
+    std::string folder;
+    for (std::string line; std::getline(dirs, line);) {
+        if (line.rfind(key, 0) != 0)
+            continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0)
+            value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/')
+            folder = value;
     }
-    void SetItemIndex(int i)
-    {
-        i = Items.empty() ? -1 : std::clamp(i, -1, int(Items.size()) - 1);
-        if (i == m_itemIndex)
-            return;
-        m_itemIndex = i;
-        const int rows = std::max(1, GetClientHeight() / ItemHeight());
-        if (i >= 0 && i < m_top)
-            m_top = i;
-        if (i >= m_top + rows)
-            m_top = i - rows + 1;
-        Invalidate();
-        if (i >= 0 && OnSelect)
-            OnSelect(i);
-    }
-    int ItemHeight() { return TextBlock(m_font.get(), u"Ag").cy + 2; }
-    int ItemAt(int Y) { return Y < 0 ? -1 : m_top + Y / ItemHeight(); }
+    return Utf8ToString(folder);
+}
 
-protected:
-    void Paint() override
-    {
-        HDC dc = GetCanvas()->GetHandle();
-        const TRect c = GetClientRect();
-        const bool styled = StyledElement(this, seClient);
-        auto rgb = [&](TColor col) { return styled ? StyleColorToRGB(col) : ColorToRGB(col); };
-        FillSolid(dc, c, rgb(m_color));
-        const int h = ItemHeight();
-        for (int i = m_top, y = 1; i < int(Items.size()) && y < c.Bottom; ++i, y += h) {
-            TRect r { 1, y, c.Right - 1, y + h };
-            const bool selected = i == m_itemIndex;
-            if (selected)
-                FillSolid(dc, r, rgb(clHighlight));
-            TRect t { r.Left + 3, r.Top, r.Right, r.Bottom };
-            DrawTextIn(dc, m_font.get(), Items[std::size_t(i)], t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
-                rgb(selected ? clHighlightText : clWindowText));
-        }
-        FrameSolid(dc, c, rgb(clBtnShadow));
-    }
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
-    {
-        TCustomControl::MouseDown(Button, Shift, X, Y);
-        if (CanFocus())
-            SetFocus();
-        const int i = ItemAt(Y - 1);
-        if (i >= 0 && i < int(Items.size()))
-            SetItemIndex(i);
-    }
-    void DblClick() override
-    {
-        TCustomControl::DblClick();
-        if (m_itemIndex >= 0 && OnOpen)
-            OnOpen(m_itemIndex);
-    }
-    void KeyDown(WORD& Key, TShiftState Shift) override
-    {
-        TCustomControl::KeyDown(Key, Shift);
-        const int rows = std::max(1, GetClientHeight() / ItemHeight());
-        switch (Key) {
-        case VK_UP: SetItemIndex(std::max(0, m_itemIndex - 1)); break;
-        case VK_DOWN: SetItemIndex(m_itemIndex + 1); break;
-        case VK_PRIOR: SetItemIndex(std::max(0, m_itemIndex - rows)); break;
-        case VK_NEXT: SetItemIndex(m_itemIndex + rows); break;
-        case VK_HOME: SetItemIndex(0); break;
-        case VK_END: SetItemIndex(int(Items.size()) - 1); break;
-        case VK_RETURN:
-            if (m_itemIndex >= 0 && OnOpen) {
-                OnOpen(m_itemIndex);
-                Key = 0;
-            }
-            return;
-        default: return;
-        }
-        Key = 0;
-    }
-    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override
-    {
-        if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos))
-            return true;
-        const int rows = std::max(1, GetClientHeight() / ItemHeight());
-        m_top = std::clamp(m_top - WheelDelta / WHEEL_DELTA * 3, 0, std::max(0, int(Items.size()) - rows));
-        Invalidate();
-        return true;
-    }
-    void Dispatch(TMessage& Message) override
-    {
-        if (Message.Msg == WM_GETDLGCODE) {
-            Message.Result = DLGC_WANTARROWS;
-            return;
-        }
-        TCustomControl::Dispatch(Message);
-    }
+String FolderOf(const String& path)
+{
+    return IncludeTrailingPathDelimiter(ExpandFileName(path));
+}
 
-private:
-    int m_itemIndex { -1 };
-    int m_top { 0 };
+// The user's documents folder as the desktop names it, else "Documents" in
+// the home folder, else the home folder itself; empty when none exists.
+String UserDocumentsFolder()
+{
+    const String home = HomeFolder();
+    for (const String& candidate : { XdgUserFolder("DOCUMENTS"), home.empty() ? String() : home + u"/Documents", home })
+        if (!candidate.empty() && DirectoryExists(candidate))
+            return candidate;
+    return {};
+}
+
+struct TPlace {
+    String Caption;
+    String Folder;
 };
 
-QT_PUBLISHED(TNameList)
+// The places listed beside the files: the home folder, the documents and
+// desktop folders when they are folders of their own, and the root.
+std::vector<TPlace> Places()
+{
+    std::vector<TPlace> places;
+    const String home = HomeFolder();
+    if (!home.empty() && DirectoryExists(home))
+        places.push_back({ u"Home", FolderOf(home) });
+    String desktop = XdgUserFolder("DESKTOP");
+    if (desktop.empty() && !home.empty())
+        desktop = home + u"/Desktop";
+    for (const String& folder : { UserDocumentsFolder(), desktop }) {
+        if (folder.empty() || !DirectoryExists(folder) || (!home.empty() && FolderOf(folder) == FolderOf(home)))
+            continue;
+        places.push_back({ ExtractFileName(ExcludeTrailingPathDelimiter(FolderOf(folder))), FolderOf(folder) });
+    }
+    places.push_back({ u"File system", u"/" });
+    return places;
+}
 
-// The file dialog's form and its logic: the folder shown, the entries that
-// match the filter, and the checks on the name chosen.
+// A name chosen without an extension gets one when a default extension is
+// set: the filter's own when its first pattern names one ("*.txt"), else
+// the default. A file of the very name chosen that exists keeps its name.
+String WithDefaultExtension(const String& file, const String& defaultExt, const String& patterns)
+{
+    if (defaultExt.empty() || !ExtractFileExt(file).empty() || FileExists(file))
+        return file;
+    String ext = defaultExt[0] == u'.' ? defaultExt.substr(1) : defaultExt;
+    const std::vector<String> list = FilterPatterns(patterns);
+    if (!list.empty() && list[0].size() > 2 && list[0].compare(0, 2, u"*.") == 0
+        && list[0].find_first_of(u"*?", 2) == String::npos)
+        ext = list[0].substr(2);
+    return ext.empty() ? file : file + u"." + ext;
+}
+
+bool ConfirmReplace(const String& file)
+{
+    return MessageBox(nullptr, file + u" already exists.\nDo you want to replace it?", u"Confirm Save As",
+               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+        == IDYES;
+}
+
+void WarnMissing(const String& path, const String& what, const String& title)
+{
+    MessageBox(nullptr, path + u"\n" + what, title, MB_OK | MB_ICONWARNING);
+}
+
+bool BuiltInChooserForced()
+{
+    const char* choice = std::getenv("QUARRYTIDE_FILE_DIALOG");
+    return choice && std::string(choice) == "builtin";
+}
+
+// The desktop's name for the window the chooser belongs to.
+String OwnerDesktopWindow()
+{
+    TCustomForm* form = Screen->GetActiveForm();
+    if (!form)
+        form = Application->GetMainForm();
+    return form && form->HandleAllocated() ? DesktopWindowId(form->GetHandle()) : String();
+}
+
+// Runs the desktop's chooser. Our windows keep painting while it is open
+// but take no input, as under a modal form of ours.
+TFileChooserAnswer WaitForDesktopChooser(const TFileChooserRequest& request)
+{
+    TTaskWindowsDisabler disabler(nullptr);
+    TFileChooserPortalCall call(request, [] { PostMessage(nullptr, WM_NULL, 0, 0); });
+    while (!call.Done() && !Application->GetTerminated())
+        Application->HandleMessage();
+    if (!call.Done())
+        return { TFileChooserOutcome::Cancelled, {}, -1 };
+    return call.Answer();
+}
+
+template<class C>
+C* AddControl(TForm* form, const char16_t* name, const TRect& bounds)
+{
+    auto* c = new C(form);
+    c->SetParent(form);
+    c->SetName(name);
+    c->SetBoundsRect(bounds);
+    return c;
+}
+
+// The file dialog's settings and choice, and the form of the chooser of our
+// own: the places, the folder shown (in a path field that takes a typed
+// one), its entries that match the filter, and the checks on the name.
 class TFileDialogForm {
 public:
     TFileDialogForm(bool save, const String& title, const String& filter, int filterIndex, TOpenOptions options,
@@ -712,49 +753,48 @@ public:
             m_filters.push_back({ u"All files", u"*" });
         m_filterIndex = std::clamp(filterIndex - 1, 0, int(m_filters.size()) - 1);
         TForm* f = m_form.get();
-        const int width = 460;
-        m_folderLabel = new TLabel(f);
-        m_folderLabel->SetParent(f);
-        m_folderLabel->SetName(u"Folder");
-        m_folderLabel->SetAutoSize(false);
-        m_folderLabel->SetShowAccelChar(false);
-        m_folderLabel->SetBounds(Edge, Edge, width - 2 * Edge, 16);
-        m_list = new TNameList(f);
-        m_list->SetParent(f);
-        m_list->SetName(u"Files");
-        m_list->SetBounds(Edge, Edge + 20, width - 2 * Edge, 200);
-        m_list->OnSelect = [this](int i) { Selected(i); };
-        m_list->OnOpen = [this](int i) { Opened(i); };
-        int y = Edge + 20 + 200 + 8;
-        auto* nameLabel = new TLabel(f);
-        nameLabel->SetParent(f);
-        nameLabel->SetBounds(Edge, y + 3, 80, 16);
-        nameLabel->SetCaption(u"File &name:");
-        m_edit = new TEdit(f);
-        m_edit->SetParent(f);
-        m_edit->SetName(u"FileName");
-        m_edit->SetBounds(Edge + 90, y, width - 2 * Edge - 90, 22);
-        nameLabel->SetFocusControl(m_edit);
+        const int width = 560;
+        const int placesWidth = 120;
+        const int right = Edge + placesWidth + 8;
+        const int rightWidth = width - Edge - right;
+        const int listHeight = 224;
+        auto label = [f](const char16_t* caption, int y, TWinControl* focus) {
+            auto* l = new TLabel(f);
+            l->SetParent(f);
+            l->SetBounds(Edge, y + 3, 100, 16);
+            l->SetCaption(caption);
+            l->SetFocusControl(focus);
+        };
+        int y = Edge;
+        m_path = AddControl<TEdit>(f, u"Path", { right, y, right + rightWidth, y + 22 });
+        label(u"&Folder:", y, m_path);
         y += 30;
-        auto* typeLabel = new TLabel(f);
-        typeLabel->SetParent(f);
-        typeLabel->SetBounds(Edge, y + 3, 80, 16);
-        typeLabel->SetCaption(u"Files of &type:");
-        m_types = new TNameList(f);
-        m_types->SetParent(f);
-        m_types->SetName(u"Types");
-        m_types->SetBounds(Edge + 90, y, width - 2 * Edge - 90, 3 * 16 + 4);
-        std::vector<String> names;
+        m_placesList = AddControl<TListBox>(f, u"Places", { Edge, y, Edge + placesWidth, y + listHeight });
+        for (const TPlace& p : m_places)
+            m_placesList->GetItems()->Add(p.Caption);
+        m_placesList->OnClick = [this](TObject*) {
+            const int i = m_placesList->GetItemIndex();
+            if (i >= 0)
+                SetFolder(m_places[std::size_t(i)].Folder);
+        };
+        m_list = AddControl<TListBox>(f, u"Files", { right, y, right + rightWidth, y + listHeight });
+        m_list->OnClick = [this](TObject*) { Selected(m_list->GetItemIndex()); };
+        m_list->OnDblClick = [this](TObject*) { Opened(m_list->GetItemIndex()); };
+        y += listHeight + 8;
+        m_edit = AddControl<TEdit>(f, u"FileName", { right, y, right + rightWidth, y + 22 });
+        label(u"File &name:", y, m_edit);
+        y += 30;
+        m_types = AddControl<TComboBox>(f, u"Types", { right, y, right + rightWidth, y + 22 });
+        m_types->SetStyle(csDropDownList);
         for (const TFilterEntry& e : m_filters)
-            names.push_back(e.Name);
-        m_types->SetItems(names);
+            m_types->GetItems()->Add(e.Name);
         m_types->SetItemIndex(m_filterIndex);
-        m_types->OnSelect = [this](int i) {
-            m_filterIndex = i;
+        m_types->OnChange = [this](TObject*) {
+            m_filterIndex = std::max(0, m_types->GetItemIndex());
             Fill();
         };
-        typeLabel->SetFocusControl(m_types);
-        y += 3 * 16 + 4 + Edge;
+        label(u"Files of &type:", y, m_types);
+        y += 30 + 4;
         f->SetClientWidth(width);
         f->SetClientHeight(y + ButtonHeight + Edge);
         auto buttons = AddButtons(f, { { save ? u"&Save" : u"&Open", mrOk }, { u"Cancel", mrCancel } }, y, width, 0, 1);
@@ -772,21 +812,38 @@ public:
 
     void SetFolder(const String& folder)
     {
-        m_folder = IncludeTrailingPathDelimiter(ExpandFileName(folder));
-        m_folderLabel->SetCaption(m_folder);
+        m_folder = FolderOf(folder);
+        m_path->SetText(m_folder);
+        int place = -1;
+        for (std::size_t i = 0; i < m_places.size(); ++i)
+            if (m_places[i].Folder == m_folder)
+                place = int(i);
+        m_placesList->SetItemIndex(place);
         Fill();
     }
 
-    // What OK does with the text in the name field: a folder opens, a mask
-    // filters, a file name is checked; true when the dialog may close.
+    // What OK (and Enter) does: in the path field it opens the folder typed,
+    // on a folder of the list it opens that folder; otherwise a folder in
+    // the name field opens, a mask filters, and a file name is checked.
+    // True when the dialog may close.
     bool Accept()
     {
+        TWinControl* focus = m_form->GetActiveControl();
+        if (focus == m_path) {
+            OpenTypedFolder();
+            return false;
+        }
+        const int selected = m_list->GetItemIndex();
+        if (focus == m_list && selected >= 0 && m_entries[std::size_t(selected)].Folder) {
+            Opened(selected);
+            return false;
+        }
         String text = m_edit->GetText();
         while (!text.empty() && text.back() == u' ')
             text.pop_back();
         if (text.empty())
             return false;
-        String full = !text.empty() && text[0] == PathDelim ? text : m_folder + text;
+        const String full = Resolve(text);
         if (DirectoryExists(full)) {
             SetFolder(full);
             m_edit->SetText(String());
@@ -798,67 +855,127 @@ public:
             m_edit->SetText(String());
             return false;
         }
-        String ext = m_defaultExt;
-        if (!ext.empty() && ext[0] == u'.')
-            ext.erase(0, 1);
-        if (!ext.empty() && ExtractFileExt(full).empty() && !FileExists(full))
-            full += u"." + ext;
-        full = ExpandFileName(full);
+        const String chosen = ExpandFileName(WithDefaultExtension(full, m_defaultExt, Patterns()));
         const String title = m_form->GetCaption();
         if ((m_options.Contains(ofPathMustExist) || m_options.Contains(ofFileMustExist) || m_save)
-            && !DirectoryExists(ExtractFileDir(full))) {
-            MessageBox(nullptr, full + u"\nPath does not exist.\nCheck the path and try again.", title,
-                MB_OK | MB_ICONWARNING);
+            && !DirectoryExists(ExtractFileDir(chosen))) {
+            WarnMissing(chosen, u"Path does not exist.\nCheck the path and try again.", title);
             return false;
         }
-        if (m_options.Contains(ofFileMustExist) && !FileExists(full)) {
-            MessageBox(nullptr, full + u"\nFile not found.\nCheck the file name and try again.", title,
-                MB_OK | MB_ICONWARNING);
+        if (m_options.Contains(ofFileMustExist) && !FileExists(chosen)) {
+            WarnMissing(chosen, u"File not found.\nCheck the file name and try again.", title);
             return false;
         }
-        if (m_save && m_options.Contains(ofOverwritePrompt) && FileExists(full)
-            && MessageBox(nullptr, full + u" already exists.\nDo you want to replace it?", u"Confirm Save As",
-                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
-                != IDYES)
+        if (m_save && m_options.Contains(ofOverwritePrompt) && FileExists(chosen) && !ConfirmReplace(chosen))
             return false;
-        m_chosen = full;
+        m_chosen = chosen;
         return true;
     }
 
+    // The desktop's chooser with this dialog's settings: mrOk or mrCancel,
+    // or nothing when the desktop offers none or it failed (this dialog's
+    // own form then runs).
+    std::optional<TModalResult> ChooseOnDesktop(const String& title, const String& name)
+    {
+        TFileChooserRequest request;
+        request.Save = m_save;
+        request.ParentWindow = OwnerDesktopWindow();
+        request.Title = title;
+        request.Filters = m_filters;
+        request.FilterIndex = m_filterIndex;
+        request.Folder = m_folder;
+        request.Name = name;
+        for (;;) {
+            const TFileChooserAnswer answer = WaitForDesktopChooser(request);
+            if (answer.Outcome == TFileChooserOutcome::Cancelled)
+                return mrCancel;
+            if (answer.Outcome != TFileChooserOutcome::Chosen)
+                return std::nullopt;
+            if (answer.FilterIndex >= 0)
+                m_filterIndex = answer.FilterIndex;
+            m_chosen = answer.Files.front();
+            if (!m_save)
+                return mrOk;
+            // The chooser asked before replacing the name it answered, not
+            // the name with the extension added here.
+            const String named = WithDefaultExtension(m_chosen, m_defaultExt, Patterns());
+            if (named == m_chosen || !m_options.Contains(ofOverwritePrompt) || !FileExists(named)
+                || ConfirmReplace(named)) {
+                m_chosen = named;
+                return mrOk;
+            }
+            request.Folder = ExtractFilePath(named);
+            request.Name = ExtractFileName(named);
+            request.FilterIndex = m_filterIndex;
+        }
+    }
+
 private:
+    const String& Patterns() const { return m_filters[std::size_t(m_filterIndex)].Patterns; }
+
+    // A typed path: absolute, from the home folder ("~/"), or within the
+    // folder shown.
+    String Resolve(const String& typed) const
+    {
+        const String home = HomeFolder();
+        if (!home.empty() && (typed == u"~" || typed.compare(0, 2, u"~/") == 0))
+            return home + typed.substr(1);
+        return typed[0] == PathDelim ? typed : m_folder + typed;
+    }
+
+    void OpenTypedFolder()
+    {
+        String text = m_path->GetText();
+        while (!text.empty() && text.back() == u' ')
+            text.pop_back();
+        const String full = text.empty() ? m_folder : ExpandFileName(Resolve(text));
+        if (DirectoryExists(full)) {
+            SetFolder(full);
+            return;
+        }
+        WarnMissing(full, u"Path does not exist.\nCheck the path and try again.", m_form->GetCaption());
+        m_path->SetText(m_folder);
+    }
+
     void Fill()
     {
         m_entries.clear();
         std::vector<String> folders, files;
+        const bool showHidden = m_options.Contains(ofForceShowHidden);
         TSearchRec sr;
         if (FindFirst(m_folder + u"*", faAnyFile, sr) == 0) {
             do {
-                if (sr.Name == u"." || sr.Name == u"..")
+                if (sr.Name == u"." || sr.Name == u".." || (!showHidden && sr.Name[0] == u'.'))
                     continue;
                 if (sr.Attr & faDirectory)
                     folders.push_back(sr.Name);
-                else if (MatchesFilterPatterns(sr.Name, m_mask.empty() ? m_filters[std::size_t(m_filterIndex)].Patterns : m_mask))
+                else if (MatchesFilterPatterns(sr.Name, m_mask.empty() ? Patterns() : m_mask))
                     files.push_back(sr.Name);
             } while (FindNext(sr) == 0);
             FindClose(sr);
         }
-        auto byName = [](const String& a, const String& b) { return LowerCase(a) < LowerCase(b); };
+        auto byName = [](const String& a, const String& b) {
+            const String la = LowerCase(a), lb = LowerCase(b);
+            return la != lb ? la < lb : a < b;
+        };
         std::sort(folders.begin(), folders.end(), byName);
         std::sort(files.begin(), files.end(), byName);
-        std::vector<String> shown;
+        TStrings* shown = m_list->GetItems();
+        shown->BeginUpdate();
+        shown->Clear();
         if (m_folder != u"/") {
             m_entries.push_back({ u"..", true });
-            shown.push_back(u"[..]");
+            shown->Add(u"../");
         }
         for (const String& d : folders) {
             m_entries.push_back({ d, true });
-            shown.push_back(u"[" + d + u"]");
+            shown->Add(d + u"/");
         }
         for (const String& f : files) {
             m_entries.push_back({ f, false });
-            shown.push_back(f);
+            shown->Add(f);
         }
-        m_list->SetItems(shown);
+        shown->EndUpdate();
     }
     void Selected(int i)
     {
@@ -887,50 +1004,18 @@ private:
     String m_defaultExt;
     std::vector<TFilterEntry> m_filters;
     int m_filterIndex { 0 };
+    std::vector<TPlace> m_places { Places() };
     std::unique_ptr<TForm> m_form;
-    TLabel* m_folderLabel { nullptr };
-    TNameList* m_list { nullptr };
-    TNameList* m_types { nullptr };
+    TEdit* m_path { nullptr };
+    TListBox* m_placesList { nullptr };
+    TListBox* m_list { nullptr };
+    TComboBox* m_types { nullptr };
     TEdit* m_edit { nullptr };
     String m_folder;
     String m_mask;
     std::vector<Entry> m_entries;
     String m_chosen;
 };
-
-} // namespace
-
-namespace {
-
-// The user's documents folder as the desktop names it (the XDG user folders
-// file), else "Documents" in the home folder, else the home folder itself;
-// empty when none of them exists.
-String UserDocumentsFolder()
-{
-    const char* homeVar = std::getenv("HOME");
-    const std::string home = homeVar ? homeVar : "";
-    const char* configVar = std::getenv("XDG_CONFIG_HOME");
-    const std::string config = configVar && *configVar == '/' ? configVar : home + "/.config";
-    std::string documents;
-    std::ifstream dirs(config + "/user-dirs.dirs");
-    const std::string key = "XDG_DOCUMENTS_DIR=";
-    for (std::string line; std::getline(dirs, line);) {
-        if (line.rfind(key, 0) != 0)
-            continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
-            value = home + value.substr(5);
-        if (!value.empty() && value[0] == '/')
-            documents = value;
-    }
-    for (const std::string& candidate : { documents, home.empty() ? std::string() : home + "/Documents", home }) {
-        if (!candidate.empty() && DirectoryExists(Utf8ToString(candidate)))
-            return Utf8ToString(candidate);
-    }
-    return {};
-}
 
 } // namespace
 
@@ -965,12 +1050,15 @@ bool TOpenDialog::Execute()
     record.DefaultExt = m_defaultExt;
     if (OnShow)
         OnShow(this);
-    const TModalResult r = RunDialog(dialog.Form(), record, dialog.Edit(), [&](TModalResult result) {
-        return result != mrOk || dialog.Accept();
-    });
+    const auto accept = [&](TModalResult result) { return result != mrOk || dialog.Accept(); };
+    std::optional<TModalResult> r = AskHook(dialog.Form(), record, dialog.Edit(), accept);
+    if (!r && !BuiltInChooserForced())
+        r = dialog.ChooseOnDesktop(title, ExtractFileName(m_fileName));
+    if (!r)
+        r = RunModal(dialog.Form(), accept);
     if (OnClose)
         OnClose(this);
-    if (r != mrOk)
+    if (*r != mrOk)
         return false;
     m_fileName = dialog.Chosen();
     m_filterIndex = dialog.FilterIndex();

@@ -146,6 +146,10 @@ public:
     TNotifyEvent OnClose;
 };
 
+// The file dialogs use the desktop's own chooser where the session bus
+// offers one (the desktop portal), else a chooser of our own; the
+// environment variable QUARRYTIDE_FILE_DIALOG=builtin always takes ours. A
+// dialog hook answers before either is shown.
 class TOpenDialog : public TCommonDialog {
     QT_CLASS(TOpenDialog, TCommonDialog)
 public:
@@ -154,7 +158,9 @@ public:
 
     const String& GetFileName() const { return m_fileName; }
     void SetFileName(const String& v) { m_fileName = v; }
-    // The extension added to a name typed without one (with or without the dot).
+    // Set, a name typed without an extension gets one: the chosen filter's
+    // when its first pattern names one ("*.txt"), else this (with or without
+    // the dot).
     const String& GetDefaultExt() const { return m_defaultExt; }
     void SetDefaultExt(const String& v) { m_defaultExt = v; }
     // "Name|*.ext;*.ext2|Name|*.x" pairs.
@@ -205,5 +211,8 @@ struct TFilterEntry {
     String Patterns;
 };
 std::vector<TFilterEntry> ParseFilter(const String& Filter);
+// The ';'-separated patterns of a filter entry, trimmed, "*.*" read as "*";
+// empty ones left out.
+std::vector<String> FilterPatterns(const String& Patterns);
 // Whether a file name matches one of the ';'-separated patterns, ignoring case.
 bool MatchesFilterPatterns(const String& FileName, const String& Patterns);

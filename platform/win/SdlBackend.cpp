@@ -1,5 +1,6 @@
 #include "platform/win/SdlBackend.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -618,6 +619,18 @@ bool ReadDisplayedPixels(HWND top, std::vector<std::uint32_t>& pixels, int& widt
         }
     XDestroyImage(img);
     return true;
+}
+
+String DesktopWindowId(HWND top)
+{
+    SDL_Window* win = g_sdl ? g_sdl->Native(top) : nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!win || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    char id[32];
+    std::snprintf(id, sizeof id, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
+    return Utf8ToString(id);
 }
 
 bool ReadNativeWindowState(HWND top, TNativeWindowState& state)

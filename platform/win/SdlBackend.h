@@ -26,6 +26,11 @@ struct TNativeWindowState {
 };
 bool ReadNativeWindowState(HWND top, TNativeWindowState& state);
 
+// How the desktop names the native window of a top-level window ("x11:"
+// and its X window id in hex), so that another program's dialog can sit
+// over it; empty when the window has none.
+String DesktopWindowId(HWND top);
+
 // Picks the back end for the program: SDL when a display is there and
 // QT_WINDOW_BACKEND is not "headless", else headless; installs it and the
 // message loop hooks. Answers the name of the back end chosen.

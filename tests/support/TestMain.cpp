@@ -1,6 +1,7 @@
 // The main of every test program. It points the settings, configuration and
 // cache folders into the build tree before any test runs, so no test ever
-// writes into the user's home, whichever way the program is started.
+// writes into the user's home, whichever way the program is started; and
+// file dialogs use our own chooser, so no test opens the desktop's.
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     setDefault("QUARRYTIDE_REGISTRY_DIR", home / "registry");
     setDefault("XDG_CONFIG_HOME", home / "config");
     setDefault("XDG_CACHE_HOME", home / "cache");
+    setDefault("QUARRYTIDE_FILE_DIALOG", "builtin");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

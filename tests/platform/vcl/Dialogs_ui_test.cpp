@@ -1,11 +1,15 @@
 #include "platform/vcl/Dialogs.h"
 
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/StdCtrls_List.h"
 #include "tests/platform/vcl/SimpleControlsFixture.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -166,9 +170,85 @@ protected:
         Dialogs::SetUp();
         dir = IncludeTrailingPathDelimiter(Utf8ToString(folder.path().string()));
         ForceDirectories(dir + u"sub");
-        for (const char* name : { "a.csv", "b.CSV", "notes.txt" })
+        ForceDirectories(dir + u".cache");
+        for (const char* name : { "a.csv", "b.CSV", "notes.txt", ".hidden.csv", "sub/inner.csv" })
             std::ofstream(StringToUtf8(dir) + name) << "x";
     }
+    void TearDown() override
+    {
+        Application->OnIdle = nullptr;
+        Dialogs::TearDown();
+    }
+
+    using TStep = std::function<void(TCustomForm&)>;
+    // Runs a file dialog for real and plays the steps against the active
+    // window (the dialog, or a message it shows), each once everything the
+    // step before caused has been handled. A step that fails to find its
+    // way, or a dialog still open after the last step, fails the test and
+    // closes what is open.
+    static bool RunSteps(TOpenDialog& dialog, const std::vector<TStep>& steps)
+    {
+        std::size_t next = 0;
+        bool failed = false;
+        TCustomForm* form = nullptr; // the dialog's own, active at the first step
+        Application->OnIdle = [&](TObject*, bool& done) {
+            TCustomForm* f = Screen->GetActiveForm();
+            done = false;
+            if (!failed && f && next < steps.size()) {
+                if (!form)
+                    form = f;
+                SCOPED_TRACE(testing::Message() << "step " << next + 1);
+                try {
+                    steps[next++](*f);
+                    return;
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << e.what();
+                }
+            } else if (!failed) {
+                ADD_FAILURE() << (f ? "the dialog is still open after the last step" : "no window is active");
+            }
+            failed = true;
+            if (TCustomForm* open = f ? f : form)
+                open->SetModalResult(mrCancel);
+        };
+        const bool chosen = dialog.Execute();
+        Application->OnIdle = nullptr;
+        EXPECT_EQ(next, steps.size()) << "the dialog closed before the last step";
+        return chosen;
+    }
+    template<class C>
+    static C& Part(TCustomForm& form, const char16_t* name)
+    {
+        auto* c = dynamic_cast<C*>(form.FindComponent(name));
+        if (!c)
+            throw std::runtime_error("the dialog has no " + StringToUtf8(name));
+        return *c;
+    }
+    static std::vector<String> Lines(TListBox& list)
+    {
+        std::vector<String> lines;
+        for (int i = 0; i < list.GetCount(); ++i)
+            lines.push_back(list.GetItems()->GetStrings(i));
+        return lines;
+    }
+    static TPoint ItemPoint(TListBox& list, const String& item)
+    {
+        const int i = list.GetItems()->IndexOf(item);
+        if (i < 0)
+            throw std::runtime_error("no line " + StringToUtf8(item));
+        const TRect r = list.ItemRect(i);
+        return list.ClientToScreen({ (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 });
+    }
+    // Alt+F puts the focus into the path field with its text selected; keys
+    // go where the focus is when they are pressed, so the typing waits for it.
+    static void TypeFolder(const String& path)
+    {
+        Headless::Key('F', false, false, true);
+        Pump();
+        Headless::Type(path);
+        Headless::Key(VK_RETURN);
+    }
+
     testsupport::TempDir folder;
     String dir;
 };
@@ -225,61 +305,125 @@ TEST_F(FileDialogs, OpenChecksTheFileExistsAndSaveAddsTheExtensionAndAsksBeforeR
     }
 }
 
-TEST_F(FileDialogs, TheListShowsFoldersThenFilesOfTheChosenFilterAndADoubleClickChoosesAFile)
+// With a default extension set, a name typed without one gets the chosen
+// filter's own extension; a filter without one (a wildcard) gives the
+// default extension.
+TEST_F(FileDialogs, TheExtensionAddedFollowsTheChosenFilter)
 {
-    EXPECT_TRUE(MatchesFilterPatterns(u"B.CSV", u"*.csv"));
-    EXPECT_TRUE(MatchesFilterPatterns(u"x.xlsx", u"*.csv; *.xls*"));
-    EXPECT_FALSE(MatchesFilterPatterns(u"x.csv.bak", u"*.csv"));
-    EXPECT_TRUE(MatchesFilterPatterns(u"noext", u"*.*"));
-    const auto entries = ParseFilter(u"Excel file|*.xls*|");
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].Patterns, u"*.xls*");
-
-    // Run the real dialog: once it is up, double-click the third entry
-    // ("[..]", "[sub]", then the first CSV file).
-    TOpenDialog open(nullptr);
-    open.SetInitialDir(dir);
-    open.SetFilter(u"CSV|*.csv|Text|*.txt");
-    TControl* list = nullptr;
-    Screen->OnActiveFormChange = [&](TObject*) {
-        TCustomForm* f = Screen->GetActiveForm();
-        if (!f || list)
-            return;
-        list = f->FindComponent(u"Files") ? static_cast<TControl*>(f->FindComponent(u"Files")) : nullptr;
-        if (list)
-            Headless::DoubleClick(list->ClientToScreen({ 20, 1 + 2 * 16 + 8 }));
+    struct Case {
+        const char16_t* filter;
+        int filterIndex;
+        const char16_t* defaultExt;
+        const char16_t* typed;
+        const char16_t* expected;
     };
-    const bool chosen = open.Execute();
-    Screen->OnActiveFormChange = nullptr;
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(chosen);
-    EXPECT_EQ(open.GetFileName(), dir + u"a.csv");
-    EXPECT_EQ(open.GetFiles()->GetCount(), 1);
+    const Case cases[] = {
+        { u"CSV|*.csv|Text|*.txt", 2, u".csv", u"memo", u"memo.txt" },
+        { u"CSV|*.csv|Text|*.txt", 1, u"csv", u"memo", u"memo.csv" },
+        { u"Text|*.TXT;*.log", 1, u".csv", u"memo", u"memo.TXT" },
+        { u"Any file|*.*", 1, u".csv", u"memo", u"memo.csv" },
+        { u"Excel file|*.xls*|", 1, u".xlsx", u"book", u"book.xlsx" },
+        { u"Text|*.txt", 1, u"", u"memo", u"memo" },          // no default: nothing added
+        { u"Text|*.txt", 1, u".csv", u"memo.dat", u"memo.dat" }, // an extension of its own stays
+    };
+    TDialogAnswers answers;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StringToUtf8(String(c.filter) + u" " + c.typed));
+        TSaveDialog save(nullptr);
+        save.SetInitialDir(dir);
+        save.SetFilter(c.filter);
+        save.SetFilterIndex(c.filterIndex);
+        save.SetDefaultExt(c.defaultExt);
+        answers.Answer(mrOk, c.typed);
+        ASSERT_TRUE(save.Execute());
+        EXPECT_EQ(save.GetFileName(), dir + c.expected);
+    }
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        m_had = std::getenv(name) != nullptr;
-        setenv(name, value.c_str(), 1);
+TEST_F(FileDialogs, TheListShowsFoldersFirstThenFilesByNameAndHidesHiddenEntries)
+{
+    ForceDirectories(dir + u"Zed");
+    struct Case {
+        TOpenOptions options;
+        std::vector<String> lines;
+    };
+    const Case cases[] = {
+        { {}, { u"../", u"sub/", u"Zed/", u"a.csv", u"b.CSV" } },
+        { { ofForceShowHidden }, { u"../", u".cache/", u"sub/", u"Zed/", u".hidden.csv", u"a.csv", u"b.CSV" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.size());
+        TOpenDialog open(nullptr);
+        open.SetInitialDir(dir);
+        open.SetFilter(u"CSV|*.csv|Text|*.txt");
+        open.SetOptions(c.options);
+        const bool chosen = RunSteps(open, {
+            [&](TCustomForm& f) {
+                EXPECT_EQ(Part<TEdit>(f, u"Path").GetText(), dir);
+                EXPECT_EQ(Lines(Part<TListBox>(f, u"Files")), c.lines);
+                Headless::DoubleClick(ItemPoint(Part<TListBox>(f, u"Files"), u"a.csv"));
+            },
+        });
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(open.GetFileName(), dir + u"a.csv");
+        EXPECT_EQ(open.GetFiles()->GetCount(), 1);
     }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
+}
 
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had { false };
-};
+TEST_F(FileDialogs, ThePlacesThePathFieldAndEnterOnAFolderOpenFolders)
+{
+    const String home = dir + u"home/";
+    ForceDirectories(home + u"Papers");
+    ForceDirectories(home + u"Desktop");
+    ForceDirectories(dir + u"config");
+    std::ofstream(StringToUtf8(home) + "Papers/report.csv") << "x";
+    std::ofstream(StringToUtf8(dir) + "config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+    testsupport::TScopedEnv homeEnv("HOME", StringToUtf8(ExcludeTrailingPathDelimiter(home)));
+    testsupport::TScopedEnv configEnv("XDG_CONFIG_HOME", StringToUtf8(dir) + "config");
+
+    TOpenDialog open(nullptr);
+    open.SetInitialDir(dir);
+    open.SetFilter(u"CSV|*.csv");
+    const bool chosen = RunSteps(open, {
+        [&](TCustomForm& f) {
+            TListBox& places = Part<TListBox>(f, u"Places");
+            EXPECT_EQ(Lines(places), (std::vector<String> { u"Home", u"Papers", u"Desktop", u"File system" }));
+            Headless::Click(ItemPoint(places, u"Papers"));
+        },
+        [&](TCustomForm& f) {
+            EXPECT_EQ(Part<TEdit>(f, u"Path").GetText(), home + u"Papers/");
+            EXPECT_EQ(Lines(Part<TListBox>(f, u"Files")), (std::vector<String> { u"../", u"report.csv" }));
+            TypeFolder(dir + u"sub");
+        },
+        [&](TCustomForm& f) {
+            EXPECT_EQ(Part<TEdit>(f, u"Path").GetText(), dir + u"sub/");
+            EXPECT_EQ(Lines(Part<TListBox>(f, u"Files")), (std::vector<String> { u"../", u"inner.csv" }));
+            TypeFolder(u"nofolder");
+        },
+        [&](TCustomForm& f) {
+            // A folder that is not there is said so, and the field shows the
+            // folder still open.
+            EXPECT_NE(Part<TLabel>(f, u"Message").GetCaption().find(u"Path does not exist."), String::npos);
+            Headless::Key(VK_RETURN);
+        },
+        [&](TCustomForm& f) {
+            EXPECT_EQ(Part<TEdit>(f, u"Path").GetText(), dir + u"sub/");
+            // Enter on a folder of the list opens it.
+            Headless::Click(ItemPoint(Part<TListBox>(f, u"Files"), u"../"));
+            Headless::Key(VK_RETURN);
+        },
+        [&](TCustomForm& f) {
+            EXPECT_EQ(Part<TEdit>(f, u"Path").GetText(), dir);
+            TypeFolder(u"~/Desktop");
+        },
+        [&](TCustomForm& f) {
+            EXPECT_EQ(Part<TEdit>(f, u"Path").GetText(), home + u"Desktop/");
+            EXPECT_EQ(Part<TListBox>(f, u"Places").GetItemIndex(), 2);
+            Headless::Key(VK_ESCAPE);
+        },
+    });
+    EXPECT_FALSE(chosen);
+}
 
 TEST_F(FileDialogs, WithoutAFolderOfItsOwnTheDialogOpensInTheDocumentsFolder)
 {
@@ -288,8 +432,8 @@ TEST_F(FileDialogs, WithoutAFolderOfItsOwnTheDialogOpensInTheDocumentsFolder)
     ForceDirectories(Utf8ToString(home + "/Papers"));
     ForceDirectories(Utf8ToString(home + "/Documents"));
     ForceDirectories(Utf8ToString(config));
-    ScopedEnv homeEnv("HOME", home);
-    ScopedEnv configEnv("XDG_CONFIG_HOME", config);
+    testsupport::TScopedEnv homeEnv("HOME", home);
+    testsupport::TScopedEnv configEnv("XDG_CONFIG_HOME", config);
     auto initialDir = [](const String& fileName) {
         TDialogAnswers answers;
         answers.Answer(mrCancel);
