@@ -16,6 +16,7 @@
 #include "richtext/LumSmoothStatusIndicator.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Encoding.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
@@ -305,8 +306,28 @@ void TfrmMyBrowser::ToolButton5Click(TObject*)
     // The filter and title stay for later saves, the CSV save's included.
     SaveDialog1->SetFilter(u"Excel file|*.xls*|");
     SaveDialog1->SetTitle(u"Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)");
+    // The extension offered follows the workbook filter, as a desktop
+    // chooser's does: the CSV save's "qtx1.csv" is offered as "qtx1.xlsx"
+    // and a name typed without an extension gets ".xlsx". The CSV save keeps
+    // its own extension and, when this save is cancelled, its name.
+    const String offered = SaveDialog1->GetFileName();
+    if (SameText(ExtractFileExt(offered), u".csv"))
+        SaveDialog1->SetFileName(ChangeFileExt(offered, u".xlsx"));
+    struct TRestore {
+        TSaveDialog* Dialog;
+        String Name, Ext;
+        bool Chosen { false };
+        ~TRestore()
+        {
+            Dialog->SetDefaultExt(Ext);
+            if (!Chosen)
+                Dialog->SetFileName(Name);
+        }
+    } restore { SaveDialog1, offered, SaveDialog1->GetDefaultExt() };
+    SaveDialog1->SetDefaultExt(u".xlsx");
     if (!SaveDialog1->Execute())
         return;
+    restore.Chosen = true;
     const String fileName = SaveDialog1->GetFileName();
     try {
         TrimWorkingSet();
