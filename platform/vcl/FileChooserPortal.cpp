@@ -190,13 +190,26 @@ struct TFileChooserPortalCall::TBus {
     GMainContext* Context { g_main_context_new() };
     GMainLoop* Loop { g_main_loop_new(Context, FALSE) };
     GCancellable* Cancellable { g_cancellable_new() };
-    std::atomic<bool> Stop { false };
+    // Ends the wait for the chooser once the call is cancelled, also when
+    // that happens before the wait began.
+    GSource* Cancelled { g_cancellable_source_new(Cancellable) };
+    TBus()
+    {
+        g_source_set_callback(Cancelled, G_SOURCE_FUNC(+[](GCancellable*, gpointer loop) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+        }), Loop, nullptr);
+        g_source_attach(Cancelled, Context);
+    }
     ~TBus()
     {
+        g_source_destroy(Cancelled);
+        g_source_unref(Cancelled);
         g_object_unref(Cancellable);
         g_main_loop_unref(Loop);
         g_main_context_unref(Context);
     }
+    bool Stopped() const { return g_cancellable_is_cancelled(Cancellable); }
 };
 
 TFileChooserPortalCall::TFileChooserPortalCall(TFileChooserRequest Request, std::function<void()> Finished)
@@ -207,17 +220,7 @@ TFileChooserPortalCall::TFileChooserPortalCall(TFileChooserRequest Request, std:
 
 TFileChooserPortalCall::~TFileChooserPortalCall()
 {
-    if (!m_done) {
-        m_bus->Stop = true;
-        g_cancellable_cancel(m_bus->Cancellable);
-        // Runs on the call's thread, inside its wait.
-        g_main_context_invoke(m_bus->Context,
-            [](gpointer loop) -> gboolean {
-                g_main_loop_quit(static_cast<GMainLoop*>(loop));
-                return G_SOURCE_REMOVE;
-            },
-            m_bus->Loop);
-    }
+    g_cancellable_cancel(m_bus->Cancellable);
     m_thread.join();
 }
 
@@ -275,9 +278,18 @@ TFileChooserAnswer TFileChooserPortalCall::Talk()
     GVariant* reply = g_dbus_connection_call_sync(bus, BusName, ObjectPath, FileChooserInterface,
         m_request.Save ? "SaveFile" : "OpenFile", CallParameters(m_request, token), G_VARIANT_TYPE("(o)"),
         G_DBUS_CALL_FLAGS_NONE, -1, m_bus->Cancellable, nullptr);
+    // The program is going: the desktop's chooser goes with it. A call
+    // dropped before its reply came may still have opened one, at the
+    // request our token names.
+    auto closeChooser = [&] {
+        if (GVariant* r = g_dbus_connection_call_sync(bus, BusName, handle.c_str(), RequestInterface, "Close", nullptr,
+                nullptr, G_DBUS_CALL_FLAGS_NONE, CloseTimeoutMs, nullptr, nullptr))
+            g_variant_unref(r);
+        answer.Outcome = TFileChooserOutcome::Cancelled;
+    };
     if (!reply) {
-        if (m_bus->Stop)
-            answer.Outcome = TFileChooserOutcome::Cancelled;
+        if (m_bus->Stopped())
+            closeChooser();
         return answer;
     }
     const gchar* returned = nullptr;
@@ -288,16 +300,10 @@ TFileChooserAnswer TFileChooserPortalCall::Talk()
         response = SubscribeResponse(bus, handle, &wait);
     }
     g_variant_unref(reply);
-    if (!m_bus->Stop)
-        g_main_loop_run(m_bus->Loop);
+    g_main_loop_run(m_bus->Loop);
     if (!wait.Answered) {
-        if (m_bus->Stop) {
-            // The program is going: the desktop's chooser goes with it.
-            if (GVariant* r = g_dbus_connection_call_sync(bus, BusName, handle.c_str(), RequestInterface, "Close",
-                    nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, CloseTimeoutMs, nullptr, nullptr))
-                g_variant_unref(r);
-            answer.Outcome = TFileChooserOutcome::Cancelled;
-        }
+        if (m_bus->Stopped())
+            closeChooser();
         return answer;
     }
     switch (wait.Response) {

@@ -305,6 +305,30 @@ TEST_F(FileDialogs, OpenChecksTheFileExistsAndSaveAddsTheExtensionAndAsksBeforeR
     }
 }
 
+TEST_F(FileDialogs, FilterPatternsAreTrimmedAndMatchNamesIgnoringCase)
+{
+    EXPECT_EQ(FilterPatterns(u" *.csv ; ;*.*;*.xls*"), (std::vector<String> { u"*.csv", u"*", u"*.xls*" }));
+    struct Case {
+        const char16_t* name;
+        const char16_t* patterns;
+        bool matches;
+    };
+    const Case cases[] = {
+        { u"B.CSV", u"*.csv", true },
+        { u"x.xlsx", u"*.csv; *.xls*", true },
+        { u"x.csv.bak", u"*.csv", false },
+        { u"noext", u"*.*", true },
+        { u"a.csv", u" ; ", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StringToUtf8(String(c.name) + u" " + c.patterns));
+        EXPECT_EQ(MatchesFilterPatterns(c.name, c.patterns), c.matches);
+    }
+    const auto entries = ParseFilter(u"Excel file|*.xls*|");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Patterns, u"*.xls*");
+}
+
 // With a default extension set, a name typed without one gets the chosen
 // filter's own extension; a filter without one (a wildcard) gives the
 // default extension.

@@ -120,6 +120,12 @@ public:
         std::lock_guard lock(m_mutex);
         return m_calls;
     }
+    // The held requests the caller closed.
+    std::vector<std::string> Closed() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_closed;
+    }
     // Runs on the portal's thread after each call was taken.
     std::function<void()> OnCall;
     // Sends the answer of a held call (any thread).
@@ -140,6 +146,8 @@ private:
         "<arg type='a{sv}' direction='in'/><arg type='o' direction='out'/></method>"
         "<property name='version' type='u' access='read'/>"
         "</interface></node>";
+    static constexpr const char* RequestIntrospection =
+        "<node><interface name='org.freedesktop.portal.Request'><method name='Close'/></interface></node>";
 
     static gboolean Quit(gpointer loop)
     {
@@ -170,6 +178,8 @@ private:
             g_variant_unref(owned);
             g_main_loop_run(m_loop);
         }
+        for (guint request : m_requests)
+            g_dbus_connection_unregister_object(bus, request);
         if (object)
             g_dbus_connection_unregister_object(bus, object);
         if (node)
@@ -239,6 +249,13 @@ private:
         case TScript::Answer: self->Send(sender, handle, script); break;
         case TScript::Hold: {
             self->m_held = { sender, handle, script };
+            // The caller may close the request while it is held.
+            static const GDBusInterfaceVTable request { &TFakePortal::Close, nullptr, nullptr, {} };
+            if (GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(RequestIntrospection, nullptr)) {
+                self->m_requests.push_back(g_dbus_connection_register_object(self->m_bus, handle.c_str(),
+                    node->interfaces[0], &request, self, nullptr, nullptr));
+                g_dbus_node_info_unref(node);
+            }
             // A test that never releases the call fails rather than hangs.
             GSource* limit = g_timeout_source_new_seconds(guint(testsupport::EventLimit.count()));
             g_source_set_callback(limit, [](gpointer s) -> gboolean {
@@ -260,6 +277,18 @@ private:
         }
         if (self->OnCall)
             self->OnCall();
+    }
+    static void Close(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*, GVariant*,
+        GDBusMethodInvocation* invocation, gpointer data)
+    {
+        auto* self = static_cast<TFakePortal*>(data);
+        {
+            std::lock_guard lock(self->m_mutex);
+            self->m_closed.push_back(path);
+        }
+        if (self->m_held.Handle == path)
+            self->m_held = {};
+        g_dbus_method_invocation_return_value(invocation, nullptr);
     }
     void Send(const std::string& to, const std::string& handle, const TScript& script)
     {
@@ -296,6 +325,8 @@ private:
     std::promise<bool> m_ready;
     mutable std::mutex m_mutex;
     std::vector<TCall> m_calls;
+    std::vector<std::string> m_closed;
+    std::vector<guint> m_requests; // the portal thread's
     THeld m_held; // the portal thread's
     GMainContext* m_context { g_main_context_new() };
     GMainLoop* m_loop { g_main_loop_new(m_context, FALSE) };
@@ -439,6 +470,31 @@ TEST_F(FileChooserPortal, TheChooserGetsTheSettingsAndOurWindowsPaintWhileItIsOp
         "[('CSV database or excel text file', [(0, '*.[cC][sS][vV]')]), "
         "('Text file', [(0, '*.[tT][xX][tT]')])]");
     EXPECT_EQ(call.CurrentFilter, "('CSV database or excel text file', [(0, '*.[cC][sS][vV]')])");
+}
+
+// A call dropped while the desktop's chooser is open (the program is
+// ending) closes that chooser and does not wait for its answer.
+TEST_F(FileChooserPortal, ACallDroppedWhileTheChooserIsOpenClosesIt)
+{
+    TFakePortal portal(bus.Address(), { { TScript::Hold, 0, { FileUtf8(u"out.csv") }, "CSV" } });
+    ASSERT_TRUE(portal.Started());
+    std::promise<void> taken;
+    portal.OnCall = [&] { taken.set_value(); };
+    TFileChooserRequest request;
+    request.Save = true;
+    request.Title = u"Save";
+    bool finished = false;
+    auto call = std::make_unique<TFileChooserPortalCall>(request, [&] { finished = true; });
+    ASSERT_EQ(taken.get_future().wait_for(testsupport::EventLimit), std::future_status::ready);
+    EXPECT_FALSE(call->Done());
+    call.reset();
+    EXPECT_TRUE(finished);
+    const std::vector<TCall> calls = portal.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Method, "SaveFile");
+    const std::vector<std::string> closed = portal.Closed();
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_NE(closed[0].find("/org/freedesktop/portal/desktop/request/"), std::string::npos);
 }
 
 // The built-in chooser runs where no portal answers, where the one that
