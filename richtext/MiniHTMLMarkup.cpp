@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 #include "graphics/LumGraphicsTypes.h"
 #include "platform/vcl/Graphics.h"
@@ -11,7 +12,7 @@ namespace VovHTMLE {
 
 namespace {
 
-const THTMLEntity Entities[] = {
+constexpr THTMLEntity Entities[] = {
     { u"amp;", u'&' }, { u"lt;", u'<' }, { u"gt;", u'>' }, { u"&quot;", u'"' }, { u"&nbsp;", u' ' },
     { u"&eacute;", u'é' }, { u"&egrave;", u'è' }, { u"&euml;", u'ë' }, { u"&ecirc;", u'ê' },
     { u"&oacute;", u'ó' }, { u"&ograve;", u'ò' }, { u"&ouml;", u'ö' }, { u"&ocirc;", u'ô' },
@@ -36,6 +37,8 @@ const THTMLEntity Entities[] = {
     { u"&ETH;", u'Ð' },
 };
 static_assert(std::size(Entities) == 86);
+static_assert(std::ranges::all_of(Entities,
+    [](const THTMLEntity& e) { return std::char_traits<char16_t>::length(e.Name) <= LongestEntityName; }));
 
 struct TNamedHTMLColor {
     const char16_t* Name;
@@ -64,20 +67,21 @@ TColor RedFirstToColor(std::uint32_t rgb)
     return TColor(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
 }
 
-// Reads a numeric character reference at `at` ("&#..."); on success the
-// reference with its terminator is replaced and `at` points after the
-// replacement.
-bool ConvertNumericReference(String& s, std::size_t& at)
+// Reads the numeric character reference at `at` ("&#..."): what it stands
+// for and how many characters it takes, its terminator included. `semicolonLater`
+// tells whether a ";" follows anywhere after `at`.
+bool ReadNumericReference(StringView s, std::size_t at, bool semicolonLater, String& replacement, std::size_t& consumed)
 {
-    const std::size_t semicolon = s.find(u';', at);
-    if (semicolon == String::npos)
+    if (!semicolonLater)
         return false;
     const bool hex = at + 2 < s.size() && (s[at + 2] == u'x' || s[at + 2] == u'X');
     const std::size_t digitsStart = at + 2 + (hex ? 1 : 0);
     const int radix = hex ? 16 : 10;
-    std::size_t end;
-    if (semicolon - at < 7) {
-        end = semicolon;
+    // A ";" within the first 7 characters ends the reference; otherwise the
+    // first character that is no digit does.
+    std::size_t end = s.substr(at, 7).find(u';');
+    if (end != StringView::npos) {
+        end += at;
     } else {
         end = digitsStart;
         while (end < s.size() && HexDigitValue(s[end]) >= 0 && HexDigitValue(s[end]) < radix)
@@ -96,7 +100,7 @@ bool ConvertNumericReference(String& s, std::size_t& at)
     // that cannot be converted or drawn; they stay as written.
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return false;
-    String replacement;
+    replacement.clear();
     if (cp >= 0x1F004) {
         String pair;
         AppendCodePoint(pair, char32_t(cp));
@@ -104,9 +108,7 @@ bool ConvertNumericReference(String& s, std::size_t& at)
     } else {
         AppendCodePoint(replacement, char32_t(cp));
     }
-    const std::size_t consumed = std::min(end + 1, s.size()) - at;
-    s.replace(at, consumed, replacement);
-    at += replacement.size();
+    consumed = std::min(end + 1, s.size()) - at;
     return true;
 }
 
@@ -127,15 +129,6 @@ std::size_t FindNoCase(StringView s, StringView sub, std::size_t from)
             return i;
     }
     return String::npos;
-}
-
-bool ReplaceFirstNoCase(String& s, StringView name, StringView with)
-{
-    const std::size_t p = FindNoCase(s, name);
-    if (p == String::npos)
-        return false;
-    s.replace(p, name.size(), with);
-    return true;
 }
 
 String ReplaceAllNoCase(StringView s, StringView what, StringView with)
@@ -162,70 +155,121 @@ String ReplaceAll(StringView s, StringView what, StringView with)
     return out;
 }
 
-void ReplaceWhileExact(String& s, StringView name, StringView with)
+const THTMLEntity* EntityRowAt(StringView s, std::size_t at)
 {
-    while (s.find(name) != String::npos)
-        ReplaceFirstNoCase(s, name, with);
+    // The rows by the letter after their "&", in row order, so that the
+    // first row of a name still wins.
+    static const auto byLead = [] {
+        std::array<std::vector<const THTMLEntity*>, 128> lead;
+        for (const auto& e : WorkingEntities())
+            lead[std::size_t(e.Name[1]) & 127].push_back(&e);
+        return lead;
+    }();
+    if (at + 1 >= s.size() || s[at] != u'&' || s[at + 1] >= 128)
+        return nullptr;
+    for (const THTMLEntity* e : byLead[s[at + 1]]) {
+        const StringView name(e->Name);
+        if (s.compare(at, name.size(), name) == 0)
+            return e;
+    }
+    return nullptr;
 }
 
-void ApplyEntityRows(String& s)
+String DecodeEntities(StringView s, std::span<const TLooseEntity> loose, bool rows, bool prefixPairs)
 {
-    if (s.find(u'&') == String::npos)
-        return;
-    for (const auto& e : WorkingEntities())
-        ReplaceWhileExact(s, e.Name, StringView(&e.Character, 1));
+    String out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    for (std::size_t amp; (amp = s.find(u'&', i)) != StringView::npos;) {
+        out.append(s.substr(i, amp - i));
+        i = amp;
+        if (prefixPairs && i + 1 < s.size() && s[i + 1] == u'&') {
+            out.append(u"&&");
+            i += 2;
+            continue;
+        }
+        const auto match = std::find_if(loose.begin(), loose.end(), [&](const TLooseEntity& e) {
+            return s.size() - i >= e.Name.size() && FindNoCase(s.substr(i, e.Name.size()), e.Name) == 0;
+        });
+        if (match != loose.end()) {
+            out.append(match->With);
+            i += match->Name.size();
+        } else if (const THTMLEntity* row = rows ? EntityRowAt(s, i) : nullptr) {
+            out += row->Character;
+            i += std::char_traits<char16_t>::length(row->Name);
+        } else {
+            out += u'&';
+            ++i;
+        }
+    }
+    out.append(s.substr(i));
+    return out;
 }
 
 String ConvertPieceEntities(StringView piece)
 {
-    String s(piece);
-    if (s.find(u'&') == String::npos)
-        return s;
-    ReplaceWhileExact(s, u"&nbsp;", u" ");
-    ReplaceWhileExact(s, u"&lt;", u"<");
-    ReplaceWhileExact(s, u"&gt;", u">");
-    ApplyEntityRows(s);
-    return s;
+    if (piece.find(u'&') == StringView::npos)
+        return String(piece);
+    static constexpr TLooseEntity loose[] = { { u"&lt;", u"<" }, { u"&gt;", u">" } };
+    return DecodeEntities(piece, loose, true, true);
 }
 
 String PrepareHTMLText(StringView markup)
 {
-    String s(markup);
-    // 1. Named entities; "&amp;" becomes "&&" so that the prefix-processing
-    // text output shows one ampersand.
-    if (s.find(u'&') != String::npos) {
-        bool replaced;
-        do {
-            replaced = ReplaceFirstNoCase(s, u"&amp;", u"&&");
-            ReplaceWhileExact(s, u"&quot;", u"\"");
-            ReplaceWhileExact(s, u"&amp;", u"&&");
-            ApplyEntityRows(s);
-        } while (replaced);
-    }
-    // 2. "<#...>" shows its text without the brackets.
-    for (std::size_t p; (p = s.find(u"<#")) != String::npos;) {
-        s.erase(p, 1);
-        const std::size_t gt = s.find(u'>', p);
-        if (gt != String::npos)
-            s.erase(gt, 1);
-    }
-    // 3. Numeric character references.
-    for (std::size_t p = 0; (p = s.find(u"&#", p)) != String::npos;) {
-        if (p > 0 && s[p - 1] == u'&') {
-            p += 2;
+    // 1. Named entities, each where it stands in the markup; "&amp;" becomes
+    // "&&" so that the prefix-processing text output shows one ampersand.
+    // The names that escape markup are read in any letter case, the rows of
+    // accented letters and signs only in their own.
+    static constexpr TLooseEntity loose[] = { { u"&amp;", u"&&" }, { u"&quot;", u"\"" } };
+    String s = markup.find(u'&') == StringView::npos ? String(markup) : DecodeEntities(markup, loose, true, true);
+    // 2. "<#...>" shows its text without the brackets: each "<" before "#"
+    // goes (a run of them too), and with each the first ">" after it.
+    String shown;
+    shown.reserve(s.size());
+    std::size_t pendingCloses = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'<') {
+            std::size_t run = i;
+            while (run < s.size() && s[run] == u'<')
+                ++run;
+            if (run < s.size() && s[run] == u'#') {
+                pendingCloses += run - i;
+                i = run - 1;
+                continue;
+            }
+        } else if (s[i] == u'>' && pendingCloses > 0) {
+            --pendingCloses;
             continue;
         }
-        if (!ConvertNumericReference(s, p))
-            p += 2;
+        shown += s[i];
     }
-    // 4. Carriage returns break lines; line feeds go.
+    // 3. Numeric character references; "&&#" is a drawn ampersand before "#".
+    // 4. Carriage returns break lines; line feeds go (also those that a
+    // reference stands for).
+    const std::size_t lastSemicolon = shown.rfind(u';');
     String out;
-    out.reserve(s.size());
-    for (Char c : s) {
+    out.reserve(shown.size());
+    auto put = [&out](Char c) {
         if (c == u'\r')
             out += u"<BR>";
         else if (c != u'\n')
             out += c;
+    };
+    Char previous = 0; // the last character after step 3
+    String replacement;
+    for (std::size_t i = 0; i < shown.size();) {
+        std::size_t consumed = 0;
+        if (shown[i] == u'&' && i + 1 < shown.size() && shown[i + 1] == u'#' && previous != u'&'
+            && ReadNumericReference(shown, i, lastSemicolon != String::npos && lastSemicolon > i, replacement, consumed)) {
+            for (Char c : replacement)
+                put(c);
+            previous = replacement.back();
+            i += consumed;
+            continue;
+        }
+        previous = shown[i];
+        put(shown[i]);
+        ++i;
     }
     return out;
 }

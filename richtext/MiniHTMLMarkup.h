@@ -15,6 +15,9 @@ struct THTMLEntity {
     Char Character;
 };
 
+// No entity name of the table is longer.
+constexpr std::size_t LongestEntityName = 8;
+
 // All 86 rows; rows 0-2 name ampersand, less-than and greater-than without
 // their leading ampersand and are applied by no routine.
 std::span<const THTMLEntity> HTMLEntityTable();
@@ -23,17 +26,25 @@ std::span<const THTMLEntity> WorkingEntities();
 
 // The index of sub in s from `from` on, comparing letters without case; npos when absent.
 std::size_t FindNoCase(StringView s, StringView sub, std::size_t from = 0);
-// Replaces the first occurrence of `name` (any case); false when there is none.
-bool ReplaceFirstNoCase(String& s, StringView name, StringView with);
 // Every occurrence of `what` (any case) becomes `with`.
 String ReplaceAllNoCase(StringView s, StringView what, StringView with);
 // Every occurrence of `what` (exact case) becomes `with`.
 String ReplaceAll(StringView s, StringView what, StringView with);
-// While `name` occurs in its exact case, its first occurrence in any case
-// becomes `with`.
-void ReplaceWhileExact(String& s, StringView name, StringView with);
-// The names of the working rows become their characters, row after row.
-void ApplyEntityRows(String& s);
+
+// A name matched in any letter case and what it becomes.
+struct TLooseEntity {
+    StringView Name;
+    StringView With;
+};
+
+// Named entities decoded in one pass from left to right: at each "&" the
+// first of `loose` that starts there (any case), else with `rows` the first
+// working row whose name starts there in its exact case. What a replacement
+// yields is never read again. With `prefixPairs`, "&&" (the prefix-drawn
+// ampersand) passes as it stands, so the name after it stays text.
+String DecodeEntities(StringView s, std::span<const TLooseEntity> loose, bool rows, bool prefixPairs);
+// The working row whose name starts at s[at] in its exact case; null when none.
+const THTMLEntity* EntityRowAt(StringView s, std::size_t at);
 
 // Entity conversion of one text piece before it is measured or drawn.
 String ConvertPieceEntities(StringView piece);

@@ -20,10 +20,8 @@ bool IsKnownEntity(StringView entity)
     for (StringView e : { u"&quot;", u"&amp;", u"&gt;", u"&lt;" })
         if (entity.size() == e.size() && FindNoCase(entity, e) == 0)
             return true;
-    for (const auto& e : WorkingEntities())
-        if (entity == e.Name)
-            return true;
-    return false;
+    const THTMLEntity* row = EntityRowAt(entity, 0);
+    return row && entity == row->Name;
 }
 
 // One unit of marked-up text from `at`: a whole tag (counting as no
@@ -37,9 +35,15 @@ std::size_t MarkupUnit(StringView s, std::size_t at, int& counts)
         return (gt == StringView::npos ? s.size() : gt + 1) - at;
     }
     if (s[at] == u'&') {
-        const std::size_t semi = s.find(u';', at);
-        const std::size_t end = semi == StringView::npos ? s.size() : semi + 1;
-        if (IsKnownEntity(s.substr(at, end - at))) {
+        // Only as far as the longest name: a text of many bare "&" is
+        // walked once, not once to its end for each of them.
+        const std::size_t semi = s.substr(at, LongestEntityName).find(u';');
+        std::size_t end = at;
+        if (semi != StringView::npos)
+            end = at + semi + 1;
+        else if (s.size() - at <= LongestEntityName)
+            end = s.size();
+        if (end > at && IsKnownEntity(s.substr(at, end - at))) {
             counts = 1;
             return end - at;
         }
@@ -160,16 +164,16 @@ String EscapeHTMLText(const String& AText, bool AEntities)
 
 String UnescapeHTMLText(const String& AText, bool AEntities)
 {
-    String s = AText;
-    if (s.find(u'&') == String::npos)
-        return s;
-    ReplaceWhileExact(s, u"&quot;", u"\"");
-    ReplaceWhileExact(s, u"&amp;", u"&");
-    ReplaceWhileExact(s, u"&gt;", u">");
-    ReplaceWhileExact(s, u"&lt;", u"<");
-    if (AEntities)
-        ApplyEntityRows(s);
-    return s;
+    if (AText.find(u'&') == String::npos)
+        return AText;
+    // Three passes, each over the text the one before left: a less-than
+    // escaped twice ("&amp;lt;") ends as a plain "<", and a name of the
+    // table escaped once more than its letter still reads as that letter.
+    static constexpr TLooseEntity markup[] = { { u"&quot;", u"\"" }, { u"&amp;", u"&" } };
+    static constexpr TLooseEntity brackets[] = { { u"&gt;", u">" }, { u"&lt;", u"<" } };
+    String s = DecodeEntities(AText, markup, false, false);
+    s = DecodeEntities(s, brackets, false, false);
+    return AEntities ? DecodeEntities(s, {}, true, false) : s;
 }
 
 String SpacesToNbsp(const String& AText) { return ReplaceAll(AText, u" ", u"&nbsp;"); }

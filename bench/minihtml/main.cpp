@@ -4,10 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/CpuTime.h"
+
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 #include "richtext/MiniHTML.h"
+#include "richtext/MiniHTMLMarkup.h"
 
 namespace {
 
@@ -65,6 +68,34 @@ void BM_MeasureOnly(benchmark::State& s) { Run(s, true, false); }
 void BM_MeasureAndPaint(benchmark::State& s) { Run(s, false, false); }
 void BM_LocateOnly(benchmark::State& s) { Run(s, false, true); }
 
+// The text preparation of one cell that is nearly all entities (10,000 of
+// them make about 60,000 characters), against a plain loop copying the same text character
+// by character: a pass that rescanned the text for each entity would grow
+// with the square of the length.
+void BM_PrepareEntities(benchmark::State& state)
+{
+    String text;
+    const char16_t* names[] = { u"&eacute;", u"&nbsp;", u"&amp;", u"&Uuml;", u"&quot;", u"&#233;" };
+    for (int i = 0; i < state.range(0); ++i)
+        text += names[i % 6];
+    double ratio = 0;
+    for (auto _ : state) {
+        const auto [prepare, copy] = benchcpu::BestOfEach(
+            5, [&] { benchmark::DoNotOptimize(VovHTMLE::PrepareHTMLText(text)); },
+            [&] {
+                String out;
+                out.reserve(text.size());
+                for (Char c : text)
+                    out += c;
+                benchmark::DoNotOptimize(out);
+            });
+        ratio = prepare / copy;
+    }
+    state.counters["chars"] = double(text.size());
+    state.counters["ratio_to_copy"] = ratio;
+}
+
+BENCHMARK(BM_PrepareEntities)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureOnly)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureAndPaint)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateOnly)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);

@@ -44,11 +44,13 @@ TEST(MiniHTMLText, EscapingRoundTrips)
         SCOPED_TRACE(StringToUtf8(c.In));
         EXPECT_EQ(EscapeHTMLText(c.In, c.Entities), String(c.Escaped));
     }
-    for (const char16_t* s : { u"a & b < c > \"d\"", u"café à la crème", u"x\u00A7y" }) {
+    for (const char16_t* s : { u"a & b < c > \"d\"", u"café à la crème", u"x\u00A7y", u"Été, ÖL ö; Ñandú" }) {
         SCOPED_TRACE(StringToUtf8(s));
         EXPECT_EQ(UnescapeHTMLText(EscapeHTMLText(s, true), true), String(s));
     }
     EXPECT_EQ(UnescapeHTMLText(u"&amp;lt;", false), u"<");
+    EXPECT_EQ(UnescapeHTMLText(u"&QUOT;&AMP;&LT;&GT;", false), u"\"&<>");
+    EXPECT_EQ(UnescapeHTMLText(u"&Uuml;ber &uuml; &UUML;", true), u"Über ü &UUML;");
     EXPECT_EQ(SpacesToNbsp(u"a b  c"), u"a&nbsp;b&nbsp;&nbsp;c");
 }
 

@@ -87,9 +87,16 @@ TEST(MiniHTMLMarkup, PreparationOfTheText)
     } cases[] = {
         { u"a &amp; b", u"a && b" },
         { u"a &AMP; b", u"a && b" },
-        { u"&amp;amp;", u"&&&" },
+        { u"&amp;amp;", u"&&amp;" },     // decoded once: shows "&amp;"
+        { u"&amp;eacute;", u"&&eacute;" }, // shows "&eacute;"
+        { u"&&eacute;", u"&&eacute;" },    // "&&" is one drawn ampersand
         { u"caf&eacute; &Otilde &euro;", u"café Õ €" },
-        { u"&quot;q&quot;", u"\"q\"" },
+        { u"&quot;q&QUOT;", u"\"q\"" },
+        // Each row keeps its letter case, whatever else the text holds.
+        { u"&Eacute;t&eacute;", u"Été" },
+        { u"&Ouml;l &ouml;", u"Öl ö" },
+        { u"&eacute;&Eacute;&EACUTE;", u"éÉ&EACUTE;" },
+        { u"&AElig;&aelig; &Ntilde;&ntilde;", u"Ææ Ññ" },
         { u"&#65;&#x41;", u"AA" },
         { u"&#65 xyzw;", u"Axyzw;" },     // the terminator is consumed with the reference
         { u"&#65 x;", u"&#65 x;" },       // a near semicolon ends it: " x" is no number
@@ -102,6 +109,9 @@ TEST(MiniHTMLMarkup, PreparationOfTheText)
         { u"&&#65;", u"&&#65;" },
         { u"&#x1F600;", u"<J \U0001F600 >" },
         { u"<#5>", u"#5" },
+        { u"<<#5>>x>", u"#5x>" },
+        { u"a&#13;b&#10;c", u"a<BR>bc" },
+        { u"&#38;&#65;", u"&&#65;" }, // the reference's ampersand stands before the next one
         { u"a\r\nb", u"a<BR>b" },
     };
     for (const auto& c : cases) {
