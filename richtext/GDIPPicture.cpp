@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "foundation/VuzErazs.h"
 #include "platform/gdi/Codecs.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/Resources.h"
@@ -388,24 +389,7 @@ int Peek(TStream& stream, std::uint8_t* p, int n)
 
 } // namespace
 
-bool IsImageSignature(TStream& stream)
-{
-    struct TSignature {
-        int Count;
-        std::uint8_t Bytes[4];
-    };
-    static constexpr TSignature table[] = {
-        { 3, { 0x47, 0x49, 0x46 } }, { 2, { 0x42, 0x4D } }, { 4, { 0x89, 0x50, 0x4E, 0x47 } },
-        { 3, { 0x49, 0x49, 0x2A } }, { 3, { 0x4D, 0x4D, 0x00 } }, { 4, { 0xFF, 0xD8, 0xFF, 0xE0 } },
-        { 4, { 0xFF, 0xD8, 0xFF, 0xE1 } }, { 4, { 0xFF, 0xD8, 0xFF, 0xDB } }, { 4, { 0x00, 0x00, 0x01, 0x00 } },
-        { 4, { 0x00, 0x00, 0x00, 0x00 } },
-    };
-    std::uint8_t head[4];
-    if (Peek(stream, head, 4) < 4)
-        return false;
-    return std::any_of(std::begin(table), std::end(table),
-        [&](const TSignature& s) { return std::equal(s.Bytes, s.Bytes + s.Count, head); });
-}
+bool IsKnownImage(TStream& stream) { return !TVuzErazs::GetImageType(stream, false).empty(); }
 
 bool IsSVGFormData(TStream& stream)
 {
@@ -614,7 +598,7 @@ void TGDIPSVGPicture::LoadImageOrSVGFile(const String& fileName)
     FUndecodable = false;
     FDatastream.LoadFromFile(fileName);
     FDatastream.SetPosition(0);
-    if (IsImageSignature(FDatastream)) {
+    if (IsKnownImage(FDatastream)) {
         ClearSVG();
     } else {
         FDatastream.Clear();
@@ -627,7 +611,7 @@ void TGDIPSVGPicture::LoadImageOrSVGFile(const String& fileName)
 
 void TGDIPSVGPicture::LoadImageOrSVGStream(TStream& stream)
 {
-    if (IsImageSignature(stream)) {
+    if (IsKnownImage(stream)) {
         ClearSVG();
         FUndecodable = false;
         ReplaceBytes(FDatastream, RemainingBytes(stream));
@@ -722,7 +706,7 @@ void TLumGDIPPicture::LoadFromStream(TStream& stream)
 
 void TLumGDIPPicture::ReadData(TStream& stream)
 {
-    if (!IsSVGFormData(stream) && IsImageSignature(stream)) {
+    if (!IsSVGFormData(stream) && IsKnownImage(stream)) {
         ClearSVG();
         const TBytes bytes = RemainingBytes(stream);
         if (!bytes.empty()) {
@@ -880,7 +864,7 @@ void TGDIPPicture::LoadFromStream(TStream& stream)
 
 void TGDIPPicture::ReadData(TStream& stream)
 {
-    if (!IsSVGFormData(stream) && IsImageSignature(stream)) {
+    if (!IsSVGFormData(stream) && IsKnownImage(stream)) {
         ClearSVG();
         FUndecodable = false;
         ReplaceBytes(FDatastream, RemainingBytes(stream));

@@ -126,9 +126,9 @@ private:
 // False, with 0 by 0, when the header does not match or is cut short.
 bool ReadImageHeaderSize(TStream& stream, const String& upperExtension, int& width, int& height);
 
-// Whether the four bytes at the stream's position carry a known image
-// signature; the position is kept.
-bool IsImageSignature(TStream& stream);
+// Whether the bytes at the stream's position start an image the utilities
+// recognise (TVuzErazs::GetImageType); the position is kept.
+bool IsKnownImage(TStream& stream);
 
 // Whether the stream at its position holds SVG form data: a length prefix
 // equal to the rest's size, followed by text. Such data may begin with bytes

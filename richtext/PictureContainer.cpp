@@ -33,8 +33,6 @@ bool HasPrefix(const String& s, StringView prefix)
     return s.size() >= prefix.size() && AnsiSameText(StringView(s).substr(0, prefix.size()), prefix);
 }
 
-bool IsKnownImage(TStream& Stream) { return !TVuzErazs::GetImageType(Stream, false).empty(); }
-
 // Frames are counted in 32 bits; beyond that the counters start again from
 // the same relation instead of overflowing.
 constexpr int CounterLimit = 100'000'000;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -379,6 +380,40 @@ TEST_F(GDIPPictureTest, FileAddressesLoadAndABadFileLeavesThePictureEmpty)
     TLumGDIPPicture missing;
     EXPECT_NO_THROW(missing.LoadFromFile(Utf8ToString((dir / "none.png").string())));
     EXPECT_TRUE(missing.GetEmpty());
+}
+
+// JPEG files start with whatever segment their writer put first: an Adobe
+// (EE), colour profile (E2) or comment (FE) segment as well as JFIF (E0).
+TEST_F(GDIPPictureTest, JpegsLoadWhateverSegmentFollowsTheStart)
+{
+    testsupport::TempDir dir;
+    const TBytes jfif = EncodeJpeg(Frame(5, 3, 0xFF2040C0, 0xFF2040C0));
+    ASSERT_EQ(jfif[3], 0xE0);
+    for (const std::uint8_t marker : { 0xEE, 0xE2, 0xFE }) {
+        SCOPED_TRACE(marker);
+        // A segment of that kind (with content no reader acts on) before the JFIF one.
+        const std::array<std::uint8_t, 8> segment = { 0xFF, marker, 0x00, 0x06, 'X', 'X', 'X', 'X' };
+        TBytes jpeg = jfif;
+        jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+        const auto path = dir / ("m" + std::to_string(marker) + ".jpg");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+        const String file = Utf8ToString(path.string());
+        TGDIPPicture cell;
+        cell.LoadFromFile(file);
+        EXPECT_FALSE(cell.GetEmpty());
+        EXPECT_EQ(cell.GetWidth(), 5);
+        EXPECT_EQ(cell.GetPictureFormat(), pfJPG);
+        TLumGDIPPicture fill;
+        Load(fill, jpeg);
+        EXPECT_FALSE(fill.GetEmpty());
+        TMemDC m(20, 20);
+        TCanvas canvas;
+        canvas.SetHandle(m.DC);
+        fill.Draw(&canvas, TRect(0, 0, 10, 6));
+        canvas.SetHandle(nullptr);
+        const RECT box = m.InkBox();
+        EXPECT_TRUE(box.Left <= 1 && box.Right >= 9 && box.Bottom >= 5) << "the picture is drawn";
+    }
 }
 
 TEST_F(GDIPPictureTest, AssignCopiesPicturesAndGraphicsAndNilEmpties)
