@@ -223,8 +223,11 @@ private:
 
     // Per line.
     int FLineHeight { 0 }, FMinHeight { 0 }, FSupExtra { 0 }, FSubExtra { 0 }, FRaise { 0 };
+    int FMeasuredWidth { 0 }; // of the line, for its painting pass
     // Per pass.
     int FWidth { 0 }, FTrailingSpace { 0 }, FPen { 0 };
+    // Read right to left, text pieces are placed leftwards from this edge.
+    int FRtlRight { 0 };
     bool FLineBreak { false }, FStop { false }, FListItemOnLine { false };
     String FLineText, FLineMarkup;
     int FTextBottom { 0 };
@@ -281,6 +284,7 @@ bool THTMLEngine::Run(const String& markup, const TRect& rect)
         const std::size_t before = text.size();
         String lineMarkup = DrawHTMLLine(text, L, true, false);
         const int lineWidth = FWidth;
+        FMeasuredWidth = lineWidth;
         // The painting pass goes over the same markup again from the same
         // marks; a call that only measures carries them on to the next line.
         if (!MeasureOnly)
@@ -365,6 +369,9 @@ String THTMLEngine::DrawHTMLLine(String& text, const TRect& r, bool measuring, b
     FTextBottom = r.Bottom - FSubExtra;
     FWidth = FTrailingSpace = 0;
     FPen = r.Left;
+    // A right-aligned line starts at the right edge; otherwise the line keeps
+    // its place and only the order of its pieces turns.
+    FRtlRight = (FDrawFlags & DT_RIGHT) ? r.Right : std::min(r.Right, r.Left + FMeasuredWidth);
     FLineBreak = FStop = FListItemOnLine = false;
     FLineText.clear();
     FLineMarkup.clear();
@@ -461,7 +468,9 @@ void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
             }
         }
     } else {
-        TRect pr { FPen, r.Top, r.Right, FTextBottom };
+        // Read right to left, the piece ends where the one before it began.
+        const UINT flags = FRtlReading ? FDrawFlags | DT_RIGHT : FDrawFlags;
+        TRect pr { FPen, r.Top, FRtlReading ? FRtlRight : r.Right, FTextBottom };
         if (FSuperscript)
             pr.Bottom -= FSupExtra;
         if (FSubscript)
@@ -476,19 +485,23 @@ void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
             sr.Right += ShadowOffset;
             sr.Top += ShadowOffset;
             sr.Bottom += ShadowOffset;
-            DrawTextIn(sr, conv, FDrawFlags);
+            DrawTextIn(sr, conv, flags);
             Canvas->GetFont()->SetColor(c);
         }
         TRect dr = pr;
-        DrawTextIn(dr, conv, FDrawFlags);
+        DrawTextIn(dr, conv, flags);
         TRect cr = pr;
-        DrawTextIn(cr, conv, FDrawFlags | DT_CALCRECT);
+        DrawTextIn(cr, conv, flags | DT_CALCRECT);
         const int pw = cr.Right - cr.Left;
         if (M.InAnchor && FFocusOpen)
             FocusAnchorHref = M.Href;
+        const int left = FRtlReading ? FRtlRight - pw : pr.Left;
         if (M.Error)
-            DrawErrorZigzag(pr.Left, pr.Left + pw, FTextBottom);
-        FPen += pw;
+            DrawErrorZigzag(left, left + pw, FTextBottom);
+        if (FRtlReading)
+            FRtlRight -= pw;
+        else
+            FPen += pw;
     }
     // Fit test.
     const bool fits = FWidth < lineWidth || (measuring ? w >= lineWidth : 0 >= lineWidth)

@@ -9,6 +9,7 @@
 #include "platform/gdi/Codecs.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/Fixtures.h"
+#include <cstdlib>
 #include <fstream>
 #include "tests/platform/gdi/PixelProbe.h"
 
@@ -25,6 +26,7 @@ struct THTMLCall {
     TColor AnchorColor { TColor(0xFF0000) };
     TColor HoverBk { clNone };
     float DPIScale { 1.0f };
+    int BiDiMode { 0 };
     THTMLPictureCache* Cache { nullptr };
     TPictureContainer* Container { nullptr };
     String HitAnchor, Stripped, FocusHref, Title, ControlID, ControlValue, ControlType;
@@ -41,7 +43,7 @@ struct THTMLCall {
         Result = DrawHTMLText(&c, markup, r, Images, X, Y, FocusAnchor, HoverAnchor, 1, LocateOnly, MeasureOnly,
             Printing, KeepColors, BlinkOn, HoverOnly, WordWrap, false, u"", PrintFactor, AnchorColor, HoverBk, clNone,
             TColor(0x808080), HitAnchor, Stripped, FocusHref, Title, XSize, YSize, Anchors, HitIndex, HitRect,
-            ControlRect, ControlID, ControlValue, ControlType, Cache, Container, nullptr, DPIScale, 0);
+            ControlRect, ControlID, ControlValue, ControlType, Cache, Container, nullptr, DPIScale, BiDiMode);
         return Result;
     }
 };
@@ -533,6 +535,52 @@ TEST_F(MiniHTMLDraw, IndentsEmojiAndAlignment)
         for (int x = 0; x < 10; ++x)
             secondLineLeft |= dc.At(x, y) != RGB(255, 255, 255);
     EXPECT_TRUE(secondLineLeft);
+}
+
+// Read right to left, each word stands left of the one before it; none is
+// drawn over another. Mode 1 puts the line at the right edge, mode 3 keeps
+// it where the text starts.
+TEST_F(MiniHTMLDraw, RightToLeftWordsStandSideBySide)
+{
+    // Right-to-left reading is offered under Middle-East locales only.
+    struct TLocale {
+        std::string Saved;
+        bool Had { false };
+        TLocale()
+        {
+            if (const char* v = std::getenv("LC_ALL"))
+                Had = true, Saved = v;
+            setenv("LC_ALL", "ar_EG.UTF-8", 1);
+        }
+        ~TLocale() { Had ? setenv("LC_ALL", Saved.c_str(), 1) : unsetenv("LC_ALL"); }
+    } arabic;
+    const int line = Width(u"aaa bbb ccc");
+    const struct {
+        int Mode;
+        int Left, Right; // the ink's extent, within a few pixels
+    } cases[] = { { 1, 300 - line, 300 }, { 3, 1, 1 + line } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        canvas.GetBrush()->SetColor(clWhite);
+        canvas.FillRect(area);
+        THTMLCall call;
+        call.BiDiMode = c.Mode;
+        call.Run(canvas, u"<FONT COLOR=\"clRed\">aaa</FONT> bbb ccc", area);
+        const RECT box = dc.InkBox();
+        EXPECT_NEAR(box.Left, c.Left, 4);
+        EXPECT_NEAR(box.Right, c.Right, 4);
+        // The first word, in red, is the rightmost.
+        int redLeft = 300, otherRight = 0;
+        for (int y = 0; y < GH(); ++y)
+            for (int x = 0; x < 300; ++x) {
+                const COLORREF p = dc.At(x, y);
+                if (GetRValue(p) > 160 && GetGValue(p) < 90)
+                    redLeft = std::min(redLeft, x);
+                else if (GetRValue(p) < 90)
+                    otherRight = std::max(otherRight, x + 1);
+            }
+        EXPECT_GE(redLeft, otherRight);
+    }
 }
 
 TEST_F(MiniHTMLDraw, HoverColoursOnlyTheHoveredAnchor)
