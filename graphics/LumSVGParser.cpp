@@ -2,12 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 
 #include "foundation/VuzErazs.h"
 #include "graphics/LumGraphics.h"
+#include "platform/gdi/Codecs.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
+
+// The files whose documents are being read, outermost first: a document's
+// pictures are read inside its own reading, on its thread.
+std::vector<String>& FilesBeingRead()
+{
+    static thread_local std::vector<String> files;
+    return files;
+}
+
+// A file as one name, however it was written (links and ".." resolved).
+String FileKey(const String& AFile)
+{
+    std::error_code error;
+    const auto path = std::filesystem::weakly_canonical(std::filesystem::path(StringToUtf8(AFile)), error);
+    return error ? AFile : Utf8ToString(path.string());
+}
+
+// Marks a file as being read for one scope.
+class TFileReading {
+public:
+    explicit TFileReading(const String& AKey) { FilesBeingRead().push_back(AKey); }
+    ~TFileReading() { FilesBeingRead().pop_back(); }
+    TFileReading(const TFileReading&) = delete;
+    TFileReading& operator=(const TFileReading&) = delete;
+};
 
 bool StartsWith(StringView AText, StringView APrefix) { return AText.substr(0, APrefix.size()) == APrefix; }
 bool EndsWith(StringView AText, StringView ASuffix)
@@ -359,6 +388,7 @@ void TLumGraphicsSVGImport::Clear()
 
 void TLumGraphicsSVGImport::LoadFromFile(const String& AFile)
 {
+    TFileReading reading(FileKey(AFile));
     TMemoryStream stream;
     stream.LoadFromFile(AFile);
     LoadFromStream(stream);
@@ -637,10 +667,19 @@ void TLumGraphicsSVGImport::LoadImage(TLumGraphicsSVGElement& AElement, const TX
             AElement.GetBitmap()->LoadFromStream(stream);
             return;
         }
-        // Untrusted documents never reach the network: only local files load.
+        // Untrusted documents never reach the network: only local files load,
+        // regular ones of a picture's size. A document never loads one that
+        // is being read (itself, or one that loads it), and nests no deeper
+        // than MaxNestedFiles.
         if (StartsWith(UpperCase(*href), u"HTTP"))
             return;
-        AElement.GetBitmap()->LoadFromURL(*href);
+        const String key = FileKey(*href);
+        const auto& reading = FilesBeingRead();
+        if (int(reading.size()) >= MaxNestedFiles || std::find(reading.begin(), reading.end(), key) != reading.end())
+            return;
+        TBytesStream stream(ReadRegularFile(*href, kMaxPictureFileBytes));
+        TFileReading nested(key);
+        AElement.GetBitmap()->LoadFromStream(stream);
     } catch (const Exception&) {
     }
 }

@@ -163,6 +163,9 @@ class TLumGraphicsSVGImport : public TLumSVGImport {
 public:
     // Deeper element trees are refused while parsing.
     static constexpr int MaxElementDepth = 200;
+    // Documents whose pictures are other documents' files nest at most this
+    // deep; a file being read is never loaded again inside itself.
+    static constexpr int MaxNestedFiles = 8;
     // One drawing of the document flattens at most this many path points;
     // past it the rest of the document is not drawn.
     static constexpr Int64 MaxFlattenedPoints = 4'000'000;

@@ -8,6 +8,7 @@
 
 #include "foundation/VuzErazs.h"
 #include "platform/gdi/Codecs.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/SysUtils.h"
@@ -93,10 +94,9 @@ void TGDIPSVGPicture::Parse(bool raise)
     FStream.SetPosition(0);
 }
 
-void TGDIPSVGPicture::SVGLoadFromFile(const String& fileName)
+void TGDIPSVGPicture::SVGLoadFromBytes(const TBytes& bytes)
 {
-    FStream.Clear();
-    FStream.LoadFromFile(fileName);
+    ReplaceBytes(FStream, bytes);
     Parse(true);
     Changed();
 }
@@ -596,13 +596,16 @@ void TGDIPSVGPicture::Assign(TPersistent* source)
 void TGDIPSVGPicture::LoadImageOrSVGFile(const String& fileName)
 {
     FUndecodable = false;
-    FDatastream.LoadFromFile(fileName);
+    // Cell markup and hints name files too: only a regular file of a
+    // picture's size is read.
+    const TBytes bytes = ReadRegularFile(fileName, kMaxPictureFileBytes);
+    ReplaceBytes(FDatastream, bytes);
     FDatastream.SetPosition(0);
     if (IsKnownImage(FDatastream)) {
         ClearSVG();
     } else {
         FDatastream.Clear();
-        SVGLoadFromFile(fileName);
+        SVGLoadFromBytes(bytes);
     }
     FIsEmpty = false;
     if (OnClear)

@@ -80,7 +80,8 @@ protected:
     // Whether assigning nothing also drops SVG content.
     bool FEmptyAssignClearsSVG { false };
 
-    void SVGLoadFromFile(const String& fileName);
+    // Raises when the bytes are no SVG text.
+    void SVGLoadFromBytes(const TBytes& bytes);
     void SVGLoadFromStream(TStream& stream);
     void SVGSaveToStream(TStream& stream);
     // The form data: a 32-bit little-endian length and that many source bytes.

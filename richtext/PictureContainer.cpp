@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "foundation/VuzErazs.h"
+#include "platform/gdi/Codecs.h"
 #include "platform/rtl/Collections.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
@@ -108,7 +110,9 @@ void THTMLPicture::TakeSVGSource(TStream& Stream)
 void THTMLPicture::LoadFromFile(const String& FileName)
 {
     try {
-        TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+        // Cell markup names files: only a regular file of a picture's size
+        // is read, and opening one never waits.
+        TBytesStream file(ReadRegularFile(FileName, kMaxPictureFileBytes));
         if (IsKnownImage(file))
             TakeRasterData(file);
         else

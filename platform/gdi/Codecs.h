@@ -19,6 +19,9 @@ QT_DECLARE_EXCEPTION(EImageTooLarge, EImageError);
 // more than kMaxImageBytes (frames x pixels x 4 bytes).
 constexpr std::uint64_t kMaxImagePixels = 64ull << 20; // 8192 x 8192
 constexpr std::uint64_t kMaxImageBytes = 512ull << 20;
+// Picture files that data names (markup, documents) are read only up to
+// this size; a larger one counts as missing.
+constexpr std::uint64_t kMaxPictureFileBytes = 64ull << 20;
 
 enum class TImageFormat { Unknown, Bmp, Png, Jpeg, Gif, Ico, Cur };
 

@@ -398,6 +398,25 @@ bool FileAge(const String& fileName, TDateTime& fileDateTime)
     return true;
 }
 
+namespace {
+
+// Writes all bytes to fd; the error number, 0 on success.
+int WriteAll(int fd, const TBytes& data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return errno ? errno : EIO;
+        done += std::size_t(n);
+    }
+    return 0;
+}
+
+} // namespace
+
 void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode)
 {
     std::string target = u8(fileName);
@@ -406,24 +425,35 @@ void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned ne
     };
     if (target.empty())
         fail(ENOENT);
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) {
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode))
+            fail(EISDIR);
+        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0)
+            fail(errno);
+        const int err = WriteAll(fd, data);
+        const int closeErr = ::close(fd) != 0 ? errno : 0;
+        if (err || closeErr)
+            fail(err ? err : closeErr);
+        return;
+    }
     std::string temp = target + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         fail(errno);
     struct stat st {};
     ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(newFileMode));
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            int err = errno ? errno : EIO;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            fail(err);
-        }
-        done += std::size_t(n);
+    if (const int err = WriteAll(fd, data)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        fail(err);
     }
     int syncErr = ::fsync(fd) != 0 ? errno : 0;
     int closeErr = ::close(fd) != 0 ? errno : 0;
@@ -436,6 +466,43 @@ void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned ne
         ::unlink(temp.c_str());
         fail(err);
     }
+}
+
+TBytes ReadRegularFile(const String& fileName, std::uint64_t maxBytes)
+{
+    auto fail = [&](int err) {
+        throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + Utf8ToString(std::strerror(err)));
+    };
+    const int fd = ::open(u8(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    struct TClose {
+        int fd;
+        ~TClose() { ::close(fd); }
+    } closer { fd };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        fail(errno);
+    if (S_ISDIR(st.st_mode))
+        fail(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        fail(EINVAL);
+    if (std::uint64_t(st.st_size) > maxBytes)
+        fail(EFBIG);
+    TBytes bytes(std::size_t(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(errno);
+        if (n == 0)
+            break; // the file shrank while being read
+        done += std::size_t(n);
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 String GetTempDirectory()

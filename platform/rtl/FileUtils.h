@@ -81,8 +81,17 @@ Integer DateTimeToFileDate(TDateTime dateTime);
 // Replaces a file's content as one step: the bytes go to a temporary file
 // beside it, which is flushed to disk and renamed over the target, so a
 // crash leaves either the old or the new file, never a half-written one.
+// A name that is a link replaces the file it leads to; an existing target
+// that is no regular file (a device, a pipe) is written in place, as
+// renaming over it would replace the node itself.
 // Raises EFCreateError "Cannot create file ..." when that fails.
 void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode = 0644);
+
+// The whole content of a regular file of at most maxBytes, for files whose
+// names come from data (markup, documents): opening never waits (a pipe
+// without a writer would hold the caller for good), and a pipe, device,
+// socket, folder or a larger file raises EFOpenError without being read.
+TBytes ReadRegularFile(const String& fileName, std::uint64_t maxBytes);
 
 // The user's temporary folder ($TMPDIR, else /tmp), with a trailing delimiter.
 String GetTempDirectory();

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "platform/gdi/Codecs.h"
+
 #include "platform/rtl/Base64.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HttpServer.h"
@@ -315,6 +321,78 @@ TEST(LumSVGParser, HostilePictureInADataAddressIsRefused)
     ASSERT_TRUE(image->HasBitmap());
     EXPECT_EQ(image->GetBitmap()->GetWidth(), 3);
     EXPECT_EQ(image->GetBitmap()->GetHeight(), 2);
+}
+
+namespace {
+
+// How many documents deep the first picture of each document leads.
+int ImageChainLength(TLumGraphicsSVGImport& AImport)
+{
+    int n = 1;
+    for (TLumGraphicsSVGImport* at = &AImport;;) {
+        TLumGraphicsSVGElement* image = First(*at);
+        if (!image || !image->HasBitmap() || !image->GetBitmap()->HasSVG())
+            return n;
+        at = dynamic_cast<TLumGraphicsSVGImport*>(image->GetBitmap()->GetSVG());
+        if (!at)
+            return n;
+        ++n;
+    }
+}
+
+} // namespace
+
+// Documents whose pictures are files: one that names itself, two that name
+// each other and a long chain all load at once, never deeper than the limit;
+// a pipe (which would wait for a writer) and a file too big for a picture
+// are not read.
+TEST(LumSVGParser, ImageFilesNeverRecurseWithoutEndNorWait)
+{
+    RegisterLumGraphicsSVGImport(); // pictures that are SVG files read their documents
+    testsupport::TempDir dir;
+    auto path = [&](const std::string& name) { return (dir / name).string(); };
+    auto write = [&](const std::string& name, const std::string& body) {
+        std::ofstream(dir / name, std::ios::binary) << body;
+    };
+    auto withImage = [](const std::string& target) {
+        return "<svg><image href='" + target + "' width='4' height='4'/><rect width='2' height='2'/></svg>";
+    };
+    write("self.svg", withImage(path("self.svg")));
+    write("a.svg", withImage(path("b.svg")));
+    write("b.svg", withImage(path("a.svg")));
+    constexpr int chain = TLumGraphicsSVGImport::MaxNestedFiles + 4;
+    for (int i = 0; i < chain; ++i)
+        write("c" + std::to_string(i) + ".svg", withImage(path("c" + std::to_string(i + 1) + ".svg")));
+    const struct {
+        const char* File;
+        int Length;
+    } documents[] = { { "self.svg", 1 }, { "a.svg", 2 }, { "c0.svg", TLumGraphicsSVGImport::MaxNestedFiles } };
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.File);
+        TLumGraphicsSVGImport svg;
+        svg.LoadFromFile(Utf8ToString(path(d.File)));
+        ASSERT_EQ(svg.ElementCount(), 2);
+        EXPECT_EQ(ImageChainLength(svg), d.Length);
+    }
+
+    const TBytes png = Base64DecodeTolerant(
+        std::string_view("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
+    write("small.png", std::string(png.begin(), png.end()));
+    write("huge.png", std::string(png.begin(), png.end()));
+    std::filesystem::resize_file(dir / "huge.png", kMaxPictureFileBytes + 1);
+    ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    const struct {
+        const char* File;
+        bool Loads;
+    } pictures[] = { { "small.png", true }, { "huge.png", false }, { "pipe.png", false } };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.File);
+        TLumGraphicsSVGImport svg;
+        svg.LoadFromText(Utf8ToString(withImage(path(p.File))));
+        ASSERT_EQ(svg.ElementCount(), 2);
+        TLumGraphicsSVGElement* image = First(svg);
+        EXPECT_EQ(image->HasBitmap() && image->GetBitmap()->GetWidth() == 1, p.Loads);
+    }
 }
 
 TEST(LumSVGParser, SavedDocumentLoadsAgain)

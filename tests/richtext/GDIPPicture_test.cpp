@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/gdi/Codecs.h"
 #include "platform/rtl/Resources.h"
@@ -380,6 +381,12 @@ TEST_F(GDIPPictureTest, FileAddressesLoadAndABadFileLeavesThePictureEmpty)
     TLumGDIPPicture missing;
     EXPECT_NO_THROW(missing.LoadFromFile(Utf8ToString((dir / "none.png").string())));
     EXPECT_TRUE(missing.GetEmpty());
+    // A pipe is no picture file: opening it does not wait for a writer.
+    const auto fifo = dir / "pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    TGDIPPicture pipe;
+    pipe.LoadFromURL(u"FILE://" + Utf8ToString(fifo.string()));
+    EXPECT_TRUE(pipe.GetEmpty());
 }
 
 // JPEG files start with whatever segment their writer put first: an Adobe

@@ -10,7 +10,9 @@
 #include "platform/rtl/Streams.h"
 #include "tests/support/Fixtures.h"
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include "tests/platform/gdi/PixelProbe.h"
 
 using namespace VovHTMLE;
@@ -464,6 +466,41 @@ TEST_F(MiniHTMLDraw, PicturesFromContainerAndCache)
     EXPECT_EQ(fromFile.XSize, 8);
     fromFile.Run(canvas, markup, area);
     EXPECT_EQ(cache.GetCount(), 1); // found again by its address
+}
+
+// Cells of scraped pages may name any path: a pipe would hold the window
+// until something writes to it, a huge file would be read whole. Both are
+// left out like missing pictures, at once.
+TEST_F(MiniHTMLDraw, FileAddressesReadOnlyRegularFilesOfAPicturesSize)
+{
+    testsupport::TempDir dir;
+    const TBytes png = SolidPng(6, 4, 0xFF0000FF);
+    auto write = [&](const std::string& name) {
+        const auto path = dir / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        return path;
+    };
+    const auto small = write("small.png");
+    // The same picture, followed by zeros up to one byte past the limit.
+    const auto huge = write("huge.png");
+    std::filesystem::resize_file(huge, kMaxPictureFileBytes + 1);
+    const auto fifo = dir / "pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path Path;
+        int XSize;
+    } cases[] = { { small, 8 }, { huge, 2 }, { fifo, 2 }, { dir.path(), 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path.string());
+        THTMLPictureCache cache;
+        THTMLCall call;
+        call.Cache = &cache;
+        const String url = u"FILE://" + Utf8ToString(c.Path.string());
+        call.Run(canvas, u"<IMG SRC=\"" + url + u"\">", area);
+        EXPECT_EQ(call.XSize, c.XSize);
+        ASSERT_NE(cache.FindPicture(url), nullptr);
+        EXPECT_EQ(cache.FindPicture(url)->Empty(), c.XSize == 2);
+    }
 }
 
 TEST_F(MiniHTMLDraw, PictureAnchorsAreHit)

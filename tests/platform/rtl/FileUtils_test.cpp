@@ -175,6 +175,42 @@ TEST(Files, TempFilesAreNewAndPrivate)
     DeleteFile(b);
 }
 
+TEST(Files, ReadRegularFileTakesOnlyRegularFilesWithinTheLimit)
+{
+    testsupport::TempDir dir;
+    touch(dir / "ten", "0123456789");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const TBytes ten = ReadRegularFile(u16(dir / "ten"), 10);
+    EXPECT_EQ(std::string(ten.begin(), ten.end()), "0123456789");
+    const struct {
+        std::filesystem::path Path;
+        std::uint64_t Limit;
+    } refused[] = {
+        { dir / "ten", 9 }, { dir / "pipe", 100 }, { "/dev/zero", 100 }, { dir.path(), 100 }, { dir / "none", 100 },
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Path.string());
+        EXPECT_THROW(ReadRegularFile(u16(c.Path), c.Limit), EFOpenError);
+    }
+}
+
+TEST(Files, WriteFileAtomicallyKeepsLinksAndDevices)
+{
+    testsupport::TempDir dir;
+    touch(dir / "target", "old");
+    std::filesystem::create_symlink(dir / "target", dir / "link");
+    const TBytes data = { 'n', 'e', 'w' };
+    WriteFileAtomically(u16(dir / "link"), data);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+    std::ifstream in(dir / "target");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    // A device is written to, not replaced by a file of that name.
+    WriteFileAtomically(u"/dev/null", data);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_THROW(WriteFileAtomically(u"/dev/full", data), EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
 TEST(Process, ProgramFileAndEnvironment)
 {
     String exe = GetModuleFileName();
