@@ -8,6 +8,7 @@
 #include "graphics/LumGeometry.h"
 #include "graphics/LumGraphics.h"
 #include "graphics/LumGraphicsHTML.h"
+#include "platform/gdi/Codecs.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -195,12 +196,12 @@ TPicture* THTMLLayout::FindPicture(const String& ASource, std::unique_ptr<TLumBi
 {
     String upper = StrUpper(ASource);
     if (upper.starts_with(u"FILE://")) {
-        String file = ASource.substr(7);
-        if (!FileExists(file))
-            return nullptr;
+        // Markup names the file: only a regular one of a picture's size is
+        // read, and opening it never waits.
         AOwned = std::make_unique<TLumBitmap>();
         try {
-            AOwned->LoadFromFile(file);
+            TBytesStream stream(ReadRegularFile(ASource.substr(7), kMaxPictureFileBytes));
+            AOwned->LoadFromStream(stream);
         } catch (const Exception&) {
             return nullptr;
         }

@@ -67,8 +67,10 @@ TEST(GraphicsMarkupTest, HilightEscapesAngleBracketsOfTheVisibleText)
 } // namespace
 
 #include <memory>
+#include <sys/stat.h>
 
 #include "tests/platform/gdi/PixelProbe.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 
@@ -252,6 +254,27 @@ TEST_F(GraphicsHTMLRenderTest, PicturesTakeRoomInTheLineOrFloatBesideIt)
     EXPECT_LT(floating.Height, 40);
     auto unknown = Measure(u"<img src=\"other\">text");
     EXPECT_NEAR(unknown.Width, text, 0.5);
+}
+
+// A file picture is read only from a regular file of a picture's size: a
+// pipe named in markup would hold the window until something writes to it.
+TEST_F(GraphicsHTMLRenderTest, FilePicturesComeOnlyFromRegularFiles)
+{
+    testsupport::TempDir dir;
+    TBitmap bitmap;
+    bitmap.SetSize(30, 40);
+    bitmap.SaveToFile(Utf8ToString((dir / "pic.bmp").string()));
+    ASSERT_EQ(mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+    const float text = PlainWidth(u"text");
+    const struct {
+        const char* File;
+        float Width;
+    } cases[] = { { "pic.bmp", 32 + text }, { "pipe.bmp", text } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        auto m = Measure(u"<img src=\"file://" + Utf8ToString((dir / c.File).string()) + u"\">text");
+        EXPECT_NEAR(m.Width, c.Width, 0.5);
+    }
 }
 
 TEST_F(GraphicsHTMLRenderTest, MalformedMarkupDoesNotRaise)
