@@ -67,6 +67,9 @@ struct TFont : TObject {
     ~TFont() override;
     LOGFONTW Log;
     PangoFontDescription* Desc { nullptr };
+    // A face of the symbol encoding ("Symbol"): characters up to U+00FF
+    // stand for its symbols, as the platform draws them.
+    bool SymbolEncoded { false };
     std::optional<TFontMetrics> Metrics;
 };
 

@@ -109,6 +109,7 @@ void EnsureFontDescription(TFont& font)
     String face(lf.lfFaceName, std::char_traits<char16_t>::length(lf.lfFaceName));
     if (face.empty())
         face = u"MS Shell Dlg";
+    font.SymbolEncoded = lf.lfCharSet == SYMBOL_CHARSET || StrLower(face) == u"symbol";
     const std::string family = StringToUtf8(face);
     const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 100, 1000);
     double em;
@@ -151,6 +152,49 @@ std::optional<TFontMetrics> KnownMetrics(const std::string& key)
     return std::nullopt;
 }
 
+// The Unicode characters of the symbol encoding's codes 0x20 to 0xFF (0 where
+// the code is the same character).
+constexpr char16_t SymbolCharacters[224] = {
+    0, 0, 0x2200, 0, 0x2203, 0, 0, 0x220B,
+    0, 0, 0x2217, 0, 0, 0x2212, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393,
+    0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,
+    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9,
+    0x039E, 0x03A8, 0x0396, 0, 0x2234, 0, 0x22A5, 0,
+    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,
+    0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF,
+    0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9,
+    0x03BE, 0x03C8, 0x03B6, 0, 0, 0, 0x223C, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663,
+    0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193,
+    0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022,
+    0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,
+    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229,
+    0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209,
+    0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5,
+    0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,
+    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C,
+    0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA,
+    0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
+    0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0,
+};
+
+// Text in a symbol-encoded face as Unicode, one unit for one unit.
+String FromSymbolEncoding(StringView text)
+{
+    String s(text);
+    for (Char& c : s)
+        if (c >= 0x20 && c <= 0xFF && SymbolCharacters[c - 0x20])
+            c = SymbolCharacters[c - 0x20];
+    return s;
+}
+
 PangoLayout* NewLayout(TFont& font, StringView text, double scale = 1)
 {
     EnsureFontDescription(font);
@@ -163,7 +207,7 @@ PangoLayout* NewLayout(TFont& font, StringView text, double scale = 1)
     } else {
         pango_layout_set_font_description(layout, font.Desc);
     }
-    const std::string utf8 = StringToUtf8(text);
+    const std::string utf8 = StringToUtf8(font.SymbolEncoded ? StringView(FromSymbolEncoding(text)) : text);
     pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     return layout;
@@ -269,6 +313,12 @@ const TFontMetrics& MetricsOf(TFont& font)
     const double em = double(pango_font_description_get_size(font.Desc)) / PANGO_SCALE;
     if (PangoFont* f = pango_font_map_load_font(SharedFontMap(), SharedPangoContext(), font.Desc)) {
         PangoFontMetrics* pm = pango_font_get_metrics(f, nullptr);
+        // A colour bitmap face scaled to the size asked for (the emoji font)
+        // reports its own metrics scaled twice; the context's are right.
+        if (double(pango_font_metrics_get_ascent(pm) + pango_font_metrics_get_descent(pm)) / PANGO_SCALE < em / 2) {
+            pango_font_metrics_unref(pm);
+            pm = pango_context_get_metrics(SharedPangoContext(), font.Desc, nullptr);
+        }
         m.Ascent = int(std::ceil(double(pango_font_metrics_get_ascent(pm)) / PANGO_SCALE));
         m.Descent = int(std::ceil(double(pango_font_metrics_get_descent(pm)) / PANGO_SCALE));
         const double lineHeight = double(pango_font_metrics_get_height(pm)) / PANGO_SCALE;
