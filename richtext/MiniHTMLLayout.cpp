@@ -19,6 +19,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/ShellIcons.h"
 #include "richtext/MiniHTMLMarkup.h"
 #include "richtext/PictureContainer.h"
 
@@ -99,6 +100,7 @@ enum class TPictureSource { None, ImageList, Graphic };
 
 struct TResolvedPicture {
     TPictureSource Source { TPictureSource::None };
+    TCustomImageList* List { nullptr };
     int ImageIndex { -1 };
     TGraphic* Graphic { nullptr };
     int Width { 0 };
@@ -984,13 +986,28 @@ TResolvedPicture THTMLEngine::ResolvePicture(const String& source, bool allowInd
         ReadAttributeNumber(StringView(upper).substr(4), n);
         if (Images && n >= 0 && n < Images->GetCount()) {
             pic.Source = TPictureSource::ImageList;
+            pic.List = Images;
             pic.ImageIndex = n;
             pic.Width = Images->GetWidth();
             pic.Height = Images->GetHeight();
         }
     }
-    // "SSYS:" and "LSYS:" name pictures of the desktop's system image list,
-    // which this platform does not have: they are left out like missing ones.
+    // A small or large icon of the system image list: by its index, or the
+    // icon of a file, a folder or a kind of file named by a path.
+    if (upper.starts_with(u"SSYS:") || upper.starts_with(u"LSYS:")) {
+        TCustomImageList* list = SystemImageList(upper[0] == u'L');
+        const String rest = source.substr(5);
+        int n = -1;
+        if (!ReadAttributeNumber(rest, n))
+            n = SystemIconIndex(rest);
+        if (n >= 0 && n < list->GetCount()) {
+            pic.Source = TPictureSource::ImageList;
+            pic.List = list;
+            pic.ImageIndex = n;
+            pic.Width = list->GetWidth();
+            pic.Height = list->GetHeight();
+        }
+    }
     TGraphic* graphic = nullptr;
     if (source.find(u':') == String::npos && PictureContainer)
         graphic = PictureContainer->FindPicture(source);
@@ -1020,11 +1037,11 @@ void THTMLEngine::DrawPicture(const TResolvedPicture& pic, const TRect& box, boo
 {
     if (pic.Source == TPictureSource::ImageList) {
         if (!Printing) {
-            Images->Draw(Canvas, box.Left, box.Top, pic.ImageIndex);
+            pic.List->Draw(Canvas, box.Left, box.Top, pic.ImageIndex);
             return;
         }
         TBitmap copy;
-        if (Images->GetBitmap(pic.ImageIndex, &copy)) {
+        if (pic.List->GetBitmap(pic.ImageIndex, &copy)) {
             const TRect r { box.Left, box.Top, box.Left + RoundToInt(pic.Width * PrintFactor),
                 box.Top + RoundToInt(pic.Height * PrintFactor) };
             Canvas->StretchDraw(r, &copy);

@@ -736,6 +736,39 @@ TEST_F(MiniHTMLDraw, FloatingPictureNarrowsTheFollowingLines)
     EXPECT_LT(leftmostText(5), 8);
 }
 
+// Icons of the system image list: by index, or for a folder, a file or a
+// kind of file named by a path; small and large.
+TEST_F(MiniHTMLDraw, SystemIconPictures)
+{
+    testsupport::TempDir dir;
+    const String folder = Utf8ToString(dir.path().string());
+    const struct {
+        String Source;
+        int XSize;
+    } cases[] = {
+        { u"SSYS:" + folder, 18 },
+        { u"LSYS:" + folder, 34 },
+        { u"ssys:1", 18 },
+        { u"LSYS:0", 34 },
+        { u"SSYS:" + folder + u"/no such file.png", 18 }, // the icon of its kind
+        { u"SSYS:99999", 2 },                             // beyond the list: left out
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.Source));
+        THTMLCall call;
+        call.MeasureOnly = true;
+        call.Run(canvas, u"<IMG SRC=\"" + c.Source + u"\">", area);
+        EXPECT_EQ(call.XSize, c.XSize);
+    }
+    // Drawn at the pen position, in the list's size.
+    THTMLCall paint;
+    paint.Run(canvas, u"<IMG SRC=\"LSYS:" + folder + u"\">", area);
+    const RECT box = dc.InkBox();
+    EXPECT_GE(box.Left, 1);
+    EXPECT_LE(box.Right, 1 + 32);
+    EXPECT_GT(box.Right - box.Left, 16) << "the large icon";
+}
+
 TEST_F(MiniHTMLDraw, ImageListPicturesAndPrinting)
 {
     TCustomImageList images(16, 16);
