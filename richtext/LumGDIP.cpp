@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -10,6 +11,8 @@
 // Flat functions this set needs beyond the ones the platform layer declares.
 #define QT_GDIP_EXTRA(Name, Sig) inline const TGdipFunction<Sig> Name { #Name }
 namespace {
+QT_GDIP_EXTRA(GdipAlloc, void*(std::size_t));
+QT_GDIP_EXTRA(GdipFree, void(void*));
 QT_GDIP_EXTRA(GdipMultiplyWorldTransform, GpStatus(GpGraphics*, GpMatrix*, int));
 QT_GDIP_EXTRA(GdipGetTextRenderingHint, GpStatus(GpGraphics*, int*));
 QT_GDIP_EXTRA(GdipGetCompositingQuality, GpStatus(GpGraphics*, int*));
@@ -107,29 +110,41 @@ namespace {
 // counted below us, so returning ours never stops another set's use.
 class TUnitStartup {
 public:
-    TUnitStartup()
+    ~TUnitStartup() { Shutdown(); }
+
+    // Starts GDI+ for the set unless it runs; a start-up that failed is
+    // tried again at the next call.
+    bool Ensure()
     {
-        GdiplusStartupInput input;
-        input.SuppressBackgroundThread = TRUE;
-        input.SuppressExternalCodecs = FALSE;
-        GdiplusStartupOutput output;
-        FStarted = ::GdiplusStartup(&FToken, &input, &output) == Gdiplus::Ok;
+        if (!FStarted) {
+            GdiplusStartupInput input;
+            input.SuppressBackgroundThread = TRUE;
+            input.SuppressExternalCodecs = FALSE;
+            GdiplusStartupOutput output;
+            FStarted = ::GdiplusStartup(&FToken, &input, &output) == Gdiplus::Ok;
+        }
+        return FStarted;
     }
-    ~TUnitStartup()
+    void Shutdown()
     {
         if (FStarted)
             ::GdiplusShutdown(FToken);
+        FStarted = false;
     }
+    bool Started() const { return FStarted; }
 
 private:
     std::uintptr_t FToken { 0 };
     bool FStarted { false };
 };
 
-void EnsureUnitStarted()
+TUnitStartup& UnitStartup()
 {
     static TUnitStartup startup;
+    return startup;
 }
+
+void EnsureUnitStarted() { UnitStartup().Ensure(); }
 
 TStatus ToStatus(int status) { return status >= 0 && status <= int(PropertyNotSupported) ? TStatus(status) : GenericError; }
 
@@ -167,7 +182,51 @@ int StyleBits(TFontStyles style)
 
 } // namespace
 
+QT_PUBLISHED(TGdiplusBase)
+QT_PUBLISHED(TGPRegion)
+QT_PUBLISHED(TGPImageAttributes)
+QT_PUBLISHED(TGPFontCollection)
+QT_PUBLISHED(TGPFontFamily)
+QT_PUBLISHED(TGPFont)
+QT_PUBLISHED(TGPBrush)
+QT_PUBLISHED(TGPSolidBrush)
+QT_PUBLISHED(TGPHatchBrush)
+QT_PUBLISHED(TGPTextureBrush)
+QT_PUBLISHED(TGPLinearGradientBrush)
+QT_PUBLISHED(TGPPathGradientBrush)
+QT_PUBLISHED(TGPPen)
+QT_PUBLISHED(TGPStringFormat)
+QT_PUBLISHED(TGPGraphicsPath)
+QT_PUBLISHED(TGPImage)
+QT_PUBLISHED(TGPBitmap)
+QT_PUBLISHED(TGPMatrix)
+QT_PUBLISHED(TGPGraphics)
+
+bool LumGDIPUnitStarted() { return UnitStartup().Started(); }
+void ShutdownLumGDIPUnit() { UnitStartup().Shutdown(); }
+
 TGdiplusBase::TGdiplusBase() { EnsureUnitStarted(); }
+
+void* TGdiplusBase::operator new(std::size_t size)
+{
+    EnsureUnitStarted();
+    void* memory = GdipAlloc(size);
+    if (!memory) {
+        // GDI+ hands out memory only while it runs: start it once more.
+        UnitStartup().Shutdown();
+        UnitStartup().Ensure();
+        memory = GdipAlloc(size);
+    }
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void TGdiplusBase::operator delete(void* memory) noexcept
+{
+    if (memory)
+        GdipFree(memory);
+}
 
 // ---- TGPRegion ----
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/LumPersistence.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/vcl/Graphics.h"
 
@@ -85,13 +86,26 @@ using TColorMatrix = ColorMatrix;
 using TImageAbort = int (*)(void*);
 
 // The root of the set. Wrappers own their native object and are not copied.
-class TGdiplusBase {
+// Made with new they live in memory GDI+ hands out; when it hands out none
+// (GDI+ not started, say after a start-up that failed), the set starts GDI+
+// again and asks once more. They persist as JSON like the library's other
+// objects, by class name (they publish no settings).
+class TGdiplusBase : public TObject, public TLumJSONMethods<TGdiplusBase> {
+    QT_CLASS(TGdiplusBase, TObject)
 public:
     TGdiplusBase();
-    virtual ~TGdiplusBase() = default;
+    ~TGdiplusBase() override = default;
     TGdiplusBase(const TGdiplusBase&) = delete;
     TGdiplusBase& operator=(const TGdiplusBase&) = delete;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory) noexcept;
 };
+
+// The set's own start-up of GDI+: made by the first wrapper (and again by a
+// later one while it is not running), given back when the program ends.
+bool LumGDIPUnitStarted();
+void ShutdownLumGDIPUnit();
 
 class TGPMatrix;
 class TGPBrush;
@@ -105,6 +119,7 @@ class TGPGraphicsPath;
 class TGPImageAttributes;
 
 class TGPRegion : public TGdiplusBase {
+    QT_CLASS(TGPRegion, TGdiplusBase)
 public:
     explicit TGPRegion(const TGPRectF& rect);
     explicit TGPRegion(const TGPGraphicsPath* path);
@@ -120,6 +135,7 @@ private:
 };
 
 class TGPImageAttributes : public TGdiplusBase {
+    QT_CLASS(TGPImageAttributes, TGdiplusBase)
 public:
     TGPImageAttributes();
     TGPImageAttributes(GpImageAttributes* imageAttr, TStatus status);
@@ -163,6 +179,7 @@ private:
 };
 
 class TGPFontCollection : public TGdiplusBase {
+    QT_CLASS(TGPFontCollection, TGdiplusBase)
 public:
     // The system's installed fonts (a null collection).
     TGPFontCollection() = default;
@@ -173,6 +190,7 @@ public:
 };
 
 class TGPFontFamily : public TGdiplusBase {
+    QT_CLASS(TGPFontFamily, TGdiplusBase)
 public:
     TGPFontFamily() = default;
     TGPFontFamily(GpFontFamily* nativeOrig, TStatus status);
@@ -193,6 +211,7 @@ private:
 };
 
 class TGPFont : public TGdiplusBase {
+    QT_CLASS(TGPFont, TGdiplusBase)
 public:
     TGPFont(GpFont* font, TStatus status);
     TGPFont(const TGPFontFamily* family, float emSize, int style = Gdiplus::FontStyleRegular,
@@ -213,6 +232,7 @@ private:
 };
 
 class TGPBrush : public TGdiplusBase {
+    QT_CLASS(TGPBrush, TGdiplusBase)
 public:
     // A wrapper of no brush: its status is NotImplemented.
     TGPBrush();
@@ -229,12 +249,14 @@ protected:
 };
 
 class TGPSolidBrush : public TGPBrush {
+    QT_CLASS(TGPSolidBrush, TGPBrush)
 public:
     TGPSolidBrush() : TGPBrush(TEmpty {}) { }
     explicit TGPSolidBrush(ARGB color);
 };
 
 class TGPHatchBrush : public TGPBrush {
+    QT_CLASS(TGPHatchBrush, TGPBrush)
 public:
     TGPHatchBrush() : TGPBrush(TEmpty {}) { }
     TGPHatchBrush(HatchStyle hatchStyle, ARGB foreColor, ARGB backColor = 0xFF000000u);
@@ -244,6 +266,7 @@ public:
 };
 
 class TGPTextureBrush : public TGPBrush {
+    QT_CLASS(TGPTextureBrush, TGPBrush)
 public:
     TGPTextureBrush() : TGPBrush(TEmpty {}) { }
     TGPTextureBrush(const TGPImage* image, WrapMode wrapMode = WrapModeTile);
@@ -265,6 +288,7 @@ public:
 };
 
 class TGPLinearGradientBrush : public TGPBrush {
+    QT_CLASS(TGPLinearGradientBrush, TGPBrush)
 public:
     TGPLinearGradientBrush() : TGPBrush() { }
     TGPLinearGradientBrush(const TGPPointF& point1, const TGPPointF& point2, ARGB color1, ARGB color2);
@@ -279,6 +303,7 @@ public:
 };
 
 class TGPPathGradientBrush : public TGPBrush {
+    QT_CLASS(TGPPathGradientBrush, TGPBrush)
 public:
     explicit TGPPathGradientBrush(const TGPGraphicsPath* path);
     TStatus SetInterpolationColors(const ARGB* presetColors, const float* blendPositions, int count);
@@ -296,6 +321,7 @@ public:
 };
 
 class TGPPen : public TGdiplusBase {
+    QT_CLASS(TGPPen, TGdiplusBase)
 public:
     TGPPen(ARGB color, float width = 1.0f);
     TGPPen(const TGPBrush* brush, float width = 1.0f);
@@ -316,6 +342,7 @@ private:
 };
 
 class TGPStringFormat : public TGdiplusBase {
+    QT_CLASS(TGPStringFormat, TGdiplusBase)
 public:
     explicit TGPStringFormat(int formatFlags = 0, int language = 0);
     explicit TGPStringFormat(const TGPStringFormat* format);
@@ -340,6 +367,7 @@ private:
 };
 
 class TGPGraphicsPath : public TGdiplusBase {
+    QT_CLASS(TGPGraphicsPath, TGdiplusBase)
 public:
     explicit TGPGraphicsPath(FillMode fillMode = FillModeAlternate);
     TGPGraphicsPath(const TGPPointF* points, const std::uint8_t* types, int count,
@@ -384,6 +412,7 @@ private:
 };
 
 class TGPImage : public TGdiplusBase {
+    QT_CLASS(TGPImage, TGdiplusBase)
 public:
     TGPImage(const String& filename, bool useEmbeddedColorManagement = false);
     // The stream is read during the call only.
@@ -416,6 +445,7 @@ protected:
 };
 
 class TGPBitmap : public TGPImage {
+    QT_CLASS(TGPBitmap, TGPImage)
 public:
     TGPBitmap(IStream* stream, bool useEmbeddedColorManagement = false);
     TGPBitmap(int width, int height, PixelFormat format = PixelFormat32bppARGB);
@@ -431,6 +461,7 @@ private:
 };
 
 class TGPMatrix : public TGdiplusBase {
+    QT_CLASS(TGPMatrix, TGdiplusBase)
 public:
     TGPMatrix();
     TGPMatrix(float m11, float m12, float m21, float m22, float dx, float dy);
@@ -469,6 +500,7 @@ private:
 };
 
 class TGPGraphics : public TGdiplusBase {
+    QT_CLASS(TGPGraphics, TGdiplusBase)
 public:
     explicit TGPGraphics(HDC hdc);
     explicit TGPGraphics(TGPImage* image);

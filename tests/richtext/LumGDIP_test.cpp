@@ -55,6 +55,38 @@ TEST_F(LumGDIPTest, StartUpsAreCountedSoAnotherSetsShutDownLeavesTheLibraryRunni
     EXPECT_NE(second.nativeBrush, nullptr);
 }
 
+// Wrappers made after the set gave its start-up back (as after a start-up
+// that failed) start GDI+ for the set again and work.
+TEST_F(LumGDIPTest, WrappersMadeAfterTheSetsShutDownStartItAgain)
+{
+    ShutdownLumGDIPUnit();
+    EXPECT_FALSE(LumGDIPUnitStarted());
+    const int before = GdiplusStartupCount();
+    auto matrix = std::make_unique<TGPMatrix>();
+    EXPECT_TRUE(LumGDIPUnitStarted());
+    EXPECT_EQ(GdiplusStartupCount(), before + 1);
+    EXPECT_EQ(matrix->lastResult, Ok);
+    EXPECT_TRUE(matrix->IsIdentity());
+    TGPSolidBrush onStack(0xFF00FF00);
+    EXPECT_EQ(onStack.lastResult, Ok);
+    EXPECT_EQ(GdiplusStartupCount(), before + 1) << "one start-up for the set";
+}
+
+// The wrappers persist as the library's other objects do: by class name,
+// with no published settings of their own.
+TEST_F(LumGDIPTest, WrappersHaveTheJSONPersistenceMembers)
+{
+    TGPMatrix matrix;
+    EXPECT_EQ(matrix.ToJSON(), u"{\"$type\":\"TGPMatrix\"}");
+    TGPSolidBrush brush(0xFF112233);
+    EXPECT_EQ(brush.ToJSON(), u"{\"$type\":\"TGPSolidBrush\"}");
+    TBytesStream stream;
+    brush.SaveToJSONStream(stream);
+    stream.SetPosition(0);
+    EXPECT_NO_THROW(brush.LoadFromJSONStream(stream));
+    EXPECT_NO_THROW(matrix.FromJSON(matrix.ToJSON()));
+}
+
 TEST_F(LumGDIPTest, MakeFontExReusesTheCachedFontUntilNameSizeOrStyleChange)
 {
     TMemDC m(10, 10);
