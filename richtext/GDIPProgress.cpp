@@ -15,6 +15,18 @@ QT_PUBLISHED(TGDIPStatus, QT_PROP(Fill), QT_PROP(Font), QT_PROP(Spacing), QT_PRO
 
 namespace {
 
+// Sets a flag for one scope.
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~TFlagGuard() { FFlag = false; }
+    TFlagGuard(const TFlagGuard&) = delete;
+    TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+private:
+    bool& FFlag;
+};
+
 // A copy of the font whose height is the original's scaled once.
 std::unique_ptr<TFont> ScaledFont(TFont* font, double scale)
 {
@@ -55,7 +67,7 @@ TGDIPProgress::~TGDIPProgress() = default;
 
 void TGDIPProgress::Changed()
 {
-    if (OnChange)
+    if (OnChange && !FAssigning)
         OnChange(this);
 }
 
@@ -64,6 +76,7 @@ void TGDIPProgress::Assign(TPersistent* Source)
     auto* s = dynamic_cast<TGDIPProgress*>(Source);
     if (!s || s == this)
         return;
+    TFlagGuard assigning(FAssigning);
     FBackGroundFill->Assign(s->FBackGroundFill.get());
     FProgressFill->Assign(s->FProgressFill.get());
     SetValueFormat(s->FValueFormat);
@@ -265,7 +278,7 @@ TGDIPStatus::~TGDIPStatus() = default;
 
 void TGDIPStatus::Changed()
 {
-    if (OnChange)
+    if (OnChange && !FAssigning)
         OnChange(this);
 }
 
@@ -290,10 +303,13 @@ void TGDIPStatus::Assign(TPersistent* Source)
     auto* s = dynamic_cast<TGDIPStatus*>(Source);
     if (!s || s == this)
         return;
-    FFill->Assign(s->FFill.get());
-    FFont->Assign(s->FFont.get());
-    FGlow = s->FGlow;
-    FSpacing = s->FSpacing;
+    {
+        TFlagGuard assigning(FAssigning);
+        FFill->Assign(s->FFill.get());
+        FFont->Assign(s->FFont.get());
+        FGlow = s->FGlow;
+        FSpacing = s->FSpacing;
+    }
     Changed();
 }
 

@@ -85,6 +85,8 @@ private:
         }
     }
     void Changed();
+    // Copying goes through setters that notify; it raises nothing itself.
+    bool FAssigning { false };
     void DrawShadows(LumGDIP::TGPGraphics* g, const LumGDIP::TGPRectF& R, TGDIPProgressDirection Direction);
     void DrawOverlays(LumGDIP::TGPGraphics* g, const LumGDIP::TGPRectF& R, TGDIPProgressDirection Direction);
     void DrawValue(LumGDIP::TGPGraphics* g, const TRect& r, double min, double max, double position,
@@ -137,6 +139,8 @@ public:
 
 private:
     void Changed();
+    // While copying, the parts' notifications wait for the one at its end.
+    bool FAssigning { false };
     LumGDIP::TGPRectF MeasureCaption(LumGDIP::TGPGraphics* g, const String& Caption, double ADPIScale);
 
     std::unique_ptr<TGDIPFill> FFill;

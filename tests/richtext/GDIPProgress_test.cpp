@@ -259,13 +259,32 @@ TEST_F(GDIPProgressTest, AssignCopiesTheAppearanceAndSettersNotify)
     a.SetValuePosition(vpCustom);
     a.GetFont()->SetHeight(-20);
     a.GetBackGroundFill()->SetRounding(3);
+    changes = 0;
     b.Assign(&a);
+    EXPECT_EQ(changes, 0) << "copying raises nothing";
     EXPECT_TRUE(b.GetTransparent());
     EXPECT_EQ(b.GetValueFormat(), u"%.2f");
     EXPECT_EQ(b.GetValuePosition(), vpCustom);
     EXPECT_EQ(b.GetFont()->GetHeight(), -20);
     EXPECT_EQ(b.GetBackGroundFill()->GetRounding(), 3);
     EXPECT_EQ(b.GetProgressFill()->GetColor(), a.GetProgressFill()->GetColor());
+}
+
+TEST_F(GDIPProgressTest, StatusAssignCopiesThenNotifiesOnce)
+{
+    TGDIPStatus a, b;
+    a.GetFill()->SetColor(clRed);
+    a.GetFont()->SetHeight(-20);
+    a.SetSpacing(7);
+    a.SetGlow(false);
+    int changes = 0;
+    b.OnChange = [&](TObject*) { ++changes; };
+    b.Assign(&a);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(b.GetFill()->GetColor(), clRed);
+    EXPECT_EQ(b.GetFont()->GetHeight(), -20);
+    EXPECT_EQ(b.GetSpacing(), 7);
+    EXPECT_FALSE(b.GetGlow());
 }
 
 TEST_F(GDIPProgressTest, StatusBadgeIsNeverNarrowerThanHighAndKeepsItsSizeForAnEmptyCaption)
