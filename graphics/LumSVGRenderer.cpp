@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/VuzErazs.h"
 #include "graphics/LumSVGParser.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -318,8 +319,12 @@ void TLumGraphicsSVGImport::DrawElement(TLumGraphicsSVGElement& E, TLumGraphics&
     case etTextPath:
         if (E.GetType() == etText) {
             AGraphics.SetFontName(E.GetFontFamily().empty() ? String(u"Arial") : E.GetFontFamily());
+            // The size is in pixels at 96 per inch, as SVG lengths are.
             const float size = E.GetFontSize() != 0 && E.HasFontSize() ? E.GetFontSize() : 12;
-            AGraphics.SetFontSize(int(std::nearbyint(std::clamp(size, 1.0f, 4096.0f))));
+            TLumGraphicsFont font;
+            font.Assign(AGraphics.GetFont());
+            TVuzErazs::SetFontSize(&font, std::clamp(size, 1.0f, 4096.0f), 1);
+            AGraphics.SetFont(&font);
             AGraphics.SetFontStyles(E.GetFontStyle());
             AGraphics.SetFontColor(E.GetFillColor());
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "graphics/LumSVGParser.h"
@@ -205,6 +206,38 @@ TEST(LumSVGRenderer, TextStandsOnItsBaselineAndPlainTextOfMixedContentAtTheOrigi
     bitmap = Render(svg, 100, 100);
     EXPECT_EQ(darkIn(*bitmap, { 0, 0, 100, 62 }), 0);
     EXPECT_GT(darkIn(*bitmap, { 10, 62, 100, 90 }), 10);
+}
+
+// A font-size is in pixels: "H" at 40 is as tall as in a 40-pixel font,
+// through either back end.
+TEST(LumSVGRenderer, TextSizeIsInPixels)
+{
+    auto inkHeight = [](TBitmap& ABitmap) {
+        int top = ABitmap.GetHeight(), bottom = 0;
+        for (int y = 0; y < ABitmap.GetHeight(); ++y)
+            for (int x = 0; x < ABitmap.GetWidth(); ++x)
+                if ((PixelAt(ABitmap, x, y) & 0xFF) < 0x80) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        return bottom - top;
+    };
+    TBitmap reference;
+    reference.SetSize(100, 100);
+    reference.GetCanvas()->GetBrush()->SetColor(0xFFFFFF);
+    reference.GetCanvas()->FillRect({ 0, 0, 100, 100 });
+    reference.GetCanvas()->GetFont()->SetName(u"Arial");
+    reference.GetCanvas()->GetFont()->SetHeight(-40);
+    reference.GetCanvas()->TextOut(10, 10, u"H");
+    const int expected = inkHeight(reference);
+    ASSERT_GT(expected, 20);
+    for (const bool native : { false, true }) {
+        SCOPED_TRACE(native ? "GDI+" : "GDI");
+        TLumGraphicsSVGImport svg;
+        svg.LoadFromText(Svg("<text x='10' y='90' font-family='Arial' font-size='40'>H</text>"));
+        auto bitmap = Render(svg, 100, 100, native);
+        EXPECT_NEAR(inkHeight(*bitmap), expected, 2);
+    }
 }
 
 // Sixteen curves reaching far out with a wide outline: only the parts near
