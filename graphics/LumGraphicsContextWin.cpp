@@ -489,6 +489,8 @@ std::unique_ptr<TGPBrush> TLumGraphicsContextWin::CreateGPBrush(const TLumGraphi
     const ARGB from = MakeGPColor(AFill->GetColor(), opacity), to = MakeGPColor(AFill->GetColorTo(), opacity);
     const TGradientStops stops = GradientStops(*AFill);
     const int count = int(stops.Colors.size());
+    const TLumGraphicsMatrix& gm = AFill->GetGradientMatrix();
+    const TGPMatrix gradientMatrix(gm.m11, gm.m12, gm.m21, gm.m22, gm.m31, gm.m32);
     if (AFill->GetGradientType() == gfgtRadial) {
         auto brush = std::make_unique<TGPPathGradientBrush>(APath);
         if (AFill->GetGradientCenterColor() != gcNull)
@@ -503,6 +505,7 @@ std::unique_ptr<TGPBrush> TLumGraphicsContextWin::CreateGPBrush(const TLumGraphi
                 positions[size_t(i)] = 1 - stops.Positions[size_t(count - 1 - i)];
             }
             brush->SetInterpolationColors(colors.data(), positions.data(), count);
+            brush->SetTransform(&gradientMatrix);
         }
         return brush;
     }
@@ -518,8 +521,10 @@ std::unique_ptr<TGPBrush> TLumGraphicsContextWin::CreateGPBrush(const TLumGraphi
         brush = std::make_unique<TGPLinearGradientBrush>(bounds, from, to, AFill->GetGradientAngle(), false);
         break;
     }
-    if (count > 0)
+    if (count > 0) {
         brush->SetInterpolationColors(stops.Colors.data(), stops.Positions.data(), count);
+        brush->MultiplyTransform(&gradientMatrix, MatrixOrderPrepend);
+    }
     return brush;
 }
 

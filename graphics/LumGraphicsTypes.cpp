@@ -155,6 +155,9 @@ void TLumCustomGraphicsFill::Assign(TPersistent* Source)
         FGradientItems->Assign(fill->FGradientItems.get());
         FGradientType = fill->FGradientType;
         FGradientCenterColor = fill->FGradientCenterColor;
+        // The drawing contexts paint from copies of the fill: a matrix left
+        // behind here would never reach a brush.
+        FGradientMatrix = fill->FGradientMatrix;
     } else if (auto* stroke = dynamic_cast<TLumCustomGraphicsStroke*>(Source)) {
         FColor = stroke->GetColor();
         FColorTo = FColorMirror = FColorMirrorTo = gcNull;
@@ -163,6 +166,14 @@ void TLumCustomGraphicsFill::Assign(TPersistent* Source)
         FOpacity = 1;
     }
     --FUpdateCount;
+    Changed();
+}
+
+void TLumCustomGraphicsFill::SetGradientMatrix(const TLumGraphicsMatrix& Value)
+{
+    if (FGradientMatrix == Value)
+        return;
+    FGradientMatrix = Value;
     Changed();
 }
 

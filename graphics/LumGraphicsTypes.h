@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/LumPersistence.h"
+#include "graphics/LumGraphicsPath.h"
 #include "graphics/LumOwnedCollection.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Set.h"
@@ -149,6 +150,9 @@ public:
     void SetGradientCenterPoint(TPointF Value);
     TColor GetGradientCenterColor() const { return FGradientCenterColor; }
     void SetGradientCenterColor(TColor Value);
+    // Laid over the gradient brush by the drawing context.
+    const TLumGraphicsMatrix& GetGradientMatrix() const { return FGradientMatrix; }
+    void SetGradientMatrix(const TLumGraphicsMatrix& Value);
 
     // Whether a property differs from its default and so is streamed.
     bool IsKindStored() const { return FKind != FDefaultKind; }
@@ -187,6 +191,7 @@ private:
     float FGradientAngle { 0 };
     TPointF FGradientCenterPoint {};
     TColor FGradientCenterColor { gcNull };
+    TLumGraphicsMatrix FGradientMatrix { TLumGraphicsMatrix::Identity() };
 };
 
 class TLumGraphicsFill : public TLumCustomGraphicsFill, public TLumJSONMethods<TLumGraphicsFill> {

@@ -179,6 +179,49 @@ TEST_F(WinContextTest, GradientStopsFollowTheFill)
     }
 }
 
+// The fill's gradient matrix turns the gradient: a mirror about the middle
+// puts the end colour on the left. A radial brush takes the matrix as its
+// transform.
+TEST_F(WinContextTest, TheGradientMatrixIsAppliedToTheBrush)
+{
+    UseFill(gfkGradient, 0x000000, 0xFFFFFF);
+    Fill.SetOrientation(gfoHorizontal);
+    Ctx->SetFill(&Fill);
+    Ctx->FillRect(&Fill, { 0, 0, 100, 50 }, gcrmNone);
+    Finish();
+    EXPECT_LT(GetRValue(Dc.At(5, 25)), 64) << "the start colour on the left";
+
+    TLumGraphicsMatrix mirror = TLumGraphicsMatrix::Identity();
+    mirror.m11 = -1;
+    mirror.m31 = 100;
+    Fill.SetGradientMatrix(mirror);
+    TLumGraphicsFill copy;
+    copy.Assign(&Fill);
+    EXPECT_EQ(copy.GetGradientMatrix(), mirror) << "a copy keeps the matrix";
+    SetUp();
+    Ctx->SetFill(&Fill);
+    Ctx->FillRect(&Fill, { 0, 0, 100, 50 }, gcrmNone);
+    Finish();
+    EXPECT_GT(GetRValue(Dc.At(5, 25)), 192) << "mirrored: the end colour on the left";
+
+    TLumGraphicsMatrix shift = TLumGraphicsMatrix::Identity();
+    shift.m31 = 7;
+    shift.m32 = 3;
+    Fill.SetGradientMatrix(shift);
+    Fill.SetGradientType(gfgtRadial);
+    SetUp();
+    Ctx->SetFill(&Fill);
+    Ctx->FillRect(&Fill, { 0, 0, 50, 50 }, gcrmNone);
+    auto* radial = dynamic_cast<TGPPathGradientBrush*>(Ctx->GetGPBrush());
+    ASSERT_NE(radial, nullptr);
+    TGPMatrix transform;
+    ASSERT_EQ(radial->GetTransform(&transform), Ok);
+    TMatrixArray m {};
+    transform.GetElements(m);
+    EXPECT_FLOAT_EQ(m[4], 7);
+    EXPECT_FLOAT_EQ(m[5], 3);
+}
+
 TEST_F(WinContextTest, OneSideOfARectangleIsTheLineInsideTheBottomEdge)
 {
     UseStroke(gskSolid, Blue);
