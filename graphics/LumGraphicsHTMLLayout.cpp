@@ -71,6 +71,7 @@ struct TTextState {
     TColor TextColor { -1 };
     TColor Background { -1 };
     TColor ParagraphColor { -1 };
+    TColor ParagraphColorTo { -1 }; // the band's colour at its bottom; -1 for one colour
     bool Anchor { false };
     String AnchorRef;
     int AnchorIndex { -1 };
@@ -184,6 +185,11 @@ private:
     TRectF FloatRight {};
     bool BreakBefore { false };
     String LinePlain;
+    // What the line's own paragraph tags asked for: a band (its colours) and
+    // a side to float at, taking no row of its own.
+    TColor LineBand { -1 }, LineBandTo { -1 };
+    TLumGraphicsTextAlign LineFloat { gtaLeading };
+    bool LineFloats { false };
 };
 
 TPointF THTMLLayout::MeasureRun(const String& AText)
@@ -522,8 +528,8 @@ void THTMLLayout::ImageIndentOrItalicTag(StringView tag, const String& upper, St
         SetStyle(fsItalic, false);
     } else if (name.starts_with(u"IND")) {
         float to = 0;
-        if (AttributeNumber(tag, upper, u"X", to) && Rect.Left + to > x)
-            x = Rect.Left + to;
+        if (AttributeNumber(tag, upper, u"X", to) && LineStart + to > x)
+            x = LineStart + to;
     } else if (name.starts_with(u"IMG")) {
         ImageTag(tag, upper, APlace, x, top, height, m, endLine);
     } else if (name.size() == 1 || name[1] == u' ') {
@@ -639,7 +645,7 @@ void THTMLLayout::OffsetTag(StringView tag, const String& upper, StringView name
     if (!closing && name.starts_with(u"OF")) {
         float to = 0;
         if (AttributeNumber(tag, upper, u"X", to))
-            x = Rect.Left + to;
+            x = LineStart + to;
     }
 }
 
@@ -647,7 +653,7 @@ void THTMLLayout::ParagraphTag(StringView tag, const String& upper, StringView n
 {
     if (closing) {
         endLine = true;
-        St.ParagraphColor = -1;
+        St.ParagraphColor = St.ParagraphColorTo = -1;
     } else if (name.size() == 1 || name[1] == u' ') {
         String align;
         if (AttributeValue(tag, upper, u"ALIGN", align)) {
@@ -658,6 +664,19 @@ void THTMLLayout::ParagraphTag(StringView tag, const String& upper, StringView n
         if (AttributeNumber(tag, upper, u"INDENT", indent))
             St.Indent = indent;
         St.ParagraphColor = AttributeColor(tag, upper, u"BGCOLOR", -1);
+        St.ParagraphColorTo = St.ParagraphColor == -1 ? -1 : AttributeColor(tag, upper, u"BGCOLORTO", -1);
+        if (St.ParagraphColor != -1) {
+            LineBand = St.ParagraphColor;
+            LineBandTo = St.ParagraphColorTo;
+        }
+        String side;
+        if (AttributeValue(tag, upper, u"FLOAT", side)) {
+            side = StrUpper(side);
+            if (side == u"LEFT" || side == u"RIGHT") {
+                LineFloats = true;
+                LineFloat = side == u"RIGHT" ? gtaTrailing : gtaLeading;
+            }
+        }
     }
 }
 
@@ -767,6 +786,7 @@ TLumGraphicsHTMLResult THTMLLayout::Run(const String& AHTML)
     String s = PrepareGraphicsMarkup(AHTML);
     ApplyFont();
     float y = Rect.Top;
+    float bottom = Rect.Top;
     bool anyLine = false;
     std::size_t p = 0;
     while (p < s.size()) {
@@ -779,6 +799,8 @@ TLumGraphicsHTMLResult THTMLLayout::Run(const String& AHTML)
         startFont.Assign(&Font);
         int anchorsBefore = R.AnchorCount;
         LinePlain.clear();
+        LineBand = LineBandTo = -1;
+        LineFloats = false;
 
         float x0 = Rect.Left + St.Indent;
         float right = Rect.Right;
@@ -799,8 +821,11 @@ TLumGraphicsHTMLResult THTMLLayout::Run(const String& AHTML)
 
         // Place (and paint) the same markup from the same starting state, in
         // the alignment and paragraph colour the line's own tags set.
-        const TLumGraphicsTextAlign align = St.Align;
-        const TColor band = St.ParagraphColor != -1 ? St.ParagraphColor : startState.ParagraphColor;
+        // A floating paragraph stands at its side.
+        const bool floats = LineFloats;
+        const TLumGraphicsTextAlign align = floats ? LineFloat : St.Align;
+        const TColor band = LineBand != -1 ? LineBand : startState.ParagraphColor;
+        const TColor bandTo = LineBand != -1 ? LineBandTo : startState.ParagraphColorTo;
         St = startState;
         Font.Assign(&startFont);
         ApplyFont();
@@ -812,20 +837,28 @@ TLumGraphicsHTMLResult THTMLLayout::Run(const String& AHTML)
         else if (align == gtaCenter)
             x += free / 2;
         if (O.Paint && band != -1) {
-            G.SetFillKind(gfkSolid);
+            // With a second colour the band runs from the first at its top
+            // to the second at its bottom.
+            const TColor entryColorTo = G.GetFill()->GetColorTo();
+            G.SetFillKind(bandTo != -1 ? gfkGradient : gfkSolid);
             G.SetFillColor(band);
+            G.GetFill()->SetColorTo(bandTo);
             G.SetStrokeKind(gskNone);
             G.DrawRectangle(TRectF { Rect.Left, y, Rect.Right, y + height });
+            G.GetFill()->SetColorTo(entryColorTo);
         }
         ProcessLine(s, p, m.End, true, x, x + (right - x0), y, height - O.LineSpacing, m.Script);
 
         R.Width = std::max(R.Width, m.Width + (x0 - Rect.Left));
-        y += height;
+        bottom = std::max(bottom, y + height);
+        // A floating paragraph leaves its row to the next line.
+        if (!floats)
+            y += height;
         anyLine = true;
         ++R.LineCount;
         p = m.End;
     }
-    R.Height = anyLine ? y - Rect.Top : TextHeight();
+    R.Height = anyLine ? bottom - Rect.Top : TextHeight();
     return R;
 }
 

@@ -196,6 +196,65 @@ TEST_F(GraphicsHTMLRenderTest, AlignedWrappedLinesAreDrawnWhole)
     }
 }
 
+// IND and OFS count from where the line starts, so an indented paragraph
+// keeps its indentation under them.
+TEST_F(GraphicsHTMLRenderTest, IndentAndOffsetCountFromTheLineStart)
+{
+    const float a = PlainWidth(u"a");
+    const struct {
+        const char16_t* Html;
+        float Width;
+    } cases[] = {
+        { u"<P INDENT=\"20\">x<BR><IND X=\"30\">a", 20 + 30 + a },
+        { u"<P INDENT=\"20\">x<BR><OFS X=\"5\">a", 20 + 5 + a },
+        { u"<IND X=\"30\">a", 30 + a },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.Html));
+        EXPECT_NEAR(Measure(c.Html).Width, c.Width, 0.5);
+    }
+}
+
+// A floating paragraph takes no room of its own: the next line shares its
+// row, the paragraph at its side. BGCOLORTO makes the band a gradient from
+// BGCOLOR at its top.
+TEST_F(GraphicsHTMLRenderTest, FloatingParagraphsAndGradientBands)
+{
+    const float line = Measure(u"gh").Height;
+    EXPECT_NEAR(Measure(u"<P FLOAT=\"RIGHT\">right</P>left").Height, line, 0.5);
+    EXPECT_NEAR(Measure(u"<P>right</P>left").Height, 2 * line, 0.5);
+    EXPECT_NEAR(Measure(u"<P FLOAT=\"LEFT\">alone</P>").Height, line, 0.5);
+
+    TLumGraphicsHTMLCall call;
+    call.Text = u"<P FLOAT=\"RIGHT\">WWW</P>WWW";
+    call.Rect = TRectF { 0, 0, 300, 100 };
+    RenderGraphicsHTML(*G, call);
+    G->EndScene();
+    int left = Dc.W, right = 0, bottom = 0;
+    for (int y = 0; y < Dc.H; ++y)
+        for (int x = 0; x < Dc.W; ++x)
+            if (Dc.At(x, y) != RGB(255, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+    EXPECT_LE(left, 2);
+    EXPECT_GE(right, 297);
+    EXPECT_LE(bottom, int(line) + 1) << "both on one row";
+
+    const RECT all { 0, 0, Dc.W, Dc.H };
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(Dc.DC, &all, white);
+    DeleteObject(white);
+    G->BeginScene();
+    call.Text = u"<P BGCOLOR=\"#FF0000\" BGCOLORTO=\"#0000FF\">.</P>";
+    RenderGraphicsHTML(*G, call);
+    G->EndScene();
+    const COLORREF top = Dc.At(250, 1), low = Dc.At(250, int(line) - 2);
+    EXPECT_GT(GetRValue(top), GetBValue(top));
+    EXPECT_GT(GetBValue(low), GetRValue(low));
+}
+
 TEST_F(GraphicsHTMLRenderTest, AnchorIsReportedUnderThePoint)
 {
     const String html = u"<a href=\"target\">link</a> and more";
