@@ -164,7 +164,7 @@ void TLumJSONWriter::NewLine()
 
 void TLumJSONWriter::WriteDeferredName()
 {
-    if (FDeferredName.empty())
+    if (!FNameDeferred)
         return;
     Scope& top = Top();
     if (top == NonEmptyObject)
@@ -175,6 +175,7 @@ void TLumJSONWriter::WriteDeferredName()
     top = DanglingName;
     FWriter->WriteQuoted(FDeferredName);
     FDeferredName.clear();
+    FNameDeferred = false;
 }
 
 void TLumJSONWriter::BeforeValue(bool isBegin)
@@ -219,7 +220,7 @@ void TLumJSONWriter::End(Scope emptyKind, Scope nonEmptyKind, std::string_view b
     const Scope top = Top();
     if (top != emptyKind && top != nonEmptyKind)
         throw EInvalidNesting();
-    if (!FDeferredName.empty())
+    if (FNameDeferred)
         throw EMissingValue();
     --FStackSize;
     if (top == nonEmptyKind)
@@ -255,11 +256,17 @@ TLumJSONWriter& TLumJSONWriter::WriteName(StringView Name)
 {
     if (Name.empty())
         throw EEmptyName();
-    if (!FDeferredName.empty())
+    return WriteKey(Name);
+}
+
+TLumJSONWriter& TLumJSONWriter::WriteKey(StringView Name)
+{
+    if (FNameDeferred)
         throw EMissingValue();
     if (FStackSize == 0)
         throw EEmptyJson();
     FDeferredName.assign(Name);
+    FNameDeferred = true;
     return *this;
 }
 

@@ -80,6 +80,8 @@ public:
     TLumJSONWriter& WriteBeginArray();
     TLumJSONWriter& WriteEndArray();
     TLumJSONWriter& WriteName(StringView Name);
+    // A member name that may be empty, as JSON allows: a dictionary's key.
+    TLumJSONWriter& WriteKey(StringView Name);
     TLumJSONWriter& WriteString(StringView Value);
     // Quoted without escaping; the caller vouches for the text.
     TLumJSONWriter& WriteRawString(StringView Value);
@@ -121,5 +123,6 @@ private:
     String FIndent;
     String FSeparator { u":" };
     String FDeferredName;
+    bool FNameDeferred { false };
     bool FClosed { false };
 };

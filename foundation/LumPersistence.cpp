@@ -264,7 +264,7 @@ void TLumWriter::WriteGenericDictionary(TObject* ADictionary)
     FWriter->WriteBeginArray();
     for (int i = 0, n = dict ? dict->GetCount() : 0; i < n; ++i) {
         FWriter->WriteBeginObject();
-        FWriter->WriteName(dict->GetKeyText(i));
+        FWriter->WriteKey(dict->GetKeyText(i));
         if (TObject* value = dict->GetValueObject(i))
             WriteObjectForm(value);
         else

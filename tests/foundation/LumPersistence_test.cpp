@@ -766,6 +766,24 @@ TEST_F(LumPersistence, EmptyListEntriesAreWrittenAsNull)
     EXPECT_NE(s.ToJSON().find(u"\"Things\":[null]"), String::npos);
 }
 
+// An empty text is a key like any other: the dictionary saves and loads it.
+TEST_F(LumPersistence, ADictionaryKeyMayBeEmpty)
+{
+    TSample a;
+    for (const char16_t* key : { u"", u"k" }) {
+        auto* thing = new TThing;
+        thing->SetLabel(String(u"for ") + key);
+        a.GetMap()->Add(key, thing);
+    }
+    const String text = a.ToJSON();
+    EXPECT_NE(text.find(u"{\"\":{"), String::npos);
+    TSample b;
+    b.FromJSON(text);
+    ASSERT_EQ(b.GetMap()->GetCount(), 2);
+    EXPECT_EQ(b.GetMap()->GetItem(u"")->GetLabel(), u"for ");
+    EXPECT_EQ(b.GetMap()->GetItem(u"k")->GetLabel(), u"for k");
+}
+
 TEST_F(LumPersistence, CreateObjectRunsTheConstructor)
 {
     std::unique_ptr<TObject> thing(TLumPersistence::CreateObject(u"tthing", TPersistent::StaticClassInfo()));
