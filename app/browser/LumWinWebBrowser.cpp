@@ -444,8 +444,10 @@ void TLumWinWebBrowser::Initialize()
     }
     TUnitState& unit = Unit();
     if (!unit.Loaded) {
+        // No browser program was found: there is no loader library here, so
+        // what the user must check is the browser's installation.
         if (!IsDesigning())
-            ShowFailure(LumWinWebBrowserLoaderMissingText);
+            ShowFailure(LumWinWebBrowserStartFailedText);
         return;
     }
     // Keep this host alive while the wait below runs other code.

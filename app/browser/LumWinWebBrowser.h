@@ -184,9 +184,6 @@ String LumWinWebBrowserInstalledVersion();
 // The folder-claim records of ClearCache (tests look at them).
 const std::vector<TLumWinWebBrowserCachedFolderItem>& LumWinWebBrowserCachedFolders();
 
-inline const char16_t* const LumWinWebBrowserLoaderMissingText
-    = u"Could not initialize Edge Chromium! Please check if WebView2Loader_x86.dll is correctly distributed and "
-      u"accessible.";
 inline const char16_t* const LumWinWebBrowserStartFailedText
     = u"Could not initialize Edge Chromium! Please check Edge Chromium installation and verify correct version "
       u"number.";

@@ -101,7 +101,7 @@ TEST_F(WebViewHost, UserDataFolderIsTheCacheFolderThenProgramThenName)
     EXPECT_TRUE(browser->GetAutoClearCache());
 }
 
-TEST_F(WebViewHost, NoBrowserProgramShowsTheMissingLoaderTextAtEachAttempt)
+TEST_F(WebViewHost, NoBrowserProgramShowsTheInstallationTextAtEachAttempt)
 {
     UnregisterLumWinWebBrowserService();
     TScopedEnv chromium(webview::BrowserPathVariable, "/nonexistent/chromium");
@@ -113,8 +113,9 @@ TEST_F(WebViewHost, NoBrowserProgramShowsTheMissingLoaderTextAtEachAttempt)
     TForm form(nullptr);
     browser->SetParent(&form);
     browser->Initialize();
+    // There is no loader library to miss: what is missing is the browser.
     ASSERT_EQ(2, answers.Count());
-    EXPECT_EQ(String(LumWinWebBrowserLoaderMissingText), answers.Last().Text);
+    EXPECT_EQ(String(LumWinWebBrowserStartFailedText), answers.Last().Text);
     EXPECT_FALSE(browser->GetInitialized());
     browser->SetParent(nullptr);
 }
