@@ -1,6 +1,7 @@
 #include "platform/rtl/String.h"
 #include "platform/rtl/Utf8.h"
 
+#include <atomic>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -284,6 +285,7 @@ namespace {
 
 struct Collation {
     std::mutex lock;
+    std::atomic<unsigned> generation { 0 };
     std::string locale;
     std::unique_ptr<icu::Collator> exact;
     std::unique_ptr<icu::Collator> caseless;
@@ -337,6 +339,34 @@ void SetCollationLocale(const std::string& icuLocale)
     c.locale = icuLocale;
     c.exact.reset();
     c.caseless.reset();
+    ++c.generation;
+}
+
+unsigned CollationGeneration() { return collation().generation.load(); }
+
+std::uint64_t CollationKeyHash(StringView s, bool ignoreCase)
+{
+    auto& c = collation();
+    thread_local std::vector<std::uint8_t> key(256);
+    int32_t n;
+    {
+        std::lock_guard g(c.lock);
+        ensureCollators(c);
+        auto* coll = ignoreCase ? c.caseless.get() : c.exact.get();
+        const auto* text = reinterpret_cast<const UChar*>(s.data());
+        n = coll->getSortKey(text, int32_t(s.size()), key.data(), int32_t(key.size()));
+        if (n > int32_t(key.size())) {
+            key.resize(std::size_t(n));
+            n = coll->getSortKey(text, int32_t(s.size()), key.data(), n);
+        }
+    }
+    // FNV-1a over the key's bytes.
+    std::uint64_t h = 1469598103934665603ull;
+    for (int32_t i = 0; i < n; ++i) {
+        h ^= key[std::size_t(i)];
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
 std::string GetCollationLocale()

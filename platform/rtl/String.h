@@ -87,3 +87,9 @@ int CompareStringLocale(StringView a, StringView b, bool ignoreCase);
 // at first use; tests fix it with SetCollationLocale("en_US").
 void SetCollationLocale(const std::string& icuLocale);
 std::string GetCollationLocale();
+// A hash of the text's collation key: texts that CompareStringLocale finds
+// equal (with the same case setting) hash alike, so they can be looked up in
+// a hash table. Hashes belong to one collation locale: the generation
+// changes whenever SetCollationLocale is called.
+std::uint64_t CollationKeyHash(StringView s, bool ignoreCase);
+unsigned CollationGeneration();

@@ -234,21 +234,8 @@ void TCustomEdit::InvalidateFrom(int Line)
 {
     // The start of the first changed line itself still holds.
     m_startsValid = std::min(m_startsValid, std::size_t(std::max(1, Line + 1)));
-    m_plainValid = std::min(m_plainValid, std::size_t(std::max(0, Line)));
     m_firstChanged = std::min(m_firstChanged, std::max(0, Line));
     m_textCacheValid = false;
-}
-
-bool TCustomEdit::LinePlain(int Line) const
-{
-    if (m_plain.size() < m_lines.size())
-        m_plain.resize(m_lines.size());
-    while (m_plainValid <= std::size_t(Line)) {
-        const String& s = m_lines[m_plainValid];
-        m_plain[m_plainValid] = std::all_of(s.begin(), s.end(), [](Char c) { return c >= 0x20 && c <= 0x7E; });
-        ++m_plainValid;
-    }
-    return m_plain[std::size_t(Line)] != 0;
 }
 
 void TCustomEdit::LayoutChanged()

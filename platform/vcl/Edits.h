@@ -179,8 +179,6 @@ protected:
     const String& LineText(int Line) const { return m_lines[std::size_t(Line)]; }
     int LineStart(int Line) const;
     int LineLength(int Line) const { return int(m_lines[std::size_t(Line)].size()); }
-    // Whether the line holds printable ASCII only (cached per line).
-    bool LinePlain(int Line) const;
     // The first line changed since the last call (INT_MAX: none), for
     // indexes kept over the lines.
     int TakeFirstChangedLine()
@@ -319,8 +317,6 @@ private:
     std::vector<String> m_lines { String() };
     mutable std::vector<int> m_lineStart { 0 };
     mutable std::size_t m_startsValid { 1 };
-    mutable std::vector<std::uint8_t> m_plain;
-    mutable std::size_t m_plainValid { 0 };
     int m_firstChanged { 0 };
     mutable String m_textCache;
     mutable bool m_textCacheValid { true };

@@ -9,45 +9,6 @@ QT_PUBLISHED(TCustomMemo, QT_PROP(Lines), QT_PROP(WordWrap), QT_PROP(ScrollBars)
     QT_PROP(WantTabs))
 QT_PUBLISHED(TMemo)
 
-namespace {
-
-bool PrintableAscii(const String& s)
-{
-    return std::all_of(s.begin(), s.end(), [](Char c) { return c >= 0x20 && c <= 0x7E; });
-}
-
-Char FoldAscii(Char c)
-{
-    return c >= u'A' && c <= u'Z' ? Char(c + 32) : c;
-}
-
-// Caseless equality of two printable ASCII texts. The collator that
-// CompareStrings uses gives every printable ASCII character its own
-// primary weight, letters of either case sharing one, and ignores none of
-// them, so folding the case decides equality exactly.
-bool SameAsciiText(const String& a, const String& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    return true;
-}
-
-constexpr std::uint64_t kNotPlain = 0;
-
-std::uint64_t FoldHash(const String& s)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (Char c : s) {
-        h ^= FoldAscii(c);
-        h *= 1099511628211ull;
-    }
-    return h == kNotPlain ? 1 : h;
-}
-
-} // namespace
 
 // ---- TMemoStrings ----
 
@@ -94,55 +55,39 @@ void TMemoStrings::Clear()
 
 void TMemoStrings::SyncIndex() const
 {
+    // Hashes of another collation locale are of no use.
+    if (m_collation != CollationGeneration()) {
+        m_collation = CollationGeneration();
+        m_index.clear();
+        m_lineHash.clear();
+    }
     const int count = m_memo->LineCount();
     const int stale = std::min(m_memo->TakeFirstChangedLine(), int(m_lineHash.size()));
     for (int l = int(m_lineHash.size()) - 1; l >= stale; --l) {
-        const std::uint64_t h = m_lineHash[std::size_t(l)];
-        if (h == kNotPlain)
-            continue;
-        for (auto [it, end] = m_index.equal_range(h); it != end; ++it)
+        for (auto [it, end] = m_index.equal_range(m_lineHash[std::size_t(l)]); it != end; ++it)
             if (it->second == l) {
                 m_index.erase(it);
                 break;
             }
     }
     m_lineHash.resize(std::size_t(stale));
-    while (!m_otherLines.empty() && m_otherLines.back() >= stale)
-        m_otherLines.pop_back();
     for (int l = stale; l < count; ++l) {
-        if (m_memo->LinePlain(l)) {
-            const std::uint64_t h = FoldHash(m_memo->LineText(l));
-            m_index.emplace(h, l);
-            m_lineHash.push_back(h);
-        } else {
-            m_lineHash.push_back(kNotPlain);
-            m_otherLines.push_back(l);
-        }
+        const std::uint64_t h = CollationKeyHash(m_memo->LineText(l), true);
+        m_index.emplace(h, l);
+        m_lineHash.push_back(h);
     }
 }
 
+// Lines that the collator finds equal have equal collation keys, so the
+// index finds every candidate; the collator confirms it.
 int TMemoStrings::IndexOf(const String& S) const
 {
     const int n = GetCount();
-    if (!PrintableAscii(S)) {
-        for (int i = 0; i < n; ++i)
-            if (CompareStrings(m_memo->LineText(i), S) == 0)
-                return i;
-        return -1;
-    }
     SyncIndex();
     int best = n;
-    for (auto [it, end] = m_index.equal_range(FoldHash(S)); it != end; ++it)
-        if (it->second < best && SameAsciiText(m_memo->LineText(it->second), S))
+    for (auto [it, end] = m_index.equal_range(CollationKeyHash(S, true)); it != end; ++it)
+        if (it->second < best && CompareStrings(m_memo->LineText(it->second), S) == 0)
             best = it->second;
-    // A line with other characters may still equal S for the collator
-    // (characters it ignores, say): those before the match are compared.
-    for (int l : m_otherLines) {
-        if (l >= best)
-            break;
-        if (CompareStrings(m_memo->LineText(l), S) == 0)
-            return l;
-    }
     return best < n ? best : -1;
 }
 

@@ -35,14 +35,14 @@ protected:
     void Put(int Index, const String& S) override;
 
 private:
-    // Brings the index of printable ASCII lines up to date: lines from the
-    // first changed one on are indexed again, so appends cost one line.
+    // Brings the index of the lines up to date: lines from the first changed
+    // one on are indexed again, so appends cost one line.
     void SyncIndex() const;
 
     TCustomMemo* m_memo { nullptr };
-    mutable std::unordered_multimap<std::uint64_t, int> m_index; // case-folded hash -> line
+    mutable std::unordered_multimap<std::uint64_t, int> m_index; // collation key hash -> line
     mutable std::vector<std::uint64_t> m_lineHash;              // per indexed line
-    mutable std::vector<int> m_otherLines;                      // indexed lines that are not plain
+    mutable unsigned m_collation { 0 };                         // the collation the hashes belong to
 };
 
 class TCustomMemo : public TCustomEdit {

@@ -60,7 +60,8 @@ TEST(MemoLines, ReadingLinesAndTheirText)
 TEST(MemoLines, IndexOfIgnoresCaseAndFindsTheFirst)
 {
     TMemo memo;
-    for (const char16_t* s : { u"\"Acme Pty\",\"Sydney\"", u"beta", u"BETA", u"Ärger", u"tab\there" })
+    for (const char16_t* s : { u"\"Acme Pty\",\"Sydney\"", u"beta", u"BETA", u"Ärger", u"tab\there",
+             u"\"Acme\",\"\u00A0(02) 9999\"", u"\"ACME\",\"\u00A0(02) 9999\"" })
         memo.GetLines()->Add(s);
     struct TCase {
         const char16_t* Sought;
@@ -71,6 +72,8 @@ TEST(MemoLines, IndexOfIgnoresCaseAndFindsTheFirst)
         { u"Beta", 1 },
         { u"ärger", 3 },
         { u"tab\there", 4 },
+        { u"\"acme\",\"\u00A0(02) 9999\"", 5 }, // a captured line: its phone starts with a no-break space
+        { u"\"acme\",\"\u00A0(02) 9998\"", -1 },
         { u"bet", -1 },
         { u"betaa", -1 },
         { u"", -1 },
