@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <malloc.h>
 #include <vector>
 
 #include "app/CaptureGlobals.h"
@@ -137,7 +138,8 @@ void EndCapture(TfrmMyBrowser& form, TToolButton* button)
 }
 
 // Every line followed by CR LF, in the system code page, without a
-// byte-order mark or header.
+// byte-order mark or header. The file is written beside the target and
+// renamed over it once complete, so a save that fails keeps the old file.
 void SaveResultLines(TStrings* lines, const String& fileName)
 {
     String text;
@@ -145,10 +147,7 @@ void SaveResultLines(TStrings* lines, const String& fileName)
         text += lines->GetStrings(i);
         text += u"\r\n";
     }
-    const TBytes bytes = TEncoding::ANSI()->GetBytes(text);
-    TFileStream file(fileName, fmCreate);
-    if (!bytes.empty())
-        file.WriteBuffer(bytes.data(), bytes.size());
+    WriteFileAtomically(fileName, TEncoding::ANSI()->GetBytes(text));
 }
 
 // The lines in the locale's order, ignoring case; of lines that differ only
@@ -426,6 +425,6 @@ void TfrmMyBrowser::WaitScrapeInterval() { PumpingDelay(unsigned(ScrapeInterval)
 
 void TfrmMyBrowser::TrimWorkingSet()
 {
-    // The memory manager returns freed pages on its own here; there is no
-    // working set to ask the system to trim.
+    // The allocator keeps freed pages for later; give them back to the system.
+    ::malloc_trim(0);
 }

@@ -316,6 +316,8 @@ String TfrmMyBrowser::LoadStartPageTemplate()
         { u"$versionyp$", u"AU-YP" },
         { u"$webyp$", DirectorySearchAddress() },
         { u"$ver$", VersionText() },
+        // The side links lead to the maker's site, wherever it is set to be.
+        { u"$maker$", MakerSiteRoot() },
     };
     for (const auto& [from, to] : placeholders)
         text = StringReplace(text, from, to, rfReplaceAll);

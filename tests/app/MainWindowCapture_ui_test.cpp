@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sys/resource.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -407,6 +411,73 @@ TEST_F(MainWindowCaptureUi, SaveCancelledOrFailing)
         EXPECT_EQ(answers.Last().Kind, TDialogKind::MessageDlg);
         EXPECT_EQ(answers.Last().Text, u"Data cannot be saved!\r");
     }
+}
+
+// A save that fails part way (the disk fills) reports the failure and
+// leaves the file that was there as it was.
+TEST_F(MainWindowCaptureUi, AFailedSaveKeepsTheOldFile)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path file = dir / "out.csv";
+    std::ofstream(file, std::ios::binary) << "older lines\r\n";
+    std::vector<String> lines(200, String(u"\"A line long enough to pass the size limit of the file system\""));
+    SetLines(form->mmResults, lines);
+    // Files may grow to 4 KB only, as on a full disk.
+    struct TFileSizeLimit {
+        rlimit Saved {};
+        void (*Signal)(int) { nullptr };
+        TFileSizeLimit()
+        {
+            getrlimit(RLIMIT_FSIZE, &Saved);
+            Signal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = Saved;
+            small.rlim_cur = 4096;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~TFileSizeLimit()
+        {
+            setrlimit(RLIMIT_FSIZE, &Saved);
+            std::signal(SIGXFSZ, Signal);
+        }
+    };
+    {
+        TFileSizeLimit full;
+        TDialogAnswers answers;
+        answers.Answer(mrOk, Utf8ToString(file.string()));
+        form->ToolButton2->Click();
+        ASSERT_EQ(answers.Count(), 2);
+        EXPECT_EQ(answers.Last().Text, u"Data cannot be saved!\r");
+    }
+    EXPECT_EQ(ReadBytes(file), "older lines\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file is left";
+}
+
+// Freed memory goes back to the system: the pages of a freed area in the
+// middle of the heap are released.
+TEST_F(MainWindowCaptureUi, TrimWorkingSetReturnsFreedPages)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory itself";
+#endif
+    auto residentPages = [] {
+        long size = 0, resident = 0;
+        std::ifstream("/proc/self/statm") >> size >> resident;
+        return resident;
+    };
+    std::vector<char*> blocks;
+    for (int i = 0; i < 16384; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(4000)));
+        std::memset(blocks.back(), 1, 4000);
+    }
+    // The last block keeps the freed ones from the top of the heap, which
+    // free() would give back by itself.
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
+        std::free(blocks[i]);
+    const long before = residentPages();
+    form->TrimWorkingSet();
+    const long after = residentPages();
+    std::free(blocks.back());
+    EXPECT_LT(after, before - 8192) << "of some 16,000 freed pages, most are returned";
 }
 
 TEST_F(MainWindowCaptureUi, PumpingDelayDispatchesMessagesAndSurvivesTheTickWrap)

@@ -528,6 +528,10 @@ TEST_F(MainWindowUi, StartPageLeadsToTheRestaurantSearchAndFillsEveryPlaceholder
         u"#FFFF33",
         u"ShowLanguage('esp')\">Español",
         u"\r\n",
+        // The side links lead to the maker's site, wherever that is set to be.
+        u"<a href=\"" + MakerSiteRoot() + u"/\">Home</a>",
+        u"<a href=\"" + MakerSiteRoot() + u"/contact.php\">Feedback</a>",
+        u"<img src=\"" + MakerSiteRoot() + u"/yplogo.php\"",
     };
     for (const String& e : expected)
         EXPECT_NE(page.find(e), String::npos) << StringToUtf8(e);
