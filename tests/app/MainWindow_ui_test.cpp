@@ -535,7 +535,7 @@ TEST_F(MainWindowUi, StartPageLeadsToTheRestaurantSearchAndFillsEveryPlaceholder
     };
     for (const String& e : expected)
         EXPECT_NE(page.find(e), String::npos) << StringToUtf8(e);
-    for (const char16_t* placeholder : { u"$yp$", u"$versionyp$", u"$webyp$", u"$ver$" })
+    for (const char16_t* placeholder : { u"$yp$", u"$versionyp$", u"$webyp$", u"$ver$", u"$maker$" })
         EXPECT_EQ(page.find(placeholder), String::npos) << StringToUtf8(placeholder);
     EXPECT_EQ(page.find(u"\uFEFF"), String::npos);
 }
