@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include "bench/CpuTime.h"
 
 #include "platform/gdi/Gdi.h"
@@ -78,6 +80,12 @@ void BM_PrepareEntities(benchmark::State& state)
     const char16_t* names[] = { u"&eacute;", u"&nbsp;", u"&amp;", u"&Uuml;", u"&quot;", u"&#233;" };
     for (int i = 0; i < state.range(0); ++i)
         text += names[i % 6];
+    // The allocator would otherwise hand the pages of texts just below its
+    // mapping threshold back after each call and fault them in again on the
+    // next, which weighs on some sizes and not others and says nothing about
+    // the pass itself.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     double ratio = 0;
     for (auto _ : state) {
         const auto [prepare, copy] = benchcpu::BestOfEach(
@@ -95,7 +103,7 @@ void BM_PrepareEntities(benchmark::State& state)
     state.counters["ratio_to_copy"] = ratio;
 }
 
-BENCHMARK(BM_PrepareEntities)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareEntities)->Arg(1000)->Arg(10000)->Arg(40000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureOnly)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureAndPaint)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateOnly)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
