@@ -487,7 +487,7 @@ void TCustomRirEvozDropDown::GridRow(int Row)
         return;
     // The caller has set the value; the grid's cell selection only follows.
     const TFlagGuard Following(FInitializing, true);
-    FLumColGrid->SetRow(Row);
+    FLumColGrid->SetRowEx(Row);
 }
 
 void TCustomRirEvozDropDown::SelectFirstRow()
@@ -666,21 +666,21 @@ void TCustomRirEvozDropDown::BeforeDropDown()
             const int r = RowOfItemIndex(FItemIndex);
             const int Fixed = FLumColGrid->GetFixedRows();
             if (FItemIndex >= 0 && r >= Fixed && r < FLumColGrid->GetRowCount() && FLookupIndex == -1) {
-                FLumColGrid->SetRow(r);
+                FLumColGrid->SetRowEx(r);
             } else {
                 const int l = std::max(Fixed, FLookupIndex >= 0 ? RowOfItemIndex(FLookupIndex) : Fixed);
                 if (l < FLumColGrid->GetRowCount())
-                    FLumColGrid->SetRow(l);
+                    FLumColGrid->SetRowEx(l);
             }
         }
     } else if (FLumColGrid) {
         String Found;
         int Row = -1;
         if (FindLookupMatch(GetText(), Found, Row)) {
-            FLumColGrid->SetRow(Row);
+            FLumColGrid->SetRowEx(Row);
             FLookupEntry.clear();
         } else if (FLumColGrid->GetFixedRows() < FLumColGrid->GetRowCount()) {
-            FLumColGrid->SetRow(FLumColGrid->GetFixedRows());
+            FLumColGrid->SetRowEx(FLumColGrid->GetFixedRows());
         }
     }
     if (FLumColGrid && FLumColGrid->GetSortSettings()->GetShow() && FLumColGrid->GetSortSettings()->GetColumn() >= 0)
@@ -796,7 +796,7 @@ void TCustomRirEvozDropDown::GridClickSort(int ACol)
         const int Row = RowOfItemIndex(FTempItemIndex);
         if (Row >= FLumColGrid->GetFixedRows() && Row < FLumColGrid->GetRowCount()) {
             const TFlagGuard Following(FInitializing, true);
-            FLumColGrid->SetRow(Row);
+            FLumColGrid->SetRowEx(Row);
             FSelRow = Row;
         }
     }
@@ -845,7 +845,7 @@ void TCustomRirEvozDropDown::ControlKeyPress(Char& Key)
             if (FLumColGrid->GetRowCount() - FLumColGrid->GetFixedRows() > FLumColGrid->GetVisibleRowCount())
                 FLumColGrid->SetTopRow(r);
             FLumColGrid->SetCol(0);
-            FLumColGrid->SetRow(r);
+            FLumColGrid->SetRowEx(r);
             FLumColGrid->Invalidate();
         } else {
             FLookupEntry.clear();

@@ -93,7 +93,7 @@ TThemeLibrary& ATTable()
 
 namespace LumXPVS {
 const TThemeLibrary& ThemeLibrary() { return LumTable(); }
-void InitThemeLibrary() { Load(LumTable(), "LumXPVS", true); }
+void InitLumXPVS() { Load(LumTable(), "LumXPVS", true); }
 void FreeThemeLibrary() { Free(LumTable()); }
 } // namespace LumXPVS
 
@@ -110,7 +110,7 @@ struct TThemeLoaderUnits {
     TThemeLoaderUnits()
     {
         try {
-            LumXPVS::InitThemeLibrary();
+            LumXPVS::InitLumXPVS();
         } catch (const Exception&) {
         }
         try {

@@ -39,7 +39,7 @@ struct TThemeLibrary {
 // with every pointer empty. The free routine frees a loaded library.
 namespace LumXPVS {
 const TThemeLibrary& ThemeLibrary();
-void InitThemeLibrary();
+void InitLumXPVS();
 void FreeThemeLibrary();
 } // namespace LumXPVS
 

@@ -63,20 +63,9 @@
 // The CSV and workbook methods are declared here and defined in
 // grid/views/io, which the grid core never calls.
 //
-// Steps that later work completes are virtual hooks. Until then each does
-// what the list below says:
-//
-//   FocusCellControl           False (nothing focused)
-//   FormulaValue               the text unchanged
-//   FocusSearchFooterEdit,
-//   SearchFooterKeyUpdate      nothing (no search footer edit yet)
-//   FocusFirstFormControl      nothing
-//   PrepareOleDrag             nothing (the drag itself, once the mouse
-//                              starts it, is RunSelectionDrag)
-//
-// Editor kinds whose control is not built yet are reached only through the
-// editor registry (GridEditorRegistry.h); without a registered class they
-// open nothing.
+// Editor kinds whose control lives above the grid core (the drop-downs)
+// are reached only through the editor registry (GridEditorRegistry.h);
+// without a registered class they open nothing.
 
 #include <algorithm>
 #include <bitset>
@@ -1568,7 +1557,9 @@ public:
     // The red zigzag under characters ErrFrom .. ErrFrom + ErrLen - 1 of a
     // text shown in R, measured with one hidden edit the grid keeps.
     virtual void DrawErrorUnderline(TCanvas* ACanvas, TRect R, const String& Text, int ErrFrom, int ErrLen);
-    virtual String FormulaValue(int /*ACol*/, int /*ARow*/, const String& Text) { return Text; }
+    // The text of a formula cell: the stored display text unless a
+    // descendant computes it.
+    virtual String CalculatedCellText(int ACol, int ARow) { return GetCellEx(ACol, ARow); }
     virtual bool PrintUsesDisplayFont() { return FPrintSettings->GetUseDisplayFont(); }
     virtual TFont* PrintFont(bool Fixed) { return Fixed ? FPrintSettings->GetFixedFont() : FPrintSettings->GetFont(); }
     virtual String SearchHighlightText(int ACol, int ARow, const String& Text);
@@ -1605,7 +1596,7 @@ public:
     bool SetRadioIdx(int ACol, int ARow, int IdxRadio);
     TStrings* GetRadioStrings(int ACol, int ARow);
     // The space key's step to the next item; answers False.
-    virtual bool StepRadioSelection(int ACol, int ARow, bool ByUser);
+    virtual bool AdvanceRadioSelection(int ACol, int ARow, bool ByUser);
     // Buttons of bw x bh unscaled pixels.
     void AddButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal, TCellVAlign val);
     void AddBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TBitmap* Glyph, TCellHAlign hal,
@@ -1761,7 +1752,7 @@ public:
     // ---- hooks and notifications (DedOzovedUradHooks.cpp) ----
     // Cells changed in bulk (real columns): every registered notifier in
     // registration order, then OnCellsChanged, then the footer.
-    virtual void CellsChanged(const TRect& R);
+    virtual void DoCellsChanged(const TRect& R);
     // Exports, calculations and row sizing announce their start (with the
     // first row), each row they visit and their end (row -1); the clipboard
     // paste announces its rows likewise. Nothing happens here.
@@ -1906,6 +1897,8 @@ public:
     // The footer row's calculations (FloatingFooter in fsFixedLastRow),
     // for one column or, with -1, for all.
     virtual void CalcFooter(int ACol);
+    // Every footer column again, after a paste.
+    virtual void RecalcFooters() { CalcFooter(-1); }
     virtual void ComputeFooterCells(int ACol);
     // Repaints the floating footer.
     virtual void UpdateFooter();
@@ -1929,9 +1922,12 @@ private:
 public:
 
     // ---- focus cell, row flags and cell navigation (DedOzovedUradNavigation.cpp) ----
-    // A row above the normal rows goes to the first normal row; tells
-    // OnRowUpdate and a synchronised grid (SyncGrid.SelectionRow).
-    virtual void SetRow(int Value);
+    // Row's setter. A row above the normal rows goes to the first normal
+    // row; tells OnRowUpdate and a synchronised grid (SyncGrid.SelectionRow).
+    virtual void SetRowEx(int Value);
+    // The platform grid's SetRow would skip all of that, so a grid's row is
+    // never set through it.
+    void SetRow(int) = delete;
     // Row, then column (display column).
     void GotoCell(int ACol, int ARow);
     // Focuses the grid, goes to the cell and shows the in-place editor.
@@ -2592,8 +2588,11 @@ public:
     void AddRow();
     virtual void AppendGridRow() { SetRowCount(GetRowCount() + 1); }
     // Removes the rows that exist of RowIndex .. RowIndex + RCount - 1 with
-    // their properties, cell controls and flags.
+    // their properties, cell controls and flags; under a filter, from the
+    // unfiltered grid.
     virtual void RemoveRows(int RowIndex, int RCount);
+    // The removal itself, of display rows as they stand.
+    virtual void DeleteRowsCore(int RowIndex, int RCount);
     virtual void RemoveRowsEx(int RowIndex, int RCount);
     virtual void DeleteDisplayRows(int RowIndex, int RCount);
     // Display rows, ascending, in one pass; the rows that stay keep their
@@ -2689,7 +2688,7 @@ public:
     // The room the object takes beside or above the text on Canvas (X
     // width, Y height); Zoom divides text-derived widths, Margin comes off
     // the height pictures get.
-    virtual void GetCellGraphicExtent(TCanvas* Canvas, int ACol, int ARow, int Margin, double Zoom, TPoint& Result);
+    virtual void CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, int Margin, double Zoom, TPoint& Result);
     // The natural size of the object for printing, pictures fitted into W x H.
     virtual void GetCellGraphicPrintSize(int ACol, int ARow, int W, int H, double Zoom, TPoint& Result);
     // Set by a toggled check box (and later by edits); the application clears it.
@@ -3213,7 +3212,6 @@ private:
     void RemoveRowSelectFlags(const std::vector<int>& Gone);
     std::vector<int> RealRowsOf(const std::vector<int>& Rows);
     void InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool ShiftHidden);
-    void RemoveRowsUnfiltered(int RowIndex, int RCount);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
     void RemoveRowsExCore(int RowIndex, int RCount, bool ShiftHidden);
@@ -3294,8 +3292,7 @@ public:
     // collects them again from the cells' properties.
     virtual void CellControlsUpdate(bool Rebuild);
     void ResetFixedCellHighlight();
-    // The grid timer: its id and the ticks since the window was made.
-    static constexpr UINT_PTR GridTimerId = 111;
+    // The ticks of the grid timer since the window was made.
     int GetTimerTicks() const { return FTimerTicks; }
     // The width InitOrigColSizes recorded the column widths at.
     int GetOldSize() const { return FOldSize; }
@@ -3396,6 +3393,8 @@ private:
     bool CellChangeFooter(int ACol, int ARow, bool& Answer);
     void CellChangeEditability(int ACol, int ARow, int RCol, String& N);
     void CellChangeRepaints(int ACol, int ARow, const TGridRect& OldSel, int OldCol, int OldRow, bool Result);
+    // The grid timer (id 111, every 500 ms while the window exists).
+    UINT_PTR FGridTimerID { 0 };
     int FTimerTicks { 0 };
     int FPaintCount { 0 };
     bool FInWMSize { false };

@@ -541,7 +541,7 @@ void TDedOzovedUrad::RowHeightsChanged()
         for (int r = 0; r < int(FixedHeights.size()); ++r)
             SetRowHeights(r, FixedHeights[std::size_t(r)]);
         if (FocusRow < GetRowCount())
-            SetRow(FocusRow);
+            SetRowEx(FocusRow);
     }
     if (RowSized) {
         if (OnEndRowSize)

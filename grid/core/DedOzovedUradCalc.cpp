@@ -2,7 +2,7 @@
 // distinct values of a column, and the footer row's calculations.
 //
 // The column forms run after every change of cells (the footer is
-// recalculated by CellsChanged), so they never raise on a text that is no
+// recalculated by DoCellsChanged), so they never raise on a text that is no
 // number: they skip it, as the sum always did.
 
 #include <cmath>

@@ -62,11 +62,11 @@ TSize TDedOzovedUrad::GetCellGraphicSizeMargin(int ACol, int ARow, int Margin)
     TCanvas* Canvas = MeasureCanvas();
     Canvas->GetFont()->Assign(GetFonts(ACol, ARow));
     TPoint Result(0, 0);
-    GetCellGraphicExtent(Canvas, ACol, ARow, Margin, 1.0, Result);
+    CellGraphicCanvasSize(Canvas, ACol, ARow, Margin, 1.0, Result);
     return TSize { Result.X, Result.Y };
 }
 
-void TDedOzovedUrad::GetCellGraphicExtent(TCanvas* Canvas, int ACol, int ARow, int Margin, double Zoom,
+void TDedOzovedUrad::CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, int Margin, double Zoom,
     TPoint& Result)
 {
     Result = TPoint(0, 0);

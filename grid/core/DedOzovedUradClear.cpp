@@ -106,7 +106,7 @@ void TDedOzovedUrad::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     if (ACol1 <= 0 && ARow1 <= 0 && ACol2 >= GetColCount() - 1 && ARow2 >= GetRowCount() - 1 && !KeptProperties)
         FHasCellProps = false;
     if (!Destroying && !FBlockCellChange)
-        CellsChanged(TRect(DisplayToRealCol(TDisplayCol(ACol1)).Value, ARow1, DisplayToRealCol(TDisplayCol(ACol2)).Value,
+        DoCellsChanged(TRect(DisplayToRealCol(TDisplayCol(ACol1)).Value, ARow1, DisplayToRealCol(TDisplayCol(ACol2)).Value,
             ARow2));
 }
 

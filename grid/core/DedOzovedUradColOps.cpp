@@ -86,7 +86,7 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
     FVisibleCol.erase(FVisibleCol.begin() + ColIndex, FVisibleCol.begin() + ColIndex + CCount);
     FAllColWidths.erase(FAllColWidths.begin() + ColIndex, FAllColWidths.begin() + ColIndex + CCount);
     SetColCount(GetColCount() - Visible);
-    CellsChanged(TRect(ColIndex, 0, ColIndex + CCount, GetRowCount() - 1));
+    DoCellsChanged(TRect(ColIndex, 0, ColIndex + CCount, GetRowCount() - 1));
 }
 
 void TDedOzovedUrad::RemoveSelectedCols()

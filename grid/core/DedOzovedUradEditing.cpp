@@ -584,7 +584,7 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
         ClearRows(GetRowCount() - 1, 1);
     }
     if (Footer || FFixedFooters > 0)
-        SetRow(GetRow() + 1);
+        SetRowEx(GetRow() + 1);
     if (Footer)
         CalcFooter(-1);
     if (OnAutoAddRow)

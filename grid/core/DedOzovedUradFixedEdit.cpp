@@ -214,7 +214,7 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
             return;
         if (Cell.Y < 0 || Cell.Y >= TotalRowCount() || Cell.X < 0 || Cell.X >= GetColCount())
             return;
-        SetRow(RealToDisplayRow(TRealRow(Cell.Y)).Value);
+        SetRowEx(RealToDisplayRow(TRealRow(Cell.Y)).Value);
         SetCol(Cell.X);
         ScrollInView(Cell.X, Cell.Y, spMiddle);
         return;

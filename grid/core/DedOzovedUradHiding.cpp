@@ -175,7 +175,7 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
             SetOptions(GetOptions() + TGridOptions { goRowSelect });
         }
     }
-    CellsChanged(TRect(0, Rows.front(), GetColCount() - 1, Rows.back() + 1));
+    DoCellsChanged(TRect(0, Rows.front(), GetColCount() - 1, Rows.back() + 1));
     if (FControlList->Count() > 0)
         CellControlsUpdate(false);
 }

@@ -13,7 +13,7 @@
 #include "richtext/LumThemeNotifier.h"
 #include "richtext/MiniHTML.h"
 
-void TDedOzovedUrad::CellsChanged(const TRect& R)
+void TDedOzovedUrad::DoCellsChanged(const TRect& R)
 {
     // A notifier may unregister itself (or another) while it is told: the
     // walk goes over the list as it stood, skipping any that left meanwhile.

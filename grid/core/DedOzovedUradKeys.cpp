@@ -115,7 +115,7 @@ int TDedOzovedUrad::FirstVisibleRow()
     const int Fixed = GetFixedRows();
     if (Fixed >= GetRowCount() || GetRowHeights(Fixed) != 0)
         return Fixed;
-    SetRow(Fixed);
+    SetRowEx(Fixed);
     return AdjacentVisibleRow(Fixed + 1);
 }
 
@@ -124,7 +124,7 @@ int TDedOzovedUrad::LastVisibleRow()
     const int Last = GetRowCount() - FFixedFooters - 1;
     if (Last < 0 || GetRowHeights(Last) != 0)
         return Last;
-    SetRow(Last);
+    SetRowEx(Last);
     return AdjacentVisibleRow(Last - 1);
 }
 
@@ -201,7 +201,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
             }
         }
         if ((Allowed || FControlLook->GetRadioAlwaysActive()) && IsRadio(RealCol, Row)) {
-            StepRadioSelection(RealCol, Row, true);
+            AdvanceRadioSelection(RealCol, Row, true);
             int Index = -1;
             GetRadioIdx(RealCol, Row, Index);
             if (OnRadioClick)
@@ -279,7 +279,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
         if (Mode == heFirstLastRow && !Ctrl) {
             if (PlatformOnly)
                 return Platform();
-            SetRow(FirstVisibleRow());
+            SetRowEx(FirstVisibleRow());
             KeyRowJump(Key, Shift, Row0, LeftCol0);
             Message.Result = 0;
             Message.WParam = 0;
@@ -288,7 +288,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
         if (Mode == heFirstLastColumn && Ctrl) {
             if (PlatformOnly)
                 return Platform();
-            SetRow(GetFixedRows());
+            SetRowEx(GetFixedRows());
             SetCol(std::max(GetFixedCols(), FirstCellInRow(GetRow())));
             MoveToBaseCell();
             SetLeftCol(FirstCursorCol());
@@ -319,7 +319,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
     if ((Mode == heFirstLastRow || RowSelect || FMouseActions->GetDisjunctRowSelect()) && !Ctrl) {
         if (PlatformOnly)
             return Platform();
-        SetRow(LastVisibleRow());
+        SetRowEx(LastVisibleRow());
         if (FFixedFooters > 0 && !FFloatingFooter->GetVisible())
             SetTopRow(std::max(GetFixedRows(), GetRowCount() - GetVisibleRowCount()));
         KeyRowJump(Key, Shift, Row0, LeftCol0);
@@ -394,7 +394,7 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
                 while (r > FixedRows && MustSkip(Col, r))
                     --r;
             if (RowSelect || !MustSkip(Col, r))
-                SetRow(r);
+                SetRowEx(r);
         }
         Key = 0;
         return true;
@@ -408,7 +408,7 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
                 while (r < RowCount - FFixedFooters - 1 && MustSkip(Col, r))
                     ++r;
             if (RowSelect || !MustSkip(Col, r))
-                SetRow(r);
+                SetRowEx(r);
         }
         Key = 0;
         return true;
@@ -507,7 +507,7 @@ void TDedOzovedUrad::KeyInsertRow()
     SetModified(true);
     if (WasFiltered)
         SetFilterActive(true);
-    SetRow(std::min(D, GetRowCount() - 1));
+    SetRowEx(std::min(D, GetRowCount() - 1));
     CalcFooter(-1);
 }
 
@@ -543,7 +543,7 @@ void TDedOzovedUrad::KeyDeleteRow()
     if (WasFiltered)
         SetFilterActive(true);
     if (FFloatingFooter->GetVisible() && GetRow() == GetRowCount() - 1)
-        SetRow(GetRowCount() - 2);
+        SetRowEx(GetRowCount() - 2);
     SaveOldCell(GetCol(), GetRow());
     SetModified(true);
     CalcFooter(-1);
@@ -804,9 +804,9 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             && Col0 + 1 == GetColCount() + NumHiddenColumns() - FFixedRightCols) {
             const int LastNormal = GetRowCount() - FFixedFooters - 1;
             if (GetRow() >= LastNormal)
-                SetRow(GetFixedRows());
+                SetRowEx(GetFixedRows());
             else if (GetRow() + 1 < GetRowCount())
-                SetRow(GetRow() + 1);
+                SetRowEx(GetRow() + 1);
             SetCol(FirstCursorCol());
         }
     }
@@ -881,7 +881,7 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
     if (CorrCol >= 0 && CorrCol != GetCol())
         SetCol(CorrCol);
     if (CorrRow >= 0 && CorrRow != GetRow() && CorrRow < GetRowCount() - 1 && CorrRow > 0)
-        SetRow(CorrRow);
+        SetRowEx(CorrRow);
 
     const int RowCount = GetRowCount(), ColCount = GetColCount();
     if (FNavigation->GetCursorMoveRows() && Shift.Contains(ssCtrl) && (Pressed == VK_UP || Pressed == VK_DOWN)) {
@@ -890,7 +890,7 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
         if (Pressed == VK_DOWN && Bottom < RowCount - 1) {
             if (Top == Bottom) {
                 MoveRow(Top, Top + 1);
-                SetRow(FLastKeyCell.Y + 1);
+                SetRowEx(FLastKeyCell.Y + 1);
             } else {
                 MoveRows(Top, Top + 1, Bottom - Top + 1);
                 SetSelection(TGridRect { GetFixedCols(), Top + 1, ColCount - 1, Bottom + 1 });
@@ -898,7 +898,7 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
         } else if (Pressed == VK_UP && Top > GetFixedRows()) {
             if (Top == Bottom) {
                 MoveRow(Top, Top - 1);
-                SetRow(FLastKeyCell.Y - 1);
+                SetRowEx(FLastKeyCell.Y - 1);
             } else {
                 MoveRows(Top, Top - 1, Bottom - Top + 1);
                 SetSelection(TGridRect { GetFixedCols(), Top - 1, ColCount - 1, Bottom - 1 });
@@ -916,12 +916,12 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
             if (FLastKeyCell.X == GetFixedCols()) {
                 SetCol(LastNormalCol);
                 if (Snake && GetRow() > GetFixedRows())
-                    SetRow(GetRow() - 1);
+                    SetRowEx(GetRow() - 1);
             }
             break;
         case VK_UP:
             if (FLastKeyCell.Y == GetFixedRows()) {
-                SetRow(LastNormalRow);
+                SetRowEx(LastNormalRow);
                 if (Snake && GetCol() > GetFixedCols())
                     SetCol(GetCol() - 1);
             }
@@ -930,12 +930,12 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
             if (FLastKeyCell.X == ColCount - 1) {
                 SetCol(GetFixedCols());
                 if (Snake && GetRow() < LastNormalRow)
-                    SetRow(GetRow() + 1);
+                    SetRowEx(GetRow() + 1);
             }
             break;
         case VK_DOWN:
             if (FLastKeyCell.Y == RowCount - 1) {
-                SetRow(GetFixedRows());
+                SetRowEx(GetFixedRows());
                 if (Snake && GetCol() < LastNormalCol)
                     SetCol(GetCol() + 1);
             }
@@ -959,7 +959,7 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
                 ++r;
         }
         if (r >= GetFixedRows() && r < RowCount && r != GetRow() && Enabled(r))
-            SetRow(r);
+            SetRowEx(r);
     }
 
     TStringGrid* Other = FSyncGrid->GetGrid();

@@ -27,7 +27,6 @@
 namespace {
 
 // The grid timer: blinking text, hover-to-select and the type-ahead reset.
-constexpr UINT_PTR GridTimerID = 111;
 constexpr UINT GridTimerPeriod = 500;
 // The wheel setting that scrolls a page per notch.
 constexpr UINT WheelPageScroll = 0xFFFFFFFF;
@@ -330,7 +329,7 @@ void TDedOzovedUrad::CreateWnd()
     InitSearchPanel();
     if (FColumnSize->GetSave())
         LoadColSizes();
-    SetTimer(GetHandle(), GridTimerID, GridTimerPeriod, nullptr);
+    FGridTimerID = SetTimer(GetHandle(), 111, GridTimerPeriod, nullptr);
 
     const bool Fresh = !FLoaded && !FWasLoading;
     if (IsDesigning() && Fresh) {

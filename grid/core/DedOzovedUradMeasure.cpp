@@ -90,7 +90,7 @@ void TDedOzovedUrad::MeasureCellText(
     SelectMeasureFont(Canvas);
 
     if (Kind == 3) {
-        Text = FormulaValue(RCol, ARow, Text);
+        Text = CalculatedCellText(RCol, ARow);
         Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
         if (Kind == 3)
             Kind = 0;

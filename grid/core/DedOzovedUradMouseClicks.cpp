@@ -94,7 +94,7 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
 
     if (MA->GetSelectOnRightClick() && MA->GetRowSelect() && ACol >= 0 && ACol < GetFixedCols() && ARow >= 0) {
         FireMouseDown(mbLeft, Shift, X, Y);
-        SetRow(ARow);
+        SetRowEx(ARow);
         DoClickCell(ARow, GetFixedCols());
         return;
     }
@@ -122,7 +122,7 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
         const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
         if (HoldsURL(GetCells(RealCol, ARow))) {
             SetCol(ACol);
-            SetRow(ARow);
+            SetRowEx(ARow);
             ShowEditor();
         }
     }

@@ -142,7 +142,7 @@ bool TDedOzovedUrad::PressStartsTouchScroll(TMessage& Message, int ACol, int ARo
             SetRowSelect(ARow, !GetRowSelect(ARow));
         else {
             ClearRowSelect();
-            SetRow(ARow);
+            SetRowEx(ARow);
         }
     }
     RunPlatformPress(Message);
@@ -293,7 +293,7 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
     HideInplaceEdit();
     SelectCell(ACol, ARow);
     SetCol(ACol);
-    SetRow(ARow);
+    SetRowEx(ARow);
     FocusCell(ACol, ARow);
     ShowInplaceEdit();
     if (OnEllipsClick) {
@@ -408,7 +408,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
                 ResetRowSelectList();
             if (FIsDBVersion) {
                 const int Left = GetLeftCol();
-                SetRow(ARow);
+                SetRowEx(ARow);
                 SetLeftCol(Left);
                 SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, ARow });
             } else {
@@ -739,7 +739,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
                 }
             }
             if (FMouseActions->GetMoveRowOnNodeClick())
-                SetRow(ARow);
+                SetRowEx(ARow);
             return;
         }
         // 25. Radio group.

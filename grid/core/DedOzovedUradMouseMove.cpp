@@ -268,7 +268,7 @@ void TDedOzovedUrad::MoveHoverButtons(int ACol, int ARow, int X, int Y)
     FHoverButtonRow = ARow;
     if (Settings->GetMoveActiveRow()) {
         if (NormalRow && ARow != GetRow())
-            SetRow(ARow);
+            SetRowEx(ARow);
         if (!GetOptions().Contains(goRowSelect) && ACol >= GetFixedCols() && ACol != GetCol())
             SetCol(ACol);
     }

@@ -35,7 +35,7 @@ bool IsCheckOrRadioKind(TCellType Kind)
 
 // ---- the focus cell ----
 
-void TDedOzovedUrad::SetRow(int Value)
+void TDedOzovedUrad::SetRowEx(int Value)
 {
     if (GetCol() >= GetColCount() || GetCol() < 0) {
         FocusCell(GetFixedCols(), Value);
@@ -62,7 +62,7 @@ void TDedOzovedUrad::SetRow(int Value)
             TNotifyEvent Click = std::move(Grid->OnClick);
             Grid->OnClick = nullptr;
             try {
-                Grid->SetRow(GetRow());
+                Grid->SetRowEx(GetRow());
             } catch (...) {
                 Grid->OnClick = std::move(Click);
                 throw;
@@ -77,7 +77,7 @@ void TDedOzovedUrad::SetRow(int Value)
 
 void TDedOzovedUrad::GotoCell(int ACol, int ARow)
 {
-    SetRow(ARow);
+    SetRowEx(ARow);
     SetCol(ACol);
 }
 
@@ -137,7 +137,7 @@ void TDedOzovedUrad::SetRowEnabled(int ARow, bool Value)
         for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
             const int Real = DisplayToRealRow(TDisplayRow(r)).Value;
             if (Real != ARow && GetRowEnabled(Real)) {
-                SetRow(r);
+                SetRowEx(r);
                 break;
             }
         }
@@ -441,7 +441,7 @@ void TDedOzovedUrad::MoveOnTo(int ACol, int ARow, int StartCol, int StartRow)
     TValueGuard Disable(FDisableChange, true);
     if (Allow) {
         SetCol(ACol);
-        SetRow(ARow);
+        SetRowEx(ARow);
     } else {
         SelectCell(StartCol, StartRow);
     }
@@ -497,7 +497,7 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
         }
         if (!FNavigation->GetAdvanceSkipReadOnlyCells() || CellTakesCursor(ACol, ARow)) {
             SetCol(ACol);
-            SetRow(ARow);
+            SetRowEx(ARow);
             FocusCell(ACol, ARow);
             break;
         }
@@ -618,7 +618,7 @@ void TDedOzovedUrad::KeyPress(char16_t& Key)
         if (Found == -1) {
             FSearchInc.clear();
         } else {
-            SetRow(Found);
+            SetRowEx(Found);
             const int SortCol = FSortSettings->GetColumn();
             if (SortCol >= 0 && SortCol < GetAllColCount())
                 SetCol(RealToDisplayCol(TRealCol(SortCol)).Value);

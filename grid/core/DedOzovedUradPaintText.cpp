@@ -101,7 +101,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
     Text = SearchHighlightText(P.RCol, P.ARow, Text);
     int TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
     if (TextKind == 3) {
-        Text = FormulaValue(P.RCol, P.ARow, Text);
+        Text = CalculatedCellText(P.RCol, P.ARow);
         TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
         if (TextKind == 3)
             TextKind = 0;

@@ -243,7 +243,7 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
         CellControlsUpdate(false);
     }
     if (!TBaseGrid::IsDestroying())
-        CellsChanged(TRect(0, RowIndex, GetColCount() - 1, RowIndex + RCount));
+        DoCellsChanged(TRect(0, RowIndex, GetColCount() - 1, RowIndex + RCount));
 }
 
 void TDedOzovedUrad::AddRow()
@@ -272,14 +272,14 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
         TBulkUpdate Update(*this);
         FDataViews->SetFilterActive(false);
         if (Real < GetRowCount())
-            RemoveRowsUnfiltered(Real, std::min(RCount, GetRowCount() - Real));
+            DeleteRowsCore(Real, std::min(RCount, GetRowCount() - Real));
         FDataViews->SetFilterActive(true);
         return;
     }
-    RemoveRowsUnfiltered(RowIndex, RCount);
+    DeleteRowsCore(RowIndex, RCount);
 }
 
-void TDedOzovedUrad::RemoveRowsUnfiltered(int RowIndex, int RCount)
+void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
 {
     std::vector<int> Removed(static_cast<std::size_t>(RCount));
     for (int i = 0; i < RCount; ++i)
@@ -301,7 +301,7 @@ void TDedOzovedUrad::RemoveRowsUnfiltered(int RowIndex, int RCount)
         FMaxRowCount -= RCount;
         RestoreFocusRow(OldRow, OldTop, GetRowCount() - FFixedFooters);
     }
-    CellsChanged(TRect(0, RowIndex, GetColCount() - 1, RowIndex + RCount));
+    DoCellsChanged(TRect(0, RowIndex, GetColCount() - 1, RowIndex + RCount));
     const int Visible = GetVisibleRowCount();
     if (GetTopRow() >= GetRowCount() + GetFixedRows() - Visible - 2 && GetRowCount() - Visible - 1 > 0)
         SetTopRow(GetRowCount() + GetFixedRows() - Visible - 2);
@@ -384,7 +384,7 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, bool ShiftHidden
         }
         FreeHiddenRowLookup();
     }
-    CellsChanged(TRect(0, RowIndex, GetColCount() - 1, RowIndex + RCount));
+    DoCellsChanged(TRect(0, RowIndex, GetColCount() - 1, RowIndex + RCount));
 }
 
 void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
@@ -409,7 +409,7 @@ void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
         CompactOut(Removed, true);
         FMaxRowCount -= int(Removed.size());
     }
-    CellsChanged(TRect(0, Removed.front(), GetColCount() - 1, GetRowCount()));
+    DoCellsChanged(TRect(0, Removed.front(), GetColCount() - 1, GetRowCount()));
     CellControlsUpdate(false);
 }
 

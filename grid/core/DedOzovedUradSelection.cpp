@@ -159,7 +159,7 @@ void TDedOzovedUrad::UpdateEditMode() { SelectCell(GetCol(), GetRow()); }
 
 void TDedOzovedUrad::SelectRange(int FromCol, int ToCol, int FromRow, int ToRow)
 {
-    SetRow(ToRow);
+    SetRowEx(ToRow);
     SetCol(ToCol);
     SetSelection(TGridRect { FromCol, FromRow, ToCol, ToRow });
 }
@@ -176,7 +176,7 @@ void TDedOzovedUrad::SelectCells(int FromCol, int FromRow, int ToCol, int ToRow)
     const bool Single = FromCol == ToCol && FromRow == ToRow;
     if (Single && GetCol() >= 0 && GetRow() >= 0 && GetCol() < GetColCount() - 1 && GetRow() < GetRowCount() - 1) {
         SetCol(ToCol);
-        SetRow(ToRow);
+        SetRowEx(ToRow);
         return;
     }
     SetSelection(TGridRect { FromCol, FromRow, ToCol, ToRow });

@@ -48,9 +48,9 @@ void TDedOzovedUrad::TabBackwardStep()
     const int Col = GetCol(), Row = GetRow();
     if (FNavigation->GetTabAdvanceDirection() != adLeftRight) {
         if (Row > GetFixedRows()) {
-            SetRow(Row - 1);
+            SetRowEx(Row - 1);
         } else {
-            SetRow(LastNormalRow);
+            SetRowEx(LastNormalRow);
             SetCol(Col > FirstCursorCol() ? Col - 1 : EndCol - 1);
         }
         return;
@@ -80,13 +80,13 @@ void TDedOzovedUrad::TabBackwardStep()
     int r = Row - 1;
     if (Row <= GetFixedRows()) {
         r = LastNormalRow;
-        SetRow(r);
+        SetRowEx(r);
     }
     for (; r >= GetFixedRows(); --r)
         for (int c = EndCol - 1; c >= GetFixedCols(); --c)
             if (CellTakesCursor(c, r)) {
                 SetCol(c);
-                SetRow(r);
+                SetRowEx(r);
                 return;
             }
 }
@@ -97,10 +97,10 @@ bool TDedOzovedUrad::TabForwardStep(bool& Result)
     const int EndCol = GetColCount() - VisibleFixedRightCols();
     const int Span = CellSpan(DisplayToRealCol(TDisplayCol(Col)).Value, Row).Y;
     if (Row + Span + 1 < GetRowCount() - FFixedFooters) {
-        SetRow(Row + Span + 1);
+        SetRowEx(Row + Span + 1);
         return false;
     }
-    SetRow(GetFixedRows());
+    SetRowEx(GetFixedRows());
     if (Col < EndCol - 1) {
         SetCol(Col + 1);
     } else {
@@ -130,7 +130,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                 for (int r = Row + 2; r < RowCount; ++r) {
                     const int First = FirstCellInRow(r);
                     if (First != -1) {
-                        SetRow(r);
+                        SetRowEx(r);
                         SetCol(std::max(FixedCols, First));
                         return false;
                     }
@@ -149,12 +149,12 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
             if (Allow && CanTabToNextRow()) {
                 TValueGuard Force(FForceSel, true);
                 SetCol(d);
-                SetRow(Row + 1);
+                SetRowEx(Row + 1);
             }
             return false;
         }
         if (FNavigation->GetTabToNextAtEnd() || !FNavigation->GetAdvanceInsert()) {
-            SetRow(FixedRows);
+            SetRowEx(FixedRows);
         } else {
             bool CanAdd = true;
             if (OnCanAddRow)
@@ -162,15 +162,15 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
             if (CanAdd) {
                 if (FFloatingFooter->GetVisible()) {
                     InsertRows(GetRowCount() - 1, 1);
-                    SetRow(GetRowCount() - 2);
+                    SetRowEx(GetRowCount() - 2);
                 } else {
                     SetRowCount(GetRowCount() + 1);
-                    SetRow(GetRowCount() - 1);
+                    SetRowEx(GetRowCount() - 1);
                 }
                 if (OnAutoAddRow)
                     OnAutoAddRow(this, GetRowCount() - FFixedFooters - 1);
             } else {
-                SetRow(FixedRows);
+                SetRowEx(FixedRows);
             }
         }
         SetCol(std::max(FixedCols, FirstCellInRow(GetRow())));
@@ -197,7 +197,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
         }
         if (Candidate < EndCol) {
             SetCol(Candidate);
-            SetRow(r);
+            SetRowEx(r);
             break;
         }
         if (Candidate == EndCol) {

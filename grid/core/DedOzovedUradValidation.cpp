@@ -78,7 +78,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                 if (Valid && GetUndoRedo())
                     GetUndoRedo()->RegisterChange(ACol, ARow, FOldCellText, Value);
                 if (Valid && Changed)
-                    CellsChanged(TRect(ACol, ARow, ACol, ARow));
+                    DoCellsChanged(TRect(ACol, ARow, ACol, ARow));
             }
             FNewCellText = Value;
             if (Valid) {

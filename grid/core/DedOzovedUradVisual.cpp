@@ -208,7 +208,7 @@ int TDedOzovedUrad::ResolveCellAlignment(int ACol, int ARow)
         if (!Text.empty()) {
             const bool WideFormula = Text.size() > 3 && Text[0] == u'|' && Text[1] == u'\\' && Text[3] == u'=';
             if (Text[0] == u'=' || WideFormula)
-                Text = FormulaValue(ACol, ARow, Text);
+                Text = CalculatedCellText(ACol, ARow);
             const unsigned Kind = VuzEraz::GetValueKind(Trim(Text));
             if (Kind == 0 || Kind == 1 || Kind == 5)
                 HA = taRightJustify;

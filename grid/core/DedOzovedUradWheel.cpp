@@ -201,7 +201,7 @@ void TDedOzovedUrad::WheelTurn(TMessage& Message)
             if (FMouseActions->GetWheelIncrement() > 0) {
                 if (FMouseActions->GetDisjunctRowSelect())
                     ClearRowSelect();
-                SetRow(q);
+                SetRowEx(q);
             }
         }
     } else {
@@ -247,19 +247,19 @@ int TDedOzovedUrad::WheelMoveFocus(int q, bool Down)
     if (FMouseActions->GetDisjunctRowSelect() && MoveSelection && Moved != 0)
         ClearRowSelect();
     if (MoveSelection) {
-        SetRow(q);
+        SetRowEx(q);
         // A row that refuses the focus: go on past it by the shortfall.
         for (int Guard = GetRowCount(); GetRow() != q && Guard > 0; --Guard) {
             q += q - GetRow();
             if (Down ? q >= GetRowCount() : q < GetFixedRows())
                 break;
-            SetRow(q);
+            SetRowEx(q);
         }
     }
     if (GetRow() != q) {
         const int Half = GetRow() + int(RoundHalfEven(double(q - GetRow()) / 2.0));
         if (Half >= GetFixedRows() && Half < GetRowCount())
-            SetRow(Half);
+            SetRowEx(Half);
         if (Down) {
             if (GetTopRow() + GetVisibleRowCount() < GetRowCount())
                 SetTopRow(GetTopRow() + 1);
@@ -380,7 +380,7 @@ void TDedOzovedUrad::PanStep()
     const int LastRow = GetRowCount() - FFixedFooters - 1;
     const int LastCol = GetColCount() - GetFixedRightCols() - 1;
     if (LastRow >= GetFixedRows() && (GetRow() < GetFixedRows() || GetRow() > LastRow))
-        SetRow(std::clamp(GetRow(), GetFixedRows(), LastRow));
+        SetRowEx(std::clamp(GetRow(), GetFixedRows(), LastRow));
     if (LastCol >= GetFixedCols() && (GetCol() < GetFixedCols() || GetCol() > LastCol))
         SetCol(std::clamp(GetCol(), GetFixedCols(), LastCol));
 
@@ -421,7 +421,7 @@ void TDedOzovedUrad::PanStep()
             if (C != GetCol())
                 SetCol(C);
             if (R != GetRow())
-                SetRow(R);
+                SetRowEx(R);
         }
     }
 

@@ -82,7 +82,9 @@ void TDedOzovedUrad::WndProc(TMessage& Message)
         // a new one.
         if (FOleDropTargetAssigned && FDataViews)
             FDataViews->RevokeDropTarget();
-        KillTimer(GetHandle(), GridTimerId);
+        if (FGridTimerID != 0)
+            KillTimer(GetHandle(), FGridTimerID);
+        FGridTimerID = 0;
         if (FFocusHelper->GetEnabled())
             HideFocusWindow();
     }
@@ -195,7 +197,7 @@ void TDedOzovedUrad::WndProc(TMessage& Message)
     if (!TBaseGrid::IsDestroying() && GetRow() != OldRow && FSyncGrid->GetSelectionRow())
         if (TStringGrid* Other = FSyncGrid->GetGrid(); Other && GetRow() < Other->GetRowCount()) {
             if (auto* Partner = dynamic_cast<TDedOzovedUrad*>(Other))
-                Partner->SetRow(GetRow());
+                Partner->SetRowEx(GetRow());
             else
                 Other->SetRow(GetRow());
         }
@@ -245,7 +247,7 @@ void TDedOzovedUrad::DestroyWnd()
 
 void TDedOzovedUrad::WMTimer(TMessage& Message)
 {
-    if (Message.WParam == GridTimerId)
+    if (FGridTimerID != 0 && Message.WParam == FGridTimerID)
         GridTimerTick();
     else
         ScrollTimerTick(Message);
@@ -280,7 +282,7 @@ void TDedOzovedUrad::ScrollTimerTick(TMessage& Message)
         if (GetTopRow() != T)
             SetTopRow(T);
         if (GetRow() != R && R >= 0 && R < GetRowCount())
-            SetRow(R);
+            SetRowEx(R);
     }
     if (Opened) {
         SetLeftCol(FOldLeftCol);
@@ -309,7 +311,7 @@ void TDedOzovedUrad::GridTimerTick()
             if (ACol >= GetFixedCols() && ARow >= GetFixedRows() && ACol < GetColCount() && ARow < GetRowCount()) {
                 if (CanFocus() && !Focused())
                     SetFocus();
-                SetRow(ARow);
+                SetRowEx(ARow);
                 SetCol(ACol);
             }
         }
@@ -589,9 +591,9 @@ void TDedOzovedUrad::TopLeftChanged()
     if (FNavigation->GetMoveRowOnScroll() && !FBlockCellChanging) {
         const bool LastRowShows = GetTopRow() + GetVisibleRowCount() >= GetRowCount();
         if ((GetRow() >= GetTopRow() || LastRowShows) && GetTopRow() != GetFixedRows())
-            SetRow(std::min(GetRowCount() - 1, GetTopRow() + GetVisibleRowCount() - 1));
+            SetRowEx(std::min(GetRowCount() - 1, GetTopRow() + GetVisibleRowCount() - 1));
         else
-            SetRow(GetTopRow());
+            SetRowEx(GetTopRow());
     }
 }
 

@@ -47,7 +47,7 @@ void FocusEditedCell(TDedOzovedUrad* Grid, int ACol, int ARow)
     if (ACol >= Grid->GetFixedCols() && ACol < Grid->GetColCount() && ARow >= Grid->GetFixedRows()
         && ARow < Grid->GetRowCount()) {
         Grid->SetCol(ACol);
-        Grid->SetRow(Grid->RealToDisplayRow(TRealRow(ARow)).Value);
+        Grid->SetRowEx(Grid->RealToDisplayRow(TRealRow(ARow)).Value);
     }
 }
 

@@ -617,7 +617,7 @@ void TLumInplaceEdit::KeyUpMessage(TMessage& Message)
         G->HideInplaceEdit();
         int Row = G->GetRow();
         if (G->AppendRowAtEnd(Row))
-            G->SetRow(G->GetRowCount() - 1);
+            G->SetRowEx(G->GetRowCount() - 1);
     }
 }
 

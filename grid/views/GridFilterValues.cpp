@@ -206,7 +206,7 @@ void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
         G.SetFixedRowAlways(true);
         G.SetFilterActive(true);
         if (G.GetRowCount() != G.GetFixedRows() && G.GetRowCount() != 1)
-            G.SetRow(G.GetFixedRows());
+            G.SetRowEx(G.GetFixedRows());
         if (G.OnFilterDone)
             G.OnFilterDone(&G);
     }

@@ -65,7 +65,7 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
     case fcStripHTML:
         return G.GetStrippedCells(Col, ARow);
     case fcCalculated:
-        return G.FormulaValue(Col, ARow, G.GetCellEx(Col, ARow));
+        return G.CalculatedCellText(Col, ARow);
     case fcRow: {
         String T;
         if (G.GetIgnoreColumns()->Count() == 0) {

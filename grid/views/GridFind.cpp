@@ -226,9 +226,9 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
     if (FMouseActions->GetDisjunctRowSelect()) {
         ClearRowSelect();
         SetRowSelect(Row, true);
-        SetRow(Row);
+        SetRowEx(Row);
     } else {
-        SetRow(Row);
+        SetRowEx(Row);
         SetCol(std::min(Cell.X, GetColCount() - 1));
     }
 }
@@ -346,7 +346,7 @@ TPoint TDedOzovedUrad::FindAll(const String& s, TFindParams FindParams, int& Num
             if (FindParams.Contains(fnIncludeHiddenRows))
                 Row = RealToDisplayRow(TRealRow(Row)).Value;
             SetCol(std::min(First.X, GetColCount() - 1));
-            SetRow(Row);
+            SetRowEx(Row);
             ScrollAfterFind();
         }
     }
@@ -408,7 +408,7 @@ int TDedOzovedUrad::FindMulti(const std::vector<String>& Conditions, const std::
         if (RowMatchesMulti(r)) {
             FSearchCell = { 0, r };
             if (AutoGoto)
-                SetRow(r);
+                SetRowEx(r);
             return r;
         }
     return -1;

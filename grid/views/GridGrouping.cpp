@@ -230,7 +230,7 @@ void TGridDataViews::Group(int Colindex)
     if (G.GetCol() >= G.GetColCount() || G.GetRow() >= G.GetRowCount())
         G.FocusCell(G.GetFixedCols(), First);
     if (First < G.GetRowCount())
-        G.SetRow(First);
+        G.SetRowEx(First);
 }
 
 // ---- UnGroup ----
@@ -369,7 +369,7 @@ void TGridDataViews::SubGroup(int Colindex)
         }
     }
     if (First < G.GetRowCount())
-        G.SetRow(First);
+        G.SetRowEx(First);
 }
 
 void TGridDataViews::SubUnGroup(int Colindex)

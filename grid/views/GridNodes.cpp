@@ -238,7 +238,7 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
             if (RowSelect) {
                 G.SetOptions(G.GetOptions() + TGridOptions { goRowSelect });
                 if (OldRow >= G.GetFixedRows() && OldRow < G.GetRowCount())
-                    G.SetRow(OldRow);
+                    G.SetRowEx(OldRow);
                 G.SetTopRow(OldTop);
             }
             if (Update)

@@ -400,7 +400,7 @@ TEST_F(RirEvozDropDown, GridSelectCountsAllFixedRows)
     G()->SetFixedRows(2);
     for (int r = 2; r < 5; ++r)
         G()->SetCells(0, r, u"row" + IntToStr(r));
-    G()->SetRow(3);
+    G()->SetRowEx(3);
     G()->SetConfirmSelection(true);
     D->GridSelect(G());
     EXPECT_EQ(D->GetItemIndex(), 1);

@@ -53,7 +53,7 @@ struct TUnit {
 };
 
 const TUnit Units[] = {
-    { "LumXPVS", LumXPVS::ThemeLibrary, LumXPVS::InitThemeLibrary, LumXPVS::FreeThemeLibrary, 47 },
+    { "LumXPVS", LumXPVS::ThemeLibrary, LumXPVS::InitLumXPVS, LumXPVS::FreeThemeLibrary, 47 },
     { "ATXPVS", ATXPVS::ThemeLibrary, ATXPVS::InitThemeLibrary, ATXPVS::FreeThemeLibrary, 45 },
 };
 
@@ -112,7 +112,7 @@ TEST_F(ThemeLoadersTest, ALibraryWithoutTheDpiFunctionStillLoads)
 {
     RegisterModule(u"UXTHEME.DLL", ExportsWithout("OpenThemeDataForDpi"));
     LumXPVS::FreeThemeLibrary();
-    LumXPVS::InitThemeLibrary();
+    LumXPVS::InitLumXPVS();
     const TThemeLibrary& lib = LumXPVS::ThemeLibrary();
     EXPECT_TRUE(lib.Loaded);
     EXPECT_EQ(lib.OpenThemeDataForDpi, nullptr);

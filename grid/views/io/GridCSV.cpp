@@ -489,7 +489,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     }
     FDelimiter = SavedDelimiter;
     EndUpdate();
-    CellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
+    DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
     CalcFooter(-1);
 }
 

@@ -765,7 +765,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
         throw;
     }
     EndUpdate();
-    CellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
+    DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
     CalcFooter(-1);
 }
 
@@ -869,7 +869,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
         throw;
     }
     EndUpdate();
-    CellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
+    DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
     CalcFooter(-1);
 }
 

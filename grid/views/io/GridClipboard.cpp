@@ -531,7 +531,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             FreeCellPropertiesRange(S.Left, S.Top, S.Right, S.Bottom);
     }
     FClipLastOp = coCut;
-    CellsChanged(TRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom));
+    DoCellsChanged(TRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom));
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect)) {
         if (FMouseActions->GetDisjunctRowSelect()) {
             TIntList Rows;
@@ -691,7 +691,7 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
         Undo->StopSequence();
     NotifyCellsPasted(FClipTopLeft, TRect(ACol, ARow, MaxC, MaxR), FClipLastOp);
     if (MaxC >= 0)
-        CellsChanged(TRect(DisplayToRealCol(TDisplayCol(ACol)).Value, ARow,
+        DoCellsChanged(TRect(DisplayToRealCol(TDisplayCol(ACol)).Value, ARow,
             DisplayToRealCol(TDisplayCol(MaxC)).Value, MaxR));
     return n;
 }
@@ -761,7 +761,7 @@ void TDedOzovedUrad::PasteFromClipboard()
     R.Right = C0 + Cols - 1;
     R.Bottom = R0 + Rows - 1;
     DoClipboardPasteDone(R);
-    CalcFooter(-1);
+    RecalcFooters();
 }
 
 void TDedOzovedUrad::PasteSelectionFromClipboard()
@@ -782,7 +782,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
             R.Right = Sel.Left + Cols - 1;
             R.Bottom = Sel.Top + Rows - 1;
             DoClipboardPasteDone(R);
-            CalcFooter(-1);
+            RecalcFooters();
         }
         return;
     }
@@ -878,7 +878,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
             // A text that is no date or number ends the series where it is.
         }
         if (Done) {
-            CellsChanged(SelRect);
+            DoCellsChanged(SelRect);
             return;
         }
         const int k = n - 1;
@@ -909,9 +909,9 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         }
     }
     ImportNotification(isImportDone, -1);
-    CellsChanged(SelRect);
+    DoCellsChanged(SelRect);
     DoClipboardPasteDone(Sel);
-    CalcFooter(-1);
+    RecalcFooters();
 }
 
 void TDedOzovedUrad::SetSelectionAsText(const String& Value)
@@ -944,7 +944,7 @@ void TDedOzovedUrad::SetSelectionAsText(const String& Value)
                 SetRowCount(GetRowCount() + 1);
         }
     }
-    CellsChanged(TRect(DisplayToRealCol(TDisplayCol(Sel.Left)).Value, Sel.Top,
+    DoCellsChanged(TRect(DisplayToRealCol(TDisplayCol(Sel.Left)).Value, Sel.Top,
         DisplayToRealCol(TDisplayCol(MaxC)).Value, MaxR));
     Invalidate();
 }

@@ -400,7 +400,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
                 }
         }
     }
-    CellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
+    DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
     CalcFooter(-1);
 }
 

@@ -255,5 +255,5 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
             SetRowCount(Row + 2);
         ++Row;
     }
-    CellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
+    DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
 }

@@ -39,7 +39,7 @@ String PrintedText(TDedOzovedUrad& G, int rc, int ARow, int& Kind)
     String Text = TDedOzovedUrad::IsDataGraphicCell(&G, rc, ARow) ? String() : G.GetFormattedCell(rc, ARow);
     Kind = VuzEraz::DetectTextKind(Text, G.GetEnableHTML());
     if (Kind == 3) {
-        Text = G.FormulaValue(rc, ARow, Text);
+        Text = G.CalculatedCellText(rc, ARow);
         Kind = VuzEraz::DetectTextKind(Text, G.GetEnableHTML());
         if (Kind == 3)
             Kind = 0;
@@ -124,7 +124,7 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
         Canvas->GetFont()->SetOrientation(-10 * Angle);
     TPoint Graphic(0, 0);
     if (S().GetPrintGraphics() && G.GetCellGraphic(ACol, ARow)) {
-        G.GetCellGraphicExtent(Canvas, ACol, ARow, 0, 1.0, Graphic);
+        G.CellGraphicCanvasSize(Canvas, ACol, ARow, 0, 1.0, Graphic);
         Graphic = TPoint(Rnd(Graphic.X * r), Rnd(Graphic.Y * r));
     }
     if (Text.empty())

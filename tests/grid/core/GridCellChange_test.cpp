@@ -137,9 +137,9 @@ TEST_F(ParentedGrid, OnRowUpdateFiresOncePerRowChange)
 {
     std::vector<std::pair<int, int>> Seen;
     Grid->OnRowUpdate = [&](TObject*, int OldRow, int NewRow) { Seen.emplace_back(OldRow, NewRow); };
-    Grid->SetRow(4);
+    Grid->SetRowEx(4);
     Grid->SetCol(3); // same row
-    Grid->SetRow(6);
+    Grid->SetRowEx(6);
     Grid->GotoCell(2, 6); // same row again
     ASSERT_EQ(Seen.size(), 2u);
     EXPECT_EQ(Seen[0].second, 4);

@@ -167,7 +167,7 @@ TEST(CellGraphicExtent, EachKindTakesItsRoom)
             c.Setup(G.CreateCellGraphic(1, 1));
         TDedOzovedUradTestAccess::SetDPIScale(G, c.Scale);
         TPoint Result(-1, -1);
-        G.GetCellGraphicExtent(Canvas, 1, 1, 0, 1.0, Result);
+        G.CellGraphicCanvasSize(Canvas, 1, 1, 0, 1.0, Result);
         const TPoint Expected = c.Expected();
         EXPECT_EQ(Result.X, Expected.X);
         EXPECT_EQ(Result.Y, Expected.Y);

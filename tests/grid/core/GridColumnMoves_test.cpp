@@ -123,7 +123,7 @@ TEST_F(MovesGrid, WidthsAndFocusMoveOnce)
 
     for (int r = 0; r < 4; ++r)
         Grid.SetRowHeights(r, 20 + r);
-    Grid.SetRow(1);
+    Grid.SetRowEx(1);
     Grid.MoveRow(1, 3);
     EXPECT_EQ(Grid.GetRowHeights(1), 22);
     EXPECT_EQ(Grid.GetRowHeights(3), 21);

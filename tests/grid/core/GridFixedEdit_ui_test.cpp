@@ -382,7 +382,7 @@ TEST_F(FormGrid, TabGoesToTheNextControlOrTheNextCell)
         u"<CONTROL TYPE=\"EDIT\" ID=\"a\" VALUE=\"\" WIDTH=\"60\"><CONTROL TYPE=\"CHECK\" ID=\"k\" VALUE=\"TRUE\">"
         u"<CONTROL TYPE=\"EDIT\" ID=\"b\" VALUE=\"\" WIDTH=\"60\">");
     Grid->SetCol(3);
-    Grid->SetRow(2);
+    Grid->SetRowEx(2);
     Click(u"a", u"EDIT", String());
     Type(u"x");
     Key(VK_TAB);
@@ -477,7 +477,7 @@ TEST_F(FixedEditGrid, CellAnchorsJumpInAnyCaseAndOnlyWebLinksOpen)
     Grid->SetRowCount(200);
     for (const String Anchor : { u"cell://R150C4", u"CELL://R5C2", u"Cell://r120c3" }) {
         SCOPED_TRACE(StringToUtf8(Anchor));
-        Grid->SetRow(1);
+        Grid->SetRowEx(1);
         Grid->SetCol(2);
         Grid->SetTopRow(1);
         Grid->AnchorControlClick(3, 2, Anchor, String(), String(), String(), TRect());
@@ -501,7 +501,7 @@ TEST_F(FixedEditGrid, AnAnchorHandlerCanKeepTheLinkClosed)
         Seen = Anchor;
         AutoHandle = false;
     };
-    Grid->SetRow(1);
+    Grid->SetRowEx(1);
     Grid->AnchorControlClick(3, 2, u"https://example.com", String(), String(), String(), TRect());
     Grid->AnchorControlClick(3, 2, u"cell://R5C2", String(), String(), String(), TRect());
     EXPECT_EQ(Seen, u"cell://R5C2");

@@ -39,10 +39,10 @@ TEST(GridHooks, RegisterNotifierTwiceListsItOnce)
     G.RegisterNotifier(&N);
     G.RegisterNotifier(&N);
     EXPECT_EQ(G.GetNotifiers().size(), 1u);
-    G.CellsChanged(TRect(0, 0, 1, 1));
+    G.DoCellsChanged(TRect(0, 0, 1, 1));
     EXPECT_EQ(N.Calls, 1);
     G.UnRegisterNotifier(&N);
-    G.CellsChanged(TRect(0, 0, 1, 1));
+    G.DoCellsChanged(TRect(0, 0, 1, 1));
     EXPECT_EQ(N.Calls, 1);
 }
 

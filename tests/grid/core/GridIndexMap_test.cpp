@@ -91,7 +91,7 @@ TEST(GridIndexMap, TwoHiddenRows)
     }
     // The cells moved with their rows.
     EXPECT_EQ(G.GetCells(1, 3), u"row 5");
-    G.SetRow(3);
+    G.SetRowEx(3);
     EXPECT_EQ(G.GetRealRow(), 5);
 }
 

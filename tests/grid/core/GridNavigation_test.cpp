@@ -227,7 +227,7 @@ TEST(GridNavigation, RowSetterAndGotoCell)
     S.G.OnRowUpdate = [&](TObject*, int OldRow, int NewRow) {
         Updates.push_back(std::to_string(OldRow) + ">" + std::to_string(NewRow));
     };
-    S.G.SetRow(0);
+    S.G.SetRowEx(0);
     EXPECT_EQ(S.G.GetRow(), 1);
     S.G.GotoCell(3, 2);
     EXPECT_EQ(S.G.GetCol(), 3);
@@ -239,7 +239,7 @@ TEST(GridNavigation, RowSetterAndGotoCell)
     Partner.SetRowCount(4);
     S.G.GetSyncGrid()->SetGrid(&Partner);
     S.G.GetSyncGrid()->SetSelectionRow(true);
-    S.G.SetRow(3);
+    S.G.SetRowEx(3);
     EXPECT_EQ(Partner.GetRow(), 3);
 }
 

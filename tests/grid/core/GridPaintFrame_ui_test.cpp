@@ -64,7 +64,7 @@ TEST_F(GridFrame, GlowSurroundsTheCellFollowsTheFormAndLeavesWithItsGrid)
     Grid->SetColWidths(1, 100);
     Grid->SetRowHeights(1, 20);
     Grid->SetCol(1);
-    Grid->SetRow(1);
+    Grid->SetRowEx(1);
     const TRect Cell = Grid->CellRect(1, 1);
     ASSERT_EQ(Cell.Width(), 100);
     Grid->ShowFocusWindow(Cell);
@@ -320,7 +320,7 @@ TEST_F(GridFrame, DateTimePickerChangeReportsTheCurrentCell)
     Day.wDay = 29;
     const TCase Cases[] = { { Day, EncodeDate(2024, 2, 29) }, { SYSTEMTIME {}, TDateTime(0) } };
     Grid->SetCol(2);
-    Grid->SetRow(3);
+    Grid->SetRowEx(3);
     for (const TCase& C : Cases) {
         int Col = -1, Row = -1;
         TDateTime Got = -1;

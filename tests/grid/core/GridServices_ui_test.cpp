@@ -178,7 +178,7 @@ TEST(GridServices, OleColumnDragAndTheEditorHandlers)
     EXPECT_EQ(G.GetOleDragIndex(), 7);
 
     G.SetCol(2);
-    G.SetRow(1);
+    G.SetRowEx(1);
     int Col = -1, Row = -1, Button = -1;
     String Unit;
     G.OnUnitChanged = [&](TObject*, int c, int r, const String& U) { Col = c, Row = r, Unit = U; };

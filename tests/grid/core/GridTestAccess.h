@@ -28,6 +28,7 @@ struct TDedOzovedUradTestAccess {
     static void SetUseEnabledRows(TDedOzovedUrad& Grid, bool Value) { Grid.FUseEnabledRows = Value; }
     // Emptying only drops what the slots hold, as after a row move.
     static void SetNilObjects(TDedOzovedUrad& Grid, bool Value) { Grid.FNilObjects = Value; }
+    static UINT_PTR GridTimerID(const TDedOzovedUrad& Grid) { return Grid.FGridTimerID; }
     // The screen density a window would give the grid.
     static void SetDPIScale(TDedOzovedUrad& Grid, double Value) { Grid.FDPIScale = Value; }
     // The column a grouping has put its groups by.

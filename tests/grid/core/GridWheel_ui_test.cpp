@@ -59,7 +59,7 @@ struct WheelGrid : ::testing::Test {
 TEST_F(WheelGrid, TurnsMoveTheFocusRowByTheSystemLines)
 {
     ASSERT_EQ(Grid->GetWheelScrollLines(), 3);
-    Grid->SetRow(10);
+    Grid->SetRowEx(10);
     TurnOverGrid(-120);
     EXPECT_EQ(Grid->GetRow(), 13);
     TurnOverGrid(120);
@@ -69,7 +69,7 @@ TEST_F(WheelGrid, TurnsMoveTheFocusRowByTheSystemLines)
     TurnOverGrid(-120);
     EXPECT_EQ(Grid->GetRow(), 12);
     // Never onto the fixed row.
-    Grid->SetRow(2);
+    Grid->SetRowEx(2);
     TurnOverGrid(120);
     EXPECT_EQ(Grid->GetRow(), 1);
 }
@@ -89,7 +89,7 @@ TEST_F(WheelGrid, MouseOverDropsATurnOverAnotherControl)
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(int(C.Active) * 10 + int(C.OverGrid));
-        Grid->SetRow(10);
+        Grid->SetRowEx(10);
         Grid->GetMouseActions()->SetWheelActive(C.Active);
         const TPoint OverOther = Other->ClientToScreen(TPoint(5, 5));
         Turn(-120, C.OverGrid ? ScreenOfCell(2, 2) : OverOther);
@@ -106,7 +106,7 @@ TEST_F(WheelGrid, PageScrollingMovesAScreenOfRows)
     SystemParametersInfo(SPI_SETWHEELSCROLLLINES, Saved, nullptr, 0);
     const int Page = Grid->GetVisibleRowCount();
     ASSERT_GT(Page, 3);
-    Grid->SetRow(5);
+    Grid->SetRowEx(5);
     TurnOverGrid(-120);
     EXPECT_EQ(Grid->GetRow(), 5 + Page);
 }
@@ -114,7 +114,7 @@ TEST_F(WheelGrid, PageScrollingMovesAScreenOfRows)
 TEST_F(WheelGrid, WheelScrollMovesTheViewNotTheFocus)
 {
     Grid->GetMouseActions()->SetWheelAction(waScroll);
-    Grid->SetRow(2);
+    Grid->SetRowEx(2);
     const int Top = Grid->GetTopRow();
     TurnOverGrid(-120);
     EXPECT_EQ(Grid->GetTopRow(), Top + 3);
@@ -128,7 +128,7 @@ TEST_F(WheelGrid, CtrlZoomsWithoutMovingTheFocus)
 {
     int Zoomed = 0;
     Grid->OnIntelliZoom = [&](TObject*) { ++Zoomed; };
-    Grid->SetRow(10);
+    Grid->SetRowEx(10);
     const int Factor = Grid->GetZoomFactor();
     InjectKey(VK_CONTROL, true);
     TurnOverGrid(120);
@@ -153,7 +153,7 @@ TEST_F(WheelGrid, WithoutEnableWheelOnlyTheEventHears)
         Handled = true;
     };
     Grid->SetEnableWheel(false);
-    Grid->SetRow(10);
+    Grid->SetRowEx(10);
     TurnOverGrid(-120);
     EXPECT_EQ(Heard, 1);
     EXPECT_EQ(Grid->GetRow(), 10);
@@ -164,7 +164,7 @@ TEST_F(WheelGrid, FilteredOutRowsAreSkipped)
     Grid->GetMouseActions()->SetWheelIncrement(1);
     for (int r = 11; r <= 13; ++r)
         Grid->SetRowHeights(r, 0);
-    Grid->SetRow(10);
+    Grid->SetRowEx(10);
     TurnOverGrid(-120);
     EXPECT_EQ(Grid->GetRow(), 14);
     TurnOverGrid(120);
@@ -178,7 +178,7 @@ TEST_F(WheelGrid, MoveRowOnScrollComesBackOnEveryPath)
     Grid->OnSelectCell = [&](TObject*, int, int, bool&) {
         SeenDuring = Grid->GetNavigation()->GetMoveRowOnScroll();
     };
-    Grid->SetRow(10);
+    Grid->SetRowEx(10);
     TurnOverGrid(-120);
     EXPECT_FALSE(SeenDuring);
     EXPECT_TRUE(Grid->GetNavigation()->GetMoveRowOnScroll());
@@ -188,7 +188,7 @@ TEST_F(WheelGrid, MoveRowOnScrollComesBackOnEveryPath)
     TurnOverGrid(-120);
     EXPECT_EQ(Grid->GetRow(), 13);
     Grid->OnMouseWheelDown = nullptr;
-    Grid->SetRow(99);
+    Grid->SetRowEx(99);
     TurnOverGrid(-120);
     EXPECT_EQ(Grid->GetRow(), 99);
     EXPECT_TRUE(Grid->GetNavigation()->GetMoveRowOnScroll());
@@ -308,7 +308,7 @@ TEST_F(PanGrid, DeadZoneAndCursorTable)
 TEST_F(PanGrid, InsideTheDeadZoneNothingMoves)
 {
     Grid->SetIntelliPan(ipBoth);
-    Grid->SetRow(4);
+    Grid->SetRowEx(4);
     Grid->SetCol(2);
     StartPan();
     const int Top = Grid->GetTopRow();
@@ -322,7 +322,7 @@ TEST_F(PanGrid, InsideTheDeadZoneNothingMoves)
 TEST_F(PanGrid, EveryTickMovesOneRowAndDirectionsFollowIntelliPan)
 {
     // ipVertical (the default) ignores a horizontal offset.
-    Grid->SetRow(4);
+    Grid->SetRowEx(4);
     Grid->SetCol(2);
     StartPan();
     PointerAt(40, 40);
@@ -336,7 +336,7 @@ TEST_F(PanGrid, EveryTickMovesOneRowAndDirectionsFollowIntelliPan)
     Headless::PumpUntilIdle();
 
     Grid->SetIntelliPan(ipHorizontal);
-    Grid->SetRow(4);
+    Grid->SetRowEx(4);
     StartPan();
     PointerAt(40, 40);
     EXPECT_EQ(Grid->GetRow(), 4);
@@ -346,7 +346,7 @@ TEST_F(PanGrid, EveryTickMovesOneRowAndDirectionsFollowIntelliPan)
 
 TEST_F(PanGrid, AKeyEndsPanningAndIsThenHandled)
 {
-    Grid->SetRow(4);
+    Grid->SetRowEx(4);
     StartPan();
     ASSERT_TRUE(Grid->GetPanning());
     Headless::Key(VK_DOWN);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "GridTestAccess.h"
 #include "grid/core/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/GridOverlays.h"
@@ -181,7 +182,7 @@ TEST_F(WindowGrid, BlinkingRepaintsOnlyVisibleCellsWithTheTag)
     Grid->SetCells(3, 3, u"<b>plain</b>");
     Repaint();
     const bool Phase = Grid->GetGridBlink();
-    SendTimer(TDedOzovedUrad::GridTimerId);
+    SendTimer(TDedOzovedUradTestAccess::GridTimerID(*Grid));
     EXPECT_NE(Grid->GetGridBlink(), Phase);
     RECT Update;
     ASSERT_TRUE(GetUpdateRect(Grid->GetHandle(), &Update, false));
@@ -189,7 +190,7 @@ TEST_F(WindowGrid, BlinkingRepaintsOnlyVisibleCellsWithTheTag)
 
     Grid->SetCells(2, 3, u"");
     Repaint();
-    SendTimer(TDedOzovedUrad::GridTimerId);
+    SendTimer(TDedOzovedUradTestAccess::GridTimerID(*Grid));
     EXPECT_FALSE(GetUpdateRect(Grid->GetHandle(), &Update, false));
 }
 
@@ -363,7 +364,7 @@ TEST_F(WindowGrid, ScrollingMovesTheFocusRowAndThePartnerGrid)
     Grid->GetSyncGrid()->SetScrollVertical(true);
     Grid->GetNavigation()->SetMoveRowOnScroll(true);
 
-    Grid->SetRow(3);
+    Grid->SetRowEx(3);
     Grid->SetTopRow(40); // the focus row lay above: it goes to the top
     EXPECT_EQ(Grid->GetRow(), 40);
     EXPECT_EQ(Partner->GetTopRow(), 40);
@@ -381,7 +382,7 @@ TEST_F(WindowGrid, AKeyMoveReachesTheSynchronisedGrid)
     Partner->SetRowCount(100);
     Grid->GetSyncGrid()->SetGrid(Partner);
     Grid->GetSyncGrid()->SetSelectionRow(true);
-    Grid->SetRow(5);
+    Grid->SetRowEx(5);
     EXPECT_EQ(Partner->GetRow(), 5);
     Grid->SetFocus();
     Application->ProcessMessages();

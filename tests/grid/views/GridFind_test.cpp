@@ -134,7 +134,7 @@ TEST_F(Find, RestrictedNextSearchesMoveOnAlongTheirLine)
     G.SetFindRow(1);
     EXPECT_EQ(Walk(u"k", { fnFindInPresetRow }), (TCells { { 0, 1 }, { 2, 1 } }));
     G.SetCol(0);
-    G.SetRow(3);
+    G.SetRowEx(3);
     EXPECT_EQ(Walk(u"k", { fnFindInCurrentCol, fnDirectionLeftRight }), (TCells { { 0, 1 }, { 0, 3 } }));
     int n = 0;
     EXPECT_EQ(G.FindAll(u"k", { fnFindInCurrentCol, fnDirectionLeftRight }, n), (TPoint { 0, 1 }));

@@ -162,7 +162,7 @@ TEST_F(Sorting, MoveRowOnSortTakesTheFocusAlongWithItsRow)
         SCOPED_TRACE(Move);
         FillColumn({ u"c", u"a", u"b" });
         G.GetNavigation()->SetMoveRowOnSort(Move);
-        G.SetRow(1); // "c"
+        G.SetRowEx(1); // "c"
         G.Sort(0, sdAscending);
         EXPECT_EQ(Col(0), (TTexts { u"a", u"b", u"c" }));
         EXPECT_EQ(G.GetRow(), Move ? 3 : 1);
