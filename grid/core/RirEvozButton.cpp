@@ -77,7 +77,9 @@ QT_PUBLISHED(TRirEvozButton, QT_PROP(AllowAllUp), QT_PROP(AutoThemeAdapt), QT_PR
     QT_PROP_T(ColorChecked, u"TColor"), QT_PROP_T(ColorCheckedTo, u"TColor"), QT_PROP(Down), QT_PROP(DropDownButton),
     QT_PROP(DropDownMenu), QT_PROP(Flat), QT_PROP(Glyph), QT_PROP(GlyphHot), QT_PROP(GlyphDown), QT_PROP(GlyphDisabled),
     QT_PROP(GroupIndex), QT_PROP(Layout), QT_PROP(Margin), QT_PROP(Rounded), QT_PROP(Shaded), QT_PROP(ShowCaption),
-    QT_PROP(Spacing), QT_PROP(Style), QT_EVENT(OnDropDown))
+    QT_PROP(Spacing), QT_PROP(Style), QT_PROP(Action), QT_EVENT(OnDropDown))
+
+QT_PUBLISHED(TRirEvozButtonActionLink)
 
 TRirEvozButton::TRirEvozButton(TComponent* AOwner)
     : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()), FGlyphHot(std::make_unique<TBitmap>()),
@@ -111,7 +113,59 @@ void TRirEvozButton::Loaded()
         ThemeAdapt();
 }
 
-void TRirEvozButton::Click() { TGraphicControl::Click(); }
+void TRirEvozButton::Click()
+{
+    if (!OnClick && FActionLink && FActionLink->Execute())
+        return;
+    TGraphicControl::Click();
+}
+
+void TRirEvozButton::SetAction(TBasicAction* Value)
+{
+    if (!Value) {
+        FActionLink.reset();
+        return;
+    }
+    if (!FActionLink)
+        FActionLink = std::make_unique<TRirEvozButtonActionLink>(this);
+    FActionLink->SetAction(Value);
+    if (auto* A = dynamic_cast<TAction*>(Value)) {
+        SetCaption(A->GetCaption());
+        SetEnabled(A->GetEnabled());
+        SetGroupIndex(A->GetGroupIndex());
+        SetDown(A->GetChecked());
+    }
+}
+
+// ---- action link ----
+
+TRirEvozButtonActionLink::TRirEvozButtonActionLink(TRirEvozButton* AClient)
+    : TControlActionLink(AClient), FClient(AClient)
+{
+}
+
+bool TRirEvozButtonActionLink::IsCheckedLinked()
+{
+    return TControlActionLink::IsCheckedLinked() && FClient->GetGroupIndex() != 0 && FClient->GetAllowAllUp()
+        && Action()->GetChecked() == FClient->GetDown();
+}
+
+bool TRirEvozButtonActionLink::IsGroupIndexLinked()
+{
+    return TControlActionLink::IsGroupIndexLinked() && FClient->GetGroupIndex() == Action()->GetGroupIndex();
+}
+
+void TRirEvozButtonActionLink::SetChecked(bool Value)
+{
+    if (IsCheckedLinked())
+        FClient->SetDown(Value);
+}
+
+void TRirEvozButtonActionLink::SetGroupIndex(int Value)
+{
+    if (IsGroupIndexLinked())
+        FClient->SetGroupIndex(Value);
+}
 
 // ---- properties ----
 
@@ -357,6 +411,8 @@ void TRirEvozButton::Dispatch(TMessage& Message)
             if (sender->FDown && FDown) {
                 FDown = false;
                 FState = bsUp;
+                if (auto* A = dynamic_cast<TAction*>(GetAction()))
+                    A->SetChecked(false);
                 Invalidate();
             }
             FAllowAllUp = sender->FAllowAllUp;

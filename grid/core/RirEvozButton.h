@@ -7,11 +7,33 @@
 
 #include <memory>
 
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Menus.h"
 
 enum TRirEvozButtonStyle { tasButton, tasCheck };
 QT_ENUM(TRirEvozButtonStyle, tasButton, tasCheck)
+
+class TRirEvozButton;
+
+// A button's link to its action: besides the caption and the enabled state,
+// the checked state follows the action as Down while the button is in a
+// group that allows all up and is down exactly when the action is checked,
+// and the group index while the two are equal.
+class TRirEvozButtonActionLink : public TControlActionLink {
+    QT_CLASS(TRirEvozButtonActionLink, TControlActionLink)
+public:
+    explicit TRirEvozButtonActionLink(TRirEvozButton* AClient);
+    bool IsCheckedLinked() override;
+    bool IsGroupIndexLinked() override;
+
+protected:
+    void SetChecked(bool Value) override;
+    void SetGroupIndex(int Value) override;
+
+private:
+    TRirEvozButton* FClient;
+};
 
 class TRirEvozButton : public TGraphicControl {
     QT_CLASS(TRirEvozButton, TGraphicControl)
@@ -93,6 +115,12 @@ public:
     bool GetMouseInControl() const { return FMouseInControl; }
     bool GetTransparent() const { return FTransparent; }
 
+    // The action the button shows and runs. Binding takes the action's
+    // caption, enabled state, group and checked state (as Down); a click
+    // executes the action unless OnClick is assigned.
+    TBasicAction* GetAction() const { return FActionLink ? FActionLink->GetAction() : nullptr; }
+    void SetAction(TBasicAction* Value);
+
     TNotifyEvent OnDropDown;
 
     void Click() override;
@@ -164,4 +192,5 @@ private:
     bool FDragging { false };
     bool FTransparent { true };
     bool FIsComCtl6 { false };
+    std::unique_ptr<TRirEvozButtonActionLink> FActionLink;
 };

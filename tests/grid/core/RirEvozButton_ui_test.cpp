@@ -268,3 +268,59 @@ TEST_F(ButtonUi, AcceleratorClicksOnlyAnEnabledButton)
     EXPECT_EQ(disabled.Result, 0);
     EXPECT_EQ(clicks.size(), 1u);
 }
+
+// A bound button takes the action's state, follows the action's caption,
+// checked state and group only while it still shows the action's values,
+// and runs the action on a click when it has no click handler of its own.
+TEST_F(ButtonUi, AnActionDrivesTheButtonThroughItsLink)
+{
+    TAction Go;
+    Go.SetCaption(u"Go");
+    Go.SetGroupIndex(3);
+    Go.SetChecked(true);
+    int Runs = 0;
+    Go.OnExecute = [&](TObject*) { ++Runs; };
+    TRirEvozButton* b = Add(10, 10);
+    TRirEvozButton* other = Add(80, 10);
+    b->SetAllowAllUp(true);
+    b->SetAction(&Go);
+    EXPECT_EQ(b->GetCaption(), u"Go");
+    EXPECT_EQ(b->GetGroupIndex(), 3);
+    EXPECT_TRUE(b->GetDown());
+
+    Go.SetCaption(u"Run");
+    Go.SetChecked(false);
+    EXPECT_EQ(b->GetCaption(), u"Run");
+    EXPECT_FALSE(b->GetDown());
+    Go.SetChecked(true);
+    EXPECT_TRUE(b->GetDown());
+
+    // Another button of the group going down lifts this one and clears the
+    // action's checked state.
+    other->SetGroupIndex(3);
+    other->SetDown(true);
+    EXPECT_FALSE(b->GetDown());
+    EXPECT_FALSE(Go.GetChecked());
+
+    // Values of the button's own are left alone.
+    b->SetCaption(u"Mine");
+    b->SetGroupIndex(7);
+    Go.SetCaption(u"Later");
+    Go.SetGroupIndex(4);
+    EXPECT_EQ(b->GetCaption(), u"Mine");
+    EXPECT_EQ(b->GetGroupIndex(), 7);
+    b->SetGroupIndex(4);
+    Go.SetGroupIndex(5);
+    EXPECT_EQ(b->GetGroupIndex(), 5);
+
+    Show();
+    b->OnClick = nullptr;
+    ClickOn(b);
+    EXPECT_EQ(Runs, 1);
+    EXPECT_TRUE(clicks.empty());
+    // A handler of its own wins over the action.
+    b->OnClick = [&](TObject*) { clicks.push_back(b); };
+    ClickOn(b);
+    EXPECT_EQ(Runs, 1);
+    EXPECT_EQ(clicks.size(), 1u);
+}
