@@ -75,6 +75,7 @@ void TGridDateTimePicker::DoExit()
 
 void RegisterGridDateTimeEditor()
 {
+    RegisterClass(TGridDateTimePicker::StaticClassInfo());
     GridEditorRegistry::Register(edDateTimeEdit, [](TDedOzovedUrad* Grid) -> TWinControl* {
         return new TGridDateTimePicker(Grid);
     });

@@ -348,6 +348,10 @@ void RegisterKind(TEditorType Kind)
 
 void RegisterGridDropDownEditors()
 {
+    RegisterClasses({ TGridTrackbarDropDown::StaticClassInfo(), TGridMemoDropDown::StaticClassInfo(),
+        TGridCalculatorDropDown::StaticClassInfo(), TGridTimepickerDropDown::StaticClassInfo(),
+        TGridDetailPickerDropDown::StaticClassInfo(), TGridGridDropDown::StaticClassInfo(),
+        TGridColorDropDown::StaticClassInfo(), TGridImageDropDown::StaticClassInfo() });
     RegisterKind<TGridTrackbarDropDown>(edTrackbarDropDown);
     RegisterKind<TGridMemoDropDown>(edMemoDropDown);
     RegisterKind<TGridCalculatorDropDown>(edCalculatorDropDown);

@@ -24,7 +24,9 @@ void TDedOzovedUrad::Assign(TPersistent* Source)
     FNavigation->Assign(S->FNavigation.get());
     FGrouping->Assign(S->FGrouping.get());
     FSearchFooter->Assign(S->FSearchFooter.get());
+    FPrintSettings->Assign(S->FPrintSettings.get());
     FFilter->Assign(S->FFilter.get());
+    FHTMLSettings->Assign(S->FHTMLSettings.get());
     FBands->Assign(S->FBands.get());
     FBackGround->Assign(S->FBackGround.get());
     FCellNode->Assign(S->FCellNode.get());

@@ -6,11 +6,16 @@
 #include "grid/core/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/EditLink.h"
+#include "grid/core/GridFilterList.h"
+#include "grid/core/GridOverlays.h"
 #include "grid/core/GridPlatform.h"
+#include "grid/core/GridTransEdit.h"
+#include "grid/core/GridTypedEditors.h"
 #include "grid/core/HTMLHintWindow.h"
 #include "grid/core/LumRichEdit.h"
 #include "grid/core/RirEvozPopup.h"
 #include "grid/core/ScrollControl.h"
+#include "grid/core/SearchPanel.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
@@ -43,11 +48,20 @@ TGridUnitRegistrations StartGridUnit()
     static struct TUnitEnd {
         ~TUnitEnd() { RemoveFocusWindowHook(); }
     } UnitEnd;
-    try {
-        RegisterClasses({ TDedOzovedUrad::StaticClassInfo(), TScrollBar::StaticClassInfo(),
-            TLumRichEdit::StaticClassInfo(), TFooterPanel::StaticClassInfo() });
-    } catch (const Exception&) {
-        // A class registered before keeps its registration.
+    // The grid's own classes by name; the drop-down editors, which live
+    // above the grid, register theirs with their factories.
+    for (TClass Class : { TDedOzovedUrad::StaticClassInfo(), TDropList::StaticClassInfo(),
+             TArrowWindow::StaticClassInfo(), TGridCombo::StaticClassInfo(), TGridSpin::StaticClassInfo(),
+             TGridTransEdit::StaticClassInfo(), TGridTransCombo::StaticClassInfo(), TGridCheckBox::StaticClassInfo(),
+             TGridEditBtn::StaticClassInfo(), TGridUnitEditBtn::StaticClassInfo(), TGridButton::StaticClassInfo(),
+             TGridDatePicker::StaticClassInfo(), THeaderDragButton::StaticClassInfo(), TControlEdit::StaticClassInfo(),
+             TControlCombo::StaticClassInfo(), TScrollBar::StaticClassInfo(), TLumRichEdit::StaticClassInfo(),
+             TFooterPanel::StaticClassInfo(), TSearchPanel::StaticClassInfo() }) {
+        try {
+            RegisterClass(Class);
+        } catch (const Exception&) {
+            // Another class of that name keeps its registration.
+        }
     }
     R.ComCtrlsAbove470 = GetDllFileVersion(u"comctl32.dll") > 262213; // above 4.69
     R.CF_GRIDCELLS = RegisterClipboardFormat(u"TDedOzovedUrad Cells");
@@ -118,10 +132,11 @@ TDedOzovedUrad::TDedOzovedUrad(TComponent* AOwner) : TBaseGrid(AOwner)
 
     CreateSettingsObjects();
     CreateLists();
-    if (!IsDesigning())
+    if (!IsDesigning()) {
         CreateRunTimeControls();
+        CreateFixedCellEditors();
+    }
     CreateOverlayWindows();
-    CreateFixedCellEditors();
     CreateFilterListsAndSearchPanel();
 
     SetRowCount(10);

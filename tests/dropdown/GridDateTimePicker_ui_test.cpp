@@ -75,6 +75,7 @@ struct GridDateTime : ::testing::Test {
 TEST_F(GridDateTime, OpensOnTheCellsValueAndStoresTheMergedDateAndTime)
 {
     const TDateTime Start = EncodeDateTime(2024, 3, 15, 9, 30, 0, 0);
+    EXPECT_NE(FindClass(u"TGridDateTimePicker"), nullptr); // registered with the editor
     TGridDateTimePicker* P = Open(1, 1, GridDateTimeEditing::CellText(Start));
     ASSERT_NE(P, nullptr);
     EXPECT_TRUE(P->GetVisible());

@@ -240,6 +240,13 @@ TEST_F(GridDropDowns, EveryBuiltKindIsRegisteredAndMadeOnce)
         SCOPED_TRACE(int(Kind));
         EXPECT_TRUE(GridEditorRegistry::IsRegistered(Kind));
     }
+    // Their classes are known by name as well.
+    for (const char16_t* Name : { u"TGridTrackbarDropDown", u"TGridMemoDropDown", u"TGridCalculatorDropDown",
+             u"TGridTimepickerDropDown", u"TGridDetailPickerDropDown", u"TGridGridDropDown", u"TGridColorDropDown",
+             u"TGridImageDropDown" }) {
+        SCOPED_TRACE(StringToUtf8(Name));
+        EXPECT_NE(FindClass(Name), nullptr);
+    }
     TWinControl* Colours = Grid->GetColorPickerDropDown();
     EXPECT_EQ(Grid->GetColorPickerDropDown(), Colours);
     EXPECT_EQ(As<TGridColorDropDown>(Colours)->GetColors()->GetCount(), 16);

@@ -78,6 +78,10 @@ TEST(DedOzovedUradDesignTime, DesignedGridHasNoEditorControls)
     EXPECT_TRUE(Grid->GetDesignTime());
     EXPECT_EQ(Grid->GetCellScrollBar(), nullptr);
     EXPECT_EQ(Grid->GetPaintScrollBar(), nullptr);
+    EXPECT_EQ(Grid->GetFixedEdit(), nullptr);
+    EXPECT_EQ(Grid->GetFixedComboBox(), nullptr);
+    EXPECT_EQ(Grid->GetFormControlEdit(), nullptr);
+    EXPECT_EQ(Grid->GetFormControlCombo(), nullptr);
     EXPECT_EQ(Grid->GetActiveCellFont()->GetName(), u"MS Sans Serif");
     EXPECT_EQ(Grid->GetFilterDropDown()->GetTextChecked(), u"Checked");
     EXPECT_EQ(Grid->GetFilterDropDown()->GetTextUnChecked(), u"Unchecked");

@@ -736,6 +736,8 @@ TEST(DedOzovedUrad, AssignCopiesLayoutLooksAndSettingsFromAGridOnly)
     Source.SetInvalidEntryTitle(u"Oops");
     Source.GetFilterDropDown()->SetWidth(300);
     Source.GetBalloon()->SetShowCell(false);
+    Source.GetPrintSettings()->SetTitleText(u"Listings");
+    Source.GetHTMLSettings()->SetImageFolder(u"pictures");
 
     TPersistent NotAGrid;
     Target.Assign(&NotAGrid);
@@ -754,6 +756,8 @@ TEST(DedOzovedUrad, AssignCopiesLayoutLooksAndSettingsFromAGridOnly)
     EXPECT_EQ(Target.GetInvalidEntryTitle(), u"Oops");
     EXPECT_EQ(Target.GetFilterDropDown()->GetWidth(), 300);
     EXPECT_FALSE(Target.GetBalloon()->GetShowCell());
+    EXPECT_EQ(Target.GetPrintSettings()->GetTitleText(), u"Listings");
+    EXPECT_EQ(Target.GetHTMLSettings()->GetImageFolder(), u"pictures");
     // The cells come last, through the cell stream.
     EXPECT_EQ(Views.Log->Calls.back(), "LoadFromStream");
 }
@@ -771,7 +775,15 @@ TEST(GridUnit, StartUpRegistersTheMessagesAndTheClipboardFormatOnce)
     EXPECT_EQ(RegisterWindowMessage(u"GridEditDone"), R.WM_GRIDEDITDONE);
     EXPECT_EQ(&GridUnit(), &R);
     EXPECT_TRUE(R.ComCtrlsAbove470);
-    EXPECT_NE(FindClass(u"TDedOzovedUrad"), nullptr);
+    // The grid core's classes; the drop-down editors register theirs with
+    // their factories.
+    for (const char16_t* Name : { u"TDedOzovedUrad", u"TDropList", u"TArrowWindow", u"TGridCombo", u"TGridSpin",
+             u"TGridTransEdit", u"TGridTransCombo", u"TGridCheckBox", u"TGridEditBtn", u"TGridUnitEditBtn",
+             u"TGridButton", u"TGridDatePicker", u"THeaderDragButton", u"TControlEdit", u"TControlCombo",
+             u"TScrollBar", u"TLumRichEdit", u"TFooterPanel", u"TSearchPanel" }) {
+        SCOPED_TRACE(StringToUtf8(Name));
+        EXPECT_NE(FindClass(Name), nullptr);
+    }
 }
 
 TEST(GridUnit, ShutsDownWithTheLastGrid)
