@@ -2218,8 +2218,11 @@ public:
     // The last print layout's column widths and offsets (0 <= ACol < AllColCount).
     int GetPrintColWidth(int ACol);
     int GetPrintColOffset(int ACol);
-    // The four bytes of GetVersionNr, highest first, joined by ".", then
-    // the release date.
+    // The four bytes of GetVersionNr, highest first, joined by "."; the
+    // published Version reads it and ignores writes.
+    String GetVersion();
+    void SetVersion(const String&) { }
+    // The version, then the release date.
     virtual String GetVersionString();
     TDedOzovedUradCheck* GetCellChecker() const { return FCellChecker; }
     // The checker then checks this grid.

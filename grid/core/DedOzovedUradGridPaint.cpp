@@ -349,7 +349,7 @@ void TDedOzovedUrad::PaintDesignPanel(TCanvas* C)
     C->GetFont()->SetColor(TColor(0x800000));
     C->GetFont()->SetStyle({});
     C->GetBrush()->SetStyle(bsClear);
-    C->TextOut(L.Panel.Left + 4, L.Panel.Top + 4, u"Quick config [v" + GetVersionString() + u"]");
+    C->TextOut(L.Panel.Left + 4, L.Panel.Top + 4, u"Quick config [v" + GetVersion() + u"]");
     TBitmap Close;
     try {
         Close.LoadFromResourceName(nullptr, u"DOUCLOSE");

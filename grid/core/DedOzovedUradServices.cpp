@@ -165,12 +165,14 @@ void TDedOzovedUrad::ApplyStyleColors(bool Force)
 
 unsigned TDedOzovedUrad::GetVersionNr() { return kVersionNr; }
 
-String TDedOzovedUrad::GetVersionString()
+String TDedOzovedUrad::GetVersion()
 {
     const unsigned V = GetVersionNr();
     return IntToStr((V >> 24) & 0xFF) + u"." + IntToStr((V >> 16) & 0xFF) + u"." + IntToStr((V >> 8) & 0xFF) + u"."
-        + IntToStr(V & 0xFF) + u" " + kVersionDate;
+        + IntToStr(V & 0xFF);
 }
+
+String TDedOzovedUrad::GetVersionString() { return GetVersion() + u" " + kVersionDate; }
 
 // ---- small queries ----
 

@@ -309,7 +309,10 @@ TEST(GridTyped, VersionTextJoinsTheFourBytes)
         using TDedOzovedUrad::TDedOzovedUrad;
         unsigned GetVersionNr() override { return 0x02090A01; }
     } G(nullptr);
+    EXPECT_EQ(G.GetVersion(), u"2.9.10.1");
     EXPECT_EQ(G.GetVersionString(), u"2.9.10.1 Oct, 2022");
+    G.SetVersion(u"9.9.9.9"); // read only
+    EXPECT_EQ(G.GetVersion(), u"2.9.10.1");
     TDedOzovedUrad Plain(nullptr);
     EXPECT_EQ(Plain.GetVersionNr(), 134676736u);
     EXPECT_EQ(Plain.GetVersionString(), u"8.7.1.0 Oct, 2022");
