@@ -20,6 +20,7 @@
 #include "platform/vcl/ComCtrls_DateTimePicker.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Themes.h"
 #include "platform/vcl/ToolTips.h"
 #include "platform/win/Window.h"
 #include "richtext/MiniHTML.h"
@@ -137,7 +138,9 @@ void TDedOzovedUrad::DrawNonClientBorder()
 {
     if (!HandleAllocated())
         return;
-    if (FLook == glStandard || FLook == glClassic || UsesStyledDrawing())
+    // An active platform style frames the window itself, whether or not the
+    // grid paints its cells through it.
+    if (FLook == glStandard || FLook == glClassic || TStyleManager::IsCustomStyleActive())
         return;
     if (!GetStyleElements().Contains(seClient) || FBorderStyle == bsNone || FBorderColor == clNone)
         return;

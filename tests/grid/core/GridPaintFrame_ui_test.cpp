@@ -12,6 +12,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/ComCtrls_DateTimePicker.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Themes.h"
 #include "platform/vcl/ToolTips.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
@@ -133,6 +134,7 @@ TEST_F(GridFrame, NonClientBorderByLook)
         bool Flat;
         TBorderStyle Border;
         bool Drawn;
+        bool Styled = false; // a platform style is active (the grid does not use it)
     };
     const TCase Cases[] = {
         { glStandard, false, bsSingle, false },
@@ -142,10 +144,16 @@ TEST_F(GridFrame, NonClientBorderByLook)
         { glOffice2007, true, bsSingle, false }, // flat grids keep their own frame
         { glCustom, true, bsSingle, true },
         { glOffice2007, false, bsNone, false },
+        { glOffice2007, false, bsSingle, false, true }, // the style frames the window
     };
     const TColor Border = TColor(0x00FF00);
+    Grid->SetUseStyleServices(false);
     for (const TCase& C : Cases) {
         SCOPED_TRACE(int(C.Look));
+        struct TStyleScope {
+            explicit TStyleScope(bool On) { TStyleManager::SetStyle(On ? u"Cyan Night" : u"Windows"); }
+            ~TStyleScope() { TStyleManager::SetStyle(u"Windows"); }
+        } Style(C.Styled);
         Grid->SetBorderStyle(C.Border);
         Grid->SetLook(C.Look);
         Grid->SetFlat(C.Flat);
