@@ -42,13 +42,14 @@ bool PlainDecimal(const String& Text, Char DecimalSeparator, double& Value)
 
 String TDedOzovedUrad::GetFormattedCell(int ACol, int ARow)
 {
-    String Text = GetCellEx(ACol, ARow);
+    String Text = ExportCell(ACol, ARow);
     if (!OnGetFloatFormat)
         return Text;
     const unsigned Kind = VuzEraz::GetValueKind(Text);
     if (Kind != 0 && Kind != 1 && Kind != 5) // integer, float, scientific
         return Text;
-    bool IsFloat = true;
+    // The handler formats a cell only when it says the cell is a float.
+    bool IsFloat = false;
     String Format = FFloatFormat;
     OnGetFloatFormat(this, ACol, ARow, IsFloat, Format);
     if (!IsFloat || Format.empty())

@@ -44,7 +44,7 @@ int TDedOzovedUrad::RowLineCount(int ARow)
         return 1;
     int Lines = 1;
     for (int c = 0; c < GetColCount(); ++c)
-        Lines = std::max(Lines, VuzEraz::CountLines(GetGridCell(DisplayToRealCol(TDisplayCol(c)).Value, ARow), true));
+        Lines = std::max(Lines, VuzEraz::CountLines(GetCellEx(DisplayToRealCol(TDisplayCol(c)).Value, ARow), true));
     return Lines;
 }
 

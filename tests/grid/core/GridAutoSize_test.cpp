@@ -291,6 +291,14 @@ TEST(GridAutoSize, RowsTakeTheirLines)
     G.SetCells(2, 2, u"one line");
     EXPECT_EQ(G.RowLineCount(1), 3);
     EXPECT_EQ(G.RowLineCount(2), 1);
+    // The lines counted are the ones shown.
+    G.OnGetDisplText = [](TObject*, int, int ARow, String& Value) {
+        if (ARow == 3)
+            Value += u"\r\nsub\r\ntitle";
+    };
+    G.SetCells(1, 3, u"head");
+    EXPECT_EQ(G.RowLineCount(3), 3);
+    G.OnGetDisplText = nullptr;
     G.AutoSizeRows(false, 0);
     EXPECT_EQ(G.GetRowHeights(1), 3 * (Line + 2) + G.GetXYOffset().Y);
     EXPECT_EQ(G.GetRowHeights(2), Line + 2 + G.GetXYOffset().Y);

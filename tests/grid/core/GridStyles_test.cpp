@@ -413,7 +413,8 @@ TEST(GridFormattedCell, NumbersThroughTheFloatFormat)
         TDedOzovedUrad G(nullptr);
         G.SetFormatType(C.Type);
         G.OnGetFloatFormat = [&](TObject*, int, int, bool& IsFloat, String& Format) {
-            EXPECT_TRUE(IsFloat);
+            EXPECT_FALSE(IsFloat);
+            IsFloat = true;
             Format = C.Format;
         };
         G.SetCells(1, 1, C.Cell);
@@ -423,4 +424,24 @@ TEST(GridFormattedCell, NumbersThroughTheFloatFormat)
     G.SetFormatType(ftExcel);
     G.SetCells(1, 1, u"1234.5");
     EXPECT_EQ(G.GetFormattedCell(1, 1), u"1234.5") << "without a handler the text stays";
+    G.OnGetFloatFormat = [](TObject*, int, int, bool&, String& Format) { Format = u"0.00"; };
+    EXPECT_EQ(G.GetFormattedCell(1, 1), u"1234.5") << "a handler that does not say float keeps the text";
+}
+
+// A descendant's export text is what the painter and the measurer format.
+TEST(GridFormattedCell, StartsFromTheExportText)
+{
+    struct TExportGrid : TDedOzovedUrad {
+        using TDedOzovedUrad::TDedOzovedUrad;
+        String ExportCell(int ACol, int ARow) override { return TDedOzovedUrad::ExportCell(ACol, ARow) + u"0"; }
+    };
+    LocaleGuard Locale(LocaleGuard::DotDecimal);
+    TExportGrid G(nullptr);
+    G.SetCells(1, 1, u"2.5");
+    EXPECT_EQ(G.GetFormattedCell(1, 1), u"2.50");
+    G.OnGetFloatFormat = [](TObject*, int, int, bool& IsFloat, String& Format) {
+        IsFloat = true;
+        Format = u"%.3f";
+    };
+    EXPECT_EQ(G.GetFormattedCell(1, 1), u"2.500");
 }
