@@ -10,11 +10,9 @@
 
 void TDedOzovedUrad::SetSpreadSheet(bool Value)
 {
+    // Either value sets the spreadsheet behaviour up; switching it off does
+    // not take it away again.
     FSpreadSheet = Value;
-    // Switching the spreadsheet set-up off leaves the options as they are:
-    // a grid meant to be read-only must not become editable by it.
-    if (!Value)
-        return;
     SetSelectionRectangle(true);
     SetSelectionResizer(true);
     FNavigation->SetAllowSmartClipboard(true);

@@ -11,6 +11,15 @@
 
 // ---- look and behaviour setters ----
 
+// Range selection and editing, the selection rectangle, its resizer and
+// the smart clipboard: what SpreadSheet sets up.
+static bool SpreadSheetSetUp(TDedOzovedUrad& G)
+{
+    return G.GetSelectionRectangle() && G.GetSelectionResizer() && G.GetNavigation()->GetAllowSmartClipboard()
+        && G.GetOptions().Contains(goEditing) && G.GetOptions().Contains(goRangeSelect)
+        && G.GetMouseActions()->GetRangeSelectAndEdit();
+}
+
 TEST(GridSetters, WritesStoreWhatTheyShould)
 {
     struct TCase {
@@ -43,21 +52,13 @@ TEST(GridSetters, WritesStoreWhatTheyShould)
         { "flat", [](TDedOzovedUrad& G) { G.SetFlat(true); }, [](TDedOzovedUrad& G) { return G.GetFlat(); } },
         { "show selection reaches the base grid", [](TDedOzovedUrad& G) { G.SetShowSelection(false); },
             [](TDedOzovedUrad& G) { return !G.GetShowSelection() && !G.SelectionShown(); } },
+        // Either value sets the spreadsheet behaviour up; only the flag differs.
         { "spreadsheet on",
             [](TDedOzovedUrad& G) { G.SetSpreadSheet(true); },
-            [](TDedOzovedUrad& G) {
-                return G.GetSpreadSheet() && G.GetSelectionRectangle() && G.GetSelectionResizer()
-                    && G.GetNavigation()->GetAllowSmartClipboard() && G.GetOptions().Contains(goEditing)
-                    && G.GetOptions().Contains(goRangeSelect) && G.GetMouseActions()->GetRangeSelectAndEdit();
-            } },
-        // Off only stores: a grid meant to be read-only does not become editable.
+            [](TDedOzovedUrad& G) { return G.GetSpreadSheet() && SpreadSheetSetUp(G); } },
         { "spreadsheet off",
             [](TDedOzovedUrad& G) { G.SetSpreadSheet(false); },
-            [](TDedOzovedUrad& G) {
-                return !G.GetSpreadSheet() && !G.GetSelectionRectangle() && !G.GetSelectionResizer()
-                    && !G.GetNavigation()->GetAllowSmartClipboard() && !G.GetOptions().Contains(goEditing)
-                    && !G.GetOptions().Contains(goRangeSelect) && !G.GetMouseActions()->GetRangeSelectAndEdit();
-            } },
+            [](TDedOzovedUrad& G) { return !G.GetSpreadSheet() && SpreadSheetSetUp(G); } },
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
