@@ -81,12 +81,7 @@ TFilterData* TFilter::Add(int AColumn, const String& ACondition, TFilterOperatio
     return item;
 }
 
-TFilterData* TFilter::Insert(int Index)
-{
-    auto* item = static_cast<TFilterData*>(TCollection::Insert(Index));
-    item->SetOperation(Index == 0 ? foNONE : foAND);
-    return item;
-}
+TFilterData* TFilter::Insert(int /*Index*/) { return Add(); }
 
 int TFilter::FirstOfColumn(int Col) const
 {

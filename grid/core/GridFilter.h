@@ -88,7 +88,7 @@ public:
     // Operation foNONE when it is the only condition, else foAND.
     TFilterData* Add();
     TFilterData* Add(int AColumn, const String& ACondition, TFilterOperation AOperation);
-    // Inserts at index (0..Count); foNONE when it becomes the first condition, else foAND.
+    // Appends as Add does; the index is not used.
     TFilterData* Insert(int Index);
 
     TFilterData* GetItem(int Index) const { return static_cast<TFilterData*>(TCollection::GetItem(Index)); }

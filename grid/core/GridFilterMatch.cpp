@@ -116,11 +116,14 @@ Comparison ReadComparison(StringView mask, Char op)
 // "*a*a*a*b" stay polynomial. The walk state at such a position is always
 // "no quote just skipped" (the previous character is the "*"), so the
 // position pair is the whole key.
+//
+// A "!" between quotes is text: a value quoted so that it reads as one term
+// ("*\"!no\"*", contains "!no") must not turn into a negation.
 class WildcardMatcher {
 public:
     WildcardMatcher(StringView mask, StringView value)
-        : m_mask(mask), m_value(value), m_bangIsLiteral(!mask.empty() && mask.front() == u'"'), m_tails(mask.size() + 1)
-        , m_lowestDone(mask.size() + 1, 0)
+        : m_mask(mask), m_value(value), m_bangIsLiteral(!mask.empty() && mask.front() == u'"'),
+          m_quoted(QuotedPositions(mask)), m_tails(mask.size() + 1), m_lowestDone(mask.size() + 1, 0)
     {
     }
 
@@ -163,7 +166,7 @@ private:
                 ++vi;
                 continue;
             }
-            if (c == u'!' && !m_bangIsLiteral) {
+            if (c == u'!' && !m_bangIsLiteral && !m_quoted[pi]) {
                 invert = !invert;
                 ++pi;
                 continue;
@@ -175,6 +178,20 @@ private:
             }
             return invert;
         }
+    }
+
+    // Which mask positions stand between quotes. A quote opens or closes
+    // the quoted text; a doubled one inside it is a quote of the text.
+    static std::vector<bool> QuotedPositions(StringView mask)
+    {
+        std::vector<bool> quoted(mask.size(), false);
+        bool inside = false;
+        for (std::size_t i = 0; i < mask.size(); ++i) {
+            quoted[i] = inside;
+            if (mask[i] == u'"')
+                inside = !inside;
+        }
+        return quoted;
     }
 
     // Whether the pattern from pi matches some tail value[t..], t >= vi.
@@ -201,6 +218,7 @@ private:
     StringView m_mask;
     StringView m_value;
     bool m_bangIsLiteral { false };
+    std::vector<bool> m_quoted;
     std::vector<std::vector<bool>> m_tails;
     std::vector<std::size_t> m_lowestDone;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "grid/core/GridFilterMatch.h"
@@ -25,6 +26,13 @@ void ExpectMatches(std::initializer_list<MatchCase> cases, bool caseSensitive = 
 
 // The wildcard walk written the direct way: every "*" tries every tail.
 // Exponential, so only for short inputs; the memoised matcher must agree.
+// Whether mask position pi stands between quotes: an odd number of quotes
+// before it.
+bool QuotedAt(StringView mask, std::size_t pi)
+{
+    return std::count(mask.begin(), mask.begin() + std::ptrdiff_t(pi), u'"') % 2 == 1;
+}
+
 bool ReferenceWildcard(StringView mask, std::size_t pi, StringView value, std::size_t vi, bool afterQuote, bool bangLiteral)
 {
     if (pi == mask.size())
@@ -45,7 +53,7 @@ bool ReferenceWildcard(StringView mask, std::size_t pi, StringView value, std::s
     }
     if (c == u'?')
         return vi < value.size() && ReferenceWildcard(mask, pi + 1, value, vi + 1, false, bangLiteral);
-    if (c == u'!' && !bangLiteral)
+    if (c == u'!' && !bangLiteral && !QuotedAt(mask, pi))
         return !ReferenceWildcard(mask, pi + 1, value, vi, false, bangLiteral);
     return vi < value.size() && value[vi] == c && ReferenceWildcard(mask, pi + 1, value, vi + 1, false, bangLiteral);
 }
@@ -71,6 +79,8 @@ TEST(FilterMatch, WildcardsOperatorsAndGroups)
         { "\"\"", "", true }, { "\"\"", "a", false },
         { "\"a b\"*", "a bc", true }, { " a b ", "ab", true },
         { "a\"\"b", "a\"b", true }, { "\"!x\"", "!x", true },
+        // A "!" between quotes is text wherever the quotes stand.
+        { "*\"!no\"*", "say !no", true }, { "*\"!no\"*", "unrelated", false }, { "a\"!\"", "a!", true },
         { "=abc", "abc", true }, { "\"(a\"|b", "(a", true }, { "\"(a\"|b", "b", true }, { "\"a|b\"", "a|b", true },
     });
 }

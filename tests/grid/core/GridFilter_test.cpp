@@ -72,10 +72,6 @@ TEST(GridFilter, ConditionsFromSpecialValuesMatchExactlyTheirRows)
     for (const Type& t : types)
         for (const String& v : values) {
             const String condition = Condition(t.type, v);
-            // A "!" inside the value keeps its meaning when the condition does
-            // not start with the quote (see the limit below).
-            if (v.find(u'!') != String::npos && !condition.starts_with(u"\""))
-                continue;
             for (const String& row : rows) {
                 SCOPED_TRACE(StringToUtf8(u"condition " + condition + u" row " + row));
                 EXPECT_EQ(MatchFilterExpression(condition, row, true), t.expected(row, v));
@@ -83,15 +79,16 @@ TEST(GridFilter, ConditionsFromSpecialValuesMatchExactlyTheirRows)
         }
 }
 
-TEST(GridFilter, QuotingCannotNeutraliseWildcards)
+TEST(GridFilter, QuotingKeepsWildcardsButMakesANegationText)
 {
-    // The matcher keeps "*", "?" and a "!" that does not start the condition
-    // meaningful inside quotes: such values match like patterns.
+    // "*" and "?" stay patterns inside quotes; a quoted "!" is the text "!".
     EXPECT_TRUE(MatchFilterExpression(Condition(ftEqual, u"a*b"), u"axxb", true));
     EXPECT_TRUE(MatchFilterExpression(Condition(ftEqual, u"a?"), u"ab", true));
-    EXPECT_TRUE(MatchFilterExpression(Condition(ftContains, u"!no"), u"unrelated", true));
-    // A leading "!" is quoted, and a condition starting with the quote reads it as text.
-    EXPECT_TRUE(MatchFilterExpression(Condition(ftEqual, u"!no"), u"!no", true));
+    const String Contains = Condition(ftContains, u"!no");
+    EXPECT_FALSE(MatchFilterExpression(Contains, u"unrelated", true));
+    EXPECT_TRUE(MatchFilterExpression(Contains, u"say !no twice", true));
+    // Unquoted, "!" still negates.
+    EXPECT_TRUE(MatchFilterExpression(u"*!no*", u"unrelated", true));
 }
 
 TEST(GridFilter, AddInsertAndOperations)
@@ -109,14 +106,14 @@ TEST(GridFilter, AddInsertAndOperations)
 
     f[0]->SetColumn(10);
     f[1]->SetColumn(11);
-    TFilterData* inserted = f.Insert(1);
-    inserted->SetColumn(70000);
-    EXPECT_EQ(Columns(f), (std::vector<int> { 10, 70000, 11, 4 }));
-    EXPECT_EQ(inserted->GetOperation(), foAND);
-    EXPECT_EQ(f.Insert(0)->GetOperation(), foNONE);
-    EXPECT_EQ(f.GetCount(), 5);
-    EXPECT_THROW(f.Insert(9), EListError);
-    EXPECT_EQ(f.GetCount(), 5);
+    // Insert appends whatever the index, with Add's operation.
+    for (const int Index : { 1, 0, 9 })
+        f.Insert(Index)->SetColumn(70000 + Index);
+    EXPECT_EQ(Columns(f), (std::vector<int> { 10, 11, 4, 70001, 70000, 70009 }));
+    EXPECT_EQ(f[4]->GetOperation(), foAND);
+    TFilter empty(&grid);
+    EXPECT_EQ(empty.Insert(5)->GetOperation(), foNONE);
+    EXPECT_EQ(empty.GetCount(), 1);
 }
 
 TEST(GridFilter, ColumnQueriesAndRemoval)
