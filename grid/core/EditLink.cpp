@@ -278,6 +278,7 @@ void TEditLink::EditKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
         if (!Grid->ValidateCell(Grid->GetCurrentCell())) {
             SetEditorValue(Grid->GetCurrentCell());
             Key = 0;
+            Grid->SetNoAutoAdvance(true);
             Grid->Invalidate();
             return;
         }

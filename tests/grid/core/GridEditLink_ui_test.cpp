@@ -186,6 +186,7 @@ TEST_F(LinkGrid, RefusedValidationKeepsTheEditorOpen)
     EXPECT_TRUE(Grid->EditMode);
     EXPECT_TRUE(EditShows());
     EXPECT_EQ(Link->Edit->GetText(), u"c1r1");
+    EXPECT_TRUE(Grid->GetNoAutoAdvance());
 
     // The accepted value is stored; the link's editor comes back once on
     // the cell that refused, and the next Return moves on.
