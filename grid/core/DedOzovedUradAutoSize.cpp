@@ -508,6 +508,17 @@ void TDedOzovedUrad::ColWidthsChanged()
     ColSized = false;
     if (CellHasCheckBox(GetCol(), GetRow()))
         SetEditorMode(false);
+    // An open editor control goes with its cell: a column before it moves
+    // it, its own column sizes it.
+    if (EditMode && EditCtrl && EditCtrl->GetVisible()) {
+        TRect R = CellRect(GetCol(), GetRow());
+        if (UseRightToLeftAlignment())
+            ++R.Left;
+        if (EditControl == edButton) // a button editor stands one pixel outside its cell
+            EditCtrl->SetBounds(R.Left - 1, R.Top - 1, R.Right - R.Left + 1, EditCtrl->GetHeight());
+        else
+            EditCtrl->SetBounds(R.Left, R.Top, R.Right - R.Left - 1, EditCtrl->GetHeight());
+    }
     UpdateFooter();
     CellControlsUpdate(false);
     if (FColumnSize->GetStretch() && FScrollProportional && FScrollType != ssMetro)

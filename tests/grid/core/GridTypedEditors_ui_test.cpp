@@ -624,3 +624,24 @@ TEST_F(TypedEditors, DatePickerEscReadsTheCellsDateBack)
     EXPECT_FALSE(Grid->EditMode);
     EXPECT_EQ(Grid->GetCells(1, 1), Start);
 }
+
+// An open editor control stays on its cell when the columns change width:
+// a column before it moves it, its own column sizes it.
+TEST_F(TypedEditors, AnOpenEditorFollowsTheColumnWidths)
+{
+    for (const TEditorType K : { edSpinEdit, edComboList, edEditBtn }) {
+        SCOPED_TRACE(int(K));
+        Grid->SetColWidths(1, 64);
+        Grid->SetColWidths(2, 64);
+        TWinControl* Editor = Open(K, 2, 3, u"5");
+        ASSERT_NE(Editor, nullptr);
+        ASSERT_TRUE(Editor->GetVisible());
+        Grid->SetColWidths(1, 100);
+        Grid->SetColWidths(2, 120);
+        const TRect Cell = Grid->CellRect(2, 3);
+        EXPECT_EQ(Editor->GetLeft(), Cell.Left);
+        EXPECT_EQ(Editor->GetTop(), Cell.Top);
+        EXPECT_EQ(Editor->GetWidth(), Cell.Width() - 1);
+        Press(VK_ESCAPE);
+    }
+}
