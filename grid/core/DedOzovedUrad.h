@@ -1985,8 +1985,8 @@ public:
     // The text the edit began with back into the cell (Esc while editing).
     virtual void RestoreCellFromCache();
     // The keyboard focus into a windowed control placed on the target of
-    // an advance; True when it took it.
-    virtual bool FocusCellControl(TWinControl* /*Control*/) { return false; }
+    // an advance; True when it took it (it must be shown and enabled).
+    virtual bool FocusCellControl(TWinControl* Control);
     // A left click inside the cell (and its release with WithMouseUp),
     // without the grid's OnMouseDown and OnMouseUp.
     virtual void ClickCell(int ACol, int ARow, bool WithMouseUp);

@@ -511,6 +511,14 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
     }
 }
 
+bool TDedOzovedUrad::FocusCellControl(TWinControl* Control)
+{
+    if (!Control || !Control->CanFocus())
+        return false;
+    Control->SetFocus();
+    return true;
+}
+
 void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit)
 {
     const int Col = GetCol(), Row = GetRow();

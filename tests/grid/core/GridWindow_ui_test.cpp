@@ -415,6 +415,26 @@ TEST_F(WindowGrid, CellControlsAreCollectedAndPlacedOnTheirCells)
     EXPECT_FALSE(A->GetVisible());
 }
 
+// The advance onto a cell that holds a windowed control gives that control
+// the keyboard focus and leaves the focus cell where the advance started.
+TEST_F(WindowGrid, AdvancingOntoACellControlFocusesTheControl)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    auto* Control = new TEdit(Form.get());
+    Grid->SetCellControls(2, 1, Control);
+    Grid->CellControlsUpdate(true);
+    ASSERT_TRUE(Control->GetVisible());
+    Grid->SetFocus();
+    Grid->GotoCell(1, 1);
+    Application->ProcessMessages();
+    Grid->MoveToNextCell(1, 1, true, true, true, false, true);
+    Headless::PumpUntilIdle();
+    EXPECT_TRUE(Control->Focused());
+    EXPECT_FALSE(Grid->EditMode);
+    EXPECT_EQ(Grid->GetCol(), 1);
+    EXPECT_EQ(Grid->GetRow(), 1);
+}
+
 // ---- focus ----
 
 TEST_F(WindowGrid, ClickAndEnterTakeTheOldCellSnapshot)
