@@ -145,7 +145,7 @@ void TDedOzovedUrad::ScrollInView(int ColIndex, int RowIndex, TScrollPosition Po
     }
     if (RowIndex < GetTopRow() || RowIndex > GetTopRow() + VisRows - 1) {
         if (RowIndex >= GetFixedRows() && RowIndex < GetAllRowCount())
-            TBaseGrid::SetRow(RowIndex);
+            SetRowEx(RowIndex);
         switch (Position) {
         case spMiddle: NewTop = RowIndex - VisRows / 2; break;
         case spTrailing: NewTop = RowIndex - VisRows + 1; break;

@@ -79,6 +79,17 @@ TEST_F(ScrollGrid, ScrollInViewPlacesTheRowAndMakesItTheFocus)
     Grid->ScrollInView(1, 100, spLeading); // at RowCount
     Grid->ScrollInView(5, 3, spLeading);   // at ColCount
     EXPECT_EQ(Grid->GetTopRow(), 20);
+
+    // The focus row moves through the grid's row setter: a grid that
+    // follows the selected row follows it.
+    TDedOzovedUrad Partner(nullptr);
+    Partner.SetRowCount(Grid->GetRowCount());
+    Grid->GetSyncGrid()->SetGrid(&Partner);
+    Grid->GetSyncGrid()->SetSelectionRow(true);
+    Grid->ScrollInView(1, 70, spMiddle);
+    EXPECT_EQ(Grid->GetRow(), 70);
+    EXPECT_EQ(Partner.GetRow(), 70);
+    Grid->GetSyncGrid()->SetGrid(nullptr);
 }
 
 TEST_F(ScrollGrid, TopRowOutsideTheNormalRowsIsIgnored)
