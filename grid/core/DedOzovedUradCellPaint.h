@@ -39,4 +39,6 @@ struct TDedOzovedUrad::TCellPaint {
     TColor URLColor { clNone };
     // The width the text took (+ 2), for the cell object beside it.
     int TextWidth { 0 };
+    // How far a scroll-bar cell's text is scrolled up.
+    int ScrollOffset { 0 };
 };

@@ -126,10 +126,10 @@ void TDedOzovedUrad::MeasureCellText(
         String Anchor, Stripped, FocusHref, Title, ControlID, ControlValue, ControlType;
         int XSize = 0, YSize = 0, AnchorCount = 0, HitIndex = -1;
         TRect HitRect, ControlRect;
-        // Measured wrapped, as it is painted: this engine's no-wrap mode is
-        // also its ellipsis mode, which would cut the text short.
+        // Measured as it is painted: wrapped with EnhTextSize, else on one
+        // line ending in an ellipsis (this engine's no-wrap mode).
         VovHTMLE::DrawHTMLText(Canvas, Text, R, FGridImages, -1, -1, -1, -1, 1, false, true, false, false, false,
-            false, true, false, String(), 1.0, GetURLColor(), clNone, clNone, TColor(0x808080), Anchor, Stripped,
+            false, GetEnhTextSize(), false, String(), 1.0, GetURLColor(), clNone, clNone, TColor(0x808080), Anchor, Stripped,
             FocusHref, Title, XSize, YSize, AnchorCount, HitIndex, HitRect, ControlRect, ControlID, ControlValue,
             ControlType, FImageCache.get(), FPictureContainer, HandleAllocated() ? GetHandle() : nullptr,
             float(FDPIScale), UseRightToLeftAlignment() ? 1 : 0);

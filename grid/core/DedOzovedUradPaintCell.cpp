@@ -9,9 +9,13 @@
 #include <algorithm>
 
 #include "grid/core/GridPainters.h"
+#include "grid/edit/VovEdit.h"
 #include "platform/gdi/Frames.h"
 #include "platform/gdi/Theme.h"
 #include "platform/rtl/MathUtils.h"
+#include "platform/win/Input.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
 
 namespace {
@@ -60,6 +64,29 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     const int FixedCols = GetFixedCols(), FixedRows = GetFixedRows();
     // The data views know whether the column has values to filter by.
     P.FilterDropDown = ARow == FFilterDropDownRow && ARow < FixedRows && CollectFilterValues(P.RCol, true, false);
+
+    // A scroll-bar cell whose text is longer than its page shows the one
+    // paint scroll bar, set to the cell's range, page and position, at its
+    // right edge; the text keeps the rest. The text moves up by the
+    // position either way, as the pointer's hit test reads it.
+    if (HasScrollBar(P.RCol, ARow)) {
+        const int Position = GetScrollPosition(P.RCol, ARow);
+        P.ScrollOffset = std::max(0, Position);
+        const TScrollProp Prop = GetScrollProp(P.RCol, ARow);
+        if (FPaintScrollBar && Prop.PageSize >= 0 && Prop.PageSize < Prop.Range) {
+            constexpr int BarWidth = 17;
+            TScrollBar* Bar = FPaintScrollBar;
+            Bar->SetPageSize(0);
+            Bar->SetMin(0);
+            Bar->SetMax(Prop.Range);
+            Bar->SetPageSize(Prop.PageSize);
+            Bar->SetPosition(Position);
+            Bar->SetBounds(Bar->GetLeft(), Bar->GetTop(), BarWidth, P.Rect.Height());
+            P.Rect.Right -= BarWidth;
+            Bar->PaintTo(ACanvas->GetHandle(), P.Rect.Right, P.Rect.Top);
+            ACanvas->Refresh();
+        }
+    }
 
     TBrush* Brush = ACanvas->GetBrush();
     TFont* Font = ACanvas->GetFont();
@@ -142,8 +169,16 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     if (P.Fixed && FLook == glListView && !GetFlat()) {
         HTHEME Theme = IsThemeActive() ? OpenThemeData(GetHandle(), u"header") : nullptr;
         if (Theme) {
+            // The header item pressed or hot under the pointer, else the
+            // right-hand item in its normal state.
+            constexpr int ItemPart = 1, RightItemPart = 3, Normal = 1, Hot = 2, Pressed = 3;
+            const TPoint Pointer = ScreenToClient(Mouse->GetCursorPos());
+            const bool Inside = P.Rect.Contains(Pointer);
+            const bool Down = Inside && GetKeyState(VK_LBUTTON) < 0;
+            const int Part = Inside ? ItemPart : RightItemPart;
+            const int State = Down ? Pressed : Inside ? Hot : Normal;
             RECT R = P.Rect;
-            DrawThemeBackground(Theme, ACanvas->GetHandle(), 1, 1, &R, nullptr);
+            DrawThemeBackground(Theme, ACanvas->GetHandle(), Part, State, &R, nullptr);
             CloseThemeData(Theme);
             ACanvas->GetPen()->SetColor(clWhite);
             Line(ACanvas, P.Rect.Left, P.Rect.Top, P.Rect.Right, P.Rect.Top);
@@ -169,6 +204,18 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     const int RightEdge = P.Rect.Right;
     if (!P.Fixed && (FControlLook->GetDropDownAlwaysVisible() || FControlLook->GetSpinButtonsAlwaysVisible()))
         DrawEditorButtons(P);
+
+    // An interface object that paints below the text goes first.
+    bool GraphicDrawn = false;
+    if (auto* G = dynamic_cast<TCellGraphic*>(P.Graphic); G && G->GetCellType() == ctInterface) {
+        IGridCellObject* O = G->GetCellInterface();
+        if (O && O->IsBackground()) {
+            TRect R = P.Rect;
+            R.Inflate(1, 1);
+            DrawCellGraphic(ACanvas, P.RCol, ARow, R, P.Graphic, 0, P.HA, P.VA);
+            GraphicDrawn = true;
+        }
+    }
 
     const bool UserDraws = bool(OnDrawCell) || bool(OnCustomCellDraw);
     if (!(P.Graphic && FNoImageAndText) && !(FNoDefaultDraw && UserDraws)) {
@@ -202,10 +249,11 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
         }
     }
 
-    DrawTreeLines(P);
+    // The row indicator narrowed the cell only up to its edges.
     P.Rect.Left -= IndicatorWidth;
+    DrawTreeLines(P);
 
-    if (P.Graphic) {
+    if (P.Graphic && !GraphicDrawn) {
         TRect R = P.Rect;
         if (P.Fixed)
             R.Top += 1;
@@ -233,6 +281,23 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
             R.Inflate(-1, -1);
             ACanvas->DrawFocusRect(R);
         }
+    }
+
+    // While designing, the header row numbers the columns.
+    if (ARow == 0 && FShowColNrs && IsDesigning()) {
+        const TFontStyles Style = Font->GetStyle();
+        const int Size = Font->GetSize();
+        const TColor Color = Font->GetColor();
+        Font->SetSize(8);
+        Font->SetStyle({});
+        Font->SetColor(TColor(0x808080));
+        Brush->SetStyle(bsClear);
+        const String Nr = IntToStr(P.RCol);
+        ACanvas->TextOut(P.Rect.Right - 2 - ACanvas->TextWidth(Nr), P.Rect.Bottom - ACanvas->TextHeight(Nr), Nr);
+        Brush->SetStyle(bsSolid);
+        Font->SetStyle(Style);
+        Font->SetSize(Size);
+        Font->SetColor(Color);
     }
 }
 
@@ -320,8 +385,14 @@ void TDedOzovedUrad::DrawEditorButtons(TCellPaint& P)
                 FTones, FDPIScale);
             R.Right -= int(RoundHalfEven(ButtonWidth * FDPIScale));
         } else if (HasCellEditBtn(P.RCol, P.ARow, Editor)) {
+            // The caption of the edit-button editor, once there is one.
+            String Caption;
+            if (auto* EditBtn = dynamic_cast<TVovEditBtn*>(FEditBtn))
+                Caption = EditBtn->GetButtonCaption();
+            if (Caption.empty())
+                Caption = u"...";
             VuzEraz::DrawPushButton(P.Canvas, Window, TRect(R.Right - ButtonWidth - 3, R.Top - 1, R.Right - 1,
-                R.Bottom - 1), Kind, State, FTones, FControlLook->GetButtonPrefix(), u"...");
+                R.Bottom - 1), Kind, State, FTones, FControlLook->GetButtonPrefix(), Caption);
             R.Right -= ButtonWidth;
         }
     }

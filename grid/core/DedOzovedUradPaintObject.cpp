@@ -739,8 +739,23 @@ void TDedOzovedUrad::DrawButtonGraphic(TCanvas* ACanvas, int ACol, int ARow, TRe
         if (!Allow)
             State = VuzEraz::bsDisabled;
     }
-    VuzEraz::DrawPushButton(ACanvas, HandleAllocated() ? GetHandle() : nullptr, Gr, Style, State, FTones, false,
-        String());
+    if (TStyleManager::IsCustomStyleActive()) {
+        // The platform style's own push button, with its text colour.
+        const TCustomStyleServices* Styles = TStyleManager::ActiveStyle();
+        const TThemedButton Element = State == VuzEraz::bsDown ? tbPushButtonPressed
+            : State == VuzEraz::bsHot                          ? tbPushButtonHot
+            : State == VuzEraz::bsDisabled                     ? tbPushButtonDisabled
+                                                               : tbPushButtonNormal;
+        const HDC DC = ACanvas->GetHandle();
+        const int Saved = SaveDC(DC);
+        Styles->DrawElement(DC, Styles->GetElementDetails(Element), Gr);
+        RestoreDC(DC, Saved);
+        ACanvas->Refresh();
+        ACanvas->GetFont()->SetColor(Styles->GetSystemColor(clWindowText));
+    } else {
+        VuzEraz::DrawPushButton(ACanvas, HandleAllocated() ? GetHandle() : nullptr, Gr, Style, State, FTones, false,
+            String());
+    }
 
     TRect Content = Gr;
     if (State == VuzEraz::bsDown)
@@ -772,7 +787,7 @@ void TDedOzovedUrad::DrawButtonGraphic(TCanvas* ACanvas, int ACol, int ARow, TRe
         }
     if (Caption.empty())
         return;
-    if (Style == VuzEraz::bkCustom) {
+    if (Style == VuzEraz::bkCustom && !TStyleManager::IsCustomStyleActive()) {
         const TColorTone& Tone = State == VuzEraz::bsDown ? FTones.Selected
             : State == VuzEraz::bsHot                   ? FTones.Hover
             : State == VuzEraz::bsDisabled              ? FTones.Disabled

@@ -118,6 +118,24 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         R.Left += FGridLineWidth;
         R.Top += FGridLineWidth;
     }
+    // A scrolled scroll-bar cell shows its text moved up by the position,
+    // cut at the cell's edges.
+    struct TClip {
+        TCanvas* Canvas;
+        int Saved { 0 };
+        ~TClip()
+        {
+            if (Saved == 0)
+                return;
+            RestoreDC(Canvas->GetHandle(), Saved);
+            Canvas->Refresh();
+        }
+    } Clip { Canvas };
+    if (P.ScrollOffset > 0) {
+        Clip.Saved = SaveDC(Canvas->GetHandle());
+        IntersectClipRect(Canvas->GetHandle(), R.Left, R.Top, R.Right, R.Bottom);
+        R.Top -= P.ScrollOffset;
+    }
 
     if (P.FilterDropDown) {
         TBitmap* Glyph = FFilter->HasFilter(P.RCol) ? FFilterDropDown->GetGlyphActive() : FFilterDropDown->GetGlyph();
@@ -212,8 +230,10 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         TRect HitRect, ControlRect;
         const int HoverAnchor = FHoverHTMLCell.X == P.ACol && FHoverHTMLCell.Y == P.ARow ? FHoverHTMLAnchor : -1;
         Brush->SetStyle(bsClear);
+        // The engine ends a line in an ellipsis only where it does not wrap:
+        // without EnhTextSize the text keeps to one line and ends in "...".
         VovHTMLE::DrawHTMLText(Canvas, Markup, R, FGridImages, -1, -1, -1, HoverAnchor, 1, false, false, false, false,
-            FBlinkOn, false, true, false, FDownControlID, 1.0, P.URLColor, clNone, clNone, TColor(0x808080), HitAnchor,
+            FBlinkOn, false, GetEnhTextSize(), false, FDownControlID, 1.0, P.URLColor, clNone, clNone, TColor(0x808080), HitAnchor,
             Stripped, FocusHref, Title, XSize, YSize, AnchorCount, HitIndex, HitRect, ControlRect, ControlID,
             ControlValue, ControlType, FImageCache.get(), FPictureContainer, HandleAllocated() ? GetHandle() : nullptr,
             float(FDPIScale), UseRightToLeftAlignment() ? 1 : 0);

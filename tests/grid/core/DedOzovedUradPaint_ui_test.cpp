@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "GridTestAccess.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/GridPainters.h"
+#include "grid/edit/VovEdit.h"
 #include "platform/rtl/String.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PngImage.h"
@@ -760,4 +762,171 @@ TEST_F(PaintedGrid, TheRowUnderTheFloatingFooterPaintsBlank)
     Paint();
     const TRect Row(0, Grid->CellRect(0, Last).Top, Grid->CellRect(4, Last).Right, Grid->CellRect(0, Last).Bottom);
     EXPECT_EQ(Count(Row, Green), Row.Width() * Row.Height()); // fixed cell, text and cell colour alike
+}
+
+// ---- scroll-bar cells and objects under the text ----
+
+namespace {
+
+// Fills its rectangle red; drawn under the cell text or over it.
+struct TRedObject : TObject, IGridCellObject {
+    bool Background = true;
+    void Draw(TCanvas* Canvas, TRect Rect, int, int, bool, TDedOzovedUrad*) override
+    {
+        VuzEraz::FillRectColor(Canvas, Rect, Red);
+    }
+    int GetWidth() override { return 0; }
+    int GetHeight() override { return 0; }
+    bool IsBackground() override { return Background; }
+};
+
+} // namespace
+
+// A scroll-bar cell whose text is longer than its page shows the bar at its
+// right edge; scrolled by p pixels, the text moves up by p and stays inside
+// its cell. A background object lies under the text, another over it.
+TEST_F(PaintedGrid, ScrollBarCellsAndObjectsUnderTheText)
+{
+    Grid->SetColCount(4);
+    Grid->SetColWidths(1, 120);
+    Grid->SetColWidths(2, 120);
+    Grid->SetMultilinecells(true);
+    for (int r = 1; r <= 3; ++r)
+        Grid->SetRowHeights(r, 60);
+    const String Lines = u"one\rtwo\rthree";
+    Grid->SetCells(1, 1, Lines);
+    Grid->SetCells(1, 3, Lines);
+    Grid->AddScrollBar(1, 1, false);
+    Grid->AddScrollBar(1, 3, false);
+    Grid->SetScrollProp(1, 1, { 20, 100 });
+    Grid->SetScrollProp(1, 3, { 20, 100 });
+    Grid->SetScrollPosition(1, 3, 10);
+    // The whole text fits its page: no bar.
+    Grid->SetCells(1, 2, u"");
+    Grid->AddScrollBar(1, 2, false);
+    Grid->SetScrollProp(1, 2, { 100, 50 });
+
+    TRedObject Under, Over;
+    Over.Background = false;
+    Grid->SetCells(2, 1, u"WWWWW");
+    Grid->SetCells(2, 2, u"WWWWW");
+    Grid->AddInterfacedCell(2, 1, &Under);
+    Grid->AddInterfacedCell(2, 2, &Over);
+    Paint();
+    TPngImage Png;
+    Png.Assign(&Surface);
+    Png.SaveToFile(Utf8ToString((OutputDir() / "grid-scroll-bar-cells.png").string()));
+
+    for (const int r : { 1, 2, 3 }) {
+        SCOPED_TRACE(r);
+        const TRect Cell = Grid->CellRect(1, r);
+        const TRect Bar(Cell.Right - 17, Cell.Top + 2, Cell.Right - 1, Cell.Bottom - 2);
+        const int Face = Count(Bar, RGBOf(clBtnFace));
+        if (r == 2)
+            EXPECT_EQ(Face, 0);
+        else
+            EXPECT_GT(Face, Bar.Width() * Bar.Height() / 4);
+    }
+    // The text's ink, left of the bar and the grid line.
+    auto TextInk = [&](int r) {
+        const TRect Cell = Grid->CellRect(1, r);
+        return InkBounds(TRect(Cell.Left, Cell.Top, Cell.Right - 18, Cell.Bottom));
+    };
+    const TRect Top = TextInk(1), Scrolled = TextInk(3);
+    ASSERT_FALSE(Top.IsEmpty());
+    ASSERT_FALSE(Scrolled.IsEmpty());
+    EXPECT_EQ(Scrolled.Bottom - Grid->CellRect(1, 3).Top, Top.Bottom - Grid->CellRect(1, 1).Top - 10);
+    EXPECT_GE(Scrolled.Top, Grid->CellRect(1, 3).Top);
+    EXPECT_TRUE(CellInk(1, 2).IsEmpty()); // nothing spills up from the scrolled cell
+
+    EXPECT_GT(Count(Grid->CellRect(2, 1), Red), 0);
+    EXPECT_FALSE(CellInk(2, 1).IsEmpty()); // the text over the red
+    EXPECT_GT(Count(Grid->CellRect(2, 2), Red), 0);
+    EXPECT_TRUE(CellInk(2, 2).IsEmpty()); // the red over the text
+}
+
+// The always-shown ellipsis button carries the edit-button editor's caption
+// once that editor exists.
+TEST_F(PaintedGrid, TheAlwaysShownEllipsisButtonTakesTheEditorsCaption)
+{
+    Grid->SetColWidths(1, 100);
+    Grid->GetControlLook()->SetDropDownAlwaysVisible(true);
+    Grid->SetDefaultEditor(edEditBtn);
+    auto CaptionInk = [&] {
+        Paint();
+        const TRect R = Grid->CellRect(1, 2);
+        const int W = Grid->GetControlLook()->GetDropDownButtonWidth();
+        return InkBounds(TRect(R.Right - W - 1, R.Top + 2, R.Right - 3, R.Bottom - 3),
+            [](TColor C) { return GetRValue(C) < 0x60 && GetGValue(C) < 0x60 && GetBValue(C) < 0x60; });
+    };
+    const TRect Dots = CaptionInk();
+    ASSERT_FALSE(Dots.IsEmpty());
+    EXPECT_LE(Dots.Height(), 3);
+    auto* Editor = dynamic_cast<TVovEditBtn*>(Grid->GetEditBtnEditor());
+    ASSERT_NE(Editor, nullptr);
+    Editor->SetButtonCaption(u"H");
+    EXPECT_GT(CaptionInk().Height(), 5);
+}
+
+// Marked-up text ends with an ellipsis on one line unless EnhTextSize, which
+// lets it wrap.
+TEST_F(PaintedGrid, MarkupWrapsOnlyWithEnhTextSize)
+{
+    Grid->SetColWidths(1, 70);
+    Grid->SetRowHeights(1, 70);
+    Grid->SetCells(1, 1, u"<b>alpha beta gamma delta</b>");
+    for (const bool Enh : { false, true }) {
+        SCOPED_TRACE(Enh);
+        Grid->SetEnhTextSize(Enh);
+        Paint();
+        const int Line = Grid->GetCanvas()->TextHeight(u"gh");
+        const TRect Ink = CellInk(1, 1);
+        ASSERT_FALSE(Ink.IsEmpty());
+        if (Enh)
+            EXPECT_GT(Ink.Height(), Line * 3 / 2);
+        else
+            EXPECT_LT(Ink.Height(), Line * 3 / 2);
+    }
+}
+
+namespace {
+// The grey of the column numbers, also where the text's edges blend it
+// with the fixed colour.
+bool IsGrey(TColor C)
+{
+    const int R = GetRValue(C), G = GetGValue(C), B = GetBValue(C);
+    const int High = std::max({ R, G, B }), Low = std::min({ R, G, B });
+    return High <= 0xB0 && Low >= 0x60 && High - Low <= 0x10;
+}
+} // namespace
+
+// Designing, the header row shows the real column numbers in grey at the
+// bottom right of each cell; at run time it does not.
+TEST(DedOzovedUradPaintDesign, TheHeaderRowShowsColumnNumbersWhileDesigning)
+{
+    for (const bool Designing : { false, true }) {
+        SCOPED_TRACE(Designing);
+        TForm Form(nullptr);
+        Form.SetDesigning(Designing);
+        Form.SetBounds(0, 0, 640, 480);
+        auto* Grid = new TDedOzovedUrad(&Form);
+        Grid->SetParent(&Form);
+        Grid->SetBounds(0, 0, 400, 250);
+        Form.HandleNeeded();
+        Grid->HandleNeeded();
+        Grid->SetLook(glStandard);
+        Grid->SetShowColNrs(true);
+        TBitmap Surface;
+        Surface.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+        Grid->PaintTo(Surface.GetCanvas()->GetHandle(), 0, 0);
+        const TRect R = Grid->CellRect(3, 0);
+        int Grey = 0;
+        for (int y = R.Top + 2; y < R.Bottom - 2; ++y)
+            for (int x = R.Right - 14; x < R.Right - 2; ++x)
+                Grey += IsGrey(TColor(Surface.GetCanvas()->GetPixel(x, y) & 0xFFFFFF));
+        if (Designing)
+            EXPECT_GT(Grey, 3);
+        else
+            EXPECT_EQ(Grey, 0);
+    }
 }

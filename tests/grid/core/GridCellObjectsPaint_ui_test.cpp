@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/PngImage.h"
+#include "platform/vcl/Themes.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ constexpr TColor Red = TColor(0x0000FF);
 constexpr TColor Green = TColor(0x00FF00);
 constexpr TColor Yellow = TColor(0x00FFFF);
 constexpr TColor Silver = TColor(0xC0C0C0);
+
+TColor RGBOfFace() { return TColor(ColorToRGB(clBtnFace) & 0xFFFFFF); }
 
 bool IsInk(TColor C) { return GetRValue(C) < 0x90 && GetGValue(C) < 0x90 && GetBValue(C) < 0x90; }
 
@@ -334,6 +338,64 @@ TEST_F(ObjectPaint, APressedButtonMovesItsCaptionOnePixel)
     const TRect Down = InkBox();
     EXPECT_EQ(Down.Left, Up.Left + 1);
     EXPECT_EQ(Down.Top, Up.Top + 1);
+}
+
+// Under a platform style a cell button is the style's push button with its
+// caption in the style's window text colour.
+TEST_F(ObjectPaint, UnderAPlatformStyleButtonsAreTheStylesButtons)
+{
+    Grid->GetControlLook()->SetNoDisabledButtonLook(true);
+    Grid->AddButton(1, 1, 80, 22, u"WWW", haLeft, vaTop);
+    auto Colours = [&] {
+        Paint();
+        TRect B = Grid->CellButtonRect(1, 1);
+        B.Inflate(-3, -3);
+        return Pixels(B);
+    };
+    const std::vector<TColor> Classic = Colours();
+    struct TStyleScope {
+        TStyleScope() { TStyleManager::SetStyle(u"Cyan Night"); }
+        ~TStyleScope() { TStyleManager::SetStyle(u"Windows"); }
+    } Style;
+    const TColor Text = TColor(ColorToRGB(StyleServices()->GetSystemColor(clWindowText)) & 0xFFFFFF);
+    const std::vector<TColor> Styled = Colours();
+    EXPECT_NE(Styled, Classic);
+    EXPECT_GT(std::count(Styled.begin(), Styled.end(), Text), 0);
+    EXPECT_EQ(std::count(Styled.begin(), Styled.end(), RGBOfFace()), 0); // no classic face
+}
+
+// The row indicator narrows the current row's first cell only up to its 3D
+// edges: tree lines and the cell object keep their places.
+TEST_F(ObjectPaint, TheRowIndicatorDoesNotMoveTheTreeLines)
+{
+    Views.Log->NodeCount = 1;
+    Grid->SetColWidths(0, 60);
+    Grid->GetCellNode()->SetShowTree(true);
+    Grid->GetCellNode()->SetTreeColor(Red);
+    for (int r = 1; r <= 2; ++r)
+        Grid->GetCellProperties(0, r)->SetNodeLevel(1);
+    TBitmap Indicator(10, 10);
+    VuzEraz::FillRectColor(Indicator.GetCanvas(), TRect(0, 0, 10, 10), Blue);
+    Grid->SetRowIndicator(&Indicator);
+    // The hovered row paints its fixed cells as normal ones, tree lines included.
+    Grid->SetHoverRow(true);
+    Grid->SetHoverRowCells({ hcNormal, hcFixed });
+    Grid->SetHoverRowIdx(1);
+    auto TreeLineLeft = [&] {
+        Paint();
+        const TRect R = Grid->CellRect(0, 1);
+        const int Y = R.Top + (R.Bottom - R.Top) / 2 - 1;
+        for (int x = R.Left; x < R.Right; ++x)
+            for (int y = Y - 1; y <= Y + 2; ++y)
+                if (At(x, y) == Red)
+                    return x - R.Left;
+        return -1;
+    };
+    Grid->SetRowEx(2);
+    const int Plain = TreeLineLeft();
+    ASSERT_GE(Plain, 0);
+    Grid->SetRowEx(1);
+    EXPECT_EQ(TreeLineLeft(), Plain);
 }
 
 TEST_F(ObjectPaint, AGridOfEveryCellKindIsWrittenForPeopleToLook)
