@@ -3,7 +3,9 @@
 // by a numeric column, by two sort keys, then back with QUnSort. In the
 // same run the reference sorts the same rows' keys with std::stable_sort
 // and the same comparison (ordinal, the same ICU collator, the same number
-// conversion). Prints seconds and the ratio grid / reference.
+// conversion). Prints seconds and the ratio grid / reference. A sort with
+// half the rows in a disjunct selection that moves with them is set against
+// the same sort without a selection.
 
 #include <algorithm>
 #include <functional>
@@ -119,6 +121,32 @@ int main()
         Report(Run.Name, Grid, Reference);
         if (!Ok)
             std::printf("  not sorted\n");
+    }
+
+    // Half the rows selected under DisjunctRowSelect with MoveRowOnSort: the
+    // selection travels with its rows. The reference is the same grid's sort
+    // without the selection.
+    {
+        SS.SetAutoFormat(false);
+        SS.SetDefaultFormat(ssAlphabetic);
+        auto Prepare = [&](bool Selecting) {
+            G.QUnSort();
+            G.ClearRowSelect();
+            G.GetMouseActions()->SetDisjunctRowSelect(Selecting);
+            G.GetNavigation()->SetMoveRowOnSort(Selecting);
+            if (Selecting)
+                for (int r = 1; r <= kRows; r += 2)
+                    G.SetRowSelect(r, true);
+        };
+        const auto [Selected, Plain] = benchcpu::BestInTurns(
+            kReps, [&] { Prepare(true); }, [&] { G.Sort(kTextCol, sdAscending); }, [&] { Prepare(false); },
+            [&] { G.Sort(kTextCol, sdAscending); });
+        Prepare(true);
+        G.Sort(kTextCol, sdAscending);
+        Ok = Ok && Sorted(G, kTextCol, Ordinal) && G.GetSelectedRowCount() == (kRows + 1) / 2;
+        std::printf("%-34s grid %8.3f s   plain grid sort  %8.3f s (CPU)   ratio %5.2f\n", "half the rows selected",
+            Selected, Plain, Plain > 0 ? Selected / Plain : 0.0);
+        Prepare(false);
     }
 
     // Two keys: suburb ascending, then the e-mail text descending.

@@ -618,7 +618,9 @@ void ExchangeEntries(Flags& List, int a, int b)
     const std::size_t Need = std::size_t(std::max(a, b)) + 1;
     if (List.size() < Need)
         List.resize(Need);
-    const auto Old = List[std::size_t(a)];
+    // A value, not a reference: for std::vector<bool> auto would keep a
+    // proxy of the entry overwritten next.
+    const typename Flags::value_type Old = List[std::size_t(a)];
     List[std::size_t(a)] = List[std::size_t(b)];
     List[std::size_t(b)] = Old;
 }
@@ -662,9 +664,7 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
         const int a = Hidden ? RealRowIndex(TDisplayRow(ARow1)).Value : ARow1;
         const int b = Hidden ? RealRowIndex(TDisplayRow(ARow2)).Value : ARow2;
         ExchangeEntries(FRowSelect, a, b);
-        const bool InA = FSelectedRowList.Contains(a), InB = FSelectedRowList.Contains(b);
-        if (InA != InB)
-            FSelectedRowList.Remap([&](int Row) { return Row == a ? b : Row == b ? a : Row; });
+        FSelectedRowList.Swap(a, b);
     }
     if (FShowModified->GetEnabled()) {
         std::vector<int> Flags = FModifiedRows->Values();

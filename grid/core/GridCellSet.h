@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Collections.h"
@@ -53,9 +54,10 @@ private:
     std::unordered_set<std::uint64_t> FMembers;
 };
 
-// The disjunct row selection's rows in the order they were selected. A
-// row leaves in O(1): its entry is only marked, and the order is compacted
-// when it is next read by position.
+// The disjunct row selection's rows in the order they were selected. The
+// order is kept as selection stamps, each pointing at its row, so a row
+// leaves and two rows trade places in O(1); entries of rows that left are
+// dropped when the order is next read by position.
 class TSelectedRowList {
 public:
     int Count() const { return int(FLive.size()); }
@@ -65,15 +67,36 @@ public:
     {
         if (!FLive.emplace(ARow, FNextStamp).second)
             return false;
-        FOrder.push_back({ ARow, FNextStamp++ });
+        FRowOf.emplace(FNextStamp, ARow);
+        FOrder.push_back(FNextStamp++);
         return true;
     }
     bool Remove(int ARow)
     {
-        if (FLive.erase(ARow) == 0)
+        const auto it = FLive.find(ARow);
+        if (it == FLive.end())
             return false;
+        FRowOf.erase(it->second);
+        FLive.erase(it);
         ++FStale;
         return true;
+    }
+    // Rows A and B trade places: the entry of either takes the other's
+    // number, at its place in the order.
+    void Swap(int A, int B)
+    {
+        const auto a = FLive.find(A), b = FLive.find(B);
+        const bool InA = a != FLive.end(), InB = b != FLive.end();
+        if (InA && InB) {
+            std::swap(a->second, b->second);
+            FRowOf[a->second] = A;
+            FRowOf[b->second] = B;
+        } else if (InA || InB) {
+            const std::uint64_t Stamp = InA ? a->second : b->second;
+            FLive.erase(InA ? a : b);
+            FLive.emplace(InA ? B : A, Stamp);
+            FRowOf[Stamp] = InA ? B : A;
+        }
     }
     // -1 past the end.
     int Item(int i)
@@ -81,12 +104,13 @@ public:
         if (i < 0 || i >= Count())
             return -1;
         Compact();
-        return FOrder[std::size_t(i)].Row;
+        return FRowOf.at(FOrder[std::size_t(i)]);
     }
     void Clear()
     {
         FOrder.clear();
         FLive.clear();
+        FRowOf.clear();
         FStale = 0;
     }
     // Renumbers the rows after rows came or went: Map gives a row's new
@@ -95,32 +119,32 @@ public:
     void Remap(F Map)
     {
         Compact();
-        std::vector<TEntry> Order;
+        std::vector<std::uint64_t> Order;
         Order.reserve(FOrder.size());
         FLive.clear();
-        for (const TEntry& e : FOrder)
-            if (const int Row = Map(e.Row); Row >= 0 && FLive.emplace(Row, e.Stamp).second)
-                Order.push_back({ Row, e.Stamp });
+        for (const std::uint64_t Stamp : FOrder) {
+            const int Row = Map(FRowOf.at(Stamp));
+            if (Row >= 0 && FLive.emplace(Row, Stamp).second) {
+                FRowOf[Stamp] = Row;
+                Order.push_back(Stamp);
+            } else {
+                FRowOf.erase(Stamp);
+            }
+        }
         FOrder = std::move(Order);
     }
 
 private:
-    struct TEntry {
-        int Row;
-        std::uint64_t Stamp;
-    };
     void Compact()
     {
         if (FStale == 0)
             return;
-        std::erase_if(FOrder, [&](const TEntry& e) {
-            const auto it = FLive.find(e.Row);
-            return it == FLive.end() || it->second != e.Stamp;
-        });
+        std::erase_if(FOrder, [&](std::uint64_t Stamp) { return !FRowOf.contains(Stamp); });
         FStale = 0;
     }
-    std::vector<TEntry> FOrder;
-    std::unordered_map<int, std::uint64_t> FLive; // row -> stamp of its entry
+    std::vector<std::uint64_t> FOrder;              // stamps, in selection order
+    std::unordered_map<int, std::uint64_t> FLive;   // row -> stamp of its entry
+    std::unordered_map<std::uint64_t, int> FRowOf;  // stamp -> its row
     std::uint64_t FNextStamp { 0 };
     int FStale { 0 };
 };

@@ -169,6 +169,25 @@ TEST_F(Sorting, MoveRowOnSortTakesTheFocusAlongWithItsRow)
     }
 }
 
+// With disjunct row selection and MoveRowOnSort the selected rows travel
+// with their texts and keep the order they were selected in.
+TEST_F(Sorting, SelectedRowsTravelWithTheirRowsInSelectionOrder)
+{
+    FillColumn({ u"e", u"c", u"a", u"d", u"b" });
+    G.GetMouseActions()->SetDisjunctRowSelect(true);
+    G.GetNavigation()->SetMoveRowOnSort(true);
+    for (const int r : { 4, 1, 2 }) // "d", "e", "c"
+        G.SetRowSelect(r, true);
+    G.Sort(0, sdAscending);
+    ASSERT_EQ(Col(0), (TTexts { u"a", u"b", u"c", u"d", u"e" }));
+    TTexts Selected;
+    for (int i = 0; i < G.GetSelectedRowCount(); ++i)
+        Selected.push_back(G.GetGridCell(0, G.GetSelectedRow(i)));
+    EXPECT_EQ(Selected, (TTexts { u"d", u"e", u"c" }));
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(G.GetRowSelect(r), r >= 3) << r;
+}
+
 TEST_F(Sorting, AFailingSortPutsTheGridBackTheWayItWas)
 {
     Fill({ { u"c", u"1", u"x" }, { u"a", u"2", u"y" }, { u"b", u"3", u"z" } });
