@@ -71,9 +71,6 @@ void TColumnSize::SetStretchAll(bool Value)
 {
     if (FStretchAll == Value)
         return;
-    // Stretching all columns stretches none in particular.
-    if (Value)
-        FStretchColumn = -1;
     FStretchAll = Value;
     if (FOwner)
         FOwner->ApplyColumnStretch(-1, -1);

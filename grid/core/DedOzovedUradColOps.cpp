@@ -56,17 +56,18 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
     CCount = std::min(CCount, GetAllColCount() - ColIndex);
     if (CCount <= 0)
         return;
-    // At least one column stays in view.
     int Visible = 0;
+    for (int c = ColIndex; c < ColIndex + CCount; ++c)
+        Visible += ColVisibleFlag(c);
+    TBulkUpdate Update(*this);
+    // The platform grid cannot do without a column: when every shown
+    // column goes, an empty one takes their place.
+    if (Visible >= GetColCount())
+        InsertCols(GetAllColCount(), 1);
     std::vector<int> Shown;
     for (int c = ColIndex; c < ColIndex + CCount; ++c)
-        if (ColVisibleFlag(c)) {
-            ++Visible;
+        if (ColVisibleFlag(c))
             Shown.push_back(RealToDisplayCol(TRealCol(c)).Value);
-        }
-    if (Visible >= GetColCount())
-        return;
-    TBulkUpdate Update(*this);
     // The removed cells' properties go, in every stored row and hidden row.
     for (int r = 0; r < GetStoredRowCount(); ++r)
         for (int c = ColIndex; c < std::min(ColIndex + CCount, GetStoredColCount(r)); ++c)

@@ -348,6 +348,27 @@ TEST(GridAutoSize, StretchingTheLastColumnFillsTheRest)
     EXPECT_EQ(G.GetColWidths(2), 64);
 }
 
+// Stretching all columns for a while leaves the chosen stretch column
+// chosen: switched off again, that column takes the room, not the last.
+TEST(GridAutoSize, StretchAllKeepsTheChosenStretchColumn)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetColCount(4);
+    G.SetWidth(400);
+    G.SetScrollBars(ssNone);
+    TColumnSize* Size = G.GetColumnSize();
+    Size->SetStretchColumn(1);
+    Size->SetStretch(true);
+    Size->SetStretchAll(true);
+    EXPECT_EQ(Size->GetStretchColumn(), 1);
+    Size->SetStretchAll(false);
+    for (int c = 0; c < 4; ++c)
+        G.SetColWidths(c, 64);
+    G.ApplyColumnStretch(Size->GetStretchColumn(), -1);
+    EXPECT_GT(G.GetColWidths(1), 64);
+    EXPECT_EQ(G.GetColWidths(3), 64);
+}
+
 TEST(GridAutoSize, AutoFitColumnsFillsTheWidthAndTheRemainderGoesToTheWidest)
 {
     TDedOzovedUrad G(nullptr);

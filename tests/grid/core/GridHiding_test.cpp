@@ -369,6 +369,13 @@ TEST(GridColumns, InsertRemoveAndSwapCarryStoredHiddenRowsAndTheSortColumn)
     EXPECT_EQ(Grid.GetCells(2, 2), u"d2");
     EXPECT_EQ(Grid.GetCells(3, 2), u"c2");
     EXPECT_EQ(Grid.GetCells(0, 2), u"");
+
+    // Every column goes; the grid keeps the one empty column it cannot do
+    // without.
+    Grid.RemoveCols(0, Grid.GetColCount());
+    EXPECT_EQ(Grid.GetColCount(), 1);
+    for (int r = 0; r < Grid.GetRowCount(); ++r)
+        EXPECT_EQ(Grid.GetCells(0, r), u"") << r;
 }
 
 // Controls of removed rows are hidden and dropped; those below move up.
