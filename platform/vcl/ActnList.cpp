@@ -56,40 +56,34 @@ void TellLinks(const std::vector<TBasicActionLink*>& Clients, TSet Set)
 
 } // namespace
 
+template<class T, class TSet>
+void TAction::SetLinkedValue(T& Field, const T& Value, TSet Set)
+{
+    if (Value == Field)
+        return;
+    TellLinks(Clients(), Set);
+    Field = Value;
+    Change();
+}
+
 void TAction::SetCaption(const String& Value)
 {
-    if (Value == FCaption)
-        return;
-    TellLinks(Clients(), [&](TActionLink& L) { L.SetCaption(Value); });
-    FCaption = Value;
-    Change();
+    SetLinkedValue(FCaption, Value, [&](TActionLink& L) { L.SetCaption(Value); });
 }
 
 void TAction::SetChecked(bool Value)
 {
-    if (Value == FChecked)
-        return;
-    TellLinks(Clients(), [&](TActionLink& L) { L.SetChecked(Value); });
-    FChecked = Value;
-    Change();
+    SetLinkedValue(FChecked, Value, [&](TActionLink& L) { L.SetChecked(Value); });
 }
 
 void TAction::SetEnabled(bool Value)
 {
-    if (Value == FEnabled)
-        return;
-    TellLinks(Clients(), [&](TActionLink& L) { L.SetEnabled(Value); });
-    FEnabled = Value;
-    Change();
+    SetLinkedValue(FEnabled, Value, [&](TActionLink& L) { L.SetEnabled(Value); });
 }
 
 void TAction::SetGroupIndex(int Value)
 {
-    if (Value == FGroupIndex)
-        return;
-    TellLinks(Clients(), [&](TActionLink& L) { L.SetGroupIndex(Value); });
-    FGroupIndex = Value;
-    Change();
+    SetLinkedValue(FGroupIndex, Value, [&](TActionLink& L) { L.SetGroupIndex(Value); });
 }
 
 // ---- links ----

@@ -53,6 +53,11 @@ public:
     void SetGroupIndex(int Value);
 
 private:
+    // Tell the links (Set), store Value into Field, report the change;
+    // nothing when the value stays.
+    template<class T, class TSet>
+    void SetLinkedValue(T& Field, const T& Value, TSet Set);
+
     String FCaption;
     bool FChecked { false };
     bool FEnabled { true };
