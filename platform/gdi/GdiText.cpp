@@ -13,6 +13,7 @@
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiText.h"
+#include "platform/gdi/TextShaper.h"
 
 namespace gdi {
 
@@ -379,31 +380,44 @@ std::uint64_t LookSerialOf(TFont& font)
     return font.LookSerial;
 }
 
-// Widths of recently measured runs: controls measure the same captions and
-// cell texts over and over.
+namespace {
+
+// Texts a layout treats unlike one shaped line: tabs advance to tab stops,
+// and separators may start new lines.
+bool NeedsLayout(StringView text)
+{
+    for (Char c : text)
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Simple text is summed from the font's shaped glyphs and pairs; other runs
+// are shaped once and their widths kept, as controls measure the same
+// captions and cell texts over and over.
 int TextWidth(TDC& dc, StringView text)
 {
     if (text.empty())
         return 0;
-    static std::mutex lock;
-    static std::unordered_map<std::string, int> cache;
-    const double scale = FontScale(dc);
-    // Widths ignore underline and strike-out, so fonts that look the same share them.
-    std::string key = RunKey(LookSerialOf(*dc.State.Font), scale, text);
-    {
-        std::lock_guard g(lock);
-        if (auto it = cache.find(key); it != cache.end())
-            return it->second;
-    }
-    // A run measured is usually painted next: shape it once for both.
     TFont& font = *dc.State.Font;
-    PangoLayout* l = HasLineAttributes(font) ? NewLayout(font, text, scale) : RunLayout(font, text, scale);
-    const int w = LayoutWidth(l);
-    g_object_unref(l);
-    std::lock_guard g(lock);
-    if (cache.size() > 16384)
-        cache.clear();
-    cache.emplace(std::move(key), w);
+    const double scale = FontScale(dc);
+    TRunShaper& shaper = ShaperFor(font, scale);
+    int w = 0;
+    if (shaper.SimpleWidth(text, w))
+        return w;
+    if (auto known = shaper.KnownWidth(text))
+        return *known;
+    if (NeedsLayout(text)) {
+        // A run measured is usually painted next: shape it once for both.
+        PangoLayout* l = HasLineAttributes(font) ? NewLayout(font, text, scale) : RunLayout(font, text, scale);
+        w = LayoutWidth(l);
+        g_object_unref(l);
+    } else {
+        w = shaper.ShapedWidth(text);
+    }
+    shaper.RememberWidth(text, w);
     return w;
 }
 
@@ -445,6 +459,9 @@ std::vector<int> CaretPositions(TDC& dc, StringView text)
 {
     if (text.empty())
         return std::vector<int>(1, 0);
+    std::vector<int> simple;
+    if (ShaperFor(*dc.State.Font, FontScale(dc)).SimpleCarets(text, simple))
+        return simple;
     static std::mutex lock;
     static std::unordered_map<std::string, std::vector<int>> cache;
     std::string key = RunKey(dc.State.Font->Serial, FontScale(dc), text);
@@ -480,8 +497,7 @@ void DrawRun(TDC& dc, double x, double baseline, StringView text, COLORREF color
     if (text.empty() || !dc.Surface)
         return;
     TFont& font = *dc.State.Font;
-    PangoLayout* layout = RunLayout(font, text, FontScale(dc));
-    const double layoutBaseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    const double scale = FontScale(dc);
     BeginCairo(dc);
     if (clip) {
         cairo_new_path(dc.Cr);
@@ -496,8 +512,15 @@ void DrawRun(TDC& dc, double x, double baseline, StringView text, COLORREF color
     }
     cairo_set_antialias(dc.Cr, font.Log.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
     SetSourceColor(dc.Cr, color);
-    cairo_move_to(dc.Cr, x, baseline - layoutBaseline);
-    pango_cairo_show_layout(dc.Cr, layout);
+    // Simple text is painted from the glyphs it was measured with; the font's
+    // lines under or through the text need a layout to draw them.
+    cairo_move_to(dc.Cr, x, baseline);
+    if (HasLineAttributes(font) || !ShaperFor(font, scale).ShowSimple(dc.Cr, text)) {
+        PangoLayout* layout = RunLayout(font, text, scale);
+        cairo_move_to(dc.Cr, x, baseline - double(pango_layout_get_baseline(layout)) / PANGO_SCALE);
+        pango_cairo_show_layout(dc.Cr, layout);
+        g_object_unref(layout);
+    }
     if (underlineIndex >= 0 && underlineIndex < int(text.size())) {
         // The accelerator underline spans exactly the measured character.
         const int x0 = TextWidth(dc, text.substr(0, std::size_t(underlineIndex)));
@@ -508,7 +531,6 @@ void DrawRun(TDC& dc, double x, double baseline, StringView text, COLORREF color
         cairo_fill(dc.Cr);
     }
     EndCairo(dc);
-    g_object_unref(layout);
 }
 
 } // namespace gdi

@@ -6,6 +6,8 @@
 namespace gdi {
 
 double FontScale(const TDC& dc);
+// One number per font description: fonts that look the same share it.
+std::uint64_t LookSerialOf(TFont& font);
 // Width in device pixels of a run in the selected font.
 int TextWidth(TDC& dc, StringView text);
 TFontMetrics DeviceMetrics(TDC& dc);
