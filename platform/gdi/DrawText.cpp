@@ -1,6 +1,7 @@
 #include "platform/gdi/DrawText.h"
 
 #include <cmath>
+#include <deque>
 
 #include "platform/gdi/GdiText.h"
 
@@ -10,10 +11,16 @@ namespace {
 
 constexpr StringView kEllipsis = u"...";
 
+// A line is a view of the text (or of a shortened copy the call keeps), so
+// most calls copy nothing; its width is kept once measured.
 struct TLine {
-    String Text;
+    StringView Text;
     int Underline { -1 }; // index in Text of the accelerator character
+    int Width { -1 };     // device pixels; -1 until measured
 };
+
+// Texts a call makes: the text without its prefixes, shortened lines.
+using TOwnedTexts = std::deque<String>;
 
 struct TLayoutArgs {
     UINT Format { 0 };
@@ -45,52 +52,29 @@ int LineWidth(TDC& dc, const TLayoutArgs& a, StringView s)
 }
 
 // Removes accelerator markers: "&x" marks x, "&&" is a literal ampersand.
-TLine StripPrefix(StringView s, UINT format)
+TLine StripPrefix(StringView s, UINT format, TOwnedTexts& owned)
 {
     TLine line;
-    if (format & DT_NOPREFIX) {
-        line.Text = String(s);
+    if ((format & DT_NOPREFIX) || s.find(u'&') == StringView::npos) {
+        line.Text = s;
         return line;
     }
+    String& text = owned.emplace_back();
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == u'&') {
             if (i + 1 < s.size() && s[i + 1] == u'&') {
-                line.Text.push_back(u'&');
+                text.push_back(u'&');
                 ++i;
                 continue;
             }
             if (i + 1 < s.size())
-                line.Underline = int(line.Text.size());
+                line.Underline = int(text.size());
             continue;
         }
-        line.Text.push_back(s[i]);
+        text.push_back(s[i]);
     }
+    line.Text = text;
     return line;
-}
-
-std::vector<TLine> SplitParagraphs(const TLine& all, bool single)
-{
-    std::vector<TLine> out;
-    TLine cur;
-    const String& s = all.Text;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const Char c = s[i];
-        if (c == u'\r' || c == u'\n') {
-            if (single) {
-                continue;
-            }
-            out.push_back(std::move(cur));
-            cur = {};
-            if (c == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n')
-                ++i;
-            continue;
-        }
-        if (int(i) == all.Underline)
-            cur.Underline = int(cur.Text.size());
-        cur.Text.push_back(c);
-    }
-    out.push_back(std::move(cur));
-    return out;
 }
 
 TLine Sub(const TLine& l, std::size_t from, std::size_t to)
@@ -102,33 +86,71 @@ TLine Sub(const TLine& l, std::size_t from, std::size_t to)
     return r;
 }
 
+// Paragraphs at CR, LF and CR LF; a single line drops the breaks, which
+// takes a copy without them.
+std::vector<TLine> SplitParagraphs(const TLine& all, bool single, TOwnedTexts& owned)
+{
+    std::vector<TLine> out;
+    const StringView s = all.Text;
+    if (single) {
+        if (s.find_first_of(u"\r\n") == StringView::npos)
+            return { all };
+        TLine joined;
+        String& text = owned.emplace_back();
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == u'\r' || s[i] == u'\n')
+                continue;
+            if (int(i) == all.Underline)
+                joined.Underline = int(text.size());
+            text.push_back(s[i]);
+        }
+        joined.Text = text;
+        out.push_back(joined);
+        return out;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const Char c = s[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        out.push_back(Sub(all, start, i));
+        if (c == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    out.push_back(Sub(all, start, s.size()));
+    return out;
+}
+
 // Greedy wrapping at spaces; a word wider than the line stays whole unless
 // the edit-control rule breaks it between characters. Caret positions of
 // the paragraph give quick widths; each chosen line is then measured as it
 // will be painted.
 void WrapParagraph(TDC& dc, const TLayoutArgs& a, const TLine& para, std::vector<TLine>& out)
 {
-    const String& s = para.Text;
+    const StringView s = para.Text;
     const std::size_t n = s.size();
     if (n == 0) {
         out.push_back(para);
         return;
     }
-    const bool tabs = (a.Format & DT_EXPANDTABS) && s.find(u'\t') != String::npos;
-    auto exact = [&](std::size_t from, std::size_t to) { return LineWidth(dc, a, StringView(s).substr(from, to - from)); };
+    const bool tabs = (a.Format & DT_EXPANDTABS) && s.find(u'\t') != StringView::npos;
+    auto exact = [&](std::size_t from, std::size_t to) { return LineWidth(dc, a, s.substr(from, to - from)); };
     auto trim = [&](std::size_t from, std::size_t to) {
         while (to > from && IsBreakSpace(s[to - 1]))
             --to;
         return to;
     };
     // A paragraph that fits as a whole is one line: no caret positions needed.
-    if (const std::size_t whole = trim(0, n); exact(0, whole) <= a.Width) {
+    const std::size_t whole = trim(0, n);
+    if (const int w = exact(0, whole); w <= a.Width) {
         out.push_back(Sub(para, 0, whole));
+        out.back().Width = w;
         return;
     }
     const std::vector<int> xs = tabs ? std::vector<int>() : CaretPositions(dc, s);
     auto width = [&](std::size_t from, std::size_t to) {
-        return tabs ? LineWidth(dc, a, StringView(s).substr(from, to - from)) : xs[to] - xs[from];
+        return tabs ? LineWidth(dc, a, s.substr(from, to - from)) : xs[to] - xs[from];
     };
     std::size_t pos = 0;
     while (pos < n) {
@@ -168,15 +190,22 @@ void WrapParagraph(TDC& dc, const TLayoutArgs& a, const TLine& para, std::vector
     }
 }
 
+int WidthOf(TDC& dc, const TLayoutArgs& a, TLine& line)
+{
+    if (line.Width < 0)
+        line.Width = LineWidth(dc, a, line.Text);
+    return line.Width;
+}
+
 // Shortens a line that is wider than the available width; answers whether it changed.
-bool Ellipsize(TDC& dc, const TLayoutArgs& a, TLine& line)
+bool Ellipsize(TDC& dc, const TLayoutArgs& a, TLine& line, TOwnedTexts& owned)
 {
     const UINT f = a.Format;
     if (!(f & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)))
         return false;
-    if (LineWidth(dc, a, line.Text) <= a.Width)
+    if (WidthOf(dc, a, line) <= a.Width)
         return false;
-    const String& s = line.Text;
+    const String s(line.Text);
     if (f & DT_PATH_ELLIPSIS) {
         const std::size_t sep = s.find_last_of(u"\\/");
         if (sep != String::npos && sep > 0) {
@@ -193,14 +222,14 @@ bool Ellipsize(TDC& dc, const TLayoutArgs& a, TLine& line)
             if (k > 0 && IsLowSurrogate(s[k]))
                 --k;
             TLine r;
-            r.Text = s.substr(0, k) + String(kEllipsis) + tail;
+            r.Text = owned.emplace_back(s.substr(0, k) + String(kEllipsis) + tail);
             r.Underline = line.Underline < int(k) ? line.Underline : -1;
             line = r;
-            if (LineWidth(dc, a, line.Text) <= a.Width || !(f & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)))
+            if (WidthOf(dc, a, line) <= a.Width || !(f & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)))
                 return true;
         }
     }
-    const String& t = line.Text;
+    const String t(line.Text);
     std::size_t k = t.size();
     auto fits = [&](std::size_t len) { return LineWidth(dc, a, t.substr(0, len) + String(kEllipsis)) <= a.Width; };
     if (f & DT_WORD_ELLIPSIS) {
@@ -225,7 +254,7 @@ bool Ellipsize(TDC& dc, const TLayoutArgs& a, TLine& line)
             --k;
     }
     TLine r;
-    r.Text = t.substr(0, k) + String(kEllipsis);
+    r.Text = owned.emplace_back(t.substr(0, k) + String(kEllipsis));
     r.Underline = line.Underline < int(k) ? line.Underline : -1;
     line = r;
     return true;
@@ -288,25 +317,23 @@ int DrawTextCore(HDC h, StringView text, RECT* r, UINT format, DRAWTEXTPARAMS* p
             params->uiLengthDrawn = 0;
         return 0;
     }
+    TOwnedTexts owned;
     std::vector<TLine> lines;
     bool changed = false;
-    for (auto& para : SplitParagraphs(StripPrefix(text, f), single)) {
+    for (auto& para : SplitParagraphs(StripPrefix(text, f, owned), single, owned)) {
         if ((f & DT_WORDBREAK) && !single)
             WrapParagraph(*dc, a, para, lines);
         else
-            lines.push_back(std::move(para));
+            lines.push_back(para);
     }
     for (auto& line : lines)
-        changed |= Ellipsize(*dc, a, line);
+        changed |= Ellipsize(*dc, a, line, owned);
     if (modified && (f & DT_MODIFYSTRING) && changed && lines.size() == 1)
-        *modified = lines[0].Text;
+        *modified = String(lines[0].Text);
 
-    std::vector<int> widths;
     int maxWidth = 0;
-    for (const auto& line : lines) {
-        widths.push_back(LineWidth(*dc, a, line.Text));
-        maxWidth = std::max(maxWidth, widths.back());
-    }
+    for (auto& line : lines)
+        maxWidth = std::max(maxWidth, WidthOf(*dc, a, line));
     int top = dr.Top;
     if (single && (f & DT_VCENTER))
         top = dr.Top + (dr.Height() - lineHeight) / 2;
@@ -334,7 +361,7 @@ int DrawTextCore(HDC h, StringView text, RECT* r, UINT format, DRAWTEXTPARAMS* p
     // Right-to-left reading keeps the alignment; the runs order themselves.
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& line = lines[i];
-        const int w = widths[i];
+        const int w = line.Width;
         int x = dr.Left + lm;
         if (f & DT_CENTER)
             x = dr.Left + lm + (a.Width - w) / 2;
@@ -355,8 +382,8 @@ int DrawTextCore(HDC h, StringView text, RECT* r, UINT format, DRAWTEXTPARAMS* p
         std::size_t start = 0;
         int px = 0;
         while (true) {
-            const std::size_t tab = (f & DT_EXPANDTABS) ? line.Text.find(u'\t', start) : String::npos;
-            const StringView piece = StringView(line.Text).substr(start, tab == String::npos ? String::npos : tab - start);
+            const std::size_t tab = (f & DT_EXPANDTABS) ? line.Text.find(u'\t', start) : StringView::npos;
+            const StringView piece = line.Text.substr(start, tab == StringView::npos ? StringView::npos : tab - start);
             const int ul = (underline >= int(start) && underline < int(start + piece.size())) ? underline - int(start) : -1;
             if (f & DT_PREFIXONLY) {
                 if (ul >= 0) {
@@ -370,7 +397,7 @@ int DrawTextCore(HDC h, StringView text, RECT* r, UINT format, DRAWTEXTPARAMS* p
                 DrawRun(*dc, x + px, baseline, piece, st.TextColor, ul, clip, 0, {});
             }
             px += TextWidth(*dc, piece);
-            if (tab == String::npos)
+            if (tab == StringView::npos)
                 break;
             px = (px / a.TabWidth + 1) * a.TabWidth;
             start = tab + 1;
