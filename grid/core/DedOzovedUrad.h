@@ -88,6 +88,7 @@
 #include "grid/core/GridDataViews.h"
 #include "grid/core/GridFilter.h"
 #include "grid/core/GridHost.h"
+#include "grid/core/GridMeasureMemo.h"
 #include "grid/core/GridPrintTypes.h"
 #include "grid/core/GridSettings.h"
 #include "grid/core/GroupFilterSettings.h"
@@ -2936,6 +2937,7 @@ private:
     UINT FVAlign { 0 };
 
     // Steps of measuring and sizing.
+    friend class TMeasureMemoScope;
     TCanvas* MeasureCanvas();
     void SelectMeasureFont(TCanvas* Canvas);
     void FitColumnToContent(int ACol, bool GrowOnly, int Padding);
@@ -3197,6 +3199,8 @@ private:
     std::unique_ptr<TBitmap> FMeasureBitmap;
     std::unique_ptr<TFont> FMeasureFont;
     std::unique_ptr<TBrush> FMeasureBrush;
+    // Sizes of texts measured while a sizing call runs (none outside one).
+    std::unique_ptr<TMeasureMemo> FMeasureMemo;
 
     // ---- selection, hiding, scrolling and structure state ----
     // Steps of the hiding and structure operations (DedOzovedUradRowOps.cpp,

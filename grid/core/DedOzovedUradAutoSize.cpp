@@ -67,6 +67,7 @@ void TDedOzovedUrad::AutoSizeColumns(bool DoFixedCols, int Padding)
 {
     const int First = DoFixedCols ? 0 : GetFixedCols();
     const int Last = DoFixedCols ? GetColCount() - 1 : GetColCount() - FFixedRightCols - 1;
+    TMeasureMemoScope Memo(*this);
     for (int c = First; c <= Last; ++c)
         AutoSizeCol(c, Padding);
 }
@@ -127,6 +128,7 @@ void TDedOzovedUrad::FitColumnToContent(int ACol, bool GrowOnly, int Padding)
     default: break;
     }
 
+    TMeasureMemoScope Memo(*this);
     const bool WordWrap = GetWordWrap();
     const bool DropDowns = FControlLook->GetDropDownAlwaysVisible();
     const int DropDownWidth = int(RoundHalfEven(FControlLook->GetDropDownButtonWidth() * FDPIScale));
@@ -175,6 +177,7 @@ void TDedOzovedUrad::AutoSizeRows(bool DoFixedRows, int Padding)
     if (GetRowCount() == 0)
         return;
     const int Start = DoFixedRows ? 0 : GetFixedRows();
+    TMeasureMemoScope Memo(*this);
     ExportNotification(esExportStart, Start);
     for (int r = Start; r < GetRowCount(); ++r) {
         ExportNotification(esExportNextRow, r);
@@ -270,6 +273,7 @@ void TDedOzovedUrad::FitRowHeightToLines(int ARow, int Lines, int Extra)
 void TDedOzovedUrad::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY)
 {
     TUpdateBlock Update(*this);
+    TMeasureMemoScope Memo(*this);
     const int FirstCol = DoFixedCells ? 0 : GetFixedCols();
     const int FirstRow = DoFixedCells ? 0 : GetFixedRows();
     for (int c = FirstCol; c < GetColCount(); ++c) {

@@ -59,9 +59,13 @@ TSize TDedOzovedUrad::GetCellGraphicSize(int ACol, int ARow) { return GetCellGra
 
 TSize TDedOzovedUrad::GetCellGraphicSizeMargin(int ACol, int ARow, int Margin)
 {
+    TPoint Result(0, 0);
+    // A cell without an object takes no room; giving the canvas the cell's
+    // font anyway would make the next text measured build its font anew.
+    if (!GetCellGraphic(ACol, ARow))
+        return TSize { 0, 0 };
     TCanvas* Canvas = MeasureCanvas();
     Canvas->GetFont()->Assign(GetFonts(ACol, ARow));
-    TPoint Result(0, 0);
     CellGraphicCanvasSize(Canvas, ACol, ARow, Margin, 1.0, Result);
     return TSize { Result.X, Result.Y };
 }

@@ -28,14 +28,6 @@ bool HasButtonKind(TEditorType Kind)
         || (Kind >= edTrackbarDropDown && Kind <= edRirEvozDropDown);
 }
 
-bool SameLook(const TFont* A, const TFont* B)
-{
-    return A->GetPixelsPerInch() == B->GetPixelsPerInch() && A->GetHeight() == B->GetHeight()
-        && A->GetStyle() == B->GetStyle() && A->GetOrientation() == B->GetOrientation()
-        && A->GetCharset() == B->GetCharset() && A->GetPitch() == B->GetPitch() && A->GetQuality() == B->GetQuality()
-        && A->GetName() == B->GetName();
-}
-
 } // namespace
 
 TCanvas* TDedOzovedUrad::MeasureCanvas()
@@ -51,7 +43,7 @@ TCanvas* TDedOzovedUrad::MeasureCanvas()
 
 void TDedOzovedUrad::SelectMeasureFont(TCanvas* Canvas)
 {
-    if (!SameLook(Canvas->GetFont(), FMeasureFont.get()))
+    if (!SameFontLook(Canvas->GetFont(), FMeasureFont.get()))
         Canvas->GetFont()->Assign(FMeasureFont.get());
     // The font goes into the device context with the first text call.
     Canvas->TextWidth(String());
@@ -156,24 +148,40 @@ void TDedOzovedUrad::MeasureCellText(
     int Angle = 0;
     const bool Rotated = IsRotated(RCol, ARow, Angle);
     const bool Plain = Kind == 0 || Kind == 4;
+    const bool URLPrefix = GetURLShow() && !GetURLFull();
     if (WrapToWidth) {
         if (Edited && !Text.empty() && Text.back() == u'\n')
             Text += u'w'; // the empty last line counts
         if (Unbounded)
             R.Right = 65535;
+    }
+    // Besides the text and the font, these decide the size (a sizing call
+    // measures each distinct text once per look; a rich text's font is its own).
+    const unsigned Mode = (WrapToWidth ? 1u : 0u) | (Rotated ? 2u : 0u) | (URLPrefix ? 4u : 0u) | (Plain ? 8u : 0u)
+        | (GetMultilinecells() ? 16u : 0u);
+    const int Room = WrapToWidth ? R.Width() : 0;
+    TMeasureMemo* Memo = Rich ? nullptr : FMeasureMemo.get();
+    const TSize* Known = Memo ? Memo->Find(Canvas->GetFont(), Text, Mode, Room) : nullptr;
+    if (Known) {
+        Size = *Known;
+    } else if (WrapToWidth) {
         UINT Flags = DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL;
         Flags |= Rotated ? DT_SINGLELINE : DT_WORDBREAK;
-        if (GetURLShow() && !GetURLFull())
-            VuzEraz::RemoveURLPrefix(Text);
-        if (!Text.empty()) {
+        String Stripped;
+        if (URLPrefix) {
+            Stripped = Text;
+            VuzEraz::RemoveURLPrefix(Stripped);
+        }
+        const String& Shown = URLPrefix ? Stripped : Text;
+        if (!Shown.empty()) {
             RECT Calc = R;
-            Size.cy = DrawText(Canvas->GetHandle(), Text, &Calc, Flags);
+            Size.cy = DrawText(Canvas->GetHandle(), Shown.c_str(), int(Shown.size()), &Calc, Flags);
             Size.cx = Calc.Right - Calc.Left;
         }
     } else if (!Text.empty()) {
         int Lines = 0, Widest = 0;
         auto Measure = [&](String Line) {
-            if (Plain && GetURLShow() && !GetURLFull())
+            if (Plain && URLPrefix)
                 VuzEraz::RemoveURLPrefix(Line);
             Widest = std::max(Widest, Canvas->TextWidth(Line));
             ++Lines;
@@ -191,6 +199,8 @@ void TDedOzovedUrad::MeasureCellText(
         Size.cx = Widest;
         Size.cy = Lines * Canvas->TextHeight(u"gh");
     }
+    if (Memo && !Known)
+        Memo->Add(Text, Size);
 
     if (Rotated) {
         // The bounding box of the turned text.

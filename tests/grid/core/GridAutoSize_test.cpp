@@ -199,6 +199,60 @@ TEST(GridAutoSize, AutoSizeColumnsGivesNormalColumnsTheirWidestContentPlusPaddin
     EXPECT_EQ(G.GetColWidths(3), 44);
 }
 
+// A sizing call measures each distinct text once per look: a text that
+// repeats still takes the font, the room and the mode of every cell it is in.
+TEST(GridAutoSize, RepeatedTextsAreMeasuredInEachCellsOwnLook)
+{
+    TRuler Ruler;
+    TFont Bold, Big;
+    for (int BoldRow : { 1, 4, 6 }) {
+        SCOPED_TRACE(BoldRow);
+        TDedOzovedUrad G(nullptr);
+        G.SetRowCount(8);
+        for (int r = 1; r < 8; ++r) {
+            G.SetCells(1, r, u"Springfield");
+            G.SetCells(2, r, u"Springfield");
+        }
+        G.SetFontStyles(1, BoldRow, TFontStyles { fsBold });
+        // Column 2 gets a bigger font in one row from the colour event.
+        G.OnGetCellColor = [&](TObject*, int ARow, int ACol, TGridDrawState, TBrush*, TFont* AFont) {
+            if (ACol == 2 && ARow == BoldRow)
+                AFont->SetSize(14);
+        };
+        Bold.Assign(G.GetFont());
+        Bold.SetStyle(TFontStyles { fsBold });
+        Big.Assign(G.GetFont());
+        Big.SetSize(14);
+        G.AutoSizeColumns(false, 4);
+        EXPECT_EQ(G.GetColWidths(1), Ruler.Width(&Bold, u"Springfield") + Frame(G) + 4);
+        EXPECT_EQ(G.GetColWidths(2), Ruler.Width(&Big, u"Springfield") + Frame(G) + 4);
+
+        // Cell by cell too.
+        G.SetColWidths(1, 10);
+        G.AutoSizeCells(false, 0, 0);
+        EXPECT_EQ(G.GetColWidths(1), Ruler.Width(&Bold, u"Springfield") + G.GetXYOffset().X);
+
+        // The next call measures the grid's font as it is then.
+        G.OnGetCellColor = nullptr;
+        G.SetFontStyles(1, BoldRow, TFontStyles {});
+        G.GetFont()->SetSize(16);
+        G.AutoSizeColumns(false, 0);
+        TFont Now;
+        Now.Assign(G.GetFont());
+        EXPECT_EQ(G.GetColWidths(2), Ruler.Width(&Now, u"Springfield") + Frame(G));
+    }
+
+    // Rows: one text wraps to the width of each column it is in.
+    TDedOzovedUrad G(nullptr);
+    const int Line = Ruler.LineHeight(G.GetFont());
+    G.SetColWidths(1, 400);
+    G.SetColWidths(2, 40);
+    G.SetCells(1, 1, u"one two three four");
+    G.SetCells(2, 1, u"one two three four");
+    G.AutoSizeRows(false, 0);
+    EXPECT_EQ(G.GetRowHeights(1), 4 * Line + G.XYOffsetHeight() + 2 * G.GetGridLineWidth());
+}
+
 TEST(GridAutoSize, GrowOnlyKeepsWiderColumnsAndDoesNotCreep)
 {
     TRuler Ruler;

@@ -1,0 +1,110 @@
+#include "grid/core/GridMeasureMemo.h"
+
+#include "grid/core/DedOzovedUrad.h"
+
+bool SameFontLook(const TFont* A, const TFont* B)
+{
+    return A->GetPixelsPerInch() == B->GetPixelsPerInch() && A->GetHeight() == B->GetHeight()
+        && A->GetStyle() == B->GetStyle() && A->GetOrientation() == B->GetOrientation()
+        && A->GetCharset() == B->GetCharset() && A->GetPitch() == B->GetPitch() && A->GetQuality() == B->GetQuality()
+        && A->GetName() == B->GetName();
+}
+
+bool TMeasureMemo::TLook::Is(const TFont* Font) const
+{
+    return PixelsPerInch == Font->GetPixelsPerInch() && Height == Font->GetHeight() && Style == Font->GetStyle()
+        && Orientation == Font->GetOrientation() && Charset == Font->GetCharset() && Pitch == Font->GetPitch()
+        && Quality == Font->GetQuality() && Name == Font->GetName();
+}
+
+int TMeasureMemo::LookOf(const TFont* Font)
+{
+    if (FLastLook >= 0 && FLooks[std::size_t(FLastLook)].Is(Font))
+        return FLastLook;
+    for (std::size_t i = 0; i < FLooks.size(); ++i)
+        if (FLooks[i].Is(Font))
+            return FLastLook = int(i);
+    FLooks.push_back(TLook { Font->GetPixelsPerInch(), Font->GetHeight(), Font->GetStyle(), Font->GetOrientation(),
+        Font->GetCharset(), Font->GetPitch(), Font->GetQuality(), Font->GetName() });
+    return FLastLook = int(FLooks.size()) - 1;
+}
+
+bool TMeasureMemo::Matches(const TEntry& E, std::uint64_t Hash, StringView Text) const
+{
+    return E.Hash == Hash && E.Mode == FMissing.Mode && E.Width == FMissing.Width && E.Look == FMissing.Look
+        && StringView(FTexts).substr(E.Offset, E.Length) == Text;
+}
+
+const TSize* TMeasureMemo::Find(const TFont* Font, StringView Text, unsigned Mode, int Width)
+{
+    FMissing.Mode = Mode;
+    FMissing.Width = Width;
+    FMissing.Look = LookOf(Font);
+    std::uint64_t h = std::hash<StringView>()(Text);
+    h ^= (std::uint64_t(Mode) << 40) ^ (std::uint64_t(unsigned(Width)) << 8) ^ std::uint64_t(unsigned(FMissing.Look));
+    h *= 0x9E3779B97F4A7C15ull;
+    FMissing.Hash = h;
+    if (FEntries.empty())
+        return nullptr;
+    const std::size_t Mask = FEntries.size() - 1;
+    for (std::size_t i = std::size_t(h >> 7) & Mask;; i = (i + 1) & Mask) {
+        const TEntry& E = FEntries[i];
+        if (E.Generation != FGeneration)
+            return nullptr;
+        if (Matches(E, h, Text))
+            return &E.Size;
+    }
+}
+
+void TMeasureMemo::Grow()
+{
+    std::vector<TEntry> Old(std::max<std::size_t>(1024, FEntries.size() * 2));
+    Old.swap(FEntries);
+    const std::size_t Mask = FEntries.size() - 1;
+    for (const TEntry& E : Old) {
+        if (E.Generation != FGeneration)
+            continue;
+        std::size_t i = std::size_t(E.Hash >> 7) & Mask;
+        while (FEntries[i].Generation == FGeneration)
+            i = (i + 1) & Mask;
+        FEntries[i] = E;
+    }
+}
+
+void TMeasureMemo::Add(StringView Text, TSize Size)
+{
+    // A big call keeps a bounded number: the oldest all go at once.
+    if (FCount >= 131072 || FTexts.size() + Text.size() > 0xFFFFFFFFu) {
+        ++FGeneration;
+        FTexts.clear();
+        FCount = 0;
+    }
+    if ((FCount + 1) * 2 > FEntries.size())
+        Grow();
+    TEntry E = FMissing;
+    E.Generation = FGeneration;
+    E.Offset = std::uint32_t(FTexts.size());
+    E.Length = std::uint32_t(Text.size());
+    E.Size = Size;
+    FTexts.append(Text);
+    const std::size_t Mask = FEntries.size() - 1;
+    std::size_t i = std::size_t(E.Hash >> 7) & Mask;
+    while (FEntries[i].Generation == FGeneration)
+        i = (i + 1) & Mask;
+    FEntries[i] = E;
+    ++FCount;
+}
+
+TMeasureMemoScope::TMeasureMemoScope(TDedOzovedUrad& Grid) : FGrid(Grid)
+{
+    if (!FGrid.FMeasureMemo) {
+        FGrid.FMeasureMemo = std::make_unique<TMeasureMemo>();
+        FOwner = true;
+    }
+}
+
+TMeasureMemoScope::~TMeasureMemoScope()
+{
+    if (FOwner)
+        FGrid.FMeasureMemo.reset();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Sizes of cell texts measured while one sizing call runs. Listing columns
+// repeat their texts (suburbs, states, categories), so each distinct text is
+// measured once per look and the rest of the column reuses its size.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/vcl/Graphics.h"
+
+class TDedOzovedUrad;
+
+// Whether two fonts give text the same size.
+bool SameFontLook(const TFont* A, const TFont* B);
+
+class TMeasureMemo {
+public:
+    // `Mode` holds the switches that decide how the text is measured, `Width`
+    // the room it wraps in (0 when it does not wrap).
+    const TSize* Find(const TFont* Font, StringView Text, unsigned Mode, int Width);
+    // Remembers the size of the text the last Find did not know.
+    void Add(StringView Text, TSize Size);
+
+private:
+    struct TLook {
+        int PixelsPerInch;
+        int Height;
+        TFontStyles Style;
+        int Orientation;
+        TFontCharset Charset;
+        TFontPitch Pitch;
+        TFontQuality Quality;
+        String Name;
+        bool Is(const TFont* Font) const;
+    };
+    // An open-addressing table over one buffer of texts: a column of
+    // 100,000 distinct texts costs no allocation per text.
+    struct TEntry {
+        std::uint64_t Hash { 0 };
+        std::uint32_t Generation { 0 }; // a slot of an older generation is free
+        std::uint32_t Offset { 0 };
+        std::uint32_t Length { 0 };
+        unsigned Mode { 0 };
+        int Width { 0 };
+        int Look { 0 };
+        TSize Size;
+    };
+    int LookOf(const TFont* Font);
+    bool Matches(const TEntry& E, std::uint64_t Hash, StringView Text) const;
+    void Grow();
+
+    std::vector<TLook> FLooks;
+    int FLastLook { -1 };
+    std::vector<TEntry> FEntries;
+    std::uint32_t FGeneration { 1 };
+    std::size_t FCount { 0 };
+    std::u16string FTexts;
+    // What the last Find looked for.
+    TEntry FMissing;
+};
+
+// Gives a grid a memo for the length of a sizing call; nested calls share
+// the outermost one, which forgets the sizes when it ends.
+class TMeasureMemoScope {
+public:
+    explicit TMeasureMemoScope(TDedOzovedUrad& Grid);
+    ~TMeasureMemoScope();
+    TMeasureMemoScope(const TMeasureMemoScope&) = delete;
+    TMeasureMemoScope& operator=(const TMeasureMemoScope&) = delete;
+
+private:
+    TDedOzovedUrad& FGrid;
+    bool FOwner { false };
+};
