@@ -73,8 +73,10 @@ void TMeasureMemo::Grow()
 
 void TMeasureMemo::Add(StringView Text, TSize Size)
 {
-    // A big call keeps a bounded number: the oldest all go at once.
-    if (FCount >= 131072 || FTexts.size() + Text.size() > 0xFFFFFFFFu) {
+    // The memo keeps a few thousand texts and then starts over: the texts
+    // that repeat come back at once, and a column of texts that are all
+    // different costs no growing table.
+    if (FCount >= 8192 || FTexts.size() + Text.size() > 0xFFFFFFFFu) {
         ++FGeneration;
         FTexts.clear();
         FCount = 0;
