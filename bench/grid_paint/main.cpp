@@ -126,10 +126,16 @@ int main()
         int TopRow;
     };
     const TRun Runs[] = { { "start", 1 }, { "middle", kBig / 2 }, { "end", End } };
-    double BigStart = 0;
+    double BigStart = 0, Firsts = 0, Repeats = 0;
     for (const TRun& Run : Runs) {
         double First = 0;
         const double Grid = Big.Paint(Run.TopRow, First);
+        // The first screen's first paint also loads the fonts of the process;
+        // the others show texts no paint has measured, in loaded fonts.
+        if (Run.TopRow != 1) {
+            Firsts += First;
+            Repeats += Grid;
+        }
         const double Bare = BareLoop(Big.Grid->GetTopRow(), kBig, kReps);
         if (Run.TopRow == 1)
             BigStart = Grid;
@@ -145,6 +151,7 @@ int main()
                 "ratio %5.2f (goal <= 3)\n",
         kSmall, 1, SmallGrid, SmallFirst, SmallBare, SmallGrid / SmallBare);
     std::printf("100,000 rows : 1,000 rows at the start: %.2f (goal <= 1.2)\n", BigStart / SmallGrid);
+    std::printf("first paint vs repeated paint, middle and end screens (goal <= 1.3): ratio %.2f\n", Firsts / Repeats);
 
     // Cell objects: the same grids with check boxes, progress bars, ratings and shapes.
     std::printf("\nThe same screens with cell objects in 12 of the 15 columns (check boxes, progress bars,\n"
