@@ -10,22 +10,15 @@ bool SameFontLook(const TFont* A, const TFont* B)
         && A->GetName() == B->GetName();
 }
 
-bool TMeasureMemo::TLook::Is(const TFont* Font) const
+int TMeasureMemo::LookOf(TFont* Font)
 {
-    return PixelsPerInch == Font->GetPixelsPerInch() && Height == Font->GetHeight() && Style == Font->GetStyle()
-        && Orientation == Font->GetOrientation() && Charset == Font->GetCharset() && Pitch == Font->GetPitch()
-        && Quality == Font->GetQuality() && Name == Font->GetName();
-}
-
-int TMeasureMemo::LookOf(const TFont* Font)
-{
-    if (FLastLook >= 0 && FLooks[std::size_t(FLastLook)].Is(Font))
+    if (FLastLook >= 0 && SameFontLook(FLooks[std::size_t(FLastLook)].get(), Font))
         return FLastLook;
     for (std::size_t i = 0; i < FLooks.size(); ++i)
-        if (FLooks[i].Is(Font))
+        if (SameFontLook(FLooks[i].get(), Font))
             return FLastLook = int(i);
-    FLooks.push_back(TLook { Font->GetPixelsPerInch(), Font->GetHeight(), Font->GetStyle(), Font->GetOrientation(),
-        Font->GetCharset(), Font->GetPitch(), Font->GetQuality(), Font->GetName() });
+    FLooks.push_back(std::make_unique<TFont>());
+    FLooks.back()->Assign(Font);
     return FLastLook = int(FLooks.size()) - 1;
 }
 
@@ -35,7 +28,7 @@ bool TMeasureMemo::Matches(const TEntry& E, std::uint64_t Hash, StringView Text)
         && StringView(FTexts).substr(E.Offset, E.Length) == Text;
 }
 
-const TSize* TMeasureMemo::Find(const TFont* Font, StringView Text, unsigned Mode, int Width)
+const TSize* TMeasureMemo::Find(TFont* Font, StringView Text, unsigned Mode, int Width)
 {
     FMissing.Mode = Mode;
     FMissing.Width = Width;

@@ -4,6 +4,7 @@
 // measured once per look and the rest of the column reuses its size.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/vcl/Graphics.h"
@@ -17,22 +18,11 @@ class TMeasureMemo {
 public:
     // `Mode` holds the switches that decide how the text is measured, `Width`
     // the room it wraps in (0 when it does not wrap).
-    const TSize* Find(const TFont* Font, StringView Text, unsigned Mode, int Width);
+    const TSize* Find(TFont* Font, StringView Text, unsigned Mode, int Width);
     // Remembers the size of the text the last Find did not know.
     void Add(StringView Text, TSize Size);
 
 private:
-    struct TLook {
-        int PixelsPerInch;
-        int Height;
-        TFontStyles Style;
-        int Orientation;
-        TFontCharset Charset;
-        TFontPitch Pitch;
-        TFontQuality Quality;
-        String Name;
-        bool Is(const TFont* Font) const;
-    };
     // An open-addressing table over one buffer of texts: a column of
     // 100,000 distinct texts costs no allocation per text.
     struct TEntry {
@@ -45,11 +35,12 @@ private:
         int Look { 0 };
         TSize Size;
     };
-    int LookOf(const TFont* Font);
+    int LookOf(TFont* Font);
     bool Matches(const TEntry& E, std::uint64_t Hash, StringView Text) const;
     void Grow();
 
-    std::vector<TLook> FLooks;
+    // The looks met so far; an entry names its look by index.
+    std::vector<std::unique_ptr<TFont>> FLooks;
     int FLastLook { -1 };
     std::vector<TEntry> FEntries;
     std::uint32_t FGeneration { 1 };
