@@ -811,14 +811,15 @@ void NotifyTopLevelMoved(HWND top)
         items = l.Items;
     }
     // A listener may unsubscribe (itself or another) while the copy runs.
-    for (auto& [id, listener] : items) {
+    for (auto& item : items) {
+        const UINT_PTR id = item.first;
         bool live;
         {
             std::lock_guard lock(l.Lock);
-            live = std::any_of(l.Items.begin(), l.Items.end(), [&](const auto& i) { return i.first == id; });
+            live = std::any_of(l.Items.begin(), l.Items.end(), [id](const auto& i) { return i.first == id; });
         }
         if (live)
-            listener(top);
+            item.second(top);
     }
 }
 

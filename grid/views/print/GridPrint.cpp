@@ -61,7 +61,7 @@ int TDedOzovedUrad::MapFontSize(int Height) { return TruncToInt(Height * 72.0 / 
 
 void TDedOzovedUrad::Print()
 {
-    TGridPrintJob::PrintRange(*this, TGridRect(0, 0, GetColCount() - 1, GetRowCount() - 1), false);
+    TGridPrintJob::PrintRange(*this, TGridRect { 0, 0, GetColCount() - 1, GetRowCount() - 1 }, false);
 }
 
 void TDedOzovedUrad::PrintSelection() { TGridPrintJob::PrintRange(*this, GetSelection(), false); }
@@ -70,14 +70,14 @@ void TDedOzovedUrad::PrintRect(const TGridRect& Gridrect) { TGridPrintJob::Print
 
 void TDedOzovedUrad::PrintSelectedRows()
 {
-    TGridPrintJob::PrintRange(*this, TGridRect(0, 0, GetColCount() - 1, GetRowCount() - 1), true);
+    TGridPrintJob::PrintRange(*this, TGridRect { 0, 0, GetColCount() - 1, GetRowCount() - 1 }, true);
 }
 
 void TDedOzovedUrad::PrintSelectedCols() { PrintSelectedRows(); }
 
 void TDedOzovedUrad::PrintPreview(TCanvas* Canvas, TRect Displayrect)
 {
-    TGridPrintJob::PreviewRange(*this, Canvas, Displayrect, TGridRect(0, 0, GetColCount() - 1, GetRowCount() - 1),
+    TGridPrintJob::PreviewRange(*this, Canvas, Displayrect, TGridRect { 0, 0, GetColCount() - 1, GetRowCount() - 1 },
         false);
 }
 
@@ -93,7 +93,7 @@ void TDedOzovedUrad::PrintPreviewSelection(TCanvas* Canvas, TRect Displayrect)
 
 void TDedOzovedUrad::PrintPreviewSelectedRows(TCanvas* Canvas, TRect Displayrect)
 {
-    TGridPrintJob::PreviewRange(*this, Canvas, Displayrect, TGridRect(0, 0, GetColCount() - 1, GetRowCount() - 1),
+    TGridPrintJob::PreviewRange(*this, Canvas, Displayrect, TGridRect { 0, 0, GetColCount() - 1, GetRowCount() - 1 },
         true);
 }
 
@@ -104,7 +104,7 @@ void TDedOzovedUrad::PrintPreviewSelectedCols(TCanvas* Canvas, TRect Displayrect
 
 void TDedOzovedUrad::PrintDraw(TCanvas* Canvas, TRect DrawRect)
 {
-    TGridPrintJob::DrawRange(*this, Canvas, DrawRect, TGridRect(0, 0, GetColCount() - 1, GetRowCount() - 1));
+    TGridPrintJob::DrawRange(*this, Canvas, DrawRect, TGridRect { 0, 0, GetColCount() - 1, GetRowCount() - 1 });
 }
 
 void TDedOzovedUrad::PrintDrawRect(TCanvas* Canvas, TRect DrawRect, const TGridRect& Gridrect)
