@@ -29,7 +29,23 @@ TGlobalBlock* Block(HGLOBAL mem)
     return LiveBlocks().count(b) ? b : nullptr;
 }
 
+// The process clipboard owns the blocks set on it: a block is freed when
+// its format is set again, when the clipboard is emptied, and when the
+// process ends.
 struct TClipboard {
+    // The list of live blocks must outlive the clipboard that frees into it.
+    TClipboard() { LiveBlocks(); }
+    ~TClipboard() { FreeBlocks(); }
+    TClipboard(const TClipboard&) = delete;
+    TClipboard& operator=(const TClipboard&) = delete;
+
+    void FreeBlocks()
+    {
+        for (auto& [f, h] : formats)
+            GlobalFree(h);
+        formats.clear();
+    }
+
     HWND openedBy { nullptr };
     bool isOpen { false };
     HWND owner { nullptr };
@@ -53,12 +69,7 @@ HGLOBAL MakeBlock(const void* data, std::size_t bytes)
     return h;
 }
 
-void FreeAll()
-{
-    for (auto& [f, h] : Board().formats)
-        GlobalFree(h);
-    Board().formats.clear();
-}
+void FreeAll() { Board().FreeBlocks(); }
 
 HGLOBAL Stored(UINT format)
 {
@@ -72,6 +83,9 @@ String TextOf(HGLOBAL h, bool wide)
 {
     TGlobalBlock* b = Block(h);
     if (!b)
+        return {};
+    // An empty block is empty text (its bytes have no address to copy from).
+    if (b->bytes.empty())
         return {};
     if (wide) {
         const std::size_t n = b->bytes.size() / 2;
@@ -277,4 +291,15 @@ HWND GetClipboardOwner()
 HWND GetOpenClipboardWindow()
 {
     return Board().isOpen ? Board().openedBy : nullptr;
+}
+
+void ShutdownClipboard()
+{
+    auto& c = Board();
+    FreeAll();
+    c.isOpen = false;
+    c.openedBy = nullptr;
+    c.owner = nullptr;
+    c.emptiedSinceOpen = false;
+    c.changed = false;
 }

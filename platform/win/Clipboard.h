@@ -26,3 +26,8 @@ int CountClipboardFormats();
 UINT RegisterClipboardFormat(const String& name);
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
+// Frees every block the process clipboard holds and closes and empties it,
+// as an ordered end of the program does before the window system goes (the
+// desktop keeps the text it was given). The process's exit does the same
+// for a program that ends without it.
+void ShutdownClipboard();

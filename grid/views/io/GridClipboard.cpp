@@ -126,6 +126,9 @@ bool ClipboardBytes(UINT Format, std::vector<std::uint8_t>& Bytes)
 
 String WideText(const std::vector<std::uint8_t>& Bytes)
 {
+    // An empty block (or none) is empty text.
+    if (Bytes.size() < 2)
+        return String();
     String s(Bytes.size() / 2, u'\0');
     std::memcpy(s.data(), Bytes.data(), s.size() * 2);
     const std::size_t z = s.find(u'\0');

@@ -378,6 +378,26 @@ TEST_F(GridClipboard, PasteFromClipboardReportsTheDoneRectangle)
     EXPECT_EQ(G.GetCellEx(1, 1), u"4");
 }
 
+// Another program may put an empty block on the clipboard: it is empty
+// text, so a text paste changes nothing and a rich text paste empties the
+// cell.
+TEST_F(GridClipboard, EmptyBlocksPasteAsEmptyText)
+{
+    Fill(G, { { u"a", u"b" }, { u"c", u"d" } });
+    G.GetNavigation()->SetAllowRTFClipboard(true);
+    for (const char16_t* Format : { u"", u"Rich Text Format" }) {
+        SCOPED_TRACE(StringToUtf8(Format));
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        SetClipboardData(*Format ? RegisterClipboardFormat(Format) : UINT(CF_UNICODETEXT), GlobalAlloc(GMEM_MOVEABLE, 0));
+        CloseClipboard();
+        Select(G, 1, 1, 1, 1);
+        G.PasteSelectionFromClipboard();
+        EXPECT_EQ(G.GetCellEx(0, 0), u"a");
+        EXPECT_EQ(G.GetCellEx(1, 1), *Format ? u"" : u"d");
+    }
+}
+
 // The private format carries texts with their looks; from this grid the
 // copy's top-left cell is the origin, from another none; read-only cells
 // keep their texts unless AllowClipboardAlways.

@@ -85,3 +85,59 @@ TEST_F(WinTest, GlobalMemoryRejectsHandlesItDidNotMake)
     int local = 0;
     EXPECT_EQ(GlobalSize(&local), 0u);
 }
+
+// An empty block is empty text, in whichever text format it was set.
+TEST_F(WinTest, EmptyTextBlocksAreEmptyText)
+{
+    for (UINT Set : { UINT(CF_UNICODETEXT), UINT(CF_TEXT) }) {
+        SCOPED_TRACE(Set);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        ASSERT_NE(SetClipboardData(Set, GlobalAlloc(GMEM_MOVEABLE, 0)), nullptr);
+        HANDLE Wide = GetClipboardData(CF_UNICODETEXT);
+        ASSERT_NE(Wide, nullptr);
+        if (Set != CF_UNICODETEXT) {
+            EXPECT_EQ(String(static_cast<const char16_t*>(GlobalLock(Wide))), u"");
+            GlobalUnlock(Wide);
+        }
+        HANDLE Narrow = GetClipboardData(CF_TEXT);
+        ASSERT_NE(Narrow, nullptr);
+        if (Set != CF_TEXT)
+            EXPECT_EQ(Read(Narrow), std::string(1, '\0'));
+        EXPECT_TRUE(CloseClipboard()); // hands the text to the desktop
+    }
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// The process clipboard owns the blocks set on it: replaced ones go at
+// once, the rest when the program shuts it down.
+TEST_F(WinTest, ClipboardFreesItsBlocksWhenReplacedAndAtShutdown)
+{
+    const UINT Cells = RegisterClipboardFormat(u"Grid Cells");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL First = Bytes("one", 3);
+    ASSERT_EQ(SetClipboardData(Cells, First), First);
+    HGLOBAL Second = Bytes("two", 3);
+    ASSERT_EQ(SetClipboardData(Cells, Second), Second);
+    EXPECT_EQ(GlobalSize(First), 0u) << "the replaced block is freed";
+    const char16_t Text[] = u"t";
+    HGLOBAL Wide = Bytes(Text, sizeof Text);
+    ASSERT_NE(SetClipboardData(CF_UNICODETEXT, Wide), nullptr);
+    HANDLE Made = GetClipboardData(CF_TEXT); // made by the clipboard from the text
+    ASSERT_NE(Made, nullptr);
+    CloseClipboard();
+
+    ShutdownClipboard();
+    for (HANDLE h : { HANDLE(Second), HANDLE(Wide), Made })
+        EXPECT_EQ(GlobalSize(h), 0u);
+    EXPECT_EQ(CountClipboardFormats(), 0);
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
+    EXPECT_FALSE(IsClipboardFormatAvailable(Cells));
+    // Still usable afterwards.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(EmptyClipboard());
+    CloseClipboard();
+}
