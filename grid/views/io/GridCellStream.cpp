@@ -40,6 +40,12 @@ constexpr int MaxStreamCols = 1 << 14;
 constexpr int MaxStreamRows = 1 << 24;
 constexpr Int64 MaxStreamCells = Int64(1) << 27;
 
+// Whether a load may make the grid this large.
+bool SaneGridSize(Int64 Cols, Int64 Rows)
+{
+    return Cols <= MaxStreamCols && Rows <= MaxStreamRows && Cols * Rows <= MaxStreamCells;
+}
+
 [[noreturn]] void Corrupt(const String& Name = String())
 {
     String Msg = u"File contains no data or corrupt file";
@@ -1159,6 +1165,10 @@ void ParseBinStream(TStream& Stream, TParsedCellStream& Out)
     // short at a record's end.
     if (Int64(Out.Cells.size()) != CellCount)
         Corrupt();
+    // A whole grid is rebuilt with its first cell at its own place: the
+    // grid that makes must be one a grid can be.
+    if (Out.Head.GetFullGrid() && !SaneGridSize(Int64(OriginX) + Cols, Int64(OriginY) + Rows))
+        Corrupt();
 }
 
 } // namespace
@@ -1198,11 +1208,19 @@ int TDedOzovedUrad::PasteCellStream(int ACol, int ARow, TStream& Stream, int& Co
     // Only the place matters here: a pasted full grid lands at the cell
     // like any rectangle.
     S.Head.SetFullGrid(false);
-    if (FNavigation->GetAllowClipboardColGrow() && ACol + Cols >= GetColCount())
+    // The grid the paste grows to is checked before anything changes.
+    const bool ColGrow = FNavigation->GetAllowClipboardColGrow() && Int64(ACol) + Cols >= GetColCount();
+    const bool RowGrow = FNavigation->GetAllowClipboardRowGrow() && Int64(ARow) + Rows >= GetRowCount();
+    const bool Insert = FNavigation->GetClipboardPasteAction() == paInsert;
+    const Int64 NewCols = ColGrow ? Int64(ACol) + Cols : GetColCount();
+    const Int64 NewRows = (RowGrow ? Int64(ARow) + Rows : GetRowCount()) + (Insert ? Rows : 0);
+    if ((ColGrow || RowGrow || Insert) && !SaneGridSize(NewCols, NewRows))
+        Corrupt();
+    if (ColGrow)
         SetColCount(ACol + Cols);
-    if (FNavigation->GetAllowClipboardRowGrow() && ARow + Rows >= GetRowCount())
+    if (RowGrow)
         SetRowCount(ARow + Rows);
-    if (FNavigation->GetClipboardPasteAction() == paInsert)
+    if (Insert)
         InsertRows(ARow, Rows);
     PlaceStreamCells(TPoint(ACol, ARow), S, !FNavigation->GetAllowClipboardAlways());
     const TPoint From = S.Head.GetID() == CellStreamID() ? FClipTopLeft : TPoint(-1, -1);
@@ -1227,15 +1245,15 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             for (std::size_t i = 0; i < S.RowHeights.size(); ++i)
                 if (const int r = S.OriginY + int(i); r < GetRowCount())
                     SetRowHeights(r, S.RowHeights[i]);
-            Point.X += S.OriginX;
-            Point.Y += S.OriginY;
         }
+        const Int64 X0 = Int64(Point.X) + (Full ? S.OriginX : 0);
+        const Int64 Y0 = Int64(Point.Y) + (Full ? S.OriginY : 0);
         const int DPI = PixelsPerInch(*this);
         const int ColLimit = GetColCount() + (FSaveHiddenCells ? NumHiddenColumns() : 0);
         TProgress Progress { *this };
         int LastRow = -1;
         for (TParsedCell& C : S.Cells) {
-            const Int64 tc = Int64(Point.X) + C.Col, tr = Int64(Point.Y) + C.Row;
+            const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
             if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount())
                 continue;
             const int c = int(tc), r = int(tr);

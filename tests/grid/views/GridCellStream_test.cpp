@@ -248,6 +248,77 @@ TEST_F(CellStream, HundredThousandRowsRoundTrip)
     EXPECT_EQ(H.GetCellEx(1, 65934 - 65536), u"");
 }
 
+// A whole grid is rebuilt with its first cell at the place it had: a place
+// far out would make a grid no memory holds (or overflow the count).
+TEST_F(CellStream, WholeGridFromAFarPlaceIsRefused)
+{
+    G.SetColCount(2);
+    G.SetRowCount(2);
+    G.SetFixedCols(1);
+    G.SetFixedRows(1);
+    G.SetSaveFixedCells(false);
+    G.SetCellEx(1, 1, u"x");
+    TMemoryStream Good;
+    G.SaveToBinStream(Good);
+    const std::string Bytes(static_cast<const char*>(Good.GetMemory()), std::size_t(Good.GetSize()));
+    // The only cell's place, saved because it is not (0, 0).
+    const auto At = [&](const char* Name) { return Bytes.find(std::string(Name)) + std::strlen(Name); };
+    ASSERT_NE(Bytes.find("\x03" "Col\x01"), std::string::npos);
+    struct TCase {
+        const char* Name;
+        const char* Field;
+        std::int64_t Place;
+    };
+    const TCase Cases[] = { { "last column", "\x03" "Col\x01", 2147483647 }, { "last row", "\x03" "Row\x01", 2147483647 },
+        { "next to last row", "\x03" "Row\x01", 2147483646 }, { "past the columns a grid may have", "\x03" "Col\x01", 16384 },
+        { "past the rows a grid may have", "\x03" "Row\x01", 1 << 24 } };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        std::string Far = Bytes;
+        std::memcpy(&Far[At(c.Field)], &c.Place, 8);
+        TDedOzovedUrad H { nullptr };
+        Plain(H);
+        H.SetColCount(2);
+        H.SetRowCount(3);
+        H.SetCellEx(0, 0, u"keep");
+        TMemoryStream M;
+        M.WriteBuffer(Far.data(), Int64(Far.size()));
+        M.SetPosition(0);
+        EXPECT_THROW(H.LoadFromBinStream(M), ERirEvozError);
+        EXPECT_EQ(H.GetColCount(), 2);
+        EXPECT_EQ(H.GetRowCount(), 3);
+        EXPECT_EQ(H.GetCellEx(0, 0), u"keep");
+    }
+    // The same stream from its own place loads.
+    TDedOzovedUrad H { nullptr };
+    Plain(H);
+    Good.SetPosition(0);
+    H.LoadFromBinStream(Good);
+    EXPECT_EQ(H.GetColCount(), 2);
+    EXPECT_EQ(H.GetCellEx(1, 1), u"x");
+}
+
+// A paste grows the grid only to a size a load may make it.
+TEST_F(CellStream, PasteThatWouldGrowTheGridTooFarIsRefused)
+{
+    Fill({ { u"a", u"b" } });
+    TMemoryStream M;
+    G.SaveRectToBinStream(TRect(0, 0, 1, 0), M, false);
+    TDedOzovedUrad H { nullptr };
+    Plain(H);
+    H.SetColCount(16384);
+    H.SetRowCount(2);
+    H.GetNavigation()->SetAllowClipboardAlways(true);
+    int Cols = 0, Rows = 0;
+    M.SetPosition(0);
+    EXPECT_EQ(H.PasteCellStream(16382, 1, M, Cols, Rows), 2);
+    EXPECT_EQ(H.GetCellEx(16383, 1), u"b");
+    M.SetPosition(0);
+    EXPECT_THROW(H.PasteCellStream(16383, 0, M, Cols, Rows), ERirEvozError);
+    EXPECT_EQ(H.GetColCount(), 16384);
+    EXPECT_EQ(H.GetCellEx(16383, 0), u"");
+}
+
 TEST_F(CellStream, OneRowFileReportsProgressWithoutDividingByZero)
 {
     Fill({ { u"only" } });
