@@ -116,6 +116,9 @@ private:
         if (FArea.RowCount() == 1 && FArea.ColCount() == 1)
             return FSheet->Value(FArea.Row1, FArea.Col1, FBook->Date1904);
         RequireSize();
+        if (CellCount() > XlsxReadLimits().MaxArrayBytes / sizeof(Variant))
+            throw EOleError(u"The range " + RangeAddress(FArea, false) + u" of the sheet \"" + FSheet->Name
+                + u"\" spans " + IntToStr(Int64(CellCount())) + u" cells, more than can be read as one array");
         Variant block = VarArrayCreate({ 1, FArea.RowCount(), 1, FArea.ColCount() }, varVariant);
         for (auto it = FSheet->Rows.lower_bound(FArea.Row1); it != FSheet->Rows.end() && it->first <= FArea.Row2; ++it)
             for (const TXlsxCell& c : it->second.Cells)

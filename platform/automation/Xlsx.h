@@ -31,6 +31,10 @@ struct TXlsxLimits {
     // The texts of all cells together (a shared string counts each time a
     // cell uses it).
     std::uint64_t MaxTextBytes { std::uint64_t(2) << 30 };
+    // A range's values read as one array: a variant for every cell of the
+    // range, the empty ones too, so a few cells far apart cost as much as
+    // the whole rectangle between them.
+    std::uint64_t MaxArrayBytes { std::uint64_t(256) << 20 };
 };
 // The process-wide limits (tests lower them).
 TXlsxLimits& XlsxReadLimits();

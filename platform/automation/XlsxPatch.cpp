@@ -14,6 +14,8 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -429,6 +431,64 @@ void SetProp(xmlNodePtr n, const char* name, const std::string& value)
     xmlSetProp(n, BAD_CAST name, BAD_CAST value.c_str());
 }
 
+// A sheet element's relationship id as the reader takes it: the first
+// attribute whose local name is "id", whatever its namespace (producers
+// use the transitional and the strict relationships URI).
+std::string SheetRelId(xmlNodePtr sheet)
+{
+    for (xmlAttrPtr a = sheet->properties; a; a = a->next) {
+        std::string name = reinterpret_cast<const char*>(a->name);
+        if (a->ns && a->ns->prefix)
+            name = reinterpret_cast<const char*>(a->ns->prefix) + (":" + name);
+        if (name.substr(name.rfind(':') + 1) != "id")
+            continue;
+        xmlChar* v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
+        std::string out = v ? reinterpret_cast<const char*>(v) : "";
+        xmlFree(v);
+        return out;
+    }
+    return {};
+}
+
+// The sheet elements taken out of the workbook part while it is rebuilt in
+// the model's order; the ones not put back are freed however the save ends.
+class TUnlinkedSheets {
+public:
+    TUnlinkedSheets() = default;
+    TUnlinkedSheets(const TUnlinkedSheets&) = delete;
+    TUnlinkedSheets& operator=(const TUnlinkedSheets&) = delete;
+    ~TUnlinkedSheets()
+    {
+        for (const TEntry& e : FEntries)
+            if (e.Node)
+                xmlFreeNode(e.Node);
+    }
+    void Add(xmlNodePtr node)
+    {
+        xmlUnlinkNode(node);
+        FEntries.push_back({ SheetRelId(node), node, int(FEntries.size()) });
+    }
+    // The first element with the id not yet taken back, and its old index;
+    // null when there is none. The caller owns the element from then on.
+    xmlNodePtr Take(const std::string& id, int& oldIndex)
+    {
+        for (TEntry& e : FEntries)
+            if (e.Node && e.Id == id) {
+                oldIndex = e.Index;
+                return std::exchange(e.Node, nullptr);
+            }
+        return nullptr;
+    }
+
+private:
+    struct TEntry {
+        std::string Id;
+        xmlNodePtr Node;
+        int Index;
+    };
+    std::vector<TEntry> FEntries;
+};
+
 } // namespace
 
 void TXlsxWorkbook::SavePatched(const String& tempFile)
@@ -565,12 +625,11 @@ void TXlsxWorkbook::SavePatched(const String& tempFile)
         if (!relNs)
             relNs = xmlNewNs(root, BAD_CAST RelNs, BAD_CAST "r");
         // Sheets in the model's order: existing elements keep their attributes.
-        std::map<std::string, std::pair<xmlNodePtr, int>> byRel;
-        int oldIndex = 0, maxId = 0;
+        TUnlinkedSheets unlinked;
+        int maxId = 0;
         for (xmlNodePtr s : ChildList(sheetsNode, "sheet")) {
-            byRel[Prop(s, "id", RelNs)] = { s, oldIndex++ };
             maxId = std::max(maxId, std::atoi(Prop(s, "sheetId").c_str()));
-            xmlUnlinkNode(s);
+            unlinked.Add(s);
         }
         std::map<int, int> newIndexOf;
         for (std::size_t i = 0; i < Sheets.size(); ++i) {
@@ -582,19 +641,16 @@ void TXlsxWorkbook::SavePatched(const String& tempFile)
                 SetProp(node, "sheetId", std::to_string(++maxId));
                 xmlNewNsProp(node, relNs, BAD_CAST "id", BAD_CAST StringToUtf8(Package.NewRelIds[i]).c_str());
             } else {
-                auto it = byRel.find(StringToUtf8(sheet.RelId));
-                if (it == byRel.end())
+                int oldIndex = 0;
+                node = unlinked.Take(StringToUtf8(sheet.RelId), oldIndex);
+                if (!node)
                     throw EXlsxError(u"The workbook part of \"" + SourceFile + u"\" lost the sheet \"" + sheet.Name
                         + u"\"");
-                node = it->second.first;
-                newIndexOf[it->second.second] = int(i);
+                newIndexOf[oldIndex] = int(i);
                 SetProp(node, "name", StringToUtf8(sheet.Name));
-                byRel.erase(it);
             }
             xmlAddChild(sheetsNode, node);
         }
-        for (auto& [id, left] : byRel)
-            xmlFreeNode(left.first);
         for (xmlNodePtr d : ChildList(FirstChild(root, "definedNames"), "definedName")) {
             const std::string local = Prop(d, "localSheetId");
             if (local.empty())

@@ -237,6 +237,64 @@ TEST(XlsxFile, PatchedSaveAddsAndRenamesSheets)
     EXPECT_EQ(ValueAt(*third, 1, 2, 1).AsString(), u"again");
 }
 
+// Producers give the sheets' relationship ids in other namespaces than the
+// transitional one; the sheets the reader finds, a patched save finds too.
+TEST(XlsxFile, PatchedSaveFindsSheetIdsInAnyNamespace)
+{
+    testsupport::TempDir dir;
+    const std::string transitional = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    struct TCase {
+        const char* Name;
+        std::string From, To;
+    };
+    const TCase cases[] = {
+        { "strict relationships", transitional, "xmlns:r=\"http://purl.oclc.org/ooxml/officeDocument/relationships\"" },
+        { "no namespace", " r:id=", " id=" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TParts parts = MinimalPackage({ { "First", SheetXml("") }, { "Second", SheetXml("") } });
+        std::string& wb = parts["xl/workbook.xml"];
+        for (std::size_t at = wb.find(c.From); at != std::string::npos; at = wb.find(c.From, at + c.To.size()))
+            wb.replace(at, c.From.size(), c.To);
+        WriteZip(dir / "book.xlsx", parts);
+        auto book = Open(dir / "book.xlsx");
+        book->WriteBlock(*book->Sheets[0], 1, 1, { { Variant(u"kept") } });
+        book->Sheets[1]->Name = u"Renamed";
+        book->SaveAs(S8(dir / "saved.xlsx"));
+        auto reread = Open(dir / "saved.xlsx");
+        ASSERT_EQ(reread->Sheets.size(), 2u);
+        EXPECT_EQ(reread->Sheets[0]->Name, u"First");
+        EXPECT_EQ(reread->Sheets[1]->Name, u"Renamed");
+        EXPECT_EQ(ValueAt(*reread, 0, 1, 1).AsString(), u"kept");
+    }
+}
+
+// Range.Value makes one variant for every cell of the range, empty ones
+// too: a used range of two cells far apart is refused before that array is
+// made, with the sheet and the range named.
+TEST(XlsxFile, RangeTooLargeForOneArrayIsRefusedBeforeItIsMade)
+{
+    testsupport::TempDir dir;
+    WriteZip(dir / "wide.xlsx",
+        MinimalPackage({ { "Wide", SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)"
+                                            R"(<row r="3000"><c r="XFD3000"><v>2</v></c></row>)") } }));
+    Variant app = CreateOleObject(u"Excel.Application");
+    Variant book = DispCall(DispGet(app, u"WorkBooks"), u"Open", { S8(dir / "wide.xlsx") });
+    Variant sheet = DispGet(DispGet(book, u"WorkSheets"), u"Item", { 1 });
+    try {
+        DispGet(DispGet(sheet, u"UsedRange"), u"Value");
+        ADD_FAILURE() << "read";
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message.find(u"A1:XFD3000"), String::npos) << e.what();
+        EXPECT_NE(e.Message.find(u"\"Wide\""), String::npos) << e.what();
+    }
+    // A part of it reads as always.
+    const Variant corner = DispGet(DispGet(sheet, u"Range", { String(u"A1:B2") }), u"Value");
+    EXPECT_EQ(corner.GetElement({ 1, 1 }).AsDouble(), 1);
+    DispCall(app, u"Quit");
+}
+
 TEST(XlsxFile, FormulasAreNotCutInTwo)
 {
     testsupport::TempDir dir;
