@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -28,6 +29,29 @@ inline void UsePrivateFolders()
     ::setenv("QUARRYTIDE_REGISTRY_DIR", (home / "registry").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+}
+
+// The input as a file of this process's own (several targets run at once
+// over one private folder), for readers that take a file name. Each call
+// with the same name replaces the file; the folder goes when the process
+// ends normally.
+inline String InputFile(const char* name, std::string_view bytes)
+{
+    static const std::filesystem::path* dir = [] {
+        const char* given = std::getenv("XDG_CACHE_HOME");
+        auto* d = new std::filesystem::path(std::filesystem::path(given && *given ? given : "/tmp")
+            / ("fuzz-inputs-" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*d);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(*dir, ec);
+        });
+        return d;
+    }();
+    const std::filesystem::path file = *dir / name;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return Utf8ToString(file.string());
 }
 
 // Measures a text once, so that the fonts are loaded before the first input

@@ -1,7 +1,9 @@
 // Writes the seed inputs of every fuzz target: the tests' fixtures (cards,
 // harvested pages, result pages, SVG files) in each target's input layout,
-// pictures encoded by the codecs themselves, and small samples of the JSON,
-// expression and markup the tests use.
+// pictures encoded by the codecs themselves, the listing cards as a grid
+// writes them in each of its formats (CSV, cell streams, text files,
+// workbooks, documents, XML, clipboard forms, settings), and small samples
+// of the JSON, expression, markup and rich text the tests use.
 //
 //   fuzz_seeds <tests/fixtures folder> <output folder>
 //
@@ -14,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "grid/core/DedOzovedUrad.h"
+#include "grid/core/GridUtils.h"
+#include "platform/automation/ComObj.h"
 #include "platform/gdi/Codecs.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/RichText.h"
 #include "platform/vcl/WICImage.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Seeds larger than this are cut: a fuzzer mutates small inputs faster.
+// Zip packages cannot be cut; they are written whole up to their targets'
+// limit (scripts/fuzz's -max_len).
 constexpr std::size_t kMaxSeed = 16 * 1024;
+constexpr std::size_t kMaxZipSeed = 64 * 1024;
 
 fs::path g_out;
 int g_written = 0;
@@ -32,7 +42,10 @@ void Write(const std::string& target, const std::string& name, const std::string
     const fs::path dir = g_out / target;
     fs::create_directories(dir);
     std::ofstream out(dir / name, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(std::min(bytes.size(), kMaxSeed)));
+    const bool zip = target == "xlsx" || target == "docx";
+    if (zip && bytes.size() > kMaxZipSeed)
+        return;
+    out.write(bytes.data(), std::streamsize(zip ? bytes.size() : std::min(bytes.size(), kMaxSeed)));
     ++g_written;
 }
 
@@ -253,6 +266,195 @@ void TextSeeds(const fs::path& fixtures)
     }
 }
 
+
+// ---- the grid's formats ----
+
+String U(const fs::path& p) { return Utf8ToString(p.string()); }
+
+// The small listing cards, one card a row and its first lines the columns,
+// as the program's spreadsheet view holds captured listings.
+std::vector<std::vector<String>> CardTable(const fs::path& fixtures)
+{
+    std::vector<std::vector<String>> rows;
+    for (const fs::path& card : Files(fixtures / "cards", { ".txt" })) {
+        if (fs::file_size(card) > 2048)
+            continue;
+        std::vector<String> fields;
+        std::string text = ReadFile(card);
+        std::size_t start = 0;
+        while (start < text.size() && fields.size() < 5) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            fields.push_back(Utf8ToString(text.substr(start, end - start)));
+            start = end + 1;
+        }
+        fields.resize(5);
+        rows.push_back(fields);
+    }
+    if (rows.empty())
+        rows.push_back({ u"Acme", u"Plumbers", u"1 Main St", u"Call", u"Website" });
+    return rows;
+}
+
+// A grid holding the cards, with one fixed row of field names, a multi-line
+// text, a quoted one, a number, and cells with properties, a picture, a
+// comment, a check box and radio items.
+void FillGrid(TDedOzovedUrad& grid, const std::vector<std::vector<String>>& table, bool objects)
+{
+    grid.SetFixedCols(0);
+    grid.SetFixedRows(1);
+    grid.SetColCount(5);
+    grid.SetRowCount(int(table.size()) + 3);
+    const char16_t* names[] = { u"Name", u"Category", u"Address", u"Phone", u"Site" };
+    for (int c = 0; c < 5; ++c)
+        grid.SetCellEx(c, 0, names[c]);
+    for (std::size_t r = 0; r < table.size(); ++r)
+        for (int c = 0; c < 5; ++c)
+            grid.SetCellEx(c, int(r) + 1, table[r][std::size_t(c)]);
+    const int extra = int(table.size()) + 1;
+    grid.SetCellEx(0, extra, u"two\r\nlines");
+    grid.SetCellEx(1, extra, u"say \"hi\", then go");
+    grid.SetCellEx(2, extra, u"1234.5");
+    grid.SetCellEx(3, extra, u"tab\there");
+    grid.SetColWidths(2, 91);
+    if (!objects)
+        return;
+    grid.GetCellProperties(0, 1)->SetBrushColor(clRed);
+    grid.GetCellProperties(0, 1)->SetFontSize(-16);
+    TBitmap* bitmap = grid.CreateBitmap(1, 1, false, haRight, vaCenter);
+    bitmap->SetSize(3, 2);
+    bitmap->GetCanvas()->SetPixel(1, 1, clBlue);
+    grid.AddComment(1, 1, u"note");
+    grid.AddCheckBox(2, 1, true, false);
+    TStrings* items = grid.CreateRadio(3, 1, 0, 1);
+    items->Add(u"one");
+    items->Add(u"two");
+    grid.AddComment(4, 2, u"plain comment");
+}
+
+std::string StreamBytes(TMemoryStream& stream)
+{
+    return std::string(static_cast<const char*>(stream.GetMemory()), std::size_t(stream.GetSize()));
+}
+
+void GridSeeds(const fs::path& fixtures)
+{
+    const fs::path work = g_out / ".work";
+    fs::create_directories(work);
+    const auto table = CardTable(fixtures);
+    TDedOzovedUrad grid { nullptr };
+    FillGrid(grid, table, false);
+
+    // CSV: delimiter and mode byte, switches byte, the file.
+    grid.SaveToCSV(U(work / "cards.csv"), true);
+    const std::string csv = ReadFile(work / "cards.csv");
+    grid.SetDelimiter(u';');
+    grid.SetJavaCSV(true);
+    grid.SaveToCSV(U(work / "java.csv"), false);
+    grid.SetDelimiter(Char(0));
+    grid.SetJavaCSV(false);
+    Write("gridcsv", "cards_comma", Byte(0) + Byte(0) + csv);
+    Write("gridcsv", "cards_guessed", Byte(4) + Byte(0) + csv);
+    Write("gridcsv", "cards_inserted", Byte(8) + Byte(32) + csv);
+    Write("gridcsv", "java_semicolon", Byte(1) + Byte(2) + ReadFile(work / "java.csv"));
+    Write("gridcsv", "tabs", Byte(2) + Byte(0) + "a\tb\tc\r\n\"x\ty\"\t2\t\r\n");
+    Write("gridcsv", "char164", Byte(3) + Byte(64) + "\"a\"\xC2\xA4\"b\"\r\n\"multi\r\nline\"\xC2\xA4\"c\"\r\n");
+    Write("gridcsv", "utf16", Byte(0) + Byte(1) + std::string("\xFF\xFE" "a\0,\0b\0\r\0\n\0", 12));
+
+    // Cell streams and text files: road byte, place byte, the bytes.
+    TDedOzovedUrad dressed { nullptr };
+    FillGrid(dressed, table, true);
+    TMemoryStream whole;
+    dressed.SaveToBinStream(whole);
+    TMemoryStream part;
+    dressed.SaveRectToBinStream(TRect(1, 1, 3, 2), part, false);
+    for (int road : { 0, 1, 2, 6 }) {
+        Write("cellstream", "whole_" + std::to_string(road), Byte(road) + Byte(9) + StreamBytes(whole));
+        Write("cellstream", "part_" + std::to_string(road), Byte(road) + Byte(0x89) + StreamBytes(part));
+    }
+    TMemoryStream text;
+    grid.SaveToStream(text);
+    Write("cellstream", "text_stream", Byte(3) + Byte(0) + StreamBytes(text));
+    grid.SaveToFile(U(work / "cards.txt"), true);
+    Write("cellstream", "text_file", Byte(4) + Byte(0) + ReadFile(work / "cards.txt"));
+    dressed.SaveToBinFile(U(work / "cards.bin"));
+    Write("cellstream", "bin_file", Byte(5) + Byte(0) + ReadFile(work / "cards.bin"));
+
+    // Workbooks and documents as the servers write them.
+    grid.SaveToXLS(U(work / "cards.xlsx"), true);
+    Write("xlsx", "cards", ReadFile(work / "cards.xlsx"));
+    grid.SaveToXLSSheet(U(work / "cards.xlsx"), u"Second");
+    Write("xlsx", "cards_two_sheets", ReadFile(work / "cards.xlsx"));
+    grid.SaveToDOC(U(work / "cards.docx"), true);
+    Write("docx", "cards", ReadFile(work / "cards.docx"));
+    grid.AppendToDoc(U(work / "cards.docx"), u"Here");
+    Write("docx", "cards_appended", ReadFile(work / "cards.docx"));
+
+    // XML: mode byte, the file.
+    TStringList fields;
+    for (const char16_t* f : { u"Name", u"Category", u"Address", u"Phone", u"Site" })
+        fields.Add(f);
+    grid.SaveToXML(U(work / "cards.xml"), u"listings", u"listing", &fields, true);
+    const std::string xml = ReadFile(work / "cards.xml");
+    for (int mode : { 0, 1, 2, 7 })
+        Write("xmldom", "cards_" + std::to_string(mode), Byte(mode) + xml);
+    Write("xmldom", "nested", Byte(1) + "<?xml version=\"1.0\"?><a x=\"1\"><b>t<![CDATA[c]]></b><!-- n --><c><d/>"
+        "<?pi x?></c>&#65;&amp;</a>");
+
+    // Rich text: what the rich text writer makes, and samples.
+    TRichDocument doc;
+    TRichCharFormat bold;
+    bold.Bold = true;
+    bold.Color = 0x0000FF;
+    bold.AutoColor = false;
+    doc.Paragraphs[0].Text = u"Bold \u00e9\u4e2d";
+    doc.Paragraphs[0].Formats.assign(doc.Paragraphs[0].Text.size(), doc.Intern(bold));
+    doc.Paragraphs.push_back({ u"right", std::vector<std::uint16_t>(5, 0), 0, raRight, false });
+    Write("rtf", "written", WriteRtf(doc));
+    Write("rtf", "table", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Courier New;}}{\\colortbl;\\red255"
+        "\\green0\\blue0;}\\f0\\fs24 a\\cf1\\b b\\b0\\i\\ul c\\ulnone\\strike d\\super e\\nosupersub\\line f\\par\\qc "
+        "g\\u8364?\\'e9{\\*\\ignored x}\\tab h\\par}");
+    Write("rtf", "plain", "just text\r\nsecond line");
+
+    // Settings: road byte, the text or file.
+    TDedOzovedUrad arranged { nullptr };
+    FillGrid(arranged, table, false);
+    arranged.HideColumn(1);
+    arranged.SetColWidths(3, 33);
+    Write("gridsettings", "column_states", Byte(0) + StringToUtf8(arranged.ColumnStatesToString()));
+    arranged.SaveVisualProps(U(work / "look.txt"));
+    Write("gridsettings", "visual_props", Byte(1) + ReadFile(work / "look.txt"));
+    arranged.SavePrintSettings(U(work / "print.ini"), u"Print");
+    Write("gridsettings", "print_settings", Byte(2) + ReadFile(work / "print.ini"));
+    TColumnSize& columns = *arranged.GetColumnSize();
+    columns.SetLocation(clIniFile);
+    columns.SetKey(U(work / "columns.ini"));
+    columns.SetSection(u"Columns");
+    arranged.WriteColSizes();
+    arranged.SaveColPositions();
+    Write("gridsettings", "column_sizes", Byte(3) + ReadFile(work / "columns.ini"));
+
+    // Clipboard and drops: road byte, switches byte, the block.
+    grid.SetSelection(TGridRect { 0, 0, 4, grid.GetRowCount() - 1 });
+    const std::string clipText = StringToUtf8(grid.GetSelectionAsText());
+    const String wide = grid.GetSelectionAsText();
+    const std::string wideBytes(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    Write("clipboard", "text_wide", Byte(0) + Byte(0x20) + wideBytes);
+    Write("clipboard", "text_utf8", Byte(1) + Byte(0x22) + clipText);
+    Write("clipboard", "text_smart", Byte(0x18 | 7) + Byte(0x42) + "1\t2\r\n3\t4\r\n");
+    Write("clipboard", "text_quoted", Byte(7) + Byte(0x10) + "\"a\"\"b\nc\"\td\r\n");
+    const String rtfCell = u"{\\rtf1\\ansi x\\b y\\par}";
+    Write("clipboard", "rtf", Byte(2) + Byte(0) + std::string(reinterpret_cast<const char*>(rtfCell.data()),
+        rtfCell.size() * 2));
+    String html = grid.SaveRectToHTMLString(TGridRect { 0, 0, 2, 2 }, String());
+    VuzEraz::WrapClipboardHTML(html);
+    Write("clipboard", "html", Byte(3) + Byte(0) + StringToUtf8(html));
+    Write("clipboard", "cells", Byte(4) + Byte(0x24) + StreamBytes(part));
+    Write("clipboard", "drop_text", Byte(5) + Byte(0x40) + clipText);
+    Write("clipboard", "drop_cells", Byte(6) + Byte(0x40) + StreamBytes(part));
+    fs::remove_all(work);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -265,6 +467,7 @@ int main(int argc, char** argv)
     g_out = argv[2];
     ImageSeeds();
     TextSeeds(fixtures);
+    GridSeeds(fixtures);
     std::printf("fuzz_seeds: %d seed inputs in %s\n", g_written, g_out.c_str());
     return 0;
 }

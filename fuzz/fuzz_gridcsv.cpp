@@ -1,0 +1,50 @@
+// Delimited text into the string grid, as a user opens a CSV file: the
+// first byte chooses the delimiter ("," ";" TAB, character 164, or guessed
+// from the text) and whether the text is loaded or inserted below the rows
+// already there; the second sets the reader's switches and row limits; the
+// rest is the file. A bad file must give an exception of the library's own.
+#include "fuzz/FuzzSupport.h"
+#include "grid/core/DedOzovedUrad.h"
+#include "platform/rtl/Streams.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::UsePrivateFolders();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::TInput in(data, size);
+    const std::uint8_t choice = in.Byte();
+    const std::uint8_t flags = in.Byte();
+    const std::string_view text = in.Rest();
+    static const Char delimiters[] = { u',', u';', u'\t', Char(164), Char(0) };
+
+    TDedOzovedUrad grid { nullptr };
+    grid.SetColCount(3);
+    grid.SetRowCount(4);
+    grid.SetCellEx(1, 1, u"kept");
+    grid.SetDelimiter(delimiters[choice % 5]);
+    grid.SetCSVMultilineCellImport(!(flags & 1));
+    grid.SetJavaCSV(flags & 2);
+    grid.SetLoadFirstRow(!(flags & 4));
+    grid.SetCSVTrimSpaces(!(flags & 8));
+    grid.SetSaveFixedCells(!(flags & 16));
+    grid.GetFloatingFooter()->SetVisible(flags & 32);
+    const int maxRows = (flags & 64) ? 2 : 0;
+    const int ignoreRows = (flags & 128) ? 1 : 0;
+    try {
+        if (choice & 8) {
+            grid.InsertFromCSV(fuzz::InputFile("insert.csv", text), maxRows, ignoreRows);
+        } else {
+            TMemoryStream stream;
+            if (!text.empty())
+                stream.WriteBuffer(text.data(), Int64(text.size()));
+            stream.SetPosition(0);
+            grid.LoadFromCSVStream(stream, maxRows, ignoreRows);
+        }
+    } catch (const Exception&) {
+    }
+    return 0;
+}
