@@ -13,6 +13,8 @@
 
 #include "platform/rtl/String.h"
 
+class TForm;
+
 namespace fuzz {
 
 // Settings, configuration and caches go into a folder of their own
@@ -57,6 +59,10 @@ inline String InputFile(const char* name, std::string_view bytes)
 // Measures a text once, so that the fonts are loaded before the first input
 // (a slow start is not the input's doing).
 void LoadFonts();
+
+// A form of the given size shown on the headless screen, with the drawing
+// layer installed and the fonts loaded; it lives as long as the process.
+TForm* ShownForm(int width, int height);
 
 // Reads an input front to back: single bytes for choices, then the rest.
 class TInput {

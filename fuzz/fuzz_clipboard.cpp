@@ -12,7 +12,6 @@
 #include "fuzz/FuzzSupport.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/views/io/GridOleDrop.h"
-#include "platform/gdi/Gdi.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Clipboard.h"
@@ -42,12 +41,7 @@ void PutOnClipboard(const std::vector<std::pair<UINT, std::string_view>>& blocks
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::UsePrivateFolders();
-    InstallDeviceContextFactory();
-    fuzz::LoadFonts();
-    g_form = new TForm(nullptr);
-    g_form->SetPosition(poDesigned);
-    g_form->SetBounds(0, 0, 420, 260);
-    g_form->Show();
+    g_form = fuzz::ShownForm(420, 260);
     return 0;
 }
 

@@ -6,7 +6,6 @@
 // own; the grid must still paint and print.
 #include "fuzz/FuzzSupport.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 
@@ -20,12 +19,7 @@ TBitmap* g_page = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::UsePrivateFolders();
-    InstallDeviceContextFactory();
-    fuzz::LoadFonts();
-    g_form = new TForm(nullptr);
-    g_form->SetPosition(poDesigned);
-    g_form->SetBounds(0, 0, 320, 240);
-    g_form->Show();
+    g_form = fuzz::ShownForm(320, 240);
     g_page = new TBitmap;
     g_page->SetSize(200, 160);
     return 0;

@@ -3,7 +3,6 @@
 // measured and drawn with EM_FORMATRANGE, and its content read back as RTF.
 // Foreign and hostile RTF is read as far as it makes sense and never raises.
 #include "fuzz/FuzzSupport.h"
-#include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/RichEdit.h"
@@ -18,15 +17,10 @@ TBitmap* g_page = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::UsePrivateFolders();
-    InstallDeviceContextFactory();
-    fuzz::LoadFonts();
-    auto* form = new TForm(nullptr);
-    form->SetPosition(poDesigned);
-    form->SetBounds(0, 0, 400, 300);
+    TForm* form = fuzz::ShownForm(400, 300);
     g_edit = new TRichEdit(form);
     g_edit->SetBounds(10, 10, 300, 200);
     g_edit->SetParent(form);
-    form->Show();
     g_page = new TBitmap;
     g_page->SetSize(160, 120);
     return 0;
