@@ -437,9 +437,8 @@ void SetProp(xmlNodePtr n, const char* name, const std::string& value)
 std::string SheetRelId(xmlNodePtr sheet)
 {
     for (xmlAttrPtr a = sheet->properties; a; a = a->next) {
-        std::string name = reinterpret_cast<const char*>(a->name);
-        if (a->ns && a->ns->prefix)
-            name = reinterpret_cast<const char*>(a->ns->prefix) + (":" + name);
+        // An undeclared prefix stays in the name ("r:id").
+        const std::string_view name = reinterpret_cast<const char*>(a->name);
         if (name.substr(name.rfind(':') + 1) != "id")
             continue;
         xmlChar* v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));

@@ -102,8 +102,9 @@ TEST_F(WinTest, EmptyTextBlocksAreEmptyText)
         }
         HANDLE Narrow = GetClipboardData(CF_TEXT);
         ASSERT_NE(Narrow, nullptr);
-        if (Set != CF_TEXT)
+        if (Set != CF_TEXT) {
             EXPECT_EQ(Read(Narrow), std::string(1, '\0'));
+        }
         EXPECT_TRUE(CloseClipboard()); // hands the text to the desktop
     }
     ASSERT_TRUE(OpenClipboard(nullptr));
