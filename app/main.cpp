@@ -10,9 +10,11 @@
 #include "app/browser/LumWinWebBrowser.h"
 #include "dropdown/GridEditorRegistration.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/UnitFinalization.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
+#include "platform/win/Ole.h"
 #include "platform/win/System.h"
 #include "platform/win/Window.h"
 #include "richtext/LumSVGDocument.h"
@@ -23,8 +25,9 @@ constexpr UINT SendChange = 0x0002;
 
 // What the menu and tool bar units do for the whole run: menus open without
 // animation in our own window manager (the desktop's settings are never
-// touched), the setting is put back at the end; the window messages of the
-// tool bars are registered though nothing sends them.
+// touched), the setting is put back at the end; OLE is initialised for the
+// run; the window messages of the tool bars are registered though nothing
+// sends them. They start first and end last.
 class TMenuUnits {
 public:
     TMenuUnits()
@@ -33,6 +36,7 @@ public:
         if (SystemParametersInfo(SPI_GETMENUANIMATION, 0, &animation, 0))
             m_animation = animation != FALSE;
         SystemParametersInfo(SPI_SETMENUANIMATION, 0, nullptr, SendChange);
+        OleInitialize();
         MaskFloatingPointExceptions();
         for (const char16_t* name : { u"ClearHintControl", u"SBDRAWIMAGE", u"TBCompactWinHide", u"TBSetAeroVista",
                  u"TBPSetIgnoreALT", u"TBFUpdateContextMenu", u"TBSetMetro", u"TBRevertMetro", u"TBSetOffice2013",
@@ -42,6 +46,7 @@ public:
     ~TMenuUnits()
     {
         SystemParametersInfo(SPI_SETMENUANIMATION, 0, m_animation ? reinterpret_cast<void*>(1) : nullptr, SendChange);
+        OleUninitialize();
     }
     TMenuUnits(const TMenuUnits&) = delete;
     TMenuUnits& operator=(const TMenuUnits&) = delete;
@@ -56,10 +61,22 @@ private:
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// What the leak checker must not count against the program when it ends:
+// the caches fontconfig and pango's fontconfig back end keep for the life of
+// the process and never free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     TMenuUnits menuUnits;
-    // The main window's unit: the same floating-point state once more.
+    // The main window's unit: OLE and the floating-point state once more.
+    OleInitialize();
+    AddUnitFinalization(OleUninitialize);
     TMenuUnits::MaskFloatingPointExceptions();
 
     Application->Initialize();
@@ -85,5 +102,9 @@ int main(int argc, char** argv)
     TfSplashAdvance* fSplashAdvance = nullptr;
     Application->CreateForm(fSplashAdvance);
     Application->Run();
+    // The ordered end, on this thread: the application with its forms and
+    // their components first, then each unit's process-wide state in the
+    // reverse order of the start-ups.
+    FinalizeUnits();
     return 0;
 }

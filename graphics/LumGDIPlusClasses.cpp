@@ -1,17 +1,17 @@
 #include "graphics/LumGDIPlusClassesBase.h"
 #include "graphics/LumGDIPlusClassesFonts.h"
 
+#include <utility>
+
+#include "platform/rtl/UnitFinalization.h"
+
 namespace LumGDIPlusClasses {
 
 namespace {
 
 bool g_initialized = false;
 bool g_moduleIsLibrary = false;
-
-// Finishes the unit at the process's end when nothing finished it before.
-struct TUnitEnd {
-    ~TUnitEnd() { FinalizeGdiplusUnit(); }
-};
+bool g_finalizationAdded = false;
 
 } // namespace
 
@@ -19,7 +19,9 @@ void InitializeGdiplusUnit(bool moduleIsLibrary)
 {
     if (g_initialized)
         return;
-    static TUnitEnd end;
+    // The program's end finishes the unit when nothing finished it before.
+    if (!std::exchange(g_finalizationAdded, true))
+        AddUnitFinalization([] { FinalizeGdiplusUnit(); });
     g_initialized = true;
     g_moduleIsLibrary = moduleIsLibrary;
     BindGdiplusApi();

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UnitFinalization.h"
 #include "richtext/GDIPPicture.h"
 
 // Flat functions this set needs beyond the ones the platform layer declares.
@@ -106,12 +107,11 @@ namespace LumGDIP {
 
 namespace {
 
-// The set's own start-up, returned when the program ends. Start-ups are
-// counted below us, so returning ours never stops another set's use.
+// The set's own start-up, returned by the unit's finalisation at the
+// program's end. Start-ups are counted below us, so returning ours never
+// stops another set's use.
 class TUnitStartup {
 public:
-    ~TUnitStartup() { Shutdown(); }
-
     // Starts GDI+ for the set unless it runs; a start-up that failed is
     // tried again at the next call.
     bool Ensure()
@@ -140,8 +140,13 @@ private:
 
 TUnitStartup& UnitStartup()
 {
-    static TUnitStartup startup;
-    return startup;
+    // Never destroyed: the program's ordered end shuts it down.
+    static TUnitStartup* startup = [] {
+        auto* s = new TUnitStartup;
+        AddUnitFinalization([s] { s->Shutdown(); });
+        return s;
+    }();
+    return *startup;
 }
 
 void EnsureUnitStarted() { UnitStartup().Ensure(); }

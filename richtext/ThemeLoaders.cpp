@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UnitFinalization.h"
 
 namespace {
 
@@ -104,8 +105,8 @@ void FreeThemeLibrary() { Free(ATTable()); }
 } // namespace ATXPVS
 
 namespace {
-// Program start and exit. A library lacking a function leaves that unit
-// unloaded instead of stopping the start.
+// Program start, and the program's ordered end. A library lacking a
+// function leaves that unit unloaded instead of stopping the start.
 struct TThemeLoaderUnits {
     TThemeLoaderUnits()
     {
@@ -113,15 +114,12 @@ struct TThemeLoaderUnits {
             LumXPVS::InitLumXPVS();
         } catch (const Exception&) {
         }
+        AddUnitFinalization(LumXPVS::FreeThemeLibrary);
         try {
             ATXPVS::InitThemeLibrary();
         } catch (const Exception&) {
         }
-    }
-    ~TThemeLoaderUnits()
-    {
-        ATXPVS::FreeThemeLibrary();
-        LumXPVS::FreeThemeLibrary();
+        AddUnitFinalization(ATXPVS::FreeThemeLibrary);
     }
 } ThemeLoaderUnits;
 } // namespace

@@ -1,20 +1,15 @@
 #include "app/browser/LumWebBrowserServices.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-std::unique_ptr<TLumWebBrowserPlatformServices>& Registry()
-{
-    static std::unique_ptr<TLumWebBrowserPlatformServices> registry;
-    return registry;
-}
-
-bool& Finalized()
-{
-    static bool finalized = false;
-    return finalized;
-}
+// Plain values, never destroyed by the process's exit: a control asking
+// for its service after the browser unit has ended, however late, finds
+// no registry and is told there is none.
+TLumWebBrowserPlatformServices* g_registry = nullptr;
+bool g_finalized = false;
 
 bool Answers(IInterface* AService, const TGUID& AGUID)
 {
@@ -79,21 +74,19 @@ void TLumWebBrowserPlatformServicesList::RemoveByGUID(const String& AGUID)
 
 TLumWebBrowserPlatformServices* TLumWebBrowserPlatformServices::Current()
 {
-    auto& registry = Registry();
-    if (!registry && !Finalized())
-        registry = std::make_unique<TLumWebBrowserPlatformServices>();
-    return registry.get();
+    if (!g_registry && !g_finalized)
+        g_registry = new TLumWebBrowserPlatformServices;
+    return g_registry;
 }
 
 void TLumWebBrowserPlatformServices::Finalize()
 {
-    Finalized() = true;
+    g_finalized = true;
     // Take it out first: releasing a service may ask for the registry.
-    auto old = std::move(Registry());
-    old.reset();
+    delete std::exchange(g_registry, nullptr);
 }
 
-void TLumWebBrowserPlatformServices::Reopen() { Finalized() = false; }
+void TLumWebBrowserPlatformServices::Reopen() { g_finalized = false; }
 
 void TLumWebBrowserPlatformServices::AddPlatformService(const TGUID& AServiceGUID, const TComPtr<IInterface>& AService)
 {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,6 +14,7 @@
 #include "foundation/VuzErazs.h"
 #include "graphics/LumBitmap.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/UnitFinalization.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"
 
@@ -49,10 +51,12 @@ struct TUnitState {
     TComPtr<ILumWebBrowserService> Registered;
 };
 
+// Never destroyed: a host that ends late still finds it; the unit's
+// finalisation empties it.
 TUnitState& Unit()
 {
-    static TUnitState state;
-    return state;
+    static auto* state = new TUnitState;
+    return *state;
 }
 
 // The user-data folders this process has claimed: one lock per folder and
@@ -64,8 +68,8 @@ struct TFolderClaim {
 
 std::map<std::string, TFolderClaim>& Claims()
 {
-    static std::map<std::string, TFolderClaim> claims;
-    return claims;
+    static auto* claims = new std::map<std::string, TFolderClaim>;
+    return *claims;
 }
 
 std::string CanonicalFolder(const String& AFolder)
@@ -148,6 +152,11 @@ TComPtr<ILumCustomWebBrowser> TLumWinWebBrowserService::DoCreateWebBrowser(TLumC
 
 void RegisterLumWinWebBrowserService()
 {
+    // The unit ends with the program (after its forms), unless it was
+    // ended before.
+    static bool finalizationAdded = false;
+    if (!std::exchange(finalizationAdded, true))
+        AddUnitFinalization(UnregisterLumWinWebBrowserService);
     TLumWebBrowserPlatformServices::Reopen();
     TUnitState& unit = Unit();
     // There is no loader library here: the host calls the web view layer

@@ -17,6 +17,7 @@
 #include "grid/core/ScrollControl.h"
 #include "grid/core/SearchPanel.h"
 #include "platform/rtl/Encoding.h"
+#include "platform/rtl/UnitFinalization.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
@@ -44,10 +45,8 @@ const char16_t* const FilterGlyphNames[] = { u"BLUMGRDSTARTSWITH", u"BLUMGRDENDS
 TGridUnitRegistrations StartGridUnit()
 {
     TGridUnitRegistrations R;
-    // The unit's end takes the hook away again.
-    static struct TUnitEnd {
-        ~TUnitEnd() { RemoveFocusWindowHook(); }
-    } UnitEnd;
+    // The unit's end takes the hook away again, should a grid still hold it.
+    AddUnitFinalization(RemoveFocusWindowHook);
     // The grid's own classes by name; the drop-down editors, which live
     // above the grid, register theirs with their factories.
     for (TClass Class : { TDedOzovedUrad::StaticClassInfo(), TDropList::StaticClassInfo(),

@@ -1,14 +1,21 @@
 #include "platform/vcl/Forms.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <fontconfig/fontconfig.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/MainThread.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UnitFinalization.h"
 #include "platform/vcl/HintWindow.h"
 #include "platform/vcl/TaskWindows.h"
 #include "platform/win/Input.h"
@@ -18,26 +25,29 @@
 
 namespace {
 
-std::unique_ptr<TApplication> g_application;
-std::unique_ptr<TScreen> g_screen;
-std::unique_ptr<TMouse> g_mouse;
-bool g_atExitRegistered = false;
+// Plain pointers: only the program's ordered end destroys these, on the
+// main thread. Static destruction never tears the forms down, whichever
+// thread ends the process.
+TApplication* g_application = nullptr;
+TScreen* g_screen = nullptr;
+TMouse* g_mouse = nullptr;
+bool g_programEndRegistered = false;
 
-// The objects go before the window system's own state does.
+// The application takes its forms and their components with it, before any
+// unit's finalisation.
 void DestroyGlobals()
 {
-    g_application.reset();
-    g_screen.reset();
-    g_mouse.reset();
+    delete std::exchange(g_application, nullptr);
+    delete std::exchange(g_screen, nullptr);
+    delete std::exchange(g_mouse, nullptr);
 }
 
-void EnsureAtExit()
+void EnsureProgramEnd()
 {
-    if (g_atExitRegistered)
+    if (g_programEndRegistered)
         return;
-    g_atExitRegistered = true;
-    GetDesktopWindow(); // the window system's state exists before our handler
-    std::atexit(DestroyGlobals);
+    g_programEndRegistered = true;
+    AddProgramFinalization(DestroyGlobals);
 }
 
 constexpr UINT_PTR HintTimerId = 1;
@@ -48,10 +58,10 @@ template<>
 TApplication* TGlobalRef<TApplication>::Get() const
 {
     if (!g_application) {
-        EnsureAtExit();
-        g_application = std::make_unique<TApplication>();
+        EnsureProgramEnd();
+        g_application = new TApplication();
     }
-    return g_application.get();
+    return g_application;
 }
 template<>
 TGlobalRef<TApplication>::operator bool() const { return g_application != nullptr; }
@@ -60,10 +70,10 @@ template<>
 TScreen* TGlobalRef<TScreen>::Get() const
 {
     if (!g_screen) {
-        EnsureAtExit();
-        g_screen = std::make_unique<TScreen>();
+        EnsureProgramEnd();
+        g_screen = new TScreen();
     }
-    return g_screen.get();
+    return g_screen;
 }
 template<>
 TGlobalRef<TScreen>::operator bool() const { return g_screen != nullptr; }
@@ -71,9 +81,11 @@ TGlobalRef<TScreen>::operator bool() const { return g_screen != nullptr; }
 template<>
 TMouse* TGlobalRef<TMouse>::Get() const
 {
-    if (!g_mouse)
-        g_mouse = std::make_unique<TMouse>();
-    return g_mouse.get();
+    if (!g_mouse) {
+        EnsureProgramEnd();
+        g_mouse = new TMouse();
+    }
+    return g_mouse;
 }
 template<>
 TGlobalRef<TMouse>::operator bool() const { return g_mouse != nullptr; }
@@ -81,6 +93,85 @@ TGlobalRef<TMouse>::operator bool() const { return g_mouse != nullptr; }
 TGlobalRef<TApplication> Application;
 TGlobalRef<TScreen> Screen;
 TGlobalRef<TMouse> Mouse;
+
+namespace {
+
+// The main form closes as if the desktop's close button were pressed, so a
+// running capture stops first and the program ends by its ordered road.
+// Without a main form (yet), the application ends once it gets to its loop.
+void CloseMainForm()
+{
+    if (!Application)
+        return;
+    TCustomForm* main = Application->GetMainForm();
+    if (main && main->HandleAllocated())
+        PostMessage(main->GetHandle(), WM_CLOSE, 0, 0);
+    else
+        Application->Terminate();
+}
+
+// Ctrl+C and SIGTERM ask the program to close. The handler only writes a
+// byte into a pipe; a thread of ours reads it and hands the close to the
+// main thread.
+class TCloseSignals {
+public:
+    static void Install()
+    {
+        static bool installed = false;
+        if (installed || pipe2(s_pipe, O_CLOEXEC) != 0)
+            return;
+        installed = true;
+        struct sigaction action {};
+        action.sa_handler = &Heard;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, &s_oldInt);
+        sigaction(SIGTERM, &action, &s_oldTerm);
+        s_listener = new std::thread(Listen);
+        AddUnitFinalization(Uninstall);
+    }
+
+private:
+    static void Heard(int)
+    {
+        const int saved = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = write(s_pipe[1], &byte, 1);
+        errno = saved;
+    }
+
+    static void Listen()
+    {
+        char byte = 0;
+        for (;;) {
+            const ssize_t n = read(s_pipe[0], &byte, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return; // the write end was closed: the program is ending
+            QueueToMainThread(CloseMainForm);
+        }
+    }
+
+    // The signals do what they did before; the listener ends.
+    static void Uninstall()
+    {
+        sigaction(SIGINT, &s_oldInt, nullptr);
+        sigaction(SIGTERM, &s_oldTerm, nullptr);
+        close(s_pipe[1]);
+        s_listener->join();
+        delete s_listener;
+        s_listener = nullptr;
+        close(s_pipe[0]);
+    }
+
+    static inline int s_pipe[2] { -1, -1 };
+    static inline struct sigaction s_oldInt {};
+    static inline struct sigaction s_oldTerm {};
+    static inline std::thread* s_listener { nullptr };
+};
+
+} // namespace
 
 String GetShortHint(const String& Hint)
 {
@@ -780,11 +871,10 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    // The window system is a unit started now: it is finalised after the
+    // program's end has destroyed the forms.
     InitWindowSystem();
-    // The back end chosen now must outlive the forms: clean up ahead of it
-    // at exit (handlers registered later run earlier).
-    GetWindowBackend();
-    std::atexit(DestroyGlobals);
+    TCloseSignals::Install();
     InstallDeviceContextFactory();
     InitFonts();
     // Waits that pump messages take the application's path, so dialog keys

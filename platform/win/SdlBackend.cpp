@@ -1,10 +1,17 @@
 #include "platform/win/SdlBackend.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <utility>
+#include <unistd.h>
 
+#include "platform/rtl/UnitFinalization.h"
 #include "platform/win/DragDrop.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
@@ -646,13 +653,33 @@ bool ReadNativeWindowState(HWND top, TNativeWindowState& state)
     return true;
 }
 
+namespace {
+
+// The program's back end; only the window system's finalisation frees it,
+// on the main thread, once the forms are gone.
+IWindowBackend* g_programBackend = nullptr;
+
+void FinalizeWindowSystem()
+{
+    IWindowBackend* backend = std::exchange(g_programBackend, nullptr);
+    if (!backend)
+        return;
+    if (&GetWindowBackend() == backend)
+        SetWindowBackend(nullptr);
+    delete backend;
+}
+
+} // namespace
+
 const char* InitWindowSystem()
 {
-    static std::unique_ptr<IWindowBackend> backend;
     const char* want = std::getenv("QT_WINDOW_BACKEND");
-    if (!backend && !(want && std::string(want) == "headless"))
-        backend = CreateSdlBackend();
-    SetWindowBackend(backend.get());
+    if (!g_programBackend && !(want && std::string(want) == "headless")) {
+        g_programBackend = CreateSdlBackend().release();
+        if (g_programBackend)
+            AddUnitFinalization(FinalizeWindowSystem);
+    }
+    SetWindowBackend(g_programBackend);
     InstallMessageLoopHooks();
     return GetWindowBackend().GetName();
 }

@@ -1,10 +1,13 @@
 // The main of every test program. It points the settings, configuration and
 // cache folders into the build tree before any test runs, so no test ever
-// writes into the user's home, whichever way the program is started; and
-// file dialogs use our own chooser, so no test opens the desktop's.
+// writes into the user's home, whichever way the program is started; file
+// dialogs use our own chooser, so no test opens the desktop's; and it ends
+// with the program's ordered shutdown.
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include "platform/rtl/UnitFinalization.h"
 
 namespace {
 
@@ -25,5 +28,9 @@ int main(int argc, char** argv)
     setDefault("XDG_CACHE_HOME", home / "cache");
     setDefault("QUARRYTIDE_FILE_DIALOG", "builtin");
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A test program ends the way the program does: what the tests left of
+    // the application and its forms first, then the units, newest first.
+    FinalizeUnits();
+    return result;
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/UnitFinalization.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HintWindow.h"
 #include "platform/vcl/Timers.h"
@@ -863,6 +866,35 @@ TEST_F(VclUi, ClosingTheMainFormEndsTheApplicationLoop)
             closer->OnTimer = [&](TObject*) { main->Close(); };
             Application->Run();
             std::exit(shown && Application->GetMainForm() == main ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+// The program's end destroys the application's forms before any unit ends,
+// also a unit that started while the forms lived. An exit by any other
+// road, here from a thread that is not the main one, leaves the forms
+// alone: their teardown waits on the main thread and would never finish.
+TEST_F(VclUi, TheProgramsEndDestroysTheFormsBeforeTheUnitsAndNothingElseDoes)
+{
+    EXPECT_EXIT(
+        {
+            std::string order;
+            AddUnitFinalization([&] { order += " older-unit"; });
+            TForm* main = nullptr;
+            Application->CreateForm(main);
+            main->OnDestroy = [&](TObject*) { order += " forms"; };
+            AddUnitFinalization([&] { order += " newer-unit"; });
+            FinalizeUnits();
+            std::fprintf(stderr, "order:%s.\n", order.c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "order: forms newer-unit older-unit\\.");
+    EXPECT_EXIT(
+        {
+            TForm* main = nullptr;
+            Application->CreateForm(main);
+            main->OnDestroy = [](TObject*) { std::_Exit(4); };
+            std::thread([] { std::exit(3); }).join();
         },
         ::testing::ExitedWithCode(3), "");
 }
