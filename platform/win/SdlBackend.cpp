@@ -116,13 +116,28 @@ TSdlBackend* g_sdl = nullptr;
 
 class TSdlBackend : public IWindowBackend {
 public:
-    TSdlBackend() { g_sdl = this; m_wakeEvent = SDL_RegisterEvents(1); }
+    TSdlBackend()
+    {
+        g_sdl = this;
+        m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        // A window never shown, living as long as the back end, tells us
+        // SDL's connection to the display, so the wait can watch it.
+        m_anchor = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (m_anchor && SDL_GetWindowWMInfo(m_anchor, &info) && info.subsystem == SDL_SYSWM_X11)
+            m_display = info.info.x11.display;
+    }
     ~TSdlBackend() override
     {
         for (auto& [h, win] : m_windows)
             SDL_DestroyWindow(win);
         for (auto& [h, c] : m_cursors)
             SDL_FreeCursor(c);
+        if (m_anchor)
+            SDL_DestroyWindow(m_anchor);
+        if (m_wakeFd >= 0)
+            close(m_wakeFd);
         g_sdl = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The last user of SDL also lets its helper connections go.
@@ -310,20 +325,42 @@ public:
             Handle(e);
     }
 
+    // Waits on the display connection and on our own wake-up, never in
+    // SDL's wait: SDL wakes that from another thread by sending an X event
+    // to one of the windows, which may be gone by the time the server gets
+    // it (a message box just closed), and the error then arrives on the
+    // waking thread.
     bool WaitEvents(DWORD timeoutMs) override
     {
-        SDL_Event e;
-        const int ms = timeoutMs == 0xFFFFFFFFu ? -1 : int(std::min<DWORD>(timeoutMs, 0x7FFFFFFF));
-        if (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms))
-            Handle(e);
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+            return true;
+        int ms = timeoutMs == 0xFFFFFFFFu ? -1 : int(std::min<DWORD>(timeoutMs, 0x7FFFFFFF));
+        pollfd fds[2] = { { m_wakeFd, POLLIN, 0 }, { -1, POLLIN, 0 } };
+        if (m_display) {
+            // Events Xlib has already read would never make the socket
+            // readable again.
+            if (XEventsQueued(m_display, QueuedAfterFlush) > 0)
+                return true;
+            fds[1].fd = ConnectionNumber(m_display);
+        } else if (ms < 0 || ms > NoDisplayPollMs) {
+            ms = NoDisplayPollMs; // nothing to watch: look again soon
+        }
+        if (poll(fds, 2, ms) > 0 && (fds[0].revents & POLLIN)) {
+            std::uint64_t count = 0;
+            while (read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+            }
+        }
         return true;
     }
 
+    // Any thread: one write to our own event counter.
     void Wake() override
     {
-        SDL_Event e {};
-        e.type = m_wakeEvent;
-        SDL_PushEvent(&e);
+        const std::uint64_t one = 1;
+        if (m_wakeFd >= 0)
+            while (write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+            }
     }
 
     bool SetDesktopClipboardText(const String& text) override
@@ -539,8 +576,34 @@ private:
     std::map<Uint32, HWND> m_byId;
     std::map<HWND, bool> m_maximized;
     std::map<HCURSOR, SDL_Cursor*> m_cursors;
-    Uint32 m_wakeEvent { 0 };
+    static constexpr int NoDisplayPollMs = 10;
+    int m_wakeFd { -1 };
+    SDL_Window* m_anchor { nullptr };
+    Display* m_display { nullptr };
 };
+
+// Xlib's own handler ends the process on any protocol error, on whichever
+// thread reads it. A request naming a window that was destroyed a moment
+// ago is expected (the desktop and we both act on windows as they come
+// and go) and ignored; anything else is reported and the program goes on.
+int ReportXError(Display* display, XErrorEvent* e)
+{
+    if (e->error_code == BadWindow || e->error_code == BadDrawable)
+        return 0;
+    char text[256] = {};
+    XGetErrorText(display, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, int(e->request_code),
+        int(e->minor_code), static_cast<unsigned long>(e->resourceid));
+    return 0;
+}
+
+// Once for the process, before SDL starts: SDL keeps the handler it finds
+// and hands every error on to it (and puts it back when it quits).
+void InstallXErrorHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { XSetErrorHandler(&ReportXError); });
+}
 
 } // namespace
 
@@ -560,6 +623,7 @@ std::unique_ptr<IWindowBackend> CreateSdlBackend()
     // video session; the Mesa driver's process-long allocations are then
     // orphaned when SDL unloads it, which the leak checker rightly reports.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    InstallXErrorHandler();
 #if defined(__SANITIZE_ADDRESS__)
     // SDL's desktop-bus helper keeps its connection for the life of the
     // process; that is not a leak of ours.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include "platform/rtl/MainThread.h"
 #include "platform/win/Headless.h"
@@ -168,4 +169,43 @@ TEST_F(SdlDesktop, ShowsAWindowAndPresentsItsPaintedPixels)
     InjectCloseRequest(w);
     Headless::PumpUntilIdle();
     EXPECT_FALSE(IsWindow(w));
+}
+
+// A wait without a deadline ends when another thread posts, with or
+// without a window on the display.
+TEST_F(SdlDesktop, AnEndlessWaitEndsWhenAnotherThreadPosts)
+{
+    for (bool withWindow : { false, true }) {
+        SCOPED_TRACE(withWindow ? "a window shown" : "no window");
+        HWND w = withWindow ? CreateWindowEx(0, u"SolidWindow", u"Shown", WS_POPUP | WS_VISIBLE, 40, 50, 120, 80, nullptr,
+                                  nullptr, nullptr, nullptr)
+                            : nullptr;
+        Headless::PumpUntilIdle();
+        std::thread poster([] { PostMessage(nullptr, WM_APP + 8, 0, 0); });
+        MSG m;
+        ASSERT_EQ(GetMessage(m, nullptr, WM_APP + 8, WM_APP + 8), 1);
+        EXPECT_EQ(m.message, UINT(WM_APP + 8));
+        poster.join();
+        if (w)
+            DestroyWindow(w);
+    }
+}
+
+// Xlib's own handler would end the process on any protocol error. Errors
+// on windows that are gone are expected and pass quietly; others are
+// reported, and the program goes on either way.
+TEST_F(SdlDesktop, AnXErrorIsReportedAndTheProgramGoesOn)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    testing::internal::CaptureStderr();
+    XMapWindow(display, gone);     // BadWindow
+    XFreePixmap(display, gone);    // BadPixmap
+    XSync(display, False);
+    const std::string reported = testing::internal::GetCapturedStderr();
+    XCloseDisplay(display);
+    EXPECT_EQ(reported.find("BadWindow"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("BadPixmap"), std::string::npos) << reported;
 }
