@@ -68,6 +68,14 @@ void BeginCapture(TfrmMyBrowser& form, TToolButton* button)
     button->SetImageIndex(CaptureRunningImage);
 }
 
+// A button's width follows its caption; the bar's other controls follow
+// the buttons, so none is left lying over one.
+void SetCaptureCaption(TfrmMyBrowser& form, TToolButton* button, const String& caption)
+{
+    button->SetCaption(caption);
+    form.LayOutCaptureBar();
+}
+
 void ResetEmailCount(TfrmMyBrowser& form)
 {
     TotalEmails = 0;
@@ -80,7 +88,7 @@ void RunCapture(TfrmMyBrowser& form, TToolButton* button)
 {
     // A stop flag left from before belongs to no capture of this press.
     StopPressed = false;
-    button->SetCaption(StopCaption);
+    SetCaptureCaption(form, button, StopCaption);
     form.PageControl1->SetActivePage(form.tbResults);
     form.sgExcel->Clear();
     form.WaitForPageToLoad();
@@ -233,7 +241,7 @@ void TfrmMyBrowser::btnCaptureClick(TObject* Sender)
         failure = std::current_exception();
     }
     try {
-        button->SetCaption(button == btnCaptEmails ? CaptureEmailsCaption : CaptureCaption);
+        SetCaptureCaption(*this, button, button == btnCaptEmails ? CaptureEmailsCaption : CaptureCaption);
         if (!failure)
             ReportCaptureTotals(*this);
     } catch (...) {

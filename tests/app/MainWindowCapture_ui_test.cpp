@@ -138,6 +138,17 @@ protected:
         EXPECT_FALSE(form->ToolBtnStop->GetEnabled());
         EXPECT_FALSE(StopPressed);
         EXPECT_FALSE(form->IsCapturing());
+        // The bar's other controls flowed after the buttons while a caption
+        // read "STOP!"; none may be left lying over a button now.
+        for (TToolButton* b : { form->btnCapture, form->btnCaptEmails })
+            for (int i = 0; i < form->ToolBar3->GetControlCount(); ++i) {
+                TControl* c = form->ToolBar3->GetControl(i);
+                TRect overlap;
+                if (c != b && c->GetVisible() && !dynamic_cast<TToolButton*>(c)) {
+                    EXPECT_FALSE(IntersectRect(overlap, c->GetBoundsRect(), b->GetBoundsRect()))
+                        << StringToUtf8(c->GetName()) << " lies over " << StringToUtf8(b->GetName());
+                }
+            }
     }
 
     THeadlessSession session;
@@ -177,6 +188,9 @@ TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
             stopEnabled = form->ToolBtnStop->GetEnabled();
             popupShown = form->StatusPopup->GetVisible();
             popupText = form->StatusPopup->lblMessages->GetCaption();
+            // The badge grows as a harvest counts, which flows the bar anew
+            // while the pressed button reads "STOP!".
+            form->SIemailNb->SetCaption(u"Emails: 12");
         };
         CaptureAndStop(button);
 
