@@ -1,0 +1,382 @@
+// The program itself, started as a user starts it, on a private X display
+// (the SDL back end), and driven through the display server: every road out
+// of it ends with status 0, leaves no browser data behind and, in the
+// sanitizer build, without a report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/MainWindow.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/rtl/Registry.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Themes.h"
+#include "platform/win/Headless.h"
+#include "tests/app/CrawlSite.h"
+#include "tests/app/Desktop.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PrivateDisplay.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktoptest::TDesktop;
+using desktoptest::WaitUntil;
+
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 1024;
+const std::string MainTitle = "Quarrytide - AU-YP - ";
+const String SettingsKey = u"\\Software\\QTX-AU-YP\\Main";
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Sets an environment variable of this process for one scope.
+class TEnvOverride {
+public:
+    TEnvOverride(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~TEnvOverride()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    TEnvOverride(const TEnvOverride&) = delete;
+    TEnvOverride& operator=(const TEnvOverride&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// The program running in a process of its own; its output goes to a file.
+class TProgram {
+public:
+    TProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env, const fs::path& output)
+        : m_output(output)
+    {
+        std::map<std::string, std::string> all;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const auto eq = entry.find('=');
+            if (eq != std::string::npos)
+                all[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+        all.erase("QT_WINDOW_BACKEND");
+        for (const auto& [name, value] : env)
+            all[name] = value;
+        std::vector<std::string> envText;
+        for (const auto& [name, value] : all)
+            envText.push_back(name + "=" + value);
+        std::vector<char*> envp, argv;
+        for (std::string& e : envText)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argText { QT_PROGRAM_FILE };
+        argText.insert(argText.end(), args.begin(), args.end());
+        for (std::string& a : argText)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (m_pid > 0)
+            m_pidfd = int(syscall(SYS_pidfd_open, m_pid, 0));
+    }
+    ~TProgram()
+    {
+        if (m_pid > 0 && !m_status) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_pidfd >= 0)
+            close(m_pidfd);
+    }
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    bool Started() const { return m_pid > 0 && m_pidfd >= 0; }
+    pid_t Pid() const { return m_pid; }
+    bool Running() const
+    {
+        pollfd p { m_pidfd, POLLIN, 0 };
+        return !m_status && poll(&p, 1, 0) == 0;
+    }
+    // The wait status once the program has ended; none when it did not end
+    // within the limit (it is killed then).
+    std::optional<int> WaitForEnd()
+    {
+        if (m_status)
+            return m_status;
+        pollfd p { m_pidfd, POLLIN, 0 };
+        const int limitMs = int(std::chrono::milliseconds(testsupport::EventLimit).count());
+        if (poll(&p, 1, limitMs) <= 0)
+            return std::nullopt;
+        int status = 0;
+        if (waitpid(m_pid, &status, 0) == m_pid)
+            m_status = status;
+        return m_status;
+    }
+    std::string Output() const { return ReadAll(m_output); }
+
+private:
+    fs::path m_output;
+    pid_t m_pid { -1 };
+    int m_pidfd { -1 };
+    std::optional<int> m_status;
+};
+
+// Where the program's controls are on the screen. The program's window is
+// made in this process as well, on a headless screen of the display's size
+// and with the same settings, so its layout is the program's own.
+struct TLayout {
+    TPoint Capture;
+    TPoint ExcelTab;
+    TPoint SplitScreen;
+};
+
+TPoint Centre(TControl* control)
+{
+    return control->ClientToScreen({ control->GetWidth() / 2, control->GetHeight() / 2 });
+}
+
+TLayout ProbeLayout(const fs::path& registry)
+{
+    THeadlessSession session(TSize { ScreenWidth, ScreenHeight });
+    TEnvOverride settings("QUARRYTIDE_REGISTRY_DIR", registry.string());
+    InstallDeviceContextFactory();
+    const auto pause = TfrmMyBrowser::PlainPause;
+    TfrmMyBrowser::PlainPause = [](unsigned) {};
+    TLayout layout;
+    {
+        TDialogAnswers answers;
+        // As the program starts: its style first, then the window.
+        TStyleManager::TrySetStyle(u"Amethyst Kamri", true);
+        TfrmMyBrowser form(nullptr);
+        form.AfterConstruction();
+        form.Show();
+        Application->ProcessMessages();
+        layout.Capture = Centre(form.btnCapture);
+        layout.SplitScreen = Centre(form.tbSplitScreen);
+        const TRect tab = form.PageControl1->TabRect(form.tbSaveToExcel->GetTabIndex());
+        layout.ExcelTab = form.PageControl1->ClientToScreen({ (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2 });
+    }
+    TfrmMyBrowser::PlainPause = pause;
+    TStyleManager::SetStyle(u"Windows");
+    return layout;
+}
+
+class ProgramE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_desktop.Connected() || !m_desktop.HasTestInput())
+            GTEST_SKIP() << "no display with test input can be opened";
+        m_site = crawltest::DirectorySite().BaseUrl();
+    }
+
+    // Stores the scrape interval the way the program does; the settings key
+    // then exists, so the program writes its settings when they change.
+    void StoreInterval(int seconds)
+    {
+        TEnvOverride settings("QUARRYTIDE_REGISTRY_DIR", m_registry.path().string());
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
+        reg.WriteInteger(u"Timer", seconds);
+    }
+
+    std::optional<Integer> StoredSetting(const String& name)
+    {
+        TEnvOverride settings("QUARRYTIDE_REGISTRY_DIR", m_registry.path().string());
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (!reg.OpenKey(SettingsKey, false) || !reg.ValueExists(name))
+            return std::nullopt;
+        return reg.ReadInteger(name);
+    }
+
+    // Starts the program at `address` and waits for its main window.
+    std::unique_ptr<TProgram> Start(const std::string& address = "about:blank")
+    {
+        auto program = std::make_unique<TProgram>(std::vector<std::string> { address },
+            std::map<std::string, std::string> {
+                { "QUARRYTIDE_REGISTRY_DIR", m_registry.path().string() },
+                { "XDG_CACHE_HOME", m_cache.path().string() },
+                { "QUARRYTIDE_SITE_ROOTS", "directory=" + m_site + ";maker=" + m_site + "/maker;welcome=" + m_site + "/" },
+            },
+            m_output / "program.log");
+        EXPECT_TRUE(program->Started());
+        EXPECT_TRUE(WaitUntil([&] { return !m_desktop.Windows(MainTitle).empty() || !program->Running(); }))
+            << "the main window never showed";
+        const auto windows = m_desktop.Windows(MainTitle);
+        m_window = windows.empty() ? 0 : windows.back();
+        return program;
+    }
+
+    // The program's message box titled `title` that is up now; 0 when none.
+    unsigned long Box(const std::string& title)
+    {
+        unsigned long box = 0;
+        for (unsigned long w : m_desktop.Windows(title))
+            if (m_desktop.Title(w) == title)
+                box = w;
+        return box;
+    }
+
+    // Answers the message box titled `title` with its default button, from
+    // the keyboard, as soon as it shows.
+    void AnswerBox(const std::string& title)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return Box(title) != 0; })) << "no \"" << title << "\" box";
+        const unsigned long box = Box(title);
+        const TRect r = m_desktop.Bounds(box);
+        m_desktop.PointAt({ (r.Left + r.Right) / 2, r.Top + 4 });
+        m_desktop.Chord({ "Return" });
+        ASSERT_TRUE(WaitUntil([&] { return Box(title) != box; })) << "the \"" << title << "\" box stayed";
+    }
+
+    // The program ended by itself with status 0, without a sanitizer's
+    // report, and took its browser's user data with it.
+    void ExpectCleanEnd(TProgram& program)
+    {
+        const std::optional<int> status = program.WaitForEnd();
+        const std::string output = program.Output();
+        ASSERT_TRUE(status) << "the program did not end; its output:\n" << output;
+        EXPECT_TRUE(WIFEXITED(*status)) << (WIFSIGNALED(*status) ? "signal " + std::to_string(WTERMSIG(*status)) : "")
+                                        << "\n" << output;
+        if (WIFEXITED(*status)) {
+            EXPECT_EQ(WEXITSTATUS(*status), 0) << output;
+        }
+        for (const char* report : { "AddressSanitizer", "LeakSanitizer", "runtime error:" })
+            EXPECT_EQ(output.find(report), std::string::npos) << output;
+        const fs::path data = m_cache / "quarrytide";
+        EXPECT_TRUE(!fs::exists(data) || fs::is_empty(data)) << "browser data left in " << data;
+    }
+
+    testsupport::TPrivateDisplay m_display { ScreenWidth, ScreenHeight };
+    TDesktop m_desktop;
+    testsupport::TempDir m_registry;
+    testsupport::TempDir m_cache;
+    testsupport::TempDir m_output;
+    std::string m_site;
+    unsigned long m_window { 0 };
+};
+
+// The ways a user or the session leaves the program.
+struct TRoad {
+    const char* Name;
+    std::function<void(TDesktop&, TProgram&, unsigned long window)> Leave;
+};
+
+const TRoad Roads[] = {
+    { "WindowManagerClose", [](TDesktop& d, TProgram&, unsigned long w) { d.RequestClose(w); } },
+    { "FileExit",
+        [](TDesktop& d, TProgram&, unsigned long w) {
+            // Keys go to the window under the pointer on a display without
+            // a window manager.
+            const TRect r = d.Bounds(w);
+            d.PointAt({ (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 });
+            d.Chord({ "Alt_L", "f" });
+            d.Chord({ "e" });
+        } },
+    { "CtrlC", [](TDesktop&, TProgram& p, unsigned long) { kill(p.Pid(), SIGINT); } },
+    { "SessionEnd", [](TDesktop&, TProgram& p, unsigned long) { kill(p.Pid(), SIGTERM); } },
+};
+
+void PrintTo(const TRoad& road, std::ostream* os) { *os << road.Name; }
+
+class ProgramRoadE2E : public ProgramE2E, public ::testing::WithParamInterface<TRoad> {
+};
+
+TEST_P(ProgramRoadE2E, EndsWithStatusZero)
+{
+    auto program = Start();
+    ASSERT_NE(m_window, 0u);
+    GetParam().Leave(m_desktop, *program, m_window);
+    ExpectCleanEnd(*program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ProgramRoadE2E, ::testing::ValuesIn(Roads),
+    [](const ::testing::TestParamInfo<TRoad>& info) { return std::string(info.param.Name); });
+
+// A capture of one page, the results shown in the spreadsheet view and a
+// setting changed: the browser, the grid and its workbook view are all alive
+// when the window manager closes the window, and the setting stays written.
+TEST_F(ProgramE2E, EndsCleanlyAfterACaptureShownInTheSpreadsheetView)
+{
+    StoreInterval(0);
+    const TLayout layout = ProbeLayout(m_registry.path());
+    auto program = Start(m_site + "/search/cafes/sydney");
+    ASSERT_NE(m_window, 0u);
+
+    m_desktop.Click(layout.Capture);
+    AnswerBox("Information"); // "Empty previous data results first?": yes
+    AnswerBox("Quarrytide");  // the totals
+    ASSERT_TRUE(WaitUntil([&] { return m_desktop.Title(m_window).starts_with("QTX - A total of 2 addresses"); }))
+        << m_desktop.Title(m_window);
+    m_desktop.Click(layout.ExcelTab);
+    m_desktop.Click(layout.SplitScreen);
+    ASSERT_TRUE(WaitUntil([&] { return StoredSetting(u"Width") == ScreenWidth / 4; })) << "the split was not stored";
+
+    m_desktop.RequestClose(m_window);
+    ExpectCleanEnd(*program);
+    EXPECT_EQ(StoredSetting(u"Width"), ScreenWidth / 4);
+    EXPECT_EQ(StoredSetting(u"Timer"), 0);
+}
+
+// Closed while a capture of three pages runs: the crawl stops as STOP
+// stops it, before the last page, and then the program ends.
+TEST_F(ProgramE2E, ClosingDuringACaptureStopsItFirst)
+{
+    StoreInterval(3);
+    const TLayout layout = ProbeLayout(m_registry.path());
+    auto program = Start(m_site + "/search/plumbers/sydney");
+    ASSERT_NE(m_window, 0u);
+
+    m_desktop.Click(layout.Capture);
+    AnswerBox("Information");
+    m_desktop.RequestClose(m_window);
+    ExpectCleanEnd(*program);
+    const auto requested = crawltest::DirectorySite().RequestedPaths();
+    EXPECT_TRUE(std::none_of(requested.begin(), requested.end(),
+        [](const std::string& path) { return path.find("page-3") != std::string::npos; }))
+        << "the crawl went on to the last page";
+}
+
+} // namespace
