@@ -35,6 +35,8 @@
 
 namespace {
 
+using crawltest::TEnvOverride;
+
 const String Placeholder = u"Scraping results, one page at a time...";
 
 // The business name, the first field of a result line.
@@ -58,30 +60,6 @@ std::vector<String> FieldsOf(const String& line)
     fields.push_back(inner.substr(start));
     return fields;
 }
-
-// Sets an environment variable for one scope.
-class TEnvOverride {
-public:
-    TEnvOverride(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~TEnvOverride()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    TEnvOverride(const TEnvOverride&) = delete;
-    TEnvOverride& operator=(const TEnvOverride&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 class MainWindowCaptureE2E : public ::testing::Test {
 protected:

@@ -29,29 +29,7 @@
 
 namespace {
 
-// Sets an environment variable for one scope.
-class TEnvOverride {
-public:
-    TEnvOverride(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~TEnvOverride()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    TEnvOverride(const TEnvOverride&) = delete;
-    TEnvOverride& operator=(const TEnvOverride&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using crawltest::TEnvOverride;
 
 TPoint Centre(TControl* control)
 {

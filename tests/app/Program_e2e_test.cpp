@@ -39,6 +39,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using crawltest::TEnvOverride;
 using desktoptest::TDesktop;
 using desktoptest::WaitUntil;
 
@@ -54,30 +55,6 @@ std::string ReadAll(const fs::path& file)
     s << in.rdbuf();
     return s.str();
 }
-
-// Sets an environment variable of this process for one scope.
-class TEnvOverride {
-public:
-    TEnvOverride(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~TEnvOverride()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    TEnvOverride(const TEnvOverride&) = delete;
-    TEnvOverride& operator=(const TEnvOverride&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // The program running in a process of its own; its output goes to a file.
 class TProgram {
