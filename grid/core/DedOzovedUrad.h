@@ -2694,7 +2694,7 @@ public:
     // the height pictures get.
     virtual void CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, int Margin, double Zoom, TPoint& Result);
     // The natural size of the object for printing, pictures fitted into W x H.
-    virtual void GetCellGraphicPrintSize(int ACol, int ARow, int W, int H, double Zoom, TPoint& Result);
+    virtual void CellGraphicPrintSize(int ACol, int ARow, int W, int H, double Zoom, TPoint& Result);
     // Set by a toggled check box (and later by edits); the application clears it.
     bool GetGridModified() const { return FGridModified; }
     void SetGridModified(bool Value) { FGridModified = Value; }

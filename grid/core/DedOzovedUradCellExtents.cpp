@@ -176,7 +176,7 @@ void TDedOzovedUrad::CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, 
     }
 }
 
-void TDedOzovedUrad::GetCellGraphicPrintSize(int ACol, int ARow, int W, int H, double /*Zoom*/, TPoint& Result)
+void TDedOzovedUrad::CellGraphicPrintSize(int ACol, int ARow, int W, int H, double /*Zoom*/, TPoint& Result)
 {
     Result = TPoint(0, 0);
     const TCellGraphic* G = GetCellGraphic(ACol, ARow);

@@ -49,7 +49,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
                 SetWindowPos(MoveButton->GetHandle(), HWND_TOPMOST, ScreenPt.X, ScreenPt.Y, 0, 0,
                     SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         }
-        const HRESULT Result = StartColumnDrag(Source.get(), ACol, CopyOrMove, Effect);
+        const HRESULT Result = StartColDoDragDrop(Source.get(), ACol, CopyOrMove, Effect);
         if (Result != DRAGDROP_S_CANCEL && OnOleDragStop)
             OnOleDragStop(this, int(Effect));
         HideWindow(MoveButton);
@@ -77,7 +77,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
             Stream.reset();
     }
     const HRESULT Result
-        = StartTextDrag(Source.get(), SelectedText(), GetCellEx(ACol, ARow), Stream.get(), CopyOrMove, Effect);
+        = StartTextDoDragDrop(Source.get(), SelectedText(), GetCellEx(ACol, ARow), Stream.get(), CopyOrMove, Effect);
     if (Result == DRAGDROP_S_CANCEL)
         return;
     if (!FDragDropSettings->GetOleCopyAlways() && Effect == DROPEFFECT_MOVE) {

@@ -542,13 +542,13 @@ HRESULT RunDrag(TDOUDropSource* DropSource, TSourceDataObject* Data, DWORD OKEff
 
 } // namespace
 
-HRESULT StartTextDrag(TDOUDropSource* DropSource, const String& Text, const String& RTF, TStream* Stream,
+HRESULT StartTextDoDragDrop(TDOUDropSource* DropSource, const String& Text, const String& RTF, TStream* Stream,
     DWORD OKEffects, DWORD& Effect)
 {
     return RunDrag(DropSource, new TSourceDataObject(Text, RTF, -1, Stream), OKEffects, Effect);
 }
 
-HRESULT StartColumnDrag(TDOUDropSource* DropSource, int Column, DWORD OKEffects, DWORD& Effect)
+HRESULT StartColDoDragDrop(TDOUDropSource* DropSource, int Column, DWORD OKEffects, DWORD& Effect)
 {
     return RunDrag(DropSource, new TSourceDataObject(String(), String(), Column, nullptr), OKEffects, Effect);
 }

@@ -223,6 +223,6 @@ private:
 // Runs the drag loop over a data object with the texts and the stream (may
 // be null). DRAGDROP_S_CANCEL when the source's last feedback had no
 // effect, else the loop's result.
-HRESULT StartTextDrag(TDOUDropSource* DropSource, const String& Text, const String& RTF, TStream* Stream,
+HRESULT StartTextDoDragDrop(TDOUDropSource* DropSource, const String& Text, const String& RTF, TStream* Stream,
     DWORD OKEffects, DWORD& Effect);
-HRESULT StartColumnDrag(TDOUDropSource* DropSource, int Column, DWORD OKEffects, DWORD& Effect);
+HRESULT StartColDoDragDrop(TDOUDropSource* DropSource, int Column, DWORD OKEffects, DWORD& Effect);

@@ -170,7 +170,7 @@ void TGridPrintJob::PrintRange(TDedOzovedUrad& G, const TGridRect& Range, bool S
         Counting.SetHandle(DC);
         {
             TGridPrintJob Count(G, &Counting, nullptr, pmCountPrint, 0, SelectedOnly);
-            Pages = Count.Run();
+            Pages = Count.RunPrintJob();
         }
         Counting.SetHandle(nullptr);
         DeleteDC(DC);
@@ -194,7 +194,7 @@ void TGridPrintJob::PrintRange(TDedOzovedUrad& G, const TGridRect& Range, bool S
     try {
         P.PrintNrOfPages = To;
         TGridPrintJob Job(G, Prn->GetCanvas(), Prn, pmPrint, Pages, SelectedOnly);
-        Job.Run();
+        Job.RunPrintJob();
     } catch (...) {
         if (!WasPrinting && Prn->GetPrinting())
             Prn->EndDoc();
@@ -224,7 +224,7 @@ void TGridPrintJob::PreviewRange(TDedOzovedUrad& G, TCanvas* Canvas, TRect Displ
         G.FPrintPageFrom = 1;
         G.FPrintPageTo = INT_MAX;
         TGridPrintJob Count(G, Canvas, nullptr, pmCountPreview, 0, SelectedOnly);
-        Pages = Count.Run();
+        Pages = Count.RunPrintJob();
         P.PrintNrOfPages = Pages;
         P.UseCacheRowHeights = true;
     }
@@ -237,7 +237,7 @@ void TGridPrintJob::PreviewRange(TDedOzovedUrad& G, TCanvas* Canvas, TRect Displ
     if (From > 0 && To > 0 && To >= From) {
         P.PrevRect = Displayrect;
         TGridPrintJob Job(G, Canvas, nullptr, pmPreview, Pages, SelectedOnly);
-        Job.Run();
+        Job.RunPrintJob();
     }
 }
 
@@ -251,7 +251,7 @@ void TGridPrintJob::DrawRange(TDedOzovedUrad& G, TCanvas* Canvas, TRect DrawRect
     P.UseCacheRowHeights = false;
     P.CacheRowHeights.clear();
     TGridPrintJob Job(G, Canvas, nullptr, pmPrint, 1, false);
-    Job.Run();
+    Job.RunPrintJob();
 }
 
 // ---- the job ----
@@ -620,7 +620,7 @@ int TGridPrintJob::PrintRow(int y, int ARow)
     return PrintPageCells(y, P().PrintColStart, P().PrintColEnd, ARow);
 }
 
-int TGridPrintJob::Run()
+int TGridPrintJob::RunPrintJob()
 {
     TMappingScope Mapping(Canvas);
     struct TFontScale {

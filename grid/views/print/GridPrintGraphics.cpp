@@ -32,7 +32,7 @@ void TGridPrintJob::PlaceGraphic(TCellGraphic* Graphic, int c, int rc, int ARow,
     const String& Text, TRect& Cell, TRect& TextArea, TRect& GR)
 {
     TPoint Size(0, 0);
-    G.GetCellGraphicPrintSize(rc, ARow, D, F, r, Size);
+    G.CellGraphicPrintSize(rc, ARow, D, F, r, Size);
     const TCellType Kind = Graphic->GetCellType();
     const bool Picture = Kind == ctBitmap || Kind == ctPicture || Kind == ctFilePicture || Kind == ctInterface;
     int w = Size.X, h = Size.Y;

@@ -38,8 +38,8 @@ public:
 
     TGridPrintJob(TDedOzovedUrad& Grid, TCanvas* Canvas, TPrinter* Printer, int Mode, int Pages, bool SelectedOnly);
     ~TGridPrintJob();
-    // Runs the job; the number of pages.
-    int Run();
+    // The print engine: runs the job in its mode; the number of pages.
+    int RunPrintJob();
 
     // The grid operations behind Print*, PrintPreview* and PrintDraw*.
     static void PrintRange(TDedOzovedUrad& G, const TGridRect& Range, bool SelectedOnly);

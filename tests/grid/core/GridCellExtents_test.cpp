@@ -179,7 +179,7 @@ TEST(CellGraphicExtent, EachKindTakesItsRoom)
     G.AddCheckBox(1, 1, true, false);
     EXPECT_EQ(G.GetCellGraphicSize(1, 1).cx, 15);
     TPoint Print;
-    G.GetCellGraphicPrintSize(1, 1, 100, 100, 1.0, Print);
+    G.CellGraphicPrintSize(1, 1, 100, 100, 1.0, Print);
     EXPECT_EQ(Print.X, 15);
 }
 
@@ -201,7 +201,7 @@ TEST(CellGraphicExtent, PicturesFitTheCellLessInsetsAndMargin)
     EXPECT_EQ(Plain.cy, 40 - G.XYOffsetHeight() - 1);
     EXPECT_EQ(G.GetCellGraphicSizeMargin(1, 1, 6).cy, Plain.cy - 6);
     TPoint Print;
-    G.GetCellGraphicPrintSize(1, 1, 30, 20, 1.0, Print);
+    G.CellGraphicPrintSize(1, 1, 30, 20, 1.0, Print);
     EXPECT_EQ(Print.X, 30);
     EXPECT_EQ(Print.Y, 20);
 }

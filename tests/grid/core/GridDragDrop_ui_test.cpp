@@ -401,7 +401,8 @@ TEST_F(GridDragLoop, TextAndCellsTravelThroughTheDragLoop)
     Headless::MouseUp(At(60, 50));
     TComPtr<TDOUDropSource> Source(new TDOUDropSource);
     DWORD Effect = 0;
-    EXPECT_EQ(StartTextDrag(Source.get(), u"\u00e9t\u00e9", u"", &Cells, DROPEFFECT_COPY | DROPEFFECT_MOVE, Effect),
+    EXPECT_EQ(
+        StartTextDoDragDrop(Source.get(), u"\u00e9t\u00e9", u"", &Cells, DROPEFFECT_COPY | DROPEFFECT_MOVE, Effect),
         DRAGDROP_S_DROP);
     EXPECT_EQ(Effect, DROPEFFECT_MOVE);
     EXPECT_EQ(Target->Log, (std::vector<std::string> { "enter", "stream \x01\x02\x03" }));
@@ -430,7 +431,7 @@ TEST_F(GridDragLoop, EscapeOrNoTakerCancels)
         Headless::MouseUp(At(40, 40));
         TComPtr<TDOUDropSource> Source(new TDOUDropSource);
         DWORD Effect = 0;
-        EXPECT_EQ(StartColumnDrag(Source.get(), 3, DROPEFFECT_COPY | DROPEFFECT_MOVE, Effect), DRAGDROP_S_CANCEL);
+        EXPECT_EQ(StartColDoDragDrop(Source.get(), 3, DROPEFFECT_COPY | DROPEFFECT_MOVE, Effect), DRAGDROP_S_CANCEL);
         EXPECT_EQ(Effect, DROPEFFECT_NONE);
         EXPECT_EQ(std::count(Target->Log.begin(), Target->Log.end(), "col 3"), 0);
         Headless::PumpUntilIdle();
