@@ -4,6 +4,7 @@
 // made by the factory that grid/views registers; the entries of the other
 // features keep their neutral answers until those features arrive.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -114,6 +115,8 @@ public:
         int FilterLevel { 0 };
         std::vector<std::vector<int>> Passes; // the rows of each filter level, oldest first
         std::vector<int> Contracted;          // real rows of the nodes to close again
+        std::vector<int> Filtered;            // rows in view while open that a pass took out, ascending
+        bool FilteredOut(int Row) const { return std::binary_search(Filtered.begin(), Filtered.end(), Row); }
     };
     void OpenForExport(TExportState& State);
     void CloseAfterExport(const TExportState& State);

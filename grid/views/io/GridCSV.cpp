@@ -526,8 +526,10 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     }
 
     BeginUpdate();
-    // With the hidden cells, rows out of view (contracted nodes, filter
-    // passes) come into view for the export and leave again after it.
+    // With the hidden cells, the rows of contracted nodes come into view for
+    // the export and leave again after it. The rows of filter passes come
+    // into view with them (that keeps the view exactly as it was afterwards)
+    // but stay out of the file.
     TGridDataViews* Views = GetSaveHiddenCells() ? TGridDataViews::Of(*this) : nullptr;
     TGridDataViews::TExportState Opened;
     struct TRestore {
@@ -567,7 +569,7 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     ExportNotification(esExportStart, GetSaveStartRow());
     int LastPercent = -1;
     for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
-        if (!IsSuppressedRow(r)) {
+        if (!IsSuppressedRow(r) && !Opened.FilteredOut(r)) {
             ExportNotification(esExportNextRow, r);
             for (int c = ARect.Left; c <= ARect.Right + Hidden; ++c) {
                 if (c > ARect.Left)

@@ -253,33 +253,51 @@ TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)
 
 namespace {
 
-// With the hidden cells the file holds every row, whatever nodes and
-// filters keep out of view, and the view is the same afterwards.
-TEST_F(Nodes, TheCsvWriterWritesEveryRowAndLeavesTheViewAsItWas)
+// With the hidden cells the file holds the hidden columns and the rows of
+// contracted nodes, but not the rows the filter passes took out; the view
+// is the same afterwards.
+struct NodesSavedWithHiddenCells : Nodes, ::testing::WithParamInterface<TGridFilterType> { };
+
+TEST_P(NodesSavedWithHiddenCells, TheCsvWriterLeavesFilteredRowsOutAndTheViewAsItWas)
 {
     testsupport::TempDir Dir;
+    G.SetFilterType(GetParam());
+    std::vector<TTexts> Rows;
+    for (int r = 1; r <= 8; ++r)
+        Rows.push_back({ String(), u"r" + IntToStr(r), u"h" + IntToStr(r) });
+    Fill(Rows);
+    G.HideColumn(2);
     G.SetSaveHiddenCells(true);
     G.AddNode(1, 3);
     G.AddNode(4, 3);
     G.ContractNode(1);
+    // Two passes: r5 inside the open node, then r7 below the nodes.
     G.GetFilter()->Add(1, u"!r5", foNONE);
     G.SetFilterActive(true);
+    G.GetFilter()->Add(1, u"!r7", foAND);
+    G.ApplyFilter();
     const TTexts Before = Shown();
-    ASSERT_EQ(Before, (TTexts { u"r1", u"r4", u"r6" }));
+    ASSERT_EQ(Before, (TTexts { u"r1", u"r4", u"r6", u"r8" }));
     const int Level = G.GetFilterLevel();
 
     G.SaveToCSV(gridfiletest::P(Dir.path() / "all.csv"), false);
     const std::string File = gridfiletest::ReadBytes(Dir.path() / "all.csv");
-    EXPECT_EQ(File, "H0,H1\r\n\"\",r1\r\n\"\",r2\r\n\"\",r3\r\n\"\",r4\r\n\"\",r5\r\n\"\",r6\r\n");
+    EXPECT_EQ(File,
+        "H0,H1,H2\r\n\"\",r1,h1\r\n\"\",r2,h2\r\n\"\",r3,h3\r\n\"\",r4,h4\r\n\"\",r6,h6\r\n"
+        "\"\",r8,h8\r\n");
 
     EXPECT_EQ(Shown(), Before);
     EXPECT_TRUE(G.GetNodeState(1));
     EXPECT_EQ(G.GetFilterLevel(), Level);
-    // Both ways back still work: the filter's rows, then the node's.
+    EXPECT_EQ(G.GetColCount(), 2);
+    // Both ways back still work: the filters' rows, then the node's.
     G.SetFilterActive(false);
-    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r4", u"r5", u"r6" }));
+    G.RemoveAllFilters();
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r4", u"r5", u"r6", u"r7", u"r8" }));
     G.ExpandNode(1);
-    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6", u"r7", u"r8" }));
 }
+
+INSTANTIATE_TEST_SUITE_P(FilterTypes, NodesSavedWithHiddenCells, ::testing::Values(ftHide, ftSuppress));
 
 } // namespace
