@@ -704,11 +704,14 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
     ExportNotification(esExportStart, R0);
     TProgress Progress { *this };
     for (int r = R0; r <= R1; ++r) {
-        ExportNotification(esExportNextRow, r);
-        for (int c = C0; c <= C1; ++c) {
-            const String s = SaveCell(c, r);
-            if (!s.empty())
-                Text += IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeCellText(s) + u"\r\n";
+        // A row a filter suppressed stays out of the file.
+        if (!IsSuppressedRow(r)) {
+            ExportNotification(esExportNextRow, r);
+            for (int c = C0; c <= C1; ++c) {
+                const String s = SaveCell(c, r);
+                if (!s.empty())
+                    Text += IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeCellText(s) + u"\r\n";
+            }
         }
         Progress(r - R0, GetSaveRowCount() - 1);
     }
@@ -1366,6 +1369,10 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 Gr->SetCellComment(C.Comment->GetStrings()->GetStrings(0));
                 Gr->SetCommentColor(TColor(Color));
             }
+            // The stream carries no scroll range: a scroll bar that follows
+            // its text measures the text it came with.
+            if (Kind == ctScrollbar && Gr->GetCellBoolean())
+                CellTextChanged(c, r);
         }
     } catch (...) {
         EndUpdate();

@@ -61,6 +61,22 @@ TEST_F(CellStream, GridTextFileKeepsTextsAndWidths)
     EXPECT_EQ(H.GetColWidths(1), 77);
 }
 
+// Rows a filter suppresses stay out of the grid text file.
+TEST_F(CellStream, GridTextFileLeavesSuppressedRowsOut)
+{
+    Fill({ { u"a", u"1" }, { u"b", u"2" }, { u"c", u"3" } });
+    G.SetFilterType(ftSuppress);
+    G.GetFilter()->Add(0, u"!b", foNONE);
+    G.SetFilterActive(true);
+    ASSERT_TRUE(G.IsSuppressedRow(1));
+    const auto Path = Dir / "f.txt";
+    G.SaveToFile(P(Path));
+    const auto Lines = FileLines(ReadBytes(Path));
+    ASSERT_GE(Lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(Lines.begin() + 3, Lines.end()),
+        (std::vector<std::string> { "0,0,a", "1,0,1", "0,2,c", "1,2,3" }));
+}
+
 // Every text comes back as it was, whatever control characters it holds;
 // without Multilinecells only the first line.
 TEST_F(CellStream, MultiLineTextsComeBackAsTheyWere)
@@ -224,6 +240,27 @@ TEST_F(CellStream, NumbersTravelInvariantAcrossLocales)
     H.LoadAtPointFromBinStream(TPoint(0, 0), M);
     EXPECT_EQ(H.GetCellEx(0, 0), u"1,5");
     ProcessFormatSettings() = Saved;
+}
+
+// A scroll bar that follows its text gets the range of the text it lands
+// with; the stream does not carry ranges.
+TEST_F(CellStream, AutoRangeScrollBarsGetTheirRangeFromTheLoadedText)
+{
+    Fill({ { u"one", u"a\r\nb\r\nc\r\nd" } });
+    G.SetRowHeights(0, 20);
+    G.AddScrollBar(1, 0, true);
+    const TScrollProp Source = G.GetScrollProp(1, 0);
+    ASSERT_GT(Source.Range, 0);
+    TMemoryStream M;
+    G.SaveRectToBinStream(TRect(0, 0, 1, 0), M, false);
+    M.SetPosition(0);
+    TDedOzovedUrad H { nullptr };
+    Plain(H);
+    H.SetColCount(2);
+    H.SetRowHeights(0, 20);
+    H.LoadAtPointFromBinStream(TPoint(0, 0), M);
+    ASSERT_TRUE(H.HasAutoRangeScrollBar(1, 0));
+    EXPECT_EQ(H.GetScrollProp(1, 0), Source);
 }
 
 // Rows past 65,535 keep their places.
