@@ -289,9 +289,11 @@ String TDedOzovedUrad::SearchHighlightText(int ACol, int ARow, const String& Tex
         return Text;
     if (ARow < GetFixedRows() || ARow >= GetRowCount() - FFixedFooters)
         return Text;
+    // ACol and SearchColumn are real columns; the normal columns are
+    // counted as shown.
     const int Shown = RealToDisplayCol(TRealCol(ACol)).Value;
     const int SearchCol = FSearchFooter->GetSearchColumn();
-    if (SearchCol >= 0 ? Shown != SearchCol : (Shown < GetFixedCols() || Shown >= GetColCount() - FFixedRightCols))
+    if (SearchCol >= 0 ? ACol != SearchCol : (Shown < GetFixedCols() || Shown >= GetColCount() - FFixedRightCols))
         return Text;
     String Marked;
     VovHTMLE::HighlightHTMLText(Text, Search, u"hi", Marked, FSearchFooter->GetHighLight() == hFullCell,

@@ -99,7 +99,7 @@ void TGridDataViews::SearchPanelEditChange()
     const bool Highlighting = P->GetHiliteButton()->GetDown() || F->GetAlwaysHighLight();
     auto Repaint = [&] {
         if (F->GetSearchColumn() != -1)
-            G.RepaintCol(F->GetSearchColumn());
+            G.RepaintCol(G.RealToDisplayCol(TRealCol(F->GetSearchColumn())).Value);
         else
             G.Invalidate();
     };

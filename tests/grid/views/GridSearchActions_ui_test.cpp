@@ -11,6 +11,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
+#include "platform/win/Window.h"
 
 namespace {
 
@@ -121,6 +122,27 @@ TEST_F(SearchBar, SearchColumnIsSteppedDownWhateverTheDirection)
     Next();
     EXPECT_EQ(Focus(), (TPoint { 2, 7 }));
     EXPECT_EQ(Result(), u"(3 of 3)");
+}
+
+// SearchColumn is a real column: with a hidden column left of it, the
+// highlight and the repaint of typing go to that column where it is shown.
+TEST_F(SearchBar, HighlightAndRepaintFollowTheSearchColumnPastAHiddenOne)
+{
+    FillSeven();
+    Grid->HideColumn(1);
+    Footer()->SetAlwaysHighLight(true);
+    Footer()->SetSearchColumn(2);
+    Type(u"zz");
+    // Emptying the edit repaints the highlight's column and nothing else of the grid.
+    Panel()->GetEditControl()->SetText(u"");
+    const TRegion Dirty = GetUpdateRegion(Grid->GetHandle());
+    auto Repainted = [&](int DisplayCol) { return TRegion(Grid->CellRect(DisplayCol, 4)).Subtract(Dirty).IsEmpty(); };
+    EXPECT_TRUE(Repainted(1));
+    EXPECT_FALSE(Repainted(2));
+    Type(u"zz");
+    const String Text = u"a zz b";
+    EXPECT_NE(Grid->SearchHighlightText(2, 4, Text), Text);
+    EXPECT_EQ(Grid->SearchHighlightText(3, 4, Text), Text);
 }
 
 // The active column only, walking along the rows: the count ends and the
