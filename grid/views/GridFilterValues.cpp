@@ -48,13 +48,10 @@ String Enquoted(const String& Value) { return u"\"" + Value + u"\""; }
 
 } // namespace
 
+// Whole entries compare: the empty cell's entry, a tab and two quotes,
+// sorts by that text like any other.
 int TGridDataViews::CompareFilterValues(const String& A, const String& B)
 {
-    // The empty cell's entry (it shows empty) comes after every value.
-    const bool EmptyA = !A.empty() && A.front() == u'\t';
-    const bool EmptyB = !B.empty() && B.front() == u'\t';
-    if (EmptyA || EmptyB)
-        return EmptyA == EmptyB ? StrCmpLogicalW(A, B) : EmptyA ? 1 : -1;
     double a = 0, b = 0;
     if (TryStrToFloat(A, a) && TryStrToFloat(B, b))
         return a > b ? 1 : a < b ? -1 : 0;

@@ -22,11 +22,12 @@ TEST_F(FilterValues, DistinctValuesSortedWithTheClearEntryFirst)
 {
     FillColumn({ u"10", u"9", u"a", u"", u"A", u" a " });
     EXPECT_TRUE(G.CollectFilterValues(0, false, false));
-    EXPECT_EQ(List(), (TTexts { u"(All)", u"9", u"10", u"a", u"\t\"\"" }));
+    // The empty cell's entry sorts by its whole text, tab first.
+    EXPECT_EQ(List(), (TTexts { u"(All)", u"9", u"10", u"\t\"\"", u"a" }));
     // Case duplicates are listed once also for a case-sensitive list.
     G.GetFilterDropDown()->SetCaseSensitive(true);
     G.CollectFilterValues(0, false, false);
-    EXPECT_EQ(List(), (TTexts { u"(All)", u"9", u"10", u"a", u"\t\"\"" }));
+    EXPECT_EQ(List(), (TTexts { u"(All)", u"9", u"10", u"\t\"\"", u"a" }));
     // Unsorted, in order found; the first only.
     G.GetFilterDropDown()->SetSorted(false);
     G.CollectFilterValues(0, false, false);
@@ -50,8 +51,8 @@ TEST(FilterValueOrder, NumbersByValueElseLogicalText)
         int Expected;
     } const Cases[] = {
         { u"9", u"10", -1 }, { u"10", u"9", 1 }, { u"2.50", u"2.5", 0 }, { u"-1", u"0", -1 },
-        { u"file9", u"file10", -1 }, { u"b", u"A", 1 }, { u"10", u"a", -1 }, { u"\t\"\"", u"a", 1 },
-        { u"z", u"\t\"\"", -1 },
+        { u"file9", u"file10", -1 }, { u"b", u"A", 1 }, { u"10", u"a", -1 }, { u"\t\"\"", u"a", -1 },
+        { u"z", u"\t\"\"", 1 }, { u"9", u"\t\"\"", -1 },
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(StringToUtf8(Case.A + u" " + Case.B));

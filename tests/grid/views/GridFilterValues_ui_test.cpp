@@ -116,7 +116,7 @@ TEST_F(FilterLists, TheListShowsTheValuesBeforeTheirConditions)
 {
     FillColumn({ u"10", u"9", u"a", u"", u"a", u"New York" });
     G.ShowFilterDropDown(0);
-    EXPECT_EQ(Items(G.GetDropList()), (TTexts { u"(All)", u"9", u"10", u"a", u"New York", u"" }));
+    EXPECT_EQ(Items(G.GetDropList()), (TTexts { u"(All)", u"9", u"10", u"", u"a", u"New York" }));
 }
 
 TEST_F(FilterLists, ValuesTheExpressionWouldReadFilterTheirOwnRows)
