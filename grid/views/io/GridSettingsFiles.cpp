@@ -212,8 +212,8 @@ void ReadPrintFont(TMemIniFile& Ini, const String& Section, const String& Prefix
 {
     Font->SetName(Ini.ReadString(Section, Prefix + u"Name", u"Arial"));
     Font->SetSize(Ini.ReadInteger(Section, Prefix + u"Size", 10));
-    // The stored style is the style: a plain font saved stays plain.
-    Font->SetStyle(FontStyleFromBits(Ini.ReadInteger(Section, Prefix + u"Style", 0)));
+    // A stored style adds its styles to the font's own and takes none away.
+    Font->SetStyle(Font->GetStyle() + FontStyleFromBits(Ini.ReadInteger(Section, Prefix + u"Style", 0)));
     Font->SetColor(Ini.ReadInteger(Section, Prefix + u"Color", 0));
 }
 

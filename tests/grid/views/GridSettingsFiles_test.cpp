@@ -198,9 +198,10 @@ TEST(PrintSettingsFile, RoundTripWithTitleLinesAndFontStyles)
     Back.GetPrintSettings()->GetFont()->SetStyle(TFontStyles { fsBold });
     Back.LoadPrintSettings(File, u"print");
     const TPrintSettings& B = *Back.GetPrintSettings();
-    // The stored style replaces the grid's: bold stays bold only, plain plain.
-    EXPECT_EQ(B.GetHeaderFont()->GetStyle(), TFontStyles { fsBold });
-    EXPECT_EQ(B.GetFont()->GetStyle(), TFontStyles());
+    // A stored style only adds its styles: bold onto italic gives both, a
+    // plain one leaves bold as it was.
+    EXPECT_EQ(B.GetHeaderFont()->GetStyle(), (TFontStyles { fsBold, fsItalic }));
+    EXPECT_EQ(B.GetFont()->GetStyle(), TFontStyles { fsBold });
     EXPECT_EQ(B.GetFont()->GetName(), u"Verdana");
     ASSERT_EQ(B.GetTitleLines()->GetCount(), 2);
     EXPECT_EQ(B.GetTitleLines()->GetStrings(1), u"Second line");
