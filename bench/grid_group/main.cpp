@@ -2,9 +2,14 @@
 // column of 1,000 distinct values (the auto-sort for grouping on), then
 // ungrouped; in the same run the grid sorts the same column with QSort.
 // Prints CPU seconds and the ratios to the sort (the goal is 3 or less for
-// each).
+// each). Then sub-groups by the suburb column inside those groups (a new
+// sub-group at nearly every row) and back, on 100,000 and on 10,000 rows:
+// the ratio of the two shows how the cost grows with the rows (linear is
+// 10; the goal is 12 or less).
 
 #include <algorithm>
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,29 +25,50 @@ namespace {
 const int kRows = std::getenv("GRID_GROUP_ROWS") ? std::atoi(std::getenv("GRID_GROUP_ROWS")) : 100000;
 constexpr int kCols = 15;
 constexpr int kGroupCol = 1;
+// The suburb column, once the group column has left the grid.
+constexpr int kSubGroupCol = 2;
 constexpr int kDistinct = 1000;
 // Each figure is the best of this many runs (the machine is shared).
 constexpr int kReps = 3;
 
 // The listing rows, with the category column holding 1,000 values in a
 // scrambled order.
-std::unique_ptr<TDedOzovedUrad> MakeGrid()
+std::unique_ptr<TDedOzovedUrad> MakeGrid(int Rows = kRows)
 {
     auto G = std::make_unique<TDedOzovedUrad>(nullptr);
     G->SetColCount(kCols);
-    G->SetRowCount(kRows + 1);
+    G->SetRowCount(Rows + 1);
     G->SetFixedRows(1);
     G->SetFixedCols(0);
     for (int c = 0; c < kCols; ++c)
         G->SetGridCell(c, 0, u"Field " + IntToStr(c));
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < Rows; ++r) {
         for (int c = 0; c < kCols; ++c)
-            G->SetGridCell(c, r + 1, benchrows::ListingField(c, r, kRows));
-        const int p = int((long long)r * 7919 % kRows);
+            G->SetGridCell(c, r + 1, benchrows::ListingField(c, r, Rows));
+        const int p = int((long long)r * 7919 % Rows);
         G->SetGridCell(kGroupCol, r + 1, u"Category " + IntToStr(1000 + p % kDistinct));
     }
     G->GetSortSettings()->SetAutoSortForGrouping(true);
     return G;
+}
+
+// SubGroup and SubUnGroup on a grid of Rows rows grouped by category: the
+// best CPU seconds of each; Ok turns false when the rows do not come back.
+void SubGroupTimes(int Rows, double& Sub, double& SubUn, bool& Ok)
+{
+    Sub = SubUn = 1e9;
+    for (int Rep = 0; Rep < kReps; ++Rep) {
+        // Memory an earlier grid left free goes back first: every run pays
+        // for the pages its new rows take, whatever ran before it.
+        malloc_trim(0);
+        auto G = MakeGrid(Rows);
+        G->Group(kGroupCol);
+        const int Grouped = G->GetRowCount();
+        Sub = std::min(Sub, benchcpu::Time([&] { G->SubGroup(kSubGroupCol); }));
+        Ok = Ok && G->GetRowCount() > Grouped && G->GetNodeCount() > kDistinct;
+        SubUn = std::min(SubUn, benchcpu::Time([&] { G->SubUnGroup(kSubGroupCol); }));
+        Ok = Ok && G->GetRowCount() == Grouped && G->GetNodeCount() == kDistinct;
+    }
 }
 
 } // namespace
@@ -53,6 +79,12 @@ int main()
         kReps);
     double Group = 1e9, UnGroup = 1e9, Sort = 1e9;
     bool Ok = true;
+    // The sub-groups first, the small grid before the large one, so that
+    // neither reuses memory the other touched already.
+    const int Small = kRows / 10;
+    double Sub = 0, SubUn = 0, SubSmall = 0, SubUnSmall = 0;
+    SubGroupTimes(Small, SubSmall, SubUnSmall, Ok);
+    SubGroupTimes(kRows, Sub, SubUn, Ok);
     for (int Rep = 0; Rep < kReps; ++Rep) {
         {
             auto G = MakeGrid();
@@ -70,6 +102,10 @@ int main()
     std::printf("QSort of the column        %8.3f s (CPU)\n", Sort);
     std::printf("Group (auto-sort included) %8.3f s (CPU)   ratio to the sort %5.2f\n", Group, Group / Sort);
     std::printf("UnGroup                    %8.3f s (CPU)   ratio to the sort %5.2f\n", UnGroup, UnGroup / Sort);
+    std::printf("SubGroup   %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10)\n", kRows, Sub,
+        Small, SubSmall, Sub / SubSmall);
+    std::printf("SubUnGroup %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10)\n", kRows, SubUn,
+        Small, SubUnSmall, SubUn / SubUnSmall);
     if (!Ok)
         std::printf("  the grouped or ungrouped grid is not as expected\n");
     return 0;

@@ -261,6 +261,9 @@ private:
     int FGroupColWidth { 0 };
     String FGroupHeader;
     String FGroupFooter;
+    struct TEnclosingNodes;
+    void ApplyRowOrder(int First, const std::vector<int>& Order);
+    void ResizeNodes(const std::vector<int>& Counts);
     void ColourGroupRow(int ARow, bool Header, int FromCol);
     void ResetGroupRowColours(int ARow, bool Header);
     void MergeGroupRow(int ARow, int FromCol, bool Header);

@@ -4,10 +4,12 @@
 // UnGroup. Sub-groups add a second level inside the groups, and the group
 // calculations fill the header or summary rows.
 //
-// Group and UnGroup place every row once: the new layout is worked out from
-// the runs of equal values, the header and summary rows are added at the
-// end in one step and the rows are then put in their places by one
-// permutation (grouping 100,000 rows costs about what sorting them costs).
+// Group, UnGroup, SubGroup and SubUnGroup place every row once: the new
+// layout is worked out in one walk over the rows, the header and summary
+// rows are added at the end in one step (or the rows that go are removed in
+// one step) and the rows are then put in their places by one permutation
+// (grouping 100,000 rows costs about what sorting them costs). One insert or
+// removal per group would move every row below it each time.
 
 #include "grid/core/GridGuards.h"
 #include "grid/views/GridDataViewsImpl.h"
@@ -94,6 +96,22 @@ void TGridDataViews::ResetGroupRowColours(int ARow, bool Header)
 
 void TGridDataViews::MergeGroupRow(int ARow, int FromCol, bool Header) { ColourGroupRow(ARow, Header, FromCol); }
 
+// Row Order[k] moves to First + k, whole rows whatever the sort's
+// single-column switch says.
+void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
+{
+    TSortSettings& Sort = *G.GetSortSettings();
+    const bool Single = Sort.GetSingleColumn();
+    Sort.SetSingleColumn(false);
+    struct TRestore {
+        TSortSettings& S;
+        bool Single;
+        ~TRestore() { S.SetSingleColumn(Single); }
+    } Restore { Sort, Single };
+    ApplyOrder(First, Order);
+    G.FreeHiddenRowLookup();
+}
+
 // ---- Group ----
 
 void TGridDataViews::Group(int Colindex)
@@ -174,19 +192,7 @@ void TGridDataViews::Group(int Colindex)
             Order.push_back(Empty++);
         }
     }
-    {
-        // Whole rows move, whatever the sort's single-column switch says.
-        TSortSettings& Sort = *G.GetSortSettings();
-        const bool Single = Sort.GetSingleColumn();
-        Sort.SetSingleColumn(false);
-        struct TRestore {
-            TSortSettings& S;
-            bool Single;
-            ~TRestore() { S.SetSingleColumn(Single); }
-        } Restore { Sort, Single };
-        ApplyOrder(First, Order);
-    }
-    G.FreeHiddenRowLookup();
+    ApplyRowOrder(First, Order);
 
     for (int g = 0; g < Groups; ++g) {
         const int H = Headers[std::size_t(g)];
@@ -306,13 +312,59 @@ void TGridDataViews::UnGroup()
 
 // ---- sub-groups ----
 
+// The node rows of each level met so far in a walk down the rows: for a
+// row of level L the entries 1 .. L are the nodes around it, innermost last
+// (a node counts its own span, so a level-L row lies in the last level-L
+// node met, and that node in the last one of each level below).
+struct TGridDataViews::TEnclosingNodes {
+    std::vector<int> At { -1 };
+
+    void Meet(int Row, int Level)
+    {
+        if (Level <= 0)
+            return;
+        if (int(At.size()) <= Level)
+            At.resize(std::size_t(Level) + 1, -1);
+        At[std::size_t(Level)] = Row;
+    }
+    // Adds Delta to Count[node] for each node around a row of Level.
+    void Count(int Level, int Delta, std::vector<int>& Counts) const
+    {
+        for (int l = std::min(Level, int(At.size()) - 1); l >= 1; --l)
+            if (At[std::size_t(l)] >= 0)
+                Counts[std::size_t(At[std::size_t(l)])] += Delta;
+    }
+};
+
+// Each node grows (or shrinks) by the rows counted for it, its sub-node
+// count with it.
+void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
+{
+    for (int r = 0; r < int(Counts.size()); ++r) {
+        const int n = Counts[std::size_t(r)];
+        if (n == 0)
+            continue;
+        // A node never shrinks below its own row.
+        const int Delta = n > 0 ? n : -std::min(-n, GetNodeSpan(r) - 1);
+        UpdateNodeSpan(r, Delta);
+        UpdateSubNodeCount(r, Delta);
+    }
+}
+
+// A data row (neither node nor summary) after the first normal row starts a
+// sub-group when its value differs from the row above it or when a node or
+// summary row stands above it; the sub-header goes above it, inside the
+// groups around it. Every data row after the first gives up its value to
+// the sub-header. With Summary on, a summary row closes the sub-groups
+// unless the rows end with one already. A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
 {
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetColCount())
         return;
     const int First = G.GetFixedRows();
+    const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
     // With fewer than two normal rows there is nothing to tell apart.
-    if (G.GetRowCount() - G.GetFixedFooters() - First < 2)
+    if (End - First < 2)
         return;
     GridGuards::TBulkUpdate Update(G);
     G.FGroupColumn = Colindex;
@@ -322,78 +374,138 @@ void TGridDataViews::SubGroup(int Colindex)
     TGrouping& Settings = *G.GetGrouping();
     const int HeaderCol = Colindex + 1;
 
-    auto MakeSubHeader = [&](int H, int Span) {
-        AddNode(Real(H), Span);
-        if (TCellGraphic* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeColumn(), H)))
-            Node->SetCellVar(Variant(std::int32_t(Colindex)));
+    struct TSub {
+        int Above;    // the row the sub-header goes above
+        int Level;    // the level of the groups around it
+        int Rows { 0 };
+        String Value;
     };
-    auto Plain = [&](int r) { return !IsNode(r) && !IsSummary(r); };
-
-    String Previous = kNoValue;
-    int H = -1;
-    int b = First + 1;
-    while (b < G.GetRowCount() - G.GetFixedFooters()) {
-        const String Text = G.GetCellEx(Colindex, b);
-        if (!(Text == Previous && Plain(b))) {
-            if (H >= 0 && Plain(H))
-                MakeSubHeader(H, b - H);
-            if (Plain(b)) {
-                InsertChildRow(Real(b), 0);
-                G.SetGridCell(HeaderCol, b, Text);
-                ColourGroupRow(b, true, HeaderCol);
-            }
-            H = b;
-            ++b;
+    std::vector<TSub> Subs;
+    std::vector<int> Grown(std::size_t(End), 0);
+    TEnclosingNodes Around;
+    bool Open = false; // the row above is a data row of the last sub-group
+    for (int r = First; r < End; ++r) {
+        const bool Node = IsNode(r);
+        if (Node)
+            Around.Meet(r, LevelOf(r));
+        if (r == First)
+            continue;
+        if (Node || IsSummary(r)) {
+            Open = false;
+            continue;
         }
-        if (b < G.GetRowCount() && Plain(b - 1)) {
-            Previous = G.GetCellEx(Colindex, b);
-            G.SetGridCell(Colindex, b, String());
-            ++b;
-        } else {
-            Previous = kNoValue;
+        String Text = G.GetCellEx(Colindex, r);
+        if (!Open || Text != Subs.back().Value) {
+            const int Level = LevelOf(r);
+            Around.Count(Level, 1, Grown);
+            Subs.push_back({ r, Level, 0, std::move(Text) });
+            Open = true;
+        }
+        ++Subs.back().Rows;
+        G.SetGridCell(Colindex, r, String());
+    }
+    const bool CloseWithSummary = Settings.GetSummary() && !IsSummary(End - 1);
+
+    // A group that takes sub-headers shows them (only a grid that suppresses
+    // rows keeps rows in view inside a contracted node).
+    for (int r = First; r < End; ++r)
+        if (Grown[std::size_t(r)] > 0 && GetNodeState(r))
+            ExpandNodeEx(Real(r), false);
+    ResizeNodes(Grown);
+
+    // The new rows come in at the end, and the stored rows of contracted
+    // nodes move down by the sub-headers placed above them.
+    const int Added = int(Subs.size()) + (CloseWithSummary ? 1 : 0);
+    std::vector<int> RealAbove;
+    const int RealEnd = Real(End);
+    if (G.NumHiddenRows() > 0)
+        for (const TSub& Sub : Subs)
+            RealAbove.push_back(Real(Sub.Above));
+    G.InsertRows(End, Added, true);
+    if (!RealAbove.empty()) {
+        TCollection* Store = G.GetGridItems();
+        for (int i = 0; i < Store->GetCount(); ++i) {
+            auto* Item = static_cast<TGridItem*>(Store->GetItem(i));
+            if (!Item->GetFilterItem() && Item->GetIdx() < RealEnd)
+                Item->SetIdx(Item->GetIdx()
+                    + int(std::lower_bound(RealAbove.begin(), RealAbove.end(), Item->GetIdx()) - RealAbove.begin()));
         }
     }
-    if (!(H >= 0 && IsSummary(H))) {
-        if (H >= 0 && Plain(H)) {
-            MakeSubHeader(H, b - H);
-            ColourGroupRow(H, true, HeaderCol);
+
+    std::vector<int> Order;
+    Order.reserve(std::size_t(End - First + Added));
+    std::vector<int> Headers;
+    Headers.reserve(Subs.size());
+    int Empty = End;
+    std::size_t Next = 0;
+    for (int r = First; r < End; ++r) {
+        if (Next < Subs.size() && Subs[Next].Above == r) {
+            Headers.push_back(First + int(Order.size()));
+            Order.push_back(Empty++);
+            ++Next;
         }
-        if (b < G.GetRowCount() && Plain(b - 1)) {
-            G.SetGridCell(Colindex, b, String());
-            ++b;
-        }
-        if (Settings.GetSummary()) {
-            G.InsertRows(b, 1, true);
-            AddSummaryMark(b);
-            ColourGroupRow(b, false, HeaderCol);
-        }
+        Order.push_back(r);
+    }
+    if (CloseWithSummary)
+        Order.push_back(Empty++);
+    ApplyRowOrder(First, Order);
+
+    for (std::size_t i = 0; i < Subs.size(); ++i) {
+        const int H = Headers[i];
+        G.SetGridCell(HeaderCol, H, Subs[i].Value);
+        if (Subs[i].Level > 0)
+            SetLevel(H, Subs[i].Level);
+        ColourGroupRow(H, true, HeaderCol);
+        AddNode(Real(H), Subs[i].Rows + 1);
+        if (TCellGraphic* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeColumn(), H)))
+            Node->SetCellVar(Variant(std::int32_t(Colindex)));
+    }
+    if (CloseWithSummary) {
+        const int S = First + int(Order.size()) - 1;
+        AddSummaryMark(S);
+        ColourGroupRow(S, false, HeaderCol);
     }
     if (First < G.GetRowCount())
         G.SetRowEx(First);
 }
 
+// Every sub-header made for the column goes, the groups around it shrink,
+// and the rows of its span get its value back. Rows outside every
+// sub-header's span (a group that was closed while the sub-groups were
+// made, summary rows) keep what they hold.
 void TGridDataViews::SubUnGroup(int Colindex)
 {
     ExpandAll();
     TValueGuard Busy(FGroupingBusy, true);
+    GridGuards::TBulkUpdate Update(G);
+    const int End = G.GetRowCount() - G.GetFixedFooters();
+    TIntList Gone;
+    std::vector<int> Shrunk(std::size_t(std::max(End, 0)), 0);
+    TEnclosingNodes Around;
     String Value;
-    for (int r = G.GetFixedRows(); r <= G.GetRowCount() - G.GetFixedFooters() - 1;) {
+    int SpanEnd = 0;
+    for (int r = G.GetFixedRows(); r < End; ++r) {
         if (!IsNode(r)) {
-            G.SetGridCell(Colindex, r, Value);
-            ++r;
+            if (r < SpanEnd)
+                G.SetGridCell(Colindex, r, Value);
             continue;
         }
+        const int Level = LevelOf(r);
+        Around.Meet(r, Level);
         auto* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeColumn(), r));
         const Variant Var = Node ? Node->GetCellVar() : Variant();
-        if (Var.IsEmpty() || Var.AsInteger() != Colindex) {
-            ++r;
+        if (Var.IsEmpty() || Var.AsInteger() != Colindex)
             continue;
-        }
         Value = G.GetCellEx(Colindex + 1, r);
-        RemoveNode(Real(r));
+        SpanEnd = r + GetNodeSpan(r);
+        Around.Count(Level - 1, -1, Shrunk);
+        SetLevels(r, GetNodeSpan(r), -1);
+        RemoveNodeObject(r);
         ResetGroupRowColours(r, true);
-        RemoveChildRow(Real(r));
+        Gone.Add(r);
     }
+    ResizeNodes(Shrunk);
+    G.RemoveRowList(&Gone);
 }
 
 // ---- calculations ----

@@ -203,6 +203,97 @@ TEST_F(Grouping, SubGroupsInsideGroupsAndBack)
     EXPECT_EQ(G.GetGridCell(1, 6), u"z");
 }
 
+// Node rows as "N<level>:<column 1><column 2>/<span>", other rows as their
+// column-2 text, rows in view only.
+TTexts Outline(TDedOzovedUrad& G)
+{
+    TTexts r;
+    for (int i = G.GetFixedRows(); i < G.GetRowCount() - G.GetFixedFooters(); ++i) {
+        if (G.GetRowHeights(i) == 0)
+            continue;
+        if (G.IsNode(i))
+            r.push_back(u"N" + IntToStr(G.GetNodeLevel(i)) + u":" + G.GetGridCell(1, i) + G.GetGridCell(2, i) + u"/"
+                + IntToStr(G.GetNodeSpan(i)));
+        else
+            r.push_back(G.IsSummary(i) ? String(u"S") : G.GetGridCell(2, i));
+    }
+    return r;
+}
+
+// A contracted group keeps its rows: kept out of view (ftHide) they come
+// back below their own header, past the sub-headers now above them; kept at
+// height 0 (ftSuppress) they are rows of the grid and get sub-groups too,
+// and their group opens. Either way the sub-groups go again without a trace.
+TEST_F(Grouping, SubGroupsAndAContractedGroup)
+{
+    const struct {
+        TGridFilterType Type;
+        TTexts Sub;
+    } Cases[] = {
+        { ftHide,
+            { u"N1:a/5", u"N2:x/2", u"1", u"N2:y/2", u"2", u"N1:b/3", u"3", u"4", u"N1:c/3", u"N2:q/2", u"5" } },
+        { ftSuppress,
+            { u"N1:a/5", u"N2:x/2", u"1", u"N2:y/2", u"2", u"N1:b/5", u"N2:z/2", u"3", u"N2:w/2", u"4", u"N1:c/3",
+                u"N2:q/2", u"5" } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(int(Case.Type));
+        TDedOzovedUrad G { nullptr };
+        G.SetFilterType(Case.Type);
+        const TTexts Keys[] = { { u"a", u"x", u"1" }, { u"a", u"y", u"2" }, { u"b", u"z", u"3" }, { u"b", u"w", u"4" },
+            { u"c", u"q", u"5" } };
+        G.SetColCount(4);
+        G.SetRowCount(6);
+        G.SetFixedRows(1);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 3; ++c)
+                G.SetCellEx(c + 1, r + 1, Keys[r][std::size_t(c)]);
+        G.GetSortSettings()->SetAutoSortForGrouping(false);
+        G.Group(1);
+        const TTexts Grouped = Outline(G);
+        G.ContractNode(4);
+        G.SubGroup(1);
+        G.ExpandAll();
+        EXPECT_EQ(Outline(G), Case.Sub);
+        G.SubUnGroup(1);
+        EXPECT_EQ(Outline(G), Grouped);
+        EXPECT_EQ(G.GetNodeCount(), 3);
+        for (int r : { 2, 3, 5, 6, 8 })
+            EXPECT_EQ(G.GetGridCell(1, r), Keys[G.GetGridCell(2, r)[0] - u'1'][1]) << r;
+    }
+}
+
+// A footer row is no data row: sub-grouping leaves its cells alone and the
+// closing summary row goes above it.
+TEST_F(Grouping, SubGroupsLeaveTheFooterAlone)
+{
+    FillKeys({ u"a", u"a", u"b" }, true);
+    G.Group(1);
+    G.GetGrouping()->SetSummary(true);
+    G.SubGroup(1);
+    EXPECT_EQ(Outline(G), (TTexts { u"N1:a/5", u"N2:10/2", u"n1", u"N2:20/2", u"n2", u"N1:b/3", u"N2:30/2", u"n3",
+                              u"S" }));
+    EXPECT_EQ(G.GetGridCell(1, G.GetRowCount() - 1), u"foot2");
+}
+
+// A second level of sub-groups goes again with every span as it was.
+TEST_F(Grouping, ASecondLevelOfSubGroupsComesAndGoes)
+{
+    Fill({ { String(), u"a", u"x", u"1" }, { String(), u"a", u"x", u"2" }, { String(), u"a", u"y", u"3" },
+        { String(), u"b", u"z", u"4" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1);
+    G.SubGroup(1);
+    const TTexts OneLevel = Outline(G);
+    ASSERT_EQ(OneLevel, (TTexts { u"N1:a/6", u"N2:x/3", u"1", u"2", u"N2:y/2", u"3", u"N1:b/3", u"N2:z/2", u"4" }));
+    G.SubGroup(2);
+    EXPECT_EQ(G.GetNodeSpan(1), 9);
+    EXPECT_EQ(G.GetNodeLevel(3), 3);
+    G.SubUnGroup(2);
+    EXPECT_EQ(Outline(G), OneLevel);
+    EXPECT_EQ(G.GetSubNodeCount(1), 2);
+}
+
 TEST_F(Grouping, SubGroupOnFewerThanTwoRowsDoesNothing)
 {
     FillKeys({ u"a" });
