@@ -3,10 +3,10 @@
 #include <map>
 #include <mutex>
 
+#include "platform/automation/XMLDOMServer.h"
 #include "platform/rtl/SysUtils.h"
 
 TComPtr<IDispatch> ExcelApplicationFactory();
-TComPtr<IDispatch> XMLDOMDocumentFactory();
 TComPtr<IDispatch> WordApplicationFactory();
 TComPtr<IDispatch> ADOConnectionFactory();
 TComPtr<IDispatch> ADORecordSetFactory();

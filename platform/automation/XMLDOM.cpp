@@ -195,16 +195,19 @@ void TXMLDocument::LoadFromText(const String& AText)
     Load(utf8.data(), utf8.size(), "UTF-8");
 }
 
-void TXMLDocument::LoadFromBytes(const void* AData, std::size_t ASize) { Load(AData, ASize, nullptr); }
+void TXMLDocument::LoadFromBytes(const void* AData, std::size_t ASize, bool AKeepFormatting)
+{
+    Load(AData, ASize, nullptr, AKeepFormatting);
+}
 
-void TXMLDocument::Load(const void* AData, std::size_t ASize, const char* AEncoding)
+void TXMLDocument::Load(const void* AData, std::size_t ASize, const char* AEncoding, bool AKeepFormatting)
 {
     FDoc.reset();
     FErrorCode = 0;
     FErrorLine = 0;
     if (ASize > std::size_t(INT_MAX))
         throw EXMLDocumentError(u"The XML document is too large");
-    const int options = SafeXMLParseOptions();
+    const int options = SafeXMLParseOptions() | (AKeepFormatting ? 0 : XML_PARSE_NOBLANKS);
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw EXMLDocumentError(u"Out of memory while reading the XML document");

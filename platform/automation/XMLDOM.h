@@ -70,7 +70,10 @@ public:
     // Replaces the document; raises EXMLDocumentError with the parser's
     // message (and line) when the text is not well-formed XML.
     void LoadFromText(const String& AText);
-    void LoadFromBytes(const void* AData, std::size_t ASize);
+    // Without AKeepFormatting, blank text between elements (indentation and
+    // line breaks, as the parser judges them) is left out of the tree; an
+    // element whose only content is blank keeps it.
+    void LoadFromBytes(const void* AData, std::size_t ASize, bool AKeepFormatting = true);
     // The stream from its current position to its end.
     void LoadFromStream(TStream& AStream);
     void SaveToStream(TStream& AStream) const;
@@ -83,7 +86,7 @@ public:
     int GetErrorLine() const { return FErrorLine; }
 
 private:
-    void Load(const void* AData, std::size_t ASize, const char* AEncoding);
+    void Load(const void* AData, std::size_t ASize, const char* AEncoding, bool AKeepFormatting = true);
 
     std::shared_ptr<_xmlDoc> FDoc;
     int FErrorCode { 0 };

@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/automation/ComObj.h"
-#include "platform/automation/XMLDOM.h"
+#include "platform/automation/XMLDOMServer.h"
 #include "platform/rtl/SysUtils.h"
 
 std::uint64_t& XMLDOMMaxFileBytes()
@@ -37,7 +36,9 @@ bool IsBlankText(const TXMLNode& n)
     return true;
 }
 
-std::vector<TXMLNode> ListedChildren(const TXMLNode& node)
+} // namespace
+
+std::vector<TXMLNode> XMLDOMChildNodes(const TXMLNode& node)
 {
     std::vector<TXMLNode> all = node.GetChildren();
     if (all.size() < 2)
@@ -48,6 +49,8 @@ std::vector<TXMLNode> ListedChildren(const TXMLNode& node)
             kept.push_back(c);
     return kept;
 }
+
+namespace {
 
 class TDOMAttribute : public TDOMObject {
 public:
@@ -85,7 +88,7 @@ public:
     TDOMList(TXMLNode node, bool attributes) : FNode(std::move(node)), FAttributes(attributes)
     {
         if (!FAttributes)
-            FChildren = ListedChildren(FNode);
+            FChildren = XMLDOMChildNodes(FNode);
     }
 
 protected:
@@ -109,6 +112,7 @@ private:
 class TDOMNode : public TDOMObject {
 public:
     explicit TDOMNode(TXMLNode node) : FNode(std::move(node)) { }
+    const TXMLNode& Node() const { return FNode; }
 
 protected:
     enum { idNodeName = 1, idText, idNodeValue, idNodeType, idChildNodes, idAttributes, idHasChildNodes, idXml };
@@ -129,7 +133,7 @@ protected:
         case idNodeType: return Variant(int(FNode.GetNodeType()));
         case idChildNodes: return MakeDispatch<TDOMList>(FNode, false);
         case idAttributes: return MakeDispatch<TDOMList>(FNode, true);
-        case idHasChildNodes: return Variant(!ListedChildren(FNode).empty());
+        case idHasChildNodes: return Variant(!XMLDOMChildNodes(FNode).empty());
         case idXml: return Variant(FNode.GetText());
         }
         return {};
@@ -245,7 +249,10 @@ private:
             throw EOleError(u"Cannot open the XML file \"" + fileName + u"\"");
         }
         try {
-            FDoc.LoadFromBytes(bytes.get(), n);
+            // The formatting whitespace the lists leave out is not built at
+            // all: in a document written one element per line it would be
+            // half of the nodes.
+            FDoc.LoadFromBytes(bytes.get(), n, false);
         } catch (const EXMLDocumentError& e) {
             FState = { FDoc.GetErrorCode() ? FDoc.GetErrorCode() : 1, FDoc.GetErrorLine(), e.Message };
             return false;
@@ -260,3 +267,9 @@ private:
 } // namespace
 
 TComPtr<IDispatch> XMLDOMDocumentFactory() { return TComPtr<IDispatch>(new TDOMDocument()); }
+
+TXMLNode XMLDOMServerNode(const Variant& object)
+{
+    const auto* node = dynamic_cast<const TDOMNode*>(VarToDispatch(object));
+    return node ? node->Node() : TXMLNode();
+}

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "platform/automation/ComObj.h"
+#include "platform/automation/XMLDOMServer.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -117,6 +117,46 @@ void AppendJSONString(String& Out, StringView Text)
     Out += u'"';
 }
 
+// The members of a DOM node the walk reads, by name on any server's
+// objects.
+struct TLateBoundDOM {
+    using TNode = Variant;
+    static Variant Attributes(const Variant& Node) { return DispGet(Node, u"attributes"); }
+    static int AttributeCount(const Variant& Attrs)
+    {
+        return Attrs.IsNull() || Attrs.IsEmpty() ? 0 : DispGet(Attrs, u"length").AsInteger();
+    }
+    static Variant Attribute(const Variant& Attrs, int k) { return DispGet(Attrs, u"item", { k }); }
+    static Variant Children(const Variant& Node) { return DispGet(Node, u"childNodes"); }
+    static int Count(const Variant& Children) { return DispGet(Children, u"length").AsInteger(); }
+    static Variant Item(const Variant& Children, int i) { return DispGet(Children, u"item", { i }); }
+    static bool HasChildNodes(const Variant& Node) { return DispGet(Node, u"hasChildNodes").AsBoolean(); }
+    static String Name(const Variant& NodeOrAttribute) { return DispGet(NodeOrAttribute, u"nodeName").AsString(); }
+    static String Text(const Variant& NodeOrAttribute) { return DispGet(NodeOrAttribute, u"text").AsString(); }
+};
+
+// The same members read directly on the nodes of the server's own
+// documents: a long document costs a walk over it, not several calls by
+// name per node.
+struct TTypedDOM {
+    using TNode = TXMLNode;
+    struct TAttribute {
+        const TXMLNode* Owner;
+        int Index;
+    };
+    static const TXMLNode* Attributes(const TXMLNode& Node) { return &Node; }
+    static int AttributeCount(const TXMLNode* Owner) { return Owner->GetAttributeCount(); }
+    static TAttribute Attribute(const TXMLNode* Owner, int k) { return { Owner, k }; }
+    static std::vector<TXMLNode> Children(const TXMLNode& Node) { return XMLDOMChildNodes(Node); }
+    static int Count(const std::vector<TXMLNode>& Children) { return int(Children.size()); }
+    static const TXMLNode& Item(const std::vector<TXMLNode>& Children, int i) { return Children[std::size_t(i)]; }
+    static bool HasChildNodes(const TXMLNode& Node) { return !XMLDOMChildNodes(Node).empty(); }
+    static String Name(const TXMLNode& Node) { return Node.GetNodeName(); }
+    static String Name(const TAttribute& A) { return A.Owner->GetAttributeName(A.Index); }
+    static String Text(const TXMLNode& Node) { return Node.GetText(); }
+    static String Text(const TAttribute& A) { return A.Owner->GetAttributeValue(A.Index); }
+};
+
 // The walk of an XML document into the grid.
 struct TXMLWalk {
     TDedOzovedUrad& Grid;
@@ -165,19 +205,38 @@ struct TXMLWalk {
             Grid.DoLoadCell(Col, 0, Name);
     }
 
-    void ParseXMLNode(const Variant& Node)
+    // The records below the document element.
+    template<class TDOM>
+    void ParseRecords(const typename TDOM::TNode& Root)
+    {
+        const auto Records = TDOM::Children(Root);
+        const int N = TDOM::Count(Records);
+        for (int i = 0; i < N; ++i) {
+            const auto& Record = TDOM::Item(Records, i);
+            C = 0;
+            Level = 1;
+            if (LevelToRow && i == 0 && !TDOM::HasChildNodes(Record))
+                R = -1;
+            ParseXMLNode<TDOM>(Record);
+            if (!LevelToRow)
+                ++R;
+        }
+    }
+
+    template<class TDOM>
+    void ParseXMLNode(const typename TDOM::TNode& Node)
     {
         // 1. attributes
-        const Variant Attrs = DispGet(Node, u"attributes");
-        const int NAttr = Attrs.IsNull() || Attrs.IsEmpty() ? 0 : DispGet(Attrs, u"length").AsInteger();
+        const auto Attrs = TDOM::Attributes(Node);
+        const int NAttr = TDOM::AttributeCount(Attrs);
         bool Advanced = false;
         for (int k = 0; k < NAttr; ++k) {
-            const Variant A = DispGet(Attrs, u"item", { k });
+            const auto A = TDOM::Attribute(Attrs, k);
             if (HeaderNames) {
                 Grow(TargetCol(), TargetRow());
-                StoreHeader(DispGet(A, u"nodeName").AsString());
+                StoreHeader(TDOM::Name(A));
             }
-            Store(TargetCol(), TargetRow(), UnescapeOldAmp(DispGet(A, u"text").AsString()), true);
+            Store(TargetCol(), TargetRow(), UnescapeOldAmp(TDOM::Text(A)), true);
             ++C;
         }
         if (LevelToRow && NAttr > 0) {
@@ -185,8 +244,8 @@ struct TXMLWalk {
             C = Level;
             Advanced = true;
         }
-        const Variant Children = DispGet(Node, u"childNodes");
-        const int N = DispGet(Children, u"length").AsInteger();
+        const auto Children = TDOM::Children(Node);
+        const int N = TDOM::Count(Children);
         if (N > 1) {
             // 2. a record or a level of records
             if (LevelToRow && !Advanced) {
@@ -195,14 +254,14 @@ struct TXMLWalk {
             }
             ++Level;
             for (int i = 0; i < N; ++i)
-                ParseXMLNode(DispGet(Children, u"item", { i }));
+                ParseXMLNode<TDOM>(TDOM::Item(Children, i));
         } else if (N == 1) {
             // 3. a field
             if (LoadFieldDescr && HeaderNames) {
                 Grow(TargetCol(), TargetRow());
-                StoreHeader(DispGet(Node, u"nodeName").AsString());
+                StoreHeader(TDOM::Name(Node));
             }
-            String Text = UnescapeOldAmp(DispGet(Node, u"text").AsString());
+            String Text = UnescapeOldAmp(TDOM::Text(Node));
             if (QuoteEmpty && Text == u"\"\"")
                 Text.clear();
             Store(TargetCol(), TargetRow(), Text, true);
@@ -308,18 +367,11 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     Walk.MaxCol = Walk.StartCol;
     Walk.MaxRow = Walk.StartRow;
 
-    const Variant Records = DispPath(Dom, { u"documentElement", u"childNodes" });
-    const int N = DispGet(Records, u"length").AsInteger();
-    for (int i = 0; i < N; ++i) {
-        const Variant Record = DispGet(Records, u"item", { i });
-        Walk.C = 0;
-        Walk.Level = 1;
-        if (LevelToRow && i == 0 && !DispGet(Record, u"hasChildNodes").AsBoolean())
-            Walk.R = -1;
-        Walk.ParseXMLNode(Record);
-        if (!LevelToRow)
-            ++Walk.R;
-    }
+    const Variant Root = DispGet(Dom, u"documentElement");
+    if (const TXMLNode Typed = XMLDOMServerNode(Root); !Typed.IsNull())
+        Walk.ParseRecords<TTypedDOM>(Typed);
+    else
+        Walk.ParseRecords<TLateBoundDOM>(Root);
     SetColCount(Walk.MaxCol + 1);
     SetRowCount(Walk.MaxRow + 1);
     CalcFooter(-1);

@@ -5,6 +5,7 @@
 
 #include "foundation/LumJSONReader.h"
 #include "grid/core/DedOzovedUrad.h"
+#include "platform/automation/XMLDOMServer.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "tests/support/Fixtures.h"
@@ -16,6 +17,48 @@ using namespace gridfiletest;
 namespace {
 
 struct XmlGrid : gridfiletest::TTextGridTest { };
+
+// Another "Microsoft.XMLDOM" server: it hands every member on by name to the
+// server it wraps and wraps the objects it answers with, so a reader gets
+// the document through calls by name only.
+class TForwardingDOM : public TAutoDispatch {
+public:
+    explicit TForwardingDOM(Variant Inner) : FInner(std::move(Inner)) { }
+
+protected:
+    std::span<const StringView> Names() const override
+    {
+        static const StringView Members[] = { u"async", u"load", u"parseError", u"errorCode", u"line", u"reason",
+            u"documentElement", u"childNodes", u"attributes", u"length", u"item", u"nodeName", u"text",
+            u"hasChildNodes" };
+        return Members;
+    }
+    Variant DoInvoke(DISPID Id, WORD, std::span<const Variant> Args, const Variant* Value) override
+    {
+        const String Name(Names()[std::size_t(Id - 1)]);
+        if (Value) {
+            DispPut(FInner, Name, *Value);
+            return {};
+        }
+        const Variant Result = Name == u"load" ? DispCall(FInner, Name, { Args[0] })
+            : Args.empty()                     ? DispGet(FInner, Name)
+                                               : DispGet(FInner, Name, { Args[0] });
+        return VarToDispatch(Result) ? MakeDispatch<TForwardingDOM>(Result) : Result;
+    }
+
+private:
+    Variant FInner;
+};
+
+// The forwarding server in the server's place while it lives.
+struct TForwardingServer {
+    TForwardingServer()
+    {
+        RegisterOleClass(u"Microsoft.XMLDOM",
+            [] { return TComPtr<IDispatch>(new TForwardingDOM(Variant(XMLDOMDocumentFactory().get(), true))); });
+    }
+    ~TForwardingServer() { RegisterOleClass(u"Microsoft.XMLDOM", XMLDOMDocumentFactory); }
+};
 
 } // namespace
 
@@ -97,6 +140,51 @@ TEST_F(XmlGrid, OldFilesAndEmptyCells)
         EXPECT_TRUE(E.Message.ends_with(u" on line 2")) << StringToUtf8(E.Message);
     }
     EXPECT_THROW(G.SaveToXML(P(Dir / "no" / "dir.xml"), u"list", u"row", nullptr), ERirEvozError);
+}
+
+// The grid reads the server's own documents node by node and any other
+// server's through calls by name: the cells and the errors are the same.
+TEST_F(XmlGrid, AnyXMLDOMServerGivesTheSameCellsAndErrors)
+{
+    WriteBytes(Dir / "mixed.xml",
+        "<list>\r\n<empty/>\r\n<rec id=\"1\" kind=\"a &amp; b\">\r\n<name>x</name>\r\n<sub>\r\n<p>1</p>\r\n"
+        "<q>\"\"</q>\r\n</sub>\r\n<none/>\r\n<spaces>  </spaces>\r\n</rec>\r\n<rec id=\"2\">\r\n"
+        "<name>y $amp; z</name>\r\n<lines>1&#13;\n2</lines>\r\n</rec>\r\n</list>\r\n");
+    WriteBytes(Dir / "bad.xml", "<list>\n<row><a>1</b></row></list>");
+    auto Read = [&](bool LevelToRow, bool FieldDescr) {
+        TDedOzovedUrad Back { nullptr };
+        Back.SetFixedCols(0);
+        Back.LoadFromXML(P(Dir / "mixed.xml"), LevelToRow, FieldDescr);
+        std::vector<std::vector<String>> Cells(std::size_t(Back.GetRowCount()));
+        for (int r = 0; r < Back.GetRowCount(); ++r)
+            for (int c = 0; c < Back.GetColCount(); ++c)
+                Cells[std::size_t(r)].push_back(Back.GetCellEx(c, r));
+        return Cells;
+    };
+    auto Error = [&] {
+        try {
+            G.LoadFromXML(P(Dir / "bad.xml"));
+        } catch (const Exception& E) {
+            return E.Message;
+        }
+        return String();
+    };
+    for (bool LevelToRow : { false, true })
+        for (bool FieldDescr : { false, true }) {
+            SCOPED_TRACE(testing::Message() << LevelToRow << FieldDescr);
+            const auto Direct = Read(LevelToRow, FieldDescr);
+            ASSERT_GT(Direct.size(), 1u);
+            TForwardingServer Other;
+            EXPECT_EQ(Read(LevelToRow, FieldDescr), Direct);
+        }
+    const String Direct = Error();
+    EXPECT_FALSE(Direct.empty());
+    TForwardingServer Other;
+    EXPECT_EQ(Error(), Direct);
+    // The other server's nodes are not the server's own.
+    Variant Dom = CreateOleObject(u"Microsoft.XMLDOM");
+    ASSERT_TRUE(DispCall(Dom, u"load", { P(Dir / "mixed.xml") }).AsBoolean());
+    EXPECT_TRUE(XMLDOMServerNode(DispGet(Dom, u"documentElement")).IsNull());
 }
 
 TEST_F(XmlGrid, LevelToRowNeverWritesAboveTheGrid)

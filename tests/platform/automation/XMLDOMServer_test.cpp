@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/automation/ComObj.h"
 #include "platform/automation/XMLDOM.h"
+#include "platform/automation/XMLDOMServer.h"
 #include "tests/support/Fixtures.h"
 
 namespace fs = std::filesystem;
@@ -105,4 +107,48 @@ TEST(XMLDOMServer, FailuresAreReportedNotFetched)
     XMLDOMMaxFileBytes() = 16;
     EXPECT_THROW(LoadDom(dir / "broken.xml", ok), EOleException);
     XMLDOMMaxFileBytes() = saved;
+}
+
+// The typed view of the server's own nodes answers what their members
+// answer; anything that is not one of its nodes has none. Formatting
+// whitespace is no part of the tree, so it is in no element's text either.
+TEST(XMLDOMServer, TypedNodesAnswerAsTheMembers)
+{
+    testsupport::TempDir dir;
+    WriteFile(dir / "list.xml",
+        "<list>\r\n<row id=\"7\" kind=\"a &amp; b\">\r\n<FIELD0>x</FIELD0>\r\n<FIELD1>  </FIELD1>\r\n"
+        "<wrap>\r\n<inner>1</inner>\r\n</wrap>\r\n<!-- note -->\r\n<FIELD2/>\r\n</row>\r\n</list>\r\n");
+    bool ok = false;
+    Variant dom = LoadDom(dir / "list.xml", ok);
+    ASSERT_TRUE(ok);
+    const Variant root = DispGet(dom, u"documentElement");
+    const TXMLNode typed = XMLDOMServerNode(root);
+    ASSERT_FALSE(typed.IsNull());
+    int nodes = 0;
+    std::function<void(const Variant&, const TXMLNode&)> same = [&](const Variant& node, const TXMLNode& t) {
+        ++nodes;
+        SCOPED_TRACE(StringToUtf8(t.GetNodeName()));
+        EXPECT_EQ(DispGet(node, u"nodeName").AsString(), t.GetNodeName());
+        EXPECT_EQ(DispGet(node, u"text").AsString(), t.GetText());
+        const Variant attrs = DispGet(node, u"attributes");
+        ASSERT_EQ(DispGet(attrs, u"length").AsInteger(), t.GetAttributeCount());
+        for (int k = 0; k < t.GetAttributeCount(); ++k) {
+            EXPECT_EQ(DispGet(DispGet(attrs, u"item", { k }), u"nodeName").AsString(), t.GetAttributeName(k));
+            EXPECT_EQ(DispGet(DispGet(attrs, u"item", { k }), u"text").AsString(), t.GetAttributeValue(k));
+        }
+        const Variant children = DispGet(node, u"childNodes");
+        const std::vector<TXMLNode> typedChildren = XMLDOMChildNodes(t);
+        ASSERT_EQ(DispGet(children, u"length").AsInteger(), int(typedChildren.size()));
+        EXPECT_EQ(DispGet(node, u"hasChildNodes").AsBoolean(), !typedChildren.empty());
+        for (int i = 0; i < int(typedChildren.size()); ++i)
+            same(DispGet(children, u"item", { i }), typedChildren[std::size_t(i)]);
+    };
+    same(root, typed);
+    // list, row, five children of the row and the texts of four of them.
+    EXPECT_EQ(nodes, 2 + 5 + 4);
+    const std::vector<TXMLNode> row = XMLDOMChildNodes(XMLDOMChildNodes(typed).at(0));
+    EXPECT_EQ(row.at(1).GetText(), u"  ");
+    EXPECT_EQ(row.at(2).GetText(), u"1");
+    EXPECT_TRUE(XMLDOMServerNode(DispGet(dom, u"parseError")).IsNull());
+    EXPECT_TRUE(XMLDOMServerNode(Variant(7)).IsNull());
 }
