@@ -2056,10 +2056,9 @@ public:
     TAutoAddRowEvent OnAutoInsertRow;
 
 protected:
-    // Steps that belong to the search footer and the cell's form controls,
-    // which come later: until then they do nothing.
+    // Steps of the search footer and the cell's form controls.
     // Ctrl+F while the search footer shows: its edit takes the focus.
-    virtual void FocusSearchFooterEdit() { }
+    virtual void FocusSearchFooterEdit();
     // Down on the last row while the search footer shows.
     virtual void SearchFooterKeyUpdate() { }
     // Enter or F2 on a cell whose text holds form controls: the first of

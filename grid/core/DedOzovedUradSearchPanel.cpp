@@ -276,6 +276,15 @@ bool TDedOzovedUrad::SearchPanelDialogChar(TMessage& Message)
     return false;
 }
 
+void TDedOzovedUrad::FocusSearchFooterEdit()
+{
+    if (!FSearchPanel)
+        return;
+    TRetEdit* Edit = FSearchPanel->GetEditControl();
+    if (Edit->CanFocus())
+        Edit->SetFocus();
+}
+
 // Marks the search text in normal cells of the search column while the
 // bar shows with highlighting on.
 String TDedOzovedUrad::SearchHighlightText(int ACol, int ARow, const String& Text)
