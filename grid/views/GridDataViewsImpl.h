@@ -1,8 +1,9 @@
 #pragma once
 // The string grid's data views: sorting (GridSort.cpp), filtering
-// (GridFiltering.cpp) and row nodes (GridNodes.cpp). One object per grid,
-// made by the factory that grid/views registers; the entries of the other
-// features keep their neutral answers until those features arrive.
+// (GridFiltering.cpp), row nodes (GridNodes.cpp), grouping, find, the
+// search bar's actions, the filter lists' values and the formats of
+// grid/views/io. One object per grid, made by the factory that grid/views
+// registers.
 
 #include <algorithm>
 #include <cstdint>
