@@ -753,7 +753,7 @@ public:
     virtual void SetDefaultRowHeight(int Value);
     // The platform's focus move; remembers the selection and moves a
     // synchronised grid's column along.
-    void SetCol(int Value);
+    void SetCol(int Value) override;
     int GetFixedRightCols() const { return FFixedRightCols; }
     void SetFixedRightCols(int Value);
     int GetFixedFooters() const { return FFixedFooters; }
@@ -1926,9 +1926,9 @@ public:
     // Row's setter. A row above the normal rows goes to the first normal
     // row; tells OnRowUpdate and a synchronised grid (SyncGrid.SelectionRow).
     virtual void SetRowEx(int Value);
-    // The platform grid's SetRow would skip all of that, so a grid's row is
-    // never set through it.
-    void SetRow(int) = delete;
+    // The platform grid's SetRow, reached through a plain grid pointer (a
+    // synchronised partner, the platform's own row moves), runs SetRowEx.
+    void SetRow(int Value) override { SetRowEx(Value); }
     // Row, then column (display column).
     void GotoCell(int ACol, int ARow);
     // Focuses the grid, goes to the cell and shows the in-place editor.
@@ -2552,7 +2552,7 @@ public:
     void ScrollInView(int ColIndex, int RowIndex, TScrollPosition Position);
     int GetTopRow() const { return TBaseGrid::GetTopRow(); }
     // Ignored outside FixedRows .. RowCount - 1.
-    void SetTopRow(int Value);
+    void SetTopRow(int Value) override;
     int GetTopRowEx() const { return GetTopRow(); }
     void SetTopRowEx(int Value) { SetTopRow(Value); }
     TColor GetScrollColor() const { return FScrollColor; }
@@ -2607,7 +2607,7 @@ public:
     // Keeps the first row of each group of equal display texts in column
     // ACol (display column); DoCase compares case-sensitively.
     void RemoveDuplicates(int ACol, bool DoCase);
-    void MoveRow(int FromIndex, int ToIndex);
+    void MoveRow(int FromIndex, int ToIndex) override;
     void MoveRows(int FromIndex, int ToIndex, int Count);
     void SwapRows(int ARow1, int ARow2);
     virtual void SortSwapRows(int ARow1, int ARow2);
@@ -2618,7 +2618,7 @@ public:
     void RemoveSelectedCols();
     void RemoveUnSelectedCols();
     // Display columns, through the platform's column move.
-    virtual void MoveColumn(int FromIndex, int ToIndex);
+    void MoveColumn(int FromIndex, int ToIndex) override;
     void SwapColumns(int ACol1, int ACol2);
     void MergeCols(int ColIndex1, int ColIndex2, const String& Separator);
     // Raw texts and object slots of two cells; nothing repaints.

@@ -385,7 +385,7 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
         EditMode = false;
         if (auto* Spin = dynamic_cast<TVovSpinEdit*>(FEditSpin)) {
             if (Spin->GetAllowEmptyValue() && Trim(Spin->GetText()).empty()) {
-                SetCells(ACol, ARow, String());
+                SetCells(RCol, ARow, String());
             } else {
                 switch (EditControl) {
                 case edSpinEdit: SetInts(RCol, ARow, Spin->GetValue()); break;

@@ -208,15 +208,19 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
         OnAnchorClick(this, ARow, ACol, Anchor, AutoHandle);
     if (!AutoHandle)
         return;
-    if (AnsiUpperCase(Anchor).rfind(u"CELL://", 0) == 0) {
+    if (AnsiUpperCase(Anchor).find(u"CELL://") != String::npos) {
+        // The reference follows the first seven characters; one that does
+        // not parse does nothing (the shell never sees a cell link).
         TPoint Cell;
         if (!VuzEraz::ParseRCReference(StringView(Anchor).substr(7), Cell))
             return;
         if (Cell.Y < 0 || Cell.Y >= TotalRowCount() || Cell.X < 0 || Cell.X >= GetColCount())
             return;
-        SetRowEx(RealToDisplayRow(TRealRow(Cell.Y)).Value);
+        // The row names a stored row: the jump and the scroll go to its place in view.
+        const int Row = RealToDisplayRow(TRealRow(Cell.Y)).Value;
+        SetRowEx(Row);
         SetCol(Cell.X);
-        ScrollInView(Cell.X, Cell.Y, spMiddle);
+        ScrollInView(Cell.X, Row, spMiddle);
         return;
     }
     if (IsOpenableLink(Anchor) && AnchorShellOpen)

@@ -256,8 +256,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                     for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
                         if (IsSuppressedRow(r))
                             continue;
-                        SetCheckBoxState(RealCol, HasDataCheckBox(RealCol, r) ? r : RealRowIndex(TDisplayRow(r)).Value,
-                            State);
+                        SetCheckBoxState(RealCol, RealRowIndex(TDisplayRow(r)).Value, State);
                     }
                     // The header's own toggle has reported its change.
                     Invalidate();

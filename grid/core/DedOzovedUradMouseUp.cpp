@@ -294,7 +294,10 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
         return;
     }
     HideInplaceEdit();
-    FDataViews->InitSortXRef();
+    // The cross-reference keeps the order from before the first click for
+    // UndoSort; it starts afresh only when rows came or went.
+    if (FSortRowXRef->Count() != GetRowCount())
+        FDataViews->InitSortXRef();
     const bool AutoMerge = Sort->GetAutoColumnMerge();
     if (AutoMerge)
         SplitAllColumnCells();

@@ -195,12 +195,8 @@ void TDedOzovedUrad::WndProc(TMessage& Message)
     // A row the platform moved during the message (keys, mouse) reaches the
     // synchronised grid too.
     if (!TBaseGrid::IsDestroying() && GetRow() != OldRow && FSyncGrid->GetSelectionRow())
-        if (TStringGrid* Other = FSyncGrid->GetGrid(); Other && GetRow() < Other->GetRowCount()) {
-            if (auto* Partner = dynamic_cast<TDedOzovedUrad*>(Other))
-                Partner->SetRowEx(GetRow());
-            else
-                Other->SetRow(GetRow());
-        }
+        if (TStringGrid* Other = FSyncGrid->GetGrid(); Other && GetRow() < Other->GetRowCount())
+            Other->SetRow(GetRow());
 }
 
 // The messages the grid registers: posted to its own window so that the

@@ -905,7 +905,9 @@ void TCustomGrid::DeleteColumn(int ACol)
 {
     if (ACol < 0 || ACol >= GetColCount())
         return;
-    MoveColumn(ACol, GetColCount() - 1);
+    // This grid's own move: a subclass's rules for moves by the user
+    // (lines that must stay put) do not apply to a line being deleted.
+    TCustomGrid::MoveColumn(ACol, GetColCount() - 1);
     SetColCount(GetColCount() - 1);
 }
 
@@ -913,7 +915,7 @@ void TCustomGrid::DeleteRow(int ARow)
 {
     if (ARow < 0 || ARow >= GetRowCount())
         return;
-    MoveRow(ARow, GetRowCount() - 1);
+    TCustomGrid::MoveRow(ARow, GetRowCount() - 1);
     SetRowCount(GetRowCount() - 1);
 }
 

@@ -178,15 +178,18 @@ public:
     int GetGridHeight() const { return int(m_rows.Start(m_rows.Count())); }
 
     // ---- position ----
+    // The setters of position and the line moves are virtual: a grid built
+    // on this one keeps its own rules when it is reached through a plain
+    // grid pointer (a partner grid) or by the mouse's line drag below.
     int GetCol() const { return m_current.X; }
     // Writing the present value changes nothing (the selection stays).
-    void SetCol(int v) { if (v != m_current.X) FocusCell(v, m_current.Y, true); }
+    virtual void SetCol(int v) { if (v != m_current.X) FocusCell(v, m_current.Y, true); }
     int GetRow() const { return m_current.Y; }
-    void SetRow(int v) { if (v != m_current.Y) FocusCell(m_current.X, v, true); }
+    virtual void SetRow(int v) { if (v != m_current.Y) FocusCell(m_current.X, v, true); }
     int GetLeftCol() const { return m_topLeft.X; }
     void SetLeftCol(int v);
     int GetTopRow() const { return m_topLeft.Y; }
-    void SetTopRow(int v);
+    virtual void SetTopRow(int v);
     TGridRect GetSelection() const;
     // Corners are kept within the grid, except that a corner may stand one
     // past the last column or row: such a rectangle lies outside every
@@ -263,8 +266,8 @@ public:
 
     // Moves a column or row with its size; the focus cell, the anchor and
     // the editor follow, then ColumnMoved / RowMoved runs.
-    void MoveColumn(int FromIndex, int ToIndex);
-    void MoveRow(int FromIndex, int ToIndex);
+    virtual void MoveColumn(int FromIndex, int ToIndex);
+    virtual void MoveRow(int FromIndex, int ToIndex);
     // Moves the line behind the last one and drops it from the count; its
     // cells stay stored beyond the count.
     void DeleteColumn(int ACol);

@@ -463,6 +463,8 @@ TEST_F(FixedEditGrid, CellAnchorsJumpInAnyCaseAndOnlyWebLinksOpen)
         { u"calc.exe", false },
         { u"see CELL://R1C1", false },
         { u"cell://nonsense", false },
+        // A cell link anywhere in the anchor makes it a cell link.
+        { u"http://example.com/CELL://R1C1", false },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(StringToUtf8(C.Anchor));

@@ -162,6 +162,30 @@ TEST_F(MouseDownTest, HeaderCheckBoxChecksAllRowsButSuppressedOnes)
     }
 }
 
+// Under a filter the header check box changes the rows in view, each by its
+// stored row, for object and data check boxes alike; filtered-out rows keep
+// their state.
+TEST_F(MouseDownTest, HeaderCheckBoxUnderAFilterChecksTheRowsInView)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->GetMouseActions()->SetCheckAllCheck(true);
+    for (bool Data : { false, true }) {
+        SCOPED_TRACE(Data ? "data check boxes" : "object check boxes");
+        Grid->UnHideRowsAll();
+        Grid->SetRowCount(20);
+        Grid->AddCheckBoxColumn(1, false, Data);
+        Grid->AddCheckBox(1, 0, false, false);
+        Grid->HideRows(3, 6);
+        Click(In(1, 0, 45, 12));
+        for (int r = 1; r < 20; ++r) {
+            SCOPED_TRACE(r);
+            bool State = false;
+            ASSERT_TRUE(Grid->GetCheckBoxState(1, r, State));
+            EXPECT_EQ(State, r < 3 || r > 6);
+        }
+    }
+}
+
 TEST_F(MouseDownTest, EditButtonRunsOnEllipsClick)
 {
     Grid->GetControlLook()->SetDropDownAlwaysVisible(true);
@@ -477,6 +501,36 @@ TEST_F(MouseDownTest, SyncGridFollowsRowsAlwaysAndColumnsOutsideUpdates)
     EXPECT_EQ(OtherClicks, 0);
 }
 
+// The partner's row moves through the partner's own row setter, which
+// passes it on to its own partner, by a click and by a key alike.
+TEST_F(MouseDownTest, SyncedRowsPassAlongAChainOfGrids)
+{
+    MouseGrid* Middle = new MouseGrid(Form.get());
+    MouseGrid* Last = new MouseGrid(Form.get());
+    for (MouseGrid* G : { Middle, Last }) {
+        G->SetParent(Form.get());
+        G->SetBounds(10, G == Middle ? 270 : 380, 460, 100);
+        G->SetColCount(5);
+        G->SetRowCount(20);
+    }
+    Grid->GetSyncGrid()->SetGrid(Middle);
+    Grid->GetSyncGrid()->SetSelectionRow(true);
+    Middle->GetSyncGrid()->SetGrid(Last);
+    Middle->GetSyncGrid()->SetSelectionRow(true);
+    std::vector<int> Updates;
+    Middle->OnRowUpdate = [&](TObject*, int, int NewRow) { Updates.push_back(NewRow); };
+    Click(In(2, 5, 40, 10));
+    EXPECT_EQ(Middle->GetRow(), 5);
+    EXPECT_EQ(Last->GetRow(), 5);
+    Grid->SetFocus();
+    Headless::Key(VK_DOWN, false, false);
+    Headless::PumpUntilIdle();
+    EXPECT_EQ(Grid->GetRow(), 6);
+    EXPECT_EQ(Middle->GetRow(), 6);
+    EXPECT_EQ(Last->GetRow(), 6);
+    EXPECT_EQ(Updates, (std::vector<int> { 5, 6 }));
+}
+
 // Anchors found under a press: mini-HTML links and, with URLShow, link
 // texts; the release that follows is swallowed.
 TEST_F(MouseDownTest, PressedAnchorsAreFollowed)
@@ -505,6 +559,20 @@ TEST_F(MouseDownTest, PressedAnchorsAreFollowed)
     EXPECT_EQ(Grid->GetCol(), 3);
     EXPECT_FALSE(Grid->GetAnchorClick()) << "the release ends the anchor press";
     TDedOzovedUrad::AnchorShellOpen = SavedOpen;
+}
+
+// A cell link names a stored row: with rows hidden above it the jump and the
+// scroll both land on that row's place in view.
+TEST_F(MouseDownTest, CellLinkUnderHiddenRowsLandsOnTheLinkedRow)
+{
+    Grid->SetCells(2, 1, u"<a href=\"cell://R15C3\">go</a>");
+    Grid->HideRows(3, 6);
+    Click(In(2, 1, 8, 10));
+    EXPECT_EQ(Grid->GetCol(), 3);
+    EXPECT_EQ(Grid->GetRealRow(), 15);
+    EXPECT_EQ(Grid->GetRow(), 11);
+    EXPECT_LE(Grid->GetTopRow(), 11);
+    EXPECT_GT(Grid->GetTopRow() + Grid->GetVisibleRowCount(), 11);
 }
 
 // A refused value keeps the editor's cell when a press moves elsewhere.

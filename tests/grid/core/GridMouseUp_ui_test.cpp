@@ -349,3 +349,31 @@ TEST_F(MouseUpTest, SelectionResizeEndsWithTheSmartPaste)
 }
 
 } // namespace
+
+// The row drag of the platform grid goes through the grid's own move: the
+// footer row of a fixed-last-row footer keeps its place and its text.
+TEST_F(MouseUpTest, RowDraggedOntoAFixedLastRowFooterStaysPut)
+{
+    Grid->SetRowCount(8);
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goRowMoving });
+    Grid->GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+    Grid->GetFloatingFooter()->SetVisible(true);
+    for (int r = 1; r < 8; ++r)
+        Grid->SetCells(1, r, u"r" + IntToStr(r));
+    int Moved = 0;
+    Grid->OnRowMoved = [&](TObject*, int, int) { ++Moved; };
+    auto Drag = [&](int From, int To) {
+        Press(In(0, From, 40, 10));
+        Headless::MouseMove(Screen(In(0, To, 40, 12).X, In(0, To, 40, 12).Y));
+        Headless::PumpUntilIdle();
+        Release(In(0, To, 40, 12));
+    };
+    Drag(3, 7);
+    EXPECT_EQ(Moved, 0);
+    EXPECT_EQ(Grid->GetCells(1, 3), u"r3");
+    EXPECT_EQ(Grid->GetCells(1, 7), u"r7");
+    // Other rows still move by the drag.
+    Drag(3, 5);
+    EXPECT_EQ(Moved, 1);
+    EXPECT_EQ(Grid->GetCells(1, 5), u"r3");
+}

@@ -229,6 +229,8 @@ TEST_F(TypedEditors, SpinWithEqualLimitsHasNoLimit)
     EXPECT_EQ(Cell(1, 1), "4");
 }
 
+// The emptied cell is the edited one, also with a hidden column to its
+// left (the display column then differs from the stored one).
 TEST_F(TypedEditors, SpinWithAllowEmptyValueStoresAnEmptyCell)
 {
     auto* Spin = static_cast<TGridSpin*>(Grid->GetSpinEdit());
@@ -237,6 +239,22 @@ TEST_F(TypedEditors, SpinWithAllowEmptyValueStoresAnEmptyCell)
     Spin->SetText(u" ");
     Grid->HideInplaceEdit();
     EXPECT_EQ(Cell(1, 1), "");
+
+    Grid->SetCells(1, 2, u"hidden");
+    Grid->SetCells(2, 2, u"7");
+    Grid->HideColumn(1);
+    Grid->MoveColRow(1, 3, true, true);
+    Grid->MoveColRow(1, 2, true, true);
+    Grid->SetFocus();
+    Pump();
+    Grid->ShowInplaceEdit();
+    Pump();
+    ASSERT_TRUE(Spin->GetVisible());
+    EXPECT_EQ(Spin->GetValue(), 7);
+    Spin->SetText(u"");
+    Grid->HideInplaceEdit();
+    EXPECT_EQ(Cell(2, 2), "");
+    EXPECT_EQ(Cell(1, 2), "hidden");
 }
 
 // ---- combo ----
