@@ -46,6 +46,11 @@ void TGridDropDownOf<Base>::Dispatch(TMessage& Message)
         Message.Result = FRules.WantSpecialKey(WORD(Message.WParam));
         return;
     }
+    if (Message.Msg == WM_SETFOCUS) {
+        Base::Dispatch(Message);
+        FRules.FocusGained();
+        return;
+    }
     if (Message.Msg == WM_KEYDOWN && GetGrid()) {
         // The list pickers move their selection with the navigation keys
         // before any key-down handler sees them; the keys that end the
@@ -104,7 +109,7 @@ template class TGridDropDownOf<TLumControlDropDown>;
 // ---- the members ----
 
 TGridTrackbarDropDown::TGridTrackbarDropDown(TComponent* AOwner)
-    : TGridDropDownOf(AOwner, TGridDropDownOptions { .FormattedRestore = true, .ClaimEnterEsc = true })
+    : TGridDropDownOf(AOwner, TGridDropDownOptions { .FormattedRestore = true, .ClaimEnterEsc = true, .CaretAtClick = true })
 {
     SetEditorEnabled(true);
 }
@@ -120,7 +125,15 @@ void TGridTrackbarDropDown::LoadCell(TDedOzovedUrad*, int, int, const String& Ed
     SetRawText(IntToStr(GetPosition()));
 }
 
-TGridMemoDropDown::TGridMemoDropDown(TComponent* AOwner) : TGridDropDownOf(AOwner, TGridDropDownOptions {}) { }
+TGridMemoDropDown::TGridMemoDropDown(TComponent* AOwner)
+    : TGridDropDownOf(AOwner, TGridDropDownOptions { .CaretAtClick = true })
+{
+    // The cell shows the memo's text as it is typed.
+    OnMemoChange = [this](TObject*) {
+        if (TDedOzovedUrad* Grid = GetGrid())
+            Grid->MemoDropDownChange(Lines());
+    };
+}
 
 void TGridMemoDropDown::SetLines(const String& Text)
 {
@@ -151,7 +164,7 @@ String TGridMemoDropDown::Lines()
 void TGridMemoDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow) { Grid->WriteEditorText(ACol, ARow, Lines()); }
 
 TGridCalculatorDropDown::TGridCalculatorDropDown(TComponent* AOwner)
-    : TGridDropDownOf(AOwner, TGridDropDownOptions {})
+    : TGridDropDownOf(AOwner, TGridDropDownOptions { .CaretAtClick = true })
 {
     SetEditorEnabled(true);
 }
@@ -209,8 +222,11 @@ void TGridRirEvozDropDown::LoadCell(TDedOzovedUrad*, int, int, const String& Edi
 {
     BeginUpdate();
     EndUpdate();
-    // Only an item whose lookup text is the cell's whole value is selected.
+    // Only an item whose lookup text is the cell's whole value is selected;
+    // an empty cell starts on the first row.
     int Index = -1;
+    if (GetUseItems() && EditText.empty() && GetItems()->GetCount() > 0)
+        Index = 0;
     for (int i = 0; GetUseItems() && Index < 0 && i < GetItems()->GetCount(); ++i)
         if (GetItems()->GetItem(i)->Line(GetLookupColumn()) == EditText)
             Index = i;

@@ -2,7 +2,10 @@
 // a 100,000 x 15 grid with every second row hidden and in a 1,000 x 15
 // grid, each key sent through the grid's window procedure as WM_KEYDOWN
 // and WM_KEYUP. The baseline takes the same number of steps as plain index
-// moves over a std::vector of row-visibility flags.
+// moves over a std::vector of row-visibility flags. Then Shift+Up and
+// Shift+Down by turns at the bottom of a disjunct cell selection that spans
+// the whole grid, 100,000 and 1,000 rows: each key changes one row of
+// listed cells, so both should cost about the same.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -54,12 +57,16 @@ struct TKeyGrid {
         for (int r = 0; r < Rows; ++r)
             Visible.push_back(!HideHalf || r % 2 == 0 ? 1 : 0);
     }
-    void Key(WORD Vk, bool Ctrl = false)
+    void Key(WORD Vk, bool Ctrl = false, bool Shift = false)
     {
         BYTE State[256] {};
         if (Ctrl) {
             State[VK_CONTROL] = 0x80;
             State[VK_LCONTROL] = 0x80;
+        }
+        if (Shift) {
+            State[VK_SHIFT] = 0x80;
+            State[VK_LSHIFT] = 0x80;
         }
         SetKeyboardState(State);
         Grid->Perform(WM_KEYDOWN, Vk, 1);
@@ -135,6 +142,23 @@ TFigures Measure(int Rows, bool HideHalf)
     return F;
 }
 
+// Nanoseconds per Shift+Up or Shift+Down at the bottom of a disjunct cell
+// selection over every normal cell of a Rows-row grid.
+double DisjunctShiftKey(int Rows)
+{
+    TKeyGrid K(Rows, false);
+    TDedOzovedUrad& G = *K.Grid;
+    G.GetMouseActions()->SetDisjunctCellSelect(true);
+    G.FocusCell(1, 1);
+    K.Key(VK_END, true, true);
+    const int Listed = G.GetSelectedCellsCount();
+    const double Ns = NsPerKey([&](int i) { K.Key(i % 2 == 0 ? VK_UP : VK_DOWN, false, true); });
+    if (Listed != (Rows - 1) * (kCols - 1) - 1)
+        std::printf("%d cells listed after Shift+Ctrl+End\n", Listed);
+    std::printf("%6d rows, disjunct cells: Shift+Up/Down %7.0f ns per key\n", Rows, Ns);
+    return Ns;
+}
+
 } // namespace
 
 int main()
@@ -148,5 +172,8 @@ int main()
     std::printf("ratio grid : flag steps               Down %.0f / %.0f, End %.0f / %.0f (1000 / 100000 rows)\n",
         Small.Down / Small.BaseDown, Large.Down / Large.BaseDown, Small.End / Small.BaseEnd,
         Large.End / Large.BaseEnd);
+    const double SmallCells = DisjunctShiftKey(1000);
+    const double LargeCells = DisjunctShiftKey(100000);
+    std::printf("ratio 100000 : 1000 rows  disjunct Shift+Up/Down %.2f (goal <= 1.5)\n", LargeCells / SmallCells);
     return 0;
 }

@@ -2059,12 +2059,12 @@ protected:
     // Steps of the search footer and the cell's form controls.
     // Ctrl+F while the search footer shows: its edit takes the focus.
     virtual void FocusSearchFooterEdit();
-    // Down on the last row while the search footer shows.
+    // Down on the last row while the search footer shows: nothing here.
     virtual void SearchFooterKeyUpdate() { }
     // Enter or F2 on a cell whose text holds form controls: the first of
-    // them takes the focus.
-    virtual void FocusFirstFormControl(int /*ACol*/, int /*ARow*/) { }
-    // After F2 has been handled.
+    // them that edits takes the focus.
+    virtual void FocusFirstFormControl(int ACol, int ARow) { FocusNextHTMLControl(ACol, ARow, String()); }
+    // After F2 has been handled: nothing here.
     virtual void F2KeyHandled() { }
 
 private:
@@ -2866,7 +2866,6 @@ protected:
     bool FBlinkOn { false };
     int FHoverHTMLAnchor { -1 };     // the anchor under the pointer in FHoverHTMLCell
     TPoint FHoverHTMLCell { -1, -1 };
-    String FDownControlID;           // the pressed mini-HTML form control
 
     // The platform's notifications of changed line sizes: stretching, the
     // scaling of all lines after a mouse sizing with AllColumnSize /
@@ -3003,8 +3002,19 @@ private:
     std::unique_ptr<TIntList> FSortRowXRef;
     std::unique_ptr<TIntList> FUnSortRowXRef;
     std::unique_ptr<TIntList> FMergedColumns;
+    // The combo items when the combo editor is no combo box.
+    std::unique_ptr<TStringList> FComboItems;
     // The disjunct cell selection.
     TGridCellSet FSelectedCells;
+    // What the last Shift key release put into FSelectedCells: the next one
+    // visits only the cells that change while the list is as it left it.
+    struct TCellKeySync {
+        TGridRect Rect;
+        TGridCoord Focus;
+        std::uint64_t Version { 0 };
+        bool Valid { false };
+    };
+    TCellKeySync FCellKeySync;
     std::unique_ptr<TIntList> FModifiedRows;
     std::unique_ptr<TIntList> FEnabledRows;
     std::unique_ptr<TIntList> FFilteredRows;
@@ -3499,8 +3509,10 @@ public:
     TWinControl* GetRirEvozDropDown() { return DropDownEditor(edRirEvozDropDown); }
     TWinControl* GetControlDropDown() { return DropDownEditor(edControlDropDown); }
 
-    // The combo item list every combo cell shows.
-    TStrings* GetComboItems() const { return FComboItems.get(); }
+    // The combo item list every combo cell shows: the items of the one
+    // combo editor (made here when it is not there yet), so a handler that
+    // fills the editor's items fills this list.
+    TStrings* GetComboItems();
     void ClearComboString();
     void AddComboString(const String& s);
     void AddComboStringObject(const String& s, TObject* AObject);
@@ -3512,7 +3524,7 @@ public:
     void SetComboSelection(int idx);
     int GetComboSelection() const { return FComboIdx; }
     bool GetForceComboSelection() const { return FForceComboSel; }
-    int GetComboCount() const;
+    int GetComboCount();
     // OnGetEditorProp for the cell first (its handler fills the items).
     int GetComboIndex(int ACol, int ARow);
     void SetComboIndex(int ACol, int ARow, int Value);
@@ -3570,7 +3582,6 @@ private:
     void RestoreEditOnDblClick();
     void RefuseEntry(int ACol, const String& Text, bool Corrected, bool Wide = false);
 
-    std::unique_ptr<TStringList> FComboItems { std::make_unique<TStringList>() };
     TWinControl* FEditCombo { nullptr };
     TWinControl* FEditSpin { nullptr };
     TWinControl* FEditDate { nullptr };
@@ -3619,6 +3630,9 @@ public:
     // A refused commit in an editor: the key that ended it does not advance.
     bool GetNoAutoAdvance() const { return FNoAutoAdvance; }
     void SetNoAutoAdvance(bool Value) { FNoAutoAdvance = Value; }
+    // When a click gave the editor the focus (MouseActions.CaretPositioning),
+    // its caret goes under the mouse with nothing selected, once.
+    void PlaceCaretAtClick(TCustomEdit* Edit);
     // The date-and-time editor's value when it opened; Esc restores it.
     TDateTime GetOriginalDateTime() const { return FOriginalDateTime; }
     TSpinClickEvent OnSpinClick;
@@ -3641,9 +3655,18 @@ private:
     void ShowUnitEditor(TWinControl* Control, const TRect& R, TColor EditorColor, int H);
     void ShowDateEditor(TWinControl* Control, const TRect& R, TColor EditorColor, int H);
     void ShowDateTimeEditor(TWinControl* Control, const TRect& R, TColor EditorColor, int W, int H);
-    // EN_CHANGE of the spin or edit-button editor: while the cell shows
-    // the text being typed, the cell follows the editor's text.
+    // EN_CHANGE of the editor of a text, spin or edit-button kind: while a
+    // text edit runs (FShowEditProcess) the cell follows the editor's text.
     void EditorTextChanged(HWND From);
+    // CBN_* of the combo editor, of an edit link's control or of another
+    // combo of the grid: the combo events, the close-up with
+    // DirectComboClose and the drop-down.
+    void ComboNotification(WORD Code, HWND From);
+    // OnComboChange and OnComboObjectChange for the combo editor's item.
+    void FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged);
+    // Counts those reports, so that a key that changed the item reports it
+    // once whichever way it arrives.
+    int FComboEditorReports { 0 };
     bool FNoAutoAdvance { false };
 
     // ---- printing and preview (grid/views/print) ----
@@ -3785,6 +3808,9 @@ public:
         const TRect& CtrlRect, const String& CtrlValue, const String& CtrlID);
     // Writes the open form control's value into the cell text and closes it.
     void StopFormControlEdit();
+    // A pressed BUTTON form control springs back (FCtrlDown cleared, its
+    // cell repainted).
+    void ReleaseFormButton();
     void FormControlComboSelect(TObject* Sender);
     // Opens the editor of the next editable form control after ControlID in
     // the cell (display column); without one the grid takes the focus.
@@ -3959,6 +3985,10 @@ protected:
     // column): a link text with URLShow, or what the cell's mini-HTML has
     // at the point; kept for AnchorOrControlClick.
     virtual bool PressedAnchorOrControl(int ACol, int ARow, int X, int Y);
+    // Where a cell's mini-HTML text lies for the anchor and form-control
+    // queries: one rectangle for the press and the hover, so the anchor the
+    // pointer shows is the one a press follows.
+    TRect AnchorLayoutRect(int DisplayCol, int RealCol, int ARow);
     // The click on the anchor or form control found there.
     virtual void AnchorOrControlClick(int ACol, int ARow, int X, int Y);
     // Validates the open editor's value before a press moves away from it;
@@ -4196,7 +4226,7 @@ public:
     void UnitChanged(TObject* Sender, const String& NewUnit);
     void DropDownHeaderButtonClick(TObject* Sender, int ButtonIndex);
     void DropDownFooterButtonClick(TObject* Sender, int ButtonIndex);
-    void MemoDropDownChange(TStrings* Lines);
+    void MemoDropDownChange(const String& Text);
 
 private:
     void ResetDefaultColors();

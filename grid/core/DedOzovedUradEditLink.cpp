@@ -73,9 +73,13 @@ void TDedOzovedUrad::ShowEditLink(const TRect& R, TColor EditorColor)
 void TDedOzovedUrad::StoreEditLinkValue(int RCol, int ARow)
 {
     TEditLink* Link = FEditLink;
-    // The cell's drop-down button is drawn again for the kind it has now.
-    if (FControlLook->GetDropDownAlwaysVisible())
+    // With the drop-down buttons always showing the cell may have another
+    // kind now: asked again (from the kind of this edit), it decides whether
+    // the store finishes the edit, and the button is drawn for it.
+    if (FControlLook->GetDropDownAlwaysVisible()) {
+        DoGetEditorType(RCol, ARow, EditControl);
         RepaintCell(GetCol(), ARow);
+    }
     WriteEditorText(RCol, ARow, Link->GetEditorValue());
     if (Link->GetEditStyle() != esPopup)
         Link->SetVisible(false);

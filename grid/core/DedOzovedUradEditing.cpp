@@ -180,6 +180,7 @@ void TDedOzovedUrad::ShowEditorControl(int ACol, int ARow)
             Button->SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
             Button->SetVisible(true);
             Button->SetEnabled(true);
+            DoGetEditorProp(GetRealCol(), GetRow(), nullptr);
             Button->SetText(GetEditText(ACol, ARow));
             if (Button->CanFocus())
                 Button->SetFocus();
@@ -344,6 +345,8 @@ void TDedOzovedUrad::HideInplaceEdit()
     HideEditor();
     StoreEditorValue(GetCol(), GetRow());
     EditMode = false;
+    // The cell follows the typed text only during the text edit that set it.
+    FShowEditProcess = false;
     if (!FDoneEditing)
         SelectCell(GetCol(), GetRow());
 }
@@ -430,11 +433,7 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
     case edDateEditUpDown:
     case edTimeEdit:
         if (auto* Picker = dynamic_cast<TDateTimePicker*>(FEditDate)) {
-            // An unchecked picker empties the cell.
-            String Text;
-            if (Picker->GetChecked())
-                Text = EditControl == edTimeEdit ? TimeToStr(Picker->GetTime()) : DateToStr(Picker->GetDate());
-            WriteEditorText(RCol, ARow, Text);
+            WriteEditorText(RCol, ARow, DatePickerCellText(*Picker));
             Done(Picker);
         }
         break;

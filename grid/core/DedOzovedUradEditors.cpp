@@ -151,24 +151,36 @@ TWinControl* TDedOzovedUrad::GetCellEditor()
 
 // ---- the combo items ----
 
-void TDedOzovedUrad::ClearComboString() { FComboItems->Clear(); }
+TStrings* TDedOzovedUrad::GetComboItems()
+{
+    GetCombobox();
+    if (TCustomComboBox* Combo = GetComboEditor())
+        return Combo->GetItems();
+    // A registered editor of the combo kinds that is no combo box: the grid
+    // keeps the list itself.
+    if (!FComboItems)
+        FComboItems = std::make_unique<TStringList>();
+    return FComboItems.get();
+}
 
-void TDedOzovedUrad::AddComboString(const String& s) { FComboItems->Add(s); }
+void TDedOzovedUrad::ClearComboString() { GetComboItems()->Clear(); }
 
-void TDedOzovedUrad::AddComboStringObject(const String& s, TObject* AObject) { FComboItems->AddObject(s, AObject); }
+void TDedOzovedUrad::AddComboString(const String& s) { GetComboItems()->Add(s); }
+
+void TDedOzovedUrad::AddComboStringObject(const String& s, TObject* AObject) { GetComboItems()->AddObject(s, AObject); }
 
 bool TDedOzovedUrad::RemoveComboString(const String& s)
 {
-    const int Index = FComboItems->IndexOf(s);
+    const int Index = GetComboItems()->IndexOf(s);
     if (Index < 0)
         return false;
-    FComboItems->Delete(Index);
+    GetComboItems()->Delete(Index);
     return true;
 }
 
 bool TDedOzovedUrad::SetComboSelectionString(const String& s)
 {
-    const int Index = FComboItems->IndexOf(s);
+    const int Index = GetComboItems()->IndexOf(s);
     if (Index < 0)
         return false;
     FComboIdx = Index;
@@ -181,19 +193,19 @@ void TDedOzovedUrad::SetComboSelection(int idx)
     FForceComboSel = true;
 }
 
-int TDedOzovedUrad::GetComboCount() const { return FComboItems->GetCount(); }
+int TDedOzovedUrad::GetComboCount() { return GetComboItems()->GetCount(); }
 
 int TDedOzovedUrad::GetComboIndex(int ACol, int ARow)
 {
     DoGetEditorProp(ACol, ARow, nullptr);
-    return FComboItems->IndexOf(GetCells(ACol, ARow));
+    return GetComboItems()->IndexOf(GetCells(ACol, ARow));
 }
 
 void TDedOzovedUrad::SetComboIndex(int ACol, int ARow, int Value)
 {
     DoGetEditorProp(ACol, ARow, nullptr);
     // An index outside the items raises the list's index error.
-    SetCells(ACol, ARow, FComboItems->GetStrings(Value));
+    SetCells(ACol, ARow, GetComboItems()->GetStrings(Value));
 }
 
 // ---- hooks of the editing area ----

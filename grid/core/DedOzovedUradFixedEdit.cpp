@@ -190,7 +190,7 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
                 FCtrlDown = true;
                 RepaintCell(ACol, ARow);
             } else if (CtrlType == u"CHECK") {
-                VovHTMLE::SetHTMLControlValue(Text, CtrlID, AnsiUpperCase(CtrlValue) == u"TRUE" ? u"FALSE" : u"TRUE");
+                VovHTMLE::SetHTMLControlValue(Text, CtrlID, CtrlValue == u"TRUE" ? u"FALSE" : u"TRUE");
                 SetCellEx(RCol, ARow, Text);
             } else if (CtrlType == u"RADIO") {
                 Text = VovHTMLE::ResetHTMLRadioControls(Text);
@@ -297,6 +297,14 @@ void TDedOzovedUrad::FormControlComboSelect(TObject* /*Sender*/)
         ? FComboControl->GetItems()->GetStrings(Index)
         : String();
     OnControlComboSelect(this, FCtrlXY.Y, FCtrlXY.X, Index, FCtrlID, Item);
+}
+
+void TDedOzovedUrad::ReleaseFormButton()
+{
+    if (!FCtrlDown)
+        return;
+    FCtrlDown = false;
+    RepaintCell(RealToDisplayCol(TRealCol(FCtrlXY.X)).Value, FCtrlXY.Y);
 }
 
 void TDedOzovedUrad::StopFormControlEdit()

@@ -7,6 +7,7 @@
 #include "grid/core/ScrollControl.h"
 #include "grid/core/LumRichEdit.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Input.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -27,6 +28,18 @@ void TDedOzovedUrad::SaveOldCell(int ACol, int ARow)
     FOldCellText = GetGridCell(RCol, ARow);
     FOldCellTextWide = GetWideCells(RCol, ARow);
     FOldModifiedValue = FModified;
+}
+
+void TDedOzovedUrad::PlaceCaretAtClick(TCustomEdit* Edit)
+{
+    if (!LButFlg || !Edit)
+        return;
+    LButFlg = false;
+    TPoint P;
+    GetCursorPos(P);
+    P = Edit->ScreenToClient(P);
+    const int Pos = int(LOWORD(Edit->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(WORD(P.X), WORD(P.Y)))));
+    Edit->SetSel(Pos, Pos);
 }
 
 // The focus cell and its merged area repaint (their focus look changes).
@@ -84,10 +97,7 @@ void TDedOzovedUrad::WMKillFocus(TMessage& Message)
     }
     TBaseGrid::WndProc(Message);
     RepaintFocusArea();
-    if (FCtrlDown) {
-        FCtrlDown = false;
-        RepaintCell(FCtrlXY.X, FCtrlXY.Y);
-    }
+    ReleaseFormButton();
     if (FHoverButtons->GetEnabled() && FButtonForm && FButtonForm->HandleAllocated())
         ShowWindow(FButtonForm->GetHandle(), SW_HIDE);
 }

@@ -33,6 +33,27 @@ TGridRect Normalised(const TGridRect& R)
         std::max(R.Top, R.Bottom) };
 }
 
+// Calls Visit for every cell of A outside B: the bands of A above and
+// below B, and left and right of it beside B.
+template<class Fn>
+void ForEachCellOutside(const TGridRect& A, const TGridRect& B, Fn Visit)
+{
+    auto Band = [&](int L, int T, int R, int Bt) {
+        for (int c = L; c <= R; ++c)
+            for (int r = T; r <= Bt; ++r)
+                Visit(c, r);
+    };
+    const int MidTop = std::max(A.Top, B.Top), MidBottom = std::min(A.Bottom, B.Bottom);
+    if (MidTop > MidBottom) {
+        Band(A.Left, A.Top, A.Right, A.Bottom);
+        return;
+    }
+    Band(A.Left, A.Top, A.Right, MidTop - 1);
+    Band(A.Left, MidBottom + 1, A.Right, A.Bottom);
+    Band(A.Left, MidTop, std::min(A.Right, B.Left - 1), MidBottom);
+    Band(std::max(A.Left, B.Right + 1), MidTop, A.Right, MidBottom);
+}
+
 // Runs a partner grid's column or row change without its OnClick.
 template<class Fn>
 void QuietPartner(TStringGrid* Other, Fn Apply)
@@ -812,7 +833,10 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
     }
     if (EnterOrF2) {
         SaveOldCell(GetCol(), GetRow());
-        if (FocusCellHasFormControl())
+        // Any text naming a form control, mini-HTML or not: the mini-HTML
+        // cells returned early above.
+        if (AnsiUpperCase(GetCellEx(DisplayToRealCol(TDisplayCol(GetCol())).Value, GetRow())).find(u"<CONTROL")
+            != String::npos)
             FocusFirstFormControl(GetCol(), GetRow());
         if (Key == VK_F2)
             F2KeyHandled();
@@ -1072,14 +1096,31 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
     if (!FMouseActions->GetDisjunctCellSelect() || GetOptions().Contains(goEditing))
         return;
     if (Shift.Contains(ssShift)) {
-        for (int c = S.Left; c <= S.Right; ++c)
-            for (int r = S.Top; r <= S.Bottom; ++r)
-                FSelectedCells.Remove(c, r);
+        // The cells of the selection join the list, the focus cell leaves it.
         const TGridRect N = Normalised(GetSelection());
-        for (int c = N.Left; c <= N.Right; ++c)
-            for (int r = N.Top; r <= N.Bottom; ++r)
-                if (c != GetCol() || r != GetRow())
-                    FSelectedCells.Add(c, r);
+        const TGridCoord Focus { GetCol(), GetRow() };
+        auto AddBut = [&](int c, int r) {
+            if (c != Focus.X || r != Focus.Y)
+                FSelectedCells.Add(c, r);
+        };
+        const TCellKeySync& Last = FCellKeySync;
+        if (S == N && Last.Valid && Last.Version == FSelectedCells.Version()) {
+            // Nothing changed the list since the last Shift release put that
+            // selection in: only the cells that change are visited.
+            ForEachCellOutside(N, Last.Rect, AddBut);
+            if (Last.Focus.X >= N.Left && Last.Focus.X <= N.Right && Last.Focus.Y >= N.Top
+                && Last.Focus.Y <= N.Bottom)
+                AddBut(Last.Focus.X, Last.Focus.Y);
+            FSelectedCells.Remove(Focus.X, Focus.Y);
+        } else {
+            for (int c = S.Left; c <= S.Right; ++c)
+                for (int r = S.Top; r <= S.Bottom; ++r)
+                    FSelectedCells.Remove(c, r);
+            for (int c = N.Left; c <= N.Right; ++c)
+                for (int r = N.Top; r <= N.Bottom; ++r)
+                    AddBut(c, r);
+        }
+        FCellKeySync = TCellKeySync { N, Focus, FSelectedCells.Version(), true };
     }
     if (Key != VK_SPACE)
         return;

@@ -14,6 +14,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/ControlsInternal.h"
+#include "platform/win/System.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
@@ -199,15 +200,17 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
     if (KeepHoriz) {
         BeginUpdate();
         Opened = true;
-        if (FEditDisable) {
-            SetOptions(GetOptions() + TGridOptions { goEditing });
-            FEditDisable = false;
-        }
+    }
+    // An open editor ends before the box changes, and the grid takes the
+    // keys from there.
+    if (FEditDisable) {
+        SetOptions(GetOptions() + TGridOptions { goEditing });
+        FEditDisable = false;
+    }
+    try {
         HideInplaceEdit();
         if (CanFocus())
             SetFocus();
-    }
-    try {
         const int RealRow = RealRowIndex(TDisplayRow(ARow)).Value;
         bool Changed = true;
         const bool Hit = IsInCheckBox(RealCol, ARow, X, Y);
@@ -298,8 +301,10 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
     if (OnEllipsClick) {
         String S = GetCells(RealCol, ARow);
         OnEllipsClick(this, ACol, ARow, S);
-        TInplaceEdit* Editor = GetInplaceEditor();
-        if (GetEditorMode() && Editor && S != Editor->GetText())
+        // The edit-button editor that shows takes the new text (the edit
+        // stores it when it ends); without one the cell takes it.
+        TWinControl* Editor = EditMode ? FEditBtn : nullptr;
+        if (Editor && Editor->GetVisible() && S != Editor->GetText())
             Editor->SetText(S);
         else
             SetCells(RealCol, ARow, S);
@@ -1076,6 +1081,20 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
 
 // ---- anchors and form controls under a press ----
 
+TRect TDedOzovedUrad::AnchorLayoutRect(int DisplayCol, int RealCol, int ARow)
+{
+    TRect R = CellRect(DisplayCol, ARow);
+    R = TRect(R.Left + FXYOffset.X + 1, R.Top + FXYOffset.Y + 1, R.Right - FXYOffset.X, R.Bottom);
+    if (HasCheckBox(RealCol, ARow))
+        R.Left += int(RoundHalfEven(FControlLook->GetCheckSize() * GetDPIScale()));
+    // A scrolled cell's text starts above the cell, beside its scroll bar.
+    if (HasScrollBar(RealCol, ARow)) {
+        R.Right -= GetSystemMetrics(SM_CXVSCROLL);
+        R.Top -= GetScrollPosition(RealCol, ARow);
+    }
+    return R;
+}
+
 bool TDedOzovedUrad::PressedAnchorOrControl(int ACol, int ARow, int X, int Y)
 {
     FPressAnchor.clear();
@@ -1096,12 +1115,7 @@ bool TDedOzovedUrad::PressedAnchorOrControl(int ACol, int ARow, int X, int Y)
     if (Kind != 1)
         return false;
     const int DisplayCol = DisplColIndex(TRealCol(ACol)).Value;
-    TRect R = CellRect(DisplayCol, ARow);
-    R.Right -= FXYOffset.X;
-    R.Left += FXYOffset.X + 1;
-    R.Top += FXYOffset.Y + 1;
-    if (HasCheckBox(ACol, ARow))
-        R.Left += int(RoundHalfEven(FControlLook->GetCheckSize() * GetDPIScale()));
+    const TRect R = AnchorLayoutRect(DisplayCol, ACol, ARow);
     if (R.Right <= R.Left || R.Bottom <= R.Top)
         return false;
 

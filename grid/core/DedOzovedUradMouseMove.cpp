@@ -737,14 +737,7 @@ void TDedOzovedUrad::MoveLinksAndAnchors(int X, int Y, bool& CursorSet)
         ExitAnchor();
         return;
     }
-    TRect R = CellRect(ACol, ARow);
-    R = TRect(R.Left + FXYOffset.X + 1, R.Top + FXYOffset.Y + 1, R.Right - FXYOffset.X, R.Bottom);
-    if (HasCheckBox(RealCol, ARow))
-        R.Left += int(RoundHalfEven(16 * GetDPIScale()));
-    if (HasScrollBar(RealCol, ARow)) {
-        R.Right -= 17;
-        R.Top -= GetScrollPosition(RealCol, ARow);
-    }
+    const TRect R = AnchorLayoutRect(ACol, RealCol, ARow);
     TCanvas* Canvas = GetCanvas();
     const bool Fixed = ACol < GetFixedCols() || ARow < GetFixedRows();
     Canvas->GetFont()->Assign(Fixed && GetUseFixedFont() ? GetFixedFont() : GetFont());

@@ -389,15 +389,14 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     bool RowDeselected = false;
     if (FAnchorClick) {
         FAnchorClick = false;
+        // A pressed form-control button springs back at this release too.
+        ReleaseFormButton();
         Message.Result = 1;
         return;
     }
     // 3, 4.
     ReleaseEndsTouchScroll(X, Y);
-    if (FCtrlDown) {
-        FCtrlDown = false;
-        RepaintCell(FCtrlXY.X, FCtrlXY.Y);
-    }
+    ReleaseFormButton();
     // 5.
     FMouseDownMove = false;
     if (GetLook() == glListView) {
@@ -472,8 +471,13 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     // 14, 15.
     const bool ClickOnSizer = ARow >= 0 && ARow < GetFixedRows() && ACol >= 0 && GetOptions().Contains(goColSizing)
         && GetGridState() == gsColSizing;
-    if (OnClick && FDoOnClick && !ClickOnSizer && (ARow < GetFixedRows() || ACol < GetFixedCols()))
+    if (OnClick && FDoOnClick && !ClickOnSizer && (ARow < GetFixedRows() || ACol < GetFixedCols())) {
         OnClick(this);
+        // The click is reported: the platform's release must not report it again.
+        TControlState State = GetControlState();
+        State.Exclude(csClicked);
+        SetControlState(State);
+    }
     FDoOnClick = false;
     // 17. A press into the selection that no drag followed.
     if (FSelectionClick) {
@@ -574,6 +578,11 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
 
 void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    if (IsDesigning()) {
+        TBaseGrid::MouseUp(Button, Shift, X, Y);
+        DesignPanelClick(X, Y);
+        return;
+    }
     int ACol = -1, ARow = -1;
     MouseToCell(X, Y, ACol, ARow);
     const TGridRect Sel = GetSelection();

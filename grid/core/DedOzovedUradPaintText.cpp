@@ -14,6 +14,7 @@
 #include "platform/gdi/DrawText.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/win/Input.h"
 #include "richtext/MiniHTML.h"
 
 namespace {
@@ -229,11 +230,20 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         int XSize = 0, YSize = 0, AnchorCount = 0, HitIndex = -1;
         TRect HitRect, ControlRect;
         const int HoverAnchor = FHoverHTMLCell.X == P.ACol && FHoverHTMLCell.Y == P.ARow ? FHoverHTMLAnchor : -1;
+        // A pressed BUTTON control of this cell draws pushed while the
+        // pointer stays on it.
+        const bool ControlDown = FCtrlDown && FCtrlXY.X == P.RCol && FCtrlXY.Y == P.ARow;
+        TPoint Pointer(-1, -1);
+        if (ControlDown) {
+            GetCursorPos(Pointer);
+            Pointer = ScreenToClient(Pointer);
+        }
         Brush->SetStyle(bsClear);
         // The engine ends a line in an ellipsis only where it does not wrap:
         // without EnhTextSize the text keeps to one line and ends in "...".
-        VovHTMLE::DrawHTMLText(Canvas, Markup, R, FGridImages, -1, -1, -1, HoverAnchor, 1, false, false, false, false,
-            FBlinkOn, false, GetEnhTextSize(), false, FDownControlID, 1.0, P.URLColor, clNone, clNone, TColor(0x808080), HitAnchor,
+        VovHTMLE::DrawHTMLText(Canvas, Markup, R, FGridImages, Pointer.X, Pointer.Y, -1, HoverAnchor, 1, false, false,
+            false, false, FBlinkOn, false, GetEnhTextSize(), ControlDown, ControlDown ? FCtrlDownId : String(), 1.0,
+            P.URLColor, clNone, clNone, TColor(0x808080), HitAnchor,
             Stripped, FocusHref, Title, XSize, YSize, AnchorCount, HitIndex, HitRect, ControlRect, ControlID,
             ControlValue, ControlType, FImageCache.get(), FPictureContainer, HandleAllocated() ? GetHandle() : nullptr,
             float(FDPIScale), UseRightToLeftAlignment() ? 1 : 0);

@@ -219,10 +219,11 @@ void TDedOzovedUrad::DropDownFooterButtonClick(TObject* Sender, int ButtonIndex)
         OnDropDownFooterButtonClick(Sender, GetCol(), GetRow(), ButtonIndex);
 }
 
-void TDedOzovedUrad::MemoDropDownChange(TStrings* Lines)
+void TDedOzovedUrad::MemoDropDownChange(const String& Text)
 {
-    if (Lines)
-        SetEditText(GetCol(), GetRow(), Lines->GetText());
+    // Not while the grid loads the memo itself.
+    if (EditMode && !FNoEditChange)
+        SetEditText(GetCol(), GetRow(), Text);
 }
 
 // ---- colour tones on the editors ----

@@ -3,6 +3,7 @@
 // combo list, a value and its unit).
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/EditLink.h"
 #include "grid/core/GridGuards.h"
 #include "grid/core/GridTypedEditors.h"
 #include "grid/core/GridUtils.h"
@@ -89,7 +90,6 @@ void TDedOzovedUrad::ShowComboEditor(TWinControl* Control, const TRect& R, TColo
     Combo->SetDropDownCount(FControlLook->GetDropDownCount());
     DoGetEditorProp(GetRealCol(), GetRow(), nullptr);
     Combo->SetDroppedDown(false);
-    Combo->GetItems()->Assign(FComboItems.get());
     Combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(std::max(1, H - 6)));
     Combo->SetBounds(R.Left, R.Top, R.Right - R.Left - 1, H);
     Combo->SetVisible(true);
@@ -134,8 +134,13 @@ void TDedOzovedUrad::ShowComboEditor(TWinControl* Control, const TRect& R, TColo
         Combo->Perform(CB_SETDROPPEDWIDTH, WPARAM(Combo->GetDropWidth()), 0);
     if (Combo->CanFocus())
         Combo->SetFocus();
-    if (FMouseActions->GetDirectComboDrop() || FControlLook->GetDropDownAlwaysVisible())
+    const bool Drops = FMouseActions->GetDirectComboDrop() || FControlLook->GetDropDownAlwaysVisible();
+    if (Drops)
         Combo->SetDroppedDown(true);
+    if (FMouseActions->GetDirectEdit() && FMouseActions->GetDirectComboDrop()) {
+        const TGridRect Sel = GetSelection();
+        SelectionChanged(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
+    }
     if (ReportSelection) {
         const int Index = Combo->GetItemIndex();
         const String Item = Combo->GetItems()->GetStrings(Index);
@@ -147,6 +152,8 @@ void TDedOzovedUrad::ShowComboEditor(TWinControl* Control, const TRect& R, TColo
     // Typed into the edit field (the list styles take it themselves).
     TWinControl* Target = Combo->GetEditControl() ? static_cast<TWinControl*>(Combo->GetEditControl()) : Combo;
     PostStartChar(Target, FStartEditChar);
+    if (!Drops)
+        Combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(std::max(1, H - 6)));
     EditCtrl = Combo;
 }
 
@@ -280,6 +287,8 @@ void TDedOzovedUrad::EditorTextChanged(HWND From)
     if (!FShowEditProcess || !EditMode || FNoEditChange || !From)
         return;
     TWinControl* Editor = nullptr;
+    if (IsTextEditorKind(EditControl))
+        Editor = GetInplaceEditor();
     switch (EditControl) {
     case edSpinEdit:
     case edFloatSpinEdit:
@@ -294,10 +303,83 @@ void TDedOzovedUrad::EditorTextChanged(HWND From)
         Editor = FEditBtn;
         break;
     default:
-        return;
+        break;
     }
     if (!Editor || !Editor->HandleAllocated() || Editor->GetHandle() != From)
         return;
     const TPoint Base = BaseCell(GetRealCol(), GetRow());
     TBaseGrid::SetEditText(Base.X, Base.Y, Editor->GetText());
+}
+
+void TDedOzovedUrad::FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged)
+{
+    const int Index = Combo->GetItemIndex();
+    const bool HasItem = Index >= 0 && Index < Combo->GetItems()->GetCount();
+    const String Selection = HasItem ? Combo->GetItems()->GetStrings(Index) : Combo->GetText();
+    const int RCol = GetRealCol();
+    ++FComboEditorReports;
+    if (OnComboChange && !(OnlyWhenChanged && Combo->GetText() == FCellCache))
+        OnComboChange(this, RCol, GetRow(), Index, Selection);
+    if (OnComboObjectChange)
+        OnComboObjectChange(this, RCol, GetRow(), Index, Selection, HasItem ? Combo->GetItems()->GetObjects(Index) : nullptr);
+}
+
+void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
+{
+    if (!From)
+        return;
+    TCustomComboBox* Combo = GetComboEditor();
+    const bool FromEditor = Combo && Combo->HandleAllocated() && Combo->GetHandle() == From;
+    bool Reported = false;
+    if (Code == CBN_SELCHANGE || Code == CBN_EDITCHANGE) {
+        TWinControl* LinkControl = FEditLink && EditControl == edCustom ? FEditLink->GetEditControl() : nullptr;
+        if (FromEditor && EditMode) {
+            FireComboEditorChange(Combo, false);
+            Reported = true;
+        } else if (LinkControl && LinkControl->HandleAllocated() && LinkControl->GetHandle() == From && OnComboChange) {
+            const int Index = int(SendMessage(From, CB_GETCURSEL, 0, 0));
+            String Text;
+            if (Index >= 0) {
+                const int Length = int(SendMessage(From, CB_GETLBTEXTLEN, WPARAM(Index), 0));
+                if (Length > 0) {
+                    Text.resize(std::size_t(Length) + 1);
+                    SendMessage(From, CB_GETLBTEXT, WPARAM(Index), reinterpret_cast<LPARAM>(Text.data()));
+                    Text.resize(std::size_t(Length));
+                }
+            }
+            OnComboChange(this, GetCol(), GetRow(), Index, Text);
+            Reported = true;
+        }
+    }
+    if (FromEditor && Code == CBN_CLOSEUP) {
+        const int RCol = GetRealCol();
+        if (FMouseActions->GetDirectComboClose() && EditMode) {
+            // The picked item ends the edit at once: stored as typed text,
+            // the grid keeps the focus and no direct edit reopens it.
+            const int Index = Combo->GetItemIndex();
+            if (Index >= 0 && Index < Combo->GetItems()->GetCount())
+                Combo->SetText(Combo->GetItems()->GetStrings(Index));
+            FireComboEditorChange(Combo, true);
+            EditControl = edComboEdit;
+            EditMode = true;
+            TMouseActions* Mouse = FMouseActions.get();
+            const bool Direct = Mouse->GetDirectEdit();
+            Mouse->SetDirectEdit(false);
+            struct TRestore {
+                TMouseActions* M;
+                bool V;
+                ~TRestore() { M->SetDirectEdit(V); }
+            } Restore { Mouse, Direct };
+            HideInplaceEdit();
+            if (CanFocus())
+                SetFocus();
+        }
+        DoComboCloseUp(GetRow(), RCol);
+    } else if (FromEditor && Code == CBN_DROPDOWN) {
+        DoComboDropDown(GetRow(), GetRealCol());
+    }
+    if (Code == CBN_EDITCHANGE && !Reported && OnComboChange) {
+        TWinControl* Sender = FindControl(From);
+        OnComboChange(this, GetCol(), GetRow(), -1, Sender ? Sender->GetText() : String());
+    }
 }

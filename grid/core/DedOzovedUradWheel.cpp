@@ -64,12 +64,9 @@ bool TDedOzovedUrad::WheelAndPanMessage(TMessage& Message)
     const bool MiddlePress = Msg == WM_MBUTTONDOWN || Msg == WM_MBUTTONDBLCLK;
     if (FPanning && (MiddlePress || Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDOWN
                         || Msg == WM_RBUTTONDBLCLK || Msg == WM_KEYDOWN)) {
+        // The press or key that ends panning is then handled as usual
+        // (a middle press does not start panning again).
         EndPanning();
-        // A middle press that ends panning starts nothing else.
-        if (MiddlePress) {
-            Message.Result = 0;
-            return true;
-        }
         return false;
     }
     if (Msg == WM_TIMER && Message.WParam == PanTimerId) {
@@ -127,7 +124,8 @@ void TDedOzovedUrad::WheelTurn(TMessage& Message)
         return;
 
     bool Handled = false;
-    const TShiftState Shift = KeysToShiftState(GET_KEYSTATE_WPARAM(Message.WParam));
+    // The keyboard as it is now: the message's key flags know no Alt.
+    const TShiftState Shift = GetKeyShiftState();
     if (Delta < 0) {
         if (OnMouseWheelDown)
             OnMouseWheelDown(this, Shift, ScreenPos, Handled);

@@ -19,6 +19,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls_List.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 #include "platform/win/WinUser.h"
@@ -102,6 +103,15 @@ void TDedOzovedUrad::WndProc(TMessage& Message)
         TBaseGrid::WndProc(Message);
         EditorTextChanged(reinterpret_cast<HWND>(Message.LParam));
         return;
+    }
+    if (Msg == WM_COMMAND) {
+        const WORD Code = HIWORD(Message.WParam);
+        if (Code == CBN_SELCHANGE || Code == CBN_EDITCHANGE || Code == CBN_CLOSEUP || Code == CBN_DROPDOWN) {
+            // The combo's own events run first, reflected to it.
+            TBaseGrid::WndProc(Message);
+            ComboNotification(Code, reinterpret_cast<HWND>(Message.LParam));
+            return;
+        }
     }
 
     switch (Msg) {
@@ -521,11 +531,12 @@ void TDedOzovedUrad::WMSetCursor(TMessage& Message)
                 DoGetCellCursor(ACol, ARow, C.X, C.Y);
         }
     }
+    // The split cursors, as the platform grid's own line sizing shows them.
     if (FSizeFixed || FSizingFixed) {
-        ::SetCursor(LoadCursor(nullptr, UINT_PTR(IDC_SIZEWE)));
+        ::SetCursor(CursorHandle(crHSplit));
         Message.Result = 1;
     } else if (FSizeFixedR || FSizingFixedR) {
-        ::SetCursor(LoadCursor(nullptr, UINT_PTR(IDC_SIZENS)));
+        ::SetCursor(CursorHandle(crVSplit));
         Message.Result = 1;
     }
 }

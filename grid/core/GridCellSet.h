@@ -14,22 +14,26 @@
 
 class TGridCellSet {
 public:
-    int Count() const { return int(FOrder.size()); }
+    int Count() const { return int(FMembers.size()); }
     bool Contains(int ACol, int ARow) const { return FMembers.contains(Key(ACol, ARow)); }
     // True when the cell was not in the set before.
     bool Add(int ACol, int ARow)
     {
-        if (!FMembers.insert(Key(ACol, ARow)).second)
+        if (!FMembers.emplace(Key(ACol, ARow), FNextStamp).second)
             return false;
-        FOrder.push_back({ ACol, ARow });
+        FOrder.push_back({ { ACol, ARow }, FNextStamp++ });
+        ++FVersion;
         return true;
     }
-    // True when the cell was in the set.
+    // True when the cell was in the set. O(1): the cell's place in the
+    // order is only marked, and the order is compacted when next read by
+    // position.
     bool Remove(int ACol, int ARow)
     {
         if (FMembers.erase(Key(ACol, ARow)) == 0)
             return false;
-        std::erase(FOrder, TGridCoord { ACol, ARow });
+        ++FStale;
+        ++FVersion;
         return true;
     }
     // The i-th cell in joining order; EListError out of range.
@@ -37,21 +41,44 @@ public:
     {
         if (i < 0 || i >= Count())
             RaiseListIndexError(i);
-        return FOrder[std::size_t(i)];
+        Compact();
+        return FOrder[std::size_t(i)].Cell;
     }
     void Clear()
     {
         FOrder.clear();
         FMembers.clear();
+        FStale = 0;
+        ++FVersion;
     }
+    // Changes with every change of the set: lets a caller that remembers
+    // what it put in know that nobody else changed it since.
+    std::uint64_t Version() const { return FVersion; }
 
 private:
+    struct TEntry {
+        TGridCoord Cell;
+        std::uint64_t Stamp;
+    };
     static std::uint64_t Key(int ACol, int ARow)
     {
         return (std::uint64_t(std::uint32_t(ACol)) << 32) | std::uint32_t(ARow);
     }
-    std::vector<TGridCoord> FOrder;
-    std::unordered_set<std::uint64_t> FMembers;
+    void Compact() const
+    {
+        if (FStale == 0)
+            return;
+        std::erase_if(FOrder, [&](const TEntry& e) {
+            const auto it = FMembers.find(Key(e.Cell.X, e.Cell.Y));
+            return it == FMembers.end() || it->second != e.Stamp;
+        });
+        FStale = 0;
+    }
+    mutable std::vector<TEntry> FOrder;
+    std::unordered_map<std::uint64_t, std::uint64_t> FMembers; // cell -> stamp of its entry
+    std::uint64_t FNextStamp { 0 };
+    std::uint64_t FVersion { 0 };
+    mutable int FStale { 0 };
 };
 
 // The disjunct row selection's rows in the order they were selected. The

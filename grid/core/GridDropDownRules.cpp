@@ -96,7 +96,17 @@ bool TGridDropDownRules::Commit(const String& Text)
         TValidatingGuard Validating(FGrid);
         FGrid->SetCurrentCell(Text);
     }
-    return FGrid->ValidateCell(Text);
+    if (FGrid->ValidateCell(Text))
+        return true;
+    // The key that was refused must not move the focus on either.
+    FGrid->SetNoAutoAdvance(true);
+    return false;
+}
+
+void TGridDropDownRules::FocusGained()
+{
+    if (FGrid && FOptions.CaretAtClick)
+        FGrid->PlaceCaretAtClick(dynamic_cast<TCustomEdit*>(FControl.EditorControl()));
 }
 
 void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
@@ -125,6 +135,9 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
         if (FOptions.CancelDropDownOnEsc && FControl.DroppedDown())
             FControl.CloseDropDown(true);
         FControl.CancelValue();
+        // A text the memo copied into the cell while typing goes as well.
+        if (FGrid->GetCurrentCell() != FGrid->GetCellCache())
+            FGrid->RestoreCellFromCache();
         Restore(FGrid->GetCurrentCell());
         FGrid->HideInplaceEdit();
         FocusGrid(FGrid);

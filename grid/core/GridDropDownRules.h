@@ -81,6 +81,9 @@ struct TGridDropDownOptions {
     // WantArrows applies: the navigation keys stay with an open
     // drop-down's content (the control drop-down).
     bool ArrowsToContent { false };
+    // A click that gave the editor the focus puts the caret under the
+    // mouse (the editors that edit their text in place).
+    bool CaretAtClick { false };
 };
 
 class TGridDropDownRules {
@@ -107,13 +110,16 @@ public:
     // The grid's OnKeyPress first; Esc, Enter and Tab go no further.
     void KeyPress(Char& Key, TObject* Sender);
     void KeyDown(WORD& Key, TShiftState Shift);
+    // After the base's focus handling.
+    void FocusGained();
 
     // Whether the key ends the edit (the others go to the base).
     bool Handles(WORD Key, TShiftState Shift);
 
 private:
     void Restore(const String& Value);
-    // Writes the text into the cell and validates it; false when refused.
+    // Writes the text into the cell and validates it; false when refused
+    // (the grid then does not advance).
     bool Commit(const String& Text);
 
     IGridDropDownControl& FControl;

@@ -545,8 +545,11 @@ void TGridCombo::KeyPress(char16_t& Key)
     if (Key == CharEnter || Key == CharTab)
         Key = 0;
     const int Before = GetItemIndex();
+    const int Reports = FGrid->FComboEditorReports;
     TVovComboBox::KeyPress(Key);
-    if (GetItemIndex() != Before)
+    // A pick the combo already reported through its notification is not
+    // reported twice.
+    if (GetItemIndex() != Before && FGrid->FComboEditorReports == Reports)
         FireComboChange();
 }
 
@@ -559,15 +562,7 @@ void TGridCombo::FocusGained()
         return;
     if (!FGrid->GetNavigation()->GetEditSelectAll())
         Edit->SetSelStart(Edit->GetTextLen());
-    if (FGrid->LButFlg) {
-        // The click that opened the editor puts the caret under the mouse.
-        FGrid->LButFlg = false;
-        TPoint P;
-        GetCursorPos(P);
-        P = Edit->ScreenToClient(P);
-        const LRESULT Pos = Edit->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(WORD(P.X), WORD(P.Y)));
-        Edit->SetSelStart(int(LOWORD(Pos)));
-    }
+    FGrid->PlaceCaretAtClick(Edit);
 }
 
 void TGridCombo::SizeDropDownWidth()
@@ -1393,11 +1388,19 @@ void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift)
         Leave(FGrid, Key, Shift);
 }
 
+String DatePickerCellText(const TDateTimePicker& Picker)
+{
+    if (!Picker.GetChecked())
+        return String();
+    if (Picker.GetKind() != dtkTime)
+        return DateToStr(Picker.GetDate());
+    // A time picker with a Format of its own gives its text in that form.
+    return Picker.GetFormat().empty() ? TimeToStr(Picker.GetTime()) : Picker.DisplayText();
+}
+
 String TGridDatePicker::ValueText()
 {
-    if (!GetChecked())
-        return String();
-    return GetKind() == dtkTime ? TimeToStr(GetTime()) : DateToStr(GetDate());
+    return DatePickerCellText(*this);
 }
 
 // The picker shows a text the validation left when it reads as a value.

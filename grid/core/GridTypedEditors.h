@@ -213,6 +213,11 @@ private:
     TDedOzovedUrad* FGrid { nullptr };
 };
 
+// The text a date or time picker editor stores: empty when unchecked, the
+// locale's short date, or the time in the picker's Format (the locale's
+// long time without one).
+String DatePickerCellText(const TDateTimePicker& Picker);
+
 class TGridDatePicker : public TVovDateTimePicker {
     QT_CLASS(TGridDatePicker, TVovDateTimePicker)
 public:

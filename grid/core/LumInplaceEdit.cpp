@@ -190,9 +190,13 @@ void TLumInplaceEdit::PlaceEditor()
     TDedOzovedUrad* G = Grid();
     if (!G || !HandleAllocated())
         return;
-    const TRect R = G->CellRect(G->GetCol(), G->GetRow());
+    // A merged area's rectangle spans its cells whichever way the columns
+    // run; right to left, the cell's left grid line stays uncovered.
+    TRect R = G->CellRect(G->GetCol(), G->GetRow());
     if (R.IsEmpty())
         return; // the focus cell is out of view
+    if (G->UseRightToLeftAlignment())
+        R.Left += 1;
     const int LineWidth = G->GetGridLineWidth();
     const int Inset = LineWidth >= 2 ? LineWidth / 2 + 1 : 1;
     SetBounds(R.Left, R.Top, R.Width() - Inset, R.Height() - Inset);
@@ -543,9 +547,9 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
             SetText(G->FNewCellText);
             CellLeft = true;
             if (Nav->GetAlwaysEdit() && Nav->GetSkipFixedCells()) {
-                // The grid moves by the key (its own handling) and edits there.
-                WORD Move = Key;
-                G->KeyDown(Move, Shift);
+                // The grid's own key handling moves, skipping the cells it
+                // must, and the edit goes on there.
+                G->Perform(Message.Msg, Message.WParam, Message.LParam);
                 G->ShowInplaceEdit();
                 return true;
             }
@@ -589,6 +593,9 @@ void TLumInplaceEdit::KeyDown(WORD& Key, TShiftState Shift)
     Workmode = Key != VK_BACK && Key != VK_DELETE;
     if (Key == VK_RETURN && !Nav->GetAllowCtrlEnter() && (G->GetWordWrap() || G->GetMultilinecells()))
         G->FEditing = false;
+    if (Key == VK_RETURN && (Shift.Contains(ssCtrl) || Shift.Contains(ssShift))
+        && G->GetSizeWhileTyping()->GetHeight() && G->GetMultilinecells())
+        GrowRowForNewLine();
 
     // Keys that stay in the editor: Up and Down between its lines, and
     // Left and Right while the cursor walk decides on key-up.
@@ -640,6 +647,54 @@ void TLumInplaceEdit::KeyUp(WORD& Key, TShiftState Shift)
     }
     TInplaceEdit::KeyUp(Key, Shift);
     DoChange();
+    FitCellWhileTyping();
+}
+
+namespace {
+
+// Proportional column sizing stays out of the sizes typing makes.
+struct TSynchSuspended {
+    TColumnSize* Size;
+    bool Was;
+    explicit TSynchSuspended(TColumnSize* S) : Size(S), Was(S->GetSynchWithGrid()) { Size->SetSynchWithGrid(false); }
+    ~TSynchSuspended() { Size->SetSynchWithGrid(Was); }
+};
+
+} // namespace
+
+void TLumInplaceEdit::GrowRowForNewLine()
+{
+    TDedOzovedUrad* G = Grid();
+    const int Row = G->GetRow();
+    const int Lines = VuzEraz::CountLines(GetText(), true) + 1;
+    {
+        TSynchSuspended Suspended(G->GetColumnSize());
+        if (Lines < G->RowLineCount(Row))
+            G->AutoSizeRow(Row, 0);
+        else
+            G->FitRowHeightToLines(Row, Lines, G->XYOffsetHeight());
+    }
+    if (G->OnEndRowSize)
+        G->OnEndRowSize(G, Row);
+}
+
+void TLumInplaceEdit::FitCellWhileTyping()
+{
+    TDedOzovedUrad* G = Grid();
+    if (!G || !G->EditMode)
+        return;
+    TSizeWhileTyping* Size = G->GetSizeWhileTyping();
+    if (Size->GetWidth())
+        G->AutoSizeCol(G->GetCol(), 0);
+    if (Size->GetHeight() && G->GetWordWrap()) {
+        const int Row = G->GetRow();
+        {
+            TSynchSuspended Suspended(G->GetColumnSize());
+            G->AutoSizeRow(Row, 0);
+        }
+        if (G->OnEndRowSize)
+            G->OnEndRowSize(G, Row);
+    }
 }
 
 bool TLumInplaceEdit::ValidateAndHide(const String& Text)
@@ -832,7 +887,7 @@ void TLumInplaceEdit::FocusGained(TMessage& Message)
     G->FNoEditChange = false;
     FLengthLimit = G->GetMaxEditLength();
     SetMaxLength(FLengthLimit);
-    if (IsMasked() && G->GetNavigation()->GetImproveMaskSel()) {
+    if (IsMasked() && G->GetNavigation()->GetImproveMaskSel() && !G->LButFlg) {
         SetSel(0, 1);
         return;
     }
@@ -840,15 +895,7 @@ void TLumInplaceEdit::FocusGained(TMessage& Message)
         Perform(EM_SETPASSWORDCHAR, WPARAM(G->GetPasswordChar()), 0);
     if (!G->GetNavigation()->GetEditSelectAll())
         SetSelStart(GetTextLen());
-    if (G->LButFlg) {
-        // The click that opened the editor puts the caret under the mouse.
-        G->LButFlg = false;
-        TPoint P;
-        GetCursorPos(P);
-        P = ScreenToClient(P);
-        const LRESULT Pos = Perform(EM_CHARFROMPOS, 0, MAKELPARAM(WORD(P.X), WORD(P.Y)));
-        SetSelStart(int(LOWORD(Pos)));
-    }
+    G->PlaceCaretAtClick(this);
 }
 
 void TLumInplaceEdit::FocusLost(TMessage& Message)

@@ -62,6 +62,10 @@ private:
     bool ValidateAndHide(const String& Text);
     // The steps of the cursor walk out of the editor at a text edge.
     bool WalkOut(bool Forward);
+    // SizeWhileTyping: the row grows for a line break typed with Ctrl or
+    // Shift; after other keys the column and row fit the text.
+    void GrowRowForNewLine();
+    void FitCellWhileTyping();
     // The text up to LengthLimit, when one is set.
     bool Fits(const String& Text) const { return FLengthLimit <= 0 || int(Text.size()) <= FLengthLimit; }
 

@@ -272,6 +272,9 @@ public:
     void Dispatch(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
+    // The text the picker shows, in its Format (or the locale's).
+    String DisplayText() const;
+
 protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
@@ -297,7 +300,6 @@ private:
     void FormatChanged();
     const String& EffectiveFormat() const { return m_effectiveFormat; }
     String SegmentText(int Index) const;
-    String DisplayText() const;
     std::vector<TFieldSpan> SegmentSpans();
     int FieldAt(int X);
     int FieldOrdinal(int Segment) const;

@@ -267,3 +267,74 @@ TEST_F(GridDropDowns, HeaderAndFooterButtonsReportToTheGridWithTheFocusCell)
     E->OnDropDownFooterButtonClick(E, 0);
     EXPECT_EQ(Clicks, (std::vector<String> { u"header 1,2 #1", u"footer 1,2 #0" }));
 }
+
+// The memo's text reaches the cell as it is typed; Esc brings the cell's
+// text from before the edit back, Return keeps the typed one.
+TEST_F(GridDropDowns, MemoTextReachesTheCellAsItIsTyped)
+{
+    for (WORD Key : { WORD(VK_ESCAPE), WORD(VK_RETURN) }) {
+        SCOPED_TRACE(Key);
+        Grid->SetCells(1, 2, u"line1");
+        auto* E = Open<TGridMemoDropDown>(edMemoDropDown);
+        ASSERT_NE(E, nullptr);
+        Headless::Type(u"ab");
+        Headless::PumpUntilIdle();
+        EXPECT_TRUE(Grid->EditMode);
+        EXPECT_EQ(Grid->GetCells(1, 2), u"abline1");
+        Press(Key);
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_EQ(Grid->GetCells(1, 2), Key == VK_ESCAPE ? u"line1" : u"abline1");
+    }
+}
+
+// A refused value keeps the editor open and the focus cell where it is.
+TEST_F(GridDropDowns, ARefusedValueDoesNotAdvance)
+{
+    Grid->GetNavigation()->SetAdvanceOnEnter(true);
+    Grid->OnCellValidate = [](TObject*, int, int, String& Value, bool& Valid) { Valid = Value != u"bad"; };
+    Grid->SetCells(1, 2, u"bad");
+    auto* E = Open<TGridControlDropDown>(edControlDropDown);
+    ASSERT_NE(E, nullptr);
+    Press(VK_RETURN);
+    EXPECT_TRUE(Grid->EditMode);
+    EXPECT_TRUE(Grid->GetNoAutoAdvance());
+    EXPECT_EQ(Grid->GetRow(), 2);
+    E->SetText(u"good");
+    Press(VK_RETURN);
+    EXPECT_FALSE(Grid->EditMode);
+    EXPECT_EQ(Grid->GetCells(1, 2), u"good");
+}
+
+// The grid drop-down with items starts an empty cell on the first row.
+TEST_F(GridDropDowns, GridDropDownStartsAnEmptyCellOnTheFirstRow)
+{
+    auto* D = As<TGridRirEvozDropDown>(Grid->GetRirEvozDropDown());
+    D->GetColumns()->Clear();
+    D->GetColumns()->Add()->SetHeader(u"Name");
+    for (const char16_t* Name : { u"Apple", u"Banana" })
+        D->GetItems()->Add()->GetText()->Add(Name);
+    Grid->SetCells(1, 2, String());
+    auto* E = Open<TGridRirEvozDropDown>(edRirEvozDropDown);
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->GetItemIndex(), 0);
+    // The inner grid's focus row is the first item's.
+    EXPECT_EQ(E->Grid()->GetRow(), E->Grid()->GetFixedRows());
+}
+
+// A click that opens the memo editor puts its caret under the mouse.
+TEST_F(GridDropDowns, AClickPutsTheMemoCaretUnderTheMouse)
+{
+    Grid->GetMouseActions()->SetCaretPositioning(true);
+    Grid->GetMouseActions()->SetDirectEdit(true);
+    Grid->SetDefaultEditor(edMemoDropDown);
+    Grid->SetCells(1, 2, u"abcdefghij");
+    const TRect R = Grid->CellRect(1, 2);
+    Headless::Click(Grid->ClientToScreen(TPoint(R.Left + 40, R.Top + R.Height() / 2)));
+    Headless::PumpUntilIdle();
+    auto* E = dynamic_cast<TGridMemoDropDown*>(Grid->EditCtrl);
+    ASSERT_NE(E, nullptr);
+    ASSERT_TRUE(E->Focused());
+    EXPECT_GT(E->GetSelStart(), 0);
+    EXPECT_LT(E->GetSelStart(), 10);
+    EXPECT_EQ(E->GetSelLength(), 0);
+}

@@ -94,6 +94,17 @@ TEST(DedOzovedUradDesignTime, DesignedGridHasNoEditorControls)
     EXPECT_NE(Grid->GetScrollHintWindow(), nullptr);
     EXPECT_EQ(Grid->GetUIStyle(), tsCustom);
 
+    // At design time a release on the quick-config panel runs its line:
+    // the second one switches the column numbers.
+    const int W = Grid->GetClientWidth(), H = Grid->GetClientHeight();
+    int Y = H - 100;
+    while (Y < H && Grid->DesignPanelHitTest(W - 140, Y) != 2)
+        ++Y;
+    ASSERT_LT(Y, H);
+    const bool ColNrs = Grid->GetShowColNrs();
+    Grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(W - 140, Y));
+    EXPECT_NE(Grid->GetShowColNrs(), ColNrs);
+
     // Switching the drop target on at design time registers nothing.
     TRecordingDataViewsScope Views;
     auto* Other = new TDedOzovedUrad(&Form);

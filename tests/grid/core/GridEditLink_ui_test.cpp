@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/EditLink.h"
@@ -358,4 +359,36 @@ TEST_F(LinkGrid, AGridThatGoesReleasesTheLinksControl)
     WORD Key = VK_RETURN;
     Link->EditKeyDown(Edit, Key, TShiftState()); // no grid: nothing happens
     EXPECT_EQ(Key, VK_RETURN);
+}
+
+// With DropDownAlwaysVisible the store asks the cell's editor kind again
+// (from the kind the edit had, not DefaultEditor): a text kind answered
+// there stores the value without finishing the edit a second time.
+TEST_F(LinkGrid, StoringAsksTheKindAgainUnderDropDownAlwaysVisible)
+{
+    bool Storing = false;
+    std::vector<TEditorType> AskedWhileStoring;
+    Grid->OnGetEditorType = [&](TObject*, int, int, TEditorType& AEditor) {
+        if (!Storing)
+            return;
+        AskedWhileStoring.push_back(AEditor);
+        AEditor = edNormal;
+    };
+    int Done = 0;
+    Grid->OnEditingDone = [&](TObject*) { ++Done; };
+    for (bool AlwaysVisible : { false, true }) {
+        SCOPED_TRACE(AlwaysVisible);
+        Grid->GetControlLook()->SetDropDownAlwaysVisible(AlwaysVisible);
+        AskedWhileStoring.clear();
+        Done = 0;
+        Open(2, 3);
+        Link->Edit->SetText(u"typed");
+        Storing = true;
+        Grid->HideInplaceEdit();
+        Storing = false;
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Grid->GetCells(2, 3), u"typed");
+        EXPECT_EQ(AskedWhileStoring, AlwaysVisible ? std::vector<TEditorType> { edCustom } : std::vector<TEditorType> {});
+        EXPECT_EQ(Done, AlwaysVisible ? 0 : 1);
+    }
 }

@@ -315,7 +315,7 @@ TEST_F(FormGrid, CheckAndRadioValuesToggle)
     struct Case {
         String Before, After;
     };
-    const Case Cases[] = { { u"TRUE", u"FALSE" }, { u"FALSE", u"TRUE" }, { u"maybe", u"TRUE" } };
+    const Case Cases[] = { { u"TRUE", u"FALSE" }, { u"FALSE", u"TRUE" }, { u"maybe", u"TRUE" }, { u"true", u"TRUE" } };
     for (const Case& C : Cases) {
         Grid->SetCells(3, 2, u"<CONTROL TYPE=\"CHECK\" ID=\"c\" VALUE=\"" + C.Before + u"\">");
         Click(u"c", u"CHECK", C.Before);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/GridTransEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Headless.h"
@@ -410,6 +411,33 @@ TEST_F(KeyGrid, SpaceWorksTheControlInTheCell)
     Press(VK_SPACE);
     EXPECT_EQ(Index, 2);
     EXPECT_EQ(Grid->GetCells(4, 3), u"c");
+}
+
+// Enter and F2 on a cell naming a form control: shown as mini-HTML the
+// control takes the key and nothing opens; as plain text the first control
+// that edits opens its edit.
+TEST_F(KeyGrid, EnterOrF2OnAFormControlCell)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->SetColWidths(2, 200);
+    Grid->SetCells(2, 3,
+        u"<CONTROL TYPE=\"CHECK\" ID=\"k\" VALUE=\"TRUE\"><CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"v\" WIDTH=\"60\">");
+    for (bool Html : { true, false }) {
+        for (WORD Key : { WORD(VK_RETURN), WORD(VK_F2) }) {
+            SCOPED_TRACE(testing::Message() << "html " << Html << " key " << Key);
+            Grid->SetEnableHTML(Html);
+            Grid->SetFocus();
+            At(2, 3);
+            Press(Key);
+            EXPECT_EQ(Grid->GetCtrlEditing(), !Html);
+            if (!Html) {
+                EXPECT_TRUE(Grid->GetFormControlEdit()->Focused());
+                EXPECT_EQ(Grid->GetFormControlEdit()->GetText(), u"v");
+            }
+            Grid->StopFormControlEdit();
+            Grid->HideInplaceEdit();
+        }
+    }
 }
 
 // Shift+arrows in the disjunct cell selection list the cells of the range

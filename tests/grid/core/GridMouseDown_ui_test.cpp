@@ -142,6 +142,41 @@ TEST_F(MouseDownTest, PreciseCheckBoxPressBesideTheGlyphMovesFocusOnly)
     EXPECT_EQ(Clicked, std::vector<bool> { true });
 }
 
+// A press on a check box ends an open edit (storing it) and gives the grid
+// the keys, also where the focus cell stays (AlwaysEdit).
+TEST_F(MouseDownTest, CheckBoxPressEndsTheOpenEdit)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->GetNavigation()->SetAlwaysEdit(true);
+    Grid->AddCheckBox(2, 5, false, false);
+    Grid->MoveColRow(1, 2, true, true);
+    Grid->SetFocus();
+    Headless::PumpUntilIdle();
+    Grid->ShowInplaceEdit();
+    Headless::PumpUntilIdle();
+    ASSERT_TRUE(Grid->GetEditorMode());
+    Headless::Type(u"typed");
+    Headless::PumpUntilIdle();
+    const TRect R = Grid->CellRect(2, 5);
+    TPoint Hit;
+    bool Found = false;
+    for (int x = R.Left; x < R.Right && !Found; ++x)
+        for (int y = R.Top; y < R.Bottom && !Found; ++y)
+            if (Grid->IsInCheckBox(2, 5, x, y)) {
+                Hit = TPoint(x, y);
+                Found = true;
+            }
+    ASSERT_TRUE(Found);
+    Click(Hit);
+    bool State = false;
+    ASSERT_TRUE(Grid->GetCheckBoxState(2, 5, State));
+    EXPECT_TRUE(State);
+    // The edit ended there and then: Esc now has nothing older to bring back.
+    Headless::Key(VK_ESCAPE);
+    Headless::PumpUntilIdle();
+    EXPECT_EQ(Grid->GetCells(1, 2), u"typed");
+}
+
 TEST_F(MouseDownTest, HeaderCheckBoxChecksAllRowsButSuppressedOnes)
 {
     Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
@@ -204,6 +239,26 @@ TEST_F(MouseDownTest, EditButtonRunsOnEllipsClick)
     EXPECT_EQ(Grid->GetCells(3, 2), u"picked");
     EXPECT_EQ(Grid->GetCol(), 3);
     EXPECT_EQ(Grid->GetRow(), 2);
+
+    // In a focused grid the edit-button editor opens before the handler
+    // runs and takes the picked text; the grid then takes the focus back,
+    // which stores it, and the editor opens again on the stored text.
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->OnGetEditorType = [](TObject*, int, int, TEditorType& AEditor) { AEditor = edEditBtn; };
+    Grid->SetCells(3, 4, u"old");
+    Grid->SetFocus();
+    Headless::PumpUntilIdle();
+    std::vector<String> Changes;
+    Grid->OnEditChange = [&](TObject*, int, int, const String& Value) { Changes.push_back(Value); };
+    Click(In(3, 4, 80, 10));
+    ASSERT_TRUE(Grid->EditMode);
+    TWinControl* Editor = Grid->GetEditBtnEditor();
+    ASSERT_TRUE(Editor->GetVisible());
+    EXPECT_EQ(Editor->GetText(), u"picked");
+    EXPECT_EQ(Grid->GetCells(3, 4), u"picked");
+    EXPECT_EQ(Changes, std::vector<String> { u"picked" }) << "the editor showed the picked text";
+    Grid->HideInplaceEdit();
+    EXPECT_EQ(Grid->GetCells(3, 4), u"picked");
 }
 
 TEST_F(MouseDownTest, FixedColumnSizingGrabWithinThreePixels)
@@ -561,6 +616,44 @@ TEST_F(MouseDownTest, PressedAnchorsAreFollowed)
     TDedOzovedUrad::AnchorShellOpen = SavedOpen;
 }
 
+// A BUTTON form control in a cell draws pushed from the press until the
+// release, and no longer pushed after it.
+TEST_F(MouseDownTest, FormButtonShowsPressedUntilTheRelease)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->SetColWidths(2, 120);
+    Grid->SetRowHeights(3, 32);
+    Grid->SetCells(2, 3, u"<CONTROL TYPE=\"BUTTON\" ID=\"b\" VALUE=\"Go\" WIDTH=\"60\">");
+    const TRect R = Grid->CellRect(2, 3);
+    auto CellPixels = [&] {
+        TBitmap Shot;
+        Shot.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+        Grid->PaintTo(Shot.GetCanvas()->GetHandle(), 0, 0);
+        std::vector<TColor> Pixels;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            for (int x = R.Left; x < R.Right; ++x)
+                Pixels.push_back(TColor(Shot.GetCanvas()->GetPixel(x, y) & 0xFFFFFF));
+        return Pixels;
+    };
+    const std::vector<TColor> Raised = CellPixels();
+    bool Down = false;
+    TPoint At;
+    for (int y = R.Top + 2; y < R.Bottom - 1 && !Down; y += 3)
+        for (int x = R.Left + 2; x < R.Right - 1 && !Down; x += 3) {
+            At = TPoint(x, y);
+            Press(At);
+            Down = Grid->GetCtrlDown();
+            if (!Down)
+                Release(At);
+        }
+    ASSERT_TRUE(Down);
+    const std::vector<TColor> Pressed = CellPixels();
+    EXPECT_NE(Pressed, Raised);
+    Release(At);
+    EXPECT_FALSE(Grid->GetCtrlDown());
+    EXPECT_NE(CellPixels(), Pressed);
+}
+
 // A cell link names a stored row: with rows hidden above it the jump and the
 // scroll both land on that row's place in view.
 TEST_F(MouseDownTest, CellLinkUnderHiddenRowsLandsOnTheLinkedRow)
@@ -573,6 +666,38 @@ TEST_F(MouseDownTest, CellLinkUnderHiddenRowsLandsOnTheLinkedRow)
     EXPECT_EQ(Grid->GetRow(), 11);
     EXPECT_LE(Grid->GetTopRow(), 11);
     EXPECT_GT(Grid->GetTopRow() + Grid->GetVisibleRowCount(), 11);
+}
+
+// The anchor the pointer shows over a cell is the one a press there
+// follows, also in a cell whose check box moves the text.
+TEST_F(MouseDownTest, PressAndHoverAgreeOnTheAnchor)
+{
+    Grid->GetControlLook()->SetCheckSize(24);
+    Grid->SetColWidths(2, 150);
+    Grid->AddCheckBox(2, 3, false, false);
+    Grid->SetCells(2, 3, u"<a href=\"x\">a link</a>");
+    bool Over = false;
+    Grid->OnAnchorEnter = [&](TObject*, int, int, const String&) { Over = true; };
+    Grid->OnAnchorExit = [&](TObject*, int, int, const String&) { Over = false; };
+    int Followed = 0;
+    Grid->OnAnchorClick = [&](TObject*, int, int, const String&, bool& AutoHandle) {
+        ++Followed;
+        AutoHandle = false;
+    };
+    const TRect R = Grid->CellRect(2, 3);
+    int Agreed = 0;
+    for (int x = R.Left + 1; x < R.Left + 100; x += 2) {
+        SCOPED_TRACE(x - R.Left);
+        const TPoint P(x, R.Top + R.Height() / 2);
+        Headless::MouseMove(Screen(P.X, P.Y));
+        Headless::PumpUntilIdle();
+        const bool Hovered = Over;
+        const int Before = Followed;
+        Click(P);
+        EXPECT_EQ(Followed > Before, Hovered);
+        Agreed += Hovered ? 1 : 0;
+    }
+    EXPECT_GT(Agreed, 0) << "the anchor was found somewhere";
 }
 
 // A refused value keeps the editor's cell when a press moves elsewhere.

@@ -377,3 +377,21 @@ TEST_F(MouseUpTest, RowDraggedOntoAFixedLastRowFooterStaysPut)
     EXPECT_EQ(Moved, 1);
     EXPECT_EQ(Grid->GetCells(1, 5), u"r3");
 }
+
+// One click, one OnClick: in a header, a fixed column or a normal cell.
+TEST_F(MouseUpTest, OnClickFiresOncePerClick)
+{
+    int Clicked = 0;
+    Grid->OnClick = [&](TObject*) { ++Clicked; };
+    struct Case {
+        const char* Where;
+        int Col, Row;
+    };
+    const Case Cases[] = { { "header", 2, 0 }, { "fixed column", 0, 3 }, { "normal cell", 2, 3 } };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Where);
+        Clicked = 0;
+        Click(In(C.Col, C.Row, 40, 10));
+        EXPECT_EQ(Clicked, 1);
+    }
+}

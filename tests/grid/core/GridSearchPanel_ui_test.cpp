@@ -341,3 +341,20 @@ TEST_F(SearchPanelGrid, RightToLeftLinesTheControlsUpFromTheRightEdge)
     EXPECT_EQ(P->GetHiliteButton()->GetLeft(), Next->GetLeft() - 2 * (W + 8));
     EXPECT_LT(P->GetMatchCase()->GetLeft(), P->GetHiliteButton()->GetLeft());
 }
+
+// Ctrl+F in the grid puts the keyboard into the search box while the bar
+// shows; without the bar the key leaves the focus in the grid.
+TEST_F(SearchPanelGrid, CtrlFFocusesTheSearchBoxWhileTheBarShows)
+{
+    Grid->SetFocus();
+    Application->ProcessMessages();
+    Press('F', false, true);
+    EXPECT_TRUE(Grid->Focused());
+    ShowBar();
+    Grid->SetFocus();
+    Application->ProcessMessages();
+    Press('F', false, true);
+    EXPECT_TRUE(Panel()->GetEditControl()->Focused());
+    Press('A');
+    EXPECT_EQ(Panel()->GetEditControl()->GetText(), u"a");
+}

@@ -20,6 +20,7 @@
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/grid/core/LocaleGuard.h"
 
 namespace {
@@ -311,6 +312,105 @@ TEST_F(TypedEditors, ComboWheelStopsAtTheLastItemWithoutEvents)
     EXPECT_EQ(Combo->GetItemIndex(), 0);
     EXPECT_EQ(Changes, (std::vector<int> { 1, 0 }));
     Grid->HideInplaceEdit();
+}
+
+// A pick from the combo's list reports the item, by the mouse and by a
+// typed key, once each; the list reports its opening and closing; with
+// DirectComboClose the pick ends the edit and is stored.
+TEST_F(TypedEditors, ComboReportsPicksByMouseAndKey)
+{
+    TObject Tags[3];
+    const String Names[] = { u"alpha", u"beta", u"gamma" };
+    for (int i = 0; i < 3; ++i)
+        Grid->GetComboItems()->AddObject(Names[i], &Tags[i]);
+    std::vector<std::string> Log;
+    auto At = [](int c, int r) { return std::to_string(c) + "," + std::to_string(r); };
+    Grid->OnComboChange = [&](TObject*, int ACol, int ARow, int Index, const String& Text) {
+        Log.push_back("change " + At(ACol, ARow) + " " + std::to_string(Index) + " " + U8(Text));
+    };
+    Grid->OnComboObjectChange = [&](TObject*, int, int, int Index, const String&, TObject* Object) {
+        Log.push_back("object " + std::to_string(Index) + (Index >= 0 && Object == &Tags[Index] ? " tag" : " none"));
+    };
+    Grid->OnComboDropDown = [&](TObject*, int ARow, int ACol) { Log.push_back("drop " + At(ACol, ARow)); };
+    Grid->OnComboCloseUp = [&](TObject*, int ARow, int ACol) { Log.push_back("close " + At(ACol, ARow)); };
+    auto PickWithTheMouse = [&](TGridCombo* Combo, int Index) {
+        const TPoint Button = Combo->ClientToScreen(TPoint(Combo->GetClientWidth() - 4, Combo->GetClientHeight() / 2));
+        Headless::Click(Button);
+        Pump();
+        ASSERT_TRUE(Combo->GetDroppedDown());
+        TComboBoxList* List = Combo->GetListControl();
+        const int H = Combo->GetItemHeight();
+        Headless::Click(List->ClientToScreen(TPoint(10, Index * H + H / 2)));
+        Pump();
+    };
+
+    auto* Combo = static_cast<TGridCombo*>(Open(edComboList, 2, 1, u"alpha"));
+    PickWithTheMouse(Combo, 2);
+    EXPECT_EQ(Log, (std::vector<std::string> { "drop 2,1", "change 2,1 2 gamma", "object 2 tag", "close 2,1" }));
+    EXPECT_TRUE(Grid->EditMode) << "without DirectComboClose the edit goes on";
+    Log.clear();
+    // A typed letter picks by the list's type-ahead.
+    TypeText(u"b");
+    EXPECT_EQ(Combo->GetItemIndex(), 1);
+    EXPECT_EQ(Log, (std::vector<std::string> { "change 2,1 1 beta", "object 1 tag" }));
+    Grid->HideInplaceEdit();
+    EXPECT_EQ(Cell(2, 1), "beta");
+
+    Grid->GetMouseActions()->SetDirectComboClose(true);
+    Log.clear();
+    Combo = static_cast<TGridCombo*>(Open(edComboList, 2, 2, u"alpha"));
+    PickWithTheMouse(Combo, 1);
+    EXPECT_EQ(Log, (std::vector<std::string> { "drop 2,2", "change 2,2 1 beta", "object 1 tag", "change 2,2 1 beta",
+                       "object 1 tag", "close 2,2" }));
+    EXPECT_FALSE(Grid->EditMode);
+    EXPECT_FALSE(Combo->GetVisible());
+    EXPECT_EQ(Cell(2, 2), "beta");
+    EXPECT_TRUE(Grid->Focused());
+}
+
+// The grid's combo items are the combo editor's own: items an
+// OnGetEditorProp handler puts into the editor are the ones it shows and
+// the ones the grid's item operations see.
+TEST_F(TypedEditors, ItemsGivenToTheComboEditorAreTheGridsComboItems)
+{
+    Grid->OnGetEditorProp = [this](TObject*, int, int ARow, TEditLink*) {
+        TStrings* Items = static_cast<TGridCombo*>(Grid->GetCombobox())->GetItems();
+        Items->Clear();
+        Items->Add(u"row " + IntToStr(ARow));
+        Items->Add(u"other");
+    };
+    auto* Combo = static_cast<TGridCombo*>(Open(edComboList, 1, 3, u"other"));
+    ASSERT_EQ(Combo->GetItems()->GetCount(), 2);
+    EXPECT_EQ(Combo->GetItems()->GetStrings(0), u"row 3");
+    EXPECT_EQ(Combo->GetItemIndex(), 1);
+    EXPECT_EQ(Grid->GetComboCount(), 2);
+    EXPECT_TRUE(Grid->SetComboSelectionString(u"row 3"));
+    Grid->HideInplaceEdit();
+}
+
+// Under DirectEdit with DirectComboDrop the opening combo reports the
+// selection, as a click that selects would; otherwise it reports nothing.
+TEST_F(TypedEditors, ADirectlyDroppedComboReportsTheSelection)
+{
+    Grid->AddComboString(u"one");
+    std::vector<TGridRect> Reported;
+    Grid->OnSelectionChanged = [&](TObject*, int L, int T, int R, int B) { Reported.push_back(TGridRect { L, T, R, B }); };
+    for (bool Direct : { false, true }) {
+        SCOPED_TRACE(Direct);
+        Grid->GetMouseActions()->SetDirectEdit(Direct);
+        Grid->GetMouseActions()->SetDirectComboDrop(Direct);
+        Kind = edComboEdit;
+        Grid->MoveColRow(2, 3, true, true);
+        Grid->SetFocus();
+        Pump();
+        Reported.clear();
+        Grid->ShowInplaceEdit();
+        Pump();
+        ASSERT_TRUE(Grid->EditMode);
+        const std::vector<TGridRect> Want = Direct ? std::vector<TGridRect> { TGridRect { 2, 3, 2, 3 } } : std::vector<TGridRect> {};
+        EXPECT_EQ(Reported, Want);
+        Grid->HideInplaceEdit();
+    }
 }
 
 TEST_F(TypedEditors, ComboUpWithoutComboGetUpDownMovesTheFocusOnce)
@@ -617,18 +717,64 @@ TEST_F(TypedEditors, AClickThatOpensTheEditorPutsTheCaretUnderTheMouse)
 
 // Once the grid has shown the text being typed, the spin's and the
 // edit-button editor's EN_CHANGE keep the cell in step with their text.
-TEST_F(TypedEditors, TheCellFollowsTheSpinAsItIsTyped)
+// The cell shows a text edit's text as it is typed (Esc brings the old text
+// back); an editor control's edit that follows, the spin here, leaves the
+// cell alone until it stores: the text edit before it does not carry over.
+TEST_F(TypedEditors, TheCellFollowsTheTextEditorAsItIsTyped)
 {
     Open(edNormal, 1, 1, u"x");
-    Grid->HideInplaceEdit();
+    TypeText(u"yz");
+    EXPECT_TRUE(Grid->EditMode);
+    EXPECT_EQ(Cell(1, 1), "yz");
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(Grid->EditMode);
+    EXPECT_EQ(Cell(1, 1), "x");
+
     auto* Spin = static_cast<TGridSpin*>(Open(edSpinEdit, 1, 2, u"5"));
     Spin->SetSel(1, 1);
     TypeText(u"7");
     EXPECT_EQ(U8(Spin->GetText()), "57");
     EXPECT_TRUE(Grid->EditMode);
-    EXPECT_EQ(Cell(1, 2), "57");
-    Press(VK_ESCAPE);
     EXPECT_EQ(Cell(1, 2), "5");
+    Press(VK_RETURN);
+    EXPECT_EQ(Cell(1, 2), "57");
+}
+
+// A time picker with a Format of its own stores its time in that form.
+TEST_F(TypedEditors, TimePickerStoresItsTimeInItsFormat)
+{
+    LocaleGuard Locale { LocaleGuard::DotDecimal };
+    auto* Picker = static_cast<TGridDatePicker*>(Grid->GetDateTimePicker());
+    struct Case {
+        const char16_t* Format;
+        std::string Stored;
+    };
+    const Case Cases[] = { { u"HH:mm", "14:05" }, { u"", U8(TimeToStr(EncodeTime(14, 5, 30, 0))) } };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(U8(C.Format));
+        Picker->SetFormat(C.Format);
+        Open(edTimeEdit, 1, 1, u"");
+        Picker->SetTime(EncodeTime(14, 5, 30, 0));
+        Press(VK_RETURN);
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_EQ(Cell(1, 1), C.Stored);
+    }
+}
+
+// The push button editor, like the others, lets OnGetEditorProp prepare
+// it; the check box editor does not.
+TEST_F(TypedEditors, EditorPropertiesAreAskedForTheButtonButNotTheCheckBox)
+{
+    int Asked = 0;
+    Grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) { ++Asked; };
+    const std::pair<TEditorType, int> Cases[] = { { edButton, 1 }, { edCheckBox, 0 } };
+    for (const auto& [Kind, Times] : Cases) {
+        SCOPED_TRACE(int(Kind));
+        Asked = 0;
+        Open(Kind, 1, 1, u"caption");
+        EXPECT_EQ(Asked, Times);
+        Grid->HideInplaceEdit();
+    }
 }
 
 TEST_F(TypedEditors, DatePickerEscReadsTheCellsDateBack)

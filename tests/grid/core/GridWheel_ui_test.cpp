@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/GridEditorRegistry.h"
@@ -148,10 +149,19 @@ TEST_F(WheelGrid, CtrlZoomsWithoutMovingTheFocus)
 TEST_F(WheelGrid, WithoutEnableWheelOnlyTheEventHears)
 {
     int Heard = 0;
-    Grid->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+    TShiftState HeardShift;
+    Grid->OnMouseWheelDown = [&](TObject*, TShiftState Shift, TPoint, bool& Handled) {
         ++Heard;
+        HeardShift = Shift;
         Handled = true;
     };
+    // The event hears the keyboard as it is, Alt included.
+    InjectKey(VK_MENU, true);
+    TurnOverGrid(-120);
+    InjectKey(VK_MENU, false);
+    Headless::PumpUntilIdle();
+    EXPECT_TRUE(HeardShift.Contains(ssAlt));
+    Heard = 0;
     Grid->SetEnableWheel(false);
     Grid->SetRowEx(10);
     TurnOverGrid(-120);
@@ -358,6 +368,21 @@ TEST_F(PanGrid, AKeyEndsPanningAndIsThenHandled)
     PointerAt(0, 60);
     Session.PassTime(50);
     EXPECT_EQ(Grid->GetRow(), 5);
+
+    // A middle press ends it and is then handled as usual: the grid hears
+    // it, and panning does not start again.
+    std::vector<TMouseButton> Pressed;
+    Grid->OnMouseDown = [&](TObject*, TMouseButton Button, TShiftState, int, int) { Pressed.push_back(Button); };
+    StartPan();
+    ASSERT_TRUE(Grid->GetPanning());
+    Pressed.clear();
+    Session.PassTime(2000);
+    Headless::MouseDown(ScreenOfCell(2, 6), 2);
+    Headless::MouseUp(ScreenOfCell(2, 6), 2);
+    Headless::PumpUntilIdle();
+    EXPECT_FALSE(Grid->GetPanning());
+    EXPECT_EQ(Pressed, std::vector<TMouseButton> { mbMiddle });
+    Grid->OnMouseDown = nullptr;
 
     // A left press ends it too; IntelliPan ipNone never starts it.
     StartPan();

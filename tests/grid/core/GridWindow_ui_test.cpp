@@ -510,6 +510,18 @@ TEST_F(WindowGrid, TheSelectionModesShowTheGridsOwnCursors)
     Grid->SetCellSelectorMode(true);
     SendMessage(Grid->GetHandle(), WM_SETCURSOR, WPARAM(Grid->GetHandle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), TDedOzovedUrad::GridCursor(8014));
+    // Over a fixed line's border the split cursors show, as for the
+    // platform's own line sizing.
+    Grid->SetCellSelectorMode(false);
+    for (bool Rows : { false, true }) {
+        SCOPED_TRACE(Rows ? "row" : "column");
+        Grid->SetSizeFixed(!Rows);
+        Grid->SetSizeFixedR(Rows);
+        SendMessage(Grid->GetHandle(), WM_SETCURSOR, WPARAM(Grid->GetHandle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), CursorHandle(Rows ? crVSplit : crHSplit));
+    }
+    Grid->SetSizeFixed(false);
+    Grid->SetSizeFixedR(false);
     // A cursor change the mouse code did not make ends the selection mode.
     Grid->SetCellSelectorMode(false);
     Grid->SetMouseSelectMode(TDedOzovedUrad::msRow, false);

@@ -607,3 +607,130 @@ TEST_F(TextEditor, UpAndDownAtTheTextsEdgesValidateAndLeave)
         Pump();
     }
 }
+
+// SizeWhileTyping: a line break typed with Ctrl grows the row under
+// Multilinecells; typing fits the column (Width) and, with word wrap, the
+// row (Height); each row growth reports OnEndRowSize. Off, nothing moves.
+TEST_F(TextEditor, SizeWhileTypingGrowsTheCellWithItsText)
+{
+    std::vector<int> RowSized;
+    Grid->OnEndRowSize = [&](TObject*, int ARow) { RowSized.push_back(ARow); };
+    Grid->GetNavigation()->SetAllowCtrlEnter(true);
+    Grid->SetMultilinecells(true);
+    Grid->SetWordWrap(false);
+    for (bool On : { false, true }) {
+        SCOPED_TRACE(On ? "on" : "off");
+        RowSized.clear();
+        Grid->GetSizeWhileTyping()->SetHeight(On);
+        Grid->SetRowHeights(2, 24);
+        TLumInplaceEdit* E = Edit(1, 2, u"a");
+        ASSERT_NE(E, nullptr);
+        Headless::Key(VK_RETURN, false, true);
+        Pump();
+        const int TwoLines = Grid->GetRowHeights(2);
+        Headless::Type(u"b");
+        Headless::Key(VK_RETURN, false, true);
+        Pump();
+        if (On) {
+            EXPECT_GT(TwoLines, 24);
+            EXPECT_GT(Grid->GetRowHeights(2), TwoLines);
+            EXPECT_EQ(RowSized, (std::vector<int> { 2, 2 }));
+        } else {
+            EXPECT_EQ(Grid->GetRowHeights(2), 24);
+            EXPECT_TRUE(RowSized.empty());
+        }
+        EXPECT_EQ(U8(E->GetText()), "a\r\nb\r\n");
+        Grid->HideInplaceEdit();
+    }
+    Grid->SetMultilinecells(false);
+    Grid->GetSizeWhileTyping()->SetHeight(false);
+
+    // Width: the column follows the typed text.
+    Grid->SetColWidths(1, 40);
+    Grid->GetSizeWhileTyping()->SetWidth(true);
+    Edit(1, 3, u"");
+    Headless::Type(u"a rather long line of text");
+    Pump();
+    EXPECT_GE(Grid->GetColWidths(1), Grid->GetCanvas()->TextWidth(u"a rather long line of text"));
+    Grid->HideInplaceEdit();
+    Grid->GetSizeWhileTyping()->SetWidth(false);
+
+    // Height with word wrap: the row follows the wrapped text.
+    RowSized.clear();
+    Grid->SetColWidths(1, 40);
+    Grid->SetWordWrap(true);
+    Grid->GetSizeWhileTyping()->SetHeight(true);
+    Grid->SetRowHeights(4, 24);
+    Edit(1, 4, u"");
+    Headless::Type(u"words that wrap over several lines");
+    Pump();
+    EXPECT_GT(Grid->GetRowHeights(4), 24);
+    EXPECT_FALSE(RowSized.empty());
+    EXPECT_EQ(RowSized.back(), 4);
+    Grid->HideInplaceEdit();
+}
+
+// Up and Down at the text's edges under AlwaysEdit and SkipFixedCells go
+// through the grid's own key handling: a cell the grid must skip is passed
+// over, and the edit goes on in the cell reached.
+TEST_F(TextEditor, UpAndDownUnderAlwaysEditSkipTheFixedCells)
+{
+    Grid->GetNavigation()->SetAlwaysEdit(true);
+    Grid->GetNavigation()->SetSkipFixedCells(true);
+    Grid->OnIsFixedCell = [](TObject*, int ARow, int, bool& Fixed) { Fixed = Fixed || ARow == 3; };
+    struct Case {
+        WORD Key;
+        int From, To;
+    };
+    for (const Case& C : { Case { VK_DOWN, 2, 4 }, Case { VK_UP, 4, 2 } }) {
+        SCOPED_TRACE(C.Key);
+        TLumInplaceEdit* E = Edit(1, C.From, u"ab");
+        ASSERT_NE(E, nullptr);
+        Headless::Key(C.Key);
+        Pump();
+        EXPECT_EQ(Grid->GetRow(), C.To);
+        EXPECT_TRUE(Grid->GetEditorMode());
+        Grid->HideInplaceEdit();
+    }
+}
+
+// Right to left, the editor leaves the cell's left grid line uncovered.
+TEST_F(TextEditor, RightToLeftTheEditorStartsOnePixelIn)
+{
+    Grid->SetBiDiMode(bdRightToLeft);
+    TLumInplaceEdit* E = Edit(2, 2, u"abc");
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->GetLeft(), Grid->CellRect(2, 2).Left + 1);
+}
+
+// With a mask and ImproveMaskSel the first character is selected, unless a
+// click gave the focus: then the caret stands under the mouse.
+TEST_F(TextEditor, AClickPutsTheCaretOfAMaskedEditUnderTheMouse)
+{
+    Grid->GetNavigation()->SetImproveMaskSel(true);
+    Grid->SetEditMask(u"999999;1;_");
+    Grid->SetCells(1, 2, u"123456");
+    Grid->MoveColRow(1, 2, true, true);
+    Grid->SetFocus();
+    Pump();
+    Headless::Key(VK_F2);
+    Pump();
+    TLumInplaceEdit* E = Grid->GetNormalEdit();
+    ASSERT_TRUE(Grid->GetEditorMode());
+    EXPECT_EQ(E->GetSelStart(), 0);
+    EXPECT_EQ(E->GetSelLength(), 1);
+    Grid->HideInplaceEdit();
+    Pump();
+
+    Grid->GetMouseActions()->SetCaretPositioning(true);
+    Grid->GetMouseActions()->SetDirectEdit(true);
+    const TRect R = Grid->CellRect(1, 4);
+    Grid->SetCells(1, 4, u"123456");
+    Session.PassTime(2000);
+    Headless::Click(Grid->ClientToScreen(TPoint(R.Right - 8, R.Top + R.Height() / 2)));
+    Pump();
+    ASSERT_TRUE(Grid->GetEditorMode());
+    E = Grid->GetNormalEdit();
+    EXPECT_GT(E->GetSelStart(), 0);
+    EXPECT_EQ(E->GetSelLength(), 0);
+}
