@@ -3975,8 +3975,7 @@ protected:
     void WMLButtonDown(TMessage& Message);
     virtual void DoClickCell(int ARow, int ACol);
     virtual void CheckBoxClick(int ACol, int ARow, bool State);
-    // Steps other parts of the grid complete; each does what it says here
-    // until then.
+    // Hooks of the press for descendants; here each does what it says.
     // A press while the cell selector mode is on: nothing.
     virtual void CellSelectorClick(int /*ACol*/, int /*ARow*/) { }
     // The select-all rectangle of a corner click: unchanged.
@@ -3997,7 +3996,8 @@ protected:
     // Whether a validation snapshot of the current cell is wanted after a
     // press: with an OnCellValidate handler.
     virtual bool WantsValidationSnapshot() { return bool(OnCellValidate); }
-    // The OLE drag that a press into the selection prepares: not started.
+    // The OLE drag that a press into the selection prepares: nothing here
+    // (the mouse move starts the drag, RunSelectionDrag).
     virtual void PrepareOleDrag() { }
     // Ends a press at once without its release steps: capture released,
     // the platform's selecting state ended, the press flags cleared.

@@ -265,9 +265,13 @@ void TDedOzovedUrad::ShowDropDownEditor(IGridDropDownControl& Editor, const TRec
         Editor.LoadCell(this, Base.X, Base.Y, GetEditText(GetCol(), GetRow()));
         FNoEditChange = false;
     }
+    // The caret a click put under the mouse as the editor took the focus
+    // stays there.
+    const bool ClickCaretPending = LButFlg;
     if (Control->CanFocus())
         Control->SetFocus();
-    Editor.AfterShow();
+    if (!(ClickCaretPending && !LButFlg))
+        Editor.AfterShow();
     EditCtrl = Control;
     if (Editor.OpensOnShow() || FMouseActions->GetDirectComboDrop())
         Editor.OpenDropDown();

@@ -301,8 +301,8 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
     if (OnEllipsClick) {
         String S = GetCells(RealCol, ARow);
         OnEllipsClick(this, ACol, ARow, S);
-        // The edit-button editor that shows takes the new text (the edit
-        // stores it when it ends); without one the cell takes it.
+        // The edit-button editor that shows takes the new text; without one
+        // the cell takes it.
         TWinControl* Editor = EditMode ? FEditBtn : nullptr;
         if (Editor && Editor->GetVisible() && S != Editor->GetText())
             Editor->SetText(S);

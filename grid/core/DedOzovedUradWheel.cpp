@@ -124,8 +124,7 @@ void TDedOzovedUrad::WheelTurn(TMessage& Message)
         return;
 
     bool Handled = false;
-    // The keyboard as it is now: the message's key flags know no Alt.
-    const TShiftState Shift = GetKeyShiftState();
+    const TShiftState Shift = KeysToShiftState(GET_KEYSTATE_WPARAM(Message.WParam));
     if (Delta < 0) {
         if (OnMouseWheelDown)
             OnMouseWheelDown(this, Shift, ScreenPos, Handled);

@@ -531,12 +531,11 @@ void TDedOzovedUrad::WMSetCursor(TMessage& Message)
                 DoGetCellCursor(ACol, ARow, C.X, C.Y);
         }
     }
-    // The split cursors, as the platform grid's own line sizing shows them.
     if (FSizeFixed || FSizingFixed) {
-        ::SetCursor(CursorHandle(crHSplit));
+        ::SetCursor(LoadCursor(nullptr, UINT_PTR(IDC_SIZEWE)));
         Message.Result = 1;
     } else if (FSizeFixedR || FSizingFixedR) {
-        ::SetCursor(CursorHandle(crVSplit));
+        ::SetCursor(LoadCursor(nullptr, UINT_PTR(IDC_SIZENS)));
         Message.Result = 1;
     }
 }

@@ -287,14 +287,15 @@ TEST_F(GridDropDowns, MemoTextReachesTheCellAsItIsTyped)
     }
 }
 
-// A refused value keeps the editor open and the focus cell where it is.
-TEST_F(GridDropDowns, ARefusedValueDoesNotAdvance)
+// A refused value keeps the editor open, and the grid is told not to
+// advance on the key that was refused.
+TEST_F(GridDropDowns, ARefusedValueKeepsTheEditorAndDoesNotAdvance)
 {
-    Grid->GetNavigation()->SetAdvanceOnEnter(true);
     Grid->OnCellValidate = [](TObject*, int, int, String& Value, bool& Valid) { Valid = Value != u"bad"; };
-    Grid->SetCells(1, 2, u"bad");
+    Grid->SetCells(1, 2, u"old");
     auto* E = Open<TGridControlDropDown>(edControlDropDown);
     ASSERT_NE(E, nullptr);
+    E->SetText(u"bad");
     Press(VK_RETURN);
     EXPECT_TRUE(Grid->EditMode);
     EXPECT_TRUE(Grid->GetNoAutoAdvance());

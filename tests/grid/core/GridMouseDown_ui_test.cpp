@@ -21,6 +21,19 @@ namespace {
 
 // ---- the left press: cell kind, point, modifiers -> effect ----
 
+// A point on the check box glyph of a cell (display column).
+bool CheckBoxGlyph(TDedOzovedUrad* Grid, int ACol, int ARow, TPoint& Hit)
+{
+    const TRect R = Grid->CellRect(ACol, ARow);
+    for (int x = R.Left; x < R.Right; ++x)
+        for (int y = R.Top; y < R.Bottom; ++y)
+            if (Grid->IsInCheckBox(ACol, ARow, x, y)) {
+                Hit = TPoint(x, y);
+                return true;
+            }
+    return false;
+}
+
 TEST_F(MouseDownTest, RatingTakesHalfAPointPerNinePixels)
 {
     Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
@@ -126,16 +139,8 @@ TEST_F(MouseDownTest, PreciseCheckBoxPressBesideTheGlyphMovesFocusOnly)
     EXPECT_EQ(Downs, 1);
     EXPECT_TRUE(Clicked.empty());
     // On the glyph it toggles and reports the click.
-    const TRect R = Grid->CellRect(2, 5);
     TPoint Hit;
-    bool Found = false;
-    for (int x = R.Left; x < R.Right && !Found; ++x)
-        for (int y = R.Top; y < R.Bottom && !Found; ++y)
-            if (Grid->IsInCheckBox(2, 5, x, y)) {
-                Hit = TPoint(x, y);
-                Found = true;
-            }
-    ASSERT_TRUE(Found);
+    ASSERT_TRUE(CheckBoxGlyph(Grid, 2, 5, Hit));
     Click(Hit);
     ASSERT_TRUE(Grid->GetCheckBoxState(2, 5, State));
     EXPECT_TRUE(State);
@@ -157,16 +162,8 @@ TEST_F(MouseDownTest, CheckBoxPressEndsTheOpenEdit)
     ASSERT_TRUE(Grid->GetEditorMode());
     Headless::Type(u"typed");
     Headless::PumpUntilIdle();
-    const TRect R = Grid->CellRect(2, 5);
     TPoint Hit;
-    bool Found = false;
-    for (int x = R.Left; x < R.Right && !Found; ++x)
-        for (int y = R.Top; y < R.Bottom && !Found; ++y)
-            if (Grid->IsInCheckBox(2, 5, x, y)) {
-                Hit = TPoint(x, y);
-                Found = true;
-            }
-    ASSERT_TRUE(Found);
+    ASSERT_TRUE(CheckBoxGlyph(Grid, 2, 5, Hit));
     Click(Hit);
     bool State = false;
     ASSERT_TRUE(Grid->GetCheckBoxState(2, 5, State));
