@@ -1498,7 +1498,7 @@ public:
     static TColor SelectionMixColor(TColor ASelection, TColor ACell, bool Mixer, int Factor);
     // The selection counts as shown: ShowSelection, a selection colour, and
     // with AutoHideSelection the focus.
-    bool SelectionShown();
+    virtual bool SelectionVisible();
     // Dispatchers the painters ask (stored columns); each gives the grid's
     // answer, then fires its event.
     virtual void GetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
@@ -2290,6 +2290,8 @@ public:
     virtual void DoExpandClick(int ACol, int ARow, bool Expanded);
     virtual void DoComboCloseUp(int ARow, int ACol);
     virtual void DoComboDropDown(int ARow, int ACol);
+    // The cell scroll bar moved: OnScrollCell with its cell, position and range.
+    virtual void DoScrollCell();
     // A cursor other than the grid's shows at once.
     virtual void DoGetCellCursor(int ACol, int ARow, int X, int Y);
     // OnGridHint (copied into OfficeHint's notes), OnGridWideHint (a wide

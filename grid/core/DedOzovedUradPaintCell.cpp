@@ -116,7 +116,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
         const bool OwnColor = Props && Props->GetBrushColor() != clNone && !Selected;
         const TCustomStyleServices* Style = TStyleManager::ActiveStyle();
         const HDC DC = ACanvas->GetHandle();
-        if (!OwnColor && (P.Fixed || (Selected && SelectionShown()))) {
+        if (!OwnColor && (P.Fixed || (Selected && SelectionVisible()))) {
             TRect R = P.Rect;
             TThemedGrid Element = tgClassicFixedCellNormal;
             if (P.Fixed) {
@@ -133,7 +133,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
             ACanvas->Refresh();
             Brush->SetStyle(bsClear);
             P.Styled = true;
-        } else if (Selected && !SelectionShown()) {
+        } else if (Selected && !SelectionVisible()) {
             TRect R = P.Rect;
             R.Top -= 1;
             R.Left -= 1;

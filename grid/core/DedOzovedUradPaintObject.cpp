@@ -555,7 +555,7 @@ RirEvoz::TCheckRadioContext TDedOzovedUrad::CheckRadioContext()
     C.NoRTLOrientation = FNoRTLOrientation;
     C.ClientWidth = GetClientWidth();
     C.SelectionTextColor = GetSelectionTextColor();
-    C.SelectionShown = SelectionShown();
+    C.SelectionShown = SelectionVisible();
     C.Window = HandleAllocated() ? GetHandle() : nullptr;
     return C;
 }

@@ -80,7 +80,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
     P.URLColor = GetURLColor();
 
     // The selected look of the text.
-    const bool Shown = SelectionShown();
+    const bool Shown = SelectionVisible();
     const bool Selected = P.State.Contains(gdSelected)
         || (Options.Contains(goRowSelect) && P.ACol >= FixedCols && IsCellRowSelected(P.SelRow));
     if (Selected && !P.Fixed) {
@@ -287,7 +287,7 @@ void TDedOzovedUrad::DrawCellBackground(TCellPaint& P)
         return;
     const TCellProperties* Props = PropertiesAt(P.RCol, P.ARow);
     const bool OwnColor = Props && Props->GetBrushColor() != clNone;
-    const bool ShownSelected = SelectionShown()
+    const bool ShownSelected = SelectionVisible()
         && (P.State.Contains(gdSelected) || (P.State.Contains(gdFocused) && GetOptions().Contains(goDrawFocusSelected)));
     TCanvas* Canvas = P.Canvas;
     const TBackGroundDisplay Display = BG->GetDisplay();

@@ -528,7 +528,12 @@ void TDedOzovedUrad::CellScrollBarScroll(TMessage& Message)
     Message.Result = 1;
     SetScrollPosition(FScrollCol, FScrollRow, FScrollBar->GetPosition());
     RepaintCell(DisplColIndex(TRealCol(FScrollCol)).Value, FScrollRow);
-    if (OnScrollCell)
+    DoScrollCell();
+}
+
+void TDedOzovedUrad::DoScrollCell()
+{
+    if (OnScrollCell && FScrollBar)
         OnScrollCell(this, FScrollCol, FScrollRow, FScrollBar->GetPosition(), FScrollBar->GetMin(),
             FScrollBar->GetMax());
 }

@@ -83,7 +83,7 @@ TColor TDedOzovedUrad::SelectionMixColor(TColor ASelection, TColor ACell, bool M
     return Mixer ? MixColors(ASelection, ACell, Factor) : ASelection;
 }
 
-bool TDedOzovedUrad::SelectionShown()
+bool TDedOzovedUrad::SelectionVisible()
 {
     return FShowSelection && GetSelectionColor() != clNone && (!GetAutoHideSelection() || Focused());
 }
@@ -345,7 +345,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     const TColor UnselectedFont = AFont->GetColor();
 
     // The selection.
-    const bool Shown = SelectionShown();
+    const bool Shown = SelectionVisible();
     const bool MouseDown = FMouseDown;
     auto SelectionColors = [&](bool Mix) {
         const TColor Cell = ABrush->GetColor();

@@ -51,7 +51,7 @@ TEST(GridSetters, WritesStoreWhatTheyShould)
             [](TDedOzovedUrad& G) { return G.GetVAlignment() == vtaBottom; } },
         { "flat", [](TDedOzovedUrad& G) { G.SetFlat(true); }, [](TDedOzovedUrad& G) { return G.GetFlat(); } },
         { "show selection reaches the base grid", [](TDedOzovedUrad& G) { G.SetShowSelection(false); },
-            [](TDedOzovedUrad& G) { return !G.GetShowSelection() && !G.SelectionShown(); } },
+            [](TDedOzovedUrad& G) { return !G.GetShowSelection() && !G.SelectionVisible(); } },
         // Either value sets the spreadsheet behaviour up; only the flag differs.
         { "spreadsheet on",
             [](TDedOzovedUrad& G) { G.SetSpreadSheet(true); },
