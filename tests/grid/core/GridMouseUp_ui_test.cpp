@@ -372,6 +372,11 @@ TEST_F(MouseUpTest, RowDraggedOntoAFixedLastRowFooterStaysPut)
     EXPECT_EQ(Moved, 0);
     EXPECT_EQ(Grid->GetCells(1, 3), u"r3");
     EXPECT_EQ(Grid->GetCells(1, 7), u"r7");
+    // A move through a plain grid pointer (as a partner grid's code holds
+    // it) keeps the footer row in place too.
+    static_cast<TStringGrid*>(Grid)->MoveRow(3, 7);
+    EXPECT_EQ(Moved, 0);
+    EXPECT_EQ(Grid->GetCells(1, 7), u"r7");
     // Other rows still move by the drag.
     Drag(3, 5);
     EXPECT_EQ(Moved, 1);
