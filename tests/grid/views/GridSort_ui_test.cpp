@@ -3,35 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "grid/core/DedOzovedUrad.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/vcl/Forms.h"
-#include "platform/win/Headless.h"
-#include "platform/win/Window.h"
+#include "tests/grid/views/ShownGrid.h"
+
+using namespace gridviewstest;
 
 namespace {
 
-struct SortClicks : ::testing::Test {
-    THeadlessSession Session;
-    std::unique_ptr<TForm> Form;
-    TDedOzovedUrad* Grid = nullptr;
-
+struct SortClicks : TShownGrid {
     void SetUp() override
     {
         SetCollationLocale("en_US");
-        InstallDeviceContextFactory();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetPosition(poDesigned);
-        Form->SetBounds(100, 100, 640, 480);
-        Grid = new TDedOzovedUrad(Form.get());
-        Grid->SetParent(Form.get());
-        Grid->SetBounds(10, 10, 500, 400);
-        Grid->SetColCount(3);
-        Form->Show();
-        Headless::PumpUntilIdle();
+        TShownGrid::SetUp();
     }
     void Fill(const std::vector<String>& Texts)
     {
@@ -46,17 +30,7 @@ struct SortClicks : ::testing::Test {
             Texts.push_back(Grid->GetCells(1, r));
         return Texts;
     }
-    // Clicks far apart in time, so that none pairs into a double click.
-    void ClickHeader()
-    {
-        const TRect R = Grid->CellRect(1, 0);
-        const TPoint P = Grid->ClientToScreen(TPoint(R.Left + 20, R.Top + 8));
-        Session.PassTime(2000);
-        Headless::MouseDown(P);
-        Headless::PumpUntilIdle();
-        Headless::MouseUp(P);
-        Headless::PumpUntilIdle();
-    }
+    void ClickHeader() { ClickCell(1, 0, 20, 8); }
 };
 
 } // namespace

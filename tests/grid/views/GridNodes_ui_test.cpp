@@ -1,0 +1,95 @@
+// Row nodes opened and closed by a press on their glyph, on a shown grid:
+// the press goes through the window's message path as real input does.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/grid/views/ShownGrid.h"
+
+using namespace gridviewstest;
+
+namespace {
+
+// Rows 1..6 hold "r1".."r6" in column 1; node A spans rows 1..3 and node B
+// rows 4..6, with their glyphs in column 0.
+struct NodeClicks : TShownGrid {
+    std::vector<std::string> Log;
+    bool AllowExpand = true;
+
+    void SetUp() override
+    {
+        TShownGrid::SetUp();
+        Grid->SetRowCount(7);
+        for (int r = 1; r <= 6; ++r)
+            Grid->SetCells(1, r, u"r" + IntToStr(r));
+        Grid->AddNode(1, 3);
+        Grid->AddNode(4, 3);
+        auto Event = [this](const char* Name) {
+            return [this, Name](TObject*, int ARow, int RealRow) {
+                Log.push_back(std::string(Name) + " " + std::to_string(ARow) + "/" + std::to_string(RealRow));
+            };
+        };
+        Grid->OnClickCell = [this](TObject*, int ARow, int ACol) {
+            Log.push_back("cell " + std::to_string(ACol) + "," + std::to_string(ARow));
+        };
+        Grid->OnBeforeExpandNode = [this](TObject*, int ARow, int RealRow, bool& Allow) {
+            Log.push_back("may expand " + std::to_string(ARow) + "/" + std::to_string(RealRow));
+            Allow = AllowExpand;
+        };
+        Grid->OnBeforeContractNode = [this](TObject*, int ARow, int RealRow, bool&) {
+            Log.push_back("may contract " + std::to_string(ARow) + "/" + std::to_string(RealRow));
+        };
+        Grid->OnExpandNode = Event("expanded");
+        Grid->OnContractNode = Event("contracted");
+    }
+    // Column 1 of the rows in view.
+    std::vector<String> Shown()
+    {
+        std::vector<String> Texts;
+        for (int r = Grid->GetFixedRows(); r < Grid->GetRowCount(); ++r)
+            if (Grid->GetRowHeights(r) > 0)
+                Texts.push_back(Grid->GetCells(1, r));
+        return Texts;
+    }
+    // A press on the glyph of the node in view at display row ARow.
+    std::vector<std::string> PressGlyph(int ARow)
+    {
+        Log.clear();
+        ClickCell(0, ARow, 8, Grid->GetRowHeights(ARow) / 2);
+        return Log;
+    }
+};
+
+} // namespace
+
+// A glyph press closes an open node and opens a closed one, with the
+// events before and after; the rows below a closed node give the next node
+// another display row, and the press names both rows. A refused expansion
+// leaves the node closed.
+TEST_F(NodeClicks, AGlyphPressClosesAndOpensItsNode)
+{
+    for (int Fixed : { 0, 1 }) {
+        SCOPED_TRACE(Fixed ? "glyphs in a fixed column" : "glyphs in a normal column");
+        Grid->SetFixedCols(Fixed);
+        Headless::PumpUntilIdle();
+        using L = std::vector<std::string>;
+        using T = std::vector<String>;
+
+        EXPECT_EQ(PressGlyph(1), (L { "cell 0,1", "may contract 1/1", "contracted 1/1" }));
+        EXPECT_EQ(Shown(), (T { u"r1", u"r4", u"r5", u"r6" }));
+
+        EXPECT_EQ(PressGlyph(2), (L { "cell 0,2", "may contract 2/4", "contracted 2/4" }));
+        EXPECT_EQ(Shown(), (T { u"r1", u"r4" }));
+
+        AllowExpand = false;
+        EXPECT_EQ(PressGlyph(2), (L { "cell 0,2", "may expand 2/4" }));
+        EXPECT_EQ(Shown(), (T { u"r1", u"r4" }));
+
+        AllowExpand = true;
+        EXPECT_EQ(PressGlyph(2), (L { "cell 0,2", "may expand 2/4", "expanded 2/4" }));
+        EXPECT_EQ(PressGlyph(1), (L { "cell 0,1", "may expand 1/1", "expanded 1/1" }));
+        EXPECT_EQ(Shown(), (T { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+    }
+}
