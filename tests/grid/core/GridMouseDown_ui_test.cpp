@@ -383,7 +383,7 @@ TEST_F(MouseDownTest, WholeRowAndColumnClicksInTheFixedCells)
     EXPECT_EQ(Grid->GetMoveOfs().X, 40);
 }
 
-TEST_F(MouseDownTest, ExpandNodeThroughTheNodeGlyph)
+TEST_F(MouseDownTest, APressInTheNodeColumnWithoutNodesTogglesNothing)
 {
     // Without nodes the data views answer no glyph hit: nothing toggles and
     // the press selects.
