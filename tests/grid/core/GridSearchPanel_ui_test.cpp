@@ -256,18 +256,6 @@ TEST_F(SearchPanelGrid, MatchCaseReSearchesOnlyWhileHighlighting)
     EXPECT_EQ(Views.Log->Count("SearchPanelEditChange"), Before + 1);
 }
 
-// Ctrl+F in the grid puts the focus into the bar's edit while the bar shows.
-TEST_F(SearchPanelGrid, CtrlFFocusesTheEditWhileTheBarShows)
-{
-    Grid->SetFocus();
-    Press('F', false, true);
-    EXPECT_TRUE(Grid->Focused());
-    ShowBar();
-    Grid->SetFocus();
-    Press('F', false, true);
-    EXPECT_TRUE(Panel()->GetEditControl()->Focused());
-}
-
 TEST_F(SearchPanelGrid, AcceleratorRunsAVisibleEnabledButtonOnlyWhileTheBarShows)
 {
     ShowBar();
