@@ -15,36 +15,13 @@
 #include "platform/vcl/Forms.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/Limits.h"
+#include "tests/support/ScopedEnv.h"
 
 class TMemo;
 class TEdit;
 class TLumSmoothStatusIndicator;
 
 namespace crawltest {
-
-// Sets an environment variable of this process for one scope.
-class TEnvOverride {
-public:
-    TEnvOverride(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~TEnvOverride()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    TEnvOverride(const TEnvOverride&) = delete;
-    TEnvOverride& operator=(const TEnvOverride&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // The site of tests/fixtures/directory_site, served on 127.0.0.1 for the
 // whole test program; DirectorySiteRoot points at it. Result pages answer

@@ -35,7 +35,7 @@
 
 namespace {
 
-using crawltest::TEnvOverride;
+using testsupport::TScopedEnv;
 
 const String Placeholder = u"Scraping results, one page at a time...";
 
@@ -109,8 +109,8 @@ protected:
 
     testsupport::TempDir m_cache;
     testsupport::TempDir m_registry;
-    TEnvOverride m_cacheEnv { "XDG_CACHE_HOME", m_cache.path().string() };
-    TEnvOverride m_registryEnv { "QUARRYTIDE_REGISTRY_DIR", m_registry.path().string() };
+    TScopedEnv m_cacheEnv { "XDG_CACHE_HOME", m_cache.path().string() };
+    TScopedEnv m_registryEnv { "QUARRYTIDE_REGISTRY_DIR", m_registry.path().string() };
     THeadlessSession session;
     TfrmMyBrowser* form { nullptr };
     std::function<void(unsigned)> m_pause;

@@ -29,7 +29,7 @@
 
 namespace {
 
-using crawltest::TEnvOverride;
+using testsupport::TScopedEnv;
 
 TPoint Centre(TControl* control)
 {
@@ -127,8 +127,8 @@ protected:
     desktoptest::TDesktop m_desktop;
     testsupport::TempDir m_cache;
     testsupport::TempDir m_registry;
-    TEnvOverride m_cacheEnv { "XDG_CACHE_HOME", m_cache.path().string() };
-    TEnvOverride m_registryEnv { "QUARRYTIDE_REGISTRY_DIR", m_registry.path().string() };
+    TScopedEnv m_cacheEnv { "XDG_CACHE_HOME", m_cache.path().string() };
+    TScopedEnv m_registryEnv { "QUARRYTIDE_REGISTRY_DIR", m_registry.path().string() };
     std::unique_ptr<IWindowBackend> m_sdl;
     TfrmMyBrowser* form { nullptr };
     std::function<void(unsigned)> m_pause;

@@ -39,7 +39,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using crawltest::TEnvOverride;
+using testsupport::TScopedEnv;
 using desktoptest::TDesktop;
 using desktoptest::WaitUntil;
 
@@ -155,7 +155,7 @@ TPoint Centre(TControl* control)
 TLayout ProbeLayout(const fs::path& registry)
 {
     THeadlessSession session(TSize { ScreenWidth, ScreenHeight });
-    TEnvOverride settings("QUARRYTIDE_REGISTRY_DIR", registry.string());
+    TScopedEnv settings("QUARRYTIDE_REGISTRY_DIR", registry.string());
     InstallDeviceContextFactory();
     const auto pause = TfrmMyBrowser::PlainPause;
     TfrmMyBrowser::PlainPause = [](unsigned) {};
@@ -191,7 +191,7 @@ protected:
     // then exists, so the program writes its settings when they change.
     void StoreInterval(int seconds)
     {
-        TEnvOverride settings("QUARRYTIDE_REGISTRY_DIR", m_registry.path().string());
+        TScopedEnv settings("QUARRYTIDE_REGISTRY_DIR", m_registry.path().string());
         TRegistry reg;
         reg.SetRootKey(HKEY_CURRENT_USER);
         ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
@@ -200,7 +200,7 @@ protected:
 
     std::optional<Integer> StoredSetting(const String& name)
     {
-        TEnvOverride settings("QUARRYTIDE_REGISTRY_DIR", m_registry.path().string());
+        TScopedEnv settings("QUARRYTIDE_REGISTRY_DIR", m_registry.path().string());
         TRegistry reg;
         reg.SetRootKey(HKEY_CURRENT_USER);
         if (!reg.OpenKey(SettingsKey, false) || !reg.ValueExists(name))

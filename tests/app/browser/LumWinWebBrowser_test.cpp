@@ -14,32 +14,13 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/web/ChromiumProcess.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for one scope.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~TScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using testsupport::TScopedEnv;
 
 // A fresh folder under the test's cache folder.
 fs::path ScratchFolder(const std::string& name)

@@ -10,6 +10,7 @@
 #include "platform/web/WebView.h"
 #include "tests/platform/web/WebFixture.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace webview;
 
@@ -21,28 +22,6 @@ void WriteScript(const std::filesystem::path& path, const std::string& body)
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     chmod(path.c_str(), 0755);
 }
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 } // namespace
 
@@ -73,8 +52,8 @@ TEST(ChromiumProcess, FindsTheBrowserProgram)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        ScopedEnv pathVar("PATH", c.Path);
-        ScopedEnv named(BrowserPathVariable, c.Variable);
+        testsupport::TScopedEnv pathVar("PATH", c.Path);
+        testsupport::TScopedEnv named(BrowserPathVariable, c.Variable);
         EXPECT_EQ(c.Expect, FindChromium(c.Folder));
     }
 }
