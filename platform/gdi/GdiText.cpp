@@ -368,6 +368,9 @@ std::uint64_t LookSerialOf(TFont& font)
         key = text;
         g_free(text);
     }
+    // The same face read in the symbol encoding shows other characters.
+    if (font.SymbolEncoded)
+        key += "|symbol";
     static std::mutex lock;
     static std::unordered_map<std::string, std::uint64_t> serials;
     std::lock_guard g(lock);
@@ -405,11 +408,13 @@ int TextWidth(TDC& dc, StringView text)
     const double scale = FontScale(dc);
     TRunShaper& shaper = ShaperFor(font, scale);
     int w = 0;
-    if (shaper.SimpleWidth(text, w))
+    if (!font.SymbolEncoded && shaper.SimpleWidth(text, w))
         return w;
     if (auto known = shaper.KnownWidth(text))
         return *known;
-    if (NeedsLayout(text)) {
+    // A symbol-encoded face shows other characters than the text's codes;
+    // only its layout maps them.
+    if (NeedsLayout(text) || font.SymbolEncoded) {
         // A run measured is usually painted next: shape it once for both.
         PangoLayout* l = HasLineAttributes(font) ? NewLayout(font, text, scale) : RunLayout(font, text, scale);
         w = LayoutWidth(l);
@@ -460,7 +465,7 @@ std::vector<int> CaretPositions(TDC& dc, StringView text)
     if (text.empty())
         return std::vector<int>(1, 0);
     std::vector<int> simple;
-    if (ShaperFor(*dc.State.Font, FontScale(dc)).SimpleCarets(text, simple))
+    if (!dc.State.Font->SymbolEncoded && ShaperFor(*dc.State.Font, FontScale(dc)).SimpleCarets(text, simple))
         return simple;
     static std::mutex lock;
     static std::unordered_map<std::string, std::vector<int>> cache;
@@ -513,9 +518,9 @@ void DrawRun(TDC& dc, double x, double baseline, StringView text, COLORREF color
     cairo_set_antialias(dc.Cr, font.Log.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
     SetSourceColor(dc.Cr, color);
     // Simple text is painted from the glyphs it was measured with; the font's
-    // lines under or through the text need a layout to draw them.
+    // lines under or through the text, and a symbol encoding, need a layout.
     cairo_move_to(dc.Cr, x, baseline);
-    if (HasLineAttributes(font) || !ShaperFor(font, scale).ShowSimple(dc.Cr, text)) {
+    if (HasLineAttributes(font) || font.SymbolEncoded || !ShaperFor(font, scale).ShowSimple(dc.Cr, text)) {
         PangoLayout* layout = RunLayout(font, text, scale);
         cairo_move_to(dc.Cr, x, baseline - double(pango_layout_get_baseline(layout)) / PANGO_SCALE);
         pango_cairo_show_layout(dc.Cr, layout);
