@@ -1597,7 +1597,7 @@ public:
     bool SetRadioIdx(int ACol, int ARow, int IdxRadio);
     TStrings* GetRadioStrings(int ACol, int ARow);
     // The space key's step to the next item; answers False.
-    virtual bool AdvanceRadioSelection(int ACol, int ARow, bool ByUser);
+    virtual bool StepRadioSelection(int ACol, int ARow, bool ByUser);
     // Buttons of bw x bh unscaled pixels.
     void AddButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal, TCellVAlign val);
     void AddBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TBitmap* Glyph, TCellHAlign hal,

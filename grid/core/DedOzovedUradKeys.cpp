@@ -222,7 +222,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
             }
         }
         if ((Allowed || FControlLook->GetRadioAlwaysActive()) && IsRadio(RealCol, Row)) {
-            AdvanceRadioSelection(RealCol, Row, true);
+            StepRadioSelection(RealCol, Row, true);
             int Index = -1;
             GetRadioIdx(RealCol, Row, Index);
             if (OnRadioClick)
