@@ -4020,6 +4020,10 @@ private:
     bool StepFixedDropDown(int ACol, int ARow, int X);
     bool StepFixedCellEdit(TMouseButton Button, int ACol, int ARow, int X, int Y);
     void StepSyncGrid();
+    // Runs a partner grid's column or row change with the partner's OnClick
+    // quiet, so that it moves as if by itself.
+    template<class Fn>
+    static void QuietPartner(TStringGrid* Other, Fn Apply);
     bool FDoOnClick { false };
     bool FMouseKeepDown { false };
     TGridRect FOrigSelection { -1, -1, -1, -1 };
@@ -4305,3 +4309,22 @@ private:
     String FPressCtrlValue;
     TRect FPressCtrlRect {};
 };
+
+template<class Fn>
+void TDedOzovedUrad::QuietPartner(TStringGrid* Other, Fn Apply)
+{
+    auto* Grid = dynamic_cast<TDedOzovedUrad*>(Other);
+    if (!Grid) {
+        Apply();
+        return;
+    }
+    TNotifyEvent Click = std::move(Grid->OnClick);
+    Grid->OnClick = nullptr;
+    try {
+        Apply();
+    } catch (...) {
+        Grid->OnClick = std::move(Click);
+        throw;
+    }
+    Grid->OnClick = std::move(Click);
+}

@@ -171,20 +171,7 @@ void TDedOzovedUrad::SetCol(int Value)
     const int Col = GetCol();
     if (!Other || !FSyncGrid->GetSelectionColumn() || Col == Old || Col >= Other->GetColCount())
         return;
-    if (auto* Grid = dynamic_cast<TDedOzovedUrad*>(Other)) {
-        // The partner moves as if by itself: its OnClick stays quiet.
-        TNotifyEvent Click = std::move(Grid->OnClick);
-        Grid->OnClick = nullptr;
-        try {
-            Grid->SetCol(Col);
-        } catch (...) {
-            Grid->OnClick = std::move(Click);
-            throw;
-        }
-        Grid->OnClick = std::move(Click);
-    } else {
-        Other->SetCol(Col);
-    }
+    QuietPartner(Other, [&] { Other->SetCol(Col); });
 }
 
 // ---- derived counts ----

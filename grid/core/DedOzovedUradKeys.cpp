@@ -54,26 +54,6 @@ void ForEachCellOutside(const TGridRect& A, const TGridRect& B, Fn Visit)
     Band(std::max(A.Left, B.Right + 1), MidTop, A.Right, MidBottom);
 }
 
-// Runs a partner grid's column or row change without its OnClick.
-template<class Fn>
-void QuietPartner(TStringGrid* Other, Fn Apply)
-{
-    auto* Grid = dynamic_cast<TDedOzovedUrad*>(Other);
-    if (!Grid) {
-        Apply();
-        return;
-    }
-    TNotifyEvent Click = std::move(Grid->OnClick);
-    Grid->OnClick = nullptr;
-    try {
-        Apply();
-    } catch (...) {
-        Grid->OnClick = std::move(Click);
-        throw;
-    }
-    Grid->OnClick = std::move(Click);
-}
-
 } // namespace
 
 // ---- small questions and steps ----

@@ -110,24 +110,12 @@ void TDedOzovedUrad::StepSyncGrid()
     TStringGrid* Other = FSyncGrid->GetGrid();
     if (!Other)
         return;
-    auto* Partner = dynamic_cast<TDedOzovedUrad*>(Other);
-    TNotifyEvent Saved;
-    if (Partner) {
-        Saved = std::move(Partner->OnClick);
-        Partner->OnClick = nullptr;
-    }
-    try {
+    QuietPartner(Other, [&] {
         if (FSyncGrid->GetSelectionColumn() && FUpdateCount == 0 && GetCol() < Other->GetColCount())
             Other->SetCol(GetCol());
         if (FSyncGrid->GetSelectionRow() && GetRow() < Other->GetRowCount())
             Other->SetRow(GetRow());
-    } catch (...) {
-        if (Partner)
-            Partner->OnClick = std::move(Saved);
-        throw;
-    }
-    if (Partner)
-        Partner->OnClick = std::move(Saved);
+    });
 }
 
 void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

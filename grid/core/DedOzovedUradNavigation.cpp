@@ -57,20 +57,7 @@ void TDedOzovedUrad::SetRowEx(int Value)
     }
     TStringGrid* Other = FSyncGrid->GetGrid();
     if (GetRow() != Old && Other && FSyncGrid->GetSelectionRow() && GetRow() < Other->GetRowCount()) {
-        if (auto* Grid = dynamic_cast<TDedOzovedUrad*>(Other)) {
-            // The partner moves as if by itself: its OnClick stays quiet.
-            TNotifyEvent Click = std::move(Grid->OnClick);
-            Grid->OnClick = nullptr;
-            try {
-                Grid->SetRowEx(GetRow());
-            } catch (...) {
-                Grid->OnClick = std::move(Click);
-                throw;
-            }
-            Grid->OnClick = std::move(Click);
-        } else {
-            Other->SetRow(GetRow());
-        }
+        QuietPartner(Other, [&] { Other->SetRow(GetRow()); });
     }
     FDisSelection = GetSelection();
 }
