@@ -65,6 +65,15 @@ TColor AttributeColor(StringView tag, StringView upper, StringView name, TColor 
     }
 }
 
+// The edge a paragraph floats at.
+enum class TFloat { None, Left, Right };
+
+TRectF Union(const TRectF& a, const TRectF& b)
+{
+    return { std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+        std::max(a.Bottom, b.Bottom) };
+}
+
 // What a line's markup sets, kept so the paint pass starts where the
 // measure pass started.
 struct TTextState {
@@ -84,6 +93,7 @@ struct TTextState {
     bool Error { false };
     TLumGraphicsTextAlign Align { gtaLeading };
     float Indent { 0 };
+    TFloat Float { TFloat::None }; // the open paragraph's side, carried to its wrapped lines
     // Font name, size and colour to restore at </FONT>.
     String SavedFontName;
     int SavedFontHeight { 0 };
@@ -96,6 +106,9 @@ struct TLineMetrics {
     float Width { 0 };
     float Height { 0 };
     bool Script { false };
+    // Something was placed past the line's right edge because it fits nowhere
+    // on the line (a word or picture at its start, any run without wrapping).
+    bool Overflow { false };
     std::size_t End { 0 };
 };
 
@@ -166,6 +179,10 @@ private:
     }
     TPicture* FindPicture(const String& ASource, std::unique_ptr<TLumBitmap>& AOwned);
     void DrawBodyPictures(StringView tag, StringView upper);
+    // Keeps the edge from ABox.Top to ABox.Bottom clear for a floating item.
+    void ReserveFloat(TFloat ASide, const TRectF& ABox);
+    // The nearest bottom of a float beside a line at AY; 0 when there is none.
+    float FloatBottomBeside(float AY) const;
 
     TLumGraphics& G;
     TRectF Rect;
@@ -180,22 +197,38 @@ private:
     TLumGraphicsHTMLResult R;
     float LineStart { 0 };
     float LineRight { 0 };
-    // Pictures floating at the left and right edges, while lines run beside them.
+    // Pictures and paragraphs floating at the left and right edges, while
+    // lines run beside them.
     TRectF FloatLeft {};
     TRectF FloatRight {};
     bool BreakBefore { false };
     String LinePlain;
     // What the line's own paragraph tags asked for: a band (its colours) and
-    // a side to float at, taking no row of its own.
+    // a side to float at.
     TColor LineBand { -1 }, LineBandTo { -1 };
-    TLumGraphicsTextAlign LineFloat { gtaLeading };
-    bool LineFloats { false };
+    TFloat LineFloat { TFloat::None };
 };
 
 TPointF THTMLLayout::MeasureRun(const String& AText)
 {
     TRectF r = G.CalculateText(AText, TRectF { 0, 0, MeasureExtent, MeasureExtent }, false, false);
     return { r.Right - r.Left, r.Bottom - r.Top };
+}
+
+void THTMLLayout::ReserveFloat(TFloat ASide, const TRectF& ABox)
+{
+    TRectF& f = ASide == TFloat::Left ? FloatLeft : FloatRight;
+    // While an earlier float is still beside, keep clear of both.
+    f = ABox.Top < f.Bottom ? Union(f, ABox) : ABox;
+}
+
+float THTMLLayout::FloatBottomBeside(float AY) const
+{
+    float bottom = 0;
+    for (const TRectF& f : { FloatLeft, FloatRight })
+        if (AY < f.Bottom && (bottom == 0 || f.Bottom < bottom))
+            bottom = f.Bottom;
+    return bottom;
 }
 
 TPicture* THTMLLayout::FindPicture(const String& ASource, std::unique_ptr<TLumBitmap>& AOwned)
@@ -570,9 +603,12 @@ void THTMLLayout::ImageTag(StringView tag, const String& upper, bool APlace, flo
         }
         return;
     }
-    if (!APlace && x > LineStart && x + w > LineRight) {
-        endLine = BreakBefore = true;
-        return;
+    if (!APlace && x + w > LineRight) {
+        if (x > LineStart) {
+            endLine = BreakBefore = true;
+            return;
+        }
+        m.Overflow = true;
     }
     if (upper.find(u"WRAP") == String::npos)
         m.Height = std::max(m.Height, h);
@@ -654,6 +690,7 @@ void THTMLLayout::ParagraphTag(StringView tag, const String& upper, StringView n
     if (closing) {
         endLine = true;
         St.ParagraphColor = St.ParagraphColorTo = -1;
+        St.Float = TFloat::None;
     } else if (name.size() == 1 || name[1] == u' ') {
         String align;
         if (AttributeValue(tag, upper, u"ALIGN", align)) {
@@ -670,13 +707,11 @@ void THTMLLayout::ParagraphTag(StringView tag, const String& upper, StringView n
             LineBandTo = St.ParagraphColorTo;
         }
         String side;
-        if (AttributeValue(tag, upper, u"FLOAT", side)) {
-            side = StrUpper(side);
-            if (side == u"LEFT" || side == u"RIGHT") {
-                LineFloats = true;
-                LineFloat = side == u"RIGHT" ? gtaTrailing : gtaLeading;
-            }
-        }
+        AttributeValue(tag, upper, u"FLOAT", side);
+        side = StrUpper(side);
+        St.Float = side == u"LEFT" ? TFloat::Left : side == u"RIGHT" ? TFloat::Right : TFloat::None;
+        if (St.Float != TFloat::None)
+            LineFloat = St.Float;
     }
 }
 
@@ -758,15 +793,18 @@ TLineMetrics THTMLLayout::ProcessLine(const String& s, std::size_t from, std::si
             continue;
         }
         TPointF size = MeasureRun(text);
-        if (!APlace && O.WordWrapping && x + size.X > LineRight && x > AX) {
+        if (!APlace && x + size.X > LineRight) {
             // With word wrapping the word that does not fit waits for the next line;
             // trailing blanks do not count against the width.
             String word = text;
             while (!word.empty() && word.back() == u' ')
                 word.pop_back();
-            if (x + MeasureRun(word).X > LineRight) {
-                LinePlain.resize(LinePlain.size() - text.size());
-                break;
+            if (x + (word.size() == text.size() ? size.X : MeasureRun(word).X) > LineRight) {
+                if (O.WordWrapping && x > AX) {
+                    LinePlain.resize(LinePlain.size() - text.size());
+                    break;
+                }
+                m.Overflow = true;
             }
         }
         if (APlace)
@@ -788,27 +826,47 @@ TLumGraphicsHTMLResult THTMLLayout::Run(const String& AHTML)
     float y = Rect.Top;
     float bottom = Rect.Top;
     bool anyLine = false;
+    // The room taken so far by the lines of an open floating paragraph; it
+    // becomes a float, with the text after it beside it, when the paragraph ends.
+    TRectF paragraphBox {};
+    TFloat paragraphSide = TFloat::None;
     std::size_t p = 0;
     while (p < s.size()) {
         while (p < s.size() && s[p] == u' ')
             ++p;
         if (p >= s.size())
             break;
-        TTextState startState = St;
+        const TTextState startState = St;
         TLumGraphicsFont startFont;
         startFont.Assign(&Font);
-        int anchorsBefore = R.AnchorCount;
-        LinePlain.clear();
-        LineBand = LineBandTo = -1;
-        LineFloats = false;
+        const int anchorsBefore = R.AnchorCount;
+        auto restartLine = [&] {
+            St = startState;
+            Font.Assign(&startFont);
+            ApplyFont();
+            R.AnchorCount = anchorsBefore;
+        };
 
-        float x0 = Rect.Left + St.Indent;
-        float right = Rect.Right;
-        if (y < FloatLeft.Bottom)
-            x0 = std::max(x0, FloatLeft.Right);
-        if (y < FloatRight.Bottom)
-            right = std::min(right, FloatRight.Left);
-        TLineMetrics m = ProcessLine(s, p, s.size(), false, x0, right, y, 0, false);
+        float x0 = 0, right = 0;
+        TLineMetrics m;
+        for (;;) {
+            LinePlain.clear();
+            LineBand = LineBandTo = -1;
+            LineFloat = TFloat::None;
+            x0 = Rect.Left + St.Indent;
+            right = Rect.Right;
+            if (y < FloatLeft.Bottom)
+                x0 = std::max(x0, FloatLeft.Right);
+            if (y < FloatRight.Bottom)
+                right = std::min(right, FloatRight.Left);
+            m = ProcessLine(s, p, s.size(), false, x0, right, y, 0, false);
+            const float below = FloatBottomBeside(y);
+            if (!m.Overflow || below == 0)
+                break;
+            // No room beside the floats: the line goes below the nearest one.
+            restartLine();
+            y = below;
+        }
         if (m.End == p) {
             // Nothing consumed (a word wider than nothing): take one token so
             // the loop always advances.
@@ -822,14 +880,13 @@ TLumGraphicsHTMLResult THTMLLayout::Run(const String& AHTML)
         // Place (and paint) the same markup from the same starting state, in
         // the alignment and paragraph colour the line's own tags set.
         // A floating paragraph stands at its side.
-        const bool floats = LineFloats;
-        const TLumGraphicsTextAlign align = floats ? LineFloat : St.Align;
+        const TFloat side = LineFloat != TFloat::None ? LineFloat : startState.Float;
+        const TLumGraphicsTextAlign align = side == TFloat::Right ? gtaTrailing
+            : side == TFloat::Left                                ? gtaLeading
+                                                                  : St.Align;
         const TColor band = LineBand != -1 ? LineBand : startState.ParagraphColor;
         const TColor bandTo = LineBand != -1 ? LineBandTo : startState.ParagraphColorTo;
-        St = startState;
-        Font.Assign(&startFont);
-        ApplyFont();
-        R.AnchorCount = anchorsBefore;
+        restartLine();
         float free = right - x0 - m.Width;
         float x = x0;
         if (align == gtaTrailing)
@@ -851,12 +908,24 @@ TLumGraphicsHTMLResult THTMLLayout::Run(const String& AHTML)
 
         R.Width = std::max(R.Width, m.Width + (x0 - Rect.Left));
         bottom = std::max(bottom, y + height);
-        // A floating paragraph leaves its row to the next line.
-        if (!floats)
-            y += height;
+        if (side != TFloat::None) {
+            const TRectF box = side == TFloat::Left ? TRectF { Rect.Left, y, x + m.Width, y + height }
+                                                    : TRectF { x, y, Rect.Right, y + height };
+            paragraphBox = paragraphSide == TFloat::None ? box : Union(paragraphBox, box);
+            if (paragraphSide == TFloat::None)
+                paragraphSide = side;
+        }
+        y += height;
         anyLine = true;
         ++R.LineCount;
         p = m.End;
+        if (paragraphSide != TFloat::None && St.Float == TFloat::None) {
+            // The floating paragraph is complete: the text after it starts
+            // beside its first line.
+            ReserveFloat(paragraphSide, paragraphBox);
+            y = paragraphBox.Top;
+            paragraphSide = TFloat::None;
+        }
     }
     R.Height = anyLine ? bottom - Rect.Top : TextHeight();
     return R;

@@ -113,6 +113,28 @@ protected:
         return false;
     }
 
+    // A white page and a new scene to draw on.
+    void ClearPage()
+    {
+        const RECT all { 0, 0, Dc.W, Dc.H };
+        HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        FillRect(Dc.DC, &all, white);
+        DeleteObject(white);
+        G->BeginScene();
+    }
+    // Paints the markup on a white page and counts the pixels it inked.
+    std::size_t PaintedInk(const String& AHTML, const TRectF& ARect, bool AWrap)
+    {
+        ClearPage();
+        TLumGraphicsHTMLCall call;
+        call.Text = AHTML;
+        call.Rect = ARect;
+        call.WordWrap = AWrap;
+        RenderGraphicsHTML(*G, call);
+        G->EndScene();
+        return Dc.Ink().size();
+    }
+
     TMemDC Dc { 300, 120 };
     TCanvas Canvas;
     std::unique_ptr<TLumGraphics> G;
@@ -171,11 +193,7 @@ TEST_F(GraphicsHTMLRenderTest, AlignedWrappedLinesAreDrawnWhole)
     const Case cases[] = { { u"left", false }, { u"right", true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(StringToUtf8(c.Align));
-        const RECT all { 0, 0, Dc.W, Dc.H };
-        HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-        FillRect(Dc.DC, &all, white);
-        DeleteObject(white);
-        G->BeginScene();
+        ClearPage();
         TLumGraphicsHTMLCall call;
         call.Text = u"<P align=\"" + String(c.Align) + u"\">one two three www</P>";
         call.Rect = rect;
@@ -215,9 +233,8 @@ TEST_F(GraphicsHTMLRenderTest, IndentAndOffsetCountFromTheLineStart)
     }
 }
 
-// A floating paragraph takes no room of its own: the next line shares its
-// row, the paragraph at its side. BGCOLORTO makes the band a gradient from
-// BGCOLOR at its top.
+// A floating paragraph stands at its side and the next line shares its row.
+// BGCOLORTO makes the band a gradient from BGCOLOR at its top.
 TEST_F(GraphicsHTMLRenderTest, FloatingParagraphsAndGradientBands)
 {
     const float line = Measure(u"gh").Height;
@@ -242,17 +259,47 @@ TEST_F(GraphicsHTMLRenderTest, FloatingParagraphsAndGradientBands)
     EXPECT_GE(right, 297);
     EXPECT_LE(bottom, int(line) + 1) << "both on one row";
 
-    const RECT all { 0, 0, Dc.W, Dc.H };
-    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(Dc.DC, &all, white);
-    DeleteObject(white);
-    G->BeginScene();
+    ClearPage();
     call.Text = u"<P BGCOLOR=\"#FF0000\" BGCOLORTO=\"#0000FF\">.</P>";
     RenderGraphicsHTML(*G, call);
     G->EndScene();
     const COLORREF top = Dc.At(250, 1), low = Dc.At(250, int(line) - 2);
     EXPECT_GT(GetRValue(top), GetBValue(top));
     EXPECT_GT(GetBValue(low), GetRValue(low));
+}
+
+// A floating paragraph keeps its room while what follows runs beside it, or
+// below it where there is no room beside: nothing is drawn over anything
+// else, so the page holds exactly the ink of the parts drawn one by one, and
+// a wrapping paragraph stacks its own lines.
+TEST_F(GraphicsHTMLRenderTest, FloatingParagraphsKeepTheirRoom)
+{
+    const float line = Measure(u"gh").Height;
+    const TRectF wide { 0, 0, 300, 120 };
+    // "MMM MMM MMM" wraps after its second word, which leaves room for "ll"
+    // beside it but not for another "MMM".
+    const TRectF narrow { 0, 0, PlainWidth(u"MMM MMM ") + PlainWidth(u"ll") + 4, 120 };
+    const struct {
+        const char16_t* Html;
+        TRectF Rect;
+        bool Wrap;
+        const char16_t* Parts[2];
+        int Lines;
+    } cases[] = {
+        { u"<P FLOAT=\"LEFT\">MMMMMM</P>llllll", wide, false, { u"MMMMMM", u"llllll" }, 1 },
+        { u"<P FLOAT=\"RIGHT\">MMMMMM</P>llllll", wide, false, { u"MMMMMM", u"llllll" }, 1 },
+        { u"<P FLOAT=\"LEFT\">MMM MMM MMM</P>ll", narrow, true, { u"<P>MMM MMM MMM</P>", u"ll" }, 2 },
+        { u"<P FLOAT=\"RIGHT\">MMM MMM MMM</P>ll", narrow, true, { u"<P>MMM MMM MMM</P>", u"ll" }, 2 },
+        { u"<P FLOAT=\"RIGHT\">MMM MMM MMM</P>MMM MMM", narrow, true, { u"<P>MMM MMM MMM</P>", u"MMM MMM" }, 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.Html));
+        std::size_t parts = 0;
+        for (const char16_t* part : c.Parts)
+            parts += PaintedInk(part, c.Rect, c.Wrap);
+        EXPECT_EQ(PaintedInk(c.Html, c.Rect, c.Wrap), parts);
+        EXPECT_NEAR(Measure(c.Html, c.Rect, c.Wrap).Height, c.Lines * line, 0.5);
+    }
 }
 
 TEST_F(GraphicsHTMLRenderTest, AnchorIsReportedUnderThePoint)
