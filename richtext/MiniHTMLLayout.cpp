@@ -171,6 +171,9 @@ private:
     TColor TextBk() const;
     int GHHeight() { return Canvas->TextHeight(u"gh"); }
     int DrawTextIn(TRect& r, const String& s, UINT flags);
+    // Read right to left without right alignment: the line keeps its place
+    // and its pieces run leftwards from its measured right end.
+    bool RtlFromLineStart() const { return FRtlReading && !(FDrawFlags & DT_RIGHT); }
     bool Themed() const { return FThemed; }
 
     // Call-wide.
@@ -225,7 +228,7 @@ private:
 
     // Per line.
     int FLineHeight { 0 }, FMinHeight { 0 }, FSupExtra { 0 }, FSubExtra { 0 }, FRaise { 0 };
-    int FMeasuredWidth { 0 }; // of the line, for its painting pass
+    int FMeasuredWidth { 0 }; // of the line with its trailing space, for its painting pass
     // Per pass.
     int FWidth { 0 }, FTrailingSpace { 0 }, FPen { 0 };
     // Read right to left, text pieces are placed leftwards from this edge.
@@ -286,7 +289,9 @@ bool THTMLEngine::Run(const String& markup, const TRect& rect)
         const std::size_t before = text.size();
         String lineMarkup = DrawHTMLLine(text, L, true, false);
         const int lineWidth = FWidth;
-        FMeasuredWidth = lineWidth;
+        // Pieces read right to left fill the line up to its last piece's
+        // blank, which the alignment leaves out.
+        FMeasuredWidth = lineWidth + FTrailingSpace;
         // The painting pass goes over the same markup again from the same
         // marks; a call that only measures carries them on to the next line.
         if (!MeasureOnly)
@@ -373,7 +378,7 @@ String THTMLEngine::DrawHTMLLine(String& text, const TRect& r, bool measuring, b
     FPen = r.Left;
     // A right-aligned line starts at the right edge; otherwise the line keeps
     // its place and only the order of its pieces turns.
-    FRtlRight = (FDrawFlags & DT_RIGHT) ? r.Right : std::min(r.Right, r.Left + FMeasuredWidth);
+    FRtlRight = RtlFromLineStart() ? std::min(r.Right, r.Left + FMeasuredWidth) : r.Right;
     FLineBreak = FStop = FListItemOnLine = false;
     FLineText.clear();
     FLineMarkup.clear();
@@ -1165,6 +1170,7 @@ void THTMLEngine::ListItemTag(const String& tag, const String& upper, const TRec
         return;
     }
     FListItemOnLine = true;
+    const int penBefore = FPen;
     FWidth += FListLevel * ListIndent;
     FPen += FListLevel * ListIndent - ListIndent;
     if (!measuring && !M.Hidden) {
@@ -1214,6 +1220,12 @@ void THTMLEngine::ListItemTag(const String& tag, const String& upper, const TRec
             SetTextBk(clNone);
     }
     FPen += ListIndent;
+    if (!measuring && RtlFromLineStart()) {
+        // The line's right end came from its measuring pass, which gave the
+        // item the list level before this line's list tags and no room for a
+        // number or picture bullet: move it by what the item really takes.
+        FRtlRight = std::min(r.Right, FRtlRight + (FPen - penBefore) - FPaintListLevel * ListIndent);
+    }
 }
 
 // ---- form controls ----

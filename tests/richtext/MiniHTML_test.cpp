@@ -9,6 +9,7 @@
 #include "platform/gdi/Codecs.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ScopedEnv.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -580,17 +581,7 @@ TEST_F(MiniHTMLDraw, IndentsEmojiAndAlignment)
 TEST_F(MiniHTMLDraw, RightToLeftWordsStandSideBySide)
 {
     // Right-to-left reading is offered under Middle-East locales only.
-    struct TLocale {
-        std::string Saved;
-        bool Had { false };
-        TLocale()
-        {
-            if (const char* v = std::getenv("LC_ALL"))
-                Had = true, Saved = v;
-            setenv("LC_ALL", "ar_EG.UTF-8", 1);
-        }
-        ~TLocale() { Had ? setenv("LC_ALL", Saved.c_str(), 1) : unsetenv("LC_ALL"); }
-    } arabic;
+    const testsupport::TScopedEnv arabic("LC_ALL", "ar_EG.UTF-8");
     const int line = Width(u"aaa bbb ccc");
     const struct {
         int Mode;
@@ -617,6 +608,39 @@ TEST_F(MiniHTMLDraw, RightToLeftWordsStandSideBySide)
                     otherRight = std::max(otherRight, x + 1);
             }
         EXPECT_GE(redLeft, otherRight);
+    }
+}
+
+// Modes 2 and 3 read right to left from where the line starts: wrapped lines
+// (whose trailing blank the layout leaves out of the width) and list items
+// (whose bullet and indent the painting pass adds) still draw every glyph,
+// as mode 1 does at the right edge.
+TEST_F(MiniHTMLDraw, RightToLeftModesDrawEveryGlyph)
+{
+    const testsupport::TScopedEnv arabic("LC_ALL", "ar_EG.UTF-8");
+    const struct {
+        const char16_t* Html;
+        int Width;
+    } cases[] = {
+        { u"aaa bbb ccc ddd eee fff ggg", 90 },
+        { u"<UL><LI>one two</UL>", 300 },
+        { u"<UL><LI>one two three four five</UL>", 90 },
+        { u"<OL><LI>one two<LI>three four</OL>", 300 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.Html));
+        std::size_t ink[4] = {};
+        for (int mode : { 1, 2, 3 }) {
+            canvas.GetBrush()->SetColor(clWhite);
+            canvas.FillRect(area);
+            THTMLCall call;
+            call.BiDiMode = mode;
+            call.Run(canvas, c.Html, TRect { 0, 0, c.Width, 120 });
+            ink[mode] = dc.Ink().size();
+        }
+        EXPECT_GT(ink[1], 0u);
+        EXPECT_EQ(ink[2], ink[1]);
+        EXPECT_EQ(ink[3], ink[1]);
     }
 }
 
