@@ -431,11 +431,15 @@ namespace {
 std::vector<int> MeasureCaretPositions(TDC& dc, StringView text)
 {
     std::vector<int> xs(text.size() + 1, 0);
-    PangoLayout* l = NewLayout(*dc.State.Font, text, FontScale(dc));
-    // UTF-8 offset of each UTF-16 index.
+    TFont& font = *dc.State.Font;
+    PangoLayout* l = NewLayout(font, text, FontScale(dc));
+    // UTF-8 offset of each UTF-16 index in the text the layout holds: a
+    // symbol encoding maps one unit to one unit, but often to a longer UTF-8
+    // sequence.
+    const String shown = font.SymbolEncoded ? FromSymbolEncoding(text) : String(text);
     std::vector<int> bytes(text.size() + 1, 0);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const Char c = text[i];
+        const Char c = shown[i];
         bytes[i + 1] = bytes[i] + (c < 0x80 ? 1 : c < 0x800 ? 2 : IsHighSurrogate(c) ? 0 : IsLowSurrogate(c) ? 4 : 3);
     }
     // Cluster starts with their positions, walked once.
@@ -464,6 +468,8 @@ std::vector<int> CaretPositions(TDC& dc, StringView text)
 {
     if (text.empty())
         return std::vector<int>(1, 0);
+    // Whether the face is symbol-encoded is known once its description is made.
+    EnsureFontDescription(*dc.State.Font);
     std::vector<int> simple;
     if (!dc.State.Font->SymbolEncoded && ShaperFor(*dc.State.Font, FontScale(dc)).SimpleCarets(text, simple))
         return simple;

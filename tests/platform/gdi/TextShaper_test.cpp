@@ -159,6 +159,37 @@ TEST(TextShaper, CaretPositionsAreTheLayoutsCharacterPositions)
     }
 }
 
+// A symbol-encoded face shows other characters than the text's codes (Greek
+// letters for Latin ones, signs for punctuation, a bullet for 0xB7), which
+// take two or three bytes where the codes took one: the carets stand where
+// the measured prefixes end, from the first call on a new font and on every
+// later one.
+TEST(TextShaper, SymbolFaceCaretsAreItsPrefixWidths)
+{
+    TMemDC M(40, 40);
+    const char16_t* const Texts[] = { u"abcd", u"Wq \u00B7z", u"\"$'\u00B7\u00B7", u"1 a\u00B1b" };
+    for (const char16_t* T : Texts) {
+        const String Text(T);
+        SCOPED_TRACE(StringToUtf8(Text));
+        HFONT Font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Symbol");
+        HGDIOBJ Old = SelectObject(M.DC, Font);
+        // Carets first: measuring would settle the face's encoding beforehand.
+        std::vector<std::vector<int>> Calls;
+        for (int i = 0; i < 3; ++i)
+            Calls.push_back(gdi::CaretPositions(*gdi::DCOf(M.DC), Text));
+        std::vector<int> Widths;
+        for (std::size_t n = 0; n <= Text.size(); ++n) {
+            SIZE Size;
+            GetTextExtentPoint32(M.DC, Text.c_str(), int(n), &Size);
+            Widths.push_back(Size.cx);
+        }
+        for (std::size_t i = 0; i < Calls.size(); ++i)
+            EXPECT_EQ(Calls[i], Widths) << "call " << i + 1;
+        SelectObject(M.DC, Old);
+        DeleteObject(Font);
+    }
+}
+
 // Text painted from the font's shaped glyphs puts every pixel where a
 // layout of it does.
 TEST(TextShaper, PaintedPixelsEqualTheLayouts)
