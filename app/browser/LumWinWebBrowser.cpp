@@ -474,7 +474,8 @@ void TLumWinWebBrowser::Initialize()
     if (!ClaimUserDataFolder())
         FUserDataFolder = FFullCacheFolderName;
     // The browser program is found by the web view layer (the browser
-    // variable, then PATH); there is no fallback installation to copy.
+    // variable, then PATH, then the packages' installation folders); an
+    // installation runs where it is, nothing is copied.
     std::weak_ptr<int> life = FLife;
     const HRESULT result = webview::CreateCoreWebView2EnvironmentWithOptions(unit.BrowserFolder, FUserDataFolder,
         nullptr, [this, life](HRESULT AResult, std::shared_ptr<webview::CoreWebView2Environment> AEnvironment) {

@@ -1,5 +1,6 @@
 #include "platform/web/ChromiumProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -18,7 +20,24 @@ namespace webview {
 
 namespace {
 
+// The names the browser goes by on PATH.
 const char* const ProgramNames[] = { "chromium", "chromium-browser", "google-chrome" };
+
+// Where the Chromium-family browsers' packages put the browser itself (the
+// programs on PATH are often wrapper scripts), and the browser's names in
+// such a folder, the real program before a wrapper.
+const char* const InstallationFolders[] = {
+    "/usr/lib/chromium",
+    "/usr/lib/chromium-browser",
+    "/usr/lib64/chromium",
+    "/usr/lib64/chromium-browser",
+    "/opt/google/chrome",
+    "/opt/microsoft/msedge",
+    "/opt/brave.com/brave",
+    "/opt/vivaldi",
+};
+const char* const InstalledProgramNames[]
+    = { "chromium", "chromium-browser", "chrome", "google-chrome", "msedge", "brave", "vivaldi-bin" };
 
 bool IsExecutableFile(const std::filesystem::path& p)
 {
@@ -26,12 +45,12 @@ bool IsExecutableFile(const std::filesystem::path& p)
     return std::filesystem::is_regular_file(p, ec) && access(p.c_str(), X_OK) == 0;
 }
 
-std::vector<std::string> SplitArguments(const std::string& text)
+std::vector<std::string> Split(const std::string& text, const char* separators)
 {
     std::vector<std::string> out;
     std::string cur;
     for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n') {
+        if (c != '\0' && std::strchr(separators, c)) {
             if (!cur.empty())
                 out.push_back(std::move(cur));
             cur.clear();
@@ -65,6 +84,25 @@ bool MakeHighPipe(int fds[2])
     return true;
 }
 
+// Starts `argv` with default signal handling whatever ours is, in a process
+// group of its own that whatever it starts shares: ending the group ends
+// whatever of it is left. Returns posix_spawn's result.
+int SpawnInOwnGroup(pid_t& pid, const posix_spawn_file_actions_t& actions, char* const argv[], char* const envp[])
+{
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv, envp);
+    posix_spawnattr_destroy(&attr);
+    return rc;
+}
+
 } // namespace
 
 std::string FindChromium(const std::string& browserFolder)
@@ -73,7 +111,7 @@ std::string FindChromium(const std::string& browserFolder)
         std::filesystem::path folder(browserFolder);
         if (IsExecutableFile(folder))
             return folder.string();
-        for (const char* name : ProgramNames)
+        for (const char* name : InstalledProgramNames)
             if (IsExecutableFile(folder / name))
                 return (folder / name).string();
         return {};
@@ -94,7 +132,32 @@ std::string FindChromium(const std::string& browserFolder)
             start = end + 1;
         }
     }
+    if (auto installed = FindChromiumInstallation(ChromiumInstallationFolders()))
+        return installed->Program;
     return {};
+}
+
+std::vector<std::string> ChromiumInstallationFolders()
+{
+    if (const char* named = std::getenv(InstallationFoldersVariable))
+        return Split(named, ":");
+    return { std::begin(InstallationFolders), std::end(InstallationFolders) };
+}
+
+std::optional<ChromiumInstallation> FindChromiumInstallation(const std::vector<std::string>& folders,
+    std::chrono::milliseconds limit)
+{
+    for (const auto& folder : folders)
+        for (const char* name : InstalledProgramNames) {
+            const std::filesystem::path program = std::filesystem::path(folder) / name;
+            if (!IsExecutableFile(program))
+                continue;
+            // A program that cannot say what it is would not run as the web
+            // view either: the next installation may.
+            if (std::string version = QueryChromiumVersion(program.string(), limit); !version.empty())
+                return ChromiumInstallation { program.string(), std::move(version) };
+        }
+    return std::nullopt;
 }
 
 std::vector<std::string> ChromiumArguments(const std::string& userDataFolder, bool runningAsRoot,
@@ -121,44 +184,74 @@ std::vector<std::string> ChromiumArguments(const std::string& userDataFolder, bo
     // The sandbox refuses to start as root; an ordinary user keeps it.
     if (runningAsRoot)
         args.push_back("--no-sandbox");
-    for (auto& a : SplitArguments(additionalArguments))
+    for (auto& a : Split(additionalArguments, " \t\n"))
         args.push_back(std::move(a));
     args.push_back("about:blank");
     return args;
 }
 
-std::string QueryChromiumVersion(const std::string& program)
+namespace {
+
+// Our environment without the display variables, so that a program asked for
+// its version cannot open a window.
+std::vector<char*> EnvironmentWithoutDisplay()
 {
-    if (program.empty())
-        return {};
-    int out[2];
-    if (!MakeHighPipe(out))
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = { program.c_str(), "--version", nullptr };
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    if (rc == 0) {
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+            env.push_back(*e);
+    env.push_back(nullptr);
+    return env;
+}
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int(std::max<long long>(0, left.count()));
+}
+
+// Reads `fd` to its end (or 4 KB: no version reads like more); false when
+// the deadline came first.
+bool ReadAllBefore(int fd, std::chrono::steady_clock::time_point deadline, std::string& text)
+{
+    for (;;) {
+        pollfd ready { fd, POLLIN, 0 };
+        const int r = poll(&ready, 1, MillisecondsLeft(deadline));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r == 0)
+            return false;
         char buf[512];
-        for (;;) {
-            ssize_t n = read(out[0], buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0 || text.size() > 4096)
-                break;
-            text.append(buf, std::size_t(n));
-        }
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        const ssize_t n = r > 0 ? read(fd, buf, sizeof buf) : -1;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return true;
+        text.append(buf, std::size_t(n));
+        if (text.size() > 4096)
+            return true;
     }
-    close(out[0]);
-    // The first word made of digits and dots holding at least one dot.
+}
+
+// Reaps `pid` once it has ended; false, leaving it unreaped, when the
+// deadline came first.
+bool EndsBefore(pid_t pid, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD))
+            return true;
+        if (MillisecondsLeft(deadline) == 0)
+            return false;
+        if (r == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// The first word made of digits and dots holding at least one dot.
+std::string VersionIn(const std::string& text)
+{
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && !(text[i] >= '0' && text[i] <= '9'))
@@ -173,6 +266,50 @@ std::string QueryChromiumVersion(const std::string& program)
         i = j;
     }
     return {};
+}
+
+} // namespace
+
+std::string QueryChromiumVersion(const std::string& program, std::chrono::milliseconds limit)
+{
+    if (program.empty())
+        return {};
+    int out[2];
+    if (!MakeHighPipe(out))
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // A program that overstays is killed with whatever it started; one
+    // writing on after we stopped reading ends by SIGPIPE.
+    const char* argv[] = { program.c_str(), "--version", nullptr };
+    std::vector<char*> env = EnvironmentWithoutDisplay();
+    pid_t pid = -1;
+    const int rc = SpawnInOwnGroup(pid, actions, const_cast<char**>(argv), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        return {};
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string text;
+    bool inTime = ReadAllBefore(out[0], deadline, text);
+    close(out[0]);
+    // It is not reaped before the kill below, so its group id cannot have
+    // passed to another process.
+    inTime = inTime && EndsBefore(pid, deadline);
+    if (!inTime) {
+        kill(-pid, SIGKILL);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        return {};
+    }
+    return VersionIn(text);
 }
 
 ChromiumProcess::~ChromiumProcess()
@@ -210,19 +347,9 @@ bool ChromiumProcess::Start(const std::string& program, const std::vector<std::s
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
-    // The browser starts with default signal handling whatever ours is.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
+    // Its helper processes share its group.
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
+    int rc = SpawnInOwnGroup(pid, actions, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(toBrowser[0]);
     close(fromBrowser[1]);
@@ -241,13 +368,13 @@ bool ChromiumProcess::Running()
 {
     if (m_pid <= 0)
         return false;
-    int status = 0;
-    pid_t r = waitpid(m_pid, &status, WNOHANG);
-    if (r == m_pid || (r < 0 && errno == ECHILD)) {
+    siginfo_t info {};
+    // Looked at, not reaped: until it is, its group id stays ours.
+    if (waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+        return info.si_pid == 0;
+    if (errno == ECHILD) // reaped for us (SIGCHLD ignored): its ids are not ours any more
         m_pid = -1;
-        return false;
-    }
-    return true;
+    return m_pid > 0;
 }
 
 bool ChromiumProcess::WriteMessage(const std::string& json)
@@ -296,7 +423,10 @@ void ChromiumProcess::WaitOrKill(std::chrono::milliseconds timeout)
     while (Running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
+        // The browser past its time, and helpers that outlive it (one still
+        // starting up would write into the user-data folder after we
+        // deleted it).
+        kill(-m_pid, SIGKILL);
         int status = 0;
         while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
         m_pid = -1;

@@ -4,6 +4,7 @@
 // NUL-separated JSON messages on its fd 3 and writes them on its fd 4.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -13,19 +14,42 @@ namespace webview {
 // The environment variable that names the browser program to use.
 inline constexpr const char* BrowserPathVariable = "QUARRYTIDE_CHROMIUM";
 
+// The environment variable that replaces the package folders searched for an
+// installed browser: folders separated by ':' (empty: none).
+inline constexpr const char* InstallationFoldersVariable = "QUARRYTIDE_CHROMIUM_INSTALLATIONS";
+
+// How long a browser may take to report its version before it counts as broken.
+inline constexpr std::chrono::milliseconds VersionQueryLimit { 5000 };
+
 // The browser program: inside `browserFolder` when one is given (a folder
 // holding one of the known program names, or the program itself), else the
 // program named by the environment variable, else the first of chromium,
-// chromium-browser and google-chrome on PATH. Empty when none is found.
+// chromium-browser and google-chrome on PATH, else the browser of an
+// installation (below). Empty when none is found.
 std::string FindChromium(const std::string& browserFolder = {});
+
+// The folders Linux packages install a Chromium-family browser into, or the
+// ones InstallationFoldersVariable names.
+std::vector<std::string> ChromiumInstallationFolders();
+
+struct ChromiumInstallation {
+    std::string Program;
+    std::string Version;
+};
+
+// The first browser installed in one of `folders` (in their order) that
+// reports its version within `limit`; the installation runs where it is.
+std::optional<ChromiumInstallation> FindChromiumInstallation(const std::vector<std::string>& folders,
+    std::chrono::milliseconds limit = VersionQueryLimit);
 
 // The command-line switches the browser starts with.
 std::vector<std::string> ChromiumArguments(const std::string& userDataFolder, bool runningAsRoot,
     const std::string& additionalArguments = {});
 
-// The version number ("156.0.8078.129") the program reports for --version;
-// empty when it cannot be run or reports none.
-std::string QueryChromiumVersion(const std::string& program);
+// The version number ("156.0.8078.129") the program reports for --version,
+// run without a display; empty when it cannot be run, reports none, or has
+// not ended within `limit` (it is killed then, with whatever it started).
+std::string QueryChromiumVersion(const std::string& program, std::chrono::milliseconds limit = VersionQueryLimit);
 
 class ChromiumProcess {
 public:
@@ -40,13 +64,14 @@ public:
     pid_t Pid() const { return m_pid; }
     int WriteFd() const { return m_toBrowser; }   // our end of the browser's fd 3
     int ReadFd() const { return m_fromBrowser; }  // our end of the browser's fd 4
-    bool Running();                               // reaps the process once it has exited
+    bool Running();                               // false once it has exited
 
     // Writes one message and its NUL terminator; false once the pipe is gone.
     // Never raises SIGPIPE.
     bool WriteMessage(const std::string& json);
-    // Waits up to `timeout` for the process to end by itself, then kills it;
-    // returns once it has been reaped.
+    // Waits up to `timeout` for the process to end by itself, then kills it
+    // with every process of its group (its helpers); returns once it has
+    // been reaped.
     void WaitOrKill(std::chrono::milliseconds timeout);
     void CloseWriteEnd();
 

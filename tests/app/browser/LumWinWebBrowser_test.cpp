@@ -82,21 +82,83 @@ TEST_F(WebViewHost, UserDataFolderIsTheCacheFolderThenProgramThenName)
     EXPECT_TRUE(browser->GetAutoClearCache());
 }
 
+// A browser installed in a package folder that answers --version and notes
+// each start (it then fails, as if its display were missing).
+fs::path FakeInstallation(const fs::path& dir, const std::string& version)
+{
+    const fs::path program = dir / "chromium";
+    fs::create_directories(dir);
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\nif [ \"$1\" = \"--version\" ]; then echo 'Chromium " << version
+               << "'; exit 0; fi\necho \"$0\" >> " << (dir / "started").string() << "\nexit 1\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+    return program;
+}
+
 TEST_F(WebViewHost, NoBrowserProgramShowsTheInstallationTextAtEachAttempt)
 {
+    const fs::path installed = ScratchFolder("no-browser") / "installed";
+    FakeInstallation(installed, "9.9.9.9");
+    struct Case {
+        const char* Name;
+        std::optional<std::string> Variable, Installations;
+    } const cases[] = {
+        // The variable names the browser to use: no other is looked for.
+        { "variable naming nothing", "/nonexistent/chromium", installed.string() },
+        { "nothing on PATH or installed", std::nullopt, (installed.parent_path() / "none").string() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UnregisterLumWinWebBrowserService();
+        TScopedEnv chromium(webview::BrowserPathVariable, c.Variable);
+        TScopedEnv path("PATH", installed.parent_path().string());
+        TScopedEnv installations(webview::InstallationFoldersVariable, c.Installations);
+        RegisterLumWinWebBrowserService();
+        EXPECT_EQ(u"", LumWinWebBrowserInstalledVersion());
+        TLumWinWebBrowser* host = MakeBrowser();
+        ASSERT_NE(nullptr, host);
+        TDialogAnswers answers;
+        TForm form(nullptr);
+        browser->SetParent(&form);
+        browser->Initialize();
+        // There is no loader library to miss: what is missing is the browser.
+        ASSERT_EQ(2, answers.Count());
+        EXPECT_EQ(String(LumWinWebBrowserStartFailedText), answers.Last().Text);
+        EXPECT_FALSE(browser->GetInitialized());
+        browser->SetParent(nullptr);
+        EXPECT_FALSE(fs::exists(installed / "started"));
+    }
+}
+
+TEST_F(WebViewHost, WithNoBrowserOnPathAnInstalledOneRunsWhereItIs)
+{
     UnregisterLumWinWebBrowserService();
-    TScopedEnv chromium(webview::BrowserPathVariable, "/nonexistent/chromium");
+    const fs::path dir = ScratchFolder("installed");
+    fs::create_directories(dir / "garbage");
+    std::ofstream(dir / "garbage" / "chrome") << "#!/bin/sh\necho garbage\n";
+    fs::permissions(dir / "garbage" / "chrome", fs::perms::owner_all);
+    const fs::path program = FakeInstallation(dir / "lib" / "chromium", "7.6.5.4");
+    TScopedEnv chromium(webview::BrowserPathVariable, std::nullopt);
+    TScopedEnv path("PATH", (dir / "empty").string());
+    TScopedEnv installations(webview::InstallationFoldersVariable,
+        (dir / "garbage").string() + ":" + (dir / "lib" / "chromium").string());
     RegisterLumWinWebBrowserService();
-    EXPECT_EQ(u"", LumWinWebBrowserInstalledVersion());
+    EXPECT_EQ(u"7.6.5.4", LumWinWebBrowserInstalledVersion());
+
     TLumWinWebBrowser* host = MakeBrowser();
     ASSERT_NE(nullptr, host);
+    browser->SetCacheFolder(Utf8ToString((dir / "cache").string()));
     TDialogAnswers answers;
     TForm form(nullptr);
     browser->SetParent(&form);
-    browser->Initialize();
-    // There is no loader library to miss: what is missing is the browser.
-    ASSERT_EQ(2, answers.Count());
-    EXPECT_EQ(String(LumWinWebBrowserStartFailedText), answers.Last().Text);
+    // The installed program itself was started (it fails here), not a copy.
+    std::ifstream started(dir / "lib" / "chromium" / "started");
+    std::string startedProgram;
+    std::getline(started, startedProgram);
+    EXPECT_EQ(program.string(), startedProgram);
+    EXPECT_EQ(1, answers.Count());
     EXPECT_FALSE(browser->GetInitialized());
     browser->SetParent(nullptr);
 }

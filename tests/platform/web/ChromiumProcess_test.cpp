@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,30 +34,77 @@ TEST(ChromiumProcess, FindsTheBrowserProgram)
     WriteScript(dir / "bin1/google-chrome", "exit 0");
     WriteScript(dir / "bin2/chromium", "exit 0");
     WriteScript(dir / "named/my-browser", "exit 0");
+    WriteScript(dir / "installed/chrome", "echo 'Browser 120.0.6099.71'");
     std::ofstream(dir / "bin1/chromium") << "not executable";
     const std::string path = (dir / "bin1").string() + ":" + (dir / "bin2").string();
+    const std::string installed = (dir / "none").string() + ":" + (dir / "installed").string();
     struct Case {
         const char* Name;
-        std::string Folder, Variable, Path, Expect;
+        std::string Folder, Variable, Path, Installations, Expect;
     };
     const Case cases[] = {
-        { "folder given", (dir / "given").string(), "", path, (dir / "given/chromium-browser").string() },
-        { "program given as folder", (dir / "given/chromium-browser").string(), "", path,
+        { "folder given", (dir / "given").string(), "", path, installed, (dir / "given/chromium-browser").string() },
+        { "program given as folder", (dir / "given/chromium-browser").string(), "", path, installed,
             (dir / "given/chromium-browser").string() },
-        { "folder without a browser", (dir / "named").string(), "", path, "" },
-        { "variable wins over PATH", "", (dir / "named/my-browser").string(), path,
+        { "installation folder given", (dir / "installed").string(), "", "", "", (dir / "installed/chrome").string() },
+        { "folder without a browser", (dir / "named").string(), "", path, installed, "" },
+        { "variable wins over PATH", "", (dir / "named/my-browser").string(), path, installed,
             (dir / "named/my-browser").string() },
-        { "variable naming nothing", "", (dir / "named/none").string(), path, "" },
+        { "variable naming nothing", "", (dir / "named/none").string(), path, installed, "" },
         // chromium comes first by name, and a file that cannot run is skipped.
-        { "PATH by name order", "", "", path, (dir / "bin2/chromium").string() },
-        { "nothing on PATH", "", "", (dir / "empty").string(), "" },
+        { "PATH by name order", "", "", path, installed, (dir / "bin2/chromium").string() },
+        { "nothing on PATH: the installation", "", "", (dir / "empty").string(), installed,
+            (dir / "installed/chrome").string() },
+        { "nothing on PATH or installed", "", "", (dir / "empty").string(), "", "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         testsupport::TScopedEnv pathVar("PATH", c.Path);
         testsupport::TScopedEnv named(BrowserPathVariable, c.Variable);
+        testsupport::TScopedEnv installations(InstallationFoldersVariable, c.Installations);
         EXPECT_EQ(c.Expect, FindChromium(c.Folder));
     }
+}
+
+TEST(ChromiumProcess, InstallationsAreTriedInOrderUntilOneReportsItsVersion)
+{
+    testsupport::TempDir dir;
+    WriteScript(dir / "first/chromium", "echo 'Chromium 150.0.7000.1 built on Debian'");
+    WriteScript(dir / "second/msedge", "echo 'Browser 120.0.2210.91 stable'");
+    WriteScript(dir / "garbage/chrome", "echo 'garbage'; exit 0");
+    WriteScript(dir / "endless/chrome", "yes 'no version here'");
+    std::filesystem::create_directories(dir / "empty");
+    std::filesystem::create_directories(dir / "notexec");
+    std::ofstream(dir / "notexec/chromium") << "#!/bin/sh\necho 'Chromium 1.2.3.4'\n";
+    auto folders = [&](std::initializer_list<const char*> names) {
+        std::vector<std::string> out;
+        for (const char* n : names)
+            out.push_back((dir / n).string());
+        return out;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Folders;
+        std::string Program, Version;
+    };
+    const Case cases[] = {
+        { "first that answers", folders({ "first", "second" }), (dir / "first/chromium").string(), "150.0.7000.1" },
+        { "garbage skipped", folders({ "garbage", "second" }), (dir / "second/msedge").string(), "120.0.2210.91" },
+        { "endless output and a file that cannot run skipped", folders({ "endless", "notexec", "first" }),
+            (dir / "first/chromium").string(), "150.0.7000.1" },
+        { "none answers", folders({ "empty", "missing", "garbage", "notexec" }), "", "" },
+        { "no folders", {}, "", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto found = FindChromiumInstallation(c.Folders);
+        EXPECT_EQ(c.Program, found ? found->Program : "");
+        EXPECT_EQ(c.Version, found ? found->Version : "");
+    }
+    // The program's own list is where packages install a browser.
+    testsupport::TScopedEnv unset(InstallationFoldersVariable, std::nullopt);
+    const auto real = ChromiumInstallationFolders();
+    EXPECT_NE(real.end(), std::find(real.begin(), real.end(), "/usr/lib/chromium"));
 }
 
 TEST(ChromiumProcess, ArgumentsStartAHeadlessPipeBrowser)
@@ -89,21 +138,25 @@ TEST(ChromiumProcess, ArgumentsStartAHeadlessPipeBrowser)
 TEST(ChromiumProcess, VersionComesFromTheProgram)
 {
     testsupport::TempDir dir;
+    // Asked without a display, so that it opens no window.
+    testsupport::TScopedEnv display("DISPLAY", ":93");
     struct Case {
-        const char* Output;
+        const char* Script;
         const char* Version;
     };
     const Case cases[] = {
-        { "Chromium 156.0.8078.129 built on Debian GNU/Linux 12 (bookworm)", "156.0.8078.129" },
-        { "Google Chrome 120.0.1.2 ", "120.0.1.2" },
-        { "no version here 12", "" },
-        { "", "" },
+        { "echo 'Chromium 156.0.8078.129 built on Debian GNU/Linux 12 (bookworm)'", "156.0.8078.129" },
+        { "echo 'Google Chrome 120.0.1.2 '", "120.0.1.2" },
+        { "[ -z \"$DISPLAY$WAYLAND_DISPLAY\" ] && echo 'Chromium 3.2.1.0'", "3.2.1.0" },
+        { "echo 'no version here 12'", "" },
+        { "yes 'no version here'", "" },
+        { "exit 0", "" },
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Output);
+        SCOPED_TRACE(c.Script);
         auto program = dir / ("v" + std::to_string(n++));
-        WriteScript(program, std::string("echo '") + c.Output + "'; echo noise >&2");
+        WriteScript(program, std::string(c.Script) + "; echo noise >&2");
         EXPECT_EQ(c.Version, QueryChromiumVersion(program.string()));
     }
     EXPECT_EQ("", QueryChromiumVersion((dir / "missing").string()));
@@ -111,6 +164,52 @@ TEST(ChromiumProcess, VersionComesFromTheProgram)
     String version = u"stale";
     EXPECT_EQ(E_FILE_NOT_FOUND, GetAvailableCoreWebView2BrowserVersionString(S((dir / "nothing").string()), version));
     EXPECT_TRUE(version.empty());
+}
+
+TEST(ChromiumProcess, VersionQueryThatOverstaysIsKilledWithWhatItStarted)
+{
+    SetMainThread();
+    testsupport::TempDir dir;
+    const std::string pidFile = (dir / "pid").string(), childFile = (dir / "child").string();
+    struct Case {
+        const char* Name;
+        std::string Script;
+    };
+    // Each answers, but keeps the output open far longer than any test runs.
+    const Case cases[] = {
+        { "hangs", "echo $$ > " + pidFile + "; sleep 1000 & echo $! > " + childFile + "; echo 'Chromium 1.2.3.4'; wait" },
+        { "ends, leaving a child on its output",
+            "echo $$ > " + pidFile + "; sleep 1000 & echo $! > " + childFile + "; echo 'Chromium 1.2.3.4'" },
+    };
+    auto pidIn = [](const std::string& file) {
+        pid_t pid = 0;
+        std::ifstream(file) >> pid;
+        return pid;
+    };
+    // Killed processes are gone or, where their parent is not us, dead and
+    // waiting for it.
+    auto dead = [](pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        return text.empty() || (close != std::string::npos && text.substr(close + 2, 1) == "Z");
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto program = dir / ("h" + std::to_string(n++));
+        WriteScript(program, c.Script);
+        std::filesystem::remove(pidFile);
+        std::filesystem::remove(childFile);
+        EXPECT_EQ("", QueryChromiumVersion(program.string(), std::chrono::milliseconds(300)));
+        const pid_t pid = pidIn(pidFile), child = pidIn(childFile);
+        ASSERT_GT(pid, 0);
+        ASSERT_GT(child, 0);
+        // Ours is reaped: no zombie is left.
+        EXPECT_EQ(-1, ::kill(pid, 0));
+        EXPECT_EQ(ESRCH, errno);
+        EXPECT_TRUE(webtest::PumpUntil([&] { return dead(child); })) << "the child it started still runs";
+    }
 }
 
 TEST(WebErrorStatus, NetworkErrorsMapToStatuses)
