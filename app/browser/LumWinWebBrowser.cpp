@@ -316,8 +316,8 @@ void TLumWinWebBrowser::CloseForm()
 
 void TLumWinWebBrowser::ShowDebugConsole()
 {
-    // The browser runs without a window of its own: there is no developer
-    // tools window to open.
+    if (FWebBrowserWebView2)
+        FWebBrowserWebView2->OpenDevToolsWindow();
 }
 
 // ---- bridges ----

@@ -166,6 +166,10 @@ std::vector<std::string> ChromiumArguments(const std::string& userDataFolder, bo
     std::vector<std::string> args {
         "--headless=new",
         "--remote-debugging-pipe",
+        // The developer tools window reaches the page through a port of its
+        // own: any free one, on the loopback interface only.
+        "--remote-debugging-port=0",
+        "--remote-debugging-address=127.0.0.1",
         "--user-data-dir=" + userDataFolder,
         "--no-first-run",
         "--no-default-browser-check",
@@ -187,6 +191,26 @@ std::vector<std::string> ChromiumArguments(const std::string& userDataFolder, bo
     for (auto& a : Split(additionalArguments, " \t\n"))
         args.push_back(std::move(a));
     args.push_back("about:blank");
+    return args;
+}
+
+std::vector<std::string> AppWindowArguments(const std::string& profileFolder, bool runningAsRoot,
+    const std::string& appUrl)
+{
+    std::vector<std::string> args {
+        // Not for driving it: the pipe closes when the browser ends (the
+        // user closed its window), which tells us, and lets us close it.
+        "--remote-debugging-pipe",
+        "--user-data-dir=" + profileFolder,
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--app=" + appUrl,
+    };
+    if (runningAsRoot)
+        args.push_back("--no-sandbox");
     return args;
 }
 

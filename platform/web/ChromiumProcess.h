@@ -46,6 +46,11 @@ std::optional<ChromiumInstallation> FindChromiumInstallation(const std::vector<s
 std::vector<std::string> ChromiumArguments(const std::string& userDataFolder, bool runningAsRoot,
     const std::string& additionalArguments = {});
 
+// The switches of a windowed browser on a private profile that shows only
+// `appUrl`, in a window of its own.
+std::vector<std::string> AppWindowArguments(const std::string& profileFolder, bool runningAsRoot,
+    const std::string& appUrl);
+
 // The version number ("156.0.8078.129") the program reports for --version,
 // run without a display; empty when it cannot be run, reports none, or has
 // not ended within `limit` (it is killed then, with whatever it started).

@@ -231,6 +231,23 @@ void CoreWebView2::CapturePreview(CapturePreviewImageFormat format, CapturePrevi
     });
 }
 
+void CoreWebView2::OpenDevToolsWindow()
+{
+    if (!m_settings->GetAreDevToolsEnabled())
+        return;
+    std::weak_ptr<CoreWebView2> weak = m_impl->Self;
+    m_impl->RunWhenAttached([weak](bool ok) {
+        if (auto self = weak.lock(); self && ok)
+            self->m_impl->OpenDevTools();
+    });
+}
+
+pid_t CoreWebView2::GetDevToolsProcessId() const
+{
+    auto& tools = m_impl->DevTools;
+    return tools && tools->Connected() ? tools->Pid() : 0;
+}
+
 void CoreWebView2::AddHostObjectToScript(const String& name, std::shared_ptr<ICoreWebView2HostObject> object)
 {
     if (name.empty() || !object)

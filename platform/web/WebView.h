@@ -166,6 +166,14 @@ public:
     void ExecuteScript(const String& script, ExecuteScriptCompletedHandler handler);
     void CapturePreview(CapturePreviewImageFormat format, CapturePreviewCompletedHandler handler);
 
+    // Opens the developer tools for this page in a window of their own (a
+    // second, windowed browser on a private profile), or brings an open one
+    // to the front; nothing while the settings disable the tools. The window
+    // closes with the view or its browser.
+    void OpenDevToolsWindow();
+    // The process of the open developer tools window; 0 while none is open.
+    pid_t GetDevToolsProcessId() const;
+
     void AddHostObjectToScript(const String& name, std::shared_ptr<ICoreWebView2HostObject> object);
     void RemoveHostObjectFromScript(const String& name);
 

@@ -25,6 +25,10 @@ inline String Utf16(const std::string& s) { return Utf8ToString(s); }
 
 inline std::string DumpJson(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// A new private folder "<prefix>XXXXXX" under the user's cache folder; empty
+// when it cannot be made.
+std::string MakePrivateFolder(const std::string& prefix);
+
 } // namespace detail
 
 using namespace detail;
@@ -43,8 +47,12 @@ struct BrowserHost : std::enable_shared_from_this<BrowserHost> {
     std::string DefaultUserAgent;
     std::vector<std::function<void(bool)>> Waiters;
     std::vector<CoreWebView2::Impl*> Views;
+    int DebuggingPort { 0 }; // 0 until read from the browser's port file
 
     ~BrowserHost();
+    // The loopback port the browser took for the developer tools; 0 when
+    // it has none.
+    int ReadDebuggingPort();
     void EnsureStarted(std::function<void(bool)> done);
     void Shutdown();
     void HandleGone();
@@ -95,6 +103,10 @@ struct CoreWebView2::Impl {
     // when no screencast frame came after the request).
     std::uint64_t FramesShown { 0 };
 
+    // The developer tools window's browser while it runs, and its profile.
+    std::shared_ptr<DevToolsConnection> DevTools;
+    std::string DevToolsProfile;
+
     std::map<String, std::shared_ptr<ICoreWebView2HostObject>> HostObjects;
     std::string NamesScriptId;
 
@@ -135,6 +147,9 @@ struct CoreWebView2::Impl {
     // screenshot shows it as it is now (after a start or a resize).
     void RequestFreshFrame();
     std::string NamesScript() const;
+    void OpenDevTools();
+    // Closes the developer tools window and waits for its browser to end.
+    void CloseDevTools();
 };
 
 } // namespace webview

@@ -26,21 +26,19 @@ std::string DefaultCacheFolder()
     return std::filesystem::temp_directory_path().string();
 }
 
-// A private user-data folder under the user's cache folder.
-std::string MakePrivateUserDataFolder()
+} // namespace
+
+std::string detail::MakePrivateFolder(const std::string& prefix)
 {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::path(DefaultCacheFolder()) / "quarrytide";
     std::filesystem::create_directories(base, ec);
-    std::string templ = (base / "webview-XXXXXX").string();
+    std::string templ = (base / (prefix + "XXXXXX")).string();
     if (!mkdtemp(templ.data()))
         return {};
     return templ;
 }
 
-} // namespace
-
-// One running browser, shared by every environment of the same user-data
 // ---------------------------------------------------------------- CoreWebView2Environment
 
 struct CoreWebView2Environment::Impl {
@@ -107,7 +105,7 @@ HRESULT CreateCoreWebView2EnvironmentWithOptions(const String& browserExecutable
     std::string folder = Utf8(userDataFolder);
     bool owns = false;
     if (folder.empty()) {
-        folder = MakePrivateUserDataFolder();
+        folder = MakePrivateFolder("webview-");
         owns = true;
         if (folder.empty()) {
             QueueToMainThread([handler] { handler(E_FAIL, nullptr); });

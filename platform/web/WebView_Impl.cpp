@@ -256,10 +256,68 @@ void CoreWebView2::Impl::ApplyViewport()
                                                    { "deviceScaleFactor", 1 }, { "mobile", false } });
 }
 
+void CoreWebView2::Impl::OpenDevTools()
+{
+    if (DevTools && DevTools->Connected()) {
+        // Already open: bring its window to the front.
+        std::weak_ptr<DevToolsConnection> weak = DevTools;
+        DevTools->Send("Target.getTargets", Json::object(), {}, [weak](const DevToolsReply& reply) {
+            auto tools = weak.lock();
+            if (!tools || !reply.Ok)
+                return;
+            for (const Json& target : reply.Result.value("targetInfos", Json::array()))
+                if (target.value("type", std::string()) == "page")
+                    tools->Send("Target.activateTarget", { { "targetId", target.value("targetId", std::string()) } });
+        });
+        return;
+    }
+    CloseDevTools(); // what is left of a window the user closed
+    const int port = Host->ReadDebuggingPort();
+    if (port == 0 || TargetId.empty())
+        return;
+    std::string profile = MakePrivateFolder("devtools-");
+    if (profile.empty())
+        return;
+    // The browser serves the tools' own pages; they talk to this page's
+    // target over the same port.
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const std::string url = "http://" + address + "/devtools/inspector.html?ws=" + address + "/devtools/page/" + TargetId;
+    auto tools = DevToolsConnection::Launch(Host->Program, AppWindowArguments(profile, geteuid() == 0, url));
+    if (!tools) {
+        std::error_code ec;
+        std::filesystem::remove_all(profile, ec);
+        return;
+    }
+    DevTools = tools;
+    DevToolsProfile = profile;
+    // The user closed the window: its browser has ended, and was reaped.
+    std::weak_ptr<CoreWebView2> weak = Self;
+    tools->OnDisconnected = [weak, raw = tools.get()] {
+        if (auto self = weak.lock(); self && self->m_impl->DevTools.get() == raw)
+            self->m_impl->CloseDevTools();
+    };
+}
+
+void CoreWebView2::Impl::CloseDevTools()
+{
+    if (!DevTools)
+        return;
+    auto tools = std::move(DevTools);
+    DevTools.reset();
+    tools->OnDisconnected = nullptr;
+    // Returns once its browser and the helpers it started have ended, so
+    // that none of them writes into the profile after it is gone.
+    tools->Close(std::chrono::milliseconds(2000));
+    std::error_code ec;
+    std::filesystem::remove_all(DevToolsProfile, ec);
+    DevToolsProfile.clear();
+}
+
 void CoreWebView2::Impl::Close()
 {
     if (CurrentState == State::Closed)
         return;
+    CloseDevTools();
     bool wasAttached = IsAttached();
     CurrentState = State::Closed;
     if (Connection) {
@@ -291,6 +349,8 @@ void CoreWebView2::Impl::BrowserGone(bool crashed)
     // the next browser: the view is attaching, and the death still counts.
     const bool hadPage = HadPage;
     HadPage = false;
+    // The tools showed the page that went with the browser.
+    CloseDevTools();
     if (CurrentState == State::Attached)
         CurrentState = State::Detached;
     if (Connection && !SessionId.empty())

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "app/browser/LumWinWebBrowser.h"
 #include "graphics/LumBitmap.h"
@@ -15,6 +25,7 @@
 #include "platform/win/Window.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/Limits.h"
+#include "tests/support/PrivateDisplay.h"
 
 namespace fs = std::filesystem;
 using testsupport::HttpRequest;
@@ -33,6 +44,91 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
         WaitForMainThreadWork(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// The loopback port the host's browser took for debugging clients.
+int DebuggingPort(TLumWinWebBrowser* host)
+{
+    std::ifstream file(fs::path(StringToUtf8(host->GetUserDataFolder())) / "DevToolsActivePort");
+    int port = 0;
+    file >> port;
+    return port;
+}
+
+// The body of GET `path` from 127.0.0.1:`port` (the server keeps the
+// connection open: the body ends by its length).
+std::string LoopbackGet(int port, const std::string& path)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    std::size_t bodyStart = std::string::npos, length = 0;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+            char buffer[4096];
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+                reply.append(buffer, std::size_t(n));
+                if (bodyStart == std::string::npos && (bodyStart = reply.find("\r\n\r\n")) != std::string::npos) {
+                    bodyStart += 4;
+                    const auto field = reply.find("Content-Length:");
+                    length = field < bodyStart ? std::stoul(reply.substr(field + 15)) : 0;
+                }
+                if (bodyStart != std::string::npos && reply.size() >= bodyStart + length)
+                    break;
+            }
+        }
+    }
+    ::close(fd);
+    return bodyStart == std::string::npos ? std::string() : reply.substr(bodyStart, length);
+}
+
+// Established connections of clients to 127.0.0.1:`port`.
+int ClientsOf(int port)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the heading
+    int count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        const auto colon = remote.find(':');
+        if (state == "01" && colon != std::string::npos && std::stoi(remote.substr(colon + 1), nullptr, 16) == port)
+            ++count;
+    }
+    return count;
+}
+
+bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// The command line a process was started with. The browser's program may be
+// a script that starts the browser in its place: the line reads empty while
+// that happens.
+std::vector<std::string> CommandLine(pid_t pid)
+{
+    std::vector<std::string> arguments;
+    WaitFor([&] {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+        arguments.clear();
+        for (std::string argument; std::getline(file, argument, '\0');)
+            arguments.push_back(argument);
+        return !arguments.empty();
+    });
+    return arguments;
+}
+
+// The value of `--name=` in `arguments`; empty when it is not there.
+std::string Switch(const std::vector<std::string>& arguments, const std::string& name)
+{
+    for (const auto& a : arguments)
+        if (a.rfind(name + "=", 0) == 0)
+            return a.substr(name.size() + 1);
+    return {};
 }
 
 // Takes F5 for itself; other keys go on to the page.
@@ -313,6 +409,66 @@ TEST_F(WebBrowserE2E, UserDataFolderGoesAtShutdownButNotWhileAnotherHostUsesIt)
     EXPECT_FALSE(fs::exists(cacheRoot));
     // The browser had exited before its files went.
     EXPECT_NE(0, ::kill(pid, 0));
+}
+
+TEST_F(WebBrowserE2E, DeveloperToolsOpenForTheShownPageInAWindowOfTheirOwn)
+{
+    testsupport::TPrivateDisplay display(1024, 768); // for the tools' window
+    const std::string page = Url("/page");
+    browser.reset(Make(form.get(), Utf8ToString(page)));
+    ASSERT_TRUE(WaitFor([&] { return Completed(page); }));
+    auto* host = dynamic_cast<TLumWinWebBrowser*>(browser->GetWebBrowser());
+    ASSERT_NE(nullptr, host);
+    const auto view = host->GetWebView();
+    const int port = DebuggingPort(host);
+    ASSERT_GT(port, 0);
+
+    // Switched off: nothing opens.
+    browser->SetEnableShowDebugConsole(false);
+    EXPECT_FALSE(browser->GetEnableShowDebugConsole());
+    browser->ShowDebugConsole();
+    EXPECT_EQ(0, view->GetDevToolsProcessId());
+
+    // On: a windowed browser shows the front end of the page's own target,
+    // which connects to the browser's loopback port.
+    browser->SetEnableShowDebugConsole(true);
+    browser->ShowDebugConsole();
+    const pid_t tools = view->GetDevToolsProcessId();
+    ASSERT_GT(tools, 0);
+    const nlohmann::json targets = nlohmann::json::parse(LoopbackGet(port, "/json/list"), nullptr, false);
+    std::string pageTarget;
+    for (const auto& target : targets.is_array() ? targets : nlohmann::json::array())
+        if (target.value("url", std::string()) == page)
+            pageTarget = target.value("id", std::string());
+    ASSERT_FALSE(pageTarget.empty());
+    const auto arguments = CommandLine(tools);
+    EXPECT_EQ("http://127.0.0.1:" + std::to_string(port) + "/devtools/inspector.html?ws=127.0.0.1:"
+            + std::to_string(port) + "/devtools/page/" + pageTarget,
+        Switch(arguments, "--app"));
+    EXPECT_EQ("", Switch(arguments, "--headless"));
+    const fs::path profile = Switch(arguments, "--user-data-dir");
+    ASSERT_TRUE(fs::is_directory(profile));
+    EXPECT_NE(fs::path(StringToUtf8(host->GetUserDataFolder())), profile);
+    EXPECT_TRUE(WaitFor([&] { return ClientsOf(port) > 0; })) << "the tools never connected";
+    browser->ShowDebugConsole(); // an open window is only brought to the front
+    EXPECT_EQ(tools, view->GetDevToolsProcessId());
+
+    // The user closes the tools: their browser ends and is reaped; the page
+    // goes on answering.
+    ::kill(tools, SIGTERM);
+    EXPECT_TRUE(WaitFor([&] { return ProcessGone(tools); }));
+    EXPECT_EQ(0, view->GetDevToolsProcessId());
+    EXPECT_FALSE(fs::exists(profile));
+    EXPECT_EQ(u"3", browser->ExecuteJavaScriptSync(u"1+2"));
+
+    // Opened again, they end with the control's browser.
+    browser->ShowDebugConsole();
+    const pid_t again = view->GetDevToolsProcessId();
+    ASSERT_GT(again, 0);
+    const fs::path secondProfile = Switch(CommandLine(again), "--user-data-dir");
+    browser->DeInitialize();
+    EXPECT_TRUE(ProcessGone(again));
+    EXPECT_FALSE(secondProfile.empty() || fs::exists(secondProfile));
 }
 
 } // namespace

@@ -124,7 +124,8 @@ TEST(ChromiumProcess, ArgumentsStartAHeadlessPipeBrowser)
         SCOPED_TRACE(c.Extra + (c.Root ? " as root" : " as user"));
         auto args = ChromiumArguments("/tmp/ud folder", c.Root, c.Extra);
         auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
-        for (const char* required : { "--headless=new", "--remote-debugging-pipe", "--user-data-dir=/tmp/ud folder",
+        for (const char* required : { "--headless=new", "--remote-debugging-pipe", "--remote-debugging-port=0",
+                 "--remote-debugging-address=127.0.0.1", "--user-data-dir=/tmp/ud folder",
                  "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-gpu" })
             EXPECT_TRUE(has(required)) << required;
