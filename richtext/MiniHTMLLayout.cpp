@@ -231,6 +231,9 @@ private:
     int FMeasuredWidth { 0 }; // of the line with its trailing space, for its painting pass
     // Per pass.
     int FWidth { 0 }, FTrailingSpace { 0 }, FPen { 0 };
+    // How much wider the line's pieces are than an ellipsis left them: the
+    // line is broken and measured by their whole widths.
+    int FCutWidth { 0 };
     // Read right to left, text pieces are placed leftwards from this edge.
     int FRtlRight { 0 };
     bool FLineBreak { false }, FStop { false }, FListItemOnLine { false };
@@ -288,7 +291,7 @@ bool THTMLEngine::Run(const String& markup, const TRect& rect)
         // 2.
         const std::size_t before = text.size();
         String lineMarkup = DrawHTMLLine(text, L, true, false);
-        const int lineWidth = FWidth;
+        const int lineWidth = FWidth + FCutWidth;
         // Pieces read right to left fill the line up to its last piece's
         // blank, which the alignment leaves out.
         FMeasuredWidth = lineWidth + FTrailingSpace;
@@ -374,7 +377,7 @@ String THTMLEngine::DrawHTMLLine(String& text, const TRect& r, bool measuring, b
 {
     // 1.
     FTextBottom = r.Bottom - FSubExtra;
-    FWidth = FTrailingSpace = 0;
+    FWidth = FTrailingSpace = FCutWidth = 0;
     FPen = r.Left;
     // A right-aligned line starts at the right edge; otherwise the line keeps
     // its place and only the order of its pieces turns.
@@ -422,7 +425,7 @@ String THTMLEngine::DrawHTMLLine(String& text, const TRect& r, bool measuring, b
     }
     // 4.
     FWidth -= FTrailingSpace;
-    XSize = std::max(XSize, FWidth);
+    XSize = std::max(XSize, FWidth + FCutWidth);
     if (!measuring && FFocusOpen) {
         DrawFocusRectangle(TRect { FFocusStart.X, FFocusStart.Y, FPen, FTextBottom });
         FFocusStart = TPoint { r.Left + 1, FTextBottom };
@@ -464,9 +467,19 @@ void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
         TRect cr { r.Left, r.Top, r.Right, r.Bottom };
         DrawTextIn(cr, conv, FDrawFlags | DT_CALCRECT);
         w = cr.Right - cr.Left;
-        FWidth += w;
+        // Where an ellipsis cuts, the painting pass gives the piece the room
+        // left after the pieces before it; it takes that place here too, so
+        // that the hit test finds it where it is drawn.
+        int placed = w;
+        if (FDrawFlags & DT_END_ELLIPSIS) {
+            TRect room { r.Left + FWidth, r.Top, r.Right, r.Bottom };
+            DrawTextIn(room, conv, FDrawFlags | DT_CALCRECT);
+            placed = room.Right - room.Left;
+        }
+        FWidth += placed;
+        FCutWidth += w - placed;
         const int mirroredX = FRtlReading ? r.Right - X : X;
-        if (X - r.Left >= FWidth - w && mirroredX - r.Left <= FWidth && M.InAnchor) {
+        if (X - r.Left >= FWidth - placed && mirroredX - r.Left <= FWidth && M.InAnchor) {
             FPassTextAnchorHit = true;
             if (Y > r.Top) {
                 HitAnchor = M.Href;
@@ -511,7 +524,7 @@ void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
             FPen += pw;
     }
     // Fit test.
-    const bool fits = FWidth < lineWidth || (measuring ? w >= lineWidth : 0 >= lineWidth)
+    const bool fits = FWidth + FCutWidth < lineWidth || (measuring ? w >= lineWidth : 0 >= lineWidth)
         || (!FLineText.empty() && FLineText.back() != u' ');
     const bool firstText = FLineText.empty();
     FLineText += conv;
@@ -1471,6 +1484,11 @@ TColor THTMLEngine::TextBk() const
 
 int THTMLEngine::DrawTextIn(TRect& r, const String& s, UINT flags)
 {
+    // A piece that starts past the end of its line has no room there: it is
+    // clipped away where it is, not drawn back inside the line, and measured
+    // from there.
+    if (r.Left > r.Right)
+        r.Left = r.Right;
     String copy = s;
     Canvas->TextRect(r, copy, FlagsToTextFormat(flags));
     return r.Bottom - r.Top;

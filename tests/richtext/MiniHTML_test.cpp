@@ -10,6 +10,7 @@
 #include "platform/rtl/Streams.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ScopedEnv.h"
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +294,52 @@ TEST_F(MiniHTMLDraw, AnchorsAreCountedAndHit)
     EXPECT_FALSE(miss.Run(canvas, markup, area));
     EXPECT_TRUE(miss.HitAnchor.empty());
     EXPECT_EQ(miss.HitIndex, -1);
+}
+
+// Without word wrap an ellipsis cuts the line where it runs out of room and
+// the pieces after the cut get what room is left, if any. Whatever shows of
+// a link is where a hit test finds it, at every width.
+TEST_F(MiniHTMLDraw, CutLinksAreFoundWhereTheyShow)
+{
+    const String markup = u"some words <A HREF=\"One\"><FONT COLOR=\"#E00000\">first link</FONT></A> and "
+                          u"<A HREF=\"Two\"><FONT COLOR=\"#00A000\">second</FONT></A> end";
+    // The link whose colour a pixel shows: 0 red, 1 green, -1 neither.
+    auto LinkOf = [](COLORREF c) {
+        const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+        if (std::max({ r, g, b }) - std::min({ r, g, b }) < 60)
+            return -1;
+        return r > g && r > b ? 0 : g > r && g > b ? 1 : -1;
+    };
+    int Shown = 0;
+    for (int w = 20; w <= 280; w += 3) {
+        SCOPED_TRACE(w);
+        const TRect r { 0, 0, w, 40 };
+        canvas.GetBrush()->SetColor(clWhite);
+        canvas.FillRect(area);
+        THTMLCall paint;
+        paint.WordWrap = false;
+        paint.Run(canvas, markup, r);
+        for (int k = 0; k < 2; ++k) {
+            int Left = w, Right = -1;
+            for (int y = 0; y < GH(); ++y)
+                for (int x = 0; x < w; ++x)
+                    if (LinkOf(dc.At(x, y)) == k) {
+                        Left = std::min(Left, x);
+                        Right = std::max(Right, x);
+                    }
+            if (Right < 0)
+                continue;
+            THTMLCall locate;
+            locate.WordWrap = false;
+            locate.LocateOnly = true;
+            locate.X = (Left + Right) / 2;
+            locate.Y = GH() / 2;
+            EXPECT_TRUE(locate.Run(canvas, markup, r)) << "link " << k << " shows at " << Left << ".." << Right;
+            EXPECT_EQ(locate.HitAnchor, k == 0 ? u"One" : u"Two");
+            ++Shown;
+        }
+    }
+    EXPECT_GT(Shown, 80);
 }
 
 TEST_F(MiniHTMLDraw, PaintsColoursBackgroundsAndMarks)
