@@ -2932,6 +2932,51 @@ private:
     void DrawSelectionRectangle(TCellPaint& P);
     void DrawPlainText(TCellPaint& P, String Text);
     bool IsSortHeaderCell(int ACol, int ARow, bool& ShowIndicator);
+    // The text a cell paints (stored column) and its kind as DetectTextKind
+    // names it: the formatted text with the search highlight, a formula's
+    // value, wide text decoded, a password's stand-in characters.
+    String CellPaintText(int RCol, int ARow, int& TextKind);
+
+    // ---- a cell's mini-HTML text as painted (DedOzovedUradMarkupLayout.cpp) ----
+    // What places the text: the (base) cell, the text, the rectangle and
+    // font the engine gets, and its wrap and reading order. The painter draws
+    // from it; the press, the hover, the anchor hint and the form-control
+    // lookup hit-test it, so that they find what was drawn.
+    struct TMarkupLayout {
+        int Col { -1 }; // display column
+        int Row { -1 };
+        String Text;
+        TRect Rect;
+        TFont Font;
+        bool WordWrap { false };
+        int BiDiMode { 0 };
+        TColor URLColor { clNone };
+    };
+    // What lies under a point of a laid-out text: an anchor, or a form control.
+    struct TMarkupHit {
+        String Anchor;
+        String Title;
+        int AnchorIndex { -1 };
+        String ControlID;
+        String ControlType;
+        String ControlValue;
+        TRect ControlRect;
+    };
+    // Lays out the mini-HTML text of display cell (ACol, ARow), or of the
+    // merged area over it, by the painter's own steps; false when the cell
+    // paints no mini-HTML text.
+    bool CellMarkupLayout(int ACol, int ARow, TMarkupLayout& L);
+    // The anchor or form control at client point (X, Y) of a laid-out text;
+    // with LocateID, the form control of that id wherever it lies.
+    bool MarkupHitTest(TMarkupLayout& L, int X, int Y, TMarkupHit& Hit, const String& LocateID = String());
+    // The hint of the anchor at client point P: its title, else the anchor.
+    bool AnchorHintAt(TPoint P, String& Hint);
+    // While CellMarkupLayout asks, the painter's text step fills this layout
+    // instead of drawing on the scratch canvas.
+    bool CapturesMarkup(const TCellPaint& P) const;
+    TCanvas* MarkupCanvas();
+    TMarkupLayout* FMarkupCapture { nullptr };
+    std::unique_ptr<TBitmap> FMarkupScratch;
     int FTextHeight { 0 };
     // The vertical DrawText flag of the last plain text drawn.
     UINT FVAlign { 0 };
@@ -3984,12 +4029,8 @@ protected:
     virtual void SelectAllRect(TGridRect& /*R*/) { }
     // The anchor or mini-HTML form control under a press in a cell (stored
     // column): a link text with URLShow, or what the cell's mini-HTML has
-    // at the point; kept for AnchorOrControlClick.
+    // at the point as painted; kept for AnchorOrControlClick.
     virtual bool PressedAnchorOrControl(int ACol, int ARow, int X, int Y);
-    // Where a cell's mini-HTML text lies for the anchor and form-control
-    // queries: one rectangle for the press and the hover, so the anchor the
-    // pointer shows is the one a press follows.
-    TRect AnchorLayoutRect(int DisplayCol, int RealCol, int ARow);
     // The click on the anchor or form control found there.
     virtual void AnchorOrControlClick(int ACol, int ARow, int X, int Y);
     // Validates the open editor's value before a press moves away from it;

@@ -340,25 +340,23 @@ void TDedOzovedUrad::FocusNextHTMLControl(int ACol, int ARow, const String& Cont
             SetFocus();
         return;
     }
-    TRect R = CellRect(ACol, ARow);
-    const int Inset = 1;
-    R = TRect(R.Left + FXYOffset.X + Inset, R.Top + FXYOffset.Y + Inset, R.Right, R.Bottom);
-    if (HasCheckBox(RCol, ARow))
-        R.Left += int(RoundHalfEven(16 * FDPIScale));
-    String HitAnchor, Stripped, FocusHref, Title, ControlID2 = Next, ControlValue, ControlType;
-    int XSize = 0, YSize = 0, AnchorCount = 0, HitIndex = -1;
-    TRect HitRect, ControlRect;
-    VovHTMLE::DrawHTMLText(GetCanvas(), Text, R, FGridImages, -1, -1, -1, -1, 1, true, true, false, false, false,
-        false, true, false, String(), 1.0, GetURLColor(), clNone, clNone, clNone, HitAnchor, Stripped, FocusHref,
-        Title, XSize, YSize, AnchorCount, HitIndex, HitRect, ControlRect, ControlID2, ControlValue, ControlType,
-        FImageCache.get(), FPictureContainer, HandleAllocated() ? GetHandle() : nullptr, float(FDPIScale),
-        UseRightToLeftAlignment() ? 1 : 0);
-    if (ControlType.empty()) {
+    // The control's place as the cell paints it; one on a line the cell
+    // has no room for is not there to edit. A text that names form controls
+    // is placed as mini-HTML even where the grid shows markup as it is, as
+    // the key that asked for the control does.
+    TMarkupLayout L;
+    TMarkupHit Hit;
+    bool Found = false;
+    {
+        GridGuards::TValueGuard<bool> Markup(FEnableHTML, true);
+        Found = CellMarkupLayout(ACol, ARow, L) && MarkupHitTest(L, -1, -1, Hit, Next) && !Hit.ControlType.empty();
+    }
+    if (!Found) {
         if (CanFocus())
             SetFocus();
         return;
     }
-    StartFormControlEdit(Text, ControlType, ARow, RCol, ACol, ControlRect, ControlValue, Next);
+    StartFormControlEdit(Text, Hit.ControlType, ARow, RCol, ACol, Hit.ControlRect, Hit.ControlValue, Next);
 }
 
 void TDedOzovedUrad::FormControlKey(bool Tab)

@@ -8,28 +8,6 @@
 #include "grid/core/HTMLHintWindow.h"
 #include "richtext/MiniHTML.h"
 
-namespace {
-
-// Whether the anchor under Cursor in the mini-HTML text laid out in R has a
-// hint: its own title, or else the anchor itself.
-bool AnchorAt(TDedOzovedUrad& Grid, const String& Text, const TRect& R, TPoint Cursor, String& Hint)
-{
-    String HitAnchor, Stripped, FocusHref, Title, ControlID, ControlValue, ControlType;
-    int XSize = 0, YSize = 0, AnchorCount = 0, HitIndex = -1;
-    TRect HitRect, ControlRect;
-    const bool Hit = VovHTMLE::DrawHTMLText(Grid.GetCanvas(), Text, R, Grid.GetGridImages(), Cursor.X, Cursor.Y, -1,
-        -1, 1, true, false, false, false, false, false, true, false, u"", 1.0, Grid.GetURLColor(), clNone, clNone,
-        TColor(0x808080), HitAnchor, Stripped, FocusHref, Title, XSize, YSize, AnchorCount, HitIndex, HitRect,
-        ControlRect, ControlID, ControlValue, ControlType, Grid.GetImageCache(), Grid.GetPictureContainer(),
-        Grid.HandleAllocated() ? Grid.GetHandle() : nullptr, float(Grid.GetDPIScale()), 0);
-    if (!Hit || HitAnchor.empty())
-        return false;
-    Hint = Title.empty() ? HitAnchor : Title;
-    return true;
-}
-
-} // namespace
-
 void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
 {
     const TPoint Cursor = HintInfo.CursorPos;
@@ -61,7 +39,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     }
 
     String Anchor;
-    if (Kind == 1 && GetAnchorHint() && AnchorAt(*this, Text, r, Cursor, Anchor)) {
+    if (GetAnchorHint() && AnchorHintAt(Cursor, Anchor)) {
         if (OnAnchorHint)
             OnAnchorHint(this, ARow, RealCol, Anchor);
         FLastAnchorHint = Anchor;

@@ -1081,20 +1081,6 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
 
 // ---- anchors and form controls under a press ----
 
-TRect TDedOzovedUrad::AnchorLayoutRect(int DisplayCol, int RealCol, int ARow)
-{
-    TRect R = CellRect(DisplayCol, ARow);
-    R = TRect(R.Left + FXYOffset.X + 1, R.Top + FXYOffset.Y + 1, R.Right - FXYOffset.X, R.Bottom);
-    if (HasCheckBox(RealCol, ARow))
-        R.Left += int(RoundHalfEven(FControlLook->GetCheckSize() * GetDPIScale()));
-    // A scrolled cell's text starts above the cell, beside its scroll bar.
-    if (HasScrollBar(RealCol, ARow)) {
-        R.Right -= GetSystemMetrics(SM_CXVSCROLL);
-        R.Top -= GetScrollPosition(RealCol, ARow);
-    }
-    return R;
-}
-
 bool TDedOzovedUrad::PressedAnchorOrControl(int ACol, int ARow, int X, int Y)
 {
     FPressAnchor.clear();
@@ -1105,51 +1091,21 @@ bool TDedOzovedUrad::PressedAnchorOrControl(int ACol, int ARow, int X, int Y)
     if (ACol < 0 || ARow < 0)
         return false;
     const String Text = GetCells(ACol, ARow);
-    const int Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
-    if (Kind == 4) {
+    if (VuzEraz::DetectTextKind(Text, GetEnableHTML()) == 4) {
         if (!GetURLShow())
             return false;
         FPressAnchor = Text;
         return true;
     }
-    if (Kind != 1)
+    TMarkupLayout L;
+    TMarkupHit Hit;
+    if (!CellMarkupLayout(DisplColIndex(TRealCol(ACol)).Value, ARow, L) || !MarkupHitTest(L, X, Y, Hit))
         return false;
-    const int DisplayCol = DisplColIndex(TRealCol(ACol)).Value;
-    const TRect R = AnchorLayoutRect(DisplayCol, ACol, ARow);
-    if (R.Right <= R.Left || R.Bottom <= R.Top)
-        return false;
-
-    // Laid out with the cell's own font, as it was painted.
-    TCanvas* Canvas = GetCanvas();
-    TGridDrawState State;
-    TColor ColorTo = clNone, MirrorColor = clNone, MirrorColorTo = clNone;
-    TAlignment HA = taLeftJustify;
-    TVAlignment VA = vtaTop;
-    bool WW = GetWordWrap();
-    TCellGradientDirection GD {};
-    GetVisualProperties(DisplayCol, ARow, State, false, false, true, Canvas->GetBrush(), ColorTo, MirrorColor,
-        MirrorColorTo, Canvas->GetFont(), HA, VA, WW, GD);
-    String HitAnchor, Stripped, FocusHref, Title, ControlID, ControlValue, ControlType;
-    int XSize = 0, YSize = 0, AnchorCount = 0, HitIndex = -1;
-    TRect HitRect, ControlRect;
-    bool Hit = false;
-    try {
-        Hit = VovHTMLE::DrawHTMLText(Canvas, Text, R, FGridImages, X, Y, -1, -1, 1, true, false, false, false, false,
-            false, WW, false, String(), 1.0, GetURLColor(), clNone, clNone, TColor(0x808080), HitAnchor, Stripped,
-            FocusHref, Title, XSize, YSize, AnchorCount, HitIndex, HitRect, ControlRect, ControlID, ControlValue,
-            ControlType, FImageCache.get(), FPictureContainer, HandleAllocated() ? GetHandle() : nullptr,
-            float(GetDPIScale()), 0);
-    } catch (const Exception&) {
-        // A text that cannot be laid out has no anchor.
-        return false;
-    }
-    if (!Hit || (HitAnchor.empty() && ControlID.empty()))
-        return false;
-    FPressAnchor = HitAnchor;
-    FPressCtrlID = ControlID;
-    FPressCtrlType = ControlType;
-    FPressCtrlValue = ControlValue;
-    FPressCtrlRect = ControlRect;
+    FPressAnchor = Hit.Anchor;
+    FPressCtrlID = Hit.ControlID;
+    FPressCtrlType = Hit.ControlType;
+    FPressCtrlValue = Hit.ControlValue;
+    FPressCtrlRect = Hit.ControlRect;
     return true;
 }
 

@@ -726,9 +726,9 @@ void TDedOzovedUrad::MoveLinksAndAnchors(int X, int Y, bool& CursorSet)
         return;
     }
     const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-    const String Text = GetCellEx(RealCol, ARow);
-    const int Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
-    if (Kind != 1) {
+    const int Kind = VuzEraz::DetectTextKind(GetCellEx(RealCol, ARow), GetEnableHTML());
+    TMarkupLayout L;
+    if (Kind == 4 || !CellMarkupLayout(ACol, ARow, L)) {
         if (Kind == 4 && GetURLShow()) {
             CursorSet = true;
             ShowHandCursor();
@@ -737,31 +737,22 @@ void TDedOzovedUrad::MoveLinksAndAnchors(int X, int Y, bool& CursorSet)
         ExitAnchor();
         return;
     }
-    const TRect R = AnchorLayoutRect(ACol, RealCol, ARow);
-    TCanvas* Canvas = GetCanvas();
-    const bool Fixed = ACol < GetFixedCols() || ARow < GetFixedRows();
-    Canvas->GetFont()->Assign(Fixed && GetUseFixedFont() ? GetFixedFont() : GetFont());
-    GetCellColor(ACol, ARow, Fixed ? TGridDrawState { gdFixed } : TGridDrawState(), Canvas->GetBrush(),
-        Canvas->GetFont());
-    String HitAnchor, Stripped, FocusHref, Title, ControlID, ControlValue, ControlType;
-    int XSize = 0, YSize = 0, AnchorCount = 0, HitIndex = -1;
-    TRect HitRect, ControlRect;
-    VovHTMLE::DrawHTMLText(Canvas, Text, R, FGridImages, X, Y, -1, -1, 1, true, false, false, false, false, false,
-        true, false, String(), 1.0, GetURLColor(), clNone, clNone, TColor(0x808080), HitAnchor, Stripped, FocusHref,
-        Title, XSize, YSize, AnchorCount, HitIndex, HitRect, ControlRect, ControlID, ControlValue, ControlType,
-        FImageCache.get(), FPictureContainer, HandleAllocated() ? GetHandle() : nullptr, float(GetDPIScale()),
-        UseRightToLeftAlignment() ? 1 : 0);
-    if (HitAnchor.empty())
-        HitIndex = -1;
+    TMarkupHit Hit;
+    MarkupHitTest(L, X, Y, Hit);
+    const String& HitAnchor = Hit.Anchor;
+    const String& Title = Hit.Title;
+    const int HitIndex = HitAnchor.empty() ? -1 : Hit.AnchorIndex;
     if (GetURLUnderlineOnHover()) {
-        const TPoint Cell(ACol, ARow);
+        // The painter marks the hovered anchor in the cell it paints the
+        // text in: a merged area's base.
+        const TPoint Cell(L.Col, L.Row);
         const TPoint Old = FHoverHTMLCell;
         if (Old != Cell && Old.X >= 0 && Old.Y >= 0)
             RepaintCell(Old.X, Old.Y);
         if (Old != Cell || FHoverHTMLAnchor != HitIndex) {
             FHoverHTMLCell = Cell;
             FHoverHTMLAnchor = HitIndex;
-            RepaintCell(ACol, ARow);
+            RepaintCell(Cell.X, Cell.Y);
         }
     }
     if (HitAnchor.empty() && Title.empty()) {

@@ -198,7 +198,10 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
         Brush->SetColor(P.UnselectedBrush);
     }
 
-    if (OnCustomCellBkgDraw)
+    // Laying the text out for a hit test shows nothing: the application's
+    // drawing and the cell object stay out of it.
+    const bool Capture = CapturesMarkup(P);
+    if (OnCustomCellBkgDraw && !Capture)
         OnCustomCellBkgDraw(this, ACanvas, P.RCol, ARow, P.State, P.Rect, false);
 
     const int RightEdge = P.Rect.Right;
@@ -209,7 +212,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     bool GraphicDrawn = false;
     if (auto* G = dynamic_cast<TCellGraphic*>(P.Graphic); G && G->GetCellType() == ctInterface) {
         IGridCellObject* O = G->GetCellInterface();
-        if (O && O->IsBackground()) {
+        if (O && O->IsBackground() && !Capture) {
             TRect R = P.Rect;
             R.Inflate(1, 1);
             DrawCellGraphic(ACanvas, P.RCol, ARow, R, P.Graphic, 0, P.HA, P.VA);
@@ -224,6 +227,8 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
         DrawCellText(P);
         P.Rect = Cell;
     }
+    if (Capture)
+        return;
 
     P.Rect.Right = RightEdge;
     Brush->SetColor(P.UnselectedBrush);

@@ -69,6 +69,25 @@ bool TDedOzovedUrad::IsSortHeaderCell(int ACol, int ARow, bool& ShowIndicator)
     return true;
 }
 
+String TDedOzovedUrad::CellPaintText(int RCol, int ARow, int& TextKind)
+{
+    String Text = SearchHighlightText(RCol, ARow, GetFormattedCell(RCol, ARow));
+    TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
+    if (TextKind == 3) {
+        Text = CalculatedCellText(RCol, ARow);
+        TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
+        if (TextKind == 3)
+            TextKind = 0;
+    }
+    if (TextKind == 5)
+        Text = VuzEraz::DecodeWideCellText(Text);
+    bool Password = false;
+    DoIsPasswordCell(RCol, ARow, Password);
+    if (Password)
+        VuzEraz::FillChars(Text, GetPasswordChar());
+    return Text;
+}
+
 void TDedOzovedUrad::DrawCellText(TCellPaint& P)
 {
     TCanvas* Canvas = P.Canvas;
@@ -98,21 +117,11 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         }
     }
 
-    String Text = GetFormattedCell(P.RCol, P.ARow);
-    Text = SearchHighlightText(P.RCol, P.ARow, Text);
-    int TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
-    if (TextKind == 3) {
-        Text = CalculatedCellText(P.RCol, P.ARow);
-        TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
-        if (TextKind == 3)
-            TextKind = 0;
-    }
-    if (TextKind == 5)
-        Text = VuzEraz::DecodeWideCellText(Text);
-    bool Password = false;
-    DoIsPasswordCell(P.RCol, P.ARow, Password);
-    if (Password)
-        VuzEraz::FillChars(Text, GetPasswordChar());
+    int TextKind = 0;
+    const String Text = CellPaintText(P.RCol, P.ARow, TextKind);
+    // Laying out mini-HTML for a hit test needs nothing of the other kinds.
+    if (CapturesMarkup(P) && TextKind != 1)
+        return;
 
     TRect R = P.Rect;
     if (P.Fixed) {
@@ -213,19 +222,33 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
     bool Indicator = false;
     const bool SortHeader = IsSortHeaderCell(P.ACol, P.ARow, Indicator);
     if (TextKind == 1) {
+        TMarkupLayout Own;
+        const bool Capture = CapturesMarkup(P);
+        TMarkupLayout& L = Capture ? *FMarkupCapture : Own;
         if (P.FilterDropDown) {
             R.Right -= 18;
             R.Left -= 1;
         }
         if (SortHeader)
             R.Right -= 10;
-        String Markup = Text;
-        if (Markup.find(u"<HI>") != String::npos) {
+        L.Col = P.ACol;
+        L.Row = P.ARow;
+        L.Rect = R;
+        L.Text = Text;
+        if (Text.find(u"<HI>") != String::npos) {
             if (P.HA == taRightJustify)
-                Markup = u"<p align=\"right\">" + Markup + u"</p>";
+                L.Text = u"<p align=\"right\">" + Text + u"</p>";
             else if (P.HA == taCenter)
-                Markup = u"<p align=\"center\">" + Markup + u"</p>";
+                L.Text = u"<p align=\"center\">" + Text + u"</p>";
         }
+        L.Font.Assign(Font);
+        // The engine ends a line in an ellipsis only where it does not wrap:
+        // without EnhTextSize the text keeps to one line and ends in "...".
+        L.WordWrap = GetEnhTextSize();
+        L.BiDiMode = UseRightToLeftAlignment() ? 1 : 0;
+        L.URLColor = P.URLColor;
+        if (Capture)
+            return;
         String HitAnchor, Stripped, FocusHref, Title, ControlID, ControlValue, ControlType;
         int XSize = 0, YSize = 0, AnchorCount = 0, HitIndex = -1;
         TRect HitRect, ControlRect;
@@ -239,19 +262,17 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
             Pointer = ScreenToClient(Pointer);
         }
         Brush->SetStyle(bsClear);
-        // The engine ends a line in an ellipsis only where it does not wrap:
-        // without EnhTextSize the text keeps to one line and ends in "...".
-        VovHTMLE::DrawHTMLText(Canvas, Markup, R, FGridImages, Pointer.X, Pointer.Y, -1, HoverAnchor, 1, false, false,
-            false, false, FBlinkOn, false, GetEnhTextSize(), ControlDown, ControlDown ? FCtrlDownId : String(), 1.0,
-            P.URLColor, clNone, clNone, TColor(0x808080), HitAnchor,
-            Stripped, FocusHref, Title, XSize, YSize, AnchorCount, HitIndex, HitRect, ControlRect, ControlID,
-            ControlValue, ControlType, FImageCache.get(), FPictureContainer, HandleAllocated() ? GetHandle() : nullptr,
-            float(FDPIScale), UseRightToLeftAlignment() ? 1 : 0);
+        VovHTMLE::DrawHTMLText(Canvas, L.Text, L.Rect, FGridImages, Pointer.X, Pointer.Y, -1, HoverAnchor, 1, false,
+            false, false, false, FBlinkOn, false, L.WordWrap, ControlDown, ControlDown ? FCtrlDownId : String(), 1.0,
+            L.URLColor, clNone, clNone, TColor(0x808080), HitAnchor, Stripped, FocusHref, Title, XSize, YSize,
+            AnchorCount, HitIndex, HitRect, ControlRect, ControlID, ControlValue, ControlType, FImageCache.get(),
+            FPictureContainer, HandleAllocated() ? GetHandle() : nullptr, float(FDPIScale), L.BiDiMode);
         Brush->SetStyle(bsSolid);
         P.TextWidth = XSize + 2;
         if (Indicator) {
-            const int Y = P.VA == vtaTop ? R.Top + 8 : P.VA == vtaCenter ? R.Top + R.Height() / 2 : R.Bottom - 8;
-            DrawSortIndicator(Canvas, P.ACol, Y, R.Right + 2);
+            const TRect& T = L.Rect;
+            const int Y = P.VA == vtaTop ? T.Top + 8 : P.VA == vtaCenter ? T.Top + T.Height() / 2 : T.Bottom - 8;
+            DrawSortIndicator(Canvas, P.ACol, Y, T.Right + 2);
         }
     } else if (TextKind == 2) {
         if (!(Selected && !Focused() && GetSelectionColor() == clNone)) {
