@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win/System.h"
+#include "platform/win/Window.h"
 
 namespace dropdownrows {
 
@@ -22,6 +23,23 @@ TCompletion Complete(const TStrings* Entries, const String& Text, const String& 
     const std::size_t n = Typed.size();
     C.Text = Text.substr(0, std::min(n, Text.size())) + Entry.substr(std::min(n, Entry.size()));
     return C;
+}
+
+void ReturnMovesOn(TLumCustomDropDown* DropDown, WORD& Key)
+{
+    if (!DropDown->GetReturnIsTab())
+        return;
+    if (DropDown->HandleAllocated())
+        PostMessage(DropDown->GetHandle(), WM_KEYDOWN, VK_TAB, 0);
+    Key = 0;
+}
+
+bool SwallowReturn(const TLumCustomDropDown* DropDown, Char& Key)
+{
+    if (!DropDown->GetReturnIsTab() || Key != u'\r')
+        return false;
+    Key = 0;
+    return true;
 }
 
 int StripsHeight(TLumCustomDropDown* DropDown)
@@ -51,6 +69,34 @@ void FitWindowWidth(TLumCustomDropDown* DropDown, TControl* Grid, int Width)
     Grid->SetAlign(alClient);
 }
 
+bool InDropDownWindow(const TControl* Grid, const TLumCustomDropDown* DropDown)
+{
+    return DropDown && DropDown->GetDropDownForm() && Grid->GetParent() == DropDown->GetDropDownForm();
+}
+
+bool AllRowsVisible(TCustomGrid* Grid)
+{
+    return Grid->GetVisibleRowCount() + Grid->GetFixedRows() >= Grid->GetRowCount();
+}
+
+int ColumnsWidth(TCustomGrid* Grid, int Border)
+{
+    int W = 2 * Border;
+    for (int c = 0; c < Grid->GetColCount(); ++c)
+        W += Grid->GetColWidths(c);
+    if (!AllRowsVisible(Grid))
+        W += GetSystemMetrics(SM_CXVSCROLL);
+    return W;
+}
+
+void SetOwnLineWidth(TCustomGrid* Grid, int& Stored, int Value, bool Repaint)
+{
+    Stored = Value;
+    Grid->SetGridLineWidth(0);
+    if (Repaint)
+        Grid->Invalidate();
+}
+
 void SpreadColumns(TCustomGrid* Grid, const std::vector<int>& Widths, int WindowWidth)
 {
     Grid->SetScrollBars(ssVertical);
@@ -60,7 +106,7 @@ void SpreadColumns(TCustomGrid* Grid, const std::vector<int>& Widths, int Window
     for (int w : Widths)
         Total += w;
     int Available = WindowWidth;
-    if (Grid->GetVisibleRowCount() + Grid->GetFixedRows() < Grid->GetRowCount())
+    if (!AllRowsVisible(Grid))
         Available -= GetSystemMetrics(SM_CXVSCROLL);
     const double c = double(Available) / Total;
     double e = 0;

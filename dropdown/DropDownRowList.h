@@ -2,9 +2,10 @@
 // What the two drop-downs that show their items as rows of a grid share
 // (the grid drop-down of DuzEzirezUderArirOver and the multi-column
 // drop-down): looking typed text up in a column, completing the edit text,
-// the row a navigation key reaches, a window of whole rows, column widths
-// spread over the window, and measuring the cells' texts. Their small
-// deliberate differences come in as parameters.
+// Return in the edit, the row a navigation key reaches, making and placing
+// the list, a window of whole rows, column widths spread over the window,
+// and measuring the cells' texts. Their small deliberate differences come
+// in as parameters.
 
 #include <algorithm>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/win/WinUser.h"
 
 class TControl;
 class TCustomGrid;
@@ -62,6 +64,34 @@ struct TCompletion {
 };
 TCompletion Complete(const TStrings* Entries, const String& Text, const String& Typed, bool Exact);
 
+// ---- keys in the edit ----
+
+// With ReturnIsTab, Return moves the focus on as Tab would (a Tab key-down
+// is posted to the edit) and the key goes no further.
+void ReturnMovesOn(TLumCustomDropDown* DropDown, WORD& Key);
+
+// Return in the edit: a text that is one of the lookup Lines (compared
+// without case) takes that line's spelling (PutText) and its item, and the
+// change is announced; then ReturnMovesOn. A read-only edit does none of it
+// unless EvenReadOnly.
+template<class TDropDown, class PutTextOf>
+void ReturnInEdit(TDropDown* D, WORD& Key, const TStrings* Lines, bool EvenReadOnly, PutTextOf&& PutText)
+{
+    if (Key != VK_RETURN || (D->GetReadOnly() && !EvenReadOnly))
+        return;
+    const int i = Lines->IndexOf(D->GetText());
+    if (i >= 0) {
+        PutText(Lines->GetStrings(i));
+        D->SetItemIndex(i);
+        D->Change();
+    }
+    ReturnMovesOn(D, Key);
+}
+
+// With ReturnIsTab a typed Return goes no further (its key-down moved the
+// focus on); true when it was swallowed so.
+bool SwallowReturn(const TLumCustomDropDown* DropDown, Char& Key);
+
 // The row a navigation key reaches from Index among Count rows, Delta rows
 // on and kept inside them; with nothing chosen (Index < 0) the first row;
 // -1 without rows.
@@ -72,7 +102,47 @@ inline int StepIndex(int Index, int Count, int Delta)
     return Index < 0 ? 0 : std::clamp(Index + Delta, 0, Count - 1);
 }
 
-// ---- the window ----
+// ---- the window and its list ----
+
+// Makes the drop-down's list once its window exists: a child of the
+// window, linked to the drop-down, at the top left, 180 high, in the
+// drop-down colour, double buffered. False when there was one already or
+// no window yet.
+template<class TGrid, class TDropDown>
+bool MakeRowList(TDropDown* D, TGrid*& Grid)
+{
+    if (Grid || !D->GetDropDownForm())
+        return false;
+    Grid = new TGrid(D);
+    Grid->SetParent(D->GetDropDownForm());
+    Grid->SetLumDropDown(D);
+    Grid->SetBounds(0, 0, Grid->GetWidth(), 180);
+    Grid->SetColor(D->GetDropDownColor());
+    Grid->SetDoubleBuffered(true);
+    return true;
+}
+
+// Makes the list the window's content, then places it as any content is
+// placed. (The drop-downs name it a friend: the content is theirs to set.)
+template<class TDropDown>
+void PlaceRowList(TDropDown* D, TControl* Grid)
+{
+    if (Grid)
+        D->SetControl(Grid);
+    D->TLumCustomDropDown::PlaceDropDownControl();
+}
+
+// The list sits in the drop-down's window, whose canvas measures its texts.
+bool InDropDownWindow(const TControl* Grid, const TLumCustomDropDown* DropDown);
+// Every data row of the grid is in view.
+bool AllRowsVisible(TCustomGrid* Grid);
+// The width that shows every column inside a border of Border pixels on
+// each side, with a vertical scroll bar when not all rows fit.
+int ColumnsWidth(TCustomGrid* Grid, int Border);
+// The list's lines are its own (drawn with the cells, or not at all): the
+// width is stored in Stored and the platform grid's own lines stay at 0;
+// Repaint when the cells draw them.
+void SetOwnLineWidth(TCustomGrid* Grid, int& Stored, int Value, bool Repaint);
 
 // The height of the window's visible header and footer strips.
 int StripsHeight(TLumCustomDropDown* DropDown);

@@ -207,22 +207,10 @@ void TLumMultiColumnDropDown::SelectPreviousPage()
 void TLumMultiColumnDropDown::CreateDropDownForm()
 {
     TLumCustomDropDown::CreateDropDownForm();
-    if (FLumColGrid || !GetDropDownForm())
-        return;
-    FLumColGrid = new DOdoZedAvud(this);
-    FLumColGrid->SetParent(GetDropDownForm());
-    FLumColGrid->SetLumDropDown(this);
-    FLumColGrid->SetBounds(0, 0, FLumColGrid->GetWidth(), 180);
-    FLumColGrid->SetColor(GetDropDownColor());
-    FLumColGrid->SetDoubleBuffered(true);
+    dropdownrows::MakeRowList(this, FLumColGrid);
 }
 
-void TLumMultiColumnDropDown::PlaceDropDownControl()
-{
-    if (FLumColGrid)
-        SetControl(FLumColGrid);
-    TLumCustomDropDown::PlaceDropDownControl();
-}
+void TLumMultiColumnDropDown::PlaceDropDownControl() { dropdownrows::PlaceRowList(this, FLumColGrid); }
 
 void TLumMultiColumnDropDown::UpdateDropDownSize()
 {
@@ -447,19 +435,8 @@ void TLumMultiColumnDropDown::KeyDown(WORD& Key, TShiftState Shift)
     const WORD Pressed = Key;
     if (Key == VK_BACK || Key == VK_ESCAPE || Key == VK_DELETE)
         FLookupStr.clear();
-    if (Key == VK_RETURN && !GetReadOnly()) {
-        const int i = FLookupItems->IndexOf(GetText());
-        if (i >= 0) {
-            SetText(FLookupItems->GetStrings(i));
-            SetItemIndex(i);
-            Change();
-        }
-        if (GetReturnIsTab()) {
-            if (HandleAllocated())
-                PostMessage(GetHandle(), WM_KEYDOWN, VK_TAB, 0);
-            Key = 0;
-        }
-    }
+    // A read-only edit leaves Return to the base.
+    dropdownrows::ReturnInEdit(this, Key, FLookupItems.get(), false, [this](const String& Line) { SetText(Line); });
     TLumCustomDropDown::KeyDown(Key, Shift);
     if (Pressed == VK_ESCAPE)
         SetItemIndex(FOrgIndex);
@@ -467,11 +444,8 @@ void TLumMultiColumnDropDown::KeyDown(WORD& Key, TShiftState Shift)
 
 void TLumMultiColumnDropDown::KeyPress(Char& Key)
 {
-    if (GetReturnIsTab() && Key == u'\r') {
-        Key = 0;
-        return;
-    }
-    TLumCustomDropDown::KeyPress(Key);
+    if (!dropdownrows::SwallowReturn(this, Key))
+        TLumCustomDropDown::KeyPress(Key);
 }
 
 void TLumMultiColumnDropDown::Change()
@@ -563,33 +537,11 @@ void TLumMultiColumnDropDown::SetSelectionColorStyle(TSelectionColorStyle Style)
 
 namespace {
 
-using dropdownstyles::Same;
 using dropdownstyles::TStyleRow;
 
-const TStyleRow StyleRows[] = {
-    { tsOffice2003Blue, 0xD68759, 0x933803, 0xFFFFFF, 0x962D00, 0x962D00, scOffice2007, 0, 0 },
-    { tsOffice2003Silver, 0xBDA4A5, 0x957475, Same, 0x947C7C, 0x947C7C, scOffice2007, 0, 0 },
-    { tsOffice2003Olive, 0x82C0AF, 0x447A63, Same, 0x588060, 0x588060, scOffice2007, 0, 0 },
-    { tsOffice2003Classic, 0x808080, 0x808080, Same, 0x808080, 0x808080, scOffice2007, 0, 0 },
-    { tsOffice2007Luna, 0xFFEFE3, 0xFFD2AF, 0x723708, 0xFFD2AF, 0xFFD2AF, scOffice2007, 0, 0 },
-    { tsOffice2007Obsidian, 0xF2F1F0, 0xC9C2BD, 0x433C37, 0x5C534C, 0x5C534C, scOffice2007, 0, 0 },
-    { tsWindowsXP, clBtnFace, clBtnFace, 0, 0xC0C0C0, 0, scCustom, clHighlight, clHighlightText },
-    { tsWhidbey, 0xEBEEEF, 0x7E9898, 0xFFFFFF, 0x962D00, 0x962D00, scOffice2007, 0, 0 },
-    { tsOffice2007Silver, 0xF8F7F6, 0xE8E0DB, 0x8B4215, 0x74706F, 0x74706F, scOffice2007, 0, 0 },
-    { tsWindowsVista, 0xFFFDF9, 0xFFFAF0, 0, 0xFCF2DA, 0xFCF2DA, scWindowsVista, 0, 0 },
-    { tsWindows7, 0xFDFBFA, 0xFDF3EB, 0, 0xFBD6B8, 0xFBD6B8, scWindows7, 0, 0 },
-    { tsTerminal, clBtnFace, clBtnFace, 0, 0x808080, 0x808080, scCustom, clHighlight, clHighlightText },
-    { tsOffice2010Blue, 0xEDDBCD, clNone, 0x5B391E, 0xEEDDCF, 0xEEDDCF, scCustom, 0x6CD0FF, 0 },
-    { tsOffice2010Silver, 0xEDE9E5, clNone, 0x5B391E, 0xEEDDCF, 0xEEDDCF, scCustom, 0x6CD0FF, 0 },
-    { tsOffice2010Black, 0x828282, clNone, 0xD7D7D6, 0xEEDDCF, 0xEEDDCF, scCustom, 0x6CD0FF, 0 },
-    { tsWindows8, 0xF7F6F5, clNone, 0, 0xE4E3E2, 0xE4E3E2, scCustom, 0xF7E0C9, 0 },
-    { tsWindows10, 0xF7F6F5, clNone, 0, 0xE4E3E2, 0xE4E3E2, scCustom, 0xF7E0C9, 0 },
-    { tsOffice2013White, 0xFFFFFF, clNone, 0, 0xD4D4D4, 0xD4D4D4, scCustom, 0xFCE2C8, 0 },
-    { tsOffice2013LightGray, 0xF6F6F6, clNone, 0, 0xC6C6C6, 0xC6C6C6, scCustom, 0xFCE2C8, 0 },
-    { tsOffice2013Gray, 0xE5E5E5, clNone, 0, 0xABABAB, 0xABABAB, scCustom, 0xFCE2C8, 0 },
-    { tsOffice2016White, 0xFFFFFF, clNone, 0, 0xD4D4D4, 0xD4D4D4, scCustom, 0xE3BDA3, 0 },
-    { tsOffice2016Gray, 0x444444, clNone, 0xF0F0F0, 0x444444, 0x444444, scCustom, 0xB2B2B2, 0 },
-    { tsOffice2016Black, 0x444444, clNone, 0xFFFFFF, 0x6A6A6A, 0x6A6A6A, scCustom, 0x444444, 0xFFFFFF },
+// The tsOffice2019 rows of this drop-down; the other styles' rows are
+// shared with the grid drop-down.
+const TStyleRow Office2019Rows[] = {
     { tsOffice2019White, 0xFFFFFF, clNone, 0x444648, 0xD4D4D4, 0xABABAB, scCustom, 0xF2E1D5, 0x3B3B3B },
     { tsOffice2019Gray, 0x232425, clNone, 0xF0F0F0, 0xD4D4D4, 0x999999, scCustom, 0x969696, 0x232425 },
     { tsOffice2019Black, 0x303132, clNone, 0xFFFFFF, 0xD4D4D4, 0x999999, scCustom, 0x505050, 0xFFFFFF },
@@ -599,24 +551,7 @@ const TStyleRow StyleRows[] = {
 
 void TLumMultiColumnDropDown::SetComponentStyle(ROZEVizer AStyle)
 {
-    SetSelectionColorStyle(scCustom);
-    TLumCustomDropDown::SetComponentStyle(AStyle);
-    const TStyleRow* R = dropdownstyles::FindStyleRow(StyleRows, AStyle);
-    if (!R)
-        return;
-    FHeaderColor = R->Header;
-    FHeaderColorTo = R->HeaderTo;
-    if (R->HeaderFont != Same)
-        FHeaderFont->SetColor(R->HeaderFont);
-    if (R->Selection != scCustom) {
-        SetSelectionColorStyle(R->Selection);
-    } else {
-        SetSelectionColor(R->SelectionColor);
-        SetSelectionColorTo(R->SelectionColor);
-    }
-    FLineColor = R->Line;
-    FFixedLineColor = R->FixedLine;
-    FSelectionTextColor = R->SelectionText;
+    dropdownstyles::ApplyComponentStyle(this, AStyle, Office2019Rows, dropdownstyles::TSelectionStart::Custom);
 }
 
 } // namespace LumMultiColumnDropDown

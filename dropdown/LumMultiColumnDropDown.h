@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "dropdown/DropDownRowList.h"
 #include "dropdown/LumCustomDropDown.h"
 #include "graphics/LumOwnedCollection.h"
 #include "platform/rtl/StringList.h"
@@ -166,8 +167,6 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    // Measuring needs the drop-down window's canvas.
-    bool InDropDownWindow() const;
     template<class F> bool Wheel(F&& Step);
 
     TLumMultiColumnDropDown* FLumDropDown { nullptr };
@@ -284,6 +283,7 @@ protected:
 
 private:
     friend class DOdoZedAvud;
+    template<class TDropDown> friend void dropdownrows::PlaceRowList(TDropDown*, TControl*);
     void RebuildLookupList();
     String LookupText(int Index) const;
     void Step(int Index);

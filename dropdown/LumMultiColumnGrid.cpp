@@ -12,7 +12,6 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win/Input.h"
-#include "platform/win/System.h"
 #include "platform/win/Window.h"
 #include "richtext/LumStyles.h"
 
@@ -68,20 +67,14 @@ void DOdoZedAvud::Notification(TComponent* AComponent, TOperation Operation)
 
 void DOdoZedAvud::SetGridLineWidth(int Value)
 {
-    FGridLineWidth = Value;
-    TCustomGrid::SetGridLineWidth(0);
-    Invalidate();
+    // The cells draw their lines at this width.
+    dropdownrows::SetOwnLineWidth(this, FGridLineWidth, Value, true);
 }
 
 void DOdoZedAvud::DoSelect()
 {
     if (OnSelect)
         OnSelect(this);
-}
-
-bool DOdoZedAvud::InDropDownWindow() const
-{
-    return FLumDropDown && FLumDropDown->GetDropDownForm() && GetParent() == FLumDropDown->GetDropDownForm();
 }
 
 void DOdoZedAvud::LoadFromDropDown(TLumMultiColumnDropDown* DropDown)
@@ -131,7 +124,7 @@ void DOdoZedAvud::AutoSizeColumns()
 
 void DOdoZedAvud::AutoSizeColumn(int Index)
 {
-    if (Index < 0 || Index >= FColumns->GetCount() || !InDropDownWindow())
+    if (Index < 0 || Index >= FColumns->GetCount() || !dropdownrows::InDropDownWindow(this, FLumDropDown))
         return;
     TDropDownColumn* Column = FColumns->GetItem(Index);
     TDropDownItems* Items = FLumDropDown->GetItems();
@@ -149,7 +142,7 @@ void DOdoZedAvud::AutoSizeColumn(int Index)
 
 void DOdoZedAvud::AutoSizeRows()
 {
-    if (!InDropDownWindow())
+    if (!dropdownrows::InDropDownWindow(this, FLumDropDown))
         return;
     bool Wrapped = false;
     for (TDropDownColumn* Column : *FColumns)
@@ -175,21 +168,10 @@ TRect DOdoZedAvud::GetCellRect(int ACol, int ARow)
     return TRect(R.Left, R.Top, R.Left + GetColWidths(ACol), R.Top + GetRowHeights(ARow));
 }
 
-bool DOdoZedAvud::AllRowsVisible()
-{
-    return GetVisibleRowCount() + GetFixedRows() >= GetRowCount();
-}
+bool DOdoZedAvud::AllRowsVisible() { return dropdownrows::AllRowsVisible(this); }
 
-int DOdoZedAvud::GetTotalWidth()
-{
-    // The list is flat: no border of its own.
-    int W = 0;
-    for (int i = 0; i < GetColCount(); ++i)
-        W += GetColWidths(i);
-    if (!AllRowsVisible())
-        W += GetSystemMetrics(SM_CXVSCROLL);
-    return W;
-}
+// The list is flat: no border of its own.
+int DOdoZedAvud::GetTotalWidth() { return dropdownrows::ColumnsWidth(this, 0); }
 
 // ---- painting ----
 

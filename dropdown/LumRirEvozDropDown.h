@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "dropdown/DropDownRowList.h"
 #include "dropdown/LumCustomDropDown.h"
 #include "graphics/LumOwnedCollection.h"
 #include "grid/core/DedOzovedUrad.h"
@@ -177,8 +178,6 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    bool InDropDownWindow() const;
-
     TCustomRirEvozDropDown* FLumDropDown { nullptr };
     std::unique_ptr<TDropDownColumns> FColumns;
     TColor FHeaderColor { TColor(0xFFFFFF) };
@@ -488,6 +487,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    template<class TDropDown> friend void dropdownrows::PlaceRowList(TDropDown*, TControl*);
     void PutText(const String& Value);
     String LookupText(int Item) const;
     // Points the embedded grid's events at the forwarding operations and

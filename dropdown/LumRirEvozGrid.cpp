@@ -11,7 +11,6 @@
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Input.h"
-#include "platform/win/System.h"
 #include "platform/win/Window.h"
 
 namespace DuzEzirezUderArirOver {
@@ -67,19 +66,14 @@ void DOdoZedAvud::SetImages(TCustomImageList* Value)
 
 void DOdoZedAvud::SetGridLineWidth(int Value)
 {
-    FGridLineWidth = Value;
-    TCustomGrid::SetGridLineWidth(0);
+    // No repaint: the string grid's drawing does not read it.
+    dropdownrows::SetOwnLineWidth(this, FGridLineWidth, Value, false);
 }
 
 void DOdoZedAvud::DoSelect()
 {
     if (OnSelect)
         OnSelect(this);
-}
-
-bool DOdoZedAvud::InDropDownWindow() const
-{
-    return FLumDropDown && FLumDropDown->GetDropDownForm() && GetParent() == FLumDropDown->GetDropDownForm();
 }
 
 void DOdoZedAvud::InitFromDropDown(TCustomRirEvozDropDown* D)
@@ -162,7 +156,8 @@ void DOdoZedAvud::AutoSizeItemColumns()
 
 void DOdoZedAvud::AutoSizeColumn(int Index)
 {
-    if (Index < 0 || Index >= FColumns->GetCount() || !FColumns->GetItem(Index)->GetAutoSize() || !InDropDownWindow())
+    if (Index < 0 || Index >= FColumns->GetCount() || !FColumns->GetItem(Index)->GetAutoSize()
+        || !dropdownrows::InDropDownWindow(this, FLumDropDown))
         return;
     TDropDownColumn* Column = FColumns->GetItem(Index);
     TDropDownItems* Items = FLumDropDown->GetItems();
@@ -176,7 +171,7 @@ void DOdoZedAvud::AutoSizeColumn(int Index)
 
 void DOdoZedAvud::SizeWordWrapRows()
 {
-    if (!InDropDownWindow())
+    if (!dropdownrows::InDropDownWindow(this, FLumDropDown))
         return;
     bool Wrapped = false;
     for (int c = 0; c < FColumns->GetCount(); ++c)
@@ -192,15 +187,7 @@ void DOdoZedAvud::SizeWordWrapRows()
     }
 }
 
-int DOdoZedAvud::GetOptimalWidth()
-{
-    int W = 2 * GetBorderWidth();
-    for (int c = 0; c < GetColCount(); ++c)
-        W += GetColWidths(c);
-    if (GetVisibleRowCount() + GetFixedRows() != GetRowCount())
-        W += GetSystemMetrics(SM_CXVSCROLL);
-    return W;
-}
+int DOdoZedAvud::GetOptimalWidth() { return dropdownrows::ColumnsWidth(this, GetBorderWidth()); }
 
 void DOdoZedAvud::Dispatch(TMessage& Message)
 {

@@ -103,6 +103,15 @@ TEST_F(MultiColumn, TypingInTheEditCompletesFromTheLookupColumn)
     EXPECT_EQ(D->GetText(), u"");
 }
 
+TEST_F(MultiColumn, ReturnInAReadOnlyEditLeavesTheText)
+{
+    D->SetReadOnly(true);
+    D->SetRawText(u"BANANA");
+    Key(VK_RETURN);
+    EXPECT_EQ(D->GetText(), u"BANANA");
+    EXPECT_EQ(D->GetItemIndex(), -1);
+}
+
 TEST_F(MultiColumn, IncrementalLookupTranslatesTheKeys)
 {
     D->SetLookupIncr(true);
@@ -317,4 +326,11 @@ TEST_F(MultiColumn, StylesSetTheListColours)
     D->SetComponentStyle(tsOffice2003Silver);  // a dash keeps the header font colour
     EXPECT_EQ(D->GetHeaderFont()->GetColor(), TColor(0xFFFFFF));
     EXPECT_EQ(D->GetHeaderColor(), TColor(0xBDA4A5));
+}
+
+TEST_F(MultiColumn, EveryStyleStartsFromTheCustomSelection)
+{
+    D->SetSelectionColorStyle(scWindows7);
+    D->SetComponentStyle(tsCustom);
+    EXPECT_EQ(D->GetSelectionColorStyle(), scCustom);
 }

@@ -207,6 +207,47 @@ TEST_F(RirEvozDropDown, WindowsXPSelectsInTheHighlightColours)
     EXPECT_EQ(D->GetFixedLineColor(), TColor(0));
 }
 
+TEST_F(RirEvozDropDown, TsCustomKeepsTheSelectionLookAndOffice2019HasItsOwnColours)
+{
+    // The constructor's tsCustom left its scOffice2007 look; so does a later one.
+    EXPECT_EQ(D->GetSelectionColorStyle(), scOffice2007);
+    D->SetSelectionColorStyle(scWindows7);
+    D->SetUIStyle(tsCustom);
+    EXPECT_EQ(D->GetSelectionColorStyle(), scWindows7);
+
+    // The multi-column drop-down gives this style other colours.
+    D->SetUIStyle(tsOffice2019Gray);
+    EXPECT_EQ(D->GetHeaderColor(), TColor(0x666666));
+    EXPECT_EQ(D->GetHeaderFont()->GetColor(), TColor(0xFFFFFF));
+    EXPECT_EQ(D->GetSelectionColor(), TColor(0x86888A));
+    EXPECT_EQ(D->GetSelectionTextColor(), TColor(0));
+}
+
+TEST_F(RirEvozDropDown, ReturnTakesTheLookupSpellingEvenReadOnly)
+{
+    struct Case {
+        bool ReadOnly, ReturnIsTab;
+        WORD KeyAfter;
+    };
+    const Case Cases[] = {
+        { true, false, VK_RETURN },
+        { false, true, 0 },  // the key is spent on moving the focus on
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.ReadOnly ? "read-only" : "ReturnIsTab");
+        D->SetItemIndex(-1);
+        D->SetReadOnly(C.ReadOnly);
+        D->SetReturnIsTab(C.ReturnIsTab);
+        D->SetRawText(u"BANANA");
+        WORD K = VK_RETURN;
+        D->KeyDown(K, {});
+        EXPECT_EQ(D->GetText(), u"Banana");
+        EXPECT_EQ(D->GetItemIndex(), 1);
+        EXPECT_EQ(K, C.KeyAfter);
+        Pump();
+    }
+}
+
 TEST_F(RirEvozDropDown, TheGridsEventsReachTheOnGridEvents)
 {
     D->GetColumns()->GetItem(1)->SetAlignment(taRightJustify);
