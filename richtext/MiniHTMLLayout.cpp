@@ -468,18 +468,24 @@ void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
         DrawTextIn(cr, conv, FDrawFlags | DT_CALCRECT);
         w = cr.Right - cr.Left;
         // Where an ellipsis cuts, the painting pass gives the piece the room
-        // left after the pieces before it; it takes that place here too, so
-        // that the hit test finds it where it is drawn.
+        // left after the pieces before it, up to the edge it places pieces
+        // from (read right to left, an edge this pass does not move); the
+        // piece takes that place here too, so that the hit test finds it
+        // where it is drawn.
+        const int lineEnd = FRtlReading ? FRtlRight : r.Right;
         int placed = w;
         if (FDrawFlags & DT_END_ELLIPSIS) {
-            TRect room { r.Left + FWidth, r.Top, r.Right, r.Bottom };
+            TRect room { r.Left + FWidth, r.Top, lineEnd, r.Bottom };
             DrawTextIn(room, conv, FDrawFlags | DT_CALCRECT);
             placed = room.Right - room.Left;
         }
         FWidth += placed;
         FCutWidth += w - placed;
-        const int mirroredX = FRtlReading ? r.Right - X : X;
-        if (X - r.Left >= FWidth - placed && mirroredX - r.Left <= FWidth && M.InAnchor) {
+        // How far along the line the point lies, from where it starts; text
+        // is clipped to the line, so nothing of it is found outside.
+        const int along = FRtlReading ? lineEnd - X : X - r.Left;
+        const bool onLine = X >= r.Left && X <= r.Right;
+        if (onLine && along >= FWidth - placed && along <= FWidth && M.InAnchor) {
             FPassTextAnchorHit = true;
             if (Y > r.Top) {
                 HitAnchor = M.Href;

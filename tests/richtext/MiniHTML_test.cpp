@@ -298,9 +298,12 @@ TEST_F(MiniHTMLDraw, AnchorsAreCountedAndHit)
 
 // Without word wrap an ellipsis cuts the line where it runs out of room and
 // the pieces after the cut get what room is left, if any. Whatever shows of
-// a link is where a hit test finds it, at every width.
+// a link is where a hit test finds it, at every width, read left to right
+// or right to left, and nothing is found where nothing shows.
 TEST_F(MiniHTMLDraw, CutLinksAreFoundWhereTheyShow)
 {
+    // Right-to-left reading is offered under Middle-East locales only.
+    const testsupport::TScopedEnv arabic("LC_ALL", "ar_EG.UTF-8");
     const String markup = u"some words <A HREF=\"One\"><FONT COLOR=\"#E00000\">first link</FONT></A> and "
                           u"<A HREF=\"Two\"><FONT COLOR=\"#00A000\">second</FONT></A> end";
     // The link whose colour a pixel shows: 0 red, 1 green, -1 neither.
@@ -311,35 +314,45 @@ TEST_F(MiniHTMLDraw, CutLinksAreFoundWhereTheyShow)
         return r > g && r > b ? 0 : g > r && g > b ? 1 : -1;
     };
     int Shown = 0;
-    for (int w = 20; w <= 280; w += 3) {
-        SCOPED_TRACE(w);
-        const TRect r { 0, 0, w, 40 };
-        canvas.GetBrush()->SetColor(clWhite);
-        canvas.FillRect(area);
-        THTMLCall paint;
-        paint.WordWrap = false;
-        paint.Run(canvas, markup, r);
-        for (int k = 0; k < 2; ++k) {
-            int Left = w, Right = -1;
-            for (int y = 0; y < GH(); ++y)
-                for (int x = 0; x < w; ++x)
-                    if (LinkOf(dc.At(x, y)) == k) {
-                        Left = std::min(Left, x);
-                        Right = std::max(Right, x);
-                    }
-            if (Right < 0)
-                continue;
-            THTMLCall locate;
-            locate.WordWrap = false;
-            locate.LocateOnly = true;
-            locate.X = (Left + Right) / 2;
-            locate.Y = GH() / 2;
-            EXPECT_TRUE(locate.Run(canvas, markup, r)) << "link " << k << " shows at " << Left << ".." << Right;
-            EXPECT_EQ(locate.HitAnchor, k == 0 ? u"One" : u"Two");
-            ++Shown;
+    for (const int Mode : { 0, 1, 3 })
+        for (int w = 20; w <= 280; w += 3) {
+            SCOPED_TRACE(testing::Message() << "mode " << Mode << " width " << w);
+            // The text stands 10 pixels in, so that space on both sides of
+            // it shows nothing.
+            const TRect r { 10, 0, 10 + w, 40 };
+            canvas.GetBrush()->SetColor(clWhite);
+            canvas.FillRect(area);
+            THTMLCall paint;
+            paint.WordWrap = false;
+            paint.BiDiMode = Mode;
+            paint.Run(canvas, markup, r);
+            auto Locate = [&](int X) {
+                THTMLCall locate;
+                locate.WordWrap = false;
+                locate.BiDiMode = Mode;
+                locate.LocateOnly = true;
+                locate.X = X;
+                locate.Y = GH() / 2;
+                return locate.Run(canvas, markup, r) ? locate.HitAnchor : String();
+            };
+            for (int k = 0; k < 2; ++k) {
+                int Left = 300, Right = -1;
+                for (int y = 0; y < GH(); ++y)
+                    for (int x = 0; x < 300; ++x)
+                        if (LinkOf(dc.At(x, y)) == k) {
+                            Left = std::min(Left, x);
+                            Right = std::max(Right, x);
+                        }
+                if (Right < 0)
+                    continue;
+                EXPECT_EQ(Locate((Left + Right) / 2), k == 0 ? u"One" : u"Two")
+                    << "link " << k << " shows at " << Left << ".." << Right;
+                ++Shown;
+            }
+            EXPECT_EQ(Locate(r.Left - 3), String());
+            EXPECT_EQ(Locate(r.Right + 3), String());
         }
-    }
-    EXPECT_GT(Shown, 80);
+    EXPECT_GT(Shown, 240);
 }
 
 TEST_F(MiniHTMLDraw, PaintsColoursBackgroundsAndMarks)

@@ -1,7 +1,8 @@
 // Marked-up cell text is hit-tested on the layout it is painted with. Over
 // random cells (texts with one to three links, short and longer than the
 // cell, any width, wrap and EnhTextSize on or off, left-to-right or
-// right-to-left, a hidden column to the left, a check box), every link the
+// right-to-left grids (their text read either way), a hidden column to the
+// left, a check box), every link the
 // painter draws is the one a press at the middle of its drawn box follows,
 // the one the hover there shows the hand for and the one whose hint the grid
 // gives there; a press or hover on blank space finds none. All through the
@@ -50,6 +51,9 @@ struct TCellCase {
     bool WordWrap { true };
     bool EnhTextSize { false };
     bool RightToLeft { false };
+    // The text engine reads right to left too (only under a Middle-East
+    // locale).
+    bool RightToLeftReading { false };
     bool HiddenColumn { false };
     bool CheckBox { false };
     int Links { 1 };
@@ -84,6 +88,7 @@ TCellCase RandomCase(unsigned Seed)
     C.WordWrap = Chance(50);
     C.EnhTextSize = Chance(50);
     C.RightToLeft = Chance(50);
+    C.RightToLeftReading = C.RightToLeft && Chance(50);
     C.HiddenColumn = Chance(50);
     C.CheckBox = Chance(30);
     C.Links = Between(1, MaxLinks);
@@ -276,7 +281,8 @@ String Describe(const TCellCase& C)
 {
     return u"width " + IntToStr(C.Width) + u", height " + IntToStr(C.Height) + u", wrap "
         + IntToStr(int(C.WordWrap)) + u", EnhTextSize " + IntToStr(int(C.EnhTextSize)) + u", right-to-left "
-        + IntToStr(int(C.RightToLeft)) + u", hidden column " + IntToStr(int(C.HiddenColumn)) + u", check box "
+        + IntToStr(int(C.RightToLeft)) + u", read right to left " + IntToStr(int(C.RightToLeftReading))
+        + u", hidden column " + IntToStr(int(C.HiddenColumn)) + u", check box "
         + IntToStr(int(C.CheckBox)) + u"\n" + C.Text;
 }
 
@@ -284,13 +290,11 @@ TEST(GridMarkupHits, WhatIsPaintedIsWhatIsClickedHoveredAndHinted)
 {
     THeadlessSession Session;
     InstallDeviceContextFactory();
-    // Right to left here is the grid's (mirrored columns); the text engine
-    // reads right to left only under a Middle-East locale, kept out.
-    const testsupport::TScopedEnv Locale("LC_ALL", std::string("C.UTF-8"));
     int LinksChecked = 0, BlanksChecked = 0;
     for (unsigned Seed = 1; Seed <= 60; ++Seed) {
         const TCellCase C = RandomCase(Seed);
         SCOPED_TRACE(testing::Message() << "seed " << Seed << ": " << StringToUtf8(Describe(C)));
+        const testsupport::TScopedEnv Locale("LC_ALL", std::string(C.RightToLeftReading ? "ar_EG.UTF-8" : "C.UTF-8"));
         TMarkupGrid G(C);
         G.Paint();
         const std::vector<TDrawnLink> Drawn = G.DrawnLinks();
