@@ -3282,7 +3282,9 @@ private:
     void CompactOut(const std::vector<int>& Rows, bool Free);
     int StoredBefore(int RealRow);
     void TakeOutRows(const std::vector<int>& Rows, bool Remove);
-    void MergeBack(const std::vector<TGridItem*>& Items, int First, int OldEnd, int NewEnd, int Offset);
+    std::vector<int> ShownPlaces(const std::vector<TGridItem*>& Items);
+    void MergeBack(const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd,
+        int NewEnd);
     void HideRowsBySelection(bool Selected);
     void ExchangeColumnData(int ACol1, int ACol2);
     // Steps of scrolling (DedOzovedUradScrolling.cpp).

@@ -278,14 +278,21 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
     // One row always stays in view.
     if (!Rows.empty() && int(Rows.size()) >= GetRowCount())
         Rows.erase(Rows.begin());
+    // A pass keeps the stored rows it hid, as every other hidden row does:
+    // rows hidden by the program or a closed node before them are counted,
+    // and the rows come back where they stood whatever happened between.
+    std::vector<int> Real;
+    Real.reserve(Rows.size());
+    for (int D : Rows)
+        Real.push_back(RealRowIndex(TDisplayRow(D)).Value);
     FreeHiddenRowLookup();
     {
         TBulkUpdate Update(*this);
-        for (int D : Rows) {
-            TGridItem* Item = AddHiddenItem(D);
+        for (std::size_t k = 0; k < Rows.size(); ++k) {
+            TGridItem* Item = AddHiddenItem(Real[k]);
             Item->SetLevel(FFilterLevel);
             Item->SetFilterItem(true);
-            TakeRowOut(D, Item);
+            TakeRowOut(Rows[k], Item);
         }
         ++FFilterLevel;
         CompactOut(Rows, false);
@@ -293,9 +300,8 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
     CellControlsUpdate(false);
 }
 
-// The rows of the latest level merge back from the bottom: each target
-// row takes either its stored row (Idx is the row's place at that level)
-// or the next row in view from above. Rows stored otherwise stay stored.
+// The rows of the latest level come back at their stored rows; rows
+// stored otherwise stay stored.
 void TDedOzovedUrad::UnHideRowList()
 {
     const int Level = FFilterLevel - 1;
@@ -310,12 +316,13 @@ void TDedOzovedUrad::UnHideRowList()
     if (GetRow() >= GetRowCount())
         FocusCell(GetFixedCols(), GetFixedRows());
     SortByIdx(Items);
+    const std::vector<int> Places = ShownPlaces(Items);
     {
         TBulkUpdate Update(*this);
         TValueGuard Blocked(FBlockFilterUpdate, true);
         const int OldEnd = DataRowEnd();
         GrowRowCount(int(Items.size()));
-        MergeBack(Items, 0, OldEnd, DataRowEnd(), 0);
+        MergeBack(Items, Places, 0, OldEnd, DataRowEnd());
     }
     // The merged items are the level's, as picked above.
     FGridItems->DeleteWhere([Level](TCollectionItem* Item) {
@@ -326,16 +333,36 @@ void TDedOzovedUrad::UnHideRowList()
     CellControlsUpdate(false);
 }
 
-// Rows First .. OldEnd - 1 in view and the stored Items (ascending Idx;
-// an item's row is Idx - Offset) fill First .. NewEnd - 1; the rows
-// OldEnd .. NewEnd - 1 are empty when it starts. An item whose Idx lies beyond the rows left takes the next
-// target row, so no stored row is ever lost.
-void TDedOzovedUrad::MergeBack(const std::vector<TGridItem*>& Items, int First, int OldEnd, int NewEnd, int Offset)
+// The display rows the stored Items (ascending Idx) take when they come
+// back while every other stored row stays stored.
+std::vector<int> TDedOzovedUrad::ShownPlaces(const std::vector<TGridItem*>& Items)
+{
+    const std::unordered_set<const TGridItem*> Coming(Items.begin(), Items.end());
+    std::vector<int> Staying;
+    for (int i = 0; i < NumHiddenRows(); ++i)
+        if (const auto* Item = static_cast<const TGridItem*>(FGridItems->GetItem(i)); !Coming.contains(Item))
+            Staying.push_back(Item->GetIdx());
+    std::sort(Staying.begin(), Staying.end());
+    std::vector<int> Places;
+    Places.reserve(Items.size());
+    for (const TGridItem* Item : Items)
+        Places.push_back(
+            Item->GetIdx() - int(std::lower_bound(Staying.begin(), Staying.end(), Item->GetIdx()) - Staying.begin()));
+    return Places;
+}
+
+// Rows First .. OldEnd - 1 in view and the stored Items (ascending Idx,
+// each coming to its display row in Places) fill First .. NewEnd - 1; the
+// rows OldEnd .. NewEnd - 1 are empty when it starts. An item whose place
+// lies beyond the rows left takes the next target row, so no stored row is
+// ever lost.
+void TDedOzovedUrad::MergeBack(
+    const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd, int NewEnd)
 {
     int s = OldEnd - 1;
     int k = int(Items.size()) - 1;
     for (int t = NewEnd - 1; t >= First && k >= 0; --t) {
-        if (Items[std::size_t(k)]->GetIdx() - Offset >= t || s < First) {
+        if (Places[std::size_t(k)] >= t || s < First) {
             PutRowBack(t, Items[std::size_t(k)]);
             --k;
         } else if (s < t) {
@@ -375,19 +402,22 @@ void TDedOzovedUrad::UnHideRows(int FromRow, int ToRow)
 {
     TValueGuard Ccu(ccuCall, false);
     FreeHiddenRowLookup();
-    if (ToRow < FromRow || !HiddenRowItem(FromRow))
+    if (ToRow < FromRow)
         return;
-    const int DispStart = FromRow - StoredBefore(FromRow);
+    // The rows a filter pass hid stay with the pass: it gives them back.
     std::vector<TGridItem*> Items;
     for (int i = 0; i < NumHiddenRows(); ++i) {
         auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
-        if (Item->GetIdx() >= FromRow && Item->GetIdx() <= ToRow)
+        if (Item->GetIdx() >= FromRow && Item->GetIdx() <= ToRow && !Item->GetFilterItem())
             Items.push_back(Item);
     }
+    if (Items.empty())
+        return;
+    const int DispStart = FromRow - StoredBefore(FromRow);
     SortByIdx(Items);
+    const std::vector<int> Places = ShownPlaces(Items);
     // Rows of the range still in view stand together from DispStart on;
-    // every row of the range goes to DispStart + (its real row - FromRow),
-    // so a range mixing stored rows and rows in view keeps its order.
+    // every row of the range comes back in stored order between them.
     const int InView = std::clamp(RealToDisplayRow(TRealRow(ToRow + 1)).Value - DispStart, 0,
         std::max(0, DataRowEnd() - DispStart));
     const int N = int(Items.size());
@@ -401,7 +431,7 @@ void TDedOzovedUrad::UnHideRows(int FromRow, int ToRow)
         FShowModified->SetEnabled(false);
         TBulkUpdate Update(*this);
         InsertRowsCore(DispStart + InView, N, false, false);
-        MergeBack(Items, DispStart, DispStart + InView, DispStart + InView + N, FromRow - DispStart);
+        MergeBack(Items, Places, DispStart, DispStart + InView, DispStart + InView + N);
     }
     for (int i = 0; i < FControlList->Count(); ++i)
         if (TControlItem* Item = FControlList->GetControl(i); Item->Y >= FromRow && Item->Y <= ToRow)
@@ -429,7 +459,7 @@ void TDedOzovedUrad::UnHideRowsAll()
         TBulkUpdate Update(*this);
         const int OldEnd = DataRowEnd();
         GrowRowCount(int(Items.size()));
-        MergeBack(Items, 0, OldEnd, DataRowEnd(), 0);
+        MergeBack(Items, ShownPlaces(Items), 0, OldEnd, DataRowEnd());
     }
     for (int i = 0; i < FControlList->Count(); ++i)
         if (TControl* Control = FControlList->GetControl(i)->GetControl())

@@ -226,12 +226,11 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
             FEnabledRows->InsertRange(RowIndex, RCount, 0);
     }
     // Rows stored as hidden at or after the insertion point keep their
-    // real index (one more per new row). Filtered rows are numbered by
-    // their filter level and stay as they are.
+    // real index (one more per new row).
     if (ShiftHidden && NumHiddenRows() > 0) {
         for (int i = 0; i < NumHiddenRows(); ++i) {
             auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
-            if (!Item->GetFilterItem() && Item->GetIdx() >= RealInsert)
+            if (Item->GetIdx() >= RealInsert)
                 Item->SetIdx(Item->GetIdx() + RCount);
         }
         FreeHiddenRowLookup();

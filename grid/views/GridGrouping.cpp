@@ -426,7 +426,7 @@ void TGridDataViews::SubGroup(int Colindex)
         TCollection* Store = G.GetGridItems();
         for (int i = 0; i < Store->GetCount(); ++i) {
             auto* Item = static_cast<TGridItem*>(Store->GetItem(i));
-            if (!Item->GetFilterItem() && Item->GetIdx() < RealEnd)
+            if (Item->GetIdx() < RealEnd)
                 Item->SetIdx(Item->GetIdx()
                     + int(std::lower_bound(RealAbove.begin(), RealAbove.end(), Item->GetIdx()) - RealAbove.begin()));
         }

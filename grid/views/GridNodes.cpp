@@ -7,7 +7,6 @@
 // and sort.
 
 #include <algorithm>
-#include <iterator>
 
 #include "grid/core/GridGuards.h"
 #include "grid/views/GridDataViewsImpl.h"
@@ -555,11 +554,10 @@ bool TDedOzovedUrad::IsNodeClickHit(int ARow, int X) { return FDataViews->IsNode
 // ---- exports that write the hidden rows too ----
 
 // The filter passes are undone level by level, newest first (each level's
-// rows come back where that pass found them, so its list is the rows it
-// took), then every node opens; afterwards the nodes close again, innermost
-// first, and the passes are taken again in their order. The rows the passes
-// took are in view meanwhile, so the state names them for the export to
-// leave out.
+// rows come back at their stored rows), then every node opens; afterwards
+// the nodes close again, innermost first, and the passes are taken again in
+// their order. The rows the passes took are in view meanwhile, so the state
+// names them for the export to leave out.
 void TGridDataViews::OpenForExport(TExportState& State)
 {
     State = TExportState();
@@ -576,33 +574,12 @@ void TGridDataViews::OpenForExport(TExportState& State)
             G.SetFilterLevel(Level + 1);
             G.UnHideRowList();
             G.SetFilterLevel(Level);
+            State.Filtered.insert(State.Filtered.end(), Rows.begin(), Rows.end());
             State.Passes.insert(State.Passes.begin(), std::move(Rows));
         }
     }
-    // A pass numbers its rows among the rows the passes before it left in
-    // view: carried back pass by pass, they are rows of the grid with only
-    // the nodes' rows out of view, and then real rows, which is where they
-    // stand once every node is open.
-    std::vector<int> Taken;
-    for (auto Pass = State.Passes.rbegin(); Pass != State.Passes.rend(); ++Pass) {
-        std::vector<int> Before;
-        Before.reserve(Taken.size() + Pass->size());
-        std::size_t k = 0;
-        for (int Row : Taken) {
-            int At = Row + int(k);
-            while (k < Pass->size() && (*Pass)[k] <= At) {
-                ++k;
-                ++At;
-            }
-            Before.push_back(At);
-        }
-        std::vector<int> Merged;
-        Merged.reserve(Before.size() + Pass->size());
-        std::merge(Before.begin(), Before.end(), Pass->begin(), Pass->end(), std::back_inserter(Merged));
-        Taken = std::move(Merged);
-    }
-    for (int Row : Taken)
-        State.Filtered.push_back(Real(Row));
+    // Stored rows, which is where they stand once every node is open.
+    std::sort(State.Filtered.begin(), State.Filtered.end());
     for (int r = 0; r < G.GetRowCount(); ++r)
         if (IsNode(r) && GetNodeState(r))
             State.Contracted.push_back(Real(r));
@@ -618,7 +595,8 @@ void TGridDataViews::CloseAfterExport(const TExportState& State)
     G.SetFilterLevel(State.FilterLevel - int(State.Passes.size()));
     for (const std::vector<int>& Rows : State.Passes) {
         TIntList List;
-        List.SetValues(Rows);
+        for (int Row : Rows)
+            List.Add(Displ(Row));
         G.HideRowList(&List);
     }
     G.SetFilterLevel(State.FilterLevel);

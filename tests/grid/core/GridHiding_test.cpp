@@ -142,6 +142,42 @@ TEST_F(RowsGrid, FilterLevelsComeBackInReverseOrderAndLeaveOtherRowsStored)
     ExpectRowsIntact();
 }
 
+// Filter levels, rows hidden directly and rows hidden while a level is in
+// force share one numbering: every stored row reads back by its stored
+// index at every step, and each row comes back where it stood.
+TEST_F(RowsGrid, FilterLevelsKeepTheStoredRowsTheyHid)
+{
+    Fill(12, 1);
+    auto ExpectStoredRows = [&] {
+        for (int r = 0; r < Grid.TotalRowCount(); ++r)
+            EXPECT_EQ(Grid.CellByRealRow(1, r), u"r" + IntToStr(r)) << "stored row " << r;
+        for (int d = 0; d < Grid.GetRowCount(); ++d) {
+            const int r = Grid.RealRowIndex(TDisplayRow(d)).Value;
+            EXPECT_EQ(Grid.GetCells(1, d), u"r" + IntToStr(r)) << "shown row " << d;
+        }
+    };
+    Grid.HideRow(5);
+    HideList({ 2, 4, 9 }); // r2 r4 r10
+    ExpectStoredRows();
+    HideList({ 1, 5 }); // r1 r8
+    ExpectStoredRows();
+    Grid.HideRow(3);
+    ASSERT_EQ(Texts(), "r0 r6 r7 r9 r11");
+    ExpectStoredRows();
+
+    Grid.UnHideRowList();
+    Grid.SetFilterLevel(Grid.GetFilterLevel() - 1); // as the data views do
+    EXPECT_EQ(Texts(), "r0 r1 r6 r7 r8 r9 r11");
+    ExpectStoredRows();
+    Grid.UnHideRowList();
+    Grid.SetFilterLevel(Grid.GetFilterLevel() - 1);
+    EXPECT_EQ(Texts(), "r0 r1 r2 r4 r6 r7 r8 r9 r10 r11");
+    ExpectStoredRows();
+    Grid.UnHideRowsAll();
+    EXPECT_EQ(Texts(), "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9 r10 r11");
+    ExpectRowsIntact();
+}
+
 // Levels of thousands of rows, stored and freed again and again, as filter
 // passes over a listing do: every row comes back in its place each time.
 TEST_F(RowsGrid, LargeFilterLevelsComeBackWholeTimeAfterTime)
