@@ -266,12 +266,16 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
         return;
     RCount = std::min(RCount, GetRowCount() - RowIndex);
     if (FFilterActive) {
-        // The rows go from the unfiltered grid; the filter comes back after.
-        const int Real = RealRowIndex(TDisplayRow(RowIndex)).Value;
+        // The rows go from the unfiltered grid, where rows the filter took
+        // out may stand between them; the filter comes back after.
+        std::vector<int> Real;
+        for (int r = RowIndex; r < RowIndex + RCount; ++r)
+            Real.push_back(RealRowIndex(TDisplayRow(r)).Value);
         TBulkUpdate Update(*this);
         FDataViews->SetFilterActive(false);
-        if (Real < GetRowCount())
-            DeleteRowsCore(Real, std::min(RCount, GetRowCount() - Real));
+        for (auto It = Real.rbegin(); It != Real.rend(); ++It)
+            if (const int Shown = RealToDisplayRow(TRealRow(*It)).Value; Shown < GetRowCount())
+                DeleteRowsCore(Shown, 1);
         FDataViews->SetFilterActive(true);
         return;
     }

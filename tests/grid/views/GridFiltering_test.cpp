@@ -185,6 +185,21 @@ TEST_F(Filtering, LevelsFollowTheSwitchAndTheRemovals)
     EXPECT_TRUE(G.GetFilterActive());
 }
 
+// Rows removed while a filter is on are the rows in view that were named,
+// not the rows that follow the first of them in the unfiltered grid; the
+// filter then runs again.
+TEST_F(Filtering, RemovingRowsUnderAFilterTakesTheRowsNamed)
+{
+    FillColumn({ u"a1", u"b1", u"a2", u"b2", u"a3", u"a4" });
+    Add(0, u"a*", foNONE);
+    G.SetFilterActive(true);
+    ASSERT_EQ(Shown(), (TTexts { u"a1", u"a2", u"a3", u"a4" }));
+    G.RemoveRows(2, 2); // a2 a3
+    EXPECT_EQ(Shown(), (TTexts { u"a1", u"a4" }));
+    G.SetFilterActive(false);
+    EXPECT_EQ(Shown(), (TTexts { u"a1", u"b1", u"b2", u"a4" }));
+}
+
 TEST_F(Filtering, NarrowDownFiltersAsTheTextGrowsAndShrinks)
 {
     FillColumn({ u"abc", u"abd", u"axe", u"b", u"abcd" });
