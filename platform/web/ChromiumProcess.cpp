@@ -165,11 +165,9 @@ std::vector<std::string> ChromiumArguments(const std::string& userDataFolder, bo
 {
     std::vector<std::string> args {
         "--headless=new",
+        // The pipe and nothing else: a debugging port would hand the
+        // browser to any program of the machine that connects to it.
         "--remote-debugging-pipe",
-        // The developer tools window reaches the page through a port of its
-        // own: any free one, on the loopback interface only.
-        "--remote-debugging-port=0",
-        "--remote-debugging-address=127.0.0.1",
         "--user-data-dir=" + userDataFolder,
         "--no-first-run",
         "--no-default-browser-check",
@@ -194,12 +192,11 @@ std::vector<std::string> ChromiumArguments(const std::string& userDataFolder, bo
     return args;
 }
 
-std::vector<std::string> AppWindowArguments(const std::string& profileFolder, bool runningAsRoot,
-    const std::string& appUrl)
+std::vector<std::string> AppWindowArguments(const std::string& profileFolder, bool runningAsRoot)
 {
     std::vector<std::string> args {
-        // Not for driving it: the pipe closes when the browser ends (the
-        // user closed its window), which tells us, and lets us close it.
+        // Through the pipe we tell the window what to show, and learn that
+        // the user closed it (the pipe closes with the browser).
         "--remote-debugging-pipe",
         "--user-data-dir=" + profileFolder,
         "--no-first-run",
@@ -207,7 +204,7 @@ std::vector<std::string> AppWindowArguments(const std::string& profileFolder, bo
         "--disable-background-networking",
         "--disable-component-update",
         "--disable-sync",
-        "--app=" + appUrl,
+        "--app=about:blank",
     };
     if (runningAsRoot)
         args.push_back("--no-sandbox");

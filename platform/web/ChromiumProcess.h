@@ -46,10 +46,10 @@ std::optional<ChromiumInstallation> FindChromiumInstallation(const std::vector<s
 std::vector<std::string> ChromiumArguments(const std::string& userDataFolder, bool runningAsRoot,
     const std::string& additionalArguments = {});
 
-// The switches of a windowed browser on a private profile that shows only
-// `appUrl`, in a window of its own.
-std::vector<std::string> AppWindowArguments(const std::string& profileFolder, bool runningAsRoot,
-    const std::string& appUrl);
+// The switches of a windowed browser on a private profile with one window
+// of its own, blank until it is told through its pipe what to show (so that
+// no address, nor anything secret in it, is on its command line).
+std::vector<std::string> AppWindowArguments(const std::string& profileFolder, bool runningAsRoot);
 
 // The version number ("156.0.8078.129") the program reports for --version,
 // run without a display; empty when it cannot be run, reports none, or has

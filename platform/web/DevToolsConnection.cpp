@@ -38,7 +38,7 @@ void DevToolsConnection::Send(const std::string& method, Json params, const std:
 {
     if (!m_connected) {
         if (onReply)
-            QueueToMainThread([onReply] { onReply(DevToolsReply { false, {}, "browser not running" }); });
+            QueueToMainThread([onReply] { onReply(DevToolsReply::Failed("browser not running")); });
         return;
     }
     long long id = m_nextId++;
@@ -128,6 +128,7 @@ void DevToolsConnection::Dispatch(const Json& message)
         DevToolsReply reply;
         if (auto e = message.find("error"); e != message.end()) {
             reply.Error = e->is_object() ? e->value("message", std::string("error")) : std::string("error");
+            reply.ErrorObject = *e;
         } else {
             reply.Ok = true;
             reply.Result = message.value("result", Json::object());
@@ -153,7 +154,7 @@ void DevToolsConnection::FailPending(const std::string& why)
     auto pending = std::move(m_pending);
     m_pending.clear();
     for (auto& [id, p] : pending)
-        QueueToMainThread([handler = std::move(p.Handler), why] { handler(DevToolsReply { false, {}, why }); });
+        QueueToMainThread([handler = std::move(p.Handler), why] { handler(DevToolsReply::Failed(why)); });
 }
 
 void DevToolsConnection::FailPendingForSession(const std::string& sessionId, const std::string& why)
@@ -161,7 +162,7 @@ void DevToolsConnection::FailPendingForSession(const std::string& sessionId, con
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (it->second.SessionId == sessionId) {
             QueueToMainThread([handler = std::move(it->second.Handler), why] {
-                handler(DevToolsReply { false, {}, why });
+                handler(DevToolsReply::Failed(why));
             });
             it = m_pending.erase(it);
         } else {

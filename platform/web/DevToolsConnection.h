@@ -23,6 +23,9 @@ struct DevToolsReply {
     bool Ok { false };
     Json Result;       // the command's result object when Ok
     std::string Error; // the protocol's error message, or why no reply came
+    Json ErrorObject;  // the protocol's whole error (code, message, data); null when no reply came
+
+    static DevToolsReply Failed(std::string why) { return { false, {}, std::move(why), {} }; }
 };
 
 class DevToolsConnection : public std::enable_shared_from_this<DevToolsConnection> {

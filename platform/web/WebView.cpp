@@ -244,8 +244,12 @@ void CoreWebView2::OpenDevToolsWindow()
 
 pid_t CoreWebView2::GetDevToolsProcessId() const
 {
-    auto& tools = m_impl->DevTools;
-    return tools && tools->Connected() ? tools->Pid() : 0;
+    return m_impl->DevTools ? m_impl->DevTools->ProcessId() : 0;
+}
+
+int CoreWebView2::GetDevToolsRelayPort() const
+{
+    return m_impl->DevTools ? m_impl->DevTools->RelayPort() : 0;
 }
 
 void CoreWebView2::AddHostObjectToScript(const String& name, std::shared_ptr<ICoreWebView2HostObject> object)

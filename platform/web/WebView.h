@@ -173,6 +173,9 @@ public:
     void OpenDevToolsWindow();
     // The process of the open developer tools window; 0 while none is open.
     pid_t GetDevToolsProcessId() const;
+    // The loopback port the open tools' front end connects to (it admits
+    // that front end only); 0 while the tools are closed.
+    int GetDevToolsRelayPort() const;
 
     void AddHostObjectToScript(const String& name, std::shared_ptr<ICoreWebView2HostObject> object);
     void RemoveHostObjectFromScript(const String& name);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/web/DevToolsConnection.h"
+#include "platform/web/DevToolsWindow.h"
 #include "platform/web/WebView.h"
 
 namespace webview {
@@ -47,12 +48,8 @@ struct BrowserHost : std::enable_shared_from_this<BrowserHost> {
     std::string DefaultUserAgent;
     std::vector<std::function<void(bool)>> Waiters;
     std::vector<CoreWebView2::Impl*> Views;
-    int DebuggingPort { 0 }; // 0 until read from the browser's port file
 
     ~BrowserHost();
-    // The loopback port the browser took for the developer tools; 0 when
-    // it has none.
-    int ReadDebuggingPort();
     void EnsureStarted(std::function<void(bool)> done);
     void Shutdown();
     void HandleGone();
@@ -103,9 +100,7 @@ struct CoreWebView2::Impl {
     // when no screencast frame came after the request).
     std::uint64_t FramesShown { 0 };
 
-    // The developer tools window's browser while it runs, and its profile.
-    std::shared_ptr<DevToolsConnection> DevTools;
-    std::string DevToolsProfile;
+    std::shared_ptr<DevToolsWindow> DevTools; // while the developer tools are open
 
     std::map<String, std::shared_ptr<ICoreWebView2HostObject>> HostObjects;
     std::string NamesScriptId;
@@ -148,7 +143,7 @@ struct CoreWebView2::Impl {
     void RequestFreshFrame();
     std::string NamesScript() const;
     void OpenDevTools();
-    // Closes the developer tools window and waits for its browser to end.
+    // Closes the developer tools and waits for their window's browser to end.
     void CloseDevTools();
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <unistd.h>
 
@@ -15,13 +14,6 @@
 #include "platform/win/Window.h"
 
 namespace webview {
-
-namespace {
-
-// Where the browser writes the port it listens on for debugging clients.
-const char* const PortFileName = "DevToolsActivePort";
-
-} // namespace
 
 // ---------------------------------------------------------------- BrowserHost
 
@@ -42,11 +34,6 @@ void BrowserHost::EnsureStarted(std::function<void(bool)> done)
         QueueToMainThread([old = std::move(Connection)] { });
     }
     Ready = false;
-    // The browser writes its port anew; one left by an earlier browser on
-    // this folder must not be taken for it.
-    DebuggingPort = 0;
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(UserDataFolder) / PortFileName, ec);
     Connection = DevToolsConnection::Launch(Program, ChromiumArguments(UserDataFolder, geteuid() == 0, Arguments));
     if (!Connection) {
         QueueToMainThread([weak = weak_from_this()] {
@@ -77,17 +64,6 @@ void BrowserHost::EnsureStarted(std::function<void(bool)> done)
         }
         self->FinishStart(reply.Ok);
     });
-}
-
-int BrowserHost::ReadDebuggingPort()
-{
-    if (DebuggingPort == 0 && Connection && Connection->Connected()) {
-        std::ifstream file(std::filesystem::path(UserDataFolder) / PortFileName);
-        int port = 0;
-        if (file >> port && port > 0 && port < 65536)
-            DebuggingPort = port;
-    }
-    return DebuggingPort;
 }
 
 void BrowserHost::FinishStart(bool ok)

@@ -76,7 +76,7 @@ void CoreWebView2::Impl::Send(const std::string& method, Json params, DevToolsCo
     if (Connection && !SessionId.empty()) {
         Connection->Send(method, std::move(params), SessionId, std::move(onReply));
     } else if (onReply) {
-        QueueToMainThread([onReply] { onReply(DevToolsReply { false, {}, "web view not attached" }); });
+        QueueToMainThread([onReply] { onReply(DevToolsReply::Failed("web view not attached")); });
     }
 }
 
@@ -258,41 +258,18 @@ void CoreWebView2::Impl::ApplyViewport()
 
 void CoreWebView2::Impl::OpenDevTools()
 {
-    if (DevTools && DevTools->Connected()) {
-        // Already open: bring its window to the front.
-        std::weak_ptr<DevToolsConnection> weak = DevTools;
-        DevTools->Send("Target.getTargets", Json::object(), {}, [weak](const DevToolsReply& reply) {
-            auto tools = weak.lock();
-            if (!tools || !reply.Ok)
-                return;
-            for (const Json& target : reply.Result.value("targetInfos", Json::array()))
-                if (target.value("type", std::string()) == "page")
-                    tools->Send("Target.activateTarget", { { "targetId", target.value("targetId", std::string()) } });
-        });
+    if (DevTools && DevTools->IsOpen()) {
+        DevTools->BringToFront();
         return;
     }
     CloseDevTools(); // what is left of a window the user closed
-    const int port = Host->ReadDebuggingPort();
-    if (port == 0 || TargetId.empty())
+    if (!IsAttached())
         return;
-    std::string profile = MakePrivateFolder("devtools-");
-    if (profile.empty())
+    DevTools = DevToolsWindow::Open(Host->Program, Connection, TargetId);
+    if (!DevTools)
         return;
-    // The browser serves the tools' own pages; they talk to this page's
-    // target over the same port.
-    const std::string address = "127.0.0.1:" + std::to_string(port);
-    const std::string url = "http://" + address + "/devtools/inspector.html?ws=" + address + "/devtools/page/" + TargetId;
-    auto tools = DevToolsConnection::Launch(Host->Program, AppWindowArguments(profile, geteuid() == 0, url));
-    if (!tools) {
-        std::error_code ec;
-        std::filesystem::remove_all(profile, ec);
-        return;
-    }
-    DevTools = tools;
-    DevToolsProfile = profile;
-    // The user closed the window: its browser has ended, and was reaped.
     std::weak_ptr<CoreWebView2> weak = Self;
-    tools->OnDisconnected = [weak, raw = tools.get()] {
+    DevTools->OnEnded = [weak, raw = DevTools.get()] {
         if (auto self = weak.lock(); self && self->m_impl->DevTools.get() == raw)
             self->m_impl->CloseDevTools();
     };
@@ -304,13 +281,8 @@ void CoreWebView2::Impl::CloseDevTools()
         return;
     auto tools = std::move(DevTools);
     DevTools.reset();
-    tools->OnDisconnected = nullptr;
-    // Returns once its browser and the helpers it started have ended, so
-    // that none of them writes into the profile after it is gone.
-    tools->Close(std::chrono::milliseconds(2000));
-    std::error_code ec;
-    std::filesystem::remove_all(DevToolsProfile, ec);
-    DevToolsProfile.clear();
+    tools->OnEnded = nullptr;
+    tools->Close();
 }
 
 void CoreWebView2::Impl::Close()

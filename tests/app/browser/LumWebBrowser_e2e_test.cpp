@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -13,8 +14,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "app/browser/LumWinWebBrowser.h"
 #include "graphics/LumBitmap.h"
@@ -26,6 +25,7 @@
 #include "tests/support/HttpServer.h"
 #include "tests/support/Limits.h"
 #include "tests/support/PrivateDisplay.h"
+#include "tests/app/browser/WindowTitles.h"
 
 namespace fs = std::filesystem;
 using testsupport::HttpRequest;
@@ -46,18 +46,9 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
     return true;
 }
 
-// The loopback port the host's browser took for debugging clients.
-int DebuggingPort(TLumWinWebBrowser* host)
-{
-    std::ifstream file(fs::path(StringToUtf8(host->GetUserDataFolder())) / "DevToolsActivePort");
-    int port = 0;
-    file >> port;
-    return port;
-}
-
-// The body of GET `path` from 127.0.0.1:`port` (the server keeps the
-// connection open: the body ends by its length).
-std::string LoopbackGet(int port, const std::string& path)
+// The answer of 127.0.0.1:`port` to a WebSocket upgrade of `path`; empty
+// when the connection is refused or closed without one.
+std::string UpgradeAnswer(int port, const std::string& path)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
@@ -65,25 +56,46 @@ std::string LoopbackGet(int port, const std::string& path)
     address.sin_port = htons(std::uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string reply;
-    std::size_t bodyStart = std::string::npos, length = 0;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                                    "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                    "Sec-WebSocket-Version: 13\r\n\r\n";
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
             char buffer[4096];
-            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+            for (ssize_t n; reply.find("\r\n\r\n") == std::string::npos && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
                 reply.append(buffer, std::size_t(n));
-                if (bodyStart == std::string::npos && (bodyStart = reply.find("\r\n\r\n")) != std::string::npos) {
-                    bodyStart += 4;
-                    const auto field = reply.find("Content-Length:");
-                    length = field < bodyStart ? std::stoul(reply.substr(field + 15)) : 0;
-                }
-                if (bodyStart != std::string::npos && reply.size() >= bodyStart + length)
-                    break;
-            }
         }
     }
     ::close(fd);
-    return bodyStart == std::string::npos ? std::string() : reply.substr(bodyStart, length);
+    return reply;
+}
+
+// The TCP ports (IPv4 and IPv6) that the processes `pids` listen on.
+std::set<int> ListeningPorts(const std::vector<pid_t>& pids)
+{
+    std::set<std::string> sockets;
+    for (pid_t pid : pids) {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+            const std::string target = fs::read_symlink(fd.path(), ec).string();
+            if (target.starts_with("socket:["))
+                sockets.insert(target.substr(8, target.size() - 9));
+        }
+    }
+    std::set<int> ports;
+    for (const char* table : { "/proc/net/tcp", "/proc/net/tcp6" }) {
+        std::ifstream file(table);
+        std::string line;
+        std::getline(file, line); // the heading
+        while (std::getline(file, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if (state == "0A" && sockets.contains(inode))
+                ports.insert(std::stoi(local.substr(local.rfind(':') + 1), nullptr, 16));
+        }
+    }
+    return ports;
 }
 
 // Established connections of clients to 127.0.0.1:`port`.
@@ -420,55 +432,87 @@ TEST_F(WebBrowserE2E, DeveloperToolsOpenForTheShownPageInAWindowOfTheirOwn)
     auto* host = dynamic_cast<TLumWinWebBrowser*>(browser->GetWebBrowser());
     ASSERT_NE(nullptr, host);
     const auto view = host->GetWebView();
-    const int port = DebuggingPort(host);
-    ASSERT_GT(port, 0);
+    const pid_t pageBrowser = view->GetBrowserProcessId();
+    ASSERT_GT(pageBrowser, 0);
+    // Nothing listens but the test's own site: not the page's browser, which
+    // is driven through its pipe only, and not us.
+    const std::set<int> site { server.Port() };
+    auto listening = [&](std::vector<pid_t> pids) {
+        pids.push_back(::getpid());
+        pids.push_back(pageBrowser);
+        return ListeningPorts(pids);
+    };
+    EXPECT_EQ(site, listening({}));
+    EXPECT_EQ("", Switch(CommandLine(pageBrowser), "--remote-debugging-port"));
 
     // Switched off: nothing opens.
     browser->SetEnableShowDebugConsole(false);
     EXPECT_FALSE(browser->GetEnableShowDebugConsole());
     browser->ShowDebugConsole();
     EXPECT_EQ(0, view->GetDevToolsProcessId());
+    EXPECT_EQ(0, view->GetDevToolsRelayPort());
 
-    // On: a windowed browser shows the front end of the page's own target,
-    // which connects to the browser's loopback port.
+    // On: a windowed browser on a profile of its own shows the tools; its
+    // command line says nothing of where they connect.
     browser->SetEnableShowDebugConsole(true);
     browser->ShowDebugConsole();
     const pid_t tools = view->GetDevToolsProcessId();
     ASSERT_GT(tools, 0);
-    const nlohmann::json targets = nlohmann::json::parse(LoopbackGet(port, "/json/list"), nullptr, false);
-    std::string pageTarget;
-    for (const auto& target : targets.is_array() ? targets : nlohmann::json::array())
-        if (target.value("url", std::string()) == page)
-            pageTarget = target.value("id", std::string());
-    ASSERT_FALSE(pageTarget.empty());
+    const int relay = view->GetDevToolsRelayPort();
+    ASSERT_GT(relay, 0);
+    // Another program that finds the port, without the secret, is refused.
+    const std::string refusal = UpgradeAnswer(relay, "/");
+    EXPECT_FALSE(refusal.starts_with("HTTP/1.1 101")) << refusal;
     const auto arguments = CommandLine(tools);
-    EXPECT_EQ("http://127.0.0.1:" + std::to_string(port) + "/devtools/inspector.html?ws=127.0.0.1:"
-            + std::to_string(port) + "/devtools/page/" + pageTarget,
-        Switch(arguments, "--app"));
+    EXPECT_EQ("about:blank", Switch(arguments, "--app"));
     EXPECT_EQ("", Switch(arguments, "--headless"));
+    EXPECT_EQ("", Switch(arguments, "--remote-debugging-port"));
+    for (const auto& argument : arguments)
+        EXPECT_EQ(std::string::npos, argument.find("ws=")) << argument;
     const fs::path profile = Switch(arguments, "--user-data-dir");
     ASSERT_TRUE(fs::is_directory(profile));
     EXPECT_NE(fs::path(StringToUtf8(host->GetUserDataFolder())), profile);
-    EXPECT_TRUE(WaitFor([&] { return ClientsOf(port) > 0; })) << "the tools never connected";
+
+    // The front end connects to the relay and shows the page: its window
+    // is named after the page's address (and then the browser's name).
+    EXPECT_TRUE(WaitFor([&] { return ClientsOf(relay) > 0; })) << "the tools never connected";
+    const std::string shown = "DevTools - " + page.substr(page.find("://") + 3);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto titles = browsertest::TopLevelWindowTitles();
+        return std::any_of(titles.begin(), titles.end(), [&](const std::string& t) {
+            return t == shown || t.starts_with(shown + " - ");
+        });
+    })) << "no window titled " << shown;
+    // With its one client in, the relay listens no more.
+    EXPECT_EQ(site, listening({ tools }));
+    EXPECT_EQ("", UpgradeAnswer(relay, "/"));
     browser->ShowDebugConsole(); // an open window is only brought to the front
     EXPECT_EQ(tools, view->GetDevToolsProcessId());
+    EXPECT_EQ(u"3", browser->ExecuteJavaScriptSync(u"1+2"));
 
-    // The user closes the tools: their browser ends and is reaped; the page
-    // goes on answering.
+    // The user closes the tools: their browser ends and is reaped, the relay
+    // is gone; the page goes on answering.
     ::kill(tools, SIGTERM);
     EXPECT_TRUE(WaitFor([&] { return ProcessGone(tools); }));
     EXPECT_EQ(0, view->GetDevToolsProcessId());
+    EXPECT_EQ(0, view->GetDevToolsRelayPort());
     EXPECT_FALSE(fs::exists(profile));
+    EXPECT_TRUE(WaitFor([&] { return ClientsOf(relay) == 0; }));
+    EXPECT_EQ(site, listening({}));
     EXPECT_EQ(u"3", browser->ExecuteJavaScriptSync(u"1+2"));
 
     // Opened again, they end with the control's browser.
     browser->ShowDebugConsole();
     const pid_t again = view->GetDevToolsProcessId();
     ASSERT_GT(again, 0);
+    const int secondRelay = view->GetDevToolsRelayPort();
+    ASSERT_GT(secondRelay, 0);
     const fs::path secondProfile = Switch(CommandLine(again), "--user-data-dir");
     browser->DeInitialize();
     EXPECT_TRUE(ProcessGone(again));
     EXPECT_FALSE(secondProfile.empty() || fs::exists(secondProfile));
+    EXPECT_EQ("", UpgradeAnswer(secondRelay, "/"));
+    EXPECT_EQ(site, ListeningPorts({ ::getpid() }));
 }
 
 } // namespace

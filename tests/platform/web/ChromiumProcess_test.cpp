@@ -124,8 +124,7 @@ TEST(ChromiumProcess, ArgumentsStartAHeadlessPipeBrowser)
         SCOPED_TRACE(c.Extra + (c.Root ? " as root" : " as user"));
         auto args = ChromiumArguments("/tmp/ud folder", c.Root, c.Extra);
         auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
-        for (const char* required : { "--headless=new", "--remote-debugging-pipe", "--remote-debugging-port=0",
-                 "--remote-debugging-address=127.0.0.1", "--user-data-dir=/tmp/ud folder",
+        for (const char* required : { "--headless=new", "--remote-debugging-pipe", "--user-data-dir=/tmp/ud folder",
                  "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-gpu" })
             EXPECT_TRUE(has(required)) << required;
@@ -133,6 +132,21 @@ TEST(ChromiumProcess, ArgumentsStartAHeadlessPipeBrowser)
         for (const auto& e : c.ExtraExpected)
             EXPECT_TRUE(has(e)) << e;
         EXPECT_EQ("about:blank", args.back());
+        // The pipe only: a port would let any program of the machine in.
+        for (const auto& a : args)
+            EXPECT_FALSE(a.starts_with("--remote-debugging-port") || a.starts_with("--remote-debugging-address")) << a;
+    }
+    // The developer tools' window: its own pipe and profile, and a blank
+    // window until it is told through the pipe where its front end is.
+    for (bool root : { false, true }) {
+        const auto window = AppWindowArguments("/tmp/tools profile", root);
+        auto has = [&](const std::string& a) { return std::find(window.begin(), window.end(), a) != window.end(); };
+        for (const char* required : { "--remote-debugging-pipe", "--user-data-dir=/tmp/tools profile", "--app=about:blank" })
+            EXPECT_TRUE(has(required)) << required;
+        EXPECT_EQ(root, has("--no-sandbox"));
+        for (const auto& a : window)
+            EXPECT_FALSE(a.starts_with("--headless") || a.starts_with("--remote-debugging-port")
+                || a.find("devtools") != std::string::npos) << a;
     }
 }
 
