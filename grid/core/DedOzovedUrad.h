@@ -3273,6 +3273,9 @@ private:
     void ShiftControlsForRemoval(const std::vector<int>& Removed);
     void RemoveRowFlags(const std::vector<int>& Removed, const std::vector<int>& RealRemoved, bool RowSelectFlags);
     void RemoveRowSelectFlags(const std::vector<int>& Gone);
+    void InsertRowSelectFlags(int At, int Count);
+    void ExchangeRowFlags(int ARow1, int ARow2, int Real1, int Real2);
+    void RotateRowSelectFlags(int First, int Middle, int Last);
     std::vector<int> RealRowsOf(const std::vector<int>& Rows);
     void InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool ShiftHidden);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);

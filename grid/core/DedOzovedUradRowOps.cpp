@@ -184,6 +184,45 @@ void TDedOzovedUrad::RemoveRowSelectFlags(const std::vector<int>& Gone)
     });
 }
 
+// New rows come in unselected at flag index At: the flags from there on
+// move down with their rows.
+void TDedOzovedUrad::InsertRowSelectFlags(int At, int Count)
+{
+    if (At < 0 || std::size_t(At) >= FRowSelect.size())
+        return;
+    FRowSelect.insert(FRowSelect.begin() + At, std::size_t(Count), false);
+    FSelectedRowList.Remap([&](int Row) { return Row >= At ? Row + Count : Row; });
+}
+
+// The row-select flags of display rows First .. Last - 1 turn as the rows
+// did (row Middle comes first); flags kept by stored row stay with hidden
+// rows between them.
+void TDedOzovedUrad::RotateRowSelectFlags(int First, int Middle, int Last)
+{
+    if (!FMouseActions->GetDisjunctRowSelect() || First >= Middle || Middle >= Last)
+        return;
+    const bool Persistent = FMouseActions->GetRowSelectPersistent();
+    std::vector<int> Slots;
+    std::vector<bool> Values;
+    for (int r = First; r < Last; ++r) {
+        Slots.push_back(Persistent ? RealRowIndex(TDisplayRow(r)).Value : r);
+        Values.push_back(IsCellRowSelected(Slots.back()));
+    }
+    if (FRowSelect.size() <= std::size_t(Slots.back()))
+        FRowSelect.resize(std::size_t(Slots.back()) + 1, false);
+    const int Shift = Middle - First, n = int(Slots.size());
+    std::unordered_map<int, int> NewSlot;
+    for (int p = 0; p < n; ++p) {
+        const int To = (p - Shift + n) % n;
+        FRowSelect[std::size_t(Slots[std::size_t(To)])] = Values[std::size_t(p)];
+        NewSlot[Slots[std::size_t(p)]] = Slots[std::size_t(To)];
+    }
+    FSelectedRowList.Remap([&](int Row) {
+        const auto It = NewSlot.find(Row);
+        return It == NewSlot.end() ? Row : It->second;
+    });
+}
+
 // The real rows of display rows (ascending in, ascending out).
 std::vector<int> TDedOzovedUrad::RealRowsOf(const std::vector<int>& Rows)
 {
@@ -225,6 +264,9 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
         if (FUseEnabledRows && RowIndex < FEnabledRows->Count())
             FEnabledRows->InsertRange(RowIndex, RCount, 0);
     }
+    // Rows selected after the insertion point stay selected.
+    if (ShiftHidden && FMouseActions->GetDisjunctRowSelect())
+        InsertRowSelectFlags(FMouseActions->GetRowSelectPersistent() ? RealInsert : RowIndex, RCount);
     // Rows stored as hidden at or after the insertion point keep their
     // real index (one more per new row).
     if (ShiftHidden && NumHiddenRows() > 0) {
@@ -543,6 +585,13 @@ void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
     if (RowMoveOntoFooter(ToIndex))
         return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);
+    // A selected row stays selected where it goes.
+    if (FromIndex >= 0 && ToIndex >= 0 && FromIndex < GetRowCount() && ToIndex < GetRowCount()) {
+        if (ToIndex < FromIndex)
+            RotateRowSelectFlags(ToIndex, FromIndex, FromIndex + 1);
+        else
+            RotateRowSelectFlags(FromIndex, FromIndex + 1, ToIndex + 1);
+    }
     if (FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i) {
             TControlItem* Item = FControlList->GetControl(i);
@@ -600,8 +649,10 @@ void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
     StoreRowHeight(ARow2, Height1);
     UpdateOwnerRows(ARow1, ARow1 + 1);
     UpdateOwnerRows(ARow2, ARow2 + 1);
+    const int Real1 = RealRowIndex(TDisplayRow(ARow1)).Value, Real2 = RealRowIndex(TDisplayRow(ARow2)).Value;
+    // The rows' flags go with them, as a sort's exchange takes them.
+    ExchangeRowFlags(ARow1, ARow2, Real1, Real2);
     if (FControlList->Count() > 0) {
-        const int Real1 = RealRowIndex(TDisplayRow(ARow1)).Value, Real2 = RealRowIndex(TDisplayRow(ARow2)).Value;
         for (int i = 0; i < FControlList->Count(); ++i) {
             TControlItem* Item = FControlList->GetControl(i);
             if (Item->Y == Real1)
@@ -629,6 +680,28 @@ void ExchangeEntries(Flags& List, int a, int b)
 }
 
 } // namespace
+
+// The modified, enabled and row-select flags of two rows (display rows
+// ARow1, ARow2 at stored rows Real1, Real2) change places.
+void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, int Real1, int Real2)
+{
+    if (FShowModified->GetEnabled()) {
+        std::vector<int> Flags = FModifiedRows->Values();
+        ExchangeEntries(Flags, Real1, Real2);
+        FModifiedRows->SetValues(std::move(Flags));
+    }
+    if (FUseEnabledRows) {
+        std::vector<int> Flags = FEnabledRows->Values();
+        ExchangeEntries(Flags, Real1, Real2);
+        FEnabledRows->SetValues(std::move(Flags));
+    }
+    if (FMouseActions->GetDisjunctRowSelect()) {
+        const bool Persistent = FMouseActions->GetRowSelectPersistent();
+        const int a = Persistent ? Real1 : ARow1, b = Persistent ? Real2 : ARow2;
+        ExchangeEntries(FRowSelect, a, b);
+        FSelectedRowList.Swap(a, b);
+    }
+}
 
 void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
 {

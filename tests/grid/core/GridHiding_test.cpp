@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -374,6 +376,56 @@ TEST_F(RowsGrid, RemovingRowsDropsExactlyTheirRowSelectFlags)
     Grid.RemoveSelectedRows();
     EXPECT_EQ(Texts(), "r0 r1 r5 r7");
     EXPECT_EQ(Grid.GetSelectedRowCount(), 0);
+}
+
+// A selected row stays selected wherever an insertion, a move or a swap
+// takes it, with the flags kept by stored row and a row hidden above; a
+// swap takes the modified and enabled flags along too.
+TEST_F(RowsGrid, RowFlagsFollowTheirRowsThroughInsertsMovesAndSwaps)
+{
+    struct Case {
+        const char* Name;
+        void (*Op)(TDedOzovedUrad&);
+        const char* Selected;
+    };
+    const Case Cases[] = {
+        { "insert", [](TDedOzovedUrad& G) { G.InsertRows(2, 1); }, "r2 r5" },
+        { "move down", [](TDedOzovedUrad& G) { G.MoveRow(1, 4); }, "r2 r5" },
+        { "move up", [](TDedOzovedUrad& G) { G.MoveRow(4, 1); }, "r2 r5" },
+        { "swap", [](TDedOzovedUrad& G) { G.SwapRows(1, 4); }, "r2 r5" },
+    };
+    // The rows whose flag is set, by their texts, sorted.
+    auto Flagged = [this](auto Flag) {
+        std::vector<std::string> Rows;
+        for (int r = 0; r < Grid.TotalRowCount(); ++r)
+            if (std::invoke(Flag, Grid, r))
+                Rows.push_back(StringToUtf8(Grid.CellByRealRow(1, r)));
+        std::sort(Rows.begin(), Rows.end());
+        std::string s;
+        for (const std::string& Row : Rows)
+            s += (s.empty() ? "" : " ") + Row;
+        return s;
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid.UnHideRowsAll();
+        Fill(8);
+        Grid.GetShowModified()->SetEnabled(true);
+        Grid.GetMouseActions()->SetDisjunctRowSelect(true);
+        Grid.GetMouseActions()->SetRowSelectPersistent(true);
+        Grid.ResetRowSelectList();
+        Grid.SetRowSelect(2, true);
+        Grid.SetRowSelect(5, true);
+        Grid.HideRow(0);
+        C.Op(Grid);
+        EXPECT_EQ(Flagged(&TDedOzovedUrad::GetRowSelect), C.Selected);
+    }
+    Grid.UnHideRowsAll();
+    Grid.SetRowModified(3, true);
+    Grid.SetRowEnabled(6, false);
+    Grid.SwapRows(3, 6);
+    EXPECT_EQ(Flagged(&TDedOzovedUrad::GetRowModified), "r3");
+    EXPECT_EQ(Flagged([](TDedOzovedUrad& G, int r) { return !G.GetRowEnabled(r); }), "r6");
 }
 
 TEST(GridColumns, InsertRemoveAndSwapCarryStoredHiddenRowsAndTheSortColumn)
