@@ -116,7 +116,7 @@ void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
 
 void TGridDataViews::Group(int Colindex)
 {
-    if (Colindex < G.GetFixedCols() || Colindex >= G.GetColCount())
+    if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     if (NodeColumn() != 0)
         throw ERirEvozError(u"Grouping needs the node column 0");
@@ -359,7 +359,7 @@ void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
 // unless the rows end with one already. A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
 {
-    if (Colindex < G.GetFixedCols() || Colindex >= G.GetColCount())
+    if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     const int First = G.GetFixedRows();
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());

@@ -153,6 +153,26 @@ TEST_F(Grouping, ColumnsOutsideTheGridAndColumnZeroDoNothing)
     EXPECT_EQ(Col(1), Before);
 }
 
+// The grouped column is a stored column: hidden columns left of it do not
+// put it outside the grid.
+TEST_F(Grouping, ColumnsRightOfHiddenColumnsGroupAndSubGroup)
+{
+    Fill({ { String(), u"a", u"x", u"p", u"1" }, { String(), u"a", u"y", u"p", u"2" },
+        { String(), u"b", u"x", u"q", u"3" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.HideColumn(1);
+    G.HideColumn(2);
+    G.Group(3); // shown: 0, 3, 4
+    EXPECT_EQ(G.GetGroupColumn(), 3);
+    EXPECT_EQ(Layout(3), (TTexts { u"H:p/3", u"1", u"2", u"H:q/2", u"3" }));
+    G.UnGroup();
+    G.Group(1); // the key, hidden
+    EXPECT_EQ(G.GetNodeCount(), 2);
+    G.HideColumn(2);
+    G.SubGroup(2); // "p" / "q", hidden, shown: 0, 3
+    EXPECT_EQ(G.GetNodeCount(), 4);
+}
+
 TEST_F(Grouping, ShowGroupCountWithoutFormatAppendsTheCount)
 {
     FillKeys({ u"a", u"a", u"b" });
