@@ -221,6 +221,10 @@ void TDedOzovedUrad::HideRows(int FromRow, int ToRow)
                 Item->GetControl()->SetVisible(false);
         TGridItem* Item = AddHiddenItem(R);
         TakeRowOut(Shown, Item);
+        // A row a filter or a node suppressed comes back in view when the
+        // program shows it again, with the height it had before.
+        if (Item->GetHeight() == 0 && Shown < FSuppressRowSizes->Count())
+            Item->SetHeight(FSuppressRowSizes->GetInteger(Shown));
         Rows.push_back(Shown);
     }
     // The store stays sorted by Idx: the new rows go after the rows stored

@@ -227,6 +227,15 @@ TEST_F(RowsGrid, AFilterLevelNeverTakesEveryRowAndSuppressionKeepsTheCount)
     EXPECT_EQ(Grid.GetRowHeights(2), 0); // still filtered
     Grid.UnSuppressAllRows();
     EXPECT_EQ(Grid.GetRowHeights(2), 22);
+
+    // A suppressed row the program hides and shows again is in view, with
+    // the height it had before.
+    HideList({ 1 });
+    Grid.HideRow(1);
+    Grid.UnSuppressAllRows();
+    Grid.UnHideRow(1);
+    EXPECT_EQ(Texts(), "r0 r1 r2 r3");
+    EXPECT_EQ(Grid.GetRowHeights(1), 21);
 }
 
 TEST(GridHiding, HiddenColumnsKeepTheirWidthsAndTheLastColumnStays)
