@@ -367,10 +367,8 @@ void TGridDataViews::SubGroup(int Colindex)
     if (End - First < 2)
         return;
     GridGuards::TBulkUpdate Update(G);
-    G.FGroupColumn = Colindex;
-    FGroupColWidth = G.GetColWidths(G.RealToDisplayCol(TRealCol(Colindex)).Value);
-    FGroupHeader = G.GetCellEx(Colindex, 0);
-    FGroupFooter = G.GetCellEx(Colindex, G.GetRowCount() - 1);
+    // The column stays in the grid: what UnGroup puts back is the grouped
+    // column's, so it is left as Group recorded it.
     TGrouping& Settings = *G.GetGrouping();
     const int HeaderCol = Colindex + 1;
 

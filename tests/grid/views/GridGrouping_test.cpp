@@ -221,6 +221,13 @@ TEST_F(Grouping, SubGroupsInsideGroupsAndBack)
     EXPECT_EQ(G.GetGridCell(1, 2), u"x");
     EXPECT_EQ(G.GetGridCell(1, 4), u"y");
     EXPECT_EQ(G.GetGridCell(1, 6), u"z");
+
+    // The grouped column, not the sub-grouped one, comes back.
+    G.UnGroup();
+    EXPECT_EQ(G.GetGridCell(1, 0), u"H1");
+    EXPECT_EQ(G.GetGridCell(2, 0), u"H2");
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"a", u"b" }));
+    EXPECT_EQ(Col(2), (TTexts { u"x", u"x", u"y", u"z" }));
 }
 
 // Node rows as "N<level>:<column 1><column 2>/<span>", other rows as their
