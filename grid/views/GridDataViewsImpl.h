@@ -265,6 +265,9 @@ private:
     struct TEnclosingNodes;
     void ApplyRowOrder(int First, const std::vector<int>& Order);
     void ResizeNodes(const std::vector<int>& Counts);
+    void ContractNodes(const std::vector<const TCellNodeData*>& Nodes);
+    // Whether the row is a sub-header made by SubGroup for the column.
+    bool IsSubHeaderOf(int ARow, int Colindex);
     void ColourGroupRow(int ARow, bool Header, int FromCol);
     void ResetGroupRowColours(int ARow, bool Header);
     void MergeGroupRow(int ARow, int FromCol, bool Header);

@@ -404,11 +404,15 @@ void TGridDataViews::SubGroup(int Colindex)
     }
     const bool CloseWithSummary = Settings.GetSummary() && !IsSummary(End - 1);
 
-    // A group that takes sub-headers shows them (only a grid that suppresses
-    // rows keeps rows in view inside a contracted node).
+    // A contracted group that takes sub-headers opens while they come in and
+    // closes again afterwards (only a grid that suppresses rows keeps rows
+    // in view inside a contracted node).
+    std::vector<const TCellNodeData*> Closed;
     for (int r = First; r < End; ++r)
-        if (Grown[std::size_t(r)] > 0 && GetNodeState(r))
+        if (Grown[std::size_t(r)] > 0 && GetNodeState(r)) {
+            Closed.push_back(NodeOf(r));
             ExpandNodeEx(Real(r), false);
+        }
     ResizeNodes(Grown);
 
     // The new rows come in at the end, and the stored rows of contracted
@@ -463,8 +467,20 @@ void TGridDataViews::SubGroup(int Colindex)
         AddSummaryMark(S);
         ColourGroupRow(S, false, HeaderCol);
     }
+    ContractNodes(Closed);
     if (First < G.GetRowCount())
         G.SetRowEx(First);
+}
+
+// The nodes (by their node records, which travel with their rows) are
+// contracted again, from the last row up.
+void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Nodes)
+{
+    if (Nodes.empty())
+        return;
+    for (int r = G.GetRowCount() - 1; r >= G.GetFixedRows(); --r)
+        if (const TCellNodeData* Node = NodeOf(r); Node && std::find(Nodes.begin(), Nodes.end(), Node) != Nodes.end())
+            ContractNode(Real(r));
 }
 
 // Every sub-header made for the column goes, the groups around it shrink,
@@ -473,6 +489,11 @@ void TGridDataViews::SubGroup(int Colindex)
 // made, summary rows) keep what they hold.
 void TGridDataViews::SubUnGroup(int Colindex)
 {
+    // The groups that are contracted stay so: only the sub-groups go.
+    std::vector<const TCellNodeData*> Closed;
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted && !IsSubHeaderOf(r, Colindex))
+            Closed.push_back(Node);
     ExpandAll();
     TValueGuard Busy(FGroupingBusy, true);
     GridGuards::TBulkUpdate Update(G);
@@ -490,9 +511,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
         }
         const int Level = LevelOf(r);
         Around.Meet(r, Level);
-        auto* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeColumn(), r));
-        const Variant Var = Node ? Node->GetCellVar() : Variant();
-        if (Var.IsEmpty() || Var.AsInteger() != Colindex)
+        if (!IsSubHeaderOf(r, Colindex))
             continue;
         Value = G.GetCellEx(Colindex + 1, r);
         SpanEnd = r + GetNodeSpan(r);
@@ -504,6 +523,14 @@ void TGridDataViews::SubUnGroup(int Colindex)
     }
     ResizeNodes(Shrunk);
     G.RemoveRowList(&Gone);
+    ContractNodes(Closed);
+}
+
+bool TGridDataViews::IsSubHeaderOf(int ARow, int Colindex)
+{
+    auto* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeColumn(), ARow));
+    const Variant Var = Node ? Node->GetCellVar() : Variant();
+    return !Var.IsEmpty() && Var.AsInteger() == Colindex;
 }
 
 // ---- calculations ----

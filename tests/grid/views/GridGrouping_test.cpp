@@ -249,8 +249,9 @@ TTexts Outline(TDedOzovedUrad& G)
 
 // A contracted group keeps its rows: kept out of view (ftHide) they come
 // back below their own header, past the sub-headers now above them; kept at
-// height 0 (ftSuppress) they are rows of the grid and get sub-groups too,
-// and their group opens. Either way the sub-groups go again without a trace.
+// height 0 (ftSuppress) they are rows of the grid and get sub-groups too.
+// Either way the group stays contracted, and the sub-groups go again
+// without a trace, leaving a contracted group contracted.
 TEST_F(Grouping, SubGroupsAndAContractedGroup)
 {
     const struct {
@@ -280,9 +281,13 @@ TEST_F(Grouping, SubGroupsAndAContractedGroup)
         const TTexts Grouped = Outline(G);
         G.ContractNode(4);
         G.SubGroup(1);
+        EXPECT_TRUE(G.GetNodeState(6));
         G.ExpandAll();
         EXPECT_EQ(Outline(G), Case.Sub);
+        G.ContractNode(6);
         G.SubUnGroup(1);
+        EXPECT_TRUE(G.GetNodeState(4));
+        G.ExpandAll();
         EXPECT_EQ(Outline(G), Grouped);
         EXPECT_EQ(G.GetNodeCount(), 3);
         for (int r : { 2, 3, 5, 6, 8 })
