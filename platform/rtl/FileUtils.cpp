@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <poll.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -400,7 +401,12 @@ bool FileAge(const String& fileName, TDateTime& fileDateTime)
 
 namespace {
 
-// Writes all bytes to fd; the error number, 0 on success.
+// How long a pipe or device may take no data before a write to it gives up.
+constexpr int kStalledWriteMs = 2000;
+
+// Writes all bytes to fd; the error number, 0 on success. A descriptor
+// opened without waiting (a pipe, a device) is waited for while it takes
+// data, and given up with ETIMEDOUT once it takes none for kStalledWriteMs.
 int WriteAll(int fd, const TBytes& data)
 {
     std::size_t done = 0;
@@ -408,6 +414,17 @@ int WriteAll(int fd, const TBytes& data)
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p { fd, POLLOUT, 0 };
+            const int ready = ::poll(&p, 1, kStalledWriteMs);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0)
+                return ETIMEDOUT;
+            if (ready < 0)
+                return errno;
+            continue;
+        }
         if (n <= 0)
             return errno ? errno : EIO;
         done += std::size_t(n);
@@ -420,9 +437,10 @@ int WriteAll(int fd, const TBytes& data)
 void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode)
 {
     std::string target = u8(fileName);
-    auto fail = [&](int err) {
-        throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + Utf8ToString(std::strerror(err)));
+    auto failWith = [&](const String& reason) {
+        throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + reason);
     };
+    auto fail = [&](int err) { failWith(Utf8ToString(std::strerror(err))); };
     if (target.empty())
         fail(ENOENT);
     struct stat existing {};
@@ -435,11 +453,17 @@ void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned ne
     if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode))
             fail(EISDIR);
-        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        // Opened without waiting: a pipe nobody reads (or a device that is
+        // not ready) must not hold the caller, who is usually a window.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENXIO && S_ISFIFO(existing.st_mode))
+            failWith(u"No program is reading from the pipe.");
         if (fd < 0)
             fail(errno);
         const int err = WriteAll(fd, data);
         const int closeErr = ::close(fd) != 0 ? errno : 0;
+        if (err == ETIMEDOUT)
+            failWith(u"The pipe or device is not taking the data.");
         if (err || closeErr)
             fail(err ? err : closeErr);
         return;

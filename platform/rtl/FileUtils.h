@@ -83,7 +83,9 @@ Integer DateTimeToFileDate(TDateTime dateTime);
 // crash leaves either the old or the new file, never a half-written one.
 // A name that is a link replaces the file it leads to; an existing target
 // that is no regular file (a device, a pipe) is written in place, as
-// renaming over it would replace the node itself.
+// renaming over it would replace the node itself, and without waiting for
+// it: a pipe nobody reads is refused at once, and a pipe or device that
+// takes no data for two seconds ends the write with an error.
 // Raises EFCreateError "Cannot create file ..." when that fails.
 void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode = 0644);
 

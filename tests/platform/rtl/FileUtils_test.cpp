@@ -4,7 +4,11 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <utime.h>
 
 #include "platform/rtl/Exceptions.h"
@@ -209,6 +213,53 @@ TEST(Files, WriteFileAtomicallyKeepsLinksAndDevices)
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     EXPECT_THROW(WriteFileAtomically(u"/dev/full", data), EFCreateError);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// A pipe as save target: refused at once when nothing reads it, written
+// when a reader takes the data, and given up when the reader stops taking it.
+TEST(Files, WriteFileAtomicallyToAPipeNeverWaitsForAReader)
+{
+    testsupport::TempDir dir;
+    const auto pipe = dir / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    TBytes data(200000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = Byte(i * 7);
+
+    try {
+        WriteFileAtomically(u16(pipe), data);
+        ADD_FAILURE() << "a pipe nobody reads was written";
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(e.Message.find(u"No program is reading from the pipe"), String::npos) << StringToUtf8(e.Message);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+    // A reader that takes everything gets every byte, more than the pipe holds at once.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    TBytes received;
+    std::thread drain([&] {
+        std::vector<Byte> buf(4096);
+        pollfd p { reader, POLLIN, 0 };
+        while (::poll(&p, 1, -1) > 0) {
+            const ssize_t n = ::read(reader, buf.data(), buf.size());
+            if (n > 0)
+                received.insert(received.end(), buf.begin(), buf.begin() + n);
+            else if (n == 0 || errno != EAGAIN)
+                break;
+        }
+    });
+    WriteFileAtomically(u16(pipe), data);
+    drain.join();
+    ::close(reader);
+    EXPECT_EQ(received, data);
+
+    // A reader that takes nothing: the write gives up instead of waiting for it.
+    const int idle = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(idle, 0);
+    EXPECT_THROW(WriteFileAtomically(u16(pipe), data), EFCreateError);
+    ::close(idle);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST(Process, ProgramFileAndEnvironment)
