@@ -106,17 +106,13 @@ const GdiplusStartupInput& GdiplusStartupInputRecord() { return g_startupInput; 
 
 TGdiplusBase::TGdiplusBase() { LumGDIPlusClasses::EnsureGdiplusUnit(); }
 
-void* TGdiplusBase::operator new(std::size_t size) noexcept
+void* TGdiplusBase::operator new(std::size_t size)
 {
     LumGDIPlusClasses::EnsureGdiplusUnit();
-    return GdiplusApi.GdipAlloc(size);
+    return AllocWrapperMemory(size, GdiplusApi.GdipAlloc);
 }
 
-void TGdiplusBase::operator delete(void* memory) noexcept
-{
-    if (memory)
-        GdiplusApi.GdipFree(memory);
-}
+void TGdiplusBase::operator delete(void* memory) noexcept { FreeWrapperMemory(memory, GdiplusApi.GdipFree); }
 
 TPathData::~TPathData()
 {

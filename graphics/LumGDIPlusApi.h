@@ -860,8 +860,9 @@ constexpr ARGB MakeColor(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::ui
 
 // The root of every wrapper. Wrappers made with new live in memory the
 // library hands out and are returned to it when deleted; without the
-// library, new yields null (no wrapper is made, nothing raises). Wrappers
-// own their native object and are not copied.
+// library they live on the ordinary heap, so they are made all the same and
+// report the missing library as a status. Wrappers own their native object
+// and are not copied.
 class TGdiplusBase {
 public:
     TGdiplusBase();
@@ -869,7 +870,7 @@ public:
     TGdiplusBase(const TGdiplusBase&) = delete;
     TGdiplusBase& operator=(const TGdiplusBase&) = delete;
 
-    static void* operator new(std::size_t size) noexcept;
+    static void* operator new(std::size_t size);
     static void operator delete(void* memory) noexcept;
 };
 

@@ -215,23 +215,19 @@ TGdiplusBase::TGdiplusBase() { EnsureUnitStarted(); }
 void* TGdiplusBase::operator new(std::size_t size)
 {
     EnsureUnitStarted();
-    void* memory = GdipAlloc(size);
-    if (!memory) {
-        // GDI+ hands out memory only while it runs: start it once more.
-        UnitStartup().Shutdown();
-        UnitStartup().Ensure();
-        memory = GdipAlloc(size);
-    }
-    if (!memory)
-        throw std::bad_alloc();
-    return memory;
+    return AllocWrapperMemory(size, [](std::size_t n) {
+        void* memory = GdipAlloc(n);
+        if (!memory && GdiplusLibrary()) {
+            // GDI+ hands out memory only while it runs: start it once more.
+            UnitStartup().Shutdown();
+            UnitStartup().Ensure();
+            memory = GdipAlloc(n);
+        }
+        return memory;
+    });
 }
 
-void TGdiplusBase::operator delete(void* memory) noexcept
-{
-    if (memory)
-        GdipFree(memory);
-}
+void TGdiplusBase::operator delete(void* memory) noexcept { FreeWrapperMemory(memory, GdipFree); }
 
 // ---- TGPRegion ----
 

@@ -88,8 +88,10 @@ using TImageAbort = int (*)(void*);
 // The root of the set. Wrappers own their native object and are not copied.
 // Made with new they live in memory GDI+ hands out; when it hands out none
 // (GDI+ not started, say after a start-up that failed), the set starts GDI+
-// again and asks once more. They persist as JSON like the library's other
-// objects, by class name (they publish no settings).
+// again and asks once more. Without the library they live on the ordinary
+// heap and report GdiplusNotInitialized, as wrappers on the stack do. They
+// persist as JSON like the library's other objects, by class name (they
+// publish no settings).
 class TGdiplusBase : public TObject, public TLumJSONMethods<TGdiplusBase> {
     QT_CLASS(TGdiplusBase, TObject)
 public:

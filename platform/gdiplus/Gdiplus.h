@@ -6,7 +6,9 @@
 // run-time form) and the Gdip... callables below (the static form).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 #include "platform/gdi/Gdi.h"
@@ -137,8 +139,9 @@ GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
 GpStatus GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap);
 GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const TGUID* encoder, const EncoderParameters* params);
 
-// A library function called through the lazily resolved pointer; answers
-// GdiplusNotInitialized when the library is missing.
+// A library function called through the lazily resolved pointer; when the
+// library is missing it answers GdiplusNotInitialized, or an empty value
+// (a null pointer, 0) for a function that returns no status.
 template <class Sig> class TGdipFunction;
 template <class R, class... A> class TGdipFunction<R(A...)> {
 public:
@@ -150,9 +153,12 @@ public:
             if (fn)
                 fn(a...);
         } else {
-            if (!fn)
-                return R(Gdiplus::GdiplusNotInitialized);
-            return fn(a...);
+            if (fn)
+                return fn(a...);
+            if constexpr (std::is_same_v<R, GpStatus>)
+                return Gdiplus::GdiplusNotInitialized;
+            else
+                return R {};
         }
     }
     const char* Name() const { return m_name; }
@@ -357,6 +363,42 @@ QT_GDIP(GdipDrawString, GpStatus(GpGraphics*, const char16_t*, int, const GpFont
 QT_GDIP(GdipMeasureString, GpStatus(GpGraphics*, const char16_t*, int, const GpFont*, const GpRectF*, const GpStringFormat*, GpRectF*, int*, int*));
 
 #undef QT_GDIP
+
+// Memory for the objects of a GDI+ wrapper set. They live in memory the
+// library hands out (its GdipAlloc, given as `libraryAlloc`); where it hands
+// out none (the library is missing, or not running), they live on the
+// ordinary heap, so a wrapper is always made and reports the library's
+// absence as a status instead of leaving its maker a null object. The block
+// remembers where it came from, and FreeWrapperMemory gives it back there.
+namespace gdiplus_detail {
+constexpr std::size_t WrapperMemoryPrefix = alignof(std::max_align_t);
+enum : unsigned char { FromLibrary = 1, FromHeap = 2 };
+} // namespace gdiplus_detail
+
+template <class Alloc> void* AllocWrapperMemory(std::size_t size, Alloc&& libraryAlloc)
+{
+    using namespace gdiplus_detail;
+    auto* block = static_cast<unsigned char*>(libraryAlloc(size + WrapperMemoryPrefix));
+    unsigned char origin = FromLibrary;
+    if (!block) {
+        block = static_cast<unsigned char*>(::operator new(size + WrapperMemoryPrefix));
+        origin = FromHeap;
+    }
+    block[0] = origin;
+    return block + WrapperMemoryPrefix;
+}
+
+template <class Free> void FreeWrapperMemory(void* memory, Free&& libraryFree)
+{
+    using namespace gdiplus_detail;
+    if (!memory)
+        return;
+    auto* block = static_cast<unsigned char*>(memory) - WrapperMemoryPrefix;
+    if (block[0] == FromLibrary)
+        libraryFree(block);
+    else
+        ::operator delete(block);
+}
 
 // Starts the library once for the process (later calls do nothing) and
 // answers whether it is usable.

@@ -26,8 +26,13 @@ int FreedLibraries = 0;
 HMODULE FakeLoad() { return LibraryPresent ? reinterpret_cast<HMODULE>(std::uintptr_t(0x1000)) : nullptr; }
 void FakeFree(HMODULE) { ++FreedLibraries; Calls.push_back("FreeLibrary"); }
 
+int FreedBlocks = 0;
 void* FakeAlloc(std::size_t size) { return std::malloc(size); }
-void FakeGdipFree(void* p) { std::free(p); }
+void FakeGdipFree(void* p)
+{
+    ++FreedBlocks;
+    std::free(p);
+}
 Status FakeStartup(std::uintptr_t* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output)
 {
     Calls.push_back(output ? "GdiplusStartup+output" : "GdiplusStartup");
@@ -152,14 +157,26 @@ TEST_F(GdiplusBindingTest, AMissingLibraryLeavesEveryEntryNullAndNeverStartsOrSt
     // The start-up input is written all the same.
     EXPECT_EQ(GdiplusStartupInputRecord().GdiplusVersion, 1u);
 
-    // Wrappers cannot be made on the heap; on the stack they report the missing library.
-    EXPECT_EQ(std::unique_ptr<TGPImageAttributes>(new TGPImageAttributes()), nullptr);
+    // Wrappers are made all the same, on the heap as on the stack, and
+    // report the missing library.
+    std::unique_ptr<TGPImageAttributes> made(new TGPImageAttributes());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetLastStatus(), GdiplusNotInitialized);
+    EXPECT_EQ(made->SetGamma(1.5f), GdiplusNotInitialized);
     TGPImageAttributes attributes;
     EXPECT_EQ(attributes.GetLastStatus(), GdiplusNotInitialized);
-    EXPECT_EQ(attributes.SetGamma(1.5f), GdiplusNotInitialized);
 
     FinalizeGdiplusUnit();
     EXPECT_TRUE(Calls.empty());
+
+    // Memory goes back where it came from, whatever the library does meanwhile.
+    LibraryPresent = true;
+    InitializeGdiplusUnit();
+    FreedBlocks = 0;
+    made.reset();
+    EXPECT_EQ(FreedBlocks, 0) << "heap memory was handed to the library";
+    delete new TGPImageAttributes();
+    EXPECT_EQ(FreedBlocks, 1);
 }
 
 TEST_F(GdiplusBindingTest, TheUnitStartsOnceAndFreesCachedObjectsBeforeShutdownBeforeUnbinding)
