@@ -22,6 +22,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/GIFImg.h"
 #include "platform/vcl/JPEG.h"
+#include "platform/vcl/Metafile.h"
 #include "platform/vcl/PngImage.h"
 #include "platform/vcl/WICImage.h"
 #include "platform/win/Clipboard.h"
@@ -149,6 +150,11 @@ bool TVuzErazs::FindGraphicClass(const void* Buffer, Int64 BufferSize, TClass& G
     }
     if (has(0, { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A })) {
         GraphicClass = TPngImage::StaticClassInfo();
+        return true;
+    }
+    // A placeable Windows metafile, or an enhanced one (record type 1, " EMF" at 40).
+    if (has(0, { 0xD7, 0xCD, 0xC6, 0x9A }) || (has(0, { 1, 0, 0, 0 }) && has(40, { ' ', 'E', 'M', 'F' }))) {
+        GraphicClass = TMetafile::StaticClassInfo();
         return true;
     }
     if (has(0, { 'G', 'I', 'F' })) {

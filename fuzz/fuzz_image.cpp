@@ -1,11 +1,21 @@
 // The picture decoders over any bytes: BMP, PNG, JPEG, GIF, ICO and CUR by
-// their signature, and TIFF. A bad file must give the codec's clear error;
-// a decoded picture must be as large as it says.
+// their signature, TIFF, and metafiles (checked, then played into a small
+// picture). A bad file must give the codec's clear error; a decoded picture
+// must be as large as it says.
+#include <algorithm>
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/gdi/Codecs.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/vcl/WICImage.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::UsePrivateFolders();
+    fuzz::LoadFonts();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -24,6 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (f.Pixels.size() != std::size_t(f.Width) * std::size_t(f.Height))
                 std::abort();
         } catch (const EInvalidGraphic&) {
+        }
+    }
+    if (IsMetafile(data, size)) {
+        const TBytes bytes(data, data + size);
+        try {
+            const TMetafileHeader header = ReadMetafileHeader(bytes);
+            const TImageFrame f = RenderMetafile(bytes, std::clamp(header.Width, 1, 64), std::clamp(header.Height, 1, 64));
+            if (f.Pixels.size() != std::size_t(f.Width) * std::size_t(f.Height))
+                std::abort();
+        } catch (const EImageError&) {
         }
     }
     return 0;

@@ -267,6 +267,16 @@ const TRegion& ClipFor(const TDC& dc, const TRegion* extraClip, TRegion& storage
     return storage;
 }
 
+// The part of a rectangle drawing can reach: rows and columns beyond the
+// clip are never painted, so a rectangle far larger than the surface (a
+// damaged picture's) costs no more than the clip.
+TRect Reachable(const TDC& dc, const TRect& r, const TRegion* extraClip = nullptr)
+{
+    TRegion storage;
+    TRect part;
+    return IntersectRect(part, r, ClipFor(dc, extraClip, storage).Bounds()) ? part : TRect {};
+}
+
 } // namespace
 
 void PaintRect(TDC& dc, const TRect& r, const TPaint& paint, int rop2, const TRegion* extraClip)
@@ -274,7 +284,7 @@ void PaintRect(TDC& dc, const TRect& r, const TPaint& paint, int rop2, const TRe
     if (paint.Null || r.IsEmpty() || !dc.Surface || rop2 == R2_NOP)
         return;
     if (dc.Vector || paint.Brush || rop2 != R2_COPYPEN) {
-        PaintSpans(dc, RectSpans(r), paint, rop2, extraClip);
+        PaintSpans(dc, RectSpans(Reachable(dc, r, extraClip)), paint, rop2, extraClip);
         return;
     }
     TRegion storage;
@@ -996,7 +1006,7 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b)
         StrokeFigures(*dc, { f });
         return TRUE;
     }
-    const TRegion frame = TRegion(outer).Subtract(TRegion(inner));
+    const TRegion frame = TRegion(outer).Subtract(TRegion(inner)).Intersect(TRegion(Reachable(*dc, outer)));
     std::vector<TSpan> spans;
     for (const auto& r2 : frame.Rects())
         for (int y = r2.Top; y < r2.Bottom; ++y)
@@ -1032,7 +1042,8 @@ int FrameRect(HDC h, const RECT* r, HBRUSH brush)
     const TRect d = DeviceRectOf(*dc, r->Left, r->Top, r->Right, r->Bottom);
     if (d.IsEmpty())
         return 0;
-    const TRegion frame = TRegion(d).Subtract(TRegion(TRect(d.Left + 1, d.Top + 1, d.Right - 1, d.Bottom - 1)));
+    const TRegion frame = TRegion(d).Subtract(TRegion(TRect(d.Left + 1, d.Top + 1, d.Right - 1, d.Bottom - 1)))
+        .Intersect(TRegion(Reachable(*dc, d)));
     std::vector<TSpan> spans;
     for (const auto& fr : frame.Rects())
         for (int y = fr.Top; y < fr.Bottom; ++y)

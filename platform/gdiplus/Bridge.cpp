@@ -16,6 +16,7 @@
 
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/rtl/Resources.h"
 #include "platform/win/Window.h"
@@ -834,6 +835,25 @@ GpStatus GdipGetRegionHRgn(GpRegion* region, GpGraphics* graphics, HRGN* rgn)
 
 namespace {
 
+// Metafiles are drawn by the drawing layer's player, as the library's own
+// draws few of their records: the library gets a picture of one at its size.
+template <class T> GpStatus LoadMetafile(const TBytes& bytes, T** result)
+{
+    if (!EnsureGdiplusStarted())
+        return GdiplusNotInitialized;
+    try {
+        const TMetafileHeader header = ReadMetafileHeader(bytes);
+        GpBitmap* bitmap = nullptr;
+        const GpStatus st = BitmapFromFrame(RenderMetafile(bytes, header.Width, header.Height), &bitmap);
+        *result = bitmap;
+        return st;
+    } catch (const EImageTooLarge&) {
+        return OutOfMemory;
+    } catch (const EImageError&) {
+        return InvalidParameter;
+    }
+}
+
 // The library reads images from files only: the stream's bytes go through a
 // private temporary file.
 template <class T> GpStatus LoadThroughFile(IStream* stream, T** result, GpStatus (*load)(const char16_t*, T**))
@@ -846,6 +866,8 @@ template <class T> GpStatus LoadThroughFile(IStream* stream, T** result, GpStatu
     TBytes bytes;
     if (!ReadWholeStream(stream, bytes) || bytes.empty())
         return InvalidParameter;
+    if (IsMetafile(bytes.data(), bytes.size()))
+        return LoadMetafile(bytes, result);
     // The library allocates whatever a picture declares; a few bytes may
     // declare gigabytes.
     if (!DeclaredSizesWithinCaps(bytes.data(), bytes.size()))
@@ -868,6 +890,8 @@ template <class T> GpStatus LoadCheckedFile(const char16_t* path, T** result, Gp
     std::ifstream in(StringToUtf8(String(path)), std::ios::binary);
     if (in) {
         const TBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (IsMetafile(bytes.data(), bytes.size()))
+            return LoadMetafile(bytes, result);
         if (!DeclaredSizesWithinCaps(bytes.data(), bytes.size()))
             return OutOfMemory;
     }

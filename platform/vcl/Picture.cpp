@@ -6,6 +6,7 @@
 #include "platform/vcl/GraphicStreams.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/JPEG.h"
+#include "platform/vcl/Metafile.h"
 #include "platform/vcl/PngImage.h"
 #include "platform/vcl/WICImage.h"
 
@@ -53,6 +54,8 @@ TFormatRegistry& Registry()
         AddFormat(*reg, u"gif", u"GIF Image", TGIFImage::StaticClassInfo(), &TGIFImage::CanLoadFromStream);
         AddFormat(*reg, u"tif", u"TIFF Image", TWICImage::StaticClassInfo(), &TWICImage::CanLoadFromStream);
         AddFormat(*reg, u"tiff", u"TIFF Image", TWICImage::StaticClassInfo(), &TWICImage::CanLoadFromStream);
+        AddFormat(*reg, u"emf", u"Enhanced Metafiles", TMetafile::StaticClassInfo(), &TMetafile::CanLoadFromStream);
+        AddFormat(*reg, u"wmf", u"Metafiles", TMetafile::StaticClassInfo(), &TMetafile::CanLoadFromStream);
         return reg;
     }();
     return *r;

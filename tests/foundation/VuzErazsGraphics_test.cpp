@@ -337,3 +337,61 @@ TEST(VuzErazsImages, TiffPicturesAreRecognisedAndConvertToJPEG)
 }
 
 } // namespace
+
+#include "platform/vcl/Metafile.h"
+#include "tests/support/Metafiles.h"
+
+namespace {
+
+TEST(VuzErazsImages, MetafilesAreRecognisedAndConvertToJPEG)
+{
+    TBytes enhanced(44, 0);
+    enhanced[0] = 1;
+    enhanced[40] = ' ';
+    enhanced[41] = 'E';
+    enhanced[42] = 'M';
+    enhanced[43] = 'F';
+    TBytes noSignature = enhanced;
+    noSignature[41] = 'X';
+    const struct {
+        const char* Name;
+        TBytes Bytes;
+        bool Found;
+    } cases[] = {
+        { "placeable", { 0xD7, 0xCD, 0xC6, 0x9A }, true },
+        { "enhanced", enhanced, true },
+        { "record 1 without the signature", noSignature, false },
+        { "enhanced, cut before the signature ends", TBytes(enhanced.begin(), enhanced.begin() + 43), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClass cls = nullptr;
+        EXPECT_EQ(TVuzErazs::FindGraphicClass(c.Bytes.data(), Int64(c.Bytes.size()), cls), c.Found);
+        EXPECT_EQ(cls, c.Found ? TMetafile::StaticClassInfo() : nullptr);
+    }
+
+    // A metafile picture is drawn on white and saved as JPEG.
+    TBytesStream source(testsupport::SampleWmf());
+    TPicture picture;
+    picture.LoadFromStream(source);
+    auto converted = TVuzErazs::ConvertBitmapToJPEGStream(&picture, 0.9f, clWhite);
+    ASSERT_TRUE(converted);
+    converted->SetPosition(0);
+    TJPEGImage jpeg;
+    jpeg.LoadFromStream(*converted);
+    ASSERT_EQ(jpeg.GetWidth(), 120);
+    ASSERT_EQ(jpeg.GetHeight(), 72);
+    const TImageFrame frame = jpeg.GetImageFrame();
+    // JPEG is lossy, the more so on the thin line.
+    const auto near = [](std::uint32_t px, std::uint32_t rgb) {
+        for (int shift : { 0, 8, 16 })
+            if (std::abs(int((px >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 40)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(frame.At(35, 25), 0xFF0000)) << std::hex << frame.At(35, 25);
+    EXPECT_TRUE(near(frame.At(5, 5), 0xFFFFFF)) << std::hex << frame.At(5, 5);
+    EXPECT_TRUE(near(frame.At(60, 60), 0x0000FF)) << std::hex << frame.At(60, 60);
+}
+
+} // namespace

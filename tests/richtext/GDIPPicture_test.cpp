@@ -8,9 +8,11 @@
 
 #include "platform/gdi/Codecs.h"
 #include "platform/rtl/Resources.h"
+#include "platform/vcl/Metafile.h"
 #include "richtext/GDIPPicture.h"
 #include "tests/platform/gdi/PixelProbe.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Metafiles.h"
 
 using namespace LumGDIP;
 
@@ -501,6 +503,39 @@ TEST(PictureFormat, FromTheFirstBytes)
         TGDIPPicture p;
         p.Assign(&raw);
         EXPECT_EQ(p.GetPictureFormat(), c.Format);
+    }
+}
+
+// A metafile handed over from the platform's metafile picture is a GDI+
+// metafile picture, measured and drawn from its records; a cut-off one
+// draws nothing.
+TEST_F(GDIPPictureTest, MetafilesMeasureAndDraw)
+{
+    for (const TBytes& bytes : { testsupport::SampleWmf(), testsupport::SampleEmf() }) {
+        TMetafile metafile;
+        TBytesStream stream(bytes);
+        metafile.LoadFromStream(stream);
+        TGDIPPicture picture;
+        picture.Assign(&metafile);
+        EXPECT_EQ(picture.GetPictureFormat(), pfMetaFile);
+        EXPECT_EQ(picture.GetWidth(), 120);
+        EXPECT_EQ(picture.GetHeight(), 72);
+        TMemDC m(250, 160);
+        TCanvas canvas;
+        canvas.SetHandle(m.DC);
+        picture.Draw(&canvas, TRect(5, 6, 125, 78));
+        canvas.SetHandle(nullptr);
+        testsupport::ExpectSamplePicture([&](int x, int y) { return m.At(x, y); }, 5, 6);
+
+        TRawGraphic cut(TBytes(bytes.begin(), bytes.end() - 8));
+        TGDIPPicture broken;
+        broken.Assign(&cut);
+        EXPECT_EQ(broken.GetPictureFormat(), pfMetaFile);
+        TMemDC n(130, 80);
+        canvas.SetHandle(n.DC);
+        EXPECT_NO_THROW(broken.Draw(&canvas, TRect(0, 0, 120, 72)));
+        canvas.SetHandle(nullptr);
+        EXPECT_TRUE(n.Ink().empty());
     }
 }
 

@@ -620,9 +620,9 @@ TEST(Picture, FormatComesFromTheSignatureBeforeTheExtension)
 TEST(Picture, UnknownFormatsRaiseAndKeepTheOldGraphic)
 {
     testsupport::TempDir dir;
-    const TBytes metafile = { 0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0, 0 };
-    WriteFile(dir / "m.wmf", metafile);
-    WriteFile(dir / "m.emf", metafile);
+    const TBytes unknown = { 'Q', 'Z', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    WriteFile(dir / "m.xyz", unknown);
+    WriteFile(dir / "m", unknown);
     WriteFile(dir / "broken.png", TBytes { 1, 2, 3, 4 });
 
     TPicture pic;
@@ -631,8 +631,8 @@ TEST(Picture, UnknownFormatsRaiseAndKeepTheOldGraphic)
         const char* FileName;
         const char16_t* Message;
     } cases[] = {
-        { "m.wmf", u"Unknown picture file extension (.wmf)" },
-        { "m.emf", u"Unknown picture file extension (.emf)" },
+        { "m.xyz", u"Unknown picture file extension (.xyz)" },
+        { "m", u"Unknown picture file extension ()" },
         { "broken.png", nullptr }, // the PNG reader's own complaint
     };
     for (const auto& c : cases) {
@@ -647,7 +647,7 @@ TEST(Picture, UnknownFormatsRaiseAndKeepTheOldGraphic)
         }
         EXPECT_EQ(pic.GetWidth(), 7);
     }
-    TBytesStream s(metafile);
+    TBytesStream s(unknown);
     EXPECT_THROW(pic.LoadFromStream(s), EInvalidGraphic);
     EXPECT_EQ(pic.GetWidth(), 7);
 }

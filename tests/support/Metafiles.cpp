@@ -1,0 +1,196 @@
+#include "tests/support/Metafiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+namespace testsupport {
+
+namespace {
+
+void Put16(TBytes& b, int v)
+{
+    b.push_back(Byte(v & 0xFF));
+    b.push_back(Byte((v >> 8) & 0xFF));
+}
+void Put32(TBytes& b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(Byte(v >> (8 * i)));
+}
+void Set32(TBytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + std::size_t(i)] = Byte(v >> (8 * i));
+}
+
+constexpr std::uint32_t Red = 0x0000FF, Blue = 0xFF0000, Green = 0x008000; // COLORREF: red in the low byte
+
+// Windows metafile records: size in 16-bit words, function, parameters.
+struct TWmf {
+    TBytes Body;
+    std::size_t Largest { 0 };
+    void Record(int function, std::initializer_list<int> words, const TBytes& tail = {})
+    {
+        TBytes r;
+        Put32(r, std::uint32_t(3 + words.size() + tail.size() / 2));
+        Put16(r, function);
+        for (int w : words)
+            Put16(r, w);
+        r.insert(r.end(), tail.begin(), tail.end());
+        Largest = std::max(Largest, r.size() / 2);
+        Body.insert(Body.end(), r.begin(), r.end());
+    }
+};
+
+} // namespace
+
+TBytes SampleWmf()
+{
+    constexpr int T = 15; // twips per pixel
+    TWmf w;
+    w.Record(0x020B, { 0, 0 });               // window origin (y, x)
+    w.Record(0x020C, { 72 * T, 120 * T });    // window extent (y, x)
+    w.Record(0x0102, { 1 });                  // transparent text background
+    TBytes brush;                             // style, colour, hatch
+    Put32(brush, Red);
+    brush.insert(brush.begin(), { 0, 0 });
+    Put16(brush, 0);
+    w.Record(0x02FC, {}, brush);              // object 0: red brush
+    w.Record(0x012D, { 0 });
+    w.Record(0x02FA, { 5, 0, 0, 0, 0 });      // object 1: null pen
+    w.Record(0x012D, { 1 });
+    w.Record(0x041B, { 40 * T, 60 * T, 10 * T, 10 * T }); // rectangle (bottom, right, top, left)
+    w.Record(0x02FA, { 0, 3 * T, 0, int(Blue & 0xFFFF), int(Blue >> 16) }); // object 2: blue pen
+    w.Record(0x012D, { 2 });
+    w.Record(0x0214, { 60 * T, 5 * T });      // move to (y, x)
+    w.Record(0x0213, { 60 * T, 115 * T });    // line to (y, x)
+    TBytes font;
+    for (int v : { -24 * T, 0, 0, 0, 700 })
+        Put16(font, v);
+    font.insert(font.end(), 8, 0);
+    const std::string face = "Arial";
+    font.insert(font.end(), face.begin(), face.end());
+    font.insert(font.end(), 32 - face.size(), 0);
+    w.Record(0x02FB, {}, font);               // object 3: the font
+    w.Record(0x012D, { 3 });
+    w.Record(0x0209, { int(Green & 0xFFFF), int(Green >> 16) });
+    w.Record(0x0521, { 2 }, TBytes { 'H', 'i', Byte(8 * T), Byte((8 * T) >> 8), Byte(75 * T), Byte((75 * T) >> 8) });
+    w.Record(0x0000, {});                     // end of file
+
+    TBytes out;
+    Put32(out, 0x9AC6CDD7);                   // placeable header
+    Put16(out, 0);
+    for (int v : { 0, 0, 120 * T, 72 * T, 1440 })
+        Put16(out, v);
+    Put32(out, 0);
+    int checksum = 0;
+    for (std::size_t i = 0; i < out.size(); i += 2)
+        checksum ^= out[i] | (out[i + 1] << 8);
+    Put16(out, checksum);
+    Put16(out, 1);                            // memory metafile
+    Put16(out, 9);
+    Put16(out, 0x300);
+    Put32(out, std::uint32_t((18 + w.Body.size()) / 2));
+    Put16(out, 4);                            // objects
+    Put32(out, std::uint32_t(w.Largest));
+    Put16(out, 0);
+    out.insert(out.end(), w.Body.begin(), w.Body.end());
+    return out;
+}
+
+TBytes SampleEmf()
+{
+    constexpr int U = 10; // units per pixel
+    TBytes body;
+    int records = 1;
+    auto record = [&](std::uint32_t type, std::initializer_list<std::uint32_t> values, const TBytes& tail = {}) {
+        Put32(body, type);
+        Put32(body, std::uint32_t(8 + values.size() * 4 + tail.size()));
+        for (std::uint32_t v : values)
+            Put32(body, v);
+        body.insert(body.end(), tail.begin(), tail.end());
+        ++records;
+    };
+    record(17, { 8 });                          // MM_ANISOTROPIC
+    record(9, { 120 * U, 72 * U });             // window extent
+    record(11, { 120, 72 });                    // viewport extent
+    record(18, { 1 });                          // transparent text background
+    record(39, { 1, 0, Red, 0 });               // object 1: red brush
+    record(37, { 1 });
+    record(37, { 0x80000008 });                 // stock null pen
+    record(43, { 10 * U, 10 * U, 60 * U, 40 * U }); // rectangle
+    record(38, { 2, 0, 3 * U, 0, Blue });       // object 2: blue pen
+    record(37, { 2 });
+    record(27, { 5 * U, 60 * U });              // move to
+    record(54, { 115 * U, 60 * U });            // line to
+    TBytes face(64, 0);
+    const char16_t name[] = u"Arial";
+    std::memcpy(face.data(), name, sizeof name - 2);
+    TBytes font;
+    for (std::uint32_t v : { std::uint32_t(-24 * U), 0u, 0u, 0u, 700u })
+        Put32(font, v);
+    font.insert(font.end(), 8, 0);
+    font.insert(font.end(), face.begin(), face.end());
+    record(82, { 3 }, font);                    // object 3: the font
+    record(37, { 3 });
+    record(24, { Green });
+    // The text: bounds, graphics mode, scales, then reference point, count,
+    // string offset, options, rectangle, offset of the advances.
+    constexpr std::uint32_t stringAt = 76;
+    TBytes text;
+    for (std::uint32_t v : { 0u, 0u, 0u, 0u, 1u, 0u, 0u, 75u * U, 8u * U, 2u, stringAt, 0u, 0u, 0u, 0u, 0u, 0u })
+        Put32(text, v);
+    text.insert(text.end(), { 'H', 0, 'i', 0 });
+    record(84, {}, text);
+    record(14, { 0, 16, 20 });                  // end of file
+
+    // The header: a reference device of exactly 96 pixels per inch.
+    TBytes out;
+    Put32(out, 1);
+    Put32(out, 88);
+    for (std::uint32_t v : { 0u, 0u, 119u, 71u })
+        Put32(out, v);                          // bounds in device pixels
+    for (std::uint32_t v : { 0u, 0u, 3175u, 1905u })
+        Put32(out, v);                          // frame in hundredths of a millimetre
+    Put32(out, 0x464D4520);                     // " EMF"
+    Put32(out, 0x10000);
+    Put32(out, 0);                              // bytes, set below
+    Put32(out, std::uint32_t(records));
+    Put16(out, 4);                              // objects
+    Put16(out, 0);
+    for (std::uint32_t v : { 0u, 0u, 0u, 960u, 960u, 254u, 254u })
+        Put32(out, v);
+    out.insert(out.end(), body.begin(), body.end());
+    Set32(out, 48, std::uint32_t(out.size()));
+    return out;
+}
+
+void ExpectSamplePicture(const std::function<COLORREF(int, int)>& pixel, int x, int y, int scale)
+{
+    const auto at = [&](int px, int py) { return pixel(x + px * scale, y + py * scale) & 0xFFFFFF; };
+    EXPECT_EQ(at(35, 25), RGB(255, 0, 0)) << "inside the rectangle";
+    EXPECT_EQ(at(11, 11), RGB(255, 0, 0)) << "the rectangle's top-left corner";
+    EXPECT_EQ(at(5, 5), RGB(255, 255, 255)) << "above and left of the rectangle";
+    EXPECT_EQ(at(35, 45), RGB(255, 255, 255)) << "below the rectangle";
+    EXPECT_EQ(at(60, 60), RGB(0, 0, 255)) << "on the line";
+    EXPECT_EQ(at(60, 64), RGB(255, 255, 255)) << "below the line";
+    // Text is smoothed: its ink is any colour with more green than red or blue.
+    const auto green = [](COLORREF c) { return GetGValue(c) > GetRValue(c) + 40 && GetGValue(c) > GetBValue(c) + 40; };
+    int inText = 0, elsewhere = 0;
+    for (int py = 0; py < 72 * scale; ++py)
+        for (int px = 0; px < 120 * scale; ++px) {
+            if (!green(pixel(x + px, y + py) & 0xFFFFFF))
+                continue;
+            if (px >= 72 * scale && py < 40 * scale)
+                ++inText;
+            else
+                ++elsewhere;
+        }
+    EXPECT_GE(inText, 40 * scale * scale) << "ink where the text is";
+    EXPECT_EQ(elsewhere, 0) << "green ink away from the text";
+}
+
+} // namespace testsupport
