@@ -1,5 +1,6 @@
 #include "app/SuperBrowser.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -199,13 +200,20 @@ void TSuperBrowser::ParsePage()
     RunScript(u"function myFunction() {document.body.style.backgroundColor = \"LemonChiffon\";} myFunction();");
     if (_fDoEmails)
         CollectListingsAndEmails();
-    // The last card first, as the page lists them.
-    for (int i = 39; i >= 0; --i) {
+    // Every card the page holds, the last one first; a page may hold more
+    // cards than a fixed count would reach.
+    for (int i = CardCount() - 1; i >= 0; --i) {
         if (_bStop)
             break;
         ReadCard(i);
     }
     SleepScaled(1000);
+}
+
+int TSuperBrowser::CardCount()
+{
+    const String count = RunScriptValue(u"function myFunction() {return " + CardSelector + u".length;} myFunction();");
+    return std::max(0, StrToIntDef(count, 0));
 }
 
 void TSuperBrowser::ReadCard(int index)

@@ -157,6 +157,8 @@ private:
     bool LoadNextPage(const String& address);
     // Stops the crawl as STOP does and keeps the reason.
     void StopWithFailure(const String& reason);
+    // How many listing cards the loaded page holds.
+    int CardCount();
     void ReadCard(int index);
     void AppendResultLine(const String& line);
     String NextPageLinkMarkup();

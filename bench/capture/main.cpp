@@ -1,8 +1,8 @@
 // The crawl over the local directory site (three result pages: 20, 45 and 3
 // cards) at interval 0, and the time it takes beyond the fixed sleeps the
 // crawl makes between scripts and pages; then the same pages read by a bare
-// loop over the web view, one evaluate per card index, so the crawl's
-// overhead shows as a ratio.
+// loop over the web view, one evaluate for the card count and one per card,
+// so the crawl's overhead shows as a ratio.
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +31,8 @@ namespace {
 const char16_t* const Pages[] = { u"/search/plumbers/sydney", u"//search/plumbers/sydney?pageNumber=2",
     u"//search/plumbers/sydney/page-3" };
 constexpr int PageCount = 3;
+// The cards of the three pages.
+constexpr int CardCount = 20 + 45 + 3;
 
 bool Pump(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
 {
@@ -81,7 +83,8 @@ double CrawlOnce(int& linesAdded)
     return ms;
 }
 
-// Milliseconds per page of reading cards 39..0 with one evaluate each.
+// Milliseconds per page of counting the cards and reading them, last first,
+// with one evaluate each.
 double BareLoopPerPage()
 {
     std::shared_ptr<CoreWebView2Environment> env;
@@ -107,7 +110,17 @@ double BareLoopPerPage()
         Pump([&] { return loaded; });
         const auto t0 = Clock::now();
         int read = 0;
-        for (int i = 39; i >= 0; --i) {
+        int count = 0;
+        {
+            bool done = false;
+            view->ExecuteScript(u"document.querySelectorAll('div[class*=\"MuiPaper-rounded\"]').length",
+                [&](HRESULT, const String& value) {
+                    count = StrToIntDef(value, 0);
+                    done = true;
+                });
+            Pump([&] { return done; });
+        }
+        for (int i = count - 1; i >= 0; --i) {
             bool done = false;
             view->ExecuteScript(u"(function(){var c=document.querySelectorAll('div[class*=\"MuiPaper-rounded\"]')["
                     + IntToStr(i) + u"]; return c ? c.innerText + c.innerHTML : null;})()",
@@ -123,8 +136,7 @@ double BareLoopPerPage()
     controller->Close();
     env->Close();
     CheckSynchronize();
-    // The pages hold 20, 45 and 3 cards: 63 read (the second page's 40 first).
-    if (cards != 20 + 40 + 3)
+    if (cards != CardCount)
         std::printf("capture: the bare loop read %d cards\n", cards);
     return total / PageCount;
 }
@@ -145,12 +157,11 @@ int main()
     crawltest::DirectorySite();
 
     // The waits the crawl makes at interval 0: per page 100 ms before the
-    // first script, 50 ms before each of the 40 card indexes and 1000 ms
-    // after them; 200 + 1000 ms after each move to the next page; 50 ms
-    // after each card that gave a line (the third page holds a duplicate,
-    // which waits as well, so the cards with a line are 20 + 40 + 3).
-    const int cardsWithLine = 20 + 40 + 3;
-    const double waits = PageCount * (100 + 40 * 50 + 1000) + (PageCount - 1) * (200 + 1000) + cardsWithLine * 50;
+    // first script, 50 ms before each card and 1000 ms after them; 200 +
+    // 1000 ms after each move to the next page; 50 ms after each card that
+    // gave a line (the third page holds a duplicate, which waits as well, so
+    // every card does).
+    const double waits = PageCount * (100 + 1000) + CardCount * (50 + 50) + (PageCount - 1) * (200 + 1000);
     // Crawls and bare loops alternate; the medians are compared.
     constexpr int Rounds = 3;
     std::vector<double> crawls, beyond, bares;
@@ -176,7 +187,7 @@ int main()
     if (bares.empty())
         std::printf("  bare evaluate loop       not measured\n");
     else
-        std::printf("  bare evaluate loop       %9.1f ms/page (40 evaluates)\n  overhead ratio           %9.2fx\n",
+        std::printf("  bare evaluate loop       %9.1f ms/page (one evaluate per card)\n  overhead ratio           %9.2fx\n",
             Median(bares), Median(beyond) / Median(bares));
     return 0;
 }

@@ -147,7 +147,7 @@ TEST_F(SuperBrowserE2E, PlainCaptureOverThreePages)
     std::vector<std::uintptr_t> depth;
     form->Memo->OnChange = [&](TObject*) {
         const int count = form->Memo->GetLines()->GetCount();
-        if (count == 1 + 1 || count == 1 + 20 + 1 || count == 1 + 20 + 40 + 1) {
+        if (count == 1 + 1 || count == 1 + 20 + 1 || count == 1 + 20 + 45 + 1) {
             volatile char here = 0;
             depth.push_back(reinterpret_cast<std::uintptr_t>(&here));
         }
@@ -175,8 +175,8 @@ TEST_F(SuperBrowserE2E, PlainCaptureOverThreePages)
     std::vector<String> expected { Placeholder };
     for (int k = 19; k >= 0; --k)
         expected.push_back(RegularLine(1, k));
-    // Only the first 40 of the 45 cards of the second page are read.
-    for (int k = 39; k >= 0; --k)
+    // All 45 cards of the second page, the last first.
+    for (int k = 44; k >= 0; --k)
         expected.push_back(RegularLine(2, k));
     // Page 3, last card first: a card equal to card 3 of page 1 but for
     // letter case adds nothing; a card without a phone keeps the blank;
@@ -259,8 +259,8 @@ TEST_F(SuperBrowserE2E, StopDuringTheSecondPageUnwindsAndKeepsTheLines)
     ASSERT_EQ(lines.size(), 1u + 20 + 3);
     EXPECT_EQ(lines[1], RegularLine(1, 19));
     EXPECT_EQ(lines[20], RegularLine(1, 0));
-    EXPECT_EQ(lines[21], RegularLine(2, 39));
-    EXPECT_EQ(lines[23], RegularLine(2, 37));
+    EXPECT_EQ(lines[21], RegularLine(2, 44));
+    EXPECT_EQ(lines[23], RegularLine(2, 42));
     EXPECT_EQ(RequestCount("//search/plumbers/sydney/page-3"), pageThreeBefore);
     EXPECT_TRUE(form->Browser->GetbStop());
     EXPECT_EQ(form->GetCaption(), u"crawl test");
