@@ -194,10 +194,10 @@ void TfrmMyBrowser::CreateMenus()
     Emptydatagrid1 = AddItem(this, popData->GetItems(), u"Emptydatagrid1", u"Empty data grid");
 
     SaveDialog1 = Make<TSaveDialog>(this, u"SaveDialog1");
-    SaveDialog1->SetDefaultExt(u".csv");
-    SaveDialog1->SetFileName(u"qtx1.csv");
-    SaveDialog1->SetFilter(u"CSV database or excel text file|*.csv|Text file|*.txt");
-    SaveDialog1->SetTitle(u"Save data as...");
+    SaveDialog1->SetDefaultExt(m_csvSave.DefaultExt);
+    SaveDialog1->SetFileName(m_csvSave.FileName);
+    SaveDialog1->SetFilter(m_csvSave.Filter);
+    SaveDialog1->SetTitle(m_csvSave.Title);
 }
 
 void TfrmMyBrowser::CreateNavigationBar()

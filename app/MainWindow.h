@@ -274,6 +274,19 @@ public:
     // End of capture command and results
 
 private:
+    // What one kind of save asks the save dialog for, and the file last
+    // chosen for it.
+    struct TSaveKind {
+        String Title;
+        String Filter;
+        String DefaultExt;
+        String FileName;
+    };
+    // Sets the save dialog up for `kind` alone, whatever the last save was,
+    // offering `offered`; true, with the file remembered for the kind, when
+    // the user confirms.
+    bool ChooseSaveFile(TSaveKind& kind, const String& offered);
+
     void CreateMenus();
     void CreateNavigationBar();
     void CreateAddressBar();
@@ -288,6 +301,12 @@ private:
     // Closes once a capture asked to stop has unwound.
     void ClosePendingTimer(TObject* Sender);
 
+    TSaveKind m_csvSave { u"Save data as...", u"CSV database or excel text file|*.csv|Text file|*.txt", u".csv",
+        u"qtx1.csv" };
+    // No workbook chosen yet: the CSV name is offered with the workbook's
+    // extension.
+    TSaveKind m_excelSave { u"Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)",
+        u"Excel file|*.xls*|", u".xlsx", String() };
     TTimer* tmClosePending { nullptr };
     bool m_layingOut { false };
 };

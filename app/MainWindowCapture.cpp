@@ -134,14 +134,18 @@ void ReportCaptureTotals(TfrmMyBrowser& form)
     form.SetCaption(u"QTX - A total of " + count + u" addresses have been scraped!");
 }
 
-void EndCapture(TfrmMyBrowser& form, TToolButton* button)
+// `ranCapture` tells the press that ran the capture from the STOP press
+// nested inside it: only the capture's own end clears the stop flag, which
+// its totals still have to read once the crawl has unwound.
+void EndCapture(TfrmMyBrowser& form, TToolButton* button, bool ranCapture)
 {
     form.ToolbtnBack->SetEnabled(true);
     form.ToolBtnForward->SetEnabled(true);
     form.btnCapture->SetEnabled(true);
     form.btnCaptEmails->SetEnabled(true);
     form.ToolBtnStop->SetEnabled(false);
-    StopPressed = false;
+    if (ranCapture)
+        StopPressed = false;
     button->SetImageIndex(CaptureIdleImage);
 }
 
@@ -231,9 +235,10 @@ void TfrmMyBrowser::btnCaptureClick(TObject* Sender)
     // disabled, nor the stop flag set: the closing steps run on every path,
     // and the error is reported once the window is usable again.
     std::exception_ptr failure;
+    const bool ranCapture = button->GetCaption() != StopCaption;
     try {
         BeginCapture(*this, button);
-        if (button->GetCaption() != StopCaption)
+        if (ranCapture)
             RunCapture(*this, button);
         else
             StopRunningCapture(*this);
@@ -247,7 +252,7 @@ void TfrmMyBrowser::btnCaptureClick(TObject* Sender)
     } catch (...) {
         // The totals are a courtesy; losing them must not skip the next step.
     }
-    EndCapture(*this, button);
+    EndCapture(*this, button, ranCapture);
     if (failure) {
         try {
             std::rethrow_exception(failure);
@@ -277,12 +282,24 @@ void TfrmMyBrowser::Memo1Change(TObject*)
     tbResults->SetCaption(u"Results (" + count + u" lines)");
 }
 
+bool TfrmMyBrowser::ChooseSaveFile(TSaveKind& kind, const String& offered)
+{
+    SaveDialog1->SetTitle(kind.Title);
+    SaveDialog1->SetFilter(kind.Filter);
+    SaveDialog1->SetDefaultExt(kind.DefaultExt);
+    SaveDialog1->SetFileName(offered);
+    if (!SaveDialog1->Execute())
+        return false;
+    kind.FileName = SaveDialog1->GetFileName();
+    return true;
+}
+
 void TfrmMyBrowser::ToolButton2Click(TObject*)
 {
-    if (!SaveDialog1->Execute())
+    if (!ChooseSaveFile(m_csvSave, m_csvSave.FileName))
         return;
     try {
-        SaveResultLines(mmResults->GetLines(), SaveDialog1->GetFileName());
+        SaveResultLines(mmResults->GetLines(), m_csvSave.FileName);
     } catch (...) {
         ShowMessage(u"Data cannot be saved!\r");
     }
@@ -310,32 +327,14 @@ void TfrmMyBrowser::ToolButton3Click(TObject*)
 
 void TfrmMyBrowser::ToolButton5Click(TObject*)
 {
-    // The filter and title stay for later saves, the CSV save's included.
-    SaveDialog1->SetFilter(u"Excel file|*.xls*|");
-    SaveDialog1->SetTitle(u"Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)");
-    // The extension offered follows the workbook filter, as a desktop
-    // chooser's does: the CSV save's "qtx1.csv" is offered as "qtx1.xlsx"
-    // and a name typed without an extension gets ".xlsx". The CSV save keeps
-    // its own extension and, when this save is cancelled, its name.
-    const String offered = SaveDialog1->GetFileName();
-    if (SameText(ExtractFileExt(offered), u".csv"))
-        SaveDialog1->SetFileName(ChangeFileExt(offered, u".xlsx"));
-    struct TRestore {
-        TSaveDialog* Dialog;
-        String Name, Ext;
-        bool Chosen { false };
-        ~TRestore()
-        {
-            Dialog->SetDefaultExt(Ext);
-            if (!Chosen)
-                Dialog->SetFileName(Name);
-        }
-    } restore { SaveDialog1, offered, SaveDialog1->GetDefaultExt() };
-    SaveDialog1->SetDefaultExt(u".xlsx");
-    if (!SaveDialog1->Execute())
+    // Each save asks for its own kind of file: a CSV save before or after
+    // this one keeps its own title, types, extension and name. The workbook
+    // extension is added to a name typed without one.
+    const String offered
+        = m_excelSave.FileName.empty() ? ChangeFileExt(m_csvSave.FileName, u".xlsx") : m_excelSave.FileName;
+    if (!ChooseSaveFile(m_excelSave, offered))
         return;
-    restore.Chosen = true;
-    const String fileName = SaveDialog1->GetFileName();
+    const String fileName = m_excelSave.FileName;
     try {
         TrimWorkingSet();
         TPopupShown shown(StatusPopup, u"The data is being saved...");

@@ -159,7 +159,7 @@ protected:
     std::function<void(unsigned)> m_pause;
 };
 
-TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
+TEST_F(MainWindowCaptureUi, StopDuringACaptureEndsItWithoutATotalsBox)
 {
     struct Case {
         const char* name;
@@ -204,12 +204,11 @@ TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
         EXPECT_FALSE(form->StatusPopup->GetVisible());
         EXPECT_EQ(EmailMode, c.emailMode);
         EXPECT_TRUE(form->Browser->GetbStop());
-        // The question, then one totals box, nothing else.
-        ASSERT_EQ(answers.Count(), 2);
+        // The question and nothing else: the user who stopped the capture
+        // needs no box to say so, neither from the press nor from the
+        // capture it interrupted; the caption still tells the total.
+        ASSERT_EQ(answers.Count(), 1);
         EXPECT_EQ(answers.Shown()[0].Text, u"Empty previous data results first?");
-        EXPECT_EQ(answers.Shown()[1].Text, u"A total of 3 addresses have been scraped!\r"
-                                           u"Don't forget to eliminate duplicates (small button)!\r"
-                                           u"or empty the grid with the <- button! \r");
         EXPECT_EQ(form->GetCaption(), u"QTX - A total of 3 addresses have been scraped!");
         EXPECT_EQ(Lines(form->mmResults->GetLines()), (std::vector<String> { u"line one", u"line two", u"line three" }));
         ExpectIdle(button, c.idleCaption);
@@ -246,7 +245,7 @@ TEST_F(MainWindowCaptureUi, EmptyPreviousResultsQuestion)
         EXPECT_EQ(Lines(form->mmResults->GetLines()), c.linesAfter);
         EXPECT_EQ(TotalEmails, c.emailsAfter);
         EXPECT_EQ(form->SIemailNb->GetCaption(), IntToStr(c.emailsAfter));
-        EXPECT_EQ(CountTotalsBoxes(answers.Shown()), 1);
+        EXPECT_EQ(CountTotalsBoxes(answers.Shown()), 0);
     }
 }
 
@@ -254,7 +253,9 @@ TEST_F(MainWindowCaptureUi, AnEmptyMemoAsksNothing)
 {
     form->mmResults->GetLines()->Clear();
     TDialogAnswers answers;
-    CaptureAndStop(form->btnCapture);
+    // Without a page the capture ends at once, at its totals.
+    ClickButton(form->btnCapture);
+    Pump();
     ASSERT_EQ(answers.Count(), 1);
     EXPECT_TRUE(IsTotalsBox(answers.Last()));
     EXPECT_EQ(answers.Last().Text.substr(0, 15), u"A total of 0 ad");
@@ -296,7 +297,7 @@ TEST_F(MainWindowCaptureUi, APageThatDoesNotAnswerEndsTheCaptureAndTheTotalsSayW
     TDialogAnswers answers;
     CaptureAndStop(button);
     EXPECT_EQ(m_stopSeen, u"STOP!");
-    EXPECT_EQ(CountTotalsBoxes(answers.Shown()), 1);
+    EXPECT_EQ(CountTotalsBoxes(answers.Shown()), 0);
     EXPECT_FALSE(form->StatusBar1->GetSimplePanel());
     ExpectIdle(button, u"Fast Capture");
 }
@@ -425,6 +426,52 @@ TEST_F(MainWindowCaptureUi, SaveCancelledOrFailing)
         EXPECT_EQ(answers.Last().Kind, TDialogKind::MessageDlg);
         EXPECT_EQ(answers.Last().Text, u"Data cannot be saved!\r");
     }
+}
+
+// The CSV save and the workbook save share one dialog; neither inherits the
+// other's title, file types, extension or file name, in either order.
+TEST_F(MainWindowCaptureUi, EachSaveAsksForItsOwnKindOfFile)
+{
+    testsupport::TempDir dir;
+    SetLines(form->mmResults, { u"\"Acme\",\"2000\"" });
+    form->ToolButton3Click(form->ToolButton3);
+    const String workbook = Utf8ToString((dir / "out.xlsx").string());
+    const String text = Utf8ToString((dir / "results.csv").string());
+    const String excelTitle = u"Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)";
+    const String csvTitle = u"Save data as...";
+    const String csvFilter = u"CSV database or excel text file|*.csv|Text file|*.txt";
+    struct Step {
+        const char* name;
+        TToolButton* TfrmMyBrowser::*button;
+        TModalResult answer;
+        String chosen;
+        // What the dialog offers.
+        String title, filter, defaultExt, offered;
+    } const steps[] = {
+        { "workbook first", &TfrmMyBrowser::ToolButton5, mrOk, workbook, excelTitle, u"Excel file|*.xls*|", u".xlsx",
+            u"qtx1.xlsx" },
+        { "CSV after a workbook", &TfrmMyBrowser::ToolButton2, mrOk, text, csvTitle, csvFilter, u".csv", u"qtx1.csv" },
+        { "workbook again", &TfrmMyBrowser::ToolButton5, mrCancel, {}, excelTitle, u"Excel file|*.xls*|", u".xlsx",
+            workbook },
+        { "CSV after a cancelled workbook", &TfrmMyBrowser::ToolButton2, mrCancel, {}, csvTitle, csvFilter, u".csv",
+            text },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        TDialogAnswers answers;
+        answers.Answer(step.answer, step.chosen);
+        (form->*step.button)->Click();
+        ASSERT_GE(answers.Count(), 1);
+        const TDialogRecord& dialog = answers.Shown()[0];
+        EXPECT_EQ(dialog.Kind, TDialogKind::SaveFile);
+        EXPECT_EQ(dialog.Caption, step.title);
+        EXPECT_EQ(dialog.Filter, step.filter);
+        EXPECT_EQ(dialog.DefaultExt, step.defaultExt);
+        EXPECT_EQ(dialog.Value, step.offered);
+        EXPECT_EQ(answers.Count(), 1) << "the save reported an error";
+    }
+    EXPECT_EQ(ReadBytes(dir / "out.xlsx").substr(0, 2), "PK") << "not a workbook";
+    EXPECT_EQ(ReadBytes(dir / "results.csv"), "\"Acme\",\"2000\"\r\n");
 }
 
 // A save that fails part way (the disk fills) reports the failure and

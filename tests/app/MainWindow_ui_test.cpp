@@ -263,19 +263,6 @@ TEST_F(MainWindowUi, ExcelViewShowsExactlyTheMemoLines)
     EXPECT_EQ(grid->GetCells(0, 0), u"");
     EXPECT_NO_THROW(showExcelTab());
     EXPECT_EQ(grid->GetCells(0, 0), u"");
-
-    // A cancelled Excel save keeps its filter and title for the next save.
-    form.ToolButton5Click(form.ToolButton5);
-    EXPECT_EQ(answers.Last().Kind, TDialogKind::SaveFile);
-    EXPECT_EQ(form.SaveDialog1->GetFilter(), u"Excel file|*.xls*|");
-    EXPECT_EQ(form.SaveDialog1->GetTitle(),
-        u"Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)");
-    // The workbook's extension is offered, and added to a name typed without
-    // one; the CSV save keeps its own name and extension.
-    EXPECT_EQ(answers.Last().Value, u"qtx1.xlsx");
-    EXPECT_EQ(answers.Last().DefaultExt, u".xlsx");
-    EXPECT_EQ(form.SaveDialog1->GetFileName(), u"qtx1.csv");
-    EXPECT_EQ(form.SaveDialog1->GetDefaultExt(), u".csv");
 }
 
 TEST_F(MainWindowUi, StartUpSetsCaptionsMakesTheBrowserAndPausesAsTold)
