@@ -233,7 +233,7 @@ public:
             SDL_SetWindowOpacity(win, alpha / 255.0f);
         const bool shown = (SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN) != 0;
         if (visible && !shown) {
-            SDL_ShowWindow(win);
+            ShowKeepingKeyboard(win, (ex & WS_EX_NOACTIVATE) != 0);
             Repaint(h);
         } else if (!visible && shown)
             SDL_HideWindow(win);
@@ -242,8 +242,17 @@ public:
             if (!(SDL_GetWindowFlags(win) & SDL_WINDOW_MAXIMIZED))
                 SDL_MaximizeWindow(win);
         }
-        if (visible && GetActiveWindow() == h && !(ex & WS_EX_NOACTIVATE))
+        // The desktop raises a window as it becomes the active one (or is
+        // shown active), not at every change of its title or size: each
+        // raise would put it above the pop-ups ours keeps above it, and a
+        // desktop's window manager carries the raise out later, over them.
+        if (!visible && m_raised == h)
+            m_raised = nullptr;
+        if (visible && GetActiveWindow() == h && !(ex & WS_EX_NOACTIVATE) && m_raised != h) {
+            m_raised = h;
             SDL_RaiseWindow(win);
+            RaiseWindowsAbove(h);
+        }
     }
 
     void TopLevelDestroyed(HWND h) override
@@ -254,6 +263,8 @@ public:
             m_windows.erase(h);
         }
         m_maximized.erase(h);
+        if (m_raised == h)
+            m_raised = nullptr;
     }
 
     void Present(HWND h, const TPixelBuffer& px, const TRegion& dirty) override
@@ -401,6 +412,46 @@ private:
         return { r.Left + x, r.Top + y };
     }
 
+    // Without a window manager SDL gives every window it shows the keyboard.
+    // A window that must not take the focus (a menu, a hint) leaves it where
+    // it was: once it closed, the keys would otherwise go nowhere.
+    void ShowKeepingKeyboard(SDL_Window* win, bool noActivate)
+    {
+        Window focus = 0;
+        int revert = RevertToNone;
+        const bool keep = noActivate && m_display && !HasWindowManager();
+        if (keep)
+            XGetInputFocus(m_display, &focus, &revert);
+        SDL_ShowWindow(win);
+        if (!keep)
+            return;
+        XWindowAttributes attributes;
+        if (focus == None || focus == PointerRoot
+            || (XGetWindowAttributes(m_display, focus, &attributes) && attributes.map_state == IsViewable))
+            XSetInputFocus(m_display, focus, revert, CurrentTime);
+        XFlush(m_display);
+    }
+
+    // Raising a window puts it above every other on the desktop; the shown
+    // windows ours keeps above it (an open menu, a drop-down, a hint) go back
+    // above it in their order, or a menu would stay open unseen behind its
+    // window and take the clicks meant for that window.
+    void RaiseWindowsAbove(HWND h)
+    {
+        for (HWND above = GetWindow(h, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+            SDL_Window* win = Native(above);
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            // Raised directly, not through SDL, which would also ask the
+            // desktop to activate them.
+            if (win && (SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN) && SDL_GetWindowWMInfo(win, &info)
+                && info.subsystem == SDL_SYSWM_X11)
+                XRaiseWindow(info.info.x11.display, info.info.x11.window);
+        }
+        if (m_display)
+            XFlush(m_display);
+    }
+
     static void Place(SDL_Window* win, const TRect& r)
     {
         int x, y, w, hh;
@@ -442,6 +493,8 @@ private:
 
     // The window manager may resize a window with a sizing frame, within the
     // track sizes the window gives; without the frame its size is fixed.
+    // Limits are handed over only when they change: SDL raises the window
+    // with each, which would put it above the pop-ups shown over it.
     static void ApplySizeLimits(HWND h, SDL_Window* win, bool sizeable)
     {
         SDL_SetWindowResizable(win, sizeable ? SDL_TRUE : SDL_FALSE);
@@ -451,11 +504,19 @@ private:
         info.ptMinTrackSize = { 1, 1 };
         info.ptMaxTrackSize = { 0, 0 };
         SendMessage(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-        SDL_SetWindowMinimumSize(win, std::max(1, int(info.ptMinTrackSize.X)), std::max(1, int(info.ptMinTrackSize.Y)));
+        const auto setIfChanged = [win](auto get, auto set, int width, int height) {
+            int oldWidth = 0, oldHeight = 0;
+            get(win, &oldWidth, &oldHeight);
+            if (oldWidth != width || oldHeight != height)
+                set(win, width, height);
+        };
+        setIfChanged(SDL_GetWindowMinimumSize, SDL_SetWindowMinimumSize, std::max(1, int(info.ptMinTrackSize.X)),
+            std::max(1, int(info.ptMinTrackSize.Y)));
         // A limit in one direction only leaves the other free.
         constexpr int Unlimited = 16384;
         if (info.ptMaxTrackSize.X > 0 || info.ptMaxTrackSize.Y > 0)
-            SDL_SetWindowMaximumSize(win, info.ptMaxTrackSize.X > 0 ? int(info.ptMaxTrackSize.X) : Unlimited,
+            setIfChanged(SDL_GetWindowMaximumSize, SDL_SetWindowMaximumSize,
+                info.ptMaxTrackSize.X > 0 ? int(info.ptMaxTrackSize.X) : Unlimited,
                 info.ptMaxTrackSize.Y > 0 ? int(info.ptMaxTrackSize.Y) : Unlimited);
     }
 
@@ -576,6 +637,8 @@ private:
     std::map<Uint32, HWND> m_byId;
     std::map<HWND, bool> m_maximized;
     std::map<HCURSOR, SDL_Cursor*> m_cursors;
+    // The window last raised as the active one.
+    HWND m_raised { nullptr };
     static constexpr int NoDisplayPollMs = 10;
     int m_wakeFd { -1 };
     SDL_Window* m_anchor { nullptr };

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -169,6 +170,86 @@ TEST_F(SdlDesktop, ShowsAWindowAndPresentsItsPaintedPixels)
     InjectCloseRequest(w);
     Headless::PumpUntilIdle();
     EXPECT_FALSE(IsWindow(w));
+}
+
+// Whether the display stacks top-level window `upper` above `lower`.
+bool StackedAbove(HWND upper, HWND lower)
+{
+    const auto native = [](HWND h) { return std::stoul(StringToUtf8(DesktopWindowId(h)).substr(4), nullptr, 16); };
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int upperAt = -1, lowerAt = -1;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        // Bottom first.
+        for (unsigned i = 0; i < count; ++i) {
+            if (children[i] == native(upper))
+                upperAt = int(i);
+            if (children[i] == native(lower))
+                lowerAt = int(i);
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+// Whatever changes on the active window (its title, its size, another
+// activation), the desktop keeps an open pop-up such as a menu above it, as
+// our own window manager does: a menu hidden behind its window would go on
+// taking the clicks meant for the window. Nor does the pop-up take the
+// keyboard with it when it goes.
+TEST_F(SdlDesktop, APopUpStaysAboveTheActiveWindowWhateverChangesOnIt)
+{
+    HWND other = CreateWindowEx(0, u"SolidWindow", u"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 400, 300,
+        nullptr, nullptr, nullptr, nullptr);
+    HWND main = CreateWindowEx(0, u"SolidWindow", u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+        nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(main, nullptr);
+    SetActiveWindow(main);
+    HWND popup = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"SolidWindow", u"",
+        WS_POPUP | WS_VISIBLE, 20, 20, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    Headless::PumpUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), main);
+    ASSERT_TRUE(StackedAbove(popup, main));
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    } const changes[] = {
+        { "title", [&] { SetWindowText(main, u"Renamed"); } },
+        { "size", [&] { SetWindowPos(main, nullptr, 0, 0, 420, 320, SWP_NOZORDER | SWP_NOACTIVATE); } },
+        { "another window active, then this one again", [&] {
+             SetActiveWindow(other);
+             Headless::PumpUntilIdle();
+             SetActiveWindow(main);
+         } },
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        Headless::PumpUntilIdle();
+        EXPECT_TRUE(StackedAbove(popup, main));
+        EXPECT_TRUE(StackedAbove(main, other));
+    }
+    // The pop-up never took the keyboard, so its going leaves the keys
+    // with a window rather than with none.
+    DestroyWindow(popup);
+    Headless::PumpUntilIdle();
+    {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        XCloseDisplay(display);
+        EXPECT_NE(focus, Window(None));
+    }
+    DestroyWindow(main);
+    DestroyWindow(other);
 }
 
 // A wait without a deadline ends when another thread posts, with or
