@@ -34,6 +34,11 @@ public:
     // The window's place and size on the screen; empty when it is gone.
     TRect Bounds(unsigned long window) const;
 
+    // The colour the screen shows at a point, as 0xRRGGBB.
+    std::uint32_t PixelAt(TPoint at) const;
+    // Resizes a top-level window, as a window manager does.
+    void Resize(unsigned long window, int width, int height);
+
     // Moves the pointer; presses and releases the left button at a point.
     void PointAt(TPoint at);
     void Click(TPoint at);

@@ -122,6 +122,26 @@ TRect TDesktop::Bounds(unsigned long window) const
     return bounds;
 }
 
+std::uint32_t TDesktop::PixelAt(TPoint at) const
+{
+    if (!m_display)
+        return 0;
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), at.X, at.Y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const std::uint32_t pixel = std::uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return pixel;
+}
+
+void TDesktop::Resize(unsigned long window, int width, int height)
+{
+    if (!m_display)
+        return;
+    XResizeWindow(m_display, window, unsigned(width), unsigned(height));
+    XFlush(m_display);
+}
+
 void TDesktop::PointAt(TPoint at)
 {
     if (!m_display)

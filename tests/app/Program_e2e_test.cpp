@@ -25,6 +25,7 @@
 
 #include "app/MainWindow.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/Registry.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Themes.h"
@@ -143,8 +144,15 @@ private:
 // and with the same settings, so its layout is the program's own.
 struct TLayout {
     TPoint Capture;
+    // The capture button while it reads "STOP!".
+    TPoint Stop;
     TPoint ExcelTab;
     TPoint SplitScreen;
+    // The menu bar's "File" and "View".
+    TRect FileMenu;
+    TRect ViewMenu;
+    // A menu's highlighted row, as the screen shows it (0xRRGGBB).
+    std::uint32_t MenuHighlight { 0 };
 };
 
 TPoint Centre(TControl* control)
@@ -170,6 +178,12 @@ TLayout ProbeLayout(const fs::path& registry)
         Application->ProcessMessages();
         layout.Capture = Centre(form.btnCapture);
         layout.SplitScreen = Centre(form.tbSplitScreen);
+        layout.FileMenu = form.MainMenu1->GetMenuBar()->ItemRect(form.File1->GetMenuIndex());
+        layout.ViewMenu = form.MainMenu1->GetMenuBar()->ItemRect(form.View1->GetMenuIndex());
+        layout.MenuHighlight = gdi::ColorToPixel(COLORREF(StyleColorToRGB(clHighlight))) & 0xFFFFFFu;
+        form.btnCapture->SetCaption(u"STOP!");
+        form.LayOutCaptureBar();
+        layout.Stop = Centre(form.btnCapture);
         const TRect tab = form.PageControl1->TabRect(form.tbSaveToExcel->GetTabIndex());
         layout.ExcelTab = form.PageControl1->ClientToScreen({ (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2 });
     }
@@ -283,15 +297,6 @@ struct TRoad {
 
 const TRoad Roads[] = {
     { "WindowManagerClose", [](TDesktop& d, TProgram&, unsigned long w) { d.RequestClose(w); } },
-    { "FileExit",
-        [](TDesktop& d, TProgram&, unsigned long w) {
-            // Keys go to the window under the pointer on a display without
-            // a window manager.
-            const TRect r = d.Bounds(w);
-            d.PointAt({ (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 });
-            d.Chord({ "Alt_L", "f" });
-            d.Chord({ "e" });
-        } },
     { "CtrlC", [](TDesktop&, TProgram& p, unsigned long) { kill(p.Pid(), SIGINT); } },
     { "SessionEnd", [](TDesktop&, TProgram& p, unsigned long) { kill(p.Pid(), SIGTERM); } },
 };
@@ -311,6 +316,57 @@ TEST_P(ProgramRoadE2E, EndsWithStatusZero)
 
 INSTANTIATE_TEST_SUITE_P(Roads, ProgramRoadE2E, ::testing::ValuesIn(Roads),
     [](const ::testing::TestParamInfo<TRoad>& info) { return std::string(info.param.Name); });
+
+// Right after the start each menu opens at its first click, and at Alt and
+// its letter, and shows above the window while a window manager resizes it
+// (as one does to maximise a window it has just mapped); File > Exit then
+// ends the program.
+TEST_F(ProgramE2E, EachMenuOpensAtOnceAndFileExitEnds)
+{
+    const TLayout layout = ProbeLayout(m_registry.path());
+    auto program = Start(m_site + "/search/plumbers/sydney");
+    ASSERT_NE(m_window, 0u);
+    const auto centre = [](const TRect& r) { return TPoint { (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 }; };
+    struct Way {
+        const char* name;
+        TRect item;
+        std::function<void()> open;
+    } const ways[] = {
+        { "a click on File", layout.FileMenu, [&] { m_desktop.Click(centre(layout.FileMenu)); } },
+        { "a click on View", layout.ViewMenu, [&] { m_desktop.Click(centre(layout.ViewMenu)); } },
+        // Keys go to the window under the pointer on a display without a
+        // window manager; the pointer rests on the menu bar.
+        { "Alt+F", layout.FileMenu, [&] { m_desktop.Chord({ "Alt_L", "f" }); } },
+    };
+    // Whether the screen shows row `row` (from 0) of the menu below `item`
+    // highlighted, the menu's rows being 20 pixels high from 3 pixels down.
+    const auto highlighted = [&](const TRect& item, int row) {
+        const TPoint at { item.Left + 4, item.Bottom + 3 + 20 * row + 10 };
+        return WaitUntil([&] { return m_desktop.PixelAt(at) == layout.MenuHighlight; });
+    };
+    int resizes = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.open();
+        // The menu opens with its first row highlighted.
+        EXPECT_TRUE(highlighted(way.item, 0)) << "the menu did not open";
+        ++resizes;
+        m_desktop.Resize(m_window, ScreenWidth - 10 * resizes, ScreenHeight - 10 * resizes);
+        // Down highlights the second row, which the screen shows only while
+        // the menu stays above the window (a menu hidden behind it would go
+        // on taking the input).
+        m_desktop.Chord({ "Down" });
+        EXPECT_TRUE(highlighted(way.item, 1)) << "the menu went behind the window";
+        m_desktop.Chord({ "Escape" }); // the menu closes
+        m_desktop.Chord({ "Escape" }); // the bar lets the keys go
+        EXPECT_TRUE(WaitUntil([&] {
+            return m_desktop.PixelAt({ way.item.Left + 4, way.item.Bottom + 33 }) != layout.MenuHighlight;
+        })) << "the menu did not close";
+    }
+    m_desktop.Chord({ "Alt_L", "f" });
+    m_desktop.Chord({ "e" });
+    ExpectCleanEnd(*program);
+}
 
 // A capture of one page, the results shown in the spreadsheet view and a
 // setting changed: the browser, the grid and its workbook view are all alive
@@ -337,23 +393,40 @@ TEST_F(ProgramE2E, EndsCleanlyAfterACaptureShownInTheSpreadsheetView)
     EXPECT_EQ(StoredSetting(u"Timer"), 0);
 }
 
-// Closed while a capture of three pages runs: the crawl stops as STOP
-// stops it, before the last page, and then the program ends.
-TEST_F(ProgramE2E, ClosingDuringACaptureStopsItFirst)
+// A capture of three pages stopped by STOP! during the second page ends
+// without a totals box; closed while the next capture runs, the crawl stops
+// as STOP stops it, and then the program ends. Neither reaches the last page.
+TEST_F(ProgramE2E, StopOrClosingDuringACaptureEndsItBeforeTheLastPage)
 {
     StoreInterval(3);
     const TLayout layout = ProbeLayout(m_registry.path());
     auto program = Start(m_site + "/search/plumbers/sydney");
     ASSERT_NE(m_window, 0u);
+    // The site serves every test of this program: only requests from now on count.
+    const auto requests = [](const std::string& part) {
+        const auto paths = crawltest::DirectorySite().RequestedPaths();
+        return std::count_if(
+            paths.begin(), paths.end(), [&](const std::string& path) { return path.find(part) != std::string::npos; });
+    };
+    const auto secondPages = requests("pageNumber=2");
+    const auto lastPages = requests("page-3");
+
+    m_desktop.Click(layout.Capture);
+    AnswerBox("Information");
+    ASSERT_TRUE(WaitUntil([&] { return requests("pageNumber=2") > secondPages; }))
+        << "the crawl did not reach the second page";
+    m_desktop.Click(layout.Stop);
+    // The caption gives the total once the capture has ended; a totals box
+    // would hold it back until answered.
+    ASSERT_TRUE(WaitUntil([&] { return m_desktop.Title(m_window).starts_with("QTX - A total of "); }))
+        << "the capture did not end: " << m_desktop.Title(m_window);
+    EXPECT_EQ(Box("Quarrytide"), 0u) << "a totals box followed STOP!";
 
     m_desktop.Click(layout.Capture);
     AnswerBox("Information");
     m_desktop.RequestClose(m_window);
     ExpectCleanEnd(*program);
-    const auto requested = crawltest::DirectorySite().RequestedPaths();
-    EXPECT_TRUE(std::none_of(requested.begin(), requested.end(),
-        [](const std::string& path) { return path.find("page-3") != std::string::npos; }))
-        << "the crawl went on to the last page";
+    EXPECT_EQ(requests("page-3"), lastPages) << "the crawl went on to the last page";
 }
 
 } // namespace
