@@ -174,6 +174,11 @@ private:
     // Read right to left without right alignment: the line keeps its place
     // and its pieces run leftwards from its measured right end.
     bool RtlFromLineStart() const { return FRtlReading && !(FDrawFlags & DT_RIGHT); }
+    // Where the next picture or form control is drawn, in either pass. Read
+    // left to right, the width counter of a measuring pass is exact there;
+    // read right to left, text pieces run leftwards from the line's end and
+    // leave the pen, which they do not move, to the items.
+    int ItemLeft(const TRect& r) const { return FRtlReading ? FPen : r.Left + FWidth; }
     bool Themed() const { return FThemed; }
 
     // Call-wide.
@@ -234,8 +239,10 @@ private:
     // How much wider the line's pieces are than an ellipsis left them: the
     // line is broken and measured by their whole widths.
     int FCutWidth { 0 };
-    // Read right to left, text pieces are placed leftwards from this edge.
+    // Read right to left, text pieces are placed leftwards from this edge,
+    // and this far from it so far (pictures and controls stand at the pen).
     int FRtlRight { 0 };
+    int FRtlText { 0 };
     bool FLineBreak { false }, FStop { false }, FListItemOnLine { false };
     String FLineText, FLineMarkup;
     int FTextBottom { 0 };
@@ -377,7 +384,7 @@ String THTMLEngine::DrawHTMLLine(String& text, const TRect& r, bool measuring, b
 {
     // 1.
     FTextBottom = r.Bottom - FSubExtra;
-    FWidth = FTrailingSpace = FCutWidth = 0;
+    FWidth = FTrailingSpace = FCutWidth = FRtlText = 0;
     FPen = r.Left;
     // A right-aligned line starts at the right edge; otherwise the line keeps
     // its place and only the order of its pieces turns.
@@ -481,11 +488,16 @@ void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
         }
         FWidth += placed;
         FCutWidth += w - placed;
-        // How far along the line the point lies, from where it starts; text
-        // is clipped to the line, so nothing of it is found outside.
+        // How far along the line the point and the piece lie, from where
+        // pieces are placed from. Text is clipped to its room, so nothing of
+        // it is found outside: the line, and read right to left, what the
+        // pictures and controls before it (drawn from the pen) leave.
         const int along = FRtlReading ? lineEnd - X : X - r.Left;
-        const bool onLine = X >= r.Left && X <= r.Right;
-        if (onLine && along >= FWidth - placed && along <= FWidth && M.InAnchor) {
+        const int start = FRtlReading ? FRtlText : FWidth - placed;
+        if (FRtlReading)
+            FRtlText += placed;
+        const bool onLine = X >= (FRtlReading ? FPen : r.Left) && X <= r.Right;
+        if (onLine && along >= start && along <= start + placed && M.InAnchor) {
             FPassTextAnchorHit = true;
             if (Y > r.Top) {
                 HitAnchor = M.Href;
@@ -1141,7 +1153,8 @@ void THTMLEngine::PictureTag(const String& tag, const String& upper, const TRect
         FStop = true;
         return;
     }
-    if (M.InAnchor && X - r.Left > FWidth && X - r.Left < FWidth + w && Y > r.Top && Y < r.Top + h) {
+    const int left = ItemLeft(r);
+    if (M.InAnchor && X > left && X < left + w && Y > r.Top && Y < r.Top + h) {
         HitAnchor = M.Href;
         HitAnchorTitle = M.Title;
         FHitPicture = number;
@@ -1287,11 +1300,12 @@ void THTMLEngine::ControlTag(const String& tag, const String& upper, const TRect
         boxW = RoundToInt(16 * s * PrintFactor);
         boxH = RoundToInt(16 * s);
     }
-    const bool onIt = X - r.Left > FWidth && X - r.Left < FWidth + boxW && Y > r.Top && Y < r.Top + boxH;
+    const int left = ItemLeft(r);
+    const bool onIt = X > left && X < left + boxW && Y > r.Top && Y < r.Top + boxH;
     if (onIt || (LocateOnly && id == LocateID)) {
         HitAnchor = u"ctrl";
         FHitPicture = FPictures;
-        ControlRect = TRect { r.Left + FWidth, r.Top, r.Left + FWidth + boxW, r.Top + boxH };
+        ControlRect = TRect { left, r.Top, left + boxW, r.Top + boxH };
         ControlValue = value;
         ControlID = id;
         ControlType = type;

@@ -704,6 +704,121 @@ TEST_F(MiniHTMLDraw, RightToLeftModesDrawEveryGlyph)
     }
 }
 
+// Pictures and form controls are found where they are painted, read left to
+// right and in each right-to-left mode, on a first or a wrapped line: a
+// located press at the middle of an item's ink finds it (a control with its
+// place there). A press on the text beside it finds the text's link, also
+// where the text runs short of room beside the item, or nothing.
+TEST_F(MiniHTMLDraw, PicturesAndControlsAreFoundWhereTheyArePainted)
+{
+    const testsupport::TScopedEnv arabic("LC_ALL", "ar_EG.UTF-8");
+    TPictureContainer container;
+    TPictureItem* item = container.GetItems()->Add();
+    item->SetName(u"pic");
+    TBytesStream png(SolidPng(16, 12, 0xFF00C000));
+    dynamic_cast<THTMLPicture&>(*item->GetPicture()).LoadFromStream(png);
+    // The text is red, down to the faintest tint of its edges; the item is
+    // what is neither red nor white.
+    const struct {
+        const char16_t* Html;
+        const char16_t* Control; // the control's ID; none for the picture anchor
+        const char16_t* TextLink;
+        int Width;
+    } cases[] = {
+        { u"<FONT COLOR=\"clRed\">aaa bbb</FONT> <CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"\" WIDTH=\"40\"> "
+          u"<FONT COLOR=\"clRed\">ccc</FONT>",
+            u"e", nullptr, 280 },
+        { u"<CONTROL TYPE=\"CHECK\" ID=\"c\" VALUE=\"true\" WIDTH=\"20\"><FONT COLOR=\"clRed\">label words</FONT>", u"c",
+            nullptr, 280 },
+        { u"<FONT COLOR=\"clRed\">press here</FONT> <CONTROL TYPE=\"BUTTON\" ID=\"b\" VALUE=\"\" WIDTH=\"40\">", u"b",
+            nullptr, 280 },
+        { u"<FONT COLOR=\"clRed\">aaa bbb ccc ddd eee</FONT> <CONTROL TYPE=\"EDIT\" ID=\"w\" VALUE=\"\" WIDTH=\"30\"> "
+          u"<FONT COLOR=\"clRed\">fff</FONT>",
+            u"w", nullptr, 110 },
+        { u"<FONT COLOR=\"clRed\">see</FONT> <A HREF=\"go\"><IMG SRC=\"pic\"></A> <FONT COLOR=\"clRed\">more</FONT>",
+            nullptr, nullptr, 280 },
+        { u"<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"\" WIDTH=\"40\"> <A HREF=\"t\"><FONT COLOR=\"clRed\">link words</FONT></A>",
+            u"e", u"t", 280 },
+        { u"<A HREF=\"go\"><IMG SRC=\"pic\"></A><A HREF=\"t\"><FONT COLOR=\"clRed\">overflowing</FONT></A>", nullptr,
+            u"t", 40 },
+    };
+    auto Red = [](COLORREF c) { return GetRValue(c) > std::max(GetGValue(c), GetBValue(c)); };
+    for (const auto& c : cases)
+        for (const int Mode : { 0, 1, 2, 3 }) {
+            SCOPED_TRACE(testing::Message() << StringToUtf8(c.Html) << " mode " << Mode);
+            const TRect r { 10, 0, 10 + c.Width, 120 };
+            canvas.GetBrush()->SetColor(clWhite);
+            canvas.FillRect(area);
+            THTMLCall paint;
+            paint.BiDiMode = Mode;
+            paint.Container = &container;
+            paint.Run(canvas, c.Html, r);
+            RECT itemBox { 300, 120, 0, 0 };
+            std::vector<POINT> text;
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    const COLORREF p = dc.At(x, y);
+                    if (Red(p)) {
+                        text.push_back({ x, y });
+                    } else if (p != RGB(255, 255, 255)) {
+                        itemBox.Left = std::min(itemBox.Left, x);
+                        itemBox.Top = std::min(itemBox.Top, y);
+                        itemBox.Right = std::max(itemBox.Right, x + 1);
+                        itemBox.Bottom = std::max(itemBox.Bottom, y + 1);
+                    }
+                }
+            ASSERT_LT(itemBox.Left, itemBox.Right);
+            ASSERT_FALSE(text.empty());
+            auto Locate = [&](POINT at) {
+                THTMLCall locate;
+                locate.BiDiMode = Mode;
+                locate.Container = &container;
+                locate.LocateOnly = true;
+                locate.X = at.X;
+                locate.Y = at.Y;
+                locate.Run(canvas, c.Html, r);
+                return locate;
+            };
+            const POINT middle { (itemBox.Left + itemBox.Right) / 2, (itemBox.Top + itemBox.Bottom) / 2 };
+            const THTMLCall onItem = Locate(middle);
+            EXPECT_TRUE(onItem.Result);
+            if (c.Control) {
+                EXPECT_EQ(onItem.ControlID, c.Control);
+                EXPECT_EQ(onItem.HitAnchor, u"ctrl");
+                // The place reported for the control's editor is where it shows.
+                EXPECT_LE(onItem.ControlRect.Left, itemBox.Left);
+                EXPECT_GE(onItem.ControlRect.Right, itemBox.Right);
+            } else {
+                EXPECT_EQ(onItem.HitAnchor, u"go");
+            }
+            if (c.TextLink) {
+                // The middle of the linked text.
+                RECT textBox { 300, 120, 0, 0 };
+                for (const POINT& t : text) {
+                    textBox.Left = std::min(textBox.Left, t.X);
+                    textBox.Top = std::min(textBox.Top, t.Y);
+                    textBox.Right = std::max(textBox.Right, t.X + 1);
+                    textBox.Bottom = std::max(textBox.Bottom, t.Y + 1);
+                }
+                const THTMLCall onText
+                    = Locate({ (textBox.Left + textBox.Right) / 2, (textBox.Top + textBox.Bottom) / 2 });
+                EXPECT_TRUE(onText.Result);
+                EXPECT_EQ(onText.HitAnchor, c.TextLink);
+                continue;
+            }
+            // The text farthest from the item.
+            POINT farthest = text.front();
+            auto Distance = [&](POINT t) { return std::abs(t.X - middle.X) + std::abs(t.Y - middle.Y); };
+            for (const POINT& t : text)
+                if (Distance(t) > Distance(farthest))
+                    farthest = t;
+            const THTMLCall onText = Locate(farthest);
+            EXPECT_FALSE(onText.Result) << "text at " << farthest.X << "," << farthest.Y;
+            EXPECT_EQ(onText.HitAnchor, String());
+            EXPECT_EQ(onText.ControlID, String());
+        }
+}
+
 TEST_F(MiniHTMLDraw, HoverColoursOnlyTheHoveredAnchor)
 {
     THTMLCall call;
