@@ -144,6 +144,12 @@ void DrawCellCheckBox(TCanvas* Canvas, const TCheckRadioContext& C, TRect Rect, 
         Checked = State == cbChecked;
         Grayed = State == cbGrayed;
     }
+    // The cell's rectangle is where the cell shows: a right-to-left grid
+    // mirrors the box within it, the visual style's box as its own.
+    if (C.RightToLeft && !C.NoRTLOrientation) {
+        const int Axis = C.MirrorIn.Left + C.MirrorIn.Right;
+        Rect = TRect(Axis - Rect.Right, Rect.Top, Axis - Rect.Left, Rect.Bottom);
+    }
     if (C.UseVCLStyles && Style != csGlyph) {
         TCustomStyleServices* s = StyleServices();
         const TThemedButton part = Checked ? (Enabled ? tbCheckBoxCheckedNormal : tbCheckBoxCheckedDisabled)
@@ -156,12 +162,8 @@ void DrawCellCheckBox(TCanvas* Canvas, const TCheckRadioContext& C, TRect Rect, 
         Canvas->Refresh();
         return;
     }
-    if (C.RightToLeft) {
-        if (C.NoRTLOrientation)
-            Rect = TRect(Rect.Left - C.XYOffset.X, Rect.Top, Rect.Right + C.XYOffset.X, Rect.Bottom);
-        else
-            Rect = TRect(C.ClientWidth - Rect.Right, Rect.Top, C.ClientWidth - Rect.Left, Rect.Bottom);
-    }
+    if (C.RightToLeft && C.NoRTLOrientation)
+        Rect = TRect(Rect.Left - C.XYOffset.X, Rect.Top, Rect.Right + C.XYOffset.X, Rect.Bottom);
     switch (Style) {
     case csWinXP: case csZID:
         DrawTransparent(Canvas, Rect.Left, Rect.Top, ResourceGlyph(GlyphName(u"DOUCHK", Style, Checked, Enabled)));

@@ -20,10 +20,12 @@ struct TCheckRadioContext {
     // The application's visual style draws the controls.
     bool UseVCLStyles { false };
     TPoint XYOffset {};
-    // Right-to-left grids mirror the box within ClientWidth.
+    // Right-to-left grids show the box mirrored within MirrorIn, the cell it
+    // stands in where that cell shows (or, with NoRTLOrientation, widened by
+    // the X cell offset).
     bool RightToLeft { false };
     bool NoRTLOrientation { false };
-    int ClientWidth { 0 };
+    TRect MirrorIn {};
     // Captions of a selected cell take this colour while the selection shows.
     TColor SelectionTextColor { clHighlightText };
     bool SelectionShown { true };

@@ -1747,6 +1747,10 @@ private:
     double GraphicFloatValue(int ACol, int ARow);
     // What the check box and radio painters need of this grid.
     RirEvoz::TCheckRadioContext CheckRadioContext();
+    // Right to left, a check box stands mirrored within its cell (at the
+    // right for a box before the text); the text's room and a precise press
+    // go by the place it is drawn at.
+    bool MirrorsCheckBoxes() const { return UseRightToLeftAlignment() && !FNoRTLOrientation; }
 
 public:
 

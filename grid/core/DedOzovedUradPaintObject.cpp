@@ -283,7 +283,6 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     default: Gr.Top = R.Top + 1; Gr.Bottom = Gr.Top + H; break;
     }
 
-    const bool RightToLeft = UseRightToLeftAlignment();
     auto CanEdit = [&] {
         bool Allow = true;
         CanEditCell(ACol, ARow, Allow);
@@ -293,13 +292,12 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     switch (Kind) {
     case ctBitmap:
         if (TBitmap* B = G->GetCellBitmap()) {
-            if (G->GetCellTransparent()) {
-                if (RightToLeft)
-                    std::swap(Gr.Left, Gr.Right);
+            // Drawn in its room, right to left too: the cell's rectangle is
+            // where the cell shows, not a mirror of it.
+            if (G->GetCellTransparent())
                 DrawTransparentBitmap(ACanvas, Gr.Left, Gr.Top, B);
-            } else {
+            else
                 ACanvas->Draw(Gr.Left, Gr.Top, B);
-            }
         }
         break;
     case ctIcon:
@@ -364,6 +362,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         if (Kind == ctDataCheckBox || Kind == ctVirtCheckBox)
             Checked = GetCellEx(ACol, ARow) == GetCheckTrueText(ACol, ARow);
         RirEvoz::TCheckRadioContext C = CheckRadioContext();
+        C.MirrorIn = Cell;
         RirEvoz::DrawCellCheckBox(ACanvas, C, Gr, Checked, G->GetCellCheckBoxState(), Kind == ctTriStateCheckBox,
             FControlLook->GetControlStyle(), G->GetCellAngle() > 0, Enabled);
         break;
@@ -553,7 +552,6 @@ RirEvoz::TCheckRadioContext TDedOzovedUrad::CheckRadioContext()
     C.XYOffset = FXYOffset;
     C.RightToLeft = UseRightToLeftAlignment();
     C.NoRTLOrientation = FNoRTLOrientation;
-    C.ClientWidth = GetClientWidth();
     C.SelectionTextColor = GetSelectionTextColor();
     C.SelectionShown = SelectionVisible();
     C.Window = HandleAllocated() ? GetHandle() : nullptr;
@@ -832,13 +830,6 @@ void TDedOzovedUrad::DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X)
         && Sort->GetIndexDownGlyph() && !Sort->GetIndexDownGlyph()->Empty();
     const bool Glyphs = Sort->GetUpGlyph() && !Sort->GetUpGlyph()->Empty() && Sort->GetDownGlyph()
         && !Sort->GetDownGlyph()->Empty();
-    if (UseRightToLeftAlignment()) {
-        X = GetClientWidth() - X - 11;
-        if (IndexShow && IndexGlyphs)
-            X -= Sort->GetIndexUpGlyph()->GetWidth();
-        else if (!IndexShow && Glyphs)
-            X -= Sort->GetUpGlyph()->GetWidth();
-    }
     ACanvas->GetPen()->SetColor(clBlack);
     ACanvas->GetPen()->SetWidth(1);
     ACanvas->GetBrush()->SetStyle(bsSolid);

@@ -193,10 +193,13 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         R.Right -= FXYOffset.X;
     R.Top += FXYOffset.Y;
     if (P.Graphic) {
-        switch (P.GraphicHA) {
-        case haBeforeText: R.Left += P.GraphicW; break;
-        case haAfterText: R.Right -= P.GraphicW; break;
-        default: break;
+        // The object's room is taken on the side it is drawn at.
+        if (P.GraphicHA == haBeforeText || P.GraphicHA == haAfterText) {
+            const bool Mirrored = IsCheckBoxKind(Kind) && MirrorsCheckBoxes();
+            if ((P.GraphicHA == haBeforeText) != Mirrored)
+                R.Left += P.GraphicW;
+            else
+                R.Right -= P.GraphicW;
         }
         switch (P.GraphicVA) {
         case vaAboveText: R.Top += P.GraphicH; break;
@@ -463,14 +466,10 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
         Flags |= DT_RTLREADING;
     if (P.FilterDropDown)
         R.Right -= 16;
-    if (RightToLeft) {
-        if (FNoRTLOrientation) {
-            R.Right += FXYOffset.X;
-        } else {
-            const int W = GetClientWidth();
-            R = TRect(W - R.Right, R.Top, W - R.Left, R.Bottom);
-        }
-    }
+    // The rectangle is where the cell shows, right to left too (the grid
+    // places those columns from its right edge): the text stays in it.
+    if (RightToLeft && FNoRTLOrientation)
+        R.Right += FXYOffset.X;
 
     const HDC DC = Canvas->GetHandle();
     Canvas->GetBrush()->SetStyle(bsClear);

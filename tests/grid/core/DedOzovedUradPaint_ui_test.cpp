@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PngImage.h"
 #include "platform/vcl/Themes.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -843,6 +845,104 @@ TEST_F(PaintedGrid, ScrollBarCellsAndObjectsUnderTheText)
     EXPECT_FALSE(CellInk(2, 1).IsEmpty()); // the text over the red
     EXPECT_GT(Count(Grid->CellRect(2, 2), Red), 0);
     EXPECT_TRUE(CellInk(2, 2).IsEmpty()); // the red over the text
+}
+
+// A right-to-left grid mirrors a check box within its cell, so a box before
+// the text stands at the cell's right edge. Each cell object that takes
+// room beside the text (check box, transparent picture, scroll bar, editor
+// buttons, row indicator) has its room on the side it is drawn: the text,
+// marked up or plain, read either way, shows in its own cell and never over
+// the object, and a precise press finds the box where it is drawn.
+TEST_F(PaintedGrid, RightToLeftTextKeepsClearOfTheCellObjects)
+{
+    Grid->SetBiDiMode(bdRightToLeft);
+    // Both cells in the right half of the grid, so that no text mirrored
+    // across the grid lands in them.
+    Grid->SetColWidths(0, 70);
+    Grid->SetColWidths(1, 120);
+    Grid->SetRowHeights(2, 30);
+    // One line that fills the text's room.
+    Grid->SetWordWrap(false);
+    Grid->SetRow(2);
+    Grid->OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush*, TFont* F) { F->SetColor(Red); };
+    Grid->GetMouseActions()->SetPreciseCheckBoxCheck(true);
+    // The picture and the row indicator are drawn transparent: their corner
+    // pixel gives the colour left out.
+    TBitmap Picture, NoIndicator;
+    Picture.SetSize(16, 16);
+    VuzEraz::FillRectColor(Picture.GetCanvas(), TRect(0, 0, 16, 16), Blue);
+    Picture.GetCanvas()->SetPixel(0, 15, White);
+    auto Buttons = [this](TEditorType Editor, bool On) {
+        Grid->SetDefaultEditor(Editor);
+        Grid->GetControlLook()->SetDropDownAlwaysVisible(On);
+        Grid->GetControlLook()->SetSpinButtonsAlwaysVisible(On);
+    };
+    const struct {
+        const char* Name;
+        int Col;
+        std::function<void(bool)> Show;
+    } objects[] = {
+        { "check box", 1,
+            [&](bool On) { On ? Grid->AddCheckBox(1, 2, true, false) : Grid->RemoveCheckBox(1, 2); } },
+        { "transparent picture", 1,
+            [&](bool On) {
+                On ? Grid->AddBitmap(1, 2, &Picture, true, haBeforeText, vaTop) : Grid->RemoveBitmap(1, 2);
+            } },
+        { "scroll bar", 1,
+            [&](bool On) {
+                if (!On)
+                    return Grid->RemoveScrollBar(1, 2);
+                Grid->AddScrollBar(1, 2, false);
+                Grid->SetScrollProp(1, 2, { 20, 100 });
+            } },
+        { "drop-down button", 1, [&](bool On) { Buttons(edComboList, On); } },
+        { "spin buttons", 1, [&](bool On) { Buttons(edSpinEdit, On); } },
+        { "row indicator", 0, [&](bool On) { Grid->SetRowIndicator(On ? &Picture : &NoIndicator); } },
+    };
+    const String Words = u"mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm";
+    const struct {
+        const char* Name;
+        String Text;
+    } texts[] = { { "plain", Words }, { "marked up", u"<b>" + Words + u"</b>" } };
+    auto RedInk = [](TColor C) { return GetRValue(C) > std::max(GetGValue(C), GetBValue(C)) + 0x20; };
+    for (const auto& Object : objects)
+        for (const auto& Text : texts)
+            for (const bool Arabic : { false, true }) {
+                SCOPED_TRACE(testing::Message()
+                    << Object.Name << ", " << Text.Name << (Arabic ? ", read right to left" : ""));
+                const testsupport::TScopedEnv Locale("LC_ALL", std::string(Arabic ? "ar_EG.UTF-8" : "C.UTF-8"));
+                const TRect Cell = Grid->CellRect(Object.Col, 2);
+                const TRect Inner(Cell.Left + 1, Cell.Top + 1, Cell.Right - 1, Cell.Bottom - 1);
+                // The object is what it adds to the empty cell.
+                Grid->SetCells(Object.Col, 2, u"");
+                Paint();
+                std::vector<TColor> Empty;
+                for (int y = Inner.Top; y < Inner.Bottom; ++y)
+                    for (int x = Inner.Left; x < Inner.Right; ++x)
+                        Empty.push_back(At(x, y));
+                Object.Show(true);
+                Paint();
+                std::size_t i = 0;
+                const TRect Box = InkBounds(Inner, [&](TColor C) { return C != Empty[i++]; });
+                if (Box.IsEmpty()) {
+                    ADD_FAILURE() << "the object shows outside its cell";
+                    Object.Show(false);
+                    continue;
+                }
+                Grid->SetCells(Object.Col, 2, Text.Text);
+                Paint();
+                // The text shows in its cell, up to the object and not under or
+                // over it.
+                const TRect TextInk = InkBounds(Inner, RedInk);
+                EXPECT_GT(TextInk.Width(), Cell.Width() / 2);
+                EXPECT_TRUE(TextInk.Right < Box.Left || TextInk.Left > Box.Right)
+                    << "text " << TextInk.Left << ".." << TextInk.Right << ", object " << Box.Left << ".." << Box.Right;
+                if (&Object == &objects[0]) { // the check box
+                    EXPECT_TRUE(Grid->IsInCheckBox(1, 2, (Box.Left + Box.Right) / 2, (Box.Top + Box.Bottom) / 2));
+                    EXPECT_FALSE(Grid->IsInCheckBox(1, 2, (TextInk.Left + TextInk.Right) / 2, Box.Top + 2));
+                }
+                Object.Show(false);
+            }
 }
 
 // The always-shown ellipsis button carries the edit-button editor's caption

@@ -241,19 +241,31 @@ TEST_F(ObjectPaint, SortGlyphsNumberTheSortColumnsAndRotatedHeadersKeepThem)
     TSortSettings* Sort = Grid->GetSortSettings();
     Sort->SetShow(true);
     Sort->SetColumn(2);
-    Paint();
     auto Black = [](TColor P) { return P == TColor(0); };
-    const TRect H1 = Grid->CellRect(1, 0), H2 = Grid->CellRect(2, 0);
-    EXPECT_GT(Count(H2, Black), 10) << "the sort triangle";
-    EXPECT_EQ(Count(H1, Black), 0);
-
-    // The same header turned by 90 degrees keeps its glyph at its top right.
-    Grid->AddRotated(2, 0, 90, u"Hdr");
-    Paint();
-    EXPECT_GT(Count(TRect(H2.Right - 16, H2.Top + 2, H2.Right - 4, H2.Top + 15), Black), 10);
+    // A plain, a marked-up (red) and a rotated header, in a grid read either
+    // way: the glyph shows in the sorted column's header, the rotated one's
+    // at its top right.
+    for (const bool RightToLeft : { false, true })
+        for (const char16_t* Header : { u"", u"<font color=\"#FF0000\">Hdr</font>", u"rotated" }) {
+            SCOPED_TRACE(testing::Message() << StringToUtf8(Header) << (RightToLeft ? ", right to left" : ""));
+            Grid->SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+            const bool Rotated = Header == String(u"rotated");
+            if (Rotated)
+                Grid->AddRotated(2, 0, 90, u"Hdr");
+            else
+                Grid->SetCells(2, 0, Header);
+            Paint();
+            const TRect H1 = Grid->CellRect(1, 0), H2 = Grid->CellRect(2, 0);
+            const TRect Glyph = Rotated ? TRect(H2.Right - 16, H2.Top + 2, H2.Right - 4, H2.Top + 15) : H2;
+            EXPECT_GT(Count(Glyph, Black), 10) << "the sort triangle";
+            EXPECT_EQ(Count(H1, Black), 0);
+            if (Rotated)
+                Grid->RemoveRotated(2, 0);
+        }
+    Grid->SetBiDiMode(bdLeftToRight);
+    Grid->SetCells(2, 0, u"");
 
     // Index numbers from 1 on the index colour, one per sort column.
-    Grid->RemoveRotated(2, 0);
     Sort->SetIndexShow(true);
     Sort->SetIndexColor(Green);
     Grid->GetSortIndexes().AddIndex(1, true);
