@@ -1,12 +1,14 @@
 // Marked-up cell text is hit-tested on the layout it is painted with. Over
 // random cells (texts with one to three links, short and longer than the
-// cell, any width, wrap and EnhTextSize on or off, left-to-right or
-// right-to-left grids (their text read either way), a hidden column to the
-// left, a check box), every link the
-// painter draws is the one a press at the middle of its drawn box follows,
-// the one the hover there shows the hand for and the one whose hint the grid
-// gives there; a press or hover on blank space finds none. All through the
-// window's message path on a shown grid.
+// cell, a form control and a linked picture, any width, wrap and EnhTextSize
+// on or off, left-to-right or right-to-left grids (their text read either
+// way), a hidden column to the left, a check box), every link the painter
+// draws is the one a press at the middle of its drawn box follows, the one
+// the hover there shows the hand for and the one whose hint the grid gives
+// there; so is a drawn picture's link, and a press on a drawn control
+// clicks that control and opens its editor over it; a press or hover on
+// blank space finds none. All through the window's message path on a shown
+// grid.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +19,11 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/GridTransEdit.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Window.h"
 #include "tests/support/ScopedEnv.h"
@@ -30,11 +34,17 @@ namespace {
 // the painter put it.
 const char16_t* const LinkColors[] = { u"#E00000", u"#00A000", u"#0000E0" };
 constexpr int MaxLinks = 3;
+// The linked picture is one colour, drawn as it is.
+constexpr TColor PictureColor = TColor(0xFF00FF);
+// The border of a drawn EDIT control.
+constexpr TColor ControlBorder = TColor(0x808080);
 
 // The link whose colour a pixel shows; -1 for the white cell, the black text
-// and the grey of their blended edges.
+// and the grey of their blended edges, and the picture.
 int LinkOf(TColor C)
 {
+    if (C == PictureColor)
+        return -1;
     const int Ch[] = { GetRValue(C), GetGValue(C), GetBValue(C) };
     const int High = std::max({ Ch[0], Ch[1], Ch[2] }), Low = std::min({ Ch[0], Ch[1], Ch[2] });
     if (High - Low < 60)
@@ -56,6 +66,8 @@ struct TCellCase {
     bool RightToLeftReading { false };
     bool HiddenColumn { false };
     bool CheckBox { false };
+    bool Control { false };
+    bool Picture { false };
     int Links { 1 };
     bool Titled[MaxLinks] {};
     String Text;
@@ -106,6 +118,14 @@ TCellCase RandomCase(unsigned Seed)
             + u"<font color=\"" + LinkColors[k] + u"\">" + Words + u"</font></a> ";
     }
     C.Text += RandomWords(Rng, Between(0, 3));
+    // A form control and a linked picture, at the start or the end.
+    auto Place = [&](const String& Item) { C.Text = Chance(50) ? Item + u" " + C.Text : C.Text + u" " + Item; };
+    C.Control = Chance(40);
+    if (C.Control)
+        Place(u"<control type=\"EDIT\" id=\"field\" value=\"\" width=\"36\">");
+    C.Picture = Chance(40);
+    if (C.Picture)
+        Place(u"<a href=\"picture\"><img src=\"idx:0\"></a>");
     return C;
 }
 
@@ -134,7 +154,8 @@ struct TMarkupGrid {
     TDedOzovedUrad* Grid = nullptr;
     int DisplayCol = StoredCol;
     TBitmap Surface;
-    std::vector<String> Followed, Entered, Hinted;
+    TImageList Images { 14, 14 };
+    std::vector<String> Followed, Entered, Hinted, ControlsClicked;
 
     explicit TMarkupGrid(const TCellCase& C)
     {
@@ -161,6 +182,14 @@ struct TMarkupGrid {
         Grid->OnGetCellColor = [](TObject*, int, int ACol, TGridDrawState, TBrush*, TFont* AFont) {
             AFont->SetSize(ACol == StoredCol ? 11 : 7);
         };
+        TBitmap Picture(14, 14);
+        Picture.GetCanvas()->GetBrush()->SetColor(PictureColor);
+        Picture.GetCanvas()->FillRect(TRect(0, 0, 14, 14));
+        Images.AddMasked(&Picture, clNone);
+        Grid->SetGridImages(&Images);
+        // Form controls are clicked and edited in an editable grid only.
+        if (C.Control)
+            Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
         Grid->SetCells(StoredCol, Row, C.Text);
         if (C.CheckBox)
             Grid->AddCheckBox(StoredCol, Row, false, false);
@@ -175,6 +204,9 @@ struct TMarkupGrid {
             AutoHandle = false;
         };
         Grid->OnAnchorEnter = [this](TObject*, int, int, const String& Anchor) { Entered.push_back(Anchor); };
+        Grid->OnControlClick = [this](TObject*, int, int, const String& ID, const String&, const String&) {
+            ControlsClicked.push_back(ID);
+        };
         Form->Show();
         Application->ProcessMessages();
     }
@@ -220,6 +252,41 @@ struct TMarkupGrid {
             }
         }
         return Drawn;
+    }
+
+    // Where the picture and the control show, each one box in this cell
+    // (empty when it shows nowhere): the picture's colour, and the control's
+    // border, the runs of its grey at least 20 pixels long.
+    TRect DrawnPicture()
+    {
+        return DrawnBox([this](int X, int Y) { return At(X, Y) == PictureColor; });
+    }
+    TRect DrawnControl()
+    {
+        return DrawnBox([this](int X, int Y) {
+            int Run = 0;
+            for (int x = X; x < X + 20 && At(x, Y) == ControlBorder; ++x)
+                ++Run;
+            for (int x = X - 1; x > X - 20 && At(x, Y) == ControlBorder; --x)
+                ++Run;
+            return Run >= 20;
+        });
+    }
+    template<class TIn>
+    TRect DrawnBox(TIn In)
+    {
+        // Clear of the grid lines at the cell's edges.
+        const TRect R = Cell();
+        TRect Box(R.Right, R.Bottom, R.Left, R.Top);
+        for (int y = R.Top + 1; y < R.Bottom - 1; ++y)
+            for (int x = R.Left + 1; x < R.Right - 1; ++x)
+                if (In(x, y)) {
+                    Box.Left = std::min(Box.Left, x);
+                    Box.Right = std::max(Box.Right, x + 1);
+                    Box.Top = std::min(Box.Top, y);
+                    Box.Bottom = std::max(Box.Bottom, y + 1);
+                }
+        return Box.Left < Box.Right ? Box : TRect();
     }
 
     // Points of the cell clear of its borders with no text beside them or
@@ -269,6 +336,7 @@ struct TMarkupGrid {
     void Click(THeadlessSession& Session, TPoint P)
     {
         Followed.clear();
+        ControlsClicked.clear();
         Session.PassTime(2000);
         Headless::MouseDown(Screen(P));
         Headless::PumpUntilIdle();
@@ -290,8 +358,8 @@ TEST(GridMarkupHits, WhatIsPaintedIsWhatIsClickedHoveredAndHinted)
 {
     THeadlessSession Session;
     InstallDeviceContextFactory();
-    int LinksChecked = 0, BlanksChecked = 0;
-    for (unsigned Seed = 1; Seed <= 60; ++Seed) {
+    int LinksChecked = 0, BlanksChecked = 0, PicturesChecked = 0, ControlsChecked = 0, BoxedRightToLeft = 0;
+    for (unsigned Seed = 1; Seed <= 100; ++Seed) {
         const TCellCase C = RandomCase(Seed);
         SCOPED_TRACE(testing::Message() << "seed " << Seed << ": " << StringToUtf8(Describe(C)));
         const testsupport::TScopedEnv Locale("LC_ALL", std::string(C.RightToLeftReading ? "ar_EG.UTF-8" : "C.UTF-8"));
@@ -299,6 +367,9 @@ TEST(GridMarkupHits, WhatIsPaintedIsWhatIsClickedHoveredAndHinted)
         G.Paint();
         const std::vector<TDrawnLink> Drawn = G.DrawnLinks();
         const std::vector<TPoint> Blank = G.BlankPoints();
+        const TRect Picture = G.DrawnPicture(), Control = G.DrawnControl();
+        if (C.CheckBox && C.RightToLeftReading)
+            BoxedRightToLeft += int(Drawn.size());
 
         for (const TDrawnLink& D : Drawn) {
             const TPoint P((D.Box.Left + D.Box.Right) / 2, (D.Box.Top + D.Box.Bottom) / 2);
@@ -315,6 +386,18 @@ TEST(GridMarkupHits, WhatIsPaintedIsWhatIsClickedHoveredAndHinted)
             ++LinksChecked;
         }
 
+        if (!Picture.IsEmpty()) {
+            const TPoint P((Picture.Left + Picture.Right) / 2, (Picture.Top + Picture.Bottom) / 2);
+            SCOPED_TRACE(testing::Message() << "picture drawn at (" << Picture.Left << "," << Picture.Top << ")");
+            G.Hover(Session, P);
+            EXPECT_EQ(G.Grid->GetCursor(), TCursor(8009)) << "the hand over the picture";
+            EXPECT_EQ(G.Entered, std::vector<String> { u"picture" });
+            EXPECT_EQ(G.Hint(P), u"picture");
+            G.Click(Session, P);
+            EXPECT_EQ(G.Followed, std::vector<String> { u"picture" });
+            ++PicturesChecked;
+        }
+
         // A few blank points, spread over the cell.
         const std::size_t Step = std::max<std::size_t>(1, Blank.size() / 3);
         for (std::size_t i = Step / 2; i < Blank.size(); i += Step) {
@@ -326,12 +409,33 @@ TEST(GridMarkupHits, WhatIsPaintedIsWhatIsClickedHoveredAndHinted)
             EXPECT_EQ(G.Hint(P), String());
             G.Click(Session, P);
             EXPECT_TRUE(G.Followed.empty());
+            EXPECT_TRUE(G.ControlsClicked.empty());
             ++BlanksChecked;
         }
+
+        // Last, as its editor stays open over it.
+        if (!Control.IsEmpty()) {
+            const TPoint P((Control.Left + Control.Right) / 2, (Control.Top + Control.Bottom) / 2);
+            SCOPED_TRACE(testing::Message() << "control drawn at (" << Control.Left << "," << Control.Top << ")-("
+                                            << Control.Right << "," << Control.Bottom << ")");
+            G.Click(Session, P);
+            EXPECT_EQ(G.ControlsClicked, std::vector<String> { u"field" });
+            const TWinControl* Editor = G.Grid->GetFormControlEdit();
+            ASSERT_NE(Editor, nullptr);
+            EXPECT_TRUE(Editor->GetVisible());
+            EXPECT_GE(Editor->GetLeft(), Control.Left);
+            EXPECT_LE(Editor->GetLeft() + Editor->GetWidth(), Control.Right);
+            ++ControlsChecked;
+        }
     }
-    // The random cells drew links and left blank space to press on.
+    // The random cells drew links, pictures and controls, links beside a
+    // check box read right to left among them, and left blank space to
+    // press on.
     EXPECT_GT(LinksChecked, 60);
     EXPECT_GT(BlanksChecked, 60);
+    EXPECT_GT(PicturesChecked, 10);
+    EXPECT_GT(ControlsChecked, 10);
+    EXPECT_GT(BoxedRightToLeft, 3);
 }
 
 } // namespace
