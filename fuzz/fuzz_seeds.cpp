@@ -3,7 +3,8 @@
 // pictures encoded by the codecs themselves, the listing cards as a grid
 // writes them in each of its formats (CSV, cell streams, text files,
 // workbooks, documents, XML, clipboard forms, settings), and small samples
-// of the JSON, expression, markup and rich text the tests use.
+// of the JSON, expression, markup and rich text the tests use, and the
+// grid step sequences of the grid data views test.
 //
 //   fuzz_seeds <tests/fixtures folder> <output folder>
 //
@@ -23,6 +24,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/RichText.h"
 #include "platform/vcl/WICImage.h"
+#include "tests/support/gridops/GridOps.h"
 
 namespace fs = std::filesystem;
 
@@ -455,6 +457,18 @@ void GridSeeds(const fs::path& fixtures)
     Write("clipboard", "drop_cells", Byte(6) + Byte(0x40) + StreamBytes(part));
     fs::remove_all(work);
 }
+
+// Step sequences as the unit test draws them from its seeds: a setup byte,
+// then four bytes per step.
+void GridOpsSeeds()
+{
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        std::string bytes = Byte(int(seed));
+        for (const gridops::TStep& s : gridops::RandomSteps(seed, 80))
+            bytes += Byte(s.Kind) + Byte(s.A) + Byte(s.B) + Byte(s.C);
+        Write("gridops", "steps_" + std::to_string(seed), bytes);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -468,6 +482,7 @@ int main(int argc, char** argv)
     ImageSeeds();
     TextSeeds(fixtures);
     GridSeeds(fixtures);
+    GridOpsSeeds();
     std::printf("fuzz_seeds: %d seed inputs in %s\n", g_written, g_out.c_str());
     return 0;
 }

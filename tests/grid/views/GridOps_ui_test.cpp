@@ -1,0 +1,53 @@
+// Random sequences of what users and programs do to a shown grid (hiding,
+// filtering, sorting, grouping, nodes, row and column changes, edits, check
+// boxes, the clipboard, CSV files, selections), each played on the grid and
+// on a plain model of its documented behaviour and compared after every
+// step. A failure names the seed, the step and the steps that led there,
+// cut down to fewer steps that still fail.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Headless.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/gridops/GridOps.h"
+
+namespace {
+
+TEST(GridOps, FixedSeedsAgreeWithTheModel)
+{
+    THeadlessSession Session;
+    InstallDeviceContextFactory();
+    testsupport::TempDir Dir;
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetPosition(poDesigned);
+    Form->SetBounds(20, 20, 460, 380);
+    // GRIDOPS_SWITCHES=all plays the steps that meet open faults too.
+    const char* Which = std::getenv("GRIDOPS_SWITCHES");
+    const gridops::TSwitches Switches
+        = Which && std::string(Which) == "all" ? gridops::TSwitches::All() : gridops::TSwitches::Landed();
+    const std::uint32_t Seeds[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    for (std::uint32_t Seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        const gridops::TSetup Setup = gridops::TSetup::From(Seed);
+        const std::vector<gridops::TStep> Steps = gridops::RandomSteps(Seed, 250);
+        auto Run = [&](const std::vector<gridops::TStep>& S) {
+            return gridops::Play(Form.get(), Dir.path().string(), Setup, S, Switches);
+        };
+        const gridops::TFailure Failure = Run(Steps);
+        if (!Failure)
+            continue;
+        std::vector<gridops::TStep> Cut(Steps.begin(), Steps.begin() + Failure.Step + 1);
+        Cut = gridops::Shrink(Cut, [&](const std::vector<gridops::TStep>& S) { return bool(Run(S)); });
+        ADD_FAILURE() << "seed " << Seed << " fails at step " << Failure.Step << ":\n"
+                      << Failure.Report() << "\ncut down to " << Cut.size() << " steps:\n"
+                      << Run(Cut).Report();
+    }
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "tests/support/gridops/GridModel.h"
+
+#include <algorithm>
+
+#include "platform/rtl/SysUtils.h"
+
+namespace gridops {
+
+bool TModel::Shown(const TModelRow& Row) const
+{
+    if (Row.Hidden)
+        return false;
+    return Suppress || (Row.Pass < 0 && !Row.InClosed);
+}
+
+bool TModel::Suppressed(const TModelRow& Row) const { return Suppress && (Row.Filtered || Row.InClosed); }
+
+std::vector<int> TModel::ShownRows() const
+{
+    std::vector<int> Out;
+    for (int i = 0; i < int(Rows.size()); ++i)
+        if (Shown(Rows[std::size_t(i)]))
+            Out.push_back(i);
+    return Out;
+}
+
+std::vector<int> TModel::ShownCols() const
+{
+    std::vector<int> Out;
+    for (int c = 0; c < Cols(); ++c)
+        if (!ColHidden[std::size_t(c)])
+            Out.push_back(c);
+    return Out;
+}
+
+bool TModel::AnyHiddenRow() const
+{
+    return std::any_of(Rows.begin(), Rows.end(), [this](const TModelRow& R) { return !Shown(R); });
+}
+
+bool TModel::AnyFlag() const
+{
+    return std::any_of(Rows.begin(), Rows.end(), [](const TModelRow& R) { return R.Modified || R.Disabled; });
+}
+
+bool TModel::HasNodes() const
+{
+    return std::any_of(Rows.begin(), Rows.end(), [](const TModelRow& R) { return R.Span > 0; });
+}
+
+void TModel::Reorder(const std::vector<int>& NewShown)
+{
+    const std::vector<int> Slots = ShownRows();
+    std::vector<TModelRow> Moved;
+    Moved.reserve(NewShown.size());
+    for (int i : NewShown)
+        Moved.push_back(Rows[std::size_t(i)]);
+    for (std::size_t k = 0; k < Slots.size(); ++k)
+        Rows[std::size_t(Slots[k])] = std::move(Moved[k]);
+}
+
+namespace {
+
+String Upper(const String& s) { return UpperCase(s); }
+
+String TrimmedText(const String& s) { return Trim(s); }
+
+} // namespace
+
+bool TModel::Matches(const TModelRow& Row, const TModelCondition& C) const
+{
+    if (C.Narrow) {
+        const String Wanted = Upper(C.Text);
+        if (C.Column >= 0)
+            return Upper(TrimmedText(Row.Cells[std::size_t(C.Column)].Text)).find(Wanted) != String::npos;
+        for (int c : ShownCols())
+            if (Upper(Row.Cells[std::size_t(c)].Text).find(Wanted) != String::npos)
+                return true;
+        return false;
+    }
+    const String T = TrimmedText(Row.Cells[std::size_t(C.Column)].Text);
+    return std::find(C.Values.begin(), C.Values.end(), T) != C.Values.end();
+}
+
+void TModel::FilterPass(const TModelCondition& C)
+{
+    // With no normal row in view there is no pass.
+    if (ShownRows().empty())
+        return;
+    for (TModelRow& Row : Rows) {
+        // Node rows (group headers) are never filtered out.
+        if (!Shown(Row) || Row.Span > 0 || Matches(Row, C))
+            continue;
+        if (Suppress)
+            Row.Filtered = true;
+        else
+            Row.Pass = Passes;
+    }
+    if (!Suppress)
+        ++Passes;
+}
+
+void TModel::UndoLastPass()
+{
+    if (Suppress) {
+        // Every suppressed row outside a contracted node gets its height back.
+        for (TModelRow& Row : Rows)
+            Row.Filtered = false;
+        return;
+    }
+    if (Passes == 0)
+        return;
+    --Passes;
+    for (TModelRow& Row : Rows)
+        if (Row.Pass == Passes)
+            Row.Pass = -1;
+}
+
+void TModel::UndoAllPasses()
+{
+    if (Suppress) {
+        UndoLastPass();
+        return;
+    }
+    while (Passes > 0)
+        UndoLastPass();
+}
+
+void TModel::UpdateClosed()
+{
+    for (TModelRow& Row : Rows)
+        Row.InClosed = false;
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+        if (Rows[i].Span > 0 && Rows[i].Closed && !Rows[i].InClosed)
+            for (std::size_t k = i + 1; k < i + std::size_t(Rows[i].Span) && k < Rows.size(); ++k)
+                Rows[k].InClosed = true;
+}
+
+} // namespace gridops

@@ -1,0 +1,94 @@
+#pragma once
+// The plain model the grid is compared with: stored rows of cells in stored
+// order, each row saying whether and why it is out of view, its flags and
+// its node. It knows nothing of display indexes beyond the list of rows in
+// view, which it works out when asked.
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/String.h"
+
+namespace gridops {
+
+// A cell: its text and the check box it carries (none, a data box whose
+// state is the text, or a plain box with a state of its own).
+struct TModelCell {
+    String Text;
+    char Box { 0 }; // 0, 'd' or 'p'
+    bool On { false };
+    bool operator==(const TModelCell&) const = default;
+};
+
+struct TModelRow {
+    std::vector<TModelCell> Cells; // by stored column
+    bool Modified { false };
+    bool Disabled { false };
+    bool Selected { false };
+    bool Hidden { false };   // hidden by the program (HideRow)
+    int Pass { -1 };         // the filter pass that hid it, -1 for none
+    bool Filtered { false }; // suppressed by a filter pass
+    int Span { 0 };          // a node row: the rows of its node, its own included
+    bool Closed { false };   // a node row: contracted
+    int NodeCol { -1 };      // a sub-group header: the column it was made for
+    bool InClosed { false }; // in the span of a contracted node
+    bool Header { false };   // a group header row (made by Group)
+    String GroupValue;       // a data row of a grouped grid: its value of the grouped column
+};
+
+// A condition of the filter: the rows whose raw text of Column is one of
+// Values (literal), or, for a narrow-down, whose text holds Text (Column
+// -1: any shown column), in any case.
+struct TModelCondition {
+    int Column { 0 };
+    std::vector<String> Values;
+    bool Narrow { false };
+    String Text;
+};
+
+struct TModel {
+    bool Suppress { false };
+    bool Hotmail { false };
+    std::vector<String> Header; // the fixed row, by stored column
+    std::vector<bool> ColHidden;
+    std::vector<TModelRow> Rows;
+    // Filtering: FilterActive's single pass, or the narrow-down passes.
+    enum TFilterMode { fmNone, fmActive, fmNarrow } FilterMode { fmNone };
+    TModelCondition Active;
+    std::vector<TModelCondition> NarrowPasses;
+    String LastNarrow;
+    int Passes { 0 }; // hide passes in force
+    // The order QUnSort restores (row identities in view), when known.
+    std::vector<int> SortBase;
+    bool SortBaseValid { false };
+    // Grouping: the grouped column (stored index at the time), its header.
+    int GroupCol { -1 };
+    String GroupHeaderText;
+
+    int Cols() const { return int(ColHidden.size()); }
+    bool Shown(const TModelRow& Row) const;
+    bool Suppressed(const TModelRow& Row) const;
+    // The rows in view (indexes into Rows), in order; suppressed rows are in
+    // view with no height.
+    std::vector<int> ShownRows() const;
+    std::vector<int> ShownCols() const;
+    bool AnyHiddenRow() const;
+    bool AnyFlag() const;
+    bool HasNodes() const;
+
+    // The rows in view take the given order (a permutation of ShownRows()),
+    // each in one of the places rows in view hold: hidden rows keep theirs.
+    void Reorder(const std::vector<int>& NewShown);
+
+    bool Matches(const TModelRow& Row, const TModelCondition& C) const;
+    // One pass of the condition over the rows in view (node headers left
+    // alone): hides or suppresses the rows it does not match.
+    void FilterPass(const TModelCondition& C);
+    void UndoLastPass();
+    void UndoAllPasses();
+
+    // Marks the rows inside contracted nodes out of view.
+    void UpdateClosed();
+};
+
+} // namespace gridops

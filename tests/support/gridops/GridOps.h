@@ -1,0 +1,91 @@
+#pragma once
+// Random sequences of what users and programs do to a string grid, played
+// on a real grid and on a plain model of it side by side, and compared
+// after every step: the stored texts of every stored row, what each shown
+// row and column shows, the row flags, the check boxes, the nodes and the
+// selections. The unit test plays fixed seeds; the fuzz target lets its
+// input bytes choose the steps.
+//
+// The model is a table of stored rows in stored order; a row in view or
+// out of it says so itself (hidden by the program, by a filter pass, by a
+// closed node). Rows in view keep the places they had among the stored
+// rows: moving or sorting rows in view never moves a hidden row, so a
+// hidden row always comes back between the rows it stood between.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TForm;
+
+namespace gridops {
+
+// One step: its kind and three numbers that it reads against the state it
+// meets (which row, which column, which variant).
+struct TStep {
+    std::uint8_t Kind { 0 };
+    std::uint8_t A { 0 }, B { 0 }, C { 0 };
+};
+
+// Kinds of steps that meet faults still open elsewhere: each is left out of
+// the mix while its switch is off. Switched on once the mend has landed.
+struct TSwitches {
+    // Modified and enabled row flags written with shown rows while rows are
+    // hidden (check-box click, paste, removal, insertion, MoveRow, sort).
+    bool FlagsWithHiddenRows { false };
+    // Space on a check box while rows are hidden.
+    bool SpaceWithHiddenRows { false };
+    // Disjunct cell and column selections while columns are hidden.
+    bool DisjunctWithHiddenColumns { false };
+    // A click on a row check box under HotmailRowSelect.
+    bool HotmailClick { false };
+    // SubGroup, SubUnGroup and UnGroup while a filter hides rows (their
+    // ExpandAll brings the filter's rows back).
+    bool GroupsUnderFilter { false };
+    // A CSV save with SaveHiddenCells while the program hid rows itself.
+    bool SaveHiddenWithHiddenRows { false };
+    // The switches whose mends have landed: what the test and the fuzz
+    // target play.
+    static TSwitches Landed();
+    // Every switch on.
+    static TSwitches All();
+};
+
+// The grid a sequence starts from: chosen by the first number of a run.
+struct TSetup {
+    bool Suppress { false }; // the filter and nodes suppress rows instead of hiding them
+    bool Hotmail { false };  // column 0 shows each row's selection as a check box
+    int Rows { 8 };          // data rows below the header row
+    static TSetup From(std::uint32_t Value);
+};
+
+// Where a sequence went wrong: the step, the steps played up to it (as
+// read) and what differs.
+struct TFailure {
+    int Step { -1 };
+    std::vector<std::string> Played;
+    std::string Difference;
+    explicit operator bool() const { return Step >= 0; }
+    std::string Report() const;
+};
+
+// Plays Steps on a fresh grid on Form and its model; stops at the first
+// difference. Folder: where CSV files may be written. With the environment
+// variable GRIDOPS_TRACE set every step played is written to stderr.
+TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const std::vector<TStep>& Steps,
+    const TSwitches& Switches);
+
+// Count steps drawn from a seed: an even seed leans on rows and columns,
+// an odd one on filters, groups and nodes.
+std::vector<TStep> RandomSteps(std::uint32_t Seed, int Count);
+// The steps four bytes each (a short end is padded with zeros).
+std::vector<TStep> StepsFromBytes(const std::uint8_t* Data, std::size_t Size);
+
+// Fewer steps that still fail (Fails tells): whole runs and single steps
+// are dropped while the failure stays, within Budget replays.
+std::vector<TStep> Shrink(std::vector<TStep> Steps, const std::function<bool(const std::vector<TStep>&)>& Fails,
+    int Budget = 400);
+
+} // namespace gridops
