@@ -4,8 +4,9 @@
 // same run the reference sorts the same rows' keys with std::stable_sort
 // and the same comparison (ordinal, the same ICU collator, the same number
 // conversion). Prints seconds and the ratio grid / reference. A sort with
-// half the rows in a disjunct selection that moves with them is set against
-// the same sort without a selection.
+// half the rows in a disjunct selection that moves with them, and one with
+// ShowModified and enabled rows whose flags move with them, are each set
+// against the same sort without them.
 
 #include <algorithm>
 #include <functional>
@@ -147,6 +148,41 @@ int main()
         std::printf("%-34s grid %8.3f s   plain grid sort  %8.3f s (CPU)   ratio %5.2f\n", "half the rows selected",
             Selected, Plain, Plain > 0 ? Selected / Plain : 0.0);
         Prepare(false);
+    }
+
+    // ShowModified and enabled rows on, with every third row modified and
+    // every fifth disabled: the flags travel with their rows through every
+    // swap. The reference sorts the same rows in a grid without them.
+    {
+        SS.SetAutoFormat(false);
+        SS.SetDefaultFormat(ssAlphabetic);
+        TDedOzovedUrad F(nullptr);
+        Fill(F);
+        F.GetSortSettings()->SetAutoFormat(false);
+        F.GetSortSettings()->SetDefaultFormat(ssAlphabetic);
+        F.GetShowModified()->SetEnabled(true);
+        // Which rows carry a flag, by their text, so the flags can be
+        // checked after the sort.
+        auto Mark = [](const String& Text, unsigned Every) { return std::hash<String> {}(Text) % Every == 0; };
+        for (int r = 1; r <= kRows; ++r) {
+            const String& Text = F.GetGridCell(kTextCol, r);
+            if (Mark(Text, 3))
+                F.SetRowModified(r, true);
+            if (Mark(Text, 5))
+                F.SetRowEnabled(r, false);
+        }
+        const auto [Flagged, Plain] = benchcpu::BestInTurns(
+            kReps, [&] { F.QUnSort(); }, [&] { F.Sort(kTextCol, sdAscending); }, [&] { G.QUnSort(); },
+            [&] { G.Sort(kTextCol, sdAscending); });
+        bool FlagsFollow = Sorted(F, kTextCol, Ordinal);
+        for (int r = 1; r <= kRows && FlagsFollow; ++r) {
+            const String& Text = F.GetGridCell(kTextCol, r);
+            FlagsFollow = F.GetRowModified(r) == Mark(Text, 3) && F.GetRowEnabled(r) == !Mark(Text, 5);
+        }
+        Ok = Ok && FlagsFollow;
+        std::printf("%-34s grid %8.3f s   plain grid sort  %8.3f s (CPU)   ratio %5.2f%s\n",
+            "ShowModified and enabled rows", Flagged, Plain, Plain > 0 ? Flagged / Plain : 0.0,
+            FlagsFollow ? "" : "   flags WRONG");
     }
 
     // Two keys: suburb ascending, then the e-mail text descending.

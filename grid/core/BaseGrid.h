@@ -16,6 +16,7 @@
 #include <climits>
 #include <memory>
 
+#include "grid/core/GridIndex.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -67,25 +68,6 @@ using THoverRowCells = Set<THoverRowCell>;
 
 using TGetDisplTextEvent = std::function<void(TObject* Sender, int ACol, int ARow, String& Value)>;
 using TGetDisplWideTextEvent = std::function<void(TObject* Sender, int ACol, int ARow, String& Value)>;
-
-// Column and row indexes as shown and as stored. They coincide until the
-// string grid hides lines; the distinct types keep one from being passed
-// for the other where the two meet.
-template<class Tag>
-struct TGridIndex {
-    int Value { 0 };
-    constexpr TGridIndex() = default;
-    constexpr explicit TGridIndex(int v) : Value(v) { }
-    bool operator==(const TGridIndex&) const = default;
-};
-struct TDisplayColTag;
-struct TRealColTag;
-struct TDisplayRowTag;
-struct TRealRowTag;
-using TDisplayCol = TGridIndex<TDisplayColTag>;
-using TRealCol = TGridIndex<TRealColTag>;
-using TDisplayRow = TGridIndex<TDisplayRowTag>;
-using TRealRow = TGridIndex<TRealRowTag>;
 
 class TCellProperties : public TPersistent {
     QT_CLASS(TCellProperties, TPersistent)

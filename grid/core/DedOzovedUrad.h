@@ -1940,15 +1940,20 @@ public:
     // The platform's move with the selection anchor, scrolling the cell into view.
     void MoveFocusTo(int ACol, int ARow);
     // Per real row; the modified mark is drawn in column 0. A negative row
-    // reads False and is not written.
-    bool GetRowModified(int ARow) const;
-    void SetRowModified(int ARow, bool Value);
-    int GetModifiedRowCount() const;
+    // reads False and is not written. The grid's own code passes the typed
+    // row.
+    bool GetRowModified(int ARow) const { return GetRowModified(TRealRow(ARow)); }
+    void SetRowModified(int ARow, bool Value) { SetRowModified(TRealRow(ARow), Value); }
+    bool GetRowModified(TRealRow ARow) const { return FModifiedRows.Get(ARow); }
+    void SetRowModified(TRealRow ARow, bool Value);
+    int GetModifiedRowCount() const { return FModifiedRows.CountOf(true); }
     void ClearModifiedRows();
     // Per real row; disabling the focus row first moves the focus to the
     // first enabled row. A negative row reads True and is not written.
-    bool GetRowEnabled(int ARow) const;
-    void SetRowEnabled(int ARow, bool Value);
+    bool GetRowEnabled(int ARow) const { return GetRowEnabled(TRealRow(ARow)); }
+    void SetRowEnabled(int ARow, bool Value) { SetRowEnabled(TRealRow(ARow), Value); }
+    bool GetRowEnabled(TRealRow ARow) const { return FEnabledRows.Get(ARow); }
+    void SetRowEnabled(TRealRow ARow, bool Value);
     // The advance to the next cell in Navigation.AdvanceDirection order
     // (display column), skipping what cannot take the cursor, wrapping and
     // appending rows or columns as Navigation asks. The search visits each
@@ -2924,7 +2929,6 @@ private:
     bool StyledDrawingActive();
     bool IsCellColSelected(int RCol) const;
     bool IsCellRowSelected(int RRow) const;
-    bool IsRowDisabled(int RRow) const;
     struct TCellPaint;
     void DrawFixedCellLook(TCellPaint& P);
     void DrawEditorButtons(TCellPaint& P);
@@ -3066,8 +3070,9 @@ private:
         bool Valid { false };
     };
     TCellKeySync FCellKeySync;
-    std::unique_ptr<TIntList> FModifiedRows;
-    std::unique_ptr<TIntList> FEnabledRows;
+    // The modified and enabled flags, by stored row.
+    TIndexedList<TRealRow, bool> FModifiedRows;
+    TIndexedList<TRealRow, bool> FEnabledRows { true };
     std::unique_ptr<TIntList> FFilteredRows;
     std::unique_ptr<TBitmap> FRowIndicator;
     std::unique_ptr<TBackGround> FBackGround;
@@ -3275,16 +3280,23 @@ private:
     void GrowRowCount(int N);
     void ShiftStoredForRemoval(const std::vector<int>& Removed);
     void ShiftControlsForRemoval(const std::vector<int>& Removed);
-    void RemoveRowFlags(const std::vector<int>& Removed, const std::vector<int>& RealRemoved, bool RowSelectFlags);
+    void RemoveRowFlags(const std::vector<int>& Removed, const std::vector<TRealRow>& RealRemoved,
+        bool RowSelectFlags);
     void RemoveRowSelectFlags(const std::vector<int>& Gone);
     void InsertRowSelectFlags(int At, int Count);
-    void ExchangeRowFlags(int ARow1, int ARow2, int Real1, int Real2);
+    void ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRealRow Real2);
     void RotateRowSelectFlags(int First, int Middle, int Last);
-    std::vector<int> RealRowsOf(const std::vector<int>& Rows);
-    void InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool ShiftHidden);
+    std::vector<TRealRow> RealRowsOf(const std::vector<int>& Rows);
+    // NewRows: stored rows from the insertion point on move down (flags,
+    // hidden rows); false for rows that come back from the store or move.
+    void InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool NewRows);
+    // The flags kept by stored row follow shown rows First .. Last - 1 that
+    // turned so that row Middle came first (the stored rows under them stay).
+    void RotateRowFlags(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
-    void RemoveRowsExCore(int RowIndex, int RCount, bool ShiftHidden);
+    enum class TRowsOut { Removed, Hidden, Moved };
+    void RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How);
     std::vector<int> ValidRowList(const std::vector<int>& Rows) const;
     void CompactOut(const std::vector<int>& Rows, bool Free);
     int StoredBefore(int RealRow);

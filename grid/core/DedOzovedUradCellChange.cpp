@@ -149,7 +149,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     if (ACol == 0 && HasNodes() && !GetOptions().Contains(goRowSelect))
         return false;
     if (FUseEnabledRows && FNavigation->GetSkipDisabledRows()
-        && !GetRowEnabled(DisplayToRealRow(TDisplayRow(ARow)).Value))
+        && !GetRowEnabled(DisplayToRealRow(TDisplayRow(ARow))))
         return false;
 
     const TGridRect OldSel = GetSelection();

@@ -23,7 +23,7 @@ void TDedOzovedUrad::NotifyCellsPasted(TPoint /*From*/, const TRect& R, TClipOpe
     if (!GetShowModified()->GetEnabled())
         return;
     for (int r = std::max(R.Top, 0); r <= R.Bottom && r < GetRowCount(); ++r)
-        SetRowModified(r, true);
+        SetRowModified(RealRowIndex(TDisplayRow(r)), true);
 }
 
 bool TDedOzovedUrad::UsesCellsClipboardFormat() { return GetNavigation()->GetAllowFmtClipboard(); }

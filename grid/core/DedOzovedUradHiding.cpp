@@ -105,7 +105,7 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
 {
     if (Rows.empty())
         return;
-    const std::vector<int> RealRows = RealRowsOf(Rows);
+    const std::vector<TRealRow> RealRows = RealRowsOf(Rows);
     if (Remove)
         ShiftControlsForRemoval(Rows);
     {
@@ -253,7 +253,7 @@ void TDedOzovedUrad::HideRowsEx(int FromRow, int ToRow)
         TakeRowOut(DispStart + i, Item);
     }
     // Hiding is no removal: no stored index moves.
-    RemoveRowsExCore(DispStart, Count, false);
+    RemoveRowsExCore(DispStart, Count, TRowsOut::Hidden);
     CellControlsUpdate(false);
 }
 
@@ -426,13 +426,6 @@ void TDedOzovedUrad::UnHideRows(int FromRow, int ToRow)
         std::max(0, DataRowEnd() - DispStart));
     const int N = int(Items.size());
     {
-        // The modified-row flags are by real row: they stay.
-        struct TRestore {
-            TShowModified& Show;
-            bool Was;
-            ~TRestore() { Show.SetEnabled(Was); }
-        } Restore { *FShowModified, FShowModified->GetEnabled() };
-        FShowModified->SetEnabled(false);
         TBulkUpdate Update(*this);
         InsertRowsCore(DispStart + InView, N, false, false);
         MergeBack(Items, Places, DispStart, DispStart + InView, DispStart + InView + N);

@@ -191,12 +191,14 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
     if (Key == VK_SPACE) {
         if ((Allowed || FControlLook->GetCheckAlwaysActive()) && HasCheckBox(RealCol, Row)) {
             if (DoToggleCheckBox(RealCol, Row, true)) {
+                // The state is read by the stored row, as the box keeps it.
+                const TRealRow RealRow = DisplayToRealRow(TDisplayRow(Row));
                 if (FShowModified->GetEnabled()) {
-                    SetRowModified(DisplayToRealRow(TDisplayRow(Row)).Value, true);
+                    SetRowModified(RealRow, true);
                     RepaintCell(0, Row);
                 }
                 bool State = false;
-                GetCheckBoxState(RealCol, Row, State);
+                GetCheckBoxState(RealCol, RealRow.Value, State);
                 if (OnCheckBoxClick)
                     OnCheckBoxClick(this, Col, Row, State);
             }
@@ -951,7 +953,7 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
     // The platform refused a disabled row: go on to the next enabled one.
     if (FUseEnabledRows && FNavigation->GetSkipDisabledRows() && GetRow() == FLastKeyCell.Y
         && (Pressed == VK_UP || Pressed == VK_DOWN)) {
-        auto Enabled = [&](int r) { return GetRowEnabled(DisplayToRealRow(TDisplayRow(r)).Value); };
+        auto Enabled = [&](int r) { return GetRowEnabled(DisplayToRealRow(TDisplayRow(r))); };
         int r = GetRow();
         if (Pressed == VK_UP) {
             r = r - 1;

@@ -214,8 +214,6 @@ void TDedOzovedUrad::CreateLists()
     FUnSortRowXRef = std::make_unique<TIntList>();
     FMergedColumns = std::make_unique<TIntList>();
     FMergedColumns->OnChange = [this](TObject*, int, int) { MergedColumnsChanged(); };
-    FModifiedRows = std::make_unique<TIntList>();
-    FEnabledRows = std::make_unique<TIntList>();
     FFilteredRows = std::make_unique<TIntList>();
     FRowIndicator = std::make_unique<TBitmap>();
     FBackGround = std::make_unique<TBackGround>(this);

@@ -211,7 +211,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
         HideInplaceEdit();
         if (CanFocus())
             SetFocus();
-        const int RealRow = RealRowIndex(TDisplayRow(ARow)).Value;
+        const TRealRow RealRow = RealRowIndex(TDisplayRow(ARow));
         bool Changed = true;
         const bool Hit = IsInCheckBox(RealCol, ARow, X, Y);
         if (Hit) {
@@ -228,22 +228,26 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
         if (Changed) {
             const bool Hotmail = FMouseActions->GetHotmailRowSelect();
             if (FShowModified->GetEnabled()) {
-                SetRowModified(ARow, true);
+                SetRowModified(RealRow, true);
                 RepaintCell(0, ARow);
             }
             if (ACol == 0 && Hotmail) {
+                // The row check box is the row's selection: a hit on it has
+                // toggled the selection already.
+                const int Flag = FMouseActions->GetRowSelectPersistent() ? RealRow.Value : ARow;
                 SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, ARow });
-                SetRowSelect(RealRow, !GetRowSelect(RealRow));
-                if (RealRow != ARow)
+                if (!Hit)
+                    SetRowSelect(Flag, !GetRowSelect(Flag));
+                if (RealRow.Value != ARow)
                     RepaintCell(0, ARow);
-                if (ARow == GetRow() && !GetRowSelect(RealRow)) {
+                if (ARow == GetRow() && !GetRowSelect(Flag)) {
                     if (!Shift.Contains(ssCtrl))
                         HideSelection();
                     FSelHidden = false;
                 }
             }
             bool State = false;
-            GetCheckBoxState(RealCol, RealRow, State);
+            GetCheckBoxState(RealCol, RealRow.Value, State);
             if (!FNavigation->GetAlwaysEdit() && !FixedClick && !IsFixed(ACol, ARow))
                 MoveColRow(ACol, ARow, true, true);
             if (Hit)

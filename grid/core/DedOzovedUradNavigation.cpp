@@ -81,48 +81,27 @@ void TDedOzovedUrad::MoveFocusTo(int ACol, int ARow) { MoveColRow(ACol, ARow, tr
 
 // ---- row flags ----
 
-bool TDedOzovedUrad::GetRowModified(int ARow) const
+void TDedOzovedUrad::SetRowModified(TRealRow ARow, bool Value)
 {
-    return ARow >= 0 && ARow < FModifiedRows->Count() && FModifiedRows->GetInteger(ARow) == 1;
-}
-
-void TDedOzovedUrad::SetRowModified(int ARow, bool Value)
-{
-    if (ARow < 0)
+    if (ARow.Value < 0)
         return;
-    while (FModifiedRows->Count() <= ARow)
-        FModifiedRows->Add(0);
-    FModifiedRows->SetInteger(ARow, Value ? 1 : 0);
-    RepaintCell(0, DisplRowIndex(TRealRow(ARow)).Value);
-}
-
-int TDedOzovedUrad::GetModifiedRowCount() const
-{
-    int Count = 0;
-    for (int i = 0; i < FModifiedRows->Count(); ++i)
-        if (FModifiedRows->GetInteger(i) == 1)
-            ++Count;
-    return Count;
+    FModifiedRows.Set(ARow, Value);
+    RepaintCell(0, DisplRowIndex(ARow).Value);
 }
 
 void TDedOzovedUrad::ClearModifiedRows()
 {
-    FModifiedRows->Clear();
+    FModifiedRows.Clear();
     Invalidate();
 }
 
-bool TDedOzovedUrad::GetRowEnabled(int ARow) const
+void TDedOzovedUrad::SetRowEnabled(TRealRow ARow, bool Value)
 {
-    return ARow < 0 || ARow >= FEnabledRows->Count() || FEnabledRows->GetInteger(ARow) == 0;
-}
-
-void TDedOzovedUrad::SetRowEnabled(int ARow, bool Value)
-{
-    if (ARow < 0)
+    if (ARow.Value < 0)
         return;
-    if (!Value && DisplayToRealRow(TDisplayRow(GetRow())).Value == ARow) {
+    if (!Value && DisplayToRealRow(TDisplayRow(GetRow())) == ARow) {
         for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
-            const int Real = DisplayToRealRow(TDisplayRow(r)).Value;
+            const TRealRow Real = DisplayToRealRow(TDisplayRow(r));
             if (Real != ARow && GetRowEnabled(Real)) {
                 SetRowEx(r);
                 break;
@@ -130,10 +109,8 @@ void TDedOzovedUrad::SetRowEnabled(int ARow, bool Value)
         }
     }
     FUseEnabledRows = true;
-    while (FEnabledRows->Count() <= ARow)
-        FEnabledRows->Add(0);
-    FEnabledRows->SetInteger(ARow, Value ? 0 : 1);
-    RepaintRow(DisplRowIndex(TRealRow(ARow)).Value);
+    FEnabledRows.Set(ARow, Value);
+    RepaintRow(DisplRowIndex(ARow).Value);
 }
 
 // ---- what takes the cursor ----

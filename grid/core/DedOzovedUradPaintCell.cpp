@@ -191,8 +191,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
 
     // Modified rows carry a bar at the right of their first column.
     if (FShowModified->GetEnabled() && ACol == 0) {
-        const int RRow = RealRowIndex(TDisplayRow(ARow)).Value;
-        if (RRow >= 0 && RRow < FModifiedRows->GetCount() && FModifiedRows->GetInteger(RRow) == 1)
+        if (GetRowModified(RealRowIndex(TDisplayRow(ARow))))
             VuzEraz::FillRectColor(ACanvas, TRect(P.Rect.Right - 4, P.Rect.Top, P.Rect.Right, P.Rect.Bottom),
                 FShowModified->GetColor());
         Brush->SetColor(P.UnselectedBrush);

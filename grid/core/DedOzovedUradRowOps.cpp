@@ -126,40 +126,22 @@ void TDedOzovedUrad::ShiftControlsForRemoval(const std::vector<int>& Removed)
     }
 }
 
-namespace {
-
-// Entries of a flag list at the removed indexes (ascending) go.
-std::vector<int> WithoutEntries(const std::vector<int>& Values, const std::vector<int>& Removed)
-{
-    std::vector<int> Kept;
-    Kept.reserve(Values.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < Values.size(); ++i) {
-        while (k < Removed.size() && std::size_t(Removed[k]) < i)
-            ++k;
-        if (k < Removed.size() && std::size_t(Removed[k]) == i)
-            continue;
-        Kept.push_back(Values[i]);
-    }
-    return Kept;
-}
-
-} // namespace
-
 // The per-row flags of removed display rows go; the flags of the rows
-// after them move up. RealRemoved: the real rows of the removed rows, for
-// row-select flags that persist by real row.
-void TDedOzovedUrad::RemoveRowFlags(const std::vector<int>& Removed, const std::vector<int>& RealRemoved,
+// after them move up. RealRemoved: the real rows of the removed rows, by
+// which the flags are kept.
+void TDedOzovedUrad::RemoveRowFlags(const std::vector<int>& Removed, const std::vector<TRealRow>& RealRemoved,
     bool RowSelectFlags)
 {
     if (Removed.empty())
         return;
-    if (FShowModified->GetEnabled() && Removed.front() < FModifiedRows->Count())
-        FModifiedRows->SetValues(WithoutEntries(FModifiedRows->Values(), Removed));
-    if (FUseEnabledRows && Removed.front() < FEnabledRows->Count())
-        FEnabledRows->SetValues(WithoutEntries(FEnabledRows->Values(), Removed));
-    if (RowSelectFlags)
-        RemoveRowSelectFlags(FMouseActions->GetRowSelectPersistent() ? RealRemoved : Removed);
+    FModifiedRows.Remove(RealRemoved);
+    FEnabledRows.Remove(RealRemoved);
+    if (RowSelectFlags) {
+        std::vector<int> Real;
+        for (TRealRow r : RealRemoved)
+            Real.push_back(r.Value);
+        RemoveRowSelectFlags(FMouseActions->GetRowSelectPersistent() ? Real : Removed);
+    }
 }
 
 // Exactly the row-select flags at the given indexes (ascending) go.
@@ -224,12 +206,12 @@ void TDedOzovedUrad::RotateRowSelectFlags(int First, int Middle, int Last)
 }
 
 // The real rows of display rows (ascending in, ascending out).
-std::vector<int> TDedOzovedUrad::RealRowsOf(const std::vector<int>& Rows)
+std::vector<TRealRow> TDedOzovedUrad::RealRowsOf(const std::vector<int>& Rows)
 {
-    std::vector<int> Real;
+    std::vector<TRealRow> Real;
     Real.reserve(Rows.size());
     for (int r : Rows)
-        Real.push_back(RealRowIndex(TDisplayRow(r)).Value);
+        Real.push_back(RealRowIndex(TDisplayRow(r)));
     return Real;
 }
 
@@ -240,7 +222,7 @@ void TDedOzovedUrad::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
     InsertRowsCore(RowIndex, RCount, UpdateCellControls, true);
 }
 
-void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool ShiftHidden)
+void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool NewRows)
 {
     if (RCount <= 0)
         return;
@@ -248,7 +230,7 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
     const int OldLeftCol = GetLeftCol();
     if (IsSelectionHidden() || GetCol() >= GetColCount() || GetRow() >= GetRowCount())
         UnHideSelection();
-    const int RealInsert = RealRowIndex(TDisplayRow(RowIndex)).Value;
+    const TRealRow RealInsert = RealRowIndex(TDisplayRow(RowIndex));
     {
         TBulkUpdate Update(*this);
         GrowRowCount(RCount);
@@ -259,27 +241,27 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
         RotateRows(RowIndex, End - RCount, End);
         for (int r = RowIndex; r < RowIndex + RCount; ++r)
             StoreRowHeight(r, GetDefaultRowHeight());
-        if (FShowModified->GetEnabled() && RowIndex < FModifiedRows->Count())
-            FModifiedRows->InsertRange(RowIndex, RCount, 0);
-        if (FUseEnabledRows && RowIndex < FEnabledRows->Count())
-            FEnabledRows->InsertRange(RowIndex, RCount, 0);
     }
-    // Rows selected after the insertion point stay selected.
-    if (ShiftHidden && FMouseActions->GetDisjunctRowSelect())
-        InsertRowSelectFlags(FMouseActions->GetRowSelectPersistent() ? RealInsert : RowIndex, RCount);
-    // Rows stored as hidden at or after the insertion point keep their
-    // real index (one more per new row).
-    if (ShiftHidden && NumHiddenRows() > 0) {
+    // New rows: every stored row from the insertion point on is one row
+    // further down per new row, with its flags. Rows that come back from
+    // the store or move keep their stored rows.
+    if (NewRows) {
+        FModifiedRows.Insert(RealInsert, RCount);
+        FEnabledRows.Insert(RealInsert, RCount);
+        if (FMouseActions->GetDisjunctRowSelect())
+            InsertRowSelectFlags(FMouseActions->GetRowSelectPersistent() ? RealInsert.Value : RowIndex, RCount);
+    }
+    if (NewRows && NumHiddenRows() > 0) {
         for (int i = 0; i < NumHiddenRows(); ++i) {
             auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
-            if (Item->GetIdx() >= RealInsert)
+            if (Item->GetIdx() >= RealInsert.Value)
                 Item->SetIdx(Item->GetIdx() + RCount);
         }
         FreeHiddenRowLookup();
     }
     if (UpdateCellControls && FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i)
-            if (TControlItem* Item = FControlList->GetControl(i); Item->Y >= RealInsert)
+            if (TControlItem* Item = FControlList->GetControl(i); Item->Y >= RealInsert.Value)
                 Item->Y += RCount;
         CellControlsUpdate(false);
     }
@@ -329,7 +311,7 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
     std::vector<int> Removed(static_cast<std::size_t>(RCount));
     for (int i = 0; i < RCount; ++i)
         Removed[std::size_t(i)] = RowIndex + i;
-    const std::vector<int> RealRemoved = RealRowsOf(Removed);
+    const std::vector<TRealRow> RealRemoved = RealRowsOf(Removed);
     ShiftControlsForRemoval(Removed);
 
     TValueGuard Entered(FEntered, false);
@@ -389,11 +371,13 @@ void TDedOzovedUrad::RestoreFocusRow(int OldRow, int OldTop, int NormalEnd)
     FSelHidden = false;
 }
 
-void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount) { RemoveRowsExCore(RowIndex, RCount, true); }
+void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount) { RemoveRowsExCore(RowIndex, RCount, TRowsOut::Removed); }
 
 // The plain removal: the rows' cells go out of the order without their
-// properties being freed here (callers took or freed them).
-void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, bool ShiftHidden)
+// properties being freed here (callers took or freed them). Removed rows
+// take their flags along and the stored rows after them move up; hidden
+// rows keep every flag kept by stored row; moved rows keep all of theirs.
+void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 {
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
@@ -406,9 +390,14 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, bool ShiftHidden
     const int OldRow = GetRow(), OldTop = GetTopRow();
     {
         TBulkUpdate Update(*this);
-        if (FMouseActions->GetDisjunctRowSelect()) {
-            const std::vector<int> Real = RealRowsOf(Removed);
-            RemoveRowSelectFlags(FMouseActions->GetRowSelectPersistent() ? Real : Removed);
+        if (How == TRowsOut::Removed) {
+            const std::vector<TRealRow> Real = RealRowsOf(Removed);
+            ShiftStoredForRemoval(Removed);
+            RemoveRowFlags(Removed, Real, FMouseActions->GetDisjunctRowSelect());
+        } else if (How == TRowsOut::Hidden && FMouseActions->GetDisjunctRowSelect()
+            && !FMouseActions->GetRowSelectPersistent()) {
+            // Flags by display row follow the rows that move up.
+            RemoveRowSelectFlags(Removed);
         }
         RemoveDisplayRows(RowIndex, RCount, false);
         FMaxRowCount -= RCount;
@@ -420,14 +409,6 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, bool ShiftHidden
             TBaseGrid::SetRow(GetFixedRows());
             SetTopRow(GetFixedRows());
         }
-    }
-    if (ShiftHidden && NumHiddenRows() > 0) {
-        for (int i = 0; i < NumHiddenRows(); ++i) {
-            auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
-            if (Item->GetIdx() > RowIndex + RCount - 1)
-                Item->SetIdx(Item->GetIdx() - RCount);
-        }
-        FreeHiddenRowLookup();
     }
     DoCellsChanged(TRect(0, RowIndex, GetColCount() - 1, RowIndex + RCount));
 }
@@ -445,7 +426,7 @@ void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
     const std::vector<int> Removed = ValidRowList(RowList->Values());
     if (Removed.empty())
         return;
-    const std::vector<int> RealRemoved = RealRowsOf(Removed);
+    const std::vector<TRealRow> RealRemoved = RealRowsOf(Removed);
     ShiftControlsForRemoval(Removed);
     ShiftStoredForRemoval(Removed);
     {
@@ -585,12 +566,12 @@ void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
     if (RowMoveOntoFooter(ToIndex))
         return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);
-    // A selected row stays selected where it goes.
+    // A row's flags go where it goes.
     if (FromIndex >= 0 && ToIndex >= 0 && FromIndex < GetRowCount() && ToIndex < GetRowCount()) {
         if (ToIndex < FromIndex)
-            RotateRowSelectFlags(ToIndex, FromIndex, FromIndex + 1);
+            RotateRowFlags(ToIndex, FromIndex, FromIndex + 1);
         else
-            RotateRowSelectFlags(FromIndex, FromIndex + 1, ToIndex + 1);
+            RotateRowFlags(FromIndex, FromIndex + 1, ToIndex + 1);
     }
     if (FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i) {
@@ -604,17 +585,19 @@ void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
         }
         CellControlsUpdate(false);
     }
-    if (FShowModified->GetEnabled()) {
-        std::vector<int> Flags = FModifiedRows->Values();
-        if (int(Flags.size()) < GetRowCount() + 1)
-            Flags.resize(std::size_t(GetRowCount()) + 1, 0);
-        if (FromIndex >= 0 && ToIndex >= 0 && FromIndex < int(Flags.size()) && ToIndex < int(Flags.size())) {
-            const int Moved = Flags[std::size_t(FromIndex)];
-            Flags.erase(Flags.begin() + FromIndex);
-            Flags.insert(Flags.begin() + ToIndex, Moved);
-        }
-        FModifiedRows->SetValues(std::move(Flags));
-    }
+}
+
+void TDedOzovedUrad::RotateRowFlags(int First, int Middle, int Last)
+{
+    if (First >= Middle || Middle >= Last)
+        return;
+    std::vector<TRealRow> Real;
+    Real.reserve(std::size_t(Last - First));
+    for (int r = First; r < Last; ++r)
+        Real.push_back(RealRowIndex(TDisplayRow(r)));
+    FModifiedRows.Rotate(Real, Middle - First);
+    FEnabledRows.Rotate(Real, Middle - First);
+    RotateRowSelectFlags(First, Middle, Last);
 }
 
 void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
@@ -630,12 +613,16 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
     if (FromIndex + Count <= ToIndex)
         ToIndex -= Count;
     TBulkUpdate Update(*this);
-    RemoveRowsExCore(FromIndex, Count, false);
+    RemoveRowsExCore(FromIndex, Count, TRowsOut::Moved);
     ToIndex = std::clamp(ToIndex, 0, DataRowEnd());
     InsertRowsCore(ToIndex, Count, true, false);
     for (int i = 0; i < Count; ++i)
         PutStoredRow(ToIndex + i, std::move(Moved[std::size_t(i)]));
     UpdateOwnerRows(ToIndex, ToIndex + Count);
+    if (ToIndex < FromIndex)
+        RotateRowFlags(ToIndex, FromIndex, FromIndex + Count);
+    else
+        RotateRowFlags(FromIndex, FromIndex + Count, ToIndex + Count);
 }
 
 void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
@@ -649,16 +636,16 @@ void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
     StoreRowHeight(ARow2, Height1);
     UpdateOwnerRows(ARow1, ARow1 + 1);
     UpdateOwnerRows(ARow2, ARow2 + 1);
-    const int Real1 = RealRowIndex(TDisplayRow(ARow1)).Value, Real2 = RealRowIndex(TDisplayRow(ARow2)).Value;
+    const TRealRow Real1 = RealRowIndex(TDisplayRow(ARow1)), Real2 = RealRowIndex(TDisplayRow(ARow2));
     // The rows' flags go with them, as a sort's exchange takes them.
     ExchangeRowFlags(ARow1, ARow2, Real1, Real2);
     if (FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i) {
             TControlItem* Item = FControlList->GetControl(i);
-            if (Item->Y == Real1)
-                Item->Y = Real2;
-            else if (Item->Y == Real2)
-                Item->Y = Real1;
+            if (Item->Y == Real1.Value)
+                Item->Y = Real2.Value;
+            else if (Item->Y == Real2.Value)
+                Item->Y = Real1.Value;
         }
         CellControlsUpdate(false);
     }
@@ -683,21 +670,13 @@ void ExchangeEntries(Flags& List, int a, int b)
 
 // The modified, enabled and row-select flags of two rows (display rows
 // ARow1, ARow2 at stored rows Real1, Real2) change places.
-void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, int Real1, int Real2)
+void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRealRow Real2)
 {
-    if (FShowModified->GetEnabled()) {
-        std::vector<int> Flags = FModifiedRows->Values();
-        ExchangeEntries(Flags, Real1, Real2);
-        FModifiedRows->SetValues(std::move(Flags));
-    }
-    if (FUseEnabledRows) {
-        std::vector<int> Flags = FEnabledRows->Values();
-        ExchangeEntries(Flags, Real1, Real2);
-        FEnabledRows->SetValues(std::move(Flags));
-    }
+    FModifiedRows.Exchange(Real1, Real2);
+    FEnabledRows.Exchange(Real1, Real2);
     if (FMouseActions->GetDisjunctRowSelect()) {
         const bool Persistent = FMouseActions->GetRowSelectPersistent();
-        const int a = Persistent ? Real1 : ARow1, b = Persistent ? Real2 : ARow2;
+        const int a = Persistent ? Real1.Value : ARow1, b = Persistent ? Real2.Value : ARow2;
         ExchangeEntries(FRowSelect, a, b);
         FSelectedRowList.Swap(a, b);
     }
@@ -713,11 +692,12 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
         FSortRowXRef->SetInteger(ARow1, FSortRowXRef->GetInteger(ARow2));
         FSortRowXRef->SetInteger(ARow2, Ref1);
     }
-    if (FUseEnabledRows) {
-        std::vector<int> Flags = FEnabledRows->Values();
-        ExchangeEntries(Flags, ARow1, ARow2);
-        FEnabledRows->SetValues(std::move(Flags));
-    }
+    // The flags are kept by stored row: rows above may be hidden.
+    const bool Hidden = NumHiddenRows() > 0;
+    const TRealRow Real1 = Hidden ? RealRowIndex(TDisplayRow(ARow1)) : TRealRow(ARow1);
+    const TRealRow Real2 = Hidden ? RealRowIndex(TDisplayRow(ARow2)) : TRealRow(ARow2);
+    if (FUseEnabledRows)
+        FEnabledRows.Exchange(Real1, Real2);
     if (FSortSettings->GetSingleColumn()) {
         int Column = FSortSettings->GetColumn();
         if (Column < 0 && FSortSettings->GetIndexShow() && FSortIndexes->Count() > 0)
@@ -736,17 +716,11 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     UpdateOwnerRows(ARow1, ARow1 + 1);
     UpdateOwnerRows(ARow2, ARow2 + 1);
     if (FMouseActions->GetDisjunctRowSelect() && FNavigation->GetMoveRowOnSort()) {
-        const bool Hidden = NumHiddenRows() > 0;
-        const int a = Hidden ? RealRowIndex(TDisplayRow(ARow1)).Value : ARow1;
-        const int b = Hidden ? RealRowIndex(TDisplayRow(ARow2)).Value : ARow2;
-        ExchangeEntries(FRowSelect, a, b);
-        FSelectedRowList.Swap(a, b);
+        ExchangeEntries(FRowSelect, Real1.Value, Real2.Value);
+        FSelectedRowList.Swap(Real1.Value, Real2.Value);
     }
-    if (FShowModified->GetEnabled()) {
-        std::vector<int> Flags = FModifiedRows->Values();
-        ExchangeEntries(Flags, ARow1, ARow2);
-        FModifiedRows->SetValues(std::move(Flags));
-    }
+    if (FShowModified->GetEnabled())
+        FModifiedRows.Exchange(Real1, Real2);
     if (SortRow == ARow1)
         SortRow = ARow2;
     else if (SortRow == ARow2)

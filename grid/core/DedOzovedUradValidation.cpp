@@ -65,7 +65,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                 if (Value != FOldCellText) {
                     FGridModified = true;
                     if (GetFixedCols() > 0) {
-                        SetRowModified(DisplayToRealRow(TDisplayRow(GetRow())).Value, true);
+                        SetRowModified(DisplayToRealRow(TDisplayRow(GetRow())), true);
                         if (FShowModified->GetEnabled())
                             RepaintCell(0, GetRow());
                     }
@@ -127,7 +127,7 @@ bool TDedOzovedUrad::ValidateCellWide(const String& NewValue)
             if (NewValue != FOldCellTextWide) {
                 FGridModified = true;
                 if (FShowModified->GetEnabled() && GetFixedCols() > 0) {
-                    SetRowModified(FOldRow, true);
+                    SetRowModified(DisplayToRealRow(TDisplayRow(FOldRow)), true);
                     RepaintCell(0, FOldRow);
                 }
             }

@@ -107,11 +107,6 @@ bool TDedOzovedUrad::IsCellRowSelected(int RRow) const
     return RRow >= 0 && RRow < int(FRowSelect.size()) && FRowSelect[std::size_t(RRow)];
 }
 
-bool TDedOzovedUrad::IsRowDisabled(int RRow) const
-{
-    return RRow >= 0 && RRow < FEnabledRows->GetCount() && FEnabledRows->GetInteger(RRow) == 1;
-}
-
 bool TDedOzovedUrad::IsHoverFixedCell(int ACol, int ARow)
 {
     const THoverFixedCells Hover = GetHoverFixedCells();
@@ -251,10 +246,9 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     else
         AFont->Assign(PrintFontOr(FixedByPosition && GetUseFixedFont()));
 
-    // Stored column; the real row for row selection and enabled rows.
+    // Stored column; the real row for row selection while it persists.
     const int RCol = Remap ? RealColIndex(TDisplayCol(ACol)).Value : ACol;
-    const bool RowLookupsReal = (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent())
-        || FUseEnabledRows;
+    const bool RowLookupsReal = FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent();
     const int SelRow = RowLookupsReal ? RealRowIndex(TDisplayRow(ARow)).Value : ARow;
 
     TColor Brush = clNone;
@@ -400,7 +394,8 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     }
 
     // Disabled rows and a disabled grid.
-    if (GetUseDisabledFont() && ((FUseEnabledRows && IsRowDisabled(SelRow)) || !GetEnabled()))
+    if (GetUseDisabledFont()
+        && ((FUseEnabledRows && !GetRowEnabled(RealRowIndex(TDisplayRow(ARow)))) || !GetEnabled()))
         AFont->SetColor(GetDisabledFontColor());
 
     // Disjunct rows outside the current row show a darker selection.

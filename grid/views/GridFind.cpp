@@ -372,7 +372,7 @@ int TDedOzovedUrad::Replace(const String& OrigStr, const String& NewStr, TFindPa
         if (New != Old) {
             SetCellsEx(Col, RealRow, New);
             if (FShowModified->GetEnabled())
-                SetRowModified(RealToDisplayRow(TRealRow(RealRow)).Value, true);
+                SetRowModified(TRealRow(RealRow), true);
             ++Count;
         }
         Cell = Find(Cell, OrigStr, FindParams);

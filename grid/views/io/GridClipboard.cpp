@@ -482,7 +482,7 @@ void TDedOzovedUrad::CutToClipboard()
         }
     if (GetShowModified()->GetEnabled())
         for (int r = R.Top; r <= R.Bottom; ++r)
-            SetRowModified(r, true);
+            SetRowModified(RealRowIndex(TDisplayRow(r)), true);
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect))
         RemoveRows(R.Top, R.Bottom - R.Top + 1);
     FClipLastOp = coCut;
@@ -499,7 +499,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             if (IsCellRowSelected(Persistent ? RealRowIndex(TDisplayRow(r)).Value : r)) {
                 ClearRows(r, 1);
                 if (GetShowModified()->GetEnabled())
-                    SetRowModified(r, true);
+                    SetRowModified(RealRowIndex(TDisplayRow(r)), true);
             }
     } else if (FMouseActions->GetDisjunctColSelect()) {
         for (int c = GetFixedCols(); c < GetColCount(); ++c)
@@ -529,7 +529,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             Undo->StopSequence();
         if (GetShowModified()->GetEnabled())
             for (int r = S.Top; r <= S.Bottom; ++r)
-                SetRowModified(r, true);
+                SetRowModified(RealRowIndex(TDisplayRow(r)), true);
         if (FNavigation->GetAllowFmtClipboard())
             FreeCellPropertiesRange(S.Left, S.Top, S.Right, S.Bottom);
     }

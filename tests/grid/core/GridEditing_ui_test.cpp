@@ -625,6 +625,22 @@ TEST_F(ValidateGrid, AThrowingWideHandlerLeavesValidationWorking)
     EXPECT_EQ(Validations, 1);
 }
 
+// The edited row is marked modified at its stored row, however the text
+// validates, while a row above it is hidden.
+TEST_F(ValidateGrid, TheEditedRowIsMarkedModifiedAtItsStoredRow)
+{
+    Grid->GetShowModified()->SetEnabled(true);
+    Grid->HideRow(1); // display row 3 is stored row 4
+    for (const bool Wide : { false, true }) {
+        SCOPED_TRACE(Wide ? "wide" : "plain");
+        Grid->ClearModifiedRows();
+        Begin();
+        EXPECT_TRUE(Wide ? Grid->ValidateCellWide(u"new") : Grid->ValidateCell(u"new"));
+        EXPECT_TRUE(Grid->GetRowModified(4));
+        EXPECT_EQ(Grid->GetModifiedRowCount(), 1);
+    }
+}
+
 // A plain checker with both switches on changes nothing.
 TEST_F(ValidateGrid, APlainCheckerValidatesAsNone)
 {

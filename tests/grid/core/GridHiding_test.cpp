@@ -295,13 +295,8 @@ TEST_F(RowsGrid, InsertedRowsAreEmptyAndShiftFlagsHeightsAndStoredRows)
 {
     Fill(8);
     Grid.GetShowModified()->SetEnabled(true);
-    TDedOzovedUradTestAccess::SetUseEnabledRows(Grid, true);
-    TIntList& Modified = TDedOzovedUradTestAccess::ModifiedRows(Grid);
-    TIntList& Enabled = TDedOzovedUradTestAccess::EnabledRows(Grid);
-    for (int r = 0; r < 8; ++r) {
-        Modified.Add(r == 3 ? 1 : 0);
-        Enabled.Add(r == 2 ? 1 : 0);
-    }
+    Grid.SetRowModified(3, true);
+    Grid.SetRowEnabled(2, false);
     Grid.HideRow(6); // stored below the insertion point
     Grid.InsertRows(2, 3);
     EXPECT_EQ(Texts(), "r0 r1    r2 r3 r4 r5 r7");
@@ -310,9 +305,10 @@ TEST_F(RowsGrid, InsertedRowsAreEmptyAndShiftFlagsHeightsAndStoredRows)
         EXPECT_EQ(Grid.GetColors(2, r), clNone);
     }
     ExpectRowsIntact();
-    EXPECT_EQ(Modified.GetInteger(6), 1);
-    EXPECT_EQ(Modified.GetInteger(3), 0);
-    EXPECT_EQ(Enabled.GetInteger(5), 1);
+    EXPECT_TRUE(Grid.GetRowModified(6));
+    EXPECT_FALSE(Grid.GetRowModified(3));
+    EXPECT_FALSE(Grid.GetRowEnabled(5));
+    EXPECT_TRUE(Grid.GetRowEnabled(2));
     EXPECT_EQ(StoredIdx(), (std::vector<int> { 9 }));
     Grid.UnHideRowsAll();
     EXPECT_EQ(Texts(), "r0 r1    r2 r3 r4 r5 r6 r7");
@@ -433,7 +429,7 @@ TEST_F(RowsGrid, RowFlagsFollowTheirRowsThroughInsertsMovesAndSwaps)
     Grid.SetRowModified(3, true);
     Grid.SetRowEnabled(6, false);
     Grid.SwapRows(3, 6);
-    EXPECT_EQ(Flagged(&TDedOzovedUrad::GetRowModified), "r3");
+    EXPECT_EQ(Flagged([](TDedOzovedUrad& G, int r) { return G.GetRowModified(r); }), "r3");
     EXPECT_EQ(Flagged([](TDedOzovedUrad& G, int r) { return !G.GetRowEnabled(r); }), "r6");
 }
 
@@ -473,6 +469,59 @@ TEST(GridColumns, InsertRemoveAndSwapCarryStoredHiddenRowsAndTheSortColumn)
     EXPECT_EQ(Grid.GetColCount(), 1);
     for (int r = 0; r < Grid.GetRowCount(); ++r)
         EXPECT_EQ(Grid.GetCells(0, r), u"") << r;
+}
+
+// The modified and enabled flags are kept by stored row: whatever a row
+// operation does to the rows in view while rows above are hidden, each
+// flag stays with its row's text, and new rows come unmarked.
+TEST_F(RowsGrid, RowFlagsStayWithTheirRowsWhileRowsAboveAreHidden)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Op;
+    } const Cases[] = {
+        { "remove", [](TDedOzovedUrad& G) { G.RemoveRows(2, 2); } },
+        { "remove list", [](TDedOzovedUrad& G) {
+             TIntList L;
+             L.SetValues({ 2, 5 });
+             G.RemoveRowList(&L);
+         } },
+        { "insert", [](TDedOzovedUrad& G) { G.InsertRows(3, 2); } },
+        { "move down", [](TDedOzovedUrad& G) { G.MoveRow(2, 5); } },
+        { "move up", [](TDedOzovedUrad& G) { G.MoveRow(6, 2); } },
+        { "move block", [](TDedOzovedUrad& G) { G.MoveRows(2, 6, 2); } },
+        { "sort swap", [](TDedOzovedUrad& G) { G.SortSwapRows(2, 3); } },
+        { "unhide one", [](TDedOzovedUrad& G) { G.UnHideRow(3); } },
+    };
+    // Marked by stored row: modified r4 and r6, disabled r5 and r8.
+    auto Modified = [](const std::string& t) { return t == "r4" || t == "r6"; };
+    auto Disabled = [](const std::string& t) { return t == "r5" || t == "r8"; };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        Grid.Clear();
+        Fill(10, 1);
+        Grid.GetShowModified()->SetEnabled(true);
+        Grid.ClearModifiedRows();
+        for (int Real = 0; Real < 12; ++Real)
+            Grid.SetRowEnabled(Real, true);
+        Grid.HideRows(2, 3);
+        for (int Real : { 4, 6 })
+            Grid.SetRowModified(Real, true);
+        for (int Real : { 5, 8 })
+            Grid.SetRowEnabled(Real, false);
+        c.Op(Grid);
+        Grid.UnHideRowsAll();
+        int ModifiedRows = 0;
+        for (int r = 0; r < Grid.GetRowCount(); ++r) {
+            const std::string t = StringToUtf8(Grid.GetCells(1, r));
+            SCOPED_TRACE("row " + std::to_string(r) + " '" + t + "'");
+            EXPECT_EQ(Grid.GetRowModified(r), Modified(t));
+            EXPECT_EQ(Grid.GetRowEnabled(r), !Disabled(t));
+            ModifiedRows += Modified(t) ? 1 : 0;
+        }
+        // No flag is left behind on a row that went.
+        EXPECT_EQ(Grid.GetModifiedRowCount(), ModifiedRows);
+    }
 }
 
 // Controls of removed rows are hidden and dropped; those below move up.

@@ -413,6 +413,26 @@ TEST_F(KeyGrid, SpaceWorksTheControlInTheCell)
     EXPECT_EQ(Grid->GetCells(4, 3), u"c");
 }
 
+// With rows hidden above, Space toggles the box of the focus row, reports
+// the state it gave it and marks that row modified, by its stored row.
+TEST_F(KeyGrid, SpaceOnACheckBoxUnderHiddenRowsReportsItsOwnState)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->GetShowModified()->SetEnabled(true);
+    Grid->AddCheckBoxColumn(2, false, false);
+    Grid->HideRows(3, 6); // display row 3 is stored row 7
+    std::vector<bool> Clicks;
+    Grid->OnCheckBoxClick = [&](TObject*, int, int, bool State) { Clicks.push_back(State); };
+    At(2, 3);
+    Press(VK_SPACE);
+    bool State = false;
+    ASSERT_TRUE(Grid->GetCheckBoxState(2, 7, State));
+    EXPECT_TRUE(State);
+    EXPECT_EQ(Clicks, std::vector<bool> { true });
+    EXPECT_TRUE(Grid->GetRowModified(7));
+    EXPECT_EQ(Grid->GetModifiedRowCount(), 1);
+}
+
 // Enter and F2 on a cell naming a form control: shown as mini-HTML the
 // control takes the key and nothing opens; as plain text the first control
 // that edits opens its edit.

@@ -147,6 +147,59 @@ TEST_F(MouseDownTest, PreciseCheckBoxPressBesideTheGlyphMovesFocusOnly)
     EXPECT_EQ(Clicked, std::vector<bool> { true });
 }
 
+// With rows hidden above, a check-box press marks its own stored row
+// modified and reports the state it gave the box.
+TEST_F(MouseDownTest, CheckBoxPressUnderHiddenRowsMarksItsOwnRow)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->GetShowModified()->SetEnabled(true);
+    Grid->AddCheckBoxColumn(2, false, false);
+    Grid->HideRows(3, 6); // display row 3 is stored row 7
+    std::vector<bool> Clicked;
+    Grid->OnCheckBoxClick = [&](TObject*, int, int, bool State) { Clicked.push_back(State); };
+    TPoint Hit;
+    ASSERT_TRUE(CheckBoxGlyph(Grid, 2, 3, Hit));
+    Click(Hit);
+    bool State = false;
+    ASSERT_TRUE(Grid->GetCheckBoxState(2, 7, State));
+    EXPECT_TRUE(State);
+    EXPECT_EQ(Clicked, std::vector<bool> { true });
+    EXPECT_TRUE(Grid->GetRowModified(7));
+    EXPECT_EQ(Grid->GetModifiedRowCount(), 1);
+}
+
+// A row check box (column 0 under HotmailRowSelect) selects its row with
+// one click and deselects it with the next, whether the selection is kept
+// by stored row or as shown, also with rows hidden above.
+TEST_F(MouseDownTest, AHotmailRowCheckBoxClickSelectsAndTheNextDeselects)
+{
+    for (const bool Persistent : { false, true }) {
+        SCOPED_TRACE(Persistent ? "persistent" : "as shown");
+        Grid->UnHideRowsAll();
+        Grid->GetMouseActions()->SetHotmailRowSelect(true);
+        Grid->GetMouseActions()->SetRowSelectPersistent(Persistent);
+        Grid->ClearRowSelect();
+        Grid->HideRows(2, 3); // display row 5 is stored row 7
+        const int Flag = Persistent ? 7 : 5;
+        std::vector<std::string> Seen;
+        Grid->OnRowDisjunctSelect = [&](TObject*, int ARow, bool Select, bool&) {
+            Seen.push_back(std::to_string(ARow) + (Select ? " on" : " off"));
+        };
+        TPoint Hit;
+        ASSERT_TRUE(CheckBoxGlyph(Grid, 0, 5, Hit));
+        Click(Hit);
+        EXPECT_TRUE(Grid->GetRowSelect(Flag));
+        EXPECT_EQ(Grid->GetSelectedRowCount(), 1);
+        bool State = false;
+        ASSERT_TRUE(Grid->GetCheckBoxState(0, 7, State)); // by stored row while rows are hidden
+        EXPECT_TRUE(State);
+        Click(Hit);
+        EXPECT_FALSE(Grid->GetRowSelect(Flag));
+        EXPECT_EQ(Seen, (std::vector<std::string> { std::to_string(Flag) + " on", std::to_string(Flag) + " off" }));
+        Grid->OnRowDisjunctSelect = nullptr;
+    }
+}
+
 // A press on a check box ends an open edit (storing it) and gives the grid
 // the keys, also where the focus cell stays (AlwaysEdit).
 TEST_F(MouseDownTest, CheckBoxPressEndsTheOpenEdit)

@@ -248,6 +248,46 @@ TEST_F(GridClipboard, CutEmptiesEditableCellsOnlyAndRemovesRows)
     EXPECT_EQ(G.GetCellEx(0, 1), u"3");
 }
 
+// Pasted and cut rows are marked modified at their stored rows while a
+// row above them is hidden (stored row 1; the selection is display row 2,
+// stored row 3).
+TEST_F(GridClipboard, PasteAndCutMarkTheirStoredRowsModified)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TNoticeGrid&)> Op;
+        std::vector<int> Modified;
+    } const Cases[] = {
+        { "paste", [](TNoticeGrid& G) {
+             SetClipText(u"X\r\n");
+             G.PasteSelectionFromClipboard();
+         }, { 3 } },
+        { "cut (every row in view)", [](TNoticeGrid& G) { G.CutToClipboard(); }, { 0, 2, 3, 4 } },
+        { "cut selection", [](TNoticeGrid& G) { G.CutSelectionToClipboard(); }, { 3 } },
+        { "cut selected rows", [](TNoticeGrid& G) {
+             G.GetMouseActions()->SetDisjunctRowSelect(true);
+             G.SetRowSelect(2, true);
+             G.CutSelectionToClipboard();
+         }, { 3 } },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        G.UnHideRowsAll();
+        G.GetMouseActions()->SetDisjunctRowSelect(false);
+        Fill(G, { { u"a" }, { u"b" }, { u"c" }, { u"d" }, { u"e" } });
+        G.GetShowModified()->SetEnabled(true);
+        G.ClearModifiedRows();
+        G.HideRow(1); // display row 2 is stored row 3
+        Select(G, 0, 2, 0, 2);
+        c.Op(G);
+        std::vector<int> Modified;
+        for (int r = 0; r < G.TotalRowCount(); ++r)
+            if (G.GetRowModified(r))
+                Modified.push_back(r);
+        EXPECT_EQ(Modified, c.Modified);
+    }
+}
+
 TEST_F(GridClipboard, HTMLFormatOffsetsAndPicturesOutsideTheCurrentFolder)
 {
     Fill(G, { { u"a", u"b" } });

@@ -191,6 +191,13 @@ TEST_F(Find, ReplaceHonoursCaseAndEnds)
     EXPECT_EQ(G.Replace(u"b", u"c", {}), 1);
     EXPECT_FALSE(G.GetRowModified(1));
     EXPECT_TRUE(G.GetRowModified(2));
+    // ... at the stored row, also below a hidden row.
+    FillColumn({ u"a", u"b", u"c" });
+    G.ClearModifiedRows();
+    G.HideRow(1);
+    EXPECT_EQ(G.Replace(u"c", u"d", {}), 1);
+    EXPECT_TRUE(G.GetRowModified(3));
+    EXPECT_EQ(G.GetModifiedRowCount(), 1);
 }
 
 TEST_F(Find, FindMultiMatchesEveryColumnCondition)
