@@ -23,10 +23,12 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
         return;
     }
 
-    ResolveBaseCell(ACol, ARow, ACol, ARow);
+    // The merge and the texts are kept by stored column.
+    int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
+    ResolveBaseCell(RealCol, ARow, RealCol, ARow);
+    ACol = DisplColIndex(TRealCol(RealCol)).Value;
     FLastHintPos = TPoint(ACol, ARow);
     const TRect r = CellRect(ACol, ARow);
-    const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
     const String Text = GetCellEx(RealCol, ARow);
     const int Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
     const bool Wide = Kind == 5;
@@ -51,7 +53,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
         && ARow < GetRowCount() - FFixedFooters;
     if (GetHintShowCells() && NormalCell) {
         Pos.Y = r.Top;
-        HintStr = Wide ? GetWideCells(ACol, ARow) : GetHTMLHint() ? Text : GetStrippedCells(ACol, ARow);
+        HintStr = Wide ? GetWideCells(RealCol, ARow) : GetHTMLHint() ? Text : GetStrippedCells(RealCol, ARow);
     }
 
     TSize Size;
@@ -63,7 +65,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     if (GetHintShowLargeText() && (Size.cx > r.Width() || Size.cy > r.Height())) {
         if (GetHintShowLargeTextPos() == hpCell)
             Pos = TPoint(r.Left, r.Top);
-        HintStr = (Wide || GetHTMLHint() || Kind != 1) ? Text : GetStrippedCells(ACol, ARow);
+        HintStr = (Wide || GetHTMLHint() || Kind != 1) ? Text : GetStrippedCells(RealCol, ARow);
     }
 
     const bool FooterRow = FFloatingFooter->GetVisible() && ARow == GetRowCount() - 1;

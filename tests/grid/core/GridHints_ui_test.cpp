@@ -166,6 +166,21 @@ TEST_F(HintGrid, MergedCellReportsItsBaseCell)
     EXPECT_EQ(Grid->GetLastHintPos(), TPoint(1, 1));
 }
 
+// A hidden column left of the cell changes nothing: the hint reads the cell
+// shown, never the hidden one, and a merged area reports its base as shown.
+TEST_F(HintGrid, AHiddenColumnLeftOfTheCellChangesNothing)
+{
+    Grid->SetHintShowCells(true);
+    Grid->SetColCount(6);
+    Grid->SetCells(1, 1, u"secret");
+    Grid->SetCells(2, 1, u"<b>shown</b>");
+    Grid->MergeCells(3, 2, 2, 2); // stored columns 3 and 4, rows 2 and 3
+    Grid->HideColumn(1);
+    EXPECT_EQ(Ask(Inside(1, 1)).HintStr, u"shown");
+    Ask(Inside(3, 3));
+    EXPECT_EQ(Grid->GetLastHintPos(), TPoint(2, 2));
+}
+
 TEST_F(HintGrid, HintColourIsHintColorEverywhere)
 {
     Grid->SetColCount(2);
