@@ -214,13 +214,15 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
         TPoint Cell;
         if (!VuzEraz::ParseRCReference(StringView(Anchor).substr(7), Cell))
             return;
-        if (Cell.Y < 0 || Cell.Y >= TotalRowCount() || Cell.X < 0 || Cell.X >= GetColCount())
+        if (Cell.Y < 0 || Cell.Y >= TotalRowCount() || Cell.X < 0 || Cell.X >= GetAllColCount())
             return;
-        // The row names a stored row: the jump and the scroll go to its place in view.
+        // The link names a stored cell: the jump and the scroll go to its
+        // place in view (a hidden column's is where the next one shows).
         const int Row = RealToDisplayRow(TRealRow(Cell.Y)).Value;
+        const int Col = std::min(RealToDisplayCol(TRealCol(Cell.X)).Value, GetColCount() - 1);
         SetRowEx(Row);
-        SetCol(Cell.X);
-        ScrollInView(Cell.X, Row, spMiddle);
+        SetCol(Col);
+        ScrollInView(Col, Row, spMiddle);
         return;
     }
     if (IsOpenableLink(Anchor) && AnchorShellOpen)

@@ -706,12 +706,16 @@ TEST_F(MouseDownTest, FormButtonShowsPressedUntilTheRelease)
 
 // A cell link names a stored row: with rows hidden above it the jump and the
 // scroll both land on that row's place in view.
+// A cell link names a stored row and a stored column: with rows and a
+// column hidden before them the jump lands on that cell where it is shown.
 TEST_F(MouseDownTest, CellLinkUnderHiddenRowsLandsOnTheLinkedRow)
 {
-    Grid->SetCells(2, 1, u"<a href=\"cell://R15C3\">go</a>");
+    Grid->SetCells(4, 1, u"<a href=\"cell://R15C3\">go</a>");
+    Grid->HideColumn(1);
     Grid->HideRows(3, 6);
-    Click(In(2, 1, 8, 10));
-    EXPECT_EQ(Grid->GetCol(), 3);
+    Click(In(3, 1, 8, 10));
+    EXPECT_EQ(Grid->GetRealCol(), 3);
+    EXPECT_EQ(Grid->GetCol(), 2);
     EXPECT_EQ(Grid->GetRealRow(), 15);
     EXPECT_EQ(Grid->GetRow(), 11);
     EXPECT_LE(Grid->GetTopRow(), 11);
