@@ -31,8 +31,9 @@ TFindParams TGridDataViews::SearchBarParams(int Step)
         Params.Include(fnIncludeHiddenRows);
     if (F->GetSearchDirection() == sdLeftRight)
         Params.Include(fnDirectionLeftRight);
+    // SearchColumn is a stored column: hidden columns count.
     const int SearchCol = F->GetSearchColumn();
-    if (SearchCol >= 0 && SearchCol < G.GetColCount()) {
+    if (SearchCol >= 0 && SearchCol < G.GetAllColCount()) {
         G.SetFindCol(G.RealToDisplayCol(TRealCol(SearchCol)).Value);
         Params.Include(fnFindInPresetCol);
         // Stepping goes down the search column.

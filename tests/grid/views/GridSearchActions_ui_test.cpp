@@ -145,6 +145,18 @@ TEST_F(SearchBar, HighlightAndRepaintFollowTheSearchColumnPastAHiddenOne)
     EXPECT_EQ(Grid->SearchHighlightText(3, 4, Text), Text);
 }
 
+// The last stored column is a search column also while a column left of
+// it is hidden (it is shown one place further left).
+TEST_F(SearchBar, TheLastColumnIsSearchedAlonePastAHiddenOne)
+{
+    FillSeven();
+    Grid->HideColumn(1);
+    Footer()->SetSearchColumn(3);
+    Type(u"key");
+    EXPECT_EQ(Result(), u"(1 of 2)");
+    EXPECT_EQ(Focus(), (TPoint { 2, 1 }));
+}
+
 // The active column only, walking along the rows: the count ends and the
 // steps go down the focus column.
 TEST_F(SearchBar, ActiveColumnOnlyWithResultsEnds)
