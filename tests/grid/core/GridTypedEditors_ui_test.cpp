@@ -314,6 +314,26 @@ TEST_F(TypedEditors, ComboWheelStopsAtTheLastItemWithoutEvents)
     Grid->HideInplaceEdit();
 }
 
+// Typing into the combo and stepping it with the wheel report the same
+// column, the stored one, also past a hidden column.
+TEST_F(TypedEditors, ComboChangesReportTheStoredColumn)
+{
+    for (const String& Item : { u"one", u"two" })
+        Grid->AddComboString(Item);
+    Grid->HideColumn(1);
+    std::vector<int> Columns;
+    Grid->OnEditChange = [&](TObject*, int ACol, int, const String&) { Columns.push_back(ACol); };
+    auto* Combo = static_cast<TGridCombo*>(Open(edComboEdit, 2, 1, u"one"));
+    ASSERT_EQ(Grid->GetRealCol(), 3);
+    Columns.clear();
+    TypeText(u"x");
+    Combo->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+    ASSERT_GE(Columns.size(), 2u);
+    for (int Col : Columns)
+        EXPECT_EQ(Col, 3);
+    Grid->HideInplaceEdit();
+}
+
 // A pick from the combo's list reports the item, by the mouse and by a
 // typed key, once each; the list reports its opening and closing; with
 // DirectComboClose the pick ends the edit and is stored.
