@@ -307,17 +307,20 @@ String TBaseGrid::GetCellEx(int c, int r)
     return value;
 }
 
+// The cell repaints where it is shown (c is a stored column).
 void TBaseGrid::SetCellEx(int c, int r, const String& Value)
 {
+    const int Shown = DisplColIndex(TRealCol(c)).Value;
     if (const TCellProperties* p = PropertiesAt(c, r)) {
         const TPoint base = p->GetBaseCell(c, r);
         SetStoredCell(base.X, base.Y, Value);
         CellTextChanged(base.X, base.Y);
         if (GetParent())
-            RepaintCell(c, r);
+            RepaintCell(Shown, r);
     } else {
         TFlagGuard guard(FEditCellSet);
-        TStringGrid::SetCells(c, r, Value);
+        SetStoredCell(c, r, Value);
+        InvalidateCell(Shown, r);
     }
     if (FHideLastRow && r == GetRowCount() - 1)
         FooterChanged();

@@ -134,7 +134,7 @@ void TDedOzovedUrad::ScrollInView(int ColIndex, int RowIndex, TScrollPosition Po
     if (ColIndex < GetLeftCol() || ColIndex > GetLeftCol() + VisCols - 1) {
         if (IsSelectionHidden())
             UnHideSelection();
-        if (ColIndex >= GetFixedCols() && ColIndex < GetAllColCount())
+        if (ColIndex >= GetFixedCols())
             SetCol(ColIndex);
         switch (Position) {
         case spMiddle: NewLeft = ColIndex - VisCols / 2; break;
@@ -144,7 +144,7 @@ void TDedOzovedUrad::ScrollInView(int ColIndex, int RowIndex, TScrollPosition Po
         NewLeft = std::max(NewLeft, GetFixedCols());
     }
     if (RowIndex < GetTopRow() || RowIndex > GetTopRow() + VisRows - 1) {
-        if (RowIndex >= GetFixedRows() && RowIndex < GetAllRowCount())
+        if (RowIndex >= GetFixedRows())
             SetRowEx(RowIndex);
         switch (Position) {
         case spMiddle: NewTop = RowIndex - VisRows / 2; break;

@@ -7,7 +7,9 @@
 #include "grid/core/HTMLHintWindow.h"
 #include "grid/core/LumRichEdit.h"
 #include "platform/vcl/Forms.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/win/Headless.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -503,5 +505,32 @@ TEST_F(GridOnForm, WheelPanMarkIsDrawnOverWhiteWithItsKeyColourLeftOut)
                 }
             }
         EXPECT_GT(Drawn, 20); // a drawing, not an empty square
+    }
+}
+
+// A cell written by its stored column repaints where it is shown, with or
+// without properties, also with a hidden column left of it.
+TEST(DedOzovedUradRepaint, AWrittenCellRepaintsWhereItIsShown)
+{
+    THeadlessSession Session;
+    InstallDeviceContextFactory();
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetPosition(poDesigned);
+    Form->SetBounds(100, 100, 640, 480);
+    auto* Grid = new TDedOzovedUrad(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(10, 10, 600, 300);
+    Grid->SetColCount(5);
+    Form->Show();
+    Headless::PumpUntilIdle();
+    Grid->HideColumn(1); // stored column 3 is shown as column 2
+    for (const bool Props : { false, true }) {
+        SCOPED_TRACE(Props ? "with properties" : "plain");
+        if (Props)
+            Grid->SetColors(3, 2, clYellow);
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(GetUpdateRegion(Grid->GetHandle()).IsEmpty());
+        Grid->SetCellEx(3, 2, Props ? u"with" : u"plain");
+        EXPECT_TRUE(TRegion(Grid->CellRect(2, 2)).Subtract(GetUpdateRegion(Grid->GetHandle())).IsEmpty());
     }
 }
