@@ -215,7 +215,9 @@ void TLumInplaceEdit::PlaceEditor()
     Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&Format));
     if (LineWidth > 1)
         G->Invalidate();
-    if (G->Focused())
+    // A look request posted while the editor showed may arrive after it
+    // hid: the hidden editor takes no focus.
+    if (G->Focused() && GetVisible() && GetEnabled())
         SetFocus();
 }
 
