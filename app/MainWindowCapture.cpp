@@ -134,18 +134,17 @@ void ReportCaptureTotals(TfrmMyBrowser& form)
     form.SetCaption(u"QTX - A total of " + count + u" addresses have been scraped!");
 }
 
-// `ranCapture` tells the press that ran the capture from the STOP press
-// nested inside it: only the capture's own end clears the stop flag, which
-// its totals still have to read once the crawl has unwound.
-void EndCapture(TfrmMyBrowser& form, TToolButton* button, bool ranCapture)
+// The STOP press runs nested inside the capture it stops and clears the
+// flag at its own end, after skipping its own totals: the interrupted
+// capture then reports its total once, when the crawl has unwound.
+void EndCapture(TfrmMyBrowser& form, TToolButton* button)
 {
     form.ToolbtnBack->SetEnabled(true);
     form.ToolBtnForward->SetEnabled(true);
     form.btnCapture->SetEnabled(true);
     form.btnCaptEmails->SetEnabled(true);
     form.ToolBtnStop->SetEnabled(false);
-    if (ranCapture)
-        StopPressed = false;
+    StopPressed = false;
     button->SetImageIndex(CaptureIdleImage);
 }
 
@@ -235,10 +234,9 @@ void TfrmMyBrowser::btnCaptureClick(TObject* Sender)
     // disabled, nor the stop flag set: the closing steps run on every path,
     // and the error is reported once the window is usable again.
     std::exception_ptr failure;
-    const bool ranCapture = button->GetCaption() != StopCaption;
     try {
         BeginCapture(*this, button);
-        if (ranCapture)
+        if (button->GetCaption() != StopCaption)
             RunCapture(*this, button);
         else
             StopRunningCapture(*this);
@@ -252,7 +250,7 @@ void TfrmMyBrowser::btnCaptureClick(TObject* Sender)
     } catch (...) {
         // The totals are a courtesy; losing them must not skip the next step.
     }
-    EndCapture(*this, button, ranCapture);
+    EndCapture(*this, button);
     if (failure) {
         try {
             std::rethrow_exception(failure);

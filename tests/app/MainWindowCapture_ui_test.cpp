@@ -159,7 +159,7 @@ protected:
     std::function<void(unsigned)> m_pause;
 };
 
-TEST_F(MainWindowCaptureUi, StopDuringACaptureEndsItWithoutATotalsBox)
+TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
 {
     struct Case {
         const char* name;
@@ -204,11 +204,12 @@ TEST_F(MainWindowCaptureUi, StopDuringACaptureEndsItWithoutATotalsBox)
         EXPECT_FALSE(form->StatusPopup->GetVisible());
         EXPECT_EQ(EmailMode, c.emailMode);
         EXPECT_TRUE(form->Browser->GetbStop());
-        // The question and nothing else: the user who stopped the capture
-        // needs no box to say so, neither from the press nor from the
-        // capture it interrupted; the caption still tells the total.
-        ASSERT_EQ(answers.Count(), 1);
+        // The question, then one totals box, nothing else.
+        ASSERT_EQ(answers.Count(), 2);
         EXPECT_EQ(answers.Shown()[0].Text, u"Empty previous data results first?");
+        EXPECT_EQ(answers.Shown()[1].Text, u"A total of 3 addresses have been scraped!\r"
+                                           u"Don't forget to eliminate duplicates (small button)!\r"
+                                           u"or empty the grid with the <- button! \r");
         EXPECT_EQ(form->GetCaption(), u"QTX - A total of 3 addresses have been scraped!");
         EXPECT_EQ(Lines(form->mmResults->GetLines()), (std::vector<String> { u"line one", u"line two", u"line three" }));
         ExpectIdle(button, c.idleCaption);
@@ -245,7 +246,7 @@ TEST_F(MainWindowCaptureUi, EmptyPreviousResultsQuestion)
         EXPECT_EQ(Lines(form->mmResults->GetLines()), c.linesAfter);
         EXPECT_EQ(TotalEmails, c.emailsAfter);
         EXPECT_EQ(form->SIemailNb->GetCaption(), IntToStr(c.emailsAfter));
-        EXPECT_EQ(CountTotalsBoxes(answers.Shown()), 0);
+        EXPECT_EQ(CountTotalsBoxes(answers.Shown()), 1);
     }
 }
 
@@ -297,7 +298,7 @@ TEST_F(MainWindowCaptureUi, APageThatDoesNotAnswerEndsTheCaptureAndTheTotalsSayW
     TDialogAnswers answers;
     CaptureAndStop(button);
     EXPECT_EQ(m_stopSeen, u"STOP!");
-    EXPECT_EQ(CountTotalsBoxes(answers.Shown()), 0);
+    EXPECT_EQ(CountTotalsBoxes(answers.Shown()), 1);
     EXPECT_FALSE(form->StatusBar1->GetSimplePanel());
     ExpectIdle(button, u"Fast Capture");
 }

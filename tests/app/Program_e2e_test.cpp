@@ -394,7 +394,7 @@ TEST_F(ProgramE2E, EndsCleanlyAfterACaptureShownInTheSpreadsheetView)
 }
 
 // A capture of three pages stopped by STOP! during the second page ends
-// without a totals box; closed while the next capture runs, the crawl stops
+// with one totals box; closed while the next capture runs, the crawl stops
 // as STOP stops it, and then the program ends. Neither reaches the last page.
 TEST_F(ProgramE2E, StopOrClosingDuringACaptureEndsItBeforeTheLastPage)
 {
@@ -416,11 +416,12 @@ TEST_F(ProgramE2E, StopOrClosingDuringACaptureEndsItBeforeTheLastPage)
     ASSERT_TRUE(WaitUntil([&] { return requests("pageNumber=2") > secondPages; }))
         << "the crawl did not reach the second page";
     m_desktop.Click(layout.Stop);
-    // The caption gives the total once the capture has ended; a totals box
-    // would hold it back until answered.
+    // The interrupted capture shows its totals once it has unwound, and the
+    // STOP press itself shows none.
+    AnswerBox("Quarrytide");
     ASSERT_TRUE(WaitUntil([&] { return m_desktop.Title(m_window).starts_with("QTX - A total of "); }))
         << "the capture did not end: " << m_desktop.Title(m_window);
-    EXPECT_EQ(Box("Quarrytide"), 0u) << "a totals box followed STOP!";
+    EXPECT_EQ(Box("Quarrytide"), 0u) << "a second totals box followed STOP!";
 
     m_desktop.Click(layout.Capture);
     AnswerBox("Information");

@@ -141,6 +141,9 @@ protected:
 
 TEST_F(SuperBrowserE2E, PlainCaptureOverThreePages)
 {
+    // The site serves every test of the program: only this crawl's requests count.
+    const int secondBefore = RequestCount("//search/plumbers/sydney?pageNumber=2");
+    const int thirdBefore = RequestCount("//search/plumbers/sydney/page-3");
     Open(u"/search/plumbers/sydney");
     // Where the stack stands when the first line of each page arrives: the
     // crawl goes one call level deeper per page, by the same amount each time.
@@ -195,8 +198,8 @@ TEST_F(SuperBrowserE2E, PlainCaptureOverThreePages)
         EXPECT_EQ(StringToUtf8(lines[i]), StringToUtf8(expected[i]));
     }
     // Both forms of the next-page address were followed, each once.
-    EXPECT_EQ(RequestCount("//search/plumbers/sydney?pageNumber=2"), 1);
-    EXPECT_EQ(RequestCount("//search/plumbers/sydney/page-3"), 1);
+    EXPECT_EQ(RequestCount("//search/plumbers/sydney?pageNumber=2") - secondBefore, 1);
+    EXPECT_EQ(RequestCount("//search/plumbers/sydney/page-3") - thirdBefore, 1);
     EXPECT_EQ(form->Browser->GetsPageNumber(), u"3");
     EXPECT_TRUE(form->Browser->GetbStop());
     EXPECT_EQ(form->GetCaption(), u"No more data to collect!");
