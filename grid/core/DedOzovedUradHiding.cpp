@@ -309,10 +309,24 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
 void TDedOzovedUrad::UnHideRowList()
 {
     const int Level = FFilterLevel - 1;
+    // A row a contracted node covers stays stored, now as the node's: its
+    // expansion brings it back.
+    std::vector<std::pair<int, int>> Closed;
+    if (HasNodes())
+        for (int r = GetFixedRows(); r < GetRowCount(); ++r)
+            if (IsNode(r) && FDataViews->GetNodeState(r) && FDataViews->GetNodeSpan(r) > 1) {
+                const int R = RealRowIndex(TDisplayRow(r)).Value;
+                Closed.emplace_back(R + 1, R + FDataViews->GetNodeSpan(r) - 1);
+            }
     std::vector<TGridItem*> Items;
     for (int i = 0; i < NumHiddenRows(); ++i) {
         auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
-        if (Item->GetFilterItem() && Item->GetLevel() == Level)
+        if (!Item->GetFilterItem() || Item->GetLevel() != Level)
+            continue;
+        if (std::any_of(Closed.begin(), Closed.end(),
+                [Item](const auto& Span) { return Item->GetIdx() >= Span.first && Item->GetIdx() <= Span.second; }))
+            Item->SetFilterItem(false);
+        else
             Items.push_back(Item);
     }
     if (Items.empty())

@@ -270,27 +270,20 @@ void TGridDataViews::ContractNode(int ARow)
         return;
     Node->Contracted = true;
     SetMergeCollapse(r, true);
-    int e = Node->Span > 0 ? std::min(r + Node->Span, G.GetRowCount()) : NextNodeRow(r);
     if (G.GetFilterType() == ftSuppress) {
+        const int e = Node->Span > 0 ? std::min(r + Node->Span, G.GetRowCount()) : NextNodeRow(r);
         G.SuppressRows(r + 1, e - 1);
     } else {
-        // A contracted node inside shows as expanded from now on: expanding
-        // this node later shows all of its rows.
-        int b = r + 1;
-        while (b < e) {
-            TCellNodeData* Inner = NodeOf(b);
-            if (Inner && Inner->Contracted) {
+        // The span counts stored rows: the rows of it still in view go into
+        // the store, rows a filter took out stay the filter's. A contracted
+        // node inside shows as expanded from now on: expanding this node
+        // later shows all of its rows.
+        const int Last = Node->Span > 0 ? ARow + Node->Span - 1 : Real(NextNodeRow(r)) - 1;
+        for (int b = r + 1; b < G.GetRowCount() && Real(b) <= Last; ++b)
+            if (TCellNodeData* Inner = NodeOf(b))
                 Inner->Contracted = false;
-                const int InnerSpan = Inner->Span;
-                G.HideRows(Real(r + 1), Real(b));
-                e -= (b - (r + 1)) + InnerSpan;
-                b = r + 1;
-                continue;
-            }
-            ++b;
-        }
-        if (b - 1 >= r + 1)
-            G.HideRows(Real(r + 1), Real(b - 1));
+        if (Last > ARow)
+            G.HideRows(ARow + 1, Last);
     }
     G.CalcFooter(-1);
 }
@@ -588,16 +581,18 @@ void TGridDataViews::OpenForExport(TExportState& State)
 
 void TGridDataViews::CloseAfterExport(const TExportState& State)
 {
+    // The passes first, while every row is in view; the nodes then leave
+    // the rows the passes took with them.
+    if (G.GetFilterType() == ftHide) {
+        G.SetFilterLevel(State.FilterLevel - int(State.Passes.size()));
+        for (const std::vector<int>& Rows : State.Passes) {
+            TIntList List;
+            for (int Row : Rows)
+                List.Add(Displ(Row));
+            G.HideRowList(&List);
+        }
+        G.SetFilterLevel(State.FilterLevel);
+    }
     for (auto It = State.Contracted.rbegin(); It != State.Contracted.rend(); ++It)
         ContractNode(*It);
-    if (G.GetFilterType() != ftHide)
-        return;
-    G.SetFilterLevel(State.FilterLevel - int(State.Passes.size()));
-    for (const std::vector<int>& Rows : State.Passes) {
-        TIntList List;
-        for (int Row : Rows)
-            List.Add(Displ(Row));
-        G.HideRowList(&List);
-    }
-    G.SetFilterLevel(State.FilterLevel);
 }

@@ -253,6 +253,30 @@ TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)
 
 namespace {
 
+// A node's span counts stored rows: contracted while a filter has taken
+// one of its rows out, it takes the rest of its own rows and no row of the
+// next node, and the filtered row stays under it when the filter goes; a
+// CSV save with the hidden cells leaves all of that as it was.
+TEST_F(Nodes, AContractedNodeKeepsTheRowAFilterTookFromIt)
+{
+    testsupport::TempDir Dir;
+    G.AddNode(1, 3);
+    G.AddNode(4, 3);
+    G.GetFilter()->Add(1, u"!r2", foNONE);
+    G.SetFilterActive(true);
+    G.ContractNode(1);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r4", u"r5", u"r6" }));
+    G.SetSaveHiddenCells(true);
+    G.SaveToCSV(gridfiletest::P(Dir.path() / "all.csv"), false);
+    EXPECT_EQ(gridfiletest::ReadBytes(Dir.path() / "all.csv"),
+        "H0,H1\r\n\"\",r1\r\n\"\",r3\r\n\"\",r4\r\n\"\",r5\r\n\"\",r6\r\n");
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r4", u"r5", u"r6" }));
+    G.SetFilterActive(false);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r4", u"r5", u"r6" }));
+    G.ExpandNode(1);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+}
+
 // With the hidden cells the file holds the hidden columns and the rows of
 // contracted nodes, but not the rows the filter passes took out; the view
 // is the same afterwards.
