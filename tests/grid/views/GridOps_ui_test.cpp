@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
@@ -44,9 +45,15 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
             continue;
         std::vector<gridops::TStep> Cut(Steps.begin(), Steps.begin() + Failure.Step + 1);
         Cut = gridops::Shrink(Cut, [&](const std::vector<gridops::TStep>& S) { return bool(Run(S)); });
+        // The cut-down steps as the fuzz target reads them (setup byte, then
+        // four bytes a step), for a file of fuzz/regressions/gridops.
+        std::ostringstream Bytes;
+        Bytes << std::hex << Seed;
+        for (const gridops::TStep& S : Cut)
+            Bytes << " " << int(S.Kind) << " " << int(S.A) << " " << int(S.B) << " " << int(S.C);
         ADD_FAILURE() << "seed " << Seed << " fails at step " << Failure.Step << ":\n"
-                      << Failure.Report() << "\ncut down to " << Cut.size() << " steps:\n"
-                      << Run(Cut).Report();
+                      << Failure.Report() << "\ncut down to " << Cut.size() << " steps (bytes " << Bytes.str()
+                      << "):\n" << Run(Cut).Report();
     }
 }
 

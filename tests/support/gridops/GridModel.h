@@ -49,6 +49,7 @@ struct TModelCondition {
 struct TModel {
     bool Suppress { false };
     bool Hotmail { false };
+    bool Disjunct { true }; // rows are selected one by one, not as one range
     std::vector<String> Header; // the fixed row, by stored column
     std::vector<bool> ColHidden;
     std::vector<TModelRow> Rows;

@@ -74,6 +74,7 @@ enum TKind : std::uint8_t {
     kSetModified,
     kClearModified,
     kUnHideAll,
+    kLoadCSV,
     kKindCount
 };
 
@@ -91,6 +92,7 @@ constexpr int kWeight[kKindCount] = {
     3, 2,       // clipboard, CSV
     3, 1, 1, 1, // flags
     2,          // every hidden row back
+    1,          // the grid saved and loaded back
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -104,6 +106,7 @@ constexpr int kViewsWeight[kKindCount] = {
     2, 2,       // clipboard, CSV
     2, 1, 1, 1, // flags
     3,          // every hidden row back
+    1,          // the grid saved and loaded back
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -152,8 +155,10 @@ std::string GridState(TDedOzovedUrad& G)
             }
             Out << " ";
         }
-        Out << (G.GetRowModified(r) ? "M" : "") << (G.GetRowEnabled(r) ? "" : "D") << (G.GetRowSelect(r) ? "S" : "")
-            << "\n";
+        // Without disjunct rows the selection is the focus range, which
+        // no undo gives back.
+        const bool Selected = G.GetMouseActions()->GetDisjunctRowSelect() && G.GetRowSelect(r);
+        Out << (G.GetRowModified(r) ? "M" : "") << (G.GetRowEnabled(r) ? "" : "D") << (Selected ? "S" : "") << "\n";
     }
     return Out.str();
 }
@@ -239,6 +244,7 @@ private:
     std::string Node(const TStep& S, TKind How);
     std::string CopyPaste(const TStep& S);
     std::string SaveCSV(const TStep& S);
+    std::string LoadCSV();
     std::string Flag(const TStep& S, TKind How);
 };
 
@@ -266,7 +272,7 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup, cons
     G->SetOptions(G->GetOptions() + TGridOptions { goEditing });
     G->SetFilterType(Setup.Suppress ? ftSuppress : ftHide);
     G->GetShowModified()->SetEnabled(true);
-    G->GetMouseActions()->SetDisjunctRowSelect(true);
+    G->GetMouseActions()->SetDisjunctRowSelect(!Setup.Range);
     G->GetMouseActions()->SetRowSelectPersistent(true);
     G->GetMouseActions()->SetHotmailRowSelect(Setup.Hotmail);
     G->GetNavigation()->SetMoveRowOnSort(true);
@@ -280,6 +286,7 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup, cons
 
     M.Suppress = Setup.Suppress;
     M.Hotmail = Setup.Hotmail;
+    M.Disjunct = !Setup.Range;
     M.ColHidden.assign(5, false);
     M.Header = { u"id", u"h1", u"h2", u"h3", u"h4" };
     for (int c = 0; c < 5; ++c)
@@ -406,6 +413,7 @@ std::string TPlay::Apply(const TStep& S)
     case kSetModified:
     case kClearModified: Done = Flag(S, K); break;
     case kUnHideAll: Done = UnHideAll(); break;
+    case kLoadCSV: Done = LoadCSV(); break;
     case kKindCount: break;
     }
     UndoArg = StepArg;
@@ -513,9 +521,9 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         Row.Modified = true;
     // Under disjunct row selection Space also flips the row's selection,
     // and a plain click selects the row released on and only that one.
-    if (How == kToggleKey) {
+    if (How == kToggleKey && M.Disjunct) {
         Row.Selected = !Row.Selected;
-    } else if (How == kToggleClick) {
+    } else if (How == kToggleClick && M.Disjunct) {
         for (TModelRow& R : M.Rows)
             R.Selected = false;
         Row.Selected = true;
@@ -1062,6 +1070,9 @@ std::string TPlay::Node(const TStep& S, TKind How)
     const int d = Nodes[std::size_t(S.A) % Nodes.size()];
     const int i = Rows[std::size_t(d)];
     TModelRow& Node = M.Rows[std::size_t(i)];
+    // Rows coming back from the store shift the flags of the rows after them.
+    if (Node.Closed && !M.Suppress && !Sw.FlagsWithHiddenRows && M.AnyFlag())
+        return {};
     StepArg = i;
     const bool Close = !Node.Closed;
     // Expanding a node opens the nodes inside it: a contraction over a
@@ -1107,14 +1118,29 @@ std::string TPlay::CopyPaste(const TStep& S)
     if (Rows.empty() || Cols.size() < 2 || FlagsAtRisk())
         return {};
     // Under disjunct row selection a copy takes the selected rows over the
-    // normal columns.
+    // normal columns; otherwise the selected range, set here.
     std::vector<std::vector<String>> Copied;
-    for (int i : Rows) {
-        if (!M.Rows[std::size_t(i)].Selected)
-            continue;
-        Copied.emplace_back();
-        for (std::size_t k = 1; k < Cols.size(); ++k)
-            Copied.back().push_back(SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])]));
+    std::string What;
+    if (M.Disjunct) {
+        for (int i : Rows) {
+            if (!M.Rows[std::size_t(i)].Selected)
+                continue;
+            Copied.emplace_back();
+            for (std::size_t k = 1; k < Cols.size(); ++k)
+                Copied.back().push_back(SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])]));
+        }
+        What = "copy " + std::to_string(Copied.size()) + " selected rows";
+    } else {
+        const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
+        const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
+        for (int r = Top; r <= Bottom; ++r) {
+            Copied.emplace_back();
+            for (int k = Left; k <= Right; ++k)
+                Copied.back().push_back(SavedText(M.Rows[std::size_t(Rows[std::size_t(r)])].Cells[std::size_t(Cols[std::size_t(k)])]));
+        }
+        G->SetSelection(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
+        What = "copy shown cells " + std::to_string(Left) + "," + std::to_string(kFixedRows + Top) + " to "
+            + std::to_string(Right) + "," + std::to_string(kFixedRows + Bottom);
     }
     const int d = S.A % int(Rows.size());
     const int k = 1 + S.B % int(Cols.size() - 1);
@@ -1122,9 +1148,15 @@ std::string TPlay::CopyPaste(const TStep& S)
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
+    // A range's text ends without a line break: an empty last field is
+    // no field.
+    if (!M.Disjunct && !Copied.empty() && Copied.back().back().empty())
+        Copied.back().pop_back();
     int LastRow = -1;
     for (std::size_t l = 0; l < Copied.size() && d + int(l) < int(Rows.size()); ++l) {
         TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d) + l])];
+        if (Copied[l].empty())
+            break;
         for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()); ++f) {
             TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + f])];
             if (Cell.Box == 'p')
@@ -1136,8 +1168,7 @@ std::string TPlay::CopyPaste(const TStep& S)
     }
     for (int r = d; r <= LastRow; ++r)
         M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
-    return "copy " + std::to_string(Copied.size()) + " selected rows, paste at shown cell " + std::to_string(k) + ","
-        + std::to_string(kFixedRows + d);
+    return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
 std::string TPlay::SaveCSV(const TStep& S)
@@ -1188,6 +1219,25 @@ std::string TPlay::SaveCSV(const TStep& S)
     return std::string("SaveToCSV") + (Hidden ? " with hidden cells" : "");
 }
 
+// The whole grid (hidden columns too) saved and loaded back into itself:
+// every row must be in the file, so none may be out of view.
+std::string TPlay::LoadCSV()
+{
+    if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
+        return {};
+    const std::string Path = Folder + "/gridops.csv";
+    G->SetSaveHiddenCells(true);
+    G->SaveToCSV(Utf8ToString(Path), true);
+    G->LoadFromCSV(Utf8ToString(Path));
+    G->SetSaveHiddenCells(false);
+    std::filesystem::remove(Path);
+    // A plain check box without text was written as its state.
+    for (TModelRow& Row : M.Rows)
+        for (TModelCell& Cell : Row.Cells)
+            Cell.Text = SavedText(Cell);
+    return "SaveToCSV and LoadFromCSV with hidden cells";
+}
+
 // ---- flags ----
 
 std::string TPlay::Flag(const TStep& S, TKind How)
@@ -1203,6 +1253,8 @@ std::string TPlay::Flag(const TStep& S, TKind How)
         return {};
     switch (How) {
     case kSelectRow:
+        if (!M.Disjunct)
+            return {};
         Row.Selected = Value;
         G->SetRowSelect(Stored(i), Value);
         return "SetRowSelect(" + std::to_string(Stored(i)) + ", " + (Value ? "true)" : "false)");
@@ -1301,7 +1353,7 @@ std::string TPlay::Compare()
             Differ(Name + (Row.Modified ? " is not modified" : " is modified"));
         if (G->GetRowEnabled(R) == Row.Disabled)
             Differ(Name + (Row.Disabled ? " is enabled" : " is disabled"));
-        if (G->GetRowSelect(R) != Row.Selected)
+        if (M.Disjunct && G->GetRowSelect(R) != Row.Selected)
             Differ(Name + (Row.Selected ? " is not selected" : " is selected"));
     }
     if (Count > 8)
@@ -1366,6 +1418,7 @@ TSetup TSetup::From(std::uint32_t Value)
     TSetup S;
     S.Suppress = Value & 1;
     S.Hotmail = Value % 5 == 3;
+    S.Range = !S.Hotmail && Value % 7 == 5;
     S.Rows = 5 + int((Value >> 1) % 6);
     return S;
 }
