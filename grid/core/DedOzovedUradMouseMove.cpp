@@ -683,9 +683,13 @@ void TDedOzovedUrad::MoveHeaderModes(int ACol, int ARow, int X, int Y, bool OnHa
     const bool InCorner = ACol == 0 || (ACol < FixedCols && FMouseActions->GetAllSelectAllFixedColumns());
     if (ARow < FixedRows && InCorner && FMouseActions->GetAllSelect()) {
         bool Counts = true;
-        if (GetFilterDropDownAuto() && ARow == GetFilterDropDownRow())
-            Counts = X < CellRect(ACol, ARow).Right - 18
+        if (GetFilterDropDownAuto() && ARow == GetFilterDropDownRow()) {
+            // Clear of the filter button, at the cell's right end (left end
+            // right to left).
+            const TRect R = CellRect(ACol, ARow);
+            Counts = (UseRightToLeftAlignment() ? X > R.Left + 18 : X < R.Right - 18)
                 && CollectFilterValues(RealColIndex(TDisplayCol(ACol)).Value, true, false);
+        }
         if (Counts)
             Mode(msAll);
     }

@@ -22,10 +22,10 @@ namespace {
 // Text longer than this on one line is cut before drawing.
 constexpr std::size_t MaxSingleLineText = 4096;
 
-// The filter button's own glyph: a funnel on the fixed colour, 16 pixels wide.
-void DrawOwnFilterGlyph(TCanvas* Canvas, const TRect& Cell, TColor FixedColor)
+// The filter button's own glyph: a funnel on the fixed colour, in the
+// button's 16 pixels.
+void DrawOwnFilterGlyph(TCanvas* Canvas, const TRect& R, TColor FixedColor)
 {
-    const TRect R(Cell.Right - 16, Cell.Top, Cell.Right, Cell.Bottom);
     VuzEraz::FillRectColor(Canvas, R, FixedColor);
     const int X = R.Left + 3, Y = R.Top + 4;
     Canvas->GetPen()->SetColor(clBlack);
@@ -147,14 +147,19 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         R.Top -= P.ScrollOffset;
     }
 
+    // The filter buttons stand at the cell's ends, each mirrored right to
+    // left, where a press looks for it.
+    const bool RightToLeft = UseRightToLeftAlignment();
     if (P.FilterDropDown) {
         TBitmap* Glyph = FFilter->HasFilter(P.RCol) ? FFilterDropDown->GetGlyphActive() : FFilterDropDown->GetGlyph();
+        const int W = Glyph->Empty() ? 16 : Glyph->GetWidth();
+        const int Left = RightToLeft ? R.Left : R.Right - W;
         if (Glyph->Empty()) {
-            DrawOwnFilterGlyph(Canvas, R, GetFixedColor());
+            DrawOwnFilterGlyph(Canvas, TRect(Left, R.Top, Left + W, R.Bottom), GetFixedColor());
         } else {
             const bool Was = Glyph->GetTransparent();
             Glyph->SetTransparent(true);
-            Canvas->Draw(R.Right - Glyph->GetWidth(), R.Top, Glyph);
+            Canvas->Draw(Left, R.Top, Glyph);
             Glyph->SetTransparent(Was);
         }
         Brush->SetColor(P.UnselectedBrush);
@@ -214,8 +219,12 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
     if (FilterCell) {
         const int Type = int(FFilter->HasFilterType(P.RCol));
         if (FFltrList && Type < FFltrList->GetCount())
-            FFltrList->Draw(Canvas, R.Left, R.Top, Type);
-        R.Left += int(RoundHalfEven(18 * FDPIScale));
+            FFltrList->Draw(Canvas, RightToLeft ? R.Right - FFltrList->GetWidth() : R.Left, R.Top, Type);
+        const int Room = int(RoundHalfEven(18 * FDPIScale));
+        if (RightToLeft)
+            R.Right -= Room;
+        else
+            R.Left += Room;
         const TStringList* Names = FFilterEdit->GetTypeNames();
         if (Type < Names->GetCount())
             Placeholder = Names->GetStrings(Type);
@@ -229,8 +238,13 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         const bool Capture = CapturesMarkup(P);
         TMarkupLayout& L = Capture ? *FMarkupCapture : Own;
         if (P.FilterDropDown) {
-            R.Right -= 18;
-            R.Left -= 1;
+            if (RightToLeft) {
+                R.Left += 18;
+                R.Right += 1;
+            } else {
+                R.Right -= 18;
+                R.Left -= 1;
+            }
         }
         if (SortHeader)
             R.Right -= 10;
@@ -464,7 +478,9 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
     const bool RightToLeft = UseRightToLeftAlignment();
     if (RightToLeft)
         Flags |= DT_RTLREADING;
-    if (P.FilterDropDown)
+    if (P.FilterDropDown && RightToLeft)
+        R.Left += 16;
+    else if (P.FilterDropDown)
         R.Right -= 16;
     // The rectangle is where the cell shows, right to left too (the grid
     // places those columns from its right edge): the text stays in it.

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "GridDataViewsDouble.h"
 #include "GridMouseFixture.h"
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/GridFilterList.h"
 #include "grid/core/SortSettings.h"
 #include "platform/vcl/Forms.h"
 
@@ -398,5 +401,128 @@ TEST_F(MouseUpTest, OnClickFiresOncePerClick)
         Clicked = 0;
         Click(In(C.Col, C.Row, 40, 10));
         EXPECT_EQ(Clicked, 1);
+    }
+}
+
+// The filter row's list button stands at its cell's right end and the
+// filter-edit row's type button at its left end, each at the other end
+// right to left. The button is what it adds to the painted cell; a press at
+// its middle opens its list or menu, a press at the mirror of that point in
+// the cell opens nothing, and the cell's text keeps clear of the button.
+TEST_F(MouseUpTest, FilterButtonsArePressedWhereTheyAreDrawn)
+{
+    constexpr TColor Red = TColor(0x0000FF);
+    Grid->SetFixedRows(2);
+    Grid->GetFilterEdit()->SetRow(1);
+    // No condition name stands in for an empty filter.
+    TStringList* Names = Grid->GetFilterEdit()->GetTypeNames();
+    for (int i = 0; i < Names->GetCount(); ++i)
+        Names->SetStrings(i, u"");
+    Grid->GetFilterList()->Add(u"a");
+    Grid->GetFilterList()->Add(u"b");
+    Grid->OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush*, TFont* F) { F->SetColor(Red); };
+    int TypeMenus = 0;
+    Grid->OnShowFilterEdit = [&](TObject*, int, int AIndex, bool&) {
+        if (AIndex == 0) {
+            ++TypeMenus;
+            Headless::Key(VK_ESCAPE);
+        }
+    };
+    const struct {
+        const char* Name;
+        int Row;
+        bool AtRightEnd;
+        std::function<void(bool)> Show;
+        std::function<bool()> Opened;
+    } Buttons[] = {
+        { "filter list", 0, true, [&](bool On) { Views.Log->CollectFilterValuesAnswer = On; },
+            [&] { return Grid->GetDropList()->GetVisible(); } },
+        { "filter type", 1, false, [&](bool On) { Grid->GetFilterEdit()->SetEnabled(On); }, [&] { return TypeMenus > 0; } },
+    };
+    TBitmap Surface;
+    auto Paint = [&] {
+        Surface.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+        Grid->PaintTo(Surface.GetCanvas()->GetHandle(), 0, 0);
+    };
+    auto At = [&](int X, int Y) { return TColor(Surface.GetCanvas()->GetPixel(X, Y) & 0xFFFFFF); };
+    auto Bounds = [](const TRect& In, auto Inked) {
+        TRect B(In.Right, In.Bottom, In.Left, In.Top);
+        for (int y = In.Top; y < In.Bottom; ++y)
+            for (int x = In.Left; x < In.Right; ++x)
+                if (Inked(x, y))
+                    B = TRect(std::min(B.Left, x), std::min(B.Top, y), std::max(B.Right, x + 1),
+                        std::max(B.Bottom, y + 1));
+        return B.Left < B.Right ? B : TRect();
+    };
+    for (const auto& Button : Buttons)
+        for (const bool RightToLeft : { false, true }) {
+            SCOPED_TRACE(testing::Message() << Button.Name << (RightToLeft ? ", right to left" : ""));
+            Grid->SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+            const TRect Cell = Grid->CellRect(2, Button.Row);
+            const TRect Inner(Cell.Left + 1, Cell.Top + 1, Cell.Right - 1, Cell.Bottom - 1);
+            Grid->SetCells(2, Button.Row, u"");
+            Button.Show(false);
+            Paint();
+            std::vector<TColor> Without;
+            for (int y = Inner.Top; y < Inner.Bottom; ++y)
+                for (int x = Inner.Left; x < Inner.Right; ++x)
+                    Without.push_back(At(x, y));
+            Button.Show(true);
+            Paint();
+            const TRect Box = Bounds(Inner, [&](int X, int Y) {
+                return At(X, Y) != Without[std::size_t((Y - Inner.Top) * Inner.Width() + X - Inner.Left)];
+            });
+            ASSERT_FALSE(Box.IsEmpty()) << "no button drawn";
+            EXPECT_LE(Box.Width(), 20);
+            if (Button.AtRightEnd != RightToLeft)
+                EXPECT_GT(Box.Left, Cell.Right - 20);
+            else
+                EXPECT_LT(Box.Right, Cell.Left + 20);
+
+            const TPoint Middle((Box.Left + Box.Right) / 2, (Box.Top + Box.Bottom) / 2);
+            const TPoint Mirrored(Cell.Left + Cell.Right - 1 - Middle.X, Middle.Y);
+            TypeMenus = 0;
+            Click(Mirrored);
+            EXPECT_FALSE(Button.Opened()) << "pressed at " << Mirrored.X << ", drawn at " << Box.Left << ".." << Box.Right;
+            Click(Middle);
+            EXPECT_TRUE(Button.Opened()) << "pressed at " << Middle.X << ", drawn at " << Box.Left << ".." << Box.Right;
+            // A release elsewhere closes the list.
+            Click(In(1, 5, 10, 10));
+            ASSERT_FALSE(Grid->GetDropList()->GetVisible());
+
+            Grid->SetCells(2, Button.Row, u"mmmm mmmm mmmm mmmm mmmm");
+            Paint();
+            const TRect Text = Bounds(Inner, [&](int X, int Y) {
+                const TColor C = At(X, Y);
+                return GetRValue(C) > std::max(GetGValue(C), GetBValue(C)) + 0x20;
+            });
+            ASSERT_FALSE(Text.IsEmpty());
+            EXPECT_TRUE(Text.Right <= Box.Left || Text.Left >= Box.Right)
+                << "text " << Text.Left << ".." << Text.Right << ", button " << Box.Left << ".." << Box.Right;
+            Grid->SetCells(2, Button.Row, u"");
+            Button.Show(false);
+        }
+}
+
+// Over the select-all corner a press selects everything, except over the
+// corner's own filter button, whichever end of the cell that stands at.
+TEST_F(MouseUpTest, TheSelectAllCornerLeavesItsFilterButtonOut)
+{
+    Views.Log->CollectFilterValuesAnswer = true;
+    Grid->SetFilterDropDownAuto(true);
+    Grid->GetMouseActions()->SetAllSelect(true);
+    using M = TDedOzovedUrad::TMouseSelectMode;
+    for (const bool RightToLeft : { false, true }) {
+        SCOPED_TRACE(RightToLeft ? "right to left" : "left to right");
+        Grid->SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+        const TRect R = Grid->CellRect(0, 0);
+        const TPoint LeftEnd(R.Left + 8, R.Top + 8), RightEnd(R.Right - 8, R.Top + 8);
+        const TPoint Button = RightToLeft ? LeftEnd : RightEnd, Clear = RightToLeft ? RightEnd : LeftEnd;
+        Headless::MouseMove(Screen(Button.X, Button.Y));
+        Headless::PumpUntilIdle();
+        EXPECT_NE(Grid->GetMouseSelectMode(), M::msAll);
+        Headless::MouseMove(Screen(Clear.X, Clear.Y));
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Grid->GetMouseSelectMode(), M::msAll);
     }
 }
