@@ -1954,6 +1954,15 @@ public:
     void SetRowEnabled(int ARow, bool Value) { SetRowEnabled(TRealRow(ARow), Value); }
     bool GetRowEnabled(TRealRow ARow) const { return FEnabledRows.Get(ARow); }
     void SetRowEnabled(TRealRow ARow, bool Value);
+    // The stored rows that are modified, disabled or (persistently)
+    // selected, taken before rows are rearranged in a way no single step
+    // carries their flags through, and put back at the rows' new stored
+    // rows (NewRow gives one for an old one, -1 for a row that went).
+    struct TRowFlags {
+        std::vector<int> Modified, Disabled, Selected;
+    };
+    TRowFlags TakeRowFlags() const;
+    void PutRowFlags(const TRowFlags& Flags, const std::function<int(int)>& NewRow);
     // The advance to the next cell in Navigation.AdvanceDirection order
     // (display column), skipping what cannot take the cursor, wrapping and
     // appending rows or columns as Navigation asks. The search visits each

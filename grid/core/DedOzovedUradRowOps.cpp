@@ -668,6 +668,42 @@ void ExchangeEntries(Flags& List, int a, int b)
 
 } // namespace
 
+TDedOzovedUrad::TRowFlags TDedOzovedUrad::TakeRowFlags() const
+{
+    TRowFlags Flags;
+    for (int r = 0; r < FModifiedRows.Count(); ++r)
+        if (FModifiedRows.Get(TRealRow(r)))
+            Flags.Modified.push_back(r);
+    for (int r = 0; r < FEnabledRows.Count(); ++r)
+        if (!FEnabledRows.Get(TRealRow(r)))
+            Flags.Disabled.push_back(r);
+    if (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent())
+        for (std::size_t r = 0; r < FRowSelect.size(); ++r)
+            if (FRowSelect[r])
+                Flags.Selected.push_back(int(r));
+    return Flags;
+}
+
+void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int(int)>& NewRow)
+{
+    FModifiedRows.Clear();
+    for (int r : Flags.Modified)
+        FModifiedRows.Set(TRealRow(NewRow(r)), true);
+    FEnabledRows.Clear();
+    for (int r : Flags.Disabled)
+        FEnabledRows.Set(TRealRow(NewRow(r)), false);
+    if (!FMouseActions->GetDisjunctRowSelect() || !FMouseActions->GetRowSelectPersistent())
+        return;
+    std::fill(FRowSelect.begin(), FRowSelect.end(), false);
+    for (int r : Flags.Selected)
+        if (const int n = NewRow(r); n >= 0) {
+            if (FRowSelect.size() <= std::size_t(n))
+                FRowSelect.resize(std::size_t(n) + 1, false);
+            FRowSelect[std::size_t(n)] = true;
+        }
+    FSelectedRowList.Remap([&](int Row) { return NewRow(Row); });
+}
+
 // The modified, enabled and row-select flags of two rows (display rows
 // ARow1, ARow2 at stored rows Real1, Real2) change places.
 void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRealRow Real2)

@@ -11,6 +11,8 @@
 // (grouping 100,000 rows costs about what sorting them costs). One insert or
 // removal per group would move every row below it each time.
 
+#include <unordered_map>
+
 #include "grid/core/GridGuards.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/win/Window.h"
@@ -416,8 +418,18 @@ void TGridDataViews::SubGroup(int Colindex)
     ResizeNodes(Grown);
 
     // The new rows come in at the end, and the stored rows of contracted
-    // nodes move down by the sub-headers placed above them.
+    // nodes move down by the sub-headers placed above them. The flags kept
+    // by stored row follow every row to its new stored row afterwards.
     const int Added = int(Subs.size()) + (CloseWithSummary ? 1 : 0);
+    const TDedOzovedUrad::TRowFlags Flags = G.TakeRowFlags();
+    std::vector<int> WasReal;
+    for (int r = First; r < End; ++r)
+        WasReal.push_back(Real(r));
+    std::vector<std::pair<const TGridItem*, int>> WasStored;
+    for (int i = 0; i < G.NumHiddenRows(); ++i) {
+        const auto* Item = static_cast<const TGridItem*>(G.GetGridItems()->GetItem(i));
+        WasStored.emplace_back(Item, Item->GetIdx());
+    }
     std::vector<int> RealAbove;
     const int RealEnd = Real(End);
     if (G.NumHiddenRows() > 0)
@@ -451,6 +463,16 @@ void TGridDataViews::SubGroup(int Colindex)
     if (CloseWithSummary)
         Order.push_back(Empty++);
     ApplyRowOrder(First, Order);
+    std::unordered_map<int, int> NewRow;
+    for (int k = 0; k < int(Order.size()); ++k)
+        if (Order[std::size_t(k)] < End)
+            NewRow[WasReal[std::size_t(Order[std::size_t(k)] - First)]] = Real(First + k);
+    for (const auto& [Item, Idx] : WasStored)
+        NewRow[Idx] = Item->GetIdx();
+    G.PutRowFlags(Flags, [&](int r) {
+        const auto It = NewRow.find(r);
+        return It != NewRow.end() ? It->second : r < RealEnd ? r : r + Added;
+    });
 
     for (std::size_t i = 0; i < Subs.size(); ++i) {
         const int H = Headers[i];

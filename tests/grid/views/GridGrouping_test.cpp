@@ -295,6 +295,35 @@ TEST_F(Grouping, SubGroupsAndAContractedGroup)
     }
 }
 
+// Modified, disabled and selected rows stay so through SubGroup, also in a
+// contracted group whose rows are stored while the sub-headers come in.
+TEST_F(Grouping, SubGroupsKeepEveryRowsFlags)
+{
+    Fill({ { String(), u"a", u"x", u"1" }, { String(), u"a", u"y", u"2" }, { String(), u"b", u"z", u"3" },
+        { String(), u"b", u"w", u"4" }, { String(), u"c", u"q", u"5" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.GetShowModified()->SetEnabled(true);
+    G.GetMouseActions()->SetDisjunctRowSelect(true);
+    G.GetMouseActions()->SetRowSelectPersistent(true);
+    G.Group(1); // H:a "1" "2" H:b "3" "4" H:c "5", the ids in column 2
+    G.ContractNode(4);
+    G.SetRowModified(3, true);
+    G.SetRowEnabled(5, false);
+    G.SetRowSelect(8, true);
+    G.SubGroup(1);
+    // The ids of the stored rows whose flag is set.
+    auto Flagged = [this](auto Flag) {
+        TTexts Ids;
+        for (int r = 0; r < G.TotalRowCount(); ++r)
+            if (Flag(r))
+                Ids.push_back(G.CellByRealRow(2, r));
+        return Ids;
+    };
+    EXPECT_EQ(Flagged([this](int r) { return G.GetRowModified(r); }), TTexts { u"2" });
+    EXPECT_EQ(Flagged([this](int r) { return !G.GetRowEnabled(r); }), TTexts { u"3" });
+    EXPECT_EQ(Flagged([this](int r) { return G.GetRowSelect(r); }), TTexts { u"5" });
+}
+
 // A footer row is no data row: sub-grouping leaves its cells alone and the
 // closing summary row goes above it.
 TEST_F(Grouping, SubGroupsLeaveTheFooterAlone)
