@@ -186,6 +186,7 @@ private:
     // there (a click on a tool bar, another field).
     TEdit* Other { nullptr };
     TForm* Form;
+    TExceptionEvent SavedOnException;
     std::string Folder;
     TSwitches Sw;
     TModel M;
@@ -311,6 +312,7 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup, cons
     Other = new TEdit(Form);
     Other->SetParent(Form);
     Other->SetBounds(4, G->GetTop() + G->GetHeight() + 4, 100, 22);
+    SavedOnException = Application->OnException;
     Application->OnException = [this](TObject*, const Exception& E) {
         Errors += "the program would show: " + U8(E.GetMessage()) + "\n";
     };
@@ -322,7 +324,7 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup, cons
 
 TPlay::~TPlay()
 {
-    Application->OnException = nullptr;
+    Application->OnException = SavedOnException;
     delete Other;
     delete G;
     Pump();
@@ -1182,8 +1184,8 @@ std::string TPlay::SaveCSV(const TStep& S)
     G->SaveToCSV(Utf8ToString(Path), true);
     G->SetSaveHiddenCells(false);
     // What the file must hold: the rows and columns in view, or with hidden
-    // cells every column and the rows of contracted nodes too, never rows a
-    // filter or the program took out.
+    // cells every column and the rows hidden by contracted nodes or the
+    // program too, never rows a filter took out.
     std::vector<int> Cols;
     for (int c = 0; c < M.Cols(); ++c)
         if (Hidden || !M.ColHidden[std::size_t(c)])
@@ -1193,8 +1195,7 @@ std::string TPlay::SaveCSV(const TStep& S)
     for (int c : Cols)
         Want.back().push_back(M.Header[std::size_t(c)]);
     for (const TModelRow& Row : M.Rows) {
-        const bool Written = Hidden ? !Row.Hidden && Row.Pass < 0 && !Row.Filtered
-                                    : M.Shown(Row) && !M.Suppressed(Row);
+        const bool Written = Hidden ? Row.Pass < 0 && !Row.Filtered : M.Shown(Row) && !M.Suppressed(Row);
         if (!Written)
             continue;
         Want.emplace_back();
@@ -1410,6 +1411,9 @@ TSwitches TSwitches::All() { return AllOn(); }
 TSwitches TSwitches::Landed()
 {
     TSwitches S;
+    S.FlagsWithHiddenRows = true;
+    S.SpaceWithHiddenRows = true;
+    S.HotmailClick = true;
     return S;
 }
 

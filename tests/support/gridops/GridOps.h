@@ -44,7 +44,8 @@ struct TSwitches {
     // SubGroup, SubUnGroup and UnGroup while a filter hides rows (their
     // ExpandAll brings the filter's rows back).
     bool GroupsUnderFilter { false };
-    // A CSV save with SaveHiddenCells while the program hid rows itself.
+    // A CSV save with SaveHiddenCells while the program hid rows itself
+    // (such rows are hidden cells: the file holds them).
     bool SaveHiddenWithHiddenRows { false };
     // The switches whose mends have landed: what the test and the fuzz
     // target play.
