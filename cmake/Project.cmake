@@ -14,9 +14,37 @@ function(qt_add_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPENDS} ${A_DEPENDS})
 endfunction()
 
+# qt_links_to(<out> <lib> targets...): whether any of the targets links
+# <lib>, directly or through the libraries it links.
+function(qt_links_to out lib)
+  set(queue ${ARGN})
+  set(seen)
+  set(found FALSE)
+  while(queue)
+    list(POP_FRONT queue t)
+    if(t STREQUAL lib)
+      set(found TRUE)
+      break()
+    endif()
+    if(NOT TARGET ${t} OR t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(deps ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(d IN LISTS deps)
+      # $<LINK_ONLY:lib>, $<LINK_LIBRARY:FEATURE,lib>: the library named last.
+      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*,)?([^,>]+)>$" "\\2" d "${d}")
+      list(APPEND queue ${d})
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # qt_add_tests([DEPENDS libs...] [ENVIRONMENT k=v] [TIMEOUT s])
 # Every *_test.cpp of the folder becomes part of one test program per label:
-# *_ui_test.cpp are labelled ui, *_e2e_test.cpp e2e, all others unit.
+# *_ui_test.cpp are labelled ui, *_e2e_test.cpp e2e, all others unit. A
+# program over the form framework fails the test during which the
+# application reports an error.
 # TIMEOUT bounds each test; without it a unit test has 120 s, and a ui or e2e
 # test 600 s, since each of its waits for a display, a browser or a page may
 # take up to testsupport::EventLimit (tests/support/Limits.h) on a loaded
@@ -48,6 +76,12 @@ function(qt_add_tests)
     set(exe test_${base}_${label})
     add_executable(${exe} ${srcs} ${helpers})
     target_link_libraries(${exe} PRIVATE ${A_DEPENDS} test_support GTest::gtest GTest::gmock)
+    # Over the form framework an error the application would report fails
+    # the running test (tests/support/ApplicationErrors.cpp).
+    qt_links_to(forms platform_vcl ${A_DEPENDS})
+    if(forms AND TARGET test_support_application)
+      target_link_libraries(${exe} PRIVATE test_support_application)
+    endif()
     # tests/support/TestMain.cpp sets the folders every test shares; one
     # extra variable can be given here (discovery keeps only one).
     if(A_TIMEOUT)
