@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,13 +115,21 @@ public:
     // and the view as it was afterwards.
     struct TExportState {
         int FilterLevel { 0 };
-        std::vector<std::vector<int>> Passes; // the rows of each filter level, oldest first
+        std::vector<std::vector<int>> Passes; // the stored rows of each filter level, oldest first
         std::vector<int> Contracted;          // real rows of the nodes to close again
         std::vector<int> Filtered;            // rows in view while open that a pass took out, ascending
+        std::vector<int> Hidden;              // stored rows hidden otherwise (not by a node), ascending
         bool FilteredOut(int Row) const { return std::binary_search(Filtered.begin(), Filtered.end(), Row); }
     };
     void OpenForExport(TExportState& State);
     void CloseAfterExport(const TExportState& State);
+    // The steps of both, and of the sub-groups' way back: the filter passes
+    // taken out and the rows hidden otherwise noted; before the nodes close
+    // again, those rows hidden again and the passes taken again. Moved
+    // gives a noted stored row's stored row now (-1: it went).
+    void TakeOutPasses(TExportState& State);
+    void NoteHiddenRows(TExportState& State);
+    void PutBackHiddenRows(const TExportState& State, const std::function<int(int)>& Moved);
 
     // ---- the type-ahead search (GridFind.cpp), the search bar's actions
     // (GridSearchActions.cpp), the filter lists' values (GridFilterValues.cpp) ----

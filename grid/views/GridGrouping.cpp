@@ -511,11 +511,18 @@ void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Node
 // made, summary rows) keep what they hold.
 void TGridDataViews::SubUnGroup(int Colindex)
 {
-    // The groups that are contracted stay so: only the sub-groups go.
+    // The groups that are contracted stay so: only the sub-groups go. The
+    // rows a hide filter or the program keeps out of view are out again
+    // afterwards; the walk needs every row of a span in view.
     std::vector<const TCellNodeData*> Closed;
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted && !IsSubHeaderOf(r, Colindex))
             Closed.push_back(Node);
+    TExportState Out;
+    if (G.GetFilterType() == ftHide) {
+        TakeOutPasses(Out);
+        NoteHiddenRows(Out);
+    }
     ExpandAll();
     TValueGuard Busy(FGroupingBusy, true);
     GridGuards::TBulkUpdate Update(G);
@@ -545,6 +552,13 @@ void TGridDataViews::SubUnGroup(int Colindex)
     }
     ResizeNodes(Shrunk);
     G.RemoveRowList(&Gone);
+    // Every row was in view for the walk: the sub-headers that went were
+    // stored rows, and the stored rows after them moved up.
+    const std::vector<int> Went = Gone.Values();
+    PutBackHiddenRows(Out, [&](int Row) {
+        const auto At = std::lower_bound(Went.begin(), Went.end(), Row);
+        return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
+    });
     ContractNodes(Closed);
 }
 

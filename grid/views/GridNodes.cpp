@@ -548,31 +548,20 @@ bool TDedOzovedUrad::IsNodeClickHit(int ARow, int X) { return FDataViews->IsNode
 
 // The filter passes are undone level by level, newest first (each level's
 // rows come back at their stored rows), then every node opens; afterwards
-// the nodes close again, innermost first, and the passes are taken again in
-// their order. The rows the passes took are in view meanwhile, so the state
-// names them for the export to leave out.
+// the rows hidden otherwise (by the program) are hidden again, the passes
+// are taken again in their order and the nodes close again, innermost first.
+// The rows the passes took are in view meanwhile, so the state names them
+// for the export to leave out.
 void TGridDataViews::OpenForExport(TExportState& State)
 {
     State = TExportState();
-    if (G.GetFilterType() == ftHide) {
-        State.FilterLevel = G.GetFilterLevel();
-        for (int Level = State.FilterLevel - 1; Level >= 0; --Level) {
-            std::vector<int> Rows;
-            for (int i = 0; i < G.NumHiddenRows(); ++i) {
-                auto* Item = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i));
-                if (Item->GetFilterItem() && Item->GetLevel() == Level)
-                    Rows.push_back(Item->GetIdx());
-            }
-            std::sort(Rows.begin(), Rows.end());
-            G.SetFilterLevel(Level + 1);
-            G.UnHideRowList();
-            G.SetFilterLevel(Level);
-            State.Filtered.insert(State.Filtered.end(), Rows.begin(), Rows.end());
-            State.Passes.insert(State.Passes.begin(), std::move(Rows));
-        }
-    }
+    TakeOutPasses(State);
     // Stored rows, which is where they stand once every node is open.
+    State.Filtered.clear();
+    for (const std::vector<int>& Rows : State.Passes)
+        State.Filtered.insert(State.Filtered.end(), Rows.begin(), Rows.end());
     std::sort(State.Filtered.begin(), State.Filtered.end());
+    NoteHiddenRows(State);
     for (int r = 0; r < G.GetRowCount(); ++r)
         if (IsNode(r) && GetNodeState(r))
             State.Contracted.push_back(Real(r));
@@ -581,18 +570,68 @@ void TGridDataViews::OpenForExport(TExportState& State)
 
 void TGridDataViews::CloseAfterExport(const TExportState& State)
 {
-    // The passes first, while every row is in view; the nodes then leave
-    // the rows the passes took with them.
-    if (G.GetFilterType() == ftHide) {
-        G.SetFilterLevel(State.FilterLevel - int(State.Passes.size()));
-        for (const std::vector<int>& Rows : State.Passes) {
-            TIntList List;
-            for (int Row : Rows)
-                List.Add(Displ(Row));
-            G.HideRowList(&List);
-        }
-        G.SetFilterLevel(State.FilterLevel);
-    }
+    // The hidden rows and the passes first, while every other row is in
+    // view; the nodes then leave the rows already stored to them.
+    PutBackHiddenRows(State, [](int Row) { return Row; });
     for (auto It = State.Contracted.rbegin(); It != State.Contracted.rend(); ++It)
         ContractNode(*It);
+}
+
+void TGridDataViews::TakeOutPasses(TExportState& State)
+{
+    if (G.GetFilterType() != ftHide)
+        return;
+    State.FilterLevel = G.GetFilterLevel();
+    for (int Level = State.FilterLevel - 1; Level >= 0; --Level) {
+        std::vector<int> Rows;
+        for (int i = 0; i < G.NumHiddenRows(); ++i) {
+            auto* Item = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i));
+            if (Item->GetFilterItem() && Item->GetLevel() == Level)
+                Rows.push_back(Item->GetIdx());
+        }
+        std::sort(Rows.begin(), Rows.end());
+        G.SetFilterLevel(Level + 1);
+        G.UnHideRowList();
+        G.SetFilterLevel(Level);
+        State.Passes.insert(State.Passes.begin(), std::move(Rows));
+    }
+}
+
+// Rows in the store that no contracted node keeps there: the program hid
+// them, and nothing that opens every node would close them again.
+void TGridDataViews::NoteHiddenRows(TExportState& State)
+{
+    std::vector<bool> InNode(std::size_t(G.TotalRowCount()), false);
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        if (IsNode(r) && GetNodeState(r)) {
+            // A contracted node's rows stand right after it among the stored rows.
+            const int First = Real(r) + 1, Last = First + std::max(0, GetNodeSpan(r) - 1);
+            for (int Row = First; Row < Last && Row < int(InNode.size()); ++Row)
+                InNode[std::size_t(Row)] = true;
+        }
+    for (int i = 0; i < G.NumHiddenRows(); ++i) {
+        const int Row = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i))->GetIdx();
+        if (Row >= 0 && (Row >= int(InNode.size()) || !InNode[std::size_t(Row)]))
+            State.Hidden.push_back(Row);
+    }
+    std::sort(State.Hidden.begin(), State.Hidden.end());
+}
+
+// A row already out of view (a node closed over it) is left where it is.
+void TGridDataViews::PutBackHiddenRows(const TExportState& State, const std::function<int(int)>& Moved)
+{
+    for (int Row : State.Hidden)
+        if (const int Now = Moved(Row); Now >= 0 && !G.IsHiddenRow(Now))
+            G.HideRow(Now);
+    if (G.GetFilterType() != ftHide || State.Passes.empty())
+        return;
+    G.SetFilterLevel(State.FilterLevel - int(State.Passes.size()));
+    for (const std::vector<int>& Rows : State.Passes) {
+        TIntList List;
+        for (int Row : Rows)
+            if (const int Now = Moved(Row); Now >= 0 && !G.IsHiddenRow(Now))
+                List.Add(Displ(Now));
+        G.HideRowList(&List);
+    }
+    G.SetFilterLevel(State.FilterLevel);
 }

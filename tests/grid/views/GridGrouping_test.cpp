@@ -324,6 +324,36 @@ TEST_F(Grouping, SubGroupsKeepEveryRowsFlags)
     EXPECT_EQ(Flagged([this](int r) { return G.GetRowSelect(r); }), TTexts { u"5" });
 }
 
+// Under an active hide filter sub-groups come and go without losing a
+// value: the filtered row stays out of view while the filter is on, and
+// every row is back in its place with its value once the filter is off.
+TEST_F(Grouping, SubGroupsComeAndGoUnderAHideFilter)
+{
+    Fill({ { String(), u"a", u"x", u"1" }, { String(), u"a", u"x", u"2" }, { String(), u"a", u"y", u"3" },
+        { String(), u"b", u"z", u"4" } });
+    G.SetFilterType(ftHide);
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1);
+    // Sub-key in column 1, number in column 2.
+    auto Rows = [&] {
+        TTexts r;
+        for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
+            r.push_back(G.IsNode(i) ? u"H" : G.GetGridCell(1, i) + G.GetGridCell(2, i));
+        return r;
+    };
+    const TTexts Grouped = Rows();
+    ASSERT_EQ(Grouped, (TTexts { u"H", u"x1", u"x2", u"y3", u"H", u"z4" }));
+    G.GetFilter()->Add(2, u"!2", foNONE);
+    G.SetFilterActive(true);
+    const TTexts Filtered = Rows();
+    ASSERT_EQ(Filtered, (TTexts { u"H", u"x1", u"y3", u"H", u"z4" }));
+    G.SubGroup(1);
+    G.SubUnGroup(1);
+    EXPECT_EQ(Rows(), Filtered);
+    G.SetFilterActive(false);
+    EXPECT_EQ(Rows(), Grouped);
+}
+
 // A footer row is no data row: sub-grouping leaves its cells alone and the
 // closing summary row goes above it.
 TEST_F(Grouping, SubGroupsLeaveTheFooterAlone)

@@ -324,4 +324,28 @@ TEST_P(NodesSavedWithHiddenCells, TheCsvWriterLeavesFilteredRowsOutAndTheViewAsI
 
 INSTANTIATE_TEST_SUITE_P(FilterTypes, NodesSavedWithHiddenCells, ::testing::Values(ftHide, ftSuppress));
 
+// A row the program hid itself is written with the hidden cells and stays
+// hidden afterwards, and the filter keeps out exactly the row it kept out:
+// the view is as it was before the save.
+TEST_F(Nodes, SavingWithHiddenCellsLeavesRowsTheProgramHidHidden)
+{
+    testsupport::TempDir Dir;
+    G.SetFilterType(ftHide);
+    G.SetSaveHiddenCells(true);
+    G.HideRow(2);
+    G.GetFilter()->Add(1, u"!r5", foNONE);
+    G.SetFilterActive(true);
+    const TTexts Before = Shown();
+    ASSERT_EQ(Before, (TTexts { u"r1", u"r3", u"r4", u"r6" }));
+    G.SaveToCSV(gridfiletest::P(Dir.path() / "all.csv"), false);
+    EXPECT_EQ(gridfiletest::ReadBytes(Dir.path() / "all.csv"),
+        "H0,H1\r\n\"\",r1\r\n\"\",r2\r\n\"\",r3\r\n\"\",r4\r\n\"\",r6\r\n");
+    EXPECT_EQ(Shown(), Before);
+    G.SetFilterActive(false);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+    G.UnHideRow(2);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+}
+
+
 } // namespace
