@@ -33,15 +33,16 @@ double Seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-// The reference text build: TAB between fields, CR LF after rows, a field
-// with a line break quoted (inner quotes doubled, CR LF as LF).
+// The reference text build: TAB between fields, CR LF after rows; a field
+// the paste would split or unquote (a line break, a TAB, a leading double
+// quote) goes quoted, its inner quotes doubled and its CR LF as LF.
 std::u16string BuildTSV(const Table& T)
 {
     std::u16string Out;
     for (const auto& Row : T) {
         for (std::size_t c = 0; c < Row.size(); ++c) {
             const std::u16string& F = Row[c];
-            if (F.find_first_of(u"\r\n") == std::u16string::npos) {
+            if (F.find_first_of(u"\r\n\t") == std::u16string::npos && !F.starts_with(u'"')) {
                 Out += F;
             } else {
                 Out += u'"';

@@ -62,6 +62,18 @@ String ListingField(int Col, int Row)
     return Utf8ToString(s);
 }
 
+// A text as the grid reads it from a sheet: each LF of a line break as CR LF.
+String GridLineBreaks(const String& Text)
+{
+    String Out;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == u'\n' && (i == 0 || Text[i - 1] != u'\r'))
+            Out += u'\r';
+        Out += Text[i];
+    }
+    return Out;
+}
+
 String ColumnLetters(int Col)
 {
     String s;
@@ -166,11 +178,12 @@ int main()
         Loaded->LoadFromXLS(GridFile);
         GridLoad = std::min(GridLoad, Seconds(t));
     }
-    // Both roads give every text back.
+    // Both roads give every text back: the server's as it was put in, the
+    // grid's with a sheet's LF line breaks in the grid's own form, CR LF.
     bool Same = Back == Cells && Loaded->GetRowCount() == kRows && Loaded->GetColCount() == kCols;
     for (int r = 0; Same && r < kRows; ++r)
         for (int c = 0; Same && c < kCols; ++c)
-            Same = Loaded->GetCells(c, r) == Cells[std::size_t(r)][std::size_t(c)];
+            Same = Loaded->GetCells(c, r) == GridLineBreaks(Cells[std::size_t(r)][std::size_t(c)]);
     Report("SaveToXLS", GridSave, RefSave, true);
     Report("LoadFromXLS", GridLoad, RefLoad, Same);
     DeleteFile(GridFile);
