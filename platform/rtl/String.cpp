@@ -167,7 +167,11 @@ std::string StringToUtf8(StringView s)
     return out;
 }
 
-void AppendStringUtf8(std::string& out, StringView s)
+namespace {
+
+// KeepLone: a lone surrogate is written as its own unit's three bytes.
+template<bool KeepLone>
+void AppendUtf8Form(std::string& out, StringView s)
 {
     if (out.empty())
         out.reserve(s.size());
@@ -176,7 +180,7 @@ void AppendStringUtf8(std::string& out, StringView s)
         if (IsHighSurrogate(Char(cp)) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
-        } else if (IsSurrogate(Char(cp))) {
+        } else if (!KeepLone && IsSurrogate(Char(cp))) {
             cp = ReplacementChar;
         }
         if (cp < 0x80) {
@@ -195,6 +199,38 @@ void AppendStringUtf8(std::string& out, StringView s)
             out.push_back(char(0x80 | (cp & 0x3F)));
         }
     }
+}
+
+// Where the three-byte form of a surrogate starts at or after `from`.
+std::size_t FindEncodedSurrogate(std::string_view bytes, std::size_t from)
+{
+    for (std::size_t i = bytes.find('\xED', from); i != std::string_view::npos; i = bytes.find('\xED', i + 1))
+        if (i + 2 < bytes.size() && (std::uint8_t(bytes[i + 1]) & 0xE0) == 0xA0 && (std::uint8_t(bytes[i + 2]) & 0xC0) == 0x80)
+            return i;
+    return std::string_view::npos;
+}
+
+} // namespace
+
+void AppendStringUtf8(std::string& out, StringView s) { AppendUtf8Form<false>(out, s); }
+
+void AppendStringWtf8(std::string& out, StringView s) { AppendUtf8Form<true>(out, s); }
+
+String Wtf8ToString(std::string_view bytes)
+{
+    std::size_t at = FindEncodedSurrogate(bytes, 0);
+    if (at == std::string_view::npos)
+        return Utf8ToString(bytes);
+    String out;
+    out.reserve(bytes.size());
+    std::size_t done = 0;
+    for (; at != std::string_view::npos; at = FindEncodedSurrogate(bytes, done)) {
+        AppendUtf8(out, reinterpret_cast<const std::uint8_t*>(bytes.data()) + done, at - done);
+        out += Char(0xD000 | ((std::uint8_t(bytes[at + 1]) & 0x3F) << 6) | (std::uint8_t(bytes[at + 2]) & 0x3F));
+        done = at + 3;
+    }
+    AppendUtf8(out, reinterpret_cast<const std::uint8_t*>(bytes.data()) + done, bytes.size() - done);
+    return out;
 }
 
 bool ReadDigitField(StringView s, int& value)

@@ -30,6 +30,13 @@ String Utf8ToString(const std::uint8_t* data, std::size_t size);
 std::string StringToUtf8(StringView s);
 // The same, appended to `out` (no buffer of its own for many short texts).
 void AppendStringUtf8(std::string& out, StringView s);
+// For stores of our own that must give every text back as it was: UTF-8
+// in which a lone surrogate keeps the three-byte form of its unit (the
+// generalised form, not valid UTF-8, so never for text that leaves the
+// process), and its inverse, which gives such a unit back and reads
+// everything else as Utf8ToString does.
+void AppendStringWtf8(std::string& out, StringView s);
+String Wtf8ToString(std::string_view bytes);
 // The UTF-8 sequence at the start of `data` (size > 0): true with its code
 // point when it is valid; `length` is the bytes it spans either way (for an
 // invalid one, the bytes Utf8ToString turns into one U+FFFD).

@@ -40,6 +40,24 @@ TEST(Utf8, EncodesAndRoundTrips)
     EXPECT_EQ(StringToUtf8(String(1, Char(0xDC00))), "\xEF\xBF\xBD");
 }
 
+// The generalised form keeps every lone surrogate and reads it back; pairs,
+// other text and invalid bytes are as in UTF-8.
+TEST(Utf8, GeneralisedFormKeepsLoneSurrogates)
+{
+    const String samples[] = { String(1, Char(0xD800)), u"a" + String(1, Char(0xDFFF)) + u"b",
+        String { Char(0xDC00), Char(0xD83C) }, String { Char(0xDBFF), Char(0xD83C), Char(0xDFD9) }, u"\U0001F600 \u00E9",
+        String(u"nul\0inside", 10) };
+    for (const auto& s : samples) {
+        std::string bytes;
+        AppendStringWtf8(bytes, s);
+        EXPECT_EQ(Wtf8ToString(bytes), s);
+    }
+    std::string pair;
+    AppendStringWtf8(pair, u"\U0001F600");
+    EXPECT_EQ(pair, "\xF0\x9F\x98\x80");
+    EXPECT_EQ(Wtf8ToString("x\xED\xA0\x80\xFF\xE2\x82"), u"x" + String(1, Char(0xD800)) + u"\uFFFD\uFFFD");
+}
+
 TEST(SingleByteEncodings, Latin1AndAscii)
 {
     EXPECT_EQ(Latin1ToString("caf\xE9"), u"caf\u00E9");
