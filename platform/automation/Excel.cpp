@@ -113,6 +113,7 @@ private:
 
     Variant GetValue() const
     {
+        FBook->Settle(*FSheet);
         if (FArea.RowCount() == 1 && FArea.ColCount() == 1)
             return FSheet->Value(FArea.Row1, FArea.Col1, FBook->Date1904);
         RequireSize();
@@ -130,6 +131,10 @@ private:
 
     void PutValue(const Variant& value)
     {
+        if (VarArrayRowSource(value) && value.DimCount() == 2) {
+            FBook->PutRowBlock(*FSheet, FArea.Row1, FArea.Col1, FArea.RowCount(), FArea.ColCount(), value);
+            return;
+        }
         std::vector<std::vector<Variant>> rows;
         if (value.IsArray()) {
             const int dims = value.DimCount();
@@ -214,6 +219,7 @@ protected:
         }
         case idUsedRange: {
             RequireCells();
+            FBook->Settle(*FSheet);
             TRangeRef used = FSheet->UsedRange();
             if (used.Row1 == 0)
                 used = { 1, 1, 1, 1 };

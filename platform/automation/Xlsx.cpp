@@ -206,7 +206,7 @@ void TXlsxRow::SetText(TXlsxCell& c, StringView text)
         Compact();
     MakeRoom(text.size() * 3 + 1);
     c.Text.At = std::uint32_t(FTexts.size());
-    AppendStringUtf8(FTexts, text);
+    AppendStringWtf8(FTexts, text);
     c.Text.Size = std::uint32_t(FTexts.size() - c.Text.At);
     FTexts.push_back('\0');
 }
@@ -220,6 +220,13 @@ void TXlsxRow::MakeRoom(std::size_t bytes)
     Compact();
     if (FTexts.size() + bytes > limit)
         throw EXlsxError(u"The texts of one row cannot exceed 4 GiB");
+}
+
+void TXlsxRow::Clear()
+{
+    Cells.clear();
+    FTexts.clear();
+    FUnused = 0;
 }
 
 void TXlsxRow::DropText(TXlsxCell& c)
@@ -248,7 +255,7 @@ Variant TXlsxRow::ValueOf(const TXlsxCell& c, bool date1904) const
 {
     switch (c.Kind) {
     case TXlsxCell::ckNumber: return Variant(c.Number);
-    case TXlsxCell::ckText: return Variant(Utf8ToString(Text(c)));
+    case TXlsxCell::ckText: return Variant(Wtf8ToString(Text(c)));
     case TXlsxCell::ckBoolean: return Variant(c.Number != 0);
     case TXlsxCell::ckError: return CellErrorVariant(Utf8ToString(Text(c)));
     case TXlsxCell::ckDate: return Variant::FromDate(TDateTime(date1904 ? c.Number + 1462 : c.Number));
@@ -445,6 +452,86 @@ std::size_t TextBytes(const std::vector<Variant>& values)
 
 } // namespace
 
+void StoreFreshRow(TXlsxRow& cells, int row, int col, const std::vector<Variant>& values)
+{
+    cells.Cells.reserve(values.size());
+    cells.ReserveTexts(TextBytes(values));
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        CheckCellValue(values[j], row, col + int(j));
+        if (IsEmptyValue(values[j]))
+            continue;
+        TXlsxCell& cell = cells.Cells.emplace_back();
+        cell.Col = col + int(j);
+        StoreValue(cells, cell, values[j]);
+    }
+}
+
+namespace {
+
+// The block with its first cell at (row, col); raises when it does not fit
+// in a worksheet.
+TRangeRef BlockArea(int row, int col, std::size_t rows, std::size_t cols)
+{
+    if (row < 1 || col < 1 || std::uint64_t(row) + rows - 1 > std::uint64_t(XlsxMaxRows))
+        throw EXlsxError(u"A worksheet has at most 1048576 rows");
+    if (std::uint64_t(col) + cols - 1 > std::uint64_t(XlsxMaxCols))
+        throw EXlsxError(u"A worksheet has at most 16384 columns");
+    return { row, col, row + int(rows) - 1, col + int(cols) - 1 };
+}
+
+} // namespace
+
+void TXlsxWorkbook::PutRowBlock(TXlsxSheet& sheet, int row, int col, int rows, int cols, const Variant& values)
+{
+    TVarArrayRows* source = VarArrayRowSource(values);
+    if (!source || values.DimCount() != 2)
+        throw EXlsxError(u"A row block takes an array over rows");
+    rows = std::min(rows, values.HighBound(1) - values.LowBound(1) + 1);
+    cols = std::min(cols, values.HighBound(2) - values.LowBound(2) + 1);
+    if (rows <= 0 || cols <= 0)
+        return;
+    const TRangeRef area = BlockArea(row, col, std::size_t(rows), std::size_t(cols));
+    if (SourceFile.empty() && sheet.PartName.empty() && sheet.Rows.empty() && !sheet.Streamed) {
+        sheet.Streamed = TXlsxSheet::TStreamedBlock { area, values };
+        sheet.Modified = true;
+        Saved = false;
+        return;
+    }
+    std::vector<std::vector<Variant>> block(static_cast<std::size_t>(rows));
+    std::vector<Variant> elements;
+    for (int i = 0; i < rows; ++i) {
+        elements.clear();
+        source->GetRow(i, elements);
+        elements.resize(std::size_t(cols));
+        block[std::size_t(i)] = std::move(elements);
+    }
+    WriteBlock(sheet, row, col, block);
+}
+
+void TXlsxWorkbook::Settle(TXlsxSheet& sheet)
+{
+    if (!sheet.Streamed)
+        return;
+    const TXlsxSheet::TStreamedBlock block = std::move(*sheet.Streamed);
+    sheet.Streamed.reset();
+    TVarArrayRows* source = VarArrayRowSource(block.Values);
+    std::vector<Variant> values;
+    try {
+        for (int r = block.Area.Row1; r <= block.Area.Row2; ++r) {
+            values.clear();
+            source->GetRow(r - block.Area.Row1, values);
+            values.resize(std::size_t(block.Area.ColCount()));
+            TXlsxRow fresh;
+            StoreFreshRow(fresh, r, block.Area.Col1, values);
+            if (!fresh.empty())
+                sheet.Rows.insert_or_assign(sheet.Rows.end(), r, std::move(fresh));
+        }
+    } catch (...) {
+        sheet.Rows.clear();
+        throw;
+    }
+}
+
 void TXlsxWorkbook::WriteBlock(TXlsxSheet& sheet, int row, int col, const std::vector<std::vector<Variant>>& values)
 {
     std::size_t width = 0;
@@ -452,11 +539,8 @@ void TXlsxWorkbook::WriteBlock(TXlsxSheet& sheet, int row, int col, const std::v
         width = std::max(width, r.size());
     if (values.empty() || width == 0)
         return;
-    if (row < 1 || col < 1 || std::uint64_t(row) + values.size() - 1 > std::uint64_t(XlsxMaxRows))
-        throw EXlsxError(u"A worksheet has at most 1048576 rows");
-    if (std::uint64_t(col) + width - 1 > std::uint64_t(XlsxMaxCols))
-        throw EXlsxError(u"A worksheet has at most 16384 columns");
-    const TRangeRef block { row, col, row + int(values.size()) - 1, col + int(width) - 1 };
+    const TRangeRef block = BlockArea(row, col, values.size(), width);
+    Settle(sheet);
 
     // Formulas that would be cut in two are refused before anything changes.
     for (const TRangeRef& a : sheet.ArrayFormulas)
@@ -482,15 +566,7 @@ void TXlsxWorkbook::WriteBlock(TXlsxSheet& sheet, int row, int col, const std::v
             auto it = sheet.Rows.find(r);
             if (it == sheet.Rows.end() || it->second.empty()) {
                 TXlsxRow fresh;
-                fresh.Cells.reserve(source.size());
-                fresh.ReserveTexts(TextBytes(source));
-                for (std::size_t j = 0; j < source.size(); ++j) {
-                    if (IsEmptyValue(source[j]))
-                        continue;
-                    TXlsxCell& cell = fresh.Cells.emplace_back();
-                    cell.Col = col + int(j);
-                    StoreValue(fresh, cell, source[j]);
-                }
+                StoreFreshRow(fresh, r, col, source);
                 if (!fresh.empty())
                     sheet.Rows.insert_or_assign(sheet.Rows.end(), r, std::move(fresh));
                 continue;
@@ -649,15 +725,16 @@ void AppendDecodedXlsxText(std::string& out, std::string_view utf8)
         out.append(utf8);
         return;
     }
-    // Escapes name UTF-16 units (a pair for characters beyond the BMP), so
-    // they are decoded in that form.
-    AppendStringUtf8(out, DecodeXlsxEscapes(Utf8ToString(utf8)));
+    // Escapes name UTF-16 units (a pair for characters beyond the BMP, or a
+    // lone surrogate), so they are decoded in that form.
+    AppendStringWtf8(out, DecodeXlsxEscapes(Utf8ToString(utf8)));
 }
 
 namespace {
 
 // The code of the escape the character starting at byte i needs, or -1:
-// U+FFFE and U+FFFF, which XML cannot carry; NUL; with Xml every other
+// U+FFFE and U+FFFF and a lone surrogate (held in its three-byte form),
+// which XML cannot carry; NUL; with Xml every other
 // control character but TAB and LF, CR among them (a parser reads it as LF),
 // which a writer handed the text without Xml escapes itself; and the
 // underscore of a literal "_xHHHH_" text, so that it reads back as written.
@@ -670,6 +747,9 @@ int CellTextEscape(std::string_view utf8, std::size_t i)
     if (ch == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF
         && (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xBE)
         return 0xFFFE + (static_cast<unsigned char>(utf8[i + 2]) & 1);
+    if (ch == 0xED && i + 2 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xE0) == 0xA0)
+        return 0xD000 | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3F) << 6)
+            | (static_cast<unsigned char>(utf8[i + 2]) & 0x3F);
     if (ch == '_' && XlsxEscapeAt(utf8, i) >= 0)
         return '_';
     return -1;
@@ -688,9 +768,9 @@ void AppendCellText(std::string& out, std::string_view utf8)
             for (int shift = 12; shift >= 0; shift -= 4)
                 out += hex[(code >> shift) & 0xF];
             out += '_';
-            // A non-character's other two bytes go with it; the rest of an
-            // escaped literal follows as it is.
-            if (code >= 0xFFFE)
+            // The other two bytes of a non-character or a surrogate go with
+            // it; the rest of an escaped literal follows as it is.
+            if (code >= 0xD800)
                 i += 2;
             continue;
         }

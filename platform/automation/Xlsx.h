@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,7 +107,8 @@ struct TXlsxCell {
 static_assert(sizeof(TXlsxCell) == 16, "a cell stays two words");
 
 // The cells of one row, sorted by column, and the UTF-8 texts of its text
-// and error cells, each followed by a NUL.
+// and error cells, each followed by a NUL. A lone surrogate is kept in the
+// generalised form of UTF-8 (AppendStringWtf8), so every text comes back.
 class TXlsxRow {
 public:
     std::vector<TXlsxCell> Cells;
@@ -128,6 +130,8 @@ public:
     TXlsxCell& At(int col);
     const TXlsxCell* Find(int col) const;
     bool empty() const { return Cells.empty(); }
+    // No cell and no text, the store's room kept for the next row.
+    void Clear();
 
 private:
     void Compact();
@@ -157,6 +161,17 @@ public:
     std::vector<TRangeRef> ArrayFormulas;
     std::vector<TSharedFormula> SharedFormulas;
     bool Modified { false };
+
+    // A block put into an empty sheet of a new workbook as an array over
+    // rows made as they are read (VarArrayFromRows): it goes to the file row
+    // by row when the workbook is saved, so a large save holds one row at a
+    // time, never the sheet. Every other use of the sheet stores it in Rows
+    // first (TXlsxWorkbook::Settle).
+    struct TStreamedBlock {
+        TRangeRef Area;
+        Variant Values;
+    };
+    std::optional<TStreamedBlock> Streamed;
 
     const TXlsxCell* Find(int row, int col) const;
     // The cell's value (Empty when there is none).
@@ -207,6 +222,16 @@ public:
     // at (row, col); raises before anything is written when a limit or a
     // formula rule is broken.
     void WriteBlock(TXlsxSheet& sheet, int row, int col, const std::vector<std::vector<Variant>>& values);
+    // A block whose values are an array over rows made as they are read
+    // (rows first), with its first cell at (row, col) and at most `rows` x
+    // `cols` of it taken: kept as the sheet's streamed block when the sheet
+    // is an empty one of a new workbook (its values are checked as they are
+    // saved), else written as WriteBlock does.
+    void PutRowBlock(TXlsxSheet& sheet, int row, int col, int rows, int cols, const Variant& values);
+    // Stores the sheet's streamed block in its rows, so it can be read and
+    // changed cell by cell; raises, with the sheet left empty, when a value
+    // cannot be stored.
+    void Settle(TXlsxSheet& sheet);
 
     // A name that is valid and unused by other sheets; raises otherwise.
     void CheckSheetName(const String& name, const TXlsxSheet* self) const;
@@ -223,6 +248,11 @@ private:
 TComPtr<IDispatch> ExcelApplicationFactory();
 
 // ---- pieces shared by the reader, the writers and the benchmark
+
+// Checks a row of values with its first cell at (row, col) and puts those
+// that are not empty into `cells`, an empty row, as a written block would;
+// raises, naming the cell, for a value no cell can hold.
+void StoreFreshRow(TXlsxRow& cells, int row, int col, const std::vector<Variant>& values);
 
 // Why a part of a zip package could not be read whole.
 enum class TZipPartFault { None, CannotOpen, DoesNotInflate, TooLarge };

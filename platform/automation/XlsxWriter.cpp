@@ -72,6 +72,57 @@ void VerifyPackage(const String& file, const std::vector<std::uint64_t>& expecte
     }
 }
 
+struct TFormats {
+    lxw_format* Date { nullptr };
+    lxw_format* DateTime { nullptr };
+};
+
+// The cells of one row through the library; the number of cells written.
+std::uint64_t WriteRow(lxw_worksheet* ws, int row, const TXlsxRow& cells, const TFormats& formats, std::string& buffer)
+{
+    const lxw_row_t r = lxw_row_t(row - 1);
+    std::uint64_t written = 0;
+    for (const TXlsxCell& c : cells.Cells) {
+        const lxw_col_t col = lxw_col_t(c.Col - 1);
+        switch (c.Kind) {
+        case TXlsxCell::ckEmpty: continue;
+        case TXlsxCell::ckNumber: Check(worksheet_write_number(ws, r, col, c.Number, nullptr)); break;
+        case TXlsxCell::ckText: Check(worksheet_write_string(ws, r, col, LibraryText(buffer, cells, c), nullptr)); break;
+        case TXlsxCell::ckBoolean: Check(worksheet_write_boolean(ws, r, col, c.Number != 0, nullptr)); break;
+        case TXlsxCell::ckDate:
+            Check(worksheet_write_number(ws, r, col, c.Number,
+                c.Number == std::floor(c.Number) ? formats.Date : formats.DateTime));
+            break;
+        case TXlsxCell::ckError:
+            // The library writes no error cells; a formula of the error gives the same value.
+            Check(worksheet_write_formula(ws, r, col, cells.CText(c), nullptr));
+            break;
+        }
+        ++written;
+    }
+    return written;
+}
+
+// A streamed block row by row: each row's values are checked and typed as
+// a written block's are, in one row's room used again for the next.
+std::uint64_t WriteStreamed(
+    lxw_worksheet* ws, const TXlsxSheet::TStreamedBlock& block, const TFormats& formats, std::string& buffer)
+{
+    TVarArrayRows* source = VarArrayRowSource(block.Values);
+    std::vector<Variant> values;
+    TXlsxRow cells;
+    std::uint64_t written = 0;
+    for (int r = block.Area.Row1; r <= block.Area.Row2; ++r) {
+        values.clear();
+        source->GetRow(r - block.Area.Row1, values);
+        values.resize(std::size_t(block.Area.ColCount()));
+        cells.Clear();
+        StoreFreshRow(cells, r, block.Area.Col1, values);
+        written += WriteRow(ws, r, cells, formats, buffer);
+    }
+    return written;
+}
+
 } // namespace
 
 void TXlsxWorkbook::SaveNew(const String& tempFile) const
@@ -83,11 +134,13 @@ void TXlsxWorkbook::SaveNew(const String& tempFile) const
     lxw_workbook* wb = workbook_new_opt(StringToUtf8(tempFile).c_str(), &options);
     if (!wb)
         throw EXlsxError(u"The workbook could not be written: out of memory");
+    std::vector<std::uint64_t> expected;
     try {
-        lxw_format* dateFormat = workbook_add_format(wb);
-        format_set_num_format(dateFormat, "yyyy\\-mm\\-dd");
-        lxw_format* dateTimeFormat = workbook_add_format(wb);
-        format_set_num_format(dateTimeFormat, "yyyy\\-mm\\-dd\\ hh:mm:ss");
+        TFormats formats;
+        formats.Date = workbook_add_format(wb);
+        format_set_num_format(formats.Date, "yyyy\\-mm\\-dd");
+        formats.DateTime = workbook_add_format(wb);
+        format_set_num_format(formats.DateTime, "yyyy\\-mm\\-dd\\ hh:mm:ss");
         std::string utf8;
         for (std::size_t i = 0; i < Sheets.size(); ++i) {
             const TXlsxSheet& sheet = *Sheets[i];
@@ -99,41 +152,18 @@ void TXlsxWorkbook::SaveNew(const String& tempFile) const
             if (!(sheet.ActiveCell == TCellRef { 1, 1 }))
                 worksheet_set_selection(ws, lxw_row_t(sheet.ActiveCell.Row - 1), lxw_col_t(sheet.ActiveCell.Col - 1),
                     lxw_row_t(sheet.ActiveCell.Row - 1), lxw_col_t(sheet.ActiveCell.Col - 1));
-            for (const auto& [row, cells] : sheet.Rows) {
-                const lxw_row_t r = lxw_row_t(row - 1);
-                for (const TXlsxCell& c : cells.Cells) {
-                    const lxw_col_t col = lxw_col_t(c.Col - 1);
-                    switch (c.Kind) {
-                    case TXlsxCell::ckEmpty: break;
-                    case TXlsxCell::ckNumber: Check(worksheet_write_number(ws, r, col, c.Number, nullptr)); break;
-                    case TXlsxCell::ckText:
-                        Check(worksheet_write_string(ws, r, col, LibraryText(utf8, cells, c), nullptr));
-                        break;
-                    case TXlsxCell::ckBoolean: Check(worksheet_write_boolean(ws, r, col, c.Number != 0, nullptr)); break;
-                    case TXlsxCell::ckDate:
-                        Check(worksheet_write_number(ws, r, col, c.Number,
-                            c.Number == std::floor(c.Number) ? dateFormat : dateTimeFormat));
-                        break;
-                    case TXlsxCell::ckError:
-                        // The library writes no error cells; a formula of the error gives the same value.
-                        Check(worksheet_write_formula(ws, r, col, cells.CText(c), nullptr));
-                        break;
-                    }
-                }
-            }
+            std::uint64_t written = 0;
+            if (sheet.Streamed)
+                written = WriteStreamed(ws, *sheet.Streamed, formats, utf8);
+            else
+                for (const auto& [row, cells] : sheet.Rows)
+                    written += WriteRow(ws, row, cells, formats, utf8);
+            expected.push_back(written);
         }
     } catch (...) {
         workbook_close(wb);
         throw;
     }
     Check(workbook_close(wb));
-    std::vector<std::uint64_t> expected;
-    for (const auto& sheet : Sheets) {
-        std::uint64_t n = 0;
-        for (const auto& [row, cells] : sheet->Rows)
-            for (const TXlsxCell& c : cells.Cells)
-                n += c.Kind != TXlsxCell::ckEmpty ? 1 : 0;
-        expected.push_back(n);
-    }
     VerifyPackage(tempFile, expected);
 }

@@ -8,6 +8,39 @@ struct Variant::ArrayData {
     TVarType ElementType { varVariant };
     std::vector<TVarArrayBound> Bounds;
     std::vector<Variant> Items;
+    // An array over rows made as they are read holds no items, only the
+    // row read last.
+    std::shared_ptr<TVarArrayRows> Rows;
+    int RowRead { -1 };
+    std::vector<Variant> Row;
+
+    const Variant& RowElement(int row, int col)
+    {
+        if (row != RowRead) {
+            RowRead = -1;
+            Row.clear();
+            Rows->GetRow(row, Row);
+            Row.resize(std::size_t(Bounds[1].ElementCount));
+            RowRead = row;
+        }
+        return Row[std::size_t(col)];
+    }
+
+    // Every row read into the items, so the array can change like any other.
+    void MakeOrdinary()
+    {
+        if (!Rows)
+            return;
+        const int rows = Bounds[0].ElementCount, cols = Bounds[1].ElementCount;
+        std::vector<Variant> items(std::size_t(rows) * std::size_t(cols));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                items[std::size_t(r) + std::size_t(c) * std::size_t(rows)] = RowElement(r, c);
+        Items = std::move(items);
+        Rows.reset();
+        Row.clear();
+        RowRead = -1;
+    }
 };
 
 void Variant::ArrayDeleter::operator()(ArrayData* p) const
@@ -587,6 +620,26 @@ Variant VarArrayCreate(std::initializer_list<int> bounds, TVarType elementType)
     return v;
 }
 
+Variant VarArrayFromRows(int rowLow, int rowHigh, int colLow, int colHigh, std::shared_ptr<TVarArrayRows> rows)
+{
+    const long long rowCount = (long long)rowHigh - rowLow + 1, colCount = (long long)colHigh - colLow + 1;
+    if (!rows || rowCount < 0 || colCount < 0 || rowCount > (1 << 24) || colCount > (1 << 24)
+        || rowCount * colCount > (1ll << 26))
+        RaiseVariant(u"Error creating variant or safe array");
+    Variant::ArrayPtr data(new Variant::ArrayData);
+    data->Bounds = { { rowLow, int(rowCount) }, { colLow, int(colCount) } };
+    data->Rows = std::move(rows);
+    Variant v;
+    v.m_type = TVarType(varArray | varVariant);
+    v.m_array = std::move(data);
+    return v;
+}
+
+TVarArrayRows* VarArrayRowSource(const Variant& v)
+{
+    return v.m_array ? v.m_array->Rows.get() : nullptr;
+}
+
 Variant VarArrayOf(std::initializer_list<Variant> values)
 {
     Variant v = VarArrayCreate({ 0, int(values.size()) - 1 }, varVariant);
@@ -620,12 +673,17 @@ std::size_t Variant::FlatIndex(std::initializer_list<int> indexes) const
 Variant Variant::GetElement(std::initializer_list<int> indexes) const
 {
     std::size_t at = FlatIndex(indexes);
+    if (m_array->Rows) {
+        const std::size_t rows = std::size_t(m_array->Bounds[0].ElementCount);
+        return m_array->RowElement(int(at % rows), int(at / rows));
+    }
     return m_array->Items[at];
 }
 
 void Variant::PutElement(std::initializer_list<int> indexes, const Variant& value)
 {
     std::size_t at = FlatIndex(indexes);
+    m_array->MakeOrdinary();
     m_array->Items[at] = m_array->ElementType == varVariant ? value : Cast(value, m_array->ElementType);
 }
 
@@ -653,6 +711,7 @@ void Variant::Redim(int highBound)
 {
     if (!m_array)
         RaiseVariant(u"Variant is not an array");
+    m_array->MakeOrdinary();
     auto& last = m_array->Bounds.back();
     long long count = (long long)highBound - last.LowBound + 1;
     if (count < 0 || count > (1 << 24))

@@ -51,6 +51,8 @@ struct TVarArrayBound {
     int ElementCount { 0 };
 };
 
+class TVarArrayRows;
+
 class Variant {
 public:
     Variant() = default;
@@ -127,6 +129,8 @@ public:
 
 private:
     friend Variant VarArrayCreate(std::initializer_list<int> bounds, TVarType elementType);
+    friend Variant VarArrayFromRows(int, int, int, int, std::shared_ptr<TVarArrayRows>);
+    friend TVarArrayRows* VarArrayRowSource(const Variant& v);
     struct ArrayData;
     struct ArrayDeleter {
         void operator()(ArrayData* p) const;
@@ -170,6 +174,23 @@ String VarToStrDef(const Variant& v, const String& def, const TFormatSettings& f
 Variant VarAsType(const Variant& v, TVarType type, const TFormatSettings& fs = ProcessFormatSettings());
 TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
 bool VarSameValue(const Variant& a, const Variant& b);
+
+// The rows of a two-dimensional array made as they are read, for a block
+// too large to hold whole (a grid's save range on its way to a worksheet).
+// Its rows must stay as they are while an array over them is held.
+class TVarArrayRows {
+public:
+    virtual ~TVarArrayRows() = default;
+    // The elements of row `index` (0 for the first), one per column.
+    virtual void GetRow(int index, std::vector<Variant>& elements) = 0;
+};
+// A two-dimensional array over `rows`; it reads like any other array and
+// becomes an ordinary one (every row read) when an element or a bound is
+// changed.
+Variant VarArrayFromRows(int rowLow, int rowHigh, int colLow, int colHigh, std::shared_ptr<TVarArrayRows> rows);
+// The rows of an array made by VarArrayFromRows (and not changed since);
+// null for any other value.
+TVarArrayRows* VarArrayRowSource(const Variant& v);
 
 // Bounds as pairs (low, high) per dimension: {0, 9} or {1, 3, 0, 4}.
 Variant VarArrayCreate(std::initializer_list<int> bounds, TVarType elementType);

@@ -1,8 +1,11 @@
 // Workbooks through the "Excel.Application" automation server: the save
-// range goes out as one block of texts, a sheet's used range comes in cell
-// by cell through DoLoadCell, and the sheet names of a workbook are listed.
+// range goes out as one block of texts, made row by row as the server reads
+// it, a sheet's used range comes in cell by cell through DoLoadCell, and the sheet names of a workbook are listed.
 // Every call shows the hourglass and gives the server back on every path:
 // a server started here quits, and the cursor comes back as it was.
+
+#include <functional>
+#include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/GridUtils.h"
@@ -204,6 +207,46 @@ const String* GridLineBreaks(const String& Text, String& Converted)
     return &Converted;
 }
 
+// The save range as the value block: each row's texts are made when the
+// server reads that row, so a save to a file holds one row of them, not the
+// whole range. Rows read after Freeze come from the copy it takes.
+class TSaveRangeRows : public TVarArrayRows {
+public:
+    using TMakeRow = std::function<void(int, std::vector<Variant>&)>;
+    explicit TSaveRangeRows(int RowCount, TMakeRow MakeRow) : FRowCount(RowCount), FMakeRow(std::move(MakeRow)) { }
+
+    void GetRow(int Index, std::vector<Variant>& Elements) override
+    {
+        if (FFrozen)
+            Elements = FCopy[std::size_t(Index)];
+        else
+            FMakeRow(Index, Elements);
+    }
+
+    // Takes every row, for a server that keeps the block once the grid's
+    // call is over (a workbook left open in a running instance); a row that
+    // cannot be made stays empty there.
+    void Freeze() noexcept
+    {
+        if (FFrozen)
+            return;
+        FCopy.resize(std::size_t(FRowCount));
+        try {
+            for (int i = 0; i < FRowCount; ++i)
+                FMakeRow(i, FCopy[std::size_t(i)]);
+        } catch (...) {
+        }
+        FFrozen = true;
+        FMakeRow = nullptr;
+    }
+
+private:
+    int FRowCount;
+    TMakeRow FMakeRow;
+    bool FFrozen { false };
+    std::vector<std::vector<Variant>> FCopy;
+};
+
 // The text of a value read from a sheet. False for an error value (a cell
 // showing #N/A) or an object: the grid cell is left as it is.
 bool ValueText(const Variant& Value, String& Text)
@@ -215,50 +258,12 @@ bool ValueText(const Variant& Value, String& Text)
     return true;
 }
 
-} // namespace
-
-void TDedOzovedUrad::SaveToXLS(const String& FileName, bool CreateNewSheet)
+// Attaches to the server (or starts it), finds the workbook and sheet the
+// block goes to, puts it there and saves the workbook; the server's objects
+// are all given back when this returns.
+void WriteBlockToServer(
+    const String& FileName, const String& SheetName, bool CreateNewSheet, const Variant& Block, int Rows, int Cols)
 {
-    WriteXLSSheet(FileName, String(), CreateNewSheet);
-}
-
-void TDedOzovedUrad::SaveToXLSSheet(const String& FileName, const String& SheetName)
-{
-    WriteXLSSheet(FileName, SheetName, false);
-}
-
-void TDedOzovedUrad::LoadFromXLS(const String& FileName) { ReadXLSSheet(FileName, String()); }
-
-void TDedOzovedUrad::LoadFromXLSSheet(const String& FileName, const String& SheetName)
-{
-    ReadXLSSheet(FileName, SheetName);
-}
-
-void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetName, bool CreateNewSheet)
-{
-    const int StartRow = GetSaveStartRow();
-    const int StartCol = GetSaveStartCol();
-    const int Rows = GetRowCount() - StartRow;
-    const int Cols = GetColCount() - StartCol;
-    if (Cols > MaxSheetColumns || Rows > MaxSheetRows)
-        throw ERirEvozError(u"The grid's " + IntToStr(std::max(Rows, 0)) + u" rows and " + IntToStr(std::max(Cols, 0))
-            + u" columns do not fit in a worksheet");
-
-    // The block first: nothing reaches the server before every cell's text
-    // is known.
-    Variant Block;
-    if (Rows > 0 && Cols > 0) {
-        ExportNotification(esExportStart, StartRow);
-        Block = VarArrayCreate({ 1, Rows, 1, Cols }, varVariant);
-        for (int r = StartRow; r < GetRowCount(); ++r) {
-            ExportNotification(esExportNextRow, r);
-            for (int c = StartCol; c < GetColCount(); ++c)
-                Block.PutElement({ r - StartRow + 1, c - StartCol + 1 },
-                    Variant(SheetText(SaveCell(DisplayToRealCol(TDisplayCol(c)).Value, r))));
-        }
-        ExportNotification(esExportDone, -1);
-    }
-
     THourGlass Wait;
     TExcelSession Excel(true);
     Variant Book, Sheet;
@@ -305,6 +310,70 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
     else
         DispCall(Book, u"Save");
 }
+
+} // namespace
+
+void TDedOzovedUrad::SaveToXLS(const String& FileName, bool CreateNewSheet)
+{
+    WriteXLSSheet(FileName, String(), CreateNewSheet);
+}
+
+void TDedOzovedUrad::SaveToXLSSheet(const String& FileName, const String& SheetName)
+{
+    WriteXLSSheet(FileName, SheetName, false);
+}
+
+void TDedOzovedUrad::LoadFromXLS(const String& FileName) { ReadXLSSheet(FileName, String()); }
+
+void TDedOzovedUrad::LoadFromXLSSheet(const String& FileName, const String& SheetName)
+{
+    ReadXLSSheet(FileName, SheetName);
+}
+
+void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetName, bool CreateNewSheet)
+{
+    const int StartRow = GetSaveStartRow();
+    const int StartCol = GetSaveStartCol();
+    const int Rows = GetRowCount() - StartRow;
+    const int Cols = GetColCount() - StartCol;
+    if (Cols > MaxSheetColumns || Rows > MaxSheetRows)
+        throw ERirEvozError(u"The grid's " + IntToStr(std::max(Rows, 0)) + u" rows and " + IntToStr(std::max(Cols, 0))
+            + u" columns do not fit in a worksheet");
+
+    // The block's rows are made as the server reads them: into a new sheet
+    // while the workbook is saved, into an open one when it is put.
+    std::shared_ptr<TSaveRangeRows> BlockRows;
+    Variant Block;
+    if (Rows > 0 && Cols > 0) {
+        BlockRows = std::make_shared<TSaveRangeRows>(Rows, [=, this](int Index, std::vector<Variant>& Elements) {
+            const int r = StartRow + Index;
+            ExportNotification(esExportNextRow, r);
+            Elements.reserve(std::size_t(Cols));
+            for (int c = StartCol; c < StartCol + Cols; ++c)
+                Elements.emplace_back(SheetText(SaveCell(DisplayToRealCol(TDisplayCol(c)).Value, r)));
+        });
+        Block = VarArrayFromRows(1, Rows, 1, Cols, BlockRows);
+        ExportNotification(esExportStart, StartRow);
+    }
+    // A server that still holds the block when the call is over (beyond
+    // this function and the block's own variant) gets a copy of its rows:
+    // the grid may change or go away.
+    const auto Finish = [&] {
+        if (!BlockRows)
+            return;
+        if (BlockRows.use_count() > 2)
+            BlockRows->Freeze();
+        ExportNotification(esExportDone, -1);
+    };
+    try {
+        WriteBlockToServer(FileName, SheetName, CreateNewSheet, Block, Rows, Cols);
+    } catch (...) {
+        Finish();
+        throw;
+    }
+    Finish();
+}
+
 
 void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetName)
 {

@@ -150,6 +150,36 @@ TEST_F(ExcelGrid, RunningServerTakesTheBlockAtItsActiveRow)
     EXPECT_EQ(Cell(Saved.Active(), u"B7").AsString(), u"r2c1");
 }
 
+// A running server keeps the workbook the grid wrote into: what it holds
+// stays the grid's texts as they were saved, after the grid changes and
+// after it is gone.
+TEST_F(ExcelGrid, RunningServerKeepsTheSavedTextsAfterTheGridChanges)
+{
+    Variant App = CreateOleObject(ProgID);
+    Variant Book = DispCall(DispGet(App, u"WorkBooks"), u"Add");
+    RegisterActiveObject(ProgID, VarToDispatch(App));
+    const fs::path File = Dir / "kept.xlsx";
+    {
+        TDedOzovedUrad Grid(nullptr);
+        Grid.SetFixedRows(0);
+        Grid.SetFixedCols(0);
+        Grid.SetColCount(2);
+        Grid.SetRowCount(2);
+        Grid.SetCells(0, 0, u"saved");
+        Grid.SetCells(1, 1, u"2000");
+        Grid.SaveToXLS(P(File), false);
+        Grid.SetCells(0, 0, u"changed afterwards");
+    }
+    RevokeActiveObject(ProgID);
+    const Variant Sheet = DispGet(Book, u"ActiveSheet");
+    EXPECT_EQ(UsedAddress(Sheet), u"$A$1:$B$2");
+    EXPECT_EQ(Cell(Sheet, u"A1").AsString(), u"saved");
+    EXPECT_EQ(Cell(Sheet, u"B2").AsDouble(), 2000);
+    DispCall(App, u"Quit");
+    TOpened Saved(File);
+    EXPECT_EQ(Cell(Saved.Active(), u"A1").AsString(), u"saved");
+}
+
 TEST_F(ExcelGrid, ColumnLettersPastZ)
 {
     struct Case {

@@ -312,3 +312,70 @@ TEST(ExcelModel, SaveWithoutAFileAndQuitDropsUnsavedWork)
     EXPECT_EQ(DispPath(app, { u"WorkBooks", u"Count" }).AsInteger(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
+
+// A block over rows made as they are read goes into an empty sheet of a new
+// workbook unread and is read row by row, once, while the workbook is saved;
+// its values are typed and checked as any block's are. Into a sheet that
+// holds cells it is written when it is put.
+TEST(ExcelModel, BlockOverRowsIsReadWhileTheWorkbookIsSaved)
+{
+    struct TRows : TVarArrayRows {
+        std::vector<std::vector<Variant>> Values;
+        std::vector<int> Asked;
+        void GetRow(int Index, std::vector<Variant>& Elements) override
+        {
+            Asked.push_back(Index);
+            Elements = Values[std::size_t(Index)];
+        }
+    };
+    testsupport::TempDir dir;
+    const String file = S8(dir / "rows.xlsx");
+    auto rows = std::make_shared<TRows>();
+    rows->Values = { { Variant(u"name"), Variant(u"2000"), Variant(u"0800") },
+        { Variant(u""), Variant(u"two\nlines"), Variant(u"-33.8688") }, { Variant(u"last"), Variant(), Variant(u"x") } };
+    Variant app = NewApp();
+    Variant book = AddBook(app);
+    Variant sheet = FirstSheet(book);
+    PutRange(sheet, u"B2:D4", VarArrayFromRows(1, 3, 1, 3, rows));
+    EXPECT_TRUE(rows->Asked.empty()) << "read when the workbook is saved";
+    DispCall(book, u"SaveAs", { file });
+    EXPECT_EQ(rows->Asked, (std::vector<int> { 0, 1, 2 }));
+
+    Variant reader = NewApp();
+    Variant opened = DispGet(DispCall(DispGet(reader, u"WorkBooks"), u"Open", { file }), u"ActiveSheet");
+    EXPECT_EQ(UsedAddress(opened), u"$B$2:$D$4");
+    EXPECT_EQ(GetRange(opened, u"B2").AsString(), u"name");
+    EXPECT_EQ(VarType(GetRange(opened, u"C2")), varDouble);
+    EXPECT_EQ(GetRange(opened, u"D2").AsString(), u"0800");
+    EXPECT_TRUE(GetRange(opened, u"B3").IsEmpty());
+    EXPECT_EQ(GetRange(opened, u"C3").AsString(), u"two\nlines");
+    EXPECT_EQ(GetRange(opened, u"D3").AsDouble(), -33.8688);
+    EXPECT_TRUE(GetRange(opened, u"C4").IsEmpty());
+    DispCall(reader, u"Quit");
+
+    // Read through the server, the block is stored in the sheet, once.
+    EXPECT_EQ(GetRange(sheet, u"D4").AsString(), u"x");
+    EXPECT_EQ(rows->Asked.size(), 6u);
+    PutRange(sheet, u"A1", Variant(u"more"));
+    DispCall(book, u"SaveAs", { file });
+    EXPECT_EQ(rows->Asked.size(), 6u);
+
+    // A sheet that holds cells takes the block when it is put.
+    rows->Asked.clear();
+    Variant second = DispCall(DispGet(book, u"WorkSheets"), u"Add");
+    PutRange(second, u"A1", Variant(u"first"));
+    PutRange(second, u"A2:C4", VarArrayFromRows(1, 3, 1, 3, rows));
+    EXPECT_EQ(rows->Asked, (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ(GetRange(second, u"A4").AsString(), u"last");
+
+    // A value no cell can hold fails the save and leaves the file as it was.
+    const auto before = std::filesystem::last_write_time(dir / "rows.xlsx");
+    rows->Values[1][1] = Variant(String(XlsxMaxCellText + 1, u'y'));
+    Variant third = FirstSheet(AddBook(app));
+    PutRange(third, u"A1:C3", VarArrayFromRows(1, 3, 1, 3, rows));
+    EXPECT_EQ(OleMessage([&] { DispCall(DispGet(app, u"ActiveWorkBook"), u"SaveAs", { file }); }),
+        u"A cell holds at most 32767 characters; the text for cell B2 (row 2, column 2) has 32768");
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "rows.xlsx"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    DispCall(app, u"Quit");
+}

@@ -25,7 +25,11 @@ const std::vector<String>& AwkwardTexts()
         String(u"bell\u0001here"), u"_x0041_", u"_x005F_", u"  padded  ", u"&<>\"' ]]>", String(u"cr\rhere"),
         u"tab\there", u"=SUM(A1)", u"TRUE", String(XlsxMaxCellText, u'z'), String(1, u'\0'), String(u"a\0b", 3),
         String(1, Char(0xFFFE)), u"x" + String(1, Char(0xFFFF)) + u"y", u"cr lf\r\nend",
-        String(XlsxMaxCellText, Char(1)) };
+        String(XlsxMaxCellText, Char(1)),
+        // Lone surrogates: high, low, a reversed pair, and a high one before
+        // a real pair.
+        u"a" + String(1, Char(0xD800)) + u"b", String(1, Char(0xDFFF)), String { Char(0xDC00), Char(0xD83C) },
+        String { Char(0xDBFF), Char(0xD83C), Char(0xDFD9) } };
     return texts;
 }
 

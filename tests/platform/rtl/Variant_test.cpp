@@ -204,6 +204,41 @@ TEST(Variant, ArraysWithLowBoundsAndTwoDimensions)
     EXPECT_TRUE(VarIsNull(mixed.GetElement({ 2 })));
 }
 
+// An array over rows made as they are read: its rows are asked for one at a
+// time as elements are read, and a change makes it an ordinary array.
+TEST(Variant, ArrayOverRowsMadeAsTheyAreRead)
+{
+    struct TRows : TVarArrayRows {
+        std::vector<int> Asked;
+        void GetRow(int Index, std::vector<Variant>& Elements) override
+        {
+            Asked.push_back(Index);
+            Elements = { Variant(Index * 10), Variant(u"r" + IntToStr(Index)) };
+        }
+    };
+    auto rows = std::make_shared<TRows>();
+    Variant a = VarArrayFromRows(1, 3, 0, 1, rows);
+    EXPECT_EQ(VarArrayRowSource(a), rows.get());
+    EXPECT_EQ(VarArrayDimCount(a), 2);
+    EXPECT_EQ(VarArrayHighBound(a, 1), 3);
+    EXPECT_EQ(VarArrayHighBound(a, 2), 1);
+    EXPECT_TRUE(rows->Asked.empty());
+    EXPECT_EQ(a.GetElement({ 2, 0 }).AsInteger(), 10);
+    EXPECT_EQ(a.GetElement({ 2, 1 }).AsString(), u"r1");
+    EXPECT_EQ(a.GetElement({ 3, 1 }).AsString(), u"r2");
+    EXPECT_EQ(rows->Asked, (std::vector<int> { 1, 2 }));
+    EXPECT_THROW(a.GetElement({ 4, 0 }), EVariantError);
+
+    Variant copy = a;
+    copy.PutElement({ 1, 1 }, Variant(u"changed"));
+    EXPECT_EQ(VarArrayRowSource(copy), nullptr);
+    EXPECT_EQ(copy.GetElement({ 1, 1 }).AsString(), u"changed");
+    EXPECT_EQ(copy.GetElement({ 3, 0 }).AsInteger(), 20);
+    EXPECT_EQ(a.GetElement({ 1, 1 }).AsString(), u"r0");
+    EXPECT_EQ(VarArrayRowSource(a), rows.get());
+    EXPECT_THROW(VarArrayFromRows(0, 1, 0, 1, nullptr), EVariantError);
+}
+
 TEST(Variant, InterfacesKeepTheirObjectAlive)
 {
     auto* obj = new TCountedIntf;
