@@ -3002,7 +3002,8 @@ private:
     friend class TMeasureMemoScope;
     TCanvas* MeasureCanvas();
     void SelectMeasureFont(TCanvas* Canvas);
-    void FitColumnToContent(int ACol, bool GrowOnly, int Padding);
+    void FitColumnsToContent(int First, int Last, bool GrowOnly, int Padding);
+    void SizeNodeColumn();
     bool DoColumnSize(int ACol);
 
     // The CSV reader and writer (grid/views/io/GridCSV.cpp).

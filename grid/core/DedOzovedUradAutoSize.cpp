@@ -67,9 +67,9 @@ void TDedOzovedUrad::AutoSizeColumns(bool DoFixedCols, int Padding)
 {
     const int First = DoFixedCols ? 0 : GetFixedCols();
     const int Last = DoFixedCols ? GetColCount() - 1 : GetColCount() - FFixedRightCols - 1;
-    TMeasureMemoScope Memo(*this);
-    for (int c = First; c <= Last; ++c)
-        AutoSizeCol(c, Padding);
+    if (First == 0 && Last >= 0)
+        SizeNodeColumn();
+    FitColumnsToContent(First, Last, FSizeGrowOnly, Padding);
 }
 
 void TDedOzovedUrad::AutoGrowColumns(bool DoFixedCols, int Padding)
@@ -82,7 +82,16 @@ void TDedOzovedUrad::AutoSizeCol(int ACol, int Padding)
 {
     if (ACol < 0 || ACol >= GetColCount())
         return;
-    if (ACol == 0 && HasNodes()) {
+    if (ACol == 0)
+        SizeNodeColumn();
+    FitColumnsToContent(ACol, ACol, FSizeGrowOnly, Padding);
+}
+
+// The node column's width for the deepest node level, before its content
+// is measured.
+void TDedOzovedUrad::SizeNodeColumn()
+{
+    if (HasNodes()) {
         int Base = 4;
         switch (FCellNode->GetNodeType()) {
         case cn3D: Base = 6; break;
@@ -95,7 +104,6 @@ void TDedOzovedUrad::AutoSizeCol(int ACol, int Padding)
             Widest = std::max(Widest, Base + FDataViews->GetNodeLevel(r) * FCellNode->GetNodeIndent());
         SetColWidths(0, Widest);
     }
-    FitColumnToContent(ACol, FSizeGrowOnly, Padding);
 }
 
 void TDedOzovedUrad::AutoGrowCol(int ACol, int Padding)
@@ -104,15 +112,19 @@ void TDedOzovedUrad::AutoGrowCol(int ACol, int Padding)
     AutoSizeCol(ACol, Padding);
 }
 
-void TDedOzovedUrad::FitColumnWidth(int ACol, bool GrowOnly) { FitColumnToContent(ACol, GrowOnly, 0); }
+void TDedOzovedUrad::FitColumnWidth(int ACol, bool GrowOnly) { FitColumnsToContent(ACol, ACol, GrowOnly, 0); }
 
-// The padding counts in the test whether a column grows, so growing only
-// never widens a column that already has room for its content and padding.
-void TDedOzovedUrad::FitColumnToContent(int ACol, bool GrowOnly, int Padding)
+// The columns are measured in one pass over the rows, each row across the
+// columns, as the store keeps a row's cells together: a pass per column
+// would fetch every row once for each column. The padding counts in the
+// test whether a column grows, so growing only never widens a column that
+// already has room for its content and padding.
+void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int Padding)
 {
-    if (ACol < 0 || ACol >= GetColCount())
+    First = std::max(First, 0);
+    Last = std::min(Last, GetColCount() - 1);
+    if (First > Last)
         return;
-    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
     const int RowCount = GetRowCount();
     int From = 0, To = RowCount - 1;
     switch (FColumnSize->GetRows()) {
@@ -132,42 +144,53 @@ void TDedOzovedUrad::FitColumnToContent(int ACol, bool GrowOnly, int Padding)
     const bool WordWrap = GetWordWrap();
     const bool DropDowns = FControlLook->GetDropDownAlwaysVisible();
     const int DropDownWidth = int(RoundHalfEven(FControlLook->GetDropDownButtonWidth() * FDPIScale));
-    const bool Nodes = ACol == 0 && HasNodes();
-    const bool FilterButtons = GetFilterDropDownAuto() && From <= FFilterDropDownRow && FFilterDropDownRow <= To
-        && CollectFilterValues(RCol, true, false);
-    int Max = 0;
-    for (int r = std::max(0, From); r <= To; ++r) {
-        if (IsXMergedCell(RCol, r))
-            continue;
-        TSize Text;
-        MeasureCellText(ACol, RCol, r, true, WordWrap, false, Text);
-        int W = GetCellGraphicSize(RCol, r).cx + Text.cx;
-        if (Nodes && IsNode(r))
-            W += 16;
-        if (DropDowns && HasCellComboBox(RCol, r, edNone))
-            W += DropDownWidth;
-        if (FilterButtons && r == FFilterDropDownRow)
-            W += 16;
-        bool Indicator = false;
-        if (IsSortHeaderCell(ACol, r, Indicator) && Indicator)
-            W += 10;
-        int GW = 0, GH = 0;
-        bool TextBeside = true;
-        TCellHAlign HAlign = haLeft;
-        TCellVAlign VAlign = vaTop;
-        if (GetCellGraphicMetrics(RCol, r, GW, GH, TextBeside, HAlign, VAlign) && HAlign == haFull)
-            W = GW - (2 * GetGridLineWidth() + FXYOffset.X + 2);
-        Max = std::max(Max, W);
+    struct TColumn {
+        int ACol, RCol;
+        bool Nodes, FilterButtons;
+        int Max { 0 };
+    };
+    std::vector<TColumn> Columns;
+    for (int ACol = First; ACol <= Last; ++ACol) {
+        const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
+        Columns.push_back({ ACol, RCol, ACol == 0 && HasNodes(),
+            GetFilterDropDownAuto() && From <= FFilterDropDownRow && FFilterDropDownRow <= To
+                && CollectFilterValues(RCol, true, false) });
     }
+    for (int r = std::max(0, From); r <= To; ++r)
+        for (TColumn& Col : Columns) {
+            if (IsXMergedCell(Col.RCol, r))
+                continue;
+            TSize Text;
+            MeasureCellText(Col.ACol, Col.RCol, r, true, WordWrap, false, Text);
+            int W = GetCellGraphicSize(Col.RCol, r).cx + Text.cx;
+            if (Col.Nodes && IsNode(r))
+                W += 16;
+            if (DropDowns && HasCellComboBox(Col.RCol, r, edNone))
+                W += DropDownWidth;
+            if (Col.FilterButtons && r == FFilterDropDownRow)
+                W += 16;
+            bool Indicator = false;
+            if (IsSortHeaderCell(Col.ACol, r, Indicator) && Indicator)
+                W += 10;
+            int GW = 0, GH = 0;
+            bool TextBeside = true;
+            TCellHAlign HAlign = haLeft;
+            TCellVAlign VAlign = vaTop;
+            if (GetCellGraphicMetrics(Col.RCol, r, GW, GH, TextBeside, HAlign, VAlign) && HAlign == haFull)
+                W = GW - (2 * GetGridLineWidth() + FXYOffset.X + 2);
+            Col.Max = std::max(Col.Max, W);
+        }
 
-    int Width = Max + XYOffsetWidth() + 2 * GetGridLineWidth() + 2;
-    if (GrowOnly && GetColWidths(ACol) >= Width + Padding)
-        return;
-    UpdateAutoColumnSize(ACol, Width);
-    Width = LimitValue(Width, FMinColWidth, FMaxColWidth);
-    if (Padding != 0)
-        Width = LimitValue(Width + Padding, FMinColWidth, FMaxColWidth);
-    SetColWidths(ACol, Width);
+    for (const TColumn& Col : Columns) {
+        int Width = Col.Max + XYOffsetWidth() + 2 * GetGridLineWidth() + 2;
+        if (GrowOnly && GetColWidths(Col.ACol) >= Width + Padding)
+            continue;
+        UpdateAutoColumnSize(Col.ACol, Width);
+        Width = LimitValue(Width, FMinColWidth, FMaxColWidth);
+        if (Padding != 0)
+            Width = LimitValue(Width + Padding, FMinColWidth, FMaxColWidth);
+        SetColWidths(Col.ACol, Width);
+    }
 }
 
 // ---- rows ----
