@@ -1,10 +1,12 @@
 // The base grid's cell store against a plain table of strings, and the
 // cost of cell geometry as the row count grows.
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/CpuTime.h"
 #include "grid/core/BaseGrid.h"
 
 namespace {
@@ -35,31 +37,38 @@ std::vector<String> Fields()
     return f;
 }
 
-template<class Write, class Read>
-void Measure(const char* name, Write write, Read read, double& writeS, double& readS)
+// One way of keeping the cells: a write of every cell and a read of every
+// cell, each timed in CPU seconds of this thread.
+struct TSide {
+    const char* Name;
+    std::function<void()> Write;
+    std::function<std::size_t()> Read;
+    double WriteS { 1e9 }, ReadS { 1e9 };
+};
+
+// The fastest of five rounds for each side, the sides taken in turns within
+// a round, so that a busy spell of the machine falls on all of them alike.
+void Measure(std::vector<TSide*> sides)
 {
-    writeS = readS = 1e9;
-    for (int rep = 0; rep < 3; ++rep) {
-        auto t = std::chrono::steady_clock::now();
-        write();
-        writeS = std::min(writeS, Seconds(t));
-        t = std::chrono::steady_clock::now();
-        std::size_t chars = read();
-        readS = std::min(readS, Seconds(t));
-        if (chars == 0)
-            std::printf("nothing read\n");
-    }
-    std::printf("%-22s write %7.1f ms, read %7.1f ms\n", name, writeS * 1000, readS * 1000);
+    for (int rep = 0; rep < 5; ++rep)
+        for (TSide* side : sides) {
+            side->WriteS = std::min(side->WriteS, benchcpu::Time(side->Write));
+            std::size_t chars = 0;
+            side->ReadS = std::min(side->ReadS, benchcpu::Time([&] { chars = side->Read(); }));
+            if (chars == 0)
+                std::printf("nothing read\n");
+        }
+    for (const TSide* side : sides)
+        std::printf("%-22s write %7.1f ms, read %7.1f ms\n", side->Name, side->WriteS * 1000, side->ReadS * 1000);
 }
 
 void StoreBenchmark()
 {
     const std::vector<String> fields = Fields();
-    std::printf("%d cells (%d rows x %d columns)\n", kRows * kCols, kRows, kCols);
+    std::printf("%d cells (%d rows x %d columns), CPU time, best of 5 in turns\n", kRows * kCols, kRows, kCols);
 
-    double tableW, tableR;
     std::vector<std::vector<std::u16string>> table;
-    Measure("vector<vector<string>>", [&] {
+    TSide tableSide { "vector<vector<string>>", [&] {
         table.assign(kRows, std::vector<std::u16string>(kCols));
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
@@ -72,42 +81,43 @@ void StoreBenchmark()
                 n += v.size();
             }
         return n;
-    }, tableW, tableR);
+    } };
 
-    double cellsW, cellsR, rawW, rawR;
-    {
-        TBenchGrid g;
-        g.SetColCount(kCols);
-        g.SetRowCount(kRows);
-        Measure("Cells", [&] {
-            for (int r = 0; r < kRows; ++r)
-                for (int c = 0; c < kCols; ++c)
-                    g.SetCells(c, r, fields[std::size_t(c)]);
-        }, [&] {
-            std::size_t n = 0;
-            for (int r = 0; r < kRows; ++r)
-                for (int c = 0; c < kCols; ++c)
-                    n += g.GetCells(c, r).size();
-            return n;
-        }, cellsW, cellsR);
-    }
-    {
-        TBenchGrid g;
-        g.SetColCount(kCols);
-        g.SetRowCount(kRows);
-        Measure("raw store", [&] {
-            for (int r = 0; r < kRows; ++r)
-                for (int c = 0; c < kCols; ++c)
-                    g.SetGridCell(c, r, fields[std::size_t(c)]);
-        }, [&] {
-            std::size_t n = 0;
-            for (int r = 0; r < kRows; ++r)
-                for (int c = 0; c < kCols; ++c)
-                    n += g.GetGridCell(c, r).size();
-            return n;
-        }, rawW, rawR);
-    }
-    std::printf("ratio Cells : table     write %.2f, read %.2f, both %.2f (goal <= 2)\n", cellsW / tableW, cellsR / tableR,
+    TBenchGrid cellsGrid;
+    cellsGrid.SetColCount(kCols);
+    cellsGrid.SetRowCount(kRows);
+    TSide cellsSide { "Cells", [&] {
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                cellsGrid.SetCells(c, r, fields[std::size_t(c)]);
+    }, [&] {
+        std::size_t n = 0;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                n += cellsGrid.GetCells(c, r).size();
+        return n;
+    } };
+
+    TBenchGrid rawGrid;
+    rawGrid.SetColCount(kCols);
+    rawGrid.SetRowCount(kRows);
+    TSide rawSide { "raw store", [&] {
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                rawGrid.SetGridCell(c, r, fields[std::size_t(c)]);
+    }, [&] {
+        std::size_t n = 0;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                n += rawGrid.GetGridCell(c, r).size();
+        return n;
+    } };
+
+    Measure({ &tableSide, &cellsSide, &rawSide });
+    const double tableW = tableSide.WriteS, tableR = tableSide.ReadS;
+    const double cellsW = cellsSide.WriteS, cellsR = cellsSide.ReadS;
+    const double rawW = rawSide.WriteS, rawR = rawSide.ReadS;
+    std::printf("ratio Cells : table     write %.2f, read %.2f, both %.2f (goal <= 1)\n", cellsW / tableW, cellsR / tableR,
         (cellsW + cellsR) / (tableW + tableR));
     std::printf("ratio raw store : table write %.2f, read %.2f, both %.2f\n", rawW / tableW, rawR / tableR,
         (rawW + rawR) / (tableW + tableR));
