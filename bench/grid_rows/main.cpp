@@ -158,6 +158,8 @@ struct TBench {
         for (std::size_t i = 1; i < Rows.size(); ++i)
             if (Seen.insert(Rows[i][0]).second)
                 Out.push_back(std::move(Rows[i]));
+        // The duplicates' texts are freed, as the grid frees the rows it removes.
+        Rows = {};
         const double s = Seconds(t);
         Kept = Out.size();
         return s;
