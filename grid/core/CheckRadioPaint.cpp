@@ -61,6 +61,14 @@ void DrawTransparent(TCanvas* Canvas, int X, int Y, TBitmap* Glyph)
 
 bool ThemesUsable(const TCheckRadioContext& C) { return C.IsWinXP && C.IsComCtl6; }
 
+bool Mirrors(const TCheckRadioContext& C) { return C.RightToLeft && !C.NoRTLOrientation && !C.MirrorIn.IsEmpty(); }
+
+// The left edge of a piece Width wide at X, as it shows.
+int ShownLeft(const TCheckRadioContext& C, int X, int Width)
+{
+    return Mirrors(C) ? C.MirrorIn.Left + C.MirrorIn.Right - X - Width : X;
+}
+
 void DrawThemedPart(TCanvas* Canvas, const TCheckRadioContext& C, int Part, int State, int X, int Y)
 {
     HTHEME theme = OpenThemeData(C.Window, u"button");
@@ -146,10 +154,7 @@ void DrawCellCheckBox(TCanvas* Canvas, const TCheckRadioContext& C, TRect Rect, 
     }
     // The cell's rectangle is where the cell shows: a right-to-left grid
     // mirrors the box within it, the visual style's box as its own.
-    if (C.RightToLeft && !C.NoRTLOrientation) {
-        const int Axis = C.MirrorIn.Left + C.MirrorIn.Right;
-        Rect = TRect(Axis - Rect.Right, Rect.Top, Axis - Rect.Left, Rect.Bottom);
-    }
+    Rect.Offset(ShownLeft(C, Rect.Left, Rect.Width()) - Rect.Left, 0);
     if (C.UseVCLStyles && Style != csGlyph) {
         TCustomStyleServices* s = StyleServices();
         const TThemedButton part = Checked ? (Enabled ? tbCheckBoxCheckedNormal : tbCheckBoxCheckedDisabled)
@@ -230,7 +235,14 @@ void DrawCellRadio(TCanvas* Canvas, const TCheckRadioContext& C, TRect Rect, boo
     const int lineHeight = std::max(itemSize, Canvas->TextHeight(u"gh"));
     const bool anyCaptions = Items && Items->GetCount() > 0;
 
+    // What an item's look takes across, for its mirror image.
+    const int itemWidth
+        = small ? int(RoundHalfEven(look.GetRadioSize() * Scale)) + (Style == csFlat ? 2 : 0) : itemSize;
+    auto drawCaption = [&](int x, int y, const String& caption) {
+        Canvas->TextOut(ShownLeft(C, x, Canvas->TextWidth(caption)), y, caption);
+    };
     auto drawItem = [&](int x, int y, bool checked) {
+        x = ShownLeft(C, x, itemWidth);
         switch (Style) {
         case csKestrel:
             DrawKestrelRadio(Canvas, look, x, y, checked);
@@ -279,7 +291,7 @@ void DrawCellRadio(TCanvas* Canvas, const TCheckRadioContext& C, TRect Rect, boo
             y = Rect.Top + (Rect.Height() - itemSize) / 2;
             if (look.GetRadioRange() && i == 1 && !caption.empty()) {
                 // A range's first caption stands before its button.
-                Canvas->TextOut(x, y + captionShift, caption);
+                drawCaption(x, y + captionShift, caption);
                 const int w = Canvas->TextWidth(caption);
                 widthSoFar += w;
                 drawItem(x + w, y, checked);
@@ -298,7 +310,7 @@ void DrawCellRadio(TCanvas* Canvas, const TCheckRadioContext& C, TRect Rect, boo
         }
         drawItem(x, y, checked);
         if (!caption.empty()) {
-            Canvas->TextOut(captionX, y + captionShift, caption);
+            drawCaption(captionX, y + captionShift, caption);
             if (Horizontal)
                 widthSoFar += Canvas->TextWidth(caption);
         }

@@ -20,9 +20,10 @@ struct TCheckRadioContext {
     // The application's visual style draws the controls.
     bool UseVCLStyles { false };
     TPoint XYOffset {};
-    // Right-to-left grids show the box mirrored within MirrorIn, the cell it
-    // stands in where that cell shows (or, with NoRTLOrientation, widened by
-    // the X cell offset).
+    // Right-to-left grids show a box, and a radio group's items and
+    // captions, mirrored within MirrorIn, the cell it stands in where that
+    // cell shows (drawn as placed when MirrorIn is empty); with
+    // NoRTLOrientation a check box is widened by the X cell offset instead.
     bool RightToLeft { false };
     bool NoRTLOrientation { false };
     TRect MirrorIn {};

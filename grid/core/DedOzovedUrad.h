@@ -1747,10 +1747,17 @@ private:
     double GraphicFloatValue(int ACol, int ARow);
     // What the check box and radio painters need of this grid.
     RirEvoz::TCheckRadioContext CheckRadioContext();
-    // Right to left, a check box stands mirrored within its cell (at the
-    // right for a box before the text); the text's room and a precise press
-    // go by the place it is drawn at.
-    bool MirrorsCheckBoxes() const { return UseRightToLeftAlignment() && !FNoRTLOrientation; }
+    // Right to left, a cell shows as the mirror image of its left-to-right
+    // self: its objects stand mirrored within it (at the right for one
+    // before the text), the text's room is taken on their side, plain text
+    // takes the other alignment, and a press looks for each object where it
+    // is drawn.
+    bool MirrorsCellLayout() const { return UseRightToLeftAlignment() && !FNoRTLOrientation; }
+    // R mirrored within Cell when the cell's layout is mirrored.
+    TRect ShownInCell(const TRect& R, const TRect& Cell) const;
+    // How far X lies into the cell (display column) from the end its
+    // layout starts at: the left, or the right when mirrored.
+    int OffsetInCell(int ACol, int ARow, int X);
 
 public:
 

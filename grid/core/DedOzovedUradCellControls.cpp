@@ -384,7 +384,7 @@ TRect TDedOzovedUrad::ExpandButtonRect(int ACol, int ARow)
     if (!HasExpand(RealColIndex(TDisplayCol(ACol)).Value, ARow))
         return TRect();
     const TRect Cell = CellRect(ACol, ARow);
-    return TRect(Cell.Right - 13, Cell.Top + 2, Cell.Right - 2, Cell.Top + 13);
+    return ShownInCell(TRect(Cell.Right - 13, Cell.Top + 2, Cell.Right - 2, Cell.Top + 13), Cell);
 }
 
 // ---- balloons ----

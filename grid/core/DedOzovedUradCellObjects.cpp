@@ -216,3 +216,19 @@ TCellGraphic* TDedOzovedUrad::ObjectByRealRow(int ACol, int ARow)
     }
     return GetCellGraphic(ACol, RealToDisplayRow(TRealRow(ARow)).Value);
 }
+
+// ---- where an object shows ----
+
+TRect TDedOzovedUrad::ShownInCell(const TRect& R, const TRect& Cell) const
+{
+    if (!MirrorsCellLayout())
+        return R;
+    const int Axis = Cell.Left + Cell.Right;
+    return TRect(Axis - R.Right, R.Top, Axis - R.Left, R.Bottom);
+}
+
+int TDedOzovedUrad::OffsetInCell(int ACol, int ARow, int X)
+{
+    const TRect Cell = CellRect(ACol, ARow);
+    return MirrorsCellLayout() ? Cell.Right - 1 - X : X - Cell.Left;
+}

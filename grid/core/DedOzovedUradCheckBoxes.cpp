@@ -516,9 +516,6 @@ bool TDedOzovedUrad::IsInCheckBox(int ACol, int ARow, int XPos, int YPos)
     default: Box.Left = Cell.Left + d; break;
     }
     Box.Right = Box.Left + s;
-    if (IsCheckKind(G->GetCellType()) && MirrorsCheckBoxes()) {
-        const int Axis = Cell.Left + Cell.Right;
-        Box = TRect(Axis - Box.Right, Box.Top, Axis - Box.Left, Box.Bottom);
-    }
+    Box = ShownInCell(Box, Cell);
     return XPos >= Box.Left && XPos < Box.Right && YPos >= Box.Top && YPos < Box.Bottom;
 }

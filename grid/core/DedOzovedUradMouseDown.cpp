@@ -753,7 +753,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         // 25. Radio group.
         if (IsRadio(RealCol, ARow) && (IsEditable(RealCol, ARow) || FControlLook->GetRadioAlwaysActive())) {
             HideInplaceEdit();
-            ClickRadioGroup(RealCol, ARow, X - CellR.Left, Y - CellR.Top);
+            ClickRadioGroup(RealCol, ARow, OffsetInCell(ACol, ARow, X), Y - CellR.Top);
             if (CanFocus())
                 SetFocus();
             return;
@@ -786,10 +786,10 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         }
     }
 
-    // 28. Rating: every 9 pixels add half a point.
+    // 28. Rating: every 9 pixels from the stars' start add half a point.
     if (HasRating(RealCol, ARow) && IsEditable(RealCol, ARow)) {
         HideInplaceEdit();
-        double NewRate = double((X - CellRect(ACol, ARow).Left) / 9) / 2.0;
+        double NewRate = double(OffsetInCell(ACol, ARow, X) / 9) / 2.0;
         if (RatingChanging(RealCol, ARow, NewRate)) {
             SetFloats(RealCol, ARow, NewRate);
             RepaintCell(ACol, ARow);

@@ -265,6 +265,10 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     case haFull: Gr.Left = R.Left; break;
     default: Gr.Left = R.Left + 1; break;
     }
+    // An object after a text too long for the cell stays at the cell's end,
+    // in the room the text leaves it.
+    if (OHA == haAfterText && Gr.Left + W > R.Right - 1)
+        Gr.Left = R.Right - 1 - W;
     if (OHA != haFull && Gr.Left < R.Left)
         Gr.Left = R.Left + 1;
     Gr.Right = OHA == haFull ? R.Right : Gr.Left + W;
@@ -288,30 +292,39 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         CanEditCell(ACol, ARow, Allow);
         return Allow;
     };
+    // The place is worked out left to right; right to left the object is
+    // drawn at its mirror image within the cell (the cell's rectangle is
+    // where the cell shows). Pictures themselves are not mirrored.
+    auto Shown = [&](const TRect& Box) { return ShownInCell(Box, Cell); };
+    // The check and radio painters mirror within the cell themselves.
+    auto CheckRadio = [&] {
+        RirEvoz::TCheckRadioContext C = CheckRadioContext();
+        C.MirrorIn = Cell;
+        return C;
+    };
 
     switch (Kind) {
     case ctBitmap:
         if (TBitmap* B = G->GetCellBitmap()) {
-            // Drawn in its room, right to left too: the cell's rectangle is
-            // where the cell shows, not a mirror of it.
+            const TRect P = Shown(Gr);
             if (G->GetCellTransparent())
-                DrawTransparentBitmap(ACanvas, Gr.Left, Gr.Top, B);
+                DrawTransparentBitmap(ACanvas, P.Left, P.Top, B);
             else
-                ACanvas->Draw(Gr.Left, Gr.Top, B);
+                ACanvas->Draw(P.Left, P.Top, B);
         }
         break;
     case ctIcon:
         if (TIcon* I = G->GetCellIcon())
-            ACanvas->Draw(Gr.Left, Gr.Top, I);
+            ACanvas->Draw(Shown(Gr).Left, Gr.Top, I);
         break;
     case ctFilePicture:
         if (TFilePicture* F = G->GetCellFilePicture())
-            F->DrawPicture(ACanvas, Gr);
+            F->DrawPicture(ACanvas, Shown(Gr));
         break;
     case ctImageList:
         if (TCustomImageList* Images = GetGridImageList())
             if (G->GetCellIndex() >= 0 && G->GetCellIndex() < Images->GetCount())
-                Images->Draw(ACanvas, Gr.Left, Gr.Top, G->GetCellIndex());
+                Images->Draw(ACanvas, Shown(Gr).Left, Gr.Top, G->GetCellIndex());
         break;
     case ctDataImage:
         if (TCustomImageList* Images = GetGridImageList()) {
@@ -320,21 +333,22 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
             if (!TryStrToInt(Trim(GetCellEx(ACol, ARow)), Index))
                 Index = -1;
             if (Index >= 0 && Index < Images->GetCount())
-                Images->Draw(ACanvas, Gr.Left, Gr.Top, Index);
+                Images->Draw(ACanvas, Shown(Gr).Left, Gr.Top, Index);
         }
         break;
     case ctImages:
         if (TCustomImageList* Images = GetGridImageList())
             if (const TIntList* L = G->GetCellImages()) {
                 int X = Gr.Left, Y = Gr.Top;
+                const int IW = Images->GetWidth(), IH = Images->GetHeight();
                 for (int i = 0; i < L->Count(); ++i) {
                     const int Index = L->GetInteger(i);
                     if (Index >= 0 && Index < Images->GetCount())
-                        Images->Draw(ACanvas, X, Y, Index);
+                        Images->Draw(ACanvas, Shown(TRect(X, Y, X + IW, Y + IH)).Left, Y, Index);
                     if (G->GetCellBoolean())
-                        X += Images->GetWidth();
+                        X += IW;
                     else
-                        Y += Images->GetHeight();
+                        Y += IH;
                 }
             }
         break;
@@ -361,10 +375,8 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         bool Checked = G->GetCellBoolean();
         if (Kind == ctDataCheckBox || Kind == ctVirtCheckBox)
             Checked = GetCellEx(ACol, ARow) == GetCheckTrueText(ACol, ARow);
-        RirEvoz::TCheckRadioContext C = CheckRadioContext();
-        C.MirrorIn = Cell;
-        RirEvoz::DrawCellCheckBox(ACanvas, C, Gr, Checked, G->GetCellCheckBoxState(), Kind == ctTriStateCheckBox,
-            FControlLook->GetControlStyle(), G->GetCellAngle() > 0, Enabled);
+        RirEvoz::DrawCellCheckBox(ACanvas, CheckRadio(), Gr, Checked, G->GetCellCheckBoxState(),
+            Kind == ctTriStateCheckBox, FControlLook->GetControlStyle(), G->GetCellAngle() > 0, Enabled);
         break;
     }
     case ctRadioButton: {
@@ -372,18 +384,16 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         const int S = FControlLook->GetRadioSize();
         Gr.Right = Gr.Left + S;
         Gr.Bottom = Gr.Top + S;
-        RirEvoz::TCheckRadioContext C = CheckRadioContext();
-        RirEvoz::DrawCellRadio(ACanvas, C, Gr, false, GetDPIScale(), FControlLook->GetControlStyle(), false, nullptr,
-            !CanEdit(), true, G->GetCellBoolean() ? 0 : -2, 1, String());
+        RirEvoz::DrawCellRadio(ACanvas, CheckRadio(), Gr, false, GetDPIScale(), FControlLook->GetControlStyle(), false,
+            nullptr, !CanEdit(), true, G->GetCellBoolean() ? 0 : -2, 1, String());
         break;
     }
     case ctRadio: {
         TStrings* Items = G->GetCellRadioItems();
         const int Count = Items ? Items->GetCount() : 0;
-        RirEvoz::TCheckRadioContext C = CheckRadioContext();
         const bool Selected = IsSelected(DisplColIndex(TRealCol(ACol)).Value, ARow);
-        RirEvoz::DrawCellRadio(ACanvas, C, R, false, GetDPIScale(), FControlLook->GetControlStyle(), Selected, Items,
-            !CanEdit(), G->GetCellBoolean(), G->GetCellIndex(), Count, GetCellEx(ACol, ARow));
+        RirEvoz::DrawCellRadio(ACanvas, CheckRadio(), R, false, GetDPIScale(), FControlLook->GetControlStyle(),
+            Selected, Items, !CanEdit(), G->GetCellBoolean(), G->GetCellIndex(), Count, GetCellEx(ACol, ARow));
         break;
     }
     case ctRotated: DrawRotatedGraphic(ACanvas, ACol, ARow, Cell, G, HA, VA); break;
@@ -394,6 +404,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
                 PR.Offset(-1, 0);
             if (!GetOptions().Contains(goHorzLine))
                 PR.Offset(0, -2);
+            PR = Shown(PR);
             if (G->GetCellAngle() != 0)
                 ACanvas->StretchDraw(PR, P->GetGraphic());
             else
@@ -403,7 +414,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     case ctDataPicture:
         if (TPictureContainer* Container = GetPictureContainer())
             if (TGraphic* Pic = Container->FindPicture(GetCellEx(ACol, ARow)))
-                ACanvas->Draw(Gr.Left, Gr.Top, Pic);
+                ACanvas->Draw(Shown(Gr).Left, Gr.Top, Pic);
         break;
     case ctNode: DrawNodeGraphic(ACanvas, ACol, ARow, Cell, G); break;
     case ctProgress: {
@@ -493,33 +504,41 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         break;
     }
     case ctProgressPie:
-        VuzEraz::DrawPieIndicator(ACanvas, TRect(Gr.Left, Gr.Top, Gr.Left + 20, Gr.Top + 20), G->GetCellColor(),
-            ClampPercent(G->GetCellAngle()), false);
+        VuzEraz::DrawPieIndicator(ACanvas, Shown(TRect(Gr.Left, Gr.Top, Gr.Left + 20, Gr.Top + 20)),
+            G->GetCellColor(), ClampPercent(G->GetCellAngle()), false);
         break;
     case ctButton:
     case ctBitButton:
     case ctExpand:
-    case ctVirtButton: DrawButtonGraphic(ACanvas, ACol, ARow, Cell, Gr, G); break;
+    case ctVirtButton: DrawButtonGraphic(ACanvas, ACol, ARow, Cell, Shown(Gr), G); break;
     case ctInterface:
         if (IGridCellObject* O = G->GetCellInterface())
             O->Draw(ACanvas, TRect(Cell.Left - 1, Cell.Top - 1, Cell.Right, Cell.Bottom), ACol, ARow,
                 IsSelected(DisplColIndex(TRealCol(ACol)).Value, ARow), this);
         break;
     case ctShape:
-        VuzEraz::DrawCellShape(ACanvas, Gr.Left, Gr.Top, Gr.Width(), Gr.Height(), G->GetCellAngle(), G->GetCellColor(),
-            G->GetCellColorTo());
+        VuzEraz::DrawCellShape(ACanvas, Shown(Gr).Left, Gr.Top, Gr.Width(), Gr.Height(), G->GetCellAngle(),
+            G->GetCellColor(), G->GetCellColorTo());
         break;
     case ctRating: {
         const double V = GraphicFloatValue(ACol, ARow);
         const double Rate = std::isfinite(V) ? std::floor(V * 2.0) / 2.0 : 0.0;
         for (int i = 1; i <= G->GetCellAngle(); ++i) {
-            const int X = Gr.Left + 18 * (i - 1);
+            const int X = Shown(TRect(Gr.Left + 18 * (i - 1), Gr.Top, Gr.Left + 18 * (i - 1) + 16, Gr.Top + 16)).Left;
             const bool Full = Rate >= i;
             const TColor Fill = Full ? G->GetCellColor() : G->GetCellColorTo();
             VuzEraz::DrawCellShape(ACanvas, X, Gr.Top, 16, 16, VuzEraz::csStar, Fill, Fill);
-            if (Rate > i - 1 && Rate < i)
+            if (Rate <= i - 1 || Rate >= i)
+                continue;
+            // The half star is filled from the side the stars count from.
+            if (MirrorsCellLayout()) {
+                const VuzEraz::TCanvasClip Clip(ACanvas, TRect(X + 8, Gr.Top, X + 16, Gr.Top + 16));
+                VuzEraz::DrawCellShape(ACanvas, X, Gr.Top, 16, 16, VuzEraz::csStar, G->GetCellColor(),
+                    G->GetCellColor());
+            } else {
                 VuzEraz::DrawCellShape(ACanvas, X, Gr.Top, 16, 16, VuzEraz::csHalfStar, G->GetCellColor(),
                     G->GetCellColor());
+            }
         }
         break;
     }
@@ -533,10 +552,13 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
             C = G->GetCommentColor();
         if (C != clNone) {
             const int Right = R.Right + FXYOffset.X, Top = R.Top - FXYOffset.Y;
+            // In the top corner at the end of the cell's reading.
+            const TRect Mark = Shown(TRect(Right - 8, Top + 1, Right - 3, Top + 6));
+            const int Corner = MirrorsCellLayout() ? Mark.Left : Mark.Right;
             ACanvas->GetPen()->SetColor(C);
             ACanvas->GetBrush()->SetStyle(bsSolid);
             ACanvas->GetBrush()->SetColor(C);
-            ACanvas->Polygon({ { Right - 8, Top + 1 }, { Right - 3, Top + 1 }, { Right - 3, Top + 6 } });
+            ACanvas->Polygon({ { Mark.Left, Mark.Top }, { Mark.Right, Mark.Top }, { Corner, Mark.Bottom } });
             ACanvas->GetBrush()->SetColor(GetColor());
         }
     }
@@ -717,7 +739,7 @@ void TDedOzovedUrad::DrawButtonGraphic(TCanvas* ACanvas, int ACol, int ARow, TRe
 {
     const TCellType Kind = G->GetCellType();
     if (Kind == ctExpand)
-        Gr = TRect(R.Right - 13, R.Top, R.Right, R.Top + 13);
+        Gr = ShownInCell(TRect(R.Right - 13, R.Top, R.Right, R.Top + 13), R);
     // Where the button sits in its cell, for the mouse code.
     const int OffX = std::max(0, Gr.Left - R.Left), OffY = std::max(0, Gr.Top - R.Top);
     G->SetCellValue(double((unsigned(OffY) << 16) | (unsigned(OffX) & 0xFFFFu)));

@@ -200,8 +200,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
     if (P.Graphic) {
         // The object's room is taken on the side it is drawn at.
         if (P.GraphicHA == haBeforeText || P.GraphicHA == haAfterText) {
-            const bool Mirrored = IsCheckBoxKind(Kind) && MirrorsCheckBoxes();
-            if ((P.GraphicHA == haBeforeText) != Mirrored)
+            if ((P.GraphicHA == haBeforeText) != MirrorsCellLayout())
                 R.Left += P.GraphicW;
             else
                 R.Right -= P.GraphicW;
@@ -434,7 +433,16 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
     TRect R = P.Rect;
     bool Indicator = false;
     const bool SortHeader = IsSortHeaderCell(P.ACol, P.ARow, Indicator);
-    if (SortHeader && P.HA == taCenter)
+    // A mirrored cell shows its text with the other alignment (left-aligned
+    // text at the cell's right end), and its sort glyph beside it.
+    const bool Mirrored = MirrorsCellLayout();
+    const TAlignment HA = !Mirrored ? P.HA
+        : P.HA == taLeftJustify     ? taRightJustify
+        : P.HA == taRightJustify    ? taLeftJustify
+                                    : P.HA;
+    if (SortHeader && HA == taCenter && Mirrored)
+        R.Right -= 10;
+    else if (SortHeader && HA == taCenter)
         R.Left += 10;
 
     const bool WasUnderlined = Font->GetStyle().Contains(fsUnderline);
@@ -463,7 +471,7 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
         if (!GetMultilinecells() && GetEnhTextSize())
             Flags |= DT_END_ELLIPSIS;
     }
-    switch (P.HA) {
+    switch (HA) {
     case taRightJustify: Flags |= DT_RIGHT; break;
     case taCenter: Flags |= DT_CENTER; break;
     default: Flags |= DT_LEFT; break;
@@ -521,9 +529,9 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
     } else {
         if (SingleLine && Text.size() > MaxSingleLineText)
             Text.resize(MaxSingleLineText);
-        if (P.HA == taRightJustify && Font->GetStyle().Contains(fsItalic))
+        if (HA == taRightJustify && Font->GetStyle().Contains(fsItalic))
             Text += u' ';
-        if ((Flags & DT_END_ELLIPSIS) && P.HA == taLeftJustify && !IsBlank(Text)
+        if ((Flags & DT_END_ELLIPSIS) && HA == taLeftJustify && !IsBlank(Text)
             && Canvas->TextWidth(Text) > R.Width())
             Text += u"     ";
         RECT TR = R;
@@ -538,10 +546,10 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
     if (Indicator) {
         const int Indent = P.RCol == 0 && HasNodes() ? RowIndent(P.ARow) : 0;
         const int TextW = std::min(Canvas->TextWidth(Text), std::max(0, R.Width() - Indent - 16));
-        int X = R.Left + 8;
-        if (P.HA == taLeftJustify)
+        int X = Mirrored ? R.Right - 8 : R.Left + 8;
+        if (HA == taLeftJustify)
             X = R.Left + TextW + Indent + 10;
-        else if (P.HA == taRightJustify)
+        else if (HA == taRightJustify)
             X = R.Right - TextW - 10;
         const int Y = P.VA == vtaTop ? R.Top + 8 : P.VA == vtaCenter ? R.Top + R.Height() / 2 : R.Bottom - 8;
         DrawSortIndicator(Canvas, P.ACol, Y, X);

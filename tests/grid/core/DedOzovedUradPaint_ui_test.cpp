@@ -13,11 +13,13 @@
 
 #include "GridDataViewsDouble.h"
 #include "GridTestAccess.h"
+#include "InkProbe.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/GridPainters.h"
 #include "grid/edit/VovEdit.h"
 #include "platform/rtl/String.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/PngImage.h"
 #include "platform/vcl/Themes.h"
 #include "tests/support/ScopedEnv.h"
@@ -847,12 +849,14 @@ TEST_F(PaintedGrid, ScrollBarCellsAndObjectsUnderTheText)
     EXPECT_TRUE(CellInk(2, 2).IsEmpty()); // the red over the text
 }
 
-// A right-to-left grid mirrors a check box within its cell, so a box before
-// the text stands at the cell's right edge. Each cell object that takes
-// room beside the text (check box, transparent picture, scroll bar, editor
-// buttons, row indicator) has its room on the side it is drawn: the text,
-// marked up or plain, read either way, shows in its own cell and never over
-// the object, and a precise press finds the box where it is drawn.
+// A right-to-left grid shows each cell as the mirror image of its
+// left-to-right self, so an object before the text (a check box, a picture,
+// a button, a radio button) stands at the cell's right end and one after it
+// at the left end. Each cell object that takes room beside the text (these,
+// the scroll bar, editor buttons and row indicator) has its room on the
+// side it is drawn: the text, marked up or plain, read either way, shows in
+// its own cell and never over the object, and a precise press finds the
+// box where it is drawn.
 TEST_F(PaintedGrid, RightToLeftTextKeepsClearOfTheCellObjects)
 {
     Grid->SetBiDiMode(bdRightToLeft);
@@ -877,27 +881,46 @@ TEST_F(PaintedGrid, RightToLeftTextKeepsClearOfTheCellObjects)
         Grid->GetControlLook()->SetDropDownAlwaysVisible(On);
         Grid->GetControlLook()->SetSpinButtonsAlwaysVisible(On);
     };
+    TImageList Images(16, 16);
+    Images.AddMasked(&Picture, clNone);
+    Grid->SetGridImages(&Images);
+    // Where the object stands right to left: at the right end (before the
+    // text), at the left end (after it), or where it stands left to right.
+    enum TEnd { RightEnd, LeftEnd, Unmirrored };
     const struct {
         const char* Name;
         int Col;
+        TEnd End;
         std::function<void(bool)> Show;
     } objects[] = {
-        { "check box", 1,
+        { "check box", 1, RightEnd,
             [&](bool On) { On ? Grid->AddCheckBox(1, 2, true, false) : Grid->RemoveCheckBox(1, 2); } },
-        { "transparent picture", 1,
+        { "transparent picture", 1, RightEnd,
             [&](bool On) {
                 On ? Grid->AddBitmap(1, 2, &Picture, true, haBeforeText, vaTop) : Grid->RemoveBitmap(1, 2);
             } },
-        { "scroll bar", 1,
+        { "picture after the text", 1, LeftEnd,
+            [&](bool On) {
+                On ? Grid->AddBitmap(1, 2, &Picture, false, haAfterText, vaTop) : Grid->RemoveBitmap(1, 2);
+            } },
+        { "image list picture", 1, RightEnd,
+            [&](bool On) { On ? Grid->AddImageIdx(1, 2, 0, haBeforeText, vaTop) : Grid->RemoveImageIdx(1, 2); } },
+        { "button", 1, RightEnd,
+            [&](bool On) {
+                On ? Grid->AddButton(1, 2, 24, 18, u"", haBeforeText, vaTop) : Grid->RemoveButton(1, 2);
+            } },
+        { "radio button", 1, RightEnd,
+            [&](bool On) { On ? Grid->AddRadioButton(1, 2, true) : Grid->RemoveRadioButton(1, 2); } },
+        { "scroll bar", 1, Unmirrored,
             [&](bool On) {
                 if (!On)
                     return Grid->RemoveScrollBar(1, 2);
                 Grid->AddScrollBar(1, 2, false);
                 Grid->SetScrollProp(1, 2, { 20, 100 });
             } },
-        { "drop-down button", 1, [&](bool On) { Buttons(edComboList, On); } },
-        { "spin buttons", 1, [&](bool On) { Buttons(edSpinEdit, On); } },
-        { "row indicator", 0, [&](bool On) { Grid->SetRowIndicator(On ? &Picture : &NoIndicator); } },
+        { "drop-down button", 1, Unmirrored, [&](bool On) { Buttons(edComboList, On); } },
+        { "spin buttons", 1, Unmirrored, [&](bool On) { Buttons(edSpinEdit, On); } },
+        { "row indicator", 0, Unmirrored, [&](bool On) { Grid->SetRowIndicator(On ? &Picture : &NoIndicator); } },
     };
     const String Words = u"mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm";
     const struct {
@@ -915,29 +938,29 @@ TEST_F(PaintedGrid, RightToLeftTextKeepsClearOfTheCellObjects)
                 const TRect Inner(Cell.Left + 1, Cell.Top + 1, Cell.Right - 1, Cell.Bottom - 1);
                 // The object is what it adds to the empty cell.
                 Grid->SetCells(Object.Col, 2, u"");
+                TRect Box = InkAddedBy(Grid, Surface, Inner, [&] { Object.Show(true); });
+                Grid->SetCells(Object.Col, 2, Text.Text);
                 Paint();
-                std::vector<TColor> Empty;
-                for (int y = Inner.Top; y < Inner.Bottom; ++y)
-                    for (int x = Inner.Left; x < Inner.Right; ++x)
-                        Empty.push_back(At(x, y));
-                Object.Show(true);
-                Paint();
-                std::size_t i = 0;
-                const TRect Box = InkBounds(Inner, [&](TColor C) { return C != Empty[i++]; });
+                // An object after the text follows it: it is found by its
+                // colour.
+                if (Object.End == LeftEnd)
+                    Box = InkBounds(Inner, [](TColor C) { return C == Blue; });
                 if (Box.IsEmpty()) {
                     ADD_FAILURE() << "the object shows outside its cell";
                     Object.Show(false);
                     continue;
                 }
-                Grid->SetCells(Object.Col, 2, Text.Text);
-                Paint();
+                if (Object.End != Unmirrored) {
+                    EXPECT_EQ(Box.Left + Box.Right > Cell.Left + Cell.Right, Object.End == RightEnd)
+                        << "object at " << Box.Left << ".." << Box.Right;
+                }
                 // The text shows in its cell, up to the object and not under or
                 // over it.
                 const TRect TextInk = InkBounds(Inner, RedInk);
                 EXPECT_GT(TextInk.Width(), Cell.Width() / 2);
-                EXPECT_TRUE(TextInk.Right < Box.Left || TextInk.Left > Box.Right)
+                EXPECT_TRUE(TextInk.Right <= Box.Left || TextInk.Left >= Box.Right)
                     << "text " << TextInk.Left << ".." << TextInk.Right << ", object " << Box.Left << ".." << Box.Right;
-                if (&Object == &objects[0]) { // the check box
+                if (&Object == &objects[0] || std::string(Object.Name) == "radio button") {
                     EXPECT_TRUE(Grid->IsInCheckBox(1, 2, (Box.Left + Box.Right) / 2, (Box.Top + Box.Bottom) / 2));
                     EXPECT_FALSE(Grid->IsInCheckBox(1, 2, (TextInk.Left + TextInk.Right) / 2, Box.Top + 2));
                 }

@@ -152,29 +152,58 @@ TEST_F(ObjectPaint, ThemedProgressWithAnEmptyRangeOrTextDrawsAnEmptyBar)
     EXPECT_EQ(Count(Grid->CellRect(1, 3), Level0), 0);
 }
 
+// Stars fill from the end they start at: the left, or right to left the
+// right, and so does the half star.
 TEST_F(ObjectPaint, RatingShowsFullHalfAndEmptyStars)
 {
     Grid->AddRating(1, 1, 5, Yellow, Silver);
     Grid->SetCells(1, 1, u"3.7");
-    Paint();
-    const TRect R = Grid->CellRect(1, 1);
-    // The stars start one pixel inside the cell's text inset.
-    int Left = R.Left;
-    while (Left < R.Right && Count(TRect(Left, R.Top, Left + 1, R.Bottom), Yellow) == 0)
-        ++Left;
-    // Inside the grid lines.
-    auto Slot = [&](int i) { return TRect(Left + 18 * i, R.Top + 1, Left + 18 * i + 16, R.Bottom - 1); };
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_GT(Count(Slot(i), Yellow), 40);
-        EXPECT_EQ(Count(Slot(i), Silver), 0);
+    for (const bool RightToLeft : { false, true }) {
+        SCOPED_TRACE(RightToLeft ? "right to left" : "left to right");
+        Grid->SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+        Paint();
+        const TRect R = Grid->CellRect(1, 1);
+        // The stars start one pixel inside the cell's text inset.
+        const int Step = RightToLeft ? -1 : 1;
+        int Start = RightToLeft ? R.Right - 1 : R.Left;
+        while (Start >= R.Left && Start < R.Right && Count(TRect(Start, R.Top, Start + 1, R.Bottom), Yellow) == 0)
+            Start += Step;
+        // Star i inside the grid lines, or the half of it nearer the start.
+        auto Slot = [&](int i, int Width = 16) {
+            const int Left = RightToLeft ? Start + 1 - 18 * i - Width : Start + 18 * i;
+            return TRect(Left, R.Top + 1, Left + Width, R.Bottom - 1);
+        };
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GT(Count(Slot(i), Yellow), 40);
+            EXPECT_EQ(Count(Slot(i), Silver), 0);
+        }
+        const int HalfFilled = Count(Slot(3, 8), Yellow);
+        EXPECT_GT(HalfFilled, 10) << "half filled";
+        EXPECT_GT(HalfFilled, 2 * (Count(Slot(3), Yellow) - HalfFilled)) << "from the start";
+        EXPECT_GT(Count(Slot(3), Silver), 10) << "half empty";
+        EXPECT_EQ(Count(Slot(4), Yellow), 0);
+        EXPECT_GT(Count(Slot(4), Silver), 40);
+        // The text of a rating cell is not drawn.
+        EXPECT_EQ(Count(R, IsInk), 0);
     }
-    EXPECT_GT(Count(Slot(3), Yellow), 10) << "half filled";
-    EXPECT_GT(Count(Slot(3), Silver), 10) << "half empty";
-    EXPECT_EQ(Count(Slot(4), Yellow), 0);
-    EXPECT_GT(Count(Slot(4), Silver), 40);
-    // The text of a rating cell is not drawn.
-    EXPECT_EQ(Count(R, IsInk), 0);
+}
+
+// A comment marks the top corner at the end the cell reads to: the right,
+// or right to left the left.
+TEST_F(ObjectPaint, TheCommentMarkStandsInTheCornerTheCellReadsTo)
+{
+    Grid->AddComment(2, 2, u"a note");
+    for (const bool RightToLeft : { false, true }) {
+        SCOPED_TRACE(RightToLeft ? "right to left" : "left to right");
+        Grid->SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+        Paint();
+        const TRect R = Grid->CellRect(2, 2);
+        const TRect LeftCorner(R.Left, R.Top, R.Left + 10, R.Top + 8);
+        const TRect RightCorner(R.Right - 10, R.Top, R.Right, R.Top + 8);
+        EXPECT_GT(Count(RightToLeft ? LeftCorner : RightCorner, Red), 8);
+        EXPECT_EQ(Count(RightToLeft ? RightCorner : LeftCorner, Red), 0);
+    }
 }
 
 TEST_F(ObjectPaint, ImagesOutsideTheListOrFromTextDrawNothing)

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GridMouseFixture.h"
+#include "InkProbe.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
@@ -84,6 +88,84 @@ TEST_F(MouseDownTest, RadioGroupItemsAndTheBorderBetweenThem)
             EXPECT_EQ(Grid->GetCells(1, 1), Items->GetStrings(Case.Idx));
         }
     }
+}
+
+// Right to left a cell shows mirrored, its objects too. Each object is what
+// it adds to the painted cell; a press on it where it is drawn works it (at
+// its middle; a radio group's first item and a rating's second star from
+// the end they start at), a press at the mirror of that point within the
+// cell does not.
+TEST_F(MouseDownTest, CellObjectsArePressedWhereTheyAreDrawn)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->GetMouseActions()->SetPreciseCheckBoxCheck(true);
+    std::vector<std::string> Worked;
+    Grid->OnButtonClick = [&](TObject*, int, int) { Worked.push_back("button"); };
+    Grid->OnExpandClick = [&](TObject*, int, int, bool) { Worked.push_back("expand"); };
+    Grid->OnRadioButtonClick = [&](TObject*, int, int) { Worked.push_back("radio button"); };
+    Grid->OnRadioClick = [&](TObject*, int, int, int Index) { Worked.push_back("item " + std::to_string(Index)); };
+    Grid->OnRatingChange = [&](TObject*, int, int, double& Rate, bool&) {
+        Worked.push_back("rate " + std::to_string(Rate));
+    };
+    const struct {
+        const char* Name;
+        std::function<void(bool)> Show;
+        // Where the object is pressed, this far from the end it starts at;
+        // -1 for its middle.
+        int Inset;
+        std::string Works;
+    } Objects[] = {
+        { "button",
+            [&](bool On) {
+                On ? Grid->AddButton(2, 3, 30, 16, u"", haBeforeText, vaTop) : Grid->RemoveButton(2, 3);
+            },
+            -1, "button" },
+        { "expand button", [&](bool On) { On ? Grid->AddExpand(2, 3, 60) : Grid->RemoveExpand(2, 3); }, -1,
+            "expand" },
+        { "radio button",
+            [&](bool On) { On ? Grid->AddRadioButton(2, 3, false) : Grid->RemoveRadioButton(2, 3); }, -1,
+            "radio button" },
+        { "radio group",
+            [&](bool On) {
+                if (!On)
+                    return Grid->RemoveRadio(2, 3);
+                TStrings* Items = Grid->CreateRadio(2, 3, 1, -1);
+                Items->Add(u"aa");
+                Items->Add(u"bb");
+            },
+            6, "item 0" },
+        { "rating", [&](bool On) { On ? Grid->AddRating(2, 3, 4, clRed, clGreen) : Grid->RemoveRating(2, 3); }, 20,
+            "rate " + std::to_string(1.0) },
+    };
+    TBitmap Surface;
+    for (const auto& Object : Objects)
+        for (const bool RightToLeft : { false, true }) {
+            SCOPED_TRACE(testing::Message() << Object.Name << (RightToLeft ? ", right to left" : ""));
+            Grid->SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+            Grid->SetCells(2, 3, u"");
+            const TRect Cell = Grid->CellRect(2, 3);
+            const TRect Inner(Cell.Left + 1, Cell.Top + 1, Cell.Right - 1, Cell.Bottom - 1);
+            const TRect Box = InkAddedBy(Grid, Surface, Inner, [&] { Object.Show(true); });
+            ASSERT_FALSE(Box.IsEmpty()) << "nothing drawn";
+            const int Y = (Box.Top + Box.Bottom) / 2;
+            const int X = Object.Inset < 0 ? (Box.Left + Box.Right) / 2
+                : RightToLeft                ? Box.Right - 1 - Object.Inset
+                                             : Box.Left + Object.Inset;
+            const int Mirrored = Cell.Left + Cell.Right - 1 - X;
+            // Far enough from the drawn point to tell them apart.
+            ASSERT_GT(std::abs(Mirrored - X), 20);
+            Worked.clear();
+            Click(TPoint(Mirrored, Y));
+            EXPECT_TRUE(Worked.empty() || Worked.back() != Object.Works)
+                << "pressed at " << Mirrored << ", drawn at " << Box.Left << ".." << Box.Right;
+            // The press beside the object may have opened the editor over it.
+            Grid->HideInplaceEdit();
+            Worked.clear();
+            Click(TPoint(X, Y));
+            EXPECT_FALSE(Worked.empty() || Worked.back() != Object.Works)
+                << "pressed at " << X << ", drawn at " << Box.Left << ".." << Box.Right;
+            Object.Show(false);
+        }
 }
 
 TEST_F(MouseDownTest, DirectEditNeedsFourPixelsInside)

@@ -11,6 +11,7 @@
 
 #include "GridDataViewsDouble.h"
 #include "GridMouseFixture.h"
+#include "InkProbe.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/GridFilterList.h"
 #include "grid/core/SortSettings.h"
@@ -440,10 +441,6 @@ TEST_F(MouseUpTest, FilterButtonsArePressedWhereTheyAreDrawn)
         { "filter type", 1, false, [&](bool On) { Grid->GetFilterEdit()->SetEnabled(On); }, [&] { return TypeMenus > 0; } },
     };
     TBitmap Surface;
-    auto Paint = [&] {
-        Surface.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
-        Grid->PaintTo(Surface.GetCanvas()->GetHandle(), 0, 0);
-    };
     auto At = [&](int X, int Y) { return TColor(Surface.GetCanvas()->GetPixel(X, Y) & 0xFFFFFF); };
     auto Bounds = [](const TRect& In, auto Inked) {
         TRect B(In.Right, In.Bottom, In.Left, In.Top);
@@ -462,16 +459,7 @@ TEST_F(MouseUpTest, FilterButtonsArePressedWhereTheyAreDrawn)
             const TRect Inner(Cell.Left + 1, Cell.Top + 1, Cell.Right - 1, Cell.Bottom - 1);
             Grid->SetCells(2, Button.Row, u"");
             Button.Show(false);
-            Paint();
-            std::vector<TColor> Without;
-            for (int y = Inner.Top; y < Inner.Bottom; ++y)
-                for (int x = Inner.Left; x < Inner.Right; ++x)
-                    Without.push_back(At(x, y));
-            Button.Show(true);
-            Paint();
-            const TRect Box = Bounds(Inner, [&](int X, int Y) {
-                return At(X, Y) != Without[std::size_t((Y - Inner.Top) * Inner.Width() + X - Inner.Left)];
-            });
+            const TRect Box = InkAddedBy(Grid, Surface, Inner, [&] { Button.Show(true); });
             ASSERT_FALSE(Box.IsEmpty()) << "no button drawn";
             EXPECT_LE(Box.Width(), 20);
             if (Button.AtRightEnd != RightToLeft)
@@ -491,7 +479,7 @@ TEST_F(MouseUpTest, FilterButtonsArePressedWhereTheyAreDrawn)
             ASSERT_FALSE(Grid->GetDropList()->GetVisible());
 
             Grid->SetCells(2, Button.Row, u"mmmm mmmm mmmm mmmm mmmm");
-            Paint();
+            PaintGridTo(Grid, Surface);
             const TRect Text = Bounds(Inner, [&](int X, int Y) {
                 const TColor C = At(X, Y);
                 return GetRValue(C) > std::max(GetGValue(C), GetBValue(C)) + 0x20;
