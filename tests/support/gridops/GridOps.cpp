@@ -1150,9 +1150,9 @@ std::string TPlay::CopyPaste(const TStep& S)
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
-    // A range's text ends without a line break: an empty last field is
-    // no field.
-    if (!M.Disjunct && !Copied.empty() && Copied.back().back().empty())
+    // A range of one row is copied without a line break: an empty last
+    // field is then no field.
+    if (!M.Disjunct && Copied.size() == 1 && Copied.back().back().empty())
         Copied.back().pop_back();
     int LastRow = -1;
     for (std::size_t l = 0; l < Copied.size() && d + int(l) < int(Rows.size()); ++l) {
