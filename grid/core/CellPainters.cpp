@@ -415,7 +415,7 @@ void DrawAlphaBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap)
     Canvas->Draw(X, Y, Bitmap);
 }
 
-void DrawBitmapScaled(TCanvas* Canvas, TBitmap* Bitmap, TColor Color, TRect Rect, double Scale)
+void DrawBitmapScaled(TCanvas* Canvas, TBitmap* Bitmap, TColor Color, TRect Rect, double Scale, bool Mirrored)
 {
     if (!Bitmap || Bitmap->GetEmpty())
         return;
@@ -431,10 +431,17 @@ void DrawBitmapScaled(TCanvas* Canvas, TBitmap* Bitmap, TColor Color, TRect Rect
         const TColor background = TColor(Bitmap->GetCanvas()->GetPixel(0, 0) & 0xFFFFFF);
         work.GetCanvas()->BrushCopy(TRect(0, 0, w, h), Bitmap, TRect(0, 0, w, h), background);
     }
-    Canvas->Draw(Rect.Left, Rect.Top, &work);
+    if (!Mirrored) {
+        Canvas->Draw(Rect.Left, Rect.Top, &work);
+        return;
+    }
+    // A negative width runs back from its start column, the rectangle's last.
+    StretchBlt(Canvas->GetHandle(), Rect.Left + w - 1, Rect.Top, -w, h, work.GetCanvas()->GetHandle(), 0, 0, w, h,
+        SRCCOPY);
+    Canvas->Refresh();
 }
 
-void DrawResourceBitmap(TCanvas* Canvas, TColor Color, TRect Rect, const String& ResName, double Scale)
+void DrawResourceBitmap(TCanvas* Canvas, TColor Color, TRect Rect, const String& ResName, double Scale, bool Mirrored)
 {
     TBitmap bitmap;
     try {
@@ -442,7 +449,7 @@ void DrawResourceBitmap(TCanvas* Canvas, TColor Color, TRect Rect, const String&
     } catch (const std::exception&) {
         return; // painting never raises: a missing picture draws nothing
     }
-    DrawBitmapScaled(Canvas, &bitmap, Color, Rect, Scale);
+    DrawBitmapScaled(Canvas, &bitmap, Color, Rect, Scale, Mirrored);
 }
 
 } // namespace VuzEraz

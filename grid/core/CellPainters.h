@@ -57,8 +57,11 @@ void DrawCellShape(TCanvas* Canvas, int Left, int Top, int Width, int Height, in
 void DrawErrorUnderline(TCustomEdit* Meter, TCanvas* Canvas, const String& Text, TRect Rect, int Offset, int Start,
     int Length);
 void DrawAlphaBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap);
-void DrawResourceBitmap(TCanvas* Canvas, TColor Color, TRect Rect, const String& ResName, double Scale);
-void DrawBitmapScaled(TCanvas* Canvas, TBitmap* Bitmap, TColor Color, TRect Rect, double Scale);
+// Mirrored draws the picture's columns from its right edge, as a cell laid
+// out right to left shows it.
+void DrawResourceBitmap(
+    TCanvas* Canvas, TColor Color, TRect Rect, const String& ResName, double Scale, bool Mirrored = false);
+void DrawBitmapScaled(TCanvas* Canvas, TBitmap* Bitmap, TColor Color, TRect Rect, double Scale, bool Mirrored = false);
 
 // The percentage and text a progress cell shows (steps 2 and 3 of its paint).
 void ProgressBarText(double Value, double Min, double Max, double Divisor, const String& Format, String& Text,

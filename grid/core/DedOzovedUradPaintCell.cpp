@@ -514,16 +514,26 @@ void TDedOzovedUrad::DrawTreeLines(TCellPaint& P)
     const int Indent = RowIndent(P.ARow);
     auto LevelOf = [this, NodeIndent](int Row) { return NodeIndent > 0 ? RowIndent(Row) / NodeIndent : 0; };
     const int Level = LevelOf(P.ARow);
+    // Worked out left to right; a mirrored cell shows each line at its
+    // mirror image.
+    auto HLine = [&](int X1, int X2, int Y) {
+        const TRect Shown = ShownInCell(TRect(X1, Y, X2, Y), R);
+        Line(Canvas, Shown.Left, Y, Shown.Right, Y);
+    };
+    auto VLine = [&](int X, int Y1, int Y2) {
+        X = ShownInCell(TRect(X, Y1, X + 1, Y2), R).Left;
+        Line(Canvas, X, Y1, X, Y2);
+    };
     const int X = R.Left + Indent - NodeIndent / 2 + 2;
     const int MidY = R.Top + (R.Bottom - R.Top) / 2;
     if (Level > 0)
-        Line(Canvas, X, MidY, FCellNode->GetShowTreeFull() ? R.Right : R.Left + Indent + 4, MidY);
+        HLine(X, FCellNode->GetShowTreeFull() ? R.Right : R.Left + Indent + 4, MidY);
     if (Indent > 0) {
         const int Span = FDataViews->GetNodeSpanType(P.ARow);
         if (Span == 1)
-            Line(Canvas, X, R.Top, X, MidY);
+            VLine(X, R.Top, MidY);
         else if (Span == 2)
-            Line(Canvas, X, R.Top, X, R.Bottom + 4);
+            VLine(X, R.Top, R.Bottom + 4);
     }
     const bool LastRow = P.ARow + 1 >= GetRowCount();
     const int NextLevel = LastRow ? -1 : LevelOf(P.ARow + 1);
@@ -532,11 +542,11 @@ void TDedOzovedUrad::DrawTreeLines(TCellPaint& P)
         if (Xi <= R.Left)
             continue;
         if (!LastRow && NextLevel >= Level - i) {
-            Line(Canvas, Xi, R.Top, Xi, R.Bottom + 4);
+            VLine(Xi, R.Top, R.Bottom + 4);
         } else {
-            Line(Canvas, Xi, R.Top, Xi, MidY);
+            VLine(Xi, R.Top, MidY);
             if (i < Level)
-                Line(Canvas, Xi, MidY, Xi + NodeIndent, MidY);
+                HLine(Xi, Xi + NodeIndent, MidY);
         }
     }
 }

@@ -651,16 +651,23 @@ void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int /*ACol*/, int ARow, T
 {
     const TCellNode* N = FCellNode.get();
     const int Indent = N->GetNodeIndent();
-    const int Level = std::max(0, FDataViews->GetNodeLevel(ARow));
-    const int RowIndentPx = (Level + 1) * Indent;
+    // A node stands one indent deeper per level, the top level (1) one
+    // indent in, where a precise press looks for its glyph.
+    const int Level = std::max(1, FDataViews->GetNodeLevel(ARow));
+    const int RowIndentPx = Level * Indent;
     const bool Contracted = FDataViews->GetNodeState(ARow);
+    // Worked out left to right; a mirrored cell shows each piece at its
+    // mirror image (the glyphs themselves are not mirrored).
+    const TRect Cell = R;
+    auto Shown = [&](const TRect& Box) { return ShownInCell(Box, Cell); };
     const int Left0 = R.Left;
     R.Left += RowIndentPx - Indent;
 
     if (N->GetShowTree() && ARow >= GetFixedRows()) {
         ACanvas->GetPen()->SetColor(N->GetTreeColor());
         ACanvas->GetPen()->SetWidth(1);
-        const int X = R.Left + Indent / 2 + 2, Mid = R.Top + R.Height() / 2;
+        const int LineX = R.Left + Indent / 2 + 2, Mid = R.Top + R.Height() / 2;
+        const int X = Shown(TRect(LineX, 0, LineX + 1, 0)).Left;
         const int Next = ARow + 1 < GetRowCount() ? FDataViews->GetNodeLevel(ARow + 1) : -1;
         const int Prev = ARow - 1 >= GetFixedRows() ? FDataViews->GetNodeLevel(ARow - 1) : -1;
         if (Next > Level && !Contracted) {
@@ -681,29 +688,32 @@ void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int /*ACol*/, int ARow, T
     switch (N->GetNodeType()) {
     case cnLeaf: {
         const int Y = R.Top + (R.Height() - 12) / 2;
-        VuzEraz::DrawResourceBitmap(ACanvas, Back, TRect(GX, Y, GX + 16, Y + 16),
-            Contracted ? u"DOULEAFCLOSE" : u"DOULEAFOPEN", Scale);
+        VuzEraz::DrawResourceBitmap(ACanvas, Back, Shown(TRect(GX, Y, GX + 16, Y + 16)),
+            Contracted ? u"DOULEAFCLOSE" : u"DOULEAFOPEN", Scale, MirrorsCellLayout());
         break;
     }
     case cnXP: {
         const int X = GX + 4 - ScaledRound((Scale - 1) * 4) - 1;
         const int Y = R.Top + (R.Height() - 10) / 2;
-        VuzEraz::DrawResourceBitmap(ACanvas, Back, TRect(X, Y, X + 16, Y + 16), Contracted ? u"XPNODEC" : u"XPNODEO",
-            Scale);
+        VuzEraz::DrawResourceBitmap(ACanvas, Back, Shown(TRect(X, Y, X + 16, Y + 16)),
+            Contracted ? u"XPNODEC" : u"XPNODEO", Scale, MirrorsCellLayout());
         break;
     }
     case cnGlyph:
         if (N->GetExpandGlyph() && !N->GetExpandGlyph()->Empty() && N->GetContractGlyph()
             && !N->GetContractGlyph()->Empty()) {
             TBitmap* B = Contracted ? N->GetContractGlyph() : N->GetExpandGlyph();
-            DrawTransparentBitmap(ACanvas, GX, R.Top + (R.Height() - B->GetHeight()) / 2, B);
+            DrawTransparentBitmap(ACanvas, Shown(TRect(GX, 0, GX + B->GetWidth(), 0)).Left,
+                R.Top + (R.Height() - B->GetHeight()) / 2, B);
             break;
         }
         [[fallthrough]];
     default: {
         const int X = GX + 4 - 4, Y = R.Top + (R.Height() - 8) / 2;
-        const TRect Box(X, Y, X + 9, Y + 9);
+        // The box's marks are symmetric: they are drawn in the box as shown.
+        const TRect Box = Shown(TRect(X, Y, X + 9, Y + 9));
         if (N->GetNodeType() == cn3D) {
+            R = Shown(R);
             VuzEraz::FillRectColor(ACanvas, R, N->GetColor());
             ACanvas->GetPen()->SetColor(clWhite);
             ACanvas->MoveTo(R.Left, R.Bottom - 1);

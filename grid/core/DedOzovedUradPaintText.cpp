@@ -211,8 +211,12 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         default: break;
         }
     }
-    if (P.RCol == 0 && HasNodes() && !IsNode(P.ARow))
-        R.Left += RowIndent(P.ARow);
+    if (P.RCol == 0 && HasNodes() && !IsNode(P.ARow)) {
+        if (MirrorsCellLayout())
+            R.Right -= RowIndent(P.ARow);
+        else
+            R.Left += RowIndent(P.ARow);
+    }
     String Placeholder;
     const bool FilterCell = HasCellFilterEdit(P.ACol, P.ARow);
     if (FilterCell) {

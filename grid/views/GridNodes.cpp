@@ -10,7 +10,6 @@
 
 #include "grid/core/GridGuards.h"
 #include "grid/views/GridDataViewsImpl.h"
-#include "platform/win/System.h"
 
 using GridGuards::TValueGuard;
 
@@ -453,8 +452,8 @@ bool TGridDataViews::IsNodeClickHit(int ARow, int X)
 {
     if (!G.GetMouseActions()->GetPreciseNodeClick())
         return true;
-    const TRect Cell = G.CellRect(NodeColumn(), ARow);
-    const int d = X - Cell.Left;
+    // From the end the cell's layout starts at, where the glyph is drawn.
+    const int d = G.OffsetInCell(NodeColumn(), ARow, X);
     const int L = LevelOf(ARow);
     const int I = G.GetCellNode()->GetNodeIndent();
     int w = 4, m = 4;
@@ -471,14 +470,7 @@ bool TGridDataViews::IsNodeClickHit(int ARow, int X)
     case cnLeaf: w = 8; m = 2; break;
     case cnXP: w = 4; m = 4; break;
     }
-    if (!G.UseRightToLeftAlignment())
-        return m + (L - 1) * I < d && d < w + L * I;
-    // Right to left the glyph sits at the right edge of the grid, left of
-    // the vertical scroll bar when there is one.
-    m = G.GetVisibleRowCount() + G.GetFixedRows() < G.GetRowCount() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
-    const int dr = X - Cell.Left + m;
-    const int Width = G.GetWidth();
-    return Width - 2 - L * I - w <= dr && dr < Width - (L - 1) * I;
+    return m + (L - 1) * I < d && d < w + L * I;
 }
 
 // ---- the grid's own node operations ----

@@ -233,6 +233,11 @@ TEST(CellPainters, ScaledBitmaps)
     EXPECT_EQ(s.At(14, 14), TColor(0x123456));
     EXPECT_EQ(s.At(17, 17), TColor(0xFF00FF));
     EXPECT_EQ(s.At(18, 18), White);
+    // Mirrored, the picture's columns run from its right edge.
+    DrawBitmapScaled(s.Canvas(), &glyph, TColor(0x00FF00), TRect(1, 10, 5, 14), 1.0, true);
+    EXPECT_EQ(s.At(2, 12), TColor(0x123456));
+    EXPECT_EQ(s.At(3, 12), TColor(0x00FF00));
+    EXPECT_EQ(s.At(5, 12), White);
     // A picture that is not there draws nothing and raises nothing.
     DrawResourceBitmap(s.Canvas(), clRed, TRect(0, 0, 20, 20), u"NOSUCHPICTURE", 1.0);
     EXPECT_EQ(s.At(18, 18), White);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/win/System.h"
 #include "tests/grid/views/GridViewsTest.h"
 
 using namespace gridviewstest;
@@ -153,22 +152,10 @@ TEST_F(Nodes, ChildRowsGoInAndOutOfTheSpans)
     EXPECT_EQ(G.GetGridCell(1, 6), u"r6");
 }
 
+// The glyph is measured from the end of its cell the cell's layout starts
+// at: the left, or right to left the right (the cell stands left of the
+// vertical scroll bar once the rows no longer fit).
 TEST_F(Nodes, APreciseClickHitsOnlyTheGlyph)
-{
-    G.SetColWidths(0, 60);
-    G.AddNode(1, 2);
-    G.GetCellNode()->SetNodeType(cnXP);
-    G.GetMouseActions()->SetPreciseNodeClick(true);
-    const int Left = G.CellRect(0, 1).Left;
-    for (int d = 3; d <= 17; ++d)
-        EXPECT_EQ(G.IsNodeClickHit(1, Left + d), d >= 5 && d <= 15) << d;
-    G.GetMouseActions()->SetPreciseNodeClick(false);
-    EXPECT_TRUE(G.IsNodeClickHit(1, Left + 40));
-}
-
-// Right to left the glyph is measured from the grid's right edge, and from
-// the vertical scroll bar once the rows no longer fit.
-TEST_F(Nodes, ARightToLeftPreciseClickHitsTheGlyphAtTheRightEdge)
 {
     G.SetWidth(200);
     G.SetHeight(400);
@@ -176,22 +163,22 @@ TEST_F(Nodes, ARightToLeftPreciseClickHitsTheGlyphAtTheRightEdge)
     G.AddNode(1, 2);
     G.GetCellNode()->SetNodeType(cnXP);
     G.GetMouseActions()->SetPreciseNodeClick(true);
-    G.SetBiDiMode(bdRightToLeft);
-    const int Left = G.CellRect(0, 1).Left;
-    for (bool Scrolled : { false, true }) {
-        SCOPED_TRACE(Scrolled);
-        if (Scrolled)
-            G.SetRowCount(200);
-        ASSERT_EQ(G.GetVisibleRowCount() + G.GetFixedRows() < G.GetRowCount(), Scrolled);
-        // Level 1, indent 12, glyph 4: Width - 18 <= d < Width.
-        const int m = Scrolled ? GetSystemMetrics(SM_CXVSCROLL) : 0;
-        const int First = Left + 200 - 18 - m, End = Left + 200 - m;
-        EXPECT_FALSE(G.IsNodeClickHit(1, First - 1));
-        EXPECT_TRUE(G.IsNodeClickHit(1, First));
-        EXPECT_TRUE(G.IsNodeClickHit(1, End - 1));
-        EXPECT_FALSE(G.IsNodeClickHit(1, End));
-        EXPECT_FALSE(G.IsNodeClickHit(1, Left + 10));
-    }
+    for (const bool RightToLeft : { false, true })
+        for (const bool Scrolled : { false, true }) {
+            SCOPED_TRACE(testing::Message() << (RightToLeft ? "right to left" : "left to right")
+                                            << (Scrolled ? ", scrolled" : ""));
+            G.SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+            G.SetRowCount(Scrolled ? 200 : 7);
+            ASSERT_EQ(G.GetVisibleRowCount() + G.GetFixedRows() < G.GetRowCount(), Scrolled);
+            const TRect Cell = G.CellRect(0, 1);
+            // Level 1, indent 12, glyph 4: 4 < d < 16.
+            for (int d = 3; d <= 17; ++d)
+                EXPECT_EQ(G.IsNodeClickHit(1, RightToLeft ? Cell.Right - 1 - d : Cell.Left + d), d >= 5 && d <= 15)
+                    << d;
+            EXPECT_FALSE(G.IsNodeClickHit(1, RightToLeft ? Cell.Left + 10 : Cell.Right - 10));
+        }
+    G.GetMouseActions()->SetPreciseNodeClick(false);
+    EXPECT_TRUE(G.IsNodeClickHit(1, G.CellRect(0, 1).Left + 40));
 }
 
 TEST_F(Nodes, GroupSortOrdersTheChildrenOfTheDeepestNodesAndUnSortLeavesThem)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/grid/core/InkProbe.h"
 #include "tests/grid/views/ShownGrid.h"
 
 using namespace gridviewstest;
@@ -91,5 +92,57 @@ TEST_F(NodeClicks, AGlyphPressClosesAndOpensItsNode)
         EXPECT_EQ(PressGlyph(2), (L { "cell 0,2", "may expand 2/4", "expanded 2/4" }));
         EXPECT_EQ(PressGlyph(1), (L { "cell 0,1", "may expand 1/1", "expanded 1/1" }));
         EXPECT_EQ(Shown(), (T { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+    }
+}
+
+// A press finds a node's glyph where it is drawn, one indent into the node
+// column's cell from its left end, or right to left mirrored from its right
+// end: a press on either end of the drawn glyph closes or opens the node, a
+// press at the mirror of its middle within the cell does neither. The tree
+// lines stand at the glyph's end.
+TEST_F(NodeClicks, AGlyphIsPressedWhereItIsDrawn)
+{
+    Grid->SetFixedCols(0);
+    Grid->GetCellNode()->SetShowTree(false);
+    TBitmap Surface;
+    using L = std::vector<std::string>;
+    for (const bool RightToLeft : { false, true }) {
+        SCOPED_TRACE(RightToLeft ? "right to left" : "left to right");
+        Grid->SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+        Headless::PumpUntilIdle();
+        const TRect Cell = Grid->CellRect(0, 1);
+        // Clear of the grid lines and the focus frame.
+        const TRect Inner(Cell.Left + 3, Cell.Top + 3, Cell.Right - 3, Cell.Bottom - 3);
+        Grid->RemoveNode(1);
+        const TRect Glyph = InkAddedBy(Grid, Surface, Inner, [&] { Grid->AddNode(1, 3); });
+        ASSERT_FALSE(Glyph.IsEmpty()) << "no glyph drawn";
+        EXPECT_LT(Glyph.Width(), 20);
+        EXPECT_EQ(Glyph.Left + Glyph.Right > Cell.Left + Cell.Right, RightToLeft) << "drawn at the start end";
+        const TPoint Middle((Glyph.Left + Glyph.Right) / 2, (Glyph.Top + Glyph.Bottom) / 2);
+        auto Press = [&](int X) {
+            Log.clear();
+            ClickCell(0, 1, X - Cell.Left, Middle.Y - Cell.Top);
+            return Log;
+        };
+        EXPECT_EQ(Press(Cell.Left + Cell.Right - 1 - Middle.X), L { "cell 0,1" });
+        EXPECT_EQ(Press(Glyph.Left + 1), (L { "cell 0,1", "may contract 1/1", "contracted 1/1" }));
+        EXPECT_EQ(Press(Glyph.Right - 2), (L { "cell 0,1", "may expand 1/1", "expanded 1/1" }));
+
+        // The tree lines of the node's rows stand at the same end.
+        Grid->GetCellNode()->SetShowTree(true);
+        Grid->GetCellNode()->SetTreeColor(clRed);
+        Grid->GetCellNode()->SetShowTreeFull(false);
+        PaintGridTo(Grid, Surface);
+        int AtStart = 0, AtOtherEnd = 0;
+        for (int r = 1; r <= 3; ++r) {
+            const TRect C = Grid->CellRect(0, r);
+            for (int y = C.Top; y < C.Bottom; ++y)
+                for (int x = C.Left; x < C.Right; ++x)
+                    if ((Surface.GetCanvas()->GetPixel(x, y) & 0xFFFFFF) == 0x0000FF)
+                        ++((x - C.Left < C.Width() / 2) != RightToLeft ? AtStart : AtOtherEnd);
+        }
+        EXPECT_GT(AtStart, 10);
+        EXPECT_EQ(AtOtherEnd, 0);
+        Grid->GetCellNode()->SetShowTree(false);
     }
 }
