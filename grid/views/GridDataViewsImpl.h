@@ -256,6 +256,9 @@ private:
     // Filtering state.
     int FFixedRowsToRestore { 0 };
     String FLastNarrowDown;
+    // The filter level the narrow-down's passes start from: switching a
+    // filter off leaves its level counted.
+    int FNarrowBase { 0 };
     // A condition made over for matching (accents stripped, upper case),
     // kept with the text it was made from: a pass makes it once, not per
     // row.

@@ -396,10 +396,13 @@ void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, in
     bool Done = false;
     const String& Last = FLastNarrowDown;
     if (!S.empty() && S.size() == Last.size() + 1 && S.starts_with(Last)) {
+        if (Last.empty())
+            FNarrowBase = G.GetFilterLevel();
         NewNarrowCondition(S, AOptions, AColumn);
         ApplyFilter();
         Done = true;
-    } else if (!S.empty() && S.size() + 1 == Last.size() && Last.starts_with(S) && G.GetFilterLevel() > 1) {
+    } else if (!S.empty() && S.size() + 1 == Last.size() && Last.starts_with(S)
+        && G.GetFilterLevel() - FNarrowBase > 1) {
         if (Suppress) {
             G.UnSuppressAllOpenRows();
             G.FFilteredRows->Clear();
@@ -414,6 +417,7 @@ void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, in
             G.FFilteredRows->Clear();
         }
         RemoveAllFilters();
+        FNarrowBase = G.GetFilterLevel();
         if (!S.empty()) {
             NewNarrowCondition(S, AOptions, AColumn);
             ApplyFilter();

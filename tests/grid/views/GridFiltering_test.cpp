@@ -200,6 +200,25 @@ TEST_F(Filtering, RemovingRowsUnderAFilterTakesTheRowsNamed)
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"b1", u"b2", u"a4" }));
 }
 
+// A filter switched off leaves its level counted; a narrow-down after it
+// shortens by its own passes: one character less with one pass in force
+// filters again rather than showing every row.
+TEST_F(Filtering, NarrowDownAfterAFilterWentCountsOnlyItsOwnPasses)
+{
+    FillColumn({ u"x", u"y" });
+    Add(0, u"x", foNONE);
+    G.SetFilterActive(true);
+    G.SetFilterActive(false);
+    G.GetFilter()->Clear();
+    G.NarrowDown(u"a", 0);
+    EXPECT_EQ(Shown(), TTexts {});
+    G.NarrowDown(u"ab", 0); // nothing in view: no pass
+    G.NarrowDown(u"a", 0);
+    EXPECT_EQ(Shown(), TTexts {});
+    G.NarrowDown(u"", 0);
+    EXPECT_EQ(Shown(), (TTexts { u"x", u"y" }));
+}
+
 TEST_F(Filtering, NarrowDownFiltersAsTheTextGrowsAndShrinks)
 {
     FillColumn({ u"abc", u"abd", u"axe", u"b", u"abcd" });
