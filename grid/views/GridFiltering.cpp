@@ -306,6 +306,10 @@ void TGridDataViews::SetFilterActive(bool Value)
         return;
     if (Value != G.GetFilterActive()) {
         if (Value) {
+            // A pass may take every normal row: the fixed rows stay fixed,
+            // as under a narrow-down.
+            if (G.GetFixedRows() > 0)
+                G.SetFixedRowAlways(true);
             if (G.GetRow() >= G.GetRowCount() || G.GetCol() >= G.GetColCount())
                 if (G.GetFixedCols() < G.GetColCount() && G.GetFixedRows() < G.GetRowCount())
                     G.FocusCell(G.GetFixedCols(), G.GetFixedRows());

@@ -88,11 +88,9 @@ TEST_F(Filtering, ConditionsCombineAndMatchAsTheirSettingsSay)
             F->SetRemoveAccented(C.RemoveAccented);
         }
         G.SetFilterActive(true);
-        // HideRowList keeps one row in view even when none matches.
-        TTexts Expected = Case.Shown;
-        if (Expected.empty())
-            Expected = { G.GetGridCell(0, G.GetFixedRows()) };
-        EXPECT_EQ(Shown(), Expected);
+        // When none matches, the header row stays, fixed, the only row in view.
+        EXPECT_EQ(Shown(), Case.Shown);
+        EXPECT_EQ(G.GetFixedRows(), 1);
     }
 }
 
@@ -198,6 +196,22 @@ TEST_F(Filtering, RemovingRowsUnderAFilterTakesTheRowsNamed)
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"a4" }));
     G.SetFilterActive(false);
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"b1", u"b2", u"a4" }));
+}
+
+// A filter that takes every normal row leaves the header row fixed, also
+// when a row comes back while it is on.
+TEST_F(Filtering, AFilterThatTakesEveryRowKeepsTheHeaderFixed)
+{
+    FillColumn({ u"x", u"y" });
+    G.HideRow(2);
+    Add(0, u"z", foNONE);
+    G.SetFilterActive(true);
+    EXPECT_EQ(G.GetFixedRows(), 1);
+    G.UnHideRow(2);
+    EXPECT_EQ(G.GetFixedRows(), 1);
+    EXPECT_EQ(Shown(), TTexts { u"y" });
+    G.SetFilterActive(false);
+    EXPECT_EQ(Shown(), (TTexts { u"x", u"y" }));
 }
 
 // A filter switched off leaves its level counted; a narrow-down after it
