@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -32,7 +33,16 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
     const char* Which = std::getenv("GRIDOPS_SWITCHES");
     const gridops::TSwitches Switches
         = Which && std::string(Which) == "all" ? gridops::TSwitches::All() : gridops::TSwitches::Landed();
-    const std::uint32_t Seeds[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
+        unsigned First = 0, Last = 0;
+        if (std::sscanf(Range, "%u:%u", &First, &Last) == 2) {
+            Seeds.clear();
+            for (unsigned s = First; s <= Last; ++s)
+                Seeds.push_back(s);
+        }
+    }
     for (std::uint32_t Seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
         const gridops::TSetup Setup = gridops::TSetup::From(Seed);
