@@ -354,6 +354,24 @@ TEST_F(Grouping, SubGroupsComeAndGoUnderAHideFilter)
     EXPECT_EQ(Rows(), Grouped);
 }
 
+// Under a filter that suppresses rows, the rows it took out stay out of
+// view when the sub-groups go and a group is closed and opened again.
+TEST_F(Grouping, SubGroupsGoUnderASuppressingFilter)
+{
+    G.SetFilterType(ftSuppress);
+    Fill({ { String(), u"a", u"x", u"1" }, { String(), u"a", u"y", u"2" }, { String(), u"b", u"z", u"3" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1);
+    G.SubGroup(1);
+    G.NarrowDown(u"2", 2); // takes the rows of ids 1 and 3
+    G.SubUnGroup(1);       // H:a, 1, 2, H:b, 3
+    G.ContractNode(1);
+    G.ExpandNode(1);
+    EXPECT_EQ(G.GetRowHeights(2), 0);
+    EXPECT_GT(G.GetRowHeights(3), 0);
+    EXPECT_EQ(G.GetRowHeights(5), 0);
+}
+
 // A footer row is no data row: sub-grouping leaves its cells alone and the
 // closing summary row goes above it.
 TEST_F(Grouping, SubGroupsLeaveTheFooterAlone)
