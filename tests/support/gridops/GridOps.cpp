@@ -1414,6 +1414,8 @@ TSwitches TSwitches::Landed()
     S.FlagsWithHiddenRows = true;
     S.SpaceWithHiddenRows = true;
     S.HotmailClick = true;
+    S.GroupsUnderFilter = true;
+    S.SaveHiddenWithHiddenRows = true;
     return S;
 }
 
