@@ -144,7 +144,7 @@ private:
     void TakeTextPiece(String& text, const TRect& r, bool measuring);
     void InterpretTag(const String& tag, bool closing, const TRect& r, bool measuring, bool secondPass);
     void OpeningTag(const String& tag, const String& upper, const TRect& r, bool measuring, bool secondPass);
-    void ClosingTag(const String& upper, const TRect& r, bool measuring);
+    void ClosingTag(const String& upper, const TRect& r, bool measuring, bool secondPass);
 
     // ---- items ----
     void AnchorStart(const String& tag, const String& upper, const TRect& r, bool measuring);
@@ -153,7 +153,7 @@ private:
     void BodyTag(const String& upper, bool measuring);
     void ParagraphTag(const String& upper, const TRect& r, bool measuring, bool secondPass);
     void PictureTag(const String& tag, const String& upper, const TRect& r, bool measuring);
-    void ListItemTag(const String& tag, const String& upper, const TRect& r, bool measuring);
+    void ListItemTag(const String& tag, const String& upper, const TRect& r, bool measuring, bool secondPass);
     void ControlTag(const String& tag, const String& upper, const TRect& r, bool measuring);
     void IndentTag(const String& upper, bool measuring);
     void EmojiTag(const String& tag, const TRect& r, bool measuring);
@@ -566,7 +566,7 @@ void THTMLEngine::InterpretTag(const String& tag, bool closing, const TRect& r, 
 {
     const String upper = StrUpper(tag);
     if (closing)
-        ClosingTag(upper, r, measuring);
+        ClosingTag(upper, r, measuring, secondPass);
     else
         OpeningTag(tag, upper, r, measuring, secondPass);
 }
@@ -640,7 +640,7 @@ void THTMLEngine::OpeningTag(const String& tag, const String& upper, const TRect
         break;
     case u'L':
         if (c2 == u'I')
-            ListItemTag(tag, upper, r, measuring);
+            ListItemTag(tag, upper, r, measuring, secondPass);
         break;
     case u'O':
     case u'U':
@@ -651,7 +651,9 @@ void THTMLEngine::OpeningTag(const String& tag, const String& upper, const TRect
         if (c2 == u'L') {
             if (!FLineText.empty() || FWidth > 0)
                 FLineBreak = true;
-            if (painting) {
+            // The list's level changes once per line, in the pass that
+            // follows the line's markup, whether it paints or locates.
+            if (secondPass) {
                 ++FListLevel;
                 FNumbered = c1 == u'O';
                 if (FNumbered)
@@ -691,7 +693,7 @@ void THTMLEngine::OpeningTag(const String& tag, const String& upper, const TRect
     }
 }
 
-void THTMLEngine::ClosingTag(const String& upper, const TRect& r, bool measuring)
+void THTMLEngine::ClosingTag(const String& upper, const TRect& r, bool measuring, bool secondPass)
 {
     const Char c1 = upper.size() > 2 ? upper[2] : 0;
     const Char c2 = upper.size() > 3 ? upper[3] : 0;
@@ -733,7 +735,7 @@ void THTMLEngine::ClosingTag(const String& upper, const TRect& r, bool measuring
         FLineBreak = true;
         break;
     case u'O':
-        if (painting) {
+        if (secondPass) {
             FListLevel = std::max(0, FListLevel - 1);
             FNumbered = false;
         }
@@ -745,7 +747,9 @@ void THTMLEngine::ClosingTag(const String& upper, const TRect& r, bool measuring
             if (painting)
                 SetTextBk(FParaSavedBk);
         }
-        if (painting) {
+        // The lines after the paragraph, painted or located, take the
+        // plain alignment and line height again.
+        if (secondPass) {
             FAlignment = 0;
             FLineHeightFactor = 1.0;
         }
@@ -767,7 +771,7 @@ void THTMLEngine::ClosingTag(const String& upper, const TRect& r, bool measuring
         break;
     case u'U':
         if (c2 == u'L') {
-            if (painting && FListLevel > 0)
+            if (secondPass && FListLevel > 0)
                 --FListLevel;
             else if (FListLevel == 0)
                 removeStyle(fsUnderline);
@@ -1195,7 +1199,7 @@ void THTMLEngine::PictureTag(const String& tag, const String& upper, const TRect
 
 // ---- lists ----
 
-void THTMLEngine::ListItemTag(const String& tag, const String& upper, const TRect& r, bool measuring)
+void THTMLEngine::ListItemTag(const String& tag, const String& upper, const TRect& r, bool measuring, bool secondPass)
 {
     if (FListItemOnLine) {
         FStop = true;
@@ -1205,12 +1209,17 @@ void THTMLEngine::ListItemTag(const String& tag, const String& upper, const TRec
     const int penBefore = FPen;
     FWidth += FListLevel * ListIndent;
     FPen += FListLevel * ListIndent - ListIndent;
-    if (!measuring && !M.Hidden) {
+    // The pass that follows the line's markup places the bullet, whether it
+    // paints or locates: a number or a picture wider than the indent moves
+    // the rest of the line along by what it takes beyond it.
+    const bool painting = !measuring;
+    int beyondIndent = 0;
+    if (secondPass && !M.Hidden) {
         TFont* font = Canvas->GetFont();
         const String type = AttributeValue(upper, u"TYPE");
         const String colorValue = AttributeValue(upper, u"COLOR");
         const TColor color = colorValue.empty() ? font->GetColor() : HTMLColor(colorValue);
-        if (type == u"SQUARE" || type == u"CIRCLE") {
+        if ((type == u"SQUARE" || type == u"CIRCLE") && painting) {
             TPen* pen = Canvas->GetPen();
             const TColor oldPen = pen->GetColor();
             const TColor oldBk = TextBk();
@@ -1226,9 +1235,11 @@ void THTMLEngine::ListItemTag(const String& tag, const String& upper, const TRec
         } else if (type == u"IMAGE") {
             const TResolvedPicture pic = ResolvePicture(AttributeValue(tag, upper, u"NAME"), false);
             if (pic.Source == TPictureSource::Graphic) {
-                Canvas->StretchDraw(TRect { FPen, r.Top + 2, FPen + pic.Width, r.Top + 2 + pic.Height }, pic.Graphic);
+                if (painting)
+                    Canvas->StretchDraw(
+                        TRect { FPen, r.Top + 2, FPen + pic.Width, r.Top + 2 + pic.Height }, pic.Graphic);
                 if (pic.Width > ListIndent)
-                    FPen += pic.Width - ListIndent;
+                    beyondIndent = pic.Width - ListIndent;
             }
         } else if (type.empty()) {
             const TFontName oldName = font->GetName();
@@ -1242,20 +1253,25 @@ void THTMLEngine::ListItemTag(const String& tag, const String& upper, const TRec
             } else {
                 bullet = (FListLevel % 2 == 1) ? String(u"\u00B7") : String(u"o");
             }
-            Canvas->TextOut(FPen, r.Top, bullet);
+            if (painting)
+                Canvas->TextOut(FPen, r.Top, bullet);
             if (FNumbered)
-                FPen += Canvas->TextWidth(bullet) - ListIndent;
+                beyondIndent = Canvas->TextWidth(bullet) - ListIndent;
             font->SetName(oldName);
             font->SetColor(oldColor);
         }
-        if (!type.empty())
+        if (!type.empty() && painting)
             SetTextBk(clNone);
     }
-    FPen += ListIndent;
-    if (!measuring && RtlFromLineStart()) {
-        // The line's right end came from its measuring pass, which gave the
-        // item the list level before this line's list tags and no room for a
-        // number or picture bullet: move it by what the item really takes.
+    FPen += beyondIndent + ListIndent;
+    // A locating pass places the line's pieces by its width counter.
+    if (measuring)
+        FWidth += beyondIndent;
+    if (secondPass && RtlFromLineStart()) {
+        // The line's right end came from its first measuring pass, which gave
+        // the item the list level before this line's list tags and no room
+        // for a number or picture bullet: move it by what the item really
+        // takes.
         FRtlRight = std::min(r.Right, FRtlRight + (FPen - penBefore) - FPaintListLevel * ListIndent);
     }
 }

@@ -465,6 +465,15 @@ TBytes SolidPng(int w, int h, std::uint32_t argb)
     return EncodePng(f);
 }
 
+// Adds a picture of one colour named "pic" to the container.
+void AddSolidPicture(TPictureContainer& Container, int W, int H, std::uint32_t ARGB)
+{
+    TPictureItem* item = Container.GetItems()->Add();
+    item->SetName(u"pic");
+    TBytesStream png(SolidPng(W, H, ARGB));
+    dynamic_cast<THTMLPicture&>(*item->GetPicture()).LoadFromStream(png);
+}
+
 } // namespace
 
 TEST_F(MiniHTMLDraw, PicturesFromContainerAndCache)
@@ -713,10 +722,7 @@ TEST_F(MiniHTMLDraw, PicturesAndControlsAreFoundWhereTheyArePainted)
 {
     const testsupport::TScopedEnv arabic("LC_ALL", "ar_EG.UTF-8");
     TPictureContainer container;
-    TPictureItem* item = container.GetItems()->Add();
-    item->SetName(u"pic");
-    TBytesStream png(SolidPng(16, 12, 0xFF00C000));
-    dynamic_cast<THTMLPicture&>(*item->GetPicture()).LoadFromStream(png);
+    AddSolidPicture(container, 16, 12, 0xFF00C000);
     // The text is red, down to the faintest tint of its edges; the item is
     // what is neither red nor white.
     const struct {
@@ -816,6 +822,63 @@ TEST_F(MiniHTMLDraw, PicturesAndControlsAreFoundWhereTheyArePainted)
             EXPECT_FALSE(onText.Result) << "text at " << farthest.X << "," << farthest.Y;
             EXPECT_EQ(onText.HitAnchor, String());
             EXPECT_EQ(onText.ControlID, String());
+        }
+}
+
+// A link on a list item or after a paragraph is found where it is painted,
+// read left to right and in each right-to-left mode: after a plain, a
+// numbered and a picture bullet wider than the list's indent, and on the
+// line after a right-aligned paragraph; across its ink, and not beside it.
+TEST_F(MiniHTMLDraw, ALinkAfterABulletOrAParagraphIsFoundWhereItIsPainted)
+{
+    const testsupport::TScopedEnv arabic("LC_ALL", "ar_EG.UTF-8");
+    TPictureContainer container;
+    AddSolidPicture(container, 40, 10, 0xFF00C000);
+    const String link = u"<A HREF=\"t\"><FONT COLOR=\"clRed\">link words</FONT></A>";
+    const struct {
+        const char* Name;
+        String Html;
+    } cases[] = {
+        { "plain bullet", u"<UL><LI>" + link + u"</UL>" },
+        { "numbered", u"<OL><LI>" + link + u"</OL>" },
+        { "numbered, second item", u"<OL><LI>first<LI>" + link + u"</OL>" },
+        { "picture bullet", u"<UL><LI TYPE=\"IMAGE\" NAME=\"pic\">" + link + u"</UL>" },
+        { "after a right-aligned paragraph", u"<P ALIGN=\"RIGHT\">right</P>" + link },
+    };
+    auto Red = [](COLORREF c) { return GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90; };
+    for (const auto& c : cases)
+        for (const int Mode : { 0, 1, 2, 3 }) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", mode " << Mode);
+            const TRect r { 10, 0, 290, 120 };
+            canvas.GetBrush()->SetColor(clWhite);
+            canvas.FillRect(area);
+            THTMLCall paint;
+            paint.BiDiMode = Mode;
+            paint.Container = &container;
+            paint.Run(canvas, c.Html, r);
+            RECT box { 300, 120, 0, 0 };
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 300; ++x)
+                    if (Red(dc.At(x, y))) {
+                        box.Left = std::min(box.Left, x);
+                        box.Top = std::min(box.Top, y);
+                        box.Right = std::max(box.Right, x + 1);
+                        box.Bottom = std::max(box.Bottom, y + 1);
+                    }
+            ASSERT_LT(box.Left, box.Right) << "no link drawn";
+            auto Locate = [&](int X) {
+                THTMLCall locate;
+                locate.BiDiMode = Mode;
+                locate.Container = &container;
+                locate.LocateOnly = true;
+                locate.X = X;
+                locate.Y = (box.Top + box.Bottom) / 2;
+                return locate.Run(canvas, c.Html, r) ? locate.HitAnchor : String();
+            };
+            for (const int X : { box.Left + 2, (box.Left + box.Right) / 2, box.Right - 3 })
+                EXPECT_EQ(Locate(X), u"t") << "at " << X << ", link drawn at " << box.Left << ".." << box.Right;
+            for (const int X : { box.Left - 8, box.Right + 8 })
+                EXPECT_EQ(Locate(X), String()) << "at " << X << ", link drawn at " << box.Left << ".." << box.Right;
         }
 }
 
