@@ -506,8 +506,13 @@ void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
             }
         }
     } else {
-        // Read right to left, the piece ends where the one before it began.
+        // Read right to left, the piece ends where the one before it began,
+        // and its closing blank stands left of it, between it and the next
+        // piece: its text is drawn without the blank at the room's right.
         const UINT flags = FRtlReading ? FDrawFlags | DT_RIGHT : FDrawFlags;
+        String shown = conv;
+        if (FRtlReading)
+            shown.erase(shown.find_last_not_of(u' ') + 1);
         TRect pr { FPen, r.Top, FRtlReading ? FRtlRight : r.Right, FTextBottom };
         if (FSuperscript)
             pr.Bottom -= FSupExtra;
@@ -523,11 +528,11 @@ void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
             sr.Right += ShadowOffset;
             sr.Top += ShadowOffset;
             sr.Bottom += ShadowOffset;
-            DrawTextIn(sr, conv, flags);
+            DrawTextIn(sr, shown, flags);
             Canvas->GetFont()->SetColor(c);
         }
         TRect dr = pr;
-        DrawTextIn(dr, conv, flags);
+        DrawTextIn(dr, shown, flags);
         TRect cr = pr;
         DrawTextIn(cr, conv, flags | DT_CALCRECT);
         const int pw = cr.Right - cr.Left;

@@ -680,6 +680,56 @@ TEST_F(MiniHTMLDraw, RightToLeftWordsStandSideBySide)
     }
 }
 
+// Read right to left, the blank that ends a piece stands between it and the
+// next piece, which goes to its left, also where the next piece is a link or
+// another colour and where the line is aligned to the right: the two show a
+// blank apart, as they do read left to right.
+TEST_F(MiniHTMLDraw, RightToLeftPiecesKeepTheBlankBetweenThem)
+{
+    const testsupport::TScopedEnv arabic("LC_ALL", "ar_EG.UTF-8");
+    const struct {
+        const char* Name;
+        const char16_t* Html;
+        bool WordWrap;
+    } cases[] = {
+        { "blank ending the text", u"<FONT COLOR=\"clRed\">text </FONT><A HREF=\"x\">link</A>", true },
+        { "blank on its own", u"<FONT COLOR=\"clRed\">text</FONT> <A HREF=\"x\">link</A>", true },
+        { "without word wrap", u"<FONT COLOR=\"clRed\">some text </FONT><A HREF=\"x\">link</A>", false },
+        { "aligned to the right", u"<P ALIGN=\"RIGHT\"><FONT COLOR=\"clRed\">text </FONT><A HREF=\"x\">link</A></P>",
+            true },
+    };
+    auto Ink = [&](auto Is) {
+        int Left = 300, Right = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (Is(dc.At(x, y))) {
+                    Left = std::min(Left, x);
+                    Right = std::max(Right, x + 1);
+                }
+        return std::pair { Left, Right };
+    };
+    for (const auto& c : cases)
+        for (const int Mode : { 0, 1, 2, 3 }) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", mode " << Mode);
+            canvas.GetBrush()->SetColor(clWhite);
+            canvas.FillRect(area);
+            THTMLCall paint;
+            paint.BiDiMode = Mode;
+            paint.WordWrap = c.WordWrap;
+            paint.Run(canvas, c.Html, TRect { 10, 0, 290, 120 });
+            const auto [RedLeft, RedRight]
+                = Ink([](COLORREF p) { return GetRValue(p) > 160 && GetGValue(p) < 90 && GetBValue(p) < 90; });
+            const auto [LinkLeft, LinkRight]
+                = Ink([](COLORREF p) { return GetBValue(p) > 160 && GetRValue(p) < 90 && GetGValue(p) < 90; });
+            ASSERT_LT(RedLeft, RedRight);
+            ASSERT_LT(LinkLeft, LinkRight);
+            // Read right to left the link stands left of the text.
+            const int Gap = Mode == 0 ? LinkLeft - RedRight : RedLeft - LinkRight;
+            EXPECT_GE(Gap, Width(u" ")) << "text " << RedLeft << ".." << RedRight << ", link " << LinkLeft << ".."
+                                         << LinkRight;
+        }
+}
+
 // Modes 2 and 3 read right to left from where the line starts: wrapped lines
 // (whose trailing blank the layout leaves out of the width) and list items
 // (whose bullet and indent the painting pass adds) still draw every glyph,
