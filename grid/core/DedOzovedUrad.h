@@ -946,9 +946,6 @@ public:
     // True when every cell of the rectangle has it (and for no cell).
     bool IsAlignment(const TGridRect& GridRect, TAlignment AAlignment) const;
     bool IsFontStyle(const TGridRect& GridRect, TFontStyle AStyle) const;
-    // The disjunct cell selection (written by the selection code).
-    TGridCellSet& GetSelectedCellSet() { return FSelectedCells; }
-    const TGridCellSet& GetSelectedCellSet() const { return FSelectedCells; }
 
     // ---- what the grid asks about one cell (DedOzovedUradCellQueries.cpp) ----
     // Display column. Footer rows and fixed right columns are fixed; then
@@ -2494,6 +2491,9 @@ public:
     // RowSelectPersistent a row outside the grid raises ERirEvozError.
     bool GetRowSelect(int ARow);
     void SetRowSelect(int ARow, bool Value);
+    // Disjunct column flags and cells, by display column; the grid keeps
+    // them by stored column, so a column hidden or shown beside them leaves
+    // them on their cells.
     bool GetColSelect(int ACol);
     void SetColSelect(int ACol, bool Value);
     void SelectRows(int RowIndex, int RCount);
@@ -2943,7 +2943,8 @@ private:
 
     // Steps of the cell look and cell painting.
     bool StyledDrawingActive();
-    bool IsCellColSelected(int RCol) const;
+    bool IsCellColSelected(TRealCol RCol) const { return FColSelect.Get(RCol); }
+    void RepaintSelectedCells();
     bool IsCellRowSelected(int RRow) const;
     struct TCellPaint;
     void DrawFixedCellLook(TCellPaint& P);
@@ -3069,14 +3070,14 @@ private:
     std::unique_ptr<TStringList> FSortlist;
     // Row and column selection flags.
     std::vector<bool> FRowSelect;
-    std::vector<bool> FColSelect;
+    TIndexedList<TRealCol, bool> FColSelect;
     std::unique_ptr<TSortIndexList> FSortIndexes;
     std::unique_ptr<TIntList> FSortRowXRef;
     std::unique_ptr<TIntList> FUnSortRowXRef;
     std::unique_ptr<TIntList> FMergedColumns;
     // The combo items when the combo editor is no combo box.
     std::unique_ptr<TStringList> FComboItems;
-    // The disjunct cell selection.
+    // The disjunct cell selection, by stored column.
     TGridCellSet FSelectedCells;
     // What the last Shift key release put into FSelectedCells: the next one
     // visits only the cells that change while the list is as it left it.

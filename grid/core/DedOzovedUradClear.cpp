@@ -201,7 +201,7 @@ void TDedOzovedUrad::ClearSelection()
     TFlagValue DisplayColumns(FSaveHiddenCells, true);
     if (FMouseActions->GetDisjunctColSelect()) {
         for (int c = GetFixedCols(); c < GetColCount(); ++c)
-            if (IsCellColSelected(DisplayToRealCol(TDisplayCol(c)).Value))
+            if (IsCellColSelected(DisplayToRealCol(TDisplayCol(c))))
                 ClearCols(c, 1);
         return;
     }

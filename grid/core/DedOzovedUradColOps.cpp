@@ -95,10 +95,9 @@ void TDedOzovedUrad::RemoveSelectedCols()
     TBulkUpdate Update(*this);
     if (FMouseActions->GetDisjunctColSelect()) {
         for (int c = GetColCount() - 1; c >= GetFixedCols(); --c)
-            if (IsCellColSelected(c)) {
-                RemoveCols(DisplayToRealCol(TDisplayCol(c)).Value, 1);
-                if (std::size_t(c) < FColSelect.size())
-                    FColSelect.erase(FColSelect.begin() + c);
+            if (const TRealCol Real = DisplayToRealCol(TDisplayCol(c)); IsCellColSelected(Real)) {
+                RemoveCols(Real.Value, 1);
+                FColSelect.Remove({ Real });
             }
         return;
     }
@@ -115,10 +114,9 @@ void TDedOzovedUrad::RemoveUnSelectedCols()
         TBulkUpdate Update(*this);
         if (FMouseActions->GetDisjunctColSelect()) {
             for (int c = GetColCount() - 1; c >= GetFixedCols(); --c)
-                if (!IsCellColSelected(c)) {
-                    RemoveCols(DisplayToRealCol(TDisplayCol(c)).Value, 1);
-                    if (std::size_t(c) < FColSelect.size())
-                        FColSelect.erase(FColSelect.begin() + c);
+                if (const TRealCol Real = DisplayToRealCol(TDisplayCol(c)); !IsCellColSelected(Real)) {
+                    RemoveCols(Real.Value, 1);
+                    FColSelect.Remove({ Real });
                 }
         } else {
             const TGridRect Sel = GetSelection();

@@ -1078,12 +1078,14 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
     if (!FMouseActions->GetDisjunctCellSelect() || GetOptions().Contains(goEditing))
         return;
     if (Shift.Contains(ssShift)) {
-        // The cells of the selection join the list, the focus cell leaves it.
+        // The cells of the selection join the list, the focus cell leaves
+        // it; the list keeps stored columns.
         const TGridRect N = Normalised(GetSelection());
         const TGridCoord Focus { GetCol(), GetRow() };
+        auto Stored = [&](int c) { return DisplayToRealCol(TDisplayCol(c)); };
         auto AddBut = [&](int c, int r) {
             if (c != Focus.X || r != Focus.Y)
-                FSelectedCells.Add(c, r);
+                FSelectedCells.Add(Stored(c), r);
         };
         const TCellKeySync& Last = FCellKeySync;
         if (S == N && Last.Valid && Last.Version == FSelectedCells.Version()) {
@@ -1093,11 +1095,11 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
             if (Last.Focus.X >= N.Left && Last.Focus.X <= N.Right && Last.Focus.Y >= N.Top
                 && Last.Focus.Y <= N.Bottom)
                 AddBut(Last.Focus.X, Last.Focus.Y);
-            FSelectedCells.Remove(Focus.X, Focus.Y);
+            FSelectedCells.Remove(Stored(Focus.X), Focus.Y);
         } else {
             for (int c = S.Left; c <= S.Right; ++c)
                 for (int r = S.Top; r <= S.Bottom; ++r)
-                    FSelectedCells.Remove(c, r);
+                    FSelectedCells.Remove(Stored(c), r);
             for (int c = N.Left; c <= N.Right; ++c)
                 for (int r = N.Top; r <= N.Bottom; ++r)
                     AddBut(c, r);
@@ -1115,27 +1117,22 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
             OnSelectCell(this, B.X, B.Y, CanSelect);
         if (!CanSelect)
             return;
-        auto RepaintListed = [&] {
-            for (int i = 0; i < FSelectedCells.Count(); ++i) {
-                const TGridCoord C = FSelectedCells.Item(i);
-                RepaintCell(C.X, C.Y);
-            }
-        };
+        const TRealCol BReal(Real.X);
         if (Shift.Contains(ssCtrl)) {
-            if (!FSelectedCells.Remove(B.X, B.Y))
-                FSelectedCells.Add(B.X, B.Y);
+            if (!FSelectedCells.Remove(BReal, B.Y))
+                FSelectedCells.Add(BReal, B.Y);
         } else {
-            RepaintListed();
+            RepaintSelectedCells();
             FSelectedCells.Clear();
-            FSelectedCells.Add(B.X, B.Y);
+            FSelectedCells.Add(BReal, B.Y);
         }
         const TGridRect N = Normalised(GetSelection());
         if (N.Left != N.Right || N.Top != N.Bottom) {
             for (int c = N.Left; c <= N.Right; ++c)
                 for (int r = N.Top; r <= N.Bottom; ++r)
                     if (c != B.X || r != B.Y)
-                        FSelectedCells.Add(c, r);
-            RepaintListed();
+                        FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), r);
+            RepaintSelectedCells();
         }
     }
     RepaintCell(GetCol(), GetRow());

@@ -634,16 +634,17 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                 OnSelectCell(this, BCol, BRow, CanSelect);
             if (!CanSelect)
                 return;
+            // The list keeps stored columns.
+            const TRealCol BReal(B.X);
             if (Shift.Contains(ssShift))
-                FSelectedCells.Add(ACol, ARow);
+                FSelectedCells.Add(TRealCol(RealCol), ARow);
             else if (Shift.Contains(ssCtrl)) {
-                if (!FSelectedCells.Remove(BCol, BRow))
-                    FSelectedCells.Add(BCol, BRow);
+                if (!FSelectedCells.Remove(BReal, BRow))
+                    FSelectedCells.Add(BReal, BRow);
             } else {
-                for (int i = 0; i < FSelectedCells.Count(); ++i)
-                    RepaintCell(FSelectedCells.Item(i).X, FSelectedCells.Item(i).Y);
+                RepaintSelectedCells();
                 ClearSelectedCells();
-                FSelectedCells.Add(BCol, BRow);
+                FSelectedCells.Add(BReal, BRow);
             }
             SelChanged = true;
             const TGridRect S = GetSelection();
@@ -651,9 +652,8 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                 for (int c = S.Left; c <= S.Right; ++c)
                     for (int r = S.Top; r <= S.Bottom; ++r)
                         if ((c != BCol || r != BRow) && !IsSelected(c, r))
-                            FSelectedCells.Add(c, r);
-                for (int i = 0; i < FSelectedCells.Count(); ++i)
-                    RepaintCell(FSelectedCells.Item(i).X, FSelectedCells.Item(i).Y);
+                            FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), r);
+                RepaintSelectedCells();
             }
             RepaintCell(ACol, ARow);
         }

@@ -175,7 +175,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
     const bool Normal = !P.Fixed;
     if (Normal && !FMouseDown
         && ((FMouseActions->GetDisjunctRowSelect() && !IsCellRowSelected(P.SelRow))
-            || (FMouseActions->GetDisjunctColSelect() && !IsCellColSelected(P.RCol)))) {
+            || (FMouseActions->GetDisjunctColSelect() && !IsCellColSelected(TRealCol(P.RCol))))) {
         P.URLColor = GetURLColor();
         Brush->SetColor(GetColor());
         Font->SetColor(GetFont()->GetColor());
@@ -583,7 +583,7 @@ void TDedOzovedUrad::DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* C
     const bool DisjunctRows = FMouseActions->GetDisjunctRowSelect();
     const bool ShownSelected
         = (InSelection && !(FocusCell && !GetOptions().Contains(goDrawFocusSelected)) && !DisjunctRows)
-        || (DisjunctRows && IsCellRowSelected(ARow)) || (FMouseActions->GetDisjunctColSelect() && IsCellColSelected(ACol));
+        || (DisjunctRows && IsCellRowSelected(ARow)) || (FMouseActions->GetDisjunctColSelect() && IsCellColSelected(TRealCol(ACol)));
     if (ShownSelected && !GetSelectionRTFKeep() && GetMapMode(DC) == MM_TEXT) {
         Rich->SelectAll();
         if (GetSelectionTextColor() != clNone)

@@ -375,14 +375,15 @@ bool TDedOzovedUrad::GetColSelect(int ACol)
 {
     if (ACol >= GetColCount() + NumHiddenColumns() || ACol < 0)
         throw ERirEvozError(u"Invalid column accessed");
-    return IsCellColSelected(ACol);
+    return IsCellColSelected(DisplayToRealCol(TDisplayCol(ACol)));
 }
 
 void TDedOzovedUrad::SetColSelect(int ACol, bool Value)
 {
     if (ACol >= GetColCount() || ACol < 0)
         throw ERirEvozError(u"Invalid column accessed");
-    const bool Was = IsCellColSelected(ACol);
+    const TRealCol Col = DisplayToRealCol(TDisplayCol(ACol));
+    const bool Was = IsCellColSelected(Col);
     const bool Changed = Was != Value;
     if (Changed && OnColDisjunctSelect) {
         bool Allow = true;
@@ -390,11 +391,9 @@ void TDedOzovedUrad::SetColSelect(int ACol, bool Value)
         if (!Allow)
             return;
     }
-    if (std::size_t(ACol) >= FColSelect.size())
-        FColSelect.resize(std::size_t(ACol) + 1, false);
     if (Was != Value)
         RepaintCol(ACol);
-    FColSelect[std::size_t(ACol)] = Value;
+    FColSelect.Set(Col, Value);
     if (Changed && OnColDisjunctSelected)
         OnColDisjunctSelected(this, ACol);
 }
@@ -421,13 +420,12 @@ void TDedOzovedUrad::UnSelectCols(int ColIndex, int CCount)
 
 void TDedOzovedUrad::ClearColSelect()
 {
-    for (std::size_t c = 0; c < FColSelect.size(); ++c) {
-        if (!FColSelect[c])
-            continue;
-        RepaintCol(int(c));
-        FColSelect[c] = false;
+    for (const TRealCol Col : FColSelect.IndexesOf(true)) {
+        const int Shown = RealToDisplayCol(Col).Value;
+        RepaintCol(Shown);
+        FColSelect.Set(Col, false);
         if (OnColDisjunctSelected)
-            OnColDisjunctSelected(this, int(c));
+            OnColDisjunctSelected(this, Shown);
     }
 }
 
@@ -436,18 +434,15 @@ void TDedOzovedUrad::SyncColSelectWithSelection(bool All)
     const TGridRect Sel = GetSelection();
     for (int c = GetFixedCols(); c < GetColCount(); ++c) {
         const bool Inside = c >= Sel.Left && c <= Sel.Right;
-        if (!Inside && !All)
-            continue;
-        if (std::size_t(c) >= FColSelect.size())
-            FColSelect.resize(std::size_t(c) + 1, false);
-        FColSelect[std::size_t(c)] = Inside;
+        if (Inside || All)
+            FColSelect.Set(DisplayToRealCol(TDisplayCol(c)), Inside);
     }
 }
 
 int TDedOzovedUrad::GetColSelectCount()
 {
     if (FMouseActions->GetDisjunctColSelect())
-        return int(std::count(FColSelect.begin(), FColSelect.end(), true));
+        return FColSelect.CountOf(true);
     const TGridRect Sel = GetSelection();
     return Sel.Right - Sel.Left + 1;
 }
@@ -471,14 +466,15 @@ int TDedOzovedUrad::GetSelectedColCount()
 bool TDedOzovedUrad::GetSelectedCells(int i, int j)
 {
     if (FMouseActions->GetDisjunctCellSelect())
-        return FSelectedCells.Contains(i, j);
+        return FSelectedCells.Contains(DisplayToRealCol(TDisplayCol(i)), j);
     const TGridRect Sel = Normalised(GetSelection());
     return i >= Sel.Left && i <= Sel.Right && j >= Sel.Top && j <= Sel.Bottom;
 }
 
 void TDedOzovedUrad::SetSelectedCells(int i, int j, bool Value)
 {
-    if (Value ? FSelectedCells.Add(i, j) : FSelectedCells.Remove(i, j))
+    const TRealCol Col = DisplayToRealCol(TDisplayCol(i));
+    if (Value ? FSelectedCells.Add(Col, j) : FSelectedCells.Remove(Col, j))
         RepaintCell(i, j);
 }
 
@@ -486,7 +482,8 @@ TGridCoord TDedOzovedUrad::GetSelectedCell(int i) const
 {
     if (i < 0 || i >= FSelectedCells.Count())
         return TGridCoord { -1, -1 };
-    return FSelectedCells.Item(i);
+    const TStoredCell Cell = FSelectedCells.Item(i);
+    return TGridCoord { RealToDisplayCol(Cell.Col).Value, Cell.Row };
 }
 
 int TDedOzovedUrad::GetSelectedCellsCount()
@@ -496,13 +493,22 @@ int TDedOzovedUrad::GetSelectedCellsCount()
     FSelectedCells.Clear();
     const TGridRect Sel = Normalised(GetSelection());
     if (Sel.Left == Sel.Right && Sel.Top == Sel.Bottom) {
-        FSelectedCells.Add(GetCol(), GetRow());
+        FSelectedCells.Add(DisplayToRealCol(TDisplayCol(GetCol())), GetRow());
     } else {
         for (int c = Sel.Left; c <= Sel.Right; ++c)
             for (int r = Sel.Top; r <= Sel.Bottom; ++r)
-                FSelectedCells.Add(c, r);
+                FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), r);
     }
     return FSelectedCells.Count();
+}
+
+// Each listed cell where it shows.
+void TDedOzovedUrad::RepaintSelectedCells()
+{
+    for (int i = 0; i < FSelectedCells.Count(); ++i) {
+        const TStoredCell Cell = FSelectedCells.Item(i);
+        RepaintCell(RealToDisplayCol(Cell.Col).Value, Cell.Row);
+    }
 }
 
 void TDedOzovedUrad::ClearSelectedCells()
@@ -517,11 +523,11 @@ bool TDedOzovedUrad::IsSelected(int ACol, int ARow)
     if (ARow < GetFixedRows() || ACol < GetFixedCols())
         return false;
     if (FMouseActions->GetDisjunctCellSelect())
-        return FSelectedCells.Contains(ACol, ARow);
+        return FSelectedCells.Contains(DisplayToRealCol(TDisplayCol(ACol)), ARow);
     if (FMouseActions->GetDisjunctRowSelect())
         return IsCellRowSelected(FlagIndex(*this, ARow, FMouseActions->GetRowSelectPersistent()));
     if (FMouseActions->GetDisjunctColSelect())
-        return IsCellColSelected(ACol);
+        return IsCellColSelected(DisplayToRealCol(TDisplayCol(ACol)));
     const TGridRect Sel = GetSelection();
     return ACol >= Sel.Left && ACol <= Sel.Right && ARow >= Sel.Top && ARow <= Sel.Bottom;
 }

@@ -97,11 +97,6 @@ bool TDedOzovedUrad::StyledDrawingActive()
 
 bool TDedOzovedUrad::UsesStyledDrawing() { return StyledDrawingActive(); }
 
-bool TDedOzovedUrad::IsCellColSelected(int RCol) const
-{
-    return RCol >= 0 && RCol < int(FColSelect.size()) && FColSelect[std::size_t(RCol)];
-}
-
 bool TDedOzovedUrad::IsCellRowSelected(int RRow) const
 {
     return RRow >= 0 && RRow < int(FRowSelect.size()) && FRowSelect[std::size_t(RRow)];
@@ -368,7 +363,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         }
     }
     if (Selectable && DisjunctCols) {
-        const bool ColSelected = IsCellColSelected(RCol);
+        const bool ColSelected = IsCellColSelected(TRealCol(RCol));
         if ((ColSelected && !(MouseDown && ACol == GetCol()))
             || (MouseDown && !ColSelected && AState.Contains(gdSelected))) {
             AState = TGridDrawState { gdSelected };
@@ -383,7 +378,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         AState.Include(gdSelected);
     }
     if (FMouseActions->GetDisjunctCellSelect() && Shown) {
-        if (GetSelectedCellSet().Contains(RCol, ARow)) {
+        if (FSelectedCells.Contains(TRealCol(RCol), ARow)) {
             SelectionColors(false);
             AState.Include(gdSelected);
         } else if (ACol == GetCol() && ARow == GetRow()) {

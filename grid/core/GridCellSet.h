@@ -1,7 +1,8 @@
 #pragma once
 // A set of grid cells that remembers the order in which cells joined it:
-// the grid's disjunct cell selection. Any column and row number fits (the
-// grids hold more than 65,536 rows), and membership costs O(1).
+// the grid's disjunct cell selection, kept by stored column (a hidden column
+// left of a cell leaves it where it is). Any column and row number fits
+// (the grids hold more than 65,536 rows), and membership costs O(1).
 
 #include <cstdint>
 #include <unordered_map>
@@ -9,40 +10,49 @@
 #include <utility>
 #include <vector>
 
+#include "grid/core/GridIndex.h"
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/Grids.h"
+
+// A cell by stored column and row.
+struct TStoredCell {
+    TRealCol Col;
+    int Row { 0 };
+    bool operator==(const TStoredCell&) const = default;
+};
 
 class TGridCellSet {
 public:
     int Count() const { return int(FMembers.size()); }
-    bool Contains(int ACol, int ARow) const { return FMembers.contains(Key(ACol, ARow)); }
+    bool Contains(TRealCol ACol, int ARow) const { return FMembers.contains(Key(ACol.Value, ARow)); }
     // True when the cell was not in the set before.
-    bool Add(int ACol, int ARow)
+    bool Add(TRealCol ACol, int ARow)
     {
-        if (!FMembers.emplace(Key(ACol, ARow), FNextStamp).second)
+        if (!FMembers.emplace(Key(ACol.Value, ARow), FNextStamp).second)
             return false;
-        FOrder.push_back({ { ACol, ARow }, FNextStamp++ });
+        FOrder.push_back({ { ACol.Value, ARow }, FNextStamp++ });
         ++FVersion;
         return true;
     }
     // True when the cell was in the set. O(1): the cell's place in the
     // order is only marked, and the order is compacted when next read by
     // position.
-    bool Remove(int ACol, int ARow)
+    bool Remove(TRealCol ACol, int ARow)
     {
-        if (FMembers.erase(Key(ACol, ARow)) == 0)
+        if (FMembers.erase(Key(ACol.Value, ARow)) == 0)
             return false;
         ++FStale;
         ++FVersion;
         return true;
     }
     // The i-th cell in joining order; EListError out of range.
-    TGridCoord Item(int i) const
+    TStoredCell Item(int i) const
     {
         if (i < 0 || i >= Count())
             RaiseListIndexError(i);
         Compact();
-        return FOrder[std::size_t(i)].Cell;
+        const TGridCoord Cell = FOrder[std::size_t(i)].Cell;
+        return { TRealCol(Cell.X), Cell.Y };
     }
     void Clear()
     {

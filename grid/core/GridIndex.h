@@ -96,6 +96,15 @@ public:
     }
     void Clear() { FItems.clear(); }
     int CountOf(T Value) const { return int(std::count(FItems.begin(), FItems.end(), TSlot(Value))); }
+    // The indexes whose entry holds Value, ascending.
+    std::vector<Index> IndexesOf(T Value) const
+    {
+        std::vector<Index> Found;
+        for (std::size_t i = 0; i < FItems.size(); ++i)
+            if (FItems[i] == TSlot(Value))
+                Found.push_back(Index(int(i)));
+        return Found;
+    }
 
 private:
     void Grow(int N)

@@ -363,7 +363,7 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
                 continue;
         }
         for (int c = R.Left; c <= R.Right; ++c) {
-            if (ColDisjunct && !IsCellColSelected(c))
+            if (ColDisjunct && !IsCellColSelected(DisplayToRealCol(TDisplayCol(c))))
                 continue;
             const int RC = DisplayToRealCol(TDisplayCol(c)).Value;
             String Text = SaveCell(RC, r);
@@ -503,7 +503,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             }
     } else if (FMouseActions->GetDisjunctColSelect()) {
         for (int c = GetFixedCols(); c < GetColCount(); ++c)
-            if (IsCellColSelected(c))
+            if (IsCellColSelected(DisplayToRealCol(TDisplayCol(c))))
                 ClearCols(c, 1);
     } else {
         const TGridRect S = GetSelection();

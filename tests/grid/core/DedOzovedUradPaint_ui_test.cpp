@@ -232,7 +232,7 @@ TEST_F(PaintedGrid, TheLastSourceOfACellsLookWins)
                 Bands(G);
                 Selection(G);
                 G.GetMouseActions()->SetDisjunctCellSelect(true);
-                G.GetSelectedCellSet().Add(2, 1);
+                G.SetSelectedCells(2, 1, true);
             },
             2, 1, {}, Red, false },
         { "the filter edit row takes the filter edit colour",
@@ -276,6 +276,43 @@ TEST_F(PaintedGrid, TheLastSourceOfACellsLookWins)
             WW, GD);
         EXPECT_EQ(RGBOf(Brush.GetColor()), c.Brush);
         EXPECT_EQ(State.Contains(gdFixed), c.FixedOut);
+    }
+}
+
+// The disjunct column and cell selections are kept by stored column: with
+// a hidden column left of them the cells painted selected are the ones
+// selected, as IsSelected says.
+TEST_F(PaintedGrid, DisjunctSelectionsPaintTheCellsSelected)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Select;
+    } const Cases[] = {
+        { "column", [](TDedOzovedUrad& G) {
+             G.GetMouseActions()->SetDisjunctColSelect(true);
+             G.SetColSelect(2, true);
+         } },
+        { "cell", [](TDedOzovedUrad& G) {
+             G.GetMouseActions()->SetDisjunctCellSelect(true);
+             G.SetSelectedCells(2, 3, true);
+         } },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        Form = std::make_unique<TForm>(nullptr);
+        SetUp();
+        Grid->SetColCount(6);
+        Grid->SetRowCount(6);
+        Grid->SetSelectionColor(Red);
+        Grid->SetSelectionColorMixer(false);
+        Grid->HideColumn(1); // display column 2 shows stored column 3
+        c.Select(*Grid);
+        Paint();
+        EXPECT_EQ(Background(2, 3), Red);
+        EXPECT_NE(Background(3, 3), Red);
+        EXPECT_TRUE(Grid->IsSelected(2, 3));
+        EXPECT_FALSE(Grid->IsSelected(3, 3));
     }
 }
 
