@@ -1,11 +1,13 @@
 #pragma once
 // The controls placed into grid cells: each item names a control and the
 // cell (column X, row Y) it sits in. The list owns its items, never the
-// controls.
+// controls. The string grid keeps stored columns and rows there and reads
+// and writes them only through the typed cell.
 
 #include <memory>
 #include <vector>
 
+#include "grid/core/GridIndex.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Types.h"
 
@@ -18,6 +20,13 @@ public:
 
     TControl* GetControl() const { return FObject; }
     void SetControl(TControl* v) { FObject = v; }
+    TRealCol Col() const { return TRealCol(X); }
+    TRealRow Row() const { return TRealRow(Y); }
+    void MoveTo(TRealCol ACol, TRealRow ARow)
+    {
+        X = ACol.Value;
+        Y = ARow.Value;
+    }
 
     int X { 0 };
     int Y { 0 };
@@ -36,8 +45,10 @@ public:
     int Count() const { return GetCount(); }
 
     void AddControl(int X, int Y, TControl* AObject);
+    void AddControl(TRealCol ACol, TRealRow ARow, TControl* AObject) { AddControl(ACol.Value, ARow.Value, AObject); }
     // Index of the first item of that cell, -1 when none.
     int ControlIndex(int X, int Y) const;
+    int ControlIndex(TRealCol ACol, TRealRow ARow) const { return ControlIndex(ACol.Value, ARow.Value); }
     // Raises EListError for an index out of range.
     TControlItem* GetControl(int i) const;
     // Frees the item; the control stays.

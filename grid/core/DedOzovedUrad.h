@@ -3308,9 +3308,10 @@ private:
     // NewRows: stored rows from the insertion point on move down (flags,
     // hidden rows); false for rows that come back from the store or move.
     void InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool NewRows);
-    // The flags kept by stored row follow shown rows First .. Last - 1 that
-    // turned so that row Middle came first (the stored rows under them stay).
-    void RotateRowFlags(int First, int Middle, int Last);
+    // What is kept by stored row (flags, cell controls) follows shown rows
+    // First .. Last - 1 that turned so that row Middle came first (the stored
+    // rows under them stay).
+    void RowsTurned(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
     enum class TRowsOut { Removed, Hidden, Moved };

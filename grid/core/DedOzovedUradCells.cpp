@@ -357,13 +357,14 @@ TControl* TDedOzovedUrad::GetCellControls(int c, int r) const
 // The control list keys a cell by real row, on the way in and out.
 void TDedOzovedUrad::SetCellControls(int c, int r, TControl* Value)
 {
-    const int Row = RealRowIndex(TDisplayRow(r)).Value;
+    const TRealCol Col(c);
+    const TRealRow Row = RealRowIndex(TDisplayRow(r));
     if (!Value) {
         TCellProperties* p = PropertiesAt(c, r);
         if (!p)
             return;
         if (p->GetControl()) {
-            if (const int i = FControlList->ControlIndex(c, Row); i >= 0)
+            if (const int i = FControlList->ControlIndex(Col, Row); i >= 0)
                 FControlList->RemoveControl(i);
             FNumCellControls = std::max(0, FNumCellControls - 1);
         }
@@ -372,13 +373,13 @@ void TDedOzovedUrad::SetCellControls(int c, int r, TControl* Value)
         return;
     }
     TCellProperties* p = GetCellProperties(c, r);
-    for (int i = FControlList->ControlIndex(c, Row); i >= 0; i = FControlList->ControlIndex(c, Row))
+    for (int i = FControlList->ControlIndex(Col, Row); i >= 0; i = FControlList->ControlIndex(Col, Row))
         FControlList->RemoveControl(i);
     if (!p->GetControl())
         ++FNumCellControls;
     if (p->GetControl() != Value)
         HookCellControl(Value);
-    FControlList->AddControl(c, Row, Value);
+    FControlList->AddControl(Col, Row, Value);
     p->SetControl(Value);
     Value->SetParent(this);
     const TRect Cell = CellRect(DisplColIndex(TRealCol(c)).Value, r);

@@ -167,10 +167,10 @@ void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
     if (FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i) {
             TControlItem* Item = FControlList->GetControl(i);
-            if (Item->X == ACol1)
-                Item->X = ACol2;
-            else if (Item->X == ACol2)
-                Item->X = ACol1;
+            if (Item->Col() == TRealCol(ACol1))
+                Item->MoveTo(TRealCol(ACol2), Item->Row());
+            else if (Item->Col() == TRealCol(ACol2))
+                Item->MoveTo(TRealCol(ACol1), Item->Row());
         }
         CellControlsUpdate(false);
     }
@@ -213,15 +213,11 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
         else if (RTo > RFrom && c > RFrom && c <= RTo)
             Data->SetColumn(c - 1);
     }
+    // The cells moved by stored column, hidden columns between included.
     if (FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i) {
             TControlItem* Item = FControlList->GetControl(i);
-            if (Item->X == FromIndex)
-                Item->X = ToIndex;
-            else if (ToIndex < FromIndex && Item->X >= ToIndex && Item->X < FromIndex)
-                ++Item->X;
-            else if (ToIndex > FromIndex && Item->X > FromIndex && Item->X <= ToIndex)
-                --Item->X;
+            Item->MoveTo(MovedIndex(Item->Col(), TRealCol(RFrom), TRealCol(RTo)), Item->Row());
         }
         CellControlsUpdate(false);
     }

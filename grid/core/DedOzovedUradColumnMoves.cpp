@@ -40,18 +40,6 @@ void RotateIntList(TIntList& List, int From, int To)
     List.SetValues(std::move(Values));
 }
 
-// Where a column at C lands when the column at From moves to To.
-int MovedPosition(int C, int From, int To)
-{
-    if (C == From)
-        return To;
-    if (From < C && C <= To)
-        return C - 1;
-    if (To <= C && C < From)
-        return C + 1;
-    return C;
-}
-
 } // namespace
 
 bool TDedOzovedUrad::RowMoveOntoFooter(int ToIndex) const
@@ -99,7 +87,7 @@ void TDedOzovedUrad::ColumnMoved(int FromIndex, int ToIndex)
         }
 
     const int SortColumn = FSortSettings->GetColumn();
-    const int NewSortColumn = MovedPosition(SortColumn, RFrom, RTo);
+    const int NewSortColumn = MovedIndex(TRealCol(SortColumn), TRealCol(RFrom), TRealCol(RTo)).Value;
     if (NewSortColumn != SortColumn)
         FSortSettings->SetColumn(NewSortColumn);
 

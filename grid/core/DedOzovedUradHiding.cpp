@@ -217,7 +217,7 @@ void TDedOzovedUrad::HideRows(int FromRow, int ToRow)
             continue;
         const int Shown = DispStart + k++;
         for (int i = 0; i < FControlList->Count(); ++i)
-            if (TControlItem* Item = FControlList->GetControl(i); Item->Y == R && Item->GetControl())
+            if (TControlItem* Item = FControlList->GetControl(i); Item->Row() == TRealRow(R) && Item->GetControl())
                 Item->GetControl()->SetVisible(false);
         TGridItem* Item = AddHiddenItem(R);
         TakeRowOut(Shown, Item);
@@ -445,7 +445,8 @@ void TDedOzovedUrad::UnHideRows(int FromRow, int ToRow)
         MergeBack(Items, Places, DispStart, DispStart + InView, DispStart + InView + N);
     }
     for (int i = 0; i < FControlList->Count(); ++i)
-        if (TControlItem* Item = FControlList->GetControl(i); Item->Y >= FromRow && Item->Y <= ToRow)
+        if (TControlItem* Item = FControlList->GetControl(i);
+            Item->Row() >= TRealRow(FromRow) && Item->Row() <= TRealRow(ToRow))
             if (TControl* Control = Item->GetControl())
                 Control->SetVisible(true);
     std::unordered_set<TGridItem*> Done(Items.begin(), Items.end());

@@ -114,15 +114,16 @@ void TDedOzovedUrad::ShiftControlsForRemoval(const std::vector<int>& Removed)
         return;
     for (int i = FControlList->Count() - 1; i >= 0; --i) {
         TControlItem* Item = FControlList->GetControl(i);
-        const int Shown = RealToDisplayRow(TRealRow(Item->Y)).Value;
-        if (!IsHiddenRow(Item->Y) && std::binary_search(Removed.begin(), Removed.end(), Shown)) {
+        const int Shown = RealToDisplayRow(Item->Row()).Value;
+        if (!IsHiddenRow(Item->Row().Value) && std::binary_search(Removed.begin(), Removed.end(), Shown)) {
             if (TControl* Control = Item->GetControl())
                 Control->SetVisible(false);
             FControlList->RemoveControl(i);
             FNumCellControls = std::max(0, FNumCellControls - 1);
             continue;
         }
-        Item->Y -= int(std::lower_bound(Removed.begin(), Removed.end(), Shown) - Removed.begin());
+        const int Above = int(std::lower_bound(Removed.begin(), Removed.end(), Shown) - Removed.begin());
+        Item->MoveTo(Item->Col(), TRealRow(Item->Row().Value - Above));
     }
 }
 
@@ -261,8 +262,8 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
     }
     if (UpdateCellControls && FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i)
-            if (TControlItem* Item = FControlList->GetControl(i); Item->Y >= RealInsert.Value)
-                Item->Y += RCount;
+            if (TControlItem* Item = FControlList->GetControl(i); Item->Row() >= RealInsert)
+                Item->MoveTo(Item->Col(), TRealRow(Item->Row().Value + RCount));
         CellControlsUpdate(false);
     }
     if (!TBaseGrid::IsDestroying())
@@ -566,28 +567,16 @@ void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
     if (RowMoveOntoFooter(ToIndex))
         return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);
-    // A row's flags go where it goes.
+    // A row's flags and controls go where it goes.
     if (FromIndex >= 0 && ToIndex >= 0 && FromIndex < GetRowCount() && ToIndex < GetRowCount()) {
         if (ToIndex < FromIndex)
-            RotateRowFlags(ToIndex, FromIndex, FromIndex + 1);
+            RowsTurned(ToIndex, FromIndex, FromIndex + 1);
         else
-            RotateRowFlags(FromIndex, FromIndex + 1, ToIndex + 1);
-    }
-    if (FControlList->Count() > 0) {
-        for (int i = 0; i < FControlList->Count(); ++i) {
-            TControlItem* Item = FControlList->GetControl(i);
-            if (Item->Y == FromIndex)
-                Item->Y = ToIndex;
-            else if (ToIndex < FromIndex && Item->Y >= ToIndex && Item->Y < FromIndex)
-                ++Item->Y;
-            else if (ToIndex > FromIndex && Item->Y > FromIndex && Item->Y <= ToIndex)
-                --Item->Y;
-        }
-        CellControlsUpdate(false);
+            RowsTurned(FromIndex, FromIndex + 1, ToIndex + 1);
     }
 }
 
-void TDedOzovedUrad::RotateRowFlags(int First, int Middle, int Last)
+void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
 {
     if (First >= Middle || Middle >= Last)
         return;
@@ -595,9 +584,22 @@ void TDedOzovedUrad::RotateRowFlags(int First, int Middle, int Last)
     Real.reserve(std::size_t(Last - First));
     for (int r = First; r < Last; ++r)
         Real.push_back(RealRowIndex(TDisplayRow(r)));
-    FModifiedRows.Rotate(Real, Middle - First);
-    FEnabledRows.Rotate(Real, Middle - First);
+    const int Shift = Middle - First, n = int(Real.size());
+    FModifiedRows.Rotate(Real, Shift);
+    FEnabledRows.Rotate(Real, Shift);
     RotateRowSelectFlags(First, Middle, Last);
+    // A control on the k-th of these rows now sits on the row k - Shift.
+    if (FControlList->Count() > 0) {
+        for (int i = 0; i < FControlList->Count(); ++i) {
+            TControlItem* Item = FControlList->GetControl(i);
+            const auto At = std::lower_bound(Real.begin(), Real.end(), Item->Row());
+            if (At == Real.end() || *At != Item->Row())
+                continue;
+            const int k = int(At - Real.begin());
+            Item->MoveTo(Item->Col(), Real[std::size_t((k - Shift + n) % n)]);
+        }
+        CellControlsUpdate(false);
+    }
 }
 
 void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
@@ -615,14 +617,14 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
     TBulkUpdate Update(*this);
     RemoveRowsExCore(FromIndex, Count, TRowsOut::Moved);
     ToIndex = std::clamp(ToIndex, 0, DataRowEnd());
-    InsertRowsCore(ToIndex, Count, true, false);
+    InsertRowsCore(ToIndex, Count, false, false);
     for (int i = 0; i < Count; ++i)
         PutStoredRow(ToIndex + i, std::move(Moved[std::size_t(i)]));
     UpdateOwnerRows(ToIndex, ToIndex + Count);
     if (ToIndex < FromIndex)
-        RotateRowFlags(ToIndex, FromIndex, FromIndex + Count);
+        RowsTurned(ToIndex, FromIndex, FromIndex + Count);
     else
-        RotateRowFlags(FromIndex, FromIndex + Count, ToIndex + Count);
+        RowsTurned(FromIndex, FromIndex + Count, ToIndex + Count);
 }
 
 void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
@@ -642,10 +644,10 @@ void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
     if (FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i) {
             TControlItem* Item = FControlList->GetControl(i);
-            if (Item->Y == Real1.Value)
-                Item->Y = Real2.Value;
-            else if (Item->Y == Real2.Value)
-                Item->Y = Real1.Value;
+            if (Item->Row() == Real1)
+                Item->MoveTo(Item->Col(), Real2);
+            else if (Item->Row() == Real2)
+                Item->MoveTo(Item->Col(), Real1);
         }
         CellControlsUpdate(false);
     }

@@ -619,7 +619,7 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
             const int Cols = std::min(GetStoredColCount(r), GetAllColCount());
             for (int c = 0; c < Cols; ++c)
                 if (const TCellProperties* p = PropertiesAt(c, r); p && p->GetControl()) {
-                    FControlList->AddControl(c, RealRowIndex(TDisplayRow(r)).Value, p->GetControl());
+                    FControlList->AddControl(TRealCol(c), RealRowIndex(TDisplayRow(r)), p->GetControl());
                     ++FNumCellControls;
                 }
         }
@@ -636,12 +636,12 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
         TControl* Control = Item->GetControl();
         if (!Control)
             continue;
-        if (IsHiddenColumn(Item->X) || IsHiddenRow(Item->Y)) {
+        if (IsHiddenColumn(Item->Col().Value) || IsHiddenRow(Item->Row().Value)) {
             Control->SetVisible(false);
             continue;
         }
-        const int c = RealToDisplayCol(TRealCol(Item->X)).Value;
-        const int r = RealToDisplayRow(TRealRow(Item->Y)).Value;
+        const int c = RealToDisplayCol(Item->Col()).Value;
+        const int r = RealToDisplayRow(Item->Row()).Value;
         // A cell holding a control answers its computed rectangle even out
         // of view.
         const TRect R = CellRect(c, r);

@@ -27,6 +27,20 @@ using TRealCol = TGridIndex<TRealColTag>;
 using TDisplayRow = TGridIndex<TDisplayRowTag>;
 using TRealRow = TGridIndex<TRealRowTag>;
 
+// Where the line at i stands once the line at From moved to To (the lines
+// between close up).
+template<class Tag>
+constexpr TGridIndex<Tag> MovedIndex(TGridIndex<Tag> i, TGridIndex<Tag> From, TGridIndex<Tag> To)
+{
+    if (i == From)
+        return To;
+    if (From < i && i <= To)
+        return TGridIndex<Tag>(i.Value - 1);
+    if (To <= i && i < From)
+        return TGridIndex<Tag>(i.Value + 1);
+    return i;
+}
+
 // A list of values by one kind of index. Entries beyond the list (and at
 // negative indexes) read as the default; writing grows the list. Rows that
 // come, go, move or trade places carry their entries along in one pass.

@@ -539,6 +539,52 @@ TEST_F(RowsGrid, RemovingRowsDropsTheirCellControls)
     EXPECT_EQ(Grid.GetControlList()->Count(), 1);
 }
 
+// Controls placed in cells follow their cells when a column or rows move,
+// also past a hidden column or row: the list names each control's stored
+// cell.
+TEST_F(RowsGrid, CellControlsFollowMovedLinesPastHiddenOnes)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Op;
+    } const Cases[] = {
+        { "column left", [](TDedOzovedUrad& G) { G.MoveColumn(2, 1); } },
+        { "column right", [](TDedOzovedUrad& G) { G.MoveColumn(1, 2); } },
+        { "row down", [](TDedOzovedUrad& G) { G.MoveRow(2, 4); } },
+        { "row up", [](TDedOzovedUrad& G) { G.MoveRow(4, 2); } },
+        { "rows", [](TDedOzovedUrad& G) { G.MoveRows(2, 6, 2); } },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(5);
+        G.SetRowCount(8);
+        std::vector<TPanel*> Panels;
+        for (int r : { 2, 3, 4, 5 }) {
+            Panels.push_back(new TPanel(&G));
+            G.SetCellControls(3, r, Panels.back());
+        }
+        G.HideColumn(1); // stored column 3 shows as column 2
+        G.HideRow(1);    // stored row r shows as row r - 1
+        c.Op(G);
+        G.UnHideRowsAll();
+        G.UnHideColumnsAll();
+        // Where each control's cell went, by its properties.
+        for (int i = 0; i < G.GetControlList()->Count(); ++i) {
+            const TControlItem* Item = G.GetControlList()->GetControl(i);
+            int Col = -1, Row = -1;
+            for (int cc = 0; cc < G.GetColCount(); ++cc)
+                for (int r = 0; r < G.GetRowCount(); ++r)
+                    if (G.GetCellControls(cc, r) == Item->GetControl()) {
+                        Col = cc;
+                        Row = r;
+                    }
+            EXPECT_EQ(Item->X, Col) << i;
+            EXPECT_EQ(Item->Y, Row) << i;
+        }
+    }
+}
+
 // Sorting a single column exchanges the raw texts with their looks.
 TEST_F(RowsGrid, SingleColumnSortSwapsRawCellsWithTheirLooks)
 {
