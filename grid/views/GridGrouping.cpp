@@ -264,6 +264,13 @@ void TGridDataViews::UnGroup()
             V.G.Invalidate();
         }
     };
+    // The rows a hide filter or the program keeps out of view are out
+    // again afterwards; the walk needs every row in view.
+    TExportState Out;
+    if (G.GetFilterType() == ftHide) {
+        TakeOutPasses(Out);
+        NoteHiddenRows(Out);
+    }
     ExpandAll();
     G.BeginUpdate();
     TEnd Done { *this, Nodes, ExpandOne };
@@ -310,6 +317,13 @@ void TGridDataViews::UnGroup()
                 G.SetGridCell(c, r, String());
         G.RemoveRowList(&Gone);
     }
+    const std::vector<int> Went = Gone.Values();
+    auto Moved = [&](int Row) {
+        const auto At = std::lower_bound(Went.begin(), Went.end(), Row);
+        return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
+    };
+    MoveFilteredRows(Moved);
+    PutBackHiddenRows(Out, Moved);
 }
 
 // ---- sub-groups ----

@@ -354,6 +354,21 @@ TEST_F(Grouping, SubGroupsComeAndGoUnderAHideFilter)
     EXPECT_EQ(Rows(), Grouped);
 }
 
+// UnGroup under a hide filter leaves the filter's rows out of view; they
+// come back with their group's value when the filter goes.
+TEST_F(Grouping, UnGroupUnderAHideFilterKeepsItsRowsOut)
+{
+    FillKeys({ u"a", u"a", u"b" });
+    G.Group(1); // H:a 10 20 H:b 30, the names in column 2
+    G.GetFilter()->Add(2, u"!n2", foNONE);
+    G.SetFilterActive(true);
+    G.UnGroup();
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n3" }));
+    G.SetFilterActive(false);
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3" }));
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b" }));
+}
+
 // Under a filter that suppresses rows, the rows it took out stay out of
 // view when the sub-groups go and a group is closed and opened again.
 TEST_F(Grouping, SubGroupsGoUnderASuppressingFilter)
