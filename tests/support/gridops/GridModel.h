@@ -4,6 +4,7 @@
 // its node. It knows nothing of display indexes beyond the list of rows in
 // view, which it works out when asked.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ struct TModel {
     bool Suppress { false };
     bool Hotmail { false };
     bool Disjunct { true }; // rows are selected one by one, not as one range
+    // Disjunct cells and columns instead: the cells by stored column and
+    // shown row, the columns by stored column, each where it was put (no
+    // row or column operation moves them).
+    bool CellMode { false };
+    std::set<std::pair<int, int>> SelCells;
+    std::set<int> SelCols;
     std::vector<String> Header; // the fixed row, by stored column
     std::vector<bool> ColHidden;
     std::vector<TModelRow> Rows;

@@ -247,6 +247,7 @@ private:
     std::string SaveCSV(const TStep& S);
     std::string LoadCSV();
     std::string Flag(const TStep& S, TKind How);
+    std::string SelectCell(const TStep& S);
 };
 
 TSwitches AllOn()
@@ -273,7 +274,9 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup, cons
     G->SetOptions(G->GetOptions() + TGridOptions { goEditing });
     G->SetFilterType(Setup.Suppress ? ftSuppress : ftHide);
     G->GetShowModified()->SetEnabled(true);
-    G->GetMouseActions()->SetDisjunctRowSelect(!Setup.Range);
+    G->GetMouseActions()->SetDisjunctRowSelect(!Setup.Range && !Setup.Cells);
+    G->GetMouseActions()->SetDisjunctCellSelect(Setup.Cells);
+    G->GetMouseActions()->SetDisjunctColSelect(Setup.Cells);
     G->GetMouseActions()->SetRowSelectPersistent(true);
     G->GetMouseActions()->SetHotmailRowSelect(Setup.Hotmail);
     G->GetNavigation()->SetMoveRowOnSort(true);
@@ -287,7 +290,8 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup, cons
 
     M.Suppress = Setup.Suppress;
     M.Hotmail = Setup.Hotmail;
-    M.Disjunct = !Setup.Range;
+    M.Disjunct = !Setup.Range && !Setup.Cells;
+    M.CellMode = Setup.Cells;
     M.ColHidden.assign(5, false);
     M.Header = { u"id", u"h1", u"h2", u"h3", u"h4" };
     for (int c = 0; c < 5; ++c)
@@ -530,6 +534,15 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
             R.Selected = false;
         Row.Selected = true;
     }
+    // With disjunct cells and columns Space flips the focus cell's column
+    // (it selects cells only outside editing mode, and the grid edits); a
+    // click selects the cell and its column alone.
+    if (How == kToggleKey && M.CellMode && !M.SelCols.erase(c))
+        M.SelCols.insert(c);
+    if (How == kToggleClick && M.CellMode) {
+        M.SelCells = { { c, DRow } };
+        M.SelCols = { c };
+    }
     return Done;
 }
 
@@ -579,6 +592,8 @@ std::string TPlay::UnHideAll()
 
 std::string TPlay::HideCol(const TStep& S, bool Hide)
 {
+    if (M.CellMode && !Sw.DisjunctWithHiddenColumns)
+        return {};
     std::vector<int> Candidates;
     for (int c = 1; c < M.Cols(); ++c)
         if (M.ColHidden[std::size_t(c)] != Hide)
@@ -1094,6 +1109,9 @@ std::string TPlay::Node(const TStep& S, TKind How)
         // The glyph of a sub-group's header stands one indent further in.
         const int Indent = Node.NodeCol >= 0 ? G->GetCellNode()->GetNodeIndent() : 0;
         Click(TPoint(G->CellRect(0, DRow).Left + 8 + Indent, CellCentre(0, DRow).Y));
+        // The release marks the columns of the selection (the focus cell's).
+        if (M.CellMode)
+            M.SelCols.insert(M.ShownCols()[1]);
         return std::string("glyph click on shown row ") + std::to_string(DRow);
     }
     if (Close)
@@ -1117,7 +1135,7 @@ String SavedText(const TModelCell& Cell)
 std::string TPlay::CopyPaste(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (Rows.empty() || Cols.size() < 2 || FlagsAtRisk())
+    if (Rows.empty() || Cols.size() < 2 || FlagsAtRisk() || M.CellMode)
         return {};
     // Under disjunct row selection a copy takes the selected rows over the
     // normal columns; otherwise the selected range, set here.
@@ -1241,6 +1259,32 @@ std::string TPlay::LoadCSV()
 
 // ---- flags ----
 
+// A program selects a cell or a column in view, or takes it out of the
+// selection, by its shown column.
+std::string TPlay::SelectCell(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2)
+        return {};
+    const int k = 1 + S.B % int(Cols.size() - 1);
+    const bool Value = S.C % 2;
+    if (S.C / 2 % 2) {
+        if (Value)
+            M.SelCols.insert(Cols[std::size_t(k)]);
+        else
+            M.SelCols.erase(Cols[std::size_t(k)]);
+        G->SetColSelect(k, Value);
+        return "SetColSelect(" + std::to_string(k) + (Value ? ", true)" : ", false)");
+    }
+    const int DRow = kFixedRows + S.A % int(Rows.size());
+    if (Value)
+        M.SelCells.insert({ Cols[std::size_t(k)], DRow });
+    else
+        M.SelCells.erase({ Cols[std::size_t(k)], DRow });
+    G->SetSelectedCells(k, DRow, Value);
+    return "SetSelectedCells(" + std::to_string(k) + ", " + std::to_string(DRow) + (Value ? ", true)" : ", false)");
+}
+
 std::string TPlay::Flag(const TStep& S, TKind How)
 {
     if (M.Rows.empty())
@@ -1254,6 +1298,8 @@ std::string TPlay::Flag(const TStep& S, TKind How)
         return {};
     switch (How) {
     case kSelectRow:
+        if (M.CellMode)
+            return SelectCell(S);
         if (!M.Disjunct)
             return {};
         Row.Selected = Value;
@@ -1357,6 +1403,16 @@ std::string TPlay::Compare()
         if (M.Disjunct && G->GetRowSelect(R) != Row.Selected)
             Differ(Name + (Row.Selected ? " is not selected" : " is selected"));
     }
+    if (M.CellMode)
+        for (int k = 1; k < int(Cols.size()); ++k) {
+            const int c = Cols[std::size_t(k)];
+            if (G->GetColSelect(k) != M.SelCols.contains(c))
+                Differ("shown column " + std::to_string(k) + (M.SelCols.contains(c) ? " is not selected" : " is selected"));
+            for (int d = 0; d < int(Rows.size()); ++d)
+                if (G->IsSelected(k, kFixedRows + d) != M.SelCells.contains({ c, kFixedRows + d }))
+                    Differ("shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d)
+                        + (M.SelCells.contains({ c, kFixedRows + d }) ? " is not selected" : " is selected"));
+        }
     if (Count > 8)
         Out << "(" << Count - 8 << " more)\n";
     return Out.str();
@@ -1425,6 +1481,7 @@ TSetup TSetup::From(std::uint32_t Value)
     S.Suppress = Value & 1;
     S.Hotmail = Value % 5 == 3;
     S.Range = !S.Hotmail && Value % 7 == 5;
+    S.Cells = !S.Hotmail && !S.Range && Value % 11 == 7;
     S.Rows = 5 + int((Value >> 1) % 6);
     return S;
 }

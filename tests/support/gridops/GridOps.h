@@ -59,6 +59,7 @@ struct TSetup {
     bool Suppress { false }; // the filter and nodes suppress rows instead of hiding them
     bool Hotmail { false };  // column 0 shows each row's selection as a check box
     bool Range { false };    // one range selection instead of disjunct rows
+    bool Cells { false };    // disjunct cells and columns instead of disjunct rows
     int Rows { 8 };          // data rows below the header row
     static TSetup From(std::uint32_t Value);
 };
