@@ -75,7 +75,7 @@ function(qt_add_tests)
     endif()
     set(exe test_${base}_${label})
     add_executable(${exe} ${srcs} ${helpers})
-    target_link_libraries(${exe} PRIVATE ${A_DEPENDS} test_support GTest::gtest GTest::gmock)
+    target_link_libraries(${exe} PRIVATE ${A_DEPENDS} test_support test_support_leakrules GTest::gtest GTest::gmock)
     # Over the form framework an error the application would report fails
     # the running test (tests/support/ApplicationErrors.cpp).
     qt_links_to(forms platform_vcl ${A_DEPENDS})
