@@ -338,6 +338,33 @@ TEST_F(ExcelGrid, EveryTextSurvivesTheWorkbookAndAnotherProgram)
     }
 }
 
+// A lone surrogate (one half of a pair, or a pair in the wrong order) comes
+// back from the grid's own save, streamed into a new workbook or written
+// into a sheet of an existing one, as it was, not as U+FFFD; the
+// characters around it and a real pair after it are left alone.
+TEST_F(ExcelGrid, LoneSurrogatesComeBackAsTheyWere)
+{
+    const std::vector<String> Texts = { u"a" + String(1, Char(0xD800)) + u"b", String(1, Char(0xDFFF)),
+        String { Char(0xDC00), Char(0xD83C) }, String { Char(0xDBFF), Char(0xD83C), Char(0xDFD9) },
+        u"end" + String(1, Char(0xDB40)) };
+    const int n = int(Texts.size());
+    G.SetColCount(1);
+    G.SetRowCount(n);
+    for (int r = 0; r < n; ++r)
+        G.SetCells(0, r, Texts[std::size_t(r)]);
+    const fs::path File = Dir / "surrogates.xlsx";
+    G.SaveToXLS(P(File), false);
+    G.SaveToXLSSheet(P(File), u"Patched");
+    for (const String Sheet : { u"Sheet1", u"Patched" }) {
+        SCOPED_TRACE(StringToUtf8(Sheet));
+        TDedOzovedUrad Back(nullptr);
+        Back.LoadFromXLSSheet(P(File), Sheet);
+        ASSERT_EQ(Back.GetRowCount(), n);
+        for (int r = 0; r < n; ++r)
+            EXPECT_EQ(Back.GetGridCell(0, r), Texts[std::size_t(r)]) << r;
+    }
+}
+
 // Values the sheet holds as numbers and dates read as the variant conversion
 // writes them: a time of day alone when the date part is 0.
 TEST_F(ExcelGrid, NumbersAndDatesReadAsTheVariantConversionWritesThem)
