@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/MainThread.h"
+#include "platform/web/ChromiumProcess.h"
 #include "tests/platform/web/WebFixture.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace webview;
 using namespace webtest;
@@ -151,4 +153,55 @@ TEST(WebViewLifecycle, CloseEndsTheBrowserAndCompletesWhatWaits)
         controller->Close();
         CheckSynchronize();
     }
+}
+
+// With no browser named and none on PATH, the browser a package installed is
+// started from its own folder, as it is, and serves the web view: the process
+// that runs is that program, and pages load and answer scripts.
+TEST(WebViewLifecycle, WithNoBrowserOnPathTheInstalledOneRunsWhereItIs)
+{
+    SetMainThread();
+    testsupport::TempDir empty;
+    testsupport::TScopedEnv named(BrowserPathVariable, std::nullopt);
+    testsupport::TScopedEnv installations(InstallationFoldersVariable, std::nullopt);
+    testsupport::TScopedEnv path("PATH", empty.path().string());
+    const auto installed = FindChromiumInstallation(ChromiumInstallationFolders());
+    if (!installed)
+        GTEST_SKIP() << "no browser installed in a package's folder";
+    ASSERT_EQ(installed->Program, FindChromium());
+
+    struct Made {
+        bool created { false };
+        std::shared_ptr<CoreWebView2Environment> env;
+        std::shared_ptr<CoreWebView2Controller> controller;
+    };
+    auto made = std::make_shared<Made>();
+    ASSERT_EQ(S_OK, CreateCoreWebView2EnvironmentWithOptions({}, {}, nullptr,
+                        [made](HRESULT hr, std::shared_ptr<CoreWebView2Environment> e) {
+                            EXPECT_EQ(S_OK, hr);
+                            made->env = e;
+                            made->created = true;
+                        }));
+    ASSERT_TRUE(PumpUntil([&] { return made->created; }));
+    auto env = made->env;
+    ASSERT_TRUE(env);
+    EXPECT_EQ(S(installed->Version), env->GetBrowserVersionString());
+    // The program itself runs, from where the package put it.
+    const pid_t pid = env->GetBrowserProcessId();
+    ASSERT_GT(pid, 0);
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::canonical(installed->Program),
+        std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec));
+
+    env->CreateCoreWebView2Controller(nullptr, [made](HRESULT, std::shared_ptr<CoreWebView2Controller> ctl) {
+        made->controller = ctl;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return made->controller != nullptr; }));
+    auto view = made->controller->GetCoreWebView2();
+    LongScriptSite site;
+    ASSERT_TRUE(NavigateAndWait(*view, site.Url()));
+    EXPECT_EQ(u"\"x\"", RunScript(*view, u"document.body.textContent"));
+    env->Close();
+    made->controller->Close();
+    CheckSynchronize();
 }
