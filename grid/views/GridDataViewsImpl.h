@@ -188,8 +188,16 @@ private:
     template<class TCmp>
     void SortRows(int Left, int Right, int Target, bool SwapEqual, TCmp&& Cmp);
     void ApplyOrder(int Left, const std::vector<int>& Order);
-    template<class TTie>
-    bool SortColumnKeys(int ACol, int Left, int Right, int Target, bool Indexed, bool Descending, TTie&& Tie);
+    // A column a keyed sort compares: Descending negates its result; the
+    // blank rule follows BlankDir.
+    struct TSortKeySpec {
+        int Col { 0 };
+        bool Descending { false };
+        TSortDirection BlankDir { sdAscending };
+    };
+    struct TKeyColumn;
+    void PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle Style);
+    bool SortColumnKeys(int Left, int Right, int Target, bool Indexed, const std::vector<TSortKeySpec>& Keys);
     void UnSortRange(std::vector<int>& Work, int Left, int Right);
     // Sorts with three scratch rows below the grid's rows; Run sorts.
     void AddScratchRows();

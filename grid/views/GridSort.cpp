@@ -12,6 +12,7 @@
 #include "grid/core/GridGuards.h"
 #include "grid/core/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
+#include "platform/rtl/CollationKey.h"
 #include "platform/rtl/SysUtils.h"
 
 using GridGuards::TValueGuard;
@@ -509,107 +510,178 @@ int TextCompare(TSortStyle Style, StringView a, StringView b)
 
 } // namespace
 
-// The usual case of a column with no handler that decides the style: the
-// keys travel with the row indexes through the quicksort, so each
-// comparison reads two entries instead of two rows, and a number is
-// converted once per row instead of once per comparison. The comparison is
-// CompareCells' own (and counted the same); a tie goes on through Tie.
-// Descending: the column is a descending sort key (its result negated).
-template<class TTie>
-bool TGridDataViews::SortColumnKeys(int ACol, int Left, int Right, int Target, bool Indexed, bool Descending, TTie&& Tie)
-{
-    // The direction the blank rule of a key follows: the sort's for the
-    // column chain, the key's own for a sort key.
-    const TSortDirection BlankDir = Indexed ? (Descending ? sdDescending : sdAscending) : G.GetSortSettings()->GetDirection();
-    const TSortSettings& SS = *G.GetSortSettings();
-    const TSortStyle Style = SS.GetAutoFormat() ? ssAutomatic : SS.GetIgnoreCase() ? ssAlphaNoCase : SS.GetDefaultFormat();
-    const int n = Right - Left + 1;
-    if (n < 2 || typeid(G) != typeid(TDedOzovedUrad) || (Style != ssAutomatic && Style != ssNumeric && !IsTextStyle(Style))
-        || G.IsIgnoredColumn(ACol))
-        return false;
-    TDirectTextScope Direct(*this);
-    TKeysScope Keys(*this, Left, n);
-    if (!FKeys)
-        return false;
-    struct TEntry {
-        StringView Key;
-        int Row;
-        // The number of the text (Error: it holds none), once asked.
-        mutable bool Converted;
-        mutable bool Error;
-        mutable double Value;
-        // TextInfo of the key, once asked (0: not yet).
-        mutable unsigned Info;
-        // Whether the cell holds a check box (0 not yet asked, 1 no, 2 yes):
-        // no row moves and no handler runs while the keys are kept.
-        mutable std::uint8_t CheckBox;
-        // The four code units after the part every key begins with, the
-        // first one highest and missing ones 0: ordinal order of the packed
-        // numbers is the order of the texts as far as they reach.
-        std::uint64_t Head;
-    };
-    std::vector<TEntry> Entries(static_cast<std::size_t>(n));
-    String Scratch;
-    // The keys copied together in row order, in one walk over the store:
-    // the sort then reads memory that lies close together instead of texts
-    // spread over the store. The views into the copy are made once it has
-    // stopped growing.
+namespace {
+
+// One cell of a sort key as the keyed sort reads it: its text, its number
+// and what the automatic style asks of it, each worked out once per row.
+// The first key's cells travel with their rows through the quicksort.
+struct TKeyCell {
+    StringView Key;
+    // The four code units (collated: the eight key bytes) after the part
+    // every key of the column begins with, the first one highest and
+    // missing ones 0: the order of the packed numbers is the order of the
+    // keys as far as they reach.
+    std::uint64_t Head;
+    // The number of the text (Error: it holds none), once asked.
+    mutable double Value;
+    // The collated styles: where the text's collation key lies in the
+    // column's keys.
+    std::uint32_t CollAt;
+    std::uint32_t CollSize;
+    // TextInfo of the key, once asked (0: not yet).
+    mutable unsigned Info;
+    int Row;
+    mutable bool Converted;
+    mutable bool Error;
+    // Whether the cell holds a check box (0 not yet asked, 1 no, 2 yes): no
+    // row moves and no handler runs while the keys are kept.
+    mutable std::uint8_t CheckBox;
+};
+
+} // namespace
+
+// The keys of one column for the rows a sort orders, in row order.
+struct TGridDataViews::TKeyColumn {
+    TSortKeySpec Spec;
+    bool Ignored { false };
+    bool Prepared { false };
+    // Collation keys were made (the collated styles, when the collator works).
+    bool Collated { false };
+    std::size_t Common { 0 };
     String Arena;
+    std::string CollArena;
+    std::vector<TKeyCell> Cells;
+
+    std::string_view Coll(const TKeyCell& e) const { return std::string_view(CollArena).substr(e.CollAt, e.CollSize); }
+};
+
+// Reads the keys of K's column for rows Left .. Left + n - 1: copied
+// together in row order in one walk over the store, so the sort reads
+// memory that lies close together instead of texts spread over the store.
+void TGridDataViews::PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle Style)
+{
+    const int ACol = K.Spec.Col;
+    const bool Collate = Style == ssAnsiAlphaCase || Style == ssAnsiAlphaNoCase;
+    K.Prepared = true;
+    K.Cells.resize(std::size_t(n));
+    String Scratch;
     std::vector<std::size_t> Ends(static_cast<std::size_t>(n));
+    K.Collated = Collate;
+    const int Right = Left + n - 1;
     for (int k = 0; k < n; ++k) {
         // Room for all keys by the length of the first ones, so the copy
         // rarely moves.
-        if (constexpr int Sample = 256; k == Sample)
-            Arena.reserve(Arena.size() / Sample * std::size_t(n) * 9 / 8 + 64);
+        if (constexpr int Sample = 256; k == Sample) {
+            K.Arena.reserve(K.Arena.size() / Sample * std::size_t(n) * 9 / 8 + 64);
+            if (K.Collated)
+                K.CollArena.reserve(K.CollArena.size() / Sample * std::size_t(n) * 9 / 8 + 64);
+        }
         FetchCellAhead(ACol, Left + k, Right + 1);
-        Arena.append(SortCellText(ACol, Left + k, Scratch));
-        Ends[std::size_t(k)] = Arena.size();
-        Entries[std::size_t(k)] = { StringView(), Left + k, false, false, 0, 0, 0, 0 };
+        const String& Text = SortCellText(ACol, Left + k, Scratch);
+        K.Arena.append(Text);
+        Ends[std::size_t(k)] = K.Arena.size();
+        TKeyCell& e = K.Cells[std::size_t(k)];
+        e = TKeyCell {};
+        e.Row = Left + k;
+        if (K.Collated) {
+            e.CollAt = std::uint32_t(K.CollArena.size());
+            e.CollSize = std::uint32_t(AppendCollationKey(Text, Style == ssAnsiAlphaNoCase, K.CollArena));
+            K.Collated = e.CollSize > 0 && K.CollArena.size() < UINT32_MAX;
+        }
         // Asked here, in row order, rather than in the sort's order all
         // over the store.
         if (Style == ssAutomatic)
-            Entries[std::size_t(k)].CheckBox = IsCheckBoxKind(G.GetCellType(ACol, Left + k)) ? 2 : 1;
+            e.CheckBox = IsCheckBoxKind(G.GetCellType(ACol, Left + k)) ? 2 : 1;
     }
-    for (std::size_t k = 0, At = 0; k < Entries.size(); At = Ends[k++])
-        Entries[k].Key = StringView(Arena).substr(At, Ends[k] - At);
+    // The views into the copies are made once they have stopped growing.
+    for (std::size_t k = 0, At = 0; k < K.Cells.size(); At = Ends[k++])
+        K.Cells[k].Key = StringView(K.Arena).substr(At, Ends[k] - At);
     // Keys of one column often begin alike (e-mail addresses, links, phone
-    // numbers): an ordinal comparison starts after the common part and
-    // mostly ends at the packed heads, without reading the texts.
-    const StringView First = Entries[0].Key;
+    // numbers): a comparison starts after the common part and mostly ends
+    // at the packed heads, without reading the keys.
+    if (K.Collated) {
+        const std::string_view First = K.Coll(K.Cells[0]);
+        std::size_t Common = First.size();
+        for (std::size_t k = 1; k < K.Cells.size() && Common > 0; ++k) {
+            const std::string_view Key = K.Coll(K.Cells[k]);
+            Common = std::size_t(
+                std::mismatch(First.begin(), First.begin() + std::min(Common, Key.size()), Key.begin()).first - First.begin());
+        }
+        K.Common = Common;
+        for (TKeyCell& e : K.Cells) {
+            const std::string_view Key = K.Coll(e);
+            for (std::size_t i = 0; i < 8; ++i)
+                e.Head = e.Head << 8 | (Common + i < Key.size() ? std::uint64_t(std::uint8_t(Key[Common + i])) : 0);
+        }
+        return;
+    }
+    const StringView First = K.Cells[0].Key;
     std::size_t Common = First.size();
-    for (std::size_t k = 1; k < Entries.size() && Common > 0; ++k) {
-        const StringView Key = Entries[k].Key;
+    for (std::size_t k = 1; k < K.Cells.size() && Common > 0; ++k) {
+        const StringView Key = K.Cells[k].Key;
         Common = std::size_t(
             std::mismatch(First.begin(), First.begin() + std::min(Common, Key.size()), Key.begin()).first - First.begin());
     }
-    for (TEntry& e : Entries) {
+    K.Common = Common;
+    for (TKeyCell& e : K.Cells) {
         for (std::size_t i = 0; i < 4; ++i)
             e.Head = e.Head << 16 | (Common + i < e.Key.size() ? std::uint64_t(e.Key[Common + i]) : 0);
         if (Style == ssAutomatic)
             e.Info = TextInfo(e.Key);
     }
-    auto Ordinal = [Common](const TEntry& x, const TEntry& y) {
-        if (x.Head != y.Head)
-            return x.Head < y.Head ? -1 : 1;
-        return OrdinalSign(x.Key.substr(Common), y.Key.substr(Common));
-    };
+}
+
+// The usual case of columns with no handler that decides the style: the
+// first key's texts travel with the row indexes through the quicksort, so
+// each comparison reads two entries instead of two rows, a number is
+// converted once per row instead of once per comparison and a collated
+// text gets its collation key once. A tie goes on to Keys[1], Keys[2], ...
+// (their keys read when a tie first needs them). Each comparison is
+// CompareCells' own, counted the same, its result negated for a
+// descending key.
+bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexed, const std::vector<TSortKeySpec>& Keys)
+{
+    const TSortSettings& SS = *G.GetSortSettings();
+    const TSortStyle Style = SS.GetAutoFormat() ? ssAutomatic : SS.GetIgnoreCase() ? ssAlphaNoCase : SS.GetDefaultFormat();
+    const int n = Right - Left + 1;
+    if (n < 2 || Keys.empty() || typeid(G) != typeid(TDedOzovedUrad)
+        || (Style != ssAutomatic && Style != ssNumeric && !IsTextStyle(Style)) || G.IsIgnoredColumn(Keys[0].Col))
+        return false;
+    TDirectTextScope Direct(*this);
+    TKeysScope KeysScope(*this, Left, n);
+    if (!FKeys)
+        return false;
+    std::vector<TKeyColumn> Cols(Keys.size());
+    // A row meets itself (the pivot's copy) once per pass: every further
+    // key compares equal then, so those comparisons are counted without
+    // reading the keys.
+    int SameRowCompares = 0;
+    for (std::size_t k = 0; k < Keys.size(); ++k) {
+        Cols[k].Spec = Keys[k];
+        Cols[k].Ignored = k > 0 && G.IsIgnoredColumn(Keys[k].Col);
+        SameRowCompares += k > 0 && !Cols[k].Ignored ? 1 : 0;
+    }
+    PrepareKeyColumn(Cols[0], Left, n, Style);
+    std::vector<TKeyCell> Entries = std::move(Cols[0].Cells);
+
     const bool Blanks = SS.GetIgnoreBlanks();
     const bool BlankFirst = SS.GetBlankPos() == blFirst;
     const bool IgnoreCase = SS.GetIgnoreCase();
     const String NoAffix;
-    auto Number = [&](const TEntry& e) {
+    auto Number = [&](const TKeyCell& e) {
         if (!e.Converted) {
             e.Value = NumberValue(NumberText(e.Key, NoAffix, NoAffix, false), e.Error);
             e.Converted = true;
         }
     };
-    auto InfoOf = [](const TEntry& e) {
+    auto InfoOf = [](const TKeyCell& e) {
         if (!e.Info)
             e.Info = TextInfo(e.Key);
         return e.Info;
     };
-    // Cmp(x, y) for x and y in that order.
-    auto Cmp = [&](const TEntry& x, const TEntry& y) {
+    // CompareCells of the key's column for the rows of cells x and y.
+    auto CompareKey = [&](const TKeyColumn& K, const TKeyCell& x, const TKeyCell& y) {
+        const int ACol = K.Spec.Col;
         TSortStyle S = Style;
         if (S == ssAutomatic) {
             if (!x.CheckBox)
@@ -624,7 +696,10 @@ bool TGridDataViews::SortColumnKeys(int ACol, int Left, int Right, int Target, b
         String p1, p2;
         if (S == ssAlphabetic || S == ssAlphaCase) {
             ++G.Compares;
-            Res = Ordinal(x, y);
+            if (x.Head != y.Head)
+                Res = x.Head < y.Head ? -1 : 1;
+            else
+                Res = OrdinalSign(x.Key.substr(K.Common), y.Key.substr(K.Common));
         } else if (S == ssNumeric) {
             ++G.Compares;
             Number(x);
@@ -637,21 +712,51 @@ bool TGridDataViews::SortColumnKeys(int ACol, int Left, int Right, int Target, b
                 t1 = p1;
                 t2 = p2;
             }
+        } else if (K.Collated) {
+            ++G.Compares;
+            if (x.Head != y.Head) {
+                Res = x.Head < y.Head ? -1 : 1;
+            } else {
+                int c = K.Coll(x).substr(K.Common).compare(K.Coll(y).substr(K.Common));
+                // Distinct texts never compare equal when case matters.
+                if (c == 0 && S == ssAnsiAlphaCase && x.Key != y.Key)
+                    c = x.Key.compare(y.Key);
+                Res = c > 0 ? 1 : c == 0 ? 0 : -1;
+            }
         } else if (IsTextStyle(S)) {
             ++G.Compares;
             Res = TextCompare(S, x.Key, y.Key);
         } else {
-            Res = CompareCells(ACol, x.Row, y.Row, BlankDir);
+            Res = CompareCells(ACol, x.Row, y.Row, K.Spec.BlankDir);
             t1 = t2 = StringView();
         }
         if (Blanks && t1.empty() != t2.empty()) {
             Res = t1.empty() ? (BlankFirst ? -1 : 1) : (BlankFirst ? 1 : -1);
-            if (BlankDir == sdDescending)
+            if (K.Spec.BlankDir == sdDescending)
                 Res = -Res;
         }
-        if (Res == 0)
-            return Tie(x.Row, y.Row);
-        return Descending ? -Res : Res;
+        return K.Spec.Descending ? -Res : Res;
+    };
+    // Cmp(x, y) for x and y in that order.
+    auto Cmp = [&](const TKeyCell& x, const TKeyCell& y) {
+        int Res = CompareKey(Cols[0], x, y);
+        if (Res != 0 || Cols.size() == 1)
+            return Res;
+        if (x.Row == y.Row) {
+            G.Compares += SameRowCompares;
+            return 0;
+        }
+        for (std::size_t k = 1; k < Cols.size(); ++k) {
+            TKeyColumn& K = Cols[k];
+            if (K.Ignored)
+                continue;
+            if (!K.Prepared)
+                PrepareKeyColumn(K, Left, n, Style);
+            Res = CompareKey(K, K.Cells[std::size_t(x.Row - Left)], K.Cells[std::size_t(y.Row - Left)]);
+            if (Res != 0)
+                return Res;
+        }
+        return 0;
     };
     PlayQuickSort(Entries, 0, n - 1, Target, Indexed, false, Cmp);
     std::vector<int> Order(static_cast<std::size_t>(n), 0);
@@ -663,53 +768,31 @@ bool TGridDataViews::SortColumnKeys(int ACol, int Left, int Right, int Target, b
 
 void TGridDataViews::SortRowRange(int ACol, int Left, int Right)
 {
-    FSortDir = G.GetSortSettings()->GetDirection() == sdAscending ? 1 : -1;
+    const TSortDirection Direction = G.GetSortSettings()->GetDirection();
+    FSortDir = Direction == sdAscending ? 1 : -1;
+    // With Full, the columns after the sort column break ties in turn.
     const bool Full = G.GetSortSettings()->GetFull() && ACol <= G.GetColCount() - 2;
-    // The pivot meets its own row once per pass: every further column
-    // compares equal then (no handler runs while the keys are kept), so the
-    // comparisons are counted without reading the columns.
-    int SameRowCompares = 0;
+    std::vector<TSortKeySpec> Keys { { ACol, false, Direction } };
     for (int c = ACol + 1; Full && c < G.GetColCount(); ++c)
-        SameRowCompares += G.IsIgnoredColumn(c) ? 0 : 1;
-    auto Tie = [&](int a, int b) {
-        if (!Full)
-            return 0;
-        if (a == b) {
-            G.Compares += SameRowCompares;
-            return 0;
-        }
-        return CompareRows(ACol + 1, a, b);
-    };
-    if (!SortColumnKeys(ACol, Left, Right, FSortDir, false, false, Tie))
+        Keys.push_back({ c, false, Direction });
+    if (!SortColumnKeys(Left, Right, FSortDir, false, Keys))
         SortRows(Left, Right, FSortDir, false, [&](int a, int b) { return CompareRows(ACol, a, b); });
 }
 
 void TGridDataViews::SortRowRangeIndexed(int Left, int Right)
 {
     FSortDir = G.GetSortSettings()->GetDirection() == sdAscending ? 1 : -1;
-    const TSortIndexList& Keys = G.GetSortIndexes();
+    const TSortIndexList& SortKeys = G.GetSortIndexes();
+    // With Full, the later sort keys break ties in turn.
     const bool Full = G.GetSortSettings()->GetFull();
-    if (Keys.Count() > 0) {
-        const unsigned Key = unsigned(Keys.GetInteger(0));
-        const int Col = int(Key & ~TSortIndexList::DescendingBit);
+    std::vector<TSortKeySpec> Keys;
+    for (int k = 0; k < SortKeys.Count() && (k == 0 || Full); ++k) {
+        const unsigned Key = unsigned(SortKeys.GetInteger(k));
         const bool Descending = (Key & TSortIndexList::DescendingBit) != 0;
-        // The next key's result counts unchanged.
-        int SameRowCompares = 0;
-        for (int k = 1; Full && k < Keys.Count(); ++k)
-            SameRowCompares += G.IsIgnoredColumn(int(unsigned(Keys.GetInteger(k)) & ~TSortIndexList::DescendingBit)) ? 0 : 1;
-        auto Tie = [&](int a, int b) {
-            if (!Full || Keys.Count() < 2)
-                return 0;
-            if (a == b) {
-                G.Compares += SameRowCompares;
-                return 0;
-            }
-            return CompareRowsIndexed(1, a, b);
-        };
-        if (SortColumnKeys(Col, Left, Right, 1, true, Descending, Tie))
-            return;
+        Keys.push_back({ int(Key & ~TSortIndexList::DescendingBit), Descending, Descending ? sdDescending : sdAscending });
     }
-    SortRows(Left, Right, 1, true, [&](int a, int b) { return CompareRowsIndexed(0, a, b); });
+    if (!SortColumnKeys(Left, Right, 1, true, Keys))
+        SortRows(Left, Right, 1, true, [&](int a, int b) { return CompareRowsIndexed(0, a, b); });
 }
 
 // ---- frames ----

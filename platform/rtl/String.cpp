@@ -1,4 +1,5 @@
 #include "platform/rtl/String.h"
+#include "platform/rtl/CollationKey.h"
 #include "platform/rtl/Utf8.h"
 
 #include <atomic>
@@ -403,6 +404,33 @@ std::uint64_t CollationKeyHash(StringView s, bool ignoreCase)
         h *= 1099511628211ull;
     }
     return h;
+}
+
+std::size_t AppendCollationKey(StringView s, bool ignoreCase, std::string& Keys)
+{
+    auto& c = collation();
+    const std::size_t At = Keys.size();
+    std::lock_guard g(c.lock);
+    ensureCollators(c);
+    auto* coll = ignoreCase ? c.caseless.get() : c.exact.get();
+    const auto* text = reinterpret_cast<const UChar*>(s.data());
+    // Most keys fit in about three bytes per code unit; the collator says
+    // how much a longer one needs.
+    std::size_t Room = s.size() * 3 + 16;
+    for (;;) {
+        Keys.resize(At + Room);
+        const int32_t n = coll->getSortKey(text, int32_t(s.size()), reinterpret_cast<uint8_t*>(Keys.data() + At),
+            int32_t(Room));
+        if (n <= 0) {
+            Keys.resize(At);
+            return 0;
+        }
+        if (std::size_t(n) <= Room) {
+            Keys.resize(At + std::size_t(n));
+            return std::size_t(n);
+        }
+        Room = std::size_t(n);
+    }
 }
 
 std::string GetCollationLocale()

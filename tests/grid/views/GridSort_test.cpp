@@ -408,6 +408,75 @@ TEST_F(Sorting, AKeyedOrdinalSortMatchesTheCellByCellSort)
     }
 }
 
+// The keyed sort reads each key once: a collated text's collation key, and
+// the later sort keys (or, with Full, the later columns) when a tie first
+// needs them. Rows end as the cell-by-cell comparison leaves them and after
+// as many comparisons, in every text style, both directions, with blanks
+// kept apart, for the column chain and for sort keys of both directions.
+TEST_F(Sorting, KeyedSortsWithTiesAndCollationKeysMatchTheCellByCellSort)
+{
+    // Ties in column 0; column 1 holds texts a collator orders apart from
+    // their code units, some equal to it but for case or accents.
+    const std::vector<TTexts> Rows = {
+        { u"b", u"resume", u"10" }, { u"a", u"R\u00E9sum\u00E9", u"9" }, { u"", u"apple", u"1" },
+        { u"b", u"Apple", u"1" }, { u"a", u"r\u00E9sum\u00E9", u"2.5" }, { u"c", u"", u"x" },
+        { u"b", u"apple", u"-1" }, { u"a", u"\u00C9mile", u"9" }, { u"", u"Resume", u"" },
+        { u"c", u"zebra", u"7" }, { u"a", u"emile", u"10" }, { u"b", u"Zebra", u"7" },
+    };
+    struct TKeyCase {
+        TSortStyle Style; // ssAutomatic: AutoFormat
+        bool Indexed;
+        TSortDirection Direction;
+        bool Blanks;
+    };
+    std::vector<TKeyCase> Cases;
+    for (TSortStyle Style : { ssAlphabetic, ssAlphaNoCase, ssAnsiAlphaCase, ssAnsiAlphaNoCase, ssAutomatic })
+        for (bool Indexed : { false, true })
+            for (TSortDirection Direction : { sdAscending, sdDescending })
+                Cases.push_back({ Style, Indexed, Direction, Direction == sdDescending });
+    for (const TKeyCase& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "style " << int(Case.Style) << (Case.Indexed ? ", indexed" : ", chain")
+                                        << (Case.Direction == sdAscending ? ", ascending" : ", descending"));
+        std::vector<TTexts> Result[2];
+        int Counts[2] = { 0, 0 };
+        for (bool Handler : { false, true }) {
+            Fill(Rows);
+            TSortSettings& SS = *G.GetSortSettings();
+            SS.SetAutoFormat(Case.Style == ssAutomatic);
+            SS.SetDefaultFormat(Case.Style == ssAutomatic ? ssAlphabetic : Case.Style);
+            SS.SetIgnoreBlanks(Case.Blanks);
+            G.OnGetFormat = nullptr;
+            if (Handler)
+                UseStyle(Case.Style);
+            const int Before = G.Compares;
+            if (Case.Indexed) {
+                G.GetSortIndexes().Clear();
+                G.GetSortIndexes().AddIndex(0, Case.Direction == sdAscending);
+                G.GetSortIndexes().AddIndex(1, false);
+                G.GetSortIndexes().AddIndex(2, true);
+                G.QSortIndexed();
+            } else {
+                G.Sort(0, Case.Direction);
+            }
+            Counts[Handler] = G.Compares - Before;
+            for (int c = 0; c < 3; ++c)
+                Result[Handler].push_back(Col(c));
+        }
+        EXPECT_EQ(Result[0], Result[1]);
+        EXPECT_EQ(Counts[0], Counts[1]);
+        // Column 0 is in order, its ties broken by the later keys.
+        TTexts Keys = Result[0][0];
+        TTexts Sorted = Keys;
+        std::stable_sort(Sorted.begin(), Sorted.end(), [&](const String& a, const String& b) {
+            // Blanks first (the default place) in both directions.
+            if (Case.Blanks && a.empty() != b.empty())
+                return a.empty();
+            return Case.Direction == sdAscending ? a < b : b < a;
+        });
+        EXPECT_EQ(Keys, Sorted);
+    }
+}
+
 TEST(QuickSortDepth, TheWorstOrderNeedsNoMoreStackForMoreRows)
 {
     const std::ptrdiff_t Few = WorstOrderStack(40);

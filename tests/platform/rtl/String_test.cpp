@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/CollationKey.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/String.h"
 
@@ -82,6 +83,41 @@ TEST(Collation, LocaleAwareAndCaseless)
     EXPECT_EQ(CompareStringLocale(u"ABC", u"abc", true), 0);
     EXPECT_NE(CompareStringLocale(u"ABC", u"abc", false), 0);
     EXPECT_LT(CompareStringLocale(u"\u00E9a", u"eb", true), 0); // accents are secondary
+}
+
+// Collation keys compared as bytes order every pair of texts as the
+// collator does, a long text included (its key outgrows the first guess of
+// its size), and several keys appended to one buffer each stay whole.
+TEST(Collation, KeysOrderTextsAsTheCollator)
+{
+    SetCollationLocale("en_US");
+    const String Long = String(400, u'\u00E9') + u"z";
+    const String Texts[] = { u"", u"apple", u"Apple", u"APPLE", u"\u00E9a", u"eb", u"r\u00E9sum\u00E9", u"resume",
+        u"Resume", u"a b", u"ab", u"a-b", u"10", u"9", u"\u00C5ngstr\u00F6m", u"Zebra", u"zebra", Long, Long + u"a" };
+    for (bool IgnoreCase : { false, true }) {
+        std::string Keys;
+        std::vector<std::pair<std::size_t, std::size_t>> At;
+        for (const String& t : Texts) {
+            const std::size_t From = Keys.size();
+            const std::size_t n = AppendCollationKey(t, IgnoreCase, Keys);
+            ASSERT_GT(n, 0u);
+            ASSERT_EQ(Keys.size(), From + n);
+            At.emplace_back(From, n);
+        }
+        for (std::size_t i = 0; i < std::size(Texts); ++i)
+            for (std::size_t j = 0; j < std::size(Texts); ++j) {
+                SCOPED_TRACE(testing::Message() << i << " " << j << (IgnoreCase ? " caseless" : ""));
+                const int ByKey = std::string_view(Keys).substr(At[i].first, At[i].second)
+                                      .compare(std::string_view(Keys).substr(At[j].first, At[j].second));
+                const int ByCollator = CompareStringLocale(Texts[i], Texts[j], IgnoreCase);
+                // Texts equal to the collator but for their code units: the
+                // case-aware comparison then falls back on the code units.
+                if (ByKey == 0 && ByCollator != 0)
+                    EXPECT_FALSE(IgnoreCase);
+                else
+                    EXPECT_EQ((ByKey > 0) - (ByKey < 0), (ByCollator > 0) - (ByCollator < 0));
+            }
+    }
 }
 
 TEST(Exceptions, MessageAndClassName)
