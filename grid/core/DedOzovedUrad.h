@@ -2109,7 +2109,7 @@ private:
     void KeyClipboard(WORD Key, TShiftState Shift, bool& Done);
     void KeyInsertRow();
     void KeyDeleteRow();
-    void KeyDisjunctSelect(WORD Key, TShiftState Shift, int R);
+    void KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R);
     void KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGridRect& S);
     // One Tab move from the focus cell; True when the move must go on
     // from the cell it reached (the cell cannot be stopped at).
@@ -2488,9 +2488,12 @@ public:
     void SelectCells(int FromCol, int FromRow, int ToCol, int ToRow);
     // Disjunct row flags, by display row (by real row with
     // RowSelectPersistent). Reading past the flags answers False; without
-    // RowSelectPersistent a row outside the grid raises ERirEvozError.
-    bool GetRowSelect(int ARow);
-    void SetRowSelect(int ARow, bool Value);
+    // RowSelectPersistent a row outside the grid raises ERirEvozError. The
+    // grid's own code passes the typed row (SelRowOf).
+    bool GetRowSelect(int ARow) { return GetRowSelect(TSelRow(ARow)); }
+    void SetRowSelect(int ARow, bool Value) { SetRowSelect(TSelRow(ARow), Value); }
+    bool GetRowSelect(TSelRow ARow);
+    void SetRowSelect(TSelRow ARow, bool Value);
     // Disjunct column flags and cells, by display column; the grid keeps
     // them by stored column, so a column hidden or shown beside them leaves
     // them on their cells.
@@ -2945,7 +2948,14 @@ private:
     bool StyledDrawingActive();
     bool IsCellColSelected(TRealCol RCol) const { return FColSelect.Get(RCol); }
     void RepaintSelectedCells();
-    bool IsCellRowSelected(int RRow) const;
+    bool IsCellRowSelected(TSelRow ARow) const { return FRowSelect.Get(ARow); }
+    // The index the disjunct row selection keeps a row in view by: its
+    // stored row while the selection persists, else the row itself. The
+    // second form takes a row whose stored row is already known.
+    TSelRow SelRowOf(TDisplayRow ARow);
+    TSelRow SelRowOf(TDisplayRow ARow, TRealRow Real) const;
+    // The same for shown rows (ascending in, ascending out).
+    std::vector<TSelRow> SelRowsOf(const std::vector<int>& Rows);
     struct TCellPaint;
     void DrawFixedCellLook(TCellPaint& P);
     void DrawEditorButtons(TCellPaint& P);
@@ -3069,7 +3079,7 @@ private:
     std::unique_ptr<TStringList> FLookupItems;
     std::unique_ptr<TStringList> FSortlist;
     // Row and column selection flags.
-    std::vector<bool> FRowSelect;
+    TIndexedList<TSelRow, bool> FRowSelect;
     TIndexedList<TRealCol, bool> FColSelect;
     std::unique_ptr<TSortIndexList> FSortIndexes;
     std::unique_ptr<TIntList> FSortRowXRef;
@@ -3300,8 +3310,8 @@ private:
     void ShiftControlsForRemoval(const std::vector<int>& Removed);
     void RemoveRowFlags(const std::vector<int>& Removed, const std::vector<TRealRow>& RealRemoved,
         bool RowSelectFlags);
-    void RemoveRowSelectFlags(const std::vector<int>& Gone);
-    void InsertRowSelectFlags(int At, int Count);
+    void RemoveRowSelectFlags(const std::vector<TSelRow>& Gone);
+    void InsertRowSelectFlags(TSelRow At, int Count);
     void ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRealRow Real2);
     void RotateRowSelectFlags(int First, int Middle, int Last);
     std::vector<TRealRow> RealRowsOf(const std::vector<int>& Rows);

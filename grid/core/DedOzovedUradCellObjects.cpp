@@ -28,8 +28,7 @@ bool TDedOzovedUrad::RowCheckSelected(int ARow)
 {
     if (ARow < 0 || ARow >= GetRowCount())
         return false;
-    const int Row = FMouseActions->GetRowSelectPersistent() ? RealRowIndex(TDisplayRow(ARow)).Value : ARow;
-    return GetRowSelect(Row);
+    return GetRowSelect(SelRowOf(TDisplayRow(ARow)));
 }
 
 TCellGraphic* TDedOzovedUrad::GetCellGraphic(int ACol, int ARow)

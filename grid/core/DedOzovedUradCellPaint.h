@@ -9,7 +9,7 @@ struct TDedOzovedUrad::TCellPaint {
     int ACol { 0 };   // display column
     int ARow { 0 };
     int RCol { 0 };   // stored column
-    int SelRow { 0 }; // the row the row selection is kept by
+    TSelRow SelRow; // the row the row selection is kept by
     TRect Rect;
     TGridDrawState State;
     // The filter row offers a drop-down for this column.

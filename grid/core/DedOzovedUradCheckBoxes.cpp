@@ -134,7 +134,8 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State)
     } else if (HiddenRowItem(ARow)) {
         G = ObjectByRealRow(ACol, ARow);
         Text = CellByRealRow(ACol, ARow);
-        RowSelected = FMouseActions->GetRowSelectPersistent() && GetRowSelect(ARow);
+        // A hidden row has a selection of its own only while it persists.
+        RowSelected = FMouseActions->GetRowSelectPersistent() && GetRowSelect(TSelRow(ARow));
     } else {
         G = ObjectByRealRow(ACol, ARow);
         Text = CellByRealRow(ACol, ARow);
@@ -179,7 +180,7 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, bool& State)
     // 2. The row check box column: the row's selection.
     if (FMouseActions->GetHotmailRowSelect() && ACol == 0) {
         const bool Persistent = FMouseActions->GetRowSelectPersistent();
-        State = Persistent ? GetRowSelect(ARow)
+        State = Persistent ? GetRowSelect(TSelRow(ARow))
                            : !HiddenRowItem(ARow) && RowCheckSelected(RealToDisplayRow(TRealRow(ARow)).Value);
         return true;
     }
@@ -202,7 +203,7 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, bool& State)
         case ctRowCheckBox:
             if (ACol != 0)
                 return false;
-            State = FMouseActions->GetRowSelectPersistent() && GetRowSelect(ARow);
+            State = FMouseActions->GetRowSelectPersistent() && GetRowSelect(TSelRow(ARow));
             return true;
         default: return false;
         }
@@ -256,7 +257,7 @@ bool TDedOzovedUrad::SetCheckBoxState(int ACol, int ARow, bool State)
     case ctRowCheckBox:
         if (ACol != 0 || Hidden)
             return false;
-        SetRowSelect(FMouseActions->GetRowSelectPersistent() ? ARow : Shown, State);
+        SetRowSelect(SelRowOf(TDisplayRow(Shown), TRealRow(ARow)), State);
         return true;
     default: return false;
     }
@@ -327,7 +328,7 @@ bool TDedOzovedUrad::ApplyCheckBoxValue(int ACol, int ARow, bool Value)
         if (ACol != 0)
             return false;
         if (RowCheckSelected(ARow) != Value) {
-            SetRowSelect(FMouseActions->GetRowSelectPersistent() ? Real : ARow, Value);
+            SetRowSelect(SelRowOf(TDisplayRow(ARow), TRealRow(Real)), Value);
             CheckBoxChanged(ACol, ARow, Value);
         }
         return true;
@@ -412,8 +413,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
     case ctRowCheckBox: {
         // The row check box is the row's selection: the cell text is data.
         S = !Current;
-        const int Row = FMouseActions->GetRowSelectPersistent() ? RealRowIndex(TDisplayRow(ARow)).Value : ARow;
-        SetRowSelect(Row, S);
+        SetRowSelect(SelRowOf(TDisplayRow(ARow)), S);
         break;
     }
     default:

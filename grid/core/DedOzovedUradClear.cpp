@@ -189,12 +189,9 @@ void TDedOzovedUrad::ClearNormalCells()
 void TDedOzovedUrad::ClearSelection()
 {
     if (FMouseActions->GetDisjunctRowSelect()) {
-        const bool Persistent = FMouseActions->GetRowSelectPersistent();
-        for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
-            const int Kept = Persistent ? DisplayToRealRow(TDisplayRow(r)).Value : r;
-            if (IsCellRowSelected(Kept))
+        for (int r = GetFixedRows(); r < GetRowCount(); ++r)
+            if (IsCellRowSelected(SelRowOf(TDisplayRow(r))))
                 ClearRows(r, 1);
-        }
         return;
     }
     // The selection is in display columns.

@@ -140,7 +140,7 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
             RemoveRowFlags(Rows, RealRows, WasDisjunct);
         } else if (WasDisjunct && !FMouseActions->GetRowSelectPersistent()) {
             // Flags by display row follow the rows that move up.
-            RemoveRowSelectFlags(Rows);
+            RemoveRowSelectFlags(SelRowsOf(Rows));
         }
         CompactOut(Rows, Remove);
         if (Remove)
@@ -402,11 +402,10 @@ void TDedOzovedUrad::HideUnSelectedRows() { HideRowsBySelection(false); }
 void TDedOzovedUrad::HideRowsBySelection(bool Selected)
 {
     TBulkUpdate Update(*this);
-    const bool Persistent = FMouseActions->GetRowSelectPersistent();
     TIntList List;
     std::vector<int> Rows;
     for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
-        if (IsCellRowSelected(Persistent ? RealRowIndex(TDisplayRow(r)).Value : r) == Selected)
+        if (IsCellRowSelected(SelRowOf(TDisplayRow(r))) == Selected)
             Rows.push_back(r);
     List.SetValues(std::move(Rows));
     HideRowList(&List);

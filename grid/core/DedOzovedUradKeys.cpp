@@ -552,7 +552,7 @@ void TDedOzovedUrad::KeyDeleteRow()
     CalcFooter(-1);
 }
 
-void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, int R)
+void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
 {
     const bool Ctrl = Shift.Contains(ssCtrl), ShiftDown = Shift.Contains(ssShift);
     if (IsMoveKey(Key) && FMouseActions->GetDisjunctRowSelect()) {
@@ -564,7 +564,7 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, int R)
                 ResetRowSelectList();
                 const TGridRect Sel = Normalised(GetSelection());
                 for (int r = Sel.Top; r <= Sel.Bottom; ++r)
-                    SetRowSelect(r, true);
+                    SetRowSelect(SelRowOf(TDisplayRow(r)), true);
             } else {
                 SetRowSelect(R, true);
             }
@@ -786,9 +786,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
     }
 
     // Post-processing of the key.
-    const int R = FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent()
-        ? DisplayToRealRow(TDisplayRow(GetRow())).Value
-        : GetRow();
+    const TSelRow R = SelRowOf(TDisplayRow(GetRow()));
     bool ClipboardDone = false;
     KeyClipboard(Key, Shift, ClipboardDone);
     if (!ClipboardDone) {

@@ -67,15 +67,16 @@ void TDedOzovedUrad::RightPressSelects(int ACol, int ARow, int X, int Y, TShiftS
     }
     if (!FMouseActions->GetDisjunctRowSelect())
         return;
+    const TSelRow Flag = SelRowOf(TDisplayRow(ARow));
     if (Shift.Contains(ssCtrl) || FMouseActions->GetDisjunctRowSelectNoCtrl()) {
-        SetRowSelect(ARow, !GetRowSelect(ARow));
+        SetRowSelect(Flag, !GetRowSelect(Flag));
         return;
     }
     // A right click on one of several flagged rows keeps them for the
     // context menu.
     if (GetRowSelectCount() < 2 || !GetPopupMenu() || !WasSelected) {
         ResetRowSelectList();
-        SetRowSelect(ARow, true);
+        SetRowSelect(Flag, true);
     }
 }
 
@@ -105,7 +106,7 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
         if (MA->GetHotmailRowSelect() && Shift.Contains(ssShift)) {
             const int From = std::min(GetRow(), ARow), To = std::max(GetRow(), ARow);
             for (int r = From; r <= To; ++r)
-                SetRowSelect(r, true);
+                SetRowSelect(SelRowOf(TDisplayRow(r)), true);
             DoClickCell(ARow, GetFixedCols());
             if (OnCheckBoxChange)
                 OnCheckBoxChange(this, GetFixedCols(), ARow, true);

@@ -139,9 +139,10 @@ bool TDedOzovedUrad::PressStartsTouchScroll(TMessage& Message, int ACol, int ARo
     Message.Result = 1;
     FScrollSteps = 0;
     if (GetOptions().Contains(goRowSelect)) {
-        if (Shift.Contains(ssCtrl))
-            SetRowSelect(ARow, !GetRowSelect(ARow));
-        else {
+        if (Shift.Contains(ssCtrl)) {
+            const TSelRow Flag = SelRowOf(TDisplayRow(ARow));
+            SetRowSelect(Flag, !GetRowSelect(Flag));
+        } else {
             ClearRowSelect();
             SetRowEx(ARow);
         }
@@ -234,7 +235,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
             if (ACol == 0 && Hotmail) {
                 // The row check box is the row's selection: a hit on it has
                 // toggled the selection already.
-                const int Flag = FMouseActions->GetRowSelectPersistent() ? RealRow.Value : ARow;
+                const TSelRow Flag = SelRowOf(TDisplayRow(ARow), RealRow);
                 SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, ARow });
                 if (!Hit)
                     SetRowSelect(Flag, !GetRowSelect(Flag));
@@ -257,7 +258,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
             if (ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck() && Hit) {
                 if (Hotmail) {
                     for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-                        SetRowSelect(RealRowIndex(TDisplayRow(r)).Value, State);
+                        SetRowSelect(SelRowOf(TDisplayRow(r)), State);
                     Invalidate();
                 } else {
                     for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
@@ -401,7 +402,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
         SetSelection(All);
         if (Disjunct)
             for (int r = GetFixedRows(); r <= GetRowCount() - 1 - FFixedFooters; ++r)
-                SetRowSelect(r, true);
+                SetRowSelect(SelRowOf(TDisplayRow(r)), true);
         FSelHidden = false;
         DoExit();
         RepaintActive();
@@ -409,9 +410,10 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
     if (ACol < GetFixedCols() && ARow >= GetFixedRows() && FMouseActions->GetRowSelect() && FMouseSelectMode == msRow) {
         if (GetEditorMode() && CanFocus())
             SetFocus();
-        if (Disjunct && Shift.Contains(ssCtrl))
-            SetRowSelect(ARow, !GetRowSelect(ARow));
-        else {
+        if (Disjunct && Shift.Contains(ssCtrl)) {
+            const TSelRow Flag = SelRowOf(TDisplayRow(ARow));
+            SetRowSelect(Flag, !GetRowSelect(Flag));
+        } else {
             if (Disjunct)
                 ResetRowSelectList();
             if (FIsDBVersion) {
@@ -546,7 +548,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     const TShiftState Shift = PressShiftState();
     FOrigSelection = GetSelection();
     if (FMouseActions->GetDisjunctRowSelect() && FOrigSelection.Top >= 0 && FOrigSelection.Top < GetRowCount()
-        && !GetRowSelect(FOrigSelection.Top))
+        && !GetRowSelect(SelRowOf(TDisplayRow(FOrigSelection.Top))))
         FOrigSelection = TGridRect { -1, -1, -1, -1 };
 
     int ACol = -1, ARow = -1;
@@ -689,7 +691,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
 
     // 20.
     if (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetDisjunctRowSelectDrag() && !Shift.Contains(ssCtrl)
-        && GetRowSelect(RealRowIndex(TDisplayRow(ARow)).Value) && !(IsNodeRow && ACol == 0)) {
+        && GetRowSelect(SelRowOf(TDisplayRow(ARow))) && !(IsNodeRow && ACol == 0)) {
         FireMouseDown(mbLeft, Shift, X, Y);
         bool Allow = true;
         if (OnCanDisjunctRowSelectDrag)
@@ -879,8 +881,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
                 return;
             }
             if (Shift.Contains(ssCtrl) || FMouseActions->GetDisjunctRowSelectNoCtrl()) {
-                const int Flag = FMouseActions->GetRowSelectPersistent() ? RealRowIndex(TDisplayRow(ARow)).Value : ARow;
-                if (GetRowSelect(Flag))
+                if (GetRowSelect(SelRowOf(TDisplayRow(ARow))))
                     FDeselectState = true;
             } else {
                 FMouseDown = true;

@@ -120,7 +120,7 @@ void TDedOzovedUrad::ReleaseSelectsGroup(int ACol, int ARow)
     const int Span = FDataViews->GetNodeSpan(ARow);
     if (FMouseActions->GetDisjunctRowSelect()) {
         for (int r = ARow + 1; r <= ARow + Span - 1 && r < GetRowCount(); ++r)
-            SetRowSelect(RealRowIndex(TDisplayRow(r)).Value, true);
+            SetRowSelect(SelRowOf(TDisplayRow(r)), true);
     } else
         SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, std::min(ARow + Span - 1, GetRowCount() - 1) });
 }
@@ -150,7 +150,7 @@ void TDedOzovedUrad::ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, 
     if (FMouseActions->GetRowSelect())
         FDisSelection = Forget;
     if (ARow >= GetFixedRows() && ARow < GetRowCount() - FFixedFooters && FDeselectState) {
-        SetRowSelect(FMouseActions->GetRowSelectPersistent() ? RealRowIndex(TDisplayRow(ARow)).Value : ARow, false);
+        SetRowSelect(SelRowOf(TDisplayRow(ARow)), false);
         RowDeselected = true;
         if (Hotmail)
             RepaintCell(0, 0);
@@ -487,7 +487,8 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
             if (Disjunct && !Shift.Contains(ssCtrl) && !FMouseActions->GetDisjunctRowSelectNoCtrl())
                 ResetRowSelectList();
             else if (Disjunct) {
-                SetRowSelect(ARow, !GetRowSelect(ARow));
+                const TSelRow Flag = SelRowOf(TDisplayRow(ARow));
+                SetRowSelect(Flag, !GetRowSelect(Flag));
                 // Pixel coordinates; the platform's release still runs.
                 if (OnMouseUp)
                     OnMouseUp(this, mbLeft, TShiftState { ssCtrl }, X, Y);

@@ -471,7 +471,7 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
         ShowEditorAfterMove(StartCol, StartRow, AutoEdit);
     if (FMouseActions->GetDisjunctRowSelect()) {
         ResetRowSelectList();
-        SetRowSelect(GetRow(), true);
+        SetRowSelect(SelRowOf(TDisplayRow(GetRow())), true);
     }
 }
 

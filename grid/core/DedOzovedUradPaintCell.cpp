@@ -58,9 +58,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     P.Rect = ARect;
     P.State = AState;
     P.RCol = RealColIndex(TDisplayCol(ACol)).Value;
-    P.SelRow = FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent()
-        ? RealRowIndex(TDisplayRow(ARow)).Value
-        : ARow;
+    P.SelRow = FMouseActions->GetDisjunctRowSelect() ? SelRowOf(TDisplayRow(ARow)) : TSelRow(ARow);
     const int FixedCols = GetFixedCols(), FixedRows = GetFixedRows();
     // The data views know whether the column has values to filter by.
     P.FilterDropDown = ARow == FFilterDropDownRow && ARow < FixedRows && CollectFilterValues(P.RCol, true, false);

@@ -583,7 +583,7 @@ void TDedOzovedUrad::DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* C
     const bool DisjunctRows = FMouseActions->GetDisjunctRowSelect();
     const bool ShownSelected
         = (InSelection && !(FocusCell && !GetOptions().Contains(goDrawFocusSelected)) && !DisjunctRows)
-        || (DisjunctRows && IsCellRowSelected(ARow)) || (FMouseActions->GetDisjunctColSelect() && IsCellColSelected(TRealCol(ACol)));
+        || (DisjunctRows && IsCellRowSelected(SelRowOf(TDisplayRow(ARow)))) || (FMouseActions->GetDisjunctColSelect() && IsCellColSelected(TRealCol(ACol)));
     if (ShownSelected && !GetSelectionRTFKeep() && GetMapMode(DC) == MM_TEXT) {
         Rich->SelectAll();
         if (GetSelectionTextColor() != clNone)

@@ -138,43 +138,34 @@ void TDedOzovedUrad::RemoveRowFlags(const std::vector<int>& Removed, const std::
     FModifiedRows.Remove(RealRemoved);
     FEnabledRows.Remove(RealRemoved);
     if (RowSelectFlags) {
-        std::vector<int> Real;
-        for (TRealRow r : RealRemoved)
-            Real.push_back(r.Value);
-        RemoveRowSelectFlags(FMouseActions->GetRowSelectPersistent() ? Real : Removed);
+        std::vector<TSelRow> Gone;
+        Gone.reserve(Removed.size());
+        for (std::size_t i = 0; i < Removed.size(); ++i)
+            Gone.push_back(SelRowOf(TDisplayRow(Removed[i]), RealRemoved[i]));
+        RemoveRowSelectFlags(Gone);
     }
 }
 
 // Exactly the row-select flags at the given indexes (ascending) go.
-void TDedOzovedUrad::RemoveRowSelectFlags(const std::vector<int>& Gone)
+void TDedOzovedUrad::RemoveRowSelectFlags(const std::vector<TSelRow>& Gone)
 {
     if (Gone.empty())
         return;
-    std::vector<bool> Kept;
-    Kept.reserve(FRowSelect.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < FRowSelect.size(); ++i) {
-        while (k < Gone.size() && std::size_t(Gone[k]) < i)
-            ++k;
-        if (k < Gone.size() && std::size_t(Gone[k]) == i)
-            continue;
-        Kept.push_back(FRowSelect[i]);
-    }
-    FRowSelect = std::move(Kept);
-    FSelectedRowList.Remap([&](int Row) {
+    FRowSelect.Remove(Gone);
+    FSelectedRowList.Remap([&](TSelRow Row) {
         const auto At = std::lower_bound(Gone.begin(), Gone.end(), Row);
-        return At != Gone.end() && *At == Row ? -1 : Row - int(At - Gone.begin());
+        return At != Gone.end() && *At == Row ? TSelRow(-1) : TSelRow(Row.Value - int(At - Gone.begin()));
     });
 }
 
 // New rows come in unselected at flag index At: the flags from there on
 // move down with their rows.
-void TDedOzovedUrad::InsertRowSelectFlags(int At, int Count)
+void TDedOzovedUrad::InsertRowSelectFlags(TSelRow At, int Count)
 {
-    if (At < 0 || std::size_t(At) >= FRowSelect.size())
+    if (!FRowSelect.Holds(At))
         return;
-    FRowSelect.insert(FRowSelect.begin() + At, std::size_t(Count), false);
-    FSelectedRowList.Remap([&](int Row) { return Row >= At ? Row + Count : Row; });
+    FRowSelect.Insert(At, Count);
+    FSelectedRowList.Remap([&](TSelRow Row) { return Row >= At ? TSelRow(Row.Value + Count) : Row; });
 }
 
 // The row-select flags of display rows First .. Last - 1 turn as the rows
@@ -184,24 +175,16 @@ void TDedOzovedUrad::RotateRowSelectFlags(int First, int Middle, int Last)
 {
     if (!FMouseActions->GetDisjunctRowSelect() || First >= Middle || Middle >= Last)
         return;
-    const bool Persistent = FMouseActions->GetRowSelectPersistent();
-    std::vector<int> Slots;
-    std::vector<bool> Values;
-    for (int r = First; r < Last; ++r) {
-        Slots.push_back(Persistent ? RealRowIndex(TDisplayRow(r)).Value : r);
-        Values.push_back(IsCellRowSelected(Slots.back()));
-    }
-    if (FRowSelect.size() <= std::size_t(Slots.back()))
-        FRowSelect.resize(std::size_t(Slots.back()) + 1, false);
+    std::vector<TSelRow> Slots;
+    for (int r = First; r < Last; ++r)
+        Slots.push_back(SelRowOf(TDisplayRow(r)));
     const int Shift = Middle - First, n = int(Slots.size());
-    std::unordered_map<int, int> NewSlot;
-    for (int p = 0; p < n; ++p) {
-        const int To = (p - Shift + n) % n;
-        FRowSelect[std::size_t(Slots[std::size_t(To)])] = Values[std::size_t(p)];
-        NewSlot[Slots[std::size_t(p)]] = Slots[std::size_t(To)];
-    }
-    FSelectedRowList.Remap([&](int Row) {
-        const auto It = NewSlot.find(Row);
+    FRowSelect.Rotate(Slots, Shift);
+    std::unordered_map<int, TSelRow> NewSlot;
+    for (int p = 0; p < n; ++p)
+        NewSlot.emplace(Slots[std::size_t(p)].Value, Slots[std::size_t((p - Shift + n) % n)]);
+    FSelectedRowList.Remap([&](TSelRow Row) {
+        const auto It = NewSlot.find(Row.Value);
         return It == NewSlot.end() ? Row : It->second;
     });
 }
@@ -250,7 +233,7 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
         FModifiedRows.Insert(RealInsert, RCount);
         FEnabledRows.Insert(RealInsert, RCount);
         if (FMouseActions->GetDisjunctRowSelect())
-            InsertRowSelectFlags(FMouseActions->GetRowSelectPersistent() ? RealInsert.Value : RowIndex, RCount);
+            InsertRowSelectFlags(SelRowOf(TDisplayRow(RowIndex), RealInsert), RCount);
     }
     if (NewRows && NumHiddenRows() > 0) {
         for (int i = 0; i < NumHiddenRows(); ++i) {
@@ -398,7 +381,7 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
         } else if (How == TRowsOut::Hidden && FMouseActions->GetDisjunctRowSelect()
             && !FMouseActions->GetRowSelectPersistent()) {
             // Flags by display row follow the rows that move up.
-            RemoveRowSelectFlags(Removed);
+            RemoveRowSelectFlags(SelRowsOf(Removed));
         }
         RemoveDisplayRows(RowIndex, RCount, false);
         FMaxRowCount -= RCount;
@@ -501,11 +484,10 @@ void TDedOzovedUrad::RemoveSelectedRows()
     TBulkUpdate Update(*this);
     const int End = GetRowCount() - FFixedFooters;
     if (FMouseActions->GetDisjunctRowSelect()) {
-        const bool Persistent = FMouseActions->GetRowSelectPersistent();
         // All selected rows go in one pass.
         std::vector<int> Rows;
         for (int r = GetFixedRows(); r < End; ++r)
-            if (IsCellRowSelected(Persistent ? RealRowIndex(TDisplayRow(r)).Value : r))
+            if (IsCellRowSelected(SelRowOf(TDisplayRow(r))))
                 Rows.push_back(r);
         TakeOutRows(Rows, true);
         ResetRowSelectList();
@@ -525,7 +507,7 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
         if (FMouseActions->GetDisjunctRowSelect()) {
             std::vector<int> Rows;
             for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
-                if (!IsCellRowSelected(r))
+                if (!IsCellRowSelected(SelRowOf(TDisplayRow(r))))
                     Rows.push_back(r);
             TakeOutRows(Rows, true);
         } else {
@@ -653,23 +635,6 @@ void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
     }
 }
 
-namespace {
-
-template<class Flags>
-void ExchangeEntries(Flags& List, int a, int b)
-{
-    const std::size_t Need = std::size_t(std::max(a, b)) + 1;
-    if (List.size() < Need)
-        List.resize(Need);
-    // A value, not a reference: for std::vector<bool> auto would keep a
-    // proxy of the entry overwritten next.
-    const typename Flags::value_type Old = List[std::size_t(a)];
-    List[std::size_t(a)] = List[std::size_t(b)];
-    List[std::size_t(b)] = Old;
-}
-
-} // namespace
-
 TDedOzovedUrad::TRowFlags TDedOzovedUrad::TakeRowFlags() const
 {
     TRowFlags Flags;
@@ -679,10 +644,10 @@ TDedOzovedUrad::TRowFlags TDedOzovedUrad::TakeRowFlags() const
     for (int r = 0; r < FEnabledRows.Count(); ++r)
         if (!FEnabledRows.Get(TRealRow(r)))
             Flags.Disabled.push_back(r);
+    // Kept by stored row while the selection persists.
     if (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent())
-        for (std::size_t r = 0; r < FRowSelect.size(); ++r)
-            if (FRowSelect[r])
-                Flags.Selected.push_back(int(r));
+        for (const TSelRow r : FRowSelect.IndexesOf(true))
+            Flags.Selected.push_back(r.Value);
     return Flags;
 }
 
@@ -696,14 +661,11 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
         FEnabledRows.Set(TRealRow(NewRow(r)), false);
     if (!FMouseActions->GetDisjunctRowSelect() || !FMouseActions->GetRowSelectPersistent())
         return;
-    std::fill(FRowSelect.begin(), FRowSelect.end(), false);
+    FRowSelect.Clear();
     for (int r : Flags.Selected)
-        if (const int n = NewRow(r); n >= 0) {
-            if (FRowSelect.size() <= std::size_t(n))
-                FRowSelect.resize(std::size_t(n) + 1, false);
-            FRowSelect[std::size_t(n)] = true;
-        }
-    FSelectedRowList.Remap([&](int Row) { return NewRow(Row); });
+        if (const int n = NewRow(r); n >= 0)
+            FRowSelect.Set(TSelRow(n), true);
+    FSelectedRowList.Remap([&](TSelRow Row) { return TSelRow(NewRow(Row.Value)); });
 }
 
 // The modified, enabled and row-select flags of two rows (display rows
@@ -713,9 +675,8 @@ void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRea
     FModifiedRows.Exchange(Real1, Real2);
     FEnabledRows.Exchange(Real1, Real2);
     if (FMouseActions->GetDisjunctRowSelect()) {
-        const bool Persistent = FMouseActions->GetRowSelectPersistent();
-        const int a = Persistent ? Real1.Value : ARow1, b = Persistent ? Real2.Value : ARow2;
-        ExchangeEntries(FRowSelect, a, b);
+        const TSelRow a = SelRowOf(TDisplayRow(ARow1), Real1), b = SelRowOf(TDisplayRow(ARow2), Real2);
+        FRowSelect.Exchange(a, b);
         FSelectedRowList.Swap(a, b);
     }
 }
@@ -754,8 +715,9 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     UpdateOwnerRows(ARow1, ARow1 + 1);
     UpdateOwnerRows(ARow2, ARow2 + 1);
     if (FMouseActions->GetDisjunctRowSelect() && FNavigation->GetMoveRowOnSort()) {
-        ExchangeEntries(FRowSelect, Real1.Value, Real2.Value);
-        FSelectedRowList.Swap(Real1.Value, Real2.Value);
+        const TSelRow a = SelRowOf(TDisplayRow(ARow1), Real1), b = SelRowOf(TDisplayRow(ARow2), Real2);
+        FRowSelect.Exchange(a, b);
+        FSelectedRowList.Swap(a, b);
     }
     if (FShowModified->GetEnabled())
         FModifiedRows.Exchange(Real1, Real2);

@@ -196,23 +196,24 @@ void TDedOzovedUrad::SelectionChanged(int ALeft, int ATop, int ARight, int ABott
 
 // ---- disjunct rows ----
 
-bool TDedOzovedUrad::GetRowSelect(int ARow)
+bool TDedOzovedUrad::GetRowSelect(TSelRow ARow)
 {
-    if ((ARow >= GetRowCount() + NumHiddenRows() || ARow < 0) && !FMouseActions->GetRowSelectPersistent())
-        throw ERirEvozError(u"Invalid row " + IntToStr(ARow) + u" accessed");
+    if ((ARow.Value >= GetRowCount() + NumHiddenRows() || ARow.Value < 0) && !FMouseActions->GetRowSelectPersistent())
+        throw ERirEvozError(u"Invalid row " + IntToStr(ARow.Value) + u" accessed");
     if (FMouseActions->GetDisjunctRowSelect())
         return IsCellRowSelected(ARow);
     const TGridRect Sel = GetSelection();
-    return ARow >= std::min(Sel.Top, Sel.Bottom) && ARow <= std::max(Sel.Top, Sel.Bottom);
+    return ARow.Value >= std::min(Sel.Top, Sel.Bottom) && ARow.Value <= std::max(Sel.Top, Sel.Bottom);
 }
 
-void TDedOzovedUrad::SetRowSelect(int ARow, bool Value)
+void TDedOzovedUrad::SetRowSelect(TSelRow Flag, bool Value)
 {
+    const int ARow = Flag.Value;
     FRowSelMod = false;
     if ((ARow >= GetRowCount() + NumHiddenRows() && GetFixedRows() < GetRowCount()) || ARow < 0)
         throw ERirEvozError(u"Invalid row accessed");
     // A row without an entry yet is not selected.
-    const bool Was = IsCellRowSelected(ARow);
+    const bool Was = IsCellRowSelected(Flag);
     const bool Changed = Was != Value;
     if (Changed && OnRowDisjunctSelect) {
         bool Allow = true;
@@ -220,8 +221,6 @@ void TDedOzovedUrad::SetRowSelect(int ARow, bool Value)
         if (!Allow)
             return;
     }
-    if (std::size_t(ARow) >= FRowSelect.size())
-        FRowSelect.resize(std::size_t(ARow) + 1, false);
     auto FocusRowNotice = [&]() {
         if (ARow == GetRow() && FMouseActions->GetDisjunctRowSelect() && !FBlockCellChanging && OnSelectionChanged)
             OnSelectionChanged(this, 0, ARow, GetColCount() - 1, ARow);
@@ -230,15 +229,15 @@ void TDedOzovedUrad::SetRowSelect(int ARow, bool Value)
         if (!Was)
             RepaintRow(ARow);
         FRowSelMod = !Was;
-        FRowSelect[std::size_t(ARow)] = true;
-        if (ARow >= GetFixedRows() && FSelectedRowList.Add(ARow))
+        FRowSelect.Set(Flag, true);
+        if (ARow >= GetFixedRows() && FSelectedRowList.Add(Flag))
             FocusRowNotice();
     } else {
         if (Was)
             RepaintRow(ARow);
         FRowSelMod = Was;
-        FRowSelect[std::size_t(ARow)] = false;
-        FSelectedRowList.Remove(ARow);
+        FRowSelect.Set(Flag, false);
+        FSelectedRowList.Remove(Flag);
         FocusRowNotice();
     }
     if (GetShowFocusedSelectionColor())
@@ -247,13 +246,24 @@ void TDedOzovedUrad::SetRowSelect(int ARow, bool Value)
         OnRowDisjunctSelected(this, ARow);
 }
 
-// The flag index of a display row: its real row while flags persist.
-namespace {
-int FlagIndex(TDedOzovedUrad& Grid, int Row, bool Persistent)
+TSelRow TDedOzovedUrad::SelRowOf(TDisplayRow ARow)
 {
-    return Persistent ? Grid.RealRowIndex(TDisplayRow(Row)).Value : Row;
+    return FMouseActions->GetRowSelectPersistent() ? TSelRow(RealRowIndex(ARow).Value) : TSelRow(ARow.Value);
 }
-} // namespace
+
+TSelRow TDedOzovedUrad::SelRowOf(TDisplayRow ARow, TRealRow Real) const
+{
+    return FMouseActions->GetRowSelectPersistent() ? TSelRow(Real.Value) : TSelRow(ARow.Value);
+}
+
+std::vector<TSelRow> TDedOzovedUrad::SelRowsOf(const std::vector<int>& Rows)
+{
+    std::vector<TSelRow> Flags;
+    Flags.reserve(Rows.size());
+    for (int r : Rows)
+        Flags.push_back(SelRowOf(TDisplayRow(r)));
+    return Flags;
+}
 
 void TDedOzovedUrad::SelectRows(int RowIndex, int RCount)
 {
@@ -261,12 +271,11 @@ void TDedOzovedUrad::SelectRows(int RowIndex, int RCount)
     if (!FMouseActions->GetDisjunctRowSelect()) {
         SetSelection(TGridRect { GetFixedCols(), RowIndex, GetColCount() - 1, RowIndex + RCount - 1 });
     } else {
-        const bool Persistent = FMouseActions->GetRowSelectPersistent();
         // Flags persist by real row, which may lie beyond RowCount while
         // rows are hidden: the limit is every row the grid holds.
-        const int Limit = Persistent ? TotalRowCount() : GetRowCount();
+        const int Limit = FMouseActions->GetRowSelectPersistent() ? TotalRowCount() : GetRowCount();
         for (int r = RowIndex; r < RowIndex + RCount; ++r)
-            if (const int i = FlagIndex(*this, r, Persistent); i >= 0 && i < Limit)
+            if (const TSelRow i = SelRowOf(TDisplayRow(r)); i.Value >= 0 && i.Value < Limit)
                 SetRowSelect(i, true);
     }
     if (!FRowIndicator->Empty())
@@ -277,10 +286,9 @@ void TDedOzovedUrad::SelectRows(int RowIndex, int RCount)
 void TDedOzovedUrad::UnSelectRows(int RowIndex, int RCount)
 {
     if (FMouseActions->GetDisjunctRowSelect()) {
-        const bool Persistent = FMouseActions->GetRowSelectPersistent();
-        const int Limit = Persistent ? TotalRowCount() : GetRowCount();
+        const int Limit = FMouseActions->GetRowSelectPersistent() ? TotalRowCount() : GetRowCount();
         for (int r = RowIndex; r < RowIndex + RCount; ++r)
-            if (const int i = FlagIndex(*this, r, Persistent); i >= 0 && i < Limit)
+            if (const TSelRow i = SelRowOf(TDisplayRow(r)); i.Value >= 0 && i.Value < Limit)
                 SetRowSelect(i, false);
     }
     FSelChange = false;
@@ -290,13 +298,11 @@ void TDedOzovedUrad::SelectAll() { SelectRows(GetFixedRows(), GetRowCount() - Ge
 
 void TDedOzovedUrad::ResetRowSelectList()
 {
-    for (std::size_t i = 0; i < FRowSelect.size(); ++i) {
-        if (!FRowSelect[i])
-            continue;
-        RepaintRow(int(i));
-        FRowSelect[i] = false;
+    for (const TSelRow i : FRowSelect.IndexesOf(true)) {
+        RepaintRow(i.Value);
+        FRowSelect.Set(i, false);
         if (OnRowDisjunctSelected)
-            OnRowDisjunctSelected(this, int(i));
+            OnRowDisjunctSelected(this, i.Value);
     }
     FSelectedRowList.Clear();
 }
@@ -315,13 +321,12 @@ bool TDedOzovedUrad::SyncRowSelectWithSelection(bool All)
     if (Sel.Top == FDisSelection.Top)
         return false;
     const int Bottom = std::min(Sel.Bottom, GetRowCount() - FFixedFooters - 1);
-    const bool Persistent = FMouseActions->GetRowSelectPersistent();
     bool Result = false;
     for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
         const bool Inside = r >= Sel.Top && r <= Bottom;
         if (!Inside && !All)
             continue;
-        SetRowSelect(FlagIndex(*this, r, Persistent), Inside);
+        SetRowSelect(SelRowOf(TDisplayRow(r)), Inside);
         Result = Result || FRowSelMod;
     }
     if (NumHiddenRows() > 0)
@@ -333,8 +338,7 @@ bool TDedOzovedUrad::SyncRowSelectWithSelection(bool All)
 int TDedOzovedUrad::GetRowSelectCount()
 {
     if (FMouseActions->GetDisjunctRowSelect()) {
-        const std::size_t Last = std::min(FRowSelect.size(), std::size_t(std::max(0, TotalRowCount())));
-        return int(std::count(FRowSelect.begin(), FRowSelect.begin() + std::ptrdiff_t(Last), true));
+        return FRowSelect.CountOf(true, TSelRow(TotalRowCount()));
     }
     if (!GetOptions().Contains(goRowSelect))
         return 0;
@@ -363,7 +367,7 @@ int TDedOzovedUrad::GetSelectedRowCount()
 int TDedOzovedUrad::GetSelectedRow(int i)
 {
     if (FMouseActions->GetDisjunctRowSelect())
-        return FSelectedRowList.Item(i);
+        return FSelectedRowList.Item(i).Value;
     const TGridRect Sel = GetSelection();
     const int Row = std::min(Sel.Top, Sel.Bottom) + i;
     return i >= 0 && Row <= std::max(Sel.Top, Sel.Bottom) ? Row : -1;
@@ -525,7 +529,7 @@ bool TDedOzovedUrad::IsSelected(int ACol, int ARow)
     if (FMouseActions->GetDisjunctCellSelect())
         return FSelectedCells.Contains(DisplayToRealCol(TDisplayCol(ACol)), ARow);
     if (FMouseActions->GetDisjunctRowSelect())
-        return IsCellRowSelected(FlagIndex(*this, ARow, FMouseActions->GetRowSelectPersistent()));
+        return IsCellRowSelected(SelRowOf(TDisplayRow(ARow)));
     if (FMouseActions->GetDisjunctColSelect())
         return IsCellColSelected(DisplayToRealCol(TDisplayCol(ACol)));
     const TGridRect Sel = GetSelection();
@@ -577,9 +581,8 @@ String TDedOzovedUrad::SelectedText()
     };
     String Result;
     if (FMouseActions->GetDisjunctRowSelect()) {
-        const bool Persistent = FMouseActions->GetRowSelectPersistent();
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            if (IsCellRowSelected(FlagIndex(*this, r, Persistent)))
+            if (IsCellRowSelected(SelRowOf(TDisplayRow(r))))
                 Result += RowText(r) + u"\r\n";
         return Result;
     }

@@ -297,7 +297,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
     FLastTabRow = -1;
     if (FMouseActions->GetDisjunctRowSelect()) {
         ResetRowSelectList();
-        SetRowSelect(GetRow(), true);
+        SetRowSelect(SelRowOf(TDisplayRow(GetRow())), true);
     }
     return Result;
 }

@@ -97,11 +97,6 @@ bool TDedOzovedUrad::StyledDrawingActive()
 
 bool TDedOzovedUrad::UsesStyledDrawing() { return StyledDrawingActive(); }
 
-bool TDedOzovedUrad::IsCellRowSelected(int RRow) const
-{
-    return RRow >= 0 && RRow < int(FRowSelect.size()) && FRowSelect[std::size_t(RRow)];
-}
-
 bool TDedOzovedUrad::IsHoverFixedCell(int ACol, int ARow)
 {
     const THoverFixedCells Hover = GetHoverFixedCells();
@@ -243,8 +238,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 
     // Stored column; the real row for row selection while it persists.
     const int RCol = Remap ? RealColIndex(TDisplayCol(ACol)).Value : ACol;
-    const bool RowLookupsReal = FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent();
-    const int SelRow = RowLookupsReal ? RealRowIndex(TDisplayRow(ARow)).Value : ARow;
+    const TSelRow SelRow = FMouseActions->GetDisjunctRowSelect() ? SelRowOf(TDisplayRow(ARow)) : TSelRow(ARow);
 
     TColor Brush = clNone;
     AColorTo = AMirrorColor = AMirrorColorTo = clNone;

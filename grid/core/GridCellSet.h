@@ -91,26 +91,27 @@ private:
     mutable int FStale { 0 };
 };
 
-// The disjunct row selection's rows in the order they were selected. The
-// order is kept as selection stamps, each pointing at its row, so a row
-// leaves and two rows trade places in O(1); entries of rows that left are
-// dropped when the order is next read by position.
+// The disjunct row selection's rows in the order they were selected, by
+// the index the selection keeps them by. The order is kept as selection
+// stamps, each pointing at its row, so a row leaves and two rows trade
+// places in O(1); entries of rows that left are dropped when the order is
+// next read by position.
 class TSelectedRowList {
 public:
     int Count() const { return int(FLive.size()); }
-    bool Contains(int ARow) const { return FLive.contains(ARow); }
+    bool Contains(TSelRow ARow) const { return FLive.contains(ARow.Value); }
     // True when the row was not in the list.
-    bool Add(int ARow)
+    bool Add(TSelRow ARow)
     {
-        if (!FLive.emplace(ARow, FNextStamp).second)
+        if (!FLive.emplace(ARow.Value, FNextStamp).second)
             return false;
-        FRowOf.emplace(FNextStamp, ARow);
+        FRowOf.emplace(FNextStamp, ARow.Value);
         FOrder.push_back(FNextStamp++);
         return true;
     }
-    bool Remove(int ARow)
+    bool Remove(TSelRow ARow)
     {
-        const auto it = FLive.find(ARow);
+        const auto it = FLive.find(ARow.Value);
         if (it == FLive.end())
             return false;
         FRowOf.erase(it->second);
@@ -120,8 +121,9 @@ public:
     }
     // Rows A and B trade places: the entry of either takes the other's
     // number, at its place in the order.
-    void Swap(int A, int B)
+    void Swap(TSelRow RowA, TSelRow RowB)
     {
+        const int A = RowA.Value, B = RowB.Value;
         const auto a = FLive.find(A), b = FLive.find(B);
         const bool InA = a != FLive.end(), InB = b != FLive.end();
         if (InA && InB) {
@@ -136,12 +138,12 @@ public:
         }
     }
     // -1 past the end.
-    int Item(int i)
+    TSelRow Item(int i)
     {
         if (i < 0 || i >= Count())
-            return -1;
+            return TSelRow(-1);
         Compact();
-        return FRowOf.at(FOrder[std::size_t(i)]);
+        return TSelRow(FRowOf.at(FOrder[std::size_t(i)]));
     }
     void Clear()
     {
@@ -151,7 +153,7 @@ public:
         FStale = 0;
     }
     // Renumbers the rows after rows came or went: Map gives a row's new
-    // number, or -1 when it went. The order stays.
+    // index, or -1 when it went. The order stays.
     template<class F>
     void Remap(F Map)
     {
@@ -160,7 +162,7 @@ public:
         Order.reserve(FOrder.size());
         FLive.clear();
         for (const std::uint64_t Stamp : FOrder) {
-            const int Row = Map(FRowOf.at(Stamp));
+            const int Row = Map(TSelRow(FRowOf.at(Stamp))).Value;
             if (Row >= 0 && FLive.emplace(Row, Stamp).second) {
                 FRowOf[Stamp] = Row;
                 Order.push_back(Stamp);

@@ -26,6 +26,11 @@ using TDisplayCol = TGridIndex<TDisplayColTag>;
 using TRealCol = TGridIndex<TRealColTag>;
 using TDisplayRow = TGridIndex<TDisplayRowTag>;
 using TRealRow = TGridIndex<TRealRowTag>;
+// A row as the disjunct row selection keeps it: its stored row while the
+// selection persists, its row in view otherwise. Only the grid, which
+// knows which of the two holds, turns a shown or stored row into one.
+struct TSelRowTag;
+using TSelRow = TGridIndex<TSelRowTag>;
 
 // Where the line at i stands once the line at From moved to To (the lines
 // between close up).
@@ -110,6 +115,12 @@ public:
     }
     void Clear() { FItems.clear(); }
     int CountOf(T Value) const { return int(std::count(FItems.begin(), FItems.end(), TSlot(Value))); }
+    // The entries holding Value before End.
+    int CountOf(T Value, Index End) const
+    {
+        const auto Last = FItems.begin() + std::clamp(End.Value, 0, Count());
+        return int(std::count(FItems.begin(), Last, TSlot(Value)));
+    }
     // The indexes whose entry holds Value, ascending.
     std::vector<Index> IndexesOf(T Value) const
     {

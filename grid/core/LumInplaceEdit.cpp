@@ -576,7 +576,7 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
     TInplaceEdit::Dispatch(Message);
     if (CellLeft && G->GetMouseActions()->GetDisjunctRowSelect()) {
         G->ResetRowSelectList();
-        G->SetRowSelect(G->GetRow(), true);
+        G->SetRowSelect(G->SelRowOf(TDisplayRow(G->GetRow())), true);
     }
     return true;
 }

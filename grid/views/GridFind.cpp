@@ -225,7 +225,7 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
     }
     if (FMouseActions->GetDisjunctRowSelect()) {
         ClearRowSelect();
-        SetRowSelect(Row, true);
+        SetRowSelect(SelRowOf(TDisplayRow(Row)), true);
         SetRowEx(Row);
     } else {
         SetRowEx(Row);

@@ -973,7 +973,7 @@ void TGridDataViews::FullSort(bool Indexed)
     const bool Disjunct = Mouse.GetDisjunctRowSelect();
     if (Indexed) {
         if (Disjunct && OldRow >= 0 && OldRow < G.GetRowCount())
-            RowFlag = G.GetRowSelect(OldRow);
+            RowFlag = G.GetRowSelect(G.SelRowOf(TDisplayRow(OldRow)));
         Mouse.SetDisjunctRowSelectDirect(false);
         struct TBack {
             TMouseActions& M;
@@ -1000,7 +1000,7 @@ void TGridDataViews::FullSort(bool Indexed)
             G.OnRowChanging(&G, OldRow, G.GetRow(), Allow);
         }
         if (Indexed && Disjunct && G.SortRow >= 0 && G.SortRow < G.GetRowCount())
-            G.SetRowSelect(G.SortRow, RowFlag);
+            G.SetRowSelect(G.SelRowOf(TDisplayRow(G.SortRow)), RowFlag);
     } else if (OldRow >= G.GetFixedRows() && OldRow <= Last && !Disjunct) {
         MoveFocusQuietly(G, OldRow);
     }

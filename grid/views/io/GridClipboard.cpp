@@ -358,8 +358,7 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
         if (Several)
             ExportNotification(SubRange ? esExportSelRow : esExportNewRow, r);
         if (RowDisjunct) {
-            const int Flag = FMouseActions->GetRowSelectPersistent() ? RealRowIndex(TDisplayRow(r)).Value : r;
-            if (!IsCellRowSelected(Flag))
+            if (!IsCellRowSelected(SelRowOf(TDisplayRow(r))))
                 continue;
         }
         for (int c = R.Left; c <= R.Right; ++c) {
@@ -492,11 +491,10 @@ void TDedOzovedUrad::CutSelectionToClipboard()
 {
     const TGridRect Sel = GetSelection();
     CopySelectionToClipboard();
-    const bool Persistent = FMouseActions->GetRowSelectPersistent();
     const bool Always = FNavigation->GetAllowClipboardAlways();
     if (FMouseActions->GetDisjunctRowSelect()) {
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            if (IsCellRowSelected(Persistent ? RealRowIndex(TDisplayRow(r)).Value : r)) {
+            if (IsCellRowSelected(SelRowOf(TDisplayRow(r)))) {
                 ClearRows(r, 1);
                 if (GetShowModified()->GetEnabled())
                     SetRowModified(RealRowIndex(TDisplayRow(r)), true);
@@ -539,10 +537,10 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         if (FMouseActions->GetDisjunctRowSelect()) {
             TIntList Rows;
             for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-                if (IsCellRowSelected(Persistent ? RealRowIndex(TDisplayRow(r)).Value : r))
+                if (IsCellRowSelected(SelRowOf(TDisplayRow(r))))
                     Rows.Add(r);
             for (int i = 0; i < Rows.Count(); ++i)
-                SetRowSelect(Persistent ? RealRowIndex(TDisplayRow(Rows[i])).Value : Rows[i], false);
+                SetRowSelect(SelRowOf(TDisplayRow(Rows[i])), false);
             RemoveRowList(&Rows);
         } else {
             const TGridRect S = GetSelection();

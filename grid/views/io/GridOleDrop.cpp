@@ -223,10 +223,8 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         if (G.FDropSelection.Top >= ARow && D.GetOleRemoveRows()) {
             G.FDropSelection.Top += H + 1;
             G.FDropSelection.Bottom += H + 1;
-            if (G.GetMouseActions()->GetDisjunctRowSelect()) {
-                const std::size_t At = std::min(std::size_t(ARow), G.FRowSelect.size());
-                G.FRowSelect.insert(G.FRowSelect.begin() + std::ptrdiff_t(At), std::size_t(H + 1), false);
-            }
+            if (G.GetMouseActions()->GetDisjunctRowSelect())
+                G.InsertRowSelectFlags(G.SelRowOf(TDisplayRow(ARow)), H + 1);
         }
         if (ARow == 0 && G.GetFixedRowAlways() && G.GetRowCount() == 1)
             ARow = 1;

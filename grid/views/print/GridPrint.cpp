@@ -294,7 +294,7 @@ bool TGridPrintJob::RowPrinted(int ARow)
         return true;
     TMouseActions* MA = G.GetMouseActions();
     if (MA->GetDisjunctRowSelect())
-        return G.GetRowSelect(MA->GetRowSelectPersistent() ? G.RealRowIndex(TDisplayRow(ARow)).Value : ARow);
+        return G.GetRowSelect(G.SelRowOf(TDisplayRow(ARow)));
     const TGridRect Sel = Normalized(G.GetSelection());
     return ARow >= Sel.Top && ARow <= Sel.Bottom;
 }

@@ -423,7 +423,7 @@ TEST_F(RowsGrid, RowFlagsFollowTheirRowsThroughInsertsMovesAndSwaps)
         Grid.SetRowSelect(5, true);
         Grid.HideRow(0);
         C.Op(Grid);
-        EXPECT_EQ(Flagged(&TDedOzovedUrad::GetRowSelect), C.Selected);
+        EXPECT_EQ(Flagged([](TDedOzovedUrad& G, int r) { return G.GetRowSelect(r); }), C.Selected);
     }
     Grid.UnHideRowsAll();
     Grid.SetRowModified(3, true);

@@ -282,6 +282,95 @@ TEST_F(MouseDownTest, AHotmailRowCheckBoxClickSelectsAndTheNextDeselects)
     }
 }
 
+// Keys and presses that select rows of a disjunct row selection select the
+// rows they reach in view, whether the selection is kept by stored row or
+// as shown: with two rows hidden above, the same press or key at the same
+// place selects the same rows in view, and no hidden row is flagged.
+TEST_F(MouseDownTest, RowsSelectedUnderHiddenRowsAreTheRowsInView)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(MouseDownTest&)> Act;
+    } const Cases[] = {
+        { "Down", [](MouseDownTest& T) {
+             T.Grid->FocusCell(1, 5);
+             Headless::Key(VK_DOWN);
+         } },
+        { "Shift+Down", [](MouseDownTest& T) {
+             T.Grid->FocusCell(1, 5);
+             Headless::Key(VK_DOWN, true);
+             Headless::Key(VK_DOWN, true);
+         } },
+        { "Ctrl+press on a row header", [](MouseDownTest& T) {
+             T.Grid->GetMouseActions()->SetRowSelect(true);
+             T.PressWith(VK_CONTROL, T.In(0, 6, 10, 10));
+             T.Release(T.In(0, 6, 10, 10));
+         } },
+        { "right press", [](MouseDownTest& T) {
+             T.Grid->GetMouseActions()->SetSelectOnRightClick(true);
+             T.Grid->GetMouseActions()->SetDisjunctRowSelectNoCtrl(true);
+             const TPoint P = T.Screen(T.In(2, 6, 10, 10).X, T.In(2, 6, 10, 10).Y);
+             Headless::MouseDown(P, 1);
+             Headless::PumpUntilIdle();
+             Headless::MouseUp(P, 1);
+         } },
+        { "press on the corner", [](MouseDownTest& T) {
+             T.Grid->GetMouseActions()->SetAllSelect(true);
+             T.Grid->SetRowCount(9);
+             T.Click(T.In(0, 0, 10, 10));
+         } },
+        { "Tab past the last column", [](MouseDownTest& T) {
+             T.Grid->SetOptions(T.Grid->GetOptions() + TGridOptions { goTabs });
+             T.Grid->FocusCell(4, 5);
+             Headless::Key(VK_TAB);
+         } },
+    };
+    for (const bool Persistent : { false, true })
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Persistent ? ", persistent" : ", as shown"));
+            // The rows in view selected, by shown row, and the flags of the
+            // hidden rows.
+            auto Run = [&](bool Hide) {
+                // A fresh grid as the fixture makes it.
+                delete Grid;
+                Grid = new MouseGrid(Form.get());
+                Grid->SetParent(Form.get());
+                Grid->SetBounds(10, 10, 460, 250);
+                Grid->SetDefaultColWidth(90);
+                Grid->SetDefaultRowHeight(24);
+                Grid->SetColCount(5);
+                Grid->SetRowCount(20);
+                Grid->SetFixedCols(1);
+                Headless::PumpUntilIdle();
+                TMouseActions* MA = Grid->GetMouseActions();
+                MA->SetDisjunctRowSelect(true);
+                MA->SetRowSelectPersistent(Persistent);
+                Grid->FocusCell(1, 1);
+                if (Hide)
+                    Grid->HideRows(2, 3); // shown row 5 is stored row 7
+                Grid->SetFocus();
+                // The pointer comes in from outside the grid, as before
+                // any press.
+                Headless::MouseMove(Form->ClientToScreen(TPoint(2, 2)));
+                Headless::PumpUntilIdle();
+                C.Act(*this);
+                Headless::PumpUntilIdle();
+                std::vector<int> Shown;
+                for (int d = Grid->GetFixedRows(); d < Grid->GetRowCount(); ++d) {
+                    const int Flag = Persistent ? Grid->DisplayToRealRow(TDisplayRow(d)).Value : d;
+                    if (Grid->GetRowSelect(Flag))
+                        Shown.push_back(d);
+                    EXPECT_EQ(Grid->IsSelected(2, d), Grid->GetRowSelect(Flag)) << "shown row " << d;
+                }
+                EXPECT_EQ(Grid->GetRowSelectCount(), int(Shown.size())) << "flags outside the rows in view";
+                return Shown;
+            };
+            const std::vector<int> Plain = Run(false);
+            EXPECT_FALSE(Plain.empty());
+            EXPECT_EQ(Run(true), Plain);
+        }
+}
+
 // A press on a check box ends an open edit (storing it) and gives the grid
 // the keys, also where the focus cell stays (AlwaysEdit).
 TEST_F(MouseDownTest, CheckBoxPressEndsTheOpenEdit)
