@@ -516,7 +516,8 @@ void TDedOzovedUrad::KeyInsertRow()
 
 void TDedOzovedUrad::KeyDeleteRow()
 {
-    const int R = DisplayToRealRow(TDisplayRow(GetRow())).Value;
+    const TRealRow Real = DisplayToRealRow(TDisplayRow(GetRow()));
+    const int R = Real.Value;
     const bool WasFiltered = FFilterActive;
     if (WasFiltered)
         SetFilterActive(false);
@@ -528,18 +529,21 @@ void TDedOzovedUrad::KeyDeleteRow()
             SetFilterActive(true);
         return;
     }
-    ClearRows(R, 1);
+    // The row as it stands with the filter off: rows hidden otherwise
+    // (by the program, in closed nodes) may still stand above it.
+    const int D = RealToDisplayRow(Real).Value;
+    ClearRows(D, 1);
     if (HasNodes()) {
-        if (!FDataViews->IsNode(R) && FDataViews->GetParentRow(R) < 0)
-            FDataViews->RemoveNormalRow(R);
+        if (!FDataViews->IsNode(D) && FDataViews->GetParentRow(D) < 0)
+            FDataViews->RemoveNormalRow(D);
         else
-            FDataViews->RemoveChildRow(R);
+            FDataViews->RemoveChildRow(R); // by stored row
     } else {
         const bool OnlyNormalRow = GetRowCount() - FFixedFooters - GetFixedRows() == 1;
         // The last normal row of a grid that cannot drop to its fixed rows
         // is emptied, not removed.
         if (!OnlyNormalRow || FFixedRowAlways)
-            RemoveRows(R, 1);
+            RemoveRows(D, 1);
     }
     if (OnAutoDeleteRow)
         OnAutoDeleteRow(this, R);

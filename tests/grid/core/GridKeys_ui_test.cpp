@@ -302,6 +302,32 @@ TEST_F(KeyGrid, DeleteRowClearsTheOnlyNormalRow)
     EXPECT_EQ(Views.Log->Count("RemoveNormalRow"), Count);
 }
 
+// Delete takes out the row in view at the focus, also with rows hidden
+// above it; the events name its stored row.
+TEST_F(KeyGrid, DeleteRowUnderHiddenRowsRemovesTheFocusRow)
+{
+    Grid->GetNavigation()->SetAllowDeleteRow(true);
+    for (int r = 1; r < 20; ++r)
+        Grid->SetCells(1, r, u"r" + IntToStr(r));
+    Grid->HideRows(2, 3); // display row 5 is stored row 7
+    std::vector<int> Asked, Deleted;
+    Grid->OnCanDeleteRow = [&](TObject*, int ARow, bool&) { Asked.push_back(ARow); };
+    Grid->OnAutoDeleteRow = [&](TObject*, int ARow) { Deleted.push_back(ARow); };
+    At(1, 5);
+    Press(VK_DELETE);
+    EXPECT_EQ(Asked, std::vector<int> { 7 });
+    EXPECT_EQ(Deleted, std::vector<int> { 7 });
+    Grid->UnHideRowsAll();
+    std::vector<String> Left;
+    for (int r = 1; r < Grid->GetRowCount(); ++r)
+        Left.push_back(Grid->GetCells(1, r));
+    std::vector<String> Want;
+    for (int r = 1; r < 20; ++r)
+        if (r != 7)
+            Want.push_back(u"r" + IntToStr(r));
+    EXPECT_EQ(Left, Want);
+}
+
 // Right opens and Left closes a node heading merged over the whole row.
 TEST_F(KeyGrid, NodeRowOpensAndClosesWithTheArrows)
 {
