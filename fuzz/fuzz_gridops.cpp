@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<gridops::TStep> Steps = gridops::StepsFromBytes(data + 1, size - 1);
     if (Steps.size() > kMaxSteps)
         Steps.resize(kMaxSteps);
-    const gridops::TFailure Failure = gridops::Play(g_form, g_folder, Setup, Steps, gridops::TSwitches::Landed());
+    const gridops::TFailure Failure = gridops::Play(g_form, g_folder, Setup, Steps);
     if (Failure) {
         std::fprintf(stderr, "gridops: the grid and its model differ %s\n", Failure.Report().c_str());
         std::abort();

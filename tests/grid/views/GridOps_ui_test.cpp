@@ -29,10 +29,6 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
     auto Form = std::make_unique<TForm>(nullptr);
     Form->SetPosition(poDesigned);
     Form->SetBounds(20, 20, 460, 380);
-    // GRIDOPS_SWITCHES=all plays the steps that meet open faults too.
-    const char* Which = std::getenv("GRIDOPS_SWITCHES");
-    const gridops::TSwitches Switches
-        = Which && std::string(Which) == "all" ? gridops::TSwitches::All() : gridops::TSwitches::Landed();
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
     std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
@@ -48,7 +44,7 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
         const gridops::TSetup Setup = gridops::TSetup::From(Seed);
         const std::vector<gridops::TStep> Steps = gridops::RandomSteps(Seed, 250);
         auto Run = [&](const std::vector<gridops::TStep>& S) {
-            return gridops::Play(Form.get(), Dir.path().string(), Setup, S, Switches);
+            return gridops::Play(Form.get(), Dir.path().string(), Setup, S);
         };
         const gridops::TFailure Failure = Run(Steps);
         if (!Failure)

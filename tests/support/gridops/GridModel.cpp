@@ -38,11 +38,6 @@ bool TModel::AnyHiddenRow() const
     return std::any_of(Rows.begin(), Rows.end(), [this](const TModelRow& R) { return !Shown(R); });
 }
 
-bool TModel::AnyFlag() const
-{
-    return std::any_of(Rows.begin(), Rows.end(), [](const TModelRow& R) { return R.Modified || R.Disabled; });
-}
-
 bool TModel::HasNodes() const
 {
     return std::any_of(Rows.begin(), Rows.end(), [](const TModelRow& R) { return R.Span > 0; });

@@ -81,7 +81,6 @@ struct TModel {
     std::vector<int> ShownRows() const;
     std::vector<int> ShownCols() const;
     bool AnyHiddenRow() const;
-    bool AnyFlag() const;
     bool HasNodes() const;
 
     // The rows in view take the given order (a permutation of ShownRows()),

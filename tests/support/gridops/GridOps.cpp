@@ -75,6 +75,8 @@ enum TKind : std::uint8_t {
     kClearModified,
     kUnHideAll,
     kLoadCSV,
+    kKeySelect, // Down or Shift+Down onto the next row in view
+    kDeleteKey, // Delete of the focus row
     kKindCount
 };
 
@@ -93,6 +95,7 @@ constexpr int kWeight[kKindCount] = {
     3, 1, 1, 1, // flags
     2,          // every hidden row back
     1,          // the grid saved and loaded back
+    3, 2,       // keys: select rows, delete a row
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -107,6 +110,7 @@ constexpr int kViewsWeight[kKindCount] = {
     2, 1, 1, 1, // flags
     3,          // every hidden row back
     1,          // the grid saved and loaded back
+    2, 1,       // keys: select rows, delete a row
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -160,12 +164,21 @@ std::string GridState(TDedOzovedUrad& G)
         const bool Selected = G.GetMouseActions()->GetDisjunctRowSelect() && G.GetRowSelect(r);
         Out << (G.GetRowModified(r) ? "M" : "") << (G.GetRowEnabled(r) ? "" : "D") << (Selected ? "S" : "") << "\n";
     }
+    // The disjunct columns and cells, where they show.
+    if (G.GetMouseActions()->GetDisjunctCellSelect()) {
+        for (int d = 0; d < G.GetColCount(); ++d) {
+            Out << (G.GetColSelect(d) ? "C" : "-");
+            for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+                Out << (G.IsSelected(d, r) ? "+" : ".");
+            Out << "\n";
+        }
+    }
     return Out.str();
 }
 
 class TPlay {
 public:
-    TPlay(TForm* Form, const std::string& Folder, const TSetup& Setup, const TSwitches& Switches);
+    TPlay(TForm* Form, const std::string& Folder, const TSetup& Setup);
     ~TPlay();
     // What the step did, as read against the state it met; empty when it
     // does not apply there.
@@ -188,7 +201,6 @@ private:
     TForm* Form;
     TExceptionEvent SavedOnException;
     std::string Folder;
-    TSwitches Sw;
     TModel M;
     int NextId { 1 };
     // The state before a step that the next step may undo.
@@ -217,8 +229,6 @@ private:
             Pump();
         }
     }
-    bool FlagsAtRisk() const { return !Sw.FlagsWithHiddenRows && M.AnyHiddenRow(); }
-
     bool Grouped() const { return M.GroupCol >= 0; }
     bool SubGrouped() const;
 
@@ -248,18 +258,12 @@ private:
     std::string LoadCSV();
     std::string Flag(const TStep& S, TKind How);
     std::string SelectCell(const TStep& S);
+    std::string KeySelect(const TStep& S);
+    std::string DeleteKey(const TStep& S);
 };
 
-TSwitches AllOn()
-{
-    TSwitches S;
-    S.FlagsWithHiddenRows = S.SpaceWithHiddenRows = S.DisjunctWithHiddenColumns = S.HotmailClick
-        = S.GroupsUnderFilter = S.SaveHiddenWithHiddenRows = true;
-    return S;
-}
-
-TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup, const TSwitches& Switches)
-    : Form(AForm), Folder(AFolder), Sw(Switches)
+TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
+    : Form(AForm), Folder(AFolder)
 {
     Form->SetBounds(Form->GetLeft(), Form->GetTop(), kColWidth * (kMaxCols + 1) + 60, kRowHeight * (kMaxShown + 2) + 90);
     G = new TDedOzovedUrad(Form);
@@ -280,6 +284,7 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup, cons
     G->GetMouseActions()->SetRowSelectPersistent(true);
     G->GetMouseActions()->SetHotmailRowSelect(Setup.Hotmail);
     G->GetNavigation()->SetMoveRowOnSort(true);
+    G->GetNavigation()->SetAllowDeleteRow(true);
     G->GetNavigation()->SetAllowClipboardRowGrow(false);
     G->GetNavigation()->SetAllowClipboardColGrow(false);
     TSortSettings& SS = *G->GetSortSettings();
@@ -420,6 +425,8 @@ std::string TPlay::Apply(const TStep& S)
     case kClearModified: Done = Flag(S, K); break;
     case kUnHideAll: Done = UnHideAll(); break;
     case kLoadCSV: Done = LoadCSV(); break;
+    case kKeySelect: Done = KeySelect(S); break;
+    case kDeleteKey: Done = DeleteKey(S); break;
     case kKindCount: break;
     }
     UndoArg = StepArg;
@@ -472,10 +479,6 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty())
         return {};
-    if (How != kToggle && FlagsAtRisk())
-        return {};
-    if (How == kToggleKey && !Sw.SpaceWithHiddenRows && M.AnyHiddenRow())
-        return {};
     const int d = S.A % int(Rows.size());
     TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
     // The boxes of the row in view.
@@ -488,8 +491,6 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     // Under HotmailRowSelect column 0 is the row's check box: a click
     // there flips the row's selection.
     if (How == kToggleClick && M.Hotmail && S.C % 3 == 0) {
-        if (!Sw.HotmailClick)
-            return {};
         G->FocusCell(1, kFixedRows + d);
         Click(CellCentre(0, kFixedRows + d));
         Row.Selected = !Row.Selected;
@@ -560,9 +561,6 @@ std::string TPlay::HideRow(const TStep& S, bool Hide)
     }
     if (Candidates.empty() || (Hide && Shown() < 2))
         return {};
-    // Putting a row back shifts the flags of the rows after it.
-    if (!Hide && !Sw.FlagsWithHiddenRows && M.AnyFlag())
-        return {};
     const int i = Candidates[std::size_t(S.A) % Candidates.size()];
     M.Rows[std::size_t(i)].Hidden = Hide;
     // A row the program hides leaves the filter's suppression: shown again
@@ -592,8 +590,6 @@ std::string TPlay::UnHideAll()
 
 std::string TPlay::HideCol(const TStep& S, bool Hide)
 {
-    if (M.CellMode && !Sw.DisjunctWithHiddenColumns)
-        return {};
     std::vector<int> Candidates;
     for (int c = 1; c < M.Cols(); ++c)
         if (M.ColHidden[std::size_t(c)] != Hide)
@@ -613,7 +609,7 @@ std::string TPlay::HideCol(const TStep& S, bool Hide)
 
 std::string TPlay::InsertRow(const TStep& S)
 {
-    if (Grouped() || int(M.Rows.size()) >= kMaxRows || (FlagsAtRisk() && M.AnyFlag()))
+    if (Grouped() || int(M.Rows.size()) >= kMaxRows)
         return {};
     const std::vector<int> Rows = M.ShownRows();
     const int d = S.A % (int(Rows.size()) + 1);
@@ -629,7 +625,7 @@ std::string TPlay::InsertRow(const TStep& S)
 
 std::string TPlay::RemoveRows(const TStep& S)
 {
-    if (Grouped() || (FlagsAtRisk() && M.AnyFlag()))
+    if (Grouped())
         return {};
     const std::vector<int> Rows = M.ShownRows();
     if (Rows.size() < 2)
@@ -650,11 +646,7 @@ std::string TPlay::RemoveRows(const TStep& S)
 
 std::string TPlay::MoveRow(const TStep& S, bool Swap)
 {
-    if (Grouped() || (!Swap && FlagsAtRisk() && M.AnyFlag()))
-        return {};
-    // MoveRow leaves the enabled flags behind.
-    if (!Swap && !Sw.FlagsWithHiddenRows
-        && std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Disabled; }))
+    if (Grouped())
         return {};
     std::vector<int> Rows = M.ShownRows();
     if (Rows.size() < 2)
@@ -761,7 +753,7 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
 
 std::string TPlay::Sort(const TStep& S)
 {
-    if (Grouped() || M.Cols() < 2 || (FlagsAtRisk() && M.AnyFlag()))
+    if (Grouped() || M.Cols() < 2)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
     const bool Down = S.B % 2;
@@ -804,7 +796,7 @@ std::string TPlay::Sort(const TStep& S)
 
 std::string TPlay::UnSort()
 {
-    if (Grouped() || !M.SortBaseValid || (FlagsAtRisk() && M.AnyFlag()))
+    if (Grouped() || !M.SortBaseValid)
         return {};
     std::map<int, int> ById;
     for (int i : M.ShownRows())
@@ -956,8 +948,6 @@ std::string TPlay::UnGroup()
 {
     if (!Grouped() || SubGrouped())
         return {};
-    if (!Sw.GroupsUnderFilter && M.Passes > 0)
-        return {};
     for (TModelRow& Row : M.Rows)
         Row.Closed = false;
     M.UpdateClosed();
@@ -986,8 +976,6 @@ std::string TPlay::SubGroup(const TStep& S)
 {
     if (!Grouped() || SubGrouped() || M.AnyHiddenRow() != std::any_of(M.Rows.begin(), M.Rows.end(),
             [&](const TModelRow& R) { return !M.Shown(R) && R.InClosed; }))
-        return {};
-    if (!Sw.GroupsUnderFilter && M.FilterMode != TModel::fmNone)
         return {};
     // Every data row may take a sub-header: they all fit in view.
     if (M.FilterMode != TModel::fmNone || M.Cols() < 3 || 2 * int(M.Rows.size()) > kMaxShown)
@@ -1039,8 +1027,6 @@ std::string TPlay::SubUnGroup()
 {
     if (!SubGrouped())
         return {};
-    if (!Sw.GroupsUnderFilter && M.FilterMode != TModel::fmNone)
-        return {};
     // The groups keep their state; the sub-groups go.
     int s = -1;
     for (TModelRow& Row : M.Rows)
@@ -1087,9 +1073,6 @@ std::string TPlay::Node(const TStep& S, TKind How)
     const int d = Nodes[std::size_t(S.A) % Nodes.size()];
     const int i = Rows[std::size_t(d)];
     TModelRow& Node = M.Rows[std::size_t(i)];
-    // Rows coming back from the store shift the flags of the rows after them.
-    if (Node.Closed && !M.Suppress && !Sw.FlagsWithHiddenRows && M.AnyFlag())
-        return {};
     StepArg = i;
     const bool Close = !Node.Closed;
     // Expanding a node opens the nodes inside it: a contraction over a
@@ -1135,7 +1118,7 @@ String SavedText(const TModelCell& Cell)
 std::string TPlay::CopyPaste(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (Rows.empty() || Cols.size() < 2 || FlagsAtRisk() || M.CellMode)
+    if (Rows.empty() || Cols.size() < 2 || M.CellMode)
         return {};
     // Under disjunct row selection a copy takes the selected rows over the
     // normal columns; otherwise the selected range, set here.
@@ -1194,9 +1177,6 @@ std::string TPlay::CopyPaste(const TStep& S)
 std::string TPlay::SaveCSV(const TStep& S)
 {
     const bool Hidden = S.A % 2;
-    if (Hidden && !Sw.SaveHiddenWithHiddenRows
-        && std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
-        return {};
     const std::string Path = Folder + "/gridops.csv";
     G->SetSaveHiddenCells(Hidden);
     G->SaveToCSV(Utf8ToString(Path), true);
@@ -1255,6 +1235,57 @@ std::string TPlay::LoadCSV()
         for (TModelCell& Cell : Row.Cells)
             Cell.Text = SavedText(Cell);
     return "SaveToCSV and LoadFromCSV with hidden cells";
+}
+
+// ---- keys ----
+
+// Down from a row in view onto the next: the row reached is selected alone;
+// with Shift the two rows are.
+std::string TPlay::KeySelect(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows();
+    if (!M.Disjunct || M.ShownCols().size() < 2 || Rows.size() < 2)
+        return {};
+    const int d = S.A % int(Rows.size() - 1);
+    TModelRow& From = M.Rows[std::size_t(Rows[std::size_t(d)])];
+    TModelRow& To = M.Rows[std::size_t(Rows[std::size_t(d) + 1])];
+    // Navigation passes over rows without height and disabled rows.
+    if (M.Suppressed(From) || M.Suppressed(To) || From.Disabled || To.Disabled)
+        return {};
+    const bool Shift = S.B % 2;
+    GridFocus();
+    G->FocusCell(1, kFixedRows + d);
+    Headless::Key(VK_DOWN, Shift);
+    Pump();
+    for (TModelRow& Row : M.Rows)
+        Row.Selected = false;
+    To.Selected = true;
+    From.Selected = Shift;
+    return std::string(Shift ? "Shift+Down" : "Down") + " from shown row " + std::to_string(kFixedRows + d);
+}
+
+// Delete takes out the focus row (with a filter on, from the unfiltered
+// grid, the filter running again after).
+std::string TPlay::DeleteKey(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows();
+    if (Grouped() || Rows.size() < 2 || M.ShownCols().size() < 2)
+        return {};
+    const int d = S.A % int(Rows.size());
+    const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+    if (M.Suppressed(Row) || Row.Disabled)
+        return {};
+    GridFocus();
+    G->FocusCell(1, kFixedRows + d);
+    Headless::Key(VK_DELETE);
+    Pump();
+    M.Rows.erase(M.Rows.begin() + Rows[std::size_t(d)]);
+    M.SortBaseValid = false;
+    if (M.FilterMode == TModel::fmActive) {
+        M.UndoAllPasses();
+        M.FilterPass(M.Active);
+    }
+    return "Delete on shown row " + std::to_string(kFixedRows + d);
 }
 
 // ---- flags ----
@@ -1462,19 +1493,6 @@ std::string TPlay::CompareUndone()
 
 } // namespace
 
-TSwitches TSwitches::All() { return AllOn(); }
-
-TSwitches TSwitches::Landed()
-{
-    TSwitches S;
-    S.FlagsWithHiddenRows = true;
-    S.SpaceWithHiddenRows = true;
-    S.HotmailClick = true;
-    S.GroupsUnderFilter = true;
-    S.SaveHiddenWithHiddenRows = true;
-    return S;
-}
-
 TSetup TSetup::From(std::uint32_t Value)
 {
     TSetup S;
@@ -1496,8 +1514,7 @@ std::string TFailure::Report() const
     return Out.str();
 }
 
-TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const std::vector<TStep>& Steps,
-    const TSwitches& Switches)
+TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const std::vector<TStep>& Steps)
 {
     // Clicks are spaced out on a clock that stands still otherwise; a
     // caller's own virtual clock serves, else one is put in for the run.
@@ -1515,7 +1532,7 @@ TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const
         }
     } Restore { Virtual ? nullptr : &Previous };
     TFailure F;
-    TPlay P(Form, Folder, Setup, Switches);
+    TPlay P(Form, Folder, Setup);
     std::string Diff = P.Compare();
     if (!Diff.empty()) {
         F.Step = 0;

@@ -29,31 +29,6 @@ struct TStep {
     std::uint8_t A { 0 }, B { 0 }, C { 0 };
 };
 
-// Kinds of steps that meet faults still open elsewhere: each is left out of
-// the mix while its switch is off. Switched on once the mend has landed.
-struct TSwitches {
-    // Modified and enabled row flags written with shown rows while rows are
-    // hidden (check-box click, paste, removal, insertion, MoveRow, sort).
-    bool FlagsWithHiddenRows { false };
-    // Space on a check box while rows are hidden.
-    bool SpaceWithHiddenRows { false };
-    // Disjunct cell and column selections while columns are hidden.
-    bool DisjunctWithHiddenColumns { false };
-    // A click on a row check box under HotmailRowSelect.
-    bool HotmailClick { false };
-    // SubGroup, SubUnGroup and UnGroup while a filter hides rows (their
-    // ExpandAll brings the filter's rows back).
-    bool GroupsUnderFilter { false };
-    // A CSV save with SaveHiddenCells while the program hid rows itself
-    // (such rows are hidden cells: the file holds them).
-    bool SaveHiddenWithHiddenRows { false };
-    // The switches whose mends have landed: what the test and the fuzz
-    // target play.
-    static TSwitches Landed();
-    // Every switch on.
-    static TSwitches All();
-};
-
 // The grid a sequence starts from: chosen by the first number of a run.
 struct TSetup {
     bool Suppress { false }; // the filter and nodes suppress rows instead of hiding them
@@ -77,8 +52,7 @@ struct TFailure {
 // Plays Steps on a fresh grid on Form and its model; stops at the first
 // difference. Folder: where CSV files may be written. With the environment
 // variable GRIDOPS_TRACE set every step played is written to stderr.
-TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const std::vector<TStep>& Steps,
-    const TSwitches& Switches);
+TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const std::vector<TStep>& Steps);
 
 // Count steps drawn from a seed: an even seed leans on rows and columns,
 // an odd one on filters, groups and nodes.
