@@ -2,13 +2,13 @@
 // random cells (texts with one to three links, short and longer than the
 // cell, a form control and a linked picture, any width, wrap and EnhTextSize
 // on or off, left-to-right or right-to-left grids (their text read either
-// way), a hidden column to the left, a check box), every link the painter
-// draws is the one a press at the middle of its drawn box follows, the one
-// the hover there shows the hand for and the one whose hint the grid gives
-// there; so is a drawn picture's link, and a press on a drawn control
-// clicks that control and opens its editor over it; a press or hover on
-// blank space finds none. All through the window's message path on a shown
-// grid.
+// way), a hidden column to the left, a check box, a merged area, a zoom),
+// every link the painter draws is the one a press at the middle of its drawn
+// box follows, the one the hover there shows the hand for and the one whose
+// hint the grid gives there; so is a drawn picture's link, and a press on a
+// drawn control clicks that control and opens its editor over it; a press or
+// hover on blank space finds none. All through the window's message path on
+// a shown grid.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +68,10 @@ struct TCellCase {
     bool CheckBox { false };
     bool Control { false };
     bool Picture { false };
+    // The cell is the base of a merged area two columns wide and two rows
+    // high; the grid is zoomed by Zoom.
+    bool Merged { false };
+    int Zoom { 0 };
     int Links { 1 };
     bool Titled[MaxLinks] {};
     String Text;
@@ -126,6 +130,8 @@ TCellCase RandomCase(unsigned Seed)
     C.Picture = Chance(40);
     if (C.Picture)
         Place(u"<a href=\"picture\"><img src=\"idx:0\"></a>");
+    C.Merged = Chance(30);
+    C.Zoom = Chance(30) ? Between(-2, 4) : 0;
     return C;
 }
 
@@ -161,10 +167,11 @@ struct TMarkupGrid {
     {
         Form = std::make_unique<TForm>(nullptr);
         Form->SetPosition(poDesigned);
-        Form->SetBounds(100, 100, 640, 480);
+        Form->SetBounds(100, 100, 800, 560);
         Grid = new TDedOzovedUrad(Form.get());
         Grid->SetParent(Form.get());
-        Grid->SetBounds(10, 10, 480, 300);
+        // Room for the widest merged and zoomed area.
+        Grid->SetBounds(10, 10, 640, 400);
         Grid->SetLook(glStandard);
         Grid->SetDefaultColWidth(90);
         Grid->SetDefaultRowHeight(24);
@@ -199,6 +206,14 @@ struct TMarkupGrid {
             Grid->HideColumn(1);
             DisplayCol = StoredCol - 1;
         }
+        if (C.Merged) {
+            // What the covered cells would show if they were read on their own.
+            Grid->SetCells(StoredCol + 1, Row, HiddenText());
+            Grid->SetCells(StoredCol, Row + 1, HiddenText());
+            Grid->MergeCells(StoredCol, Row, 2, 2);
+        }
+        if (C.Zoom != 0)
+            Grid->Zoom(C.Zoom);
         Grid->OnAnchorClick = [this](TObject*, int, int, const String& Anchor, bool& AutoHandle) {
             Followed.push_back(Anchor);
             AutoHandle = false;
@@ -212,6 +227,14 @@ struct TMarkupGrid {
     }
 
     TRect Cell() { return Grid->CellRect(DisplayCol, Row); }
+    // The part of a merged area the base cell would take alone.
+    TRect BaseCell()
+    {
+        const TRect R = Cell();
+        const int Width = Grid->GetColWidths(DisplayCol), Height = Grid->GetRowHeights(Row);
+        return Grid->UseRightToLeftAlignment() ? TRect(R.Right - Width, R.Top, R.Right, R.Top + Height)
+                                               : TRect(R.Left, R.Top, R.Left + Width, R.Top + Height);
+    }
     TColor At(int X, int Y) { return TColor(Surface.GetCanvas()->GetPixel(X, Y) & 0xFFFFFF); }
     TPoint Screen(TPoint P) { return Grid->ClientToScreen(P); }
 
@@ -351,7 +374,8 @@ String Describe(const TCellCase& C)
         + IntToStr(int(C.WordWrap)) + u", EnhTextSize " + IntToStr(int(C.EnhTextSize)) + u", right-to-left "
         + IntToStr(int(C.RightToLeft)) + u", read right to left " + IntToStr(int(C.RightToLeftReading))
         + u", hidden column " + IntToStr(int(C.HiddenColumn)) + u", check box "
-        + IntToStr(int(C.CheckBox)) + u"\n" + C.Text;
+        + IntToStr(int(C.CheckBox)) + u", merged " + IntToStr(int(C.Merged)) + u", zoom " + IntToStr(C.Zoom) + u"\n"
+        + C.Text;
 }
 
 TEST(GridMarkupHits, WhatIsPaintedIsWhatIsClickedHoveredAndHinted)
@@ -359,6 +383,7 @@ TEST(GridMarkupHits, WhatIsPaintedIsWhatIsClickedHoveredAndHinted)
     THeadlessSession Session;
     InstallDeviceContextFactory();
     int LinksChecked = 0, BlanksChecked = 0, PicturesChecked = 0, ControlsChecked = 0, BoxedRightToLeft = 0;
+    int CoveredLinks = 0, ZoomedLinks = 0;
     for (unsigned Seed = 1; Seed <= 100; ++Seed) {
         const TCellCase C = RandomCase(Seed);
         SCOPED_TRACE(testing::Message() << "seed " << Seed << ": " << StringToUtf8(Describe(C)));
@@ -384,6 +409,9 @@ TEST(GridMarkupHits, WhatIsPaintedIsWhatIsClickedHoveredAndHinted)
             G.Click(Session, P);
             EXPECT_EQ(G.Followed, std::vector<String> { Expected });
             ++LinksChecked;
+            // Drawn in a cell the merged area covers, beside or below the base.
+            CoveredLinks += int(C.Merged && !G.BaseCell().Contains(P));
+            ZoomedLinks += int(C.Zoom != 0);
         }
 
         if (!Picture.IsEmpty()) {
@@ -429,13 +457,15 @@ TEST(GridMarkupHits, WhatIsPaintedIsWhatIsClickedHoveredAndHinted)
         }
     }
     // The random cells drew links, pictures and controls, links beside a
-    // check box read right to left among them, and left blank space to
-    // press on.
+    // check box read right to left, in the covered part of a merged area
+    // and in a zoomed grid among them, and left blank space to press on.
     EXPECT_GT(LinksChecked, 60);
     EXPECT_GT(BlanksChecked, 60);
     EXPECT_GT(PicturesChecked, 10);
     EXPECT_GT(ControlsChecked, 10);
     EXPECT_GT(BoxedRightToLeft, 3);
+    EXPECT_GT(CoveredLinks, 10);
+    EXPECT_GT(ZoomedLinks, 10);
 }
 
 } // namespace
