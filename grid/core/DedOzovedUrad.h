@@ -834,8 +834,11 @@ public:
     int TotalColCount() const override { return GetAllColCount(); }
     // Real columns; indexes outside the columns are visible and not hidden.
     bool IsHiddenColumn(int ColIndex) const;
-    bool ColVisibleFlag(int Pos) const;
-    void SetColVisibleFlag(int Pos, bool Value);
+    // By stored column; the grid's own code passes the typed column.
+    bool ColVisibleFlag(int Pos) const { return ColVisibleFlag(TRealCol(Pos)); }
+    void SetColVisibleFlag(int Pos, bool Value) { SetColVisibleFlag(TRealCol(Pos), Value); }
+    bool ColVisibleFlag(TRealCol Pos) const;
+    void SetColVisibleFlag(TRealCol Pos, bool Value);
     bool IsIgnoredColumn(int ACol) const { return FIgnoreColumns->HasValue(ACol); }
     TIntList* GetIgnoreColumns() const { return FIgnoreColumns.get(); }
     // Display indexes. A row counts as suppressed by its height alone, a

@@ -58,7 +58,7 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
         return;
     int Visible = 0;
     for (int c = ColIndex; c < ColIndex + CCount; ++c)
-        Visible += ColVisibleFlag(c);
+        Visible += ColVisibleFlag(TRealCol(c));
     TBulkUpdate Update(*this);
     // The platform grid cannot do without a column: when every shown
     // column goes, an empty one takes their place.
@@ -66,7 +66,7 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
         InsertCols(GetAllColCount(), 1);
     std::vector<int> Shown;
     for (int c = ColIndex; c < ColIndex + CCount; ++c)
-        if (ColVisibleFlag(c))
+        if (ColVisibleFlag(TRealCol(c)))
             Shown.push_back(RealToDisplayCol(TRealCol(c)).Value);
     // The removed cells' properties go, in every stored row and hidden row.
     for (int r = 0; r < GetStoredRowCount(); ++r)

@@ -33,7 +33,7 @@ void TDedOzovedUrad::HideColumns(int FromCol, int ToCol)
 {
     HideInplaceEdit();
     for (int c = FromCol; c <= ToCol; ++c) {
-        if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(c) || GetColCount() <= 1)
+        if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(TRealCol(c)) || GetColCount() <= 1)
             continue;
         const int Shown = RealToDisplayCol(TRealCol(c)).Value;
         FAllColWidths[std::size_t(c)] = GetColWidths(Shown);
@@ -41,7 +41,7 @@ void TDedOzovedUrad::HideColumns(int FromCol, int ToCol)
             SetColWidths(i, GetColWidths(i + 1));
         // Hidden first, so the column count drops with AllColCount unchanged.
         ++FNumHidden;
-        SetColVisibleFlag(c, false);
+        SetColVisibleFlag(TRealCol(c), false);
         if (GetCol() == GetColCount() - 1 && GetCol() > 0)
             SetCol(GetCol() - 1);
         if (IsSelectionHidden()) {
@@ -61,10 +61,10 @@ void TDedOzovedUrad::UnHideColumns(int FromCol, int ToCol)
     if (TBaseGrid::IsDestroying())
         return;
     for (int c = FromCol; c <= ToCol; ++c) {
-        if (c < 0 || c >= GetAllColCount() || ColVisibleFlag(c))
+        if (c < 0 || c >= GetAllColCount() || ColVisibleFlag(TRealCol(c)))
             continue;
         --FNumHidden;
-        SetColVisibleFlag(c, true);
+        SetColVisibleFlag(TRealCol(c), true);
         SetColCount(GetColCount() + 1);
         const int Shown = RealToDisplayCol(TRealCol(c)).Value;
         for (int i = GetColCount() - 1; i > Shown; --i)

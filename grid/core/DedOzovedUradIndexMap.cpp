@@ -157,7 +157,7 @@ TRealCol TDedOzovedUrad::DisplayToRealCol(TDisplayCol ACol) const
         return TRealCol(D);
     int InView = 0;
     for (int j = 0; j < GetAllColCount(); ++j) {
-        if (!ColVisibleFlag(j))
+        if (!ColVisibleFlag(TRealCol(j)))
             continue;
         if (InView == D)
             return TRealCol(j);
@@ -174,25 +174,25 @@ TDisplayCol TDedOzovedUrad::RealToDisplayCol(TRealCol ACol) const
         return TDisplayCol(R);
     int Hidden = 0;
     for (int j = 0; j < R; ++j)
-        if (!ColVisibleFlag(j))
+        if (!ColVisibleFlag(TRealCol(j)))
             ++Hidden;
     return TDisplayCol(R - Hidden);
 }
 
 bool TDedOzovedUrad::IsHiddenColumn(int ColIndex) const
 {
-    return ColIndex >= 0 && ColIndex < GetAllColCount() && !ColVisibleFlag(ColIndex);
+    return ColIndex >= 0 && ColIndex < GetAllColCount() && !ColVisibleFlag(TRealCol(ColIndex));
 }
 
-bool TDedOzovedUrad::ColVisibleFlag(int Pos) const
+bool TDedOzovedUrad::ColVisibleFlag(TRealCol Pos) const
 {
-    return Pos < 0 || Pos >= int(FVisibleCol.size()) || FVisibleCol[std::size_t(Pos)];
+    return Pos.Value < 0 || Pos.Value >= int(FVisibleCol.size()) || FVisibleCol[std::size_t(Pos.Value)];
 }
 
-void TDedOzovedUrad::SetColVisibleFlag(int Pos, bool Value)
+void TDedOzovedUrad::SetColVisibleFlag(TRealCol Pos, bool Value)
 {
-    if (Pos >= 0 && Pos < int(FVisibleCol.size()))
-        FVisibleCol[std::size_t(Pos)] = Value;
+    if (Pos.Value >= 0 && Pos.Value < int(FVisibleCol.size()))
+        FVisibleCol[std::size_t(Pos.Value)] = Value;
 }
 
 // ---- suppressed lines ----

@@ -1087,7 +1087,7 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
         auto Stored = [&](int c) { return DisplayToRealCol(TDisplayCol(c)); };
         auto AddBut = [&](int c, int r) {
             if (c != Focus.X || r != Focus.Y)
-                FSelectedCells.Add(Stored(c), r);
+                FSelectedCells.Add(Stored(c), TDisplayRow(r));
         };
         const TCellKeySync& Last = FCellKeySync;
         if (S == N && Last.Valid && Last.Version == FSelectedCells.Version()) {
@@ -1097,11 +1097,11 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
             if (Last.Focus.X >= N.Left && Last.Focus.X <= N.Right && Last.Focus.Y >= N.Top
                 && Last.Focus.Y <= N.Bottom)
                 AddBut(Last.Focus.X, Last.Focus.Y);
-            FSelectedCells.Remove(Stored(Focus.X), Focus.Y);
+            FSelectedCells.Remove(Stored(Focus.X), TDisplayRow(Focus.Y));
         } else {
             for (int c = S.Left; c <= S.Right; ++c)
                 for (int r = S.Top; r <= S.Bottom; ++r)
-                    FSelectedCells.Remove(Stored(c), r);
+                    FSelectedCells.Remove(Stored(c), TDisplayRow(r));
             for (int c = N.Left; c <= N.Right; ++c)
                 for (int r = N.Top; r <= N.Bottom; ++r)
                     AddBut(c, r);
@@ -1121,19 +1121,19 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
             return;
         const TRealCol BReal(Real.X);
         if (Shift.Contains(ssCtrl)) {
-            if (!FSelectedCells.Remove(BReal, B.Y))
-                FSelectedCells.Add(BReal, B.Y);
+            if (!FSelectedCells.Remove(BReal, TDisplayRow(B.Y)))
+                FSelectedCells.Add(BReal, TDisplayRow(B.Y));
         } else {
             RepaintSelectedCells();
             FSelectedCells.Clear();
-            FSelectedCells.Add(BReal, B.Y);
+            FSelectedCells.Add(BReal, TDisplayRow(B.Y));
         }
         const TGridRect N = Normalised(GetSelection());
         if (N.Left != N.Right || N.Top != N.Bottom) {
             for (int c = N.Left; c <= N.Right; ++c)
                 for (int r = N.Top; r <= N.Bottom; ++r)
                     if (c != B.X || r != B.Y)
-                        FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), r);
+                        FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), TDisplayRow(r));
             RepaintSelectedCells();
         }
     }

@@ -638,14 +638,14 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
             // The list keeps stored columns.
             const TRealCol BReal(B.X);
             if (Shift.Contains(ssShift))
-                FSelectedCells.Add(TRealCol(RealCol), ARow);
+                FSelectedCells.Add(TRealCol(RealCol), TDisplayRow(ARow));
             else if (Shift.Contains(ssCtrl)) {
-                if (!FSelectedCells.Remove(BReal, BRow))
-                    FSelectedCells.Add(BReal, BRow);
+                if (!FSelectedCells.Remove(BReal, TDisplayRow(BRow)))
+                    FSelectedCells.Add(BReal, TDisplayRow(BRow));
             } else {
                 RepaintSelectedCells();
                 ClearSelectedCells();
-                FSelectedCells.Add(BReal, BRow);
+                FSelectedCells.Add(BReal, TDisplayRow(BRow));
             }
             SelChanged = true;
             const TGridRect S = GetSelection();
@@ -653,7 +653,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                 for (int c = S.Left; c <= S.Right; ++c)
                     for (int r = S.Top; r <= S.Bottom; ++r)
                         if ((c != BCol || r != BRow) && !IsSelected(c, r))
-                            FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), r);
+                            FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), TDisplayRow(r));
                 RepaintSelectedCells();
             }
             RepaintCell(ACol, ARow);

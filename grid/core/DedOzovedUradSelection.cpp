@@ -470,7 +470,7 @@ int TDedOzovedUrad::GetSelectedColCount()
 bool TDedOzovedUrad::GetSelectedCells(int i, int j)
 {
     if (FMouseActions->GetDisjunctCellSelect())
-        return FSelectedCells.Contains(DisplayToRealCol(TDisplayCol(i)), j);
+        return FSelectedCells.Contains(DisplayToRealCol(TDisplayCol(i)), TDisplayRow(j));
     const TGridRect Sel = Normalised(GetSelection());
     return i >= Sel.Left && i <= Sel.Right && j >= Sel.Top && j <= Sel.Bottom;
 }
@@ -478,7 +478,7 @@ bool TDedOzovedUrad::GetSelectedCells(int i, int j)
 void TDedOzovedUrad::SetSelectedCells(int i, int j, bool Value)
 {
     const TRealCol Col = DisplayToRealCol(TDisplayCol(i));
-    if (Value ? FSelectedCells.Add(Col, j) : FSelectedCells.Remove(Col, j))
+    if (Value ? FSelectedCells.Add(Col, TDisplayRow(j)) : FSelectedCells.Remove(Col, TDisplayRow(j)))
         RepaintCell(i, j);
 }
 
@@ -487,7 +487,7 @@ TGridCoord TDedOzovedUrad::GetSelectedCell(int i) const
     if (i < 0 || i >= FSelectedCells.Count())
         return TGridCoord { -1, -1 };
     const TStoredCell Cell = FSelectedCells.Item(i);
-    return TGridCoord { RealToDisplayCol(Cell.Col).Value, Cell.Row };
+    return TGridCoord { RealToDisplayCol(Cell.Col).Value, Cell.Row.Value };
 }
 
 int TDedOzovedUrad::GetSelectedCellsCount()
@@ -497,11 +497,11 @@ int TDedOzovedUrad::GetSelectedCellsCount()
     FSelectedCells.Clear();
     const TGridRect Sel = Normalised(GetSelection());
     if (Sel.Left == Sel.Right && Sel.Top == Sel.Bottom) {
-        FSelectedCells.Add(DisplayToRealCol(TDisplayCol(GetCol())), GetRow());
+        FSelectedCells.Add(DisplayToRealCol(TDisplayCol(GetCol())), TDisplayRow(GetRow()));
     } else {
         for (int c = Sel.Left; c <= Sel.Right; ++c)
             for (int r = Sel.Top; r <= Sel.Bottom; ++r)
-                FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), r);
+                FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), TDisplayRow(r));
     }
     return FSelectedCells.Count();
 }
@@ -511,7 +511,7 @@ void TDedOzovedUrad::RepaintSelectedCells()
 {
     for (int i = 0; i < FSelectedCells.Count(); ++i) {
         const TStoredCell Cell = FSelectedCells.Item(i);
-        RepaintCell(RealToDisplayCol(Cell.Col).Value, Cell.Row);
+        RepaintCell(RealToDisplayCol(Cell.Col).Value, Cell.Row.Value);
     }
 }
 
@@ -527,7 +527,7 @@ bool TDedOzovedUrad::IsSelected(int ACol, int ARow)
     if (ARow < GetFixedRows() || ACol < GetFixedCols())
         return false;
     if (FMouseActions->GetDisjunctCellSelect())
-        return FSelectedCells.Contains(DisplayToRealCol(TDisplayCol(ACol)), ARow);
+        return FSelectedCells.Contains(DisplayToRealCol(TDisplayCol(ACol)), TDisplayRow(ARow));
     if (FMouseActions->GetDisjunctRowSelect())
         return IsCellRowSelected(SelRowOf(TDisplayRow(ARow)));
     if (FMouseActions->GetDisjunctColSelect())

@@ -372,7 +372,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         AState.Include(gdSelected);
     }
     if (FMouseActions->GetDisjunctCellSelect() && Shown) {
-        if (FSelectedCells.Contains(TRealCol(RCol), ARow)) {
+        if (FSelectedCells.Contains(TRealCol(RCol), TDisplayRow(ARow))) {
             SelectionColors(false);
             AState.Include(gdSelected);
         } else if (ACol == GetCol() && ARow == GetRow()) {

@@ -1,7 +1,7 @@
 #pragma once
 // A set of grid cells that remembers the order in which cells joined it:
 // the grid's disjunct cell selection, kept by stored column (a hidden column
-// left of a cell leaves it where it is). Any column and row number fits
+// left of a cell leaves it where it is) and shown row. Any column and row number fits
 // (the grids hold more than 65,536 rows), and membership costs O(1).
 
 #include <cstdint>
@@ -14,32 +14,32 @@
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/Grids.h"
 
-// A cell by stored column and row.
+// A cell by stored column and shown row.
 struct TStoredCell {
     TRealCol Col;
-    int Row { 0 };
+    TDisplayRow Row;
     bool operator==(const TStoredCell&) const = default;
 };
 
 class TGridCellSet {
 public:
     int Count() const { return int(FMembers.size()); }
-    bool Contains(TRealCol ACol, int ARow) const { return FMembers.contains(Key(ACol.Value, ARow)); }
+    bool Contains(TRealCol ACol, TDisplayRow ARow) const { return FMembers.contains(Key(ACol.Value, ARow.Value)); }
     // True when the cell was not in the set before.
-    bool Add(TRealCol ACol, int ARow)
+    bool Add(TRealCol ACol, TDisplayRow ARow)
     {
-        if (!FMembers.emplace(Key(ACol.Value, ARow), FNextStamp).second)
+        if (!FMembers.emplace(Key(ACol.Value, ARow.Value), FNextStamp).second)
             return false;
-        FOrder.push_back({ { ACol.Value, ARow }, FNextStamp++ });
+        FOrder.push_back({ { ACol.Value, ARow.Value }, FNextStamp++ });
         ++FVersion;
         return true;
     }
     // True when the cell was in the set. O(1): the cell's place in the
     // order is only marked, and the order is compacted when next read by
     // position.
-    bool Remove(TRealCol ACol, int ARow)
+    bool Remove(TRealCol ACol, TDisplayRow ARow)
     {
-        if (FMembers.erase(Key(ACol.Value, ARow)) == 0)
+        if (FMembers.erase(Key(ACol.Value, ARow.Value)) == 0)
             return false;
         ++FStale;
         ++FVersion;
@@ -52,7 +52,7 @@ public:
             RaiseListIndexError(i);
         Compact();
         const TGridCoord Cell = FOrder[std::size_t(i)].Cell;
-        return { TRealCol(Cell.X), Cell.Y };
+        return { TRealCol(Cell.X), TDisplayRow(Cell.Y) };
     }
     void Clear()
     {

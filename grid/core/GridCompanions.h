@@ -36,8 +36,8 @@ private:
     TStringGrid::TStoredRow& FRow;
 };
 
-// One hidden row: its Idx (the real row for rows hidden directly, the
-// display row at its filter level for filtered rows), its height before
+// One hidden row: its Idx (its stored row, however it was hidden: by the
+// program, by a closed node or by a filter pass), its height before
 // hiding, its cells with their objects, and its level.
 class TGridItem : public TCollectionItem {
     QT_CLASS(TGridItem, TCollectionItem)

@@ -266,20 +266,20 @@ TEST(GridIndexMap, ExportRange)
 TEST(GridCellSet, HoldsAnyRowAndKeepsTheOrder)
 {
     TGridCellSet Set;
-    EXPECT_TRUE(Set.Add(TRealCol(1), 65536));
-    EXPECT_TRUE(Set.Add(TRealCol(1), 0));
-    EXPECT_TRUE(Set.Add(TRealCol(0), 99999));
-    EXPECT_FALSE(Set.Add(TRealCol(1), 0));
+    EXPECT_TRUE(Set.Add(TRealCol(1), TDisplayRow(65536)));
+    EXPECT_TRUE(Set.Add(TRealCol(1), TDisplayRow(0)));
+    EXPECT_TRUE(Set.Add(TRealCol(0), TDisplayRow(99999)));
+    EXPECT_FALSE(Set.Add(TRealCol(1), TDisplayRow(0)));
     EXPECT_EQ(Set.Count(), 3);
-    EXPECT_TRUE(Set.Contains(TRealCol(1), 65536));
-    EXPECT_FALSE(Set.Contains(TRealCol(65536), 1));
-    EXPECT_EQ(Set.Item(0), (TStoredCell { TRealCol(1), 65536 }));
-    EXPECT_EQ(Set.Item(2), (TStoredCell { TRealCol(0), 99999 }));
-    EXPECT_TRUE(Set.Remove(TRealCol(1), 65536));
-    EXPECT_FALSE(Set.Remove(TRealCol(1), 65536));
-    EXPECT_EQ(Set.Item(0), (TStoredCell { TRealCol(1), 0 }));
+    EXPECT_TRUE(Set.Contains(TRealCol(1), TDisplayRow(65536)));
+    EXPECT_FALSE(Set.Contains(TRealCol(65536), TDisplayRow(1)));
+    EXPECT_EQ(Set.Item(0), (TStoredCell { TRealCol(1), TDisplayRow(65536) }));
+    EXPECT_EQ(Set.Item(2), (TStoredCell { TRealCol(0), TDisplayRow(99999) }));
+    EXPECT_TRUE(Set.Remove(TRealCol(1), TDisplayRow(65536)));
+    EXPECT_FALSE(Set.Remove(TRealCol(1), TDisplayRow(65536)));
+    EXPECT_EQ(Set.Item(0), (TStoredCell { TRealCol(1), TDisplayRow(0) }));
     EXPECT_THROW(Set.Item(2), EListError);
     Set.Clear();
     EXPECT_EQ(Set.Count(), 0);
-    EXPECT_FALSE(Set.Contains(TRealCol(1), 0));
+    EXPECT_FALSE(Set.Contains(TRealCol(1), TDisplayRow(0)));
 }
