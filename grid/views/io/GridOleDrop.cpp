@@ -219,12 +219,11 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
     TGridRect Dropped { -1, -1, -1, -1 };
     if (Allow && ARow >= 0 && ACol >= 0) {
         // Source rows of a drag inside this grid move down with the rows
-        // inserted above them.
+        // inserted above them (a disjunct selection's flags go along with
+        // the insertion itself).
         if (G.FDropSelection.Top >= ARow && D.GetOleRemoveRows()) {
             G.FDropSelection.Top += H + 1;
             G.FDropSelection.Bottom += H + 1;
-            if (G.GetMouseActions()->GetDisjunctRowSelect())
-                G.InsertRowSelectFlags(G.SelRowOf(TDisplayRow(ARow)), H + 1);
         }
         if (ARow == 0 && G.GetFixedRowAlways() && G.GetRowCount() == 1)
             ARow = 1;
