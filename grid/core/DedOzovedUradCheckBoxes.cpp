@@ -440,14 +440,12 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
 
 void TDedOzovedUrad::ToggleGroupChildren(int ACol, int ARow, bool State)
 {
+    // The span counts stored rows: rows out of view (in a contracted node,
+    // taken out by a filter) are the node's children too.
     const int Span = FDataViews->GetNodeSpan(ARow);
-    const bool Contracted = FDataViews->GetNodeState(ARow);
     const int Real = RealRowIndex(TDisplayRow(ARow)).Value;
-    for (int i = 1; i < Span; ++i) {
-        // A contracted node keeps its children in the hidden-row store.
-        const int Child = Contracted ? Real + i : RealRowIndex(TDisplayRow(ARow + i)).Value;
-        SetCheckBoxState(ACol, Child, State);
-    }
+    for (int i = 1; i < Span; ++i)
+        SetCheckBoxState(ACol, Real + i, State);
 }
 
 void TDedOzovedUrad::UpdateGroupParent(int ACol, int ARow)

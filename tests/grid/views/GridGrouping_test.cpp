@@ -369,6 +369,40 @@ TEST_F(Grouping, UnGroupUnderAHideFilterKeepsItsRowsOut)
     EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b" }));
 }
 
+// A group's check box sets the boxes of its own rows, those a filter took
+// out too, and no row of the next group; a child's box sets the group's
+// from all of its rows.
+TEST_F(Grouping, AGroupsCheckBoxUnderAFilterSetsItsOwnRows)
+{
+    FillKeys({ u"a", u"a", u"a", u"b", u"b" });
+    G.Group(1); // H:a 10 20 30 H:b 40 50, the names in column 2
+    G.GetGrouping()->SetAutoCheckGroup(true);
+    G.AddCheckBoxColumn(1, false, false);
+    G.GetFilter()->Add(2, u"!n2", foNONE);
+    G.SetFilterActive(true); // H:a n1 n3 H:b n4 n5
+    ASSERT_EQ(Col(2), (TTexts { u"", u"n1", u"n3", u"", u"n4", u"n5" }));
+    // The boxes of n1 .. n5, read by their stored rows while rows are
+    // hidden.
+    auto Checked = [&] {
+        TTexts r;
+        for (int Stored : { 2, 3, 4, 6, 7 })
+            r.push_back(G.IsChecked(1, Stored) ? u"+" : u"-");
+        return r;
+    };
+    G.ToggleCheckBox(1, 1); // group a
+    EXPECT_EQ(Checked(), (TTexts { u"+", u"+", u"+", u"-", u"-" }));
+    G.ToggleCheckBox(1, 5); // n4 alone
+    EXPECT_EQ(Checked(), (TTexts { u"+", u"+", u"+", u"+", u"-" }));
+    G.SetFilterActive(false);
+    ASSERT_EQ(Col(2), (TTexts { u"", u"n1", u"n2", u"n3", u"", u"n4", u"n5" }));
+    EXPECT_EQ(Checked(), (TTexts { u"+", u"+", u"+", u"+", u"-" }));
+    TCheckBoxState A = cbUnchecked, B = cbChecked;
+    G.GetCheckBoxState(1, 1, A);
+    G.GetCheckBoxState(1, 5, B);
+    EXPECT_EQ(A, cbChecked);
+    EXPECT_EQ(B, cbGrayed);
+}
+
 // Under a filter that suppresses rows, the rows it took out stay out of
 // view when the sub-groups go and a group is closed and opened again.
 TEST_F(Grouping, SubGroupsGoUnderASuppressingFilter)
