@@ -117,12 +117,16 @@ void TDedOzovedUrad::ReleaseSelectsGroup(int ACol, int ARow)
 {
     if (ARow < 0 || ACol <= 0 || !IsNode(ARow) || !FGrouping->GetAutoSelectGroup() || FDataViews->GetNodeState(ARow))
         return;
-    const int Span = FDataViews->GetNodeSpan(ARow);
+    // The span counts stored rows; those of them in view follow the node.
+    const TRealRow Last(RealRowIndex(TDisplayRow(ARow)).Value + FDataViews->GetNodeSpan(ARow) - 1);
+    int End = ARow;
+    while (End + 1 < GetRowCount() && RealRowIndex(TDisplayRow(End + 1)) <= Last)
+        ++End;
     if (FMouseActions->GetDisjunctRowSelect()) {
-        for (int r = ARow + 1; r <= ARow + Span - 1 && r < GetRowCount(); ++r)
+        for (int r = ARow + 1; r <= End; ++r)
             SetRowSelect(SelRowOf(TDisplayRow(r)), true);
     } else
-        SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, std::min(ARow + Span - 1, GetRowCount() - 1) });
+        SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, End });
 }
 
 // The row flags of a disjunct row selection follow the release.

@@ -305,6 +305,31 @@ TEST_F(MouseUpTest, DisjunctRowReleaseFollowsTheSelectionAndTheGroup)
     EXPECT_EQ(Grid->GetSelection().Bottom, 11);
 }
 
+// The group a node row's release selects is the node's stored rows in view:
+// with a row of it hidden, the row after the group stays out.
+TEST_F(MouseUpTest, AGroupWithAHiddenRowSelectsItsOwnRows)
+{
+    auto* MA = Grid->GetMouseActions();
+    Views.Log->NodeCount = 1;
+    Views.Log->NodeSpans[8] = 4; // stored rows 8 .. 11
+    Grid->GetGrouping()->SetAutoSelectGroup(true);
+    Grid->HideRow(9); // shown rows 9 and 10 are stored rows 10 and 11
+    for (const bool Disjunct : { true, false }) {
+        SCOPED_TRACE(Disjunct ? "disjunct rows" : "range");
+        MA->SetDisjunctRowSelect(Disjunct);
+        Grid->ResetRowSelectList();
+        Click(In(2, 8, 40, 10));
+        if (Disjunct) {
+            EXPECT_TRUE(Grid->GetRowSelect(9));
+            EXPECT_TRUE(Grid->GetRowSelect(10));
+            EXPECT_FALSE(Grid->GetRowSelect(11));
+        } else {
+            EXPECT_EQ(Grid->GetSelection().Top, 8);
+            EXPECT_EQ(Grid->GetSelection().Bottom, 10);
+        }
+    }
+}
+
 TEST_F(MouseUpTest, EnhancedMoveReleasedOutsideOrOnItselfChangesNothing)
 {
     Grid->SetEnhRowColMove(true);
