@@ -558,6 +558,10 @@ void TGridDataViews::OpenForExport(TExportState& State)
         if (IsNode(r) && GetNodeState(r))
             State.Contracted.push_back(Real(r));
     ExpandAll();
+    // Nodes and filters that suppress rows keep none in the store: what it
+    // holds the program hid, and those are hidden cells too.
+    if (G.GetFilterType() == ftSuppress)
+        G.UnHideRowsAll();
 }
 
 void TGridDataViews::CloseAfterExport(const TExportState& State)

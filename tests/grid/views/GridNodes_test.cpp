@@ -309,15 +309,14 @@ TEST_P(NodesSavedWithHiddenCells, TheCsvWriterLeavesFilteredRowsOutAndTheViewAsI
     EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6", u"r7", u"r8" }));
 }
 
-INSTANTIATE_TEST_SUITE_P(FilterTypes, NodesSavedWithHiddenCells, ::testing::Values(ftHide, ftSuppress));
-
 // A row the program hid itself is written with the hidden cells and stays
 // hidden afterwards, and the filter keeps out exactly the row it kept out:
-// the view is as it was before the save.
-TEST_F(Nodes, SavingWithHiddenCellsLeavesRowsTheProgramHidHidden)
+// the view is as it was before the save, whether the filter hides or
+// suppresses rows.
+TEST_P(NodesSavedWithHiddenCells, RowsTheProgramHidAreWrittenAndStayHidden)
 {
     testsupport::TempDir Dir;
-    G.SetFilterType(ftHide);
+    G.SetFilterType(GetParam());
     G.SetSaveHiddenCells(true);
     G.HideRow(2);
     G.GetFilter()->Add(1, u"!r5", foNONE);
@@ -334,5 +333,6 @@ TEST_F(Nodes, SavingWithHiddenCellsLeavesRowsTheProgramHidHidden)
     EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
 
+INSTANTIATE_TEST_SUITE_P(FilterTypes, NodesSavedWithHiddenCells, ::testing::Values(ftHide, ftSuppress));
 
 } // namespace
