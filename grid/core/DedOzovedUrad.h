@@ -1966,7 +1966,7 @@ public:
     // carries their flags through, and put back at the rows' new stored
     // rows (NewRow gives one for an old one, -1 for a row that went).
     struct TRowFlags {
-        std::vector<int> Modified, Disabled, Selected;
+        std::vector<int> Modified, Disabled, Selected, Filtered;
     };
     TRowFlags TakeRowFlags() const;
     void PutRowFlags(const TRowFlags& Flags, const std::function<int(int)>& NewRow);
@@ -2576,7 +2576,10 @@ public:
     // The next filter level; the data views lower it when the last filter goes.
     int GetFilterLevel() const { return FFilterLevel; }
     void SetFilterLevel(int Value) { FFilterLevel = Value; }
-    TIntList* GetFilteredRowList() const { return FFilteredRows.get(); }
+    // The rows a suppressing filter took out, by stored row: a node opened
+    // over them leaves them at height 0.
+    bool IsFilteredRow(TRealRow ARow) const { return FFilteredRows.Get(ARow); }
+    int GetFilteredRowCount() const { return FFilteredRows.CountOf(true); }
     bool GetBlockFilterUpdate() const { return FBlockFilterUpdate; }
 
     // ---- scrolling and scroll bars (DedOzovedUradScrolling.cpp) ----
@@ -3104,7 +3107,9 @@ private:
     // The modified and enabled flags, by stored row.
     TIndexedList<TRealRow, bool> FModifiedRows;
     TIndexedList<TRealRow, bool> FEnabledRows { true };
-    std::unique_ptr<TIntList> FFilteredRows;
+    // The rows a suppressing filter took out, by stored row (they move with
+    // their rows as the modified flags do).
+    TIndexedList<TRealRow, bool> FFilteredRows;
     std::unique_ptr<TBitmap> FRowIndicator;
     std::unique_ptr<TBackGround> FBackGround;
     std::unique_ptr<TLumControlList> FControlList;

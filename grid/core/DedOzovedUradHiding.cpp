@@ -534,9 +534,8 @@ void TDedOzovedUrad::UnSuppressRow(int RowIndex)
 
 void TDedOzovedUrad::UnSuppressRows(int FromRow, int ToRow)
 {
-    const std::unordered_set<int> Filtered(FFilteredRows->Values().begin(), FFilteredRows->Values().end());
     for (int r = std::max(0, FromRow); r <= ToRow && r < GetRowCount(); ++r)
-        if (!Filtered.contains(r))
+        if (!FFilteredRows.Get(RealRowIndex(TDisplayRow(r))))
             SetRowHeights(r, RememberedSize(*FSuppressRowSizes, r));
 }
 

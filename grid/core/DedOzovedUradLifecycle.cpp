@@ -214,7 +214,6 @@ void TDedOzovedUrad::CreateLists()
     FUnSortRowXRef = std::make_unique<TIntList>();
     FMergedColumns = std::make_unique<TIntList>();
     FMergedColumns->OnChange = [this](TObject*, int, int) { MergedColumnsChanged(); };
-    FFilteredRows = std::make_unique<TIntList>();
     FRowIndicator = std::make_unique<TBitmap>();
     FBackGround = std::make_unique<TBackGround>(this);
     FControlList = std::make_unique<TLumControlList>();

@@ -137,6 +137,7 @@ void TDedOzovedUrad::RemoveRowFlags(const std::vector<int>& Removed, const std::
         return;
     FModifiedRows.Remove(RealRemoved);
     FEnabledRows.Remove(RealRemoved);
+    FFilteredRows.Remove(RealRemoved);
     if (RowSelectFlags) {
         std::vector<TSelRow> Gone;
         Gone.reserve(Removed.size());
@@ -232,6 +233,7 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
     if (NewRows) {
         FModifiedRows.Insert(RealInsert, RCount);
         FEnabledRows.Insert(RealInsert, RCount);
+        FFilteredRows.Insert(RealInsert, RCount);
         if (FMouseActions->GetDisjunctRowSelect())
             InsertRowSelectFlags(SelRowOf(TDisplayRow(RowIndex), RealInsert), RCount);
     }
@@ -569,6 +571,7 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
     const int Shift = Middle - First, n = int(Real.size());
     FModifiedRows.Rotate(Real, Shift);
     FEnabledRows.Rotate(Real, Shift);
+    FFilteredRows.Rotate(Real, Shift);
     RotateRowSelectFlags(First, Middle, Last);
     // A control on the k-th of these rows now sits on the row k - Shift.
     if (FControlList->Count() > 0) {
@@ -644,6 +647,8 @@ TDedOzovedUrad::TRowFlags TDedOzovedUrad::TakeRowFlags() const
     for (int r = 0; r < FEnabledRows.Count(); ++r)
         if (!FEnabledRows.Get(TRealRow(r)))
             Flags.Disabled.push_back(r);
+    for (const TRealRow r : FFilteredRows.IndexesOf(true))
+        Flags.Filtered.push_back(r.Value);
     // Kept by stored row while the selection persists.
     if (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent())
         for (const TSelRow r : FRowSelect.IndexesOf(true))
@@ -659,6 +664,9 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
     FEnabledRows.Clear();
     for (int r : Flags.Disabled)
         FEnabledRows.Set(TRealRow(NewRow(r)), false);
+    FFilteredRows.Clear();
+    for (int r : Flags.Filtered)
+        FFilteredRows.Set(TRealRow(NewRow(r)), true);
     if (!FMouseActions->GetDisjunctRowSelect() || !FMouseActions->GetRowSelectPersistent())
         return;
     FRowSelect.Clear();
@@ -674,6 +682,7 @@ void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRea
 {
     FModifiedRows.Exchange(Real1, Real2);
     FEnabledRows.Exchange(Real1, Real2);
+    FFilteredRows.Exchange(Real1, Real2);
     if (FMouseActions->GetDisjunctRowSelect()) {
         const TSelRow a = SelRowOf(TDisplayRow(ARow1), Real1), b = SelRowOf(TDisplayRow(ARow2), Real2);
         FRowSelect.Exchange(a, b);
@@ -721,6 +730,7 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     }
     if (FShowModified->GetEnabled())
         FModifiedRows.Exchange(Real1, Real2);
+    FFilteredRows.Exchange(Real1, Real2);
     if (SortRow == ARow1)
         SortRow = ARow2;
     else if (SortRow == ARow2)

@@ -286,7 +286,6 @@ private:
     void ApplyRowOrder(int First, const std::vector<int>& Order);
     void ResizeNodes(const std::vector<int>& Counts);
     void ContractNodes(const std::vector<const TCellNodeData*>& Nodes);
-    void MoveFilteredRows(const std::function<int(int)>& NewRow);
     // Whether the row is a sub-header made by SubGroup for the column.
     bool IsSubHeaderOf(int ARow, int Colindex);
     void ColourGroupRow(int ARow, bool Header, int FromCol);

@@ -269,11 +269,8 @@ void TGridDataViews::ApplyFilter()
         ++Count;
         Progress();
     }
-    if (!Pass.empty()) {
-        std::vector<int> Filtered = G.FFilteredRows->Values();
-        Filtered.insert(Filtered.end(), Pass.begin(), Pass.end());
-        G.FFilteredRows->SetValues(std::move(Filtered));
-    }
+    for (int r : Pass)
+        G.FFilteredRows.Set(G.RealRowIndex(TDisplayRow(r)), true);
     TIntList List;
     List.SetValues(std::move(Pass));
     // Under ftHide the pass becomes one level of the store even when it
@@ -289,7 +286,7 @@ void TGridDataViews::UndoLastPass()
     // more (expanding a node would keep such a row at height 0).
     if (G.GetFilterType() == ftSuppress) {
         G.UnSuppressAllOpenRows();
-        G.FFilteredRows->Clear();
+        G.FFilteredRows.Clear();
     } else {
         G.UnHideRowList();
     }
@@ -320,7 +317,7 @@ void TGridDataViews::SetFilterActive(bool Value)
             G.FSelHidden = false;
         } else {
             UndoLastPass();
-            G.FFilteredRows->Clear();
+            G.FFilteredRows.Clear();
         }
         G.SetFilterActiveState(Value);
         if (G.GetFixedRows() < G.GetRowCount())
@@ -339,7 +336,7 @@ bool TGridDataViews::RemoveLastFilter()
     G.CalcFooter(-1);
     G.SetFilterLevel(G.GetFilterLevel() - 1);
     if (G.GetFilterLevel() == 0)
-        G.FFilteredRows->Clear();
+        G.FFilteredRows.Clear();
     if (G.GetFilter()->Count() > 0)
         G.GetFilter()->Delete(G.GetFilter()->Count() - 1);
     G.SetNarrowDownActive(false);
@@ -391,7 +388,7 @@ void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, in
     if (S.empty()) {
         if (Suppress) {
             G.UnSuppressAllOpenRows();
-            G.FFilteredRows->Clear();
+            G.FFilteredRows.Clear();
         } else {
             RemoveLastFilter();
         }
@@ -409,7 +406,7 @@ void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, in
         && G.GetFilterLevel() - FNarrowBase > 1) {
         if (Suppress) {
             G.UnSuppressAllOpenRows();
-            G.FFilteredRows->Clear();
+            G.FFilteredRows.Clear();
         } else {
             RemoveLastFilter();
             Done = true;
@@ -418,7 +415,7 @@ void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, in
     if (!Done) {
         if (Suppress) {
             G.UnSuppressAllOpenRows();
-            G.FFilteredRows->Clear();
+            G.FFilteredRows.Clear();
         }
         RemoveAllFilters();
         FNarrowBase = G.GetFilterLevel();

@@ -322,7 +322,6 @@ void TGridDataViews::UnGroup()
         const auto At = std::lower_bound(Went.begin(), Went.end(), Row);
         return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
     };
-    MoveFilteredRows(Moved);
     PutBackHiddenRows(Out, Moved);
 }
 
@@ -477,11 +476,6 @@ void TGridDataViews::SubGroup(int Colindex)
     if (CloseWithSummary)
         Order.push_back(Empty++);
     ApplyRowOrder(First, Order);
-    std::vector<int> NewPlace(std::size_t(End - First));
-    for (int k = 0; k < int(Order.size()); ++k)
-        if (Order[std::size_t(k)] < End)
-            NewPlace[std::size_t(Order[std::size_t(k)] - First)] = First + k;
-    MoveFilteredRows([&](int Row) { return Row < First ? Row : Row < End ? NewPlace[std::size_t(Row - First)] : Row + Added; });
     std::unordered_map<int, int> NewRow;
     for (int k = 0; k < int(Order.size()); ++k)
         if (Order[std::size_t(k)] < End)
@@ -574,26 +568,11 @@ void TGridDataViews::SubUnGroup(int Colindex)
     // Every row was in view for the walk: the sub-headers that went were
     // stored rows, and the stored rows after them moved up.
     const std::vector<int> Went = Gone.Values();
-    MoveFilteredRows([&](int Row) {
-        const auto At = std::lower_bound(Went.begin(), Went.end(), Row);
-        return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
-    });
     PutBackHiddenRows(Out, [&](int Row) {
         const auto At = std::lower_bound(Went.begin(), Went.end(), Row);
         return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
     });
     ContractNodes(Closed);
-}
-
-// The rows a filter took out (kept by shown row, so that expanding a node
-// leaves them suppressed) follow the rows to their new places.
-void TGridDataViews::MoveFilteredRows(const std::function<int(int)>& NewRow)
-{
-    std::vector<int> Rows;
-    for (int Row : G.FFilteredRows->Values())
-        if (const int Now = NewRow(Row); Now >= 0)
-            Rows.push_back(Now);
-    G.FFilteredRows->SetValues(std::move(Rows));
 }
 
 bool TGridDataViews::IsSubHeaderOf(int ARow, int Colindex)

@@ -221,7 +221,7 @@ TEST_F(RowsGrid, AFilterLevelNeverTakesEveryRowAndSuppressionKeepsTheCount)
     EXPECT_EQ(Grid.GetRowCount(), 4);
     EXPECT_EQ(Grid.GetRowHeights(1), 0);
     EXPECT_EQ(Grid.GetRowHeights(2), 0);
-    Grid.GetFilteredRowList()->Add(2);
+    TDedOzovedUradTestAccess::MarkFiltered(Grid, 2);
     Grid.UnSuppressRows(0, 3);
     EXPECT_EQ(Grid.GetRowHeights(1), 21);
     EXPECT_EQ(Grid.GetRowHeights(2), 0); // still filtered

@@ -22,6 +22,8 @@ struct TDedOzovedUradTestAccess {
         ++Grid.FNumHidden;
         Grid.TBaseGrid::SetColCount(Grid.GetColCount() - 1);
     }
+    // Marks a stored row as taken out by a suppressing filter.
+    static void MarkFiltered(TDedOzovedUrad& Grid, int Real) { Grid.FFilteredRows.Set(TRealRow(Real), true); }
     // Emptying only drops what the slots hold, as after a row move.
     static void SetNilObjects(TDedOzovedUrad& Grid, bool Value) { Grid.FNilObjects = Value; }
     static UINT_PTR GridTimerID(const TDedOzovedUrad& Grid) { return Grid.FGridTimerID; }

@@ -141,10 +141,11 @@ TEST_F(Filtering, SuppressKeepsRowsInPlaceAtHeightZero)
     G.SetFilterActive(true);
     EXPECT_EQ(G.GetRowCount(), 4);
     EXPECT_EQ(Shown(), (TTexts { u"a", u"a" }));
-    EXPECT_EQ(G.GetFilteredRowList()->Values(), (std::vector<int> { 2 }));
+    EXPECT_TRUE(G.IsFilteredRow(TRealRow(2)));
+    EXPECT_EQ(G.GetFilteredRowCount(), 1);
     G.SetFilterActive(false);
     EXPECT_EQ(Shown(), (TTexts { u"a", u"b", u"a" }));
-    EXPECT_EQ(G.GetFilteredRowList()->Count(), 0);
+    EXPECT_EQ(G.GetFilteredRowCount(), 0);
 }
 
 // Switching off puts back the last level and leaves the level where it

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/grid/views/GridViewsTest.h"
 
 using namespace gridviewstest;
@@ -239,6 +241,42 @@ TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)
 #include "tests/support/Fixtures.h"
 
 namespace {
+
+// Under a suppressing filter a node opened again keeps out the row the
+// filter took, also after rows above it moved.
+TEST_F(Nodes, ASuppressedRowStaysOutWhenItsNodeOpensAfterRowsAboveMoved)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Move;
+    } const Cases[] = {
+        { "a row above hidden", [](TDedOzovedUrad& G) { G.HideRow(1); } },
+        { "a row inserted above", [](TDedOzovedUrad& G) {
+             G.InsertRows(1, 1);
+             G.SetCellEx(1, 1, u"new");
+         } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.UnHideRowsAll();
+        G.RemoveAllNodes();
+        G.GetFilter()->Clear();
+        SetUp();
+        G.SetFilterType(ftSuppress);
+        G.AddNode(4, 3);
+        G.GetFilter()->Add(1, u"!r5", foNONE);
+        G.SetFilterActive(true);
+        ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r6" }));
+        C.Move(G);
+        const TTexts Before = Shown();
+        const int Node = G.DisplayToRealRow(TDisplayRow(G.GetRowCount() - 3)).Value;
+        ASSERT_TRUE(G.IsNode(G.GetRowCount() - 3));
+        G.ContractNode(Node);
+        G.ExpandNode(Node);
+        EXPECT_EQ(Shown(), Before);
+        G.SetFilterActive(false);
+    }
+}
 
 // A node's span counts stored rows: contracted while a filter has taken
 // one of its rows out, it takes the rest of its own rows and no row of the
