@@ -307,11 +307,13 @@ String TBaseGrid::GetCellEx(int c, int r)
     return value;
 }
 
-// The cell repaints where it is shown (c is a stored column).
+// The cell repaints where it is shown (c is a stored column). Most cells
+// hold no object, so the properties are looked for only behind one, and
+// the cell's place on screen is worked out only when a window shows it.
 void TBaseGrid::SetCellEx(int c, int r, const String& Value)
 {
-    const int Shown = DisplColIndex(TRealCol(c)).Value;
-    if (const TCellProperties* p = PropertiesAt(c, r)) {
+    if (const TCellProperties* p = GetStoredObject(c, r) ? PropertiesAt(c, r) : nullptr) {
+        const int Shown = DisplColIndex(TRealCol(c)).Value;
         const TPoint base = p->GetBaseCell(c, r);
         SetStoredCell(base.X, base.Y, Value);
         CellTextChanged(base.X, base.Y);
@@ -320,7 +322,8 @@ void TBaseGrid::SetCellEx(int c, int r, const String& Value)
     } else {
         TFlagGuard guard(FEditCellSet);
         SetStoredCell(c, r, Value);
-        InvalidateCell(Shown, r);
+        if (HandleAllocated())
+            InvalidateCell(DisplColIndex(TRealCol(c)).Value, r);
     }
     if (FHideLastRow && r == GetRowCount() - 1)
         FooterChanged();

@@ -1,6 +1,8 @@
 #include "platform/vcl/Grids.h"
 
 #include <algorithm>
+#include <mutex>
+#include <new>
 #include <utility>
 
 #include "platform/gdi/Frames.h"
@@ -1441,6 +1443,127 @@ void TStringGridStrings::Assign(TPersistent* Source)
     }
 }
 
+// ---- the memory of stored rows ----
+
+namespace {
+
+// Pages of blocks of one size: a block is handed out from the page's free
+// list or from its untouched end; a page goes back when its last block
+// does (but the last page with room of its size, kept for the next row).
+// Every block starts with its page, so freeing needs no search.
+struct TRowPage {
+    TRowPage* Prev { nullptr };
+    TRowPage* Next { nullptr };
+    void* Free { nullptr };
+    std::size_t Used { 0 };
+    std::size_t Live { 0 };
+    std::size_t Size { 0 };
+    bool Listed { false };
+};
+
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kPageBytes = 64 * 1024;
+constexpr std::size_t kPageHead = (sizeof(TRowPage) + kGrain - 1) / kGrain * kGrain;
+// Larger blocks (rows of over a hundred cells) come from the heap.
+constexpr std::size_t kLargestBlock = 4096;
+
+struct TRowPages {
+    std::mutex Lock;
+    // Per size class, the pages with room, most recently freed into first.
+    std::array<TRowPage*, kLargestBlock / kGrain + 2> Room {};
+
+    void Link(TRowPage* p, std::size_t Class)
+    {
+        p->Prev = nullptr;
+        p->Next = Room[Class];
+        if (p->Next)
+            p->Next->Prev = p;
+        Room[Class] = p;
+        p->Listed = true;
+    }
+    void Unlink(TRowPage* p, std::size_t Class)
+    {
+        if (p->Prev)
+            p->Prev->Next = p->Next;
+        else
+            Room[Class] = p->Next;
+        if (p->Next)
+            p->Next->Prev = p->Prev;
+        p->Prev = p->Next = nullptr;
+        p->Listed = false;
+    }
+};
+
+// Never destroyed: a grid that outlives the statics still frees its rows.
+TRowPages& RowPages()
+{
+    static TRowPages* Pages = new TRowPages;
+    return *Pages;
+}
+
+// The address sanitizer sees each row as a block of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+} // namespace
+
+void* AllocateRowCells(std::size_t Bytes)
+{
+    const std::size_t Block = (Bytes + kGrain - 1) / kGrain * kGrain + kGrain;
+    if (!kPooled || Block > kLargestBlock)
+        return ::operator new(Bytes);
+    const std::size_t Class = Block / kGrain;
+    TRowPages& Pages = RowPages();
+    std::lock_guard Guard(Pages.Lock);
+    TRowPage* Page = Pages.Room[Class];
+    if (!Page) {
+        Page = new (::operator new(kPageBytes)) TRowPage;
+        Page->Size = Block;
+        Page->Used = kPageHead;
+        Pages.Link(Page, Class);
+    }
+    char* At;
+    if (Page->Free) {
+        At = static_cast<char*>(Page->Free);
+        Page->Free = *reinterpret_cast<void**>(At);
+    } else {
+        At = reinterpret_cast<char*>(Page) + Page->Used;
+        Page->Used += Block;
+    }
+    ++Page->Live;
+    if (!Page->Free && Page->Used + Block > kPageBytes)
+        Pages.Unlink(Page, Class);
+    *reinterpret_cast<TRowPage**>(At) = Page;
+    return At + kGrain;
+}
+
+void FreeRowCells(void* Cells, std::size_t Bytes) noexcept
+{
+    const std::size_t Block = (Bytes + kGrain - 1) / kGrain * kGrain + kGrain;
+    if (!kPooled || Block > kLargestBlock) {
+        ::operator delete(Cells);
+        return;
+    }
+    const std::size_t Class = Block / kGrain;
+    char* At = static_cast<char*>(Cells) - kGrain;
+    TRowPage* Page = *reinterpret_cast<TRowPage**>(At);
+    TRowPages& Pages = RowPages();
+    std::lock_guard Guard(Pages.Lock);
+    *reinterpret_cast<void**>(At) = Page->Free;
+    Page->Free = At;
+    --Page->Live;
+    if (!Page->Listed)
+        Pages.Link(Page, Class);
+    if (Page->Live == 0 && (Page->Prev || Page->Next)) {
+        Pages.Unlink(Page, Class);
+        Page->~TRowPage();
+        ::operator delete(Page);
+    }
+}
+
 // ---- TStringGrid ----
 
 TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) { }
@@ -1464,7 +1587,7 @@ TStringGrid::TCellSlot& TStringGrid::Slot(int ACol, int ARow)
     return row[std::size_t(ACol)];
 }
 
-void TStringGrid::SetStoredCell(int ACol, int ARow, const String& Value)
+void TStringGrid::StoreCellText(int ACol, int ARow, const String& Value)
 {
     if (Value.empty() && ACol >= 0 && ARow >= 0) {
         if (FindSlot(ACol, ARow))

@@ -396,6 +396,31 @@ private:
     bool m_isRow;
 };
 
+// Memory for the cells of stored rows. Blocks of one size come from pages
+// of their own, handed out one after another, so the rows of a grid filled
+// row by row lie together instead of each between the texts of the row
+// before it: a walk down the rows then reads two steady streams, the rows'
+// cells and the texts, which the processor fetches ahead.
+void* AllocateRowCells(std::size_t Bytes);
+void FreeRowCells(void* Block, std::size_t Bytes) noexcept;
+
+template<class T>
+struct TRowCellsAllocator {
+    using value_type = T;
+    TRowCellsAllocator() = default;
+    template<class U>
+    TRowCellsAllocator(const TRowCellsAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateRowCells(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeRowCells(p, n * sizeof(T)); }
+    template<class U>
+    bool operator==(const TRowCellsAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 class TStringGrid : public TDrawGrid {
     QT_CLASS(TStringGrid, TDrawGrid)
 public:
@@ -405,7 +430,7 @@ public:
         String Text;
         TObject* Object { nullptr };
     };
-    using TStoredRow = std::vector<TCellSlot>;
+    using TStoredRow = std::vector<TCellSlot, TRowCellsAllocator<TCellSlot>>;
 
     explicit TStringGrid(TComponent* AOwner = nullptr);
     ~TStringGrid() override;
@@ -429,7 +454,18 @@ public:
         const TCellSlot* s = FindSlot(ACol, ARow);
         return s ? s->Text : EmptyCellText();
     }
-    void SetStoredCell(int ACol, int ARow, const String& Value);
+    void SetStoredCell(int ACol, int ARow, const String& Value)
+    {
+        // A text over a text: the usual write of a filled grid, in place.
+        if (ACol >= 0 && ARow >= 0 && ARow < int(m_store.size()) && !Value.empty()) {
+            auto& row = m_store[std::size_t(ARow)];
+            if (ACol < int(row.size())) {
+                row[std::size_t(ACol)].Text = Value;
+                return;
+            }
+        }
+        StoreCellText(ACol, ARow, Value);
+    }
     // SetStoredCell with empty text in one lookup: true when there was text.
     bool EmptyStoredCell(int ACol, int ARow);
     TObject* GetStoredObject(int ACol, int ARow) const
@@ -476,6 +512,7 @@ public:
 
 private:
     TCellSlot& Slot(int ACol, int ARow);
+    void StoreCellText(int ACol, int ARow, const String& Value);
     const TCellSlot* FindSlot(int ACol, int ARow) const
     {
         if (ACol < 0 || ARow < 0 || ARow >= int(m_store.size()))

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <memory>
@@ -91,6 +93,45 @@ TEST(StringGridStore, RowsAreReadAndAssignedWhole)
     src.Add(u"s");
     g.SetRows(0, &src);
     EXPECT_EQ(g.GetCells(3, 0), u"s");
+}
+
+// The rows' cells come from pages of blocks of one size: blocks of several
+// sizes taken in turns, half of them given back in a scattered order and
+// taken again, never overlap one another, and those too large for a page
+// come from the heap.
+TEST(StringGridStore, RowBlocksOfEverySizeStayApart)
+{
+    struct TBlock {
+        unsigned char* At;
+        std::size_t Bytes;
+        unsigned char Mark;
+    };
+    std::vector<TBlock> Blocks;
+    unsigned char Next = 1;
+    auto Take = [&](std::size_t Bytes) {
+        auto* At = static_cast<unsigned char*>(AllocateRowCells(Bytes));
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(At) % 16, 0u);
+        std::memset(At, Next, Bytes);
+        Blocks.push_back({ At, Bytes, Next });
+        Next = Next == 255 ? 1 : Next + 1;
+    };
+    const std::size_t Sizes[] = { 40, 600, 640, 1000, 4080, 5000 };
+    for (int i = 0; i < 3000; ++i)
+        Take(Sizes[std::size_t(i) % std::size(Sizes)]);
+    for (std::size_t i = 0; i < Blocks.size(); i += 2) {
+        const std::size_t k = (i * 7919) % Blocks.size();
+        if (!Blocks[k].At)
+            continue;
+        FreeRowCells(Blocks[k].At, Blocks[k].Bytes);
+        Blocks[k].At = nullptr;
+    }
+    for (int i = 0; i < 1500; ++i)
+        Take(Sizes[std::size_t(i * 5) % std::size(Sizes)]);
+    for (const TBlock& b : Blocks)
+        if (b.At) {
+            ASSERT_EQ(std::count(b.At, b.At + b.Bytes, b.Mark), std::ptrdiff_t(b.Bytes));
+            FreeRowCells(b.At, b.Bytes);
+        }
 }
 
 TEST(CustomGridGeometry, VisibleCountsLeaveOutFixedAndPartialLines)
