@@ -266,6 +266,9 @@ public:
     TRect CellRect(int c, int r);
     // The rectangle of a cell computed from the line sizes, in view or not.
     TRect ComputeCellRect(int c, int r);
+    // The left and right edges of ComputeCellRect(c, r), the same for every
+    // row: a measure that needs no more asks no row's place.
+    void ComputeCellEdges(int c, int& Left, int& Right);
     TPoint CellSize(int c, int r);
     int MinRowSpan(int ARow) const;
     int MaxRowSpan(int ARow) const;

@@ -195,19 +195,30 @@ void TBaseGrid::SplitCells(int c, int r)
 
 TRect TBaseGrid::ComputeCellRect(int c, int r)
 {
-    const int fixedCols = GetFixedCols(), fixedRows = GetFixedRows();
-    std::int64_t x = m_cols.Start(c), y = m_rows.Start(r);
-    if (c >= fixedCols)
-        x += m_cols.Start(fixedCols) - m_cols.Start(GetLeftCol());
+    const int fixedRows = GetFixedRows();
+    std::int64_t y = m_rows.Start(r);
     if (r >= fixedRows)
         y += m_rows.Start(fixedRows) - m_rows.Start(GetTopRow());
-    const int left = int(x), top = int(y);
-    TRect rc(left, top, left + GetColWidths(c), top + GetRowHeights(r));
+    const int top = int(y);
+    int left = 0, right = 0;
+    ComputeCellEdges(c, left, right);
+    return TRect(left, top, right, top + GetRowHeights(r));
+}
+
+void TBaseGrid::ComputeCellEdges(int c, int& Left, int& Right)
+{
+    const int fixedCols = GetFixedCols();
+    std::int64_t x = m_cols.Start(c);
+    if (c >= fixedCols)
+        x += m_cols.Start(fixedCols) - m_cols.Start(GetLeftCol());
+    Left = int(x);
+    Right = Left + GetColWidths(c);
     if (UseRightToLeftAlignment()) {
         const int w = GetClientWidth();
-        rc = TRect(w - rc.Right, rc.Top, w - rc.Left, rc.Bottom);
+        const int l = w - Right;
+        Right = w - Left;
+        Left = l;
     }
-    return rc;
 }
 
 TRect TBaseGrid::CellRect(int c, int r)

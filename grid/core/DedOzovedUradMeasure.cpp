@@ -70,6 +70,12 @@ void TDedOzovedUrad::MeasureCellText(
     else
         Text = GetFormattedCell(RCol, ARow);
     int Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
+    // An empty text takes no room, whatever its font (turned, it takes the
+    // turned box of nothing).
+    int Angle = 0;
+    const bool Rotated = IsRotated(RCol, ARow, Angle);
+    if (Text.empty() && !Rotated)
+        return;
 
     // The font as painting resolves it. A header is measured bold when the
     // active cell's header shows bold, so the column has room for that look.
@@ -79,7 +85,10 @@ void TDedOzovedUrad::MeasureCellText(
         && FActiveCellFont->GetStyle().Contains(fsBold))
         FMeasureFont->SetStyle(FMeasureFont->GetStyle() + TFontStyles { fsBold });
     ApplyZoom(FMeasureFont.get());
-    SelectMeasureFont(Canvas);
+    // The font goes into the device context only where the context measures:
+    // a text measured before in the same look needs none.
+    if (!SameFontLook(Canvas->GetFont(), FMeasureFont.get()))
+        Canvas->GetFont()->Assign(FMeasureFont.get());
 
     if (Kind == 3) {
         Text = CalculatedCellText(RCol, ARow);
@@ -92,8 +101,15 @@ void TDedOzovedUrad::MeasureCellText(
         Kind = 0;
     }
 
-    // The room the text has in the cell.
-    TRect R = ComputeCellRect(ACol, ARow);
+    // The room the text has in the cell. Plain text is measured by the
+    // cell's width alone: only HTML and rich text ask where the row lies.
+    TRect R;
+    if (Kind == 1 || Kind == 2) {
+        R = ComputeCellRect(ACol, ARow);
+    } else {
+        ComputeCellEdges(ACol, R.Left, R.Right);
+        R.Top = R.Bottom = 0;
+    }
     R.Left += FXYOffset.X + 1;
     R.Top += FXYOffset.Y + 1;
     if (!FXYOffsetTopLeftOnly) {
@@ -112,6 +128,7 @@ void TDedOzovedUrad::MeasureCellText(
     }
 
     if (Kind == 1) {
+        SelectMeasureFont(Canvas);
         if (Unbounded)
             R.Right = 65535;
         R.Bottom = 65535;
@@ -131,6 +148,7 @@ void TDedOzovedUrad::MeasureCellText(
 
     TLumRichEdit* Rich = nullptr;
     if (Kind == 2 && !IsDesigning()) {
+        SelectMeasureFont(Canvas);
         Rich = GetRichEdit();
         Rich->Clear();
         Rich->SetBounds(0, 0, 0, 0);
@@ -145,8 +163,6 @@ void TDedOzovedUrad::MeasureCellText(
         Text = Rich->GetText();
     }
 
-    int Angle = 0;
-    const bool Rotated = IsRotated(RCol, ARow, Angle);
     const bool Plain = Kind == 0 || Kind == 4;
     const bool URLPrefix = GetURLShow() && !GetURLFull();
     if (WrapToWidth) {
@@ -165,17 +181,21 @@ void TDedOzovedUrad::MeasureCellText(
     if (Known) {
         Size = *Known;
     } else if (WrapToWidth) {
-        UINT Flags = DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL;
-        Flags |= Rotated ? DT_SINGLELINE : DT_WORDBREAK;
+        TTextFormat Format { tfCalcRect, tfExpandTabs, tfNoPrefix, tfEditControl };
+        Format += TTextFormat { Rotated ? tfSingleLine : tfWordBreak };
         String Stripped;
         if (URLPrefix) {
             Stripped = Text;
             VuzEraz::RemoveURLPrefix(Stripped);
         }
-        const String& Shown = URLPrefix ? Stripped : Text;
+        String& Shown = URLPrefix ? Stripped : Text;
         if (!Shown.empty()) {
-            RECT Calc = R;
-            Size.cy = DrawText(Canvas->GetHandle(), Shown.c_str(), int(Shown.size()), &Calc, Flags);
+            // The canvas puts its font into the context itself. The text's
+            // height is where the measured rectangle ends below its top.
+            TRect Calc = R;
+            Calc.Bottom = std::max(Calc.Bottom, Calc.Top);
+            Canvas->TextRect(Calc, Shown, Format);
+            Size.cy = Calc.Bottom - Calc.Top;
             Size.cx = Calc.Right - Calc.Left;
         }
     } else if (!Text.empty()) {

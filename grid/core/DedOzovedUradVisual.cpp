@@ -112,13 +112,31 @@ bool TDedOzovedUrad::IsHoverFixedCell(int ACol, int ARow)
 
 // ---- dispatchers ----
 
+namespace {
+
+// Assign, but a font that looks so already is left alone: a font given the
+// base font for every cell measured or painted would otherwise drop its
+// handle and tell its canvas each time.
+void AssignFontLook(TFont* To, TFont* From)
+{
+    if (To != From && To->GetPixelsPerInch() == From->GetPixelsPerInch() && To->GetHeight() == From->GetHeight()
+        && To->GetStyle() == From->GetStyle() && To->GetColor() == From->GetColor()
+        && To->GetCharset() == From->GetCharset() && To->GetPitch() == From->GetPitch()
+        && To->GetOrientation() == From->GetOrientation() && To->GetQuality() == From->GetQuality()
+        && To->GetName() == From->GetName())
+        return;
+    To->Assign(From);
+}
+
+} // namespace
+
 void TDedOzovedUrad::AssignBaseFont(TFont* AFont, bool Fixed, bool Scale)
 {
     if (Fixed && GetUseFixedFont()) {
-        AFont->Assign(FFixedFont.get());
+        AssignFontLook(AFont, FFixedFont.get());
         return;
     }
-    AFont->Assign(GetFont());
+    AssignFontLook(AFont, GetFont());
     if (Scale && FDPIScale != 0 && FDPIScale != 1.0)
         AFont->SetHeight(int(RoundHalfEven(AFont->GetHeight() / FDPIScale)));
 }

@@ -433,27 +433,29 @@ int DetectTextKind(StringView Text, bool HTMLEnabled)
 {
     if (Text.empty())
         return 0;
-    const String t = String(Text) + u" ";
-    if (t[0] == u'=' && t.find(u"</") == String::npos)
+    // The rules read the text as if a blank followed it; At gives that blank
+    // past the end, so no copy of the text is made (this runs for every cell
+    // a sizing pass or a paint measures).
+    const std::size_t n = Text.size();
+    auto At = [&](std::size_t i) { return i < n ? Text[i] : u' '; };
+    if (Text[0] == u'=' && Text.find(u"</") == StringView::npos)
         return 3;
-    if (t.starts_with(u"|\\"))
-        return (t.size() >= 5 && t[3] == u'=' && t[4] == 0) ? 3 : 5;
-    if (t.starts_with(u"{\\"))
+    if (Text.starts_with(u"|\\"))
+        return (n + 1 >= 5 && At(3) == u'=' && At(4) == 0) ? 3 : 5;
+    if (Text.starts_with(u"{\\"))
         return 2;
     if (HTMLEnabled) {
         static constexpr StringView pairs[] = { u"IM", u"IN", u"BR", u"HR", u"CO" };
-        for (std::size_t i = 0; i + 2 < t.size(); ++i) {
-            if (t[i] != u'<')
-                continue;
-            if (t[i + 1] == u'/')
+        for (std::size_t i = Text.find(u'<'); i != StringView::npos && i + 1 < n; i = Text.find(u'<', i + 1)) {
+            if (Text[i + 1] == u'/')
                 return 1;
-            const Char two[2] = { CharUpper(t[i + 1]), CharUpper(t[i + 2]) };
+            const Char two[2] = { CharUpper(Text[i + 1]), CharUpper(At(i + 2)) };
             for (StringView p : pairs)
                 if (p == StringView(two, 2))
                     return 1;
         }
     }
-    return HasURLPrefix(t) ? 4 : 0;
+    return HasURLPrefix(Text) ? 4 : 0;
 }
 
 void WrapClipboardHTML(String& Text)

@@ -1,7 +1,7 @@
 #include "platform/gdi/DrawText.h"
 
 #include <cmath>
-#include <deque>
+#include <forward_list>
 
 #include "platform/gdi/GdiText.h"
 
@@ -19,8 +19,9 @@ struct TLine {
     int Width { -1 };     // device pixels; -1 until measured
 };
 
-// Texts a call makes: the text without its prefixes, shortened lines.
-using TOwnedTexts = std::deque<String>;
+// Texts a call makes: the text without its prefixes, shortened lines. A
+// list, so that a call that makes none (most of them) allocates nothing.
+using TOwnedTexts = std::forward_list<String>;
 
 struct TLayoutArgs {
     UINT Format { 0 };
@@ -59,7 +60,7 @@ TLine StripPrefix(StringView s, UINT format, TOwnedTexts& owned)
         line.Text = s;
         return line;
     }
-    String& text = owned.emplace_back();
+    String& text = owned.emplace_front();
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == u'&') {
             if (i + 1 < s.size() && s[i + 1] == u'&') {
@@ -96,7 +97,7 @@ std::vector<TLine> SplitParagraphs(const TLine& all, bool single, TOwnedTexts& o
         if (s.find_first_of(u"\r\n") == StringView::npos)
             return { all };
         TLine joined;
-        String& text = owned.emplace_back();
+        String& text = owned.emplace_front();
         for (std::size_t i = 0; i < s.size(); ++i) {
             if (s[i] == u'\r' || s[i] == u'\n')
                 continue;
@@ -222,7 +223,7 @@ bool Ellipsize(TDC& dc, const TLayoutArgs& a, TLine& line, TOwnedTexts& owned)
             if (k > 0 && IsLowSurrogate(s[k]))
                 --k;
             TLine r;
-            r.Text = owned.emplace_back(s.substr(0, k) + String(kEllipsis) + tail);
+            r.Text = owned.emplace_front(s.substr(0, k) + String(kEllipsis) + tail);
             r.Underline = line.Underline < int(k) ? line.Underline : -1;
             line = r;
             if (WidthOf(dc, a, line) <= a.Width || !(f & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)))
@@ -254,7 +255,7 @@ bool Ellipsize(TDC& dc, const TLayoutArgs& a, TLine& line, TOwnedTexts& owned)
             --k;
     }
     TLine r;
-    r.Text = owned.emplace_back(t.substr(0, k) + String(kEllipsis));
+    r.Text = owned.emplace_front(t.substr(0, k) + String(kEllipsis));
     r.Underline = line.Underline < int(k) ? line.Underline : -1;
     line = r;
     return true;

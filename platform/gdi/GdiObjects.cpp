@@ -195,6 +195,8 @@ TPoint TDC::ToDeviceI(int x, int y) const
 
 TPoint TDC::ToLogical(int x, int y) const
 {
+    if (State.MapMode == MM_TEXT)
+        return { x - State.ViewportOrg.X + State.WindowOrg.X, y - State.ViewportOrg.Y + State.WindowOrg.Y };
     const double sx = ScaleX(), sy = ScaleY();
     if (sx == 0 || sy == 0)
         return { x, y };
