@@ -1,7 +1,7 @@
 #include "dropdown/GridDateTimePicker.h"
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridEditorRegistry.h"
+#include "grid/core/editors/GridEditorRegistry.h"
 
 QT_PUBLISHED(TGridDateTimePicker, QT_PROP(MinimumWidth))
 

@@ -6,7 +6,7 @@
 
 #include "dropdown/GridEditorRegistration.h"
 #include "dropdown/LumDateTimePicker.h"
-#include "grid/core/GridTypedEditors.h"
+#include "grid/core/editors/GridTypedEditors.h"
 
 class TGridDateTimePicker : public TLumDateTimePicker, public IGridDateTimePicker {
     QT_CLASS(TGridDateTimePicker, TLumDateTimePicker)

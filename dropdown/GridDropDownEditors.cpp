@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "grid/core/ControlLook.h"
+#include "grid/core/paint/ControlLook.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridEditorRegistry.h"
+#include "grid/core/editors/GridEditorRegistry.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"

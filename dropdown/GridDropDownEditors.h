@@ -1,7 +1,7 @@
 #pragma once
 // The grid's drop-down cell editors: each drop-down control of this folder
 // put on grid cells, talking to the grid by the shared rules of
-// grid/core/GridDropDownRules.h. The grid makes them through its editor
+// grid/core/editors/GridDropDownRules.h. The grid makes them through its editor
 // registry; RegisterGridDropDownEditors registers them, once at start-up.
 
 #include "dropdown/GridEditorRegistration.h"
@@ -15,7 +15,7 @@
 #include "dropdown/LumRirEvozDropDown.h"
 #include "dropdown/LumTimePickerDropDown.h"
 #include "dropdown/LumTrackBarDropDown.h"
-#include "grid/core/GridDropDownRules.h"
+#include "grid/core/editors/GridDropDownRules.h"
 
 class TDedOzovedUrad;
 

@@ -5,7 +5,7 @@
 #include <unicode/uchar.h>
 
 #include "dropdown/LumDropDownForm.h"
-#include "grid/core/LumDropDownAppearance.h"
+#include "grid/core/settings/LumDropDownAppearance.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"

@@ -2,8 +2,8 @@
 
 #include "dropdown/LumDropDownButton.h"
 #include "dropdown/LumDropDownForm.h"
-#include "grid/core/GridPainters.h"
-#include "grid/core/GridPlatform.h"
+#include "grid/core/paint/GridPainters.h"
+#include "grid/core/util/GridPlatform.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"

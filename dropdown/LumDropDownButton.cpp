@@ -1,7 +1,7 @@
 #include "dropdown/LumDropDownButton.h"
 
 #include "dropdown/LumCustomDropDown.h"
-#include "grid/core/GridPlatform.h"
+#include "grid/core/util/GridPlatform.h"
 #include "platform/gdi/Frames.h"
 #include "platform/gdi/Theme.h"
 #include "platform/rtl/MathUtils.h"

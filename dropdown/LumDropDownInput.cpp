@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "dropdown/LumDropDownRoutines.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUser.h"
 

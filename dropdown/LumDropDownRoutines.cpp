@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "grid/core/LumDropDownAppearance.h"
+#include "grid/core/settings/LumDropDownAppearance.h"
 #include "platform/rtl/String.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Graphics.h"
@@ -53,7 +53,7 @@ bool IsWindows10();
 bool IsWindowsMajor6();
 
 // DrawGradient lives with the header and footer appearances
-// (grid/core/LumDropDownAppearance.h), which the grid shares.
+// (grid/core/settings/LumDropDownAppearance.h), which the grid shares.
 // Percent of Color1 mixed with the rest of Color2; 100 and 0 return a colour unchanged.
 TColor BlendColor(TColor Color1, TColor Color2, int Percent);
 // Each channel scaled by (100 + delta) percent; a zero channel becomes the

@@ -11,7 +11,7 @@
 
 #include "dropdown/LumButton.h"
 #include "dropdown/LumCustomDropDown.h"
-#include "grid/core/LumDropDownAppearance.h"
+#include "grid/core/settings/LumDropDownAppearance.h"
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/Controls.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "dropdown/LumDropDownRoutines.h"
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/GridPainters.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"

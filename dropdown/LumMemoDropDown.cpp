@@ -2,7 +2,7 @@
 
 #include "dropdown/LumDropDownForm.h"
 #include "dropdown/LumDropDownRoutines.h"
-#include "grid/core/LumDropDownAppearance.h"
+#include "grid/core/settings/LumDropDownAppearance.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Memo.h"

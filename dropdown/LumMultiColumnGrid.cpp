@@ -7,7 +7,7 @@
 #include "dropdown/DropDownRowList.h"
 #include "dropdown/LumDropDownForm.h"
 #include "dropdown/LumMultiColumnDropDown.h"
-#include "grid/core/LumDropDownAppearance.h"
+#include "grid/core/settings/LumDropDownAppearance.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Themes.h"

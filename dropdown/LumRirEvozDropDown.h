@@ -18,7 +18,7 @@
 #include "dropdown/LumCustomDropDown.h"
 #include "graphics/LumOwnedCollection.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridDropDownSizing.h"
+#include "grid/core/editors/GridDropDownSizing.h"
 #include "platform/rtl/StringList.h"
 
 class TCustomImageList;

@@ -1,7 +1,7 @@
 #include "dropdown/LumTrackBarDropDown.h"
 
 #include "dropdown/LumDropDownForm.h"
-#include "grid/core/LumDropDownAppearance.h"
+#include "grid/core/settings/LumDropDownAppearance.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls_TrackBar.h"
 

@@ -3,7 +3,7 @@
 // byte, expression, NUL, value).
 #include "foundation/VuzErazs.h"
 #include "fuzz/FuzzSupport.h"
-#include "grid/core/GridFilterMatch.h"
+#include "grid/core/util/GridFilterMatch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/automation/ComObj.h"
 #include "platform/gdi/Codecs.h"
 #include "platform/rtl/Streams.h"

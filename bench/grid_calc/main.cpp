@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/IntList.h"
+#include "grid/core/util/IntList.h"
 #include "platform/vcl/Forms.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "bench/grid_paint/ListingScreen.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/LumInplaceEdit.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win/Headless.h"

@@ -20,7 +20,7 @@
 
 #include "bench/ListingRows.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/IntList.h"
+#include "grid/core/util/IntList.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/vcl/Forms.h"
 

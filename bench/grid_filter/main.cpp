@@ -18,7 +18,7 @@
 #include "bench/CpuTime.h"
 #include "bench/ListingRows.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridFilterMatch.h"
+#include "grid/core/util/GridFilterMatch.h"
 
 using namespace VuzEraz;
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridFilterList.h"
+#include "grid/core/companions/GridFilterList.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Forms.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/CpuTime.h"
-#include "grid/core/BaseGrid.h"
+#include "grid/core/store/BaseGrid.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/core/BaseGrid.h"
+#include "grid/core/store/BaseGrid.h"
 #include "bench/grid_paint/ListingScreen.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/gdi/GdiObjects.h"

@@ -1,64 +1,98 @@
 #pragma once
 // The string grid: TBaseGrid's cell model plus everything the program's
 // grid view needs (looks, settings objects, the floating footer, and the
-// way into its data views). The class is declared once here and defined
-// in one source file per concern:
+// way into its data views). The class is declared once here and defined in
+// grid/core's rooms, one sub-folder per concern with one source file per
+// concern in it; each section header below starts with the room, in
+// brackets, that defines its members. The rooms, bottom to top, with
+// their main files:
 //
-//   DedOzovedUradLifecycle.cpp  construction, window creation, loading,
-//                               resizing, destruction, unit start-up
-//   DedOzovedUradAssign.cpp     copying another grid
-//   DedOzovedUradSettings.cpp   property setters and settings objects
-//   DedOzovedUradLook.cpp       the Look presets
-//   DedOzovedUradStyles.cpp     the style presets, colour tones, Office themes
-//   DedOzovedUradGridPaint.cpp  the paint frame, border, sizing lines, focus
-//                               glow, design panel, tool tip notifications
-//   DedOzovedUradFormatted.cpp  a cell's formatted text (float formats)
-//   DedOzovedUradViews.cpp      what goes through IGridDataViews
-//   DedOzovedUradDimensions.cpp counts, fixed regions, zoom
-//   DedOzovedUradIndexMap.cpp   display and real rows and columns
-//   DedOzovedUradCells.cpp      the views of the cell store and the
-//                               per-cell attributes
-//   DedOzovedUradCellQueries.cpp what the grid asks about one cell
-//   DedOzovedUradVisual.cpp     the look of a cell and its dispatchers
-//   DedOzovedUradPaintCell.cpp  the cell painting sequence
-//   DedOzovedUradPaintText.cpp  the text step of a cell's painting
-//   DedOzovedUradHooks.cpp      changed cells, width hooks, text inset
-//   DedOzovedUradCellHooks.cpp  a cell's text on its way into or out of a
-//                               file
-//   DedOzovedUradCellObjects.cpp the object a cell carries besides its text
-//   DedOzovedUradCellExtents.cpp the room a cell object takes
-//   DedOzovedUradCheckBoxes.cpp check boxes in cells
-//   DedOzovedUradCellControls.cpp radio buttons, radio groups, buttons,
-//                               expand buttons and balloons in cells
-//   DedOzovedUradCellPictures.cpp pictures and indicators in cells,
-//                               markers and comments
-//   DedOzovedUradPaintObject.cpp placing and drawing a cell's object, the
-//                               sort glyph, rotated text
-//   DedOzovedUradClear.cpp      emptying, trimming, merging and numbering
-//                               ranges of cells
-//   DedOzovedUradMeasure.cpp    the size a cell's text takes
-//   DedOzovedUradAutoSize.cpp   sizing lines to content, fitting, stretching
-//   DedOzovedUradTyped.cpp      numbers and dates in cell texts
-//   DedOzovedUradTextForms.cpp  a cell's text in other forms, headers,
-//                               column order
-//   DedOzovedUradDisplayText.cpp display text hook, link settings, small
-//                               event hooks, the auxiliary windows
-//   DedOzovedUradSelection.cpp  selection, repaint services, FocusCell
-//   DedOzovedUradCalc.cpp       column, row and rectangle aggregates, the
-//                               footer row's calculations
-//   DedOzovedUradNavigation.cpp the focus row, row flags, the advance to
-//                               the next cell, Enter and type-ahead
-//   DedOzovedUradHiding.cpp     hiding, filtering out and suppressing lines
-//   DedOzovedUradScrolling.cpp  scrolling, scroll bars, hints, drag scroll
-//   DedOzovedUradRowOps.cpp     inserting, removing, moving and swapping
-//                               rows; removing duplicates
-//   DedOzovedUradColOps.cpp     the same for columns
-//   DedOzovedUradUpdate.cpp     the update bracket
-//   DedOzovedUradWindow.cpp     the window procedure, timers, paint, size,
-//                               cursors, scrolling, controls on cells
-//   DedOzovedUradFocus.cpp      gaining and losing the focus, the old cell
-//   DedOzovedUradCellChange.cpp the cell change query
-//   FloatingFooter.cpp          the footer strip and its settings
+//   util/       stateless helpers: integer lists, text, number and date
+//               utilities, Excel number formats, the filter expression
+//               language, scope guards, the platform's answers
+//   store/      the cell store and the base grid's cell model, merged cells,
+//               display and real index maps, counts and fixed regions,
+//               hiding, row and column operations, typed and formatted cell
+//               text, aggregates
+//       DedOzovedUradFormatted.cpp  a cell's formatted text (float formats)
+//       DedOzovedUradDimensions.cpp counts, fixed regions, zoom
+//       DedOzovedUradIndexMap.cpp   display and real rows and columns
+//       DedOzovedUradCells.cpp      the views of the cell store and the
+//                                   per-cell attributes
+//       DedOzovedUradCellQueries.cpp what the grid asks about one cell
+//       DedOzovedUradCellHooks.cpp  a cell's text on its way into or out of a
+//                                   file
+//       DedOzovedUradClear.cpp      emptying, trimming, merging and numbering
+//                                   ranges of cells
+//       DedOzovedUradTyped.cpp      numbers and dates in cell texts
+//       DedOzovedUradTextForms.cpp  a cell's text in other forms, headers,
+//                                   column order
+//       DedOzovedUradCalc.cpp       column, row and rectangle aggregates, the
+//                                   footer row's calculations
+//       DedOzovedUradHiding.cpp     hiding, filtering out and suppressing lines
+//       DedOzovedUradRowOps.cpp     inserting, removing, moving and swapping
+//                                   rows; removing duplicates
+//       DedOzovedUradColOps.cpp     the same for columns
+//   settings/   the settings objects the grid owns (behaviour, sort, filter,
+//               grouping, nodes, print, HTML, drop-down strips) and the
+//               grid's property setters
+//       DedOzovedUradSettings.cpp   property setters and settings objects
+//   objects/    what a cell carries besides its text: check boxes, radio
+//               buttons and groups, buttons, pictures and indicators,
+//               controls placed in cells, and the room they take
+//       DedOzovedUradCellObjects.cpp the object a cell carries besides its text
+//       DedOzovedUradCellExtents.cpp the room a cell object takes
+//       DedOzovedUradCheckBoxes.cpp check boxes in cells
+//       DedOzovedUradCellControls.cpp radio buttons, radio groups, buttons,
+//                                   expand buttons and balloons in cells
+//       DedOzovedUradCellPictures.cpp pictures and indicators in cells,
+//                                   markers and comments
+//   paint/      painting: the paint frame, a cell's look and its painting
+//               steps (text, object, mini-HTML layout), the shared painters,
+//               text measurement and auto-sizing, looks and style presets
+//       DedOzovedUradLook.cpp       the Look presets
+//       DedOzovedUradStyles.cpp     the style presets, colour tones, Office themes
+//       DedOzovedUradGridPaint.cpp  the paint frame, border, sizing lines, focus
+//                                   glow, design panel, tool tip notifications
+//       DedOzovedUradVisual.cpp     the look of a cell and its dispatchers
+//       DedOzovedUradPaintCell.cpp  the cell painting sequence
+//       DedOzovedUradPaintText.cpp  the text step of a cell's painting
+//       DedOzovedUradPaintObject.cpp placing and drawing a cell's object, the
+//                                   sort glyph, rotated text
+//       DedOzovedUradMeasure.cpp    the size a cell's text takes
+//       DedOzovedUradAutoSize.cpp   sizing lines to content, fitting, stretching
+//   editors/    in-place and typed editors: the text editor, the rich edit,
+//               edit links, the typed editors, fixed-cell editing,
+//               validation, the editor registry, the drop-down editors'
+//               shared rules, undo and redo of cell texts
+//   input/      keyboard and Tab, mouse, wheel and panning, drag and drop,
+//               focus, navigation, selection and scrolling
+//       DedOzovedUradSelection.cpp  selection, repaint services, FocusCell
+//       DedOzovedUradNavigation.cpp the focus row, row flags, the advance to
+//                                   the next cell, Enter and type-ahead
+//       DedOzovedUradScrolling.cpp  scrolling, scroll bars, hints, drag scroll
+//       DedOzovedUradFocus.cpp      gaining and losing the focus, the old cell
+//       DedOzovedUradCellChange.cpp the cell change query
+//   companions/ the grid's companion windows and controls: floating footer,
+//               search panel, hint windows, the focus glow and drag arrows,
+//               scroll indicator and pop-up forms, buttons, the cell tool
+//               bar, check box, the filter row's lists, mini-HTML of the
+//               chrome
+//       FloatingFooter.cpp          the footer strip and its settings
+//   window/     the grid as a component and a window: construction, loading,
+//               copying, the window procedure, the update bracket, scale
+//               changes, the unit's start-up, events and hooks, small
+//               services, the ways out to the data views and data binders
+//       DedOzovedUradLifecycle.cpp  construction, window creation, loading,
+//                                   resizing, destruction, unit start-up
+//       DedOzovedUradAssign.cpp     copying another grid
+//       DedOzovedUradViews.cpp      what goes through IGridDataViews
+//       DedOzovedUradHooks.cpp      changed cells, width hooks, text inset
+//       DedOzovedUradDisplayText.cpp display text hook, link settings, small
+//                                   event hooks, the auxiliary windows
+//       DedOzovedUradUpdate.cpp     the update bracket
+//       DedOzovedUradWindow.cpp     the window procedure, timers, paint, size,
+//                                   cursors, scrolling, controls on cells
 //
 // The CSV and workbook methods are declared here and defined in
 // grid/views/io, which the grid core never calls.
@@ -74,29 +108,29 @@
 #include <optional>
 #include <vector>
 
-#include "grid/core/BaseGrid.h"
-#include "grid/core/CellGraphic.h"
-#include "grid/core/CellGraphicKinds.h"
-#include "grid/core/CellNodeSettings.h"
-#include "grid/core/CheckRadioPaint.h"
-#include "grid/core/ControlLook.h"
-#include "grid/core/ExcelNumberFormat.h"
-#include "grid/core/FloatingFooter.h"
-#include "grid/core/GridCellSet.h"
-#include "grid/core/GridCompanions.h"
-#include "grid/core/GridDataBinder.h"
-#include "grid/core/GridDataViews.h"
-#include "grid/core/GridFilter.h"
-#include "grid/core/GridHost.h"
-#include "grid/core/GridMeasureMemo.h"
-#include "grid/core/GridPrintTypes.h"
-#include "grid/core/GridSettings.h"
-#include "grid/core/GroupFilterSettings.h"
-#include "grid/core/HTMLSettings.h"
-#include "grid/core/IntList.h"
-#include "grid/core/PrintSettings.h"
-#include "grid/core/SortSettings.h"
-#include "grid/core/VuzUdo.h"
+#include "grid/core/store/BaseGrid.h"
+#include "grid/core/objects/CellGraphic.h"
+#include "grid/core/objects/CellGraphicKinds.h"
+#include "grid/core/settings/CellNodeSettings.h"
+#include "grid/core/paint/CheckRadioPaint.h"
+#include "grid/core/paint/ControlLook.h"
+#include "grid/core/util/ExcelNumberFormat.h"
+#include "grid/core/companions/FloatingFooter.h"
+#include "grid/core/input/GridCellSet.h"
+#include "grid/core/store/GridCompanions.h"
+#include "grid/core/window/GridDataBinder.h"
+#include "grid/core/window/GridDataViews.h"
+#include "grid/core/settings/GridFilter.h"
+#include "grid/core/settings/GridHost.h"
+#include "grid/core/paint/GridMeasureMemo.h"
+#include "grid/core/settings/GridPrintTypes.h"
+#include "grid/core/settings/GridSettings.h"
+#include "grid/core/settings/GroupFilterSettings.h"
+#include "grid/core/settings/HTMLSettings.h"
+#include "grid/core/util/IntList.h"
+#include "grid/core/settings/PrintSettings.h"
+#include "grid/core/settings/SortSettings.h"
+#include "grid/core/settings/VuzUdo.h"
 #include "grid/edit/DedOzovedUradCheck.h"
 #include "platform/rtl/DateUtils.h"
 #include "richtext/LumHintInfo.h"
@@ -522,7 +556,7 @@ private:                                           \
 #undef GRID_LOOK_FIELD
 
 public:
-    // ---- construction and lifecycle ----
+    // ---- [window] construction and lifecycle ----
     explicit TDedOzovedUrad(TComponent* AOwner = nullptr);
     ~TDedOzovedUrad() override;
     void Loaded() override;
@@ -555,7 +589,7 @@ public:
     double GetDPIScale() const { return FDPIScale; }
     double DPIScaleFactor() override { return FDPIScale; }
 
-    // ---- data views (sorting, nodes, filtering, streams; DedOzovedUradViews.cpp) ----
+    // ---- [window] data views (sorting, nodes, filtering, streams; DedOzovedUradViews.cpp) ----
     IGridDataViews& DataViews() { return *FDataViews; }
     virtual void QSort();
     virtual void QSortIndexed();
@@ -725,7 +759,7 @@ private:
 
 public:
 
-    // ---- what the filter and sort settings ask of the grid (IGridHost) ----
+    // ---- [settings] what the filter and sort settings ask of the grid (IGridHost) ----
     // 1 while FixedRowAlways keeps a fixed row the platform cannot hold.
     int GetFixedRows() const override;
     int GetRowCount() const override { return TBaseGrid::GetRowCount(); }
@@ -736,7 +770,7 @@ public:
     void RepaintRow(int ARow) override;
     TSortIndexList& GetSortIndexes() override { return *FSortIndexes; }
 
-    // ---- dimensions and fixed regions (DedOzovedUradDimensions.cpp) ----
+    // ---- [store] dimensions and fixed regions (DedOzovedUradDimensions.cpp) ----
     // ColCount, Col and FixedCols count display columns; hidden columns are
     // stored beyond ColCount, and the per-column arrays grow with both.
     virtual void SetColCount(int Value);
@@ -807,7 +841,7 @@ public:
     TBorderStyle GetBorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
 
-    // ---- display and real indexes (DedOzovedUradIndexMap.cpp) ----
+    // ---- [store] display and real indexes (DedOzovedUradIndexMap.cpp) ----
     // Hidden rows leave the platform grid for the store GetGridItems() (one
     // TGridItem per row, keyed by Idx); hidden columns stay stored at their
     // real index and are only flagged. Each row mapping costs O(log h) for
@@ -863,7 +897,7 @@ public:
     int GetSaveColCount() const;
     int GetSaveRowCount() const;
 
-    // ---- cell views and per-cell attributes (DedOzovedUradCells.cpp) ----
+    // ---- [store] cell views and per-cell attributes (DedOzovedUradCells.cpp) ----
     // Columns are stored (real) columns and rows display rows, except where
     // said: the All... views take real rows, so they reach hidden rows too.
     String GetCellsEx(int c, int r);
@@ -950,7 +984,7 @@ public:
     bool IsAlignment(const TGridRect& GridRect, TAlignment AAlignment) const;
     bool IsFontStyle(const TGridRect& GridRect, TFontStyle AStyle) const;
 
-    // ---- what the grid asks about one cell (DedOzovedUradCellQueries.cpp) ----
+    // ---- [store] what the grid asks about one cell (DedOzovedUradCellQueries.cpp) ----
     // Display column. Footer rows and fixed right columns are fixed; then
     // DoIsFixedCell, at the base cell of a merged area.
     bool IsFixed(int ACol, int ARow) override;
@@ -980,7 +1014,7 @@ public:
     // The text painters, measurers and exporters show: the display text.
     virtual String GetFormattedCell(int ACol, int ARow);
 
-    // ---- the text of a cell going into or out of a file (DedOzovedUradCellHooks.cpp) ----
+    // ---- [store] the text of a cell going into or out of a file (DedOzovedUradCellHooks.cpp) ----
     // Every reader stores a cell through DoLoadCell: OnLoadCell may change
     // the text, which then becomes the raw stored text (no change events).
     virtual void DoLoadCell(int ACol, int ARow, const String& Value);
@@ -1209,7 +1243,7 @@ public:
     TPrintSettings* GetPrintSettings() const { return FPrintSettings.get(); }
     void SetPrintSettings(TPrintSettings* Value) { FPrintSettings->Assign(Value); }
 
-    // ---- scale change and a cell's number (DedOzovedUradScale.cpp) ----
+    // ---- [window] scale change and a cell's number (DedOzovedUradScale.cpp) ----
     // Scales the column widths, row heights, DefaultRowHeight, the row
     // height limits and the heights of hidden rows by M / D (and, on a DPI
     // change, the font heights of cells with their own properties), takes
@@ -1225,14 +1259,14 @@ public:
     virtual void FormulaEditing(bool /*Active*/) { }
     TChangeScaleEvent OnChangeScale;
 
-    // ---- look (DedOzovedUradLook.cpp) ----
+    // ---- [paint] look (DedOzovedUradLook.cpp) ----
     TGridLook GetLook() const { return FLook; }
     // Applies the preset; the same value does nothing.
     void SetLook(TGridLook Value);
     static void GridLookName(TGridLook Look, String& Name);
     static void GridLookCaption(TGridLook Look, String& Caption);
 
-    // ---- style presets (DedOzovedUradStyles.cpp) ----
+    // ---- [paint] style presets (DedOzovedUradStyles.cpp) ----
     // A named style's colours; AppColor (clNone: none) tints the Office
     // 2016 and 2019 styles.
     virtual void SetStyleAndAppColor(TRirEvozStyle AStyle, TColor AppColor);
@@ -1249,8 +1283,12 @@ public:
     // After a style was applied through the styling interface.
     virtual void StyleApplied() { }
     virtual void ToneDropDownEditors(const TColorTones& ATones);
+    virtual void SetStyle(TRirEvozStyle AStyle);
+    void SetComponentStyle(ROZEVizer AStyle) override;
+    virtual void StyleDropDownEditors(ROZEVizer AStyle);
+    virtual void AdaptToOfficeTheme();
 
-    // ---- grid paint, border, focus glow, design panel (DedOzovedUradGridPaint.cpp) ----
+    // ---- [paint] grid paint, border, focus glow, design panel (DedOzovedUradGridPaint.cpp) ----
     // The cells, a frame round the edited cell, the area beyond the last
     // column and row, the design panel; then OnPainted.
     void Paint() override;
@@ -1339,8 +1377,10 @@ public:
     }
     // The nine condition-type glyphs of the filter row, by TFilterType.
     TImageList* GetFilterGlyphs() const { return FFltrList; }
+    virtual void PlaceFocusWindow();
+    virtual void DrawNonClientBorder();
 
-    // ---- settings objects (the setters copy into the owned object) ----
+    // ---- [settings] settings objects (the setters copy into the owned object) ----
     TAutoColor* GetAutoColor() const { return FAutoColor.get(); }
     void SetAutoColor(TAutoColor* Value) { FAutoColor->Assign(Value); }
     TFocusHelper* GetFocusHelper() const { return FFocusHelper.get(); }
@@ -1408,7 +1448,8 @@ public:
     TLumControlList* GetControlList() const { return FControlList.get(); }
     TCollection* GetGridItems() const { return FGridItems.get(); }
 
-    // ---- companions ----
+    // ---- [companions] the footer panel, change notifiers, rich edits, cell scroll bar and scroll
+    //      hint the grid keeps ----
     TFooterPanel* GetFooterPanel() const { return FFooterPanel; }
     // Called by the constructor, so a descendant's override is not the one
     // that runs there.
@@ -1427,59 +1468,51 @@ public:
     TScrollBar* GetPaintScrollBar() const { return FPaintScrollBar; }
     THTMLHintWindow* GetScrollHintWindow() const { return FScrollHintWnd; }
     bool GetOleDropTargetAssigned() const { return FOleDropTargetAssigned; }
+    virtual void InitSearchPanel();
+    virtual void LayoutSearchPanel();
+    virtual String SearchHighlightText(int ACol, int ARow, const String& Text);
 
-    // ---- hooks of later steps (see the list at the top) ----
+    // ---- [editors] overridable steps (DedOzovedUradEditLink.cpp, DedOzovedUradEditing.cpp,
+    //      DedOzovedUradFixedEdit.cpp, DedOzovedUradTypedEditors.cpp) ----
     // The edit link shows a drop-down button in its cells (DedOzovedUradEditLink.cpp).
     virtual bool EditLinkDropDown();
-    virtual void PlaceFocusWindow();
-    // A ctBalloon object, or a balloon riding on an icon, check box or
-    // radio button: its title, text and icon.
-    virtual bool IsBalloon(int ACol, int ARow, String& ATitle, String& AText, int& AIcon);
-    bool CellHasCheckBox(int ACol, int ARow) override;
-    void SetCheckBoxFromText(int ACol, int ARow, const String& Value) override;
-    virtual void DrawNonClientBorder();
-    virtual void SetStyle(TRirEvozStyle AStyle);
-    void SetComponentStyle(ROZEVizer AStyle) override;
-    virtual void StyleDropDownEditors(ROZEVizer AStyle);
-    virtual void AdaptToOfficeTheme();
     // Ends the running edit and stores its value (does nothing while it
     // already runs); starts editing the focus cell.
     virtual void HideInplaceEdit();
     virtual void ShowInplaceEdit();
+    virtual void StopFixedCellEdit();
+    virtual void StartFixedCellEdit(int ACol, int ARow, bool AsFilter);
+    // The grid's combo editor, once made.
+    virtual TCustomComboBox* GetComboEditor();
+
+    // ---- [objects] overridable steps (DedOzovedUradCellObjects.cpp, DedOzovedUradCheckBoxes.cpp,
+    //      DedOzovedUradCellExtents.cpp) ----
+    bool CellHasCheckBox(int ACol, int ARow) override;
+    void SetCheckBoxFromText(int ACol, int ARow, const String& Value) override;
+    // The room the cell object takes (stored column), and with the margin
+    // row sizing leaves around it.
+    virtual TSize GetCellGraphicSize(int ACol, int ARow);
+    virtual TSize GetCellGraphicSizeMargin(int ACol, int ARow, int Margin);
+    virtual TCellType GetCellType(int ACol, int ARow);
+
+    // ---- [window] overridable steps and handlers (DedOzovedUradServices.cpp,
+    //      DedOzovedUradHooks.cpp, DedOzovedUradLifecycle.cpp) ----
     // The balloon window (DedOzovedUradServices.cpp).
     virtual void BalloonInit();
     virtual void BalloonDone();
     virtual void BalloonInitSettings(HWND ToolTip);
     // The colours of the active visual style (DedOzovedUradServices.cpp).
     virtual void ApplyStyleColors(bool Force);
-    virtual void InitSearchPanel();
-    virtual void LayoutSearchPanel();
     // The filter edit row was switched on or off: filtering stops, the
     // conditions and the row's texts go, and switched off the column
     // headers come back.
     virtual void FilterEditEnabledChanged();
-    virtual void StopFixedCellEdit();
-    virtual void StartFixedCellEdit(int ACol, int ARow, bool AsFilter);
-    // The row height an expand button cell asks for, -1 for none.
-    virtual int ExpandedRowHeight(int ACol, int ARow, bool Expanded);
-    // The grid's combo editor, once made.
-    virtual TCustomComboBox* GetComboEditor();
-    // A scroll-bar cell object takes the page and range (when its range
-    // follows the text).
-    virtual void SetCellScrollBarRange(int ACol, int ARow, int Page, int Range);
     // Four bytes, highest first: the version of the grid.
     virtual unsigned GetVersionNr();
-    // The room the cell object takes (stored column), and with the margin
-    // row sizing leaves around it.
-    virtual TSize GetCellGraphicSize(int ACol, int ARow);
-    virtual TSize GetCellGraphicSizeMargin(int ACol, int ARow, int Margin);
-    // Whether the cell shows its text turned by Angle degrees.
-    virtual bool IsRotated(int ACol, int ARow, int& Angle);
-
     // The mouse-leave handler of the cell scroll bar: hides it.
     void CellScrollBarMouseLeave(TObject* Sender);
 
-    // ---- cell look (DedOzovedUradVisual.cpp) ----
+    // ---- [paint] cell look (DedOzovedUradVisual.cpp) ----
     // Resolves the look of a cell (display column; Remap maps it to the
     // stored column for every per-cell lookup). WW comes in as the grid's
     // word-wrap setting. The sources apply in a fixed order, the last writer
@@ -1533,7 +1566,7 @@ public:
     // The disabled rows' look (a row disabled by real index).
     bool GetUseEnabledRows() const { return FUseEnabledRows; }
 
-    // ---- cell painting (DedOzovedUradPaintCell.cpp, DedOzovedUradPaintText.cpp) ----
+    // ---- [paint] cell painting (DedOzovedUradPaintCell.cpp, DedOzovedUradPaintText.cpp) ----
     // Layers one cell inside the frame's rectangle: fixed-cell looks, editor
     // buttons, the text, user drawing, borders, tree lines, the cell object
     // and the focus rectangle.
@@ -1543,29 +1576,13 @@ public:
     // The height of "hg" in the font of the last painted multi-line cell or
     // cell with an object beside its text.
     int GetTextHeight() const { return FTextHeight; }
-
-    // ---- painting hooks of later steps (see the list at the top) ----
-    virtual TCellType GetCellType(int ACol, int ARow);
-    // The object the cell paints (stored column) and the room it takes;
-    // nullptr for a cell whose object shows nothing.
-    virtual TObject* GetCellGraphicMetrics(int ACol, int ARow, int& W, int& H, bool& TextBeside,
-        TCellHAlign& HAlign, TCellVAlign& VAlign);
-    // Places and draws the cell's object in R, beside a text TextWidth wide.
-    virtual void DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect R, TObject* Graphic, int TextWidth,
-        TAlignment HA, TVAlignment VA);
-    // The sort glyph of a header (display column ACol) centred on (X, Y).
-    virtual void DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X);
-    // The red zigzag under characters ErrFrom .. ErrFrom + ErrLen - 1 of a
-    // text shown in R, measured with one hidden edit the grid keeps.
-    virtual void DrawErrorUnderline(TCanvas* ACanvas, TRect R, const String& Text, int ErrFrom, int ErrLen);
     // The text of a formula cell: the stored display text unless a
     // descendant computes it.
     virtual String CalculatedCellText(int ACol, int ARow) { return GetCellEx(ACol, ARow); }
     virtual bool PrintUsesDisplayFont() { return FPrintSettings->GetUseDisplayFont(); }
     virtual TFont* PrintFont(bool Fixed) { return Fixed ? FPrintSettings->GetFixedFont() : FPrintSettings->GetFont(); }
-    virtual String SearchHighlightText(int ACol, int ARow, const String& Text);
 
-    // ---- radio buttons, radio groups, buttons, expand buttons, balloons
+    // ---- [objects] radio buttons, radio groups, buttons, expand buttons, balloons
     //      (DedOzovedUradCellControls.cpp) ----
     // Columns are stored columns and rows display rows unless said otherwise.
     // "Invalid cell" for a cell outside every column and row.
@@ -1630,8 +1647,13 @@ public:
     // (-1, -1) for none.
     TPoint GetHotButtonCell() const { return FHotButtonCell; }
     void SetHotButtonCell(TPoint Value) { FHotButtonCell = Value; }
+    // A ctBalloon object, or a balloon riding on an icon, check box or
+    // radio button: its title, text and icon.
+    virtual bool IsBalloon(int ACol, int ARow, String& ATitle, String& AText, int& AIcon);
+    // The row height an expand button cell asks for, -1 for none.
+    virtual int ExpandedRowHeight(int ACol, int ARow, bool Expanded);
 
-    // ---- pictures and indicators (DedOzovedUradCellPictures.cpp) ----
+    // ---- [objects] pictures and indicators (DedOzovedUradCellPictures.cpp) ----
     // Pictures handed in stay the caller's; Create... pictures belong to
     // the cell. Getters of other kinds answer nil, -1 or clNone.
     void AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal, TCellVAlign val);
@@ -1720,8 +1742,13 @@ public:
     virtual bool RatingChanging(int ACol, int ARow, double& NewRate);
     TProgressColorEvent OnProgressColor;
     TRatingChangeEvent OnRatingChange;
+    // A scroll-bar cell object takes the page and range (when its range
+    // follows the text).
+    virtual void SetCellScrollBarRange(int ACol, int ARow, int Page, int Range);
+    // Whether the cell shows its text turned by Angle degrees.
+    virtual bool IsRotated(int ACol, int ARow, int& Angle);
 
-    // ---- object painting (DedOzovedUradPaintObject.cpp) ----
+    // ---- [paint] object painting (DedOzovedUradPaintObject.cpp) ----
     static int ClampPercent(int Value) { return std::clamp(Value, 0, 100); }
     // The origin of a text of extents A..D rotated by Angle in Rect (HA 0
     // left, 1 right, 2 centre; VA 0 top, 1 centre, 2 bottom).
@@ -1729,6 +1756,18 @@ public:
     // The extent of Text (plus one "w") in the grid's canvas font and its
     // origin turned by Angle inside Rect shrunk by 2.
     void PlaceRotatedText(TRect& Rect, TSize& Size, int Angle, const String& Text, Byte HA, Byte VA);
+    // The object the cell paints (stored column) and the room it takes;
+    // nullptr for a cell whose object shows nothing.
+    virtual TObject* GetCellGraphicMetrics(int ACol, int ARow, int& W, int& H, bool& TextBeside,
+        TCellHAlign& HAlign, TCellVAlign& VAlign);
+    // Places and draws the cell's object in R, beside a text TextWidth wide.
+    virtual void DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect R, TObject* Graphic, int TextWidth,
+        TAlignment HA, TVAlignment VA);
+    // The sort glyph of a header (display column ACol) centred on (X, Y).
+    virtual void DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X);
+    // The red zigzag under characters ErrFrom .. ErrFrom + ErrLen - 1 of a
+    // text shown in R, measured with one hidden edit the grid keeps.
+    virtual void DrawErrorUnderline(TCanvas* ACanvas, TRect R, const String& Text, int ErrFrom, int ErrLen);
 
 private:
     TPoint FHotButtonCell { -1, -1 };
@@ -1761,7 +1800,7 @@ private:
 
 public:
 
-    // ---- hooks and notifications (DedOzovedUradHooks.cpp) ----
+    // ---- [window] hooks and notifications (DedOzovedUradHooks.cpp) ----
     // Cells changed in bulk (real columns): every registered notifier in
     // registration order, then OnCellsChanged, then the footer.
     virtual void DoCellsChanged(const TRect& R);
@@ -1867,7 +1906,7 @@ private:
 
 public:
 
-    // ---- calculations (DedOzovedUradCalc.cpp) ----
+    // ---- [store] calculations (DedOzovedUradCalc.cpp) ----
     // Stored column. FromRow or ToRow -1 stands for all normal rows. A range
     // that reaches past the rows in view is taken as real rows, so hidden
     // rows count too. Texts that are no number are skipped (an empty cell
@@ -1933,7 +1972,7 @@ private:
 
 public:
 
-    // ---- focus cell, row flags and cell navigation (DedOzovedUradNavigation.cpp) ----
+    // ---- [input] focus cell, row flags and cell navigation (DedOzovedUradNavigation.cpp) ----
     // Row's setter. A row above the normal rows goes to the first normal
     // row; tells OnRowUpdate and a synchronised grid (SyncGrid.SelectionRow).
     virtual void SetRowEx(int Value);
@@ -2040,7 +2079,7 @@ private:
     Char FStartEditChar { 0 };
     int FSearchTics { 0 };
 
-    // ---- keyboard and Tab (DedOzovedUradKeys.cpp, DedOzovedUradTabs.cpp) ----
+    // ---- [input] keyboard and Tab (DedOzovedUradKeys.cpp, DedOzovedUradTabs.cpp) ----
 public:
     using TRadioClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, int AIdx)>;
     using TClipboardDoneEvent = std::function<void(TObject* Sender, const TGridRect& CellRect)>;
@@ -2128,7 +2167,7 @@ private:
 
 public:
 
-    // ---- clearing and cell ranges (DedOzovedUradClear.cpp) ----
+    // ---- [store] clearing and cell ranges (DedOzovedUradClear.cpp) ----
     // Empties the cells of a rectangle: text, and unless ClearTextOnly their
     // properties and cell objects (stored columns; display columns mapped
     // with SaveHiddenCells). A merged area reaching out of the rectangle
@@ -2180,7 +2219,7 @@ public:
     const String& GetSearchInc() const { return FSearchInc; }
     void SetSearchInc(const String& Value) { FSearchInc = Value; }
 
-    // ---- typed cell access (DedOzovedUradTyped.cpp) ----
+    // ---- [store] typed cell access (DedOzovedUradTyped.cpp) ----
     // Stored column, display row; the All... forms take the real row. Reads
     // of texts that are no number raise ERirEvozError; the locale's
     // separators are read as the locale writes them.
@@ -2253,7 +2292,7 @@ public:
     // The checker then checks this grid.
     void SetCellChecker(TDedOzovedUradCheck* Value);
 
-    // ---- cell text forms, headers and column order (DedOzovedUradTextForms.cpp) ----
+    // ---- [store] cell text forms, headers and column order (DedOzovedUradTextForms.cpp) ----
     // The display text without markup: rich text as its plain text,
     // mini-HTML without tags.
     String GetStrippedCells(int c, int r);
@@ -2304,7 +2343,7 @@ public:
     void ResetColumnOrder();
     TIntList* GetColumnOrder() const { return FColumnOrder.get(); }
 
-    // ---- event dispatch (DedOzovedUradEvents.cpp) ----
+    // ---- [window] event dispatch (DedOzovedUradEvents.cpp) ----
     // Each gives the grid's part of the answer and then fires its event.
     virtual void DoCanSort(int ACol, bool& DoSort);
     virtual void DoSearchFooterAction(const String& Value, int ACol, int ARow, TSearchAction SearchAction);
@@ -2341,7 +2380,7 @@ public:
     void DatePickerDropDown(TDateTimePicker* Picker, bool ShowToday, bool ShowTodayCircle, bool WeekNumbers);
     void RichEditSelectionChange(TObject* Sender);
 
-    // ---- look and behaviour setters (DedOzovedUradSetters.cpp) ----
+    // ---- [settings] look and behaviour setters (DedOzovedUradSetters.cpp) ----
     // Sets up the grid as a spreadsheet (selection rectangle and resizer,
     // range selection, editing, smart clipboard); False only stores.
     bool GetSpreadSheet() const { return FSpreadSheet; }
@@ -2373,7 +2412,7 @@ public:
     // The in-place editor's length limit: MaxEditLength.
     int GetEditLimit() override;
 
-    // ---- text measurement (DedOzovedUradMeasure.cpp) ----
+    // ---- [paint] text measurement (DedOzovedUradMeasure.cpp) ----
     // The size the text of a cell takes as painted: its font and zoom, the
     // text inset, room for always-visible editor buttons (and 17 more pixels
     // with SB), as plain, mini-HTML, rich or rotated text; VS wraps it to
@@ -2384,7 +2423,7 @@ public:
     // otherwise line by line; Reserve keeps 17 pixels free on the right.
     void MeasureCellText(int ACol, int RCol, int ARow, bool Unbounded, bool WrapToWidth, bool Reserve, TSize& Size);
 
-    // ---- auto-sizing and stretching (DedOzovedUradAutoSize.cpp) ----
+    // ---- [paint] auto-sizing and stretching (DedOzovedUradAutoSize.cpp) ----
     // Every normal column (or every column) as wide as its widest content
     // plus the inset, the grid lines and Padding, within MinColWidth ..
     // MaxColWidth.
@@ -2425,7 +2464,7 @@ public:
     void InitOrigColSizes();
     TIntList* GetOrigColSizes() const { return FOrigColSizes.get(); }
 
-    // ---- display text, links and small hooks (DedOzovedUradDisplayText.cpp) ----
+    // ---- [window] display text, links and small hooks (DedOzovedUradDisplayText.cpp) ----
     // After OnGetDisplText: URLs inside longer texts become links
     // (URLShowInText, the first of the known prefixes found), and a group
     // header row shows its row count in column 1 (Grouping.ShowGroupCount;
@@ -2462,7 +2501,7 @@ public:
     THeaderDragButton* GetMoveButton() const { return MoveButton; }
     TNoActiveForm* GetButtonForm() const { return FButtonForm; }
 
-    // ---- repaint services and the focus cell (DedOzovedUradSelection.cpp) ----
+    // ---- [input] repaint services and the focus cell (DedOzovedUradSelection.cpp) ----
     // Column ACol in the rows in view (fixed rows not included).
     void RepaintCol(int ACol);
     // A rectangle of cells (Left, Top, Right, Bottom); any negative
@@ -2473,7 +2512,7 @@ public:
     // advance is under way.
     void FocusCell(int ACol, int ARow) override;
 
-    // ---- selection (DedOzovedUradSelection.cpp) ----
+    // ---- [input] selection (DedOzovedUradSelection.cpp) ----
     // Display indexes. Reading answers the platform's rectangle; writing
     // also repaints the active-cell headers (ActiveCellShow) and the row
     // of the bottom edge (ActiveRowShow).
@@ -2539,7 +2578,7 @@ public:
     bool GetExcelClipboardFormat() const { return FExcelClipboardFormat; }
     void SetExcelClipboardFormat(bool Value) { FExcelClipboardFormat = Value; }
 
-    // ---- hiding rows and columns (DedOzovedUradHiding.cpp) ----
+    // ---- [store] hiding rows and columns (DedOzovedUradHiding.cpp) ----
     // Real columns. The last visible column never goes.
     void HideColumns(int FromCol, int ToCol);
     void HideColumn(int ColIndex) { HideColumns(ColIndex, ColIndex); }
@@ -2582,7 +2621,7 @@ public:
     int GetFilteredRowCount() const { return FFilteredRows.CountOf(true); }
     bool GetBlockFilterUpdate() const { return FBlockFilterUpdate; }
 
-    // ---- scrolling and scroll bars (DedOzovedUradScrolling.cpp) ----
+    // ---- [input] scrolling and scroll bars (DedOzovedUradScrolling.cpp) ----
     // Brings the cell into view (and makes it the focus where it is a
     // normal cell); indexes at the counts do nothing.
     void ScrollInView(int ColIndex, int RowIndex, TScrollPosition Position);
@@ -2620,7 +2659,7 @@ public:
     bool GetScrollHintShow() const { return FScrollHintShow; }
     void Dispatch(TMessage& Message) override;
 
-    // ---- row and column structure (DedOzovedUradRowOps.cpp, DedOzovedUradColOps.cpp) ----
+    // ---- [store] row and column structure (DedOzovedUradRowOps.cpp, DedOzovedUradColOps.cpp) ----
     // Display rows. Inserted rows are empty with the default height; rows
     // stored as hidden below the insertion point keep their real index.
     virtual void InsertRows(int RowIndex, int RCount, bool UpdateCellControls = true);
@@ -2667,12 +2706,7 @@ public:
     TStringList* GetSortlist() const { return FSortlist.get(); }
     bool GetBlockCellChanging() const { return FBlockCellChanging; }
 
-    // ---- hooks of later steps (see the list at the top) ----
-    virtual bool IsChecked(int ACol, int ARow);
-    // The position of the base cell's scroll bar (repaints the cell).
-    virtual void SetScrollPosition(int ACol, int ARow, int Position);
-
-    // ---- cell objects (DedOzovedUradCellObjects.cpp, DedOzovedUradCellExtents.cpp) ----
+    // ---- [objects] cell objects (DedOzovedUradCellObjects.cpp, DedOzovedUradCellExtents.cpp) ----
     // A cell (stored column, display row) carries at most one TCellGraphic,
     // kept in its properties whatever its text; attaching and detaching
     // leave the text alone and fire no change event, undo entry or modified
@@ -2736,8 +2770,10 @@ public:
     // Set by the data views while a narrow-down condition is in force.
     bool GetNarrowDownActive() const { return FNarrowDownActive; }
     void SetNarrowDownActive(bool Value) { FNarrowDownActive = Value; }
+    // The position of the base cell's scroll bar (repaints the cell).
+    virtual void SetScrollPosition(int ACol, int ARow, int Position);
 
-    // ---- check boxes (DedOzovedUradCheckBoxes.cpp) ----
+    // ---- [objects] check boxes (DedOzovedUradCheckBoxes.cpp) ----
     // Plain boxes keep their state in the object, data and virtual boxes in
     // the cell text (CheckTrue / CheckFalse), three-state boxes in the
     // object; the row check box is the row's selection. Columns are stored
@@ -2772,6 +2808,7 @@ public:
     bool IsInCheckBox(int ACol, int ARow, int XPos, int YPos);
     TCheckBoxClickEvent OnCheckBoxChange;
     TCheckBoxAllowEvent OnCheckBoxCanToggle;
+    virtual bool IsChecked(int ACol, int ARow);
 
 private:
     // The row check box column 0 shows under HotmailRowSelect.
@@ -2786,7 +2823,7 @@ private:
 
 public:
 
-    // ---- events ----
+    // ---- [window] events ----
     TGridColorEvent OnGetCellColor;
     TClickCellEvent OnClickCell;
     TRowCountChangeEvent OnRowCountChange;
@@ -2978,7 +3015,7 @@ private:
     // value, wide text decoded, a password's stand-in characters.
     String CellPaintText(int RCol, int ARow, int& TextKind);
 
-    // ---- a cell's mini-HTML text as painted (DedOzovedUradMarkupLayout.cpp) ----
+    // ---- [paint] a cell's mini-HTML text as painted (DedOzovedUradMarkupLayout.cpp) ----
     // What places the text: the (base) cell, the text, the rectangle and
     // font the engine gets, and its wrap and reading order. The painter draws
     // from it; the press, the hover, the anchor hint and the form-control
@@ -3303,7 +3340,7 @@ private:
     // Sizes of texts measured while a sizing call runs (none outside one).
     std::unique_ptr<TMeasureMemo> FMeasureMemo;
 
-    // ---- selection, hiding, scrolling and structure state ----
+    // ---- [input, store] selection, hiding, scrolling and structure state ----
     // Steps of the hiding and structure operations (DedOzovedUradRowOps.cpp,
     // DedOzovedUradHiding.cpp). Rows are display rows unless named real.
     void FreeRowProperties(const TStringGrid::TStoredRow& Row);
@@ -3391,9 +3428,9 @@ private:
     THeaderDragButton* MoveButton { nullptr };
     TNoActiveForm* FButtonForm { nullptr };
 
-    // ---- update locking, the window's messages, focus and the cell change
-    // query (DedOzovedUradUpdate.cpp, DedOzovedUradWindow.cpp,
-    // DedOzovedUradFocus.cpp, DedOzovedUradCellChange.cpp) ----
+    // ---- [window, input] update locking, the window's messages, focus and the cell change query
+    //      (DedOzovedUradUpdate.cpp, DedOzovedUradWindow.cpp, DedOzovedUradFocus.cpp,
+    //      DedOzovedUradCellChange.cpp) ----
 public:
     // Counting only: no redraw switch, no repaint at the end (painting
     // still waits while the count is above 0).
@@ -3473,7 +3510,7 @@ public:
     TButtonClickEvent OnEditCellDone;
     TRowChangingEvent OnColChanging;
 
-    // ---- in-place text editor (LumInplaceEdit.cpp, DedOzovedUradTextEditor.cpp) ----
+    // ---- [editors] in-place text editor (LumInplaceEdit.cpp, DedOzovedUradTextEditor.cpp) ----
     // The platform grid's editor is the grid's text editor.
     friend class TLumInplaceEdit;
     TInplaceEdit* CreateEditor() override;
@@ -3545,9 +3582,9 @@ private:
     String FCellCache;
     bool FIsDBVersion { false };
 
-    // ---- in-place editing: choosing, showing and storing the editor, the
-    // editors, combo items, validation (DedOzovedUradEditing.cpp,
-    // DedOzovedUradEditors.cpp, DedOzovedUradValidation.cpp) ----
+    // ---- [editors] in-place editing: choosing, showing and storing the editor, the editors, combo
+    //      items, validation (DedOzovedUradEditing.cpp, DedOzovedUradEditors.cpp,
+    //      DedOzovedUradValidation.cpp) ----
 public:
     // An edit of the focus cell runs (text editor or editor control).
     bool EditMode { false };
@@ -3715,7 +3752,7 @@ private:
     bool FDoneEditing { false };
     bool FIsEditHiding { false };
     String FNewCellText;
-    // ---- the typed editors (GridTypedEditors.cpp) ----
+    // ---- [editors] the typed editors (GridTypedEditors.cpp) ----
     friend class TGridSpin;
     friend class TGridCombo;
     friend class TGridCheckBox;
@@ -3840,7 +3877,7 @@ private:
     friend class TGridPrintJob;
     TGridPrintState FPrint;
     std::unique_ptr<THTMLSettings> FHTMLSettings { std::make_unique<THTMLSettings>() };
-    // ---- column and row moves (DedOzovedUradColumnMoves.cpp) ----
+    // ---- [store] column and row moves (DedOzovedUradColumnMoves.cpp) ----
 public:
     // Set by an enhanced move; the next left release clears it.
     bool GetColMoveFlg() const { return ColMoveFlg; }
@@ -3859,7 +3896,7 @@ protected:
 private:
     void RenumberSortIndexes(int RFrom, int RTo, int AllCols);
 
-    // ---- the mouse wheel and middle-button panning (DedOzovedUradWheel.cpp) ----
+    // ---- [input] the mouse wheel and middle-button panning (DedOzovedUradWheel.cpp) ----
 public:
     // After a wheel step, with the rows the focus moved; the grid answers
     // Handled true.
@@ -3892,8 +3929,8 @@ private:
     HCURSOR FICursor { nullptr };
     int FPanCursorId { 0 };
 
-    // ---- fixed-cell editing, form controls and anchors
-    // (DedOzovedUradFixedEdit.cpp, GridTransEdit.cpp) ----
+    // ---- [editors] fixed-cell editing, form controls and anchors (DedOzovedUradFixedEdit.cpp,
+    //      GridTransEdit.cpp) ----
 public:
     // Opens the header editor over a fixed cell (display column and row);
     // FilterEdit opens the filter edit row's edit.
@@ -3958,12 +3995,11 @@ private:
     bool FCtrlEditing { false };
     bool FAnchorClick { false };
 
-    // ---- in-place text editor (LumInplaceEdit.cpp, DedOzovedUradTextEditor.cpp) ----
+    // ---- [editors] in-place text editor (LumInplaceEdit.cpp, DedOzovedUradTextEditor.cpp) ----
     bool FForceDecimalSeparator { false };
     TGridCharSet FValidCharSet;
-    // ---- filter drop-down list, cell hints (DedOzovedUradFilterList.cpp,
-    // DedOzovedUradHints.cpp) and the search panel
-    // (DedOzovedUradSearchPanel.cpp) ----
+    // ---- [companions] filter drop-down list, cell hints (DedOzovedUradFilterList.cpp,
+    //      DedOzovedUradHints.cpp) and the search panel (DedOzovedUradSearchPanel.cpp) ----
 public:
     // Opens the value list of display column ACol under its filter button.
     void ShowFilterDropDown(int ACol);
@@ -4018,8 +4054,8 @@ private:
     TSearchPanel* FSearchPanel { nullptr };
     TPoint FLastHintPos { -1, -1 };
     String FLastAnchorHint;
-    // ---- mouse: the left press and the mouse-down step (DedOzovedUradMouseDown.cpp,
-    // DedOzovedUradMouseStep.cpp) ----
+    // ---- [input] mouse: the left press and the mouse-down step (DedOzovedUradMouseDown.cpp,
+    //      DedOzovedUradMouseStep.cpp) ----
 public:
     using TCanClickCellEvent = std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)>;
     using TEllipsClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, String& S)>;
@@ -4161,7 +4197,7 @@ private:
     // The header node's glyph: every node contracted by it.
     bool FHeaderNodeContracted { false };
 
-    // ---- mouse: moving, hover and drag feedback (DedOzovedUradMouseMove.cpp) ----
+    // ---- [input] mouse: moving, hover and drag feedback (DedOzovedUradMouseMove.cpp) ----
 public:
     using TOleDragEvent = std::function<void(TObject* Sender, int ARow, int ACol, String& Data, bool& Allow)>;
     using TAnchorEvent = std::function<void(TObject* Sender, int ARow, int ACol, const String& Anchor)>;
@@ -4243,7 +4279,7 @@ private:
     TGridRect FSizeSelection { -1, -1, -1, -1 };
     TForm* MoveForm { nullptr };
 
-    // ---- mouse: the left release and the mouse-up step (DedOzovedUradMouseUp.cpp) ----
+    // ---- [input] mouse: the left release and the mouse-up step (DedOzovedUradMouseUp.cpp) ----
 public:
     using TSelectionResizeEvent = std::function<void(TObject* Sender, TGridRect OrigSelection, TGridRect NewSelection)>;
     using TRadioMouseUpEvent = std::function<void(TObject* Sender, int ACol, int ARow, int AIdx)>;
@@ -4268,8 +4304,8 @@ private:
     void ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Moved, TShiftState Shift);
     bool FDblClk { false };
 
-    // ---- OLE drag and drop: the drag of the selection and the drop events
-    // (DedOzovedUradOleDrag.cpp; drops land through grid/views/io/GridOleDrop)
+    // ---- [input] OLE drag and drop: the drag of the selection and the drop events
+    //      (DedOzovedUradOleDrag.cpp; drops land through grid/views/io/GridOleDrop) ----
 public:
     using TOleDropEvent = std::function<void(TObject* Sender, int ARow, int ACol, const String& Data, bool& Allow)>;
     using TOleDroppedEvent = std::function<void(TObject* Sender, TGridRect ARect)>;
@@ -4307,8 +4343,8 @@ private:
     int FOleDragIndex { -1 };
     TCustomListBox* FOleDragList { nullptr };
     bool FStyleFromDesignerForm { false };
-    // ---- balloon window, style colours, data binder and small services
-    // (DedOzovedUradServices.cpp) ----
+    // ---- [window] balloon window, style colours, data binder and small services
+    //      (DedOzovedUradServices.cpp) ----
 public:
     HWND GetBalloonToolTip() const { return FHToolTip; }
     bool GetBalloonCreated() const { return FBalloonCreated; }
@@ -4342,7 +4378,7 @@ private:
     bool FBalloonCreated { false };
     bool FUseVCLStyles { false };
     bool FUseScrollStyles { false };
-    // ---- edit links (DedOzovedUradEditLink.cpp) ----
+    // ---- [editors] edit links (DedOzovedUradEditLink.cpp) ----
 public:
     // The link that edits edCustom cells; the grid does not own it.
     TEditLink* GetEditLink() const { return FEditLink; }
@@ -4359,7 +4395,7 @@ private:
     void StoreEditLinkValue(int RCol, int ARow);
     TEditLink* FEditLink { nullptr };
     String FEditMask;
-    // ---- mouse: the right button and the double click (DedOzovedUradMouseClicks.cpp) ----
+    // ---- [input] mouse: the right button and the double click (DedOzovedUradMouseClicks.cpp) ----
 public:
     // Fires also for a press outside the cells, with -1 indices.
     TClickCellEvent OnRightClickCell;

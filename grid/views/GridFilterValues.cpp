@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "grid/core/GridFilterList.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/companions/GridFilterList.h"
+#include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "grid/core/GridFilterMatch.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridFilterMatch.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "grid/core/GridFilterMatch.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridFilterMatch.h"
+#include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/MiniHTML.h"

@@ -13,7 +13,7 @@
 
 #include <unordered_map>
 
-#include "grid/core/GridGuards.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/win/Window.h"
 

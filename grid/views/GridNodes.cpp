@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "grid/core/GridGuards.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/views/GridDataViewsImpl.h"
 
 using GridGuards::TValueGuard;

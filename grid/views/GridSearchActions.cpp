@@ -1,7 +1,7 @@
 // The search bar's three actions: a search on every change of the edit
 // (or narrowing the rows down), find-next and find-previous.
 
-#include "grid/core/SearchPanel.h"
+#include "grid/core/companions/SearchPanel.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -9,8 +9,8 @@
 #include <deque>
 #include <typeinfo>
 
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/rtl/CollationKey.h"
 #include "platform/rtl/SysUtils.h"

@@ -9,7 +9,7 @@
 
 #include "dropdown/GridDateTimePicker.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridEditorRegistry.h"
+#include "grid/core/editors/GridEditorRegistry.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"

@@ -10,7 +10,7 @@
 
 #include "dropdown/GridDropDownEditors.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridEditorRegistry.h"
+#include "grid/core/editors/GridEditorRegistry.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dropdown/LumDropDown.h"
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/GridPainters.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 

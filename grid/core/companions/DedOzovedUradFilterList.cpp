@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridFilterList.h"
+#include "grid/core/companions/GridFilterList.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/win/System.h"
 

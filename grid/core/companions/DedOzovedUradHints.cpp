@@ -3,9 +3,9 @@
 // small for it, placed at the cell, with the application's last word.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/HTMLHintWindow.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/companions/HTMLHintWindow.h"
 #include "richtext/MiniHTML.h"
 
 void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)

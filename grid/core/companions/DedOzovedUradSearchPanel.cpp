@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridDropDownSizing.h"
-#include "grid/core/GridFilterList.h"
-#include "grid/core/SearchPanel.h"
+#include "grid/core/editors/GridDropDownSizing.h"
+#include "grid/core/companions/GridFilterList.h"
+#include "grid/core/companions/SearchPanel.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/win/System.h"
 #include "platform/win/Window.h"

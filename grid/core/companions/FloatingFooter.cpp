@@ -1,11 +1,11 @@
-#include "grid/core/FloatingFooter.h"
+#include "grid/core/companions/FloatingFooter.h"
 
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridHTML.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/companions/GridHTML.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ToolTips.h"

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "grid/core/BaseGrid.h"
+#include "grid/core/store/BaseGrid.h"
 #include "platform/vcl/ExtCtrls.h"
 
 class TDedOzovedUrad;

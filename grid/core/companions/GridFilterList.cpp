@@ -1,7 +1,7 @@
 // The filter row's pop-up lists: how they close and how a choice leaves
 // them.
 
-#include "grid/core/GridFilterList.h"
+#include "grid/core/companions/GridFilterList.h"
 
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/win/Input.h"

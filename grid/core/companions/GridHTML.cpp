@@ -1,4 +1,4 @@
-#include "grid/core/GridHTML.h"
+#include "grid/core/companions/GridHTML.h"
 
 #include "richtext/MiniHTML.h"
 

@@ -1,4 +1,4 @@
-#include "grid/core/GridOverlays.h"
+#include "grid/core/companions/GridOverlays.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "grid/core/HTMLHintWindow.h"
+#include "grid/core/companions/HTMLHintWindow.h"
 
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridHTML.h"
-#include "grid/core/GridPlatform.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/companions/GridHTML.h"
+#include "grid/core/util/GridPlatform.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"

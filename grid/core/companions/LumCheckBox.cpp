@@ -1,7 +1,7 @@
-#include "grid/core/LumCheckBox.h"
+#include "grid/core/companions/LumCheckBox.h"
 
-#include "grid/core/GridPlatform.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridPlatform.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/Frames.h"
 #include "platform/gdi/Gdi.h"

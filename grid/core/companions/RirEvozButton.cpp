@@ -1,8 +1,8 @@
-#include "grid/core/RirEvozButton.h"
+#include "grid/core/companions/RirEvozButton.h"
 
 #include <algorithm>
 
-#include "grid/core/GridPlatform.h"
+#include "grid/core/util/GridPlatform.h"
 #include "platform/gdi/Frames.h"
 #include "platform/gdi/Theme.h"
 #include "platform/rtl/MathUtils.h"

@@ -1,3 +1,3 @@
-#include "grid/core/RirEvozPopup.h"
+#include "grid/core/companions/RirEvozPopup.h"
 
 QT_PUBLISHED(TRirEvozPopup)

@@ -1,4 +1,4 @@
-#include "grid/core/ScrollControl.h"
+#include "grid/core/companions/ScrollControl.h"
 
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/gdi/DrawText.h"

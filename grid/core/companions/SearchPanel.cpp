@@ -1,12 +1,12 @@
 // The search panel: its child controls, their first placement, painting
 // and the relays from the children to the panel's events.
 
-#include "grid/core/SearchPanel.h"
+#include "grid/core/companions/SearchPanel.h"
 
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/LumDropDownAppearance.h"
+#include "grid/core/settings/LumDropDownAppearance.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MathUtils.h"
 

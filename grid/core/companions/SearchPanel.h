@@ -5,9 +5,9 @@
 // result label. The grid owns one, wires its events to its own search
 // actions and lays it out from its SearchFooter settings.
 
-#include "grid/core/LumCheckBox.h"
-#include "grid/core/RetEdit.h"
-#include "grid/core/RirEvozButton.h"
+#include "grid/core/companions/LumCheckBox.h"
+#include "grid/core/editors/RetEdit.h"
+#include "grid/core/companions/RirEvozButton.h"
 #include "platform/vcl/ExtCtrls.h"
 
 class TDedOzovedUrad;

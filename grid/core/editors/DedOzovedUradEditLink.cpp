@@ -2,8 +2,8 @@
 // an editor, the link assignment, and the text editor's mask.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/EditLink.h"
-#include "grid/core/GridGuards.h"
+#include "grid/core/editors/EditLink.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"

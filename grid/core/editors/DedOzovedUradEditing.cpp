@@ -9,10 +9,10 @@
 // with the next store.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridDropDownRules.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridTypedEditors.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/editors/GridDropDownRules.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/editors/GridTypedEditors.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls_DateTimePicker.h"
 #include "platform/vcl/Edits.h"

@@ -3,9 +3,9 @@
 // the control now editing and the small hooks of the editing area.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridEditorRegistry.h"
-#include "grid/core/GridTypedEditors.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/editors/GridEditorRegistry.h"
+#include "grid/core/editors/GridTypedEditors.h"
+#include "grid/core/editors/LumRichEdit.h"
 
 // ---- the editor controls ----
 

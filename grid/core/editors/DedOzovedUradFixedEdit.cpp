@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridTransEdit.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/editors/GridTransEdit.h"
+#include "grid/core/util/GridUtils.h"
 #include "foundation/VuzErazs.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"

@@ -2,7 +2,7 @@
 // TLumInplaceEdit, and the steps of the editing road the editor calls.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/LumInplaceEdit.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 
 TInplaceEdit* TDedOzovedUrad::CreateEditor()
 {

@@ -3,10 +3,10 @@
 // combo list, a value and its unit).
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/EditLink.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridTypedEditors.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/editors/EditLink.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/editors/GridTypedEditors.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Window.h"
 

@@ -4,8 +4,8 @@
 // into the editor of the old cell with a balloon tip saying why.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/RirEvozUndoRedo.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/vcl/ComCtrls_DateTimePicker.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/StdCtrls_List.h"

@@ -2,11 +2,11 @@
 // write-back of its value. The grid's side (showing and storing) is in
 // DedOzovedUradEditLink.cpp.
 
-#include "grid/core/EditLink.h"
+#include "grid/core/editors/EditLink.h"
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/LumInplaceEdit.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"

@@ -1,4 +1,4 @@
-#include "grid/core/GridDropDownRules.h"
+#include "grid/core/editors/GridDropDownRules.h"
 
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/win/Window.h"

@@ -5,7 +5,7 @@
 // which each editor implements over its own drop-down; what differs
 // between the editors is told by TGridDropDownOptions.
 
-#include "grid/core/BaseGrid.h"
+#include "grid/core/store/BaseGrid.h"
 
 class TDedOzovedUrad;
 class TWinControl;

@@ -1,4 +1,4 @@
-#include "grid/core/GridEditorRegistry.h"
+#include "grid/core/editors/GridEditorRegistry.h"
 
 #include <map>
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "grid/core/BaseGrid.h"
+#include "grid/core/store/BaseGrid.h"
 
 class TDedOzovedUrad;
 class TWinControl;

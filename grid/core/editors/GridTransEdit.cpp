@@ -2,12 +2,12 @@
 // their text through the grid's events and write it into the cell; the
 // form-control editors hand Return and Tab to the grid.
 
-#include "grid/core/GridTransEdit.h"
+#include "grid/core/editors/GridTransEdit.h"
 
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/win/Input.h"
 #include "platform/win/WinUser.h"
 

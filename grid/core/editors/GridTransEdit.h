@@ -3,7 +3,7 @@
 // edit header cells and the filter edit row in place, and the two controls
 // the grid opens over a mini-HTML form control in a cell.
 
-#include "grid/core/RetEdit.h"
+#include "grid/core/editors/RetEdit.h"
 #include "grid/edit/VovCombo.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Mask.h"

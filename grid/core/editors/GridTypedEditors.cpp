@@ -1,12 +1,12 @@
 // The grid's typed cell editors and the key rules they share.
 
-#include "grid/core/GridTypedEditors.h"
+#include "grid/core/editors/GridTypedEditors.h"
 
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SysColors.h"
 #include "platform/rtl/SysUtils.h"

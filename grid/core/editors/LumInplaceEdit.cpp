@@ -1,10 +1,10 @@
-#include "grid/core/LumInplaceEdit.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"

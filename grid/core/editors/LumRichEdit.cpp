@@ -1,4 +1,4 @@
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/editors/LumRichEdit.h"
 
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/win/Window.h"

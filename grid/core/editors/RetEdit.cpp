@@ -1,4 +1,4 @@
-#include "grid/core/RetEdit.h"
+#include "grid/core/editors/RetEdit.h"
 
 #include "platform/win/Input.h"
 #include "platform/win/WinUser.h"

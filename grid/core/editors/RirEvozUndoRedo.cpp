@@ -1,8 +1,8 @@
-#include "grid/core/RirEvozUndoRedo.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 
 #include <algorithm>
 
-#include "grid/core/BaseGrid.h"
+#include "grid/core/store/BaseGrid.h"
 
 QT_PUBLISHED(TUndoRedoItem, QT_PROP(Row), QT_PROP(Col), QT_PROP(Value), QT_PROP(OrigValue), QT_PROP(SequenceStart),
     QT_PROP(SequenceStop))

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/ScrollControl.h"
+#include "grid/core/companions/ScrollControl.h"
 #include "platform/win/Window.h"
 
 

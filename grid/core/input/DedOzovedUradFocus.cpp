@@ -3,9 +3,9 @@
 // cell) an edit is compared with.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/EditLink.h"
-#include "grid/core/ScrollControl.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/editors/EditLink.h"
+#include "grid/core/companions/ScrollControl.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"

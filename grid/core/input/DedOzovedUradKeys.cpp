@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Input.h"

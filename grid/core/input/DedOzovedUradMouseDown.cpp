@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/EditLink.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/editors/EditLink.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/gdi/Frames.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/MathUtils.h"

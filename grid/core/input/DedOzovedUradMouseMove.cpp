@@ -11,11 +11,11 @@
 #include <cstdlib>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridOverlays.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/HTMLHintWindow.h"
-#include "grid/core/RirEvozPopup.h"
-#include "grid/core/ScrollControl.h"
+#include "grid/core/companions/GridOverlays.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/companions/HTMLHintWindow.h"
+#include "grid/core/companions/RirEvozPopup.h"
+#include "grid/core/companions/ScrollControl.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -9,11 +9,11 @@
 #include <cstdlib>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridFilterList.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/GridOverlays.h"
-#include "grid/core/ScrollControl.h"
-#include "grid/core/HTMLHintWindow.h"
+#include "grid/core/companions/GridFilterList.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/companions/GridOverlays.h"
+#include "grid/core/companions/ScrollControl.h"
+#include "grid/core/companions/HTMLHintWindow.h"
 #include "platform/gdi/Frames.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/MathUtils.h"

@@ -3,9 +3,9 @@
 // a move the source rows are removed or their cells cleared.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridDragDrop.h"
-#include "grid/core/GridOverlays.h"
-#include "grid/core/ScrollControl.h"
+#include "grid/core/input/GridDragDrop.h"
+#include "grid/core/companions/GridOverlays.h"
+#include "grid/core/companions/ScrollControl.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls_List.h"
 #include "platform/win/Window.h"

@@ -9,9 +9,9 @@
 #include <limits>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/HTMLHintWindow.h"
-#include "grid/core/ScrollControl.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/companions/HTMLHintWindow.h"
+#include "grid/core/companions/ScrollControl.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/Modules.h"
 #include "platform/rtl/SysUtils.h"

@@ -3,7 +3,7 @@
 // the focus cell they lean on.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Window.h"
 

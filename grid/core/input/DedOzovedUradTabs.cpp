@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"
 #include "platform/win/WinUser.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StdCtrls.h"

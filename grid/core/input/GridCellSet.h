@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "grid/core/GridIndex.h"
+#include "grid/core/store/GridIndex.h"
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/Grids.h"
 

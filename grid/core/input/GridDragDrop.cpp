@@ -1,8 +1,8 @@
-#include "grid/core/GridDragDrop.h"
+#include "grid/core/input/GridDragDrop.h"
 
 #include <cstring>
 
-#include "grid/core/GridSettings.h"
+#include "grid/core/settings/GridSettings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Clipboard.h"

@@ -1,8 +1,8 @@
 // The cell object record, its setters per kind and the fitting of pictures.
 
-#include "grid/core/CellGraphic.h"
+#include "grid/core/objects/CellGraphic.h"
 
-#include "grid/core/CellPainters.h"
+#include "grid/core/paint/CellPainters.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/StringList.h"
 

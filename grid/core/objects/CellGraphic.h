@@ -18,8 +18,8 @@
 
 #include <memory>
 
-#include "grid/core/CellGraphicKinds.h"
-#include "grid/core/IntList.h"
+#include "grid/core/objects/CellGraphicKinds.h"
+#include "grid/core/util/IntList.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Graphics.h"

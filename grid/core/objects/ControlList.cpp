@@ -1,4 +1,4 @@
-#include "grid/core/ControlList.h"
+#include "grid/core/objects/ControlList.h"
 
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/Controls.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "grid/core/GridIndex.h"
+#include "grid/core/store/GridIndex.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Types.h"
 

@@ -4,7 +4,7 @@
 // and objects that draw themselves. Each kind is one Add..., Create... where
 // the cell owns the picture, Remove... and its queries.
 
-#include "grid/core/CellPainters.h"
+#include "grid/core/paint/CellPainters.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "richtext/PictureContainer.h"
 

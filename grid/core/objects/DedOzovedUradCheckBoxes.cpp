@@ -3,7 +3,7 @@
 // grouped grids, and the hit test of the glyph.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/RirEvozUndoRedo.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/rtl/MathUtils.h"
 
 namespace {

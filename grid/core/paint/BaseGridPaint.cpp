@@ -5,12 +5,12 @@
 // rounded selection, draws the grid lines and hands the inner rectangle to
 // DrawGridCell.
 
-#include "grid/core/BaseGrid.h"
+#include "grid/core/store/BaseGrid.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/GridPainters.h"
 #include "platform/gdi/Gdi.h"
 
 namespace {

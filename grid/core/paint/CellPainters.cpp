@@ -1,11 +1,11 @@
-#include "grid/core/CellPainters.h"
+#include "grid/core/paint/CellPainters.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
 
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/GridPainters.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MathUtils.h"

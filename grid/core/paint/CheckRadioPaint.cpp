@@ -1,4 +1,4 @@
-#include "grid/core/CheckRadioPaint.h"
+#include "grid/core/paint/CheckRadioPaint.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 // bitmap looks, a bevelled look, the application's own glyphs, or the
 // visual style's parts).
 
-#include "grid/core/ControlLook.h"
+#include "grid/core/paint/ControlLook.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
 

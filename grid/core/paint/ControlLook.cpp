@@ -1,7 +1,7 @@
-#include "grid/core/ControlLook.h"
+#include "grid/core/paint/ControlLook.h"
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridPublish.h"
+#include "grid/core/settings/GridPublish.h"
 
 #define GRID_LOOK_PUBLISH_COLOR(N, V) QT_PROP_T(N, u"TColor"),
 

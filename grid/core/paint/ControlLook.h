@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "grid/core/LumDropDownAppearance.h"
+#include "grid/core/settings/LumDropDownAppearance.h"
 #include "platform/vcl/Graphics.h"
 
 class TDedOzovedUrad;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/HTMLHintWindow.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/companions/HTMLHintWindow.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Forms.h"

@@ -5,9 +5,9 @@
 // objects, editor buttons, offsets, the filter and sort marks), so the layout
 // is taken from the painter itself rather than worked out a second time.
 
-#include "grid/core/DedOzovedUradCellPaint.h"
+#include "grid/core/paint/DedOzovedUradCellPaint.h"
 
-#include "grid/core/GridGuards.h"
+#include "grid/core/util/GridGuards.h"
 #include "richtext/MiniHTML.h"
 
 bool TDedOzovedUrad::CapturesMarkup(const TCellPaint& P) const

@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/win/Window.h"

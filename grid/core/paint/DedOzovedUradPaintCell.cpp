@@ -4,11 +4,11 @@
 // per-cell borders, the 3D edges of fixed cells, tree lines, the cell object,
 // user drawing and the focus rectangle.
 
-#include "grid/core/DedOzovedUradCellPaint.h"
+#include "grid/core/paint/DedOzovedUradCellPaint.h"
 
 #include <algorithm>
 
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/GridPainters.h"
 #include "grid/edit/VovEdit.h"
 #include "platform/gdi/Frames.h"
 #include "platform/gdi/Theme.h"

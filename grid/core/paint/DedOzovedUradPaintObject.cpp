@@ -8,11 +8,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "grid/core/CellPainters.h"
-#include "grid/core/CheckRadioPaint.h"
+#include "grid/core/paint/CellPainters.h"
+#include "grid/core/paint/CheckRadioPaint.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridPainters.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/paint/GridPainters.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/Frames.h"
 #include "platform/gdi/Gdi.h"

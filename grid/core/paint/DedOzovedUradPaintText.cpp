@@ -3,14 +3,14 @@
 // rectangle, the filter row's button, and the text itself as mini-HTML, rich
 // text or plain text with the cell's alignment, wrapping and line rules.
 
-#include "grid/core/DedOzovedUradCellPaint.h"
+#include "grid/core/paint/DedOzovedUradCellPaint.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "grid/core/GridPainters.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/paint/GridPainters.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/ImgList.h"

@@ -5,7 +5,7 @@
 // and follows the user's Office theme when asked to.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/GridPainters.h"
 #include "platform/rtl/MathUtils.h"
 
 namespace {

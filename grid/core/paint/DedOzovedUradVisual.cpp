@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "grid/core/GridPainters.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/paint/GridPainters.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Themes.h"

@@ -1,4 +1,4 @@
-#include "grid/core/GridMeasureMemo.h"
+#include "grid/core/paint/GridMeasureMemo.h"
 
 #include "grid/core/DedOzovedUrad.h"
 

@@ -1,4 +1,4 @@
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/GridPainters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "grid/core/CellNodeSettings.h"
+#include "grid/core/settings/CellNodeSettings.h"
 
 #include "grid/core/DedOzovedUrad.h"
 

@@ -2,7 +2,7 @@
 // repaint, and the mark the middle-button pan draws at its origin.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/HTMLHintWindow.h"
+#include "grid/core/companions/HTMLHintWindow.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HintWindow.h"

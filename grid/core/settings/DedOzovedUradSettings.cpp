@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridPublish.h"
-#include "grid/core/RirEvozPopup.h"
+#include "grid/core/settings/GridPublish.h"
+#include "grid/core/companions/RirEvozPopup.h"
 #include "platform/vcl/ImgList.h"
 #include "richtext/MiniHTML.h"
 #include "richtext/PictureContainer.h"

@@ -1,6 +1,6 @@
-#include "grid/core/GridFilter.h"
+#include "grid/core/settings/GridFilter.h"
 
-#include "grid/core/GridHost.h"
+#include "grid/core/settings/GridHost.h"
 
 QT_PUBLISHED(TFilterData, QT_PROP(Column), QT_PROP(Condition), QT_PROP(CaseSensitive), QT_PROP(Suffix), QT_PROP(Prefix),
     QT_PROP(Operation), QT_PROP(Data), QT_PROP(Method), QT_PROP(Enabled), QT_PROP(RemoveAccented))

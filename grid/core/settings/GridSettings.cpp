@@ -1,8 +1,8 @@
-#include "grid/core/GridSettings.h"
+#include "grid/core/settings/GridSettings.h"
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridDataViews.h"
-#include "grid/core/GridPublish.h"
+#include "grid/core/window/GridDataViews.h"
+#include "grid/core/settings/GridPublish.h"
 
 #define GRID_PUBLISH_BOOL(N, V) QT_PROP(N),
 

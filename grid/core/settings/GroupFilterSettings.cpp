@@ -1,7 +1,7 @@
-#include "grid/core/GroupFilterSettings.h"
+#include "grid/core/settings/GroupFilterSettings.h"
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridPublish.h"
+#include "grid/core/settings/GridPublish.h"
 
 
 QT_PUBLISHED(TGrouping, GRID_GROUPING_PROPS(GRID_PUBLISH_PROP))

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "grid/core/GridFilter.h"
+#include "grid/core/settings/GridFilter.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
 

@@ -1,4 +1,4 @@
-#include "grid/core/HTMLSettings.h"
+#include "grid/core/settings/HTMLSettings.h"
 
 QT_PUBLISHED(THTMLSettings, QT_PROP(AutoPreview), QT_PROP(ConvertSpecialChars), QT_PROP(NonBreakingText),
     QT_PROP(SaveColor), QT_PROP(SaveFonts), QT_PROP(FooterFile), QT_PROP(HeaderFile), QT_PROP(BorderSize),

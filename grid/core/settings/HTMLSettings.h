@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "grid/core/IntList.h"
+#include "grid/core/util/IntList.h"
 #include "platform/rtl/Classes.h"
 
 // Published plain fields, in their declaration order.

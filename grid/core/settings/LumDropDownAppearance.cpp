@@ -1,4 +1,4 @@
-#include "grid/core/LumDropDownAppearance.h"
+#include "grid/core/settings/LumDropDownAppearance.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "grid/core/PrintSettings.h"
+#include "grid/core/settings/PrintSettings.h"
 
 // Orientation is left out: the platform's printer orientation has no type
 // information to publish it with.

@@ -1,7 +1,7 @@
-#include "grid/core/SortSettings.h"
+#include "grid/core/settings/SortSettings.h"
 
-#include "grid/core/GridHost.h"
-#include "grid/core/IntList.h"
+#include "grid/core/settings/GridHost.h"
+#include "grid/core/util/IntList.h"
 #include "platform/rtl/SysUtils.h"
 
 QT_PUBLISHED(TSortSettings, QT_PROP(Column), QT_PROP(Row), QT_PROP(Direction), QT_PROP(InitSortDirection), QT_PROP(Show),

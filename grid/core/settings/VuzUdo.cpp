@@ -1,4 +1,4 @@
-#include "grid/core/VuzUdo.h"
+#include "grid/core/settings/VuzUdo.h"
 
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Grids.h"

@@ -16,7 +16,7 @@
 #include <climits>
 #include <memory>
 
-#include "grid/core/GridIndex.h"
+#include "grid/core/store/GridIndex.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "grid/core/BaseGrid.h"
+#include "grid/core/store/BaseGrid.h"
 
 #include "platform/win/Window.h"
 

@@ -1,9 +1,9 @@
 // The base grid's cell store: text access with display hooks, the cell
 // properties kept in the object slots, and their freeing.
 
-#include "grid/core/BaseGrid.h"
+#include "grid/core/store/BaseGrid.h"
 
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/win/Window.h"
 

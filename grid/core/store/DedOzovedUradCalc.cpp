@@ -10,7 +10,7 @@
 #include <unordered_set>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/MiniHTML.h"
 

@@ -1,8 +1,8 @@
 // The text of a cell on its way into or out of a file.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "richtext/MiniHTML.h"
 
 void TDedOzovedUrad::DoLoadCell(int ACol, int ARow, const String& Value)

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "platform/rtl/MathUtils.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // and widths by real index, and the per-cell attributes as indexed
 // properties with their row and rectangle setters.
 
-#include "grid/core/ControlList.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/MathUtils.h"
 

@@ -3,9 +3,9 @@
 // rows stored as hidden follow every change, so a hidden row comes back
 // with its texts in the right columns.
 
-#include "grid/core/ControlList.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 using GridGuards::TBulkUpdate;

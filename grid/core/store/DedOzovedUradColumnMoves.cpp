@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridCompanions.h"
-#include "grid/core/GridGuards.h"
+#include "grid/core/store/GridCompanions.h"
+#include "grid/core/util/GridGuards.h"
 
 using GridGuards::TValueGuard;
 

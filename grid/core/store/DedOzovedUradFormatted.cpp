@@ -2,8 +2,8 @@
 // display text, or its number through the cell's float format.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/ExcelNumberFormat.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/ExcelNumberFormat.h"
+#include "grid/core/util/GridUtils.h"
 
 #include <charconv>
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "grid/core/ControlList.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
+#include "grid/core/util/GridGuards.h"
 
 using GridGuards::TBulkUpdate;
 using GridGuards::TValueGuard;

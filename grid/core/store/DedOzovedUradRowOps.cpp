@@ -10,9 +10,9 @@
 
 #include <unordered_set>
 
-#include "grid/core/ControlList.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 using GridGuards::TBulkUpdate;

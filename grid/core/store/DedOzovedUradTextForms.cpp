@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/LumInplaceEdit.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/editors/LumInplaceEdit.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/MiniHTML.h"
 

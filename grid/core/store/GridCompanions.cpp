@@ -1,4 +1,4 @@
-#include "grid/core/GridCompanions.h"
+#include "grid/core/store/GridCompanions.h"
 
 #include <cstddef>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 
 #include "platform/vcl/Forms.h"
 

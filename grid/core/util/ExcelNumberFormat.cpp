@@ -1,4 +1,4 @@
-#include "grid/core/ExcelNumberFormat.h"
+#include "grid/core/util/ExcelNumberFormat.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "grid/core/FileStringList.h"
+#include "grid/core/util/FileStringList.h"
 
 QT_PUBLISHED(TFileStringList)
 

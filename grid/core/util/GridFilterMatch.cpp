@@ -1,11 +1,11 @@
-#include "grid/core/GridFilterMatch.h"
+#include "grid/core/util/GridFilterMatch.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
 
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace VuzEraz {

@@ -1,4 +1,4 @@
-#include "grid/core/IntList.h"
+#include "grid/core/util/IntList.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // areas and the paste-done notice. The clipboard itself is in grid/views.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/RirEvozUndoRedo.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 
 void TDedOzovedUrad::PasteCell(int ACol, int ARow, const String& Value)
 {

@@ -4,8 +4,8 @@
 // controls.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/ScrollControl.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/companions/ScrollControl.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Window.h"
 

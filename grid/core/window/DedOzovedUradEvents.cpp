@@ -4,7 +4,7 @@
 // binds to the date editors and the in-place rich editor it makes.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls_DateTimePicker.h"
 #include "platform/vcl/Forms.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/Window.h"

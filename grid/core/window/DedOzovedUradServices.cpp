@@ -4,7 +4,7 @@
 // the grid attaches to its editors.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridOverlays.h"
+#include "grid/core/companions/GridOverlays.h"
 #include "grid/edit/VovCombo.h"
 #include "grid/edit/VovEdit.h"
 #include "grid/edit/VovSpinEdit.h"

@@ -2,7 +2,7 @@
 // the platform grid's per-change layout work with it, and the last
 // EndUpdate repaints once.
 
-#include "grid/core/ControlList.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/win/Window.h"
 #include "platform/win/WinUser.h"

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <map>
 
-#include "grid/core/ControlList.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridGuards.h"
-#include "grid/core/ScrollControl.h"
+#include "grid/core/util/GridGuards.h"
+#include "grid/core/companions/ScrollControl.h"
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Resources.h"

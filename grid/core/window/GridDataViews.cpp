@@ -1,6 +1,6 @@
-#include "grid/core/GridDataViews.h"
+#include "grid/core/window/GridDataViews.h"
 
-#include "grid/core/GridDragDrop.h"
+#include "grid/core/input/GridDragDrop.h"
 
 namespace {
 

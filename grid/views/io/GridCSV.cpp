@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MathUtils.h"

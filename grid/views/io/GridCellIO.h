@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "grid/core/BaseGrid.h"
-#include "grid/core/CellGraphic.h"
-#include "grid/core/CellPainters.h"
+#include "grid/core/store/BaseGrid.h"
+#include "grid/core/objects/CellGraphic.h"
+#include "grid/core/paint/CellPainters.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
 

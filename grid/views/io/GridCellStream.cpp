@@ -13,7 +13,7 @@
 #include <map>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "grid/views/io/GridCellIO.h"
 #include "platform/rtl/Encoding.h"

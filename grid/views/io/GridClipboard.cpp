@@ -12,9 +12,9 @@
 #include <deque>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/LumRichEdit.h"
-#include "grid/core/RirEvozUndoRedo.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/editors/LumRichEdit.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "grid/views/io/GridOleDrop.h"
 #include "platform/rtl/DateUtils.h"

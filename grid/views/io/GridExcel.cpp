@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/automation/ComObj.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"

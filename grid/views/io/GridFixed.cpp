@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
-#include "grid/core/IntList.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/util/IntList.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/VuzErazs.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/FileUtils.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "grid/core/GridOverlays.h"
-#include "grid/core/ScrollControl.h"
+#include "grid/core/companions/GridOverlays.h"
+#include "grid/core/companions/ScrollControl.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "grid/views/io/GridCellIO.h"
 #include "platform/rtl/SysUtils.h"

@@ -5,7 +5,7 @@
 // that follows the pointer while the grid's own cells are dragged.
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridDragDrop.h"
+#include "grid/core/input/GridDragDrop.h"
 
 // The size of a dropped text as the grid pastes it, lines and fields split
 // as the paste splits them (a quoted field may hold TABs and line breaks):

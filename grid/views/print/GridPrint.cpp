@@ -8,7 +8,7 @@
 #include <climits>
 #include <cmath>
 
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/gdi/Printer.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Printers.h"

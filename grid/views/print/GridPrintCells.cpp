@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "grid/core/GridUtils.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/util/GridUtils.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/rtl/MathUtils.h"
 #include "richtext/MiniHTML.h"

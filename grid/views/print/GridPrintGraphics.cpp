@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "grid/core/CellPainters.h"
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/CellPainters.h"
+#include "grid/core/paint/GridPainters.h"
 #include "platform/gdi/Frames.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MathUtils.h"

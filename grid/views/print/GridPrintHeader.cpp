@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "grid/core/BaseGrid.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/store/BaseGrid.h"
+#include "grid/core/util/GridUtils.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "grid/core/CellPainters.h"
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/CellPainters.h"
+#include "grid/core/paint/GridPainters.h"
 
 using namespace VuzEraz;
 

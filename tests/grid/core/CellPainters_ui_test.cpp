@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "grid/core/CellPainters.h"
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/CellPainters.h"
+#include "grid/core/paint/GridPainters.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Forms.h"

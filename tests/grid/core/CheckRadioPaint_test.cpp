@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "grid/core/CheckRadioPaint.h"
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/CheckRadioPaint.h"
+#include "grid/core/paint/GridPainters.h"
 #include "platform/rtl/StringList.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "grid/core/ControlList.h"
+#include "grid/core/objects/ControlList.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 

@@ -15,7 +15,7 @@
 #include "GridTestAccess.h"
 #include "InkProbe.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/GridPainters.h"
 #include "grid/edit/VovEdit.h"
 #include "platform/rtl/String.h"
 #include "platform/vcl/Forms.h"

@@ -4,8 +4,8 @@
 
 #include "GridDataViewsDouble.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/HTMLHintWindow.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/companions/HTMLHintWindow.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/ImgList.h"

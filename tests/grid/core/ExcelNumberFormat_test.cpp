@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "grid/core/ExcelNumberFormat.h"
+#include "grid/core/util/ExcelNumberFormat.h"
 #include "platform/rtl/DateUtils.h"
 #include "tests/grid/core/LocaleGuard.h"
 

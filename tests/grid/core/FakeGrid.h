@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "grid/core/GridHost.h"
-#include "grid/core/IntList.h"
+#include "grid/core/settings/GridHost.h"
+#include "grid/core/util/IntList.h"
 
 class FakeGrid : public IGridHost {
 public:

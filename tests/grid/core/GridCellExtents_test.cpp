@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "GridTestAccess.h"
-#include "grid/core/CellGraphic.h"
+#include "grid/core/objects/CellGraphic.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/rtl/StringList.h"
 

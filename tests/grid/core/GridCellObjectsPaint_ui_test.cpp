@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "GridDataViewsDouble.h"
-#include "grid/core/CellPainters.h"
+#include "grid/core/paint/CellPainters.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/GridPainters.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"

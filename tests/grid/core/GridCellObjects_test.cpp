@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "grid/core/CellPainters.h"
+#include "grid/core/paint/CellPainters.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/RirEvozUndoRedo.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/rtl/StringList.h"
 
 namespace {

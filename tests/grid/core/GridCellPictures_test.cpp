@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "grid/core/CellPainters.h"
+#include "grid/core/paint/CellPainters.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/vcl/ImgList.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/LumRichEdit.h"
+#include "grid/core/editors/LumRichEdit.h"
 
 namespace {
 

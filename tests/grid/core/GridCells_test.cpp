@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "GridTestAccess.h"
-#include "grid/core/ControlList.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "GridDataViewsDouble.h"
 #include "GridTestAccess.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/RirEvozUndoRedo.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/IntList.h"
+#include "grid/core/util/IntList.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

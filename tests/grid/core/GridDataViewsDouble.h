@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/core/GridDataViews.h"
+#include "grid/core/window/GridDataViews.h"
 
 struct TDataViewsLog {
     // "QSort", "ExpandAll", "SetFilterActive(1)", "RegisterDropTarget", ...

@@ -4,7 +4,7 @@
 
 #include "GridDataViewsDouble.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/IntList.h"
+#include "grid/core/util/IntList.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

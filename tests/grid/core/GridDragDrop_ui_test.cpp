@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "grid/core/GridDragDrop.h"
-#include "grid/core/GridSettings.h"
+#include "grid/core/input/GridDragDrop.h"
+#include "grid/core/settings/GridSettings.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Clipboard.h"

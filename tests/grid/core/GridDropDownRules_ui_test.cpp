@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridDropDownRules.h"
-#include "grid/core/GridEditorRegistry.h"
+#include "grid/core/editors/GridDropDownRules.h"
+#include "grid/core/editors/GridEditorRegistry.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/EditLink.h"
+#include "grid/core/editors/EditLink.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Forms.h"

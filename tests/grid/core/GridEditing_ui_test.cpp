@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridEditorRegistry.h"
-#include "grid/core/LumInplaceEdit.h"
-#include "grid/core/LumRichEdit.h"
-#include "grid/core/RirEvozUndoRedo.h"
+#include "grid/core/editors/GridEditorRegistry.h"
+#include "grid/core/editors/LumInplaceEdit.h"
+#include "grid/core/editors/LumRichEdit.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/edit/DedOzovedUradCheck.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"

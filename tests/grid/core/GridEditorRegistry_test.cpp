@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridEditorRegistry.h"
+#include "grid/core/editors/GridEditorRegistry.h"
 #include "platform/vcl/StdCtrls.h"
 
 TEST(GridEditorRegistry, RegistersCreatesReplacesAndUnregistersPerKind)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "grid/core/GridFilterMatch.h"
+#include "grid/core/util/GridFilterMatch.h"
 #include "tests/grid/core/LocaleGuard.h"
 
 using namespace VuzEraz;

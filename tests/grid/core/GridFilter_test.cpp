@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "grid/core/GridFilterMatch.h"
-#include "grid/core/GridFilter.h"
+#include "grid/core/util/GridFilterMatch.h"
+#include "grid/core/settings/GridFilter.h"
 #include "tests/grid/core/FakeGrid.h"
 
 using namespace VuzEraz;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridFilter.h"
-#include "grid/core/GridTransEdit.h"
+#include "grid/core/settings/GridFilter.h"
+#include "grid/core/editors/GridTransEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Headless.h"

@@ -7,8 +7,8 @@
 
 #include "GridTestAccess.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/ControlList.h"
-#include "grid/core/IntList.h"
+#include "grid/core/objects/ControlList.h"
+#include "grid/core/util/IntList.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/SysUtils.h"
 

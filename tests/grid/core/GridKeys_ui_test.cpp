@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridTransEdit.h"
+#include "grid/core/editors/GridTransEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Headless.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridTransEdit.h"
+#include "grid/core/editors/GridTransEdit.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"

@@ -11,7 +11,7 @@
 #include "GridDataViewsDouble.h"
 #include "GridMouseFixture.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/SortSettings.h"
+#include "grid/core/settings/SortSettings.h"
 #include "platform/vcl/Menus.h"
 
 namespace {

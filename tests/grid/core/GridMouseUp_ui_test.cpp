@@ -13,8 +13,8 @@
 #include "GridMouseFixture.h"
 #include "InkProbe.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridFilterList.h"
-#include "grid/core/SortSettings.h"
+#include "grid/core/companions/GridFilterList.h"
+#include "grid/core/settings/SortSettings.h"
 #include "platform/vcl/Forms.h"
 
 namespace {

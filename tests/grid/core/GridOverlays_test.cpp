@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "grid/core/GridOverlays.h"
+#include "grid/core/companions/GridOverlays.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MathUtils.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "grid/core/GridOverlays.h"
+#include "grid/core/companions/GridOverlays.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"

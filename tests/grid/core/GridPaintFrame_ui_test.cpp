@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridOverlays.h"
-#include "grid/core/LumDropDownAppearance.h"
+#include "grid/core/companions/GridOverlays.h"
+#include "grid/core/settings/LumDropDownAppearance.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/ComCtrls_DateTimePicker.h"
 #include "platform/vcl/Forms.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "grid/core/GridPainters.h"
+#include "grid/core/paint/GridPainters.h"
 
 using namespace VuzEraz;
 

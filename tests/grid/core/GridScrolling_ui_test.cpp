@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridSettings.h"
-#include "grid/core/ScrollControl.h"
+#include "grid/core/settings/GridSettings.h"
+#include "grid/core/companions/ScrollControl.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Forms.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridEditorRegistry.h"
+#include "grid/core/editors/GridEditorRegistry.h"
 #include "grid/edit/VovCombo.h"
 #include "grid/edit/VovEdit.h"
 #include "grid/edit/VovSpinEdit.h"

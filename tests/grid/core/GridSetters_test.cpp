@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/HTMLHintWindow.h"
+#include "grid/core/companions/HTMLHintWindow.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/HintWindow.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridTypedEditors.h"
-#include "grid/core/LumInplaceEdit.h"
+#include "grid/core/editors/GridTypedEditors.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/StringList.h"
 #include "tests/grid/core/LocaleGuard.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "GridTestAccess.h"
-#include "grid/core/ControlList.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridOverlays.h"
-#include "grid/core/ScrollControl.h"
+#include "grid/core/companions/GridOverlays.h"
+#include "grid/core/companions/ScrollControl.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "grid/core/FileStringList.h"
-#include "grid/core/IntList.h"
+#include "grid/core/util/FileStringList.h"
+#include "grid/core/util/IntList.h"
 
 namespace {
 

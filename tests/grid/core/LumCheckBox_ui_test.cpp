@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "grid/core/LumCheckBox.h"
+#include "grid/core/companions/LumCheckBox.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Forms.h"

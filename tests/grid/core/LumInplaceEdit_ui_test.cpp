@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/LumInplaceEdit.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "grid/core/RirEvozButton.h"
+#include "grid/core/companions/RirEvozButton.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"

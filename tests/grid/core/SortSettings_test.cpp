@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "grid/core/SortSettings.h"
+#include "grid/core/settings/SortSettings.h"
 #include "tests/grid/core/FakeGrid.h"
 
 using Calls = std::vector<std::string>;

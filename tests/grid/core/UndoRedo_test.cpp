@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/RirEvozUndoRedo.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "grid/core/VuzUdo.h"
+#include "grid/core/settings/VuzUdo.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Grids.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridUtils.h"
+#include "grid/core/util/GridUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"

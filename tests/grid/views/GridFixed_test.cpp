@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/IntList.h"
+#include "grid/core/util/IntList.h"
 #include "tests/support/Fixtures.h"
 #include "tests/grid/views/GridFileTest.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/GridOverlays.h"
+#include "grid/core/companions/GridOverlays.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "grid/views/io/GridOleDrop.h"
 #include "platform/gdi/Gdi.h"

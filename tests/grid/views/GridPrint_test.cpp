@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "grid/core/CellPainters.h"
+#include "grid/core/paint/CellPainters.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/views/print/GridPrintJob.h"
 #include "platform/rtl/DateUtils.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
-#include "grid/core/SearchPanel.h"
+#include "grid/core/companions/SearchPanel.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
