@@ -1017,7 +1017,7 @@ public:
     // ---- [store] the text of a cell going into or out of a file (DedOzovedUradCellHooks.cpp) ----
     // Every reader stores a cell through DoLoadCell: OnLoadCell may change
     // the text, which then becomes the raw stored text (no change events).
-    virtual void DoLoadCell(int ACol, int ARow, const String& Value);
+    virtual void DoLoadCell(int ACol, int ARow, String Value);
     // The text every writer takes for a stored cell: the display or the
     // raw text, empty for a cell covered by a merge unless SaveMergedCells,
     // mini-HTML stripped unless SaveWithHTML, rich text as one line

@@ -466,6 +466,19 @@ public:
         }
         StoreCellText(ACol, ARow, Value);
     }
+    // The same with a text the caller gives up: a reader stores each field
+    // it made without a copy.
+    void SetStoredCell(int ACol, int ARow, String&& Value)
+    {
+        if (ACol >= 0 && ARow >= 0 && ARow < int(m_store.size()) && !Value.empty()) {
+            auto& row = m_store[std::size_t(ARow)];
+            if (ACol < int(row.size())) {
+                row[std::size_t(ACol)].Text = std::move(Value);
+                return;
+            }
+        }
+        StoreCellText(ACol, ARow, Value);
+    }
     // SetStoredCell with empty text in one lookup: true when there was text.
     bool EmptyStoredCell(int ACol, int ARow);
     TObject* GetStoredObject(int ACol, int ARow) const

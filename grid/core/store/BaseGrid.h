@@ -203,6 +203,7 @@ public:
     // The stored text itself: no redirection, no hooks, no repaint.
     String GetGridCell(int c, int r) const { return GetStoredCell(c, r); }
     void SetGridCell(int c, int r, const String& v) { SetStoredCell(c, r, v); }
+    void SetGridCell(int c, int r, String&& v) { SetStoredCell(c, r, std::move(v)); }
     // The user's object of a cell (inside its properties).
     TObject* GetObjects(int c, int r) const { return GetObjectEx(c, r); }
     void SetObjects(int c, int r, TObject* v) { SetObjectEx(c, r, v); }

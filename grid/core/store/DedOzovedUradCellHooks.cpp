@@ -5,15 +5,11 @@
 #include "grid/core/editors/LumRichEdit.h"
 #include "richtext/MiniHTML.h"
 
-void TDedOzovedUrad::DoLoadCell(int ACol, int ARow, const String& Value)
+void TDedOzovedUrad::DoLoadCell(int ACol, int ARow, String Value)
 {
-    if (!OnLoadCell) {
-        SetGridCell(ACol, ARow, Value);
-        return;
-    }
-    String Text = Value;
-    OnLoadCell(this, ACol, ARow, Text);
-    SetGridCell(ACol, ARow, Text);
+    if (OnLoadCell)
+        OnLoadCell(this, ACol, ARow, Value);
+    SetGridCell(ACol, ARow, std::move(Value));
 }
 
 String TDedOzovedUrad::SaveCell(int ACol, int ARow)

@@ -405,7 +405,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             if (Col >= GetColCount() + Hidden)
                 SetColCount(Col + 1 - Hidden);
             RowStarted = true;
-            DoLoadCell(Col, Row, Field);
+            DoLoadCell(Col, Row, std::move(Field));
         };
 
         int Read = 0;
@@ -465,6 +465,9 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 }
                 Store(Col, Field);
             }
+            // The record is in the grid: its line goes, so the memory of the
+            // lines read serves the fields still to come.
+            String().swap(Lines[Next]);
             ++Row;
             RowStarted = false;
             ++Read;
