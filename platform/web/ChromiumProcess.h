@@ -18,8 +18,10 @@ inline constexpr const char* BrowserPathVariable = "QUARRYTIDE_CHROMIUM";
 // installed browser: folders separated by ':' (empty: none).
 inline constexpr const char* InstallationFoldersVariable = "QUARRYTIDE_CHROMIUM_INSTALLATIONS";
 
-// How long a browser may take to report its version before it counts as broken.
-inline constexpr std::chrono::milliseconds VersionQueryLimit { 5000 };
+// How long a browser may take to report its version before it counts as broken:
+// a browser starting on a busy machine (or from a cold disk) takes seconds to
+// print one line, and one that counts as broken is not used at all.
+inline constexpr std::chrono::milliseconds VersionQueryLimit { 20000 };
 
 // The browser program: inside `browserFolder` when one is given (a folder
 // holding one of the known program names, or the program itself), else the
