@@ -3346,6 +3346,9 @@ private:
     void FreeRowProperties(const TStringGrid::TStoredRow& Row);
     void EmptyStoredRow(int r, bool FreeProperties);
     void UpdateOwnerRows(int First, int Last);
+    // While above 0, UpdateOwnerRows does nothing: a bulk reordering (a
+    // sort's or a grouping's moves) sets the rows once when it is done.
+    int FOwnerRowsDeferred { 0 };
     void TakeRowOut(int r, TGridItem* Item);
     void PutRowBack(int r, TGridItem* Item);
     void RotateRows(int First, int Middle, int Last);

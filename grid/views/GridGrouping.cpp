@@ -11,6 +11,7 @@
 // (grouping 100,000 rows costs about what sorting them costs). One insert or
 // removal per group would move every row below it each time.
 
+#include <climits>
 #include <unordered_map>
 
 #include "grid/core/util/GridGuards.h"
@@ -476,15 +477,33 @@ void TGridDataViews::SubGroup(int Colindex)
     if (CloseWithSummary)
         Order.push_back(Empty++);
     ApplyRowOrder(First, Order);
-    std::unordered_map<int, int> NewRow;
+    // The new stored row of each stored row that moved (kStays: it did
+    // not), by its stored row before.
+    constexpr int kStays = INT_MIN;
+    std::vector<int> NewRow;
+    std::unordered_map<int, int> NewRowBelow; // a stored row below 0, were there one
+    auto Moves = [&](int From, int To) {
+        if (From < 0) {
+            NewRowBelow[From] = To;
+            return;
+        }
+        if (std::size_t(From) >= NewRow.size())
+            NewRow.resize(std::size_t(From) + 1, kStays);
+        NewRow[std::size_t(From)] = To;
+    };
+    NewRow.assign(std::size_t(std::max(0, RealEnd)), kStays);
     for (int k = 0; k < int(Order.size()); ++k)
         if (Order[std::size_t(k)] < End)
-            NewRow[WasReal[std::size_t(Order[std::size_t(k)] - First)]] = Real(First + k);
+            Moves(WasReal[std::size_t(Order[std::size_t(k)] - First)], Real(First + k));
     for (const auto& [Item, Idx] : WasStored)
-        NewRow[Idx] = Item->GetIdx();
+        Moves(Idx, Item->GetIdx());
     G.PutRowFlags(Flags, [&](int r) {
-        const auto It = NewRow.find(r);
-        return It != NewRow.end() ? It->second : r < RealEnd ? r : r + Added;
+        if (r >= 0 && std::size_t(r) < NewRow.size() && NewRow[std::size_t(r)] != kStays)
+            return NewRow[std::size_t(r)];
+        if (r < 0)
+            if (const auto It = NewRowBelow.find(r); It != NewRowBelow.end())
+                return It->second;
+        return r < RealEnd ? r : r + Added;
     });
 
     for (std::size_t i = 0; i < Subs.size(); ++i) {

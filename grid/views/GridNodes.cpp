@@ -597,11 +597,13 @@ void TGridDataViews::TakeOutPasses(TExportState& State)
 // them, and nothing that opens every node would close them again.
 void TGridDataViews::NoteHiddenRows(TExportState& State)
 {
+    if (G.NumHiddenRows() == 0)
+        return;
     std::vector<bool> InNode(std::size_t(G.TotalRowCount()), false);
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
-        if (IsNode(r) && GetNodeState(r)) {
+        if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted) {
             // A contracted node's rows stand right after it among the stored rows.
-            const int First = Real(r) + 1, Last = First + std::max(0, GetNodeSpan(r) - 1);
+            const int First = Real(r) + 1, Last = First + std::max(0, Node->Span - 1);
             for (int Row = First; Row < Last && Row < int(InNode.size()); ++Row)
                 InNode[std::size_t(Row)] = true;
         }

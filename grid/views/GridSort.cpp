@@ -455,10 +455,22 @@ void TGridDataViews::SortRows(int Left, int Right, int Target, bool SwapEqual, T
     ApplyOrder(Left, Order);
 }
 
-// Row Order[k] moves to Left + k, through at most one swap per row.
+// Row Order[k] moves to Left + k, through at most one swap per row. The
+// cell properties of the moved rows learn their rows in one pass at the
+// end rather than at each swap.
 void TGridDataViews::ApplyOrder(int Left, const std::vector<int>& Order)
 {
     const int n = int(Order.size());
+    struct TOwnerRowsAtEnd {
+        TDedOzovedUrad& G;
+        int First, Last;
+        TOwnerRowsAtEnd(TDedOzovedUrad& Grid, int F, int L) : G(Grid), First(F), Last(L) { ++G.FOwnerRowsDeferred; }
+        ~TOwnerRowsAtEnd()
+        {
+            --G.FOwnerRowsDeferred;
+            G.UpdateOwnerRows(First, Last);
+        }
+    } OwnerRows { G, Left, Left + n };
     // Where each original row stands now, and which one stands at each place.
     std::vector<int> Pos(static_cast<std::size_t>(n), 0), At(static_cast<std::size_t>(n), 0);
     for (int k = 0; k < n; ++k)

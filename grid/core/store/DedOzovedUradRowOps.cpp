@@ -39,7 +39,7 @@ void TDedOzovedUrad::EmptyStoredRow(int r, bool FreeProperties)
 
 void TDedOzovedUrad::UpdateOwnerRows(int First, int Last)
 {
-    if (!GetHasCellProps())
+    if (!GetHasCellProps() || FOwnerRowsDeferred > 0)
         return;
     for (int r = First; r < Last; ++r)
         for (int c = 0; c < GetStoredColCount(r); ++c)
