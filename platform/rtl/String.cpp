@@ -171,35 +171,42 @@ std::string StringToUtf8(StringView s)
 namespace {
 
 // KeepLone: a lone surrogate is written as its own unit's three bytes.
+// The bytes are written into room for the longest form (three per unit: a
+// pair of units takes four) and the rest cut off, rather than appended one
+// by one.
 template<bool KeepLone>
 void AppendUtf8Form(std::string& out, StringView s)
 {
-    if (out.empty())
-        out.reserve(s.size());
+    const std::size_t at = out.size();
+    out.resize(at + s.size() * 3);
+    char* p = out.data() + at;
     for (std::size_t i = 0; i < s.size(); ++i) {
         char32_t cp = s[i];
+        if (cp < 0x80) {
+            *p++ = char(cp);
+            continue;
+        }
         if (IsHighSurrogate(Char(cp)) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         } else if (!KeepLone && IsSurrogate(Char(cp))) {
             cp = ReplacementChar;
         }
-        if (cp < 0x80) {
-            out.push_back(char(cp));
-        } else if (cp < 0x800) {
-            out.push_back(char(0xC0 | (cp >> 6)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
+        if (cp < 0x800) {
+            *p++ = char(0xC0 | (cp >> 6));
+            *p++ = char(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out.push_back(char(0xE0 | (cp >> 12)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
+            *p++ = char(0xE0 | (cp >> 12));
+            *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = char(0x80 | (cp & 0x3F));
         } else {
-            out.push_back(char(0xF0 | (cp >> 18)));
-            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
+            *p++ = char(0xF0 | (cp >> 18));
+            *p++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = char(0x80 | (cp & 0x3F));
         }
     }
+    out.resize(std::size_t(p - out.data()));
 }
 
 // Where the three-byte form of a surrogate starts at or after `from`.
