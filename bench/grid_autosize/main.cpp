@@ -293,7 +293,7 @@ int main()
     TabSwitch(Fill, Switch);
     std::printf("Spreadsheet tab on %d captured lines: fill %8.1f ms   tab switch (fill and sizing) %8.1f ms\n", kRows,
         Fill * 1000, Switch * 1000);
-    std::printf("tab switch vs fill (goal <= 3): ratio %.2f\n", Switch / Fill);
+    std::printf("tab switch vs fill (goal <= 2): ratio %.2f\n", Switch / Fill);
 
     double GridClear = 1e30, BaseClear = 1e30;
     for (int i = 0; i < kReps; ++i) {

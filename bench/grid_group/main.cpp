@@ -5,7 +5,7 @@
 // each). Then sub-groups by the suburb column inside those groups (a new
 // sub-group at nearly every row) and back, on 100,000 and on 10,000 rows:
 // the ratio of the two shows how the cost grows with the rows (linear is
-// 10; the goal is 12 or less).
+// 10; the goal is 11 or less).
 
 #include <algorithm>
 #include <malloc.h>
@@ -102,10 +102,10 @@ int main()
     std::printf("QSort of the column        %8.3f s (CPU)\n", Sort);
     std::printf("Group (auto-sort included) %8.3f s (CPU)   ratio to the sort %5.2f\n", Group, Group / Sort);
     std::printf("UnGroup                    %8.3f s (CPU)   ratio to the sort %5.2f\n", UnGroup, UnGroup / Sort);
-    std::printf("SubGroup   %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10)\n", kRows, Sub,
-        Small, SubSmall, Sub / SubSmall);
-    std::printf("SubUnGroup %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10)\n", kRows, SubUn,
-        Small, SubUnSmall, SubUn / SubUnSmall);
+    std::printf("SubGroup   %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10, goal <= 11)\n",
+        kRows, Sub, Small, SubSmall, Sub / SubSmall);
+    std::printf("SubUnGroup %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10, goal <= 11)\n",
+        kRows, SubUn, Small, SubUnSmall, SubUn / SubUnSmall);
     if (!Ok)
         std::printf("  the grouped or ungrouped grid is not as expected\n");
     return 0;

@@ -61,10 +61,14 @@ double NumberOf(const String& s)
     return TryStrToFloat(s, v, InvariantFormatSettings()) ? v : 0;
 }
 
-void Report(const char* What, double Grid, double Reference)
+// Goal: the ratio a sort is held to (0: none printed).
+void Report(const char* What, double Grid, double Reference, double Goal = 0)
 {
-    std::printf("%-34s grid %8.3f s   std::stable_sort %8.3f s (CPU)   ratio %5.2f\n", What, Grid, Reference,
+    std::printf("%-34s grid %8.3f s   std::stable_sort %8.3f s (CPU)   ratio %5.2f", What, Grid, Reference,
         Reference > 0 ? Grid / Reference : 0.0);
+    if (Goal > 0)
+        std::printf(" (goal <= %g)", Goal);
+    std::printf("\n");
 }
 
 bool Sorted(TDedOzovedUrad& G, int Col, const auto& Less)
@@ -119,7 +123,7 @@ int main()
             return Figures;
         };
         const auto [Grid, Reference] = Run.Kind == 0 ? Measure(Ordinal) : Run.Kind == 1 ? Measure(Collated) : Measure(Numeric);
-        Report(Run.Name, Grid, Reference);
+        Report(Run.Name, Grid, Reference, Run.Style == ssAnsiAlphaNoCase ? 2 : 0);
         if (!Ok)
             std::printf("  not sorted\n");
     }
@@ -202,7 +206,7 @@ int main()
                 return K2[b] < K2[a];
             });
         });
-    Report("two sort keys", Indexed, IndexedRef);
+    Report("two sort keys", Indexed, IndexedRef, 2);
 
     const double UnSort = benchcpu::Time([&] { G.QUnSort(); });
     for (int r = 0; r < kRows && Ok; ++r)
