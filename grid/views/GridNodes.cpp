@@ -30,7 +30,11 @@ int TGridDataViews::NodeColumn() { return G.GetCellNode()->GetNodeColumn(); }
 int TGridDataViews::LevelOf(int ARow)
 {
     const int c = NodeColumn();
-    return ARow >= 0 && G.HasCellProperties(c, ARow) ? G.GetCellProperties(c, ARow)->GetNodeLevel() : 0;
+    if (ARow < 0)
+        return 0;
+    if (const TCellProperties* Props = G.PropertiesAt(c, ARow))
+        return Props->GetNodeLevel();
+    return G.HasCellProperties(c, ARow) ? G.GetCellProperties(c, ARow)->GetNodeLevel() : 0;
 }
 
 void TGridDataViews::SetLevel(int Row, int Level)
@@ -41,8 +45,15 @@ void TGridDataViews::SetLevel(int Row, int Level)
 
 void TGridDataViews::SetLevels(int From, int Count, int Delta)
 {
-    for (int r = From; r < From + Count && r < G.GetRowCount(); ++r)
-        SetLevel(r, std::max(0, LevelOf(r) + Delta));
+    // A row with its properties already changes them in one look-up; the
+    // rest go through LevelOf and SetLevel, which make them.
+    const int c = NodeColumn();
+    for (int r = From; r < From + Count && r < G.GetRowCount(); ++r) {
+        if (TCellProperties* Props = r >= 0 ? G.PropertiesAt(c, r) : nullptr)
+            Props->SetNodeLevel(std::max(0, Props->GetNodeLevel() + Delta));
+        else
+            SetLevel(r, std::max(0, LevelOf(r) + Delta));
+    }
 }
 
 int TGridDataViews::Real(int ARow) { return G.RealRowIndex(TDisplayRow(ARow)).Value; }
