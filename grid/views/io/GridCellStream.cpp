@@ -1106,11 +1106,20 @@ namespace {
 // Reads and checks the whole stream; raises before anything is applied.
 void ParseBinStream(TStream& Stream, TParsedCellStream& Out)
 {
-    const Int64 Left = Stream.GetSize() - Stream.GetPosition();
-    std::vector<std::uint8_t> Bytes(std::size_t(std::max<Int64>(0, Left)));
-    if (!Bytes.empty())
-        Stream.ReadBuffer(Bytes.data(), Int64(Bytes.size()));
-    TIn In(Bytes.data(), Bytes.size());
+    const Int64 Left = std::max<Int64>(0, Stream.GetSize() - Stream.GetPosition());
+    // A stream in memory is read in place; another one is read in first.
+    std::vector<std::uint8_t> Bytes;
+    const std::uint8_t* Data = nullptr;
+    if (auto* Memory = dynamic_cast<TCustomMemoryStream*>(&Stream); Memory && Memory->GetMemory()) {
+        Data = static_cast<const std::uint8_t*>(Memory->GetMemory()) + Stream.GetPosition();
+        Stream.Seek(Left, TSeekOrigin::soCurrent);
+    } else {
+        Bytes.resize(std::size_t(Left));
+        if (!Bytes.empty())
+            Stream.ReadBuffer(Bytes.data(), Int64(Bytes.size()));
+        Data = Bytes.data();
+    }
+    TIn In(Data, std::size_t(Left));
     ReadRecord(In, &Out.Head);
     const int Cols = Out.Head.GetColCount(), Rows = Out.Head.GetRowCount();
     if (Cols < 1 || Rows < 1 || Cols > MaxStreamCols || Rows > MaxStreamRows)

@@ -124,6 +124,17 @@ bool ClipboardBytes(UINT Format, std::vector<std::uint8_t>& Bytes)
     return true;
 }
 
+// Bytes read in place as a stream, without a second copy of a block that
+// may run to many megabytes.
+class TBytesReader : public TCustomMemoryStream {
+public:
+    explicit TBytesReader(const std::vector<std::uint8_t>& Bytes)
+    {
+        SetPointer(const_cast<std::uint8_t*>(Bytes.data()), Int64(Bytes.size()));
+    }
+    Int64 Write(const void*, Int64) override { return 0; }
+};
+
 String WideText(const std::vector<std::uint8_t>& Bytes)
 {
     // An empty block (or none) is empty text.
@@ -715,10 +726,7 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
             TDedOzovedUrad& G;
             ~TEnd() { G.EndClipboardPaste(); }
         } End { *this };
-        TMemoryStream M;
-        if (!Bytes.empty())
-            M.WriteBuffer(Bytes.data(), Int64(Bytes.size()));
-        M.SetPosition(0);
+        TBytesReader M(Bytes);
         return PasteCellStream(ACol, ARow, M, Cols, Rows);
     }
     if (FNavigation->GetAllowRTFClipboard() && IsClipboardFormatAvailable(RTFFormat())) {
