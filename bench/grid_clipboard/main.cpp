@@ -178,19 +178,24 @@ int main()
     double PasteText = 1e30, Csv = 1e30;
     bool Same = true;
     for (int i = 0; i < kReps; ++i) {
-        TDedOzovedUrad Ref { nullptr };
-        Plain(Ref);
-        Ref.SetDelimiter(u'\t');
-        TMemoryStream M;
-        const std::string Utf8 = "\xEF\xBB\xBF" + StringToUtf8(Text);
-        M.WriteBuffer(Utf8.data(), Int64(Utf8.size()));
-        M.SetPosition(0);
-        auto t = std::chrono::steady_clock::now();
-        Ref.LoadFromCSVStream(M);
-        Csv = std::min(Csv, Seconds(t));
+        // Each grid is gone before the other side is timed: both take their
+        // cells from a heap in the same state, the memory the grids before
+        // them gave back.
+        {
+            TDedOzovedUrad Ref { nullptr };
+            Plain(Ref);
+            Ref.SetDelimiter(u'\t');
+            TMemoryStream M;
+            const std::string Utf8 = "\xEF\xBB\xBF" + StringToUtf8(Text);
+            M.WriteBuffer(Utf8.data(), Int64(Utf8.size()));
+            M.SetPosition(0);
+            const auto t = std::chrono::steady_clock::now();
+            Ref.LoadFromCSVStream(M);
+            Csv = std::min(Csv, Seconds(t));
+        }
         TDedOzovedUrad Dst { nullptr };
         Plain(Dst);
-        t = std::chrono::steady_clock::now();
+        const auto t = std::chrono::steady_clock::now();
         Dst.PasteSelectionFromClipboard();
         PasteText = std::min(PasteText, Seconds(t));
         Same = Same && Holds(Dst, Cells);
