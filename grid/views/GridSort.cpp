@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <type_traits>
 #include <typeinfo>
 
 #include "grid/core/util/GridGuards.h"
@@ -567,6 +568,32 @@ struct TGridDataViews::TKeyColumn {
     std::string_view Coll(const TKeyCell& e) const { return std::string_view(CollArena).substr(e.CollAt, e.CollSize); }
 };
 
+namespace {
+
+// The length of the part every key begins with, and each key's packed head
+// after it: as many code units as fill 64 bits, the first one highest.
+template<class TKeyOf>
+std::size_t PackHeads(std::vector<TKeyCell>& Cells, TKeyOf KeyOf)
+{
+    const auto First = KeyOf(Cells[0]);
+    std::size_t Common = First.size();
+    for (std::size_t k = 1; k < Cells.size() && Common > 0; ++k) {
+        const auto Key = KeyOf(Cells[k]);
+        Common = std::size_t(
+            std::mismatch(First.begin(), First.begin() + std::min(Common, Key.size()), Key.begin()).first - First.begin());
+    }
+    using TUnit = std::make_unsigned_t<typename std::remove_cvref_t<decltype(First)>::value_type>;
+    constexpr std::size_t Units = sizeof(std::uint64_t) / sizeof(TUnit);
+    for (TKeyCell& e : Cells) {
+        const auto Key = KeyOf(e);
+        for (std::size_t i = 0; i < Units; ++i)
+            e.Head = e.Head << (8 * sizeof(TUnit)) | (Common + i < Key.size() ? std::uint64_t(TUnit(Key[Common + i])) : 0);
+    }
+    return Common;
+}
+
+} // namespace
+
 // Reads the keys of K's column for rows Left .. Left + n - 1: copied
 // together in row order in one walk over the store, so the sort reads
 // memory that lies close together instead of texts spread over the store.
@@ -612,35 +639,13 @@ void TGridDataViews::PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle
     // numbers): a comparison starts after the common part and mostly ends
     // at the packed heads, without reading the keys.
     if (K.Collated) {
-        const std::string_view First = K.Coll(K.Cells[0]);
-        std::size_t Common = First.size();
-        for (std::size_t k = 1; k < K.Cells.size() && Common > 0; ++k) {
-            const std::string_view Key = K.Coll(K.Cells[k]);
-            Common = std::size_t(
-                std::mismatch(First.begin(), First.begin() + std::min(Common, Key.size()), Key.begin()).first - First.begin());
-        }
-        K.Common = Common;
-        for (TKeyCell& e : K.Cells) {
-            const std::string_view Key = K.Coll(e);
-            for (std::size_t i = 0; i < 8; ++i)
-                e.Head = e.Head << 8 | (Common + i < Key.size() ? std::uint64_t(std::uint8_t(Key[Common + i])) : 0);
-        }
+        K.Common = PackHeads(K.Cells, [&K](const TKeyCell& e) { return K.Coll(e); });
         return;
     }
-    const StringView First = K.Cells[0].Key;
-    std::size_t Common = First.size();
-    for (std::size_t k = 1; k < K.Cells.size() && Common > 0; ++k) {
-        const StringView Key = K.Cells[k].Key;
-        Common = std::size_t(
-            std::mismatch(First.begin(), First.begin() + std::min(Common, Key.size()), Key.begin()).first - First.begin());
-    }
-    K.Common = Common;
-    for (TKeyCell& e : K.Cells) {
-        for (std::size_t i = 0; i < 4; ++i)
-            e.Head = e.Head << 16 | (Common + i < e.Key.size() ? std::uint64_t(e.Key[Common + i]) : 0);
-        if (Style == ssAutomatic)
+    K.Common = PackHeads(K.Cells, [](const TKeyCell& e) { return e.Key; });
+    if (Style == ssAutomatic)
+        for (TKeyCell& e : K.Cells)
             e.Info = TextInfo(e.Key);
-    }
 }
 
 // The usual case of columns with no handler that decides the style: the

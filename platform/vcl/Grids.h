@@ -454,30 +454,22 @@ public:
         const TCellSlot* s = FindSlot(ACol, ARow);
         return s ? s->Text : EmptyCellText();
     }
+    // A text over a text, the usual write of a filled grid, goes in place.
     void SetStoredCell(int ACol, int ARow, const String& Value)
     {
-        // A text over a text: the usual write of a filled grid, in place.
-        if (ACol >= 0 && ARow >= 0 && ARow < int(m_store.size()) && !Value.empty()) {
-            auto& row = m_store[std::size_t(ARow)];
-            if (ACol < int(row.size())) {
-                row[std::size_t(ACol)].Text = Value;
-                return;
-            }
-        }
-        StoreCellText(ACol, ARow, Value);
+        if (String* Text = Value.empty() ? nullptr : TextInPlace(ACol, ARow))
+            *Text = Value;
+        else
+            StoreCellText(ACol, ARow, Value);
     }
     // The same with a text the caller gives up: a reader stores each field
     // it made without a copy.
     void SetStoredCell(int ACol, int ARow, String&& Value)
     {
-        if (ACol >= 0 && ARow >= 0 && ARow < int(m_store.size()) && !Value.empty()) {
-            auto& row = m_store[std::size_t(ARow)];
-            if (ACol < int(row.size())) {
-                row[std::size_t(ACol)].Text = std::move(Value);
-                return;
-            }
-        }
-        StoreCellText(ACol, ARow, Value);
+        if (String* Text = Value.empty() ? nullptr : TextInPlace(ACol, ARow))
+            *Text = std::move(Value);
+        else
+            StoreCellText(ACol, ARow, Value);
     }
     // SetStoredCell with empty text in one lookup: true when there was text.
     bool EmptyStoredCell(int ACol, int ARow);
@@ -526,6 +518,12 @@ public:
 private:
     TCellSlot& Slot(int ACol, int ARow);
     void StoreCellText(int ACol, int ARow, const String& Value);
+    // The text of a cell its stored row already has room for, else null.
+    String* TextInPlace(int ACol, int ARow)
+    {
+        const TCellSlot* s = FindSlot(ACol, ARow);
+        return s ? &const_cast<TCellSlot*>(s)->Text : nullptr;
+    }
     const TCellSlot* FindSlot(int ACol, int ARow) const
     {
         if (ACol < 0 || ARow < 0 || ARow >= int(m_store.size()))
