@@ -58,7 +58,7 @@ bool TDedOzovedUrad::CellChangeFooter(int ACol, int ARow, bool& Answer)
 
 // goEditing follows the editability of the proposed cell; N is reread
 // when a running edit was closed.
-void TDedOzovedUrad::CellChangeEditability(int ACol, int ARow, int RCol, String& N)
+void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, String& N)
 {
     TGridOptions Options = GetOptions();
     const bool Editing = Options.Contains(goEditing);

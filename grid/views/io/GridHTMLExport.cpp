@@ -306,7 +306,7 @@ struct THTMLWriter {
 String TDedOzovedUrad::SaveRectToHTMLString(const TGridRect& ARect, const String& dir)
 {
     THTMLSettings& S = *GetHTMLSettings();
-    THTMLWriter W { *this, S, dir, S.GetXHTML() };
+    THTMLWriter W { *this, S, dir, S.GetXHTML(), {} };
     const String CRLF = u"\r\n";
     String Head;
     if (W.X) {

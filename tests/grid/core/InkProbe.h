@@ -20,7 +20,7 @@ inline void PaintGridTo(TDedOzovedUrad* Grid, TBitmap& Surface)
 // the change.
 inline TRect InkAddedBy(TDedOzovedUrad* Grid, TBitmap& Surface, const TRect& R, const std::function<void()>& Change)
 {
-    auto At = [&](int X, int Y) { return Surface.GetCanvas()->GetPixel(X, Y) & 0xFFFFFF; };
+    auto At = [&](int X, int Y) { return unsigned(Surface.GetCanvas()->GetPixel(X, Y)) & 0xFFFFFFu; };
     PaintGridTo(Grid, Surface);
     std::vector<COLORREF> Before;
     for (int y = R.Top; y < R.Bottom; ++y)

@@ -327,8 +327,9 @@ TEST_F(QuickSortOrder, EqualKeysAndComparisonCountsFollowTheQuicksort)
             }
             EXPECT_EQ(Col(1), Case.Numbers);
             EXPECT_EQ(G.Compares - Before, Case.Compares);
-            if (Handler)
+            if (Handler) {
                 EXPECT_EQ(Asked, Case.Compares);
+            }
             G.QUnSort();
             EXPECT_EQ(Col(1), (TTexts { u"1", u"2", u"3", u"4", u"5", u"6", u"7" }));
         }
