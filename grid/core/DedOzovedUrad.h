@@ -3346,6 +3346,8 @@ private:
     void FreeRowProperties(const TStringGrid::TStoredRow& Row);
     void EmptyStoredRow(int r, bool FreeProperties);
     void UpdateOwnerRows(int First, int Last);
+    // The cell properties of stored row r learn Owner as their row.
+    void SetOwnerRowOf(int r, int Owner);
     // While above 0, UpdateOwnerRows does nothing: a bulk reordering (a
     // sort's or a grouping's moves) sets the rows once when it is done.
     int FOwnerRowsDeferred { 0 };

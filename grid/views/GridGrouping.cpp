@@ -545,48 +545,86 @@ void TGridDataViews::SubUnGroup(int Colindex)
 {
     // The groups that are contracted stay so: only the sub-groups go. The
     // rows a hide filter or the program keeps out of view are out again
-    // afterwards; the walk needs every row of a span in view.
+    // afterwards; the walk needs every row of a span in view. With no row
+    // out of view (and no suppressing filter) no node keeps rows out, so
+    // none is opened and closed again: the walk sees every row as it is.
+    const bool AllInView = G.NumHiddenRows() == 0 && G.GetFilterType() != ftSuppress;
     std::vector<const TCellNodeData*> Closed;
-    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
-        if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted && !IsSubHeaderOf(r, Colindex))
-            Closed.push_back(Node);
+    if (!AllInView)
+        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+            if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted && !IsSubHeaderOf(r, Colindex))
+                Closed.push_back(Node);
     TExportState Out;
     if (G.GetFilterType() == ftHide) {
         TakeOutPasses(Out);
         NoteHiddenRows(Out);
     }
-    ExpandAll();
+    if (!AllInView)
+        ExpandAll();
     TValueGuard Busy(FGroupingBusy, true);
     GridGuards::TBulkUpdate Update(G);
     const int End = G.GetRowCount() - G.GetFixedFooters();
-    TIntList Gone;
+    // Rows from DataEnd on are no data rows: the removal leaves them be.
+    const int DataEnd = G.DataRowEnd();
+    const int NodeCol = NodeColumn();
+    std::vector<int> Went; // the sub-header rows, ascending
+    int Leaving = 0; // the rows above that the removal takes out
     std::vector<int> Shrunk(std::size_t(std::max(End, 0)), 0);
     TEnclosingNodes Around;
     String Value;
     int SpanEnd = 0;
+    // Each row's properties and node are looked up once, and a row that
+    // stays learns the row it moves up to while the walk has it at hand
+    // (the removal then skips its own pass over them): the walk goes over
+    // every row of a large grid, and each visit of a row is a trip to
+    // memory.
+    auto Stays = [&](int r) {
+        if (Leaving > 0 && r < DataEnd)
+            G.SetOwnerRowOf(r, r - Leaving);
+    };
     for (int r = G.GetFixedRows(); r < End; ++r) {
-        if (!IsNode(r)) {
+        TCellProperties* Props = G.PropertiesAt(NodeCol, r);
+        TCellGraphic* Node = Props ? dynamic_cast<TCellGraphic*>(Props->GetGraphicObject()) : nullptr;
+        if (!Node || Node->GetCellType() != ctNode) {
             if (r < SpanEnd)
                 G.SetGridCell(Colindex, r, Value);
+            Stays(r);
             continue;
         }
-        const int Level = LevelOf(r);
+        const int Level = Props->GetNodeLevel();
         Around.Meet(r, Level);
-        if (!IsSubHeaderOf(r, Colindex))
+        if (const Variant& Var = Node->GetCellVar(); Var.IsEmpty() || Var.AsInteger() != Colindex) {
+            Stays(r);
             continue;
+        }
         Value = G.GetCellEx(Colindex + 1, r);
-        SpanEnd = r + GetNodeSpan(r);
+        const int Span = Node->CellNode().Span;
+        SpanEnd = r + Span;
         Around.Count(Level - 1, -1, Shrunk);
-        SetLevels(r, GetNodeSpan(r), -1);
+        SetLevels(r, Span, -1);
         RemoveNodeObject(r);
         ResetGroupRowColours(r, true);
-        Gone.Add(r);
+        Went.push_back(r);
+        if (r < DataEnd) {
+            // Its cells and looks go now, while at hand, rather than in
+            // the removal's own pass.
+            G.EmptyStoredRow(r, true);
+            ++Leaving;
+        } else {
+            Stays(r);
+        }
     }
+    for (int r = End; r < DataEnd; ++r)
+        Stays(r);
     ResizeNodes(Shrunk);
-    G.RemoveRowList(&Gone);
+    {
+        TValueGuard OwnerRowsKnown(G.FOwnerRowsDeferred, G.FOwnerRowsDeferred + 1);
+        TIntList Gone;
+        Gone.SetValues(Went);
+        G.RemoveRowList(&Gone);
+    }
     // Every row was in view for the walk: the sub-headers that went were
     // stored rows, and the stored rows after them moved up.
-    const std::vector<int> Went = Gone.Values();
     PutBackHiddenRows(Out, [&](int Row) {
         const auto At = std::lower_bound(Went.begin(), Went.end(), Row);
         return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());

@@ -42,9 +42,18 @@ void TDedOzovedUrad::UpdateOwnerRows(int First, int Last)
     if (!GetHasCellProps() || FOwnerRowsDeferred > 0)
         return;
     for (int r = First; r < Last; ++r)
-        for (int c = 0; c < GetStoredColCount(r); ++c)
-            if (auto* Props = dynamic_cast<TCellProperties*>(GetStoredObject(c, r)))
-                Props->SetOwnerRow(r);
+        SetOwnerRowOf(r, r);
+}
+
+void TDedOzovedUrad::SetOwnerRowOf(int r, int Owner)
+{
+    if (!GetHasCellProps())
+        return;
+    const int Cols = GetStoredColCount(r);
+    for (int c = 0; c < Cols; ++c)
+        if (TObject* Object = GetStoredObject(c, r))
+            if (auto* Props = dynamic_cast<TCellProperties*>(Object))
+                Props->SetOwnerRow(Owner);
 }
 
 void TDedOzovedUrad::TakeRowOut(int r, TGridItem* Item)
@@ -551,8 +560,10 @@ void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
     if (RowMoveOntoFooter(ToIndex))
         return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);
-    // A row's flags and controls go where it goes.
+    // A row's flags and controls go where it goes, and the looks of every
+    // row between learn the row they stand on now.
     if (FromIndex >= 0 && ToIndex >= 0 && FromIndex < GetRowCount() && ToIndex < GetRowCount()) {
+        UpdateOwnerRows(std::min(FromIndex, ToIndex), std::max(FromIndex, ToIndex) + 1);
         if (ToIndex < FromIndex)
             RowsTurned(ToIndex, FromIndex, FromIndex + 1);
         else

@@ -47,10 +47,11 @@ TEST(GridStyles, FixedCellGradientAndLookOfAStyle)
         EXPECT_EQ(S.To, C.To);
         EXPECT_EQ(S.MirrorFrom, C.MirrorFrom);
         EXPECT_EQ(S.MirrorTo, C.MirrorTo);
-        if (C.Border != clDefault)
+        if (C.Border != clDefault) {
             EXPECT_EQ(G->GetBorderColor(), C.Border);
-        else if (C.Look == glXP)
+        } else if (C.Look == glXP) {
             EXPECT_EQ(G->GetBorderColor(), BorderBefore);
+        }
         // The search footer takes the gradient's ends.
         EXPECT_EQ(G->GetSearchFooter()->GetColor(), C.From);
         EXPECT_EQ(G->GetSearchFooter()->GetColorTo(), C.MirrorTo);

@@ -1397,6 +1397,12 @@ std::string TPlay::Compare()
         }
         if ((G->GetRowHeights(DRow) == 0) != M.Suppressed(Row))
             Differ("shown row " + std::to_string(DRow) + (M.Suppressed(Row) ? " is not suppressed" : " is suppressed"));
+        // A cell's looks repaint the row they name: it must be the row they
+        // stand on after every move.
+        for (int c = 0; c < G->GetAllColCount(); ++c)
+            if (G->HasCellProperties(c, DRow) && G->GetCellProperties(c, DRow)->GetOwnerRow() != DRow)
+                Differ("the looks of stored column " + std::to_string(c) + " on shown row " + std::to_string(DRow)
+                    + " name row " + std::to_string(G->GetCellProperties(c, DRow)->GetOwnerRow()));
     }
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
