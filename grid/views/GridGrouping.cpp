@@ -568,6 +568,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
     const int DataEnd = G.DataRowEnd();
     const int NodeCol = NodeColumn();
     std::vector<int> Went; // the sub-header rows, ascending
+    Went.reserve(std::size_t(FNumNodes));
     int Leaving = 0; // the rows above that the removal takes out
     std::vector<int> Shrunk(std::size_t(std::max(End, 0)), 0);
     TEnclosingNodes Around;
@@ -586,8 +587,11 @@ void TGridDataViews::SubUnGroup(int Colindex)
         TCellProperties* Props = G.PropertiesAt(NodeCol, r);
         TCellGraphic* Node = Props ? dynamic_cast<TCellGraphic*>(Props->GetGraphicObject()) : nullptr;
         if (!Node || Node->GetCellType() != ctNode) {
-            if (r < SpanEnd)
+            // The span's last row takes the value itself, the others a copy.
+            if (r + 1 < SpanEnd)
                 G.SetGridCell(Colindex, r, Value);
+            else if (r + 1 == SpanEnd)
+                G.SetGridCell(Colindex, r, std::move(Value));
             Stays(r);
             continue;
         }
@@ -597,7 +601,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
             Stays(r);
             continue;
         }
-        Value = G.GetCellEx(Colindex + 1, r);
+        Value = G.TakeCellEx(Colindex + 1, r); // the row goes
         const int Span = Node->CellNode().Span;
         SpanEnd = r + Span;
         Around.Count(Level - 1, -1, Shrunk);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/Mask.h"
@@ -486,6 +487,13 @@ public:
         return s ? s->Text : EmptyCellText();
     }
     void SetStoredObject(int ACol, int ARow, TObject* Value);
+    // The cell's text leaves it, moved rather than copied; the cell keeps
+    // its slot and object.
+    String TakeStoredCell(int ACol, int ARow)
+    {
+        String* Text = TextInPlace(ACol, ARow);
+        return Text ? std::exchange(*Text, String()) : String();
+    }
     // Whether the store holds a slot for the cell (written once at least).
     bool HasStoredSlot(int ACol, int ARow) const;
     // Extent of the store, counts aside: rows, and slots of one row.

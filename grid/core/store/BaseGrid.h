@@ -199,6 +199,10 @@ public:
     String GetCells(int c, int r) { return GetCellEx(c, r); }
     void SetCells(int c, int r, const String& v) { SetCellEx(c, r, v); }
     virtual String GetCellEx(int c, int r);
+    // GetCellEx of a cell about to go: its stored text moves into the
+    // result instead of being copied (a covered cell of a merged area reads
+    // its base, which stays).
+    String TakeCellEx(int c, int r);
     virtual void SetCellEx(int c, int r, const String& Value);
     // The stored text itself: no redirection, no hooks, no repaint.
     String GetGridCell(int c, int r) const { return GetStoredCell(c, r); }
@@ -399,6 +403,8 @@ protected:
     bool IsDestroying() const { return GetComponentState().Contains(csDestroying); }
 
     TCellProperties* PropertiesAt(int c, int r) const;
+    // A cell's text as shown, from the given stored text.
+    String DisplayText(int c, int r, String value);
 
     bool FDefaultDrawing { false };
     int FGridLineWidth { 1 };

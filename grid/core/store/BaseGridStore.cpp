@@ -295,7 +295,18 @@ String TBaseGrid::GetCellEx(int c, int r)
             r = base.Y;
             text = &GetStoredCell(c, r);
         }
-    String value = *text;
+    return DisplayText(c, r, *text);
+}
+
+String TBaseGrid::TakeCellEx(int c, int r)
+{
+    if (const TCellProperties* p = PropertiesAt(c, r); p && !p->GetIsBaseCell())
+        return GetCellEx(c, r);
+    return DisplayText(c, r, TakeStoredCell(c, r));
+}
+
+String TBaseGrid::DisplayText(int c, int r, String value)
+{
     if (r < FNormalRowCount) {
         FormatDisplayText(c, r, value);
         if (OnGetDisplWideText) {
