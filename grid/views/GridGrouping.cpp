@@ -567,8 +567,8 @@ void TGridDataViews::SubUnGroup(int Colindex)
     // Rows from DataEnd on are no data rows: the removal leaves them be.
     const int DataEnd = G.DataRowEnd();
     const int NodeCol = NodeColumn();
-    std::vector<int> Went; // the sub-header rows, ascending
-    Went.reserve(std::size_t(FNumNodes));
+    std::vector<int> Heads; // the sub-header rows, ascending
+    Heads.reserve(std::size_t(FNumNodes));
     int Leaving = 0; // the rows above that the removal takes out
     std::vector<int> Shrunk(std::size_t(std::max(End, 0)), 0);
     TEnclosingNodes Around;
@@ -608,7 +608,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
         SetLevels(r, Span, -1);
         RemoveNodeObject(r);
         ResetGroupRowColours(r, true);
-        Went.push_back(r);
+        Heads.push_back(r);
         if (r < DataEnd) {
             // Its cells and looks go now, while at hand, rather than in
             // the removal's own pass.
@@ -621,14 +621,15 @@ void TGridDataViews::SubUnGroup(int Colindex)
     for (int r = End; r < DataEnd; ++r)
         Stays(r);
     ResizeNodes(Shrunk);
+    TIntList Gone;
+    Gone.SetValues(std::move(Heads));
     {
         TValueGuard OwnerRowsKnown(G.FOwnerRowsDeferred, G.FOwnerRowsDeferred + 1);
-        TIntList Gone;
-        Gone.SetValues(Went);
         G.RemoveRowList(&Gone);
     }
     // Every row was in view for the walk: the sub-headers that went were
     // stored rows, and the stored rows after them moved up.
+    const std::vector<int>& Went = Gone.Values();
     PutBackHiddenRows(Out, [&](int Row) {
         const auto At = std::lower_bound(Went.begin(), Went.end(), Row);
         return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());

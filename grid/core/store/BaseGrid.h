@@ -403,8 +403,8 @@ protected:
     bool IsDestroying() const { return GetComponentState().Contains(csDestroying); }
 
     TCellProperties* PropertiesAt(int c, int r) const;
-    // A cell's text as shown, from the given stored text.
-    String DisplayText(int c, int r, String value);
+    // A cell's stored text turned into its text as shown.
+    void ShowAsDisplayed(int c, int r, String& value);
 
     bool FDefaultDrawing { false };
     int FGridLineWidth { 1 };

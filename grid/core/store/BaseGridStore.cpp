@@ -295,17 +295,21 @@ String TBaseGrid::GetCellEx(int c, int r)
             r = base.Y;
             text = &GetStoredCell(c, r);
         }
-    return DisplayText(c, r, *text);
+    String value = *text;
+    ShowAsDisplayed(c, r, value);
+    return value;
 }
 
 String TBaseGrid::TakeCellEx(int c, int r)
 {
     if (const TCellProperties* p = PropertiesAt(c, r); p && !p->GetIsBaseCell())
         return GetCellEx(c, r);
-    return DisplayText(c, r, TakeStoredCell(c, r));
+    String value = TakeStoredCell(c, r);
+    ShowAsDisplayed(c, r, value);
+    return value;
 }
 
-String TBaseGrid::DisplayText(int c, int r, String value)
+void TBaseGrid::ShowAsDisplayed(int c, int r, String& value)
 {
     if (r < FNormalRowCount) {
         FormatDisplayText(c, r, value);
@@ -315,7 +319,6 @@ String TBaseGrid::DisplayText(int c, int r, String value)
             value = VuzEraz::EncodeWideCellText(wide);
         }
     }
-    return value;
 }
 
 // The cell repaints where it is shown (c is a stored column). Most cells
