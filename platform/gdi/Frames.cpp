@@ -416,8 +416,8 @@ BOOL DrawWindowScrollBar(HDC h, const RECT& bar, bool vertical, const RECT& thum
     RECT last = vertical ? RECT(bar.Left, bar.Bottom - arrow, bar.Right, bar.Bottom) : RECT(bar.Right - arrow, bar.Top, bar.Right, bar.Bottom);
     const TRect track = vertical ? TRect(bar.Left, first.Bottom, bar.Right, last.Top) : TRect(first.Right, bar.Top, last.Left, bar.Bottom);
     Dither(*dc, DeviceRect(*dc, track), GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNFACE));
-    DrawFrameControl(h, &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | ((disabledArrows & 1) ? DFCS_INACTIVE : 0));
-    DrawFrameControl(h, &last, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | ((disabledArrows & 2) ? DFCS_INACTIVE : 0));
+    DrawFrameControl(h, &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | ((disabledArrows & 1) ? UINT(DFCS_INACTIVE) : 0u));
+    DrawFrameControl(h, &last, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | ((disabledArrows & 2) ? UINT(DFCS_INACTIVE) : 0u));
     if (!thumb.IsEmpty()) {
         RECT t = thumb;
         DrawFrameControl(h, &t, DFC_BUTTON, DFCS_BUTTONPUSH);

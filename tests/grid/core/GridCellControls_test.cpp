@@ -166,8 +166,9 @@ TEST_F(CellControls, BalloonsRideOnBoxesRadiosAndIconsAndLeaveThemAlone)
         G.RemoveBalloon(1, 2);
         EXPECT_FALSE(G.IsBalloon(1, 2, T, X, I));
         EXPECT_EQ(G.GetCellType(1, 2), c.Kind) << "the object stays";
-        if (c.Kind == ctRadioButton)
+        if (c.Kind == ctRadioButton) {
             EXPECT_TRUE(G.HasRadioButtonGroup(1, 2, rgCol));
+        }
         G.FreeCellGraphic(1, 2);
     }
     // On its own, and nowhere on other kinds.

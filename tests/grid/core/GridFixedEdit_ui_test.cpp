@@ -472,8 +472,9 @@ TEST_F(FixedEditGrid, CellAnchorsJumpInAnyCaseAndOnlyWebLinksOpen)
         Grid->AnchorControlClick(3, 2, C.Anchor, String(), String(), String(), TRect());
         EXPECT_TRUE(Grid->GetAnchorClick());
         EXPECT_EQ(Opened.size(), C.Opens ? 1u : 0u);
-        if (C.Opens)
+        if (C.Opens) {
             EXPECT_EQ(Opened[0], C.Anchor);
+        }
     }
 
     Grid->SetRowCount(200);
@@ -489,8 +490,9 @@ TEST_F(FixedEditGrid, CellAnchorsJumpInAnyCaseAndOnlyWebLinksOpen)
         EXPECT_EQ(Grid->GetCol(), Anchor == u"CELL://R5C2" ? 2 : Anchor == u"cell://R150C4" ? 4 : 3);
         EXPECT_LE(Grid->GetTopRow(), Row);
         EXPECT_GE(Grid->GetTopRow() + Grid->GetVisibleRowCount(), Row + 1);
-        if (Row > 100)
+        if (Row > 100) {
             EXPECT_GT(Grid->GetTopRow(), 1);
+        }
     }
 }
 

@@ -500,8 +500,9 @@ TEST_F(MouseDownTest, FixedColumnSizingGrabWithinThreePixels)
         Grid->SetColWidths(1, 90);
         Press(TPoint(C.X, 40));
         EXPECT_EQ(Grid->GetSizingFixed(), C.Col >= 0);
-        if (C.Col >= 0)
+        if (C.Col >= 0) {
             EXPECT_EQ(Grid->GetSizingFixedCol(), C.Col);
+        }
         Release(TPoint(C.X, 40));
     }
 }

@@ -60,8 +60,9 @@ TEST(GridScale, ChangeScaleScalesSizesAndOnADPIChangeFonts)
         EXPECT_EQ(S.HiddenRowHeight(), c.Hidden);
         EXPECT_EQ(S.G.GetCellProperties(1, 1)->GetFontSize(), c.FontHeight);
         EXPECT_EQ(S.Announcements, c.Announcements);
-        if (c.Announcements)
+        if (c.Announcements) {
             EXPECT_FLOAT_EQ(S.Announced, float(S.G.GetDPIScale()));
+        }
     }
 }
 

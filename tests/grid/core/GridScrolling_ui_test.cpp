@@ -72,8 +72,9 @@ TEST_F(ScrollGrid, ScrollInViewPlacesTheRowAndMakesItTheFocus)
         Grid->SetTopRow(1);
         Grid->ScrollInView(1, c.Row, c.Position);
         EXPECT_EQ(Grid->GetTopRow(), c.Top);
-        if (c.Row > V)
+        if (c.Row > V) {
             EXPECT_EQ(Grid->GetRow(), c.Row);
+        }
     }
     Grid->SetTopRow(20);
     Grid->ScrollInView(1, 100, spLeading); // at RowCount

@@ -119,7 +119,7 @@ TEST_F(TypedEditors, EachEditorCommitsOnEnterTabAndFocusLoss)
             nullptr, true },
     };
     const std::string DateText = U8(DateToStr(EncodeDate(2024, 2, 29)));
-    for (const String& Item : { u"alpha", u"beta", u"gamma" })
+    for (const char16_t* Item : { u"alpha", u"beta", u"gamma" })
         Grid->AddComboString(Item);
     for (const Case& C : Cases) {
         SCOPED_TRACE(int(C.Kind));
@@ -263,7 +263,7 @@ TEST_F(TypedEditors, SpinWithAllowEmptyValueStoresAnEmptyCell)
 TEST_F(TypedEditors, ComboCompletesFromItsItemsUntilBackspace)
 {
     Grid->SetLookup(true);
-    for (const String& Item : { u"Boston", u"New York", u"Newark" })
+    for (const char16_t* Item : { u"Boston", u"New York", u"Newark" })
         Grid->AddComboString(Item);
     auto* Combo = static_cast<TGridCombo*>(Open(edComboEdit, 1, 1, u""));
     ASSERT_NE(Combo, nullptr);
@@ -298,7 +298,7 @@ TEST_F(TypedEditors, ComboCompletionKeepsALongItemWhole)
 
 TEST_F(TypedEditors, ComboWheelStopsAtTheLastItemWithoutEvents)
 {
-    for (const String& Item : { u"one", u"two" })
+    for (const char16_t* Item : { u"one", u"two" })
         Grid->AddComboString(Item);
     std::vector<int> Changes;
     Grid->OnComboChange = [&](TObject*, int, int, int Index, const String&) { Changes.push_back(Index); };
@@ -318,7 +318,7 @@ TEST_F(TypedEditors, ComboWheelStopsAtTheLastItemWithoutEvents)
 // column, the stored one, also past a hidden column.
 TEST_F(TypedEditors, ComboChangesReportTheStoredColumn)
 {
-    for (const String& Item : { u"one", u"two" })
+    for (const char16_t* Item : { u"one", u"two" })
         Grid->AddComboString(Item);
     Grid->HideColumn(1);
     std::vector<int> Columns;

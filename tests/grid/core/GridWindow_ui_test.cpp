@@ -220,8 +220,9 @@ TEST_F(WindowGrid, TheScrollTimerReachesThePlatformsSelectionScroll)
         const int Top = Grid->GetTopRow();
         SendTimer(1);
         EXPECT_EQ(Grid->GetTopRow() != Top, c.Scrolls);
-        if (c.NoAutoRangeScroll)
+        if (c.NoAutoRangeScroll) {
             EXPECT_EQ(Grid->GetGridState(), gsNormal);
+        }
         Grid->SetGridState(gsNormal);
         Headless::MouseUp(Below);
     }

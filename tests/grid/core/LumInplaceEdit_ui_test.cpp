@@ -600,8 +600,9 @@ TEST_F(TextEditor, UpAndDownAtTheTextsEdgesValidateAndLeave)
         Pump();
         EXPECT_EQ(Grid->GetRow(), c.Row);
         EXPECT_EQ(!Grid->Validated.empty(), c.Validated);
-        if (c.Validated)
+        if (c.Validated) {
             EXPECT_EQ(U8(Grid->Validated.back()), U8(c.Text));
+        }
         EXPECT_EQ(U8(Grid->GetCells(1, 2)), U8(c.Text));
         Grid->HideInplaceEdit();
         Pump();

@@ -191,8 +191,9 @@ TEST_F(WindowFrameUi, StandardControlsShowTheirFrames)
         HWND h = c.Control->GetHandle();
         EXPECT_EQ(WindowPixel(h, { 0, 8 }), GetSysColor(c.Outer));
         EXPECT_EQ(WindowPixel(h, { -1, -1 }), GetSysColor(c.Outer == COLOR_WINDOWFRAME ? c.Outer : COLOR_BTNHIGHLIGHT));
-        if (c.Inner != Client)
+        if (c.Inner != Client) {
             EXPECT_EQ(WindowPixel(h, { 1, 8 }), GetSysColor(c.Inner));
+        }
     }
 }
 
