@@ -568,7 +568,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
     const int DataEnd = G.DataRowEnd();
     const int NodeCol = NodeColumn();
     std::vector<int> Heads; // the sub-header rows, ascending
-    Heads.reserve(std::size_t(FNumNodes));
+    Heads.reserve(std::size_t(std::max(FNumNodes, 0)));
     int Leaving = 0; // the rows above that the removal takes out
     std::vector<int> Shrunk(std::size_t(std::max(End, 0)), 0);
     TEnclosingNodes Around;
