@@ -168,6 +168,8 @@ private:
     // The bookkeeping of the row's node (its node-column cell's ctNode
     // object); nullptr for a row that is no node.
     TCellNodeData* NodeOf(int ARow);
+    // The node object held by a row's node-column properties, if any.
+    static TCellGraphic* NodeGraphic(const TCellProperties* Props);
     int NodeColumn();
     int LevelOf(int ARow);
     void SetLevel(int Row, int Level);
@@ -288,6 +290,7 @@ private:
     void ContractNodes(const std::vector<const TCellNodeData*>& Nodes);
     // Whether the row is a sub-header made by SubGroup for the column.
     bool IsSubHeaderOf(int ARow, int Colindex);
+    static bool MarksSubHeaderOf(const TCellGraphic& Node, int Colindex);
     void ColourGroupRow(int ARow, bool Header, int FromCol);
     void ResetGroupRowColours(int ARow, bool Header);
     void MergeGroupRow(int ARow, int FromCol, bool Header);

@@ -585,8 +585,8 @@ void TGridDataViews::SubUnGroup(int Colindex)
     };
     for (int r = G.GetFixedRows(); r < End; ++r) {
         TCellProperties* Props = G.PropertiesAt(NodeCol, r);
-        TCellGraphic* Node = Props ? dynamic_cast<TCellGraphic*>(Props->GetGraphicObject()) : nullptr;
-        if (!Node || Node->GetCellType() != ctNode) {
+        TCellGraphic* Node = NodeGraphic(Props);
+        if (!Node) {
             // The span's last row takes the value itself, the others a copy.
             if (r + 1 < SpanEnd)
                 G.SetGridCell(Colindex, r, Value);
@@ -597,7 +597,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
         }
         const int Level = Props->GetNodeLevel();
         Around.Meet(r, Level);
-        if (const Variant& Var = Node->GetCellVar(); Var.IsEmpty() || Var.AsInteger() != Colindex) {
+        if (!MarksSubHeaderOf(*Node, Colindex)) {
             Stays(r);
             continue;
         }
@@ -640,7 +640,12 @@ void TGridDataViews::SubUnGroup(int Colindex)
 bool TGridDataViews::IsSubHeaderOf(int ARow, int Colindex)
 {
     auto* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeColumn(), ARow));
-    const Variant Var = Node ? Node->GetCellVar() : Variant();
+    return Node && MarksSubHeaderOf(*Node, Colindex);
+}
+
+bool TGridDataViews::MarksSubHeaderOf(const TCellGraphic& Node, int Colindex)
+{
+    const Variant& Var = Node.GetCellVar();
     return !Var.IsEmpty() && Var.AsInteger() == Colindex;
 }
 

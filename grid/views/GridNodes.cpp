@@ -19,10 +19,16 @@ TCellNodeData* TGridDataViews::NodeOf(int ARow)
 {
     if (ARow < 0 || ARow >= G.GetRowCount())
         return nullptr;
+    TCellGraphic* Node = NodeGraphic(G.PropertiesAt(NodeColumn(), ARow));
+    return Node ? &Node->CellNode() : nullptr;
+}
+
+TCellGraphic* TGridDataViews::NodeGraphic(const TCellProperties* Props)
+{
     // The object the cell holds itself: column 0 may show the grid's row
     // check box in its place.
-    auto* Object = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeColumn(), ARow));
-    return Object && Object->GetCellType() == ctNode ? &Object->CellNode() : nullptr;
+    auto* Object = Props ? dynamic_cast<TCellGraphic*>(Props->GetGraphicObject()) : nullptr;
+    return Object && Object->GetCellType() == ctNode ? Object : nullptr;
 }
 
 int TGridDataViews::NodeColumn() { return G.GetCellNode()->GetNodeColumn(); }

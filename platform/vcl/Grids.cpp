@@ -1587,14 +1587,14 @@ TStringGrid::TCellSlot& TStringGrid::Slot(int ACol, int ARow)
     return row[std::size_t(ACol)];
 }
 
-void TStringGrid::StoreCellText(int ACol, int ARow, const String& Value)
+void TStringGrid::StoreCellText(int ACol, int ARow, String Value)
 {
     if (Value.empty() && ACol >= 0 && ARow >= 0) {
         if (FindSlot(ACol, ARow))
             String().swap(Slot(ACol, ARow).Text);
         return;
     }
-    Slot(ACol, ARow).Text = Value;
+    Slot(ACol, ARow).Text = std::move(Value);
 }
 
 bool TStringGrid::EmptyStoredCell(int ACol, int ARow)

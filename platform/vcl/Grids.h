@@ -470,7 +470,7 @@ public:
         if (String* Text = Value.empty() ? nullptr : TextInPlace(ACol, ARow))
             *Text = std::move(Value);
         else
-            StoreCellText(ACol, ARow, Value);
+            StoreCellText(ACol, ARow, std::move(Value));
     }
     // SetStoredCell with empty text in one lookup: true when there was text.
     bool EmptyStoredCell(int ACol, int ARow);
@@ -525,7 +525,7 @@ public:
 
 private:
     TCellSlot& Slot(int ACol, int ARow);
-    void StoreCellText(int ACol, int ARow, const String& Value);
+    void StoreCellText(int ACol, int ARow, String Value);
     // The text of a cell its stored row already has room for, else null.
     String* TextInPlace(int ACol, int ARow)
     {
