@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "app/MainWindow.h"
+#include "grid/core/DedOzovedUrad.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/Registry.h"
@@ -147,6 +148,9 @@ struct TLayout {
     // The capture button while it reads "STOP!".
     TPoint Stop;
     TPoint ExcelTab;
+    // A point on a grid line of the spreadsheet view, where the results
+    // page before it shows plain background.
+    TPoint ExcelGridLine;
     TPoint SplitScreen;
     // The menu bar's "File" and "View".
     TRect FileMenu;
@@ -186,6 +190,8 @@ TLayout ProbeLayout(const fs::path& registry)
         layout.Stop = Centre(form.btnCapture);
         const TRect tab = form.PageControl1->TabRect(form.tbSaveToExcel->GetTabIndex());
         layout.ExcelTab = form.PageControl1->ClientToScreen({ (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2 });
+        const TRect cell = form.sgExcel->CellRect(2, 4);
+        layout.ExcelGridLine = form.sgExcel->ClientToScreen({ cell.Left + 5, cell.Bottom });
     }
     TfrmMyBrowser::PlainPause = pause;
     TStyleManager::SetStyle(u"Windows");
@@ -238,6 +244,16 @@ protected:
         const auto windows = m_desktop.Windows(MainTitle);
         m_window = windows.empty() ? 0 : windows.back();
         return program;
+    }
+
+    // The titles of the top-level windows on the screen, the topmost last:
+    // what a failed step found in its way.
+    std::string ShownTitles() const
+    {
+        std::string titles;
+        for (unsigned long w : m_desktop.Windows(""))
+            titles += "\"" + m_desktop.Title(w) + "\" ";
+        return titles;
     }
 
     // The program's message box titled `title` that is up now; 0 when none.
@@ -383,9 +399,15 @@ TEST_F(ProgramE2E, EndsCleanlyAfterACaptureShownInTheSpreadsheetView)
     AnswerBox("Quarrytide");  // the totals
     ASSERT_TRUE(WaitUntil([&] { return m_desktop.Title(m_window).starts_with("QTX - A total of 2 addresses"); }))
         << m_desktop.Title(m_window);
+    // The next click follows once the view shows, as a user's would.
+    const std::uint32_t results = m_desktop.PixelAt(layout.ExcelGridLine);
     m_desktop.Click(layout.ExcelTab);
+    ASSERT_TRUE(WaitUntil([&] { return m_desktop.PixelAt(layout.ExcelGridLine) != results; }))
+        << "the spreadsheet view did not show; the windows shown: " << ShownTitles();
     m_desktop.Click(layout.SplitScreen);
-    ASSERT_TRUE(WaitUntil([&] { return StoredSetting(u"Width") == ScreenWidth / 4; })) << "the split was not stored";
+    ASSERT_TRUE(WaitUntil([&] { return StoredSetting(u"Width") == ScreenWidth / 4; }))
+        << "the split was not stored: the width stored is " << StoredSetting(u"Width").value_or(-1)
+        << "; the windows shown: " << ShownTitles();
 
     m_desktop.RequestClose(m_window);
     ExpectCleanEnd(*program);
