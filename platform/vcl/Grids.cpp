@@ -1575,12 +1575,27 @@ const String& TStringGrid::EmptyCellText()
     return empty;
 }
 
+void TStringGrid::ResizeStore(std::size_t Count)
+{
+    m_store.resize(Count);
+    m_rowObjects.resize(Count, 0);
+}
+
+namespace {
+
+int ObjectsIn(const TStringGrid::TCellSlot* First, const TStringGrid::TCellSlot* Last)
+{
+    return int(std::count_if(First, Last, [](const TStringGrid::TCellSlot& Slot) { return Slot.Object != nullptr; }));
+}
+
+} // namespace
+
 TStringGrid::TCellSlot& TStringGrid::Slot(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         throw EGridException(kIndexOutOfRange);
     if (ARow >= int(m_store.size()))
-        m_store.resize(std::size_t(ARow) + 1);
+        ResizeStore(std::size_t(ARow) + 1);
     auto& row = m_store[std::size_t(ARow)];
     if (ACol >= int(row.size()))
         row.resize(std::size_t(std::max(ACol + 1, GetColCount())));
@@ -1617,13 +1632,16 @@ void TStringGrid::SetStoredObject(int ACol, int ARow, TObject* Value)
 {
     if (!Value && ACol >= 0 && ARow >= 0 && !FindSlot(ACol, ARow))
         return;
-    Slot(ACol, ARow).Object = Value;
+    TObject*& Object = Slot(ACol, ARow).Object;
+    m_rowObjects[std::size_t(ARow)] += int(Value != nullptr) - int(Object != nullptr);
+    Object = Value;
 }
 
 TStringGrid::TStoredRow TStringGrid::TakeStoredRow(int ARow)
 {
     if (ARow < 0 || ARow >= int(m_store.size()))
         return {};
+    m_rowObjects[std::size_t(ARow)] = 0;
     return std::exchange(m_store[std::size_t(ARow)], TStoredRow());
 }
 
@@ -1634,8 +1652,9 @@ void TStringGrid::PutStoredRow(int ARow, TStoredRow Row)
     if (ARow >= int(m_store.size())) {
         if (Row.empty())
             return;
-        m_store.resize(std::size_t(ARow) + 1);
+        ResizeStore(std::size_t(ARow) + 1);
     }
+    m_rowObjects[std::size_t(ARow)] = ObjectsIn(Row.data(), Row.data() + Row.size());
     m_store[std::size_t(ARow)] = std::move(Row);
 }
 
@@ -1650,9 +1669,10 @@ void TStringGrid::ExchangeStoredRows(int ARow1, int ARow2)
         const int Other = ARow1 == Need ? ARow2 : ARow1;
         if (Other >= int(m_store.size()) || m_store[std::size_t(Other)].empty())
             return; // both empty
-        m_store.resize(std::size_t(Need) + 1);
+        ResizeStore(std::size_t(Need) + 1);
     }
     std::swap(m_store[std::size_t(ARow1)], m_store[std::size_t(ARow2)]);
+    std::swap(m_rowObjects[std::size_t(ARow1)], m_rowObjects[std::size_t(ARow2)]);
 }
 
 void TStringGrid::RotateStoredRows(int First, int Middle, int Last)
@@ -1665,8 +1685,9 @@ void TStringGrid::RotateStoredRows(int First, int Middle, int Last)
     if (First >= Stored)
         return;
     if (Last > Stored)
-        m_store.resize(std::size_t(Last));
+        ResizeStore(std::size_t(Last));
     std::rotate(m_store.begin() + First, m_store.begin() + Middle, m_store.begin() + Last);
+    std::rotate(m_rowObjects.begin() + First, m_rowObjects.begin() + Middle, m_rowObjects.begin() + Last);
 }
 
 void TStringGrid::InsertStoredCols(int ACol, int Count)
@@ -1682,9 +1703,14 @@ void TStringGrid::DeleteStoredCols(int ACol, int Count)
 {
     if (ACol < 0 || Count <= 0)
         return;
-    for (auto& row : m_store)
-        if (ACol < int(row.size()))
-            row.erase(row.begin() + ACol, row.begin() + std::min(int(row.size()), ACol + Count));
+    for (std::size_t r = 0; r < m_store.size(); ++r) {
+        TStoredRow& row = m_store[r];
+        if (ACol >= int(row.size()))
+            continue;
+        const auto First = row.begin() + ACol, Last = row.begin() + std::min(int(row.size()), ACol + Count);
+        m_rowObjects[r] -= ObjectsIn(&*First, &*First + (Last - First));
+        row.erase(First, Last);
+    }
 }
 
 void TStringGrid::ExchangeStoredCols(int ACol1, int ACol2)
@@ -1755,11 +1781,10 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex)
     const int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
     if (int(m_store.size()) > lo) {
         if (int(m_store.size()) <= hi)
-            m_store.resize(std::size_t(hi) + 1);
-        if (FromIndex < ToIndex)
-            std::rotate(m_store.begin() + lo, m_store.begin() + lo + 1, m_store.begin() + hi + 1);
-        else
-            std::rotate(m_store.begin() + lo, m_store.begin() + hi, m_store.begin() + hi + 1);
+            ResizeStore(std::size_t(hi) + 1);
+        const int Middle = FromIndex < ToIndex ? lo + 1 : hi;
+        std::rotate(m_store.begin() + lo, m_store.begin() + Middle, m_store.begin() + hi + 1);
+        std::rotate(m_rowObjects.begin() + lo, m_rowObjects.begin() + Middle, m_rowObjects.begin() + hi + 1);
     }
     Invalidate();
     TDrawGrid::RowMoved(FromIndex, ToIndex);

@@ -496,6 +496,13 @@ public:
     }
     // Whether the store holds a slot for the cell (written once at least).
     bool HasStoredSlot(int ACol, int ARow) const;
+    // How many of a stored row's cells hold an object: a look for the
+    // objects of a row stops once it has met them all, without reading the
+    // rest of the row.
+    int GetStoredObjectCount(int ARow) const
+    {
+        return ARow >= 0 && ARow < int(m_rowObjects.size()) ? m_rowObjects[std::size_t(ARow)] : 0;
+    }
     // Extent of the store, counts aside: rows, and slots of one row.
     int GetStoredRowCount() const { return int(m_store.size()); }
     int GetStoredColCount(int ARow) const;
@@ -540,8 +547,12 @@ private:
         return ACol < int(row.size()) ? &row[std::size_t(ACol)] : nullptr;
     }
     static const String& EmptyCellText();
+    // The store's rows grow or shrink to Count, with their object counts.
+    void ResizeStore(std::size_t Count);
     // Rows of slots; a row stays empty until one of its cells is written.
     std::vector<TStoredRow> m_store;
+    // The objects each stored row holds; it goes wherever its row goes.
+    std::vector<int> m_rowObjects;
     std::map<int, std::unique_ptr<TStringGridStrings>> m_rowLists;
     std::map<int, std::unique_ptr<TStringGridStrings>> m_colLists;
 };

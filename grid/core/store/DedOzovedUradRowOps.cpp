@@ -49,11 +49,17 @@ void TDedOzovedUrad::SetOwnerRowOf(int r, int Owner)
 {
     if (!GetHasCellProps())
         return;
+    // The look ends at the row's last object: most rows of a large grid
+    // hold one at most (a grouped row's level), and reading the rest of
+    // every row would be most of the cost of moving rows.
+    int Left = GetStoredObjectCount(r);
     const int Cols = GetStoredColCount(r);
-    for (int c = 0; c < Cols; ++c)
-        if (TObject* Object = GetStoredObject(c, r))
+    for (int c = 0; Left > 0 && c < Cols; ++c)
+        if (TObject* Object = GetStoredObject(c, r)) {
+            --Left;
             if (auto* Props = dynamic_cast<TCellProperties*>(Object))
                 Props->SetOwnerRow(Owner);
+        }
 }
 
 void TDedOzovedUrad::TakeRowOut(int r, TGridItem* Item)

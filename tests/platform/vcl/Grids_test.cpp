@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include <memory>
@@ -267,6 +268,58 @@ TEST(CustomGridMoves, RowMoveCarriesHeightAndCells)
     EXPECT_EQ(g.GetRowHeights(4), 40);
     EXPECT_EQ(g.GetRowHeights(1), 24);
     EXPECT_EQ(g.GetCells(0, 4), u"one");
+}
+
+// The count of objects kept for each stored row matches the row's slots
+// through every way the store changes: cells and objects written, rows
+// taken out, put back, exchanged, turned and moved, columns inserted,
+// deleted, exchanged and moved. A count too low would let a look for a
+// row's objects miss one.
+TEST(StringGridStore, EachRowsObjectCountFollowsItsSlots)
+{
+    TStringGrid g;
+    g.SetColCount(6);
+    g.SetRowCount(12);
+    TObject Objects[3];
+    std::vector<TStringGrid::TStoredRow> Taken;
+    std::mt19937 Random(7);
+    auto Pick = [&](int n) { return int(Random() % unsigned(n)); };
+    for (int Step = 0; Step < 4000; ++Step) {
+        switch (Pick(10)) {
+        case 0:
+        case 1:
+        case 2: g.SetStoredObject(Pick(8), Pick(14), Pick(3) ? &Objects[Pick(3)] : nullptr); break;
+        case 3: g.SetStoredCell(Pick(8), Pick(14), Pick(2) ? N(Step) : String()); break;
+        case 4: Taken.push_back(g.TakeStoredRow(Pick(14))); break;
+        case 5:
+            if (!Taken.empty()) {
+                g.PutStoredRow(Pick(14), std::move(Taken.back()));
+                Taken.pop_back();
+            }
+            break;
+        case 6: g.ExchangeStoredRows(Pick(14), Pick(14)); break;
+        case 7: {
+            const int First = Pick(12), Middle = First + 1 + Pick(3);
+            g.RotateStoredRows(First, Middle, Middle + 1 + Pick(3));
+            break;
+        }
+        case 8:
+            switch (Pick(4)) {
+            case 0: g.InsertStoredCols(Pick(6), 1 + Pick(2)); break;
+            case 1: g.DeleteStoredCols(Pick(6), 1 + Pick(2)); break;
+            case 2: g.ExchangeStoredCols(Pick(6), Pick(6)); break;
+            default: g.MoveColumn(Pick(6), Pick(6)); break;
+            }
+            break;
+        default: g.MoveRow(Pick(12), Pick(12)); break;
+        }
+        for (int r = 0; r < 20; ++r) {
+            int Held = 0;
+            for (int c = 0; c < g.GetStoredColCount(r); ++c)
+                Held += g.GetStoredObject(c, r) != nullptr;
+            ASSERT_EQ(g.GetStoredObjectCount(r), Held) << "row " << r << " after step " << Step;
+        }
+    }
 }
 
 TEST(GridAxis, PrefixSumsAndLookupMatchALinearWalk)
