@@ -28,7 +28,7 @@ String TDedOzovedUrad::SaveCell(int ACol, int ARow)
                 switch (G->GetCellCheckBoxState()) {
                 case cbUnchecked: Value = GetCheckFalseText(ACol, ARow); break;
                 case cbChecked: Value = GetCheckTrueText(ACol, ARow); break;
-                default: Value = u"-"; break;
+                default: Value.assign(1, u'-'); break;
                 }
         }
     }
