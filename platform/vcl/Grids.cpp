@@ -1633,8 +1633,21 @@ void TStringGrid::SetStoredObject(int ACol, int ARow, TObject* Value)
     if (!Value && ACol >= 0 && ARow >= 0 && !FindSlot(ACol, ARow))
         return;
     TObject*& Object = Slot(ACol, ARow).Object;
-    m_rowObjects[std::size_t(ARow)] += int(Value != nullptr) - int(Object != nullptr);
+    if (int& Count = m_rowObjects[std::size_t(ARow)]; Count != kUncounted)
+        Count += int(Value != nullptr) - int(Object != nullptr);
     Object = Value;
+}
+
+int TStringGrid::GetStoredObjectCount(int ARow) const
+{
+    if (ARow < 0 || ARow >= int(m_rowObjects.size()))
+        return 0;
+    int& Count = m_rowObjects[std::size_t(ARow)];
+    if (Count == kUncounted) {
+        const TStoredRow& Row = m_store[std::size_t(ARow)];
+        Count = ObjectsIn(Row.data(), Row.data() + Row.size());
+    }
+    return Count;
 }
 
 TStringGrid::TStoredRow TStringGrid::TakeStoredRow(int ARow)
@@ -1654,7 +1667,7 @@ void TStringGrid::PutStoredRow(int ARow, TStoredRow Row)
             return;
         ResizeStore(std::size_t(ARow) + 1);
     }
-    m_rowObjects[std::size_t(ARow)] = ObjectsIn(Row.data(), Row.data() + Row.size());
+    m_rowObjects[std::size_t(ARow)] = Row.empty() ? 0 : kUncounted;
     m_store[std::size_t(ARow)] = std::move(Row);
 }
 
@@ -1708,7 +1721,8 @@ void TStringGrid::DeleteStoredCols(int ACol, int Count)
         if (ACol >= int(row.size()))
             continue;
         const auto First = row.begin() + ACol, Last = row.begin() + std::min(int(row.size()), ACol + Count);
-        m_rowObjects[r] -= ObjectsIn(&*First, &*First + (Last - First));
+        if (m_rowObjects[r] != kUncounted)
+            m_rowObjects[r] -= ObjectsIn(&*First, &*First + (Last - First));
         row.erase(First, Last);
     }
 }

@@ -499,10 +499,7 @@ public:
     // How many of a stored row's cells hold an object: a look for the
     // objects of a row stops once it has met them all, without reading the
     // rest of the row.
-    int GetStoredObjectCount(int ARow) const
-    {
-        return ARow >= 0 && ARow < int(m_rowObjects.size()) ? m_rowObjects[std::size_t(ARow)] : 0;
-    }
+    int GetStoredObjectCount(int ARow) const;
     // Extent of the store, counts aside: rows, and slots of one row.
     int GetStoredRowCount() const { return int(m_store.size()); }
     int GetStoredColCount(int ARow) const;
@@ -551,8 +548,11 @@ private:
     void ResizeStore(std::size_t Count);
     // Rows of slots; a row stays empty until one of its cells is written.
     std::vector<TStoredRow> m_store;
-    // The objects each stored row holds; it goes wherever its row goes.
-    std::vector<int> m_rowObjects;
+    // The objects each stored row holds; it goes wherever its row goes. A
+    // row put back whole is counted when first asked (kUncounted until
+    // then): putting rows back must not read their cells.
+    static constexpr int kUncounted = -1;
+    mutable std::vector<int> m_rowObjects;
     std::map<int, std::unique_ptr<TStringGridStrings>> m_rowLists;
     std::map<int, std::unique_ptr<TStringGridStrings>> m_colLists;
 };
