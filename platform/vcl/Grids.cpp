@@ -1720,10 +1720,10 @@ void TStringGrid::DeleteStoredCols(int ACol, int Count)
         TStoredRow& row = m_store[r];
         if (ACol >= int(row.size()))
             continue;
-        const auto First = row.begin() + ACol, Last = row.begin() + std::min(int(row.size()), ACol + Count);
+        const int End = std::min(int(row.size()), ACol + Count);
         if (m_rowObjects[r] != kUncounted)
-            m_rowObjects[r] -= ObjectsIn(&*First, &*First + (Last - First));
-        row.erase(First, Last);
+            m_rowObjects[r] -= ObjectsIn(row.data() + ACol, row.data() + End);
+        row.erase(row.begin() + ACol, row.begin() + End);
     }
 }
 
