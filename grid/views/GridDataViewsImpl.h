@@ -288,8 +288,7 @@ private:
     void ApplyRowOrder(int First, const std::vector<int>& Order);
     void ResizeNodes(const std::vector<int>& Counts);
     void ContractNodes(const std::vector<const TCellNodeData*>& Nodes);
-    // Whether the row is a sub-header made by SubGroup for the column.
-    bool IsSubHeaderOf(int ARow, int Colindex);
+    // Whether a node is a sub-header made by SubGroup for the column.
     static bool MarksSubHeaderOf(const TCellGraphic& Node, int Colindex);
     void ColourGroupRow(int ARow, bool Header, int FromCol);
     void ResetGroupRowColours(int ARow, bool Header);

@@ -552,8 +552,9 @@ void TGridDataViews::SubUnGroup(int Colindex)
     std::vector<const TCellNodeData*> Closed;
     if (!AllInView)
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
-            if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted && !IsSubHeaderOf(r, Colindex))
-                Closed.push_back(Node);
+            if (TCellGraphic* Node = NodeGraphic(G.PropertiesAt(NodeColumn(), r));
+                Node && Node->CellNode().Contracted && !MarksSubHeaderOf(*Node, Colindex))
+                Closed.push_back(&Node->CellNode());
     TExportState Out;
     if (G.GetFilterType() == ftHide) {
         TakeOutPasses(Out);
@@ -635,12 +636,6 @@ void TGridDataViews::SubUnGroup(int Colindex)
         return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
     });
     ContractNodes(Closed);
-}
-
-bool TGridDataViews::IsSubHeaderOf(int ARow, int Colindex)
-{
-    auto* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeColumn(), ARow));
-    return Node && MarksSubHeaderOf(*Node, Colindex);
 }
 
 bool TGridDataViews::MarksSubHeaderOf(const TCellGraphic& Node, int Colindex)
