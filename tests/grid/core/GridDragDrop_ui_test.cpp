@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -35,9 +36,9 @@ TBytes8 Wide(const String& s, bool Terminated = true)
 
 TBytes8 Int32(std::int32_t V, const TBytes8& Tail = {})
 {
-    TBytes8 B(4);
+    TBytes8 B(4 + Tail.size());
     std::memcpy(B.data(), &V, 4);
-    B.insert(B.end(), Tail.begin(), Tail.end());
+    std::copy(Tail.begin(), Tail.end(), B.begin() + 4);
     return B;
 }
 
@@ -218,7 +219,7 @@ TEST_F(GridDragDrop, MalformedBlocksAreReadWithinTheirSizeOrRefused)
     TBytes8 BadList = FileList({ u"/tmp/a" });
     std::memset(BadList.data(), 0xFF, 4); // list offset far past the block
     TBytes8 Unterminated = FileList({ u"/tmp/a" });
-    Unterminated.resize(Unterminated.size() - 4); // the end mark is cut off
+    Unterminated.erase(Unterminated.end() - 4, Unterminated.end()); // the end mark is cut off
     struct TCase {
         const char* What;
         std::vector<std::pair<CLIPFORMAT, TBytes8>> Blocks;
