@@ -527,6 +527,17 @@ public:
     void SetEditText(int ACol, int ARow, const String& Value) override;
     void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
 
+protected:
+    // The text of a cell its stored row already has room for, to be
+    // written in place, and the cell's object, in one look-up; null and no
+    // object where the store has no slot for it.
+    String* TextInPlace(int ACol, int ARow, TObject*& Object)
+    {
+        TCellSlot* s = const_cast<TCellSlot*>(FindSlot(ACol, ARow));
+        Object = s ? s->Object : nullptr;
+        return s ? &s->Text : nullptr;
+    }
+
 private:
     TCellSlot& Slot(int ACol, int ARow);
     void StoreCellText(int ACol, int ARow, String Value);

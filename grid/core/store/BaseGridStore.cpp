@@ -324,9 +324,13 @@ void TBaseGrid::ShowAsDisplayed(int c, int r, String& value)
 // The cell repaints where it is shown (c is a stored column). Most cells
 // hold no object, so the properties are looked for only behind one, and
 // the cell's place on screen is worked out only when a window shows it.
+// One look-up finds the object and, in a filled grid, the text to
+// overwrite.
 void TBaseGrid::SetCellEx(int c, int r, const String& Value)
 {
-    if (const TCellProperties* p = GetStoredObject(c, r) ? PropertiesAt(c, r) : nullptr) {
+    TObject* Object = nullptr;
+    String* Text = TextInPlace(c, r, Object);
+    if (const TCellProperties* p = Object ? PropertiesAt(c, r) : nullptr) {
         const int Shown = DisplColIndex(TRealCol(c)).Value;
         const TPoint base = p->GetBaseCell(c, r);
         SetStoredCell(base.X, base.Y, Value);
@@ -335,7 +339,10 @@ void TBaseGrid::SetCellEx(int c, int r, const String& Value)
             RepaintCell(Shown, r);
     } else {
         TFlagGuard guard(FEditCellSet);
-        SetStoredCell(c, r, Value);
+        if (Text && !Value.empty())
+            *Text = Value;
+        else
+            SetStoredCell(c, r, Value);
         if (HandleAllocated())
             InvalidateCell(DisplColIndex(TRealCol(c)).Value, r);
     }
