@@ -232,7 +232,24 @@ bool TRunShaper::SimpleWidth(StringView text, int& width)
     TScriptTable& t = Scripts[s];
     std::int64_t sum = 0;
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    // Most of a text is ASCII pairs measured before: a known simple pair
+    // means both its characters are simple glyphs, so those are summed
+    // straight from the table. The first pair not yet known, or not ASCII,
+    // goes on the way below (which also takes the last character).
+    if (!t.AsciiPairs.empty()) {
+        const std::int32_t* pairs = t.AsciiPairs.data();
+        for (; i + 1 < n; ++i) {
+            const char16_t a = text[i], b = text[i + 1];
+            if (a >= 0x7F || b >= 0x7F)
+                break;
+            const std::int32_t w = pairs[std::size_t(a - kFirst) * kAscii + std::size_t(b - kFirst)];
+            if (w == kUnknown || w == kComplex)
+                break;
+            sum += w;
+        }
+    }
+    for (; i < n; ++i) {
         const PangoGlyphInfo* g = Single(t, text[i]);
         if (!g)
             return false;
