@@ -378,9 +378,24 @@ String EncodeCharRefs(StringView Text)
     return r;
 }
 
+namespace {
+
+// Whether the colon at `At` makes a link prefix: "://" or "mailto:".
+bool IsURLColon(StringView Text, std::size_t At)
+{
+    return Text.substr(At + 1, 2) == u"//" || (At >= 6 && Text.substr(At - 6, 6) == u"mailto");
+}
+
+} // namespace
+
+// Both prefixes hang on a colon: one pass over the text for its colons
+// (this runs for every cell a sizing pass measures).
 bool HasURLPrefix(StringView Text)
 {
-    return Text.find(u"://") != StringView::npos || Text.find(u"mailto:") != StringView::npos;
+    for (std::size_t i = Text.find(u':'); i != StringView::npos; i = Text.find(u':', i + 1))
+        if (IsURLColon(Text, i))
+            return true;
+    return false;
 }
 
 void RemoveURLPrefix(String& Text)
@@ -444,9 +459,17 @@ int DetectTextKind(StringView Text, bool HTMLEnabled)
         return (n + 1 >= 5 && At(3) == u'=' && At(4) == 0) ? 3 : 5;
     if (Text.starts_with(u"{\\"))
         return 2;
-    if (HTMLEnabled) {
-        static constexpr StringView pairs[] = { u"IM", u"IN", u"BR", u"HR", u"CO" };
-        for (std::size_t i = Text.find(u'<'); i != StringView::npos && i + 1 < n; i = Text.find(u'<', i + 1)) {
+    if (!HTMLEnabled)
+        return HasURLPrefix(Text) ? 4 : 0;
+    // One pass looks for tags and link prefixes together; a tag anywhere
+    // makes the text HTML, whether a prefix came before it or not.
+    static constexpr StringView pairs[] = { u"IM", u"IN", u"BR", u"HR", u"CO" };
+    bool URL = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Char c = Text[i];
+        if (c == u':') {
+            URL = URL || IsURLColon(Text, i);
+        } else if (c == u'<' && i + 1 < n) {
             if (Text[i + 1] == u'/')
                 return 1;
             const Char two[2] = { CharUpper(Text[i + 1]), CharUpper(At(i + 2)) };
@@ -455,7 +478,7 @@ int DetectTextKind(StringView Text, bool HTMLEnabled)
                     return 1;
         }
     }
-    return HasURLPrefix(Text) ? 4 : 0;
+    return URL ? 4 : 0;
 }
 
 void WrapClipboardHTML(String& Text)

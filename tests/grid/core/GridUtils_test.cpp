@@ -182,6 +182,12 @@ TEST(GridUtils, TextKind)
         { u"=A1+1", false, 3 }, { u"=a</b>", true, 1 }, { u"=a</b>", false, 0 }, { u"x<br>y", true, 1 },
         { u"x<br>y", false, 0 }, { u"see http://x.org", false, 4 }, { u"mailto:a@b", true, 4 }, { u"{\\rtf1", false, 2 },
         { String(u"|\\0=\0", 5), false, 3 }, { u"a < b", true, 0 }, { u"<Img src=x>", true, 1 }, { u"", true, 0 },
+        // A link before a tag is still HTML; prefixes at the ends, split or
+        // without their colon are no links.
+        { u"http://x.org <b>y</b>", true, 1 }, { u"x <b>y</b> http://x.org", true, 1 }, { u"http://x.org a<b", true, 4 },
+        { u"a://", true, 4 }, { u"a://", false, 4 }, { u"a:/", true, 0 }, { u"a:/", false, 0 }, { u"a: //", false, 0 },
+        { u":", true, 0 }, { u"x mailto:", true, 4 }, { u"mailto", false, 0 }, { u"mailt:o", true, 0 },
+        { u"ailto:x", false, 0 }, { u"x::://", false, 4 }, { u"mailto:x", false, 4 }, { u"a<", true, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(U8(c.text));
