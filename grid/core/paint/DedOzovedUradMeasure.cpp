@@ -176,7 +176,7 @@ void TDedOzovedUrad::MeasureCellText(
     const unsigned Mode = (WrapToWidth ? 1u : 0u) | (Rotated ? 2u : 0u) | (URLPrefix ? 4u : 0u) | (Plain ? 8u : 0u)
         | (GetMultilinecells() ? 16u : 0u);
     const int Room = WrapToWidth ? R.Width() : 0;
-    TMeasureMemo* Memo = Rich ? nullptr : FMeasureMemo.get();
+    TMeasureMemo* Memo = Rich || !FMeasureMemo || !FMeasureMemo->Worthwhile(ACol) ? nullptr : FMeasureMemo.get();
     const TSize* Known = Memo ? Memo->Find(Canvas->GetFont(), Text, Mode, Room) : nullptr;
     if (Known) {
         Size = *Known;

@@ -28,7 +28,48 @@ bool TMeasureMemo::Matches(const TEntry& E, std::uint64_t Hash, StringView Text)
         && StringView(FTexts).substr(E.Offset, E.Length) == Text;
 }
 
+namespace {
+
+// A trial of this many look-ups decides a column; finding less than one
+// text in eight there, the column goes without the memo for kSkip cells.
+constexpr std::uint32_t kTrial = 256, kSkip = 4096;
+
+} // namespace
+
+bool TMeasureMemo::Worthwhile(int Col)
+{
+    FColumn = -1;
+    if (Col < 0)
+        return true;
+    if (std::size_t(Col) >= FColumns.size())
+        FColumns.resize(std::size_t(Col) + 1);
+    TColumnTrial& T = FColumns[std::size_t(Col)];
+    if (T.Skip > 0) {
+        --T.Skip;
+        return false;
+    }
+    FColumn = Col;
+    return true;
+}
+
 const TSize* TMeasureMemo::Find(TFont* Font, StringView Text, unsigned Mode, int Width)
+{
+    const TSize* Found = Lookup(Font, Text, Mode, Width);
+    if (FColumn >= 0) {
+        TColumnTrial& T = FColumns[std::size_t(FColumn)];
+        ++T.Looks;
+        T.Hits += Found ? 1 : 0;
+        if (T.Looks >= kTrial) {
+            if (T.Hits * 8 < T.Looks)
+                T.Skip = kSkip;
+            T.Looks = T.Hits = 0;
+        }
+        FColumn = -1;
+    }
+    return Found;
+}
+
+const TSize* TMeasureMemo::Lookup(TFont* Font, StringView Text, unsigned Mode, int Width)
 {
     FMissing.Mode = Mode;
     FMissing.Width = Width;

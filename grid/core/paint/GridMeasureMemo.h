@@ -16,6 +16,12 @@ bool SameFontLook(const TFont* A, const TFont* B);
 
 class TMeasureMemo {
 public:
+    // Whether the next text, one of column `Col`, is worth looking up. A
+    // column whose texts do not repeat (links, e-mail addresses, phone
+    // numbers) pays a look-up and a copy for every cell and finds nothing:
+    // after a trial that found almost nothing it is measured directly for a
+    // stretch of cells, then tried again.
+    bool Worthwhile(int Col);
     // `Mode` holds the switches that decide how the text is measured, `Width`
     // the room it wraps in (0 when it does not wrap).
     const TSize* Find(TFont* Font, StringView Text, unsigned Mode, int Width);
@@ -35,6 +41,7 @@ private:
         int Look { 0 };
         TSize Size;
     };
+    const TSize* Lookup(TFont* Font, StringView Text, unsigned Mode, int Width);
     int LookOf(TFont* Font);
     bool Matches(const TEntry& E, std::uint64_t Hash, StringView Text) const;
     void Grow();
@@ -48,6 +55,15 @@ private:
     std::u16string FTexts;
     // What the last Find looked for.
     TEntry FMissing;
+
+    struct TColumnTrial {
+        std::uint32_t Looks { 0 };
+        std::uint32_t Hits { 0 };
+        std::uint32_t Skip { 0 }; // cells left to measure without the memo
+    };
+    std::vector<TColumnTrial> FColumns;
+    // The column of the text being looked up, -1 for none.
+    int FColumn { -1 };
 };
 
 // Gives a grid a memo for the length of a sizing call; nested calls share

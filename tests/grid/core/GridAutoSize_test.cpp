@@ -253,6 +253,38 @@ TEST(GridAutoSize, RepeatedTextsAreMeasuredInEachCellsOwnLook)
     EXPECT_EQ(G.GetRowHeights(1), 4 * Line + G.XYOffsetHeight() + 2 * G.GetGridLineWidth());
 }
 
+// Columns of texts that never repeat are measured without the memo after a
+// while, and looked at again later: wherever the widest text comes, before,
+// during or after such a stretch, and whether it is new or repeats one
+// measured before in another look, the column takes its width.
+TEST(GridAutoSize, ColumnsOfDistinctTextsTakeTheirWidestText)
+{
+    TRuler Ruler;
+    TFont Bold;
+    const int Rows = 6000;
+    for (int WideRow : { 3, 300, 2000, 5999 }) {
+        SCOPED_TRACE(WideRow);
+        TDedOzovedUrad G(nullptr);
+        G.SetRowCount(Rows);
+        Bold.Assign(G.GetFont());
+        Bold.SetStyle(TFontStyles { fsBold });
+        for (int r = 1; r < Rows; ++r) {
+            // Column 1 all distinct; column 2 distinct, then repeating.
+            G.SetCells(1, r, u"info@listing" + IntToStr(Int64(r)) + u".example.com");
+            G.SetCells(2, r, r < 3000 ? u"Listing " + IntToStr(Int64(r)) : String(r % 2 ? u"Open" : u"Closed"));
+        }
+        const String Wide = u"info@a-much-longer-listing-name.example.com";
+        G.SetCells(1, WideRow, Wide);
+        G.SetCells(2, WideRow, Wide);
+        // The same text again, bold in a later row of column 2.
+        G.SetCells(2, Rows - 1, Wide);
+        G.SetFontStyles(2, Rows - 1, TFontStyles { fsBold });
+        G.AutoSizeColumns(false, 0);
+        EXPECT_EQ(G.GetColWidths(1), Ruler.Width(G.GetFont(), Wide) + Frame(G));
+        EXPECT_EQ(G.GetColWidths(2), Ruler.Width(&Bold, Wide) + Frame(G));
+    }
+}
+
 TEST(GridAutoSize, GrowOnlyKeepsWiderColumnsAndDoesNotCreep)
 {
     TRuler Ruler;
