@@ -28,6 +28,19 @@ bool HasButtonKind(TEditorType Kind)
         || (Kind >= edTrackbarDropDown && Kind <= edRirEvozDropDown);
 }
 
+// A text that word breaking takes as one line, as wide as the text itself:
+// no line or paragraph breaks, no tabs to expand, and no trailing blanks
+// (a broken line leaves them out of its width).
+bool IsOneBreaklessLine(StringView Text)
+{
+    if (Text.empty() || Text.back() == u' ')
+        return false;
+    for (Char Ch : Text)
+        if (Ch == u'\r' || Ch == u'\n' || Ch == u'\t')
+            return false;
+    return true;
+}
+
 } // namespace
 
 TCanvas* TDedOzovedUrad::MeasureCanvas()
@@ -189,7 +202,16 @@ void TDedOzovedUrad::MeasureCellText(
             VuzEraz::RemoveURLPrefix(Stripped);
         }
         String& Shown = URLPrefix ? Stripped : Text;
-        if (!Shown.empty()) {
+        TSize OneLine { -1, 0 };
+        if (!Rotated && IsOneBreaklessLine(Shown))
+            OneLine = Canvas->TextExtent(Shown);
+        if (OneLine.cx >= 0 && OneLine.cx <= R.Width()) {
+            // Word breaking leaves a text that fits its room on one line, and
+            // the line is as wide as the text alone: the canvas measures it
+            // without laying out paragraphs and lines (most cells of a
+            // sizing pass), one line of the font high.
+            Size = OneLine;
+        } else if (!Shown.empty()) {
             // The canvas puts its font into the context itself. The text's
             // height is where the measured rectangle ends below its top.
             TRect Calc = R;

@@ -101,6 +101,38 @@ TEST(GridAutoSize, MeasuredTextSizes)
     EXPECT_GT(Html.cy, 2);
 }
 
+// A wrapped measure of a text that fits its room on one line is taken from
+// the text's width alone; every other text is laid out in lines. Both must
+// give what laying the text out in the cell's room gives.
+TEST(GridAutoSize, WrappedMeasureEqualsTheLaidOutText)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetColWidths(1, 90);
+    TBitmap Bitmap;
+    Bitmap.SetSize(1, 1);
+    TCanvas* Canvas = Bitmap.GetCanvas();
+    Canvas->GetFont()->Assign(G.GetFont());
+    // The cell's room: its width less the inset on both sides.
+    const int Room = G.GetColWidths(1) - 2 * (G.GetXYOffset().X + 1);
+    auto LaidOut = [&](String Text, int Width) {
+        TRect R(0, 0, Width, 0);
+        Canvas->TextRect(R, Text, TTextFormat { tfCalcRect, tfExpandTabs, tfNoPrefix, tfEditControl, tfWordBreak });
+        return TSize(R.Width(), R.Height());
+    };
+    const String Texts[] = { u"Oak Street Bakery", u"VIC", u"  leading blanks", u"trailing blanks  ", u"a\tb\tc",
+        u"Smith && Sons &Plumbing", u"one\r\ntwo lines", u"last line\n", u"Caf\u00E9 Z\u00FCrich \u6771\u4EAC",
+        u"a b c d e f g h i j k l m n o p q r s t u v w x y z", u"Unbreakablewordthatiswiderthanthecellroom",
+        u"(03) 9123 4567", u" " };
+    for (const String& Text : Texts) {
+        SCOPED_TRACE(StringToUtf8(Text));
+        G.SetCells(1, 1, Text);
+        TSize Bounded;
+        G.MeasureCellText(1, 1, 1, false, true, false, Bounded);
+        EXPECT_EQ(Bounded, LaidOut(Text, Room));
+        EXPECT_EQ(Measure(G, 1, 1, true), LaidOut(Text, 30000));
+    }
+}
+
 TEST(GridAutoSize, RotatedTextTakesItsBoundingBox)
 {
     struct TTurned : TDedOzovedUrad {
