@@ -291,6 +291,7 @@ private:
     // Whether a node is a sub-header made by SubGroup for the column.
     static bool MarksSubHeaderOf(const TCellGraphic& Node, int Colindex);
     void ColourGroupRow(int ARow, bool Header, int FromCol);
+    void NarrowHeaderRow(int ARow, int ValueCol);
     void ResetGroupRowColours(int ARow, bool Header);
     void MergeGroupRow(int ARow, int FromCol, bool Header);
     bool FloatingFooterOnLastRow();

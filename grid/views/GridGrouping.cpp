@@ -97,6 +97,17 @@ void TGridDataViews::ResetGroupRowColours(int ARow, bool Header)
         G.SetRowFontColor(ARow, clNone);
 }
 
+// A new header row holds its value and its node alone, so it is given room
+// for those cells only rather than a slot for every column: sub-groups can
+// make a header for nearly every row, and full-width headers would double
+// the grid's memory, which every later walk over the rows reads. A cell
+// written further right (a header colour, say) widens the row as usual.
+void TGridDataViews::NarrowHeaderRow(int ARow, int ValueCol)
+{
+    if (const int Stored = Real(ARow); G.GetStoredColCount(Stored) == 0)
+        G.PutStoredRow(Stored, TStringGrid::TStoredRow(std::size_t(std::max(ValueCol, NodeColumn()) + 1)));
+}
+
 void TGridDataViews::MergeGroupRow(int ARow, int FromCol, bool Header) { ColourGroupRow(ARow, Header, FromCol); }
 
 // Row Order[k] moves to First + k, whole rows whatever the sort's
@@ -200,6 +211,7 @@ void TGridDataViews::Group(int Colindex)
     for (int g = 0; g < Groups; ++g) {
         const int H = Headers[std::size_t(g)];
         const int Rows = RunStart[std::size_t(g) + 1] - RunStart[std::size_t(g)];
+        NarrowHeaderRow(H, ValueCol);
         G.SetGridCell(ValueCol, H, G.GetGridCell(Colindex, H + 1));
         AddNode(Real(H), Rows + 1);
         if (!Settings.GetMergeHeader())
@@ -508,6 +520,7 @@ void TGridDataViews::SubGroup(int Colindex)
 
     for (std::size_t i = 0; i < Subs.size(); ++i) {
         const int H = Headers[i];
+        NarrowHeaderRow(H, HeaderCol);
         G.SetGridCell(HeaderCol, H, Subs[i].Value);
         if (Subs[i].Level > 0)
             SetLevel(H, Subs[i].Level);
@@ -584,7 +597,17 @@ void TGridDataViews::SubUnGroup(int Colindex)
         if (Leaving > 0 && r < DataEnd)
             G.SetOwnerRowOf(r, r - Leaving);
     };
+    // The rows lie apart in memory: the cells the walk reads and writes are
+    // asked for some rows before the walk comes to them, the properties they
+    // hold half as far ahead (their address has come with the cell by then).
+    constexpr int kAhead = 16;
     for (int r = G.GetFixedRows(); r < End; ++r) {
+        if (r + kAhead < End) {
+            G.PrefetchStoredCell(NodeCol, r + kAhead);
+            G.PrefetchStoredCell(Colindex, r + kAhead);
+        }
+        if (r + kAhead / 2 < End)
+            G.PrefetchStoredObject(NodeCol, r + kAhead / 2);
         TCellProperties* Props = G.PropertiesAt(NodeCol, r);
         TCellGraphic* Node = NodeGraphic(Props);
         if (!Node) {

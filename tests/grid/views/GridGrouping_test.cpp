@@ -230,6 +230,39 @@ TEST_F(Grouping, SubGroupsInsideGroupsAndBack)
     EXPECT_EQ(Col(2), (TTexts { u"x", u"x", u"y", u"z" }));
 }
 
+// Header rows hold little but are rows like any other: a cell written right
+// of a header's value, a header colour across the row, a column moved
+// through them stay where they are put until the header goes.
+TEST_F(Grouping, HeaderRowsTakeCellsAcrossTheRow)
+{
+    Fill({
+        { String(), u"a", u"x", u"1", u"n1", u"e1" },
+        { String(), u"a", u"y", u"2", u"n2", u"e2" },
+        { String(), u"b", u"z", u"3", u"n3", u"e3" },
+    });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1);
+    G.GetGrouping()->SetHeaderColor(TColor(0x00FF00));
+    G.SubGroup(1);
+    // H:a, H:x, (x), H:y, (y), H:b, H:z, (z); five columns left.
+    ASSERT_TRUE(G.IsNode(1) && G.IsNode(2));
+    const int Last = G.GetColCount() - 1;
+    EXPECT_EQ(G.GetCellProperties(Last, 2)->GetBrushColor(), TColor(0x00FF00));
+    G.SetGridCell(Last, 1, u"group note");
+    G.SetGridCell(Last, 2, u"sub note");
+    G.MoveColumn(Last, 3);
+    EXPECT_EQ(G.GetGridCell(3, 1), u"group note");
+    EXPECT_EQ(G.GetGridCell(3, 2), u"sub note");
+    EXPECT_EQ(G.GetGridCell(3, 3), u"e1");
+    EXPECT_EQ(G.GetGridCell(2, 2), u"x"); // the sub-header's value
+
+    G.SubUnGroup(1);
+    EXPECT_EQ(G.GetRowCount(), 6);
+    EXPECT_EQ(G.GetGridCell(3, 1), u"group note");
+    EXPECT_EQ(Col(3), (TTexts { u"group note", u"e1", u"e2", String(), u"e3" }));
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"x", u"y", u"b", u"z" })); // group values, sub-keys back
+}
+
 // Node rows as "N<level>:<column 1><column 2>/<span>", other rows as their
 // column-2 text, rows in view only.
 TTexts Outline(TDedOzovedUrad& G)
