@@ -198,7 +198,19 @@ public:
     // base cell; reading applies the display-text hooks.
     String GetCells(int c, int r) { return GetCellEx(c, r); }
     void SetCells(int c, int r, const String& v) { SetCellEx(c, r, v); }
-    virtual String GetCellEx(int c, int r);
+    // Most cells hold no object, so no merged area can cover them: their
+    // text is copied and shown here, where the caller is, and only a cell
+    // with an object takes the longer way.
+    String GetCellEx(int c, int r)
+    {
+        TObject* Object = nullptr;
+        const String& Text = GetStoredCellAndObject(c, r, Object);
+        if (Object)
+            return GetCellBehindObject(c, r);
+        String Value = Text;
+        ShowAsDisplayed(c, r, Value);
+        return Value;
+    }
     // GetCellEx of a cell about to go: its stored text moves into the
     // result instead of being copied (a covered cell of a merged area reads
     // its base, which stays).
@@ -403,8 +415,18 @@ protected:
     bool IsDestroying() const { return GetComponentState().Contains(csDestroying); }
 
     TCellProperties* PropertiesAt(int c, int r) const;
-    // A cell's stored text turned into its text as shown.
-    void ShowAsDisplayed(int c, int r, String& value);
+    String GetCellBehindObject(int c, int r);
+    // A cell's stored text turned into its text as shown (scratch rows of a
+    // sort are read as stored).
+    void ShowAsDisplayed(int c, int r, String& value)
+    {
+        if (r >= FNormalRowCount)
+            return;
+        FormatDisplayText(c, r, value);
+        if (OnGetDisplWideText)
+            ShowWideAsDisplayed(c, r, value);
+    }
+    void ShowWideAsDisplayed(int c, int r, String& value);
 
     bool FDefaultDrawing { false };
     int FGridLineWidth { 1 };

@@ -282,10 +282,9 @@ void TBaseGrid::FreeAllCellProperties()
 
 // ---- text ----
 
-String TBaseGrid::GetCellEx(int c, int r)
+String TBaseGrid::GetCellBehindObject(int c, int r)
 {
-    // One look-up for the text and the properties; a covered cell of a
-    // merged area reads its base instead.
+    // A covered cell of a merged area reads its base instead.
     TObject* slot = nullptr;
     const String* text = &GetStoredCellAndObject(c, r, slot);
     if (slot && c < TotalColCount())
@@ -309,16 +308,11 @@ String TBaseGrid::TakeCellEx(int c, int r)
     return value;
 }
 
-void TBaseGrid::ShowAsDisplayed(int c, int r, String& value)
+void TBaseGrid::ShowWideAsDisplayed(int c, int r, String& value)
 {
-    if (r < FNormalRowCount) {
-        FormatDisplayText(c, r, value);
-        if (OnGetDisplWideText) {
-            String wide = VuzEraz::DecodeWideCellText(value);
-            FormatDisplayWideText(c, r, wide);
-            value = VuzEraz::EncodeWideCellText(wide);
-        }
-    }
+    String wide = VuzEraz::DecodeWideCellText(value);
+    FormatDisplayWideText(c, r, wide);
+    value = VuzEraz::EncodeWideCellText(wide);
 }
 
 // The cell repaints where it is shown (c is a stored column). Most cells
