@@ -552,8 +552,8 @@ private:
     // The text of a cell its stored row already has room for, else null.
     String* TextInPlace(int ACol, int ARow)
     {
-        const TCellSlot* s = FindSlot(ACol, ARow);
-        return s ? &const_cast<TCellSlot*>(s)->Text : nullptr;
+        TObject* Object;
+        return TextInPlace(ACol, ARow, Object);
     }
     const TCellSlot* FindSlot(int ACol, int ARow) const
     {

@@ -190,7 +190,7 @@ void TDedOzovedUrad::MeasureCellText(
         | (GetMultilinecells() ? 16u : 0u);
     const int Room = WrapToWidth ? R.Width() : 0;
     TMeasureMemo* Memo = Rich || !FMeasureMemo || !FMeasureMemo->Worthwhile(ACol) ? nullptr : FMeasureMemo.get();
-    const TSize* Known = Memo ? Memo->Find(Canvas->GetFont(), Text, Mode, Room) : nullptr;
+    const TSize* Known = Memo ? Memo->Find(ACol, Canvas->GetFont(), Text, Mode, Room) : nullptr;
     if (Known) {
         Size = *Known;
     } else if (WrapToWidth) {

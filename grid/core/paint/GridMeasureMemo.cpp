@@ -38,7 +38,6 @@ constexpr std::uint32_t kTrial = 256, kSkip = 4096;
 
 bool TMeasureMemo::Worthwhile(int Col)
 {
-    FColumn = -1;
     if (Col < 0)
         return true;
     if (std::size_t(Col) >= FColumns.size())
@@ -48,15 +47,14 @@ bool TMeasureMemo::Worthwhile(int Col)
         --T.Skip;
         return false;
     }
-    FColumn = Col;
     return true;
 }
 
-const TSize* TMeasureMemo::Find(TFont* Font, StringView Text, unsigned Mode, int Width)
+const TSize* TMeasureMemo::Find(int Col, TFont* Font, StringView Text, unsigned Mode, int Width)
 {
     const TSize* Found = Lookup(Font, Text, Mode, Width);
-    if (FColumn >= 0) {
-        TColumnTrial& T = FColumns[std::size_t(FColumn)];
+    if (Col >= 0 && std::size_t(Col) < FColumns.size()) {
+        TColumnTrial& T = FColumns[std::size_t(Col)];
         ++T.Looks;
         T.Hits += Found ? 1 : 0;
         if (T.Looks >= kTrial) {
@@ -64,7 +62,6 @@ const TSize* TMeasureMemo::Find(TFont* Font, StringView Text, unsigned Mode, int
                 T.Skip = kSkip;
             T.Looks = T.Hits = 0;
         }
-        FColumn = -1;
     }
     return Found;
 }

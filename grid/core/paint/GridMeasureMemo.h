@@ -23,8 +23,9 @@ public:
     // stretch of cells, then tried again.
     bool Worthwhile(int Col);
     // `Mode` holds the switches that decide how the text is measured, `Width`
-    // the room it wraps in (0 when it does not wrap).
-    const TSize* Find(TFont* Font, StringView Text, unsigned Mode, int Width);
+    // the room it wraps in (0 when it does not wrap); the look-up counts in
+    // the trial of column `Col` (-1 for none).
+    const TSize* Find(int Col, TFont* Font, StringView Text, unsigned Mode, int Width);
     // Remembers the size of the text the last Find did not know.
     void Add(StringView Text, TSize Size);
 
@@ -62,8 +63,6 @@ private:
         std::uint32_t Skip { 0 }; // cells left to measure without the memo
     };
     std::vector<TColumnTrial> FColumns;
-    // The column of the text being looked up, -1 for none.
-    int FColumn { -1 };
 };
 
 // Gives a grid a memo for the length of a sizing call; nested calls share
