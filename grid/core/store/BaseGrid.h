@@ -206,7 +206,7 @@ public:
         TObject* Object = nullptr;
         const String& Text = GetStoredCellAndObject(c, r, Object);
         if (Object)
-            return GetCellBehindObject(c, r);
+            return GetCellBehindObject(c, r, Text, Object);
         String Value = Text;
         ShowAsDisplayed(c, r, Value);
         return Value;
@@ -415,7 +415,8 @@ protected:
     bool IsDestroying() const { return GetComponentState().Contains(csDestroying); }
 
     TCellProperties* PropertiesAt(int c, int r) const;
-    String GetCellBehindObject(int c, int r);
+    // GetCellEx of a cell whose look-up found an object beside its text.
+    String GetCellBehindObject(int c, int r, const String& Text, TObject* Object);
     // A cell's stored text turned into its text as shown (scratch rows of a
     // sort are read as stored).
     void ShowAsDisplayed(int c, int r, String& value)

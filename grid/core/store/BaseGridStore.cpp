@@ -282,13 +282,12 @@ void TBaseGrid::FreeAllCellProperties()
 
 // ---- text ----
 
-String TBaseGrid::GetCellBehindObject(int c, int r)
+String TBaseGrid::GetCellBehindObject(int c, int r, const String& Text, TObject* Object)
 {
     // A covered cell of a merged area reads its base instead.
-    TObject* slot = nullptr;
-    const String* text = &GetStoredCellAndObject(c, r, slot);
-    if (slot && c < TotalColCount())
-        if (const auto* p = dynamic_cast<const TCellProperties*>(slot); p && !p->GetIsBaseCell()) {
+    const String* text = &Text;
+    if (c < TotalColCount())
+        if (const auto* p = dynamic_cast<const TCellProperties*>(Object); p && !p->GetIsBaseCell()) {
             const TPoint base = p->GetBaseCell(c, r);
             c = base.X;
             r = base.Y;
