@@ -410,7 +410,20 @@ void TGridDataViews::SubGroup(int Colindex)
     std::vector<int> Grown(std::size_t(End), 0);
     TEnclosingNodes Around;
     bool Open = false; // the row above is a data row of the last sub-group
+    // The rows of a grouped grid lie apart in memory (grouping sorted
+    // them): each row's cells are asked for some rows before the walk
+    // comes to them, the properties and text they point to half as far.
+    const int NodeCol = NodeColumn();
+    constexpr int kAhead = 16;
     for (int r = First; r < End; ++r) {
+        if (r + kAhead < End) {
+            G.PrefetchStoredCell(NodeCol, r + kAhead);
+            G.PrefetchStoredCell(Colindex, r + kAhead);
+        }
+        if (r + kAhead / 2 < End) {
+            G.PrefetchStoredObject(NodeCol, r + kAhead / 2);
+            G.PrefetchStoredText(Colindex, r + kAhead / 2);
+        }
         const bool Node = IsNode(r);
         if (Node)
             Around.Meet(r, LevelOf(r));
@@ -519,6 +532,12 @@ void TGridDataViews::SubGroup(int Colindex)
     });
 
     for (std::size_t i = 0; i < Subs.size(); ++i) {
+        // Each header's first row takes a level: its properties are asked
+        // for ahead, as in the walk above.
+        if (i + kAhead < Subs.size())
+            G.PrefetchStoredCell(NodeCol, Headers[i + kAhead] + 1);
+        if (i + kAhead / 2 < Subs.size())
+            G.PrefetchStoredObject(NodeCol, Headers[i + kAhead / 2] + 1);
         const int H = Headers[i];
         NarrowHeaderRow(H, HeaderCol);
         G.SetGridCell(HeaderCol, H, Subs[i].Value);
@@ -526,7 +545,7 @@ void TGridDataViews::SubGroup(int Colindex)
             SetLevel(H, Subs[i].Level);
         ColourGroupRow(H, true, HeaderCol);
         AddNode(Real(H), Subs[i].Rows + 1);
-        if (TCellGraphic* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeColumn(), H)))
+        if (TCellGraphic* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeCol, H)))
             Node->SetCellVar(Variant(std::int32_t(Colindex)));
     }
     if (CloseWithSummary) {

@@ -487,14 +487,15 @@ public:
         return s ? s->Text : EmptyCellText();
     }
     void SetStoredObject(int ACol, int ARow, TObject* Value);
-    // Ask the processor to start loading a stored cell, or the object it
-    // holds, some rows before a walk over the rows reads it. Rows lie apart
+    // Ask the processor to start loading a stored cell, or the object or
+    // text it holds, some rows before a walk over the rows reads it. Rows lie apart
     // in memory, so a walk over a large grid would otherwise wait for memory
     // at every row. A prefetch never faults, so a cell out of range (or
     // without object) asks for address null; under a test of its own the
     // compiler drops the prefetch.
     void PrefetchStoredCell(int ACol, int ARow) const { __builtin_prefetch(FindSlot(ACol, ARow)); }
     void PrefetchStoredObject(int ACol, int ARow) const { __builtin_prefetch(GetStoredObject(ACol, ARow)); }
+    void PrefetchStoredText(int ACol, int ARow) const { __builtin_prefetch(GetStoredCell(ACol, ARow).data()); }
     // The cell's text leaves it, moved rather than copied; the cell keeps
     // its slot and object.
     String TakeStoredCell(int ACol, int ARow)
