@@ -433,7 +433,8 @@ void TGridDataViews::SubGroup(int Colindex)
             Open = false;
             continue;
         }
-        String Text = G.GetCellEx(Colindex, r);
+        // The value leaves the row: moved out, not copied and freed.
+        String Text = G.TakeCellEx(Colindex, r);
         if (!Open || Text != Subs.back().Value) {
             const int Level = LevelOf(r);
             Around.Count(Level, 1, Grown);
@@ -540,7 +541,7 @@ void TGridDataViews::SubGroup(int Colindex)
             G.PrefetchStoredObject(NodeCol, Headers[i + kAhead / 2] + 1);
         const int H = Headers[i];
         NarrowHeaderRow(H, HeaderCol);
-        G.SetGridCell(HeaderCol, H, Subs[i].Value);
+        G.SetGridCell(HeaderCol, H, std::move(Subs[i].Value));
         if (Subs[i].Level > 0)
             SetLevel(H, Subs[i].Level);
         ColourGroupRow(H, true, HeaderCol);

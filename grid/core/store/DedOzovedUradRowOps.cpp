@@ -41,8 +41,16 @@ void TDedOzovedUrad::UpdateOwnerRows(int First, int Last)
 {
     if (!GetHasCellProps() || FOwnerRowsDeferred > 0)
         return;
-    for (int r = First; r < Last; ++r)
+    // Rows that were moved lie apart in memory: the start of each row and
+    // the object there (a grouped row's level) are asked for ahead.
+    constexpr int kAhead = 16;
+    for (int r = First; r < Last; ++r) {
+        if (r + kAhead < Last)
+            PrefetchStoredCell(0, r + kAhead);
+        if (r + kAhead / 2 < Last)
+            PrefetchStoredObject(0, r + kAhead / 2);
         SetOwnerRowOf(r, r);
+    }
 }
 
 void TDedOzovedUrad::SetOwnerRowOf(int r, int Owner)
