@@ -1131,8 +1131,10 @@ public:
     // The clipboard's private format at the cell: the grid grows by
     // Navigation's flags (paInsert inserts the rows) and cells that are
     // not editable keep their contents unless AllowClipboardAlways. The
-    // count of cells the stream holds.
-    int PasteCellStream(int ACol, int ARow, TStream& Stream, int& Cols, int& Rows);
+    // count of cells the stream holds. Read, when given, runs once the
+    // stream has been read through and checked, before the grid changes.
+    int PasteCellStream(int ACol, int ARow, TStream& Stream, int& Cols, int& Rows,
+        const std::function<void()>& Read = nullptr);
     // The identity a cell stream carries of the grid that wrote it.
     std::int64_t CellStreamID();
 

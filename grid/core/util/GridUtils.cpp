@@ -708,14 +708,16 @@ String NumberToInvariantText(StringView Text)
     return r;
 }
 
-String InvariantToLocalNumberText(StringView Text)
+String InvariantToLocalNumberText(String Text)
 {
-    const unsigned kind = GetValueKindEx(Text, u'.', u',');
+    // Where the point is the decimal separator, every text stays as it is.
     const Char decimal = DecimalSeparatorChar();
-    String r(Text);
-    if ((kind == 0 || kind == 1) && decimal != u'.')
-        std::replace(r.begin(), r.end(), u'.', decimal);
-    return r;
+    if (decimal == u'.')
+        return Text;
+    const unsigned kind = GetValueKindEx(Text, u'.', u',');
+    if (kind == 0 || kind == 1)
+        std::replace(Text.begin(), Text.end(), u'.', decimal);
+    return Text;
 }
 
 // ---- dates ----

@@ -125,7 +125,7 @@ String ExtractNumberText(StringView Text);
 unsigned GetValueKindEx(StringView Text, Char DecimalSep, Char ThousandSep);
 unsigned GetValueKind(StringView Text);
 String NumberToInvariantText(StringView Text);
-String InvariantToLocalNumberText(StringView Text);
+String InvariantToLocalNumberText(String Text);
 
 // ---- dates ----
 // 0 when a field does not convert; a date that does not exist raises EConvertError.

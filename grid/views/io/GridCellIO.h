@@ -16,6 +16,7 @@
 // written.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "grid/core/store/BaseGrid.h"
@@ -58,6 +59,9 @@ public:
     int GetRow() const { return FRow; }
     void SetRow(int v) { FRow = v; }
     String GetCell() const { return FCell; }
+    // The text leaves the record (a reader keeps each cell's text without
+    // a copy).
+    String TakeCell() { return std::exchange(FCell, String()); }
     void SetCell(const String& v) { FCell = v; }
     bool GetHasProp() const { return FHasProp; }
     void SetHasProp(bool v) { FHasProp = v; }

@@ -1147,7 +1147,7 @@ void ParseBinStream(TStream& Stream, TParsedCellStream& Out)
         TParsedCell C;
         C.Col = int(dx);
         C.Row = int(dy);
-        C.Text = CellIO.GetCell();
+        C.Text = CellIO.TakeCell();
         if (CellIO.GetHasProp()) {
             C.Prop = std::make_unique<TGridCellPropIO>();
             ReadRecord(In, C.Prop.get());
@@ -1211,10 +1211,13 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TPoint Point, TStream& Stream)
     PlaceStreamCells(Point, S, false);
 }
 
-int TDedOzovedUrad::PasteCellStream(int ACol, int ARow, TStream& Stream, int& Cols, int& Rows)
+int TDedOzovedUrad::PasteCellStream(
+    int ACol, int ARow, TStream& Stream, int& Cols, int& Rows, const std::function<void()>& Read)
 {
     TParsedCellStream S;
     ParseBinStream(Stream, S);
+    if (Read)
+        Read();
     Cols = S.Head.GetColCount();
     Rows = S.Head.GetRowCount();
     // Only the place matters here: a pasted full grid lands at the cell
@@ -1271,7 +1274,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             const int c = int(tc), r = int(tr);
             if (KeepReadOnly && !IsEditable(DisplayToRealCol(TDisplayCol(c)).Value, r))
                 continue;
-            DoLoadCell(c, r, InvariantToLocalNumberText(C.Text));
+            DoLoadCell(c, r, InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {
                 LastRow = r;
                 Progress(r, GetRowCount());

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <deque>
+#include <optional>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridUtils.h"
@@ -109,41 +110,55 @@ void SetClipboardText(HWND Owner, const String& Text)
     WideBlock(Text).SetAs(CF_UNICODETEXT);
 }
 
-// The bytes of a block on the clipboard (which must be open).
-bool ClipboardBytes(UINT Format, std::vector<std::uint8_t>& Bytes)
+// A block on the clipboard, locked while the clipboard is open: its bytes
+// are read in place (a cell stream can run to many megabytes). Data is
+// null when the clipboard has no such block.
+struct TOpenClipboardBlock {
+    TClipboardOpen Open;
+    HANDLE Handle { nullptr };
+    const void* Data { nullptr };
+    std::size_t Size { 0 };
+
+    TOpenClipboardBlock(HWND Owner, UINT Format) : Open(Owner)
+    {
+        Handle = GetClipboardData(Format);
+        Data = Handle ? GlobalLock(Handle) : nullptr;
+        Size = Data ? GlobalSize(Handle) : 0;
+    }
+    ~TOpenClipboardBlock()
+    {
+        if (Data)
+            GlobalUnlock(Handle);
+    }
+};
+
+// Bytes read in place as a stream.
+class TBytesReader : public TCustomMemoryStream {
+public:
+    TBytesReader(const void* Data, std::size_t Size) { SetPointer(const_cast<void*>(Data), Int64(Size)); }
+    Int64 Write(const void*, Int64) override { return 0; }
+};
+
+// The text of a format that holds UTF-16 text, up to its first NUL: read
+// straight from the clipboard's block, in one copy (a pasted table can run
+// to a hundred megabytes). False when the clipboard has no such block.
+bool ClipboardWideText(UINT Format, String& Text)
 {
+    Text.clear();
     HANDLE h = GetClipboardData(Format);
     if (!h)
         return false;
     const void* p = GlobalLock(h);
     if (!p)
         return false;
-    const std::size_t n = GlobalSize(h);
-    Bytes.assign(static_cast<const std::uint8_t*>(p), static_cast<const std::uint8_t*>(p) + n);
+    // An empty block (or a single byte) is empty text.
+    if (const std::size_t n = GlobalSize(h) / 2; n > 0) {
+        const auto* Chars = static_cast<const Char*>(p);
+        const Char* Nul = std::char_traits<Char>::find(Chars, n, u'\0');
+        Text.assign(Chars, Nul ? std::size_t(Nul - Chars) : n);
+    }
     GlobalUnlock(h);
     return true;
-}
-
-// Bytes read in place as a stream, without a second copy of a block that
-// may run to many megabytes.
-class TBytesReader : public TCustomMemoryStream {
-public:
-    explicit TBytesReader(const std::vector<std::uint8_t>& Bytes)
-    {
-        SetPointer(const_cast<std::uint8_t*>(Bytes.data()), Int64(Bytes.size()));
-    }
-    Int64 Write(const void*, Int64) override { return 0; }
-};
-
-String WideText(const std::vector<std::uint8_t>& Bytes)
-{
-    // An empty block (or none) is empty text.
-    if (Bytes.size() < 2)
-        return String();
-    String s(Bytes.size() / 2, u'\0');
-    std::memcpy(s.data(), Bytes.data(), s.size() * 2);
-    const std::size_t z = s.find(u'\0');
-    return z == String::npos ? s : s.substr(0, z);
 }
 
 // Appends a cell text as a clipboard field. A text the paste would split
@@ -628,6 +643,9 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
     int n = 0, Counted = 0;
     int MaxC = -1, MaxR = -1;
     int r = ARow;
+    // Each field passes through one text whose memory is kept from cell to
+    // cell: the cell takes its own copy.
+    String Field;
     // One repaint at the end, not one per cell.
     BeginUpdate();
     struct TEndUpdate {
@@ -657,7 +675,7 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
                     continue;
                 if (!Always && !IsEditable(DisplayToRealCol(TDisplayCol(c)).Value, r))
                     continue;
-                String Field(L.Fields[fi]);
+                Field.assign(L.Fields[fi]);
                 bool Allow = true;
                 const bool Wide = Field.starts_with(u"|\\");
                 String W;
@@ -712,29 +730,35 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
 {
     Cols = 0;
     Rows = 0;
-    std::vector<std::uint8_t> Bytes;
     if (UsesCellsClipboardFormat() && IsClipboardFormatAvailable(CellsFormat())) {
-        bool Got;
-        {
-            TClipboardOpen Open(ClipOwner(*this));
-            Got = ClipboardBytes(CellsFormat(), Bytes);
-        }
-        if (!Got)
+        // The stream is read while the clipboard holds it open; it closes
+        // before the grid changes, where hooks may want it.
+        std::optional<TOpenClipboardBlock> Block(std::in_place, ClipOwner(*this), CellsFormat());
+        if (!Block->Data)
             return 0;
-        BeginClipboardPaste();
+        TBytesReader M(Block->Data, Block->Size);
+        bool Began = false;
         struct TEnd {
             TDedOzovedUrad& G;
-            ~TEnd() { G.EndClipboardPaste(); }
-        } End { *this };
-        TBytesReader M(Bytes);
-        return PasteCellStream(ACol, ARow, M, Cols, Rows);
+            bool& Began;
+            ~TEnd()
+            {
+                if (Began)
+                    G.EndClipboardPaste();
+            }
+        } End { *this, Began };
+        return PasteCellStream(ACol, ARow, M, Cols, Rows, [&] {
+            Block.reset();
+            BeginClipboardPaste();
+            Began = true;
+        });
     }
     if (FNavigation->GetAllowRTFClipboard() && IsClipboardFormatAvailable(RTFFormat())) {
+        String Text;
         {
             TClipboardOpen Open(ClipOwner(*this));
-            ClipboardBytes(RTFFormat(), Bytes);
+            ClipboardWideText(RTFFormat(), Text);
         }
-        const String Text = WideText(Bytes);
         if (IsEditable(DisplayToRealCol(TDisplayCol(ACol)).Value, ARow))
             PasteCell(ACol, ARow, Text);
         Cols = 1;
@@ -743,12 +767,12 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
     }
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT))
         return 0;
+    String Text;
     {
         TClipboardOpen Open(ClipOwner(*this));
-        if (!ClipboardBytes(CF_UNICODETEXT, Bytes))
+        if (!ClipboardWideText(CF_UNICODETEXT, Text))
             return 0;
     }
-    const String Text = WideText(Bytes);
     return Text.empty() ? 0 : PasteTextAt(ACol, ARow, Text, Cols, Rows);
 }
 
