@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/win/Backend.h"
@@ -87,13 +88,16 @@ String TextOf(HGLOBAL h, bool wide)
     // An empty block is empty text (its bytes have no address to copy from).
     if (b->bytes.empty())
         return {};
+    // The text runs to its first NUL, read straight from the block: a copied
+    // table can run to a hundred megabytes.
     if (wide) {
+        // The block's bytes are the heap's, aligned for any type.
+        const auto* w = reinterpret_cast<const char16_t*>(b->bytes.data());
         const std::size_t n = b->bytes.size() / 2;
-        String s(n, u'\0');
-        std::memcpy(s.data(), b->bytes.data(), n * 2);
-        return s.substr(0, s.find(u'\0'));
+        const char16_t* nul = std::char_traits<char16_t>::find(w, n, u'\0');
+        return String(w, nul ? std::size_t(nul - w) : n);
     }
-    std::string u8(b->bytes.begin(), b->bytes.end());
+    const std::string_view u8(reinterpret_cast<const char*>(b->bytes.data()), b->bytes.size());
     return Utf8ToString(u8.substr(0, u8.find('\0')));
 }
 
