@@ -1462,11 +1462,11 @@ struct TRowPage {
 };
 
 constexpr std::size_t kGrain = 16;
-// A page is large enough to come apart from the heap the texts take: a
-// page of 64 KB lay between every hundred rows' texts, and each such break
-// cost a walk down the rows a restart of the processor's fetching ahead
-// (reading every cell took a tenth longer). Only the part of a page that
-// rows have used is ever touched, so a small grid costs no more memory.
+// Pages are large, so that few of them lie between the texts in the heap:
+// with pages of 64 KB one lay between every hundred rows' texts, and at
+// each a walk down the rows restarted the processor's fetching ahead
+// (reading every cell took a tenth longer). Rows take a page from its
+// start, so a small grid touches little of its page.
 constexpr std::size_t kPageBytes = 1024 * 1024;
 constexpr std::size_t kPageHead = (sizeof(TRowPage) + kGrain - 1) / kGrain * kGrain;
 // Larger blocks (rows of over a hundred cells) come from the heap.

@@ -482,4 +482,34 @@ TEST_F(GridClipboard, PrivateFormatFromThisGridAndAnother)
     EXPECT_EQ(H.GetCellEx(1, 0), u"b");
 }
 
+// The private block is read while the clipboard is open, and the clipboard
+// is closed again before any cell changes: a hook that runs while the cells
+// come in can open it (and empty it) without harm to the paste.
+TEST_F(GridClipboard, PrivateFormatPasteClosesTheClipboardBeforeTheCellsChange)
+{
+    Fill(G, { { u"a", u"b" }, { u"c", u"d" } });
+    G.GetNavigation()->SetAllowFmtClipboard(true);
+    Select(G, 0, 0, 1, 1);
+    G.CopySelectionToClipboard();
+
+    TNoticeGrid H { nullptr };
+    Prepare(H);
+    H.GetNavigation()->SetAllowFmtClipboard(true);
+    H.SetColCount(2);
+    H.SetRowCount(2);
+    int Opened = 0;
+    H.OnLoadCell = [&](TObject*, int, int, String&) {
+        if (OpenClipboard(reinterpret_cast<HWND>(std::intptr_t(0x5EED)))) {
+            ++Opened;
+            EmptyClipboard();
+            CloseClipboard();
+        }
+    };
+    Select(H, 0, 0, 0, 0);
+    H.PasteSelectionFromClipboard();
+    EXPECT_EQ(Opened, 4);
+    EXPECT_EQ(H.GetCellEx(0, 0), u"a");
+    EXPECT_EQ(H.GetCellEx(1, 1), u"d");
+}
+
 } // namespace
