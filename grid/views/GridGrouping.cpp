@@ -414,16 +414,12 @@ void TGridDataViews::SubGroup(int Colindex)
     // them): each row's cells are asked for some rows before the walk
     // comes to them, the properties and text they point to half as far.
     const int NodeCol = NodeColumn();
-    constexpr int kAhead = 16;
+    constexpr int kAhead = TStringGrid::kPrefetchRows;
     for (int r = First; r < End; ++r) {
-        if (r + kAhead < End) {
-            G.PrefetchStoredCell(NodeCol, r + kAhead);
-            G.PrefetchStoredCell(Colindex, r + kAhead);
-        }
-        if (r + kAhead / 2 < End) {
-            G.PrefetchStoredObject(NodeCol, r + kAhead / 2);
-            G.PrefetchStoredText(Colindex, r + kAhead / 2);
-        }
+        G.PrefetchStoredCell(NodeCol, r + kAhead);
+        G.PrefetchStoredCell(Colindex, r + kAhead);
+        G.PrefetchStoredObject(NodeCol, r + kAhead / 2);
+        G.PrefetchStoredText(Colindex, r + kAhead / 2);
         const bool Node = IsNode(r);
         if (Node)
             Around.Meet(r, LevelOf(r));
@@ -620,14 +616,11 @@ void TGridDataViews::SubUnGroup(int Colindex)
     // The rows lie apart in memory: the cells the walk reads and writes are
     // asked for some rows before the walk comes to them, the properties they
     // hold half as far ahead (their address has come with the cell by then).
-    constexpr int kAhead = 16;
+    constexpr int kAhead = TStringGrid::kPrefetchRows;
     for (int r = G.GetFixedRows(); r < End; ++r) {
-        if (r + kAhead < End) {
-            G.PrefetchStoredCell(NodeCol, r + kAhead);
-            G.PrefetchStoredCell(Colindex, r + kAhead);
-        }
-        if (r + kAhead / 2 < End)
-            G.PrefetchStoredObject(NodeCol, r + kAhead / 2);
+        G.PrefetchStoredCell(NodeCol, r + kAhead);
+        G.PrefetchStoredCell(Colindex, r + kAhead);
+        G.PrefetchStoredObject(NodeCol, r + kAhead / 2);
         TCellProperties* Props = G.PropertiesAt(NodeCol, r);
         TCellGraphic* Node = NodeGraphic(Props);
         if (!Node) {

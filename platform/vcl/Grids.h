@@ -488,11 +488,14 @@ public:
     }
     void SetStoredObject(int ACol, int ARow, TObject* Value);
     // Ask the processor to start loading a stored cell, or the object or
-    // text it holds, some rows before a walk over the rows reads it. Rows lie apart
-    // in memory, so a walk over a large grid would otherwise wait for memory
-    // at every row. A prefetch never faults, so a cell out of range (or
-    // without object) asks for address null; under a test of its own the
-    // compiler drops the prefetch.
+    // text it holds, some rows before a walk over the rows reads it. Rows
+    // lie apart in memory, so a walk over a large grid would otherwise wait
+    // for memory at every row. A prefetch never faults, so a cell out of
+    // range (or without object) asks for address null and a walk needs no
+    // test of its own (under one the compiler drops the prefetch).
+    // Walks ask for the cells kPrefetchRows rows ahead and for what they
+    // point to half as far, by when the cell itself has come.
+    static constexpr int kPrefetchRows = 16;
     void PrefetchStoredCell(int ACol, int ARow) const { __builtin_prefetch(FindSlot(ACol, ARow)); }
     void PrefetchStoredObject(int ACol, int ARow) const { __builtin_prefetch(GetStoredObject(ACol, ARow)); }
     void PrefetchStoredText(int ACol, int ARow) const { __builtin_prefetch(GetStoredCell(ACol, ARow).data()); }

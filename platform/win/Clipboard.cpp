@@ -88,15 +88,9 @@ String TextOf(HGLOBAL h, bool wide)
     // An empty block is empty text (its bytes have no address to copy from).
     if (b->bytes.empty())
         return {};
-    // The text runs to its first NUL, read straight from the block: a copied
-    // table can run to a hundred megabytes.
-    if (wide) {
-        // The block's bytes are the heap's, aligned for any type.
-        const auto* w = reinterpret_cast<const char16_t*>(b->bytes.data());
-        const std::size_t n = b->bytes.size() / 2;
-        const char16_t* nul = std::char_traits<char16_t>::find(w, n, u'\0');
-        return String(w, nul ? std::size_t(nul - w) : n);
-    }
+    if (wide)
+        return GlobalWideText(h);
+    // The text runs to its first NUL, read straight from the block.
     const std::string_view u8(reinterpret_cast<const char*>(b->bytes.data()), b->bytes.size());
     return Utf8ToString(u8.substr(0, u8.find('\0')));
 }
@@ -143,6 +137,20 @@ bool GlobalUnlock(HGLOBAL mem)
     if (!b || b->locks == 0)
         return false;
     return --b->locks > 0;
+}
+
+String GlobalWideText(HGLOBAL mem)
+{
+    const TGlobalBlock* b = Block(mem);
+    if (!b)
+        return {};
+    // The block's bytes are the heap's, aligned for any type.
+    const auto* w = reinterpret_cast<const char16_t*>(b->bytes.data());
+    const std::size_t n = b->bytes.size() / 2;
+    if (n == 0)
+        return {};
+    const char16_t* nul = std::char_traits<char16_t>::find(w, n, u'\0');
+    return String(w, nul ? std::size_t(nul - w) : n);
 }
 
 std::size_t GlobalSize(HGLOBAL mem)

@@ -13,6 +13,10 @@ bool GlobalUnlock(HGLOBAL mem);
 std::size_t GlobalSize(HGLOBAL mem);
 // Answers nullptr on success, the handle itself when it is not a live block.
 HGLOBAL GlobalFree(HGLOBAL mem);
+// The UTF-16 text a block holds, up to its first NUL (an odd last byte is
+// no character), in one copy: a copied table can run to a hundred
+// megabytes. Empty for an empty or dead block.
+String GlobalWideText(HGLOBAL mem);
 
 bool OpenClipboard(HWND owner);
 bool CloseClipboard();

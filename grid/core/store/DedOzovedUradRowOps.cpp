@@ -43,12 +43,9 @@ void TDedOzovedUrad::UpdateOwnerRows(int First, int Last)
         return;
     // Rows that were moved lie apart in memory: the start of each row and
     // the object there (a grouped row's level) are asked for ahead.
-    constexpr int kAhead = 16;
     for (int r = First; r < Last; ++r) {
-        if (r + kAhead < Last)
-            PrefetchStoredCell(0, r + kAhead);
-        if (r + kAhead / 2 < Last)
-            PrefetchStoredObject(0, r + kAhead / 2);
+        PrefetchStoredCell(0, r + kPrefetchRows);
+        PrefetchStoredObject(0, r + kPrefetchRows / 2);
         SetOwnerRowOf(r, r);
     }
 }

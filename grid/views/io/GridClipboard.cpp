@@ -139,26 +139,14 @@ public:
     Int64 Write(const void*, Int64) override { return 0; }
 };
 
-// The text of a format that holds UTF-16 text, up to its first NUL: read
-// straight from the clipboard's block, in one copy (a pasted table can run
-// to a hundred megabytes). False when the clipboard has no such block.
-bool ClipboardWideText(UINT Format, String& Text)
+// The text of a format that holds UTF-16 text, up to its first NUL. False
+// when the clipboard has no such block.
+bool ClipboardWideText(HWND Owner, UINT Format, String& Text)
 {
-    Text.clear();
+    TClipboardOpen Open(Owner);
     HANDLE h = GetClipboardData(Format);
-    if (!h)
-        return false;
-    const void* p = GlobalLock(h);
-    if (!p)
-        return false;
-    // An empty block (or a single byte) is empty text.
-    if (const std::size_t n = GlobalSize(h) / 2; n > 0) {
-        const auto* Chars = static_cast<const Char*>(p);
-        const Char* Nul = std::char_traits<Char>::find(Chars, n, u'\0');
-        Text.assign(Chars, Nul ? std::size_t(Nul - Chars) : n);
-    }
-    GlobalUnlock(h);
-    return true;
+    Text = h ? GlobalWideText(h) : String();
+    return h != nullptr;
 }
 
 // Appends a cell text as a clipboard field. A text the paste would split
@@ -755,10 +743,7 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
     }
     if (FNavigation->GetAllowRTFClipboard() && IsClipboardFormatAvailable(RTFFormat())) {
         String Text;
-        {
-            TClipboardOpen Open(ClipOwner(*this));
-            ClipboardWideText(RTFFormat(), Text);
-        }
+        ClipboardWideText(ClipOwner(*this), RTFFormat(), Text);
         if (IsEditable(DisplayToRealCol(TDisplayCol(ACol)).Value, ARow))
             PasteCell(ACol, ARow, Text);
         Cols = 1;
@@ -768,11 +753,8 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT))
         return 0;
     String Text;
-    {
-        TClipboardOpen Open(ClipOwner(*this));
-        if (!ClipboardWideText(CF_UNICODETEXT, Text))
-            return 0;
-    }
+    if (!ClipboardWideText(ClipOwner(*this), CF_UNICODETEXT, Text))
+        return 0;
     return Text.empty() ? 0 : PasteTextAt(ACol, ARow, Text, Cols, Rows);
 }
 
