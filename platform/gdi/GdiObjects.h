@@ -160,8 +160,19 @@ struct TDC : TObject {
     std::vector<TFigure> Path;
     std::shared_ptr<TPrinterInfo> Printer;
 
-    // The device region drawing is limited to.
-    TRegion EffectiveClip() const { return State.Clip ? State.Clip->Intersect(Bounds) : Bounds; }
+    // The device region drawing is limited to. A clip within the device's
+    // one rectangle, as clips mostly are, is that already: a complex one
+    // is copied, not combined again at every drawing call.
+    TRegion EffectiveClip() const
+    {
+        if (!State.Clip)
+            return Bounds;
+        TRect inside;
+        if (Bounds.Rects().size() == 1 && IntersectRect(inside, State.Clip->Bounds(), Bounds.Rects()[0])
+            && inside == State.Clip->Bounds())
+            return *State.Clip;
+        return State.Clip->Intersect(Bounds);
+    }
     void AttachSurface(cairo_surface_t* surface, TPoint offset, const TRegion& bounds);
     TPointF ToDevice(double x, double y) const;
     TPoint ToDeviceI(int x, int y) const;

@@ -25,39 +25,52 @@ Spans spansIn(const std::vector<TRect>& rects, int y0, int y1)
     return out;
 }
 
-bool inside(const Spans& spans, int x)
-{
-    for (const auto& s : spans)
-        if (x >= s.first && x < s.second)
-            return true;
-    return false;
-}
-
+// Two bands' spans combined: one walk over the edges of both, in order.
 Spans combine(const Spans& a, const Spans& b, TRegion::Op op)
 {
     std::vector<int> xs;
+    xs.reserve(2 * (a.size() + b.size()));
     for (const auto& s : a) { xs.push_back(s.first); xs.push_back(s.second); }
+    const auto middle = xs.size();
     for (const auto& s : b) { xs.push_back(s.first); xs.push_back(s.second); }
-    std::sort(xs.begin(), xs.end());
+    std::inplace_merge(xs.begin(), xs.begin() + std::ptrdiff_t(middle), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     Spans out;
+    std::size_t ia = 0, ib = 0;
     for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-        bool ia = inside(a, xs[i]);
-        bool ib = inside(b, xs[i]);
+        const int x = xs[i];
+        while (ia < a.size() && a[ia].second <= x)
+            ++ia;
+        while (ib < b.size() && b[ib].second <= x)
+            ++ib;
+        const bool inA = ia < a.size() && a[ia].first <= x;
+        const bool inB = ib < b.size() && b[ib].first <= x;
         bool keep = false;
         switch (op) {
-        case TRegion::Op::And: keep = ia && ib; break;
-        case TRegion::Op::Or: keep = ia || ib; break;
-        case TRegion::Op::Xor: keep = ia != ib; break;
-        case TRegion::Op::Diff: keep = ia && !ib; break;
+        case TRegion::Op::And: keep = inA && inB; break;
+        case TRegion::Op::Or: keep = inA || inB; break;
+        case TRegion::Op::Xor: keep = inA != inB; break;
+        case TRegion::Op::Diff: keep = inA && !inB; break;
         }
         if (!keep)
             continue;
-        if (!out.empty() && out.back().second == xs[i])
+        if (!out.empty() && out.back().second == x)
             out.back().second = xs[i + 1];
         else
-            out.emplace_back(xs[i], xs[i + 1]);
+            out.emplace_back(x, xs[i + 1]);
     }
+    return out;
+}
+
+// The spans of a normalised region over the band [y0, y1), whose edges are
+// among the region's own: `at` moves down the rectangles as the bands do.
+Spans bandSpans(const std::vector<TRect>& rects, std::size_t& at, int y0, int y1)
+{
+    while (at < rects.size() && rects[at].Bottom <= y0)
+        ++at;
+    Spans out;
+    for (std::size_t i = at; i < rects.size() && rects[i].Top <= y0 && rects[i].Bottom >= y1; ++i)
+        out.emplace_back(rects[i].Left, rects[i].Right);
     return out;
 }
 
@@ -158,8 +171,9 @@ TRegion TRegion::Combine(const TRegion& other, Op op) const
     auto ys = bandEdges(m_rects, other.m_rects);
     std::vector<Spans> bands;
     bands.reserve(ys.size());
+    std::size_t a = 0, b = 0;
     for (std::size_t i = 0; i + 1 < ys.size(); ++i)
-        bands.push_back(combine(spansIn(m_rects, ys[i], ys[i + 1]), spansIn(other.m_rects, ys[i], ys[i + 1]), op));
+        bands.push_back(combine(bandSpans(m_rects, a, ys[i], ys[i + 1]), bandSpans(other.m_rects, b, ys[i], ys[i + 1]), op));
     TRegion out;
     out.m_rects = build(ys, bands);
     return out;

@@ -51,3 +51,50 @@ TEST(Region, HitTestingExcludesRightAndBottomEdges)
     r.Offset(100, 0);
     EXPECT_TRUE(r.Contains(100, 0));
 }
+
+// Regions of many bands and rectangles combine as their pixels do, and the
+// result is the normalised region of those pixels.
+TEST(Region, CombineMatchesPixelsOfComplexRegions)
+{
+    constexpr int N = 40;
+    std::uint32_t seed = 12345;
+    const auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % std::uint32_t(n));
+    };
+    const auto randomRegion = [&] {
+        std::vector<TRect> rects;
+        for (int i = next(30); i >= 0; --i) {
+            const int x = next(N), y = next(N);
+            rects.push_back(Rect(x, y, x + 1 + next(12), y + 1 + next(12)));
+        }
+        // Holes too, so bands hold several spans.
+        TRegion r = TRegion::FromRects(rects);
+        for (int i = next(10); i >= 0; --i) {
+            const int x = next(N), y = next(N);
+            r = r.Subtract(TRegion(Rect(x, y, x + 1 + next(4), y + 1 + next(4))));
+        }
+        return r;
+    };
+    const TRegion::Op ops[] = { TRegion::Op::And, TRegion::Op::Or, TRegion::Op::Xor, TRegion::Op::Diff };
+    for (int round = 0; round < 20; ++round) {
+        const TRegion a = randomRegion(), b = randomRegion();
+        for (TRegion::Op op : ops) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", op " << int(op));
+            const TRegion r = a.Combine(b, op);
+            std::vector<TRect> pixels;
+            for (int y = -1; y <= 2 * N; ++y)
+                for (int x = -1; x <= 2 * N; ++x) {
+                    const bool ia = a.Contains(x, y), ib = b.Contains(x, y);
+                    const bool in = op == TRegion::Op::And ? ia && ib
+                        : op == TRegion::Op::Or            ? ia || ib
+                        : op == TRegion::Op::Xor           ? ia != ib
+                                                           : ia && !ib;
+                    if (in)
+                        pixels.push_back(Rect(x, y, x + 1, y + 1));
+                    ASSERT_EQ(r.Contains(x, y), in) << x << "," << y;
+                }
+            EXPECT_EQ(r, TRegion::FromRects(pixels));
+        }
+    }
+}
