@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
@@ -17,6 +18,12 @@ constexpr std::size_t EmfHeaderMinSize = 88;
 // height or a pen's width may take.
 constexpr double kMaxUnitPixels = 1e4;
 constexpr double kMaxObjectPixels = 8192;
+// Each saved state holds a copy of the clip: deeper saves are refused, as a
+// device context out of room refuses them.
+constexpr std::size_t kMaxSavedStates = 256;
+// A clip of more rectangles would make every later record pay for each of
+// them; a clip record that would pass this is refused.
+constexpr std::size_t kMaxClipRects = 4096;
 
 std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 std::uint32_t U32(const std::uint8_t* p) { return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24); }
@@ -262,7 +269,8 @@ bool ReadDib(const TRecord& r, std::size_t infoAt, std::size_t infoSize, std::si
 // context, so pens, fonts and clipping scale with the picture.
 class TPlayer {
 public:
-    TPlayer(HDC dc, const TLayout& layout, const TRect& device) : FDC(dc), FLayout(layout)
+    TPlayer(HDC dc, const TLayout& layout, const TRect& device, TMetafilePlayback& playback)
+        : FDC(dc), FLayout(layout), FPlayback(playback)
     {
         FObjects.resize(std::size_t(std::max(layout.Objects, 0)));
         if (layout.Header.Enhanced) {
@@ -288,6 +296,7 @@ public:
             FOffsetX = device.Left - box.Left * FScaleX;
             FOffsetY = device.Top - box.Top * FScaleY;
         }
+        FApplied = FMap;
     }
     ~TPlayer()
     {
@@ -312,7 +321,15 @@ public:
         SetROP2(FDC, R2_COPYPEN);
         ApplyMapping();
         MoveToEx(FDC, 0, 0, nullptr);
+        FClipRects = ClipRects();
         for (const TRecord& r : FLayout.Records) {
+            const std::uint64_t work = FPlayback.Work + std::max<std::size_t>(FClipRects, 1);
+            if (work > kMaxMetafileWork) {
+                FPlayback.Cut = true;
+                return;
+            }
+            FPlayback.Work = work;
+            ++FPlayback.Records;
             if (FLayout.Header.Enhanced)
                 PlayEmf(r);
             else
@@ -361,15 +378,24 @@ private:
         } else {
             MetricScale(m.MapMode, sx, sy);
         }
+        const double rawX = FScaleX * sx * m.M11, rawY = FScaleY * sy * m.M22;
+        const double offsetX = FScaleX * (sx * (m.Dx - m.WindowOrgX) + m.ViewportOrgX) + FOffsetX;
+        const double offsetY = FScaleY * (sy * (m.Dy - m.WindowOrgY) + m.ViewportOrgY) + FOffsetY;
+        // Transforms multiplied past the range of numbers (or an infinite
+        // scale times an extent of 0) map nowhere: the record that asked
+        // for it is refused and the mapping stays as it was.
+        if (!std::isfinite(rawX) || !std::isfinite(rawY) || !std::isfinite(offsetX) || !std::isfinite(offsetY)) {
+            FMap = FApplied;
+            return;
+        }
+        FApplied = FMap;
         // A unit of more than kMaxUnitPixels is a damaged file's: it is held there.
         const auto held = [](double scale) {
             return std::copysign(std::clamp(std::fabs(scale), 1e-7, kMaxUnitPixels), scale);
         };
-        const double scaleX = held(FScaleX * sx * m.M11), scaleY = held(FScaleY * sy * m.M22);
+        const double scaleX = held(rawX), scaleY = held(rawY);
         FUnitX = std::fabs(scaleX);
         FUnitY = std::fabs(scaleY);
-        const double offsetX = FScaleX * (sx * (m.Dx - m.WindowOrgX) + m.ViewportOrgX) + FOffsetX;
-        const double offsetY = FScaleY * (sy * (m.Dy - m.WindowOrgY) + m.ViewportOrgY) + FOffsetY;
         // One window unit of K: the viewport extent K times the scale keeps
         // the scale's precision in whole numbers.
         const auto extent = [](double scale, int& window, int& viewport) {
@@ -447,18 +473,50 @@ private:
 
     void SaveState()
     {
-        SaveDC(FDC);
+        if (FSaved.size() >= kMaxSavedStates || !SaveDC(FDC))
+            return;
         FSaved.push_back(FMap);
     }
-    void RestoreState(int which)
+    void RestoreState(std::int32_t which)
     {
-        const int depth = int(FSaved.size());
-        const int levels = which < 0 ? -which : depth - which + 1;
+        const std::int64_t depth = std::int64_t(FSaved.size());
+        const std::int64_t levels = which < 0 ? -std::int64_t(which) : depth - which + 1;
         if (levels < 1 || levels > depth)
             return;
-        RestoreDC(FDC, -levels);
-        FMap = FSaved[std::size_t(depth - levels)];
+        RestoreDC(FDC, -int(levels));
+        FMap = FApplied = FSaved[std::size_t(depth - levels)];
         FSaved.resize(std::size_t(depth - levels));
+        FClipRects = ClipRects();
+    }
+
+    // The rectangles of the clip drawing goes through (the whole device when none is set).
+    std::size_t ClipRects() const
+    {
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        const std::size_t rects = GetClipRgn(FDC, rgn) == 1 ? GetRegionData(rgn).Rects().size() : 1;
+        DeleteObject(rgn);
+        return rects;
+    }
+    // Changes the clip, unless the change would take it past kMaxClipRects.
+    template <class Change> void Clip(Change change)
+    {
+        HRGN before = CreateRectRgn(0, 0, 0, 0);
+        const bool had = GetClipRgn(FDC, before) == 1;
+        change();
+        const std::size_t rects = ClipRects();
+        if (rects > kMaxClipRects)
+            SelectClipRgn(FDC, had ? before : nullptr);
+        else
+            FClipRects = rects;
+        DeleteObject(before);
+    }
+    void ExcludeClip(int left, int top, int right, int bottom)
+    {
+        Clip([&] { ExcludeClipRect(FDC, left, top, right, bottom); });
+    }
+    void IntersectClip(int left, int top, int right, int bottom)
+    {
+        Clip([&] { IntersectClipRect(FDC, left, top, right, bottom); });
     }
     void DrawText(int x, int y, UINT options, const RECT* rect, const String& text, const std::vector<int>& dx)
     {
@@ -610,8 +668,8 @@ private:
         case 24: SetTextColor(FDC, Colour(r.U32(8))); break;
         case 25: SetBkColor(FDC, Colour(r.U32(8))); break;
         case 27: MoveToEx(FDC, r.S32(8), r.S32(12), nullptr); break;
-        case 29: { const RECT c = rect(8); ExcludeClipRect(FDC, c.Left, c.Top, c.Right, c.Bottom); break; }
-        case 30: { const RECT c = rect(8); IntersectClipRect(FDC, c.Left, c.Top, c.Right, c.Bottom); break; }
+        case 29: { const RECT c = rect(8); ExcludeClip(c.Left, c.Top, c.Right, c.Bottom); break; }
+        case 30: { const RECT c = rect(8); IntersectClip(c.Left, c.Top, c.Right, c.Bottom); break; }
         case 33: SaveState(); break;
         case 34: RestoreState(r.S32(8)); break;
         case 35: SetWorld(r.F32(8), r.F32(20), r.F32(24), r.F32(28)); break;
@@ -655,7 +713,7 @@ private:
         case 62: FillPath(FDC); break;
         case 63: StrokeAndFillPath(FDC); break;
         case 64: StrokePath(FDC); break;
-        case 67: SelectClipPath(FDC, r.S32(8)); break;
+        case 67: Clip([&] { SelectClipPath(FDC, r.S32(8)); }); break;
         case 68: AbortPath(FDC); break;
         case 76:
         case 77:
@@ -883,8 +941,8 @@ private:
             draw(FDC, p(7), p(6), p(5), p(4), p(3), p(2), p(1), p(0));
             break;
         }
-        case 0x0415: ExcludeClipRect(FDC, p(3), p(2), p(1), p(0)); break;
-        case 0x0416: IntersectClipRect(FDC, p(3), p(2), p(1), p(0)); break;
+        case 0x0415: ExcludeClip(p(3), p(2), p(1), p(0)); break;
+        case 0x0416: IntersectClip(p(3), p(2), p(1), p(0)); break;
         case 0x041F: SetPixel(FDC, p(3), p(2), Colour(r.U32(6))); break;
         case 0x0521: WmfText(r, false); break;
         case 0x0A32: WmfText(r, true); break;
@@ -922,9 +980,13 @@ private:
 
     HDC FDC;
     const TLayout& FLayout;
+    TMetafilePlayback& FPlayback;
     std::vector<TSlot> FObjects;
     std::vector<TMapping> FSaved;
     TMapping FMap;
+    // The mapping last set on the context.
+    TMapping FApplied;
+    std::size_t FClipRects { 1 };
     // From the picture's own device to the destination's.
     double FScaleX { 1 }, FScaleY { 1 }, FOffsetX { 0 }, FOffsetY { 0 };
     // Device pixels per unit of the picture, as last mapped.
@@ -944,27 +1006,33 @@ bool IsMetafile(const std::uint8_t* data, std::size_t size)
 
 TMetafileHeader ReadMetafileHeader(const TBytes& bytes) { return ReadLayout(bytes).Header; }
 
-void PlayMetafile(HDC dc, const TBytes& bytes, const TRect& r)
+TMetafilePlayback PlayMetafile(HDC dc, const TBytes& bytes, const TRect& r)
 {
+    TMetafilePlayback playback;
     if (r.IsEmpty())
-        return;
+        return playback;
     TLayout layout;
     try {
         layout = ReadLayout(bytes);
     } catch (const EImageError&) {
-        return;
+        return playback;
+    } catch (const std::bad_alloc&) {
+        return playback;
     }
     POINT corners[2] = { { r.Left, r.Top }, { r.Right, r.Bottom } };
     LPtoDP(dc, corners, 2);
     const int saved = SaveDC(dc);
     if (!saved)
-        return;
+        return playback;
     IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
-    {
-        TPlayer player(dc, layout, TRect(corners[0].X, corners[0].Y, corners[1].X, corners[1].Y));
+    try {
+        TPlayer player(dc, layout, TRect(corners[0].X, corners[0].Y, corners[1].X, corners[1].Y), playback);
         player.Play();
-        RestoreDC(dc, saved);
+    } catch (const std::bad_alloc&) {
+        playback.Cut = true;
     }
+    RestoreDC(dc, saved);
+    return playback;
 }
 
 TImageFrame RenderMetafile(const TBytes& bytes, int width, int height)
@@ -987,7 +1055,12 @@ TImageFrame RenderMetafile(const TBytes& bytes, int width, int height)
     PlayMetafile(dc, bytes, TRect(0, 0, width, height));
     SelectObject(dc, old);
     DeleteDC(dc);
-    TImageFrame frame = FrameFromBitmap(bitmap);
-    DeleteObject(bitmap);
-    return frame;
+    try {
+        TImageFrame frame = FrameFromBitmap(bitmap);
+        DeleteObject(bitmap);
+        return frame;
+    } catch (const std::bad_alloc&) {
+        DeleteObject(bitmap);
+        throw EImageTooLarge(u"The metafile is too large to draw");
+    }
 }

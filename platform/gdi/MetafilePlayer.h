@@ -26,11 +26,24 @@ bool IsMetafile(const std::uint8_t* data, std::size_t size);
 // The header of a metafile whose records all lie within the bytes, the last
 // one ending the file. Raises EImageError with a clear message otherwise.
 TMetafileHeader ReadMetafileHeader(const TBytes& bytes);
+// What one playback did: the records it played and the work they cost. A
+// record costs a unit for each rectangle of the clip it is drawn through
+// (at least one), as the drawing layer pays for each; a picture whose work
+// would pass kMaxMetafileWork is cut there and drawn in part, so that a
+// small hostile file cannot hold the painting thread for minutes.
+struct TMetafilePlayback {
+    std::size_t Records { 0 };
+    std::uint64_t Work { 0 };
+    bool Cut { false };
+};
+constexpr std::uint64_t kMaxMetafileWork = 1u << 20;
+
 // Plays the metafile stretched into the rectangle (in the context's logical
 // coordinates), clipped to it; the context's state is as before afterwards.
-// Bytes that ReadMetafileHeader refuses draw nothing.
-void PlayMetafile(HDC dc, const TBytes& bytes, const TRect& r);
+// Bytes that ReadMetafileHeader refuses draw nothing. Running out of memory
+// while drawing cuts the picture there too: painting never raises.
+TMetafilePlayback PlayMetafile(HDC dc, const TBytes& bytes, const TRect& r);
 // The metafile drawn at the given size on a transparent picture. Raises
-// EImageError for bytes ReadMetafileHeader refuses and EImageTooLarge past
-// kMaxImagePixels.
+// EImageError for bytes ReadMetafileHeader refuses, and EImageTooLarge past
+// kMaxImagePixels or when memory runs out for the picture.
 TImageFrame RenderMetafile(const TBytes& bytes, int width, int height);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "tests/platform/gdi/PixelProbe.h"
 #include "tests/support/Metafiles.h"
 
@@ -129,6 +131,156 @@ TEST(MetafilePlayer, DamagedRecordsArePassedOver)
     TMemDC dc(120, 72);
     PlayMetafile(dc.DC, emf, TRect(0, 0, 120, 72));
     testsupport::ExpectSamplePicture([&](int x, int y) { return dc.At(x, y); }, 0, 0);
+}
+
+// Enhanced metafiles of hostile state records, then a red fill: a solid
+// red brush and no pen.
+struct THostile {
+    explicit THostile(int size = 64) : Emf(size, size)
+    {
+        Emf.Record(39, { 1, 0, 0x0000FF, 0 });
+        Emf.Record(37, { 1 });
+        Emf.Record(37, { 0x80000008 });
+    }
+    void Fill(int l, int t, int r, int b) { Emf.Record(43, { std::uint32_t(l), std::uint32_t(t), std::uint32_t(r), std::uint32_t(b) }); }
+    void SaveDC(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            Emf.Record(33, {});
+    }
+    void RestoreDC(std::int32_t which) { Emf.Record(34, { std::uint32_t(which) }); }
+    void IntersectClip(int l, int t, int r, int b) { Emf.Record(30, { std::uint32_t(l), std::uint32_t(t), std::uint32_t(r), std::uint32_t(b) }); }
+    void ExcludeClip(int l, int t, int r, int b) { Emf.Record(29, { std::uint32_t(l), std::uint32_t(t), std::uint32_t(r), std::uint32_t(b) }); }
+    // A clip of (lines + 1) squared rectangles: every other row and column of
+    // a size x size picture cut out, rows first.
+    void GridClip(int size)
+    {
+        for (int i = 0; i < size / 2; ++i)
+            ExcludeClip(0, 2 * i, size, 2 * i + 1);
+        for (int i = 0; i < size / 2; ++i)
+            ExcludeClip(2 * i, 0, 2 * i + 1, size);
+    }
+    // A world transform: scale and move, multiplied on the left (2) or right (3).
+    void ModifyWorld(float m11, float dx, std::uint32_t mode)
+    {
+        using testsupport::FloatBits;
+        Emf.Record(36, { FloatBits(m11), 0, 0, FloatBits(m11), FloatBits(dx), FloatBits(dx), mode });
+    }
+    TBytes Bytes() const { return Emf.Bytes(); }
+
+    testsupport::TEmfWriter Emf;
+};
+
+constexpr COLORREF Red = RGB(255, 0, 0), White = RGB(255, 255, 255);
+
+// A picture may hold only so many saved states: past that, saves are refused,
+// so the next restore goes back to the last save that was kept.
+TEST(MetafilePlayer, SavesPastTheDepthLimitAreRefused)
+{
+    THostile h;
+    h.SaveDC(256);
+    h.IntersectClip(0, 0, 8, 8);
+    h.SaveDC();
+    h.RestoreDC(-1);
+    h.Fill(0, 0, 64, 64);
+    TMemDC dc(64, 64);
+    PlayMetafile(dc.DC, h.Bytes(), TRect(0, 0, 64, 64));
+    EXPECT_EQ(dc.At(32, 32), Red);
+}
+
+// A clip of thousands of rectangles makes every later record slow: a clip
+// record that would take it past its limit is refused, the earlier ones hold.
+TEST(MetafilePlayer, ClipRecordsPastTheRectangleLimitAreRefused)
+{
+    THostile h(256);
+    h.GridClip(256);
+    h.Fill(0, 0, 256, 256);
+    TMemDC dc(256, 256);
+    PlayMetafile(dc.DC, h.Bytes(), TRect(0, 0, 256, 256));
+    EXPECT_EQ(dc.At(1, 1), Red);
+    EXPECT_EQ(dc.At(1, 200), White) << "a row cut out";
+    EXPECT_EQ(dc.At(2, 1), White) << "a column cut out before the limit";
+    EXPECT_EQ(dc.At(200, 1), Red) << "a column past the limit";
+}
+
+// A small file of many records over a complex clip is cut at the work one
+// picture may do; what came before is drawn.
+TEST(MetafilePlayer, HostilePicturesAreCutAtTheirWorkLimit)
+{
+    const auto bomb = [](int saves, int fills) {
+        THostile h(256);
+        h.Fill(0, 0, 8, 8);
+        h.GridClip(256);
+        h.SaveDC(saves);
+        for (int i = 0; i < fills; ++i)
+            h.Fill(10, 10, 12, 12);
+        h.Emf.Record(37, { 0x80000004 }); // stock black brush
+        h.Fill(200, 0, 256, 256);
+        return h.Bytes();
+    };
+    const struct {
+        const char* Name;
+        TBytes Bytes;
+    } cases[] = {
+        { "fills", bomb(0, 20000) },
+        { "saves", bomb(20000, 0) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemDC dc(256, 256);
+        const TMetafilePlayback p = PlayMetafile(dc.DC, c.Bytes, TRect(0, 0, 256, 256));
+        EXPECT_TRUE(p.Cut);
+        EXPECT_LE(p.Work, kMaxMetafileWork);
+        EXPECT_LT(p.Records, 20000u);
+        EXPECT_EQ(dc.At(1, 1), Red) << "drawn before the cut";
+        EXPECT_EQ(dc.At(201, 201), White) << "the last record is not drawn";
+    }
+}
+
+// World transforms multiplied past the range of numbers are refused: the
+// picture keeps its last sound mapping instead of converting NaN to pixels.
+TEST(MetafilePlayer, TransformsPastTheRangeOfNumbersAreRefused)
+{
+    const auto overflow = [](THostile& h) {
+        for (int i = 0; i < 9; ++i)
+            h.ModifyWorld(3e38f, 0, 3);
+    };
+    THostile nanMove;
+    overflow(nanMove);
+    nanMove.ModifyWorld(1, 0, 2); // 0 times an infinite scale
+    THostile zeroScale;
+    for (int i = 0; i < 8; ++i)
+        zeroScale.ModifyWorld(3e38f, 0, 3);
+    zeroScale.ModifyWorld(1, 3e38f, 2); // an infinite move
+    zeroScale.ModifyWorld(0, 0, 3);     // ... times 0
+    const struct {
+        const char* Name;
+        THostile* Picture;
+    } cases[] = { { "infinite scale, then a move of 0", &nanMove }, { "infinite move, then a scale of 0", &zeroScale } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Picture->Fill(0, 0, 1, 1);
+        TMemDC dc(64, 64);
+        PlayMetafile(dc.DC, c.Picture->Bytes(), TRect(0, 0, 64, 64));
+        EXPECT_EQ(dc.At(32, 32), Red);
+    }
+}
+
+// A restore to a level that was never saved, however far off, changes nothing.
+TEST(MetafilePlayer, RestoresOfLevelsNeverSavedAreIgnored)
+{
+    for (std::int32_t which : { INT_MIN, -2, 0, 2, INT_MAX }) {
+        SCOPED_TRACE(which);
+        THostile h;
+        h.SaveDC();
+        h.IntersectClip(0, 0, 8, 8);
+        h.RestoreDC(which);
+        h.Fill(0, 0, 64, 64);
+        TMemDC dc(64, 64);
+        PlayMetafile(dc.DC, h.Bytes(), TRect(0, 0, 64, 64));
+        EXPECT_EQ(dc.At(4, 4), Red);
+        EXPECT_EQ(dc.At(32, 32), White);
+    }
 }
 
 } // namespace
