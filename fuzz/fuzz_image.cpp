@@ -1,13 +1,16 @@
 // The picture decoders over any bytes: BMP, PNG, JPEG, GIF, ICO and CUR by
 // their signature, TIFF, and metafiles (checked, then played into a small
-// picture). A bad file must give the codec's clear error; a decoded picture
-// must be as large as it says.
+// picture, and as a loaded picture onto a larger canvas, where clips and
+// shapes have room to cost). A bad file must give the codec's clear error; a
+// decoded picture must be as large as it says, and drawing never raises.
 #include <algorithm>
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/MetafilePlayer.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Metafile.h"
 #include "platform/vcl/WICImage.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -44,7 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (f.Pixels.size() != std::size_t(f.Width) * std::size_t(f.Height))
                 std::abort();
         } catch (const EImageError&) {
+            return 0;
         }
+        TMetafile metafile;
+        TBytesStream stream(bytes);
+        metafile.LoadFromStream(stream);
+        TBitmap canvas(256, 256);
+        metafile.Draw(canvas.GetCanvas(), TRect(0, 0, 256, 256));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Writes the seed inputs of every fuzz target: the tests' fixtures (cards,
 // harvested pages, result pages, SVG files) in each target's input layout,
-// pictures encoded by the codecs themselves, the listing cards as a grid
+// pictures encoded by the codecs themselves, metafiles of every kind of
+// record the player draws, the listing cards as a grid
 // writes them in each of its formats (CSV, cell streams, text files,
 // workbooks, documents, XML, clipboard forms, settings), and small samples
 // of the JSON, expression, markup and rich text the tests use, and the
@@ -24,6 +25,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/RichText.h"
 #include "platform/vcl/WICImage.h"
+#include "tests/support/MetafileWriter.h"
 #include "tests/support/gridops/GridOps.h"
 
 namespace fs = std::filesystem;
@@ -167,6 +169,172 @@ void ImageSeeds()
     Write("image", "gif", Gif(4, 3, 3));
     Write("image", "ico_png", IconOfPng(EncodePng(Pattern(16, 16, true)), 16, 16));
     Write("image", "tiff", EncodeTiff(Pattern(6, 4, true)));
+}
+
+// Metafiles: the tests' samples, and pictures of every kind of record the
+// player draws (shapes, paths, bitmaps, text, clipping, saved states and
+// transforms), so that fuzzing starts from records, not from headers.
+void MetafileSeeds()
+{
+    using testsupport::FloatBits;
+    using testsupport::TEmfWriter;
+    using testsupport::TWmfWriter;
+    Write("image", "wmf_sample", testsupport::SampleWmf());
+    Write("image", "emf_sample", testsupport::SampleEmf());
+    const auto u = [](int v) { return std::uint32_t(v); };
+    const TBytes dib24 = testsupport::Dib(3, 2, 24), dib32 = testsupport::Dib(2, 2, 32);
+    const std::uint32_t dibBits24 = u(int(dib24.size()) - 40), dibBits32 = u(int(dib32.size()) - 40);
+
+    TEmfWriter shapes(64, 48);
+    shapes.Record(17, { 8 });                                  // anisotropic mapping
+    shapes.Record(9, { 640, 480 });                            // window extent
+    shapes.Record(11, { 64, 48 });                             // viewport extent
+    shapes.Record(10, { 10, 0 });                              // window origin
+    shapes.Record(39, { 1, 0, 0x00FF00, 0 });                  // solid brush
+    shapes.Record(39, { 2, 2, 0x0000FF, 3 });                  // hatched brush
+    shapes.Record(38, { 3, 0, 20, 0, 0xFF0000 });              // pen
+    shapes.Record(95, { 4, 0, 0, 0, 0, 0x10200, 30, 0, 0x808080, 0, 0 }); // geometric extended pen
+    shapes.Record(37, { 1 });
+    shapes.Record(37, { 3 });
+    shapes.Record(3, { 0, 0, 0, 0, 3, 10, 10, 300, 40, 120, 400 });   // polygon
+    shapes.Record(37, { 2 });
+    shapes.Record(8, { 0, 0, 0, 0, 2, 6, 3, 3, 0, 0, 100, 0, 0, 100, 200, 200, 300, 200, 250, 300 }); // poly-polygon
+    shapes.Record(37, { 4 });
+    shapes.Record(4, { 0, 0, 0, 0, 3, 0, 470, 320, 240, 630, 470 }); // polyline
+    shapes.Record(2, { 0, 0, 0, 0, 4, 0, 0, 200, 400, 400, 0, 600, 400 }); // bezier
+    shapes.Record(86, { 0, 0, 0, 0, 3, 0x00640064, 0x00C800FA, 0x012C0064 }); // polygon of 16-bit points
+    shapes.Record(91, { 0, 0, 0, 0, 1, 3, 3, 0x00000000, 0x00640064, 0x006400C8 }); // poly-polygon of 16-bit points
+    shapes.Record(87, { 0, 0, 0, 0, 2, 0x01900000, 0x0190027F });    // polyline of 16-bit points
+    shapes.Record(35, { FloatBits(0.5f), 0, 0, FloatBits(0.5f), FloatBits(40), FloatBits(20) }); // world transform
+    shapes.Record(42, { 20, 20, 200, 160 });                   // ellipse
+    shapes.Record(36, { FloatBits(2), 0, 0, FloatBits(1.5f), FloatBits(-5), 0, 2 }); // ... times a scale, first
+    shapes.Record(44, { 300, 20, 500, 200, 40, 30 });          // round rectangle
+    shapes.Record(36, { FloatBits(1), 0, 0, FloatBits(1), FloatBits(7), FloatBits(3), 3 }); // ... then a move
+    shapes.Record(45, { 0, 200, 200, 400, 0, 300, 200, 300 }); // arc
+    shapes.Record(46, { 200, 200, 400, 400, 200, 300, 400, 300 }); // chord
+    shapes.Record(47, { 400, 200, 600, 400, 400, 300, 600, 300 }); // pie
+    shapes.Record(36, { 0, 0, 0, 0, 0, 0, 1 });                // identity
+    shapes.Record(27, { 10, 450 });                            // move to
+    shapes.Record(54, { 630, 450 });                           // line to
+    shapes.Record(59, {});                                     // a path: filled, stroked, then a clip
+    shapes.Record(27, { 100, 100 });
+    shapes.Record(54, { 300, 100 });
+    shapes.Record(55, { 100, 100, 500, 400, 300, 100, 100, 300 }); // arc to
+    shapes.Record(61, {});
+    shapes.Record(60, {});
+    shapes.Record(63, { 0, 0, 0, 0 });
+    shapes.Record(59, {});
+    shapes.Record(6, { 0, 0, 0, 0, 3, 50, 50, 600, 50, 300, 450 }); // polyline to
+    shapes.Record(5, { 0, 0, 0, 0, 3, 100, 400, 200, 0, 600, 400 }); // bezier to
+    shapes.Record(60, {});
+    shapes.Record(67, { 1 });                                  // clip to the path
+    shapes.Record(43, { 0, 0, 640, 480 });
+    shapes.Record(15, { 320, 240, 0x123456 });                 // pixel
+    shapes.Record(40, { 4 });
+    Write("image", "emf_shapes", shapes.Bytes());
+
+    TEmfWriter state(64, 48);
+    state.Record(39, { 1, 0, 0x3366CC, 0 });
+    state.Record(37, { 1 });
+    state.Record(33, {});                                      // save
+    state.Record(30, { 4, 4, 60, 44 });                        // intersect clip
+    state.Record(29, { 10, 10, 20, 20 });                      // exclude clip
+    state.Record(29, { 30, 0, 32, 48 });
+    state.Record(33, {});
+    state.Record(75, { 0, 5 });                                // clip region reset
+    state.Record(24, { 0x00FF00 });
+    state.Record(43, { 0, 0, 64, 48 });
+    state.Record(34, { u(-1) });                               // restore the last
+    state.Record(43, { 2, 2, 62, 46 });
+    state.Record(34, { 1 });                                   // restore the first
+    state.Record(19, { 2 });                                   // winding fill
+    state.Record(20, { 7 });                                   // raster operation
+    state.Record(18, { 1 });
+    state.Record(22, { 24 });                                  // text on its baseline
+    state.Record(42, { 8, 8, 56, 40 });
+    Write("image", "emf_clip_and_state", state.Bytes());
+
+    TEmfWriter pictures(64, 48);
+    TBytes font;
+    for (std::uint32_t v : { u(-14), 0u, 0u, 0u, 700u })
+        testsupport::Put32(font, v);
+    font.insert(font.end(), 8, 0);
+    const char16_t face[] = u"Arial";
+    for (char16_t c : face)
+        testsupport::Put16(font, c);
+    font.resize(92, 0);
+    pictures.Record(82, { 1 }, font);
+    pictures.Record(37, { 1 });
+    pictures.Record(24, { 0x0000FF });
+    TBytes wide;                                               // text with its rectangle and advances
+    for (std::uint32_t v : { 0u, 0u, 0u, 0u, 1u, 0u, 0u, 2u, 4u, 3u, 76u, 6u, 0u, 0u, 40u, 20u, 84u })
+        testsupport::Put32(wide, v);
+    for (char16_t c : u"Fuz")
+        if (c)
+            testsupport::Put16(wide, c);
+    wide.resize(wide.size() + 2, 0);
+    for (std::uint32_t dx : { 8u, 9u, 7u })
+        testsupport::Put32(wide, dx);
+    pictures.Record(84, {}, wide);
+    TBytes narrow;                                             // 8-bit text
+    for (std::uint32_t v : { 0u, 0u, 0u, 0u, 1u, 0u, 0u, 2u, 24u, 4u, 76u, 0u, 0u, 0u, 0u, 0u, 0u })
+        testsupport::Put32(narrow, v);
+    narrow.insert(narrow.end(), { 'z', 0x80, 0xE9, '!' });
+    pictures.Record(83, {}, narrow);
+    // Bitmaps: stretched, copied, and a copy without a bitmap (a brush fill).
+    pictures.Record(81, { 0, 0, 0, 0, 4, 30, 0, 0, 3, 2, 80, 40, 120, dibBits24, 0, 0xCC0020, 24, 16 }, dib24);
+    pictures.Record(76, { 0, 0, 0, 0, 36, 4, 2, 2, 0xCC0020, 0, 0, FloatBits(1), 0, 0, FloatBits(1), 0, 0, 0, 0, 100, 40,
+        140, dibBits32 }, dib32);
+    pictures.Record(77, { 0, 0, 0, 0, 40, 30, 20, 16, 0x660046, 0, 0, FloatBits(1), 0, 0, FloatBits(1), 0, 0, 0, 0, 108,
+        40, 148, dibBits32, 2, 2 }, dib32);
+    pictures.Record(76, { 0, 0, 0, 0, 50, 2, 10, 10, 0x5A0049, 0, 0, FloatBits(1), 0, 0, FloatBits(1), 0, 0, 0, 0, 0, 0,
+        0, 0 });
+    Write("image", "emf_text_and_bitmaps", pictures.Bytes());
+
+    TWmfWriter wmf(640, 480, 960, 8);
+    wmf.Record(0x020B, { 0, 0 });                              // window origin
+    wmf.Record(0x020C, { 480, 640 });                          // window extent
+    wmf.Record(0x02FC, { 0, 0x00FF, 0, 0 });                   // object 0: solid brush
+    wmf.Record(0x02FA, { 2, 3, 0, 0x3300, 0 });                // object 1: dashed pen
+    TBytes wmfFont;
+    for (int v : { -40, 0, 0, 0, 400 })
+        testsupport::Put16(wmfFont, v);
+    wmfFont.insert(wmfFont.end(), { 1, 1, 0, 0, 0, 0, 0, 0, 'T', 'a', 'h', 'o', 'm', 'a', 0, 0 });
+    wmf.Record(0x02FB, {}, wmfFont);                           // object 2: font
+    wmf.Record(0x06FF, { 0, 0, 0, 0, 0 });                     // object 3: a region
+    wmf.Record(0x012D, { 0 });
+    wmf.Record(0x012D, { 1 });
+    wmf.Record(0x012D, { 2 });
+    wmf.Record(0x001E, {});                                    // save
+    wmf.Record(0x0416, { 460, 620, 20, 20 });                  // intersect clip (bottom, right, top, left)
+    wmf.Record(0x0415, { 200, 200, 100, 100 });                // exclude clip
+    wmf.Record(0x0324, { 3, 10, 10, 300, 40, 120, 400 });     // polygon
+    wmf.Record(0x0325, { 3, 0, 470, 320, 240, 630, 470 });     // polyline
+    wmf.Record(0x0538, { 2, 3, 3, 0, 0, 100, 0, 0, 100, 200, 200, 300, 200, 250, 300 }); // poly-polygon
+    wmf.Record(0x012C, { 3 });                                 // select the region as the clip
+    wmf.Record(0x0127, { -1 });                                // restore
+    wmf.Record(0x0418, { 160, 200, 20, 20 });                  // ellipse
+    wmf.Record(0x061C, { 30, 40, 200, 500, 20, 300 });         // round rectangle
+    wmf.Record(0x0817, { 300, 0, 300, 200, 400, 200, 200, 0 }); // arc
+    wmf.Record(0x081A, { 300, 400, 300, 600, 400, 600, 200, 400 }); // pie
+    wmf.Record(0x0830, { 300, 200, 300, 400, 400, 400, 200, 200 }); // chord
+    wmf.Record(0x0214, { 450, 10 });                           // move to (y, x)
+    wmf.Record(0x0213, { 450, 630 });                          // line to
+    wmf.Record(0x041F, { 0x5678, 0x12, 240, 320 });            // pixel
+    wmf.Record(0x0102, { 1 });
+    wmf.Record(0x0209, { 0x00FF, 0 });
+    wmf.Record(0x0521, { 3 }, TBytes { 'W', 'm', 'f', 0, 20, 0, 10, 0 }); // text (y, x after it)
+    wmf.Record(0x0A32, { 60, 10, 3, 6, 0, 50, 100, 90, 'E' | ('x' << 8), 't', 30, 31, 32 }); // text with a rectangle and advances
+    wmf.Record(0x061D, { 0x0049, 0x005A, 20, 40, 400, 500 });  // brush fill
+    // Bitmaps: stretched, copied, and a copy without a bitmap.
+    wmf.Record(0x0F43, { 0x0020, 0x00CC, 0, 2, 3, 0, 0, 80, 120, 300, 20 }, dib24);
+    wmf.Record(0x0940, { 0x0020, 0x00CC, 0, 0, 20, 20, 300, 200 }, dib32);
+    wmf.Record(0x0B41, { 0x0020, 0x00CC, 2, 2, 0, 0, 40, 60, 300, 300 }, dib32);
+    wmf.Record(0x0940, { 0x0042, 0x0000, 0, 0, 0, 20, 20, 0, 0 }); // a copy without a bitmap
+    wmf.Record(0x01F0, { 1 });                                 // delete the pen
+    wmf.Record(0x020F, { 10, 10 });                            // move the window
+    wmf.Record(0x041B, { 470, 630, 10, 10 });                  // rectangle
+    Write("image", "wmf_records", wmf.Bytes());
 }
 
 void TextSeeds(const fs::path& fixtures)
@@ -480,6 +648,7 @@ int main(int argc, char** argv)
     const fs::path fixtures = argv[1];
     g_out = argv[2];
     ImageSeeds();
+    MetafileSeeds();
     TextSeeds(fixtures);
     GridSeeds(fixtures);
     GridOpsSeeds();
