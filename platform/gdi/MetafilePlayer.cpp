@@ -1027,11 +1027,18 @@ TMetafilePlayback PlayMetafile(HDC dc, const TBytes& bytes, const TRect& r)
     IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
     try {
         TPlayer player(dc, layout, TRect(corners[0].X, corners[0].Y, corners[1].X, corners[1].Y), playback);
-        player.Play();
+        try {
+            player.Play();
+        } catch (const std::bad_alloc&) {
+            playback.Cut = true;
+        }
+        // Before the player deletes the picture's objects, so that none is
+        // still selected.
+        RestoreDC(dc, saved);
     } catch (const std::bad_alloc&) {
         playback.Cut = true;
+        RestoreDC(dc, saved);
     }
-    RestoreDC(dc, saved);
     return playback;
 }
 
@@ -1047,20 +1054,22 @@ TImageFrame RenderMetafile(const TBytes& bytes, int width, int height)
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap)
-        throw EImageError(u"Cannot make a picture for the metafile");
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    PlayMetafile(dc, bytes, TRect(0, 0, width, height));
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    HBITMAP bitmap = nullptr;
     try {
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bitmap)
+            throw EImageError(u"Cannot make a picture for the metafile");
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        PlayMetafile(dc, bytes, TRect(0, 0, width, height));
+        SelectObject(dc, old);
+        DeleteDC(dc);
         TImageFrame frame = FrameFromBitmap(bitmap);
         DeleteObject(bitmap);
         return frame;
     } catch (const std::bad_alloc&) {
-        DeleteObject(bitmap);
+        if (bitmap)
+            DeleteObject(bitmap);
         throw EImageTooLarge(u"The metafile is too large to draw");
     }
 }
