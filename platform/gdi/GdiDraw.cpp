@@ -773,7 +773,8 @@ void CairoPath(cairo_t* cr, const std::vector<TFigure>& figures, bool closeAll)
 TThinSpans ThinOutlineSpans(const TDC& dc, const std::vector<TFigure>& figures)
 {
     TThinStroker s;
-    s.Limit = dc.EffectiveClip().Bounds();
+    TRegion storage;
+    s.Limit = ClipFor(dc, nullptr, storage).Bounds();
     s.Dashes = DashPattern(*dc.State.Pen);
     for (int d : s.Dashes)
         s.DashPeriod += d;
