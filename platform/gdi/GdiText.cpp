@@ -511,12 +511,36 @@ TFontMetrics DeviceMetrics(TDC& dc)
     return m;
 }
 
+namespace {
+
+// Whether a run starting at a device point may show on the surface. The
+// drawing library keeps points in 24.8 fixed point, so a run starting
+// millions of pixels away would wrap round onto the surface: it is drawn
+// only when it is long enough to reach it.
+bool RunMayShow(TDC& dc, TPointF start, StringView text)
+{
+    constexpr double Near = 1 << 22;
+    const TRect box = dc.Bounds.Bounds();
+    const double off = std::max({ box.Left - double(start.X), start.X - double(box.Right), box.Top - double(start.Y),
+        start.Y - double(box.Bottom), 0.0 });
+    if (off < Near)
+        return true;
+    const TFontMetrics m = DeviceMetrics(dc);
+    return TextWidth(dc, text) + double(m.Ascent) + m.Descent >= off;
+}
+
+} // namespace
+
 // Draws a run with its baseline at device point (x, baseline); `angle` in
 // tenths of a degree turns it counter-clockwise around the reference point.
 void DrawRun(TDC& dc, double x, double baseline, StringView text, COLORREF color, int underlineIndex, const TRegion* clip,
     double angle, TPointF pivot)
 {
     if (text.empty() || !dc.Surface)
+        return;
+    const double turn = -angle * M_PI / 1800.0, c = std::cos(turn), s = std::sin(turn);
+    const double rx = x - pivot.X, ry = baseline - pivot.Y;
+    if (!RunMayShow(dc, { float(pivot.X + rx * c - ry * s), float(pivot.Y + rx * s + ry * c) }, text))
         return;
     TFont& font = *dc.State.Font;
     const double scale = FontScale(dc);
@@ -529,7 +553,7 @@ void DrawRun(TDC& dc, double x, double baseline, StringView text, COLORREF color
     }
     if (angle != 0) {
         cairo_translate(dc.Cr, pivot.X, pivot.Y);
-        cairo_rotate(dc.Cr, -angle * M_PI / 1800.0);
+        cairo_rotate(dc.Cr, turn);
         cairo_translate(dc.Cr, -pivot.X, -pivot.Y);
     }
     cairo_set_antialias(dc.Cr, font.Log.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);

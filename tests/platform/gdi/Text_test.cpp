@@ -193,6 +193,30 @@ TEST_F(TextTest, TextScaledBeyondTheLargestFont)
     SelectObject(M.DC, Font);
 }
 
+// Text placed millions of pixels off the surface stays off it: it does not
+// wrap round onto the surface when the drawing library's fixed-point
+// coordinates run out.
+TEST_F(TextTest, FarOffTextStaysOffTheSurface)
+{
+    constexpr int Wrap = 1 << 24;
+    const struct {
+        const char* Name;
+        POINT At;
+        bool Shows;
+    } cases[] = {
+        { "near", { 10, 10 }, true },
+        { "far right", { Wrap + 10, 10 }, false },
+        { "far down", { 10, Wrap + 10 }, false },
+        { "far left", { 10 - Wrap, 10 }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Clear();
+        TextOut(M.DC, c.At.X, c.At.Y, u"WWW", 3);
+        EXPECT_EQ(!M.Ink().empty(), c.Shows);
+    }
+}
+
 TEST_F(TextTest, RotatedTextRunsUpwards)
 {
     HFONT up = MakeFont(u"Arial", -16, FW_NORMAL, 900);
