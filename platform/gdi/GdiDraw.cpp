@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <limits>
 #include <numbers>
 
 #include "platform/gdi/GdiObjects.h"
@@ -406,7 +407,10 @@ std::vector<TSpan> FillSpans(const std::vector<TFigure>& figures, bool winding, 
     std::vector<TSpan> spans;
     if (edges.empty())
         return spans;
-    int y0 = int(std::ceil(std::max(minY, -1e6))), y1 = int(std::ceil(std::min(maxY, 1e6)));
+    // Rows and span ends are held within a million pixels of the origin on
+    // both sides, so far-off edges convert to ints safely.
+    auto held = [](double v) { return int(std::ceil(std::clamp(v, -1e6, 1e6))); };
+    int y0 = held(minY), y1 = held(maxY);
     if (limit) {
         y0 = std::max(y0, limit->Top);
         y1 = std::min(y1, limit->Bottom);
@@ -439,7 +443,7 @@ std::vector<TSpan> FillSpans(const std::vector<TFigure>& figures, bool winding, 
             const bool inside = winding ? count != 0 : (count & 1);
             if (!inside)
                 continue;
-            int a = int(std::ceil(std::max(xs[i].first, -1e6))), b = int(std::ceil(std::min(xs[i + 1].first, 1e6)));
+            int a = held(xs[i].first), b = held(xs[i + 1].first);
             if (limit) {
                 a = std::max(a, limit->Left);
                 b = std::min(b, limit->Right);
@@ -485,47 +489,81 @@ std::vector<int> DashPattern(const TPen& pen)
 }
 
 // One-pixel lines: Bresenham through index points, the end point excluded.
+// Only the pixels inside `Limit` are made: a line is entered where it comes
+// into view, so one far longer than the surface costs what its visible part
+// holds, and the dashes still count the pixels passed over.
 struct TThinStroker {
+    TRect Limit;
     std::vector<int> Dashes;
+    std::int64_t DashPeriod { 0 };
     std::size_t DashIndex { 0 };
     int DashLeft { 0 };
-    std::vector<TSpan> On;
-    std::vector<TSpan> Off;
+    TThinSpans Spans;
 
-    void Plot(int x, int y)
+    // Moves the dash pattern on by one pixel: whether that pixel is a dash's.
+    bool Step()
     {
-        bool on = true;
-        if (!Dashes.empty()) {
-            if (DashLeft == 0) {
+        if (Dashes.empty())
+            return true;
+        if (DashLeft == 0)
+            DashLeft = Dashes[DashIndex];
+        const bool on = (DashIndex % 2) == 0;
+        if (--DashLeft == 0)
+            DashIndex = (DashIndex + 1) % Dashes.size();
+        return on;
+    }
+
+    // Moves the dash pattern on by `n` pixels that are not drawn, a dash at
+    // a time; it repeats after the sum of its lengths.
+    void Skip(std::int64_t n)
+    {
+        if (Dashes.empty())
+            return;
+        for (n %= DashPeriod; n > 0;) {
+            if (DashLeft == 0)
                 DashLeft = Dashes[DashIndex];
-            }
-            on = (DashIndex % 2) == 0;
-            if (--DashLeft == 0)
+            const int take = int(std::min<std::int64_t>(n, DashLeft));
+            DashLeft -= take;
+            n -= take;
+            if (DashLeft == 0)
                 DashIndex = (DashIndex + 1) % Dashes.size();
         }
-        (on ? On : Off).push_back({ y, x, x + 1 });
     }
 
     void Line(TPoint a, TPoint b)
     {
-        int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
-        if (dx > 1000000 || dy < -1000000)
-            return; // lines this long are dropped rather than walked pixel by pixel
+        // The walk's pixel k (0 <= k < major) lies k steps along the major
+        // axis and (2 * minor * k + major) / (2 * major) steps along the
+        // other: Bresenham's choice, a tie going to the minor step.
+        const std::int64_t dx = std::abs(std::int64_t(b.X) - a.X), dy = std::abs(std::int64_t(b.Y) - a.Y);
+        const bool xMajor = dx >= dy;
+        const std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+        if (major == 0)
+            return;
         const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
-        int err = dx + dy;
-        int x = a.X, y = a.Y;
-        while (x != b.X || y != b.Y) {
-            Plot(x, y);
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y += sy;
-            }
+        // The steps from `from` in direction `s` that land in [lo, hi).
+        auto steps = [](std::int64_t from, int s, std::int64_t lo, std::int64_t hi) {
+            return s > 0 ? std::pair { lo - from, hi - from } : std::pair { from - hi + 1, from - lo + 1 };
+        };
+        const auto xs = steps(a.X, sx, Limit.Left, Limit.Right), ys = steps(a.Y, sy, Limit.Top, Limit.Bottom);
+        const auto& along = xMajor ? xs : ys;
+        const auto& across = xMajor ? ys : xs;
+        // The first pixel at least t steps across.
+        auto firstAcross = [&](std::int64_t t) -> std::int64_t {
+            const std::int64_t need = major * (2 * t - 1);
+            if (need <= 0)
+                return 0;
+            return minor == 0 ? major : (need + 2 * minor - 1) / (2 * minor);
+        };
+        const std::int64_t k0 = std::clamp<std::int64_t>(std::max(along.first, firstAcross(across.first)), 0, major);
+        const std::int64_t k1 = std::clamp<std::int64_t>(std::min(along.second, firstAcross(across.second)), k0, major);
+        Skip(k0);
+        for (std::int64_t k = k0; k < k1; ++k) {
+            const std::int64_t m = (2 * minor * k + major) / (2 * major);
+            const int x = int(a.X + sx * (xMajor ? k : m)), y = int(a.Y + sy * (xMajor ? m : k));
+            (Step() ? Spans.On : Spans.Off).push_back({ y, x, x + 1 });
         }
+        Skip(major - k1);
     }
 };
 
@@ -732,6 +770,28 @@ void CairoPath(cairo_t* cr, const std::vector<TFigure>& figures, bool closeAll)
 
 } // namespace
 
+TThinSpans ThinOutlineSpans(const TDC& dc, const std::vector<TFigure>& figures)
+{
+    TThinStroker s;
+    TRegion storage;
+    s.Limit = ClipFor(dc, nullptr, storage).Bounds();
+    s.Dashes = DashPattern(*dc.State.Pen);
+    for (int d : s.Dashes)
+        s.DashPeriod += d;
+    for (const auto& f : figures) {
+        if (f.Points.empty())
+            continue;
+        std::vector<TPoint> pts;
+        for (const auto& p : f.Points)
+            pts.push_back({ ToInt(p.X), ToInt(p.Y) });
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i)
+            s.Line(pts[i], pts[i + 1]);
+        if (f.Closed && pts.size() > 1)
+            s.Line(pts.back(), pts.front());
+    }
+    return std::move(s.Spans);
+}
+
 void StrokeFigures(TDC& dc, const std::vector<TFigure>& figures)
 {
     const auto& pen = *dc.State.Pen;
@@ -759,19 +819,7 @@ void StrokeFigures(TDC& dc, const std::vector<TFigure>& figures)
         PaintSpans(dc, FillSpans(WideOutline(figures, width, pen.Style, limit), true, &limit), paint, dc.State.Rop2);
         return;
     }
-    TThinStroker s;
-    s.Dashes = DashPattern(pen);
-    for (const auto& f : figures) {
-        if (f.Points.empty())
-            continue;
-        std::vector<TPoint> pts;
-        for (const auto& p : f.Points)
-            pts.push_back({ ToInt(p.X), ToInt(p.Y) });
-        for (std::size_t i = 0; i + 1 < pts.size(); ++i)
-            s.Line(pts[i], pts[i + 1]);
-        if (f.Closed && pts.size() > 1)
-            s.Line(pts.back(), pts.front());
-    }
+    TThinSpans s = ThinOutlineSpans(dc, figures);
     if (dc.State.Rop2 == R2_XORPEN || dc.State.Rop2 == R2_NOT || dc.State.Rop2 == R2_NOTXORPEN) {
         // Inverting pens must touch each pixel once, or crossings cancel out.
         auto dedupe = [](std::vector<TSpan>& v) {
@@ -1442,11 +1490,17 @@ BOOL Blt(HDC hdst, int x, int y, int w, int hgt, HDC hsrc, int xs, int ys, int w
     if (needSrc && !src)
         return FALSE;
     // Destination and source rectangles in device units; negative extents mirror.
-    const TPoint d0 = dc->ToDeviceI(x, y), d1 = dc->ToDeviceI(x + w, y + hgt);
+    // The far corners are summed in double: a start and an extent near the
+    // int range's ends must not wrap round to the other side.
+    auto farCorner = [](const TDC& c, int x0, int w0, int y0, int h0) {
+        const TPointF p = c.ToDevice(double(x0) + w0, double(y0) + h0);
+        return TPoint { ToInt(p.X), ToInt(p.Y) };
+    };
+    const TPoint d0 = dc->ToDeviceI(x, y), d1 = farCorner(*dc, x, w, y, hgt);
     TPoint s0, s1;
     if (src) {
         s0 = src->ToDeviceI(xs, ys);
-        s1 = src->ToDeviceI(xs + ws, ys + hs);
+        s1 = farCorner(*src, xs, ws, ys, hs);
     }
     // A negative extent runs back from the start point, which stays inside.
     auto span = [](int a, int b) { return b < a ? std::pair { b + 1, a + 1 } : std::pair { a, b }; };
@@ -1724,8 +1778,11 @@ int StretchDIBits(HDC h, int xd, int yd, int wd, int hd, int xs, int ys, int ws,
     if (SetDIBits(nullptr, bmp, 0, UINT(height), bits, info, usage) == height) {
         HDC mem = CreateCompatibleDC(nullptr);
         SelectObject(mem, bmp);
-        // Source coordinates of a bottom-up image count from its bottom row.
-        const int sy = hdr.biHeight < 0 ? ys : height - ys - hs;
+        // Source coordinates of a bottom-up image count from its bottom row,
+        // counted wide so that far-off numbers do not wrap round.
+        using TLimits = std::numeric_limits<int>;
+        const std::int64_t fromBottom = std::int64_t(height) - ys - hs;
+        const int sy = hdr.biHeight < 0 ? ys : int(std::clamp<std::int64_t>(fromBottom, TLimits::min(), TLimits::max()));
         if (StretchBlt(h, xd, yd, wd, hd, mem, xs, sy, ws, hs, rop))
             result = hs;
         DeleteDC(mem);

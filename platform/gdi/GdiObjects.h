@@ -226,6 +226,13 @@ void PaintSpans(TDC& dc, const std::vector<TSpan>& spans, const TPaint& paint, i
 std::vector<TSpan> FillSpans(const std::vector<TFigure>& figures, bool winding, const TRect* limit = nullptr);
 std::vector<TSpan> RectSpans(const TRect& r);
 void StrokeFigures(TDC& dc, const std::vector<TFigure>& figures);
+// The pixels a one-pixel pen sets along the figures where drawing on `dc`
+// can reach: those of its dashes, and those of the gaps between them.
+struct TThinSpans {
+    std::vector<TSpan> On;
+    std::vector<TSpan> Off;
+};
+TThinSpans ThinOutlineSpans(const TDC& dc, const std::vector<TFigure>& figures);
 void FillFigures(TDC& dc, const std::vector<TFigure>& figures, const TBrush* brush, bool winding);
 TRegion SpansToRegion(const std::vector<TSpan>& spans);
 

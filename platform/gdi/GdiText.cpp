@@ -101,6 +101,11 @@ PangoContext* SharedPangoContext()
     return g_context;
 }
 
+// The largest em, in device pixels, of any font made: the font library
+// refuses sizes far beyond it, and what it made for a refused size is never
+// freed.
+constexpr double MaxFontEm = 4000;
+
 void EnsureFontDescription(TFont& font)
 {
     if (font.Desc)
@@ -120,7 +125,7 @@ void EnsureFontDescription(TFont& font)
         em = EmForCellHeight(family, weight, lf.lfItalic, lf.lfHeight);
     else
         em = EmForCellHeight(family, weight, lf.lfItalic, 16);
-    em = std::clamp(em, 1.0, 4000.0);
+    em = std::clamp(em, 1.0, MaxFontEm);
     font.Desc = pango_font_description_new();
     pango_font_description_set_family(font.Desc, family.c_str());
     pango_font_description_set_weight(font.Desc, PangoWeight(weight));
@@ -347,7 +352,13 @@ const TFontMetrics& MetricsOf(TFont& font)
 
 double FontScale(const TDC& dc)
 {
-    return dc.State.MapMode == MM_TEXT ? 1.0 : std::fabs(dc.ScaleY());
+    if (dc.State.MapMode == MM_TEXT)
+        return 1.0;
+    // A mapping enlarges the font up to the largest em only.
+    TFont& font = *dc.State.Font;
+    EnsureFontDescription(font);
+    const double em = double(pango_font_description_get_size(font.Desc)) / PANGO_SCALE;
+    return std::min(std::fabs(dc.ScaleY()), MaxFontEm / em);
 }
 
 std::uint64_t NextFontSerial()
@@ -500,12 +511,36 @@ TFontMetrics DeviceMetrics(TDC& dc)
     return m;
 }
 
+namespace {
+
+// Whether a run starting at a device point may show on the surface. The
+// drawing library keeps points in 24.8 fixed point, so a run starting
+// millions of pixels away would wrap round onto the surface: it is drawn
+// only when it is long enough to reach it.
+bool RunMayShow(TDC& dc, TPointF start, StringView text)
+{
+    constexpr double Near = 1 << 22;
+    const TRect box = dc.Bounds.Bounds();
+    const double off = std::max({ box.Left - double(start.X), start.X - double(box.Right), box.Top - double(start.Y),
+        start.Y - double(box.Bottom), 0.0 });
+    if (off < Near)
+        return true;
+    const TFontMetrics m = DeviceMetrics(dc);
+    return TextWidth(dc, text) + double(m.Ascent) + m.Descent >= off;
+}
+
+} // namespace
+
 // Draws a run with its baseline at device point (x, baseline); `angle` in
 // tenths of a degree turns it counter-clockwise around the reference point.
 void DrawRun(TDC& dc, double x, double baseline, StringView text, COLORREF color, int underlineIndex, const TRegion* clip,
     double angle, TPointF pivot)
 {
     if (text.empty() || !dc.Surface)
+        return;
+    const double turn = -angle * M_PI / 1800.0, c = std::cos(turn), s = std::sin(turn);
+    const double rx = x - pivot.X, ry = baseline - pivot.Y;
+    if (!RunMayShow(dc, { float(pivot.X + rx * c - ry * s), float(pivot.Y + rx * s + ry * c) }, text))
         return;
     TFont& font = *dc.State.Font;
     const double scale = FontScale(dc);
@@ -518,7 +553,7 @@ void DrawRun(TDC& dc, double x, double baseline, StringView text, COLORREF color
     }
     if (angle != 0) {
         cairo_translate(dc.Cr, pivot.X, pivot.Y);
-        cairo_rotate(dc.Cr, -angle * M_PI / 1800.0);
+        cairo_rotate(dc.Cr, turn);
         cairo_translate(dc.Cr, -pivot.X, -pivot.Y);
     }
     cairo_set_antialias(dc.Cr, font.Log.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
@@ -578,6 +613,13 @@ bool FontFamilyExists(const String& family)
 
 namespace {
 
+// A device position or length from a double, held within the range device
+// coordinates have, so that no spacing a caller gives overflows an int.
+int DeviceInt(double v)
+{
+    return std::isfinite(v) ? int(std::clamp(std::nearbyint(v), -1e9, 1e9)) : 0;
+}
+
 String TextOf(LPCWSTR text, int count)
 {
     if (!text)
@@ -606,10 +648,12 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* r, LPCWSTR text,
     std::vector<int> adv;
     int width = 0;
     if (dx) {
+        double sum = 0;
         for (std::size_t i = 0; i < s.size(); ++i) {
-            adv.push_back(int(std::nearbyint(dx[i] * std::fabs(dc->ScaleX()))));
-            width += adv.back();
+            adv.push_back(DeviceInt(dx[i] * std::fabs(dc->ScaleX())));
+            sum += adv.back();
         }
+        width = DeviceInt(sum);
     } else {
         width = TextWidth(*dc, s);
     }
@@ -650,8 +694,8 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* r, LPCWSTR text,
     if (st.BkMode == OPAQUE && !(r && (options & ETO_OPAQUE)) && angle == 0 && !s.empty()) {
         TPaint bk;
         bk.Color = st.BkColor;
-        const int top = int(startY) - m.Ascent;
-        PaintRect(*dc, TRect { int(startX), top, int(startX) + width, top + m.Ascent + m.Descent }, bk, R2_COPYPEN, clip);
+        const int top = DeviceInt(startY - m.Ascent);
+        PaintRect(*dc, TRect { DeviceInt(startX), top, DeviceInt(startX + width), DeviceInt(startY + m.Descent) }, bk, R2_COPYPEN, clip);
     }
     const TPointF pivot { float(p.X), float(p.Y) };
     if (dx) {
@@ -675,7 +719,7 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* r, LPCWSTR text,
     }
     if (st.TextAlign & TA_UPDATECP) {
         const double sx = dc->ScaleX();
-        st.CurPos.X += int(std::nearbyint((horz == TA_RIGHT ? -width : horz == TA_CENTER ? 0 : width) / (sx == 0 ? 1 : sx)));
+        st.CurPos.X = DeviceInt(st.CurPos.X + std::nearbyint((horz == TA_RIGHT ? -width : horz == TA_CENTER ? 0 : width) / (sx == 0 ? 1 : sx)));
     }
     return TRUE;
 }

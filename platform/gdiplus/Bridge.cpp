@@ -54,6 +54,8 @@ QT_LIB(GdipMeasureString, GpStatus(GpGraphics*, const char16_t*, int, const GpFo
 QT_LIB(GdipDrawString, GpStatus(GpGraphics*, const char16_t*, int, const GpFont*, const GpRectF*, const GpStringFormat*, const GpBrush*))
 QT_LIB(GdipGetFontUnit, GpStatus(GpFont*, int*))
 QT_LIB(GdipGetStringFormatFlags, GpStatus(const GpStringFormat*, int*))
+QT_LIB(GdipGetPageUnit, GpStatus(GpGraphics*, int*))
+QT_LIB(GdipGetPageScale, GpStatus(GpGraphics*, REAL*))
 QT_LIB(GdipLoadImageFromFile, GpStatus(const char16_t*, GpImage**))
 QT_LIB(GdipLoadImageFromFileICM, GpStatus(const char16_t*, GpImage**))
 QT_LIB(GdipCreateBitmapFromFile, GpStatus(const char16_t*, GpBitmap**))
@@ -335,6 +337,32 @@ GpStatus CreateFromHWNDICM(HWND window, GpGraphics** graphics)
 
 namespace {
 
+// An amount of a unit in pixels at a resolution (display units are pixels
+// on a screen, as they are here).
+REAL InPixels(REAL amount, int unit, REAL dpi)
+{
+    switch (unit) {
+    case UnitPoint: return amount * dpi / 72;
+    case UnitInch: return amount * dpi;
+    case UnitDocument: return amount * dpi / 300;
+    case UnitMillimeter: return amount * dpi / REAL(25.4);
+    default: return amount;
+    }
+}
+
+// The em of a font in the graphics' pixels, before its transforms.
+REAL EmPixels(GpGraphics* graphics, const GpFont* font)
+{
+    REAL size = 0, dpi = 96;
+    int unit = UnitPoint;
+    if (!font || GdipGetFontSize(const_cast<GpFont*>(font), &size) != Ok || !GdipGetFontUnit_lib())
+        return 0;
+    GdipGetFontUnit_lib()(const_cast<GpFont*>(font), &unit);
+    if (graphics)
+        GdipGetDpiX(graphics, &dpi);
+    return InPixels(size, unit, dpi);
+}
+
 // Text layout keeps 1/6 em free before and after the text, except with the
 // typographic format (no-fit-black-box among its flags); the library lays
 // out without it, so the bridge adds it around the library's calls.
@@ -344,22 +372,53 @@ REAL TextPadding(GpGraphics* graphics, const GpFont* font, const GpStringFormat*
     int flags = 0;
     if (format && GdipGetStringFormatFlags_lib() && GdipGetStringFormatFlags_lib()(format, &flags) == Ok && (flags & NoFitBlackBox))
         return 0;
-    REAL size = 0, dpi = 96;
-    int unit = UnitPoint;
-    if (!font || GdipGetFontSize(const_cast<GpFont*>(font), &size) != Ok || !GdipGetFontUnit_lib())
-        return 0;
-    GdipGetFontUnit_lib()(const_cast<GpFont*>(font), &unit);
-    if (graphics)
-        GdipGetDpiX(graphics, &dpi);
-    REAL em = size;
-    switch (unit) {
-    case UnitPoint: em = size * dpi / 72; break;
-    case UnitInch: em = size * dpi; break;
-    case UnitDocument: em = size * dpi / 300; break;
-    case UnitMillimeter: em = size * dpi / REAL(25.4); break;
-    default: break;
+    return EmPixels(graphics, font) / 6;
+}
+
+// How much the graphics' page and world transforms enlarge what is drawn.
+double GraphicsScale(GpGraphics* graphics)
+{
+    double scale = 1;
+    int unit = UnitPixel;
+    REAL page = 1, dpi = 96;
+    if (GdipGetPageUnit_lib() && GdipGetPageUnit_lib()(graphics, &unit) == Ok && GdipGetPageScale_lib()
+        && GdipGetPageScale_lib()(graphics, &page) == Ok && GdipGetDpiX(graphics, &dpi) == Ok)
+        scale = std::fabs(InPixels(page, unit, dpi));
+    GpMatrix* world = nullptr;
+    REAL m[6] = { 1, 0, 0, 1, 0, 0 };
+    if (GdipCreateMatrix(&world) == Ok) {
+        if (GdipGetWorldTransform(graphics, world) == Ok)
+            GdipGetMatrixElements(world, m);
+        GdipDeleteMatrix(world);
     }
-    return em / 6;
+    return scale * std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3]));
+}
+
+// The library asks the font library for the font's em times the graphics'
+// scale twice over (it scales the font, and the drawing scales it again),
+// and the font library refuses sizes past 65,535 pixels, leaving what it made
+// for them unfreed. So text is laid out in the caller's font, or where that
+// would be asked for past this size, in a copy just small enough (`made`
+// holds it for the caller to delete).
+constexpr double MaxAskedFontPixels = 60000;
+
+const GpFont* FontWithinLimit(GpGraphics* graphics, const GpFont* font, GpFont*& made)
+{
+    made = nullptr;
+    const double scale = graphics ? GraphicsScale(graphics) : 1;
+    const double asked = EmPixels(graphics, font) * scale * scale;
+    if (!std::isfinite(asked) || asked <= MaxAskedFontPixels)
+        return font;
+    REAL size = 0;
+    int style = 0, unit = UnitPoint;
+    GpFontFamily* family = nullptr;
+    auto* f = const_cast<GpFont*>(font);
+    if (GdipGetFontSize(f, &size) == Ok && GdipGetFontStyle(f, &style) == Ok && GdipGetFontUnit_lib()(f, &unit) == Ok
+        && GdipGetFamily(f, &family) == Ok) {
+        GdipCreateFont(family, REAL(size * MaxAskedFontPixels / asked), style, unit, &made);
+        GdipDeleteFontFamily(family);
+    }
+    return made ? made : font;
 }
 
 // The layout rectangle less the padding on both sides (an unbounded width stays unbounded).
@@ -378,6 +437,8 @@ GpStatus PaddedMeasureString(GpGraphics* graphics, const char16_t* text, int len
     auto* measure = GdipMeasureString_lib();
     if (!measure)
         return GdiplusNotInitialized;
+    GpFont* made = nullptr;
+    font = FontWithinLimit(graphics, font, made);
     const REAL pad = layout ? TextPadding(graphics, font, format) : 0;
     const GpRectF inner = Inset(layout, pad);
     const GpStatus st = measure(graphics, text, length, font, layout ? &inner : nullptr, format, box, fitted, lines);
@@ -385,6 +446,8 @@ GpStatus PaddedMeasureString(GpGraphics* graphics, const char16_t* text, int len
         box->X -= pad;
         box->Width += 2 * pad;
     }
+    if (made)
+        GdipDeleteFont(made);
     return st;
 }
 
@@ -394,10 +457,18 @@ GpStatus PaddedDrawString(GpGraphics* graphics, const char16_t* text, int length
     auto* draw = GdipDrawString_lib();
     if (!draw)
         return GdiplusNotInitialized;
-    if (!layout)
-        return draw(graphics, text, length, font, layout, format, brush);
-    const GpRectF inner = Inset(layout, TextPadding(graphics, font, format));
-    return draw(graphics, text, length, font, &inner, format, brush);
+    GpFont* made = nullptr;
+    font = FontWithinLimit(graphics, font, made);
+    GpStatus st;
+    if (layout) {
+        const GpRectF inner = Inset(layout, TextPadding(graphics, font, format));
+        st = draw(graphics, text, length, font, &inner, format, brush);
+    } else {
+        st = draw(graphics, text, length, font, layout, format, brush);
+    }
+    if (made)
+        GdipDeleteFont(made);
+    return st;
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "platform/gdi/Frames.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/win/Surface.h"
 #include "platform/win/System.h"
 #include "platform/win/WinUser.h"
@@ -181,6 +184,108 @@ TEST(GdiShapes, WidePenPiecesOutsideTheSurface)
     }
 }
 
+// A thin line whose ends lie far outside the surface sets the same pixels
+// on it as the part of the same line between near points: it is neither
+// dropped nor bent.
+TEST(GdiShapes, FarOffThinLinesDrawTheirVisiblePartLikeNearOnes)
+{
+    const struct {
+        const char* Name;
+        POINT From, To; // near points; the far line runs `Reach` times their distance past both
+        int Reach;
+    } cases[] = {
+        { "horizontal", { -5, 7 }, { 30, 7 }, 100000 },
+        { "vertical upwards", { 12, 30 }, { 12, -5 }, 100000 },
+        { "shallow", { -3, 2 }, { 25, 9 }, 60000 },
+        { "steep leftwards", { 22, -4 }, { 15, 26 }, 60000 },
+        { "diagonal", { -2, -2 }, { 23, 23 }, 50000 },
+        { "grazing a corner", { 16, -3 }, { 22, 3 }, 200000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemDC near(20, 20), far(20, 20);
+        MoveToEx(near.DC, c.From.X, c.From.Y, nullptr);
+        LineTo(near.DC, c.To.X, c.To.Y);
+        const int dx = c.To.X - c.From.X, dy = c.To.Y - c.From.Y;
+        MoveToEx(far.DC, c.From.X - c.Reach * dx, c.From.Y - c.Reach * dy, nullptr);
+        LineTo(far.DC, c.To.X + c.Reach * dx, c.To.Y + c.Reach * dy);
+        EXPECT_FALSE(near.Ink().empty());
+        EXPECT_EQ(far.Ink(), near.Ink());
+    }
+}
+
+// A one-pixel outline is walked where it can show only: a line crossing the
+// surface yields at most one pixel per row or column of it, whatever its
+// length, and one that passes by yields none.
+TEST(GdiShapes, FarOffThinOutlinesCostWhatTheirVisiblePartHolds)
+{
+    auto zigzag = [](int n, float step) {
+        gdi::TFigure f;
+        for (int i = 0; i <= n; ++i)
+            f.Points.push_back({ i % 2 ? 10 + step : 10 - step, 5.0f + float(i) });
+        return f;
+    };
+    auto ellipse = [](double l, double t, double r, double b) {
+        gdi::TFigure f;
+        f.Closed = true;
+        f.Points = gdi::EllipsePoints(l, t, r, b);
+        return f;
+    };
+    const struct {
+        const char* Name;
+        gdi::TFigure Figure;
+        bool Visible;
+    } cases[] = {
+        { "zigzag of long lines across", zigzag(6, 450000), true },
+        { "ellipse reaching far down", ellipse(0, 5, 30, 4000000), true },
+        { "ellipse passing by", ellipse(30, 30, 900000, 4000000), false },
+    };
+    TMemDC m(20, 20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::size_t segments = c.Figure.Points.size();
+        const auto spans = gdi::ThinOutlineSpans(*gdi::DCOf(m.DC), { c.Figure });
+        EXPECT_EQ(spans.On.empty(), !c.Visible);
+        EXPECT_LE(spans.On.size() + spans.Off.size(), segments * (20 + 20));
+    }
+}
+
+// A fill whose edges lie beyond the int range covers what they enclose on
+// the surface and nothing else; its spans never leave the range the filler
+// works in, even unlimited.
+TEST(GdiShapes, FarOffFillsCoverOnlyWhatTheyEnclose)
+{
+    auto box = [](float l, float t, float r, float b) {
+        gdi::TFigure f;
+        f.Closed = true;
+        f.Points = { { l, t }, { r, t }, { r, b }, { l, b } };
+        return f;
+    };
+    const struct {
+        const char* Name;
+        gdi::TFigure Figure;
+        Points Covered;
+    } cases[] = {
+        { "far to the right", box(3e9f, 2, 3.1e9f, 6), {} },
+        { "far to the left", box(-3.1e9f, 2, -3e9f, 6), {} },
+        { "from far left to far right", box(-3e9f, 2, 3e9f, 4), RectArea(0, 2, 20, 4) },
+        { "from far left into the surface", box(-3e9f, 2, 7, 3), RectArea(0, 2, 7, 3) },
+    };
+    const TRect surface { 0, 0, 20, 20 };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Points covered;
+        for (const auto& s : gdi::FillSpans({ c.Figure }, false, &surface))
+            for (int x = s.X0; x < s.X1; ++x)
+                covered.insert({ x, s.Y });
+        EXPECT_EQ(covered, c.Covered);
+        for (const auto& s : gdi::FillSpans({ c.Figure }, false)) {
+            EXPECT_GE(s.X0, -1000000);
+            EXPECT_LE(s.X1, 1000000);
+        }
+    }
+}
+
 TEST(GdiShapes, EllipseIsSymmetricAndInsideItsBox)
 {
     TMemDC m(24, 24);
@@ -335,6 +440,37 @@ TEST(GdiRaster, BlitBeyondTheSourceLeavesTheRestAlone)
     EXPECT_TRUE(Polygon(d.DC, far, 4));
     EXPECT_EQ(d.At(7, 2), Black);
     SelectObject(d.DC, GetStockObject(BLACK_PEN));
+}
+
+// Blits whose far edge lies past the int range: the rectangle is the one
+// the numbers give, not one wrapped round to the other side.
+TEST(GdiRaster, BlitsWithExtentsPastTheIntRange)
+{
+    constexpr int Max = std::numeric_limits<int>::max(), Min = std::numeric_limits<int>::min();
+    TMemDC s(4, 4, Black);
+    const std::vector<std::uint32_t> bits(16, 0);
+    BITMAPINFO bi {};
+    bi.bmiHeader.biWidth = 4;
+    bi.bmiHeader.biHeight = 4; // bottom-up: source rows count from the bottom
+    bi.bmiHeader.biBitCount = 32;
+    const struct {
+        const char* Name;
+        std::function<void(HDC)> Blit;
+        Points Inked;
+    } cases[] = {
+        { "pattern starting past the surface", [](HDC d) { PatBlt(d, Max - 10, 0, 100, 10, BLACKNESS); }, {} },
+        { "pattern reaching past the int range", [](HDC d) { PatBlt(d, 2, 3, Max, Max, BLACKNESS); }, RectArea(2, 3, 8, 8) },
+        { "source starting past the int range",
+            [&](HDC d) { StretchBlt(d, 0, 0, 8, 8, s.DC, Max - 2, 0, 100, 4, SRCCOPY); }, {} },
+        { "DIB rows from far below the image",
+            [&](HDC d) { StretchDIBits(d, 0, 0, 8, 8, 0, Min + 1, 4, 8, bits.data(), &bi, DIB_RGB_COLORS, SRCCOPY); }, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemDC d(8, 8);
+        c.Blit(d.DC);
+        EXPECT_EQ(d.Ink(), c.Inked);
+    }
 }
 
 TEST(GdiRaster, MonochromeSourceTakesTheDestinationColours)

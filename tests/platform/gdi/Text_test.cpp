@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/Gdi.h"
 #include "tests/platform/gdi/PixelProbe.h"
@@ -132,6 +135,86 @@ TEST_F(TextTest, ExtTextOutOpaqueAndClipped)
     const RECT ink = M.InkBox();
     EXPECT_EQ(ink, r);
     EXPECT_EQ(M.At(10, 10), RGB(0, 0, 255));
+}
+
+// Advances from the caller too large for the device: the opaque background
+// runs from the text's start to the edge, and nothing wraps round to the
+// left of it.
+TEST_F(TextTest, OpaqueBackgroundOfHugeAdvancesReachesTheEdge)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    const struct {
+        const char* Name;
+        int Scale;
+        std::vector<int> Dx;
+    } cases[] = {
+        { "advances adding up past the int range", 1, { Max, Max, 2 } },
+        { "an advance scaled past the int range", 1000, { 10000000, 1, 1 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Clear();
+        SetBkMode(M.DC, OPAQUE);
+        SetBkColor(M.DC, RGB(255, 0, 0));
+        SetMapMode(M.DC, MM_ANISOTROPIC);
+        SetWindowExtEx(M.DC, 1, 1, nullptr);
+        SetViewportExtEx(M.DC, c.Scale, c.Scale, nullptr);
+        SetViewportOrgEx(M.DC, 20, 20, nullptr);
+        ExtTextOutW(M.DC, 0, 0, 0, nullptr, u"   ", 3, c.Dx.data());
+        SetMapMode(M.DC, MM_TEXT);
+        SetViewportOrgEx(M.DC, 0, 0, nullptr);
+        SetBkMode(M.DC, TRANSPARENT);
+        EXPECT_EQ(M.At(M.W - 1, 22), RGB(255, 0, 0));
+        EXPECT_EQ(M.At(19, 22), RGB(255, 255, 255));
+    }
+}
+
+// Text mapped larger than any font can be made is measured and drawn in the
+// largest font there is, the stock font as well: the same at any greater
+// scale, and never one the font library refuses.
+TEST_F(TextTest, TextScaledBeyondTheLargestFont)
+{
+    for (HGDIOBJ font : { GetStockObject(SYSTEM_FONT), HGDIOBJ(Font) }) {
+        SelectObject(M.DC, font);
+        SetMapMode(M.DC, MM_ANISOTROPIC);
+        SetWindowExtEx(M.DC, 1, 1, nullptr);
+        std::vector<LONG> heights;
+        for (int scale : { 10000, 100000 }) {
+            SCOPED_TRACE(scale);
+            SetViewportExtEx(M.DC, scale, scale, nullptr);
+            TEXTMETRICW tm {};
+            ASSERT_TRUE(GetTextMetricsW(M.DC, &tm));
+            heights.push_back(tm.tmHeight);
+            ExtTextOutW(M.DC, 0, 0, 0, nullptr, u"Hi", 2, nullptr);
+        }
+        EXPECT_EQ(heights[0], heights[1]);
+        SetMapMode(M.DC, MM_TEXT);
+    }
+    SelectObject(M.DC, Font);
+}
+
+// Text placed millions of pixels off the surface stays off it: it does not
+// wrap round onto the surface when the drawing library's fixed-point
+// coordinates run out.
+TEST_F(TextTest, FarOffTextStaysOffTheSurface)
+{
+    constexpr int Wrap = 1 << 24;
+    const struct {
+        const char* Name;
+        POINT At;
+        bool Shows;
+    } cases[] = {
+        { "near", { 10, 10 }, true },
+        { "far right", { Wrap + 10, 10 }, false },
+        { "far down", { 10, Wrap + 10 }, false },
+        { "far left", { 10 - Wrap, 10 }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Clear();
+        TextOut(M.DC, c.At.X, c.At.Y, u"WWW", 3);
+        EXPECT_EQ(!M.Ink().empty(), c.Shows);
+    }
 }
 
 TEST_F(TextTest, RotatedTextRunsUpwards)

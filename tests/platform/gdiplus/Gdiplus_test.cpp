@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -259,6 +260,38 @@ TEST_F(GdiplusTest, FontsFromLogfontsAndContexts)
     GdipDeleteFont(font);
     SelectObject(m.DC, GetStockObject(SYSTEM_FONT));
     DeleteObject(hf);
+}
+
+// Text scaled larger than any font can be made is measured and drawn in a
+// font the font library makes: it never says it refused one.
+TEST_F(GdiplusTest, TextScaledBeyondTheLargestFont)
+{
+    int refusals = 0;
+    const guint handler = g_log_set_handler("Pango", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); }, &refusals);
+    TMemDC m(16, 16);
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+    GpFont* font = nullptr;
+    ASSERT_EQ(GdipCreateFont(family, 9, FontStyleRegular, UnitPoint, &font), Ok);
+    GpSolidFill* brush = nullptr;
+    ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
+    for (REAL scale : { 80.0f, 6400.0f }) {
+        SCOPED_TRACE(scale);
+        GpGraphics* g = nullptr;
+        ASSERT_EQ(GdipCreateFromHDC(m.DC, &g), Ok);
+        GdipScaleWorldTransform(g, scale, scale, MatrixOrderPrepend);
+        const GpRectF layout { 0, 0, 1, 1 };
+        GpRectF box {};
+        EXPECT_EQ(GdipMeasureString(g, u"Hi", 2, font, &layout, nullptr, &box, nullptr, nullptr), Ok);
+        EXPECT_EQ(GdipDrawString(g, u"Hi", 2, font, &layout, nullptr, brush), Ok);
+        GdipDeleteGraphics(g);
+    }
+    g_log_remove_handler("Pango", handler);
+    EXPECT_EQ(refusals, 0);
+    GdipDeleteBrush(brush);
+    GdipDeleteFont(font);
+    GdipDeleteFontFamily(family);
 }
 
 TEST_F(GdiplusTest, ImagesLoadFromMemoryStreams)
