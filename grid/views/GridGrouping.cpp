@@ -104,8 +104,9 @@ void TGridDataViews::ResetGroupRowColours(int ARow, bool Header)
 // written further right (a header colour, say) widens the row as usual.
 void TGridDataViews::NarrowHeaderRow(int ARow, int ValueCol)
 {
-    if (const int Stored = Real(ARow); G.GetStoredColCount(Stored) == 0)
-        G.PutStoredRow(Stored, TStringGrid::TStoredRow(std::size_t(std::max(ValueCol, NodeColumn()) + 1)));
+    // The store holds the rows in view: ARow, not the row counting hidden ones.
+    if (G.GetStoredColCount(ARow) == 0)
+        G.PutStoredRow(ARow, TStringGrid::TStoredRow(std::size_t(std::max(ValueCol, NodeColumn()) + 1)));
 }
 
 void TGridDataViews::MergeGroupRow(int ARow, int FromCol, bool Header) { ColourGroupRow(ARow, Header, FromCol); }

@@ -5,6 +5,7 @@
 // columns shown), and the way back to the order before sorting.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <type_traits>
@@ -27,7 +28,15 @@ bool IsCheckBoxKind(TCellType Type)
     return Type == ctCheckBox || Type == ctDataCheckBox || Type == ctVirtCheckBox || Type == ctRowCheckBox;
 }
 
-int Sign(double a, double b) { return a > b ? 1 : a == b ? 0 : -1; }
+// A text such as "NaN" converts to a value that is no number. It sorts
+// after every number and level with another, so that the order is one
+// order: a row compares equal to itself, and descending is the reverse.
+int Sign(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return int(std::isnan(a)) - int(std::isnan(b));
+    return a > b ? 1 : a == b ? 0 : -1;
+}
 
 int OrdinalSign(StringView a, StringView b)
 {

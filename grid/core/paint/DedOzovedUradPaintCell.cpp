@@ -51,6 +51,10 @@ void DrawTransparent(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap)
 
 void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
 {
+    // A flat grid has no 3D look; the border, the fitted column widths and
+    // the pressed look of fixed cells read the flag.
+    if (GetCtl3D() == FFlat)
+        SetCtl3D(!FFlat);
     TCellPaint P;
     P.Canvas = ACanvas;
     P.ACol = ACol;

@@ -647,7 +647,7 @@ void TDedOzovedUrad::DrawRotatedGraphic(TCanvas* ACanvas, int ACol, int ARow, TR
         DrawSortIndicator(ACanvas, Shown, R.Top + 8, R.Right - 10);
 }
 
-void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int /*ACol*/, int ARow, TRect R, TCellGraphic* /*G*/)
+void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect R, TCellGraphic* /*G*/)
 {
     const TCellNode* N = FCellNode.get();
     const int Indent = N->GetNodeIndent();
@@ -681,9 +681,13 @@ void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int /*ACol*/, int ARow, T
     }
 
     const int GX = Left0 + RowIndentPx - Indent / 2 - 4;
+    // The glyph's square takes the colour around it, the selection's in a
+    // selected cell (the brush holds the unselected colour by now).
     TColor Back = ACanvas->GetBrush()->GetColor();
     if (Back == clNone)
         Back = GetFixedCols() == 0 ? GetColor() : GetFixedColor();
+    if (SelectionVisible() && IsSelected(DisplColIndex(TRealCol(ACol)).Value, ARow))
+        Back = GetSelectionColor();
     const double Scale = GetDPIScale();
     switch (N->GetNodeType()) {
     case cnLeaf: {

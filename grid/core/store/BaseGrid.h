@@ -212,8 +212,8 @@ public:
         return Value;
     }
     // GetCellEx of a cell about to go: its stored text moves into the
-    // result instead of being copied (a covered cell of a merged area reads
-    // its base, which stays).
+    // result instead of being copied, unless a display handler may read it
+    // (a covered cell of a merged area reads its base, which stays).
     String TakeCellEx(int c, int r);
     virtual void SetCellEx(int c, int r, const String& Value);
     // The stored text itself: no redirection, no hooks, no repaint.

@@ -302,8 +302,13 @@ String TBaseGrid::TakeCellEx(int c, int r)
 {
     if (const TCellProperties* p = PropertiesAt(c, r); p && !p->GetIsBaseCell())
         return GetCellEx(c, r);
-    String value = TakeStoredCell(c, r);
+    // A display handler may read the cell it is asked for: then the text is
+    // copied, and the cell emptied once the handler has run.
+    const bool Hooked = OnGetDisplText || OnGetDisplWideText;
+    String value = Hooked ? GetStoredCell(c, r) : TakeStoredCell(c, r);
     ShowAsDisplayed(c, r, value);
+    if (Hooked)
+        TakeStoredCell(c, r);
     return value;
 }
 

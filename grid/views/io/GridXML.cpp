@@ -3,6 +3,7 @@
 // "Microsoft.XMLDOM" server by walking the element tree.
 
 #include <cstdio>
+#include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/automation/XMLDOMServer.h"
@@ -12,16 +13,32 @@
 
 namespace {
 
-// Writes the whole file; a file that cannot be created raises the grid's
+struct TFileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using TFile = std::unique_ptr<FILE, TFileCloser>;
+
+// Creates the file (empty); a file that cannot be created raises the grid's
 // error with the fixed text.
-void WriteWholeFile(const String& FileName, const std::string& Bytes)
+TFile CreateWholeFile(const String& FileName)
 {
     FILE* f = std::fopen(StringToUtf8(FileName).c_str(), "wb");
     if (!f)
         throw ERirEvozError(u"Cannot Create file " + FileName);
-    const bool ok = std::fwrite(Bytes.data(), 1, Bytes.size(), f) == Bytes.size();
-    if (std::fclose(f) != 0 || !ok)
+    return TFile(f);
+}
+
+// Writes the whole file into the file made for it.
+void WriteWholeFile(TFile File, const String& FileName, const std::string& Bytes)
+{
+    const bool ok = std::fwrite(Bytes.data(), 1, Bytes.size(), File.get()) == Bytes.size();
+    if (std::fclose(File.release()) != 0 || !ok)
         throw EInOutError(u"The file \"" + FileName + u"\" could not be written completely");
+}
+
+void WriteWholeFile(const String& FileName, const std::string& Bytes)
+{
+    WriteWholeFile(CreateWholeFile(FileName), FileName, Bytes);
 }
 
 enum class TXMLCharset { Latin1, UTF8, ASCII };
@@ -283,6 +300,8 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
 {
     const String Encoding = GetXMLEncoding();
     const TXMLCharset Charset = CharsetOf(Encoding);
+    // A file that cannot be made fails the save before anything is exported.
+    TFile File = CreateWholeFile(FileName);
     std::string Out;
     Out += "<?xml version=\"1.0\" encoding=\"";
     AppendXMLValue(Out, Encoding, TXMLCharset::ASCII);
@@ -336,7 +355,7 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
     AppendName(Out, ListDescr, Charset);
     Out += ">\r\n";
     ExportNotification(esExportDone, -1);
-    WriteWholeFile(FileName, Out);
+    WriteWholeFile(std::move(File), FileName, Out);
 }
 
 void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr)

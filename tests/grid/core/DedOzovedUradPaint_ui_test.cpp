@@ -1028,6 +1028,26 @@ TEST_F(PaintedGrid, TheAlwaysShownEllipsisButtonTakesTheEditorsCaption)
     EXPECT_GT(CaptionInk().Height(), 5);
 }
 
+// A painted flat grid drops its 3D look, so its single border is the plain
+// one-pixel line, and fitting the columns leaves room for that border only;
+// painted again after Flat is switched off, it takes the 3D edge back.
+TEST_F(PaintedGrid, PaintingAFlatGridDropsThe3DBorderThatFittingColumnsLeavesRoomFor)
+{
+    Grid->SetScrollBars(ssNone);
+    Grid->SetColCount(3);
+    const struct {
+        bool Flat;
+        int Border; // both sides together
+    } Cases[] = { { false, 4 }, { true, 2 }, { false, 4 } };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Flat);
+        Grid->SetFlat(Case.Flat);
+        Paint();
+        Grid->AutoFitColumns(false);
+        EXPECT_EQ(Grid->GetColWidths(1) + Grid->GetColWidths(2), Grid->GetWidth() - Grid->GetColWidths(0) - Case.Border);
+    }
+}
+
 // Marked-up text ends with an ellipsis on one line unless EnhTextSize, which
 // lets it wrap.
 TEST_F(PaintedGrid, MarkupWrapsOnlyWithEnhTextSize)

@@ -354,6 +354,31 @@ TEST_F(ObjectPaint, NodeGlyphsFollowTheContractedStateOfTheDataViews)
     }
 }
 
+// A node's glyph stands on a square of the colour around it: the grid's
+// colour in a row that is not selected, the selection colour in a row
+// selected with row selection while the selection is shown.
+TEST_F(ObjectPaint, ANodeGlyphInASelectedRowStandsOnTheSelectionColour)
+{
+    Views.Log->NodeCount = 1;
+    Views.Log->NodeSpans[1] = 3;
+    Grid->SetFixedCols(0);
+    Grid->SetColWidths(0, 40);
+    Grid->SetColor(Green);
+    Grid->SetSelectionColor(Red);
+    Grid->SetOptions(Grid->GetOptions() + goRowSelect);
+    Grid->CreateCellGraphic(0, 1)->SetNode({ 1, false, 3, 0 });
+    const TRect Cell = Grid->CellRect(0, 1);
+    for (TNodeType T : { cnLeaf, cnXP })
+        for (const bool Selected : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "node type " << int(T) << (Selected ? ", selected" : ""));
+            Grid->GetCellNode()->SetNodeType(T);
+            Grid->SetRowEx(Selected ? 1 : 2);
+            Paint();
+            EXPECT_GT(Count(Cell, Selected ? Red : Green), 0);
+            EXPECT_EQ(Count(Cell, Selected ? Green : Red), 0);
+        }
+}
+
 TEST_F(ObjectPaint, APressedButtonMovesItsCaptionOnePixel)
 {
     // A read-only grid would draw its buttons disabled, and never pressed.

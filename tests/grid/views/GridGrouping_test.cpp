@@ -328,6 +328,54 @@ TEST_F(Grouping, SubGroupsAndAContractedGroup)
     }
 }
 
+// A display handler that builds the shown text from the cell it is asked
+// for finds every cell still stored while SubGroup and SubUnGroup read it:
+// the sub-headers take the values as shown, and the rows get them back.
+TEST_F(Grouping, SubGroupsReadCellsThroughAHandlerThatReadsItsOwnCell)
+{
+    Fill({ { String(), u"a", u"x", u"1" }, { String(), u"a", u"x", u"2" }, { String(), u"a", u"y", u"3" },
+        { String(), u"a", u"y", u"4" }, { String(), u"a", u"z", u"5" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1);
+    G.OnGetDisplText = [this](TObject*, int ACol, int ARow, String& Value) {
+        Value = AnsiUpperCase(G.GetGridCell(ACol, ARow));
+    };
+    G.SubGroup(1);
+    EXPECT_EQ(Outline(G), (TTexts { u"N1:a/9", u"N2:X/3", u"1", u"2", u"N2:Y/3", u"3", u"4", u"N2:Z/2", u"5" }));
+    G.SubUnGroup(1);
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"X", u"X", u"Y", u"Y", u"Z" }));
+}
+
+// A new header row gets slots for its own cells only, the row in view it
+// stands in, also below a contracted group; no stored row is made past the
+// grid's rows.
+TEST_F(Grouping, SubHeadersAreNarrowedInTheirOwnRowsBelowAContractedGroup)
+{
+    std::vector<TTexts> Rows;
+    for (const char16_t* Keys : { u"ax", u"ay", u"bz", u"bw", u"cq", u"cr" }) {
+        TTexts Row(12, u"e");
+        Row[0] = String();
+        Row[1] = String(1, Keys[0]);
+        Row[2] = String(1, Keys[1]);
+        Rows.push_back(Row);
+    }
+    Fill(Rows);
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1); // H:a, 2 rows, H:b, 2 rows, H:c, 2 rows
+    G.ContractNode(4);
+    G.SubGroup(1);
+    ASSERT_EQ(Outline(G), (TTexts { u"N1:a/5", u"N2:x/2", u"e", u"N2:y/2", u"e", u"N1:b/3", u"N1:c/5", u"N2:q/2", u"e",
+                              u"N2:r/2", u"e" }));
+    EXPECT_LE(G.GetStoredRowCount(), G.GetRowCount());
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        if (G.IsNode(r) && G.GetNodeLevel(r) == 2) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(G.GetStoredColCount(r), 3);
+        } else if (!G.IsNode(r)) {
+            EXPECT_EQ(G.GetGridCell(10, r), u"e") << r;
+        }
+}
+
 // Modified, disabled and selected rows stay so through SubGroup, also in a
 // contracted group whose rows are stored while the sub-headers come in.
 TEST_F(Grouping, SubGroupsKeepEveryRowsFlags)

@@ -74,6 +74,51 @@ TEST_F(Sorting, NumbersLoseTheSuffixOnGetFormatGivesAtEveryComparisonAndTextCoun
     EXPECT_EQ(G.CompareCells(0, 1, 4, sdAscending), -1);
 }
 
+// A cell reading "NaN" converts to a value that is no number. It sorts after
+// every number and level with another NaN, so a row always compares equal
+// to itself: ascending puts it last, descending is the exact reverse, and
+// the keys read once give the same order as OnGetFormat at every comparison.
+TEST_F(Sorting, NaNSortsAfterEveryNumberOnBothRoads)
+{
+    const struct {
+        const char* What;
+        std::vector<TTexts> Rows;
+        std::vector<TTexts> Ascending;
+    } Cases[] = {
+        { "in the sort column",
+            { { u"3", u"1" }, { u"NaN", u"2" }, { u"1", u"3" }, { u"5", u"4" }, { u"2", u"5" }, { u"4", u"6" },
+                { u"NaN", u"7" }, { u"0", u"8" } },
+            { { u"0", u"8" }, { u"1", u"3" }, { u"2", u"5" }, { u"3", u"1" }, { u"4", u"6" }, { u"5", u"4" },
+                { u"NaN", u"2" }, { u"NaN", u"7" } } },
+        { "in the column that breaks ties",
+            { { u"2", u"NaN" }, { u"1", u"NaN" }, { u"2", u"3" }, { u"1", u"NaN" }, { u"1", u"4" } },
+            { { u"1", u"4" }, { u"1", u"NaN" }, { u"1", u"NaN" }, { u"2", u"3" }, { u"2", u"NaN" } } },
+    };
+    auto Rows = [this] {
+        std::vector<TTexts> r;
+        for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
+            r.push_back({ G.GetGridCell(0, i), G.GetGridCell(1, i) });
+        return r;
+    };
+    for (const auto& Case : Cases)
+        for (TSortDirection Direction : { sdAscending, sdDescending })
+            for (bool Handler : { false, true }) {
+                SCOPED_TRACE(testing::Message() << Case.What << (Direction == sdAscending ? ", ascending" : ", descending")
+                                                << (Handler ? ", OnGetFormat" : ""));
+                Fill(Case.Rows);
+                G.GetSortSettings()->SetAutoFormat(false);
+                G.GetSortSettings()->SetDefaultFormat(ssNumeric);
+                G.OnGetFormat = nullptr;
+                if (Handler)
+                    UseStyle(ssNumeric);
+                G.Sort(0, Direction);
+                std::vector<TTexts> Want = Case.Ascending;
+                if (Direction == sdDescending)
+                    std::reverse(Want.begin(), Want.end());
+                EXPECT_EQ(Rows(), Want);
+            }
+}
+
 TEST_F(Sorting, BlanksStayLastInBothDirections)
 {
     FillColumn({ u"b", u"", u"c", u"", u"a" });

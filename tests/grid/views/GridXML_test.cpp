@@ -187,6 +187,46 @@ TEST_F(XmlGrid, AnyXMLDOMServerGivesTheSameCellsAndErrors)
     EXPECT_TRUE(XMLDOMServerNode(DispGet(Dom, u"documentElement")).IsNull());
 }
 
+// A grid that notes its export notifications and progress events.
+class TExportLogGrid : public TDedOzovedUrad {
+public:
+    explicit TExportLogGrid(std::vector<String>& Log) : TDedOzovedUrad(nullptr), FLog(Log)
+    {
+        OnFileProgress = [this](TObject*, std::int16_t Percent) { FLog.push_back(u"progress " + IntToStr(Percent)); };
+    }
+    void ExportNotification(TGridExportState AState, int ARow) override
+    {
+        FLog.push_back(u"export " + IntToStr(int(AState)) + u" " + IntToStr(ARow));
+    }
+
+private:
+    std::vector<String>& FLog;
+};
+
+// The file is made before anything is exported: one that cannot be made
+// fails the save before the first notification or progress event.
+TEST_F(XmlGrid, AFileThatCannotBeMadeFailsTheSaveBeforeAnyEvent)
+{
+    for (const bool Writable : { true, false }) {
+        SCOPED_TRACE(Writable);
+        std::vector<String> Log;
+        TExportLogGrid Grid(Log);
+        Grid.SetFixedRows(0);
+        Grid.SetFixedCols(0);
+        Grid.SetRowCount(3);
+        Grid.SetColCount(2);
+        const String File = P(Writable ? Dir / "out.xml" : Dir / "no" / "out.xml");
+        String Error;
+        try {
+            Grid.SaveToXML(File, u"list", u"row", nullptr);
+        } catch (const ERirEvozError& E) {
+            Error = E.Message;
+        }
+        EXPECT_EQ(Error, Writable ? String() : u"Cannot Create file " + File);
+        EXPECT_EQ(Log.empty(), !Writable) << Log.size() << " events";
+    }
+}
+
 TEST_F(XmlGrid, LevelToRowNeverWritesAboveTheGrid)
 {
     WriteBytes(Dir / "levels.xml", "<list><empty/><rec><f>x</f><g>y</g></rec></list>");
