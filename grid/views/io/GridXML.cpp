@@ -16,12 +16,11 @@ namespace {
 // error with the fixed text.
 void WriteWholeFile(const String& FileName, const std::string& Bytes)
 {
-    FILE* f = std::fopen(StringToUtf8(FileName).c_str(), "wb");
-    if (!f)
+    try {
+        WriteFileAtomically(FileName, TBytes(Bytes.begin(), Bytes.end()));
+    } catch (const EFCreateError&) {
         throw ERirEvozError(u"Cannot Create file " + FileName);
-    const bool ok = std::fwrite(Bytes.data(), 1, Bytes.size(), f) == Bytes.size();
-    if (std::fclose(f) != 0 || !ok)
-        throw EInOutError(u"The file \"" + FileName + u"\" could not be written completely");
+    }
 }
 
 enum class TXMLCharset { Latin1, UTF8, ASCII };
