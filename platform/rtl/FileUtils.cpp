@@ -404,14 +404,51 @@ namespace {
 // How long a pipe or device may take no data before a write to it gives up.
 constexpr int kStalledWriteMs = 2000;
 
-// Writes all bytes to fd; the error number, 0 on success. A descriptor
-// opened without waiting (a pipe, a device) is waited for while it takes
-// data, and given up with ETIMEDOUT once it takes none for kStalledWriteMs.
-int WriteAll(int fd, const TBytes& data)
+[[noreturn]] void CannotCreate(const String& fileName, const String& reason)
 {
+    throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + reason);
+}
+
+[[noreturn]] void CannotCreate(const String& fileName, int err)
+{
+    CannotCreate(fileName, Utf8ToString(std::strerror(err)));
+}
+
+// OpenFileForWriting for a path already in the system's form; errors name
+// fileName, the name the user gave.
+int OpenForWriting(const std::string& path, const String& fileName, unsigned newFileMode, bool readToo)
+{
+    if (path.empty())
+        CannotCreate(fileName, ENOENT);
+    struct stat existing {};
+    const bool special = ::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
+    // Opened without waiting: a pipe nobody reads (or a device that is not
+    // ready) must not hold the caller, who is usually a window. A pipe or
+    // device is only written to, or the stream would be its own reader.
+    const int access = readToo && !special ? O_RDWR : O_WRONLY;
+    const int fd = ::open(path.c_str(), access | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          mode_t(newFileMode));
+    if (fd < 0 && errno == ENXIO && S_ISFIFO(existing.st_mode))
+        CannotCreate(fileName, u"No program is reading from the pipe.");
+    if (fd < 0)
+        CannotCreate(fileName, errno);
+    return fd;
+}
+
+} // namespace
+
+int OpenFileForWriting(const String& fileName, unsigned newFileMode, bool readToo)
+{
+    return OpenForWriting(u8(fileName), fileName, newFileMode, readToo);
+}
+
+int WriteToFile(int fd, const void* data, std::size_t size, std::size_t* written)
+{
+    const auto* bytes = static_cast<const Byte*>(data);
     std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    int err = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -419,28 +456,31 @@ int WriteAll(int fd, const TBytes& data)
             const int ready = ::poll(&p, 1, kStalledWriteMs);
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready == 0)
-                return ETIMEDOUT;
-            if (ready < 0)
-                return errno;
+            if (ready == 0) {
+                err = ETIMEDOUT;
+                break;
+            }
+            if (ready < 0) {
+                err = errno;
+                break;
+            }
             continue;
         }
-        if (n <= 0)
-            return errno ? errno : EIO;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
         done += std::size_t(n);
     }
-    return 0;
+    if (written)
+        *written = done;
+    return err;
 }
-
-} // namespace
 
 void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode)
 {
     std::string target = u8(fileName);
-    auto failWith = [&](const String& reason) {
-        throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + reason);
-    };
-    auto fail = [&](int err) { failWith(Utf8ToString(std::strerror(err))); };
+    auto fail = [&](int err) { CannotCreate(fileName, err); };
     if (target.empty())
         fail(ENOENT);
     struct stat existing {};
@@ -453,17 +493,11 @@ void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned ne
     if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode))
             fail(EISDIR);
-        // Opened without waiting: a pipe nobody reads (or a device that is
-        // not ready) must not hold the caller, who is usually a window.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno == ENXIO && S_ISFIFO(existing.st_mode))
-            failWith(u"No program is reading from the pipe.");
-        if (fd < 0)
-            fail(errno);
-        const int err = WriteAll(fd, data);
+        const int fd = OpenForWriting(target, fileName, newFileMode, false);
+        const int err = WriteToFile(fd, data.data(), data.size());
         const int closeErr = ::close(fd) != 0 ? errno : 0;
         if (err == ETIMEDOUT)
-            failWith(u"The pipe or device is not taking the data.");
+            CannotCreate(fileName, u"The pipe or device is not taking the data.");
         if (err || closeErr)
             fail(err ? err : closeErr);
         return;
@@ -474,7 +508,7 @@ void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned ne
         fail(errno);
     struct stat st {};
     ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(newFileMode));
-    if (const int err = WriteAll(fd, data)) {
+    if (const int err = WriteToFile(fd, data.data(), data.size())) {
         ::close(fd);
         ::unlink(temp.c_str());
         fail(err);

@@ -78,6 +78,18 @@ bool FileAge(const String& fileName, TDateTime& fileDateTime);
 TDateTime FileDateToDateTime(Integer fileDate);
 Integer DateTimeToFileDate(TDateTime dateTime);
 
+// Opens a file the user named to be written from its start: a new or
+// regular file is created or emptied (with newFileMode when new, read as
+// well with readToo); a pipe or device is opened without waiting, so a
+// pipe nobody reads is refused at once instead of holding the caller.
+// Raises EFCreateError "Cannot create file ..." with the reason.
+int OpenFileForWriting(const String& fileName, unsigned newFileMode = 0644, bool readToo = false);
+
+// Writes size bytes to a descriptor from OpenFileForWriting; 0, or the error
+// number that stopped it (ETIMEDOUT: a pipe or device took no data for two
+// seconds). written, when given, receives the count that went out.
+int WriteToFile(int fd, const void* data, std::size_t size, std::size_t* written = nullptr);
+
 // Replaces a file's content as one step: the bytes go to a temporary file
 // beside it, which is flushed to disk and renamed over the target, so a
 // crash leaves either the old or the new file, never a half-written one.

@@ -10,6 +10,8 @@
 #include <new>
 #include <unistd.h>
 
+#include "platform/rtl/FileUtils.h"
+
 namespace {
 
 String systemMessage(int err) { return Utf8ToString(std::strerror(err)); }
@@ -97,17 +99,11 @@ Int64 THandleStream::Write(const void* buffer, Int64 count)
 {
     if (count <= 0)
         return 0;
-    Int64 total = 0;
-    auto* p = static_cast<const char*>(buffer);
-    while (total < count) {
-        ssize_t n = ::write(FHandle, p + total, std::size_t(count - total));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        total += n;
-    }
-    return total;
+    // A pipe or device opened without waiting is waited for while it takes
+    // data; one that stops taking it ends the write short.
+    std::size_t written = 0;
+    WriteToFile(FHandle, buffer, std::size_t(count), &written);
+    return Int64(written);
 }
 
 Int64 THandleStream::Seek(Int64 offset, TSeekOrigin origin)
@@ -131,13 +127,11 @@ void THandleStream::SetSize(Int64 newSize)
 TFileStream::TFileStream(const String& fileName, Word mode, Cardinal rights)
     : THandleStream(-1), FFileName(fileName)
 {
-    std::string path = StringToUtf8(fileName);
     if ((mode & fmCreate) == fmCreate) {
-        FHandle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode_t(rights));
-        if (FHandle < 0)
-            throw EFCreateError(fileError("Cannot create file", fileName, errno));
+        FHandle = OpenFileForWriting(fileName, rights, true);
         return;
     }
+    const std::string path = StringToUtf8(fileName);
     int access = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
     FHandle = ::open(path.c_str(), access | O_CLOEXEC);
     if (FHandle < 0)

@@ -385,6 +385,7 @@ public:
     void AdjustClientRect(TRect& Rect) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Dispatch(TMessage& Message) override;
+    void ShowControl(TControl* AControl) override;
 
     TNotifyEvent OnChange;
     TTabChangingEvent OnChanging;

@@ -191,6 +191,13 @@ void TPageControl::SetActivePage(TTabSheet* v)
     ShowActivePage();
 }
 
+void TPageControl::ShowControl(TControl* AControl)
+{
+    if (auto* page = dynamic_cast<TTabSheet*>(AControl); page && page->m_pageControl == this)
+        SetActivePage(page);
+    TCustomControl::ShowControl(AControl);
+}
+
 void TPageControl::ShowActivePage()
 {
     for (TTabSheet* p : m_pages)

@@ -532,7 +532,7 @@ void TControl::SetVisible(bool v)
 void TControl::Show()
 {
     if (m_parent)
-        m_parent->Show();
+        m_parent->ShowControl(this);
     SetVisible(true);
 }
 

@@ -401,6 +401,9 @@ public:
 
     bool GetVisible() const { return m_visible; }
     void SetVisible(bool v);
+    // Makes the control visible and brings it into view within its parents
+    // (a page control turns to its page); the form it is on is shown only
+    // when the form itself is.
     void Show();
     void Hide() { SetVisible(false); }
     bool GetEnabled() const { return m_enabled; }
@@ -674,6 +677,8 @@ public:
     void GetTabOrderList(std::vector<TWinControl*>& List) const;
     TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+    // Brings child AControl into view, here and in the parents.
+    virtual void ShowControl(TControl* AControl);
     // Sends `Message` to every child until one answers with a result.
     void Broadcast(TMessage& Message);
     void NotifyControls(UINT Msg);

@@ -368,6 +368,12 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
     return nullptr;
 }
 
+void TWinControl::ShowControl(TControl*)
+{
+    if (m_parent)
+        m_parent->ShowControl(this);
+}
+
 void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop)
 {
     if (TWinControl* c = FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop))

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -103,6 +105,22 @@ int SpawnInOwnGroup(pid_t& pid, const posix_spawn_file_actions_t& actions, char*
     return rc;
 }
 
+// The installation found in each list of folders searched: a search asks
+// every browser it finds for its version, which starts the browser, so it
+// is made once in a process.
+std::mutex g_installationsLock;
+std::map<std::vector<std::string>, std::optional<ChromiumInstallation>> g_installations;
+
+std::optional<ChromiumInstallation> InstalledChromium()
+{
+    const std::vector<std::string> folders = ChromiumInstallationFolders();
+    std::lock_guard lock(g_installationsLock);
+    auto found = g_installations.find(folders);
+    if (found == g_installations.end())
+        found = g_installations.emplace(folders, FindChromiumInstallation(folders)).first;
+    return found->second;
+}
+
 } // namespace
 
 std::string FindChromium(const std::string& browserFolder)
@@ -132,9 +150,20 @@ std::string FindChromium(const std::string& browserFolder)
             start = end + 1;
         }
     }
-    if (auto installed = FindChromiumInstallation(ChromiumInstallationFolders()))
+    if (auto installed = InstalledChromium())
         return installed->Program;
     return {};
+}
+
+std::string FoundChromiumVersion(const std::string& program)
+{
+    {
+        std::lock_guard lock(g_installationsLock);
+        for (const auto& [folders, installed] : g_installations)
+            if (installed && installed->Program == program)
+                return installed->Version;
+    }
+    return QueryChromiumVersion(program);
 }
 
 std::vector<std::string> ChromiumInstallationFolders()

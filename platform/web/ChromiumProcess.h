@@ -15,7 +15,8 @@ namespace webview {
 inline constexpr const char* BrowserPathVariable = "QUARRYTIDE_CHROMIUM";
 
 // The environment variable that replaces the package folders searched for an
-// installed browser: folders separated by ':' (empty: none).
+// installed browser: folders separated by ':' (empty: none). The browser found
+// there is searched for once in a process.
 inline constexpr const char* InstallationFoldersVariable = "QUARRYTIDE_CHROMIUM_INSTALLATIONS";
 
 // How long a browser may take to report its version before it counts as broken:
@@ -29,6 +30,10 @@ inline constexpr std::chrono::milliseconds VersionQueryLimit { 20000 };
 // chromium-browser and google-chrome on PATH, else the browser of an
 // installation (below). Empty when none is found.
 std::string FindChromium(const std::string& browserFolder = {});
+
+// The version of a program FindChromium answered: the one an installation
+// reported when it was found, else asked of the program.
+std::string FoundChromiumVersion(const std::string& program);
 
 // The folders Linux packages install a Chromium-family browser into, or the
 // ones InstallationFoldersVariable names.

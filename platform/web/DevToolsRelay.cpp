@@ -22,9 +22,10 @@ using Clock = std::chrono::steady_clock;
 
 // Connections that have not finished their request yet: few, and not for
 // long, so that nobody can hold the door by opening connections and saying
-// nothing.
+// nothing. The front end sends its request as it connects; when every slot
+// is taken, a newcomer takes the slot of the connection waiting longest.
 constexpr std::size_t MaxWaiting = 4;
-constexpr auto HandshakeLimit = std::chrono::seconds(5);
+constexpr auto HandshakeLimit = std::chrono::seconds(1);
 
 std::string RandomSecret()
 {
@@ -217,13 +218,11 @@ void DevToolsRelay::Run(std::weak_ptr<DevToolsRelay> weak)
         }
         if (m_stopping)
             break;
-        if (listener >= 0 && fds[slot++].revents) {
-            const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd >= 0 && waiting.size() < MaxWaiting)
-                waiting.push_back({ fd, {}, Clock::now() + HandshakeLimit });
-            else if (fd >= 0)
-                ::close(fd);
-        }
+        // Taken in after the waiting ones were read, whose order matches
+        // the poll's.
+        int newcomer = -1;
+        if (listener >= 0 && fds[slot++].revents)
+            newcomer = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         // The connections still making their request (the ones accepted just
         // now were not polled yet).
         std::vector<websocket::Incoming> incoming;
@@ -256,6 +255,15 @@ void DevToolsRelay::Run(std::weak_ptr<DevToolsRelay> weak)
             } else {
                 ++i;
             }
+        }
+        if (newcomer >= 0 && listener < 0) {
+            ::close(newcomer); // a client was admitted meanwhile
+        } else if (newcomer >= 0) {
+            if (waiting.size() >= MaxWaiting) {
+                ::close(waiting.front().Fd);
+                waiting.erase(waiting.begin());
+            }
+            waiting.push_back({ newcomer, {}, Clock::now() + HandshakeLimit });
         }
         if (client < 0)
             continue;

@@ -1,9 +1,12 @@
 #include "platform/web/WebView.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/rtl/MainThread.h"
@@ -17,23 +20,51 @@ namespace webview {
 
 namespace {
 
-std::string DefaultCacheFolder()
+// Without a cache folder of the user's: a folder of this user's own in the
+// shared temporary folder. One that is there already must be a real folder
+// of this user (not a link, not another user's), or another user would own
+// the folder the private ones are made in; it is closed to others again.
+std::string PerUserTemporaryBase()
 {
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        return {};
+    const std::string base = (temp / ("quarrytide-" + std::to_string(::getuid()))).string();
+    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    const int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ours ? base : std::string();
+}
+
+// Where the private folders are made; empty when nowhere safe.
+std::string PrivateFoldersBase()
+{
+    std::filesystem::path cache;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.cache";
-    return std::filesystem::temp_directory_path().string();
+        cache = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        cache = std::filesystem::path(home) / ".cache";
+    else
+        return PerUserTemporaryBase();
+    std::error_code ec;
+    std::filesystem::create_directories(cache / "quarrytide", ec);
+    return (cache / "quarrytide").string();
 }
 
 } // namespace
 
 std::string detail::MakePrivateFolder(const std::string& prefix)
 {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::path(DefaultCacheFolder()) / "quarrytide";
-    std::filesystem::create_directories(base, ec);
-    std::string templ = (base / (prefix + "XXXXXX")).string();
+    const std::string base = PrivateFoldersBase();
+    if (base.empty())
+        return {};
+    std::string templ = (std::filesystem::path(base) / (prefix + "XXXXXX")).string();
     if (!mkdtemp(templ.data()))
         return {};
     return templ;
@@ -145,7 +176,7 @@ HRESULT GetAvailableCoreWebView2BrowserVersionString(const String& browserExecut
     std::string program = FindChromium(Utf8(browserExecutableFolder));
     if (program.empty())
         return E_FILE_NOT_FOUND;
-    version = Utf16(QueryChromiumVersion(program));
+    version = Utf16(FoundChromiumVersion(program));
     return version.empty() ? E_FAIL : S_OK;
 }
 

@@ -210,7 +210,7 @@ public:
             m_byId[SDL_GetWindowID(win)] = h;
             m_maximized[h] = maximized;
         }
-        SDL_SetWindowTitle(win, StringToUtf8(GetWindowText(h)).c_str());
+        SetTitle(win, GetWindowText(h));
         ApplySizeLimits(h, win, (style & WS_THICKFRAME) != 0);
         // m_maximized is the state the desktop was last told of or told us:
         // a maximised window's place and size are the desktop's to decide,
@@ -410,6 +410,31 @@ private:
         if (HWND h = FromId(windowId))
             GetWindowRect(h, r);
         return { r.Left + x, r.Top + y };
+    }
+
+    // SDL writes the title's UTF-8 bytes to the older title property too,
+    // whose STRING type is Latin-1: readers of it would show "Â" for a
+    // no-break space. That property is written again as X expects it:
+    // Latin-1 when every character has one, else UTF-8 marked as such.
+    void SetTitle(SDL_Window* win, const String& title)
+    {
+        SDL_SetWindowTitle(win, StringToUtf8(title).c_str());
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!m_display || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11)
+            return;
+        std::string bytes;
+        Atom type = XA_STRING;
+        for (const char16_t c : title) {
+            if (c > 0xFF) {
+                bytes = StringToUtf8(title);
+                type = XInternAtom(m_display, "UTF8_STRING", False);
+                break;
+            }
+            bytes += char(c);
+        }
+        XChangeProperty(m_display, info.info.x11.window, XA_WM_NAME, type, 8, PropModeReplace,
+            reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
     }
 
     // Without a window manager SDL gives every window it shows the keyboard.

@@ -31,6 +31,10 @@ public:
     // topmost last.
     std::vector<unsigned long> Windows(const std::string& prefix) const;
     std::string Title(unsigned long window) const;
+    // Every mapped window directly on the screen, titled or not.
+    std::vector<unsigned long> TopLevelWindows() const;
+    // The older title property as stored, when its type is STRING (Latin-1).
+    std::string Latin1Name(unsigned long window) const;
     // The window's place and size on the screen; empty when it is gone.
     TRect Bounds(unsigned long window) const;
 

@@ -105,6 +105,49 @@ std::string TDesktop::Title(unsigned long window) const
     return title;
 }
 
+std::vector<unsigned long> TDesktop::TopLevelWindows() const
+{
+    std::vector<unsigned long> found;
+    if (!m_display)
+        return found;
+    auto previous = XSetErrorHandler(&IgnoreErrors);
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &up, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable)
+                found.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
+std::string TDesktop::Latin1Name(unsigned long window) const
+{
+    if (!m_display)
+        return {};
+    auto previous = XSetErrorHandler(&IgnoreErrors);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(m_display, window, XA_WM_NAME, 0, 1024, False, XA_STRING, &type, &format, &count, &after,
+            &data) == Success && data) {
+        if (type == XA_STRING)
+            name.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return name;
+}
+
 TRect TDesktop::Bounds(unsigned long window) const
 {
     if (!m_display)

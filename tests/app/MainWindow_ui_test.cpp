@@ -288,6 +288,9 @@ TEST_F(MainWindowUi, StartUpSetsCaptionsMakesTheBrowserAndPausesAsTold)
     EXPECT_EQ(form->PageControl1->GetActivePage(), form->tbResults);
     // The start page twice (1 s each) around the 10 s pause.
     EXPECT_EQ(m_pauses, (std::vector<unsigned> { 1000, 10000, 1000 }));
+    // Its window shows when the application shows the form, after all this.
+    EXPECT_FALSE(form->GetVisible());
+    EXPECT_FALSE(IsWindowVisible(form->GetHandle()));
 
     ASSERT_NE(form->Browser, nullptr);
     EXPECT_EQ(form->Browser->GetParent(), form->TabSheet1);

@@ -228,8 +228,8 @@ protected:
         return reg.ReadInteger(name);
     }
 
-    // Starts the program at `address` and waits for its main window.
-    std::unique_ptr<TProgram> Start(const std::string& address = "about:blank")
+    // Starts the program at `address`.
+    std::unique_ptr<TProgram> Launch(const std::string& address = "about:blank")
     {
         auto program = std::make_unique<TProgram>(std::vector<std::string> { address },
             std::map<std::string, std::string> {
@@ -239,6 +239,13 @@ protected:
             },
             m_output / "program.log");
         EXPECT_TRUE(program->Started());
+        return program;
+    }
+
+    // Starts the program at `address` and waits for its main window.
+    std::unique_ptr<TProgram> Start(const std::string& address = "about:blank")
+    {
+        auto program = Launch(address);
         EXPECT_TRUE(WaitUntil([&] { return !m_desktop.Windows(MainTitle).empty() || !program->Running(); }))
             << "the main window never showed";
         const auto windows = m_desktop.Windows(MainTitle);
@@ -332,6 +339,53 @@ TEST_P(ProgramRoadE2E, EndsWithStatusZero)
 
 INSTANTIATE_TEST_SUITE_P(Roads, ProgramRoadE2E, ::testing::ValuesIn(Roads),
     [](const ::testing::TestParamInfo<TRoad>& info) { return std::string(info.param.Name); });
+
+// Start-up pauses for ten seconds inside the main window's creation; no
+// window shows meanwhile. The main window is mapped only with its caption
+// and is painted at once, and its older title property holds the caption
+// in Latin-1, which that property's type stands for.
+TEST_F(ProgramE2E, TheMainWindowShowsOnlyWhenTitledAndPaintsAtOnce)
+{
+    // A line across the status bar, as the bare screen shows it.
+    std::vector<TPoint> line;
+    for (int x = 20; x < ScreenWidth - 20; x += 40)
+        line.push_back({ x, ScreenHeight - 6 });
+    std::vector<std::uint32_t> bare;
+    for (const TPoint& at : line)
+        bare.push_back(m_desktop.PixelAt(at));
+
+    auto program = Launch();
+    std::string untitled;
+    unsigned long window = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (unsigned long w : m_desktop.TopLevelWindows()) {
+            const std::string title = m_desktop.Title(w);
+            if (title.starts_with(MainTitle))
+                window = w;
+            else if (title.empty())
+                untitled = "a window without a title was shown";
+        }
+        return window || !untitled.empty() || !program->Running();
+    }));
+    ASSERT_EQ(untitled, "");
+    ASSERT_NE(window, 0u) << program->Output();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::size_t painted = 0;
+            for (std::size_t i = 0; i < line.size(); ++i)
+                painted += m_desktop.PixelAt(line[i]) != bare[i];
+            return painted > line.size() / 2;
+        },
+        std::chrono::seconds(1)))
+        << "the window was not painted";
+
+    std::string latin1;
+    for (const char16_t c : Utf8ToString(m_desktop.Title(window)))
+        latin1 += char(c);
+    EXPECT_EQ(m_desktop.Latin1Name(window), latin1);
+    m_desktop.RequestClose(window);
+    ExpectCleanEnd(*program);
+}
 
 // Right after the start each menu opens at its first click, and at Alt and
 // its letter, and shows above the window while a window manager resizes it

@@ -3,13 +3,6 @@
 // set and stores every field through DoLoadCell; the writer takes every
 // cell through SaveCell and quotes what would otherwise not come back.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
@@ -188,50 +181,10 @@ TBytes ReadFileBytes(const String& FileName)
 
 // Writes the file anew through a temporary file beside it that replaces
 // it once complete: a failure on the way leaves the old file as it was.
-void ReplaceFile(const String& FileName, const TBytes& Preamble, const TBytes& Body)
+void ReplaceFile(const String& FileName, TBytes Preamble, const TBytes& Body)
 {
-    const std::string Target = StringToUtf8(FileName);
-    std::string Temp = Target + ".XXXXXX";
-    const auto Fail = [&](int Err) {
-        throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + Utf8ToString(std::strerror(Err)));
-    };
-    const int fd = ::mkstemp(Temp.data());
-    if (fd < 0)
-        Fail(errno);
-    struct stat St {};
-    const bool Exists = ::stat(Target.c_str(), &St) == 0;
-    if (Exists && S_ISDIR(St.st_mode)) {
-        ::close(fd);
-        ::unlink(Temp.c_str());
-        Fail(EISDIR);
-    }
-    ::fchmod(fd, Exists ? (St.st_mode & 07777) : 0644);
-    int Err = 0;
-    for (const TBytes* Part : { &Preamble, &Body }) {
-        const std::uint8_t* p = Part->data();
-        std::size_t Left = Part->size();
-        while (Left > 0 && !Err) {
-            const ssize_t n = ::write(fd, p, Left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                Err = n < 0 ? errno : EIO;
-            else {
-                p += n;
-                Left -= std::size_t(n);
-            }
-        }
-    }
-    if (!Err && ::fsync(fd) != 0)
-        Err = errno;
-    if (::close(fd) != 0 && !Err)
-        Err = errno;
-    if (!Err && ::rename(Temp.c_str(), Target.c_str()) != 0)
-        Err = errno;
-    if (Err) {
-        ::unlink(Temp.c_str());
-        Fail(Err);
-    }
+    Preamble.insert(Preamble.end(), Body.begin(), Body.end());
+    WriteFileAtomically(FileName, Preamble);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "grid/views/GridDataViewsImpl.h"
 #include "grid/views/io/GridCellIO.h"
 #include "platform/rtl/Encoding.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MathUtils.h"
 
 using namespace VuzEraz;
@@ -720,12 +721,11 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
     TBytes Bytes = Unicode ? Enc->GetPreamble() : TBytes();
     const TBytes Body = Enc->GetBytes(Text);
     Bytes.insert(Bytes.end(), Body.begin(), Body.end());
-    FILE* f = std::fopen(StringToUtf8(FileName).c_str(), "wb");
-    if (!f)
+    try {
+        WriteFileAtomically(FileName, Bytes);
+    } catch (const EFCreateError&) {
         throw ERirEvozError(u"Cannot Create file " + FileName);
-    const bool Ok = Bytes.empty() || std::fwrite(Bytes.data(), 1, Bytes.size(), f) == Bytes.size();
-    if (std::fclose(f) != 0 || !Ok)
-        throw EInOutError(u"The file \"" + FileName + u"\" could not be written completely");
+    }
 }
 
 void TDedOzovedUrad::LoadFromFile(const String& FileName)

@@ -69,15 +69,14 @@ std::vector<String> ReadFileLines(const String& FileName)
 
 void WriteText(const String& FileName, const String& Text, TEncoding* Enc, bool Preamble)
 {
-    FILE* f = std::fopen(StringToUtf8(FileName).c_str(), "wb");
-    if (!f)
-        throw ERirEvozError(u"Cannot Create file " + FileName);
     TBytes Bytes = Preamble ? Enc->GetPreamble() : TBytes();
     const TBytes Body = Enc->GetBytes(Text);
     Bytes.insert(Bytes.end(), Body.begin(), Body.end());
-    const bool ok = Bytes.empty() || std::fwrite(Bytes.data(), 1, Bytes.size(), f) == Bytes.size();
-    if (std::fclose(f) != 0 || !ok)
-        throw EInOutError(u"The file \"" + FileName + u"\" could not be written completely");
+    try {
+        WriteFileAtomically(FileName, Bytes);
+    } catch (const EFCreateError&) {
+        throw ERirEvozError(u"Cannot Create file " + FileName);
+    }
 }
 
 // A line aligned in its column: right-aligned texts padded in front,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -288,13 +289,12 @@ void TDedOzovedUrad::SaveVisualProps(const String& FileName)
     W.Colour(u"ZIDGradMirrorTo", FZIDGradientMirrorTo);
     W.Integer(u"SelectionStyle", int(GetSelectionStyle()));
 
-    FILE* f = std::fopen(StringToUtf8(FileName).c_str(), "wb");
-    if (!f)
-        throw Exception(u"Cannot Create " + FileName);
     const std::string Bytes = StringToUtf8(W.Text());
-    const bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), f) == Bytes.size();
-    if (std::fclose(f) != 0 || !Written)
-        throw EInOutError(u"The file \"" + FileName + u"\" could not be written completely");
+    try {
+        WriteFileAtomically(FileName, TBytes(Bytes.begin(), Bytes.end()));
+    } catch (const EFCreateError&) {
+        throw Exception(u"Cannot Create " + FileName);
+    }
 }
 
 void TDedOzovedUrad::LoadVisualProps(const String& FileName)

@@ -2,8 +2,9 @@
 // field) and as JSON; XML documents read back into cells through the
 // "Microsoft.XMLDOM" server by walking the element tree.
 
-#include <cstdio>
-#include <memory>
+#include <unistd.h>
+
+#include <utility>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/automation/XMLDOMServer.h"
@@ -13,26 +14,37 @@
 
 namespace {
 
-struct TFileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
+// A file made for a save before its content is built, so that a name that
+// cannot be written is refused before any export event runs. A pipe or
+// device is opened without waiting, as every save of a user-named file is.
+class TFile {
+public:
+    explicit TFile(int Fd) : FFd(Fd) {}
+    TFile(TFile&& Other) noexcept : FFd(std::exchange(Other.FFd, -1)) {}
+    TFile& operator=(TFile&&) = delete;
+    ~TFile() { if (FFd >= 0) ::close(FFd); }
+    int Release() { return std::exchange(FFd, -1); }
+private:
+    int FFd;
 };
-using TFile = std::unique_ptr<FILE, TFileCloser>;
 
 // Creates the file (empty); a file that cannot be created raises the grid's
 // error with the fixed text.
 TFile CreateWholeFile(const String& FileName)
 {
-    FILE* f = std::fopen(StringToUtf8(FileName).c_str(), "wb");
-    if (!f)
+    try {
+        return TFile(OpenFileForWriting(FileName));
+    } catch (const EFCreateError&) {
         throw ERirEvozError(u"Cannot Create file " + FileName);
-    return TFile(f);
+    }
 }
 
 // Writes the whole file into the file made for it.
 void WriteWholeFile(TFile File, const String& FileName, const std::string& Bytes)
 {
-    const bool ok = std::fwrite(Bytes.data(), 1, Bytes.size(), File.get()) == Bytes.size();
-    if (std::fclose(File.release()) != 0 || !ok)
+    const int Fd = File.Release();
+    const bool ok = WriteToFile(Fd, Bytes.data(), Bytes.size()) == 0;
+    if (::close(Fd) != 0 || !ok)
         throw EInOutError(u"The file \"" + FileName + u"\" could not be written completely");
 }
 

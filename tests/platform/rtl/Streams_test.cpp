@@ -1,11 +1,18 @@
 #include "platform/rtl/Streams.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
+#include "platform/rtl/StringList.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Pipes.h"
 
 namespace {
 
@@ -170,6 +177,55 @@ TEST(FileStream, ReportsTheFileAndTheReason)
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.Message.rfind(u"Cannot create file \"" + inMissingFolder + u"\". ", 0), 0u);
     }
+}
+
+// A file stream made on a pipe: refused at once when no program reads it
+// (a window saving there would freeze), written whole when one does.
+TEST(FileStream, CreatingOnAPipeNeverWaitsForAReader)
+{
+    testsupport::TempDir dir;
+    TMemoryStream memory;
+    TBytes data(200000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = Byte(i * 7);
+    memory.WriteBuffer(data.data(), Int64(data.size()));
+    TStringList lines;
+    lines.Add(u"line");
+    const struct {
+        const char* name;
+        std::function<void(const String&)> save;
+    } cases[] = {
+        { "TMemoryStream::SaveToFile", [&](const String& f) { memory.SaveToFile(f); } },
+        { "TStrings::SaveToFile", [&](const String& f) { lines.SaveToFile(f); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pipe = dir / c.name;
+        const auto result = testsupport::SaveToUnreadPipe(pipe, [&] { c.save(path16(pipe)); });
+        EXPECT_FALSE(result.Waited);
+        EXPECT_NE(result.Message.find("No program is reading from the pipe"), std::string::npos) << result.Message;
+    }
+
+    // More than the pipe holds at once reaches a reader that takes it.
+    const auto pipe = dir / "TMemoryStream::SaveToFile";
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    TBytes received;
+    std::thread drain([&] {
+        Byte buf[4096];
+        pollfd p { reader, POLLIN, 0 };
+        while (::poll(&p, 1, 5000) > 0) {
+            const ssize_t n = ::read(reader, buf, sizeof buf);
+            if (n > 0)
+                received.insert(received.end(), buf, buf + n);
+            else if (n == 0 || errno != EAGAIN)
+                break;
+        }
+    });
+    memory.SaveToFile(path16(pipe));
+    drain.join();
+    ::close(reader);
+    EXPECT_EQ(received, data);
 }
 
 TEST(MemoryStream, SavesAndLoadsFiles)

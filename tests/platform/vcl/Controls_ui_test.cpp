@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/UnitFinalization.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HintWindow.h"
 #include "platform/vcl/Timers.h"
@@ -691,6 +692,33 @@ TEST_F(VclUi, FormsArePlacedByTheirPositionWhenFirstShown)
         EXPECT_EQ(form->GetLeft(), c.Expected.X);
         EXPECT_EQ(form->GetTop(), c.Expected.Y);
     }
+}
+
+// Showing a control brings it into view on its form (a page control turns
+// to its page) but leaves the form as it is: a form's window shows when the
+// form is shown, not while it is still being made.
+TEST_F(VclUi, ShowingAControlTurnsToItsPageButLeavesItsFormHidden)
+{
+    auto form = ShownForm();
+    auto* pages = new TPageControl(form.get());
+    pages->SetParent(form.get());
+    pages->SetAlign(alClient);
+    auto* first = new TTabSheet(form.get());
+    first->SetPageControl(pages);
+    auto* second = new TTabSheet(form.get());
+    second->SetPageControl(pages);
+    auto* box = new TBox(form.get(), second, "box", { 5, 5, 50, 50 });
+    box->SetVisible(false);
+    const HWND h = form->GetHandle();
+
+    box->Show();
+    EXPECT_FALSE(form->GetVisible());
+    EXPECT_FALSE(IsWindowVisible(h));
+    EXPECT_EQ(pages->GetActivePage(), second);
+    EXPECT_FALSE(first->GetVisible());
+    form->Show();
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_TRUE(IsWindowVisible(box->GetHandle()));
 }
 
 TEST_F(VclUi, FormWindowAttributesFollowTheProperties)

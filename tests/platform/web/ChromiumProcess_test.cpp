@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/rtl/MainThread.h"
 #include "platform/web/ChromiumProcess.h"
 #include "platform/web/WebView.h"
+#include "platform/web/WebViewInternal.h"
 #include "tests/platform/web/WebFixture.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ScopedEnv.h"
@@ -105,6 +109,26 @@ TEST(ChromiumProcess, InstallationsAreTriedInOrderUntilOneReportsItsVersion)
     testsupport::TScopedEnv unset(InstallationFoldersVariable, std::nullopt);
     const auto real = ChromiumInstallationFolders();
     EXPECT_NE(real.end(), std::find(real.begin(), real.end(), "/usr/lib/chromium"));
+}
+
+// Each look for the browser ran the installed one to ask its version, a
+// start of the browser on the window's thread: the installation is found
+// once, and its version is remembered with it.
+TEST(ChromiumProcess, TheInstalledBrowserIsAskedForItsVersionOnce)
+{
+    testsupport::TempDir dir;
+    const auto runs = dir / "runs";
+    WriteScript(dir / "installed/chromium", "echo run >> '" + runs.string() + "'; echo 'Chromium 150.0.7000.1'");
+    testsupport::TScopedEnv pathVar("PATH", (dir / "empty").string());
+    testsupport::TScopedEnv named(BrowserPathVariable, std::nullopt);
+    testsupport::TScopedEnv installations(InstallationFoldersVariable, (dir / "installed").string());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ((dir / "installed/chromium").string(), FindChromium());
+    String version;
+    EXPECT_EQ(S_OK, GetAvailableCoreWebView2BrowserVersionString({}, version));
+    EXPECT_EQ(u"150.0.7000.1", version);
+    std::ifstream in(runs);
+    EXPECT_EQ("run\n", std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 TEST(ChromiumProcess, ArgumentsStartAHeadlessPipeBrowser)
@@ -287,5 +311,48 @@ TEST(WebViewCreation, FailuresArriveThroughTheHandler)
         ASSERT_TRUE(webtest::PumpUntil([&] { return done; }));
         EXPECT_EQ(c.Expect, result);
         EXPECT_EQ(nullptr, env);
+    }
+}
+
+// With neither a cache folder nor a home, the private folders are made in a
+// folder of the user's own under the temporary folder, closed to others; one
+// of that name that is a link or another user's is not used.
+TEST(WebViewCreation, WithoutAHomeThePrivateFoldersLiveInAFolderOfTheUsersOwn)
+{
+    testsupport::TempDir dir;
+    testsupport::TScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    testsupport::TScopedEnv home("HOME", std::nullopt);
+    testsupport::TScopedEnv temp("TMPDIR", dir.path().string());
+    const auto base = dir / ("quarrytide-" + std::to_string(getuid()));
+    std::filesystem::create_directories(dir / "elsewhere");
+    struct Case {
+        const char* Name;
+        std::function<bool()> Prepare; // false: the case cannot be made here
+        bool Used;
+    };
+    const Case cases[] = {
+        { "made anew", [] { return true; }, true },
+        { "ours, open to others", [&] { return mkdir(base.c_str(), 0700) == 0 && chmod(base.c_str(), 0777) == 0; }, true },
+        { "a link", [&] { std::filesystem::create_directory_symlink(dir / "elsewhere", base); return true; }, false },
+        { "another user's", [&] { return mkdir(base.c_str(), 0700) == 0 && chown(base.c_str(), getuid() + 1, getgid()) == 0; },
+            false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Prepare())
+            continue;
+        const std::string made = MakePrivateFolder("t-");
+        struct stat st {};
+        if (c.Used) {
+            EXPECT_EQ(base, std::filesystem::path(made).parent_path());
+            EXPECT_EQ(0, lstat(base.c_str(), &st));
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(getuid(), st.st_uid);
+            EXPECT_EQ(0700u, st.st_mode & 07777);
+        } else {
+            EXPECT_EQ("", made);
+            EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+        }
+        std::filesystem::remove_all(base);
     }
 }

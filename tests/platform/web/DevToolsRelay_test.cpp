@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/web/DevToolsRelay.h"
@@ -88,6 +95,50 @@ TEST_F(RelayTest, AdmitsOneClientAndOnlyWithTheSecret)
     EXPECT_EQ("", silent.ReadToEnd());
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(0, closed);
+}
+
+// Another program on the machine holds every handshake slot with silent
+// connections and opens a new one each time the relay drops one: the front
+// end, which sends its request at once, still gets in.
+TEST_F(RelayTest, SilentConnectionsHeldOpenDoNotKeepTheClientOut)
+{
+    const auto connectSilent = [port = relay->Port()] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    std::atomic<bool> stop { false };
+    std::thread holder([&] {
+        std::vector<pollfd> held;
+        for (int i = 0; i < 4; ++i)
+            held.push_back({ connectSilent(), POLLIN, 0 });
+        while (!stop) {
+            ::poll(held.data(), held.size(), 5);
+            for (pollfd& p : held) {
+                if (p.fd >= 0 && !p.revents)
+                    continue;
+                if (p.fd >= 0)
+                    ::close(p.fd);
+                p.fd = connectSilent(); // dropped: back at once
+            }
+        }
+        for (const pollfd& p : held)
+            if (p.fd >= 0)
+                ::close(p.fd);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the four are in
+    auto client = std::make_unique<WebSocketClient>(relay->Port());
+    const std::string answer = client->Upgrade(path);
+    stop = true;
+    holder.join();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 101 ")) << answer;
 }
 
 TEST_F(RelayTest, CarriesMessagesBothWaysAndEndsWithTheClient)
