@@ -3413,7 +3413,6 @@ private:
     bool ccuCall { true };
     bool FEntered { false };
     bool FForceSel { false };
-    bool FEnhRowColMoving { false };
     TColor FURLColor { TColor(0xFF0000) };
     bool FURLFull { false };
     TColor FScrollColor { clNone };
