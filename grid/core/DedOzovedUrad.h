@@ -741,6 +741,9 @@ public:
 private:
     TPoint FindCell(TPoint StartCell, const String& s, const String& ws, TFindParams FindParams, bool Wide);
     bool MatchCell(int ACol, int ARow, bool Wide);
+    // A column as the search counts it, as a stored and as a shown column.
+    int StoredFindCol(int ACol) const;
+    int ShownFindCol(int ACol) const;
     bool RowMatchesMulti(int ARow);
     // Focus and scrolling after a search that moves to its match.
     void GotoFoundCell(TPoint Cell);
