@@ -299,6 +299,8 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
             TakeRowOut(Rows[k], Item);
         }
         ++FFilterLevel;
+        if (FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetRowSelectPersistent())
+            RemoveRowSelectFlags(SelRowsOf(Rows)); // flags by shown row follow the rows that move up
         CompactOut(Rows, false);
     }
     CellControlsUpdate(false);
@@ -373,15 +375,20 @@ std::vector<int> TDedOzovedUrad::ShownPlaces(const std::vector<TGridItem*>& Item
 // each coming to its display row in Places) fill First .. NewEnd - 1; the
 // rows OldEnd .. NewEnd - 1 are empty when it starts. An item whose place
 // lies beyond the rows left takes the next target row, so no stored row is
-// ever lost.
+// ever lost. Row-select flags kept by shown row make room for the rows that
+// come back (unselected), so every other flag stays with its row.
 void TDedOzovedUrad::MergeBack(
     const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd, int NewEnd)
 {
+    const bool FlagsByShownRow = FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetRowSelectPersistent();
+    std::vector<int> Back;
     int s = OldEnd - 1;
     int k = int(Items.size()) - 1;
     for (int t = NewEnd - 1; t >= First && k >= 0; --t) {
         if (Places[std::size_t(k)] >= t || s < First) {
             PutRowBack(t, Items[std::size_t(k)]);
+            if (FlagsByShownRow)
+                Back.push_back(t);
             --k;
         } else if (s < t) {
             ExchangeStoredRows(t, s);
@@ -392,6 +399,9 @@ void TDedOzovedUrad::MergeBack(
         }
     }
     UpdateOwnerRows(First, NewEnd);
+    // Ascending: each row's flag goes in at its final place.
+    for (auto It = Back.rbegin(); It != Back.rend(); ++It)
+        InsertRowSelectFlags(TSelRow(*It), 1);
 }
 
 void TDedOzovedUrad::HideSelectedRows() { HideRowsBySelection(true); }

@@ -383,6 +383,48 @@ TEST_F(RowsGrid, RemovingRowsDropsExactlyTheirRowSelectFlags)
     EXPECT_EQ(Grid.GetSelectedRowCount(), 0);
 }
 
+// Row-select flags kept by shown row (the selection does not persist)
+// follow their rows while rows above leave and come back, by the program
+// or by a filter level, so a removal of the selected rows takes those the
+// user selected.
+TEST_F(RowsGrid, ShownRowSelectionFollowsItsRowsThroughHidingAndFilterLevels)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(RowsGrid&)> Hide, Show;
+    } const Cases[] = {
+        { "hide one", [](RowsGrid& T) { T.Grid.HideRow(2); }, [](RowsGrid& T) { T.Grid.UnHideRow(2); } },
+        { "hide a range", [](RowsGrid& T) { T.Grid.HideRows(1, 3); }, [](RowsGrid& T) { T.Grid.UnHideRowsAll(); } },
+        { "hide by index", [](RowsGrid& T) { T.Grid.HideRowsEx(1, 2); },
+            [](RowsGrid& T) { T.Grid.UnHideRows(1, 2); } },
+        { "filter level", [](RowsGrid& T) { T.HideList({ 1, 2, 6 }); }, [](RowsGrid& T) { T.Grid.UnHideRowList(); } },
+    };
+    auto Selected = [this] {
+        std::string s;
+        for (int r = 0; r < Grid.GetRowCount(); ++r)
+            if (Grid.GetRowSelect(r))
+                s += (s.empty() ? "" : " ") + StringToUtf8(Grid.GetCells(1, r));
+        return s;
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid.UnHideRowsAll();
+        Grid.Clear();
+        Fill(10);
+        Grid.GetMouseActions()->SetDisjunctRowSelect(true);
+        ASSERT_FALSE(Grid.GetMouseActions()->GetRowSelectPersistent());
+        Grid.ResetRowSelectList();
+        Grid.SetRowSelect(5, true);
+        Grid.SetRowSelect(7, true);
+        C.Hide(*this);
+        EXPECT_EQ(Selected(), "r5 r7");
+        C.Show(*this);
+        EXPECT_EQ(Selected(), "r5 r7");
+        Grid.RemoveSelectedRows();
+        EXPECT_EQ(Texts(), "r0 r1 r2 r3 r4 r6 r8 r9");
+    }
+}
+
 // A selected row stays selected wherever an insertion, a move or a swap
 // takes it, with the flags kept by stored row and a row hidden above; a
 // swap takes the modified and enabled flags along too.
