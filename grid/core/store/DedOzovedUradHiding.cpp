@@ -223,8 +223,8 @@ void TDedOzovedUrad::HideRows(int FromRow, int ToRow)
         TakeRowOut(Shown, Item);
         // A row a filter or a node suppressed comes back in view when the
         // program shows it again, with the height it had before.
-        if (Item->GetHeight() == 0 && Shown < FSuppressRowSizes->Count())
-            Item->SetHeight(FSuppressRowSizes->GetInteger(Shown));
+        if (Item->GetHeight() == 0)
+            Item->SetHeight(FSuppressRowSizes.Get(TRealRow(R)));
         Rows.push_back(Shown);
     }
     // The store stays sorted by Idx: the new rows go after the rows stored
@@ -268,9 +268,7 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
             TBulkUpdate Update(*this);
             for (int r : RowList->Values())
                 if (r >= 0 && r < GetRowCount() && GetRowHeights(r) > 0) {
-                    while (FSuppressRowSizes->Count() <= r)
-                        FSuppressRowSizes->Add(0);
-                    FSuppressRowSizes->SetInteger(r, GetRowHeights(r));
+                    FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(r)), GetRowHeights(r));
                     StoreRowHeight(r, 0);
                 }
         }
@@ -516,11 +514,18 @@ void TDedOzovedUrad::SuppressColumn(int ColIndex)
     SetColWidths(ColIndex, 0);
 }
 
+// The height a suppressed row had, kept by its stored row so that it
+// stays with the row whatever moves around it; 0 when none is kept.
+int TDedOzovedUrad::RememberedRowSize(int RowIndex)
+{
+    return FSuppressRowSizes.Get(RealRowIndex(TDisplayRow(RowIndex)));
+}
+
 void TDedOzovedUrad::SuppressRow(int RowIndex)
 {
     if (RowIndex < 0 || RowIndex >= GetRowCount() || GetRowHeights(RowIndex) <= 0)
         return;
-    RememberSize(*FSuppressRowSizes, RowIndex, GetRowHeights(RowIndex));
+    FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(RowIndex)), GetRowHeights(RowIndex));
     SetRowHeights(RowIndex, 0);
 }
 
@@ -539,14 +544,14 @@ void TDedOzovedUrad::UnSuppressColumn(int ColIndex)
 void TDedOzovedUrad::UnSuppressRow(int RowIndex)
 {
     if (RowIndex >= 0 && RowIndex < GetRowCount())
-        SetRowHeights(RowIndex, RememberedSize(*FSuppressRowSizes, RowIndex));
+        SetRowHeights(RowIndex, RememberedRowSize(RowIndex));
 }
 
 void TDedOzovedUrad::UnSuppressRows(int FromRow, int ToRow)
 {
     for (int r = std::max(0, FromRow); r <= ToRow && r < GetRowCount(); ++r)
         if (!FFilteredRows.Get(RealRowIndex(TDisplayRow(r))))
-            SetRowHeights(r, RememberedSize(*FSuppressRowSizes, r));
+            SetRowHeights(r, RememberedRowSize(r));
 }
 
 void TDedOzovedUrad::UnSuppressAllColumns()
@@ -565,14 +570,12 @@ void TDedOzovedUrad::UnSuppressAllRows()
     {
         TBulkUpdate Update(*this);
         for (int r = 0; r < GetRowCount(); ++r)
-            if (GetRowHeights(r) == 0 && RememberedSize(*FSuppressRowSizes, r) > 0)
-                StoreRowHeight(r, RememberedSize(*FSuppressRowSizes, r));
+            if (GetRowHeights(r) == 0 && RememberedRowSize(r) > 0)
+                StoreRowHeight(r, RememberedRowSize(r));
     }
     RowHeightsChanged();
-    std::vector<int> Sizes;
     for (int r = 0; r < GetRowCount(); ++r)
-        Sizes.push_back(GetRowHeights(r));
-    FSuppressRowSizes->SetValues(std::move(Sizes));
+        FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(r)), GetRowHeights(r));
 }
 
 void TDedOzovedUrad::UnSuppressAllOpenRows()
@@ -585,8 +588,8 @@ void TDedOzovedUrad::UnSuppressAllOpenRows()
                 r += std::max(0, FDataViews->GetNodeSpan(r) - 1);
                 continue;
             }
-            if (GetRowHeights(r) == 0 && RememberedSize(*FSuppressRowSizes, r) > 0)
-                StoreRowHeight(r, RememberedSize(*FSuppressRowSizes, r));
+            if (GetRowHeights(r) == 0 && RememberedRowSize(r) > 0)
+                StoreRowHeight(r, RememberedRowSize(r));
         }
     }
     RowHeightsChanged();

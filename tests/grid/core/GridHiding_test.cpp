@@ -238,6 +238,38 @@ TEST_F(RowsGrid, AFilterLevelNeverTakesEveryRowAndSuppressionKeepsTheCount)
     EXPECT_EQ(Grid.GetRowHeights(1), 21);
 }
 
+// A row a suppressing filter took out comes back at its own height, whatever
+// happened to the rows around it meanwhile.
+TEST_F(RowsGrid, ASuppressedRowComesBackAtItsOwnHeight)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Op;
+    } const Cases[] = {
+        { "hide a row above", [](TDedOzovedUrad& G) { G.HideRow(1); } },
+        { "hide the row itself", [](TDedOzovedUrad& G) { G.HideRow(3); } },
+        { "insert above", [](TDedOzovedUrad& G) { G.InsertRows(1, 2); } },
+        { "remove above", [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+        { "move a row past it", [](TDedOzovedUrad& G) { G.MoveRow(6, 1); } },
+        { "move it", [](TDedOzovedUrad& G) { G.MoveRow(3, 6); } },
+        { "swap it", [](TDedOzovedUrad& G) { G.SwapRows(3, 7); } },
+        { "sort swap", [](TDedOzovedUrad& G) { G.SortSwapRows(3, 7); } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid.UnHideRowsAll();
+        Grid.Clear();
+        Fill(10);
+        Grid.SetFilterType(ftSuppress);
+        HideList({ 3, 5 });
+        C.Op(Grid);
+        Grid.UnSuppressAllOpenRows();
+        ExpectRowsIntact();
+        Grid.UnHideRowsAll();
+        ExpectRowsIntact();
+    }
+}
+
 TEST(GridHiding, HiddenColumnsKeepTheirWidthsAndTheLastColumnStays)
 {
     TDedOzovedUrad Grid(nullptr);
