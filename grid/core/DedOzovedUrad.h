@@ -741,6 +741,9 @@ public:
 private:
     TPoint FindCell(TPoint StartCell, const String& s, const String& ws, TFindParams FindParams, bool Wide);
     bool MatchCell(int ACol, int ARow, bool Wide);
+    // A column as the search counts it, as a stored and as a shown column.
+    int StoredFindCol(int ACol) const;
+    int ShownFindCol(int ACol) const;
     bool RowMatchesMulti(int ARow);
     // Focus and scrolling after a search that moves to its match.
     void GotoFoundCell(TPoint Cell);
@@ -881,7 +884,8 @@ public:
     bool IsSuppressedColumn(int ColIndex) const;
     int NumSuppressedRows() const;
     TIntList* GetSuppressColSizes() const { return FSuppressColSizes.get(); }
-    TIntList* GetSuppressRowSizes() const { return FSuppressRowSizes.get(); }
+    // By stored row: a remembered height stays with its row.
+    const TIndexedList<TRealRow, int>& GetSuppressRowSizes() const { return FSuppressRowSizes; }
     int GetRealCol() const { return DisplayToRealCol(TDisplayCol(GetCol())).Value; }
     int GetRealRow() { return DisplayToRealRow(TDisplayRow(GetRow())).Value; }
     // The display cell under a point in screen coordinates.
@@ -3117,7 +3121,6 @@ private:
     std::unique_ptr<THTMLPictureCache> FImageCache;
     std::unique_ptr<TIntList> FOrigColSizes;
     std::unique_ptr<TIntList> FSuppressColSizes;
-    std::unique_ptr<TIntList> FSuppressRowSizes;
     std::unique_ptr<TFont> FFixedFont;
     std::unique_ptr<TFont> FActiveCellFont;
     std::unique_ptr<TStringList> FRowHeaders;
@@ -3149,6 +3152,8 @@ private:
     // The rows a suppressing filter took out, by stored row (they move with
     // their rows as the modified flags do).
     TIndexedList<TRealRow, bool> FFilteredRows;
+    // The heights suppressed rows had, by stored row (0: none kept).
+    TIndexedList<TRealRow, int> FSuppressRowSizes;
     std::unique_ptr<TBitmap> FRowIndicator;
     std::unique_ptr<TBackGround> FBackGround;
     std::unique_ptr<TLumControlList> FControlList;
@@ -3382,6 +3387,7 @@ private:
     void CompactOut(const std::vector<int>& Rows, bool Free);
     int StoredBefore(int RealRow);
     void TakeOutRows(const std::vector<int>& Rows, bool Remove);
+    int RememberedRowSize(int RowIndex);
     std::vector<int> ShownPlaces(const std::vector<TGridItem*>& Items);
     void MergeBack(const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd,
         int NewEnd);
@@ -3413,7 +3419,6 @@ private:
     bool ccuCall { true };
     bool FEntered { false };
     bool FForceSel { false };
-    bool FEnhRowColMoving { false };
     TColor FURLColor { TColor(0xFF0000) };
     bool FURLFull { false };
     TColor FScrollColor { clNone };

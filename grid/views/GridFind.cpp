@@ -83,7 +83,7 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
     if (P.Contains(fnFindInPresetRow))
         R.Top = R.Bottom = FFindRow;
     if (P.Contains(fnFindInCurrentCol))
-        R.Left = R.Right = GetCol();
+        R.Left = R.Right = P.Contains(fnIncludeHiddenColumns) ? GetRealCol() : GetCol();
     if (P.Contains(fnFindInPresetCol))
         R.Left = R.Right = FFindCol;
 
@@ -167,7 +167,8 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
     if (LeftRight) {
         for (int r = Cur.Y; r >= R.Top && r <= R.Bottom && !Found; r += Step) {
             for (int c = Cur.X; c >= R.Left && c <= R.Right; c += Step) {
-                if (IsIgnoredColumn(c))
+                // The ignore list holds stored columns.
+                if (IsIgnoredColumn(StoredFindCol(c)))
                     continue;
                 ExportNotification(esExportFindRow, r);
                 if (MatchCell(c, r, Wide)) {
@@ -229,8 +230,22 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
         SetRowEx(Row);
     } else {
         SetRowEx(Row);
-        SetCol(std::min(Cell.X, GetColCount() - 1));
+        SetCol(ShownFindCol(Cell.X));
     }
+}
+
+// A found column as the search counts it (stored with hidden columns
+// included), as a stored column and as a shown one. A hidden column shows
+// as the column in view at its place.
+int TDedOzovedUrad::StoredFindCol(int ACol) const
+{
+    return FFindParams.Contains(fnIncludeHiddenColumns) ? ACol : DisplayToRealCol(TDisplayCol(ACol)).Value;
+}
+
+int TDedOzovedUrad::ShownFindCol(int ACol) const
+{
+    const int Shown = FFindParams.Contains(fnIncludeHiddenColumns) ? RealToDisplayCol(TRealCol(ACol)).Value : ACol;
+    return std::min(Shown, GetColCount() - 1);
 }
 
 // A match near the bottom edge comes up into view.
@@ -246,7 +261,7 @@ void TDedOzovedUrad::ScrollAfterFind()
 bool TDedOzovedUrad::MatchCell(int ACol, int ARow, bool Wide)
 {
     const TFindParams& P = FFindParams;
-    const int Col = P.Contains(fnIncludeHiddenColumns) ? ACol : DisplayToRealCol(TDisplayCol(ACol)).Value;
+    const int Col = StoredFindCol(ACol);
     if (Wide) {
         String Text = P.Contains(fnIncludeHiddenRows) ? GetWideCellsEx(Col, ARow) : GetWideCells(Col, ARow);
         if (!P.Contains(fnMatchCase))
@@ -345,7 +360,7 @@ TPoint TDedOzovedUrad::FindAll(const String& s, TFindParams FindParams, int& Num
             int Row = First.Y;
             if (FindParams.Contains(fnIncludeHiddenRows))
                 Row = RealToDisplayRow(TRealRow(Row)).Value;
-            SetCol(std::min(First.X, GetColCount() - 1));
+            SetCol(ShownFindCol(First.X));
             SetRowEx(Row);
             ScrollAfterFind();
         }

@@ -524,12 +524,13 @@ void TGridCombo::FireComboChange()
             Index >= 0 && Index < GetItems()->GetCount() ? GetItems()->GetObjects(Index) : nullptr);
 }
 
-// The stored column, as the wheel's step reports it.
+// Typing reports the shown column, as every other editor does; only the
+// wheel's step reports the stored one.
 void TGridCombo::Change()
 {
     TVovComboBox::Change();
     if (FGrid && !FGrid->GetNoEditChange() && FGrid->OnEditChange)
-        FGrid->OnEditChange(FGrid, FGrid->GetRealCol(), FGrid->GetRow(), GetText());
+        FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), GetText());
 }
 
 void TGridCombo::KeyPress(char16_t& Key)

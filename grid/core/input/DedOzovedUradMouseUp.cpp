@@ -265,13 +265,16 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
         FDblClk = false;
         return;
     }
-    const TRect R = CellRect(DisplColIndex(TRealCol(ACol)).Value, ARow);
+    // The drop-down button is asked about the shown column, as the press
+    // asked about it.
+    const int ShownCol = DisplColIndex(TRealCol(ACol)).Value;
+    const TRect R = CellRect(ShownCol, ARow);
     if (ARow < GetFixedRows() && GetOptions().Contains(goColSizing)
         && (std::abs(X - R.Left) < 4 || std::abs(R.Right - X) < 4))
         return;
     int PressCol = -1, PressRow = -1;
     MouseToCell(Clickposx, Clickposy, PressCol, PressRow);
-    if (FControlLook->GetFixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16)
+    if (FControlLook->GetFixedDropDownButton() && CanShowFixedDropDown(ShownCol) && X > R.Right - 16)
         return;
     const bool NearButton = UseRightToLeftAlignment() ? X < R.Left + 16 : X > R.Right - 16;
     if (NearButton && CollectFilterValues(ACol, true, false))

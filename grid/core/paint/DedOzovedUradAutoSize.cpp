@@ -533,7 +533,7 @@ void TDedOzovedUrad::ColWidthsChanged()
     }
 
     ColSized = false;
-    if (CellHasCheckBox(GetCol(), GetRow()))
+    if (CellHasCheckBox(GetRealCol(), GetRow()))
         SetEditorMode(false);
     // An open editor control goes with its cell: a column before it moves
     // it, its own column sizes it.
@@ -588,7 +588,7 @@ void TDedOzovedUrad::RowHeightsChanged()
         Rowclicked = -1;
     }
     RowSized = false;
-    if (CellHasCheckBox(GetCol(), GetRow()))
+    if (CellHasCheckBox(GetRealCol(), GetRow()))
         SetEditorMode(false);
     CellControlsUpdate(false);
 }

@@ -356,7 +356,8 @@ void TDedOzovedUrad::DrawFixedCellLook(TCellPaint& P)
         R.Right -= 1;
         R.Bottom -= 1;
     }
-    const bool SortHeader = FSortSettings->GetColumn() == P.ACol && FSortSettings->GetHeaderColor() != clNone
+    // The sort column is a stored one, as the sort arrow reads it.
+    const bool SortHeader = FSortSettings->GetColumn() == P.RCol && FSortSettings->GetHeaderColor() != clNone
         && P.ARow < FixedRows && (P.ACol >= FixedCols || FSortSettings->GetFixedCols());
     if (SortHeader) {
         VuzEraz::PaintGradientBackground(Canvas, R, FSortSettings->GetHeaderColor(), FSortSettings->GetHeaderColorTo(),

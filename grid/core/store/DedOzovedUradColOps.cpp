@@ -181,7 +181,9 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= GetColCount()
         || ToIndex >= GetColCount())
         return;
-    TValueGuard Moving(FEnhRowColMoving, true);
+    // Enhanced for the time of the move: the hidden-column flags and widths
+    // must turn with the cells, which are kept by stored column.
+    TValueGuard Enhanced(FEnhRowColMove, true);
     // The order as it stands before the first move: every column in its place.
     if (FColumnOrder->Count() == 0)
         for (int c = 0; c < GetAllColCount(); ++c)

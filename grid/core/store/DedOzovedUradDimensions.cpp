@@ -39,8 +39,13 @@ void TDedOzovedUrad::SetRowCount(int Value)
 
     TBaseGrid::SetRowCount(Value);
 
-    for (int r = FSuppressRowSizes->Count(); r < GetRowCount(); ++r)
-        FSuppressRowSizes->Add(GetRowHeights(r));
+    // Every row new at the end remembers the height it came with, by its
+    // stored row.
+    int First = GetRowCount();
+    while (First > 0 && !FSuppressRowSizes.Holds(RealRowIndex(TDisplayRow(First - 1))))
+        --First;
+    for (int r = First; r < GetRowCount(); ++r)
+        FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(r)), GetRowHeights(r));
     // Only when the platform holds fewer fixed rows than asked: applying the
     // count moves the focus to the first normal row.
     if (FFixedRowAlways && FFixedRowsMin < GetRowCount() && TBaseGrid::GetFixedRows() != FFixedRowsMin)

@@ -223,8 +223,8 @@ void TDedOzovedUrad::HideRows(int FromRow, int ToRow)
         TakeRowOut(Shown, Item);
         // A row a filter or a node suppressed comes back in view when the
         // program shows it again, with the height it had before.
-        if (Item->GetHeight() == 0 && Shown < FSuppressRowSizes->Count())
-            Item->SetHeight(FSuppressRowSizes->GetInteger(Shown));
+        if (Item->GetHeight() == 0)
+            Item->SetHeight(FSuppressRowSizes.Get(TRealRow(R)));
         Rows.push_back(Shown);
     }
     // The store stays sorted by Idx: the new rows go after the rows stored
@@ -268,9 +268,7 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
             TBulkUpdate Update(*this);
             for (int r : RowList->Values())
                 if (r >= 0 && r < GetRowCount() && GetRowHeights(r) > 0) {
-                    while (FSuppressRowSizes->Count() <= r)
-                        FSuppressRowSizes->Add(0);
-                    FSuppressRowSizes->SetInteger(r, GetRowHeights(r));
+                    FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(r)), GetRowHeights(r));
                     StoreRowHeight(r, 0);
                 }
         }
@@ -299,6 +297,8 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
             TakeRowOut(Rows[k], Item);
         }
         ++FFilterLevel;
+        if (FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetRowSelectPersistent())
+            RemoveRowSelectFlags(SelRowsOf(Rows)); // flags by shown row follow the rows that move up
         CompactOut(Rows, false);
     }
     CellControlsUpdate(false);
@@ -373,15 +373,20 @@ std::vector<int> TDedOzovedUrad::ShownPlaces(const std::vector<TGridItem*>& Item
 // each coming to its display row in Places) fill First .. NewEnd - 1; the
 // rows OldEnd .. NewEnd - 1 are empty when it starts. An item whose place
 // lies beyond the rows left takes the next target row, so no stored row is
-// ever lost.
+// ever lost. Row-select flags kept by shown row make room for the rows that
+// come back (unselected), so every other flag stays with its row.
 void TDedOzovedUrad::MergeBack(
     const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd, int NewEnd)
 {
+    const bool FlagsByShownRow = FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetRowSelectPersistent();
+    std::vector<int> Back;
     int s = OldEnd - 1;
     int k = int(Items.size()) - 1;
     for (int t = NewEnd - 1; t >= First && k >= 0; --t) {
         if (Places[std::size_t(k)] >= t || s < First) {
             PutRowBack(t, Items[std::size_t(k)]);
+            if (FlagsByShownRow)
+                Back.push_back(t);
             --k;
         } else if (s < t) {
             ExchangeStoredRows(t, s);
@@ -392,6 +397,9 @@ void TDedOzovedUrad::MergeBack(
         }
     }
     UpdateOwnerRows(First, NewEnd);
+    // Ascending: each row's flag goes in at its final place.
+    for (auto It = Back.rbegin(); It != Back.rend(); ++It)
+        InsertRowSelectFlags(TSelRow(*It), 1);
 }
 
 void TDedOzovedUrad::HideSelectedRows() { HideRowsBySelection(true); }
@@ -506,11 +514,18 @@ void TDedOzovedUrad::SuppressColumn(int ColIndex)
     SetColWidths(ColIndex, 0);
 }
 
+// The height a suppressed row had, kept by its stored row so that it
+// stays with the row whatever moves around it; 0 when none is kept.
+int TDedOzovedUrad::RememberedRowSize(int RowIndex)
+{
+    return FSuppressRowSizes.Get(RealRowIndex(TDisplayRow(RowIndex)));
+}
+
 void TDedOzovedUrad::SuppressRow(int RowIndex)
 {
     if (RowIndex < 0 || RowIndex >= GetRowCount() || GetRowHeights(RowIndex) <= 0)
         return;
-    RememberSize(*FSuppressRowSizes, RowIndex, GetRowHeights(RowIndex));
+    FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(RowIndex)), GetRowHeights(RowIndex));
     SetRowHeights(RowIndex, 0);
 }
 
@@ -529,14 +544,14 @@ void TDedOzovedUrad::UnSuppressColumn(int ColIndex)
 void TDedOzovedUrad::UnSuppressRow(int RowIndex)
 {
     if (RowIndex >= 0 && RowIndex < GetRowCount())
-        SetRowHeights(RowIndex, RememberedSize(*FSuppressRowSizes, RowIndex));
+        SetRowHeights(RowIndex, RememberedRowSize(RowIndex));
 }
 
 void TDedOzovedUrad::UnSuppressRows(int FromRow, int ToRow)
 {
     for (int r = std::max(0, FromRow); r <= ToRow && r < GetRowCount(); ++r)
         if (!FFilteredRows.Get(RealRowIndex(TDisplayRow(r))))
-            SetRowHeights(r, RememberedSize(*FSuppressRowSizes, r));
+            SetRowHeights(r, RememberedRowSize(r));
 }
 
 void TDedOzovedUrad::UnSuppressAllColumns()
@@ -555,14 +570,12 @@ void TDedOzovedUrad::UnSuppressAllRows()
     {
         TBulkUpdate Update(*this);
         for (int r = 0; r < GetRowCount(); ++r)
-            if (GetRowHeights(r) == 0 && RememberedSize(*FSuppressRowSizes, r) > 0)
-                StoreRowHeight(r, RememberedSize(*FSuppressRowSizes, r));
+            if (GetRowHeights(r) == 0 && RememberedRowSize(r) > 0)
+                StoreRowHeight(r, RememberedRowSize(r));
     }
     RowHeightsChanged();
-    std::vector<int> Sizes;
     for (int r = 0; r < GetRowCount(); ++r)
-        Sizes.push_back(GetRowHeights(r));
-    FSuppressRowSizes->SetValues(std::move(Sizes));
+        FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(r)), GetRowHeights(r));
 }
 
 void TDedOzovedUrad::UnSuppressAllOpenRows()
@@ -575,8 +588,8 @@ void TDedOzovedUrad::UnSuppressAllOpenRows()
                 r += std::max(0, FDataViews->GetNodeSpan(r) - 1);
                 continue;
             }
-            if (GetRowHeights(r) == 0 && RememberedSize(*FSuppressRowSizes, r) > 0)
-                StoreRowHeight(r, RememberedSize(*FSuppressRowSizes, r));
+            if (GetRowHeights(r) == 0 && RememberedRowSize(r) > 0)
+                StoreRowHeight(r, RememberedRowSize(r));
         }
     }
     RowHeightsChanged();

@@ -158,6 +158,7 @@ void TDedOzovedUrad::RemoveRowFlags(const std::vector<int>& Removed, const std::
     FModifiedRows.Remove(RealRemoved);
     FEnabledRows.Remove(RealRemoved);
     FFilteredRows.Remove(RealRemoved);
+    FSuppressRowSizes.Remove(RealRemoved);
     if (RowSelectFlags) {
         std::vector<TSelRow> Gone;
         Gone.reserve(Removed.size());
@@ -236,6 +237,13 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
     if (IsSelectionHidden() || GetCol() >= GetColCount() || GetRow() >= GetRowCount())
         UnHideSelection();
     const TRealRow RealInsert = RealRowIndex(TDisplayRow(RowIndex));
+    // New rows remember their own height; the rows after them keep theirs
+    // (the count setter then finds every stored row with its entry).
+    if (NewRows && FSuppressRowSizes.Holds(RealInsert)) {
+        FSuppressRowSizes.Insert(RealInsert, RCount);
+        for (int i = 0; i < RCount; ++i)
+            FSuppressRowSizes.Set(TRealRow(RealInsert.Value + i), GetDefaultRowHeight());
+    }
     {
         TBulkUpdate Update(*this);
         GrowRowCount(RCount);
@@ -594,6 +602,7 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
     FModifiedRows.Rotate(Real, Shift);
     FEnabledRows.Rotate(Real, Shift);
     FFilteredRows.Rotate(Real, Shift);
+    FSuppressRowSizes.Rotate(Real, Shift);
     RotateRowSelectFlags(First, Middle, Last);
     // A control on the k-th of these rows now sits on the row k - Shift.
     if (FControlList->Count() > 0) {
@@ -698,13 +707,15 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
     FSelectedRowList.Remap([&](TSelRow Row) { return TSelRow(NewRow(Row.Value)); });
 }
 
-// The modified, enabled and row-select flags of two rows (display rows
-// ARow1, ARow2 at stored rows Real1, Real2) change places.
+// The modified, enabled and row-select flags and the remembered heights of
+// two rows (display rows ARow1, ARow2 at stored rows Real1, Real2) change
+// places.
 void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRealRow Real2)
 {
     FModifiedRows.Exchange(Real1, Real2);
     FEnabledRows.Exchange(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);
+    FSuppressRowSizes.Exchange(Real1, Real2);
     if (FMouseActions->GetDisjunctRowSelect()) {
         const TSelRow a = SelRowOf(TDisplayRow(ARow1), Real1), b = SelRowOf(TDisplayRow(ARow2), Real2);
         FRowSelect.Exchange(a, b);
@@ -753,6 +764,7 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     if (FShowModified->GetEnabled())
         FModifiedRows.Exchange(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);
+    FSuppressRowSizes.Exchange(Real1, Real2);
     if (SortRow == ARow1)
         SortRow = ARow2;
     else if (SortRow == ARow2)

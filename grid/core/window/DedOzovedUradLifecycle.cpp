@@ -191,7 +191,6 @@ void TDedOzovedUrad::CreateLists()
     FImageCache = std::make_unique<THTMLPictureCache>();
     FOrigColSizes = std::make_unique<TIntList>();
     FSuppressColSizes = std::make_unique<TIntList>();
-    FSuppressRowSizes = std::make_unique<TIntList>();
 
     FFixedFont = std::make_unique<TFont>();
     FFixedFont->SetName(u"MS Sans Serif");

@@ -116,7 +116,7 @@ void TDedOzovedUrad::WndProc(TMessage& Message)
 
     switch (Msg) {
     case WM_CANCELMODE:
-        if (FEnhRowColMoving && (GetGridState() == gsRowMoving || GetGridState() == gsColMoving)) {
+        if (GetEnhRowColMove() && (GetGridState() == gsRowMoving || GetGridState() == gsColMoving)) {
             if (Screen)
                 Screen->SetCursor(crDefault);
             if (MoveButton) {

@@ -793,6 +793,20 @@ TEST_F(PaintedGrid, AnAreaWhoseBaseIsInAnotherStoredColumnPaintsThroughTheBasesD
     EXPECT_NE(Background(3, 2), Red); // display column 3 is real column 4
 }
 
+// The sort header's colour stands on the sorted column's header, where
+// its arrow is, also past a hidden column.
+TEST_F(PaintedGrid, TheSortHeaderColourPaintsTheSortedColumnsHeader)
+{
+    TSortSettings* Sort = Grid->GetSortSettings();
+    Sort->SetShow(true);
+    Sort->SetHeaderColor(Red);
+    Sort->SetColumn(3);
+    Grid->HideColumn(1);
+    Paint();
+    EXPECT_GT(Count(Grid->CellRect(2, 0), Red), 0); // real column 3
+    EXPECT_EQ(Count(Grid->CellRect(3, 0), Red), 0);
+}
+
 TEST_F(PaintedGrid, TheRowUnderTheFloatingFooterPaintsBlank)
 {
     Grid->SetColor(Green);

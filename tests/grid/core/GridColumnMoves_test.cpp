@@ -17,19 +17,21 @@ namespace {
 struct MovesGrid : ::testing::Test {
     TDedOzovedUrad Grid { nullptr };
 
-    void SetUp() override
+    void SetUp() override { Fill(Grid); }
+    static void Fill(TDedOzovedUrad& G)
     {
-        Grid.SetColCount(8);
-        Grid.SetRowCount(4);
+        G.SetColCount(8);
+        G.SetRowCount(4);
         for (int c = 0; c < 8; ++c)
             for (int r = 0; r < 4; ++r)
-                Grid.SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+                G.SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
     }
+    // The texts of a row as shown, hidden columns left out.
     std::string Row(TDedOzovedUrad& G, int r)
     {
         std::string s;
         for (int c = 0; c < G.GetColCount(); ++c)
-            s += StringToUtf8(G.GetCells(c, r)).substr(0, 2) + " ";
+            s += StringToUtf8(G.GetCells(G.RealColIndex(TDisplayCol(c)).Value, r)).substr(0, 2) + " ";
         return s;
     }
 };
@@ -99,13 +101,23 @@ TEST_F(MovesGrid, HiddenRowTextsFollowTheMove)
     EXPECT_EQ(StringToUtf8(Grid.GetCells(5, 2)), "c1r2");
 }
 
+// A column moved across a hidden one leaves that one hidden, with
+// enhanced moving on or off.
 TEST_F(MovesGrid, HiddenColumnsFollowTheMove)
 {
-    Grid.HideColumn(3);
-    // Display 1 (real 1) to display 4 (real 5).
-    Grid.MoveColumn(1, 4);
-    Grid.UnHideColumnsAll();
-    EXPECT_EQ(Row(Grid, 0), "c0 c2 c3 c4 c5 c1 c6 c7 ");
+    for (bool Enhanced : { true, false }) {
+        SCOPED_TRACE(Enhanced ? "enhanced" : "plain");
+        TDedOzovedUrad G(nullptr);
+        Fill(G);
+        G.SetEnhRowColMove(Enhanced);
+        G.HideColumn(3);
+        // Display 1 (real 1) to display 4 (real 5).
+        G.MoveColumn(1, 4);
+        EXPECT_EQ(Row(G, 0), "c0 c2 c4 c5 c1 c6 c7 ");
+        EXPECT_EQ(G.GetEnhRowColMove(), Enhanced);
+        G.UnHideColumnsAll();
+        EXPECT_EQ(Row(G, 0), "c0 c2 c3 c4 c5 c1 c6 c7 ");
+    }
 }
 
 TEST_F(MovesGrid, WidthsAndFocusMoveOnce)

@@ -173,6 +173,29 @@ TEST_F(EditGrid, NoEditorOpensWhereTheCellRefusesIt)
     }
 }
 
+// Sizing a line closes the editor only when the focus cell itself has a
+// check box, not the hidden cell before it.
+TEST_F(EditGrid, SizingALineAsksTheFocusCellsOwnCheckBox)
+{
+    Grid->AddCheckBox(1, 3, false, false);
+    Grid->HideColumn(1);
+    struct Case {
+        const char* Name;
+        std::function<void()> Size;
+    } const Cases[] = {
+        { "column width", [&] { Grid->SetColWidths(3, 50); } },
+        { "row height", [&] { Grid->SetRowHeights(5, 30); } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Open(1, 3);
+        ASSERT_TRUE(Grid->GetEditorMode());
+        C.Size();
+        EXPECT_TRUE(Grid->GetEditorMode());
+        Grid->HideInplaceEdit();
+    }
+}
+
 TEST_F(EditGrid, TheRichEditorLoadsAndStoresTheCellsRichText)
 {
     TLumRichEdit* Measure = Grid->GetRichEdit();

@@ -238,6 +238,38 @@ TEST_F(RowsGrid, AFilterLevelNeverTakesEveryRowAndSuppressionKeepsTheCount)
     EXPECT_EQ(Grid.GetRowHeights(1), 21);
 }
 
+// A row a suppressing filter took out comes back at its own height, whatever
+// happened to the rows around it meanwhile.
+TEST_F(RowsGrid, ASuppressedRowComesBackAtItsOwnHeight)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Op;
+    } const Cases[] = {
+        { "hide a row above", [](TDedOzovedUrad& G) { G.HideRow(1); } },
+        { "hide the row itself", [](TDedOzovedUrad& G) { G.HideRow(3); } },
+        { "insert above", [](TDedOzovedUrad& G) { G.InsertRows(1, 2); } },
+        { "remove above", [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+        { "move a row past it", [](TDedOzovedUrad& G) { G.MoveRow(6, 1); } },
+        { "move it", [](TDedOzovedUrad& G) { G.MoveRow(3, 6); } },
+        { "swap it", [](TDedOzovedUrad& G) { G.SwapRows(3, 7); } },
+        { "sort swap", [](TDedOzovedUrad& G) { G.SortSwapRows(3, 7); } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid.UnHideRowsAll();
+        Grid.Clear();
+        Fill(10);
+        Grid.SetFilterType(ftSuppress);
+        HideList({ 3, 5 });
+        C.Op(Grid);
+        Grid.UnSuppressAllOpenRows();
+        ExpectRowsIntact();
+        Grid.UnHideRowsAll();
+        ExpectRowsIntact();
+    }
+}
+
 TEST(GridHiding, HiddenColumnsKeepTheirWidthsAndTheLastColumnStays)
 {
     TDedOzovedUrad Grid(nullptr);
@@ -381,6 +413,48 @@ TEST_F(RowsGrid, RemovingRowsDropsExactlyTheirRowSelectFlags)
     Grid.RemoveSelectedRows();
     EXPECT_EQ(Texts(), "r0 r1 r5 r7");
     EXPECT_EQ(Grid.GetSelectedRowCount(), 0);
+}
+
+// Row-select flags kept by shown row (the selection does not persist)
+// follow their rows while rows above leave and come back, by the program
+// or by a filter level, so a removal of the selected rows takes those the
+// user selected.
+TEST_F(RowsGrid, ShownRowSelectionFollowsItsRowsThroughHidingAndFilterLevels)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(RowsGrid&)> Hide, Show;
+    } const Cases[] = {
+        { "hide one", [](RowsGrid& T) { T.Grid.HideRow(2); }, [](RowsGrid& T) { T.Grid.UnHideRow(2); } },
+        { "hide a range", [](RowsGrid& T) { T.Grid.HideRows(1, 3); }, [](RowsGrid& T) { T.Grid.UnHideRowsAll(); } },
+        { "hide by index", [](RowsGrid& T) { T.Grid.HideRowsEx(1, 2); },
+            [](RowsGrid& T) { T.Grid.UnHideRows(1, 2); } },
+        { "filter level", [](RowsGrid& T) { T.HideList({ 1, 2, 6 }); }, [](RowsGrid& T) { T.Grid.UnHideRowList(); } },
+    };
+    auto Selected = [this] {
+        std::string s;
+        for (int r = 0; r < Grid.GetRowCount(); ++r)
+            if (Grid.GetRowSelect(r))
+                s += (s.empty() ? "" : " ") + StringToUtf8(Grid.GetCells(1, r));
+        return s;
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid.UnHideRowsAll();
+        Grid.Clear();
+        Fill(10);
+        Grid.GetMouseActions()->SetDisjunctRowSelect(true);
+        ASSERT_FALSE(Grid.GetMouseActions()->GetRowSelectPersistent());
+        Grid.ResetRowSelectList();
+        Grid.SetRowSelect(5, true);
+        Grid.SetRowSelect(7, true);
+        C.Hide(*this);
+        EXPECT_EQ(Selected(), "r5 r7");
+        C.Show(*this);
+        EXPECT_EQ(Selected(), "r5 r7");
+        Grid.RemoveSelectedRows();
+        EXPECT_EQ(Texts(), "r0 r1 r2 r3 r4 r6 r8 r9");
+    }
 }
 
 // A selected row stays selected wherever an insertion, a move or a swap

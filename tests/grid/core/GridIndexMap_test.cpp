@@ -207,7 +207,7 @@ TEST(GridIndexMap, SuppressedLinesAndFilteredRows)
     TDedOzovedUrad G(nullptr);
     // Every line remembers its size from the count setters.
     ASSERT_GE(G.GetSuppressColSizes()->Count(), G.GetColCount());
-    ASSERT_GE(G.GetSuppressRowSizes()->Count(), G.GetRowCount());
+    ASSERT_GE(G.GetSuppressRowSizes().Count(), G.GetRowCount());
     G.SetColWidths(2, 0);
     EXPECT_TRUE(G.IsSuppressedColumn(2));
     // A width of 0 with nothing remembered is a narrow column, not a

@@ -670,6 +670,24 @@ TEST_F(MouseDownTest, FixedDropDownButtonZone)
     EXPECT_FALSE(Grid->GetNoMouseLeave());
 }
 
+// The press and the release over a header's drop-down button ask about
+// one column, the shown one, past a hidden column too.
+TEST_F(MouseDownTest, FixedDropDownPressAndReleaseAskAboutTheShownColumn)
+{
+    Grid->SetHoverFixedCells(hfAll);
+    Grid->GetControlLook()->SetFixedDropDownButton(true);
+    Grid->HideColumn(1);
+    std::vector<int> Asked, Clicked;
+    Grid->OnCanShowFixedDropDown = [&](TObject*, int ACol, bool&) { Asked.push_back(ACol); };
+    Grid->OnFixedDropDownClick = [&](TObject*, int ACol, int, TPopupMenu*& Menu, bool&) {
+        Clicked.push_back(ACol);
+        Menu = nullptr;
+    };
+    Click(In(2, 0, Grid->GetColWidths(2) - 8, 5));
+    EXPECT_EQ(Clicked, std::vector<int> { 2 });
+    EXPECT_EQ(Asked, (std::vector<int> { 2, 2 }));
+}
+
 TEST_F(MouseDownTest, FixedDropDownMenuHighlightsTheCellWhileOpen)
 {
     Grid->SetHoverFixedCells(hfFixedRows);

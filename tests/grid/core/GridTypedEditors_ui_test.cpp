@@ -314,23 +314,30 @@ TEST_F(TypedEditors, ComboWheelStopsAtTheLastItemWithoutEvents)
     Grid->HideInplaceEdit();
 }
 
-// Typing into the combo and stepping it with the wheel report the same
-// column, the stored one, also past a hidden column.
-TEST_F(TypedEditors, ComboChangesReportTheStoredColumn)
+// Typing reports the shown column in every editor, past a hidden column
+// too; only the combo's wheel step reports the stored one.
+TEST_F(TypedEditors, TypingReportsTheShownColumnAndTheComboWheelTheStoredOne)
 {
     for (const char16_t* Item : { u"one", u"two" })
         Grid->AddComboString(Item);
     Grid->HideColumn(1);
     std::vector<int> Columns;
     Grid->OnEditChange = [&](TObject*, int ACol, int, const String&) { Columns.push_back(ACol); };
-    auto* Combo = static_cast<TGridCombo*>(Open(edComboEdit, 2, 1, u"one"));
-    ASSERT_EQ(Grid->GetRealCol(), 3);
+    for (TEditorType Kind : { edNormal, edSpinEdit, edComboEdit }) {
+        SCOPED_TRACE(int(Kind));
+        Open(Kind, 2, 1, u"");
+        ASSERT_EQ(Grid->GetRealCol(), 3);
+        Columns.clear();
+        TypeText(u"2");
+        EXPECT_FALSE(Columns.empty());
+        for (int Col : Columns)
+            EXPECT_EQ(Col, 2);
+        Grid->HideInplaceEdit();
+    }
+    auto* Combo = static_cast<TGridCombo*>(Open(edComboEdit, 2, 1, u""));
     Columns.clear();
-    TypeText(u"x");
     Combo->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
-    ASSERT_GE(Columns.size(), 2u);
-    for (int Col : Columns)
-        EXPECT_EQ(Col, 3);
+    EXPECT_EQ(Columns, std::vector<int> { 3 });
     Grid->HideInplaceEdit();
 }
 

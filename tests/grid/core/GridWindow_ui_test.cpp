@@ -228,6 +228,22 @@ TEST_F(WindowGrid, TheScrollTimerReachesThePlatformsSelectionScroll)
     }
 }
 
+// Cancel mode in the middle of an enhanced move gives the pointer back;
+// without enhanced moves the pointer is the platform's business.
+TEST_F(WindowGrid, CancelModeEndsAnEnhancedMove)
+{
+    for (bool Enhanced : { true, false }) {
+        SCOPED_TRACE(Enhanced ? "enhanced" : "plain");
+        Grid->SetEnhRowColMove(Enhanced);
+        Screen->SetCursor(crDrag);
+        Grid->SetGridState(gsColMoving);
+        Grid->Perform(WM_CANCELMODE, 0, 0);
+        EXPECT_EQ(Screen->GetCursor(), Enhanced ? crDefault : crDrag);
+        EXPECT_EQ(Grid->GetGridState(), gsNormal);
+    }
+    Screen->SetCursor(crDefault);
+}
+
 // ---- paint ----
 
 TEST_F(WindowGrid, ADoubleBufferedPaintEqualsADirectPaint)

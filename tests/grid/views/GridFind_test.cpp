@@ -101,6 +101,43 @@ TEST_F(Find, ParametersDecideWhatMatches)
     EXPECT_EQ(G.FindFirst(u"apple", {}), (TPoint { 0, 1 }));
 }
 
+// Past a hidden column: an ignored column is a stored one, a search over
+// hidden columns counts stored columns, and the focus goes to the found
+// cell's shown column (for a found hidden column, the shown column at its
+// place).
+TEST_F(Find, AHiddenColumnLeavesIgnoredAndFoundColumnsWhereTheyAre)
+{
+    Fill({ { u".", u".", u"n", u"x", u"x", u"." }, { u".", u"h", u".", u"n", u".", u"." } });
+    G.HideColumn(1);
+    G.GetIgnoreColumns()->Add(3);
+    struct {
+        const char* Name;
+        String Text;
+        TFindParams P;
+        TPoint Expected;
+        int FocusCol;
+    } const Cases[] = {
+        { "ignored column", u"x", { fnDirectionLeftRight, fnMatchFull }, { 3, 1 }, 2 },
+        { "ignored column, hidden included", u"x", { fnDirectionLeftRight, fnMatchFull, fnIncludeHiddenColumns },
+            { 4, 1 }, 2 },
+        { "go to the found column", u"n", { fnIncludeHiddenColumns, fnAutoGoto }, { 2, 1 }, 1 },
+        { "go to a hidden found column", u"h", { fnIncludeHiddenColumns, fnAutoGoto }, { 1, 2 }, 1 },
+        { "the focus column", u"n", { fnFindInCurrentCol, fnIncludeHiddenColumns }, { 3, 2 }, 2 },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        G.SetCol(2);
+        G.SetRow(1);
+        EXPECT_EQ(G.FindFirst(Case.Text, Case.P), Case.Expected);
+        EXPECT_EQ(G.GetCol(), Case.FocusCol);
+    }
+    G.SetCol(2);
+    int n = 0;
+    EXPECT_EQ(G.FindAll(u"n", { fnIncludeHiddenColumns, fnAutoGoto }, n), (TPoint { 2, 1 }));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(G.GetCol(), 1);
+}
+
 TEST_F(Find, EmptyTextAndTwoQuotesFindTheFirstEmptyCell)
 {
     Fill({ { u"a", u"b" }, { u"c", u"" }, { u"", u"d" } });
