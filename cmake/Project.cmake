@@ -91,6 +91,10 @@ function(qt_add_tests)
     else()
       set(timeout 600)
     endif()
+    if(label STREQUAL "unit" AND QT_UNIT_TEST_SHARDS GREATER 0)
+      qt_add_test_shards(${exe} ${timeout} "${A_ENVIRONMENT}")
+      continue()
+    endif()
     set(props LABELS ${label} TIMEOUT ${timeout})
     if(A_ENVIRONMENT)
       list(APPEND props ENVIRONMENT "${A_ENVIRONMENT}")
@@ -99,6 +103,27 @@ function(qt_add_tests)
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES ${props})
+  endforeach()
+endfunction()
+
+# qt_add_test_shards(<program> <timeout of one test> <environment>)
+# With QT_UNIT_TEST_SHARDS set to n, a unit test program is registered as n
+# tests <program>/1..n, each running every n-th of its tests in one process
+# (GoogleTest's sharding), instead of one process per test. Each start of a
+# test program loads a hundred shared libraries and relocates them, and under
+# the sanitizers maps their shadow memory and ends with a leak check of the
+# whole heap: for the unit tests, most of them short, that is most of the
+# time. Every test still runs and its failure is reported, in the shard's
+# output; the sanitizer build uses it.
+function(qt_add_test_shards exe timeout environment)
+  math(EXPR last "${QT_UNIT_TEST_SHARDS} - 1")
+  # A shard holds many tests, each of which may take its own limit.
+  math(EXPR shard_timeout "${timeout} * 10")
+  foreach(i RANGE ${last})
+    math(EXPR n "${i} + 1")
+    set(env GTEST_TOTAL_SHARDS=${QT_UNIT_TEST_SHARDS} GTEST_SHARD_INDEX=${i} ${environment})
+    add_test(NAME ${exe}/${n} COMMAND ${exe})
+    set_tests_properties(${exe}/${n} PROPERTIES LABELS unit TIMEOUT ${shard_timeout} ENVIRONMENT "${env}")
   endforeach()
 endfunction()
 
