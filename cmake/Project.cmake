@@ -120,7 +120,7 @@ endfunction()
 # the sanitizers maps their shadow memory and ends with a leak check of the
 # whole heap: for the unit tests, most of them short, that is most of the
 # time. Every test still runs and its failure is reported, in the shard's
-# output; the sanitizer build uses it.
+# output; scripts/test configures both its builds so.
 function(qt_add_test_shards exe timeout environment)
   math(EXPR last "${QT_UNIT_TEST_SHARDS} - 1")
   # A shard holds many tests, each of which may take its own limit.
