@@ -91,8 +91,8 @@ function(qt_add_tests)
     else()
       set(timeout 600)
     endif()
-    if(label STREQUAL "unit" AND QT_UNIT_TEST_SHARDS GREATER 0)
-      qt_add_test_shards(${exe} ${timeout} "${A_ENVIRONMENT}")
+    if(NOT label STREQUAL "e2e" AND QT_TEST_SHARDS GREATER 0)
+      qt_add_test_shards(${exe} ${label} ${timeout} "${A_ENVIRONMENT}")
       continue()
     endif()
     set(props LABELS ${label} TIMEOUT ${timeout})
@@ -112,24 +112,26 @@ function(qt_add_tests)
   endforeach()
 endfunction()
 
-# qt_add_test_shards(<program> <timeout of one test> <environment>)
-# With QT_UNIT_TEST_SHARDS set to n, a unit test program is registered as n
+# qt_add_test_shards(<program> <label> <timeout of one test> <environment>)
+# With QT_TEST_SHARDS set to n, a unit or ui test program is registered as n
 # tests <program>/1..n, each running every n-th of its tests in one process
 # (GoogleTest's sharding), instead of one process per test. Each start of a
 # test program loads a hundred shared libraries and relocates them, and under
 # the sanitizers maps their shadow memory and ends with a leak check of the
-# whole heap: for the unit tests, most of them short, that is most of the
-# time. Every test still runs and its failure is reported, in the shard's
-# output; scripts/test configures both its builds so.
-function(qt_add_test_shards exe timeout environment)
-  math(EXPR last "${QT_UNIT_TEST_SHARDS} - 1")
-  # A shard holds many tests, each of which may take its own limit.
+# whole heap: for unit and ui tests, most of them short, that is most of the
+# time. End-to-end tests, each of which starts a browser or the program,
+# keep a process each. Every test still runs and its failure is reported, in
+# the shard's output; scripts/test configures both its builds so.
+function(qt_add_test_shards exe label timeout environment)
+  math(EXPR last "${QT_TEST_SHARDS} - 1")
+  # A shard holds many tests; the slowest took under a minute and a half on
+  # a busy machine, and a hang still ends within a limit of ten tests.
   math(EXPR shard_timeout "${timeout} * 10")
   foreach(i RANGE ${last})
     math(EXPR n "${i} + 1")
-    set(env GTEST_TOTAL_SHARDS=${QT_UNIT_TEST_SHARDS} GTEST_SHARD_INDEX=${i} ${environment})
+    set(env GTEST_TOTAL_SHARDS=${QT_TEST_SHARDS} GTEST_SHARD_INDEX=${i} ${environment})
     add_test(NAME ${exe}/${n} COMMAND ${exe})
-    set_tests_properties(${exe}/${n} PROPERTIES LABELS unit TIMEOUT ${shard_timeout} COST 30 ENVIRONMENT "${env}")
+    set_tests_properties(${exe}/${n} PROPERTIES LABELS ${label} TIMEOUT ${shard_timeout} COST 30 ENVIRONMENT "${env}")
   endforeach()
 endfunction()
 
