@@ -91,7 +91,17 @@ function(qt_add_tests)
     else()
       set(timeout 600)
     endif()
+    if(NOT label STREQUAL "e2e" AND QT_TEST_SHARDS GREATER 0)
+      qt_add_test_shards(${exe} ${label} ${timeout} "${A_ENVIRONMENT}")
+      continue()
+    endif()
     set(props LABELS ${label} TIMEOUT ${timeout})
+    # An end-to-end test takes half a minute or more: started first, they do
+    # not end a clean tree's first run (which has no times to plan by yet)
+    # one after another on an otherwise idle machine.
+    if(label STREQUAL "e2e")
+      list(APPEND props COST 60)
+    endif()
     if(A_ENVIRONMENT)
       list(APPEND props ENVIRONMENT "${A_ENVIRONMENT}")
     endif()
@@ -99,6 +109,29 @@ function(qt_add_tests)
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES ${props})
+  endforeach()
+endfunction()
+
+# qt_add_test_shards(<program> <label> <timeout of one test> <environment>)
+# With QT_TEST_SHARDS set to n, a unit or ui test program is registered as n
+# tests <program>/1..n, each running every n-th of its tests in one process
+# (GoogleTest's sharding), instead of one process per test. Each start of a
+# test program loads a hundred shared libraries and relocates them, and under
+# the sanitizers maps their shadow memory and ends with a leak check of the
+# whole heap: for unit and ui tests, most of them short, that is most of the
+# time. End-to-end tests, each of which starts a browser or the program,
+# keep a process each. Every test still runs and its failure is reported, in
+# the shard's output; scripts/test configures both its builds so.
+function(qt_add_test_shards exe label timeout environment)
+  math(EXPR last "${QT_TEST_SHARDS} - 1")
+  # A shard holds many tests; the slowest took under a minute and a half on
+  # a busy machine, and a hang still ends within a limit of ten tests.
+  math(EXPR shard_timeout "${timeout} * 10")
+  foreach(i RANGE ${last})
+    math(EXPR n "${i} + 1")
+    set(env GTEST_TOTAL_SHARDS=${QT_TEST_SHARDS} GTEST_SHARD_INDEX=${i} ${environment})
+    add_test(NAME ${exe}/${n} COMMAND ${exe})
+    set_tests_properties(${exe}/${n} PROPERTIES LABELS ${label} TIMEOUT ${shard_timeout} COST 30 ENVIRONMENT "${env}")
   endforeach()
 endfunction()
 
