@@ -876,7 +876,9 @@ public:
     void SetColVisibleFlag(int Pos, bool Value) { SetColVisibleFlag(TRealCol(Pos), Value); }
     bool ColVisibleFlag(TRealCol Pos) const;
     void SetColVisibleFlag(TRealCol Pos, bool Value);
-    bool IsIgnoredColumn(int ACol) const { return FIgnoreColumns->HasValue(ACol); }
+    // IgnoreColumns lists stored columns.
+    bool IsIgnoredColumn(int ACol) const { return IsIgnoredColumn(TRealCol(ACol)); }
+    bool IsIgnoredColumn(TRealCol ACol) const { return FIgnoreColumns->HasValue(ACol.Value); }
     TIntList* GetIgnoreColumns() const { return FIgnoreColumns.get(); }
     // Display indexes. A row counts as suppressed by its height alone, a
     // column only while it remembers a width.
@@ -1022,6 +1024,7 @@ public:
     // Every reader stores a cell through DoLoadCell: OnLoadCell may change
     // the text, which then becomes the raw stored text (no change events).
     virtual void DoLoadCell(int ACol, int ARow, String Value);
+    void DoLoadCell(TRealCol ACol, int ARow, String Value) { DoLoadCell(ACol.Value, ARow, std::move(Value)); }
     // The text every writer takes for a stored cell: the display or the
     // raw text, empty for a cell covered by a merge unless SaveMergedCells,
     // mini-HTML stripped unless SaveWithHTML, rich text as one line
@@ -1129,7 +1132,11 @@ public:
     // The stream is read whole and checked before any cell changes: a
     // malformed, truncated or foreign stream raises ERirEvozError and
     // leaves the grid as it was. Cells beyond the grid are dropped.
+    // The stream's columns are shown ones unless SaveHiddenCells, as
+    // SaveRectToBinStream writes them.
     void LoadAtPointFromBinStream(TPoint Point, TStream& Stream);
+    // At the shown cell (a drop): the cells land in the columns in view.
+    void LoadAtPointFromBinStream(TDisplayCol ACol, int ARow, TStream& Stream);
     void LoadFromBinStream(TStream& Stream);
     void LoadFromBinFile(const String& FileName);
     // The clipboard's private format at the cell: the grid grows by
@@ -1143,7 +1150,7 @@ public:
     std::int64_t CellStreamID();
 
 private:
-    void PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly);
+    void PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols);
 
 public:
 
@@ -1943,10 +1950,11 @@ public:
     double RectAvg(const TGridRect& GR) { return RectCalc(GR, ctAvg); }
     double RectMin(const TGridRect& GR) { return RectCalc(GR, ctMin); }
     double RectMax(const TGridRect& GR) { return RectCalc(GR, ctMax); }
-    double SelectionSum() { return RectSum(GetSelection()); }
-    double SelectionAvg() { return RectAvg(GetSelection()); }
-    double SelectionMin() { return RectMin(GetSelection()); }
-    double SelectionMax() { return RectMax(GetSelection()); }
+    // The cells the selection shows, wherever hidden lines put them.
+    double SelectionSum() { return SelectionCalc(ctSum); }
+    double SelectionAvg() { return SelectionCalc(ctAvg); }
+    double SelectionMin() { return SelectionCalc(ctMin); }
+    double SelectionMax() { return SelectionCalc(ctMax); }
     // The export texts of the column (hidden rows included), each once, in
     // sorted order and in the form met first; CaseSensitive tells "a" and
     // "A" apart.
@@ -1969,7 +1977,8 @@ private:
     // A cell's number as Floats (display row) / AllFloats (real row) read
     // it; False for a text that is no number.
     bool TryFloats(int c, int r, double& Value);
-    bool TryAllFloats(int c, int r, double& Value);
+    bool TryAllFloats(TRealCol c, TRealRow r, double& Value);
+    double SelectionCalc(TCalcType CalcType);
     // The default range and whether it is taken as real rows.
     void CalcRange(int& FromRow, int& ToRow, bool& AllRows);
     // Visits the counted rows of a column aggregate with each row's number.
@@ -2180,13 +2189,21 @@ public:
     // keeps its merge in every cell and loses only its text and the looks
     // of its cells inside.
     virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
+    // The grid's own forms: a block of stored columns, or the stored cells
+    // of a block of shown ones.
+    void ClearRect(TRealCol ACol1, int ARow1, TRealCol ACol2, int ARow2);
+    void ClearRect(TDisplayCol ACol1, int ARow1, TDisplayCol ACol2, int ARow2);
+private:
+    void ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols);
+public:
     // Every stored cell of the rows in view; counts, sizes, hidden columns
     // and the rows stored as hidden stay.
     void Clear();
     // Shows every hidden line first, then empties everything the grid ever held.
     void ClearAll();
     void ClearRows(int RowIndex, int RCount);
-    void ClearCols(int ColIndex, int CCount);
+    void ClearCols(int ColIndex, int CCount) { ClearCols(TRealCol(ColIndex), CCount); }
+    void ClearCols(TRealCol ColIndex, int CCount);
     void ClearNormalRows(int RowIndex, int RCount);
     void ClearNormalCols(int ColIndex, int CCount);
     void ClearNormalCells();
@@ -2236,7 +2253,8 @@ public:
     double GetFloats(int c, int r);
     // Written with FloatFormat.
     void SetFloats(int c, int r, double Value);
-    double GetAllFloats(int c, int r);
+    double GetAllFloats(int c, int r) { return GetAllFloats(TRealCol(c), TRealRow(r)); }
+    double GetAllFloats(TRealCol c, TRealRow r);
     void SetAllFloats(int c, int r, double Value);
     // Dates and times raise the platform's conversion error; a date of 0 or
     // below writes empty text unless ShowNullDates. DateTimes never raises.

@@ -77,10 +77,10 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
         } else {
             StartSep = u",";
             for (int c = 0; c < G.GetColCount(); ++c) {
-                const int Real = G.RealColIndex(TDisplayCol(c)).Value;
+                const TRealCol Real = G.RealColIndex(TDisplayCol(c));
                 if (!G.IsIgnoredColumn(Real)) {
                     T += u',';
-                    T += G.GetStoredCell(Real, ARow);
+                    T += G.GetStoredCell(Real.Value, ARow);
                 }
             }
         }

@@ -213,7 +213,7 @@ void TGridDataViews::Group(int Colindex)
         const int H = Headers[std::size_t(g)];
         const int Rows = RunStart[std::size_t(g) + 1] - RunStart[std::size_t(g)];
         NarrowHeaderRow(H, ValueCol);
-        G.SetGridCell(ValueCol, H, G.GetGridCell(Colindex, H + 1));
+        G.SetGridCell(TRealCol(ValueCol), H, G.GetGridCell(TRealCol(Colindex), H + 1));
         AddNode(Real(H), Rows + 1);
         if (!Settings.GetMergeHeader())
             ColourGroupRow(H, true, 1);
@@ -295,9 +295,9 @@ void TGridDataViews::UnGroup()
     if (Column < Sizes.GetStretchColumn())
         Sizes.SetStretchColumn(Sizes.GetStretchColumn() + 1);
     if (G.GetFixedRows() > 0)
-        G.SetGridCell(Column, 0, FGroupHeader);
+        G.SetGridCell(TRealCol(Column), 0, FGroupHeader);
     if (G.GetFixedFooters() > 0)
-        G.SetGridCell(Column, G.GetRowCount() - 1, FGroupFooter);
+        G.SetGridCell(TRealCol(Column), G.GetRowCount() - 1, FGroupFooter);
     FGroupingBusy = true;
 
     const int ValueCol = Column == 1 ? 2 : 1;
@@ -313,14 +313,14 @@ void TGridDataViews::UnGroup()
                 Gone.Add(r);
                 continue;
             }
-            G.SetGridCell(Column, r, Value);
+            G.SetGridCell(TRealCol(Column), r, Value);
             continue;
         }
         const int Span = GetNodeSpan(r);
         Value = G.GetGridCell(ValueCol, r);
         SetLevels(r, Span, -1);
         RemoveNodeObject(r);
-        G.FreeCellPropertiesRange(0, r, 0, r);
+        G.FreeCellPropertiesRange(TRealCol(0), r, TRealCol(0), r);
         ResetGroupRowColours(r, true);
         Gone.Add(r);
     }
@@ -328,7 +328,7 @@ void TGridDataViews::UnGroup()
         // The rows go cleared, so their texts and looks leave with them.
         for (int r : Gone.Values())
             for (int c = 0; c < G.GetAllColCount(); ++c)
-                G.SetGridCell(c, r, String());
+                G.SetGridCell(TRealCol(c), r, String());
         G.RemoveRowList(&Gone);
     }
     const std::vector<int> Went = Gone.Values();
@@ -439,7 +439,7 @@ void TGridDataViews::SubGroup(int Colindex)
             Open = true;
         }
         ++Subs.back().Rows;
-        G.SetGridCell(Colindex, r, String());
+        G.SetGridCell(TRealCol(Colindex), r, String());
     }
     const bool CloseWithSummary = Settings.GetSummary() && !IsSummary(End - 1);
 
@@ -538,7 +538,7 @@ void TGridDataViews::SubGroup(int Colindex)
             G.PrefetchStoredObject(NodeCol, Headers[i + kAhead / 2] + 1);
         const int H = Headers[i];
         NarrowHeaderRow(H, HeaderCol);
-        G.SetGridCell(HeaderCol, H, std::move(Subs[i].Value));
+        G.SetGridCell(TRealCol(HeaderCol), H, std::move(Subs[i].Value));
         if (Subs[i].Level > 0)
             SetLevel(H, Subs[i].Level);
         ColourGroupRow(H, true, HeaderCol);
@@ -627,9 +627,9 @@ void TGridDataViews::SubUnGroup(int Colindex)
         if (!Node) {
             // The span's last row takes the value itself, the others a copy.
             if (r + 1 < SpanEnd)
-                G.SetGridCell(Colindex, r, Value);
+                G.SetGridCell(TRealCol(Colindex), r, Value);
             else if (r + 1 == SpanEnd)
-                G.SetGridCell(Colindex, r, std::move(Value));
+                G.SetGridCell(TRealCol(Colindex), r, std::move(Value));
             Stays(r);
             continue;
         }

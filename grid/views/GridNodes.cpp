@@ -418,8 +418,8 @@ void TGridDataViews::InsertChildRow(int ARow, int InsertAt)
         // The node row becomes an empty heading; what it held is the first child.
         const int NodeCol = NodeColumn();
         for (int c = 0; c < G.GetAllColCount(); ++c) {
-            G.SetGridCell(c, At, G.GetGridCell(c, r));
-            G.SetGridCell(c, r, String());
+            G.SetGridCell(TRealCol(c), At, G.GetGridCell(TRealCol(c), r));
+            G.SetGridCell(TRealCol(c), r, String());
             if (c != NodeCol && c != 0) {
                 G.SetGridObject(c, At, G.GetGridObject(c, r));
                 G.SetGridObject(c, r, nullptr);

@@ -371,7 +371,7 @@ int TGridDataViews::CompareRows(int ACol, int ARow1, int ARow2)
     const TSortSettings& SS = *G.GetSortSettings();
     const int Last = G.GetColCount() - 2;
     for (int c = ACol;; ++c) {
-        const int Res = G.IsIgnoredColumn(c) ? 0 : CompareCells(c, ARow1, ARow2, SS.GetDirection());
+        const int Res = G.IsIgnoredColumn(TRealCol(c)) ? 0 : CompareCells(c, ARow1, ARow2, SS.GetDirection());
         if (Res != 0 || !SS.GetFull() || c > Last)
             return Res;
     }
@@ -385,7 +385,8 @@ int TGridDataViews::CompareRowsIndexed(int AIdx, int ARow1, int ARow2)
         const unsigned Key = unsigned(Keys.GetInteger(k));
         const int Col = int(Key & ~TSortIndexList::DescendingBit);
         const bool Descending = (Key & TSortIndexList::DescendingBit) != 0;
-        const int Res = G.IsIgnoredColumn(Col) ? 0 : CompareCells(Col, ARow1, ARow2, Descending ? sdDescending : sdAscending);
+        const int Res
+            = G.IsIgnoredColumn(TRealCol(Col)) ? 0 : CompareCells(Col, ARow1, ARow2, Descending ? sdDescending : sdAscending);
         if (Res != 0 || !Full || k + 1 >= Keys.Count())
             return Descending ? -Res : Res;
     }
@@ -671,7 +672,7 @@ bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexe
     const TSortStyle Style = SS.GetAutoFormat() ? ssAutomatic : SS.GetIgnoreCase() ? ssAlphaNoCase : SS.GetDefaultFormat();
     const int n = Right - Left + 1;
     if (n < 2 || Keys.empty() || typeid(G) != typeid(TDedOzovedUrad)
-        || (Style != ssAutomatic && Style != ssNumeric && !IsTextStyle(Style)) || G.IsIgnoredColumn(Keys[0].Col))
+        || (Style != ssAutomatic && Style != ssNumeric && !IsTextStyle(Style)) || G.IsIgnoredColumn(TRealCol(Keys[0].Col)))
         return false;
     TDirectTextScope Direct(*this);
     TKeysScope KeysScope(*this, Left, n);
@@ -684,7 +685,7 @@ bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexe
     int SameRowCompares = 0;
     for (std::size_t k = 0; k < Keys.size(); ++k) {
         Cols[k].Spec = Keys[k];
-        Cols[k].Ignored = k > 0 && G.IsIgnoredColumn(Keys[k].Col);
+        Cols[k].Ignored = k > 0 && G.IsIgnoredColumn(TRealCol(Keys[k].Col));
         SameRowCompares += k > 0 && !Cols[k].Ignored ? 1 : 0;
     }
     PrepareKeyColumn(Cols[0], Left, n, Style);
@@ -904,7 +905,7 @@ public:
             G.OnRowChanged(&G, FOldRow, G.GetRow());
         if (FSaveCol0)
             for (int r = 0; r < int(FCol0.size()) && r < G.GetRowCount(); ++r)
-                G.SetGridCell(0, r, FCol0[std::size_t(r)]);
+                G.SetGridCell(TRealCol(0), r, FCol0[std::size_t(r)]);
         if (G.GetNavigation()->GetKeepScrollOnSort())
             G.SetTopRow(FOldTop);
         if (FKind == skFull && G.GetNavigation()->GetKeepHorizScroll() && FOldLeft < G.GetColCount())
@@ -1149,7 +1150,7 @@ void TGridDataViews::QUnSort()
             G.GetSortIndexes().Clear();
         if (SaveCol0)
             for (int r = 0; r < int(Col0.size()) && r < G.GetRowCount(); ++r)
-                G.SetGridCell(0, r, Col0[std::size_t(r)]);
+                G.SetGridCell(TRealCol(0), r, Col0[std::size_t(r)]);
     }
     G.GetSortSettings()->SetColumn(-1);
 }

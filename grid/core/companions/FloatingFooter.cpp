@@ -369,11 +369,11 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* Canvas, int Painted)
         if (!S.Fixed && S.Width <= 0)
             continue;
         const TRealCol Real = FGrid->RealColIndex(TDisplayCol(S.Col));
-        if (!FGrid->IsBaseCell(Real.Value, Row))
+        if (!FGrid->IsBaseCell(Real, Row))
             continue;
         int Right = S.Left + S.Width - 1;
-        if (FGrid->IsMergedCell(Real.Value, Row)) {
-            const TPoint Span = FGrid->CellSpan(Real.Value, Row);
+        if (FGrid->IsMergedCell(Real, Row)) {
+            const TPoint Span = FGrid->CellSpan(Real, Row);
             for (int c = S.Col + 1; c <= S.Col + Span.X && c < FGrid->GetColCount(); ++c)
                 Right += FGrid->GetColWidths(c);
         }

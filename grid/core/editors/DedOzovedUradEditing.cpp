@@ -577,11 +577,11 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
         std::vector<String> Kept;
         Kept.reserve(std::size_t(Cols));
         for (int c = 0; c < Cols; ++c)
-            Kept.push_back(GetGridCell(c, Last));
+            Kept.push_back(GetGridCell(TRealCol(c), Last));
         SetRowCount(GetRowCount() + 1);
         ClearRows(GetRowCount() - 2, 1);
         for (int c = 0; c < Cols; ++c)
-            SetGridCell(c, GetRowCount() - 1, Kept[std::size_t(c)]);
+            SetGridCell(TRealCol(c), GetRowCount() - 1, Kept[std::size_t(c)]);
     } else {
         SetRowCount(GetRowCount() + 1);
         ClearRows(GetRowCount() - 1, 1);

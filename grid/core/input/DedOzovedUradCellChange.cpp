@@ -224,7 +224,8 @@ void TDedOzovedUrad::CellChangeRepaints(
     if (GetSelectionRectangle())
         InvalidateGridRect(OldSel);
     for (int c = 0; GetMergeCount() > 0 && c < GetAllColCount(); ++c) {
-        const bool Vertical = (OldSel.Top >= 0 && CellSpan(c, OldSel.Top).Y > 0) || CellSpan(c, ARow).Y > 0;
+        const TRealCol Col(c);
+        const bool Vertical = (OldSel.Top >= 0 && CellSpan(Col, OldSel.Top).Y > 0) || CellSpan(Col, ARow).Y > 0;
         if (Vertical) {
             Invalidate();
             break;

@@ -45,7 +45,7 @@ void TDedOzovedUrad::PlaceCaretAtClick(TCustomEdit* Edit)
 // The focus cell and its merged area repaint (their focus look changes).
 void TDedOzovedUrad::RepaintFocusArea()
 {
-    const int RCol = GetRealCol();
+    const TRealCol RCol = DisplayToRealCol(TDisplayCol(GetCol()));
     if (!IsMergedCell(RCol, GetRow()))
         return;
     const TPoint Span = CellSpan(RCol, GetRow());

@@ -669,7 +669,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
     // horizontal arrows.
     if ((Key == VK_RIGHT || Key == VK_LEFT) && HasNodes() && FDataViews->IsNode(Row0)) {
         const TPoint Base = BaseCell(RealCol, Row0);
-        if (CellSpan(Base.X, Base.Y).X + 1 == GetColCount() - GetFixedCols()) {
+        if (CellSpan(TRealCol(Base.X), Base.Y).X + 1 == GetColCount() - GetFixedCols()) {
             const int Real = DisplayToRealRow(TDisplayRow(Row0)).Value;
             if (Key == VK_RIGHT) {
                 if (OnKeyDown) {
@@ -800,7 +800,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         if (Key == VK_DELETE && !Alt) {
             if (FNavigation->GetAllowDeleteCells()) {
                 const TGridRect Sel = Normalised(GetSelection());
-                ClearRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
+                ClearRect(TDisplayCol(Sel.Left), Sel.Top, TDisplayCol(Sel.Right), Sel.Bottom);
             }
             if (FNavigation->GetAllowDeleteRow() && GetRowCount() - FFixedFooters - GetFixedRows() >= 1)
                 KeyDeleteRow();

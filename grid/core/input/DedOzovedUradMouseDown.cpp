@@ -520,7 +520,7 @@ void TDedOzovedUrad::PressStartsEdit(
         OnCellChanging(this, GetRow(), GetCol(), ARow, ACol, Allow);
     if (!Allow)
         return;
-    const int OrigReal = RealColIndex(TDisplayCol(OrigCol)).Value;
+    const TRealCol OrigReal = RealColIndex(TDisplayCol(OrigCol));
     const bool OrigIsBase = OrigCol >= 0 && OrigRow >= 0 && IsBaseCell(OrigReal, OrigRow);
     const int C = OrigIsBase ? OrigCol : ACol, R = OrigIsBase ? OrigRow : ARow;
     FocusCell(C, R);

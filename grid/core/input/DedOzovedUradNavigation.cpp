@@ -185,7 +185,7 @@ int TDedOzovedUrad::AdjacentVisibleCol(int ACol, bool Forward)
             ++Hidden;
     ACol = std::clamp(ACol, Fixed, std::max(Fixed, ColCount - Hidden - 1));
     int Candidate = ACol;
-    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
+    const TRealCol RCol = DisplayToRealCol(TDisplayCol(ACol));
     if (GetRow() >= 0 && GetRow() < GetRowCount() && IsMergedCell(RCol, GetRow()))
         Candidate += Forward ? CellSpan(RCol, GetRow()).X : -CellSpan(RCol, GetRow()).X;
     const int End = ColCount - FFixedRightCols;
@@ -209,7 +209,7 @@ int TDedOzovedUrad::AdjacentVisibleRow(int ARow)
     const int RowCount = GetRowCount(), Fixed = GetFixedRows();
     ARow = std::clamp(ARow, Fixed, std::max(Fixed, RowCount - 1));
     int Candidate = ARow;
-    const int RCol = DisplayToRealCol(TDisplayCol(GetCol())).Value;
+    const TRealCol RCol = DisplayToRealCol(TDisplayCol(GetCol()));
     if (GetCol() >= 0 && GetCol() < GetColCount() && IsMergedCell(RCol, ARow))
         Candidate += Down ? CellSpan(RCol, ARow).Y : -CellSpan(RCol, ARow).Y;
     const int End = RowCount - FFixedFooters;
@@ -289,8 +289,7 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
     const bool Insert = FNavigation->GetAdvanceInsert();
     const int LastNormalRow = GetRowCount() - FFixedFooters - 1;
     const int LastNormalCol = GetColCount() - FFixedRightCols - 1;
-    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
-    const TPoint Span = ACol >= 0 && ARow >= 0 ? CellSpan(RCol, ARow) : TPoint(0, 0);
+    const TPoint Span = ACol >= 0 && ARow >= 0 ? CellSpan(DisplayToRealCol(TDisplayCol(ACol)), ARow) : TPoint(0, 0);
     const int FromRow = ARow;
 
     if (!Forward) {
@@ -631,8 +630,7 @@ void TDedOzovedUrad::WalkAlongRow(int Col, int Row, bool Forward)
     } Restore { Nav, Direction };
     int FromCol = Col;
     if (Forward) {
-        const int RCol = DisplayToRealCol(TDisplayCol(Col)).Value;
-        const int Span = std::max(0, CellSpan(RCol, Row).X);
+        const int Span = std::max(0, CellSpan(DisplayToRealCol(TDisplayCol(Col)), Row).X);
         FromCol = std::min(Col + Span, GetColCount() - GetFixedRightCols() - 1);
     }
     MoveToNextCell(FromCol, Row, true, true, Forward, false, Nav->GetCursorWalkAlwaysEdit());

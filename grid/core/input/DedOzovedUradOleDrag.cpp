@@ -92,7 +92,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
         } else if (Disjunct) {
             ClearSelection();
         } else {
-            ClearRect(FDropSelection.Left, FDropSelection.Top + Delta, FDropSelection.Right,
+            ClearRect(TDisplayCol(FDropSelection.Left), FDropSelection.Top + Delta, TDisplayCol(FDropSelection.Right),
                 FDropSelection.Bottom + Delta);
         }
     }

@@ -355,12 +355,13 @@ int TDedOzovedUrad::GetSelectedRowCount()
     TGridRect Sel = GetSelection();
     if (Sel.Bottom >= GetRowCount() - FFixedFooters && !FFloatingFooter->GetVisible())
         Sel.Bottom = GetRowCount() - FFixedFooters - 1;
-    if (IsMergedCell(Sel.Left, Sel.Top)) {
-        const int S = CellSpan(Sel.Left, Sel.Top).Y;
+    const TRealCol Left = DisplayToRealCol(TDisplayCol(Sel.Left));
+    if (IsMergedCell(Left, Sel.Top)) {
+        const int S = CellSpan(Left, Sel.Top).Y;
         return Sel.Top + S > Sel.Bottom ? S + 1 : std::abs(Sel.Top - Sel.Bottom) + 1;
     }
-    if (IsMergedCell(Sel.Left, Sel.Bottom))
-        return std::abs(Sel.Top - Sel.Bottom) + CellSpan(Sel.Left, Sel.Bottom).Y + 1;
+    if (IsMergedCell(Left, Sel.Bottom))
+        return std::abs(Sel.Top - Sel.Bottom) + CellSpan(Left, Sel.Bottom).Y + 1;
     return std::abs(Sel.Top - Sel.Bottom) + 1;
 }
 
@@ -456,12 +457,16 @@ int TDedOzovedUrad::GetSelectedColCount()
     if (FMouseActions->GetDisjunctColSelect())
         return GetColSelectCount();
     const TGridRect Sel = GetSelection();
-    if (IsMergedCell(Sel.Left, Sel.Top)) {
-        const int S = CellSpan(Sel.Left, Sel.Top).X;
+    // The spans in shown columns: a hidden column inside an area is not counted.
+    if (IsMergedCell(DisplayToRealCol(TDisplayCol(Sel.Left)), Sel.Top)) {
+        const TGridRect Area = ShownFullCell(TDisplayCol(Sel.Left), Sel.Top);
+        const int S = Area.Right - Area.Left;
         return Sel.Left + S > Sel.Right ? S + 1 : std::abs(Sel.Left - Sel.Right) + 1;
     }
-    if (IsMergedCell(Sel.Right, Sel.Top))
-        return std::abs(Sel.Left - Sel.Right) + CellSpan(Sel.Right, Sel.Top).X + 1;
+    if (IsMergedCell(DisplayToRealCol(TDisplayCol(Sel.Right)), Sel.Top)) {
+        const TGridRect Area = ShownFullCell(TDisplayCol(Sel.Right), Sel.Top);
+        return std::abs(Sel.Left - Sel.Right) + Area.Right - Area.Left + 1;
+    }
     return std::abs(Sel.Left - Sel.Right) + 1;
 }
 

@@ -57,7 +57,7 @@ void TDedOzovedUrad::TabBackwardStep()
     }
     if (Col > FirstCursorCol()) {
         for (int c = Col - 1; c >= FirstCursorCol(); --c)
-            if (CellTakesCursor(c, Row) && IsBaseCell(DisplayToRealCol(TDisplayCol(c)).Value, Row)) {
+            if (CellTakesCursor(c, Row) && IsBaseCell(DisplayToRealCol(TDisplayCol(c)), Row)) {
                 SetCol(c);
                 return;
             }
@@ -95,7 +95,7 @@ bool TDedOzovedUrad::TabForwardStep(bool& Result)
 {
     const int Col = GetCol(), Row = GetRow();
     const int EndCol = GetColCount() - VisibleFixedRightCols();
-    const int Span = CellSpan(DisplayToRealCol(TDisplayCol(Col)).Value, Row).Y;
+    const int Span = CellSpan(DisplayToRealCol(TDisplayCol(Col)), Row).Y;
     if (Row + Span + 1 < GetRowCount() - FFixedFooters) {
         SetRowEx(Row + Span + 1);
         return false;
@@ -117,7 +117,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
     const int RowCount = GetRowCount(), FixedRows = GetFixedRows(), FixedCols = GetFixedCols();
     const int LastNormalRow = RowCount - FFixedFooters - 1;
     const int EndCol = GetColCount() - VisibleFixedRightCols();
-    auto RealOf = [&](int c) { return DisplayToRealCol(TDisplayCol(c)).Value; };
+    auto RealOf = [&](int c) { return DisplayToRealCol(TDisplayCol(c)); };
     const int SpanX = CellSpan(RealOf(Col), Row).X;
 
     if (LastCellInRow(Row) < Col + SpanX + 1) {

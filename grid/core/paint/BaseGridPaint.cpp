@@ -51,9 +51,9 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
 {
     // A merged area whose base cell is in view may already have been painted
     // in this pass from one of its covered cells (or the other way round).
-    const int RCol = RealColIndex(TDisplayCol(ACol)).Value;
+    const TRealCol RCol = RealColIndex(TDisplayCol(ACol));
     if (IsMergedCell(RCol, ARow) && IsBaseCell(RCol, ARow)) {
-        TCellProperties* Props = PropertiesAt(RCol, ARow);
+        TCellProperties* Props = PropertiesAt(RCol.Value, ARow);
         if (Props->GetPaintID() == FPaintID)
             return;
         Props->SetPaintID(FPaintID);

@@ -391,7 +391,7 @@ void TDedOzovedUrad::DrawSelectionRectangle(TCellPaint& P)
     const int Top = std::min(Sel.Top, Sel.Bottom), Bottom = std::max(Sel.Top, Sel.Bottom);
     if (Col < Left || Col > Right || Row < Top || Row > Bottom)
         return;
-    const TPoint Span = CellSpan(Base.X, Base.Y);
+    const TPoint Span = CellSpan(TRealCol(Base.X), Base.Y);
     TCanvas* Canvas = P.Canvas;
     const TGridOptions Options = GetOptions();
     const bool AnyLines = Options.Contains(goHorzLine) || Options.Contains(goVertLine);

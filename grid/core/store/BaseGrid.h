@@ -196,13 +196,18 @@ public:
     // ---- cell access (stored columns) ----
     // Text of a cell: a covered cell of a merged area reads and writes its
     // base cell; reading applies the display-text hooks.
-    String GetCells(int c, int r) { return GetCellEx(c, r); }
-    void SetCells(int c, int r, const String& v) { SetCellEx(c, r, v); }
+    // The grid's own code passes the column typed (TRealCol); the plain
+    // int forms are the public ones and forward, so a shown column cannot
+    // reach the store inside the grid without a visible conversion.
+    String GetCells(int c, int r) { return GetCellEx(TRealCol(c), r); }
+    void SetCells(int c, int r, const String& v) { SetCellEx(TRealCol(c), r, v); }
+    String GetCellEx(int c, int r) { return GetCellEx(TRealCol(c), r); }
     // Most cells hold no object, so no merged area can cover them: their
     // text is copied and shown here, where the caller is, and only a cell
     // with an object takes the longer way.
-    String GetCellEx(int c, int r)
+    String GetCellEx(TRealCol Col, int r)
     {
+        const int c = Col.Value;
         TObject* Object = nullptr;
         const String& Text = GetStoredCellAndObject(c, r, Object);
         if (Object)
@@ -211,15 +216,19 @@ public:
         ShowAsDisplayed(c, r, Value);
         return Value;
     }
+    void SetCellEx(TRealCol c, int r, const String& Value) { SetCellEx(c.Value, r, Value); }
     // GetCellEx of a cell about to go: its stored text moves into the
     // result instead of being copied, unless a display handler may read it
     // (a covered cell of a merged area reads its base, which stays).
     String TakeCellEx(int c, int r);
     virtual void SetCellEx(int c, int r, const String& Value);
     // The stored text itself: no redirection, no hooks, no repaint.
-    String GetGridCell(int c, int r) const { return GetStoredCell(c, r); }
-    void SetGridCell(int c, int r, const String& v) { SetStoredCell(c, r, v); }
-    void SetGridCell(int c, int r, String&& v) { SetStoredCell(c, r, std::move(v)); }
+    String GetGridCell(int c, int r) const { return GetGridCell(TRealCol(c), r); }
+    void SetGridCell(int c, int r, const String& v) { SetGridCell(TRealCol(c), r, v); }
+    void SetGridCell(int c, int r, String&& v) { SetGridCell(TRealCol(c), r, std::move(v)); }
+    String GetGridCell(TRealCol c, int r) const { return GetStoredCell(c.Value, r); }
+    void SetGridCell(TRealCol c, int r, const String& v) { SetStoredCell(c.Value, r, v); }
+    void SetGridCell(TRealCol c, int r, String&& v) { SetStoredCell(c.Value, r, std::move(v)); }
     // The user's object of a cell (inside its properties).
     TObject* GetObjects(int c, int r) const { return GetObjectEx(c, r); }
     void SetObjects(int c, int r, TObject* v) { SetObjectEx(c, r, v); }
@@ -236,9 +245,11 @@ public:
     static TObject* GraphicObjectOf(const TCellProperties* Props) { return Props ? Props->GetGraphicObject() : nullptr; }
 
     // ---- cell properties ----
-    bool HasCellProperties(int c, int r) const;
+    bool HasCellProperties(int c, int r) const { return HasCellProperties(TRealCol(c), r); }
+    bool HasCellProperties(TRealCol c, int r) const;
     // The cell's properties, made on first use.
-    TCellProperties* GetCellProperties(int c, int r);
+    TCellProperties* GetCellProperties(int c, int r) { return GetCellProperties(TRealCol(c), r); }
+    TCellProperties* GetCellProperties(TRealCol c, int r);
     TCellProperties* CreateCellProperties(int c, int r);
     // Properties with the look cell (c, r) has now, not stored anywhere
     // (the caller owns them): for cells kept outside the store.
@@ -248,7 +259,11 @@ public:
     void SetCellProperties(int c, int r, TCellProperties* Value);
     // Frees the properties (and graphic objects the grid owns) of the
     // cells of the block.
-    void FreeCellPropertiesRange(int FromCol, int FromRow, int ToCol, int ToRow);
+    void FreeCellPropertiesRange(int FromCol, int FromRow, int ToCol, int ToRow)
+    {
+        FreeCellPropertiesRange(TRealCol(FromCol), FromRow, TRealCol(ToCol), ToRow);
+    }
+    void FreeCellPropertiesRange(TRealCol FromCol, int FromRow, TRealCol ToCol, int ToRow);
     void FreeAllCellProperties();
     // Frees one cell's properties, not its graphic object.
     void FreeCellProperties(int c, int r);
@@ -263,19 +278,33 @@ public:
     void RepaintCell(int c, int r);
 
     // ---- merged cells (BaseGridMerge.cpp) ----
+    // Stored columns, rows in view; the typed forms are the grid's own.
     TPoint BaseCell(int ACol, int ARow) const;
     // True when the cell is its own base; otherwise the base in BCol/BRow.
     bool ResolveBaseCell(int c, int r, int& BCol, int& BRow) const;
-    bool IsBaseCell(int ACol, int ARow) const;
-    bool IsMergedCell(int ACol, int ARow) const;
+    bool ResolveBaseCell(TRealCol c, int r, TRealCol& BCol, int& BRow) const
+    {
+        int Col = 0;
+        const bool Base = ResolveBaseCell(c.Value, r, Col, BRow);
+        BCol = TRealCol(Col);
+        return Base;
+    }
+    bool IsBaseCell(int ACol, int ARow) const { return IsBaseCell(TRealCol(ACol), ARow); }
+    bool IsBaseCell(TRealCol ACol, int ARow) const;
+    bool IsMergedCell(int ACol, int ARow) const { return IsMergedCell(TRealCol(ACol), ARow); }
+    bool IsMergedCell(TRealCol ACol, int ARow) const;
     bool IsMergedNonBaseCell(int ACol, int ARow) const;
     bool IsXMergedCell(int ACol, int ARow) const;
     bool IsYMergedCell(int ACol, int ARow) const;
     // Extra columns and rows of the area.
-    TPoint CellSpan(int ACol, int ARow) const;
+    TPoint CellSpan(int ACol, int ARow) const { return CellSpan(TRealCol(ACol), ARow); }
+    TPoint CellSpan(TRealCol ACol, int ARow) const;
     // From the cell to the far edge of its area.
     TPoint CellExt(int ACol, int ARow) const;
     TGridRect FullCell(int ACol, int ARow) const;
+    // The area of the cell shown at (ACol, ARow) in shown columns: from the
+    // shown column of its base to the last shown column it covers.
+    TGridRect ShownFullCell(TDisplayCol ACol, int ARow);
     // Merging first splits every area that overlaps the block.
     virtual void MergeCells(int c, int r, int spanx, int spany);
     virtual void SplitCells(int c, int r);

@@ -32,15 +32,15 @@ bool TBaseGrid::ResolveBaseCell(int c, int r, int& BCol, int& BRow) const
     return false;
 }
 
-bool TBaseGrid::IsBaseCell(int ACol, int ARow) const
+bool TBaseGrid::IsBaseCell(TRealCol ACol, int ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    const TCellProperties* p = PropertiesAt(ACol.Value, ARow);
     return !p || p->GetIsBaseCell();
 }
 
-bool TBaseGrid::IsMergedCell(int ACol, int ARow) const
+bool TBaseGrid::IsMergedCell(TRealCol ACol, int ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    const TCellProperties* p = PropertiesAt(ACol.Value, ARow);
     return p && (p->GetCellSpanX() > 0 || p->GetCellSpanY() > 0);
 }
 
@@ -67,12 +67,12 @@ bool TBaseGrid::IsYMergedCell(int ACol, int ARow) const
     return bp && bp->GetCellSpanY() > 0;
 }
 
-TPoint TBaseGrid::CellSpan(int ACol, int ARow) const
+TPoint TBaseGrid::CellSpan(TRealCol ACol, int ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    const TCellProperties* p = PropertiesAt(ACol.Value, ARow);
     if (!p || (p->GetCellSpanX() == -1 && p->GetCellSpanY() <= 0))
         return { 0, 0 };
-    const TPoint b = p->GetBaseCell(ACol, ARow);
+    const TPoint b = p->GetBaseCell(ACol.Value, ARow);
     const TCellProperties* bp = PropertiesAt(b.X, b.Y);
     if (!bp)
         return { 0, 0 };
@@ -94,6 +94,20 @@ TGridRect TBaseGrid::FullCell(int ACol, int ARow) const
     const TPoint b = BaseCell(ACol, ARow);
     const TPoint span = CellSpan(ACol, ARow);
     return { b.X, b.Y, b.X + span.X, b.Y + span.Y };
+}
+
+TGridRect TBaseGrid::ShownFullCell(TDisplayCol ACol, int ARow)
+{
+    const TRealCol Col = RealColIndex(ACol);
+    if (!IsMergedCell(Col, ARow))
+        return { ACol.Value, ARow, ACol.Value, ARow };
+    const TPoint b = BaseCell(Col.Value, ARow);
+    const TPoint span = CellSpan(Col, ARow);
+    // A hidden column maps to the shown one after it: the last shown column
+    // of the area is the one before the column after the area.
+    const int After = b.X + span.X + 1;
+    const int Right = After < TotalColCount() ? DisplColIndex(TRealCol(After)).Value - 1 : GetColCount() - 1;
+    return { DisplColIndex(TRealCol(b.X)).Value, b.Y, Right, b.Y + span.Y };
 }
 
 int TBaseGrid::MinRowSpan(int ARow) const

@@ -164,13 +164,15 @@ TCellProperties* TBaseGrid::PropertiesAt(int c, int r) const
     return dynamic_cast<TCellProperties*>(GetStoredObject(c, r));
 }
 
-bool TBaseGrid::HasCellProperties(int c, int r) const
+bool TBaseGrid::HasCellProperties(TRealCol Col, int r) const
 {
+    const int c = Col.Value;
     return c >= 0 && c < TotalColCount() && r >= 0 && GetStoredObject(c, r) != nullptr;
 }
 
-TCellProperties* TBaseGrid::GetCellProperties(int c, int r)
+TCellProperties* TBaseGrid::GetCellProperties(TRealCol Col, int r)
 {
+    const int c = Col.Value;
     // The slot itself, also beyond the column count, so a second call never
     // replaces (and loses) the first object.
     if (auto* p = dynamic_cast<TCellProperties*>(GetStoredObject(c, r)))
@@ -248,12 +250,12 @@ void TBaseGrid::FreeCellProperties(int c, int r)
     }
 }
 
-void TBaseGrid::FreeCellPropertiesRange(int FromCol, int FromRow, int ToCol, int ToRow)
+void TBaseGrid::FreeCellPropertiesRange(TRealCol FromCol, int FromRow, TRealCol ToCol, int ToRow)
 {
     if (!FHasCellProps)
         return;
     for (int r = FromRow; r <= ToRow; ++r) {
-        for (int c = FromCol; c <= ToCol; ++c) {
+        for (int c = FromCol.Value; c <= ToCol.Value; ++c) {
             if (TCellProperties* p = PropertiesAt(c, r))
                 FreeSlot(c, r, p);
         }
@@ -277,7 +279,7 @@ void TBaseGrid::ResetCellProperties(int c, int r)
 
 void TBaseGrid::FreeAllCellProperties()
 {
-    FreeCellPropertiesRange(0, 0, GetColCount() - 1, GetRowCount() - 1);
+    FreeCellPropertiesRange(TRealCol(0), 0, TRealCol(GetColCount() - 1), GetRowCount() - 1);
 }
 
 // ---- text ----

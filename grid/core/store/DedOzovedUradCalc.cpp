@@ -50,7 +50,10 @@ bool TDedOzovedUrad::TryFloats(int c, int r, double& Value)
     return NumberOfText(VovHTMLE::HTMLToPlainText(Text), Value);
 }
 
-bool TDedOzovedUrad::TryAllFloats(int c, int r, double& Value) { return NumberOfText(GetCellsEx(c, r), Value); }
+bool TDedOzovedUrad::TryAllFloats(TRealCol c, TRealRow r, double& Value)
+{
+    return NumberOfText(GetCellsEx(c.Value, r.Value), Value);
+}
 
 // ---- column aggregates ----
 
@@ -103,7 +106,7 @@ void TDedOzovedUrad::ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit 
         }
         if (Grouped && (IsNode(D) || IsSummary(D)))
             continue;
-        if (!IsBaseCell(ACol, D))
+        if (!IsBaseCell(TRealCol(ACol), D))
             continue;
         ExportNotification(esExportNextRow, r);
         // AllFloats reads the text as it stands, Floats without its markup.
@@ -162,7 +165,7 @@ double TDedOzovedUrad::ColumnStdDev(int ACol, int FromRow, int ToRow)
     double Sum = 0;
     for (int r = From; r <= To; ++r) {
         double Value = 0;
-        if (AllRows ? TryAllFloats(ACol, r, Value) : TryFloats(ACol, r, Value))
+        if (AllRows ? TryAllFloats(TRealCol(ACol), TRealRow(r), Value) : TryFloats(ACol, r, Value))
             Sum += (Value - Avg) * (Value - Avg);
     }
     return std::sqrt(Sum / N);
@@ -211,7 +214,7 @@ double TDedOzovedUrad::RowSum(int ARow, int fromCol, int toCol)
     double Sum = 0;
     for (int c = fromCol; c <= toCol; ++c) {
         double Value = 0;
-        if (IsBaseCell(c, ARow) && TryFloats(c, ARow, Value))
+        if (IsBaseCell(TRealCol(c), ARow) && TryFloats(c, ARow, Value))
             Sum += Value;
     }
     return Sum;
@@ -229,7 +232,7 @@ double TDedOzovedUrad::RowMin(int ARow, int fromCol, int toCol)
     std::optional<double> Min;
     for (int c = fromCol; c <= toCol; ++c) {
         double Value = 0;
-        if ((c == fromCol || IsBaseCell(c, ARow)) && TryFloats(c, ARow, Value) && (!Min || Value < *Min))
+        if ((c == fromCol || IsBaseCell(TRealCol(c), ARow)) && TryFloats(c, ARow, Value) && (!Min || Value < *Min))
             Min = Value;
     }
     return Min.value_or(0);
@@ -240,7 +243,7 @@ double TDedOzovedUrad::RowMax(int ARow, int fromCol, int toCol)
     std::optional<double> Max;
     for (int c = fromCol; c <= toCol; ++c) {
         double Value = 0;
-        if ((c == fromCol || IsBaseCell(c, ARow)) && TryFloats(c, ARow, Value) && (!Max || Value > *Max))
+        if ((c == fromCol || IsBaseCell(TRealCol(c), ARow)) && TryFloats(c, ARow, Value) && (!Max || Value > *Max))
             Max = Value;
     }
     return Max.value_or(0);
@@ -248,15 +251,20 @@ double TDedOzovedUrad::RowMax(int ARow, int fromCol, int toCol)
 
 // ---- rectangles ----
 
-double TDedOzovedUrad::RectCalc(const TGridRect& GR, TCalcType CalcType)
+namespace {
+
+// The aggregate over the numbers of a block's cells, column by column;
+// Number(c, r) reads the number of the block's cell (c, r).
+template<class Read>
+double BlockCalc(const TGridRect& GR, TCalcType CalcType, Read Number)
 {
     const int Left = std::min(GR.Left, GR.Right), Right = std::max(GR.Left, GR.Right);
     const int Top = std::min(GR.Top, GR.Bottom), Bottom = std::max(GR.Top, GR.Bottom);
-    double Result = CalcType == ctMin || CalcType == ctMax ? GetAllFloats(Left, Top) : 0;
+    double Result = CalcType == ctMin || CalcType == ctMax ? Number(Left, Top) : 0;
     int Cells = 0;
     for (int c = Left; c <= Right; ++c)
         for (int r = Top; r <= Bottom; ++r) {
-            const double Value = GetAllFloats(c, r);
+            const double Value = Number(c, r);
             switch (CalcType) {
             case ctSum:
             case ctAvg: Result += Value; break;
@@ -268,6 +276,20 @@ double TDedOzovedUrad::RectCalc(const TGridRect& GR, TCalcType CalcType)
     if (CalcType == ctAvg && Cells > 0)
         Result /= Cells;
     return Result;
+}
+
+} // namespace
+
+double TDedOzovedUrad::RectCalc(const TGridRect& GR, TCalcType CalcType)
+{
+    return BlockCalc(GR, CalcType, [this](int c, int r) { return GetAllFloats(TRealCol(c), TRealRow(r)); });
+}
+
+double TDedOzovedUrad::SelectionCalc(TCalcType CalcType)
+{
+    return BlockCalc(GetSelection(), CalcType, [this](int c, int r) {
+        return GetAllFloats(DisplayToRealCol(TDisplayCol(c)), DisplayToRealRow(TDisplayRow(r)));
+    });
 }
 
 // ---- distinct values ----

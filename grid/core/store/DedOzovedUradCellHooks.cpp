@@ -9,13 +9,13 @@ void TDedOzovedUrad::DoLoadCell(int ACol, int ARow, String Value)
 {
     if (OnLoadCell)
         OnLoadCell(this, ACol, ARow, Value);
-    SetGridCell(ACol, ARow, std::move(Value));
+    SetGridCell(TRealCol(ACol), ARow, std::move(Value));
 }
 
 String TDedOzovedUrad::SaveCell(int ACol, int ARow)
 {
     String Value = GetSaveVirtCells() ? GetFormattedCell(ACol, ARow) : GetGridCell(ACol, ARow);
-    if (!GetSaveMergedCells() && !IsBaseCell(ACol, ARow))
+    if (!GetSaveMergedCells() && !IsBaseCell(TRealCol(ACol), ARow))
         Value.clear();
     if (Value.empty()) {
         // A plain or three-state check box keeps its state in its object:

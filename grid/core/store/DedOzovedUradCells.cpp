@@ -85,7 +85,7 @@ void TDedOzovedUrad::SetGridCellsEx(int c, int r, const String& Value)
             HiddenRowCells(Item, c)->SetStrings(c, Value);
         return;
     }
-    SetGridCell(c, RealToDisplayRow(TRealRow(r)).Value, Value);
+    SetGridCell(TRealCol(c), RealToDisplayRow(TRealRow(r)).Value, Value);
 }
 
 String TDedOzovedUrad::GetWideCellsEx(int c, int r) { return VuzEraz::DecodeWideCellText(GetCellsEx(c, r)); }

@@ -10,14 +10,6 @@
 
 namespace {
 
-// Sets a flag for one scope and puts the old value back.
-struct TFlagValue {
-    bool& Flag;
-    bool Old;
-    TFlagValue(bool& F, bool Value) : Flag(F), Old(F) { Flag = Value; }
-    ~TFlagValue() { Flag = Old; }
-};
-
 // Check boxes of these kinds belong to something else (the row, a data
 // source); emptying a cell detaches them.
 bool DetachedOnClear(TCellType Kind) { return Kind == ctVirtCheckBox || Kind == ctRowCheckBox; }
@@ -28,9 +20,24 @@ bool DetachedOnClear(TCellType Kind) { return Kind == ctVirtCheckBox || Kind == 
 
 void TDedOzovedUrad::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
 {
+    ClearBlock(ACol1, ARow1, ACol2, ARow2, FSaveHiddenCells);
+}
+
+void TDedOzovedUrad::ClearRect(TRealCol ACol1, int ARow1, TRealCol ACol2, int ARow2)
+{
+    ClearBlock(ACol1.Value, ARow1, ACol2.Value, ARow2, false);
+}
+
+void TDedOzovedUrad::ClearRect(TDisplayCol ACol1, int ARow1, TDisplayCol ACol2, int ARow2)
+{
+    ClearBlock(ACol1.Value, ARow1, ACol2.Value, ARow2, true);
+}
+
+void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols)
+{
     const bool Destroying = TBaseGrid::IsDestroying();
     const bool DisplayHooks = OnGetDisplText || OnGetDisplWideText;
-    auto StoredCol = [this](int c) { return FSaveHiddenCells ? DisplayToRealCol(TDisplayCol(c)).Value : c; };
+    auto StoredCol = [&](int c) { return ShownCols ? DisplayToRealCol(TDisplayCol(c)).Value : c; };
     // The rectangle in stored columns, to tell merged areas wholly inside
     // from those reaching out of it.
     const int Left = StoredCol(ACol1), Right = StoredCol(ACol2);
@@ -101,13 +108,12 @@ void TDedOzovedUrad::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
         }
     }
 
-    if (Repaint || (!FSaveHiddenCells && FNumHidden > 0))
+    if (Repaint || (!ShownCols && FNumHidden > 0))
         Invalidate();
     if (ACol1 <= 0 && ARow1 <= 0 && ACol2 >= GetColCount() - 1 && ARow2 >= GetRowCount() - 1 && !KeptProperties)
         FHasCellProps = false;
     if (!Destroying && !FBlockCellChange)
-        DoCellsChanged(TRect(DisplayToRealCol(TDisplayCol(ACol1)).Value, ARow1, DisplayToRealCol(TDisplayCol(ACol2)).Value,
-            ARow2));
+        DoCellsChanged(TRect(Left, ARow1, Right, ARow2));
 }
 
 void TDedOzovedUrad::Clear()
@@ -119,10 +125,8 @@ void TDedOzovedUrad::Clear()
     if (!TBaseGrid::IsDestroying() && Nodes)
         FDataViews->RemoveAllNodes();
     if (GetRowCount() > 0 && GetColCount() > 0) {
-        // Every stored column, hidden ones included: the range is in stored
-        // columns whatever SaveHiddenCells says.
-        TFlagValue StoredColumns(FSaveHiddenCells, false);
-        ClearRect(0, 0, GetAllColCount() - 1, GetRowCount() - 1);
+        // Every stored column, hidden ones included.
+        ClearRect(TRealCol(0), 0, TRealCol(GetAllColCount() - 1), GetRowCount() - 1);
     }
     FSearchInc.clear();
     if (FNumHidden > 0)
@@ -140,8 +144,8 @@ void TDedOzovedUrad::ClearAll()
     UnHideColumnsAll();
     UnHideRowsAll();
     if (GetRowCount() > 0 && GetColCount() > 0) {
-        TFlagValue StoredColumns(FSaveHiddenCells, false);
-        ClearRect(0, 0, std::max(FMaxColCount, GetAllColCount()) - 1, std::max(FMaxRowCount, GetRowCount()) - 1);
+        ClearRect(TRealCol(0), 0, TRealCol(std::max(FMaxColCount, GetAllColCount()) - 1),
+            std::max(FMaxRowCount, GetRowCount()) - 1);
     }
     FSearchInc.clear();
     for (int i = 0; i < FGridItems->Count(); ++i) {
@@ -156,13 +160,13 @@ void TDedOzovedUrad::ClearAll()
 void TDedOzovedUrad::ClearRows(int RowIndex, int RCount)
 {
     if (GetRowCount() > 0 && GetColCount() > 0 && RCount > 0)
-        ClearRect(0, RowIndex, GetAllColCount() - 1, RowIndex + RCount - 1);
+        ClearRect(TRealCol(0), RowIndex, TRealCol(GetAllColCount() - 1), RowIndex + RCount - 1);
 }
 
-void TDedOzovedUrad::ClearCols(int ColIndex, int CCount)
+void TDedOzovedUrad::ClearCols(TRealCol ColIndex, int CCount)
 {
     if (GetRowCount() > 0 && GetColCount() > 0 && CCount > 0)
-        ClearRect(ColIndex, 0, ColIndex + CCount - 1, GetRowCount() - 1);
+        ClearRect(ColIndex, 0, TRealCol(ColIndex.Value + CCount - 1), GetRowCount() - 1);
 }
 
 void TDedOzovedUrad::ClearNormalRows(int RowIndex, int RCount)
@@ -194,17 +198,16 @@ void TDedOzovedUrad::ClearSelection()
                 ClearRows(r, 1);
         return;
     }
-    // The selection is in display columns.
-    TFlagValue DisplayColumns(FSaveHiddenCells, true);
     if (FMouseActions->GetDisjunctColSelect()) {
         for (int c = GetFixedCols(); c < GetColCount(); ++c)
-            if (IsCellColSelected(DisplayToRealCol(TDisplayCol(c))))
-                ClearCols(c, 1);
+            if (const TRealCol Col = DisplayToRealCol(TDisplayCol(c)); IsCellColSelected(Col))
+                ClearCols(Col, 1);
         return;
     }
+    // The selection is in shown columns.
     const TGridRect Sel = GetSelection();
-    ClearRect(std::min(Sel.Left, Sel.Right), std::min(Sel.Top, Sel.Bottom), std::max(Sel.Left, Sel.Right),
-        std::max(Sel.Top, Sel.Bottom));
+    ClearRect(TDisplayCol(std::min(Sel.Left, Sel.Right)), std::min(Sel.Top, Sel.Bottom),
+        TDisplayCol(std::max(Sel.Left, Sel.Right)), std::max(Sel.Top, Sel.Bottom));
 }
 
 // ---- trimming and colouring ----

@@ -77,7 +77,10 @@ double TDedOzovedUrad::GetFloats(int c, int r)
 
 void TDedOzovedUrad::SetFloats(int c, int r, double Value) { SetCellEx(c, r, Format(FFloatFormat, { Value })); }
 
-double TDedOzovedUrad::GetAllFloats(int c, int r) { return FloatOfText(VuzEraz::ExtractNumberText(GetCellsEx(c, r))); }
+double TDedOzovedUrad::GetAllFloats(TRealCol c, TRealRow r)
+{
+    return FloatOfText(VuzEraz::ExtractNumberText(GetCellsEx(c.Value, r.Value)));
+}
 
 void TDedOzovedUrad::SetAllFloats(int c, int r, double Value) { SetCellsEx(c, r, Format(FFloatFormat, { Value })); }
 
@@ -181,9 +184,10 @@ void ForBaseCells(TDedOzovedUrad& G, const TCellRange& R, Fn Visit)
 {
     for (int r = R.Row1; r <= R.Row2; ++r)
         for (int c = R.Col1; c <= R.Col2; ++c) {
-            if (!G.IsBaseCell(c, r))
+            const TRealCol Col(c);
+            if (!G.IsBaseCell(Col, r))
                 continue;
-            Visit(c, r, G.OnGetDisplText ? G.GetCellEx(c, r) : String(G.GetGridCell(c, r)));
+            Visit(c, r, G.OnGetDisplText ? G.GetCellEx(Col, r) : String(G.GetGridCell(Col, r)));
         }
 }
 

@@ -5,16 +5,18 @@
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 
+// The paste goes where the user points, in shown columns, whatever
+// SaveHiddenCells an export left on.
 void TDedOzovedUrad::PasteCell(int ACol, int ARow, const String& Value)
 {
-    const int RCol = FSaveHiddenCells ? ACol : DisplayToRealCol(TDisplayCol(ACol)).Value;
+    const TRealCol RCol = DisplayToRealCol(TDisplayCol(ACol));
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
-        Undo->RegisterChange(RCol, ARow, GetCellEx(RCol, ARow), Value);
-    if (!HasCheckBox(RCol, ARow) || HasDataCheckBox(RCol, ARow))
+        Undo->RegisterChange(RCol.Value, ARow, GetCellEx(RCol, ARow), Value);
+    if (!HasCheckBox(RCol.Value, ARow) || HasDataCheckBox(RCol.Value, ARow))
         SetCellEx(RCol, ARow, Value);
     else
-        ApplyCheckBoxValue(RCol, ARow, Value == GetCheckTrue());
-    if (RCol != ACol)
+        ApplyCheckBoxValue(RCol.Value, ARow, Value == GetCheckTrue());
+    if (RCol.Value != ACol)
         RepaintCell(ACol, ARow);
 }
 
@@ -32,22 +34,18 @@ void TDedOzovedUrad::ExpandSelectionToMerges()
 {
     TGridRect Sel = GetSelection();
     bool Changed = false;
-    if (IsMergedCell(Sel.Left, Sel.Top)) {
-        const TPoint B = BaseCell(Sel.Left, Sel.Top);
-        if (B.X < Sel.Left || B.Y < Sel.Top) {
-            Sel.Left = std::min(Sel.Left, B.X);
-            Sel.Top = std::min(Sel.Top, B.Y);
-            Changed = true;
-        }
+    // The areas at the corners, in shown columns.
+    const TGridRect First = ShownFullCell(TDisplayCol(Sel.Left), Sel.Top);
+    if (First.Left < Sel.Left || First.Top < Sel.Top) {
+        Sel.Left = std::min(Sel.Left, First.Left);
+        Sel.Top = std::min(Sel.Top, First.Top);
+        Changed = true;
     }
-    if (IsMergedCell(Sel.Right, Sel.Bottom)) {
-        const TPoint B = BaseCell(Sel.Right, Sel.Bottom);
-        const TPoint Span = CellSpan(B.X, B.Y);
-        if (B.X + Span.X > Sel.Right || B.Y + Span.Y > Sel.Bottom) {
-            Sel.Right = std::max(Sel.Right, B.X + Span.X);
-            Sel.Bottom = std::max(Sel.Bottom, B.Y + Span.Y);
-            Changed = true;
-        }
+    const TGridRect Last = ShownFullCell(TDisplayCol(Sel.Right), Sel.Bottom);
+    if (Last.Right > Sel.Right || Last.Bottom > Sel.Bottom) {
+        Sel.Right = std::max(Sel.Right, Last.Right);
+        Sel.Bottom = std::max(Sel.Bottom, Last.Bottom);
+        Changed = true;
     }
     if (Changed)
         SetSelection(Sel);

@@ -75,7 +75,7 @@ void TDedOzovedUrad::FilterEditEnabledChanged()
     FFilter->Clear();
     const int Row = FFilterEdit->GetRow();
     if (Row >= 0 && Row < GetRowCount() && GetColCount() > 0)
-        ClearRect(0, Row, GetAllColCount() - 1, Row);
+        ClearRect(TRealCol(0), Row, TRealCol(GetAllColCount() - 1), Row);
     if (!FFilterEdit->GetEnabled() && FColumnHeaders->GetCount() > 0)
         ShowColumnHeaders();
 }

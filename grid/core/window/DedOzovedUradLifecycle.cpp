@@ -598,7 +598,7 @@ TDedOzovedUrad::~TDedOzovedUrad()
     if (Rows > 0 && Cols > 0 && GetHasCellProps()) {
         SetColCount(Cols);
         SetRowCount(Rows);
-        ClearRect(0, 0, GetColCount() - 1, GetRowCount() - 1);
+        ClearRect(TRealCol(0), 0, TRealCol(GetColCount() - 1), GetRowCount() - 1);
     }
 
     // Owned objects; the children go first, while the grid they point at is whole.

@@ -312,7 +312,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         if (KeptFooter) {
             const int Last = GetRowCount() - 1;
             for (int c = 0; c < int(Footer.size()); ++c) {
-                SetGridCell(c, Last, Footer[std::size_t(c)].first);
+                SetGridCell(TRealCol(c), Last, Footer[std::size_t(c)].first);
                 SetGridObject(c, Last, Footer[std::size_t(c)].second);
                 if (auto* Props = dynamic_cast<TCellProperties*>(Footer[std::size_t(c)].second))
                     Props->SetOwnerRow(Last);
@@ -358,7 +358,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             if (Col >= GetColCount() + Hidden)
                 SetColCount(Col + 1 - Hidden);
             RowStarted = true;
-            DoLoadCell(Col, Row, std::move(Field));
+            DoLoadCell(TRealCol(Col), Row, std::move(Field));
         };
 
         int Read = 0;

@@ -766,7 +766,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
             if (!ParseCellLine(L, a, b, Text))
                 continue;
             if (a >= 0 && a < GetColCount() && b >= 0 && b < GetRowCount())
-                DoLoadCell(a, b, DecodeCellText(Text, Multiline));
+                DoLoadCell(TRealCol(a), b, DecodeCellText(Text, Multiline));
             Progress(std::clamp(b, 0, GetRowCount()), GetRowCount() - 1);
         }
     } catch (...) {
@@ -871,7 +871,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
         for (const TCellLine& L : Cells) {
             const int c = L.Col + C0, r = L.Row + R0;
             if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() && r < GetRowCount())
-                DoLoadCell(c, r, DecodeCellText(L.Text, Multiline));
+                DoLoadCell(TRealCol(c), r, DecodeCellText(L.Text, Multiline));
         }
     } catch (...) {
         EndUpdate();
@@ -1208,7 +1208,14 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TPoint Point, TStream& Stream)
 {
     TParsedCellStream S;
     ParseBinStream(Stream, S);
-    PlaceStreamCells(Point, S, false);
+    PlaceStreamCells(Point, S, false, !FSaveHiddenCells);
+}
+
+void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, int ARow, TStream& Stream)
+{
+    TParsedCellStream S;
+    ParseBinStream(Stream, S);
+    PlaceStreamCells(TPoint(ACol.Value, ARow), S, false, true);
 }
 
 int TDedOzovedUrad::PasteCellStream(
@@ -1237,13 +1244,15 @@ int TDedOzovedUrad::PasteCellStream(
         SetRowCount(ARow + Rows);
     if (Insert)
         InsertRows(ARow, Rows);
-    PlaceStreamCells(TPoint(ACol, ARow), S, !FNavigation->GetAllowClipboardAlways());
+    PlaceStreamCells(TPoint(ACol, ARow), S, !FNavigation->GetAllowClipboardAlways(), true);
     const TPoint From = S.Head.GetID() == CellStreamID() ? FClipTopLeft : TPoint(-1, -1);
     NotifyCellsPasted(From, TRect(ACol, ARow, ACol + Cols - 1, ARow + Rows - 1), FClipLastOp);
     return Cols * Rows;
 }
 
-void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly)
+// ShownCols: the point and the stream's columns are shown ones, each cell
+// going to the stored column shown there; otherwise they are stored.
+void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols)
 {
     const bool Full = S.Head.GetFullGrid();
     BeginUpdate();
@@ -1264,17 +1273,18 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         const Int64 X0 = Int64(Point.X) + (Full ? S.OriginX : 0);
         const Int64 Y0 = Int64(Point.Y) + (Full ? S.OriginY : 0);
         const int DPI = PixelsPerInch(*this);
-        const int ColLimit = GetColCount() + (FSaveHiddenCells ? NumHiddenColumns() : 0);
+        const int ColLimit = ShownCols ? GetColCount() : GetAllColCount();
         TProgress Progress { *this };
         int LastRow = -1;
         for (TParsedCell& C : S.Cells) {
             const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
             if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount())
                 continue;
-            const int c = int(tc), r = int(tr);
-            if (KeepReadOnly && !IsEditable(DisplayToRealCol(TDisplayCol(c)).Value, r))
+            const TRealCol Col = ShownCols ? DisplayToRealCol(TDisplayCol(int(tc))) : TRealCol(int(tc));
+            const int c = Col.Value, r = int(tr);
+            if (KeepReadOnly && !IsEditable(c, r))
                 continue;
-            DoLoadCell(c, r, InvariantToLocalNumberText(std::move(C.Text)));
+            DoLoadCell(Col, r, InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {
                 LastRow = r;
                 Progress(r, GetRowCount());
@@ -1282,7 +1292,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             if (!C.Prop)
                 continue;
             TCellProperties* Src = C.Prop->GetCellProperties();
-            TCellProperties* Dst = GetCellProperties(c, r);
+            TCellProperties* Dst = GetCellProperties(Col, r);
             for (PPropInfo P : C.Prop->Present) {
                 if (P->Name == u"FontSize")
                     Dst->SetFontSize(PointsToFontHeight(Src->GetFontSize(), DPI));

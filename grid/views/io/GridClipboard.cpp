@@ -515,8 +515,8 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             }
     } else if (FMouseActions->GetDisjunctColSelect()) {
         for (int c = GetFixedCols(); c < GetColCount(); ++c)
-            if (IsCellColSelected(DisplayToRealCol(TDisplayCol(c))))
-                ClearCols(c, 1);
+            if (const TRealCol Col = DisplayToRealCol(TDisplayCol(c)); IsCellColSelected(Col))
+                ClearCols(Col, 1);
     } else {
         const TGridRect S = GetSelection();
         TRirEvozUndoRedo* Undo = GetUndoRedo();
@@ -525,11 +525,11 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         try {
             for (int r = S.Top; r <= S.Bottom; ++r)
                 for (int c = S.Left; c <= S.Right; ++c) {
-                    const int RC = RealColIndex(TDisplayCol(c)).Value;
-                    if (!Always && !IsEditable(RC, r))
+                    const TRealCol RC = RealColIndex(TDisplayCol(c));
+                    if (!Always && !IsEditable(RC.Value, r))
                         continue;
                     if (Undo)
-                        Undo->RegisterChange(RC, r, GetCellEx(RC, r), String());
+                        Undo->RegisterChange(RC.Value, r, GetCellEx(RC, r), String());
                     SetCellEx(RC, r, String());
                 }
         } catch (...) {
@@ -543,7 +543,10 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             for (int r = S.Top; r <= S.Bottom; ++r)
                 SetRowModified(RealRowIndex(TDisplayRow(r)), true);
         if (FNavigation->GetAllowFmtClipboard())
-            FreeCellPropertiesRange(S.Left, S.Top, S.Right, S.Bottom);
+            for (int c = S.Left; c <= S.Right; ++c) {
+                const TRealCol RC = RealColIndex(TDisplayCol(c));
+                FreeCellPropertiesRange(RC, S.Top, RC, S.Bottom);
+            }
     }
     FClipLastOp = coCut;
     DoCellsChanged(TRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom));
@@ -602,7 +605,6 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
     if (ACol < 0 || ARow < 0
         || !(GetOptions().Contains(goEditing) || Always || FMouseActions->GetRangeSelectAndEdit()))
         return 0;
-    const int Extra = FSaveHiddenCells ? NumHiddenColumns() : 0;
     const bool ColGrow = FNavigation->GetAllowClipboardColGrow();
     const bool RowGrow = FNavigation->GetAllowClipboardRowGrow();
     const bool Insert = FNavigation->GetClipboardPasteAction() == paInsert;
@@ -619,8 +621,8 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
         std::size_t Widest = 0;
         for (const TClipLine& L : Lines)
             Widest = std::max(Widest, L.Fields.size());
-        if (ColGrow && Widest > 0 && ACol + int(Widest) - 1 >= GetColCount() + Extra)
-            SetColCount(ACol + int(Widest) - Extra);
+        if (ColGrow && Widest > 0 && ACol + int(Widest) - 1 >= GetColCount())
+            SetColCount(ACol + int(Widest));
         int LastRow = ARow;
         for (std::size_t i = 1; i < Lines.size(); ++i)
             if (!(i + 1 == Lines.size() && Lines[i].Empty))
@@ -657,9 +659,9 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
                 if (Last && L.Fields[fi].empty() && !L.Broken)
                     continue;
                 ++n;
-                if (ColGrow && c >= GetColCount() + Extra)
-                    SetColCount(c + 1 - Extra);
-                if (c > GetColCount() - 1 + Extra || r >= GetRowCount())
+                if (ColGrow && c >= GetColCount())
+                    SetColCount(c + 1);
+                if (c >= GetColCount() || r >= GetRowCount())
                     continue;
                 if (!Always && !IsEditable(DisplayToRealCol(TDisplayCol(c)).Value, r))
                     continue;
@@ -948,7 +950,7 @@ void TDedOzovedUrad::SetSelectionAsText(const String& Value)
                 continue;
             if (c >= GetColCount())
                 SetColCount(c + 1);
-            SetGridCell(c, r, String(L.Fields[fi]));
+            SetGridCell(DisplayToRealCol(TDisplayCol(c)), r, String(L.Fields[fi]));
             MaxC = std::max(MaxC, c);
             MaxR = std::max(MaxR, r);
         }

@@ -431,7 +431,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             if (Usable) {
                 String Converted;
                 const String* Broken = GridLineBreaks(Text, Converted);
-                DoLoadCell(ColOffset, RowOffset, Broken ? *Broken : Text);
+                DoLoadCell(TRealCol(ColOffset), RowOffset, Broken ? *Broken : Text);
             }
         } else {
             const String Address = ColumnLetters(Area.Col1) + IntToStr(Area.Row1) + u":" + ColumnLetters(Area.Col2)
@@ -465,7 +465,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
                         continue;
                     const String& Read = Held ? *Held : Text;
                     const String* Broken = GridLineBreaks(Read, Converted);
-                    DoLoadCell(j + ColOffset, i + RowOffset, Broken ? *Broken : Read);
+                    DoLoadCell(TRealCol(j + ColOffset), i + RowOffset, Broken ? *Broken : Read);
                 }
         }
     }

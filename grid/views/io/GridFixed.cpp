@@ -245,7 +245,7 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
                 Field = Trim(Field);
             if (Col >= GetColCount())
                 SetColCount(Col + 1);
-            DoLoadCell(Col, Row, Field);
+            DoLoadCell(TRealCol(Col), Row, Field);
             ++Col;
         }
         if (MaxRows != -1 && int(n + 1) >= std::max(MaxRows, 1))

@@ -279,11 +279,12 @@ struct THTMLWriter {
         const int RC = G.DisplayToRealCol(TDisplayCol(c)).Value;
         const bool Fixed = c < G.GetFixedCols() || r < G.GetFixedRows();
         String Attrs;
-        const TPoint Span = G.CellSpan(c, r);
-        if (Span.X > 0)
-            Attrs += u" colspan=\"" + IntToStr(Span.X + 1) + u"\"";
-        if (Span.Y > 0)
-            Attrs += u" rowspan=\"" + IntToStr(Span.Y + 1) + u"\"";
+        // The columns in view the cell spans.
+        const TGridRect Area = G.ShownFullCell(TDisplayCol(c), r);
+        if (Area.Right > Area.Left)
+            Attrs += u" colspan=\"" + IntToStr(Area.Right - Area.Left + 1) + u"\"";
+        if (Area.Bottom > Area.Top)
+            Attrs += u" rowspan=\"" + IntToStr(Area.Bottom - Area.Top + 1) + u"\"";
         const String StyleText = Style(c, r, Fixed);
         if (!WrapOut)
             Attrs += u" nowrap=\"nowrap\"";
@@ -326,12 +327,17 @@ String TDedOzovedUrad::SaveRectToHTMLString(const TGridRect& ARect, const String
         Table += u" " + S.GetTableStyle() + u" ";
     Table += u" width=\"" + IntToStr(S.GetWidth()) + u"%\">";
     Lines.push_back(Table);
+    // A merged area is written once, at its first cell in view.
+    auto FirstShownOfArea = [this](int c, int r) {
+        const TGridRect Area = ShownFullCell(TDisplayCol(c), r);
+        return Area.Left == c && Area.Top == r;
+    };
     int First = ARect.Top;
     const bool HeaderRow = GetFixedRows() > 0 && ARect.Top < GetFixedRows() && (FSaveFixedCells || FSaveFixedRows);
     if (HeaderRow) {
         String Row = u"<tr>";
         for (int c = ARect.Left; c <= ARect.Right; ++c)
-            if (IsBaseCell(c, 0))
+            if (FirstShownOfArea(c, 0))
                 Row += W.Cell(c, 0, true, ARect.Left, false);
         Lines.push_back(Row + u"</tr>");
         First = 1;
@@ -341,7 +347,7 @@ String TDedOzovedUrad::SaveRectToHTMLString(const TGridRect& ARect, const String
         ExportNotification(esExportNextRow, r);
         String Row = u"<tr>";
         for (int c = ARect.Left; c <= ARect.Right; ++c)
-            if (IsBaseCell(c, r))
+            if (FirstShownOfArea(c, r))
                 Row += W.Cell(c, r, false, ARect.Left, !HeaderRow);
         Lines.push_back(Row + u"</tr>");
     }

@@ -54,7 +54,7 @@ bool TGridDropTarget::ReadStreamHead(TStream& Stream, int& RowCount, int& ColCou
 
 void TGridDropTarget::LoadStreamAt(int ACol, int ARow, TStream& Stream)
 {
-    FGrid->LoadAtPointFromBinStream(TPoint(ACol, ARow), Stream);
+    FGrid->LoadAtPointFromBinStream(TDisplayCol(ACol), ARow, Stream);
 }
 
 int TGridDropTarget::PasteText(int ACol, int ARow, const String& Text, int& Cols, int& Rows)

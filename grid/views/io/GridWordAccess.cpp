@@ -179,7 +179,7 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
             const Variant& Field = FieldList[std::size_t(i)];
             const String Text
                 = DispGet(Field, u"ActualSize").AsInteger() > 0 ? VarToStr(DispGet(Field, u"Value")) : String();
-            DoLoadCell(FirstCol + i, Row, Text);
+            DoLoadCell(TRealCol(FirstCol + i), Row, Text);
         }
         DispCall(Session.RecordSet, u"MoveNext");
         ++Row;

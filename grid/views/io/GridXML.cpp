@@ -222,7 +222,7 @@ struct TXMLWalk {
         } else if (Col >= Grid.GetColCount() || Row >= Grid.GetRowCount()) {
             return;
         }
-        Grid.DoLoadCell(Col, Row, Text);
+        Grid.DoLoadCell(TRealCol(Col), Row, Text);
     }
 
     void StoreHeader(const String& Name)
@@ -231,7 +231,7 @@ struct TXMLWalk {
         if (!HeaderNames || Grid.GetRowCount() < 1 || Col >= Grid.GetColCount())
             return;
         if (Grid.GetCellEx(Col, 0).empty())
-            Grid.DoLoadCell(Col, 0, Name);
+            Grid.DoLoadCell(TRealCol(Col), 0, Name);
     }
 
     // The records below the document element.
@@ -332,17 +332,17 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
         AppendName(Out, RecordDescr, Charset);
         Out += ">\r\n";
         for (int c = StartCol; c <= EndCol + Hidden; ++c) {
-            const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(TDisplayCol(c)).Value;
+            const TRealCol Real = GetSaveHiddenCells() ? TRealCol(c) : DisplayToRealCol(TDisplayCol(c));
             if (!IsBaseCell(Real, r))
                 continue;
-            String Value = SaveCell(Real, r);
+            String Value = SaveCell(Real.Value, r);
             if (Value.empty()) {
                 if (!ExportEmptyCells)
                     continue;
                 if (QuoteEmpty)
                     Value = u"\"\"";
             }
-            const int n = Real - StartCol;
+            const int n = Real.Value - StartCol;
             std::string Tag;
             if (FieldDescr && n >= 0 && n < FieldDescr->GetCount())
                 AppendName(Tag, FieldDescr->GetStrings(n), Charset);

@@ -210,7 +210,7 @@ int TGridPrintJob::PrintPageCells(int y, int FirstCol, int LastCol, int ARow)
         G.DoGetCellPrintBorder(rc, ARow, Canvas->GetPen(), Borders);
         TPen BorderPen;
         BorderPen.Assign(Canvas->GetPen());
-        if (G.IsBaseCell(rc, ARow))
+        if (G.IsBaseCell(TRealCol(rc), ARow))
             CellContent(c, rc, ARow, y, D, F, Advance, &BorderPen, Borders);
         Canvas->GetPen()->Assign(&BorderPen);
         CellBorders(c, rc, ARow, FirstCol, y, Advance, Cell, Borders);
@@ -337,7 +337,7 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
 {
     const int RightLimit = Indent(P().PrintColEnd + 1);
     const int RowSpacing = S().GetRowSpacing();
-    const TPoint Span = G.CellSpan(rc, ARow);
+    const TPoint Span = G.CellSpan(TRealCol(rc), ARow);
     const int DCol = G.DisplColIndex(TRealCol(rc)).Value;
     const UINT RTL = G.UseRightToLeftAlignment() ? UINT(DT_RTLREADING) : 0u;
 
@@ -507,7 +507,7 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
 void TGridPrintJob::CellBorders(int c, int rc, int ARow, int FirstCol, int y, int Advance, TRect Cell,
     TCellBorders Borders)
 {
-    if (!G.IsBaseCell(rc, ARow))
+    if (!G.IsBaseCell(TRealCol(rc), ARow))
         return;
     const TPoint Ext = G.CellExt(rc, ARow);
     const TGridRect Full = G.FullCell(rc, ARow);

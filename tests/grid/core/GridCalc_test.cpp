@@ -137,6 +137,36 @@ TEST(GridCalc, RangesPastTheRowsInViewReadHiddenRows)
     EXPECT_DOUBLE_EQ(S.G.ColumnDistinct(1, 1, 6), 5);
 }
 
+// The selection's aggregates read the cells the selection shows, not the
+// hidden ones at the same indexes.
+TEST(GridCalc, SelectionAggregatesReadTheShownCells)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetColCount(4);
+    G.SetRowCount(5);
+    for (int c = 1; c < 4; ++c)
+        for (int r = 1; r < 5; ++r)
+            G.SetCells(c, r, IntToStr(100 * c + r));
+    G.HideColumn(1);
+    HideRowsForTest(G, { 1 });
+    G.SetSelection({ 1, 1, 1, 2 }); // stored (2, 2) and (2, 3)
+    struct TCase {
+        const char* What;
+        double (TDedOzovedUrad::*Calc)();
+        double Expected;
+    };
+    const TCase Cases[] = {
+        { "sum", &TDedOzovedUrad::SelectionSum, 405 },
+        { "average", &TDedOzovedUrad::SelectionAvg, 202.5 },
+        { "minimum", &TDedOzovedUrad::SelectionMin, 202 },
+        { "maximum", &TDedOzovedUrad::SelectionMax, 203 },
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_DOUBLE_EQ((G.*c.Calc)(), c.Expected);
+    }
+}
+
 TEST(GridCalc, DistinctValuesHonoursCase)
 {
     // The hidden row's stored text is trimmed.

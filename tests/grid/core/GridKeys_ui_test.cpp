@@ -610,3 +610,19 @@ TEST_F(KeyGrid, RangeSelectAndEditEnter)
 }
 
 } // namespace
+
+// Delete with AllowDeleteCells empties the selected cells right of a hidden
+// column, not the hidden ones beside them.
+TEST_F(KeyGrid, DeleteCellsEmptiesTheSelectionPastAHiddenColumn)
+{
+    Grid->GetNavigation()->SetAllowDeleteCells(true);
+    for (int c = 1; c < 5; ++c)
+        Grid->SetCells(c, 2, u"c" + IntToStr(c));
+    Grid->HideColumn(2); // shown column 2 is stored column 3
+    At(2, 2);
+    Press(VK_DELETE);
+    std::vector<String> Row;
+    for (int c = 1; c < 5; ++c)
+        Row.push_back(Grid->GetCells(c, 2));
+    EXPECT_EQ(Row, (std::vector<String> { u"c1", u"c2", u"", u"c4" }));
+}

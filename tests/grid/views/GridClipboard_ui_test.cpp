@@ -223,6 +223,21 @@ TEST_F(GridClipboard, DisjunctRowsAndMergedCorners)
     EXPECT_EQ(S.Bottom, 2);
 }
 
+// A merged area right of a hidden column is grown into the selection
+// before a copy and counted whole, as one left of it is.
+TEST_F(GridClipboard, MergedAreaRightOfAHiddenColumnCountsWhole)
+{
+    Fill(G, { { u"a", u"b", u"c", u"d", u"e" }, { u"f", u"g", u"h", u"i", u"j" }, { u"k", u"l", u"m", u"n", u"o" } });
+    G.MergeCells(3, 1, 2, 2); // stored columns 3-4, shown 2-3 below
+    G.HideColumn(1);
+    Select(G, 2, 1, 2, 1);
+    EXPECT_EQ(G.GetSelectedColCount(), 2);
+    EXPECT_EQ(G.GetSelectedRowCount(), 2);
+    G.CopySelectionToClipboard();
+    const TGridRect S = G.GetSelection();
+    EXPECT_EQ(TRect(S.Left, S.Top, S.Right, S.Bottom), TRect(2, 1, 3, 2));
+}
+
 TEST_F(GridClipboard, CutEmptiesEditableCellsOnlyAndRemovesRows)
 {
     Fill(G, { { u"a", u"b" }, { u"c", u"d" } });
@@ -510,6 +525,80 @@ TEST_F(GridClipboard, PrivateFormatPasteClosesTheClipboardBeforeTheCellsChange)
     EXPECT_EQ(Opened, 4);
     EXPECT_EQ(H.GetCellEx(0, 0), u"a");
     EXPECT_EQ(H.GetCellEx(1, 1), u"d");
+}
+
+// With stored column 1 hidden (shown 1 is stored 2), what the user cuts,
+// pastes or sets at the shown selection lands in its stored cells, looks
+// included, and the hidden column keeps its text and its look; also with
+// SaveHiddenCells left on from an export.
+TEST_F(GridClipboard, WritesAtTheShownSelectionLandInItsStoredCells)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(TNoticeGrid&)> Act;
+        std::vector<String> Row1; // stored columns 0-4 afterwards
+        TColor Look; // of stored (2, 1) afterwards; clNone: none of its own
+    };
+    const TCase Cases[] = {
+        { "cut of a selected column",
+            [](TNoticeGrid& G) {
+                G.GetMouseActions()->SetDisjunctColSelect(true);
+                G.SetColSelect(1, true);
+                G.CutSelectionToClipboard();
+            },
+            { u"c0r1", u"c1r1", u"", u"c3r1", u"c4r1" }, clNone },
+        { "cut of a range with its looks",
+            [](TNoticeGrid& G) {
+                G.GetNavigation()->SetAllowFmtClipboard(true);
+                G.SetSelection(Rect(1, 1, 1, 1));
+                G.CutSelectionToClipboard();
+            },
+            { u"c0r1", u"c1r1", u"", u"c3r1", u"c4r1" }, clNone },
+        { "paste of the grid's own format",
+            [](TNoticeGrid& G) {
+                G.GetNavigation()->SetAllowFmtClipboard(true);
+                G.SetSelection(Rect(3, 0, 3, 0));
+                G.CopySelectionToClipboard();
+                G.SetSelection(Rect(1, 1, 1, 1));
+                G.PasteSelectionFromClipboard();
+            },
+            { u"c0r1", u"c1r1", u"c4r0", u"c3r1", u"c4r1" }, clLime },
+        { "text paste with SaveHiddenCells on",
+            [](TNoticeGrid& G) {
+                SetClipText(u"P");
+                G.SetSaveHiddenCells(true);
+                G.SetSelection(Rect(1, 1, 1, 1));
+                G.PasteSelectionFromClipboard();
+            },
+            { u"c0r1", u"c1r1", u"P", u"c3r1", u"c4r1" }, clYellow },
+        { "SetSelectionAsText",
+            [](TNoticeGrid& G) {
+                G.SetSelection(Rect(1, 1, 2, 1));
+                G.SetSelectionAsText(u"X\tY");
+            },
+            { u"c0r1", u"c1r1", u"X", u"Y", u"c4r1" }, clYellow },
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.What);
+        TNoticeGrid H { nullptr };
+        Prepare(H);
+        TTable Cells(3);
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 5; ++col)
+                Cells[r].push_back(u"c" + IntToStr(col) + u"r" + IntToStr(r));
+        Fill(H, Cells);
+        H.SetColors(1, 1, clRed);
+        H.SetColors(2, 1, clYellow);
+        H.SetColors(4, 0, clLime);
+        H.HideColumn(1);
+        c.Act(H);
+        std::vector<String> Row1;
+        for (int col = 0; col < 5; ++col)
+            Row1.push_back(H.GetCellEx(col, 1));
+        EXPECT_EQ(Row1, c.Row1);
+        EXPECT_EQ(H.GetColors(1, 1), clRed);
+        EXPECT_EQ(H.GetColors(2, 1), c.Look);
+    }
 }
 
 } // namespace

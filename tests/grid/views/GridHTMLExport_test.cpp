@@ -62,6 +62,34 @@ TEST_F(HTMLExport, DistinctLooksMergesAndLinks)
     EXPECT_NE(Html().find(u"<a href=\"http://x.org/p?q=1\">http://x.org/p?q=1</a>"), String::npos);
 }
 
+// A merged area right of a hidden column is written once, at its base
+// cell, spanning the columns it shows.
+TEST_F(HTMLExport, MergeRightOfAHiddenColumn)
+{
+    Fill({ { u"a", u"b", u"c", u"d", u"e" }, { u"f", u"g", u"h", u"i", u"j" } });
+    struct TCase {
+        const char* What;
+        int Hide;
+        String Row1;
+    };
+    const TCase Cases[] = {
+        { "hidden left of the area", 1, u"<tr><td>f</td><td>h</td><td colspan=\"2\">i</td></tr>" },
+        { "hidden inside the area", 4, u"<tr><td>f</td><td>g</td><td>h</td><td>i</td></tr>" },
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.What);
+        G.UnHideColumnsAll();
+        G.SplitAllCells();
+        G.MergeCells(3, 1, 2, 1);
+        G.HideColumn(c.Hide);
+        String H = Html();
+        // Only the cells and their attributes matter here.
+        for (std::size_t p; (p = H.find(u" class=\"c0\"")) != String::npos;)
+            H.erase(p, 11);
+        EXPECT_NE(H.find(c.Row1), String::npos) << StringToUtf8(H);
+    }
+}
+
 TEST_F(HTMLExport, HeaderRowCarriesTheWidths)
 {
     Fill({ { u"H1", u"H2" }, { u"a", u"b" } });

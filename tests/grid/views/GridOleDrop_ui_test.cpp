@@ -348,21 +348,35 @@ TEST_F(GridOleDrop, DraggingTheSelectionMovesOrCopiesItToAnotherGrid)
         String TargetAfter;
         std::vector<std::string> Events;
         bool Cells = false; // the grid's own cell format travels too
+        bool Hidden = false; // a hidden column left of the source and of the drop
     };
     const TCase Cases[] = {
         { "move", false, false, u"", u"s11", { "start 1,1", "stop 2" } },
         { "copy always", true, false, u"s11", u"s11", { "start 1,1", "stop 2" } },
         { "escape", false, true, u"s11", u"", { "start 1,1" } },
         { "move with the cells", false, false, u"", u"s11", { "start 1,1", "stop 2" }, true },
+        { "move past hidden columns", false, false, u"", u"s11", { "start 1,1", "stop 2" }, false, true },
+        { "move with the cells past hidden columns", false, false, u"", u"s11", { "start 1,1", "stop 2" }, true,
+            true },
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.What);
-        A->Clear();
-        B->Clear();
+        // Stored columns: the hidden one is stored 1, so shown 1 is stored 2.
+        const int Off = c.Hidden ? 1 : 0;
+        for (TDedOzovedUrad* G : { A, B }) {
+            G->UnHideColumnsAll();
+            G->Clear();
+            for (int r = 1; r < 5 && c.Hidden; ++r)
+                G->SetCellEx(1, r, u"h");
+        }
         for (int r = 1; r < 3; ++r)
             for (int col = 1; col < 3; ++col)
-                A->SetCellEx(col, r, u"s" + IntToStr(col) + IntToStr(r));
-        A->SetColors(1, 1, clRed);
+                A->SetCellEx(col + Off, r, u"s" + IntToStr(col) + IntToStr(r));
+        A->SetColors(1 + Off, 1, clRed);
+        if (c.Hidden) {
+            A->HideColumn(1);
+            B->HideColumn(1);
+        }
         A->GetNavigation()->SetAllowFmtClipboard(c.Cells);
         A->SetSelection({ 1, 1, 2, 2 });
         A->GetDragDropSettings()->SetOleDropSource(true);
@@ -386,12 +400,15 @@ TEST_F(GridOleDrop, DraggingTheSelectionMovesOrCopiesItToAnotherGrid)
         Headless::PumpUntilIdle();
 
         EXPECT_EQ(Log, c.Events);
-        EXPECT_EQ(A->GetCellEx(1, 1), c.SourceAfter);
-        EXPECT_EQ(A->GetCellEx(2, 2), c.SourceAfter.empty() ? u"" : u"s22");
-        EXPECT_EQ(B->GetCellEx(2, 3), c.TargetAfter);
-        EXPECT_EQ(B->GetCellEx(3, 4), c.TargetAfter.empty() ? u"" : u"s22");
+        EXPECT_EQ(A->GetCellEx(1 + Off, 1), c.SourceAfter);
+        EXPECT_EQ(A->GetCellEx(2 + Off, 2), c.SourceAfter.empty() ? u"" : u"s22");
+        EXPECT_EQ(B->GetCellEx(2 + Off, 3), c.TargetAfter);
+        EXPECT_EQ(B->GetCellEx(3 + Off, 4), c.TargetAfter.empty() ? u"" : u"s22");
         // Text carries no looks; the cell stream carries the cell's colour.
-        EXPECT_EQ(B->GetColors(2, 3) == clRed, c.Cells);
+        EXPECT_EQ(B->GetColors(2 + Off, 3) == clRed, c.Cells);
+        for (TDedOzovedUrad* G : { A, B })
+            for (int r = 1; r < 5 && c.Hidden; ++r)
+                EXPECT_EQ(G->GetCellEx(1, r), u"h") << (G == A ? "source " : "target ") << r;
         ReleaseCapture();
     }
 }
