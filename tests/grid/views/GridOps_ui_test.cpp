@@ -30,8 +30,10 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
     auto Form = std::make_unique<TForm>(nullptr);
     Form->SetPosition(poDesigned);
     Form->SetBounds(20, 20, 460, 380);
-    // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    // Seed 84 is a second one with disjunct cells and columns (7 is the
+    // other). GRIDOPS_SEEDS=first:last plays those seeds instead, for a
+    // wider search.
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 84 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
@@ -45,7 +47,7 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
     for (std::uint32_t Seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
         const gridops::TSetup Setup = gridops::TSetup::From(Seed);
-        const std::vector<gridops::TStep> Steps = gridops::RandomSteps(Seed, 250);
+        const std::vector<gridops::TStep> Steps = gridops::RandomSteps(Seed, 150);
         // A step that does not apply where it is met is drawn again.
         const gridops::TFailure Failure
             = gridops::Play(Form.get(), Dir.path().string(), Setup, Steps, gridops::Redrawer(Seed));

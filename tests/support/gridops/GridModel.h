@@ -37,7 +37,7 @@ struct TModelRow {
     bool InClosed { false }; // in the span of a contracted node
     bool Header { false };   // a group header row (made by Group)
     String GroupValue;       // a data row of a grouped grid: its value of the grouped column
-    int Height { 0 };        // the row's own height, 0 for the default, -1 when not known
+    int Height { 0 };        // the row's own height, 0 for the default
 };
 
 // A condition of the filter: the rows whose raw text of Column is one of
@@ -65,7 +65,7 @@ struct TModel {
     std::vector<int> ColWidth; // by stored column: 0 for the default, -1 when not known
     // Switches a program may turn at any time.
     bool Persistent { true };  // disjunct row selection kept by stored row
-    bool EnhMove { true };     // a moved column takes its hidden state and width along
+    bool EnhMove { true };     // EnhRowColMove: a moved column keeps its hidden state either way
     bool SaveHidden { false }; // writers and pastes count hidden columns
     bool FmtClip { false };    // the clipboard carries the grid's own cell format too
     // The rows a HideSelectedRows took out as one filter level.

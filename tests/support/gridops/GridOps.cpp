@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -46,8 +46,9 @@ constexpr int kRowHeight = 16;
 constexpr int kHeights[] = { 12, 20, 24 };
 constexpr int kWidths[] = { 36, 56, 60 };
 constexpr int kRowRoom = 24;
-const TColor kColors[] = { TColor(0x0000FF), TColor(0x00FFFF), TColor(0x00FF00) };
 constexpr int kColRoom = 60;
+// The colours a program gives single cells.
+const TColor kColors[] = { TColor(0x0000FF), TColor(0x00FFFF), TColor(0x00FF00) };
 
 enum TKind : std::uint8_t {
     kEdit,
@@ -139,7 +140,7 @@ constexpr int kWeight[kKindCount] = {
     2, 2, 2,    // find, hide row ranges, switches
     1, 1, 2,    // heights, widths, colours
     1, 1, 2, 1, // exports, merges, header sort, group sort
-    0, 0, 1,    // grouping there and back, CSV with rows out of view
+    0, 0, 3,    // grouping there and back, CSV with rows out of view
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -158,8 +159,8 @@ constexpr int kViewsWeight[kKindCount] = {
     2, 2, 1, 1, // cut, delete cells, selection as text, sums
     2, 2, 2,    // find, hide row ranges, switches
     1, 1, 1,    // heights, widths, colours
-    1, 1, 2, 3, // exports, merges, header sort, group sort
-    2, 2, 1,    // grouping there and back, CSV with rows out of view
+    1, 1, 2, 4, // exports, merges, header sort, group sort
+    2, 2, 2,    // grouping there and back, CSV with rows out of view
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -1599,11 +1600,12 @@ std::string TPlay::SetSelText(const TStep& S)
         }
     }
     G->SetSelectionAsText(Text);
-    std::string Shown8 = U8(Text);
-    std::replace(Shown8.begin(), Shown8.end(), '\t', ' ');
-    std::replace(Shown8.begin(), Shown8.end(), '\r', '/');
-    Shown8.erase(std::remove(Shown8.begin(), Shown8.end(), '\n'), Shown8.end());
-    return RectName(R) + ", SetSelectionAsText(" + Shown8 + ")";
+    // Fields apart by a space, lines by a slash.
+    std::string Logged = U8(Text);
+    std::replace(Logged.begin(), Logged.end(), '\t', ' ');
+    std::replace(Logged.begin(), Logged.end(), '\r', '/');
+    Logged.erase(std::remove(Logged.begin(), Logged.end(), '\n'), Logged.end());
+    return RectName(R) + ", SetSelectionAsText(" + Logged + ")";
 }
 
 // A cell's number: the whole text as an integer, 0 for any other text.
@@ -2082,7 +2084,7 @@ void TPlay::KeepSortBase()
 std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.CellMode || M.SortCol == -2 || Cols.size() < 2 || kFixedRows + Rows.size() <= 2)
+    if (M.CellMode || Cols.size() < 2 || kFixedRows + Rows.size() <= 2)
         return {};
     if (InGroups) {
         // Groups in view, every one open, no sub-group, every row in view.
@@ -2091,6 +2093,13 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
             return {};
     } else if (Grouped() || M.HasNodes()) {
         return {};
+    }
+    std::string What = InGroups ? "grouped, " : "";
+    // After a change of columns the program starts the sort settings afresh.
+    if (M.SortCol == -2) {
+        G->GetSortSettings()->SetColumn(-1);
+        M.SortCol = -1;
+        What += "SortSettings.Column := -1, ";
     }
     const int k = 1 + S.A % int(Cols.size() - 1);
     const int c = Cols[std::size_t(k)];
@@ -2103,8 +2112,7 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
         M.SortBaseValid = false;
     const TRect R = G->CellRect(k, 0);
     Click(TPoint(R.Left + 6, (R.Top + R.Bottom) / 2));
-    return TakeSortedOrder(c, Down, InGroups,
-        std::string(InGroups ? "grouped, " : "") + "click on the header of shown column " + std::to_string(k));
+    return TakeSortedOrder(c, Down, InGroups, What + "click on the header of shown column " + std::to_string(k));
 }
 
 std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::string& What)
@@ -2342,8 +2350,7 @@ std::string TPlay::Compare()
         }
         if ((G->GetRowHeights(DRow) == 0) != M.Suppressed(Row))
             Differ("shown row " + std::to_string(DRow) + (M.Suppressed(Row) ? " is not suppressed" : " is suppressed"));
-        else if (!M.Suppressed(Row) && Row.Height >= 0
-            && G->GetRowHeights(DRow) != (Row.Height ? Row.Height : kRowHeight))
+        else if (!M.Suppressed(Row) && G->GetRowHeights(DRow) != (Row.Height ? Row.Height : kRowHeight))
             Differ("shown row " + std::to_string(DRow) + " is " + std::to_string(G->GetRowHeights(DRow))
                 + " high, not " + std::to_string(Row.Height ? Row.Height : kRowHeight));
         // Each colour a step gave a cell stays with its cell, and no other

@@ -2,9 +2,10 @@
 // Random sequences of what users and programs do to a string grid, played
 // on a real grid and on a plain model of it side by side, and compared
 // after every step: the stored texts of every stored row, what each shown
-// row and column shows, the row flags, the check boxes, the nodes and the
-// selections. The unit test plays fixed seeds; the fuzz target lets its
-// input bytes choose the steps.
+// row and column shows, the row flags, the check boxes, the nodes, the
+// selections and the focus, row heights, column widths and cell colours.
+// The model states what a sound grid does. The unit test plays fixed
+// seeds; the fuzz target lets its input bytes choose the steps.
 //
 // The model is a table of stored rows in stored order; a row in view or
 // out of it says so itself (hidden by the program, by a filter pass, by a
