@@ -76,8 +76,10 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
         Counts << gridops::KindName(int(k)) << " " << Played[k] << (k + 1 < Played.size() ? ", " : "\n");
     std::printf("steps played by kind: %s", Counts.str().c_str());
     // The fixed seeds reach every kind of step.
-    for (std::size_t k = 0; k < Played.size() && Fixed; ++k)
-        EXPECT_GT(Played[k], 0) << gridops::KindName(int(k)) << " is never played";
+    if (Fixed) {
+        for (std::size_t k = 0; k < Played.size(); ++k)
+            EXPECT_GT(Played[k], 0) << gridops::KindName(int(k)) << " is never played";
+    }
 }
 
 } // namespace
