@@ -1,9 +1,10 @@
 // Random sequences of what users and programs do to a shown grid (hiding,
 // filtering, sorting, grouping, nodes, row and column changes, edits, check
-// boxes, the clipboard, CSV files, selections), each played on the grid and
-// on a plain model of its documented behaviour and compared after every
-// step. A failure names the seed, the step and the steps that led there,
-// cut down to fewer steps that still fail.
+// boxes, the clipboard, files and exports, find, sums, sizes and looks,
+// selections), each played on the grid and on a plain model of its
+// documented behaviour and compared after every step. A failure names the
+// seed, the step and the steps that led there, cut down to fewer steps
+// that still fail.
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,11 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
     auto Form = std::make_unique<TForm>(nullptr);
     Form->SetPosition(poDesigned);
     Form->SetBounds(20, 20, 460, 380);
-    // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    // Seed 84 is a second one with disjunct cells and columns (7 is the
+    // other). GRIDOPS_SEEDS=first:last plays those seeds instead, for a
+    // wider search.
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 84 };
+    const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
         if (std::sscanf(Range, "%u:%u", &First, &Last) == 2) {
@@ -39,20 +43,26 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
                 Seeds.push_back(s);
         }
     }
+    std::vector<int> Played(std::size_t(gridops::KindCount()), 0);
     for (std::uint32_t Seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
         const gridops::TSetup Setup = gridops::TSetup::From(Seed);
-        const std::vector<gridops::TStep> Steps = gridops::RandomSteps(Seed, 250);
+        const std::vector<gridops::TStep> Steps = gridops::RandomSteps(Seed, 150);
+        // A step that does not apply where it is met is drawn again.
+        const gridops::TFailure Failure
+            = gridops::Play(Form.get(), Dir.path().string(), Setup, Steps, gridops::Redrawer(Seed));
+        for (std::size_t k = 0; k < Played.size(); ++k)
+            Played[k] += Failure.KindsPlayed[k];
+        if (!Failure)
+            continue;
+        // The steps as played replay without drawing again: they are cut down
+        // and written as the fuzz target reads them (setup byte, then four
+        // bytes a step), for a file of fuzz/regressions/gridops.
         auto Run = [&](const std::vector<gridops::TStep>& S) {
             return gridops::Play(Form.get(), Dir.path().string(), Setup, S);
         };
-        const gridops::TFailure Failure = Run(Steps);
-        if (!Failure)
-            continue;
-        std::vector<gridops::TStep> Cut(Steps.begin(), Steps.begin() + Failure.Step + 1);
-        Cut = gridops::Shrink(Cut, [&](const std::vector<gridops::TStep>& S) { return bool(Run(S)); });
-        // The cut-down steps as the fuzz target reads them (setup byte, then
-        // four bytes a step), for a file of fuzz/regressions/gridops.
+        const std::vector<gridops::TStep> Cut
+            = gridops::Shrink(Failure.PlayedSteps, [&](const std::vector<gridops::TStep>& S) { return bool(Run(S)); });
         std::ostringstream Bytes;
         Bytes << std::hex << Seed;
         for (const gridops::TStep& S : Cut)
@@ -60,6 +70,15 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
         ADD_FAILURE() << "seed " << Seed << " fails at step " << Failure.Step << ":\n"
                       << Failure.Report() << "\ncut down to " << Cut.size() << " steps (bytes " << Bytes.str()
                       << "):\n" << Run(Cut).Report();
+    }
+    std::ostringstream Counts;
+    for (std::size_t k = 0; k < Played.size(); ++k)
+        Counts << gridops::KindName(int(k)) << " " << Played[k] << (k + 1 < Played.size() ? ", " : "\n");
+    std::printf("steps played by kind: %s", Counts.str().c_str());
+    // The fixed seeds reach every kind of step.
+    if (Fixed) {
+        for (std::size_t k = 0; k < Played.size(); ++k)
+            EXPECT_GT(Played[k], 0) << gridops::KindName(int(k)) << " is never played";
     }
 }
 

@@ -62,6 +62,30 @@ String TrimmedText(const String& s) { return Trim(s); }
 
 } // namespace
 
+void TModel::ForgetSelectionOutOfView()
+{
+    if (Persistent)
+        return;
+    for (TModelRow& Row : Rows)
+        if (!Shown(Row) && Row.Selected) {
+            Row.Selected = false;
+            Row.SelUnknown = true;
+        }
+}
+
+bool TModel::SelectionUnknown() const
+{
+    return std::any_of(Rows.begin(), Rows.end(), [](const TModelRow& R) { return R.SelUnknown; });
+}
+
+void TModel::SelectOnly(TModelRow* Row)
+{
+    for (TModelRow& R : Rows) {
+        R.Selected = &R == Row;
+        R.SelUnknown = false;
+    }
+}
+
 bool TModel::Matches(const TModelRow& Row, const TModelCondition& C) const
 {
     if (C.Narrow) {

@@ -18,6 +18,7 @@ struct TModelCell {
     String Text;
     char Box { 0 }; // 0, 'd' or 'p'
     bool On { false };
+    int Color { -1 }; // the cell's own colour, -1 for none
     bool operator==(const TModelCell&) const = default;
 };
 
@@ -26,6 +27,7 @@ struct TModelRow {
     bool Modified { false };
     bool Disabled { false };
     bool Selected { false };
+    bool SelUnknown { false }; // selected when it went out of view, the selection not kept by stored row
     bool Hidden { false };   // hidden by the program (HideRow)
     int Pass { -1 };         // the filter pass that hid it, -1 for none
     bool Filtered { false }; // suppressed by a filter pass
@@ -35,6 +37,7 @@ struct TModelRow {
     bool InClosed { false }; // in the span of a contracted node
     bool Header { false };   // a group header row (made by Group)
     String GroupValue;       // a data row of a grouped grid: its value of the grouped column
+    int Height { 0 };        // the row's own height, 0 for the default
 };
 
 // A condition of the filter: the rows whose raw text of Column is one of
@@ -59,6 +62,18 @@ struct TModel {
     std::set<int> SelCols;
     std::vector<String> Header; // the fixed row, by stored column
     std::vector<bool> ColHidden;
+    std::vector<int> ColWidth; // by stored column: 0 for the default, -1 when not known
+    // Switches a program may turn at any time.
+    bool Persistent { true };  // disjunct row selection kept by stored row
+    bool EnhMove { true };     // EnhRowColMove: a moved column keeps its hidden state either way
+    bool SaveHidden { false }; // writers and pastes count hidden columns
+    bool FmtClip { false };    // the clipboard carries the grid's own cell format too
+    // The rows a HideSelectedRows took out as one filter level.
+    bool SelLevel { false };
+    // The sort column and direction the grid's sort settings hold (stored
+    // column; -2 when a column change left it unknown).
+    int SortCol { -1 };
+    bool SortDown { false };
     std::vector<TModelRow> Rows;
     // Filtering: FilterActive's single pass, or the narrow-down passes.
     enum TFilterMode { fmNone, fmActive, fmNarrow } FilterMode { fmNone };
@@ -96,6 +111,13 @@ struct TModel {
 
     // Marks the rows inside contracted nodes out of view.
     void UpdateClosed();
+    // Without a selection kept by stored row, what becomes of the selection
+    // of a row out of view is not the model's to say (the selection of the
+    // rows in view follows its rows).
+    void ForgetSelectionOutOfView();
+    bool SelectionUnknown() const;
+    // Only this row (none for nullptr) is selected.
+    void SelectOnly(TModelRow* Row);
 };
 
 } // namespace gridops

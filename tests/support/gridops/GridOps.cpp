@@ -6,10 +6,14 @@
 #include "tests/support/gridops/GridOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -37,6 +41,14 @@ constexpr int kMaxCols = 7;
 constexpr int kMaxShown = 40;
 constexpr int kColWidth = 48;
 constexpr int kRowHeight = 16;
+// The sizes a program gives single rows and columns; the grid has room for
+// every row and column at the largest.
+constexpr int kHeights[] = { 12, 20, 24 };
+constexpr int kWidths[] = { 36, 56, 60 };
+constexpr int kRowRoom = 24;
+constexpr int kColRoom = 60;
+// The colours a program gives single cells.
+const TColor kColors[] = { TColor(0x0000FF), TColor(0x00FFFF), TColor(0x00FF00) };
 
 enum TKind : std::uint8_t {
     kEdit,
@@ -77,8 +89,36 @@ enum TKind : std::uint8_t {
     kLoadCSV,
     kKeySelect, // Down or Shift+Down onto the next row in view
     kDeleteKey, // Delete of the focus row
+    // Kinds added later take new numbers at the end, so that a kept input
+    // plays what it played.
+    kCut,         // Ctrl+X of the selection
+    kDeleteCells, // Delete of the selected cells (AllowDeleteCells)
+    kSetSelText,  // SetSelectionAsText
+    kCalc,        // SelectionSum, Avg, Min or Max
+    kFind,        // Find with its options
+    kHideRows,    // HideRows of a range, HideSelectedRows and its way back
+    kSetting,     // a program turns a switch
+    kSetRowHeight,
+    kSetColWidth,
+    kColor,       // a cell's own colour
+    kExport,      // HTML, XML or JSON
+    kMerge,       // a merged area, exported and split again
+    kHeaderSort,  // a click on a column header
+    kGroupSort,   // a header click sorting the rows of each group
+    kGroupBack,   // Group then UnGroup with rows out of view
+    kSubGroupBack, // SubGroup then SubUnGroup under a filter
+    kLoadCSVHidden, // the grid saved and loaded back with rows out of view
     kKindCount
 };
+
+const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "toggle click", "hide row",
+    "unhide row", "hide column", "unhide column", "insert row", "remove rows", "move row", "swap rows",
+    "insert column", "remove column", "move column", "swap columns", "sort", "unsort", "filter on", "filter off",
+    "narrow down", "group", "ungroup", "subgroup", "subungroup", "contract", "expand", "node click", "copy paste",
+    "save CSV", "select row", "set enabled", "set modified", "clear modified", "unhide all", "load CSV",
+    "key select", "delete key", "cut", "delete cells", "set selection as text", "selection calc", "find",
+    "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
+    "group sort", "group and back", "subgroup and back", "load CSV with rows out of view" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -96,6 +136,11 @@ constexpr int kWeight[kKindCount] = {
     2,          // every hidden row back
     1,          // the grid saved and loaded back
     3, 2,       // keys: select rows, delete a row
+    3, 3, 2, 2, // cut, delete cells, selection as text, sums
+    2, 2, 2,    // find, hide row ranges, switches
+    1, 1, 2,    // heights, widths, colours
+    1, 1, 2, 1, // exports, merges, header sort, group sort
+    0, 0, 3,    // grouping there and back, CSV with rows out of view
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -111,6 +156,11 @@ constexpr int kViewsWeight[kKindCount] = {
     3,          // every hidden row back
     1,          // the grid saved and loaded back
     2, 1,       // keys: select rows, delete a row
+    2, 2, 1, 1, // cut, delete cells, selection as text, sums
+    2, 2, 2,    // find, hide row ranges, switches
+    1, 1, 1,    // heights, widths, colours
+    1, 1, 2, 4, // exports, merges, header sort, group sort
+    2, 2, 2,    // grouping there and back, CSV with rows out of view
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -132,6 +182,12 @@ constexpr int kWordCount = 7;
 std::string U8(const String& s) { return StringToUtf8(s); }
 
 std::string Quote(const String& s) { return "\"" + U8(s) + "\""; }
+
+std::string RectName(const TGridRect& R)
+{
+    return "shown cells " + std::to_string(R.Left) + "," + std::to_string(R.Top) + " to " + std::to_string(R.Right)
+        + "," + std::to_string(R.Bottom);
+}
 
 // ---- a snapshot of what the grid says, to compare an undone step ----
 
@@ -254,21 +310,59 @@ private:
     std::string SubUnGroup();
     std::string Node(const TStep& S, TKind How);
     std::string CopyPaste(const TStep& S);
+    std::string CopyPasteCells(const TStep& S);
     std::string SaveCSV(const TStep& S);
     std::string LoadCSV();
     std::string Flag(const TStep& S, TKind How);
     std::string SelectCell(const TStep& S);
     std::string KeySelect(const TStep& S);
     std::string DeleteKey(const TStep& S);
+    std::string Cut(const TStep& S);
+    std::string DeleteCells(const TStep& S);
+    std::string SetSelText(const TStep& S);
+    std::string Calc(const TStep& S);
+    std::string Find(const TStep& S);
+    std::string HideRows(const TStep& S);
+    std::string Setting(const TStep& S);
+    std::string Size(const TStep& S, TKind How);
+    std::string Export(const TStep& S);
+    std::string Merge(const TStep& S);
+    std::string HeaderSort(const TStep& S, bool InGroups);
+    std::string ThereAndBack(const TStep& S, TKind How);
+    std::string LoadCSVHidden();
+
+    // The rows in view take the order the grid sorted them in, checked to
+    // be sorted by column c (within each group with InGroups) and to hold
+    // the same rows; What names the step.
+    std::string TakeSortedOrder(int c, bool Down, bool InGroups, const std::string& What);
+    // Before a sort: the order QUnSort comes back to.
+    void KeepSortBase();
+    // A range of cells in view that S chooses (shown columns and rows);
+    // a single cell unless the grid selects ranges.
+    TGridRect ChosenRect(const TStep& S);
+    // Every row of R is a data row a user reaches (no group header, not
+    // disabled, not suppressed).
+    bool Reachable(const TGridRect& R);
+    void Select(const TGridRect& R);
+    TModelRow& RowAt(int DRow) { return M.Rows[std::size_t(M.ShownRows()[std::size_t(DRow - kFixedRows)])]; }
+    bool AnySuppressed() const;
+    // The text the writers take for each shown row (the header row first)
+    // and column (every stored column with AllCols).
+    std::vector<std::vector<String>> Written(bool AllCols) const;
+
+    // What the focus cell and the range selection must be after the step,
+    // where the step says.
+    std::optional<TPoint> WantFocus;
+    std::optional<TGridRect> WantSel;
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
     : Form(AForm), Folder(AFolder)
 {
-    Form->SetBounds(Form->GetLeft(), Form->GetTop(), kColWidth * (kMaxCols + 1) + 60, kRowHeight * (kMaxShown + 2) + 90);
+    Form->SetBounds(Form->GetLeft(), Form->GetTop(), kColRoom * (kMaxCols + 1) + 60, kRowRoom * (kMaxShown + 2) + 90);
     G = new TDedOzovedUrad(Form);
     G->SetParent(Form);
-    G->SetBounds(4, 4, kColWidth * (kMaxCols + 1) + 30, kRowHeight * (kMaxShown + 2) + 20);
+    G->SetBounds(4, 4, kColRoom * (kMaxCols + 1) + 30, kRowRoom * (kMaxShown + 2) + 20);
     G->SetDefaultColWidth(kColWidth);
     G->SetDefaultRowHeight(kRowHeight);
     G->SetColCount(5);
@@ -287,17 +381,20 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
     G->GetNavigation()->SetAllowDeleteRow(true);
     G->GetNavigation()->SetAllowClipboardRowGrow(false);
     G->GetNavigation()->SetAllowClipboardColGrow(false);
+    G->GetNavigation()->SetAllowClipboardShortCuts(true);
     TSortSettings& SS = *G->GetSortSettings();
     SS.SetAutoFormat(false);
     SS.SetDefaultFormat(ssAlphabetic);
     SS.SetFull(false);
     SS.SetAutoSortForGrouping(false);
+    SS.SetShow(true); // a click on a column header sorts
 
     M.Suppress = Setup.Suppress;
     M.Hotmail = Setup.Hotmail;
     M.Disjunct = !Setup.Range && !Setup.Cells;
     M.CellMode = Setup.Cells;
     M.ColHidden.assign(5, false);
+    M.ColWidth.assign(5, 0);
     M.Header = { u"id", u"h1", u"h2", u"h3", u"h4" };
     for (int c = 0; c < 5; ++c)
         G->SetCellEx(c, 0, M.Header[std::size_t(c)]);
@@ -388,7 +485,15 @@ std::string TPlay::Apply(const TStep& S)
     }
     std::string Done;
     NotUndoable = false;
-    switch (K) {
+    WantFocus.reset();
+    WantSel.reset();
+    // While rows a HideSelectedRows took out are away as a filter level,
+    // only steps that leave the order and number of rows alone are played.
+    const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
+        || K == kUnSort || K == kFilterOn || K == kNarrow || K == kGroup || K == kSubGroup || K == kUnHideAll
+        || K == kLoadCSV || K == kDeleteKey || K == kHeaderSort || K == kGroupBack || K == kSubGroupBack
+        || K == kLoadCSVHidden || K == kHideRow || K == kUnHideRow;
+    switch (M.SelLevel && RowsChange ? kKindCount : K) {
     case kEdit: Done = Edit(S); break;
     case kToggle:
     case kToggleKey:
@@ -427,8 +532,26 @@ std::string TPlay::Apply(const TStep& S)
     case kLoadCSV: Done = LoadCSV(); break;
     case kKeySelect: Done = KeySelect(S); break;
     case kDeleteKey: Done = DeleteKey(S); break;
+    case kCut: Done = Cut(S); break;
+    case kDeleteCells: Done = DeleteCells(S); break;
+    case kSetSelText: Done = SetSelText(S); break;
+    case kCalc: Done = Calc(S); break;
+    case kFind: Done = Find(S); break;
+    case kHideRows: Done = HideRows(S); break;
+    case kSetting: Done = Setting(S); break;
+    case kSetRowHeight:
+    case kSetColWidth:
+    case kColor: Done = Size(S, K); break;
+    case kExport: Done = Export(S); break;
+    case kMerge: Done = Merge(S); break;
+    case kHeaderSort: Done = HeaderSort(S, false); break;
+    case kGroupSort: Done = HeaderSort(S, true); break;
+    case kGroupBack:
+    case kSubGroupBack: Done = ThereAndBack(S, K); break;
+    case kLoadCSVHidden: Done = LoadCSVHidden(); break;
     case kKindCount: break;
     }
+    M.ForgetSelectionOutOfView();
     UndoArg = StepArg;
     if (Done.empty() || NotUndoable) {
         Undoable = kKindCount;
@@ -531,9 +654,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     if (How == kToggleKey && M.Disjunct) {
         Row.Selected = !Row.Selected;
     } else if (How == kToggleClick && M.Disjunct) {
-        for (TModelRow& R : M.Rows)
-            R.Selected = false;
-        Row.Selected = true;
+        M.SelectOnly(&Row);
     }
     // With disjunct cells and columns Space flips the focus cell's column
     // (it selects cells only outside editing mode, and the grid edits); a
@@ -680,6 +801,8 @@ std::string TPlay::InsertCol(const TStep& S)
         return {};
     const int c = 1 + S.A % M.Cols();
     M.ColHidden.insert(M.ColHidden.begin() + c, false);
+    M.ColWidth.insert(M.ColWidth.begin() + c, 0);
+    M.SortCol = -2;
     M.Header.insert(M.Header.begin() + c, String());
     for (TModelRow& Row : M.Rows)
         Row.Cells.insert(Row.Cells.begin() + c, TModelCell());
@@ -695,6 +818,8 @@ std::string TPlay::RemoveCol(const TStep& S)
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
     M.ColHidden.erase(M.ColHidden.begin() + c);
+    M.ColWidth.erase(M.ColWidth.begin() + c);
+    M.SortCol = -2;
     M.Header.erase(M.Header.begin() + c);
     for (TModelRow& Row : M.Rows)
         Row.Cells.erase(Row.Cells.begin() + c);
@@ -713,7 +838,10 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         int b = 1 + S.B % (M.Cols() - 2);
         if (b >= a)
             ++b;
-        // The cells change places; which stored columns are hidden does not.
+        // The cells change places, their widths with them; which stored
+        // columns are hidden does not.
+        M.SortCol = -2;
+        std::swap(M.ColWidth[std::size_t(a)], M.ColWidth[std::size_t(b)]);
         std::swap(M.Header[std::size_t(a)], M.Header[std::size_t(b)]);
         for (TModelRow& Row : M.Rows)
             std::swap(Row.Cells[std::size_t(a)], Row.Cells[std::size_t(b)]);
@@ -736,6 +864,8 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         List.insert(List.begin() + RTo, Moved);
     };
     Rotate(M.ColHidden);
+    Rotate(M.ColWidth);
+    M.SortCol = -2;
     Rotate(M.Header);
     for (TModelRow& Row : M.Rows)
         Rotate(Row.Cells);
@@ -757,41 +887,11 @@ std::string TPlay::Sort(const TStep& S)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
     const bool Down = S.B % 2;
-    // QUnSort goes back to the order before the first of several sorts.
-    NotUndoable = M.SortBaseValid;
-    if (!M.SortBaseValid) {
-        // The order to come back to is the one before this sort.
-        G->InitSortXRef();
-        M.SortBase.clear();
-        for (int i : M.ShownRows())
-            M.SortBase.push_back(i);
-        for (int& i : M.SortBase)
-            i = StrToInt(M.Rows[std::size_t(i)].Cells[0].Text);
-        M.SortBaseValid = true;
-    }
+    KeepSortBase();
+    M.SortCol = c;
+    M.SortDown = Down;
     G->Sort(c, Down ? sdDescending : sdAscending);
-    // Rows with equal keys may come in any order: the grid's order is
-    // taken when it is sorted and holds the same rows.
-    const std::vector<int> Rows = M.ShownRows();
-    std::map<String, int> ById;
-    for (int i : Rows)
-        ById[M.Rows[std::size_t(i)].Cells[0].Text] = i;
-    std::vector<int> Order;
-    for (int d = 0; d < int(Rows.size()); ++d) {
-        const auto It = ById.find(G->GetCellEx(0, kFixedRows + d));
-        if (It == ById.end())
-            return "Sort(" + std::to_string(c) + (Down ? ", down)" : ", up)") + " [rows changed]";
-        Order.push_back(It->second);
-        ById.erase(It);
-    }
-    for (std::size_t k = 1; k < Order.size(); ++k) {
-        const String& a = M.Rows[std::size_t(Order[k - 1])].Cells[std::size_t(c)].Text;
-        const String& b = M.Rows[std::size_t(Order[k])].Cells[std::size_t(c)].Text;
-        if (Down ? a < b : b < a)
-            return "Sort(" + std::to_string(c) + (Down ? ", down)" : ", up)") + " [not sorted]";
-    }
-    M.Reorder(Order);
-    return "Sort(" + std::to_string(c) + (Down ? ", down)" : ", up)");
+    return TakeSortedOrder(c, Down, false, "Sort(" + std::to_string(c) + (Down ? ", down)" : ", up)"));
 }
 
 std::string TPlay::UnSort()
@@ -805,6 +905,7 @@ std::string TPlay::UnSort()
     for (int Id : M.SortBase)
         Order.push_back(ById.at(Id));
     M.Reorder(Order);
+    M.SortCol = -2;
     G->QUnSort();
     return "QUnSort()";
 }
@@ -934,6 +1035,8 @@ std::string TPlay::Group(const TStep& S)
     M.GroupHeaderText = M.Header[std::size_t(g)];
     M.Header.erase(M.Header.begin() + g);
     M.ColHidden.erase(M.ColHidden.begin() + g);
+    M.ColWidth.erase(M.ColWidth.begin() + g);
+    M.SortCol = -2;
     for (TModelRow& Row : M.Rows)
         Row.Cells.erase(Row.Cells.begin() + g);
     M.SortBaseValid = false;
@@ -954,6 +1057,9 @@ std::string TPlay::UnGroup()
     const int g = M.GroupCol;
     M.Header.insert(M.Header.begin() + g, M.GroupHeaderText);
     M.ColHidden.insert(M.ColHidden.begin() + g, false);
+    // The width the column comes back with is not the model's to say.
+    M.ColWidth.insert(M.ColWidth.begin() + g, -1);
+    M.SortCol = -2;
     std::vector<TModelRow> Rows;
     String Value;
     for (TModelRow& Row : M.Rows) {
@@ -1118,12 +1224,16 @@ String SavedText(const TModelCell& Cell)
 std::string TPlay::CopyPaste(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (M.FmtClip)
+        return CopyPasteCells(S);
     if (Rows.empty() || Cols.size() < 2 || M.CellMode)
         return {};
     // Under disjunct row selection a copy takes the selected rows over the
     // normal columns; otherwise the selected range, set here.
     std::vector<std::vector<String>> Copied;
     std::string What;
+    if (M.Disjunct && M.SelectionUnknown())
+        return {};
     if (M.Disjunct) {
         for (int i : Rows) {
             if (!M.Rows[std::size_t(i)].Selected)
@@ -1174,13 +1284,56 @@ std::string TPlay::CopyPaste(const TStep& S)
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
+// The grid's own format carries each cell whole: a range copied lands,
+// texts and looks, on the cells shown from the point pasted at.
+std::string TPlay::CopyPasteCells(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2 || M.CellMode)
+        return {};
+    const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
+    const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
+    const TGridRect From { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    const int d = S.A % int(Rows.size()), k = 1 + S.B % int(Cols.size() - 1);
+    const TGridRect To { k, kFixedRows + d, k + Right - Left, kFixedRows + d + Bottom - Top };
+    if (To.Right >= int(Cols.size()) || To.Bottom >= kFixedRows + int(Rows.size()) || !Reachable(From) || !Reachable(To))
+        return {};
+    std::vector<std::vector<TModelCell>> Copied;
+    for (int r = From.Top; r <= From.Bottom; ++r) {
+        Copied.emplace_back();
+        for (int c = From.Left; c <= From.Right; ++c)
+            Copied.back().push_back(RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])]);
+    }
+    // Check boxes, and looks the copy has none for, are left out: what a
+    // paste does to them is not modelled.
+    for (int r = 0; r <= To.Bottom - To.Top; ++r)
+        for (int c = 0; c <= To.Right - To.Left; ++c) {
+            const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
+            const TModelCell& Target = RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
+            if (Source.Box || Target.Box || (Target.Color >= 0 && Source.Color < 0))
+                return {};
+        }
+    G->SetSelection(From);
+    G->CopySelectionToClipboard();
+    G->FocusCell(k, kFixedRows + d);
+    G->PasteSelectionFromClipboard();
+    Pump();
+    for (int r = 0; r <= To.Bottom - To.Top; ++r) {
+        RowAt(To.Top + r).Modified = true;
+        for (int c = 0; c <= To.Right - To.Left; ++c)
+            RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])] = Copied[std::size_t(r)][std::size_t(c)];
+    }
+    return "copy " + RectName(From) + " with the cell format, paste at shown cell " + std::to_string(k) + ","
+        + std::to_string(kFixedRows + d);
+}
+
 std::string TPlay::SaveCSV(const TStep& S)
 {
     const bool Hidden = S.A % 2;
     const std::string Path = Folder + "/gridops.csv";
     G->SetSaveHiddenCells(Hidden);
     G->SaveToCSV(Utf8ToString(Path), true);
-    G->SetSaveHiddenCells(false);
+    G->SetSaveHiddenCells(M.SaveHidden);
     // What the file must hold: the rows and columns in view, or with hidden
     // cells every column and the rows hidden by contracted nodes or the
     // program too, never rows a filter took out.
@@ -1228,8 +1381,9 @@ std::string TPlay::LoadCSV()
     G->SetSaveHiddenCells(true);
     G->SaveToCSV(Utf8ToString(Path), true);
     G->LoadFromCSV(Utf8ToString(Path));
-    G->SetSaveHiddenCells(false);
+    G->SetSaveHiddenCells(M.SaveHidden);
     std::filesystem::remove(Path);
+    M.SortCol = -2;
     // A plain check box without text was written as its state.
     for (TModelRow& Row : M.Rows)
         for (TModelCell& Cell : Row.Cells)
@@ -1257,9 +1411,7 @@ std::string TPlay::KeySelect(const TStep& S)
     G->FocusCell(1, kFixedRows + d);
     Headless::Key(VK_DOWN, Shift);
     Pump();
-    for (TModelRow& Row : M.Rows)
-        Row.Selected = false;
-    To.Selected = true;
+    M.SelectOnly(&To);
     From.Selected = Shift;
     return std::string(Shift ? "Shift+Down" : "Down") + " from shown row " + std::to_string(kFixedRows + d);
 }
@@ -1286,6 +1438,779 @@ std::string TPlay::DeleteKey(const TStep& S)
         M.FilterPass(M.Active);
     }
     return "Delete on shown row " + std::to_string(kFixedRows + d);
+}
+
+// ---- selections of cells ----
+
+TGridRect TPlay::ChosenRect(const TStep& S)
+{
+    const int Rows = Shown(), Cols = int(M.ShownCols().size());
+    const int Top = S.C % Rows, Left = 1 + S.C / 8 % (Cols - 1);
+    if (M.Disjunct || M.CellMode)
+        return TGridRect { Left, kFixedRows + Top, Left, kFixedRows + Top };
+    const int Bottom = std::min(Rows - 1, Top + S.C / 64);
+    const int Right = std::min(Cols - 1, Left + S.C / 16 % 3);
+    return TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+}
+
+bool TPlay::Reachable(const TGridRect& R)
+{
+    for (int r = R.Top; r <= R.Bottom; ++r) {
+        const TModelRow& Row = RowAt(r);
+        if (Row.Span > 0 || Row.Disabled || M.Suppressed(Row))
+            return false;
+    }
+    return true;
+}
+
+// A range by the program; a single cell as the focus cell.
+void TPlay::Select(const TGridRect& R)
+{
+    GridFocus();
+    if (R.Left == R.Right && R.Top == R.Bottom) {
+        G->FocusCell(R.Left, R.Top);
+        WantFocus = TPoint(R.Left, R.Top);
+    } else {
+        G->SetSelection(R);
+    }
+    WantSel = R;
+}
+
+bool TPlay::AnySuppressed() const
+{
+    return std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return M.Shown(R) && M.Suppressed(R); });
+}
+
+// A cut empties the cells the user selected and no other: a range, the
+// selected columns (in every row in view, their headers too) or the
+// selected rows (in the columns in view, the ones the copy took).
+std::string TPlay::Cut(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2 || Grouped())
+        return {};
+    std::string What;
+    if (M.CellMode) {
+        const bool Any = std::any_of(Cols.begin() + 1, Cols.end(), [this](int c) { return M.SelCols.contains(c); });
+        if (!Any) {
+            const int k = 1 + S.B % int(Cols.size() - 1);
+            G->SetColSelect(k, true);
+            M.SelCols.insert(Cols[std::size_t(k)]);
+            What = "SetColSelect(" + std::to_string(k) + ", true), ";
+        }
+        for (std::size_t k = 1; k < Cols.size(); ++k) {
+            const std::size_t c = std::size_t(Cols[k]);
+            if (!M.SelCols.contains(int(c)))
+                continue;
+            M.Header[c].clear();
+            for (int i : Rows)
+                M.Rows[std::size_t(i)].Cells[c] = TModelCell();
+        }
+    } else if (M.Disjunct) {
+        if (M.SelectionUnknown())
+            return {};
+        std::vector<int> Selected;
+        for (int i : Rows)
+            if (M.Rows[std::size_t(i)].Selected)
+                Selected.push_back(i);
+        if (Selected.empty())
+            return {};
+        for (int i : Selected)
+            if (M.Suppressed(M.Rows[std::size_t(i)]) || M.Rows[std::size_t(i)].Span > 0)
+                return {};
+        for (int i : Selected) {
+            TModelRow& Row = M.Rows[std::size_t(i)];
+            for (std::size_t k = 1; k < Cols.size(); ++k)
+                Row.Cells[std::size_t(Cols[k])] = TModelCell();
+            Row.Modified = true;
+        }
+        What = std::to_string(Selected.size()) + " selected rows, ";
+    } else {
+        const TGridRect R = ChosenRect(S);
+        if (!Reachable(R))
+            return {};
+        Select(R);
+        // The texts go; with the grid's own format on the clipboard the
+        // looks and check boxes go with them.
+        for (int r = R.Top; r <= R.Bottom; ++r) {
+            TModelRow& Row = RowAt(r);
+            Row.Modified = true;
+            for (int k = R.Left; k <= R.Right; ++k) {
+                TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k)])];
+                if (M.FmtClip)
+                    Cell = TModelCell();
+                else
+                    Cell.Text.clear();
+            }
+        }
+        What = RectName(R) + ", ";
+    }
+    GridFocus();
+    Headless::Key('X', false, true);
+    Pump();
+    return What + "Ctrl+X" + (M.FmtClip ? " with the cell format" : "");
+}
+
+// Delete with AllowDeleteCells empties the selected cells, looks and
+// check boxes too.
+std::string TPlay::DeleteCells(const TStep& S)
+{
+    if (Shown() == 0 || M.ShownCols().size() < 2)
+        return {};
+    const TGridRect R = ChosenRect(S);
+    if (!Reachable(R))
+        return {};
+    Select(R);
+    const std::vector<int> Cols = M.ShownCols();
+    for (int r = R.Top; r <= R.Bottom; ++r)
+        for (int k = R.Left; k <= R.Right; ++k)
+            RowAt(r).Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
+    G->GetNavigation()->SetAllowDeleteCells(true);
+    G->GetNavigation()->SetAllowDeleteRow(false);
+    Headless::Key(VK_DELETE);
+    Pump();
+    G->GetNavigation()->SetAllowDeleteCells(false);
+    G->GetNavigation()->SetAllowDeleteRow(true);
+    return RectName(R) + ", Delete";
+}
+
+const char16_t* const kValues[] = { u"1", u"2", u"10", u"25", u"ab", u"c" };
+
+// The text lands from the selection's top-left cell, raw, in the cells
+// shown there.
+std::string TPlay::SetSelText(const TStep& S)
+{
+    if (Shown() == 0 || M.ShownCols().size() < 2)
+        return {};
+    const TGridRect R = ChosenRect(S);
+    const int Lines = 1 + S.B % 2, Fields = 1 + S.B / 2 % 2;
+    const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, R.Top + Lines - 1 };
+    const std::vector<int> Cols = M.ShownCols();
+    if (Area.Right >= int(Cols.size()) || Area.Bottom >= kFixedRows + Shown() || !Reachable(R) || !Reachable(Area))
+        return {};
+    Select(R);
+    String Text;
+    for (int l = 0; l < Lines; ++l) {
+        if (l > 0)
+            Text += u"\r\n";
+        for (int f = 0; f < Fields; ++f) {
+            const String Value = kValues[(S.A + 3 * l + f) % 6];
+            Text += (f > 0 ? u"\t" : u"") + Value;
+            RowAt(R.Top + l).Cells[std::size_t(Cols[std::size_t(R.Left + f)])].Text = Value;
+        }
+    }
+    G->SetSelectionAsText(Text);
+    // Fields apart by a space, lines by a slash.
+    std::string Logged = U8(Text);
+    std::replace(Logged.begin(), Logged.end(), '\t', ' ');
+    std::replace(Logged.begin(), Logged.end(), '\r', '/');
+    Logged.erase(std::remove(Logged.begin(), Logged.end(), '\n'), Logged.end());
+    return RectName(R) + ", SetSelectionAsText(" + Logged + ")";
+}
+
+// A cell's number: the whole text as an integer, 0 for any other text.
+double NumberOf(const String& Text)
+{
+    if (Text.empty() || !std::all_of(Text.begin(), Text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        return 0;
+    return StrToInt(Text);
+}
+
+// The sums read the cells shown in the selection.
+std::string TPlay::Calc(const TStep& S)
+{
+    if (Shown() == 0 || M.ShownCols().size() < 2)
+        return {};
+    const TGridRect R = ChosenRect(S);
+    if (!Reachable(R))
+        return {};
+    Select(R);
+    const std::vector<int> Cols = M.ShownCols();
+    std::vector<double> Values;
+    for (int k = R.Left; k <= R.Right; ++k)
+        for (int r = R.Top; r <= R.Bottom; ++r)
+            Values.push_back(NumberOf(RowAt(r).Cells[std::size_t(Cols[std::size_t(k)])].Text));
+    double Want = 0, Got = 0;
+    std::string Name;
+    switch (S.A % 4) {
+    case 0:
+        Name = "SelectionSum";
+        Want = std::accumulate(Values.begin(), Values.end(), 0.0);
+        Got = G->SelectionSum();
+        break;
+    case 1:
+        Name = "SelectionAvg";
+        Want = std::accumulate(Values.begin(), Values.end(), 0.0) / double(Values.size());
+        Got = G->SelectionAvg();
+        break;
+    case 2:
+        Name = "SelectionMin";
+        Want = *std::min_element(Values.begin(), Values.end());
+        Got = G->SelectionMin();
+        break;
+    default:
+        Name = "SelectionMax";
+        Want = *std::max_element(Values.begin(), Values.end());
+        Got = G->SelectionMax();
+        break;
+    }
+    if (std::abs(Got - Want) > 1e-9)
+        Errors += Name + " of " + RectName(R) + " is " + std::to_string(Got) + ", not " + std::to_string(Want) + "\n";
+    return RectName(R) + ", " + Name;
+}
+
+// Find walks the shown cells (every stored column with
+// fnIncludeHiddenColumns), skips the ignored stored column and, with
+// fnAutoGoto, moves the focus to the match.
+std::string TPlay::Find(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2 || AnySuppressed())
+        return {};
+    const bool Full = S.B & 1, LeftRight = S.B & 2, Hidden = S.B & 4, Goto = S.B & 8, Ignore = S.B & 16;
+    if (Goto && M.CellMode)
+        return {};
+    const String Text = kWords[S.C % kWordCount];
+    const int Ignored = Ignore ? 1 + S.A % (M.Cols() - 1) : -1;
+    const int Last = Hidden ? M.Cols() - 1 : int(Cols.size()) - 1;
+    auto Stored = [&](int c) { return Hidden ? c : Cols[std::size_t(c)]; };
+    auto Match = [&](int c, int d) {
+        const String T = UpperCase(M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[std::size_t(Stored(c))].Text);
+        return Full ? T == UpperCase(Text) : T.find(UpperCase(Text)) != String::npos;
+    };
+    TPoint Want(-1, -1);
+    for (int a = 0; a < (LeftRight ? int(Rows.size()) : Last) && Want.X < 0; ++a)
+        for (int b = 0; b < (LeftRight ? Last : int(Rows.size())); ++b) {
+            const int c = LeftRight ? 1 + b : 1 + a, d = LeftRight ? a : b;
+            if (Stored(c) != Ignored && Match(c, d)) {
+                Want = TPoint(c, kFixedRows + d);
+                break;
+            }
+        }
+    if (Goto && Want.Y >= 0 && M.Rows[std::size_t(Rows[std::size_t(Want.Y - kFixedRows)])].Disabled)
+        return {};
+    // The focus starts on the first row a user reaches.
+    int From = -1;
+    for (int d = 0; d < int(Rows.size()) && From < 0; ++d)
+        if (!M.Rows[std::size_t(Rows[std::size_t(d)])].Disabled)
+            From = d;
+    if (From < 0)
+        return {};
+    G->FocusCell(1, kFixedRows + From);
+    TFindParams P;
+    if (Full)
+        P.Include(fnMatchFull);
+    if (LeftRight)
+        P.Include(fnDirectionLeftRight);
+    if (Hidden)
+        P.Include(fnIncludeHiddenColumns);
+    if (Goto)
+        P.Include(fnAutoGoto);
+    G->GetIgnoreColumns()->Clear();
+    if (Ignored >= 0)
+        G->GetIgnoreColumns()->Add(Ignored);
+    const TPoint Got = G->Find(TPoint(-1, -1), Text, P);
+    G->GetIgnoreColumns()->Clear();
+    std::string What = "Find(" + Quote(Text) + (Full ? ", full" : "") + (LeftRight ? ", by rows" : ", by columns")
+        + (Hidden ? ", hidden columns too" : "") + (Goto ? ", go there" : "")
+        + (Ignored >= 0 ? ", ignoring stored column " + std::to_string(Ignored) : "") + ")";
+    if (Got.X != Want.X || Got.Y != Want.Y)
+        Errors += What + " found " + std::to_string(Got.X) + "," + std::to_string(Got.Y) + ", not "
+            + std::to_string(Want.X) + "," + std::to_string(Want.Y) + "\n";
+    if (!Goto || Want.Y < 0) {
+        WantFocus = TPoint(1, kFixedRows + From);
+        return What;
+    }
+    if (M.Disjunct) {
+        // The match's row is selected alone; the focus column stays.
+        M.SelectOnly(&M.Rows[std::size_t(Rows[std::size_t(Want.Y - kFixedRows)])]);
+        WantFocus = TPoint(1, Want.Y);
+        return What;
+    }
+    // The focus goes to the column the match is shown in.
+    const auto At = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
+    if (At != Cols.end())
+        WantFocus = TPoint(int(At - Cols.begin()), Want.Y);
+    return What;
+}
+
+// HideRows takes a range of stored rows out of view; HideSelectedRows
+// takes the selected rows out as one filter level, UnHideRowList brings
+// them back.
+std::string TPlay::HideRows(const TStep& S)
+{
+    if (Grouped())
+        return {};
+    switch (S.B % 3) {
+    case 0: {
+        const int n = 1 + S.C % 3;
+        std::vector<int> Starts;
+        for (int i = 0; i + n <= int(M.Rows.size()); ++i)
+            if (std::all_of(M.Rows.begin() + i, M.Rows.begin() + i + n, [this](const TModelRow& R) { return M.Shown(R); }))
+                Starts.push_back(i);
+        if (Starts.empty() || Shown() - n < 1)
+            return {};
+        const int i = Starts[std::size_t(S.A) % Starts.size()];
+        for (int k = i; k < i + n; ++k) {
+            M.Rows[std::size_t(k)].Hidden = true;
+            M.Rows[std::size_t(k)].Filtered = false;
+        }
+        M.SortBaseValid = false;
+        G->HideRows(Stored(i), Stored(i + n - 1));
+        return "HideRows(" + std::to_string(Stored(i)) + ", " + std::to_string(Stored(i + n - 1)) + ")";
+    }
+    case 1: {
+        // A suppressing grid's rows come back another way than by
+        // UnHideRowList: left out.
+        if (!M.Disjunct || M.Suppress || M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || M.SelectionUnknown())
+            return {};
+        std::vector<int> Selected;
+        for (int i : M.ShownRows())
+            if (M.Rows[std::size_t(i)].Selected)
+                Selected.push_back(i);
+        if (Selected.empty() || int(Selected.size()) >= Shown())
+            return {};
+        for (int i : Selected) {
+            if (M.Suppress)
+                M.Rows[std::size_t(i)].Filtered = true;
+            else
+                M.Rows[std::size_t(i)].Pass = M.Passes;
+        }
+        if (!M.Suppress)
+            ++M.Passes;
+        M.SelLevel = true;
+        M.SortBaseValid = false;
+        G->HideSelectedRows();
+        return "HideSelectedRows() of " + std::to_string(Selected.size()) + " rows";
+    }
+    default:
+        if (!M.SelLevel)
+            return {};
+        M.UndoLastPass();
+        M.SelLevel = false;
+        M.SortBaseValid = false;
+        G->UnHideRowList();
+        return "UnHideRowList()";
+    }
+}
+
+std::string TPlay::Setting(const TStep& S)
+{
+    switch (S.A % 4) {
+    case 0:
+        // The flags change hands only when there are none and every row
+        // is in view (shown and stored rows then agree).
+        if (!M.Disjunct || M.SelectionUnknown() || M.AnyHiddenRow()
+            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Selected; }))
+            return {};
+        M.Persistent = !M.Persistent;
+        G->GetMouseActions()->SetRowSelectPersistent(M.Persistent);
+        return std::string("RowSelectPersistent := ") + (M.Persistent ? "true" : "false");
+    case 1:
+        M.EnhMove = !M.EnhMove;
+        G->SetEnhRowColMove(M.EnhMove);
+        return std::string("EnhRowColMove := ") + (M.EnhMove ? "true" : "false");
+    case 2:
+        M.SaveHidden = !M.SaveHidden;
+        G->SetSaveHiddenCells(M.SaveHidden);
+        return std::string("SaveHiddenCells := ") + (M.SaveHidden ? "true" : "false");
+    default:
+        M.FmtClip = !M.FmtClip;
+        G->GetNavigation()->SetAllowFmtClipboard(M.FmtClip);
+        return std::string("AllowFmtClipboard := ") + (M.FmtClip ? "true" : "false");
+    }
+}
+
+// A program sizes a row in view or a column in view, or colours a cell of
+// a row in view by its stored column.
+std::string TPlay::Size(const TStep& S, TKind How)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2)
+        return {};
+    const int d = S.A % int(Rows.size());
+    TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+    if (How == kSetColWidth) {
+        const int k = 1 + S.A % int(Cols.size() - 1);
+        const int w = kWidths[S.B % 3];
+        M.ColWidth[std::size_t(Cols[std::size_t(k)])] = w;
+        G->SetColWidths(k, w);
+        return "ColWidths[" + std::to_string(k) + "] := " + std::to_string(w);
+    }
+    if (M.Suppressed(Row))
+        return {};
+    if (How == kSetRowHeight) {
+        const int h = kHeights[S.B % 3];
+        Row.Height = h;
+        G->SetRowHeights(kFixedRows + d, h);
+        return "RowHeights[" + std::to_string(kFixedRows + d) + "] := " + std::to_string(h);
+    }
+    const int c = 1 + S.B % (M.Cols() - 1);
+    const int Color = int(kColors[S.C % 3]);
+    Row.Cells[std::size_t(c)].Color = Color;
+    G->SetColors(c, kFixedRows + d, TColor(Color));
+    return "Colors[" + std::to_string(c) + ", " + std::to_string(kFixedRows + d) + "] := " + std::to_string(Color);
+}
+
+// ---- exports ----
+
+std::vector<std::vector<String>> TPlay::Written(bool AllCols) const
+{
+    std::vector<int> Cols;
+    for (int c = 0; c < M.Cols(); ++c)
+        if (AllCols || !M.ColHidden[std::size_t(c)])
+            Cols.push_back(c);
+    std::vector<std::vector<String>> Lines(1);
+    for (int c : Cols)
+        Lines.back().push_back(M.Header[std::size_t(c)]);
+    for (int i : M.ShownRows()) {
+        Lines.emplace_back();
+        for (int c : Cols)
+            Lines.back().push_back(SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(c)]));
+    }
+    return Lines;
+}
+
+// The cells of an HTML table, row by row: their texts and column spans.
+std::vector<std::vector<std::pair<String, int>>> HTMLCells(const String& HTML)
+{
+    std::vector<std::vector<std::pair<String, int>>> Rows;
+    for (std::size_t At = HTML.find(u"<tr>"); At != String::npos; At = HTML.find(u"<tr>", At + 1)) {
+        const std::size_t End = HTML.find(u"</tr>", At);
+        Rows.emplace_back();
+        for (std::size_t Td = HTML.find(u"<td", At); Td != String::npos && Td < End; Td = HTML.find(u"<td", Td + 1)) {
+            const std::size_t Open = HTML.find(u'>', Td), Close = HTML.find(u"</td>", Td);
+            const String Attrs = HTML.substr(Td, Open - Td);
+            const std::size_t Span = Attrs.find(u"colspan=\"");
+            String Text = HTML.substr(Open + 1, Close - Open - 1);
+            if (Text == u"&nbsp;")
+                Text.clear();
+            Rows.back().push_back({ Text, Span == String::npos ? 1 : StrToInt(Attrs.substr(Span + 9, 1)) });
+        }
+    }
+    return Rows;
+}
+
+// The element texts of an XML file of records: per record, its fields as
+// name and text.
+std::vector<std::vector<std::pair<std::string, std::string>>> XMLRecords(const std::string& XML)
+{
+    std::vector<std::vector<std::pair<std::string, std::string>>> Records;
+    for (std::size_t At = XML.find("<rec>"); At != std::string::npos; At = XML.find("<rec>", At + 1)) {
+        const std::size_t End = XML.find("</rec>", At);
+        Records.emplace_back();
+        for (std::size_t F = XML.find("<FIELD", At); F != std::string::npos && F < End; F = XML.find("<FIELD", F + 1)) {
+            const std::size_t Open = XML.find('>', F), Close = XML.find("</", Open);
+            Records.back().push_back({ XML.substr(F + 1, Open - F - 1), XML.substr(Open + 1, Close - Open - 1) });
+        }
+    }
+    return Records;
+}
+
+// The strings of a JSON array of arrays of strings, line by line (no
+// escapes are written for the texts played).
+std::vector<std::vector<String>> JSONLines(const String& JSON)
+{
+    std::vector<std::vector<String>> Lines;
+    int Depth = 0;
+    for (std::size_t i = 0; i < JSON.size(); ++i) {
+        const char16_t c = JSON[i];
+        if (c == u'[' && ++Depth == 2)
+            Lines.emplace_back();
+        else if (c == u']')
+            --Depth;
+        else if (c == u'"') {
+            const std::size_t End = JSON.find(u'"', i + 1);
+            if (Depth == 2)
+                Lines.back().push_back(JSON.substr(i + 1, End - i - 1));
+            i = End;
+        }
+    }
+    return Lines;
+}
+
+// The HTML export writes what is shown; XML and JSON write the columns in
+// view, or every stored column with SaveHiddenCells.
+std::string TPlay::Export(const TStep& S)
+{
+    if (Grouped() || M.HasNodes() || AnySuppressed() || Shown() == 0)
+        return {};
+    std::ostringstream Diff;
+    std::string What;
+    switch (S.A % 3) {
+    case 0: {
+        What = "SaveToHTMLString";
+        const auto Want = Written(false);
+        const auto Got = HTMLCells(G->SaveToHTMLString(String()));
+        if (Got.size() != Want.size())
+            Diff << Got.size() << " table rows, not " << Want.size();
+        for (std::size_t r = 0; r < std::min(Got.size(), Want.size()) && Diff.str().empty(); ++r) {
+            if (Got[r].size() != Want[r].size())
+                Diff << "row " << r << " has " << Got[r].size() << " cells, not " << Want[r].size();
+            for (std::size_t c = 0; c < std::min(Got[r].size(), Want[r].size()) && Diff.str().empty(); ++c)
+                if (Got[r][c].first != Want[r][c] || Got[r][c].second != 1)
+                    Diff << "row " << r << " cell " << c << " is " << Quote(Got[r][c].first) << " spanning "
+                         << Got[r][c].second << ", not " << Quote(Want[r][c]);
+        }
+        break;
+    }
+    case 1: {
+        What = std::string("SaveToXML") + (M.SaveHidden ? " with hidden cells" : "");
+        const std::string Path = Folder + "/gridops.xml";
+        G->SaveToXML(Utf8ToString(Path), u"list", u"rec", nullptr);
+        std::ifstream In(Path, std::ios::binary);
+        const std::string XML((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+        In.close();
+        std::filesystem::remove(Path);
+        const auto Got = XMLRecords(XML);
+        // Empty cells are left out; a field is named by its stored column.
+        std::vector<std::vector<std::pair<std::string, std::string>>> Want;
+        const auto Lines = Written(M.SaveHidden);
+        for (const auto& Line : Lines) {
+            Want.emplace_back();
+            int k = 0;
+            for (int c = 0; c < M.Cols(); ++c) {
+                if (!M.SaveHidden && M.ColHidden[std::size_t(c)])
+                    continue;
+                const String& T = Line[std::size_t(k++)];
+                if (!T.empty())
+                    Want.back().push_back({ "FIELD" + std::to_string(c), U8(T) });
+            }
+        }
+        if (Got != Want) {
+            for (std::size_t r = 0; r < std::max(Got.size(), Want.size()); ++r) {
+                const auto Fields = [](const auto& List, std::size_t r) {
+                    std::string Out;
+                    if (r < List.size())
+                        for (const auto& [Name, Text] : List[r])
+                            Out += Name + "=" + Text + " ";
+                    return Out;
+                };
+                if (Fields(Got, r) != Fields(Want, r)) {
+                    Diff << "record " << r << " holds " << Fields(Got, r) << "not " << Fields(Want, r);
+                    break;
+                }
+            }
+        }
+        break;
+    }
+    default: {
+        What = std::string("SaveToJSON") + (M.SaveHidden ? " with hidden cells" : "");
+        String JSON;
+        G->SaveToJSON(String(), nullptr, JSON);
+        const auto Got = JSONLines(JSON);
+        const auto Want = Written(M.SaveHidden);
+        if (Got != Want)
+            for (std::size_t r = 0; r < std::max(Got.size(), Want.size()); ++r) {
+                auto Line = [](const auto& List, std::size_t r) {
+                    std::string Out;
+                    if (r < List.size())
+                        for (const String& T : List[r])
+                            Out += Quote(T) + " ";
+                    return Out;
+                };
+                if (Line(Got, r) != Line(Want, r)) {
+                    Diff << "line " << r << " holds " << Line(Got, r) << "not " << Line(Want, r);
+                    break;
+                }
+            }
+        break;
+    }
+    }
+    if (!Diff.str().empty())
+        Errors += What + ": " + Diff.str() + "\n";
+    return What;
+}
+
+// Two neighbouring stored columns in view merged on a row in view: the
+// HTML export writes the area once, spanning both, and the cells come
+// apart again.
+std::string TPlay::Merge(const TStep& S)
+{
+    if (Grouped() || M.HasNodes() || AnySuppressed() || Shown() == 0)
+        return {};
+    const int d = S.A % Shown();
+    const TModelRow& Row = RowAt(kFixedRows + d);
+    std::vector<int> Bases;
+    for (int c = 1; c + 1 < M.Cols(); ++c)
+        if (!M.ColHidden[std::size_t(c)] && !M.ColHidden[std::size_t(c) + 1] && !Row.Cells[std::size_t(c)].Box
+            && !Row.Cells[std::size_t(c) + 1].Box)
+            Bases.push_back(c);
+    if (Bases.empty())
+        return {};
+    const int c = Bases[std::size_t(S.B) % Bases.size()];
+    const int DRow = kFixedRows + d;
+    G->MergeCells(c, DRow, 2, 1);
+    std::vector<std::pair<String, int>> Want;
+    for (int Col : M.ShownCols()) {
+        if (Col == c + 1)
+            continue;
+        Want.push_back({ SavedText(Row.Cells[std::size_t(Col)]), Col == c ? 2 : 1 });
+    }
+    const auto Got = HTMLCells(G->SaveToHTMLString(String()));
+    G->SplitCells(c, DRow);
+    const std::string What = "MergeCells(" + std::to_string(c) + ", " + std::to_string(DRow) + ", 2, 1), SaveToHTMLString, SplitCells";
+    if (std::size_t(DRow) >= Got.size() || Got[std::size_t(DRow)] != Want) {
+        std::ostringstream Diff;
+        Diff << What << ": the row is written as";
+        if (std::size_t(DRow) < Got.size())
+            for (const auto& [Text, Span] : Got[std::size_t(DRow)])
+                Diff << " [" << Quote(Text) << (Span > 1 ? " span " + std::to_string(Span) : "") << "]";
+        Diff << ", not";
+        for (const auto& [Text, Span] : Want)
+            Diff << " [" << Quote(Text) << (Span > 1 ? " span " + std::to_string(Span) : "") << "]";
+        Errors += Diff.str() + "\n";
+    }
+    return What;
+}
+
+// ---- sorting by a click ----
+
+void TPlay::KeepSortBase()
+{
+    // QUnSort goes back to the order before the first of several sorts.
+    NotUndoable = M.SortBaseValid;
+    if (M.SortBaseValid)
+        return;
+    G->InitSortXRef();
+    M.SortBase.clear();
+    for (int i : M.ShownRows())
+        M.SortBase.push_back(StrToInt(M.Rows[std::size_t(i)].Cells[0].Text));
+    M.SortBaseValid = true;
+}
+
+// A click on a column's header sorts by it: ascending, and the other way
+// at a second click on the same column; with groups, within each group.
+std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (M.CellMode || Cols.size() < 2 || kFixedRows + Rows.size() <= 2)
+        return {};
+    if (InGroups) {
+        // Groups in view, every one open, no sub-group, every row in view.
+        if (!Grouped() || SubGrouped() || M.AnyHiddenRow() || M.FilterMode != TModel::fmNone
+            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Closed; }))
+            return {};
+    } else if (Grouped() || M.HasNodes()) {
+        return {};
+    }
+    std::string What = InGroups ? "grouped, " : "";
+    // After a change of columns the program starts the sort settings afresh.
+    if (M.SortCol == -2) {
+        G->GetSortSettings()->SetColumn(-1);
+        M.SortCol = -1;
+        What += "SortSettings.Column := -1, ";
+    }
+    const int k = 1 + S.A % int(Cols.size() - 1);
+    const int c = Cols[std::size_t(k)];
+    const bool Down = M.SortCol == c && !M.SortDown;
+    M.SortCol = c;
+    M.SortDown = Down;
+    if (!InGroups)
+        KeepSortBase();
+    else
+        M.SortBaseValid = false;
+    const TRect R = G->CellRect(k, 0);
+    Click(TPoint(R.Left + 6, (R.Top + R.Bottom) / 2));
+    return TakeSortedOrder(c, Down, InGroups, What + "click on the header of shown column " + std::to_string(k));
+}
+
+std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::string& What)
+{
+    // Rows with equal keys may come in any order: the grid's order is
+    // taken when it is sorted and holds the same rows (a group header
+    // stays where it is and its rows stay under it).
+    const std::vector<int> Rows = M.ShownRows();
+    std::map<String, int> ById;
+    for (int i : Rows)
+        if (M.Rows[std::size_t(i)].Span == 0)
+            ById[M.Rows[std::size_t(i)].Cells[0].Text] = i;
+    std::vector<int> Order;
+    int Group = -1;
+    for (int d = 0; d < int(Rows.size()); ++d) {
+        const TModelRow& Here = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        if (Here.Span > 0) {
+            if (G->GetCellEx(0, kFixedRows + d) != Here.Cells[0].Text)
+                return What + " [rows changed]";
+            Order.push_back(Rows[std::size_t(d)]);
+            Group = d;
+            continue;
+        }
+        const auto It = ById.find(G->GetCellEx(0, kFixedRows + d));
+        if (It == ById.end() || (InGroups && M.Rows[std::size_t(It->second)].GroupValue != Here.GroupValue))
+            return What + " [rows changed]";
+        if (int(Order.size()) > Group + 1) {
+            const TModelRow& Before = M.Rows[std::size_t(Order.back())];
+            const String& a = Before.Cells[std::size_t(c)].Text;
+            const String& b = M.Rows[std::size_t(It->second)].Cells[std::size_t(c)].Text;
+            if (Before.Span == 0 && (Down ? a < b : b < a))
+                return What + " [not sorted]";
+        }
+        Order.push_back(It->second);
+        ById.erase(It);
+    }
+    M.Reorder(Order);
+    return What;
+}
+
+// Grouping and its way back give the grid back as it was, with rows out of
+// view (hidden by the program, by a filter, suppressed) or under a filter.
+std::string TPlay::ThereAndBack(const TStep& S, TKind How)
+{
+    const std::vector<int> Cols = M.ShownCols();
+    const std::string Was = GridState(*G);
+    std::string What;
+    if (How == kGroupBack) {
+        if (Grouped() || M.Hotmail || (!M.AnyHiddenRow() && !AnySuppressed()) || Cols.size() < 3 || M.Rows.size() < 2)
+            return {};
+        const int g = Cols[1 + S.A % (Cols.size() - 1)];
+        if (std::any_of(M.Rows.begin(), M.Rows.end(), [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; }))
+            return {};
+        // The grouped column comes back with its values, not its looks.
+        for (TModelRow& Row : M.Rows)
+            Row.Cells[std::size_t(g)].Color = -1;
+        M.ColWidth[std::size_t(g)] = -1;
+        M.SortCol = -2;
+        G->FocusCell(1, kFixedRows);
+        G->Group(g);
+        G->UnGroup();
+        What = "Group(" + std::to_string(g) + ") and UnGroup()";
+    } else {
+        if (!Grouped() || SubGrouped() || M.FilterMode == TModel::fmNone || M.Cols() < 3
+            || 2 * int(M.Rows.size()) > kMaxShown)
+            return {};
+        const int s = 1 + S.A % (M.Cols() - 2);
+        G->FocusCell(1, kFixedRows);
+        G->SubGroup(s);
+        G->SubUnGroup(s);
+        What = "SubGroup(" + std::to_string(s) + ") and SubUnGroup(" + std::to_string(s) + ")";
+    }
+    const std::string Now = GridState(*G);
+    if (Now != Was)
+        Errors += What + " did not give the grid back:\nbefore:\n" + Was + "now:\n" + Now;
+    return What;
+}
+
+// The grid saved and loaded back while rows the program hid are out of view
+// (every column in view): the file holds the rows shown and goes back where
+// it was shown; the hidden rows keep theirs.
+std::string TPlay::LoadCSVHidden()
+{
+    if (Grouped() || M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || !M.AnyHiddenRow()
+        || int(M.ShownCols().size()) < M.Cols()
+        || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Filtered || R.InClosed; }))
+        return {};
+    const std::string Path = Folder + "/gridops.csv";
+    G->SetSaveHiddenCells(false);
+    G->SaveToCSV(Utf8ToString(Path), true);
+    G->LoadFromCSV(Utf8ToString(Path));
+    G->SetSaveHiddenCells(M.SaveHidden);
+    std::filesystem::remove(Path);
+    for (int i : M.ShownRows())
+        for (int c : M.ShownCols())
+            M.Rows[std::size_t(i)].Cells[std::size_t(c)].Text = SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(c)]);
+    M.SortCol = -2;
+    return "SaveToCSV and LoadFromCSV with rows hidden";
 }
 
 // ---- flags ----
@@ -1333,7 +2258,20 @@ std::string TPlay::Flag(const TStep& S, TKind How)
             return SelectCell(S);
         if (!M.Disjunct)
             return {};
+        if (!M.Persistent) {
+            // Flags kept by shown row: a row in view.
+            const std::vector<int> Rows = M.ShownRows();
+            if (Rows.empty())
+                return {};
+            const int d = S.A % int(Rows.size());
+            TModelRow& InView = M.Rows[std::size_t(Rows[std::size_t(d)])];
+            InView.Selected = Value;
+            InView.SelUnknown = false;
+            G->SetRowSelect(kFixedRows + d, Value);
+            return "SetRowSelect(" + std::to_string(kFixedRows + d) + ", " + (Value ? "true)" : "false)");
+        }
         Row.Selected = Value;
+        Row.SelUnknown = false;
         G->SetRowSelect(Stored(i), Value);
         return "SetRowSelect(" + std::to_string(Stored(i)) + ", " + (Value ? "true)" : "false)");
     case kSetEnabled:
@@ -1378,6 +2316,21 @@ std::string TPlay::Compare()
             Differ("shown column " + std::to_string(d) + " is stored column "
                 + std::to_string(G->DisplayToRealCol(TDisplayCol(d)).Value) + ", not "
                 + std::to_string(Cols[std::size_t(d)]));
+    for (int d = 0; d < int(Cols.size()); ++d) {
+        const int Want = M.ColWidth[std::size_t(Cols[std::size_t(d)])];
+        if (Want >= 0 && G->GetColWidths(d) != (Want ? Want : kColWidth))
+            Differ("shown column " + std::to_string(d) + " is " + std::to_string(G->GetColWidths(d)) + " wide, not "
+                + std::to_string(Want ? Want : kColWidth));
+    }
+    if (WantFocus && (G->GetCol() != WantFocus->X || G->GetRow() != WantFocus->Y))
+        Differ("the focus is on shown cell " + std::to_string(G->GetCol()) + "," + std::to_string(G->GetRow())
+            + ", not " + std::to_string(WantFocus->X) + "," + std::to_string(WantFocus->Y));
+    if (WantSel) {
+        const TGridRect Sel = G->GetSelection();
+        if (std::min(Sel.Left, Sel.Right) != WantSel->Left || std::max(Sel.Left, Sel.Right) != WantSel->Right
+            || std::min(Sel.Top, Sel.Bottom) != WantSel->Top || std::max(Sel.Top, Sel.Bottom) != WantSel->Bottom)
+            Differ("the selection is " + RectName(Sel) + ", not " + RectName(*WantSel));
+    }
     for (int c = 0; c < M.Cols(); ++c)
         if (G->GetGridCell(c, 0) != M.Header[std::size_t(c)])
             Differ("header of stored column " + std::to_string(c) + " is " + Quote(G->GetGridCell(c, 0)) + ", not "
@@ -1397,6 +2350,18 @@ std::string TPlay::Compare()
         }
         if ((G->GetRowHeights(DRow) == 0) != M.Suppressed(Row))
             Differ("shown row " + std::to_string(DRow) + (M.Suppressed(Row) ? " is not suppressed" : " is suppressed"));
+        else if (!M.Suppressed(Row) && G->GetRowHeights(DRow) != (Row.Height ? Row.Height : kRowHeight))
+            Differ("shown row " + std::to_string(DRow) + " is " + std::to_string(G->GetRowHeights(DRow))
+                + " high, not " + std::to_string(Row.Height ? Row.Height : kRowHeight));
+        // Each colour a step gave a cell stays with its cell, and no other
+        // cell takes one.
+        for (int c = 0; c < M.Cols(); ++c) {
+            const int Want = Row.Cells[std::size_t(c)].Color;
+            const TColor Got = G->GetColors(c, DRow);
+            if (Want >= 0 ? Got != TColor(Want) : std::find(std::begin(kColors), std::end(kColors), Got) != std::end(kColors))
+                Differ("stored column " + std::to_string(c) + " of shown row " + std::to_string(DRow) + " has colour "
+                    + std::to_string(int(G->GetColors(c, DRow))) + ", not " + std::to_string(Want));
+        }
         // A cell's looks repaint the row they name: it must be the row they
         // stand on after every move.
         for (int c = 0; c < G->GetAllColCount(); ++c)
@@ -1404,9 +2369,16 @@ std::string TPlay::Compare()
                 Differ("the looks of stored column " + std::to_string(c) + " on shown row " + std::to_string(DRow)
                     + " name row " + std::to_string(G->GetCellProperties(c, DRow)->GetOwnerRow()));
     }
+    // Selection flags are kept by stored row, or by shown row when they do
+    // not persist.
+    std::vector<int> SelIndex(M.Rows.size(), -1);
+    for (int d = 0; d < int(Rows.size()); ++d)
+        SelIndex[std::size_t(Rows[std::size_t(d)])] = kFixedRows + d;
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
         const int R = Stored(i);
+        if (M.Persistent)
+            SelIndex[std::size_t(i)] = R;
         const std::string Name = "stored row " + std::to_string(R) + " (" + U8(Row.Cells[0].Text) + ")";
         for (int c = 0; c < M.Cols(); ++c) {
             const TModelCell& Cell = Row.Cells[std::size_t(c)];
@@ -1437,7 +2409,8 @@ std::string TPlay::Compare()
             Differ(Name + (Row.Modified ? " is not modified" : " is modified"));
         if (G->GetRowEnabled(R) == Row.Disabled)
             Differ(Name + (Row.Disabled ? " is enabled" : " is disabled"));
-        if (M.Disjunct && G->GetRowSelect(R) != Row.Selected)
+        if (M.Disjunct && !Row.SelUnknown && SelIndex[std::size_t(i)] >= 0
+            && G->GetRowSelect(SelIndex[std::size_t(i)]) != Row.Selected)
             Differ(Name + (Row.Selected ? " is not selected" : " is selected"));
     }
     if (M.CellMode)
@@ -1520,7 +2493,8 @@ std::string TFailure::Report() const
     return Out.str();
 }
 
-TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const std::vector<TStep>& Steps)
+TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const std::vector<TStep>& Steps,
+    const TRedraw& Redraw)
 {
     // Clicks are spaced out on a clock that stands still otherwise; a
     // caller's own virtual clock serves, else one is put in for the run.
@@ -1538,6 +2512,7 @@ TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const
         }
     } Restore { Virtual ? nullptr : &Previous };
     TFailure F;
+    F.KindsPlayed.assign(kKindCount, 0);
     TPlay P(Form, Folder, Setup);
     std::string Diff = P.Compare();
     if (!Diff.empty()) {
@@ -1547,17 +2522,25 @@ TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const
     }
     for (std::size_t i = 0; i < Steps.size(); ++i) {
         std::string Done;
+        TStep S = Steps[i];
         try {
-            Done = P.Apply(Steps[i]);
+            Done = P.Apply(S);
+            for (int Tries = 0; Done.empty() && Redraw && Tries < 12; ++Tries) {
+                S = Redraw();
+                Done = P.Apply(S);
+            }
         } catch (const std::exception& E) {
             F.Step = int(i);
-            F.Played.push_back("step kind " + std::to_string(Steps[i].Kind % kKindCount) + " raised");
+            F.Played.push_back("step kind " + std::to_string(S.Kind % kKindCount) + " raised");
+            F.PlayedSteps.push_back(S);
             F.Difference = std::string("raised: ") + E.what();
             return F;
         }
         if (Done.empty())
             continue;
         F.Played.push_back(Done);
+        F.PlayedSteps.push_back(S);
+        ++F.KindsPlayed[std::size_t(S.Kind % kKindCount)];
         if (std::getenv("GRIDOPS_TRACE"))
             std::fprintf(stderr, "STEP %s\n", Done.c_str());
         Diff = P.Errors + P.Compare() + P.CompareUndone();
@@ -1594,6 +2577,24 @@ std::vector<TStep> RandomSteps(std::uint32_t Seed, int Count)
     }
     return Steps;
 }
+
+TRedraw Redrawer(std::uint32_t Seed)
+{
+    auto Rnd = std::make_shared<std::mt19937>(Seed ^ 0x5bd1e995u);
+    const int* Weight = Seed % 2 ? kViewsWeight : kWeight;
+    const int Total = std::accumulate(Weight, Weight + kKindCount, 0);
+    return [Rnd, Weight, Total] {
+        int Pick = int((*Rnd)() % std::uint32_t(Total));
+        int K = 0;
+        while (Pick >= Weight[K])
+            Pick -= Weight[K++];
+        return TStep { std::uint8_t(K), std::uint8_t((*Rnd)()), std::uint8_t((*Rnd)()), std::uint8_t((*Rnd)()) };
+    };
+}
+
+int KindCount() { return kKindCount; }
+
+const char* KindName(int Kind) { return kKindName[Kind % kKindCount]; }
 
 std::vector<TStep> StepsFromBytes(const std::uint8_t* Data, std::size_t Size)
 {

@@ -2,9 +2,10 @@
 // Random sequences of what users and programs do to a string grid, played
 // on a real grid and on a plain model of it side by side, and compared
 // after every step: the stored texts of every stored row, what each shown
-// row and column shows, the row flags, the check boxes, the nodes and the
-// selections. The unit test plays fixed seeds; the fuzz target lets its
-// input bytes choose the steps.
+// row and column shows, the row flags, the check boxes, the nodes, the
+// selections and the focus, row heights, column widths and cell colours.
+// The model states what a sound grid does. The unit test plays fixed
+// seeds; the fuzz target lets its input bytes choose the steps.
 //
 // The model is a table of stored rows in stored order; a row in view or
 // out of it says so itself (hidden by the program, by a filter pass, by a
@@ -40,23 +41,37 @@ struct TSetup {
 };
 
 // Where a sequence went wrong: the step, the steps played up to it (as
-// read) and what differs.
+// read) and what differs; and, failing or not, the steps as played and
+// how many of each kind.
 struct TFailure {
     int Step { -1 };
     std::vector<std::string> Played;
     std::string Difference;
+    std::vector<TStep> PlayedSteps;
+    std::vector<int> KindsPlayed;
     explicit operator bool() const { return Step >= 0; }
     std::string Report() const;
 };
 
+// Another step in place of one that does not apply where it is met.
+using TRedraw = std::function<TStep()>;
+
 // Plays Steps on a fresh grid on Form and its model; stops at the first
-// difference. Folder: where CSV files may be written. With the environment
-// variable GRIDOPS_TRACE set every step played is written to stderr.
-TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const std::vector<TStep>& Steps);
+// difference. Folder: where files may be written. A step that does not
+// apply is skipped, or with Redraw replaced by a few draws until one
+// applies. With the environment variable GRIDOPS_TRACE set every step
+// played is written to stderr.
+TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const std::vector<TStep>& Steps,
+    const TRedraw& Redraw = nullptr);
+
+int KindCount();
+const char* KindName(int Kind);
 
 // Count steps drawn from a seed: an even seed leans on rows and columns,
 // an odd one on filters, groups and nodes.
 std::vector<TStep> RandomSteps(std::uint32_t Seed, int Count);
+// Draws steps the way RandomSteps(Seed, ...) does, from a stream of its own.
+TRedraw Redrawer(std::uint32_t Seed);
 // The steps four bytes each (a short end is padded with zeros).
 std::vector<TStep> StepsFromBytes(const std::uint8_t* Data, std::size_t Size);
 
