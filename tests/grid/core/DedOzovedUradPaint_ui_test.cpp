@@ -797,6 +797,7 @@ TEST_F(PaintedGrid, AnAreaWhoseBaseIsInAnotherStoredColumnPaintsThroughTheBasesD
 // its arrow is, also past a hidden column.
 TEST_F(PaintedGrid, TheSortHeaderColourPaintsTheSortedColumnsHeader)
 {
+    Grid->SetLook(glWin7); // a look whose headers are painted by the grid
     TSortSettings* Sort = Grid->GetSortSettings();
     Sort->SetShow(true);
     Sort->SetHeaderColor(Red);
