@@ -151,8 +151,8 @@ struct THostile {
     void RestoreDC(std::int32_t which) { Emf.Record(34, { std::uint32_t(which) }); }
     void IntersectClip(int l, int t, int r, int b) { Emf.Record(30, { std::uint32_t(l), std::uint32_t(t), std::uint32_t(r), std::uint32_t(b) }); }
     void ExcludeClip(int l, int t, int r, int b) { Emf.Record(29, { std::uint32_t(l), std::uint32_t(t), std::uint32_t(r), std::uint32_t(b) }); }
-    // A clip of (lines + 1) squared rectangles: every other row and column of
-    // a size x size picture cut out, rows first.
+    // A clip of about (size / 2) squared rectangles: every other row and
+    // column of a size x size picture cut out, rows first.
     void GridClip(int size)
     {
         for (int i = 0; i < size / 2; ++i)
