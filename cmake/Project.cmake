@@ -125,8 +125,9 @@ endfunction()
 function(qt_add_test_shards exe label timeout environment)
   math(EXPR last "${QT_TEST_SHARDS} - 1")
   # A shard holds many tests; the slowest took under a minute and a half on
-  # a busy machine, and a hang still ends within a limit of ten tests.
-  math(EXPR shard_timeout "${timeout} * 10")
+  # a busy machine. Twenty minutes let a slow machine finish one, and a hang
+  # still ends well inside a CI run's time.
+  set(shard_timeout 1200)
   foreach(i RANGE ${last})
     math(EXPR n "${i} + 1")
     set(env GTEST_TOTAL_SHARDS=${QT_TEST_SHARDS} GTEST_SHARD_INDEX=${i} ${environment})
