@@ -181,6 +181,11 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
         }
     } else {
         for (int c = Cur.X; c >= R.Left && c <= R.Right && !Found; c += Step) {
+            // The ignore list holds stored columns.
+            if (IsIgnoredColumn(P.Contains(fnIncludeHiddenColumns) ? c : DisplayToRealCol(TDisplayCol(c)).Value)) {
+                Cur.Y = Backward ? R.Bottom : R.Top;
+                continue;
+            }
             for (int r = Cur.Y; r >= R.Top && r <= R.Bottom; r += Step) {
                 ExportNotification(esExportFindRow, r);
                 if (MatchCell(c, r, Wide)) {

@@ -350,6 +350,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 SetRowCount(StartRow + int(Lines.size()) + GetFixedFooters());
         }
         const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
+        const bool ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;
         const bool Trim = GetCSVTrimSpaces();
         const bool Java = GetJavaCSV();
 
@@ -358,7 +359,10 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             if (Col >= GetColCount() + Hidden)
                 SetColCount(Col + 1 - Hidden);
             RowStarted = true;
-            DoLoadCell(TRealCol(Col), Row, std::move(Field));
+            // Without the hidden cells the fields were written from the
+            // shown columns and go back into them.
+            const TRealCol Stored = ShownFields ? DisplayToRealCol(TDisplayCol(Col)) : TRealCol(Col);
+            DoLoadCell(Stored, Row, std::move(Field));
         };
 
         int Read = 0;

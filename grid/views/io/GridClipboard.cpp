@@ -509,7 +509,15 @@ void TDedOzovedUrad::CutSelectionToClipboard()
     if (FMouseActions->GetDisjunctRowSelect()) {
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
             if (IsCellRowSelected(SelRowOf(TDisplayRow(r)))) {
-                ClearRows(r, 1);
+                // Only the shown normal cells went to the clipboard: the
+                // fixed and hidden ones stay.
+                struct TRestore {
+                    bool& Flag;
+                    bool Old;
+                    ~TRestore() { Flag = Old; }
+                } DisplayColumns { FSaveHiddenCells, FSaveHiddenCells };
+                FSaveHiddenCells = true;
+                ClearRect(GetFixedCols(), r, GetColCount() - GetFixedRightCols() - 1, r);
                 if (GetShowModified()->GetEnabled())
                     SetRowModified(RealRowIndex(TDisplayRow(r)), true);
             }

@@ -399,6 +399,31 @@ TEST_F(CsvGrid, WriteThenReadGivesEveryTextBack)
 
 // A handler that raises stops the load: what was read stays, the grid's
 // own state is back, and the caller gets the exception.
+// Without the hidden cells the fields fill the shown columns, as they were
+// written, and the hidden column keeps its text; a longer record adds
+// columns after it.
+TEST_F(CsvGrid, LoadWithAHiddenColumnFillsTheShownColumns)
+{
+    struct Case {
+        const char* Name;
+        String Text;
+        std::vector<String> Row;
+    } const Cases[] = {
+        { "as wide as the view", u"x,z\r\n", { u"x", u"b", u"z" } },
+        { "wider than the view", u"x,z,w\r\n", { u"x", u"b", u"z", u"w" } },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        G.UnHideColumnsAll();
+        Fill({ { u"a", u"b", u"c" } });
+        G.HideColumn(1);
+        G.SetDelimiter(u',');
+        Load(c.Text);
+        G.UnHideColumnsAll();
+        EXPECT_EQ(Cells(int(c.Row.size())), (TTable { c.Row }));
+    }
+}
+
 TEST_F(CsvGrid, LoadHandlerRaisingStopsTheLoadCleanly)
 {
     G.SetRowCount(20);

@@ -238,6 +238,23 @@ TEST_F(GridClipboard, MergedAreaRightOfAHiddenColumnCountsWhole)
     EXPECT_EQ(TRect(S.Left, S.Top, S.Right, S.Bottom), TRect(2, 1, 3, 2));
 }
 
+// A cut of selected rows empties what it copied, the shown normal cells,
+// and leaves the fixed column and a hidden column as they were.
+TEST_F(GridClipboard, CutOfSelectedRowsKeepsFixedAndHiddenCells)
+{
+    Fill(G, { { u"1", u"a", u"b", u"c" }, { u"2", u"d", u"e", u"f" } });
+    G.SetFixedCols(1);
+    G.HideColumn(2);
+    G.GetMouseActions()->SetDisjunctRowSelect(true);
+    G.SetRowSelect(1, true);
+    G.CutSelectionToClipboard();
+    EXPECT_EQ(ClipText(), u"d\tf\r\n");
+    G.UnHideColumnsAll();
+    const std::vector<String> Row1 = { G.GetCellEx(0, 1), G.GetCellEx(1, 1), G.GetCellEx(2, 1), G.GetCellEx(3, 1) };
+    EXPECT_EQ(Row1, (std::vector<String> { u"2", u"", u"e", u"" }));
+    EXPECT_EQ(G.GetCellEx(1, 0), u"a");
+}
+
 TEST_F(GridClipboard, CutEmptiesEditableCellsOnlyAndRemovesRows)
 {
     Fill(G, { { u"a", u"b" }, { u"c", u"d" } });

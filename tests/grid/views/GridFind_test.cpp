@@ -95,10 +95,16 @@ TEST_F(Find, ParametersDecideWhatMatches)
     // Only the selected block.
     G.SelectCells(1, 1, 2, 2);
     EXPECT_EQ(G.FindFirst(u"apple", { fnSelectedCells }), (TPoint { 1, 1 }));
-    // Ignored columns are passed over in the row-by-row walk only.
+    // Ignored columns are passed over in either walk.
     G.GetIgnoreColumns()->Add(0);
     EXPECT_EQ(G.FindFirst(u"apple", { fnDirectionLeftRight }), (TPoint { 1, 1 }));
-    EXPECT_EQ(G.FindFirst(u"apple", {}), (TPoint { 0, 1 }));
+    EXPECT_EQ(G.FindFirst(u"apple", {}), (TPoint { 1, 1 }));
+    // The list holds stored columns: with column 0 hidden, the ignored
+    // stored column 1 is shown column 0.
+    G.GetIgnoreColumns()->Clear();
+    G.GetIgnoreColumns()->Add(1);
+    G.HideColumn(0);
+    EXPECT_EQ(G.FindFirst(u"apple", {}), (TPoint { -1, -1 }));
 }
 
 // Past a hidden column: an ignored column is a stored one, a search over
