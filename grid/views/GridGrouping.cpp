@@ -137,10 +137,19 @@ void TGridDataViews::Group(int Colindex)
         throw ERirEvozError(u"Grouping needs the node column 0");
     if (G.GetGroupColumn() != -1)
         UnGroup();
+    // Rows the program hid are grouped by their own values and out of
+    // view again afterwards, where their groups put them.
+    TExportState Out;
+    if (G.NumHiddenRows() > 0 && !G.GetFilterActive()) {
+        NoteHiddenRows(Out);
+        RestoreAllHiddenRows();
+    }
     const int First = G.GetFixedRows();
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
-    if (End <= First)
+    if (End <= First) {
+        PutBackHiddenRows(Out, [](int Row) { return Row; });
         return;
+    }
 
     TColumnSize& Sizes = *G.GetColumnSize();
     if (Colindex < Sizes.GetStretchColumn())
@@ -240,6 +249,15 @@ void TGridDataViews::Group(int Colindex)
                 MergeGroupRow(c, 1, false);
             }
         }
+    }
+
+    if (!Out.Hidden.empty()) {
+        std::vector<int> Now(std::size_t(G.GetRowCount()), -1);
+        for (int i = 0; i < int(Order.size()); ++i)
+            Now[std::size_t(Order[std::size_t(i)])] = First + i;
+        PutBackHiddenRows(Out, [&](int Row) {
+            return Row < First ? Row : Row >= End ? Row + Added : Now[std::size_t(Row)];
+        });
     }
 
     if (G.GetCellNode()->GetExpandOne())

@@ -450,6 +450,20 @@ TEST_F(Grouping, UnGroupUnderAHideFilterKeepsItsRowsOut)
     EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b" }));
 }
 
+// A row the program hid stays out while grouped and comes back where it
+// was, with its key.
+TEST_F(Grouping, GroupAndUnGroupKeepAHiddenRowAndItsKey)
+{
+    FillKeys({ u"a", u"b", u"a" });
+    G.HideRow(2);
+    G.Group(1);
+    G.UnGroup();
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n3" }));
+    G.UnHideRowsAll();
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3" }));
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"a" }));
+}
+
 // A group's check box sets the boxes of its own rows, those a filter took
 // out too, and no row of the next group; a child's box sets the group's
 // from all of its rows.
