@@ -299,11 +299,13 @@ void TGridDataViews::UnGroup()
     // The rows a hide filter or the program keeps out of view are out
     // again afterwards; the walk needs every row in view.
     TExportState Out;
-    if (G.GetFilterType() == ftHide) {
-        TakeOutPasses(Out);
-        NoteHiddenRows(Out);
-    }
+    TakeOutPasses(Out);
+    NoteHiddenRows(Out);
     ExpandAll();
+    // Under a suppressing filter, opening the nodes leaves the rows the
+    // program hid out of view, and the walk would not give them their value.
+    if (!Out.Hidden.empty())
+        RestoreAllHiddenRows();
     G.BeginUpdate();
     TEnd Done { *this, Nodes, ExpandOne };
 

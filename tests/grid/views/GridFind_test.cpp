@@ -128,7 +128,9 @@ TEST_F(Find, AHiddenColumnLeavesIgnoredAndFoundColumnsWhereTheyAre)
             { 4, 1 }, 2 },
         { "go to the found column", u"n", { fnIncludeHiddenColumns, fnAutoGoto }, { 2, 1 }, 1 },
         { "go to a hidden found column", u"h", { fnIncludeHiddenColumns, fnAutoGoto }, { 1, 2 }, 1 },
-        { "the focus column", u"n", { fnFindInCurrentCol, fnIncludeHiddenColumns }, { 3, 2 }, 2 },
+        // The focus column is stored column 3, which is ignored; read as
+        // stored column 2 it would find the "n" there.
+        { "the focus column, an ignored one", u"n", { fnFindInCurrentCol, fnIncludeHiddenColumns }, { -1, -1 }, 2 },
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -140,7 +142,7 @@ TEST_F(Find, AHiddenColumnLeavesIgnoredAndFoundColumnsWhereTheyAre)
     G.SetCol(2);
     int n = 0;
     EXPECT_EQ(G.FindAll(u"n", { fnIncludeHiddenColumns, fnAutoGoto }, n), (TPoint { 2, 1 }));
-    EXPECT_EQ(n, 2);
+    EXPECT_EQ(n, 1); // the other "n" stands in the ignored column
     EXPECT_EQ(G.GetCol(), 1);
 }
 
