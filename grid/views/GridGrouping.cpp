@@ -137,10 +137,12 @@ void TGridDataViews::Group(int Colindex)
         throw ERirEvozError(u"Grouping needs the node column 0");
     if (G.GetGroupColumn() != -1)
         UnGroup();
-    // Rows the program hid are grouped by their own values and out of
-    // view again afterwards, where their groups put them.
+    // Rows the program or a hide filter took out of view are grouped by
+    // their own values and out of view again afterwards, where their groups
+    // put them, each filter level as it was.
     TExportState Out;
-    if (G.NumHiddenRows() > 0 && !G.GetFilterActive()) {
+    if (G.NumHiddenRows() > 0) {
+        TakeOutPasses(Out);
         NoteHiddenRows(Out);
         RestoreAllHiddenRows();
     }
