@@ -464,6 +464,23 @@ TEST_F(Grouping, GroupAndUnGroupKeepAHiddenRowAndItsKey)
     EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"a" }));
 }
 
+// Under a hide filter too: the rows the filter and the program took out
+// are grouped by their own keys and come back with them.
+TEST_F(Grouping, GroupAndUnGroupUnderAFilterKeepTheRowsOutOfViewAndTheirKeys)
+{
+    FillKeys({ u"a", u"b", u"a", u"b" });
+    G.GetFilter()->Add(3, u"!n4", foNONE);
+    G.SetFilterActive(true);
+    G.HideRow(2);
+    G.Group(1);
+    G.UnGroup();
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n3" }));
+    G.SetFilterActive(false);
+    G.UnHideRowsAll();
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"a", u"b" }));
+}
+
 // A group's check box sets the boxes of its own rows, those a filter took
 // out too, and no row of the next group; a child's box sets the group's
 // from all of its rows.
