@@ -511,13 +511,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             if (IsCellRowSelected(SelRowOf(TDisplayRow(r)))) {
                 // Only the shown normal cells went to the clipboard: the
                 // fixed and hidden ones stay.
-                struct TRestore {
-                    bool& Flag;
-                    bool Old;
-                    ~TRestore() { Flag = Old; }
-                } DisplayColumns { FSaveHiddenCells, FSaveHiddenCells };
-                FSaveHiddenCells = true;
-                ClearRect(GetFixedCols(), r, GetColCount() - GetFixedRightCols() - 1, r);
+                ClearRect(TDisplayCol(GetFixedCols()), r, TDisplayCol(GetColCount() - GetFixedRightCols() - 1), r);
                 if (GetShowModified()->GetEnabled())
                     SetRowModified(RealRowIndex(TDisplayRow(r)), true);
             }
