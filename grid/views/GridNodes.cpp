@@ -271,7 +271,12 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
             if (TCellNodeData* Inner = NodeOf(k))
                 Inner->Contracted = false;
     } else {
+        // The switch is off only so the focus put back selects nothing: row
+        // flags kept by shown row must still make room for the rows that
+        // come back, as they closed up when the node shut.
+        Mouse.SetDisjunctRowSelectDirect(Disjunct);
         G.UnHideRows(ARow + 1, Real(e) - 1);
+        Mouse.SetDisjunctRowSelectDirect(false);
     }
     G.CalcFooter(-1);
 }

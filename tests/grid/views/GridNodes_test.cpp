@@ -87,6 +87,25 @@ TEST_F(Nodes, ContractingHidesTheSpanAndExpandingShowsItWithTheInnerNodeOpen)
     }
 }
 
+// Row-select flags kept by shown row (not persistent) make room for a
+// node's rows when it opens, as they closed up when it shut.
+TEST_F(Nodes, SelectedRowsBelowANodeStaySelectedThroughContractAndExpand)
+{
+    G.GetMouseActions()->SetDisjunctRowSelect(true);
+    G.GetMouseActions()->SetRowSelectPersistent(false);
+    G.AddNode(1, 3);
+    G.ContractNode(1);
+    ASSERT_EQ(Shown(), (TTexts { u"r1", u"r4", u"r5", u"r6" }));
+    G.SetRowSelect(3, true); // r5
+    G.ExpandNode(1);
+    ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+    std::vector<int> Selected;
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        if (G.GetRowSelect(r))
+            Selected.push_back(r);
+    EXPECT_EQ(Selected, std::vector<int> { 5 });
+}
+
 TEST_F(Nodes, ExpandOneClosesTheOthers)
 {
     G.AddNode(1, 2);
