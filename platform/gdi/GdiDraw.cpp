@@ -1387,20 +1387,33 @@ BOOL StrokePath(HDC h) { return UsePath(h, false, true); }
 BOOL FillPath(HDC h) { return UsePath(h, true, false); }
 BOOL StrokeAndFillPath(HDC h) { return UsePath(h, true, true); }
 
-HRGN PathToRegion(HDC h)
+namespace {
+
+// The closed path as a region, used up; limited to a rectangle when given.
+HRGN TakePathRegion(HDC h, const TRect* limit)
 {
     auto dc = DCOf(h);
     if (!dc || !dc->PathDone)
         return nullptr;
-    const TRegion r = SpansToRegion(FillSpans(dc->Path, dc->State.PolyFillMode == WINDING));
+    const TRegion r = SpansToRegion(FillSpans(dc->Path, dc->State.PolyFillMode == WINDING, limit));
     dc->Path.clear();
     dc->PathDone = false;
     return CreateRgnFromRegion(r);
 }
 
+} // namespace
+
+HRGN PathToRegion(HDC h) { return TakePathRegion(h, nullptr); }
+
 BOOL SelectClipPath(HDC h, int mode)
 {
-    HRGN rgn = PathToRegion(h);
+    // Clipping never reaches past the device, so a path from a picture that
+    // runs far off it costs only the rows the device has.
+    auto dc = DCOf(h);
+    if (!dc)
+        return FALSE;
+    const TRect device = dc->Bounds.Bounds();
+    HRGN rgn = TakePathRegion(h, &device);
     if (!rgn)
         return FALSE;
     const int result = ExtSelectClipRgn(h, rgn, mode);
@@ -1426,12 +1439,20 @@ BOOL GradientFill(HDC h, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG n
         const bool swapped = horz ? a.x > b.x : a.y > b.y;
         const TRIVERTEX& c0 = swapped ? b : a;
         const TRIVERTEX& c1 = swapped ? a : b;
-        const int n = horz ? d.Width() : d.Height();
-        for (int k = 0; k < n; ++k) {
-            auto mix = [&](USHORT p, USHORT q) { return BYTE(((p + (int(q) - int(p)) * (n > 1 ? double(k) / (n - 1) : 0.0))) / 256.0); };
+        // The colour runs over the whole rectangle, which may be far larger
+        // than the device (and wider than an int): only its lines on the
+        // device are painted.
+        const std::int64_t lo = horz ? d.Left : d.Top;
+        const std::int64_t n = (horz ? std::int64_t(d.Right) : std::int64_t(d.Bottom)) - lo;
+        const TRect device = dc->Bounds.Bounds();
+        const std::int64_t from = std::max<std::int64_t>(0, (horz ? device.Left : device.Top) - lo);
+        const std::int64_t to = std::min<std::int64_t>(n, (horz ? device.Right : device.Bottom) - lo);
+        for (std::int64_t k = from; k < to; ++k) {
+            auto mix = [&](USHORT p, USHORT q) { return BYTE(((p + (int(q) - int(p)) * (n > 1 ? double(k) / double(n - 1) : 0.0))) / 256.0); };
             TPaint paint;
             paint.Color = RGB(mix(c0.Red, c1.Red), mix(c0.Green, c1.Green), mix(c0.Blue, c1.Blue));
-            const TRect line = horz ? TRect(d.Left + k, d.Top, d.Left + k + 1, d.Bottom) : TRect(d.Left, d.Top + k, d.Right, d.Top + k + 1);
+            const int at = int(lo + k);
+            const TRect line = horz ? TRect(at, d.Top, at + 1, d.Bottom) : TRect(d.Left, at, d.Right, at + 1);
             PaintRect(*dc, line, paint, R2_COPYPEN);
         }
     }
@@ -1905,7 +1926,9 @@ BOOL DrawIconEx(HDC h, int x, int y, HICON hicon, int w, int hh, UINT, HBRUSH fl
         hh = icon->Height;
     const TPoint p = dc->ToDeviceI(x, y);
     if (flicker) {
-        const RECT r { x, y, x + w, y + hh };
+        // An icon at the end of the coordinate range is cut there.
+        auto end = [](int a, int b) { return int(std::min<std::int64_t>(std::int64_t(a) + b, std::numeric_limits<int>::max())); };
+        const RECT r { x, y, end(x, w), end(y, hh) };
         FillRect(h, &r, flicker);
     }
     BeginCairo(*dc);

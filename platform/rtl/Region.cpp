@@ -7,13 +7,13 @@ namespace {
 
 using Spans = std::vector<std::pair<int, int>>; // [x0, x1) sorted, disjoint, not touching
 
-// Spans of `rects` that cover the horizontal line band [y0, y1).
-Spans spansIn(const std::vector<TRect>& rects, int y0, int y1)
+// Spans of the rectangles that cover the horizontal line band [y0, y1).
+Spans spansIn(const std::vector<const TRect*>& rects)
 {
     Spans raw;
-    for (const auto& r : rects)
-        if (r.Top <= y0 && r.Bottom >= y1)
-            raw.emplace_back(r.Left, r.Right);
+    raw.reserve(rects.size());
+    for (const TRect* r : rects)
+        raw.emplace_back(r->Left, r->Right);
     std::sort(raw.begin(), raw.end());
     Spans out;
     for (const auto& s : raw) {
@@ -128,9 +128,21 @@ TRegion TRegion::FromRects(const std::vector<TRect>& rects)
             valid.push_back(r);
     TRegion out;
     auto ys = bandEdges(valid, {});
+    // The bands are swept top-down with the rectangles that cross the
+    // current one only, so a region of many thin rows (a filled shape) costs
+    // what its rows hold, not rows times rectangles.
+    std::sort(valid.begin(), valid.end(), [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
+    std::vector<const TRect*> active;
+    std::size_t next = 0;
     std::vector<Spans> bands;
-    for (std::size_t i = 0; i + 1 < ys.size(); ++i)
-        bands.push_back(spansIn(valid, ys[i], ys[i + 1]));
+    bands.reserve(ys.empty() ? 0 : ys.size() - 1);
+    for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
+        for (; next < valid.size() && valid[next].Top <= ys[i]; ++next)
+            active.push_back(&valid[next]);
+        // Every edge is a band edge: a rectangle still active covers the band.
+        std::erase_if(active, [y = ys[i]](const TRect* r) { return r->Bottom <= y; });
+        bands.push_back(spansIn(active));
+    }
     out.m_rects = build(ys, bands);
     return out;
 }

@@ -605,6 +605,70 @@ TEST(GdiRaster, PathsFillAndStroke)
     EXPECT_FALSE(FillPath(m.DC)); // the path is used up
 }
 
+// Pictures from outside may give any coordinates: what lies off the surface
+// costs nothing and what lies on it is drawn as if the surface were larger.
+TEST(GdiRaster, FarOffGradientsPathClipsAndIconsDrawOnlyTheirVisiblePart)
+{
+    constexpr LONG Far = 2000000000;
+    {
+        SCOPED_TRACE("a gradient across the int range shows its middle colour");
+        TMemDC g(11, 2);
+        TRIVERTEX v[2] = { { -Far, 0, 0, 0, 0, 0 }, { Far, 2, 0xFF00, 0, 0, 0 } };
+        GRADIENT_RECT gr { 0, 1 };
+        ASSERT_TRUE(GradientFill(g.DC, v, 2, &gr, 1, GRADIENT_FILL_RECT_H));
+        EXPECT_EQ(g.At(0, 0), RGB(127, 0, 0));
+        EXPECT_EQ(g.At(10, 1), RGB(127, 0, 0));
+    }
+    {
+        SCOPED_TRACE("a clip path reaching far past the surface is kept as its part on it");
+        // A wedge along the diagonal: every row of it differs from the next.
+        // Clipping to it covers what filling it covers.
+        auto wedge = [](HDC dc, LONG reach) {
+            BeginPath(dc);
+            MoveToEx(dc, -reach, -reach, nullptr);
+            LineTo(dc, reach, reach);
+            LineTo(dc, -reach, reach);
+            CloseFigure(dc);
+            EndPath(dc);
+        };
+        auto* black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        for (const LONG reach : { LONG(40), Far }) {
+            TMemDC filled(20, 20);
+            wedge(filled.DC, reach);
+            SelectObject(filled.DC, black);
+            ASSERT_TRUE(FillPath(filled.DC));
+            TMemDC m(20, 20);
+            wedge(m.DC, reach);
+            ASSERT_TRUE(SelectClipPath(m.DC, RGN_COPY));
+            HRGN clip = CreateRectRgn(0, 0, 0, 0);
+            ASSERT_EQ(GetClipRgn(m.DC, clip), 1);
+            EXPECT_LE(GetRegionData(clip).Rects().size(), 20u);
+            DeleteObject(clip);
+            const RECT all { 0, 0, 20, 20 };
+            FillRect(m.DC, &all, black);
+            SelectClipRgn(m.DC, nullptr);
+            EXPECT_GT(m.Ink().size(), 180u);
+            EXPECT_EQ(m.Ink(), filled.Ink());
+        }
+    }
+    {
+        SCOPED_TRACE("an icon at the end of the int range paints nothing");
+        HBITMAP color = CreateCompatibleBitmap(nullptr, 4, 4);
+        ICONINFO ii;
+        ii.hbmColor = color;
+        ii.hbmMask = nullptr;
+        HICON icon = CreateIconIndirect(&ii);
+        ASSERT_NE(icon, nullptr);
+        TMemDC m(8, 8);
+        HBRUSH red = CreateSolidBrush(Red);
+        DrawIconEx(m.DC, std::numeric_limits<int>::max() - 1, 2, icon, 4, 4, 0, red, DI_NORMAL);
+        EXPECT_TRUE(m.Ink().empty());
+        DeleteObject(red);
+        DestroyIcon(icon);
+        DeleteObject(color);
+    }
+}
+
 TEST(GdiClip, CombinedRegionsLimitPainting)
 {
     TMemDC m(20, 20);
