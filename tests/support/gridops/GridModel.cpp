@@ -62,15 +62,18 @@ String TrimmedText(const String& s) { return Trim(s); }
 
 } // namespace
 
-void TModel::ForgetSelectionOutOfView()
+bool TModel::ForgetSelectionOutOfView()
 {
     if (Persistent)
-        return;
+        return false;
+    bool Forgot = false;
     for (TModelRow& Row : Rows)
         if (!Shown(Row) && Row.Selected) {
             Row.Selected = false;
             Row.SelUnknown = true;
+            Forgot = true;
         }
+    return Forgot;
 }
 
 bool TModel::SelectionUnknown() const

@@ -113,8 +113,9 @@ struct TModel {
     void UpdateClosed();
     // Without a selection kept by stored row, what becomes of the selection
     // of a row out of view is not the model's to say (the selection of the
-    // rows in view follows its rows).
-    void ForgetSelectionOutOfView();
+    // rows in view follows its rows). True when a selected row went out of
+    // view.
+    bool ForgetSelectionOutOfView();
     bool SelectionUnknown() const;
     // Only this row (none for nullptr) is selected.
     void SelectOnly(TModelRow* Row);

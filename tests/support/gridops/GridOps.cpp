@@ -551,7 +551,10 @@ std::string TPlay::Apply(const TStep& S)
     case kLoadCSVHidden: Done = LoadCSVHidden(); break;
     case kKindCount: break;
     }
-    M.ForgetSelectionOutOfView();
+    // A selection kept by shown row is lost with a row that leaves the view,
+    // so the way back cannot restore the grid exactly.
+    if (M.ForgetSelectionOutOfView())
+        NotUndoable = true;
     UndoArg = StepArg;
     if (Done.empty() || NotUndoable) {
         Undoable = kKindCount;
