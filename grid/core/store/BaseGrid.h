@@ -216,12 +216,12 @@ public:
         ShowAsDisplayed(c, r, Value);
         return Value;
     }
-    void SetCellEx(TRealCol c, int r, const String& Value) { SetCellEx(c.Value, r, Value); }
     // GetCellEx of a cell about to go: its stored text moves into the
     // result instead of being copied, unless a display handler may read it
     // (a covered cell of a merged area reads its base, which stays).
     String TakeCellEx(int c, int r);
-    virtual void SetCellEx(int c, int r, const String& Value);
+    void SetCellEx(int c, int r, const String& Value) { SetCellEx(TRealCol(c), r, Value); }
+    virtual void SetCellEx(TRealCol c, int r, const String& Value);
     // The stored text itself: no redirection, no hooks, no repaint.
     String GetGridCell(int c, int r) const { return GetGridCell(TRealCol(c), r); }
     void SetGridCell(int c, int r, const String& v) { SetGridCell(TRealCol(c), r, v); }
