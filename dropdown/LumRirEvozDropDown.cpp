@@ -246,7 +246,8 @@ void TCustomRirEvozDropDown::SetItemIndex(int Value)
         return;
     FItemIndex = Value;
     const int Row = Value + FLumColGrid->GetFixedRows();
-    PutText(Value < 0 || Row >= FLumColGrid->GetRowCount() ? String() : FLumColGrid->GetCellEx(TRealCol(FLookupColumn), Row));
+    PutText(Value < 0 || Row >= FLumColGrid->GetRowCount() ? String()
+                                                            : FLumColGrid->GetCellEx(TRealCol(FLookupColumn), Row));
 }
 
 bool TCustomRirEvozDropDown::FindLookupMatch(const String& S, String& Found, int& Row)

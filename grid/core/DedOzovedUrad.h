@@ -953,7 +953,10 @@ public:
     void SetColorsTo(TRealCol c, int r, TColor Value);
     GRID_PUBLIC_INT_COL TCellGradientDirection GetGradients(int c, int r) const { return GetGradients(TRealCol(c), r); }
     TCellGradientDirection GetGradients(TRealCol c, int r) const;
-    GRID_PUBLIC_INT_COL void SetGradients(int c, int r, TCellGradientDirection Value) { SetGradients(TRealCol(c), r, Value); }
+    GRID_PUBLIC_INT_COL void SetGradients(int c, int r, TCellGradientDirection Value)
+    {
+        SetGradients(TRealCol(c), r, Value);
+    }
     void SetGradients(TRealCol c, int r, TCellGradientDirection Value);
     GRID_PUBLIC_INT_COL TColor GetFontColors(int c, int r) const { return GetFontColors(TRealCol(c), r); }
     TColor GetFontColors(TRealCol c, int r) const;

@@ -77,7 +77,8 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
             Stream.reset();
     }
     const HRESULT Result
-        = StartTextDoDragDrop(Source.get(), SelectedText(), GetCellEx(TRealCol(ACol), ARow), Stream.get(), CopyOrMove, Effect);
+        = StartTextDoDragDrop(Source.get(), SelectedText(), GetCellEx(TRealCol(ACol), ARow), Stream.get(), CopyOrMove,
+            Effect);
     if (Result == DRAGDROP_S_CANCEL)
         return;
     if (!FDragDropSettings->GetOleCopyAlways() && Effect == DROPEFFECT_MOVE) {

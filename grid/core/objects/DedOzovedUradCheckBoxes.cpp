@@ -165,7 +165,9 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, bool& State)
         switch (G->GetCellType()) {
         case ctCheckBox: State = G->GetCellBoolean(); return true;
         case ctDataCheckBox:
-        case ctVirtCheckBox: State = GetCellEx(TRealCol(ACol), ShownRow) == GetCheckTrueText(ACol, ShownRow); return true;
+        case ctVirtCheckBox:
+            State = GetCellEx(TRealCol(ACol), ShownRow) == GetCheckTrueText(ACol, ShownRow);
+            return true;
         case ctRowCheckBox:
             if (ACol != 0)
                 return false;

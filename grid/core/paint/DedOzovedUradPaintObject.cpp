@@ -393,7 +393,8 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         const int Count = Items ? Items->GetCount() : 0;
         const bool Selected = IsSelected(DisplColIndex(TRealCol(ACol)).Value, ARow);
         RirEvoz::DrawCellRadio(ACanvas, CheckRadio(), R, false, GetDPIScale(), FControlLook->GetControlStyle(),
-            Selected, Items, !CanEdit(), G->GetCellBoolean(), G->GetCellIndex(), Count, GetCellEx(TRealCol(ACol), ARow));
+            Selected, Items, !CanEdit(), G->GetCellBoolean(), G->GetCellIndex(), Count,
+            GetCellEx(TRealCol(ACol), ARow));
         break;
     }
     case ctRotated: DrawRotatedGraphic(ACanvas, ACol, ARow, Cell, G, HA, VA); break;

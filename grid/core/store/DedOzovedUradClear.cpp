@@ -288,7 +288,8 @@ void TDedOzovedUrad::MergeColumnCells(int ColIndex, bool MainMerge)
     };
     for (int r = First + 1; r <= Last; ++r) {
         const bool Continues
-            = GetCellEx(TRealCol(ColIndex), r) == GetCellEx(TRealCol(ColIndex), r - 1) && (MainMerge || RowSpanIdentical(r - 1, r));
+            = GetCellEx(TRealCol(ColIndex), r) == GetCellEx(TRealCol(ColIndex), r - 1)
+            && (MainMerge || RowSpanIdentical(r - 1, r));
         if (!Continues) {
             Close(r - 1);
             RunStart = r;
@@ -309,7 +310,8 @@ void TDedOzovedUrad::MergeRowCells(int RowIndex, bool MainMerge)
     };
     for (int c = First + 1; c <= Last; ++c) {
         const bool Continues
-            = GetCellEx(TRealCol(c), RowIndex) == GetCellEx(TRealCol(c - 1), RowIndex) && (MainMerge || ColSpanIdentical(c - 1, c));
+            = GetCellEx(TRealCol(c), RowIndex) == GetCellEx(TRealCol(c - 1), RowIndex)
+            && (MainMerge || ColSpanIdentical(c - 1, c));
         if (!Continues) {
             Close(c - 1);
             RunStart = c;

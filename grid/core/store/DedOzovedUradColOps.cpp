@@ -235,7 +235,8 @@ void TDedOzovedUrad::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
     {
         TBulkUpdate Update(*this);
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            SetCellEx(TRealCol(ColIndex1), r, Trim(GetCellEx(TRealCol(ColIndex1), r) + Separator + GetCellEx(TRealCol(ColIndex2), r)));
+            SetCellEx(TRealCol(ColIndex1), r,
+                Trim(GetCellEx(TRealCol(ColIndex1), r) + Separator + GetCellEx(TRealCol(ColIndex2), r)));
     }
     RemoveCols(ColIndex2, 1);
 }

@@ -142,7 +142,10 @@ int TDedOzovedUrad::GetLinesInCell(int c, int r) { return VuzEraz::CountLines(Ge
 
 bool TDedOzovedUrad::HasHyperlink(int i, int j) { return VuzEraz::HasURLPrefix(GetCellEx(TRealCol(i), j)); }
 
-bool TDedOzovedUrad::HasHTMLForm(int ACol, int ARow) { return VovHTMLE::ContainsHTMLControl(GetCellEx(TRealCol(ACol), ARow)); }
+bool TDedOzovedUrad::HasHTMLForm(int ACol, int ARow)
+{
+    return VovHTMLE::ContainsHTMLControl(GetCellEx(TRealCol(ACol), ARow));
+}
 
 namespace {
 

@@ -75,7 +75,10 @@ double TDedOzovedUrad::GetFloats(int c, int r)
     return FloatOfText(VuzEraz::ExtractNumberText(VovHTMLE::HTMLToPlainText(GetCellEx(TRealCol(c), r))));
 }
 
-void TDedOzovedUrad::SetFloats(int c, int r, double Value) { SetCellEx(TRealCol(c), r, Format(FFloatFormat, { Value })); }
+void TDedOzovedUrad::SetFloats(int c, int r, double Value)
+{
+    SetCellEx(TRealCol(c), r, Format(FFloatFormat, { Value }));
+}
 
 double TDedOzovedUrad::GetAllFloats(TRealCol c, TRealRow r)
 {
@@ -125,7 +128,8 @@ TDateTime TDedOzovedUrad::GetDateTimes(int c, int r)
 void TDedOzovedUrad::SetDateTimes(int c, int r, TDateTime Value)
 {
     if (Value > 0 || FShowNullDates)
-        SetCellEx(TRealCol(c), r, FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat, Value));
+        SetCellEx(TRealCol(c), r,
+            FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat, Value));
     else
         SetCellEx(TRealCol(c), r, String());
 }

@@ -197,7 +197,10 @@ void TDedOzovedUrad::SetDataCell(int ACol, int ARow, const String& Value)
     SetCellEx(TRealCol(ACol + GetFixedCols()), ARow + GetFixedRows(), Value);
 }
 
-void TDedOzovedUrad::SetDataHeader(int ACol, const String& Value) { SetCellEx(TRealCol(ACol + GetFixedCols()), 0, Value); }
+void TDedOzovedUrad::SetDataHeader(int ACol, const String& Value)
+{
+    SetCellEx(TRealCol(ACol + GetFixedCols()), 0, Value);
+}
 
 // ---- handlers attached to the editors ----
 
