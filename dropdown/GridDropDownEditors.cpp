@@ -256,7 +256,7 @@ void TGridColorDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
     if (Grid->GetCellType(ACol, ARow) == ctShape) {
         Color = Grid->GetShapeColor(ACol, ARow);
     } else {
-        Color = Grid->GetColors(ACol, ARow);
+        Color = Grid->GetColors(TRealCol(ACol), ARow);
         if (Color == clNone)
             Color = Grid->GetColor();
     }
@@ -279,7 +279,7 @@ void TGridColorDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
         return;
     }
     Grid->WriteEditorText(ACol, ARow, Value);
-    Grid->SetColors(ACol, ARow, Color);
+    Grid->SetColors(TRealCol(ACol), ARow, Color);
 }
 
 void TGridColorDropDown::DropDownHidden()

@@ -246,7 +246,8 @@ void TCustomRirEvozDropDown::SetItemIndex(int Value)
         return;
     FItemIndex = Value;
     const int Row = Value + FLumColGrid->GetFixedRows();
-    PutText(Value < 0 || Row >= FLumColGrid->GetRowCount() ? String() : FLumColGrid->GetCells(FLookupColumn, Row));
+    PutText(Value < 0 || Row >= FLumColGrid->GetRowCount() ? String()
+                                                            : FLumColGrid->GetCellEx(TRealCol(FLookupColumn), Row));
 }
 
 bool TCustomRirEvozDropDown::FindLookupMatch(const String& S, String& Found, int& Row)
@@ -268,7 +269,7 @@ bool TCustomRirEvozDropDown::FindLookupMatch(const String& S, String& Found, int
         OnBeforeDropDown(this);
     }
     const int Fixed = FLumColGrid->GetFixedRows();
-    auto Cell = [&](int i) { return FLumColGrid->GetCells(FLookupColumn, Fixed + i); };
+    auto Cell = [&](int i) { return FLumColGrid->GetCellEx(TRealCol(FLookupColumn), Fixed + i); };
     const int i = dropdownrows::FindPrefix(FLumColGrid->GetRowCount() - Fixed, S, FCaseSensitive, Cell);
     if (i < 0)
         return false;
@@ -340,7 +341,7 @@ int TCustomRirEvozDropDown::LookupChar(Char C)
             FLumColGrid->DataViews().NarrowDown(E, FLookupColumn);
             const int First = FLumColGrid->GetFixedRows();
             if (FStyle == dsDropDown && First < FLumColGrid->GetRowCount()) {
-                const String Text = FLumColGrid->GetCells(FLookupColumn, First);
+                const String Text = FLumColGrid->GetCellEx(TRealCol(FLookupColumn), First);
                 PutText(Text);
                 SetSel(int(std::min(FLookupEntry.size(), Text.size())), int(Text.size()));
                 FLookupEntry.clear();
@@ -379,7 +380,7 @@ void TCustomRirEvozDropDown::KeyDown(WORD& Key, TShiftState Shift)
     if (FGridEditable && FLumColGrid && FLumColGrid->GetEditorMode() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
         FLumColGrid->HideInplaceEdit();
         if (FLookupColumn >= 0)
-            PutText(FLumColGrid->GetCells(FLookupColumn, FLumColGrid->GetRow()));
+            PutText(FLumColGrid->GetCellEx(TRealCol(FLookupColumn), FLumColGrid->GetRow()));
         SetItemIndex(FLumColGrid->GetRow() - FLumColGrid->GetFixedRows());
         Key = 0;
         return;
@@ -744,7 +745,7 @@ void TCustomRirEvozDropDown::GridSelectCell(int ACol, int ARow, bool& CanSelect)
         SetItemIndex(ItemIndexOfRow(ARow));
     } else {
         if (FLookupColumn >= 0)
-            PutText(FLumColGrid->GetCells(FLookupColumn, ARow));
+            PutText(FLumColGrid->GetCellEx(TRealCol(FLookupColumn), ARow));
         SetItemIndex(ARow - FLumColGrid->GetFixedRows());
     }
 }

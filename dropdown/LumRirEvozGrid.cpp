@@ -130,7 +130,7 @@ void DOdoZedAvud::LoadItems()
     if (GetColCount() != FColumns->GetCount() && FColumns->GetCount() > 0)
         SetColCount(FColumns->GetCount());
     for (int i = 0; i < FColumns->GetCount(); ++i) {
-        SetCells(i, 0, FColumns->GetItem(i)->GetHeader());
+        SetCellEx(TRealCol(i), 0, FColumns->GetItem(i)->GetHeader());
         SetObjects(i, 0, ItemTag(-1));
     }
     TDropDownItems* Items = FLumDropDown->GetItems();
@@ -139,7 +139,7 @@ void DOdoZedAvud::LoadItems()
     for (int r = 0; r < Items->GetCount(); ++r) {
         TDropDownItem* Item = Items->GetItem(r);
         for (int c = 0; c < GetColCount(); ++c) {
-            SetCells(c, r + 1, Item->Line(c));
+            SetCellEx(TRealCol(c), r + 1, Item->Line(c));
             if (c < FColumns->GetCount() && FColumns->GetItem(c)->GetColumnType() == ctImage)
                 AddImageIdx(c, r + 1, Item->GetImageIndex(), haLeft, vaCenter);
         }

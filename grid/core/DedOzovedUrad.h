@@ -917,16 +917,16 @@ public:
     String GetWideCellsEx(int c, int r);
     void SetWideCellsEx(int c, int r, const String& Value) { SetCellsEx(c, r, Value); }
     String GetWideCells(int c, int r);
-    void SetWideCells(int c, int r, const String& Value) { SetCellEx(c, r, Value); }
+    void SetWideCells(int c, int r, const String& Value) { SetCellEx(TRealCol(c), r, Value); }
     // By display column.
-    String GetRealCell(int c, int r) { return GetCellEx(RealColIndex(TDisplayCol(c)).Value, r); }
-    void SetRealCell(int c, int r, const String& Value) { SetCellEx(RealColIndex(TDisplayCol(c)).Value, r, Value); }
+    String GetRealCell(int c, int r) { return GetCellEx(RealColIndex(TDisplayCol(c)), r); }
+    void SetRealCell(int c, int r, const String& Value) { SetCellEx(RealColIndex(TDisplayCol(c)), r, Value); }
     // By the column's position before columns were moved.
-    String GetOriginalCells(int c, int r) { return GetCellEx(OriginalColumn(c), r); }
-    void SetOriginalCells(int c, int r, const String& Value) { SetCellEx(OriginalColumn(c), r, Value); }
+    String GetOriginalCells(int c, int r) { return GetCellEx(TRealCol(OriginalColumn(c)), r); }
+    void SetOriginalCells(int c, int r, const String& Value) { SetCellEx(TRealCol(OriginalColumn(c)), r, Value); }
     // By the row's position before sorting.
-    String GetUnSortedCell(int c, int r) { return GetCellEx(c, UnSortedCellRow(r)); }
-    void SetUnSortedCell(int c, int r, const String& Value) { SetCellEx(c, UnSortedCellRow(r), Value); }
+    String GetUnSortedCell(int c, int r) { return GetCellEx(TRealCol(c), UnSortedCellRow(r)); }
+    void SetUnSortedCell(int c, int r, const String& Value) { SetCellEx(TRealCol(c), UnSortedCellRow(r), Value); }
     int SortedRowIndex(int ARow) const;
     int UnSortedRowIndex(int ARow) const;
     // Where stored column ACol stands now (ACol before any move).
@@ -943,32 +943,57 @@ public:
     // Per-cell attributes. Reading a cell without properties answers the
     // default and makes none; writing makes them and repaints the cell
     // unless an update is open.
-    TColor GetColors(int c, int r) const;
-    void SetColors(int c, int r, TColor Value);
-    TColor GetColorsTo(int c, int r) const;
-    void SetColorsTo(int c, int r, TColor Value);
-    TCellGradientDirection GetGradients(int c, int r) const;
-    void SetGradients(int c, int r, TCellGradientDirection Value);
-    TColor GetFontColors(int c, int r) const;
-    void SetFontColors(int c, int r, TColor Value);
-    TFontStyles GetFontStyles(int c, int r) const;
-    void SetFontStyles(int c, int r, TFontStyles Value);
+    GRID_PUBLIC_INT_COL TColor GetColors(int c, int r) const { return GetColors(TRealCol(c), r); }
+    TColor GetColors(TRealCol c, int r) const;
+    GRID_PUBLIC_INT_COL void SetColors(int c, int r, TColor Value) { SetColors(TRealCol(c), r, Value); }
+    void SetColors(TRealCol c, int r, TColor Value);
+    GRID_PUBLIC_INT_COL TColor GetColorsTo(int c, int r) const { return GetColorsTo(TRealCol(c), r); }
+    TColor GetColorsTo(TRealCol c, int r) const;
+    GRID_PUBLIC_INT_COL void SetColorsTo(int c, int r, TColor Value) { SetColorsTo(TRealCol(c), r, Value); }
+    void SetColorsTo(TRealCol c, int r, TColor Value);
+    GRID_PUBLIC_INT_COL TCellGradientDirection GetGradients(int c, int r) const { return GetGradients(TRealCol(c), r); }
+    TCellGradientDirection GetGradients(TRealCol c, int r) const;
+    GRID_PUBLIC_INT_COL void SetGradients(int c, int r, TCellGradientDirection Value)
+    {
+        SetGradients(TRealCol(c), r, Value);
+    }
+    void SetGradients(TRealCol c, int r, TCellGradientDirection Value);
+    GRID_PUBLIC_INT_COL TColor GetFontColors(int c, int r) const { return GetFontColors(TRealCol(c), r); }
+    TColor GetFontColors(TRealCol c, int r) const;
+    GRID_PUBLIC_INT_COL void SetFontColors(int c, int r, TColor Value) { SetFontColors(TRealCol(c), r, Value); }
+    void SetFontColors(TRealCol c, int r, TColor Value);
+    GRID_PUBLIC_INT_COL TFontStyles GetFontStyles(int c, int r) const { return GetFontStyles(TRealCol(c), r); }
+    TFontStyles GetFontStyles(TRealCol c, int r) const;
+    GRID_PUBLIC_INT_COL void SetFontStyles(int c, int r, TFontStyles Value) { SetFontStyles(TRealCol(c), r, Value); }
+    void SetFontStyles(TRealCol c, int r, TFontStyles Value);
     // Points, from and to the stored pixel height at the canvas' density.
-    int GetFontSizes(int c, int r);
-    void SetFontSizes(int c, int r, int Value);
-    String GetFontNames(int c, int r) const;
-    void SetFontNames(int c, int r, const String& Value);
+    GRID_PUBLIC_INT_COL int GetFontSizes(int c, int r) { return GetFontSizes(TRealCol(c), r); }
+    int GetFontSizes(TRealCol c, int r);
+    GRID_PUBLIC_INT_COL void SetFontSizes(int c, int r, int Value) { SetFontSizes(TRealCol(c), r, Value); }
+    void SetFontSizes(TRealCol c, int r, int Value);
+    GRID_PUBLIC_INT_COL String GetFontNames(int c, int r) const { return GetFontNames(TRealCol(c), r); }
+    String GetFontNames(TRealCol c, int r) const;
+    GRID_PUBLIC_INT_COL void SetFontNames(int c, int r, const String& Value) { SetFontNames(TRealCol(c), r, Value); }
+    void SetFontNames(TRealCol c, int r, const String& Value);
     // One scratch font shared by every read (the next read changes it); the
     // grid's Font for a cell without properties.
-    TFont* GetFonts(int c, int r);
-    void SetFonts(int c, int r, TFont* Value);
-    TAlignment GetAlignments(int c, int r) const;
-    void SetAlignments(int c, int r, TAlignment Value);
+    GRID_PUBLIC_INT_COL TFont* GetFonts(int c, int r) { return GetFonts(TRealCol(c), r); }
+    TFont* GetFonts(TRealCol c, int r);
+    GRID_PUBLIC_INT_COL void SetFonts(int c, int r, TFont* Value) { SetFonts(TRealCol(c), r, Value); }
+    void SetFonts(TRealCol c, int r, TFont* Value);
+    GRID_PUBLIC_INT_COL TAlignment GetAlignments(int c, int r) const { return GetAlignments(TRealCol(c), r); }
+    TAlignment GetAlignments(TRealCol c, int r) const;
+    GRID_PUBLIC_INT_COL void SetAlignments(int c, int r, TAlignment Value) { SetAlignments(TRealCol(c), r, Value); }
+    void SetAlignments(TRealCol c, int r, TAlignment Value);
     // Reading makes the properties.
-    bool GetWordWraps(int c, int r);
-    void SetWordWraps(int c, int r, bool Value);
-    bool GetReadOnly(int c, int r) const;
-    void SetReadOnly(int c, int r, bool Value);
+    GRID_PUBLIC_INT_COL bool GetWordWraps(int c, int r) { return GetWordWraps(TRealCol(c), r); }
+    bool GetWordWraps(TRealCol c, int r);
+    GRID_PUBLIC_INT_COL void SetWordWraps(int c, int r, bool Value) { SetWordWraps(TRealCol(c), r, Value); }
+    void SetWordWraps(TRealCol c, int r, bool Value);
+    GRID_PUBLIC_INT_COL bool GetReadOnly(int c, int r) const { return GetReadOnly(TRealCol(c), r); }
+    bool GetReadOnly(TRealCol c, int r) const;
+    GRID_PUBLIC_INT_COL void SetReadOnly(int c, int r, bool Value) { SetReadOnly(TRealCol(c), r, Value); }
+    void SetReadOnly(TRealCol c, int r, bool Value);
     // A control placed over the cell (parented to the grid, never owned).
     TControl* GetCellControls(int c, int r) const;
     void SetCellControls(int c, int r, TControl* Value);
@@ -1591,7 +1616,7 @@ public:
     int GetTextHeight() const { return FTextHeight; }
     // The text of a formula cell: the stored display text unless a
     // descendant computes it.
-    virtual String CalculatedCellText(int ACol, int ARow) { return GetCellEx(ACol, ARow); }
+    virtual String CalculatedCellText(int ACol, int ARow) { return GetCellEx(TRealCol(ACol), ARow); }
     virtual bool PrintUsesDisplayFont() { return FPrintSettings->GetUseDisplayFont(); }
     virtual TFont* PrintFont(bool Fixed) { return Fixed ? FPrintSettings->GetFixedFont() : FPrintSettings->GetFont(); }
 
@@ -1823,7 +1848,7 @@ public:
     virtual void ExportNotification(TGridExportState /*AState*/, int /*ARow*/) { }
     virtual void ImportNotification(TGridImportState /*AState*/, int /*ARow*/) { }
     // A cell's text as filter matching, alignment and measuring read it.
-    virtual String FilterCellText(int ACol, int ARow) { return GetCellEx(ACol, ARow); }
+    virtual String FilterCellText(int ACol, int ARow) { return GetCellEx(TRealCol(ACol), ARow); }
     // The width FitColumnWidth is about to give a column, and the width a
     // mouse sizing left; both fire OnUpdateColumnSize.
     virtual void UpdateAutoColumnSize(int ACol, int& AWidth);
@@ -1863,7 +1888,7 @@ public:
     virtual void DoHoverButtonsShow(int X, int Y, bool& Allow);
     virtual void DoIntelliZoom();
     // The text exports take: the display text.
-    virtual String ExportCell(int ACol, int ARow) { return GetCellEx(ACol, ARow); }
+    virtual String ExportCell(int ACol, int ARow) { return GetCellEx(TRealCol(ACol), ARow); }
     // The filter-edit row's text of the column becomes its filter
     // condition. With OnFilterEditUpdate clearing FDoAutoEditFilter the
     // grid posts "FilterEditUpdate" and leaves the filtering to the
@@ -3009,7 +3034,7 @@ private:
     // Resets one colour of the row's cells; frees what then holds nothing.
     void ResetRowColour(int r, void (TCellProperties::*Reset)(TColor));
     bool HoldsOnlyDefaults(int c, int r, const TCellProperties& p);
-    void RepaintAttributeCell(int c, int r);
+    void RepaintAttributeCell(TRealCol c, int r);
 
     // Steps of the cell look and cell painting.
     bool StyledDrawingActive();

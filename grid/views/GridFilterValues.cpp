@@ -89,7 +89,7 @@ bool TGridDataViews::CollectFilterValues(int ACol, bool StopAtFirst, bool Includ
             for (int r = G.GetFixedRows(); r <= Last && !Stop; ++r) {
                 if (Nodes && IsNode(r))
                     continue;
-                String Text = G.GetCellEx(ACol, r);
+                String Text = G.GetCellEx(TRealCol(ACol), r);
                 if (Plain && (Text.find(u'<') != String::npos || Text.find(u'&') != String::npos
                                  || Text.find(u"{\\") != String::npos))
                     Text = G.GetStrippedCells(ACol, r);

@@ -49,7 +49,7 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
     const int Col = F.GetColumn();
     switch (F.GetData()) {
     case fcVirtual: {
-        String T = G.GetCellEx(Col, ARow);
+        String T = G.GetCellEx(TRealCol(Col), ARow);
         if (ContainsText(T, u"</"))
             T = VovHTMLE::HTMLToPlainText(T);
         if (T.empty()) {
@@ -61,7 +61,7 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
         return T;
     }
     case fcNormal:
-        return G.GetGridCell(Col, ARow);
+        return G.GetGridCell(TRealCol(Col), ARow);
     case fcStripHTML:
         return G.GetStrippedCells(Col, ARow);
     case fcCalculated:
@@ -501,7 +501,7 @@ void TGridDataViews::LoadFilter(const String& FileName)
             F->SetFriendlyName(Ini.ReadString(Section, u"FRIENDLYNAME", String()));
             F->SetFilterType(EnumFrom(Ini.ReadInteger(Section, u"TYPE", 0), ftNone, ftStartsWith));
             if (Edit.GetEnabled() && Edit.GetRow() >= 0 && Edit.GetRow() < G.GetRowCount())
-                G.SetCellEx(F->GetColumn(), Edit.GetRow(), F->GetCondition());
+                G.SetCellEx(TRealCol(F->GetColumn()), Edit.GetRow(), F->GetCondition());
         }
     } catch (const std::exception&) {
         // An unreadable file leaves the conditions as they were loaded so far.

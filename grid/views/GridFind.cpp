@@ -448,7 +448,7 @@ bool TDedOzovedUrad::RowMatchesMulti(int ARow)
 {
     for (std::size_t i = 0; i < FConditions.size(); ++i) {
         const int c = FColumns[i];
-        const String Text = FIgnoreHTMLMulti ? GetStrippedCells(c, ARow) : GetGridCell(c, ARow);
+        const String Text = FIgnoreHTMLMulti ? GetStrippedCells(c, ARow) : GetGridCell(TRealCol(c), ARow);
         if (!VuzEraz::MatchFilterTerm(FConditions[i], Text, FCase[i]))
             return false;
     }

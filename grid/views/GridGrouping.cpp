@@ -66,7 +66,7 @@ void TGridDataViews::ColourGroupRow(int ARow, bool Header, int FromCol)
     if (Merged) {
         if (FromCol < G.GetColCount()) {
             G.MergeCells(FromCol, ARow, G.GetColCount() - FromCol, 1);
-            TCellProperties* Props = G.GetCellProperties(FromCol, ARow);
+            TCellProperties* Props = G.GetCellProperties(TRealCol(FromCol), ARow);
             Props->SetBrushColor(Color);
             Props->SetBrushColorTo(ColorTo);
             Props->SetFontColor(TextColor);
@@ -176,8 +176,8 @@ void TGridDataViews::Group(int Colindex)
     G.FGroupColumn = Colindex;
 
     FGroupColWidth = G.GetColWidths(G.RealToDisplayCol(TRealCol(Colindex)).Value);
-    FGroupHeader = G.GetFixedRows() > 0 ? G.GetGridCell(Colindex, 0) : String();
-    FGroupFooter = G.GetFixedFooters() > 0 ? G.GetGridCell(Colindex, G.GetRowCount() - 1) : String();
+    FGroupHeader = G.GetFixedRows() > 0 ? G.GetGridCell(TRealCol(Colindex), 0) : String();
+    FGroupFooter = G.GetFixedFooters() > 0 ? G.GetGridCell(TRealCol(Colindex), G.GetRowCount() - 1) : String();
 
     if (G.GetSortSettings()->GetAutoSortForGrouping()) {
         G.GetSortSettings()->SetColumn(Colindex);
@@ -190,7 +190,7 @@ void TGridDataViews::Group(int Colindex)
     for (int b = First; b < End; ++b) {
         if ((b - First) % kPumpEvery == 0)
             PumpPaintAndTimers();
-        const String& Text = G.GetGridCell(Colindex, b);
+        const String& Text = G.GetGridCell(TRealCol(Colindex), b);
         if (Text != Previous) {
             RunStart.push_back(b);
             Previous = Text;
@@ -339,7 +339,7 @@ void TGridDataViews::UnGroup()
             continue;
         }
         const int Span = GetNodeSpan(r);
-        Value = G.GetGridCell(ValueCol, r);
+        Value = G.GetGridCell(TRealCol(ValueCol), r);
         SetLevels(r, Span, -1);
         RemoveNodeObject(r);
         G.FreeCellPropertiesRange(TRealCol(0), r, TRealCol(0), r);

@@ -40,13 +40,13 @@ int TGridDataViews::LevelOf(int ARow)
         return 0;
     if (const TCellProperties* Props = G.PropertiesAt(c, ARow))
         return Props->GetNodeLevel();
-    return G.HasCellProperties(c, ARow) ? G.GetCellProperties(c, ARow)->GetNodeLevel() : 0;
+    return G.HasCellProperties(TRealCol(c), ARow) ? G.GetCellProperties(TRealCol(c), ARow)->GetNodeLevel() : 0;
 }
 
 void TGridDataViews::SetLevel(int Row, int Level)
 {
     if (Row >= 0 && Row < G.GetRowCount())
-        G.GetCellProperties(NodeColumn(), Row)->SetNodeLevel(Level);
+        G.GetCellProperties(TRealCol(NodeColumn()), Row)->SetNodeLevel(Level);
 }
 
 void TGridDataViews::SetLevels(int From, int Count, int Delta)
@@ -77,8 +77,8 @@ int TGridDataViews::NextNodeRow(int ARow)
 void TGridDataViews::SetMergeCollapse(int ARow, bool Value)
 {
     for (int c = 0; c < G.GetAllColCount(); ++c)
-        if (G.HasCellProperties(c, ARow))
-            G.GetCellProperties(c, ARow)->SetMergeCollaps(Value);
+        if (G.HasCellProperties(TRealCol(c), ARow))
+            G.GetCellProperties(TRealCol(c), ARow)->SetMergeCollaps(Value);
 }
 
 bool TGridDataViews::IsNode(int ARow) { return NodeOf(ARow) != nullptr; }
@@ -110,7 +110,7 @@ int TGridDataViews::GetNodeSpanType(int ARow)
     if (IsNode(ARow))
         return 0;
     const int Last = G.GetRowCount() - G.GetFixedFooters() - 1;
-    if (ARow < Last && G.HasCellProperties(NodeColumn(), ARow + 1) && LevelOf(ARow + 1) >= LevelOf(ARow))
+    if (ARow < Last && G.HasCellProperties(TRealCol(NodeColumn()), ARow + 1) && LevelOf(ARow + 1) >= LevelOf(ARow))
         return 2;
     return 1;
 }

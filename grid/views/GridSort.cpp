@@ -193,7 +193,7 @@ const String& TGridDataViews::DisplayText(int ACol, int ARow, String& Scratch)
         if (!p || p->GetIsBaseCell())
             return Text;
     }
-    Scratch = G.GetCellEx(ACol, ARow);
+    Scratch = G.GetCellEx(TRealCol(ACol), ARow);
     return Scratch;
 }
 
@@ -848,7 +848,7 @@ public:
             if (G.GetSortSettings()->GetNormalCellsOnly() && G.GetFixedCols() > 0) {
                 FSaveCol0 = true;
                 for (int r = 0; r < G.GetRowCount(); ++r)
-                    FCol0.push_back(G.GetGridCell(0, r));
+                    FCol0.push_back(G.GetGridCell(TRealCol(0), r));
             }
             FOldTop = G.GetTopRow();
             FOldLeft = G.GetLeftCol();
@@ -1127,7 +1127,7 @@ void TGridDataViews::QUnSort()
     const bool SaveCol0 = G.GetSortSettings()->GetNormalCellsOnly() && G.GetFixedCols() > 0;
     if (SaveCol0)
         for (int r = 0; r < G.GetRowCount(); ++r)
-            Col0.push_back(G.GetGridCell(0, r));
+            Col0.push_back(G.GetGridCell(TRealCol(0), r));
     {
         GridGuards::TBulkUpdate Update(G);
         std::vector<int> Hidden;
@@ -1191,8 +1191,8 @@ TColumnType TGridDataViews::ColumnType(int Col)
     const int r1 = G.GetFixedRows(), r2 = G.GetFixedRows() + 1;
     if (G.CellHasCheckBox(Col, r1) && G.CellHasCheckBox(Col, r2))
         return ctBoolean;
-    const unsigned k1 = VuzEraz::GetValueKind(G.GetCellEx(Col, r1));
-    const unsigned k2 = VuzEraz::GetValueKind(G.GetCellEx(Col, r2));
+    const unsigned k1 = VuzEraz::GetValueKind(G.GetCellEx(TRealCol(Col), r1));
+    const unsigned k2 = VuzEraz::GetValueKind(G.GetCellEx(TRealCol(Col), r2));
     if (k1 == k2)
         switch (k1) {
         case 0: return ctNumeric;

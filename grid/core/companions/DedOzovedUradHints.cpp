@@ -29,7 +29,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     ACol = DisplColIndex(TRealCol(RealCol)).Value;
     FLastHintPos = TPoint(ACol, ARow);
     const TRect r = CellRect(ACol, ARow);
-    const String Text = GetCellEx(RealCol, ARow);
+    const String Text = GetCellEx(TRealCol(RealCol), ARow);
     const int Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
     const bool Wide = Kind == 5;
 

@@ -147,16 +147,16 @@ TColumnCalcType TFloatingFooter::GetColumnCalc(int c)
     if (!FGrid)
         return acNONE;
     const int r = FGrid->GetRowCount() - 1;
-    if (c < 0 || r < 0 || !FGrid->HasCellProperties(c, r))
+    if (c < 0 || r < 0 || !FGrid->HasCellProperties(TRealCol(c), r))
         return acNONE;
-    return FGrid->GetCellProperties(c, r)->GetCalcType();
+    return FGrid->GetCellProperties(TRealCol(c), r)->GetCalcType();
 }
 
 void TFloatingFooter::SetColumnCalc(int c, TColumnCalcType Value)
 {
     if (!FGrid || c < 0 || FGrid->GetRowCount() < 1)
         return;
-    FGrid->GetCellProperties(c, FGrid->GetRowCount() - 1)->SetCalcType(Value);
+    FGrid->GetCellProperties(TRealCol(c), FGrid->GetRowCount() - 1)->SetCalcType(Value);
     FGrid->CalcFooter(c);
 }
 
@@ -393,8 +393,8 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* Canvas, int Painted)
                 Canvas->GetBrush()->SetColor(Brush.GetColor());
                 Canvas->FillRect(Slot);
             }
-            if (FGrid->HasCellProperties(Real.Value, Row)) {
-                const TColor Own = FGrid->GetCellProperties(Real.Value, Row)->GetBrushColor();
+            if (FGrid->HasCellProperties(Real, Row)) {
+                const TColor Own = FGrid->GetCellProperties(Real, Row)->GetBrushColor();
                 if (Own != clNone) {
                     Canvas->GetBrush()->SetColor(Own);
                     Canvas->FillRect(Slot);
@@ -447,7 +447,7 @@ void TFooterPanel::PaintCustomPreview(TCanvas* Canvas, int Painted)
     }
     const int Row = FGrid->GetRow();
     const String Text = RirEvoz::ExpandFooterTemplate(Template, FGrid->GetAllColCount(),
-        [this, Row](int c) { return FGrid->GetCells(c, Row); });
+        [this, Row](int c) { return FGrid->GetCellEx(TRealCol(c), Row); });
     RirEvoz::THTMLTextSource Source;
     Source.Images = FGrid->GetGridImages();
     Source.PictureContainer = FGrid->GetPictureContainer();
@@ -570,7 +570,7 @@ void TFooterPanel::BalloonTextRequest(TMessage& Message)
     if (Valid) {
         const TRealCol Real = FGrid->RealColIndex(TDisplayCol(Col));
         Base = FGrid->BaseCell(Real.Value, Row);
-        const String Cell = FGrid->GetCells(Base.X, Base.Y);
+        const String Cell = FGrid->GetCellEx(TRealCol(Base.X), Base.Y);
         switch (VuzEraz::DetectTextKind(Cell, FGrid->GetEnableHTML())) {
         case 1: Text = VovHTMLE::HTMLToPlainText(Cell); break;
         case 2:

@@ -360,7 +360,7 @@ void TDedOzovedUrad::HideCellEdit() { StoreEditorValue(GetCol(), GetRow()); }
 void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
 {
     SetEditText(RealToDisplayCol(TRealCol(ACol)).Value, ARow, Value);
-    SetCellEx(ACol, ARow, Value);
+    SetCellEx(TRealCol(ACol), ARow, Value);
 }
 
 void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
@@ -392,7 +392,7 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
         EditMode = false;
         if (auto* Spin = dynamic_cast<TVovSpinEdit*>(FEditSpin)) {
             if (Spin->GetAllowEmptyValue() && Trim(Spin->GetText()).empty()) {
-                SetCells(RCol, ARow, String());
+                SetCellEx(TRealCol(RCol), ARow, String());
             } else {
                 switch (EditControl) {
                 case edSpinEdit: SetInts(RCol, ARow, Spin->GetValue()); break;
@@ -596,5 +596,5 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
 
 void TDedOzovedUrad::RestoreCellFromCache()
 {
-    SetCellEx(GetRealCol(), GetRow(), FCellCache);
+    SetCellEx(TRealCol(GetRealCol()), GetRow(), FCellCache);
 }

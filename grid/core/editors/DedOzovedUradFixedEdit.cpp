@@ -101,7 +101,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
         EditTrans->SetColor(FFilterEdit->GetColor());
     } else
         EditTrans->SetColor(clWindow); // not the filter row's colour of an earlier edit
-    const String Text = GetCellEx(RCol, ARow);
+    const String Text = GetCellEx(TRealCol(RCol), ARow);
     if (Editor == fceComboEdit || Editor == fceComboList) {
         ComboTrans->SetStyle(Editor == fceComboEdit ? csDropDown : csDropDownList);
         ComboTrans->SetBounds(R.Left - 1, R.Top - 1, R.Right - R.Left + 1, R.Bottom - R.Top);
@@ -179,23 +179,23 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
     const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
 
     if (!CtrlID.empty()) {
-        bool Editable = (GetOptions().Contains(goEditing) || FEditDisable) && !GetReadOnly(RCol, ARow);
+        bool Editable = (GetOptions().Contains(goEditing) || FEditDisable) && !GetReadOnly(TRealCol(RCol), ARow);
         DoCanEditCell(ACol, ARow, Editable);
         if (Editable) {
             if (FCtrlEditing)
                 StopFormControlEdit();
-            String Text = GetCellEx(RCol, ARow);
+            String Text = GetCellEx(TRealCol(RCol), ARow);
             if (CtrlType == u"BUTTON") {
                 FCtrlXY = TPoint(RCol, ARow);
                 FCtrlDown = true;
                 RepaintCell(ACol, ARow);
             } else if (CtrlType == u"CHECK") {
                 VovHTMLE::SetHTMLControlValue(Text, CtrlID, CtrlValue == u"TRUE" ? u"FALSE" : u"TRUE");
-                SetCellEx(RCol, ARow, Text);
+                SetCellEx(TRealCol(RCol), ARow, Text);
             } else if (CtrlType == u"RADIO") {
                 Text = VovHTMLE::ResetHTMLRadioControls(Text);
                 VovHTMLE::SetHTMLControlValue(Text, CtrlID, u"TRUE");
-                SetCellEx(RCol, ARow, Text);
+                SetCellEx(TRealCol(RCol), ARow, Text);
             }
             if (OnControlClick)
                 OnControlClick(this, ARow, ACol, CtrlID, CtrlType, CtrlValue);
@@ -315,16 +315,16 @@ void TDedOzovedUrad::StopFormControlEdit()
         return;
     FCtrlEditing = false;
     String Value;
-    String Text = GetCellEx(FCtrlXY.X, FCtrlXY.Y);
+    String Text = GetCellEx(TRealCol(FCtrlXY.X), FCtrlXY.Y);
     if (FCtrlType == u"COMBO" && FComboControl) {
         Value = FComboControl->GetText();
         VovHTMLE::SetHTMLControlValue(Text, FCtrlID, Value);
-        SetCellEx(FCtrlXY.X, FCtrlXY.Y, Text);
+        SetCellEx(TRealCol(FCtrlXY.X), FCtrlXY.Y, Text);
         FComboControl->SetVisible(false);
     } else if (FEditControl) {
         Value = FEditControl->GetText();
         VovHTMLE::SetHTMLControlValue(Text, FCtrlID, Value);
-        SetCellEx(FCtrlXY.X, FCtrlXY.Y, Text);
+        SetCellEx(TRealCol(FCtrlXY.X), FCtrlXY.Y, Text);
         FEditControl->SetVisible(false);
     }
     if (OnControlEditDone)
@@ -335,7 +335,7 @@ void TDedOzovedUrad::StopFormControlEdit()
 void TDedOzovedUrad::FocusNextHTMLControl(int ACol, int ARow, const String& ControlID)
 {
     const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
-    const String Text = GetCellEx(RCol, ARow);
+    const String Text = GetCellEx(TRealCol(RCol), ARow);
     const String Next = VovHTMLE::NextHTMLControlID(Text, ControlID);
     if (Next.empty()) {
         if (CanFocus())

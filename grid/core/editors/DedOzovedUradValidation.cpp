@@ -82,15 +82,15 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
             }
             FNewCellText = Value;
             if (Valid) {
-                SetCellEx(ACol, ARow, Value);
+                SetCellEx(TRealCol(ACol), ARow, Value);
                 const TPoint Base = BaseCell(ACol, ARow);
                 if (Base.X != ACol || Base.Y != ARow)
-                    SetCellEx(Base.X, Base.Y, Value);
+                    SetCellEx(TRealCol(Base.X), Base.Y, Value);
             } else {
                 RefuseEntry(ACol, Value != NewValue ? Value : FOldCellText, Value != NewValue);
                 ShowInvalidEntryBalloon();
             }
-            FOldCellText = GetGridCell(ACol, FOldRow);
+            FOldCellText = GetGridCell(TRealCol(ACol), FOldRow);
         } catch (...) {
             SaveOldCell(GetCol(), GetRow());
             FValidating = false;
@@ -181,7 +181,7 @@ void TDedOzovedUrad::RefuseEntry(int ACol, const String& Text, bool Corrected, b
     if (Wide)
         SetWideCells(ACol, FOldRow, Text);
     else
-        SetCellEx(ACol, FOldRow, Text);
+        SetCellEx(TRealCol(ACol), FOldRow, Text);
     {
         TValueGuard Validating(FValidating, true);
         if (FOldCol >= 0 && FOldCol < GetColCount() && FOldRow >= 0 && FOldRow < GetRowCount())

@@ -160,7 +160,7 @@ String TEditLink::GetCellValue()
     if (!FOwner)
         return String();
     const int RCol = FOwner->DisplayToRealCol(TDisplayCol(FOwner->GetCol())).Value;
-    return FOwner->GetCellEx(RCol, FOwner->GetRow());
+    return FOwner->GetCellEx(TRealCol(RCol), FOwner->GetRow());
 }
 
 void TEditLink::SetCellValue(const String& S)

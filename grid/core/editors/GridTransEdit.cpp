@@ -83,7 +83,7 @@ bool TGridTransEdit::StopEdit()
     }
     if (FGrid->OnEditingDone)
         FGrid->OnEditingDone(FGrid);
-    FGrid->SetCellEx(FCol, FRow, Value);
+    FGrid->SetCellEx(TRealCol(FCol), FRow, Value);
     if (FFilterEdit) {
         SetVisible(false);
         FGrid->ApplyFilterEdit(FCol, ftNone);
@@ -166,7 +166,7 @@ bool TGridTransCombo::StopEdit()
     }
     if (FGrid->OnEditingDone)
         FGrid->OnEditingDone(FGrid);
-    FGrid->SetCellEx(FCol, FRow, Value);
+    FGrid->SetCellEx(TRealCol(FCol), FRow, Value);
     SetVisible(false);
     return true;
 }

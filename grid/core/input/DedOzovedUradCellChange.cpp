@@ -94,13 +94,13 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
         }
         if (GetEditorMode()) {
             HideInplaceEdit();
-            N = GetGridCell(RCol, ARow);
+            N = GetGridCell(TRealCol(RCol), ARow);
         }
         return;
     }
     if (GetEditorMode()) {
         HideInplaceEdit();
-        N = GetGridCell(RCol, ARow);
+        N = GetGridCell(TRealCol(RCol), ARow);
     }
     if (Editing) {
         SetEditorMode(false);
@@ -128,7 +128,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     if (!GetParent())
         return true;
     const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
-    FEditText = GetGridCell(RCol, ARow);
+    FEditText = GetGridCell(TRealCol(RCol), ARow);
     bool Result = false;
     bool Allow = true;
 
@@ -154,7 +154,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
 
     const TGridRect OldSel = GetSelection();
     const int OldCol = GetCol(), OldRow = GetRow();
-    String N = GetGridCell(RCol, ARow);
+    String N = GetGridCell(TRealCol(RCol), ARow);
     TInplaceEdit* Editor = GetInplaceEditor();
     const bool EditorFocused = Editor && Editor->Focused();
     const int RefusalsBefore = FRefusals;

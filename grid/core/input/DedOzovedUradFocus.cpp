@@ -25,7 +25,7 @@ void TDedOzovedUrad::SaveOldCell(int ACol, int ARow)
     FOldCol = ACol;
     FOldRow = ARow;
     const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
-    FOldCellText = GetGridCell(RCol, ARow);
+    FOldCellText = GetGridCell(TRealCol(RCol), ARow);
     FOldCellTextWide = GetWideCells(RCol, ARow);
     FOldModifiedValue = FModified;
 }

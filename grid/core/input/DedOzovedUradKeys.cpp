@@ -74,7 +74,7 @@ bool TDedOzovedUrad::FocusCellHasFormControl()
 {
     if (GetCol() < 0 || GetRow() < 0 || GetCol() >= GetColCount() || GetRow() >= GetRowCount())
         return false;
-    const String Text = GetCellEx(DisplayToRealCol(TDisplayCol(GetCol())).Value, GetRow());
+    const String Text = GetCellEx(DisplayToRealCol(TDisplayCol(GetCol())), GetRow());
     return VuzEraz::DetectTextKind(Text, GetEnableHTML()) == 1 && AnsiUpperCase(Text).find(u"<CONTROL") != String::npos;
 }
 
@@ -819,7 +819,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         SaveOldCell(GetCol(), GetRow());
         // Any text naming a form control, mini-HTML or not: the mini-HTML
         // cells returned early above.
-        if (AnsiUpperCase(GetCellEx(DisplayToRealCol(TDisplayCol(GetCol())).Value, GetRow())).find(u"<CONTROL")
+        if (AnsiUpperCase(GetCellEx(DisplayToRealCol(TDisplayCol(GetCol())), GetRow())).find(u"<CONTROL")
             != String::npos)
             FocusFirstFormControl(GetCol(), GetRow());
         if (Key == VK_F2)

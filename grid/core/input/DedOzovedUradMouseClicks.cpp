@@ -121,7 +121,7 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
     // follows the link.
     if (OnCell && GetURLShow() && GetURLEdit()) {
         const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-        if (HoldsURL(GetCells(RealCol, ARow))) {
+        if (HoldsURL(GetCellEx(TRealCol(RealCol), ARow))) {
             SetCol(ACol);
             SetRowEx(ARow);
             ShowEditor();

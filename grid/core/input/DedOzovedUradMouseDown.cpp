@@ -304,7 +304,7 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
     FocusCell(ACol, ARow);
     ShowInplaceEdit();
     if (OnEllipsClick) {
-        String S = GetCells(RealCol, ARow);
+        String S = GetCellEx(TRealCol(RealCol), ARow);
         OnEllipsClick(this, ACol, ARow, S);
         // The edit-button editor that shows takes the new text; without one
         // the cell takes it.
@@ -312,7 +312,7 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
         if (Editor && Editor->GetVisible() && S != Editor->GetText())
             Editor->SetText(S);
         else
-            SetCells(RealCol, ARow, S);
+            SetCellEx(TRealCol(RealCol), ARow, S);
         if (CanFocus())
             SetFocus();
         ShowInplaceEdit();
@@ -908,7 +908,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         return;
     }
     {
-        const String& Text = GetCells(RealCol, ARow);
+        const String& Text = GetCellEx(TRealCol(RealCol), ARow);
         const bool HtmlControl = GetEnableHTML() && UpperCase(Text).find(u"<CONTROL") != String::npos;
         if (HtmlControl) {
             DoClickCell(OrigRow, OrigCol);
@@ -1076,7 +1076,7 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
         const String Item = Items->GetStrings(Hit);
         if (G->GetCellIndex() != -1)
             G->SetCellIndex(Hit);
-        SetCells(c, r, Item);
+        SetCellEx(TRealCol(c), r, Item);
         SetRadioIdx(c, r, Hit);
         if (OnRadioClick)
             OnRadioClick(this, DisplayCol, r, Hit);
@@ -1095,7 +1095,7 @@ bool TDedOzovedUrad::PressedAnchorOrControl(int ACol, int ARow, int X, int Y)
     FPressCtrlRect = TRect();
     if (ACol < 0 || ARow < 0)
         return false;
-    const String Text = GetCells(ACol, ARow);
+    const String Text = GetCellEx(TRealCol(ACol), ARow);
     if (VuzEraz::DetectTextKind(Text, GetEnableHTML()) == 4) {
         if (!GetURLShow())
             return false;
@@ -1134,5 +1134,5 @@ bool TDedOzovedUrad::ValidatePressedEditor()
         return ValidateCell(GetEditLink()->GetEditorValue());
     if (!Custom && FMouseActions->GetDirectEdit())
         StoreEditorValue(GetCol(), GetRow());
-    return ValidateCell(GetCells(RealColIndex(TDisplayCol(GetCol())).Value, GetRow()));
+    return ValidateCell(GetCellEx(RealColIndex(TDisplayCol(GetCol())), GetRow()));
 }

@@ -443,7 +443,7 @@ void TDedOzovedUrad::MoveOleDragStart(int ACol, int ARow, int X, int Y, bool OnH
     if (FDragDropSettings->GetOleColumnsOnly() && ARow >= GetFixedRows())
         Allow = false;
     else if (OnOleDrag) {
-        String Data = GetCells(RealCol, ARow);
+        String Data = GetCellEx(TRealCol(RealCol), ARow);
         OnOleDrag(this, ARow, RealCol, Data, Allow);
     }
     if (!Allow) {
@@ -559,7 +559,7 @@ void TDedOzovedUrad::MoveEnhancedFeedback(int ACol, int ARow, int X, int Y)
         MakeImage(TGridRect { Movecell, 0, Movecell,
             std::min(GetRowCount() - 1, GetTopRow() + GetVisibleRowCount() - GetFixedRows()) });
         if (MoveButton) {
-            MoveButton->SetCaption(GetCells(RealColIndex(TDisplayCol(Movecell)).Value, 0));
+            MoveButton->SetCaption(GetCellEx(RealColIndex(TDisplayCol(Movecell)), 0));
             MoveButton->SetWidth(GetColWidths(Movecell));
             MoveButton->SetHeight(GetRowHeights(ARow));
             MoveButton->Invalidate();
@@ -568,7 +568,7 @@ void TDedOzovedUrad::MoveEnhancedFeedback(int ACol, int ARow, int X, int Y)
         MakeImage(TGridRect { 0, Movecell,
             std::min(GetColCount() - 1, GetVisibleColCount() + GetLeftCol() - GetFixedCols()), Movecell });
         if (MoveButton) {
-            MoveButton->SetCaption(GetCells(0, Movecell));
+            MoveButton->SetCaption(GetCellEx(TRealCol(0), Movecell));
             MoveButton->SetHeight(GetRowHeights(Movecell));
             MoveButton->SetWidth(GetColWidths(ACol));
             MoveButton->Invalidate();
@@ -730,7 +730,7 @@ void TDedOzovedUrad::MoveLinksAndAnchors(int X, int Y, bool& CursorSet)
         return;
     }
     const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-    const int Kind = VuzEraz::DetectTextKind(GetCellEx(RealCol, ARow), GetEnableHTML());
+    const int Kind = VuzEraz::DetectTextKind(GetCellEx(TRealCol(RealCol), ARow), GetEnableHTML());
     TMarkupLayout L;
     if (Kind == 4 || !CellMarkupLayout(ACol, ARow, L)) {
         if (Kind == 4 && GetURLShow()) {

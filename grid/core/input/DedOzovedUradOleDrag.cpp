@@ -41,7 +41,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
 
     if (ColumnDrag) {
         if (!FDragDropSettings->GetShowCells() && MoveButton) {
-            MoveButton->SetCaption(GetCellEx(ACol, 0));
+            MoveButton->SetCaption(GetCellEx(TRealCol(ACol), 0));
             MoveButton->SetBounds(ScreenPt.X, ScreenPt.Y, GetColWidths(RealToDisplayCol(TRealCol(ACol)).Value),
                 GetRowHeights(0));
             MoveButton->SetVisible(true);
@@ -77,7 +77,8 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
             Stream.reset();
     }
     const HRESULT Result
-        = StartTextDoDragDrop(Source.get(), SelectedText(), GetCellEx(ACol, ARow), Stream.get(), CopyOrMove, Effect);
+        = StartTextDoDragDrop(Source.get(), SelectedText(), GetCellEx(TRealCol(ACol), ARow), Stream.get(), CopyOrMove,
+            Effect);
     if (Result == DRAGDROP_S_CANCEL)
         return;
     if (!FDragDropSettings->GetOleCopyAlways() && Effect == DROPEFFECT_MOVE) {

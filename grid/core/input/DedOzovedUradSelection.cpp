@@ -555,7 +555,7 @@ String TDedOzovedUrad::SelectedText()
         ToCol += NumHiddenColumns();
     auto CellText = [&](int c, int r) {
         const int RCol = FSaveHiddenCells ? c : DisplayToRealCol(TDisplayCol(c)).Value;
-        String Text = GetCellEx(RCol, r);
+        String Text = GetCellEx(TRealCol(RCol), r);
         if (Text.find(u"{\\") != String::npos) {
             TLumRichEdit* Rich = GetRichEdit();
             CellToRich(RCol, r, Rich);

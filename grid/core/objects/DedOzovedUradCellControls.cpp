@@ -189,7 +189,7 @@ bool TDedOzovedUrad::SetRadioIdx(int ACol, int ARow, int IdxRadio)
         return false;
     G->SetCellIndex(IdxRadio);
     if (IdxRadio == -1)
-        SetCellEx(ACol, ARow, String());
+        SetCellEx(TRealCol(ACol), ARow, String());
     RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
     return true;
 }
@@ -220,14 +220,14 @@ bool TDedOzovedUrad::StepRadioSelection(int ACol, int ARow, bool ByUser)
     if (Count == 0)
         return false;
     const int Index = G->GetCellIndex();
-    int Next = Index >= 0 ? Index + 1 : Items->IndexOf(GetCellEx(ACol, ARow)) + 1;
+    int Next = Index >= 0 ? Index + 1 : Items->IndexOf(GetCellEx(TRealCol(ACol), ARow)) + 1;
     if (Next >= Count)
         Next = 0;
     // A group that followed its text keeps its own index from now on.
     if (Index >= -1)
         G->SetCellIndex(Next);
     G->SetCellVar(Variant(Next));
-    SetCellEx(ACol, ARow, Items->GetStrings(Next));
+    SetCellEx(TRealCol(ACol), ARow, Items->GetStrings(Next));
     RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
     return false;
 }

@@ -65,7 +65,7 @@ TSize TDedOzovedUrad::GetCellGraphicSizeMargin(int ACol, int ARow, int Margin)
     if (!GetCellGraphic(ACol, ARow))
         return TSize { 0, 0 };
     TCanvas* Canvas = MeasureCanvas();
-    Canvas->GetFont()->Assign(GetFonts(ACol, ARow));
+    Canvas->GetFont()->Assign(GetFonts(TRealCol(ACol), ARow));
     CellGraphicCanvasSize(Canvas, ACol, ARow, Margin, 1.0, Result);
     return TSize { Result.X, Result.Y };
 }
@@ -79,7 +79,7 @@ void TDedOzovedUrad::CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, 
         return;
     if (Zoom <= 0)
         Zoom = 1.0;
-    const String Text = GetCellEx(ACol, ARow);
+    const String Text = GetCellEx(TRealCol(ACol), ARow);
     const bool WithText = !Text.empty();
     const TCellHAlign HAlign = G->GetCellHAlign();
     const TCellVAlign VAlign = G->GetCellVAlign();
@@ -200,7 +200,7 @@ void TDedOzovedUrad::CellGraphicPrintSize(int ACol, int ARow, int W, int H, doub
     case ctProgressPie: Result = TPoint(20, 20); break;
     case ctRadio: {
         TCanvas* Canvas = MeasureCanvas();
-        Canvas->GetFont()->Assign(GetFonts(ACol, ARow));
+        Canvas->GetFont()->Assign(GetFonts(TRealCol(ACol), ARow));
         Result = RadioExtent(Canvas, G->GetCellRadioItems(), G->GetCellBoolean(), 1.0, true);
         break;
     }
@@ -209,7 +209,7 @@ void TDedOzovedUrad::CellGraphicPrintSize(int ACol, int ARow, int W, int H, doub
     case ctFilePicture: G->GetPictureSize(W, H, nullptr, false, Result); break;
     case ctDataPicture:
         if (TPictureContainer* Container = GetPictureContainer())
-            if (TGraphic* Pic = Container->FindPicture(GetCellEx(ACol, ARow)))
+            if (TGraphic* Pic = Container->FindPicture(GetCellEx(TRealCol(ACol), ARow)))
                 G->GetPictureSize(W, H, Pic, false, Result);
         break;
     case ctProgress:

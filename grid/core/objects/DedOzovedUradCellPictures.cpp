@@ -129,14 +129,14 @@ void TDedOzovedUrad::AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal,
     if (!GetGridImages())
         return;
     CreateCellGraphic(ACol, ARow)->SetDataImage(Aidx, hal, val);
-    if (GetCellEx(ACol, ARow).empty())
+    if (GetCellEx(TRealCol(ACol), ARow).empty())
         SetInts(ACol, ARow, Aidx);
 }
 
 void TDedOzovedUrad::RemoveDataImage(int ACol, int ARow)
 {
     if (RemoveCellGraphic(ACol, ARow, ctDataImage))
-        SetCellEx(ACol, ARow, String());
+        SetCellEx(TRealCol(ACol), ARow, String());
 }
 
 void TDedOzovedUrad::AddDataPicture(int ACol, int ARow, const String& AName, TCellHAlign hal, TCellVAlign val)
@@ -144,14 +144,14 @@ void TDedOzovedUrad::AddDataPicture(int ACol, int ARow, const String& AName, TCe
     if (!GetPictureContainer())
         return;
     CreateCellGraphic(ACol, ARow)->SetDataPicture(hal, val);
-    if (GetCellEx(ACol, ARow).empty())
-        SetCellEx(ACol, ARow, AName);
+    if (GetCellEx(TRealCol(ACol), ARow).empty())
+        SetCellEx(TRealCol(ACol), ARow, AName);
 }
 
 void TDedOzovedUrad::RemoveDataPicture(int ACol, int ARow)
 {
     if (RemoveCellGraphic(ACol, ARow, ctDataPicture))
-        SetCellEx(ACol, ARow, String());
+        SetCellEx(TRealCol(ACol), ARow, String());
 }
 
 TIntList* TDedOzovedUrad::AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal, TCellVAlign val)
@@ -173,7 +173,7 @@ void TDedOzovedUrad::RemoveMultiImage(int ACol, int ARow) { RemoveCellGraphic(AC
 void TDedOzovedUrad::AddRotated(int ACol, int ARow, short AAngle, const String& s)
 {
     CreateCellGraphic(ACol, ARow)->SetAngle(AAngle);
-    SetCellEx(ACol, ARow, s);
+    SetCellEx(TRealCol(ACol), ARow, s);
 }
 
 void TDedOzovedUrad::SetRotated(int ACol, int ARow, short AAngle)
@@ -220,7 +220,7 @@ void TDedOzovedUrad::AddProgress(int ACol, int ARow, TColor FGColor, TColor BKCo
 {
     SetProgressKind(CreateCellGraphic(ACol, ARow), FGColor, BKColor, {}, 0, 100);
     if (GetAutoNumAlign())
-        SetAlignments(ACol, ARow, taRightJustify);
+        SetAlignments(TRealCol(ACol), ARow, taRightJustify);
 }
 
 void TDedOzovedUrad::AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
@@ -232,7 +232,7 @@ void TDedOzovedUrad::AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FG
     Text.UseText = true;
     SetProgressKind(CreateCellGraphic(ACol, ARow), FGColor, BKColor, Text, 0, 100);
     if (GetAutoNumAlign())
-        SetAlignments(ACol, ARow, taRightJustify);
+        SetAlignments(TRealCol(ACol), ARow, taRightJustify);
 }
 
 void TDedOzovedUrad::AddProgressFormatted(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
@@ -246,7 +246,7 @@ void TDedOzovedUrad::AddProgressFormatted(int ACol, int ARow, TColor FGColor, TC
     Text.UseText = true;
     SetProgressKind(CreateCellGraphic(ACol, ARow), FGColor, BKColor, Text, Min, Max);
     if (GetAutoNumAlign())
-        SetAlignments(ACol, ARow, taRightJustify);
+        SetAlignments(TRealCol(ACol), ARow, taRightJustify);
 }
 
 void TDedOzovedUrad::RemoveProgress(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctProgress); }

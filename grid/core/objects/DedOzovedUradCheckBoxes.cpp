@@ -45,9 +45,9 @@ void TDedOzovedUrad::AddCheckBox(int ACol, int ARow, bool State, bool Data)
         throw Exception(u"Invalid cell");
     CreateCellGraphic(ACol, ARow)->SetCheckBox(State, Data, true, haBeforeText, CheckVAlignOf(GetVAlignment()));
     if (Data) {
-        const String Text = GetCellEx(ACol, ARow);
+        const String Text = GetCellEx(TRealCol(ACol), ARow);
         if (Text != GetCheckTrue() && Text != GetCheckFalse())
-            SetCellEx(ACol, ARow, State ? GetCheckTrue() : GetCheckFalse());
+            SetCellEx(TRealCol(ACol), ARow, State ? GetCheckTrue() : GetCheckFalse());
     }
 }
 
@@ -129,7 +129,7 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State)
     if (NumHiddenRows() == 0) {
         G = GetCellGraphic(ACol, ARow);
         if (G && IsDataKind(G->GetCellType()))
-            Text = GetCellEx(ACol, ARow);
+            Text = GetCellEx(TRealCol(ACol), ARow);
         RowSelected = RowCheckSelected(ARow);
     } else if (HiddenRowItem(ARow)) {
         G = ObjectByRealRow(ACol, ARow);
@@ -165,7 +165,9 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, bool& State)
         switch (G->GetCellType()) {
         case ctCheckBox: State = G->GetCellBoolean(); return true;
         case ctDataCheckBox:
-        case ctVirtCheckBox: State = GetCellEx(ACol, ShownRow) == GetCheckTrueText(ACol, ShownRow); return true;
+        case ctVirtCheckBox:
+            State = GetCellEx(TRealCol(ACol), ShownRow) == GetCheckTrueText(ACol, ShownRow);
+            return true;
         case ctRowCheckBox:
             if (ACol != 0)
                 return false;
@@ -318,8 +320,8 @@ bool TDedOzovedUrad::ApplyCheckBoxValue(int ACol, int ARow, bool Value)
     case ctDataCheckBox:
     case ctVirtCheckBox: {
         const String TrueText = GetCheckTrueText(ACol, ARow);
-        const bool Was = GetCellEx(ACol, ARow) == TrueText;
-        SetCellEx(ACol, ARow, Value ? TrueText : GetCheckFalseText(ACol, ARow));
+        const bool Was = GetCellEx(TRealCol(ACol), ARow) == TrueText;
+        SetCellEx(TRealCol(ACol), ARow, Value ? TrueText : GetCheckFalseText(ACol, ARow));
         if (Was != Value)
             CheckBoxChanged(ACol, ARow, Value);
         return true;
@@ -369,7 +371,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
 
     bool Current = G->GetCellBoolean();
     if (IsDataKind(Kind))
-        Current = GetCellEx(ACol, ARow) == TrueText;
+        Current = GetCellEx(TRealCol(ACol), ARow) == TrueText;
     else if (Kind == ctRowCheckBox)
         Current = RowCheckSelected(ARow);
     else if (Kind == ctTriStateCheckBox)
@@ -417,8 +419,8 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
         break;
     }
     default:
-        S = GetCellEx(ACol, ARow) != TrueText;
-        SetCellEx(ACol, ARow, S ? TrueText : FalseText);
+        S = GetCellEx(TRealCol(ACol), ARow) != TrueText;
+        SetCellEx(TRealCol(ACol), ARow, S ? TrueText : FalseText);
         break;
     }
     RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
@@ -501,11 +503,11 @@ bool TDedOzovedUrad::IsInCheckBox(int ACol, int ARow, int XPos, int YPos)
     }
     Box.Bottom = Box.Top + s;
 
-    const String Text = GetCellEx(ACol, ARow);
+    const String Text = GetCellEx(TRealCol(ACol), ARow);
     int TextWidth = 0;
     if (!Text.empty()) {
         TCanvas* Canvas = MeasureCanvas();
-        Canvas->GetFont()->Assign(GetFonts(ACol, ARow));
+        Canvas->GetFont()->Assign(GetFonts(TRealCol(ACol), ARow));
         TextWidth = Canvas->TextWidth(Text);
     }
     switch (HA) {

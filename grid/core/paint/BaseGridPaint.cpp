@@ -265,7 +265,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
 void TBaseGrid::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState)
 {
     ACanvas->GetBrush()->SetStyle(bsClear);
-    String Text = GetCells(ACol, ARow);
+    String Text = GetCellEx(TRealCol(ACol), ARow); // the base grid hides no columns
     ACanvas->TextRect(ARect, Text, { tfSingleLine, tfCenter, tfVerticalCenter, tfNoPrefix });
     ACanvas->GetBrush()->SetStyle(bsSolid);
 }

@@ -513,7 +513,7 @@ void TDedOzovedUrad::BalloonTextRequest(TMessage& Message)
     TPoint Base(-1, -1);
     if (Valid) {
         Base = BaseCell(RealColIndex(TDisplayCol(ACol)).Value, ARow);
-        const String Cell = GetCells(Base.X, Base.Y);
+        const String Cell = GetCellEx(TRealCol(Base.X), Base.Y);
         switch (VuzEraz::DetectTextKind(Cell, GetEnableHTML())) {
         case 1: Text = VovHTMLE::HTMLToPlainText(Cell); break;
         case 2:

@@ -130,7 +130,7 @@ TObject* TDedOzovedUrad::GetCellGraphicMetrics(int ACol, int ARow, int& W, int& 
         const TRect Cell = CellRect(Shown, ARow);
         TPoint Size(0, 0);
         G->GetPictureSize(Cell.Width() - XYOffsetWidth(), Cell.Height() - XYOffsetHeight(), nullptr,
-            !GetCellEx(ACol, ARow).empty(), Size);
+            !GetCellEx(TRealCol(ACol), ARow).empty(), Size);
         W = Size.X;
         H = Size.Y;
         break;
@@ -165,7 +165,7 @@ TObject* TDedOzovedUrad::GetCellGraphicMetrics(int ACol, int ARow, int& W, int& 
         break;
     case ctDataPicture:
         if (TPictureContainer* Container = GetPictureContainer())
-            if (TGraphic* Pic = Container->FindPicture(GetCellEx(ACol, ARow))) {
+            if (TGraphic* Pic = Container->FindPicture(GetCellEx(TRealCol(ACol), ARow))) {
                 W = Pic->GetWidth();
                 H = Pic->GetHeight();
                 TextBeside = false;
@@ -180,7 +180,7 @@ double TDedOzovedUrad::GraphicFloatValue(int ACol, int ARow)
 {
     // A text that is no number counts as 0: painting never raises.
     try {
-        return GetCellEx(ACol, ARow).empty() ? 0.0 : GetFloats(ACol, ARow);
+        return GetCellEx(TRealCol(ACol), ARow).empty() ? 0.0 : GetFloats(ACol, ARow);
     } catch (const std::exception&) {
         return 0.0;
     }
@@ -330,7 +330,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         if (TCustomImageList* Images = GetGridImageList()) {
             // The number in the text chooses the image; any other text shows none.
             int Index = -1;
-            if (!TryStrToInt(Trim(GetCellEx(ACol, ARow)), Index))
+            if (!TryStrToInt(Trim(GetCellEx(TRealCol(ACol), ARow)), Index))
                 Index = -1;
             if (Index >= 0 && Index < Images->GetCount())
                 Images->Draw(ACanvas, Shown(Gr).Left, Gr.Top, Index);
@@ -374,7 +374,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         const bool Enabled = CanEdit();
         bool Checked = G->GetCellBoolean();
         if (Kind == ctDataCheckBox || Kind == ctVirtCheckBox)
-            Checked = GetCellEx(ACol, ARow) == GetCheckTrueText(ACol, ARow);
+            Checked = GetCellEx(TRealCol(ACol), ARow) == GetCheckTrueText(ACol, ARow);
         RirEvoz::DrawCellCheckBox(ACanvas, CheckRadio(), Gr, Checked, G->GetCellCheckBoxState(),
             Kind == ctTriStateCheckBox, FControlLook->GetControlStyle(), G->GetCellAngle() > 0, Enabled);
         break;
@@ -393,7 +393,8 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         const int Count = Items ? Items->GetCount() : 0;
         const bool Selected = IsSelected(DisplColIndex(TRealCol(ACol)).Value, ARow);
         RirEvoz::DrawCellRadio(ACanvas, CheckRadio(), R, false, GetDPIScale(), FControlLook->GetControlStyle(),
-            Selected, Items, !CanEdit(), G->GetCellBoolean(), G->GetCellIndex(), Count, GetCellEx(ACol, ARow));
+            Selected, Items, !CanEdit(), G->GetCellBoolean(), G->GetCellIndex(), Count,
+            GetCellEx(TRealCol(ACol), ARow));
         break;
     }
     case ctRotated: DrawRotatedGraphic(ACanvas, ACol, ARow, Cell, G, HA, VA); break;
@@ -413,7 +414,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         break;
     case ctDataPicture:
         if (TPictureContainer* Container = GetPictureContainer())
-            if (TGraphic* Pic = Container->FindPicture(GetCellEx(ACol, ARow)))
+            if (TGraphic* Pic = Container->FindPicture(GetCellEx(TRealCol(ACol), ARow)))
                 ACanvas->Draw(Shown(Gr).Left, Gr.Top, Pic);
         break;
     case ctNode: DrawNodeGraphic(ACanvas, ACol, ARow, Cell, G); break;

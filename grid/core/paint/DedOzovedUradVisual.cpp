@@ -207,7 +207,7 @@ int TDedOzovedUrad::ResolveCellAlignment(int ACol, int ARow)
     TAlignment HA = GetDefaultAlignment();
     TVAlignment VA = GetVAlignment();
     if (GetAutoNumAlign()) {
-        String Text = GetCellEx(ACol, ARow);
+        String Text = GetCellEx(TRealCol(ACol), ARow);
         if (!Text.empty()) {
             const bool WideFormula = Text.size() > 3 && Text[0] == u'|' && Text[1] == u'\\' && Text[3] == u'=';
             if (Text[0] == u'=' || WideFormula)
@@ -319,7 +319,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 
     // Number colours.
     if (FAutoColor->HasColors()) {
-        const String Text = GetCellEx(RCol, ARow);
+        const String Text = GetCellEx(TRealCol(RCol), ARow);
         const unsigned Kind = VuzEraz::GetValueKind(Trim(Text));
         if (Kind == 0 || Kind == 1) {
             const TColorSetting* Set

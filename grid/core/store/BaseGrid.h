@@ -199,9 +199,9 @@ public:
     // The grid's own code passes the column typed (TRealCol); the plain
     // int forms are the public ones and forward, so a shown column cannot
     // reach the store inside the grid without a visible conversion.
-    String GetCells(int c, int r) { return GetCellEx(TRealCol(c), r); }
-    void SetCells(int c, int r, const String& v) { SetCellEx(TRealCol(c), r, v); }
-    String GetCellEx(int c, int r) { return GetCellEx(TRealCol(c), r); }
+    GRID_PUBLIC_INT_COL String GetCells(int c, int r) { return GetCellEx(TRealCol(c), r); }
+    GRID_PUBLIC_INT_COL void SetCells(int c, int r, const String& v) { SetCellEx(TRealCol(c), r, v); }
+    GRID_PUBLIC_INT_COL String GetCellEx(int c, int r) { return GetCellEx(TRealCol(c), r); }
     // Most cells hold no object, so no merged area can cover them: their
     // text is copied and shown here, where the caller is, and only a cell
     // with an object takes the longer way.
@@ -216,16 +216,16 @@ public:
         ShowAsDisplayed(c, r, Value);
         return Value;
     }
-    void SetCellEx(TRealCol c, int r, const String& Value) { SetCellEx(c.Value, r, Value); }
     // GetCellEx of a cell about to go: its stored text moves into the
     // result instead of being copied, unless a display handler may read it
     // (a covered cell of a merged area reads its base, which stays).
     String TakeCellEx(int c, int r);
-    virtual void SetCellEx(int c, int r, const String& Value);
+    GRID_PUBLIC_INT_COL void SetCellEx(int c, int r, const String& Value) { SetCellEx(TRealCol(c), r, Value); }
+    virtual void SetCellEx(TRealCol c, int r, const String& Value);
     // The stored text itself: no redirection, no hooks, no repaint.
-    String GetGridCell(int c, int r) const { return GetGridCell(TRealCol(c), r); }
-    void SetGridCell(int c, int r, const String& v) { SetGridCell(TRealCol(c), r, v); }
-    void SetGridCell(int c, int r, String&& v) { SetGridCell(TRealCol(c), r, std::move(v)); }
+    GRID_PUBLIC_INT_COL String GetGridCell(int c, int r) const { return GetGridCell(TRealCol(c), r); }
+    GRID_PUBLIC_INT_COL void SetGridCell(int c, int r, const String& v) { SetGridCell(TRealCol(c), r, v); }
+    GRID_PUBLIC_INT_COL void SetGridCell(int c, int r, String&& v) { SetGridCell(TRealCol(c), r, std::move(v)); }
     String GetGridCell(TRealCol c, int r) const { return GetStoredCell(c.Value, r); }
     void SetGridCell(TRealCol c, int r, const String& v) { SetStoredCell(c.Value, r, v); }
     void SetGridCell(TRealCol c, int r, String&& v) { SetStoredCell(c.Value, r, std::move(v)); }
@@ -245,10 +245,10 @@ public:
     static TObject* GraphicObjectOf(const TCellProperties* Props) { return Props ? Props->GetGraphicObject() : nullptr; }
 
     // ---- cell properties ----
-    bool HasCellProperties(int c, int r) const { return HasCellProperties(TRealCol(c), r); }
+    GRID_PUBLIC_INT_COL bool HasCellProperties(int c, int r) const { return HasCellProperties(TRealCol(c), r); }
     bool HasCellProperties(TRealCol c, int r) const;
     // The cell's properties, made on first use.
-    TCellProperties* GetCellProperties(int c, int r) { return GetCellProperties(TRealCol(c), r); }
+    GRID_PUBLIC_INT_COL TCellProperties* GetCellProperties(int c, int r) { return GetCellProperties(TRealCol(c), r); }
     TCellProperties* GetCellProperties(TRealCol c, int r);
     TCellProperties* CreateCellProperties(int c, int r);
     // Properties with the look cell (c, r) has now, not stored anywhere

@@ -161,7 +161,7 @@ void TBaseGrid::WriteMergeEncoding(int c, int r, int spanx, int spany)
 {
     for (int y = r; y < r + spany; ++y) {
         for (int x = c; x < c + spanx; ++x) {
-            TCellProperties* p = GetCellProperties(x, y);
+            TCellProperties* p = GetCellProperties(TRealCol(x), y);
             const bool base = x == c && y == r;
             p->SetIsBaseCell(base);
             p->SetCellSpanX(base ? spanx - 1 : x - c);
@@ -189,13 +189,13 @@ void TBaseGrid::MergeCells(int c, int r, int spanx, int spany)
 
 void TBaseGrid::SplitCells(int c, int r)
 {
-    TCellProperties* p = GetCellProperties(c, r);
+    TCellProperties* p = GetCellProperties(TRealCol(c), r);
     const TPoint base = p->GetBaseCell(c, r);
-    const TCellProperties* bp = GetCellProperties(base.X, base.Y);
+    const TCellProperties* bp = GetCellProperties(TRealCol(base.X), base.Y);
     const int sx = bp->GetCellSpanX(), sy = bp->GetCellSpanY();
     for (int y = base.Y; y <= base.Y + sy; ++y) {
         for (int x = base.X; x <= base.X + sx; ++x) {
-            TCellProperties* q = GetCellProperties(x, y);
+            TCellProperties* q = GetCellProperties(TRealCol(x), y);
             q->SetIsBaseCell(true);
             q->SetCellSpanX(-1);
             q->SetCellSpanY(-1);

@@ -303,7 +303,7 @@ String TBaseGrid::GetCellBehindObject(int c, int r, const String& Text, TObject*
 String TBaseGrid::TakeCellEx(int c, int r)
 {
     if (const TCellProperties* p = PropertiesAt(c, r); p && !p->GetIsBaseCell())
-        return GetCellEx(c, r);
+        return GetCellEx(TRealCol(c), r);
     // A display handler may read the cell it is asked for: then the text is
     // copied, and the cell emptied once the handler has run.
     const bool Hooked = OnGetDisplText || OnGetDisplWideText;
@@ -326,12 +326,13 @@ void TBaseGrid::ShowWideAsDisplayed(int c, int r, String& value)
 // the cell's place on screen is worked out only when a window shows it.
 // One look-up finds the object and, in a filled grid, the text to
 // overwrite.
-void TBaseGrid::SetCellEx(int c, int r, const String& Value)
+void TBaseGrid::SetCellEx(TRealCol Col, int r, const String& Value)
 {
+    const int c = Col.Value;
     TObject* Object = nullptr;
     String* Text = TextInPlace(c, r, Object);
     if (const TCellProperties* p = Object ? PropertiesAt(c, r) : nullptr) {
-        const int Shown = DisplColIndex(TRealCol(c)).Value;
+        const int Shown = DisplColIndex(Col).Value;
         const TPoint base = p->GetBaseCell(c, r);
         SetStoredCell(base.X, base.Y, Value);
         CellTextChanged(base.X, base.Y);
@@ -344,7 +345,7 @@ void TBaseGrid::SetCellEx(int c, int r, const String& Value)
         else
             SetStoredCell(c, r, Value);
         if (HandleAllocated())
-            InvalidateCell(DisplColIndex(TRealCol(c)).Value, r);
+            InvalidateCell(DisplColIndex(Col).Value, r);
     }
     if (FHideLastRow && r == GetRowCount() - 1)
         FooterChanged();
@@ -374,7 +375,7 @@ void TBaseGrid::SetObjectEx(int c, int r, TObject* Value)
 {
     // The slot holds the properties whatever the text; no placeholder text
     // is needed to keep it.
-    GetCellProperties(c, r)->SetCellObject(Value);
+    GetCellProperties(TRealCol(c), r)->SetCellObject(Value);
 }
 
 TObject* TBaseGrid::GetGraphicObjectEx(int c, int r) const
@@ -427,7 +428,7 @@ void TBaseGrid::ClearRowCells(int r)
 {
     for (int c = 0; c < GetColCount(); ++c) {
         SetStoredObject(c, r, nullptr);
-        SetCellEx(c, r, String());
+        SetCellEx(TRealCol(c), r, String());
     }
 }
 
@@ -435,13 +436,13 @@ void TBaseGrid::ClearColCells(int c)
 {
     for (int r = 0; r < GetRowCount(); ++r) {
         SetStoredObject(c, r, nullptr);
-        SetCellEx(c, r, String());
+        SetCellEx(TRealCol(c), r, String());
     }
 }
 
 void TBaseGrid::ClearCell(int c, int r)
 {
-    SetCellEx(c, r, String());
+    SetCellEx(TRealCol(c), r, String());
     SetStoredObject(c, r, nullptr);
 }
 

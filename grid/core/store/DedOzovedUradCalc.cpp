@@ -43,7 +43,7 @@ struct TExportBracket {
 
 bool TDedOzovedUrad::TryFloats(int c, int r, double& Value)
 {
-    const String Text = GetCellEx(c, r);
+    const String Text = GetCellEx(TRealCol(c), r);
     // Text without a tag is its own plain text.
     if (Text.find(u'<') == String::npos)
         return NumberOfText(Text, Value);
@@ -110,7 +110,7 @@ void TDedOzovedUrad::ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit 
             continue;
         ExportNotification(esExportNextRow, r);
         // AllFloats reads the text as it stands, Floats without its markup.
-        if (AllRows ? NumberOfText(GetCellEx(ACol, D), Value) : TryFloats(ACol, D, Value))
+        if (AllRows ? NumberOfText(GetCellEx(TRealCol(ACol), D), Value) : TryFloats(ACol, D, Value))
             Fn(Value);
     }
 }
@@ -179,7 +179,7 @@ double TDedOzovedUrad::ColumnDistinct(int ACol, int FromRow, int ToRow)
     std::unordered_set<String> Seen;
     for (int r = FromRow; r <= ToRow; ++r) {
         ExportNotification(esExportNextRow, r);
-        Seen.insert(AnsiUpperCase(AllRows ? GetCellsEx(ACol, r) : GetCellEx(ACol, r)));
+        Seen.insert(AnsiUpperCase(AllRows ? GetCellsEx(ACol, r) : GetCellEx(TRealCol(ACol), r)));
     }
     return double(Seen.size());
 }
@@ -327,9 +327,9 @@ void TDedOzovedUrad::ComputeFooterCells(int ACol)
     const int Last = ACol == -1 ? GetAllColCount() - 1 : ACol;
     for (int c = First; c <= Last; ++c) {
         const int FooterRow = GetRowCount() - 1;
-        if (c < 0 || FooterRow < 0 || !HasCellProperties(c, FooterRow))
+        if (c < 0 || FooterRow < 0 || !HasCellProperties(TRealCol(c), FooterRow))
             continue;
-        const int Kind = int(GetCellProperties(c, FooterRow)->GetCalcType()) & 0x7F;
+        const int Kind = int(GetCellProperties(TRealCol(c), FooterRow)->GetCalcType()) & 0x7F;
         if (Kind == acNONE)
             continue;
         const int H = FFloatingFooter->GetCalculateHiddenRows() ? NumHiddenRows() : 0;
@@ -348,7 +348,7 @@ void TDedOzovedUrad::ComputeFooterCells(int ACol)
                 OnFooterCalc(this, c, FooterRow + H, Value);
             else if (FFloatingFooter->OnCalcFooter)
                 FFloatingFooter->OnCalcFooter(this, c, FooterRow + H, Value);
-            SetCellEx(c, FooterRow, Value);
+            SetCellEx(TRealCol(c), FooterRow, Value);
             break;
         }
         default: break;

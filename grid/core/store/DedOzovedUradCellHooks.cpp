@@ -14,7 +14,7 @@ void TDedOzovedUrad::DoLoadCell(int ACol, int ARow, String Value)
 
 String TDedOzovedUrad::SaveCell(int ACol, int ARow)
 {
-    String Value = GetSaveVirtCells() ? GetFormattedCell(ACol, ARow) : GetGridCell(ACol, ARow);
+    String Value = GetSaveVirtCells() ? GetFormattedCell(ACol, ARow) : GetGridCell(TRealCol(ACol), ARow);
     if (!GetSaveMergedCells() && !IsBaseCell(TRealCol(ACol), ARow))
         Value.clear();
     if (Value.empty()) {

@@ -222,7 +222,7 @@ void TDedOzovedUrad::CellToRich(int Col, int Row, TCustomRichEdit* Richeditor)
 {
     if (!Richeditor)
         return;
-    const String Text = GetCellEx(Col, Row);
+    const String Text = GetCellEx(TRealCol(Col), Row);
     if (Text.empty())
         Richeditor->SetDocument(TRichDocument {});
     else

@@ -48,7 +48,7 @@ String TDedOzovedUrad::GetCellsEx(int c, int r)
         FormatDisplayText(c, r, Value);
         return Value;
     }
-    return GetCellEx(c, RealToDisplayRow(TRealRow(r)).Value);
+    return GetCellEx(TRealCol(c), RealToDisplayRow(TRealRow(r)).Value);
 }
 
 void TDedOzovedUrad::SetCellsEx(int c, int r, const String& Value)
@@ -59,7 +59,7 @@ void TDedOzovedUrad::SetCellsEx(int c, int r, const String& Value)
         return;
     }
     const int Row = RealToDisplayRow(TRealRow(r)).Value;
-    SetCellEx(c, Row, Value);
+    SetCellEx(TRealCol(c), Row, Value);
     // SetCellEx repaints column c as shown; with hidden columns before it
     // the cell is shown further left.
     const int Shown = RealToDisplayCol(TRealCol(c)).Value;
@@ -75,7 +75,7 @@ String TDedOzovedUrad::GetGridCellsEx(int c, int r)
         TStrings* Cells = Item->GetItems();
         return c < GetAllColCount() && c < Cells->GetCount() ? Cells->GetStrings(c) : String();
     }
-    return GetGridCell(c, RealToDisplayRow(TRealRow(r)).Value);
+    return GetGridCell(TRealCol(c), RealToDisplayRow(TRealRow(r)).Value);
 }
 
 void TDedOzovedUrad::SetGridCellsEx(int c, int r, const String& Value)
@@ -89,7 +89,7 @@ void TDedOzovedUrad::SetGridCellsEx(int c, int r, const String& Value)
 }
 
 String TDedOzovedUrad::GetWideCellsEx(int c, int r) { return VuzEraz::DecodeWideCellText(GetCellsEx(c, r)); }
-String TDedOzovedUrad::GetWideCells(int c, int r) { return VuzEraz::DecodeWideCellText(GetCellEx(c, r)); }
+String TDedOzovedUrad::GetWideCells(int c, int r) { return VuzEraz::DecodeWideCellText(GetCellEx(TRealCol(c), r)); }
 
 // ---- original columns and unsorted rows ----
 
@@ -198,101 +198,101 @@ void TDedOzovedUrad::SetAllColWidths(int c, int Value)
 
 // ---- per-cell attributes ----
 
-void TDedOzovedUrad::RepaintAttributeCell(int c, int r)
+void TDedOzovedUrad::RepaintAttributeCell(TRealCol c, int r)
 {
     if (FUpdateCount == 0)
-        RepaintCell(DisplColIndex(TRealCol(c)).Value, r);
+        RepaintCell(DisplColIndex(c).Value, r);
 }
 
-TColor TDedOzovedUrad::GetColors(int c, int r) const
+TColor TDedOzovedUrad::GetColors(TRealCol c, int r) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r);
     return p ? p->GetBrushColor() : clNone;
 }
 
-void TDedOzovedUrad::SetColors(int c, int r, TColor Value)
+void TDedOzovedUrad::SetColors(TRealCol c, int r, TColor Value)
 {
     GetCellProperties(c, r)->SetBrushColor(Value);
     RepaintAttributeCell(c, r);
 }
 
-TColor TDedOzovedUrad::GetColorsTo(int c, int r) const
+TColor TDedOzovedUrad::GetColorsTo(TRealCol c, int r) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r);
     return p ? p->GetBrushColorTo() : clNone;
 }
 
-void TDedOzovedUrad::SetColorsTo(int c, int r, TColor Value)
+void TDedOzovedUrad::SetColorsTo(TRealCol c, int r, TColor Value)
 {
     GetCellProperties(c, r)->SetBrushColorTo(Value);
-    RepaintCell(DisplColIndex(TRealCol(c)).Value, r);
+    RepaintCell(DisplColIndex(c).Value, r);
 }
 
-TCellGradientDirection TDedOzovedUrad::GetGradients(int c, int r) const
+TCellGradientDirection TDedOzovedUrad::GetGradients(TRealCol c, int r) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r);
     return p ? p->GetGradientDirection() : GradientVertical;
 }
 
-void TDedOzovedUrad::SetGradients(int c, int r, TCellGradientDirection Value)
+void TDedOzovedUrad::SetGradients(TRealCol c, int r, TCellGradientDirection Value)
 {
     GetCellProperties(c, r)->SetGradientDirection(Value);
-    RepaintCell(DisplColIndex(TRealCol(c)).Value, r);
+    RepaintCell(DisplColIndex(c).Value, r);
 }
 
-TColor TDedOzovedUrad::GetFontColors(int c, int r) const
+TColor TDedOzovedUrad::GetFontColors(TRealCol c, int r) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r);
     return p ? p->GetFontColor() : clNone;
 }
 
-void TDedOzovedUrad::SetFontColors(int c, int r, TColor Value)
+void TDedOzovedUrad::SetFontColors(TRealCol c, int r, TColor Value)
 {
     GetCellProperties(c, r)->SetFontColor(Value);
     RepaintAttributeCell(c, r);
 }
 
-TFontStyles TDedOzovedUrad::GetFontStyles(int c, int r) const
+TFontStyles TDedOzovedUrad::GetFontStyles(TRealCol c, int r) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r);
     return p ? p->GetFontStyle() : TFontStyles {};
 }
 
-void TDedOzovedUrad::SetFontStyles(int c, int r, TFontStyles Value)
+void TDedOzovedUrad::SetFontStyles(TRealCol c, int r, TFontStyles Value)
 {
     GetCellProperties(c, r)->SetFontStyle(Value);
     RepaintAttributeCell(c, r);
 }
 
-int TDedOzovedUrad::GetFontSizes(int c, int r)
+int TDedOzovedUrad::GetFontSizes(TRealCol c, int r)
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r);
     const int Height = p ? p->GetFontSize() : GetFont()->GetHeight();
     return MulDiv(-Height, 72, FontPixelsPerInch(*this));
 }
 
-void TDedOzovedUrad::SetFontSizes(int c, int r, int Value)
+void TDedOzovedUrad::SetFontSizes(TRealCol c, int r, int Value)
 {
     const int Dpi = HandleAllocated() ? FontPixelsPerInch(*this) : 96;
     GetCellProperties(c, r)->SetFontSize(-MulDiv(Value, Dpi, 72));
     RepaintAttributeCell(c, r);
 }
 
-String TDedOzovedUrad::GetFontNames(int c, int r) const
+String TDedOzovedUrad::GetFontNames(TRealCol c, int r) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r);
     return p ? p->GetFontName() : GetFont()->GetName();
 }
 
-void TDedOzovedUrad::SetFontNames(int c, int r, const String& Value)
+void TDedOzovedUrad::SetFontNames(TRealCol c, int r, const String& Value)
 {
     GetCellProperties(c, r)->SetFontName(Value);
     RepaintAttributeCell(c, r);
 }
 
-TFont* TDedOzovedUrad::GetFonts(int c, int r)
+TFont* TDedOzovedUrad::GetFonts(TRealCol c, int r)
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r);
     if (!p)
         return GetFont();
     FScratchFont->SetName(p->GetFontName());
@@ -302,7 +302,7 @@ TFont* TDedOzovedUrad::GetFonts(int c, int r)
     return FScratchFont.get();
 }
 
-void TDedOzovedUrad::SetFonts(int c, int r, TFont* Value)
+void TDedOzovedUrad::SetFonts(TRealCol c, int r, TFont* Value)
 {
     if (!Value)
         return;
@@ -314,33 +314,33 @@ void TDedOzovedUrad::SetFonts(int c, int r, TFont* Value)
     RepaintAttributeCell(c, r);
 }
 
-TAlignment TDedOzovedUrad::GetAlignments(int c, int r) const
+TAlignment TDedOzovedUrad::GetAlignments(TRealCol c, int r) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r);
     return p ? p->GetAlignment() : taLeftJustify;
 }
 
-void TDedOzovedUrad::SetAlignments(int c, int r, TAlignment Value)
+void TDedOzovedUrad::SetAlignments(TRealCol c, int r, TAlignment Value)
 {
     GetCellProperties(c, r)->SetAlignment(Value);
     RepaintAttributeCell(c, r);
 }
 
-bool TDedOzovedUrad::GetWordWraps(int c, int r) { return GetCellProperties(c, r)->GetWordWrap(); }
+bool TDedOzovedUrad::GetWordWraps(TRealCol c, int r) { return GetCellProperties(c, r)->GetWordWrap(); }
 
-void TDedOzovedUrad::SetWordWraps(int c, int r, bool Value)
+void TDedOzovedUrad::SetWordWraps(TRealCol c, int r, bool Value)
 {
     GetCellProperties(c, r)->SetWordWrap(Value);
     RepaintAttributeCell(c, r);
 }
 
-bool TDedOzovedUrad::GetReadOnly(int c, int r) const
+bool TDedOzovedUrad::GetReadOnly(TRealCol c, int r) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r);
     return p && p->GetReadOnly();
 }
 
-void TDedOzovedUrad::SetReadOnly(int c, int r, bool Value)
+void TDedOzovedUrad::SetReadOnly(TRealCol c, int r, bool Value)
 {
     GetCellProperties(c, r)->SetReadOnly(Value);
     RepaintAttributeCell(c, r);
@@ -369,10 +369,10 @@ void TDedOzovedUrad::SetCellControls(int c, int r, TControl* Value)
             FNumCellControls = std::max(0, FNumCellControls - 1);
         }
         p->SetControl(nullptr);
-        RepaintAttributeCell(c, r);
+        RepaintAttributeCell(Col, r);
         return;
     }
-    TCellProperties* p = GetCellProperties(c, r);
+    TCellProperties* p = GetCellProperties(TRealCol(Col), r);
     for (int i = FControlList->ControlIndex(Col, Row); i >= 0; i = FControlList->ControlIndex(Col, Row))
         FControlList->RemoveControl(i);
     if (!p->GetControl())
@@ -382,7 +382,7 @@ void TDedOzovedUrad::SetCellControls(int c, int r, TControl* Value)
     FControlList->AddControl(Col, Row, Value);
     p->SetControl(Value);
     Value->SetParent(this);
-    const TRect Cell = CellRect(DisplColIndex(TRealCol(c)).Value, r);
+    const TRect Cell = CellRect(DisplColIndex(Col).Value, r);
     Value->SetBounds(Cell.Left, Cell.Top, std::max(0, Cell.Width() - 1), std::max(0, Cell.Height() - 1));
 }
 
@@ -440,7 +440,7 @@ void TDedOzovedUrad::SetRowColor(int r, TColor Value)
         ResetRowColour(r, &TCellProperties::SetBrushColor);
     else
         for (int c = GetFixedCols(); c < GetAllColCount(); ++c)
-            GetCellProperties(c, r)->SetBrushColor(Value);
+            GetCellProperties(TRealCol(c), r)->SetBrushColor(Value);
     RepaintRow(r);
 }
 
@@ -450,7 +450,7 @@ void TDedOzovedUrad::SetRowColorTo(int r, TColor Value)
         ResetRowColour(r, &TCellProperties::SetBrushColorTo);
     else
         for (int c = GetFixedCols(); c < GetAllColCount(); ++c)
-            GetCellProperties(c, r)->SetBrushColorTo(Value);
+            GetCellProperties(TRealCol(c), r)->SetBrushColorTo(Value);
     RepaintRow(r);
 }
 
@@ -460,7 +460,7 @@ void TDedOzovedUrad::SetRowFontColor(int r, TColor Value)
         ResetRowColour(r, &TCellProperties::SetFontColor);
     else
         for (int c = GetFixedCols(); c < GetAllColCount(); ++c)
-            GetCellProperties(c, r)->SetFontColor(Value);
+            GetCellProperties(TRealCol(c), r)->SetFontColor(Value);
     RepaintRow(r);
 }
 
@@ -476,34 +476,34 @@ void TDedOzovedUrad::ForEachCell(const TGridRect& GridRect, Apply Fn)
 
 void TDedOzovedUrad::SetCellColor(const TGridRect& GridRect, TColor AColor)
 {
-    ForEachCell(GridRect, [&](int c, int r) { SetColors(c, r, AColor); });
+    ForEachCell(GridRect, [&](int c, int r) { SetColors(TRealCol(c), r, AColor); });
 }
 
 void TDedOzovedUrad::SetCellTextColor(const TGridRect& GridRect, TColor AColor)
 {
-    ForEachCell(GridRect, [&](int c, int r) { SetFontColors(c, r, AColor); });
+    ForEachCell(GridRect, [&](int c, int r) { SetFontColors(TRealCol(c), r, AColor); });
 }
 
 void TDedOzovedUrad::SetCellFontName(const TGridRect& GridRect, const String& AName)
 {
-    ForEachCell(GridRect, [&](int c, int r) { SetFontNames(c, r, AName); });
+    ForEachCell(GridRect, [&](int c, int r) { SetFontNames(TRealCol(c), r, AName); });
 }
 
 void TDedOzovedUrad::SetCellFontSize(const TGridRect& GridRect, int ASize)
 {
-    ForEachCell(GridRect, [&](int c, int r) { SetFontSizes(c, r, ASize); });
+    ForEachCell(GridRect, [&](int c, int r) { SetFontSizes(TRealCol(c), r, ASize); });
 }
 
 void TDedOzovedUrad::SetAlignment(const TGridRect& GridRect, TAlignment AAlignment)
 {
-    ForEachCell(GridRect, [&](int c, int r) { SetAlignments(c, r, AAlignment); });
+    ForEachCell(GridRect, [&](int c, int r) { SetAlignments(TRealCol(c), r, AAlignment); });
 }
 
 void TDedOzovedUrad::SetFontStyle(const TGridRect& GridRect, TFontStyle AStyle, bool DoSet)
 {
     ForEachCell(GridRect, [&](int c, int r) {
-        const TFontStyles Styles = GetFontStyles(c, r);
-        SetFontStyles(c, r, DoSet ? Styles + AStyle : Styles - AStyle);
+        const TFontStyles Styles = GetFontStyles(TRealCol(c), r);
+        SetFontStyles(TRealCol(c), r, DoSet ? Styles + AStyle : Styles - AStyle);
     });
 }
 
@@ -511,7 +511,7 @@ bool TDedOzovedUrad::IsAlignment(const TGridRect& GridRect, TAlignment AAlignmen
 {
     for (int c = GridRect.Left; c <= GridRect.Right; ++c)
         for (int r = GridRect.Top; r <= GridRect.Bottom; ++r)
-            if (GetAlignments(c, r) != AAlignment)
+            if (GetAlignments(TRealCol(c), r) != AAlignment)
                 return false;
     return true;
 }
@@ -520,7 +520,7 @@ bool TDedOzovedUrad::IsFontStyle(const TGridRect& GridRect, TFontStyle AStyle) c
 {
     for (int c = GridRect.Left; c <= GridRect.Right; ++c)
         for (int r = GridRect.Top; r <= GridRect.Bottom; ++r)
-            if (!GetFontStyles(c, r).Contains(AStyle))
+            if (!GetFontStyles(TRealCol(c), r).Contains(AStyle))
                 return false;
     return true;
 }

@@ -100,8 +100,8 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
             }
             // The display text; a covered cell of a merged area shows (and
             // empties) its base cell's text.
-            if (!GetCellEx(A, r).empty()) {
-                SetCellEx(A, r, String());
+            if (!GetCellEx(TRealCol(A), r).empty()) {
+                SetCellEx(TRealCol(A), r, String());
                 if (A != c)
                     RepaintCell(c, r);
             }
@@ -217,10 +217,10 @@ void TDedOzovedUrad::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2)
     for (int r = ARow1; r <= ARow2; ++r) {
         for (int c = ACol1; c <= ACol2; ++c) {
             const int A = FSaveHiddenCells ? DisplayToRealCol(TDisplayCol(c)).Value : c;
-            const String Text = GetCellEx(A, r);
+            const String Text = GetCellEx(TRealCol(A), r);
             String Trimmed = Trim(Text);
             if (Trimmed != Text)
-                SetCellEx(A, r, Trimmed);
+                SetCellEx(TRealCol(A), r, Trimmed);
         }
     }
 }
@@ -235,7 +235,7 @@ void TDedOzovedUrad::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColo
 {
     for (int r = ARow1; r <= ARow2; ++r)
         for (int c = ACol1; c <= ACol2; ++c)
-            SetColors(c, r, AColor);
+            SetColors(TRealCol(c), r, AColor);
 }
 
 // ---- splitting and merging ----
@@ -288,7 +288,8 @@ void TDedOzovedUrad::MergeColumnCells(int ColIndex, bool MainMerge)
     };
     for (int r = First + 1; r <= Last; ++r) {
         const bool Continues
-            = GetCellEx(ColIndex, r) == GetCellEx(ColIndex, r - 1) && (MainMerge || RowSpanIdentical(r - 1, r));
+            = GetCellEx(TRealCol(ColIndex), r) == GetCellEx(TRealCol(ColIndex), r - 1)
+            && (MainMerge || RowSpanIdentical(r - 1, r));
         if (!Continues) {
             Close(r - 1);
             RunStart = r;
@@ -309,7 +310,8 @@ void TDedOzovedUrad::MergeRowCells(int RowIndex, bool MainMerge)
     };
     for (int c = First + 1; c <= Last; ++c) {
         const bool Continues
-            = GetCellEx(c, RowIndex) == GetCellEx(c - 1, RowIndex) && (MainMerge || ColSpanIdentical(c - 1, c));
+            = GetCellEx(TRealCol(c), RowIndex) == GetCellEx(TRealCol(c - 1), RowIndex)
+            && (MainMerge || ColSpanIdentical(c - 1, c));
         if (!Continues) {
             Close(c - 1);
             RunStart = c;
@@ -362,7 +364,7 @@ bool TDedOzovedUrad::IsCell(const String& SubStr, int& ACol, int& ARow)
 
 bool TDedOzovedUrad::IsWideCell(int ACol, int ARow)
 {
-    const String Text = GetCellEx(ACol, ARow);
+    const String Text = GetCellEx(TRealCol(ACol), ARow);
     return Text.size() >= 2 && Text[0] == u'|' && Text[1] == u'\\';
 }
 
@@ -372,7 +374,7 @@ TRect TDedOzovedUrad::UsedCellsBounds()
     TRect Bounds(0, 0, 0, 0);
     for (int r = 0; r < GetRowCount(); ++r) {
         for (int c = 0; c < GetColCount(); ++c) {
-            if (GetCellEx(c, r).empty())
+            if (GetCellEx(TRealCol(c), r).empty())
                 continue;
             if (!Any) {
                 Bounds = TRect(c, r, c, r);

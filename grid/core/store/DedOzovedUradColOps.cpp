@@ -197,8 +197,8 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
         const int RTo = DisplayToRealCol(TDisplayCol(ToIndex)).Value;
         for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
             if (IsNode(r)) {
-                SetCellEx(RFrom, r, GetCellEx(RTo, r));
-                SetCellEx(RTo, r, String());
+                SetCellEx(TRealCol(RFrom), r, GetCellEx(TRealCol(RTo), r));
+                SetCellEx(TRealCol(RTo), r, String());
             }
     }
     const int RFrom = DisplayToRealCol(TDisplayCol(FromIndex)).Value;
@@ -235,7 +235,8 @@ void TDedOzovedUrad::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
     {
         TBulkUpdate Update(*this);
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            SetCellEx(ColIndex1, r, Trim(GetCellEx(ColIndex1, r) + Separator + GetCellEx(ColIndex2, r)));
+            SetCellEx(TRealCol(ColIndex1), r,
+                Trim(GetCellEx(TRealCol(ColIndex1), r) + Separator + GetCellEx(TRealCol(ColIndex2), r)));
     }
     RemoveCols(ColIndex2, 1);
 }

@@ -562,7 +562,7 @@ void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
     TIntList Dups;
     std::vector<int> Rows;
     for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r) {
-        String Key = GetCellEx(C, r);
+        String Key = GetCellEx(TRealCol(C), r);
         if (!DoCase)
             Key = AnsiUpperCase(Key);
         if (!Seen.insert(std::move(Key)).second)
@@ -775,11 +775,11 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
 {
     if (FromCell.X < 0 || FromCell.Y < 0 || ToCell.X < 0 || ToCell.Y < 0)
         return;
-    const String Text = GetGridCell(FromCell.X, FromCell.Y);
+    const String Text = GetGridCell(TRealCol(FromCell.X), FromCell.Y);
     TObject* Object = GetGridObject(FromCell.X, FromCell.Y);
-    SetGridCell(FromCell.X, FromCell.Y, GetGridCell(ToCell.X, ToCell.Y));
+    SetGridCell(TRealCol(FromCell.X), FromCell.Y, GetGridCell(TRealCol(ToCell.X), ToCell.Y));
     SetGridObject(FromCell.X, FromCell.Y, GetGridObject(ToCell.X, ToCell.Y));
-    SetGridCell(ToCell.X, ToCell.Y, Text);
+    SetGridCell(TRealCol(ToCell.X), ToCell.Y, Text);
     SetGridObject(ToCell.X, ToCell.Y, Object);
     for (const TGridCoord& Cell : { FromCell, ToCell })
         if (auto* Props = dynamic_cast<TCellProperties*>(GetGridObject(Cell.X, Cell.Y))) {

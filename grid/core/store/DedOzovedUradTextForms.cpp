@@ -17,22 +17,22 @@
 String TDedOzovedUrad::GetCurrentCell()
 {
     const TPoint Base = BaseCell(GetRealCol(), GetRow());
-    return FVirtualEdit ? GetCellEx(Base.X, Base.Y) : String(GetGridCell(Base.X, Base.Y));
+    return FVirtualEdit ? GetCellEx(TRealCol(Base.X), Base.Y) : String(GetGridCell(TRealCol(Base.X), Base.Y));
 }
 
 void TDedOzovedUrad::SetCurrentCell(const String& Value)
 {
     const TPoint Base = BaseCell(GetRealCol(), GetRow());
-    SetCellEx(Base.X, Base.Y, Value);
+    SetCellEx(TRealCol(Base.X), Base.Y, Value);
 }
 
 String TDedOzovedUrad::CurrentCellDisplayText()
 {
     const TPoint Base = BaseCell(GetRealCol(), GetRow());
-    return GetCellEx(Base.X, Base.Y);
+    return GetCellEx(TRealCol(Base.X), Base.Y);
 }
 
-String TDedOzovedUrad::CellRawText(int ACol, int ARow) { return GetGridCell(ACol, ARow); }
+String TDedOzovedUrad::CellRawText(int ACol, int ARow) { return GetGridCell(TRealCol(ACol), ARow); }
 
 void TDedOzovedUrad::StoreCurrentCellText(const String& Value)
 {
@@ -81,7 +81,7 @@ void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)
 
 String TDedOzovedUrad::GetStrippedCells(int c, int r)
 {
-    const String Text = GetCellEx(c, r);
+    const String Text = GetCellEx(TRealCol(c), r);
     if (Text.find(u"{\\") != String::npos) {
         TLumRichEdit* Rich = GetRichEdit();
         CellToRich(c, r, Rich);
@@ -98,7 +98,7 @@ void TDedOzovedUrad::ShowColumnHeaders()
         return;
     const int Count = std::min(FColumnHeaders->GetCount(), TotalColCount());
     for (int i = 0; i < Count; ++i)
-        SetCellEx(i, 0, VuzEraz::EscapedNewlineToCR(FColumnHeaders->GetStrings(i)));
+        SetCellEx(TRealCol(i), 0, VuzEraz::EscapedNewlineToCR(FColumnHeaders->GetStrings(i)));
 }
 
 void TDedOzovedUrad::ShowRowHeaders()
@@ -107,19 +107,19 @@ void TDedOzovedUrad::ShowRowHeaders()
         return;
     const int Count = std::min(FRowHeaders->GetCount(), GetRowCount());
     for (int i = 0; i < Count; ++i)
-        SetCellEx(0, i, VuzEraz::EscapedNewlineToCR(FRowHeaders->GetStrings(i)));
+        SetCellEx(TRealCol(0), i, VuzEraz::EscapedNewlineToCR(FRowHeaders->GetStrings(i)));
 }
 
 void TDedOzovedUrad::ClearColumnHeaders()
 {
     for (int c = 0; c < GetColCount(); ++c)
-        SetCellEx(c, 0, String());
+        SetCellEx(TRealCol(c), 0, String());
 }
 
 void TDedOzovedUrad::ClearRowHeaders()
 {
     for (int r = 0; r < GetRowCount(); ++r)
-        SetCellEx(0, r, String());
+        SetCellEx(TRealCol(0), r, String());
 }
 
 void TDedOzovedUrad::SetColumnHeaders(TStrings* Value)
@@ -138,11 +138,14 @@ void TDedOzovedUrad::SetRowHeaders(TStrings* Value)
     ShowRowHeaders();
 }
 
-int TDedOzovedUrad::GetLinesInCell(int c, int r) { return VuzEraz::CountLines(GetCellEx(c, r), true); }
+int TDedOzovedUrad::GetLinesInCell(int c, int r) { return VuzEraz::CountLines(GetCellEx(TRealCol(c), r), true); }
 
-bool TDedOzovedUrad::HasHyperlink(int i, int j) { return VuzEraz::HasURLPrefix(GetCellEx(i, j)); }
+bool TDedOzovedUrad::HasHyperlink(int i, int j) { return VuzEraz::HasURLPrefix(GetCellEx(TRealCol(i), j)); }
 
-bool TDedOzovedUrad::HasHTMLForm(int ACol, int ARow) { return VovHTMLE::ContainsHTMLControl(GetCellEx(ACol, ARow)); }
+bool TDedOzovedUrad::HasHTMLForm(int ACol, int ARow)
+{
+    return VovHTMLE::ContainsHTMLControl(GetCellEx(TRealCol(ACol), ARow));
+}
 
 namespace {
 
@@ -171,7 +174,7 @@ bool FindLink(const String& Lower, std::size_t& From, std::size_t& To, bool& ByD
 
 String TDedOzovedUrad::GetHyperlink(int c, int r)
 {
-    const String Lower = LowerCase(GetCellEx(c, r));
+    const String Lower = LowerCase(GetCellEx(TRealCol(c), r));
     std::size_t From = 0, To = 0;
     bool ByDoubleQuote = false;
     return FindLink(Lower, From, To, ByDoubleQuote) ? Lower.substr(From, To - From) : String();
@@ -179,7 +182,7 @@ String TDedOzovedUrad::GetHyperlink(int c, int r)
 
 void TDedOzovedUrad::GetHyperlinkDetails(int i, int j, String& URL, String& Text)
 {
-    const String Cell = GetCellEx(i, j);
+    const String Cell = GetCellEx(TRealCol(i), j);
     std::size_t From = 0, To = 0;
     bool ByDoubleQuote = false;
     if (!FindLink(LowerCase(Cell), From, To, ByDoubleQuote))
@@ -198,21 +201,21 @@ void TDedOzovedUrad::GetHyperlinkDetails(int i, int j, String& URL, String& Text
 String TDedOzovedUrad::GetControlValues(int c, int r, const String& ID)
 {
     String Value;
-    if (!VovHTMLE::GetHTMLControlValue(GetCellEx(c, r), ID, Value))
+    if (!VovHTMLE::GetHTMLControlValue(GetCellEx(TRealCol(c), r), ID, Value))
         return String();
     return Value;
 }
 
 void TDedOzovedUrad::SetControlValues(int c, int r, const String& ID, const String& Value)
 {
-    String Text = GetCellEx(c, r);
+    String Text = GetCellEx(TRealCol(c), r);
     if (VovHTMLE::SetHTMLControlValue(Text, ID, Value))
-        SetCellEx(c, r, Text);
+        SetCellEx(TRealCol(c), r, Text);
 }
 
 void TDedOzovedUrad::RichToCell(int Col, int Row, TCustomRichEdit* Richeditor)
 {
-    SetCellEx(Col, Row, RichToString(Richeditor));
+    SetCellEx(TRealCol(Col), Row, RichToString(Richeditor));
 }
 
 // ---- merged columns and column order ----

@@ -59,7 +59,7 @@ int TDedOzovedUrad::GetInts(int c, int r) { return IntegerOfText(Trim(GetStrippe
 
 void TDedOzovedUrad::SetInts(int c, int r, int Value)
 {
-    SetCellEx(c, r, IntToStr(Value));
+    SetCellEx(TRealCol(c), r, IntToStr(Value));
     if (FNumHidden > 0)
         RepaintCell(DisplColIndex(TRealCol(c)).Value, r);
 }
@@ -72,10 +72,13 @@ void TDedOzovedUrad::SetAllInts(int c, int r, int Value) { SetCellsEx(c, r, IntT
 
 double TDedOzovedUrad::GetFloats(int c, int r)
 {
-    return FloatOfText(VuzEraz::ExtractNumberText(VovHTMLE::HTMLToPlainText(GetCellEx(c, r))));
+    return FloatOfText(VuzEraz::ExtractNumberText(VovHTMLE::HTMLToPlainText(GetCellEx(TRealCol(c), r))));
 }
 
-void TDedOzovedUrad::SetFloats(int c, int r, double Value) { SetCellEx(c, r, Format(FFloatFormat, { Value })); }
+void TDedOzovedUrad::SetFloats(int c, int r, double Value)
+{
+    SetCellEx(TRealCol(c), r, Format(FFloatFormat, { Value }));
+}
 
 double TDedOzovedUrad::GetAllFloats(TRealCol c, TRealRow r)
 {
@@ -98,25 +101,25 @@ String TDedOzovedUrad::GetFloatFormat(int ACol, int ARow)
 
 // ---- dates and times ----
 
-TDateTime TDedOzovedUrad::GetDates(int c, int r) { return StrToDate(GetCellEx(c, r)); }
+TDateTime TDedOzovedUrad::GetDates(int c, int r) { return StrToDate(GetCellEx(TRealCol(c), r)); }
 
 void TDedOzovedUrad::SetDates(int c, int r, TDateTime Value)
 {
     // 0 is a valid date (30 December 1899), written only with ShowNullDates.
-    SetCellEx(c, r, Value > 0 || FShowNullDates ? DateToStr(Value) : String());
+    SetCellEx(TRealCol(c), r, Value > 0 || FShowNullDates ? DateToStr(Value) : String());
 }
 
-TDateTime TDedOzovedUrad::GetTimes(int c, int r) { return StrToTime(GetCellEx(c, r)); }
+TDateTime TDedOzovedUrad::GetTimes(int c, int r) { return StrToTime(GetCellEx(TRealCol(c), r)); }
 
 void TDedOzovedUrad::SetTimes(int c, int r, TDateTime Value)
 {
-    SetCellEx(c, r, FormatDateTime(FormatSettings.LongTimeFormat, Value));
+    SetCellEx(TRealCol(c), r, FormatDateTime(FormatSettings.LongTimeFormat, Value));
 }
 
 TDateTime TDedOzovedUrad::GetDateTimes(int c, int r)
 {
     TDateTime Value = 0;
-    const String Text = GetCellEx(c, r);
+    const String Text = GetCellEx(TRealCol(c), r);
     if (Text.empty() || !TryStrToDateTime(Text, Value))
         return 0;
     return Value;
@@ -125,9 +128,10 @@ TDateTime TDedOzovedUrad::GetDateTimes(int c, int r)
 void TDedOzovedUrad::SetDateTimes(int c, int r, TDateTime Value)
 {
     if (Value > 0 || FShowNullDates)
-        SetCellEx(c, r, FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat, Value));
+        SetCellEx(TRealCol(c), r,
+            FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat, Value));
     else
-        SetCellEx(c, r, String());
+        SetCellEx(TRealCol(c), r, String());
 }
 
 // ---- highlighting and marking ----
@@ -199,7 +203,7 @@ void Highlight(TDedOzovedUrad& G, const TCellRange& R, const char16_t* Tag, bool
         String Result;
         VovHTMLE::HighlightHTMLText(Text, Search, Tag, Result, FullText, DoCase);
         if (Result != Text)
-            G.SetCellEx(c, r, Result);
+            G.SetCellEx(TRealCol(c), r, Result);
     });
 }
 
@@ -208,7 +212,7 @@ void Unhighlight(TDedOzovedUrad& G, const TCellRange& R, const char16_t* Tag)
     ForBaseCells(G, R, [&](int c, int r, const String& Text) {
         String Result;
         VovHTMLE::RemoveHTMLHighlight(VovHTMLE::UnescapeHTMLText(Text, false), Tag, Result);
-        G.SetCellEx(c, r, Result);
+        G.SetCellEx(TRealCol(c), r, Result);
     });
 }
 
@@ -304,7 +308,7 @@ bool TDedOzovedUrad::CheckCell(int Col, int Row)
 {
     if (!FCellChecker)
         return true;
-    const String s = UnMarkText(GetCellEx(Col, Row));
+    const String s = UnMarkText(GetCellEx(TRealCol(Col), Row));
     if (FCellChecker->GetGotoCell())
         FocusCell(DisplColIndex(TRealCol(Col)).Value, Row);
     String t = s;
@@ -313,7 +317,7 @@ bool TDedOzovedUrad::CheckCell(int Col, int Row)
         t = FCellChecker->Correct(Col, Row, s);
     if (FCellChecker->GetUseMarkError())
         t = FCellChecker->MarkError(Col, Row, s);
-    SetCellEx(Col, Row, t);
+    SetCellEx(TRealCol(Col), Row, t);
     return t == s;
 }
 
@@ -382,12 +386,12 @@ void FillRange(TDedOzovedUrad& G, bool DoFixed, Fn Value)
 
 void TDedOzovedUrad::TextFill(bool DoFixed, const String& Txt)
 {
-    FillRange(*this, DoFixed, [&](int c, int r) { SetCellEx(c, r, Txt); });
+    FillRange(*this, DoFixed, [&](int c, int r) { SetCellEx(TRealCol(c), r, Txt); });
 }
 
 void TDedOzovedUrad::FormatFill(bool DoFixed, const String& Fmt)
 {
-    FillRange(*this, DoFixed, [&](int c, int r) { SetCellEx(c, r, Format(Fmt, { c, r })); });
+    FillRange(*this, DoFixed, [&](int c, int r) { SetCellEx(TRealCol(c), r, Format(Fmt, { c, r })); });
 }
 
 void TDedOzovedUrad::RandomFill(bool DoFixed, int Rnd)
@@ -400,7 +404,7 @@ void TDedOzovedUrad::RandomFill(bool DoFixed, int Rnd)
 
 void TDedOzovedUrad::LinearFill(bool DoFixed)
 {
-    FillRange(*this, DoFixed, [&](int c, int r) { SetCellEx(c, r, IntToStr(c) + u":" + IntToStr(r)); });
+    FillRange(*this, DoFixed, [&](int c, int r) { SetCellEx(TRealCol(c), r, IntToStr(c) + u":" + IntToStr(r)); });
 }
 
 // ---- print layout and version ----

@@ -10,6 +10,17 @@
 #include <type_traits>
 #include <vector>
 
+// The grid's own libraries are built with QT_GRID_OWN_CODE: there the
+// public members that take a stored column as a plain int are reported
+// when called, so the grid's code passes its stored columns typed and a
+// shown column cannot slip in unconverted. Programs using the grid call
+// them as they are.
+#ifdef QT_GRID_OWN_CODE
+#define GRID_PUBLIC_INT_COL [[deprecated("inside the grid, pass the stored column as TRealCol")]]
+#else
+#define GRID_PUBLIC_INT_COL
+#endif
+
 template<class Tag>
 struct TGridIndex {
     int Value { 0 };

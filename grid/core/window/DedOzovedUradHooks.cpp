@@ -44,7 +44,7 @@ int TDedOzovedUrad::RowLineCount(int ARow)
         return 1;
     int Lines = 1;
     for (int c = 0; c < GetColCount(); ++c)
-        Lines = std::max(Lines, VuzEraz::CountLines(GetCellEx(DisplayToRealCol(TDisplayCol(c)).Value, ARow), true));
+        Lines = std::max(Lines, VuzEraz::CountLines(GetCellEx(DisplayToRealCol(TDisplayCol(c)), ARow), true));
     return Lines;
 }
 
@@ -170,10 +170,10 @@ void TDedOzovedUrad::ApplyFilterEdit(int ACol, TFilterType FilterType)
     const int EditRow = FFilterEdit->GetRow();
     if (FilterType == ftClear) {
         if (EditRow >= 0 && EditRow < GetRowCount())
-            SetCellEx(ACol, EditRow, String());
+            SetCellEx(TRealCol(ACol), EditRow, String());
         FilterType = ftContains;
     }
-    const String Text = EditRow >= 0 && EditRow < GetRowCount() ? GetCellEx(ACol, EditRow) : String();
+    const String Text = EditRow >= 0 && EditRow < GetRowCount() ? GetCellEx(TRealCol(ACol), EditRow) : String();
     const bool Existing = FFilter->HasFilter(ACol);
     TFilterData* Condition = FFilter->GetColFilter(ACol);
     if (!Existing)

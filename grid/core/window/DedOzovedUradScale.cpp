@@ -109,7 +109,7 @@ void TDedOzovedUrad::ChangeScale(int M, int D, bool isDpiChange)
 
 double TDedOzovedUrad::CellToReal(int ACol, int ARow)
 {
-    const String Text = GetCellEx(ACol, ARow);
+    const String Text = GetCellEx(TRealCol(ACol), ARow);
     if (Text.empty())
         return 0;
     const String Number = VuzEraz::ExtractNumberText(Text);

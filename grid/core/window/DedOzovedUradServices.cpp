@@ -153,8 +153,8 @@ void TDedOzovedUrad::ApplyStyleColors(bool Force)
         const TColor FontColor = GetFont()->GetColor();
         for (int c = 0; c < GetAllColCount(); ++c)
             for (int r = 0; r < GetRowCount(); ++r)
-                if (HasCellProperties(c, r)) {
-                    TCellProperties* Props = GetCellProperties(c, r);
+                if (HasCellProperties(TRealCol(c), r)) {
+                    TCellProperties* Props = GetCellProperties(TRealCol(c), r);
                     Props->SetBrushColor(Brush);
                     Props->SetFontColor(FontColor);
                 }
@@ -194,10 +194,13 @@ void TDedOzovedUrad::ClearData()
 
 void TDedOzovedUrad::SetDataCell(int ACol, int ARow, const String& Value)
 {
-    SetCellEx(ACol + GetFixedCols(), ARow + GetFixedRows(), Value);
+    SetCellEx(TRealCol(ACol + GetFixedCols()), ARow + GetFixedRows(), Value);
 }
 
-void TDedOzovedUrad::SetDataHeader(int ACol, const String& Value) { SetCellEx(ACol + GetFixedCols(), 0, Value); }
+void TDedOzovedUrad::SetDataHeader(int ACol, const String& Value)
+{
+    SetCellEx(TRealCol(ACol + GetFixedCols()), 0, Value);
+}
 
 // ---- handlers attached to the editors ----
 

@@ -334,7 +334,7 @@ void TDedOzovedUrad::BlinkCells()
     const int LastRow = std::min(GetRowCount() - 1, GetTopRow() + GetVisibleRowCount());
     const int LastCol = std::min(GetColCount() - 1, GetLeftCol() + GetVisibleColCount());
     auto Visit = [this](int c, int r) {
-        if (HasBlinkTag(GetCells(DisplayToRealCol(TDisplayCol(c)).Value, r)))
+        if (HasBlinkTag(GetCellEx(DisplayToRealCol(TDisplayCol(c)), r)))
             RepaintCell(c, r);
     };
     for (int r = GetTopRow(); r <= LastRow; ++r)

@@ -328,7 +328,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         if (DoInsert && FFloatingFooter->GetVisible() && GetRowCount() > 0) {
             const int Last = GetRowCount() - 1;
             for (int c = 0; c < GetAllColCount(); ++c)
-                Footer.emplace_back(GetGridCell(c, Last), GetGridObject(c, Last));
+                Footer.emplace_back(GetGridCell(TRealCol(c), Last), GetGridObject(c, Last));
             ClearRowCells(Last);
             KeptFooter = true;
             Row = Last;

@@ -934,12 +934,12 @@ void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
             CellIO.SetCol(c);
             CellIO.SetRow(r);
             CellIO.SetCell(NumberToInvariantText(SaveCell(RC, r)));
-            const bool HasProp = HasCellProperties(RC, r);
+            const bool HasProp = HasCellProperties(TRealCol(RC), r);
             CellIO.SetHasProp(HasProp);
             WriteRecord(O, &CellIO);
             if (!HasProp)
                 continue;
-            TCellProperties* Src = GetCellProperties(RC, r);
+            TCellProperties* Src = GetCellProperties(TRealCol(RC), r);
             TCellGraphic* Gr = SlotCellGraphic(RC, r);
             TGridCellPropIO PropIO;
             PropIO.GetCellProperties()->Assign(Src);

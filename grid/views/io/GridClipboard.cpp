@@ -417,7 +417,7 @@ void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunc
 
 void TDedOzovedUrad::CopyRTFCell(int ACol, int ARow)
 {
-    const String Text = GetCellEx(DisplayToRealCol(TDisplayCol(ACol)).Value, ARow);
+    const String Text = GetCellEx(DisplayToRealCol(TDisplayCol(ACol)), ARow);
     if (Text.find(u"{\\") == String::npos)
         return;
     TBlock Block = WideBlock(Text);
@@ -489,8 +489,8 @@ void TDedOzovedUrad::CutToClipboard()
     const bool Always = FNavigation->GetAllowClipboardAlways();
     for (int r = R.Top; r <= R.Bottom; ++r)
         for (int c = R.Left; c <= R.Right; ++c) {
-            const int RC = DisplayToRealCol(TDisplayCol(c)).Value;
-            if (Always || IsEditable(RC, r))
+            const TRealCol RC = DisplayToRealCol(TDisplayCol(c));
+            if (Always || IsEditable(RC.Value, r))
                 SetCellEx(RC, r, String());
         }
     if (GetShowModified()->GetEnabled())
@@ -827,11 +827,11 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     const TRect SelRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
     BeginClipboardPaste();
     if (n == 1 && Area > 1) {
-        const int RC = DisplayToRealCol(TDisplayCol(Sel.Left)).Value;
+        const TRealCol RC = DisplayToRealCol(TDisplayCol(Sel.Left));
         String Value = GetCellEx(RC, Sel.Top);
-        if (HasCheckBox(RC, Sel.Top)) {
+        if (HasCheckBox(RC.Value, Sel.Top)) {
             bool State = false;
-            GetCheckBoxState(RC, Sel.Top, State);
+            GetCheckBoxState(RC.Value, Sel.Top, State);
             Value = State ? GetCheckTrue() : GetCheckFalse();
         }
         for (int r = Sel.Top; r <= Sel.Bottom; ++r)
@@ -842,10 +842,10 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     EndClipboardPaste();
     const bool OneCol = Sel.Left == Sel.Right, OneRow = Sel.Top == Sel.Bottom;
     if (n > 1 && (OneCol || OneRow)) {
-        const int RC = DisplayToRealCol(TDisplayCol(Sel.Left)).Value;
+        const TRealCol RC = DisplayToRealCol(TDisplayCol(Sel.Left));
         const String First = GetCellEx(RC, Sel.Top);
         const String Second = OneCol ? GetCellEx(RC, Sel.Top + 1)
-                                     : GetCellEx(DisplayToRealCol(TDisplayCol(Sel.Left + 1)).Value, Sel.Top);
+                                     : GetCellEx(DisplayToRealCol(TDisplayCol(Sel.Left + 1)), Sel.Top);
         const TFormatSettings& FS = ProcessFormatSettings();
         // The cells of the selection in order.
         std::vector<TPoint> Cells;
@@ -909,7 +909,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         } else {
             for (int c = Sel.Left + k; c <= Sel.Right; ++c)
                 if (Editable(c, Sel.Top))
-                    Put(c, Sel.Top, GetCellEx(DisplayToRealCol(TDisplayCol(c - k)).Value, Sel.Top));
+                    Put(c, Sel.Top, GetCellEx(DisplayToRealCol(TDisplayCol(c - k)), Sel.Top));
             NotifyCellsPasted(TPoint(Sel.Left, Sel.Top), TRect(Sel.Left + k, Sel.Top, Sel.Right, Sel.Bottom), coCopy);
         }
     }

@@ -256,7 +256,7 @@ struct THTMLWriter {
         case ctDataImage: {
             int Idx = -1;
             String Tag;
-            if (TryStrToInt(G.GetCellEx(RC, r), Idx))
+            if (TryStrToInt(G.GetCellEx(TRealCol(RC), r), Idx))
                 Tag = ListImage(Idx);
             Out = Tag;
             return true;

@@ -340,7 +340,7 @@ void TGridDropTarget::DropRTF(TPoint pt, const String& s)
     if (G.OnOleDrop)
         G.OnOleDrop(&G, ARow, ACol, s, Allow);
     if (Allow && ACol >= 0 && ARow >= 0)
-        G.SetCellEx(ACol, ARow, s);
+        G.SetCellEx(G.DisplayToRealCol(TDisplayCol(ACol)), ARow, s);
     HideMarks(true, true, false, false);
 }
 
@@ -353,7 +353,7 @@ void TGridDropTarget::DropURL(TPoint pt, const String& s)
     if (G.OnOleDropURL)
         G.OnOleDropURL(&G, ARow, ACol, s, Allow);
     if (Allow && ACol >= 0 && ARow >= 0)
-        G.SetCellEx(ACol, ARow, s);
+        G.SetCellEx(G.DisplayToRealCol(TDisplayCol(ACol)), ARow, s);
     HideMarks(true, true, false, false);
 }
 

@@ -166,7 +166,8 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
     SetColCount(FirstCol + n);
     if (GetFixedRows() > 0)
         for (int i = 0; i < n; ++i)
-            SetCellEx(FirstCol + i, GetFixedRows() - 1, DispGet(FieldList[std::size_t(i)], u"Name").AsString());
+            SetCellEx(
+                TRealCol(FirstCol + i), GetFixedRows() - 1, DispGet(FieldList[std::size_t(i)], u"Name").AsString());
     const int Count = DispGet(Session.RecordSet, u"RecordCount").AsInteger();
     if (Count > 0)
         SetRowCount(GetFixedRows() + Count);

@@ -230,7 +230,7 @@ struct TXMLWalk {
         const int Col = TargetCol();
         if (!HeaderNames || Grid.GetRowCount() < 1 || Col >= Grid.GetColCount())
             return;
-        if (Grid.GetCellEx(Col, 0).empty())
+        if (Grid.GetCellEx(TRealCol(Col), 0).empty())
             Grid.DoLoadCell(TRealCol(Col), 0, Name);
     }
 

@@ -378,7 +378,7 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
         TGridPrintOp Op;
     Op.Kind = TGridPrintOp::opText;
         Op.R = R;
-        Op.Text = G.GetCellEx(rc, ARow);
+        Op.Text = G.GetCellEx(TRealCol(rc), ARow);
         Record(Op);
         return;
     }

@@ -160,7 +160,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
     case ctDataImage: {
         // The number in the text chooses the image; any other text prints none.
         int Index = -1;
-        if (!TryStrToInt(Trim(G.GetCellEx(rc, ARow)), Index))
+        if (!TryStrToInt(Trim(G.GetCellEx(TRealCol(rc), ARow)), Index))
             Index = -1;
         DrawImageListImage(Index, GR);
         break;
@@ -207,7 +207,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
         InDeviceUnits(B, [&] {
             RirEvoz::DrawCellRadio(Canvas, G.CheckRadioContext(), B, false, d, G.GetControlLook()->GetControlStyle(),
                 false, Items, false, Graphic->GetCellBoolean(), Graphic->GetCellIndex(), Items->GetCount(),
-                G.GetCellEx(rc, ARow));
+                G.GetCellEx(TRealCol(rc), ARow));
         });
         OutGraphic(B, "radio group");
         break;

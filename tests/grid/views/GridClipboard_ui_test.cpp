@@ -9,6 +9,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridUtils.h"
+#include "grid/views/io/GridOleDrop.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
@@ -56,6 +57,15 @@ TGridRect Rect(int L, int T, int R, int B)
     g.Bottom = B;
     return g;
 }
+
+// The screen point inside shown cell (c, r).
+TPoint OnCell(TDedOzovedUrad& G, int c, int r)
+{
+    const TRect R = G.CellRect(c, r);
+    return G.ClientToScreen(TPoint(R.Left + 3, R.Top + 3));
+}
+
+TComPtr<TGridDropTarget> Target(TDedOzovedUrad& G) { return TComPtr<TGridDropTarget>(new TGridDropTarget(&G)); }
 
 // A grid whose pasted-cells notices are recorded.
 struct TNoticeGrid : TDedOzovedUrad {
@@ -594,6 +604,10 @@ TEST_F(GridClipboard, WritesAtTheShownSelectionLandInItsStoredCells)
                 G.SetSelectionAsText(u"X\tY");
             },
             { u"c0r1", u"c1r1", u"X", u"Y", u"c4r1" }, clYellow },
+        { "a dropped link", [](TNoticeGrid& G) { Target(G)->DropURL(OnCell(G, 1, 1), u"http://x"); },
+            { u"c0r1", u"c1r1", u"http://x", u"c3r1", u"c4r1" }, clYellow },
+        { "a dropped rich text", [](TNoticeGrid& G) { Target(G)->DropRTF(OnCell(G, 1, 1), u"{\\rtf1 R}"); },
+            { u"c0r1", u"c1r1", u"{\\rtf1 R}", u"c3r1", u"c4r1" }, clYellow },
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.What);
