@@ -551,10 +551,10 @@ String TDedOzovedUrad::SelectedText()
         FromCol = 0;
         ToCol = GetColCount() - 1;
     }
-    if (FSaveHiddenCells)
-        ToCol += NumHiddenColumns();
+    // The selected cells, in shown columns, whatever SaveHiddenCells an
+    // export left on: a drag of the selection carries this text.
     auto CellText = [&](int c, int r) {
-        const int RCol = FSaveHiddenCells ? c : DisplayToRealCol(TDisplayCol(c)).Value;
+        const int RCol = DisplayToRealCol(TDisplayCol(c)).Value;
         String Text = GetCellEx(RCol, r);
         if (Text.find(u"{\\") != String::npos) {
             TLumRichEdit* Rich = GetRichEdit();
