@@ -1408,8 +1408,10 @@ std::string TPlay::DropCells(const TStep& S)
         int Width = To.Right - To.Left + 1;
         if (!M.FmtClip && r == To.Bottom - To.Top && Copied[std::size_t(r)].back().Text.empty())
             --Width;
+        // The text lands through a paste, which marks its rows modified;
+        // the cells are loaded in place, which marks none.
         TModelRow& Row = RowAt(To.Top + r);
-        Row.Modified = Row.Modified || Width > 0;
+        Row.Modified = Row.Modified || (Width > 0 && !M.FmtClip);
         for (int c = 0; c < Width; ++c) {
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
