@@ -262,7 +262,9 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
         HideMarks(true, true, false, true);
         return;
     }
-    if (ARow < D.GetSourceY())
+    // Rows inserted above cells dragged from this grid move them down; with
+    // no rows inserted they stay where they are.
+    if (ARow < D.GetSourceY() && D.GetOleInsertRows())
         D.SetDeltaY(RowCount);
     int ACol2 = ACol, ARow2 = ARow;
     const bool Append = AppendPosition(pt, GetDropFormats(), ACol2, ARow2);
