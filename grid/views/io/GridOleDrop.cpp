@@ -237,6 +237,7 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         const TGridRect Sel { std::min(Dropped.Left, G.GetColCount() - 1), std::min(Dropped.Top, G.GetRowCount() - 1),
             std::min(Dropped.Right, G.GetColCount() - 1), std::min(Dropped.Bottom, G.GetRowCount() - 1) };
         G.SetSelection(Sel);
+        G.FDroppedHere = Dropped;
     }
     HideMarks(true, true, false, true);
     if (Allow && ARow >= 0 && G.OnOleDropped)
@@ -279,6 +280,7 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
     if (D.GetOleInsertRows())
         InsertDropRows(ARow, RowCount, Append);
     LoadStreamAt(ACol, ARow, *Stream);
+    G.FDroppedHere = TGridRect { ACol, ARow, ACol + ColCount - 1, ARow + RowCount - 1 };
     if (D.GetOleInsertRows()) {
         const std::unique_ptr<TStringList> Heights = std::make_unique<TStringList>();
         Heights->SetCommaText(RowHeights);

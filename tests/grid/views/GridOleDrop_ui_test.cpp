@@ -605,3 +605,24 @@ TEST_F(GridOleDrop, CellsMovedUpInsideTheGridEmptyTheirOwnPlace)
                               : (std::vector<String> { u"r1", u"r5", u"r3", u"r4", u"", u"r6", u"r7" }));
     }
 }
+
+// Cells moved onto a place that overlaps their own keep what was dropped:
+// only the cells the drop did not cover are emptied.
+TEST_F(GridOleDrop, CellsMovedOntoTheirOwnPlaceKeepWhatWasDropped)
+{
+    for (const bool Cells : { false, true }) {
+        SCOPED_TRACE(Cells ? "the grid's own format" : "text");
+        A->Clear();
+        A->SetCellEx(1, 1, u"a");
+        A->SetCellEx(2, 1, u"b");
+        A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
+        A->GetNavigation()->SetAllowFmtClipboard(Cells);
+        A->GetDragDropSettings()->SetOleDropSource(true);
+        A->SetSelection({ 1, 1, 2, 1 });
+        QueueDragTo(OnCell(A, 2, 1));
+        A->RunSelectionDrag(1, 1, OnCell(A, 1, 1), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        EXPECT_EQ(Row(A, 1), (std::vector<String> { u"", u"", u"a", u"b", u"" }));
+    }
+}
