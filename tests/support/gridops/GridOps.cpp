@@ -1336,8 +1336,8 @@ std::string TPlay::CopyPasteCells(const TStep& S)
 // grid and dropped on a cell there: the drop pastes the dragged text, or
 // with the grid's own format the cells whole, from that cell on as a paste
 // does; a move then empties the cells the drag started from (text, looks
-// and check boxes), a copy leaves them. Played where one range selection
-// is dragged and the two ranges do not overlap.
+// and check boxes) where the drop did not land, a copy leaves them. Played
+// where one range selection is dragged.
 std::string TPlay::DropCells(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
@@ -1350,8 +1350,7 @@ std::string TPlay::DropCells(const TStep& S)
     const int d = S.A % (int(Rows.size()) - (Bottom - Top));
     const int k = 1 + (S.B & 0x7f) % (int(Cols.size()) - 1 - (Right - Left));
     const TGridRect To { k, kFixedRows + d, k + Right - Left, kFixedRows + d + Bottom - Top };
-    const bool Overlap = To.Left <= From.Right && From.Left <= To.Right && To.Top <= From.Bottom && From.Top <= To.Bottom;
-    if (Overlap || !Reachable(From) || !Reachable(To))
+    if ((To.Left == From.Left && To.Top == From.Top) || !Reachable(From) || !Reachable(To))
         return {};
     const bool Move = S.B & 0x80;
     std::vector<std::vector<TModelCell>> Copied;
@@ -1400,6 +1399,13 @@ std::string TPlay::DropCells(const TStep& S)
     D.SetOleDropSource(false);
     D.SetOleDropTarget(false);
 
+    // A move empties the cells it came from that the drop did not land on.
+    auto Dropped = [&](int c, int r) { return c >= To.Left && c <= To.Right && r >= To.Top && r <= To.Bottom; };
+    if (Move)
+        for (int r = From.Top; r <= From.Bottom; ++r)
+            for (int c = From.Left; c <= From.Right; ++c)
+                if (!Dropped(c, r))
+                    RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])] = TModelCell();
     // The text is the cells' own, as a paste lays it out: a plain check box
     // gives none and takes the state the text names. The rows are joined by
     // line breaks with none after the last: an empty last field there is no
@@ -1423,10 +1429,6 @@ std::string TPlay::DropCells(const TStep& S)
                 Cell.Text = Source.Text;
         }
     }
-    if (Move)
-        for (int r = From.Top; r <= From.Bottom; ++r)
-            for (int c = From.Left; c <= From.Right; ++c)
-                RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])] = TModelCell();
     return std::string(Move ? "move " : "copy ") + RectName(From) + (M.FmtClip ? " with the cell format" : "")
         + " by a drag, dropped on shown cell " + std::to_string(To.Left) + "," + std::to_string(To.Top);
 }
