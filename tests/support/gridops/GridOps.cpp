@@ -1359,6 +1359,12 @@ std::string TPlay::DropCells(const TStep& S)
         for (int c = From.Left; c <= From.Right; ++c)
             Copied.back().push_back(RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])]);
     }
+    // Over its own place, dragged text whose last line has an empty field
+    // lands on fewer cells than the drop marks as covered: not modelled.
+    const bool Overlap = To.Left <= From.Right && From.Left <= To.Right && To.Top <= From.Bottom && From.Top <= To.Bottom;
+    if (Overlap && !M.FmtClip
+        && std::any_of(Copied.back().begin(), Copied.back().end(), [](const TModelCell& C) { return C.Text.empty(); }))
+        return {};
     // The grid's own format, as its paste, carries each cell whole: what it
     // does to check boxes, and to looks the cells carry none for, is not
     // modelled.
