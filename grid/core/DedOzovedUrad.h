@@ -4218,6 +4218,9 @@ private:
     bool FMouseKeepDown { false };
     TGridRect FOrigSelection { -1, -1, -1, -1 };
     TGridRect FDropSelection { -1, -1, -1, -1 };
+    // Where a drop into this grid landed during a drag of its own selection
+    // (shown cells): a move keeps what it dropped over its own source.
+    TGridRect FDroppedHere { -1, -1, -1, -1 };
     bool FMouseResize { false };
     int FMoveRowInd { -1 };
     bool FSelectionClick { false };

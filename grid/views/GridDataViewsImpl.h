@@ -264,7 +264,9 @@ private:
     int FSortDir { 1 };
     int FScratchFooterCount { 0 };
     // Filtering state.
-    int FFixedRowsToRestore { 0 };
+    // The fixed-row count the first filter pass recorded; -1 before any:
+    // a level made otherwise (HideSelectedRows) has none to give back.
+    int FFixedRowsToRestore { -1 };
     String FLastNarrowDown;
     // The filter level the narrow-down's passes start from: switching a
     // filter off leaves its level counted.

@@ -290,7 +290,8 @@ void TGridDataViews::UndoLastPass()
     } else {
         G.UnHideRowList();
     }
-    if (G.FFixedRowsMin != FFixedRowsToRestore || G.TBaseGrid::GetFixedRows() != FFixedRowsToRestore)
+    if (FFixedRowsToRestore >= 0
+        && (G.FFixedRowsMin != FFixedRowsToRestore || G.TBaseGrid::GetFixedRows() != FFixedRowsToRestore))
         if (FFixedRowsToRestore < G.GetRowCount())
             G.SetFixedRows(FFixedRowsToRestore);
     if (G.IsSelectionHidden())

@@ -60,6 +60,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
 
     const TGridRect Sel = GetSelection();
     FDropSelection = Sel;
+    FDroppedHere = TGridRect { -1, -1, -1, -1 };
     FDragDropSettings->SetDeltaY(0);
     FDragDropSettings->SetSourceY(std::min(Sel.Top, Sel.Bottom));
     std::unique_ptr<TMemoryStream> Stream;
@@ -93,8 +94,25 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
         } else if (Disjunct) {
             ClearSelection();
         } else {
-            ClearRect(TDisplayCol(FDropSelection.Left), FDropSelection.Top + Delta, TDisplayCol(FDropSelection.Right),
-                FDropSelection.Bottom + Delta);
+            // The source, less what a drop into this grid put over it.
+            const TGridRect S { std::min(FDropSelection.Left, FDropSelection.Right),
+                std::min(FDropSelection.Top, FDropSelection.Bottom) + Delta,
+                std::max(FDropSelection.Left, FDropSelection.Right),
+                std::max(FDropSelection.Top, FDropSelection.Bottom) + Delta };
+            const TGridRect& D = FDroppedHere;
+            auto Clear = [this](int L, int T, int R, int B) {
+                if (L <= R && T <= B)
+                    ClearRect(TDisplayCol(L), T, TDisplayCol(R), B);
+            };
+            if (D.Left > S.Right || D.Right < S.Left || D.Top > S.Bottom || D.Bottom < S.Top) {
+                Clear(S.Left, S.Top, S.Right, S.Bottom);
+            } else {
+                const int T = std::max(S.Top, D.Top), B = std::min(S.Bottom, D.Bottom);
+                Clear(S.Left, S.Top, S.Right, T - 1);
+                Clear(S.Left, B + 1, S.Right, S.Bottom);
+                Clear(S.Left, T, std::min(S.Right, D.Left - 1), B);
+                Clear(std::max(S.Left, D.Right + 1), T, S.Right, B);
+            }
         }
     }
     if (OnOleDragStop)

@@ -551,14 +551,14 @@ String TDedOzovedUrad::SelectedText()
         FromCol = 0;
         ToCol = GetColCount() - 1;
     }
-    if (FSaveHiddenCells)
-        ToCol += NumHiddenColumns();
+    // The selected cells, in shown columns, whatever SaveHiddenCells an
+    // export left on: a drag of the selection carries this text.
     auto CellText = [&](int c, int r) {
-        const int RCol = FSaveHiddenCells ? c : DisplayToRealCol(TDisplayCol(c)).Value;
-        String Text = GetCellEx(TRealCol(RCol), r);
+        const TRealCol RCol = DisplayToRealCol(TDisplayCol(c));
+        String Text = GetCellEx(RCol, r);
         if (Text.find(u"{\\") != String::npos) {
             TLumRichEdit* Rich = GetRichEdit();
-            CellToRich(RCol, r, Rich);
+            CellToRich(RCol.Value, r, Rich);
             Text = Rich->GetText();
         }
         if (FExcelClipboardFormat && Text.find(u"\r\n") != String::npos) {

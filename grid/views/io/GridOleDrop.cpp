@@ -237,6 +237,7 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         const TGridRect Sel { std::min(Dropped.Left, G.GetColCount() - 1), std::min(Dropped.Top, G.GetRowCount() - 1),
             std::min(Dropped.Right, G.GetColCount() - 1), std::min(Dropped.Bottom, G.GetRowCount() - 1) };
         G.SetSelection(Sel);
+        G.FDroppedHere = Dropped;
     }
     HideMarks(true, true, false, true);
     if (Allow && ARow >= 0 && G.OnOleDropped)
@@ -262,7 +263,9 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
         HideMarks(true, true, false, true);
         return;
     }
-    if (ARow < D.GetSourceY())
+    // Rows inserted above cells dragged from this grid move them down; with
+    // no rows inserted they stay where they are.
+    if (ARow < D.GetSourceY() && D.GetOleInsertRows())
         D.SetDeltaY(RowCount);
     int ACol2 = ACol, ARow2 = ARow;
     const bool Append = AppendPosition(pt, GetDropFormats(), ACol2, ARow2);
@@ -277,6 +280,7 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
     if (D.GetOleInsertRows())
         InsertDropRows(ARow, RowCount, Append);
     LoadStreamAt(ACol, ARow, *Stream);
+    G.FDroppedHere = TGridRect { ACol, ARow, ACol + ColCount - 1, ARow + RowCount - 1 };
     if (D.GetOleInsertRows()) {
         const std::unique_ptr<TStringList> Heights = std::make_unique<TStringList>();
         Heights->SetCommaText(RowHeights);

@@ -153,6 +153,37 @@ TEST(GridSelection, RangeCountsCellsAndText)
     EXPECT_EQ(Grid.SelectedText(), u"a\tb\r\n\t\r\n");
 }
 
+// The text of the selected cells is theirs, whatever hidden column stands
+// left of the selection or inside it, and whatever SaveHiddenCells an
+// export left on: it is what a drag of the selection carries.
+TEST(GridSelection, TextIsThatOfTheShownSelectedCells)
+{
+    struct TCase {
+        const char* What;
+        int Hidden; // stored column hidden
+        bool SaveHidden;
+        String Text; // of shown cells 1..2, rows 1..2
+    };
+    const TCase Cases[] = {
+        { "hidden left", 1, false, u"c2r1\tc3r1\r\nc2r2\tc3r2" },
+        { "hidden left, SaveHiddenCells on", 1, true, u"c2r1\tc3r1\r\nc2r2\tc3r2" },
+        { "hidden inside, SaveHiddenCells on", 2, true, u"c1r1\tc3r1\r\nc1r2\tc3r2" },
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.What);
+        TDedOzovedUrad Grid(nullptr);
+        Grid.SetColCount(5);
+        Grid.SetRowCount(4);
+        for (int col = 0; col < 5; ++col)
+            for (int r = 0; r < 4; ++r)
+                Grid.SetCellEx(col, r, u"c" + IntToStr(col) + u"r" + IntToStr(r));
+        Grid.HideColumn(c.Hidden);
+        Grid.SetSaveHiddenCells(c.SaveHidden);
+        Grid.SetSelection(TGridRect { 1, 1, 2, 2 });
+        EXPECT_EQ(Grid.SelectedText(), c.Text);
+    }
+}
+
 // Disjunct cells beyond row 65,536 keep their rows.
 TEST(GridSelection, DisjunctCellsFarDown)
 {

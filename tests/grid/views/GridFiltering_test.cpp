@@ -215,6 +215,26 @@ TEST_F(Filtering, AFilterThatTakesEveryRowKeepsTheHeaderFixed)
     EXPECT_EQ(Shown(), (TTexts { u"x", u"y" }));
 }
 
+// Rows the program hid as a filter level, put back, and the level removed
+// before any filter ran: the header row stays fixed, and a narrow-down over
+// no row in view then makes no pass of its own.
+TEST_F(Filtering, RemovingALevelNoFilterMadeKeepsTheHeaderFixed)
+{
+    FillColumn({ u"x", u"y" });
+    G.GetMouseActions()->SetDisjunctRowSelect(true);
+    G.SetRowSelect(2, true);
+    G.HideSelectedRows();
+    G.UnHideRowList();
+    G.RemoveAllFilters();
+    EXPECT_EQ(G.GetFixedRows(), 1);
+    EXPECT_EQ(Shown(), (TTexts { u"x", u"y" }));
+    G.NarrowDown(u"a", 0);
+    G.NarrowDown(u"ab", 0); // nothing in view: no pass
+    G.InsertRows(1, 1);
+    G.NarrowDown(u"a", 0);
+    EXPECT_EQ(Shown(), TTexts {});
+}
+
 // A filter switched off leaves its level counted; a narrow-down after it
 // shortens by its own passes: one character less with one pass in force
 // filters again rather than showing every row.

@@ -577,3 +577,52 @@ TEST_F(GridOleDrop, RowsMovedUpInsideTheGridLeaveNoCopyBehind)
         EXPECT_EQ(Col, (std::vector<String> { u"r1", u"r4", u"r2", u"r3", u"r5" }));
     }
 }
+
+// Cells moved up inside the grid in its own format leave their own place
+// empty: below them only when the drop made room above them, and never
+// the row under them.
+TEST_F(GridOleDrop, CellsMovedUpInsideTheGridEmptyTheirOwnPlace)
+{
+    for (const bool Insert : { false, true }) {
+        SCOPED_TRACE(Insert ? "rows inserted" : "no rows inserted");
+        A->SetRowCount(8);
+        for (int r = 1; r < 8; ++r)
+            A->SetCellEx(2, r, u"r" + IntToStr(r));
+        A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
+        A->GetNavigation()->SetAllowFmtClipboard(true);
+        A->GetDragDropSettings()->SetOleDropSource(true);
+        A->GetDragDropSettings()->SetOleInsertRows(Insert);
+        A->SetSelection({ 2, 5, 2, 5 });
+        QueueDragTo(OnCell(A, 2, 2));
+        A->RunSelectionDrag(2, 5, OnCell(A, 2, 5), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+
+        std::vector<String> Col;
+        for (int r = 1; r < A->GetRowCount(); ++r)
+            Col.push_back(A->GetCellEx(2, r));
+        EXPECT_EQ(Col, Insert ? (std::vector<String> { u"r1", u"r5", u"r2", u"r3", u"r4", u"", u"r6", u"r7" })
+                              : (std::vector<String> { u"r1", u"r5", u"r3", u"r4", u"", u"r6", u"r7" }));
+    }
+}
+
+// Cells moved onto a place that overlaps their own keep what was dropped:
+// only the cells the drop did not cover are emptied.
+TEST_F(GridOleDrop, CellsMovedOntoTheirOwnPlaceKeepWhatWasDropped)
+{
+    for (const bool Cells : { false, true }) {
+        SCOPED_TRACE(Cells ? "the grid's own format" : "text");
+        A->Clear();
+        A->SetCellEx(1, 1, u"a");
+        A->SetCellEx(2, 1, u"b");
+        A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
+        A->GetNavigation()->SetAllowFmtClipboard(Cells);
+        A->GetDragDropSettings()->SetOleDropSource(true);
+        A->SetSelection({ 1, 1, 2, 1 });
+        QueueDragTo(OnCell(A, 2, 1));
+        A->RunSelectionDrag(1, 1, OnCell(A, 1, 1), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        EXPECT_EQ(Row(A, 1), (std::vector<String> { u"", u"", u"a", u"b", u"" }));
+    }
+}

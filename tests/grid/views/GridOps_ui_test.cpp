@@ -31,9 +31,10 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
     Form->SetPosition(poDesigned);
     Form->SetBounds(20, 20, 460, 380);
     // Seed 84 is a second one with disjunct cells and columns (7 is the
-    // other). GRIDOPS_SEEDS=first:last plays those seeds instead, for a
-    // wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 84 };
+    // other); seed 19 a third with one range selection, which a drag of
+    // cells needs (5 and 12 are the others). GRIDOPS_SEEDS=first:last
+    // plays those seeds instead, for a wider search.
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 84 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;

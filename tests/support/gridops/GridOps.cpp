@@ -108,6 +108,7 @@ enum TKind : std::uint8_t {
     kGroupBack,   // Group then UnGroup with rows out of view
     kSubGroupBack, // SubGroup then SubUnGroup under a filter
     kLoadCSVHidden, // the grid saved and loaded back with rows out of view
+    kDropCells,   // a range dragged to another place of the grid, moved or copied
     kKindCount
 };
 
@@ -118,7 +119,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "save CSV", "select row", "set enabled", "set modified", "clear modified", "unhide all", "load CSV",
     "key select", "delete key", "cut", "delete cells", "set selection as text", "selection calc", "find",
     "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
-    "group sort", "group and back", "subgroup and back", "load CSV with rows out of view" };
+    "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -141,6 +142,7 @@ constexpr int kWeight[kKindCount] = {
     1, 1, 2,    // heights, widths, colours
     1, 1, 2, 1, // exports, merges, header sort, group sort
     0, 0, 3,    // grouping there and back, CSV with rows out of view
+    3,          // a drop of cells
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -161,6 +163,7 @@ constexpr int kViewsWeight[kKindCount] = {
     1, 1, 1,    // heights, widths, colours
     1, 1, 2, 4, // exports, merges, header sort, group sort
     2, 2, 2,    // grouping there and back, CSV with rows out of view
+    3,          // a drop of cells
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -330,6 +333,7 @@ private:
     std::string HeaderSort(const TStep& S, bool InGroups);
     std::string ThereAndBack(const TStep& S, TKind How);
     std::string LoadCSVHidden();
+    std::string DropCells(const TStep& S);
 
     // The rows in view take the order the grid sorted them in, checked to
     // be sorted by column c (within each group with InGroups) and to hold
@@ -549,6 +553,7 @@ std::string TPlay::Apply(const TStep& S)
     case kGroupBack:
     case kSubGroupBack: Done = ThereAndBack(S, K); break;
     case kLoadCSVHidden: Done = LoadCSVHidden(); break;
+    case kDropCells: Done = DropCells(S); break;
     case kKindCount: break;
     }
     // A selection kept by shown row is lost with a row that leaves the view,
@@ -1328,6 +1333,113 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     }
     return "copy " + RectName(From) + " with the cell format, paste at shown cell " + std::to_string(k) + ","
         + std::to_string(kFixedRows + d);
+}
+
+// A range of cells dragged with the mouse to another place of the same
+// grid and dropped on a cell there: the drop pastes the dragged text, or
+// with the grid's own format the cells whole, from that cell on as a paste
+// does; a move then empties the cells the drag started from (text, looks
+// and check boxes) where the drop did not land, a copy leaves them. Played
+// where one range selection is dragged.
+std::string TPlay::DropCells(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (M.Disjunct || M.CellMode || Rows.empty() || Cols.size() < 2)
+        return {};
+    const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
+    const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
+    const TGridRect From { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    // The drop point: where the whole range fits.
+    const int d = S.A % (int(Rows.size()) - (Bottom - Top));
+    const int k = 1 + (S.B & 0x7f) % (int(Cols.size()) - 1 - (Right - Left));
+    const TGridRect To { k, kFixedRows + d, k + Right - Left, kFixedRows + d + Bottom - Top };
+    if ((To.Left == From.Left && To.Top == From.Top) || !Reachable(From) || !Reachable(To))
+        return {};
+    const bool Move = S.B & 0x80;
+    std::vector<std::vector<TModelCell>> Copied;
+    for (int r = From.Top; r <= From.Bottom; ++r) {
+        Copied.emplace_back();
+        for (int c = From.Left; c <= From.Right; ++c)
+            Copied.back().push_back(RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])]);
+    }
+    // Over its own place, dragged text whose last line has an empty field
+    // lands on fewer cells than the drop marks as covered: not modelled.
+    const bool Overlap = To.Left <= From.Right && From.Left <= To.Right && To.Top <= From.Bottom && From.Top <= To.Bottom;
+    if (Overlap && !M.FmtClip
+        && std::any_of(Copied.back().begin(), Copied.back().end(), [](const TModelCell& C) { return C.Text.empty(); }))
+        return {};
+    // The grid's own format, as its paste, carries each cell whole: what it
+    // does to check boxes, and to looks the cells carry none for, is not
+    // modelled.
+    for (int r = 0; r <= To.Bottom - To.Top && M.FmtClip; ++r)
+        for (int c = 0; c <= To.Right - To.Left; ++c) {
+            const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
+            const TModelCell& Target = RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
+            if (Source.Box || Target.Box || (Target.Color >= 0 && Source.Color < 0))
+                return {};
+        }
+    TDragDropSettings& D = *G->GetDragDropSettings();
+    D.SetOleDropTarget(true);
+    D.SetOleDropSource(true);
+    D.SetOleCopyAlways(!Move);
+    GridFocus();
+    G->SetSelection(From);
+    auto At = [this](int c, int r) {
+        const TRect R = G->CellRect(c, r);
+        return G->ClientToScreen(TPoint(R.Left + 4, R.Top + 4));
+    };
+    // The drag loop takes the moves and the release queued for it, as it
+    // does once the grid's mouse handling starts a drag of the selection.
+    // The button goes down on the bare form below the grid: a press on
+    // the focus cell would open its editor, which a drag never leaves
+    // behind.
+    if (auto* Clock = dynamic_cast<TManualClock*>(&GetClock()))
+        Headless::PassTime(*Clock, 2000);
+    const TPoint Start = At(From.Left, From.Top), Target = At(To.Left, To.Top);
+    Headless::MouseDown(Form->ClientToScreen(TPoint(Other->GetLeft() + Other->GetWidth() + 40, Other->GetTop() + 8)));
+    Pump();
+    Headless::MouseMove(TPoint(Start.X + 12, Start.Y + 6));
+    Headless::MouseMove(Target);
+    Headless::MouseUp(Target);
+    G->RunSelectionDrag(From.Left, From.Top, Start, false);
+    Pump();
+    ReleaseCapture();
+    D.SetOleCopyAlways(false);
+    D.SetOleDropSource(false);
+    D.SetOleDropTarget(false);
+
+    // A move empties the cells it came from that the drop did not land on.
+    auto Dropped = [&](int c, int r) { return c >= To.Left && c <= To.Right && r >= To.Top && r <= To.Bottom; };
+    if (Move)
+        for (int r = From.Top; r <= From.Bottom; ++r)
+            for (int c = From.Left; c <= From.Right; ++c)
+                if (!Dropped(c, r))
+                    RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])] = TModelCell();
+    // The text is the cells' own, as a paste lays it out: a plain check box
+    // gives none and takes the state the text names. The rows are joined by
+    // line breaks with none after the last: an empty last field there is no
+    // field.
+    for (int r = 0; r <= To.Bottom - To.Top; ++r) {
+        int Width = To.Right - To.Left + 1;
+        if (!M.FmtClip && r == To.Bottom - To.Top && Copied[std::size_t(r)].back().Text.empty())
+            --Width;
+        // The text lands through a paste, which marks its rows modified;
+        // the cells are loaded in place, which marks none.
+        TModelRow& Row = RowAt(To.Top + r);
+        Row.Modified = Row.Modified || (Width > 0 && !M.FmtClip);
+        for (int c = 0; c < Width; ++c) {
+            const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
+            TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
+            if (M.FmtClip)
+                Cell = Source;
+            else if (Cell.Box == 'p')
+                Cell.On = Source.Text == u"Y";
+            else
+                Cell.Text = Source.Text;
+        }
+    }
+    return std::string(Move ? "move " : "copy ") + RectName(From) + (M.FmtClip ? " with the cell format" : "")
+        + " by a drag, dropped on shown cell " + std::to_string(To.Left) + "," + std::to_string(To.Top);
 }
 
 std::string TPlay::SaveCSV(const TStep& S)
