@@ -318,12 +318,15 @@ bool IsDateLike(const String& s, const TFormatSettings& fs)
 
 } // namespace
 
-void MeasureClipboardText(const String& Text, int& Width, int& Height)
+void MeasureClipboardText(const String& Text, int& Width, int& Height, int* Spanned)
 {
     Width = 0;
     Height = 0;
     std::deque<String> Owned;
-    for (const TClipLine& L : SplitClipText(Text, Owned)) {
+    const std::vector<TClipLine> Lines = SplitClipText(Text, Owned);
+    if (Spanned)
+        *Spanned = std::max(0, int(Lines.size()) - 1 - (!Lines.empty() && Lines.back().Empty ? 1 : 0));
+    for (const TClipLine& L : Lines) {
         if (L.Blank) {
             if (Height > 0)
                 --Height;

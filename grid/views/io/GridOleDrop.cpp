@@ -205,8 +205,8 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
     const bool Append = AppendPosition(pt, Formats, ACol, ARow);
     if (!Formats.Contains(dfCol) && D.GetOleEntireRows())
         ACol = 0;
-    int W = 0, H = 0;
-    MeasureClipboardText(s, W, H);
+    int W = 0, H = 0, Spanned = 0;
+    MeasureClipboardText(s, W, H, &Spanned);
     // An empty text still lands in one cell.
     W = std::max(W, 1);
     const bool RowSelect = G.GetOptions().Contains(goRowSelect);
@@ -237,7 +237,10 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         const TGridRect Sel { std::min(Dropped.Left, G.GetColCount() - 1), std::min(Dropped.Top, G.GetRowCount() - 1),
             std::min(Dropped.Right, G.GetColCount() - 1), std::min(Dropped.Bottom, G.GetRowCount() - 1) };
         G.SetSelection(Sel);
+        // The rows the paste wrote, empty lines among them, are kept from a
+        // move's clearing, even where the measure above counts fewer.
         G.FDroppedHere = Dropped;
+        G.FDroppedHere.Bottom = std::max(Dropped.Bottom, ARow + Spanned);
     }
     HideMarks(true, true, false, true);
     if (Allow && ARow >= 0 && G.OnOleDropped)

@@ -10,8 +10,9 @@
 // The size of a dropped text as the grid pastes it, lines and fields split
 // as the paste splits them (a quoted field may hold TABs and line breaks):
 // Width, the most fields of a line; Height, the rows it spans less one (a
-// final line break starts no row).
-void MeasureClipboardText(const String& Text, int& Width, int& Height);
+// final line break starts no row). Spanned, when asked, receives the rows
+// the paste writes less one: every line counts there, empty ones too.
+void MeasureClipboardText(const String& Text, int& Width, int& Height, int* Spanned = nullptr);
 
 class TGridDropTarget : public TDOUDropTarget {
     QT_CLASS(TGridDropTarget, TDOUDropTarget)

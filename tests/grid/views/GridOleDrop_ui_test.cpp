@@ -625,4 +625,18 @@ TEST_F(GridOleDrop, CellsMovedOntoTheirOwnPlaceKeepWhatWasDropped)
         ReleaseCapture();
         EXPECT_EQ(Row(A, 1), (std::vector<String> { u"", u"", u"a", u"b", u"" }));
     }
+    // Text whose first lines are empty still lands on every row it spans:
+    // a column of "", "", "b" moved two rows up keeps its "b".
+    A->Clear();
+    A->SetCellEx(1, 5, u"b");
+    A->GetNavigation()->SetAllowFmtClipboard(false);
+    A->SetSelection({ 1, 3, 1, 5 });
+    QueueDragTo(OnCell(A, 1, 1));
+    A->RunSelectionDrag(1, 3, OnCell(A, 1, 3), false);
+    Headless::PumpUntilIdle();
+    ReleaseCapture();
+    std::vector<String> Column;
+    for (int r = 1; r <= 5; ++r)
+        Column.push_back(A->GetCellEx(1, r));
+    EXPECT_EQ(Column, (std::vector<String> { u"", u"", u"b", u"", u"" }));
 }
