@@ -253,7 +253,7 @@ void TGridDataViews::Group(int Colindex)
         }
     }
 
-    if (!Out.Hidden.empty()) {
+    if (!Out.Hidden.empty() || !Out.Passes.empty()) {
         std::vector<int> Now(std::size_t(G.GetRowCount()), -1);
         for (int i = 0; i < int(Order.size()); ++i)
             Now[std::size_t(Order[std::size_t(i)])] = First + i;

@@ -481,6 +481,22 @@ TEST_F(Grouping, GroupAndUnGroupUnderAFilterKeepTheRowsOutOfViewAndTheirKeys)
     EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"a", u"b" }));
 }
 
+// Rows a filter alone took out of view (none hidden by the program) are out
+// of view again after grouping, and after grouping there and back.
+TEST_F(Grouping, GroupAndUnGroupUnderAFilterAloneKeepTheRowsOut)
+{
+    FillKeys({ u"a", u"b", u"a", u"b" });
+    G.GetFilter()->Add(3, u"n2", foNONE);
+    G.SetFilterActive(true);
+    ASSERT_EQ(Col(3), (TTexts { u"n2" }));
+    G.Group(1);
+    EXPECT_EQ(G.NumHiddenRows(), 3);
+    G.UnGroup();
+    EXPECT_EQ(Col(3), (TTexts { u"n2" }));
+    G.SetFilterActive(false);
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
+}
+
 // A group's check box sets the boxes of its own rows, those a filter took
 // out too, and no row of the next group; a child's box sets the group's
 // from all of its rows.
