@@ -944,13 +944,14 @@ TFigure EllipseFigure(const TRect& r)
 
 std::vector<TPointF> ArcPoints(const TRect& box, TPoint start, TPoint end, double& a0, double& a1)
 {
-    const double cx = (box.Left + box.Right - 1) / 2.0, cy = (box.Top + box.Bottom - 1) / 2.0;
-    const double rx = (box.Width() - 1) / 2.0, ry = (box.Height() - 1) / 2.0;
+    // In double: a picture's box may span more than an int holds.
+    const double cx = (double(box.Left) + box.Right - 1) / 2.0, cy = (double(box.Top) + box.Bottom - 1) / 2.0;
+    const double rx = (double(box.Right) - box.Left - 1) / 2.0, ry = (double(box.Bottom) - box.Top - 1) / 2.0;
     a0 = std::atan2(-(start.Y - cy), start.X - cx);
     a1 = std::atan2(-(end.Y - cy), end.X - cx);
     if (a1 <= a0)
         a1 += 2 * Pi;
-    const int n = std::clamp(int((rx + ry) * (a1 - a0) / 2), 2, 2048);
+    const int n = int(std::clamp((rx + ry) * (a1 - a0) / 2, 2.0, 2048.0));
     std::vector<TPointF> pts;
     for (int i = 0; i <= n; ++i) {
         const double a = a0 + (a1 - a0) * i / n;

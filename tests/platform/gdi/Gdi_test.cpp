@@ -652,6 +652,12 @@ TEST(GdiRaster, FarOffGradientsPathClipsAndIconsDrawOnlyTheirVisiblePart)
         }
     }
     {
+        SCOPED_TRACE("a circle around the surface, wider than an int, passes it by");
+        TMemDC m(20, 20);
+        EXPECT_TRUE(Arc(m.DC, -Far, -Far, Far, Far, 0, -Far, 0, -Far));
+        EXPECT_TRUE(m.Ink().empty());
+    }
+    {
         SCOPED_TRACE("an icon at the end of the int range paints nothing");
         HBITMAP color = CreateCompatibleBitmap(nullptr, 4, 4);
         ICONINFO ii;
