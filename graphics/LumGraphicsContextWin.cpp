@@ -18,7 +18,14 @@ using namespace LumGDIPlusClasses;
 
 namespace {
 
-TGPPointF GP(const TPointF& P) { return { P.X, P.Y }; }
+// The drawing library below keeps coordinates in fixed point and fails on a
+// point millions of pixels away; none of that is ever in view, so a point
+// of a hostile picture is held within a million pixels on either side.
+constexpr float MaxCoordinate = 1048576;
+
+float Held(float V) { return std::isnan(V) ? 0 : std::clamp(V, -MaxCoordinate, MaxCoordinate); }
+
+TGPPointF GP(const TPointF& P) { return { Held(P.X), Held(P.Y) }; }
 
 std::vector<TGPPointF> GPPoints(const TLumGraphicsPathPolygon& APolygon)
 {
