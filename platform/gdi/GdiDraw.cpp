@@ -1428,6 +1428,7 @@ BOOL GradientFill(HDC h, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG n
     if (!dc || !v || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V))
         return FALSE;
     const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+    const TRect device = dc->Bounds.Bounds();
     for (ULONG i = 0; i < nMesh; ++i) {
         if (rects[i].UpperLeft >= nv || rects[i].LowerRight >= nv)
             return FALSE;
@@ -1445,7 +1446,6 @@ BOOL GradientFill(HDC h, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG n
         // device are painted.
         const std::int64_t lo = horz ? d.Left : d.Top;
         const std::int64_t n = (horz ? std::int64_t(d.Right) : std::int64_t(d.Bottom)) - lo;
-        const TRect device = dc->Bounds.Bounds();
         const std::int64_t from = std::max<std::int64_t>(0, (horz ? device.Left : device.Top) - lo);
         const std::int64_t to = std::min<std::int64_t>(n, (horz ? device.Right : device.Bottom) - lo);
         for (std::int64_t k = from; k < to; ++k) {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
@@ -115,10 +116,12 @@ TEST_F(RelayTest, SilentConnectionsHeldOpenDoNotKeepTheClientOut)
         return fd;
     };
     std::atomic<bool> stop { false };
+    std::promise<void> connected;
     std::thread holder([&] {
         std::vector<pollfd> held;
         for (int i = 0; i < 4; ++i)
             held.push_back({ connectSilent(), POLLIN, 0 });
+        connected.set_value();
         while (!stop) {
             ::poll(held.data(), held.size(), 5);
             for (pollfd& p : held) {
@@ -133,7 +136,7 @@ TEST_F(RelayTest, SilentConnectionsHeldOpenDoNotKeepTheClientOut)
             if (p.fd >= 0)
                 ::close(p.fd);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the four are in
+    connected.get_future().wait(); // the four are in
     auto client = std::make_unique<WebSocketClient>(relay->Port());
     const std::string answer = client->Upgrade(path);
     stop = true;
