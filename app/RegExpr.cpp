@@ -8,15 +8,11 @@
 
 #include "app/RegExprProgram.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
 
 using namespace regexpr;
 
 namespace {
-
-String IntToStr(long long v)
-{
-    return AsciiToString(std::to_string(v));
-}
 
 const char16_t* OpName(std::uint16_t op)
 {

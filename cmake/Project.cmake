@@ -14,30 +14,41 @@ function(qt_add_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPENDS} ${A_DEPENDS})
 endfunction()
 
-# qt_links_to(<out> <lib> targets...): whether any of the targets links
-# <lib>, directly or through the libraries it links.
-function(qt_links_to out lib)
+# qt_link_closure(<out> targets...): the targets and every target they
+# link, directly or through another.
+function(qt_link_closure out)
   set(queue ${ARGN})
   set(seen)
-  set(found FALSE)
   while(queue)
     list(POP_FRONT queue t)
-    if(t STREQUAL lib)
-      set(found TRUE)
-      break()
-    endif()
+    # $<LINK_ONLY:lib>, $<LINK_LIBRARY:FEATURE,lib>: the library named last.
+    string(REGEX REPLACE "^\\$<[A-Z_]+:(.*,)?([^,>]+)>$" "\\2" t "${t}")
     if(NOT TARGET ${t} OR t IN_LIST seen)
       continue()
     endif()
     list(APPEND seen ${t})
-    get_target_property(deps ${t} INTERFACE_LINK_LIBRARIES)
-    foreach(d IN LISTS deps)
-      # $<LINK_ONLY:lib>, $<LINK_LIBRARY:FEATURE,lib>: the library named last.
-      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*,)?([^,>]+)>$" "\\2" d "${d}")
-      list(APPEND queue ${d})
-    endforeach()
+    # What a library or program links itself; what an imported or interface
+    # library hands on.
+    get_target_property(deps ${t} LINK_LIBRARIES)
+    if(NOT deps)
+      get_target_property(deps ${t} INTERFACE_LINK_LIBRARIES)
+    endif()
+    if(deps)
+      list(APPEND queue ${deps})
+    endif()
   endwhile()
-  set(${out} ${found} PARENT_SCOPE)
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# qt_links_to(<out> <lib> targets...): whether any of the targets links
+# <lib>, directly or through the libraries it links.
+function(qt_links_to out lib)
+  qt_link_closure(reached ${ARGN})
+  if(lib IN_LIST reached)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
 endfunction()
 
 # qt_add_tests([DEPENDS libs...] [ENVIRONMENT k=v] [TIMEOUT s])

@@ -1,0 +1,117 @@
+# Precompiled headers, for clang.
+#
+# Most of a clang compile here is parsing the same headers again: the
+# standard library, the run-time library's faces, the form framework, the
+# grid's own large header and GoogleTest, some 70,000 lines before a file's
+# own code (four fifths of the fuzz targets' compile check). Each library
+# and program of four files or more includes, before its own code, the faces
+# of what it links, parsed once into a precompiled header. Targets of one
+# kind (the same faces, test or not, the same definitions of their own)
+# share the first one's header, so a build tree holds ten, not one per
+# target. With clang, eight grid files compiled side by side took half the
+# time with the grid's header precompiled.
+#
+# GCC is left without: its precompiled header is a memory image each
+# compile maps and writes to, and eight compiles side by side, each paging
+# in its own copy, took longer than parsing the headers: eight grid test
+# files, 27.6 s with the grid's header (290 MB) against 16.9 s without, and
+# 22.9 s against 18.9 s with only the standard library and GoogleTest.
+#
+# The compiler cache serves these compiles too (scripts/lib/ccache-env sets
+# the sloppiness it needs), so a clone in another folder still hits.
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(qt_pch_default ON)
+else()
+  set(qt_pch_default OFF)
+endif()
+option(QT_PRECOMPILE_HEADERS "Precompile the headers most files of a library or program include" ${qt_pch_default})
+
+set(qt_pch_std <algorithm> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional> <string> <vector>)
+set(qt_pch_rtl <platform/rtl/SysUtils.h> <platform/rtl/Classes.h>)
+set(qt_pch_vcl <platform/vcl/Forms.h>)
+set(qt_pch_grid <grid/core/DedOzovedUrad.h>)
+set(qt_pch_test <gtest/gtest.h> <gmock/gmock.h>)
+
+# qt_without_precompiled_headers(files...): files of the current folder that
+# include the X11 headers, whose global Time the run-time library's headers
+# also declare; precompiled before the file's own code, the two clash, so
+# these files parse their headers themselves.
+function(qt_without_precompiled_headers)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# Every target defined under <dir>, its sub-folders included.
+function(qt_targets_under out dir)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    qt_targets_under(more ${sub})
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(qt_precompile_headers)
+  if(NOT QT_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  qt_targets_under(targets ${PROJECT_SOURCE_DIR})
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+    list(LENGTH srcs n)
+    if(n LESS 4)
+      continue()
+    endif()
+    set(headers ${qt_pch_std})
+    set(kind std)
+    foreach(face rtl vcl grid)
+      set(lib platform_${face})
+      if(face STREQUAL "grid")
+        set(lib grid_core)
+      endif()
+      qt_links_to(uses ${lib} ${t})
+      if(uses)
+        list(APPEND headers ${qt_pch_${face}})
+        set(kind ${face})
+      endif()
+    endforeach()
+    qt_links_to(test GTest::gtest ${t})
+    if(test)
+      list(APPEND headers ${qt_pch_test})
+      string(APPEND kind "_test")
+    endif()
+    # A precompiled header serves only files compiled with its macros.
+    get_target_property(defs ${t} COMPILE_DEFINITIONS)
+    if(defs)
+      string(MAKE_C_IDENTIFIER "${defs}" defs)
+      string(APPEND kind "_${defs}")
+    endif()
+    if(DEFINED donor_${kind})
+      target_precompile_headers(${t} REUSE_FROM ${donor_${kind}})
+    else()
+      target_precompile_headers(${t} PRIVATE ${headers})
+      set(donor_${kind} ${t})
+    endif()
+  endforeach()
+endfunction()
+
+# The system's thread-aware libraries hand -D_REENTRANT to the files that
+# use them, and a precompiled header made without it serves no such file
+# (nor the other way round). With glibc it changes nothing a C++ compile
+# sees, so every file has it and one header serves both.
+if(QT_PRECOMPILE_HEADERS)
+  add_compile_definitions(_REENTRANT)
+endif()
+
+# clang writes the headers' times into a precompiled header and refuses it
+# when a header's time differs; in another clone every header does. Without
+# the times the cache may hand a clone the header another folder compiled.
+if(QT_PRECOMPILE_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
