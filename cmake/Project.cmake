@@ -86,6 +86,9 @@ function(qt_add_tests)
     endif()
     set(exe test_${base}_${label})
     add_executable(${exe} ${srcs} ${helpers})
+    if(label STREQUAL "unit")
+      add_dependencies(unit_tests ${exe})
+    endif()
     target_link_libraries(${exe} PRIVATE ${A_DEPENDS} test_support test_support_leakrules GTest::gtest GTest::gmock)
     # Over the form framework an error the application would report fails
     # the running test (tests/support/ApplicationErrors.cpp).
