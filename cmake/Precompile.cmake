@@ -114,4 +114,11 @@ endif()
 # the times the cache may hand a clone the header another folder compiled.
 if(QT_PRECOMPILE_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  # CMake names the header and the precompiled file to clang through
+  # -Xclang, whose arguments the compiler cache does not take for paths:
+  # absolute, they differ in every clone, and a clone in another folder hit
+  # none of these compiles. The driver's own options name the same files,
+  # and the cache makes those relative.
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -include <PCH_HEADER> -x c++-header)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include-pch <PCH_FILE>)
 endif()
