@@ -3022,6 +3022,7 @@ private:
 
     // Helpers of the dimension setters (DedOzovedUradDimensions.cpp).
     void GrowColumnArrays();
+    void DropHiddenColumnsCutOff(int Value);
     void KeepFooterRowLast(int OldRowCount);
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).

@@ -475,7 +475,7 @@ bool TGridDataViews::IsNodeClickHit(int ARow, int X)
     if (!G.GetMouseActions()->GetPreciseNodeClick())
         return true;
     // From the end the cell's layout starts at, where the glyph is drawn.
-    const int d = G.OffsetInCell(NodeColumn(), ARow, X);
+    const int d = G.OffsetInCell(G.DisplColIndex(TRealCol(NodeColumn())).Value, ARow, X);
     const int L = LevelOf(ARow);
     const int I = G.GetCellNode()->GetNodeIndent();
     int w = 4, m = 4;

@@ -372,9 +372,10 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* Canvas, int Painted)
         if (!FGrid->IsBaseCell(Real, Row))
             continue;
         int Right = S.Left + S.Width - 1;
+        // A merged cell takes the shown columns its area covers.
         if (FGrid->IsMergedCell(Real, Row)) {
-            const TPoint Span = FGrid->CellSpan(Real, Row);
-            for (int c = S.Col + 1; c <= S.Col + Span.X && c < FGrid->GetColCount(); ++c)
+            const int Last = FGrid->ShownFullCell(TDisplayCol(S.Col), Row).Right;
+            for (int c = S.Col + 1; c <= Last && c < FGrid->GetColCount(); ++c)
                 Right += FGrid->GetColWidths(c);
         }
         TRect Slot(S.Left, 1, Right, Client.Bottom);

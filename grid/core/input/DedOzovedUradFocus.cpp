@@ -48,8 +48,8 @@ void TDedOzovedUrad::RepaintFocusArea()
     const TRealCol RCol = DisplayToRealCol(TDisplayCol(GetCol()));
     if (!IsMergedCell(RCol, GetRow()))
         return;
-    const TPoint Span = CellSpan(RCol, GetRow());
-    RepaintRect(TRect(GetCol(), GetRow(), GetCol() + Span.X, GetRow() + Span.Y));
+    const TGridRect Area = ShownFullCell(TDisplayCol(GetCol()), GetRow());
+    RepaintRect(TRect(Area.Left, Area.Top, Area.Right, Area.Bottom));
 }
 
 void TDedOzovedUrad::WMSetFocus(TMessage& Message)

@@ -715,7 +715,8 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
                     FSpinUpClick = true;
             }
         }
-        const bool OnNodeColumn = FCellNode->GetNodeColumn() == ACol && IsNodeRow;
+        // The node column is a stored column.
+        const bool OnNodeColumn = FCellNode->GetNodeColumn() == RealCol && IsNodeRow;
         // 23. The header node glyph expands or contracts every node.
         if (ARow < GetFixedRows() && OnNodeColumn && FDataViews->IsNodeClickHit(ARow, X)
             && FMouseActions->GetNodeAllExpandContract()) {

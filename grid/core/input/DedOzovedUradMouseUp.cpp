@@ -43,7 +43,7 @@ void TDedOzovedUrad::DoEndBlockFocus()
 
 void TDedOzovedUrad::SplitAllColumnCells()
 {
-    for (int c = 0; c < GetColCount(); ++c)
+    for (int c = 0; c < TotalColCount(); ++c)
         SplitColumnCells(c);
 }
 

@@ -186,8 +186,11 @@ int TDedOzovedUrad::AdjacentVisibleCol(int ACol, bool Forward)
     ACol = std::clamp(ACol, Fixed, std::max(Fixed, ColCount - Hidden - 1));
     int Candidate = ACol;
     const TRealCol RCol = DisplayToRealCol(TDisplayCol(ACol));
-    if (GetRow() >= 0 && GetRow() < GetRowCount() && IsMergedCell(RCol, GetRow()))
-        Candidate += Forward ? CellSpan(RCol, GetRow()).X : -CellSpan(RCol, GetRow()).X;
+    if (GetRow() >= 0 && GetRow() < GetRowCount() && IsMergedCell(RCol, GetRow())) {
+        // The area's width in view (its span counts hidden columns too).
+        const TGridRect Area = ShownFullCell(TDisplayCol(ACol), GetRow());
+        Candidate += Forward ? Area.Right - Area.Left : Area.Left - Area.Right;
+    }
     const int End = ColCount - FFixedRightCols;
     if (Forward) {
         while (Candidate < End && GetColWidths(Candidate) == 0)
@@ -289,7 +292,9 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
     const bool Insert = FNavigation->GetAdvanceInsert();
     const int LastNormalRow = GetRowCount() - FFixedFooters - 1;
     const int LastNormalCol = GetColCount() - FFixedRightCols - 1;
-    const TPoint Span = ACol >= 0 && ARow >= 0 ? CellSpan(DisplayToRealCol(TDisplayCol(ACol)), ARow) : TPoint(0, 0);
+    // The shown columns the cell's merged area covers right of it (a span
+    // counts stored columns, hidden ones too).
+    const int SpanX = ACol >= 0 && ARow >= 0 ? ShownFullCell(TDisplayCol(ACol), ARow).Right - ACol : 0;
     const int FromRow = ARow;
 
     if (!Forward) {
@@ -316,8 +321,8 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
     }
 
     if (Direction == adLeftRight || Direction == adLeftRightInRow) {
-        if (ACol + Span.X < LastCellInRow(ARow)) {
-            ACol += Span.X + 1;
+        if (ACol + SpanX < LastCellInRow(ARow)) {
+            ACol += SpanX + 1;
         } else if (Direction == adLeftRightInRow) {
             if (!Loop)
                 return false;
@@ -360,7 +365,7 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
                 if (!CanAdd)
                     return false;
                 SetColCount(GetColCount() + 1);
-                ACol += Span.X + 1;
+                ACol += SpanX + 1;
                 ARow = GetFixedRows();
                 if (OnAutoInsertCol)
                     OnAutoInsertCol(this, GetColCount() - FFixedRightCols - 1);
@@ -630,8 +635,9 @@ void TDedOzovedUrad::WalkAlongRow(int Col, int Row, bool Forward)
     } Restore { Nav, Direction };
     int FromCol = Col;
     if (Forward) {
-        const int Span = std::max(0, CellSpan(DisplayToRealCol(TDisplayCol(Col)), Row).X);
-        FromCol = std::min(Col + Span, GetColCount() - GetFixedRightCols() - 1);
+        // From the last shown column of the cell's merged area.
+        FromCol = std::min(std::max(Col, ShownFullCell(TDisplayCol(Col), Row).Right),
+            GetColCount() - GetFixedRightCols() - 1);
     }
     MoveToNextCell(FromCol, Row, true, true, Forward, false, Nav->GetCursorWalkAlwaysEdit());
 }

@@ -118,9 +118,11 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
     const int LastNormalRow = RowCount - FFixedFooters - 1;
     const int EndCol = GetColCount() - VisibleFixedRightCols();
     auto RealOf = [&](int c) { return DisplayToRealCol(TDisplayCol(c)); };
-    const int SpanX = CellSpan(RealOf(Col), Row).X;
+    // The last shown column of the cell's merged area (a span counts stored
+    // columns, hidden ones too).
+    auto AreaEnd = [&](int c, int r) { return ShownFullCell(TDisplayCol(c), r).Right; };
 
-    if (LastCellInRow(Row) < Col + SpanX + 1) {
+    if (LastCellInRow(Row) < AreaEnd(Col, Row) + 1) {
         if (Row < LastNormalRow) {
             int d = -1;
             for (int c = FirstCursorCol(); c < GetColCount() && d < 0; ++c)
@@ -189,11 +191,11 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
         int r = Row + d;
         if (r > LastNormalRow)
             r = FixedRows + (r - LastNormalRow - 1);
-        const int s = a < GetColCount() ? CellSpan(RealOf(a), r).X : 0;
-        int Candidate = a + s + k;
+        const int End = a < GetColCount() ? AreaEnd(a, r) : a;
+        int Candidate = End + k;
         while (Candidate < EndCol && !CellTakesCursor(Candidate, r)) {
             ++k;
-            Candidate = a + s + k;
+            Candidate = End + k;
         }
         if (Candidate < EndCol) {
             SetCol(Candidate);

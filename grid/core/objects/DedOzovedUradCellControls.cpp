@@ -93,9 +93,10 @@ bool TDedOzovedUrad::SetRadioButtonState(int ACol, int ARow, bool State)
     return true;
 }
 
+// Every stored column of the row (Index names a stored column).
 void TDedOzovedUrad::SetRadioButtonRowIndex(int ARow, int Index)
 {
-    for (int c = GetFixedCols(); c < GetColCount(); ++c)
+    for (int c = GetFixedCols(); c < TotalColCount(); ++c)
         SetRadioButtonState(c, ARow, c == Index);
 }
 
@@ -289,7 +290,7 @@ void TDedOzovedUrad::RemoveBitButton(int ACol, int ARow) { RemoveCellGraphic(ACo
 
 void TDedOzovedUrad::RemoveAllButtons()
 {
-    for (int c = 0; c < GetColCount(); ++c)
+    for (int c = 0; c < TotalColCount(); ++c)
         for (int r = 0; r < GetRowCount(); ++r)
             if (HasButton(c, r))
                 RemoveButton(c, r);

@@ -443,7 +443,7 @@ void TDedOzovedUrad::RemoveMarker(int ACol, int ARow)
 
 void TDedOzovedUrad::RemoveAllMarkers()
 {
-    for (int c = 0; c < GetColCount(); ++c)
+    for (int c = 0; c < TotalColCount(); ++c)
         for (int r = 0; r < GetRowCount(); ++r)
             RemoveMarker(c, r);
 }
@@ -510,7 +510,7 @@ void TDedOzovedUrad::RemoveComment(int ACol, int ARow)
 
 void TDedOzovedUrad::RemoveAllComments()
 {
-    for (int c = 0; c < GetColCount(); ++c)
+    for (int c = 0; c < TotalColCount(); ++c)
         for (int r = 0; r < GetRowCount(); ++r)
             RemoveComment(c, r);
     Invalidate();

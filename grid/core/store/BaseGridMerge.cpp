@@ -113,7 +113,7 @@ TGridRect TBaseGrid::ShownFullCell(TDisplayCol ACol, int ARow)
 int TBaseGrid::MinRowSpan(int ARow) const
 {
     int result = GetRowCount();
-    for (int c = 0; c < GetColCount(); ++c) {
+    for (int c = 0; c < TotalColCount(); ++c) {
         const int s = CellSpan(c, ARow).Y;
         if (s > 0)
             result = std::min(result, s);
@@ -124,7 +124,7 @@ int TBaseGrid::MinRowSpan(int ARow) const
 int TBaseGrid::MaxRowSpan(int ARow) const
 {
     int result = 0;
-    for (int c = 0; c < GetColCount(); ++c)
+    for (int c = 0; c < TotalColCount(); ++c)
         result = std::max(result, CellSpan(c, ARow).Y);
     return result;
 }
@@ -132,7 +132,7 @@ int TBaseGrid::MaxRowSpan(int ARow) const
 bool TBaseGrid::RowSpanIdentical(int ARow1, int ARow2) const
 {
     bool result = false;
-    for (int c = 0; c < GetColCount(); ++c) {
+    for (int c = 0; c < TotalColCount(); ++c) {
         if (CellSpan(c, ARow1).Y > 0 && CellSpan(c, ARow2).Y > 0) {
             if (BaseCell(c, ARow1).Y != BaseCell(c, ARow2).Y)
                 return false;
@@ -240,15 +240,14 @@ TRect TBaseGrid::CellRect(int c, int r)
     const int rc = RealColIndex(TDisplayCol(c)).Value;
     if (const TCellProperties* p = PropertiesAt(rc, r)) {
         if (p->GetCellSpanX() != -1 || p->GetCellSpanY() > 0) {
-            const TPoint base = p->GetBaseCell(rc, r);
-            const TPoint span = CellSpan(rc, r);
-            const int dc = DisplColIndex(TRealCol(base.X)).Value;
+            // The area in shown columns: its span counts hidden ones too.
+            const TGridRect Area = ShownFullCell(TDisplayCol(c), r);
             // Computed rectangles, so an area partly scrolled out of view
             // keeps its true extent.
-            TRect first = ComputeCellRect(dc, base.Y);
+            TRect first = ComputeCellRect(Area.Left, Area.Top);
             if (first.Width() == 0)
                 first.Right = first.Left + 1;
-            TRect last = ComputeCellRect(dc + span.X, base.Y + span.Y);
+            TRect last = ComputeCellRect(Area.Right, Area.Bottom);
             if (last.Width() == 0)
                 last.Left -= 1;
             return { std::min(first.Left, last.Left), std::min(first.Top, last.Top), std::max(first.Right, last.Right),

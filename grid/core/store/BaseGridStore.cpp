@@ -279,7 +279,7 @@ void TBaseGrid::ResetCellProperties(int c, int r)
 
 void TBaseGrid::FreeAllCellProperties()
 {
-    FreeCellPropertiesRange(TRealCol(0), 0, TRealCol(GetColCount() - 1), GetRowCount() - 1);
+    FreeCellPropertiesRange(TRealCol(0), 0, TRealCol(TotalColCount() - 1), GetRowCount() - 1);
 }
 
 // ---- text ----
@@ -426,7 +426,7 @@ void TBaseGrid::SetGraphicObjectEx(int c, int r, TObject* Value, bool GridOwned)
 
 void TBaseGrid::ClearRowCells(int r)
 {
-    for (int c = 0; c < GetColCount(); ++c) {
+    for (int c = 0; c < TotalColCount(); ++c) {
         SetStoredObject(c, r, nullptr);
         SetCellEx(TRealCol(c), r, String());
     }

@@ -254,13 +254,16 @@ void TDedOzovedUrad::SplitColumnCells(int ColIndex)
     }
 }
 
+// The columns in view, each at its stored column; after an area the walk
+// goes on at the first shown column past it.
 void TDedOzovedUrad::SplitRowCells(int RowIndex)
 {
     int c = 0;
     while (c < GetColCount() - FFixedRightCols - 1) {
-        if (IsMergedCell(c, RowIndex)) {
-            const TGridRect Area = FullCell(c, RowIndex);
-            SplitCells(c, RowIndex);
+        const TGridRect Area = ShownFullCell(TDisplayCol(c), RowIndex);
+        const int Real = RealColIndex(TDisplayCol(c)).Value;
+        if (IsMergedCell(Real, RowIndex)) {
+            SplitCells(Real, RowIndex);
             c = std::max(c, Area.Right) + 1;
         } else {
             ++c;
@@ -268,10 +271,11 @@ void TDedOzovedUrad::SplitRowCells(int RowIndex)
     }
 }
 
+// Areas are kept by stored column: every stored column, hidden ones too.
 void TDedOzovedUrad::SplitAllCells()
 {
     for (int r = 0; r < GetRowCount(); ++r)
-        for (int c = 0; c < GetColCount(); ++c)
+        for (int c = 0; c < TotalColCount(); ++c)
             if (IsMergedCell(c, r))
                 SplitCells(c, r);
 }
@@ -298,20 +302,23 @@ void TDedOzovedUrad::MergeColumnCells(int ColIndex, bool MainMerge)
     Close(Last);
 }
 
+// Runs of columns in view; a run's area reaches from the stored column of
+// its first to that of its last, over a hidden column between them.
 void TDedOzovedUrad::MergeRowCells(int RowIndex, bool MainMerge)
 {
     const int First = GetFixedCols(), Last = GetColCount() - FFixedRightCols - 1;
     if (Last < First)
         return;
+    const auto Real = [this](int c) { return RealColIndex(TDisplayCol(c)).Value; };
     int RunStart = First;
     auto Close = [&](int RunEnd) {
         if (RunEnd - RunStart >= 1)
-            MergeCells(RunStart, RowIndex, RunEnd - RunStart + 1, 1);
+            MergeCells(Real(RunStart), RowIndex, Real(RunEnd) - Real(RunStart) + 1, 1);
     };
     for (int c = First + 1; c <= Last; ++c) {
         const bool Continues
-            = GetCellEx(TRealCol(c), RowIndex) == GetCellEx(TRealCol(c - 1), RowIndex)
-            && (MainMerge || ColSpanIdentical(c - 1, c));
+            = GetCellEx(TRealCol(Real(c)), RowIndex) == GetCellEx(TRealCol(Real(c - 1)), RowIndex)
+            && (MainMerge || ColSpanIdentical(Real(c - 1), Real(c)));
         if (!Continues) {
             Close(c - 1);
             RunStart = c;
@@ -342,16 +349,17 @@ void TDedOzovedUrad::AutoNumberRow(int ARow)
     for (int k = Fixed + FAutoNumberStart; k <= Last; ++k) {
         const int Value = k - Fixed + 1 + FAutoNumberOffset;
         const int Col = FAutoNumberDirection == sdAscending ? k : Fixed + Last - k;
-        SetInts(Col, ARow, Value);
+        SetInts(RealColIndex(TDisplayCol(Col)).Value, ARow, Value);
     }
 }
 
 // ---- finding ----
 
+// Every stored column, hidden ones too.
 bool TDedOzovedUrad::IsCell(const String& SubStr, int& ACol, int& ARow)
 {
     for (int r = 0; r < GetRowCount(); ++r) {
-        for (int c = 0; c < GetColCount(); ++c) {
+        for (int c = 0; c < TotalColCount(); ++c) {
             if (GetStoredCell(c, r) == SubStr) {
                 ACol = c;
                 ARow = r;
@@ -373,7 +381,7 @@ TRect TDedOzovedUrad::UsedCellsBounds()
     bool Any = false;
     TRect Bounds(0, 0, 0, 0);
     for (int r = 0; r < GetRowCount(); ++r) {
-        for (int c = 0; c < GetColCount(); ++c) {
+        for (int c = 0; c < TotalColCount(); ++c) {
             if (GetCellEx(TRealCol(c), r).empty())
                 continue;
             if (!Any) {

@@ -2,6 +2,8 @@
 // per-column arrays, fixed lines that survive a grid without normal lines,
 // the floating footer's row, forced scroll bars, resize permission and zoom.
 
+#include <algorithm>
+
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/win/Window.h"
@@ -98,6 +100,7 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount)
 
 void TDedOzovedUrad::SetColCount(int Value)
 {
+    DropHiddenColumnsCutOff(std::max(1, Value));
     TBaseGrid::SetColCount(Value);
     GrowColumnArrays();
     if (FFixedColAlways && FFixedColsMin < GetColCount() && TBaseGrid::GetFixedCols() != FFixedColsMin)
@@ -114,6 +117,20 @@ void TDedOzovedUrad::SetColCount(int Value)
     UpdateVertScrollProportion();
     UpdateHorzScrollProportion();
     ApplyScrollBarAlways(false);
+}
+
+// A lower count cuts the stored columns from the first shown column past it
+// on: the hidden columns among them go too, those before it stay.
+void TDedOzovedUrad::DropHiddenColumnsCutOff(int Value)
+{
+    if (FNumHidden == 0 || Value >= GetColCount())
+        return;
+    int Shown = 0;
+    for (std::size_t c = 0; c < FVisibleCol.size(); ++c)
+        if (FVisibleCol[c] && Shown++ == Value) {
+            FNumHidden = int(std::count(FVisibleCol.begin(), FVisibleCol.begin() + std::ptrdiff_t(c), false));
+            return;
+        }
 }
 
 // One visible flag and one remembered width per stored column; new columns

@@ -110,9 +110,11 @@ void TDedOzovedUrad::ShowRowHeaders()
         SetCellEx(TRealCol(0), i, VuzEraz::EscapedNewlineToCR(FRowHeaders->GetStrings(i)));
 }
 
+// Every stored column: the headers are shown by stored column, hidden ones
+// too.
 void TDedOzovedUrad::ClearColumnHeaders()
 {
-    for (int c = 0; c < GetColCount(); ++c)
+    for (int c = 0; c < TotalColCount(); ++c)
         SetCellEx(TRealCol(c), 0, String());
 }
 
@@ -222,20 +224,21 @@ void TDedOzovedUrad::RichToCell(int Col, int Row, TCustomRichEdit* Richeditor)
 
 void TDedOzovedUrad::MergedColumnsChanged()
 {
-    for (int c = 0; c < GetColCount(); ++c)
+    for (int c = 0; c < TotalColCount(); ++c)
         SplitColumnCells(c);
     for (int i = 0; i < FMergedColumns->Count(); ++i)
         MergeColumnCells(FMergedColumns->GetInteger(i), i == 0);
 }
 
+// The order by stored column (hidden ones too), the widths by shown one.
 void TDedOzovedUrad::SetColumnOrder()
 {
     FColumnOrder->Clear();
     FSuppressColSizes->Clear();
-    for (int c = 0; c < GetColCount(); ++c) {
+    for (int c = 0; c < TotalColCount(); ++c)
         FColumnOrder->Add(c);
+    for (int c = 0; c < GetColCount(); ++c)
         FSuppressColSizes->Add(GetColWidths(c));
-    }
 }
 
 int TDedOzovedUrad::ColumnAtPosition(int ACol)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridUtils.h"
@@ -232,13 +233,13 @@ void TDedOzovedUrad::HilightInCol(bool DoFixed, bool DoCase, int Col, const Stri
 
 void TDedOzovedUrad::HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText, bool FullText)
 {
-    const TCellRange D = DoFixed ? WholeRange(*this, false) : DataRange(*this, false);
+    const TCellRange D = DoFixed ? WholeRange(*this, true) : DataRange(*this, true);
     Highlight(*this, { D.Col1, Row, D.Col2, Row }, u"hi", DoCase, HiText, FullText);
 }
 
 void TDedOzovedUrad::HilightInGrid(bool DoFixed, bool DoCase, const String& HiText, bool FullText)
 {
-    Highlight(*this, DoFixed ? WholeRange(*this, false) : DataRange(*this, true), u"hi", DoCase, HiText, FullText);
+    Highlight(*this, DoFixed ? WholeRange(*this, true) : DataRange(*this, true), u"hi", DoCase, HiText, FullText);
 }
 
 void TDedOzovedUrad::MarkInCell(bool DoCase, int Col, int Row, const String& HiText)
@@ -255,13 +256,13 @@ void TDedOzovedUrad::MarkInCol(bool DoFixed, bool DoCase, int Col, const String&
 
 void TDedOzovedUrad::MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText)
 {
-    const TCellRange D = DoFixed ? WholeRange(*this, false) : DataRange(*this, false);
+    const TCellRange D = DoFixed ? WholeRange(*this, true) : DataRange(*this, true);
     Highlight(*this, { D.Col1, Row, D.Col2, Row }, u"e", DoCase, HiText, false);
 }
 
 void TDedOzovedUrad::MarkInGrid(bool DoFixed, bool DoCase, const String& HiText)
 {
-    Highlight(*this, DoFixed ? WholeRange(*this, false) : DataRange(*this, false), u"e", DoCase, HiText, false);
+    Highlight(*this, DoFixed ? WholeRange(*this, true) : DataRange(*this, true), u"e", DoCase, HiText, false);
 }
 
 void TDedOzovedUrad::UnHilightInCell(int Col, int Row) { Unhighlight(*this, { Col, Row, Col, Row }, u"hi"); }
@@ -321,20 +322,44 @@ bool TDedOzovedUrad::CheckCell(int Col, int Row)
     return t == s;
 }
 
+namespace {
+
+// Checks the cells of the listed stored columns, row by row, until the
+// checker says stop; the focus comes back when the checker moved it.
+bool CheckColumns(TDedOzovedUrad& G, const std::vector<int>& Cols, int FromRow, int ToRow)
+{
+    TDedOzovedUradCheck* Checker = G.GetCellChecker();
+    if (!Checker)
+        return true;
+    Checker->StartCheck();
+    const int WasCol = G.GetCol(), WasRow = G.GetRow();
+    bool Passed = true;
+    for (int r = FromRow; r <= ToRow && Checker->GetLastResult() == mrOk; ++r)
+        for (std::size_t k = 0; k < Cols.size() && Checker->GetLastResult() == mrOk; ++k)
+            Passed = G.CheckCell(Cols[k], r) && Passed;
+    Checker->StopCheck();
+    if (Checker->GetGotoCell())
+        G.FocusCell(WasCol, WasRow);
+    return Passed;
+}
+
+// The stored columns of the shown columns From..To.
+std::vector<int> StoredOfShown(TDedOzovedUrad& G, int From, int To)
+{
+    std::vector<int> Cols;
+    for (int c = From; c <= To; ++c)
+        Cols.push_back(G.RealColIndex(TDisplayCol(c)).Value);
+    return Cols;
+}
+
+} // namespace
+
 bool TDedOzovedUrad::CheckCells(int FromCol, int FromRow, int ToCol, int ToRow)
 {
-    if (!FCellChecker)
-        return true;
-    FCellChecker->StartCheck();
-    const int WasCol = GetCol(), WasRow = GetRow();
-    bool Passed = true;
-    for (int r = FromRow; r <= ToRow && FCellChecker->GetLastResult() == mrOk; ++r)
-        for (int c = FromCol; c <= ToCol && FCellChecker->GetLastResult() == mrOk; ++c)
-            Passed = CheckCell(c, r) && Passed;
-    FCellChecker->StopCheck();
-    if (FCellChecker->GetGotoCell())
-        FocusCell(WasCol, WasRow);
-    return Passed;
+    std::vector<int> Cols;
+    for (int c = FromCol; c <= ToCol; ++c)
+        Cols.push_back(c);
+    return CheckColumns(*this, Cols, FromRow, ToRow);
 }
 
 bool TDedOzovedUrad::CheckCol(bool DoFixed, int Col)
@@ -343,16 +368,17 @@ bool TDedOzovedUrad::CheckCol(bool DoFixed, int Col)
     return CheckCells(Col, D.Row1, Col, D.Row2);
 }
 
+// The columns in view, each at its stored column.
 bool TDedOzovedUrad::CheckRow(bool DoFixed, int Row)
 {
     const TCellRange D = DoFixed ? WholeRange(*this, false) : DataRange(*this, false);
-    return CheckCells(D.Col1, Row, D.Col2, Row);
+    return CheckColumns(*this, StoredOfShown(*this, D.Col1, D.Col2), Row, Row);
 }
 
 bool TDedOzovedUrad::CheckGrid(bool DoFixed)
 {
     const TCellRange D = DoFixed ? WholeRange(*this, false) : DataRange(*this, false);
-    return CheckCells(D.Col1, D.Row1, D.Col2, D.Row2);
+    return CheckColumns(*this, StoredOfShown(*this, D.Col1, D.Col2), D.Row1, D.Row2);
 }
 
 void TDedOzovedUrad::SetCellChecker(TDedOzovedUradCheck* Value)
@@ -372,12 +398,15 @@ void TDedOzovedUrad::SetCellChecker(TDedOzovedUradCheck* Value)
 
 namespace {
 
+// Fills the shown columns of the range, each at its stored column (the
+// value is made for the stored column), so a hidden column keeps its texts.
 template<class Fn>
 void FillRange(TDedOzovedUrad& G, bool DoFixed, Fn Value)
 {
     const TCellRange R = DoFixed ? WholeRange(G, false) : DataRange(G, false);
+    const std::vector<int> Cols = StoredOfShown(G, R.Col1, R.Col2);
     for (int r = R.Row1; r <= R.Row2; ++r)
-        for (int c = R.Col1; c <= R.Col2; ++c)
+        for (int c : Cols)
             Value(c, r);
     G.CalcFooter(-1);
 }

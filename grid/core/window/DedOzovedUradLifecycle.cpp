@@ -587,18 +587,20 @@ TDedOzovedUrad::~TDedOzovedUrad()
 
     FClearTextOnly = false;
     FSaveHiddenCells = false;
-    int Rows = GetRowCount();
-    int Cols = GetColCount();
     UnHideColumnsAll();
     UnHideRowsAll();
+    // Counted with the rows back in view and by stored column (columns stay
+    // hidden while the grid goes), so no stored line is cut off.
+    int Rows = GetRowCount();
+    int Cols = GetAllColCount();
     if (FGridItems->Count() == 0 && FDataViews->GetNodeCount() == 0) {
         Rows = std::max(Rows, FMaxRowCount);
         Cols = std::max(Cols, FMaxColCount);
     }
     if (Rows > 0 && Cols > 0 && GetHasCellProps()) {
-        SetColCount(Cols);
+        SetColCount(Cols - NumHiddenColumns());
         SetRowCount(Rows);
-        ClearRect(TRealCol(0), 0, TRealCol(GetColCount() - 1), GetRowCount() - 1);
+        ClearRect(TRealCol(0), 0, TRealCol(GetAllColCount() - 1), GetRowCount() - 1);
     }
 
     // Owned objects; the children go first, while the grid they point at is whole.

@@ -180,8 +180,11 @@ int TGridPrintJob::PrintPageCells(int y, int FirstCol, int LastCol, int ARow)
             continue;
         const int rc = G.DisplayToRealCol(TDisplayCol(c)).Value;
         const TPoint Ext = G.CellExt(rc, ARow);
+        // The printed columns are shown ones; an area's extent counts
+        // stored columns, hidden ones too.
+        const int AreaEnd = G.ShownFullCell(TDisplayCol(c), ARow).Right;
         int D = 0;
-        for (int k = c; k <= c + Ext.X; ++k)
+        for (int k = c; k <= AreaEnd; ++k)
             if (MaxW(k) > 0)
                 D += MaxW(k) + pad;
         int F;
@@ -339,6 +342,8 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
     const int RowSpacing = S().GetRowSpacing();
     const TPoint Span = G.CellSpan(TRealCol(rc), ARow);
     const int DCol = G.DisplColIndex(TRealCol(rc)).Value;
+    // The right edge of a merged area: after its last shown column.
+    const int AreaRight = Indent(G.ShownFullCell(TDisplayCol(DCol), ARow).Right + 1);
     const UINT RTL = G.UseRightToLeftAlignment() ? UINT(DT_RTLREADING) : 0u;
 
     if (Kind == 1) {
@@ -422,7 +427,7 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
             if (Span.Y > 0)
                 AR.Bottom -= Span.Y * (RowSpacing + Advance);
             if (Span.X > 0)
-                AR.Right = Indent(DCol + Span.X + 1);
+                AR.Right = AreaRight;
             AR.Top -= q;
             AR.Bottom += q;
             TRect Origin = AR;
@@ -475,7 +480,7 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
         if (Span.Y > 0)
             R.Bottom -= Span.Y * (RowSpacing + Advance);
         if (Span.X > 0)
-            R.Right = Indent(DCol + Span.X + 1);
+            R.Right = AreaRight;
         R.Top -= g;
         OutDrawText(R, Line, Format);
         return;

@@ -297,6 +297,39 @@ TEST(GridHiding, HiddenColumnsKeepTheirWidthsAndTheLastColumnStays)
         EXPECT_EQ(Grid.GetColWidths(c), 10 * (c + 1));
 }
 
+// Lowering ColCount cuts the stored columns after the last one kept in
+// view: a hidden column among them goes with them, one before them stays.
+TEST(GridHiding, LoweringTheColumnCountTakesTheHiddenColumnsItCutsOff)
+{
+    struct TCase {
+        int Hidden;
+        int Shown; // the ColCount written
+        int HiddenAfter, AllAfter;
+    } const Cases[] = {
+        { 4, 2, 0, 2 },
+        { 1, 2, 1, 3 },
+        { 2, 2, 1, 3 }, // right after the last column kept
+        { 3, 3, 1, 4 },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Hidden);
+        TDedOzovedUrad Grid(nullptr);
+        Grid.SetColCount(5);
+        for (int c = 0; c < 5; ++c)
+            Grid.SetCells(c, 0, u"c" + IntToStr(c));
+        Grid.HideColumn(C.Hidden);
+        Grid.SetColCount(C.Shown);
+        EXPECT_EQ(Grid.GetColCount(), C.Shown);
+        EXPECT_EQ(Grid.NumHiddenColumns(), C.HiddenAfter);
+        EXPECT_EQ(Grid.GetAllColCount(), C.AllAfter);
+        Grid.UnHideColumnsAll();
+        EXPECT_EQ(Grid.NumHiddenColumns(), 0);
+        EXPECT_EQ(Grid.GetColCount(), C.AllAfter);
+        for (int c = 0; c < C.AllAfter; ++c)
+            EXPECT_EQ(Grid.GetCells(c, 0), u"c" + IntToStr(c));
+    }
+}
+
 // ---- structure operations ----
 
 TEST_F(RowsGrid, RemovingRowsMovesStoredIndexesAndCutsAtTheEnd)

@@ -626,3 +626,28 @@ TEST_F(KeyGrid, DeleteCellsEmptiesTheSelectionPastAHiddenColumn)
         Row.push_back(Grid->GetCells(c, 2));
     EXPECT_EQ(Row, (std::vector<String> { u"c1", u"c2", u"", u"c4" }));
 }
+
+// An area over a hidden column covers one shown column less than its
+// stored span: the arrows walk over it as over an area of the same width
+// in view with nothing hidden.
+TEST_F(KeyGrid, ArrowsWalkOverAMergedAreaAsItShows)
+{
+    const auto Walk = [&](int Hidden) {
+        Grid->UnHideColumnsAll();
+        Grid->SplitAllCells();
+        Grid->SetColCount(Hidden < 0 ? 6 : 7);
+        Grid->MergeCells(1, 2, Hidden < 0 ? 2 : 3, 1);
+        if (Hidden >= 0)
+            Grid->HideColumn(Hidden);
+        std::vector<TPoint> Seen;
+        At(0, 2);
+        for (WORD Key : { VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_LEFT }) {
+            Press(Key);
+            Seen.push_back(Focus());
+        }
+        return Seen;
+    };
+    const std::vector<TPoint> Plain = Walk(-1);
+    EXPECT_EQ(Plain[0], TPoint(1, 2)) << "into the area";
+    EXPECT_EQ(Walk(2), Plain);
+}

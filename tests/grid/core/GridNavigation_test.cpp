@@ -63,6 +63,20 @@ TEST(GridNavigation, MoveToNextCellFollowsTheAdvanceDirection)
             [](TDedOzovedUrad& g) { g.SetReadOnly(2, 1, true); }, "3,1" },
         { "zero-width column skipped", adLeftRight, true, true, 1, 1,
             [](TDedOzovedUrad& g) { g.SetColWidths(2, 0); }, "3,1" },
+        { "right over a merged area", adLeftRight, true, true, 1, 1,
+            [](TDedOzovedUrad& g) {
+                g.SetColCount(6);
+                g.MergeCells(1, 1, 2, 1);
+            },
+            "3,1" },
+        // The area covers stored columns 1..3 and shows as columns 1..2.
+        { "right over a merged area with a hidden column", adLeftRight, true, true, 1, 1,
+            [](TDedOzovedUrad& g) {
+                g.SetColCount(6);
+                g.MergeCells(1, 1, 3, 1);
+                g.HideColumn(2);
+            },
+            "3,1" },
         { "handler may redirect", adLeftRight, true, true, 1, 1,
             [](TDedOzovedUrad& g) {
                 g.OnAutoAdvance = [](TObject*, int, int, int& NewRow, int& NewCol, bool&) {

@@ -223,12 +223,28 @@ TEST_F(TabGrid, OnKeyDownCancelsTheMove)
     EXPECT_EQ(Focus(), TPoint(2, 2));
 }
 
-// Tab from a merged area goes to the first cell after the whole area.
+// Tab from a merged area goes to the first cell after the whole area, in
+// view: an area over a hidden column covers one shown column less.
 TEST_F(TabGrid, TabLeavesAMergedArea)
 {
-    Grid->MergeCells(1, 2, 3, 1);
-    At(1, 2);
-    EXPECT_EQ(Tabs(2), (std::vector<TPoint> { { 4, 2 }, { 1, 3 } }));
+    struct Case {
+        int Hidden; // stored column, -1 for none
+        std::vector<TPoint> Expected;
+    } const Cases[] = {
+        { -1, { { 4, 2 }, { 5, 2 }, { 1, 3 } } },
+        { 2, { { 3, 2 }, { 4, 2 }, { 1, 3 } } },
+    };
+    Grid->SetColCount(6);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Hidden);
+        Grid->UnHideColumnsAll();
+        Grid->SplitAllCells();
+        Grid->MergeCells(1, 2, 3, 1);
+        if (C.Hidden >= 0)
+            Grid->HideColumn(C.Hidden);
+        At(1, 2);
+        EXPECT_EQ(Tabs(int(C.Expected.size())), C.Expected);
+    }
 }
 
 // Tab and Shift+Tab in the open editor walk as Tab walks in the grid;

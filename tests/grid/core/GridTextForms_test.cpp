@@ -212,6 +212,20 @@ TEST(GridTextForms, ColumnOrderLookupsAndHeaders)
     EXPECT_EQ(G.ColumnByHeader(u"Missing"), -1);
 }
 
+// The order is kept by stored column, hidden ones too: recorded while a
+// column is hidden, it still follows a move of the last stored column.
+TEST(GridTextForms, ColumnOrderRecordedWithAHiddenColumnFollowsEveryColumn)
+{
+    TSmallGrid S;
+    TDedOzovedUrad& G = S.G;
+    G.HideColumn(1);
+    EXPECT_EQ(G.ColumnAtPosition(4), 4); // records the order
+    EXPECT_EQ(G.GetColumnOrder()->Count(), 5);
+    G.MoveColumn(3, 1); // stored column 4 to where stored column 2 shows
+    EXPECT_EQ(G.ColumnPosition(4), 2);
+    EXPECT_EQ(G.ColumnAtPosition(2), 4);
+}
+
 TEST(GridTextForms, ResettingADamagedOrderEndsAndKeepsEveryColumn)
 {
     TSmallGrid S;

@@ -393,3 +393,29 @@ TEST_P(NodesSavedWithHiddenCells, RowsTheProgramHidAreWrittenAndStayHidden)
 INSTANTIATE_TEST_SUITE_P(FilterTypes, NodesSavedWithHiddenCells, ::testing::Values(ftHide, ftSuppress));
 
 } // namespace
+
+// A grid that goes frees the objects it owns in every stored cell, also
+// with node rows while a row and a column are hidden.
+TEST(GridNodesLifetime, AGridWithNodesFreesItsObjectsInHiddenLines)
+{
+    struct TCounted : TObject {
+        int* Freed;
+        explicit TCounted(int* F) : Freed(F) { }
+        ~TCounted() override { ++*Freed; }
+    };
+    int Freed = 0, Made = 0;
+    {
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(4);
+        G.SetRowCount(6);
+        G.SetFixedRows(1);
+        G.SetOwnsObjects(true);
+        G.AddNode(1, 2);
+        for (int r = 1; r < 6; ++r)
+            for (int c = 1; c < 4; ++c, ++Made)
+                G.SetObjects(c, r, new TCounted(&Freed));
+        G.HideColumn(2);
+        G.HideRow(4);
+    }
+    EXPECT_EQ(Freed, Made);
+}

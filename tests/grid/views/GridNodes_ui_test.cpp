@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,4 +146,33 @@ TEST_F(NodeClicks, AGlyphIsPressedWhereItIsDrawn)
         EXPECT_EQ(AtOtherEnd, 0);
         Grid->GetCellNode()->SetShowTree(false);
     }
+}
+
+// The node column is a stored column: with a column before it hidden, its
+// glyph shows one column to the left, and that is where a press opens and
+// closes the node; a press in the column after it does nothing to it.
+TEST_F(NodeClicks, AGlyphIsPressedInTheNodeColumnWhereItShows)
+{
+    Grid->SetFixedCols(0);
+    Grid->SetColCount(4);
+    for (int r = 1; r <= 6; ++r)
+        Grid->SetCells(1, r, u"r" + IntToStr(r));
+    Grid->RemoveNode(4);
+    Grid->RemoveNode(1);
+    Grid->GetCellNode()->SetNodeColumn(2);
+    Grid->AddNode(1, 3);
+    Grid->HideColumn(1);
+    Headless::PumpUntilIdle();
+    const auto Press = [&](int ACol) {
+        Log.clear();
+        ClickCell(ACol, 1, 8, Grid->GetRowHeights(1) / 2);
+        return std::find(Log.begin(), Log.end(), "contracted 1/1") != Log.end()
+            || std::find(Log.begin(), Log.end(), "expanded 1/1") != Log.end();
+    };
+    EXPECT_FALSE(Press(2));
+    EXPECT_EQ(Shown(), (std::vector<String> { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+    EXPECT_TRUE(Press(1));
+    EXPECT_EQ(Shown(), (std::vector<String> { u"r1", u"r4", u"r5", u"r6" }));
+    EXPECT_TRUE(Press(1));
+    EXPECT_EQ(Shown(), (std::vector<String> { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
