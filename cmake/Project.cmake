@@ -14,6 +14,15 @@ function(qt_add_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPENDS} ${A_DEPENDS})
 endfunction()
 
+# The string grid's own libraries: there the public members that take a
+# column or row as a plain int, and making an index from a plain int, are
+# deprecated (grid/core/store/GridIndex.h), and a deprecation is an error, so
+# the grid's code passes typed indexes only.
+function(qt_grid_own_code target)
+  target_compile_definitions(${target} PRIVATE QT_GRID_OWN_CODE)
+  target_compile_options(${target} PRIVATE -Werror=deprecated-declarations)
+endfunction()
+
 # qt_link_closure(<out> targets...): the targets and every target they
 # link, directly or through another.
 function(qt_link_closure out)

@@ -253,10 +253,10 @@ void TGridColorDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
     Font->SetHeight(int(RoundHalfEven(Grid->GetFont()->GetHeight() / Scale)));
     SetDropDownWidth(int(RoundHalfEven(Grid->GetColWidths(Grid->GetCol()) / Scale)));
     TColor Color;
-    if (Grid->GetCellType(ACol, ARow) == ctShape) {
+    if (Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow)) == ctShape) {
         Color = Grid->GetShapeColor(ACol, ARow);
     } else {
-        Color = Grid->GetColors(TRealCol(ACol), ARow);
+        Color = Grid->GetColors(StoredColOf(ACol), ShownRowOf(ARow));
         if (Color == clNone)
             Color = Grid->GetColor();
     }
@@ -271,7 +271,7 @@ void TGridColorDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
     String Value = GetSelectedColorText();
     if (Grid->OnColorSelected)
         Grid->OnColorSelected(Grid, ACol, ARow, Color, Value);
-    if (Grid->GetCellType(ACol, ARow) == ctShape) {
+    if (Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow)) == ctShape) {
         Grid->SetShapeColor(ACol, ARow, Color);
         // A commit wrote the colour's text into the cell on the way.
         if (Grid->GetCellCache().empty())
@@ -279,7 +279,7 @@ void TGridColorDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
         return;
     }
     Grid->WriteEditorText(ACol, ARow, Value);
-    Grid->SetColors(TRealCol(ACol), ARow, Color);
+    Grid->SetColors(StoredColOf(ACol), ShownRowOf(ARow), Color);
 }
 
 void TGridColorDropDown::DropDownHidden()
@@ -300,7 +300,7 @@ TGridImageDropDown::TGridImageDropDown(TComponent* AOwner) : TGridDropDownOf(AOw
 
 void TGridImageDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, const String&)
 {
-    const TCellType Type = Grid->GetCellType(ACol, ARow);
+    const TCellType Type = Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow));
     if (Type == ctImageList || Type == ctDataImage) {
         if (TCustomImageList* Images = Grid->GetGridImageList()) {
             SetImages(Images);
@@ -312,7 +312,7 @@ void TGridImageDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
             if (!Grid->GetImageIdx(ACol, ARow, Index))
                 Index = -1;
         } else {
-            Index = Grid->GetInts(ACol, ARow);
+            Index = Grid->GetInts(StoredColOf(ACol), ShownRowOf(ARow));
         }
         SetImageIndex(Index);
     }
@@ -326,7 +326,7 @@ void TGridImageDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
     int Index = GetImageIndex();
     if (Grid->OnImageSelected)
         Grid->OnImageSelected(Grid, ACol, ARow, Index);
-    const TCellType Type = Grid->GetCellType(ACol, ARow);
+    const TCellType Type = Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow));
     if (Type == ctImageList)
         Grid->SetImageIdx(ACol, ARow, Index);
     else if (Type == ctDataImage)

@@ -215,7 +215,7 @@ int TCustomRirEvozDropDown::GetItemCount()
 int TCustomRirEvozDropDown::ItemIndexOfRow(int Row)
 {
     if (FLumColGrid && Row >= 0 && Row < FLumColGrid->GetRowCount())
-        return ItemOf(FLumColGrid->GetObjects(0, Row));
+        return ItemOf(FLumColGrid->GetObjectEx(StoredColOf(0), ShownRowOf(Row)));
     return Row;
 }
 
@@ -224,7 +224,7 @@ int TCustomRirEvozDropDown::RowOfItemIndex(int Index)
     if (Index < 0 || !FLumColGrid)
         return FItemIndex;
     for (int r = FLumColGrid->GetFixedRows(); r < FLumColGrid->GetRowCount(); ++r)
-        if (ItemOf(FLumColGrid->GetObjects(0, r)) == Index)
+        if (ItemOf(FLumColGrid->GetObjectEx(StoredColOf(0), ShownRowOf(r))) == Index)
             return r;
     return FItemIndex;
 }
@@ -246,8 +246,9 @@ void TCustomRirEvozDropDown::SetItemIndex(int Value)
         return;
     FItemIndex = Value;
     const int Row = Value + FLumColGrid->GetFixedRows();
-    PutText(Value < 0 || Row >= FLumColGrid->GetRowCount() ? String()
-                                                            : FLumColGrid->GetCellEx(TRealCol(FLookupColumn), Row));
+    PutText(Value < 0 || Row >= FLumColGrid->GetRowCount()
+            ? String()
+            : FLumColGrid->GetCellEx(StoredColOf(FLookupColumn), ShownRowOf(Row)));
 }
 
 bool TCustomRirEvozDropDown::FindLookupMatch(const String& S, String& Found, int& Row)
@@ -269,7 +270,7 @@ bool TCustomRirEvozDropDown::FindLookupMatch(const String& S, String& Found, int
         OnBeforeDropDown(this);
     }
     const int Fixed = FLumColGrid->GetFixedRows();
-    auto Cell = [&](int i) { return FLumColGrid->GetCellEx(TRealCol(FLookupColumn), Fixed + i); };
+    auto Cell = [&](int i) { return FLumColGrid->GetCellEx(StoredColOf(FLookupColumn), ShownRowOf(Fixed + i)); };
     const int i = dropdownrows::FindPrefix(FLumColGrid->GetRowCount() - Fixed, S, FCaseSensitive, Cell);
     if (i < 0)
         return false;
@@ -341,7 +342,7 @@ int TCustomRirEvozDropDown::LookupChar(Char C)
             FLumColGrid->DataViews().NarrowDown(E, FLookupColumn);
             const int First = FLumColGrid->GetFixedRows();
             if (FStyle == dsDropDown && First < FLumColGrid->GetRowCount()) {
-                const String Text = FLumColGrid->GetCellEx(TRealCol(FLookupColumn), First);
+                const String Text = FLumColGrid->GetCellEx(StoredColOf(FLookupColumn), ShownRowOf(First));
                 PutText(Text);
                 SetSel(int(std::min(FLookupEntry.size(), Text.size())), int(Text.size()));
                 FLookupEntry.clear();
@@ -380,7 +381,7 @@ void TCustomRirEvozDropDown::KeyDown(WORD& Key, TShiftState Shift)
     if (FGridEditable && FLumColGrid && FLumColGrid->GetEditorMode() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
         FLumColGrid->HideInplaceEdit();
         if (FLookupColumn >= 0)
-            PutText(FLumColGrid->GetCellEx(TRealCol(FLookupColumn), FLumColGrid->GetRow()));
+            PutText(FLumColGrid->GetCellEx(StoredColOf(FLookupColumn), ShownRowOf(FLumColGrid->GetRow())));
         SetItemIndex(FLumColGrid->GetRow() - FLumColGrid->GetFixedRows());
         Key = 0;
         return;
@@ -745,7 +746,7 @@ void TCustomRirEvozDropDown::GridSelectCell(int ACol, int ARow, bool& CanSelect)
         SetItemIndex(ItemIndexOfRow(ARow));
     } else {
         if (FLookupColumn >= 0)
-            PutText(FLumColGrid->GetCellEx(TRealCol(FLookupColumn), ARow));
+            PutText(FLumColGrid->GetCellEx(StoredColOf(FLookupColumn), ShownRowOf(ARow)));
         SetItemIndex(ARow - FLumColGrid->GetFixedRows());
     }
 }

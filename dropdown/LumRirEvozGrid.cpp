@@ -129,21 +129,25 @@ void DOdoZedAvud::LoadItems()
         return;
     if (GetColCount() != FColumns->GetCount() && FColumns->GetCount() > 0)
         SetColCount(FColumns->GetCount());
+    // The list's columns are the grid's stored ones; row 0 holds the
+    // headers, row r + 1 item r.
+    const TDisplayRow Header = ShownRowOf(0);
     for (int i = 0; i < FColumns->GetCount(); ++i) {
-        SetCellEx(TRealCol(i), 0, FColumns->GetItem(i)->GetHeader());
-        SetObjects(i, 0, ItemTag(-1));
+        SetCellEx(StoredColOf(i), Header, FColumns->GetItem(i)->GetHeader());
+        SetObjectEx(StoredColOf(i), Header, ItemTag(-1));
     }
     TDropDownItems* Items = FLumDropDown->GetItems();
     if (Items->GetCount() > 0)
         SetRowCount(GetFixedRows() + Items->GetCount());
     for (int r = 0; r < Items->GetCount(); ++r) {
         TDropDownItem* Item = Items->GetItem(r);
-        for (int c = 0; c < GetColCount(); ++c) {
-            SetCellEx(TRealCol(c), r + 1, Item->Line(c));
-            if (c < FColumns->GetCount() && FColumns->GetItem(c)->GetColumnType() == ctImage)
-                AddImageIdx(c, r + 1, Item->GetImageIndex(), haLeft, vaCenter);
+        const TDisplayRow Row = Header + (r + 1);
+        for (TRealCol c : StoredCols(*this)) {
+            SetCellEx(c, Row, Item->Line(c.Value));
+            if (c.Value < FColumns->GetCount() && FColumns->GetItem(c.Value)->GetColumnType() == ctImage)
+                AddImageIdx(c.Value, Row.Value, Item->GetImageIndex(), haLeft, vaCenter);
         }
-        SetObjects(0, r + 1, ItemTag(r));
+        SetObjectEx(StoredColOf(0), Row, ItemTag(r));
     }
 }
 
@@ -240,7 +244,7 @@ void DOdoZedAvud::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         return;
     int c = -1, r = -1;
     MouseToCell(X, Y, c, r);
-    if (c < 0 || r < GetFixedRows() || r >= GetRowCount() || HasCheckBox(c, r))
+    if (c < 0 || r < GetFixedRows() || r >= GetRowCount() || HasCheckBox(StoredColOf(c), ShownRowOf(r)))
         return;
     DoSelect();
 }

@@ -686,7 +686,7 @@ public:
     void RemoveNormalRow(int ARow);
     bool IsNodeClickHit(int ARow, int X);
     // The image index a sort by images compares; -1 for a cell without one.
-    virtual int CellImageIndex(int ACol, int ARow) { return GetCellImageIdx(ACol, ARow); }
+    virtual int CellImageIndex(int ACol, int ARow) { return GetCellImageIdx(StoredColOf(ACol), ShownRowOf(ARow)); }
 
     // ---- find and replace (grid/views/GridFind.cpp) ----
     // Cells are display columns and rows, except that fnIncludeHiddenColumns
@@ -766,7 +766,7 @@ public:
     // 1 while FixedRowAlways keeps a fixed row the platform cannot hold.
     int GetFixedRows() const override;
     int GetRowCount() const override { return TBaseGrid::GetRowCount(); }
-    int GetMergeSpanY(int ACol, int ARow) const override { return CellSpan(ACol, ARow).Y; }
+    int GetMergeSpanY(int ACol, int ARow) const override { return CellSpan(StoredColOf(ACol), ShownRowOf(ARow)).Y; }
     bool IsDestroying() const override { return TBaseGrid::IsDestroying(); }
     // Repaint services (DedOzovedUradSelection.cpp).
     void RepaintCell(int ACol, int ARow) override;
@@ -872,12 +872,12 @@ public:
     // Real columns; indexes outside the columns are visible and not hidden.
     bool IsHiddenColumn(int ColIndex) const;
     // By stored column; the grid's own code passes the typed column.
-    bool ColVisibleFlag(int Pos) const { return ColVisibleFlag(TRealCol(Pos)); }
-    void SetColVisibleFlag(int Pos, bool Value) { SetColVisibleFlag(TRealCol(Pos), Value); }
+    GRID_PUBLIC_INT bool ColVisibleFlag(int Pos) const { return ColVisibleFlag(StoredColOf(Pos)); }
+    GRID_PUBLIC_INT void SetColVisibleFlag(int Pos, bool Value) { SetColVisibleFlag(StoredColOf(Pos), Value); }
     bool ColVisibleFlag(TRealCol Pos) const;
     void SetColVisibleFlag(TRealCol Pos, bool Value);
     // IgnoreColumns lists stored columns.
-    bool IsIgnoredColumn(int ACol) const { return IsIgnoredColumn(TRealCol(ACol)); }
+    GRID_PUBLIC_INT bool IsIgnoredColumn(int ACol) const { return IsIgnoredColumn(StoredColOf(ACol)); }
     bool IsIgnoredColumn(TRealCol ACol) const { return FIgnoreColumns->HasValue(ACol.Value); }
     TIntList* GetIgnoreColumns() const { return FIgnoreColumns.get(); }
     // Display indexes. A row counts as suppressed by its height alone, a
@@ -888,8 +888,10 @@ public:
     TIntList* GetSuppressColSizes() const { return FSuppressColSizes.get(); }
     // By stored row: a remembered height stays with its row.
     const TIndexedList<TRealRow, int>& GetSuppressRowSizes() const { return FSuppressRowSizes; }
-    int GetRealCol() const { return DisplayToRealCol(TDisplayCol(GetCol())).Value; }
-    int GetRealRow() { return DisplayToRealRow(TDisplayRow(GetRow())).Value; }
+    int GetRealCol() const { return DisplayToRealCol(ShownColOf(GetCol())).Value; }
+    int GetRealRow() { return DisplayToRealRow(ShownRowOf(GetRow())).Value; }
+    // The focus cell's merge base, in the store.
+    TStoredCell FocusBaseCell() { return BaseCell(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow())); }
     // The display cell under a point in screen coordinates.
     void ScreenToCell(TPoint pt, int& ACol, int& ARow);
     void BuildHiddenRowLookup();
@@ -906,27 +908,61 @@ public:
     // ---- [store] cell views and per-cell attributes (DedOzovedUradCells.cpp) ----
     // Columns are stored (real) columns and rows display rows, except where
     // said: the All... views take real rows, so they reach hidden rows too.
-    String GetCellsEx(int c, int r);
-    void SetCellsEx(int c, int r, const String& Value);
-    String CellByRealRow(int c, int r) { return GetCellsEx(c, r); }
+    GRID_PUBLIC_INT String GetCellsEx(int c, int r) { return GetCellsEx(StoredColOf(c), StoredRowOf(r)); }
+    GRID_PUBLIC_INT void SetCellsEx(int c, int r, const String& Value)
+    {
+        SetCellsEx(StoredColOf(c), StoredRowOf(r), Value);
+    }
+    String GetCellsEx(TRealCol c, TRealRow r);
+    void SetCellsEx(TRealCol c, TRealRow r, const String& Value);
+    GRID_PUBLIC_INT String CellByRealRow(int c, int r) { return GetCellsEx(StoredColOf(c), StoredRowOf(r)); }
+    String CellByRealRow(TRealCol c, TRealRow r) { return GetCellsEx(c, r); }
     // As AllCells, raw: no display hook.
-    String GetGridCellsEx(int c, int r);
-    void SetGridCellsEx(int c, int r, const String& Value);
+    GRID_PUBLIC_INT String GetGridCellsEx(int c, int r) { return GetGridCellsEx(StoredColOf(c), StoredRowOf(r)); }
+    GRID_PUBLIC_INT void SetGridCellsEx(int c, int r, const String& Value)
+    {
+        SetGridCellsEx(StoredColOf(c), StoredRowOf(r), Value);
+    }
+    String GetGridCellsEx(TRealCol c, TRealRow r);
+    void SetGridCellsEx(TRealCol c, TRealRow r, const String& Value);
     // Wide views: a wide-encoded text reads decoded; the store is UTF-16,
     // so a text is written as it is.
-    String GetWideCellsEx(int c, int r);
-    void SetWideCellsEx(int c, int r, const String& Value) { SetCellsEx(c, r, Value); }
-    String GetWideCells(int c, int r);
-    void SetWideCells(int c, int r, const String& Value) { SetCellEx(TRealCol(c), r, Value); }
+    GRID_PUBLIC_INT String GetWideCellsEx(int c, int r) { return GetWideCellsEx(StoredColOf(c), StoredRowOf(r)); }
+    GRID_PUBLIC_INT void SetWideCellsEx(int c, int r, const String& Value)
+    {
+        SetCellsEx(StoredColOf(c), StoredRowOf(r), Value);
+    }
+    String GetWideCellsEx(TRealCol c, TRealRow r);
+    GRID_PUBLIC_INT String GetWideCells(int c, int r) { return GetWideCells(StoredColOf(c), ShownRowOf(r)); }
+    GRID_PUBLIC_INT void SetWideCells(int c, int r, const String& Value)
+    {
+        SetCellEx(StoredColOf(c), ShownRowOf(r), Value);
+    }
+    String GetWideCells(TRealCol c, TDisplayRow r);
     // By display column.
-    String GetRealCell(int c, int r) { return GetCellEx(RealColIndex(TDisplayCol(c)), r); }
-    void SetRealCell(int c, int r, const String& Value) { SetCellEx(RealColIndex(TDisplayCol(c)), r, Value); }
+    GRID_PUBLIC_INT String GetRealCell(int c, int r) { return GetCellEx(RealColIndex(ShownColOf(c)), ShownRowOf(r)); }
+    GRID_PUBLIC_INT void SetRealCell(int c, int r, const String& Value)
+    {
+        SetCellEx(RealColIndex(ShownColOf(c)), ShownRowOf(r), Value);
+    }
     // By the column's position before columns were moved.
-    String GetOriginalCells(int c, int r) { return GetCellEx(TRealCol(OriginalColumn(c)), r); }
-    void SetOriginalCells(int c, int r, const String& Value) { SetCellEx(TRealCol(OriginalColumn(c)), r, Value); }
+    GRID_PUBLIC_INT String GetOriginalCells(int c, int r)
+    {
+        return GetCellEx(StoredColOf(OriginalColumn(c)), ShownRowOf(r));
+    }
+    GRID_PUBLIC_INT void SetOriginalCells(int c, int r, const String& Value)
+    {
+        SetCellEx(StoredColOf(OriginalColumn(c)), ShownRowOf(r), Value);
+    }
     // By the row's position before sorting.
-    String GetUnSortedCell(int c, int r) { return GetCellEx(TRealCol(c), UnSortedCellRow(r)); }
-    void SetUnSortedCell(int c, int r, const String& Value) { SetCellEx(TRealCol(c), UnSortedCellRow(r), Value); }
+    GRID_PUBLIC_INT String GetUnSortedCell(int c, int r)
+    {
+        return GetCellEx(StoredColOf(c), ShownRowOf(UnSortedCellRow(r)));
+    }
+    GRID_PUBLIC_INT void SetUnSortedCell(int c, int r, const String& Value)
+    {
+        SetCellEx(StoredColOf(c), ShownRowOf(UnSortedCellRow(r)), Value);
+    }
     int SortedRowIndex(int ARow) const;
     int UnSortedRowIndex(int ARow) const;
     // Where stored column ACol stands now (ACol before any move).
@@ -934,69 +970,105 @@ public:
     TIntList* GetSortRowXRef() const { return FSortRowXRef.get(); }
     // The user object by real row; a hidden row keeps it in the properties
     // among its saved cells.
-    TObject* GetObjectsEx(int c, int r);
-    void SetObjectsEx(int c, int r, TObject* Value);
+    GRID_PUBLIC_INT TObject* GetObjectsEx(int c, int r) { return GetObjectsEx(StoredColOf(c), StoredRowOf(r)); }
+    GRID_PUBLIC_INT void SetObjectsEx(int c, int r, TObject* Value)
+    {
+        SetObjectsEx(StoredColOf(c), StoredRowOf(r), Value);
+    }
+    TObject* GetObjectsEx(TRealCol c, TRealRow r);
+    void SetObjectsEx(TRealCol c, TRealRow r, TObject* Value);
     // A hidden column's remembered width, else its display column's.
-    int GetAllColWidths(int c) const;
-    void SetAllColWidths(int c, int Value);
+    GRID_PUBLIC_INT int GetAllColWidths(int c) const { return GetAllColWidths(StoredColOf(c)); }
+    GRID_PUBLIC_INT void SetAllColWidths(int c, int Value) { SetAllColWidths(StoredColOf(c), Value); }
+    int GetAllColWidths(TRealCol c) const;
+    void SetAllColWidths(TRealCol c, int Value);
 
     // Per-cell attributes. Reading a cell without properties answers the
     // default and makes none; writing makes them and repaints the cell
     // unless an update is open.
-    GRID_PUBLIC_INT_COL TColor GetColors(int c, int r) const { return GetColors(TRealCol(c), r); }
-    TColor GetColors(TRealCol c, int r) const;
-    GRID_PUBLIC_INT_COL void SetColors(int c, int r, TColor Value) { SetColors(TRealCol(c), r, Value); }
-    void SetColors(TRealCol c, int r, TColor Value);
-    GRID_PUBLIC_INT_COL TColor GetColorsTo(int c, int r) const { return GetColorsTo(TRealCol(c), r); }
-    TColor GetColorsTo(TRealCol c, int r) const;
-    GRID_PUBLIC_INT_COL void SetColorsTo(int c, int r, TColor Value) { SetColorsTo(TRealCol(c), r, Value); }
-    void SetColorsTo(TRealCol c, int r, TColor Value);
-    GRID_PUBLIC_INT_COL TCellGradientDirection GetGradients(int c, int r) const { return GetGradients(TRealCol(c), r); }
-    TCellGradientDirection GetGradients(TRealCol c, int r) const;
-    GRID_PUBLIC_INT_COL void SetGradients(int c, int r, TCellGradientDirection Value)
+    GRID_PUBLIC_INT TColor GetColors(int c, int r) const { return GetColors(StoredColOf(c), ShownRowOf(r)); }
+    TColor GetColors(TRealCol c, TDisplayRow r) const;
+    GRID_PUBLIC_INT void SetColors(int c, int r, TColor Value) { SetColors(StoredColOf(c), ShownRowOf(r), Value); }
+    void SetColors(TRealCol c, TDisplayRow r, TColor Value);
+    GRID_PUBLIC_INT TColor GetColorsTo(int c, int r) const { return GetColorsTo(StoredColOf(c), ShownRowOf(r)); }
+    TColor GetColorsTo(TRealCol c, TDisplayRow r) const;
+    GRID_PUBLIC_INT void SetColorsTo(int c, int r, TColor Value) { SetColorsTo(StoredColOf(c), ShownRowOf(r), Value); }
+    void SetColorsTo(TRealCol c, TDisplayRow r, TColor Value);
+    GRID_PUBLIC_INT TCellGradientDirection GetGradients(int c, int r) const
     {
-        SetGradients(TRealCol(c), r, Value);
+        return GetGradients(StoredColOf(c), ShownRowOf(r));
     }
-    void SetGradients(TRealCol c, int r, TCellGradientDirection Value);
-    GRID_PUBLIC_INT_COL TColor GetFontColors(int c, int r) const { return GetFontColors(TRealCol(c), r); }
-    TColor GetFontColors(TRealCol c, int r) const;
-    GRID_PUBLIC_INT_COL void SetFontColors(int c, int r, TColor Value) { SetFontColors(TRealCol(c), r, Value); }
-    void SetFontColors(TRealCol c, int r, TColor Value);
-    GRID_PUBLIC_INT_COL TFontStyles GetFontStyles(int c, int r) const { return GetFontStyles(TRealCol(c), r); }
-    TFontStyles GetFontStyles(TRealCol c, int r) const;
-    GRID_PUBLIC_INT_COL void SetFontStyles(int c, int r, TFontStyles Value) { SetFontStyles(TRealCol(c), r, Value); }
-    void SetFontStyles(TRealCol c, int r, TFontStyles Value);
+    TCellGradientDirection GetGradients(TRealCol c, TDisplayRow r) const;
+    GRID_PUBLIC_INT void SetGradients(int c, int r, TCellGradientDirection Value)
+    {
+        SetGradients(StoredColOf(c), ShownRowOf(r), Value);
+    }
+    void SetGradients(TRealCol c, TDisplayRow r, TCellGradientDirection Value);
+    GRID_PUBLIC_INT TColor GetFontColors(int c, int r) const { return GetFontColors(StoredColOf(c), ShownRowOf(r)); }
+    TColor GetFontColors(TRealCol c, TDisplayRow r) const;
+    GRID_PUBLIC_INT void SetFontColors(int c, int r, TColor Value)
+    {
+        SetFontColors(StoredColOf(c), ShownRowOf(r), Value);
+    }
+    void SetFontColors(TRealCol c, TDisplayRow r, TColor Value);
+    GRID_PUBLIC_INT TFontStyles GetFontStyles(int c, int r) const
+    {
+        return GetFontStyles(StoredColOf(c), ShownRowOf(r));
+    }
+    TFontStyles GetFontStyles(TRealCol c, TDisplayRow r) const;
+    GRID_PUBLIC_INT void SetFontStyles(int c, int r, TFontStyles Value)
+    {
+        SetFontStyles(StoredColOf(c), ShownRowOf(r), Value);
+    }
+    void SetFontStyles(TRealCol c, TDisplayRow r, TFontStyles Value);
     // Points, from and to the stored pixel height at the canvas' density.
-    GRID_PUBLIC_INT_COL int GetFontSizes(int c, int r) { return GetFontSizes(TRealCol(c), r); }
-    int GetFontSizes(TRealCol c, int r);
-    GRID_PUBLIC_INT_COL void SetFontSizes(int c, int r, int Value) { SetFontSizes(TRealCol(c), r, Value); }
-    void SetFontSizes(TRealCol c, int r, int Value);
-    GRID_PUBLIC_INT_COL String GetFontNames(int c, int r) const { return GetFontNames(TRealCol(c), r); }
-    String GetFontNames(TRealCol c, int r) const;
-    GRID_PUBLIC_INT_COL void SetFontNames(int c, int r, const String& Value) { SetFontNames(TRealCol(c), r, Value); }
-    void SetFontNames(TRealCol c, int r, const String& Value);
+    GRID_PUBLIC_INT int GetFontSizes(int c, int r) { return GetFontSizes(StoredColOf(c), ShownRowOf(r)); }
+    int GetFontSizes(TRealCol c, TDisplayRow r);
+    GRID_PUBLIC_INT void SetFontSizes(int c, int r, int Value) { SetFontSizes(StoredColOf(c), ShownRowOf(r), Value); }
+    void SetFontSizes(TRealCol c, TDisplayRow r, int Value);
+    GRID_PUBLIC_INT String GetFontNames(int c, int r) const { return GetFontNames(StoredColOf(c), ShownRowOf(r)); }
+    String GetFontNames(TRealCol c, TDisplayRow r) const;
+    GRID_PUBLIC_INT void SetFontNames(int c, int r, const String& Value)
+    {
+        SetFontNames(StoredColOf(c), ShownRowOf(r), Value);
+    }
+    void SetFontNames(TRealCol c, TDisplayRow r, const String& Value);
     // One scratch font shared by every read (the next read changes it); the
     // grid's Font for a cell without properties.
-    GRID_PUBLIC_INT_COL TFont* GetFonts(int c, int r) { return GetFonts(TRealCol(c), r); }
-    TFont* GetFonts(TRealCol c, int r);
-    GRID_PUBLIC_INT_COL void SetFonts(int c, int r, TFont* Value) { SetFonts(TRealCol(c), r, Value); }
-    void SetFonts(TRealCol c, int r, TFont* Value);
-    GRID_PUBLIC_INT_COL TAlignment GetAlignments(int c, int r) const { return GetAlignments(TRealCol(c), r); }
-    TAlignment GetAlignments(TRealCol c, int r) const;
-    GRID_PUBLIC_INT_COL void SetAlignments(int c, int r, TAlignment Value) { SetAlignments(TRealCol(c), r, Value); }
-    void SetAlignments(TRealCol c, int r, TAlignment Value);
+    GRID_PUBLIC_INT TFont* GetFonts(int c, int r) { return GetFonts(StoredColOf(c), ShownRowOf(r)); }
+    TFont* GetFonts(TRealCol c, TDisplayRow r);
+    GRID_PUBLIC_INT void SetFonts(int c, int r, TFont* Value) { SetFonts(StoredColOf(c), ShownRowOf(r), Value); }
+    void SetFonts(TRealCol c, TDisplayRow r, TFont* Value);
+    GRID_PUBLIC_INT TAlignment GetAlignments(int c, int r) const
+    {
+        return GetAlignments(StoredColOf(c), ShownRowOf(r));
+    }
+    TAlignment GetAlignments(TRealCol c, TDisplayRow r) const;
+    GRID_PUBLIC_INT void SetAlignments(int c, int r, TAlignment Value)
+    {
+        SetAlignments(StoredColOf(c), ShownRowOf(r), Value);
+    }
+    void SetAlignments(TRealCol c, TDisplayRow r, TAlignment Value);
     // Reading makes the properties.
-    GRID_PUBLIC_INT_COL bool GetWordWraps(int c, int r) { return GetWordWraps(TRealCol(c), r); }
-    bool GetWordWraps(TRealCol c, int r);
-    GRID_PUBLIC_INT_COL void SetWordWraps(int c, int r, bool Value) { SetWordWraps(TRealCol(c), r, Value); }
-    void SetWordWraps(TRealCol c, int r, bool Value);
-    GRID_PUBLIC_INT_COL bool GetReadOnly(int c, int r) const { return GetReadOnly(TRealCol(c), r); }
-    bool GetReadOnly(TRealCol c, int r) const;
-    GRID_PUBLIC_INT_COL void SetReadOnly(int c, int r, bool Value) { SetReadOnly(TRealCol(c), r, Value); }
-    void SetReadOnly(TRealCol c, int r, bool Value);
+    GRID_PUBLIC_INT bool GetWordWraps(int c, int r) { return GetWordWraps(StoredColOf(c), ShownRowOf(r)); }
+    bool GetWordWraps(TRealCol c, TDisplayRow r);
+    GRID_PUBLIC_INT void SetWordWraps(int c, int r, bool Value) { SetWordWraps(StoredColOf(c), ShownRowOf(r), Value); }
+    void SetWordWraps(TRealCol c, TDisplayRow r, bool Value);
+    GRID_PUBLIC_INT bool GetReadOnly(int c, int r) const { return GetReadOnly(StoredColOf(c), ShownRowOf(r)); }
+    bool GetReadOnly(TRealCol c, TDisplayRow r) const;
+    GRID_PUBLIC_INT void SetReadOnly(int c, int r, bool Value) { SetReadOnly(StoredColOf(c), ShownRowOf(r), Value); }
+    void SetReadOnly(TRealCol c, TDisplayRow r, bool Value);
     // A control placed over the cell (parented to the grid, never owned).
-    TControl* GetCellControls(int c, int r) const;
-    void SetCellControls(int c, int r, TControl* Value);
+    GRID_PUBLIC_INT TControl* GetCellControls(int c, int r) const
+    {
+        return GetCellControls(StoredColOf(c), ShownRowOf(r));
+    }
+    GRID_PUBLIC_INT void SetCellControls(int c, int r, TControl* Value)
+    {
+        SetCellControls(StoredColOf(c), ShownRowOf(r), Value);
+    }
+    TControl* GetCellControls(TRealCol c, TDisplayRow r) const;
+    void SetCellControls(TRealCol c, TDisplayRow r, TControl* Value);
     int GetNumCellControls() const { return FNumCellControls; }
     // Every cell of the row from FixedCols on. clNone resets that colour;
     // a cell whose properties then hold nothing else loses them.
@@ -1010,7 +1082,10 @@ public:
     void SetCellFontSize(const TGridRect& GridRect, int ASize);
     void SetAlignment(const TGridRect& GridRect, TAlignment AAlignment);
     void SetFontStyle(const TGridRect& GridRect, TFontStyle AStyle, bool DoSet);
-    virtual void ClearRect(const TGridRect& ARect) { ClearRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom); }
+    virtual void ClearRect(const TGridRect& ARect)
+    {
+        GRID_CALLS_PUBLIC_INT(ClearRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom));
+    }
     // True when every cell of the rectangle has it (and for no cell).
     bool IsAlignment(const TGridRect& GridRect, TAlignment AAlignment) const;
     bool IsFontStyle(const TGridRect& GridRect, TFontStyle AStyle) const;
@@ -1048,13 +1123,24 @@ public:
     // ---- [store] the text of a cell going into or out of a file (DedOzovedUradCellHooks.cpp) ----
     // Every reader stores a cell through DoLoadCell: OnLoadCell may change
     // the text, which then becomes the raw stored text (no change events).
-    virtual void DoLoadCell(int ACol, int ARow, String Value);
-    void DoLoadCell(TRealCol ACol, int ARow, String Value) { DoLoadCell(ACol.Value, ARow, std::move(Value)); }
+    // The grid's own readers call the typed form, which calls the
+    // overridable one.
+    GRID_PUBLIC_INT virtual void DoLoadCell(int ACol, int ARow, String Value);
+    void DoLoadCell(TRealCol ACol, TDisplayRow ARow, String Value)
+    {
+        GRID_CALLS_PUBLIC_INT(DoLoadCell(ACol.Value, ARow.Value, std::move(Value)));
+    }
     // The text every writer takes for a stored cell: the display or the
     // raw text, empty for a cell covered by a merge unless SaveMergedCells,
     // mini-HTML stripped unless SaveWithHTML, rich text as one line
     // (SaveWithRTF) or as its plain text; OnSaveCell has the last word.
-    virtual String SaveCell(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual String SaveCell(int ACol, int ARow);
+    String SaveCell(TRealCol ACol, TDisplayRow ARow)
+    {
+        String Text;
+        GRID_CALLS_PUBLIC_INT(Text = SaveCell(ACol.Value, ARow.Value));
+        return Text;
+    }
 
     // ---- CSV files (grid/views/io/GridCSV.cpp) ----
     // MaxRows <= 0 reads every record; IgnoreRows drops that many leading
@@ -1531,7 +1617,13 @@ public:
     // row sizing leaves around it.
     virtual TSize GetCellGraphicSize(int ACol, int ARow);
     virtual TSize GetCellGraphicSizeMargin(int ACol, int ARow, int Margin);
-    virtual TCellType GetCellType(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual TCellType GetCellType(int ACol, int ARow);
+    TCellType GetCellType(TRealCol ACol, TDisplayRow ARow)
+    {
+        TCellType Kind;
+        GRID_CALLS_PUBLIC_INT(Kind = GetCellType(ACol.Value, ARow.Value));
+        return Kind;
+    }
 
     // ---- [window] overridable steps and handlers (DedOzovedUradServices.cpp,
     //      DedOzovedUradHooks.cpp, DedOzovedUradLifecycle.cpp) ----
@@ -1616,7 +1708,7 @@ public:
     int GetTextHeight() const { return FTextHeight; }
     // The text of a formula cell: the stored display text unless a
     // descendant computes it.
-    virtual String CalculatedCellText(int ACol, int ARow) { return GetCellEx(TRealCol(ACol), ARow); }
+    virtual String CalculatedCellText(int ACol, int ARow) { return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); }
     virtual bool PrintUsesDisplayFont() { return FPrintSettings->GetUseDisplayFont(); }
     virtual TFont* PrintFont(bool Fixed) { return Fixed ? FPrintSettings->GetFixedFont() : FPrintSettings->GetFont(); }
 
@@ -1848,7 +1940,7 @@ public:
     virtual void ExportNotification(TGridExportState /*AState*/, int /*ARow*/) { }
     virtual void ImportNotification(TGridImportState /*AState*/, int /*ARow*/) { }
     // A cell's text as filter matching, alignment and measuring read it.
-    virtual String FilterCellText(int ACol, int ARow) { return GetCellEx(TRealCol(ACol), ARow); }
+    virtual String FilterCellText(int ACol, int ARow) { return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); }
     // The width FitColumnWidth is about to give a column, and the width a
     // mouse sizing left; both fire OnUpdateColumnSize.
     virtual void UpdateAutoColumnSize(int ACol, int& AWidth);
@@ -1888,7 +1980,7 @@ public:
     virtual void DoHoverButtonsShow(int X, int Y, bool& Allow);
     virtual void DoIntelliZoom();
     // The text exports take: the display text.
-    virtual String ExportCell(int ACol, int ARow) { return GetCellEx(TRealCol(ACol), ARow); }
+    virtual String ExportCell(int ACol, int ARow) { return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); }
     // The filter-edit row's text of the column becomes its filter
     // condition. With OnFilterEditUpdate clearing FDoAutoEditFilter the
     // grid posts "FilterEditUpdate" and leaves the filtering to the
@@ -2001,7 +2093,7 @@ public:
 private:
     // A cell's number as Floats (display row) / AllFloats (real row) read
     // it; False for a text that is no number.
-    bool TryFloats(int c, int r, double& Value);
+    bool TryFloats(TRealCol c, TDisplayRow r, double& Value);
     bool TryAllFloats(TRealCol c, TRealRow r, double& Value);
     double SelectionCalc(TCalcType CalcType);
     // The default range and whether it is taken as real rows.
@@ -2009,6 +2101,10 @@ private:
     // Visits the counted rows of a column aggregate with each row's number.
     template<class Visit>
     void ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit Fn);
+    // Visits the numbers of a row's base cells (SkipCovered off: the first
+    // column's whatever it is).
+    template<class Visit>
+    void ForEachRowValue(int ARow, int fromCol, int toCol, bool SkipCovered, Visit Fn);
 
 public:
 
@@ -2028,16 +2124,16 @@ public:
     // Per real row; the modified mark is drawn in column 0. A negative row
     // reads False and is not written. The grid's own code passes the typed
     // row.
-    bool GetRowModified(int ARow) const { return GetRowModified(TRealRow(ARow)); }
-    void SetRowModified(int ARow, bool Value) { SetRowModified(TRealRow(ARow), Value); }
+    GRID_PUBLIC_INT bool GetRowModified(int ARow) const { return GetRowModified(StoredRowOf(ARow)); }
+    GRID_PUBLIC_INT void SetRowModified(int ARow, bool Value) { SetRowModified(StoredRowOf(ARow), Value); }
     bool GetRowModified(TRealRow ARow) const { return FModifiedRows.Get(ARow); }
     void SetRowModified(TRealRow ARow, bool Value);
     int GetModifiedRowCount() const { return FModifiedRows.CountOf(true); }
     void ClearModifiedRows();
     // Per real row; disabling the focus row first moves the focus to the
     // first enabled row. A negative row reads True and is not written.
-    bool GetRowEnabled(int ARow) const { return GetRowEnabled(TRealRow(ARow)); }
-    void SetRowEnabled(int ARow, bool Value) { SetRowEnabled(TRealRow(ARow), Value); }
+    GRID_PUBLIC_INT bool GetRowEnabled(int ARow) const { return GetRowEnabled(StoredRowOf(ARow)); }
+    GRID_PUBLIC_INT void SetRowEnabled(int ARow, bool Value) { SetRowEnabled(StoredRowOf(ARow), Value); }
     bool GetRowEnabled(TRealRow ARow) const { return FEnabledRows.Get(ARow); }
     void SetRowEnabled(TRealRow ARow, bool Value);
     // The stored rows that are modified, disabled or (persistently)
@@ -2213,11 +2309,11 @@ public:
     // with SaveHiddenCells). A merged area reaching out of the rectangle
     // keeps its merge in every cell and loses only its text and the looks
     // of its cells inside.
-    virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
+    GRID_PUBLIC_INT virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
     // The grid's own forms: a block of stored columns, or the stored cells
     // of a block of shown ones.
-    void ClearRect(TRealCol ACol1, int ARow1, TRealCol ACol2, int ARow2);
-    void ClearRect(TDisplayCol ACol1, int ARow1, TDisplayCol ACol2, int ARow2);
+    void ClearRect(TRealCol ACol1, TDisplayRow ARow1, TRealCol ACol2, TDisplayRow ARow2);
+    void ClearRect(TDisplayCol ACol1, TDisplayRow ARow1, TDisplayCol ACol2, TDisplayRow ARow2);
 private:
     void ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols);
 public:
@@ -2226,32 +2322,41 @@ public:
     void Clear();
     // Shows every hidden line first, then empties everything the grid ever held.
     void ClearAll();
-    void ClearRows(int RowIndex, int RCount);
-    void ClearCols(int ColIndex, int CCount) { ClearCols(TRealCol(ColIndex), CCount); }
+    GRID_PUBLIC_INT void ClearRows(int RowIndex, int RCount) { ClearRows(ShownRowOf(RowIndex), RCount); }
+    void ClearRows(TDisplayRow RowIndex, int RCount);
+    GRID_PUBLIC_INT void ClearCols(int ColIndex, int CCount) { ClearCols(StoredColOf(ColIndex), CCount); }
     void ClearCols(TRealCol ColIndex, int CCount);
-    void ClearNormalRows(int RowIndex, int RCount);
-    void ClearNormalCols(int ColIndex, int CCount);
+    GRID_PUBLIC_INT void ClearNormalRows(int RowIndex, int RCount);
+    GRID_PUBLIC_INT void ClearNormalCols(int ColIndex, int CCount);
     void ClearNormalCells();
     void ClearSelection();
     // Leading and trailing blanks and control characters off the display texts.
-    virtual void TrimRect(int ACol1, int ARow1, int ACol2, int ARow2);
-    void TrimColumn(int ACol);
-    void TrimRow(int ARow);
+    // The columns as ClearRect reads them.
+    GRID_PUBLIC_INT virtual void TrimRect(int ACol1, int ARow1, int ACol2, int ARow2);
+    GRID_PUBLIC_INT void TrimColumn(int ACol);
+    GRID_PUBLIC_INT void TrimRow(int ARow);
     void TrimAll();
-    void ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor);
-    void SplitColumnCells(int ColIndex);
-    void SplitRowCells(int RowIndex);
+    GRID_PUBLIC_INT void ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor);
+    GRID_PUBLIC_INT void SplitColumnCells(int ColIndex) { SplitColumnCells(StoredColOf(ColIndex)); }
+    void SplitColumnCells(TRealCol ColIndex);
+    GRID_PUBLIC_INT void SplitRowCells(int RowIndex) { SplitRowCells(ShownRowOf(RowIndex)); }
+    void SplitRowCells(TDisplayRow RowIndex);
     void SplitAllCells();
     // Merges runs of equal neighbouring texts; without MainMerge a run also
     // stops where the vertical (horizontal) merges of the two lines differ.
-    void MergeColumnCells(int ColIndex, bool MainMerge);
-    void MergeRowCells(int RowIndex, bool MainMerge);
+    GRID_PUBLIC_INT void MergeColumnCells(int ColIndex, bool MainMerge)
+    {
+        MergeColumnCells(StoredColOf(ColIndex), MainMerge);
+    }
+    void MergeColumnCells(TRealCol ColIndex, bool MainMerge);
+    GRID_PUBLIC_INT void MergeRowCells(int RowIndex, bool MainMerge);
     // Numbers the normal rows (columns) from AutoNumberStart on.
-    void AutoNumberCol(int ACol);
-    void AutoNumberRow(int ARow);
+    GRID_PUBLIC_INT void AutoNumberCol(int ACol);
+    GRID_PUBLIC_INT void AutoNumberRow(int ARow);
     // The first cell, row by row, whose stored text is SubStr.
     bool IsCell(const String& SubStr, int& ACol, int& ARow);
-    bool IsWideCell(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsWideCell(int ACol, int ARow) { return IsWideCell(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool IsWideCell(TRealCol ACol, TDisplayRow ARow);
     // The smallest and largest column and row holding display text;
     // (0, 0, 0, 0) when none does.
     virtual TRect UsedCellsBounds();
@@ -2271,24 +2376,29 @@ public:
     // Stored column, display row; the All... forms take the real row. Reads
     // of texts that are no number raise ERirEvozError; the locale's
     // separators are read as the locale writes them.
-    int GetInts(int c, int r);
-    void SetInts(int c, int r, int Value);
-    int GetAllInts(int c, int r);
-    void SetAllInts(int c, int r, int Value);
-    double GetFloats(int c, int r);
+    GRID_PUBLIC_INT int GetInts(int c, int r) { return GetInts(StoredColOf(c), ShownRowOf(r)); }
+    GRID_PUBLIC_INT void SetInts(int c, int r, int Value) { SetInts(StoredColOf(c), ShownRowOf(r), Value); }
+    int GetInts(TRealCol c, TDisplayRow r);
+    void SetInts(TRealCol c, TDisplayRow r, int Value);
+    GRID_PUBLIC_INT int GetAllInts(int c, int r);
+    GRID_PUBLIC_INT void SetAllInts(int c, int r, int Value);
+    GRID_PUBLIC_INT double GetFloats(int c, int r) { return GetFloats(StoredColOf(c), ShownRowOf(r)); }
+    double GetFloats(TRealCol c, TDisplayRow r);
     // Written with FloatFormat.
-    void SetFloats(int c, int r, double Value);
-    double GetAllFloats(int c, int r) { return GetAllFloats(TRealCol(c), TRealRow(r)); }
+    GRID_PUBLIC_INT void SetFloats(int c, int r, double Value) { SetFloats(StoredColOf(c), ShownRowOf(r), Value); }
+    void SetFloats(TRealCol c, TDisplayRow r, double Value);
+    GRID_PUBLIC_INT double GetAllFloats(int c, int r) { return GetAllFloats(StoredColOf(c), StoredRowOf(r)); }
     double GetAllFloats(TRealCol c, TRealRow r);
-    void SetAllFloats(int c, int r, double Value);
+    GRID_PUBLIC_INT void SetAllFloats(int c, int r, double Value);
     // Dates and times raise the platform's conversion error; a date of 0 or
     // below writes empty text unless ShowNullDates. DateTimes never raises.
-    TDateTime GetDates(int c, int r);
-    void SetDates(int c, int r, TDateTime Value);
-    TDateTime GetTimes(int c, int r);
-    void SetTimes(int c, int r, TDateTime Value);
-    TDateTime GetDateTimes(int c, int r);
-    void SetDateTimes(int c, int r, TDateTime Value);
+    GRID_PUBLIC_INT TDateTime GetDates(int c, int r);
+    GRID_PUBLIC_INT void SetDates(int c, int r, TDateTime Value) { SetDates(StoredColOf(c), ShownRowOf(r), Value); }
+    void SetDates(TRealCol c, TDisplayRow r, TDateTime Value);
+    GRID_PUBLIC_INT TDateTime GetTimes(int c, int r);
+    GRID_PUBLIC_INT void SetTimes(int c, int r, TDateTime Value);
+    GRID_PUBLIC_INT TDateTime GetDateTimes(int c, int r);
+    GRID_PUBLIC_INT void SetDateTimes(int c, int r, TDateTime Value);
     // FloatFormat, or OnGetFloatFormat's format when it says the cell is a float.
     virtual String GetFloatFormat(int ACol, int ARow);
     // Every occurrence of Text outside tags wrapped in <hi> / <e>, and the tags removed.
@@ -2344,7 +2454,8 @@ public:
     // ---- [store] cell text forms, headers and column order (DedOzovedUradTextForms.cpp) ----
     // The display text without markup: rich text as its plain text,
     // mini-HTML without tags.
-    String GetStrippedCells(int c, int r);
+    GRID_PUBLIC_INT String GetStrippedCells(int c, int r) { return GetStrippedCells(StoredColOf(c), ShownRowOf(r)); }
+    String GetStrippedCells(TRealCol c, TDisplayRow r);
     // The header lists into row 0 and column 0 ("\\n" in a header is a line
     // break), and emptying those cells.
     virtual void ShowColumnHeaders();
@@ -2581,8 +2692,8 @@ public:
     // RowSelectPersistent). Reading past the flags answers False; without
     // RowSelectPersistent a row outside the grid raises ERirEvozError. The
     // grid's own code passes the typed row (SelRowOf).
-    bool GetRowSelect(int ARow) { return GetRowSelect(TSelRow(ARow)); }
-    void SetRowSelect(int ARow, bool Value) { SetRowSelect(TSelRow(ARow), Value); }
+    GRID_PUBLIC_INT bool GetRowSelect(int ARow) { return GetRowSelect(SelectionRowOf(ARow)); }
+    GRID_PUBLIC_INT void SetRowSelect(int ARow, bool Value) { SetRowSelect(SelectionRowOf(ARow), Value); }
     bool GetRowSelect(TSelRow ARow);
     void SetRowSelect(TSelRow ARow, bool Value);
     // Disjunct column flags and cells, by display column; the grid keeps
@@ -2764,49 +2875,119 @@ public:
     // selection; a cell's own object there stays in its slot.
     // The cell's object; the row check box in column 0 under
     // HotmailRowSelect; nullptr when the slot holds another class.
-    virtual TCellGraphic* GetCellGraphic(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual TCellGraphic* GetCellGraphic(int ACol, int ARow);
+    TCellGraphic* GetCellGraphic(TRealCol ACol, TDisplayRow ARow)
+    {
+        TCellGraphic* G;
+        GRID_CALLS_PUBLIC_INT(G = GetCellGraphic(ACol.Value, ARow.Value));
+        return G;
+    }
+    // The object of the cell's merge base cell.
+    TCellGraphic* BaseCellGraphic(TRealCol ACol, TDisplayRow ARow)
+    {
+        const TStoredCell Base = BaseCell(ACol, ARow);
+        return GetCellGraphic(Base.Col, Base.Row);
+    }
     // The object in the cell's own slot, whatever column 0 shows.
-    TCellGraphic* SlotCellGraphic(int ACol, int ARow) const;
+    GRID_PUBLIC_INT TCellGraphic* SlotCellGraphic(int ACol, int ARow) const
+    {
+        return SlotCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    TCellGraphic* SlotCellGraphic(TRealCol ACol, TDisplayRow ARow) const;
     // False only for a cell whose object is of a kind or carries a comment.
-    virtual bool GetCellEmpty(int ACol, int ARow);
-    TIntList* GetCellImages(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual bool GetCellEmpty(int ACol, int ARow);
+    GRID_PUBLIC_INT TIntList* GetCellImages(int ACol, int ARow)
+    {
+        return GetCellImages(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    TIntList* GetCellImages(TRealCol ACol, TDisplayRow ARow);
     // The image index of a ctImageList cell; for ctBitmap and ctIcon a key
     // equal for cells sharing one picture object; -1 otherwise.
-    int GetCellImageIdx(int ACol, int ARow);
+    GRID_PUBLIC_INT int GetCellImageIdx(int ACol, int ARow)
+    {
+        return GetCellImageIdx(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    int GetCellImageIdx(TRealCol ACol, TDisplayRow ARow);
     // Attaches a fresh object (owned by the cell) in place of the cell's
     // own, which is freed when the cell owned it; the caller fills it.
-    TCellGraphic* CreateCellGraphic(int ACol, int ARow);
+    GRID_PUBLIC_INT TCellGraphic* CreateCellGraphic(int ACol, int ARow)
+    {
+        return CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    TCellGraphic* CreateCellGraphic(TRealCol ACol, TDisplayRow ARow);
     // Detaches the cell's own object (freed when the cell owned it); True
     // when there was one.
-    bool FreeCellGraphic(int ACol, int ARow);
+    GRID_PUBLIC_INT bool FreeCellGraphic(int ACol, int ARow)
+    {
+        return FreeCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool FreeCellGraphic(TRealCol ACol, TDisplayRow ARow);
     // FreeCellGraphic when the cell reports Kind; True when it removed one.
-    bool RemoveCellGraphic(int ACol, int ARow, TCellType Kind);
+    GRID_PUBLIC_INT bool RemoveCellGraphic(int ACol, int ARow, TCellType Kind)
+    {
+        return RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), Kind);
+    }
+    bool RemoveCellGraphic(TRealCol ACol, TDisplayRow ARow, TCellType Kind);
     // Whether the object of the cell's merge base cell is of a kind in Kinds.
-    bool IsCellTypeIn(int ACol, int ARow, TCellTypes Kinds);
-    bool HasCheckBox(int ACol, int ARow);
-    bool HasDataCheckBox(int ACol, int ARow);
-    bool HasButton(int ACol, int ARow);
-    bool IsRadio(int ACol, int ARow);
-    bool HasExpand(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsCellTypeIn(int ACol, int ARow, TCellTypes Kinds)
+    {
+        return IsCellTypeIn(StoredColOf(ACol), ShownRowOf(ARow), Kinds);
+    }
+    bool IsCellTypeIn(TRealCol ACol, TDisplayRow ARow, TCellTypes Kinds);
+    GRID_PUBLIC_INT bool HasCheckBox(int ACol, int ARow) { return HasCheckBox(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool HasCheckBox(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT bool HasDataCheckBox(int ACol, int ARow)
+    {
+        return HasDataCheckBox(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool HasDataCheckBox(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT bool HasButton(int ACol, int ARow) { return HasButton(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool HasButton(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT bool IsRadio(int ACol, int ARow) { return IsRadio(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool IsRadio(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT bool HasExpand(int ACol, int ARow) { return HasExpand(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool HasExpand(TRealCol ACol, TDisplayRow ARow);
     // A ctBalloon object (not a balloon riding on another kind).
-    bool HasBalloon(int ACol, int ARow);
-    bool HasProgress(int ACol, int ARow);
-    bool HasShape(int ACol, int ARow);
-    bool HasRating(int ACol, int ARow);
-    bool HasScrollBar(int ACol, int ARow);
-    bool HasRadioButton(int ACol, int ARow);
-    bool HasDataImage(int ACol, int ARow);
-    bool HasDataPicture(int ACol, int ARow);
+    GRID_PUBLIC_INT bool HasBalloon(int ACol, int ARow);
+    GRID_PUBLIC_INT bool HasProgress(int ACol, int ARow);
+    GRID_PUBLIC_INT bool HasShape(int ACol, int ARow);
+    GRID_PUBLIC_INT bool HasRating(int ACol, int ARow) { return HasRating(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool HasRating(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT bool HasScrollBar(int ACol, int ARow) { return HasScrollBar(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool HasScrollBar(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT bool HasRadioButton(int ACol, int ARow)
+    {
+        return HasRadioButton(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool HasRadioButton(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT bool HasDataImage(int ACol, int ARow);
+    GRID_PUBLIC_INT bool HasDataPicture(int ACol, int ARow);
     // These three look at the cell itself, not at its base cell.
-    bool HasBitmap(int ACol, int ARow);
-    bool HasPicture(int ACol, int ARow);
-    bool HasFilePicture(int ACol, int ARow);
+    GRID_PUBLIC_INT bool HasBitmap(int ACol, int ARow);
+    GRID_PUBLIC_INT bool HasPicture(int ACol, int ARow) { return HasPicture(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool HasPicture(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT bool HasFilePicture(int ACol, int ARow);
     // The kinds whose picture follows the cell text.
-    static bool IsDataGraphicCell(TDedOzovedUrad* Grid, int ACol, int ARow);
+    GRID_PUBLIC_INT static bool IsDataGraphicCell(TDedOzovedUrad* Grid, int ACol, int ARow)
+    {
+        return Grid && Grid->IsDataGraphicCell(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsDataGraphicCell(TRealCol ACol, TDisplayRow ARow)
+    {
+        return IsCellTypeIn(ACol, ARow, { ctDataCheckBox, ctDataImage, ctVirtCheckBox, ctRowCheckBox });
+    }
     // Operated as a control rather than edited as text.
-    bool IsControlCell(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsControlCell(int ACol, int ARow)
+    {
+        return IsControlCell(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsControlCell(TRealCol ACol, TDisplayRow ARow);
     // The object of a real row: from the hidden-row store for a hidden row.
-    TCellGraphic* ObjectByRealRow(int ACol, int ARow);
+    GRID_PUBLIC_INT TCellGraphic* ObjectByRealRow(int ACol, int ARow)
+    {
+        return ObjectByRealRow(StoredColOf(ACol), StoredRowOf(ARow));
+    }
+    TCellGraphic* ObjectByRealRow(TRealCol ACol, TRealRow ARow);
     // The room the object takes beside or above the text on Canvas (X
     // width, Y height); Zoom divides text-derived widths, Margin comes off
     // the height pictures get.
@@ -2831,33 +3012,89 @@ public:
     using TCheckBoxAllowEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool State, bool& Allow)>;
     // "Invalid cell" for a cell outside every column and row. A data box
     // gives a cell holding neither check text the one of State.
-    void AddCheckBox(int ACol, int ARow, bool State, bool Data);
-    void AddCheckBox(int ACol, int ARow, TCheckBoxState State);
-    void AddCheckBoxColumn(int ACol, bool DefaultState = false, bool DataCheckBox = false);
-    void AddTriStateCheckBoxColumn(int ACol, TCheckBoxState State);
-    void RemoveCheckBox(int ACol, int ARow);
-    void RemoveCheckBoxColumn(int ACol);
-    bool IsDataCheckBoxColumn(int ACol);
-    // With hidden rows ARow is a real row. False for a cell without a box.
-    bool GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State);
-    bool GetCheckBoxState(int ACol, int ARow, bool& State);
+    GRID_PUBLIC_INT void AddCheckBox(int ACol, int ARow, bool State, bool Data)
+    {
+        AddCheckBox(StoredColOf(ACol), ShownRowOf(ARow), State, Data);
+    }
+    GRID_PUBLIC_INT void AddCheckBox(int ACol, int ARow, TCheckBoxState State)
+    {
+        AddCheckBox(StoredColOf(ACol), ShownRowOf(ARow), State);
+    }
+    void AddCheckBox(TRealCol ACol, TDisplayRow ARow, bool State, bool Data);
+    void AddCheckBox(TRealCol ACol, TDisplayRow ARow, TCheckBoxState State);
+    GRID_PUBLIC_INT void AddCheckBoxColumn(int ACol, bool DefaultState = false, bool DataCheckBox = false);
+    GRID_PUBLIC_INT void AddTriStateCheckBoxColumn(int ACol, TCheckBoxState State);
+    GRID_PUBLIC_INT void RemoveCheckBox(int ACol, int ARow) { RemoveCheckBox(StoredColOf(ACol), ShownRowOf(ARow)); }
+    void RemoveCheckBox(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT void RemoveCheckBoxColumn(int ACol);
+    GRID_PUBLIC_INT bool IsDataCheckBoxColumn(int ACol) { return IsDataCheckBoxColumn(StoredColOf(ACol)); }
+    bool IsDataCheckBoxColumn(TRealCol ACol);
+    // With hidden rows ARow is a real row (it is one without them too).
+    // False for a cell without a box.
+    GRID_PUBLIC_INT bool GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State)
+    {
+        return GetCheckBoxState(StoredColOf(ACol), StoredRowOf(ARow), State);
+    }
+    GRID_PUBLIC_INT bool GetCheckBoxState(int ACol, int ARow, bool& State)
+    {
+        return GetCheckBoxState(StoredColOf(ACol), StoredRowOf(ARow), State);
+    }
+    bool GetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxState& State);
+    bool GetCheckBoxState(TRealCol ACol, TRealRow ARow, bool& State);
     static TCheckBoxState BoolToCheckBoxState(bool bChecked) { return bChecked ? cbChecked : cbUnchecked; }
     // ARow a real row; no event fires.
-    bool SetCheckBoxState(int ACol, int ARow, bool State);
-    bool SetCheckBoxState(int ACol, int ARow, TCheckBoxState State);
+    GRID_PUBLIC_INT bool SetCheckBoxState(int ACol, int ARow, bool State)
+    {
+        return SetCheckBoxState(StoredColOf(ACol), StoredRowOf(ARow), State);
+    }
+    GRID_PUBLIC_INT bool SetCheckBoxState(int ACol, int ARow, TCheckBoxState State)
+    {
+        return SetCheckBoxState(StoredColOf(ACol), StoredRowOf(ARow), State);
+    }
+    bool SetCheckBoxState(TRealCol ACol, TRealRow ARow, bool State);
+    bool SetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxState State);
     // Sets a box and reports a change through OnCheckBoxChange.
-    bool ApplyCheckBoxValue(int ACol, int ARow, bool Value);
-    void CheckAll(int ACol);
-    void UnCheckAll(int ACol);
-    bool ToggleCheckBox(int ACol, int ARow) { return DoToggleCheckBox(ACol, ARow, false); }
+    GRID_PUBLIC_INT bool ApplyCheckBoxValue(int ACol, int ARow, bool Value)
+    {
+        return ApplyCheckBoxValue(StoredColOf(ACol), ShownRowOf(ARow), Value);
+    }
+    bool ApplyCheckBoxValue(TRealCol ACol, TDisplayRow ARow, bool Value);
+    GRID_PUBLIC_INT void CheckAll(int ACol) { CheckAll(StoredColOf(ACol)); }
+    GRID_PUBLIC_INT void UnCheckAll(int ACol) { UnCheckAll(StoredColOf(ACol)); }
+    void CheckAll(TRealCol ACol);
+    void UnCheckAll(TRealCol ACol);
+    GRID_PUBLIC_INT bool ToggleCheckBox(int ACol, int ARow)
+    {
+        return DoToggleCheckBox(StoredColOf(ACol), ShownRowOf(ARow), false);
+    }
     // The toggle the mouse and keyboard trigger; True when the box changed.
-    virtual bool DoToggleCheckBox(int ACol, int ARow, bool ByUser);
-    virtual void CheckBoxChanged(int ACol, int ARow, bool State);
+    GRID_PUBLIC_INT virtual bool DoToggleCheckBox(int ACol, int ARow, bool ByUser);
+    bool DoToggleCheckBox(TRealCol ACol, TDisplayRow ARow, bool ByUser)
+    {
+        bool Changed;
+        GRID_CALLS_PUBLIC_INT(Changed = DoToggleCheckBox(ACol.Value, ARow.Value, ByUser));
+        return Changed;
+    }
+    GRID_PUBLIC_INT virtual void CheckBoxChanged(int ACol, int ARow, bool State);
+    void CheckBoxChanged(TRealCol ACol, TDisplayRow ARow, bool State)
+    {
+        GRID_CALLS_PUBLIC_INT(CheckBoxChanged(ACol.Value, ARow.Value, State));
+    }
     // Whether the point (client coordinates) hits the box's glyph.
-    bool IsInCheckBox(int ACol, int ARow, int XPos, int YPos);
+    GRID_PUBLIC_INT bool IsInCheckBox(int ACol, int ARow, int XPos, int YPos)
+    {
+        return IsInCheckBox(StoredColOf(ACol), ShownRowOf(ARow), XPos, YPos);
+    }
+    bool IsInCheckBox(TRealCol ACol, TDisplayRow ARow, int XPos, int YPos);
     TCheckBoxClickEvent OnCheckBoxChange;
     TCheckBoxAllowEvent OnCheckBoxCanToggle;
-    virtual bool IsChecked(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual bool IsChecked(int ACol, int ARow);
+    bool IsChecked(TRealCol ACol, TDisplayRow ARow)
+    {
+        bool Checked;
+        GRID_CALLS_PUBLIC_INT(Checked = IsChecked(ACol.Value, ARow.Value));
+        return Checked;
+    }
 
 private:
     // The row check box column 0 shows under HotmailRowSelect.
@@ -2865,10 +3102,12 @@ private:
     bool FGridModified { false };
     bool FNarrowDownActive { false };
     // Selection state of display row ARow as the row check box shows it.
-    bool RowCheckSelected(int ARow);
+    bool RowCheckSelected(TDisplayRow ARow);
+    // "Invalid cell" for a cell outside every column and row.
+    void CheckValidCell(TRealCol ACol, TDisplayRow ARow);
     // The group steps of a toggle in a grouped grid.
-    void ToggleGroupChildren(int ACol, int ARow, bool State);
-    void UpdateGroupParent(int ACol, int ARow);
+    void ToggleGroupChildren(TRealCol ACol, TDisplayRow ARow, bool State);
+    void UpdateGroupParent(TRealCol ACol, TDisplayRow ARow);
 
 public:
 
@@ -3031,11 +3270,11 @@ private:
     // The saved cells of a hidden row padded to hold column c.
     TStrings* HiddenRowCells(TGridItem* Item, int c);
     template<class Apply>
-    void ForEachCell(const TGridRect& GridRect, Apply Fn);
+    void ForEachCell(const TGridRect& GridRect, Apply Fn) const;
     // Resets one colour of the row's cells; frees what then holds nothing.
-    void ResetRowColour(int r, void (TCellProperties::*Reset)(TColor));
-    bool HoldsOnlyDefaults(int c, int r, const TCellProperties& p);
-    void RepaintAttributeCell(TRealCol c, int r);
+    void ResetRowColour(TDisplayRow r, void (TCellProperties::*Reset)(TColor));
+    bool HoldsOnlyDefaults(TRealCol c, TDisplayRow r, const TCellProperties& p);
+    void RepaintAttributeCell(TRealCol c, TDisplayRow r);
 
     // Steps of the cell look and cell painting.
     bool StyledDrawingActive();
@@ -3047,6 +3286,8 @@ private:
     // second form takes a row whose stored row is already known.
     TSelRow SelRowOf(TDisplayRow ARow);
     TSelRow SelRowOf(TDisplayRow ARow, TRealRow Real) const;
+    // A stored row's: a hidden row has one only while the selection persists.
+    TSelRow SelRowOf(TRealRow Real);
     // The same for shown rows (ascending in, ascending out).
     std::vector<TSelRow> SelRowsOf(const std::vector<int>& Rows);
     struct TCellPaint;

@@ -74,7 +74,7 @@ bool TGridDataViews::CollectFilterValues(int ACol, bool StopAtFirst, bool Includ
         && (ACol >= G.GetFixedCols() || G.GetFilterDropDownColumns() == fdAll)) {
         const String& TextChecked = Settings->GetTextChecked();
         const String& TextUnChecked = Settings->GetTextUnChecked();
-        const bool Mapped = G.IsDataCheckBoxColumn(ACol) && !TextChecked.empty() && !TextUnChecked.empty();
+        const bool Mapped = G.IsDataCheckBoxColumn(StoredColOf(ACol)) && !TextChecked.empty() && !TextUnChecked.empty();
         const bool Expression = Settings->GetMethod() == fmExpression;
         // Values differing in case only are listed once (the first found),
         // whatever the list's own case rule.
@@ -89,10 +89,10 @@ bool TGridDataViews::CollectFilterValues(int ACol, bool StopAtFirst, bool Includ
             for (int r = G.GetFixedRows(); r <= Last && !Stop; ++r) {
                 if (Nodes && IsNode(r))
                     continue;
-                String Text = G.GetCellEx(TRealCol(ACol), r);
+                String Text = G.GetCellEx(StoredColOf(ACol), ShownRowOf(r));
                 if (Plain && (Text.find(u'<') != String::npos || Text.find(u'&') != String::npos
                                  || Text.find(u"{\\") != String::npos))
-                    Text = G.GetStrippedCells(ACol, r);
+                    Text = G.GetStrippedCells(StoredColOf(ACol), ShownRowOf(r));
                 String Entry = FilterEntry(Trim(Text), Expression);
                 if (Folded.insert(AnsiUpperCase(Entry)).second) {
                     Values.push_back(std::move(Entry));
@@ -160,7 +160,7 @@ void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
     String Value = List->GetStrings(ItemIndex);
     const String FriendlyName = BeforeTab(Value);
     TFilterDropDown* Settings = G.GetFilterDropDown();
-    if (G.IsDataCheckBoxColumn(Col)) {
+    if (G.IsDataCheckBoxColumn(StoredColOf(Col))) {
         if (Value == Settings->GetTextChecked())
             Value = G.CheckTrueValue(Col);
         else if (Value == Settings->GetTextUnChecked())
@@ -257,7 +257,7 @@ void TGridDataViews::ApplyCheckedFilterValues(TObject*, int ItemIndex)
     TFilterDropDown* Settings = G.GetFilterDropDown();
     const bool Incremental = G.GetFilterIncremental();
     const bool Expression = Settings->GetMethod() == fmExpression;
-    const bool CheckBoxes = G.IsDataCheckBoxColumn(Col);
+    const bool CheckBoxes = G.IsDataCheckBoxColumn(StoredColOf(Col));
     String ConditionText, NameText;
     if (!AllChecked) {
         for (int i = 0; i < Items->GetCount(); ++i) {

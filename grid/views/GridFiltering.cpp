@@ -49,7 +49,7 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
     const int Col = F.GetColumn();
     switch (F.GetData()) {
     case fcVirtual: {
-        String T = G.GetCellEx(TRealCol(Col), ARow);
+        String T = G.GetCellEx(StoredColOf(Col), ShownRowOf(ARow));
         if (ContainsText(T, u"</"))
             T = VovHTMLE::HTMLToPlainText(T);
         if (T.empty()) {
@@ -60,10 +60,8 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
         }
         return T;
     }
-    case fcNormal:
-        return G.GetGridCell(TRealCol(Col), ARow);
-    case fcStripHTML:
-        return G.GetStrippedCells(Col, ARow);
+    case fcNormal: return G.GetGridCell(StoredColOf(Col), ShownRowOf(ARow));
+    case fcStripHTML: return G.GetStrippedCells(StoredColOf(Col), ShownRowOf(ARow));
     case fcCalculated:
         return G.CalculatedCellText(Col, ARow);
     case fcRow: {
@@ -71,13 +69,13 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
         if (G.GetIgnoreColumns()->Count() == 0) {
             StartSep = FNarrowDownFromStart ? u"\n" : u"";
             for (int c = 0; c < G.GetColCount(); ++c) {
-                T += G.GetStoredCell(G.RealColIndex(TDisplayCol(c)).Value, ARow);
+                T += G.GetStoredCell(G.RealColIndex(ShownColOf(c)).Value, ARow);
                 T += u"\r\n";
             }
         } else {
             StartSep = u",";
             for (int c = 0; c < G.GetColCount(); ++c) {
-                const TRealCol Real = G.RealColIndex(TDisplayCol(c));
+                const TRealCol Real = G.RealColIndex(ShownColOf(c));
                 if (!G.IsIgnoredColumn(Real)) {
                     T += u',';
                     T += G.GetStoredCell(Real.Value, ARow);
@@ -219,7 +217,7 @@ bool TGridDataViews::FilterRow(int ARow)
     if (G.GetFilterType() == ftSuppress)
         G.SuppressRow(ARow);
     else
-        G.HideRow(G.RealRowIndex(TDisplayRow(ARow)).Value);
+        G.HideRow(G.RealRowIndex(ShownRowOf(ARow)).Value);
     return true;
 }
 
@@ -244,7 +242,8 @@ void TGridDataViews::ApplyFilter()
     // needs no closer look (most rows of most grids), and a grid that never
     // had cell properties has no summary rows at all.
     const bool MaySummarize = G.GetHasCellProps();
-    auto Summary = [&](int r) { return MaySummarize && G.GetGridObject(0, r) && G.IsSummary(r); };
+    auto Summary
+        = [&](int r) { return MaySummarize && G.GetGridObject(StoredColOf(0), ShownRowOf(r)) && G.IsSummary(r); };
     // The cells the conditions read, fetched ahead of the walk.
     std::vector<int> ReadCols;
     for (int k = 0; k < G.GetFilter()->Count(); ++k) {
@@ -270,7 +269,7 @@ void TGridDataViews::ApplyFilter()
         Progress();
     }
     for (int r : Pass)
-        G.FFilteredRows.Set(G.RealRowIndex(TDisplayRow(r)), true);
+        G.FFilteredRows.Set(G.RealRowIndex(ShownRowOf(r)), true);
     TIntList List;
     List.SetValues(std::move(Pass));
     // Under ftHide the pass becomes one level of the store even when it
@@ -502,7 +501,7 @@ void TGridDataViews::LoadFilter(const String& FileName)
             F->SetFriendlyName(Ini.ReadString(Section, u"FRIENDLYNAME", String()));
             F->SetFilterType(EnumFrom(Ini.ReadInteger(Section, u"TYPE", 0), ftNone, ftStartsWith));
             if (Edit.GetEnabled() && Edit.GetRow() >= 0 && Edit.GetRow() < G.GetRowCount())
-                G.SetCellEx(TRealCol(F->GetColumn()), Edit.GetRow(), F->GetCondition());
+                G.SetCellEx(StoredColOf(F->GetColumn()), ShownRowOf(Edit.GetRow()), F->GetCondition());
         }
     } catch (const std::exception&) {
         // An unreadable file leaves the conditions as they were loaded so far.

@@ -168,7 +168,7 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
         for (int r = Cur.Y; r >= R.Top && r <= R.Bottom && !Found; r += Step) {
             for (int c = Cur.X; c >= R.Left && c <= R.Right; c += Step) {
                 // The ignore list holds stored columns.
-                if (IsIgnoredColumn(StoredFindCol(c)))
+                if (IsIgnoredColumn(StoredColOf(StoredFindCol(c))))
                     continue;
                 ExportNotification(esExportFindRow, r);
                 if (MatchCell(c, r, Wide)) {
@@ -182,7 +182,8 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
     } else {
         for (int c = Cur.X; c >= R.Left && c <= R.Right && !Found; c += Step) {
             // The ignore list holds stored columns.
-            if (IsIgnoredColumn(P.Contains(fnIncludeHiddenColumns) ? c : DisplayToRealCol(TDisplayCol(c)).Value)) {
+            if (IsIgnoredColumn(
+                    StoredColOf(P.Contains(fnIncludeHiddenColumns) ? c : DisplayToRealCol(ShownColOf(c)).Value))) {
                 Cur.Y = Backward ? R.Bottom : R.Top;
                 continue;
             }
@@ -218,7 +219,7 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
             for (int d = GetFixedRows(); d < GetRowCount(); ++d) {
                 if (!IsNode(d) || !GetNodeState(d))
                     continue;
-                const int Node = DisplayToRealRow(TDisplayRow(d)).Value;
+                const int Node = DisplayToRealRow(ShownRowOf(d)).Value;
                 if (Node < Row && Row < Node + GetNodeSpan(d)) {
                     ExpandNode(Node);
                     break;
@@ -227,11 +228,11 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
         }
         // A row still out of view (no node to open) leaves the focus on
         // the row in view at its place.
-        Row = std::clamp(RealToDisplayRow(TRealRow(Row)).Value, 0, GetRowCount() - 1);
+        Row = std::clamp(RealToDisplayRow(StoredRowOf(Row)).Value, 0, GetRowCount() - 1);
     }
     if (FMouseActions->GetDisjunctRowSelect()) {
         ClearRowSelect();
-        SetRowSelect(SelRowOf(TDisplayRow(Row)), true);
+        SetRowSelect(SelRowOf(ShownRowOf(Row)), true);
         SetRowEx(Row);
     } else {
         SetRowEx(Row);
@@ -244,12 +245,12 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
 // as the column in view at its place.
 int TDedOzovedUrad::StoredFindCol(int ACol) const
 {
-    return FFindParams.Contains(fnIncludeHiddenColumns) ? ACol : DisplayToRealCol(TDisplayCol(ACol)).Value;
+    return FFindParams.Contains(fnIncludeHiddenColumns) ? ACol : DisplayToRealCol(ShownColOf(ACol)).Value;
 }
 
 int TDedOzovedUrad::ShownFindCol(int ACol) const
 {
-    const int Shown = FFindParams.Contains(fnIncludeHiddenColumns) ? RealToDisplayCol(TRealCol(ACol)).Value : ACol;
+    const int Shown = FFindParams.Contains(fnIncludeHiddenColumns) ? RealToDisplayCol(StoredColOf(ACol)).Value : ACol;
     return std::min(Shown, GetColCount() - 1);
 }
 
@@ -268,7 +269,8 @@ bool TDedOzovedUrad::MatchCell(int ACol, int ARow, bool Wide)
     const TFindParams& P = FFindParams;
     const int Col = StoredFindCol(ACol);
     if (Wide) {
-        String Text = P.Contains(fnIncludeHiddenRows) ? GetWideCellsEx(Col, ARow) : GetWideCells(Col, ARow);
+        String Text = P.Contains(fnIncludeHiddenRows) ? GetWideCellsEx(StoredColOf(Col), StoredRowOf(ARow))
+                                                      : GetWideCells(StoredColOf(Col), ShownRowOf(ARow));
         if (!P.Contains(fnMatchCase))
             Text = AnsiUpperCase(Text);
         if (IsTwoQuotes(FSearchCacheWide))
@@ -278,7 +280,8 @@ bool TDedOzovedUrad::MatchCell(int ACol, int ARow, bool Wide)
         const bool FullOk = !P.Contains(fnMatchFull) || FSearchCacheWide == Text;
         return StartOk && FullOk;
     }
-    String Text = P.Contains(fnIncludeHiddenRows) ? GetCellsEx(Col, ARow) : GetFormattedCell(Col, ARow);
+    String Text = P.Contains(fnIncludeHiddenRows) ? GetCellsEx(StoredColOf(Col), StoredRowOf(ARow))
+                                                  : GetFormattedCell(Col, ARow);
     if (!P.Contains(fnMatchCase))
         Text = AnsiUpperCase(Text);
     if (P.Contains(fnIgnoreHTMLTags) && Text.find(u'<') != String::npos)
@@ -364,7 +367,7 @@ TPoint TDedOzovedUrad::FindAll(const String& s, TFindParams FindParams, int& Num
         if (FindParams.Contains(fnAutoGoto)) {
             int Row = First.Y;
             if (FindParams.Contains(fnIncludeHiddenRows))
-                Row = RealToDisplayRow(TRealRow(Row)).Value;
+                Row = RealToDisplayRow(StoredRowOf(Row)).Value;
             SetCol(ShownFindCol(First.X));
             SetRowEx(Row);
             ScrollAfterFind();
@@ -384,15 +387,16 @@ int TDedOzovedUrad::Replace(const String& OrigStr, const String& NewStr, TFindPa
     int Count = 0;
     TPoint Cell = Find(TPoint { -1, -1 }, OrigStr, FindParams);
     while (Cell.X != -1 && Seen.insert(CellKey(Cell)).second) {
-        const int Col = FindParams.Contains(fnIncludeHiddenColumns) ? Cell.X : DisplayToRealCol(TDisplayCol(Cell.X)).Value;
+        const int Col
+            = FindParams.Contains(fnIncludeHiddenColumns) ? Cell.X : DisplayToRealCol(ShownColOf(Cell.X)).Value;
         const int RealRow
-            = FindParams.Contains(fnIncludeHiddenRows) ? Cell.Y : DisplayToRealRow(TDisplayRow(Cell.Y)).Value;
-        const String Old = GetGridCellsEx(Col, RealRow);
+            = FindParams.Contains(fnIncludeHiddenRows) ? Cell.Y : DisplayToRealRow(ShownRowOf(Cell.Y)).Value;
+        const String Old = GetGridCellsEx(StoredColOf(Col), StoredRowOf(RealRow));
         const String New = StringReplace(Old, OrigStr, NewStr, Flags);
         if (New != Old) {
-            SetCellsEx(Col, RealRow, New);
+            SetCellsEx(StoredColOf(Col), StoredRowOf(RealRow), New);
             if (FShowModified->GetEnabled())
-                SetRowModified(TRealRow(RealRow), true);
+                SetRowModified(StoredRowOf(RealRow), true);
             ++Count;
         }
         Cell = Find(Cell, OrigStr, FindParams);
@@ -448,7 +452,8 @@ bool TDedOzovedUrad::RowMatchesMulti(int ARow)
 {
     for (std::size_t i = 0; i < FConditions.size(); ++i) {
         const int c = FColumns[i];
-        const String Text = FIgnoreHTMLMulti ? GetStrippedCells(c, ARow) : GetGridCell(TRealCol(c), ARow);
+        const String Text = FIgnoreHTMLMulti ? GetStrippedCells(StoredColOf(c), ShownRowOf(ARow))
+                                             : GetGridCell(StoredColOf(c), ShownRowOf(ARow));
         if (!VuzEraz::MatchFilterTerm(FConditions[i], Text, FCase[i]))
             return false;
     }
@@ -472,7 +477,7 @@ int TGridDataViews::Search(const String& s)
     if (Col < 0)
         return -1;
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r) {
-        const String Text = G.GetStrippedCells(Col, r);
+        const String Text = G.GetStrippedCells(StoredColOf(Col), ShownRowOf(r));
         if (AnsiUpperCase(StringView(Text).substr(0, s.size())) == s)
             return r;
     }

@@ -52,7 +52,7 @@ bool TGridDataViews::FloatingFooterOnLastRow()
 
 void TGridDataViews::AddSummaryMark(int ARow)
 {
-    TCellGraphic* Mark = G.CreateCellGraphic(0, ARow);
+    TCellGraphic* Mark = G.CreateCellGraphic(StoredColOf(0), ShownRowOf(ARow));
     Mark->SetCellType(ctSummary);
 }
 
@@ -65,8 +65,8 @@ void TGridDataViews::ColourGroupRow(int ARow, bool Header, int FromCol)
     const TColor TextColor = Header ? S.GetHeaderTextColor() : S.GetSummaryTextColor();
     if (Merged) {
         if (FromCol < G.GetColCount()) {
-            G.MergeCells(FromCol, ARow, G.GetColCount() - FromCol, 1);
-            TCellProperties* Props = G.GetCellProperties(TRealCol(FromCol), ARow);
+            G.MergeCells(StoredColOf(FromCol), ShownRowOf(ARow), G.GetColCount() - FromCol, 1);
+            TCellProperties* Props = G.GetCellProperties(StoredColOf(FromCol), ShownRowOf(ARow));
             Props->SetBrushColor(Color);
             Props->SetBrushColorTo(ColorTo);
             Props->SetFontColor(TextColor);
@@ -86,7 +86,7 @@ void TGridDataViews::ResetGroupRowColours(int ARow, bool Header)
 {
     TGrouping& S = *G.GetGrouping();
     if ((Header && S.GetMergeHeader()) || (!Header && S.GetMergeSummary())) {
-        G.SplitRowCells(ARow);
+        G.SplitRowCells(ShownRowOf(ARow));
         return;
     }
     if ((Header ? S.GetHeaderColor() : S.GetSummaryColor()) != clNone)
@@ -175,9 +175,10 @@ void TGridDataViews::Group(int Colindex)
     TEnd Done { *this };
     G.FGroupColumn = Colindex;
 
-    FGroupColWidth = G.GetColWidths(G.RealToDisplayCol(TRealCol(Colindex)).Value);
-    FGroupHeader = G.GetFixedRows() > 0 ? G.GetGridCell(TRealCol(Colindex), 0) : String();
-    FGroupFooter = G.GetFixedFooters() > 0 ? G.GetGridCell(TRealCol(Colindex), G.GetRowCount() - 1) : String();
+    FGroupColWidth = G.GetColWidths(G.RealToDisplayCol(StoredColOf(Colindex)).Value);
+    FGroupHeader = G.GetFixedRows() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(0)) : String();
+    FGroupFooter
+        = G.GetFixedFooters() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(G.GetRowCount() - 1)) : String();
 
     if (G.GetSortSettings()->GetAutoSortForGrouping()) {
         G.GetSortSettings()->SetColumn(Colindex);
@@ -190,7 +191,7 @@ void TGridDataViews::Group(int Colindex)
     for (int b = First; b < End; ++b) {
         if ((b - First) % kPumpEvery == 0)
             PumpPaintAndTimers();
-        const String& Text = G.GetGridCell(TRealCol(Colindex), b);
+        const String& Text = G.GetGridCell(StoredColOf(Colindex), ShownRowOf(b));
         if (Text != Previous) {
             RunStart.push_back(b);
             Previous = Text;
@@ -224,7 +225,7 @@ void TGridDataViews::Group(int Colindex)
         const int H = Headers[std::size_t(g)];
         const int Rows = RunStart[std::size_t(g) + 1] - RunStart[std::size_t(g)];
         NarrowHeaderRow(H, ValueCol);
-        G.SetGridCell(TRealCol(ValueCol), H, G.GetGridCell(TRealCol(Colindex), H + 1));
+        G.SetGridCell(StoredColOf(ValueCol), ShownRowOf(H), G.GetGridCell(StoredColOf(Colindex), ShownRowOf(H + 1)));
         AddNode(Real(H), Rows + 1);
         if (!Settings.GetMergeHeader())
             ColourGroupRow(H, true, 1);
@@ -312,14 +313,14 @@ void TGridDataViews::UnGroup()
     TEnd Done { *this, Nodes, ExpandOne };
 
     G.InsertCols(Column, 1);
-    G.SetColWidths(G.RealToDisplayCol(TRealCol(Column)).Value, FGroupColWidth);
+    G.SetColWidths(G.RealToDisplayCol(StoredColOf(Column)).Value, FGroupColWidth);
     TColumnSize& Sizes = *G.GetColumnSize();
     if (Column < Sizes.GetStretchColumn())
         Sizes.SetStretchColumn(Sizes.GetStretchColumn() + 1);
     if (G.GetFixedRows() > 0)
-        G.SetGridCell(TRealCol(Column), 0, FGroupHeader);
+        G.SetGridCell(StoredColOf(Column), ShownRowOf(0), FGroupHeader);
     if (G.GetFixedFooters() > 0)
-        G.SetGridCell(TRealCol(Column), G.GetRowCount() - 1, FGroupFooter);
+        G.SetGridCell(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1), FGroupFooter);
     FGroupingBusy = true;
 
     const int ValueCol = Column == 1 ? 2 : 1;
@@ -335,14 +336,14 @@ void TGridDataViews::UnGroup()
                 Gone.Add(r);
                 continue;
             }
-            G.SetGridCell(TRealCol(Column), r, Value);
+            G.SetGridCell(StoredColOf(Column), ShownRowOf(r), Value);
             continue;
         }
         const int Span = GetNodeSpan(r);
-        Value = G.GetGridCell(TRealCol(ValueCol), r);
+        Value = G.GetGridCell(StoredColOf(ValueCol), ShownRowOf(r));
         SetLevels(r, Span, -1);
         RemoveNodeObject(r);
-        G.FreeCellPropertiesRange(TRealCol(0), r, TRealCol(0), r);
+        G.FreeCellPropertiesRange(StoredColOf(0), ShownRowOf(r), StoredColOf(0), ShownRowOf(r));
         ResetGroupRowColours(r, true);
         Gone.Add(r);
     }
@@ -350,7 +351,7 @@ void TGridDataViews::UnGroup()
         // The rows go cleared, so their texts and looks leave with them.
         for (int r : Gone.Values())
             for (int c = 0; c < G.GetAllColCount(); ++c)
-                G.SetGridCell(TRealCol(c), r, String());
+                G.SetGridCell(StoredColOf(c), ShownRowOf(r), String());
         G.RemoveRowList(&Gone);
     }
     const std::vector<int> Went = Gone.Values();
@@ -453,7 +454,7 @@ void TGridDataViews::SubGroup(int Colindex)
             continue;
         }
         // The value leaves the row: moved out, not copied and freed.
-        String Text = G.TakeCellEx(Colindex, r);
+        String Text = G.TakeCellEx(StoredColOf(Colindex), ShownRowOf(r));
         if (!Open || Text != Subs.back().Value) {
             const int Level = LevelOf(r);
             Around.Count(Level, 1, Grown);
@@ -461,7 +462,7 @@ void TGridDataViews::SubGroup(int Colindex)
             Open = true;
         }
         ++Subs.back().Rows;
-        G.SetGridCell(TRealCol(Colindex), r, String());
+        G.SetGridCell(StoredColOf(Colindex), ShownRowOf(r), String());
     }
     const bool CloseWithSummary = Settings.GetSummary() && !IsSummary(End - 1);
 
@@ -560,12 +561,12 @@ void TGridDataViews::SubGroup(int Colindex)
             G.PrefetchStoredObject(NodeCol, Headers[i + kAhead / 2] + 1);
         const int H = Headers[i];
         NarrowHeaderRow(H, HeaderCol);
-        G.SetGridCell(TRealCol(HeaderCol), H, std::move(Subs[i].Value));
+        G.SetGridCell(StoredColOf(HeaderCol), ShownRowOf(H), std::move(Subs[i].Value));
         if (Subs[i].Level > 0)
             SetLevel(H, Subs[i].Level);
         ColourGroupRow(H, true, HeaderCol);
         AddNode(Real(H), Subs[i].Rows + 1);
-        if (TCellGraphic* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(NodeCol, H)))
+        if (TCellGraphic* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(StoredColOf(NodeCol), ShownRowOf(H))))
             Node->SetCellVar(Variant(std::int32_t(Colindex)));
     }
     if (CloseWithSummary) {
@@ -649,9 +650,9 @@ void TGridDataViews::SubUnGroup(int Colindex)
         if (!Node) {
             // The span's last row takes the value itself, the others a copy.
             if (r + 1 < SpanEnd)
-                G.SetGridCell(TRealCol(Colindex), r, Value);
+                G.SetGridCell(StoredColOf(Colindex), ShownRowOf(r), Value);
             else if (r + 1 == SpanEnd)
-                G.SetGridCell(TRealCol(Colindex), r, std::move(Value));
+                G.SetGridCell(StoredColOf(Colindex), ShownRowOf(r), std::move(Value));
             Stays(r);
             continue;
         }
@@ -661,7 +662,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
             Stays(r);
             continue;
         }
-        Value = G.TakeCellEx(Colindex + 1, r); // the row goes
+        Value = G.TakeCellEx(StoredColOf(Colindex + 1), ShownRowOf(r)); // the row goes
         const int Span = Node->CellNode().Span;
         SpanEnd = r + Span;
         Around.Count(Level - 1, -1, Shrunk);
@@ -723,14 +724,14 @@ void TGridDataViews::GroupCalc(int Colindex, int Method)
         const int From = r + 1, To = r + n - 1;
         if (Target < G.GetRowCount()) {
             switch (Method) {
-            case 1: G.SetFloats(Colindex, Target, G.ColumnSum(Colindex, From, To)); break;
-            case 2: G.SetFloats(Colindex, Target, G.ColumnAvg(Colindex, From, To)); break;
-            case 3: G.SetFloats(Colindex, Target, G.ColumnMin(Colindex, From, To)); break;
-            case 4: G.SetFloats(Colindex, Target, G.ColumnMax(Colindex, From, To)); break;
-            case 5: G.SetInts(Colindex, Target, n - 1); break;
-            case 6: G.SetFloats(Colindex, Target, G.GroupCalcValue(Colindex, From, To)); break;
-            case 7: G.SetFloats(Colindex, Target, G.ColumnDistinct(Colindex, From, To)); break;
-            case 8: G.SetFloats(Colindex, Target, G.ColumnStdDev(Colindex, From, To)); break;
+            case 1: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnSum(Colindex, From, To)); break;
+            case 2: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnAvg(Colindex, From, To)); break;
+            case 3: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnMin(Colindex, From, To)); break;
+            case 4: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnMax(Colindex, From, To)); break;
+            case 5: G.SetInts(StoredColOf(Colindex), ShownRowOf(Target), n - 1); break;
+            case 6: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.GroupCalcValue(Colindex, From, To)); break;
+            case 7: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnDistinct(Colindex, From, To)); break;
+            case 8: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnStdDev(Colindex, From, To)); break;
             default: break;
             }
         }
@@ -743,7 +744,7 @@ void TGridDataViews::MergeGroupRows()
     TGrouping& S = *G.GetGrouping();
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if ((IsNode(r) && S.GetMergeHeader()) || (IsSummary(r) && S.GetMergeSummary()))
-            G.MergeCells(G.GetFixedCols(), r, G.GetColCount() - G.GetFixedCols(), 1);
+            G.MergeCells(StoredColOf(G.GetFixedCols()), ShownRowOf(r), G.GetColCount() - G.GetFixedCols(), 1);
 }
 
 void TGridDataViews::SplitGroupRows()
@@ -751,5 +752,5 @@ void TGridDataViews::SplitGroupRows()
     TGrouping& S = *G.GetGrouping();
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if ((IsNode(r) && S.GetMergeHeader()) || (IsSummary(r) && S.GetMergeSummary()))
-            G.SplitRowCells(r);
+            G.SplitRowCells(ShownRowOf(r));
 }

@@ -40,13 +40,15 @@ int TGridDataViews::LevelOf(int ARow)
         return 0;
     if (const TCellProperties* Props = G.PropertiesAt(c, ARow))
         return Props->GetNodeLevel();
-    return G.HasCellProperties(TRealCol(c), ARow) ? G.GetCellProperties(TRealCol(c), ARow)->GetNodeLevel() : 0;
+    return G.HasCellProperties(StoredColOf(c), ShownRowOf(ARow))
+        ? G.GetCellProperties(StoredColOf(c), ShownRowOf(ARow))->GetNodeLevel()
+        : 0;
 }
 
 void TGridDataViews::SetLevel(int Row, int Level)
 {
     if (Row >= 0 && Row < G.GetRowCount())
-        G.GetCellProperties(TRealCol(NodeColumn()), Row)->SetNodeLevel(Level);
+        G.GetCellProperties(StoredColOf(NodeColumn()), ShownRowOf(Row))->SetNodeLevel(Level);
 }
 
 void TGridDataViews::SetLevels(int From, int Count, int Delta)
@@ -62,8 +64,8 @@ void TGridDataViews::SetLevels(int From, int Count, int Delta)
     }
 }
 
-int TGridDataViews::Real(int ARow) { return G.RealRowIndex(TDisplayRow(ARow)).Value; }
-int TGridDataViews::Displ(int ARow) { return G.DisplRowIndex(TRealRow(ARow)).Value; }
+int TGridDataViews::Real(int ARow) { return G.RealRowIndex(ShownRowOf(ARow)).Value; }
+int TGridDataViews::Displ(int ARow) { return G.DisplRowIndex(StoredRowOf(ARow)).Value; }
 
 // The first node row below ARow; RowCount when there is none.
 int TGridDataViews::NextNodeRow(int ARow)
@@ -77,13 +79,16 @@ int TGridDataViews::NextNodeRow(int ARow)
 void TGridDataViews::SetMergeCollapse(int ARow, bool Value)
 {
     for (int c = 0; c < G.GetAllColCount(); ++c)
-        if (G.HasCellProperties(TRealCol(c), ARow))
-            G.GetCellProperties(TRealCol(c), ARow)->SetMergeCollaps(Value);
+        if (G.HasCellProperties(StoredColOf(c), ShownRowOf(ARow)))
+            G.GetCellProperties(StoredColOf(c), ShownRowOf(ARow))->SetMergeCollaps(Value);
 }
 
 bool TGridDataViews::IsNode(int ARow) { return NodeOf(ARow) != nullptr; }
 
-bool TGridDataViews::IsSummary(int ARow) { return ARow >= 0 && G.GetCellType(0, ARow) == ctSummary; }
+bool TGridDataViews::IsSummary(int ARow)
+{
+    return ARow >= 0 && G.GetCellType(StoredColOf(0), ShownRowOf(ARow)) == ctSummary;
+}
 
 bool TGridDataViews::GetNodeState(int ARow)
 {
@@ -110,7 +115,8 @@ int TGridDataViews::GetNodeSpanType(int ARow)
     if (IsNode(ARow))
         return 0;
     const int Last = G.GetRowCount() - G.GetFixedFooters() - 1;
-    if (ARow < Last && G.HasCellProperties(TRealCol(NodeColumn()), ARow + 1) && LevelOf(ARow + 1) >= LevelOf(ARow))
+    if (ARow < Last && G.HasCellProperties(StoredColOf(NodeColumn()), ShownRowOf(ARow + 1))
+        && LevelOf(ARow + 1) >= LevelOf(ARow))
         return 2;
     return 1;
 }
@@ -147,7 +153,7 @@ void TGridDataViews::SetNodeSpan(int ARow, int Span)
     const int Level = LevelOf(ARow);
     for (int r = ARow; r < ARow + Span && r < G.GetRowCount(); ++r)
         SetLevel(r, Level);
-    G.RepaintCol(NodeColumn());
+    G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())).Value);
 }
 
 void TGridDataViews::UpdateNodeSpan(int ARow, int Delta)
@@ -173,7 +179,7 @@ void TGridDataViews::AddNode(int ARow, int Span)
         return;
     // A span reaching past the last row covers the rows there are.
     Span = std::min(Span, G.GetRowCount() - r);
-    TCellGraphic* Node = G.CreateCellGraphic(NodeColumn(), r);
+    TCellGraphic* Node = G.CreateCellGraphic(StoredColOf(NodeColumn()), ShownRowOf(r));
     Node->SetNode({ ARow, false, Span, 0 });
     // Grouping keeps the grouped column here.
     Node->SetCellVar(Variant(std::int32_t(-1)));
@@ -181,7 +187,7 @@ void TGridDataViews::AddNode(int ARow, int Span)
     Node->SetCellVAlign(vaCenter);
     SetLevels(r, Span, 1);
     if (FNumNodes == 0)
-        G.RepaintCol(NodeColumn());
+        G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())).Value);
     ++FNumNodes;
     if (G.GetCol() == 0 && G.GetColCount() > 1)
         G.SetCol(1);
@@ -191,7 +197,7 @@ void TGridDataViews::RemoveNodeObject(int ARow)
 {
     if (!IsNode(ARow))
         return;
-    G.FreeCellGraphic(NodeColumn(), ARow);
+    G.FreeCellGraphic(StoredColOf(NodeColumn()), ShownRowOf(ARow));
     if (FNumNodes > 0)
         --FNumNodes;
 }
@@ -423,12 +429,12 @@ void TGridDataViews::InsertChildRow(int ARow, int InsertAt)
         // The node row becomes an empty heading; what it held is the first child.
         const int NodeCol = NodeColumn();
         for (int c = 0; c < G.GetAllColCount(); ++c) {
-            G.SetGridCell(TRealCol(c), At, G.GetGridCell(TRealCol(c), r));
-            G.SetGridCell(TRealCol(c), r, String());
+            G.SetGridCell(StoredColOf(c), ShownRowOf(At), G.GetGridCell(StoredColOf(c), ShownRowOf(r)));
+            G.SetGridCell(StoredColOf(c), ShownRowOf(r), String());
             if (c != NodeCol && c != 0) {
-                G.SetGridObject(c, At, G.GetGridObject(c, r));
-                G.SetGridObject(c, r, nullptr);
-                if (auto* Props = dynamic_cast<TCellProperties*>(G.GetGridObject(c, At)))
+                G.SetGridObject(StoredColOf(c), ShownRowOf(At), G.GetGridObject(StoredColOf(c), ShownRowOf(r)));
+                G.SetGridObject(StoredColOf(c), ShownRowOf(r), nullptr);
+                if (auto* Props = dynamic_cast<TCellProperties*>(G.GetGridObject(StoredColOf(c), ShownRowOf(At))))
                     Props->SetOwnerRow(At);
             }
         }
@@ -475,7 +481,7 @@ bool TGridDataViews::IsNodeClickHit(int ARow, int X)
     if (!G.GetMouseActions()->GetPreciseNodeClick())
         return true;
     // From the end the cell's layout starts at, where the glyph is drawn.
-    const int d = G.OffsetInCell(G.DisplColIndex(TRealCol(NodeColumn())).Value, ARow, X);
+    const int d = G.OffsetInCell(G.DisplColIndex(StoredColOf(NodeColumn())).Value, ARow, X);
     const int L = LevelOf(ARow);
     const int I = G.GetCellNode()->GetNodeIndent();
     int w = 4, m = 4;

@@ -34,7 +34,7 @@ TFindParams TGridDataViews::SearchBarParams(int Step)
     // SearchColumn is a stored column: hidden columns count.
     const int SearchCol = F->GetSearchColumn();
     if (SearchCol >= 0 && SearchCol < G.GetAllColCount()) {
-        G.SetFindCol(G.RealToDisplayCol(TRealCol(SearchCol)).Value);
+        G.SetFindCol(G.RealToDisplayCol(StoredColOf(SearchCol)).Value);
         Params.Include(fnFindInPresetCol);
         // Stepping goes down the search column.
         if (Step != 0)
@@ -47,8 +47,8 @@ TFindParams TGridDataViews::SearchBarParams(int Step)
 // search hidden rows too.
 TPoint TGridDataViews::SearchBarFocusCell()
 {
-    const int Row = G.GetSearchFooter()->GetSearchHiddenRows() ? G.DisplayToRealRow(TDisplayRow(G.GetRow())).Value
-                                                               : G.GetRow();
+    const int Row
+        = G.GetSearchFooter()->GetSearchHiddenRows() ? G.DisplayToRealRow(ShownRowOf(G.GetRow())).Value : G.GetRow();
     return { G.GetCol(), Row };
 }
 
@@ -100,7 +100,7 @@ void TGridDataViews::SearchPanelEditChange()
     const bool Highlighting = P->GetHiliteButton()->GetDown() || F->GetAlwaysHighLight();
     auto Repaint = [&] {
         if (F->GetSearchColumn() != -1)
-            G.RepaintCol(G.RealToDisplayCol(TRealCol(F->GetSearchColumn())).Value);
+            G.RepaintCol(G.RealToDisplayCol(StoredColOf(F->GetSearchColumn())).Value);
         else
             G.Invalidate();
     };
@@ -138,7 +138,7 @@ void TGridDataViews::SearchPanelEditChange()
     F->SetResultPos(1);
     ShowSearchResult();
     SetSearchEditColors(F->GetSearchColor(), F->GetSearchTextColor());
-    const int Row = Params.Contains(fnIncludeHiddenRows) ? G.RealToDisplayRow(TRealRow(Cell.Y)).Value : Cell.Y;
+    const int Row = Params.Contains(fnIncludeHiddenRows) ? G.RealToDisplayRow(StoredRowOf(Cell.Y)).Value : Cell.Y;
     G.ScrollInView(Cell.X, Row, spMiddle);
     if (Highlighting)
         Repaint();
@@ -161,7 +161,7 @@ void TGridDataViews::SearchBarStep(bool Backward, bool Wrapped)
     G.SetSearchCell(G.Find(G.GetSearchCell(), G.DoSearchFooterSearch(EditText), Params));
     const TPoint Cell = G.GetSearchCell();
     const bool Found = Cell.X != -1;
-    const int CellRow = Params.Contains(fnIncludeHiddenRows) ? G.RealToDisplayRow(TRealRow(Cell.Y)).Value : Cell.Y;
+    const int CellRow = Params.Contains(fnIncludeHiddenRows) ? G.RealToDisplayRow(StoredRowOf(Cell.Y)).Value : Cell.Y;
 
     const bool FooterShows = G.GetFloatingFooter()->GetVisible();
     if (Backward) {

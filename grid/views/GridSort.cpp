@@ -193,7 +193,7 @@ const String& TGridDataViews::DisplayText(int ACol, int ARow, String& Scratch)
         if (!p || p->GetIsBaseCell())
             return Text;
     }
-    Scratch = G.GetCellEx(TRealCol(ACol), ARow);
+    Scratch = G.GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
     return Scratch;
 }
 
@@ -261,7 +261,7 @@ int TGridDataViews::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
     const StringView s2 = KeyText(ACol, ARow2, Buf2);
 
     if (Style == ssAutomatic)
-        Style = IsCheckBoxKind(G.GetCellType(ACol, ARow1))
+        Style = IsCheckBoxKind(G.GetCellType(StoredColOf(ACol), ShownRowOf(ARow1)))
             ? ssCheckBox
             : AutomaticStyle(KeyInfo(ACol, ARow1, s1), KeyInfo(ACol, ARow2, s2), SS.GetIgnoreCase());
     if (Style == ssAlphaNumeric || Style == ssAlphaNumericNoCase) {
@@ -285,7 +285,8 @@ int TGridDataViews::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
         Res = Res > 0 ? 1 : Res == 0 ? 0 : -1;
         break;
     case ssHTML:
-        Res = OrdinalSign(G.GetStrippedCells(ACol, ARow1), G.GetStrippedCells(ACol, ARow2));
+        Res = OrdinalSign(G.GetStrippedCells(StoredColOf(ACol), ShownRowOf(ARow1)),
+            G.GetStrippedCells(StoredColOf(ACol), ShownRowOf(ARow2)));
         break;
     case ssAnsiAlphaCase:
     case ssAnsiAlphaNoCase: {
@@ -337,7 +338,8 @@ int TGridDataViews::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
         Res = Sign(G.CellImageIndex(ACol, ARow1), G.CellImageIndex(ACol, ARow2));
         break;
     case ssCheckBox: {
-        const bool c1 = G.IsChecked(ACol, ARow1), c2 = G.IsChecked(ACol, ARow2);
+        const bool c1 = G.IsChecked(StoredColOf(ACol), ShownRowOf(ARow1)),
+                   c2 = G.IsChecked(StoredColOf(ACol), ShownRowOf(ARow2));
         Res = c1 == c2 ? 0 : c1 ? 1 : -1;
         break;
     }
@@ -371,7 +373,7 @@ int TGridDataViews::CompareRows(int ACol, int ARow1, int ARow2)
     const TSortSettings& SS = *G.GetSortSettings();
     const int Last = G.GetColCount() - 2;
     for (int c = ACol;; ++c) {
-        const int Res = G.IsIgnoredColumn(TRealCol(c)) ? 0 : CompareCells(c, ARow1, ARow2, SS.GetDirection());
+        const int Res = G.IsIgnoredColumn(StoredColOf(c)) ? 0 : CompareCells(c, ARow1, ARow2, SS.GetDirection());
         if (Res != 0 || !SS.GetFull() || c > Last)
             return Res;
     }
@@ -385,8 +387,9 @@ int TGridDataViews::CompareRowsIndexed(int AIdx, int ARow1, int ARow2)
         const unsigned Key = unsigned(Keys.GetInteger(k));
         const int Col = int(Key & ~TSortIndexList::DescendingBit);
         const bool Descending = (Key & TSortIndexList::DescendingBit) != 0;
-        const int Res
-            = G.IsIgnoredColumn(TRealCol(Col)) ? 0 : CompareCells(Col, ARow1, ARow2, Descending ? sdDescending : sdAscending);
+        const int Res = G.IsIgnoredColumn(StoredColOf(Col))
+            ? 0
+            : CompareCells(Col, ARow1, ARow2, Descending ? sdDescending : sdAscending);
         if (Res != 0 || !Full || k + 1 >= Keys.Count())
             return Descending ? -Res : Res;
     }
@@ -640,7 +643,7 @@ void TGridDataViews::PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle
         // Asked here, in row order, rather than in the sort's order all
         // over the store.
         if (Style == ssAutomatic)
-            e.CheckBox = IsCheckBoxKind(G.GetCellType(ACol, Left + k)) ? 2 : 1;
+            e.CheckBox = IsCheckBoxKind(G.GetCellType(StoredColOf(ACol), ShownRowOf(Left + k))) ? 2 : 1;
     }
     // The views into the copies are made once they have stopped growing.
     for (std::size_t k = 0, At = 0; k < K.Cells.size(); At = Ends[k++])
@@ -672,7 +675,8 @@ bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexe
     const TSortStyle Style = SS.GetAutoFormat() ? ssAutomatic : SS.GetIgnoreCase() ? ssAlphaNoCase : SS.GetDefaultFormat();
     const int n = Right - Left + 1;
     if (n < 2 || Keys.empty() || typeid(G) != typeid(TDedOzovedUrad)
-        || (Style != ssAutomatic && Style != ssNumeric && !IsTextStyle(Style)) || G.IsIgnoredColumn(TRealCol(Keys[0].Col)))
+        || (Style != ssAutomatic && Style != ssNumeric && !IsTextStyle(Style))
+        || G.IsIgnoredColumn(StoredColOf(Keys[0].Col)))
         return false;
     TDirectTextScope Direct(*this);
     TKeysScope KeysScope(*this, Left, n);
@@ -685,7 +689,7 @@ bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexe
     int SameRowCompares = 0;
     for (std::size_t k = 0; k < Keys.size(); ++k) {
         Cols[k].Spec = Keys[k];
-        Cols[k].Ignored = k > 0 && G.IsIgnoredColumn(TRealCol(Keys[k].Col));
+        Cols[k].Ignored = k > 0 && G.IsIgnoredColumn(StoredColOf(Keys[k].Col));
         SameRowCompares += k > 0 && !Cols[k].Ignored ? 1 : 0;
     }
     PrepareKeyColumn(Cols[0], Left, n, Style);
@@ -712,7 +716,7 @@ bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexe
         TSortStyle S = Style;
         if (S == ssAutomatic) {
             if (!x.CheckBox)
-                x.CheckBox = IsCheckBoxKind(G.GetCellType(ACol, x.Row)) ? 2 : 1;
+                x.CheckBox = IsCheckBoxKind(G.GetCellType(StoredColOf(ACol), ShownRowOf(x.Row))) ? 2 : 1;
             if (x.CheckBox == 2)
                 S = ssCheckBox;
             else
@@ -848,7 +852,7 @@ public:
             if (G.GetSortSettings()->GetNormalCellsOnly() && G.GetFixedCols() > 0) {
                 FSaveCol0 = true;
                 for (int r = 0; r < G.GetRowCount(); ++r)
-                    FCol0.push_back(G.GetGridCell(TRealCol(0), r));
+                    FCol0.push_back(G.GetGridCell(StoredColOf(0), ShownRowOf(r)));
             }
             FOldTop = G.GetTopRow();
             FOldLeft = G.GetLeftCol();
@@ -881,7 +885,7 @@ public:
     {
         for (int r = G.GetRowCount() - 3; r < G.GetRowCount(); ++r)
             if (r >= 0)
-                G.ClearRowCells(r);
+                G.ClearRowCells(ShownRowOf(r));
     }
 
     // Runs once, on either road; Normal is false when the sort raised.
@@ -905,7 +909,7 @@ public:
             G.OnRowChanged(&G, FOldRow, G.GetRow());
         if (FSaveCol0)
             for (int r = 0; r < int(FCol0.size()) && r < G.GetRowCount(); ++r)
-                G.SetGridCell(TRealCol(0), r, FCol0[std::size_t(r)]);
+                G.SetGridCell(StoredColOf(0), ShownRowOf(r), FCol0[std::size_t(r)]);
         if (G.GetNavigation()->GetKeepScrollOnSort())
             G.SetTopRow(FOldTop);
         if (FKind == skFull && G.GetNavigation()->GetKeepHorizScroll() && FOldLeft < G.GetColCount())
@@ -1000,7 +1004,7 @@ void TGridDataViews::FullSort(bool Indexed)
     const bool Disjunct = Mouse.GetDisjunctRowSelect();
     if (Indexed) {
         if (Disjunct && OldRow >= 0 && OldRow < G.GetRowCount())
-            RowFlag = G.GetRowSelect(G.SelRowOf(TDisplayRow(OldRow)));
+            RowFlag = G.GetRowSelect(G.SelRowOf(ShownRowOf(OldRow)));
         Mouse.SetDisjunctRowSelectDirect(false);
         struct TBack {
             TMouseActions& M;
@@ -1027,7 +1031,7 @@ void TGridDataViews::FullSort(bool Indexed)
             G.OnRowChanging(&G, OldRow, G.GetRow(), Allow);
         }
         if (Indexed && Disjunct && G.SortRow >= 0 && G.SortRow < G.GetRowCount())
-            G.SetRowSelect(G.SelRowOf(TDisplayRow(G.SortRow)), RowFlag);
+            G.SetRowSelect(G.SelRowOf(ShownRowOf(G.SortRow)), RowFlag);
     } else if (OldRow >= G.GetFixedRows() && OldRow <= Last && !Disjunct) {
         MoveFocusQuietly(G, OldRow);
     }
@@ -1127,7 +1131,7 @@ void TGridDataViews::QUnSort()
     const bool SaveCol0 = G.GetSortSettings()->GetNormalCellsOnly() && G.GetFixedCols() > 0;
     if (SaveCol0)
         for (int r = 0; r < G.GetRowCount(); ++r)
-            Col0.push_back(G.GetGridCell(TRealCol(0), r));
+            Col0.push_back(G.GetGridCell(StoredColOf(0), ShownRowOf(r)));
     {
         GridGuards::TBulkUpdate Update(G);
         std::vector<int> Hidden;
@@ -1150,7 +1154,7 @@ void TGridDataViews::QUnSort()
             G.GetSortIndexes().Clear();
         if (SaveCol0)
             for (int r = 0; r < int(Col0.size()) && r < G.GetRowCount(); ++r)
-                G.SetGridCell(TRealCol(0), r, Col0[std::size_t(r)]);
+                G.SetGridCell(StoredColOf(0), ShownRowOf(r), Col0[std::size_t(r)]);
     }
     G.GetSortSettings()->SetColumn(-1);
 }
@@ -1191,8 +1195,8 @@ TColumnType TGridDataViews::ColumnType(int Col)
     const int r1 = G.GetFixedRows(), r2 = G.GetFixedRows() + 1;
     if (G.CellHasCheckBox(Col, r1) && G.CellHasCheckBox(Col, r2))
         return ctBoolean;
-    const unsigned k1 = VuzEraz::GetValueKind(G.GetCellEx(TRealCol(Col), r1));
-    const unsigned k2 = VuzEraz::GetValueKind(G.GetCellEx(TRealCol(Col), r2));
+    const unsigned k1 = VuzEraz::GetValueKind(G.GetCellEx(StoredColOf(Col), ShownRowOf(r1)));
+    const unsigned k2 = VuzEraz::GetValueKind(G.GetCellEx(StoredColOf(Col), ShownRowOf(r2)));
     if (k1 == k2)
         switch (k1) {
         case 0: return ctNumeric;

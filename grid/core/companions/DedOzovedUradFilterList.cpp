@@ -80,7 +80,7 @@ int WidestTextWidth(TCanvas* Canvas, const std::vector<String>& Texts)
 
 void TDedOzovedUrad::ShowFilterDropDown(int ACol)
 {
-    FFilterCol = RealColIndex(TDisplayCol(ACol)).Value;
+    FFilterCol = RealColIndex(ShownColOf(ACol)).Value;
     CollectFilterValues(FFilterCol, false, false);
     BuildFilterList(ACol, FFilterDropDownRow);
 }

@@ -24,12 +24,13 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     }
 
     // The merge and the texts are kept by stored column.
-    int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-    ResolveBaseCell(RealCol, ARow, RealCol, ARow);
-    ACol = DisplColIndex(TRealCol(RealCol)).Value;
+    const TStoredCell Base = BaseCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow));
+    const int RealCol = Base.Col.Value;
+    ACol = DisplColIndex(Base.Col).Value;
+    ARow = Base.Row.Value;
     FLastHintPos = TPoint(ACol, ARow);
     const TRect r = CellRect(ACol, ARow);
-    const String Text = GetCellEx(TRealCol(RealCol), ARow);
+    const String Text = GetCellEx(Base.Col, Base.Row);
     const int Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
     const bool Wide = Kind == 5;
 
@@ -53,7 +54,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
         && ARow < GetRowCount() - FFixedFooters;
     if (GetHintShowCells() && NormalCell) {
         Pos.Y = r.Top;
-        HintStr = Wide ? GetWideCells(RealCol, ARow) : GetHTMLHint() ? Text : GetStrippedCells(RealCol, ARow);
+        HintStr = Wide ? GetWideCells(Base.Col, Base.Row) : GetHTMLHint() ? Text : GetStrippedCells(Base.Col, Base.Row);
     }
 
     TSize Size;
@@ -65,7 +66,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     if (GetHintShowLargeText() && (Size.cx > r.Width() || Size.cy > r.Height())) {
         if (GetHintShowLargeTextPos() == hpCell)
             Pos = TPoint(r.Left, r.Top);
-        HintStr = (Wide || GetHTMLHint() || Kind != 1) ? Text : GetStrippedCells(RealCol, ARow);
+        HintStr = (Wide || GetHTMLHint() || Kind != 1) ? Text : GetStrippedCells(Base.Col, Base.Row);
     }
 
     const bool FooterRow = FFloatingFooter->GetVisible() && ARow == GetRowCount() - 1;

@@ -300,7 +300,7 @@ String TDedOzovedUrad::SearchHighlightText(int ACol, int ARow, const String& Tex
         return Text;
     // ACol and SearchColumn are real columns; the normal columns are
     // counted as shown.
-    const int Shown = RealToDisplayCol(TRealCol(ACol)).Value;
+    const int Shown = RealToDisplayCol(StoredColOf(ACol)).Value;
     const int SearchCol = FSearchFooter->GetSearchColumn();
     if (SearchCol >= 0 ? ACol != SearchCol : (Shown < GetFixedCols() || Shown >= GetColCount() - FFixedRightCols))
         return Text;

@@ -147,16 +147,16 @@ TColumnCalcType TFloatingFooter::GetColumnCalc(int c)
     if (!FGrid)
         return acNONE;
     const int r = FGrid->GetRowCount() - 1;
-    if (c < 0 || r < 0 || !FGrid->HasCellProperties(TRealCol(c), r))
+    if (c < 0 || r < 0 || !FGrid->HasCellProperties(StoredColOf(c), ShownRowOf(r)))
         return acNONE;
-    return FGrid->GetCellProperties(TRealCol(c), r)->GetCalcType();
+    return FGrid->GetCellProperties(StoredColOf(c), ShownRowOf(r))->GetCalcType();
 }
 
 void TFloatingFooter::SetColumnCalc(int c, TColumnCalcType Value)
 {
     if (!FGrid || c < 0 || FGrid->GetRowCount() < 1)
         return;
-    FGrid->GetCellProperties(TRealCol(c), FGrid->GetRowCount() - 1)->SetCalcType(Value);
+    FGrid->GetCellProperties(StoredColOf(c), ShownRowOf(FGrid->GetRowCount() - 1))->SetCalcType(Value);
     FGrid->CalcFooter(c);
 }
 
@@ -368,13 +368,13 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* Canvas, int Painted)
     for (const TSlot& S : All) {
         if (!S.Fixed && S.Width <= 0)
             continue;
-        const TRealCol Real = FGrid->RealColIndex(TDisplayCol(S.Col));
-        if (!FGrid->IsBaseCell(Real, Row))
+        const TRealCol Real = FGrid->RealColIndex(ShownColOf(S.Col));
+        if (!FGrid->IsBaseCell(Real, ShownRowOf(Row)))
             continue;
         int Right = S.Left + S.Width - 1;
         // A merged cell takes the shown columns its area covers.
-        if (FGrid->IsMergedCell(Real, Row)) {
-            const int Last = FGrid->ShownFullCell(TDisplayCol(S.Col), Row).Right;
+        if (FGrid->IsMergedCell(Real, ShownRowOf(Row))) {
+            const int Last = FGrid->ShownFullCell(ShownColOf(S.Col), ShownRowOf(Row)).Right;
             for (int c = S.Col + 1; c <= Last && c < FGrid->GetColCount(); ++c)
                 Right += FGrid->GetColWidths(c);
         }
@@ -394,8 +394,8 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* Canvas, int Painted)
                 Canvas->GetBrush()->SetColor(Brush.GetColor());
                 Canvas->FillRect(Slot);
             }
-            if (FGrid->HasCellProperties(Real, Row)) {
-                const TColor Own = FGrid->GetCellProperties(Real, Row)->GetBrushColor();
+            if (FGrid->HasCellProperties(Real, ShownRowOf(Row))) {
+                const TColor Own = FGrid->GetCellProperties(Real, ShownRowOf(Row))->GetBrushColor();
                 if (Own != clNone) {
                     Canvas->GetBrush()->SetColor(Own);
                     Canvas->FillRect(Slot);
@@ -448,7 +448,7 @@ void TFooterPanel::PaintCustomPreview(TCanvas* Canvas, int Painted)
     }
     const int Row = FGrid->GetRow();
     const String Text = RirEvoz::ExpandFooterTemplate(Template, FGrid->GetAllColCount(),
-        [this, Row](int c) { return FGrid->GetCellEx(TRealCol(c), Row); });
+        [this, Row](int c) { return FGrid->GetCellEx(StoredColOf(c), ShownRowOf(Row)); });
     RirEvoz::THTMLTextSource Source;
     Source.Images = FGrid->GetGridImages();
     Source.PictureContainer = FGrid->GetPictureContainer();
@@ -506,8 +506,8 @@ void TFooterPanel::MouseMove(TShiftState Shift, int X, int Y)
         Application->CancelHint();
     if (FToolTip && FLastBalloonCell.X != -1) {
         const int Row = FGrid->GetRowCount() - 1;
-        const TRealCol Real = FGrid->RealColIndex(TDisplayCol(Col));
-        if (FGrid->BaseCell(Real.Value, Row) != FLastBalloonCell) {
+        const TStoredCell Base = FGrid->BaseCell(FGrid->RealColIndex(ShownColOf(Col)), ShownRowOf(Row));
+        if (TPoint(Base.Col.Value, Base.Row.Value) != FLastBalloonCell) {
             SendMessage(FToolTip, TTM_POP, 0, 0);
             FLastBalloonCell = TPoint(-1, -1);
         }
@@ -569,9 +569,9 @@ void TFooterPanel::BalloonTextRequest(TMessage& Message)
     int Icon = BalloonInfoIcon;
     TPoint Base(-1, -1);
     if (Valid) {
-        const TRealCol Real = FGrid->RealColIndex(TDisplayCol(Col));
-        Base = FGrid->BaseCell(Real.Value, Row);
-        const String Cell = FGrid->GetCellEx(TRealCol(Base.X), Base.Y);
+        const TStoredCell B = FGrid->BaseCell(FGrid->RealColIndex(ShownColOf(Col)), ShownRowOf(Row));
+        Base = TPoint(B.Col.Value, B.Row.Value);
+        const String Cell = FGrid->GetCellEx(B.Col, B.Row);
         switch (VuzEraz::DetectTextKind(Cell, FGrid->GetEnableHTML())) {
         case 1: Text = VovHTMLE::HTMLToPlainText(Cell); break;
         case 2:

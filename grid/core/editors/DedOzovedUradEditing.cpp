@@ -47,15 +47,15 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
     bool Answer = TBaseGrid::CanEditShow();
     if (IsDesigning())
         return Answer;
-    const TPoint Base = BaseCell(GetRealCol(), GetRow());
+    const TStoredCell Base = FocusBaseCell();
     if (Answer && !EditMode) {
-        if (IsControlCellKind(GetCellType(Base.X, Base.Y)) || HasHTMLForm(Base.X, Base.Y))
+        if (IsControlCellKind(GetCellType(Base.Col, Base.Row)) || HasHTMLForm(Base.Col.Value, Base.Row.Value))
             return false;
         FNoEditChange = true;
         FCellCache = GetCurrentCell();
         EditControl = GetDefaultEditor();
-        DoGetEditorType(Base.X, Base.Y, EditControl);
-        if (EditControl == edNone || !DoBeforeEdit(Base.X, Base.Y))
+        DoGetEditorType(Base.Col.Value, Base.Row.Value, EditControl);
+        if (EditControl == edNone || !DoBeforeEdit(Base.Col.Value, Base.Row.Value))
             return false;
         // A new edit is compared with the cell it starts on, however the
         // focus got there.
@@ -65,7 +65,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
         if (IsTextEditorKind(EditControl)) {
             FShowEditProcess = true;
         } else {
-            ShowEditorControl(RealToDisplayCol(TRealCol(Base.X)).Value, Base.Y);
+            ShowEditorControl(RealToDisplayCol(Base.Col).Value, Base.Row.Value);
             FEntered = true;
             if (FFocusHelper->GetEnabled())
                 ShowFocusWindow(CellRect(GetCol(), GetRow()));
@@ -261,8 +261,8 @@ void TDedOzovedUrad::ShowDropDownEditor(IGridDropDownControl& Editor, const TRec
         // Loading is no edit: OnEditChange starts with the user's changes.
         TValueGuard Align(FGetEditTextAlign, true);
         FNoEditChange = true;
-        const TPoint Base = BaseCell(GetRealCol(), GetRow());
-        Editor.LoadCell(this, Base.X, Base.Y, GetEditText(GetCol(), GetRow()));
+        const TStoredCell Base = FocusBaseCell();
+        Editor.LoadCell(this, Base.Col.Value, Base.Row.Value, GetEditText(GetCol(), GetRow()));
         FNoEditChange = false;
     }
     // The caret a click put under the mouse as the editor took the focus
@@ -294,8 +294,8 @@ void TDedOzovedUrad::ShowRichEditor(const TRect& R)
     Rich->SetEnabled(true);
     Rich->SetColor(GetCanvas()->GetBrush()->GetColor());
     DoGetEditorProp(GetRealCol(), GetRow(), nullptr);
-    const TPoint Base = BaseCell(GetRealCol(), GetRow());
-    CellToRich(Base.X, Base.Y, Rich);
+    const TStoredCell Base = FocusBaseCell();
+    CellToRich(Base.Col.Value, Base.Row.Value, Rich);
     if (FNavigation->GetEditSelectAll())
         Rich->SelectAll();
     RECT Format { 2, 2, R.Right - R.Left - 2, R.Bottom - R.Top - 2 };
@@ -310,7 +310,7 @@ void TDedOzovedUrad::ShowRichEditor(const TRect& R)
 
 void TDedOzovedUrad::ShowInplaceEdit()
 {
-    if (IsControlCellKind(GetCellType(GetRealCol(), GetRow())))
+    if (IsControlCellKind(GetCellType(StoredColOf(GetRealCol()), ShownRowOf(GetRow()))))
         return;
     if (GetRow() < GetTopRow())
         SetTopRow(GetRow());
@@ -359,8 +359,8 @@ void TDedOzovedUrad::HideCellEdit() { StoreEditorValue(GetCol(), GetRow()); }
 
 void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
 {
-    SetEditText(RealToDisplayCol(TRealCol(ACol)).Value, ARow, Value);
-    SetCellEx(TRealCol(ACol), ARow, Value);
+    SetEditText(RealToDisplayCol(StoredColOf(ACol)).Value, ARow, Value);
+    SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), Value);
 }
 
 void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
@@ -372,7 +372,7 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
     EditCtrl = nullptr;
     if (FFocusHelper->GetEnabled())
         HideFocusWindow();
-    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
+    const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
     FStartEditChar = 0;
 
     // Done with a control: it goes away and the edit ends.
@@ -392,12 +392,12 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
         EditMode = false;
         if (auto* Spin = dynamic_cast<TVovSpinEdit*>(FEditSpin)) {
             if (Spin->GetAllowEmptyValue() && Trim(Spin->GetText()).empty()) {
-                SetCellEx(TRealCol(RCol), ARow, String());
+                SetCellEx(StoredColOf(RCol), ShownRowOf(ARow), String());
             } else {
                 switch (EditControl) {
-                case edSpinEdit: SetInts(RCol, ARow, Spin->GetValue()); break;
-                case edFloatSpinEdit: SetFloats(RCol, ARow, Spin->GetFloatValue()); break;
-                case edDateSpinEdit: SetDates(RCol, ARow, Spin->GetDateValue()); break;
+                case edSpinEdit: SetInts(StoredColOf(RCol), ShownRowOf(ARow), Spin->GetValue()); break;
+                case edFloatSpinEdit: SetFloats(StoredColOf(RCol), ShownRowOf(ARow), Spin->GetFloatValue()); break;
+                case edDateSpinEdit: SetDates(StoredColOf(RCol), ShownRowOf(ARow), Spin->GetDateValue()); break;
                 default: WriteText(Spin); break;
                 }
             }
@@ -577,14 +577,14 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
         std::vector<String> Kept;
         Kept.reserve(std::size_t(Cols));
         for (int c = 0; c < Cols; ++c)
-            Kept.push_back(GetGridCell(TRealCol(c), Last));
+            Kept.push_back(GetGridCell(StoredColOf(c), ShownRowOf(Last)));
         SetRowCount(GetRowCount() + 1);
-        ClearRows(GetRowCount() - 2, 1);
+        ClearRows(ShownRowOf(GetRowCount() - 2), 1);
         for (int c = 0; c < Cols; ++c)
-            SetGridCell(TRealCol(c), GetRowCount() - 1, Kept[std::size_t(c)]);
+            SetGridCell(StoredColOf(c), ShownRowOf(GetRowCount() - 1), Kept[std::size_t(c)]);
     } else {
         SetRowCount(GetRowCount() + 1);
-        ClearRows(GetRowCount() - 1, 1);
+        ClearRows(ShownRowOf(GetRowCount() - 1), 1);
     }
     if (Footer || FFixedFooters > 0)
         SetRowEx(GetRow() + 1);
@@ -594,7 +594,4 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
         OnAutoAddRow(this, GetRowCount() - FFixedFooters - 1);
 }
 
-void TDedOzovedUrad::RestoreCellFromCache()
-{
-    SetCellEx(TRealCol(GetRealCol()), GetRow(), FCellCache);
-}
+void TDedOzovedUrad::RestoreCellFromCache() { SetCellEx(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), FCellCache); }

@@ -198,14 +198,14 @@ int TDedOzovedUrad::GetComboCount() { return GetComboItems()->GetCount(); }
 int TDedOzovedUrad::GetComboIndex(int ACol, int ARow)
 {
     DoGetEditorProp(ACol, ARow, nullptr);
-    return GetComboItems()->IndexOf(GetCellEx(TRealCol(ACol), ARow));
+    return GetComboItems()->IndexOf(GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)));
 }
 
 void TDedOzovedUrad::SetComboIndex(int ACol, int ARow, int Value)
 {
     DoGetEditorProp(ACol, ARow, nullptr);
     // An index outside the items raises the list's index error.
-    SetCellEx(TRealCol(ACol), ARow, GetComboItems()->GetStrings(Value));
+    SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), GetComboItems()->GetStrings(Value));
 }
 
 // ---- hooks of the editing area ----

@@ -90,7 +90,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     TRect R = CellRect(ACol, ARow);
     R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
     R.Top += 2;
-    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
+    const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
     if (AsFilter) {
         // The condition-type button of the filter edit row stays uncovered.
         if (UseRightToLeftAlignment())
@@ -101,7 +101,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
         EditTrans->SetColor(FFilterEdit->GetColor());
     } else
         EditTrans->SetColor(clWindow); // not the filter row's colour of an earlier edit
-    const String Text = GetCellEx(TRealCol(RCol), ARow);
+    const String Text = GetCellEx(StoredColOf(RCol), ShownRowOf(ARow));
     if (Editor == fceComboEdit || Editor == fceComboList) {
         ComboTrans->SetStyle(Editor == fceComboEdit ? csDropDown : csDropDownList);
         ComboTrans->SetBounds(R.Left - 1, R.Top - 1, R.Right - R.Left + 1, R.Bottom - R.Top);
@@ -176,26 +176,27 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
     FAnchorClick = true;
     FCtrlDownId = CtrlID;
     bool AutoHandle = true;
-    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
+    const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
 
     if (!CtrlID.empty()) {
-        bool Editable = (GetOptions().Contains(goEditing) || FEditDisable) && !GetReadOnly(TRealCol(RCol), ARow);
+        bool Editable
+            = (GetOptions().Contains(goEditing) || FEditDisable) && !GetReadOnly(StoredColOf(RCol), ShownRowOf(ARow));
         DoCanEditCell(ACol, ARow, Editable);
         if (Editable) {
             if (FCtrlEditing)
                 StopFormControlEdit();
-            String Text = GetCellEx(TRealCol(RCol), ARow);
+            String Text = GetCellEx(StoredColOf(RCol), ShownRowOf(ARow));
             if (CtrlType == u"BUTTON") {
                 FCtrlXY = TPoint(RCol, ARow);
                 FCtrlDown = true;
                 RepaintCell(ACol, ARow);
             } else if (CtrlType == u"CHECK") {
                 VovHTMLE::SetHTMLControlValue(Text, CtrlID, CtrlValue == u"TRUE" ? u"FALSE" : u"TRUE");
-                SetCellEx(TRealCol(RCol), ARow, Text);
+                SetCellEx(StoredColOf(RCol), ShownRowOf(ARow), Text);
             } else if (CtrlType == u"RADIO") {
                 Text = VovHTMLE::ResetHTMLRadioControls(Text);
                 VovHTMLE::SetHTMLControlValue(Text, CtrlID, u"TRUE");
-                SetCellEx(TRealCol(RCol), ARow, Text);
+                SetCellEx(StoredColOf(RCol), ShownRowOf(ARow), Text);
             }
             if (OnControlClick)
                 OnControlClick(this, ARow, ACol, CtrlID, CtrlType, CtrlValue);
@@ -218,8 +219,8 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
             return;
         // The link names a stored cell: the jump and the scroll go to its
         // place in view (a hidden column's is where the next one shows).
-        const int Row = RealToDisplayRow(TRealRow(Cell.Y)).Value;
-        const int Col = std::min(RealToDisplayCol(TRealCol(Cell.X)).Value, GetColCount() - 1);
+        const int Row = RealToDisplayRow(StoredRowOf(Cell.Y)).Value;
+        const int Col = std::min(RealToDisplayCol(StoredColOf(Cell.X)).Value, GetColCount() - 1);
         SetRowEx(Row);
         SetCol(Col);
         ScrollInView(Col, Row, spMiddle);
@@ -306,7 +307,7 @@ void TDedOzovedUrad::ReleaseFormButton()
     if (!FCtrlDown)
         return;
     FCtrlDown = false;
-    RepaintCell(RealToDisplayCol(TRealCol(FCtrlXY.X)).Value, FCtrlXY.Y);
+    RepaintCell(RealToDisplayCol(StoredColOf(FCtrlXY.X)).Value, FCtrlXY.Y);
 }
 
 void TDedOzovedUrad::StopFormControlEdit()
@@ -315,16 +316,16 @@ void TDedOzovedUrad::StopFormControlEdit()
         return;
     FCtrlEditing = false;
     String Value;
-    String Text = GetCellEx(TRealCol(FCtrlXY.X), FCtrlXY.Y);
+    String Text = GetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));
     if (FCtrlType == u"COMBO" && FComboControl) {
         Value = FComboControl->GetText();
         VovHTMLE::SetHTMLControlValue(Text, FCtrlID, Value);
-        SetCellEx(TRealCol(FCtrlXY.X), FCtrlXY.Y, Text);
+        SetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y), Text);
         FComboControl->SetVisible(false);
     } else if (FEditControl) {
         Value = FEditControl->GetText();
         VovHTMLE::SetHTMLControlValue(Text, FCtrlID, Value);
-        SetCellEx(TRealCol(FCtrlXY.X), FCtrlXY.Y, Text);
+        SetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y), Text);
         FEditControl->SetVisible(false);
     }
     if (OnControlEditDone)
@@ -334,8 +335,8 @@ void TDedOzovedUrad::StopFormControlEdit()
 
 void TDedOzovedUrad::FocusNextHTMLControl(int ACol, int ARow, const String& ControlID)
 {
-    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
-    const String Text = GetCellEx(TRealCol(RCol), ARow);
+    const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
+    const String Text = GetCellEx(StoredColOf(RCol), ShownRowOf(ARow));
     const String Next = VovHTMLE::NextHTMLControlID(Text, ControlID);
     if (Next.empty()) {
         if (CanFocus())
@@ -371,7 +372,7 @@ void TDedOzovedUrad::FormControlKey(bool Tab)
             SetFocus();
         return;
     }
-    const int ACol = RealToDisplayCol(TRealCol(XY.X)).Value;
+    const int ACol = RealToDisplayCol(StoredColOf(XY.X)).Value;
     if (FNavigation->GetAdvanceAuto()) {
         if (CanFocus())
             SetFocus();

@@ -18,8 +18,8 @@ TEditorType TDedOzovedUrad::GetEditControl()
 {
     if (EditMode)
         return EditControl;
-    const TPoint Base = BaseCell(GetRealCol(), GetRow());
+    const TStoredCell Base = FocusBaseCell();
     TEditorType Kind = GetDefaultEditor();
-    DoGetEditorType(Base.X, Base.Y, Kind);
+    DoGetEditorType(Base.Col.Value, Base.Row.Value, Kind);
     return Kind;
 }

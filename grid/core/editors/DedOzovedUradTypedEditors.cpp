@@ -307,8 +307,8 @@ void TDedOzovedUrad::EditorTextChanged(HWND From)
     }
     if (!Editor || !Editor->HandleAllocated() || Editor->GetHandle() != From)
         return;
-    const TPoint Base = BaseCell(GetRealCol(), GetRow());
-    TBaseGrid::SetEditText(Base.X, Base.Y, Editor->GetText());
+    const TStoredCell Base = FocusBaseCell();
+    TBaseGrid::SetEditText(Base.Col.Value, Base.Row.Value, Editor->GetText());
 }
 
 void TDedOzovedUrad::FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged)

@@ -44,7 +44,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
     FEditing = false;
     FValidating = true;
     bool Valid = true;
-    const int ACol = DisplayToRealCol(TDisplayCol(FOldCol)).Value;
+    const int ACol = DisplayToRealCol(ShownColOf(FOldCol)).Value;
     const int ARow = FOldRow;
     FNewCellText = NewValue;
 
@@ -65,7 +65,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                 if (Value != FOldCellText) {
                     FGridModified = true;
                     if (GetFixedCols() > 0) {
-                        SetRowModified(DisplayToRealRow(TDisplayRow(GetRow())), true);
+                        SetRowModified(DisplayToRealRow(ShownRowOf(GetRow())), true);
                         if (FShowModified->GetEnabled())
                             RepaintCell(0, GetRow());
                     }
@@ -82,15 +82,15 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
             }
             FNewCellText = Value;
             if (Valid) {
-                SetCellEx(TRealCol(ACol), ARow, Value);
-                const TPoint Base = BaseCell(ACol, ARow);
-                if (Base.X != ACol || Base.Y != ARow)
-                    SetCellEx(TRealCol(Base.X), Base.Y, Value);
+                SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), Value);
+                const TStoredCell Base = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
+                if (Base.Col.Value != ACol || Base.Row.Value != ARow)
+                    SetCellEx(Base.Col, Base.Row, Value);
             } else {
                 RefuseEntry(ACol, Value != NewValue ? Value : FOldCellText, Value != NewValue);
                 ShowInvalidEntryBalloon();
             }
-            FOldCellText = GetGridCell(TRealCol(ACol), FOldRow);
+            FOldCellText = GetGridCell(StoredColOf(ACol), ShownRowOf(FOldRow));
         } catch (...) {
             SaveOldCell(GetCol(), GetRow());
             FValidating = false;
@@ -112,7 +112,7 @@ bool TDedOzovedUrad::ValidateCellWide(const String& NewValue)
     FEditing = false;
     FValidating = true;
     bool Valid = true;
-    const int ACol = DisplayToRealCol(TDisplayCol(FOldCol)).Value;
+    const int ACol = DisplayToRealCol(ShownColOf(FOldCol)).Value;
     const int ARow = FOldRow;
     FNewCellText = NewValue;
 
@@ -127,7 +127,7 @@ bool TDedOzovedUrad::ValidateCellWide(const String& NewValue)
             if (NewValue != FOldCellTextWide) {
                 FGridModified = true;
                 if (FShowModified->GetEnabled() && GetFixedCols() > 0) {
-                    SetRowModified(DisplayToRealRow(TDisplayRow(FOldRow)), true);
+                    SetRowModified(DisplayToRealRow(ShownRowOf(FOldRow)), true);
                     RepaintCell(0, FOldRow);
                 }
             }
@@ -136,10 +136,10 @@ bool TDedOzovedUrad::ValidateCellWide(const String& NewValue)
                 OnCellValidateWide(this, ACol, ARow, Value, Valid);
             FNewCellText = Value;
             if (Valid)
-                SetWideCells(ACol, ARow, Value);
+                SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), Value);
             else
                 RefuseEntry(ACol, Value != NewValue ? Value : FOldCellTextWide, Value != NewValue, true);
-            FOldCellTextWide = GetWideCells(ACol, FOldRow);
+            FOldCellTextWide = GetWideCells(StoredColOf(ACol), ShownRowOf(FOldRow));
         } catch (...) {
             SaveOldCell(GetCol(), GetRow());
             FValidating = false;
@@ -179,9 +179,9 @@ void TDedOzovedUrad::RefuseEntry(int ACol, const String& Text, bool Corrected, b
         FValidating = false;
     SetEditorMode(false);
     if (Wide)
-        SetWideCells(ACol, FOldRow, Text);
+        SetCellEx(StoredColOf(ACol), ShownRowOf(FOldRow), Text);
     else
-        SetCellEx(TRealCol(ACol), FOldRow, Text);
+        SetCellEx(StoredColOf(ACol), ShownRowOf(FOldRow), Text);
     {
         TValueGuard Validating(FValidating, true);
         if (FOldCol >= 0 && FOldCol < GetColCount() && FOldRow >= 0 && FOldRow < GetRowCount())

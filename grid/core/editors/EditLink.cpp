@@ -22,7 +22,7 @@ constexpr LRESULT kWantGridKeys = 0x83;
 // The focus cell holds a check box, a radio or a button (stored column).
 bool FocusOnControlCell(TDedOzovedUrad* Grid)
 {
-    return Grid->IsControlCell(Grid->DisplayToRealCol(TDisplayCol(Grid->GetCol())).Value, Grid->GetRow());
+    return Grid->IsControlCell(Grid->DisplayToRealCol(ShownColOf(Grid->GetCol())), ShownRowOf(Grid->GetRow()));
 }
 
 bool IsArrow(WORD Key) { return Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN; }
@@ -159,15 +159,15 @@ String TEditLink::GetCellValue()
 {
     if (!FOwner)
         return String();
-    const int RCol = FOwner->DisplayToRealCol(TDisplayCol(FOwner->GetCol())).Value;
-    return FOwner->GetCellEx(TRealCol(RCol), FOwner->GetRow());
+    const int RCol = FOwner->DisplayToRealCol(ShownColOf(FOwner->GetCol())).Value;
+    return FOwner->GetCellEx(StoredColOf(RCol), ShownRowOf(FOwner->GetRow()));
 }
 
 void TEditLink::SetCellValue(const String& S)
 {
     if (!FOwner)
         return;
-    FOwner->WriteEditorText(FOwner->DisplayToRealCol(TDisplayCol(FOwner->GetCol())).Value, FOwner->GetRow(), S);
+    FOwner->WriteEditorText(FOwner->DisplayToRealCol(ShownColOf(FOwner->GetCol())).Value, FOwner->GetRow(), S);
 }
 
 void TEditLink::HideEditor()

@@ -47,7 +47,7 @@ void FocusEditedCell(TDedOzovedUrad* Grid, int ACol, int ARow)
     if (ACol >= Grid->GetFixedCols() && ACol < Grid->GetColCount() && ARow >= Grid->GetFixedRows()
         && ARow < Grid->GetRowCount()) {
         Grid->SetCol(ACol);
-        Grid->SetRowEx(Grid->RealToDisplayRow(TRealRow(ARow)).Value);
+        Grid->SetRowEx(Grid->RealToDisplayRow(StoredRowOf(ARow)).Value);
     }
 }
 
@@ -83,7 +83,7 @@ bool TGridTransEdit::StopEdit()
     }
     if (FGrid->OnEditingDone)
         FGrid->OnEditingDone(FGrid);
-    FGrid->SetCellEx(TRealCol(FCol), FRow, Value);
+    FGrid->SetCellEx(StoredColOf(FCol), ShownRowOf(FRow), Value);
     if (FFilterEdit) {
         SetVisible(false);
         FGrid->ApplyFilterEdit(FCol, ftNone);
@@ -166,7 +166,7 @@ bool TGridTransCombo::StopEdit()
     }
     if (FGrid->OnEditingDone)
         FGrid->OnEditingDone(FGrid);
-    FGrid->SetCellEx(TRealCol(FCol), FRow, Value);
+    FGrid->SetCellEx(StoredColOf(FCol), ShownRowOf(FRow), Value);
     SetVisible(false);
     return true;
 }

@@ -576,7 +576,7 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
     TInplaceEdit::Dispatch(Message);
     if (CellLeft && G->GetMouseActions()->GetDisjunctRowSelect()) {
         G->ResetRowSelectList();
-        G->SetRowSelect(G->SelRowOf(TDisplayRow(G->GetRow())), true);
+        G->SetRowSelect(G->SelRowOf(ShownRowOf(G->GetRow())), true);
     }
     return true;
 }
@@ -950,6 +950,6 @@ void TLumInplaceEdit::FocusLost(TMessage& Message)
     if (FGotFocus) {
         FGotFocus = false;
         if (!G->GetEditCellSet())
-            G->FinishEditorEdit(G->DisplayToRealCol(TDisplayCol(FColE)).Value, FRowE);
+            G->FinishEditorEdit(G->DisplayToRealCol(ShownColOf(FColE)).Value, FRowE);
     }
 }

@@ -166,13 +166,13 @@ void TRirEvozUndoRedo::Apply(const TUndoRedoItem* E, bool Back, bool CheckBoxSte
     const int Col = E->GetCol(), Row = E->GetRow();
     const String& NewValue = Back ? E->GetOrigValue() : E->GetValue();
     if (const TRirEvozUndoRedoEvent& Handler = Back ? OnUndo : OnRedo)
-        Handler(this, FGrid, Col, Row, FGrid->GetCellEx(TRealCol(Col), Row), NewValue);
+        Handler(this, FGrid, Col, Row, FGrid->GetCellEx(StoredColOf(Col), ShownRowOf(Row)), NewValue);
     if (CheckBoxStep && FGrid->CellHasCheckBox(Col, Row))
         FGrid->SetCheckBoxFromText(Col, Row, NewValue);
     else
-        FGrid->SetCellEx(TRealCol(Col), Row, NewValue);
+        FGrid->SetCellEx(StoredColOf(Col), ShownRowOf(Row), NewValue);
     // The cell may have gone since (rows removed): the focus stays then.
-    const int Shown = FGrid->DisplColIndex(TRealCol(Col)).Value;
+    const int Shown = FGrid->DisplColIndex(StoredColOf(Col)).Value;
     if (Shown >= 0 && Shown < FGrid->GetColCount() && Row >= 0 && Row < FGrid->GetRowCount())
         FGrid->FocusCell(Shown, Row);
 }

@@ -62,7 +62,7 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
 {
     TGridOptions Options = GetOptions();
     const bool Editing = Options.Contains(goEditing);
-    if (IsControlCellKind(GetCellType(RCol, ARow))) {
+    if (IsControlCellKind(GetCellType(StoredColOf(RCol), ShownRowOf(ARow)))) {
         bool CanEdit = true;
         CanEditCell(RCol, ARow, CanEdit);
         if (!FEditDisable)
@@ -94,13 +94,13 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
         }
         if (GetEditorMode()) {
             HideInplaceEdit();
-            N = GetGridCell(TRealCol(RCol), ARow);
+            N = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
         }
         return;
     }
     if (GetEditorMode()) {
         HideInplaceEdit();
-        N = GetGridCell(TRealCol(RCol), ARow);
+        N = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
     }
     if (Editing) {
         SetEditorMode(false);
@@ -127,34 +127,33 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
         return false;
     if (!GetParent())
         return true;
-    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
-    FEditText = GetGridCell(TRealCol(RCol), ARow);
+    const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
+    FEditText = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
     bool Result = false;
     bool Allow = true;
 
     if (bool Answer = false; CellChangeFooter(ACol, ARow, Answer))
         return Answer;
 
-    if (IsMergedNonBaseCell(RCol, ARow)) {
+    if (IsMergedNonBaseCell(StoredColOf(RCol), ShownRowOf(ARow))) {
         // A covered cell hands the focus to the base cell of its area.
-        const TPoint Base = BaseCell(RCol, ARow);
-        const int BaseCol = RealToDisplayCol(TRealCol(Base.X)).Value;
-        MoveColRow(BaseCol, Base.Y, true, true);
-        RepaintCell(BaseCol, Base.Y);
+        const TStoredCell Base = BaseCell(StoredColOf(RCol), ShownRowOf(ARow));
+        const int BaseCol = RealToDisplayCol(Base.Col).Value;
+        MoveColRow(BaseCol, Base.Row.Value, true, true);
+        RepaintCell(BaseCol, Base.Row.Value);
         if (FMouseActions->GetDirectEdit()
-            || (FControlLook->GetDropDownAlwaysVisible() && HasCellComboBox(Base.X, Base.Y, edNone)))
+            || (FControlLook->GetDropDownAlwaysVisible() && HasCellComboBox(Base.Col.Value, Base.Row.Value, edNone)))
             ShowEditor();
         return false;
     }
     if (ACol == 0 && HasNodes() && !GetOptions().Contains(goRowSelect))
         return false;
-    if (FUseEnabledRows && FNavigation->GetSkipDisabledRows()
-        && !GetRowEnabled(DisplayToRealRow(TDisplayRow(ARow))))
+    if (FUseEnabledRows && FNavigation->GetSkipDisabledRows() && !GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow))))
         return false;
 
     const TGridRect OldSel = GetSelection();
     const int OldCol = GetCol(), OldRow = GetRow();
-    String N = GetGridCell(TRealCol(RCol), ARow);
+    String N = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
     TInplaceEdit* Editor = GetInplaceEditor();
     const bool EditorFocused = Editor && Editor->Focused();
     const int RefusalsBefore = FRefusals;
@@ -167,13 +166,14 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     }
 
     const int CurRCol = GetRealCol();
-    const bool ControlCell = IsControlCellKind(GetCellType(CurRCol, GetRow()));
+    const bool ControlCell = IsControlCellKind(GetCellType(StoredColOf(CurRCol), ShownRowOf(GetRow())));
     if ((GetEditorMode() || FEditing) && !EditorFocused && !(ControlCell && FIsDBVersion)) {
         // An edit's value is validated before the focus leaves (the text
         // editor validates itself while it has the focus).
         const String Old = FCellCache;
-        const bool Valid = IsWideCell(CurRCol, GetRow()) ? ValidateCellWide(GetWideCells(CurRCol, GetRow()))
-                                                         : ValidateCell(GetCurrentCell());
+        const bool Valid = IsWideCell(StoredColOf(CurRCol), ShownRowOf(GetRow()))
+            ? ValidateCellWide(GetWideCells(StoredColOf(CurRCol), ShownRowOf(GetRow())))
+            : ValidateCell(GetCurrentCell());
         Allow = Valid;
         CellChanging(ACol, ARow, Allow);
         Result = Allow && TBaseGrid::SelectCell(ACol, ARow);
@@ -223,9 +223,11 @@ void TDedOzovedUrad::CellChangeRepaints(
     }
     if (GetSelectionRectangle())
         InvalidateGridRect(OldSel);
-    for (int c = 0; GetMergeCount() > 0 && c < GetAllColCount(); ++c) {
-        const TRealCol Col(c);
-        const bool Vertical = (OldSel.Top >= 0 && CellSpan(Col, OldSel.Top).Y > 0) || CellSpan(Col, ARow).Y > 0;
+    for (TRealCol Col : StoredCols(*this)) {
+        if (GetMergeCount() == 0)
+            break;
+        const bool Vertical
+            = (OldSel.Top >= 0 && CellSpan(Col, ShownRowOf(OldSel.Top)).Y > 0) || CellSpan(Col, ShownRowOf(ARow)).Y > 0;
         if (Vertical) {
             Invalidate();
             break;

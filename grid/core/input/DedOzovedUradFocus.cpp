@@ -24,9 +24,9 @@ void TDedOzovedUrad::SaveOldCell(int ACol, int ARow)
 {
     FOldCol = ACol;
     FOldRow = ARow;
-    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
-    FOldCellText = GetGridCell(TRealCol(RCol), ARow);
-    FOldCellTextWide = GetWideCells(RCol, ARow);
+    const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
+    FOldCellText = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
+    FOldCellTextWide = GetWideCells(StoredColOf(RCol), ShownRowOf(ARow));
     FOldModifiedValue = FModified;
 }
 
@@ -45,10 +45,10 @@ void TDedOzovedUrad::PlaceCaretAtClick(TCustomEdit* Edit)
 // The focus cell and its merged area repaint (their focus look changes).
 void TDedOzovedUrad::RepaintFocusArea()
 {
-    const TRealCol RCol = DisplayToRealCol(TDisplayCol(GetCol()));
-    if (!IsMergedCell(RCol, GetRow()))
+    const TRealCol RCol = DisplayToRealCol(ShownColOf(GetCol()));
+    if (!IsMergedCell(RCol, ShownRowOf(GetRow())))
         return;
-    const TGridRect Area = ShownFullCell(TDisplayCol(GetCol()), GetRow());
+    const TGridRect Area = ShownFullCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     RepaintRect(TRect(Area.Left, Area.Top, Area.Right, Area.Bottom));
 }
 

@@ -74,7 +74,7 @@ bool TDedOzovedUrad::FocusCellHasFormControl()
 {
     if (GetCol() < 0 || GetRow() < 0 || GetCol() >= GetColCount() || GetRow() >= GetRowCount())
         return false;
-    const String Text = GetCellEx(DisplayToRealCol(TDisplayCol(GetCol())), GetRow());
+    const String Text = GetCellEx(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()));
     return VuzEraz::DetectTextKind(Text, GetEnableHTML()) == 1 && AnsiUpperCase(Text).find(u"<CONTROL") != String::npos;
 }
 
@@ -189,29 +189,30 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
     bool Allowed = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit();
     CanEditCell(RealCol, Row, Allowed);
     if (Key == VK_SPACE) {
-        if ((Allowed || FControlLook->GetCheckAlwaysActive()) && HasCheckBox(RealCol, Row)) {
-            if (DoToggleCheckBox(RealCol, Row, true)) {
+        if ((Allowed || FControlLook->GetCheckAlwaysActive()) && HasCheckBox(StoredColOf(RealCol), ShownRowOf(Row))) {
+            if (DoToggleCheckBox(StoredColOf(RealCol), ShownRowOf(Row), true)) {
                 // The state is read by the stored row, as the box keeps it.
-                const TRealRow RealRow = DisplayToRealRow(TDisplayRow(Row));
+                const TRealRow RealRow = DisplayToRealRow(ShownRowOf(Row));
                 if (FShowModified->GetEnabled()) {
                     SetRowModified(RealRow, true);
                     RepaintCell(0, Row);
                 }
                 bool State = false;
-                GetCheckBoxState(RealCol, RealRow.Value, State);
+                GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
                 if (OnCheckBoxClick)
                     OnCheckBoxClick(this, Col, Row, State);
             }
         }
-        if ((Allowed || FControlLook->GetRadioAlwaysActive()) && IsRadio(RealCol, Row)) {
+        if ((Allowed || FControlLook->GetRadioAlwaysActive()) && IsRadio(StoredColOf(RealCol), ShownRowOf(Row))) {
             StepRadioSelection(RealCol, Row, true);
             int Index = -1;
             GetRadioIdx(RealCol, Row, Index);
             if (OnRadioClick)
                 OnRadioClick(this, RealCol, Row, Index);
         }
-        if ((Allowed || FControlLook->GetRadioAlwaysActive()) && HasRadioButton(RealCol, Row)) {
-            const TCellGraphic* G = GetCellGraphic(RealCol, Row);
+        if ((Allowed || FControlLook->GetRadioAlwaysActive())
+            && HasRadioButton(StoredColOf(RealCol), ShownRowOf(Row))) {
+            const TCellGraphic* G = GetCellGraphic(StoredColOf(RealCol), ShownRowOf(Row));
             if (G && G->GetCellRadioGroup() == rgRow)
                 SetRadioButtonRowIndex(Row, RealCol);
             else
@@ -220,7 +221,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
                 OnRadioButtonClick(this, RealCol, Row);
         }
     }
-    if (Allowed && HasButton(RealCol, Row) && OnButtonClick)
+    if (Allowed && HasButton(StoredColOf(RealCol), ShownRowOf(Row)) && OnButtonClick)
         OnButtonClick(this, Col, Row);
     RepaintCell(Col, Row);
 }
@@ -478,7 +479,7 @@ void TDedOzovedUrad::KeyInsertRow()
     const bool WasFiltered = FFilterActive;
     // Rows are inserted among all rows: the filter's hidden rows come back
     // first, so the new row lands beside the real row the user saw.
-    const int RealRow = DisplayToRealRow(TDisplayRow(Row)).Value;
+    const int RealRow = DisplayToRealRow(ShownRowOf(Row)).Value;
     if (WasFiltered)
         SetFilterActive(false);
     if (RealRow < GetRowCount())
@@ -516,7 +517,7 @@ void TDedOzovedUrad::KeyInsertRow()
 
 void TDedOzovedUrad::KeyDeleteRow()
 {
-    const TRealRow Real = DisplayToRealRow(TDisplayRow(GetRow()));
+    const TRealRow Real = DisplayToRealRow(ShownRowOf(GetRow()));
     const int R = Real.Value;
     const bool WasFiltered = FFilterActive;
     if (WasFiltered)
@@ -532,7 +533,7 @@ void TDedOzovedUrad::KeyDeleteRow()
     // The row as it stands with the filter off: rows hidden otherwise
     // (by the program, in closed nodes) may still stand above it.
     const int D = RealToDisplayRow(Real).Value;
-    ClearRows(D, 1);
+    ClearRows(ShownRowOf(D), 1);
     if (HasNodes()) {
         if (!FDataViews->IsNode(D) && FDataViews->GetParentRow(D) < 0)
             FDataViews->RemoveNormalRow(D);
@@ -568,7 +569,7 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
                 ResetRowSelectList();
                 const TGridRect Sel = Normalised(GetSelection());
                 for (int r = Sel.Top; r <= Sel.Bottom; ++r)
-                    SetRowSelect(SelRowOf(TDisplayRow(r)), true);
+                    SetRowSelect(SelRowOf(ShownRowOf(r)), true);
             } else {
                 SetRowSelect(R, true);
             }
@@ -600,7 +601,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
     const bool Ctrl = Shift.Contains(ssCtrl), ShiftDown = Shift.Contains(ssShift), Alt = Shift.Contains(ssAlt);
     const int X = GetLeftCol();
     const int Col0 = GetCol(), Row0 = GetRow();
-    const int RealCol = DisplayToRealCol(TDisplayCol(Col0)).Value;
+    const int RealCol = DisplayToRealCol(ShownColOf(Col0)).Value;
     const bool Editing = GetOptions().Contains(goEditing);
     const bool KeepHoriz = (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN)
         && GetOptions().Contains(goRowSelect) && GetLeftCol() != GetFixedCols()
@@ -661,16 +662,16 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             Swallow();
         return;
     }
-    if ((Key == VK_RETURN || Key == VK_SPACE) && IsControlCell(RealCol, Row0))
+    if ((Key == VK_RETURN || Key == VK_SPACE) && IsControlCell(StoredColOf(RealCol), ShownRowOf(Row0)))
         KeyOnControlCell(Key, RealCol);
     if ((Key == VK_HOME || Key == VK_END) && HomeEndKey(Message, Key, Shift, Row0, X))
         return;
     // A node heading merged over the whole row opens and closes with the
     // horizontal arrows.
     if ((Key == VK_RIGHT || Key == VK_LEFT) && HasNodes() && FDataViews->IsNode(Row0)) {
-        const TPoint Base = BaseCell(RealCol, Row0);
-        if (CellSpan(TRealCol(Base.X), Base.Y).X + 1 == GetColCount() - GetFixedCols()) {
-            const int Real = DisplayToRealRow(TDisplayRow(Row0)).Value;
+        const TStoredCell Base = BaseCell(StoredColOf(RealCol), ShownRowOf(Row0));
+        if (CellSpan(Base.Col, Base.Row).X + 1 == GetColCount() - GetFixedCols()) {
+            const int Real = DisplayToRealRow(ShownRowOf(Row0)).Value;
             if (Key == VK_RIGHT) {
                 if (OnKeyDown) {
                     WORD K = Key;
@@ -790,7 +791,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
     }
 
     // Post-processing of the key.
-    const TSelRow R = SelRowOf(TDisplayRow(GetRow()));
+    const TSelRow R = SelRowOf(ShownRowOf(GetRow()));
     bool ClipboardDone = false;
     KeyClipboard(Key, Shift, ClipboardDone);
     if (!ClipboardDone) {
@@ -800,7 +801,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         if (Key == VK_DELETE && !Alt) {
             if (FNavigation->GetAllowDeleteCells()) {
                 const TGridRect Sel = Normalised(GetSelection());
-                ClearRect(TDisplayCol(Sel.Left), Sel.Top, TDisplayCol(Sel.Right), Sel.Bottom);
+                ClearRect(ShownColOf(Sel.Left), ShownRowOf(Sel.Top), ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
             }
             if (FNavigation->GetAllowDeleteRow() && GetRowCount() - FFixedFooters - GetFixedRows() >= 1)
                 KeyDeleteRow();
@@ -819,7 +820,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         SaveOldCell(GetCol(), GetRow());
         // Any text naming a form control, mini-HTML or not: the mini-HTML
         // cells returned early above.
-        if (AnsiUpperCase(GetCellEx(DisplayToRealCol(TDisplayCol(GetCol())), GetRow())).find(u"<CONTROL")
+        if (AnsiUpperCase(GetCellEx(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))).find(u"<CONTROL")
             != String::npos)
             FocusFirstFormControl(GetCol(), GetRow());
         if (Key == VK_F2)
@@ -955,7 +956,7 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
     // The platform refused a disabled row: go on to the next enabled one.
     if (FUseEnabledRows && FNavigation->GetSkipDisabledRows() && GetRow() == FLastKeyCell.Y
         && (Pressed == VK_UP || Pressed == VK_DOWN)) {
-        auto Enabled = [&](int r) { return GetRowEnabled(DisplayToRealRow(TDisplayRow(r))); };
+        auto Enabled = [&](int r) { return GetRowEnabled(DisplayToRealRow(ShownRowOf(r))); };
         int r = GetRow();
         if (Pressed == VK_UP) {
             r = r - 1;
@@ -984,7 +985,7 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
 void TDedOzovedUrad::WMChar(TMessage& Message)
 {
     char16_t Key = char16_t(Message.WParam);
-    const int RealCol = DisplayToRealCol(TDisplayCol(GetCol())).Value;
+    const int RealCol = DisplayToRealCol(ShownColOf(GetCol())).Value;
     const int Row = GetRow();
     const bool Ctrl = GetKeyState(VK_CONTROL) < 0;
     if (FocusCellHasFormControl()) {
@@ -1011,8 +1012,8 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         Message.Result = 1;
         return;
     }
-    if (FMouseActions->GetRangeSelectAndEdit() && !IsControlCell(RealCol, Row) && IsEditable(RealCol, Row)
-        && Key != 9 && Key != 27 && !Ctrl) {
+    if (FMouseActions->GetRangeSelectAndEdit() && !IsControlCell(StoredColOf(RealCol), ShownRowOf(Row))
+        && IsEditable(RealCol, Row) && Key != 9 && Key != 27 && !Ctrl) {
         const char16_t Typed = Key;
         if (OnKeyPress)
             OnKeyPress(this, Key);
@@ -1041,7 +1042,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
     if (GetExcelStyleDecimalSeparator() && Key == u'.' && (Message.LParam & 0x400000))
         Key = LocaleDecimalSeparator();
     bool ToPlatform = false;
-    if (IsControlCell(RealCol, Row) && Key == 13 && FNavigation->GetAdvanceOnEnter()) {
+    if (IsControlCell(StoredColOf(RealCol), ShownRowOf(Row)) && Key == 13 && FNavigation->GetAdvanceOnEnter()) {
         Message.WParam = Key;
         TBaseGrid::WndProc(Message);
         ToPlatform = true;
@@ -1051,7 +1052,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
             OnKeyPress(this, Key);
         Message.WParam = Key;
         FStartEditChar = Key;
-        if (!IsControlCell(RealCol, Row) && Key != 0)
+        if (!IsControlCell(StoredColOf(RealCol), ShownRowOf(Row)) && Key != 0)
             ShowEditorChar(Key);
         return;
     }
@@ -1068,8 +1069,7 @@ void TDedOzovedUrad::WMKeyUp(TMessage& Message)
     const WORD Key = WORD(Message.WParam);
     TBaseGrid::WndProc(Message);
     if (FMouseActions->GetRangeSelectAndEdit() && !GetOptions().Contains(goEditing)
-        && (Key == VK_RETURN || Key == VK_F2)
-        && IsEditable(DisplayToRealCol(TDisplayCol(GetCol())).Value, GetRow())) {
+        && (Key == VK_RETURN || Key == VK_F2) && IsEditable(DisplayToRealCol(ShownColOf(GetCol())).Value, GetRow())) {
         SetOptions(GetOptions() + TGridOptions { goEditing });
         ShowInplaceEdit();
     }
@@ -1084,10 +1084,10 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
         // it; the list keeps stored columns.
         const TGridRect N = Normalised(GetSelection());
         const TGridCoord Focus { GetCol(), GetRow() };
-        auto Stored = [&](int c) { return DisplayToRealCol(TDisplayCol(c)); };
+        auto Stored = [&](int c) { return DisplayToRealCol(ShownColOf(c)); };
         auto AddBut = [&](int c, int r) {
             if (c != Focus.X || r != Focus.Y)
-                FSelectedCells.Add(Stored(c), TDisplayRow(r));
+                FSelectedCells.Add(Stored(c), ShownRowOf(r));
         };
         const TCellKeySync& Last = FCellKeySync;
         if (S == N && Last.Valid && Last.Version == FSelectedCells.Version()) {
@@ -1097,11 +1097,11 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
             if (Last.Focus.X >= N.Left && Last.Focus.X <= N.Right && Last.Focus.Y >= N.Top
                 && Last.Focus.Y <= N.Bottom)
                 AddBut(Last.Focus.X, Last.Focus.Y);
-            FSelectedCells.Remove(Stored(Focus.X), TDisplayRow(Focus.Y));
+            FSelectedCells.Remove(Stored(Focus.X), ShownRowOf(Focus.Y));
         } else {
             for (int c = S.Left; c <= S.Right; ++c)
                 for (int r = S.Top; r <= S.Bottom; ++r)
-                    FSelectedCells.Remove(Stored(c), TDisplayRow(r));
+                    FSelectedCells.Remove(Stored(c), ShownRowOf(r));
             for (int c = N.Left; c <= N.Right; ++c)
                 for (int r = N.Top; r <= N.Bottom; ++r)
                     AddBut(c, r);
@@ -1110,30 +1110,29 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
     }
     if (Key != VK_SPACE)
         return;
-    const int RealCol = DisplayToRealCol(TDisplayCol(GetCol())).Value;
-    const TPoint Real = BaseCell(RealCol, GetRow());
-    const TPoint B(DisplColIndex(TRealCol(Real.X)).Value, Real.Y);
+    const TStoredCell Real = FocusBaseCell();
+    const TPoint B(DisplColIndex(Real.Col).Value, Real.Row.Value);
     if (!IsFixed(B.X, B.Y)) {
         bool CanSelect = true;
         if (OnSelectCell)
             OnSelectCell(this, B.X, B.Y, CanSelect);
         if (!CanSelect)
             return;
-        const TRealCol BReal(Real.X);
+        const TRealCol BReal = Real.Col;
         if (Shift.Contains(ssCtrl)) {
-            if (!FSelectedCells.Remove(BReal, TDisplayRow(B.Y)))
-                FSelectedCells.Add(BReal, TDisplayRow(B.Y));
+            if (!FSelectedCells.Remove(BReal, ShownRowOf(B.Y)))
+                FSelectedCells.Add(BReal, ShownRowOf(B.Y));
         } else {
             RepaintSelectedCells();
             FSelectedCells.Clear();
-            FSelectedCells.Add(BReal, TDisplayRow(B.Y));
+            FSelectedCells.Add(BReal, ShownRowOf(B.Y));
         }
         const TGridRect N = Normalised(GetSelection());
         if (N.Left != N.Right || N.Top != N.Bottom) {
             for (int c = N.Left; c <= N.Right; ++c)
                 for (int r = N.Top; r <= N.Bottom; ++r)
                     if (c != B.X || r != B.Y)
-                        FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), TDisplayRow(r));
+                        FSelectedCells.Add(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r));
             RepaintSelectedCells();
         }
     }
@@ -1148,12 +1147,12 @@ void TDedOzovedUrad::KeyUp(WORD& Key, TShiftState Shift)
     const TGridRect S = Normalised(GetSelection());
     const WORD Pressed = Key;
     TBaseGrid::KeyUp(Key, Shift);
-    const int RealCol = DisplayToRealCol(TDisplayCol(GetCol())).Value;
+    const int RealCol = DisplayToRealCol(ShownColOf(GetCol())).Value;
     const bool TabKey = Pressed == VK_TAB && GetOptions().Contains(goTabs);
     if (FNavigation->GetAlwaysEdit() && (IsArrowKey(Pressed) || TabKey)) {
         bool CanEdit = true;
         CanEditCell(RealCol, GetRow(), CanEdit);
-        if (CanEdit && !IsControlCell(RealCol, GetRow()))
+        if (CanEdit && !IsControlCell(StoredColOf(RealCol), ShownRowOf(GetRow())))
             ShowInplaceEdit();
     }
     if (Pressed == VK_TAB || IsArrowKey(Pressed)) {

@@ -47,8 +47,8 @@ void TDedOzovedUrad::SimulateLeftClick(int X, int Y)
 // The selecting part of a right press on a normal cell (display column).
 void TDedOzovedUrad::RightPressSelects(int ACol, int ARow, int X, int Y, TShiftState Shift, bool WasSelected)
 {
-    const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-    if (!IsControlCell(RealCol, ARow)) {
+    const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
+    if (!IsControlCell(StoredColOf(RealCol), ShownRowOf(ARow))) {
         if (OnRightClickCell)
             FocusCell(ACol, ARow);
         else
@@ -60,14 +60,14 @@ void TDedOzovedUrad::RightPressSelects(int ACol, int ARow, int X, int Y, TShiftS
         if (OnSelectCell)
             OnSelectCell(this, ACol, ARow, CanSelect);
     } else {
-        const TPoint Base = BaseCell(RealCol, ARow);
-        const int BaseCol = DisplColIndex(TRealCol(Base.X)).Value;
-        if (BaseCol >= 0 && BaseCol < GetColCount() && Base.Y >= 0 && Base.Y < GetRowCount())
-            KeepingLeftCol([&] { MoveColRow(BaseCol, Base.Y, true, true); });
+        const TStoredCell Base = BaseCell(StoredColOf(RealCol), ShownRowOf(ARow));
+        const int BaseCol = DisplColIndex(Base.Col).Value;
+        if (BaseCol >= 0 && BaseCol < GetColCount() && Base.Row.Value >= 0 && Base.Row.Value < GetRowCount())
+            KeepingLeftCol([&] { MoveColRow(BaseCol, Base.Row.Value, true, true); });
     }
     if (!FMouseActions->GetDisjunctRowSelect())
         return;
-    const TSelRow Flag = SelRowOf(TDisplayRow(ARow));
+    const TSelRow Flag = SelRowOf(ShownRowOf(ARow));
     if (Shift.Contains(ssCtrl) || FMouseActions->GetDisjunctRowSelectNoCtrl()) {
         SetRowSelect(Flag, !GetRowSelect(Flag));
         return;
@@ -106,7 +106,7 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
         if (MA->GetHotmailRowSelect() && Shift.Contains(ssShift)) {
             const int From = std::min(GetRow(), ARow), To = std::max(GetRow(), ARow);
             for (int r = From; r <= To; ++r)
-                SetRowSelect(SelRowOf(TDisplayRow(r)), true);
+                SetRowSelect(SelRowOf(ShownRowOf(r)), true);
             DoClickCell(ARow, GetFixedCols());
             if (OnCheckBoxChange)
                 OnCheckBoxChange(this, GetFixedCols(), ARow, true);
@@ -120,8 +120,8 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
     // A right click opens a link cell's text for editing; a left click
     // follows the link.
     if (OnCell && GetURLShow() && GetURLEdit()) {
-        const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-        if (HoldsURL(GetCellEx(TRealCol(RealCol), ARow))) {
+        const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
+        if (HoldsURL(GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow)))) {
             SetCol(ACol);
             SetRowEx(ARow);
             ShowEditor();
@@ -191,7 +191,7 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
         ~TForceSelEnd() { Flag = false; }
     } ForceSelEnd { FForceSel };
     if (ACol >= 0 && ARow >= 0 && FMouseActions->GetRangeSelectAndEdit()
-        && !IsControlCell(RealColIndex(TDisplayCol(ACol)).Value, ARow))
+        && !IsControlCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow)))
         FForceSel = true;
 
     // Beyond the last column the click counts as one on its header.
@@ -205,16 +205,16 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
     }
     if (ACol < 0)
         return;
-    const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
+    const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     if (ACol >= GetFixedCols() && ARow >= 0 && FMouseActions->GetToggleNodeOnDblClick() && IsNode(ARow)) {
-        FDataViews->ToggleNode(RealRowIndex(TDisplayRow(ARow)).Value);
+        FDataViews->ToggleNode(RealRowIndex(ShownRowOf(ARow)).Value);
         return;
     }
     if (DblClickSizesColumn(Message, ACol, ARow, X))
         return;
     if (ARow >= 0
-        && ((HasButton(RealCol, ARow) && PointIn(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(RealCol, ARow) && PointIn(ExpandButtonRect(ACol, ARow), X, Y))))
+        && ((HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(CellButtonRect(ACol, ARow), X, Y))
+            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(ExpandButtonRect(ACol, ARow), X, Y))))
         return;
 
     TBaseGrid::WndProc(Message);
@@ -222,7 +222,7 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
         OnDblClickCell(this, ARow, ACol);
     if (ARow < 0)
         return;
-    if (IsControlCell(RealCol, ARow) && !HasButton(RealCol, ARow))
+    if (IsControlCell(StoredColOf(RealCol), ShownRowOf(ARow)) && !HasButton(StoredColOf(RealCol), ShownRowOf(ARow)))
         return;
 
     if (FMouseActions->GetEditOnDblClickOnly()) {
@@ -243,8 +243,8 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
     } else if (FMouseActions->GetRangeSelectAndEdit() && IsEditable(RealCol, ARow)) {
         // The press opens the editor in the base cell.
         SetOptions(GetOptions() + TGridOptions { goEditing });
-        const TPoint Base = BaseCell(RealCol, ARow);
-        const TRect R = CellRect(DisplColIndex(TRealCol(Base.X)).Value, Base.Y);
+        const TStoredCell Base = BaseCell(StoredColOf(RealCol), ShownRowOf(ARow));
+        const TRect R = CellRect(DisplColIndex(Base.Col).Value, Base.Row.Value);
         MouseDown(mbLeft, TShiftState {}, R.Left + 4, R.Top + 4);
     }
     FForceSel = false;

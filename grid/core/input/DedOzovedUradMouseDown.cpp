@@ -140,7 +140,7 @@ bool TDedOzovedUrad::PressStartsTouchScroll(TMessage& Message, int ACol, int ARo
     FScrollSteps = 0;
     if (GetOptions().Contains(goRowSelect)) {
         if (Shift.Contains(ssCtrl)) {
-            const TSelRow Flag = SelRowOf(TDisplayRow(ARow));
+            const TSelRow Flag = SelRowOf(ShownRowOf(ARow));
             SetRowSelect(Flag, !GetRowSelect(Flag));
         } else {
             ClearRowSelect();
@@ -192,8 +192,8 @@ bool TDedOzovedUrad::PressSizesFixedLine(int X, int Y)
 bool TDedOzovedUrad::PressOnCheckOrRadio(
     int ACol, int ARow, int RealCol, bool FixedClick, int X, int Y, TShiftState Shift)
 {
-    const bool IsRadioButton = HasRadioButton(RealCol, ARow);
-    if (!HasCheckBox(RealCol, ARow) && !IsRadioButton)
+    const bool IsRadioButton = HasRadioButton(StoredColOf(RealCol), ShownRowOf(ARow));
+    if (!HasCheckBox(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsRadioButton)
         return false;
     const bool KeepHoriz = GetOptions().Contains(goRowSelect) && FNavigation->GetKeepHorizScroll();
     const int OldLeft = GetLeftCol();
@@ -212,16 +212,16 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
         HideInplaceEdit();
         if (CanFocus())
             SetFocus();
-        const TRealRow RealRow = RealRowIndex(TDisplayRow(ARow));
+        const TRealRow RealRow = RealRowIndex(ShownRowOf(ARow));
         bool Changed = true;
-        const bool Hit = IsInCheckBox(RealCol, ARow, X, Y);
+        const bool Hit = IsInCheckBox(StoredColOf(RealCol), ShownRowOf(ARow), X, Y);
         if (Hit) {
             if (IsRadioButton) {
                 DoToggleRadioButton(RealCol, ARow, true);
                 if (OnRadioButtonClick)
                     OnRadioButtonClick(this, RealCol, ARow);
             } else {
-                Changed = DoToggleCheckBox(RealCol, ARow, true);
+                Changed = DoToggleCheckBox(StoredColOf(RealCol), ShownRowOf(ARow), true);
                 if (ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck())
                     Changed = true;
             }
@@ -235,7 +235,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
             if (ACol == 0 && Hotmail) {
                 // The row check box is the row's selection: a hit on it has
                 // toggled the selection already.
-                const TSelRow Flag = SelRowOf(TDisplayRow(ARow), RealRow);
+                const TSelRow Flag = SelRowOf(ShownRowOf(ARow), RealRow);
                 SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, ARow });
                 if (!Hit)
                     SetRowSelect(Flag, !GetRowSelect(Flag));
@@ -248,7 +248,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                 }
             }
             bool State = false;
-            GetCheckBoxState(RealCol, RealRow.Value, State);
+            GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
             if (!FNavigation->GetAlwaysEdit() && !FixedClick && !IsFixed(ACol, ARow))
                 MoveColRow(ACol, ARow, true, true);
             if (Hit)
@@ -258,13 +258,13 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
             if (ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck() && Hit) {
                 if (Hotmail) {
                     for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-                        SetRowSelect(SelRowOf(TDisplayRow(r)), State);
+                        SetRowSelect(SelRowOf(ShownRowOf(r)), State);
                     Invalidate();
                 } else {
                     for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
                         if (IsSuppressedRow(r))
                             continue;
-                        SetCheckBoxState(RealCol, RealRowIndex(TDisplayRow(r)).Value, State);
+                        SetCheckBoxState(StoredColOf(RealCol), RealRowIndex(ShownRowOf(r)), State);
                     }
                     // The header's own toggle has reported its change.
                     Invalidate();
@@ -304,7 +304,7 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
     FocusCell(ACol, ARow);
     ShowInplaceEdit();
     if (OnEllipsClick) {
-        String S = GetCellEx(TRealCol(RealCol), ARow);
+        String S = GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow));
         OnEllipsClick(this, ACol, ARow, S);
         // The edit-button editor that shows takes the new text; without one
         // the cell takes it.
@@ -312,7 +312,7 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
         if (Editor && Editor->GetVisible() && S != Editor->GetText())
             Editor->SetText(S);
         else
-            SetCellEx(TRealCol(RealCol), ARow, S);
+            SetCellEx(StoredColOf(RealCol), ShownRowOf(ARow), S);
         if (CanFocus())
             SetFocus();
         ShowInplaceEdit();
@@ -402,7 +402,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
         SetSelection(All);
         if (Disjunct)
             for (int r = GetFixedRows(); r <= GetRowCount() - 1 - FFixedFooters; ++r)
-                SetRowSelect(SelRowOf(TDisplayRow(r)), true);
+                SetRowSelect(SelRowOf(ShownRowOf(r)), true);
         FSelHidden = false;
         DoExit();
         RepaintActive();
@@ -411,7 +411,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
         if (GetEditorMode() && CanFocus())
             SetFocus();
         if (Disjunct && Shift.Contains(ssCtrl)) {
-            const TSelRow Flag = SelRowOf(TDisplayRow(ARow));
+            const TSelRow Flag = SelRowOf(ShownRowOf(ARow));
             SetRowSelect(Flag, !GetRowSelect(Flag));
         } else {
             if (Disjunct)
@@ -491,12 +491,12 @@ void TDedOzovedUrad::PressStartsEdit(
         FEntered = false;
         SaveOldCell(GetCol(), GetRow());
     }
-    const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
+    const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     const bool Direct = FMouseActions->GetDirectEdit();
     const TGridRect Sel = GetSelection();
     const bool SoleSel = PointIn(Rect, X, Y) && Sel.Left == ACol && Sel.Right == ACol && Sel.Top == ARow
         && Sel.Bottom == ARow;
-    if (IsMergedCell(RealCol, ARow) && !IsFixed(ACol, ARow) && (SoleSel || Direct) && CanEdit)
+    if (IsMergedCell(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsFixed(ACol, ARow) && (SoleSel || Direct) && CanEdit)
         ShowInplaceEdit();
 
     const bool Normal = ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ACol, ARow);
@@ -504,7 +504,7 @@ void TDedOzovedUrad::PressStartsEdit(
     const bool EditOnDbl = FMouseActions->GetEditOnDblClickOnly();
     const bool DropAlways = FControlLook->GetDropDownAlwaysVisible();
     if (!Normal || !Inside || !(CanEdit || (EditOnDbl && ComboHit)) || !(Direct || (DropAlways && CanEdit && ComboHit))
-        || IsControlCell(RealCol, ARow))
+        || IsControlCell(StoredColOf(RealCol), ShownRowOf(ARow)))
         return;
     if (EditOnDbl && ComboHit && !GetOptions().Contains(goEditing)) {
         SetOptions(GetOptions() + TGridOptions { goEditing });
@@ -520,8 +520,8 @@ void TDedOzovedUrad::PressStartsEdit(
         OnCellChanging(this, GetRow(), GetCol(), ARow, ACol, Allow);
     if (!Allow)
         return;
-    const TRealCol OrigReal = RealColIndex(TDisplayCol(OrigCol));
-    const bool OrigIsBase = OrigCol >= 0 && OrigRow >= 0 && IsBaseCell(OrigReal, OrigRow);
+    const TRealCol OrigReal = RealColIndex(ShownColOf(OrigCol));
+    const bool OrigIsBase = OrigCol >= 0 && OrigRow >= 0 && IsBaseCell(OrigReal, ShownRowOf(OrigRow));
     const int C = OrigIsBase ? OrigCol : ACol, R = OrigIsBase ? OrigRow : ARow;
     FocusCell(C, R);
     FEntered = false;
@@ -548,7 +548,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     const TShiftState Shift = PressShiftState();
     FOrigSelection = GetSelection();
     if (FMouseActions->GetDisjunctRowSelect() && FOrigSelection.Top >= 0 && FOrigSelection.Top < GetRowCount()
-        && !GetRowSelect(SelRowOf(TDisplayRow(FOrigSelection.Top))))
+        && !GetRowSelect(SelRowOf(ShownRowOf(FOrigSelection.Top))))
         FOrigSelection = TGridRect { -1, -1, -1, -1 };
 
     int ACol = -1, ARow = -1;
@@ -653,9 +653,9 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
 
     // 14.
     {
-        const TPoint Base = BaseCell(RealColIndex(TDisplayCol(ACol)).Value, ARow);
-        ACol = DisplColIndex(TRealCol(Base.X)).Value;
-        ARow = Base.Y;
+        const TStoredCell Base = BaseCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow));
+        ACol = DisplColIndex(Base.Col).Value;
+        ARow = Base.Row.Value;
     }
     const TRect CellR = CellRect(ACol, ARow);
     if (GetFixedColAlways() && ACol == 0 && GetColCount() == GetFixedCols())
@@ -691,7 +691,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
 
     // 20.
     if (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetDisjunctRowSelectDrag() && !Shift.Contains(ssCtrl)
-        && GetRowSelect(SelRowOf(TDisplayRow(ARow))) && !(IsNodeRow && ACol == 0)) {
+        && GetRowSelect(SelRowOf(ShownRowOf(ARow))) && !(IsNodeRow && ACol == 0)) {
         FireMouseDown(mbLeft, Shift, X, Y);
         bool Allow = true;
         if (OnCanDisjunctRowSelectDrag)
@@ -702,7 +702,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     }
 
     // 21.
-    const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
+    const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     const bool NormalCell = !FixedClick && !IsFixed(ACol, ARow);
 
     if (!IsDesigning()) {
@@ -730,7 +730,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         if (ARow >= GetFixedRows() && OnNodeColumn && FDataViews->IsNodeClickHit(ARow, X)) {
             FireMouseDown(mbLeft, Shift, X, Y);
             DoClickCell(ARow, ACol);
-            const int RealRow = RealRowIndex(TDisplayRow(ARow)).Value;
+            const int RealRow = RealRowIndex(ShownRowOf(ARow)).Value;
             bool Allow = true;
             if (FDataViews->GetNodeState(ARow)) {
                 if (OnBeforeExpandNode)
@@ -754,7 +754,8 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             return;
         }
         // 25. Radio group.
-        if (IsRadio(RealCol, ARow) && (IsEditable(RealCol, ARow) || FControlLook->GetRadioAlwaysActive())) {
+        if (IsRadio(StoredColOf(RealCol), ShownRowOf(ARow))
+            && (IsEditable(RealCol, ARow) || FControlLook->GetRadioAlwaysActive())) {
             HideInplaceEdit();
             ClickRadioGroup(RealCol, ARow, OffsetInCell(ACol, ARow, X), Y - CellR.Top);
             if (CanFocus())
@@ -763,14 +764,16 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         }
         // 26. Node column click.
         if (ACol == 0 && ARow >= GetFixedRows() && HasNodes() && !FMouseActions->GetRowSelect()
-            && !GetOptions().Contains(goRowSizing) && !HasButton(RealCol, ARow) && !HasRating(RealCol, ARow)) {
+            && !GetOptions().Contains(goRowSizing) && !HasButton(StoredColOf(RealCol), ShownRowOf(ARow))
+            && !HasRating(StoredColOf(RealCol), ShownRowOf(ARow))) {
             FireMouseDown(mbLeft, Shift, X, Y);
             DoClickCell(ARow, ACol);
             return;
         }
         // 27. A press into the selection may become an OLE drag.
-        if ((IsSelected(ACol, ARow) || (ARow < GetFixedRows() && !GetEnhRowColMove())) && !HasButton(RealCol, ARow)
-            && !HasCheckBox(RealCol, ARow) && FDragDropSettings->GetOleDropSource()) {
+        if ((IsSelected(ACol, ARow) || (ARow < GetFixedRows() && !GetEnhRowColMove()))
+            && !HasButton(StoredColOf(RealCol), ShownRowOf(ARow))
+            && !HasCheckBox(StoredColOf(RealCol), ShownRowOf(ARow)) && FDragDropSettings->GetOleDropSource()) {
             const bool SkipRows = ARow < GetFixedRows()
                 && (FMouseActions->GetColSelect() || FMouseActions->GetAllSelect());
             const bool SkipCols = ACol < GetFixedCols() && FMouseActions->GetAllSelectAllFixedColumns();
@@ -790,18 +793,18 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     }
 
     // 28. Rating: every 9 pixels from the stars' start add half a point.
-    if (HasRating(RealCol, ARow) && IsEditable(RealCol, ARow)) {
+    if (HasRating(StoredColOf(RealCol), ShownRowOf(ARow)) && IsEditable(RealCol, ARow)) {
         HideInplaceEdit();
         double NewRate = double(OffsetInCell(ACol, ARow, X) / 9) / 2.0;
         if (RatingChanging(RealCol, ARow, NewRate)) {
-            SetFloats(RealCol, ARow, NewRate);
+            SetFloats(StoredColOf(RealCol), ShownRowOf(ARow), NewRate);
             RepaintCell(ACol, ARow);
         }
         return;
     }
 
     // 29. Cell button.
-    if (HasButton(RealCol, ARow)) {
+    if (HasButton(StoredColOf(RealCol), ShownRowOf(ARow))) {
         HideInplaceEdit();
         if (!IsFixed(ACol, ARow)) {
             GridGuards::TValueGuard<bool> Force(FForceSel, true);
@@ -827,7 +830,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     }
 
     // 30. Expand button.
-    if (HasExpand(RealCol, ARow)) {
+    if (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow))) {
         HideInplaceEdit();
         if (!IsFixed(ACol, ARow)) {
             GridGuards::TValueGuard<bool> Force(FForceSel, true);
@@ -854,7 +857,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     }
 
     // 32. A merged area is selected through its base cell.
-    if (IsMergedCell(RealCol, ARow) && !IsFixed(ACol, ARow) && !OnMouseDown && !ComboHit) {
+    if (IsMergedCell(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsFixed(ACol, ARow) && !OnMouseDown && !ComboHit) {
         Y = CellR.Top + 2;
         X = CellR.Left + 2;
         if (UseRightToLeftAlignment())
@@ -882,7 +885,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
                 return;
             }
             if (Shift.Contains(ssCtrl) || FMouseActions->GetDisjunctRowSelectNoCtrl()) {
-                if (GetRowSelect(SelRowOf(TDisplayRow(ARow))))
+                if (GetRowSelect(SelRowOf(ShownRowOf(ARow))))
                     FDeselectState = true;
             } else {
                 FMouseDown = true;
@@ -909,7 +912,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         return;
     }
     {
-        const String& Text = GetCellEx(TRealCol(RealCol), ARow);
+        const String& Text = GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow));
         const bool HtmlControl = GetEnableHTML() && UpperCase(Text).find(u"<CONTROL") != String::npos;
         if (HtmlControl) {
             DoClickCell(OrigRow, OrigCol);
@@ -926,7 +929,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     // 36. Edit permission.
     bool CanEdit = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit() || FEditDisable;
     CanEditCell(RealCol, ARow, CanEdit);
-    const bool IsRadioButton = HasRadioButton(RealCol, ARow);
+    const bool IsRadioButton = HasRadioButton(StoredColOf(RealCol), ShownRowOf(ARow));
     const bool AlwaysActive
         = IsRadioButton ? FControlLook->GetRadioAlwaysActive() : FControlLook->GetCheckAlwaysActive();
 
@@ -1045,15 +1048,15 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
 
 void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffset)
 {
-    TPoint Base = BaseCell(ACol, ARow);
-    const int c = Base.X, r = Base.Y;
-    TCellGraphic* G = GetCellGraphic(c, r);
+    TStoredCell Base = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
+    const int c = Base.Col.Value, r = Base.Row.Value;
+    TCellGraphic* G = GetCellGraphic(StoredColOf(c), ShownRowOf(r));
     if (!G)
         return;
     TStrings* Items = G->GetCellRadioItems();
     if (!Items)
         return;
-    const int DisplayCol = DisplColIndex(TRealCol(c)).Value;
+    const int DisplayCol = DisplColIndex(StoredColOf(c)).Value;
     TCanvas* Canvas = GetCanvas();
     GetCellColor(DisplayCol, r, TGridDrawState(), Canvas->GetBrush(), Canvas->GetFont());
     if (!IsFixed(DisplayCol, r))
@@ -1077,7 +1080,7 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
         const String Item = Items->GetStrings(Hit);
         if (G->GetCellIndex() != -1)
             G->SetCellIndex(Hit);
-        SetCellEx(TRealCol(c), r, Item);
+        SetCellEx(StoredColOf(c), ShownRowOf(r), Item);
         SetRadioIdx(c, r, Hit);
         if (OnRadioClick)
             OnRadioClick(this, DisplayCol, r, Hit);
@@ -1096,7 +1099,7 @@ bool TDedOzovedUrad::PressedAnchorOrControl(int ACol, int ARow, int X, int Y)
     FPressCtrlRect = TRect();
     if (ACol < 0 || ARow < 0)
         return false;
-    const String Text = GetCellEx(TRealCol(ACol), ARow);
+    const String Text = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
     if (VuzEraz::DetectTextKind(Text, GetEnableHTML()) == 4) {
         if (!GetURLShow())
             return false;
@@ -1105,7 +1108,7 @@ bool TDedOzovedUrad::PressedAnchorOrControl(int ACol, int ARow, int X, int Y)
     }
     TMarkupLayout L;
     TMarkupHit Hit;
-    if (!CellMarkupLayout(DisplColIndex(TRealCol(ACol)).Value, ARow, L) || !MarkupHitTest(L, X, Y, Hit))
+    if (!CellMarkupLayout(DisplColIndex(StoredColOf(ACol)).Value, ARow, L) || !MarkupHitTest(L, X, Y, Hit))
         return false;
     FPressAnchor = Hit.Anchor;
     FPressCtrlID = Hit.ControlID;
@@ -1117,7 +1120,7 @@ bool TDedOzovedUrad::PressedAnchorOrControl(int ACol, int ARow, int X, int Y)
 
 void TDedOzovedUrad::AnchorOrControlClick(int ACol, int ARow, int /*X*/, int /*Y*/)
 {
-    AnchorControlClick(DisplColIndex(TRealCol(ACol)).Value, ARow, FPressAnchor, FPressCtrlID, FPressCtrlType,
+    AnchorControlClick(DisplColIndex(StoredColOf(ACol)).Value, ARow, FPressAnchor, FPressCtrlID, FPressCtrlType,
         FPressCtrlValue, FPressCtrlRect);
 }
 
@@ -1135,5 +1138,5 @@ bool TDedOzovedUrad::ValidatePressedEditor()
         return ValidateCell(GetEditLink()->GetEditorValue());
     if (!Custom && FMouseActions->GetDirectEdit())
         StoreEditorValue(GetCol(), GetRow());
-    return ValidateCell(GetCellEx(RealColIndex(TDisplayCol(GetCol())), GetRow()));
+    return ValidateCell(GetCellEx(RealColIndex(ShownColOf(GetCol())), ShownRowOf(GetRow())));
 }

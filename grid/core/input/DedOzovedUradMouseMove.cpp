@@ -183,12 +183,12 @@ void TDedOzovedUrad::MoveCellScrollBar(int ACol, int ARow)
 {
     if (!FScrollBar)
         return;
-    if (ACol < 0 || ARow < 0 || !HasScrollBar(RealColIndex(TDisplayCol(ACol)).Value, ARow)) {
+    if (ACol < 0 || ARow < 0 || !HasScrollBar(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow))) {
         if (FScrollBar->GetVisible())
             FScrollBar->SetVisible(false);
         return;
     }
-    const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
+    const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     FScrollCol = RealCol;
     FScrollRow = ARow;
     const TRect R = CellRect(ACol, ARow);
@@ -318,9 +318,9 @@ void TDedOzovedUrad::MoveHotCellButton(int ACol, int ARow, int X, int Y)
 {
     bool Hot = false;
     if (ACol >= 0 && ARow >= 0) {
-        const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-        Hot = (HasButton(RealCol, ARow) && PointIn(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(RealCol, ARow) && PointIn(ExpandButtonRect(ACol, ARow), X, Y));
+        const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
+        Hot = (HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(CellButtonRect(ACol, ARow), X, Y))
+            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(ExpandButtonRect(ACol, ARow), X, Y));
     }
     const TPoint Old = FHotButtonCell;
     if (Hot) {
@@ -415,7 +415,7 @@ bool TDedOzovedUrad::OnResizeHandle(int ACol, int ARow, int X, int Y)
     TRect R = CellRect(Sel.Right, Sel.Bottom);
     if (ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ACol, ARow)
         && FControlLook->GetDropDownAlwaysVisible()
-        && HasCellComboBox(RealColIndex(TDisplayCol(ACol)).Value, ARow, edNone))
+        && HasCellComboBox(RealColIndex(ShownColOf(ACol)).Value, ARow, edNone))
         R.Right -= int(RoundHalfEven(FControlLook->GetDropDownButtonWidth() * GetDPIScale()));
     const int e = int(RoundHalfEven(6 * GetDPIScale()));
     R.Top = R.Bottom - e;
@@ -439,11 +439,11 @@ void TDedOzovedUrad::MoveOleDragStart(int ACol, int ARow, int X, int Y, bool OnH
     // 1.
     FSelectionClick = false;
     bool Allow = true;
-    const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
+    const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     if (FDragDropSettings->GetOleColumnsOnly() && ARow >= GetFixedRows())
         Allow = false;
     else if (OnOleDrag) {
-        String Data = GetCellEx(TRealCol(RealCol), ARow);
+        String Data = GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow));
         OnOleDrag(this, ARow, RealCol, Data, Allow);
     }
     if (!Allow) {
@@ -559,7 +559,7 @@ void TDedOzovedUrad::MoveEnhancedFeedback(int ACol, int ARow, int X, int Y)
         MakeImage(TGridRect { Movecell, 0, Movecell,
             std::min(GetRowCount() - 1, GetTopRow() + GetVisibleRowCount() - GetFixedRows()) });
         if (MoveButton) {
-            MoveButton->SetCaption(GetCellEx(RealColIndex(TDisplayCol(Movecell)), 0));
+            MoveButton->SetCaption(GetCellEx(RealColIndex(ShownColOf(Movecell)), ShownRowOf(0)));
             MoveButton->SetWidth(GetColWidths(Movecell));
             MoveButton->SetHeight(GetRowHeights(ARow));
             MoveButton->Invalidate();
@@ -568,7 +568,7 @@ void TDedOzovedUrad::MoveEnhancedFeedback(int ACol, int ARow, int X, int Y)
         MakeImage(TGridRect { 0, Movecell,
             std::min(GetColCount() - 1, GetVisibleColCount() + GetLeftCol() - GetFixedCols()), Movecell });
         if (MoveButton) {
-            MoveButton->SetCaption(GetCellEx(TRealCol(0), Movecell));
+            MoveButton->SetCaption(GetCellEx(StoredColOf(0), ShownRowOf(Movecell)));
             MoveButton->SetHeight(GetRowHeights(Movecell));
             MoveButton->SetWidth(GetColWidths(ACol));
             MoveButton->Invalidate();
@@ -688,7 +688,7 @@ void TDedOzovedUrad::MoveHeaderModes(int ACol, int ARow, int X, int Y, bool OnHa
             // right to left).
             const TRect R = CellRect(ACol, ARow);
             Counts = (UseRightToLeftAlignment() ? X > R.Left + 18 : X < R.Right - 18)
-                && CollectFilterValues(RealColIndex(TDisplayCol(ACol)).Value, true, false);
+                && CollectFilterValues(RealColIndex(ShownColOf(ACol)).Value, true, false);
         }
         if (Counts)
             Mode(msAll);
@@ -729,8 +729,8 @@ void TDedOzovedUrad::MoveLinksAndAnchors(int X, int Y, bool& CursorSet)
         ExitAnchor();
         return;
     }
-    const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-    const int Kind = VuzEraz::DetectTextKind(GetCellEx(TRealCol(RealCol), ARow), GetEnableHTML());
+    const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
+    const int Kind = VuzEraz::DetectTextKind(GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow)), GetEnableHTML());
     TMarkupLayout L;
     if (Kind == 4 || !CellMarkupLayout(ACol, ARow, L)) {
         if (Kind == 4 && GetURLShow()) {
@@ -913,9 +913,9 @@ void TDedOzovedUrad::MouseMove(TShiftState Shift, int X, int Y)
         int BCol = -1, BRow = -1;
         MouseToCell(X, Y, BCol, BRow);
         if (BCol >= 0 && BRow >= 0) {
-            const TPoint B = BaseCell(RealColIndex(TDisplayCol(BCol)).Value, BRow);
-            BCol = DisplColIndex(TRealCol(B.X)).Value;
-            BRow = B.Y;
+            const TStoredCell B = BaseCell(RealColIndex(ShownColOf(BCol)), ShownRowOf(BRow));
+            BCol = DisplColIndex(B.Col).Value;
+            BRow = B.Row.Value;
         }
         const TPoint Base(BCol, BRow);
         if (FLastHintPos.X >= -1 && Base != FLastHintPos) {

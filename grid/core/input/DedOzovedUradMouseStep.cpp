@@ -131,7 +131,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (FMouseActions->GetRangeSelectAndEdit() && Button == mbLeft && !FMouseActions->GetEditOnDblClickOnly()) {
         const bool Editing = GetOptions().Contains(goEditing);
         if (OnCell && ACol == GetCol() && ARow == GetRow() && !Editing) {
-            if (IsEditable(RealColIndex(TDisplayCol(ACol)).Value, ARow)) {
+            if (IsEditable(RealColIndex(ShownColOf(ACol)).Value, ARow)) {
                 SetOptions(GetOptions() + TGridOptions { goEditing });
                 TBaseGrid::MouseDown(Button, Shift, X, Y);
                 ShowInplaceEdit();

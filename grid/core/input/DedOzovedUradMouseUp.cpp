@@ -44,13 +44,13 @@ void TDedOzovedUrad::DoEndBlockFocus()
 void TDedOzovedUrad::SplitAllColumnCells()
 {
     for (int c = 0; c < TotalColCount(); ++c)
-        SplitColumnCells(c);
+        SplitColumnCells(StoredColOf(c));
 }
 
 void TDedOzovedUrad::MergeListedColumns()
 {
     for (int i = 0; i < FMergedColumns->Count(); ++i)
-        MergeColumnCells(FMergedColumns->GetInteger(i), i == 0);
+        MergeColumnCells(StoredColOf(FMergedColumns->GetInteger(i)), i == 0);
 }
 
 // A release elsewhere, or a second one on the open column's button, closes
@@ -93,7 +93,7 @@ bool TDedOzovedUrad::ReleaseOpensFilterTypeMenu(int ACol, int ARow, int X, int Y
             FFltrPopup->GetItems()->Add(Item);
         }
     }
-    FFltrPopup->SetTag(RealColIndex(TDisplayCol(ACol)).Value);
+    FFltrPopup->SetTag(RealColIndex(ShownColOf(ACol)).Value);
     // The menu keeps its items; the names may have changed since.
     TMenuItem* Items = FFltrPopup->GetItems();
     for (int i = 0; i < Items->GetCount(); ++i) {
@@ -118,13 +118,13 @@ void TDedOzovedUrad::ReleaseSelectsGroup(int ACol, int ARow)
     if (ARow < 0 || ACol <= 0 || !IsNode(ARow) || !FGrouping->GetAutoSelectGroup() || FDataViews->GetNodeState(ARow))
         return;
     // The span counts stored rows; those of them in view follow the node.
-    const TRealRow Last(RealRowIndex(TDisplayRow(ARow)).Value + FDataViews->GetNodeSpan(ARow) - 1);
+    const TRealRow Last = RealRowIndex(ShownRowOf(ARow)) + (FDataViews->GetNodeSpan(ARow) - 1);
     int End = ARow;
-    while (End + 1 < GetRowCount() && RealRowIndex(TDisplayRow(End + 1)) <= Last)
+    while (End + 1 < GetRowCount() && RealRowIndex(ShownRowOf(End + 1)) <= Last)
         ++End;
     if (FMouseActions->GetDisjunctRowSelect()) {
         for (int r = ARow + 1; r <= End; ++r)
-            SetRowSelect(SelRowOf(TDisplayRow(r)), true);
+            SetRowSelect(SelRowOf(ShownRowOf(r)), true);
     } else
         SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, End });
 }
@@ -149,12 +149,12 @@ void TDedOzovedUrad::ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, 
             SyncRowSelectWithSelection(false);
         }
         if (OnCheckBoxChange)
-            OnCheckBoxChange(this, RealColIndex(TDisplayCol(ACol)).Value, ARow, true);
+            OnCheckBoxChange(this, RealColIndex(ShownColOf(ACol)).Value, ARow, true);
     }
     if (FMouseActions->GetRowSelect())
         FDisSelection = Forget;
     if (ARow >= GetFixedRows() && ARow < GetRowCount() - FFixedFooters && FDeselectState) {
-        SetRowSelect(SelRowOf(TDisplayRow(ARow)), false);
+        SetRowSelect(SelRowOf(ShownRowOf(ARow)), false);
         RowDeselected = true;
         if (Hotmail)
             RepaintCell(0, 0);
@@ -201,16 +201,17 @@ bool TDedOzovedUrad::ReleaseEndsTouchScroll(int X, int Y)
         }
     }
     if (Tap && TapCol >= 0 && TapRow >= 0) {
-        const int RealCol = RealColIndex(TDisplayCol(TapCol)).Value;
+        const TRealCol RealCol = RealColIndex(ShownColOf(TapCol));
+        const TDisplayRow Row = ShownRowOf(TapRow);
         bool CanEdit = true;
-        CanEditCell(RealCol, TapRow, CanEdit);
-        if (HasCheckBox(RealCol, TapRow) && CanEdit) {
-            ToggleCheckBox(RealCol, TapRow);
+        CanEditCell(RealCol.Value, TapRow, CanEdit);
+        if (HasCheckBox(RealCol, Row) && CanEdit) {
+            DoToggleCheckBox(RealCol, Row, false);
             bool State = false;
-            GetCheckBoxState(RealCol, RealRowIndex(TDisplayRow(TapRow)).Value, State);
+            GetCheckBoxState(RealCol, RealRowIndex(Row), State);
             CheckBoxClick(TapCol, TapRow, State);
         }
-        if (HasButton(RealCol, TapRow) && CanEdit)
+        if (HasButton(RealCol, Row) && CanEdit)
             DoButtonClick(TapCol, TapRow);
     }
     ptdown = TPoint(-1, -1);
@@ -230,14 +231,14 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
     TPoint Base(ACol, ARow);
     const bool OnCell = ACol >= 0 && ARow >= 0;
     if (OnCell) {
-        const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
+        const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
         if (!FControlLook->GetNoDisabledButtonLook())
             Enabled = IsCellEditable(RealCol, ARow);
-        const TPoint B = BaseCell(RealCol, ARow);
-        Base = TPoint(DisplColIndex(TRealCol(B.X)).Value, B.Y);
+        const TStoredCell B = BaseCell(StoredColOf(RealCol), ShownRowOf(ARow));
+        Base = TPoint(DisplColIndex(B.Col).Value, B.Row.Value);
     }
     const bool InFixed = Pushed.X < GetFixedCols() || Pushed.Y < GetFixedRows();
-    const bool BaseExpand = OnCell && HasExpand(RealColIndex(TDisplayCol(Base.X)).Value, Base.Y);
+    const bool BaseExpand = OnCell && HasExpand(RealColIndex(ShownColOf(Base.X)), ShownRowOf(Base.Y));
     if (Enabled || GetFixedAsButtons() || FControlLook->GetNoDisabledButtonLook() || BaseExpand || InFixed) {
         if (!IsNode(Pushed.Y))
             PushButton(Pushed.X, Pushed.Y, false);
@@ -246,7 +247,7 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
                 DoButtonClick(Pushed.X, Pushed.Y);
             if ((BaseExpand && PointIn(ExpandButtonRect(Base.X, Base.Y), X, Y))
                 || (GetFixedAsButtons() && Pushed.X < GetFixedCols()) || Pushed.Y < GetFixedRows()) {
-                const bool Expanded = ToggleExpand(RealColIndex(TDisplayCol(Pushed.X)).Value, Pushed.Y);
+                const bool Expanded = ToggleExpand(RealColIndex(ShownColOf(Pushed.X)).Value, Pushed.Y);
                 DoExpandClick(Pushed.X, Pushed.Y, Expanded);
             }
         }
@@ -267,7 +268,7 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     }
     // The drop-down button is asked about the shown column, as the press
     // asked about it.
-    const int ShownCol = DisplColIndex(TRealCol(ACol)).Value;
+    const int ShownCol = DisplColIndex(StoredColOf(ACol)).Value;
     const TRect R = CellRect(ShownCol, ARow);
     if (ARow < GetFixedRows() && GetOptions().Contains(goColSizing)
         && (std::abs(X - R.Left) < 4 || std::abs(R.Right - X) < 4))
@@ -282,22 +283,22 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     TSortSettings* Sort = FSortSettings.get();
     bool RowHit = Sort->GetRow() == ARow && ARow == PressRow;
     if (!RowHit && ARow == PressRow) {
-        const TPoint Span = CellSpan(ACol, ARow);
+        const TPoint Span = CellSpan(StoredColOf(ACol), ShownRowOf(ARow));
         if (Span.Y > 0) {
-            const TPoint Base = BaseCell(ACol, ARow);
-            RowHit = Sort->GetRow() >= Base.Y && Sort->GetRow() <= Base.Y + Span.Y;
+            const TStoredCell Base = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
+            RowHit = Sort->GetRow() >= Base.Row.Value && Sort->GetRow() <= Base.Row.Value + Span.Y;
         }
     }
-    const bool Allowed = RowHit && GetFixedRows() > 0 && !IsInCheckBox(ACol, ARow, X, Y) && Sort->GetShow() && !Moved
-        && GetRowCount() > 2;
+    const bool Allowed = RowHit && GetFixedRows() > 0 && !IsInCheckBox(StoredColOf(ACol), ShownRowOf(ARow), X, Y)
+        && Sort->GetShow() && !Moved && GetRowCount() > 2;
     bool DoSort = true;
     if (Allowed) {
-        DoSort = !IsIgnoredColumn(ACol);
+        DoSort = !IsIgnoredColumn(StoredColOf(ACol));
         DoCanSort(ACol, DoSort);
     }
     if (!Allowed || !DoSort) {
         if (Allowed)
-            RepaintCell(DisplColIndex(TRealCol(ACol)).Value, Sort->GetRow());
+            RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, Sort->GetRow());
         return;
     }
     HideInplaceEdit();
@@ -470,9 +471,9 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     const bool MoveEnd = (GetGridState() == gsRowMoving || GetGridState() == gsColMoving) && GetEnhRowColMove()
         && Screen && (Screen->GetCursor() == crDrag || Screen->GetCursor() == crNoDrop);
     if (!MoveEnd && ACol >= 0 && ARow >= 0) {
-        const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-        if ((HasButton(RealCol, ARow) && PointIn(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(RealCol, ARow) && PointIn(ExpandButtonRect(ACol, ARow), X, Y)))
+        const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
+        if ((HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(CellButtonRect(ACol, ARow), X, Y))
+            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(ExpandButtonRect(ACol, ARow), X, Y)))
             return;
     }
     // 14, 15.
@@ -494,7 +495,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
             if (Disjunct && !Shift.Contains(ssCtrl) && !FMouseActions->GetDisjunctRowSelectNoCtrl())
                 ResetRowSelectList();
             else if (Disjunct) {
-                const TSelRow Flag = SelRowOf(TDisplayRow(ARow));
+                const TSelRow Flag = SelRowOf(ShownRowOf(ARow));
                 SetRowSelect(Flag, !GetRowSelect(Flag));
                 // Pixel coordinates; the platform's release still runs.
                 if (OnMouseUp)
@@ -568,13 +569,13 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     // 26 .. 29.
     if (ColMoveFlg || ColSizeFlg || ACol < 0 || ARow < 0)
         return;
-    const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-    if (HasCheckBox(RealCol, ARow) && OnCheckBoxMouseUp) {
+    const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
+    if (HasCheckBox(StoredColOf(RealCol), ShownRowOf(ARow)) && OnCheckBoxMouseUp) {
         bool State = false;
-        GetCheckBoxState(RealCol, RealRowIndex(TDisplayRow(ARow)).Value, State);
+        GetCheckBoxState(StoredColOf(RealCol), RealRowIndex(ShownRowOf(ARow)), State);
         OnCheckBoxMouseUp(this, RealCol, ARow, State);
     }
-    if (IsRadio(RealCol, ARow) && OnRadioMouseUp) {
+    if (IsRadio(StoredColOf(RealCol), ShownRowOf(ARow)) && OnRadioMouseUp) {
         int Idx = -1;
         GetRadioIdx(RealCol, ARow, Idx);
         OnRadioMouseUp(this, RealCol, ARow, Idx);
@@ -608,7 +609,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     // 4. The filter row's drop-down button.
     if (ACol >= 0 && ARow >= 0 && ARow == GetFilterDropDownRow() && !ColSizing) {
         const TRect R = CellRect(ACol, ARow);
-        const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
+        const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
         const bool InZone = (UseRightToLeftAlignment() ? X > R.Left + 3 && X < R.Left + 19
                                                        : X > R.Right - 19 && X < R.Right - 3)
             && Y < R.Top + 19;
@@ -627,9 +628,9 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     }
     // 7. Disjunct cells.
     if (FMouseActions->GetDisjunctCellSelect() && Button == mbLeft && ACol >= 0 && ARow >= 0) {
-        const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-        const TPoint B = BaseCell(RealCol, ARow);
-        const int BCol = DisplColIndex(TRealCol(B.X)).Value, BRow = B.Y;
+        const TRealCol RealCol = RealColIndex(ShownColOf(ACol));
+        const TStoredCell B = BaseCell(RealCol, ShownRowOf(ARow));
+        const int BCol = DisplColIndex(B.Col).Value, BRow = B.Row.Value;
         if (IsFixed(BCol, BRow)) {
             if (!Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
                 ClearSelectedCells();
@@ -643,16 +644,16 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
             if (!CanSelect)
                 return;
             // The list keeps stored columns.
-            const TRealCol BReal(B.X);
+            const TRealCol BReal = B.Col;
             if (Shift.Contains(ssShift))
-                FSelectedCells.Add(TRealCol(RealCol), TDisplayRow(ARow));
+                FSelectedCells.Add(RealCol, ShownRowOf(ARow));
             else if (Shift.Contains(ssCtrl)) {
-                if (!FSelectedCells.Remove(BReal, TDisplayRow(BRow)))
-                    FSelectedCells.Add(BReal, TDisplayRow(BRow));
+                if (!FSelectedCells.Remove(BReal, ShownRowOf(BRow)))
+                    FSelectedCells.Add(BReal, ShownRowOf(BRow));
             } else {
                 RepaintSelectedCells();
                 ClearSelectedCells();
-                FSelectedCells.Add(BReal, TDisplayRow(BRow));
+                FSelectedCells.Add(BReal, ShownRowOf(BRow));
             }
             SelChanged = true;
             const TGridRect S = GetSelection();
@@ -660,7 +661,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                 for (int c = S.Left; c <= S.Right; ++c)
                     for (int r = S.Top; r <= S.Bottom; ++r)
                         if ((c != BCol || r != BRow) && !IsSelected(c, r))
-                            FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), TDisplayRow(r));
+                            FSelectedCells.Add(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r));
                 RepaintSelectedCells();
             }
             RepaintCell(ACol, ARow);

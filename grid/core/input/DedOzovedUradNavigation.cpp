@@ -99,9 +99,9 @@ void TDedOzovedUrad::SetRowEnabled(TRealRow ARow, bool Value)
 {
     if (ARow.Value < 0)
         return;
-    if (!Value && DisplayToRealRow(TDisplayRow(GetRow())) == ARow) {
+    if (!Value && DisplayToRealRow(ShownRowOf(GetRow())) == ARow) {
         for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
-            const TRealRow Real = DisplayToRealRow(TDisplayRow(r));
+            const TRealRow Real = DisplayToRealRow(ShownRowOf(r));
             if (Real != ARow && GetRowEnabled(Real)) {
                 SetRowEx(r);
                 break;
@@ -124,11 +124,11 @@ bool TDedOzovedUrad::IsEditable(int ACol, int ARow)
 
 bool TDedOzovedUrad::IsCellEditable(int ACol, int ARow)
 {
-    const TPoint Base = BaseCell(ACol, ARow);
+    const TStoredCell Base = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
     bool CanEdit = true;
-    CanEditCell(Base.X, Base.Y, CanEdit);
+    CanEditCell(Base.Col.Value, Base.Row.Value, CanEdit);
     bool Fixed = false;
-    DoIsFixedCell(DisplColIndex(TRealCol(Base.X)).Value, Base.Y, Fixed);
+    DoIsFixedCell(DisplColIndex(Base.Col).Value, Base.Row.Value, Fixed);
     return CanEdit && !Fixed;
 }
 
@@ -140,7 +140,7 @@ bool TDedOzovedUrad::CellTakesCursor(int ACol, int ARow)
     if (GetColWidths(ACol) == 0)
         return false;
     bool Takes = GetOptions().Contains(goEditing) || FEditDisable
-        ? IsEditable(DisplayToRealCol(TDisplayCol(ACol)).Value, ARow)
+        ? IsEditable(DisplayToRealCol(ShownColOf(ACol)).Value, ARow)
         : !IsFixed(ACol, ARow);
     if (OnSelectCell)
         OnSelectCell(this, ACol, ARow, Takes);
@@ -185,10 +185,10 @@ int TDedOzovedUrad::AdjacentVisibleCol(int ACol, bool Forward)
             ++Hidden;
     ACol = std::clamp(ACol, Fixed, std::max(Fixed, ColCount - Hidden - 1));
     int Candidate = ACol;
-    const TRealCol RCol = DisplayToRealCol(TDisplayCol(ACol));
-    if (GetRow() >= 0 && GetRow() < GetRowCount() && IsMergedCell(RCol, GetRow())) {
+    const TRealCol RCol = DisplayToRealCol(ShownColOf(ACol));
+    if (GetRow() >= 0 && GetRow() < GetRowCount() && IsMergedCell(RCol, ShownRowOf(GetRow()))) {
         // The area's width in view (its span counts hidden columns too).
-        const TGridRect Area = ShownFullCell(TDisplayCol(ACol), GetRow());
+        const TGridRect Area = ShownFullCell(ShownColOf(ACol), ShownRowOf(GetRow()));
         Candidate += Forward ? Area.Right - Area.Left : Area.Left - Area.Right;
     }
     const int End = ColCount - FFixedRightCols;
@@ -212,9 +212,9 @@ int TDedOzovedUrad::AdjacentVisibleRow(int ARow)
     const int RowCount = GetRowCount(), Fixed = GetFixedRows();
     ARow = std::clamp(ARow, Fixed, std::max(Fixed, RowCount - 1));
     int Candidate = ARow;
-    const TRealCol RCol = DisplayToRealCol(TDisplayCol(GetCol()));
-    if (GetCol() >= 0 && GetCol() < GetColCount() && IsMergedCell(RCol, ARow))
-        Candidate += Down ? CellSpan(RCol, ARow).Y : -CellSpan(RCol, ARow).Y;
+    const TRealCol RCol = DisplayToRealCol(ShownColOf(GetCol()));
+    if (GetCol() >= 0 && GetCol() < GetColCount() && IsMergedCell(RCol, ShownRowOf(ARow)))
+        Candidate += Down ? CellSpan(RCol, ShownRowOf(ARow)).Y : -CellSpan(RCol, ShownRowOf(ARow)).Y;
     const int End = RowCount - FFixedFooters;
     if (Down) {
         while (Candidate < End && GetRowHeights(Candidate) == 0)
@@ -294,7 +294,7 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
     const int LastNormalCol = GetColCount() - FFixedRightCols - 1;
     // The shown columns the cell's merged area covers right of it (a span
     // counts stored columns, hidden ones too).
-    const int SpanX = ACol >= 0 && ARow >= 0 ? ShownFullCell(TDisplayCol(ACol), ARow).Right - ACol : 0;
+    const int SpanX = ACol >= 0 && ARow >= 0 ? ShownFullCell(ShownColOf(ACol), ShownRowOf(ARow)).Right - ACol : 0;
     const int FromRow = ARow;
 
     if (!Forward) {
@@ -335,7 +335,7 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
                 // A new row none of whose cells may be edited ends the advance.
                 bool Editable = false;
                 for (int c = GetFixedCols(); c < GetColCount() - FFixedRightCols && !Editable; ++c)
-                    Editable = IsEditable(DisplayToRealCol(TDisplayCol(c)).Value, ARow);
+                    Editable = IsEditable(DisplayToRealCol(ShownColOf(c)).Value, ARow);
                 return Editable;
             }
             if (!Loop)
@@ -445,7 +445,7 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
             return;
         if (ACol < 0 || ACol >= GetColCount() || ARow < 0 || ARow >= GetRowCount())
             return;
-        const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
+        const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
         bool CanGo = !IsFixed(ACol, ARow);
         CanEditCell(RCol, ARow, CanGo);
         if (CanGo) {
@@ -457,7 +457,7 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
             if (Next.X == -1)
                 return;
             bool NextGo = !IsFixed(Next.X, Next.Y);
-            CanEditCell(DisplayToRealCol(TDisplayCol(Next.X)).Value, Next.Y, NextGo);
+            CanEditCell(DisplayToRealCol(ShownColOf(Next.X)).Value, Next.Y, NextGo);
             if (NextGo) {
                 ACol = Next.X;
                 ARow = Next.Y;
@@ -475,7 +475,7 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
         ShowEditorAfterMove(StartCol, StartRow, AutoEdit);
     if (FMouseActions->GetDisjunctRowSelect()) {
         ResetRowSelectList();
-        SetRowSelect(SelRowOf(TDisplayRow(GetRow())), true);
+        SetRowSelect(SelRowOf(ShownRowOf(GetRow())), true);
     }
 }
 
@@ -490,8 +490,8 @@ bool TDedOzovedUrad::FocusCellControl(TWinControl* Control)
 void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit)
 {
     const int Col = GetCol(), Row = GetRow();
-    const int RCol = DisplayToRealCol(TDisplayCol(Col)).Value;
-    if (auto* Control = dynamic_cast<TWinControl*>(GetCellControls(RCol, Row))) {
+    const int RCol = DisplayToRealCol(ShownColOf(Col)).Value;
+    if (auto* Control = dynamic_cast<TWinControl*>(GetCellControls(StoredColOf(RCol), ShownRowOf(Row)))) {
         bool CanEdit = true;
         CanEditCell(RCol, Row, CanEdit);
         if (CanEdit && FocusCellControl(Control)) {
@@ -499,7 +499,7 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
             return;
         }
     }
-    const bool CheckTarget = IsCheckOrRadioKind(GetCellType(RCol, Row));
+    const bool CheckTarget = IsCheckOrRadioKind(GetCellType(StoredColOf(RCol), ShownRowOf(Row)));
     if (!(AutoEdit && FNavigation->GetAdvanceAutoEdit()) && !CheckTarget)
         return;
     if (!IsEditable(RCol, Row))
@@ -514,8 +514,8 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
         FocusCell(StartCol, StartRow);
         FocusCell(Col, Row);
     }
-    const int StartRCol = DisplayToRealCol(TDisplayCol(StartCol)).Value;
-    if (!IsCheckOrRadioKind(GetCellType(StartRCol, StartRow))) {
+    const int StartRCol = DisplayToRealCol(ShownColOf(StartCol)).Value;
+    if (!IsCheckOrRadioKind(GetCellType(StoredColOf(StartRCol), ShownRowOf(StartRow)))) {
         ClickCell(Col, Row, true);
         if (FNavigation->GetAdvanceDirection() != adLeftRight)
             SetEditorMode(false);
@@ -537,7 +537,7 @@ void TDedOzovedUrad::KeyPress(char16_t& Key)
         if (OnKeyPress)
             OnKeyPress(this, Key);
     };
-    const int RCol = DisplayToRealCol(TDisplayCol(GetCol())).Value;
+    const int RCol = DisplayToRealCol(ShownColOf(GetCol())).Value;
     if (Key == 27) {
         if (GetOptions().Contains(goEditing) && GetEditorMode())
             RestoreCellFromCache();
@@ -554,11 +554,11 @@ void TDedOzovedUrad::KeyPress(char16_t& Key)
             FireKeyPress();
             if (FNavigation->GetAdvanceInsert()) {
                 AddRow();
-                ClearRows(GetRowCount() - 1, 1);
+                ClearRows(ShownRowOf(GetRowCount() - 1), 1);
             }
             return;
         }
-        if (!Focused() || IsCheckOrRadioKind(GetCellType(RCol, GetRow()))) {
+        if (!Focused() || IsCheckOrRadioKind(GetCellType(StoredColOf(RCol), ShownRowOf(GetRow())))) {
             if (GetParent() && CanFocus())
                 SetFocus();
             const int OldCol = GetCol();
@@ -570,7 +570,7 @@ void TDedOzovedUrad::KeyPress(char16_t& Key)
                 Key = 0;
                 return;
             }
-            if (IsCheckOrRadioKind(GetCellType(RCol, GetRow()))) {
+            if (IsCheckOrRadioKind(GetCellType(StoredColOf(RCol), ShownRowOf(GetRow())))) {
                 FireKeyPress();
                 if (FNavigation->GetAdvanceOnEnter())
                     ShowInplaceEdit();
@@ -597,7 +597,7 @@ void TDedOzovedUrad::KeyPress(char16_t& Key)
             SetRowEx(Found);
             const int SortCol = FSortSettings->GetColumn();
             if (SortCol >= 0 && SortCol < GetAllColCount())
-                SetCol(RealToDisplayCol(TRealCol(SortCol)).Value);
+                SetCol(RealToDisplayCol(StoredColOf(SortCol)).Value);
         }
     }
     TBaseGrid::KeyPress(Key);
@@ -618,7 +618,7 @@ int TDedOzovedUrad::ControlCellBeside(int Col, int Row, bool Forward)
 {
     const int Beside = Forward ? Col + 1 : Col - 1;
     const bool Control = Beside >= GetFixedCols() && Beside < GetColCount()
-        && IsControlCellKind(GetCellType(DisplayToRealCol(TDisplayCol(Beside)).Value, Row));
+        && IsControlCellKind(GetCellType(DisplayToRealCol(ShownColOf(Beside)), ShownRowOf(Row)));
     return Control ? Beside : -1;
 }
 
@@ -636,7 +636,7 @@ void TDedOzovedUrad::WalkAlongRow(int Col, int Row, bool Forward)
     int FromCol = Col;
     if (Forward) {
         // From the last shown column of the cell's merged area.
-        FromCol = std::min(std::max(Col, ShownFullCell(TDisplayCol(Col), Row).Right),
+        FromCol = std::min(std::max(Col, ShownFullCell(ShownColOf(Col), ShownRowOf(Row)).Right),
             GetColCount() - GetFixedRightCols() - 1);
     }
     MoveToNextCell(FromCol, Row, true, true, Forward, false, Nav->GetCursorWalkAlwaysEdit());

@@ -41,9 +41,9 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
 
     if (ColumnDrag) {
         if (!FDragDropSettings->GetShowCells() && MoveButton) {
-            MoveButton->SetCaption(GetCellEx(TRealCol(ACol), 0));
-            MoveButton->SetBounds(ScreenPt.X, ScreenPt.Y, GetColWidths(RealToDisplayCol(TRealCol(ACol)).Value),
-                GetRowHeights(0));
+            MoveButton->SetCaption(GetCellEx(StoredColOf(ACol), ShownRowOf(0)));
+            MoveButton->SetBounds(
+                ScreenPt.X, ScreenPt.Y, GetColWidths(RealToDisplayCol(StoredColOf(ACol)).Value), GetRowHeights(0));
             MoveButton->SetVisible(true);
             if (MoveButton->HandleAllocated())
                 SetWindowPos(MoveButton->GetHandle(), HWND_TOPMOST, ScreenPt.X, ScreenPt.Y, 0, 0,
@@ -77,9 +77,8 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
         if (Stream->GetSize() == 0)
             Stream.reset();
     }
-    const HRESULT Result
-        = StartTextDoDragDrop(Source.get(), SelectedText(), GetCellEx(TRealCol(ACol), ARow), Stream.get(), CopyOrMove,
-            Effect);
+    const HRESULT Result = StartTextDoDragDrop(
+        Source.get(), SelectedText(), GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)), Stream.get(), CopyOrMove, Effect);
     if (Result == DRAGDROP_S_CANCEL)
         return;
     if (!FDragDropSettings->GetOleCopyAlways() && Effect == DROPEFFECT_MOVE) {
@@ -102,7 +101,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
             const TGridRect& D = FDroppedHere;
             auto Clear = [this](int L, int T, int R, int B) {
                 if (L <= R && T <= B)
-                    ClearRect(TDisplayCol(L), T, TDisplayCol(R), B);
+                    ClearRect(ShownColOf(L), ShownRowOf(T), ShownColOf(R), ShownRowOf(B));
             };
             if (D.Left > S.Right || D.Right < S.Left || D.Top > S.Bottom || D.Bottom < S.Top) {
                 Clear(S.Left, S.Top, S.Right, S.Bottom);

@@ -527,7 +527,7 @@ void TDedOzovedUrad::CellScrollBarScroll(TMessage& Message)
         return;
     Message.Result = 1;
     SetScrollPosition(FScrollCol, FScrollRow, FScrollBar->GetPosition());
-    RepaintCell(DisplColIndex(TRealCol(FScrollCol)).Value, FScrollRow);
+    RepaintCell(DisplColIndex(StoredColOf(FScrollCol)).Value, FScrollRow);
     DoScrollCell();
 }
 

@@ -246,22 +246,22 @@ void TDedOzovedUrad::SetRowSelect(TSelRow Flag, bool Value)
         OnRowDisjunctSelected(this, ARow);
 }
 
-TSelRow TDedOzovedUrad::SelRowOf(TDisplayRow ARow)
-{
-    return FMouseActions->GetRowSelectPersistent() ? TSelRow(RealRowIndex(ARow).Value) : TSelRow(ARow.Value);
-}
-
+// The selection store's rows are made here, and only here.
 TSelRow TDedOzovedUrad::SelRowOf(TDisplayRow ARow, TRealRow Real) const
 {
-    return FMouseActions->GetRowSelectPersistent() ? TSelRow(Real.Value) : TSelRow(ARow.Value);
+    return SelectionRowOf(FMouseActions->GetRowSelectPersistent() ? Real.Value : ARow.Value);
 }
+
+TSelRow TDedOzovedUrad::SelRowOf(TDisplayRow ARow) { return SelRowOf(ARow, RealRowIndex(ARow)); }
+
+TSelRow TDedOzovedUrad::SelRowOf(TRealRow Real) { return SelRowOf(RealToDisplayRow(Real), Real); }
 
 std::vector<TSelRow> TDedOzovedUrad::SelRowsOf(const std::vector<int>& Rows)
 {
     std::vector<TSelRow> Flags;
     Flags.reserve(Rows.size());
     for (int r : Rows)
-        Flags.push_back(SelRowOf(TDisplayRow(r)));
+        Flags.push_back(SelRowOf(ShownRowOf(r)));
     return Flags;
 }
 
@@ -275,7 +275,7 @@ void TDedOzovedUrad::SelectRows(int RowIndex, int RCount)
         // rows are hidden: the limit is every row the grid holds.
         const int Limit = FMouseActions->GetRowSelectPersistent() ? TotalRowCount() : GetRowCount();
         for (int r = RowIndex; r < RowIndex + RCount; ++r)
-            if (const TSelRow i = SelRowOf(TDisplayRow(r)); i.Value >= 0 && i.Value < Limit)
+            if (const TSelRow i = SelRowOf(ShownRowOf(r)); i.Value >= 0 && i.Value < Limit)
                 SetRowSelect(i, true);
     }
     if (!FRowIndicator->Empty())
@@ -288,7 +288,7 @@ void TDedOzovedUrad::UnSelectRows(int RowIndex, int RCount)
     if (FMouseActions->GetDisjunctRowSelect()) {
         const int Limit = FMouseActions->GetRowSelectPersistent() ? TotalRowCount() : GetRowCount();
         for (int r = RowIndex; r < RowIndex + RCount; ++r)
-            if (const TSelRow i = SelRowOf(TDisplayRow(r)); i.Value >= 0 && i.Value < Limit)
+            if (const TSelRow i = SelRowOf(ShownRowOf(r)); i.Value >= 0 && i.Value < Limit)
                 SetRowSelect(i, false);
     }
     FSelChange = false;
@@ -326,7 +326,7 @@ bool TDedOzovedUrad::SyncRowSelectWithSelection(bool All)
         const bool Inside = r >= Sel.Top && r <= Bottom;
         if (!Inside && !All)
             continue;
-        SetRowSelect(SelRowOf(TDisplayRow(r)), Inside);
+        SetRowSelect(SelRowOf(ShownRowOf(r)), Inside);
         Result = Result || FRowSelMod;
     }
     if (NumHiddenRows() > 0)
@@ -338,7 +338,7 @@ bool TDedOzovedUrad::SyncRowSelectWithSelection(bool All)
 int TDedOzovedUrad::GetRowSelectCount()
 {
     if (FMouseActions->GetDisjunctRowSelect()) {
-        return FRowSelect.CountOf(true, TSelRow(TotalRowCount()));
+        return FRowSelect.CountOf(true, SelectionRowOf(TotalRowCount()));
     }
     if (!GetOptions().Contains(goRowSelect))
         return 0;
@@ -355,13 +355,13 @@ int TDedOzovedUrad::GetSelectedRowCount()
     TGridRect Sel = GetSelection();
     if (Sel.Bottom >= GetRowCount() - FFixedFooters && !FFloatingFooter->GetVisible())
         Sel.Bottom = GetRowCount() - FFixedFooters - 1;
-    const TRealCol Left = DisplayToRealCol(TDisplayCol(Sel.Left));
-    if (IsMergedCell(Left, Sel.Top)) {
-        const int S = CellSpan(Left, Sel.Top).Y;
+    const TRealCol Left = DisplayToRealCol(ShownColOf(Sel.Left));
+    if (IsMergedCell(Left, ShownRowOf(Sel.Top))) {
+        const int S = CellSpan(Left, ShownRowOf(Sel.Top)).Y;
         return Sel.Top + S > Sel.Bottom ? S + 1 : std::abs(Sel.Top - Sel.Bottom) + 1;
     }
-    if (IsMergedCell(Left, Sel.Bottom))
-        return std::abs(Sel.Top - Sel.Bottom) + CellSpan(Left, Sel.Bottom).Y + 1;
+    if (IsMergedCell(Left, ShownRowOf(Sel.Bottom)))
+        return std::abs(Sel.Top - Sel.Bottom) + CellSpan(Left, ShownRowOf(Sel.Bottom)).Y + 1;
     return std::abs(Sel.Top - Sel.Bottom) + 1;
 }
 
@@ -380,14 +380,14 @@ bool TDedOzovedUrad::GetColSelect(int ACol)
 {
     if (ACol >= GetColCount() + NumHiddenColumns() || ACol < 0)
         throw ERirEvozError(u"Invalid column accessed");
-    return IsCellColSelected(DisplayToRealCol(TDisplayCol(ACol)));
+    return IsCellColSelected(DisplayToRealCol(ShownColOf(ACol)));
 }
 
 void TDedOzovedUrad::SetColSelect(int ACol, bool Value)
 {
     if (ACol >= GetColCount() || ACol < 0)
         throw ERirEvozError(u"Invalid column accessed");
-    const TRealCol Col = DisplayToRealCol(TDisplayCol(ACol));
+    const TRealCol Col = DisplayToRealCol(ShownColOf(ACol));
     const bool Was = IsCellColSelected(Col);
     const bool Changed = Was != Value;
     if (Changed && OnColDisjunctSelect) {
@@ -440,7 +440,7 @@ void TDedOzovedUrad::SyncColSelectWithSelection(bool All)
     for (int c = GetFixedCols(); c < GetColCount(); ++c) {
         const bool Inside = c >= Sel.Left && c <= Sel.Right;
         if (Inside || All)
-            FColSelect.Set(DisplayToRealCol(TDisplayCol(c)), Inside);
+            FColSelect.Set(DisplayToRealCol(ShownColOf(c)), Inside);
     }
 }
 
@@ -458,13 +458,13 @@ int TDedOzovedUrad::GetSelectedColCount()
         return GetColSelectCount();
     const TGridRect Sel = GetSelection();
     // The spans in shown columns: a hidden column inside an area is not counted.
-    if (IsMergedCell(DisplayToRealCol(TDisplayCol(Sel.Left)), Sel.Top)) {
-        const TGridRect Area = ShownFullCell(TDisplayCol(Sel.Left), Sel.Top);
+    if (IsMergedCell(DisplayToRealCol(ShownColOf(Sel.Left)), ShownRowOf(Sel.Top))) {
+        const TGridRect Area = ShownFullCell(ShownColOf(Sel.Left), ShownRowOf(Sel.Top));
         const int S = Area.Right - Area.Left;
         return Sel.Left + S > Sel.Right ? S + 1 : std::abs(Sel.Left - Sel.Right) + 1;
     }
-    if (IsMergedCell(DisplayToRealCol(TDisplayCol(Sel.Right)), Sel.Top)) {
-        const TGridRect Area = ShownFullCell(TDisplayCol(Sel.Right), Sel.Top);
+    if (IsMergedCell(DisplayToRealCol(ShownColOf(Sel.Right)), ShownRowOf(Sel.Top))) {
+        const TGridRect Area = ShownFullCell(ShownColOf(Sel.Right), ShownRowOf(Sel.Top));
         return std::abs(Sel.Left - Sel.Right) + Area.Right - Area.Left + 1;
     }
     return std::abs(Sel.Left - Sel.Right) + 1;
@@ -475,15 +475,15 @@ int TDedOzovedUrad::GetSelectedColCount()
 bool TDedOzovedUrad::GetSelectedCells(int i, int j)
 {
     if (FMouseActions->GetDisjunctCellSelect())
-        return FSelectedCells.Contains(DisplayToRealCol(TDisplayCol(i)), TDisplayRow(j));
+        return FSelectedCells.Contains(DisplayToRealCol(ShownColOf(i)), ShownRowOf(j));
     const TGridRect Sel = Normalised(GetSelection());
     return i >= Sel.Left && i <= Sel.Right && j >= Sel.Top && j <= Sel.Bottom;
 }
 
 void TDedOzovedUrad::SetSelectedCells(int i, int j, bool Value)
 {
-    const TRealCol Col = DisplayToRealCol(TDisplayCol(i));
-    if (Value ? FSelectedCells.Add(Col, TDisplayRow(j)) : FSelectedCells.Remove(Col, TDisplayRow(j)))
+    const TRealCol Col = DisplayToRealCol(ShownColOf(i));
+    if (Value ? FSelectedCells.Add(Col, ShownRowOf(j)) : FSelectedCells.Remove(Col, ShownRowOf(j)))
         RepaintCell(i, j);
 }
 
@@ -502,11 +502,11 @@ int TDedOzovedUrad::GetSelectedCellsCount()
     FSelectedCells.Clear();
     const TGridRect Sel = Normalised(GetSelection());
     if (Sel.Left == Sel.Right && Sel.Top == Sel.Bottom) {
-        FSelectedCells.Add(DisplayToRealCol(TDisplayCol(GetCol())), TDisplayRow(GetRow()));
+        FSelectedCells.Add(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()));
     } else {
         for (int c = Sel.Left; c <= Sel.Right; ++c)
             for (int r = Sel.Top; r <= Sel.Bottom; ++r)
-                FSelectedCells.Add(DisplayToRealCol(TDisplayCol(c)), TDisplayRow(r));
+                FSelectedCells.Add(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r));
     }
     return FSelectedCells.Count();
 }
@@ -532,11 +532,11 @@ bool TDedOzovedUrad::IsSelected(int ACol, int ARow)
     if (ARow < GetFixedRows() || ACol < GetFixedCols())
         return false;
     if (FMouseActions->GetDisjunctCellSelect())
-        return FSelectedCells.Contains(DisplayToRealCol(TDisplayCol(ACol)), TDisplayRow(ARow));
+        return FSelectedCells.Contains(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow));
     if (FMouseActions->GetDisjunctRowSelect())
-        return IsCellRowSelected(SelRowOf(TDisplayRow(ARow)));
+        return IsCellRowSelected(SelRowOf(ShownRowOf(ARow)));
     if (FMouseActions->GetDisjunctColSelect())
-        return IsCellColSelected(DisplayToRealCol(TDisplayCol(ACol)));
+        return IsCellColSelected(DisplayToRealCol(ShownColOf(ACol)));
     const TGridRect Sel = GetSelection();
     return ACol >= Sel.Left && ACol <= Sel.Right && ARow >= Sel.Top && ARow <= Sel.Bottom;
 }
@@ -554,8 +554,8 @@ String TDedOzovedUrad::SelectedText()
     // The selected cells, in shown columns, whatever SaveHiddenCells an
     // export left on: a drag of the selection carries this text.
     auto CellText = [&](int c, int r) {
-        const TRealCol RCol = DisplayToRealCol(TDisplayCol(c));
-        String Text = GetCellEx(RCol, r);
+        const TRealCol RCol = DisplayToRealCol(ShownColOf(c));
+        String Text = GetCellEx(RCol, ShownRowOf(r));
         if (Text.find(u"{\\") != String::npos) {
             TLumRichEdit* Rich = GetRichEdit();
             CellToRich(RCol.Value, r, Rich);
@@ -587,7 +587,7 @@ String TDedOzovedUrad::SelectedText()
     String Result;
     if (FMouseActions->GetDisjunctRowSelect()) {
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            if (IsCellRowSelected(SelRowOf(TDisplayRow(r))))
+            if (IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                 Result += RowText(r) + u"\r\n";
         return Result;
     }

@@ -57,7 +57,7 @@ void TDedOzovedUrad::TabBackwardStep()
     }
     if (Col > FirstCursorCol()) {
         for (int c = Col - 1; c >= FirstCursorCol(); --c)
-            if (CellTakesCursor(c, Row) && IsBaseCell(DisplayToRealCol(TDisplayCol(c)), Row)) {
+            if (CellTakesCursor(c, Row) && IsBaseCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(Row))) {
                 SetCol(c);
                 return;
             }
@@ -95,7 +95,7 @@ bool TDedOzovedUrad::TabForwardStep(bool& Result)
 {
     const int Col = GetCol(), Row = GetRow();
     const int EndCol = GetColCount() - VisibleFixedRightCols();
-    const int Span = CellSpan(DisplayToRealCol(TDisplayCol(Col)), Row).Y;
+    const int Span = CellSpan(DisplayToRealCol(ShownColOf(Col)), ShownRowOf(Row)).Y;
     if (Row + Span + 1 < GetRowCount() - FFixedFooters) {
         SetRowEx(Row + Span + 1);
         return false;
@@ -117,16 +117,16 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
     const int RowCount = GetRowCount(), FixedRows = GetFixedRows(), FixedCols = GetFixedCols();
     const int LastNormalRow = RowCount - FFixedFooters - 1;
     const int EndCol = GetColCount() - VisibleFixedRightCols();
-    auto RealOf = [&](int c) { return DisplayToRealCol(TDisplayCol(c)); };
+    auto RealOf = [&](int c) { return DisplayToRealCol(ShownColOf(c)); };
     // The last shown column of the cell's merged area (a span counts stored
     // columns, hidden ones too).
-    auto AreaEnd = [&](int c, int r) { return ShownFullCell(TDisplayCol(c), r).Right; };
+    auto AreaEnd = [&](int c, int r) { return ShownFullCell(ShownColOf(c), ShownRowOf(r)).Right; };
 
     if (LastCellInRow(Row) < AreaEnd(Col, Row) + 1) {
         if (Row < LastNormalRow) {
             int d = -1;
             for (int c = FirstCursorCol(); c < GetColCount() && d < 0; ++c)
-                if (IsBaseCell(RealOf(c), Row + 1) && CellTakesCursor(c, Row + 1))
+                if (IsBaseCell(RealOf(c), ShownRowOf(Row + 1)) && CellTakesCursor(c, Row + 1))
                     d = c;
             if (d < 0) {
                 for (int r = Row + 2; r < RowCount; ++r) {
@@ -218,7 +218,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
         }
         break;
     }
-    return !IsBaseCell(RealOf(GetCol()), GetRow());
+    return !IsBaseCell(RealOf(GetCol()), ShownRowOf(GetRow()));
 }
 
 bool TDedOzovedUrad::TabStep(bool Backward, bool& Result)
@@ -268,7 +268,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
         // Editing mode: goEditing, or switched off for a while by a
         // read-only cell the focus passed.
         if (!Again && (GetOptions().Contains(goEditing) || FEditDisable)
-            && !IsEditable(DisplayToRealCol(TDisplayCol(GetCol())).Value, GetRow()))
+            && !IsEditable(DisplayToRealCol(ShownColOf(GetCol())).Value, GetRow()))
             Again = true;
         if (!Again)
             break;
@@ -288,10 +288,10 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
             FocusCell(StartCol, StartRow);
         }
     } else if (FNavigation->GetAdvanceAutoEdit()
-        && !IsControlCell(DisplayToRealCol(TDisplayCol(GetCol())).Value, GetRow())) {
+        && !IsControlCell(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))) {
         ClickCell(GetCol(), GetRow(), true);
     }
-    if (IsMergedCell(DisplayToRealCol(TDisplayCol(StartCol)).Value, StartRow))
+    if (IsMergedCell(DisplayToRealCol(ShownColOf(StartCol)), ShownRowOf(StartRow)))
         RepaintCell(StartCol, StartRow);
     if (GetActiveRowShow() && GetRow() != StartRow)
         Invalidate();
@@ -299,7 +299,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
     FLastTabRow = -1;
     if (FMouseActions->GetDisjunctRowSelect()) {
         ResetRowSelectList();
-        SetRowSelect(SelRowOf(TDisplayRow(GetRow())), true);
+        SetRowSelect(SelRowOf(ShownRowOf(GetRow())), true);
     }
     return Result;
 }

@@ -14,13 +14,6 @@
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/Grids.h"
 
-// A cell by stored column and shown row.
-struct TStoredCell {
-    TRealCol Col;
-    TDisplayRow Row;
-    bool operator==(const TStoredCell&) const = default;
-};
-
 class TGridCellSet {
 public:
     int Count() const { return int(FMembers.size()); }
@@ -52,7 +45,7 @@ public:
             RaiseListIndexError(i);
         Compact();
         const TGridCoord Cell = FOrder[std::size_t(i)].Cell;
-        return { TRealCol(Cell.X), TDisplayRow(Cell.Y) };
+        return { StoredColOf(Cell.X), ShownRowOf(Cell.Y) };
     }
     void Clear()
     {
@@ -141,9 +134,9 @@ public:
     TSelRow Item(int i)
     {
         if (i < 0 || i >= Count())
-            return TSelRow(-1);
+            return SelectionRowOf(-1);
         Compact();
-        return TSelRow(FRowOf.at(FOrder[std::size_t(i)]));
+        return SelectionRowOf(FRowOf.at(FOrder[std::size_t(i)]));
     }
     void Clear()
     {
@@ -162,7 +155,7 @@ public:
         Order.reserve(FOrder.size());
         FLive.clear();
         for (const std::uint64_t Stamp : FOrder) {
-            const int Row = Map(TSelRow(FRowOf.at(Stamp))).Value;
+            const int Row = Map(SelectionRowOf(FRowOf.at(Stamp))).Value;
             if (Row >= 0 && FLive.emplace(Row, Stamp).second) {
                 FRowOf[Stamp] = Row;
                 Order.push_back(Stamp);

@@ -20,8 +20,8 @@ public:
 
     TControl* GetControl() const { return FObject; }
     void SetControl(TControl* v) { FObject = v; }
-    TRealCol Col() const { return TRealCol(X); }
-    TRealRow Row() const { return TRealRow(Y); }
+    TRealCol Col() const { return StoredColOf(X); }
+    TRealRow Row() const { return StoredRowOf(Y); }
     void MoveTo(TRealCol ACol, TRealRow ARow)
     {
         X = ACol.Value;

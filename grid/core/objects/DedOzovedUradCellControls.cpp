@@ -27,7 +27,7 @@ TCellGraphic* TDedOzovedUrad::DisplayCellGraphic(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         return nullptr;
-    return GetCellGraphic(RealColIndex(TDisplayCol(ACol)).Value, ARow);
+    return GetCellGraphic(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow));
 }
 
 // ---- radio buttons ----
@@ -38,7 +38,8 @@ void TDedOzovedUrad::AddRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup G
 {
     if (ACol < 0 || ARow < 0 || ACol >= GetColCount() + NumHiddenColumns() || ARow >= GetRowCount() + NumHiddenRows())
         throw Exception(u"Invalid cell");
-    CreateCellGraphic(ACol, ARow)->SetRadioButton(State, true, haBeforeText, RadioVAlignOf(GetVAlignment()), Group);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))
+        ->SetRadioButton(State, true, haBeforeText, RadioVAlignOf(GetVAlignment()), Group);
 }
 
 void TDedOzovedUrad::AddRadioButtonColumn(int ACol)
@@ -53,42 +54,42 @@ void TDedOzovedUrad::AddRadioButtonGroupColumn(int ACol)
         AddRadioButtonGroup(ACol, r, rgRow, false);
 }
 
-void TDedOzovedUrad::RemoveRadioButton(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctRadioButton); }
+void TDedOzovedUrad::RemoveRadioButton(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctRadioButton);
+}
 
 void TDedOzovedUrad::RemoveRadioButtonColumn(int ACol)
 {
     for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-        if (HasRadioButton(ACol, r))
+        if (HasRadioButton(StoredColOf(ACol), ShownRowOf(r)))
             RemoveRadioButton(ACol, r);
 }
 
 bool TDedOzovedUrad::HasRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group)
 {
-    if (!HasRadioButton(ACol, ARow))
+    if (!HasRadioButton(StoredColOf(ACol), ShownRowOf(ARow)))
         return false;
-    const TPoint B = BaseCell(ACol, ARow);
-    const TCellGraphic* G = GetCellGraphic(B.X, B.Y);
+    const TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && G->GetCellRadioGroup() == Group;
 }
 
 bool TDedOzovedUrad::IsRadioButtonChecked(int ACol, int ARow)
 {
-    if (!HasRadioButton(ACol, ARow))
+    if (!HasRadioButton(StoredColOf(ACol), ShownRowOf(ARow)))
         return false;
-    const TPoint B = BaseCell(ACol, ARow);
-    const TCellGraphic* G = GetCellGraphic(B.X, B.Y);
+    const TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && G->GetCellBoolean();
 }
 
 bool TDedOzovedUrad::SetRadioButtonState(int ACol, int ARow, bool State)
 {
-    if (!HasRadioButton(ACol, ARow))
+    if (!HasRadioButton(StoredColOf(ACol), ShownRowOf(ARow)))
         return false;
-    const TPoint B = BaseCell(ACol, ARow);
-    TCellGraphic* G = GetCellGraphic(B.X, B.Y);
+    TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (G->GetCellBoolean() != State) {
         G->SetCellBoolean(State);
-        RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+        RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
     }
     return true;
 }
@@ -119,12 +120,12 @@ void TDedOzovedUrad::UncheckRadioRun(int ACol, int ARow, TRadioButtonGroup Group
     // Each walk stops at the first cell without a radio button: such a cell
     // splits the line into independent runs.
     auto Uncheck = [this](int c, int r) {
-        TCellGraphic* G = GetCellGraphic(c, r);
+        TCellGraphic* G = GetCellGraphic(StoredColOf(c), ShownRowOf(r));
         if (!G || G->GetCellType() != ctRadioButton)
             return false;
         if (G->GetCellBoolean()) {
             G->SetCellBoolean(false);
-            RepaintCell(DisplColIndex(TRealCol(c)).Value, r);
+            RepaintCell(DisplColIndex(StoredColOf(c)).Value, r);
         }
         return true;
     };
@@ -140,7 +141,7 @@ void TDedOzovedUrad::UncheckRadioRun(int ACol, int ARow, TRadioButtonGroup Group
 
 bool TDedOzovedUrad::DoToggleRadioButton(int ACol, int ARow, bool ByUser)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G || G->GetCellType() != ctRadioButton)
         return false;
     if (ByUser && !FControlLook->GetRadioAlwaysActive()) {
@@ -151,7 +152,7 @@ bool TDedOzovedUrad::DoToggleRadioButton(int ACol, int ARow, bool ByUser)
     }
     if (!G->GetCellBoolean()) {
         G->SetCellBoolean(true);
-        RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+        RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
         UncheckRadioRun(ACol, ARow, G->GetCellRadioGroup());
     }
     SetGridModified(true);
@@ -162,21 +163,24 @@ bool TDedOzovedUrad::DoToggleRadioButton(int ACol, int ARow, bool ByUser)
 
 void TDedOzovedUrad::AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TStrings* sl)
 {
-    CreateCellGraphic(ACol, ARow)->SetRadio(sl, false, DirRadio != 0, IdxRadio);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetRadio(sl, false, DirRadio != 0, IdxRadio);
 }
 
 TStrings* TDedOzovedUrad::CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio)
 {
     auto* Items = new TStringList;
-    CreateCellGraphic(ACol, ARow)->SetRadio(Items, true, DirRadio != 0, IdxRadio);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetRadio(Items, true, DirRadio != 0, IdxRadio);
     return Items;
 }
 
-void TDedOzovedUrad::RemoveRadio(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctRadio); }
+void TDedOzovedUrad::RemoveRadio(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctRadio);
+}
 
 bool TDedOzovedUrad::GetRadioIdx(int ACol, int ARow, int& IdxRadio)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G || G->GetCellType() != ctRadio)
         return false;
     IdxRadio = G->GetCellIndex();
@@ -185,28 +189,27 @@ bool TDedOzovedUrad::GetRadioIdx(int ACol, int ARow, int& IdxRadio)
 
 bool TDedOzovedUrad::SetRadioIdx(int ACol, int ARow, int IdxRadio)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G || G->GetCellType() != ctRadio)
         return false;
     G->SetCellIndex(IdxRadio);
     if (IdxRadio == -1)
-        SetCellEx(TRealCol(ACol), ARow, String());
-    RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+        SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), String());
+    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
     return true;
 }
 
 TStrings* TDedOzovedUrad::GetRadioStrings(int ACol, int ARow)
 {
-    if (!IsRadio(ACol, ARow))
+    if (!IsRadio(StoredColOf(ACol), ShownRowOf(ARow)))
         return nullptr;
-    const TPoint B = BaseCell(ACol, ARow);
-    const TCellGraphic* G = GetCellGraphic(B.X, B.Y);
+    const TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G ? G->GetCellRadioItems() : nullptr;
 }
 
 bool TDedOzovedUrad::StepRadioSelection(int ACol, int ARow, bool ByUser)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G || G->GetCellType() != ctRadio)
         return false;
     if (ByUser && !FControlLook->GetRadioAlwaysActive()) {
@@ -221,15 +224,15 @@ bool TDedOzovedUrad::StepRadioSelection(int ACol, int ARow, bool ByUser)
     if (Count == 0)
         return false;
     const int Index = G->GetCellIndex();
-    int Next = Index >= 0 ? Index + 1 : Items->IndexOf(GetCellEx(TRealCol(ACol), ARow)) + 1;
+    int Next = Index >= 0 ? Index + 1 : Items->IndexOf(GetCellEx(StoredColOf(ACol), ShownRowOf(ARow))) + 1;
     if (Next >= Count)
         Next = 0;
     // A group that followed its text keeps its own index from now on.
     if (Index >= -1)
         G->SetCellIndex(Next);
     G->SetCellVar(Variant(Next));
-    SetCellEx(TRealCol(ACol), ARow, Items->GetStrings(Next));
-    RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+    SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), Items->GetStrings(Next));
+    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
     return false;
 }
 
@@ -238,20 +241,20 @@ bool TDedOzovedUrad::StepRadioSelection(int ACol, int ARow, bool ByUser)
 void TDedOzovedUrad::AddButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
     TCellVAlign val)
 {
-    CreateCellGraphic(ACol, ARow)->SetButton(bw, bh, Caption, hal, val);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetButton(bw, bh, Caption, hal, val);
 }
 
 void TDedOzovedUrad::AddBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TBitmap* Glyph,
     TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(ACol, ARow)->SetBitButton(bw, bh, Caption, Glyph, hal, val);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetBitButton(bw, bh, Caption, Glyph, hal, val);
 }
 
 TBitmap* TDedOzovedUrad::CreateBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
     TCellVAlign val)
 {
     auto* Glyph = new TBitmap;
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetBitButton(bw, bh, Caption, Glyph, hal, val);
     G->SetCellCreated(true);
     return Glyph;
@@ -282,17 +285,20 @@ void TDedOzovedUrad::PushButton(int ACol, int ARow, bool push)
 
 void TDedOzovedUrad::RemoveButton(int ACol, int ARow)
 {
-    if (!RemoveCellGraphic(ACol, ARow, ctButton))
-        RemoveCellGraphic(ACol, ARow, ctBitButton);
+    if (!RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctButton))
+        RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctBitButton);
 }
 
-void TDedOzovedUrad::RemoveBitButton(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctBitButton); }
+void TDedOzovedUrad::RemoveBitButton(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctBitButton);
+}
 
 void TDedOzovedUrad::RemoveAllButtons()
 {
     for (int c = 0; c < TotalColCount(); ++c)
         for (int r = 0; r < GetRowCount(); ++r)
-            if (HasButton(c, r))
+            if (HasButton(StoredColOf(c), ShownRowOf(r)))
                 RemoveButton(c, r);
 }
 
@@ -324,14 +330,17 @@ TRect TDedOzovedUrad::CellButtonRect(int ACol, int ARow)
 
 void TDedOzovedUrad::AddExpand(int ACol, int ARow, int ExpandedHeight)
 {
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctExpand);
     G->SetCellAngle(ExpandedHeight);
     G->SetCellVar(Variant(false));
     G->SetCellIndex(ARow >= 0 && ARow < GetRowCount() ? GetRowHeights(ARow) : GetDefaultRowHeight());
 }
 
-void TDedOzovedUrad::RemoveExpand(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctExpand); }
+void TDedOzovedUrad::RemoveExpand(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctExpand);
+}
 
 namespace {
 
@@ -350,8 +359,7 @@ bool VariantTrue(const Variant& V)
 
 bool TDedOzovedUrad::ToggleExpand(int ACol, int ARow)
 {
-    const TPoint B = BaseCell(ACol, ARow);
-    TCellGraphic* G = GetCellGraphic(B.X, B.Y);
+    TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         return false;
     const bool Now = !VariantTrue(G->GetCellVar());
@@ -361,15 +369,13 @@ bool TDedOzovedUrad::ToggleExpand(int ACol, int ARow)
 
 bool TDedOzovedUrad::GetExpandState(int ACol, int ARow)
 {
-    const TPoint B = BaseCell(ACol, ARow);
-    const TCellGraphic* G = GetCellGraphic(B.X, B.Y);
+    const TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && VariantTrue(G->GetCellVar());
 }
 
 int TDedOzovedUrad::GetExpandHeight(int ACol, int ARow, bool Expanded)
 {
-    const TPoint B = BaseCell(ACol, ARow);
-    const TCellGraphic* G = GetCellGraphic(B.X, B.Y);
+    const TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         return GetDefaultRowHeight();
     return Expanded ? G->GetCellAngle() : G->GetCellIndex();
@@ -377,12 +383,12 @@ int TDedOzovedUrad::GetExpandHeight(int ACol, int ARow, bool Expanded)
 
 int TDedOzovedUrad::ExpandedRowHeight(int ACol, int ARow, bool Expanded)
 {
-    return HasExpand(ACol, ARow) ? GetExpandHeight(ACol, ARow, Expanded) : -1;
+    return HasExpand(StoredColOf(ACol), ShownRowOf(ARow)) ? GetExpandHeight(ACol, ARow, Expanded) : -1;
 }
 
 TRect TDedOzovedUrad::ExpandButtonRect(int ACol, int ARow)
 {
-    if (!HasExpand(RealColIndex(TDisplayCol(ACol)).Value, ARow))
+    if (!HasExpand(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow)))
         return TRect();
     const TRect Cell = CellRect(ACol, ARow);
     return ShownInCell(TRect(Cell.Right - 13, Cell.Top + 2, Cell.Right - 2, Cell.Top + 13), Cell);
@@ -392,9 +398,9 @@ TRect TDedOzovedUrad::ExpandButtonRect(int ACol, int ARow)
 
 void TDedOzovedUrad::AddBalloon(int ACol, int ARow, const String& Title, const String& Text, TBalloonIcon Icon)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G) {
-        G = CreateCellGraphic(ACol, ARow);
+        G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
         G->SetCellType(ctBalloon);
         G->SetCellBalloon(Title, Text, int(Icon));
         return;
@@ -411,18 +417,18 @@ void TDedOzovedUrad::AddBalloon(int ACol, int ARow, const String& Title, const S
 
 void TDedOzovedUrad::RemoveBalloon(int ACol, int ARow)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         return;
     if (G->HasBalloonMark())
         G->RemoveCellBalloon();
     else
-        RemoveCellGraphic(ACol, ARow, ctBalloon);
+        RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctBalloon);
 }
 
 bool TDedOzovedUrad::IsBalloon(int ACol, int ARow, String& ATitle, String& AText, int& AIcon)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         return false;
     switch (G->GetCellType()) {

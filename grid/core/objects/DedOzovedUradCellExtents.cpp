@@ -62,10 +62,10 @@ TSize TDedOzovedUrad::GetCellGraphicSizeMargin(int ACol, int ARow, int Margin)
     TPoint Result(0, 0);
     // A cell without an object takes no room; giving the canvas the cell's
     // font anyway would make the next text measured build its font anew.
-    if (!GetCellGraphic(ACol, ARow))
+    if (!GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow)))
         return TSize { 0, 0 };
     TCanvas* Canvas = MeasureCanvas();
-    Canvas->GetFont()->Assign(GetFonts(TRealCol(ACol), ARow));
+    Canvas->GetFont()->Assign(GetFonts(StoredColOf(ACol), ShownRowOf(ARow)));
     CellGraphicCanvasSize(Canvas, ACol, ARow, Margin, 1.0, Result);
     return TSize { Result.X, Result.Y };
 }
@@ -74,20 +74,20 @@ void TDedOzovedUrad::CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, 
     TPoint& Result)
 {
     Result = TPoint(0, 0);
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G || !Canvas)
         return;
     if (Zoom <= 0)
         Zoom = 1.0;
-    const String Text = GetCellEx(TRealCol(ACol), ARow);
+    const String Text = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
     const bool WithText = !Text.empty();
     const TCellHAlign HAlign = G->GetCellHAlign();
     const TCellVAlign VAlign = G->GetCellVAlign();
     const bool Beside = HAlign == haBeforeText || HAlign == haAfterText;
     const bool AboveBelow = VAlign == vaUnderText || VAlign == vaAboveText;
     const double Scale = GetDPIScale();
-    const int Shown = DisplColIndex(TRealCol(ACol)).Value;
-    const int CellW = GetAllColWidths(ACol);
+    const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
+    const int CellW = GetAllColWidths(StoredColOf(ACol));
     const int CellH = ARow >= 0 && ARow < GetRowCount() ? GetRowHeights(ARow) : GetDefaultRowHeight();
     const int PicW = CellW - XYOffsetWidth() - 1;
     const int PicH = CellH - XYOffsetHeight() - Margin - 1;
@@ -179,10 +179,10 @@ void TDedOzovedUrad::CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, 
 void TDedOzovedUrad::CellGraphicPrintSize(int ACol, int ARow, int W, int H, double /*Zoom*/, TPoint& Result)
 {
     Result = TPoint(0, 0);
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         return;
-    const int Shown = DisplColIndex(TRealCol(ACol)).Value;
+    const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     switch (G->GetCellType()) {
     case ctBitmap:
         if (const TBitmap* Bmp = G->GetCellBitmap())
@@ -200,7 +200,7 @@ void TDedOzovedUrad::CellGraphicPrintSize(int ACol, int ARow, int W, int H, doub
     case ctProgressPie: Result = TPoint(20, 20); break;
     case ctRadio: {
         TCanvas* Canvas = MeasureCanvas();
-        Canvas->GetFont()->Assign(GetFonts(TRealCol(ACol), ARow));
+        Canvas->GetFont()->Assign(GetFonts(StoredColOf(ACol), ShownRowOf(ARow)));
         Result = RadioExtent(Canvas, G->GetCellRadioItems(), G->GetCellBoolean(), 1.0, true);
         break;
     }
@@ -209,12 +209,13 @@ void TDedOzovedUrad::CellGraphicPrintSize(int ACol, int ARow, int W, int H, doub
     case ctFilePicture: G->GetPictureSize(W, H, nullptr, false, Result); break;
     case ctDataPicture:
         if (TPictureContainer* Container = GetPictureContainer())
-            if (TGraphic* Pic = Container->FindPicture(GetCellEx(TRealCol(ACol), ARow)))
+            if (TGraphic* Pic = Container->FindPicture(GetCellEx(StoredColOf(ACol), ShownRowOf(ARow))))
                 G->GetPictureSize(W, H, Pic, false, Result);
         break;
     case ctProgress:
     case ctXPProgress:
-        Result = TPoint(GetAllColWidths(ACol), ARow >= 0 && ARow < GetRowCount() ? GetRowHeights(ARow) : 0);
+        Result
+            = TPoint(GetAllColWidths(StoredColOf(ACol)), ARow >= 0 && ARow < GetRowCount() ? GetRowHeights(ARow) : 0);
         break;
     case ctButton:
     case ctBitButton:

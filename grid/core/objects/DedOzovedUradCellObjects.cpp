@@ -17,25 +17,26 @@ int ObjectKey(const void* Object)
 
 } // namespace
 
-TCellGraphic* TDedOzovedUrad::SlotCellGraphic(int ACol, int ARow) const
+TCellGraphic* TDedOzovedUrad::SlotCellGraphic(TRealCol ACol, TDisplayRow ARow) const
 {
-    if (ACol < 0 || ARow < 0)
+    if (ACol.Value < 0 || ARow.Value < 0)
         return nullptr;
     return dynamic_cast<TCellGraphic*>(GetGraphicObjectEx(ACol, ARow));
 }
 
-bool TDedOzovedUrad::RowCheckSelected(int ARow)
+bool TDedOzovedUrad::RowCheckSelected(TDisplayRow ARow)
 {
-    if (ARow < 0 || ARow >= GetRowCount())
+    if (!ShownRows(*this).Holds(ARow))
         return false;
-    return GetRowSelect(SelRowOf(TDisplayRow(ARow)));
+    return GetRowSelect(SelRowOf(ARow));
 }
 
 TCellGraphic* TDedOzovedUrad::GetCellGraphic(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         return nullptr;
-    TObject* Slot = GetGraphicObjectEx(ACol, ARow);
+    const TDisplayRow Row = ShownRowOf(ARow);
+    TObject* Slot = GetGraphicObjectEx(StoredColOf(ACol), Row);
     if (Slot && !dynamic_cast<TCellGraphic*>(Slot))
         return nullptr;
     if (ACol == 0 && FMouseActions->GetHotmailRowSelect()) {
@@ -48,7 +49,7 @@ TCellGraphic* TDedOzovedUrad::GetCellGraphic(int ACol, int ARow)
             G->SetCellBoolean(Selected >= Normal);
         } else {
             G->SetCellAngle(0);
-            G->SetCellBoolean(RowCheckSelected(ARow));
+            G->SetCellBoolean(RowCheckSelected(Row));
         }
         G->SetCellTransparent(FControlLook->GetControlStyle() == RirEvoz::csFlat);
         return G;
@@ -60,7 +61,7 @@ TCellType TDedOzovedUrad::GetCellType(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         return ctEmpty;
-    TObject* Slot = GetGraphicObjectEx(ACol, ARow);
+    TObject* Slot = GetGraphicObjectEx(StoredColOf(ACol), ShownRowOf(ARow));
     auto* G = dynamic_cast<TCellGraphic*>(Slot);
     if (Slot && !G)
         return ctEmpty;
@@ -71,17 +72,17 @@ TCellType TDedOzovedUrad::GetCellType(int ACol, int ARow)
 
 bool TDedOzovedUrad::GetCellEmpty(int ACol, int ARow)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return !(G && (G->GetCellType() != ctNone || !G->GetCellComment().empty()));
 }
 
-TIntList* TDedOzovedUrad::GetCellImages(int ACol, int ARow)
+TIntList* TDedOzovedUrad::GetCellImages(TRealCol ACol, TDisplayRow ARow)
 {
     const TCellGraphic* G = GetCellGraphic(ACol, ARow);
     return G && G->GetCellType() == ctImages ? G->GetCellImages() : nullptr;
 }
 
-int TDedOzovedUrad::GetCellImageIdx(int ACol, int ARow)
+int TDedOzovedUrad::GetCellImageIdx(TRealCol ACol, TDisplayRow ARow)
 {
     const TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (!G)
@@ -94,11 +95,11 @@ int TDedOzovedUrad::GetCellImageIdx(int ACol, int ARow)
     }
 }
 
-TCellGraphic* TDedOzovedUrad::CreateCellGraphic(int ACol, int ARow)
+TCellGraphic* TDedOzovedUrad::CreateCellGraphic(TRealCol ACol, TDisplayRow ARow)
 {
     // The slot's own object goes, also in column 0 under HotmailRowSelect
     // where the cell shows the grid's row check box instead.
-    const TCellProperties* Props = PropertiesAt(ACol, ARow);
+    const TCellProperties* Props = PropertiesAt(ACol.Value, ARow.Value);
     TObject* Old = Props ? Props->GetGraphicObject() : nullptr;
     const bool OwnedOld = Props && Props->GetOwnsGraphicObject();
     auto Made = std::make_unique<TCellGraphic>();
@@ -106,13 +107,13 @@ TCellGraphic* TDedOzovedUrad::CreateCellGraphic(int ACol, int ARow)
     TCellGraphic* New = Made.release();
     if (OwnedOld && Old != New)
         delete Old;
-    RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+    RepaintCell(DisplColIndex(ACol).Value, ARow.Value);
     return New;
 }
 
-bool TDedOzovedUrad::FreeCellGraphic(int ACol, int ARow)
+bool TDedOzovedUrad::FreeCellGraphic(TRealCol ACol, TDisplayRow ARow)
 {
-    TCellProperties* Props = ACol < 0 || ARow < 0 ? nullptr : PropertiesAt(ACol, ARow);
+    TCellProperties* Props = ACol.Value < 0 || ARow.Value < 0 ? nullptr : PropertiesAt(ACol.Value, ARow.Value);
     auto* G = Props ? dynamic_cast<TCellGraphic*>(Props->GetGraphicObject()) : nullptr;
     if (!G)
         return false;
@@ -121,61 +122,79 @@ bool TDedOzovedUrad::FreeCellGraphic(int ACol, int ARow)
     if (Owned)
         delete G;
     if (!IsDestroying())
-        RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+        RepaintCell(DisplColIndex(ACol).Value, ARow.Value);
     return true;
 }
 
-bool TDedOzovedUrad::RemoveCellGraphic(int ACol, int ARow, TCellType Kind)
+bool TDedOzovedUrad::RemoveCellGraphic(TRealCol ACol, TDisplayRow ARow, TCellType Kind)
 {
     return GetCellType(ACol, ARow) == Kind && FreeCellGraphic(ACol, ARow);
 }
 
-bool TDedOzovedUrad::IsCellTypeIn(int ACol, int ARow, TCellTypes Kinds)
+bool TDedOzovedUrad::IsCellTypeIn(TRealCol ACol, TDisplayRow ARow, TCellTypes Kinds)
 {
-    if (ACol < 0 || ARow < 0)
+    if (ACol.Value < 0 || ARow.Value < 0)
         return false;
-    int BCol = ACol, BRow = ARow;
-    if (ResolveBaseCell(ACol, ARow, BCol, BRow)) {
-        BCol = ACol;
-        BRow = ARow;
-    }
-    const TCellGraphic* G = GetCellGraphic(BCol, BRow);
+    const TCellGraphic* G = BaseCellGraphic(ACol, ARow);
     return G && Kinds.Contains(G->GetCellType());
 }
 
-bool TDedOzovedUrad::HasCheckBox(int ACol, int ARow)
+bool TDedOzovedUrad::HasCheckBox(TRealCol ACol, TDisplayRow ARow)
 {
     return IsCellTypeIn(ACol, ARow, { ctCheckBox, ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox, ctTriStateCheckBox });
 }
 
-bool TDedOzovedUrad::HasDataCheckBox(int ACol, int ARow)
+bool TDedOzovedUrad::HasDataCheckBox(TRealCol ACol, TDisplayRow ARow)
 {
     return IsCellTypeIn(ACol, ARow, { ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox });
 }
 
-bool TDedOzovedUrad::HasButton(int ACol, int ARow)
+bool TDedOzovedUrad::HasButton(TRealCol ACol, TDisplayRow ARow)
 {
     return IsCellTypeIn(ACol, ARow, { ctButton, ctBitButton, ctVirtButton });
 }
 
-bool TDedOzovedUrad::IsRadio(int ACol, int ARow) { return IsCellTypeIn(ACol, ARow, { ctRadio }); }
-bool TDedOzovedUrad::HasExpand(int ACol, int ARow) { return IsCellTypeIn(ACol, ARow, { ctExpand }); }
-bool TDedOzovedUrad::HasBalloon(int ACol, int ARow) { return IsCellTypeIn(ACol, ARow, { ctBalloon }); }
-bool TDedOzovedUrad::HasProgress(int ACol, int ARow) { return IsCellTypeIn(ACol, ARow, { ctProgress }); }
-bool TDedOzovedUrad::HasShape(int ACol, int ARow) { return IsCellTypeIn(ACol, ARow, { ctShape }); }
-bool TDedOzovedUrad::HasRating(int ACol, int ARow) { return IsCellTypeIn(ACol, ARow, { ctRating }); }
-bool TDedOzovedUrad::HasScrollBar(int ACol, int ARow) { return IsCellTypeIn(ACol, ARow, { ctScrollbar }); }
-bool TDedOzovedUrad::HasRadioButton(int ACol, int ARow) { return IsCellTypeIn(ACol, ARow, { ctRadioButton }); }
-bool TDedOzovedUrad::HasDataImage(int ACol, int ARow) { return IsCellTypeIn(ACol, ARow, { ctDataImage }); }
-bool TDedOzovedUrad::HasDataPicture(int ACol, int ARow) { return IsCellTypeIn(ACol, ARow, { ctDataPicture }); }
+bool TDedOzovedUrad::IsRadio(TRealCol ACol, TDisplayRow ARow) { return IsCellTypeIn(ACol, ARow, { ctRadio }); }
+bool TDedOzovedUrad::HasExpand(TRealCol ACol, TDisplayRow ARow) { return IsCellTypeIn(ACol, ARow, { ctExpand }); }
+bool TDedOzovedUrad::HasRating(TRealCol ACol, TDisplayRow ARow) { return IsCellTypeIn(ACol, ARow, { ctRating }); }
+bool TDedOzovedUrad::HasScrollBar(TRealCol ACol, TDisplayRow ARow) { return IsCellTypeIn(ACol, ARow, { ctScrollbar }); }
+
+bool TDedOzovedUrad::HasRadioButton(TRealCol ACol, TDisplayRow ARow)
+{
+    return IsCellTypeIn(ACol, ARow, { ctRadioButton });
+}
+
+// The public forms without a typed one: the grid itself does not ask them.
+bool TDedOzovedUrad::HasBalloon(int ACol, int ARow)
+{
+    return IsCellTypeIn(StoredColOf(ACol), ShownRowOf(ARow), { ctBalloon });
+}
+bool TDedOzovedUrad::HasProgress(int ACol, int ARow)
+{
+    return IsCellTypeIn(StoredColOf(ACol), ShownRowOf(ARow), { ctProgress });
+}
+bool TDedOzovedUrad::HasShape(int ACol, int ARow)
+{
+    return IsCellTypeIn(StoredColOf(ACol), ShownRowOf(ARow), { ctShape });
+}
+
+bool TDedOzovedUrad::HasDataImage(int ACol, int ARow)
+{
+    return IsCellTypeIn(StoredColOf(ACol), ShownRowOf(ARow), { ctDataImage });
+}
+
+bool TDedOzovedUrad::HasDataPicture(int ACol, int ARow)
+{
+    return IsCellTypeIn(StoredColOf(ACol), ShownRowOf(ARow), { ctDataPicture });
+}
 
 bool TDedOzovedUrad::HasBitmap(int ACol, int ARow)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && G->GetCellType() == ctBitmap;
 }
 
-bool TDedOzovedUrad::HasPicture(int ACol, int ARow)
+bool TDedOzovedUrad::HasPicture(TRealCol ACol, TDisplayRow ARow)
 {
     const TCellGraphic* G = GetCellGraphic(ACol, ARow);
     return G && G->GetCellType() == ctPicture;
@@ -183,16 +202,11 @@ bool TDedOzovedUrad::HasPicture(int ACol, int ARow)
 
 bool TDedOzovedUrad::HasFilePicture(int ACol, int ARow)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && G->GetCellType() == ctFilePicture;
 }
 
-bool TDedOzovedUrad::IsDataGraphicCell(TDedOzovedUrad* Grid, int ACol, int ARow)
-{
-    return Grid && Grid->IsCellTypeIn(ACol, ARow, { ctDataCheckBox, ctDataImage, ctVirtCheckBox, ctRowCheckBox });
-}
-
-bool TDedOzovedUrad::IsControlCell(int ACol, int ARow)
+bool TDedOzovedUrad::IsControlCell(TRealCol ACol, TDisplayRow ARow)
 {
     if (IsCellTypeIn(ACol, ARow,
             { ctCheckBox, ctDataCheckBox, ctRadio, ctVirtCheckBox, ctRowCheckBox, ctRadioButton, ctTriStateCheckBox }))
@@ -200,20 +214,20 @@ bool TDedOzovedUrad::IsControlCell(int ACol, int ARow)
     return !FNavigation->GetAllowEditButtonCells() && HasButton(ACol, ARow);
 }
 
-bool TDedOzovedUrad::CellHasCheckBox(int ACol, int ARow) { return HasCheckBox(ACol, ARow); }
+bool TDedOzovedUrad::CellHasCheckBox(int ACol, int ARow) { return HasCheckBox(StoredColOf(ACol), ShownRowOf(ARow)); }
 
-TCellGraphic* TDedOzovedUrad::ObjectByRealRow(int ACol, int ARow)
+TCellGraphic* TDedOzovedUrad::ObjectByRealRow(TRealCol ACol, TRealRow ARow)
 {
-    if (ACol < 0 || ARow < 0)
+    if (ACol.Value < 0 || ARow.Value < 0)
         return nullptr;
-    if (TGridItem* Item = HiddenRowItem(ARow)) {
+    if (TGridItem* Item = HiddenRowItem(ARow.Value)) {
         TStrings* Cells = Item->GetItems();
-        if (ACol >= Cells->GetCount())
+        if (ACol.Value >= Cells->GetCount())
             return nullptr;
-        auto* Props = dynamic_cast<TCellProperties*>(Cells->GetObjects(ACol));
+        auto* Props = dynamic_cast<TCellProperties*>(Cells->GetObjects(ACol.Value));
         return Props ? dynamic_cast<TCellGraphic*>(Props->GetGraphicObject()) : nullptr;
     }
-    return GetCellGraphic(ACol, RealToDisplayRow(TRealRow(ARow)).Value);
+    return GetCellGraphic(ACol, RealToDisplayRow(ARow));
 }
 
 // ---- where an object shows ----

@@ -12,13 +12,13 @@
 
 void TDedOzovedUrad::AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(ACol, ARow)->SetBitmap(ABmp, Transparent, hal, val);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetBitmap(ABmp, Transparent, hal, val);
 }
 
 TBitmap* TDedOzovedUrad::CreateBitmap(int ACol, int ARow, bool transparent, TCellHAlign hal, TCellVAlign val)
 {
     auto* Bmp = new TBitmap;
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetBitmap(Bmp, transparent, hal, val);
     G->SetCellCreated(true);
     return Bmp;
@@ -26,23 +26,27 @@ TBitmap* TDedOzovedUrad::CreateBitmap(int ACol, int ARow, bool transparent, TCel
 
 TBitmap* TDedOzovedUrad::GetBitmap(int ACol, int ARow)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && G->GetCellType() == ctBitmap ? G->GetCellBitmap() : nullptr;
 }
 
-void TDedOzovedUrad::RemoveBitmap(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctBitmap); }
+void TDedOzovedUrad::RemoveBitmap(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctBitmap);
+}
 
 void TDedOzovedUrad::AddPicture(int ACol, int ARow, TPicture* APicture, bool transparent, TStretchMode stretchmode,
     int padding, TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(ACol, ARow)->SetPicture(APicture, transparent, stretchmode, padding, hal, val);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))
+        ->SetPicture(APicture, transparent, stretchmode, padding, hal, val);
 }
 
 TPicture* TDedOzovedUrad::CreatePicture(int ACol, int ARow, bool transparent, TStretchMode stretchmode, int padding,
     TCellHAlign hal, TCellVAlign val)
 {
     auto* Pic = new TPicture;
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetPicture(Pic, transparent, stretchmode, padding, hal, val);
     G->SetCellCreated(true);
     return Pic;
@@ -50,23 +54,27 @@ TPicture* TDedOzovedUrad::CreatePicture(int ACol, int ARow, bool transparent, TS
 
 TPicture* TDedOzovedUrad::GetPicture(int ACol, int ARow)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && G->GetCellType() == ctPicture ? G->GetCellPicture() : nullptr;
 }
 
-void TDedOzovedUrad::RemovePicture(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctPicture); }
+void TDedOzovedUrad::RemovePicture(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctPicture);
+}
 
 void TDedOzovedUrad::AddFilePicture(int ACol, int ARow, TFilePicture* AFilePicture, bool Transparent,
     TStretchMode stretchmode, int padding, TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(ACol, ARow)->SetFilePicture(AFilePicture, Transparent, stretchmode, padding, hal, val);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))
+        ->SetFilePicture(AFilePicture, Transparent, stretchmode, padding, hal, val);
 }
 
 TFilePicture* TDedOzovedUrad::CreateFilePicture(int ACol, int ARow, bool Transparent, TStretchMode StretchMode,
     int padding, TCellHAlign hal, TCellVAlign val)
 {
     auto* Pic = new TFilePicture;
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetFilePicture(Pic, Transparent, StretchMode, padding, hal, val);
     G->SetCellCreated(true);
     return Pic;
@@ -74,27 +82,30 @@ TFilePicture* TDedOzovedUrad::CreateFilePicture(int ACol, int ARow, bool Transpa
 
 TFilePicture* TDedOzovedUrad::GetFilePicture(int ACol, int ARow)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && G->GetCellType() == ctFilePicture ? G->GetCellFilePicture() : nullptr;
 }
 
-void TDedOzovedUrad::RemoveFilePicture(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctFilePicture); }
+void TDedOzovedUrad::RemoveFilePicture(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctFilePicture);
+}
 
 void TDedOzovedUrad::AddIcon(int ACol, int ARow, TIcon* AIcon, TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(ACol, ARow)->SetIcon(AIcon, hal, val);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetIcon(AIcon, hal, val);
 }
 
 TIcon* TDedOzovedUrad::CreateIcon(int ACol, int ARow, TCellHAlign hal, TCellVAlign val)
 {
     auto* Icon = new TIcon;
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetIcon(Icon, hal, val);
     G->SetCellCreated(true);
     return Icon;
 }
 
-void TDedOzovedUrad::RemoveIcon(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctIcon); }
+void TDedOzovedUrad::RemoveIcon(int ACol, int ARow) { RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctIcon); }
 
 // ---- image-list images ----
 
@@ -102,13 +113,13 @@ void TDedOzovedUrad::AddImageIdx(int ACol, int ARow, int Aidx, TCellHAlign hal, 
 {
     if (!GetGridImages())
         return;
-    CreateCellGraphic(ACol, ARow)->SetImageIdx(Aidx, hal, val);
-    RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetImageIdx(Aidx, hal, val);
+    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
 }
 
 bool TDedOzovedUrad::GetImageIdx(int ACol, int ARow, int& idx)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!GetGridImages() || !G || G->GetCellType() != ctImageList)
         return false;
     idx = G->GetCellIndex();
@@ -117,87 +128,96 @@ bool TDedOzovedUrad::GetImageIdx(int ACol, int ARow, int& idx)
 
 void TDedOzovedUrad::SetImageIdx(int ACol, int ARow, int Idx)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (GetGridImages() && G && G->GetCellType() == ctImageList)
         G->SetCellIndex(Idx);
 }
 
-void TDedOzovedUrad::RemoveImageIdx(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctImageList); }
+void TDedOzovedUrad::RemoveImageIdx(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctImageList);
+}
 
 void TDedOzovedUrad::AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val)
 {
     if (!GetGridImages())
         return;
-    CreateCellGraphic(ACol, ARow)->SetDataImage(Aidx, hal, val);
-    if (GetCellEx(TRealCol(ACol), ARow).empty())
-        SetInts(ACol, ARow, Aidx);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetDataImage(Aidx, hal, val);
+    if (GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)).empty())
+        SetInts(StoredColOf(ACol), ShownRowOf(ARow), Aidx);
 }
 
 void TDedOzovedUrad::RemoveDataImage(int ACol, int ARow)
 {
-    if (RemoveCellGraphic(ACol, ARow, ctDataImage))
-        SetCellEx(TRealCol(ACol), ARow, String());
+    if (RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctDataImage))
+        SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), String());
 }
 
 void TDedOzovedUrad::AddDataPicture(int ACol, int ARow, const String& AName, TCellHAlign hal, TCellVAlign val)
 {
     if (!GetPictureContainer())
         return;
-    CreateCellGraphic(ACol, ARow)->SetDataPicture(hal, val);
-    if (GetCellEx(TRealCol(ACol), ARow).empty())
-        SetCellEx(TRealCol(ACol), ARow, AName);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetDataPicture(hal, val);
+    if (GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)).empty())
+        SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), AName);
 }
 
 void TDedOzovedUrad::RemoveDataPicture(int ACol, int ARow)
 {
-    if (RemoveCellGraphic(ACol, ARow, ctDataPicture))
-        SetCellEx(TRealCol(ACol), ARow, String());
+    if (RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctDataPicture))
+        SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), String());
 }
 
 TIntList* TDedOzovedUrad::AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal, TCellVAlign val)
 {
     if (!GetGridImages())
         return nullptr;
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetMultiImage(ACol, ARow, Dir, hal, val, [this](TObject*, int c, int r) {
         if (!IsDestroying())
-            RepaintCell(DisplColIndex(TRealCol(c)).Value, r);
+            RepaintCell(DisplColIndex(StoredColOf(c)).Value, r);
     });
     return G->GetCellImages();
 }
 
-void TDedOzovedUrad::RemoveMultiImage(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctImages); }
+void TDedOzovedUrad::RemoveMultiImage(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctImages);
+}
 
 // ---- rotated text ----
 
 void TDedOzovedUrad::AddRotated(int ACol, int ARow, short AAngle, const String& s)
 {
-    CreateCellGraphic(ACol, ARow)->SetAngle(AAngle);
-    SetCellEx(TRealCol(ACol), ARow, s);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetAngle(AAngle);
+    SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), s);
 }
 
 void TDedOzovedUrad::SetRotated(int ACol, int ARow, short AAngle)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
-        G = CreateCellGraphic(ACol, ARow);
+        G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     // The old kind's pictures, lists and balloon go with it.
     G->ReleaseKind();
     G->SetAngle(AAngle);
-    RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
 }
 
 bool TDedOzovedUrad::IsRotated(int ACol, int ARow, int& Angle)
 {
     Angle = 0;
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G || G->GetCellType() != ctRotated)
         return false;
     Angle = G->GetCellAngle();
     return true;
 }
 
-void TDedOzovedUrad::RemoveRotated(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctRotated); }
+void TDedOzovedUrad::RemoveRotated(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctRotated);
+}
 
 // ---- progress bars and indicators ----
 
@@ -218,9 +238,9 @@ void SetProgressKind(TCellGraphic* G, TColor FG, TColor BK, const TCellProgressD
 
 void TDedOzovedUrad::AddProgress(int ACol, int ARow, TColor FGColor, TColor BKColor)
 {
-    SetProgressKind(CreateCellGraphic(ACol, ARow), FGColor, BKColor, {}, 0, 100);
+    SetProgressKind(CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow)), FGColor, BKColor, {}, 0, 100);
     if (GetAutoNumAlign())
-        SetAlignments(TRealCol(ACol), ARow, taRightJustify);
+        SetAlignments(StoredColOf(ACol), ShownRowOf(ARow), taRightJustify);
 }
 
 void TDedOzovedUrad::AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
@@ -230,9 +250,9 @@ void TDedOzovedUrad::AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FG
     Text.TextColor = FGTextColor;
     Text.BkTextColor = BKTextColor;
     Text.UseText = true;
-    SetProgressKind(CreateCellGraphic(ACol, ARow), FGColor, BKColor, Text, 0, 100);
+    SetProgressKind(CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow)), FGColor, BKColor, Text, 0, 100);
     if (GetAutoNumAlign())
-        SetAlignments(TRealCol(ACol), ARow, taRightJustify);
+        SetAlignments(StoredColOf(ACol), ShownRowOf(ARow), taRightJustify);
 }
 
 void TDedOzovedUrad::AddProgressFormatted(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
@@ -244,27 +264,33 @@ void TDedOzovedUrad::AddProgressFormatted(int ACol, int ARow, TColor FGColor, TC
     Text.Format = Fmt;
     Text.Scale = Scale;
     Text.UseText = true;
-    SetProgressKind(CreateCellGraphic(ACol, ARow), FGColor, BKColor, Text, Min, Max);
+    SetProgressKind(CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow)), FGColor, BKColor, Text, Min, Max);
     if (GetAutoNumAlign())
-        SetAlignments(TRealCol(ACol), ARow, taRightJustify);
+        SetAlignments(StoredColOf(ACol), ShownRowOf(ARow), taRightJustify);
 }
 
-void TDedOzovedUrad::RemoveProgress(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctProgress); }
+void TDedOzovedUrad::RemoveProgress(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctProgress);
+}
 
 void TDedOzovedUrad::AddLumProgress(int ACol, int ARow, int Min, int Max)
 {
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctXPProgress);
     G->SetCellRange({ Min, Max });
     G->SetCellHAlign(haLeft);
     G->SetCellVAlign(vaTop);
 }
 
-void TDedOzovedUrad::RemoveLumProgress(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctXPProgress); }
+void TDedOzovedUrad::RemoveLumProgress(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctXPProgress);
+}
 
 void TDedOzovedUrad::AddProgressPie(int ACol, int ARow, TColor Color, int Value)
 {
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctProgressPie);
     G->SetCellColor(Color);
     G->SetCellAngle(Value);
@@ -274,19 +300,22 @@ void TDedOzovedUrad::AddProgressPie(int ACol, int ARow, TColor Color, int Value)
 
 void TDedOzovedUrad::SetProgressPie(int ACol, int ARow, int Value)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G || G->GetCellType() != ctProgressPie)
         return;
     G->SetCellAngle(Value);
-    RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
 }
 
-void TDedOzovedUrad::RemoveProgressPie(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctProgressPie); }
+void TDedOzovedUrad::RemoveProgressPie(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctProgressPie);
+}
 
 void TDedOzovedUrad::AddRangeIndicator(int ACol, int ARow, int Range, TColor NegColor, TColor PosColor,
     bool ShowValue)
 {
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctRangeIndicator);
     G->SetCellIndex(Range);
     G->SetCellColor(NegColor);
@@ -296,12 +325,15 @@ void TDedOzovedUrad::AddRangeIndicator(int ACol, int ARow, int Range, TColor Neg
     G->SetCellVAlign(vaTop);
 }
 
-void TDedOzovedUrad::RemoveRangeIndicator(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctRangeIndicator); }
+void TDedOzovedUrad::RemoveRangeIndicator(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctRangeIndicator);
+}
 
 void TDedOzovedUrad::AddShape(int ACol, int ARow, int Shape, TColor FillColor, TColor LineColor, TCellHAlign hal,
     TCellVAlign val)
 {
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctShape);
     G->SetCellAngle(Shape);
     G->SetCellColor(FillColor);
@@ -312,22 +344,25 @@ void TDedOzovedUrad::AddShape(int ACol, int ARow, int Shape, TColor FillColor, T
 
 void TDedOzovedUrad::SetShapeColor(int ACol, int ARow, TColor FillColor)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (G && G->GetCellType() == ctShape)
         G->SetCellColor(FillColor);
 }
 
 TColor TDedOzovedUrad::GetShapeColor(int ACol, int ARow)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && G->GetCellType() == ctShape ? G->GetCellColor() : clNone;
 }
 
-void TDedOzovedUrad::RemoveShape(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctShape); }
+void TDedOzovedUrad::RemoveShape(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctShape);
+}
 
 void TDedOzovedUrad::AddRating(int ACol, int ARow, int Scale, TColor FillColor, TColor EmptyColor)
 {
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctRating);
     G->SetCellAngle(Scale);
     G->SetCellColor(FillColor);
@@ -336,13 +371,16 @@ void TDedOzovedUrad::AddRating(int ACol, int ARow, int Scale, TColor FillColor, 
     G->SetCellVAlign(vaTop);
 }
 
-void TDedOzovedUrad::RemoveRating(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctRating); }
+void TDedOzovedUrad::RemoveRating(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctRating);
+}
 
 // ---- cell scroll bars ----
 
 void TDedOzovedUrad::AddScrollBar(int ACol, int ARow, bool AutoRange)
 {
-    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctScrollbar);
     G->SetCellIndex(0);
     G->SetCellAngle(0);
@@ -354,23 +392,24 @@ void TDedOzovedUrad::AddScrollBar(int ACol, int ARow, bool AutoRange)
 
 bool TDedOzovedUrad::HasAutoRangeScrollBar(int ACol, int ARow)
 {
-    if (!HasScrollBar(ACol, ARow))
+    if (!HasScrollBar(StoredColOf(ACol), ShownRowOf(ARow)))
         return false;
-    const TPoint B = BaseCell(ACol, ARow);
-    const TCellGraphic* G = GetCellGraphic(B.X, B.Y);
+    const TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && G->GetCellBoolean();
 }
 
-void TDedOzovedUrad::RemoveScrollBar(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctScrollbar); }
+void TDedOzovedUrad::RemoveScrollBar(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctScrollbar);
+}
 
 namespace {
 
 TCellGraphic* ScrollBarOf(TDedOzovedUrad* Grid, int ACol, int ARow)
 {
-    if (!Grid->HasScrollBar(ACol, ARow))
+    if (!Grid->HasScrollBar(StoredColOf(ACol), ShownRowOf(ARow)))
         return nullptr;
-    const TPoint B = Grid->BaseCell(ACol, ARow);
-    return Grid->GetCellGraphic(B.X, B.Y);
+    return Grid->BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
 }
 
 } // namespace
@@ -379,7 +418,7 @@ void TDedOzovedUrad::SetScrollPosition(int ACol, int ARow, int Position)
 {
     if (TCellGraphic* G = ScrollBarOf(this, ACol, ARow)) {
         G->SetCellIndex(Position);
-        RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+        RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
     }
 }
 
@@ -407,7 +446,7 @@ TScrollProp TDedOzovedUrad::GetScrollProp(int ACol, int ARow)
 
 void TDedOzovedUrad::SetCellScrollBarRange(int ACol, int ARow, int Page, int Range)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G || G->GetCellType() != ctScrollbar || !G->GetCellBoolean())
         return;
     G->SetCellAngle(Page);
@@ -418,23 +457,23 @@ void TDedOzovedUrad::SetCellScrollBarRange(int ACol, int ARow, int Page, int Ran
 
 void TDedOzovedUrad::AddMarker(int ACol, int ARow, int ErrPos, int ErrLen)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G) {
-        G = CreateCellGraphic(ACol, ARow);
+        G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
         G->SetCellType(ctEmpty);
     }
     G->SetCellErrFrom(ErrPos);
     G->SetCellErrLen(ErrLen);
-    RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
 }
 
 void TDedOzovedUrad::RemoveMarker(int ACol, int ARow)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         return;
     if (G->GetCellType() == ctEmpty && G->GetCellComment().empty()) {
-        FreeCellGraphic(ACol, ARow);
+        FreeCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
         return;
     }
     G->SetCellErrFrom(0);
@@ -450,7 +489,7 @@ void TDedOzovedUrad::RemoveAllMarkers()
 
 void TDedOzovedUrad::GetMarker(int ACol, int ARow, int& ErrPos, int& ErrLen)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     ErrPos = G ? G->GetCellErrFrom() : 0;
     ErrLen = G ? G->GetCellErrLen() : 0;
 }
@@ -464,9 +503,9 @@ void TDedOzovedUrad::AddComment(int ACol, int ARow, const String& Comment)
 
 void TDedOzovedUrad::AddColorComment(int ACol, int ARow, const String& Comment, TColor Color)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G) {
-        G = CreateCellGraphic(ACol, ARow);
+        G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
         G->SetCellType(ctNone);
     }
     G->SetCellComment(Comment);
@@ -475,7 +514,7 @@ void TDedOzovedUrad::AddColorComment(int ACol, int ARow, const String& Comment, 
 
 void TDedOzovedUrad::SetComment(int ACol, int ARow, const String& Value)
 {
-    if (TCellGraphic* G = GetCellGraphic(ACol, ARow))
+    if (TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow)))
         G->SetCellComment(Value);
     else
         AddComment(ACol, ARow, Value);
@@ -490,7 +529,7 @@ String TDedOzovedUrad::GetComment(int ACol, int ARow)
 
 bool TDedOzovedUrad::IsComment(int ACol, int ARow, String& comment)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         return false;
     if (!G->GetCellComment().empty())
@@ -504,7 +543,7 @@ bool TDedOzovedUrad::IsComment(int ACol, int ARow, String& comment)
 
 void TDedOzovedUrad::RemoveComment(int ACol, int ARow)
 {
-    if (TCellGraphic* G = GetCellGraphic(ACol, ARow))
+    if (TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow)))
         G->SetCellComment(String());
 }
 
@@ -520,16 +559,19 @@ void TDedOzovedUrad::RemoveAllComments()
 
 void TDedOzovedUrad::AddInterfacedCell(int ACol, int ARow, TObject* AObject)
 {
-    CreateCellGraphic(ACol, ARow)->SetInterfacedCell(AObject);
+    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetInterfacedCell(AObject);
 }
 
 TObject* TDedOzovedUrad::GetInterfacedCell(int ACol, int ARow)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     return G && G->GetCellType() == ctInterface ? G->GetCellObject() : nullptr;
 }
 
-void TDedOzovedUrad::RemoveInterfacedCell(int ACol, int ARow) { RemoveCellGraphic(ACol, ARow, ctInterface); }
+void TDedOzovedUrad::RemoveInterfacedCell(int ACol, int ARow)
+{
+    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctInterface);
+}
 
 // ---- dispatchers ----
 

@@ -39,22 +39,27 @@ TCellVAlign CheckVAlignOf(TVAlignment VA)
 
 // ---- adding and removing ----
 
-void TDedOzovedUrad::AddCheckBox(int ACol, int ARow, bool State, bool Data)
+// The row is also accepted below RowCount plus the hidden rows.
+void TDedOzovedUrad::CheckValidCell(TRealCol ACol, TDisplayRow ARow)
 {
-    if (ACol < 0 || ARow < 0 || ACol >= GetColCount() + NumHiddenColumns() || ARow >= GetRowCount() + NumHiddenRows())
+    if (!StoredCols(*this).Holds(ACol) || ARow.Value < 0 || ARow.Value >= GetRowCount() + NumHiddenRows())
         throw Exception(u"Invalid cell");
+}
+
+void TDedOzovedUrad::AddCheckBox(TRealCol ACol, TDisplayRow ARow, bool State, bool Data)
+{
+    CheckValidCell(ACol, ARow);
     CreateCellGraphic(ACol, ARow)->SetCheckBox(State, Data, true, haBeforeText, CheckVAlignOf(GetVAlignment()));
     if (Data) {
-        const String Text = GetCellEx(TRealCol(ACol), ARow);
+        const String Text = GetCellEx(ACol, ARow);
         if (Text != GetCheckTrue() && Text != GetCheckFalse())
-            SetCellEx(TRealCol(ACol), ARow, State ? GetCheckTrue() : GetCheckFalse());
+            SetCellEx(ACol, ARow, State ? GetCheckTrue() : GetCheckFalse());
     }
 }
 
-void TDedOzovedUrad::AddCheckBox(int ACol, int ARow, TCheckBoxState State)
+void TDedOzovedUrad::AddCheckBox(TRealCol ACol, TDisplayRow ARow, TCheckBoxState State)
 {
-    if (ACol < 0 || ARow < 0 || ACol >= GetColCount() + NumHiddenColumns() || ARow >= GetRowCount() + NumHiddenRows())
-        throw Exception(u"Invalid cell");
+    CheckValidCell(ACol, ARow);
     CreateCellGraphic(ACol, ARow)->SetCheckBox(State, true, haBeforeText, CheckVAlignOf(GetVAlignment()));
 }
 
@@ -77,11 +82,11 @@ void TDedOzovedUrad::AddCheckBoxColumn(int ACol, bool DefaultState, bool DataChe
             continue;
         if (IsNode(r)) {
             if (AutoCheckGroup)
-                AddCheckBox(ACol, r, DefaultState ? cbChecked : cbUnchecked);
+                AddCheckBox(StoredColOf(ACol), ShownRowOf(r), DefaultState ? cbChecked : cbUnchecked);
             else if (FGroupColumn < 0)
-                AddCheckBox(ACol, r, DefaultState, DataCheckBox);
+                AddCheckBox(StoredColOf(ACol), ShownRowOf(r), DefaultState, DataCheckBox);
         } else {
-            AddCheckBox(ACol, r, DefaultState, DataCheckBox);
+            AddCheckBox(StoredColOf(ACol), ShownRowOf(r), DefaultState, DataCheckBox);
         }
     }
     if (AutoCheckGroup)
@@ -91,10 +96,10 @@ void TDedOzovedUrad::AddCheckBoxColumn(int ACol, bool DefaultState, bool DataChe
 void TDedOzovedUrad::AddTriStateCheckBoxColumn(int ACol, TCheckBoxState State)
 {
     for (int r = FirstCheckRow(GetFixedRows(), FMouseActions->GetCheckAllCheck()); r < GetRowCount(); ++r)
-        AddCheckBox(ACol, r, State);
+        AddCheckBox(StoredColOf(ACol), ShownRowOf(r), State);
 }
 
-void TDedOzovedUrad::RemoveCheckBox(int ACol, int ARow)
+void TDedOzovedUrad::RemoveCheckBox(TRealCol ACol, TDisplayRow ARow)
 {
     TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (!G)
@@ -109,33 +114,34 @@ void TDedOzovedUrad::RemoveCheckBox(int ACol, int ARow)
 void TDedOzovedUrad::RemoveCheckBoxColumn(int ACol)
 {
     for (int r = FirstCheckRow(GetFixedRows(), FMouseActions->GetCheckAllCheck()); r < GetRowCount(); ++r)
-        if (HasCheckBox(ACol, r))
-            RemoveCheckBox(ACol, r);
+        if (HasCheckBox(StoredColOf(ACol), ShownRowOf(r)))
+            RemoveCheckBox(StoredColOf(ACol), ShownRowOf(r));
 }
 
 // ---- reading ----
 
-bool TDedOzovedUrad::IsDataCheckBoxColumn(int ACol)
+bool TDedOzovedUrad::IsDataCheckBoxColumn(TRealCol ACol)
 {
-    const int First = GetFixedRows();
-    return First + 1 < GetRowCount() && HasDataCheckBox(ACol, First) && HasDataCheckBox(ACol, First + 1);
+    const TDisplayRow First = ShownRowOf(GetFixedRows());
+    return ShownRows(*this).Holds(First + 1) && HasDataCheckBox(ACol, First) && HasDataCheckBox(ACol, First + 1);
 }
 
-bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State)
+bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxState& State)
 {
     TCellGraphic* G = nullptr;
     String Text;
     bool RowSelected = false;
     if (NumHiddenRows() == 0) {
-        G = GetCellGraphic(ACol, ARow);
+        const TDisplayRow Shown = RealToDisplayRow(ARow);
+        G = GetCellGraphic(ACol, Shown);
         if (G && IsDataKind(G->GetCellType()))
-            Text = GetCellEx(TRealCol(ACol), ARow);
-        RowSelected = RowCheckSelected(ARow);
-    } else if (HiddenRowItem(ARow)) {
+            Text = GetCellEx(ACol, Shown);
+        RowSelected = RowCheckSelected(Shown);
+    } else if (HiddenRowItem(ARow.Value)) {
         G = ObjectByRealRow(ACol, ARow);
         Text = CellByRealRow(ACol, ARow);
         // A hidden row has a selection of its own only while it persists.
-        RowSelected = FMouseActions->GetRowSelectPersistent() && GetRowSelect(TSelRow(ARow));
+        RowSelected = FMouseActions->GetRowSelectPersistent() && GetRowSelect(SelRowOf(ARow));
     } else {
         G = ObjectByRealRow(ACol, ARow);
         Text = CellByRealRow(ACol, ARow);
@@ -146,10 +152,10 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State)
     switch (G->GetCellType()) {
     case ctCheckBox: State = BoolToCheckBoxState(G->GetCellBoolean()); return true;
     case ctDataCheckBox:
-    case ctVirtCheckBox: State = BoolToCheckBoxState(Text == GetCheckTrueText(ACol, ARow)); return true;
+    case ctVirtCheckBox: State = BoolToCheckBoxState(Text == GetCheckTrueText(ACol.Value, ARow.Value)); return true;
     case ctTriStateCheckBox: State = G->GetCellCheckBoxState(); return true;
     case ctRowCheckBox:
-        if (ACol != 0)
+        if (ACol != StoredColOf(0))
             return false;
         State = BoolToCheckBoxState(RowSelected);
         return true;
@@ -157,19 +163,21 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State)
     }
 }
 
-bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, bool& State)
+bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, bool& State)
 {
-    auto FromCell = [&](TCellGraphic* G, int ShownRow, bool RowFromObject) {
+    const bool RowCheckColumn = ACol == StoredColOf(0);
+    auto FromCell = [&](TDisplayRow ShownRow, bool RowFromObject) {
+        TCellGraphic* G = GetCellGraphic(ACol, ShownRow);
         if (!G)
             return false;
         switch (G->GetCellType()) {
         case ctCheckBox: State = G->GetCellBoolean(); return true;
         case ctDataCheckBox:
         case ctVirtCheckBox:
-            State = GetCellEx(TRealCol(ACol), ShownRow) == GetCheckTrueText(ACol, ShownRow);
+            State = GetCellEx(ACol, ShownRow) == GetCheckTrueText(ACol.Value, ShownRow.Value);
             return true;
         case ctRowCheckBox:
-            if (ACol != 0)
+            if (!RowCheckColumn)
                 return false;
             State = RowFromObject ? G->GetCellBoolean() : RowCheckSelected(ShownRow);
             return true;
@@ -178,12 +186,12 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, bool& State)
     };
     // 1. No hidden rows: display and real rows are one.
     if (NumHiddenRows() == 0)
-        return FromCell(GetCellGraphic(ACol, ARow), ARow, false);
+        return FromCell(RealToDisplayRow(ARow), false);
     // 2. The row check box column: the row's selection.
-    if (FMouseActions->GetHotmailRowSelect() && ACol == 0) {
+    if (FMouseActions->GetHotmailRowSelect() && RowCheckColumn) {
         const bool Persistent = FMouseActions->GetRowSelectPersistent();
-        State = Persistent ? GetRowSelect(TSelRow(ARow))
-                           : !HiddenRowItem(ARow) && RowCheckSelected(RealToDisplayRow(TRealRow(ARow)).Value);
+        State = Persistent ? GetRowSelect(SelRowOf(ARow))
+                           : !HiddenRowItem(ARow.Value) && RowCheckSelected(RealToDisplayRow(ARow));
         return true;
     }
     // 3. Narrowed down: the state kept in the object, not reported.
@@ -193,7 +201,7 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, bool& State)
         return false;
     }
     // 4. A hidden row: object and text from the hidden-row store.
-    if (HiddenRowItem(ARow)) {
+    if (HiddenRowItem(ARow.Value)) {
         TCellGraphic* G = ObjectByRealRow(ACol, ARow);
         if (!G)
             return false;
@@ -201,40 +209,41 @@ bool TDedOzovedUrad::GetCheckBoxState(int ACol, int ARow, bool& State)
         case ctCheckBox: State = G->GetCellBoolean(); return true;
         case ctDataCheckBox:
         case ctVirtCheckBox:
-        case ctTriStateCheckBox: State = CellByRealRow(ACol, ARow) == GetCheckTrueText(ACol, ARow); return true;
+        case ctTriStateCheckBox:
+            State = CellByRealRow(ACol, ARow) == GetCheckTrueText(ACol.Value, ARow.Value);
+            return true;
         case ctRowCheckBox:
-            if (ACol != 0)
+            if (!RowCheckColumn)
                 return false;
-            State = FMouseActions->GetRowSelectPersistent() && GetRowSelect(TSelRow(ARow));
+            State = FMouseActions->GetRowSelectPersistent() && GetRowSelect(SelRowOf(ARow));
             return true;
         default: return false;
         }
     }
     // 5. A row in view.
-    const int Shown = RealToDisplayRow(TRealRow(ARow)).Value;
-    return FromCell(GetCellGraphic(ACol, Shown), Shown, true);
+    return FromCell(RealToDisplayRow(ARow), true);
 }
 
 bool TDedOzovedUrad::IsChecked(int ACol, int ARow)
 {
     bool State = false;
-    GetCheckBoxState(ACol, ARow, State);
+    GetCheckBoxState(StoredColOf(ACol), StoredRowOf(ARow), State);
     return State;
 }
 
 // ---- writing ----
 
-bool TDedOzovedUrad::SetCheckBoxState(int ACol, int ARow, bool State)
+bool TDedOzovedUrad::SetCheckBoxState(TRealCol ACol, TRealRow ARow, bool State)
 {
     TCellGraphic* G = ObjectByRealRow(ACol, ARow);
     if (!G)
         return false;
     const TCellType Kind = G->GetCellType();
-    const bool Hidden = HiddenRowItem(ARow) != nullptr;
-    const int Shown = Hidden ? -1 : RealToDisplayRow(TRealRow(ARow)).Value;
+    const bool Hidden = HiddenRowItem(ARow.Value) != nullptr;
+    const TDisplayRow Shown = RealToDisplayRow(ARow);
     auto Repaint = [&] {
         if (!Hidden)
-            RepaintCell(DisplColIndex(TRealCol(ACol)).Value, Shown);
+            RepaintCell(DisplColIndex(ACol).Value, Shown.Value);
     };
     if (FNarrowDownActive) {
         if (!IsNarrowDownKind(Kind))
@@ -254,26 +263,27 @@ bool TDedOzovedUrad::SetCheckBoxState(int ACol, int ARow, bool State)
         return true;
     case ctDataCheckBox:
     case ctVirtCheckBox:
-        SetCellsEx(ACol, ARow, State ? GetCheckTrueText(ACol, ARow) : GetCheckFalseText(ACol, ARow));
+        SetCellsEx(
+            ACol, ARow, State ? GetCheckTrueText(ACol.Value, ARow.Value) : GetCheckFalseText(ACol.Value, ARow.Value));
         return true;
     case ctRowCheckBox:
-        if (ACol != 0 || Hidden)
+        if (ACol != StoredColOf(0) || Hidden)
             return false;
-        SetRowSelect(SelRowOf(TDisplayRow(Shown), TRealRow(ARow)), State);
+        SetRowSelect(SelRowOf(Shown, ARow), State);
         return true;
     default: return false;
     }
 }
 
-bool TDedOzovedUrad::SetCheckBoxState(int ACol, int ARow, TCheckBoxState State)
+bool TDedOzovedUrad::SetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxState State)
 {
     TCellGraphic* G = ObjectByRealRow(ACol, ARow);
     if (!G)
         return false;
-    const bool Hidden = HiddenRowItem(ARow) != nullptr;
+    const bool Hidden = HiddenRowItem(ARow.Value) != nullptr;
     auto Repaint = [&] {
         if (!Hidden)
-            RepaintCell(DisplColIndex(TRealCol(ACol)).Value, RealToDisplayRow(TRealRow(ARow)).Value);
+            RepaintCell(DisplColIndex(ACol).Value, RealToDisplayRow(ARow).Value);
     };
     if (FNarrowDownActive) {
         if (!IsNarrowDownKind(G->GetCellType()))
@@ -291,20 +301,21 @@ bool TDedOzovedUrad::SetCheckBoxState(int ACol, int ARow, TCheckBoxState State)
 
 void TDedOzovedUrad::SetCheckBoxFromText(int ACol, int ARow, const String& Value)
 {
-    SetCheckBoxState(ACol, ARow, Value == GetCheckTrue());
+    SetCheckBoxState(StoredColOf(ACol), StoredRowOf(ARow), Value == GetCheckTrue());
 }
 
-bool TDedOzovedUrad::ApplyCheckBoxValue(int ACol, int ARow, bool Value)
+bool TDedOzovedUrad::ApplyCheckBoxValue(TRealCol ACol, TDisplayRow ARow, bool Value)
 {
+    const int Shown = DisplColIndex(ACol).Value;
     if (FNarrowDownActive) {
         TCellGraphic* G = GetCellGraphic(ACol, ARow);
         if (!G || !IsNarrowDownKind(G->GetCellType()))
             return false;
         G->SetCellBoolean(Value);
-        RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+        RepaintCell(Shown, ARow.Value);
         return true;
     }
-    const int Real = RealRowIndex(TDisplayRow(ARow)).Value;
+    const TRealRow Real = RealRowIndex(ARow);
     TCellGraphic* G = NumHiddenRows() > 0 ? ObjectByRealRow(ACol, Real) : GetCellGraphic(ACol, ARow);
     if (!G)
         return false;
@@ -313,24 +324,24 @@ bool TDedOzovedUrad::ApplyCheckBoxValue(int ACol, int ARow, bool Value)
         if (G->GetCellBoolean() != Value) {
             G->SetCellBoolean(Value);
             CheckBoxChanged(ACol, ARow, Value);
-            RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+            RepaintCell(Shown, ARow.Value);
         }
         return true;
     case ctTriStateCheckBox: G->SetCellCheckBoxState(BoolToCheckBoxState(Value)); return false;
     case ctDataCheckBox:
     case ctVirtCheckBox: {
-        const String TrueText = GetCheckTrueText(ACol, ARow);
-        const bool Was = GetCellEx(TRealCol(ACol), ARow) == TrueText;
-        SetCellEx(TRealCol(ACol), ARow, Value ? TrueText : GetCheckFalseText(ACol, ARow));
+        const String TrueText = GetCheckTrueText(ACol.Value, ARow.Value);
+        const bool Was = GetCellEx(ACol, ARow) == TrueText;
+        SetCellEx(ACol, ARow, Value ? TrueText : GetCheckFalseText(ACol.Value, ARow.Value));
         if (Was != Value)
             CheckBoxChanged(ACol, ARow, Value);
         return true;
     }
     case ctRowCheckBox:
-        if (ACol != 0)
+        if (ACol != StoredColOf(0))
             return false;
         if (RowCheckSelected(ARow) != Value) {
-            SetRowSelect(SelRowOf(TDisplayRow(ARow), TRealRow(Real)), Value);
+            SetRowSelect(SelRowOf(ARow, Real), Value);
             CheckBoxChanged(ACol, ARow, Value);
         }
         return true;
@@ -338,17 +349,17 @@ bool TDedOzovedUrad::ApplyCheckBoxValue(int ACol, int ARow, bool Value)
     }
 }
 
-void TDedOzovedUrad::CheckAll(int ACol)
+void TDedOzovedUrad::CheckAll(TRealCol ACol)
 {
-    for (int r = GetFixedRows(); r < GetRowCount(); ++r)
+    for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
         ApplyCheckBoxValue(ACol, r, true);
     if (NumHiddenColumns() > 0)
-        RepaintCol(DisplColIndex(TRealCol(ACol)).Value);
+        RepaintCol(DisplColIndex(ACol).Value);
 }
 
-void TDedOzovedUrad::UnCheckAll(int ACol)
+void TDedOzovedUrad::UnCheckAll(TRealCol ACol)
 {
-    for (int r = GetFixedRows(); r < GetRowCount(); ++r)
+    for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
         ApplyCheckBoxValue(ACol, r, false);
 }
 
@@ -362,7 +373,7 @@ void TDedOzovedUrad::CheckBoxChanged(int ACol, int ARow, bool State)
 
 bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
 {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         return false;
     const TCellType Kind = G->GetCellType();
@@ -371,9 +382,9 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
 
     bool Current = G->GetCellBoolean();
     if (IsDataKind(Kind))
-        Current = GetCellEx(TRealCol(ACol), ARow) == TrueText;
+        Current = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)) == TrueText;
     else if (Kind == ctRowCheckBox)
-        Current = RowCheckSelected(ARow);
+        Current = RowCheckSelected(ShownRowOf(ARow));
     else if (Kind == ctTriStateCheckBox)
         Current = G->GetCellCheckBoxState() == cbChecked;
     if (OnCheckBoxCanToggle) {
@@ -415,48 +426,48 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
     case ctRowCheckBox: {
         // The row check box is the row's selection: the cell text is data.
         S = !Current;
-        SetRowSelect(SelRowOf(TDisplayRow(ARow)), S);
+        SetRowSelect(SelRowOf(ShownRowOf(ARow)), S);
         break;
     }
     default:
-        S = GetCellEx(TRealCol(ACol), ARow) != TrueText;
-        SetCellEx(TRealCol(ACol), ARow, S ? TrueText : FalseText);
+        S = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)) != TrueText;
+        SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), S ? TrueText : FalseText);
         break;
     }
-    RepaintCell(DisplColIndex(TRealCol(ACol)).Value, ARow);
+    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
 
     if (Group) {
         if (NodeRow)
-            ToggleGroupChildren(ACol, ARow, S);
+            ToggleGroupChildren(StoredColOf(ACol), ShownRowOf(ARow), S);
         else
-            UpdateGroupParent(ACol, ARow);
+            UpdateGroupParent(StoredColOf(ACol), ShownRowOf(ARow));
     }
 
-    CheckBoxChanged(ACol, ARow, S);
+    CheckBoxChanged(StoredColOf(ACol), ShownRowOf(ARow), S);
     FGridModified = true;
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
-        Undo->RegisterChange(ACol, RealRowIndex(TDisplayRow(ARow)).Value, S ? FalseText : TrueText,
-            S ? TrueText : FalseText);
+        Undo->RegisterChange(
+            ACol, RealRowIndex(ShownRowOf(ARow)).Value, S ? FalseText : TrueText, S ? TrueText : FalseText);
     return true;
 }
 
-void TDedOzovedUrad::ToggleGroupChildren(int ACol, int ARow, bool State)
+void TDedOzovedUrad::ToggleGroupChildren(TRealCol ACol, TDisplayRow ARow, bool State)
 {
     // The span counts stored rows: rows out of view (in a contracted node,
     // taken out by a filter) are the node's children too.
-    const int Span = FDataViews->GetNodeSpan(ARow);
-    const int Real = RealRowIndex(TDisplayRow(ARow)).Value;
+    const int Span = FDataViews->GetNodeSpan(ARow.Value);
+    const TRealRow Real = RealRowIndex(ARow);
     for (int i = 1; i < Span; ++i)
         SetCheckBoxState(ACol, Real + i, State);
 }
 
-void TDedOzovedUrad::UpdateGroupParent(int ACol, int ARow)
+void TDedOzovedUrad::UpdateGroupParent(TRealCol ACol, TDisplayRow ARow)
 {
-    const int Parent = FDataViews->GetParentRow(ARow);
+    const int Parent = FDataViews->GetParentRow(ARow.Value);
     if (Parent < 0)
         return;
     const int Span = FDataViews->GetNodeSpan(Parent);
-    const int RealParent = RealRowIndex(TDisplayRow(Parent)).Value;
+    const TRealRow RealParent = RealRowIndex(ShownRowOf(Parent));
     bool First = false, AllSame = true;
     for (int i = 1; i < Span; ++i) {
         bool State = false;
@@ -471,9 +482,10 @@ void TDedOzovedUrad::UpdateGroupParent(int ACol, int ARow)
 
 // ---- hit test ----
 
-bool TDedOzovedUrad::IsInCheckBox(int ACol, int ARow, int XPos, int YPos)
+bool TDedOzovedUrad::IsInCheckBox(TRealCol Col, TDisplayRow Row, int XPos, int YPos)
 {
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const int ACol = Col.Value, ARow = Row.Value;
+    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G || !(IsCheckKind(G->GetCellType()) || G->GetCellType() == ctRadioButton))
         return false;
     if (!FMouseActions->GetPreciseCheckBoxCheck())
@@ -483,7 +495,7 @@ bool TDedOzovedUrad::IsInCheckBox(int ACol, int ARow, int XPos, int YPos)
     const int d = int(RoundHalfEven(2 * Scale));
     const int CheckSize = FControlLook->GetCheckSize();
     const int s = int(RoundHalfEven(CheckSize * Scale));
-    const int Shown = DisplColIndex(TRealCol(ACol)).Value;
+    const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     const TRect Cell = CellRect(Shown, ARow);
 
     TVAlignment VA = G->GetCellVAlign() == vaBottom ? vtaBottom : G->GetCellVAlign() == vaCenter ? vtaCenter : vtaTop;
@@ -503,11 +515,11 @@ bool TDedOzovedUrad::IsInCheckBox(int ACol, int ARow, int XPos, int YPos)
     }
     Box.Bottom = Box.Top + s;
 
-    const String Text = GetCellEx(TRealCol(ACol), ARow);
+    const String Text = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
     int TextWidth = 0;
     if (!Text.empty()) {
         TCanvas* Canvas = MeasureCanvas();
-        Canvas->GetFont()->Assign(GetFonts(TRealCol(ACol), ARow));
+        Canvas->GetFont()->Assign(GetFonts(StoredColOf(ACol), ShownRowOf(ARow)));
         TextWidth = Canvas->TextWidth(Text);
     }
     switch (HA) {

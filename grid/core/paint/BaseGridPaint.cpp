@@ -51,8 +51,8 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
 {
     // A merged area whose base cell is in view may already have been painted
     // in this pass from one of its covered cells (or the other way round).
-    const TRealCol RCol = RealColIndex(TDisplayCol(ACol));
-    if (IsMergedCell(RCol, ARow) && IsBaseCell(RCol, ARow)) {
+    const TRealCol RCol = RealColIndex(ShownColOf(ACol));
+    if (IsMergedCell(RCol, ShownRowOf(ARow)) && IsBaseCell(RCol, ShownRowOf(ARow))) {
         TCellProperties* Props = PropertiesAt(RCol.Value, ARow);
         if (Props->GetPaintID() == FPaintID)
             return;
@@ -115,12 +115,13 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
     // A covered cell paints its whole area through the base cell, once per
     // pass. A base in another stored column is reached through its display
     // column.
-    int BCol = 0, BRow = 0;
-    if (!ResolveBaseCell(RealColIndex(TDisplayCol(ACol)).Value, ARow, BCol, BRow)) {
-        TCellProperties* Base = PropertiesAt(BCol, BRow);
+    TRealCol BCol;
+    TDisplayRow BRow;
+    if (!ResolveBaseCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow), BCol, BRow)) {
+        TCellProperties* Base = PropertiesAt(BCol.Value, BRow.Value);
         if (Base && Base->GetPaintID() != FPaintID) {
             Base->SetPaintID(FPaintID);
-            PaintCellCore(ACanvas, DisplColIndex(TRealCol(BCol)).Value, BRow, ARect, AState, Content);
+            PaintCellCore(ACanvas, DisplColIndex(BCol).Value, BRow.Value, ARect, AState, Content);
         }
         return;
     }
@@ -132,7 +133,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
         }
         // The merged area's rectangle; a plain cell keeps the one it came
         // with (it may be painted on another canvas than the screen).
-        if (IsMergedCell(RealColIndex(TDisplayCol(ACol)).Value, ARow))
+        if (IsMergedCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow)))
             ARect = CellRect(ACol, ARow);
     }
 
@@ -265,7 +266,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
 void TBaseGrid::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState)
 {
     ACanvas->GetBrush()->SetStyle(bsClear);
-    String Text = GetCellEx(TRealCol(ACol), ARow); // the base grid hides no columns
+    String Text = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); // the base grid hides no columns
     ACanvas->TextRect(ARect, Text, { tfSingleLine, tfCenter, tfVerticalCenter, tfNoPrefix });
     ACanvas->GetBrush()->SetStyle(bsSolid);
 }

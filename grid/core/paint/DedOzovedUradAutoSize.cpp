@@ -151,14 +151,14 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
     };
     std::vector<TColumn> Columns;
     for (int ACol = First; ACol <= Last; ++ACol) {
-        const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
+        const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
         Columns.push_back({ ACol, RCol, ACol == 0 && HasNodes(),
             GetFilterDropDownAuto() && From <= FFilterDropDownRow && FFilterDropDownRow <= To
                 && CollectFilterValues(RCol, true, false) });
     }
     for (int r = std::max(0, From); r <= To; ++r)
         for (TColumn& Col : Columns) {
-            if (IsXMergedCell(Col.RCol, r))
+            if (IsXMergedCell(StoredColOf(Col.RCol), ShownRowOf(r)))
                 continue;
             TSize Text;
             MeasureCellText(Col.ACol, Col.RCol, r, true, WordWrap, false, Text);
@@ -234,8 +234,8 @@ void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
     const bool WordWrap = GetWordWrap();
     int Max = 0;
     for (int c = 0; c < GetColCount(); ++c) {
-        const int RCol = DisplayToRealCol(TDisplayCol(c)).Value;
-        if (IsYMergedCell(RCol, ARow) || IsIgnoredColumn(RCol))
+        const int RCol = DisplayToRealCol(ShownColOf(c)).Value;
+        if (IsYMergedCell(StoredColOf(RCol), ShownRowOf(ARow)) || IsIgnoredColumn(StoredColOf(RCol)))
             continue;
         TSize Text;
         MeasureCellText(c, RCol, ARow, false, WordWrap, false, Text);
@@ -246,7 +246,7 @@ void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
         TCellHAlign HAlign = haLeft;
         TCellVAlign VAlign = vaTop;
         const bool HasObject = GetCellGraphicMetrics(RCol, ARow, GW, GH, TextBeside, HAlign, VAlign) != nullptr;
-        const TCellType Kind = HasObject ? GetCellType(RCol, ARow) : ctEmpty;
+        const TCellType Kind = HasObject ? GetCellType(StoredColOf(RCol), ShownRowOf(ARow)) : ctEmpty;
         if (HasObject) {
             if (VAlign == vaFull)
                 GraphH = TextH != 0 ? 0 : GetDefaultRowHeight();
@@ -254,7 +254,7 @@ void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
                 TextH = 0;
         }
         int H = TextH + GraphH;
-        if (IsMergedNonBaseCell(RCol, ARow))
+        if (IsMergedNonBaseCell(StoredColOf(RCol), ShownRowOf(ARow)))
             H = 0;
         else if (HasObject && BesideText(Kind) && TextH != 0)
             H = std::max(TextH, GraphH);
@@ -283,8 +283,8 @@ void TDedOzovedUrad::FitRowHeightToLines(int ARow, int Lines, int Extra)
     TCanvas* Canvas = MeasureCanvas();
     FMeasureFont->Assign(GetFont());
     TGridDrawState State;
-    GetCellColor(DisplayToRealCol(TDisplayCol(GetFixedCols())).Value, ARow, State, FMeasureBrush.get(),
-        FMeasureFont.get());
+    GetCellColor(
+        DisplayToRealCol(ShownColOf(GetFixedCols())).Value, ARow, State, FMeasureBrush.get(), FMeasureFont.get());
     SelectMeasureFont(Canvas);
     RECT R(0, 0, 4096, 20);
     const int H = DrawText(Canvas->GetHandle(), u"gh", -1, &R, DT_CALCRECT | DT_SINGLELINE);
@@ -300,7 +300,7 @@ void TDedOzovedUrad::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
     const int FirstCol = DoFixedCells ? 0 : GetFixedCols();
     const int FirstRow = DoFixedCells ? 0 : GetFixedRows();
     for (int c = FirstCol; c < GetColCount(); ++c) {
-        const int RCol = DisplayToRealCol(TDisplayCol(c)).Value;
+        const int RCol = DisplayToRealCol(ShownColOf(c)).Value;
         int W = FSizeGrowOnly ? GetColWidths(c) : 0;
         for (int r = FirstRow; r < GetRowCount(); ++r) {
             const int CurH = GetRowHeights(r);
@@ -308,14 +308,14 @@ void TDedOzovedUrad::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
             const TSize Text = GetCellTextSize(c, r, false, false);
             const int NeedX = Text.cx + Graphic.cx + PaddingX + FXYOffset.X;
             const int NeedY = Text.cy + Graphic.cy + PaddingY + FXYOffset.Y;
-            if (!IsXMergedCell(RCol, r) && NeedX > W) {
+            if (!IsXMergedCell(StoredColOf(RCol), ShownRowOf(r)) && NeedX > W) {
                 const int L = LimitValue(NeedX, FMinColWidth, FMaxColWidth);
                 if (L > W) {
                     SetColWidths(c, L);
                     W = L;
                 }
             }
-            if (!IsYMergedCell(RCol, r) && NeedY > CurH) {
+            if (!IsYMergedCell(StoredColOf(RCol), ShownRowOf(r)) && NeedY > CurH) {
                 const int L = LimitValue(NeedY, FMinRowHeight, FMaxRowHeight);
                 if (L > CurH)
                     SetRowHeights(r, L);

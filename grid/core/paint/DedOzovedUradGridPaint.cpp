@@ -512,8 +512,9 @@ void TDedOzovedUrad::BalloonTextRequest(TMessage& Message)
     int Icon = 1;
     TPoint Base(-1, -1);
     if (Valid) {
-        Base = BaseCell(RealColIndex(TDisplayCol(ACol)).Value, ARow);
-        const String Cell = GetCellEx(TRealCol(Base.X), Base.Y);
+        const TStoredCell B = BaseCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow));
+        Base = TPoint(B.Col.Value, B.Row.Value);
+        const String Cell = GetCellEx(B.Col, B.Row);
         switch (VuzEraz::DetectTextKind(Cell, GetEnableHTML())) {
         case 1: Text = VovHTMLE::HTMLToPlainText(Cell); break;
         case 2:

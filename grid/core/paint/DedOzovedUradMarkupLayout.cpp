@@ -32,13 +32,13 @@ bool TDedOzovedUrad::CellMarkupLayout(int ACol, int ARow, TMarkupLayout& L)
     if (ACol < 0 || ARow < 0 || ACol >= GetColCount() || ARow >= GetRowCount())
         return false;
     // A covered cell shows its merged area's text, painted from the base.
-    const TPoint Base = BaseCell(RealColIndex(TDisplayCol(ACol)).Value, ARow);
+    const TStoredCell Base = BaseCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow));
     int TextKind = 0;
-    CellPaintText(Base.X, Base.Y, TextKind);
+    CellPaintText(Base.Col.Value, Base.Row.Value, TextKind);
     if (TextKind != 1)
         return false;
-    const int Col = DisplColIndex(TRealCol(Base.X)).Value;
-    const TRect Cell = CellRect(Col, Base.Y);
+    const int Col = DisplColIndex(Base.Col).Value;
+    const TRect Cell = CellRect(Col, Base.Row.Value);
     if (Cell.IsEmpty())
         return false;
     // The painter's steps up to the text, in the state the next paint would
@@ -47,7 +47,7 @@ bool TDedOzovedUrad::CellMarkupLayout(int ACol, int ARow, TMarkupLayout& L)
     TCanvas* Canvas = MarkupCanvas();
     GridGuards::TValueGuard<TMarkupLayout*> Capture(FMarkupCapture, &L);
     try {
-        PaintCellCore(Canvas, Col, Base.Y, Cell, CellDrawState(Col, Base.Y, GetSelection()), true);
+        PaintCellCore(Canvas, Col, Base.Row.Value, Cell, CellDrawState(Col, Base.Row.Value, GetSelection()), true);
     } catch (const Exception&) {
         // A cell whose look cannot be had offers nothing to hit.
         L.Col = L.Row = -1;

@@ -65,7 +65,7 @@ void TDedOzovedUrad::SelectMeasureFont(TCanvas* Canvas)
 TSize TDedOzovedUrad::GetCellTextSize(int ACol, int ARow, bool VS, bool SB)
 {
     TSize Size;
-    MeasureCellText(ACol, DisplayToRealCol(TDisplayCol(ACol)).Value, ARow, false, VS, SB, Size);
+    MeasureCellText(ACol, DisplayToRealCol(ShownColOf(ACol)).Value, ARow, false, VS, SB, Size);
     return Size;
 }
 

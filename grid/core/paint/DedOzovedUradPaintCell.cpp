@@ -61,8 +61,8 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     P.ARow = ARow;
     P.Rect = ARect;
     P.State = AState;
-    P.RCol = RealColIndex(TDisplayCol(ACol)).Value;
-    P.SelRow = FMouseActions->GetDisjunctRowSelect() ? SelRowOf(TDisplayRow(ARow)) : TSelRow(ARow);
+    P.RCol = RealColIndex(ShownColOf(ACol)).Value;
+    P.SelRow = FMouseActions->GetDisjunctRowSelect() ? SelRowOf(ShownRowOf(ARow)) : SelectionRowOf(ARow);
     const int FixedCols = GetFixedCols(), FixedRows = GetFixedRows();
     // The data views know whether the column has values to filter by.
     P.FilterDropDown = ARow == FFilterDropDownRow && ARow < FixedRows && CollectFilterValues(P.RCol, true, false);
@@ -71,7 +71,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     // paint scroll bar, set to the cell's range, page and position, at its
     // right edge; the text keeps the rest. The text moves up by the
     // position either way, as the pointer's hit test reads it.
-    if (HasScrollBar(P.RCol, ARow)) {
+    if (HasScrollBar(StoredColOf(P.RCol), ShownRowOf(ARow))) {
         const int Position = GetScrollPosition(P.RCol, ARow);
         P.ScrollOffset = std::max(0, Position);
         const TScrollProp Prop = GetScrollProp(P.RCol, ARow);
@@ -193,7 +193,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
 
     // Modified rows carry a bar at the right of their first column.
     if (FShowModified->GetEnabled() && ACol == 0) {
-        if (GetRowModified(RealRowIndex(TDisplayRow(ARow))))
+        if (GetRowModified(RealRowIndex(ShownRowOf(ARow))))
             VuzEraz::FillRectColor(ACanvas, TRect(P.Rect.Right - 4, P.Rect.Top, P.Rect.Right, P.Rect.Bottom),
                 FShowModified->GetColor());
         Brush->SetColor(P.UnselectedBrush);
@@ -277,9 +277,9 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
 
     // The focus rectangle: only on a normal current cell of a focused grid.
     if (!GetHideFocusRect() && Focused()) {
-        const TPoint Base = BaseCell(P.RCol, ARow);
+        const TStoredCell Base = BaseCell(StoredColOf(P.RCol), ShownRowOf(ARow));
         const int Col = GetCol(), Row = GetRow();
-        const bool Current = DisplColIndex(TRealCol(Base.X)).Value == Col && Base.Y == Row;
+        const bool Current = DisplColIndex(Base.Col).Value == Col && Base.Row.Value == Row;
         if (Current && Col >= FixedCols && Row >= FixedRows && !IsFixed(Col, Row)) {
             Font->SetColor(clBlack);
             Brush->SetColor(clWhite);

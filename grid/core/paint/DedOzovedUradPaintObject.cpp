@@ -73,7 +73,7 @@ TObject* TDedOzovedUrad::GetCellGraphicMetrics(int ACol, int ARow, int& W, int& 
     TextBeside = true;
     HAlign = haLeft;
     VAlign = vaTop;
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         return nullptr;
     const TCellType Kind = G->GetCellType();
@@ -126,11 +126,11 @@ TObject* TDedOzovedUrad::GetCellGraphicMetrics(int ACol, int ARow, int& W, int& 
         break;
     case ctPicture:
     case ctFilePicture: {
-        const int Shown = DisplColIndex(TRealCol(ACol)).Value;
+        const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
         const TRect Cell = CellRect(Shown, ARow);
         TPoint Size(0, 0);
         G->GetPictureSize(Cell.Width() - XYOffsetWidth(), Cell.Height() - XYOffsetHeight(), nullptr,
-            !GetCellEx(TRealCol(ACol), ARow).empty(), Size);
+            !GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)).empty(), Size);
         W = Size.X;
         H = Size.Y;
         break;
@@ -152,7 +152,7 @@ TObject* TDedOzovedUrad::GetCellGraphicMetrics(int ACol, int ARow, int& W, int& 
         break;
     case ctRadioButton: W = H = FControlLook->GetRadioSize() + 4; break;
     case ctShape: {
-        const int Shown = DisplColIndex(TRealCol(ACol)).Value;
+        const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
         const int Side = std::min(GetColWidths(Shown), ARow < GetRowCount() ? GetRowHeights(ARow) : 0)
             - 2 * FXYOffset.Y;
         W = H = std::max(0, Side);
@@ -165,7 +165,7 @@ TObject* TDedOzovedUrad::GetCellGraphicMetrics(int ACol, int ARow, int& W, int& 
         break;
     case ctDataPicture:
         if (TPictureContainer* Container = GetPictureContainer())
-            if (TGraphic* Pic = Container->FindPicture(GetCellEx(TRealCol(ACol), ARow))) {
+            if (TGraphic* Pic = Container->FindPicture(GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)))) {
                 W = Pic->GetWidth();
                 H = Pic->GetHeight();
                 TextBeside = false;
@@ -180,7 +180,8 @@ double TDedOzovedUrad::GraphicFloatValue(int ACol, int ARow)
 {
     // A text that is no number counts as 0: painting never raises.
     try {
-        return GetCellEx(TRealCol(ACol), ARow).empty() ? 0.0 : GetFloats(ACol, ARow);
+        return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)).empty() ? 0.0
+                                                                      : GetFloats(StoredColOf(ACol), ShownRowOf(ARow));
     } catch (const std::exception&) {
         return 0.0;
     }
@@ -330,7 +331,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         if (TCustomImageList* Images = GetGridImageList()) {
             // The number in the text chooses the image; any other text shows none.
             int Index = -1;
-            if (!TryStrToInt(Trim(GetCellEx(TRealCol(ACol), ARow)), Index))
+            if (!TryStrToInt(Trim(GetCellEx(StoredColOf(ACol), ShownRowOf(ARow))), Index))
                 Index = -1;
             if (Index >= 0 && Index < Images->GetCount())
                 Images->Draw(ACanvas, Shown(Gr).Left, Gr.Top, Index);
@@ -374,7 +375,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         const bool Enabled = CanEdit();
         bool Checked = G->GetCellBoolean();
         if (Kind == ctDataCheckBox || Kind == ctVirtCheckBox)
-            Checked = GetCellEx(TRealCol(ACol), ARow) == GetCheckTrueText(ACol, ARow);
+            Checked = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)) == GetCheckTrueText(ACol, ARow);
         RirEvoz::DrawCellCheckBox(ACanvas, CheckRadio(), Gr, Checked, G->GetCellCheckBoxState(),
             Kind == ctTriStateCheckBox, FControlLook->GetControlStyle(), G->GetCellAngle() > 0, Enabled);
         break;
@@ -391,10 +392,10 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     case ctRadio: {
         TStrings* Items = G->GetCellRadioItems();
         const int Count = Items ? Items->GetCount() : 0;
-        const bool Selected = IsSelected(DisplColIndex(TRealCol(ACol)).Value, ARow);
+        const bool Selected = IsSelected(DisplColIndex(StoredColOf(ACol)).Value, ARow);
         RirEvoz::DrawCellRadio(ACanvas, CheckRadio(), R, false, GetDPIScale(), FControlLook->GetControlStyle(),
             Selected, Items, !CanEdit(), G->GetCellBoolean(), G->GetCellIndex(), Count,
-            GetCellEx(TRealCol(ACol), ARow));
+            GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)));
         break;
     }
     case ctRotated: DrawRotatedGraphic(ACanvas, ACol, ARow, Cell, G, HA, VA); break;
@@ -414,7 +415,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         break;
     case ctDataPicture:
         if (TPictureContainer* Container = GetPictureContainer())
-            if (TGraphic* Pic = Container->FindPicture(GetCellEx(TRealCol(ACol), ARow)))
+            if (TGraphic* Pic = Container->FindPicture(GetCellEx(StoredColOf(ACol), ShownRowOf(ARow))))
                 ACanvas->Draw(Shown(Gr).Left, Gr.Top, Pic);
         break;
     case ctNode: DrawNodeGraphic(ACanvas, ACol, ARow, Cell, G); break;
@@ -515,7 +516,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     case ctInterface:
         if (IGridCellObject* O = G->GetCellInterface())
             O->Draw(ACanvas, TRect(Cell.Left - 1, Cell.Top - 1, Cell.Right, Cell.Bottom), ACol, ARow,
-                IsSelected(DisplColIndex(TRealCol(ACol)).Value, ARow), this);
+                IsSelected(DisplColIndex(StoredColOf(ACol)).Value, ARow), this);
         break;
     case ctShape:
         VuzEraz::DrawCellShape(ACanvas, Shown(Gr).Left, Gr.Top, Gr.Width(), Gr.Height(), G->GetCellAngle(),
@@ -643,7 +644,7 @@ void TDedOzovedUrad::DrawRotatedGraphic(TCanvas* ACanvas, int ACol, int ARow, TR
 
     // A rotated header keeps its sort glyph.
     bool Indicator = false;
-    const int Shown = DisplColIndex(TRealCol(ACol)).Value;
+    const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     if (IsSortHeaderCell(Shown, ARow, Indicator) && Indicator)
         DrawSortIndicator(ACanvas, Shown, R.Top + 8, R.Right - 10);
 }
@@ -687,7 +688,7 @@ void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     TColor Back = ACanvas->GetBrush()->GetColor();
     if (Back == clNone)
         Back = GetFixedCols() == 0 ? GetColor() : GetFixedColor();
-    if (SelectionVisible() && IsSelected(DisplColIndex(TRealCol(ACol)).Value, ARow))
+    if (SelectionVisible() && IsSelected(DisplColIndex(StoredColOf(ACol)).Value, ARow))
         Back = GetSelectionColor();
     const double Scale = GetDPIScale();
     switch (N->GetNodeType()) {
@@ -762,7 +763,7 @@ void TDedOzovedUrad::DrawButtonGraphic(TCanvas* ACanvas, int ACol, int ARow, TRe
     int Style = FControlLook->GetFlatButton() ? VuzEraz::bkFlat : (FIsWinXP ? VuzEraz::bkThemed : VuzEraz::bkClassic);
     if (GetFlat() && FTones.Background.BrushColor != clNone)
         Style = VuzEraz::bkCustom;
-    const int Shown = DisplColIndex(TRealCol(ACol)).Value;
+    const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     int State = VuzEraz::bsNormal;
     if (G->GetCellBoolean())
         State = VuzEraz::bsDown;
@@ -861,7 +862,7 @@ void TDedOzovedUrad::DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X)
 {
     const TSortSettings* Sort = FSortSettings.get();
     const double s = GetDPIScale();
-    const int RCol = RealColIndex(TDisplayCol(ACol)).Value;
+    const int RCol = RealColIndex(ShownColOf(ACol)).Value;
     const bool IndexShow = Sort->GetIndexShow();
     const bool IndexGlyphs = Sort->GetIndexUpGlyph() && !Sort->GetIndexUpGlyph()->Empty()
         && Sort->GetIndexDownGlyph() && !Sort->GetIndexDownGlyph()->Empty();

@@ -57,9 +57,9 @@ bool TDedOzovedUrad::IsSortHeaderCell(int ACol, int ARow, bool& ShowIndicator)
     const int FixedRows = GetFixedRows();
     if (!Sort->GetShow() || FixedRows <= 0 || GetRowCount() <= FixedRows + 1)
         return false;
-    const int RCol = RealColIndex(TDisplayCol(ACol)).Value;
+    const int RCol = RealColIndex(ShownColOf(ACol)).Value;
     const bool SortRow = ARow == Sort->GetRow()
-        || (ARow < Sort->GetRow() && ARow + CellSpan(RCol, ARow).Y >= Sort->GetRow());
+        || (ARow < Sort->GetRow() && ARow + CellSpan(StoredColOf(RCol), ShownRowOf(ARow)).Y >= Sort->GetRow());
     if (!SortRow)
         return false;
     const int Position = FSortIndexes->FindIndex(RCol);
@@ -95,7 +95,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
     TFont* Font = Canvas->GetFont();
     const TGridOptions Options = GetOptions();
     const int FixedCols = GetFixedCols();
-    const TCellType Kind = GetCellType(P.RCol, P.ARow);
+    const TCellType Kind = GetCellType(StoredColOf(P.RCol), ShownRowOf(P.ARow));
     P.URLColor = GetURLColor();
 
     // The selected look of the text.
@@ -166,8 +166,8 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
     }
 
     const TSortSettings* Sort = FSortSettings.get();
-    if (IsMergedCell(P.RCol, P.ARow) && P.RCol == Sort->GetColumn() && P.ARow <= Sort->GetRow()
-        && P.ARow + CellSpan(P.RCol, P.ARow).Y >= Sort->GetRow())
+    if (IsMergedCell(StoredColOf(P.RCol), ShownRowOf(P.ARow)) && P.RCol == Sort->GetColumn() && P.ARow <= Sort->GetRow()
+        && P.ARow + CellSpan(StoredColOf(P.RCol), ShownRowOf(P.ARow)).Y >= Sort->GetRow())
         R.Right -= 12;
 
     // Cells outside a disjunct selection keep the plain look while the
@@ -175,7 +175,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
     const bool Normal = !P.Fixed;
     if (Normal && !FMouseDown
         && ((FMouseActions->GetDisjunctRowSelect() && !IsCellRowSelected(P.SelRow))
-            || (FMouseActions->GetDisjunctColSelect() && !IsCellColSelected(TRealCol(P.RCol))))) {
+            || (FMouseActions->GetDisjunctColSelect() && !IsCellColSelected(StoredColOf(P.RCol))))) {
         P.URLColor = GetURLColor();
         Brush->SetColor(GetColor());
         Font->SetColor(GetFont()->GetColor());
@@ -359,7 +359,7 @@ void TDedOzovedUrad::DrawCellBackground(TCellPaint& P)
 
     if (Display != bdGradientHorz && Display != bdGradientVert)
         return;
-    if (OwnColor && !IsControlCellKind(GetCellType(P.RCol, P.ARow)))
+    if (OwnColor && !IsControlCellKind(GetCellType(StoredColOf(P.RCol), ShownRowOf(P.ARow))))
         return;
     if (ShownSelected)
         return;
@@ -385,13 +385,13 @@ void TDedOzovedUrad::DrawSelectionRectangle(TCellPaint& P)
     if (!GetSelectionRectangle() || P.Fixed)
         return;
     const TGridRect Sel = GetSelection();
-    const TPoint Base = BaseCell(P.RCol, P.ARow);
-    const int Col = DisplColIndex(TRealCol(Base.X)).Value, Row = Base.Y;
+    const TStoredCell Base = BaseCell(StoredColOf(P.RCol), ShownRowOf(P.ARow));
+    const int Col = DisplColIndex(Base.Col).Value, Row = Base.Row.Value;
     const int Left = std::min(Sel.Left, Sel.Right), Right = std::max(Sel.Left, Sel.Right);
     const int Top = std::min(Sel.Top, Sel.Bottom), Bottom = std::max(Sel.Top, Sel.Bottom);
     if (Col < Left || Col > Right || Row < Top || Row > Bottom)
         return;
-    const TPoint Span = CellSpan(TRealCol(Base.X), Base.Y);
+    const TPoint Span = CellSpan(Base.Col, Base.Row);
     TCanvas* Canvas = P.Canvas;
     const TGridOptions Options = GetOptions();
     const bool AnyLines = Options.Contains(goHorzLine) || Options.Contains(goVertLine);
@@ -542,8 +542,8 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
         DrawText(DC, Text, &TR, Flags);
     }
     // An error marker on a cell without other object.
-    if (const TCellGraphic* G = GetCellGraphic(P.RCol, P.ARow);
-        G && (G->GetCellType() == ctEmpty || G->GetCellType() == ctValue || G->GetCellType() == ctNone)
+    if (const TCellGraphic* G = GetCellGraphic(StoredColOf(P.RCol), ShownRowOf(P.ARow)); G
+        && (G->GetCellType() == ctEmpty || G->GetCellType() == ctValue || G->GetCellType() == ctNone)
         && G->GetCellErrLen() > 0)
         DrawErrorUnderline(Canvas, R, Text, G->GetCellErrFrom(), G->GetCellErrLen());
 
@@ -576,14 +576,15 @@ void TDedOzovedUrad::DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* C
     // A selected cell shows its text in the selection's text colour, unless
     // it keeps its own colours; printing never touches the selection.
     const TGridRect Sel = GetSelection();
-    const int DCol = DisplColIndex(TRealCol(ACol)).Value;
+    const int DCol = DisplColIndex(StoredColOf(ACol)).Value;
     const bool InSelection = DCol >= std::min(Sel.Left, Sel.Right) && DCol <= std::max(Sel.Left, Sel.Right)
         && ARow >= std::min(Sel.Top, Sel.Bottom) && ARow <= std::max(Sel.Top, Sel.Bottom);
     const bool FocusCell = DCol == GetCol() && ARow == GetRow();
     const bool DisjunctRows = FMouseActions->GetDisjunctRowSelect();
     const bool ShownSelected
         = (InSelection && !(FocusCell && !GetOptions().Contains(goDrawFocusSelected)) && !DisjunctRows)
-        || (DisjunctRows && IsCellRowSelected(SelRowOf(TDisplayRow(ARow)))) || (FMouseActions->GetDisjunctColSelect() && IsCellColSelected(TRealCol(ACol)));
+        || (DisjunctRows && IsCellRowSelected(SelRowOf(ShownRowOf(ARow))))
+        || (FMouseActions->GetDisjunctColSelect() && IsCellColSelected(StoredColOf(ACol)));
     if (ShownSelected && !GetSelectionRTFKeep() && GetMapMode(DC) == MM_TEXT) {
         Rich->SelectAll();
         if (GetSelectionTextColor() != clNone)

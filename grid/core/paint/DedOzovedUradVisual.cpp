@@ -145,15 +145,17 @@ void TDedOzovedUrad::GetCellColor(int ACol, int ARow, TGridDrawState AState, TBr
 {
     const int FixedCols = GetFixedCols(), FixedRows = GetFixedRows();
     if (GetActiveCellShow()) {
-        const bool RowHeader = FixedCols > 0 && DisplColIndex(TRealCol(ACol)).Value == FixedCols - 1 && ARow == GetRow();
-        const bool ColHeader = FixedRows > 0 && ARow == FixedRows - 1 && DisplColIndex(TRealCol(ACol)).Value == GetCol();
+        const bool RowHeader
+            = FixedCols > 0 && DisplColIndex(StoredColOf(ACol)).Value == FixedCols - 1 && ARow == GetRow();
+        const bool ColHeader
+            = FixedRows > 0 && ARow == FixedRows - 1 && DisplColIndex(StoredColOf(ACol)).Value == GetCol();
         if (RowHeader || ColHeader) {
             AFont->Assign(FActiveCellFont.get());
             ABrush->SetColor(GetActiveCellColor());
         }
     }
     if (const TCellProperties* Props = PropertiesAt(ACol, ARow)) {
-        if (KeepsBrushInColorHook(GetCellType(ACol, ARow)) && Props->GetBrushColor() != clNone)
+        if (KeepsBrushInColorHook(GetCellType(StoredColOf(ACol), ShownRowOf(ARow))) && Props->GetBrushColor() != clNone)
             ABrush->SetColor(Props->GetBrushColor());
         ApplyCellFont(Props, AFont, true);
     } else if (FDPIScale != 0 && FDPIScale != 1.0) {
@@ -207,7 +209,7 @@ int TDedOzovedUrad::ResolveCellAlignment(int ACol, int ARow)
     TAlignment HA = GetDefaultAlignment();
     TVAlignment VA = GetVAlignment();
     if (GetAutoNumAlign()) {
-        String Text = GetCellEx(TRealCol(ACol), ARow);
+        String Text = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
         if (!Text.empty()) {
             const bool WideFormula = Text.size() > 3 && Text[0] == u'|' && Text[1] == u'\\' && Text[3] == u'=';
             if (Text[0] == u'=' || WideFormula)
@@ -255,8 +257,8 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         AFont->Assign(PrintFontOr(FixedByPosition && GetUseFixedFont()));
 
     // Stored column; the real row for row selection while it persists.
-    const int RCol = Remap ? RealColIndex(TDisplayCol(ACol)).Value : ACol;
-    const TSelRow SelRow = FMouseActions->GetDisjunctRowSelect() ? SelRowOf(TDisplayRow(ARow)) : TSelRow(ARow);
+    const int RCol = Remap ? RealColIndex(ShownColOf(ACol)).Value : ACol;
+    const TSelRow SelRow = FMouseActions->GetDisjunctRowSelect() ? SelRowOf(ShownRowOf(ARow)) : SelectionRowOf(ARow);
 
     TColor Brush = clNone;
     AColorTo = AMirrorColor = AMirrorColorTo = clNone;
@@ -264,7 +266,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     // The cell's own properties.
     bool ExplicitColor = false;
     if (const TCellProperties* Props = PropertiesAt(RCol, ARow)) {
-        const TCellType Kind = GetCellType(RCol, ARow);
+        const TCellType Kind = GetCellType(StoredColOf(RCol), ShownRowOf(ARow));
         if (Kind == ctNone || Kind == ctRotated || Kind == ctEmpty) {
             if (Props->GetBrushColor() != clNone) {
                 Brush = Props->GetBrushColor();
@@ -319,7 +321,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 
     // Number colours.
     if (FAutoColor->HasColors()) {
-        const String Text = GetCellEx(TRealCol(RCol), ARow);
+        const String Text = GetCellEx(StoredColOf(RCol), ShownRowOf(ARow));
         const unsigned Kind = VuzEraz::GetValueKind(Trim(Text));
         if (Kind == 0 || Kind == 1) {
             const TColorSetting* Set
@@ -375,7 +377,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         }
     }
     if (Selectable && DisjunctCols) {
-        const bool ColSelected = IsCellColSelected(TRealCol(RCol));
+        const bool ColSelected = IsCellColSelected(StoredColOf(RCol));
         if ((ColSelected && !(MouseDown && ACol == GetCol()))
             || (MouseDown && !ColSelected && AState.Contains(gdSelected))) {
             AState = TGridDrawState { gdSelected };
@@ -390,7 +392,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         AState.Include(gdSelected);
     }
     if (FMouseActions->GetDisjunctCellSelect() && Shown) {
-        if (FSelectedCells.Contains(TRealCol(RCol), TDisplayRow(ARow))) {
+        if (FSelectedCells.Contains(StoredColOf(RCol), ShownRowOf(ARow))) {
             SelectionColors(false);
             AState.Include(gdSelected);
         } else if (ACol == GetCol() && ARow == GetRow()) {
@@ -401,8 +403,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     }
 
     // Disabled rows and a disabled grid.
-    if (GetUseDisabledFont()
-        && ((FUseEnabledRows && !GetRowEnabled(RealRowIndex(TDisplayRow(ARow)))) || !GetEnabled()))
+    if (GetUseDisabledFont() && ((FUseEnabledRows && !GetRowEnabled(RealRowIndex(ShownRowOf(ARow)))) || !GetEnabled()))
         AFont->SetColor(GetDisabledFontColor());
 
     // Disjunct rows outside the current row show a darker selection.

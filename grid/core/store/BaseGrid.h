@@ -193,21 +193,22 @@ public:
     explicit TBaseGrid(TComponent* AOwner = nullptr);
     ~TBaseGrid() override;
 
-    // ---- cell access (stored columns) ----
+    // ---- cell access (stored columns, rows in view) ----
     // Text of a cell: a covered cell of a merged area reads and writes its
     // base cell; reading applies the display-text hooks.
-    // The grid's own code passes the column typed (TRealCol); the plain
-    // int forms are the public ones and forward, so a shown column cannot
-    // reach the store inside the grid without a visible conversion.
-    GRID_PUBLIC_INT_COL String GetCells(int c, int r) { return GetCellEx(TRealCol(c), r); }
-    GRID_PUBLIC_INT_COL void SetCells(int c, int r, const String& v) { SetCellEx(TRealCol(c), r, v); }
-    GRID_PUBLIC_INT_COL String GetCellEx(int c, int r) { return GetCellEx(TRealCol(c), r); }
+    // The grid's own code passes the column and row typed; the plain int
+    // forms are the public ones and forward, so a shown column or a stored
+    // row cannot reach the store inside the grid without a visible
+    // conversion.
+    GRID_PUBLIC_INT String GetCells(int c, int r) { return GetCellEx(StoredColOf(c), ShownRowOf(r)); }
+    GRID_PUBLIC_INT void SetCells(int c, int r, const String& v) { SetCellEx(StoredColOf(c), ShownRowOf(r), v); }
+    GRID_PUBLIC_INT String GetCellEx(int c, int r) { return GetCellEx(StoredColOf(c), ShownRowOf(r)); }
     // Most cells hold no object, so no merged area can cover them: their
     // text is copied and shown here, where the caller is, and only a cell
     // with an object takes the longer way.
-    String GetCellEx(TRealCol Col, int r)
+    String GetCellEx(TRealCol Col, TDisplayRow Row)
     {
-        const int c = Col.Value;
+        const int c = Col.Value, r = Row.Value;
         TObject* Object = nullptr;
         const String& Text = GetStoredCellAndObject(c, r, Object);
         if (Object)
@@ -219,95 +220,182 @@ public:
     // GetCellEx of a cell about to go: its stored text moves into the
     // result instead of being copied, unless a display handler may read it
     // (a covered cell of a merged area reads its base, which stays).
-    String TakeCellEx(int c, int r);
-    GRID_PUBLIC_INT_COL void SetCellEx(int c, int r, const String& Value) { SetCellEx(TRealCol(c), r, Value); }
-    virtual void SetCellEx(TRealCol c, int r, const String& Value);
+    String TakeCellEx(TRealCol c, TDisplayRow r);
+    GRID_PUBLIC_INT void SetCellEx(int c, int r, const String& Value)
+    {
+        SetCellEx(StoredColOf(c), ShownRowOf(r), Value);
+    }
+    virtual void SetCellEx(TRealCol c, TDisplayRow r, const String& Value);
     // The stored text itself: no redirection, no hooks, no repaint.
-    GRID_PUBLIC_INT_COL String GetGridCell(int c, int r) const { return GetGridCell(TRealCol(c), r); }
-    GRID_PUBLIC_INT_COL void SetGridCell(int c, int r, const String& v) { SetGridCell(TRealCol(c), r, v); }
-    GRID_PUBLIC_INT_COL void SetGridCell(int c, int r, String&& v) { SetGridCell(TRealCol(c), r, std::move(v)); }
-    String GetGridCell(TRealCol c, int r) const { return GetStoredCell(c.Value, r); }
-    void SetGridCell(TRealCol c, int r, const String& v) { SetStoredCell(c.Value, r, v); }
-    void SetGridCell(TRealCol c, int r, String&& v) { SetStoredCell(c.Value, r, std::move(v)); }
+    GRID_PUBLIC_INT String GetGridCell(int c, int r) const { return GetGridCell(StoredColOf(c), ShownRowOf(r)); }
+    GRID_PUBLIC_INT void SetGridCell(int c, int r, const String& v) { SetGridCell(StoredColOf(c), ShownRowOf(r), v); }
+    GRID_PUBLIC_INT void SetGridCell(int c, int r, String&& v)
+    {
+        SetGridCell(StoredColOf(c), ShownRowOf(r), std::move(v));
+    }
+    String GetGridCell(TRealCol c, TDisplayRow r) const { return GetStoredCell(c.Value, r.Value); }
+    void SetGridCell(TRealCol c, TDisplayRow r, const String& v) { SetStoredCell(c.Value, r.Value, v); }
+    void SetGridCell(TRealCol c, TDisplayRow r, String&& v) { SetStoredCell(c.Value, r.Value, std::move(v)); }
     // The user's object of a cell (inside its properties).
-    TObject* GetObjects(int c, int r) const { return GetObjectEx(c, r); }
-    void SetObjects(int c, int r, TObject* v) { SetObjectEx(c, r, v); }
-    TObject* GetObjectEx(int c, int r) const;
-    void SetObjectEx(int c, int r, TObject* Value);
-    TObject* GetGraphicObjects(int c, int r) const { return GetGraphicObjectEx(c, r); }
-    void SetGraphicObjects(int c, int r, TObject* v) { SetGraphicObjectEx(c, r, v); }
-    TObject* GetGraphicObjectEx(int c, int r) const;
+    GRID_PUBLIC_INT TObject* GetObjects(int c, int r) const { return GetObjectEx(StoredColOf(c), ShownRowOf(r)); }
+    GRID_PUBLIC_INT void SetObjects(int c, int r, TObject* v) { SetObjectEx(StoredColOf(c), ShownRowOf(r), v); }
+    GRID_PUBLIC_INT TObject* GetObjectEx(int c, int r) const { return GetObjectEx(StoredColOf(c), ShownRowOf(r)); }
+    GRID_PUBLIC_INT void SetObjectEx(int c, int r, TObject* Value)
+    {
+        SetObjectEx(StoredColOf(c), ShownRowOf(r), Value);
+    }
+    TObject* GetObjectEx(TRealCol c, TDisplayRow r) const;
+    void SetObjectEx(TRealCol c, TDisplayRow r, TObject* Value);
+    GRID_PUBLIC_INT TObject* GetGraphicObjects(int c, int r) const
+    {
+        return GetGraphicObjectEx(StoredColOf(c), ShownRowOf(r));
+    }
+    GRID_PUBLIC_INT void SetGraphicObjects(int c, int r, TObject* v)
+    {
+        SetGraphicObjectEx(StoredColOf(c), ShownRowOf(r), v);
+    }
+    GRID_PUBLIC_INT TObject* GetGraphicObjectEx(int c, int r) const
+    {
+        return GetGraphicObjectEx(StoredColOf(c), ShownRowOf(r));
+    }
     // `GridOwned`: the grid made the object and frees it with the cell.
-    void SetGraphicObjectEx(int c, int r, TObject* Value, bool GridOwned = false);
+    GRID_PUBLIC_INT void SetGraphicObjectEx(int c, int r, TObject* Value, bool GridOwned = false)
+    {
+        SetGraphicObjectEx(StoredColOf(c), ShownRowOf(r), Value, GridOwned);
+    }
+    TObject* GetGraphicObjectEx(TRealCol c, TDisplayRow r) const;
+    void SetGraphicObjectEx(TRealCol c, TDisplayRow r, TObject* Value, bool GridOwned = false);
     // The properties slot itself.
-    TObject* GetGridObject(int c, int r) const { return GetStoredObject(c, r); }
-    void SetGridObject(int c, int r, TObject* v) { SetStoredObject(c, r, v); }
+    GRID_PUBLIC_INT TObject* GetGridObject(int c, int r) const { return GetStoredObject(c, r); }
+    GRID_PUBLIC_INT void SetGridObject(int c, int r, TObject* v) { SetStoredObject(c, r, v); }
+    TObject* GetGridObject(TRealCol c, TDisplayRow r) const { return GetStoredObject(c.Value, r.Value); }
+    void SetGridObject(TRealCol c, TDisplayRow r, TObject* v) { SetStoredObject(c.Value, r.Value, v); }
     static TObject* GraphicObjectOf(const TCellProperties* Props) { return Props ? Props->GetGraphicObject() : nullptr; }
 
     // ---- cell properties ----
-    GRID_PUBLIC_INT_COL bool HasCellProperties(int c, int r) const { return HasCellProperties(TRealCol(c), r); }
-    bool HasCellProperties(TRealCol c, int r) const;
+    GRID_PUBLIC_INT bool HasCellProperties(int c, int r) const
+    {
+        return HasCellProperties(StoredColOf(c), ShownRowOf(r));
+    }
+    bool HasCellProperties(TRealCol c, TDisplayRow r) const;
     // The cell's properties, made on first use.
-    GRID_PUBLIC_INT_COL TCellProperties* GetCellProperties(int c, int r) { return GetCellProperties(TRealCol(c), r); }
-    TCellProperties* GetCellProperties(TRealCol c, int r);
-    TCellProperties* CreateCellProperties(int c, int r);
+    GRID_PUBLIC_INT TCellProperties* GetCellProperties(int c, int r)
+    {
+        return GetCellProperties(StoredColOf(c), ShownRowOf(r));
+    }
+    TCellProperties* GetCellProperties(TRealCol c, TDisplayRow r);
+    GRID_PUBLIC_INT TCellProperties* CreateCellProperties(int c, int r)
+    {
+        return CreateCellProperties(StoredColOf(c), ShownRowOf(r));
+    }
+    TCellProperties* CreateCellProperties(TRealCol c, TDisplayRow r);
     // Properties with the look cell (c, r) has now, not stored anywhere
     // (the caller owns them): for cells kept outside the store.
-    TCellProperties* NewCellProperties(int c, int r);
+    GRID_PUBLIC_INT TCellProperties* NewCellProperties(int c, int r)
+    {
+        return NewCellProperties(StoredColOf(c), ShownRowOf(r));
+    }
+    TCellProperties* NewCellProperties(TRealCol c, TDisplayRow r);
     // Frees what the slot holds and stores Value; nothing happens when
     // Value already is in the slot.
-    void SetCellProperties(int c, int r, TCellProperties* Value);
+    GRID_PUBLIC_INT void SetCellProperties(int c, int r, TCellProperties* Value)
+    {
+        SetCellProperties(StoredColOf(c), ShownRowOf(r), Value);
+    }
+    void SetCellProperties(TRealCol c, TDisplayRow r, TCellProperties* Value);
     // Frees the properties (and graphic objects the grid owns) of the
     // cells of the block.
-    void FreeCellPropertiesRange(int FromCol, int FromRow, int ToCol, int ToRow)
+    GRID_PUBLIC_INT void FreeCellPropertiesRange(int FromCol, int FromRow, int ToCol, int ToRow)
     {
-        FreeCellPropertiesRange(TRealCol(FromCol), FromRow, TRealCol(ToCol), ToRow);
+        FreeCellPropertiesRange(StoredColOf(FromCol), ShownRowOf(FromRow), StoredColOf(ToCol), ShownRowOf(ToRow));
     }
-    void FreeCellPropertiesRange(TRealCol FromCol, int FromRow, TRealCol ToCol, int ToRow);
+    void FreeCellPropertiesRange(TRealCol FromCol, TDisplayRow FromRow, TRealCol ToCol, TDisplayRow ToRow);
+    // Every stored column's, in the rows in view.
     void FreeAllCellProperties();
     // Frees one cell's properties, not its graphic object.
-    void FreeCellProperties(int c, int r);
+    GRID_PUBLIC_INT void FreeCellProperties(int c, int r) { FreeCellProperties(StoredColOf(c), ShownRowOf(r)); }
+    void FreeCellProperties(TRealCol c, TDisplayRow r);
     // Gives the cell new properties (the look a new cell takes) in place of
     // its own, keeping only its place in a merged area. The old graphic and
     // user objects are dropped, not freed: the caller has dealt with them.
-    void ResetCellProperties(int c, int r);
-    // Empty the slot without freeing, then the text (callers free first).
-    void ClearRowCells(int r);
-    void ClearColCells(int c);
-    void ClearCell(int c, int r);
+    GRID_PUBLIC_INT void ResetCellProperties(int c, int r) { ResetCellProperties(StoredColOf(c), ShownRowOf(r)); }
+    void ResetCellProperties(TRealCol c, TDisplayRow r);
+    // Empty the slot without freeing, then the text (callers free first):
+    // every stored column of a row, every row in view of a column, one cell.
+    GRID_PUBLIC_INT void ClearRowCells(int r) { ClearRowCells(ShownRowOf(r)); }
+    void ClearRowCells(TDisplayRow r);
+    GRID_PUBLIC_INT void ClearColCells(int c) { ClearColCells(StoredColOf(c)); }
+    void ClearColCells(TRealCol c);
+    GRID_PUBLIC_INT void ClearCell(int c, int r) { ClearCell(StoredColOf(c), ShownRowOf(r)); }
+    void ClearCell(TRealCol c, TDisplayRow r);
     void RepaintCell(int c, int r);
 
     // ---- merged cells (BaseGridMerge.cpp) ----
     // Stored columns, rows in view; the typed forms are the grid's own.
-    TPoint BaseCell(int ACol, int ARow) const;
-    // True when the cell is its own base; otherwise the base in BCol/BRow.
-    bool ResolveBaseCell(int c, int r, int& BCol, int& BRow) const;
-    bool ResolveBaseCell(TRealCol c, int r, TRealCol& BCol, int& BRow) const
+    GRID_PUBLIC_INT TPoint BaseCell(int ACol, int ARow) const
     {
-        int Col = 0;
-        const bool Base = ResolveBaseCell(c.Value, r, Col, BRow);
-        BCol = TRealCol(Col);
+        const TStoredCell b = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
+        return { b.Col.Value, b.Row.Value };
+    }
+    TStoredCell BaseCell(TRealCol ACol, TDisplayRow ARow) const;
+    // True when the cell is its own base; otherwise the base in BCol/BRow.
+    GRID_PUBLIC_INT bool ResolveBaseCell(int c, int r, int& BCol, int& BRow) const
+    {
+        TRealCol Col;
+        TDisplayRow Row;
+        const bool Base = ResolveBaseCell(StoredColOf(c), ShownRowOf(r), Col, Row);
+        BCol = Col.Value;
+        BRow = Row.Value;
         return Base;
     }
-    bool IsBaseCell(int ACol, int ARow) const { return IsBaseCell(TRealCol(ACol), ARow); }
-    bool IsBaseCell(TRealCol ACol, int ARow) const;
-    bool IsMergedCell(int ACol, int ARow) const { return IsMergedCell(TRealCol(ACol), ARow); }
-    bool IsMergedCell(TRealCol ACol, int ARow) const;
-    bool IsMergedNonBaseCell(int ACol, int ARow) const;
-    bool IsXMergedCell(int ACol, int ARow) const;
-    bool IsYMergedCell(int ACol, int ARow) const;
-    // Extra columns and rows of the area.
-    TPoint CellSpan(int ACol, int ARow) const { return CellSpan(TRealCol(ACol), ARow); }
-    TPoint CellSpan(TRealCol ACol, int ARow) const;
+    bool ResolveBaseCell(TRealCol c, TDisplayRow r, TRealCol& BCol, TDisplayRow& BRow) const;
+    GRID_PUBLIC_INT bool IsBaseCell(int ACol, int ARow) const
+    {
+        return IsBaseCell(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsBaseCell(TRealCol ACol, TDisplayRow ARow) const;
+    GRID_PUBLIC_INT bool IsMergedCell(int ACol, int ARow) const
+    {
+        return IsMergedCell(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsMergedCell(TRealCol ACol, TDisplayRow ARow) const;
+    GRID_PUBLIC_INT bool IsMergedNonBaseCell(int ACol, int ARow) const
+    {
+        return IsMergedNonBaseCell(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsMergedNonBaseCell(TRealCol ACol, TDisplayRow ARow) const
+    {
+        return IsMergedCell(ACol, ARow) && !IsBaseCell(ACol, ARow);
+    }
+    GRID_PUBLIC_INT bool IsXMergedCell(int ACol, int ARow) const
+    {
+        return IsXMergedCell(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsXMergedCell(TRealCol ACol, TDisplayRow ARow) const;
+    GRID_PUBLIC_INT bool IsYMergedCell(int ACol, int ARow) const
+    {
+        return IsYMergedCell(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsYMergedCell(TRealCol ACol, TDisplayRow ARow) const;
+    // Extra columns (stored ones, hidden ones too) and rows of the area.
+    GRID_PUBLIC_INT TPoint CellSpan(int ACol, int ARow) const { return CellSpan(StoredColOf(ACol), ShownRowOf(ARow)); }
+    TPoint CellSpan(TRealCol ACol, TDisplayRow ARow) const;
     // From the cell to the far edge of its area.
-    TPoint CellExt(int ACol, int ARow) const;
-    TGridRect FullCell(int ACol, int ARow) const;
+    GRID_PUBLIC_INT TPoint CellExt(int ACol, int ARow) const { return CellExt(StoredColOf(ACol), ShownRowOf(ARow)); }
+    TPoint CellExt(TRealCol ACol, TDisplayRow ARow) const;
+    GRID_PUBLIC_INT TGridRect FullCell(int ACol, int ARow) const
+    {
+        return FullCell(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    TGridRect FullCell(TRealCol ACol, TDisplayRow ARow) const;
     // The area of the cell shown at (ACol, ARow) in shown columns: from the
     // shown column of its base to the last shown column it covers.
-    TGridRect ShownFullCell(TDisplayCol ACol, int ARow);
+    TGridRect ShownFullCell(TDisplayCol ACol, TDisplayRow ARow);
     // Merging first splits every area that overlaps the block.
-    virtual void MergeCells(int c, int r, int spanx, int spany);
-    virtual void SplitCells(int c, int r);
+    GRID_PUBLIC_INT virtual void MergeCells(int c, int r, int spanx, int spany);
+    void MergeCells(TRealCol c, TDisplayRow r, int spanx, int spany);
+    GRID_PUBLIC_INT virtual void SplitCells(int c, int r);
+    void SplitCells(TRealCol c, TDisplayRow r);
     // Cell rectangle of a display column: a merged area as one rectangle.
     TRect CellRect(int c, int r);
     // The rectangle of a cell computed from the line sizes, in view or not.
@@ -316,12 +404,17 @@ public:
     // row: a measure that needs no more asks no row's place.
     void ComputeCellEdges(int c, int& Left, int& Right);
     TPoint CellSize(int c, int r);
+    // Over every stored column of the row.
     int MinRowSpan(int ARow) const;
     int MaxRowSpan(int ARow) const;
     bool RowSpanIdentical(int ARow1, int ARow2) const;
     // The column counterpart of RowSpanIdentical: wherever both columns
     // are spanned horizontally they share the base column, at least once.
-    bool ColSpanIdentical(int ACol1, int ACol2) const;
+    GRID_PUBLIC_INT bool ColSpanIdentical(int ACol1, int ACol2) const
+    {
+        return ColSpanIdentical(StoredColOf(ACol1), StoredColOf(ACol2));
+    }
+    bool ColSpanIdentical(TRealCol ACol1, TRealCol ACol2) const;
     void MoveToBaseCell();
     int GetMergeCount() const { return FMergeCount; }
 
@@ -398,8 +491,9 @@ public:
     virtual void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select, bool Remap,
         TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor, TColor& AMirrorColorTo, TFont* AFont, TAlignment& HA,
         TVAlignment& VA, bool& WW, TCellGradientDirection& GD);
-    virtual TRealCol RealColIndex(TDisplayCol ACol) { return TRealCol(ACol.Value); }
-    virtual TDisplayCol DisplColIndex(TRealCol ACol) { return TDisplayCol(ACol.Value); }
+    // Nothing is hidden in the base grid: a shown column is its stored one.
+    virtual TRealCol RealColIndex(TDisplayCol ACol) { return StoredColOf(ACol.Value); }
+    virtual TDisplayCol DisplColIndex(TRealCol ACol) { return ShownColOf(ACol.Value); }
     virtual int TotalColCount() const { return GetColCount(); }
 
     // ---- painting frame (BaseGridPaint.cpp) ----
@@ -502,6 +596,6 @@ private:
     void FreeSlot(int c, int r, TCellProperties* p);
     // Gives new properties the look cell (c, r) has now (GetCellDefaults).
     void ApplyCellDefaults(int c, int r, TCellProperties* p);
-    void WriteMergeEncoding(int c, int r, int spanx, int spany);
+    void WriteMergeEncoding(TRealCol c, TDisplayRow r, int spanx, int spany);
     bool MoveBeyondArea(WORD Key, TShiftState Shift);
 };

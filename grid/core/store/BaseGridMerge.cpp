@@ -13,108 +13,106 @@
 
 // ---- queries ----
 
-TPoint TBaseGrid::BaseCell(int ACol, int ARow) const
+TStoredCell TBaseGrid::BaseCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol, ARow);
-    return p ? p->GetBaseCell(ACol, ARow) : TPoint(ACol, ARow);
+    const TCellProperties* p = PropertiesAt(ACol.Value, ARow.Value);
+    if (!p)
+        return { ACol, ARow };
+    const TPoint b = p->GetBaseCell(ACol.Value, ARow.Value);
+    return { ACol + (b.X - ACol.Value), ARow + (b.Y - ARow.Value) };
 }
 
-bool TBaseGrid::ResolveBaseCell(int c, int r, int& BCol, int& BRow) const
+bool TBaseGrid::ResolveBaseCell(TRealCol c, TDisplayRow r, TRealCol& BCol, TDisplayRow& BRow) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     BCol = c;
     BRow = r;
     if (!p || p->GetIsBaseCell())
         return true;
-    const TPoint b = p->GetBaseCell(c, r);
-    BCol = b.X;
-    BRow = b.Y;
+    const TStoredCell b = BaseCell(c, r);
+    BCol = b.Col;
+    BRow = b.Row;
     return false;
 }
 
-bool TBaseGrid::IsBaseCell(TRealCol ACol, int ARow) const
+bool TBaseGrid::IsBaseCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol.Value, ARow);
+    const TCellProperties* p = PropertiesAt(ACol.Value, ARow.Value);
     return !p || p->GetIsBaseCell();
 }
 
-bool TBaseGrid::IsMergedCell(TRealCol ACol, int ARow) const
+bool TBaseGrid::IsMergedCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol.Value, ARow);
+    const TCellProperties* p = PropertiesAt(ACol.Value, ARow.Value);
     return p && (p->GetCellSpanX() > 0 || p->GetCellSpanY() > 0);
 }
 
-bool TBaseGrid::IsMergedNonBaseCell(int ACol, int ARow) const
+bool TBaseGrid::IsXMergedCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    return IsMergedCell(ACol, ARow) && !IsBaseCell(ACol, ARow);
-}
-
-bool TBaseGrid::IsXMergedCell(int ACol, int ARow) const
-{
-    if (!PropertiesAt(ACol, ARow))
+    if (!PropertiesAt(ACol.Value, ARow.Value))
         return false;
-    const TPoint b = BaseCell(ACol, ARow);
-    const TCellProperties* bp = PropertiesAt(b.X, b.Y);
+    const TStoredCell b = BaseCell(ACol, ARow);
+    const TCellProperties* bp = PropertiesAt(b.Col.Value, b.Row.Value);
     return bp && bp->GetCellSpanX() > 0;
 }
 
-bool TBaseGrid::IsYMergedCell(int ACol, int ARow) const
+bool TBaseGrid::IsYMergedCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    if (!PropertiesAt(ACol, ARow))
+    if (!PropertiesAt(ACol.Value, ARow.Value))
         return false;
-    const TPoint b = BaseCell(ACol, ARow);
-    const TCellProperties* bp = PropertiesAt(b.X, b.Y);
+    const TStoredCell b = BaseCell(ACol, ARow);
+    const TCellProperties* bp = PropertiesAt(b.Col.Value, b.Row.Value);
     return bp && bp->GetCellSpanY() > 0;
 }
 
-TPoint TBaseGrid::CellSpan(TRealCol ACol, int ARow) const
+TPoint TBaseGrid::CellSpan(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol.Value, ARow);
+    const TCellProperties* p = PropertiesAt(ACol.Value, ARow.Value);
     if (!p || (p->GetCellSpanX() == -1 && p->GetCellSpanY() <= 0))
         return { 0, 0 };
-    const TPoint b = p->GetBaseCell(ACol.Value, ARow);
+    const TPoint b = p->GetBaseCell(ACol.Value, ARow.Value);
     const TCellProperties* bp = PropertiesAt(b.X, b.Y);
     if (!bp)
         return { 0, 0 };
     return { bp->GetCellSpanX(), bp->GetCellSpanY() };
 }
 
-TPoint TBaseGrid::CellExt(int ACol, int ARow) const
+TPoint TBaseGrid::CellExt(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    const TCellProperties* p = PropertiesAt(ACol.Value, ARow.Value);
     if (!p || p->GetCellSpanX() == -1 || p->GetCellSpanY() == -1)
         return { 0, 0 };
-    const TPoint b = p->GetBaseCell(ACol, ARow);
-    const TPoint span = CellSpan(b.X, b.Y);
-    return { b.X + span.X - ACol, b.Y + span.Y - ARow };
+    const TStoredCell b = BaseCell(ACol, ARow);
+    const TPoint span = CellSpan(b.Col, b.Row);
+    return { b.Col.Value + span.X - ACol.Value, b.Row.Value + span.Y - ARow.Value };
 }
 
-TGridRect TBaseGrid::FullCell(int ACol, int ARow) const
+TGridRect TBaseGrid::FullCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TPoint b = BaseCell(ACol, ARow);
+    const TStoredCell b = BaseCell(ACol, ARow);
     const TPoint span = CellSpan(ACol, ARow);
-    return { b.X, b.Y, b.X + span.X, b.Y + span.Y };
+    return { b.Col.Value, b.Row.Value, b.Col.Value + span.X, b.Row.Value + span.Y };
 }
 
-TGridRect TBaseGrid::ShownFullCell(TDisplayCol ACol, int ARow)
+TGridRect TBaseGrid::ShownFullCell(TDisplayCol ACol, TDisplayRow ARow)
 {
     const TRealCol Col = RealColIndex(ACol);
     if (!IsMergedCell(Col, ARow))
-        return { ACol.Value, ARow, ACol.Value, ARow };
-    const TPoint b = BaseCell(Col.Value, ARow);
+        return { ACol.Value, ARow.Value, ACol.Value, ARow.Value };
+    const TStoredCell b = BaseCell(Col, ARow);
     const TPoint span = CellSpan(Col, ARow);
     // A hidden column maps to the shown one after it: the last shown column
     // of the area is the one before the column after the area.
-    const int After = b.X + span.X + 1;
-    const int Right = After < TotalColCount() ? DisplColIndex(TRealCol(After)).Value - 1 : GetColCount() - 1;
-    return { DisplColIndex(TRealCol(b.X)).Value, b.Y, Right, b.Y + span.Y };
+    const TRealCol After = b.Col + span.X + 1;
+    const int Right = StoredCols(*this).Holds(After) ? DisplColIndex(After).Value - 1 : GetColCount() - 1;
+    return { DisplColIndex(b.Col).Value, b.Row.Value, Right, b.Row.Value + span.Y };
 }
 
 int TBaseGrid::MinRowSpan(int ARow) const
 {
     int result = GetRowCount();
-    for (int c = 0; c < TotalColCount(); ++c) {
-        const int s = CellSpan(c, ARow).Y;
+    for (TRealCol c : StoredCols(*this)) {
+        const int s = CellSpan(c, ShownRowOf(ARow)).Y;
         if (s > 0)
             result = std::min(result, s);
     }
@@ -124,17 +122,18 @@ int TBaseGrid::MinRowSpan(int ARow) const
 int TBaseGrid::MaxRowSpan(int ARow) const
 {
     int result = 0;
-    for (int c = 0; c < TotalColCount(); ++c)
-        result = std::max(result, CellSpan(c, ARow).Y);
+    for (TRealCol c : StoredCols(*this))
+        result = std::max(result, CellSpan(c, ShownRowOf(ARow)).Y);
     return result;
 }
 
 bool TBaseGrid::RowSpanIdentical(int ARow1, int ARow2) const
 {
+    const TDisplayRow Row1 = ShownRowOf(ARow1), Row2 = ShownRowOf(ARow2);
     bool result = false;
-    for (int c = 0; c < TotalColCount(); ++c) {
-        if (CellSpan(c, ARow1).Y > 0 && CellSpan(c, ARow2).Y > 0) {
-            if (BaseCell(c, ARow1).Y != BaseCell(c, ARow2).Y)
+    for (TRealCol c : StoredCols(*this)) {
+        if (CellSpan(c, Row1).Y > 0 && CellSpan(c, Row2).Y > 0) {
+            if (BaseCell(c, Row1).Row != BaseCell(c, Row2).Row)
                 return false;
             result = true;
         }
@@ -142,12 +141,12 @@ bool TBaseGrid::RowSpanIdentical(int ARow1, int ARow2) const
     return result;
 }
 
-bool TBaseGrid::ColSpanIdentical(int ACol1, int ACol2) const
+bool TBaseGrid::ColSpanIdentical(TRealCol ACol1, TRealCol ACol2) const
 {
     bool result = false;
-    for (int r = 0; r < GetRowCount(); ++r) {
+    for (TDisplayRow r : ShownRows(*this)) {
         if (CellSpan(ACol1, r).X > 0 && CellSpan(ACol2, r).X > 0) {
-            if (BaseCell(ACol1, r).X != BaseCell(ACol2, r).X)
+            if (BaseCell(ACol1, r).Col != BaseCell(ACol2, r).Col)
                 return false;
             result = true;
         }
@@ -157,51 +156,64 @@ bool TBaseGrid::ColSpanIdentical(int ACol1, int ACol2) const
 
 // ---- merging and splitting ----
 
-void TBaseGrid::WriteMergeEncoding(int c, int r, int spanx, int spany)
+void TBaseGrid::WriteMergeEncoding(TRealCol c, TDisplayRow r, int spanx, int spany)
 {
-    for (int y = r; y < r + spany; ++y) {
-        for (int x = c; x < c + spanx; ++x) {
-            TCellProperties* p = GetCellProperties(TRealCol(x), y);
+    for (TDisplayRow y : IndexRange(r, r + (spany - 1)))
+        for (TRealCol x : IndexRange(c, c + (spanx - 1))) {
+            TCellProperties* p = GetCellProperties(x, y);
             const bool base = x == c && y == r;
             p->SetIsBaseCell(base);
             p->SetCellSpanX(base ? spanx - 1 : x - c);
             p->SetCellSpanY(base ? spany - 1 : y - r);
         }
-    }
 }
 
-void TBaseGrid::MergeCells(int c, int r, int spanx, int spany)
+// The public forms are the overridable ones; the grid's own typed calls go
+// through them.
+void TBaseGrid::MergeCells(TRealCol c, TDisplayRow r, int spanx, int spany)
+{
+    GRID_CALLS_PUBLIC_INT(MergeCells(c.Value, r.Value, spanx, spany));
+}
+
+void TBaseGrid::SplitCells(TRealCol c, TDisplayRow r) { GRID_CALLS_PUBLIC_INT(SplitCells(c.Value, r.Value)); }
+
+void TBaseGrid::MergeCells(int ACol, int ARow, int spanx, int spany)
 {
     ++FMergeCount;
-    if (spanx < 1 || spany < 1 || c < 0 || r < 0)
+    if (spanx < 1 || spany < 1 || ACol < 0 || ARow < 0)
         return;
+    const TRealCol c = StoredColOf(ACol);
+    const TDisplayRow r = ShownRowOf(ARow);
+    const TIndexRange<TRealCol> Cols = IndexRange(c, c + (spanx - 1));
+    const TIndexRange<TDisplayRow> Rows = IndexRange(r, r + (spany - 1));
     // Areas that overlap the block are split first, so no cell is left
     // pointing at a base that no longer covers it.
-    for (int y = r; y < r + spany; ++y)
-        for (int x = c; x < c + spanx; ++x)
+    for (TDisplayRow y : Rows)
+        for (TRealCol x : Cols)
             if (IsMergedCell(x, y))
                 SplitCells(x, y);
     WriteMergeEncoding(c, r, spanx, spany);
-    for (int y = r; y < r + spany; ++y)
-        for (int x = c; x < c + spanx; ++x)
-            RepaintCell(x, y);
+    for (TDisplayRow y : Rows)
+        for (TRealCol x : Cols)
+            RepaintCell(DisplColIndex(x).Value, y.Value);
 }
 
-void TBaseGrid::SplitCells(int c, int r)
+void TBaseGrid::SplitCells(int ACol, int ARow)
 {
-    TCellProperties* p = GetCellProperties(TRealCol(c), r);
-    const TPoint base = p->GetBaseCell(c, r);
-    const TCellProperties* bp = GetCellProperties(TRealCol(base.X), base.Y);
+    const TRealCol c = StoredColOf(ACol);
+    const TDisplayRow r = ShownRowOf(ARow);
+    GetCellProperties(c, r);
+    const TStoredCell base = BaseCell(c, r);
+    const TCellProperties* bp = GetCellProperties(base.Col, base.Row);
     const int sx = bp->GetCellSpanX(), sy = bp->GetCellSpanY();
-    for (int y = base.Y; y <= base.Y + sy; ++y) {
-        for (int x = base.X; x <= base.X + sx; ++x) {
-            TCellProperties* q = GetCellProperties(TRealCol(x), y);
+    for (TDisplayRow y : IndexRange(base.Row, base.Row + sy))
+        for (TRealCol x : IndexRange(base.Col, base.Col + sx)) {
+            TCellProperties* q = GetCellProperties(x, y);
             q->SetIsBaseCell(true);
             q->SetCellSpanX(-1);
             q->SetCellSpanY(-1);
-            RepaintCell(x, y);
+            RepaintCell(DisplColIndex(x).Value, y.Value);
         }
-    }
     --FMergeCount;
 }
 
@@ -237,11 +249,11 @@ void TBaseGrid::ComputeCellEdges(int c, int& Left, int& Right)
 
 TRect TBaseGrid::CellRect(int c, int r)
 {
-    const int rc = RealColIndex(TDisplayCol(c)).Value;
-    if (const TCellProperties* p = PropertiesAt(rc, r)) {
+    const TRealCol rc = RealColIndex(ShownColOf(c));
+    if (const TCellProperties* p = PropertiesAt(rc.Value, r)) {
         if (p->GetCellSpanX() != -1 || p->GetCellSpanY() > 0) {
             // The area in shown columns: its span counts hidden ones too.
-            const TGridRect Area = ShownFullCell(TDisplayCol(c), r);
+            const TGridRect Area = ShownFullCell(ShownColOf(c), ShownRowOf(r));
             // Computed rectangles, so an area partly scrolled out of view
             // keeps its true extent.
             TRect first = ComputeCellRect(Area.Left, Area.Top);
@@ -261,7 +273,7 @@ TRect TBaseGrid::CellRect(int c, int r)
 
 TPoint TBaseGrid::CellSize(int c, int r)
 {
-    if (IsMergedCell(RealColIndex(TDisplayCol(c)).Value, r)) {
+    if (IsMergedCell(RealColIndex(ShownColOf(c)), ShownRowOf(r))) {
         const TRect rc = CellRect(c, r);
         return { rc.Width(), rc.Height() };
     }
@@ -272,12 +284,12 @@ TPoint TBaseGrid::CellSize(int c, int r)
 
 void TBaseGrid::MoveToBaseCell()
 {
-    const int rc = RealColIndex(TDisplayCol(GetCol())).Value;
-    if (!PropertiesAt(rc, GetRow()))
+    const TRealCol rc = RealColIndex(ShownColOf(GetCol()));
+    if (!PropertiesAt(rc.Value, GetRow()))
         return;
-    const TPoint b = BaseCell(rc, GetRow());
-    SetCol(DisplColIndex(TRealCol(b.X)).Value);
-    SetRow(b.Y);
+    const TStoredCell b = BaseCell(rc, ShownRowOf(GetRow()));
+    SetCol(DisplColIndex(b.Col).Value);
+    SetRow(b.Row.Value);
 }
 
 bool TBaseGrid::MoveBeyondArea(WORD Key, TShiftState Shift)
@@ -285,27 +297,25 @@ bool TBaseGrid::MoveBeyondArea(WORD Key, TShiftState Shift)
     if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt))
         return false;
     const int col = GetCol(), row = GetRow();
-    const int rc = RealColIndex(TDisplayCol(col)).Value;
-    if (!IsMergedCell(rc, row))
+    const TDisplayRow Row = ShownRowOf(row);
+    if (!IsMergedCell(RealColIndex(ShownColOf(col)), Row))
         return false;
-    const TPoint base = BaseCell(rc, row);
-    const TPoint span = CellSpan(rc, row);
-    const int baseCol = DisplColIndex(TRealCol(base.X)).Value;
-    const int lastCol = DisplColIndex(TRealCol(base.X + span.X)).Value;
+    // The area in shown columns: its last stored column may be hidden.
+    const TGridRect Area = ShownFullCell(ShownColOf(col), Row);
     TGridCoord target { col, row };
     switch (Key) {
     case VK_LEFT:
         if (GetOptions().Contains(goRowSelect))
             return false;
-        target.X = baseCol - 1;
+        target.X = Area.Left - 1;
         break;
     case VK_RIGHT:
         if (GetOptions().Contains(goRowSelect))
             return false;
-        target.X = lastCol + 1;
+        target.X = Area.Right + 1;
         break;
-    case VK_UP: target.Y = base.Y - 1; break;
-    case VK_DOWN: target.Y = base.Y + span.Y + 1; break;
+    case VK_UP: target.Y = Area.Top - 1; break;
+    case VK_DOWN: target.Y = Area.Bottom + 1; break;
     default: return false;
     }
     // Nothing beyond the area that way: the key is spent without a move.
@@ -364,12 +374,16 @@ void TBaseGrid::TopLeftMoved()
     const int top = GetTopRow(), left = GetLeftCol();
     const int lastRow = std::min(GetRowCount() - 1, top + GetVisibleRowCount());
     const int lastCol = std::min(GetColCount() - 1, left + GetVisibleColCount());
+    // The platform's lines are shown ones; a cell's merge is kept by its
+    // stored column.
+    const auto Repaint = [this](int c, int r) {
+        if (IsMergedCell(RealColIndex(ShownColOf(c)), ShownRowOf(r)))
+            RepaintCell(c, r);
+    };
     for (int c = 0; c < GetFixedCols(); ++c)
         for (int r = top; r <= lastRow; ++r)
-            if (IsMergedCell(c, r))
-                RepaintCell(c, r);
+            Repaint(c, r);
     for (int r = 0; r < GetFixedRows(); ++r)
         for (int c = left; c <= lastCol; ++c)
-            if (IsMergedCell(c, r))
-                RepaintCell(c, r);
+            Repaint(c, r);
 }

@@ -164,24 +164,24 @@ TCellProperties* TBaseGrid::PropertiesAt(int c, int r) const
     return dynamic_cast<TCellProperties*>(GetStoredObject(c, r));
 }
 
-bool TBaseGrid::HasCellProperties(TRealCol Col, int r) const
+bool TBaseGrid::HasCellProperties(TRealCol Col, TDisplayRow Row) const
 {
-    const int c = Col.Value;
+    const int c = Col.Value, r = Row.Value;
     return c >= 0 && c < TotalColCount() && r >= 0 && GetStoredObject(c, r) != nullptr;
 }
 
-TCellProperties* TBaseGrid::GetCellProperties(TRealCol Col, int r)
+TCellProperties* TBaseGrid::GetCellProperties(TRealCol Col, TDisplayRow Row)
 {
-    const int c = Col.Value;
     // The slot itself, also beyond the column count, so a second call never
     // replaces (and loses) the first object.
-    if (auto* p = dynamic_cast<TCellProperties*>(GetStoredObject(c, r)))
+    if (auto* p = dynamic_cast<TCellProperties*>(GetStoredObject(Col.Value, Row.Value)))
         return p;
-    return CreateCellProperties(c, r);
+    return CreateCellProperties(Col, Row);
 }
 
-TCellProperties* TBaseGrid::CreateCellProperties(int c, int r)
+TCellProperties* TBaseGrid::CreateCellProperties(TRealCol Col, TDisplayRow Row)
 {
+    const int c = Col.Value, r = Row.Value;
     if (c < 0 || r < 0)
         throw EGridException(u"Grid index out of range");
     auto* p = new TCellProperties(this, c, r);
@@ -191,8 +191,9 @@ TCellProperties* TBaseGrid::CreateCellProperties(int c, int r)
     return p;
 }
 
-TCellProperties* TBaseGrid::NewCellProperties(int c, int r)
+TCellProperties* TBaseGrid::NewCellProperties(TRealCol Col, TDisplayRow Row)
 {
+    const int c = Col.Value, r = Row.Value;
     auto p = std::make_unique<TCellProperties>(this, c, r);
     p->FAlignment = DefaultCellAlignment();
     ApplyCellDefaults(c, r, p.get());
@@ -233,43 +234,42 @@ void TBaseGrid::GetCellDefaults(int, int, TFont* AFont, TBrush* ABrush, TColor& 
     GD = GradientVertical;
 }
 
-void TBaseGrid::SetCellProperties(int c, int r, TCellProperties* Value)
+void TBaseGrid::SetCellProperties(TRealCol c, TDisplayRow r, TCellProperties* Value)
 {
-    TObject* old = GetStoredObject(c, r);
+    TObject* old = GetStoredObject(c.Value, r.Value);
     if (old == Value)
         return; // freeing it would leave the slot dangling
     delete old;
-    SetStoredObject(c, r, Value);
+    SetStoredObject(c.Value, r.Value, Value);
 }
 
-void TBaseGrid::FreeCellProperties(int c, int r)
+void TBaseGrid::FreeCellProperties(TRealCol c, TDisplayRow r)
 {
-    if (auto* p = PropertiesAt(c, r)) {
+    if (auto* p = PropertiesAt(c.Value, r.Value)) {
         delete p;
-        SetStoredObject(c, r, nullptr);
+        SetStoredObject(c.Value, r.Value, nullptr);
     }
 }
 
-void TBaseGrid::FreeCellPropertiesRange(TRealCol FromCol, int FromRow, TRealCol ToCol, int ToRow)
+void TBaseGrid::FreeCellPropertiesRange(TRealCol FromCol, TDisplayRow FromRow, TRealCol ToCol, TDisplayRow ToRow)
 {
     if (!FHasCellProps)
         return;
-    for (int r = FromRow; r <= ToRow; ++r) {
-        for (int c = FromCol.Value; c <= ToCol.Value; ++c) {
-            if (TCellProperties* p = PropertiesAt(c, r))
-                FreeSlot(c, r, p);
-        }
-    }
+    for (TDisplayRow r : IndexRange(FromRow, ToRow))
+        for (TRealCol c : IndexRange(FromCol, ToCol))
+            if (TCellProperties* p = PropertiesAt(c.Value, r.Value))
+                FreeSlot(c.Value, r.Value, p);
 }
 
-void TBaseGrid::ResetCellProperties(int c, int r)
+void TBaseGrid::ResetCellProperties(TRealCol Col, TDisplayRow Row)
 {
+    const int c = Col.Value, r = Row.Value;
     std::unique_ptr<TCellProperties> old(PropertiesAt(c, r));
     if (!old)
         return;
     // Out of the slot first, so the new look is not taken from the old one.
     SetStoredObject(c, r, nullptr);
-    TCellProperties* fresh = NewCellProperties(c, r);
+    TCellProperties* fresh = NewCellProperties(Col, Row);
     fresh->FIsBaseCell = old->FIsBaseCell;
     fresh->FCellSpanX = old->FCellSpanX;
     fresh->FCellSpanY = old->FCellSpanY;
@@ -279,7 +279,9 @@ void TBaseGrid::ResetCellProperties(int c, int r)
 
 void TBaseGrid::FreeAllCellProperties()
 {
-    FreeCellPropertiesRange(TRealCol(0), 0, TRealCol(TotalColCount() - 1), GetRowCount() - 1);
+    const TIndexRange<TRealCol> Cols = StoredCols(*this);
+    const TIndexRange<TDisplayRow> Rows = ShownRows(*this);
+    FreeCellPropertiesRange(Cols.First(), Rows.First(), Cols.Last(), Rows.Last());
 }
 
 // ---- text ----
@@ -300,10 +302,11 @@ String TBaseGrid::GetCellBehindObject(int c, int r, const String& Text, TObject*
     return value;
 }
 
-String TBaseGrid::TakeCellEx(int c, int r)
+String TBaseGrid::TakeCellEx(TRealCol Col, TDisplayRow Row)
 {
+    const int c = Col.Value, r = Row.Value;
     if (const TCellProperties* p = PropertiesAt(c, r); p && !p->GetIsBaseCell())
-        return GetCellEx(TRealCol(c), r);
+        return GetCellEx(Col, Row);
     // A display handler may read the cell it is asked for: then the text is
     // copied, and the cell emptied once the handler has run.
     const bool Hooked = OnGetDisplText || OnGetDisplWideText;
@@ -326,9 +329,9 @@ void TBaseGrid::ShowWideAsDisplayed(int c, int r, String& value)
 // the cell's place on screen is worked out only when a window shows it.
 // One look-up finds the object and, in a filled grid, the text to
 // overwrite.
-void TBaseGrid::SetCellEx(TRealCol Col, int r, const String& Value)
+void TBaseGrid::SetCellEx(TRealCol Col, TDisplayRow Row, const String& Value)
 {
-    const int c = Col.Value;
+    const int c = Col.Value, r = Row.Value;
     TObject* Object = nullptr;
     String* Text = TextInPlace(c, r, Object);
     if (const TCellProperties* p = Object ? PropertiesAt(c, r) : nullptr) {
@@ -365,26 +368,27 @@ void TBaseGrid::FormatDisplayWideText(int ACol, int ARow, String& Value)
 
 // ---- objects ----
 
-TObject* TBaseGrid::GetObjectEx(int c, int r) const
+TObject* TBaseGrid::GetObjectEx(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     return p ? p->GetCellObject() : nullptr;
 }
 
-void TBaseGrid::SetObjectEx(int c, int r, TObject* Value)
+void TBaseGrid::SetObjectEx(TRealCol c, TDisplayRow r, TObject* Value)
 {
     // The slot holds the properties whatever the text; no placeholder text
     // is needed to keep it.
-    GetCellProperties(TRealCol(c), r)->SetCellObject(Value);
+    GetCellProperties(c, r)->SetCellObject(Value);
 }
 
-TObject* TBaseGrid::GetGraphicObjectEx(int c, int r) const
+TObject* TBaseGrid::GetGraphicObjectEx(TRealCol c, TDisplayRow r) const
 {
-    return GraphicObjectOf(PropertiesAt(c, r));
+    return GraphicObjectOf(PropertiesAt(c.Value, r.Value));
 }
 
-void TBaseGrid::SetGraphicObjectEx(int c, int r, TObject* Value, bool GridOwned)
+void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value, bool GridOwned)
 {
+    const int c = Col.Value, r = Row.Value;
     if (IsDestroying()) {
         if (!Value)
             if (TCellProperties* p = PropertiesAt(c, r))
@@ -424,26 +428,28 @@ void TBaseGrid::SetGraphicObjectEx(int c, int r, TObject* Value, bool GridOwned)
 
 // ---- clearing ----
 
-void TBaseGrid::ClearRowCells(int r)
+// The slot is emptied first, so the text emptied is the cell's own, not
+// its merge base's.
+void TBaseGrid::ClearRowCells(TDisplayRow r)
 {
-    for (int c = 0; c < TotalColCount(); ++c) {
-        SetStoredObject(c, r, nullptr);
-        SetCellEx(TRealCol(c), r, String());
+    for (TRealCol c : StoredCols(*this)) {
+        SetStoredObject(c.Value, r.Value, nullptr);
+        SetCellEx(c, r, String());
     }
 }
 
-void TBaseGrid::ClearColCells(int c)
+void TBaseGrid::ClearColCells(TRealCol c)
 {
-    for (int r = 0; r < GetRowCount(); ++r) {
-        SetStoredObject(c, r, nullptr);
-        SetCellEx(TRealCol(c), r, String());
+    for (TDisplayRow r : ShownRows(*this)) {
+        SetStoredObject(c.Value, r.Value, nullptr);
+        SetCellEx(c, r, String());
     }
 }
 
-void TBaseGrid::ClearCell(int c, int r)
+void TBaseGrid::ClearCell(TRealCol c, TDisplayRow r)
 {
-    SetCellEx(TRealCol(c), r, String());
-    SetStoredObject(c, r, nullptr);
+    SetCellEx(c, r, String());
+    SetStoredObject(c.Value, r.Value, nullptr);
 }
 
 void TBaseGrid::RepaintCell(int c, int r)

@@ -41,9 +41,9 @@ struct TExportBracket {
 
 // ---- reading numbers ----
 
-bool TDedOzovedUrad::TryFloats(int c, int r, double& Value)
+bool TDedOzovedUrad::TryFloats(TRealCol c, TDisplayRow r, double& Value)
 {
-    const String Text = GetCellEx(TRealCol(c), r);
+    const String Text = GetCellEx(c, r);
     // Text without a tag is its own plain text.
     if (Text.find(u'<') == String::npos)
         return NumberOfText(Text, Value);
@@ -52,7 +52,7 @@ bool TDedOzovedUrad::TryFloats(int c, int r, double& Value)
 
 bool TDedOzovedUrad::TryAllFloats(TRealCol c, TRealRow r, double& Value)
 {
-    return NumberOfText(GetCellsEx(c.Value, r.Value), Value);
+    return NumberOfText(GetCellsEx(c, r), Value);
 }
 
 // ---- column aggregates ----
@@ -72,6 +72,7 @@ void TDedOzovedUrad::CalcRange(int& FromRow, int& ToRow, bool& AllRows)
 template<class Visit>
 void TDedOzovedUrad::ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit Fn)
 {
+    const TRealCol Col = StoredColOf(ACol);
     bool AllRows = false;
     CalcRange(FromRow, ToRow, AllRows);
     TExportBracket Bracket(*this, FromRow);
@@ -88,7 +89,7 @@ void TDedOzovedUrad::ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit 
     for (int r = FromRow; r <= ToRow; ++r) {
         while (k < Idx->size() && (*Idx)[k] < r)
             ++k;
-        const int D = r - int(k);
+        const TDisplayRow D = ShownRowOf(r - int(k));
         double Value = 0;
         if (k < Idx->size() && (*Idx)[k] == r) {
             TStrings* Cells = FHiddenRowLookup->Items[k]->GetItems();
@@ -104,13 +105,13 @@ void TDedOzovedUrad::ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit 
                 Fn(Value);
             continue;
         }
-        if (Grouped && (IsNode(D) || IsSummary(D)))
+        if (Grouped && (IsNode(D.Value) || IsSummary(D.Value)))
             continue;
-        if (!IsBaseCell(TRealCol(ACol), D))
+        if (!IsBaseCell(Col, D))
             continue;
         ExportNotification(esExportNextRow, r);
         // AllFloats reads the text as it stands, Floats without its markup.
-        if (AllRows ? NumberOfText(GetCellEx(TRealCol(ACol), D), Value) : TryFloats(ACol, D, Value))
+        if (AllRows ? NumberOfText(GetCellEx(Col, D), Value) : TryFloats(Col, D, Value))
             Fn(Value);
     }
 }
@@ -163,9 +164,10 @@ double TDedOzovedUrad::ColumnStdDev(int ACol, int FromRow, int ToRow)
     const double Avg = ColumnAvg(ACol, From, To);
     TExportBracket Bracket(*this, From);
     double Sum = 0;
+    const TRealCol Col = StoredColOf(ACol);
     for (int r = From; r <= To; ++r) {
         double Value = 0;
-        if (AllRows ? TryAllFloats(TRealCol(ACol), TRealRow(r), Value) : TryFloats(ACol, r, Value))
+        if (AllRows ? TryAllFloats(Col, StoredRowOf(r), Value) : TryFloats(Col, ShownRowOf(r), Value))
             Sum += (Value - Avg) * (Value - Avg);
     }
     return std::sqrt(Sum / N);
@@ -177,9 +179,10 @@ double TDedOzovedUrad::ColumnDistinct(int ACol, int FromRow, int ToRow)
     CalcRange(FromRow, ToRow, AllRows);
     TExportBracket Bracket(*this, FromRow);
     std::unordered_set<String> Seen;
+    const TRealCol Col = StoredColOf(ACol);
     for (int r = FromRow; r <= ToRow; ++r) {
         ExportNotification(esExportNextRow, r);
-        Seen.insert(AnsiUpperCase(AllRows ? GetCellsEx(ACol, r) : GetCellEx(TRealCol(ACol), r)));
+        Seen.insert(AnsiUpperCase(AllRows ? GetCellsEx(Col, StoredRowOf(r)) : GetCellEx(Col, ShownRowOf(r))));
     }
     return double(Seen.size());
 }
@@ -209,14 +212,25 @@ double TDedOzovedUrad::GroupCalcValue(int ACol, int FromRow, int ToRow)
 
 // ---- row aggregates ----
 
+// The row's numbers in the stored columns fromCol..toCol, each once per
+// merged area (the first column is read whatever it is).
+template<class Visit>
+void TDedOzovedUrad::ForEachRowValue(int ARow, int fromCol, int toCol, bool SkipCovered, Visit Fn)
+{
+    const TDisplayRow Row = ShownRowOf(ARow);
+    const TRealCol First = StoredColOf(fromCol);
+    for (TRealCol c : IndexRange(First, StoredColOf(toCol))) {
+        double Value = 0;
+        if ((c == First && !SkipCovered) || IsBaseCell(c, Row))
+            if (TryFloats(c, Row, Value))
+                Fn(Value);
+    }
+}
+
 double TDedOzovedUrad::RowSum(int ARow, int fromCol, int toCol)
 {
     double Sum = 0;
-    for (int c = fromCol; c <= toCol; ++c) {
-        double Value = 0;
-        if (IsBaseCell(TRealCol(c), ARow) && TryFloats(c, ARow, Value))
-            Sum += Value;
-    }
+    ForEachRowValue(ARow, fromCol, toCol, true, [&](double v) { Sum += v; });
     return Sum;
 }
 
@@ -230,22 +244,20 @@ double TDedOzovedUrad::RowAvg(int ARow, int fromCol, int toCol)
 double TDedOzovedUrad::RowMin(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Min;
-    for (int c = fromCol; c <= toCol; ++c) {
-        double Value = 0;
-        if ((c == fromCol || IsBaseCell(TRealCol(c), ARow)) && TryFloats(c, ARow, Value) && (!Min || Value < *Min))
-            Min = Value;
-    }
+    ForEachRowValue(ARow, fromCol, toCol, false, [&](double v) {
+        if (!Min || v < *Min)
+            Min = v;
+    });
     return Min.value_or(0);
 }
 
 double TDedOzovedUrad::RowMax(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Max;
-    for (int c = fromCol; c <= toCol; ++c) {
-        double Value = 0;
-        if ((c == fromCol || IsBaseCell(TRealCol(c), ARow)) && TryFloats(c, ARow, Value) && (!Max || Value > *Max))
-            Max = Value;
-    }
+    ForEachRowValue(ARow, fromCol, toCol, false, [&](double v) {
+        if (!Max || v > *Max)
+            Max = v;
+    });
     return Max.value_or(0);
 }
 
@@ -282,13 +294,13 @@ double BlockCalc(const TGridRect& GR, TCalcType CalcType, Read Number)
 
 double TDedOzovedUrad::RectCalc(const TGridRect& GR, TCalcType CalcType)
 {
-    return BlockCalc(GR, CalcType, [this](int c, int r) { return GetAllFloats(TRealCol(c), TRealRow(r)); });
+    return BlockCalc(GR, CalcType, [this](int c, int r) { return GetAllFloats(StoredColOf(c), StoredRowOf(r)); });
 }
 
 double TDedOzovedUrad::SelectionCalc(TCalcType CalcType)
 {
     return BlockCalc(GetSelection(), CalcType, [this](int c, int r) {
-        return GetAllFloats(DisplayToRealCol(TDisplayCol(c)), DisplayToRealRow(TDisplayRow(r)));
+        return GetAllFloats(DisplayToRealCol(ShownColOf(c)), DisplayToRealRow(ShownRowOf(r)));
     });
 }
 
@@ -306,7 +318,7 @@ std::unique_ptr<TStringList> TDedOzovedUrad::DistinctValues(int ACol, bool CaseS
             Result->Add(V);
     };
     for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
-        Take(SaveCell(ACol, r));
+        Take(SaveCell(StoredColOf(ACol), ShownRowOf(r)));
     for (int i = 0; i < FGridItems->Count(); ++i) {
         TStrings* Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->GetItems();
         Take(ACol < Cells->GetCount() ? Trim(Cells->GetStrings(ACol)) : String());
@@ -327,28 +339,28 @@ void TDedOzovedUrad::ComputeFooterCells(int ACol)
     const int Last = ACol == -1 ? GetAllColCount() - 1 : ACol;
     for (int c = First; c <= Last; ++c) {
         const int FooterRow = GetRowCount() - 1;
-        if (c < 0 || FooterRow < 0 || !HasCellProperties(TRealCol(c), FooterRow))
+        if (c < 0 || FooterRow < 0 || !HasCellProperties(StoredColOf(c), ShownRowOf(FooterRow)))
             continue;
-        const int Kind = int(GetCellProperties(TRealCol(c), FooterRow)->GetCalcType()) & 0x7F;
+        const int Kind = int(GetCellProperties(StoredColOf(c), ShownRowOf(FooterRow))->GetCalcType()) & 0x7F;
         if (Kind == acNONE)
             continue;
         const int H = FFloatingFooter->GetCalculateHiddenRows() ? NumHiddenRows() : 0;
         const int From = GetFixedRows(), To = GetRowCount() - 2 + H;
         switch (Kind) {
-        case acSUM: SetFloats(c, FooterRow, ColumnSum(c, From, To)); break;
-        case acAVG: SetFloats(c, FooterRow, ColumnAvg(c, From, To)); break;
-        case acMIN: SetFloats(c, FooterRow, ColumnMin(c, From, To)); break;
-        case acMAX: SetFloats(c, FooterRow, ColumnMax(c, From, To)); break;
-        case acDISTINCT: SetFloats(c, FooterRow, ColumnDistinct(c, From, To)); break;
-        case acSTDDEV: SetFloats(c, FooterRow, ColumnStdDev(c, From, To)); break;
-        case acCOUNT: SetInts(c, FooterRow, GetRowCount() - GetFixedRows() - 1 + H); break;
+        case acSUM: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnSum(c, From, To)); break;
+        case acAVG: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnAvg(c, From, To)); break;
+        case acMIN: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnMin(c, From, To)); break;
+        case acMAX: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnMax(c, From, To)); break;
+        case acDISTINCT: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnDistinct(c, From, To)); break;
+        case acSTDDEV: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnStdDev(c, From, To)); break;
+        case acCOUNT: SetInts(StoredColOf(c), ShownRowOf(FooterRow), GetRowCount() - GetFixedRows() - 1 + H); break;
         case acCUSTOM: {
             String Value;
             if (OnFooterCalc)
                 OnFooterCalc(this, c, FooterRow + H, Value);
             else if (FFloatingFooter->OnCalcFooter)
                 FFloatingFooter->OnCalcFooter(this, c, FooterRow + H, Value);
-            SetCellEx(TRealCol(c), FooterRow, Value);
+            SetCellEx(StoredColOf(c), ShownRowOf(FooterRow), Value);
             break;
         }
         default: break;

@@ -9,19 +9,20 @@ void TDedOzovedUrad::DoLoadCell(int ACol, int ARow, String Value)
 {
     if (OnLoadCell)
         OnLoadCell(this, ACol, ARow, Value);
-    SetGridCell(TRealCol(ACol), ARow, std::move(Value));
+    SetGridCell(StoredColOf(ACol), ShownRowOf(ARow), std::move(Value));
 }
 
 String TDedOzovedUrad::SaveCell(int ACol, int ARow)
 {
-    String Value = GetSaveVirtCells() ? GetFormattedCell(ACol, ARow) : GetGridCell(TRealCol(ACol), ARow);
-    if (!GetSaveMergedCells() && !IsBaseCell(TRealCol(ACol), ARow))
+    const TRealCol Col = StoredColOf(ACol);
+    const TDisplayRow Row = ShownRowOf(ARow);
+    String Value = GetSaveVirtCells() ? GetFormattedCell(ACol, ARow) : GetGridCell(Col, Row);
+    if (!GetSaveMergedCells() && !IsBaseCell(Col, Row))
         Value.clear();
     if (Value.empty()) {
         // A plain or three-state check box keeps its state in its object:
         // written as the check texts ("-" for the third state).
-        const int Real = RealRowIndex(TDisplayRow(ARow)).Value;
-        if (const TCellGraphic* G = ObjectByRealRow(ACol, Real)) {
+        if (const TCellGraphic* G = ObjectByRealRow(Col, RealRowIndex(Row))) {
             if (G->GetCellType() == ctCheckBox)
                 Value = G->GetCellBoolean() ? GetCheckTrueText(ACol, ARow) : GetCheckFalseText(ACol, ARow);
             else if (G->GetCellType() == ctTriStateCheckBox)

@@ -47,9 +47,9 @@ bool TDedOzovedUrad::IsFixed(int ACol, int ARow)
     if (ACol < 0 || ARow < 0)
         return false;
     // A merged area is as fixed as its base cell.
-    const TPoint Base = BaseCell(RealColIndex(TDisplayCol(ACol)).Value, ARow);
-    const int Col = DisplColIndex(TRealCol(Base.X)).Value;
-    const int Row = Base.Y;
+    const TStoredCell Base = BaseCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow));
+    const int Col = DisplColIndex(Base.Col).Value;
+    const int Row = Base.Row.Value;
     if (Row >= GetRowCount() - FFixedFooters)
         return true;
     if (Col >= GetColCount() - FFixedRightCols && Col <= GetColCount() - 1)
@@ -73,16 +73,16 @@ void TDedOzovedUrad::DoIsFixedCell(int ACol, int ARow, bool& IsFixed)
 
 void TDedOzovedUrad::CanEditCell(int ACol, int ARow, bool& Allow)
 {
-    const TPoint Base = BaseCell(ACol, ARow);
-    const bool InRange = Base.X < GetAllColCount();
-    if (const TCellProperties* p = PropertiesAt(Base.X, Base.Y); p && Allow) {
+    const TStoredCell Base = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
+    const bool InRange = Base.Col.Value < GetAllColCount();
+    if (const TCellProperties* p = PropertiesAt(Base.Col.Value, Base.Row.Value); p && Allow) {
         Allow = !p->GetReadOnly();
         if (!GetOptions().Contains(goEditing) && !FEditDisable && !FMouseActions->GetRangeSelectAndEdit())
             Allow = false;
         if (InRange)
-            DoCanEditCell(Base.X, Base.Y, Allow);
+            DoCanEditCell(Base.Col.Value, Base.Row.Value, Allow);
     } else if (InRange) {
-        DoCanEditCell(Base.X, Base.Y, Allow);
+        DoCanEditCell(Base.Col.Value, Base.Row.Value, Allow);
     } else {
         Allow = true;
     }
@@ -192,7 +192,7 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
     }
     // Colours that come from where the cell stands, not from the cell: they
     // must not stick to it.
-    const int Shown = DisplColIndex(TRealCol(ACol)).Value;
+    const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     const TGridRect Sel = GetSelection();
     const bool Selected = State.Contains(gdSelected)
         || (Shown >= std::min(Sel.Left, Sel.Right) && Shown <= std::max(Sel.Left, Sel.Right)
@@ -222,7 +222,7 @@ void TDedOzovedUrad::CellToRich(int Col, int Row, TCustomRichEdit* Richeditor)
 {
     if (!Richeditor)
         return;
-    const String Text = GetCellEx(TRealCol(Col), Row);
+    const String Text = GetCellEx(StoredColOf(Col), ShownRowOf(Row));
     if (Text.empty())
         Richeditor->SetDocument(TRichDocument {});
     else

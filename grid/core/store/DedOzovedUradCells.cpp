@@ -36,8 +36,9 @@ TStrings* TDedOzovedUrad::HiddenRowCells(TGridItem* Item, int c)
     return Cells;
 }
 
-String TDedOzovedUrad::GetCellsEx(int c, int r)
+String TDedOzovedUrad::GetCellsEx(TRealCol Col, TRealRow Row)
 {
+    const int c = Col.Value, r = Row.Value;
     if (c < 0 || r < 0)
         return String();
     if (TGridItem* Item = HiddenRowItem(r)) {
@@ -48,48 +49,46 @@ String TDedOzovedUrad::GetCellsEx(int c, int r)
         FormatDisplayText(c, r, Value);
         return Value;
     }
-    return GetCellEx(TRealCol(c), RealToDisplayRow(TRealRow(r)).Value);
+    return GetCellEx(Col, RealToDisplayRow(Row));
 }
 
-void TDedOzovedUrad::SetCellsEx(int c, int r, const String& Value)
+// SetCellEx repaints the cell where it is shown.
+void TDedOzovedUrad::SetCellsEx(TRealCol Col, TRealRow Row, const String& Value)
 {
-    if (TGridItem* Item = HiddenRowItem(r)) {
+    const int c = Col.Value;
+    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
         if (c >= 0 && c < GetAllColCount())
             HiddenRowCells(Item, c)->SetStrings(c, Value);
         return;
     }
-    const int Row = RealToDisplayRow(TRealRow(r)).Value;
-    SetCellEx(TRealCol(c), Row, Value);
-    // SetCellEx repaints column c as shown; with hidden columns before it
-    // the cell is shown further left.
-    const int Shown = RealToDisplayCol(TRealCol(c)).Value;
-    if (Shown != c)
-        RepaintCell(Shown, Row);
+    SetCellEx(Col, RealToDisplayRow(Row), Value);
 }
 
-String TDedOzovedUrad::GetGridCellsEx(int c, int r)
+String TDedOzovedUrad::GetGridCellsEx(TRealCol Col, TRealRow Row)
 {
+    const int c = Col.Value, r = Row.Value;
     if (c < 0 || r < 0)
         return String();
     if (TGridItem* Item = HiddenRowItem(r)) {
         TStrings* Cells = Item->GetItems();
         return c < GetAllColCount() && c < Cells->GetCount() ? Cells->GetStrings(c) : String();
     }
-    return GetGridCell(TRealCol(c), RealToDisplayRow(TRealRow(r)).Value);
+    return GetGridCell(Col, RealToDisplayRow(Row));
 }
 
-void TDedOzovedUrad::SetGridCellsEx(int c, int r, const String& Value)
+void TDedOzovedUrad::SetGridCellsEx(TRealCol Col, TRealRow Row, const String& Value)
 {
-    if (TGridItem* Item = HiddenRowItem(r)) {
+    const int c = Col.Value;
+    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
         if (c >= 0 && c < GetAllColCount())
             HiddenRowCells(Item, c)->SetStrings(c, Value);
         return;
     }
-    SetGridCell(TRealCol(c), RealToDisplayRow(TRealRow(r)).Value, Value);
+    SetGridCell(Col, RealToDisplayRow(Row), Value);
 }
 
-String TDedOzovedUrad::GetWideCellsEx(int c, int r) { return VuzEraz::DecodeWideCellText(GetCellsEx(c, r)); }
-String TDedOzovedUrad::GetWideCells(int c, int r) { return VuzEraz::DecodeWideCellText(GetCellEx(TRealCol(c), r)); }
+String TDedOzovedUrad::GetWideCellsEx(TRealCol c, TRealRow r) { return VuzEraz::DecodeWideCellText(GetCellsEx(c, r)); }
+String TDedOzovedUrad::GetWideCells(TRealCol c, TDisplayRow r) { return VuzEraz::DecodeWideCellText(GetCellEx(c, r)); }
 
 // ---- original columns and unsorted rows ----
 
@@ -145,9 +144,10 @@ int TDedOzovedUrad::UnSortedRowIndex(int ARow) const
 
 // ---- objects and widths by real index ----
 
-TObject* TDedOzovedUrad::GetObjectsEx(int c, int r)
+TObject* TDedOzovedUrad::GetObjectsEx(TRealCol Col, TRealRow Row)
 {
-    if (TGridItem* Item = HiddenRowItem(r)) {
+    const int c = Col.Value;
+    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
         TStrings* Cells = Item->GetItems();
         if (c < 0 || c >= GetAllColCount() || c >= Cells->GetCount())
             return nullptr;
@@ -156,12 +156,13 @@ TObject* TDedOzovedUrad::GetObjectsEx(int c, int r)
             return Props->GetCellObject();
         return Saved; // a plain object kept there as it is
     }
-    return GetObjectEx(c, RealToDisplayRow(TRealRow(r)).Value);
+    return GetObjectEx(Col, RealToDisplayRow(Row));
 }
 
-void TDedOzovedUrad::SetObjectsEx(int c, int r, TObject* Value)
+void TDedOzovedUrad::SetObjectsEx(TRealCol Col, TRealRow Row, TObject* Value)
 {
-    if (TGridItem* Item = HiddenRowItem(r)) {
+    const int c = Col.Value;
+    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
         if (c < 0 || c >= GetAllColCount())
             return;
         TStrings* Cells = HiddenRowCells(Item, c);
@@ -169,130 +170,133 @@ void TDedOzovedUrad::SetObjectsEx(int c, int r, TObject* Value)
             Props->SetCellObject(Value);
             return;
         }
-        TCellProperties* Props = NewCellProperties(c, r);
+        // Made with the look of the row in view at its place.
+        TCellProperties* Props = NewCellProperties(Col, RealToDisplayRow(Row));
         Props->SetCellObject(Value);
         Cells->SetObjects(c, Props);
         return;
     }
-    SetObjectEx(c, RealToDisplayRow(TRealRow(r)).Value, Value);
+    SetObjectEx(Col, RealToDisplayRow(Row), Value);
 }
 
-int TDedOzovedUrad::GetAllColWidths(int c) const
+int TDedOzovedUrad::GetAllColWidths(TRealCol Col) const
 {
+    const int c = Col.Value;
     if (IsHiddenColumn(c) && c < int(FAllColWidths.size()))
         return FAllColWidths[std::size_t(c)];
-    const int Shown = RealToDisplayCol(TRealCol(c)).Value;
+    const int Shown = RealToDisplayCol(Col).Value;
     return Shown >= 0 && Shown < GetColCount() ? GetColWidths(Shown) : GetDefaultColWidth();
 }
 
-void TDedOzovedUrad::SetAllColWidths(int c, int Value)
+void TDedOzovedUrad::SetAllColWidths(TRealCol Col, int Value)
 {
+    const int c = Col.Value;
     if (c >= 0 && c < int(FAllColWidths.size()))
         FAllColWidths[std::size_t(c)] = Value;
     if (IsHiddenColumn(c))
         return;
-    const int Shown = RealToDisplayCol(TRealCol(c)).Value;
+    const int Shown = RealToDisplayCol(Col).Value;
     if (Shown >= 0 && Shown < GetColCount())
         SetColWidths(Shown, Value);
 }
 
 // ---- per-cell attributes ----
 
-void TDedOzovedUrad::RepaintAttributeCell(TRealCol c, int r)
+void TDedOzovedUrad::RepaintAttributeCell(TRealCol c, TDisplayRow r)
 {
     if (FUpdateCount == 0)
-        RepaintCell(DisplColIndex(c).Value, r);
+        RepaintCell(DisplColIndex(c).Value, r.Value);
 }
 
-TColor TDedOzovedUrad::GetColors(TRealCol c, int r) const
+TColor TDedOzovedUrad::GetColors(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     return p ? p->GetBrushColor() : clNone;
 }
 
-void TDedOzovedUrad::SetColors(TRealCol c, int r, TColor Value)
+void TDedOzovedUrad::SetColors(TRealCol c, TDisplayRow r, TColor Value)
 {
     GetCellProperties(c, r)->SetBrushColor(Value);
     RepaintAttributeCell(c, r);
 }
 
-TColor TDedOzovedUrad::GetColorsTo(TRealCol c, int r) const
+TColor TDedOzovedUrad::GetColorsTo(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     return p ? p->GetBrushColorTo() : clNone;
 }
 
-void TDedOzovedUrad::SetColorsTo(TRealCol c, int r, TColor Value)
+void TDedOzovedUrad::SetColorsTo(TRealCol c, TDisplayRow r, TColor Value)
 {
     GetCellProperties(c, r)->SetBrushColorTo(Value);
-    RepaintCell(DisplColIndex(c).Value, r);
+    RepaintCell(DisplColIndex(c).Value, r.Value);
 }
 
-TCellGradientDirection TDedOzovedUrad::GetGradients(TRealCol c, int r) const
+TCellGradientDirection TDedOzovedUrad::GetGradients(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     return p ? p->GetGradientDirection() : GradientVertical;
 }
 
-void TDedOzovedUrad::SetGradients(TRealCol c, int r, TCellGradientDirection Value)
+void TDedOzovedUrad::SetGradients(TRealCol c, TDisplayRow r, TCellGradientDirection Value)
 {
     GetCellProperties(c, r)->SetGradientDirection(Value);
-    RepaintCell(DisplColIndex(c).Value, r);
+    RepaintCell(DisplColIndex(c).Value, r.Value);
 }
 
-TColor TDedOzovedUrad::GetFontColors(TRealCol c, int r) const
+TColor TDedOzovedUrad::GetFontColors(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     return p ? p->GetFontColor() : clNone;
 }
 
-void TDedOzovedUrad::SetFontColors(TRealCol c, int r, TColor Value)
+void TDedOzovedUrad::SetFontColors(TRealCol c, TDisplayRow r, TColor Value)
 {
     GetCellProperties(c, r)->SetFontColor(Value);
     RepaintAttributeCell(c, r);
 }
 
-TFontStyles TDedOzovedUrad::GetFontStyles(TRealCol c, int r) const
+TFontStyles TDedOzovedUrad::GetFontStyles(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     return p ? p->GetFontStyle() : TFontStyles {};
 }
 
-void TDedOzovedUrad::SetFontStyles(TRealCol c, int r, TFontStyles Value)
+void TDedOzovedUrad::SetFontStyles(TRealCol c, TDisplayRow r, TFontStyles Value)
 {
     GetCellProperties(c, r)->SetFontStyle(Value);
     RepaintAttributeCell(c, r);
 }
 
-int TDedOzovedUrad::GetFontSizes(TRealCol c, int r)
+int TDedOzovedUrad::GetFontSizes(TRealCol c, TDisplayRow r)
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     const int Height = p ? p->GetFontSize() : GetFont()->GetHeight();
     return MulDiv(-Height, 72, FontPixelsPerInch(*this));
 }
 
-void TDedOzovedUrad::SetFontSizes(TRealCol c, int r, int Value)
+void TDedOzovedUrad::SetFontSizes(TRealCol c, TDisplayRow r, int Value)
 {
     const int Dpi = HandleAllocated() ? FontPixelsPerInch(*this) : 96;
     GetCellProperties(c, r)->SetFontSize(-MulDiv(Value, Dpi, 72));
     RepaintAttributeCell(c, r);
 }
 
-String TDedOzovedUrad::GetFontNames(TRealCol c, int r) const
+String TDedOzovedUrad::GetFontNames(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     return p ? p->GetFontName() : GetFont()->GetName();
 }
 
-void TDedOzovedUrad::SetFontNames(TRealCol c, int r, const String& Value)
+void TDedOzovedUrad::SetFontNames(TRealCol c, TDisplayRow r, const String& Value)
 {
     GetCellProperties(c, r)->SetFontName(Value);
     RepaintAttributeCell(c, r);
 }
 
-TFont* TDedOzovedUrad::GetFonts(TRealCol c, int r)
+TFont* TDedOzovedUrad::GetFonts(TRealCol c, TDisplayRow r)
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     if (!p)
         return GetFont();
     FScratchFont->SetName(p->GetFontName());
@@ -302,7 +306,7 @@ TFont* TDedOzovedUrad::GetFonts(TRealCol c, int r)
     return FScratchFont.get();
 }
 
-void TDedOzovedUrad::SetFonts(TRealCol c, int r, TFont* Value)
+void TDedOzovedUrad::SetFonts(TRealCol c, TDisplayRow r, TFont* Value)
 {
     if (!Value)
         return;
@@ -314,33 +318,33 @@ void TDedOzovedUrad::SetFonts(TRealCol c, int r, TFont* Value)
     RepaintAttributeCell(c, r);
 }
 
-TAlignment TDedOzovedUrad::GetAlignments(TRealCol c, int r) const
+TAlignment TDedOzovedUrad::GetAlignments(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     return p ? p->GetAlignment() : taLeftJustify;
 }
 
-void TDedOzovedUrad::SetAlignments(TRealCol c, int r, TAlignment Value)
+void TDedOzovedUrad::SetAlignments(TRealCol c, TDisplayRow r, TAlignment Value)
 {
     GetCellProperties(c, r)->SetAlignment(Value);
     RepaintAttributeCell(c, r);
 }
 
-bool TDedOzovedUrad::GetWordWraps(TRealCol c, int r) { return GetCellProperties(c, r)->GetWordWrap(); }
+bool TDedOzovedUrad::GetWordWraps(TRealCol c, TDisplayRow r) { return GetCellProperties(c, r)->GetWordWrap(); }
 
-void TDedOzovedUrad::SetWordWraps(TRealCol c, int r, bool Value)
+void TDedOzovedUrad::SetWordWraps(TRealCol c, TDisplayRow r, bool Value)
 {
     GetCellProperties(c, r)->SetWordWrap(Value);
     RepaintAttributeCell(c, r);
 }
 
-bool TDedOzovedUrad::GetReadOnly(TRealCol c, int r) const
+bool TDedOzovedUrad::GetReadOnly(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     return p && p->GetReadOnly();
 }
 
-void TDedOzovedUrad::SetReadOnly(TRealCol c, int r, bool Value)
+void TDedOzovedUrad::SetReadOnly(TRealCol c, TDisplayRow r, bool Value)
 {
     GetCellProperties(c, r)->SetReadOnly(Value);
     RepaintAttributeCell(c, r);
@@ -348,19 +352,18 @@ void TDedOzovedUrad::SetReadOnly(TRealCol c, int r, bool Value)
 
 // ---- cell controls ----
 
-TControl* TDedOzovedUrad::GetCellControls(int c, int r) const
+TControl* TDedOzovedUrad::GetCellControls(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
+    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
     return p ? p->GetControl() : nullptr;
 }
 
 // The control list keys a cell by real row, on the way in and out.
-void TDedOzovedUrad::SetCellControls(int c, int r, TControl* Value)
+void TDedOzovedUrad::SetCellControls(TRealCol Col, TDisplayRow r, TControl* Value)
 {
-    const TRealCol Col(c);
-    const TRealRow Row = RealRowIndex(TDisplayRow(r));
+    const TRealRow Row = RealRowIndex(r);
     if (!Value) {
-        TCellProperties* p = PropertiesAt(c, r);
+        TCellProperties* p = PropertiesAt(Col.Value, r.Value);
         if (!p)
             return;
         if (p->GetControl()) {
@@ -372,7 +375,7 @@ void TDedOzovedUrad::SetCellControls(int c, int r, TControl* Value)
         RepaintAttributeCell(Col, r);
         return;
     }
-    TCellProperties* p = GetCellProperties(TRealCol(Col), r);
+    TCellProperties* p = GetCellProperties(Col, r);
     for (int i = FControlList->ControlIndex(Col, Row); i >= 0; i = FControlList->ControlIndex(Col, Row))
         FControlList->RemoveControl(i);
     if (!p->GetControl())
@@ -382,7 +385,7 @@ void TDedOzovedUrad::SetCellControls(int c, int r, TControl* Value)
     FControlList->AddControl(Col, Row, Value);
     p->SetControl(Value);
     Value->SetParent(this);
-    const TRect Cell = CellRect(DisplColIndex(Col).Value, r);
+    const TRect Cell = CellRect(DisplColIndex(Col).Value, r.Value);
     Value->SetBounds(Cell.Left, Cell.Top, std::max(0, Cell.Width() - 1), std::max(0, Cell.Height() - 1));
 }
 
@@ -392,11 +395,12 @@ void TDedOzovedUrad::SetCellControls(int c, int r, TControl* Value)
 // would not show: no object, control, merge or calculation, and every
 // attribute as a new properties object gets it (a colour may also be
 // unset).
-bool TDedOzovedUrad::HoldsOnlyDefaults(int c, int r, const TCellProperties& p)
+bool TDedOzovedUrad::HoldsOnlyDefaults(TRealCol Col, TDisplayRow Row, const TCellProperties& p)
 {
     if (p.GetGraphicObject() || p.GetCellObject() || p.GetControl() || p.GetCalcObject() || p.GetCalcType() != acNONE
-        || p.GetMergeCollaps() || IsMergedCell(c, r))
+        || p.GetMergeCollaps() || IsMergedCell(Col, Row))
         return false;
+    const int c = Col.Value, r = Row.Value;
     // What new properties of the cell get, made the way GetCellProperties
     // makes them: with a blank properties object in the slot meanwhile.
     TObject* Slot = GetStoredObject(c, r);
@@ -405,7 +409,7 @@ bool TDedOzovedUrad::HoldsOnlyDefaults(int c, int r, const TCellProperties& p)
     SetStoredObject(c, r, &Blank);
     std::unique_ptr<TCellProperties> Fresh;
     try {
-        Fresh.reset(NewCellProperties(c, r));
+        Fresh.reset(NewCellProperties(Col, Row));
     } catch (...) {
         SetStoredObject(c, r, Slot);
         throw;
@@ -422,10 +426,10 @@ bool TDedOzovedUrad::HoldsOnlyDefaults(int c, int r, const TCellProperties& p)
         && p.GetReadOnly() == Fresh->GetReadOnly() && p.GetNodeLevel() == Fresh->GetNodeLevel();
 }
 
-void TDedOzovedUrad::ResetRowColour(int r, void (TCellProperties::*Reset)(TColor))
+void TDedOzovedUrad::ResetRowColour(TDisplayRow r, void (TCellProperties::*Reset)(TColor))
 {
-    for (int c = GetFixedCols(); c < GetAllColCount(); ++c) {
-        TCellProperties* p = PropertiesAt(c, r);
+    for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0)) {
+        TCellProperties* p = PropertiesAt(c.Value, r.Value);
         if (!p)
             continue;
         (p->*Reset)(clNone);
@@ -436,91 +440,91 @@ void TDedOzovedUrad::ResetRowColour(int r, void (TCellProperties::*Reset)(TColor
 
 void TDedOzovedUrad::SetRowColor(int r, TColor Value)
 {
+    const TDisplayRow Row = ShownRowOf(r);
     if (Value == clNone)
-        ResetRowColour(r, &TCellProperties::SetBrushColor);
+        ResetRowColour(Row, &TCellProperties::SetBrushColor);
     else
-        for (int c = GetFixedCols(); c < GetAllColCount(); ++c)
-            GetCellProperties(TRealCol(c), r)->SetBrushColor(Value);
+        for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0))
+            GetCellProperties(c, Row)->SetBrushColor(Value);
     RepaintRow(r);
 }
 
 void TDedOzovedUrad::SetRowColorTo(int r, TColor Value)
 {
+    const TDisplayRow Row = ShownRowOf(r);
     if (Value == clNone)
-        ResetRowColour(r, &TCellProperties::SetBrushColorTo);
+        ResetRowColour(Row, &TCellProperties::SetBrushColorTo);
     else
-        for (int c = GetFixedCols(); c < GetAllColCount(); ++c)
-            GetCellProperties(TRealCol(c), r)->SetBrushColorTo(Value);
+        for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0))
+            GetCellProperties(c, Row)->SetBrushColorTo(Value);
     RepaintRow(r);
 }
 
 void TDedOzovedUrad::SetRowFontColor(int r, TColor Value)
 {
+    const TDisplayRow Row = ShownRowOf(r);
     if (Value == clNone)
-        ResetRowColour(r, &TCellProperties::SetFontColor);
+        ResetRowColour(Row, &TCellProperties::SetFontColor);
     else
-        for (int c = GetFixedCols(); c < GetAllColCount(); ++c)
-            GetCellProperties(TRealCol(c), r)->SetFontColor(Value);
+        for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0))
+            GetCellProperties(c, Row)->SetFontColor(Value);
     RepaintRow(r);
 }
 
 // ---- rectangles ----
 
+// The rectangle's columns are stored ones, its rows shown ones.
 template<class Apply>
-void TDedOzovedUrad::ForEachCell(const TGridRect& GridRect, Apply Fn)
+void TDedOzovedUrad::ForEachCell(const TGridRect& GridRect, Apply Fn) const
 {
-    for (int c = GridRect.Left; c <= GridRect.Right; ++c)
-        for (int r = GridRect.Top; r <= GridRect.Bottom; ++r)
+    for (TRealCol c : IndexRange(StoredColOf(GridRect.Left), StoredColOf(GridRect.Right)))
+        for (TDisplayRow r : IndexRange(ShownRowOf(GridRect.Top), ShownRowOf(GridRect.Bottom)))
             Fn(c, r);
 }
 
 void TDedOzovedUrad::SetCellColor(const TGridRect& GridRect, TColor AColor)
 {
-    ForEachCell(GridRect, [&](int c, int r) { SetColors(TRealCol(c), r, AColor); });
+    ForEachCell(GridRect, [&](TRealCol c, TDisplayRow r) { SetColors(c, r, AColor); });
 }
 
 void TDedOzovedUrad::SetCellTextColor(const TGridRect& GridRect, TColor AColor)
 {
-    ForEachCell(GridRect, [&](int c, int r) { SetFontColors(TRealCol(c), r, AColor); });
+    ForEachCell(GridRect, [&](TRealCol c, TDisplayRow r) { SetFontColors(c, r, AColor); });
 }
 
 void TDedOzovedUrad::SetCellFontName(const TGridRect& GridRect, const String& AName)
 {
-    ForEachCell(GridRect, [&](int c, int r) { SetFontNames(TRealCol(c), r, AName); });
+    ForEachCell(GridRect, [&](TRealCol c, TDisplayRow r) { SetFontNames(c, r, AName); });
 }
 
 void TDedOzovedUrad::SetCellFontSize(const TGridRect& GridRect, int ASize)
 {
-    ForEachCell(GridRect, [&](int c, int r) { SetFontSizes(TRealCol(c), r, ASize); });
+    ForEachCell(GridRect, [&](TRealCol c, TDisplayRow r) { SetFontSizes(c, r, ASize); });
 }
 
 void TDedOzovedUrad::SetAlignment(const TGridRect& GridRect, TAlignment AAlignment)
 {
-    ForEachCell(GridRect, [&](int c, int r) { SetAlignments(TRealCol(c), r, AAlignment); });
+    ForEachCell(GridRect, [&](TRealCol c, TDisplayRow r) { SetAlignments(c, r, AAlignment); });
 }
 
 void TDedOzovedUrad::SetFontStyle(const TGridRect& GridRect, TFontStyle AStyle, bool DoSet)
 {
-    ForEachCell(GridRect, [&](int c, int r) {
-        const TFontStyles Styles = GetFontStyles(TRealCol(c), r);
-        SetFontStyles(TRealCol(c), r, DoSet ? Styles + AStyle : Styles - AStyle);
+    ForEachCell(GridRect, [&](TRealCol c, TDisplayRow r) {
+        const TFontStyles Styles = GetFontStyles(c, r);
+        SetFontStyles(c, r, DoSet ? Styles + AStyle : Styles - AStyle);
     });
 }
 
 bool TDedOzovedUrad::IsAlignment(const TGridRect& GridRect, TAlignment AAlignment) const
 {
-    for (int c = GridRect.Left; c <= GridRect.Right; ++c)
-        for (int r = GridRect.Top; r <= GridRect.Bottom; ++r)
-            if (GetAlignments(TRealCol(c), r) != AAlignment)
-                return false;
-    return true;
+    bool All = true;
+    ForEachCell(GridRect, [&](TRealCol c, TDisplayRow r) { All = All && GetAlignments(c, r) == AAlignment; });
+    return All;
 }
 
 bool TDedOzovedUrad::IsFontStyle(const TGridRect& GridRect, TFontStyle AStyle) const
 {
-    for (int c = GridRect.Left; c <= GridRect.Right; ++c)
-        for (int r = GridRect.Top; r <= GridRect.Bottom; ++r)
-            if (!GetFontStyles(TRealCol(c), r).Contains(AStyle))
-                return false;
-    return true;
+    bool All = true;
+    ForEachCell(GridRect, [&](TRealCol c, TDisplayRow r) { All = All && GetFontStyles(c, r).Contains(AStyle); });
+    return All;
 }

@@ -23,21 +23,21 @@ void TDedOzovedUrad::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     ClearBlock(ACol1, ARow1, ACol2, ARow2, FSaveHiddenCells);
 }
 
-void TDedOzovedUrad::ClearRect(TRealCol ACol1, int ARow1, TRealCol ACol2, int ARow2)
+void TDedOzovedUrad::ClearRect(TRealCol ACol1, TDisplayRow ARow1, TRealCol ACol2, TDisplayRow ARow2)
 {
-    ClearBlock(ACol1.Value, ARow1, ACol2.Value, ARow2, false);
+    ClearBlock(ACol1.Value, ARow1.Value, ACol2.Value, ARow2.Value, false);
 }
 
-void TDedOzovedUrad::ClearRect(TDisplayCol ACol1, int ARow1, TDisplayCol ACol2, int ARow2)
+void TDedOzovedUrad::ClearRect(TDisplayCol ACol1, TDisplayRow ARow1, TDisplayCol ACol2, TDisplayRow ARow2)
 {
-    ClearBlock(ACol1.Value, ARow1, ACol2.Value, ARow2, true);
+    ClearBlock(ACol1.Value, ARow1.Value, ACol2.Value, ARow2.Value, true);
 }
 
 void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols)
 {
     const bool Destroying = TBaseGrid::IsDestroying();
     const bool DisplayHooks = OnGetDisplText || OnGetDisplWideText;
-    auto StoredCol = [&](int c) { return ShownCols ? DisplayToRealCol(TDisplayCol(c)).Value : c; };
+    auto StoredCol = [&](int c) { return ShownCols ? DisplayToRealCol(ShownColOf(c)).Value : c; };
     // The rectangle in stored columns, to tell merged areas wholly inside
     // from those reaching out of it.
     const int Left = StoredCol(ACol1), Right = StoredCol(ACol2);
@@ -52,8 +52,10 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
     bool KeptProperties = FClearTextOnly || NumHiddenRows() > 0;
 
     for (int r = ARow1; r <= ARow2; ++r) {
+        const TDisplayRow Row = ShownRowOf(r);
         for (int c = ACol1; c <= ACol2; ++c) {
             const int A = StoredCol(c);
+            const TRealCol Col = StoredColOf(A);
             TObject* Slot = A < AllCols ? GetStoredObject(A, r) : nullptr;
             TCellProperties* Props = Slot ? dynamic_cast<TCellProperties*>(Slot) : nullptr;
             if (Props && FOwnsObjects && !FNilObjects) {
@@ -64,23 +66,23 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
             }
             if (Props && !FClearTextOnly) {
                 if (FNilObjects) {
-                    ClearCell(A, r);
+                    ClearCell(Col, Row);
                     Props = nullptr;
                 } else {
-                    if (!Props->GetOwnsGraphicObject() && DetachedOnClear(GetCellType(A, r)))
+                    if (!Props->GetOwnsGraphicObject() && DetachedOnClear(GetCellType(Col, Row)))
                         Props->SetGraphicObject(nullptr);
-                    if (IsMergedCell(A, r) && !WhollyInside(FullCell(A, r))) {
+                    if (IsMergedCell(Col, Row) && !WhollyInside(FullCell(Col, Row))) {
                         // Cells outside the rectangle still point at this
                         // area: keep the merge, drop the rest.
                         if (Props->GetOwnsGraphicObject())
                             delete Props->GetGraphicObject();
-                        ResetCellProperties(A, r);
+                        ResetCellProperties(Col, Row);
                         KeptProperties = true;
                     } else {
-                        RepaintCell(c, r);
+                        RepaintCell(DisplColIndex(Col).Value, r);
                         if (Props->GetOwnsGraphicObject())
                             delete Props->GetGraphicObject();
-                        SetCellProperties(A, r, nullptr);
+                        SetCellProperties(Col, Row, nullptr);
                         Props = nullptr;
                     }
                 }
@@ -100,11 +102,8 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
             }
             // The display text; a covered cell of a merged area shows (and
             // empties) its base cell's text.
-            if (!GetCellEx(TRealCol(A), r).empty()) {
-                SetCellEx(TRealCol(A), r, String());
-                if (A != c)
-                    RepaintCell(c, r);
-            }
+            if (!GetCellEx(Col, Row).empty())
+                SetCellEx(Col, Row, String());
         }
     }
 
@@ -126,7 +125,8 @@ void TDedOzovedUrad::Clear()
         FDataViews->RemoveAllNodes();
     if (GetRowCount() > 0 && GetColCount() > 0) {
         // Every stored column, hidden ones included.
-        ClearRect(TRealCol(0), 0, TRealCol(GetAllColCount() - 1), GetRowCount() - 1);
+        ClearRect(
+            StoredCols(*this).First(), ShownRows(*this).First(), StoredCols(*this).Last(), ShownRows(*this).Last());
     }
     FSearchInc.clear();
     if (FNumHidden > 0)
@@ -144,8 +144,9 @@ void TDedOzovedUrad::ClearAll()
     UnHideColumnsAll();
     UnHideRowsAll();
     if (GetRowCount() > 0 && GetColCount() > 0) {
-        ClearRect(TRealCol(0), 0, TRealCol(std::max(FMaxColCount, GetAllColCount()) - 1),
-            std::max(FMaxRowCount, GetRowCount()) - 1);
+        // Also what lies beyond the counts since the grid shrank.
+        ClearBlock(
+            0, 0, std::max(FMaxColCount, GetAllColCount()) - 1, std::max(FMaxRowCount, GetRowCount()) - 1, false);
     }
     FSearchInc.clear();
     for (int i = 0; i < FGridItems->Count(); ++i) {
@@ -157,97 +158,112 @@ void TDedOzovedUrad::ClearAll()
         Invalidate();
 }
 
-void TDedOzovedUrad::ClearRows(int RowIndex, int RCount)
+void TDedOzovedUrad::ClearRows(TDisplayRow RowIndex, int RCount)
 {
     if (GetRowCount() > 0 && GetColCount() > 0 && RCount > 0)
-        ClearRect(TRealCol(0), RowIndex, TRealCol(GetAllColCount() - 1), RowIndex + RCount - 1);
+        ClearRect(StoredCols(*this).First(), RowIndex, StoredCols(*this).Last(), RowIndex + (RCount - 1));
 }
 
 void TDedOzovedUrad::ClearCols(TRealCol ColIndex, int CCount)
 {
     if (GetRowCount() > 0 && GetColCount() > 0 && CCount > 0)
-        ClearRect(ColIndex, 0, TRealCol(ColIndex.Value + CCount - 1), GetRowCount() - 1);
+        ClearRect(ColIndex, ShownRows(*this).First(), ColIndex + (CCount - 1), ShownRows(*this).Last());
 }
 
+// The overridable ClearRect: its columns are stored ones unless
+// SaveHiddenCells.
 void TDedOzovedUrad::ClearNormalRows(int RowIndex, int RCount)
 {
     if (GetRowCount() > 0 && GetColCount() > 0 && RCount > 0)
-        ClearRect(GetFixedCols(), RowIndex, GetAllColCount() - FFixedRightCols - 1, RowIndex + RCount - 1);
+        GRID_CALLS_PUBLIC_INT(
+            ClearRect(GetFixedCols(), RowIndex, GetAllColCount() - FFixedRightCols - 1, RowIndex + RCount - 1));
 }
 
 void TDedOzovedUrad::ClearNormalCols(int ColIndex, int CCount)
 {
     if (GetRowCount() > 0 && GetColCount() > 0 && CCount > 0)
-        ClearRect(ColIndex, GetFixedRows(), ColIndex + CCount - 1, GetRowCount() - FFixedFooters - 1);
+        GRID_CALLS_PUBLIC_INT(
+            ClearRect(ColIndex, GetFixedRows(), ColIndex + CCount - 1, GetRowCount() - FFixedFooters - 1));
 }
 
 void TDedOzovedUrad::ClearNormalCells()
 {
     if (GetFixedCols() == 0 && GetNodeCount() > 0)
         FDataViews->RemoveAllNodes();
-    if (GetRowCount() > 0 && GetColCount() > 0)
-        ClearRect(GetFixedCols(), GetFixedRows(), GetAllColCount() - FFixedRightCols - 1,
-            GetRowCount() - FFixedFooters - 1);
+    if (GetRowCount() > 0 && GetColCount() > 0) {
+        GRID_CALLS_PUBLIC_INT(ClearRect(
+            GetFixedCols(), GetFixedRows(), GetAllColCount() - FFixedRightCols - 1, GetRowCount() - FFixedFooters - 1));
+    }
 }
 
 void TDedOzovedUrad::ClearSelection()
 {
     if (FMouseActions->GetDisjunctRowSelect()) {
-        for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            if (IsCellRowSelected(SelRowOf(TDisplayRow(r))))
+        for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
+            if (IsCellRowSelected(SelRowOf(r)))
                 ClearRows(r, 1);
         return;
     }
     if (FMouseActions->GetDisjunctColSelect()) {
-        for (int c = GetFixedCols(); c < GetColCount(); ++c)
-            if (const TRealCol Col = DisplayToRealCol(TDisplayCol(c)); IsCellColSelected(Col))
+        for (TDisplayCol c : ShownCols(*this).Inner(GetFixedCols(), 0))
+            if (const TRealCol Col = DisplayToRealCol(c); IsCellColSelected(Col))
                 ClearCols(Col, 1);
         return;
     }
     // The selection is in shown columns.
     const TGridRect Sel = GetSelection();
-    ClearRect(TDisplayCol(std::min(Sel.Left, Sel.Right)), std::min(Sel.Top, Sel.Bottom),
-        TDisplayCol(std::max(Sel.Left, Sel.Right)), std::max(Sel.Top, Sel.Bottom));
+    ClearRect(ShownColOf(std::min(Sel.Left, Sel.Right)), ShownRowOf(std::min(Sel.Top, Sel.Bottom)),
+        ShownColOf(std::max(Sel.Left, Sel.Right)), ShownRowOf(std::max(Sel.Top, Sel.Bottom)));
 }
 
 // ---- trimming and colouring ----
 
 void TDedOzovedUrad::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2)
 {
-    for (int r = ARow1; r <= ARow2; ++r) {
+    for (TDisplayRow r : IndexRange(ShownRowOf(ARow1), ShownRowOf(ARow2)))
         for (int c = ACol1; c <= ACol2; ++c) {
-            const int A = FSaveHiddenCells ? DisplayToRealCol(TDisplayCol(c)).Value : c;
-            const String Text = GetCellEx(TRealCol(A), r);
+            const TRealCol A = FSaveHiddenCells ? DisplayToRealCol(ShownColOf(c)) : StoredColOf(c);
+            const String Text = GetCellEx(A, r);
             String Trimmed = Trim(Text);
             if (Trimmed != Text)
-                SetCellEx(TRealCol(A), r, Trimmed);
+                SetCellEx(A, r, Trimmed);
         }
-    }
 }
 
-void TDedOzovedUrad::TrimColumn(int ACol) { TrimRect(ACol, 0, ACol, GetRowCount() - 1); }
+// TrimRect reads its columns as shown ones with SaveHiddenCells, else as
+// stored ones: a row or the whole grid is every column of that space.
+void TDedOzovedUrad::TrimColumn(int ACol) { GRID_CALLS_PUBLIC_INT(TrimRect(ACol, 0, ACol, GetRowCount() - 1)); }
 
-void TDedOzovedUrad::TrimRow(int ARow) { TrimRect(0, ARow, GetColCount() - 1, ARow); }
+void TDedOzovedUrad::TrimRow(int ARow)
+{
+    const int Last = (FSaveHiddenCells ? GetColCount() : TotalColCount()) - 1;
+    GRID_CALLS_PUBLIC_INT(TrimRect(0, ARow, Last, ARow));
+}
 
-void TDedOzovedUrad::TrimAll() { TrimRect(0, 0, GetColCount() - 1, GetRowCount() - 1); }
+void TDedOzovedUrad::TrimAll()
+{
+    const int Last = (FSaveHiddenCells ? GetColCount() : TotalColCount()) - 1;
+    GRID_CALLS_PUBLIC_INT(TrimRect(0, 0, Last, GetRowCount() - 1));
+}
 
 void TDedOzovedUrad::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor)
 {
-    for (int r = ARow1; r <= ARow2; ++r)
-        for (int c = ACol1; c <= ACol2; ++c)
-            SetColors(TRealCol(c), r, AColor);
+    for (TDisplayRow r : IndexRange(ShownRowOf(ARow1), ShownRowOf(ARow2)))
+        for (TRealCol c : IndexRange(StoredColOf(ACol1), StoredColOf(ACol2)))
+            SetColors(c, r, AColor);
 }
 
 // ---- splitting and merging ----
 
-void TDedOzovedUrad::SplitColumnCells(int ColIndex)
+void TDedOzovedUrad::SplitColumnCells(TRealCol ColIndex)
 {
-    int r = 0;
-    while (r < GetRowCount() - FFixedFooters - 1) {
+    TDisplayRow r = ShownRows(*this).First();
+    const TDisplayRow End = ShownRows(*this).Last() - FFixedFooters;
+    while (r < End) {
         if (IsYMergedCell(ColIndex, r)) {
             const TGridRect Area = FullCell(ColIndex, r);
             SplitCells(ColIndex, r);
-            r = std::max(r, Area.Bottom) + 1;
+            r = std::max(r, ShownRowOf(Area.Bottom)) + 1;
         } else {
             ++r;
         }
@@ -256,15 +272,16 @@ void TDedOzovedUrad::SplitColumnCells(int ColIndex)
 
 // The columns in view, each at its stored column; after an area the walk
 // goes on at the first shown column past it.
-void TDedOzovedUrad::SplitRowCells(int RowIndex)
+void TDedOzovedUrad::SplitRowCells(TDisplayRow RowIndex)
 {
-    int c = 0;
-    while (c < GetColCount() - FFixedRightCols - 1) {
-        const TGridRect Area = ShownFullCell(TDisplayCol(c), RowIndex);
-        const int Real = RealColIndex(TDisplayCol(c)).Value;
+    TDisplayCol c = ShownCols(*this).First();
+    const TDisplayCol End = ShownCols(*this).Last() - FFixedRightCols;
+    while (c < End) {
+        const TGridRect Area = ShownFullCell(c, RowIndex);
+        const TRealCol Real = RealColIndex(c);
         if (IsMergedCell(Real, RowIndex)) {
             SplitCells(Real, RowIndex);
-            c = std::max(c, Area.Right) + 1;
+            c = std::max(c, ShownColOf(Area.Right)) + 1;
         } else {
             ++c;
         }
@@ -274,82 +291,78 @@ void TDedOzovedUrad::SplitRowCells(int RowIndex)
 // Areas are kept by stored column: every stored column, hidden ones too.
 void TDedOzovedUrad::SplitAllCells()
 {
-    for (int r = 0; r < GetRowCount(); ++r)
-        for (int c = 0; c < TotalColCount(); ++c)
+    for (TDisplayRow r : ShownRows(*this))
+        for (TRealCol c : StoredCols(*this))
             if (IsMergedCell(c, r))
                 SplitCells(c, r);
 }
 
-void TDedOzovedUrad::MergeColumnCells(int ColIndex, bool MainMerge)
+void TDedOzovedUrad::MergeColumnCells(TRealCol ColIndex, bool MainMerge)
 {
-    const int First = GetFixedRows(), Last = GetRowCount() - FFixedFooters - 1;
-    if (Last < First)
+    const TIndexRange<TDisplayRow> Rows = ShownRows(*this).Inner(GetFixedRows(), FFixedFooters);
+    if (Rows.Empty())
         return;
-    int RunStart = First;
-    auto Close = [&](int RunEnd) {
+    TDisplayRow RunStart = Rows.First();
+    auto Close = [&](TDisplayRow RunEnd) {
         if (RunEnd - RunStart >= 1)
             MergeCells(ColIndex, RunStart, 1, RunEnd - RunStart + 1);
     };
-    for (int r = First + 1; r <= Last; ++r) {
-        const bool Continues
-            = GetCellEx(TRealCol(ColIndex), r) == GetCellEx(TRealCol(ColIndex), r - 1)
-            && (MainMerge || RowSpanIdentical(r - 1, r));
+    for (TDisplayRow r : Rows.From(Rows.First() + 1)) {
+        const bool Continues = GetCellEx(ColIndex, r) == GetCellEx(ColIndex, r - 1)
+            && (MainMerge || RowSpanIdentical(r.Value - 1, r.Value));
         if (!Continues) {
             Close(r - 1);
             RunStart = r;
         }
     }
-    Close(Last);
+    Close(Rows.Last());
 }
 
 // Runs of columns in view; a run's area reaches from the stored column of
 // its first to that of its last, over a hidden column between them.
 void TDedOzovedUrad::MergeRowCells(int RowIndex, bool MainMerge)
 {
-    const int First = GetFixedCols(), Last = GetColCount() - FFixedRightCols - 1;
-    if (Last < First)
+    const TDisplayRow Row = ShownRowOf(RowIndex);
+    const TIndexRange<TDisplayCol> Cols = ShownCols(*this).Inner(GetFixedCols(), FFixedRightCols);
+    if (Cols.Empty())
         return;
-    const auto Real = [this](int c) { return RealColIndex(TDisplayCol(c)).Value; };
-    int RunStart = First;
-    auto Close = [&](int RunEnd) {
+    TDisplayCol RunStart = Cols.First();
+    auto Close = [&](TDisplayCol RunEnd) {
         if (RunEnd - RunStart >= 1)
-            MergeCells(Real(RunStart), RowIndex, Real(RunEnd) - Real(RunStart) + 1, 1);
+            MergeCells(RealColIndex(RunStart), Row, RealColIndex(RunEnd) - RealColIndex(RunStart) + 1, 1);
     };
-    for (int c = First + 1; c <= Last; ++c) {
+    for (TDisplayCol c : Cols.From(Cols.First() + 1)) {
+        const TRealCol Real = RealColIndex(c), Before = RealColIndex(c - 1);
         const bool Continues
-            = GetCellEx(TRealCol(Real(c)), RowIndex) == GetCellEx(TRealCol(Real(c - 1)), RowIndex)
-            && (MainMerge || ColSpanIdentical(Real(c - 1), Real(c)));
+            = GetCellEx(Real, Row) == GetCellEx(Before, Row) && (MainMerge || ColSpanIdentical(Before, Real));
         if (!Continues) {
             Close(c - 1);
             RunStart = c;
         }
     }
-    Close(Last);
+    Close(Cols.Last());
 }
 
 // ---- numbering ----
 
 void TDedOzovedUrad::AutoNumberCol(int ACol)
 {
-    if (GetRowCount() <= 0)
-        return;
-    const int Fixed = GetFixedRows(), Last = GetRowCount() - FFixedFooters - 1;
-    for (int k = Fixed + FAutoNumberStart; k <= Last; ++k) {
-        const int Value = k - Fixed + 1 + FAutoNumberOffset;
-        const int Row = FAutoNumberDirection == sdAscending ? k : Fixed + Last - k;
-        SetInts(ACol, Row, Value);
+    const TIndexRange<TDisplayRow> Rows = ShownRows(*this).Inner(GetFixedRows(), FFixedFooters);
+    for (TDisplayRow k : IndexRange(Rows.First() + FAutoNumberStart, Rows.Last())) {
+        const int Value = k - Rows.First() + 1 + FAutoNumberOffset;
+        const TDisplayRow Row = FAutoNumberDirection == sdAscending ? k : Rows.First() + (Rows.Last() - k);
+        SetInts(StoredColOf(ACol), Row, Value);
     }
 }
 
+// The columns as they stand in view, each numbered at its stored column.
 void TDedOzovedUrad::AutoNumberRow(int ARow)
 {
-    if (GetColCount() <= 0)
-        return;
-    const int Fixed = GetFixedCols(), Last = GetColCount() - FFixedRightCols - 1;
-    for (int k = Fixed + FAutoNumberStart; k <= Last; ++k) {
-        const int Value = k - Fixed + 1 + FAutoNumberOffset;
-        const int Col = FAutoNumberDirection == sdAscending ? k : Fixed + Last - k;
-        SetInts(RealColIndex(TDisplayCol(Col)).Value, ARow, Value);
+    const TIndexRange<TDisplayCol> Cols = ShownCols(*this).Inner(GetFixedCols(), FFixedRightCols);
+    for (TDisplayCol k : IndexRange(Cols.First() + FAutoNumberStart, Cols.Last())) {
+        const int Value = k - Cols.First() + 1 + FAutoNumberOffset;
+        const TDisplayCol Col = FAutoNumberDirection == sdAscending ? k : Cols.First() + (Cols.Last() - k);
+        SetInts(RealColIndex(Col), ShownRowOf(ARow), Value);
     }
 }
 
@@ -358,41 +371,41 @@ void TDedOzovedUrad::AutoNumberRow(int ARow)
 // Every stored column, hidden ones too.
 bool TDedOzovedUrad::IsCell(const String& SubStr, int& ACol, int& ARow)
 {
-    for (int r = 0; r < GetRowCount(); ++r) {
-        for (int c = 0; c < TotalColCount(); ++c) {
-            if (GetStoredCell(c, r) == SubStr) {
-                ACol = c;
-                ARow = r;
+    for (TDisplayRow r : ShownRows(*this))
+        for (TRealCol c : StoredCols(*this))
+            if (GetGridCell(c, r) == SubStr) {
+                ACol = c.Value;
+                ARow = r.Value;
                 return true;
             }
-        }
-    }
     return false;
 }
 
-bool TDedOzovedUrad::IsWideCell(int ACol, int ARow)
+bool TDedOzovedUrad::IsWideCell(TRealCol ACol, TDisplayRow ARow)
 {
-    const String Text = GetCellEx(TRealCol(ACol), ARow);
+    const String Text = GetCellEx(ACol, ARow);
     return Text.size() >= 2 && Text[0] == u'|' && Text[1] == u'\\';
 }
 
+// Every stored column, hidden ones too.
 TRect TDedOzovedUrad::UsedCellsBounds()
 {
     bool Any = false;
     TRect Bounds(0, 0, 0, 0);
-    for (int r = 0; r < GetRowCount(); ++r) {
-        for (int c = 0; c < TotalColCount(); ++c) {
-            if (GetCellEx(TRealCol(c), r).empty())
+    for (TDisplayRow r : ShownRows(*this)) {
+        for (TRealCol Col : StoredCols(*this)) {
+            if (GetCellEx(Col, r).empty())
                 continue;
+            const int c = Col.Value;
             if (!Any) {
-                Bounds = TRect(c, r, c, r);
+                Bounds = TRect(c, r.Value, c, r.Value);
                 Any = true;
                 continue;
             }
             Bounds.Left = std::min(Bounds.Left, c);
             Bounds.Right = std::max(Bounds.Right, c);
-            Bounds.Top = std::min(Bounds.Top, r);
-            Bounds.Bottom = std::max(Bounds.Bottom, r);
+            Bounds.Top = std::min(Bounds.Top, r.Value);
+            Bounds.Bottom = std::max(Bounds.Bottom, r.Value);
         }
     }
     return Bounds;

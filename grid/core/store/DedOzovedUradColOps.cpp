@@ -42,7 +42,7 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
         if (ColIndex < int(Cells.size()))
             Cells.insert(Cells.begin() + ColIndex, std::size_t(CCount), TStringGrid::TCellSlot());
     }
-    const int Shown = RealToDisplayCol(TRealCol(ColIndex)).Value;
+    const int Shown = RealToDisplayCol(StoredColOf(ColIndex)).Value;
     for (int d = GetColCount() - 1; d >= Shown + CCount; --d)
         SetColWidths(d, GetColWidths(d - CCount));
     for (int d = Shown; d < Shown + CCount && d < GetColCount(); ++d)
@@ -58,7 +58,7 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
         return;
     int Visible = 0;
     for (int c = ColIndex; c < ColIndex + CCount; ++c)
-        Visible += ColVisibleFlag(TRealCol(c));
+        Visible += ColVisibleFlag(StoredColOf(c));
     TBulkUpdate Update(*this);
     // The platform grid cannot do without a column: when every shown
     // column goes, an empty one takes their place.
@@ -66,8 +66,8 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
         InsertCols(GetAllColCount(), 1);
     std::vector<int> Shown;
     for (int c = ColIndex; c < ColIndex + CCount; ++c)
-        if (ColVisibleFlag(TRealCol(c)))
-            Shown.push_back(RealToDisplayCol(TRealCol(c)).Value);
+        if (ColVisibleFlag(StoredColOf(c)))
+            Shown.push_back(RealToDisplayCol(StoredColOf(c)).Value);
     // The removed cells' properties go, in every stored row and hidden row.
     for (int r = 0; r < GetStoredRowCount(); ++r)
         for (int c = ColIndex; c < std::min(ColIndex + CCount, GetStoredColCount(r)); ++c)
@@ -95,7 +95,7 @@ void TDedOzovedUrad::RemoveSelectedCols()
     TBulkUpdate Update(*this);
     if (FMouseActions->GetDisjunctColSelect()) {
         for (int c = GetColCount() - 1; c >= GetFixedCols(); --c)
-            if (const TRealCol Real = DisplayToRealCol(TDisplayCol(c)); IsCellColSelected(Real)) {
+            if (const TRealCol Real = DisplayToRealCol(ShownColOf(c)); IsCellColSelected(Real)) {
                 RemoveCols(Real.Value, 1);
                 FColSelect.Remove({ Real });
             }
@@ -105,7 +105,7 @@ void TDedOzovedUrad::RemoveSelectedCols()
     const int Left = std::min(Sel.Left, Sel.Right), Right = std::max(Sel.Left, Sel.Right);
     // From the right, so the display columns to go keep their numbers.
     for (int c = Right; c >= Left; --c)
-        RemoveCols(DisplayToRealCol(TDisplayCol(c)).Value, 1);
+        RemoveCols(DisplayToRealCol(ShownColOf(c)).Value, 1);
 }
 
 void TDedOzovedUrad::RemoveUnSelectedCols()
@@ -114,7 +114,7 @@ void TDedOzovedUrad::RemoveUnSelectedCols()
         TBulkUpdate Update(*this);
         if (FMouseActions->GetDisjunctColSelect()) {
             for (int c = GetColCount() - 1; c >= GetFixedCols(); --c)
-                if (const TRealCol Real = DisplayToRealCol(TDisplayCol(c)); !IsCellColSelected(Real)) {
+                if (const TRealCol Real = DisplayToRealCol(ShownColOf(c)); !IsCellColSelected(Real)) {
                     RemoveCols(Real.Value, 1);
                     FColSelect.Remove({ Real });
                 }
@@ -122,9 +122,9 @@ void TDedOzovedUrad::RemoveUnSelectedCols()
             const TGridRect Sel = GetSelection();
             const int Left = std::min(Sel.Left, Sel.Right), Right = std::max(Sel.Left, Sel.Right);
             for (int c = GetColCount() - 1; c > Right; --c)
-                RemoveCols(DisplayToRealCol(TDisplayCol(c)).Value, 1);
+                RemoveCols(DisplayToRealCol(ShownColOf(c)).Value, 1);
             for (int c = Left - 1; c >= GetFixedCols(); --c)
-                RemoveCols(DisplayToRealCol(TDisplayCol(c)).Value, 1);
+                RemoveCols(DisplayToRealCol(ShownColOf(c)).Value, 1);
         }
     }
     ClearColSelect();
@@ -156,9 +156,9 @@ void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
         return;
     TBulkUpdate Update(*this);
     ExchangeColumnData(ACol1, ACol2);
-    const int Width1 = GetAllColWidths(ACol1), Width2 = GetAllColWidths(ACol2);
-    SetAllColWidths(ACol1, Width2);
-    SetAllColWidths(ACol2, Width1);
+    const int Width1 = GetAllColWidths(StoredColOf(ACol1)), Width2 = GetAllColWidths(StoredColOf(ACol2));
+    SetAllColWidths(StoredColOf(ACol1), Width2);
+    SetAllColWidths(StoredColOf(ACol2), Width1);
     const int SortColumn = FSortSettings->GetColumn();
     if (SortColumn == ACol1)
         FSortSettings->SetColumn(ACol2);
@@ -167,10 +167,10 @@ void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
     if (FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i) {
             TControlItem* Item = FControlList->GetControl(i);
-            if (Item->Col() == TRealCol(ACol1))
-                Item->MoveTo(TRealCol(ACol2), Item->Row());
-            else if (Item->Col() == TRealCol(ACol2))
-                Item->MoveTo(TRealCol(ACol1), Item->Row());
+            if (Item->Col() == StoredColOf(ACol1))
+                Item->MoveTo(StoredColOf(ACol2), Item->Row());
+            else if (Item->Col() == StoredColOf(ACol2))
+                Item->MoveTo(StoredColOf(ACol1), Item->Row());
         }
         CellControlsUpdate(false);
     }
@@ -193,16 +193,16 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
         FDataViews->SplitGroupRows();
     if (ToIndex == GetFixedCols() && FGroupColumn >= GetFixedCols()) {
         // The group headers' text stays in the first normal column.
-        const int RFrom = DisplayToRealCol(TDisplayCol(FromIndex)).Value;
-        const int RTo = DisplayToRealCol(TDisplayCol(ToIndex)).Value;
+        const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
+        const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
         for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
             if (IsNode(r)) {
-                SetCellEx(TRealCol(RFrom), r, GetCellEx(TRealCol(RTo), r));
-                SetCellEx(TRealCol(RTo), r, String());
+                SetCellEx(StoredColOf(RFrom), ShownRowOf(r), GetCellEx(StoredColOf(RTo), ShownRowOf(r)));
+                SetCellEx(StoredColOf(RTo), ShownRowOf(r), String());
             }
     }
-    const int RFrom = DisplayToRealCol(TDisplayCol(FromIndex)).Value;
-    const int RTo = DisplayToRealCol(TDisplayCol(ToIndex)).Value;
+    const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
+    const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
     TBaseGrid::MoveColumn(FromIndex, ToIndex);
     // Filter conditions follow their columns.
     for (int i = 0; i < FFilter->Count(); ++i) {
@@ -219,7 +219,7 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
     if (FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i) {
             TControlItem* Item = FControlList->GetControl(i);
-            Item->MoveTo(MovedIndex(Item->Col(), TRealCol(RFrom), TRealCol(RTo)), Item->Row());
+            Item->MoveTo(MovedIndex(Item->Col(), StoredColOf(RFrom), StoredColOf(RTo)), Item->Row());
         }
         CellControlsUpdate(false);
     }
@@ -235,8 +235,9 @@ void TDedOzovedUrad::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
     {
         TBulkUpdate Update(*this);
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            SetCellEx(TRealCol(ColIndex1), r,
-                Trim(GetCellEx(TRealCol(ColIndex1), r) + Separator + GetCellEx(TRealCol(ColIndex2), r)));
+            SetCellEx(StoredColOf(ColIndex1), ShownRowOf(r),
+                Trim(GetCellEx(StoredColOf(ColIndex1), ShownRowOf(r)) + Separator
+                    + GetCellEx(StoredColOf(ColIndex2), ShownRowOf(r))));
     }
     RemoveCols(ColIndex2, 1);
 }

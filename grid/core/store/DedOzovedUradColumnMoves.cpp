@@ -50,8 +50,8 @@ bool TDedOzovedUrad::RowMoveOntoFooter(int ToIndex) const
 
 void TDedOzovedUrad::ColumnMoved(int FromIndex, int ToIndex)
 {
-    const int RFrom = DisplayToRealCol(TDisplayCol(FromIndex)).Value;
-    const int RTo = DisplayToRealCol(TDisplayCol(ToIndex)).Value;
+    const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
+    const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
     const int AllCols = GetColCount() + FNumHidden;
 
     if (RFrom < FColumnOrder->Count() && RTo < FColumnOrder->Count())
@@ -87,7 +87,7 @@ void TDedOzovedUrad::ColumnMoved(int FromIndex, int ToIndex)
         }
 
     const int SortColumn = FSortSettings->GetColumn();
-    const int NewSortColumn = MovedIndex(TRealCol(SortColumn), TRealCol(RFrom), TRealCol(RTo)).Value;
+    const int NewSortColumn = MovedIndex(StoredColOf(SortColumn), StoredColOf(RFrom), StoredColOf(RTo)).Value;
     if (NewSortColumn != SortColumn)
         FSortSettings->SetColumn(NewSortColumn);
 

@@ -44,10 +44,10 @@ void TDedOzovedUrad::SetRowCount(int Value)
     // Every row new at the end remembers the height it came with, by its
     // stored row.
     int First = GetRowCount();
-    while (First > 0 && !FSuppressRowSizes.Holds(RealRowIndex(TDisplayRow(First - 1))))
+    while (First > 0 && !FSuppressRowSizes.Holds(RealRowIndex(ShownRowOf(First - 1))))
         --First;
     for (int r = First; r < GetRowCount(); ++r)
-        FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(r)), GetRowHeights(r));
+        FSuppressRowSizes.Set(RealRowIndex(ShownRowOf(r)), GetRowHeights(r));
     // Only when the platform holds fewer fixed rows than asked: applying the
     // count moves the focus to the first normal row.
     if (FFixedRowAlways && FFixedRowsMin < GetRowCount() && TBaseGrid::GetFixedRows() != FFixedRowsMin)

@@ -58,13 +58,13 @@ String TDedOzovedUrad::GetFormattedCell(int ACol, int ARow)
         if (FFormatType == ftExcel) {
             double Value = 0;
             if (!PlainDecimal(Text, LocaleDecimalSeparator(), Value))
-                Value = GetFloats(ACol, ARow);
+                Value = GetFloats(StoredColOf(ACol), ShownRowOf(ARow));
             return VuzEraz::FormatExcelNumber(Variant(Value), Format);
         }
         // printf-like: "d" and "x" take the integer value.
         if (Format.find(u'd') == String::npos && Format.find(u'x') == String::npos)
-            return ::Format(Format, { GetFloats(ACol, ARow) });
-        return ::Format(Format, { GetInts(ACol, ARow) });
+            return ::Format(Format, { GetFloats(StoredColOf(ACol), ShownRowOf(ARow)) });
+        return ::Format(Format, { GetInts(StoredColOf(ACol), ShownRowOf(ARow)) });
     } catch (const Exception&) {
         return Text;
     }

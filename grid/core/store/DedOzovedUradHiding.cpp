@@ -33,15 +33,15 @@ void TDedOzovedUrad::HideColumns(int FromCol, int ToCol)
 {
     HideInplaceEdit();
     for (int c = FromCol; c <= ToCol; ++c) {
-        if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(TRealCol(c)) || GetColCount() <= 1)
+        if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(StoredColOf(c)) || GetColCount() <= 1)
             continue;
-        const int Shown = RealToDisplayCol(TRealCol(c)).Value;
+        const int Shown = RealToDisplayCol(StoredColOf(c)).Value;
         FAllColWidths[std::size_t(c)] = GetColWidths(Shown);
         for (int i = Shown; i < GetColCount() - 1; ++i)
             SetColWidths(i, GetColWidths(i + 1));
         // Hidden first, so the column count drops with AllColCount unchanged.
         ++FNumHidden;
-        SetColVisibleFlag(TRealCol(c), false);
+        SetColVisibleFlag(StoredColOf(c), false);
         if (GetCol() == GetColCount() - 1 && GetCol() > 0)
             SetCol(GetCol() - 1);
         if (IsSelectionHidden()) {
@@ -61,12 +61,12 @@ void TDedOzovedUrad::UnHideColumns(int FromCol, int ToCol)
     if (TBaseGrid::IsDestroying())
         return;
     for (int c = FromCol; c <= ToCol; ++c) {
-        if (c < 0 || c >= GetAllColCount() || ColVisibleFlag(TRealCol(c)))
+        if (c < 0 || c >= GetAllColCount() || ColVisibleFlag(StoredColOf(c)))
             continue;
         --FNumHidden;
-        SetColVisibleFlag(TRealCol(c), true);
+        SetColVisibleFlag(StoredColOf(c), true);
         SetColCount(GetColCount() + 1);
-        const int Shown = RealToDisplayCol(TRealCol(c)).Value;
+        const int Shown = RealToDisplayCol(StoredColOf(c)).Value;
         for (int i = GetColCount() - 1; i > Shown; --i)
             SetColWidths(i, GetColWidths(i - 1));
         SetColWidths(Shown, FAllColWidths[std::size_t(c)]);
@@ -217,14 +217,14 @@ void TDedOzovedUrad::HideRows(int FromRow, int ToRow)
             continue;
         const int Shown = DispStart + k++;
         for (int i = 0; i < FControlList->Count(); ++i)
-            if (TControlItem* Item = FControlList->GetControl(i); Item->Row() == TRealRow(R) && Item->GetControl())
+            if (TControlItem* Item = FControlList->GetControl(i); Item->Row() == StoredRowOf(R) && Item->GetControl())
                 Item->GetControl()->SetVisible(false);
         TGridItem* Item = AddHiddenItem(R);
         TakeRowOut(Shown, Item);
         // A row a filter or a node suppressed comes back in view when the
         // program shows it again, with the height it had before.
         if (Item->GetHeight() == 0)
-            Item->SetHeight(FSuppressRowSizes.Get(TRealRow(R)));
+            Item->SetHeight(FSuppressRowSizes.Get(StoredRowOf(R)));
         Rows.push_back(Shown);
     }
     // The store stays sorted by Idx: the new rows go after the rows stored
@@ -268,7 +268,7 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
             TBulkUpdate Update(*this);
             for (int r : RowList->Values())
                 if (r >= 0 && r < GetRowCount() && GetRowHeights(r) > 0) {
-                    FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(r)), GetRowHeights(r));
+                    FSuppressRowSizes.Set(RealRowIndex(ShownRowOf(r)), GetRowHeights(r));
                     StoreRowHeight(r, 0);
                 }
         }
@@ -286,7 +286,7 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
     std::vector<int> Real;
     Real.reserve(Rows.size());
     for (int D : Rows)
-        Real.push_back(RealRowIndex(TDisplayRow(D)).Value);
+        Real.push_back(RealRowIndex(ShownRowOf(D)).Value);
     FreeHiddenRowLookup();
     {
         TBulkUpdate Update(*this);
@@ -315,7 +315,7 @@ void TDedOzovedUrad::UnHideRowList()
     if (HasNodes())
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
             if (IsNode(r) && FDataViews->GetNodeState(r) && FDataViews->GetNodeSpan(r) > 1) {
-                const int R = RealRowIndex(TDisplayRow(r)).Value;
+                const int R = RealRowIndex(ShownRowOf(r)).Value;
                 Closed.emplace_back(R + 1, R + FDataViews->GetNodeSpan(r) - 1);
             }
     std::vector<TGridItem*> Items;
@@ -399,7 +399,7 @@ void TDedOzovedUrad::MergeBack(
     UpdateOwnerRows(First, NewEnd);
     // Ascending: each row's flag goes in at its final place.
     for (auto It = Back.rbegin(); It != Back.rend(); ++It)
-        InsertRowSelectFlags(TSelRow(*It), 1);
+        InsertRowSelectFlags(SelectionRowOf(*It), 1);
 }
 
 void TDedOzovedUrad::HideSelectedRows() { HideRowsBySelection(true); }
@@ -413,7 +413,7 @@ void TDedOzovedUrad::HideRowsBySelection(bool Selected)
     TIntList List;
     std::vector<int> Rows;
     for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
-        if (IsCellRowSelected(SelRowOf(TDisplayRow(r))) == Selected)
+        if (IsCellRowSelected(SelRowOf(ShownRowOf(r))) == Selected)
             Rows.push_back(r);
     List.SetValues(std::move(Rows));
     HideRowList(&List);
@@ -443,8 +443,8 @@ void TDedOzovedUrad::UnHideRows(int FromRow, int ToRow)
     const std::vector<int> Places = ShownPlaces(Items);
     // Rows of the range still in view stand together from DispStart on;
     // every row of the range comes back in stored order between them.
-    const int InView = std::clamp(RealToDisplayRow(TRealRow(ToRow + 1)).Value - DispStart, 0,
-        std::max(0, DataRowEnd() - DispStart));
+    const int InView = std::clamp(
+        RealToDisplayRow(StoredRowOf(ToRow + 1)).Value - DispStart, 0, std::max(0, DataRowEnd() - DispStart));
     const int N = int(Items.size());
     {
         TBulkUpdate Update(*this);
@@ -453,7 +453,7 @@ void TDedOzovedUrad::UnHideRows(int FromRow, int ToRow)
     }
     for (int i = 0; i < FControlList->Count(); ++i)
         if (TControlItem* Item = FControlList->GetControl(i);
-            Item->Row() >= TRealRow(FromRow) && Item->Row() <= TRealRow(ToRow))
+            Item->Row() >= StoredRowOf(FromRow) && Item->Row() <= StoredRowOf(ToRow))
             if (TControl* Control = Item->GetControl())
                 Control->SetVisible(true);
     std::unordered_set<TGridItem*> Done(Items.begin(), Items.end());
@@ -518,14 +518,14 @@ void TDedOzovedUrad::SuppressColumn(int ColIndex)
 // stays with the row whatever moves around it; 0 when none is kept.
 int TDedOzovedUrad::RememberedRowSize(int RowIndex)
 {
-    return FSuppressRowSizes.Get(RealRowIndex(TDisplayRow(RowIndex)));
+    return FSuppressRowSizes.Get(RealRowIndex(ShownRowOf(RowIndex)));
 }
 
 void TDedOzovedUrad::SuppressRow(int RowIndex)
 {
     if (RowIndex < 0 || RowIndex >= GetRowCount() || GetRowHeights(RowIndex) <= 0)
         return;
-    FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(RowIndex)), GetRowHeights(RowIndex));
+    FSuppressRowSizes.Set(RealRowIndex(ShownRowOf(RowIndex)), GetRowHeights(RowIndex));
     SetRowHeights(RowIndex, 0);
 }
 
@@ -550,7 +550,7 @@ void TDedOzovedUrad::UnSuppressRow(int RowIndex)
 void TDedOzovedUrad::UnSuppressRows(int FromRow, int ToRow)
 {
     for (int r = std::max(0, FromRow); r <= ToRow && r < GetRowCount(); ++r)
-        if (!FFilteredRows.Get(RealRowIndex(TDisplayRow(r))))
+        if (!FFilteredRows.Get(RealRowIndex(ShownRowOf(r))))
             SetRowHeights(r, RememberedRowSize(r));
 }
 
@@ -575,7 +575,7 @@ void TDedOzovedUrad::UnSuppressAllRows()
     }
     RowHeightsChanged();
     for (int r = 0; r < GetRowCount(); ++r)
-        FSuppressRowSizes.Set(RealRowIndex(TDisplayRow(r)), GetRowHeights(r));
+        FSuppressRowSizes.Set(RealRowIndex(ShownRowOf(r)), GetRowHeights(r));
 }
 
 void TDedOzovedUrad::UnSuppressAllOpenRows()

@@ -97,20 +97,20 @@ void TDedOzovedUrad::BuildHiddenRowLookup()
 TRealRow TDedOzovedUrad::DisplayToRealRow(TDisplayRow ARow)
 {
     if (FGridItems->Count() == 0 || ARow.Value < 0)
-        return TRealRow(ARow.Value);
+        return StoredRowOf(ARow.Value);
     BuildHiddenRowLookup();
     const std::size_t Hidden = CountBelow(FHiddenRowLookup->InViewBefore, ARow.Value, true);
-    return TRealRow(ARow.Value + int(Hidden));
+    return StoredRowOf(ARow.Value + int(Hidden));
 }
 
 // A hidden row maps to the display index of the next row in view.
 TDisplayRow TDedOzovedUrad::RealToDisplayRow(TRealRow ARow)
 {
     if (FGridItems->Count() == 0)
-        return TDisplayRow(ARow.Value);
+        return ShownRowOf(ARow.Value);
     BuildHiddenRowLookup();
     const std::size_t Hidden = CountBelow(FHiddenRowLookup->Idx, ARow.Value, false);
-    return TDisplayRow(ARow.Value - int(Hidden));
+    return ShownRowOf(ARow.Value - int(Hidden));
 }
 
 bool TDedOzovedUrad::IsHiddenRow(int RowIndex)
@@ -154,16 +154,16 @@ TRealCol TDedOzovedUrad::DisplayToRealCol(TDisplayCol ACol) const
 {
     const int D = ACol.Value;
     if (D < 0 || D >= GetAllColCount() || FNumHidden == 0)
-        return TRealCol(D);
+        return StoredColOf(D);
     int InView = 0;
     for (int j = 0; j < GetAllColCount(); ++j) {
-        if (!ColVisibleFlag(TRealCol(j)))
+        if (!ColVisibleFlag(StoredColOf(j)))
             continue;
         if (InView == D)
-            return TRealCol(j);
+            return StoredColOf(j);
         ++InView;
     }
-    return TRealCol(D);
+    return StoredColOf(D);
 }
 
 // A hidden column maps to the display index of the next visible column.
@@ -171,17 +171,17 @@ TDisplayCol TDedOzovedUrad::RealToDisplayCol(TRealCol ACol) const
 {
     const int R = ACol.Value;
     if (R < 0 || R >= GetAllColCount() || FNumHidden == 0)
-        return TDisplayCol(R);
+        return ShownColOf(R);
     int Hidden = 0;
     for (int j = 0; j < R; ++j)
-        if (!ColVisibleFlag(TRealCol(j)))
+        if (!ColVisibleFlag(StoredColOf(j)))
             ++Hidden;
-    return TDisplayCol(R - Hidden);
+    return ShownColOf(R - Hidden);
 }
 
 bool TDedOzovedUrad::IsHiddenColumn(int ColIndex) const
 {
-    return ColIndex >= 0 && ColIndex < GetAllColCount() && !ColVisibleFlag(TRealCol(ColIndex));
+    return ColIndex >= 0 && ColIndex < GetAllColCount() && !ColVisibleFlag(StoredColOf(ColIndex));
 }
 
 bool TDedOzovedUrad::ColVisibleFlag(TRealCol Pos) const

@@ -117,7 +117,7 @@ void TDedOzovedUrad::ShiftStoredForRemoval(const std::vector<int>& Removed)
     std::vector<int> NewIdx(static_cast<std::size_t>(Count));
     for (int i = 0; i < Count; ++i) {
         const int Idx = static_cast<TGridItem*>(FGridItems->GetItem(i))->GetIdx();
-        const int Shown = RealToDisplayRow(TRealRow(Idx)).Value;
+        const int Shown = RealToDisplayRow(StoredRowOf(Idx)).Value;
         NewIdx[std::size_t(i)]
             = Idx - int(std::lower_bound(Removed.begin(), Removed.end(), Shown) - Removed.begin());
     }
@@ -143,7 +143,7 @@ void TDedOzovedUrad::ShiftControlsForRemoval(const std::vector<int>& Removed)
             continue;
         }
         const int Above = int(std::lower_bound(Removed.begin(), Removed.end(), Shown) - Removed.begin());
-        Item->MoveTo(Item->Col(), TRealRow(Item->Row().Value - Above));
+        Item->MoveTo(Item->Col(), StoredRowOf(Item->Row().Value - Above));
     }
 }
 
@@ -163,7 +163,7 @@ void TDedOzovedUrad::RemoveRowFlags(const std::vector<int>& Removed, const std::
         std::vector<TSelRow> Gone;
         Gone.reserve(Removed.size());
         for (std::size_t i = 0; i < Removed.size(); ++i)
-            Gone.push_back(SelRowOf(TDisplayRow(Removed[i]), RealRemoved[i]));
+            Gone.push_back(SelRowOf(ShownRowOf(Removed[i]), RealRemoved[i]));
         RemoveRowSelectFlags(Gone);
     }
 }
@@ -176,7 +176,7 @@ void TDedOzovedUrad::RemoveRowSelectFlags(const std::vector<TSelRow>& Gone)
     FRowSelect.Remove(Gone);
     FSelectedRowList.Remap([&](TSelRow Row) {
         const auto At = std::lower_bound(Gone.begin(), Gone.end(), Row);
-        return At != Gone.end() && *At == Row ? TSelRow(-1) : TSelRow(Row.Value - int(At - Gone.begin()));
+        return At != Gone.end() && *At == Row ? SelectionRowOf(-1) : SelectionRowOf(Row.Value - int(At - Gone.begin()));
     });
 }
 
@@ -187,7 +187,7 @@ void TDedOzovedUrad::InsertRowSelectFlags(TSelRow At, int Count)
     if (!FRowSelect.Holds(At))
         return;
     FRowSelect.Insert(At, Count);
-    FSelectedRowList.Remap([&](TSelRow Row) { return Row >= At ? TSelRow(Row.Value + Count) : Row; });
+    FSelectedRowList.Remap([&](TSelRow Row) { return Row >= At ? SelectionRowOf(Row.Value + Count) : Row; });
 }
 
 // The row-select flags of display rows First .. Last - 1 turn as the rows
@@ -199,7 +199,7 @@ void TDedOzovedUrad::RotateRowSelectFlags(int First, int Middle, int Last)
         return;
     std::vector<TSelRow> Slots;
     for (int r = First; r < Last; ++r)
-        Slots.push_back(SelRowOf(TDisplayRow(r)));
+        Slots.push_back(SelRowOf(ShownRowOf(r)));
     const int Shift = Middle - First, n = int(Slots.size());
     FRowSelect.Rotate(Slots, Shift);
     std::unordered_map<int, TSelRow> NewSlot;
@@ -217,7 +217,7 @@ std::vector<TRealRow> TDedOzovedUrad::RealRowsOf(const std::vector<int>& Rows)
     std::vector<TRealRow> Real;
     Real.reserve(Rows.size());
     for (int r : Rows)
-        Real.push_back(RealRowIndex(TDisplayRow(r)));
+        Real.push_back(RealRowIndex(ShownRowOf(r)));
     return Real;
 }
 
@@ -236,13 +236,13 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
     const int OldLeftCol = GetLeftCol();
     if (IsSelectionHidden() || GetCol() >= GetColCount() || GetRow() >= GetRowCount())
         UnHideSelection();
-    const TRealRow RealInsert = RealRowIndex(TDisplayRow(RowIndex));
+    const TRealRow RealInsert = RealRowIndex(ShownRowOf(RowIndex));
     // New rows remember their own height; the rows after them keep theirs
     // (the count setter then finds every stored row with its entry).
     if (NewRows && FSuppressRowSizes.Holds(RealInsert)) {
         FSuppressRowSizes.Insert(RealInsert, RCount);
         for (int i = 0; i < RCount; ++i)
-            FSuppressRowSizes.Set(TRealRow(RealInsert.Value + i), GetDefaultRowHeight());
+            FSuppressRowSizes.Set(RealInsert + i, GetDefaultRowHeight());
     }
     {
         TBulkUpdate Update(*this);
@@ -263,7 +263,7 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
         FEnabledRows.Insert(RealInsert, RCount);
         FFilteredRows.Insert(RealInsert, RCount);
         if (FMouseActions->GetDisjunctRowSelect())
-            InsertRowSelectFlags(SelRowOf(TDisplayRow(RowIndex), RealInsert), RCount);
+            InsertRowSelectFlags(SelRowOf(ShownRowOf(RowIndex), RealInsert), RCount);
     }
     if (NewRows && NumHiddenRows() > 0) {
         for (int i = 0; i < NumHiddenRows(); ++i) {
@@ -276,7 +276,7 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
     if (UpdateCellControls && FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i)
             if (TControlItem* Item = FControlList->GetControl(i); Item->Row() >= RealInsert)
-                Item->MoveTo(Item->Col(), TRealRow(Item->Row().Value + RCount));
+                Item->MoveTo(Item->Col(), StoredRowOf(Item->Row().Value + RCount));
         CellControlsUpdate(false);
     }
     if (!TBaseGrid::IsDestroying())
@@ -288,11 +288,11 @@ void TDedOzovedUrad::AddRow()
     if (FFloatingFooter->GetVisible()) {
         InsertRows(GetRowCount() - 1, 1, true);
         if (FFloatingFooter->GetFooterStyle() == fsFixedLastRow)
-            ClearRows(GetRowCount() - 2, 1);
+            ClearRows(ShownRowOf(GetRowCount() - 2), 1);
         return;
     }
     InsertRows(GetRowCount(), 1, true);
-    ClearRows(GetRowCount() - 1, 1);
+    ClearRows(ShownRowOf(GetRowCount() - 1), 1);
 }
 
 // ---- removing ----
@@ -308,11 +308,11 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
         // out may stand between them; the filter comes back after.
         std::vector<int> Real;
         for (int r = RowIndex; r < RowIndex + RCount; ++r)
-            Real.push_back(RealRowIndex(TDisplayRow(r)).Value);
+            Real.push_back(RealRowIndex(ShownRowOf(r)).Value);
         TBulkUpdate Update(*this);
         FDataViews->SetFilterActive(false);
         for (auto It = Real.rbegin(); It != Real.rend(); ++It)
-            if (const int Shown = RealToDisplayRow(TRealRow(*It)).Value; Shown < GetRowCount())
+            if (const int Shown = RealToDisplayRow(StoredRowOf(*It)).Value; Shown < GetRowCount())
                 DeleteRowsCore(Shown, 1);
         FDataViews->SetFilterActive(true);
         return;
@@ -497,14 +497,14 @@ void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
     if (FFilterActive) {
         // Each row goes from the unfiltered grid, as RemoveRows does it.
         for (int r = GetRowCount() - 1; r >= GetFixedRows(); --r)
-            if (IsChecked(CheckBoxColumn, r) == RemoveChecked)
+            if (IsChecked(StoredColOf(CheckBoxColumn), ShownRowOf(r)) == RemoveChecked)
                 RemoveRows(r, 1);
         return;
     }
     // All rows in one pass: removing them one by one costs a pass each.
     std::vector<int> Rows;
     for (int r = GetFixedRows(); r < DataRowEnd(); ++r)
-        if (IsChecked(CheckBoxColumn, r) == RemoveChecked)
+        if (IsChecked(StoredColOf(CheckBoxColumn), ShownRowOf(r)) == RemoveChecked)
             Rows.push_back(r);
     TakeOutRows(Rows, true);
 }
@@ -517,7 +517,7 @@ void TDedOzovedUrad::RemoveSelectedRows()
         // All selected rows go in one pass.
         std::vector<int> Rows;
         for (int r = GetFixedRows(); r < End; ++r)
-            if (IsCellRowSelected(SelRowOf(TDisplayRow(r))))
+            if (IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                 Rows.push_back(r);
         TakeOutRows(Rows, true);
         ResetRowSelectList();
@@ -537,7 +537,7 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
         if (FMouseActions->GetDisjunctRowSelect()) {
             std::vector<int> Rows;
             for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
-                if (!IsCellRowSelected(SelRowOf(TDisplayRow(r))))
+                if (!IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                     Rows.push_back(r);
             TakeOutRows(Rows, true);
         } else {
@@ -556,13 +556,13 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
 
 void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 {
-    const int C = DisplayToRealCol(TDisplayCol(ACol)).Value;
+    const int C = DisplayToRealCol(ShownColOf(ACol)).Value;
     TBulkUpdate Update(*this);
     std::unordered_set<String> Seen;
     TIntList Dups;
     std::vector<int> Rows;
     for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r) {
-        String Key = GetCellEx(TRealCol(C), r);
+        String Key = GetCellEx(StoredColOf(C), ShownRowOf(r));
         if (!DoCase)
             Key = AnsiUpperCase(Key);
         if (!Seen.insert(std::move(Key)).second)
@@ -597,7 +597,7 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
     std::vector<TRealRow> Real;
     Real.reserve(std::size_t(Last - First));
     for (int r = First; r < Last; ++r)
-        Real.push_back(RealRowIndex(TDisplayRow(r)));
+        Real.push_back(RealRowIndex(ShownRowOf(r)));
     const int Shift = Middle - First, n = int(Real.size());
     FModifiedRows.Rotate(Real, Shift);
     FEnabledRows.Rotate(Real, Shift);
@@ -654,7 +654,7 @@ void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
     StoreRowHeight(ARow2, Height1);
     UpdateOwnerRows(ARow1, ARow1 + 1);
     UpdateOwnerRows(ARow2, ARow2 + 1);
-    const TRealRow Real1 = RealRowIndex(TDisplayRow(ARow1)), Real2 = RealRowIndex(TDisplayRow(ARow2));
+    const TRealRow Real1 = RealRowIndex(ShownRowOf(ARow1)), Real2 = RealRowIndex(ShownRowOf(ARow2));
     // The rows' flags go with them, as a sort's exchange takes them.
     ExchangeRowFlags(ARow1, ARow2, Real1, Real2);
     if (FControlList->Count() > 0) {
@@ -673,10 +673,10 @@ TDedOzovedUrad::TRowFlags TDedOzovedUrad::TakeRowFlags() const
 {
     TRowFlags Flags;
     for (int r = 0; r < FModifiedRows.Count(); ++r)
-        if (FModifiedRows.Get(TRealRow(r)))
+        if (FModifiedRows.Get(StoredRowOf(r)))
             Flags.Modified.push_back(r);
     for (int r = 0; r < FEnabledRows.Count(); ++r)
-        if (!FEnabledRows.Get(TRealRow(r)))
+        if (!FEnabledRows.Get(StoredRowOf(r)))
             Flags.Disabled.push_back(r);
     for (const TRealRow r : FFilteredRows.IndexesOf(true))
         Flags.Filtered.push_back(r.Value);
@@ -691,20 +691,20 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
 {
     FModifiedRows.Clear();
     for (int r : Flags.Modified)
-        FModifiedRows.Set(TRealRow(NewRow(r)), true);
+        FModifiedRows.Set(StoredRowOf(NewRow(r)), true);
     FEnabledRows.Clear();
     for (int r : Flags.Disabled)
-        FEnabledRows.Set(TRealRow(NewRow(r)), false);
+        FEnabledRows.Set(StoredRowOf(NewRow(r)), false);
     FFilteredRows.Clear();
     for (int r : Flags.Filtered)
-        FFilteredRows.Set(TRealRow(NewRow(r)), true);
+        FFilteredRows.Set(StoredRowOf(NewRow(r)), true);
     if (!FMouseActions->GetDisjunctRowSelect() || !FMouseActions->GetRowSelectPersistent())
         return;
     FRowSelect.Clear();
     for (int r : Flags.Selected)
         if (const int n = NewRow(r); n >= 0)
-            FRowSelect.Set(TSelRow(n), true);
-    FSelectedRowList.Remap([&](TSelRow Row) { return TSelRow(NewRow(Row.Value)); });
+            FRowSelect.Set(SelectionRowOf(n), true);
+    FSelectedRowList.Remap([&](TSelRow Row) { return SelectionRowOf(NewRow(Row.Value)); });
 }
 
 // The modified, enabled and row-select flags and the remembered heights of
@@ -717,7 +717,7 @@ void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRea
     FFilteredRows.Exchange(Real1, Real2);
     FSuppressRowSizes.Exchange(Real1, Real2);
     if (FMouseActions->GetDisjunctRowSelect()) {
-        const TSelRow a = SelRowOf(TDisplayRow(ARow1), Real1), b = SelRowOf(TDisplayRow(ARow2), Real2);
+        const TSelRow a = SelRowOf(ShownRowOf(ARow1), Real1), b = SelRowOf(ShownRowOf(ARow2), Real2);
         FRowSelect.Exchange(a, b);
         FSelectedRowList.Swap(a, b);
     }
@@ -735,8 +735,8 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     }
     // The flags are kept by stored row: rows above may be hidden.
     const bool Hidden = NumHiddenRows() > 0;
-    const TRealRow Real1 = Hidden ? RealRowIndex(TDisplayRow(ARow1)) : TRealRow(ARow1);
-    const TRealRow Real2 = Hidden ? RealRowIndex(TDisplayRow(ARow2)) : TRealRow(ARow2);
+    const TRealRow Real1 = Hidden ? RealRowIndex(ShownRowOf(ARow1)) : StoredRowOf(ARow1);
+    const TRealRow Real2 = Hidden ? RealRowIndex(ShownRowOf(ARow2)) : StoredRowOf(ARow2);
     if (FUseEnabledRows)
         FEnabledRows.Exchange(Real1, Real2);
     if (FSortSettings->GetSingleColumn()) {
@@ -757,7 +757,7 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     UpdateOwnerRows(ARow1, ARow1 + 1);
     UpdateOwnerRows(ARow2, ARow2 + 1);
     if (FMouseActions->GetDisjunctRowSelect() && FNavigation->GetMoveRowOnSort()) {
-        const TSelRow a = SelRowOf(TDisplayRow(ARow1), Real1), b = SelRowOf(TDisplayRow(ARow2), Real2);
+        const TSelRow a = SelRowOf(ShownRowOf(ARow1), Real1), b = SelRowOf(ShownRowOf(ARow2), Real2);
         FRowSelect.Exchange(a, b);
         FSelectedRowList.Swap(a, b);
     }
@@ -775,14 +775,16 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
 {
     if (FromCell.X < 0 || FromCell.Y < 0 || ToCell.X < 0 || ToCell.Y < 0)
         return;
-    const String Text = GetGridCell(TRealCol(FromCell.X), FromCell.Y);
-    TObject* Object = GetGridObject(FromCell.X, FromCell.Y);
-    SetGridCell(TRealCol(FromCell.X), FromCell.Y, GetGridCell(TRealCol(ToCell.X), ToCell.Y));
-    SetGridObject(FromCell.X, FromCell.Y, GetGridObject(ToCell.X, ToCell.Y));
-    SetGridCell(TRealCol(ToCell.X), ToCell.Y, Text);
-    SetGridObject(ToCell.X, ToCell.Y, Object);
+    const String Text = GetGridCell(StoredColOf(FromCell.X), ShownRowOf(FromCell.Y));
+    TObject* Object = GetGridObject(StoredColOf(FromCell.X), ShownRowOf(FromCell.Y));
+    SetGridCell(
+        StoredColOf(FromCell.X), ShownRowOf(FromCell.Y), GetGridCell(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y)));
+    SetGridObject(
+        StoredColOf(FromCell.X), ShownRowOf(FromCell.Y), GetGridObject(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y)));
+    SetGridCell(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y), Text);
+    SetGridObject(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y), Object);
     for (const TGridCoord& Cell : { FromCell, ToCell })
-        if (auto* Props = dynamic_cast<TCellProperties*>(GetGridObject(Cell.X, Cell.Y))) {
+        if (auto* Props = dynamic_cast<TCellProperties*>(GetGridObject(StoredColOf(Cell.X), ShownRowOf(Cell.Y)))) {
             Props->SetOwnerCol(Cell.X);
             Props->SetOwnerRow(Cell.Y);
         }

@@ -16,28 +16,28 @@
 
 String TDedOzovedUrad::GetCurrentCell()
 {
-    const TPoint Base = BaseCell(GetRealCol(), GetRow());
-    return FVirtualEdit ? GetCellEx(TRealCol(Base.X), Base.Y) : String(GetGridCell(TRealCol(Base.X), Base.Y));
+    const TStoredCell Base = FocusBaseCell();
+    return FVirtualEdit ? GetCellEx(Base.Col, Base.Row) : String(GetGridCell(Base.Col, Base.Row));
 }
 
 void TDedOzovedUrad::SetCurrentCell(const String& Value)
 {
-    const TPoint Base = BaseCell(GetRealCol(), GetRow());
-    SetCellEx(TRealCol(Base.X), Base.Y, Value);
+    const TStoredCell Base = FocusBaseCell();
+    SetCellEx(Base.Col, Base.Row, Value);
 }
 
 String TDedOzovedUrad::CurrentCellDisplayText()
 {
-    const TPoint Base = BaseCell(GetRealCol(), GetRow());
-    return GetCellEx(TRealCol(Base.X), Base.Y);
+    const TStoredCell Base = FocusBaseCell();
+    return GetCellEx(Base.Col, Base.Row);
 }
 
-String TDedOzovedUrad::CellRawText(int ACol, int ARow) { return GetGridCell(TRealCol(ACol), ARow); }
+String TDedOzovedUrad::CellRawText(int ACol, int ARow) { return GetGridCell(StoredColOf(ACol), ShownRowOf(ARow)); }
 
 void TDedOzovedUrad::StoreCurrentCellText(const String& Value)
 {
-    const TPoint Base = BaseCell(GetRealCol(), GetRow());
-    SetEditText(DisplColIndex(TRealCol(Base.X)).Value, Base.Y, Value);
+    const TStoredCell Base = FocusBaseCell();
+    SetEditText(DisplColIndex(Base.Col).Value, Base.Row.Value, Value);
 }
 
 String TDedOzovedUrad::GetEditText(int ACol, int ARow)
@@ -48,30 +48,27 @@ String TDedOzovedUrad::GetEditText(int ACol, int ARow)
         bool& Flag;
         ~TLower() { Flag = false; }
     } Lower { FNoEditChange };
-    int Col = DisplayToRealCol(TDisplayCol(ACol)).Value;
-    int Row = ARow;
+    const TRealCol Col = DisplayToRealCol(ShownColOf(ACol));
     // The text editor shows a right-aligned cell right-aligned; an editor
     // control reading the text leaves it alone.
     if (TLumInplaceEdit* Edit = GetNormalEdit(); Edit && !FGetEditTextAlign)
-        Edit->SetVAlign(TAlignment(ResolveCellAlignment(Col, Row) & 0xFF) == taRightJustify);
-    ResolveBaseCell(Col, Row, Col, Row);
-    const String Text = TBaseGrid::GetEditText(Col, Row);
+        Edit->SetVAlign(TAlignment(ResolveCellAlignment(Col.Value, ARow) & 0xFF) == taRightJustify);
+    const TStoredCell Base = BaseCell(Col, ShownRowOf(ARow));
+    const String Text = TBaseGrid::GetEditText(Base.Col.Value, Base.Row.Value);
     return GetEditWithTags() ? Text : VovHTMLE::HTMLToPlainText(Text);
 }
 
 void TDedOzovedUrad::SetEditText(int ACol, int ARow, const String& Value)
 {
-    int Col = DisplayToRealCol(TDisplayCol(ACol)).Value;
-    int Row = ARow;
-    ResolveBaseCell(Col, Row, Col, Row);
-    TBaseGrid::SetEditText(Col, Row, Value);
+    const TStoredCell Base = BaseCell(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow));
+    TBaseGrid::SetEditText(Base.Col.Value, Base.Row.Value, Value);
 }
 
 void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)
 {
-    if (GetCellType(ACol, ARow) != ctScrollbar)
+    if (GetCellType(StoredColOf(ACol), ShownRowOf(ARow)) != ctScrollbar)
         return;
-    const int Shown = DisplColIndex(TRealCol(ACol)).Value;
+    const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     TSize Text;
     MeasureCellText(Shown, ACol, ARow, false, GetWordWrap(), false, Text);
     SetCellScrollBarRange(ACol, ARow, GetRowHeights(ARow), Text.cy);
@@ -79,12 +76,12 @@ void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)
 
 // ---- text forms ----
 
-String TDedOzovedUrad::GetStrippedCells(int c, int r)
+String TDedOzovedUrad::GetStrippedCells(TRealCol c, TDisplayRow r)
 {
-    const String Text = GetCellEx(TRealCol(c), r);
+    const String Text = GetCellEx(c, r);
     if (Text.find(u"{\\") != String::npos) {
         TLumRichEdit* Rich = GetRichEdit();
-        CellToRich(c, r, Rich);
+        CellToRich(c.Value, r.Value, Rich);
         return Rich->GetText();
     }
     return VovHTMLE::HTMLToPlainText(Text);
@@ -98,7 +95,7 @@ void TDedOzovedUrad::ShowColumnHeaders()
         return;
     const int Count = std::min(FColumnHeaders->GetCount(), TotalColCount());
     for (int i = 0; i < Count; ++i)
-        SetCellEx(TRealCol(i), 0, VuzEraz::EscapedNewlineToCR(FColumnHeaders->GetStrings(i)));
+        SetCellEx(StoredColOf(i), ShownRowOf(0), VuzEraz::EscapedNewlineToCR(FColumnHeaders->GetStrings(i)));
 }
 
 void TDedOzovedUrad::ShowRowHeaders()
@@ -107,7 +104,7 @@ void TDedOzovedUrad::ShowRowHeaders()
         return;
     const int Count = std::min(FRowHeaders->GetCount(), GetRowCount());
     for (int i = 0; i < Count; ++i)
-        SetCellEx(TRealCol(0), i, VuzEraz::EscapedNewlineToCR(FRowHeaders->GetStrings(i)));
+        SetCellEx(StoredColOf(0), ShownRowOf(i), VuzEraz::EscapedNewlineToCR(FRowHeaders->GetStrings(i)));
 }
 
 // Every stored column: the headers are shown by stored column, hidden ones
@@ -115,13 +112,13 @@ void TDedOzovedUrad::ShowRowHeaders()
 void TDedOzovedUrad::ClearColumnHeaders()
 {
     for (int c = 0; c < TotalColCount(); ++c)
-        SetCellEx(TRealCol(c), 0, String());
+        SetCellEx(StoredColOf(c), ShownRowOf(0), String());
 }
 
 void TDedOzovedUrad::ClearRowHeaders()
 {
     for (int r = 0; r < GetRowCount(); ++r)
-        SetCellEx(TRealCol(0), r, String());
+        SetCellEx(StoredColOf(0), ShownRowOf(r), String());
 }
 
 void TDedOzovedUrad::SetColumnHeaders(TStrings* Value)
@@ -140,13 +137,19 @@ void TDedOzovedUrad::SetRowHeaders(TStrings* Value)
     ShowRowHeaders();
 }
 
-int TDedOzovedUrad::GetLinesInCell(int c, int r) { return VuzEraz::CountLines(GetCellEx(TRealCol(c), r), true); }
+int TDedOzovedUrad::GetLinesInCell(int c, int r)
+{
+    return VuzEraz::CountLines(GetCellEx(StoredColOf(c), ShownRowOf(r)), true);
+}
 
-bool TDedOzovedUrad::HasHyperlink(int i, int j) { return VuzEraz::HasURLPrefix(GetCellEx(TRealCol(i), j)); }
+bool TDedOzovedUrad::HasHyperlink(int i, int j)
+{
+    return VuzEraz::HasURLPrefix(GetCellEx(StoredColOf(i), ShownRowOf(j)));
+}
 
 bool TDedOzovedUrad::HasHTMLForm(int ACol, int ARow)
 {
-    return VovHTMLE::ContainsHTMLControl(GetCellEx(TRealCol(ACol), ARow));
+    return VovHTMLE::ContainsHTMLControl(GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)));
 }
 
 namespace {
@@ -176,7 +179,7 @@ bool FindLink(const String& Lower, std::size_t& From, std::size_t& To, bool& ByD
 
 String TDedOzovedUrad::GetHyperlink(int c, int r)
 {
-    const String Lower = LowerCase(GetCellEx(TRealCol(c), r));
+    const String Lower = LowerCase(GetCellEx(StoredColOf(c), ShownRowOf(r)));
     std::size_t From = 0, To = 0;
     bool ByDoubleQuote = false;
     return FindLink(Lower, From, To, ByDoubleQuote) ? Lower.substr(From, To - From) : String();
@@ -184,7 +187,7 @@ String TDedOzovedUrad::GetHyperlink(int c, int r)
 
 void TDedOzovedUrad::GetHyperlinkDetails(int i, int j, String& URL, String& Text)
 {
-    const String Cell = GetCellEx(TRealCol(i), j);
+    const String Cell = GetCellEx(StoredColOf(i), ShownRowOf(j));
     std::size_t From = 0, To = 0;
     bool ByDoubleQuote = false;
     if (!FindLink(LowerCase(Cell), From, To, ByDoubleQuote))
@@ -203,21 +206,21 @@ void TDedOzovedUrad::GetHyperlinkDetails(int i, int j, String& URL, String& Text
 String TDedOzovedUrad::GetControlValues(int c, int r, const String& ID)
 {
     String Value;
-    if (!VovHTMLE::GetHTMLControlValue(GetCellEx(TRealCol(c), r), ID, Value))
+    if (!VovHTMLE::GetHTMLControlValue(GetCellEx(StoredColOf(c), ShownRowOf(r)), ID, Value))
         return String();
     return Value;
 }
 
 void TDedOzovedUrad::SetControlValues(int c, int r, const String& ID, const String& Value)
 {
-    String Text = GetCellEx(TRealCol(c), r);
+    String Text = GetCellEx(StoredColOf(c), ShownRowOf(r));
     if (VovHTMLE::SetHTMLControlValue(Text, ID, Value))
-        SetCellEx(TRealCol(c), r, Text);
+        SetCellEx(StoredColOf(c), ShownRowOf(r), Text);
 }
 
 void TDedOzovedUrad::RichToCell(int Col, int Row, TCustomRichEdit* Richeditor)
 {
-    SetCellEx(TRealCol(Col), Row, RichToString(Richeditor));
+    SetCellEx(StoredColOf(Col), ShownRowOf(Row), RichToString(Richeditor));
 }
 
 // ---- merged columns and column order ----
@@ -225,9 +228,9 @@ void TDedOzovedUrad::RichToCell(int Col, int Row, TCustomRichEdit* Richeditor)
 void TDedOzovedUrad::MergedColumnsChanged()
 {
     for (int c = 0; c < TotalColCount(); ++c)
-        SplitColumnCells(c);
+        SplitColumnCells(StoredColOf(c));
     for (int i = 0; i < FMergedColumns->Count(); ++i)
-        MergeColumnCells(FMergedColumns->GetInteger(i), i == 0);
+        MergeColumnCells(StoredColOf(FMergedColumns->GetInteger(i)), i == 0);
 }
 
 // The order by stored column (hidden ones too), the widths by shown one.
@@ -259,7 +262,7 @@ int TDedOzovedUrad::ColumnAtPosition(int ACol)
 int TDedOzovedUrad::ColumnByHeader(const String& AValue)
 {
     for (int c = 0; c < TotalColCount(); ++c)
-        if (GetCellsEx(c, 0) == AValue)
+        if (GetCellsEx(StoredColOf(c), StoredRowOf(0)) == AValue)
             return c;
     return -1;
 }

@@ -47,46 +47,50 @@ double FloatOfText(const String& Text)
     return Value;
 }
 
-// A range of columns x rows, both ends included.
-struct TCellRange {
-    int Col1, Row1, Col2, Row2;
-};
-
 } // namespace
 
 // ---- integers ----
 
-int TDedOzovedUrad::GetInts(int c, int r) { return IntegerOfText(Trim(GetStrippedCells(c, r)), true); }
+int TDedOzovedUrad::GetInts(TRealCol c, TDisplayRow r) { return IntegerOfText(Trim(GetStrippedCells(c, r)), true); }
 
-void TDedOzovedUrad::SetInts(int c, int r, int Value)
+void TDedOzovedUrad::SetInts(TRealCol c, TDisplayRow r, int Value)
 {
-    SetCellEx(TRealCol(c), r, IntToStr(Value));
+    SetCellEx(c, r, IntToStr(Value));
     if (FNumHidden > 0)
-        RepaintCell(DisplColIndex(TRealCol(c)).Value, r);
+        RepaintCell(DisplColIndex(c).Value, r.Value);
 }
 
-int TDedOzovedUrad::GetAllInts(int c, int r) { return IntegerOfText(Trim(GetCellsEx(c, r)), false); }
+int TDedOzovedUrad::GetAllInts(int c, int r)
+{
+    return IntegerOfText(Trim(GetCellsEx(StoredColOf(c), StoredRowOf(r))), false);
+}
 
-void TDedOzovedUrad::SetAllInts(int c, int r, int Value) { SetCellsEx(c, r, IntToStr(Value)); }
+void TDedOzovedUrad::SetAllInts(int c, int r, int Value)
+{
+    SetCellsEx(StoredColOf(c), StoredRowOf(r), IntToStr(Value));
+}
 
 // ---- floats ----
 
-double TDedOzovedUrad::GetFloats(int c, int r)
+double TDedOzovedUrad::GetFloats(TRealCol c, TDisplayRow r)
 {
-    return FloatOfText(VuzEraz::ExtractNumberText(VovHTMLE::HTMLToPlainText(GetCellEx(TRealCol(c), r))));
+    return FloatOfText(VuzEraz::ExtractNumberText(VovHTMLE::HTMLToPlainText(GetCellEx(c, r))));
 }
 
-void TDedOzovedUrad::SetFloats(int c, int r, double Value)
+void TDedOzovedUrad::SetFloats(TRealCol c, TDisplayRow r, double Value)
 {
-    SetCellEx(TRealCol(c), r, Format(FFloatFormat, { Value }));
+    SetCellEx(c, r, Format(FFloatFormat, { Value }));
 }
 
 double TDedOzovedUrad::GetAllFloats(TRealCol c, TRealRow r)
 {
-    return FloatOfText(VuzEraz::ExtractNumberText(GetCellsEx(c.Value, r.Value)));
+    return FloatOfText(VuzEraz::ExtractNumberText(GetCellsEx(c, r)));
 }
 
-void TDedOzovedUrad::SetAllFloats(int c, int r, double Value) { SetCellsEx(c, r, Format(FFloatFormat, { Value })); }
+void TDedOzovedUrad::SetAllFloats(int c, int r, double Value)
+{
+    SetCellsEx(StoredColOf(c), StoredRowOf(r), Format(FFloatFormat, { Value }));
+}
 
 String TDedOzovedUrad::GetFloatFormat(int ACol, int ARow)
 {
@@ -102,25 +106,25 @@ String TDedOzovedUrad::GetFloatFormat(int ACol, int ARow)
 
 // ---- dates and times ----
 
-TDateTime TDedOzovedUrad::GetDates(int c, int r) { return StrToDate(GetCellEx(TRealCol(c), r)); }
+TDateTime TDedOzovedUrad::GetDates(int c, int r) { return StrToDate(GetCellEx(StoredColOf(c), ShownRowOf(r))); }
 
-void TDedOzovedUrad::SetDates(int c, int r, TDateTime Value)
+void TDedOzovedUrad::SetDates(TRealCol c, TDisplayRow r, TDateTime Value)
 {
     // 0 is a valid date (30 December 1899), written only with ShowNullDates.
-    SetCellEx(TRealCol(c), r, Value > 0 || FShowNullDates ? DateToStr(Value) : String());
+    SetCellEx(c, r, Value > 0 || FShowNullDates ? DateToStr(Value) : String());
 }
 
-TDateTime TDedOzovedUrad::GetTimes(int c, int r) { return StrToTime(GetCellEx(TRealCol(c), r)); }
+TDateTime TDedOzovedUrad::GetTimes(int c, int r) { return StrToTime(GetCellEx(StoredColOf(c), ShownRowOf(r))); }
 
 void TDedOzovedUrad::SetTimes(int c, int r, TDateTime Value)
 {
-    SetCellEx(TRealCol(c), r, FormatDateTime(FormatSettings.LongTimeFormat, Value));
+    SetCellEx(StoredColOf(c), ShownRowOf(r), FormatDateTime(FormatSettings.LongTimeFormat, Value));
 }
 
 TDateTime TDedOzovedUrad::GetDateTimes(int c, int r)
 {
     TDateTime Value = 0;
-    const String Text = GetCellEx(TRealCol(c), r);
+    const String Text = GetCellEx(StoredColOf(c), ShownRowOf(r));
     if (Text.empty() || !TryStrToDateTime(Text, Value))
         return 0;
     return Value;
@@ -128,11 +132,13 @@ TDateTime TDedOzovedUrad::GetDateTimes(int c, int r)
 
 void TDedOzovedUrad::SetDateTimes(int c, int r, TDateTime Value)
 {
+    const TRealCol Col = StoredColOf(c);
+    const TDisplayRow Row = ShownRowOf(r);
     if (Value > 0 || FShowNullDates)
-        SetCellEx(TRealCol(c), r,
-            FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat, Value));
+        SetCellEx(
+            Col, Row, FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat, Value));
     else
-        SetCellEx(TRealCol(c), r, String());
+        SetCellEx(Col, Row, String());
 }
 
 // ---- highlighting and marking ----
@@ -167,18 +173,37 @@ String TDedOzovedUrad::UnMarkText(const String& S)
 
 namespace {
 
-// The ranges of the highlight operations: the data part of the grid, the
-// whole of it, with or without the hidden columns counted in.
-TCellRange DataRange(TDedOzovedUrad& G, bool WithHidden)
+// A block of cells: stored columns x rows in view.
+struct TCellRange {
+    TIndexRange<TRealCol> Cols;
+    TIndexRange<TDisplayRow> Rows;
+};
+
+// The ranges of the highlight operations: every stored column (hidden ones
+// too) and every row, or the data part of them.
+TCellRange WholeRange(TDedOzovedUrad& G) { return { StoredCols(G), ShownRows(G) }; }
+
+TCellRange DataRange(TDedOzovedUrad& G)
 {
-    return { G.GetFixedCols(), G.GetFixedRows(),
-        G.GetColCount() - G.GetFixedRightCols() - 1 + (WithHidden ? G.NumHiddenColumns() : 0),
-        G.GetRowCount() - G.GetFixedFooters() - 1 };
+    return { StoredCols(G).Inner(G.GetFixedCols(), G.GetFixedRightCols()),
+        ShownRows(G).Inner(G.GetFixedRows(), G.GetFixedFooters()) };
 }
 
-TCellRange WholeRange(TDedOzovedUrad& G, bool WithHidden)
+TCellRange RangeOf(TDedOzovedUrad& G, bool DoFixed) { return DoFixed ? WholeRange(G) : DataRange(G); }
+
+TCellRange CellOf(int Col, int Row)
 {
-    return { 0, 0, G.GetColCount() - 1 + (WithHidden ? G.NumHiddenColumns() : 0), G.GetRowCount() - 1 };
+    return { IndexRange(StoredColOf(Col), StoredColOf(Col)), IndexRange(ShownRowOf(Row), ShownRowOf(Row)) };
+}
+
+TCellRange ColumnOf(TDedOzovedUrad& G, bool DoFixed, int Col)
+{
+    return { IndexRange(StoredColOf(Col), StoredColOf(Col)), RangeOf(G, DoFixed).Rows };
+}
+
+TCellRange RowOf(TDedOzovedUrad& G, bool DoFixed, int Row)
+{
+    return { RangeOf(G, DoFixed).Cols, IndexRange(ShownRowOf(Row), ShownRowOf(Row)) };
 }
 
 // Visits every base cell of a range (covered cells of merged areas are left
@@ -187,12 +212,11 @@ TCellRange WholeRange(TDedOzovedUrad& G, bool WithHidden)
 template<class Fn>
 void ForBaseCells(TDedOzovedUrad& G, const TCellRange& R, Fn Visit)
 {
-    for (int r = R.Row1; r <= R.Row2; ++r)
-        for (int c = R.Col1; c <= R.Col2; ++c) {
-            const TRealCol Col(c);
-            if (!G.IsBaseCell(Col, r))
+    for (TDisplayRow r : R.Rows)
+        for (TRealCol c : R.Cols) {
+            if (!G.IsBaseCell(c, r))
                 continue;
-            Visit(c, r, G.OnGetDisplText ? G.GetCellEx(Col, r) : String(G.GetGridCell(Col, r)));
+            Visit(c, r, G.OnGetDisplText ? G.GetCellEx(c, r) : String(G.GetGridCell(c, r)));
         }
 }
 
@@ -200,20 +224,20 @@ void Highlight(TDedOzovedUrad& G, const TCellRange& R, const char16_t* Tag, bool
     bool FullText)
 {
     const String Search = VovHTMLE::EscapeHTMLText(HiText, false);
-    ForBaseCells(G, R, [&](int c, int r, const String& Text) {
+    ForBaseCells(G, R, [&](TRealCol c, TDisplayRow r, const String& Text) {
         String Result;
         VovHTMLE::HighlightHTMLText(Text, Search, Tag, Result, FullText, DoCase);
         if (Result != Text)
-            G.SetCellEx(TRealCol(c), r, Result);
+            G.SetCellEx(c, r, Result);
     });
 }
 
 void Unhighlight(TDedOzovedUrad& G, const TCellRange& R, const char16_t* Tag)
 {
-    ForBaseCells(G, R, [&](int c, int r, const String& Text) {
+    ForBaseCells(G, R, [&](TRealCol c, TDisplayRow r, const String& Text) {
         String Result;
         VovHTMLE::RemoveHTMLHighlight(VovHTMLE::UnescapeHTMLText(Text, false), Tag, Result);
-        G.SetCellEx(TRealCol(c), r, Result);
+        G.SetCellEx(c, r, Result);
     });
 }
 
@@ -221,87 +245,52 @@ void Unhighlight(TDedOzovedUrad& G, const TCellRange& R, const char16_t* Tag)
 
 void TDedOzovedUrad::HilightInCell(bool DoCase, int Col, int Row, const String& HiText, bool FullText)
 {
-    Highlight(*this, { Col, Row, Col, Row }, u"hi", DoCase, HiText, FullText);
+    Highlight(*this, CellOf(Col, Row), u"hi", DoCase, HiText, FullText);
 }
 
 void TDedOzovedUrad::HilightInCol(bool DoFixed, bool DoCase, int Col, const String& HiText, bool FullText)
 {
-    const TCellRange D = DataRange(*this, false);
-    Highlight(*this, { Col, DoFixed ? 0 : D.Row1, Col, DoFixed ? GetRowCount() - 1 : D.Row2 }, u"hi", DoCase, HiText,
-        FullText);
+    Highlight(*this, ColumnOf(*this, DoFixed, Col), u"hi", DoCase, HiText, FullText);
 }
 
 void TDedOzovedUrad::HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText, bool FullText)
 {
-    const TCellRange D = DoFixed ? WholeRange(*this, true) : DataRange(*this, true);
-    Highlight(*this, { D.Col1, Row, D.Col2, Row }, u"hi", DoCase, HiText, FullText);
+    Highlight(*this, RowOf(*this, DoFixed, Row), u"hi", DoCase, HiText, FullText);
 }
 
 void TDedOzovedUrad::HilightInGrid(bool DoFixed, bool DoCase, const String& HiText, bool FullText)
 {
-    Highlight(*this, DoFixed ? WholeRange(*this, true) : DataRange(*this, true), u"hi", DoCase, HiText, FullText);
+    Highlight(*this, RangeOf(*this, DoFixed), u"hi", DoCase, HiText, FullText);
 }
 
 void TDedOzovedUrad::MarkInCell(bool DoCase, int Col, int Row, const String& HiText)
 {
-    Highlight(*this, { Col, Row, Col, Row }, u"e", DoCase, HiText, false);
+    Highlight(*this, CellOf(Col, Row), u"e", DoCase, HiText, false);
 }
 
 void TDedOzovedUrad::MarkInCol(bool DoFixed, bool DoCase, int Col, const String& HiText)
 {
-    const TCellRange D = DataRange(*this, false);
-    Highlight(*this, { Col, DoFixed ? 0 : D.Row1, Col, DoFixed ? GetRowCount() - 1 : D.Row2 }, u"e", DoCase, HiText,
-        false);
+    Highlight(*this, ColumnOf(*this, DoFixed, Col), u"e", DoCase, HiText, false);
 }
 
 void TDedOzovedUrad::MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText)
 {
-    const TCellRange D = DoFixed ? WholeRange(*this, true) : DataRange(*this, true);
-    Highlight(*this, { D.Col1, Row, D.Col2, Row }, u"e", DoCase, HiText, false);
+    Highlight(*this, RowOf(*this, DoFixed, Row), u"e", DoCase, HiText, false);
 }
 
 void TDedOzovedUrad::MarkInGrid(bool DoFixed, bool DoCase, const String& HiText)
 {
-    Highlight(*this, DoFixed ? WholeRange(*this, true) : DataRange(*this, true), u"e", DoCase, HiText, false);
+    Highlight(*this, RangeOf(*this, DoFixed), u"e", DoCase, HiText, false);
 }
 
-void TDedOzovedUrad::UnHilightInCell(int Col, int Row) { Unhighlight(*this, { Col, Row, Col, Row }, u"hi"); }
-
-void TDedOzovedUrad::UnHilightInCol(bool DoFixed, int Col)
-{
-    const TCellRange D = DataRange(*this, false);
-    Unhighlight(*this, { Col, DoFixed ? 0 : D.Row1, Col, DoFixed ? GetRowCount() - 1 : D.Row2 }, u"hi");
-}
-
-void TDedOzovedUrad::UnHilightInRow(bool DoFixed, int Row)
-{
-    const TCellRange D = DoFixed ? WholeRange(*this, true) : DataRange(*this, true);
-    Unhighlight(*this, { D.Col1, Row, D.Col2, Row }, u"hi");
-}
-
-void TDedOzovedUrad::UnHilightInGrid(bool DoFixed)
-{
-    Unhighlight(*this, DoFixed ? WholeRange(*this, true) : DataRange(*this, true), u"hi");
-}
-
-void TDedOzovedUrad::UnMarkInCell(int Col, int Row) { Unhighlight(*this, { Col, Row, Col, Row }, u"e"); }
-
-void TDedOzovedUrad::UnMarkInCol(bool DoFixed, int Col)
-{
-    const TCellRange D = DataRange(*this, false);
-    Unhighlight(*this, { Col, DoFixed ? 0 : D.Row1, Col, DoFixed ? GetRowCount() - 1 : D.Row2 }, u"e");
-}
-
-void TDedOzovedUrad::UnMarkInRow(bool DoFixed, int Row)
-{
-    const TCellRange D = DoFixed ? WholeRange(*this, true) : DataRange(*this, true);
-    Unhighlight(*this, { D.Col1, Row, D.Col2, Row }, u"e");
-}
-
-void TDedOzovedUrad::UnMarkInGrid(bool DoFixed)
-{
-    Unhighlight(*this, DoFixed ? WholeRange(*this, true) : DataRange(*this, true), u"e");
-}
+void TDedOzovedUrad::UnHilightInCell(int Col, int Row) { Unhighlight(*this, CellOf(Col, Row), u"hi"); }
+void TDedOzovedUrad::UnHilightInCol(bool DoFixed, int Col) { Unhighlight(*this, ColumnOf(*this, DoFixed, Col), u"hi"); }
+void TDedOzovedUrad::UnHilightInRow(bool DoFixed, int Row) { Unhighlight(*this, RowOf(*this, DoFixed, Row), u"hi"); }
+void TDedOzovedUrad::UnHilightInGrid(bool DoFixed) { Unhighlight(*this, RangeOf(*this, DoFixed), u"hi"); }
+void TDedOzovedUrad::UnMarkInCell(int Col, int Row) { Unhighlight(*this, CellOf(Col, Row), u"e"); }
+void TDedOzovedUrad::UnMarkInCol(bool DoFixed, int Col) { Unhighlight(*this, ColumnOf(*this, DoFixed, Col), u"e"); }
+void TDedOzovedUrad::UnMarkInRow(bool DoFixed, int Row) { Unhighlight(*this, RowOf(*this, DoFixed, Row), u"e"); }
+void TDedOzovedUrad::UnMarkInGrid(bool DoFixed) { Unhighlight(*this, RangeOf(*this, DoFixed), u"e"); }
 
 // ---- checking ----
 
@@ -309,16 +298,18 @@ bool TDedOzovedUrad::CheckCell(int Col, int Row)
 {
     if (!FCellChecker)
         return true;
-    const String s = UnMarkText(GetCellEx(TRealCol(Col), Row));
+    const TRealCol RCol = StoredColOf(Col);
+    const TDisplayRow DRow = ShownRowOf(Row);
+    const String s = UnMarkText(GetCellEx(RCol, DRow));
     if (FCellChecker->GetGotoCell())
-        FocusCell(DisplColIndex(TRealCol(Col)).Value, Row);
+        FocusCell(DisplColIndex(RCol).Value, Row);
     String t = s;
     // Both get the text as it was: with both on, the marked text wins.
     if (FCellChecker->GetUseCorrect())
         t = FCellChecker->Correct(Col, Row, s);
     if (FCellChecker->GetUseMarkError())
         t = FCellChecker->MarkError(Col, Row, s);
-    SetCellEx(TRealCol(Col), Row, t);
+    SetCellEx(RCol, DRow, t);
     return t == s;
 }
 
@@ -326,7 +317,7 @@ namespace {
 
 // Checks the cells of the listed stored columns, row by row, until the
 // checker says stop; the focus comes back when the checker moved it.
-bool CheckColumns(TDedOzovedUrad& G, const std::vector<int>& Cols, int FromRow, int ToRow)
+bool CheckColumns(TDedOzovedUrad& G, const std::vector<TRealCol>& Cols, TIndexRange<TDisplayRow> Rows)
 {
     TDedOzovedUradCheck* Checker = G.GetCellChecker();
     if (!Checker)
@@ -334,21 +325,24 @@ bool CheckColumns(TDedOzovedUrad& G, const std::vector<int>& Cols, int FromRow, 
     Checker->StartCheck();
     const int WasCol = G.GetCol(), WasRow = G.GetRow();
     bool Passed = true;
-    for (int r = FromRow; r <= ToRow && Checker->GetLastResult() == mrOk; ++r)
-        for (std::size_t k = 0; k < Cols.size() && Checker->GetLastResult() == mrOk; ++k)
-            Passed = G.CheckCell(Cols[k], r) && Passed;
+    for (TDisplayRow r : Rows)
+        for (TRealCol c : Cols)
+            if (Checker->GetLastResult() == mrOk)
+                Passed = G.CheckCell(c.Value, r.Value) && Passed;
     Checker->StopCheck();
     if (Checker->GetGotoCell())
         G.FocusCell(WasCol, WasRow);
     return Passed;
 }
 
-// The stored columns of the shown columns From..To.
-std::vector<int> StoredOfShown(TDedOzovedUrad& G, int From, int To)
+// The stored columns of the shown columns in view, without the fixed ones
+// unless DoFixed: a hidden column is neither checked nor filled.
+std::vector<TRealCol> ShownStoredCols(TDedOzovedUrad& G, bool DoFixed)
 {
-    std::vector<int> Cols;
-    for (int c = From; c <= To; ++c)
-        Cols.push_back(G.RealColIndex(TDisplayCol(c)).Value);
+    std::vector<TRealCol> Cols;
+    const TIndexRange<TDisplayCol> All = ShownCols(G);
+    for (TDisplayCol c : DoFixed ? All : All.Inner(G.GetFixedCols(), G.GetFixedRightCols()))
+        Cols.push_back(G.RealColIndex(c));
     return Cols;
 }
 
@@ -356,29 +350,25 @@ std::vector<int> StoredOfShown(TDedOzovedUrad& G, int From, int To)
 
 bool TDedOzovedUrad::CheckCells(int FromCol, int FromRow, int ToCol, int ToRow)
 {
-    std::vector<int> Cols;
-    for (int c = FromCol; c <= ToCol; ++c)
+    std::vector<TRealCol> Cols;
+    for (TRealCol c : IndexRange(StoredColOf(FromCol), StoredColOf(ToCol)))
         Cols.push_back(c);
-    return CheckColumns(*this, Cols, FromRow, ToRow);
+    return CheckColumns(*this, Cols, IndexRange(ShownRowOf(FromRow), ShownRowOf(ToRow)));
 }
 
 bool TDedOzovedUrad::CheckCol(bool DoFixed, int Col)
 {
-    const TCellRange D = DoFixed ? WholeRange(*this, false) : DataRange(*this, false);
-    return CheckCells(Col, D.Row1, Col, D.Row2);
+    return CheckColumns(*this, { StoredColOf(Col) }, RangeOf(*this, DoFixed).Rows);
 }
 
-// The columns in view, each at its stored column.
 bool TDedOzovedUrad::CheckRow(bool DoFixed, int Row)
 {
-    const TCellRange D = DoFixed ? WholeRange(*this, false) : DataRange(*this, false);
-    return CheckColumns(*this, StoredOfShown(*this, D.Col1, D.Col2), Row, Row);
+    return CheckColumns(*this, ShownStoredCols(*this, DoFixed), IndexRange(ShownRowOf(Row), ShownRowOf(Row)));
 }
 
 bool TDedOzovedUrad::CheckGrid(bool DoFixed)
 {
-    const TCellRange D = DoFixed ? WholeRange(*this, false) : DataRange(*this, false);
-    return CheckColumns(*this, StoredOfShown(*this, D.Col1, D.Col2), D.Row1, D.Row2);
+    return CheckColumns(*this, ShownStoredCols(*this, DoFixed), RangeOf(*this, DoFixed).Rows);
 }
 
 void TDedOzovedUrad::SetCellChecker(TDedOzovedUradCheck* Value)
@@ -398,15 +388,14 @@ void TDedOzovedUrad::SetCellChecker(TDedOzovedUradCheck* Value)
 
 namespace {
 
-// Fills the shown columns of the range, each at its stored column (the
-// value is made for the stored column), so a hidden column keeps its texts.
+// Fills the columns in view, each at its stored column (the value is made
+// for the stored column), so a hidden column keeps its texts.
 template<class Fn>
 void FillRange(TDedOzovedUrad& G, bool DoFixed, Fn Value)
 {
-    const TCellRange R = DoFixed ? WholeRange(G, false) : DataRange(G, false);
-    const std::vector<int> Cols = StoredOfShown(G, R.Col1, R.Col2);
-    for (int r = R.Row1; r <= R.Row2; ++r)
-        for (int c : Cols)
+    const std::vector<TRealCol> Cols = ShownStoredCols(G, DoFixed);
+    for (TDisplayRow r : RangeOf(G, DoFixed).Rows)
+        for (TRealCol c : Cols)
             Value(c, r);
     G.CalcFooter(-1);
 }
@@ -415,25 +404,25 @@ void FillRange(TDedOzovedUrad& G, bool DoFixed, Fn Value)
 
 void TDedOzovedUrad::TextFill(bool DoFixed, const String& Txt)
 {
-    FillRange(*this, DoFixed, [&](int c, int r) { SetCellEx(TRealCol(c), r, Txt); });
+    FillRange(*this, DoFixed, [&](TRealCol c, TDisplayRow r) { SetCellEx(c, r, Txt); });
 }
 
 void TDedOzovedUrad::FormatFill(bool DoFixed, const String& Fmt)
 {
-    FillRange(*this, DoFixed, [&](int c, int r) { SetCellEx(TRealCol(c), r, Format(Fmt, { c, r })); });
+    FillRange(*this, DoFixed, [&](TRealCol c, TDisplayRow r) { SetCellEx(c, r, Format(Fmt, { c.Value, r.Value })); });
 }
 
 void TDedOzovedUrad::RandomFill(bool DoFixed, int Rnd)
 {
     static std::minstd_rand Random(std::random_device {}());
-    FillRange(*this, DoFixed, [&](int c, int r) {
-        SetInts(c, r, Rnd > 0 ? int(Random() % unsigned(Rnd)) : 0);
-    });
+    FillRange(
+        *this, DoFixed, [&](TRealCol c, TDisplayRow r) { SetInts(c, r, Rnd > 0 ? int(Random() % unsigned(Rnd)) : 0); });
 }
 
 void TDedOzovedUrad::LinearFill(bool DoFixed)
 {
-    FillRange(*this, DoFixed, [&](int c, int r) { SetCellEx(TRealCol(c), r, IntToStr(c) + u":" + IntToStr(r)); });
+    FillRange(*this, DoFixed,
+        [&](TRealCol c, TDisplayRow r) { SetCellEx(c, r, IntToStr(c.Value) + u":" + IntToStr(r.Value)); });
 }
 
 // ---- print layout and version ----

@@ -10,25 +10,92 @@
 #include <type_traits>
 #include <vector>
 
-// The grid's own libraries are built with QT_GRID_OWN_CODE: there the
-// public members that take a stored column as a plain int are reported
-// when called, so the grid's code passes its stored columns typed and a
-// shown column cannot slip in unconverted. Programs using the grid call
-// them as they are.
+// The grid's own libraries are built with QT_GRID_OWN_CODE, and there a
+// deprecation is an error. Two things are deprecated inside them:
+// - the public members that take a column or row as a plain int: the
+//   grid's code calls their typed forms, so a shown index cannot reach a
+//   stored one unconverted;
+// - making an index from a plain int: inside the grid an index comes from
+//   the shown/stored maps, from a typed range whose bounds are the count of
+//   its own space, or, where an int enters from outside (a public member's
+//   argument, an event's answer, a setting, a file), from a conversion that
+//   names the space the int is in (StoredColOf, ShownColOf, StoredRowOf,
+//   ShownRowOf).
+// Programs using the grid call and make them as they are.
 #ifdef QT_GRID_OWN_CODE
-#define GRID_PUBLIC_INT_COL [[deprecated("inside the grid, pass the stored column as TRealCol")]]
+#define GRID_PUBLIC_INT [[deprecated("inside the grid, pass the typed index (TRealCol, TDisplayRow, ...)")]]
+#define GRID_INDEX_FROM_INT [[deprecated("inside the grid, make an index by a map, a typed range or a named conversion")]]
 #else
-#define GRID_PUBLIC_INT_COL
+#define GRID_PUBLIC_INT
+#define GRID_INDEX_FROM_INT
 #endif
+
+// The typed form of an overridable public member calls its int form, so
+// that an override sees every call; that one call is not reported.
+#define GRID_CALLS_PUBLIC_INT(Call)                                                                                    \
+    do {                                                                                                               \
+        _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wdeprecated-declarations\"") Call;         \
+        _Pragma("GCC diagnostic pop")                                                                                  \
+    } while (false)
+
+template<class Tag>
+struct TGridIndex;
+
+namespace GridIndexLayer {
+// The index layer's own way to make an index; only the named conversions
+// and the ranges below use it.
+template<class Index>
+constexpr Index Make(int v);
+} // namespace GridIndexLayer
 
 template<class Tag>
 struct TGridIndex {
     int Value { 0 };
     constexpr TGridIndex() = default;
-    constexpr explicit TGridIndex(int v) : Value(v) { }
+    GRID_INDEX_FROM_INT constexpr explicit TGridIndex(int v) : Value(v) { }
     bool operator==(const TGridIndex&) const = default;
     auto operator<=>(const TGridIndex&) const = default;
+    // Steps within one space: the line n further on is a line of the same
+    // space (a stored column plus one is the next stored column).
+    constexpr TGridIndex operator+(int n) const { return Made(Value + n); }
+    constexpr TGridIndex operator-(int n) const { return Made(Value - n); }
+    constexpr TGridIndex& operator+=(int n)
+    {
+        Value += n;
+        return *this;
+    }
+    constexpr TGridIndex& operator-=(int n)
+    {
+        Value -= n;
+        return *this;
+    }
+    constexpr TGridIndex& operator++()
+    {
+        ++Value;
+        return *this;
+    }
+    constexpr TGridIndex& operator--()
+    {
+        --Value;
+        return *this;
+    }
+    // How many lines of the space lie from o to this one.
+    constexpr int operator-(TGridIndex o) const { return Value - o.Value; }
+
+private:
+    struct TLayer { };
+    constexpr TGridIndex(TLayer, int v) : Value(v) { }
+    static constexpr TGridIndex Made(int v) { return TGridIndex(TLayer {}, v); }
+    template<class Index>
+    friend constexpr Index GridIndexLayer::Make(int v);
 };
+
+template<class Index>
+constexpr Index GridIndexLayer::Make(int v)
+{
+    return Index(typename Index::TLayer {}, v);
+}
+
 struct TDisplayColTag;
 struct TRealColTag;
 struct TDisplayRowTag;
@@ -43,6 +110,91 @@ using TRealRow = TGridIndex<TRealRowTag>;
 struct TSelRowTag;
 using TSelRow = TGridIndex<TSelRowTag>;
 
+// A cell of the store: by stored column and shown row.
+struct TStoredCell {
+    TRealCol Col;
+    TDisplayRow Row;
+    bool operator==(const TStoredCell&) const = default;
+};
+
+// The doors: an int from outside the grid's own code becomes an index of
+// the space it is in. Use them where the int enters, once.
+constexpr TRealCol StoredColOf(int c) { return GridIndexLayer::Make<TRealCol>(c); }
+constexpr TDisplayCol ShownColOf(int c) { return GridIndexLayer::Make<TDisplayCol>(c); }
+constexpr TRealRow StoredRowOf(int r) { return GridIndexLayer::Make<TRealRow>(r); }
+constexpr TDisplayRow ShownRowOf(int r) { return GridIndexLayer::Make<TDisplayRow>(r); }
+// A row of the disjunct row selection as a caller names it (a shown row,
+// or a stored one while the selection persists).
+constexpr TSelRow SelectionRowOf(int r) { return GridIndexLayer::Make<TSelRow>(r); }
+
+// The lines First..Last of one space, both included (none when Last <
+// First), walked in order: `for (TRealCol c : IndexRange(First, Last))`.
+template<class Index>
+class TIndexRange {
+public:
+    class TIter {
+    public:
+        constexpr explicit TIter(Index i) : I(i) { }
+        constexpr Index operator*() const { return I; }
+        constexpr TIter& operator++()
+        {
+            ++I;
+            return *this;
+        }
+        constexpr bool operator!=(const TIter& o) const { return I != o.I; }
+
+    private:
+        Index I;
+    };
+    constexpr TIndexRange(Index First, Index Last) : FFirst(First), FEnd(Last < First ? First : Last + 1) { }
+    constexpr TIter begin() const { return TIter(FFirst); }
+    constexpr TIter end() const { return TIter(FEnd); }
+    constexpr bool Empty() const { return FEnd == FFirst; }
+    constexpr int Count() const { return FEnd - FFirst; }
+    constexpr Index First() const { return FFirst; }
+    constexpr Index Last() const { return FEnd - 1; }
+    constexpr bool Holds(Index i) const { return FFirst <= i && i < FEnd; }
+    // Without Head lines at the start and Tail at the end.
+    constexpr TIndexRange Inner(int Head, int Tail) const { return TIndexRange(FFirst + Head, FEnd - 1 - Tail); }
+    // From line From on (a later start only).
+    constexpr TIndexRange From(Index First) const { return TIndexRange(std::max(FFirst, First), FEnd - 1); }
+    // Up to line Last (an earlier end only).
+    constexpr TIndexRange To(Index Last) const { return TIndexRange(FFirst, std::min(FEnd - 1, Last)); }
+
+private:
+    Index FFirst, FEnd;
+};
+
+template<class Index>
+constexpr TIndexRange<Index> IndexRange(Index First, Index Last)
+{
+    return TIndexRange<Index>(First, Last);
+}
+
+// The whole of each space of a grid, bounded by that space's own count:
+// every stored column (hidden ones too), the shown columns, every stored
+// row (the rows hidden in the store too) and the rows in view.
+template<class G>
+constexpr TIndexRange<TRealCol> StoredCols(const G& Grid)
+{
+    return TIndexRange<TRealCol>(StoredColOf(0), StoredColOf(Grid.TotalColCount() - 1));
+}
+template<class G>
+constexpr TIndexRange<TDisplayCol> ShownCols(const G& Grid)
+{
+    return TIndexRange<TDisplayCol>(ShownColOf(0), ShownColOf(Grid.GetColCount() - 1));
+}
+template<class G>
+constexpr TIndexRange<TRealRow> StoredRows(const G& Grid)
+{
+    return TIndexRange<TRealRow>(StoredRowOf(0), StoredRowOf(Grid.TotalRowCount() - 1));
+}
+template<class G>
+constexpr TIndexRange<TDisplayRow> ShownRows(const G& Grid)
+{
+    return TIndexRange<TDisplayRow>(ShownRowOf(0), ShownRowOf(Grid.GetRowCount() - 1));
+}
+
 // Where the line at i stands once the line at From moved to To (the lines
 // between close up).
 template<class Tag>
@@ -51,9 +203,9 @@ constexpr TGridIndex<Tag> MovedIndex(TGridIndex<Tag> i, TGridIndex<Tag> From, TG
     if (i == From)
         return To;
     if (From < i && i <= To)
-        return TGridIndex<Tag>(i.Value - 1);
+        return i - 1;
     if (To <= i && i < From)
-        return TGridIndex<Tag>(i.Value + 1);
+        return i + 1;
     return i;
 }
 
@@ -138,7 +290,7 @@ public:
         std::vector<Index> Found;
         for (std::size_t i = 0; i < FItems.size(); ++i)
             if (FItems[i] == TSlot(Value))
-                Found.push_back(Index(int(i)));
+                Found.push_back(GridIndexLayer::Make<Index>(int(i)));
         return Found;
     }
 

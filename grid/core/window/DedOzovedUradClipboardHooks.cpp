@@ -9,13 +9,13 @@
 // SaveHiddenCells an export left on.
 void TDedOzovedUrad::PasteCell(int ACol, int ARow, const String& Value)
 {
-    const TRealCol RCol = DisplayToRealCol(TDisplayCol(ACol));
+    const TRealCol RCol = DisplayToRealCol(ShownColOf(ACol));
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
-        Undo->RegisterChange(RCol.Value, ARow, GetCellEx(RCol, ARow), Value);
-    if (!HasCheckBox(RCol.Value, ARow) || HasDataCheckBox(RCol.Value, ARow))
-        SetCellEx(RCol, ARow, Value);
+        Undo->RegisterChange(RCol.Value, ARow, GetCellEx(RCol, ShownRowOf(ARow)), Value);
+    if (!HasCheckBox(RCol, ShownRowOf(ARow)) || HasDataCheckBox(RCol, ShownRowOf(ARow)))
+        SetCellEx(RCol, ShownRowOf(ARow), Value);
     else
-        ApplyCheckBoxValue(RCol.Value, ARow, Value == GetCheckTrue());
+        ApplyCheckBoxValue(RCol, ShownRowOf(ARow), Value == GetCheckTrue());
     if (RCol.Value != ACol)
         RepaintCell(ACol, ARow);
 }
@@ -25,7 +25,7 @@ void TDedOzovedUrad::NotifyCellsPasted(TPoint /*From*/, const TRect& R, TClipOpe
     if (!GetShowModified()->GetEnabled())
         return;
     for (int r = std::max(R.Top, 0); r <= R.Bottom && r < GetRowCount(); ++r)
-        SetRowModified(RealRowIndex(TDisplayRow(r)), true);
+        SetRowModified(RealRowIndex(ShownRowOf(r)), true);
 }
 
 bool TDedOzovedUrad::UsesCellsClipboardFormat() { return GetNavigation()->GetAllowFmtClipboard(); }
@@ -35,13 +35,13 @@ void TDedOzovedUrad::ExpandSelectionToMerges()
     TGridRect Sel = GetSelection();
     bool Changed = false;
     // The areas at the corners, in shown columns.
-    const TGridRect First = ShownFullCell(TDisplayCol(Sel.Left), Sel.Top);
+    const TGridRect First = ShownFullCell(ShownColOf(Sel.Left), ShownRowOf(Sel.Top));
     if (First.Left < Sel.Left || First.Top < Sel.Top) {
         Sel.Left = std::min(Sel.Left, First.Left);
         Sel.Top = std::min(Sel.Top, First.Top);
         Changed = true;
     }
-    const TGridRect Last = ShownFullCell(TDisplayCol(Sel.Right), Sel.Bottom);
+    const TGridRect Last = ShownFullCell(ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
     if (Last.Right > Sel.Right || Last.Bottom > Sel.Bottom) {
         Sel.Right = std::max(Sel.Right, Last.Right);
         Sel.Bottom = std::max(Sel.Bottom, Last.Bottom);

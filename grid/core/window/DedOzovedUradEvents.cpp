@@ -61,7 +61,7 @@ void TDedOzovedUrad::DoComboDropDown(int ARow, int ACol)
 {
     if (TCustomComboBox* Combo = GetComboEditor()) {
         // The edit field as high as the cell allows.
-        const TRect R = CellRect(DisplColIndex(TRealCol(ACol)).Value, ARow);
+        const TRect R = CellRect(DisplColIndex(StoredColOf(ACol)).Value, ARow);
         Combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), R.Height() - 6);
     }
     if (OnComboDropDown)
@@ -144,7 +144,7 @@ bool TDedOzovedUrad::MustSkip(int ACol, int ARow)
     if (!FNavigation->GetSkipReadOnly())
         return false;
     bool Allow = true;
-    CanEditCell(DisplayToRealCol(TDisplayCol(ACol)).Value, ARow, Allow);
+    CanEditCell(DisplayToRealCol(ShownColOf(ACol)).Value, ARow, Allow);
     return !Allow;
 }
 

@@ -44,7 +44,8 @@ int TDedOzovedUrad::RowLineCount(int ARow)
         return 1;
     int Lines = 1;
     for (int c = 0; c < GetColCount(); ++c)
-        Lines = std::max(Lines, VuzEraz::CountLines(GetCellEx(DisplayToRealCol(TDisplayCol(c)), ARow), true));
+        Lines
+            = std::max(Lines, VuzEraz::CountLines(GetCellEx(DisplayToRealCol(ShownColOf(c)), ShownRowOf(ARow)), true));
     return Lines;
 }
 
@@ -75,7 +76,7 @@ void TDedOzovedUrad::FilterEditEnabledChanged()
     FFilter->Clear();
     const int Row = FFilterEdit->GetRow();
     if (Row >= 0 && Row < GetRowCount() && GetColCount() > 0)
-        ClearRect(TRealCol(0), Row, TRealCol(GetAllColCount() - 1), Row);
+        ClearRect(StoredCols(*this).First(), ShownRowOf(Row), StoredCols(*this).Last(), ShownRowOf(Row));
     if (!FFilterEdit->GetEnabled() && FColumnHeaders->GetCount() > 0)
         ShowColumnHeaders();
 }
@@ -102,7 +103,7 @@ void TDedOzovedUrad::DoAutoInsertRow(int ARow)
         InsertRows(ARow, 1, true);
         return;
     }
-    if (FDataViews->GetParentRow(DisplRowIndex(TRealRow(ARow)).Value) == -1)
+    if (FDataViews->GetParentRow(DisplRowIndex(StoredRowOf(ARow)).Value) == -1)
         FDataViews->InsertNormalRow(ARow);
     else
         FDataViews->InsertChildRow(ARow, ARow);
@@ -118,7 +119,7 @@ void TDedOzovedUrad::DoAutoDeleteRow(int ARow)
     } else if (GetRowCount() - GetFixedRows() - FFixedFooters == 1 && ARow == GetFixedRows()
         && !FFixedRowAlways) {
         // The only normal row is emptied: the grid keeps a row to edit in.
-        ClearRows(ARow, 1);
+        ClearRows(ShownRowOf(ARow), 1);
     } else {
         DeleteDisplayRows(ARow, 1);
     }
@@ -170,10 +171,11 @@ void TDedOzovedUrad::ApplyFilterEdit(int ACol, TFilterType FilterType)
     const int EditRow = FFilterEdit->GetRow();
     if (FilterType == ftClear) {
         if (EditRow >= 0 && EditRow < GetRowCount())
-            SetCellEx(TRealCol(ACol), EditRow, String());
+            SetCellEx(StoredColOf(ACol), ShownRowOf(EditRow), String());
         FilterType = ftContains;
     }
-    const String Text = EditRow >= 0 && EditRow < GetRowCount() ? GetCellEx(TRealCol(ACol), EditRow) : String();
+    const String Text
+        = EditRow >= 0 && EditRow < GetRowCount() ? GetCellEx(StoredColOf(ACol), ShownRowOf(EditRow)) : String();
     const bool Existing = FFilter->HasFilter(ACol);
     TFilterData* Condition = FFilter->GetColFilter(ACol);
     if (!Existing)

@@ -600,7 +600,8 @@ TDedOzovedUrad::~TDedOzovedUrad()
     if (Rows > 0 && Cols > 0 && GetHasCellProps()) {
         SetColCount(Cols - NumHiddenColumns());
         SetRowCount(Rows);
-        ClearRect(TRealCol(0), 0, TRealCol(GetAllColCount() - 1), GetRowCount() - 1);
+        ClearRect(
+            StoredCols(*this).First(), ShownRows(*this).First(), StoredCols(*this).Last(), ShownRows(*this).Last());
     }
 
     // Owned objects; the children go first, while the grid they point at is whole.

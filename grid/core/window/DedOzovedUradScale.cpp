@@ -71,7 +71,7 @@ void TDedOzovedUrad::ChangeScale(int M, int D, bool isDpiChange)
     // Hidden columns come back at the new scale too.
     for (int c = 0; c < GetAllColCount(); ++c)
         if (IsHiddenColumn(c))
-            SetAllColWidths(c, Scaled(GetAllColWidths(c), M, D));
+            SetAllColWidths(StoredColOf(c), Scaled(GetAllColWidths(StoredColOf(c)), M, D));
 
     if (isDpiChange) {
         auto ScaleFont = [&](TObject* Slot) {
@@ -80,7 +80,7 @@ void TDedOzovedUrad::ChangeScale(int M, int D, bool isDpiChange)
         };
         for (int r = 0; r < GetRowCount(); ++r)
             for (int c = 0; c < GetAllColCount(); ++c)
-                ScaleFont(GetGridObject(c, r));
+                ScaleFont(GetGridObject(StoredColOf(c), ShownRowOf(r)));
         for (int i = 0; i < FGridItems->Count(); ++i) {
             TStrings* Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->GetItems();
             for (int c = 0; c < Cells->GetCount(); ++c)
@@ -109,7 +109,7 @@ void TDedOzovedUrad::ChangeScale(int M, int D, bool isDpiChange)
 
 double TDedOzovedUrad::CellToReal(int ACol, int ARow)
 {
-    const String Text = GetCellEx(TRealCol(ACol), ARow);
+    const String Text = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
     if (Text.empty())
         return 0;
     const String Number = VuzEraz::ExtractNumberText(Text);

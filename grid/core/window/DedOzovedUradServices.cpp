@@ -153,8 +153,8 @@ void TDedOzovedUrad::ApplyStyleColors(bool Force)
         const TColor FontColor = GetFont()->GetColor();
         for (int c = 0; c < GetAllColCount(); ++c)
             for (int r = 0; r < GetRowCount(); ++r)
-                if (HasCellProperties(TRealCol(c), r)) {
-                    TCellProperties* Props = GetCellProperties(TRealCol(c), r);
+                if (HasCellProperties(StoredColOf(c), ShownRowOf(r))) {
+                    TCellProperties* Props = GetCellProperties(StoredColOf(c), ShownRowOf(r));
                     Props->SetBrushColor(Brush);
                     Props->SetFontColor(FontColor);
                 }
@@ -194,12 +194,12 @@ void TDedOzovedUrad::ClearData()
 
 void TDedOzovedUrad::SetDataCell(int ACol, int ARow, const String& Value)
 {
-    SetCellEx(TRealCol(ACol + GetFixedCols()), ARow + GetFixedRows(), Value);
+    SetCellEx(StoredColOf(ACol + GetFixedCols()), ShownRowOf(ARow + GetFixedRows()), Value);
 }
 
 void TDedOzovedUrad::SetDataHeader(int ACol, const String& Value)
 {
-    SetCellEx(TRealCol(ACol + GetFixedCols()), 0, Value);
+    SetCellEx(StoredColOf(ACol + GetFixedCols()), ShownRowOf(0), Value);
 }
 
 // ---- handlers attached to the editors ----

@@ -18,9 +18,9 @@ int TDedOzovedUrad::RowIndent(int ARow)
     if (!HasNodes() || ARow < 0)
         return 0;
     const int NodeColumn = FCellNode->GetNodeColumn();
-    if (!HasCellProperties(TRealCol(NodeColumn), ARow))
+    if (!HasCellProperties(StoredColOf(NodeColumn), ShownRowOf(ARow)))
         return 0;
-    return GetCellProperties(TRealCol(NodeColumn), ARow)->GetNodeLevel() * FCellNode->GetNodeIndent();
+    return GetCellProperties(StoredColOf(NodeColumn), ShownRowOf(ARow))->GetNodeLevel() * FCellNode->GetNodeIndent();
 }
 
 bool TDedOzovedUrad::CollectFilterValues(int ACol, bool StopAtFirst, bool IncludeHidden)

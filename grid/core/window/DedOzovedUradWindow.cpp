@@ -334,7 +334,7 @@ void TDedOzovedUrad::BlinkCells()
     const int LastRow = std::min(GetRowCount() - 1, GetTopRow() + GetVisibleRowCount());
     const int LastCol = std::min(GetColCount() - 1, GetLeftCol() + GetVisibleColCount());
     auto Visit = [this](int c, int r) {
-        if (HasBlinkTag(GetCellEx(DisplayToRealCol(TDisplayCol(c)), r)))
+        if (HasBlinkTag(GetCellEx(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r))))
             RepaintCell(c, r);
     };
     for (int r = GetTopRow(); r <= LastRow; ++r)
@@ -619,7 +619,7 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
             const int Cols = std::min(GetStoredColCount(r), GetAllColCount());
             for (int c = 0; c < Cols; ++c)
                 if (const TCellProperties* p = PropertiesAt(c, r); p && p->GetControl()) {
-                    FControlList->AddControl(TRealCol(c), RealRowIndex(TDisplayRow(r)), p->GetControl());
+                    FControlList->AddControl(StoredColOf(c), RealRowIndex(ShownRowOf(r)), p->GetControl());
                     ++FNumCellControls;
                 }
         }

@@ -312,8 +312,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         if (KeptFooter) {
             const int Last = GetRowCount() - 1;
             for (int c = 0; c < int(Footer.size()); ++c) {
-                SetGridCell(TRealCol(c), Last, Footer[std::size_t(c)].first);
-                SetGridObject(c, Last, Footer[std::size_t(c)].second);
+                SetGridCell(StoredColOf(c), ShownRowOf(Last), Footer[std::size_t(c)].first);
+                SetGridObject(StoredColOf(c), ShownRowOf(Last), Footer[std::size_t(c)].second);
                 if (auto* Props = dynamic_cast<TCellProperties*>(Footer[std::size_t(c)].second))
                     Props->SetOwnerRow(Last);
             }
@@ -328,8 +328,9 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         if (DoInsert && FFloatingFooter->GetVisible() && GetRowCount() > 0) {
             const int Last = GetRowCount() - 1;
             for (int c = 0; c < GetAllColCount(); ++c)
-                Footer.emplace_back(GetGridCell(TRealCol(c), Last), GetGridObject(c, Last));
-            ClearRowCells(Last);
+                Footer.emplace_back(
+                    GetGridCell(StoredColOf(c), ShownRowOf(Last)), GetGridObject(StoredColOf(c), ShownRowOf(Last)));
+            ClearRowCells(ShownRowOf(Last));
             KeptFooter = true;
             Row = Last;
         }
@@ -361,8 +362,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             RowStarted = true;
             // Without the hidden cells the fields were written from the
             // shown columns and go back into them.
-            const TRealCol Stored = ShownFields ? DisplayToRealCol(TDisplayCol(Col)) : TRealCol(Col);
-            DoLoadCell(Stored, Row, std::move(Field));
+            const TRealCol Stored = ShownFields ? DisplayToRealCol(ShownColOf(Col)) : StoredColOf(Col);
+            DoLoadCell(Stored, ShownRowOf(Row), std::move(Field));
         };
 
         int Read = 0;
@@ -534,8 +535,8 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
             for (int c = ARect.Left; c <= ARect.Right + Hidden; ++c) {
                 if (c > ARect.Left)
                     Out += Sep;
-                const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(TDisplayCol(c)).Value;
-                String s = SaveCell(Real, r);
+                const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value;
+                String s = SaveCell(StoredColOf(Real), ShownRowOf(r));
                 const bool HasQuote = s.find(Quote) != String::npos;
                 const bool HasSep = s.find(Sep) != String::npos;
                 if (QuoteQuotes && HasQuote)

@@ -709,7 +709,7 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
         if (!IsSuppressedRow(r)) {
             ExportNotification(esExportNextRow, r);
             for (int c = C0; c <= C1; ++c) {
-                const String s = SaveCell(c, r);
+                const String s = SaveCell(StoredColOf(c), ShownRowOf(r));
                 if (!s.empty())
                     Text += IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeCellText(s) + u"\r\n";
             }
@@ -766,7 +766,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
             if (!ParseCellLine(L, a, b, Text))
                 continue;
             if (a >= 0 && a < GetColCount() && b >= 0 && b < GetRowCount())
-                DoLoadCell(TRealCol(a), b, DecodeCellText(Text, Multiline));
+                DoLoadCell(StoredColOf(a), ShownRowOf(b), DecodeCellText(Text, Multiline));
             Progress(std::clamp(b, 0, GetRowCount()), GetRowCount() - 1);
         }
     } catch (...) {
@@ -789,7 +789,7 @@ void TDedOzovedUrad::WriteGridTextStream(TStream& Stream)
         Text += u"cw " + IntToStr(c) + u"," + IntToStr(GetColWidths(c)) + u"\r\n";
     for (int r = R0; r <= R1; ++r)
         for (int c = C0; c <= C1; ++c) {
-            const String s = SaveCell(c, r);
+            const String s = SaveCell(StoredColOf(c), ShownRowOf(r));
             if (!s.empty())
                 Text += IntToStr(c - C0) + u"," + IntToStr(r - R0) + u"," + EncodeCellText(s) + u"\r\n";
         }
@@ -871,7 +871,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
         for (const TCellLine& L : Cells) {
             const int c = L.Col + C0, r = L.Row + R0;
             if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() && r < GetRowCount())
-                DoLoadCell(TRealCol(c), r, DecodeCellText(L.Text, Multiline));
+                DoLoadCell(StoredColOf(c), ShownRowOf(r), DecodeCellText(L.Text, Multiline));
         }
     } catch (...) {
         EndUpdate();
@@ -930,17 +930,17 @@ void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
         if (Several)
             ExportNotification(esExportNextRow, r);
         for (int c = Left; c <= Right; ++c) {
-            const int RC = SaveHidden ? c : DisplayToRealCol(TDisplayCol(c)).Value;
+            const int RC = SaveHidden ? c : DisplayToRealCol(ShownColOf(c)).Value;
             CellIO.SetCol(c);
             CellIO.SetRow(r);
-            CellIO.SetCell(NumberToInvariantText(SaveCell(RC, r)));
-            const bool HasProp = HasCellProperties(TRealCol(RC), r);
+            CellIO.SetCell(NumberToInvariantText(SaveCell(StoredColOf(RC), ShownRowOf(r))));
+            const bool HasProp = HasCellProperties(StoredColOf(RC), ShownRowOf(r));
             CellIO.SetHasProp(HasProp);
             WriteRecord(O, &CellIO);
             if (!HasProp)
                 continue;
-            TCellProperties* Src = GetCellProperties(TRealCol(RC), r);
-            TCellGraphic* Gr = SlotCellGraphic(RC, r);
+            TCellProperties* Src = GetCellProperties(StoredColOf(RC), ShownRowOf(r));
+            TCellGraphic* Gr = SlotCellGraphic(StoredColOf(RC), ShownRowOf(r));
             TGridCellPropIO PropIO;
             PropIO.GetCellProperties()->Assign(Src);
             PropIO.GetCellProperties()->SetBrushColorTo(Src->GetBrushColorTo());
@@ -1280,11 +1280,11 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
             if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount())
                 continue;
-            const TRealCol Col = ShownCols ? DisplayToRealCol(TDisplayCol(int(tc))) : TRealCol(int(tc));
+            const TRealCol Col = ShownCols ? DisplayToRealCol(ShownColOf(int(tc))) : StoredColOf(int(tc));
             const int c = Col.Value, r = int(tr);
             if (KeepReadOnly && !IsEditable(c, r))
                 continue;
-            DoLoadCell(Col, r, InvariantToLocalNumberText(std::move(C.Text)));
+            DoLoadCell(Col, ShownRowOf(r), InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {
                 LastRow = r;
                 Progress(r, GetRowCount());
@@ -1292,7 +1292,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             if (!C.Prop)
                 continue;
             TCellProperties* Src = C.Prop->GetCellProperties();
-            TCellProperties* Dst = GetCellProperties(Col, r);
+            TCellProperties* Dst = GetCellProperties(Col, ShownRowOf(r));
             for (PPropInfo P : C.Prop->Present) {
                 if (P->Name == u"FontSize")
                     Dst->SetFontSize(PointsToFontHeight(Src->GetFontSize(), DPI));
@@ -1313,41 +1313,41 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             case ctBitmap: {
                 TBitmap* Bmp = CreateBitmap(c, r, Rec->GetCellTransparent(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Bmp->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
-                Gr = SlotCellGraphic(c, r);
+                Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctBitButton: {
                 TBitmap* Glyph = CreateBitButton(c, r, 0, 0, String(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Glyph->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
-                Gr = SlotCellGraphic(c, r);
+                Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctInterface: {
                 // What the other grid's object drew comes as a picture.
                 TBitmap* Bmp = CreateBitmap(c, r, Rec->GetCellTransparent(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Bmp->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
-                Gr = SlotCellGraphic(c, r);
+                Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 Rec->SetCellType(ctBitmap);
                 break;
             }
             case ctIcon: {
                 TIcon* Icon = CreateIcon(c, r, Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Icon->Assign(static_cast<TGridIconIO*>(C.Object.get())->GetIcon());
-                Gr = SlotCellGraphic(c, r);
+                Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctRadio: {
                 TStrings* Items = CreateRadio(c, r, Rec->GetCellBoolean() ? 1 : 0, Rec->GetCellIndex());
                 Items->Assign(static_cast<TGridSLIO*>(C.Object.get())->GetStrings());
-                Gr = SlotCellGraphic(c, r);
+                Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctImages: {
-                Gr = CreateCellGraphic(c, r);
+                Gr = CreateCellGraphic(StoredColOf(c), ShownRowOf(r));
                 Gr->SetMultiImage(c, r, Rec->GetCellBoolean() ? 1 : 0, Rec->GetCellHAlign(), Rec->GetCellVAlign(),
                     [this](TObject*, int ic, int ir) {
                         if (!IsDestroying())
-                            RepaintCell(DisplColIndex(TRealCol(ic)).Value, ir);
+                            RepaintCell(DisplColIndex(StoredColOf(ic)).Value, ir);
                     });
                 TStringList* SL = static_cast<TGridSLIO*>(C.Object.get())->GetStrings();
                 if (SL->GetCount() > 0) {
@@ -1362,17 +1362,17 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 TPicture* Pic = CreatePicture(c, r, Rec->GetCellTransparent(), TStretchMode(0), 0,
                     Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Pic->Assign(static_cast<TGridPicIO*>(C.Object.get())->GetPicture());
-                Gr = SlotCellGraphic(c, r);
+                Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctFilePicture: {
                 TFilePicture* FP = CreateFilePicture(c, r, Rec->GetCellTransparent(), TStretchMode(0), 0,
                     Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 FP->Assign(static_cast<TGridFilePicIO*>(C.Object.get())->GetPicture());
-                Gr = SlotCellGraphic(c, r);
+                Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
-            default: Gr = CreateCellGraphic(c, r); break;
+            default: Gr = CreateCellGraphic(StoredColOf(c), ShownRowOf(r)); break;
             }
             if (!Gr)
                 continue;
@@ -1416,7 +1416,8 @@ void TGridDataViews::CountNodes()
     const int NodeCol = G.GetCellNode()->GetNodeColumn();
     int Count = 0;
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
-        if (const TCellGraphic* Gr = G.SlotCellGraphic(NodeCol, r); Gr && Gr->GetCellType() == ctNode)
+        if (const TCellGraphic* Gr = G.SlotCellGraphic(StoredColOf(NodeCol), ShownRowOf(r));
+            Gr && Gr->GetCellType() == ctNode)
             ++Count;
     FNumNodes = Count;
     if (Count > 0)

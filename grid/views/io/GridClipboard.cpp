@@ -375,19 +375,19 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
         if (Several)
             ExportNotification(SubRange ? esExportSelRow : esExportNewRow, r);
         if (RowDisjunct) {
-            if (!IsCellRowSelected(SelRowOf(TDisplayRow(r))))
+            if (!IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                 continue;
         }
         for (int c = R.Left; c <= R.Right; ++c) {
-            if (ColDisjunct && !IsCellColSelected(DisplayToRealCol(TDisplayCol(c))))
+            if (ColDisjunct && !IsCellColSelected(DisplayToRealCol(ShownColOf(c))))
                 continue;
-            const int RC = DisplayToRealCol(TDisplayCol(c)).Value;
-            String Text = SaveCell(RC, r);
+            const int RC = DisplayToRealCol(ShownColOf(c)).Value;
+            String Text = SaveCell(StoredColOf(RC), ShownRowOf(r));
             if (Text.starts_with(u"|\\"))
                 Text = DecodeWideCellText(Text);
             TTextMarks M = ScanText(Text);
             if (!KeepTags && M.TagEnd) {
-                Text = GetStrippedCells(RC, r);
+                Text = GetStrippedCells(StoredColOf(RC), ShownRowOf(r));
                 M = ScanText(Text);
             } else if (M.Rich) {
                 TLumRichEdit* Rich = GetRichEdit();
@@ -420,7 +420,7 @@ void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunc
 
 void TDedOzovedUrad::CopyRTFCell(int ACol, int ARow)
 {
-    const String Text = GetCellEx(DisplayToRealCol(TDisplayCol(ACol)), ARow);
+    const String Text = GetCellEx(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow));
     if (Text.find(u"{\\") == String::npos)
         return;
     TBlock Block = WideBlock(Text);
@@ -492,13 +492,13 @@ void TDedOzovedUrad::CutToClipboard()
     const bool Always = FNavigation->GetAllowClipboardAlways();
     for (int r = R.Top; r <= R.Bottom; ++r)
         for (int c = R.Left; c <= R.Right; ++c) {
-            const TRealCol RC = DisplayToRealCol(TDisplayCol(c));
+            const TRealCol RC = DisplayToRealCol(ShownColOf(c));
             if (Always || IsEditable(RC.Value, r))
-                SetCellEx(RC, r, String());
+                SetCellEx(RC, ShownRowOf(r), String());
         }
     if (GetShowModified()->GetEnabled())
         for (int r = R.Top; r <= R.Bottom; ++r)
-            SetRowModified(RealRowIndex(TDisplayRow(r)), true);
+            SetRowModified(RealRowIndex(ShownRowOf(r)), true);
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect))
         RemoveRows(R.Top, R.Bottom - R.Top + 1);
     FClipLastOp = coCut;
@@ -511,16 +511,17 @@ void TDedOzovedUrad::CutSelectionToClipboard()
     const bool Always = FNavigation->GetAllowClipboardAlways();
     if (FMouseActions->GetDisjunctRowSelect()) {
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            if (IsCellRowSelected(SelRowOf(TDisplayRow(r)))) {
+            if (IsCellRowSelected(SelRowOf(ShownRowOf(r)))) {
                 // Only the shown normal cells went to the clipboard: the
                 // fixed and hidden ones stay.
-                ClearRect(TDisplayCol(GetFixedCols()), r, TDisplayCol(GetColCount() - GetFixedRightCols() - 1), r);
+                ClearRect(ShownColOf(GetFixedCols()), ShownRowOf(r),
+                    ShownColOf(GetColCount() - GetFixedRightCols() - 1), ShownRowOf(r));
                 if (GetShowModified()->GetEnabled())
-                    SetRowModified(RealRowIndex(TDisplayRow(r)), true);
+                    SetRowModified(RealRowIndex(ShownRowOf(r)), true);
             }
     } else if (FMouseActions->GetDisjunctColSelect()) {
         for (int c = GetFixedCols(); c < GetColCount(); ++c)
-            if (const TRealCol Col = DisplayToRealCol(TDisplayCol(c)); IsCellColSelected(Col))
+            if (const TRealCol Col = DisplayToRealCol(ShownColOf(c)); IsCellColSelected(Col))
                 ClearCols(Col, 1);
     } else {
         const TGridRect S = GetSelection();
@@ -530,12 +531,12 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         try {
             for (int r = S.Top; r <= S.Bottom; ++r)
                 for (int c = S.Left; c <= S.Right; ++c) {
-                    const TRealCol RC = RealColIndex(TDisplayCol(c));
+                    const TRealCol RC = RealColIndex(ShownColOf(c));
                     if (!Always && !IsEditable(RC.Value, r))
                         continue;
                     if (Undo)
-                        Undo->RegisterChange(RC.Value, r, GetCellEx(RC, r), String());
-                    SetCellEx(RC, r, String());
+                        Undo->RegisterChange(RC.Value, r, GetCellEx(RC, ShownRowOf(r)), String());
+                    SetCellEx(RC, ShownRowOf(r), String());
                 }
         } catch (...) {
             if (Undo)
@@ -546,11 +547,11 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             Undo->StopSequence();
         if (GetShowModified()->GetEnabled())
             for (int r = S.Top; r <= S.Bottom; ++r)
-                SetRowModified(RealRowIndex(TDisplayRow(r)), true);
+                SetRowModified(RealRowIndex(ShownRowOf(r)), true);
         if (FNavigation->GetAllowFmtClipboard())
             for (int c = S.Left; c <= S.Right; ++c) {
-                const TRealCol RC = RealColIndex(TDisplayCol(c));
-                FreeCellPropertiesRange(RC, S.Top, RC, S.Bottom);
+                const TRealCol RC = RealColIndex(ShownColOf(c));
+                FreeCellPropertiesRange(RC, ShownRowOf(S.Top), RC, ShownRowOf(S.Bottom));
             }
     }
     FClipLastOp = coCut;
@@ -559,10 +560,10 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         if (FMouseActions->GetDisjunctRowSelect()) {
             TIntList Rows;
             for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-                if (IsCellRowSelected(SelRowOf(TDisplayRow(r))))
+                if (IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                     Rows.Add(r);
             for (int i = 0; i < Rows.Count(); ++i)
-                SetRowSelect(SelRowOf(TDisplayRow(Rows[i])), false);
+                SetRowSelect(SelRowOf(ShownRowOf(Rows[i])), false);
             RemoveRowList(&Rows);
         } else {
             const TGridRect S = GetSelection();
@@ -668,7 +669,7 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
                     SetColCount(c + 1);
                 if (c >= GetColCount() || r >= GetRowCount())
                     continue;
-                if (!Always && !IsEditable(DisplayToRealCol(TDisplayCol(c)).Value, r))
+                if (!Always && !IsEditable(DisplayToRealCol(ShownColOf(c)).Value, r))
                     continue;
                 Field.assign(L.Fields[fi]);
                 bool Allow = true;
@@ -716,8 +717,8 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
         Undo->StopSequence();
     NotifyCellsPasted(FClipTopLeft, TRect(ACol, ARow, MaxC, MaxR), FClipLastOp);
     if (MaxC >= 0)
-        DoCellsChanged(TRect(DisplayToRealCol(TDisplayCol(ACol)).Value, ARow,
-            DisplayToRealCol(TDisplayCol(MaxC)).Value, MaxR));
+        DoCellsChanged(
+            TRect(DisplayToRealCol(ShownColOf(ACol)).Value, ARow, DisplayToRealCol(ShownColOf(MaxC)).Value, MaxR));
     return n;
 }
 
@@ -751,7 +752,7 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
     if (FNavigation->GetAllowRTFClipboard() && IsClipboardFormatAvailable(RTFFormat())) {
         String Text;
         ClipboardWideText(ClipOwner(*this), RTFFormat(), Text);
-        if (IsEditable(DisplayToRealCol(TDisplayCol(ACol)).Value, ARow))
+        if (IsEditable(DisplayToRealCol(ShownColOf(ACol)).Value, ARow))
             PasteCell(ACol, ARow, Text);
         Cols = 1;
         Rows = 1;
@@ -814,7 +815,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         return;
     }
     const bool Always = FNavigation->GetAllowClipboardAlways();
-    auto Editable = [&](int c, int r) { return Always || IsEditable(DisplayToRealCol(TDisplayCol(c)).Value, r); };
+    auto Editable = [&](int c, int r) { return Always || IsEditable(DisplayToRealCol(ShownColOf(c)).Value, r); };
     // One value through the paste events into a cell.
     auto Put = [&](int c, int r, String Value) {
         bool Allow = true;
@@ -830,11 +831,11 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     const TRect SelRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
     BeginClipboardPaste();
     if (n == 1 && Area > 1) {
-        const TRealCol RC = DisplayToRealCol(TDisplayCol(Sel.Left));
-        String Value = GetCellEx(RC, Sel.Top);
-        if (HasCheckBox(RC.Value, Sel.Top)) {
+        const TRealCol RC = DisplayToRealCol(ShownColOf(Sel.Left));
+        String Value = GetCellEx(RC, ShownRowOf(Sel.Top));
+        if (HasCheckBox(RC, ShownRowOf(Sel.Top))) {
             bool State = false;
-            GetCheckBoxState(RC.Value, Sel.Top, State);
+            GetCheckBoxState(RC, StoredRowOf(Sel.Top), State);
             Value = State ? GetCheckTrue() : GetCheckFalse();
         }
         for (int r = Sel.Top; r <= Sel.Bottom; ++r)
@@ -845,10 +846,10 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     EndClipboardPaste();
     const bool OneCol = Sel.Left == Sel.Right, OneRow = Sel.Top == Sel.Bottom;
     if (n > 1 && (OneCol || OneRow)) {
-        const TRealCol RC = DisplayToRealCol(TDisplayCol(Sel.Left));
-        const String First = GetCellEx(RC, Sel.Top);
-        const String Second = OneCol ? GetCellEx(RC, Sel.Top + 1)
-                                     : GetCellEx(DisplayToRealCol(TDisplayCol(Sel.Left + 1)), Sel.Top);
+        const TRealCol RC = DisplayToRealCol(ShownColOf(Sel.Left));
+        const String First = GetCellEx(RC, ShownRowOf(Sel.Top));
+        const String Second = OneCol ? GetCellEx(RC, ShownRowOf(Sel.Top + 1))
+                                     : GetCellEx(DisplayToRealCol(ShownColOf(Sel.Left + 1)), ShownRowOf(Sel.Top));
         const TFormatSettings& FS = ProcessFormatSettings();
         // The cells of the selection in order.
         std::vector<TPoint> Cells;
@@ -907,12 +908,12 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         if (OneCol) {
             for (int r = Sel.Top + k; r <= Sel.Bottom; ++r)
                 if (Editable(Sel.Left, r))
-                    Put(Sel.Left, r, GetCellEx(RC, r - k));
+                    Put(Sel.Left, r, GetCellEx(RC, ShownRowOf(r - k)));
             NotifyCellsPasted(TPoint(Sel.Left, Sel.Top), TRect(Sel.Left, Sel.Top + k, Sel.Left, Sel.Bottom), coCopy);
         } else {
             for (int c = Sel.Left + k; c <= Sel.Right; ++c)
                 if (Editable(c, Sel.Top))
-                    Put(c, Sel.Top, GetCellEx(DisplayToRealCol(TDisplayCol(c - k)), Sel.Top));
+                    Put(c, Sel.Top, GetCellEx(DisplayToRealCol(ShownColOf(c - k)), ShownRowOf(Sel.Top)));
             NotifyCellsPasted(TPoint(Sel.Left, Sel.Top), TRect(Sel.Left + k, Sel.Top, Sel.Right, Sel.Bottom), coCopy);
         }
     }
@@ -955,7 +956,7 @@ void TDedOzovedUrad::SetSelectionAsText(const String& Value)
                 continue;
             if (c >= GetColCount())
                 SetColCount(c + 1);
-            SetGridCell(DisplayToRealCol(TDisplayCol(c)), r, String(L.Fields[fi]));
+            SetGridCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r), String(L.Fields[fi]));
             MaxC = std::max(MaxC, c);
             MaxR = std::max(MaxR, r);
         }
@@ -966,7 +967,7 @@ void TDedOzovedUrad::SetSelectionAsText(const String& Value)
                 SetRowCount(GetRowCount() + 1);
         }
     }
-    DoCellsChanged(TRect(DisplayToRealCol(TDisplayCol(Sel.Left)).Value, Sel.Top,
-        DisplayToRealCol(TDisplayCol(MaxC)).Value, MaxR));
+    DoCellsChanged(
+        TRect(DisplayToRealCol(ShownColOf(Sel.Left)).Value, Sel.Top, DisplayToRealCol(ShownColOf(MaxC)).Value, MaxR));
     Invalidate();
 }

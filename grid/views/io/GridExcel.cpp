@@ -350,7 +350,7 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
             ExportNotification(esExportNextRow, r);
             Elements.reserve(std::size_t(Cols));
             for (int c = StartCol; c < StartCol + Cols; ++c)
-                Elements.emplace_back(SheetText(SaveCell(DisplayToRealCol(TDisplayCol(c)).Value, r)));
+                Elements.emplace_back(SheetText(SaveCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r))));
         });
         Block = VarArrayFromRows(1, Rows, 1, Cols, BlockRows);
         ExportNotification(esExportStart, StartRow);
@@ -431,7 +431,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             if (Usable) {
                 String Converted;
                 const String* Broken = GridLineBreaks(Text, Converted);
-                DoLoadCell(TRealCol(ColOffset), RowOffset, Broken ? *Broken : Text);
+                DoLoadCell(StoredColOf(ColOffset), ShownRowOf(RowOffset), Broken ? *Broken : Text);
             }
         } else {
             const String Address = ColumnLetters(Area.Col1) + IntToStr(Area.Row1) + u":" + ColumnLetters(Area.Col2)
@@ -465,7 +465,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
                         continue;
                     const String& Read = Held ? *Held : Text;
                     const String* Broken = GridLineBreaks(Read, Converted);
-                    DoLoadCell(TRealCol(j + ColOffset), i + RowOffset, Broken ? *Broken : Read);
+                    DoLoadCell(StoredColOf(j + ColOffset), ShownRowOf(i + RowOffset), Broken ? *Broken : Read);
                 }
         }
     }

@@ -103,7 +103,7 @@ int TDedOzovedUrad::ColumnMaxLineLength(int ACol)
     const bool Multi = GetMultilinecells();
     int Longest = 0;
     for (int r = 0; r < GetRowCount(); ++r) {
-        String s = SaveCell(ACol, r);
+        String s = SaveCell(StoredColOf(ACol), ShownRowOf(r));
         if (s.empty())
             continue;
         do {
@@ -133,7 +133,7 @@ void TDedOzovedUrad::WriteASCII(const String& FileName, bool Append, bool Unicod
     const int LastCol = GetColCount() - 1 + Hidden;
     std::vector<int> Reals, Widths;
     for (int c = FirstCol; c <= LastCol; ++c) {
-        const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(TDisplayCol(c)).Value;
+        const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value;
         Reals.push_back(Real);
         Widths.push_back(ColumnMaxLineLength(Real));
     }
@@ -149,7 +149,7 @@ void TDedOzovedUrad::WriteASCII(const String& FileName, bool Append, bool Unicod
         for (std::size_t k = 0; k < Reals.size(); ++k) {
             const int Width = Widths[k];
             const int Alignment = ResolveCellAlignment(Reals[k], r) & 0xFF;
-            const std::vector<String> Lines = TextLines(SaveCell(Reals[k], r), true);
+            const std::vector<String> Lines = TextLines(SaveCell(StoredColOf(Reals[k]), ShownRowOf(r)), true);
             const String First = AlignText(Lines[0], Width, Alignment);
             Main += First;
             const int Pad = Width - int(First.size()) + 1;
@@ -192,11 +192,11 @@ void TDedOzovedUrad::SaveToFixed(const String& FileName, TIntList* Positions)
     for (int r = StartRow; r <= EndRow; ++r) {
         ExportNotification(esExportNextRow, r);
         for (int c = StartCol; c <= EndCol + Hidden; ++c) {
-            const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(TDisplayCol(c)).Value;
+            const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value;
             const int Width = std::max(0, (*Positions)[c - StartCol]);
             // A line break inside a field would split the record: each
             // becomes one space.
-            const std::vector<String> Parts = TextLines(SaveCell(Real, r), true);
+            const std::vector<String> Parts = TextLines(SaveCell(StoredColOf(Real), ShownRowOf(r)), true);
             String s = Parts[0];
             for (std::size_t i = 1; i < Parts.size(); ++i)
                 s += u' ' + Parts[i];
@@ -245,7 +245,7 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
                 Field = Trim(Field);
             if (Col >= GetColCount())
                 SetColCount(Col + 1);
-            DoLoadCell(TRealCol(Col), Row, Field);
+            DoLoadCell(StoredColOf(Col), ShownRowOf(Row), Field);
             ++Col;
         }
         if (MaxRows != -1 && int(n + 1) >= std::max(MaxRows, 1))

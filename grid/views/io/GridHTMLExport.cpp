@@ -208,7 +208,7 @@ struct THTMLWriter {
     {
         if (!S.GetExportImages())
             return false;
-        TCellGraphic* Gr = G.GetCellGraphic(RC, r);
+        TCellGraphic* Gr = G.GetCellGraphic(StoredColOf(RC), ShownRowOf(r));
         if (!Gr)
             return false;
         TCustomImageList* Images = G.GetGridImages();
@@ -256,7 +256,7 @@ struct THTMLWriter {
         case ctDataImage: {
             int Idx = -1;
             String Tag;
-            if (TryStrToInt(G.GetCellEx(TRealCol(RC), r), Idx))
+            if (TryStrToInt(G.GetCellEx(StoredColOf(RC), ShownRowOf(r)), Idx))
                 Tag = ListImage(Idx);
             Out = Tag;
             return true;
@@ -276,11 +276,11 @@ struct THTMLWriter {
 
     String Cell(int c, int r, bool Header, int Left, bool Widths)
     {
-        const int RC = G.DisplayToRealCol(TDisplayCol(c)).Value;
+        const int RC = G.DisplayToRealCol(ShownColOf(c)).Value;
         const bool Fixed = c < G.GetFixedCols() || r < G.GetFixedRows();
         String Attrs;
         // The columns in view the cell spans.
-        const TGridRect Area = G.ShownFullCell(TDisplayCol(c), r);
+        const TGridRect Area = G.ShownFullCell(ShownColOf(c), ShownRowOf(r));
         if (Area.Right > Area.Left)
             Attrs += u" colspan=\"" + IntToStr(Area.Right - Area.Left + 1) + u"\"";
         if (Area.Bottom > Area.Top)
@@ -292,7 +292,7 @@ struct THTMLWriter {
         const int WIdx = Header ? c : c - Left;
         if ((Header || Widths) && WIdx >= 0 && WIdx < W->Count())
             Attrs += u" width=" + String(X ? u"\"" : u"") + IntToStr((*W)[WIdx]) + u"px" + String(X ? u"\"" : u"");
-        const String Raw = G.SaveCell(RC, r);
+        const String Raw = G.SaveCell(StoredColOf(RC), ShownRowOf(r));
         const String Text = CellText(Raw, Header);
         String Content = Text;
         String Pic;
@@ -329,7 +329,7 @@ String TDedOzovedUrad::SaveRectToHTMLString(const TGridRect& ARect, const String
     Lines.push_back(Table);
     // A merged area is written once, at its first cell in view.
     auto FirstShownOfArea = [this](int c, int r) {
-        const TGridRect Area = ShownFullCell(TDisplayCol(c), r);
+        const TGridRect Area = ShownFullCell(ShownColOf(c), ShownRowOf(r));
         return Area.Left == c && Area.Top == r;
     };
     int First = ARect.Top;

@@ -54,7 +54,7 @@ bool TGridDropTarget::ReadStreamHead(TStream& Stream, int& RowCount, int& ColCou
 
 void TGridDropTarget::LoadStreamAt(int ACol, int ARow, TStream& Stream)
 {
-    FGrid->LoadAtPointFromBinStream(TDisplayCol(ACol), ARow, Stream);
+    FGrid->LoadAtPointFromBinStream(ShownColOf(ACol), ARow, Stream);
 }
 
 int TGridDropTarget::PasteText(int ACol, int ARow, const String& Text, int& Cols, int& Rows)
@@ -326,11 +326,11 @@ void TGridDropTarget::DropCol(TPoint pt, int Col)
                 break;
             }
         G.UnHideColumn(i);
-        MoveTo(G.DisplColIndex(TRealCol(i)).Value);
+        MoveTo(G.DisplColIndex(StoredColOf(i)).Value);
         G.FOleDragCol = -1;
     } else if (G.GetDragDropSettings()->GetOleColumnReorder()) {
         ACol = std::min(ACol, G.GetColCount() - 1);
-        const int From = G.DisplColIndex(TRealCol(Col)).Value;
+        const int From = G.DisplColIndex(StoredColOf(Col)).Value;
         if (From != ACol && From >= 0 && From < G.GetColCount())
             MoveTo(From);
     }
@@ -347,7 +347,7 @@ void TGridDropTarget::DropRTF(TPoint pt, const String& s)
     if (G.OnOleDrop)
         G.OnOleDrop(&G, ARow, ACol, s, Allow);
     if (Allow && ACol >= 0 && ARow >= 0)
-        G.SetCellEx(G.DisplayToRealCol(TDisplayCol(ACol)), ARow, s);
+        G.SetCellEx(G.DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow), s);
     HideMarks(true, true, false, false);
 }
 
@@ -360,7 +360,7 @@ void TGridDropTarget::DropURL(TPoint pt, const String& s)
     if (G.OnOleDropURL)
         G.OnOleDropURL(&G, ARow, ACol, s, Allow);
     if (Allow && ACol >= 0 && ARow >= 0)
-        G.SetCellEx(G.DisplayToRealCol(TDisplayCol(ACol)), ARow, s);
+        G.SetCellEx(G.DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow), s);
     HideMarks(true, true, false, false);
 }
 

@@ -127,9 +127,9 @@ void TDedOzovedUrad::WriteDOC(const String& FileName, const String& Bookmark, bo
     for (int r = 0; r < GetRowCount(); ++r) {
         ExportNotification(esExportNextRow, r);
         for (int c = 0; c < GetColCount(); ++c) {
-            const int Real = DisplayToRealCol(TDisplayCol(c)).Value;
+            const int Real = DisplayToRealCol(ShownColOf(c)).Value;
             const Variant CellRange = DispGet(DispCall(Table, u"Cell", { r + 1, c + 1 }), u"Range");
-            DispCall(CellRange, u"InsertAfter", { SaveCell(Real, r) });
+            DispCall(CellRange, u"InsertAfter", { SaveCell(StoredColOf(Real), ShownRowOf(r)) });
             const int Alignment = ResolveCellAlignment(Real, r) & 0xFF;
             if (Alignment == taRightJustify)
                 DispPut(DispGet(CellRange, u"ParagraphFormat"), u"Alignment", wdAlignParagraphRight);
@@ -166,8 +166,8 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
     SetColCount(FirstCol + n);
     if (GetFixedRows() > 0)
         for (int i = 0; i < n; ++i)
-            SetCellEx(
-                TRealCol(FirstCol + i), GetFixedRows() - 1, DispGet(FieldList[std::size_t(i)], u"Name").AsString());
+            SetCellEx(StoredColOf(FirstCol + i), ShownRowOf(GetFixedRows() - 1),
+                DispGet(FieldList[std::size_t(i)], u"Name").AsString());
     const int Count = DispGet(Session.RecordSet, u"RecordCount").AsInteger();
     if (Count > 0)
         SetRowCount(GetFixedRows() + Count);
@@ -180,7 +180,7 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
             const Variant& Field = FieldList[std::size_t(i)];
             const String Text
                 = DispGet(Field, u"ActualSize").AsInteger() > 0 ? VarToStr(DispGet(Field, u"Value")) : String();
-            DoLoadCell(TRealCol(FirstCol + i), Row, Text);
+            DoLoadCell(StoredColOf(FirstCol + i), ShownRowOf(Row), Text);
         }
         DispCall(Session.RecordSet, u"MoveNext");
         ++Row;

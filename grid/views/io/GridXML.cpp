@@ -222,7 +222,7 @@ struct TXMLWalk {
         } else if (Col >= Grid.GetColCount() || Row >= Grid.GetRowCount()) {
             return;
         }
-        Grid.DoLoadCell(TRealCol(Col), Row, Text);
+        Grid.DoLoadCell(StoredColOf(Col), ShownRowOf(Row), Text);
     }
 
     void StoreHeader(const String& Name)
@@ -230,8 +230,8 @@ struct TXMLWalk {
         const int Col = TargetCol();
         if (!HeaderNames || Grid.GetRowCount() < 1 || Col >= Grid.GetColCount())
             return;
-        if (Grid.GetCellEx(TRealCol(Col), 0).empty())
-            Grid.DoLoadCell(TRealCol(Col), 0, Name);
+        if (Grid.GetCellEx(StoredColOf(Col), ShownRowOf(0)).empty())
+            Grid.DoLoadCell(StoredColOf(Col), ShownRowOf(0), Name);
     }
 
     // The records below the document element.
@@ -332,10 +332,10 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
         AppendName(Out, RecordDescr, Charset);
         Out += ">\r\n";
         for (int c = StartCol; c <= EndCol + Hidden; ++c) {
-            const TRealCol Real = GetSaveHiddenCells() ? TRealCol(c) : DisplayToRealCol(TDisplayCol(c));
-            if (!IsBaseCell(Real, r))
+            const TRealCol Real = GetSaveHiddenCells() ? StoredColOf(c) : DisplayToRealCol(ShownColOf(c));
+            if (!IsBaseCell(Real, ShownRowOf(r)))
                 continue;
-            String Value = SaveCell(Real.Value, r);
+            String Value = SaveCell(Real, ShownRowOf(r));
             if (Value.empty()) {
                 if (!ExportEmptyCells)
                     continue;
@@ -432,8 +432,8 @@ String TDedOzovedUrad::BuildJSON(const String& RecordDescr, TStrings* FieldDescr
         for (int c = StartCol; c <= EndCol + Hidden; ++c) {
             if (c > StartCol)
                 Out += u",";
-            const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(TDisplayCol(c)).Value;
-            const String Value = SaveCell(Real, r);
+            const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value;
+            const String Value = SaveCell(StoredColOf(Real), ShownRowOf(r));
             if (Names) {
                 Out += u"{";
                 AppendJSONString(Out, FieldDescr->GetStrings(c - StartCol));

@@ -294,7 +294,7 @@ bool TGridPrintJob::RowPrinted(int ARow)
         return true;
     TMouseActions* MA = G.GetMouseActions();
     if (MA->GetDisjunctRowSelect())
-        return G.GetRowSelect(G.SelRowOf(TDisplayRow(ARow)));
+        return G.GetRowSelect(G.SelRowOf(ShownRowOf(ARow)));
     const TGridRect Sel = Normalized(G.GetSelection());
     return ARow >= Sel.Top && ARow <= Sel.Bottom;
 }
@@ -408,9 +408,9 @@ void TGridPrintJob::ComputePrintColumnWidths()
     for (int c = R.Left; c <= R.Right; ++c) {
         if (!ColumnPrinted(c) || c >= int(MW.size()))
             continue;
-        const int rc = G.DisplayToRealCol(TDisplayCol(c)).Value;
+        const int rc = G.DisplayToRealCol(ShownColOf(c)).Value;
         for (int Row : Rows) {
-            const TGridRect Full = G.FullCell(rc, Row);
+            const TGridRect Full = G.FullCell(StoredColOf(rc), ShownRowOf(Row));
             if (Full.Right > Full.Left)
                 continue;
             const int w = S().GetUseFixedWidth() ? S().GetFixedWidth() : MeasurePrintCell(rc, Row).X;
@@ -595,8 +595,8 @@ int TGridPrintJob::PrintRowHeight(int ARow)
         int m = 0;
         const TGridRect& R = St.PrintRect;
         for (int c = R.Left; c <= R.Right; ++c) {
-            const int rc = G.DisplayToRealCol(TDisplayCol(c)).Value;
-            const TGridRect Full = G.FullCell(rc, ARow);
+            const int rc = G.DisplayToRealCol(ShownColOf(c)).Value;
+            const TGridRect Full = G.FullCell(StoredColOf(rc), ShownRowOf(ARow));
             if (Full.Bottom > Full.Top)
                 continue;
             m = std::max(m, MeasurePrintCell(rc, ARow).Y);

@@ -36,7 +36,7 @@ std::vector<String> SplitLines(String Text, bool Split)
 // picture in its place) and its kind.
 String PrintedText(TDedOzovedUrad& G, int rc, int ARow, int& Kind)
 {
-    String Text = TDedOzovedUrad::IsDataGraphicCell(&G, rc, ARow) ? String() : G.GetFormattedCell(rc, ARow);
+    String Text = G.IsDataGraphicCell(StoredColOf(rc), ShownRowOf(ARow)) ? String() : G.GetFormattedCell(rc, ARow);
     Kind = VuzEraz::DetectTextKind(Text, G.GetEnableHTML());
     if (Kind == 3) {
         Text = G.CalculatedCellText(rc, ARow);
@@ -63,8 +63,8 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     String Text = PrintedText(G, ACol, ARow, Kind);
     TPoint Size(0, 0);
     if (Kind == 1) {
-        const int X = S().GetNoAutoSize() ? Rnd((G.GetColWidths(G.DisplColIndex(TRealCol(ACol)).Value) + 4) * r)
-                                          : 0xFFFF;
+        const int X
+            = S().GetNoAutoSize() ? Rnd((G.GetColWidths(G.DisplColIndex(StoredColOf(ACol)).Value) + 4) * r) : 0xFFFF;
         TRect Box(0, 0, X, -0xFFFF);
         TFont Keep;
         Keep.Assign(Canvas->GetFont());
@@ -88,7 +88,7 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     }
     if (Kind == 2) {
         TLumRichEdit* Rich = G.GetRichEdit();
-        Rich->SetWidth(Rnd((G.GetColWidths(G.DisplColIndex(TRealCol(ACol)).Value) + 4) * r));
+        Rich->SetWidth(Rnd((G.GetColWidths(G.DisplColIndex(StoredColOf(ACol)).Value) + 4) * r));
         G.CellToRich(ACol, ARow, Rich);
         Rich->SetWordWrap(true);
         Rich->SetWordWrap(false);
@@ -123,7 +123,7 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     if (Rotated)
         Canvas->GetFont()->SetOrientation(-10 * Angle);
     TPoint Graphic(0, 0);
-    if (S().GetPrintGraphics() && G.GetCellGraphic(ACol, ARow)) {
+    if (S().GetPrintGraphics() && G.GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))) {
         G.CellGraphicCanvasSize(Canvas, ACol, ARow, 0, 1.0, Graphic);
         Graphic = TPoint(Rnd(Graphic.X * r), Rnd(Graphic.Y * r));
     }
@@ -140,8 +140,8 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
         }
         Height = Canvas->TextHeight(u"gh") * int(Lines.size());
     } else {
-        const TGridRect Full = G.FullCell(ACol, ARow);
-        const int BoxWidth = Full.Right > Full.Left ? 0xFFFF : MaxW(G.DisplColIndex(TRealCol(ACol)).Value);
+        const TGridRect Full = G.FullCell(StoredColOf(ACol), ShownRowOf(ARow));
+        const int BoxWidth = Full.Right > Full.Left ? 0xFFFF : MaxW(G.DisplColIndex(StoredColOf(ACol)).Value);
         RECT Rc { 0, 0, BoxWidth, -0xFFFF };
         String T = Text;
         DrawText(Canvas->GetHandle(), T, &Rc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
@@ -178,11 +178,11 @@ int TGridPrintJob::PrintPageCells(int y, int FirstCol, int LastCol, int ARow)
     for (int c = FirstCol; c <= LastCol; ++c) {
         if (!ColumnPrinted(c))
             continue;
-        const int rc = G.DisplayToRealCol(TDisplayCol(c)).Value;
-        const TPoint Ext = G.CellExt(rc, ARow);
+        const int rc = G.DisplayToRealCol(ShownColOf(c)).Value;
+        const TPoint Ext = G.CellExt(StoredColOf(rc), ShownRowOf(ARow));
         // The printed columns are shown ones; an area's extent counts
         // stored columns, hidden ones too.
-        const int AreaEnd = G.ShownFullCell(TDisplayCol(c), ARow).Right;
+        const int AreaEnd = G.ShownFullCell(ShownColOf(c), ShownRowOf(ARow)).Right;
         int D = 0;
         for (int k = c; k <= AreaEnd; ++k)
             if (MaxW(k) > 0)
@@ -213,7 +213,7 @@ int TGridPrintJob::PrintPageCells(int y, int FirstCol, int LastCol, int ARow)
         G.DoGetCellPrintBorder(rc, ARow, Canvas->GetPen(), Borders);
         TPen BorderPen;
         BorderPen.Assign(Canvas->GetPen());
-        if (G.IsBaseCell(TRealCol(rc), ARow))
+        if (G.IsBaseCell(StoredColOf(rc), ShownRowOf(ARow)))
             CellContent(c, rc, ARow, y, D, F, Advance, &BorderPen, Borders);
         Canvas->GetPen()->Assign(&BorderPen);
         CellBorders(c, rc, ARow, FirstCol, y, Advance, Cell, Borders);
@@ -308,7 +308,7 @@ void TGridPrintJob::CellContent(int c, int rc, int ARow, int y, int D, int F, in
 
     TRect TextArea = Cell;
     TRect GR = Cell;
-    TCellGraphic* Graphic = S().GetPrintGraphics() ? G.GetCellGraphic(rc, ARow) : nullptr;
+    TCellGraphic* Graphic = S().GetPrintGraphics() ? G.GetCellGraphic(StoredColOf(rc), ShownRowOf(ARow)) : nullptr;
     if (Graphic)
         PlaceGraphic(Graphic, c, rc, ARow, D, F, HA, Text, Cell, TextArea, GR);
 
@@ -340,10 +340,10 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
 {
     const int RightLimit = Indent(P().PrintColEnd + 1);
     const int RowSpacing = S().GetRowSpacing();
-    const TPoint Span = G.CellSpan(TRealCol(rc), ARow);
-    const int DCol = G.DisplColIndex(TRealCol(rc)).Value;
+    const TPoint Span = G.CellSpan(StoredColOf(rc), ShownRowOf(ARow));
+    const int DCol = G.DisplColIndex(StoredColOf(rc)).Value;
     // The right edge of a merged area: after its last shown column.
-    const int AreaRight = Indent(G.ShownFullCell(TDisplayCol(DCol), ARow).Right + 1);
+    const int AreaRight = Indent(G.ShownFullCell(ShownColOf(DCol), ShownRowOf(ARow)).Right + 1);
     const UINT RTL = G.UseRightToLeftAlignment() ? UINT(DT_RTLREADING) : 0u;
 
     if (Kind == 1) {
@@ -383,7 +383,7 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
         TGridPrintOp Op;
     Op.Kind = TGridPrintOp::opText;
         Op.R = R;
-        Op.Text = G.GetCellEx(TRealCol(rc), ARow);
+        Op.Text = G.GetCellEx(StoredColOf(rc), ShownRowOf(ARow));
         Record(Op);
         return;
     }
@@ -490,7 +490,7 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
     const int LineStep = M - RowSpacing;
     const int Count = int(Lines.size());
     int V = 0;
-    if (!G.IsMergedCell(rc, ARow)) {
+    if (!G.IsMergedCell(StoredColOf(rc), ShownRowOf(ARow))) {
         if (VA == vtaCenter)
             V = (Advance - LineStep * Count) / 2;
         else if (VA == vtaBottom)
@@ -512,10 +512,10 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
 void TGridPrintJob::CellBorders(int c, int rc, int ARow, int FirstCol, int y, int Advance, TRect Cell,
     TCellBorders Borders)
 {
-    if (!G.IsBaseCell(TRealCol(rc), ARow))
+    if (!G.IsBaseCell(StoredColOf(rc), ShownRowOf(ARow)))
         return;
-    const TPoint Ext = G.CellExt(rc, ARow);
-    const TGridRect Full = G.FullCell(rc, ARow);
+    const TPoint Ext = G.CellExt(StoredColOf(rc), ShownRowOf(ARow));
+    const TGridRect Full = G.FullCell(StoredColOf(rc), ShownRowOf(ARow));
     if (Full.Bottom > Full.Top && Ext.Y == 0)
         Borders.Exclude(cbTop);
     if (Full.Right > Full.Left && Ext.X == 0)

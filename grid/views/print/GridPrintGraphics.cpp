@@ -160,7 +160,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
     case ctDataImage: {
         // The number in the text chooses the image; any other text prints none.
         int Index = -1;
-        if (!TryStrToInt(Trim(G.GetCellEx(TRealCol(rc), ARow)), Index))
+        if (!TryStrToInt(Trim(G.GetCellEx(StoredColOf(rc), ShownRowOf(ARow))), Index))
             Index = -1;
         DrawImageListImage(Index, GR);
         break;
@@ -185,7 +185,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
     case ctVirtCheckBox:
     case ctRowCheckBox: {
         TCheckBoxState State = cbUnchecked;
-        G.GetCheckBoxState(rc, ARow, State);
+        G.GetCheckBoxState(StoredColOf(rc), StoredRowOf(ARow), State);
         const TRect B = BoxRect();
         FrameControl(B, DFC_BUTTON, UINT(DFCS_BUTTONCHECK) | (State == cbChecked ? UINT(DFCS_CHECKED) : 0u) | (Flat ? UINT(DFCS_FLAT) : 0u));
         OutGraphic(B, Flat ? (State == cbChecked ? "flat checked box" : "flat box")
@@ -207,7 +207,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
         InDeviceUnits(B, [&] {
             RirEvoz::DrawCellRadio(Canvas, G.CheckRadioContext(), B, false, d, G.GetControlLook()->GetControlStyle(),
                 false, Items, false, Graphic->GetCellBoolean(), Graphic->GetCellIndex(), Items->GetCount(),
-                G.GetCellEx(TRealCol(rc), ARow));
+                G.GetCellEx(StoredColOf(rc), ShownRowOf(ARow)));
         });
         OutGraphic(B, "radio group");
         break;

@@ -650,4 +650,5 @@ TEST_F(KeyGrid, ArrowsWalkOverAMergedAreaAsItShows)
     const std::vector<TPoint> Plain = Walk(-1);
     EXPECT_EQ(Plain[0], TPoint(1, 2)) << "into the area";
     EXPECT_EQ(Walk(2), Plain);
+    EXPECT_EQ(Walk(3), Plain) << "the area's last stored column hidden";
 }

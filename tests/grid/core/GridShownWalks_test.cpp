@@ -135,6 +135,14 @@ TEST(GridShownWalks, FillsChecksAndRangeWalksReachTheColumnsInView)
                 S.G.SplitRowCells(1);
             },
             [](auto& S) { return S.Spans(1); }, "" },
+        // Without SaveHiddenCells a row is trimmed in every stored column.
+        { "TrimRow",
+            [](auto& S) {
+                S.G.SetCells(2, 1, u" t ");
+                S.G.SetCells(5, 1, u" t ");
+                S.G.TrimRow(1);
+            },
+            Row1, "c0r1,c1r1,t,c3r1,c4r1,t" },
         // A change of MergedColumns splits every stored column first.
         { "MergedColumns",
             [](auto& S) {

@@ -456,6 +456,28 @@ TEST_F(TPrintFixture, CellFillsAndBorders)
     EXPECT_EQ(Span, 2 * (Single + 2) - 16 - 2);
 }
 
+// A merged area over a hidden column prints as wide as the columns it
+// covers in view.
+TEST_F(TPrintFixture, AMergedAreaOverAHiddenColumnFillsItsShownColumns)
+{
+    Fill(5, 3);
+    G.GetPrintSettings()->SetBorders(pbNoborder);
+    G.MergeCells(1, 1, 3, 1); // stored 1..3; stored 2 hidden: shown 1..2
+    G.HideColumn(2);
+    G.OnGetCellPrintColor = [](TObject*, int ARow, int ACol, TGridDrawState, TBrush* B, TFont*) {
+        if (ARow == 1 && ACol == 1)
+            B->SetColor(TColor(0xFF00FF));
+    };
+    G.Print();
+    std::vector<TRect> Pink;
+    for (const auto& Op : Ops)
+        if (Op.Kind == TGridPrintOp::opFill && Op.Color == TColor(0xFF00FF))
+            Pink.push_back(Op.R);
+    ASSERT_EQ(Pink.size(), 1u);
+    EXPECT_GT(Pink[0].Right, G.GetPrintColOffset(2));
+    EXPECT_LE(Pink[0].Right, G.GetPrintColOffset(3));
+}
+
 TEST_F(TPrintFixture, ClearBackgroundWithABlueGradientEndPrintsPlainBlue)
 {
     Fill(1, 2);
