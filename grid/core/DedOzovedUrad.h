@@ -1149,6 +1149,8 @@ public:
     // the grid's stays in the stream.
     void WriteGridTextStream(TStream& Stream);
     void ReadGridTextStream(TStream& Stream);
+    // The stored column a grid text file's or stream's column stands for.
+    int TextFileColumn(int ACol) const;
     // Cells with their properties and objects (display columns and rows,
     // both ends included).
     void SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden);
