@@ -1178,6 +1178,9 @@ public:
 
 private:
     void PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols);
+    // Columns ALeft .. ARight of the listed rows (ascending), stored one
+    // below the other.
+    void WriteBinStream(int ALeft, int ARight, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden);
 
 public:
 
@@ -1196,7 +1199,8 @@ public:
     String BuildSelectionText(const TGridRect& R, bool HonourDisjunct);
     void CopySelectionFormats(const TGridRect& R, bool HonourDisjunct);
     void CopyRTFCell(int ACol, int ARow);
-    void CopyCellsFormat(const TGridRect& R);
+    // HonourDisjunct: only the selected rows of a disjunct row selection.
+    void CopyCellsFormat(const TGridRect& R, bool HonourDisjunct = false);
     void PasteFromClipboard();
     void PasteSelectionFromClipboard();
     // TAB/CR LF text from the selection's top-left cell as raw texts.

@@ -906,22 +906,33 @@ void TGridDataViews::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
 
 void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden)
 {
-    const int Extra = SaveHidden ? NumHiddenColumns() : 0;
     // Only cells the grid has; an empty rectangle writes nothing.
-    const int Left = std::max(0, Rect.Left), Top = std::max(0, Rect.Top);
-    const int Right = std::min(Rect.Right + Extra, GetColCount() - 1 + NumHiddenColumns());
-    const int Bottom = std::min(Rect.Bottom, GetRowCount() - 1);
-    if (Right < Left || Bottom < Top)
+    std::vector<int> Rows;
+    for (int r = std::max(0, Rect.Top); r <= std::min(Rect.Bottom, GetRowCount() - 1); ++r)
+        Rows.push_back(r);
+    WriteBinStream(Rect.Left, Rect.Right, Rows, Stream, SaveHidden);
+}
+
+// The rows listed (ascending) are written one below the other, as the
+// rows of one rectangle: a reader places them together.
+void TDedOzovedUrad::WriteBinStream(int ALeft, int ARight, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden)
+{
+    const int Extra = SaveHidden ? NumHiddenColumns() : 0;
+    const int Left = std::max(0, ALeft);
+    const int Right = std::min(ARight + Extra, GetColCount() - 1 + NumHiddenColumns());
+    if (Right < Left || Rows.empty())
         return;
+    const int Top = Rows.front(), Bottom = Rows.back();
+    const int Count = int(Rows.size());
     TOut O(Stream);
     {
         TGridPropIO P;
         P.SetColCount(Right - Left + 1);
-        P.SetRowCount(Bottom - Top + 1);
+        P.SetRowCount(Count);
         std::vector<int> W, H;
         for (int c = Left; c <= Right; ++c)
             W.push_back(GetColWidths(std::min(c, GetColCount() - 1)));
-        for (int r = Top; r <= Bottom; ++r)
+        for (int r : Rows)
             H.push_back(GetRowHeights(r));
         P.SetColWidths(JoinInts(W));
         P.SetRowHeights(JoinInts(H));
@@ -939,13 +950,14 @@ void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
     const int DPI = PixelsPerInch(*this);
     TProgress Progress { *this };
     TGridCellIO CellIO;
-    for (int r = Top; r <= Bottom; ++r) {
+    for (int k = 0; k < Count; ++k) {
+        const int r = Rows[std::size_t(k)];
         if (Several)
             ExportNotification(esExportNextRow, r);
         for (int c = Left; c <= Right; ++c) {
             const int RC = SaveHidden ? c : DisplayToRealCol(TDisplayCol(c)).Value;
             CellIO.SetCol(c);
-            CellIO.SetRow(r);
+            CellIO.SetRow(Top + k);
             CellIO.SetCell(NumberToInvariantText(SaveCell(RC, r)));
             const bool HasProp = HasCellProperties(TRealCol(RC), r);
             CellIO.SetHasProp(HasProp);
@@ -1061,7 +1073,7 @@ void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
         }
         if (O.Size() > (1 << 16))
             O.Flush();
-        Progress(r - Top, Bottom - Top);
+        Progress(k, Count - 1);
     }
     O.Flush();
     if (Several)
