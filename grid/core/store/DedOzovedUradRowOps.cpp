@@ -756,7 +756,11 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     }
     UpdateOwnerRows(ARow1, ARow1 + 1);
     UpdateOwnerRows(ARow2, ARow2 + 1);
-    if (FMouseActions->GetDisjunctRowSelect() && FNavigation->GetMoveRowOnSort()) {
+    // A selection kept by shown row goes with its rows as through every
+    // other row operation; one kept by stored row does so when the focus
+    // row moves with the sort.
+    if (FMouseActions->GetDisjunctRowSelect()
+        && (FNavigation->GetMoveRowOnSort() || !FMouseActions->GetRowSelectPersistent())) {
         const TSelRow a = SelRowOf(TDisplayRow(ARow1), Real1), b = SelRowOf(TDisplayRow(ARow2), Real2);
         FRowSelect.Exchange(a, b);
         FSelectedRowList.Swap(a, b);

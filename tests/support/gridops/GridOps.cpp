@@ -1016,7 +1016,13 @@ std::string TPlay::Group(const TStep& S)
     // check boxes or other objects: grouping goes by values.
     if (std::any_of(M.Rows.begin(), M.Rows.end(), [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; }))
         return {};
-    const int V = g == 1 ? 2 : 1;
+    // The value goes into the first normal column in view other than g.
+    int V = g == 1 ? 2 : 1;
+    for (int c = 1; c < M.Cols(); ++c)
+        if (c != g && !M.ColHidden[std::size_t(c)]) {
+            V = c;
+            break;
+        }
     std::vector<TModelRow> Rows;
     String Previous;
     bool First = true;
@@ -1040,6 +1046,7 @@ std::string TPlay::Group(const TStep& S)
     }
     M.Rows = std::move(Rows);
     M.GroupCol = g;
+    M.GroupValueCol = V > g ? V - 1 : V;
     M.GroupHeaderText = M.Header[std::size_t(g)];
     M.Header.erase(M.Header.begin() + g);
     M.ColHidden.erase(M.ColHidden.begin() + g);
@@ -1072,7 +1079,7 @@ std::string TPlay::UnGroup()
     String Value;
     for (TModelRow& Row : M.Rows) {
         if (Row.Span > 0) {
-            Value = Row.Cells[1].Text;
+            Value = Row.Cells[std::size_t(M.GroupValueCol)].Text;
             continue;
         }
         Row.Cells.insert(Row.Cells.begin() + g, TModelCell { Value });
