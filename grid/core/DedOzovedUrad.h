@@ -1533,6 +1533,13 @@ public:
     //      DedOzovedUradCellExtents.cpp) ----
     bool CellHasCheckBox(int ACol, int ARow) override;
     void SetCheckBoxFromText(int ACol, int ARow, const String& Value) override;
+    // Undo's door to a cell by stored row, hidden rows included.
+    String GetStoredRowCell(TRealCol ACol, TRealRow ARow) override { return GetCellsEx(ACol.Value, ARow.Value); }
+    void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep) override;
+    int ShownRowOf(TRealRow ARow) override
+    {
+        return HiddenRowItem(ARow.Value) ? -1 : RealToDisplayRow(ARow).Value;
+    }
     // The room the cell object takes (stored column), and with the margin
     // row sizing leaves around it.
     virtual TSize GetCellGraphicSize(int ACol, int ARow);
@@ -2052,6 +2059,7 @@ public:
     // rows (NewRow gives one for an old one, -1 for a row that went).
     struct TRowFlags {
         std::vector<int> Modified, Disabled, Selected, Filtered;
+        std::vector<std::pair<int, int>> UndoTags; // stored row, tag
     };
     TRowFlags TakeRowFlags() const;
     void PutRowFlags(const TRowFlags& Flags, const std::function<int(int)>& NewRow);

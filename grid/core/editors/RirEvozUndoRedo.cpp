@@ -1,6 +1,7 @@
 #include "grid/core/editors/RirEvozUndoRedo.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "grid/core/store/BaseGrid.h"
 
@@ -47,6 +48,44 @@ void TBaseGrid::SetUndoRedo(TRirEvozUndoRedo* Value)
         Old->SetGrid(nullptr);
     if (Value)
         Value->SetGrid(this);
+}
+
+int TBaseGrid::UndoRowTag(TRealRow ARow)
+{
+    if (ARow.Value < 0)
+        return 0;
+    int Tag = FUndoRowTags.Get(ARow);
+    if (Tag == 0)
+        FUndoRowTags.Set(ARow, Tag = ++FUndoTagCount);
+    return Tag;
+}
+
+int TBaseGrid::UndoColTag(TRealCol ACol)
+{
+    if (ACol.Value < 0)
+        return 0;
+    int Tag = FUndoColTags.Get(ACol);
+    if (Tag == 0)
+        FUndoColTags.Set(ACol, Tag = ++FUndoTagCount);
+    return Tag;
+}
+
+void TBaseGrid::UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered_map<int, int>& Cols) const
+{
+    for (int r = 0; r < FUndoRowTags.Count(); ++r)
+        if (const int Tag = FUndoRowTags.Get(TRealRow(r)))
+            Rows[Tag] = r;
+    for (int c = 0; c < FUndoColTags.Count(); ++c)
+        if (const int Tag = FUndoColTags.Get(TRealCol(c)))
+            Cols[Tag] = c;
+}
+
+void TBaseGrid::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
+{
+    if (CheckBoxStep && CellHasCheckBox(ACol.Value, ARow.Value))
+        SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
+    else
+        SetCellEx(ACol, ARow.Value, Value);
 }
 
 void TBaseGrid::Notification(TComponent* AComponent, TOperation Operation)
@@ -113,6 +152,8 @@ void TRirEvozUndoRedo::TrimToMaxLevel()
 void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue)
 {
     TUndoRedoItem* Item = Append(ACol, ARow);
+    if (FGrid)
+        Item->SetTags(FGrid->UndoColTag(TRealCol(ACol)), FGrid->UndoRowTag(TRealRow(ARow)));
     Item->SetValue(NewValue);
     Item->SetOrigValue(OldValue);
     Appended();
@@ -161,20 +202,55 @@ int StopOf(const TUndoRedoCollection& Items, int Start)
 
 } // namespace
 
-void TRirEvozUndoRedo::Apply(const TUndoRedoItem* E, bool Back, bool CheckBoxStep)
+// Where the grid's tagged lines stand, asked once per undo or redo step.
+struct TRirEvozUndoRedo::TPlaces {
+    explicit TPlaces(TBaseGrid& G) : Grid(G) { }
+    TBaseGrid& Grid;
+    bool Known { false };
+    std::unordered_map<int, int> Rows, Cols;
+
+    // The entry's cell as it stands now; false when its row or column went.
+    bool Find(const TUndoRedoItem& E, TRealCol& Col, TRealRow& Row)
+    {
+        Col = E.GetRealCol();
+        Row = E.GetRealRow();
+        if (E.GetRowTag() == 0 && E.GetColTag() == 0)
+            return true;
+        if (!Known) {
+            Grid.UndoTagPlaces(Rows, Cols);
+            Known = true;
+        }
+        const auto R = Rows.find(E.GetRowTag());
+        const auto C = Cols.find(E.GetColTag());
+        if (R == Rows.end() || C == Cols.end())
+            return false;
+        Row = TRealRow(R->second);
+        Col = TRealCol(C->second);
+        return true;
+    }
+};
+
+int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPlaces& Places)
 {
-    const int Col = E->GetCol(), Row = E->GetRow();
+    TRealCol Col;
+    TRealRow Row;
+    if (!Places.Find(*E, Col, Row))
+        return -1;
+    E->SetCol(Col.Value);
+    E->SetRow(Row.Value);
     const String& NewValue = Back ? E->GetOrigValue() : E->GetValue();
     if (const TRirEvozUndoRedoEvent& Handler = Back ? OnUndo : OnRedo)
-        Handler(this, FGrid, Col, Row, FGrid->GetCellEx(TRealCol(Col), Row), NewValue);
-    if (CheckBoxStep && FGrid->CellHasCheckBox(Col, Row))
-        FGrid->SetCheckBoxFromText(Col, Row, NewValue);
-    else
-        FGrid->SetCellEx(TRealCol(Col), Row, NewValue);
-    // The cell may have gone since (rows removed): the focus stays then.
-    const int Shown = FGrid->DisplColIndex(TRealCol(Col)).Value;
-    if (Shown >= 0 && Shown < FGrid->GetColCount() && Row >= 0 && Row < FGrid->GetRowCount())
-        FGrid->FocusCell(Shown, Row);
+        Handler(this, FGrid, Col.Value, Row.Value, FGrid->GetStoredRowCell(Col, Row), NewValue);
+    FGrid->SetStoredRowCell(Col, Row, NewValue, CheckBoxStep);
+    // A cell out of view (its row or column hidden, or gone) leaves the
+    // focus where it is.
+    const int ShownCol = FGrid->DisplColIndex(Col).Value;
+    const int ShownRow = FGrid->ShownRowOf(Row);
+    if (ShownCol < 0 || ShownCol >= FGrid->GetColCount() || FGrid->RealColIndex(TDisplayCol(ShownCol)) != Col
+        || ShownRow < 0 || ShownRow >= FGrid->GetRowCount())
+        return -1;
+    FGrid->FocusCell(ShownCol, ShownRow);
+    return ShownRow;
 }
 
 void TRirEvozUndoRedo::Undo()
@@ -192,17 +268,18 @@ void TRirEvozUndoRedo::Undo()
     }
     if (FLevel == 0)
         return;
-    const TUndoRedoItem* E = Entry(FLevel - 1);
+    TPlaces Places(*FGrid);
+    TUndoRedoItem* E = Entry(FLevel - 1);
     if (E->GetSequenceStop()) {
         const int Start = StartOf(*FItems, FLevel - 1);
         for (--FLevel; FLevel - 1 > Start; --FLevel)
-            Apply(Entry(FLevel - 1), true, false);
+            Apply(Entry(FLevel - 1), true, false, Places);
         FLevel = Start; // past the start marker
         FGrid->Invalidate();
         return;
     }
-    Apply(E, true, true);
-    FGrid->RepaintCell(FGrid->GetCol(), E->GetRow());
+    if (const int Shown = Apply(E, true, true, Places); Shown >= 0)
+        FGrid->RepaintCell(FGrid->GetCol(), Shown);
     --FLevel;
 }
 
@@ -219,16 +296,17 @@ void TRirEvozUndoRedo::Redo()
     }
     if (FLevel == FItems->Count())
         return;
-    const TUndoRedoItem* E = Entry(FLevel);
+    TPlaces Places(*FGrid);
+    TUndoRedoItem* E = Entry(FLevel);
     if (E->GetSequenceStart()) {
         const int Stop = StopOf(*FItems, FLevel);
         for (++FLevel; FLevel < Stop; ++FLevel)
-            Apply(Entry(FLevel), false, false);
+            Apply(Entry(FLevel), false, false, Places);
         FLevel = Stop + 1; // past the stop marker
         FGrid->Invalidate();
         return;
     }
-    Apply(E, false, true);
-    FGrid->RepaintCell(FGrid->GetCol(), E->GetRow());
+    if (const int Shown = Apply(E, false, true, Places); Shown >= 0)
+        FGrid->RepaintCell(FGrid->GetCol(), Shown);
     ++FLevel;
 }

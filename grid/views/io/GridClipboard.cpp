@@ -542,7 +542,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
                     if (!Always && !IsEditable(RC.Value, r))
                         continue;
                     if (Undo)
-                        Undo->RegisterChange(RC.Value, r, GetCellEx(RC, r), String());
+                        Undo->RegisterChange(RC, RealRowIndex(TDisplayRow(r)), GetCellEx(RC, r), String());
                     SetCellEx(RC, r, String());
                 }
         } catch (...) {
