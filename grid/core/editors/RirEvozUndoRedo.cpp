@@ -50,34 +50,37 @@ void TBaseGrid::SetUndoRedo(TRirEvozUndoRedo* Value)
         Value->SetGrid(this);
 }
 
-int TBaseGrid::UndoRowTag(TRealRow ARow)
+namespace {
+
+// The line's tag, made when it has none yet.
+template<class Index>
+int TagOf(TIndexedList<Index, int>& Tags, Index Line, int& Last)
 {
-    if (ARow.Value < 0)
+    if (Line.Value < 0)
         return 0;
-    int Tag = FUndoRowTags.Get(ARow);
+    int Tag = Tags.Get(Line);
     if (Tag == 0)
-        FUndoRowTags.Set(ARow, Tag = ++FUndoTagCount);
+        Tags.Set(Line, Tag = ++Last);
     return Tag;
 }
 
-int TBaseGrid::UndoColTag(TRealCol ACol)
+template<class Index>
+void PlacesOf(const TIndexedList<Index, int>& Tags, std::unordered_map<int, int>& Places)
 {
-    if (ACol.Value < 0)
-        return 0;
-    int Tag = FUndoColTags.Get(ACol);
-    if (Tag == 0)
-        FUndoColTags.Set(ACol, Tag = ++FUndoTagCount);
-    return Tag;
+    for (int i = 0; i < Tags.Count(); ++i)
+        if (const int Tag = Tags.Get(Index(i)))
+            Places[Tag] = i;
 }
+
+} // namespace
+
+int TBaseGrid::UndoRowTag(TRealRow ARow) { return TagOf(FUndoRowTags, ARow, FUndoTagCount); }
+int TBaseGrid::UndoColTag(TRealCol ACol) { return TagOf(FUndoColTags, ACol, FUndoTagCount); }
 
 void TBaseGrid::UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered_map<int, int>& Cols) const
 {
-    for (int r = 0; r < FUndoRowTags.Count(); ++r)
-        if (const int Tag = FUndoRowTags.Get(TRealRow(r)))
-            Rows[Tag] = r;
-    for (int c = 0; c < FUndoColTags.Count(); ++c)
-        if (const int Tag = FUndoColTags.Get(TRealCol(c)))
-            Cols[Tag] = c;
+    PlacesOf(FUndoRowTags, Rows);
+    PlacesOf(FUndoColTags, Cols);
 }
 
 void TBaseGrid::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
