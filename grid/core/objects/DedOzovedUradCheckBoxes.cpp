@@ -304,6 +304,15 @@ void TDedOzovedUrad::SetCheckBoxFromText(int ACol, int ARow, const String& Value
     SetCheckBoxState(StoredColOf(ACol), StoredRowOf(ARow), Value == GetCheckTrue());
 }
 
+void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
+{
+    const TCellGraphic* G = CheckBoxStep ? ObjectByRealRow(ACol, ARow) : nullptr;
+    if (G && IsCheckKind(G->GetCellType()))
+        SetCheckBoxState(ACol, ARow, Value == GetCheckTrue());
+    else
+        SetCellsEx(ACol, ARow, Value);
+}
+
 bool TDedOzovedUrad::ApplyCheckBoxValue(TRealCol ACol, TDisplayRow ARow, bool Value)
 {
     const int Shown = DisplColIndex(ACol).Value;
@@ -446,8 +455,8 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
     CheckBoxChanged(StoredColOf(ACol), ShownRowOf(ARow), S);
     FGridModified = true;
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
-        Undo->RegisterChange(
-            ACol, RealRowIndex(ShownRowOf(ARow)).Value, S ? FalseText : TrueText, S ? TrueText : FalseText);
+        Undo->RegisterChange(StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)), S ? FalseText : TrueText,
+            S ? TrueText : FalseText);
     return true;
 }
 

@@ -76,6 +76,12 @@ void TDedOzovedUrad::ColumnMoved(int FromIndex, int ToIndex)
         TBaseGrid::ColumnMoved(FromIndex, ToIndex);
     else
         TBaseGrid::ColumnMoved(RFrom, RTo);
+    if (RFrom != RTo) {
+        std::vector<TRealCol> Turned;
+        for (const TRealCol c : IndexRange(StoredColOf(std::min(RFrom, RTo)), StoredColOf(std::max(RFrom, RTo))))
+            Turned.push_back(c);
+        FUndoColTags.Rotate(Turned, RFrom < RTo ? 1 : RFrom - RTo);
+    }
 
     // A hidden row shown again has its cells in the new column order.
     if (NumHiddenRows() > 0)

@@ -222,6 +222,11 @@ public:
     explicit TIndexedList(T Default) : FDefault(Default) { }
 
     int Count() const { return int(FItems.size()); }
+    // The indexes the list holds an entry for.
+    TIndexRange<Index> Indexes() const
+    {
+        return TIndexRange<Index>(GridIndexLayer::Make<Index>(0), GridIndexLayer::Make<Index>(Count() - 1));
+    }
     bool Holds(Index i) const { return i.Value >= 0 && i.Value < Count(); }
     T Get(Index i) const { return Holds(i) ? T(FItems[std::size_t(i.Value)]) : FDefault; }
     void Set(Index i, T Value)

@@ -11,7 +11,7 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, const String& Value)
 {
     const TRealCol RCol = DisplayToRealCol(ShownColOf(ACol));
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
-        Undo->RegisterChange(RCol.Value, ARow, GetCellEx(RCol, ShownRowOf(ARow)), Value);
+        Undo->RegisterChange(RCol, RealRowIndex(ShownRowOf(ARow)), GetCellEx(RCol, ShownRowOf(ARow)), Value);
     if (!HasCheckBox(RCol, ShownRowOf(ARow)) || HasDataCheckBox(RCol, ShownRowOf(ARow)))
         SetCellEx(RCol, ShownRowOf(ARow), Value);
     else
