@@ -1731,51 +1731,52 @@ public:
     // "Invalid cell" for a cell outside every column and row.
     void AddRadioButton(int ACol, int ARow, bool State);
     void AddRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group, bool State);
-    void AddRadioButtonColumn(int ACol);
-    void AddRadioButtonGroupColumn(int ACol);
+    GRID_PUBLIC_INT void AddRadioButtonColumn(int ACol);
+    GRID_PUBLIC_INT void AddRadioButtonGroupColumn(int ACol);
     void RemoveRadioButton(int ACol, int ARow);
-    void RemoveRadioButtonColumn(int ACol);
-    bool HasRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group);
+    GRID_PUBLIC_INT void RemoveRadioButtonColumn(int ACol);
+    GRID_PUBLIC_INT bool HasRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group);
     bool IsRadioButtonChecked(int ACol, int ARow);
     // False without a radio button; the other buttons of its group stay.
     bool SetRadioButtonState(int ACol, int ARow, bool State);
     void SetRadioButtonRowIndex(int ARow, int Index);
     void SetRadioButtonColumnIndex(int ACol, int Index);
     // The first normal row whose button is checked; -1 for none.
-    int GetRadioButtonColumnIndex(int ACol);
+    GRID_PUBLIC_INT int GetRadioButtonColumnIndex(int ACol);
     // The click on a radio button: checks it, unchecks the others of its
     // contiguous run and marks the grid modified.
     virtual bool DoToggleRadioButton(int ACol, int ARow, bool ByUser);
     // A radio group of the caller's items (not owned); DirRadio <> 0 lays
     // them out side by side.
-    void AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TStrings* sl);
+    GRID_PUBLIC_INT void AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TStrings* sl);
     // The same with a new list the cell owns, returned to be filled.
     TStrings* CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio);
-    void RemoveRadio(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveRadio(int ACol, int ARow);
     bool GetRadioIdx(int ACol, int ARow, int& IdxRadio);
     // -1 also empties the cell text.
     bool SetRadioIdx(int ACol, int ARow, int IdxRadio);
-    TStrings* GetRadioStrings(int ACol, int ARow);
+    GRID_PUBLIC_INT TStrings* GetRadioStrings(int ACol, int ARow);
     // The space key's step to the next item; answers False.
     virtual bool StepRadioSelection(int ACol, int ARow, bool ByUser);
     // Buttons of bw x bh unscaled pixels.
-    void AddButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal, TCellVAlign val);
-    void AddBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TBitmap* Glyph, TCellHAlign hal,
+    GRID_PUBLIC_INT void AddButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
         TCellVAlign val);
+    GRID_PUBLIC_INT void AddBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TBitmap* Glyph,
+        TCellHAlign hal, TCellVAlign val);
     TBitmap* CreateBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
         TCellVAlign val);
     // ACol a display column: the caption of whatever object the cell holds.
-    void SetButtonText(int ACol, int ARow, const String& Caption);
-    String GetButtonText(int ACol, int ARow);
+    GRID_PUBLIC_INT void SetButtonText(int ACol, int ARow, const String& Caption);
+    GRID_PUBLIC_INT String GetButtonText(int ACol, int ARow);
     // ACol a display column: drawn pressed while push is set.
     void PushButton(int ACol, int ARow, bool push);
     void RemoveButton(int ACol, int ARow);
-    void RemoveBitButton(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveBitButton(int ACol, int ARow);
     void RemoveAllButtons();
     // The button's rectangle in client coordinates (display column).
     TRect CellButtonRect(int ACol, int ARow);
-    void AddExpand(int ACol, int ARow, int ExpandedHeight);
-    void RemoveExpand(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddExpand(int ACol, int ARow, int ExpandedHeight);
+    GRID_PUBLIC_INT void RemoveExpand(int ACol, int ARow);
     bool ToggleExpand(int ACol, int ARow);
     bool GetExpandState(int ACol, int ARow);
     // DefaultRowHeight for a cell without expand button.
@@ -1784,8 +1785,8 @@ public:
     // (display column); empty otherwise.
     TRect ExpandButtonRect(int ACol, int ARow);
     // A balloon of its own, or riding on an icon, check box or radio button.
-    void AddBalloon(int ACol, int ARow, const String& Title, const String& Text, TBalloonIcon Icon);
-    void RemoveBalloon(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddBalloon(int ACol, int ARow, const String& Title, const String& Text, TBalloonIcon Icon);
+    GRID_PUBLIC_INT void RemoveBalloon(int ACol, int ARow);
     // The hovered cell button (display column, row), set by the mouse code;
     // (-1, -1) for none.
     TPoint GetHotButtonCell() const { return FHotButtonCell; }
@@ -1799,85 +1800,88 @@ public:
     // ---- [objects] pictures and indicators (DedOzovedUradCellPictures.cpp) ----
     // Pictures handed in stay the caller's; Create... pictures belong to
     // the cell. Getters of other kinds answer nil, -1 or clNone.
-    void AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT void AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal,
+        TCellVAlign val);
     TBitmap* CreateBitmap(int ACol, int ARow, bool transparent, TCellHAlign hal, TCellVAlign val);
-    TBitmap* GetBitmap(int ACol, int ARow);
-    void RemoveBitmap(int ACol, int ARow);
-    void AddPicture(int ACol, int ARow, TPicture* APicture, bool transparent, TStretchMode stretchmode, int padding,
-        TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT TBitmap* GetBitmap(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveBitmap(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddPicture(int ACol, int ARow, TPicture* APicture, bool transparent,
+        TStretchMode stretchmode, int padding, TCellHAlign hal, TCellVAlign val);
     TPicture* CreatePicture(int ACol, int ARow, bool transparent, TStretchMode stretchmode, int padding,
         TCellHAlign hal, TCellVAlign val);
-    TPicture* GetPicture(int ACol, int ARow);
-    void RemovePicture(int ACol, int ARow);
-    void AddFilePicture(int ACol, int ARow, TFilePicture* AFilePicture, bool Transparent, TStretchMode stretchmode,
-        int padding, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT TPicture* GetPicture(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemovePicture(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddFilePicture(int ACol, int ARow, TFilePicture* AFilePicture, bool Transparent,
+        TStretchMode stretchmode, int padding, TCellHAlign hal, TCellVAlign val);
     TFilePicture* CreateFilePicture(int ACol, int ARow, bool Transparent, TStretchMode StretchMode, int padding,
         TCellHAlign hal, TCellVAlign val);
-    TFilePicture* GetFilePicture(int ACol, int ARow);
-    void RemoveFilePicture(int ACol, int ARow);
-    void AddIcon(int ACol, int ARow, TIcon* AIcon, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT TFilePicture* GetFilePicture(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveFilePicture(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddIcon(int ACol, int ARow, TIcon* AIcon, TCellHAlign hal, TCellVAlign val);
     TIcon* CreateIcon(int ACol, int ARow, TCellHAlign hal, TCellVAlign val);
-    void RemoveIcon(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveIcon(int ACol, int ARow);
     // The image-list kinds do nothing while GridImages is unassigned.
     void AddImageIdx(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
     bool GetImageIdx(int ACol, int ARow, int& idx);
     void SetImageIdx(int ACol, int ARow, int Idx);
-    void RemoveImageIdx(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveImageIdx(int ACol, int ARow);
     // The image shown is the number in the cell text; an empty text takes Aidx.
-    void AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
-    void RemoveDataImage(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT void RemoveDataImage(int ACol, int ARow);
     // The container's picture named by the cell text; an empty text takes AName.
-    void AddDataPicture(int ACol, int ARow, const String& AName, TCellHAlign hal, TCellVAlign val);
-    void RemoveDataPicture(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddDataPicture(int ACol, int ARow, const String& AName, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT void RemoveDataPicture(int ACol, int ARow);
     // Dir 0 side by side, else stacked; the returned list repaints the cell.
-    TIntList* AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal, TCellVAlign val);
-    void RemoveMultiImage(int ACol, int ARow);
-    void AddRotated(int ACol, int ARow, short AAngle, const String& s);
+    GRID_PUBLIC_INT TIntList* AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT void RemoveMultiImage(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddRotated(int ACol, int ARow, short AAngle, const String& s);
     // Turns the cell's object (a new one when there is none) into rotated
     // text; what the old kind held goes.
-    void SetRotated(int ACol, int ARow, short AAngle);
-    void RemoveRotated(int ACol, int ARow);
-    void AddProgress(int ACol, int ARow, TColor FGColor, TColor BKColor);
-    void AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor, TColor BKTextColor);
-    void AddProgressFormatted(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
+    GRID_PUBLIC_INT void SetRotated(int ACol, int ARow, short AAngle);
+    GRID_PUBLIC_INT void RemoveRotated(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddProgress(int ACol, int ARow, TColor FGColor, TColor BKColor);
+    GRID_PUBLIC_INT void AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
+        TColor BKTextColor);
+    GRID_PUBLIC_INT void AddProgressFormatted(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
         TColor BKTextColor, const String& Fmt, int Min, int Max, double Scale);
-    void RemoveProgress(int ACol, int ARow);
-    void AddLumProgress(int ACol, int ARow, int Min, int Max);
-    void RemoveLumProgress(int ACol, int ARow);
-    void AddProgressPie(int ACol, int ARow, TColor Color, int Value);
-    void SetProgressPie(int ACol, int ARow, int Value);
-    void RemoveProgressPie(int ACol, int ARow);
-    void AddRangeIndicator(int ACol, int ARow, int Range, TColor NegColor, TColor PosColor, bool ShowValue);
-    void RemoveRangeIndicator(int ACol, int ARow);
-    void AddShape(int ACol, int ARow, int Shape, TColor FillColor, TColor LineColor, TCellHAlign hal,
+    GRID_PUBLIC_INT void RemoveProgress(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddLumProgress(int ACol, int ARow, int Min, int Max);
+    GRID_PUBLIC_INT void RemoveLumProgress(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddProgressPie(int ACol, int ARow, TColor Color, int Value);
+    GRID_PUBLIC_INT void SetProgressPie(int ACol, int ARow, int Value);
+    GRID_PUBLIC_INT void RemoveProgressPie(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddRangeIndicator(int ACol, int ARow, int Range, TColor NegColor, TColor PosColor,
+        bool ShowValue);
+    GRID_PUBLIC_INT void RemoveRangeIndicator(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddShape(int ACol, int ARow, int Shape, TColor FillColor, TColor LineColor, TCellHAlign hal,
         TCellVAlign val);
     void SetShapeColor(int ACol, int ARow, TColor FillColor);
     TColor GetShapeColor(int ACol, int ARow);
-    void RemoveShape(int ACol, int ARow);
-    void AddRating(int ACol, int ARow, int Scale, TColor FillColor, TColor EmptyColor);
-    void RemoveRating(int ACol, int ARow);
-    void AddScrollBar(int ACol, int ARow, bool AutoRange);
-    bool HasAutoRangeScrollBar(int ACol, int ARow);
-    void RemoveScrollBar(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveShape(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddRating(int ACol, int ARow, int Scale, TColor FillColor, TColor EmptyColor);
+    GRID_PUBLIC_INT void RemoveRating(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddScrollBar(int ACol, int ARow, bool AutoRange);
+    GRID_PUBLIC_INT bool HasAutoRangeScrollBar(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveScrollBar(int ACol, int ARow);
     int GetScrollPosition(int ACol, int ARow);
-    void SetScrollProp(int ACol, int ARow, TScrollProp Prop);
+    GRID_PUBLIC_INT void SetScrollProp(int ACol, int ARow, TScrollProp Prop);
     TScrollProp GetScrollProp(int ACol, int ARow);
     // Error markers on the text, kept apart from every kind's own values.
-    void AddMarker(int ACol, int ARow, int ErrPos, int ErrLen);
+    GRID_PUBLIC_INT void AddMarker(int ACol, int ARow, int ErrPos, int ErrLen);
     void RemoveMarker(int ACol, int ARow);
     void RemoveAllMarkers();
-    void GetMarker(int ACol, int ARow, int& ErrPos, int& ErrLen);
+    GRID_PUBLIC_INT void GetMarker(int ACol, int ARow, int& ErrPos, int& ErrLen);
     void AddComment(int ACol, int ARow, const String& Comment);
     void AddColorComment(int ACol, int ARow, const String& Comment, TColor Color);
-    void SetComment(int ACol, int ARow, const String& Value);
-    String GetComment(int ACol, int ARow);
+    GRID_PUBLIC_INT void SetComment(int ACol, int ARow, const String& Value);
+    GRID_PUBLIC_INT String GetComment(int ACol, int ARow);
     // The comment, or a picture's caption.
     bool IsComment(int ACol, int ARow, String& comment);
     void RemoveComment(int ACol, int ARow);
     void RemoveAllComments();
-    void AddInterfacedCell(int ACol, int ARow, TObject* AObject);
-    TObject* GetInterfacedCell(int ACol, int ARow);
-    void RemoveInterfacedCell(int ACol, int ARow);
+    GRID_PUBLIC_INT void AddInterfacedCell(int ACol, int ARow, TObject* AObject);
+    GRID_PUBLIC_INT TObject* GetInterfacedCell(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveInterfacedCell(int ACol, int ARow);
     // Lets OnProgressColor change a progress cell's four colours.
     virtual void ProgressColors(int ACol, int ARow, TColor& ColorFG, TColor& ColorBK, TColor& TextColorFG,
         TColor& TextColorBK);
