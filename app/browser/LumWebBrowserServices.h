@@ -51,7 +51,10 @@ private:
     std::vector<TComPtr<ILumCustomWebBrowser>> FWebBrowsers;
 };
 
-class TLumWebBrowserPlatformServicesService : public TObject {
+// One registry entry: a service under its key.
+class TLumWebBrowserPlatformServicesService : public TObject,
+                                              public TLumJSONMethods<TLumWebBrowserPlatformServicesService> {
+    QT_CLASS(TLumWebBrowserPlatformServicesService, TObject)
 public:
     TLumWebBrowserPlatformServicesService(const String& AGUID, const TComPtr<IInterface>& AInterface)
         : FInterface(AInterface), FGUID(AGUID)
@@ -79,7 +82,8 @@ private:
     std::vector<std::unique_ptr<TLumWebBrowserPlatformServicesService>> FItems;
 };
 
-class TLumWebBrowserPlatformServices {
+class TLumWebBrowserPlatformServices : public TObject, public TLumJSONMethods<TLumWebBrowserPlatformServices> {
+    QT_CLASS(TLumWebBrowserPlatformServices, TObject)
 public:
     // The registry, made on first use; null once the browser unit has ended.
     static TLumWebBrowserPlatformServices* Current();

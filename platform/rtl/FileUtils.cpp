@@ -570,6 +570,23 @@ String GetTempDirectory()
     return IncludeTrailingPathDelimiter(dir);
 }
 
+String GetUserTempDirectory()
+{
+    const std::string base = u8(GetTempDirectory()) + "quarrytide-" + std::to_string(::getuid());
+    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // One that is there already must be a real folder of this user's, or
+    // another user would own the folder the private ones are made in; it is
+    // closed to others again.
+    const int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ours ? Utf8ToString(base) : String();
+}
+
 namespace {
 
 // The private folder, made on first use (and again if it was removed); the

@@ -109,6 +109,11 @@ TBytes ReadRegularFile(const String& fileName, std::uint64_t maxBytes);
 
 // The user's temporary folder ($TMPDIR, else /tmp), with a trailing delimiter.
 String GetTempDirectory();
+// A folder of this user's own in the temporary folder ("quarrytide-<uid>",
+// mode 0700), for what would otherwise take a fixed name there, where any
+// user can make one first; empty when that name is a link or another user's
+// (or cannot be made). No trailing delimiter.
+String GetUserTempDirectory();
 // The folder private to this process (mode 0700) that CreateTempFile uses,
 // with a trailing delimiter; raises EInOutError when it cannot be made.
 String GetPrivateTempDirectory();
