@@ -60,7 +60,9 @@ public:
         : FInterface(AInterface), FGUID(AGUID)
     {
     }
+    // The entry's service; the interface lookup by identity stays TObject's.
     const TComPtr<IInterface>& GetInterface() const { return FInterface; }
+    using TObject::GetInterface;
     const String& GetGUID() const { return FGUID; }
 
 private:
