@@ -6,6 +6,7 @@
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/settings/GridPublish.h"
 #include "grid/core/companions/RirEvozPopup.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 #include "platform/vcl/ImgList.h"
 #include "richtext/MiniHTML.h"
 #include "richtext/PictureContainer.h"
@@ -86,6 +87,10 @@ void TDedOzovedUrad::SetWordWrap(bool Value)
 {
     TBaseGrid::SetWordWrap(Value);
     FGridWordWrap = Value;
+    // The grid keeps one text editor for its life; it reads the flag only
+    // when its window is made.
+    if (TLumInplaceEdit* Editor = GetNormalEdit())
+        Editor->SetWordWrap(Value);
     if (FUpdateCount == 0)
         Invalidate();
 }
