@@ -49,7 +49,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
         return Answer;
     const TStoredCell Base = FocusBaseCell();
     if (Answer && !EditMode) {
-        if (IsControlCellKind(GetCellType(Base.Col, Base.Row)) || HasHTMLForm(Base.Col.Value, Base.Row.Value))
+        if (IsControlCell(Base.Col, Base.Row) || HasHTMLForm(Base.Col.Value, Base.Row.Value))
             return false;
         FNoEditChange = true;
         FCellCache = GetCurrentCell();
@@ -310,7 +310,7 @@ void TDedOzovedUrad::ShowRichEditor(const TRect& R)
 
 void TDedOzovedUrad::ShowInplaceEdit()
 {
-    if (IsControlCellKind(GetCellType(StoredColOf(GetRealCol()), ShownRowOf(GetRow()))))
+    if (IsControlCell(StoredColOf(GetRealCol()), ShownRowOf(GetRow())))
         return;
     if (GetRow() < GetTopRow())
         SetTopRow(GetRow());

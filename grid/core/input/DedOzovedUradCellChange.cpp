@@ -62,7 +62,7 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
 {
     TGridOptions Options = GetOptions();
     const bool Editing = Options.Contains(goEditing);
-    if (IsControlCellKind(GetCellType(StoredColOf(RCol), ShownRowOf(ARow)))) {
+    if (IsControlCell(StoredColOf(RCol), ShownRowOf(ARow))) {
         bool CanEdit = true;
         CanEditCell(RCol, ARow, CanEdit);
         if (!FEditDisable)
@@ -166,7 +166,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     }
 
     const int CurRCol = GetRealCol();
-    const bool ControlCell = IsControlCellKind(GetCellType(StoredColOf(CurRCol), ShownRowOf(GetRow())));
+    const bool ControlCell = IsControlCell(StoredColOf(CurRCol), ShownRowOf(GetRow()));
     if ((GetEditorMode() || FEditing) && !EditorFocused && !(ControlCell && FIsDBVersion)) {
         // An edit's value is validated before the focus leaves (the text
         // editor validates itself while it has the focus).
