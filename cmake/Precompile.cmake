@@ -115,4 +115,15 @@ if(QT_PRECOMPILE_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # and the cache makes those relative.
   set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -include <PCH_HEADER> -x c++-header)
   set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include-pch <PCH_FILE>)
+  # The driver takes a file <header>.pch beside a header named by -include
+  # as that header already precompiled. Under that name, a header or flags
+  # changed in a build tree made the new precompiled header on top of the
+  # stale one, and every file using it failed ("module file out of date")
+  # until the file was deleted by hand. Named otherwise, the driver does not
+  # look at it; the files a tree kept under the old name go once.
+  set(CMAKE_PCH_EXTENSION .clangpch)
+  file(GLOB_RECURSE stale_pch "${CMAKE_BINARY_DIR}/*/cmake_pch.hxx.pch")
+  if(stale_pch)
+    file(REMOVE ${stale_pch})
+  endif()
 endif()
