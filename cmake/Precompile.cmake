@@ -1,4 +1,5 @@
-# Precompiled headers, for clang.
+# Precompiled headers for clang, unity builds for GCC: each parses the
+# headers most files include fewer times.
 #
 # Most of a clang compile here is parsing the same headers again: the
 # standard library, the run-time library's faces, the form framework, the
@@ -19,6 +20,14 @@
 #
 # The compiler cache serves these compiles too (scripts/lib/ccache-env sets
 # the sloppiness it needs), so a clone in another folder still hits.
+#
+# GCC compiles each library and program in batches instead
+# (QT_UNITY_BUILD): one compile includes eight of its files one after
+# another, so their headers are parsed once. A grid file alone took 7 s of
+# processor time, 4.9 of them parsing before any code was made. Files of one
+# batch share one translation unit, so a helper of a file's own (static or
+# in an anonymous namespace) must not take a name another file of its
+# library or program uses for its own: name it for what it does there.
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(qt_pch_default ON)
@@ -26,6 +35,17 @@ else()
   set(qt_pch_default OFF)
 endif()
 option(QT_PRECOMPILE_HEADERS "Precompile the headers most files of a library or program include" ${qt_pch_default})
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(qt_unity_default ON)
+else()
+  set(qt_unity_default OFF)
+endif()
+option(QT_UNITY_BUILD "Compile each library and program in batches of eight files" ${qt_unity_default})
+if(QT_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
 
 # What every target precompiles, then the face of each library (and of
 # GoogleTest) for the targets that link it.
@@ -36,12 +56,13 @@ set(qt_pch_platform_vcl <platform/vcl/Forms.h>)
 set(qt_pch_grid_core <grid/core/DedOzovedUrad.h>)
 set(qt_pch_GTest::gtest <gtest/gtest.h> <gmock/gmock.h>)
 
-# qt_without_precompiled_headers(files...): files of the current folder that
-# include the X11 headers, whose global Time the run-time library's headers
-# also declare; precompiled before the file's own code, the two clash, so
-# these files parse their headers themselves.
-function(qt_without_precompiled_headers)
-  set_source_files_properties(${ARGN} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# qt_with_x11_headers(files...): files of the current folder that include
+# the X11 headers, whose global Time the run-time library's headers also
+# declare and whose macros (None, Status, Bool) would rename what the files
+# after them in a batch declare. Each is compiled alone, parsing its headers
+# itself.
+function(qt_with_x11_headers)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # Every target defined under <dir>, its sub-folders included.
