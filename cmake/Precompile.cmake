@@ -24,23 +24,21 @@
 # GCC compiles each library and program in batches instead
 # (QT_UNITY_BUILD): one compile includes eight of its files one after
 # another, so their headers are parsed once. A grid file alone took 7 s of
-# processor time, 4.9 of them parsing before any code was made. Files of one
-# batch share one translation unit, so a helper of a file's own (static or
-# in an anonymous namespace) must not take a name another file of its
-# library or program uses for its own: name it for what it does there.
+# processor time, 4.9 of them parsing before any code was made; eight grid
+# files took 16.8 s as one batch and 77.2 s one by one. Files of one batch
+# share one translation unit, so a helper of a file's own (static or in an
+# anonymous namespace) must not take a name another file of its library or
+# program uses for its own: name it for what it does there (tests/README.md,
+# "Unity batches and the names they share").
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(qt_pch_default ON)
+  set(qt_unity_default OFF)
 else()
   set(qt_pch_default OFF)
+  set(qt_unity_default ON)
 endif()
 option(QT_PRECOMPILE_HEADERS "Precompile the headers most files of a library or program include" ${qt_pch_default})
-
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(qt_unity_default ON)
-else()
-  set(qt_unity_default OFF)
-endif()
 option(QT_UNITY_BUILD "Compile each library and program in batches of eight files" ${qt_unity_default})
 if(QT_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
