@@ -43,6 +43,12 @@ option(QT_UNITY_BUILD "Compile each library and program in batches of eight file
 if(QT_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # GCC warns of a class with a base in an anonymous namespace (every
+  # TEST_F of a fixture there) in any file but the one compiled, for the
+  # sake of headers; in a batch every file is one included.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 
 # What every target precompiles, then the face of each library (and of
