@@ -86,6 +86,7 @@ struct TModel {
     bool SortBaseValid { false };
     // Grouping: the grouped column (stored index at the time), its header.
     int GroupCol { -1 };
+    int GroupValueCol { 1 }; // the stored column of the headers' values while grouped
     String GroupHeaderText;
 
     int Cols() const { return int(ColHidden.size()); }

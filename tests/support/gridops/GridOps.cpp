@@ -1016,7 +1016,13 @@ std::string TPlay::Group(const TStep& S)
     // check boxes or other objects: grouping goes by values.
     if (std::any_of(M.Rows.begin(), M.Rows.end(), [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; }))
         return {};
-    const int V = g == 1 ? 2 : 1;
+    // The value goes into the first normal column in view other than g.
+    int V = g == 1 ? 2 : 1;
+    for (int c = 1; c < M.Cols(); ++c)
+        if (c != g && !M.ColHidden[std::size_t(c)]) {
+            V = c;
+            break;
+        }
     std::vector<TModelRow> Rows;
     String Previous;
     bool First = true;
@@ -1040,6 +1046,7 @@ std::string TPlay::Group(const TStep& S)
     }
     M.Rows = std::move(Rows);
     M.GroupCol = g;
+    M.GroupValueCol = V > g ? V - 1 : V;
     M.GroupHeaderText = M.Header[std::size_t(g)];
     M.Header.erase(M.Header.begin() + g);
     M.ColHidden.erase(M.ColHidden.begin() + g);
@@ -1072,7 +1079,7 @@ std::string TPlay::UnGroup()
     String Value;
     for (TModelRow& Row : M.Rows) {
         if (Row.Span > 0) {
-            Value = Row.Cells[1].Text;
+            Value = Row.Cells[std::size_t(M.GroupValueCol)].Text;
             continue;
         }
         Row.Cells.insert(Row.Cells.begin() + g, TModelCell { Value });
@@ -1232,13 +1239,16 @@ String SavedText(const TModelCell& Cell)
 std::string TPlay::CopyPaste(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.FmtClip)
+    if (M.FmtClip && !M.Disjunct)
         return CopyPasteCells(S);
     if (Rows.empty() || Cols.size() < 2 || M.CellMode)
         return {};
     // Under disjunct row selection a copy takes the selected rows over the
-    // normal columns; otherwise the selected range, set here.
+    // normal columns (with the grid's own format the cells whole, pasted
+    // over cells the model can tell); otherwise the selected range, set
+    // here.
     std::vector<std::vector<String>> Copied;
+    std::vector<std::vector<TModelCell>> Whole;
     std::string What;
     if (M.Disjunct && M.SelectionUnknown())
         return {};
@@ -1247,10 +1257,16 @@ std::string TPlay::CopyPaste(const TStep& S)
             if (!M.Rows[std::size_t(i)].Selected)
                 continue;
             Copied.emplace_back();
-            for (std::size_t k = 1; k < Cols.size(); ++k)
-                Copied.back().push_back(SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])]));
+            Whole.emplace_back();
+            for (std::size_t k = 1; k < Cols.size(); ++k) {
+                const TModelCell& Cell = M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])];
+                if (M.FmtClip && Cell.Box)
+                    return {};
+                Copied.back().push_back(SavedText(Cell));
+                Whole.back().push_back(Cell);
+            }
         }
-        What = "copy " + std::to_string(Copied.size()) + " selected rows";
+        What = "copy " + std::to_string(Copied.size()) + " selected rows" + (M.FmtClip ? " with the cell format" : "");
     } else {
         const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
         const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
@@ -1265,6 +1281,12 @@ std::string TPlay::CopyPaste(const TStep& S)
     }
     const int d = S.A % int(Rows.size());
     const int k = 1 + S.B % int(Cols.size() - 1);
+    for (std::size_t l = 0; l < Whole.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
+        for (std::size_t f = 0; f < Whole[l].size() && k + int(f) < int(Cols.size()); ++f) {
+            const TModelCell& Target = M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])];
+            if (Target.Box || (Target.Color >= 0 && Whole[l][f].Color < 0))
+                return {};
+        }
     G->CopySelectionToClipboard();
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
@@ -1280,7 +1302,9 @@ std::string TPlay::CopyPaste(const TStep& S)
             break;
         for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()); ++f) {
             TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + f])];
-            if (Cell.Box == 'p')
+            if (M.FmtClip)
+                Cell = Whole[l][f];
+            else if (Cell.Box == 'p')
                 Cell.On = Copied[l][f] == u"Y";
             else
                 Cell.Text = Copied[l][f];
