@@ -120,12 +120,15 @@ function(qt_precompile_headers)
   endforeach()
 endfunction()
 
-# The system's thread-aware libraries hand -D_REENTRANT to the files that
-# use them, and a precompiled header made without it serves no such file
-# (nor the other way round). With glibc it changes nothing a C++ compile
-# sees, so every file has it and one header serves both.
+# The system's thread-aware libraries hand -D_REENTRANT and -pthread to the
+# files that use them, and a precompiled header made without them serves no
+# such file (nor the other way round: clang refuses a header made without
+# thread support, as a test program sharing a library's header met). With
+# glibc they change nothing a C++ compile sees, so every file has them and
+# one header serves both.
 if(QT_PRECOMPILE_HEADERS)
   add_compile_definitions(_REENTRANT)
+  add_compile_options(-pthread)
 endif()
 
 # clang writes the headers' times into a precompiled header and refuses it
