@@ -148,7 +148,7 @@ TEST_F(WinContextTest, FillsCoverTheBoxAskedAndNoMore)
             100 },
         { "rounded rectangle", [&](const TRectF& r) { Ctx->FillRoundRect(&Fill, r, 3, TLumGraphicsCorners { gcTopLeft }, gcrmNone); }, 0 },
     };
-    UseFill(gfkSolid, Red);
+    UseFill(gfkSolid, WinRed);
     Fill.SetOpacity(0.5f);
     Ctx->SetFill(&Fill);
     for (const bool smooth : { false, true }) {
