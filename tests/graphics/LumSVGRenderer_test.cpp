@@ -285,7 +285,7 @@ TEST(LumSVGRenderer, NativeRectanglesCoverTheirOwnPixels)
     for (const char* opacity : { "1", "0.5" }) {
         SCOPED_TRACE(opacity);
         TLumGraphicsSVGImport svg;
-        svg.LoadFromText(Svg(
+        svg.LoadFromText(SvgDocument(
             (std::string("<rect x='10' y='12' width='10' height='6' fill='red' opacity='") + opacity + "'/>").c_str(),
             "viewBox='0 0 40 40'"));
         auto bitmap = Render(svg, 40, 40, true);
