@@ -25,7 +25,7 @@
 
 namespace {
 
-bool PointIn(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
+bool PointInUp(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 
 } // namespace
 
@@ -244,9 +244,9 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
         if (!IsNode(Pushed.Y))
             PushButton(Pushed.X, Pushed.Y, false);
         if (OnCell) {
-            if (PointIn(CellButtonRect(Base.X, Base.Y), X, Y) || GetFixedAsButtons() || InFixed)
+            if (PointInUp(CellButtonRect(Base.X, Base.Y), X, Y) || GetFixedAsButtons() || InFixed)
                 DoButtonClick(Pushed.X, Pushed.Y);
-            if ((BaseExpand && PointIn(ExpandButtonRect(Base.X, Base.Y), X, Y))
+            if ((BaseExpand && PointInUp(ExpandButtonRect(Base.X, Base.Y), X, Y))
                 || (GetFixedAsButtons() && Pushed.X < GetFixedCols()) || Pushed.Y < GetFixedRows()) {
                 const bool Expanded = ToggleExpand(RealColIndex(ShownColOf(Pushed.X)).Value, Pushed.Y);
                 DoExpandClick(Pushed.X, Pushed.Y, Expanded);
@@ -473,8 +473,8 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
         && Screen && (Screen->GetCursor() == crDrag || Screen->GetCursor() == crNoDrop);
     if (!MoveEnd && ACol >= 0 && ARow >= 0) {
         const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
-        if ((HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(ExpandButtonRect(ACol, ARow), X, Y)))
+        if ((HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointInUp(CellButtonRect(ACol, ARow), X, Y))
+            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointInUp(ExpandButtonRect(ACol, ARow), X, Y)))
             return;
     }
     // 14, 15.

@@ -53,7 +53,7 @@ struct THiddenColumnGrid {
 };
 
 // Corrects to upper case.
-struct TUpperChecker : TDedOzovedUradCheck {
+struct TWalkUpperChecker : TDedOzovedUradCheck {
     using TDedOzovedUradCheck::TDedOzovedUradCheck;
     String Correct(int, int, const String& s) override { return UpperCase(s); }
 };
@@ -71,7 +71,7 @@ TEST(GridShownWalks, FillsChecksAndRangeWalksReachTheColumnsInView)
     const auto Row1 = [](THiddenColumnGrid& S) { return S.Row(1); };
     const auto Checked = [](std::function<void(TDedOzovedUrad&)> Check) {
         return [Check](THiddenColumnGrid& S) {
-            TUpperChecker Checker(nullptr);
+            TWalkUpperChecker Checker(nullptr);
             Checker.SetUseCorrect(true);
             S.G.SetCellChecker(&Checker);
             Check(S.G);
