@@ -378,9 +378,15 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
             if (!IsCellRowSelected(SelRowOf(TDisplayRow(r))))
                 continue;
         }
+        // Fields stand apart by tabs: a column left out adds none, so no
+        // empty field follows the last one copied.
+        bool FirstField = true;
         for (int c = R.Left; c <= R.Right; ++c) {
             if (ColDisjunct && !IsCellColSelected(DisplayToRealCol(TDisplayCol(c))))
                 continue;
+            if (!FirstField)
+                Result += u'\t';
+            FirstField = false;
             const int RC = DisplayToRealCol(TDisplayCol(c)).Value;
             String Text = SaveCell(RC, r);
             if (Text.starts_with(u"|\\"))
@@ -396,8 +402,6 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
                 M = ScanText(Text);
             }
             AppendClipField(Result, Text, M.Quoted, Excel);
-            if (c != R.Right)
-                Result += u'\t';
         }
         if (Several) {
             ExportNotification(esExportNewRow, r);

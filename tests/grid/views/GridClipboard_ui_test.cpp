@@ -233,6 +233,24 @@ TEST_F(GridClipboard, DisjunctRowsAndMergedCorners)
     EXPECT_EQ(S.Bottom, 2);
 }
 
+// A copy of selected columns holds those columns alone: no field follows
+// the last one selected, so pasted back it writes no cell beside them.
+TEST_F(GridClipboard, SelectedColumnsCopyNoFieldAfterTheLast)
+{
+    Fill(G, { { u"a", u"b", u"c" }, { u"d", u"e", u"f" } });
+    G.GetMouseActions()->SetDisjunctColSelect(true);
+    G.SetColSelect(0, true);
+    G.CopySelectionToClipboard();
+    EXPECT_EQ(ClipText(), u"a\r\nd\r\n");
+    G.SetColSelect(2, true);
+    G.CopySelectionToClipboard();
+    EXPECT_EQ(ClipText(), u"a\tc\r\nd\tf\r\n");
+    G.SetColSelect(0, false);
+    G.SetColSelect(1, true);
+    G.CopySelectionToClipboard();
+    EXPECT_EQ(ClipText(), u"b\tc\r\ne\tf\r\n");
+}
+
 // A merged area right of a hidden column is grown into the selection
 // before a copy and counted whole, as one left of it is.
 TEST_F(GridClipboard, MergedAreaRightOfAHiddenColumnCountsWhole)
