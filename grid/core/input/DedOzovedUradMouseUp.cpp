@@ -630,9 +630,11 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
         const TPoint B = BaseCell(RealCol, ARow);
         const int BCol = DisplColIndex(TRealCol(B.X)).Value, BRow = B.Y;
+        // The list is emptied, the focus cell stays: the platform's release
+        // puts it back only after a press that moved it.
         if (IsFixed(BCol, BRow)) {
             if (!Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
-                ClearSelectedCells();
+                FSelectedCells.Clear();
                 SelChanged = true;
                 Invalidate();
             }
@@ -651,7 +653,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                     FSelectedCells.Add(BReal, TDisplayRow(BRow));
             } else {
                 RepaintSelectedCells();
-                ClearSelectedCells();
+                FSelectedCells.Clear();
                 FSelectedCells.Add(BReal, TDisplayRow(BRow));
             }
             SelChanged = true;
