@@ -701,8 +701,10 @@ std::string TPlay::Apply(const TStep& S)
 
 void TPlay::KeepFocus(TKind K)
 {
-    // Filters and nodes leave the focus on a row in view, wherever it is.
-    if (K == kFilterOn || K == kFilterOff || K == kNarrow || K == kHideRows || K == kContract || K == kExpand) {
+    // Filters, nodes and the way back from groups leave the focus on a row
+    // in view, wherever it is.
+    if (K == kFilterOn || K == kFilterOff || K == kNarrow || K == kHideRows || K == kContract || K == kExpand
+        || K == kUnGroup || K == kSubUnGroup) {
         FocusFree = true;
         return;
     }
@@ -731,8 +733,10 @@ void TPlay::KeepFocus(TKind K)
     auto Col = [&](int c) { return std::clamp(c, 1, LastCol); };
     auto Row = [&](int r) { return std::clamp(r, kFixedRows, LastRow); };
     WantFocus = TPoint(Col(FocusWas.X), Row(FocusWas.Y));
-    if (!M.Disjunct && !M.CellMode)
-        WantSel = TGridRect { Col(SelWas.Left), Row(SelWas.Top), Col(SelWas.Right), Row(SelWas.Bottom) };
+    // A range that loses lines goes down to the focus cell.
+    const TGridRect Kept { Col(SelWas.Left), Row(SelWas.Top), Col(SelWas.Right), Row(SelWas.Bottom) };
+    if (!M.Disjunct && !M.CellMode && Kept == SelWas)
+        WantSel = Kept;
 }
 
 // ---- edits and check boxes ----
@@ -3044,10 +3048,10 @@ std::pair<int, int> TPlay::ShownArea(const TModelRow& Row, int K) const
 
 // MergeRowCells merges the runs of equal texts in neighbouring shown
 // columns of a row; SplitAllCells splits every merged cell; IsCell finds
-// the first cell holding a text, row by row, in the shown columns, and
-// names its stored column; UsedCellsBounds spans the shown cells holding
-// text, in stored columns; ColumnHeaders writes the headers from the left
-// and empties the others.
+// the first cell holding a text, row by row over the rows in view, in
+// every stored column; UsedCellsBounds spans the cells holding text, the
+// same way; ColumnHeaders writes the headers from the left and empties
+// the others.
 std::string TPlay::CellRange(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
@@ -3089,15 +3093,20 @@ std::string TPlay::CellRange(const TStep& S)
         G->MergeRowCells(kFixedRows + d, true);
         return "MergeRowCells(" + std::to_string(kFixedRows + d) + ", true)";
     }
-    case 1:
-        M.Merges.clear();
+    case 1: {
+        // The rows in view come apart; a row out of view keeps its merged
+        // cells.
+        std::set<int> InView;
+        for (int i : Rows)
+            InView.insert(M.Rows[std::size_t(i)].Uid);
+        std::erase_if(M.Merges, [&](const TModel::TMerge& A) { return InView.contains(A.Uid); });
         G->SplitAllCells();
         return "SplitAllCells()";
+    }
     case 2: {
         TPoint Want(-1, -1);
         for (int d = -1; d < int(Rows.size()) && Want.Y < 0; ++d)
-            for (int k = 0; k < int(Cols.size()); ++k) {
-                const std::size_t c = std::size_t(Cols[std::size_t(k)]);
+            for (std::size_t c = 0; c < std::size_t(M.Cols()); ++c) {
                 const String& T = d < 0 ? M.Header[c] : M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[c].Text;
                 if (T == Word) {
                     Want = TPoint(int(c), kFixedRows + d);
@@ -3115,8 +3124,7 @@ std::string TPlay::CellRange(const TStep& S)
     case 3: {
         TRect Want(-1, -1, -1, -1);
         for (int d = -1; d < int(Rows.size()); ++d)
-            for (int k = 0; k < int(Cols.size()); ++k) {
-                const std::size_t c = std::size_t(Cols[std::size_t(k)]);
+            for (std::size_t c = 0; c < std::size_t(M.Cols()); ++c) {
                 if ((d < 0 ? M.Header[c] : M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[c].Text).empty())
                     continue;
                 const int r = kFixedRows + d, x = int(c);
@@ -3335,8 +3343,10 @@ std::string TPlay::Nodes(const TStep& S)
         return {};
     const std::vector<int> Rows = M.ShownRows();
     if (S.A % 2 == 0) {
-        // Under HotmailRowSelect column 0 holds the row check boxes.
-        if (Rows.size() < 2 || (M.Hotmail && M.NodeCol == 0))
+        // Under HotmailRowSelect column 0 holds the row check boxes. Rows the
+        // program hid next to a node come back when it expands: not played.
+        if (Rows.size() < 2 || (M.Hotmail && M.NodeCol == 0)
+            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
             return {};
         const int d = S.B % int(Rows.size() - 1);
         const int i = Rows[std::size_t(d)];
