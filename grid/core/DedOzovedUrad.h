@@ -1149,6 +1149,8 @@ public:
     // the grid's stays in the stream.
     void WriteGridTextStream(TStream& Stream);
     void ReadGridTextStream(TStream& Stream);
+    // The stored column a grid text file's or stream's column stands for.
+    int TextFileColumn(int ACol) const;
     // Cells with their properties and objects (display columns and rows,
     // both ends included).
     void SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden);
@@ -1176,6 +1178,9 @@ public:
 
 private:
     void PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols);
+    // Columns ALeft .. ARight of the listed rows (ascending), stored one
+    // below the other.
+    void WriteBinStream(int ALeft, int ARight, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden);
 
 public:
 
@@ -1194,7 +1199,8 @@ public:
     String BuildSelectionText(const TGridRect& R, bool HonourDisjunct);
     void CopySelectionFormats(const TGridRect& R, bool HonourDisjunct);
     void CopyRTFCell(int ACol, int ARow);
-    void CopyCellsFormat(const TGridRect& R);
+    // HonourDisjunct: only the selected rows of a disjunct row selection.
+    void CopyCellsFormat(const TGridRect& R, bool HonourDisjunct = false);
     void PasteFromClipboard();
     void PasteSelectionFromClipboard();
     // TAB/CR LF text from the selection's top-left cell as raw texts.
@@ -1527,6 +1533,13 @@ public:
     //      DedOzovedUradCellExtents.cpp) ----
     bool CellHasCheckBox(int ACol, int ARow) override;
     void SetCheckBoxFromText(int ACol, int ARow, const String& Value) override;
+    // Undo's door to a cell by stored row, hidden rows included.
+    String GetStoredRowCell(TRealCol ACol, TRealRow ARow) override { return GetCellsEx(ACol.Value, ARow.Value); }
+    void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep) override;
+    int ShownRowOf(TRealRow ARow) override
+    {
+        return HiddenRowItem(ARow.Value) ? -1 : RealToDisplayRow(ARow).Value;
+    }
     // The room the cell object takes (stored column), and with the margin
     // row sizing leaves around it.
     virtual TSize GetCellGraphicSize(int ACol, int ARow);
@@ -2046,6 +2059,7 @@ public:
     // rows (NewRow gives one for an old one, -1 for a row that went).
     struct TRowFlags {
         std::vector<int> Modified, Disabled, Selected, Filtered;
+        std::vector<std::pair<int, int>> UndoTags; // stored row, tag
     };
     TRowFlags TakeRowFlags() const;
     void PutRowFlags(const TRowFlags& Flags, const std::function<int(int)>& NewRow);

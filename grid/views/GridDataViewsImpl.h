@@ -284,6 +284,8 @@ private:
     // Grouping state: the grouped column's width, header and footer texts.
     bool FGroupingBusy { false };
     int FGroupColWidth { 0 };
+    // The stored column of the headers' values while grouped.
+    int FGroupValueCol { 1 };
     String FGroupHeader;
     String FGroupFooter;
     struct TEnclosingNodes;

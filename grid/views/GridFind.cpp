@@ -68,18 +68,32 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
         R = { GetFixedCols(), GetFixedRows(), GetColCount() - FFixedRightCols - 1,
             GetRowCount() - FFixedFooters - 1 };
     }
+    // Lines counted as stored ones: the selection stands for its shown
+    // lines, so the hidden lines between them are passed over.
+    bool SkipHiddenCols = false, SkipHiddenRows = false;
     if (P.Contains(fnSelectedCells)) {
         const TGridRect Sel = GetSelection();
         R = { Sel.Left, Sel.Top, Sel.Right, Sel.Bottom };
+        if (P.Contains(fnIncludeHiddenColumns)) {
+            R.Left = DisplayToRealCol(TDisplayCol(R.Left)).Value;
+            R.Right = DisplayToRealCol(TDisplayCol(R.Right)).Value;
+            SkipHiddenCols = true;
+        }
+        if (P.Contains(fnIncludeHiddenRows)) {
+            R.Top = DisplayToRealRow(TDisplayRow(R.Top)).Value;
+            R.Bottom = DisplayToRealRow(TDisplayRow(R.Bottom)).Value;
+            SkipHiddenRows = true;
+        }
+    } else {
+        if (P.Contains(fnIncludeHiddenColumns))
+            R.Right += NumHiddenColumns();
+        if (P.Contains(fnIncludeHiddenRows))
+            R.Bottom += NumHiddenRows();
     }
-    if (P.Contains(fnIncludeHiddenColumns))
-        R.Right += NumHiddenColumns();
-    if (P.Contains(fnIncludeHiddenRows))
-        R.Bottom += NumHiddenRows();
 
     // The restrictions make the range one row or one column wide.
     if (P.Contains(fnFindInCurrentRow))
-        R.Top = R.Bottom = FocusRow;
+        R.Top = R.Bottom = P.Contains(fnIncludeHiddenRows) ? GetRealRow() : FocusRow;
     if (P.Contains(fnFindInPresetRow))
         R.Top = R.Bottom = FFindRow;
     if (P.Contains(fnFindInCurrentCol))
@@ -164,11 +178,14 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
 
     const int Step = Backward ? -1 : 1;
     bool Found = false;
+    auto PassedOver = [&](int c, int r) {
+        return (SkipHiddenCols && IsHiddenColumn(c)) || (SkipHiddenRows && IsHiddenRow(r));
+    };
     if (LeftRight) {
         for (int r = Cur.Y; r >= R.Top && r <= R.Bottom && !Found; r += Step) {
             for (int c = Cur.X; c >= R.Left && c <= R.Right; c += Step) {
                 // The ignore list holds stored columns.
-                if (IsIgnoredColumn(StoredFindCol(c)))
+                if (IsIgnoredColumn(StoredFindCol(c)) || PassedOver(c, r))
                     continue;
                 ExportNotification(esExportFindRow, r);
                 if (MatchCell(c, r, Wide)) {
@@ -187,6 +204,8 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
                 continue;
             }
             for (int r = Cur.Y; r >= R.Top && r <= R.Bottom; r += Step) {
+                if (PassedOver(c, r))
+                    continue;
                 ExportNotification(esExportFindRow, r);
                 if (MatchCell(c, r, Wide)) {
                     Result = { c, r };

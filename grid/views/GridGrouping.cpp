@@ -40,6 +40,28 @@ constexpr int kPumpEvery = 256;
 // The first text of a run: no cell holds it, so the first row opens a group.
 const String kNoValue = String(1, char16_t(0xFF)) + char16_t(0xFE);
 
+// Row ARow merged from stored column From through the last column in view;
+// hidden columns between are inside the area, as merges count stored
+// columns. False when From lies right of that column.
+bool MergeThroughLastShownColumn(TDedOzovedUrad& G, int ARow, int From)
+{
+    const int Last = G.DisplayToRealCol(TDisplayCol(G.GetColCount() - 1)).Value;
+    if (From > Last)
+        return false;
+    G.MergeCells(From, ARow, Last - From + 1, 1);
+    return true;
+}
+
+// The column a group header's value goes into: the first normal column in
+// view other than the grouped one (hidden columns would hide the value).
+int GroupValueColumn(const TDedOzovedUrad& G, int Grouped)
+{
+    for (int c = 1; c < G.GetAllColCount(); ++c)
+        if (c != Grouped && !G.IsHiddenColumn(c))
+            return c;
+    return Grouped == 1 ? 2 : 1;
+}
+
 } // namespace
 
 // ---- row looks ----
@@ -64,8 +86,7 @@ void TGridDataViews::ColourGroupRow(int ARow, bool Header, int FromCol)
     const TColor ColorTo = Header ? S.GetHeaderColorTo() : S.GetSummaryColorTo();
     const TColor TextColor = Header ? S.GetHeaderTextColor() : S.GetSummaryTextColor();
     if (Merged) {
-        if (FromCol < G.GetColCount()) {
-            G.MergeCells(FromCol, ARow, G.GetColCount() - FromCol, 1);
+        if (MergeThroughLastShownColumn(G, ARow, FromCol)) {
             TCellProperties* Props = G.GetCellProperties(TRealCol(FromCol), ARow);
             Props->SetBrushColor(Color);
             Props->SetBrushColorTo(ColorTo);
@@ -112,17 +133,25 @@ void TGridDataViews::NarrowHeaderRow(int ARow, int ValueCol)
 void TGridDataViews::MergeGroupRow(int ARow, int FromCol, bool Header) { ColourGroupRow(ARow, Header, FromCol); }
 
 // Row Order[k] moves to First + k, whole rows whatever the sort's
-// single-column switch says.
+// single-column switch says, and with their row-select flags whatever
+// MoveRowOnSort says: grouping is no sort, the selected rows stay selected.
 void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
 {
     TSortSettings& Sort = *G.GetSortSettings();
-    const bool Single = Sort.GetSingleColumn();
+    TNavigation& Nav = *G.GetNavigation();
+    const bool Single = Sort.GetSingleColumn(), MoveRow = Nav.GetMoveRowOnSort();
     Sort.SetSingleColumn(false);
+    Nav.SetMoveRowOnSort(true);
     struct TRestore {
         TSortSettings& S;
-        bool Single;
-        ~TRestore() { S.SetSingleColumn(Single); }
-    } Restore { Sort, Single };
+        TNavigation& N;
+        bool Single, MoveRow;
+        ~TRestore()
+        {
+            S.SetSingleColumn(Single);
+            N.SetMoveRowOnSort(MoveRow);
+        }
+    } Restore { Sort, Nav, Single, MoveRow };
     ApplyOrder(First, Order);
     G.FreeHiddenRowLookup();
 }
@@ -201,7 +230,7 @@ void TGridDataViews::Group(int Colindex)
 
     // One header per group and, with Summary, one summary row below each.
     const int Added = Groups * (Summary ? 2 : 1);
-    const int ValueCol = Colindex == 1 ? 2 : 1;
+    const int ValueCol = GroupValueColumn(G, Colindex);
     G.InsertRows(End, Added, true);
     std::vector<int> Order;
     Order.reserve(std::size_t(End - First + Added));
@@ -237,18 +266,19 @@ void TGridDataViews::Group(int Colindex)
     }
 
     G.RemoveCols(Colindex, 1);
+    FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
 
     if (Settings.GetMergeHeader() || Settings.GetMergeSummary()) {
         const int Last = FooterLast ? G.GetRowCount() - 2 : G.GetRowCount() - 1;
         for (int c = First; c < G.GetRowCount(); ++c) {
             if (IsNode(c)) {
                 if (Settings.GetMergeHeader())
-                    MergeGroupRow(c, 1, true);
+                    MergeGroupRow(c, FGroupValueCol, true);
             } else if (Settings.GetMergeSummary() && IsSummary(c)
                 && ((c + 1 < G.GetRowCount() && IsNode(c + 1)) || c == Last)) {
                 // Only a summary row is merged: a data row merged over
                 // the columns would hide its own cells.
-                MergeGroupRow(c, 1, false);
+                MergeGroupRow(c, FGroupValueCol, false);
             }
         }
     }
@@ -322,7 +352,8 @@ void TGridDataViews::UnGroup()
         G.SetGridCell(TRealCol(Column), G.GetRowCount() - 1, FGroupFooter);
     FGroupingBusy = true;
 
-    const int ValueCol = Column == 1 ? 2 : 1;
+    // The headers hold the value where Group put it.
+    const int ValueCol = FGroupValueCol >= Column ? FGroupValueCol + 1 : FGroupValueCol;
     const int End = G.GetRowCount() - G.GetFixedFooters();
     String Value;
     TIntList Gone;
@@ -743,7 +774,7 @@ void TGridDataViews::MergeGroupRows()
     TGrouping& S = *G.GetGrouping();
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if ((IsNode(r) && S.GetMergeHeader()) || (IsSummary(r) && S.GetMergeSummary()))
-            G.MergeCells(G.GetFixedCols(), r, G.GetColCount() - G.GetFixedCols(), 1);
+            MergeThroughLastShownColumn(G, r, G.DisplayToRealCol(TDisplayCol(G.GetFixedCols())).Value);
 }
 
 void TGridDataViews::SplitGroupRows()

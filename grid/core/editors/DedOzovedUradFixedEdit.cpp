@@ -75,9 +75,11 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     // The check-all column of the Hotmail look is never edited.
     if (FMouseActions->GetHotmailRowSelect() && ACol == 0)
         return;
+    // The application is asked about the stored column, as for every other
+    // cell it may refuse.
+    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
     bool CanEdit = true;
-    if (OnCanEditCell)
-        OnCanEditCell(this, ARow, ACol, CanEdit);
+    DoCanEditCell(RCol, ARow, CanEdit);
     if (!CanEdit)
         return;
     FFixedColEdit = ACol;
@@ -90,7 +92,6 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     TRect R = CellRect(ACol, ARow);
     R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
     R.Top += 2;
-    const int RCol = DisplayToRealCol(TDisplayCol(ACol)).Value;
     if (AsFilter) {
         // The condition-type button of the filter edit row stays uncovered.
         if (UseRightToLeftAlignment())
@@ -180,7 +181,7 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
 
     if (!CtrlID.empty()) {
         bool Editable = (GetOptions().Contains(goEditing) || FEditDisable) && !GetReadOnly(TRealCol(RCol), ARow);
-        DoCanEditCell(ACol, ARow, Editable);
+        DoCanEditCell(RCol, ARow, Editable);
         if (Editable) {
             if (FCtrlEditing)
                 StopFormControlEdit();

@@ -76,7 +76,8 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     Value = FCellChecker->MarkError(ACol, ARow, Value);
                 // Undo puts the old text back, redo the new one.
                 if (Valid && GetUndoRedo())
-                    GetUndoRedo()->RegisterChange(ACol, ARow, FOldCellText, Value);
+                    GetUndoRedo()->RegisterChange(
+                        DisplayToRealCol(TDisplayCol(FOldCol)), DisplayToRealRow(TDisplayRow(ARow)), FOldCellText, Value);
                 if (Valid && Changed)
                     DoCellsChanged(TRect(ACol, ARow, ACol, ARow));
             }

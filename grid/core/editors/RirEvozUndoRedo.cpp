@@ -1,6 +1,7 @@
 #include "grid/core/editors/RirEvozUndoRedo.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "grid/core/store/BaseGrid.h"
 
@@ -47,6 +48,47 @@ void TBaseGrid::SetUndoRedo(TRirEvozUndoRedo* Value)
         Old->SetGrid(nullptr);
     if (Value)
         Value->SetGrid(this);
+}
+
+namespace {
+
+// The line's tag, made when it has none yet.
+template<class Index>
+int TagOf(TIndexedList<Index, int>& Tags, Index Line, int& Last)
+{
+    if (Line.Value < 0)
+        return 0;
+    int Tag = Tags.Get(Line);
+    if (Tag == 0)
+        Tags.Set(Line, Tag = ++Last);
+    return Tag;
+}
+
+template<class Index>
+void PlacesOf(const TIndexedList<Index, int>& Tags, std::unordered_map<int, int>& Places)
+{
+    for (int i = 0; i < Tags.Count(); ++i)
+        if (const int Tag = Tags.Get(Index(i)))
+            Places[Tag] = i;
+}
+
+} // namespace
+
+int TBaseGrid::UndoRowTag(TRealRow ARow) { return TagOf(FUndoRowTags, ARow, FUndoTagCount); }
+int TBaseGrid::UndoColTag(TRealCol ACol) { return TagOf(FUndoColTags, ACol, FUndoTagCount); }
+
+void TBaseGrid::UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered_map<int, int>& Cols) const
+{
+    PlacesOf(FUndoRowTags, Rows);
+    PlacesOf(FUndoColTags, Cols);
+}
+
+void TBaseGrid::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
+{
+    if (CheckBoxStep && CellHasCheckBox(ACol.Value, ARow.Value))
+        SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
+    else
+        SetCellEx(ACol, ARow.Value, Value);
 }
 
 void TBaseGrid::Notification(TComponent* AComponent, TOperation Operation)
@@ -113,6 +155,8 @@ void TRirEvozUndoRedo::TrimToMaxLevel()
 void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue)
 {
     TUndoRedoItem* Item = Append(ACol, ARow);
+    if (FGrid)
+        Item->SetTags(FGrid->UndoColTag(TRealCol(ACol)), FGrid->UndoRowTag(TRealRow(ARow)));
     Item->SetValue(NewValue);
     Item->SetOrigValue(OldValue);
     Appended();
@@ -161,20 +205,55 @@ int StopOf(const TUndoRedoCollection& Items, int Start)
 
 } // namespace
 
-void TRirEvozUndoRedo::Apply(const TUndoRedoItem* E, bool Back, bool CheckBoxStep)
+// Where the grid's tagged lines stand, asked once per undo or redo step.
+struct TRirEvozUndoRedo::TPlaces {
+    explicit TPlaces(TBaseGrid& G) : Grid(G) { }
+    TBaseGrid& Grid;
+    bool Known { false };
+    std::unordered_map<int, int> Rows, Cols;
+
+    // The entry's cell as it stands now; false when its row or column went.
+    bool Find(const TUndoRedoItem& E, TRealCol& Col, TRealRow& Row)
+    {
+        Col = E.GetRealCol();
+        Row = E.GetRealRow();
+        if (E.GetRowTag() == 0 && E.GetColTag() == 0)
+            return true;
+        if (!Known) {
+            Grid.UndoTagPlaces(Rows, Cols);
+            Known = true;
+        }
+        const auto R = Rows.find(E.GetRowTag());
+        const auto C = Cols.find(E.GetColTag());
+        if (R == Rows.end() || C == Cols.end())
+            return false;
+        Row = TRealRow(R->second);
+        Col = TRealCol(C->second);
+        return true;
+    }
+};
+
+int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPlaces& Places)
 {
-    const int Col = E->GetCol(), Row = E->GetRow();
+    TRealCol Col;
+    TRealRow Row;
+    if (!Places.Find(*E, Col, Row))
+        return -1;
+    E->SetCol(Col.Value);
+    E->SetRow(Row.Value);
     const String& NewValue = Back ? E->GetOrigValue() : E->GetValue();
     if (const TRirEvozUndoRedoEvent& Handler = Back ? OnUndo : OnRedo)
-        Handler(this, FGrid, Col, Row, FGrid->GetCellEx(TRealCol(Col), Row), NewValue);
-    if (CheckBoxStep && FGrid->CellHasCheckBox(Col, Row))
-        FGrid->SetCheckBoxFromText(Col, Row, NewValue);
-    else
-        FGrid->SetCellEx(TRealCol(Col), Row, NewValue);
-    // The cell may have gone since (rows removed): the focus stays then.
-    const int Shown = FGrid->DisplColIndex(TRealCol(Col)).Value;
-    if (Shown >= 0 && Shown < FGrid->GetColCount() && Row >= 0 && Row < FGrid->GetRowCount())
-        FGrid->FocusCell(Shown, Row);
+        Handler(this, FGrid, Col.Value, Row.Value, FGrid->GetStoredRowCell(Col, Row), NewValue);
+    FGrid->SetStoredRowCell(Col, Row, NewValue, CheckBoxStep);
+    // A cell out of view (its row or column hidden, or gone) leaves the
+    // focus where it is.
+    const int ShownCol = FGrid->DisplColIndex(Col).Value;
+    const int ShownRow = FGrid->ShownRowOf(Row);
+    if (ShownCol < 0 || ShownCol >= FGrid->GetColCount() || FGrid->RealColIndex(TDisplayCol(ShownCol)) != Col
+        || ShownRow < 0 || ShownRow >= FGrid->GetRowCount())
+        return -1;
+    FGrid->FocusCell(ShownCol, ShownRow);
+    return ShownRow;
 }
 
 void TRirEvozUndoRedo::Undo()
@@ -192,17 +271,18 @@ void TRirEvozUndoRedo::Undo()
     }
     if (FLevel == 0)
         return;
-    const TUndoRedoItem* E = Entry(FLevel - 1);
+    TPlaces Places(*FGrid);
+    TUndoRedoItem* E = Entry(FLevel - 1);
     if (E->GetSequenceStop()) {
         const int Start = StartOf(*FItems, FLevel - 1);
         for (--FLevel; FLevel - 1 > Start; --FLevel)
-            Apply(Entry(FLevel - 1), true, false);
+            Apply(Entry(FLevel - 1), true, false, Places);
         FLevel = Start; // past the start marker
         FGrid->Invalidate();
         return;
     }
-    Apply(E, true, true);
-    FGrid->RepaintCell(FGrid->GetCol(), E->GetRow());
+    if (const int Shown = Apply(E, true, true, Places); Shown >= 0)
+        FGrid->RepaintCell(FGrid->GetCol(), Shown);
     --FLevel;
 }
 
@@ -219,16 +299,17 @@ void TRirEvozUndoRedo::Redo()
     }
     if (FLevel == FItems->Count())
         return;
-    const TUndoRedoItem* E = Entry(FLevel);
+    TPlaces Places(*FGrid);
+    TUndoRedoItem* E = Entry(FLevel);
     if (E->GetSequenceStart()) {
         const int Stop = StopOf(*FItems, FLevel);
         for (++FLevel; FLevel < Stop; ++FLevel)
-            Apply(Entry(FLevel), false, false);
+            Apply(Entry(FLevel), false, false, Places);
         FLevel = Stop + 1; // past the stop marker
         FGrid->Invalidate();
         return;
     }
-    Apply(E, false, true);
-    FGrid->RepaintCell(FGrid->GetCol(), E->GetRow());
+    if (const int Shown = Apply(E, false, true, Places); Shown >= 0)
+        FGrid->RepaintCell(FGrid->GetCol(), Shown);
     ++FLevel;
 }

@@ -8,6 +8,7 @@
 // ones Redo can apply again. 0 <= Level <= Count holds after every
 // operation, even after MaxLevel trimming took a sequence's start marker.
 
+#include "grid/core/store/GridIndex.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collection.h"
 
@@ -17,10 +18,23 @@ class TUndoRedoItem : public TCollectionItem {
     QT_CLASS(TUndoRedoItem, TCollectionItem)
 public:
     using TCollectionItem::TCollectionItem;
-    int GetRow() const { return FRow; }
-    void SetRow(int v) { FRow = v; }
-    int GetCol() const { return FCol; }
-    void SetCol(int v) { FCol = v; }
+    // The stored row and column of the changed cell (as they stood when the
+    // entry was last applied or registered).
+    int GetRow() const { return FRow.Value; }
+    void SetRow(int v) { FRow = TRealRow(v); }
+    int GetCol() const { return FCol.Value; }
+    void SetCol(int v) { FCol = TRealCol(v); }
+    TRealRow GetRealRow() const { return FRow; }
+    TRealCol GetRealCol() const { return FCol; }
+    // The grid's tags of the cell's row and column (0: none): they find
+    // the cell after rows or columns moved.
+    int GetRowTag() const { return FRowTag; }
+    int GetColTag() const { return FColTag; }
+    void SetTags(int ColTag, int RowTag)
+    {
+        FColTag = ColTag;
+        FRowTag = RowTag;
+    }
     // The text after the change / before it.
     const String& GetValue() const { return FValue; }
     void SetValue(const String& v) { FValue = v; }
@@ -33,8 +47,10 @@ public:
     bool IsMarker() const { return FSequenceStart || FSequenceStop; }
 
 private:
-    int FRow { 0 };
-    int FCol { 0 };
+    TRealRow FRow;
+    TRealCol FCol;
+    int FRowTag { 0 };
+    int FColTag { 0 };
     String FValue;
     String FOrigValue;
     bool FSequenceStart { false };
@@ -49,8 +65,8 @@ public:
     TUndoRedoItem* Add() { return static_cast<TUndoRedoItem*>(TCollection::Add()); }
 };
 
-// Sender, the grid, the cell, the text it has now and the text about to be
-// written.
+// Sender, the grid, the cell (stored column and stored row), the text it
+// has now and the text about to be written.
 using TRirEvozUndoRedoEvent = std::function<void(TObject* Sender, TBaseGrid* Grid, int Col, int Row,
     const String& OrigValue, const String& NewValue)>;
 
@@ -60,10 +76,17 @@ public:
     explicit TRirEvozUndoRedo(TComponent* AOwner = nullptr);
     ~TRirEvozUndoRedo() override;
 
-    // Records a change of cell (ACol, ARow). Changes that were undone and
-    // could have been redone are dropped first: after a new change the
-    // old redo path no longer applies to the cells as they are.
+    // Records a change of cell (ACol, ARow), a stored column and a stored
+    // row (hidden rows counted). Changes that were undone and could have
+    // been redone are dropped first: after a new change the old redo path
+    // no longer applies to the cells as they are. Undo and redo write the
+    // cell wherever its row and column stand then, hidden, filtered,
+    // sorted or grouped, and focus it where it shows.
     virtual void RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue);
+    void RegisterChange(TRealCol ACol, TRealRow ARow, const String& OldValue, const String& NewValue)
+    {
+        RegisterChange(ACol.Value, ARow.Value, OldValue, NewValue);
+    }
     // The changes registered between the two undo and redo as one step;
     // sequences do not nest.
     virtual void StartSequence();
@@ -100,8 +123,11 @@ private:
     void Appended();
     void DiscardRedoTail();
     void TrimToMaxLevel();
-    // Writes one entry's text (Back: its old text) and focuses the cell.
-    void Apply(const TUndoRedoItem* E, bool Back, bool CheckBoxStep);
+    // Writes one entry's text (Back: its old text) into its cell, found
+    // through Places, and focuses the cell where it shows. The row where it
+    // shows, -1 when nothing was written or it is out of view.
+    struct TPlaces;
+    int Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPlaces& Places);
 
     std::unique_ptr<TUndoRedoCollection> FItems;
     TBaseGrid* FGrid { nullptr };

@@ -294,6 +294,15 @@ void TDedOzovedUrad::SetCheckBoxFromText(int ACol, int ARow, const String& Value
     SetCheckBoxState(ACol, ARow, Value == GetCheckTrue());
 }
 
+void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
+{
+    const TCellGraphic* G = CheckBoxStep ? ObjectByRealRow(ACol.Value, ARow.Value) : nullptr;
+    if (G && IsCheckKind(G->GetCellType()))
+        SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
+    else
+        SetCellsEx(ACol.Value, ARow.Value, Value);
+}
+
 bool TDedOzovedUrad::ApplyCheckBoxValue(int ACol, int ARow, bool Value)
 {
     if (FNarrowDownActive) {
@@ -435,7 +444,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
     CheckBoxChanged(ACol, ARow, S);
     FGridModified = true;
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
-        Undo->RegisterChange(ACol, RealRowIndex(TDisplayRow(ARow)).Value, S ? FalseText : TrueText,
+        Undo->RegisterChange(TRealCol(ACol), RealRowIndex(TDisplayRow(ARow)), S ? FalseText : TrueText,
             S ? TrueText : FalseText);
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <memory>
+#include <unordered_map>
 
 #include "grid/core/store/GridIndex.h"
 #include "platform/vcl/Grids.h"
@@ -361,6 +362,22 @@ public:
     TRirEvozUndoRedo* GetUndoRedo() const { return FUndoRedo; }
     // Links the undo component both ways; either side going unlinks it.
     void SetUndoRedo(TRirEvozUndoRedo* Value);
+    // Undo entries name the cell they changed by tags that go with its
+    // stored row and column wherever those move (sorts, groups, inserts,
+    // removals, moves), so an undo writes that cell and no other. A line
+    // is tagged when an entry first names it; 0 for a line outside the grid.
+    int UndoRowTag(TRealRow ARow);
+    int UndoColTag(TRealCol ACol);
+    // Where the tagged lines stand now: tag to stored row, tag to stored
+    // column (a line that went is not found).
+    void UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered_map<int, int>& Cols) const;
+    // A cell by stored column and stored row wherever the row stands (the
+    // string grid keeps rows out of view); CheckBoxStep sets a check box
+    // from the text instead of writing it.
+    virtual String GetStoredRowCell(TRealCol ACol, TRealRow ARow) { return GetCellEx(ACol, ARow.Value); }
+    virtual void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep);
+    // The row where a stored row shows, -1 while it is out of view.
+    virtual int ShownRowOf(TRealRow ARow) { return ARow.Value; }
     int GetNormalRowCount() const { return FNormalRowCount; }
     void SetNormalRowCount(int v) { FNormalRowCount = v; }
     bool GetHideLastRow() const { return FHideLastRow; }
@@ -468,6 +485,11 @@ protected:
     bool FHideLastRow { false };
     int FNormalRowCount { INT_MAX }; // rows at or beyond it are a sort's scratch rows
     TRirEvozUndoRedo* FUndoRedo { nullptr };
+    // The undo tags (0: none) by stored line; the grid's row and column
+    // operations carry them as they carry every list kept by stored line.
+    TIndexedList<TRealRow, int> FUndoRowTags;
+    TIndexedList<TRealCol, int> FUndoColTags;
+    int FUndoTagCount { 0 };
     bool FWordWrap { true };
     bool FActiveRowShow { false };
     TColor FActiveRowColor { TColor(0xFF000018) };

@@ -37,6 +37,7 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
     FAllColWidths.erase(FAllColWidths.end() - CCount, FAllColWidths.end());
     FAllColWidths.insert(FAllColWidths.begin() + ColIndex, std::size_t(CCount), GetDefaultColWidth());
     InsertStoredCols(ColIndex, CCount);
+    FUndoColTags.Insert(TRealCol(ColIndex), CCount);
     for (int i = 0; i < NumHiddenRows(); ++i) {
         TStringGrid::TStoredRow& Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->Cells();
         if (ColIndex < int(Cells.size()))
@@ -73,6 +74,12 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
         for (int c = ColIndex; c < std::min(ColIndex + CCount, GetStoredColCount(r)); ++c)
             FreeProperties(GetStoredObject(c, r));
     DeleteStoredCols(ColIndex, CCount);
+    {
+        std::vector<TRealCol> Gone;
+        for (int c = ColIndex; c < ColIndex + CCount; ++c)
+            Gone.push_back(TRealCol(c));
+        FUndoColTags.Remove(Gone);
+    }
     for (int i = 0; i < NumHiddenRows(); ++i) {
         TStringGrid::TStoredRow& Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->Cells();
         for (int c = ColIndex; c < std::min(ColIndex + CCount, int(Cells.size())); ++c)
@@ -134,6 +141,7 @@ void TDedOzovedUrad::RemoveUnSelectedCols()
 void TDedOzovedUrad::ExchangeColumnData(int ACol1, int ACol2)
 {
     ExchangeStoredCols(ACol1, ACol2);
+    FUndoColTags.Exchange(TRealCol(ACol1), TRealCol(ACol2));
     for (int i = 0; i < NumHiddenRows(); ++i) {
         TStringGrid::TStoredRow& Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->Cells();
         const std::size_t Need = std::size_t(std::max(ACol1, ACol2)) + 1;

@@ -76,6 +76,12 @@ void TDedOzovedUrad::ColumnMoved(int FromIndex, int ToIndex)
         TBaseGrid::ColumnMoved(FromIndex, ToIndex);
     else
         TBaseGrid::ColumnMoved(RFrom, RTo);
+    if (RFrom != RTo) {
+        std::vector<TRealCol> Turned;
+        for (int c = std::min(RFrom, RTo); c <= std::max(RFrom, RTo); ++c)
+            Turned.push_back(TRealCol(c));
+        FUndoColTags.Rotate(Turned, RFrom < RTo ? 1 : RFrom - RTo);
+    }
 
     // A hidden row shown again has its cells in the new column order.
     if (NumHiddenRows() > 0)

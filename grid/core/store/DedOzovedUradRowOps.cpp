@@ -156,6 +156,7 @@ void TDedOzovedUrad::RemoveRowFlags(const std::vector<int>& Removed, const std::
     if (Removed.empty())
         return;
     FModifiedRows.Remove(RealRemoved);
+    FUndoRowTags.Remove(RealRemoved);
     FEnabledRows.Remove(RealRemoved);
     FFilteredRows.Remove(RealRemoved);
     FSuppressRowSizes.Remove(RealRemoved);
@@ -260,6 +261,7 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
     // the store or move keep their stored rows.
     if (NewRows) {
         FModifiedRows.Insert(RealInsert, RCount);
+        FUndoRowTags.Insert(RealInsert, RCount);
         FEnabledRows.Insert(RealInsert, RCount);
         FFilteredRows.Insert(RealInsert, RCount);
         if (FMouseActions->GetDisjunctRowSelect())
@@ -600,6 +602,7 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
         Real.push_back(RealRowIndex(TDisplayRow(r)));
     const int Shift = Middle - First, n = int(Real.size());
     FModifiedRows.Rotate(Real, Shift);
+    FUndoRowTags.Rotate(Real, Shift);
     FEnabledRows.Rotate(Real, Shift);
     FFilteredRows.Rotate(Real, Shift);
     FSuppressRowSizes.Rotate(Real, Shift);
@@ -680,6 +683,9 @@ TDedOzovedUrad::TRowFlags TDedOzovedUrad::TakeRowFlags() const
             Flags.Disabled.push_back(r);
     for (const TRealRow r : FFilteredRows.IndexesOf(true))
         Flags.Filtered.push_back(r.Value);
+    for (int r = 0; r < FUndoRowTags.Count(); ++r)
+        if (const int Tag = FUndoRowTags.Get(TRealRow(r)))
+            Flags.UndoTags.emplace_back(r, Tag);
     // Kept by stored row while the selection persists.
     if (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent())
         for (const TSelRow r : FRowSelect.IndexesOf(true))
@@ -698,6 +704,9 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
     FFilteredRows.Clear();
     for (int r : Flags.Filtered)
         FFilteredRows.Set(TRealRow(NewRow(r)), true);
+    FUndoRowTags.Clear();
+    for (const auto& [r, Tag] : Flags.UndoTags)
+        FUndoRowTags.Set(TRealRow(NewRow(r)), Tag);
     if (!FMouseActions->GetDisjunctRowSelect() || !FMouseActions->GetRowSelectPersistent())
         return;
     FRowSelect.Clear();
@@ -713,6 +722,7 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
 void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRealRow Real2)
 {
     FModifiedRows.Exchange(Real1, Real2);
+    FUndoRowTags.Exchange(Real1, Real2);
     FEnabledRows.Exchange(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);
     FSuppressRowSizes.Exchange(Real1, Real2);
@@ -756,13 +766,18 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     }
     UpdateOwnerRows(ARow1, ARow1 + 1);
     UpdateOwnerRows(ARow2, ARow2 + 1);
-    if (FMouseActions->GetDisjunctRowSelect() && FNavigation->GetMoveRowOnSort()) {
+    // A selection kept by shown row goes with its rows as through every
+    // other row operation; one kept by stored row does so when the focus
+    // row moves with the sort.
+    if (FMouseActions->GetDisjunctRowSelect()
+        && (FNavigation->GetMoveRowOnSort() || !FMouseActions->GetRowSelectPersistent())) {
         const TSelRow a = SelRowOf(TDisplayRow(ARow1), Real1), b = SelRowOf(TDisplayRow(ARow2), Real2);
         FRowSelect.Exchange(a, b);
         FSelectedRowList.Swap(a, b);
     }
     if (FShowModified->GetEnabled())
         FModifiedRows.Exchange(Real1, Real2);
+    FUndoRowTags.Exchange(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);
     FSuppressRowSizes.Exchange(Real1, Real2);
     if (SortRow == ARow1)

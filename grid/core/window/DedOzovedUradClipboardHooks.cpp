@@ -11,7 +11,7 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, const String& Value)
 {
     const TRealCol RCol = DisplayToRealCol(TDisplayCol(ACol));
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
-        Undo->RegisterChange(RCol.Value, ARow, GetCellEx(RCol, ARow), Value);
+        Undo->RegisterChange(RCol, RealRowIndex(TDisplayRow(ARow)), GetCellEx(RCol, ARow), Value);
     if (!HasCheckBox(RCol.Value, ARow) || HasDataCheckBox(RCol.Value, ARow))
         SetCellEx(RCol, ARow, Value);
     else

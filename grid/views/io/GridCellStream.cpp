@@ -694,13 +694,22 @@ int PointsToFontHeight(int Points, int DPI) { return -int(RoundHalfEven(double(P
 
 // ---- grid text file ----
 
+// The grid text file and stream hold the shown columns, numbered as shown
+// (with SaveHiddenCells every stored column, numbered as stored), and are
+// read back into the same columns.
+int TDedOzovedUrad::TextFileColumn(int ACol) const
+{
+    return FSaveHiddenCells || NumHiddenColumns() == 0 ? ACol : DisplayToRealCol(TDisplayCol(ACol)).Value;
+}
+
 void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
 {
     const int Extra = FSaveHiddenCells ? NumHiddenColumns() : 0;
     const int C0 = GetSaveStartCol(), C1 = GetSaveEndCol() + Extra;
     const int R0 = GetSaveStartRow(), R1 = GetSaveEndRow();
     String Text = IntToStr(GetSaveColCount() + Extra) + u"," + IntToStr(GetSaveRowCount()) + u"\r\n";
-    for (int c = C0; c <= C1; ++c)
+    // The widths of the columns as shown.
+    for (int c = C0; c <= GetSaveEndCol(); ++c)
         Text += u"cw " + IntToStr(c) + u"," + IntToStr(GetColWidths(c)) + u"\r\n";
     ExportNotification(esExportStart, R0);
     TProgress Progress { *this };
@@ -709,7 +718,7 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
         if (!IsSuppressedRow(r)) {
             ExportNotification(esExportNextRow, r);
             for (int c = C0; c <= C1; ++c) {
-                const String s = SaveCell(c, r);
+                const String s = SaveCell(TextFileColumn(c), r);
                 if (!s.empty())
                     Text += IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeCellText(s) + u"\r\n";
             }
@@ -749,9 +758,11 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     if (StartCol + Cols == 0 || StartRow + Rows == 0)
         Corrupt(FileName);
     const bool Multiline = FMultilinecells;
+    // With the hidden cells the file counts the hidden columns too.
+    const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, StartCol + Cols - 1)) : 0;
     BeginUpdate();
     try {
-        SetColCount(StartCol + Cols);
+        SetColCount(StartCol + Cols - Hidden);
         SetRowCount(StartRow + Rows);
         TProgress Progress { *this };
         for (std::size_t i = 1; i < Lines.size(); ++i) {
@@ -765,8 +776,8 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
             }
             if (!ParseCellLine(L, a, b, Text))
                 continue;
-            if (a >= 0 && a < GetColCount() && b >= 0 && b < GetRowCount())
-                DoLoadCell(TRealCol(a), b, DecodeCellText(Text, Multiline));
+            if (a >= 0 && a < GetColCount() + Hidden && b >= 0 && b < GetRowCount())
+                DoLoadCell(TRealCol(TextFileColumn(a)), b, DecodeCellText(Text, Multiline));
             Progress(std::clamp(b, 0, GetRowCount()), GetRowCount() - 1);
         }
     } catch (...) {
@@ -782,14 +793,15 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
 
 void TDedOzovedUrad::WriteGridTextStream(TStream& Stream)
 {
-    const int C0 = GetSaveStartCol(), C1 = GetSaveEndCol();
+    const int Extra = FSaveHiddenCells ? NumHiddenColumns() : 0;
+    const int C0 = GetSaveStartCol(), C1 = GetSaveEndCol() + Extra;
     const int R0 = GetSaveStartRow(), R1 = GetSaveEndRow();
-    String Text = IntToStr(GetSaveColCount()) + u"," + IntToStr(GetSaveRowCount()) + u"\r\n";
+    String Text = IntToStr(GetSaveColCount() + Extra) + u"," + IntToStr(GetSaveRowCount()) + u"\r\n";
     for (int c = 0; c < GetColCount(); ++c)
         Text += u"cw " + IntToStr(c) + u"," + IntToStr(GetColWidths(c)) + u"\r\n";
     for (int r = R0; r <= R1; ++r)
         for (int c = C0; c <= C1; ++c) {
-            const String s = SaveCell(c, r);
+            const String s = SaveCell(TextFileColumn(c), r);
             if (!s.empty())
                 Text += IntToStr(c - C0) + u"," + IntToStr(r - R0) + u"," + EncodeCellText(s) + u"\r\n";
         }
@@ -861,17 +873,18 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     Stream.SetPosition(Start + Int64(StopAt) * 2);
     const int C0 = GetSaveStartCol(), R0 = GetSaveStartRow();
     const bool Multiline = FMultilinecells;
+    const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, Cols + C0 - 1)) : 0;
     BeginUpdate();
     try {
-        SetColCount(Cols + C0);
+        SetColCount(Cols + C0 - Hidden);
         SetRowCount(Rows + R0);
         for (auto [i, w] : Widths)
             if (i >= 0 && i < GetColCount())
                 SetColWidths(i, w);
         for (const TCellLine& L : Cells) {
             const int c = L.Col + C0, r = L.Row + R0;
-            if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() && r < GetRowCount())
-                DoLoadCell(TRealCol(c), r, DecodeCellText(L.Text, Multiline));
+            if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() + Hidden && r < GetRowCount())
+                DoLoadCell(TRealCol(TextFileColumn(c)), r, DecodeCellText(L.Text, Multiline));
         }
     } catch (...) {
         EndUpdate();
@@ -893,22 +906,33 @@ void TGridDataViews::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
 
 void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden)
 {
-    const int Extra = SaveHidden ? NumHiddenColumns() : 0;
     // Only cells the grid has; an empty rectangle writes nothing.
-    const int Left = std::max(0, Rect.Left), Top = std::max(0, Rect.Top);
-    const int Right = std::min(Rect.Right + Extra, GetColCount() - 1 + NumHiddenColumns());
-    const int Bottom = std::min(Rect.Bottom, GetRowCount() - 1);
-    if (Right < Left || Bottom < Top)
+    std::vector<int> Rows;
+    for (int r = std::max(0, Rect.Top); r <= std::min(Rect.Bottom, GetRowCount() - 1); ++r)
+        Rows.push_back(r);
+    WriteBinStream(Rect.Left, Rect.Right, Rows, Stream, SaveHidden);
+}
+
+// The rows listed (ascending) are written one below the other, as the
+// rows of one rectangle: a reader places them together.
+void TDedOzovedUrad::WriteBinStream(int ALeft, int ARight, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden)
+{
+    const int Extra = SaveHidden ? NumHiddenColumns() : 0;
+    const int Left = std::max(0, ALeft);
+    const int Right = std::min(ARight + Extra, GetColCount() - 1 + NumHiddenColumns());
+    if (Right < Left || Rows.empty())
         return;
+    const int Top = Rows.front(), Bottom = Rows.back();
+    const int Count = int(Rows.size());
     TOut O(Stream);
     {
         TGridPropIO P;
         P.SetColCount(Right - Left + 1);
-        P.SetRowCount(Bottom - Top + 1);
+        P.SetRowCount(Count);
         std::vector<int> W, H;
         for (int c = Left; c <= Right; ++c)
             W.push_back(GetColWidths(std::min(c, GetColCount() - 1)));
-        for (int r = Top; r <= Bottom; ++r)
+        for (int r : Rows)
             H.push_back(GetRowHeights(r));
         P.SetColWidths(JoinInts(W));
         P.SetRowHeights(JoinInts(H));
@@ -926,13 +950,14 @@ void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
     const int DPI = PixelsPerInch(*this);
     TProgress Progress { *this };
     TGridCellIO CellIO;
-    for (int r = Top; r <= Bottom; ++r) {
+    for (int k = 0; k < Count; ++k) {
+        const int r = Rows[std::size_t(k)];
         if (Several)
             ExportNotification(esExportNextRow, r);
         for (int c = Left; c <= Right; ++c) {
             const int RC = SaveHidden ? c : DisplayToRealCol(TDisplayCol(c)).Value;
             CellIO.SetCol(c);
-            CellIO.SetRow(r);
+            CellIO.SetRow(Top + k);
             CellIO.SetCell(NumberToInvariantText(SaveCell(RC, r)));
             const bool HasProp = HasCellProperties(TRealCol(RC), r);
             CellIO.SetHasProp(HasProp);
@@ -1048,7 +1073,7 @@ void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
         }
         if (O.Size() > (1 << 16))
             O.Flush();
-        Progress(r - Top, Bottom - Top);
+        Progress(k, Count - 1);
     }
     O.Flush();
     if (Several)

@@ -419,7 +419,7 @@ void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunc
     if (FNavigation->GetAllowRTFClipboard())
         CopyRTFCell(R.Left, R.Top);
     if (FNavigation->GetAllowFmtClipboard())
-        CopyCellsFormat(R);
+        CopyCellsFormat(R, HonourDisjunct);
 }
 
 void TDedOzovedUrad::CopyRTFCell(int ACol, int ARow)
@@ -439,10 +439,21 @@ void TDedOzovedUrad::CopyRTFCell(int ACol, int ARow)
     CloseClipboard();
 }
 
-void TDedOzovedUrad::CopyCellsFormat(const TGridRect& R)
+void TDedOzovedUrad::CopyCellsFormat(const TGridRect& R, bool HonourDisjunct)
 {
     TMemoryStream M;
-    SaveRectToBinStream(TRect(R.Left, R.Top, R.Right, R.Bottom), M, false);
+    if (HonourDisjunct && FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetDisjunctColSelect()) {
+        std::vector<int> Rows;
+        for (int r = std::max(R.Top, 0); r <= R.Bottom && r < GetRowCount(); ++r)
+            if (IsCellRowSelected(SelRowOf(TDisplayRow(r))))
+                Rows.push_back(r);
+        WriteBinStream(R.Left, R.Right, Rows, M, false);
+    } else {
+        SaveRectToBinStream(TRect(R.Left, R.Top, R.Right, R.Bottom), M, false);
+    }
+    // No cells (no row selected): no block that a paste could not read.
+    if (M.GetSize() == 0)
+        return;
     TBlock Block(M.GetMemory(), std::size_t(M.GetSize()));
     TClipboardOpen Open(ClipOwner(*this));
     Block.SetAs(CellsFormat());
@@ -471,16 +482,13 @@ void TDedOzovedUrad::CopySelectionToClipboard()
     ExpandSelectionToMerges();
     const bool Fmt = FNavigation->GetAllowFmtClipboard();
     if (FMouseActions->GetDisjunctRowSelect()) {
-        if (Fmt) {
-            CopySelectionFormats(GetSelection(), false);
-        } else {
-            TGridRect R;
-            R.Left = GetFixedCols();
-            R.Top = GetSaveStartRow();
-            R.Right = GetColCount() - GetFixedRightCols() - 1;
-            R.Bottom = GetSaveEndRow();
-            CopySelectionFormats(R, true);
-        }
+        // The selected rows, in both formats: a cut empties exactly them.
+        TGridRect R;
+        R.Left = GetFixedCols();
+        R.Top = GetSaveStartRow();
+        R.Right = GetColCount() - GetFixedRightCols() - 1;
+        R.Bottom = GetSaveEndRow();
+        CopySelectionFormats(R, true);
     } else if (!FMouseActions->GetDisjunctColSelect() || Fmt) {
         CopySelectionFormats(GetSelection(), false);
     } else {
@@ -538,7 +546,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
                     if (!Always && !IsEditable(RC.Value, r))
                         continue;
                     if (Undo)
-                        Undo->RegisterChange(RC.Value, r, GetCellEx(RC, r), String());
+                        Undo->RegisterChange(RC, RealRowIndex(TDisplayRow(r)), GetCellEx(RC, r), String());
                     SetCellEx(RC, r, String());
                 }
         } catch (...) {

@@ -184,16 +184,20 @@ void TDedOzovedUrad::SaveToFixed(const String& FileName, TIntList* Positions)
     const int StartCol = GetSaveStartCol(), EndCol = GetSaveEndCol();
     const int StartRow = GetSaveStartRow(), EndRow = GetSaveEndRow();
     const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
+    // Without the hidden cells the shown columns are written, each as wide
+    // as its own longest line.
+    std::vector<int> Reals;
     for (int c = StartCol; c <= EndCol + Hidden; ++c)
-        if (c - StartCol >= Positions->GetCount())
-            Positions->Add(ColumnMaxLineLength(c) + 1);
+        Reals.push_back(GetSaveHiddenCells() ? c : DisplayToRealCol(TDisplayCol(c)).Value);
+    for (std::size_t k = std::size_t(Positions->GetCount()); k < Reals.size(); ++k)
+        Positions->Add(ColumnMaxLineLength(Reals[k]) + 1);
     String Out;
     ExportNotification(esExportStart, StartRow);
     for (int r = StartRow; r <= EndRow; ++r) {
         ExportNotification(esExportNextRow, r);
-        for (int c = StartCol; c <= EndCol + Hidden; ++c) {
-            const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(TDisplayCol(c)).Value;
-            const int Width = std::max(0, (*Positions)[c - StartCol]);
+        for (std::size_t k = 0; k < Reals.size(); ++k) {
+            const int Real = Reals[k];
+            const int Width = std::max(0, (*Positions)[int(k)]);
             // A line break inside a field would split the record: each
             // becomes one space.
             const std::vector<String> Parts = TextLines(SaveCell(Real, r), true);
@@ -226,7 +230,11 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
     for (int i = 0; i < Positions->GetCount(); ++i)
         Pos.push_back((*Positions)[i]);
     std::sort(Pos.begin(), Pos.end());
-    SetColCount(std::max(1, GetFixedCols() + int(Pos.size()) - 1));
+    // The fields fill the shown columns, as they were written; with the
+    // hidden cells every stored column, the hidden ones among them.
+    const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
+    const bool ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;
+    SetColCount(std::max(1, GetFixedCols() + int(Pos.size()) - 1 - Hidden));
     int Row = GetSaveStartRow();
     BeginUpdate();
     struct TEnd {
@@ -243,9 +251,9 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
             String Field = q > p && std::size_t(p - 1) < Line.size() ? Line.substr(std::size_t(p - 1), std::size_t(q - p)) : String();
             if (DoTrim)
                 Field = Trim(Field);
-            if (Col >= GetColCount())
-                SetColCount(Col + 1);
-            DoLoadCell(TRealCol(Col), Row, Field);
+            if (Col >= GetColCount() + Hidden)
+                SetColCount(Col + 1 - Hidden);
+            DoLoadCell(ShownFields ? DisplayToRealCol(TDisplayCol(Col)) : TRealCol(Col), Row, Field);
             ++Col;
         }
         if (MaxRows != -1 && int(n + 1) >= std::max(MaxRows, 1))

@@ -218,17 +218,19 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         G.OnOleDrop(&G, ARow, ACol, s, Allow);
     TGridRect Dropped { -1, -1, -1, -1 };
     if (Allow && ARow >= 0 && ACol >= 0) {
-        // Source rows of a drag inside this grid move down with the rows
-        // inserted above them (a disjunct selection's flags go along with
-        // the insertion itself).
-        if (G.FDropSelection.Top >= ARow && D.GetOleRemoveRows()) {
-            G.FDropSelection.Top += H + 1;
-            G.FDropSelection.Bottom += H + 1;
-        }
         if (ARow == 0 && G.GetFixedRowAlways() && G.GetRowCount() == 1)
             ARow = 1;
-        if (D.GetOleInsertRows())
+        if (D.GetOleInsertRows()) {
+            // Source rows of a drag inside this grid move down with the rows
+            // inserted above them, and only then: the move removes or
+            // empties them where they stand afterwards (a disjunct
+            // selection's flags go along with the insertion itself).
+            if (!Append && G.FDropSelection.Top >= ARow) {
+                G.FDropSelection.Top += H + 1;
+                G.FDropSelection.Bottom += H + 1;
+            }
             InsertDropRows(ARow, H + 1, Append);
+        }
         int Cols = 0, Rows = 0;
         PasteText(ACol, ARow, s, Cols, Rows);
         ACol = std::max(ACol, G.GetFixedCols());

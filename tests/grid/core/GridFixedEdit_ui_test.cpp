@@ -340,6 +340,26 @@ TEST_F(FormGrid, CheckAndRadioValuesToggle)
     EXPECT_EQ(Grid->GetControlValues(3, 2, u"c"), u"TRUE");
 }
 
+// A header edit and a click on a form control ask OnCanEditCell about the
+// stored column, as every other edit does: a column the application
+// refuses stays closed right of a hidden column too.
+TEST_F(FormGrid, AHiddenColumnLeavesTheAskedColumnStored)
+{
+    Grid->HideColumn(2); // shown column 3 is stored column 4
+    std::vector<int> Asked;
+    Grid->OnCanEditCell = [&](TObject*, int, int ACol, bool& CanEdit) {
+        Asked.push_back(ACol);
+        CanEdit = ACol != 4;
+    };
+    Grid->SetCells(4, 2, u"<CONTROL TYPE=\"CHECK\" ID=\"c\" VALUE=\"FALSE\">");
+    Click(u"c", u"CHECK", u"FALSE");
+    EXPECT_EQ(Grid->GetControlValues(4, 2, u"c"), u"FALSE");
+    Grid->EditFixedCell(3, 0, false);
+    EXPECT_FALSE(Edit()->GetVisible());
+    EXPECT_FALSE(Combo()->GetVisible());
+    EXPECT_EQ(Asked, (std::vector<int> { 4, 4 }));
+}
+
 TEST_F(FormGrid, EditKindsOpenTheirEditorAndReturnStoresTheValue)
 {
     struct Case {

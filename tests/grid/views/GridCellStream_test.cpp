@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/IntList.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/grid/views/GridFileTest.h"
 
@@ -99,6 +102,62 @@ TEST_F(CellStream, MultiLineTextsComeBackAsTheyWere)
             EXPECT_EQ(H.GetCellEx(int(i), 0), Expected);
         }
     }
+}
+
+// A column hidden while a grid text file, a text stream or a fixed-width
+// record file is written: the file holds the shown columns, each whole,
+// and a grid laid out alike takes them back into its shown columns, its
+// hidden column keeping its text. With SaveHiddenCells every stored column
+// goes out and comes back.
+TEST_F(CellStream, FilesWrittenWithAHiddenColumnComeBackIntoTheShownColumns)
+{
+    using TRoad = std::function<void(TDedOzovedUrad& From, TDedOzovedUrad& To)>;
+    const auto Path = P(Dir / "hidden.txt");
+    const TRoad TextFile = [&](TDedOzovedUrad& From, TDedOzovedUrad& To) {
+        From.SaveToFile(Path);
+        To.LoadFromFile(Path);
+    };
+    const TRoad TextStream = [](TDedOzovedUrad& From, TDedOzovedUrad& To) {
+        TMemoryStream M;
+        From.SaveToStream(M);
+        M.SetPosition(0);
+        To.LoadFromStream(M);
+    };
+    const TRoad FixedWidth = [&](TDedOzovedUrad& From, TDedOzovedUrad& To) {
+        TIntList Widths;
+        From.SaveToFixed(Path, &Widths);
+        TIntList Positions;
+        Positions.Add(1);
+        for (int i = 0; i < Widths.GetCount(); ++i)
+            Positions.Add(Positions[i] + Widths[i]);
+        To.LoadFromFixed(Path, &Positions, true, -1);
+    };
+    const struct {
+        const char* Name;
+        TRoad Road;
+    } Roads[] = { { "grid text file", TextFile }, { "grid text stream", TextStream }, { "fixed width", FixedWidth } };
+    for (const auto& Road : Roads)
+        for (const bool Hidden : { false, true }) {
+            SCOPED_TRACE(std::string(Road.Name) + (Hidden ? ", hidden cells saved" : ""));
+            // A narrow hidden column before a wide shown one.
+            G.UnHideColumnsAll();
+            Fill({ { u"a0", u"h", u"long-text-0", u"d0" }, { u"a1", u"h", u"long-text-1", u"d1" } });
+            G.HideColumn(1);
+            G.SetSaveHiddenCells(Hidden);
+            TDedOzovedUrad H { nullptr };
+            Plain(H);
+            H.SetColCount(4);
+            H.SetRowCount(2);
+            H.SetCellEx(1, 0, u"keep");
+            H.SetCellEx(1, 1, u"keep");
+            H.HideColumn(1);
+            H.SetSaveHiddenCells(Hidden);
+            Road.Road(G, H);
+            H.UnHideColumnsAll();
+            const String Middle = Hidden ? u"h" : u"keep";
+            EXPECT_EQ(Texts(H),
+                (TTable { { u"a0", Middle, u"long-text-0", u"d0" }, { u"a1", Middle, u"long-text-1", u"d1" } }));
+        }
 }
 
 TEST_F(CellStream, TextStreamLeavesFollowingDataInTheStream)

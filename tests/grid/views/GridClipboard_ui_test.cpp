@@ -251,6 +251,41 @@ TEST_F(GridClipboard, SelectedColumnsCopyNoFieldAfterTheLast)
     EXPECT_EQ(ClipText(), u"b\tc\r\ne\tf\r\n");
 }
 
+// Disjunct selected rows with the grid's own format on: a copy and a cut
+// put exactly the selected rows on the clipboard, as text and in the
+// grid's own format, and a cut empties exactly those rows.
+TEST_F(GridClipboard, DisjunctRowsTravelWholeInTheGridsOwnFormat)
+{
+    for (const bool Cut : { false, true }) {
+        SCOPED_TRACE(Cut ? "cut" : "copy");
+        Fill(G, { { u"a", u"b", u"c" }, { u"d", u"e", u"f" }, { u"g", u"h", u"i" }, { u"j", u"k", u"l" } });
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        G.ClearRowSelect();
+        G.SetRowSelect(1, true);
+        G.SetRowSelect(3, true);
+        G.GetCellProperties(0, 3)->SetBrushColor(clYellow);
+        if (Cut)
+            G.CutSelectionToClipboard();
+        else
+            G.CopySelectionToClipboard();
+        EXPECT_EQ(ClipText(), u"d\te\tf\r\nj\tk\tl\r\n");
+        const TTable Left = Cut ? TTable { { u"a", u"b", u"c" }, { u"", u"", u"" }, { u"g", u"h", u"i" }, { u"", u"", u"" } }
+                                : TTable { { u"a", u"b", u"c" }, { u"d", u"e", u"f" }, { u"g", u"h", u"i" }, { u"j", u"k", u"l" } };
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ((std::vector<String> { G.GetCellEx(0, r), G.GetCellEx(1, r), G.GetCellEx(2, r) }), Left[r]) << r;
+
+        TNoticeGrid H { nullptr };
+        Prepare(H);
+        H.GetNavigation()->SetAllowFmtClipboard(true);
+        Fill(H, { { u"", u"", u"" }, { u"", u"", u"" } });
+        Select(H, 0, 0, 0, 0);
+        H.PasteSelectionFromClipboard();
+        EXPECT_EQ((std::vector<String> { H.GetCellEx(0, 0), H.GetCellEx(2, 1) }), (std::vector<String> { u"d", u"l" }));
+        EXPECT_EQ(H.GetCellProperties(0, 1)->GetBrushColor(), clYellow);
+    }
+}
+
 // A merged area right of a hidden column is grown into the selection
 // before a copy and counted whole, as one left of it is.
 TEST_F(GridClipboard, MergedAreaRightOfAHiddenColumnCountsWhole)

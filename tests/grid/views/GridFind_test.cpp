@@ -245,6 +245,58 @@ TEST_F(Find, ReplaceHonoursCaseAndEnds)
     EXPECT_EQ(G.GetModifiedRowCount(), 1);
 }
 
+// With hidden lines included, the focus row and the selected cells are
+// counted as stored lines: Replace changes what the user pointed at and
+// nothing outside it, hidden lines between selected ones included.
+TEST_F(Find, ReplaceOverHiddenLinesKeepsToTheFocusRowAndTheSelection)
+{
+    struct {
+        const char* Name;
+        std::vector<TTexts> Rows;
+        int HiddenRow, HiddenCol;
+        TGridRect Sel; // the selection, or the focus cell
+        TFindParams P;
+        TPoint First; // Find's first match
+        std::vector<TTexts> After;
+    } const Cases[] = {
+        { "the focus row below a hidden row", { { u"n" }, { u"n" }, { u"n" } }, 1, -1, { 0, 2, 0, 2 },
+            { fnFindInCurrentRow, fnIncludeHiddenRows }, { 0, 3 }, { { u"n" }, { u"n" }, { u"X" } } },
+        { "selected rows below a hidden row", { { u"n" }, { u"n" }, { u"n" }, { u"n" } }, 1, -1, { 0, 2, 0, 3 },
+            { fnSelectedCells, fnIncludeHiddenRows }, { 0, 3 }, { { u"n" }, { u"n" }, { u"X" }, { u"X" } } },
+        { "selected rows around a hidden row", { { u"n" }, { u"n" }, { u"n" } }, 2, -1, { 0, 1, 0, 2 },
+            { fnSelectedCells, fnIncludeHiddenRows }, { 0, 1 }, { { u"X" }, { u"n" }, { u"X" } } },
+        { "selected columns right of a hidden column", { { u".", u".", u"n", u".", u"n" } }, -1, 1,
+            { 2, 1, 3, 1 }, { fnSelectedCells, fnIncludeHiddenColumns }, { 4, 1 },
+            { { u".", u".", u"n", u".", u"X" } } },
+        { "selected columns around a hidden column", { { u".", u"n", u"n", u"n" } }, -1, 2, { 1, 1, 2, 1 },
+            { fnSelectedCells, fnIncludeHiddenColumns, fnDirectionLeftRight }, { 1, 1 },
+            { { u".", u"X", u"n", u"X" } } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        G.UnHideRowsAll();
+        G.UnHideColumnsAll();
+        Fill(Case.Rows);
+        if (Case.HiddenRow >= 0)
+            G.HideRow(Case.HiddenRow);
+        if (Case.HiddenCol >= 0)
+            G.HideColumn(Case.HiddenCol);
+        G.FocusCell(Case.Sel.Left, Case.Sel.Top);
+        G.SetSelection(Case.Sel);
+        EXPECT_EQ(G.FindFirst(u"n", Case.P), Case.First);
+        G.Replace(u"n", u"X", Case.P);
+        G.UnHideRowsAll();
+        G.UnHideColumnsAll();
+        std::vector<TTexts> Now;
+        for (int r = 1; r < G.GetRowCount(); ++r) {
+            Now.emplace_back();
+            for (int c = 0; c < G.GetColCount(); ++c)
+                Now.back().push_back(G.GetGridCell(c, r));
+        }
+        EXPECT_EQ(Now, Case.After);
+    }
+}
+
 TEST_F(Find, FindMultiMatchesEveryColumnCondition)
 {
     Fill({ { u"New York", u"10" }, { u"York", u"20" }, { u"new york city", u"20" }, { u"Boston", u"20" } });

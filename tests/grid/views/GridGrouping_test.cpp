@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "grid/views/GridDataViewsImpl.h"
 #include "tests/grid/views/GridViewsTest.h"
 
@@ -26,13 +29,14 @@ struct Grouping : TViewsGrid {
         G.GetSortSettings()->SetAutoSortForGrouping(false);
     }
     // One entry per row below the fixed row: "H:<value>/<span>" for a
-    // header, "S" for a summary row, else the row's column-c text.
-    TTexts Layout(int c)
+    // header (its value in column ValueCol), "S" for a summary row, else
+    // the row's column-c text.
+    TTexts Layout(int c, int ValueCol = 1)
     {
         TTexts r;
         for (int i = G.GetFixedRows(); i < G.GetRowCount() - G.GetFixedFooters(); ++i) {
             if (G.IsNode(i))
-                r.push_back(u"H:" + G.GetGridCell(1, i) + u"/" + IntToStr(G.GetNodeSpan(i)));
+                r.push_back(u"H:" + G.GetGridCell(ValueCol, i) + u"/" + IntToStr(G.GetNodeSpan(i)));
             else if (G.IsSummary(i))
                 r.push_back(u"S");
             else
@@ -164,13 +168,139 @@ TEST_F(Grouping, ColumnsRightOfHiddenColumnsGroupAndSubGroup)
     G.HideColumn(2);
     G.Group(3); // shown: 0, 3, 4
     EXPECT_EQ(G.GetGroupColumn(), 3);
-    EXPECT_EQ(Layout(3), (TTexts { u"H:p/3", u"1", u"2", u"H:q/2", u"3" }));
+    // The values stand in the first column in view, stored column 3 once
+    // the grouped one went.
+    EXPECT_EQ(Layout(3, 3), (TTexts { u"H:p/3", u"1", u"2", u"H:q/2", u"3" }));
     G.UnGroup();
     G.Group(1); // the key, hidden
     EXPECT_EQ(G.GetNodeCount(), 2);
     G.HideColumn(2);
     G.SubGroup(2); // "p" / "q", hidden, shown: 0, 3
     EXPECT_EQ(G.GetNodeCount(), 4);
+}
+
+// The group value goes into the first normal column in view other than
+// the grouped one, and UnGroup reads it back from there: a hidden column
+// holds no header value and keeps its own texts.
+TEST_F(Grouping, TheGroupValueStandsInTheFirstColumnInView)
+{
+    struct {
+        const char* Name;
+        int Hidden, Grouped;
+        int ValueCol; // the stored column of the header's value once grouped
+    } const Cases[] = {
+        { "nothing hidden", -1, 1, 1 },
+        { "the next column hidden", 2, 1, 2 },
+        { "column 1 hidden", 1, 3, 2 },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        G.UnHideColumnsAll();
+        FillKeys({ u"a", u"a", u"b" });
+        const std::vector<TTexts> Before = { Col(0), Col(1), Col(2), Col(3) };
+        if (Case.Hidden >= 0)
+            G.HideColumn(Case.Hidden);
+        G.Group(Case.Grouped);
+        EXPECT_FALSE(G.IsHiddenColumn(Case.ValueCol));
+        TTexts Runs, Values;
+        for (const String& Key : Before[std::size_t(Case.Grouped)])
+            if (Runs.empty() || Runs.back() != Key)
+                Runs.push_back(Key);
+        for (int r = 1; r < G.GetRowCount(); ++r)
+            if (G.IsNode(r))
+                Values.push_back(G.GetGridCell(Case.ValueCol, r));
+        EXPECT_EQ(Values, Runs);
+        G.UnGroup();
+        G.UnHideColumnsAll();
+        EXPECT_EQ((std::vector<TTexts> { Col(0), Col(1), Col(2), Col(3) }), Before);
+    }
+}
+
+// Merged header and summary rows reach the last column in view, also past
+// a hidden column (which the area spans, as stored columns go).
+TEST_F(Grouping, MergedGroupRowsReachTheLastShownColumn)
+{
+    Fill({ { String(), u"a", u"x", u"p", u"1" }, { String(), u"b", u"y", u"q", u"2" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.GetGrouping()->SetMergeHeader(true);
+    G.GetGrouping()->SetSummary(true);
+    G.GetGrouping()->SetMergeSummary(true);
+    G.HideColumn(3);
+    G.Group(1); // stored 0, 1 "x", 2 "p" (hidden), 3 "1"
+    ASSERT_EQ(G.GetColCount(), 3);
+    for (const bool Again : { false, true }) {
+        SCOPED_TRACE(Again ? "merged again" : "grouped");
+        for (const int r : { 1, 3 }) { // the first header and its summary
+            EXPECT_TRUE(G.IsMergedCell(3, r)) << r;
+            EXPECT_EQ(G.BaseCell(3, r), TPoint(Again ? 0 : 1, r)) << r;
+        }
+        EXPECT_FALSE(G.IsMergedCell(3, 2)); // a data row
+        G.SplitGroupRows();
+        G.MergeGroupRows();
+    }
+}
+
+// A disjunct row selection follows its rows through Group, SubGroup and
+// their ways back, and, kept by shown row, through a sort whatever
+// MoveRowOnSort says: the selected row stays selected, no other row becomes
+// selected, and a removal of the selected rows takes that row.
+TEST_F(Grouping, TheDisjunctSelectionFollowsSortsAndGroups)
+{
+    using TOp = std::function<void(TDedOzovedUrad&)>;
+    const TOp Sort = [](TDedOzovedUrad& G) { G.Sort(1, sdAscending); };
+    const TOp SortMovingTheFocus = [](TDedOzovedUrad& G) {
+        G.GetNavigation()->SetMoveRowOnSort(true);
+        G.Sort(1, sdAscending);
+    };
+    const TOp Group = [](TDedOzovedUrad& G) { G.Group(1); };
+    const TOp SubGroup = [](TDedOzovedUrad& G) {
+        G.Group(1);
+        G.SubGroup(1); // the numbers; the names stay in column 2
+    };
+    const TOp AndBack = [](TDedOzovedUrad& G) {
+        G.Group(1);
+        G.SubGroup(1);
+        G.SubUnGroup(1);
+        G.UnGroup();
+    };
+    struct {
+        const char* Name;
+        bool Persistent;
+        TOp Op;
+        int NameCol;
+    } const Cases[] = {
+        { "by shown row, sorted", false, Sort, 3 },
+        { "by shown row, sorted, the focus row moving along", false, SortMovingTheFocus, 3 },
+        { "by shown row, grouped", false, Group, 2 },
+        { "by shown row, sub-grouped", false, SubGroup, 2 },
+        { "by shown row, grouped and back", false, AndBack, 3 },
+        { "by stored row, grouped", true, Group, 2 },
+        { "by stored row, sub-grouped", true, SubGroup, 2 },
+        { "by stored row, grouped and back", true, AndBack, 3 },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FillKeys({ u"d", u"c", u"b", u"a" }); // sorted, the rows turn round
+        G.GetNavigation()->SetMoveRowOnSort(false);
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        G.GetMouseActions()->SetRowSelectPersistent(Case.Persistent);
+        G.ClearRowSelect();
+        G.SetRowSelect(3, true); // "n3"
+        Case.Op(G);
+        TTexts Selected;
+        for (int r = 0; r < G.GetRowCount(); ++r)
+            if (G.GetRowSelect(r))
+                Selected.push_back(G.GetGridCell(Case.NameCol, r));
+        EXPECT_EQ(Selected, TTexts { u"n3" });
+        if (G.GetGroupColumn() == -1) {
+            G.RemoveSelectedRows();
+            const TTexts Left = Col(3);
+            EXPECT_EQ(std::count(Left.begin(), Left.end(), u"n3"), 0);
+            EXPECT_EQ(Left.size(), 3u);
+        } else {
+            G.UnGroup();
+        }
+    }
 }
 
 TEST_F(Grouping, ShowGroupCountWithoutFormatAppendsTheCount)

@@ -537,45 +537,60 @@ TEST_F(GridOleDrop, DroppedCellsMakeRoomAndTellTheSourceHowFarItMoved)
 }
 
 // A row moved up inside the grid leaves no copy behind, whether it is the
-// selected range or the one row of a disjunct selection.
+// selected range or the one row of a disjunct selection: it shifts down by
+// the rows the drop inserted above it (none without OleInsertRows), and the
+// move then removes it (OleRemoveRows) or empties it, never another row.
 TEST_F(GridOleDrop, RowsMovedUpInsideTheGridLeaveNoCopyBehind)
 {
-    for (const bool Disjunct : { false, true }) {
-        SCOPED_TRACE(Disjunct ? "disjunct rows" : "range");
-        A->GetMouseActions()->SetDisjunctRowSelect(false);
-        A->SetRowCount(6);
-        for (int r = 1; r < 6; ++r)
-            A->SetCellEx(1, r, u"r" + IntToStr(r));
-        A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
-        TDragDropSettings& S = *A->GetDragDropSettings();
-        S.SetOleDropSource(true);
-        S.SetOleEntireRows(true);
-        S.SetOleInsertRows(true);
-        S.SetOleRemoveRows(true);
-        A->SetOptions(A->GetOptions() + TGridOptions { goRowSelect });
-        A->SetSelection({ 1, 4, 4, 4 });
+    using TCol = std::vector<String>;
+    const struct {
+        bool Insert, Remove;
+        TCol After;
+    } Cases[] = {
+        { true, true, { u"r1", u"r4", u"r2", u"r3", u"r5" } },
+        { false, true, { u"r1", u"r4", u"r3", u"r5" } },
+        { true, false, { u"r1", u"r4", u"r2", u"r3", u"", u"r5" } },
+        { false, false, { u"r1", u"r4", u"r3", u"", u"r5" } },
+    };
+    for (const auto& C : Cases)
+        for (const bool Disjunct : { false, true }) {
+            SCOPED_TRACE(std::string(C.Insert ? "rows inserted, " : "") + (C.Remove ? "rows removed, " : "")
+                + (Disjunct ? "disjunct rows" : "range"));
+            A->GetMouseActions()->SetDisjunctRowSelect(false);
+            A->SetOptions(A->GetOptions() - TGridOptions { goRowSelect });
+            A->SetRowCount(6);
+            for (int r = 1; r < 6; ++r)
+                A->SetCellEx(1, r, u"r" + IntToStr(r));
+            A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
+            TDragDropSettings& S = *A->GetDragDropSettings();
+            S.SetOleDropSource(true);
+            S.SetOleEntireRows(true);
+            S.SetOleInsertRows(C.Insert);
+            S.SetOleRemoveRows(C.Remove);
+            A->SetOptions(A->GetOptions() + TGridOptions { goRowSelect });
+            A->SetSelection({ 1, 4, 4, 4 });
 
-        const TPoint To = OnCell(A, 2, 2);
-        Session.PassTime(2000);
-        Headless::MouseDown(OnCell(A, 1, 4));
-        Headless::PumpUntilIdle();
-        Headless::MouseMove(OnCell(A, 1, 4, 20, 10));
-        Headless::MouseMove(To);
-        Headless::MouseUp(To);
-        if (Disjunct) {
-            A->GetMouseActions()->SetDisjunctRowSelect(true);
-            A->ResetRowSelectList();
-            A->SetRowSelect(4, true);
+            const TPoint To = OnCell(A, 2, 2);
+            Session.PassTime(2000);
+            Headless::MouseDown(OnCell(A, 1, 4));
+            Headless::PumpUntilIdle();
+            Headless::MouseMove(OnCell(A, 1, 4, 20, 10));
+            Headless::MouseMove(To);
+            Headless::MouseUp(To);
+            if (Disjunct) {
+                A->GetMouseActions()->SetDisjunctRowSelect(true);
+                A->ResetRowSelectList();
+                A->SetRowSelect(4, true);
+            }
+            A->RunSelectionDrag(1, 4, OnCell(A, 1, 4), false);
+            Headless::PumpUntilIdle();
+            ReleaseCapture();
+
+            TCol Col;
+            for (int r = 1; r < A->GetRowCount(); ++r)
+                Col.push_back(A->GetCellEx(1, r));
+            EXPECT_EQ(Col, C.After);
         }
-        A->RunSelectionDrag(1, 4, OnCell(A, 1, 4), false);
-        Headless::PumpUntilIdle();
-        ReleaseCapture();
-
-        std::vector<String> Col;
-        for (int r = 1; r < A->GetRowCount(); ++r)
-            Col.push_back(A->GetCellEx(1, r));
-        EXPECT_EQ(Col, (std::vector<String> { u"r1", u"r4", u"r2", u"r3", u"r5" }));
-    }
 }
 
 // Cells moved up inside the grid in its own format leave their own place

@@ -1445,12 +1445,14 @@ String SavedText(const TModelCell& Cell)
 std::string TPlay::CopyPaste(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.FmtClip)
+    if (M.FmtClip && !M.Disjunct)
         return CopyPasteCells(S);
     if (Rows.empty() || Cols.size() < 2 || M.CellMode)
         return {};
     // Under disjunct row selection a copy takes the selected rows over the
-    // normal columns; otherwise the selected range, set here.
+    // normal columns (with the grid's own format the cells whole, pasted
+    // over cells the model can tell); otherwise the selected range, set
+    // here.
     std::vector<std::vector<TModelCell>> Cells;
     std::string What;
     if (M.Disjunct && M.SelectionUnknown())
@@ -1460,10 +1462,14 @@ std::string TPlay::CopyPaste(const TStep& S)
             if (!M.Rows[std::size_t(i)].Selected)
                 continue;
             Cells.emplace_back();
-            for (std::size_t k = 1; k < Cols.size(); ++k)
-                Cells.back().push_back(M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])]);
+            for (std::size_t k = 1; k < Cols.size(); ++k) {
+                const TModelCell& Cell = M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])];
+                if (M.FmtClip && Cell.Box)
+                    return {};
+                Cells.back().push_back(Cell);
+            }
         }
-        What = "copy " + std::to_string(Cells.size()) + " selected rows";
+        What = "copy " + std::to_string(Cells.size()) + " selected rows" + (M.FmtClip ? " with the cell format" : "");
     } else {
         const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
         const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
@@ -1484,6 +1490,12 @@ std::string TPlay::CopyPaste(const TStep& S)
     }
     const int d = S.A % int(Rows.size());
     const int k = 1 + S.B % int(Cols.size() - 1);
+    for (std::size_t l = 0; l < Cells.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
+        for (std::size_t f = 0; f < Cells[l].size() && k + int(f) < int(Cols.size()); ++f) {
+            const TModelCell& Target = M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])];
+            if (Target.Box || (Target.Color >= 0 && Cells[l][f].Color < 0))
+                return {};
+        }
     G->CopySelectionToClipboard();
     // A range of one row goes without a line break at its end.
     CheckClipboard(What, Cells, M.Disjunct || Cells.size() > 1);
@@ -1495,6 +1507,8 @@ std::string TPlay::CopyPaste(const TStep& S)
     // field is then no field.
     if (!M.Disjunct && Copied.size() == 1 && Copied.back().back().empty())
         Copied.back().pop_back();
+    // The text pasted is registered for undo as one sequence; the cells
+    // loaded from the grid's own format are not.
     int LastRow = -1;
     TUndoStep Pasted { {}, true };
     for (std::size_t l = 0; l < Copied.size() && d + int(l) < int(Rows.size()); ++l) {
@@ -1504,7 +1518,9 @@ std::string TPlay::CopyPaste(const TStep& S)
         for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()); ++f) {
             TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + f])];
             Pasted.Changes.push_back(Change(Row, Cols[std::size_t(k) + f], Cell.Text, Copied[l][f]));
-            if (Cell.Box == 'p')
+            if (M.FmtClip)
+                Cell = Cells[l][f];
+            else if (Cell.Box == 'p')
                 Cell.On = Copied[l][f] == u"Y";
             else
                 Cell.Text = Copied[l][f];
@@ -1514,7 +1530,7 @@ std::string TPlay::CopyPaste(const TStep& S)
     for (int r = d; r <= LastRow; ++r)
         M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
     // An empty clipboard pastes nothing and registers nothing.
-    if (!Cells.empty())
+    if (!Cells.empty() && !M.FmtClip)
         Register(std::move(Pasted));
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }

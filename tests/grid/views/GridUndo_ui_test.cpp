@@ -1,0 +1,140 @@
+// Undo and redo after the rows or columns moved in view or in the store:
+// an entry writes back the cell it changed, wherever that cell stands now,
+// and the focus goes to where it shows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "grid/core/DedOzovedUrad.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
+#include "grid/core/settings/GridFilter.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/Headless.h"
+
+namespace {
+
+void SetClipText(const String& Text)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    String z = Text;
+    z.push_back(0);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, z.size() * 2);
+    std::memcpy(GlobalLock(h), z.data(), z.size() * 2);
+    GlobalUnlock(h);
+    SetClipboardData(CF_UNICODETEXT, h);
+    CloseClipboard();
+}
+
+// One fixed row; column 0 for nodes, column 1 the key ("f" .. "a" down the
+// rows, so a sort turns the rows round), column 2 the texts "a1" .. "a6"
+// and column 3 data check boxes.
+std::unique_ptr<TDedOzovedUrad> MakeGrid()
+{
+    auto G = std::make_unique<TDedOzovedUrad>(nullptr);
+    G->SetColCount(4);
+    G->SetRowCount(7);
+    G->SetFixedRows(1);
+    G->SetFixedCols(0);
+    G->SetOptions(G->GetOptions() + goEditing);
+    G->GetSortSettings()->SetAutoSortForGrouping(false);
+    for (int r = 1; r <= 6; ++r) {
+        G->SetCellEx(1, r, String(1, char16_t(u'g' - r)));
+        G->SetCellEx(2, r, u"a" + IntToStr(r));
+        G->AddCheckBox(3, r, false, true);
+    }
+    G->SetUndoRedo(new TRirEvozUndoRedo(G.get()));
+    return G;
+}
+
+// Every stored row's text in a stored column, hidden rows included.
+std::vector<String> Stored(TDedOzovedUrad& G, int c)
+{
+    std::vector<String> r;
+    for (int Row = 1; Row < G.TotalRowCount(); ++Row)
+        r.push_back(G.GetCellsEx(c, Row));
+    return r;
+}
+
+} // namespace
+
+// Each entry names the stored cell it changed: hiding, filtering, sorting
+// and grouping in between (or before) move that cell in view or in the
+// store, and the undo still writes it, and only it; the focus goes to the
+// cell where it shows, and stays put while the cell is out of view.
+TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
+{
+    using TStep = std::function<void(TDedOzovedUrad&)>;
+    const TStep Nothing = [](TDedOzovedUrad&) { };
+    const TStep Edit = [](TDedOzovedUrad& G) {
+        G.FocusCell(2, 5);
+        G.SaveOldCell(2, 5);
+        G.SetEditing(true);
+        G.ValidateCell(u"new");
+    };
+    const TStep Paste = [](TDedOzovedUrad& G) {
+        SetClipText(u"new");
+        G.FocusCell(2, 5);
+        G.PasteSelectionFromClipboard();
+    };
+    const TStep Cut = [](TDedOzovedUrad& G) {
+        G.FocusCell(2, 5);
+        G.CutSelectionToClipboard();
+    };
+    // Row 1 is out of view then: stored row 5 shows as row 4.
+    const TStep Toggle = [](TDedOzovedUrad& G) { G.ToggleCheckBox(3, 4); };
+    const TStep HideRow2 = [](TDedOzovedUrad& G) { G.HideRow(2); };
+    const TStep HideRow1 = [](TDedOzovedUrad& G) { G.HideRow(1); };
+    const TStep HideRow5 = [](TDedOzovedUrad& G) { G.HideRow(5); };
+    const TStep FilterOutD = [](TDedOzovedUrad& G) {
+        TFilterData* F = G.GetFilter()->Add();
+        F->SetColumn(1);
+        F->SetCondition(u"a|b|c|e|f");
+        F->SetMethod(fmLiteral);
+        G.SetFilterActive(true);
+    };
+    const TStep SortByKey = [](TDedOzovedUrad& G) { G.Sort(1, sdAscending); };
+    const TStep GroupByKey = [](TDedOzovedUrad& G) { G.Group(1); };
+    struct Case {
+        const char* Name;
+        TStep Before, Change, After;
+        String Old, New;          // the cell's text before and after the change
+        int StoredCol, StoredRow; // where the cell is stored at the end
+        int FocusCol, FocusRow;   // where it shows (or the focus stays)
+    } const Cases[] = {
+        { "edit, then a row above hidden", Nothing, Edit, HideRow2, u"a5", u"new", 2, 5, 2, 4 },
+        { "paste, then a row above filtered out", Nothing, Paste, FilterOutD, u"a5", u"new", 2, 5, 2, 4 },
+        { "cut, then sorted", Nothing, Cut, SortByKey, u"a5", u"", 2, 2, 2, 2 },
+        { "check box below a hidden row", HideRow1, Toggle, Nothing, u"N", u"Y", 3, 5, 3, 4 },
+        { "edit, then grouped", Nothing, Edit, GroupByKey, u"a5", u"new", 1, 10, 1, 10 },
+        { "paste, then the row hidden", Nothing, Paste, HideRow5, u"a5", u"new", 2, 5, 0, 1 },
+    };
+    THeadlessSession Session;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid();
+        TDedOzovedUrad& G = *Grid;
+        TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+        C.Before(G);
+        C.Change(G);
+        ASSERT_TRUE(Undo.CanUndo());
+        C.After(G);
+        G.FocusCell(0, 1);
+        ASSERT_EQ(G.GetCellsEx(C.StoredCol, C.StoredRow), C.New);
+        // Only the changed cell takes its old text back.
+        std::vector<String> Expected = Stored(G, C.StoredCol);
+        Expected[std::size_t(C.StoredRow - 1)] = C.Old;
+
+        Undo.Undo();
+        EXPECT_EQ(Stored(G, C.StoredCol), Expected);
+        EXPECT_EQ(G.GetCol(), C.FocusCol);
+        EXPECT_EQ(G.GetRow(), C.FocusRow);
+        Undo.Redo();
+        EXPECT_EQ(G.GetCellsEx(C.StoredCol, C.StoredRow), C.New);
+    }
+}
