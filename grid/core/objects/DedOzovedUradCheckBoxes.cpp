@@ -296,8 +296,11 @@ void TDedOzovedUrad::SetCheckBoxFromText(int ACol, int ARow, const String& Value
 
 void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
 {
+    // A data check box holds its state as its text, which the entry keeps:
+    // the text goes back as it is, also while a narrow-down sets only the
+    // boxes' marks.
     const TCellGraphic* G = CheckBoxStep ? ObjectByRealRow(ACol.Value, ARow.Value) : nullptr;
-    if (G && IsCheckKind(G->GetCellType()))
+    if (G && IsCheckKind(G->GetCellType()) && !IsDataKind(G->GetCellType()))
         SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
     else
         SetCellsEx(ACol.Value, ARow.Value, Value);

@@ -98,6 +98,8 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
         F->SetMethod(fmLiteral);
         G.SetFilterActive(true);
     };
+    const TStep ToggleRow5 = [](TDedOzovedUrad& G) { G.ToggleCheckBox(3, 5); };
+    const TStep NarrowToF = [](TDedOzovedUrad& G) { G.NarrowDown(u"f", 1); };
     const TStep SortByKey = [](TDedOzovedUrad& G) { G.Sort(1, sdAscending); };
     const TStep GroupByKey = [](TDedOzovedUrad& G) { G.Group(1); };
     struct Case {
@@ -111,6 +113,7 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
         { "paste, then a row above filtered out", Nothing, Paste, FilterOutD, u"a5", u"new", 2, 5, 2, 4 },
         { "cut, then sorted", Nothing, Cut, SortByKey, u"a5", u"", 2, 2, 2, 2 },
         { "check box below a hidden row", HideRow1, Toggle, Nothing, u"N", u"Y", 3, 5, 3, 4 },
+        { "check box, then narrowed down out of view", Nothing, ToggleRow5, NarrowToF, u"N", u"Y", 3, 5, 0, 1 },
         { "edit, then grouped", Nothing, Edit, GroupByKey, u"a5", u"new", 1, 10, 1, 10 },
         { "paste, then the row hidden", Nothing, Paste, HideRow5, u"a5", u"new", 2, 5, 0, 1 },
     };
