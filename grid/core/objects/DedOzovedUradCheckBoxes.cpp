@@ -4,6 +4,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/rtl/MathUtils.h"
 
 namespace {
@@ -296,14 +297,16 @@ void TDedOzovedUrad::SetCheckBoxFromText(int ACol, int ARow, const String& Value
 
 void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
 {
-    // A data check box holds its state as its text, which the entry keeps:
-    // the text goes back as it is, also while a narrow-down sets only the
-    // boxes' marks.
+    // The box gets its state back, also while a narrow-down is on: the
+    // narrow-down's marks are not the state a data box or the row check
+    // box shows.
     const TCellGraphic* G = CheckBoxStep ? ObjectByRealRow(ACol.Value, ARow.Value) : nullptr;
-    if (G && IsCheckKind(G->GetCellType()) && !IsDataKind(G->GetCellType()))
+    if (G && IsCheckKind(G->GetCellType())) {
+        GridGuards::TValueGuard States(FNarrowDownActive, false);
         SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
-    else
+    } else {
         SetCellsEx(ACol.Value, ARow.Value, Value);
+    }
 }
 
 bool TDedOzovedUrad::ApplyCheckBoxValue(int ACol, int ARow, bool Value)

@@ -141,3 +141,32 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
         EXPECT_EQ(G.GetCellsEx(C.StoredCol, C.StoredRow), C.New);
     }
 }
+
+// A narrow-down marks the boxes of the rows it keeps; undoing a toggle
+// still gives each kind of box its own state back: a plain box, a data box
+// and the row check box of column 0.
+TEST(GridUndo, UnderANarrowDownEachBoxGetsItsStateBack)
+{
+    THeadlessSession Session;
+    TDedOzovedUrad G(nullptr);
+    G.SetColCount(4);
+    G.SetRowCount(6);
+    G.SetFixedRows(1);
+    G.GetMouseActions()->SetHotmailRowSelect(true);
+    G.SetUndoRedo(new TRirEvozUndoRedo(&G));
+    for (int r = 1; r < 6; ++r)
+        G.SetCellEx(2, r, u"kept");
+    G.AddCheckBox(1, 2, false, false);
+    G.AddCheckBox(3, 2, false, true);
+    for (const int c : { 1, 3, 0 })
+        EXPECT_TRUE(G.ToggleCheckBox(c, 2));
+    G.NarrowDown(u"kept", 2);
+    ASSERT_EQ(G.GetRowCount(), 6);
+    TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+    Undo.Undo();
+    EXPECT_FALSE(G.GetRowSelect(2));
+    Undo.Undo();
+    EXPECT_EQ(G.GetCellEx(3, 2), u"N");
+    Undo.Undo();
+    EXPECT_FALSE(G.IsChecked(1, 2));
+}
