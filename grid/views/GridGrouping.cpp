@@ -265,6 +265,7 @@ void TGridDataViews::Group(int Colindex)
         }
     }
 
+    FGroupUndoTag = G.UndoColTag(TRealCol(Colindex));
     G.RemoveCols(Colindex, 1);
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
 
@@ -342,6 +343,7 @@ void TGridDataViews::UnGroup()
     TEnd Done { *this, Nodes, ExpandOne };
 
     G.InsertCols(Column, 1);
+    G.SetUndoColTag(TRealCol(Column), FGroupUndoTag);
     G.SetColWidths(G.RealToDisplayCol(TRealCol(Column)).Value, FGroupColWidth);
     TColumnSize& Sizes = *G.GetColumnSize();
     if (Column < Sizes.GetStretchColumn())

@@ -102,6 +102,10 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
     const TStep NarrowToF = [](TDedOzovedUrad& G) { G.NarrowDown(u"f", 1); };
     const TStep SortByKey = [](TDedOzovedUrad& G) { G.Sort(1, sdAscending); };
     const TStep GroupByKey = [](TDedOzovedUrad& G) { G.Group(1); };
+    const TStep GroupByTextAndBack = [](TDedOzovedUrad& G) {
+        G.Group(2);
+        G.UnGroup();
+    };
     struct Case {
         const char* Name;
         TStep Before, Change, After;
@@ -115,6 +119,7 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
         { "check box below a hidden row", HideRow1, Toggle, Nothing, u"N", u"Y", 3, 5, 3, 4 },
         { "check box, then narrowed down out of view", Nothing, ToggleRow5, NarrowToF, u"N", u"Y", 3, 5, 0, 1 },
         { "edit, then grouped", Nothing, Edit, GroupByKey, u"a5", u"new", 1, 10, 1, 10 },
+        { "edit, then grouped by its column and back", Nothing, Edit, GroupByTextAndBack, u"a5", u"new", 2, 5, 2, 5 },
         { "paste, then the row hidden", Nothing, Paste, HideRow5, u"a5", u"new", 2, 5, 0, 1 },
     };
     THeadlessSession Session;
