@@ -733,10 +733,12 @@ void TPlay::KeepFocus(TKind K)
     auto Col = [&](int c) { return std::clamp(c, 1, LastCol); };
     auto Row = [&](int r) { return std::clamp(r, kFixedRows, LastRow); };
     WantFocus = TPoint(Col(FocusWas.X), Row(FocusWas.Y));
-    // A range that loses lines goes down to the focus cell.
+    // A range that loses lines is cut to what is left, or goes down to the
+    // focus cell: not modelled.
     const TGridRect Kept { Col(SelWas.Left), Row(SelWas.Top), Col(SelWas.Right), Row(SelWas.Bottom) };
     if (!M.Disjunct && !M.CellMode && Kept == SelWas)
         WantSel = Kept;
+    SelFree = Kept != SelWas;
 }
 
 // ---- edits and check boxes ----
@@ -2133,10 +2135,13 @@ std::string TPlay::Find(const TStep& S)
         WantFocus = TPoint(1, Want.Y);
         return What;
     }
-    // The focus goes to the column the match is shown in.
+    // The focus goes to the column the match is shown in (a hidden one is
+    // shown by the column in view at its place).
     const auto At = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
     if (At != Cols.end())
         WantFocus = TPoint(int(At - Cols.begin()), Want.Y);
+    else
+        FocusFree = true;
     return What;
 }
 
@@ -2772,9 +2777,11 @@ std::string TPlay::UndoStep(const TStep& S)
         const auto k = std::find(Cols.begin(), Cols.end(), c);
         if (d == Rows.end() || k == Cols.end())
             continue;
-        // A row a user cannot reach, or the row check box's column, leaves
-        // the focus to the grid's navigation.
-        FocusFree = M.Suppressed(Row) || Row.Disabled || c == 0;
+        // The row check box stands in a fixed column, where no focus goes; a
+        // row a user cannot reach leaves the focus to the grid's navigation.
+        if (c == 0)
+            continue;
+        FocusFree = M.Suppressed(Row) || Row.Disabled;
         if (FocusFree)
             WantFocus.reset();
         else
@@ -2833,7 +2840,7 @@ std::string TPlay::Search(const TStep& S)
     if (!Reachable(R))
         return {};
     Select(R);
-    if (Limit != 3 || Goto)
+    if (Limit != 3)
         WantSel.reset();
     if (Limit != 3) {
         G->FocusCell(R.Left, R.Top);
@@ -2893,6 +2900,9 @@ std::string TPlay::Search(const TStep& S)
     for (std::size_t n = 0; n < Order.size(); ++n)
         if (Matches(Order[n]))
             Found.push_back(n);
+    // A match going to which opens a contracted node: not modelled.
+    if (Goto && !Found.empty() && M.Rows[std::size_t(Order[Found[0]].Row)].InClosed)
+        return {};
 
     TFindParams P;
     if (Full)
@@ -2975,6 +2985,7 @@ std::string TPlay::Search(const TStep& S)
         return What;
     // The search moves the focus cell; one range selection goes with it
     // from its anchor.
+    WantSel.reset();
     SelFree = true;
     // The search goes to its first match when the user can reach it.
     const TFindCell& F = Order[Found[0]];
@@ -2984,6 +2995,12 @@ std::string TPlay::Search(const TStep& S)
     if (d == Rows.end() || k == Cols.end() || Row.Disabled || M.Suppressed(Row)) {
         WantFocus.reset();
         FocusFree = true;
+        // The row selected is then the one in view at the match's place.
+        if (M.Disjunct && How == 0)
+            for (TModelRow& R : M.Rows) {
+                R.Selected = false;
+                R.SelUnknown = true;
+            }
         return What;
     }
     const int DRow = kFixedRows + int(d - Rows.begin());
@@ -3589,11 +3606,12 @@ void TPlay::CheckClipboard(const std::string& What, const std::vector<std::vecto
             const char Box = Type == ctCheckBox ? 'p' : Type == ctDataCheckBox ? 'd' : 0;
             const TColor Color = Pasted.GetColors(c, r);
             const bool Colored = std::find(std::begin(kColors), std::end(kColors), Color) != std::end(kColors);
-            if (Pasted.GetCellEx(c, r) != Cell.Text || Box != Cell.Box || (Box == 'p' && O->GetCellBoolean() != Cell.On)
+            // A plain check box's state travels as its text too.
+            if (Pasted.GetCellEx(c, r) != SavedText(Cell) || Box != Cell.Box || (Box == 'p' && O->GetCellBoolean() != Cell.On)
                 || (Cell.Color >= 0 ? Color != TColor(Cell.Color) : Colored)) {
                 Errors += What + ": the cell format pasted gives " + Quote(Pasted.GetCellEx(c, r)) + " box '"
                     + (Box ? Box : '-') + "' at " + std::to_string(c) + "," + std::to_string(r) + ", not "
-                    + Quote(Cell.Text) + " box '" + (Cell.Box ? Cell.Box : '-') + "'\n";
+                    + Quote(SavedText(Cell)) + " box '" + (Cell.Box ? Cell.Box : '-') + "'\n";
                 return;
             }
         }
