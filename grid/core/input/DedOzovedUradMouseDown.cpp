@@ -760,8 +760,11 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
                 SetFocus();
             return;
         }
-        // 26. Node column click.
-        if (ACol == 0 && ARow >= GetFixedRows() && HasNodes() && !FMouseActions->GetRowSelect()
+        // 26. A click in column 0 where it holds the nodes goes no further;
+        // with the nodes elsewhere column 0 holds what any column holds (the
+        // row check boxes, say).
+        if (ACol == 0 && FCellNode->GetNodeColumn() == 0 && ARow >= GetFixedRows() && HasNodes()
+            && !FMouseActions->GetRowSelect()
             && !GetOptions().Contains(goRowSizing) && !HasButton(RealCol, ARow) && !HasRating(RealCol, ARow)) {
             FireMouseDown(mbLeft, Shift, X, Y);
             DoClickCell(ARow, ACol);

@@ -146,3 +146,20 @@ TEST_F(NodeClicks, AGlyphIsPressedWhereItIsDrawn)
         Grid->GetCellNode()->SetShowTree(false);
     }
 }
+
+// With the nodes in another column, column 0 holds the row check boxes
+// alone: a click on one selects its row, on a node row and off it.
+struct RowCheckBoxesBesideNodes : TShownGrid {};
+TEST_F(RowCheckBoxesBesideNodes, AClickSelectsItsRow)
+{
+    Grid->SetRowCount(7);
+    Grid->GetMouseActions()->SetHotmailRowSelect(true);
+    Grid->GetCellNode()->SetNodeColumn(2);
+    Grid->AddNode(4, 3);
+    Headless::PumpUntilIdle();
+    for (const int Row : { 2, 4 }) {
+        SCOPED_TRACE(Row);
+        ClickCell(0, Row, Grid->GetColWidths(0) / 2, Grid->GetRowHeights(Row) / 2);
+        EXPECT_TRUE(Grid->GetRowSelect(Row));
+    }
+}
