@@ -227,6 +227,14 @@ bool TDedOzovedUrad::IsChecked(int ACol, int ARow)
 
 bool TDedOzovedUrad::SetCheckBoxState(int ACol, int ARow, bool State)
 {
+    // A hidden row's check box in column 0 is its selection, kept by stored
+    // row; kept as shown, a hidden row has none.
+    if (ACol == 0 && FMouseActions->GetHotmailRowSelect() && HiddenRowItem(ARow) && !FNarrowDownActive) {
+        if (!FMouseActions->GetRowSelectPersistent())
+            return false;
+        SetRowSelect(TSelRow(ARow), State);
+        return true;
+    }
     TCellGraphic* G = ObjectByRealRow(ACol, ARow);
     if (!G)
         return false;
@@ -301,7 +309,10 @@ void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String
     // narrow-down's marks are not the state a data box or the row check
     // box shows.
     const TCellGraphic* G = CheckBoxStep ? ObjectByRealRow(ACol.Value, ARow.Value) : nullptr;
-    if (G && IsCheckKind(G->GetCellType())) {
+    // The row check box is drawn for the rows in view alone; a hidden row's
+    // stands for its selection all the same.
+    const bool RowBox = CheckBoxStep && ACol.Value == 0 && FMouseActions->GetHotmailRowSelect();
+    if (RowBox || (G && IsCheckKind(G->GetCellType()))) {
         GridGuards::TValueGuard States(FNarrowDownActive, false);
         SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
     } else {

@@ -175,3 +175,33 @@ TEST(GridUndo, UnderANarrowDownEachBoxGetsItsStateBack)
     Undo.Undo();
     EXPECT_FALSE(G.IsChecked(1, 2));
 }
+
+// The row check box of column 0 is its row's selection: undone and redone
+// while its row is hidden, it sets the row's selection kept by stored row
+// (kept as shown, a hidden row has none) and never writes the cell's text.
+TEST(GridUndo, ARowCheckBoxOfAHiddenRowIsItsSelection)
+{
+    THeadlessSession Session;
+    for (const bool Persistent : { true, false }) {
+        SCOPED_TRACE(Persistent ? "kept by stored row" : "kept as shown");
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(3);
+        G.SetRowCount(6);
+        G.SetFixedRows(1);
+        G.GetMouseActions()->SetHotmailRowSelect(true);
+        G.GetMouseActions()->SetRowSelectPersistent(Persistent);
+        G.SetUndoRedo(new TRirEvozUndoRedo(&G));
+        G.SetCellEx(0, 2, u"t");
+        ASSERT_TRUE(G.ToggleCheckBox(0, 2));
+        G.HideRows(2, 3);
+        TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+        Undo.Undo();
+        EXPECT_EQ(G.GetCellsEx(0, 2), u"t");
+        EXPECT_EQ(G.GetSelectedRowCount(), 0);
+        Undo.Redo();
+        EXPECT_EQ(G.GetCellsEx(0, 2), u"t");
+        EXPECT_EQ(G.GetSelectedRowCount(), Persistent ? 1 : 0);
+        G.UnHideRowsAll();
+        EXPECT_EQ(G.GetRowSelect(2), Persistent);
+    }
+}
