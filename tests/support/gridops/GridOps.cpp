@@ -1531,8 +1531,9 @@ std::string TPlay::CopyPaste(const TStep& S)
     }
     for (int r = d; r <= LastRow; ++r)
         M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
-    // An empty clipboard pastes nothing and registers nothing.
-    if (!Cells.empty() && !M.FmtClip)
+    // An empty clipboard (one empty cell copied) pastes nothing and
+    // registers nothing.
+    if (!Cells.empty() && !M.FmtClip && !Pasted.Changes.empty())
         Register(std::move(Pasted));
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
