@@ -608,9 +608,11 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         return;
     }
 
-    // 9.
+    // 9. The list of selected cells is emptied; the focus stays where it is
+    // until the press moves it (a press on a node's glyph, a check box or a
+    // button does not).
     if (FMouseActions->GetDisjunctCellSelect() && !Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
-        ClearSelectedCells();
+        FSelectedCells.Clear();
         Invalidate();
     }
 

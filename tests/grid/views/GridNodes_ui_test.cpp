@@ -163,3 +163,20 @@ TEST_F(RowCheckBoxesBesideNodes, AClickSelectsItsRow)
         EXPECT_TRUE(Grid->GetRowSelect(Row));
     }
 }
+
+// A press on a node's glyph in a normal column opens or closes the node
+// alone, with disjunct cells too: the focus stays and no cell is selected.
+TEST_F(NodeClicks, AGlyphPressInANormalColumnSelectsNoCell)
+{
+    Grid->RemoveAllNodes();
+    Grid->SetFixedCols(1);
+    Grid->GetMouseActions()->SetDisjunctCellSelect(true);
+    Grid->GetCellNode()->SetNodeColumn(2);
+    Grid->AddNode(4, 3);
+    Grid->FocusCell(1, 4);
+    Headless::PumpUntilIdle();
+    ClickCell(2, 4, 8, Grid->GetRowHeights(4) / 2);
+    EXPECT_TRUE(Grid->GetNodeState(4));
+    EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(1, 4));
+    EXPECT_EQ(Grid->GetSelectedCellsCount(), 0);
+}
