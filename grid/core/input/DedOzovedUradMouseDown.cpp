@@ -608,10 +608,12 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         return;
     }
 
-    // 9. The list of selected cells is emptied; the focus stays where it is
-    // until the press moves it (a press on a node's glyph, a check box or a
-    // button does not).
-    if (FMouseActions->GetDisjunctCellSelect() && !Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
+    // 9. The list of selected cells is emptied (not by a press on a node's
+    // glyph); the focus stays where it is until the press moves it (a press
+    // on a check box or a button does not).
+    if (FMouseActions->GetDisjunctCellSelect() && !Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)
+        && !(IsNode(ARow) && FCellNode->GetNodeColumn() == RealColIndex(TDisplayCol(ACol)).Value
+            && FDataViews->IsNodeClickHit(ARow, X))) {
         FSelectedCells.Clear();
         Invalidate();
     }

@@ -627,9 +627,9 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     }
     // 7. Disjunct cells. The release of a press on a node's glyph selects
     // no cell: the press opened or closed the node alone.
-    const bool OnGlyph = ACol >= 0 && ARow >= GetFixedRows() && IsNode(ARow)
-        && FCellNode->GetNodeColumn() == RealColIndex(TDisplayCol(ACol)).Value && FDataViews->IsNodeClickHit(ARow, X);
-    if (FMouseActions->GetDisjunctCellSelect() && Button == mbLeft && ACol >= 0 && ARow >= 0 && !OnGlyph) {
+    if (FMouseActions->GetDisjunctCellSelect() && Button == mbLeft && ACol >= 0 && ARow >= 0
+        && !(ARow >= GetFixedRows() && IsNode(ARow) && FCellNode->GetNodeColumn() == RealColIndex(TDisplayCol(ACol)).Value
+            && FDataViews->IsNodeClickHit(ARow, X))) {
         const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
         const TPoint B = BaseCell(RealCol, ARow);
         const int BCol = DisplColIndex(TRealCol(B.X)).Value, BRow = B.Y;

@@ -165,7 +165,8 @@ TEST_F(RowCheckBoxesBesideNodes, AClickSelectsItsRow)
 }
 
 // A press on a node's glyph in a normal column opens or closes the node
-// alone, with disjunct cells too: the focus stays and no cell is selected.
+// alone, with disjunct cells too: the focus stays, and the cells selected
+// stay so, the cell under the glyph not.
 TEST_F(NodeClicks, AGlyphPressInANormalColumnSelectsNoCell)
 {
     Grid->RemoveAllNodes();
@@ -174,9 +175,11 @@ TEST_F(NodeClicks, AGlyphPressInANormalColumnSelectsNoCell)
     Grid->GetCellNode()->SetNodeColumn(2);
     Grid->AddNode(4, 3);
     Grid->FocusCell(1, 4);
+    Grid->SetSelectedCells(1, 2, true);
     Headless::PumpUntilIdle();
     ClickCell(2, 4, 8, Grid->GetRowHeights(4) / 2);
     EXPECT_TRUE(Grid->GetNodeState(4));
     EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(1, 4));
-    EXPECT_EQ(Grid->GetSelectedCellsCount(), 0);
+    EXPECT_EQ(Grid->GetSelectedCellsCount(), 1);
+    EXPECT_TRUE(Grid->IsSelected(1, 2));
 }
