@@ -562,9 +562,12 @@ String TfrmMyBrowser::NavigableAddress(const String& typed)
         const String scheme = LowerCase(text.substr(0, end));
         const String rest = text.substr(end + 1);
         if (scheme == u"http" || scheme == u"https") {
+            // "http:" or "https:/" alone name no host.
+            if (!rest.starts_with(u"//"))
+                return {};
             const std::size_t hostEnd = rest.find_first_of(u"/?#", 2);
             const String host = rest.substr(2, hostEnd == String::npos ? String::npos : hostEnd - 2);
-            return rest.starts_with(u"//") && IsHostAndPort(host) ? text : String();
+            return IsHostAndPort(host) ? text : String();
         }
         if (scheme == u"file")
             return rest.starts_with(u"//") ? text : String();
@@ -581,6 +584,11 @@ String TfrmMyBrowser::NavigableAddress(const String& typed)
     return (IsLocalHost(host) ? u"http://" : u"https://") + text;
 }
 
+String TfrmMyBrowser::UnopenableAddressText(const String& typed)
+{
+    return u"\"" + Trim(typed) + u"\" is not an address that can be opened.\rEnter an address such as https://example.com.";
+}
+
 String TfrmMyBrowser::MenuCaptionText(const String& text)
 {
     return StringReplace(text, u"&", u"&&", rfReplaceAll);
@@ -594,8 +602,7 @@ void TfrmMyBrowser::btnGoClick(TObject*)
     // built, so only the navigation is left.
     const String address = NavigableAddress(edURL->GetText());
     if (address.empty()) {
-        ShowMessage(u"\"" + Trim(edURL->GetText()) + u"\" is not an address that can be opened.\r"
-                    u"Enter an address such as https://example.com.");
+        ShowMessage(UnopenableAddressText(edURL->GetText()));
         return;
     }
     if (address != edURL->GetText())

@@ -201,6 +201,8 @@ public:
     // without a scheme it gets one ("example.com" opens as
     // "https://example.com"); empty when it cannot be opened.
     static String NavigableAddress(const String& typed);
+    // What the address bar says of a text it cannot open.
+    static String UnopenableAddressText(const String& typed);
     // A menu caption that shows `text` as it is ("&" is no accelerator mark).
     static String MenuCaptionText(const String& text);
 

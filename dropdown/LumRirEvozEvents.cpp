@@ -260,7 +260,7 @@ void TCustomRirEvozDropDown::DoGridGetAlignment(
 void TCustomRirEvozDropDown::DoGridGetCellColor(
     TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush* ABrush, TFont* AFont)
 {
-    if (FLumColGrid && ACol >= 0 && ACol < FColumns->GetCount() && ARow >= FLumColGrid->GetFixedRows()) {
+    if (FLumColGrid && ACol >= 0 && ACol < FColumns->GetCount()) {
         TDropDownColumn* Column = FColumns->GetItem(ACol);
         ABrush->SetColor(Column->GetColor());
         AFont->Assign(Column->GetFont());

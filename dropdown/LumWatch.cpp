@@ -30,8 +30,6 @@ using LumDropDown::TFlagGuard;
 
 namespace {
 
-constexpr double MsPerDay = 86400000.0;
-
 struct TClockTime {
     int Hour { 0 };
     int Minute { 0 };
@@ -50,14 +48,6 @@ TClockTime Decode(TDateTime Value)
 TDateTime Encode(const TClockTime& T)
 {
     return EncodeTime(Word(T.Hour), Word(T.Minute), Word(T.Second), Word(T.MilliSecond));
-}
-
-// The value moved by whole minutes, counted in milliseconds so that 23:59
-// plus one minute is exactly the next day.
-TDateTime AddMinutes(TDateTime Value, int Minutes)
-{
-    const double Ms = std::nearbyint(double(Value) * MsPerDay) + double(Minutes) * 60000.0;
-    return TDateTime(Ms / MsPerDay);
 }
 
 int R(double x) { return int(RoundHalfEven(x)); }
@@ -549,28 +539,26 @@ void TLumWatch::KeyDown(WORD& Key, TShiftState Shift)
     const int Step = FResolution <= 0 ? 1 : FResolution;
     const bool Ctrl = Shift.Contains(ssCtrl);
     const TDateTime Before = FTime;
-    const double Day = std::floor(double(FTime));
+    // The platform's date arithmetic: the date part follows the time past
+    // midnight either way, also before the first day.
     switch (Key) {
     case VK_LEFT:
     case VK_UP:
-        ApplyTimeChange(AddMinutes(FTime, Ctrl ? -60 : -Step), Before);
+        ApplyTimeChange(IncMinute(FTime, Ctrl ? -60 : -Step), Before);
         break;
     case VK_RIGHT:
     case VK_DOWN:
-        ApplyTimeChange(AddMinutes(FTime, Ctrl ? 60 : Step), Before);
+        ApplyTimeChange(IncMinute(FTime, Ctrl ? 60 : Step), Before);
         break;
     case VK_HOME:
-        ApplyTimeChange(TDateTime(Day), Before);
+        ApplyTimeChange(DateOf(FTime), Before);
         break;
     case VK_END:
-        ApplyTimeChange(TDateTime(Day + 0.25), Before);
+        ApplyTimeChange(IncHour(DateOf(FTime), 6), Before);
         break;
     default:
-        if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD0 + 9) {
-            TClockTime T = Decode(FTime);
-            T.Hour = Key - VK_NUMPAD0;
-            ApplyTimeChange(TDateTime(Day + double(Encode(T))), Before);
-        }
+        if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD0 + 9)
+            ApplyTimeChange(IncHour(FTime, int(Key - VK_NUMPAD0) - Decode(FTime).Hour), Before);
         break;
     }
 }

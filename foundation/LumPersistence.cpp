@@ -10,6 +10,7 @@
 
 String TypeMemberName = u"$type";
 TLumExcludePropertyListArray GlobalExcludeProperties;
+bool GlobalUnfiltered = false;
 TObject* GlobalIOReference = nullptr;
 TObject* GlobalRootObject = nullptr;
 
@@ -332,6 +333,8 @@ void TLumWriter::WriteObjectForm(TObject* AObject)
 
 bool TLumWriter::CanWriteProperty(TObject* AObject, PPropInfo AProp)
 {
+    if (GlobalUnfiltered)
+        return true;
     if (auto* p = Supports<ILumPersistence>(AObject))
         return p->CanWriteProperty(AObject, AProp->Name, TLumPersistence::GetPropInfoType(AProp));
     return TVuzErazs::IndexOfTextInArray(AProp->Name, GlobalExcludeProperties) < 0;
@@ -496,6 +499,13 @@ void TLumPersistence::FromJSON(TObject* AObject, const String& Value)
     TypeMemberName.clear();
     GlobalIOReference = AObject;
     LoadSettingsFromStream(AObject, stream);
+}
+
+void TLumPersistence::CopyProperties(TObject* ASource, TObject* ATarget)
+{
+    TRestore<bool> restore(GlobalUnfiltered);
+    GlobalUnfiltered = true;
+    FromJSON(ATarget, ToJSON(ASource));
 }
 
 void TLumPersistence::Log(TObject* AObject)

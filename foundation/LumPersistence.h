@@ -95,6 +95,9 @@ protected:
 // required.
 extern String TypeMemberName;
 extern TLumExcludePropertyListArray GlobalExcludeProperties;
+// While set, every published property is written and read: neither an
+// object's own filter (ILumPersistence) nor the exclude list applies.
+extern bool GlobalUnfiltered;
 extern TObject* GlobalIOReference;
 extern TObject* GlobalRootObject;
 // Properties the control base leaves out of its own settings.
@@ -167,6 +170,9 @@ public:
     static void LoadFromJSONFile(TObject* AObject, const String& AFileName) { LoadSettingsFromFile(AObject, AFileName); }
     // ToJSON handed to LogHook, or to the utilities' debug log when none is set.
     static void Log(TObject* AObject);
+    // Gives ATarget every published property of ASource (objects of one
+    // class), the ones settings leave out included.
+    static void CopyProperties(TObject* ASource, TObject* ATarget);
 
     // Class-wide hooks; nothing in the library sets them.
     static inline TLumWriterCustomWritePropertyEvent OnCustomWriteProperty;
@@ -191,6 +197,9 @@ public:
     void LoadFromJSONStream(TStream& AStream) { TLumPersistence::LoadSettingsFromStream(Self(), AStream); }
     void LoadFromJSONFile(const String& AFileName) { TLumPersistence::LoadSettingsFromFile(Self(), AFileName); }
     void Log() { TLumPersistence::Log(Self()); }
+    // The JSON property: read by ToJSON, written by FromJSON.
+    String GetJSON() { return ToJSON(); }
+    void SetJSON(const String& Value) { FromJSON(Value); }
 
 private:
     TObject* Self() { return static_cast<Derived*>(this); }

@@ -428,6 +428,8 @@ void TLumReader::ReadFMXFontSize(TObject* AFont)
 
 bool TLumReader::CanReadProperty(TObject* AObject, PPropInfo AProp)
 {
+    if (GlobalUnfiltered)
+        return true;
     if (auto* p = Supports<ILumPersistence>(AObject))
         return p->CanReadProperty(AObject, AProp->Name, TLumPersistence::GetPropInfoType(AProp));
     return TVuzErazs::IndexOfTextInArray(AProp->Name, GlobalExcludeProperties) < 0;

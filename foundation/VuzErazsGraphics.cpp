@@ -1,16 +1,20 @@
 // The utilities that deal with the platform: image formats, DPI, fonts,
 // forms, paths, the shell, messages and debug output.
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "foundation/LumPersistence.h"
 #include "foundation/VuzErazs.h"
@@ -78,14 +82,39 @@ const TImageSignature ImageSignatures[] = {
     { u".empty", 4, { 0x00, 0x00, 0x00, 0x00 } },
 };
 
+// Hands the target to the desktop's opener and returns at once. Where no
+// desktop is recognised the opener runs a browser in the foreground until it
+// is closed, so nothing here waits for it: it runs in a session of its own
+// (signals of ours, Ctrl+C among them, do not reach it), with default signal
+// handling and none of our files, and a thread of its own reaps it.
 void RunDetached(const String& target)
 {
     const std::string arg = StringToUtf8(target);
     const char* argv[] = { "xdg-open", arg.c_str(), nullptr };
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
+    const int rc = posix_spawnp(&pid, "xdg-open", &actions, &attr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0)
+        return;
+    try {
+        std::thread([pid] {
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the opener is reaped when this process ends.
     }
 }
 
@@ -435,19 +464,19 @@ std::unique_ptr<TComponent> TVuzErazs::Clone(TComponent* AComponent)
 {
     if (!AComponent)
         return nullptr;
-    // The copy is written without the name, so it cannot clash with the original's.
+    std::unique_ptr<TComponent> copy(static_cast<TComponent*>(AComponent->ClassType()->Create(nullptr)));
+    // The copy takes every published property, also those a control leaves
+    // out of its settings (size, place, hint, ...), and the empty name, so
+    // it cannot clash with the original's.
     const String name = AComponent->GetName();
     AComponent->SetName(String());
-    String image;
     try {
-        image = TLumPersistence::ToJSON(AComponent);
+        TLumPersistence::CopyProperties(AComponent, copy.get());
     } catch (...) {
         AComponent->SetName(name);
         throw;
     }
     AComponent->SetName(name);
-    std::unique_ptr<TComponent> copy(static_cast<TComponent*>(AComponent->ClassType()->Create(nullptr)));
-    TLumPersistence::FromJSON(copy.get(), image);
     return copy;
 }
 

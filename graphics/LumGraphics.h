@@ -83,8 +83,6 @@ public:
     void SetURLColor(TColor Value) { FURLColor = Value; }
     bool GetURLUnderline() const { return FURLUnderline; }
     void SetURLUnderline(bool Value) { FURLUnderline = Value; }
-    String GetJSON() { return ToJSON(); }
-    void SetJSON(const String& Value) { FromJSON(Value); }
 
     // ---- scene, printing, pens, transform (forwarded to the context) ----
     void BeginScene();

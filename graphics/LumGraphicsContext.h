@@ -31,8 +31,6 @@ public:
 
     TLumGraphics* GetGraphics() const { return FGraphics; }
     TCanvas* GetCanvas() const { return FCanvas; }
-    String GetJSON() { return ToJSON(); }
-    void SetJSON(const String& Value) { FromJSON(Value); }
 
     // Turns a library path into a native path through CreatePath, PathOpen,
     // PathMoveTo, PathLineTo and PathClose; curves become line segments about

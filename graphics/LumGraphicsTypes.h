@@ -301,8 +301,6 @@ public:
     explicit TLumGraphicsColorObject(TColor AColor = 0) : FColor(AColor) { }
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value) { FColor = Value; }
-    String GetJSON() { return ToJSON(); }
-    void SetJSON(const String& Value) { FromJSON(Value); }
 
 private:
     TColor FColor { 0 };

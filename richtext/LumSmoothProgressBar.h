@@ -63,7 +63,12 @@ public:
     bool GetProgressAnimation() const { return FProgressAnimation; }
     void SetProgressAnimation(bool value);
     TGDIPProgress* GetAppearance() const { return FAppearance.get(); }
-    void SetAppearance(TGDIPProgress* value) { FAppearance->Assign(value); }
+    void SetAppearance(TGDIPProgress* value)
+    {
+        // Assign raises no change of its own.
+        FAppearance->Assign(value);
+        Invalidate();
+    }
     String GetVersion() const { return u"1.10.1.2"; }
     void SetVersion(const String&) { }
     TProgressBarStyle GetStyle() const { return FStyle; }

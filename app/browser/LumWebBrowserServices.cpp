@@ -48,6 +48,8 @@ void TLumWebBrowserFactoryService::DestroyWebBrowser(const TComPtr<ILumCustomWeb
 
 // ---- entry list ----
 
+QT_PUBLISHED(TLumWebBrowserPlatformServicesService)
+
 bool TLumWebBrowserPlatformServicesList::ContainsKey(const String& AGUID) const
 {
     return std::any_of(FItems.begin(), FItems.end(), [&](const auto& item) { return item->GetGUID() == AGUID; });
@@ -71,6 +73,8 @@ void TLumWebBrowserPlatformServicesList::RemoveByGUID(const String& AGUID)
 }
 
 // ---- registry ----
+
+QT_PUBLISHED(TLumWebBrowserPlatformServices)
 
 TLumWebBrowserPlatformServices* TLumWebBrowserPlatformServices::Current()
 {

@@ -51,13 +51,18 @@ private:
     std::vector<TComPtr<ILumCustomWebBrowser>> FWebBrowsers;
 };
 
-class TLumWebBrowserPlatformServicesService : public TObject {
+// One registry entry: a service under its key.
+class TLumWebBrowserPlatformServicesService : public TObject,
+                                              public TLumJSONMethods<TLumWebBrowserPlatformServicesService> {
+    QT_CLASS(TLumWebBrowserPlatformServicesService, TObject)
 public:
     TLumWebBrowserPlatformServicesService(const String& AGUID, const TComPtr<IInterface>& AInterface)
         : FInterface(AInterface), FGUID(AGUID)
     {
     }
+    // The entry's service; the interface lookup by identity stays TObject's.
     const TComPtr<IInterface>& GetInterface() const { return FInterface; }
+    using TObject::GetInterface;
     const String& GetGUID() const { return FGUID; }
 
 private:
@@ -79,7 +84,8 @@ private:
     std::vector<std::unique_ptr<TLumWebBrowserPlatformServicesService>> FItems;
 };
 
-class TLumWebBrowserPlatformServices {
+class TLumWebBrowserPlatformServices : public TObject, public TLumJSONMethods<TLumWebBrowserPlatformServices> {
+    QT_CLASS(TLumWebBrowserPlatformServices, TObject)
 public:
     // The registry, made on first use; null once the browser unit has ended.
     static TLumWebBrowserPlatformServices* Current();

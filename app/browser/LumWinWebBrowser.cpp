@@ -13,6 +13,8 @@
 #include "app/browser/VuzUdoectDispatch.h"
 #include "foundation/VuzErazs.h"
 #include "graphics/LumBitmap.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UnitFinalization.h"
 #include "platform/vcl/Forms.h"
@@ -47,7 +49,7 @@ struct TUnitState {
     String BrowserFolder;
     // Initialisation failures show no message box while set; nothing sets it.
     bool SuppressMessages { false };
-    std::vector<TLumWinWebBrowserCachedFolderItem> CachedFolders;
+    TLumWinWebBrowserCachedFolderList CachedFolders;
     TComPtr<ILumWebBrowserService> Registered;
 };
 
@@ -72,11 +74,18 @@ std::map<std::string, TFolderClaim>& Claims()
     return *claims;
 }
 
+// The folder's path with the links of the folders above it resolved, so
+// every spelling of one folder names one claim; a link in the folder's own
+// place stays a link, so deleting the folder removes the link and never
+// what it leads to.
 std::string CanonicalFolder(const String& AFolder)
 {
     std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(fs::path(StringToUtf8(AFolder)), ec);
-    return ec ? StringToUtf8(AFolder) : canonical.string();
+    fs::path folder = fs::absolute(fs::path(StringToUtf8(AFolder)), ec).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path(); // a trailing "/"
+    const fs::path parent = fs::weakly_canonical(folder.parent_path(), ec);
+    return ec ? folder.string() : (parent / folder.filename()).string();
 }
 
 // An exclusive lock on the folder's lock file; -1 when another process holds
@@ -95,13 +104,22 @@ int LockFolder(const std::string& AFolder)
     return fd;
 }
 
+// The user's cache folder. Without one, a folder of the user's own in the
+// temporary folder: the user-data folder is deleted with all it holds, so
+// it must never sit at a name another user could take first.
 String UserCacheFolder()
 {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
         return Utf8ToString(xdg);
     if (const char* home = std::getenv("HOME"); home && *home)
         return Utf8ToString(std::string(home) + "/.cache");
-    return TVuzErazs::GetTempPath();
+    if (String own = GetUserTempDirectory(); !own.empty())
+        return own;
+    try {
+        return GetPrivateTempDirectory();
+    } catch (const Exception&) {
+        return {};
+    }
 }
 
 // The program's file name without its extension.
@@ -190,11 +208,13 @@ void UnregisterLumWinWebBrowserService()
 
 String LumWinWebBrowserInstalledVersion() { return Unit().InstalledVersion; }
 
-const std::vector<TLumWinWebBrowserCachedFolderItem>& LumWinWebBrowserCachedFolders() { return Unit().CachedFolders; }
+const TLumWinWebBrowserCachedFolderList& LumWinWebBrowserCachedFolders() { return Unit().CachedFolders; }
 
 // ---- host ----
 
 QT_PUBLISHED(TLumWinWebBrowser)
+
+QT_PUBLISHED(TLumWinWebBrowserCachedFolderItem)
 
 TLumWinWebBrowser::TLumWinWebBrowser(TLumCustomWebBrowser* AWebControl) : FWebControl(AWebControl)
 {
@@ -208,7 +228,7 @@ TLumWinWebBrowser::~TLumWinWebBrowser()
         ReleaseEngine(false);
     ReleaseUserDataFolder();
     FreeBridges();
-    std::erase_if(Unit().CachedFolders, [this](const auto& item) { return item.FInstance == this; });
+    std::erase_if(Unit().CachedFolders, [this](const auto& item) { return item->FInstance == this; });
 }
 
 bool TLumWinWebBrowser::IsDesigning() const { return FWebControl && FWebControl->IsDesigning(); }
@@ -675,7 +695,7 @@ void TLumWinWebBrowser::DeInitialize()
     if (deleteFolder) {
         auto& items = Unit().CachedFolders;
         for (auto it = items.rbegin(); it != items.rend(); ++it)
-            if (it->FInstance == this) {
+            if ((*it)->FInstance == this) {
                 items.erase(std::next(it).base());
                 break;
             }
@@ -759,26 +779,25 @@ void TLumWinWebBrowser::DeleteUserDataFolder()
         return;
     const auto& items = Unit().CachedFolders;
     for (const auto& item : items)
-        if (item.FInstance != this && item.FFolder == FFullCacheFolderName)
+        if (item->FInstance != this && item->FFolder == FFullCacheFolderName)
             return;
     const std::string folder
         = FUserDataFolder.empty() ? CanonicalFolder(FFullCacheFolderName) : StringToUtf8(FUserDataFolder);
     int temporaryLock = -1;
     auto& claims = Claims();
+    std::error_code ec;
+    // What stands in the folder's place, not what a link there leads to.
+    const auto present = [&] { return fs::exists(fs::symlink_status(folder, ec)); };
     if (auto it = claims.find(folder); it != claims.end()) {
         // Another host of this process still runs a browser on it.
         if (!FHoldsFolder || it->second.Users != 1)
             return;
-    } else {
-        std::error_code ec;
-        if (fs::exists(folder, ec)) {
-            temporaryLock = LockFolder(folder);
-            if (temporaryLock < 0)
-                return; // another process uses it
-        }
+    } else if (fs::is_directory(fs::symlink_status(folder, ec))) {
+        temporaryLock = LockFolder(folder);
+        if (temporaryLock < 0)
+            return; // another process uses it
     }
-    std::error_code ec;
-    for (int attempt = 0; attempt < DeleteAttempts && fs::exists(folder, ec); ++attempt) {
+    for (int attempt = 0; attempt < DeleteAttempts && present(); ++attempt) {
         fs::remove_all(folder, ec);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -790,19 +809,17 @@ void TLumWinWebBrowser::DeleteUserDataFolder()
 
 void TLumWinWebBrowser::ClearCache()
 {
-    if ((FWebBrowserController || FWebBrowserEnvironment) && FWebControl) {
-        // Its files go only after the browser that writes them has exited;
-        // a browser that was running starts again on the empty folder.
-        const bool wasInitialized = FWebControl->GetInitialized();
+    // Its files go only after the browser that writes them has exited; a
+    // browser that was running starts again on the empty folder.
+    const bool running = (FWebBrowserController || FWebBrowserEnvironment) && FWebControl;
+    const bool wasInitialized = running && FWebControl->GetInitialized();
+    if (running) {
         FWebControl->DeInitialize();
         if (FWebBrowserController || FWebBrowserEnvironment)
             ReleaseEngine(false);
-        DeleteUserDataFolder();
-        Unit().CachedFolders.push_back({ FFullCacheFolderName, this });
-        if (wasInitialized)
-            FWebControl->Initialize();
-        return;
     }
     DeleteUserDataFolder();
-    Unit().CachedFolders.push_back({ FFullCacheFolderName, this });
+    Unit().CachedFolders.push_back(std::make_unique<TLumWinWebBrowserCachedFolderItem>(FFullCacheFolderName, this));
+    if (wasInitialized)
+        FWebControl->Initialize();
 }

@@ -165,10 +165,20 @@ protected:
 };
 
 // The folder-claim record of ClearCache: a folder and the host that cleared it.
-struct TLumWinWebBrowserCachedFolderItem {
+class TLumWinWebBrowserCachedFolderItem : public TPersistent,
+                                          public TLumJSONMethods<TLumWinWebBrowserCachedFolderItem> {
+    QT_CLASS(TLumWinWebBrowserCachedFolderItem, TPersistent)
+public:
+    TLumWinWebBrowserCachedFolderItem(const String& AFolder, TLumWinWebBrowser* AInstance)
+        : FFolder(AFolder), FInstance(AInstance)
+    {
+    }
+
     String FFolder;
     TLumWinWebBrowser* FInstance { nullptr };
 };
+
+using TLumWinWebBrowserCachedFolderList = std::vector<std::unique_ptr<TLumWinWebBrowserCachedFolderItem>>;
 
 // Set-up and tear-down of the browser service: the program's main and test
 // set-up call these (no static initialisers). Registering looks for the
@@ -182,7 +192,7 @@ void UnregisterLumWinWebBrowserService();
 // browser was found.
 String LumWinWebBrowserInstalledVersion();
 // The folder-claim records of ClearCache (tests look at them).
-const std::vector<TLumWinWebBrowserCachedFolderItem>& LumWinWebBrowserCachedFolders();
+const TLumWinWebBrowserCachedFolderList& LumWinWebBrowserCachedFolders();
 
 inline const char16_t* const LumWinWebBrowserStartFailedText
     = u"Could not initialize Edge Chromium! Please check Edge Chromium installation and verify correct version "

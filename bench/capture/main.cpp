@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -154,7 +155,12 @@ int main()
     SetMainThread();
     THeadlessSession session;
     InstallDeviceContextFactory();
-    crawltest::DirectorySite();
+    try {
+        crawltest::DirectorySite();
+    } catch (const std::exception& e) {
+        std::printf("capture: %s\n", e.what());
+        return 1;
+    }
 
     // The waits the crawl makes at interval 0: per page 100 ms before the
     // first script, 50 ms before each card and 1000 ms after them; 200 +

@@ -10,9 +10,12 @@
 
 namespace {
 
+// The cards of the fixture page; none when it cannot be read.
 std::vector<String> LoadCards()
 {
     std::ifstream in(QT_RESULT_PAGE, std::ios::binary);
+    if (!in)
+        return {};
     String page = Utf8ToString(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     std::vector<String> cards;
     const String separator = u"\n\f\n";
@@ -27,6 +30,10 @@ std::vector<String> LoadCards()
 void BM_ParseResultPage(benchmark::State& state)
 {
     static const std::vector<String> cards = LoadCards();
+    if (cards.empty()) {
+        state.SkipWithError("the result page " QT_RESULT_PAGE " cannot be read");
+        return;
+    }
     TPcreRegex::SetJitEnabled(state.range(0) != 0);
     size_t lines = 0;
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -129,7 +130,12 @@ int main()
 {
     SetMainThread();
     THeadlessSession session;
-    crawltest::InstallCrawlServices();
+    try {
+        crawltest::InstallCrawlServices();
+    } catch (const std::exception& e) {
+        std::printf("web_eval: %s\n", e.what());
+        return 1;
+    }
     testsupport::TempDir cache;
     auto* form = new crawltest::TCrawlTestForm(Application, cache.path());
     Application->SetMainForm(form);

@@ -484,7 +484,7 @@ TDedOzovedUrad* GetFocusWindowGrid();
     X(THintPos, HintShowLargeTextPos, hpCell) X(bool, UseInternalHintClass, true) X(bool, EditWithTags, false) \
     X(bool, URLEdit, false) X(bool, ScrollSynch, false) X(bool, EnableWheel, true)                           \
     X(bool, IntelliZoom, true) X(TIntelliPan, IntelliPan, ipVertical) X(TGridFilterType, FilterType, ftHide)   \
-    X(bool, FilterNormalCellsOnly, true) X(bool, AutoFilterUpdate, true) X(bool, FilterDropDownAuto, false)   \
+    X(bool, FilterNormalCellsOnly, true) X(bool, AutoFilterUpdate, true)                                       \
     X(bool, FilterDropDownMultiCol, true) X(bool, FilterDropDownCheck, false)                                 \
     X(TFilterDropDownColumns, FilterDropDownColumns, fdNormal) X(String, FilterDropDownClear, u"(All)")       \
     X(String, FilterDropDownCheckUnCheckAll, String()) X(bool, Lookup, false) X(bool, LookupCaseSensitive, false) \
@@ -1396,6 +1396,10 @@ public:
     // the fixed rows is refused.
     int GetFilterDropDownRow() const { return FFilterDropDownRow; }
     void SetFilterDropDownRow(int Value);
+    // The grid collects each column's filter values itself; on, it keeps a
+    // fixed row, off, it forgets the values collected.
+    bool GetFilterDropDownAuto() const { return FFilterDropDownAuto; }
+    void SetFilterDropDownAuto(bool Value);
     TFont* GetFixedFont() const { return FFixedFont.get(); }
     void SetFixedFont(TFont* Value) { FFixedFont->Assign(Value); }
     TFont* GetActiveCellFont() const { return FActiveCellFont.get(); }
@@ -3293,6 +3297,7 @@ private:
     TScrollBarAlways FScrollBarAlways { saNone };
     int FScrollWidth { 17 };
     int FFilterDropDownRow { 0 };
+    bool FFilterDropDownAuto { false };
     bool FFilterActive { false };
     TEncoding* FEncoding { nullptr };
 

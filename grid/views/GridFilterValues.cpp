@@ -183,7 +183,9 @@ void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
     const String Given = Value;
     if (G.OnFilterSelect)
         G.OnFilterSelect(&G, Col, ItemIndex, FriendlyName, Value);
-    if (!Ready && Value == Given && Settings->GetMethod() == fmExpression && !HoldsAny(Value, u"<>=!")
+    // A value, also one a handler set, is text: one with a space or "&"
+    // would otherwise not match itself.
+    if ((!Ready || Value != Given) && Settings->GetMethod() == fmExpression && !HoldsAny(Value, u"<>=!")
         && HoldsAny(Value, u"& ") && (Value.empty() || Value.front() != u'"'))
         Value = Enquoted(Value);
 

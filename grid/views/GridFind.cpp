@@ -177,6 +177,12 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
     }
 
     const int Step = Backward ? -1 : 1;
+    // Ignored columns are passed over only in a search along the rows, as
+    // asked (a walk kept to one line goes along it whatever was asked);
+    // down the columns every column is tested. The list holds stored
+    // columns.
+    const bool SkipIgnored = P.Contains(fnDirectionLeftRight);
+    auto Ignored = [&](int c) { return SkipIgnored && IsIgnoredColumn(StoredFindCol(c)); };
     bool Found = false;
     auto PassedOver = [&](int c, int r) {
         return (SkipHiddenCols && IsHiddenColumn(c)) || (SkipHiddenRows && IsHiddenRow(r));
@@ -184,8 +190,7 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
     if (LeftRight) {
         for (int r = Cur.Y; r >= R.Top && r <= R.Bottom && !Found; r += Step) {
             for (int c = Cur.X; c >= R.Left && c <= R.Right; c += Step) {
-                // The ignore list holds stored columns.
-                if (IsIgnoredColumn(StoredFindCol(c)) || PassedOver(c, r))
+                if (Ignored(c) || PassedOver(c, r))
                     continue;
                 ExportNotification(esExportFindRow, r);
                 if (MatchCell(c, r, Wide)) {
@@ -198,8 +203,7 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
         }
     } else {
         for (int c = Cur.X; c >= R.Left && c <= R.Right && !Found; c += Step) {
-            // The ignore list holds stored columns.
-            if (IsIgnoredColumn(P.Contains(fnIncludeHiddenColumns) ? c : DisplayToRealCol(TDisplayCol(c)).Value)) {
+            if (Ignored(c)) {
                 Cur.Y = Backward ? R.Bottom : R.Top;
                 continue;
             }

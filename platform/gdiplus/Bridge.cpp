@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/GdiObjects.h"
@@ -56,6 +57,8 @@ QT_LIB(GdipGetFontUnit, GpStatus(GpFont*, int*))
 QT_LIB(GdipGetStringFormatFlags, GpStatus(const GpStringFormat*, int*))
 QT_LIB(GdipGetPageUnit, GpStatus(GpGraphics*, int*))
 QT_LIB(GdipGetPageScale, GpStatus(GpGraphics*, REAL*))
+QT_LIB(GdipClonePath, GpStatus(GpPath*, GpPath**))
+QT_LIB(GdipGetPathFillMode, GpStatus(GpPath*, int*))
 QT_LIB(GdipLoadImageFromFile, GpStatus(const char16_t*, GpImage**))
 QT_LIB(GdipLoadImageFromFileICM, GpStatus(const char16_t*, GpImage**))
 QT_LIB(GdipCreateBitmapFromFile, GpStatus(const char16_t*, GpBitmap**))
@@ -471,6 +474,73 @@ GpStatus PaddedDrawString(GpGraphics* graphics, const char16_t* text, int length
     return st;
 }
 
+// The figures of a flattened path as one closed polygon: each figure ends
+// at its first point, and the first points are joined on the way there and
+// again in reverse on the way back, so every joining edge is walked once in
+// each direction and covers nothing, under either fill mode.
+std::vector<GpPointF> JoinedFigures(const std::vector<GpPointF>& points, const std::vector<BYTE>& types)
+{
+    constexpr BYTE PointTypeMask = 0x07, PointTypeStart = 0;
+    std::vector<GpPointF> outline, starts;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i == 0 || (types[i] & PointTypeMask) == PointTypeStart) {
+            if (!starts.empty())
+                outline.push_back(starts.back());
+            starts.push_back(points[i]);
+        }
+        outline.push_back(points[i]);
+    }
+    if (starts.empty())
+        return outline;
+    outline.push_back(starts.back());
+    // Back to the first start, where the polygon closes.
+    for (std::size_t i = starts.size() - 1; i-- > 1;)
+        outline.push_back(starts[i]);
+    return outline;
+}
+
+// libgdiplus strokes a path's outline, one pixel wide, over its fill: a
+// 10 x 10 rectangle covers 11 x 11 pixels, and a translucent fill gets a
+// darker rim, where the same shape filled as a rectangle, an ellipse or a
+// polygon does not. So a path is filled as one polygon: its curves
+// flattened to a quarter of a device pixel, its figures joined into one.
+GpStatus FillPathWithoutOutline(GpGraphics* graphics, GpBrush* brush, GpPath* path)
+{
+    if (!graphics || !brush || !path)
+        return InvalidParameter;
+    auto* clone = GdipClonePath_lib();
+    auto* fillMode = GdipGetPathFillMode_lib();
+    if (!clone || !fillMode)
+        return GdiplusNotInitialized;
+    GpPath* flat = nullptr;
+    if (GpStatus st = clone(path, &flat); st != Ok)
+        return st;
+    const double scale = GraphicsScale(graphics);
+    const REAL flatness = REAL(std::isfinite(scale) && scale > 0 ? 0.25 / scale : 0.25);
+    int count = 0, mode = FillModeAlternate;
+    std::vector<GpPointF> points;
+    std::vector<BYTE> types;
+    GpStatus st = GdipFlattenPath(flat, nullptr, flatness);
+    if (st == Ok)
+        st = GdipGetPointCount(flat, &count);
+    if (st == Ok && count > 0) {
+        points.resize(std::size_t(count));
+        types.resize(std::size_t(count));
+        st = GdipGetPathPoints(flat, points.data(), count);
+        if (st == Ok)
+            st = GdipGetPathTypes(flat, types.data(), count);
+    }
+    if (st == Ok)
+        st = fillMode(flat, &mode);
+    GdipDeletePath(flat);
+    if (st != Ok)
+        return st;
+    const std::vector<GpPointF> outline = JoinedFigures(points, types);
+    if (outline.size() < 3)
+        return Ok; // nothing to cover
+    return GdipFillPolygon(graphics, brush, outline.data(), int(outline.size()), mode);
+}
+
 } // namespace
 
 namespace {
@@ -519,6 +589,7 @@ void* GdiplusGetProcAddress(const char* name)
         { "GdipDrawString", reinterpret_cast<void*>(&PaddedDrawString) },
         { "GdiplusShutdown", reinterpret_cast<void*>(&CountedShutdown) },
         { "GdipSaveImageToStream", reinterpret_cast<void*>(&GdipSaveImageToStream) },
+        { "GdipFillPath", reinterpret_cast<void*>(&FillPathWithoutOutline) },
     };
     if (auto it = bridge.find(name); it != bridge.end())
         return it->second;

@@ -477,53 +477,64 @@ int WriteToFile(int fd, const void* data, std::size_t size, std::size_t* written
     return err;
 }
 
-void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode)
+TAtomicFileWriter::TAtomicFileWriter(const String& fileName, unsigned newFileMode)
+    : FFileName(fileName)
+    , FTarget(u8(fileName))
 {
-    std::string target = u8(fileName);
-    auto fail = [&](int err) { CannotCreate(fileName, err); };
-    if (target.empty())
-        fail(ENOENT);
+    if (FTarget.empty())
+        CannotCreate(fileName, ENOENT);
     struct stat existing {};
-    if (::lstat(target.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) {
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
+    if (::lstat(FTarget.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) {
+        if (char* real = ::realpath(FTarget.c_str(), nullptr)) {
+            FTarget = real;
             std::free(real);
         }
     }
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    if (::stat(FTarget.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode))
-            fail(EISDIR);
-        const int fd = OpenForWriting(target, fileName, newFileMode, false);
-        const int err = WriteToFile(fd, data.data(), data.size());
-        const int closeErr = ::close(fd) != 0 ? errno : 0;
-        if (err == ETIMEDOUT)
-            CannotCreate(fileName, u"The pipe or device is not taking the data.");
-        if (err || closeErr)
-            fail(err ? err : closeErr);
+            CannotCreate(fileName, EISDIR);
+        FFd = OpenForWriting(FTarget, fileName, newFileMode, false);
         return;
     }
-    std::string temp = target + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        fail(errno);
+    FTemp = FTarget + ".XXXXXX";
+    FFd = ::mkstemp(FTemp.data());
+    if (FFd < 0) {
+        const int err = errno;
+        FTemp.clear();
+        CannotCreate(fileName, err);
+    }
     struct stat st {};
-    ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(newFileMode));
-    if (const int err = WriteToFile(fd, data.data(), data.size())) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        fail(err);
-    }
-    int syncErr = ::fsync(fd) != 0 ? errno : 0;
-    int closeErr = ::close(fd) != 0 ? errno : 0;
-    if (syncErr || closeErr) {
-        ::unlink(temp.c_str());
-        fail(syncErr ? syncErr : closeErr);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        fail(err);
-    }
+    ::fchmod(FFd, ::stat(FTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(newFileMode));
+}
+
+TAtomicFileWriter::~TAtomicFileWriter()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    if (!FTemp.empty())
+        ::unlink(FTemp.c_str());
+}
+
+void TAtomicFileWriter::Commit(const void* data, std::size_t size)
+{
+    const int err = WriteToFile(FFd, data, size);
+    const int syncErr = !err && !FTemp.empty() && ::fsync(FFd) != 0 ? errno : 0;
+    const int closeErr = ::close(FFd) != 0 ? errno : 0;
+    FFd = -1;
+    if (err == ETIMEDOUT)
+        CannotCreate(FFileName, u"The pipe or device is not taking the data.");
+    if (err || syncErr || closeErr)
+        CannotCreate(FFileName, err ? err : syncErr ? syncErr : closeErr);
+    if (FTemp.empty())
+        return;
+    if (::rename(FTemp.c_str(), FTarget.c_str()) != 0)
+        CannotCreate(FFileName, errno);
+    FTemp.clear();
+}
+
+void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode)
+{
+    TAtomicFileWriter(fileName, newFileMode).Commit(data.data(), data.size());
 }
 
 TBytes ReadRegularFile(const String& fileName, std::uint64_t maxBytes)
@@ -568,6 +579,23 @@ String GetTempDirectory()
     const char* tmp = std::getenv("TMPDIR");
     String dir = Utf8ToString(tmp && *tmp ? tmp : "/tmp");
     return IncludeTrailingPathDelimiter(dir);
+}
+
+String GetUserTempDirectory()
+{
+    const std::string base = u8(GetTempDirectory()) + "quarrytide-" + std::to_string(::getuid());
+    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // One that is there already must be a real folder of this user's, or
+    // another user would own the folder the private ones are made in; it is
+    // closed to others again.
+    const int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ours ? Utf8ToString(base) : String();
 }
 
 namespace {

@@ -4,7 +4,9 @@
 // the file version queries, which answer fixed values for the few system
 // modules the program asks about.
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/String.h"
@@ -101,6 +103,28 @@ int WriteToFile(int fd, const void* data, std::size_t size, std::size_t* written
 // Raises EFCreateError "Cannot create file ..." when that fails.
 void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode = 0644);
 
+// WriteFileAtomically in two steps, for a save that builds its content
+// after it made its file: the temporary file beside the target (or the
+// pipe or device, opened without waiting) is made with the object, so a
+// name that cannot be written is refused before anything else happens;
+// Commit writes the bytes and renames the temporary file over the target.
+// An object that goes without a Commit removes its temporary file, and the
+// target stays as it was. Both steps raise EFCreateError.
+class TAtomicFileWriter {
+public:
+    explicit TAtomicFileWriter(const String& fileName, unsigned newFileMode = 0644);
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+    void Commit(const void* data, std::size_t size);
+
+private:
+    String FFileName;
+    std::string FTarget;
+    std::string FTemp;  // empty when the target is written in place
+    int FFd { -1 };
+};
+
 // The whole content of a regular file of at most maxBytes, for files whose
 // names come from data (markup, documents): opening never waits (a pipe
 // without a writer would hold the caller for good), and a pipe, device,
@@ -109,6 +133,11 @@ TBytes ReadRegularFile(const String& fileName, std::uint64_t maxBytes);
 
 // The user's temporary folder ($TMPDIR, else /tmp), with a trailing delimiter.
 String GetTempDirectory();
+// A folder of this user's own in the temporary folder ("quarrytide-<uid>",
+// mode 0700), for what would otherwise take a fixed name there, where any
+// user can make one first; empty when that name is a link or another user's
+// (or cannot be made). No trailing delimiter.
+String GetUserTempDirectory();
 // The folder private to this process (mode 0700) that CreateTempFile uses,
 // with a trailing delimiter; raises EInOutError when it cannot be made.
 String GetPrivateTempDirectory();

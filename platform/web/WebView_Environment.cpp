@@ -1,14 +1,12 @@
 #include "platform/web/WebView.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MainThread.h"
 #include "platform/web/DevToolsConnection.h"
 #include "platform/web/WebViewInternal.h"
@@ -20,28 +18,6 @@ namespace webview {
 
 namespace {
 
-// Without a cache folder of the user's: a folder of this user's own in the
-// shared temporary folder. One that is there already must be a real folder
-// of this user (not a link, not another user's), or another user would own
-// the folder the private ones are made in; it is closed to others again.
-std::string PerUserTemporaryBase()
-{
-    std::error_code ec;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        return {};
-    const std::string base = (temp / ("quarrytide-" + std::to_string(::getuid()))).string();
-    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    const int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    struct stat st {};
-    const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::fchmod(fd, 0700) == 0;
-    ::close(fd);
-    return ours ? base : std::string();
-}
-
 // Where the private folders are made; empty when nowhere safe.
 std::string PrivateFoldersBase()
 {
@@ -51,7 +27,7 @@ std::string PrivateFoldersBase()
     else if (const char* home = std::getenv("HOME"); home && *home)
         cache = std::filesystem::path(home) / ".cache";
     else
-        return PerUserTemporaryBase();
+        return StringToUtf8(GetUserTempDirectory());
     std::error_code ec;
     std::filesystem::create_directories(cache / "quarrytide", ec);
     return (cache / "quarrytide").string();

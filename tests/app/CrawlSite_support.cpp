@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,9 @@ HttpServer& DirectorySite()
     static std::unique_ptr<HttpServer> server;
     if (!server) {
         const fs::path root = testsupport::FixturesDir() / "directory_site";
+        if (!fs::is_directory(root))
+            throw std::runtime_error("the test site is missing: no folder " + root.string()
+                + " (QT_TEST_FIXTURES names the fixtures folder)");
         server = std::make_unique<HttpServer>(root);
         RouteResultPages(*server, root);
         // Read once, at the first use of the addresses: set it before.

@@ -615,6 +615,11 @@ TEST_F(MainWindowUi, TheAddressBarOpensWhatABrowserWouldAndSaysWhenItCannot)
         { u"example", u"" },
         { u"exa mple.com", u"" },
         { u"http://", u"" },
+        // Nothing or one slash after the scheme's colon: no host.
+        { u"http:", u"" },
+        { u"https:", u"" },
+        { u"http:/", u"" },
+        { u"HTTPS:x", u"" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(StringToUtf8(c.typed));
@@ -627,12 +632,16 @@ TEST_F(MainWindowUi, TheAddressBarOpensWhatABrowserWouldAndSaysWhenItCannot)
     EXPECT_EQ(form->Browser->GetURL(), u"https://example.com");
     EXPECT_EQ(form->edURL->GetText(), u"https://example.com");
     EXPECT_EQ(answers.Count(), 0);
-    form->edURL->SetText(u"htp://example.com");
-    form->btnGo->Click();
-    EXPECT_EQ(form->Browser->GetURL(), u"https://example.com");
-    ASSERT_EQ(answers.Count(), 1);
-    EXPECT_TRUE(answers.Last().Text.starts_with(u"\"htp://example.com\" is not an address that can be opened."))
-        << StringToUtf8(answers.Last().Text);
+    for (const char16_t* typed : { u"htp://example.com", u"http:" }) {
+        SCOPED_TRACE(StringToUtf8(typed));
+        const int before = answers.Count();
+        form->edURL->SetText(typed);
+        form->btnGo->Click();
+        EXPECT_EQ(form->Browser->GetURL(), u"https://example.com");
+        ASSERT_EQ(answers.Count(), before + 1);
+        EXPECT_TRUE(answers.Last().Text.starts_with(u"\"" + String(typed) + u"\" is not an address that can be opened."))
+            << StringToUtf8(answers.Last().Text);
+    }
 }
 
 std::filesystem::path OutputDir();

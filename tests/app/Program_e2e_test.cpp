@@ -198,6 +198,22 @@ TLayout ProbeLayout(const fs::path& registry)
     return layout;
 }
 
+// The size of the message box the program shows for `text`, made here on a
+// headless screen in the program's style.
+TSize MessageBoxSize(const String& text)
+{
+    THeadlessSession session(TSize { ScreenWidth, ScreenHeight });
+    InstallDeviceContextFactory();
+    TStyleManager::TrySetStyle(u"Amethyst Kamri", true);
+    TSize size;
+    {
+        std::unique_ptr<TForm> box(CreateMessageDialog(text, mtCustom, { mbOK }));
+        size = { box->GetWidth(), box->GetHeight() };
+    }
+    TStyleManager::SetStyle(u"Windows");
+    return size;
+}
+
 class ProgramE2E : public ::testing::Test {
 protected:
     void SetUp() override
@@ -383,6 +399,26 @@ TEST_F(ProgramE2E, TheMainWindowShowsOnlyWhenTitledAndThenPaints)
         latin1 += char(c);
     EXPECT_EQ(m_desktop.Latin1Name(window), latin1);
     m_desktop.RequestClose(window);
+    ExpectCleanEnd(*program);
+}
+
+// An address of a web scheme without a host, given as the program's
+// argument, gets the address bar's message; the program runs on.
+TEST_F(ProgramE2E, AnAddressWithoutAHostIsAnsweredWithTheAddressMessage)
+{
+    const TSize expected = MessageBoxSize(TfrmMyBrowser::UnopenableAddressText(u"http:"));
+    auto program = Launch("http:");
+    ASSERT_TRUE(WaitUntil([&] { return Box("Quarrytide") != 0 || !program->Running(); }));
+    ASSERT_TRUE(program->Running()) << program->Output();
+    const TRect box = m_desktop.Bounds(Box("Quarrytide"));
+    EXPECT_EQ(box.Width(), expected.cx) << "another message than the address bar's";
+    EXPECT_EQ(box.Height(), expected.cy) << "another message than the address bar's";
+    AnswerBox("Quarrytide");
+    ASSERT_TRUE(WaitUntil([&] { return !m_desktop.Windows(MainTitle).empty() || !program->Running(); }))
+        << "the main window never showed";
+    const auto windows = m_desktop.Windows(MainTitle);
+    ASSERT_FALSE(windows.empty()) << program->Output();
+    m_desktop.RequestClose(windows.back());
     ExpectCleanEnd(*program);
 }
 

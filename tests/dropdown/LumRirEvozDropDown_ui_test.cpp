@@ -272,6 +272,32 @@ TEST_F(RirEvozDropDown, TheGridsEventsReachTheOnGridEvents)
     EXPECT_EQ(Heard, (std::vector<String> { u"align 1 right grid", u"top-left drop-down", u"right 1,2" }));
 }
 
+// A column's colour and font are its cells' in every row, the header's too,
+// before OnGridGetCellColor has the last word.
+TEST_F(RirEvozDropDown, TheColumnsColourAndFontReachEveryRow)
+{
+    auto* Column = D->GetColumns()->GetItem(1);
+    Column->SetColor(TColor(0x00FFFF));
+    Column->GetFont()->SetName(u"Courier New");
+    Column->GetFont()->SetColor(TColor(0x0000FF));
+    int Heard = 0;
+    D->OnGridGetCellColor = [&](TObject*, int, int, TGridDrawState, TBrush*, TFont*) { ++Heard; };
+    Open();
+    for (int Row : { 0, 1 }) {
+        SCOPED_TRACE(Row);
+        TBrush Brush;
+        Brush.SetColor(TColor(0x123456));
+        TFont Font;
+        Font.SetName(u"Tahoma");
+        Heard = 0;
+        G()->OnGetCellColor(G(), Row, 1, TGridDrawState(), &Brush, &Font);
+        EXPECT_EQ(Brush.GetColor(), TColor(0x00FFFF));
+        EXPECT_EQ(Font.GetName(), u"Courier New");
+        EXPECT_EQ(Font.GetColor(), TColor(0x0000FF));
+        EXPECT_EQ(Heard, 1);
+    }
+}
+
 TEST_F(RirEvozDropDown, ADescendantOverridesTheForwardingOfTheGridsEvents)
 {
     std::vector<String> Heard;

@@ -8,6 +8,8 @@
 namespace {
 
 TDateTime At(int h, int m, int s = 0, int ms = 0) { return EncodeTime(Word(h), Word(m), Word(s), Word(ms)); }
+// A time of the day before the first day of the calendar (value 0).
+TDateTime DayBefore(int h, int m, int s = 0) { return EncodeDateTime(1899, 12, 29, Word(h), Word(m), Word(s), 0); }
 
 String Shown(TDateTime t)
 {
@@ -155,6 +157,13 @@ TEST_F(Clock, KeysOfTheClockAndOfTheDropDown)
         { "Home", At(10, 30, 5), VK_HOME, false, false, 0.0 },
         { "End", At(10, 30), VK_END, false, false, 0.25 },
         { "keypad 7", At(10, 30, 5), VK_NUMPAD0 + 7, false, false, At(7, 30, 5) },
+        // Back past midnight the date part goes back a day.
+        { "Left at 00:00", At(0, 0), VK_LEFT, false, false, DayBefore(23, 59) },
+        { "Ctrl+Up at 00:30", At(0, 30), VK_UP, true, false, DayBefore(23, 30) },
+        { "Right at 23:59 of the day before", DayBefore(23, 59), VK_RIGHT, false, false, 0.0 },
+        { "Home on the day before", DayBefore(23, 59), VK_HOME, false, false, DayBefore(0, 0) },
+        { "End on the day before", DayBefore(23, 59), VK_END, false, false, DayBefore(6, 0) },
+        { "keypad 7 on the day before", DayBefore(23, 30, 5), VK_NUMPAD0 + 7, false, false, DayBefore(7, 30, 5) },
         { "drop-down: Right at 23:59", At(23, 59), VK_RIGHT, false, true, At(0, 0) },
         { "drop-down: Left at 00:00", At(0, 0, 30), VK_LEFT, false, true, At(23, 59, 30) },
         { "drop-down: Home sets 12 o'clock", At(9, 41), VK_HOME, false, true, At(12, 41) },

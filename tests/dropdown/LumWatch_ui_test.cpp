@@ -314,6 +314,33 @@ TEST_F(ClockForm, BitmapDialsAreStretchedAndKeyedPngDialsKeepTheirSize)
     EXPECT_EQ(PixelAt(60, 90), FormColor);  // no fill where the picture does not reach
 }
 
+// Keys typed into the clock going back past midnight: 00:00, Left, keypad 9
+// shows 09:59 of the day before, the hour hand just short of 10 o'clock.
+TEST_F(ClockForm, KeysBackPastMidnightShowTheDayBefore)
+{
+    PlainHands();
+    TWatchAppearance* A = W->GetAppearance();
+    A->SetMinutePointer(clNone);
+    A->SetHourPointer(clBlue);
+    W->SetAnimation(false);
+    W->SetTime(At(0, 0));
+    W->SetTabStop(true);  // the clock wants the arrow keys
+    W->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_TRUE(W->Focused());
+    for (WORD Key : { WORD(VK_LEFT), WORD(VK_NUMPAD0 + 9) })
+        Headless::Key(Key);
+    Application->ProcessMessages();
+    EXPECT_EQ(DateOf(W->GetTime()), DateOf(EncodeDate(1899, 12, 29)));
+    EXPECT_EQ(HourOf(W->GetTime()), 9);
+    EXPECT_EQ(MinuteOf(W->GetTime()), 59);
+    EXPECT_TRUE(W->IsAM());
+    EXPECT_EQ(Changes, 2);
+    // 25 pixels from the centre towards 10 o'clock, and towards 3.
+    EXPECT_GT(DarkAround(68, 77, 3), 0);
+    EXPECT_EQ(DarkAround(115, 90, 3), 0);
+}
+
 TEST_F(ClockForm, KeysAndCursor)
 {
     W->SetTabStop(true);

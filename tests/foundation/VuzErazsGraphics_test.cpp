@@ -263,23 +263,44 @@ private:
 };
 QT_PUBLISHED(TCloneProbe, QT_PROP(Caption), QT_PROP(Count))
 
+// Leaves Count out of its settings, as a control leaves its size out.
+class TFilteredCloneProbe : public TCloneProbe, public ILumPersistence {
+    QT_CLASS(TFilteredCloneProbe, TCloneProbe)
+public:
+    using TCloneProbe::TCloneProbe;
+    void SaveSettingsToFile(const String&, bool) override { }
+    void LoadSettingsFromFile(const String&) override { }
+    void SaveSettingsToStream(TStream&, bool) override { }
+    void LoadSettingsFromStream(TStream&) override { }
+    bool CanWriteProperty(TObject*, const String& name, TTypeKind) override { return name != u"Count"; }
+    bool CanReadProperty(TObject*, const String& name, TTypeKind) override { return name != u"Count"; }
+    HRESULT QueryInterface(const TGUID&, void**) override { return E_NOINTERFACE; }
+    int AddRef() override { return -1; }
+    int Release() override { return -1; }
+};
+QT_PUBLISHED(TFilteredCloneProbe)
+
 namespace {
 
+// The copy has every published property, also one the component leaves out
+// of its settings.
 TEST(VuzErazsComponents, CloneCopiesPublishedPropertiesWithoutNameOrOwner)
 {
     TComponent owner(nullptr);
-    auto* probe = new TCloneProbe(&owner);
+    auto* probe = new TFilteredCloneProbe(&owner);
     probe->SetName(u"Probe1");
     probe->SetCaption(u"Caption \u00FC");
     probe->SetCount(42);
     std::unique_ptr<TComponent> copy = TVuzErazs::Clone(probe);
-    auto* clone = dynamic_cast<TCloneProbe*>(copy.get());
+    auto* clone = dynamic_cast<TFilteredCloneProbe*>(copy.get());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetCaption(), u"Caption \u00FC");
     EXPECT_EQ(clone->GetCount(), 42);
     EXPECT_EQ(clone->GetName(), u"");
     EXPECT_EQ(clone->GetOwner(), nullptr);
     EXPECT_EQ(probe->GetName(), u"Probe1");
+    // Its settings still leave Count out.
+    EXPECT_EQ(TLumPersistence::ToJSON(probe).find(u"Count"), String::npos);
     EXPECT_EQ(TVuzErazs::Clone(nullptr), nullptr);
 }
 
@@ -392,6 +413,69 @@ TEST(VuzErazsImages, MetafilesAreRecognisedAndConvertToJPEG)
     EXPECT_TRUE(near(frame.At(35, 25), 0xFF0000)) << std::hex << frame.At(35, 25);
     EXPECT_TRUE(near(frame.At(5, 5), 0xFFFFFF)) << std::hex << frame.At(5, 5);
     EXPECT_TRUE(near(frame.At(60, 60), 0x0000FF)) << std::hex << frame.At(60, 60);
+}
+
+} // namespace
+
+#include <csignal>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
+
+#include "tests/support/Fixtures.h"
+#include "tests/support/Limits.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + testsupport::EventLimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The desktop's opener may run a browser in the foreground for as long as it
+// stays open: the call returns while it runs, leaves it in a session of its
+// own, and once it ends no zombie of it is left.
+TEST(VuzErazsShell, OpenURLReturnsWhileTheOpenerRunsAndLeavesNothingBehind)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const fs::path started = dir / "started";
+    {
+        std::ofstream stub(dir / "xdg-open");
+        stub << "#!/bin/sh\necho $$ \"$1\" > " << started.string() << ".part\nmv " << started.string() << ".part "
+             << started.string() << "\nexec sleep 30\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    testsupport::TScopedEnv opener("PATH", dir.path().string() + ":" + (path ? path : ""));
+
+    TVuzErazs::OpenURL(u"https://example.com/a b?c=\u00FC");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(started); })) << "the opener never ran";
+    pid_t pid = 0;
+    std::string target;
+    {
+        std::ifstream in(started);
+        in >> pid;
+        in.get();
+        std::getline(in, target);
+    }
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(target, "https://example.com/a b?c=\xC3\xBC");
+    EXPECT_EQ(kill(pid, 0), 0) << "the call waited for the opener to end";
+    EXPECT_EQ(getsid(pid), pid);
+    kill(pid, SIGKILL);
+    const fs::path entry = "/proc/" + std::to_string(pid);
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(entry); })) << "the opener was left a zombie";
 }
 
 } // namespace

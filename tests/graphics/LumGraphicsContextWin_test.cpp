@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "graphics/LumGDIPlusClassesImages.h"
 #include "graphics/LumGraphicsContextWin.h"
@@ -113,6 +116,76 @@ TEST_F(WinContextTest, FillsPaintTheirKind)
         EXPECT_EQ(Dc.At(int(x) + 15, 15) == COLORREF(Red), c.Painted);
         EXPECT_EQ(Dc.At(int(x) + 15, 25), White);
         x += 30;
+    }
+}
+
+// Every fill covers the box asked and no more, with and without smoothing:
+// an ellipse in a 10 x 10 box spans 10 x 10 pixels, a 10 x 10 rectangle
+// paints 100 pixels however it is given, and a half-opaque fill is one
+// colour to its edge.
+TEST_F(WinContextTest, FillsCoverTheBoxAskedAndNoMore)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(const TRectF&)> Fill;
+        std::size_t Pixels; // 0: not counted, nor its colours
+    };
+    TLumGraphicsPath rectangle;
+    const TCase cases[] = {
+        { "rectangle", [&](const TRectF& r) { Ctx->FillRect(&Fill, r, gcrmNone); }, 100 },
+        { "ellipse", [&](const TRectF& r) { Ctx->FillEllipse(&Fill, r, gcrmNone); }, 0 },
+        { "polygon",
+            [&](const TRectF& r) {
+                Ctx->FillPolygon(&Fill, { { r.Left, r.Top }, { r.Right, r.Top }, { r.Right, r.Bottom }, { r.Left, r.Bottom } });
+            },
+            100 },
+        { "path",
+            [&](const TRectF& r) {
+                rectangle.Clear();
+                rectangle.AddRectangle(r);
+                Ctx->FillPath(&Fill, &rectangle, pdmPath);
+            },
+            100 },
+        { "rounded rectangle", [&](const TRectF& r) { Ctx->FillRoundRect(&Fill, r, 3, TLumGraphicsCorners { gcTopLeft }, gcrmNone); }, 0 },
+    };
+    UseFill(gfkSolid, Red);
+    Fill.SetOpacity(0.5f);
+    Ctx->SetFill(&Fill);
+    for (const bool smooth : { false, true }) {
+        Ctx->SetAntiAliasing(smooth);
+        float x = 2;
+        for (const TCase& c : cases) {
+            c.Fill({ x, smooth ? 50.0f : 10.0f, x + 10, smooth ? 60.0f : 20.0f });
+            x += 22;
+        }
+    }
+    Finish();
+    for (const bool smooth : { false, true }) {
+        int x = 2;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (smooth ? ", smoothed" : ""));
+            const int top = smooth ? 50 : 10;
+            // The ink within two pixels of the box, and its colours.
+            RECT box { x + 20, top + 20, x - 20, top - 20 };
+            std::size_t pixels = 0;
+            std::set<COLORREF> colours;
+            for (const auto& [px, py] : Dc.Ink())
+                if (px >= x - 2 && px < x + 12 && py >= top - 2 && py < top + 12) {
+                    ++pixels;
+                    colours.insert(Dc.At(px, py));
+                    box = { std::min(box.Left, px), std::min(box.Top, py), std::max(box.Right, px + 1),
+                        std::max(box.Bottom, py + 1) };
+                }
+            EXPECT_EQ(box.Left, x);
+            EXPECT_EQ(box.Top, top);
+            EXPECT_EQ(box.Right, x + 10);
+            EXPECT_EQ(box.Bottom, top + 10);
+            if (c.Pixels) {
+                EXPECT_EQ(pixels, c.Pixels);
+                EXPECT_EQ(colours.size(), 1u) << "a rim of another colour";
+            }
+            x += 22;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "graphics/LumSVGParser.h"
 
@@ -276,6 +278,32 @@ TEST(LumSVGRenderer, FarReachingCurvesAreFlattenedWhereTheyShow)
 // A plain GDI outline wider than the picture covers all of it, however many
 // points its path has (here about a million, all of whose pieces would
 // otherwise cross every row).
+// Drawn natively, a rectangle covers its own columns and rows and no more,
+// and a half-opaque one is one colour to its edge.
+TEST(LumSVGRenderer, NativeRectanglesCoverTheirOwnPixels)
+{
+    for (const char* opacity : { "1", "0.5" }) {
+        SCOPED_TRACE(opacity);
+        TLumGraphicsSVGImport svg;
+        svg.LoadFromText(Svg(
+            (std::string("<rect x='10' y='12' width='10' height='6' fill='red' opacity='") + opacity + "'/>").c_str(),
+            "viewBox='0 0 40 40'"));
+        auto bitmap = Render(svg, 40, 40, true);
+        std::set<int> columns, rows;
+        std::set<TColor> colours;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (const TColor c = PixelAt(*bitmap, x, y); c != 0xFFFFFF) {
+                    columns.insert(x);
+                    rows.insert(y);
+                    colours.insert(c);
+                }
+        EXPECT_EQ(columns, (std::set<int> { 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 }));
+        EXPECT_EQ(rows, (std::set<int> { 12, 13, 14, 15, 16, 17 }));
+        EXPECT_EQ(colours.size(), 1u) << "a rim of another colour";
+    }
+}
+
 TEST(LumSVGRenderer, OutlineWiderThanThePictureCoversIt)
 {
     std::string body;

@@ -433,6 +433,21 @@ TEST_F(SmoothProgressBarPaint, OpaqueBarPaintsBackgroundAndProgress)
     }
 }
 
+// A bar at rest repaints when it takes another appearance.
+TEST_F(SmoothProgressBarPaint, ANewAppearanceShowsAtOnce)
+{
+    MakePlain(clBlue, clRed);
+    form->Show();
+    Application->ProcessMessages();
+    ASSERT_EQ(PixelAt(160, 10), 0x0000FFu);
+    TGDIPProgress other;
+    other.Assign(bar->GetAppearance());
+    Solid(other.GetBackGroundFill(), clLime);
+    bar->SetAppearance(&other);
+    Application->ProcessMessages();
+    EXPECT_EQ(PixelAt(160, 10), 0x00FF00u);
+}
+
 TEST_F(SmoothProgressBarPaint, TransparentBarShowsItsParentBehindTheProgress)
 {
     struct Case {

@@ -10,7 +10,10 @@ std::filesystem::path FixturesDir()
 {
     if (const char* dir = std::getenv("QT_TEST_FIXTURES"))
         return dir;
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures";
+    // The source tree's own, whatever the working folder (this file's name
+    // is relative to the build folder where the compiler cache shares
+    // objects between clones).
+    return QT_TEST_FIXTURES_DIR;
 }
 
 TempDir::TempDir()

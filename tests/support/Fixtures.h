@@ -4,7 +4,8 @@
 
 namespace testsupport {
 
-// Folder of the checked-in test fixtures (tests/fixtures).
+// Folder of the checked-in test fixtures: $QT_TEST_FIXTURES, else the source
+// tree's tests/fixtures.
 std::filesystem::path FixturesDir();
 
 // A fresh private folder for one test, removed when the object goes.

@@ -49,7 +49,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
         return Answer;
     const TPoint Base = BaseCell(GetRealCol(), GetRow());
     if (Answer && !EditMode) {
-        if (IsControlCellKind(GetCellType(Base.X, Base.Y)) || HasHTMLForm(Base.X, Base.Y))
+        if (IsControlCell(Base.X, Base.Y) || HasHTMLForm(Base.X, Base.Y))
             return false;
         FNoEditChange = true;
         FCellCache = GetCurrentCell();
@@ -310,7 +310,7 @@ void TDedOzovedUrad::ShowRichEditor(const TRect& R)
 
 void TDedOzovedUrad::ShowInplaceEdit()
 {
-    if (IsControlCellKind(GetCellType(GetRealCol(), GetRow())))
+    if (IsControlCell(GetRealCol(), GetRow()))
         return;
     if (GetRow() < GetTopRow())
         SetTopRow(GetRow());

@@ -101,7 +101,9 @@ void TLumInplaceEdit::CreateParams(TCreateParams& Params)
         return;
     FWordWrap = G->GetWordWrap();
     // A cell's text may hold line breaks: the editor is a multi-line edit.
-    Params.Style |= ES_MULTILINE;
+    // It scrolls sideways unless it wraps; the window made before may have
+    // wrapped.
+    Params.Style |= ES_MULTILINE | ES_AUTOHSCROLL;
     if (FValign)
         Params.Style |= ES_RIGHT;
     if (G->GetEditControl() == edPassword) {

@@ -62,7 +62,7 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
 {
     TGridOptions Options = GetOptions();
     const bool Editing = Options.Contains(goEditing);
-    if (IsControlCellKind(GetCellType(RCol, ARow))) {
+    if (IsControlCell(RCol, ARow)) {
         bool CanEdit = true;
         CanEditCell(RCol, ARow, CanEdit);
         if (!FEditDisable)
@@ -167,7 +167,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     }
 
     const int CurRCol = GetRealCol();
-    const bool ControlCell = IsControlCellKind(GetCellType(CurRCol, GetRow()));
+    const bool ControlCell = IsControlCell(CurRCol, GetRow());
     if ((GetEditorMode() || FEditing) && !EditorFocused && !(ControlCell && FIsDBVersion)) {
         // An edit's value is validated before the focus leaves (the text
         // editor validates itself while it has the focus).

@@ -175,15 +175,16 @@ bool TDedOzovedUrad::ReleaseEndsTouchScroll(int X, int Y)
     if (std::abs(dy) >= std::abs(dx)) {
         const int Delta = ptdown.Y < Y ? -1 : 1;
         if (Elapsed > 499 || GetTopRowEx() == FTopDown) {
+            // A slow drag that scrolled stays where it is, without a glide.
             if (GetTopRowEx() == FTopDown) {
                 MouseToCell(X, Y, TapCol, TapRow);
                 if (TapCol >= 0 && TapRow >= 0 && !GetOptions().Contains(goRowSelect)) {
                     FocusCell(TapCol, TapRow);
                     SelectCell(TapCol, TapRow);
                 }
+                SetTopRowEx(FTopDown);
                 Tap = true;
             }
-            SetTopRowEx(FTopDown);
         } else
             StartScrollGlide(Delta, 10, true);
     } else {

@@ -71,6 +71,8 @@ void TColumnSize::SetStretchAll(bool Value)
 {
     if (FStretchAll == Value)
         return;
+    if (Value)
+        FStretchColumn = -1;
     FStretchAll = Value;
     if (FOwner)
         FOwner->ApplyColumnStretch(-1, -1);

@@ -6,6 +6,7 @@
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/settings/GridPublish.h"
 #include "grid/core/companions/RirEvozPopup.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 #include "platform/vcl/ImgList.h"
 #include "richtext/MiniHTML.h"
 #include "richtext/PictureContainer.h"
@@ -18,6 +19,7 @@ QT_PUBLISHED(TDedOzovedUrad, GRID_PLAIN_PROPS(GRID_PUBLISH_PROP) GRID_LOOK_PROPS
     QT_PROP(Cursor), QT_PROP(BorderStyle), QT_PROP(Look), QT_PROP(UIStyle), QT_PROP_T(BorderColor, u"TColor"),
     QT_PROP(SelectionColorMixerFactor), QT_PROP(ShowSelection), QT_PROP(HTMLKeepLineBreak), QT_PROP(ScrollType),
     QT_PROP(ScrollBarAlways), QT_PROP(ScrollWidth), QT_PROP(FilterActive), QT_PROP(FilterDropDownRow),
+    QT_PROP(FilterDropDownAuto),
     QT_PROP(FixedFont), QT_PROP(ActiveCellFont), QT_PROP(GridImages), QT_PROP(PictureContainer), QT_PROP(AutoColor),
     QT_PROP_T(HighlightColor, u"TColor"), QT_PROP_T(HighlightTextColor, u"TColor"), QT_PROP(AutoThemeAdapt),
     QT_PROP(FocusHelper), QT_PROP(SearchFooter), QT_PROP(FloatingFooter), QT_PROP(SortSettings),
@@ -86,6 +88,10 @@ void TDedOzovedUrad::SetWordWrap(bool Value)
 {
     TBaseGrid::SetWordWrap(Value);
     FGridWordWrap = Value;
+    // The grid keeps one text editor for its life; it reads the flag only
+    // when its window is made.
+    if (TLumInplaceEdit* Editor = GetNormalEdit())
+        Editor->SetWordWrap(Value);
     if (FUpdateCount == 0)
         Invalidate();
 }
@@ -148,6 +154,18 @@ void TDedOzovedUrad::SetFilterDropDownRow(int Value)
     if (Value < 0 || Value >= GetFixedRows())
         return;
     FFilterDropDownRow = Value;
+    Invalidate();
+}
+
+void TDedOzovedUrad::SetFilterDropDownAuto(bool Value)
+{
+    if (FFilterDropDownAuto == Value)
+        return;
+    FFilterDropDownAuto = Value;
+    if (Value)
+        SetFixedRowAlways(true);
+    else
+        FFilterList->Clear();
     Invalidate();
 }
 

@@ -101,6 +101,12 @@ TFilterEdit::~TFilterEdit() = default;
 
 TPersistent* TFilterEdit::GetOwner() { return FOwner; }
 
+void TFilterEdit::InvalidateGrid()
+{
+    if (FOwner)
+        FOwner->Invalidate();
+}
+
 void TFilterEdit::SetEnabled(bool Value)
 {
     if (FEnabled == Value)

@@ -117,13 +117,14 @@ public:
     // The filter edit row is in use; the setter repaints the grid.
     bool GetEnabled() const { return FEnabled; }
     void SetEnabled(bool Value);
-    // The fixed row that serves as filter edit row.
+    // The fixed row that serves as filter edit row. Row, Color and Columns
+    // repaint the grid when they change.
     int GetRow() const { return FRow; }
-    void SetRow(int Value) { FRow = Value; }
+    void SetRow(int Value) { Repaint(FRow, Value); }
     TColor GetColor() const { return FColor; }
-    void SetColor(TColor Value) { FColor = Value; }
+    void SetColor(TColor Value) { Repaint(FColor, Value); }
     TFilterDropDownColumns GetColumns() const { return FColumns; }
-    void SetColumns(TFilterDropDownColumns Value) { FColumns = Value; }
+    void SetColumns(TFilterDropDownColumns Value) { Repaint(FColumns, Value); }
     bool GetCaseSensitive() const { return FCaseSensitive; }
     void SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
     // The condition-type menu gives its items accelerator keys itself.
@@ -137,6 +138,16 @@ public:
     void Assign(TPersistent* Source) override;
 
 private:
+    template<class T>
+    void Repaint(T& Field, T Value)
+    {
+        if (Field == Value)
+            return;
+        Field = Value;
+        InvalidateGrid();
+    }
+    void InvalidateGrid();
+
     TDedOzovedUrad* FOwner { nullptr };
     bool FEnabled { false };
     int FRow { 0 };

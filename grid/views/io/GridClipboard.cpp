@@ -885,25 +885,20 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         bool Done = true;
         try {
             if (IsDateLike(First, FS) && IsDateLike(Second, FS)) {
-                TDateTime V = StrToDateTime(First, FS);
+                const TDateTime D1 = StrToDateTime(First, FS);
                 const TDateTime D2 = StrToDateTime(Second, FS);
                 Word y1, m1, d1, y2, m2, d2;
-                DecodeDate(V, y1, m1, d1);
+                DecodeDate(D1, y1, m1, d1);
                 DecodeDate(D2, y2, m2, d2);
-                const double Diff = double(D2) - double(V);
+                const TDateTime Diff = TDateTime(double(D2) - double(D1));
                 const bool TimeOnly = First.find(FS.DateSeparator) == String::npos;
                 const int dy = int(y2) - int(y1), dm = int(m2) - int(m1), dd = int(d2) - int(d1);
+                // Each value from the first, so a day a short month cut
+                // comes back in the next long one.
+                int Step = 0;
+                TDateTime V = D1;
                 Series([&] { return TimeOnly ? FormatDateTime(FS.LongTimeFormat, V, FS) : DateToStr(V, FS); },
-                    [&] {
-                        if (dy == 0 && dm == 0 && dd != 0)
-                            V = TDateTime(double(V) + dd);
-                        else if (dy != 0 && dm == 0 && dd == 0)
-                            V = IncMonth(V, 12 * dy);
-                        else if (dm != 0 && dd == 0 && (dy == 0 || dy * 12 + dm != 0))
-                            V = IncMonth(V, dy * 12 + dm);
-                        else
-                            V = TDateTime(double(V) + Diff);
-                    });
+                    [&] { V = DateSeriesValue(dy, dm, dd, D1, Diff, ++Step); });
             } else if (First.find(FS.DecimalSeparator) != String::npos
                 || Second.find(FS.DecimalSeparator) != String::npos) {
                 double V = StrToFloat(First, FS);

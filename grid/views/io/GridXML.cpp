@@ -2,10 +2,6 @@
 // field) and as JSON; XML documents read back into cells through the
 // "Microsoft.XMLDOM" server by walking the element tree.
 
-#include <unistd.h>
-
-#include <utility>
-
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/automation/XMLDOMServer.h"
 #include "platform/rtl/FileUtils.h"
@@ -14,43 +10,18 @@
 
 namespace {
 
-// A file made for a save before its content is built, so that a name that
-// cannot be written is refused before any export event runs. A pipe or
-// device is opened without waiting, as every save of a user-named file is.
-class TFile {
-public:
-    explicit TFile(int Fd) : FFd(Fd) {}
-    TFile(TFile&& Other) noexcept : FFd(std::exchange(Other.FFd, -1)) {}
-    TFile& operator=(TFile&&) = delete;
-    ~TFile() { if (FFd >= 0) ::close(FFd); }
-    int Release() { return std::exchange(FFd, -1); }
-private:
-    int FFd;
-};
-
-// Creates the file (empty); a file that cannot be created raises the grid's
-// error with the fixed text.
-TFile CreateWholeFile(const String& FileName)
+// The file of a save, made before its content is built so that a name that
+// cannot be written is refused before any export event runs: a temporary
+// file beside the target, renamed over it once the content is complete, so
+// a save that fails on its way leaves the old file as it was. A file that
+// cannot be made raises the grid's error with the fixed text.
+TAtomicFileWriter CreateWholeFile(const String& FileName)
 {
     try {
-        return TFile(OpenFileForWriting(FileName));
+        return TAtomicFileWriter(FileName);
     } catch (const EFCreateError&) {
         throw ERirEvozError(u"Cannot Create file " + FileName);
     }
-}
-
-// Writes the whole file into the file made for it.
-void WriteWholeFile(TFile File, const String& FileName, const std::string& Bytes)
-{
-    const int Fd = File.Release();
-    const bool ok = WriteToFile(Fd, Bytes.data(), Bytes.size()) == 0;
-    if (::close(Fd) != 0 || !ok)
-        throw EInOutError(u"The file \"" + FileName + u"\" could not be written completely");
-}
-
-void WriteWholeFile(const String& FileName, const std::string& Bytes)
-{
-    WriteWholeFile(CreateWholeFile(FileName), FileName, Bytes);
 }
 
 enum class TXMLCharset { Latin1, UTF8, ASCII };
@@ -313,7 +284,7 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
     const String Encoding = GetXMLEncoding();
     const TXMLCharset Charset = CharsetOf(Encoding);
     // A file that cannot be made fails the save before anything is exported.
-    TFile File = CreateWholeFile(FileName);
+    TAtomicFileWriter File = CreateWholeFile(FileName);
     std::string Out;
     Out += "<?xml version=\"1.0\" encoding=\"";
     AppendXMLValue(Out, Encoding, TXMLCharset::ASCII);
@@ -367,7 +338,7 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
     AppendName(Out, ListDescr, Charset);
     Out += ">\r\n";
     ExportNotification(esExportDone, -1);
-    WriteWholeFile(std::move(File), FileName, Out);
+    File.Commit(Out.data(), Out.size());
 }
 
 void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr)
@@ -459,7 +430,9 @@ void TDedOzovedUrad::SaveToJSON(const String& RecordDescr, TStrings* FieldDescr,
 
 void TDedOzovedUrad::SaveToJSON(const String& FileName, const String& RecordDescr, TStrings* FieldDescr)
 {
+    TAtomicFileWriter File = CreateWholeFile(FileName);
     String JSON;
     SaveToJSON(RecordDescr, FieldDescr, JSON);
-    WriteWholeFile(FileName, StringToUtf8(JSON));
+    const std::string Bytes = StringToUtf8(JSON);
+    File.Commit(Bytes.data(), Bytes.size());
 }

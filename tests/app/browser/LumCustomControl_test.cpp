@@ -5,6 +5,7 @@
 
 #include "app/browser/LumCustomControl.h"
 #include "app/browser/LumUndoManager.h"
+#include "foundation/VuzErazs.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -217,6 +218,32 @@ TEST_F(LumControl, SaveAndLoadHandlersHaveTheLastWord)
     EXPECT_EQ(other->GetTitle(), u"saved");
     EXPECT_EQ(other->GetWidth(), 90);
     EXPECT_EQ(other->GetTint(), TColor(0x112233));
+}
+
+// A clone keeps what the control's settings leave out: its size, place,
+// hint and tag among them.
+TEST_F(LumControl, ACloneKeepsThePropertiesSettingsLeaveOut)
+{
+    probe->SetName(u"Probe1");
+    probe->SetBounds(7, 8, 300, 200);
+    probe->SetHint(u"a hint");
+    probe->SetShowHint(true);
+    probe->SetTag(7);
+    probe->SetAlign(alRight);
+    probe->SetTitle(u"titled");
+    std::unique_ptr<TComponent> copy = TVuzErazs::Clone(probe.get());
+    auto* clone = dynamic_cast<TProbe*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetWidth(), 300);
+    EXPECT_EQ(clone->GetHeight(), 200);
+    EXPECT_EQ(clone->GetLeft(), 7);
+    EXPECT_EQ(clone->GetHint(), u"a hint");
+    EXPECT_TRUE(clone->GetShowHint());
+    EXPECT_EQ(clone->GetTag(), 7);
+    EXPECT_EQ(clone->GetAlign(), alRight);
+    EXPECT_EQ(clone->GetTitle(), u"titled");
+    EXPECT_EQ(clone->GetName(), u"");
+    EXPECT_EQ(probe->GetName(), u"Probe1");
 }
 
 TEST_F(LumControl, AFailedSaveOrLoadLeavesNoStateBehind)

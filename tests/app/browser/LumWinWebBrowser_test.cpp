@@ -7,13 +7,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/browser/LumWinWebBrowser.h"
 #include "platform/rtl/MainThread.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/web/ChromiumProcess.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace fs = std::filesystem;
@@ -222,8 +225,8 @@ TEST_F(WebViewHost, ClearCacheLeavesAFolderAnotherProcessHolds)
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_FALSE(fs::exists(parent)); // emptied, so it goes too
     ASSERT_EQ(2u, LumWinWebBrowserCachedFolders().size());
-    EXPECT_EQ(host, LumWinWebBrowserCachedFolders().back().FInstance);
-    EXPECT_EQ(host->GetFullCacheFolderName(), LumWinWebBrowserCachedFolders().back().FFolder);
+    EXPECT_EQ(host, LumWinWebBrowserCachedFolders().back()->FInstance);
+    EXPECT_EQ(host->GetFullCacheFolderName(), LumWinWebBrowserCachedFolders().back()->FFolder);
 }
 
 TEST_F(WebViewHost, FolderClearedByAnotherHostIsNotDeletedByThisOne)
@@ -243,6 +246,83 @@ TEST_F(WebViewHost, FolderClearedByAnotherHostIsNotDeletedByThisOne)
     second.reset();       // its claim goes with it
     browser->ClearCache();
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// With neither a cache folder nor a home, the user-data folder lies in a
+// folder of the user's own in the temporary folder, never at a fixed name
+// there, where another user could plant a link for a clear to follow.
+TEST_F(WebViewHost, WithoutAHomeTheUserDataFolderLiesInAFolderOfTheUsersOwn)
+{
+    testsupport::TempDir temp;
+    const fs::path victim = temp / "victim";
+    fs::create_directories(victim);
+    std::ofstream(victim / "precious.txt") << "x";
+    const std::string program = fs::path(StringToUtf8(Application->GetExeName())).stem().string();
+    fs::create_directories(temp / program);
+    fs::create_directory_symlink(victim, temp / program / "EdgeCache");
+
+    TScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    TScopedEnv home("HOME", std::nullopt);
+    TScopedEnv tmp("TMPDIR", temp.path().string());
+    TLumWinWebBrowser* host = MakeBrowser();
+    ASSERT_NE(nullptr, host);
+    const fs::path own = temp / ("quarrytide-" + std::to_string(::getuid()));
+    EXPECT_EQ((own / program / "EdgeCache").string(), StringToUtf8(host->GetFullCacheFolderName()));
+    browser->ClearCache();
+    EXPECT_TRUE(fs::exists(victim / "precious.txt"));
+    struct stat st {};
+    ASSERT_EQ(0, ::lstat(own.c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(0700u, st.st_mode & 07777);
+}
+
+// A user-data folder that is a link is cleared by removing the link, never
+// what it leads to.
+TEST_F(WebViewHost, ClearingAFolderThatIsALinkKeepsWhatItLeadsTo)
+{
+    TLumWinWebBrowser* host = MakeBrowser();
+    ASSERT_NE(nullptr, host);
+    const fs::path dir = ScratchFolder("linked");
+    const fs::path victim = dir / "victim";
+    fs::create_directories(victim);
+    std::ofstream(victim / "precious.txt") << "x";
+    browser->SetCacheFolder(Utf8ToString((dir / "cache").string()));
+    const fs::path folder = StringToUtf8(host->GetFullCacheFolderName());
+    fs::create_directories(folder.parent_path());
+    fs::create_directory_symlink(victim, folder);
+    browser->ClearCache();
+    EXPECT_TRUE(fs::exists(victim / "precious.txt"));
+    EXPECT_FALSE(fs::exists(victim / "quarrytide-host.lock"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+}
+
+// The browser unit's small classes carry the library's JSON members, the
+// JSON property among them, and persist under their own class names.
+template<class T>
+void ExpectJSONMembers(T& AObject, const char16_t* AClassName)
+{
+    SCOPED_TRACE(StringToUtf8(AClassName));
+    const String json = AObject.GetJSON();
+    EXPECT_EQ(json, u"{\"$type\":\"" + String(AClassName) + u"\"}");
+    EXPECT_EQ(AObject.ToJSON(), json);
+    AObject.SetJSON(json);
+    TMemoryStream stream;
+    AObject.SaveToJSONStream(stream);
+    stream.SetPosition(0);
+    AObject.LoadFromJSONStream(stream);
+    EXPECT_EQ(AObject.GetJSON(), json);
+}
+
+TEST(BrowserUnitClasses, CarryTheJSONMembers)
+{
+    TLumScript script(u"1 + 1", nullptr);
+    ExpectJSONMembers(script, u"TLumScript");
+    TLumWinWebBrowserCachedFolderItem item(u"/tmp/folder", nullptr);
+    ExpectJSONMembers(item, u"TLumWinWebBrowserCachedFolderItem");
+    TLumWebBrowserPlatformServicesService entry(LumGUIDToString(ILumWebBrowserService::IID), nullptr);
+    ExpectJSONMembers(entry, u"TLumWebBrowserPlatformServicesService");
+    TLumWebBrowserPlatformServices registry;
+    ExpectJSONMembers(registry, u"TLumWebBrowserPlatformServices");
 }
 
 } // namespace

@@ -466,9 +466,9 @@ TEST(GridAutoSize, StretchingTheLastColumnFillsTheRest)
     EXPECT_EQ(G.GetColWidths(2), 64);
 }
 
-// Stretching all columns for a while leaves the chosen stretch column
-// chosen: switched off again, that column takes the room, not the last.
-TEST(GridAutoSize, StretchAllKeepsTheChosenStretchColumn)
+// Switching StretchAll on forgets the chosen stretch column: switched off
+// again, the last column takes the room, not the one chosen before.
+TEST(GridAutoSize, StretchAllForgetsTheChosenStretchColumn)
 {
     TDedOzovedUrad G(nullptr);
     G.SetColCount(4);
@@ -478,13 +478,18 @@ TEST(GridAutoSize, StretchAllKeepsTheChosenStretchColumn)
     Size->SetStretchColumn(1);
     Size->SetStretch(true);
     Size->SetStretchAll(true);
-    EXPECT_EQ(Size->GetStretchColumn(), 1);
+    EXPECT_EQ(Size->GetStretchColumn(), -1);
     Size->SetStretchAll(false);
     for (int c = 0; c < 4; ++c)
         G.SetColWidths(c, 64);
     G.ApplyColumnStretch(Size->GetStretchColumn(), -1);
-    EXPECT_GT(G.GetColWidths(1), 64);
-    EXPECT_EQ(G.GetColWidths(3), 64);
+    EXPECT_EQ(G.GetColWidths(1), 64);
+    EXPECT_GT(G.GetColWidths(3), 64);
+    // Switching it off keeps whatever column was chosen meanwhile.
+    Size->SetStretchAll(true);
+    Size->SetStretchColumn(2);
+    Size->SetStretchAll(false);
+    EXPECT_EQ(Size->GetStretchColumn(), 2);
 }
 
 TEST(GridAutoSize, AutoFitColumnsFillsTheWidthAndTheRemainderGoesToTheWidest)

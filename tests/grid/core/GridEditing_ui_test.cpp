@@ -173,6 +173,39 @@ TEST_F(EditGrid, NoEditorOpensWhereTheCellRefusesIt)
     }
 }
 
+// A button cell is worked as a control unless Navigation.AllowEditButtonCells
+// lets it be edited: then it is a text cell like any other, whose editor a
+// typed character opens and whose editability follows the editing options.
+TEST_F(EditGrid, AButtonCellIsEditedAsTextUnderAllowEditButtonCells)
+{
+    Grid->AddButton(2, 3, 30, 16, u"Go", haRight, vaCenter);
+    for (bool Allow : { false, true }) {
+        SCOPED_TRACE(Allow);
+        Grid->GetNavigation()->SetAllowEditButtonCells(Allow);
+        Grid->SetCells(2, 3, u"c2r3");
+        Open(2, 3);
+        EXPECT_EQ(TextEditorShows(), Allow);
+        EXPECT_EQ(Grid->EditMode, Allow);
+        Grid->HideInplaceEdit();
+        Headless::PumpUntilIdle();
+        Headless::Type(u"x");
+        Headless::Key(VK_RETURN);
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Cell(2, 3), Allow ? "x" : "c2r3");
+
+        // Edited only by a double click: moving onto the cell suspends
+        // editing as for a text cell; a control cell keeps it.
+        Grid->GetMouseActions()->SetEditOnDblClickOnly(true);
+        Grid->MoveColRow(1, 3, true, true);
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->MoveColRow(2, 3, true, true);
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Grid->GetOptions().Contains(goEditing), !Allow);
+        Grid->GetMouseActions()->SetEditOnDblClickOnly(false);
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    }
+}
+
 // Sizing a line closes the editor only when the focus cell itself has a
 // check box, not the hidden cell before it.
 TEST_F(EditGrid, SizingALineAsksTheFocusCellsOwnCheckBox)

@@ -351,6 +351,40 @@ TEST_F(MouseMoveTest, TouchScrollMovesWholeLines)
     }
 }
 
+// A drag released after more than half a second ends where it scrolled to,
+// without a glide, whichever way it went.
+TEST_F(MouseMoveTest, ASlowTouchDragStaysWhereItScrolled)
+{
+    Grid->GetMouseActions()->SetTouchScroll(true);
+    Grid->SetColCount(12);
+    struct TCase {
+        const char* What;
+        int DX, DY;
+        int Rows, Cols;
+    };
+    const TCase Cases[] = {
+        { "95 pixels up", 0, -95, 3, 0 },
+        { "200 pixels to the left", -200, 30, 0, 2 },
+    };
+    int Row = 5; // the press goes to a cell other than the current one
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Grid->SetTopRow(1);
+        Grid->SetLeftCol(1);
+        const TPoint From = In(2, ++Row, 40, 20);
+        const TPoint To(From.X + C.DX, From.Y + C.DY);
+        Press(From);
+        Move(To);
+        Session.PassTime(700);
+        Release(To);
+        EXPECT_EQ(Grid->GetTopRow(), 1 + C.Rows);
+        EXPECT_EQ(Grid->GetLeftCol(), 1 + C.Cols);
+        Session.PassTime(2000);
+        EXPECT_EQ(Grid->GetTopRow(), 1 + C.Rows);
+        EXPECT_EQ(Grid->GetLeftCol(), 1 + C.Cols);
+    }
+}
+
 TEST_F(MouseMoveTest, TouchScrollWithoutADefaultRowHeightScrollsNothing)
 {
     Grid->GetMouseActions()->SetTouchScroll(true);

@@ -483,7 +483,10 @@ TEST(GridLook, Presets)
         EXPECT_EQ(Grid.GetActiveCellColorTo(), clNone);
         EXPECT_EQ(Grid.GetSelectionColor(), c.Selection);
         EXPECT_EQ(Grid.GetSelectionTextColor(), c.SelectionText);
+        // The XP looks give the search footer the fixed gradient as the look
+        // has just set it (white to button face), not clNone.
         EXPECT_EQ(Grid.GetSearchFooter()->GetColor(), c.SearchColor);
+        EXPECT_EQ(Grid.GetSearchFooter()->GetColorTo(), clBtnFace);
         EXPECT_EQ(Grid.GetGridLineColor(), TColor(0xC0C0C0));
         EXPECT_EQ(Grid.GetGridFixedLineColor(), TColor(0x808080));
         EXPECT_EQ(Grid.GetSelectionStyle(), ssDefault);

@@ -125,6 +125,28 @@ TEST_F(TextEditor, TheGridEditsWithItsOwnTextEditor)
     EXPECT_EQ(E->GetEditRow(), 1);
 }
 
+// The grid keeps one text editor for its life: a WordWrap switched after the
+// first edit reaches it, so the next edit wraps, or scrolls sideways, as the
+// grid says.
+TEST_F(TextEditor, TheGridsWordWrapReachesTheEditorItKeeps)
+{
+    ASSERT_TRUE(Grid->GetWordWrap());
+    TLumInplaceEdit* First = Edit(1, 1, u"abc");
+    ASSERT_NE(First, nullptr);
+    Grid->HideInplaceEdit();
+    Pump();
+    for (bool Wrap : { false, true }) {
+        SCOPED_TRACE(Wrap);
+        Grid->SetWordWrap(Wrap);
+        EXPECT_EQ(First->GetWordWrap(), Wrap);
+        TLumInplaceEdit* E = Edit(1, 2, u"def");
+        ASSERT_EQ(E, First);
+        EXPECT_EQ((DWORD(GetWindowLong(E->GetHandle(), GWL_STYLE)) & ES_AUTOHSCROLL) == 0, Wrap);
+        Grid->HideInplaceEdit();
+        Pump();
+    }
+}
+
 TEST_F(TextEditor, TypedCharactersPassTheFilterOfTheCellsKind)
 {
     struct Case {

@@ -477,6 +477,8 @@ TEST_F(GridClipboard, SmartPasteContinuesSeries)
         { u"1.5\r\n2\r\n", { u"1.50", u"2.00", u"2.50", u"3.00", u"3.50" } },
         { u"10/05/2024\r\n09/05/2024\r\n", { u"10/05/2024", u"09/05/2024", u"08/05/2024", u"07/05/2024", u"06/05/2024" } },
         { u"15/11/2024\r\n15/12/2024\r\n", { u"15/11/2024", u"15/12/2024", u"15/01/2025", u"15/02/2025", u"15/03/2025" } },
+        // The day cut short by February comes back in March.
+        { u"30/11/2023\r\n30/12/2023\r\n", { u"30/11/2023", u"30/12/2023", u"30/01/2024", u"29/02/2024", u"30/03/2024" } },
         { u"x\r\ny\r\n", { u"x", u"y", u"x", u"y", u"x" } },
     };
     G.GetNavigation()->SetAllowSmartClipboard(true);

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridFilterList.h"
+#include "grid/core/settings/GroupFilterSettings.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
+#include "platform/win/Window.h"
 
 namespace {
 
@@ -154,15 +157,69 @@ TEST_F(FilterLists, ValuesTheExpressionWouldReadFilterTheirOwnRows)
     EXPECT_EQ(Checked, (TTexts { u">5", u"R&D", u"a|b" }));
 }
 
-TEST_F(FilterLists, AHandlersConditionIsUsedAsLeft)
+// A handler's condition is read as a chosen value is: an expression stays
+// one, a text with a space is quoted so that it matches itself.
+TEST_F(FilterLists, AHandlersConditionIsQuotedAsAChosenValueIs)
 {
-    FillColumn({ u"a b", u"a", u"b" });
-    G.OnFilterSelect = [](TObject*, int, int, const String& Name, String& Condition) {
-        EXPECT_EQ(Name, u"a b");
-        Condition = u"a|b";
+    FillColumn({ u"a b", u"a", u"b", u"New York", u"York" });
+    const struct {
+        String Condition;
+        TTexts Shown;
+    } Cases[] = {
+        { u"a|b", { u"a", u"b" } },
+        { u"New York", { u"New York" } },
     };
-    Choose(0, u"a b");
-    EXPECT_EQ(Shown(), (TTexts { u"a", u"b" }));
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(StringToUtf8(C.Condition));
+        G.SetFilterActive(false);
+        G.GetFilter()->Clear();
+        G.OnFilterSelect = [&](TObject*, int, int, const String& Name, String& Condition) {
+            EXPECT_EQ(Name, u"a b");
+            Condition = C.Condition;
+        };
+        Choose(0, u"a b");
+        EXPECT_EQ(Shown(), C.Shown);
+    }
+}
+
+// The lists' and the filter edit row's settings take effect at once:
+// automatic lists keep a fixed row, switched off they forget the values
+// collected, and each setting repaints the grid.
+TEST_F(FilterLists, SettingsOfTheListsAndTheEditRowTakeEffectAtOnce)
+{
+    FillColumn({ u"a", u"b", u"c" });
+    RECT R;
+    auto Painted = [&] {
+        Application->ProcessMessages();
+        return !GetUpdateRect(G.GetHandle(), &R, false);
+    };
+    G.CollectFilterValues(0, false, false);
+    ASSERT_GT(G.GetFilterList()->GetCount(), 0);
+    ASSERT_TRUE(Painted());
+    G.SetFilterDropDownAuto(false);
+    EXPECT_EQ(G.GetFilterList()->GetCount(), 0);
+    EXPECT_TRUE(GetUpdateRect(G.GetHandle(), &R, false));
+    G.SetFixedRowAlways(false);
+    ASSERT_TRUE(Painted());
+    G.SetFilterDropDownAuto(true);
+    EXPECT_TRUE(G.GetFixedRowAlways());
+    EXPECT_TRUE(GetUpdateRect(G.GetHandle(), &R, false));
+
+    TFilterEdit* Edit = G.GetFilterEdit();
+    const struct {
+        const char* Name;
+        std::function<void()> Set;
+    } Cases[] = {
+        { "Color", [&] { Edit->SetColor(TColor(0x00FFFF)); } },
+        { "Row", [&] { Edit->SetRow(1); } },
+        { "Columns", [&] { Edit->SetColumns(fdAll); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ASSERT_TRUE(Painted());
+        C.Set();
+        EXPECT_TRUE(GetUpdateRect(G.GetHandle(), &R, false));
+    }
 }
 
 TEST_F(FilterLists, ClearEntryRemovesTheConditions)

@@ -95,16 +95,21 @@ TEST_F(Find, ParametersDecideWhatMatches)
     // Only the selected block.
     G.SelectCells(1, 1, 2, 2);
     EXPECT_EQ(G.FindFirst(u"apple", { fnSelectedCells }), (TPoint { 1, 1 }));
-    // Ignored columns are passed over in either walk.
+    // Ignored columns are passed over along the rows; down the columns
+    // every column is tested.
     G.GetIgnoreColumns()->Add(0);
     EXPECT_EQ(G.FindFirst(u"apple", { fnDirectionLeftRight }), (TPoint { 1, 1 }));
-    EXPECT_EQ(G.FindFirst(u"apple", {}), (TPoint { 1, 1 }));
+    EXPECT_EQ(G.FindFirst(u"apple", {}), (TPoint { 0, 1 }));
+    // Kept to one row, as asked: down the columns, so every column.
+    G.SetFindRow(1);
+    EXPECT_EQ(G.FindFirst(u"apple", { fnFindInPresetRow }), (TPoint { 0, 1 }));
+    EXPECT_EQ(G.FindFirst(u"apple", { fnFindInPresetRow, fnDirectionLeftRight }), (TPoint { 1, 1 }));
     // The list holds stored columns: with column 0 hidden, the ignored
     // stored column 1 is shown column 0.
     G.GetIgnoreColumns()->Clear();
     G.GetIgnoreColumns()->Add(1);
     G.HideColumn(0);
-    EXPECT_EQ(G.FindFirst(u"apple", {}), (TPoint { -1, -1 }));
+    EXPECT_EQ(G.FindFirst(u"apple", { fnDirectionLeftRight }), (TPoint { -1, -1 }));
 }
 
 // Past a hidden column: an ignored column is a stored one, a search over
@@ -130,7 +135,8 @@ TEST_F(Find, AHiddenColumnLeavesIgnoredAndFoundColumnsWhereTheyAre)
         { "go to a hidden found column", u"h", { fnIncludeHiddenColumns, fnAutoGoto }, { 1, 2 }, 1 },
         // The focus column is stored column 3, which is ignored; read as
         // stored column 2 it would find the "n" there.
-        { "the focus column, an ignored one", u"n", { fnFindInCurrentCol, fnIncludeHiddenColumns }, { -1, -1 }, 2 },
+        { "the focus column, an ignored one", u"n", { fnDirectionLeftRight, fnFindInCurrentCol, fnIncludeHiddenColumns },
+            { -1, -1 }, 2 },
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -141,7 +147,7 @@ TEST_F(Find, AHiddenColumnLeavesIgnoredAndFoundColumnsWhereTheyAre)
     }
     G.SetCol(2);
     int n = 0;
-    EXPECT_EQ(G.FindAll(u"n", { fnIncludeHiddenColumns, fnAutoGoto }, n), (TPoint { 2, 1 }));
+    EXPECT_EQ(G.FindAll(u"n", { fnDirectionLeftRight, fnIncludeHiddenColumns, fnAutoGoto }, n), (TPoint { 2, 1 }));
     EXPECT_EQ(n, 1); // the other "n" stands in the ignored column
     EXPECT_EQ(G.GetCol(), 1);
 }

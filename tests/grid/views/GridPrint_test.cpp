@@ -221,6 +221,39 @@ TEST_F(TPrintFixture, ARowTallerThanThePagePrintsAloneOnItsPage)
     EXPECT_EQ(CellTexts(3).front(), u"0:4");
 }
 
+// A printed cell's box spans its row's whole advance (the gaps and the row
+// spacing below the text too), so a page ends when the next row's advance,
+// not only its height, would reach into the bottom margin.
+TEST_F(TPrintFixture, NoCellReachesIntoTheBottomMargin)
+{
+    Fill(2, 40);
+    TPrintSettings* S = G.GetPrintSettings();
+    S->SetUseFixedHeight(true);
+    S->SetFixedHeight(100);
+    S->SetRowSpacing(400);
+    constexpr int Bottom = 100;
+    G.OnPrintPageTopBottomSize = [](TObject*, TCanvas*, int, int& Top, int& Bot) {
+        Top = 100;
+        Bot = Bottom;
+    };
+    int PageHeight = 0;
+    G.OnPrintPageDone = [&](TObject*, TCanvas*, int, int, int, int, int H) { PageHeight = H; };
+    G.OnGetCellPrintColor = [](TObject*, int ARow, int, TGridDrawState, TBrush* B, TFont*) {
+        if (ARow >= 1)
+            B->SetColor(TColor(0x00FFFF));
+    };
+    G.Print();
+    ASSERT_GT(G.GetPrintNrOfPages(), 1);
+    ASSERT_LT(PageHeight, 0);
+    int Fills = 0;
+    for (const auto& Op : Ops)
+        if (Op.Kind == TGridPrintOp::opFill && Op.Color == TColor(0x00FFFF)) {
+            ++Fills;
+            EXPECT_GE(std::min(Op.R.Top, Op.R.Bottom), PageHeight + Bottom) << "page " << Op.Page;
+        }
+    EXPECT_EQ(Fills, 2 * 39);
+}
+
 TEST_F(TPrintFixture, SelectedRowsWithFixedCellsAlwaysPrintTheFixedRowAndThoseRows)
 {
     Fill(2, 10);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "foundation/LumJSONReader.h"
@@ -224,6 +225,49 @@ TEST_F(XmlGrid, AFileThatCannotBeMadeFailsTheSaveBeforeAnyEvent)
         }
         EXPECT_EQ(Error, Writable ? String() : u"Cannot Create file " + File);
         EXPECT_EQ(Log.empty(), !Writable) << Log.size() << " events";
+    }
+}
+
+// A save that fails on its way leaves the file it was to replace as it was,
+// and nothing beside it; one that succeeds replaces it.
+TEST_F(XmlGrid, AFailedSaveKeepsTheFileItWasToReplace)
+{
+    const fs::path File = Dir / "kept";
+    Fill({ { u"a", u"b" }, { u"c", u"d" }, { u"e", u"last" } });
+    const auto RaiseInACell = [](TObject*, int ACol, int ARow, String&) {
+        if (ACol == 1 && ARow == 2)
+            throw Exception(u"refused");
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Arrange;
+        std::function<void()> Save;
+    } Cases[] = {
+        { "XML, a cell handler raises", [&] { G.OnSaveCell = RaiseInACell; },
+            [&] { G.SaveToXML(P(File), u"list", u"row", nullptr); } },
+        { "XML, the progress handler cancels by raising",
+            [&] {
+                G.OnFileProgress = [](TObject*, std::int16_t Percent) {
+                    if (Percent >= 50)
+                        throw Exception(u"cancelled");
+                };
+            },
+            [&] { G.SaveToXML(P(File), u"list", u"row", nullptr); } },
+        { "JSON, a cell handler raises", [&] { G.OnSaveCell = RaiseInACell; },
+            [&] { G.SaveToJSON(P(File), String(), nullptr); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WriteBytes(File, "older\r\n");
+        C.Arrange();
+        EXPECT_THROW(C.Save(), Exception);
+        EXPECT_EQ(ReadBytes(File), "older\r\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(Dir.path()), fs::directory_iterator()), 1)
+            << "no file left over";
+        G.OnSaveCell = nullptr;
+        G.OnFileProgress = nullptr;
+        C.Save();
+        EXPECT_NE(ReadBytes(File).find("last"), std::string::npos) << ReadBytes(File);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/Codecs.h"
@@ -131,6 +133,69 @@ TEST_F(GdiplusTest, GraphicsHonoursTheContextsOriginAndClip)
     GdipDeleteGraphics(g);
     SetWindowOrgEx(m.DC, 0, 0, nullptr);
     EXPECT_EQ(m.Ink(), (std::set<std::pair<int, int>> { { 0, 0 } }));
+}
+
+// A filled path covers its shape and no more: no outline is laid over the
+// fill (a translucent fill is one colour to its edge), figures inside one
+// another follow the fill mode, and a shape without area paints nothing.
+TEST_F(GdiplusTest, AFilledPathCoversItsShapeAndNoMore)
+{
+    struct Case {
+        const char* Name;
+        FillMode Mode;
+        std::vector<GpRectF> Rectangles, Ellipses;
+        std::size_t Pixels; // 0: not counted
+        RECT Box;
+        bool OneColour;
+    };
+    const Case cases[] = {
+        { "rectangle", FillModeAlternate, { { 5, 5, 10, 10 } }, {}, 100, { 5, 5, 15, 15 }, true },
+        { "ellipse", FillModeAlternate, {}, { { 5, 5, 10, 10 } }, 0, { 5, 5, 15, 15 }, false },
+        { "hole", FillModeAlternate, { { 5, 5, 20, 20 }, { 10, 10, 10, 10 } }, {}, 300, { 5, 5, 25, 25 }, true },
+        { "no hole when winding", FillModeWinding, { { 5, 5, 20, 20 }, { 10, 10, 10, 10 } }, {}, 400, { 5, 5, 25, 25 }, true },
+        { "flat ellipse", FillModeAlternate, {}, { { 5, 10, 20, 0 } }, 0, {}, true },
+    };
+    for (const bool smooth : { false, true })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (smooth ? ", anti-aliased" : ""));
+            TMemDC m(40, 40);
+            GpGraphics* g = nullptr;
+            ASSERT_EQ(GdipCreateFromHDC(m.DC, &g), Ok);
+            GdipSetSmoothingMode(g, smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
+            GpPath* path = nullptr;
+            ASSERT_EQ(GdipCreatePath(c.Mode, &path), Ok);
+            for (const GpRectF& r : c.Rectangles)
+                GdipAddPathRectangle(path, r.X, r.Y, r.Width, r.Height);
+            for (const GpRectF& r : c.Ellipses)
+                GdipAddPathEllipse(path, r.X, r.Y, r.Width, r.Height);
+            GpSolidFill* brush = nullptr;
+            ASSERT_EQ(GdipCreateSolidFill(0x80000000, &brush), Ok);
+            EXPECT_EQ(GdipFillPath(g, brush, path), Ok);
+            GdipDeleteBrush(brush);
+            GdipDeletePath(path);
+            GdipDeleteGraphics(g);
+
+            const auto ink = m.Ink();
+            if (c.Pixels) {
+                EXPECT_EQ(ink.size(), c.Pixels);
+            }
+            const RECT box = m.InkBox();
+            if (c.Box.Right > c.Box.Left) {
+                EXPECT_GE(box.Left, c.Box.Left);
+                EXPECT_GE(box.Top, c.Box.Top);
+                EXPECT_LE(box.Right, c.Box.Right);
+                EXPECT_LE(box.Bottom, c.Box.Bottom);
+                EXPECT_GT(box.Right - box.Left, (c.Box.Right - c.Box.Left) - 2);
+            } else {
+                EXPECT_TRUE(ink.empty());
+            }
+            std::set<COLORREF> colours;
+            for (const auto& [x, y] : ink)
+                colours.insert(m.At(x, y));
+            if (c.OneColour && !ink.empty()) {
+                EXPECT_EQ(colours.size(), 1u);
+            }
+        }
 }
 
 TEST_F(GdiplusTest, GetDCHandsBackTheSameContext)

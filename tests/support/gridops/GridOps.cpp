@@ -2069,8 +2069,9 @@ std::string TPlay::Calc(const TStep& S)
 }
 
 // Find walks the shown cells (every stored column with
-// fnIncludeHiddenColumns), skips the ignored stored column and, with
-// fnAutoGoto, moves the focus to the match.
+// fnIncludeHiddenColumns), skips the ignored stored column along the rows
+// (down the columns every column is tested) and, with fnAutoGoto, moves the
+// focus to the match.
 std::string TPlay::Find(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
@@ -2091,7 +2092,7 @@ std::string TPlay::Find(const TStep& S)
     for (int a = 0; a < (LeftRight ? int(Rows.size()) : Last) && Want.X < 0; ++a)
         for (int b = 0; b < (LeftRight ? Last : int(Rows.size())); ++b) {
             const int c = LeftRight ? 1 + b : 1 + a, d = LeftRight ? a : b;
-            if (Stored(c) != Ignored && Match(c, d)) {
+            if ((!LeftRight || Stored(c) != Ignored) && Match(c, d)) {
                 Want = TPoint(c, kFixedRows + d);
                 break;
             }
