@@ -629,7 +629,8 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     // 7. Disjunct cells. The release of a press on a node's glyph selects
     // no cell: the press opened or closed the node alone.
     if (FMouseActions->GetDisjunctCellSelect() && Button == mbLeft && ACol >= 0 && ARow >= 0
-        && !(ARow >= GetFixedRows() && IsNode(ARow) && FCellNode->GetNodeColumn() == RealColIndex(TDisplayCol(ACol)).Value
+        && !(ARow >= GetFixedRows() && IsNode(ARow)
+            && FCellNode->GetNodeColumn() == RealColIndex(TDisplayCol(ACol)).Value
             && FDataViews->IsNodeClickHit(ARow, X))) {
         const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
         const TPoint B = BaseCell(RealCol, ARow);

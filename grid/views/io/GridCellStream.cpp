@@ -916,9 +916,11 @@ void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
     WriteBinStream(Cols, Rows, Stream, SaveHidden);
 }
 
-// The rows listed (ascending) are written one below the other, as the
-// rows of one rectangle: a reader places them together.
-void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden)
+// The columns and rows listed (ascending) are written side by side and one
+// below the other, as the cells of one rectangle: a reader places them
+// together.
+void TDedOzovedUrad::WriteBinStream(
+    const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden)
 {
     if (Cols.empty() || Rows.empty())
         return;

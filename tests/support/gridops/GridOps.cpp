@@ -2586,6 +2586,9 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
     const std::vector<int> Cols = M.ShownCols();
     const std::string Was = GridState(*G);
     std::string What;
+    // Both start from the first row in view.
+    if (M.ShownRows().empty())
+        return {};
     if (How == kGroupBack) {
         if (Structured() || M.NodeCol != 0 || M.Hotmail || (!M.AnyHiddenRow() && !AnySuppressed()) || Cols.size() < 3
             || M.Rows.size() < 2)
