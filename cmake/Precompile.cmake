@@ -1,4 +1,5 @@
-# Precompiled headers, for clang.
+# Precompiled headers for clang, unity builds for GCC: each parses the
+# headers most files include fewer times.
 #
 # Most of a clang compile here is parsing the same headers again: the
 # standard library, the run-time library's faces, the form framework, the
@@ -19,13 +20,36 @@
 #
 # The compiler cache serves these compiles too (scripts/lib/ccache-env sets
 # the sloppiness it needs), so a clone in another folder still hits.
+#
+# GCC compiles each library and program in batches instead
+# (QT_UNITY_BUILD): one compile includes eight of its files one after
+# another, so their headers are parsed once. A grid file alone took 7 s of
+# processor time, 4.9 of them parsing before any code was made; eight grid
+# files took 16.8 s as one batch and 77.2 s one by one. Files of one batch
+# share one translation unit, so a helper of a file's own (static or in an
+# anonymous namespace) must not take a name another file of its library or
+# program uses for its own: name it for what it does there (tests/README.md,
+# "Unity batches and the names they share").
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(qt_pch_default ON)
+  set(qt_unity_default OFF)
 else()
   set(qt_pch_default OFF)
+  set(qt_unity_default ON)
 endif()
 option(QT_PRECOMPILE_HEADERS "Precompile the headers most files of a library or program include" ${qt_pch_default})
+option(QT_UNITY_BUILD "Compile each library and program in batches of eight files" ${qt_unity_default})
+if(QT_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # GCC warns of a class with a base in an anonymous namespace (every
+  # TEST_F of a fixture there) in any file but the one compiled, for the
+  # sake of headers; in a batch every file is one included.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
 
 # What every target precompiles, then the face of each library (and of
 # GoogleTest) for the targets that link it.
@@ -36,12 +60,13 @@ set(qt_pch_platform_vcl <platform/vcl/Forms.h>)
 set(qt_pch_grid_core <grid/core/DedOzovedUrad.h>)
 set(qt_pch_GTest::gtest <gtest/gtest.h> <gmock/gmock.h>)
 
-# qt_without_precompiled_headers(files...): files of the current folder that
-# include the X11 headers, whose global Time the run-time library's headers
-# also declare; precompiled before the file's own code, the two clash, so
-# these files parse their headers themselves.
-function(qt_without_precompiled_headers)
-  set_source_files_properties(${ARGN} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# qt_with_x11_headers(files...): files of the current folder that include
+# the X11 headers, whose global Time the run-time library's headers also
+# declare and whose macros (None, Status, Bool) would rename what the files
+# after them in a batch declare. Each is compiled alone, parsing its headers
+# itself.
+function(qt_with_x11_headers)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # Every target defined under <dir>, its sub-folders included.
@@ -95,12 +120,15 @@ function(qt_precompile_headers)
   endforeach()
 endfunction()
 
-# The system's thread-aware libraries hand -D_REENTRANT to the files that
-# use them, and a precompiled header made without it serves no such file
-# (nor the other way round). With glibc it changes nothing a C++ compile
-# sees, so every file has it and one header serves both.
+# The system's thread-aware libraries hand -D_REENTRANT and -pthread to the
+# files that use them, and a precompiled header made without them serves no
+# such file (nor the other way round: clang refuses a header made without
+# thread support, as a test program sharing a library's header met). With
+# glibc they change nothing a C++ compile sees, so every file has them and
+# one header serves both.
 if(QT_PRECOMPILE_HEADERS)
   add_compile_definitions(_REENTRANT)
+  add_compile_options(-pthread)
 endif()
 
 # clang writes the headers' times into a precompiled header and refuses it
@@ -115,4 +143,15 @@ if(QT_PRECOMPILE_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # and the cache makes those relative.
   set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -include <PCH_HEADER> -x c++-header)
   set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include-pch <PCH_FILE>)
+  # The driver takes a file <header>.pch beside a header named by -include
+  # as that header already precompiled. Under that name, a header or flags
+  # changed in a build tree made the new precompiled header on top of the
+  # stale one, and every file using it failed ("module file out of date")
+  # until the file was deleted by hand. Named otherwise, the driver does not
+  # look at it; the files a tree kept under the old name go once.
+  set(CMAKE_PCH_EXTENSION .clangpch)
+  file(GLOB_RECURSE stale_pch "${CMAKE_BINARY_DIR}/*/cmake_pch.hxx.pch")
+  if(stale_pch)
+    file(REMOVE ${stale_pch})
+  endif()
 endif()

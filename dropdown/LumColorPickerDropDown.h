@@ -99,7 +99,7 @@ public:
 
     TNotifyEvent OnSelect;
     TOnDrawSelectedItem OnDrawSelectedColor;
-    TDrawItemEvent OnDrawColor;
+    LumDropDown::TDrawItemEvent OnDrawColor;
 
     void CopyColorsToSelector();
     void ConfigureListSelector();

@@ -21,9 +21,6 @@ namespace {
 // The frame the themed common controls give a disabled picker.
 constexpr TColor ThemedBorder = TColor(0xB99D7F);
 
-// Theme part and states of the "combobox" class.
-constexpr int CP_DROPDOWNBUTTON = 1;
-
 int ThemeLibraryActive() { return TCustomDateTimePicker::ThemeLibraryState(); }
 
 void FrameWith(HDC DC, const TRect& R, TColor Color)

@@ -14,7 +14,7 @@
 
 namespace {
 
-int Scaled(double Scale, int Value) { return int(RoundHalfEven(Scale * Value)); }
+int ScaledWindow(double Scale, int Value) { return int(RoundHalfEven(Scale * Value)); }
 
 // A second click on the button of an open drop-down arrives after the
 // window closed on losing activation; within this time it does not reopen it.
@@ -135,20 +135,20 @@ void TLumCustomDropDown::UpdateDropDownSize()
     const bool Content = FControl && FControl->GetVisible();
     int W = GetWidth();
     if (FDropDownWidth > 0)
-        W = Scaled(S, FDropDownWidth);
+        W = ScaledWindow(S, FDropDownWidth);
     else if (Content)
-        W = Scaled(S, FOrigCtrlW);
+        W = ScaledWindow(S, FOrigCtrlW);
     int H;
     if (FDropDownHeight > 0) {
-        H = Scaled(S, FDropDownHeight);
+        H = ScaledWindow(S, FDropDownHeight);
     } else {
         H = 2 * FDropDownBorderWidth;
         if (FDropDownHeader->GetVisible())
-            H += Scaled(S, FDropDownHeader->GetHeight());
+            H += ScaledWindow(S, FDropDownHeader->GetHeight());
         if (FDropDownFooter->GetVisible())
-            H += Scaled(S, FDropDownFooter->GetHeight());
+            H += ScaledWindow(S, FDropDownFooter->GetHeight());
         if (Content)
-            H += Scaled(S, FOrigCtrlH);
+            H += ScaledWindow(S, FOrigCtrlH);
     }
     FDropDownForm->SetWidth(W);
     FDropDownForm->SetHeight(H);
@@ -193,7 +193,7 @@ void TLumCustomDropDown::DoShowDropDown()
     TPoint P = GetParent() ? GetParent()->ClientToScreen(TPoint(GetLeft(), GetTop())) : ClientToScreen(TPoint(0, 0));
     const int a = GetBorderStyle() == bsNone ? 2 : 0;
     if (FUserDropDownHeight != -1)
-        Form->SetHeight(Scaled(FDPIScale, FUserDropDownHeight));
+        Form->SetHeight(ScaledWindow(FDPIScale, FUserDropDownHeight));
     int W = Form->GetWidth(), H = Form->GetHeight();
     bool Below = true;
     if (FDropPosition == dpAuto)
@@ -218,7 +218,7 @@ void TLumCustomDropDown::DoShowDropDown()
     else
         WorkArea = Screen->GetWorkAreaRect();
     if (FUserDropDownWidth != -1)
-        Form->SetWidth(Scaled(FDPIScale, FUserDropDownWidth));
+        Form->SetWidth(ScaledWindow(FDPIScale, FUserDropDownWidth));
     if (WorkArea.Left >= 0 && Form->GetLeft() + Form->GetWidth() > WorkArea.Right && Form->GetLeft() < WorkArea.Right)
         Form->SetLeft(WorkArea.Right - Form->GetWidth());
     P = TPoint(Form->GetLeft(), Form->GetTop());
@@ -309,11 +309,11 @@ void TLumCustomDropDown::SetControl(TControl* Value)
         return;
     Value->FreeNotification(this);
     const double S = FDPIScale > 0 ? FDPIScale : 1.0;
-    FOrigCtrlW = Scaled(1 / S, Value->GetWidth());
-    FOrigCtrlH = Scaled(1 / S, Value->GetHeight());
+    FOrigCtrlW = ScaledWindow(1 / S, Value->GetWidth());
+    FOrigCtrlH = ScaledWindow(1 / S, Value->GetHeight());
     // A narrow content takes about the edit's width.
     if (FDropDownWidth == 0 && FOrigCtrlW < GetWidth())
-        FOrigCtrlW = Scaled(1 / S, GetWidth() - GetSystemMetrics(SM_CXVSCROLL));
+        FOrigCtrlW = ScaledWindow(1 / S, GetWidth() - GetSystemMetrics(SM_CXVSCROLL));
     if (!GetComponentState().Contains(csDesigning))
         Value->SetVisible(false);
 }

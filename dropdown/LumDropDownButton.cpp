@@ -14,11 +14,6 @@ QT_PUBLISHED(TDropDownEditButton, QT_PROP(Glyph), QT_PROP(ButtonCaption), QT_PRO
 
 namespace {
 
-// Parts of the theme classes "combobox" and "button".
-constexpr int CP_DROPDOWNBUTTON = 1;
-constexpr int CP_DROPDOWNBUTTONRIGHT = 6;
-constexpr int BP_PUSHBUTTON = 1;
-
 int ScaledOf(double Scale, int k) { return int(RoundHalfEven(k * Scale)); }
 
 } // namespace

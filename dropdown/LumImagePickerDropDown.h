@@ -91,7 +91,7 @@ public:
 
     TNotifyEvent OnSelect;
     TDrawSelectedImageEvent OnDrawSelectedImage;
-    TDrawItemEvent OnDrawItem;
+    LumDropDown::TDrawItemEvent OnDrawItem;
 
     void SetComponentStyle(ROZEVizer AStyle) override;
     void SetSelectionColorStyle(TSelectionColorStyle Style) override;

@@ -20,7 +20,10 @@ enum TSelectorType { stImage, stColor };
 QT_ENUM(TSelectorType, stImage, stColor)
 
 using TDrawItemsEvent = std::function<void(TObject* Sender, TCanvas* Canvas)>;
+// Not the platform's list-box event of that name, which a file may see too.
+namespace LumDropDown {
 using TDrawItemEvent = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R, int Index)>;
+}
 using TItemSizeEvent = std::function<void(TObject* Sender, TSize& ASize)>;
 
 class TSelectorItem : public TCollectionItem {
@@ -269,7 +272,7 @@ public:
     TNotifyEvent OnItemSelect;
     TDrawItemsEvent OnBeforeDrawItems;
     TDrawItemsEvent OnAfterDrawItems;
-    TDrawItemEvent OnDrawItem;
+    LumDropDown::TDrawItemEvent OnDrawItem;
     TItemSizeEvent OnItemSize;
 
     void Dispatch(TMessage& Message) override;

@@ -23,7 +23,7 @@ namespace {
 constexpr double Rad = M_PI / 180.0;
 constexpr int RoundRectRadius = 8;
 
-int R(double x) { return int(RoundHalfEven(x)); }
+int RoundPaint(double x) { return int(RoundHalfEven(x)); }
 
 // Gives the device context to plain GDI for one scope: what GDI+ drew is
 // in the pixels first, and GDI+ draws on over what GDI drew afterwards.
@@ -39,7 +39,7 @@ struct TGdiHandOver {
 };
 
 // A rounded rectangle with corner arcs of the given radius.
-void AddRoundRect(TGPGraphicsPath& Path, float X, float Y, float W, float H, float Radius)
+void AddRoundWatchRect(TGPGraphicsPath& Path, float X, float Y, float W, float H, float Radius)
 {
     const float D = 2 * Radius;
     Path.AddArc(X, Y, D, D, 180, 90);
@@ -75,7 +75,7 @@ void DrawGDIPText(TGPGraphics* Graphics, const String& Text, const TRect& Rect, 
     const TGPRectF Layout = MakeGPRectF(float(Rect.Left), float(Rect.Top), float(Rect.Width()), float(Rect.Height()));
     TGPRectF Bounds;
     Graphics->MeasureString(Text, int(Text.size()), GFont.get(), Layout, &Format, Bounds);
-    Box = TRect(R(Bounds.X), R(Bounds.Y), R(Bounds.X + Bounds.Width), R(Bounds.Y + Bounds.Height));
+    Box = TRect(RoundPaint(Bounds.X), RoundPaint(Bounds.Y), RoundPaint(Bounds.X + Bounds.Width), RoundPaint(Bounds.Y + Bounds.Height));
     TGPSolidBrush Brush(ToOpaqueARGB(Font->GetColor()));
     Graphics->DrawString(Text, int(Text.size()), GFont.get(), Layout, &Format, &Brush);
 }
@@ -218,7 +218,7 @@ void TLumWatch::DrawBackground(TGPGraphics* Graphics, const TRect& ClientRect)
             else if (Shape == wsRect)
                 Path.AddRectangle(MakeGPRectF(L, T, w, h));
             else
-                AddRoundRect(Path, L, T, w, h, RoundRectRadius);
+                AddRoundWatchRect(Path, L, T, w, h, RoundRectRadius);
             TGPPathGradientBrush Brush(&Path);
             Brush.SetCenterColor(ToOpaqueARGB(c1));
             Brush.SetCenterPoint(MakeGPPoint(Ct.X, Ct.Y));
@@ -240,7 +240,7 @@ void TLumWatch::DrawBackground(TGPGraphics* Graphics, const TRect& ClientRect)
                 Graphics->FillRectangle(&Brush, L, T, w, h);
             } else {
                 TGPGraphicsPath Path;
-                AddRoundRect(Path, L, T, w, h, RoundRectRadius);
+                AddRoundWatchRect(Path, L, T, w, h, RoundRectRadius);
                 Graphics->FillPath(&Brush, &Path);
             }
         }
@@ -254,7 +254,7 @@ void TLumWatch::DrawBackground(TGPGraphics* Graphics, const TRect& ClientRect)
         Graphics->DrawRectangle(&Pen, L, T, w - 1, h - 1);
     } else {
         TGPGraphicsPath Path;
-        AddRoundRect(Path, L, T, w - 1, h - 1, RoundRectRadius);
+        AddRoundWatchRect(Path, L, T, w - 1, h - 1, RoundRectRadius);
         Graphics->DrawPath(&Pen, &Path);
     }
 }
@@ -307,7 +307,7 @@ void TLumWatch::DrawNumbers(TGPGraphics* Graphics, TCanvas* Canvas)
     const TGdiHandOver HandOver(Graphics);
     const TPoint Ct = GetCenterPoint();
     const double R0 = GetRadius() - A.GetBorderWidth() / 2;
-    const int b = A.GetHourMarkLength() != 0 ? A.GetHourMarkLength() : R(R0 - R0 * 0.9) + 2;
+    const int b = A.GetHourMarkLength() != 0 ? A.GetHourMarkLength() : RoundPaint(R0 - R0 * 0.9) + 2;
     const double D = R0 - 2 * b - 2;
     const int e = b / 2;
     Canvas->GetFont()->Assign(A.GetHourFont());
@@ -319,9 +319,9 @@ void TLumWatch::DrawNumbers(TGPGraphics* Graphics, TCanvas* Canvas)
         const TSize Ext = Canvas->TextExtent(Text);
         const int tw = Ext.cx, th = Ext.cy;
         // The two-digit numbers left of 12 are pulled in so they stay inside.
-        const int p = i == 10 ? R(th * 0.2) : i == 11 ? R(th * 0.15) : 0;
-        const int x = R(std::sin(30 * i * Rad) * (D - p + e));
-        const int y = R(std::cos(30 * i * Rad) * (D - p + e));
+        const int p = i == 10 ? RoundPaint(th * 0.2) : i == 11 ? RoundPaint(th * 0.15) : 0;
+        const int x = RoundPaint(std::sin(30 * i * Rad) * (D - p + e));
+        const int y = RoundPaint(std::cos(30 * i * Rad) * (D - p + e));
         const TRect Box(Ct.X + x + 1 - e, Ct.Y - y + 1 - e, Ct.X + x + 1 + e, Ct.Y - y + 1 + e);
         Canvas->TextOut(Box.Right - Box.Width() / 2 - tw / 2 - 1, Box.Bottom - Box.Height() / 2 - th / 2 - 1, Text);
     }
@@ -447,13 +447,13 @@ void TLumWatch::DrawPointers(TGPGraphics* Graphics, TCanvas*)
     }
     int u = 0;
     if (A.GetCenterPointOuterBorderColor() != clNone) {
-        u = R(s * 0.2);
+        u = RoundPaint(s * 0.2);
         TGPPen Pen(ToOpaqueARGB(A.GetCenterPointOuterBorderColor()), float(u));
         Graphics->DrawEllipse(&Pen, cx - fs / 2, cy - fs / 2, fs, fs);
     }
     if (A.GetCenterPointBorderColor() != clNone) {
         const float d = float(s - u);
-        TGPPen Pen(ToOpaqueARGB(A.GetCenterPointBorderColor()), float(R(s * 0.1)));
+        TGPPen Pen(ToOpaqueARGB(A.GetCenterPointBorderColor()), float(RoundPaint(s * 0.1)));
         Graphics->DrawEllipse(&Pen, cx - d / 2, cy - d / 2, d, d);
     }
 }

@@ -112,7 +112,7 @@ void TLumJSONReader::Pop()
 
 namespace {
 
-bool IsBlank(Char c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool IsJSONBlank(Char c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
 // The index of the first quote or backslash in text from p on, or the size.
 std::size_t SkipPlainUnits(StringView text, std::size_t p)
@@ -140,7 +140,7 @@ Char TLumJSONReader::NextNonBlank()
     Char c;
     do
         c = FReader->ReadChar();
-    while (IsBlank(c));
+    while (IsJSONBlank(c));
     return c;
 }
 
@@ -189,7 +189,7 @@ TLumJSONReader::TLumJSONState TLumJSONReader::DoPeek()
         return PeekValue();
     case EmptyArray: {
         top = NonEmptyArray;
-        while (IsBlank(FReader->PeekChar()))
+        while (IsJSONBlank(FReader->PeekChar()))
             FReader->MoveNext(1);
         if (FReader->PeekChar() == u']') {
             FReader->MoveNext(1);
@@ -229,7 +229,7 @@ TLumJSONReader::TLumJSONState TLumJSONReader::DoPeek()
             throw EColonExpected();
         return PeekValue();
     case NonEmptyDocument:
-        while (IsBlank(FReader->PeekChar()))
+        while (IsJSONBlank(FReader->PeekChar()))
             FReader->MoveNext(1);
         if (FReader->Eof())
             return jstEOF;

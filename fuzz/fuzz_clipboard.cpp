@@ -18,7 +18,7 @@
 
 namespace {
 
-TForm* g_form = nullptr;
+TForm* g_clipboard_form = nullptr;
 
 void PutOnClipboard(const std::vector<std::pair<UINT, std::string_view>>& blocks)
 {
@@ -41,7 +41,7 @@ void PutOnClipboard(const std::vector<std::pair<UINT, std::string_view>>& blocks
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::UsePrivateFolders();
-    g_form = fuzz::ShownForm(420, 260);
+    g_clipboard_form = fuzz::ShownForm(420, 260);
     return 0;
 }
 
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = in.Byte();
     const std::string_view bytes = in.Rest();
 
-    auto grid = std::make_unique<TDedOzovedUrad>(g_form);
-    grid->SetParent(g_form);
+    auto grid = std::make_unique<TDedOzovedUrad>(g_clipboard_form);
+    grid->SetParent(g_clipboard_form);
     grid->SetBounds(0, 0, 400, 240);
     grid->SetDefaultColWidth(60);
     grid->SetDefaultRowHeight(20);

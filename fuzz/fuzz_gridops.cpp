@@ -14,7 +14,7 @@
 
 namespace {
 
-TForm* g_form = nullptr;
+TForm* g_gridops_form = nullptr;
 std::string g_folder;
 
 // At most this many steps are read: a longer input only repeats states.
@@ -25,7 +25,7 @@ constexpr std::size_t kMaxSteps = 200;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::UsePrivateFolders();
-    g_form = fuzz::ShownForm(460, 380);
+    g_gridops_form = fuzz::ShownForm(460, 380);
     g_folder = StringToUtf8(fuzz::InputFile("gridops.csv", "")) + ".d";
     std::filesystem::create_directories(g_folder);
     return 0;
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<gridops::TStep> Steps = gridops::StepsFromBytes(data + 1, size - 1);
     if (Steps.size() > kMaxSteps)
         Steps.resize(kMaxSteps);
-    const gridops::TFailure Failure = gridops::Play(g_form, g_folder, Setup, Steps);
+    const gridops::TFailure Failure = gridops::Play(g_gridops_form, g_folder, Setup, Steps);
     if (Failure) {
         std::fprintf(stderr, "gridops: the grid and its model differ %s\n", Failure.Report().c_str());
         std::abort();

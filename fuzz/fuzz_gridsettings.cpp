@@ -12,7 +12,7 @@
 namespace {
 
 TForm* g_form = nullptr;
-TBitmap* g_page = nullptr;
+TBitmap* g_settings_page = nullptr;
 
 } // namespace
 
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::UsePrivateFolders();
     g_form = fuzz::ShownForm(320, 240);
-    g_page = new TBitmap;
-    g_page->SetSize(200, 160);
+    g_settings_page = new TBitmap;
+    g_settings_page->SetSize(200, 160);
     return 0;
 }
 
@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Exception&) {
     }
     if (choice % 4 == 2) {
-        g_page->GetCanvas()->FillRect(TRect(0, 0, 200, 160));
+        g_settings_page->GetCanvas()->FillRect(TRect(0, 0, 200, 160));
         try {
-            grid->PrintPreview(g_page->GetCanvas(), TRect(0, 0, 200, 160));
+            grid->PrintPreview(g_settings_page->GetCanvas(), TRect(0, 0, 200, 160));
         } catch (const Exception&) {
         }
     } else {

@@ -351,14 +351,14 @@ void TextSeeds(const fs::path& fixtures)
 
     // Persistence: stored objects of the target's sample class.
     const char* const stored[] = {
-        "{\"$type\":\"TSample\",\"Count\":-42,\"Small\":200,\"Letter\":\"e\",\"Shape\":\"shStar\",\"Enabled\":true,"
-        "\"Edges\":\"[edLeft,edRight]\",\"Ratio\":1.5,\"Title\":\"t\",\"Big\":5000000000,\"Color\":\"clRed\","
-        "\"When\":\"2024-02-29T10:20:30.000\",\"Sub\":{\"$type\":\"TThing\",\"Label\":\"sub\",\"Weight\":0.25}}",
-        "{\"$type\":\"TSample\",\"Items\":[{\"$type\":\"TItem\",\"Caption\":\"a\",\"Value\":1},{\"Caption\":\"b\"}],"
-        "\"Lines\":[\"one\",null,\"three\"],\"Names\":[\"x\"],\"Numbers\":[3,-1],\"Values\":[0.5,-1e300],"
-        "\"Things\":[{\"$type\":\"TThing\",\"Label\":\"plain\"}],\"Map\":{\"key\":{\"$type\":\"TThing\"}}}",
-        "{\"$type\":\"TSample\",\"Buddy\":\"Buddy\",\"OnChange\":\"HandleChange\",\"Font\":{\"$type\":\"TFont\","
-        "\"Name\":\"Arial\",\"Size\":12,\"Style\":\"[fsBold]\",\"Color\":\"#FF0000\"},\"Picture\":\"\"}",
+        ("{\"$type\":\"TSample\",\"Count\":-42,\"Small\":200,\"Letter\":\"e\",\"Shape\":\"shStar\",\"Enabled\":true,"
+         "\"Edges\":\"[edLeft,edRight]\",\"Ratio\":1.5,\"Title\":\"t\",\"Big\":5000000000,\"Color\":\"clRed\","
+         "\"When\":\"2024-02-29T10:20:30.000\",\"Sub\":{\"$type\":\"TThing\",\"Label\":\"sub\",\"Weight\":0.25}}"),
+        ("{\"$type\":\"TSample\",\"Items\":[{\"$type\":\"TItem\",\"Caption\":\"a\",\"Value\":1},{\"Caption\":\"b\"}],"
+         "\"Lines\":[\"one\",null,\"three\"],\"Names\":[\"x\"],\"Numbers\":[3,-1],\"Values\":[0.5,-1e300],"
+         "\"Things\":[{\"$type\":\"TThing\",\"Label\":\"plain\"}],\"Map\":{\"key\":{\"$type\":\"TThing\"}}}"),
+        ("{\"$type\":\"TSample\",\"Buddy\":\"Buddy\",\"OnChange\":\"HandleChange\",\"Font\":{\"$type\":\"TFont\","
+         "\"Name\":\"Arial\",\"Size\":12,\"Style\":\"[fsBold]\",\"Color\":\"#FF0000\"},\"Picture\":\"\"}"),
     };
     for (int i = 0; i < int(std::size(stored)); ++i)
         Write("persistence", "stored" + std::to_string(i), stored[i]);

@@ -9,10 +9,10 @@ namespace LumGDIPlusClasses {
 
 namespace {
 
-void* H(const TGPGraphicsPath* p) { return p ? p->nativePath : nullptr; }
-void* H(const TGPMatrix* m) { return m ? m->nativeMatrix : nullptr; }
-void* H(const TGPImageAttributes* a) { return a ? a->nativeImageAttr : nullptr; }
-void* H(const TGPCustomLineCap* c) { return c ? c->nativeCap : nullptr; }
+void* NativeOf(const TGPGraphicsPath* p) { return p ? p->nativePath : nullptr; }
+void* NativeOf(const TGPMatrix* m) { return m ? m->nativeMatrix : nullptr; }
+void* NativeOf(const TGPImageAttributes* a) { return a ? a->nativeImageAttr : nullptr; }
+void* NativeOf(const TGPCustomLineCap* c) { return c ? c->nativeCap : nullptr; }
 
 
 } // namespace
@@ -159,7 +159,7 @@ TGPTextureBrush::TGPTextureBrush(const TGPImage* image, const TGPRectF& r, const
         lastResult = InvalidParameter;
         return;
     }
-    lastResult = GdiplusApi.GdipCreateTextureIA(image->nativeImage, H(imageAttributes), r.X, r.Y, r.Width, r.Height,
+    lastResult = GdiplusApi.GdipCreateTextureIA(image->nativeImage, NativeOf(imageAttributes), r.X, r.Y, r.Width, r.Height,
         &nativeBrush);
 }
 TGPTextureBrush::TGPTextureBrush(const TGPImage* image, const TGPRect& r, const TGPImageAttributes* imageAttributes)
@@ -169,7 +169,7 @@ TGPTextureBrush::TGPTextureBrush(const TGPImage* image, const TGPRect& r, const 
         lastResult = InvalidParameter;
         return;
     }
-    lastResult = GdiplusApi.GdipCreateTextureIAI(image->nativeImage, H(imageAttributes), r.X, r.Y, r.Width, r.Height,
+    lastResult = GdiplusApi.GdipCreateTextureIAI(image->nativeImage, NativeOf(imageAttributes), r.X, r.Y, r.Width, r.Height,
         &nativeBrush);
 }
 
@@ -487,7 +487,7 @@ Status TGPPathGradientBrush::SetWrapMode(WrapMode wrapMode)
 TGPCustomLineCap::TGPCustomLineCap(const TGPGraphicsPath* fillPath, const TGPGraphicsPath* strokePath, int baseCap,
     float baseInset)
 {
-    lastResult = GdiplusApi.GdipCreateCustomLineCap(H(fillPath), H(strokePath), baseCap, baseInset, &nativeCap);
+    lastResult = GdiplusApi.GdipCreateCustomLineCap(NativeOf(fillPath), NativeOf(strokePath), baseCap, baseInset, &nativeCap);
 }
 TGPCustomLineCap::TGPCustomLineCap(void* nativeCapHandle, Status status)
     : nativeCap(nativeCapHandle), lastResult(status)
@@ -601,11 +601,11 @@ LineJoin TGPPen::GetLineJoin() const
 }
 Status TGPPen::SetCustomStartCap(const TGPCustomLineCap* customCap)
 {
-    return SetStatus(GdiplusApi.GdipSetPenCustomStartCap(nativePen, H(customCap)));
+    return SetStatus(GdiplusApi.GdipSetPenCustomStartCap(nativePen, NativeOf(customCap)));
 }
 Status TGPPen::SetCustomEndCap(const TGPCustomLineCap* customCap)
 {
-    return SetStatus(GdiplusApi.GdipSetPenCustomEndCap(nativePen, H(customCap)));
+    return SetStatus(GdiplusApi.GdipSetPenCustomEndCap(nativePen, NativeOf(customCap)));
 }
 Status TGPPen::ReceiveCap(bool start, TGPCustomLineCap* customCap) const
 {
@@ -643,18 +643,18 @@ Status TGPPen::SetTransform(const TGPMatrix* matrix)
 {
     if (!matrix)
         return SetStatus(InvalidParameter);
-    return SetStatus(GdiplusApi.GdipSetPenTransform(nativePen, H(matrix)));
+    return SetStatus(GdiplusApi.GdipSetPenTransform(nativePen, NativeOf(matrix)));
 }
 Status TGPPen::GetTransform(TGPMatrix* matrix) const
 {
-    return SetStatus(GdiplusApi.GdipGetPenTransform(nativePen, H(matrix)));
+    return SetStatus(GdiplusApi.GdipGetPenTransform(nativePen, NativeOf(matrix)));
 }
 Status TGPPen::ResetTransform() { return SetStatus(GdiplusApi.GdipResetPenTransform(nativePen)); }
 Status TGPPen::MultiplyTransform(const TGPMatrix* matrix, MatrixOrder order)
 {
     if (!matrix)
         return SetStatus(InvalidParameter);
-    return SetStatus(GdiplusApi.GdipMultiplyPenTransform(nativePen, H(matrix), order));
+    return SetStatus(GdiplusApi.GdipMultiplyPenTransform(nativePen, NativeOf(matrix), order));
 }
 Status TGPPen::TranslateTransform(float dx, float dy, MatrixOrder order)
 {

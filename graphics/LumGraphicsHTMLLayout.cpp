@@ -15,7 +15,7 @@
 
 namespace {
 
-String ReplaceAll(StringView s, StringView what, StringView with)
+String ReplaceAllText(StringView s, StringView what, StringView with)
 {
     return StringReplace(s, what, with, rfReplaceAll);
 }
@@ -784,7 +784,7 @@ TLineMetrics THTMLLayout::ProcessLine(const String& s, std::size_t from, std::si
                 end = blank + 1;
         }
         String raw = s.substr(p, end - p);
-        String text = ReplaceAll(ReplaceAll(ReplaceAll(raw, u"&nbsp;", u" "), u"&lt;", u"<"), u"&gt;",
+        String text = ReplaceAllText(ReplaceAllText(ReplaceAllText(raw, u"&nbsp;", u" "), u"&lt;", u"<"), u"&gt;",
             u">");
         if (!APlace)
             LinePlain += text;

@@ -11,7 +11,6 @@ QT_PUBLISHED(TLumGraphicsPath)
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 // Bezier handle length of a quarter ellipse.
 constexpr float EllipseKappa = 0.5522848f;
 // Flattening never goes finer than this.
@@ -446,13 +445,13 @@ void TLumGraphicsPath::AddArcSegment(const TPointF& Center, const TPointF& Radiu
 
 void TLumGraphicsPath::AddArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle)
 {
-    constexpr double QuarterTurn = Pi / 2;
+    constexpr double QuarterTurn = std::numbers::pi / 2;
     constexpr double QuarterSegment = 1.5707964;
-    const double start = float(StartAngle * Pi / 180);
-    double sweep = std::clamp(SweepAngle * Pi / 180, -6.2831855, 6.2831855);
+    const double start = float(StartAngle * std::numbers::pi / 180);
+    double sweep = std::clamp(SweepAngle * std::numbers::pi / 180, -6.2831855, 6.2831855);
     if (!std::isfinite(start) || !(std::fabs(sweep) >= 1E-10))
         return;
-    double s = start - 2 * Pi * std::trunc(start / (2 * Pi));
+    double s = start - 2 * std::numbers::pi * std::trunc(start / (2 * std::numbers::pi));
     double done = 0;
     bool first = true;
     for (;;) {

@@ -45,7 +45,7 @@ std::vector<String> SplitLines(const String& AText, const String& ASeparator)
 
 TRectF ToRectF(const TRect& R) { return { float(R.Left), float(R.Top), float(R.Right), float(R.Bottom) }; }
 
-TRect RoundRect(const TRectF& R)
+TRect RoundTextRect(const TRectF& R)
 {
     return { RoundToInt(R.Left), RoundToInt(R.Top), RoundToInt(R.Right), RoundToInt(R.Bottom) };
 }
@@ -135,7 +135,7 @@ float TLumGraphics::CalculateTextHeight(const String& AText)
 
 TRect TLumGraphics::CalculateText(const String& AText, const TRect& ARect, bool AWordWrapping, bool ASupportHTML)
 {
-    return RoundRect(CalculateText(AText, ToRectF(ARect), AWordWrapping, ASupportHTML));
+    return RoundTextRect(CalculateText(AText, ToRectF(ARect), AWordWrapping, ASupportHTML));
 }
 
 TSize TLumGraphics::CalculateTextSize(const String& AText, const TRect& ARect, bool AWordWrapping, bool ASupportHTML)
@@ -154,7 +154,7 @@ int TLumGraphics::CalculateTextHeight(const String& AText, const TRect& ARect, b
     return RoundToInt(CalculateTextHeight(AText, ToRectF(ARect), AWordWrapping, ASupportHTML));
 }
 
-TRect TLumGraphics::CalculateTextInt(const String& AText) { return RoundRect(CalculateText(AText)); }
+TRect TLumGraphics::CalculateTextInt(const String& AText) { return RoundTextRect(CalculateText(AText)); }
 
 TSize TLumGraphics::CalculateTextSizeInt(const String& AText)
 {

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 
 bool IsBlank(Char C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n'; }
 
@@ -70,7 +69,7 @@ float NumberOrZero(StringView AText)
 double ReadAngle(const String& AText)
 {
     StringView s = AText;
-    double perUnit = Pi / 180;
+    double perUnit = std::numbers::pi / 180;
     auto strip = [&s](StringView unit) {
         if (s.size() >= unit.size() && s.substr(s.size() - unit.size()) == unit) {
             s.remove_suffix(unit.size());
@@ -79,9 +78,9 @@ double ReadAngle(const String& AText)
         return false;
     };
     if (strip(u"deg"))
-        perUnit = Pi / 180;
+        perUnit = std::numbers::pi / 180;
     else if (strip(u"grad"))
-        perUnit = Pi / 200;
+        perUnit = std::numbers::pi / 200;
     else if (strip(u"rad"))
         perUnit = 1;
     return NumberOrZero(s) * perUnit;
@@ -428,7 +427,7 @@ void AddArcSegments(TLumGraphicsPath& APath, const TPointF& AStart, float ARadiu
     }
     const double x1 = AStart.X, y1 = AStart.Y, x2 = AEnd.X, y2 = AEnd.Y;
     double rx = std::fabs(double(ARadiusX)), ry = std::fabs(double(ARadiusY));
-    const double phi = ARotation * Pi / 180, cphi = std::cos(phi), sphi = std::sin(phi);
+    const double phi = ARotation * std::numbers::pi / 180, cphi = std::cos(phi), sphi = std::sin(phi);
     const double dx2 = (x1 - x2) / 2, dy2 = (y1 - y2) / 2;
     const double x1p = cphi * dx2 + sphi * dy2, y1p = -sphi * dx2 + cphi * dy2;
 
@@ -450,15 +449,15 @@ void AddArcSegments(TLumGraphicsPath& APath, const TPointF& AStart, float ARadiu
     const double cx = cphi * cxp - sphi * cyp + (x1 + x2) / 2, cy = sphi * cxp + cphi * cyp + (y1 + y2) / 2;
 
     auto wrap = [](double a) {
-        a = std::fmod(a, 2 * Pi);
-        return a < 0 ? a + 2 * Pi : a;
+        a = std::fmod(a, 2 * std::numbers::pi);
+        return a < 0 ? a + 2 * std::numbers::pi : a;
     };
     const double ua = std::atan2((y1p - cyp) / ry, (x1p - cxp) / rx);
     const double va = std::atan2((-y1p - cyp) / ry, (-x1p - cxp) / rx);
     const double theta1 = wrap(ua);
     double dtheta = wrap(va - ua);
     if (!ASweep && dtheta > 0)
-        dtheta -= 2 * Pi;
+        dtheta -= 2 * std::numbers::pi;
 
     auto pointAt = [&](double t) {
         return TPointF(float(cx + cphi * rx * std::cos(t) - sphi * ry * std::sin(t)),
@@ -471,7 +470,7 @@ void AddArcSegments(TLumGraphicsPath& APath, const TPointF& AStart, float ARadiu
 
     // Quarter turns at most per curve; the small allowance keeps an exact
     // half turn at two curves despite rounding.
-    const int segments = int(std::ceil(std::fabs(dtheta) / (Pi / 2) - 1E-9));
+    const int segments = int(std::ceil(std::fabs(dtheta) / (std::numbers::pi / 2) - 1E-9));
     if (segments <= 0) {
         APath.AddLine(AStart, AEnd);
         return;

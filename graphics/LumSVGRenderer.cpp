@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 // Curves become segments that stray at most about this far from them, in
 // device pixels.
 constexpr float DeviceFlatness = 0.25f;
@@ -76,7 +75,7 @@ TColor MultiplyColors(TColor A, TColor B)
 
 float LineAngle(const TPointF& AFrom, const TPointF& ATo)
 {
-    double a = std::atan2(double(ATo.Y) - AFrom.Y, double(ATo.X) - AFrom.X) * 180 / Pi;
+    double a = std::atan2(double(ATo.Y) - AFrom.Y, double(ATo.X) - AFrom.X) * 180 / std::numbers::pi;
     if (a < 0)
         a += 360;
     return a >= 360 ? 0.0f : float(a);
@@ -127,7 +126,7 @@ bool TLumGraphicsSVGImport::SetViewMatrix(const TRectF& ARect, bool AWholeUnits,
     const float tx = AWholeUnits ? std::floor(ARect.Left / ASX) : ARect.Left / ASX;
     const float ty = AWholeUnits ? std::floor(ARect.Top / ASY) : ARect.Top / ASY;
     FMatrix = MatrixCreateTranslation(-v.Width() / 2, -v.Height() / 2)
-        * MatrixCreateRotation(float(FRotationAngle * Pi / 180))
+        * MatrixCreateRotation(float(FRotationAngle * std::numbers::pi / 180))
         * MatrixCreateTranslation(v.Width() / 2, v.Height() / 2) * MatrixCreateTranslation(-v.Left, -v.Top)
         * MatrixCreateTranslation(tx, ty) * MatrixCreateScaling(ASX, ASY);
     return true;

@@ -21,11 +21,6 @@ struct TLumCustomControl::TStatePicture {
 
 namespace {
 
-// The theme's button parts.
-constexpr int BP_PUSHBUTTON = 1;
-constexpr int BP_RADIOBUTTON = 2;
-constexpr int BP_CHECKBOX = 3;
-
 // A side of a state picture: round(ASize x AScale) pixels, none for a size
 // that is not a number or not positive.
 int ScaledPictureSide(int ASize, float AScale)

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // How long the start-up waits for the browser's controller.
-constexpr int MaxWaitMs = 60000;
+constexpr int MaxWinWaitMs = 60000;
 constexpr int DeleteAttempts = 50;
 const char* const LockFileName = "quarrytide-host.lock";
 
@@ -522,7 +522,7 @@ void TLumWinWebBrowser::Initialize()
 void TLumWinWebBrowser::WaitForController()
 {
     std::weak_ptr<int> life = FLife;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(MaxWaitMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(MaxWinWaitMs);
     auto waiting = [&] { return !FWebBrowserController && !FError && !FControllerFailed && !life.expired(); };
     while (waiting() && std::chrono::steady_clock::now() < deadline) {
         Application->ProcessMessages();

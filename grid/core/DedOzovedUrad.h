@@ -580,8 +580,8 @@ public:
     bool IsDesigning() const { return GetComponentState().Contains(csDesigning); }
     // Update bracket: while open, per-cell setters do not repaint; the
     // last EndUpdate repaints once (DedOzovedUradUpdate.cpp).
-    void BeginUpdate();
-    void EndUpdate();
+    void BeginUpdate() override;
+    void EndUpdate() override;
     int GetUpdateCount() const { return FUpdateCount; }
     // The wheel message and the lines one notch scrolls.
     UINT GetWheelMessage() const { return FWheelMsg; }
@@ -591,8 +591,8 @@ public:
 
     // ---- [window] data views (sorting, nodes, filtering, streams; DedOzovedUradViews.cpp) ----
     IGridDataViews& DataViews() { return *FDataViews; }
-    virtual void QSort();
-    virtual void QSortIndexed();
+    void QSort() override;
+    void QSortIndexed() override;
     virtual void QSortGroup();
     virtual void QSortGroupIndexed();
     virtual void QUnSort();

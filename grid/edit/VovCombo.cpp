@@ -14,10 +14,6 @@ using namespace VovCombo;
 
 namespace {
 
-// Theme part and states of the "combobox" class.
-constexpr int CP_DROPDOWNBUTTON = 1;
-constexpr int CBXS_NORMAL = 1, CBXS_HOT = 2, CBXS_PRESSED = 3, CBXS_DISABLED = 4;
-
 // The frame of a disabled themed combo without its own disabled border.
 constexpr TColor DisabledThemedBorder = TColor(0xB99D7F); // RGB(127, 157, 185)
 

@@ -12,14 +12,10 @@
 
 namespace {
 
-// Theme part and states of the "combobox" class.
-constexpr int CP_DROPDOWNBUTTON = 1;
-constexpr int CBXS_NORMAL = 1, CBXS_HOT = 2, CBXS_PRESSED = 3, CBXS_DISABLED = 4;
-
 // The frame of a themed picker drawn by the system, and of a disabled one.
 constexpr TColor ThemedBorder = TColor(0xB99D7F); // RGB(127, 157, 185)
 
-void FrameWith(HDC DC, const TRect& R, TColor Color)
+void FramePickerWith(HDC DC, const TRect& R, TColor Color)
 {
     HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
     RECT r = R;
@@ -296,7 +292,7 @@ void TVovDateTimePicker::DrawBorders()
     const bool focused = IsFocusedNow();
     const bool active = IsActiveControl();
     if (!GetEnabled() && ThemesActive() && !FDisabledBorder) {
-        FrameWith(dc, r, ThemedBorder);
+        FramePickerWith(dc, r, ThemedBorder);
     } else {
         TColor color = FBorderColor;
         if (color == clNone || (focused && FFocusBorderColor != clNone))
@@ -309,18 +305,18 @@ void TVovDateTimePicker::DrawBorders()
                 RECT rc = r;
                 DrawEdge(dc, &rc, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
                 r = TRect(rc);
-                FrameWith(dc, r, outer);
+                FramePickerWith(dc, r, outer);
             } else {
-                FrameWith(dc, r, outer);
+                FramePickerWith(dc, r, outer);
                 r.Inflate(-1, -1);
                 TRect field = r;
                 field.Right -= FButtonWidth;
-                FrameWith(dc, field, outer);
+                FramePickerWith(dc, field, outer);
             }
             r.Inflate(-1, -1);
-            FrameWith(dc, r, GetColor());
+            FramePickerWith(dc, r, GetColor());
         } else if (color == FBorderColor || focused) {
-            FrameWith(dc, r, color);
+            FramePickerWith(dc, r, color);
         }
     }
     // The flat button: only a ring round the arrow changes with the state.

@@ -10,13 +10,6 @@
 #include "platform/win/System.h"
 #include "platform/win/Window.h"
 
-namespace {
-
-// Theme part of the "button" class.
-constexpr int BP_PUSHBUTTON = 1;
-
-} // namespace
-
 // ---- TLumSpeedButton ----
 
 QT_PUBLISHED(TLumSpeedButton, QT_PROP(IsWinXP))

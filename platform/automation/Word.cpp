@@ -18,7 +18,7 @@ struct TWordState {
     std::vector<std::shared_ptr<TWordDocument>> Docs;
     std::shared_ptr<TWordDocument> Active;
 };
-using PState = std::shared_ptr<TWordState>;
+using PWordState = std::shared_ptr<TWordState>;
 using PDoc = std::shared_ptr<TWordDocument>;
 using PTable = std::shared_ptr<TWordTable>;
 
@@ -329,7 +329,7 @@ void CloseDocument(TWordState& state, const PDoc& doc)
 
 class TWordDocumentObject : public TWordObject {
 public:
-    TWordDocumentObject(PState state, PDoc doc) : FState(std::move(state)), FDoc(std::move(doc)) { }
+    TWordDocumentObject(PWordState state, PDoc doc) : FState(std::move(state)), FDoc(std::move(doc)) { }
 
 protected:
     enum { idShowSpellingErrors = 1, idParagraphs, idBookmarks, idGoto, idRange, idTables, idSaveAs, idSave, idClose,
@@ -378,13 +378,13 @@ protected:
     }
 
 private:
-    PState FState;
+    PWordState FState;
     PDoc FDoc;
 };
 
 class TWordDocuments : public TWordObject {
 public:
-    explicit TWordDocuments(PState state) : FState(std::move(state)) { }
+    explicit TWordDocuments(PWordState state) : FState(std::move(state)) { }
 
 protected:
     enum { idCount = 1, idItem, idAdd, idOpen };
@@ -419,7 +419,7 @@ private:
         return MakeDispatch<TWordDocumentObject>(FState, doc);
     }
 
-    PState FState;
+    PWordState FState;
 };
 
 class TWordApplication : public TWordObject {
@@ -458,7 +458,7 @@ protected:
     }
 
 private:
-    PState FState;
+    PWordState FState;
 };
 
 } // namespace

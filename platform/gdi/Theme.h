@@ -28,6 +28,12 @@ inline constexpr HRESULT E_HANDLE = HRESULT(0x80070006u);
 
 enum THEMESIZE { TS_MIN = 0, TS_TRUE = 1, TS_DRAW = 2 };
 
+// Parts and states of the theme classes "button" and "combobox" that the
+// controls ask to draw.
+inline constexpr int BP_PUSHBUTTON = 1, BP_RADIOBUTTON = 2, BP_CHECKBOX = 3;
+inline constexpr int CP_DROPDOWNBUTTON = 1, CP_DROPDOWNBUTTONRIGHT = 6;
+inline constexpr int CBXS_NORMAL = 1, CBXS_HOT = 2, CBXS_PRESSED = 3, CBXS_DISABLED = 4;
+
 BOOL IsThemeActive();
 BOOL IsAppThemed();
 HTHEME OpenThemeData(HWND window, LPCWSTR classList);

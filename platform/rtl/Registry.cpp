@@ -30,7 +30,7 @@ struct Key {
 
 using Path = std::vector<String>;
 
-bool sameName(StringView a, StringView b)
+bool sameKeyName(StringView a, StringView b)
 {
     if (a.size() != b.size())
         return false;
@@ -45,7 +45,7 @@ bool samePath(const Path& a, const Path& b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (!sameName(a[i], b[i]))
+        if (!sameKeyName(a[i], b[i]))
             return false;
     return true;
 }
@@ -55,7 +55,7 @@ bool isPrefix(const Path& prefix, const Path& path)
     if (prefix.size() > path.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (!sameName(prefix[i], path[i]))
+        if (!sameKeyName(prefix[i], path[i]))
             return false;
     return true;
 }
@@ -81,7 +81,7 @@ Path splitPath(const Char* text)
 Key* child(Key& k, const String& name)
 {
     for (auto& c : k.subkeys)
-        if (sameName(c->name, name))
+        if (sameKeyName(c->name, name))
             return c.get();
     return nullptr;
 }
@@ -99,7 +99,7 @@ Value* findValue(Key& k, const Char* name)
 {
     StringView n = name ? StringView(name) : StringView();
     for (auto& v : k.values)
-        if (sameName(v.name, n))
+        if (sameKeyName(v.name, n))
             return &v;
     return nullptr;
 }
@@ -621,7 +621,7 @@ LONG deleteTree(HKEY key, const Char* subKey, bool onlyLeaf)
             return ERROR_FILE_NOT_FOUND;
         if (onlyLeaf && !target->subkeys.empty())
             return ERROR_ACCESS_DENIED;
-        std::erase_if(parent->subkeys, [&](const std::unique_ptr<Key>& c) { return sameName(c->name, full.back()); });
+        std::erase_if(parent->subkeys, [&](const std::unique_ptr<Key>& c) { return sameKeyName(c->name, full.back()); });
         notify(s, open.root, parentPath, REG_NOTIFY_CHANGE_NAME);
         return save(s.roots[open.root]);
     });
@@ -740,7 +740,7 @@ LONG RegDeleteValue(HKEY key, const Char* valueName)
 {
     return WithKey(key, KEY_SET_VALUE, [&](Store& s, const OpenKey& open, Key* node) -> LONG {
         StringView n = valueName ? StringView(valueName) : StringView();
-        if (std::erase_if(node->values, [&](const Value& v) { return sameName(v.name, n); }) == 0)
+        if (std::erase_if(node->values, [&](const Value& v) { return sameKeyName(v.name, n); }) == 0)
             return ERROR_FILE_NOT_FOUND;
         notify(s, open.root, open.path, REG_NOTIFY_CHANGE_LAST_SET);
         return save(s.roots[open.root]);

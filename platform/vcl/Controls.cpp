@@ -40,7 +40,7 @@ int DragThreshold()
 
 // ---- helpers ----
 
-std::function<bool(TPopupMenu*, TControl*, TPoint)> PopupMenuHook;
+bool (*PopupMenuHook)(TPopupMenu*, TControl*, TPoint) = nullptr;
 
 TShiftState KeysToShiftState(WORD Keys)
 {

@@ -920,7 +920,10 @@ private:
 
 // Shows a control's PopupMenu at a screen point when its context popup
 // was not handled; the menus unit installs it. Answers whether it showed.
-extern std::function<bool(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos)> PopupMenuHook;
+// A plain pointer, set before any code runs: the menus unit sets it while
+// the program's statics are made, and a hook made there too (std::function)
+// could be made after that and drop it, as the order of the units decides.
+extern bool (*PopupMenuHook)(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos);
 
 // Gives back the device contexts control canvases took outside painting
 // (the application does it after every message).

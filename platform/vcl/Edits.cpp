@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiText.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ControlPaint.h"
 #include "platform/vcl/HintWindow.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win/Clipboard.h"
@@ -55,31 +56,22 @@ Char ConvertCase(Char c, DWORD es)
 }
 
 // A memory DC with a font selected, for measuring outside painting.
-class TMeasureDC {
+class TFontMeasureDC {
 public:
-    explicit TMeasureDC(HFONT font) : m_dc(CreateCompatibleDC(nullptr)) { m_old = SelectObject(m_dc, font); }
-    ~TMeasureDC()
+    explicit TFontMeasureDC(HFONT font) : m_dc(CreateCompatibleDC(nullptr)) { m_old = SelectObject(m_dc, font); }
+    ~TFontMeasureDC()
     {
         SelectObject(m_dc, m_old);
         DeleteDC(m_dc);
     }
-    TMeasureDC(const TMeasureDC&) = delete;
-    TMeasureDC& operator=(const TMeasureDC&) = delete;
+    TFontMeasureDC(const TFontMeasureDC&) = delete;
+    TFontMeasureDC& operator=(const TFontMeasureDC&) = delete;
     HDC Get() const { return m_dc; }
 
 private:
     HDC m_dc;
     HGDIOBJ m_old { nullptr };
 };
-
-
-void FillSolid(HDC dc, const TRect& r, TColor rgb)
-{
-    HBRUSH b = CreateSolidBrush(COLORREF(rgb));
-    const RECT rr = r;
-    FillRect(dc, &rr, b);
-    DeleteObject(b);
-}
 
 } // namespace
 
@@ -620,7 +612,7 @@ std::vector<int> TCustomEdit::RowCaretXs(HDC DC, int Line, int Start, int End)
 int TCustomEdit::LineHeight()
 {
     if (m_lineHeight <= 0) {
-        TMeasureDC m(GetFont()->GetHandle());
+        TFontMeasureDC m(GetFont()->GetHandle());
         TEXTMETRICW tm {};
         GetTextMetrics(m.Get(), &tm);
         m_lineHeight = std::max(1, int(tm.tmHeight));
@@ -659,7 +651,7 @@ const std::vector<TCustomEdit::TRow>& TCustomEdit::WrappedRows()
     if (m_rowsValid && m_rowsWidth == width)
         return m_rows;
     m_rows.clear();
-    TMeasureDC m(GetFont()->GetHandle());
+    TFontMeasureDC m(GetFont()->GetHandle());
     for (int l = 0; l < LineCount(); ++l) {
         const String& s = LineText(l);
         if (s.empty()) {
@@ -733,13 +725,13 @@ int TCustomEdit::WidestLine()
         // Sums of cached character advances: laying out every line of a
         // long memo only to size a scroll bar would cost far more, and
         // kerning moves the sum by a pixel or two at most.
-        std::unique_ptr<TMeasureDC> m;
+        std::unique_ptr<TFontMeasureDC> m;
         auto widthOf = [&](Char c) {
             auto it = m_charWidths.find(c);
             if (it != m_charWidths.end())
                 return it->second;
             if (!m)
-                m = std::make_unique<TMeasureDC>(GetFont()->GetHandle());
+                m = std::make_unique<TFontMeasureDC>(GetFont()->GetHandle());
             SIZE sz {};
             GetTextExtentPoint32(m->Get(), &c, 1, &sz);
             return m_charWidths[c] = int(sz.cx);
@@ -772,7 +764,7 @@ int TCustomEdit::CharInRow(int Row, int X)
 {
     const TRow r = RowAt(Row);
     const String part = LineText(r.Line).substr(std::size_t(r.Start), std::size_t(r.End - r.Start));
-    TMeasureDC m(GetFont()->GetHandle());
+    TFontMeasureDC m(GetFont()->GetHandle());
     const std::vector<int> xs = RowCaretXs(m.Get(), r.Line, r.Start, r.End);
     const int x0 = RowX(xs.back(), r.Line);
     int best = 0;
@@ -806,7 +798,7 @@ TPoint TCustomEdit::PosFromChar(int Index)
     const int row = IsMultiLine() ? RowOfOffset(Index) : 0;
     const TRow r = RowAt(row);
     const int col = std::clamp(Index - LineStart(r.Line) - r.Start, 0, r.End - r.Start);
-    TMeasureDC m(GetFont()->GetHandle());
+    TFontMeasureDC m(GetFont()->GetHandle());
     const std::vector<int> xs = RowCaretXs(m.Get(), r.Line, r.Start, r.End);
     const TRect fr = FormatRect();
     return { RowX(xs.back(), r.Line) + xs[std::size_t(col)], fr.Top + (row - m_topRow) * LineHeight() };
@@ -870,7 +862,7 @@ void TCustomEdit::ApplyPendingScroll()
             m_scrollX += p.X - fr.Right + quarter;
         if (!IsMultiLine() && !(m_es & (ES_RIGHT | ES_CENTER))) {
             // Do not leave blank room at the end of a scrolled line.
-            TMeasureDC m(GetFont()->GetHandle());
+            TFontMeasureDC m(GetFont()->GetHandle());
             const std::vector<int> xs = RowCaretXs(m.Get(), 0, 0, LineLength(0));
             m_scrollX = std::clamp(m_scrollX, 0, std::max(0, xs.back() - fr.Width() + 2));
         }

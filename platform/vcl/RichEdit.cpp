@@ -139,11 +139,11 @@ void TTextAttributes::Assign(TPersistent* Source)
     TPersistent::Assign(Source);
 }
 
-void TTextAttributes::AssignTo(TPersistent* Dest) const
+void TTextAttributes::AssignTo(TPersistent* Dest)
 {
     auto* font = dynamic_cast<TFont*>(Dest);
     if (!font)
-        return;
+        return TPersistent::AssignTo(Dest);
     font->SetName(GetName());
     font->SetSize(GetSize());
     font->SetStyle(GetStyle());

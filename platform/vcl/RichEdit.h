@@ -141,8 +141,11 @@ public:
     TColor GetColor() const;
     void SetColor(TColor v);
     void Assign(TPersistent* Source) override;
-    // Writes the font's face, size, style and colour in one change.
-    void AssignTo(TPersistent* Dest) const;
+
+protected:
+    // A font's Assign of these attributes lands here and takes the face, size,
+    // style and colour in one change; any other target raises.
+    void AssignTo(TPersistent* Dest) override;
 
 private:
     CHARFORMAT2W Get() const;

@@ -159,7 +159,7 @@ struct TLayout {
     std::uint32_t MenuHighlight { 0 };
 };
 
-TPoint Centre(TControl* control)
+TPoint CentreOf(TControl* control)
 {
     return control->ClientToScreen({ control->GetWidth() / 2, control->GetHeight() / 2 });
 }
@@ -180,14 +180,14 @@ TLayout ProbeLayout(const fs::path& registry)
         form.AfterConstruction();
         form.Show();
         Application->ProcessMessages();
-        layout.Capture = Centre(form.btnCapture);
-        layout.SplitScreen = Centre(form.tbSplitScreen);
+        layout.Capture = CentreOf(form.btnCapture);
+        layout.SplitScreen = CentreOf(form.tbSplitScreen);
         layout.FileMenu = form.MainMenu1->GetMenuBar()->ItemRect(form.File1->GetMenuIndex());
         layout.ViewMenu = form.MainMenu1->GetMenuBar()->ItemRect(form.View1->GetMenuIndex());
         layout.MenuHighlight = gdi::ColorToPixel(COLORREF(StyleColorToRGB(clHighlight))) & 0xFFFFFFu;
         form.btnCapture->SetCaption(u"STOP!");
         form.LayOutCaptureBar();
-        layout.Stop = Centre(form.btnCapture);
+        layout.Stop = CentreOf(form.btnCapture);
         const TRect tab = form.PageControl1->TabRect(form.tbSaveToExcel->GetTabIndex());
         layout.ExcelTab = form.PageControl1->ClientToScreen({ (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2 });
         const TRect cell = form.sgExcel->CellRect(2, 4);

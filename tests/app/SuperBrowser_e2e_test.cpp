@@ -29,7 +29,7 @@ using testsupport::HttpResponse;
 
 namespace {
 
-const String Placeholder = u"Scraping results, one page at a time...";
+const String BrowserPlaceholder = u"Scraping results, one page at a time...";
 
 String Quoted(std::initializer_list<String> fields)
 {
@@ -175,7 +175,7 @@ TEST_F(SuperBrowserE2E, PlainCaptureOverThreePages)
         EXPECT_LT(y, memo->GetClientHeight());
     }
 
-    std::vector<String> expected { Placeholder };
+    std::vector<String> expected { BrowserPlaceholder };
     for (int k = 19; k >= 0; --k)
         expected.push_back(RegularLine(1, k));
     // All 45 cards of the second page, the last first.
@@ -229,7 +229,7 @@ TEST_F(SuperBrowserE2E, EmailCaptureHarvestsAndPairsEachRecordOnItsOwn)
     };
     const std::vector<String> lines = Lines(form->Memo);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], Placeholder);
+    EXPECT_EQ(lines[0], BrowserPlaceholder);
     for (std::size_t i = 0; i < std::size(expect); ++i) {
         SCOPED_TRACE(StringToUtf8(expect[i].name));
         const String& line = lines[i + 1];

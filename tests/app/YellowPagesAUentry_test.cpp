@@ -10,7 +10,7 @@
 
 namespace {
 
-String Card(const std::string& name)
+String CardFixture(const std::string& name)
 {
     std::ifstream in(testsupport::FixturesDir() / "cards" / name, std::ios::binary);
     EXPECT_TRUE(in.is_open()) << name;
@@ -90,7 +90,7 @@ TEST(YellowPagesAUentry, CardsGiveFifteenFieldLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        TYellowPagesAUentry entry(Card(c.file));
+        TYellowPagesAUentry entry(CardFixture(c.file));
         entry.SetfAllEmails(c.allEmails);
         entry.Execute();
         if (c.fields.empty()) {
@@ -110,7 +110,7 @@ TEST(YellowPagesAUentry, UnicodeLineSeparatorsInsideANameOrSummaryAreBlanks)
 {
     for (const Char separator : { Char(0x0085), Char(0x2028), Char(0x2029) }) {
         SCOPED_TRACE(int(separator));
-        String card = Card("basic.txt");
+        String card = CardFixture("basic.txt");
         const String sep(1, separator);
         for (const auto& [from, to] : { std::pair<String, String> { u"Acme &amp; Sons Plumbing</h3>",
                                             u"Acme" + sep + u"&amp; Sons Plumbing</h3>" },
@@ -137,7 +137,7 @@ TEST(YellowPagesAUentry, StopFlagAndEmailModeHook)
         e.SetfNbEmails(1);
     });
     {
-        TYellowPagesAUentry stopped(Card("basic.txt"));
+        TYellowPagesAUentry stopped(CardFixture("basic.txt"));
         stopped.Setfbstop(true);
         stopped.SetfObjectDoesEmails(true);
         stopped.Execute();
@@ -146,11 +146,11 @@ TEST(YellowPagesAUentry, StopFlagAndEmailModeHook)
         EXPECT_EQ(stopped.GetfInnerText(), u"");
     }
     {
-        TYellowPagesAUentry plain(Card("basic.txt"));
+        TYellowPagesAUentry plain(CardFixture("basic.txt"));
         plain.Execute();
         EXPECT_EQ(harvests, 0);
     }
-    TYellowPagesAUentry harvested(Card("basic.txt"));
+    TYellowPagesAUentry harvested(CardFixture("basic.txt"));
     harvested.SetfObjectDoesEmails(true);
     harvested.Execute();
     EXPECT_EQ(harvests, 1);
@@ -239,7 +239,7 @@ TEST(YellowPagesAUentry, PositionFromMarkup)
 
 TEST(YellowPagesAUentry, EveryCardOfAResultPageGivesItsOwnLine)
 {
-    String page = Card("resultpage40.txt");
+    String page = CardFixture("resultpage40.txt");
     const String separator = u"\n\f\n";
     std::vector<String> lines;
     size_t start = 0;

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr TColor Hex(std::uint32_t rrggbb)
+constexpr TColor HexColor(std::uint32_t rrggbb)
 {
     return TColor(((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16));
 }
 
-constexpr TColor FormColor = Hex(0xFFFF00);
+constexpr TColor FormColor = HexColor(0xFFFF00);
 
 struct SelectorForm : ::testing::Test {
     THeadlessSession Session;
@@ -71,13 +71,13 @@ TEST_F(SelectorForm, CubeCellsAndTheirHotAndSelectedFrames)
     ShowForm();
 
     // Cell 64 is white, so probe a coloured one: cell 1 at (55, 20).
-    const TColor c1 = Hex(0x003366);
+    const TColor c1 = HexColor(0x003366);
     EXPECT_EQ(PixelAt(Cube, 55, 20), c1);
     EXPECT_EQ(PixelAt(Cube, 55 - 6, 20), c1);      // the hexagon's left side
     EXPECT_EQ(PixelAt(Cube, 55, 20 - 6), c1);      // its top corner
     EXPECT_EQ(PixelAt(Cube, 3, 3), clWhite);        // the panel around the cells
-    EXPECT_EQ(PixelAt(Cube, 91, 80), Hex(0xFFFFFF));
-    EXPECT_EQ(PixelAt(Cube, 127, 140), Hex(0xA50021));
+    EXPECT_EQ(PixelAt(Cube, 91, 80), HexColor(0xFFFFFF));
+    EXPECT_EQ(PixelAt(Cube, 127, 140), HexColor(0xA50021));
 
     // Hot: a red and a white hexagon inside the cell.
     MoveTo(Cube, 55, 20);
@@ -102,14 +102,14 @@ TEST_F(SelectorForm, CubeCellsAndTheirHotAndSelectedFrames)
     // Selecting another cell by click redraws the old one plain.
     MoveTo(Cube, 79, 20);
     ClickAt(Cube, 79, 20);
-    EXPECT_EQ(PixelAt(Cube, 67 + 5, 20), Hex(0x336699));
+    EXPECT_EQ(PixelAt(Cube, 67 + 5, 20), HexColor(0x336699));
     EXPECT_EQ(PixelAt(Cube, 79 + 5, 20), clBlack);
 }
 
 TEST_F(SelectorForm, SpectrumSamplesTheColourUnderThePointer)
 {
     auto* Spectrum = Place<TLumColorSpectrumPanel>(10, 10);
-    Spectrum->SetColor(Hex(0x404040));
+    Spectrum->SetColor(HexColor(0x404040));
     Spectrum->LayoutSpectrum();
     EXPECT_EQ(Spectrum->GetWidth(), 150);
     EXPECT_EQ(Spectrum->GetHeight(), 174);
@@ -127,9 +127,9 @@ TEST_F(SelectorForm, SpectrumSamplesTheColourUnderThePointer)
     EXPECT_EQ(PixelAt(Spectrum, 11, 10 + 64), clRed);
     EXPECT_EQ(PixelAt(Spectrum, 11, 137), clBlack);
     EXPECT_EQ(PixelAt(Spectrum, 10, 50), clWhite);          // frames around it
-    EXPECT_EQ(PixelAt(Spectrum, 9, 50), Hex(0x808080));
+    EXPECT_EQ(PixelAt(Spectrum, 9, 50), HexColor(0x808080));
     // Before any move the hot sample shows no colour, the selected one white.
-    EXPECT_EQ(PixelAt(Spectrum, 100, 156), Hex(0x404040));
+    EXPECT_EQ(PixelAt(Spectrum, 100, 156), HexColor(0x404040));
     EXPECT_EQ(PixelAt(Spectrum, 40, 156), clWhite);
 
     int selects = 0, hides = 0;
@@ -181,17 +181,17 @@ TEST_F(SelectorForm, BoxFramesFollowTheirPlaceInTheStrip)
     };
     const Case cases[] = {
         { "stand-alone: top", M, 4, clBlack },
-        { "stand-alone: inside", M, 10, Hex(0x1F497D) },
+        { "stand-alone: inside", M, 10, HexColor(0x1F497D) },
         { "stand-alone: bottom", M, 16, clBlack },
         { "stand-alone: right", R, 10, clBlack },
         { "gap below the stand-alone row", M, 18, FormColor },
         { "top box: top", M, 20, clBlack },
         { "top box: left", L, 25, clBlack },
         { "top box: right", R, 25, clBlack },
-        { "open bottom: the next shade starts", M, 32, Hex(0x8DB3E2) },
+        { "open bottom: the next shade starts", M, 32, HexColor(0x8DB3E2) },
         { "middle box: left", L, 38, clBlack },
         { "middle box: right", R, 38, clBlack },
-        { "middle box: no top line", M, 44, Hex(0x548DD4) },
+        { "middle box: no top line", M, 44, HexColor(0x548DD4) },
         { "bottom box: bottom", M, 80, clBlack },
         { "bottom box: right", R, 75, clBlack },
         { "bottom box: corner", R, 80, clBlack },
@@ -215,7 +215,7 @@ TEST_F(SelectorForm, HotAndSelectedBoxesAreFramedTwice)
     EXPECT_EQ(S->GetItemHot(), 13);
     EXPECT_EQ(PixelAt(S, 52, 25), A.GetOuterBorderColorHot());
     EXPECT_EQ(PixelAt(S, 53, 25), A.GetInnerBorderColorHot());
-    EXPECT_EQ(PixelAt(S, 58, 25), Hex(0xC2CEDA));
+    EXPECT_EQ(PixelAt(S, 58, 25), HexColor(0xC2CEDA));
 
     ClickAt(S, 58, 25);
     EXPECT_EQ(S->GetItemIndex(), 13);

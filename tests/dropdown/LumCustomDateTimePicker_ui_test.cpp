@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr TColor FormColor = TColor(0x00FFFF); // yellow
+constexpr TColor PickerFormColor = TColor(0x00FFFF); // yellow
 
 // Screen pixels are 0x00RRGGBB; colours are 0x00BBGGRR.
 std::uint32_t Rgb(TColor c)
@@ -52,7 +52,7 @@ struct DateTimePickerBase : ::testing::Test {
         Form = std::make_unique<TForm>(nullptr);
         Form->SetPosition(poDesigned);
         Form->SetBounds(100, 100, 420, 200);
-        Form->SetColor(FormColor);
+        Form->SetColor(PickerFormColor);
         Before = MakeEdit(10);
         P = new TTestPicker(Form.get());
         P->SetParent(Form.get());
@@ -180,8 +180,8 @@ TEST_F(DateTimePickerBase, BorderFrames)
         std::uint32_t rgb;
     };
     const Probe probes[] = {
-        { 0, 5, Rgb(FormColor) }, { W - 1, 5, Rgb(FormColor) }, { 5, H - 1, Rgb(FormColor) },
-        { 1, 5, Rgb(FormColor) }, { 5, 1, Rgb(FormColor) }, { W - BW - 2, 5, Rgb(FormColor) },
+        { 0, 5, Rgb(PickerFormColor) }, { W - 1, 5, Rgb(PickerFormColor) }, { 5, H - 1, Rgb(PickerFormColor) },
+        { 1, 5, Rgb(PickerFormColor) }, { 5, 1, Rgb(PickerFormColor) }, { W - BW - 2, 5, Rgb(PickerFormColor) },
         { 2, 5, Rgb(clWhite) }, { 5, 2, Rgb(clWhite) }, { W - BW - 3, 5, Rgb(clWhite) },
     };
     for (const Probe& p : probes) {

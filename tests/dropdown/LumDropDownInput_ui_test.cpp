@@ -12,7 +12,7 @@
 
 namespace {
 
-class TestDropDown : public TLumDropDown {
+class TInputTestDropDown : public TLumDropDown {
 public:
     using TLumDropDown::TLumDropDown;
     using TLumCustomDropDown::SetEditType;
@@ -40,7 +40,7 @@ struct TypedEdit : ::testing::Test {
     THeadlessSession Session;
     LocaleGuard Locale { LocaleGuard::CommaDecimal };
     std::unique_ptr<TForm> Form;
-    TestDropDown* Edit { nullptr };
+    TInputTestDropDown* Edit { nullptr };
     TEdit* Other { nullptr };
     int Changes { 0 };
 
@@ -49,7 +49,7 @@ struct TypedEdit : ::testing::Test {
         Form = std::make_unique<TForm>(nullptr);
         Form->SetPosition(poDesigned);
         Form->SetBounds(100, 100, 400, 300);
-        Edit = new TestDropDown(Form.get());
+        Edit = new TInputTestDropDown(Form.get());
         Edit->SetParent(Form.get());
         Edit->SetBounds(20, 40, 200, 21);
         Edit->OnChange = [this](TObject*) { ++Changes; };

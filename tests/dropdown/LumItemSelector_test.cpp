@@ -93,7 +93,6 @@ TEST_F(ItemSelector, ItemSizeByLayoutAndContent)
     // A caption adds its width plus 4 and the gap beside a picture, or its
     // height and the gap below one.
     Item->SetCaption(u"Caption");
-    TSize Size;
     Panel()->GetItemRect(0, R);
     const int Beside = R.Width();
     ASSERT_GT(Beside, 10 + 8 + 4 + 4);

@@ -11,7 +11,9 @@
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 
-using namespace LumMultiColumnDropDown;
+// Inside the unit's namespace, whose names (DOdoZedAvud, TColumnType) the
+// grid has too: a using-directive would reach the files compiled after this.
+namespace LumMultiColumnDropDown {
 
 namespace {
 
@@ -334,3 +336,5 @@ TEST_F(MultiColumn, EveryStyleStartsFromTheCustomSelection)
     D->SetComponentStyle(tsCustom);
     EXPECT_EQ(D->GetSelectionColorStyle(), scCustom);
 }
+
+} // namespace LumMultiColumnDropDown

@@ -12,7 +12,9 @@
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 
-using namespace DuzEzirezUderArirOver;
+// Inside the unit's namespace, whose names (DOdoZedAvud, TColumnType) the
+// grid has too: a using-directive would reach the files compiled after this.
+namespace DuzEzirezUderArirOver {
 
 namespace {
 
@@ -622,3 +624,5 @@ TEST_F(RirEvozDropDown, TheFirstMoveAfterOpeningReArmsTheBalloons)
     Pump();
     EXPECT_EQ(G()->GetBalloonToolTip(), Rearmed);
 }
+
+} // namespace DuzEzirezUderArirOver

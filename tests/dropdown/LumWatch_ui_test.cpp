@@ -16,7 +16,7 @@
 
 namespace {
 
-TDateTime At(int h, int m, int s = 0) { return EncodeTime(Word(h), Word(m), Word(s), 0); }
+TDateTime WatchTimeAt(int h, int m, int s = 0) { return EncodeTime(Word(h), Word(m), Word(s), 0); }
 
 // A clock whose live time is set by the test.
 class TFixedWatch : public TLumWatch {
@@ -28,7 +28,7 @@ protected:
     TDateTime SystemTime() override { return Wall; }
 };
 
-constexpr TColor FormColor = TColor(0x00FFFF);
+constexpr TColor WatchFormColor = TColor(0x00FFFF);
 
 struct ClockForm : ::testing::Test {
     THeadlessSession Session;
@@ -44,7 +44,7 @@ struct ClockForm : ::testing::Test {
         Form = std::make_unique<TForm>(nullptr);
         Form->SetPosition(poDesigned);
         Form->SetBounds(100, 100, 300, 260);
-        Form->SetColor(FormColor);
+        Form->SetColor(WatchFormColor);
         W = new TFixedWatch(Form.get());
         W->SetBounds(20, 20, 180, 180);
         W->SetParent(Form.get());
@@ -92,7 +92,7 @@ struct ClockForm : ::testing::Test {
 
 TEST_F(ClockForm, AnimatedHoursAndMinutesArriveWithOneChange)
 {
-    W->SetTime(At(2, 0));
+    W->SetTime(WatchTimeAt(2, 0));
     W->SetHour(8);
     EXPECT_TRUE(W->IsAnimating());
     EXPECT_EQ(HourOf(W->GetTime()), 2);  // nothing moves before the first step
@@ -105,21 +105,21 @@ TEST_F(ClockForm, AnimatedHoursAndMinutesArriveWithOneChange)
     EXPECT_EQ(Changes, 1);
 
     // 10:45 to minute 0 runs forward through 12 into the next hour.
-    W->SetTime(At(10, 45));
+    W->SetTime(WatchTimeAt(10, 45));
     W->SetMinute(0);
     EXPECT_GT(TicksUntilStill(), 0);
     EXPECT_EQ(HourOf(W->GetTime()), 11);
     EXPECT_EQ(MinuteOf(W->GetTime()), 0);
     EXPECT_EQ(Changes, 2);
     // 10:20 to minute 0 runs back.
-    W->SetTime(At(10, 20));
+    W->SetTime(WatchTimeAt(10, 20));
     W->SetMinute(0);
     EXPECT_GT(TicksUntilStill(), 0);
     EXPECT_EQ(HourOf(W->GetTime()), 10);
     EXPECT_EQ(MinuteOf(W->GetTime()), 0);
     EXPECT_EQ(Changes, 3);
     // The Right key at 23:59 lands on 00:00.
-    W->SetTime(At(23, 59));
+    W->SetTime(WatchTimeAt(23, 59));
     W->HandleKey(VK_RIGHT);
     EXPECT_GT(TicksUntilStill(), 0);
     EXPECT_EQ(double(W->GetTime()), 0.0);
@@ -139,7 +139,7 @@ TEST_F(ClockForm, AnimationFactorsOfZeroAndBelowStepByOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);
-        W->SetTime(At(2, 0));
+        W->SetTime(WatchTimeAt(2, 0));
         Changes = 0;
         W->SetAnimationFactor(c.factor);
         W->SetHour(8);
@@ -157,8 +157,8 @@ TEST_F(ClockForm, AnimationFactorsOfZeroAndBelowStepByOne)
 
 TEST_F(ClockForm, DialFitsTheControlWithAMargin)
 {
-    W->SetTime(At(0, 0));
-    EXPECT_EQ(PixelAt(2, 2), FormColor);         // around the round dial the form shows
+    W->SetTime(WatchTimeAt(0, 0));
+    EXPECT_EQ(PixelAt(2, 2), WatchFormColor);         // around the round dial the form shows
     EXPECT_EQ(PixelAt(90, 11), clBlack);          // the 4-pixel border at r 80
     EXPECT_EQ(PixelAt(60, 90), clWhite);          // the dial
     EXPECT_EQ(PixelAt(90, 70), clBlack);          // the hands point up at 00:00
@@ -175,7 +175,7 @@ TEST_F(ClockForm, DialFitsTheControlWithAMargin)
     // Too small for a dial: only the background of a rectangular face shows.
     W->SetBounds(20, 20, 15, 15);
     A->SetBackgroundColorTo(clNone);
-    EXPECT_EQ(PixelAt(7, 7), FormColor);
+    EXPECT_EQ(PixelAt(7, 7), WatchFormColor);
     A->SetShape(wsRect);
     A->SetBorderWidth(0);
     EXPECT_EQ(PixelAt(7, 7), TColor(0x4080C0));
@@ -185,7 +185,7 @@ TEST_F(ClockForm, CentreDotAndHandShapes)
 {
     TWatchAppearance* A = W->GetAppearance();
     PlainHands();
-    W->SetTime(At(0, 0));
+    W->SetTime(WatchTimeAt(0, 0));
     A->SetHourPointer(clNone);
     A->SetMinutePointer(clNone);
     A->SetCenterPointColor(clRed);
@@ -209,7 +209,7 @@ TEST_F(ClockForm, CentreDotAndHandShapes)
 
 TEST_F(ClockForm, NumbersFollowTheTickMarks)
 {
-    W->SetTime(At(6, 30));  // hands away from 1 and 3
+    W->SetTime(WatchTimeAt(6, 30));  // hands away from 1 and 3
     W->SetShowAMPM(false);
     TWatchAppearance* A = W->GetAppearance();
     // Where "1" and "3" stand on a 160-pixel dial with a 4-pixel border.
@@ -229,7 +229,7 @@ TEST_F(ClockForm, SecondHandOnlyOnALiveClock)
     PlainHands();
     W->GetAppearance()->SetSecondPointer(clRed);
     W->GetAppearance()->SetSecondPointerSize(3);
-    W->Wall = At(0, 0, 15);  // the second hand points right
+    W->Wall = WatchTimeAt(0, 0, 15);  // the second hand points right
     W->SetTime(W->Wall);
     EXPECT_EQ(PixelAt(130, 90), clWhite);
     W->GetSettings()->SetAuto(true);
@@ -239,7 +239,7 @@ TEST_F(ClockForm, SecondHandOnlyOnALiveClock)
 
     // The live clock shows the offset time and moves on with the tick.
     W->GetSettings()->SetSecond(true);
-    W->Wall = At(0, 0, 45);
+    W->Wall = WatchTimeAt(0, 0, 45);
     Session.PassTime(100);
     Application->ProcessMessages();
     const std::uint32_t left = Headless::ScreenPixel(W->ClientToScreen({ 50, 90 }));
@@ -250,7 +250,7 @@ TEST_F(ClockForm, SecondHandOnlyOnALiveClock)
 
 TEST_F(ClockForm, AMPMLabelSlidesOnTheVirtualClock)
 {
-    W->SetTime(At(9, 0));
+    W->SetTime(WatchTimeAt(9, 0));
     const TRect Label = W->GetAMPMRect();
     ASSERT_GT(Label.Height(), 2);
     const UInt64 Before = Session.Clock().NowMs();
@@ -283,7 +283,7 @@ TEST_F(ClockForm, SVGPictureAsTheDial)
     Picture.LoadFromStream(Bytes);
     ASSERT_TRUE(Picture.HasSVG());
     W->GetAppearance()->GetPicture()->SetGraphic(&Picture);
-    W->SetTime(At(6, 30));
+    W->SetTime(WatchTimeAt(6, 30));
     // The picture covers the client area; the border is drawn over it.
     EXPECT_EQ(PixelAt(5, 5), clLime);
     EXPECT_EQ(PixelAt(60, 90), clLime);
@@ -292,7 +292,7 @@ TEST_F(ClockForm, SVGPictureAsTheDial)
 
 TEST_F(ClockForm, BitmapDialsAreStretchedAndKeyedPngDialsKeepTheirSize)
 {
-    W->SetTime(At(6, 30));
+    W->SetTime(WatchTimeAt(6, 30));
     // A bitmap: stretched over the client area, its top-left colour transparent.
     TBitmap Keyed(18, 18);
     Keyed.GetCanvas()->GetBrush()->SetColor(clBlue);
@@ -300,7 +300,7 @@ TEST_F(ClockForm, BitmapDialsAreStretchedAndKeyedPngDialsKeepTheirSize)
     Keyed.GetCanvas()->GetBrush()->SetColor(clRed);
     Keyed.GetCanvas()->FillRect(TRect(0, 0, 9, 9));
     W->GetAppearance()->GetPicture()->SetGraphic(&Keyed);
-    EXPECT_EQ(PixelAt(30, 30), FormColor);
+    EXPECT_EQ(PixelAt(30, 30), WatchFormColor);
     EXPECT_EQ(PixelAt(120, 130), clBlue);
 
     // A PNG: drawn at its own size in the top-left corner.
@@ -311,7 +311,7 @@ TEST_F(ClockForm, BitmapDialsAreStretchedAndKeyedPngDialsKeepTheirSize)
     Png.Assign(&Small);
     W->GetAppearance()->GetPicture()->SetGraphic(&Png);
     EXPECT_EQ(PixelAt(5, 5), clLime);
-    EXPECT_EQ(PixelAt(60, 90), FormColor);  // no fill where the picture does not reach
+    EXPECT_EQ(PixelAt(60, 90), WatchFormColor);  // no fill where the picture does not reach
 }
 
 // Keys typed into the clock going back past midnight: 00:00, Left, keypad 9

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string U8(const String& s) { return StringToUtf8(s); }
+std::string Utf8Of(const String& s) { return StringToUtf8(s); }
 
 // Restores the process-wide format settings a test changes.
 struct ProcessSettingsGuard {
@@ -39,9 +39,9 @@ TEST(VuzErazsText, SearchAndReplaceIgnoreOnlyAsciiCase)
 
     String dest = u"a <B>bold</b> tag";
     EXPECT_TRUE(TVuzErazs::TagReplaceString(u"<b>", u"[", dest));
-    EXPECT_EQ(U8(dest), "a [bold</b> tag");
+    EXPECT_EQ(Utf8Of(dest), "a [bold</b> tag");
     EXPECT_FALSE(TVuzErazs::TagReplaceString(u"<i>", u"[", dest));
-    EXPECT_EQ(U8(dest), "a [bold</b> tag");
+    EXPECT_EQ(Utf8Of(dest), "a [bold</b> tag");
 
     int r = -1;
     EXPECT_EQ(TVuzErazs::VarPos(u"B", u"abB", r), 3);
@@ -73,9 +73,9 @@ TEST(VuzErazsText, IndexOfTextInArrayAndMarkupIndex)
     EXPECT_EQ(TVuzErazs::GetMarkupIndex(u"&ETH;"), 85);
     EXPECT_EQ(TVuzErazs::GetMarkupIndex(u"&bogus;"), -1);
 
-    EXPECT_EQ(U8(TVuzErazs::GetSpecialChar(1)), "&");
-    EXPECT_EQ(U8(TVuzErazs::GetSpecialChar(6)), "é");
-    EXPECT_EQ(U8(TVuzErazs::GetSpecialChar(86)), "Ð");
+    EXPECT_EQ(Utf8Of(TVuzErazs::GetSpecialChar(1)), "&");
+    EXPECT_EQ(Utf8Of(TVuzErazs::GetSpecialChar(6)), "é");
+    EXPECT_EQ(Utf8Of(TVuzErazs::GetSpecialChar(86)), "Ð");
     EXPECT_TRUE(TVuzErazs::GetSpecialChar(0).empty());
     EXPECT_TRUE(TVuzErazs::GetSpecialChar(87).empty());
 }
@@ -101,7 +101,7 @@ TEST(VuzErazsMarkup, FixMarkup)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(U8(TVuzErazs::FixMarkup(S(c.in), c.special)), c.out);
+        EXPECT_EQ(Utf8Of(TVuzErazs::FixMarkup(S(c.in), c.special)), c.out);
     }
 }
 
@@ -130,7 +130,7 @@ TEST(VuzErazsMarkup, UnFixMarkupDecodesEachEntityOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(U8(TVuzErazs::UnFixMarkup(S(c.in), c.special, c.specialOnly)), c.out);
+        EXPECT_EQ(Utf8Of(TVuzErazs::UnFixMarkup(S(c.in), c.special, c.specialOnly)), c.out);
     }
 }
 
@@ -141,7 +141,7 @@ TEST(VuzErazsMarkup, FixThenUnFixGivesTheTextBack)
     for (const char* t : texts) {
         SCOPED_TRACE(t);
         for (bool special : { false, true })
-            EXPECT_EQ(U8(TVuzErazs::UnFixMarkup(TVuzErazs::FixMarkup(S(t), special), special, false)), t);
+            EXPECT_EQ(Utf8Of(TVuzErazs::UnFixMarkup(TVuzErazs::FixMarkup(S(t), special), special, false)), t);
     }
 }
 
@@ -164,7 +164,7 @@ TEST(VuzErazsMarkup, IsHTMLAndHTMLStrip)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(TVuzErazs::IsHTML(S(c.in)), c.html);
-        EXPECT_EQ(U8(TVuzErazs::HTMLStrip(S(c.in))), c.stripped);
+        EXPECT_EQ(Utf8Of(TVuzErazs::HTMLStrip(S(c.in))), c.stripped);
     }
 }
 
@@ -183,7 +183,7 @@ TEST(VuzErazsEscape, EscapeAndUnescapeRoundTrip)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.escaped);
         String escaped = TVuzErazs::EscapeString(c.in);
-        EXPECT_EQ(U8(escaped), c.escaped);
+        EXPECT_EQ(Utf8Of(escaped), c.escaped);
         EXPECT_EQ(TVuzErazs::UnescapeString(escaped), c.in);
     }
 }
@@ -207,9 +207,9 @@ TEST(VuzErazsEscape, UnescapeShortFormsAndErrors)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         if (c.out)
-            EXPECT_EQ(U8(TVuzErazs::UnescapeString(S(c.in))), c.out);
+            EXPECT_EQ(Utf8Of(TVuzErazs::UnescapeString(S(c.in))), c.out);
         else
-            EXPECT_EQ(U8(ErrorOf([&] { TVuzErazs::UnescapeString(S(c.in)); })), c.error);
+            EXPECT_EQ(Utf8Of(ErrorOf([&] { TVuzErazs::UnescapeString(S(c.in)); })), c.error);
     }
 }
 
@@ -231,8 +231,8 @@ TEST(VuzErazsEncoding, Base64)
         SCOPED_TRACE(c.standard);
         TBytesStream stream(Bytes(c.bytes));
         stream.SetPosition(stream.GetSize());
-        EXPECT_EQ(U8(TVuzErazs::SaveStreamToBase64(stream, false)), c.standard);
-        EXPECT_EQ(U8(TVuzErazs::SaveStreamToBase64(stream, true)), c.url);
+        EXPECT_EQ(Utf8Of(TVuzErazs::SaveStreamToBase64(stream, false)), c.standard);
+        EXPECT_EQ(Utf8Of(TVuzErazs::SaveStreamToBase64(stream, true)), c.url);
         EXPECT_EQ(TVuzErazs::Decode64ToBytes(S(c.standard), false), Bytes(c.bytes));
         EXPECT_EQ(TVuzErazs::Decode64ToBytes(S(c.url), true), Bytes(c.bytes));
     }
@@ -258,7 +258,7 @@ TEST(VuzErazsEncoding, Hex)
     EXPECT_THROW(TVuzErazs::HexStrToBytes(u"0G"), EConvertError);
 
     TBytesStream stream(TBytes { 10, 0, 0xFE });
-    EXPECT_EQ(U8(TVuzErazs::SaveStreamToHexStr(stream)), "0A00FE");
+    EXPECT_EQ(Utf8Of(TVuzErazs::SaveStreamToHexStr(stream)), "0A00FE");
 
     TMemoryStream target;
     TVuzErazs::LoadStreamFromHexStr(u"4142a", target);
@@ -268,8 +268,8 @@ TEST(VuzErazsEncoding, Hex)
 
 TEST(VuzErazsEncoding, URLEncodeAndDecode)
 {
-    EXPECT_EQ(U8(TVuzErazs::URLEncode(u" é")), "%20%C3%A9");
-    EXPECT_EQ(U8(TVuzErazs::URLEncode(u"a-Z_0.9+/?&€")), "a-Z_0.9%2B%2F%3F%26%E2%82%AC");
+    EXPECT_EQ(Utf8Of(TVuzErazs::URLEncode(u" é")), "%20%C3%A9");
+    EXPECT_EQ(Utf8Of(TVuzErazs::URLEncode(u"a-Z_0.9+/?&€")), "a-Z_0.9%2B%2F%3F%26%E2%82%AC");
 
     struct Case {
         const char* in;
@@ -289,11 +289,11 @@ TEST(VuzErazsEncoding, URLEncodeAndDecode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(U8(TVuzErazs::URLDecode(S(c.in))), c.out);
+        EXPECT_EQ(Utf8Of(TVuzErazs::URLDecode(S(c.in))), c.out);
     }
     for (const char* t : { "a b/c?d=é&e=€", "x\xF0\x9F\x98\x80y" }) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(U8(TVuzErazs::URLDecode(TVuzErazs::URLEncode(S(t)))), t);
+        EXPECT_EQ(Utf8Of(TVuzErazs::URLDecode(TVuzErazs::URLEncode(S(t)))), t);
     }
 }
 
@@ -304,7 +304,7 @@ TEST(VuzErazsNumbers, DotSeparatorWhateverTheUserSettings)
     ProcessFormatSettings().ThousandSeparator = u'.';
 
     EXPECT_EQ(TVuzErazs::StrToFloatDot(u"1.5"), 1.5);
-    EXPECT_EQ(U8(TVuzErazs::FloatToStrDot(-2.25)), "-2.25");
+    EXPECT_EQ(Utf8Of(TVuzErazs::FloatToStrDot(-2.25)), "-2.25");
     double v = 0;
     EXPECT_TRUE(TVuzErazs::TryStrToFloatDot(u"1e3", v));
     EXPECT_EQ(v, 1000.0);
@@ -313,12 +313,12 @@ TEST(VuzErazsNumbers, DotSeparatorWhateverTheUserSettings)
     EXPECT_EQ(ProcessFormatSettings().DecimalSeparator, u',');
     EXPECT_EQ(ProcessFormatSettings().ThousandSeparator, u'.');
 
-    EXPECT_EQ(U8(TVuzErazs::StripThousandSep(u"1.234.567,5")), "1234567,5");
+    EXPECT_EQ(Utf8Of(TVuzErazs::StripThousandSep(u"1.234.567,5")), "1234567,5");
 }
 
 TEST(VuzErazsNumbers, EnDeCryptIsItsOwnInverseFor8BitText)
 {
-    EXPECT_EQ(U8(TVuzErazs::EnDeCrypt(u"a@")), "dE");
+    EXPECT_EQ(Utf8Of(TVuzErazs::EnDeCrypt(u"a@")), "dE");
     const String text = u"Secret: pässwörd 123!";
     String once = TVuzErazs::EnDeCrypt(text);
     EXPECT_NE(once, text);

@@ -20,11 +20,11 @@ constexpr ARGB OpaqueBlue = 0xFF0000FFu;
 
 using GraphicsWrapperTest = GdipWrapperTest;
 
-int Calls = 0;
+int GraphicsCalls = 0;
 int SeenLength = -99;
 
 Status FailSmoothing(void*, int) { return GenericError; }
-Status CountDrawImagePoints(void*, void*, const TGPPointF*, int) { ++Calls; return Ok; }
+Status CountDrawImagePoints(void*, void*, const TGPPointF*, int) { ++GraphicsCalls; return Ok; }
 Status RecordDrawStringLength(void*, const char16_t*, int length, const void*, const TGPRectF*, const void*,
     const void*)
 {
@@ -116,7 +116,7 @@ TEST_F(GraphicsWrapperTest, DrawImageToPointsTakesThreeOrFourPointsOnly)
     }
     const TGPPointF points[5] = { { 2, 2 }, { 12, 2 }, { 2, 12 }, { 12, 12 }, { 0, 0 } };
     {
-        Calls = 0;
+        GraphicsCalls = 0;
         TGdipEntryOverride count(GdiplusApi.GdipDrawImagePoints, &CountDrawImagePoints);
         for (int n : { 2, 5, 0, -1 }) {
             SCOPED_TRACE(n);
@@ -124,9 +124,9 @@ TEST_F(GraphicsWrapperTest, DrawImageToPointsTakesThreeOrFourPointsOnly)
             EXPECT_EQ(g.GetLastStatus(), InvalidParameter);
         }
         EXPECT_EQ(g.DrawImage(&bitmap, static_cast<const TGPPointF*>(nullptr), 3), InvalidParameter);
-        EXPECT_EQ(Calls, 0);
+        EXPECT_EQ(GraphicsCalls, 0);
         EXPECT_EQ(g.DrawImage(&bitmap, points, 4), Ok);
-        EXPECT_EQ(Calls, 1);
+        EXPECT_EQ(GraphicsCalls, 1);
     }
     // Three points: upper-left, upper-right, lower-left of a parallelogram.
     ASSERT_EQ(g.DrawImage(&bitmap, points, 3), Ok);

@@ -14,7 +14,7 @@ namespace {
 
 using GdipPathsTest = GdipWrapperTest;
 
-int g_calls = 0;
+int g_path_calls = 0;
 
 std::unique_ptr<TGPGraphicsPath> RectanglePath(float x, float y, float w, float h)
 {
@@ -108,13 +108,13 @@ TEST_F(GdipPathsTest, FillModeReadsBackAndFallsBackToAlternateWhenTheQueryFails)
 TEST_F(GdipPathsTest, TransformWithoutAMatrixLeavesThePathAloneAndCallsNothing)
 {
     const auto path = RectanglePath(0, 0, 4, 4);
-    g_calls = 0;
+    g_path_calls = 0;
     TGdipEntryOverride counting(GdiplusApi.GdipTransformPath, [](void*, void*) {
-        ++g_calls;
+        ++g_path_calls;
         return Ok;
     });
     EXPECT_EQ(path->Transform(nullptr), Ok);
-    EXPECT_EQ(g_calls, 0);
+    EXPECT_EQ(g_path_calls, 0);
     EXPECT_EQ(path->GetLastStatus(), Ok);
 }
 
@@ -210,15 +210,15 @@ TEST_F(GdipPathsTest, MatrixCloneIsRefusedAfterAnUnreadErrorWithoutLeakingTheCop
 {
     TGPMatrix m(2, 0, 0, 2, 1, 1);
     m.Multiply(nullptr); // InvalidParameter, recorded, unread
-    g_calls = 0;
+    g_path_calls = 0;
     static decltype(GdiplusApi.GdipDeleteMatrix.Fn) realDelete;
     realDelete = GdiplusApi.GdipDeleteMatrix.Fn;
     TGdipEntryOverride counting(GdiplusApi.GdipDeleteMatrix, [](void* matrix) {
-        ++g_calls;
+        ++g_path_calls;
         return realDelete(matrix);
     });
     EXPECT_EQ(m.Clone(), nullptr);
-    EXPECT_EQ(g_calls, 1); // the refused copy was deleted
+    EXPECT_EQ(g_path_calls, 1); // the refused copy was deleted
     EXPECT_EQ(m.GetLastStatus(), InvalidParameter);
 
     const auto copy = m.Clone();

@@ -14,9 +14,9 @@ using namespace LumGDIPlusClasses;
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
+constexpr COLORREF WinWhite = RGB(255, 255, 255);
+constexpr TColor WinRed = 0x0000FF;
+constexpr TColor WinBlue = 0xFF0000;
 
 // Opens what the context draws with to the tests.
 class TProbedContext : public TLumGraphicsContextWin {
@@ -80,10 +80,10 @@ TEST(WinContextColors, MakeGPColorTakesOpacityAndResolvesSystemColours)
         ARGB Expected;
     };
     const TCase cases[] = {
-        { Red, 1, 0xFFFF0000u },
+        { WinRed, 1, 0xFFFF0000u },
         { 0x00FF00, 0.5f, 0x8000FF00u }, // 127.5 rounds half to even
-        { Blue, 0, 0x000000FFu },
-        { Blue, 7, 0xFF0000FFu },
+        { WinBlue, 0, 0x000000FFu },
+        { WinBlue, 7, 0xFF0000FFu },
         { clWindow, 1, 0xFF000000u | (ARGB(ColorToRGB(clWindow) & 0xFF) << 16)
                 | (ARGB(ColorToRGB(clWindow)) & 0xFF00) | ((ARGB(ColorToRGB(clWindow)) >> 16) & 0xFF) },
     };
@@ -105,7 +105,7 @@ TEST_F(WinContextTest, FillsPaintTheirKind)
     float x = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        UseFill(c.Kind, Red);
+        UseFill(c.Kind, WinRed);
         Ctx->FillRect(&Fill, { x + 10, 10, x + 20, 20 }, gcrmNone);
         x += 30;
     }
@@ -113,8 +113,8 @@ TEST_F(WinContextTest, FillsPaintTheirKind)
     x = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(Dc.At(int(x) + 15, 15) == COLORREF(Red), c.Painted);
-        EXPECT_EQ(Dc.At(int(x) + 15, 25), White);
+        EXPECT_EQ(Dc.At(int(x) + 15, 15) == COLORREF(WinRed), c.Painted);
+        EXPECT_EQ(Dc.At(int(x) + 15, 25), WinWhite);
         x += 30;
     }
 }
@@ -148,7 +148,7 @@ TEST_F(WinContextTest, FillsCoverTheBoxAskedAndNoMore)
             100 },
         { "rounded rectangle", [&](const TRectF& r) { Ctx->FillRoundRect(&Fill, r, 3, TLumGraphicsCorners { gcTopLeft }, gcrmNone); }, 0 },
     };
-    UseFill(gfkSolid, Red);
+    UseFill(gfkSolid, WinRed);
     Fill.SetOpacity(0.5f);
     Ctx->SetFill(&Fill);
     for (const bool smooth : { false, true }) {
@@ -191,7 +191,7 @@ TEST_F(WinContextTest, FillsCoverTheBoxAskedAndNoMore)
 
 TEST_F(WinContextTest, GradientsAreLaidOverTheShapeWidenedByOne)
 {
-    UseFill(gfkGradient, Red, Blue);
+    UseFill(gfkGradient, WinRed, WinBlue);
     Ctx->FillRect(&Fill, { 10, 10, 110, 60 }, gcrmNone);
     auto* brush = dynamic_cast<TGPLinearGradientBrush*>(Ctx->GetGPBrush());
     ASSERT_NE(brush, nullptr);
@@ -222,8 +222,8 @@ TEST_F(WinContextTest, GradientStopsFollowTheFill)
         SCOPED_TRACE(c.Name);
         Fill.BeginUpdate();
         Fill.SetKind(gfkGradient);
-        Fill.SetColor(Red);
-        Fill.SetColorTo(Blue);
+        Fill.SetColor(WinRed);
+        Fill.SetColorTo(WinBlue);
         Fill.SetColorMirror(c.Mirror);
         Fill.SetColorMirrorTo(c.MirrorTo);
         Fill.ClearGradientItems();
@@ -297,7 +297,7 @@ TEST_F(WinContextTest, TheGradientMatrixIsAppliedToTheBrush)
 
 TEST_F(WinContextTest, OneSideOfARectangleIsTheLineInsideTheBottomEdge)
 {
-    UseStroke(gskSolid, Blue);
+    UseStroke(gskSolid, WinBlue);
     Ctx->DrawRect(&Stroke, { 10, 10, 20, 20 }, TLumGraphicsSides { gsBottom }, gcrmNone);
     Finish();
     const auto ink = Dc.Ink();
@@ -317,15 +317,15 @@ TEST_F(WinContextTest, SmoothingSettingsDropClipsAndTransforms)
     Ctx->TranslateTransform(30, 0);
     Ctx->SetAntiAliasing(false);
     EXPECT_EQ(Ctx->GetMatrix(), MatrixIdentity());
-    UseFill(gfkSolid, Red);
+    UseFill(gfkSolid, WinRed);
     Ctx->FillRect(&Fill, { 40, 40, 60, 60 }, gcrmNone);
     Finish();
-    EXPECT_EQ(Dc.At(50, 50), COLORREF(Red));
+    EXPECT_EQ(Dc.At(50, 50), COLORREF(WinRed));
 }
 
 TEST_F(WinContextTest, NothingIsDrawnAfterTheScene)
 {
-    UseStroke(gskSolid, Blue, 3);
+    UseStroke(gskSolid, WinBlue, 3);
     Ctx->EndScene();
     EXPECT_EQ(Ctx->GetNativeCanvas(), nullptr);
     Ctx->DrawLine(&Stroke, { 0, 40 }, { 119, 40 }, gcpmNone, gcpmNone);
@@ -337,17 +337,17 @@ TEST_F(WinContextTest, NothingIsDrawnAfterTheScene)
     Ctx->SetStroke(&Stroke);
     Ctx->DrawLine(&Stroke, { 0, 40 }, { 119, 40 }, gcpmNone, gcpmNone);
     Ctx.reset();
-    EXPECT_EQ(Dc.At(60, 40), COLORREF(Blue));
+    EXPECT_EQ(Dc.At(60, 40), COLORREF(WinBlue));
 }
 
 TEST_F(WinContextTest, DashedAndFocusOutlinesAreDrawnWithoutSmoothing)
 {
     Ctx->SetAntiAliasing(true);
-    UseStroke(gskDash, Blue, 2);
+    UseStroke(gskDash, WinBlue, 2);
     Ctx->DrawLine(&Stroke, { 5, 5 }, { 100, 60 }, gcpmNone, gcpmNone);
     EXPECT_EQ(Ctx->GetGPGraphics()->GetSmoothingMode(), SmoothingModeAntiAlias);
     // A focus outline over a dashed pen nests two switches; smoothing still comes back.
-    Ctx->DrawFocusRectangle(&Stroke, { 60, 10, 110, 40 }, Red, gcrmNone);
+    Ctx->DrawFocusRectangle(&Stroke, { 60, 10, 110, 40 }, WinRed, gcrmNone);
     EXPECT_EQ(Ctx->GetGPGraphics()->GetSmoothingMode(), SmoothingModeAntiAlias);
     EXPECT_EQ(Ctx->GetGPPen()->GetDashStyle(), DashStyleDash);
     EXPECT_FLOAT_EQ(Ctx->GetGPPen()->GetWidth(), 2);
@@ -358,8 +358,8 @@ TEST_F(WinContextTest, DashedAndFocusOutlinesAreDrawnWithoutSmoothing)
     int focus = 0;
     for (const auto& [x, y] : Dc.Ink()) {
         const COLORREF c = Dc.At(x, y);
-        EXPECT_TRUE(c == COLORREF(Blue) || c == COLORREF(Red)) << x << "," << y; // no blended edge pixels
-        focus += c == COLORREF(Red);
+        EXPECT_TRUE(c == COLORREF(WinBlue) || c == COLORREF(WinRed)) << x << "," << y; // no blended edge pixels
+        focus += c == COLORREF(WinRed);
     }
     EXPECT_GT(focus, 20);
 }
@@ -409,7 +409,7 @@ TEST_F(WinContextTest, RotatedTextLaysOutOnTheLongerSideAndResets)
 
 TEST_F(WinContextTest, TextIsDrawnInTheFontColourAndMeasured)
 {
-    Font.SetColor(Blue);
+    Font.SetColor(WinBlue);
     Font.SetSize(12);
     Ctx->SetFont(&Font);
     const TRectF box = Ctx->CalculateText(u"Hello", { 5, 5, 115, 75 }, false);
@@ -423,7 +423,7 @@ TEST_F(WinContextTest, TextIsDrawnInTheFontColourAndMeasured)
     EXPECT_LE(ink.Right, 5 + int(box.Width()) + 1);
     bool blue = false;
     for (const auto& [x, y] : Dc.Ink())
-        blue = blue || Dc.At(x, y) == COLORREF(Blue);
+        blue = blue || Dc.At(x, y) == COLORREF(WinBlue);
     EXPECT_TRUE(blue);
 }
 
@@ -431,31 +431,31 @@ TEST_F(WinContextTest, PicturesAreStretchedIntoTheTarget)
 {
     TBitmap bitmap;
     bitmap.SetSize(4, 4);
-    bitmap.GetCanvas()->GetBrush()->SetColor(Red);
+    bitmap.GetCanvas()->GetBrush()->SetColor(WinRed);
     bitmap.GetCanvas()->FillRect({ 0, 0, 4, 4 });
     Ctx->DrawBitmap(&bitmap, { 0, 0, 4, 4 }, { 20, 20, 60, 40 }, 0.5f);
     Ctx->DrawBitmap(nullptr, {}, { 0, 0, 10, 10 }, 1);
     Finish();
-    EXPECT_EQ(Dc.At(40, 30), COLORREF(Red));
-    EXPECT_EQ(Dc.At(65, 30), White);
-    EXPECT_EQ(Dc.At(5, 5), White);
+    EXPECT_EQ(Dc.At(40, 30), COLORREF(WinRed));
+    EXPECT_EQ(Dc.At(65, 30), WinWhite);
+    EXPECT_EQ(Dc.At(5, 5), WinWhite);
 }
 
 TEST_F(WinContextTest, PathsFillAndClip)
 {
     TLumGraphicsPath path;
     path.AddEllipse({ 20, 20, 60, 60 });
-    UseFill(gfkSolid, Red);
+    UseFill(gfkSolid, WinRed);
     Ctx->ClipPath(&path);
     Ctx->FillRect(&Fill, { 0, 0, 120, 80 }, gcrmNone);
     Ctx->ResetClip();
     Ctx->FillPath(&Fill, &path, pdmPolygon);
-    UseFill(gfkSolid, Blue);
+    UseFill(gfkSolid, WinBlue);
     Ctx->FillPath(&Fill, &path, pdmPath);
     Finish();
-    EXPECT_EQ(Dc.At(40, 40), COLORREF(Blue));
-    EXPECT_EQ(Dc.At(21, 21), White);
-    EXPECT_EQ(Dc.At(70, 40), White);
+    EXPECT_EQ(Dc.At(40, 40), COLORREF(WinBlue));
+    EXPECT_EQ(Dc.At(21, 21), WinWhite);
+    EXPECT_EQ(Dc.At(70, 40), WinWhite);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF PictureWhite = RGB(255, 255, 255);
 constexpr TColor Red = 0x0000FF;
 constexpr TColor Blue = 0xFF0000;
 
@@ -119,7 +119,7 @@ protected:
     RECT Finish()
     {
         G->EndScene();
-        return Dc.InkBox(White);
+        return Dc.InkBox(PictureWhite);
     }
 
     TMemDC Dc { 120, 100 };
@@ -156,8 +156,8 @@ TEST_F(GraphicsPictureDrawTest, PartShowsExactlyTheSourceRectangle)
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(Dc.At(x, y), RGB(255, 0, 0)) << x << "," << y;
-    EXPECT_EQ(Dc.At(20, 5), White);
-    EXPECT_EQ(Dc.At(5, 20), White);
+    EXPECT_EQ(Dc.At(20, 5), PictureWhite);
+    EXPECT_EQ(Dc.At(5, 20), PictureWhite);
 }
 
 TEST_F(GraphicsPictureDrawTest, PartOfAnEmptyRectangleDrawsAndReturnsNothing)

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr TColor Background = 0x00FF00;
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
+constexpr TColor GraphicsRed = 0x0000FF;
+constexpr TColor GraphicsBlue = 0xFF0000;
 
 // A drawing object on its own 60x60 bitmap through the plain GDI context,
 // cleared to green.
@@ -79,12 +79,12 @@ TEST_F(GraphicsTest, FillAndOutlineAreDrawnOnlyWhenVisible)
         TColor border;
     };
     const Case cases[] = {
-        { "both", gfkSolid, Red, gskSolid, Blue, Red, Blue },
-        { "fill without colour", gfkSolid, gcNull, gskSolid, Blue, Background, Blue },
-        { "gradient without colour", gfkGradient, gcNull, gskSolid, Blue, Background, Blue },
-        { "fill kind none", gfkNone, Red, gskSolid, Blue, Background, Blue },
-        { "stroke kind none", gfkSolid, Red, gskNone, Blue, Red, Red },
-        { "stroke without colour", gfkSolid, Red, gskSolid, gcNull, Red, Red },
+        { "both", gfkSolid, GraphicsRed, gskSolid, GraphicsBlue, GraphicsRed, GraphicsBlue },
+        { "fill without colour", gfkSolid, gcNull, gskSolid, GraphicsBlue, Background, GraphicsBlue },
+        { "gradient without colour", gfkGradient, gcNull, gskSolid, GraphicsBlue, Background, GraphicsBlue },
+        { "fill kind none", gfkNone, GraphicsRed, gskSolid, GraphicsBlue, Background, GraphicsBlue },
+        { "stroke kind none", gfkSolid, GraphicsRed, gskNone, GraphicsBlue, GraphicsRed, GraphicsRed },
+        { "stroke without colour", gfkSolid, GraphicsRed, gskSolid, gcNull, GraphicsRed, GraphicsRed },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,65 +104,65 @@ TEST_F(GraphicsTest, FillAndOutlineAreDrawnOnlyWhenVisible)
 TEST_F(GraphicsTest, InvisibleStrokeDrawsNoLineAndOneSideStillFillsAll)
 {
     G->SetStrokeKind(gskNone);
-    G->SetStrokeColor(Blue);
+    G->SetStrokeColor(GraphicsBlue);
     G->DrawLine(Point(0, 5), Point(59, 5));
     EXPECT_EQ(CountPixels(Background), 60 * 60);
 
     G->SetStrokeKind(gskSolid);
-    G->SetFillColor(Red);
+    G->SetFillColor(GraphicsRed);
     G->DrawRectangle(Rect(10, 10, 30, 30), TLumGraphicsSides { gsTop });
-    EXPECT_EQ(Pixel(20, 10), Blue);
-    EXPECT_EQ(Pixel(10, 20), Red) << "no left side, but the fill covers it";
-    EXPECT_EQ(Pixel(20, 28), Red) << "no bottom side, but the fill covers it";
+    EXPECT_EQ(Pixel(20, 10), GraphicsBlue);
+    EXPECT_EQ(Pixel(10, 20), GraphicsRed) << "no left side, but the fill covers it";
+    EXPECT_EQ(Pixel(20, 28), GraphicsRed) << "no bottom side, but the fill covers it";
 }
 
 TEST_F(GraphicsTest, IntegerClipMatchesFloatClip)
 {
-    G->SetFillColor(Red);
-    G->SetStrokeColor(Blue);
+    G->SetFillColor(GraphicsRed);
+    G->SetStrokeColor(GraphicsBlue);
     auto state = G->SaveState(true);
     G->ClipRect(Rect(10, 10, 20, 20));
     G->DrawRectangle(0, 0, 60, 60);
     G->RestoreState(std::move(state), true);
-    const int clippedInt = CountPixels(Red) + CountPixels(Blue);
+    const int clippedInt = CountPixels(GraphicsRed) + CountPixels(GraphicsBlue);
     Clear();
     state = G->SaveState(true);
     G->ClipRect(TRectF(10, 10, 20, 20));
     G->DrawRectangle(0, 0, 60, 60);
     G->RestoreState(std::move(state), true);
-    EXPECT_EQ(CountPixels(Red) + CountPixels(Blue), clippedInt);
+    EXPECT_EQ(CountPixels(GraphicsRed) + CountPixels(GraphicsBlue), clippedInt);
     EXPECT_EQ(clippedInt, 100);
     // Restoring the canvas state lifts the clip.
     G->DrawRectangle(0, 0, 60, 60);
-    EXPECT_EQ(Pixel(40, 40), Red);
+    EXPECT_EQ(Pixel(40, 40), GraphicsRed);
 }
 
 TEST_F(GraphicsTest, OwnedObjectsAndSettersKeepTheContextEqual)
 {
-    G->GetFill()->SetColor(Red);
-    EXPECT_EQ(G->GetContext()->GetFillColor(), Red);
-    G->SetFillColor(Blue);
-    EXPECT_EQ(G->GetFill()->GetColor(), Blue);
-    EXPECT_EQ(G->GetContext()->GetFillColor(), Blue);
+    G->GetFill()->SetColor(GraphicsRed);
+    EXPECT_EQ(G->GetContext()->GetFillColor(), GraphicsRed);
+    G->SetFillColor(GraphicsBlue);
+    EXPECT_EQ(G->GetFill()->GetColor(), GraphicsBlue);
+    EXPECT_EQ(G->GetContext()->GetFillColor(), GraphicsBlue);
 
     // The fill's echo never assigns the fill from itself: gradient stops survive.
-    G->GetFill()->AddGradientItem(Red, 0.5f, 1);
-    G->GetFill()->SetColorTo(Blue);
+    G->GetFill()->AddGradientItem(GraphicsRed, 0.5f, 1);
+    G->GetFill()->SetColorTo(GraphicsBlue);
     ASSERT_NE(G->GetFill()->GetGradientItems(), nullptr);
     EXPECT_EQ(G->GetFill()->GetGradientItems()->GetCount(), 1);
 
-    TLumGraphicsFill other(gfkSolid, Red);
+    TLumGraphicsFill other(gfkSolid, GraphicsRed);
     G->SetFill(&other);
-    EXPECT_EQ(G->GetFill()->GetColor(), Red);
-    G->SetFontColor(Blue);
+    EXPECT_EQ(G->GetFill()->GetColor(), GraphicsRed);
+    G->SetFontColor(GraphicsBlue);
     G->SetFontSize(17);
-    EXPECT_EQ(G->GetFont()->GetColor(), Blue);
+    EXPECT_EQ(G->GetFont()->GetColor(), GraphicsBlue);
     EXPECT_EQ(G->GetFont()->GetSize(), 17);
 
     auto copy = TLumGraphics::CreateBitmapCanvas(4, 4, false, false);
     copy->Assign(G.get());
-    EXPECT_EQ(copy->GetFill()->GetColor(), Red);
-    EXPECT_EQ(copy->GetContext()->GetFillColor(), Red);
+    EXPECT_EQ(copy->GetFill()->GetColor(), GraphicsRed);
+    EXPECT_EQ(copy->GetContext()->GetFillColor(), GraphicsRed);
     EXPECT_EQ(copy->GetFont()->GetSize(), 17);
     copy->Assign(nullptr);
 }
@@ -171,17 +171,17 @@ TEST_F(GraphicsTest, RestoreStateBringsBackOrKeepsTheState)
 {
     for (bool canvasOnly : { false, true }) {
         SCOPED_TRACE(canvasOnly ? "canvas only" : "whole state");
-        G->SetFillColor(Red);
-        G->SetStrokeColor(Blue);
+        G->SetFillColor(GraphicsRed);
+        G->SetStrokeColor(GraphicsBlue);
         G->SetFontName(u"Arial");
         auto state = G->SaveState(canvasOnly);
         G->SetFillColor(0x123456);
         G->SetStrokeColor(0x654321);
         G->SetFontName(u"Courier New");
         G->RestoreState(std::move(state), canvasOnly);
-        EXPECT_EQ(G->GetFill()->GetColor(), canvasOnly ? 0x123456 : Red);
-        EXPECT_EQ(G->GetContext()->GetFillColor(), canvasOnly ? 0x123456 : Red);
-        EXPECT_EQ(G->GetStroke()->GetColor(), canvasOnly ? 0x654321 : Blue);
+        EXPECT_EQ(G->GetFill()->GetColor(), canvasOnly ? 0x123456 : GraphicsRed);
+        EXPECT_EQ(G->GetContext()->GetFillColor(), canvasOnly ? 0x123456 : GraphicsRed);
+        EXPECT_EQ(G->GetStroke()->GetColor(), canvasOnly ? 0x654321 : GraphicsBlue);
         EXPECT_EQ(G->GetFont()->GetName(), canvasOnly ? u"Courier New" : u"Arial");
     }
     G->RestoreState(nullptr);
@@ -374,7 +374,7 @@ TEST_F(GraphicsTextTest, PlacementMinimumSizeAndPlainMarkup)
 TEST_F(GraphicsTextTest, DrawingKeepsTheFillColourAndTestingAnchorsDrawsNoPlainText)
 {
     G->SetFillColor(0x123456);
-    G->SetFontColor(Red);
+    G->SetFontColor(GraphicsRed);
     for (const char16_t* text : { u"plain", u"<b>bold</b>" }) {
         SCOPED_TRACE(StringToUtf8(text));
         G->DrawText(TRectF(0, 0, 60, 60), text);
@@ -406,7 +406,7 @@ TEST_F(GraphicsTest, TextureFillsStayInsideTheShapeRectangle)
 {
     TBitmap bitmap;
     bitmap.SetSize(10, 10);
-    bitmap.GetCanvas()->GetBrush()->SetColor(Blue);
+    bitmap.GetCanvas()->GetBrush()->SetColor(GraphicsBlue);
     bitmap.GetCanvas()->FillRect(Rect(0, 0, 10, 10));
     TLumBitmap texture;
     texture.Assign(&bitmap);
@@ -434,8 +434,8 @@ TEST_F(GraphicsTest, TextureFillsStayInsideTheShapeRectangle)
         Clear();
         G->GetFill()->SetTextureMode(c.mode);
         G->DrawRectangle(TRectF(5, 5, 35, 40));
-        EXPECT_EQ(CountPixels(Blue), c.blue);
-        EXPECT_EQ(Pixel(c.inside.X, c.inside.Y), Blue);
+        EXPECT_EQ(CountPixels(GraphicsBlue), c.blue);
+        EXPECT_EQ(Pixel(c.inside.X, c.inside.Y), GraphicsBlue);
         EXPECT_EQ(Pixel(10, 42), Background);
         EXPECT_EQ(Pixel(37, 10), Background);
     }
@@ -444,10 +444,10 @@ TEST_F(GraphicsTest, TextureFillsStayInsideTheShapeRectangle)
     G->GetFill()->SetTextureMode(gtmStretch);
     Clear();
     G->DrawArc(TPointF(20, 20), TPointF(10, 10), 0, 90);
-    EXPECT_EQ(CountPixels(Blue), 0);
-    G->SetFillColor(Red);
+    EXPECT_EQ(CountPixels(GraphicsBlue), 0);
+    G->SetFillColor(GraphicsRed);
     G->DrawArc(TPointF(20, 20), TPointF(10, 10), 0, 90);
-    EXPECT_GT(CountPixels(Blue), 0);
+    EXPECT_GT(CountPixels(GraphicsBlue), 0);
 }
 
 } // namespace
@@ -458,15 +458,15 @@ TEST_F(GraphicsTest, JSONCarriesStateAndMarkupSettings)
 {
     G->SetHighlightColor(0x112233);
     G->SetURLUnderline(false);
-    G->SetFillColor(Red);
+    G->SetFillColor(GraphicsRed);
     G->SetStrokeWidth(3);
     const String json = G->GetJSON();
     auto other = TLumGraphics::CreateBitmapCanvas(4, 4, false, false);
     other->SetJSON(json);
     EXPECT_EQ(other->GetHighlightColor(), 0x112233);
     EXPECT_FALSE(other->GetURLUnderline());
-    EXPECT_EQ(other->GetFill()->GetColor(), Red);
-    EXPECT_EQ(other->GetContext()->GetFillColor(), Red) << "loading reaches the context";
+    EXPECT_EQ(other->GetFill()->GetColor(), GraphicsRed);
+    EXPECT_EQ(other->GetContext()->GetFillColor(), GraphicsRed) << "loading reaches the context";
     EXPECT_EQ(other->GetStroke()->GetWidth(), 3);
 }
 
@@ -477,24 +477,24 @@ namespace {
 TEST_F(GraphicsTest, PolygonsAndPathsFollowTheSameVisibilityAndIgnoreMissingPaths)
 {
     const TLumGraphicsPathPolygon square { { 10, 10 }, { 40, 10 }, { 40, 40 }, { 10, 40 } };
-    G->SetStrokeColor(Blue);
+    G->SetStrokeColor(GraphicsBlue);
     G->SetFillColor(gcNull);
     G->DrawPolygon(square);
     EXPECT_EQ(Pixel(25, 25), Background);
-    EXPECT_EQ(Pixel(10, 25), Blue);
+    EXPECT_EQ(Pixel(10, 25), GraphicsBlue);
 
     Clear();
-    G->SetFillColor(Red);
+    G->SetFillColor(GraphicsRed);
     G->SetStrokeKind(gskNone);
     TLumGraphicsPath path;
     path.AddPolygon(square);
     G->DrawPath(&path, pdmPolygon);
-    EXPECT_EQ(Pixel(25, 25), Red);
-    EXPECT_EQ(CountPixels(Blue), 0);
+    EXPECT_EQ(Pixel(25, 25), GraphicsRed);
+    EXPECT_EQ(CountPixels(GraphicsBlue), 0);
 
     Clear();
     G->DrawPath(nullptr);
-    G->DrawFocusPath(nullptr, Blue);
+    G->DrawFocusPath(nullptr, GraphicsBlue);
     EXPECT_EQ(CountPixels(Background), 60 * 60);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-String Svg(const char* ABody, const char* ARoot = "viewBox='0 0 100 100'")
+String SvgDocument(const char* ABody, const char* ARoot = "viewBox='0 0 100 100'")
 {
     return Utf8ToString(std::string("<svg ") + ARoot + ">" + ABody + "</svg>");
 }
@@ -64,7 +64,7 @@ TEST(LumSVGRenderer, GenerateBitmapSizes)
 {
     TLumGraphicsSVGImport svg;
     EXPECT_EQ(svg.GenerateBitmap(-1, -1), nullptr);
-    svg.LoadFromText(Svg("<rect width='10' height='10'/>", "viewBox='0 0 120 80'"));
+    svg.LoadFromText(SvgDocument("<rect width='10' height='10'/>", "viewBox='0 0 120 80'"));
     auto bitmap = svg.GenerateBitmap(-1, -1);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->GetWidth(), 120);
@@ -72,7 +72,7 @@ TEST(LumSVGRenderer, GenerateBitmapSizes)
     bitmap = svg.GenerateBitmap(30, 20);
     EXPECT_EQ(bitmap->GetWidth(), 30);
     EXPECT_EQ(bitmap->GetHeight(), 20);
-    svg.LoadFromText(Svg("<rect x='50' width='50' height='100' fill='red'/>"));
+    svg.LoadFromText(SvgDocument("<rect x='50' width='50' height='100' fill='red'/>"));
     bitmap = svg.GenerateBitmap(-1, -1);
     EXPECT_TRUE(Near(PixelAt(*bitmap, 75, 50), 0x0000FF));
     EXPECT_FALSE(Near(PixelAt(*bitmap, 25, 50), 0x0000FF));
@@ -82,7 +82,7 @@ TEST(LumSVGRenderer, GenerateBitmapSizes)
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->GetWidth(), 0);
     // A hostile size gives an empty bitmap rather than gigabytes.
-    svg.LoadFromText(Svg("<rect width='1' height='1'/>", "viewBox='0 0 1e9 1e9'"));
+    svg.LoadFromText(SvgDocument("<rect width='1' height='1'/>", "viewBox='0 0 1e9 1e9'"));
     bitmap = svg.GenerateBitmap(-1, -1);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->GetWidth(), 0);
@@ -120,7 +120,7 @@ TEST(LumSVGRenderer, FillColoursAndOverrides)
         const std::string body = std::string(c.Name) == "inherited from the group"
             ? "<g fill='#00ff00'>" + circle + "</g>"
             : circle;
-        svg.LoadFromText(Svg(body.c_str()));
+        svg.LoadFromText(SvgDocument(body.c_str()));
         svg.SetGrayScale(c.GrayScale);
         svg.SetTintColor(c.Tint);
         svg.SetCustomFillColor(c.CustomFill);
@@ -179,7 +179,7 @@ TEST(LumSVGRenderer, LayoutOfTheTree)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TLumGraphicsSVGImport svg;
-        svg.LoadFromText(Svg(c.Body, c.Root));
+        svg.LoadFromText(SvgDocument(c.Body, c.Root));
         svg.SetRotationAngle(c.Rotation);
         auto bitmap = Render(svg, int(c.Width), int(c.Height), c.Native);
         for (const Probe& p : c.Probes)
@@ -198,12 +198,12 @@ TEST(LumSVGRenderer, TextStandsOnItsBaselineAndPlainTextOfMixedContentAtTheOrigi
         return n;
     };
     TLumGraphicsSVGImport svg;
-    svg.LoadFromText(Svg("<text x='10' y='60' font-size='20'>Hello</text>", "viewBox='0 0 100 100'"));
+    svg.LoadFromText(SvgDocument("<text x='10' y='60' font-size='20'>Hello</text>", "viewBox='0 0 100 100'"));
     auto bitmap = Render(svg, 100, 100);
     EXPECT_GT(darkIn(*bitmap, { 10, 30, 100, 60 }), 10);
     EXPECT_EQ(darkIn(*bitmap, { 0, 61, 100, 100 }), 0);
     // The plain text is placed at (0, -h), above the picture; only the span shows.
-    svg.LoadFromText(Svg("<text x='10' y='60' font-size='20'>Hidden<tspan x='10' y='90'>Seen</tspan></text>",
+    svg.LoadFromText(SvgDocument("<text x='10' y='60' font-size='20'>Hidden<tspan x='10' y='90'>Seen</tspan></text>",
         "viewBox='0 0 100 100'"));
     bitmap = Render(svg, 100, 100);
     EXPECT_EQ(darkIn(*bitmap, { 0, 0, 100, 62 }), 0);
@@ -236,7 +236,7 @@ TEST(LumSVGRenderer, TextSizeIsInPixels)
     for (const bool native : { false, true }) {
         SCOPED_TRACE(native ? "GDI+" : "GDI");
         TLumGraphicsSVGImport svg;
-        svg.LoadFromText(Svg("<text x='10' y='90' font-family='Arial' font-size='40'>H</text>"));
+        svg.LoadFromText(SvgDocument("<text x='10' y='90' font-family='Arial' font-size='40'>H</text>"));
         auto bitmap = Render(svg, 100, 100, native);
         EXPECT_NEAR(inkHeight(*bitmap), expected, 2);
     }
@@ -258,7 +258,7 @@ TEST(LumSVGRenderer, FarReachingCurvesAreFlattenedWhereTheyShow)
             body += "<path d='M " + std::to_string(10 + i) + " 10 C " + c.Reach + " -" + c.Reach + " -" + c.Reach + " "
                 + c.Reach + " 90 90' stroke='blue' stroke-width='" + c.Width + "' fill='none'/>";
         TLumGraphicsSVGImport svg;
-        svg.LoadFromText(Svg(body.c_str()));
+        svg.LoadFromText(SvgDocument(body.c_str()));
         ASSERT_EQ(svg.ElementCount(), 16);
         for (bool native : { false, true }) {
             SCOPED_TRACE(std::string(c.Reach) + " wide " + c.Width + (native ? ", GDI+" : ", GDI"));
@@ -285,7 +285,7 @@ TEST(LumSVGRenderer, NativeRectanglesCoverTheirOwnPixels)
     for (const char* opacity : { "1", "0.5" }) {
         SCOPED_TRACE(opacity);
         TLumGraphicsSVGImport svg;
-        svg.LoadFromText(Svg(
+        svg.LoadFromText(SvgDocument(
             (std::string("<rect x='10' y='12' width='10' height='6' fill='red' opacity='") + opacity + "'/>").c_str(),
             "viewBox='0 0 40 40'"));
         auto bitmap = Render(svg, 40, 40, true);
@@ -311,7 +311,7 @@ TEST(LumSVGRenderer, OutlineWiderThanThePictureCoversIt)
         body += "<path d='M " + std::to_string(i) + " 0 C 1e20 1e20 -1e20 1e20 90 90' stroke='blue' stroke-width='1e20' "
                 "fill='none'/>";
     TLumGraphicsSVGImport svg;
-    svg.LoadFromText(Svg(body.c_str()));
+    svg.LoadFromText(SvgDocument(body.c_str()));
     auto bitmap = Render(svg, 100, 100);
     EXPECT_FALSE(svg.GetPointCapReached());
     for (const TPoint p : { TPoint { 0, 0 }, TPoint { 99, 0 }, TPoint { 50, 50 }, TPoint { 0, 99 }, TPoint { 99, 99 } })
@@ -329,7 +329,7 @@ TEST(LumSVGRenderer, DrawingStopsAtTheFlattenedPointCap)
     const std::string body = "<rect width='50' height='100' fill='red'/><path d='" + curves
         + "' stroke='blue' stroke-width='1000' fill='none'/><rect x='250' width='50' height='100' fill='lime'/>";
     TLumGraphicsSVGImport svg;
-    svg.LoadFromText(Svg(body.c_str(), "viewBox='0 0 300 100'"));
+    svg.LoadFromText(SvgDocument(body.c_str(), "viewBox='0 0 300 100'"));
     auto bitmap = Render(svg, 300, 100);
     EXPECT_TRUE(svg.GetPointCapReached());
     EXPECT_LE(svg.GetFlattenedPoints(), TLumGraphicsSVGImport::MaxFlattenedPoints);
@@ -337,7 +337,7 @@ TEST(LumSVGRenderer, DrawingStopsAtTheFlattenedPointCap)
     EXPECT_TRUE(Near(PixelAt(*bitmap, 275, 50), 0xFFFFFF)); // after it: not drawn
 
     // The next drawing starts with the whole allowance again.
-    svg.LoadFromText(Svg("<rect width='50' height='100' fill='red'/>", "viewBox='0 0 300 100'"));
+    svg.LoadFromText(SvgDocument("<rect width='50' height='100' fill='red'/>", "viewBox='0 0 300 100'"));
     Render(svg, 300, 100);
     EXPECT_FALSE(svg.GetPointCapReached());
 }

@@ -18,7 +18,7 @@ using namespace LumGDIP;
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255), Red = RGB(255, 0, 0), Blue = RGB(0, 0, 255), Magenta = RGB(255, 0, 255);
+constexpr COLORREF PictureWhite = RGB(255, 255, 255), PictureRed = RGB(255, 0, 0), PictureBlue = RGB(0, 0, 255), Magenta = RGB(255, 0, 255);
 
 void Put16BE(TBytes& b, std::size_t at, std::uint32_t v)
 {
@@ -194,7 +194,7 @@ TEST_F(GDIPPictureTest, BitmapKeepsItsNaturalSizeInOnePictureAndStretchesInTheOt
         EXPECT_EQ(box.Top, 10);
         EXPECT_EQ(box.Right, 14);
         EXPECT_EQ(box.Bottom, 14);
-        EXPECT_EQ(m.At(10, 13), White) << "the bottom-left colour is transparent";
+        EXPECT_EQ(m.At(10, 13), PictureWhite) << "the bottom-left colour is transparent";
     }
     {
         TMemDC m(60, 60);
@@ -209,7 +209,7 @@ TEST_F(GDIPPictureTest, BitmapKeepsItsNaturalSizeInOnePictureAndStretchesInTheOt
         EXPECT_EQ(box.Top, 10);
         EXPECT_EQ(box.Right, 40);
         EXPECT_EQ(box.Bottom, 40);
-        EXPECT_EQ(m.At(20, 20), Red);
+        EXPECT_EQ(m.At(20, 20), PictureRed);
     }
 }
 
@@ -227,8 +227,8 @@ TEST_F(GDIPPictureTest, ColourKeyMakesTheBottomLeftColourTransparentInGDIPDraw)
         COLORREF MagentaShows;
     };
     const TCase cases[] = {
-        { "auto key", true, tmAuto, clWhite, White },
-        { "fixed key", true, tmFixed, TColor(0xFF00FF), White },
+        { "auto key", true, tmAuto, clWhite, PictureWhite },
+        { "fixed key", true, tmFixed, TColor(0xFF00FF), PictureWhite },
         { "fixed key of another colour", true, tmFixed, clBlack, Magenta },
         { "not transparent", false, tmAuto, clWhite, Magenta },
     };
@@ -244,7 +244,7 @@ TEST_F(GDIPPictureTest, ColourKeyMakesTheBottomLeftColourTransparentInGDIPDraw)
         }
         EXPECT_EQ(m.At(0, 3), c.MagentaShows);
         EXPECT_EQ(m.At(2, 1), c.MagentaShows);
-        EXPECT_EQ(m.At(1, 1), Blue);
+        EXPECT_EQ(m.At(1, 1), PictureBlue);
         EXPECT_EQ(p.GetPixelDepth(), 24);
         EXPECT_FALSE(p.GetHasAlpha());
     }
@@ -278,11 +278,11 @@ TEST_F(GDIPPictureTest, TextureFillTilesTheImage)
         TGPGraphics g(m.DC);
         p.FillRect(&g, TGPRectF { 0, 0, 8, 8 });
     }
-    EXPECT_EQ(m.At(0, 0), Red);
-    EXPECT_EQ(m.At(0, 1), Blue);
-    EXPECT_EQ(m.At(6, 7), Blue);
-    EXPECT_EQ(m.At(7, 6), Red);
-    EXPECT_EQ(m.At(9, 9), White);
+    EXPECT_EQ(m.At(0, 0), PictureRed);
+    EXPECT_EQ(m.At(0, 1), PictureBlue);
+    EXPECT_EQ(m.At(6, 7), PictureBlue);
+    EXPECT_EQ(m.At(7, 6), PictureRed);
+    EXPECT_EQ(m.At(9, 9), PictureWhite);
 }
 
 TEST_F(GDIPPictureTest, RotationTurnsAboutTheNaturalCentreAtTheTopLeft)
@@ -298,12 +298,12 @@ TEST_F(GDIPPictureTest, RotationTurnsAboutTheNaturalCentreAtTheTopLeft)
     p.SetAngle(0);
     p.Draw(&canvas, TRect(0, 30, 4, 34));
     canvas.SetHandle(nullptr);
-    EXPECT_EQ(m.At(20, 15), Red);
-    EXPECT_EQ(m.At(20, 6), Red);
-    EXPECT_EQ(m.At(20, 23), Red);
-    EXPECT_EQ(m.At(12, 15), White);
-    EXPECT_EQ(m.At(27, 15), White);
-    EXPECT_EQ(m.At(1, 31), Red);
+    EXPECT_EQ(m.At(20, 15), PictureRed);
+    EXPECT_EQ(m.At(20, 6), PictureRed);
+    EXPECT_EQ(m.At(20, 23), PictureRed);
+    EXPECT_EQ(m.At(12, 15), PictureWhite);
+    EXPECT_EQ(m.At(27, 15), PictureWhite);
+    EXPECT_EQ(m.At(1, 31), PictureRed);
 }
 
 TEST_F(GDIPPictureTest, UndecodableBytesDrawNothingAndRaiseNothing)
@@ -644,7 +644,7 @@ TEST_F(SVGPictureTest, SVGDrawsThroughTheRegisteredDocumentAndRasterClearsIt)
     }
     EXPECT_EQ(TFakeSVG::Draws, 1);
     EXPECT_EQ(TFakeSVG::LastRect, TRectF(5, 6, 35, 26));
-    EXPECT_EQ(m.At(5, 6), Red);
+    EXPECT_EQ(m.At(5, 6), PictureRed);
 
     Load(p, EncodePng(Frame(2, 2, 0xFF000000, 0xFF000000)));
     EXPECT_FALSE(p.HasSVG());

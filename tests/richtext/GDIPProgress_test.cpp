@@ -9,11 +9,11 @@ using namespace LumGDIP;
 
 namespace {
 
-constexpr ARGB White = 0xFFFFFFFF;
-constexpr ARGB Red = 0xFFFF0000;
+constexpr ARGB ProgressWhite = 0xFFFFFFFF;
+constexpr ARGB ProgressRed = 0xFFFF0000;
 
-struct TSurface {
-    TSurface(int w, int h, ARGB background = White) : Bitmap(w, h, PixelFormat32bppARGB)
+struct TProgressSurface {
+    TProgressSurface(int w, int h, ARGB background = ProgressWhite) : Bitmap(w, h, PixelFormat32bppARGB)
     {
         Graphics.reset(TGPGraphics::FromImage(&Bitmap));
         Graphics->Clear(background);
@@ -50,7 +50,7 @@ void Solid(TGDIPFill* f, TColor color)
     f->SetGradientType(gtSolid);
 }
 
-// White background, red progress, no shadows or overlays: plain pixels.
+// ProgressWhite background, red progress, no shadows or overlays: plain pixels.
 void MakePlain(TGDIPProgress& p)
 {
     Solid(p.GetBackGroundFill(), clWhite);
@@ -187,12 +187,12 @@ TEST_F(GDIPProgressTest, ProgressPartCoversItsShareAndNothingAtMinimum)
     struct {
         double Pos;
         ARGB Left, Right;
-    } const cases[] = { { 0, White, White }, { 50, Red, White }, { 100, Red, Red } };
+    } const cases[] = { { 0, ProgressWhite, ProgressWhite }, { 50, ProgressRed, ProgressWhite }, { 100, ProgressRed, ProgressRed } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Pos);
         TGDIPProgress p;
         MakePlain(p);
-        TSurface s(101, 21, 0xFF00FF00);
+        TProgressSurface s(101, 21, 0xFF00FF00);
         p.Draw(s.Graphics.get(), TRect(0, 0, 101, 21), 0, 100, c.Pos, pbdHorizontal);
         EXPECT_EQ(s.At(5, 10), c.Left);
         EXPECT_EQ(s.At(90, 10), c.Right);
@@ -205,9 +205,9 @@ TEST_F(GDIPProgressTest, TransparentAppearanceDrawsOnlyTheProgressPart)
     MakePlain(p);
     p.SetTransparent(true);
     p.SetOverlays(true); // overlays belong to the background: not drawn either
-    TSurface s(101, 21, 0);
+    TProgressSurface s(101, 21, 0);
     p.Draw(s.Graphics.get(), TRect(0, 0, 101, 21), 0, 100, 50, pbdHorizontal);
-    EXPECT_EQ(s.At(25, 10), Red);
+    EXPECT_EQ(s.At(25, 10), ProgressRed);
     EXPECT_EQ(s.At(90, 10), 0u);
 }
 
@@ -216,10 +216,10 @@ TEST_F(GDIPProgressTest, ShadowsDarkenTheEndsOfTheBar)
     TGDIPProgress p;
     MakePlain(p);
     p.SetShadows(true);
-    TSurface s(101, 21);
+    TProgressSurface s(101, 21);
     p.Draw(s.Graphics.get(), TRect(0, 0, 101, 21), 0, 100, 0, pbdHorizontal);
-    EXPECT_NE(s.At(0, 10), White);
-    EXPECT_EQ(s.At(50, 10), White);
+    EXPECT_NE(s.At(0, 10), ProgressWhite);
+    EXPECT_EQ(s.At(50, 10), ProgressWhite);
 }
 
 TEST_F(GDIPProgressTest, DpiScaleEnlargesTheValueTextOnce)
@@ -235,9 +235,9 @@ TEST_F(GDIPProgressTest, DpiScaleEnlargesTheValueTextOnce)
         p.GetFont()->SetName(u"Arial");
         p.GetFont()->SetHeight(fontHeight);
         p.GetFont()->SetColor(clBlack);
-        TSurface s(200, 120);
+        TProgressSurface s(200, 120);
         p.Draw(s.Graphics.get(), TRect(0, 0, 200, 120), 0, 100, 0, pbdHorizontal, scale);
-        return s.InkHeight(White);
+        return s.InkHeight(ProgressWhite);
     };
     const int scaled = inkHeight(-11, 2.0);
     EXPECT_GT(scaled, 0);
@@ -289,7 +289,7 @@ TEST_F(GDIPProgressTest, StatusAssignCopiesThenNotifiesOnce)
 
 TEST_F(GDIPProgressTest, StatusBadgeIsNeverNarrowerThanHighAndKeepsItsSizeForAnEmptyCaption)
 {
-    TSurface s(10, 10);
+    TProgressSurface s(10, 10);
     TGDIPStatus st;
     st.GetFont()->SetName(u"Arial");
     st.SetSpacing(5);
@@ -313,12 +313,12 @@ TEST_F(GDIPProgressTest, StatusDrawsAPillWithItsCaptionAndRaisesNoChange)
     st.GetFont()->SetColor(clWhite);
     int changes = 0;
     st.OnChange = [&](TObject*) { ++changes; };
-    TSurface s(60, 30, 0);
+    TProgressSurface s(60, 30, 0);
     st.Draw(s.Graphics.get(), 0, 0, 40, 20, false, u"8");
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(st.GetFill()->GetRounding(), 10);
     EXPECT_EQ(s.At(0, 0) >> 24, 0u);   // rounded corner
-    EXPECT_EQ(s.At(5, 10), Red);        // body
+    EXPECT_EQ(s.At(5, 10), ProgressRed);        // body
     EXPECT_EQ(s.At(50, 10) >> 24, 0u);  // right of the badge
     bool caption = false; // white text in the middle: green only there
     for (int x = 12; x < 28; ++x)

@@ -11,7 +11,7 @@ using namespace LumGDIP;
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF GdipWhite = RGB(255, 255, 255);
 
 class LumGDIPTest : public ::testing::Test {
 protected:
@@ -190,10 +190,10 @@ TEST_F(LumGDIPTest, DrawTextWithABackgroundFillsTheMeasuredBox)
     EXPECT_GT(r.Right, 40);
     EXPECT_GT(r.Bottom, 20);
     // The fill starts one pixel in and spans the trimmed width.
-    EXPECT_EQ(m.At(10, 12), White);
+    EXPECT_EQ(m.At(10, 12), GdipWhite);
     EXPECT_EQ(m.At(11, r.Top), RGB(255, 0, 0));
     EXPECT_EQ(m.At(r.Right - 1, r.Top), RGB(255, 0, 0));
-    EXPECT_EQ(m.At(r.Right + 2, r.Top), White);
+    EXPECT_EQ(m.At(r.Right + 2, r.Top), GdipWhite);
 }
 
 TEST_F(LumGDIPTest, TextLayoutKeepsASixthOfAnEmFreeOnEachSideExceptTypographic)
@@ -279,8 +279,8 @@ TEST_F(LumGDIPTest, GradientFillsByMode)
     };
     const TCase cases[] = {
         { "solid", gtSolid, clNone, false, Red, { 11, 11 }, Red, { 48, 48 }, Red },
-        { "radial with border: outline only", gtRadial, clGreen, false, White, { 10, 30 }, Green, { 50, 30 }, Green },
-        { "none", gtNone, clNone, false, White, { 11, 11 }, White, { 48, 48 }, White },
+        { "radial with border: outline only", gtRadial, clGreen, false, GdipWhite, { 10, 30 }, Green, { 50, 30 }, Green },
+        { "none", gtNone, clNone, false, GdipWhite, { 11, 11 }, GdipWhite, { 48, 48 }, GdipWhite },
         { "horizontal", gtHorizontal, clNone, false, 0xFFFFFFFF, { 10, 30 }, Red, { 49, 30 }, Blue },
         { "vertical", gtVertical, clNone, false, 0xFFFFFFFF, { 30, 11 }, Red, { 30, 49 }, Blue },
         { "vertical with top line", gtVertical, clNone, true, 0xFFFFFFFF, { 30, 10 }, Red, { 30, 49 }, Blue },
@@ -309,7 +309,7 @@ TEST_F(LumGDIPTest, GradientFillsByMode)
         };
         EXPECT_PRED2(near, m.At(c.StartProbe.X, c.StartProbe.Y), c.StartColor);
         EXPECT_PRED2(near, m.At(c.EndProbe.X, c.EndProbe.Y), c.EndColor);
-        EXPECT_EQ(m.At(5, 5), White) << "nothing outside the area";
+        EXPECT_EQ(m.At(5, 5), GdipWhite) << "nothing outside the area";
     }
 }
 

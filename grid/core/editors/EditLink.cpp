@@ -25,7 +25,7 @@ bool FocusOnControlCell(TDedOzovedUrad* Grid)
     return Grid->IsControlCell(Grid->DisplayToRealCol(TDisplayCol(Grid->GetCol())).Value, Grid->GetRow());
 }
 
-bool IsArrow(WORD Key) { return Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN; }
+bool IsLinkArrow(WORD Key) { return Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN; }
 
 } // namespace
 
@@ -331,7 +331,7 @@ void TEditLink::EditKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
         // 10.
         Key = 0;
     } else {
-        if (Key == VK_TAB || IsArrow(Key)) {
+        if (Key == VK_TAB || IsLinkArrow(Key)) {
             WORD GridKeyCode = Key;
             Grid->KeyDown(GridKeyCode, Shift);
         }

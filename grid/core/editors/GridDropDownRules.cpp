@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsArrowKey(WORD Key) { return Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN; }
+bool IsDropDownArrow(WORD Key) { return Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN; }
 
 // The grid's validation flag for the time the cell is written: the write
 // must not open another editor.
@@ -16,7 +16,7 @@ struct TValidatingGuard {
     ~TValidatingGuard() { Grid->SetValidating(Old); }
 };
 
-void FocusGrid(TDedOzovedUrad* Grid)
+void FocusDropDownGrid(TDedOzovedUrad* Grid)
 {
     if (Grid->GetParent() && Grid->CanFocus())
         Grid->SetFocus();
@@ -119,7 +119,7 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
     // The control drop-down's content keeps the navigation keys while it
     // is open, when it wants them.
     if (FOptions.ArrowsToContent && FWantArrows && FControl.DroppedDown()
-        && (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || IsArrowKey(Key))) {
+        && (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || IsDropDownArrow(Key))) {
         Key = 0;
         FControl.BaseKeyDown(Key, Shift);
         return;
@@ -140,7 +140,7 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
             FGrid->RestoreCellFromCache();
         Restore(FGrid->GetCurrentCell());
         FGrid->HideInplaceEdit();
-        FocusGrid(FGrid);
+        FocusDropDownGrid(FGrid);
         Key = 0;
         return;
     }
@@ -172,7 +172,7 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
         }
         if (FGrid->GetOptions().Contains(goTabs)) {
             FGrid->HideInplaceEdit();
-            FocusGrid(FGrid);
+            FocusDropDownGrid(FGrid);
             FGrid->NavigateFromEditor(Shift.Contains(ssShift));
             Key = 0;
             return;
@@ -187,7 +187,7 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
             WORD Move = Key;
             FGrid->KeyDown(Move, Shift);
         }
-        if (Key == VK_PRIOR || Key == VK_NEXT || IsArrowKey(Key))
+        if (Key == VK_PRIOR || Key == VK_NEXT || IsDropDownArrow(Key))
             Key = 0;
     } else if (Key == VK_END) {
         FControl.BaseKeyDown(Key, Shift);

@@ -27,16 +27,16 @@ QT_PUBLISHED(TGridDatePicker, QT_PROP(Weeknumbers), QT_PROP(ShowToday), QT_PROP(
 
 namespace {
 
-constexpr Char CharBackspace = 8;
-constexpr Char CharTab = 9;
-constexpr Char CharEnter = 13;
-constexpr Char CharEsc = 27;
+constexpr Char TypedBackspace = 8;
+constexpr Char TypedTab = 9;
+constexpr Char TypedEnter = 13;
+constexpr Char TypedEsc = 27;
 
-bool IsArrow(WORD Key) { return Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN; }
+bool IsTypedArrow(WORD Key) { return Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN; }
 bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
-bool Contains(const String& S, Char Ch) { return S.find(Ch) != String::npos; }
+bool TypedContains(const String& S, Char Ch) { return S.find(Ch) != String::npos; }
 
-void FocusGrid(TDedOzovedUrad* Grid)
+void FocusTypedGrid(TDedOzovedUrad* Grid)
 {
     if (Grid->GetParent() && Grid->CanFocus())
         Grid->SetFocus();
@@ -97,7 +97,7 @@ bool Commit(TDedOzovedUrad* Grid, const String& Text)
 void TabOut(TDedOzovedUrad* Grid, TShiftState Shift)
 {
     Grid->HideInplaceEdit();
-    FocusGrid(Grid);
+    FocusTypedGrid(Grid);
     Grid->NavigateFromEditor(Shift.Contains(ssShift));
 }
 
@@ -127,10 +127,10 @@ bool WalkOut(TDedOzovedUrad* Grid, const String& Text, bool Forward, bool Valida
     Grid->HideInplaceEdit();
     if (Beside >= 0) {
         Grid->SetCol(Beside);
-        FocusGrid(Grid);
+        FocusTypedGrid(Grid);
         return true;
     }
-    FocusGrid(Grid);
+    FocusTypedGrid(Grid);
     Grid->WalkAlongRow(Col, Row, Forward);
     return true;
 }
@@ -152,9 +152,9 @@ int CompletionIndex(TDedOzovedUrad* Grid, TStrings* Items, const String& Typed)
 
 bool NumericCharAccepted(const String& Text, int SelStart, const String& /*SelText*/, Char Ch)
 {
-    if (Ch == CharBackspace || Ch == CharTab || Ch == CharEnter || Ch == CharEsc || (Ch >= u'0' && Ch <= u'9'))
+    if (Ch == TypedBackspace || Ch == TypedTab || Ch == TypedEnter || Ch == TypedEsc || (Ch >= u'0' && Ch <= u'9'))
         return true;
-    if (Ch == u'-' && !Contains(Text, u'-') && SelStart == 0)
+    if (Ch == u'-' && !TypedContains(Text, u'-') && SelStart == 0)
         return true;
     MessageBeep(0);
     return false;
@@ -167,12 +167,12 @@ bool FloatCharAccepted(const String& Text, int SelStart, const String& SelText, 
     if (Ch == VuzEraz::DecimalSeparatorChar()) {
         String Rest = Text;
         Rest.erase(std::size_t(std::min<int>(SelStart, int(Rest.size()))), SelText.size());
-        return !Contains(Rest, Ch);
+        return !TypedContains(Rest, Ch);
     }
     if (Ch == VuzEraz::ThousandSeparatorChar())
         return false;
     if (Ch == u'-') {
-        if ((SelStart == 0 && !Contains(Text, u'-')) || Contains(SelText, u'-'))
+        if ((SelStart == 0 && !TypedContains(Text, u'-')) || TypedContains(SelText, u'-'))
             return true;
         MessageBeep(0);
         return false;
@@ -264,7 +264,7 @@ void TGridSpin::Dispatch(TMessage& Message)
         }
         break;
     case WM_CHAR:
-        if (Message.WParam == CharTab || Message.WParam == CharEnter) {
+        if (Message.WParam == TypedTab || Message.WParam == TypedEnter) {
             Message.Result = 0;
             return;
         }
@@ -279,9 +279,9 @@ void TGridSpin::KeyPress(char16_t& Key)
 {
     if (FGrid)
         FireGridKeyPress(FGrid, FGrid, Key);
-    if (Key == CharEsc)
+    if (Key == TypedEsc)
         Key = 0;
-    if (Key == CharEnter)
+    if (Key == TypedEnter)
         return;
     TVovSpinEdit::KeyPress(Key);
 }
@@ -540,11 +540,11 @@ void TGridCombo::KeyPress(char16_t& Key)
         return;
     }
     FireGridKeyPress(FGrid, this, Key);
-    if (Key == CharEsc)
+    if (Key == TypedEsc)
         Key = 0;
-    if (Key == CharEnter && OnReturnKey)
+    if (Key == TypedEnter && OnReturnKey)
         OnReturnKey(this);
-    if (Key == CharEnter || Key == CharTab)
+    if (Key == TypedEnter || Key == TypedTab)
         Key = 0;
     const int Before = GetItemIndex();
     const int Reports = FGrid->FComboEditorReports;
@@ -626,7 +626,7 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
         TVovComboBox::KeyDown(Key, Shift);
         return;
     }
-    if (!IsEditorKey(Key) && !IsArrow(Key))
+    if (!IsEditorKey(Key) && !IsTypedArrow(Key))
         FireGridKeyDown(FGrid, Key, Shift);
     if (Key == 0)
         return;
@@ -649,7 +649,7 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
         FGrid->HideInplaceEdit();
         {
             TAlwaysEditOff Off(FGrid->GetNavigation());
-            FocusGrid(FGrid);
+            FocusTypedGrid(FGrid);
         }
         WORD K = Key;
         FGrid->KeyDown(K, Shift);
@@ -665,7 +665,7 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
         SetText(FGrid->GetCellCache());
         SelectItem(FGrid->GetCellCache());
         FGrid->HideInplaceEdit();
-        FocusGrid(FGrid);
+        FocusTypedGrid(FGrid);
         Key = 0;
         return;
     }
@@ -702,7 +702,7 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
                 FGrid->HideInplaceEdit();
                 if (WriteBack)
                     FGrid->SetCurrentCell(FGrid->FNewCellText);
-                FocusGrid(FGrid);
+                FocusTypedGrid(FGrid);
             }
             FGrid->NavigateFromEditor(Shift.Contains(ssShift));
             Key = 0;
@@ -725,7 +725,7 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
             FGrid->SetCurrentCell(FGrid->FNewCellText);
         }
         if (Key == VK_LEFT || Key == VK_RIGHT) {
-            FocusGrid(FGrid);
+            FocusTypedGrid(FGrid);
             if (FGrid->GetNavigation()->GetSkipReadOnly()) {
                 FGrid->MoveToNextCell(FGrid->GetCol(), FGrid->GetRow(), true, true, !Shift.Contains(ssShift), false, true);
             } else {
@@ -735,7 +735,7 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
             Key = 0;
             return;
         }
-        if (Key == VK_PRIOR || Key == VK_NEXT || IsArrow(Key)) {
+        if (Key == VK_PRIOR || Key == VK_NEXT || IsTypedArrow(Key)) {
             Key = 0;
             return;
         }
@@ -795,7 +795,7 @@ void TGridCheckBox::Dispatch(TMessage& Message)
 {
     // Enter and the arrows end the edit here rather than move the form's focus.
     if (Message.Msg == CM_WANTSPECIALKEY && FGrid
-        && (Message.WParam == VK_RETURN || IsArrow(WORD(Message.WParam)))) {
+        && (Message.WParam == VK_RETURN || IsTypedArrow(WORD(Message.WParam)))) {
         Message.Result = 1;
         return;
     }
@@ -813,11 +813,11 @@ void TGridCheckBox::KeyDown(WORD& Key, TShiftState Shift)
         Key = 0;
         return;
     }
-    if (Key == VK_RETURN || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || IsArrow(Key)) {
+    if (Key == VK_RETURN || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || IsTypedArrow(Key)) {
         const WORD K = Key;
         Key = 0;
         FGrid->HideInplaceEdit();
-        FocusGrid(FGrid);
+        FocusTypedGrid(FGrid);
         if (K == VK_RETURN) {
             FGrid->MoveToNextCell(FGrid->GetCol(), FGrid->GetRow(), false, true, !Shift.Contains(ssShift), false, true);
         } else if (K == VK_UP || K == VK_DOWN) {
@@ -843,7 +843,7 @@ TGridButton::TGridButton(TComponent* AOwner) : TButton(AOwner), FGrid(OwnerGrid(
 void TGridButton::Dispatch(TMessage& Message)
 {
     if (Message.Msg == CM_WANTSPECIALKEY && FGrid
-        && (Message.WParam == VK_ESCAPE || IsArrow(WORD(Message.WParam)))) {
+        && (Message.WParam == VK_ESCAPE || IsTypedArrow(WORD(Message.WParam)))) {
         Message.Result = 1;
         return;
     }
@@ -879,7 +879,7 @@ void TGridButton::PutAway()
     SetVisible(false);
     SetEnabled(false);
     FGrid->EditMode = false;
-    FocusGrid(FGrid);
+    FocusTypedGrid(FGrid);
 }
 
 void TGridButton::KeyDown(WORD& Key, TShiftState Shift)
@@ -888,7 +888,7 @@ void TGridButton::KeyDown(WORD& Key, TShiftState Shift)
         TButton::KeyDown(Key, Shift);
         return;
     }
-    if (IsArrow(Key)) {
+    if (IsTypedArrow(Key)) {
         const WORD K = Key;
         Key = 0;
         PutAway();
@@ -932,7 +932,7 @@ void TGridEditBtn::ButtonClick(TObject*)
     Invalidate();
     if (FStopEditAfterClick) {
         FGrid->HideInplaceEdit();
-        FocusGrid(FGrid);
+        FocusTypedGrid(FGrid);
     }
 }
 
@@ -1019,7 +1019,7 @@ void TGridEditBtn::Dispatch(TMessage& Message)
 bool TGridEditBtn::CharFilter(TMessage& Message)
 {
     const Char Ch = Char(Message.WParam);
-    if (Ch == CharEnter || Ch == CharTab) {
+    if (Ch == TypedEnter || Ch == TypedTab) {
         Message.Result = 0;
         return true;
     }
@@ -1079,7 +1079,7 @@ void TGridEditBtn::KeyPress(char16_t& Key)
 {
     if (FGrid)
         FireGridKeyPress(FGrid, FGrid, Key);
-    if (Key == CharTab)
+    if (Key == TypedTab)
         return;
     TVovEditBtn::KeyPress(Key);
 }
@@ -1193,7 +1193,7 @@ void TGridUnitEditBtn::Dispatch(TMessage& Message)
 bool TGridUnitEditBtn::CharFilter(TMessage& Message)
 {
     const Char Ch = Char(Message.WParam);
-    if (Ch == CharEnter) {
+    if (Ch == TypedEnter) {
         Message.Result = 0;
         return true;
     }
@@ -1228,7 +1228,7 @@ void TGridUnitEditBtn::KeyDown(WORD& Key, TShiftState Shift)
     if (Key == VK_RETURN && FGrid->GetNavigation()->GetAdvanceOnEnter()) {
         Key = 0;
         FGrid->HideInplaceEdit();
-        FocusGrid(FGrid);
+        FocusTypedGrid(FGrid);
         FGrid->MoveToNextCell(FGrid->GetCol(), FGrid->GetRow(), false, true, !Shift.Contains(ssShift), false, true);
         return;
     }
@@ -1449,12 +1449,12 @@ bool KeyDown(TDedOzovedUrad* Grid, IGridDateTimePicker& Picker, WORD& Key, TShif
         // included.
         Picker.PickerSetDateTime(Grid->GetOriginalDateTime());
         Grid->HideInplaceEdit();
-        FocusGrid(Grid);
+        FocusTypedGrid(Grid);
         Key = 0;
         return true;
     case VK_RETURN:
         Grid->HideInplaceEdit();
-        FocusGrid(Grid);
+        FocusTypedGrid(Grid);
         if (Grid->GetNavigation()->GetAdvanceOnEnter())
             Grid->MoveToNextCell(Grid->GetCol(), Grid->GetRow(), false, true, !Shift.Contains(ssShift), false, true);
         Key = 0;
@@ -1467,7 +1467,7 @@ bool KeyDown(TDedOzovedUrad* Grid, IGridDateTimePicker& Picker, WORD& Key, TShif
             return false;
         const TDateTime Value = Picker.PickerDateTime();
         Grid->HideInplaceEdit();
-        FocusGrid(Grid);
+        FocusTypedGrid(Grid);
         Grid->SetCurrentCell(CellText(Value));
         Grid->NavigateFromEditor(Backward);
         Key = 0;

@@ -25,7 +25,7 @@ namespace {
 // The platform grid's selection scroll timer.
 constexpr UINT_PTR PlatformSelectTimer = 1;
 
-bool PointIn(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
+bool PointInDown(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 
 // Restores goEditing-style option changes and other saved values when a
 // step leaves early.
@@ -104,7 +104,7 @@ bool TDedOzovedUrad::PressOnResizeHandle(TMessage& Message, int ACol, int ARow)
     const bool Rtl = UseRightToLeftAlignment();
     const TRect Handle = Rtl ? TRect(R.Left, R.Bottom - Side, R.Left + Side, R.Bottom)
                              : TRect(R.Right - Side, R.Bottom - Side, R.Right, R.Bottom);
-    if (!PointIn(Handle, P.X, P.Y))
+    if (!PointInDown(Handle, P.X, P.Y))
         return false;
     SetGridState(gsSelecting);
     FDropSelection = Sel;
@@ -494,7 +494,7 @@ void TDedOzovedUrad::PressStartsEdit(
     const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
     const bool Direct = FMouseActions->GetDirectEdit();
     const TGridRect Sel = GetSelection();
-    const bool SoleSel = PointIn(Rect, X, Y) && Sel.Left == ACol && Sel.Right == ACol && Sel.Top == ARow
+    const bool SoleSel = PointInDown(Rect, X, Y) && Sel.Left == ACol && Sel.Right == ACol && Sel.Top == ARow
         && Sel.Bottom == ARow;
     if (IsMergedCell(RealCol, ARow) && !IsFixed(ACol, ARow) && (SoleSel || Direct) && CanEdit)
         ShowInplaceEdit();
@@ -813,7 +813,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             GridGuards::TValueGuard<bool> Force(FForceSel, true);
             SelectCell(ACol, ARow);
         }
-        if (PointIn(CellButtonRect(ACol, ARow), X, Y)) {
+        if (PointInDown(CellButtonRect(ACol, ARow), X, Y)) {
             PushButton(ACol, ARow, true);
             FPushedCellButton = TPoint(ACol, ARow);
             if (HandleAllocated())
@@ -839,7 +839,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             GridGuards::TValueGuard<bool> Force(FForceSel, true);
             SelectCell(ACol, ARow);
         }
-        if (PointIn(ExpandButtonRect(ACol, ARow), X, Y)) {
+        if (PointInDown(ExpandButtonRect(ACol, ARow), X, Y)) {
             PushButton(ACol, ARow, true);
             FPushedCellButton = TPoint(ACol, ARow);
             DoClickCell(ARow, ACol);
@@ -855,7 +855,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         ComboHit = HasCellComboBox(RealCol, ARow, edNone);
         if (ComboHit && FMouseActions->GetRangeSelectAndEdit()) {
             const int W = int(RoundHalfEven(FControlLook->GetDropDownButtonWidth() * GetDPIScale()));
-            ComboHit = PointIn(TRect(CellR.Right - W, CellR.Top, CellR.Right, CellR.Bottom), X, Y);
+            ComboHit = PointInDown(TRect(CellR.Right - W, CellR.Top, CellR.Right, CellR.Bottom), X, Y);
         }
     }
 
@@ -951,7 +951,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
 
     // 40.
     const TGridRect Sel = GetSelection();
-    const bool SoleSel = PointIn(CellR, P.X, P.Y) && Sel.Left == ACol && Sel.Right == ACol && Sel.Top == ARow
+    const bool SoleSel = PointInDown(CellR, P.X, P.Y) && Sel.Left == ACol && Sel.Right == ACol && Sel.Top == ARow
         && Sel.Bottom == ARow;
     bool EndSelecting = false;
     if (!SoleSel && FMouseActions->GetRangeSelectAndEdit() && !IsFixed(ACol, ARow) && !CanEdit) {

@@ -29,9 +29,9 @@
 
 namespace {
 
-bool PointIn(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
+bool PointInMove(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 
-bool SameRect(const TGridRect& A, const TGridRect& B)
+bool SameMoveRect(const TGridRect& A, const TGridRect& B)
 {
     return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
 }
@@ -319,8 +319,8 @@ void TDedOzovedUrad::MoveHotCellButton(int ACol, int ARow, int X, int Y)
     bool Hot = false;
     if (ACol >= 0 && ARow >= 0) {
         const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-        Hot = (HasButton(RealCol, ARow) && PointIn(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(RealCol, ARow) && PointIn(ExpandButtonRect(ACol, ARow), X, Y));
+        Hot = (HasButton(RealCol, ARow) && PointInMove(CellButtonRect(ACol, ARow), X, Y))
+            || (HasExpand(RealCol, ARow) && PointInMove(ExpandButtonRect(ACol, ARow), X, Y));
     }
     const TPoint Old = FHotButtonCell;
     if (Hot) {
@@ -344,7 +344,7 @@ bool TDedOzovedUrad::MoveWholeLineDrag(int ACol, int ARow, int Y)
     if (FMouseSelectStart < 0)
         return false;
     auto Follow = [&](const TGridRect& Old, const TGridRect& Sel) {
-        if (!GetSelectionRectangle() || SameRect(Sel, FSizeSelection))
+        if (!GetSelectionRectangle() || SameMoveRect(Sel, FSizeSelection))
             return;
         InvalidateGridRect(Ordered(std::min(Old.Left, Sel.Left), std::min(Old.Top, Sel.Top),
             std::max(Old.Right, Sel.Right), std::max(Old.Bottom, Sel.Bottom)));
@@ -423,7 +423,7 @@ bool TDedOzovedUrad::OnResizeHandle(int ACol, int ARow, int X, int Y)
         R.Right = R.Left + e;
     else
         R.Left = R.Right - e;
-    return PointIn(R, X, Y);
+    return PointInMove(R, X, Y);
 }
 
 // 14. A press into the selection becomes an OLE drag once the pointer
@@ -932,7 +932,7 @@ void TDedOzovedUrad::MouseMove(TShiftState Shift, int X, int Y)
     // 20.
     if (GetGridState() == gsSelecting && GetSelectionRectangle()) {
         const TGridRect Sel = GetSelection();
-        if (!SameRect(Sel, FMoveSelection)) {
+        if (!SameMoveRect(Sel, FMoveSelection)) {
             if (FMoveSelection.Left >= 0)
                 InvalidateGridRect(FMoveSelection);
             InvalidateGridRect(Sel);
@@ -960,7 +960,7 @@ void TDedOzovedUrad::MouseMove(TShiftState Shift, int X, int Y)
         Update();
     // 26.
     const TGridRect Now = GetSelection();
-    if (!SameRect(Now, SelAtStart))
+    if (!SameMoveRect(Now, SelAtStart))
         SelectionChanged(Now.Left, Now.Top, Now.Right, Now.Bottom);
 }
 

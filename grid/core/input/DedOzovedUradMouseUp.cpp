@@ -25,7 +25,7 @@
 
 namespace {
 
-bool PointIn(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
+bool PointInUp(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 
 } // namespace
 
@@ -243,9 +243,9 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
         if (!IsNode(Pushed.Y))
             PushButton(Pushed.X, Pushed.Y, false);
         if (OnCell) {
-            if (PointIn(CellButtonRect(Base.X, Base.Y), X, Y) || GetFixedAsButtons() || InFixed)
+            if (PointInUp(CellButtonRect(Base.X, Base.Y), X, Y) || GetFixedAsButtons() || InFixed)
                 DoButtonClick(Pushed.X, Pushed.Y);
-            if ((BaseExpand && PointIn(ExpandButtonRect(Base.X, Base.Y), X, Y))
+            if ((BaseExpand && PointInUp(ExpandButtonRect(Base.X, Base.Y), X, Y))
                 || (GetFixedAsButtons() && Pushed.X < GetFixedCols()) || Pushed.Y < GetFixedRows()) {
                 const bool Expanded = ToggleExpand(RealColIndex(TDisplayCol(Pushed.X)).Value, Pushed.Y);
                 DoExpandClick(Pushed.X, Pushed.Y, Expanded);
@@ -472,8 +472,8 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
         && Screen && (Screen->GetCursor() == crDrag || Screen->GetCursor() == crNoDrop);
     if (!MoveEnd && ACol >= 0 && ARow >= 0) {
         const int RealCol = RealColIndex(TDisplayCol(ACol)).Value;
-        if ((HasButton(RealCol, ARow) && PointIn(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(RealCol, ARow) && PointIn(ExpandButtonRect(ACol, ARow), X, Y)))
+        if ((HasButton(RealCol, ARow) && PointInUp(CellButtonRect(ACol, ARow), X, Y))
+            || (HasExpand(RealCol, ARow) && PointInUp(ExpandButtonRect(ACol, ARow), X, Y)))
             return;
     }
     // 14, 15.

@@ -9,7 +9,7 @@
 
 namespace {
 
-TGridRect Normalised(const TGridRect& R)
+TGridRect NormalisedSelection(const TGridRect& R)
 {
     return { std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
         std::max(R.Top, R.Bottom) };
@@ -136,7 +136,7 @@ bool TDedOzovedUrad::IsSelectionHidden()
 void TDedOzovedUrad::UnHideSelection()
 {
     FSelHidden = false;
-    const TGridRect Old = Normalised(FOldSelection);
+    const TGridRect Old = NormalisedSelection(FOldSelection);
     if (Old.Top < GetRowCount() && Old.Left < GetColCount() && Old.Top >= 0 && Old.Left >= 0) {
         // A corner the grid lost on the way is brought back inside.
         TGridRect Sel = FOldSelection;
@@ -476,7 +476,7 @@ bool TDedOzovedUrad::GetSelectedCells(int i, int j)
 {
     if (FMouseActions->GetDisjunctCellSelect())
         return FSelectedCells.Contains(DisplayToRealCol(TDisplayCol(i)), TDisplayRow(j));
-    const TGridRect Sel = Normalised(GetSelection());
+    const TGridRect Sel = NormalisedSelection(GetSelection());
     return i >= Sel.Left && i <= Sel.Right && j >= Sel.Top && j <= Sel.Bottom;
 }
 
@@ -500,7 +500,7 @@ int TDedOzovedUrad::GetSelectedCellsCount()
     if (FMouseActions->GetDisjunctCellSelect())
         return FSelectedCells.Count();
     FSelectedCells.Clear();
-    const TGridRect Sel = Normalised(GetSelection());
+    const TGridRect Sel = NormalisedSelection(GetSelection());
     if (Sel.Left == Sel.Right && Sel.Top == Sel.Bottom) {
         FSelectedCells.Add(DisplayToRealCol(TDisplayCol(GetCol())), TDisplayRow(GetRow()));
     } else {

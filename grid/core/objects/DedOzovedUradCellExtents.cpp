@@ -16,7 +16,7 @@ bool IsCheckBoxKind(TCellType Kind)
         || Kind == ctTriStateCheckBox;
 }
 
-int ScaledRound(double v) { return int(RoundHalfEven(v)); }
+int ExtentRound(double v) { return int(RoundHalfEven(v)); }
 
 // A button's size, packed as width in the low and height in the high 16 bits.
 int PackedWidth(int Packed) { return int(unsigned(Packed) & 0xFFFFu); }
@@ -38,7 +38,7 @@ TPoint RadioExtent(TCanvas* Canvas, const TStrings* Items, bool SideBySide, doub
         Widest = std::max(Widest, Canvas->TextWidth(Items->GetStrings(i)));
     if (Print)
         return TPoint(12 + Widest, LineH * Count);
-    return TPoint(12 + Widest, std::max(16, ScaledRound(double(LineH + 3) * Count / Zoom)));
+    return TPoint(12 + Widest, std::max(16, ExtentRound(double(LineH + 3) * Count / Zoom)));
 }
 
 // A ctImages object: count images side by side (CellBoolean) or stacked.
@@ -118,17 +118,17 @@ void TDedOzovedUrad::CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, 
     case ctButton:
     case ctBitButton:
     case ctVirtButton: {
-        Result = TPoint(ScaledRound(PackedWidth(G->GetCellIndex()) * Scale),
-            ScaledRound(PackedHeight(G->GetCellIndex()) * Scale));
+        Result = TPoint(ExtentRound(PackedWidth(G->GetCellIndex()) * Scale),
+            ExtentRound(PackedHeight(G->GetCellIndex()) * Scale));
         if (WithText) {
             if (AboveBelow || HAlign == haCenter)
                 Result.X = 0;
             else if (HAlign == haFull)
-                Result.X = ScaledRound((Canvas->TextWidth(G->GetCellText()) + 4) / Zoom);
+                Result.X = ExtentRound((Canvas->TextWidth(G->GetCellText()) + 4) / Zoom);
             if (!AboveBelow && !Beside)
                 Result.Y = 0;
         } else if (HAlign == haFull) {
-            Result.X = ScaledRound((Canvas->TextWidth(G->GetCellText()) + 8) / Zoom);
+            Result.X = ExtentRound((Canvas->TextWidth(G->GetCellText()) + 8) / Zoom);
             if (!G->GetCellText().empty())
                 FullCellRule = false;
         }
@@ -161,7 +161,7 @@ void TDedOzovedUrad::CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, 
     case ctImages: Result = ImagesExtent(G, GetGridImageList()); break;
     default:
         if (IsCheckBoxKind(G->GetCellType())) {
-            const int S = ScaledRound(FControlLook->GetCheckSize() * Scale);
+            const int S = ExtentRound(FControlLook->GetCheckSize() * Scale);
             Result = TPoint(S, S);
         }
         break;
@@ -235,7 +235,7 @@ void TDedOzovedUrad::CellGraphicPrintSize(int ACol, int ARow, int W, int H, doub
     }
     default:
         if (IsCheckBoxKind(G->GetCellType())) {
-            const int S = ScaledRound(FControlLook->GetCheckSize() * GetDPIScale());
+            const int S = ExtentRound(FControlLook->GetCheckSize() * GetDPIScale());
             Result = TPoint(S, S);
         }
         break;

@@ -26,7 +26,7 @@
 
 namespace {
 
-int ScaledRound(double v) { return int(RoundHalfEven(v)); }
+int PaintRound(double v) { return int(RoundHalfEven(v)); }
 
 bool IsCheckKind(TCellType Kind)
 {
@@ -105,11 +105,11 @@ TObject* TDedOzovedUrad::GetCellGraphicMetrics(int ACol, int ARow, int& W, int& 
         TextBeside = Kind == ctImageList;
         break;
     case ctCheckBox:
-    case ctTriStateCheckBox: W = H = ScaledRound(FControlLook->GetCheckSize() * Scale); break;
+    case ctTriStateCheckBox: W = H = PaintRound(FControlLook->GetCheckSize() * Scale); break;
     case ctDataCheckBox:
     case ctVirtCheckBox:
     case ctRowCheckBox:
-        W = H = ScaledRound(FControlLook->GetCheckSize() * Scale);
+        W = H = PaintRound(FControlLook->GetCheckSize() * Scale);
         TextBeside = false;
         break;
     case ctRotated:
@@ -139,8 +139,8 @@ TObject* TDedOzovedUrad::GetCellGraphicMetrics(int ACol, int ARow, int& W, int& 
     case ctBitButton:
     case ctVirtButton: {
         const unsigned Size = unsigned(G->GetCellIndex());
-        W = ScaledRound((Size & 0xFFFFu) * Scale);
-        H = ScaledRound(((Size >> 16) & 0xFFFFu) * Scale);
+        W = PaintRound((Size & 0xFFFFu) * Scale);
+        H = PaintRound(((Size >> 16) & 0xFFFFu) * Scale);
         break;
     }
     case ctProgressPie: W = H = 20; break;
@@ -430,7 +430,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
                 TRect Inner = B;
                 Inner.Inflate(-2, -2);
                 if (FControlLook->GetProgressHeight() >= 1)
-                    Inner.Bottom = Inner.Top + ScaledRound(FControlLook->GetProgressHeight() * GetDPIScale());
+                    Inner.Bottom = Inner.Top + PaintRound(FControlLook->GetProgressHeight() * GetDPIScale());
                 const double V = GraphicFloatValue(ACol, ARow);
                 const int Percent = ClampPercent(std::isfinite(V) ? int(std::clamp(V, -1.0, 101.0)) : 0);
                 RECT Chunk = TRect(Inner.Left, Inner.Top, Inner.Left + Inner.Width() * Percent / 100, Inner.Bottom);
@@ -698,7 +698,7 @@ void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         break;
     }
     case cnXP: {
-        const int X = GX + 4 - ScaledRound((Scale - 1) * 4) - 1;
+        const int X = GX + 4 - PaintRound((Scale - 1) * 4) - 1;
         const int Y = R.Top + (R.Height() - 10) / 2;
         VuzEraz::DrawResourceBitmap(ACanvas, Back, Shown(TRect(X, Y, X + 16, Y + 16)),
             Contracted ? u"XPNODEC" : u"XPNODEO", Scale, MirrorsCellLayout());
@@ -875,7 +875,7 @@ void TDedOzovedUrad::DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X)
         const int p = FSortIndexes->FindIndex(RCol);
         if (p < 0)
             return;
-        const int r = ScaledRound(7 * s), a = ScaledRound(4 * s), b = ScaledRound(9 * s);
+        const int r = PaintRound(7 * s), a = PaintRound(4 * s), b = PaintRound(9 * s);
         const bool Descending = !FSortIndexes->GetSortDirections(p);
         ACanvas->GetBrush()->SetColor(Sort->GetIndexColor());
         int NumberShift = 0;
@@ -894,7 +894,7 @@ void TDedOzovedUrad::DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X)
         TFont* Font = ACanvas->GetFont();
         const int OldSize = Font->GetSize();
         const TColor OldColor = Font->GetColor();
-        Font->SetSize(std::max(1, ScaledRound(6 * s)));
+        Font->SetSize(std::max(1, PaintRound(6 * s)));
         Font->SetColor(clBlack);
         ACanvas->GetBrush()->SetStyle(bsClear);
         ACanvas->TextWidth(String());
@@ -909,7 +909,7 @@ void TDedOzovedUrad::DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X)
         return;
     }
 
-    const int r = ScaledRound(4 * s), a = ScaledRound(2 * s), b = ScaledRound(5 * s);
+    const int r = PaintRound(4 * s), a = PaintRound(2 * s), b = PaintRound(5 * s);
     ACanvas->GetBrush()->SetColor(clBlack);
     if (Sort->GetDirection() == sdDescending) {
         if (Glyphs) {

@@ -81,6 +81,7 @@ public:
     TStringList* GetTitleLines() const { return FTitleLines.get(); }
     void SetTitleLines(TStrings* Value);
     TPersistent* GetOwner() const { return FOwner; }
+    TPersistent* GetOwner() override { return FOwner; }
 
 private:
     static void CopyFont(TFont& Target, TFont* Source)

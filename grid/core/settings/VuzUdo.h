@@ -246,6 +246,7 @@ public:
     int GetResultTot() const { return FResultTot; }
     void SetResultTot(int v) { FResultTot = v; }
     TPersistent* GetOwner() const { return FOwner; }
+    TPersistent* GetOwner() override { return FOwner; }
 
     // Everything but AutoSearch and SearchFixedCells.
     void Assign(TPersistent* Source) override;

@@ -17,7 +17,7 @@ using namespace VuzEraz;
 
 namespace {
 
-TBytes ReadFileBytes(const String& FileName)
+TBytes ReadFixedFileBytes(const String& FileName)
 {
     TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
     TBytes Bytes;
@@ -27,12 +27,12 @@ TBytes ReadFileBytes(const String& FileName)
     return Bytes;
 }
 
-class THourGlass {
+class TFixedHourGlass {
 public:
-    THourGlass() : FOld(Screen->GetCursor()) { Screen->SetCursor(crHourGlass); }
-    ~THourGlass() { Screen->SetCursor(FOld); }
-    THourGlass(const THourGlass&) = delete;
-    THourGlass& operator=(const THourGlass&) = delete;
+    TFixedHourGlass() : FOld(Screen->GetCursor()) { Screen->SetCursor(crHourGlass); }
+    ~TFixedHourGlass() { Screen->SetCursor(FOld); }
+    TFixedHourGlass(const TFixedHourGlass&) = delete;
+    TFixedHourGlass& operator=(const TFixedHourGlass&) = delete;
 
 private:
     TCursor FOld;
@@ -61,7 +61,7 @@ std::vector<String> TextLines(StringView Text, bool KeepTrailingEmpty)
 // code page.
 std::vector<String> ReadFileLines(const String& FileName)
 {
-    const TBytes Bytes = ReadFileBytes(FileName);
+    const TBytes Bytes = ReadFixedFileBytes(FileName);
     TEncoding* Enc = nullptr;
     const int Preamble = TEncoding::GetBufferEncoding(Bytes, Enc);
     return TextLines(Enc->GetString(Bytes, std::size_t(Preamble), Bytes.size() - std::size_t(Preamble)), false);
@@ -121,7 +121,7 @@ void TDedOzovedUrad::AppendToASCII(const String& FileName, bool Unicode) { Write
 
 void TDedOzovedUrad::WriteASCII(const String& FileName, bool Append, bool Unicode)
 {
-    THourGlass Busy;
+    TFixedHourGlass Busy;
     String Out;
     if (Append && FileExists(FileName))
         for (const String& Line : ReadFileLines(FileName))

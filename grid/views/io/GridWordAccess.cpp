@@ -20,12 +20,12 @@ constexpr int wdGoToLast = -1;
 constexpr int wdAlignParagraphCenter = 1;
 constexpr int wdAlignParagraphRight = 2;
 
-class THourGlass {
+class TWordHourGlass {
 public:
-    THourGlass() : FOld(Screen->GetCursor()) { Screen->SetCursor(crHourGlass); }
-    ~THourGlass() { Screen->SetCursor(FOld); }
-    THourGlass(const THourGlass&) = delete;
-    THourGlass& operator=(const THourGlass&) = delete;
+    TWordHourGlass() : FOld(Screen->GetCursor()) { Screen->SetCursor(crHourGlass); }
+    ~TWordHourGlass() { Screen->SetCursor(FOld); }
+    TWordHourGlass(const TWordHourGlass&) = delete;
+    TWordHourGlass& operator=(const TWordHourGlass&) = delete;
 
 private:
     TCursor FOld;
@@ -95,7 +95,7 @@ void TDedOzovedUrad::AppendToDoc(const String& FileName, const String& Bookmark)
 
 void TDedOzovedUrad::WriteDOC(const String& FileName, const String& Bookmark, bool Append, bool CreateNewDocument)
 {
-    THourGlass Busy;
+    TWordHourGlass Busy;
     TWordSession Word;
     const Variant Documents = DispGet(Word.App, u"Documents");
     Variant Doc;

@@ -15,7 +15,7 @@
 
 namespace {
 
-int Rnd(double v) { return int(RoundHalfEven(v)); }
+int CellRnd(double v) { return int(RoundHalfEven(v)); }
 
 std::vector<String> SplitLines(String Text, bool Split)
 {
@@ -63,7 +63,7 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     String Text = PrintedText(G, ACol, ARow, Kind);
     TPoint Size(0, 0);
     if (Kind == 1) {
-        const int X = S().GetNoAutoSize() ? Rnd((G.GetColWidths(G.DisplColIndex(TRealCol(ACol)).Value) + 4) * r)
+        const int X = S().GetNoAutoSize() ? CellRnd((G.GetColWidths(G.DisplColIndex(TRealCol(ACol)).Value) + 4) * r)
                                           : 0xFFFF;
         TRect Box(0, 0, X, -0xFFFF);
         TFont Keep;
@@ -80,15 +80,15 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
                 false, false, false, true, false, String(), r, G.GetURLColor(), clNone, clNone, TColor(0x808080),
                 HitAnchor, Stripped, FocusHref, Title, XSize, YSize, AnchorCount, HitIndex, HitRect, ControlRect,
                 ControlID, ControlValue, ControlType, G.GetImageCache(), G.GetPictureContainer(), nullptr, 1.0f, 0);
-            Size = TPoint(Rnd(XSize * 254.0 / PPI), Rnd(YSize * 254.0 / PPI));
+            Size = TPoint(CellRnd(XSize * 254.0 / PPI), CellRnd(YSize * 254.0 / PPI));
         });
         Canvas->GetFont()->Assign(&Keep);
-        Size.Y -= Rnd(g * r);
+        Size.Y -= CellRnd(g * r);
         return Size;
     }
     if (Kind == 2) {
         TLumRichEdit* Rich = G.GetRichEdit();
-        Rich->SetWidth(Rnd((G.GetColWidths(G.DisplColIndex(TRealCol(ACol)).Value) + 4) * r));
+        Rich->SetWidth(CellRnd((G.GetColWidths(G.DisplColIndex(TRealCol(ACol)).Value) + 4) * r));
         G.CellToRich(ACol, ARow, Rich);
         Rich->SetWordWrap(true);
         Rich->SetWordWrap(false);
@@ -96,7 +96,7 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
         const LRESULT Mask = Rich->Perform(EM_GETEVENTMASK, 0, 0);
         Rich->Perform(EM_SETEVENTMASK, 0, Mask | ENM_REQUESTRESIZE);
         Rich->Perform(EM_REQUESTRESIZE, 0, 0);
-        return TPoint(Rich->GetReqWidth(), Rnd((Rich->GetReqHeight() + 4) * r));
+        return TPoint(Rich->GetReqWidth(), CellRnd((Rich->GetReqHeight() + 4) * r));
     }
 
     TFont SavedFont;
@@ -125,7 +125,7 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     TPoint Graphic(0, 0);
     if (S().GetPrintGraphics() && G.GetCellGraphic(ACol, ARow)) {
         G.CellGraphicCanvasSize(Canvas, ACol, ARow, 0, 1.0, Graphic);
-        Graphic = TPoint(Rnd(Graphic.X * r), Rnd(Graphic.Y * r));
+        Graphic = TPoint(CellRnd(Graphic.X * r), CellRnd(Graphic.Y * r));
     }
     if (Text.empty())
         Text = u"gh";
@@ -150,8 +150,8 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     }
     if (Rotated) {
         const double Th = Angle * M_PI / 180.0;
-        const int W2 = std::abs(Rnd(std::cos(Th) * Width)) + std::abs(Rnd(std::sin(Th) * Height));
-        const int H2 = std::abs(Rnd(std::sin(Th) * Width)) + std::abs(Rnd(std::cos(Th) * Height));
+        const int W2 = std::abs(CellRnd(std::cos(Th) * Width)) + std::abs(CellRnd(std::sin(Th) * Height));
+        const int H2 = std::abs(CellRnd(std::sin(Th) * Width)) + std::abs(CellRnd(std::cos(Th) * Height));
         Width = W2;
         Height = H2;
     }
@@ -188,7 +188,7 @@ int TGridPrintJob::PrintPageCells(int y, int FirstCol, int LastCol, int ARow)
         if (S().GetNoAutoSizeRow())
             F = Ext.Y == 0 ? Advance
                            : (Ext.Y + 1)
-                    * (Rnd(G.GetRowHeights(ARow) * r) - 4 + 2 * g + S().GetRowSpacing());
+                    * (CellRnd(G.GetRowHeights(ARow) * r) - 4 + 2 * g + S().GetRowSpacing());
         else
             F = (Ext.Y + 1) * Advance;
         const TRect Cell(Indent(c), y, Indent(c) + D, y - F);
@@ -349,8 +349,8 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
             const int PPI = std::max(1, GetDeviceCaps(Canvas->GetHandle(), LOGPIXELSY));
             Canvas->GetFont()->SetPixelsPerInch(PPI);
             Canvas->GetFont()->SetSize(TruncToInt(CellFontSize * f));
-            R.Right -= q * PPI / 254 + Rnd(2 * r * PPI / 254);
-            R.Bottom += Rnd(g * r * PPI / 254);
+            R.Right -= q * PPI / 254 + CellRnd(2 * r * PPI / 254);
+            R.Bottom += CellRnd(g * r * PPI / 254);
             String HitAnchor, Stripped, FocusHref, Title, ControlID, ControlValue, ControlType;
             int XSize = 0, YSize = 0, AnchorCount = 0, HitIndex = -1;
             TRect HitRect, ControlRect;
@@ -539,7 +539,7 @@ void TGridPrintJob::DrawPageFrame(int FirstCol, int LastCol, int y)
 {
     if (!Drawing() || !PageInRange(PagesDone + 1))
         return;
-    const int T = -PageTopMargin - Rnd(S().GetTitleSpacing() * f);
+    const int T = -PageTopMargin - CellRnd(S().GetTitleSpacing() * f);
     const int B = y + g / 2;
     const int X0 = RepeatFixedColsOnPage ? Indent(0) : Indent(FirstCol);
     const int X1 = Indent(LastCol + 1);

@@ -16,7 +16,7 @@
 
 namespace {
 
-int Rnd(double v) { return int(RoundHalfEven(v)); }
+int GraphicsRnd(double v) { return int(RoundHalfEven(v)); }
 
 bool IsBoxKind(TCellType K)
 {
@@ -37,14 +37,14 @@ void TGridPrintJob::PlaceGraphic(TCellGraphic* Graphic, int c, int rc, int ARow,
     const bool Picture = Kind == ctBitmap || Kind == ctPicture || Kind == ctFilePicture || Kind == ctInterface;
     int w = Size.X, h = Size.Y;
     if (!(Picture && Graphic->GetCellAngle() != 0)) {
-        w = Rnd(w * r);
-        h = Rnd(h * r);
+        w = GraphicsRnd(w * r);
+        h = GraphicsRnd(h * r);
     }
     GR = Cell;
     switch (Graphic->GetCellHAlign()) {
     case haLeft:
     case haBeforeText:
-        GR.Left = Cell.Left + Rnd(r);
+        GR.Left = Cell.Left + GraphicsRnd(r);
         GR.Right = GR.Left + w;
         TextArea.Left = GR.Right;
         break;
@@ -127,8 +127,8 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
     // The box of check boxes, radio buttons and buttons: as tall as on screen.
     auto BoxRect = [&] {
         TRect B = GR;
-        B.Bottom = B.Top - Rnd(G.GetCellGraphicSize(rc, ARow).cy * r);
-        const int Down = Rnd(G.GetXYOffset().Y * r);
+        B.Bottom = B.Top - GraphicsRnd(G.GetCellGraphicSize(rc, ARow).cy * r);
+        const int Down = GraphicsRnd(G.GetXYOffset().Y * r);
         B.Top -= Down;
         B.Bottom -= Down;
         return B;
@@ -169,7 +169,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
         const TIntList* List = Graphic->GetCellImages();
         if (!Images || !List)
             break;
-        const int IW = Rnd(Images->GetWidth() * r), IH = Rnd(Images->GetHeight() * r);
+        const int IW = GraphicsRnd(Images->GetWidth() * r), IH = GraphicsRnd(Images->GetHeight() * r);
         for (int i = 0; i < List->GetCount(); ++i) {
             TRect R;
             if (Graphic->GetCellBoolean())
@@ -268,7 +268,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
         break;
     }
     case ctProgress: {
-        TRect B(GR.Left, GR.Top - Rnd(2 * r), TextRight, GR.Bottom + Rnd(4 * r));
+        TRect B(GR.Left, GR.Top - GraphicsRnd(2 * r), TextRight, GR.Bottom + GraphicsRnd(4 * r));
         TColor FG = Graphic->GetCellColor(), BK = Graphic->GetCellColorTo(), TFG, TBK;
         const TCellProgressData& Pr = Graphic->GetCellProgress();
         if (Pr.UseText) {
@@ -288,7 +288,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
         Canvas->GetPen()->SetColor(clBlack);
         TGridPrintOp Op;
     Op.Kind = TGridPrintOp::opGraphic;
-        Op.R = TRect(GR.Left, GR.Top - Rnd(2 * r), TextRight, GR.Bottom + Rnd(4 * r));
+        Op.R = TRect(GR.Left, GR.Top - GraphicsRnd(2 * r), TextRight, GR.Bottom + GraphicsRnd(4 * r));
         Op.Text = u"progress";
         Op.Color = TFG;
         Op.Width = int(TBK);
@@ -306,7 +306,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
     case ctBitButton:
     case ctVirtButton: {
         TRect B = GR;
-        B.Bottom = B.Top - Rnd(G.GetCellGraphicSize(rc, ARow).cy * r);
+        B.Bottom = B.Top - GraphicsRnd(G.GetCellGraphicSize(rc, ARow).cy * r);
         InDeviceUnits(B, [&] {
             RECT Rc = B;
             DrawFrameControl(Canvas->GetHandle(), &Rc, DFC_BUTTON, DFCS_BUTTONPUSH);
@@ -318,9 +318,9 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
         break;
     }
     case ctShape: {
-        const int Down = Rnd(G.GetXYOffset().Y * r);
+        const int Down = GraphicsRnd(G.GetXYOffset().Y * r);
         TRect B(GR.Left, GR.Top - Down, GR.Left + (GR.Right - GR.Left - 1),
-            GR.Top - Down - (GR.Top - GR.Bottom - Rnd(4 * r) + 1));
+            GR.Top - Down - (GR.Top - GR.Bottom - GraphicsRnd(4 * r) + 1));
         const TColor Fill = Graphic->GetCellColor(), Line = Graphic->GetCellColorTo();
         const int Shape = Graphic->GetCellIndex();
         InDeviceUnits(B, [&] {
@@ -360,7 +360,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
     // A comment's red corner.
     const String& Comment = Graphic->GetCellComment();
     if (Kind == ctNone && !Comment.empty() && S().GetPrintComments()) {
-        const int K = Rnd(8 * r);
+        const int K = GraphicsRnd(8 * r);
         TBrush Saved;
         Saved.Assign(Canvas->GetBrush());
         Canvas->GetBrush()->SetColor(TColor(0x0000FF));

@@ -21,18 +21,18 @@
 
 namespace {
 
-constexpr TColor White = TColor(0xFFFFFF);
-constexpr TColor Blue = TColor(0xFF0000);
-constexpr TColor Red = TColor(0x0000FF);
-constexpr TColor Green = TColor(0x00FF00);
+constexpr TColor ObjectWhite = TColor(0xFFFFFF);
+constexpr TColor ObjectBlue = TColor(0xFF0000);
+constexpr TColor ObjectRed = TColor(0x0000FF);
+constexpr TColor ObjectGreen = TColor(0x00FF00);
 constexpr TColor Yellow = TColor(0x00FFFF);
 constexpr TColor Silver = TColor(0xC0C0C0);
 
 TColor RGBOfFace() { return TColor(ColorToRGB(clBtnFace) & 0xFFFFFF); }
 
-bool IsInk(TColor C) { return GetRValue(C) < 0x90 && GetGValue(C) < 0x90 && GetBValue(C) < 0x90; }
+bool IsObjectInk(TColor C) { return GetRValue(C) < 0x90 && GetGValue(C) < 0x90 && GetBValue(C) < 0x90; }
 
-std::filesystem::path OutputDir()
+std::filesystem::path ObjectOutputDir()
 {
     const char* env = std::getenv("QT_TEST_OUTPUT_DIR");
     std::filesystem::path dir
@@ -121,18 +121,18 @@ TEST_F(ObjectPaint, ProgressBarsFillTheirShareAndNeverFailOnText)
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.Name);
-        Grid->AddProgressFormatted(1, 1, Blue, White, White, TColor(0), c.Format, c.Min, c.Max, 1);
+        Grid->AddProgressFormatted(1, 1, ObjectBlue, ObjectWhite, ObjectWhite, TColor(0), c.Format, c.Min, c.Max, 1);
         Grid->SetCells(1, 1, c.Text);
         ASSERT_NO_THROW(Paint());
         const int Inner = Grid->CellRect(1, 1).Width() + 1 - 2 * Grid->GetControlLook()->GetProgressMarginX();
-        EXPECT_NEAR(BarWidth(1, 1, Blue), Inner * c.Percent / 100, 2);
+        EXPECT_NEAR(BarWidth(1, 1, ObjectBlue), Inner * c.Percent / 100, 2);
     }
     // The colour hook sees and changes the four colours.
-    Grid->OnProgressColor = [](TObject*, int, int, TColor& FG, TColor&, TColor&, TColor&) { FG = Green; };
+    Grid->OnProgressColor = [](TObject*, int, int, TColor& FG, TColor&, TColor&, TColor&) { FG = ObjectGreen; };
     Grid->SetCells(1, 1, u"100");
     Paint();
-    EXPECT_GT(BarWidth(1, 1, Green), 50);
-    EXPECT_EQ(BarWidth(1, 1, Blue), 0);
+    EXPECT_GT(BarWidth(1, 1, ObjectGreen), 50);
+    EXPECT_EQ(BarWidth(1, 1, ObjectBlue), 0);
 }
 
 TEST_F(ObjectPaint, ThemedProgressWithAnEmptyRangeOrTextDrawsAnEmptyBar)
@@ -185,7 +185,7 @@ TEST_F(ObjectPaint, RatingShowsFullHalfAndEmptyStars)
         EXPECT_EQ(Count(Slot(4), Yellow), 0);
         EXPECT_GT(Count(Slot(4), Silver), 40);
         // The text of a rating cell is not drawn.
-        EXPECT_EQ(Count(R, IsInk), 0);
+        EXPECT_EQ(Count(R, IsObjectInk), 0);
     }
 }
 
@@ -201,8 +201,8 @@ TEST_F(ObjectPaint, TheCommentMarkStandsInTheCornerTheCellReadsTo)
         const TRect R = Grid->CellRect(2, 2);
         const TRect LeftCorner(R.Left, R.Top, R.Left + 10, R.Top + 8);
         const TRect RightCorner(R.Right - 10, R.Top, R.Right, R.Top + 8);
-        EXPECT_GT(Count(RightToLeft ? LeftCorner : RightCorner, Red), 8);
-        EXPECT_EQ(Count(RightToLeft ? RightCorner : LeftCorner, Red), 0);
+        EXPECT_GT(Count(RightToLeft ? LeftCorner : RightCorner, ObjectRed), 8);
+        EXPECT_EQ(Count(RightToLeft ? RightCorner : LeftCorner, ObjectRed), 0);
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(ObjectPaint, ImagesOutsideTheListOrFromTextDrawNothing)
 {
     TImageList Images(16, 16);
     TBitmap Red16(16, 16);
-    VuzEraz::FillRectColor(Red16.GetCanvas(), TRect(0, 0, 16, 16), Red);
+    VuzEraz::FillRectColor(Red16.GetCanvas(), TRect(0, 0, 16, 16), ObjectRed);
     Images.AddMasked(&Red16, clNone);
     Grid->SetGridImages(&Images);
     Grid->AddImageIdx(1, 1, 0, haLeft, vaTop);
@@ -222,21 +222,21 @@ TEST_F(ObjectPaint, ImagesOutsideTheListOrFromTextDrawNothing)
     Multi->Add(0);
     Multi->Add(7);
     ASSERT_NO_THROW(Paint());
-    EXPECT_EQ(Count(Grid->CellRect(1, 1), Red), 256);
-    EXPECT_EQ(Count(Grid->CellRect(1, 2), Red), 0) << "index 5 of a one-image list";
-    EXPECT_EQ(Count(Grid->CellRect(1, 3), Red), 256) << "the number 0 in the text";
-    EXPECT_EQ(Count(Grid->CellRect(1, 4), Red), 0) << "text is no image number";
-    EXPECT_EQ(Count(Grid->CellRect(1, 5), Red), 256) << "only the index inside the list";
+    EXPECT_EQ(Count(Grid->CellRect(1, 1), ObjectRed), 256);
+    EXPECT_EQ(Count(Grid->CellRect(1, 2), ObjectRed), 0) << "index 5 of a one-image list";
+    EXPECT_EQ(Count(Grid->CellRect(1, 3), ObjectRed), 256) << "the number 0 in the text";
+    EXPECT_EQ(Count(Grid->CellRect(1, 4), ObjectRed), 0) << "text is no image number";
+    EXPECT_EQ(Count(Grid->CellRect(1, 5), ObjectRed), 256) << "only the index inside the list";
 }
 
 TEST_F(ObjectPaint, EveryCheckAndRadioStyleShowsItsState)
 {
     TBitmap On(12, 12), Off(12, 12);
     // The corner colour is the transparent one.
-    VuzEraz::FillRectColor(On.GetCanvas(), TRect(0, 0, 12, 12), White);
-    VuzEraz::FillRectColor(On.GetCanvas(), TRect(2, 2, 10, 10), Green);
-    VuzEraz::FillRectColor(Off.GetCanvas(), TRect(0, 0, 12, 12), White);
-    VuzEraz::FillRectColor(Off.GetCanvas(), TRect(2, 2, 10, 10), Red);
+    VuzEraz::FillRectColor(On.GetCanvas(), TRect(0, 0, 12, 12), ObjectWhite);
+    VuzEraz::FillRectColor(On.GetCanvas(), TRect(2, 2, 10, 10), ObjectGreen);
+    VuzEraz::FillRectColor(Off.GetCanvas(), TRect(0, 0, 12, 12), ObjectWhite);
+    VuzEraz::FillRectColor(Off.GetCanvas(), TRect(2, 2, 10, 10), ObjectRed);
     TControlLook* Look = Grid->GetControlLook();
     // The enabled looks: a read-only grid greys its boxes.
     Look->SetNoDisabledCheckRadioLook(true);
@@ -259,7 +259,7 @@ TEST_F(ObjectPaint, EveryCheckAndRadioStyleShowsItsState)
             const TRect A = Grid->CellRect(c, 1), B = Grid->CellRect(c, 2);
             const TRect Box(A.Left, A.Top, A.Left + 30, A.Bottom);
             const TRect Box2(B.Left, B.Top, B.Left + 30, B.Bottom);
-            EXPECT_GT(Count(Box, [](TColor P) { return P != White; }), 10) << "column " << c;
+            EXPECT_GT(Count(Box, [](TColor P) { return P != ObjectWhite; }), 10) << "column " << c;
             EXPECT_NE(Pixels(Box), Pixels(Box2)) << "checked and unchecked look alike in column " << c;
         }
     }
@@ -296,7 +296,7 @@ TEST_F(ObjectPaint, SortGlyphsNumberTheSortColumnsAndRotatedHeadersKeepThem)
 
     // Index numbers from 1 on the index colour, one per sort column.
     Sort->SetIndexShow(true);
-    Sort->SetIndexColor(Green);
+    Sort->SetIndexColor(ObjectGreen);
     Grid->GetSortIndexes().AddIndex(1, true);
     Grid->GetSortIndexes().AddIndex(2, false);
     Grid->GetSortIndexes().AddIndex(3, true);
@@ -305,19 +305,19 @@ TEST_F(ObjectPaint, SortGlyphsNumberTheSortColumnsAndRotatedHeadersKeepThem)
     for (int c = 1; c <= 3; ++c) {
         SCOPED_TRACE(c);
         const TRect H = Grid->CellRect(c, 0);
-        EXPECT_GT(Count(H, Green), 20) << "the index triangle";
+        EXPECT_GT(Count(H, ObjectGreen), 20) << "the index triangle";
         // The digit: dark ink inside the green triangle.
         TRect Tri(H.Right, H.Bottom, H.Left, H.Top);
         for (int y = H.Top; y < H.Bottom; ++y)
             for (int x = H.Left; x < H.Right; ++x)
-                if (At(x, y) == Green) {
+                if (At(x, y) == ObjectGreen) {
                     Tri.Left = std::min(Tri.Left, x);
                     Tri.Right = std::max(Tri.Right, x + 1);
                     Tri.Top = std::min(Tri.Top, y);
                     Tri.Bottom = std::max(Tri.Bottom, y + 1);
                 }
         ASSERT_LT(Tri.Left, Tri.Right);
-        EXPECT_GT(Count(Tri, IsInk), 3);
+        EXPECT_GT(Count(Tri, IsObjectInk), 3);
         Numbers.push_back(Pixels(TRect(Tri.Left, Tri.Top, Tri.Left + 14, Tri.Top + 13)));
     }
     EXPECT_NE(Numbers[0], Numbers[2]) << "1 and 3 differ";
@@ -363,8 +363,8 @@ TEST_F(ObjectPaint, ANodeGlyphInASelectedRowStandsOnTheSelectionColour)
     Views.Log->NodeSpans[1] = 3;
     Grid->SetFixedCols(0);
     Grid->SetColWidths(0, 40);
-    Grid->SetColor(Green);
-    Grid->SetSelectionColor(Red);
+    Grid->SetColor(ObjectGreen);
+    Grid->SetSelectionColor(ObjectRed);
     Grid->SetOptions(Grid->GetOptions() + goRowSelect);
     Grid->CreateCellGraphic(0, 1)->SetNode({ 1, false, 3, 0 });
     const TRect Cell = Grid->CellRect(0, 1);
@@ -374,8 +374,8 @@ TEST_F(ObjectPaint, ANodeGlyphInASelectedRowStandsOnTheSelectionColour)
             Grid->GetCellNode()->SetNodeType(T);
             Grid->SetRowEx(Selected ? 1 : 2);
             Paint();
-            EXPECT_GT(Count(Cell, Selected ? Red : Green), 0);
-            EXPECT_EQ(Count(Cell, Selected ? Green : Red), 0);
+            EXPECT_GT(Count(Cell, Selected ? ObjectRed : ObjectGreen), 0);
+            EXPECT_EQ(Count(Cell, Selected ? ObjectGreen : ObjectRed), 0);
         }
 }
 
@@ -391,7 +391,7 @@ TEST_F(ObjectPaint, APressedButtonMovesItsCaptionOnePixel)
         TRect I(B.Right, B.Bottom, B.Left, B.Top);
         for (int y = B.Top; y < B.Bottom; ++y)
             for (int x = B.Left; x < B.Right; ++x)
-                if (IsInk(At(x, y))) {
+                if (IsObjectInk(At(x, y))) {
                     I.Left = std::min(I.Left, x);
                     I.Top = std::min(I.Top, y);
                 }
@@ -437,11 +437,11 @@ TEST_F(ObjectPaint, TheRowIndicatorDoesNotMoveTheTreeLines)
     Views.Log->NodeCount = 1;
     Grid->SetColWidths(0, 60);
     Grid->GetCellNode()->SetShowTree(true);
-    Grid->GetCellNode()->SetTreeColor(Red);
+    Grid->GetCellNode()->SetTreeColor(ObjectRed);
     for (int r = 1; r <= 2; ++r)
         Grid->GetCellProperties(0, r)->SetNodeLevel(1);
     TBitmap Indicator(10, 10);
-    VuzEraz::FillRectColor(Indicator.GetCanvas(), TRect(0, 0, 10, 10), Blue);
+    VuzEraz::FillRectColor(Indicator.GetCanvas(), TRect(0, 0, 10, 10), ObjectBlue);
     Grid->SetRowIndicator(&Indicator);
     // The hovered row paints its fixed cells as normal ones, tree lines included.
     Grid->SetHoverRow(true);
@@ -453,7 +453,7 @@ TEST_F(ObjectPaint, TheRowIndicatorDoesNotMoveTheTreeLines)
         const int Y = R.Top + (R.Bottom - R.Top) / 2 - 1;
         for (int x = R.Left; x < R.Right; ++x)
             for (int y = Y - 1; y <= Y + 2; ++y)
-                if (At(x, y) == Red)
+                if (At(x, y) == ObjectRed)
                     return x - R.Left;
         return -1;
     };
@@ -486,12 +486,12 @@ TEST_F(ObjectPaint, AGridOfEveryCellKindIsWrittenForPeopleToLook)
     TStrings* Items = Grid->CreateRadio(1, 4, 1, 1);
     Items->Add(u"a");
     Items->Add(u"b");
-    Grid->AddProgress(2, 1, TColor(0x00A000), White);
+    Grid->AddProgress(2, 1, TColor(0x00A000), ObjectWhite);
     Grid->SetCells(2, 1, u"65");
     Grid->AddLumProgress(2, 2, 0, 100);
     Grid->SetCells(2, 2, u"85");
-    Grid->AddProgressPie(2, 3, Red, 30);
-    Grid->AddRangeIndicator(2, 4, 100, Red, Green, true);
+    Grid->AddProgressPie(2, 3, ObjectRed, 30);
+    Grid->AddRangeIndicator(2, 4, 100, ObjectRed, ObjectGreen, true);
     Grid->SetCells(2, 4, u"-40");
     Grid->AddRating(2, 5, 5, Yellow, Silver);
     Grid->SetCells(2, 5, u"3.5");
@@ -521,9 +521,9 @@ TEST_F(ObjectPaint, AGridOfEveryCellKindIsWrittenForPeopleToLook)
     ASSERT_NO_THROW(Paint());
     TPngImage Png;
     Png.Assign(&Surface);
-    const std::filesystem::path File = OutputDir() / "grid-cell-objects.png";
+    const std::filesystem::path File = ObjectOutputDir() / "grid-cell-objects.png";
     Png.SaveToFile(Utf8ToString(File.string()));
     EXPECT_TRUE(std::filesystem::exists(File));
     // The misspelt word of the marker cell is underlined in red.
-    EXPECT_GT(Count(Grid->CellRect(4, 5), Red), 5);
+    EXPECT_GT(Count(Grid->CellRect(4, 5), ObjectRed), 5);
 }

@@ -29,9 +29,9 @@ private:
 };
 
 // A grid of 5 x 4 with one fixed row and column.
-struct TSmallGrid {
+struct TSmallTypedGrid {
     TDedOzovedUrad G { nullptr };
-    TSmallGrid()
+    TSmallTypedGrid()
     {
         G.SetColCount(5);
         G.SetRowCount(4);
@@ -82,7 +82,7 @@ TEST(GridTyped, IntsReadTheTextAsTheLocaleWritesIt)
     for (const TCase& C : Cases) {
         SCOPED_TRACE(StringToUtf8(C.Text));
         TSeparators Locale(C.Decimal, C.Thousand);
-        TSmallGrid S;
+        TSmallTypedGrid S;
         S.G.SetCellEx(1, 1, C.Text);
         if (C.Expected == -999)
             EXPECT_THROW(S.G.GetInts(1, 1), ERirEvozError);
@@ -94,7 +94,7 @@ TEST(GridTyped, IntsReadTheTextAsTheLocaleWritesIt)
 TEST(GridTyped, AllIntsTakesPlainIntegersOnly)
 {
     TSeparators Locale(u'.', u',');
-    TSmallGrid S;
+    TSmallTypedGrid S;
     S.G.SetCellsEx(1, 1, u"<b>12</b>");
     EXPECT_THROW(S.G.GetAllInts(1, 1), ERirEvozError);
     S.G.SetAllInts(2, 2, -17);
@@ -106,7 +106,7 @@ TEST(GridTyped, FloatsReadBothLocalesAndRoundTrip)
 {
     {
         TSeparators Locale(u',', u'.');
-        TSmallGrid S;
+        TSmallTypedGrid S;
         S.G.SetCellEx(1, 1, u"1.234,50");
         EXPECT_DOUBLE_EQ(S.G.GetFloats(1, 1), 1234.5);
         S.G.SetCellEx(1, 2, u"<b>3,25</b>");
@@ -118,7 +118,7 @@ TEST(GridTyped, FloatsReadBothLocalesAndRoundTrip)
     }
     {
         TSeparators Locale(u'.', u',');
-        TSmallGrid S;
+        TSmallTypedGrid S;
         S.G.SetCellsEx(1, 1, u"1,234.5");
         EXPECT_DOUBLE_EQ(S.G.GetAllFloats(1, 1), 1234.5);
         S.G.SetAllFloats(2, 1, -0.25);
@@ -130,7 +130,7 @@ TEST(GridTyped, FloatsReadBothLocalesAndRoundTrip)
 
 TEST(GridTyped, FloatFormatAsksTheHandlerOnlyWhenItSaysFloat)
 {
-    TSmallGrid S;
+    TSmallTypedGrid S;
     EXPECT_EQ(S.G.GetFloatFormat(1, 1), u"%.2f");
     S.G.OnGetFloatFormat = [](TObject*, int ACol, int, bool& IsFloat, String& Format) {
         Format = u"%.4f";
@@ -145,7 +145,7 @@ TEST(GridTyped, FloatFormatAsksTheHandlerOnlyWhenItSaysFloat)
 TEST(GridTyped, DatesAndTimes)
 {
     TSeparators Locale(u'.', u',');
-    TSmallGrid S;
+    TSmallTypedGrid S;
     TDedOzovedUrad& G = S.G;
     G.SetShowNullDates(false);
     G.SetCellEx(1, 1, u"x");
@@ -183,7 +183,7 @@ TEST(GridTyped, DatesAndTimes)
 
 TEST(GridTyped, MarkAndUnmarkRoundTrip)
 {
-    TSmallGrid S;
+    TSmallTypedGrid S;
     TDedOzovedUrad& G = S.G;
     G.SetCellEx(0, 0, u"ab");
     G.SetCellEx(1, 1, u"xAbx");
@@ -205,7 +205,7 @@ TEST(GridTyped, MarkAndUnmarkRoundTrip)
 
 TEST(GridTyped, UnhighlightingWritesEntitiesAsCharacters)
 {
-    TSmallGrid S;
+    TSmallTypedGrid S;
     TDedOzovedUrad& G = S.G;
     G.SetCellEx(1, 1, u"R&amp;D <b>team</b>");
     G.SetCellEx(1, 2, u"R&amp;D <b>team</b>");
@@ -218,7 +218,7 @@ TEST(GridTyped, UnhighlightingWritesEntitiesAsCharacters)
 
 TEST(GridTyped, CoveredCellsOfAMergedAreaAreSkipped)
 {
-    TSmallGrid S;
+    TSmallTypedGrid S;
     TDedOzovedUrad& G = S.G;
     G.SetCellEx(2, 1, u"ab");
     G.MergeCells(1, 1, 2, 1);
@@ -232,7 +232,7 @@ TEST(GridTyped, CoveredCellsOfAMergedAreaAreSkipped)
 
 TEST(GridTyped, CheckingCorrectsThroughTheCheckerAndStopsWhenItSays)
 {
-    TSmallGrid S;
+    TSmallTypedGrid S;
     TDedOzovedUrad& G = S.G;
     EXPECT_TRUE(G.CheckGrid(false)); // without a checker
 
@@ -259,7 +259,7 @@ TEST(GridTyped, CheckingCorrectsThroughTheCheckerAndStopsWhenItSays)
 
 TEST(GridTyped, ACheckerThatGoesIsForgotten)
 {
-    TSmallGrid S;
+    TSmallTypedGrid S;
     auto Checker = std::make_unique<TUpperChecker>(nullptr);
     S.G.SetCellChecker(Checker.get());
     Checker.reset();
@@ -297,7 +297,7 @@ TEST(GridTyped, LinearFillWritesColumnColonRowIntoTheDataCells)
 
 TEST(GridTyped, PrintColumnsOutOfRangeRaise)
 {
-    TSmallGrid S;
+    TSmallTypedGrid S;
     EXPECT_THROW(S.G.GetPrintColWidth(-1), ERirEvozError);
     EXPECT_THROW(S.G.GetPrintColOffset(5), ERirEvozError);
     EXPECT_NO_THROW(S.G.GetPrintColWidth(4));

@@ -7,9 +7,10 @@ namespace {
 
 std::vector<int> Items(const TIntList& l) { return l.Values(); }
 
-// Counts OnChange calls and checks each names the list and its cell.
+// Counts OnChange calls and checks each names the list and its cell; it
+// unhooks itself, since the list, destroyed after it, clears through OnChange.
 struct ChangeCounter {
-    explicit ChangeCounter(TIntList& list)
+    explicit ChangeCounter(TIntList& list) : watched(list)
     {
         list.OnChange = [this, &list](TObject* sender, int col, int row) {
             EXPECT_EQ(sender, &list);
@@ -18,6 +19,10 @@ struct ChangeCounter {
             ++calls;
         };
     }
+    ~ChangeCounter() { watched.OnChange = nullptr; }
+    ChangeCounter(const ChangeCounter&) = delete;
+    ChangeCounter& operator=(const ChangeCounter&) = delete;
+    TIntList& watched;
     int calls { 0 };
 };
 
@@ -58,7 +63,6 @@ TEST(IntList, OperationsFireOnChangeAsDocumented)
         c.op(l);
         EXPECT_EQ(Items(l), c.result);
         EXPECT_EQ(counter.calls, c.changes);
-        l.OnChange = nullptr;
     }
 }
 

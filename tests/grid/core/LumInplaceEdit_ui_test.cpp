@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string U8(const String& S) { return StringToUtf8(S); }
+std::string InplaceU8(const String& S) { return StringToUtf8(S); }
 
 void PutClipboardText(const String& Text)
 {
@@ -120,7 +120,7 @@ TEST_F(TextEditor, TheGridEditsWithItsOwnTextEditor)
     ASSERT_NE(E, nullptr);
     EXPECT_EQ(E, Grid->GetInplaceEditor());
     EXPECT_TRUE(E->Focused());
-    EXPECT_EQ(U8(E->GetText()), "abc");
+    EXPECT_EQ(InplaceU8(E->GetText()), "abc");
     EXPECT_EQ(E->GetEditCol(), 1);
     EXPECT_EQ(E->GetEditRow(), 1);
 }
@@ -184,14 +184,14 @@ TEST_F(TextEditor, TypedCharactersPassTheFilterOfTheCellsKind)
     };
     Grid->SetValidChars(u"abc");
     for (const Case& c : Cases) {
-        SCOPED_TRACE(U8(String(c.Text) + u" + " + c.Input) + " kind " + std::to_string(int(c.Kind)));
+        SCOPED_TRACE(InplaceU8(String(c.Text) + u" + " + c.Input) + " kind " + std::to_string(int(c.Kind)));
         Kind = c.Kind;
         TLumInplaceEdit* E = Edit(1, 1, c.Text, c.SelStart, c.SelLength);
         ASSERT_NE(E, nullptr);
         const size_t Before = Beeps();
         Headless::Type(c.Input);
         Pump();
-        EXPECT_EQ(U8(E->GetText()), U8(c.Expected));
+        EXPECT_EQ(InplaceU8(E->GetText()), InplaceU8(c.Expected));
         EXPECT_EQ(Beeps() > Before, c.Beep);
         Grid->HideInplaceEdit();
         Pump();
@@ -208,11 +208,11 @@ TEST_F(TextEditor, ValidCharSetServesWhenValidCharsIsEmpty)
     ASSERT_NE(E, nullptr);
     Headless::Type(u"xzy\u00e9");
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "xy");
+    EXPECT_EQ(InplaceU8(E->GetText()), "xy");
     // Backspace passes though it is not in the set.
     Headless::Key(VK_BACK);
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "x");
+    EXPECT_EQ(InplaceU8(E->GetText()), "x");
 }
 
 TEST_F(TextEditor, CtrlHeldCharactersReachTheEditOnce)
@@ -224,7 +224,7 @@ TEST_F(TextEditor, CtrlHeldCharactersReachTheEditOnce)
         ASSERT_NE(E, nullptr);
         Headless::Key('H', false, true); // Ctrl+H is a backspace
         Pump();
-        EXPECT_EQ(U8(E->GetText()), "123");
+        EXPECT_EQ(InplaceU8(E->GetText()), "123");
         Grid->HideInplaceEdit();
         Pump();
     }
@@ -239,17 +239,17 @@ TEST_F(TextEditor, LengthLimitDropsCharactersSilentlyButKeepsBackspace)
     const size_t Before = Beeps();
     Headless::Type(u"d");
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "abc");
+    EXPECT_EQ(InplaceU8(E->GetText()), "abc");
     EXPECT_EQ(Beeps(), Before);
     Headless::Key(VK_BACK);
     Headless::Type(u"x");
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "abx");
+    EXPECT_EQ(InplaceU8(E->GetText()), "abx");
     // A selection may be typed over.
     E->SetSel(0, 1);
     Headless::Type(u"z");
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "zbx");
+    EXPECT_EQ(InplaceU8(E->GetText()), "zbx");
 }
 
 TEST_F(TextEditor, KeypadDecimalKeyTypesTheLocaleSeparator)
@@ -260,7 +260,7 @@ TEST_F(TextEditor, KeypadDecimalKeyTypesTheLocaleSeparator)
     Headless::Key(VK_DECIMAL);
     Headless::Key(VK_OEM_PERIOD);
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "1,.");
+    EXPECT_EQ(InplaceU8(E->GetText()), "1,.");
     Grid->HideInplaceEdit();
 
     // Without the switch the keypad key types what it says.
@@ -268,7 +268,7 @@ TEST_F(TextEditor, KeypadDecimalKeyTypesTheLocaleSeparator)
     E = Edit(1, 1, u"1");
     Headless::Key(VK_DECIMAL);
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "1.");
+    EXPECT_EQ(InplaceU8(E->GetText()), "1.");
     Grid->HideInplaceEdit();
 
     // ForceDecimalSeparator turns every "." into the separator.
@@ -277,7 +277,7 @@ TEST_F(TextEditor, KeypadDecimalKeyTypesTheLocaleSeparator)
     E = Edit(1, 1, u"1");
     Headless::Type(u".5");
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "1,5");
+    EXPECT_EQ(InplaceU8(E->GetText()), "1,5");
 }
 
 TEST_F(TextEditor, PasteTakesWhatTheCellsKindAllows)
@@ -315,7 +315,7 @@ TEST_F(TextEditor, PasteTakesWhatTheCellsKindAllows)
     };
     Grid->SetValidChars(u"abc");
     for (const Case& c : Cases) {
-        SCOPED_TRACE(U8(String(c.Text) + u" + " + c.Clip) + " kind " + std::to_string(int(c.Kind)));
+        SCOPED_TRACE(InplaceU8(String(c.Text) + u" + " + c.Clip) + " kind " + std::to_string(int(c.Kind)));
         Kind = c.Kind;
         Grid->SetMaxEditLength(c.Limit);
         TLumInplaceEdit* E = Edit(1, 1, c.Text, c.SelStart, c.SelLength);
@@ -323,9 +323,9 @@ TEST_F(TextEditor, PasteTakesWhatTheCellsKindAllows)
         PutClipboardText(c.Clip);
         Headless::Key('V', false, true);
         Pump();
-        EXPECT_EQ(U8(E->GetText()), U8(c.Expected));
+        EXPECT_EQ(InplaceU8(E->GetText()), InplaceU8(c.Expected));
         // The pasted text is in the cell at once.
-        EXPECT_EQ(U8(Grid->GetCells(1, 1)), U8(c.Expected));
+        EXPECT_EQ(InplaceU8(Grid->GetCells(1, 1)), InplaceU8(c.Expected));
         Grid->HideInplaceEdit();
         Pump();
     }
@@ -349,23 +349,23 @@ TEST_F(TextEditor, PasteSelectsWhatReplacedTheSelectionAndAsksTheEvents)
     ASSERT_NE(E, nullptr);
     PutClipboardText(u"XY");
     E->PasteFromClipboard();
-    EXPECT_EQ(U8(E->GetText()), "hXY!o");
+    EXPECT_EQ(InplaceU8(E->GetText()), "hXY!o");
     EXPECT_EQ(E->GetSelStart(), 1);
     EXPECT_EQ(E->GetSelLength(), 3);
     ASSERT_EQ(Pasted.size(), 1u);
-    EXPECT_EQ(U8(Pasted[0]), "hXY!o");
+    EXPECT_EQ(InplaceU8(Pasted[0]), "hXY!o");
 
     // Without a selection the caret lands after the pasted text.
     E->SetSel(0, 0);
     E->PasteFromClipboard();
-    EXPECT_EQ(U8(E->GetText()), "XY!hXY!o");
+    EXPECT_EQ(InplaceU8(E->GetText()), "XY!hXY!o");
     EXPECT_EQ(E->GetSelStart(), 3);
     EXPECT_EQ(E->GetSelLength(), 0);
 
     // A refusing OnClipboardPaste pastes nothing.
     Allow = false;
     E->PasteFromClipboard();
-    EXPECT_EQ(U8(E->GetText()), "XY!hXY!o");
+    EXPECT_EQ(InplaceU8(E->GetText()), "XY!hXY!o");
     EXPECT_EQ(Pasted.size(), 2u);
 }
 
@@ -380,10 +380,10 @@ TEST_F(TextEditor, CopyAndCutAskTheirEventsFirst)
     TLumInplaceEdit* E = Edit(1, 1, u"abc", 0, 3);
     ASSERT_NE(E, nullptr);
     E->CutToClipboard();
-    EXPECT_EQ(U8(E->GetText()), "abc");
+    EXPECT_EQ(InplaceU8(E->GetText()), "abc");
     Allow = true;
     E->CutToClipboard();
-    EXPECT_EQ(U8(E->GetText()), "");
+    EXPECT_EQ(InplaceU8(E->GetText()), "");
     EXPECT_EQ(Asked, 2);
 }
 
@@ -396,13 +396,13 @@ TEST_F(TextEditor, EscBringsBackTheTextTheEditBeganWith)
     E->SelectAll();
     Headless::Type(u"new");
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "new");
+    EXPECT_EQ(InplaceU8(E->GetText()), "new");
     Headless::Key(VK_ESCAPE);
     Pump();
     EXPECT_EQ(EscSeen, 1);
     EXPECT_FALSE(Grid->GetEditorMode());
     EXPECT_FALSE(E->GetVisible());
-    EXPECT_EQ(U8(Grid->GetCells(1, 1)), "old");
+    EXPECT_EQ(InplaceU8(Grid->GetCells(1, 1)), "old");
 }
 
 TEST_F(TextEditor, CursorWalkHandsRightAtTheEndOnToTheNextCell)
@@ -421,13 +421,13 @@ TEST_F(TextEditor, CursorWalkHandsRightAtTheEndOnToTheNextCell)
     // At the end it validates and edits the next cell.
     Headless::Key(VK_RIGHT);
     Pump();
-    EXPECT_EQ(U8(Grid->GetCells(1, 1)), "abc");
+    EXPECT_EQ(InplaceU8(Grid->GetCells(1, 1)), "abc");
     ASSERT_FALSE(Grid->Validated.empty());
-    EXPECT_EQ(U8(Grid->Validated.back()), "abc");
+    EXPECT_EQ(InplaceU8(Grid->Validated.back()), "abc");
     EXPECT_EQ(Grid->GetCol(), 2);
     EXPECT_EQ(Grid->GetRow(), 1);
     EXPECT_TRUE(Grid->GetEditorMode());
-    EXPECT_EQ(U8(E->GetText()), "next");
+    EXPECT_EQ(InplaceU8(E->GetText()), "next");
 
     // Left at the start walks back.
     E->SetSel(0, 0);
@@ -446,7 +446,7 @@ TEST_F(TextEditor, CursorWalkStaysWhenValidationRefuses)
     Headless::Key(VK_RIGHT);
     Pump();
     EXPECT_EQ(Grid->GetCol(), 1);
-    EXPECT_EQ(U8(E->GetText()), "ab");
+    EXPECT_EQ(InplaceU8(E->GetText()), "ab");
     EXPECT_EQ(E->GetSelLength(), 2);
 }
 
@@ -461,14 +461,14 @@ TEST_F(TextEditor, LookupCompletesTheTypedStartAndSelectsTheRest)
     ASSERT_NE(E, nullptr);
     Headless::Type(u"ap");
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "apple");
+    EXPECT_EQ(InplaceU8(E->GetText()), "apple");
     EXPECT_EQ(E->GetSelStart(), 2);
     EXPECT_EQ(E->GetSelLength(), 3);
 
     // Backspace takes the completion back and completes nothing.
     Headless::Key(VK_BACK);
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "ap");
+    EXPECT_EQ(InplaceU8(E->GetText()), "ap");
 
     // A long item is completed whole.
     E->SetText(u"");
@@ -482,7 +482,7 @@ TEST_F(TextEditor, LookupCompletesTheTypedStartAndSelectsTheRest)
     E->SetText(u"");
     Headless::Type(u"ap");
     Pump();
-    EXPECT_EQ(U8(E->GetText()), "ap");
+    EXPECT_EQ(InplaceU8(E->GetText()), "ap");
 }
 
 TEST_F(TextEditor, LosingTheFocusValidatesAndStores)
@@ -495,8 +495,8 @@ TEST_F(TextEditor, LosingTheFocusValidatesAndStores)
     Other->SetFocus();
     Pump();
     ASSERT_EQ(Grid->Validated.size(), 1u);
-    EXPECT_EQ(U8(Grid->Validated[0]), "new");
-    EXPECT_EQ(U8(Grid->GetCells(1, 1)), "new");
+    EXPECT_EQ(InplaceU8(Grid->Validated[0]), "new");
+    EXPECT_EQ(InplaceU8(Grid->GetCells(1, 1)), "new");
     EXPECT_FALSE(Grid->GetEditorMode());
     EXPECT_FALSE(E->GetVisible());
     // The focus stays with the control that took it.
@@ -516,8 +516,8 @@ TEST_F(TextEditor, LosingTheFocusWithARefusedTextKeepsTheOldText)
     Other->SetFocus();
     Pump();
     ASSERT_FALSE(Grid->Validated.empty());
-    EXPECT_EQ(U8(Grid->Validated[0]), "bad");
-    EXPECT_EQ(U8(Grid->GetCells(1, 1)), "old");
+    EXPECT_EQ(InplaceU8(Grid->Validated[0]), "bad");
+    EXPECT_EQ(InplaceU8(Grid->GetCells(1, 1)), "old");
     EXPECT_FALSE(Grid->GetEditorMode());
 }
 
@@ -535,7 +535,7 @@ TEST_F(TextEditor, EditChangeFiresForTheUsersTypingOnly)
     Headless::Type(u"c");
     Pump();
     ASSERT_EQ(Changes.size(), 1u);
-    EXPECT_EQ(U8(Changes[0]), "abc");
+    EXPECT_EQ(InplaceU8(Changes[0]), "abc");
 }
 
 TEST_F(TextEditor, TakesTheCellsLookAndAsksForEditorPropertiesOnce)
@@ -581,7 +581,7 @@ TEST_F(TextEditor, DownInTheLastRowAppendsARowUnderAppendOnArrowDown)
     Pump();
     EXPECT_EQ(Grid->GetRowCount(), 11);
     EXPECT_EQ(Grid->GetRow(), 10);
-    EXPECT_EQ(U8(Grid->GetCells(1, 9)), "last!");
+    EXPECT_EQ(InplaceU8(Grid->GetCells(1, 9)), "last!");
     EXPECT_FALSE(Grid->GetEditorMode());
 }
 
@@ -593,7 +593,7 @@ TEST_F(TextEditor, AFilledTextMovesOnOnceUnderAdvanceAuto)
     ASSERT_NE(E, nullptr);
     Headless::Type(u"ab");
     Pump();
-    EXPECT_EQ(U8(Grid->GetCells(1, 1)), "ab");
+    EXPECT_EQ(InplaceU8(Grid->GetCells(1, 1)), "ab");
     EXPECT_EQ(Grid->GetCol(), 2);
     EXPECT_EQ(Grid->GetRow(), 1);
 }
@@ -614,7 +614,7 @@ TEST_F(TextEditor, UpAndDownAtTheTextsEdgesValidateAndLeave)
         { VK_UP, u"a\r\nb", 4, 2, false },
     };
     for (const Case& c : Cases) {
-        SCOPED_TRACE(U8(c.Text) + " key " + std::to_string(c.Key));
+        SCOPED_TRACE(InplaceU8(c.Text) + " key " + std::to_string(c.Key));
         Grid->Validated.clear();
         TLumInplaceEdit* E = Edit(1, 2, c.Text, c.Caret);
         ASSERT_NE(E, nullptr);
@@ -623,9 +623,9 @@ TEST_F(TextEditor, UpAndDownAtTheTextsEdgesValidateAndLeave)
         EXPECT_EQ(Grid->GetRow(), c.Row);
         EXPECT_EQ(!Grid->Validated.empty(), c.Validated);
         if (c.Validated) {
-            EXPECT_EQ(U8(Grid->Validated.back()), U8(c.Text));
+            EXPECT_EQ(InplaceU8(Grid->Validated.back()), InplaceU8(c.Text));
         }
-        EXPECT_EQ(U8(Grid->GetCells(1, 2)), U8(c.Text));
+        EXPECT_EQ(InplaceU8(Grid->GetCells(1, 2)), InplaceU8(c.Text));
         Grid->HideInplaceEdit();
         Pump();
     }
@@ -662,7 +662,7 @@ TEST_F(TextEditor, SizeWhileTypingGrowsTheCellWithItsText)
             EXPECT_EQ(Grid->GetRowHeights(2), 24);
             EXPECT_TRUE(RowSized.empty());
         }
-        EXPECT_EQ(U8(E->GetText()), "a\r\nb\r\n");
+        EXPECT_EQ(InplaceU8(E->GetText()), "a\r\nb\r\n");
         Grid->HideInplaceEdit();
     }
     Grid->SetMultilinecells(false);

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-String P(const fs::path& Path) { return Utf8ToString(Path.string()); }
+String WordPath(const fs::path& Path) { return Utf8ToString(Path.string()); }
 
 void Exec(const fs::path& File, const char* Sql)
 {
@@ -26,7 +26,7 @@ void Exec(const fs::path& File, const char* Sql)
 std::vector<std::vector<String>> TableOf(const fs::path& File, int Index)
 {
     Variant App = CreateOleObject(u"word.application");
-    Variant Doc = DispCall(DispGet(App, u"Documents"), u"Open", { P(File) });
+    Variant Doc = DispCall(DispGet(App, u"Documents"), u"Open", { WordPath(File) });
     Variant Table = DispGet(DispGet(Doc, u"Tables"), u"", { Index });
     std::vector<std::vector<String>> Rows;
     for (int r = 1; r <= DispGet(Table, u"RowCount").AsInteger(); ++r) {
@@ -58,16 +58,16 @@ struct WordGrid : ::testing::Test {
 
 TEST_F(WordGrid, NewDocumentHoldsTheWholeGrid)
 {
-    G.SaveToDOC(P(Dir / "grid.doc"), true);
+    G.SaveToDOC(WordPath(Dir / "grid.doc"), true);
     const std::vector<std::vector<String>> Want { { u"Name", u"Qty" }, { u"Ace & Co", u"12" } };
     EXPECT_EQ(TableOf(Dir / "grid.doc", 1), Want);
 }
 
 TEST_F(WordGrid, AppendsAndLeavesNoServerRunning)
 {
-    G.SaveToDOC(P(Dir / "grid.docx"), true);
+    G.SaveToDOC(WordPath(Dir / "grid.docx"), true);
     G.SetCellEx(1, 1, u"13");
-    G.AppendToDoc(P(Dir / "grid.docx"), u"NoSuchMark");
+    G.AppendToDoc(WordPath(Dir / "grid.docx"), u"NoSuchMark");
     EXPECT_EQ(TableOf(Dir / "grid.docx", 2)[1][1], u"13");
     EXPECT_EQ(TableOf(Dir / "grid.docx", 1)[1][1], u"12");
     EXPECT_THROW(GetActiveOleObject(u"word.application"), EOleSysError);
@@ -75,7 +75,7 @@ TEST_F(WordGrid, AppendsAndLeavesNoServerRunning)
     // Without a server the export says so.
     UnregisterOleClass(u"word.application");
     try {
-        G.SaveToDOC(P(Dir / "none.docx"), true);
+        G.SaveToDOC(WordPath(Dir / "none.docx"), true);
         ADD_FAILURE();
     } catch (const ERirEvozError& E) {
         EXPECT_EQ(E.Message, u"Word OLE server not found");
@@ -95,7 +95,7 @@ TEST_F(WordGrid, RunningWordKeepsItsDocument)
         if (ACol == 1)
             HA = taRightJustify;
     };
-    G.SaveToDOC(P(Dir / "running.docx"), false);
+    G.SaveToDOC(WordPath(Dir / "running.docx"), false);
     RevokeActiveObject(u"word.application");
     EXPECT_EQ(DispGet(DispGet(App, u"Documents"), u"Count").AsInteger(), 1);
     EXPECT_EQ(DispPath(Doc, { u"Tables", u"Count" }).AsInteger(), 1);
@@ -114,7 +114,7 @@ TEST(AccessGrid, QueryFillsFieldsAndRecords)
     G.SetFixedRows(1);
     G.SetFixedCols(1);
     G.SetRowCount(5);
-    G.LoadFromMDBTable(P(File), u"shops");
+    G.LoadFromMDBTable(WordPath(File), u"shops");
     EXPECT_EQ(G.GetColCount(), 4);
     EXPECT_EQ(G.GetRowCount(), 3);
     const struct {
@@ -126,8 +126,8 @@ TEST(AccessGrid, QueryFillsFieldsAndRecords)
         SCOPED_TRACE(testing::Message() << c.Col << "," << c.Row);
         EXPECT_EQ(G.GetCellEx(c.Col, c.Row), c.Text);
     }
-    EXPECT_THROW(G.LoadFromMDBSQL(P(File), u"SELEKT 1"), EOleException);
-    EXPECT_THROW(G.LoadFromMDBSQL(P(Dir / "missing.mdb"), u"SELECT 1"), EOleException);
+    EXPECT_THROW(G.LoadFromMDBSQL(WordPath(File), u"SELEKT 1"), EOleException);
+    EXPECT_THROW(G.LoadFromMDBSQL(WordPath(Dir / "missing.mdb"), u"SELECT 1"), EOleException);
     EXPECT_FALSE(fs::exists(Dir / "missing.mdb"));
 }
 
@@ -186,7 +186,7 @@ TEST(AccessGrid, WithoutARecordCountTheGridGrowsPerRecordAndNeverShrinks)
         G.SetFixedRows(1);
         G.SetFixedCols(0);
         G.SetRowCount(c.RowsBefore);
-        G.LoadFromMDBSQL(P(File), u"SELECT name, note FROM shops ORDER BY name");
+        G.LoadFromMDBSQL(WordPath(File), u"SELECT name, note FROM shops ORDER BY name");
         EXPECT_EQ(G.GetRowCount(), c.RowsAfter);
         EXPECT_EQ(G.GetCellEx(0, 0), u"name");
         EXPECT_EQ(G.GetCellEx(0, 3), u"Cove");

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-String S8(const fs::path& p) { return Utf8ToString(p.string()); }
-String Conn(const fs::path& p) { return u"Driver={Microsoft Access Driver (*.mdb)};DBQ=" + S8(p); }
+String AdoPath(const fs::path& p) { return Utf8ToString(p.string()); }
+String Conn(const fs::path& p) { return u"Driver={Microsoft Access Driver (*.mdb)};DBQ=" + AdoPath(p); }
 
 void Exec(const fs::path& file, const char* sql)
 {
@@ -102,7 +102,7 @@ TEST(ADODB, NothingIsCreatedOrWrittenAndErrorsRaise)
         { "missing table", Conn(file), u"SELECT * FROM nowhere" },
         { "a write", Conn(file), u"DELETE FROM t" },
         { "a second statement", Conn(file), u"SELECT * FROM t; DELETE FROM t" },
-        { "a file made by ATTACH", Conn(file), u"ATTACH '" + S8(dir / "made.db") + u"' AS m" },
+        { "a file made by ATTACH", Conn(file), u"ATTACH '" + AdoPath(dir / "made.db") + u"' AS m" },
         { "missing file", Conn(dir / "missing.mdb"), u"SELECT 1" },
         { "no DBQ", u"Driver={x}", u"SELECT 1" },
         { "not a database", Conn(dir / "plain.mdb"), u"SELECT 1" },

@@ -14,19 +14,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const fs::path& p, const std::string& bytes)
+void WriteDOMFile(const fs::path& p, const std::string& bytes)
 {
     std::ofstream out(p, std::ios::binary);
     out << bytes;
 }
 
-String S8(const fs::path& p) { return Utf8ToString(p.string()); }
+String DOMPath(const fs::path& p) { return Utf8ToString(p.string()); }
 
 Variant LoadDom(const fs::path& file, bool& ok)
 {
     Variant dom = CreateOleObject(u"Microsoft.XMLDOM");
     DispPut(dom, u"async", false);
-    ok = DispCall(dom, u"load", { S8(file) }).AsBoolean();
+    ok = DispCall(dom, u"load", { DOMPath(file) }).AsBoolean();
     return dom;
 }
 
@@ -36,7 +36,7 @@ TEST(XMLDOMServer, WalksRecordsWithoutFormattingWhitespace)
 {
     testsupport::TempDir dir;
     // As the grid writes it: one field per line, CR LF, numeric references.
-    WriteFile(dir / "list.xml",
+    WriteDOMFile(dir / "list.xml",
         "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<list>\r\n<row id=\"7\">\r\n<FIELD0>a &amp; b</FIELD0>\r\n"
         "<FIELD1>&lt;b&gt;&#8364;</FIELD1>\r\n<FIELD2>   </FIELD2>\r\n<FIELD3/>\r\n</row>\r\n</list>\r\n");
     bool ok = false;
@@ -79,10 +79,10 @@ TEST(XMLDOMServer, WalksRecordsWithoutFormattingWhitespace)
 TEST(XMLDOMServer, FailuresAreReportedNotFetched)
 {
     testsupport::TempDir dir;
-    WriteFile(dir / "secret.txt", "TOPSECRET");
-    WriteFile(dir / "entity.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE list [<!ENTITY e SYSTEM \"file://"
+    WriteDOMFile(dir / "secret.txt", "TOPSECRET");
+    WriteDOMFile(dir / "entity.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE list [<!ENTITY e SYSTEM \"file://"
         + (dir / "secret.txt").string() + "\">]>\n<list><row><F>&e;</F></row></list>\n");
-    WriteFile(dir / "broken.xml", "<list>\n<row>\n<F>x</G>\n</row></list>");
+    WriteDOMFile(dir / "broken.xml", "<list>\n<row>\n<F>x</G>\n</row></list>");
 
     // An external entity is never read: the field stays without its text.
     bool ok = false;
@@ -115,7 +115,7 @@ TEST(XMLDOMServer, FailuresAreReportedNotFetched)
 TEST(XMLDOMServer, TypedNodesAnswerAsTheMembers)
 {
     testsupport::TempDir dir;
-    WriteFile(dir / "list.xml",
+    WriteDOMFile(dir / "list.xml",
         "<list>\r\n<row id=\"7\" kind=\"a &amp; b\">\r\n<FIELD0>x</FIELD0>\r\n<FIELD1>  </FIELD1>\r\n"
         "<wrap>\r\n<inner>1</inner>\r\n</wrap>\r\n<!-- note -->\r\n<FIELD2/>\r\n</row>\r\n</list>\r\n");
     bool ok = false;

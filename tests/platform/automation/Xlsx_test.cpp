@@ -40,7 +40,7 @@ Variant ValueAt(const TXlsxWorkbook& book, int sheet, int row, int col)
     return book.Sheets[std::size_t(sheet)]->Value(row, col, book.Date1904);
 }
 
-std::string ReadFile(const fs::path& p)
+std::string ReadXlsxFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -105,7 +105,7 @@ TEST(XlsxFile, TextsSurviveBothSaveRoads)
     }
     // Any name gets .xlsx content.
     book->SaveAs(S8(dir / "named.xls"));
-    EXPECT_EQ(ReadFile(dir / "named.xls").substr(0, 2), "PK");
+    EXPECT_EQ(ReadXlsxFile(dir / "named.xls").substr(0, 2), "PK");
 }
 
 TEST(XlsxFile, ReaderUnderstandsWhatProducersWrite)
@@ -442,7 +442,7 @@ TEST(XlsxFile, FailedSaveLeavesTheOldFileAndNothingElse)
     auto small = TXlsxWorkbook::CreateNew();
     small->WriteBlock(*small->Sheets[0], 1, 1, { { Variant(u"old") } });
     small->SaveAs(S8(target));
-    const std::string old = ReadFile(target);
+    const std::string old = ReadXlsxFile(target);
 
     // Writes that fail half-way: the file-size limit stops both roads.
     auto big = TXlsxWorkbook::CreateNew();
@@ -464,7 +464,7 @@ TEST(XlsxFile, FailedSaveLeavesTheOldFileAndNothingElse)
         EXPECT_THROW(book->SaveAs(S8(target)), EXlsxError);
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
-        EXPECT_TRUE(ReadFile(target) == old);
+        EXPECT_TRUE(ReadXlsxFile(target) == old);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     }
 
@@ -473,7 +473,7 @@ TEST(XlsxFile, FailedSaveLeavesTheOldFileAndNothingElse)
         fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_THROW(small->SaveAs(S8(target)), EXlsxError);
         fs::permissions(dir.path(), fs::perms::owner_all);
-        EXPECT_TRUE(ReadFile(target) == old);
+        EXPECT_TRUE(ReadXlsxFile(target) == old);
     }
     EXPECT_THROW(small->SaveAs(S8(dir / "no such folder" / "x.xlsx")), EXlsxError);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);

@@ -171,7 +171,7 @@ struct THostile {
     testsupport::TEmfWriter Emf;
 };
 
-constexpr COLORREF Red = RGB(255, 0, 0), White = RGB(255, 255, 255);
+constexpr COLORREF PlayerRed = RGB(255, 0, 0), PlayerWhite = RGB(255, 255, 255);
 
 // A picture may hold only so many saved states: past that, saves are refused,
 // so the next restore goes back to the last save that was kept.
@@ -185,7 +185,7 @@ TEST(MetafilePlayer, SavesPastTheDepthLimitAreRefused)
     h.Fill(0, 0, 64, 64);
     TMemDC dc(64, 64);
     PlayMetafile(dc.DC, h.Bytes(), TRect(0, 0, 64, 64));
-    EXPECT_EQ(dc.At(32, 32), Red);
+    EXPECT_EQ(dc.At(32, 32), PlayerRed);
 }
 
 // A clip of thousands of rectangles makes every later record slow: a clip
@@ -197,10 +197,10 @@ TEST(MetafilePlayer, ClipRecordsPastTheRectangleLimitAreRefused)
     h.Fill(0, 0, 256, 256);
     TMemDC dc(256, 256);
     PlayMetafile(dc.DC, h.Bytes(), TRect(0, 0, 256, 256));
-    EXPECT_EQ(dc.At(1, 1), Red);
-    EXPECT_EQ(dc.At(1, 200), White) << "a row cut out";
-    EXPECT_EQ(dc.At(2, 1), White) << "a column cut out before the limit";
-    EXPECT_EQ(dc.At(200, 1), Red) << "a column past the limit";
+    EXPECT_EQ(dc.At(1, 1), PlayerRed);
+    EXPECT_EQ(dc.At(1, 200), PlayerWhite) << "a row cut out";
+    EXPECT_EQ(dc.At(2, 1), PlayerWhite) << "a column cut out before the limit";
+    EXPECT_EQ(dc.At(200, 1), PlayerRed) << "a column past the limit";
 }
 
 // A small file of many records over a complex clip is cut at the work one
@@ -232,8 +232,8 @@ TEST(MetafilePlayer, HostilePicturesAreCutAtTheirWorkLimit)
         EXPECT_TRUE(p.Cut);
         EXPECT_LE(p.Work, kMaxMetafileWork);
         EXPECT_LT(p.Records, 20000u);
-        EXPECT_EQ(dc.At(1, 1), Red) << "drawn before the cut";
-        EXPECT_EQ(dc.At(201, 201), White) << "the last record is not drawn";
+        EXPECT_EQ(dc.At(1, 1), PlayerRed) << "drawn before the cut";
+        EXPECT_EQ(dc.At(201, 201), PlayerWhite) << "the last record is not drawn";
     }
 }
 
@@ -262,7 +262,7 @@ TEST(MetafilePlayer, TransformsPastTheRangeOfNumbersAreRefused)
         c.Picture->Fill(0, 0, 1, 1);
         TMemDC dc(64, 64);
         PlayMetafile(dc.DC, c.Picture->Bytes(), TRect(0, 0, 64, 64));
-        EXPECT_EQ(dc.At(32, 32), Red);
+        EXPECT_EQ(dc.At(32, 32), PlayerRed);
     }
 }
 
@@ -278,8 +278,8 @@ TEST(MetafilePlayer, RestoresOfLevelsNeverSavedAreIgnored)
         h.Fill(0, 0, 64, 64);
         TMemDC dc(64, 64);
         PlayMetafile(dc.DC, h.Bytes(), TRect(0, 0, 64, 64));
-        EXPECT_EQ(dc.At(4, 4), Red);
-        EXPECT_EQ(dc.At(32, 32), White);
+        EXPECT_EQ(dc.At(4, 4), PlayerRed);
+        EXPECT_EQ(dc.At(32, 32), PlayerWhite);
     }
 }
 

@@ -19,7 +19,9 @@ public:
 };
 QT_PUBLISHED(TCounted)
 
-enum TColourKind { ckRed, ckGreen, ckBlue, ckLast = 63 };
+// A fixed underlying type, so that the values past the set's range the test
+// feeds it are values of the type.
+enum TColourKind : int { ckRed, ckGreen, ckBlue, ckLast = 63 };
 
 } // namespace
 

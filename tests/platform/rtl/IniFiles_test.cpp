@@ -35,7 +35,7 @@ std::string readFile(const std::filesystem::path& p)
 
 void writeFile(const std::filesystem::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
-String u16(const std::filesystem::path& p) { return Utf8ToString(p.string()); }
+String IniPath(const std::filesystem::path& p) { return Utf8ToString(p.string()); }
 
 std::vector<String> lines(const TStrings& s)
 {
@@ -50,7 +50,7 @@ TEST(IniFiles, TypedValuesRoundTripThroughTheFile)
     for (const auto& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         testsupport::TempDir dir;
-        String name = u16(dir / "settings.ini");
+        String name = IniPath(dir / "settings.ini");
         const TDateTime when = EncodeDateTime(2024, 2, 29, 13, 5, 7, 250);
         TMemoryStream blob;
         blob.WriteBuffer("\x00\x7f\xff", 3);
@@ -96,7 +96,7 @@ TEST(IniFiles, ValueParsingAndDefaults)
         "hex1=$FF\nhex2=0x10\nneg=-7\nbig=99999999999\nword=abc\nspaced=  12  \nminhex=$FFFFFFFF\n"
         "comma=2,5\nexp=1e3\nbad=1.2.3\n"
         "date=2024-13-01\nleap=2023-02-29\ntime=25:00\nhm=07:30\n");
-    TMemIniFile ini(u16(dir / "v.ini"));
+    TMemIniFile ini(IniPath(dir / "v.ini"));
     const struct {
         const char16_t* key;
         Integer expected;
@@ -134,7 +134,7 @@ TEST(IniFiles, RewriteKeepsCommentsOrderAndLineBreaks)
             "[Second]\r\n"
             "X=old\r\n");
         {
-            auto ini = kind.make(u16(dir / "c.ini"));
+            auto ini = kind.make(IniPath(dir / "c.ini"));
             ini->WriteString(u"first", u"a", u"10");
             ini->WriteString(u"First", u"C", u"3");
             ini->WriteString(u"SECOND", u"x", u"new");
@@ -163,7 +163,7 @@ TEST(IniFiles, SectionsKeysAndErasure)
         SCOPED_TRACE(kind.name);
         testsupport::TempDir dir;
         writeFile(dir / "s.ini", "[A]\nk1=v1\n;k9=comment\nk2=\"v2\"\n[B]\nx=1\n[Empty]\n");
-        auto ini = kind.make(u16(dir / "s.ini"));
+        auto ini = kind.make(IniPath(dir / "s.ini"));
         TStringList list;
         ini->ReadSections(list);
         EXPECT_EQ(lines(list), (std::vector<String> { u"A", u"B", u"Empty" }));
@@ -203,7 +203,7 @@ TEST(IniFiles, TextThatWouldBreakTheFileIsRefused)
     for (const auto& kind : kKinds) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
-            auto ini = kind.make(u16(dir / "r.ini"));
+            auto ini = kind.make(IniPath(dir / "r.ini"));
             EXPECT_THROW(ini->WriteString(c.section, c.key, c.value), EIniFileException);
             ini->UpdateFile();
             EXPECT_EQ(readFile(dir / "r.ini"), "[S]\nk=v\n");
@@ -215,7 +215,7 @@ TEST(IniFiles, MemIniFileWritesOnlyOnUpdateAndKeepsItsEncoding)
 {
     testsupport::TempDir dir;
     writeFile(dir / "m.ini", "\xEF\xBB\xBF[S]\nname=caf\xC3\xA9\n");
-    TMemIniFile ini(u16(dir / "m.ini"));
+    TMemIniFile ini(IniPath(dir / "m.ini"));
     EXPECT_EQ(ini.GetEncoding(), TEncoding::UTF8());
     EXPECT_EQ(ini.ReadString(u"S", u"name", u""), u"caf\u00e9");
     ini.WriteString(u"S", u"more", u"1");
@@ -232,26 +232,26 @@ TEST(IniFiles, MemIniFileWritesOnlyOnUpdateAndKeepsItsEncoding)
     EXPECT_FALSE(ini.SectionExists(u"S"));
 
     // A file that cannot be written raises rather than pretending.
-    ini.Rename(u16(dir / "no" / "such" / "dir.ini"), false);
+    ini.Rename(IniPath(dir / "no" / "such" / "dir.ini"), false);
     EXPECT_THROW(ini.UpdateFile(), EFCreateError);
 }
 
 TEST(IniFiles, IniFileSeesChangesMadeBehindItsBack)
 {
     testsupport::TempDir dir;
-    TIniFile ini(u16(dir / "live.ini"));
+    TIniFile ini(IniPath(dir / "live.ini"));
     EXPECT_EQ(ini.ReadString(u"S", u"k", u"none"), u"none");
     writeFile(dir / "live.ini", "[S]\nk=outside\n");
     EXPECT_EQ(ini.ReadString(u"S", u"k", u"none"), u"outside");
 
-    TIniFile readOnly(u16(dir / "missing" / "x.ini"));
+    TIniFile readOnly(IniPath(dir / "missing" / "x.ini"));
     EXPECT_THROW(readOnly.WriteString(u"S", u"k", u"v"), EIniFileException);
 }
 
 TEST(IniFiles, ProfileCalls)
 {
     testsupport::TempDir dir;
-    String file = u16(dir / "p.ini");
+    String file = IniPath(dir / "p.ini");
     EXPECT_TRUE(WritePrivateProfileString(u"App", u"Key", u"value", file.c_str()));
     EXPECT_TRUE(WritePrivateProfileString(u"App", u"Other", u"2", file.c_str()));
     EXPECT_TRUE(WritePrivateProfileString(u"Gone", u"K", u"1", file.c_str()));

@@ -106,14 +106,14 @@ std::uint32_t Screen(TColor c)
 }
 
 // One keyboard step: typed text, or a key with modifiers.
-struct TStroke {
+struct TEditStroke {
     const char16_t* Text;
     WORD Vk;
     bool Shift;
     bool Ctrl;
 };
-constexpr TStroke T(const char16_t* s) { return { s, 0, false, false }; }
-constexpr TStroke K(WORD vk, bool shift = false, bool ctrl = false) { return { nullptr, vk, shift, ctrl }; }
+constexpr TEditStroke Typed(const char16_t* s) { return { s, 0, false, false }; }
+constexpr TEditStroke Press(WORD vk, bool shift = false, bool ctrl = false) { return { nullptr, vk, shift, ctrl }; }
 
 TEST_F(EditUi, KeysEditTextAndMoveCaretAndSelection)
 {
@@ -122,31 +122,31 @@ TEST_F(EditUi, KeysEditTextAndMoveCaretAndSelection)
         const char16_t* Start;
         int SelStart;
         int SelLength;
-        std::vector<TStroke> Strokes;
+        std::vector<TEditStroke> Strokes;
         const char16_t* Text;
         int ExpSelStart;
         int ExpSelLength;
     };
     const TCase cases[] = {
-        { "type at caret", u"held", 2, 0, { T(u"xy") }, u"hexyld", 4, 0 },
-        { "typing replaces selection", u"hello", 1, 3, { T(u"E") }, u"hEo", 2, 0 },
-        { "backspace and delete", u"abcd", 2, 0, { K(VK_BACK), K(VK_DELETE) }, u"ad", 1, 0 },
-        { "backspace deletes selection only", u"abcd", 1, 2, { K(VK_BACK) }, u"ad", 1, 0 },
-        { "shift+home selects to start", u"abcd", 3, 0, { K(VK_HOME, true) }, u"abcd", 0, 3 },
-        { "shift+end then type", u"abcd", 1, 0, { K(VK_END, true), T(u"Z") }, u"aZ", 2, 0 },
-        { "left collapses a selection at its start", u"abcd", 1, 2, { K(VK_LEFT) }, u"abcd", 1, 0 },
-        { "ctrl+left jumps a word", u"one two three", 13, 0, { K(VK_LEFT, false, true) }, u"one two three", 8, 0 },
-        { "ctrl+right jumps a word", u"one two", 0, 0, { K(VK_RIGHT, false, true) }, u"one two", 4, 0 },
-        { "ctrl+shift+left selects a word", u"one two", 7, 0, { K(VK_LEFT, true, true) }, u"one two", 4, 3 },
-        { "ctrl+a selects all", u"abc", 1, 0, { K('A', false, true) }, u"abc", 0, 3 },
-        { "ctrl+backspace deletes a word", u"one two", 7, 0, { K(VK_BACK, false, true) }, u"one ", 4, 0 },
-        { "ctrl+z undoes a typed run at once", u"ab", 2, 0, { T(u"cde"), K('Z', false, true) }, u"ab", 2, 3 - 3 },
-        { "ctrl+z twice redoes", u"ab", 2, 0, { T(u"cd"), K('Z', false, true), K('Z', false, true) }, u"abcd", 2, 2 },
-        { "undo restores a deleted selection", u"abcdef", 1, 3, { K(VK_DELETE), K('Z', false, true) }, u"abcdef", 1, 3 },
-        { "cut then paste moves text", u"abcdef", 0, 2, { K('X', false, true), K(VK_END), K('V', false, true) }, u"cdefab", 6, 0 },
-        { "copy and paste over a selection", u"ab", 0, 1, { K('C', false, true), K(VK_RIGHT), K(VK_END, true), K('V', false, true) }, u"aa", 2, 0 },
-        { "up and down act as left and right", u"abc", 1, 0, { K(VK_DOWN), K(VK_DOWN), K(VK_UP) }, u"abc", 2, 0 },
-        { "a surrogate pair is one step", u"a\U0001F600b", 3, 0, { K(VK_LEFT), K(VK_BACK) }, u"\U0001F600b", 0, 0 },
+        { "type at caret", u"held", 2, 0, { Typed(u"xy") }, u"hexyld", 4, 0 },
+        { "typing replaces selection", u"hello", 1, 3, { Typed(u"E") }, u"hEo", 2, 0 },
+        { "backspace and delete", u"abcd", 2, 0, { Press(VK_BACK), Press(VK_DELETE) }, u"ad", 1, 0 },
+        { "backspace deletes selection only", u"abcd", 1, 2, { Press(VK_BACK) }, u"ad", 1, 0 },
+        { "shift+home selects to start", u"abcd", 3, 0, { Press(VK_HOME, true) }, u"abcd", 0, 3 },
+        { "shift+end then type", u"abcd", 1, 0, { Press(VK_END, true), Typed(u"Z") }, u"aZ", 2, 0 },
+        { "left collapses a selection at its start", u"abcd", 1, 2, { Press(VK_LEFT) }, u"abcd", 1, 0 },
+        { "ctrl+left jumps a word", u"one two three", 13, 0, { Press(VK_LEFT, false, true) }, u"one two three", 8, 0 },
+        { "ctrl+right jumps a word", u"one two", 0, 0, { Press(VK_RIGHT, false, true) }, u"one two", 4, 0 },
+        { "ctrl+shift+left selects a word", u"one two", 7, 0, { Press(VK_LEFT, true, true) }, u"one two", 4, 3 },
+        { "ctrl+a selects all", u"abc", 1, 0, { Press('A', false, true) }, u"abc", 0, 3 },
+        { "ctrl+backspace deletes a word", u"one two", 7, 0, { Press(VK_BACK, false, true) }, u"one ", 4, 0 },
+        { "ctrl+z undoes a typed run at once", u"ab", 2, 0, { Typed(u"cde"), Press('Z', false, true) }, u"ab", 2, 3 - 3 },
+        { "ctrl+z twice redoes", u"ab", 2, 0, { Typed(u"cd"), Press('Z', false, true), Press('Z', false, true) }, u"abcd", 2, 2 },
+        { "undo restores a deleted selection", u"abcdef", 1, 3, { Press(VK_DELETE), Press('Z', false, true) }, u"abcdef", 1, 3 },
+        { "cut then paste moves text", u"abcdef", 0, 2, { Press('X', false, true), Press(VK_END), Press('V', false, true) }, u"cdefab", 6, 0 },
+        { "copy and paste over a selection", u"ab", 0, 1, { Press('C', false, true), Press(VK_RIGHT), Press(VK_END, true), Press('V', false, true) }, u"aa", 2, 0 },
+        { "up and down act as left and right", u"abc", 1, 0, { Press(VK_DOWN), Press(VK_DOWN), Press(VK_UP) }, u"abc", 2, 0 },
+        { "a surrogate pair is one step", u"a\U0001F600b", 3, 0, { Press(VK_LEFT), Press(VK_BACK) }, u"\U0001F600b", 0, 0 },
     };
     TEdit* e = Make<TEdit>({ 10, 10, 210, 31 });
     ShowAndFocus(e);
@@ -155,7 +155,7 @@ TEST_F(EditUi, KeysEditTextAndMoveCaretAndSelection)
         e->SetText(c.Start);
         e->ClearUndo();
         e->SetSel(c.SelStart, c.SelStart + c.SelLength);
-        for (const TStroke& s : c.Strokes)
+        for (const TEditStroke& s : c.Strokes)
             s.Text ? Type(s.Text) : Key(s.Vk, s.Shift, s.Ctrl);
         EXPECT_EQ(StringToUtf8(e->GetText()), StringToUtf8(c.Text));
         EXPECT_EQ(e->GetSelStart(), c.ExpSelStart);

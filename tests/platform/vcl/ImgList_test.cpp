@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr TColor Magenta = 0xFF00FF;
+constexpr TColor ListMagenta = 0xFF00FF;
 
 // A strip of `count` 4 x 4 images, image i filled with colours[i].
 std::unique_ptr<TBitmap> Strip(const std::vector<TColor>& colours)
@@ -56,13 +56,13 @@ TEST(ImageList, AddCutsStripsIntoImagesOfTheListWidth)
 TEST(ImageList, MasksMakePixelsTransparent)
 {
     auto image = Strip({ clRed });
-    image->GetCanvas()->SetPixel(1, 1, Magenta);
+    image->GetCanvas()->SetPixel(1, 1, ListMagenta);
     auto mask = White(4, 4);
     mask->GetCanvas()->GetBrush()->SetColor(clBlack);
     mask->GetCanvas()->FillRect(Rect(0, 0, 2, 4));
 
     TImageList list(4, 4);
-    const int byColour = list.AddMasked(image.get(), Magenta);
+    const int byColour = list.AddMasked(image.get(), ListMagenta);
     const int byMask = list.Add(image.get(), mask.get());
     const struct {
         int Index;
@@ -80,19 +80,19 @@ TEST(ImageList, MasksMakePixelsTransparent)
     // Without masking every pixel is drawn.
     TImageList opaque(4, 4);
     opaque.SetMasked(false);
-    opaque.AddMasked(image.get(), Magenta);
+    opaque.AddMasked(image.get(), ListMagenta);
     auto target = White(4, 4);
     opaque.Draw(target->GetCanvas(), 0, 0, 0);
-    EXPECT_EQ(target->GetCanvas()->GetPixel(1, 1), Magenta);
+    EXPECT_EQ(target->GetCanvas()->GetPixel(1, 1), ListMagenta);
 }
 
 TEST(ImageList, GreyedImagesAreEmbossedInButtonColours)
 {
     TImageList list(4, 4);
     auto image = Strip({ clRed });
-    image->GetCanvas()->GetBrush()->SetColor(Magenta);
+    image->GetCanvas()->GetBrush()->SetColor(ListMagenta);
     image->GetCanvas()->FillRect(Rect(2, 0, 4, 4));
-    list.AddMasked(image.get(), Magenta);
+    list.AddMasked(image.get(), ListMagenta);
     auto target = White(6, 6);
     list.Draw(target->GetCanvas(), 1, 1, 0, false);
     TCanvas* c = target->GetCanvas();
@@ -134,8 +134,8 @@ TEST(ImageList, GetBitmapCopiesOneImageWithItsTransparency)
     TImageList list(4, 4);
     list.SetColorDepth(cd32Bit);
     auto image = Strip({ clRed, clBlue });
-    image->GetCanvas()->SetPixel(4, 0, Magenta);
-    list.AddMasked(image.get(), Magenta);
+    image->GetCanvas()->SetPixel(4, 0, ListMagenta);
+    list.AddMasked(image.get(), ListMagenta);
     TBitmap out;
     ASSERT_TRUE(list.GetBitmap(1, &out));
     EXPECT_EQ(out.GetWidth(), 4);

@@ -10,13 +10,13 @@
 
 namespace {
 
-void WriteFile(const std::filesystem::path& path, const TBytes& bytes)
+void WriteMetafileBytes(const std::filesystem::path& path, const TBytes& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-TBytes Saved(TGraphic& g)
+TBytes SavedMetafile(TGraphic& g)
 {
     TBytesStream s;
     g.SaveToStream(s);
@@ -52,7 +52,7 @@ TEST(Metafile, PicturesLoadMeasureDrawAndSaveUnchanged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.FileName);
-        WriteFile(dir / c.FileName, c.Bytes);
+        WriteMetafileBytes(dir / c.FileName, c.Bytes);
         TPicture picture;
         picture.LoadFromFile(Utf8ToString((dir / c.FileName).string()));
         auto* metafile = dynamic_cast<TMetafile*>(picture.GetGraphic());
@@ -61,7 +61,7 @@ TEST(Metafile, PicturesLoadMeasureDrawAndSaveUnchanged)
         EXPECT_EQ(picture.GetWidth(), 120);
         EXPECT_EQ(picture.GetHeight(), 72);
         EXPECT_TRUE(metafile->GetTransparent());
-        EXPECT_EQ(Saved(*metafile), c.Bytes);
+        EXPECT_EQ(SavedMetafile(*metafile), c.Bytes);
 
         TCanvasProbe natural;
         natural.Bitmap.GetCanvas()->Draw(5, 6, metafile);
@@ -72,7 +72,7 @@ TEST(Metafile, PicturesLoadMeasureDrawAndSaveUnchanged)
 
         TMetafile copy;
         copy.Assign(&picture);
-        EXPECT_EQ(Saved(copy), c.Bytes);
+        EXPECT_EQ(SavedMetafile(copy), c.Bytes);
     }
     EXPECT_EQ(TPicture::FindGraphicClassByExtension(u".emf"), TMetafile::StaticClassInfo());
     EXPECT_EQ(TPicture::FindGraphicClassByExtension(u"WMF"), TMetafile::StaticClassInfo());
@@ -95,7 +95,7 @@ TEST(Metafile, ABadFileRaisesAndThePictureKeepsItsGraphic)
         EXPECT_EQ(e.Message, u"Invalid metafile: it is truncated (no end-of-file record)");
     }
     ASSERT_NE(picture.GetGraphic(), nullptr);
-    EXPECT_EQ(Saved(*picture.GetGraphic()), good);
+    EXPECT_EQ(SavedMetafile(*picture.GetGraphic()), good);
 
     TMetafile metafile;
     TBytesStream again(cut);

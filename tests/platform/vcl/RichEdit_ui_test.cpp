@@ -8,6 +8,7 @@
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/Printer.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/RichEdit.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
@@ -279,6 +280,14 @@ TEST_F(RichEditUi, OffsetAndFormatsRoundTripThroughMessagesAndRtf)
     EXPECT_EQ(edit->GetSelAttributes()->GetName(), u"Courier New");
     EXPECT_EQ(edit->GetSelAttributes()->GetSize(), 14);
     EXPECT_TRUE(edit->GetSelAttributes()->GetStyle().Contains(fsBold));
+    // A font takes the selection's format through its Assign; another target refuses it.
+    TFont font;
+    font.Assign(edit->GetSelAttributes());
+    EXPECT_EQ(font.GetName(), u"Courier New");
+    EXPECT_EQ(font.GetSize(), 14);
+    EXPECT_TRUE(font.GetStyle().Contains(fsBold));
+    TStringList other;
+    EXPECT_THROW(other.Assign(edit->GetSelAttributes()), EConvertError);
     edit->SetSel(1, 2);
     EXPECT_FALSE(edit->GetSelAttributes()->GetStyle().Contains(fsBold));
 }

@@ -3,8 +3,8 @@
 #include "tests/platform/win/WinFixture.h"
 
 namespace {
-constexpr DWORD kTop = WS_OVERLAPPED;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kInputTop = WS_OVERLAPPED;
+constexpr DWORD kInputChild = WS_CHILD | WS_VISIBLE;
 
 LPARAM XY(int x, int y)
 {
@@ -15,9 +15,9 @@ LPARAM XY(int x, int y)
 TEST_F(WinTest, FocusMovesWithKillBeforeSetEachNamingTheOther)
 {
     Watch = { WM_SETFOCUS, WM_KILLFOCUS };
-    HWND form = Make("form", kTop | WS_VISIBLE, Bounds(0, 0, 300, 200));
-    HWND a = Make("a", kChild, Bounds(10, 10, 50, 20), form);
-    HWND b = Make("b", kChild, Bounds(10, 40, 50, 20), form);
+    HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 300, 200));
+    HWND a = Make("a", kInputChild, Bounds(10, 10, 50, 20), form);
+    HWND b = Make("b", kInputChild, Bounds(10, 40, 50, 20), form);
     Log.clear();
     SetFocus(a);
     EXPECT_EQ(SetFocus(b), a);
@@ -38,8 +38,8 @@ TEST_F(WinTest, FocusMovesWithKillBeforeSetEachNamingTheOther)
 TEST_F(WinTest, PopupLosesActivationBeforeThePressElsewhereIsSeen)
 {
     Watch = { WM_ACTIVATE, WM_NCACTIVATE, WM_LBUTTONDOWN, WM_MOUSEACTIVATE };
-    HWND form = Make("form", kTop | WS_VISIBLE, Bounds(0, 0, 400, 300));
-    HWND edit = Make("edit", kChild, Bounds(10, 10, 100, 20), form);
+    HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 400, 300));
+    HWND edit = Make("edit", kInputChild, Bounds(10, 10, 100, 20), form);
     HWND popup = Make("popup", WS_POPUP, Bounds(10, 30, 150, 100), form, WS_EX_TOPMOST);
     ShowWindow(popup, SW_SHOW);
     EXPECT_EQ(GetActiveWindow(), popup);
@@ -73,7 +73,7 @@ TEST_F(WinTest, PopupLosesActivationBeforeThePressElsewhereIsSeen)
 TEST_F(WinTest, NoActivateWindowsTakeClicksWithoutActivation)
 {
     Watch = { WM_ACTIVATE, WM_LBUTTONDOWN };
-    HWND form = Make("form", kTop | WS_VISIBLE, Bounds(0, 0, 400, 300));
+    HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 400, 300));
     HWND hint = Make("hint", WS_POPUP, Bounds(50, 50, 100, 30), form, WS_EX_NOACTIVATE | WS_EX_TOPMOST);
     ShowWindow(hint, SW_SHOWNA);
     EXPECT_EQ(GetActiveWindow(), form);
@@ -104,7 +104,7 @@ TEST_F(WinTest, DoubleClicksNeedTheClassStyleTimeAndDistance)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Watch = { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK };
-        HWND w = Make(c.name, kTop | WS_VISIBLE, Bounds(0, 0, 200, 200), nullptr, 0, c.dblClass ? u"TestDblClk" : u"TestWindow");
+        HWND w = Make(c.name, kInputTop | WS_VISIBLE, Bounds(0, 0, 200, 200), nullptr, 0, c.dblClass ? u"TestDblClk" : u"TestWindow");
         Log.clear();
         Headless::Click({ 50, 50 });
         Session->Clock().PassTime(c.gapMs);
@@ -122,7 +122,7 @@ TEST_F(WinTest, DoubleClicksNeedTheClassStyleTimeAndDistance)
 TEST_F(WinTest, ThirdClickIsAPlainPressAgain)
 {
     Watch = { WM_LBUTTONDOWN, WM_LBUTTONDBLCLK };
-    Make("w", kTop | WS_VISIBLE, Bounds(0, 0, 100, 100), nullptr, 0, u"TestDblClk");
+    Make("w", kInputTop | WS_VISIBLE, Bounds(0, 0, 100, 100), nullptr, 0, u"TestDblClk");
     Log.clear();
     for (int i = 0; i < 3; ++i)
         Headless::Click({ 20, 20 });
@@ -136,9 +136,9 @@ TEST_F(WinTest, ThirdClickIsAPlainPressAgain)
 TEST_F(WinTest, CaptureKeepsTheMouseAcrossWindows)
 {
     Watch = { WM_MOUSEMOVE, WM_LBUTTONUP, WM_CAPTURECHANGED };
-    HWND form = Make("form", kTop | WS_VISIBLE, Bounds(100, 100, 400, 300));
-    HWND a = Make("a", kChild, Bounds(0, 0, 100, 100), form);
-    HWND b = Make("b", kChild, Bounds(200, 0, 100, 100), form);
+    HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(100, 100, 400, 300));
+    HWND a = Make("a", kInputChild, Bounds(0, 0, 100, 100), form);
+    HWND b = Make("b", kInputChild, Bounds(200, 0, 100, 100), form);
     SetCapture(a);
     Log.clear();
     Headless::MouseMove({ 350, 150 }); // over b
@@ -166,8 +166,8 @@ TEST_F(WinTest, CaptureKeepsTheMouseAcrossWindows)
 TEST_F(WinTest, MouseLeaveAndHoverAreReportedOnce)
 {
     Watch = { WM_MOUSELEAVE, WM_MOUSEHOVER };
-    HWND form = Make("form", kTop | WS_VISIBLE, Bounds(0, 0, 400, 300));
-    HWND a = Make("a", kChild, Bounds(0, 0, 100, 100), form);
+    HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 400, 300));
+    HWND a = Make("a", kInputChild, Bounds(0, 0, 100, 100), form);
     Headless::MouseMove({ 50, 50 });
     TRACKMOUSEEVENT tme;
     tme.dwFlags = TME_LEAVE | TME_HOVER;
@@ -185,8 +185,8 @@ TEST_F(WinTest, MouseLeaveAndHoverAreReportedOnce)
 TEST_F(WinTest, WheelGoesToTheFocusWindowWithScreenPointAndSignedDelta)
 {
     Watch = { WM_MOUSEWHEEL };
-    HWND form = Make("form", kTop | WS_VISIBLE, Bounds(0, 0, 400, 300));
-    HWND a = Make("a", kChild, Bounds(0, 0, 100, 100), form);
+    HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 400, 300));
+    HWND a = Make("a", kInputChild, Bounds(0, 0, 100, 100), form);
     SetFocus(a);
     Log.clear();
     InjectKey(VK_CONTROL, true);
@@ -234,8 +234,8 @@ TEST_F(WinTest, KeysTranslateToCharactersWithThePlatformKeyData)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Watch = c.name == std::string("caps lock") ? std::vector<UINT> { WM_CHAR } : std::vector<UINT> { WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR };
-        HWND form = Make("form", kTop | WS_VISIBLE, Bounds(0, 0, 100, 100));
-        HWND e = Make("e", kChild, Bounds(0, 0, 50, 20), form);
+        HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 100, 100));
+        HWND e = Make("e", kInputChild, Bounds(0, 0, 50, 20), form);
         SetFocus(e);
         Log.clear();
         c.input();
@@ -254,7 +254,7 @@ TEST_F(WinTest, KeysTranslateToCharactersWithThePlatformKeyData)
 
 TEST_F(WinTest, KeyStateFollowsTakenMessagesAsyncStateFollowsInput)
 {
-    HWND form = Make("form", kTop | WS_VISIBLE, Bounds(0, 0, 100, 100));
+    HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 100, 100));
     SetFocus(form);
     SHORT shiftSeenAtKey = 0;
     Handlers[form] = [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
@@ -277,7 +277,7 @@ TEST_F(WinTest, KeyStateFollowsTakenMessagesAsyncStateFollowsInput)
 TEST_F(WinTest, SwappedButtonsAreLogicalInMessagesPhysicalInAsyncState)
 {
     Watch = { WM_LBUTTONDOWN, WM_RBUTTONDOWN };
-    Make("w", kTop | WS_VISIBLE, Bounds(0, 0, 100, 100));
+    Make("w", kInputTop | WS_VISIBLE, Bounds(0, 0, 100, 100));
     SwapMouseButton(true);
     Log.clear();
     Headless::MouseDown({ 10, 10 }, 0); // the physical left button
@@ -294,7 +294,7 @@ TEST_F(WinTest, SwappedButtonsAreLogicalInMessagesPhysicalInAsyncState)
 TEST_F(WinTest, PressOnADisabledWindowBeepsAndDeliversNothing)
 {
     Watch = { WM_LBUTTONDOWN, WM_LBUTTONUP };
-    HWND form = Make("form", kTop | WS_VISIBLE, Bounds(0, 0, 100, 100));
+    HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 100, 100));
     EnableWindow(form, false);
     Log.clear();
     Headless::Click({ 10, 10 });
@@ -305,8 +305,8 @@ TEST_F(WinTest, PressOnADisabledWindowBeepsAndDeliversNothing)
 
 TEST_F(WinTest, CursorComesFromTheSetCursorMessage)
 {
-    HWND form = Make("form", kTop | WS_VISIBLE, Bounds(0, 0, 200, 100));
-    HWND kid = Make("kid", kChild, Bounds(0, 0, 50, 50), form);
+    HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 200, 100));
+    HWND kid = Make("kid", kInputChild, Bounds(0, 0, 50, 50), form);
     HCURSOR mine = CreateCursorFromPixels(2, 2, 0, 0, std::vector<std::uint32_t>(4, 0xFF000000u).data());
     SetCursorResource(nullptr, 8010, mine);
     EXPECT_EQ(LoadCursor(nullptr, 8010), mine);

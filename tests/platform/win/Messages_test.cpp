@@ -7,15 +7,15 @@
 #include "tests/platform/win/WinFixture.h"
 
 namespace {
-constexpr DWORD kTop = WS_OVERLAPPED;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kMessagesTop = WS_OVERLAPPED;
+constexpr DWORD kMessagesChild = WS_CHILD | WS_VISIBLE;
 }
 
 TEST_F(WinTest, SentMessagesRunAtOncePostedOnesInOrderFromTheLoop)
 {
     Watch = { WM_USER + 1, WM_USER + 2, WM_USER + 3 };
-    HWND a = Make("a", kTop, Bounds(0, 0, 100, 100));
-    HWND b = Make("b", kTop, Bounds(0, 0, 100, 100));
+    HWND a = Make("a", kMessagesTop, Bounds(0, 0, 100, 100));
+    HWND b = Make("b", kMessagesTop, Bounds(0, 0, 100, 100));
     PostMessage(a, WM_USER + 1, 1, 0);
     PostMessage(b, WM_USER + 1, 2, 0);
     EXPECT_EQ(SendMessage(a, WM_USER + 2, 0, 0), 0);
@@ -31,8 +31,8 @@ TEST_F(WinTest, SentMessagesRunAtOncePostedOnesInOrderFromTheLoop)
 
 TEST_F(WinTest, PeekMessageFiltersAndLeavesMessagesWithNoRemove)
 {
-    HWND a = Make("a", kTop, Bounds(0, 0, 10, 10));
-    HWND b = Make("b", kTop, Bounds(0, 0, 10, 10));
+    HWND a = Make("a", kMessagesTop, Bounds(0, 0, 10, 10));
+    HWND b = Make("b", kMessagesTop, Bounds(0, 0, 10, 10));
     PostMessage(a, WM_USER + 1, 0, 0);
     PostMessage(b, WM_USER + 2, 0, 0);
     PostMessage(a, WM_USER + 3, 0, 0);
@@ -51,9 +51,9 @@ TEST_F(WinTest, PeekMessageFiltersAndLeavesMessagesWithNoRemove)
 TEST_F(WinTest, CreationAndDestructionOrder)
 {
     Watch = { WM_NCCREATE, WM_CREATE, WM_SIZE, WM_DESTROY, WM_NCDESTROY, WM_PARENTNOTIFY };
-    HWND top = Make("top", kTop, Bounds(0, 0, 200, 100));
-    HWND kid = Make("kid", kChild, Bounds(5, 5, 50, 20), top);
-    HWND grandkid = Make("grandkid", kChild, Bounds(1, 1, 10, 10), kid);
+    HWND top = Make("top", kMessagesTop, Bounds(0, 0, 200, 100));
+    HWND kid = Make("kid", kMessagesChild, Bounds(5, 5, 50, 20), top);
+    HWND grandkid = Make("grandkid", kMessagesChild, Bounds(1, 1, 10, 10), kid);
     EXPECT_EQ(std::count_if(Log.begin(), Log.end(), [](auto& m) { return m.message == WM_CREATE; }), 3);
     EXPECT_EQ(Log[0].message, WM_NCCREATE);
     Log.clear();
@@ -99,7 +99,7 @@ LRESULT Subclass(HWND h, UINT m, WPARAM w, LPARAM l)
 TEST_F(WinTest, WindowProcedureCanBeReplacedAndRestored)
 {
     Watch = { WM_USER + 7, WM_USER + 8 };
-    HWND a = Make("a", kTop, Bounds(0, 0, 10, 10));
+    HWND a = Make("a", kMessagesTop, Bounds(0, 0, 10, 10));
     g_seenBySubclass.clear();
     g_original = reinterpret_cast<WNDPROC>(SetWindowLongPtr(a, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclass)));
     EXPECT_EQ(g_original, &WinTest::Proc);
@@ -119,7 +119,7 @@ TEST_F(WinTest, WindowProcedureCanBeReplacedAndRestored)
 
 TEST_F(WinTest, WindowTextGoesThroughMessages)
 {
-    HWND a = Make("a", kTop, Bounds(0, 0, 10, 10));
+    HWND a = Make("a", kMessagesTop, Bounds(0, 0, 10, 10));
     EXPECT_TRUE(SetWindowText(a, u"Größe"));
     EXPECT_EQ(GetWindowText(a), u"Größe");
     char16_t small[3];
@@ -147,7 +147,7 @@ void ThreadTimerProc(HWND, UINT, UINT_PTR id, DWORD)
 
 TEST_F(WinTest, TimersFireInDueOrderOnTheInjectedClock)
 {
-    HWND a = Make("a", kTop, Bounds(0, 0, 10, 10));
+    HWND a = Make("a", kMessagesTop, Bounds(0, 0, 10, 10));
     Watch = { WM_TIMER };
     g_threadTicks.clear();
     const UInt64 t0 = GetTickCount64();
@@ -181,7 +181,7 @@ TEST_F(WinTest, TimersFireInDueOrderOnTheInjectedClock)
 
 TEST_F(WinTest, GetMessageLetsVirtualTimePassToTheNextTimer)
 {
-    HWND a = Make("a", kTop, Bounds(0, 0, 10, 10));
+    HWND a = Make("a", kMessagesTop, Bounds(0, 0, 10, 10));
     const UInt64 t0 = GetTickCount64();
     SetTimer(a, 9, 250, nullptr);
     MSG m;
@@ -197,7 +197,7 @@ TEST_F(WinTest, GetMessageLetsVirtualTimePassToTheNextTimer)
 TEST_F(WinTest, WorkersReachTheLoopThroughPostsAndSynchronize)
 {
     Watch = { WM_APP };
-    HWND a = Make("a", kTop, Bounds(0, 0, 10, 10));
+    HWND a = Make("a", kMessagesTop, Bounds(0, 0, 10, 10));
     std::atomic<bool> synchronizedOnMain { false };
     std::atomic<LRESULT> sent { 0 };
     bool sentOnMain = false, inSend = false;

@@ -2,15 +2,15 @@
 #include "tests/platform/win/WinFixture.h"
 
 namespace {
-constexpr DWORD kTop = WS_POPUP | WS_VISIBLE;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kPaintTop = WS_POPUP | WS_VISIBLE;
+constexpr DWORD kPaintChild = WS_CHILD | WS_VISIBLE;
 constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
 }
 
 TEST_F(WinTest, PaintComesWhenNoPostedMessageIsLeft)
 {
     Watch = { WM_PAINT, WM_USER };
-    HWND w = Make("w", kTop, Bounds(0, 0, 50, 50));
+    HWND w = Make("w", kPaintTop, Bounds(0, 0, 50, 50));
     Pump();
     Log.clear();
     InvalidateRect(w, nullptr, false);
@@ -23,7 +23,7 @@ TEST_F(WinTest, PaintComesWhenNoPostedMessageIsLeft)
 
 TEST_F(WinTest, UpdateRegionAccumulatesAndBeginPaintTakesIt)
 {
-    HWND w = Make("w", kTop, Bounds(0, 0, 100, 100));
+    HWND w = Make("w", kPaintTop, Bounds(0, 0, 100, 100));
     Pump();
     TRect a(0, 0, 10, 10), b(50, 50, 60, 70);
     InvalidateRect(w, &a, false);
@@ -44,7 +44,7 @@ TEST_F(WinTest, UpdateRegionAccumulatesAndBeginPaintTakesIt)
 TEST_F(WinTest, EraseIsSentInsideBeginPaintOnlyWhenAsked)
 {
     Watch = { WM_ERASEBKGND };
-    HWND w = Make("w", kTop, Bounds(0, 0, 40, 40));
+    HWND w = Make("w", kPaintTop, Bounds(0, 0, 40, 40));
     Pump();
     for (bool erase : { false, true }) {
         SCOPED_TRACE(erase);
@@ -63,9 +63,9 @@ TEST_F(WinTest, EraseIsSentInsideBeginPaintOnlyWhenAsked)
 
 TEST_F(WinTest, ChildrenPaintIntoTheTopBufferAtTheirOrigin)
 {
-    HWND form = Make("form", kTop | WS_CLIPCHILDREN, Bounds(100, 100, 200, 150));
-    HWND panel = Make("panel", kChild | WS_BORDER, Bounds(10, 20, 100, 80), form);
-    HWND kid = Make("kid", kChild, Bounds(5, 5, 20, 20), panel);
+    HWND form = Make("form", kPaintTop | WS_CLIPCHILDREN, Bounds(100, 100, 200, 150));
+    HWND panel = Make("panel", kPaintChild | WS_BORDER, Bounds(10, 20, 100, 80), form);
+    HWND kid = Make("kid", kPaintChild, Bounds(5, 5, 20, 20), panel);
     Colour(form, kRed);
     Colour(panel, kGreen);
     Colour(kid, kBlue);
@@ -111,9 +111,9 @@ TEST_F(WinTest, ClipStylesKeepOtherWindowsPixels)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND form = Make("form", kTop | c.parentStyle, Bounds(0, 0, 200, 200));
-        HWND upper = Make("upper", kChild, Bounds(10, 10, 50, 50), form);
-        HWND lower = Make("lower", kChild | c.lowerStyle, Bounds(40, 40, 50, 50), form);
+        HWND form = Make("form", kPaintTop | c.parentStyle, Bounds(0, 0, 200, 200));
+        HWND upper = Make("upper", kPaintChild, Bounds(10, 10, 50, 50), form);
+        HWND lower = Make("lower", kPaintChild | c.lowerStyle, Bounds(40, 40, 50, 50), form);
         SetWindowPos(lower, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         Colour(form, kRed);
         Colour(upper, kBlue);
@@ -134,7 +134,7 @@ TEST_F(WinTest, ClipStylesKeepOtherWindowsPixels)
 TEST_F(WinTest, RedrawOffIgnoresInvalidationUntilSwitchedOn)
 {
     Watch = { WM_PAINT };
-    HWND w = Make("w", kTop, Bounds(0, 0, 40, 40));
+    HWND w = Make("w", kPaintTop, Bounds(0, 0, 40, 40));
     Pump();
     Log.clear();
     SendMessage(w, WM_SETREDRAW, FALSE, 0);
@@ -150,8 +150,8 @@ TEST_F(WinTest, RedrawOffIgnoresInvalidationUntilSwitchedOn)
 TEST_F(WinTest, UpdateWindowPaintsAtOnceWithoutTheLoop)
 {
     Watch = { WM_PAINT };
-    HWND form = Make("form", kTop, Bounds(0, 0, 100, 100));
-    HWND kid = Make("kid", kChild, Bounds(0, 0, 10, 10), form);
+    HWND form = Make("form", kPaintTop, Bounds(0, 0, 100, 100));
+    HWND kid = Make("kid", kPaintChild, Bounds(0, 0, 10, 10), form);
     Log.clear();
     UpdateWindow(form);
     EXPECT_EQ(Log, (std::vector<TLogged> { { "form", WM_PAINT, 0, 0 }, { "kid", WM_PAINT, 0, 0 } }));
@@ -160,18 +160,18 @@ TEST_F(WinTest, UpdateWindowPaintsAtOnceWithoutTheLoop)
 
 TEST_F(WinTest, HitTestingFollowsZOrderRegionsAndEnabling)
 {
-    HWND form = Make("form", kTop, Bounds(0, 0, 300, 300));
-    HWND a = Make("a", kChild, Bounds(0, 0, 100, 100), form);
-    HWND b = Make("b", kChild, Bounds(50, 50, 100, 100), form);
-    HWND holed = Make("holed", kChild, Bounds(200, 0, 100, 100), form);
+    HWND form = Make("form", kPaintTop, Bounds(0, 0, 300, 300));
+    HWND a = Make("a", kPaintChild, Bounds(0, 0, 100, 100), form);
+    HWND b = Make("b", kPaintChild, Bounds(50, 50, 100, 100), form);
+    HWND holed = Make("holed", kPaintChild, Bounds(200, 0, 100, 100), form);
     SetWindowRegion(holed, TRegion(TRect(0, 0, 100, 100)).Subtract(TRegion(TRect(40, 40, 60, 60))), true);
-    HWND see = Make("see", kChild, Bounds(0, 200, 50, 50), form);
+    HWND see = Make("see", kPaintChild, Bounds(0, 200, 50, 50), form);
     Handlers[see] = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_NCHITTEST)
             return HTTRANSPARENT;
         return std::nullopt;
     };
-    HWND beneath = Make("beneath", kChild, Bounds(0, 200, 50, 50), form);
+    HWND beneath = Make("beneath", kPaintChild, Bounds(0, 200, 50, 50), form);
     SetWindowPos(beneath, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
     struct TCase {
@@ -204,8 +204,8 @@ TEST_F(WinTest, HitTestingFollowsZOrderRegionsAndEnabling)
 
 TEST_F(WinTest, TopmostWindowsStayAboveActivatedOnes)
 {
-    HWND tip = Make("tip", kTop, Bounds(0, 0, 50, 50), nullptr, WS_EX_TOPMOST | WS_EX_NOACTIVATE);
-    HWND form = Make("form", kTop, Bounds(0, 0, 100, 100));
+    HWND tip = Make("tip", kPaintTop, Bounds(0, 0, 50, 50), nullptr, WS_EX_TOPMOST | WS_EX_NOACTIVATE);
+    HWND form = Make("form", kPaintTop, Bounds(0, 0, 100, 100));
     SetActiveWindow(form);
     EXPECT_EQ(GetActiveWindow(), form);
     EXPECT_EQ(WindowFromPoint({ 10, 10 }), tip);
@@ -232,10 +232,10 @@ TEST_F(WinTest, ClientAreaAndCoordinateMapping)
         { "border and scroll bars", WS_BORDER | WS_VSCROLL | WS_HSCROLL, 0, { 0, 0, 81, 31 }, { 21, 31 } },
         { "thick frame", WS_THICKFRAME, 0, { 0, 0, 92, 42 }, { 24, 34 } },
     };
-    HWND form = Make("form", kTop, Bounds(10, 20, 300, 300));
+    HWND form = Make("form", kPaintTop, Bounds(10, 20, 300, 300));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND w = Make(c.name, kChild | c.style, Bounds(10, 10, 100, 50), form, c.exStyle);
+        HWND w = Make(c.name, kPaintChild | c.style, Bounds(10, 10, 100, 50), form, c.exStyle);
         RECT r;
         GetClientRect(w, r);
         EXPECT_EQ(r, c.client);
@@ -258,8 +258,8 @@ TEST_F(WinTest, ClientAreaAndCoordinateMapping)
 TEST_F(WinTest, ResizeSendsSizeWithTheClientSize)
 {
     Watch = { WM_SIZE, WM_MOVE };
-    HWND form = Make("form", kTop, Bounds(0, 0, 300, 300));
-    HWND w = Make("w", kChild | WS_BORDER, Bounds(0, 0, 100, 50), form);
+    HWND form = Make("form", kPaintTop, Bounds(0, 0, 300, 300));
+    HWND w = Make("w", kPaintChild | WS_BORDER, Bounds(0, 0, 100, 50), form);
     Log.clear();
     MoveWindow(w, 5, 6, 60, 40, true);
     const std::vector<TLogged> expected { { "w", WM_MOVE, 0, MAKELPARAM(6, 7) }, { "w", WM_SIZE, 0, MAKELPARAM(58, 38) } };
@@ -271,8 +271,8 @@ TEST_F(WinTest, ResizeSendsSizeWithTheClientSize)
 
 TEST_F(WinTest, LayeredWindowsBlendWithTheirAlpha)
 {
-    HWND back = Make("back", kTop, Bounds(0, 0, 100, 100));
-    HWND glass = Make("glass", kTop, Bounds(0, 0, 50, 50), nullptr, WS_EX_LAYERED | WS_EX_NOACTIVATE);
+    HWND back = Make("back", kPaintTop, Bounds(0, 0, 100, 100));
+    HWND glass = Make("glass", kPaintTop, Bounds(0, 0, 50, 50), nullptr, WS_EX_LAYERED | WS_EX_NOACTIVATE);
     Colour(back, 0xFF000000u);
     Colour(glass, 0xFFFFFFFFu);
     SetLayeredWindowAttributes(glass, 0, 128, LWA_ALPHA);
@@ -285,7 +285,7 @@ TEST_F(WinTest, LayeredWindowsBlendWithTheirAlpha)
 
 TEST_F(WinTest, LayeredWindowsTakePerPixelAlphaImages)
 {
-    HWND back = Make("back", kTop, Bounds(0, 0, 100, 100));
+    HWND back = Make("back", kPaintTop, Bounds(0, 0, 100, 100));
     Colour(back, 0xFF0000FFu);
     Pump();
     HWND shadow = Make("shadow", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 10, 10), nullptr, WS_EX_LAYERED | WS_EX_NOACTIVATE);
