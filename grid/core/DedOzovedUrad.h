@@ -1264,9 +1264,9 @@ public:
 
 private:
     void PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols);
-    // Columns ALeft .. ARight of the listed rows (ascending), stored one
-    // below the other.
-    void WriteBinStream(int ALeft, int ARight, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden);
+    // The listed columns of the listed rows (both ascending), stored side by
+    // side and one below the other.
+    void WriteBinStream(const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden);
 
 public:
 

@@ -286,6 +286,8 @@ private:
     int FGroupColWidth { 0 };
     // The stored column of the headers' values while grouped.
     int FGroupValueCol { 1 };
+    // The grouped column's undo tag, given back when the column returns.
+    int FGroupUndoTag { 0 };
     String FGroupHeader;
     String FGroupFooter;
     struct TEnclosingNodes;

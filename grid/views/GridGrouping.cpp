@@ -266,6 +266,7 @@ void TGridDataViews::Group(int Colindex)
         }
     }
 
+    FGroupUndoTag = G.UndoColTag(StoredColOf(Colindex));
     G.RemoveCols(Colindex, 1);
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
 
@@ -343,6 +344,7 @@ void TGridDataViews::UnGroup()
     TEnd Done { *this, Nodes, ExpandOne };
 
     G.InsertCols(Column, 1);
+    G.SetUndoColTag(StoredColOf(Column), FGroupUndoTag);
     G.SetColWidths(G.RealToDisplayCol(StoredColOf(Column)).Value, FGroupColWidth);
     TColumnSize& Sizes = *G.GetColumnSize();
     if (Column < Sizes.GetStretchColumn())

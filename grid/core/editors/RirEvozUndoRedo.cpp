@@ -247,12 +247,13 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
     if (const TRirEvozUndoRedoEvent& Handler = Back ? OnUndo : OnRedo)
         Handler(this, FGrid, Col.Value, Row.Value, FGrid->GetStoredRowCell(Col, Row), NewValue);
     FGrid->SetStoredRowCell(Col, Row, NewValue, CheckBoxStep);
-    // A cell out of view (its row or column hidden, or gone) leaves the
-    // focus where it is.
+    // A cell out of view (its row or column hidden, or gone) or fixed (the
+    // row check boxes' column) leaves the focus where it is.
     const int ShownCol = FGrid->DisplColIndex(Col).Value;
     const int ShownRow = FGrid->ViewRowOf(Row);
-    if (ShownCol < 0 || ShownCol >= FGrid->GetColCount() || FGrid->RealColIndex(ShownColOf(ShownCol)) != Col
-        || ShownRow < 0 || ShownRow >= FGrid->GetRowCount())
+    if (ShownCol < FGrid->GetFixedCols() || ShownCol >= FGrid->GetColCount()
+        || FGrid->RealColIndex(ShownColOf(ShownCol)) != Col || ShownRow < FGrid->GetFixedRows()
+        || ShownRow >= FGrid->GetRowCount())
         return -1;
     FGrid->FocusCell(ShownCol, ShownRow);
     return ShownRow;

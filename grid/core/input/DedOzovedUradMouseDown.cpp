@@ -608,9 +608,13 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         return;
     }
 
-    // 9.
-    if (FMouseActions->GetDisjunctCellSelect() && !Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
-        ClearSelectedCells();
+    // 9. The list of selected cells is emptied (not by a press on a node's
+    // glyph); the focus stays where it is until the press moves it (a press
+    // on a check box or a button does not).
+    if (FMouseActions->GetDisjunctCellSelect() && !Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)
+        && !(IsNode(ARow) && FCellNode->GetNodeColumn() == RealColIndex(ShownColOf(ACol)).Value
+            && FDataViews->IsNodeClickHit(ARow, X))) {
+        FSelectedCells.Clear();
         Invalidate();
     }
 
@@ -762,9 +766,12 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
                 SetFocus();
             return;
         }
-        // 26. Node column click.
-        if (ACol == 0 && ARow >= GetFixedRows() && HasNodes() && !FMouseActions->GetRowSelect()
-            && !GetOptions().Contains(goRowSizing) && !HasButton(StoredColOf(RealCol), ShownRowOf(ARow))
+        // 26. A click in column 0 where it holds the nodes goes no further;
+        // with the nodes elsewhere column 0 holds what any column holds (the
+        // row check boxes, say).
+        if (ACol == 0 && FCellNode->GetNodeColumn() == 0 && ARow >= GetFixedRows() && HasNodes()
+            && !FMouseActions->GetRowSelect() && !GetOptions().Contains(goRowSizing)
+            && !HasButton(StoredColOf(RealCol), ShownRowOf(ARow))
             && !HasRating(StoredColOf(RealCol), ShownRowOf(ARow))) {
             FireMouseDown(mbLeft, Shift, X, Y);
             DoClickCell(ARow, ACol);

@@ -627,14 +627,20 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         SetGridState(gsNormal);
         return;
     }
-    // 7. Disjunct cells.
-    if (FMouseActions->GetDisjunctCellSelect() && Button == mbLeft && ACol >= 0 && ARow >= 0) {
+    // 7. Disjunct cells. The release of a press on a node's glyph selects
+    // no cell: the press opened or closed the node alone.
+    if (FMouseActions->GetDisjunctCellSelect() && Button == mbLeft && ACol >= 0 && ARow >= 0
+        && !(ARow >= GetFixedRows() && IsNode(ARow)
+            && FCellNode->GetNodeColumn() == RealColIndex(ShownColOf(ACol)).Value
+            && FDataViews->IsNodeClickHit(ARow, X))) {
         const TRealCol RealCol = RealColIndex(ShownColOf(ACol));
         const TStoredCell B = BaseCell(RealCol, ShownRowOf(ARow));
         const int BCol = DisplColIndex(B.Col).Value, BRow = B.Row.Value;
+        // The list is emptied, the focus cell stays: the platform's release
+        // puts it back only after a press that moved it.
         if (IsFixed(BCol, BRow)) {
             if (!Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
-                ClearSelectedCells();
+                FSelectedCells.Clear();
                 SelChanged = true;
                 Invalidate();
             }
@@ -653,7 +659,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                     FSelectedCells.Add(BReal, ShownRowOf(BRow));
             } else {
                 RepaintSelectedCells();
-                ClearSelectedCells();
+                FSelectedCells.Clear();
                 FSelectedCells.Add(BReal, ShownRowOf(BRow));
             }
             SelChanged = true;

@@ -4,6 +4,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/rtl/MathUtils.h"
 
 namespace {
@@ -235,6 +236,14 @@ bool TDedOzovedUrad::IsChecked(int ACol, int ARow)
 
 bool TDedOzovedUrad::SetCheckBoxState(TRealCol ACol, TRealRow ARow, bool State)
 {
+    // A hidden row's check box in column 0 is its selection, kept by stored
+    // row; kept as shown, a hidden row has none.
+    if (ACol.Value == 0 && FMouseActions->GetHotmailRowSelect() && HiddenRowItem(ARow.Value) && !FNarrowDownActive) {
+        if (!FMouseActions->GetRowSelectPersistent())
+            return false;
+        SetRowSelect(SelRowOf(ARow), State);
+        return true;
+    }
     TCellGraphic* G = ObjectByRealRow(ACol, ARow);
     if (!G)
         return false;
@@ -306,11 +315,19 @@ void TDedOzovedUrad::SetCheckBoxFromText(int ACol, int ARow, const String& Value
 
 void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
 {
+    // The box gets its state back, also while a narrow-down is on: the
+    // narrow-down's marks are not the state a data box or the row check
+    // box shows.
     const TCellGraphic* G = CheckBoxStep ? ObjectByRealRow(ACol, ARow) : nullptr;
-    if (G && IsCheckKind(G->GetCellType()))
-        SetCheckBoxState(ACol, ARow, Value == GetCheckTrue());
-    else
+    // The row check box is drawn for the rows in view alone; a hidden row's
+    // stands for its selection all the same.
+    const bool RowBox = CheckBoxStep && ACol.Value == 0 && FMouseActions->GetHotmailRowSelect();
+    if (RowBox || (G && IsCheckKind(G->GetCellType()))) {
+        GridGuards::TValueGuard States(FNarrowDownActive, false);
+        SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
+    } else {
         SetCellsEx(ACol, ARow, Value);
+    }
 }
 
 bool TDedOzovedUrad::ApplyCheckBoxValue(TRealCol ACol, TDisplayRow ARow, bool Value)

@@ -461,6 +461,9 @@ public:
     // is tagged when an entry first names it; 0 for a line outside the grid.
     int UndoRowTag(TRealRow ARow);
     int UndoColTag(TRealCol ACol);
+    // A column taken out and put back (the grouped column) takes its tag
+    // again, so entries of its cells still find them.
+    void SetUndoColTag(TRealCol ACol, int Tag) { FUndoColTags.Set(ACol, Tag); }
     // Where the tagged lines stand now: tag to stored row, tag to stored
     // column (a line that went is not found).
     void UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered_map<int, int>& Cols) const;

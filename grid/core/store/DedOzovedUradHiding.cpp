@@ -222,9 +222,12 @@ void TDedOzovedUrad::HideRows(int FromRow, int ToRow)
         TGridItem* Item = AddHiddenItem(R);
         TakeRowOut(Shown, Item);
         // A row a filter or a node suppressed comes back in view when the
-        // program shows it again, with the height it had before.
+        // program shows it again, with the height it had before: it is the
+        // program's row from now on, so the filter's mark goes too (a node
+        // opening over it would keep it out).
         if (Item->GetHeight() == 0)
             Item->SetHeight(FSuppressRowSizes.Get(StoredRowOf(R)));
+        FFilteredRows.Set(StoredRowOf(R), false);
         Rows.push_back(Shown);
     }
     // The store stays sorted by Idx: the new rows go after the rows stored

@@ -907,30 +907,32 @@ void TGridDataViews::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
 void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden)
 {
     // Only cells the grid has; an empty rectangle writes nothing.
-    std::vector<int> Rows;
+    std::vector<int> Cols, Rows;
+    const int Extra = SaveHidden ? NumHiddenColumns() : 0;
+    for (int c = std::max(0, Rect.Left); c <= std::min(Rect.Right + Extra, GetColCount() - 1 + NumHiddenColumns()); ++c)
+        Cols.push_back(c);
     for (int r = std::max(0, Rect.Top); r <= std::min(Rect.Bottom, GetRowCount() - 1); ++r)
         Rows.push_back(r);
-    WriteBinStream(Rect.Left, Rect.Right, Rows, Stream, SaveHidden);
+    WriteBinStream(Cols, Rows, Stream, SaveHidden);
 }
 
-// The rows listed (ascending) are written one below the other, as the
-// rows of one rectangle: a reader places them together.
-void TDedOzovedUrad::WriteBinStream(int ALeft, int ARight, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden)
+// The columns and rows listed (ascending) are written side by side and one
+// below the other, as the cells of one rectangle: a reader places them
+// together.
+void TDedOzovedUrad::WriteBinStream(
+    const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden)
 {
-    const int Extra = SaveHidden ? NumHiddenColumns() : 0;
-    const int Left = std::max(0, ALeft);
-    const int Right = std::min(ARight + Extra, GetColCount() - 1 + NumHiddenColumns());
-    if (Right < Left || Rows.empty())
+    if (Cols.empty() || Rows.empty())
         return;
-    const int Top = Rows.front(), Bottom = Rows.back();
+    const int Left = Cols.front(), Top = Rows.front(), Bottom = Rows.back();
     const int Count = int(Rows.size());
     TOut O(Stream);
     {
         TGridPropIO P;
-        P.SetColCount(Right - Left + 1);
+        P.SetColCount(int(Cols.size()));
         P.SetRowCount(Count);
         std::vector<int> W, H;
-        for (int c = Left; c <= Right; ++c)
+        for (int c : Cols)
             W.push_back(GetColWidths(std::min(c, GetColCount() - 1)));
         for (int r : Rows)
             H.push_back(GetRowHeights(r));
@@ -954,9 +956,10 @@ void TDedOzovedUrad::WriteBinStream(int ALeft, int ARight, const std::vector<int
         const int r = Rows[std::size_t(k)];
         if (Several)
             ExportNotification(esExportNextRow, r);
-        for (int c = Left; c <= Right; ++c) {
+        for (int i = 0; i < int(Cols.size()); ++i) {
+            const int c = Cols[std::size_t(i)];
             const int RC = SaveHidden ? c : DisplayToRealCol(ShownColOf(c)).Value;
-            CellIO.SetCol(c);
+            CellIO.SetCol(Left + i);
             CellIO.SetRow(Top + k);
             CellIO.SetCell(NumberToInvariantText(SaveCell(StoredColOf(RC), ShownRowOf(r))));
             const bool HasProp = HasCellProperties(StoredColOf(RC), ShownRowOf(r));

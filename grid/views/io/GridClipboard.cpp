@@ -378,9 +378,15 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
             if (!IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                 continue;
         }
+        // Fields stand apart by tabs: a column left out adds none, so no
+        // empty field follows the last one copied.
+        bool FirstField = true;
         for (int c = R.Left; c <= R.Right; ++c) {
             if (ColDisjunct && !IsCellColSelected(DisplayToRealCol(ShownColOf(c))))
                 continue;
+            if (!FirstField)
+                Result += u'\t';
+            FirstField = false;
             const int RC = DisplayToRealCol(ShownColOf(c)).Value;
             String Text = SaveCell(StoredColOf(RC), ShownRowOf(r));
             if (Text.starts_with(u"|\\"))
@@ -396,8 +402,6 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
                 M = ScanText(Text);
             }
             AppendClipField(Result, Text, M.Quoted, Excel);
-            if (c != R.Right)
-                Result += u'\t';
         }
         if (Several) {
             ExportNotification(esExportNewRow, r);
@@ -438,12 +442,20 @@ void TDedOzovedUrad::CopyRTFCell(int ACol, int ARow)
 void TDedOzovedUrad::CopyCellsFormat(const TGridRect& R, bool HonourDisjunct)
 {
     TMemoryStream M;
-    if (HonourDisjunct && FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetDisjunctColSelect()) {
-        std::vector<int> Rows;
+    const bool RowDisjunct
+        = HonourDisjunct && FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetDisjunctColSelect();
+    const bool ColDisjunct = HonourDisjunct && FMouseActions->GetDisjunctColSelect();
+    if (RowDisjunct || ColDisjunct) {
+        // The selected rows, or the selected columns, side by side as the
+        // text has them.
+        std::vector<int> Cols, Rows;
+        for (int c = std::max(R.Left, 0); c <= R.Right && c < GetColCount(); ++c)
+            if (!ColDisjunct || IsCellColSelected(DisplayToRealCol(ShownColOf(c))))
+                Cols.push_back(c);
         for (int r = std::max(R.Top, 0); r <= R.Bottom && r < GetRowCount(); ++r)
-            if (IsCellRowSelected(SelRowOf(ShownRowOf(r))))
+            if (!RowDisjunct || IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                 Rows.push_back(r);
-        WriteBinStream(R.Left, R.Right, Rows, M, false);
+        WriteBinStream(Cols, Rows, M, false);
     } else {
         SaveRectToBinStream(TRect(R.Left, R.Top, R.Right, R.Bottom), M, false);
     }
@@ -476,7 +488,6 @@ void TDedOzovedUrad::CopyToClipBoard()
 void TDedOzovedUrad::CopySelectionToClipboard()
 {
     ExpandSelectionToMerges();
-    const bool Fmt = FNavigation->GetAllowFmtClipboard();
     if (FMouseActions->GetDisjunctRowSelect()) {
         // The selected rows, in both formats: a cut empties exactly them.
         TGridRect R;
@@ -485,9 +496,10 @@ void TDedOzovedUrad::CopySelectionToClipboard()
         R.Right = GetColCount() - GetFixedRightCols() - 1;
         R.Bottom = GetSaveEndRow();
         CopySelectionFormats(R, true);
-    } else if (!FMouseActions->GetDisjunctColSelect() || Fmt) {
+    } else if (!FMouseActions->GetDisjunctColSelect()) {
         CopySelectionFormats(GetSelection(), false);
     } else {
+        // The selected columns, in both formats: a cut empties exactly them.
         CopySelectionFormats(SaveRange(*this), true);
     }
     FClipLastOp = coCopy;

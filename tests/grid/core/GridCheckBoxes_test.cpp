@@ -184,8 +184,12 @@ TEST_F(CheckBoxes, TheRowCheckBoxTogglesTheRowSelection)
     EXPECT_TRUE(G.GetRowSelect(3));
     EXPECT_EQ(G.GetCells(0, 3), u"data");
     EXPECT_TRUE(G.IsChecked(0, 3));
+    // The box stands in the fixed column, where no focus goes: the undo
+    // leaves the focus where it is.
+    G.FocusCell(2, 1);
     Undo->Undo();
     EXPECT_FALSE(G.GetRowSelect(3));
+    EXPECT_EQ(TPoint(G.GetCol(), G.GetRow()), TPoint(2, 1));
     EXPECT_EQ(G.GetCells(0, 3), u"data");
     // The column of row boxes takes no other boxes.
     G.AddCheckBoxColumn(0, true, false);

@@ -188,6 +188,8 @@ TEST_F(MouseUpTest, DisjunctCellsByShiftAndCtrlReleases)
     Grid->GetMouseActions()->SetDisjunctCellSelect(true);
     Click(In(2, 3, 40, 10));
     EXPECT_EQ(Grid->GetSelectedCellsCount(), 1);
+    // The focus stays on the cell clicked, where typing goes.
+    EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(2, 3));
     ClickWith(VK_CONTROL, In(3, 4, 40, 10));
     EXPECT_EQ(Grid->GetSelectedCellsCount(), 2);
     EXPECT_TRUE(Grid->GetSelectedCells(3, 4));
@@ -198,10 +200,37 @@ TEST_F(MouseUpTest, DisjunctCellsByShiftAndCtrlReleases)
     Click(In(1, 6, 40, 10));
     EXPECT_EQ(Grid->GetSelectedCellsCount(), 1);
     EXPECT_TRUE(Grid->GetSelectedCells(1, 6));
+    EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(1, 6));
+    // In editing mode a click on the focus cell opens its editor there.
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Click(In(1, 6, 40, 10));
+    EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(1, 6));
+    EXPECT_TRUE(Grid->GetSelectedCells(1, 6));
+    Grid->SetOptions(Grid->GetOptions() - TGridOptions { goEditing });
     // A refusing OnSelectCell leaves the list alone.
     Grid->OnSelectCell = [](TObject*, int, int, bool& CanSelect) { CanSelect = false; };
     ClickWith(VK_CONTROL, In(4, 8, 40, 10));
     EXPECT_FALSE(Grid->GetSelectedCells(4, 8));
+}
+
+// Tab in editing mode clicks the cell it moves to, which opens the editor
+// there: the release keeps the focus on that cell, so the editor's text
+// goes back into it and no other cell changes.
+TEST_F(MouseUpTest, DisjunctCellsKeepTheFocusOfAClickMadeByTab)
+{
+    Grid->GetMouseActions()->SetDisjunctCellSelect(true);
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing, goTabs });
+    Grid->SetCells(1, 1, u"first");
+    Grid->SetCells(3, 5, u"kept");
+    Grid->SetFocus();
+    Grid->FocusCell(2, 5);
+    Headless::Key(VK_TAB);
+    Headless::PumpUntilIdle();
+    EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(3, 5));
+    EXPECT_TRUE(Grid->GetSelectedCells(3, 5));
+    Grid->HideInplaceEdit();
+    EXPECT_EQ(Grid->GetCells(3, 5), u"kept");
+    EXPECT_EQ(Grid->GetCells(1, 1), u"first");
 }
 
 TEST_F(MouseUpTest, TouchTapOnACheckBoxRespectsCanEdit)

@@ -233,6 +233,24 @@ TEST_F(GridClipboard, DisjunctRowsAndMergedCorners)
     EXPECT_EQ(S.Bottom, 2);
 }
 
+// A copy of selected columns holds those columns alone: no field follows
+// the last one selected, so pasted back it writes no cell beside them.
+TEST_F(GridClipboard, SelectedColumnsCopyNoFieldAfterTheLast)
+{
+    Fill(G, { { u"a", u"b", u"c" }, { u"d", u"e", u"f" } });
+    G.GetMouseActions()->SetDisjunctColSelect(true);
+    G.SetColSelect(0, true);
+    G.CopySelectionToClipboard();
+    EXPECT_EQ(ClipText(), u"a\r\nd\r\n");
+    G.SetColSelect(2, true);
+    G.CopySelectionToClipboard();
+    EXPECT_EQ(ClipText(), u"a\tc\r\nd\tf\r\n");
+    G.SetColSelect(0, false);
+    G.SetColSelect(1, true);
+    G.CopySelectionToClipboard();
+    EXPECT_EQ(ClipText(), u"b\tc\r\ne\tf\r\n");
+}
+
 // Disjunct selected rows with the grid's own format on: a copy and a cut
 // put exactly the selected rows on the clipboard, as text and in the
 // grid's own format, and a cut empties exactly those rows.
@@ -266,6 +284,33 @@ TEST_F(GridClipboard, DisjunctRowsTravelWholeInTheGridsOwnFormat)
         EXPECT_EQ((std::vector<String> { H.GetCellEx(0, 0), H.GetCellEx(2, 1) }), (std::vector<String> { u"d", u"l" }));
         EXPECT_EQ(H.GetCellProperties(0, 1)->GetBrushColor(), clYellow);
     }
+}
+
+// Selected columns with the grid's own format on: a cut puts exactly those
+// columns on the clipboard, as text and in the grid's own format, side by
+// side, and empties exactly them.
+TEST_F(GridClipboard, SelectedColumnsTravelWholeInTheGridsOwnFormat)
+{
+    Fill(G, { { u"a", u"b", u"c" }, { u"d", u"e", u"f" } });
+    G.GetNavigation()->SetAllowFmtClipboard(true);
+    G.GetMouseActions()->SetDisjunctColSelect(true);
+    G.SetColSelect(0, true);
+    G.SetColSelect(2, true);
+    G.GetCellProperties(2, 1)->SetBrushColor(clYellow);
+    G.CutSelectionToClipboard();
+    EXPECT_EQ(ClipText(), u"a\tc\r\nd\tf\r\n");
+    EXPECT_EQ((std::vector<String> { G.GetCellEx(0, 0), G.GetCellEx(1, 0), G.GetCellEx(2, 1) }),
+        (std::vector<String> { u"", u"b", u"" }));
+
+    TNoticeGrid H { nullptr };
+    Prepare(H);
+    H.GetNavigation()->SetAllowFmtClipboard(true);
+    Fill(H, { { u"", u"", u"" }, { u"", u"", u"" } });
+    Select(H, 0, 0, 0, 0);
+    H.PasteSelectionFromClipboard();
+    EXPECT_EQ((std::vector<String> { H.GetCellEx(0, 0), H.GetCellEx(1, 0), H.GetCellEx(1, 1), H.GetCellEx(2, 1) }),
+        (std::vector<String> { u"a", u"c", u"f", u"" }));
+    EXPECT_EQ(H.GetCellProperties(1, 1)->GetBrushColor(), clYellow);
 }
 
 // A merged area right of a hidden column is grown into the selection

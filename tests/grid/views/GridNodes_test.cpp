@@ -297,6 +297,25 @@ TEST_F(Nodes, ASuppressedRowStaysOutWhenItsNodeOpensAfterRowsAboveMoved)
     }
 }
 
+// A row the filter suppressed and the program then hid and showed again is
+// the program's row: a node over it gives it back when it opens.
+TEST_F(Nodes, ARowTheProgramShowedAgainComesBackWhenItsNodeOpens)
+{
+    G.SetFilterType(ftSuppress);
+    G.GetFilter()->Add(1, u"!r5", foNONE);
+    G.SetFilterActive(true);
+    ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r6" }));
+    G.HideRow(5);
+    G.UnHideRowsAll();
+    ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+    G.AddNode(4, 3);
+    G.ContractNode(4);
+    ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4" }));
+    G.ExpandNode(4);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+    G.SetFilterActive(false);
+}
+
 // A node's span counts stored rows: contracted while a filter has taken
 // one of its rows out, it takes the rest of its own rows and no row of the
 // next node, and the filtered row stays under it when the filter goes; a

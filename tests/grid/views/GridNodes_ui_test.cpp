@@ -176,3 +176,40 @@ TEST_F(NodeClicks, AGlyphIsPressedInTheNodeColumnWhereItShows)
     EXPECT_TRUE(Press(1));
     EXPECT_EQ(Shown(), (std::vector<String> { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
+
+// With the nodes in another column, column 0 holds the row check boxes
+// alone: a click on one selects its row, on a node row and off it.
+struct RowCheckBoxesBesideNodes : TShownGrid {};
+TEST_F(RowCheckBoxesBesideNodes, AClickSelectsItsRow)
+{
+    Grid->SetRowCount(7);
+    Grid->GetMouseActions()->SetHotmailRowSelect(true);
+    Grid->GetCellNode()->SetNodeColumn(2);
+    Grid->AddNode(4, 3);
+    Headless::PumpUntilIdle();
+    for (const int Row : { 2, 4 }) {
+        SCOPED_TRACE(Row);
+        ClickCell(0, Row, Grid->GetColWidths(0) / 2, Grid->GetRowHeights(Row) / 2);
+        EXPECT_TRUE(Grid->GetRowSelect(Row));
+    }
+}
+
+// A press on a node's glyph in a normal column opens or closes the node
+// alone, with disjunct cells too: the focus stays, and the cells selected
+// stay so, the cell under the glyph not.
+TEST_F(NodeClicks, AGlyphPressInANormalColumnSelectsNoCell)
+{
+    Grid->RemoveAllNodes();
+    Grid->SetFixedCols(1);
+    Grid->GetMouseActions()->SetDisjunctCellSelect(true);
+    Grid->GetCellNode()->SetNodeColumn(2);
+    Grid->AddNode(4, 3);
+    Grid->FocusCell(1, 4);
+    Grid->SetSelectedCells(1, 2, true);
+    Headless::PumpUntilIdle();
+    ClickCell(2, 4, 8, Grid->GetRowHeights(4) / 2);
+    EXPECT_TRUE(Grid->GetNodeState(4));
+    EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(1, 4));
+    EXPECT_EQ(Grid->GetSelectedCellsCount(), 1);
+    EXPECT_TRUE(Grid->IsSelected(1, 2));
+}

@@ -98,8 +98,14 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
         F->SetMethod(fmLiteral);
         G.SetFilterActive(true);
     };
+    const TStep ToggleRow5 = [](TDedOzovedUrad& G) { G.ToggleCheckBox(3, 5); };
+    const TStep NarrowToF = [](TDedOzovedUrad& G) { G.NarrowDown(u"f", 1); };
     const TStep SortByKey = [](TDedOzovedUrad& G) { G.Sort(1, sdAscending); };
     const TStep GroupByKey = [](TDedOzovedUrad& G) { G.Group(1); };
+    const TStep GroupByTextAndBack = [](TDedOzovedUrad& G) {
+        G.Group(2);
+        G.UnGroup();
+    };
     struct Case {
         const char* Name;
         TStep Before, Change, After;
@@ -111,7 +117,9 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
         { "paste, then a row above filtered out", Nothing, Paste, FilterOutD, u"a5", u"new", 2, 5, 2, 4 },
         { "cut, then sorted", Nothing, Cut, SortByKey, u"a5", u"", 2, 2, 2, 2 },
         { "check box below a hidden row", HideRow1, Toggle, Nothing, u"N", u"Y", 3, 5, 3, 4 },
+        { "check box, then narrowed down out of view", Nothing, ToggleRow5, NarrowToF, u"N", u"Y", 3, 5, 0, 1 },
         { "edit, then grouped", Nothing, Edit, GroupByKey, u"a5", u"new", 1, 10, 1, 10 },
+        { "edit, then grouped by its column and back", Nothing, Edit, GroupByTextAndBack, u"a5", u"new", 2, 5, 2, 5 },
         { "paste, then the row hidden", Nothing, Paste, HideRow5, u"a5", u"new", 2, 5, 0, 1 },
     };
     THeadlessSession Session;
@@ -136,5 +144,64 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
         EXPECT_EQ(G.GetRow(), C.FocusRow);
         Undo.Redo();
         EXPECT_EQ(G.GetCellsEx(C.StoredCol, C.StoredRow), C.New);
+    }
+}
+
+// A narrow-down marks the boxes of the rows it keeps; undoing a toggle
+// still gives each kind of box its own state back: a plain box, a data box
+// and the row check box of column 0.
+TEST(GridUndo, UnderANarrowDownEachBoxGetsItsStateBack)
+{
+    THeadlessSession Session;
+    TDedOzovedUrad G(nullptr);
+    G.SetColCount(4);
+    G.SetRowCount(6);
+    G.SetFixedRows(1);
+    G.GetMouseActions()->SetHotmailRowSelect(true);
+    G.SetUndoRedo(new TRirEvozUndoRedo(&G));
+    for (int r = 1; r < 6; ++r)
+        G.SetCellEx(2, r, u"kept");
+    G.AddCheckBox(1, 2, false, false);
+    G.AddCheckBox(3, 2, false, true);
+    for (const int c : { 1, 3, 0 })
+        EXPECT_TRUE(G.ToggleCheckBox(c, 2));
+    G.NarrowDown(u"kept", 2);
+    ASSERT_EQ(G.GetRowCount(), 6);
+    TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+    Undo.Undo();
+    EXPECT_FALSE(G.GetRowSelect(2));
+    Undo.Undo();
+    EXPECT_EQ(G.GetCellEx(3, 2), u"N");
+    Undo.Undo();
+    EXPECT_FALSE(G.IsChecked(1, 2));
+}
+
+// The row check box of column 0 is its row's selection: undone and redone
+// while its row is hidden, it sets the row's selection kept by stored row
+// (kept as shown, a hidden row has none) and never writes the cell's text.
+TEST(GridUndo, ARowCheckBoxOfAHiddenRowIsItsSelection)
+{
+    THeadlessSession Session;
+    for (const bool Persistent : { true, false }) {
+        SCOPED_TRACE(Persistent ? "kept by stored row" : "kept as shown");
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(3);
+        G.SetRowCount(6);
+        G.SetFixedRows(1);
+        G.GetMouseActions()->SetHotmailRowSelect(true);
+        G.GetMouseActions()->SetRowSelectPersistent(Persistent);
+        G.SetUndoRedo(new TRirEvozUndoRedo(&G));
+        G.SetCellEx(0, 2, u"t");
+        ASSERT_TRUE(G.ToggleCheckBox(0, 2));
+        G.HideRows(2, 3);
+        TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+        Undo.Undo();
+        EXPECT_EQ(G.GetCellsEx(0, 2), u"t");
+        EXPECT_EQ(G.GetSelectedRowCount(), 0);
+        Undo.Redo();
+        EXPECT_EQ(G.GetCellsEx(0, 2), u"t");
+        EXPECT_EQ(G.GetSelectedRowCount(), Persistent ? 1 : 0);
+        G.UnHideRowsAll();
+        EXPECT_EQ(G.GetRowSelect(2), Persistent);
     }
 }

@@ -33,6 +33,20 @@ std::vector<int> TModel::ShownCols() const
     return Out;
 }
 
+int TModel::ColOf(int Id) const
+{
+    const auto At = std::find(ColId.begin(), ColId.end(), Id);
+    return At == ColId.end() ? -1 : int(At - ColId.begin());
+}
+
+int TModel::RowOf(int Uid) const
+{
+    for (int i = 0; i < int(Rows.size()); ++i)
+        if (Rows[std::size_t(i)].Uid == Uid)
+            return i;
+    return -1;
+}
+
 bool TModel::AnyHiddenRow() const
 {
     return std::any_of(Rows.begin(), Rows.end(), [this](const TModelRow& R) { return !Shown(R); });

@@ -24,6 +24,7 @@ struct TModelCell {
 
 struct TModelRow {
     std::vector<TModelCell> Cells; // by stored column
+    int Uid { 0 };           // who the row is, wherever it moves (undo entries name it)
     bool Modified { false };
     bool Disabled { false };
     bool Selected { false };
@@ -62,9 +63,11 @@ struct TModel {
     std::set<int> SelCols;
     std::vector<String> Header; // the fixed row, by stored column
     std::vector<bool> ColHidden;
+    std::vector<int> ColId; // by stored column: who the column is, wherever it moves
     std::vector<int> ColWidth; // by stored column: 0 for the default, -1 when not known
     // Switches a program may turn at any time.
     bool Persistent { true };  // disjunct row selection kept by stored row
+    bool MoveOnSort { true };  // the focus row moves with its row through a sort
     bool EnhMove { true };     // EnhRowColMove: a moved column keeps its hidden state either way
     bool SaveHidden { false }; // writers and pastes count hidden columns
     bool FmtClip { false };    // the clipboard carries the grid's own cell format too
@@ -84,12 +87,28 @@ struct TModel {
     // The order QUnSort restores (row identities in view), when known.
     std::vector<int> SortBase;
     bool SortBaseValid { false };
-    // Grouping: the grouped column (stored index at the time), its header.
+    // Grouping: the grouped column (stored index at the time), its header
+    // and who it is.
     int GroupCol { -1 };
-    int GroupValueCol { 1 }; // the stored column of the headers' values while grouped
     String GroupHeaderText;
+    int GroupColId { -1 };
+    int GroupValueColId { -1 }; // the column the headers show the value in
+    // The stored column whose cells carry the nodes.
+    int NodeCol { 0 };
+    // Cells merged across neighbouring stored columns of one row: the row,
+    // the base column and how many stored columns the area spans.
+    struct TMerge {
+        int Uid;
+        int ColId;
+        int Span;
+    };
+    std::vector<TMerge> Merges;
 
     int Cols() const { return int(ColHidden.size()); }
+    // The stored column of a column id, the index in Rows of a row id; -1
+    // when gone.
+    int ColOf(int Id) const;
+    int RowOf(int Uid) const;
     bool Shown(const TModelRow& Row) const;
     bool Suppressed(const TModelRow& Row) const;
     // The rows in view (indexes into Rows), in order; suppressed rows are in

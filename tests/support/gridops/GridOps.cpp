@@ -17,14 +17,17 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Window.h"
 #include "tests/support/gridops/GridModel.h"
@@ -109,6 +112,15 @@ enum TKind : std::uint8_t {
     kSubGroupBack, // SubGroup then SubUnGroup under a filter
     kLoadCSVHidden, // the grid saved and loaded back with rows out of view
     kDropCells,   // a range dragged to another place of the grid, moved or copied
+    kUndo,        // Undo or Redo of the grid's undo component
+    kSearch,      // FindFirst and FindNext, FindAll or Replace, with their options
+    kFill,        // TextFill, FormatFill, RandomFill or LinearFill
+    kCellRange,   // MergeRowCells, SplitAllCells, IsCell, UsedCellsBounds, ColumnHeaders
+    kFixedFile,   // SaveToFixed and LoadFromFixed back
+    kTextFile,    // the grid's text file or text stream, saved and loaded back
+    kTab,         // Tab or Shift+Tab along a row
+    kNodes,       // AddNode or RemoveNode by a program
+    kDropRows,    // whole rows dragged to another row, inserted or over it, moved or copied
     kKindCount
 };
 
@@ -119,7 +131,8 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "save CSV", "select row", "set enabled", "set modified", "clear modified", "unhide all", "load CSV",
     "key select", "delete key", "cut", "delete cells", "set selection as text", "selection calc", "find",
     "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
-    "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells" };
+    "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
+    "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -143,6 +156,9 @@ constexpr int kWeight[kKindCount] = {
     1, 1, 2, 1, // exports, merges, header sort, group sort
     0, 0, 3,    // grouping there and back, CSV with rows out of view
     3,          // a drop of cells
+    3, 3, 1, 3, // undo, search, fills, cell ranges
+    1, 1, 2,    // fixed width, text files, Tab
+    2, 3,       // nodes, a drop of rows
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -164,6 +180,9 @@ constexpr int kViewsWeight[kKindCount] = {
     1, 1, 2, 4, // exports, merges, header sort, group sort
     2, 2, 2,    // grouping there and back, CSV with rows out of view
     3,          // a drop of cells
+    3, 2, 1, 2, // undo, search, fills, cell ranges
+    1, 1, 2,    // fixed width, text files, Tab
+    3, 2,       // nodes, a drop of rows
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -260,8 +279,12 @@ private:
     TForm* Form;
     TExceptionEvent SavedOnException;
     std::string Folder;
+    TRirEvozUndoRedo* Undo { nullptr };
     TModel M;
     int NextId { 1 };
+    // Who new rows and columns are (TModelRow::Uid, TModel::ColId).
+    int NextUid { 1 };
+    int NextColId { 0 };
     // The state before a step that the next step may undo.
     TKind Undoable { kKindCount };
     int UndoArg { -1 };
@@ -289,6 +312,8 @@ private:
         }
     }
     bool Grouped() const { return M.GroupCol >= 0; }
+    // Groups or nodes a program added: the rows keep their places.
+    bool Structured() const { return Grouped() || M.HasNodes(); }
     bool SubGrouped() const;
 
     std::string Edit(const TStep& S);
@@ -334,6 +359,48 @@ private:
     std::string ThereAndBack(const TStep& S, TKind How);
     std::string LoadCSVHidden();
     std::string DropCells(const TStep& S);
+    std::string UndoStep(const TStep& S);
+    std::string Search(const TStep& S);
+    std::string Fill(const TStep& S);
+    std::string CellRange(const TStep& S);
+    std::string FixedFile(const TStep& S);
+    std::string TextFile(const TStep& S);
+    std::string Tab(const TStep& S);
+    std::string Nodes(const TStep& S);
+    std::string DropRows(const TStep& S);
+
+    // The undo the grid's component holds, as the model keeps it: each
+    // step the changes of one registration (a sequence or one change),
+    // each change by the row and column it was made in.
+    struct TUndoChange {
+        int Uid;
+        int ColId;
+        String Orig, Value;
+        char Box; // the check box a single change toggled: 'p', 'd', 'r' (the row's), else 0
+    };
+    struct TUndoStep {
+        std::vector<TUndoChange> Changes;
+        bool Sequence { false };
+    };
+    std::vector<TUndoStep> UndoSteps;
+    std::size_t UndoLevel { 0 };
+    // A change registered: the steps undone before it cannot be redone.
+    void Register(TUndoStep Step);
+    // A change of one cell: the row and the stored column.
+    TUndoChange Change(const TModelRow& Row, int c, const String& Orig, const String& Value, char Box = 0) const
+    {
+        return { Row.Uid, M.ColId[std::size_t(c)], Orig, Value, Box };
+    }
+    // When a cell some entry names is gone, the program starts the undo
+    // afresh.
+    void ForgetUndo();
+    // What a copy put on the clipboard: its text (cells apart by tabs,
+    // lines by line breaks, Break: after the last line too) and, with the
+    // grid's own format, the cells.
+    void CheckClipboard(const std::string& What, const std::vector<std::vector<TModelCell>>& Cells, bool Break);
+    // The merged area a shown cell lies in, in shown columns (the cell
+    // alone when none).
+    std::pair<int, int> ShownArea(const TModelRow& Row, int K) const;
 
     // The rows in view take the order the grid sorted them in, checked to
     // be sorted by column c (within each group with InGroups) and to hold
@@ -341,6 +408,8 @@ private:
     std::string TakeSortedOrder(int c, bool Down, bool InGroups, const std::string& What);
     // Before a sort: the order QUnSort comes back to.
     void KeepSortBase();
+    // The rows in view take the order a sort gave them (as Reorder).
+    void SortedOrder(const std::vector<int>& Order);
     // A range of cells in view that S chooses (shown columns and rows);
     // a single cell unless the grid selects ranges.
     TGridRect ChosenRect(const TStep& S);
@@ -358,6 +427,20 @@ private:
     // where the step says.
     std::optional<TPoint> WantFocus;
     std::optional<TGridRect> WantSel;
+    // The step leaves the focus somewhere the model does not say: it must
+    // be on a cell in view.
+    bool FocusFree { false };
+    // The step leaves one range selection where the model does not say.
+    bool SelFree { false };
+    // The focus before the step: where it was shown, and the cell (row and
+    // column) it was on.
+    TPoint FocusWas;
+    TGridRect SelWas;
+    int FocusUid { -1 }, FocusColId { -1 };
+    // Where a step that names no focus leaves it: where it was shown, or on
+    // the cell it was on wherever that went (anywhere in view when the
+    // cell left the view).
+    void KeepFocus(TKind K);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -379,9 +462,13 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
     G->GetMouseActions()->SetDisjunctRowSelect(!Setup.Range && !Setup.Cells);
     G->GetMouseActions()->SetDisjunctCellSelect(Setup.Cells);
     G->GetMouseActions()->SetDisjunctColSelect(Setup.Cells);
-    G->GetMouseActions()->SetRowSelectPersistent(true);
+    G->GetMouseActions()->SetRowSelectPersistent(Setup.Persistent);
     G->GetMouseActions()->SetHotmailRowSelect(Setup.Hotmail);
-    G->GetNavigation()->SetMoveRowOnSort(true);
+    G->GetNavigation()->SetMoveRowOnSort(Setup.MoveOnSort);
+    G->GetCellNode()->SetNodeColumn(Setup.NodeCol);
+    // Edits, toggles, cuts and pastes are recorded for undo and redo.
+    Undo = new TRirEvozUndoRedo(Form);
+    G->SetUndoRedo(Undo);
     G->GetNavigation()->SetAllowDeleteRow(true);
     G->GetNavigation()->SetAllowClipboardRowGrow(false);
     G->GetNavigation()->SetAllowClipboardColGrow(false);
@@ -397,7 +484,12 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
     M.Hotmail = Setup.Hotmail;
     M.Disjunct = !Setup.Range && !Setup.Cells;
     M.CellMode = Setup.Cells;
+    M.Persistent = Setup.Persistent;
+    M.MoveOnSort = Setup.MoveOnSort;
+    M.NodeCol = Setup.NodeCol;
     M.ColHidden.assign(5, false);
+    M.ColId = { 0, 1, 2, 3, 4 };
+    NextColId = 5;
     M.ColWidth.assign(5, 0);
     M.Header = { u"id", u"h1", u"h2", u"h3", u"h4" };
     for (int c = 0; c < 5; ++c)
@@ -437,6 +529,7 @@ TPlay::~TPlay()
     Application->OnException = SavedOnException;
     delete Other;
     delete G;
+    delete Undo;
     Pump();
 }
 
@@ -445,6 +538,7 @@ TModelRow TPlay::NewRow()
     TModelRow Row;
     Row.Cells.resize(std::size_t(M.Cols()));
     Row.Cells[0].Text = NewId();
+    Row.Uid = NextUid++;
     return Row;
 }
 
@@ -491,13 +585,31 @@ std::string TPlay::Apply(const TStep& S)
     NotUndoable = false;
     WantFocus.reset();
     WantSel.reset();
+    FocusFree = false;
+    SelFree = false;
+    FocusWas = TPoint(G->GetCol(), G->GetRow());
+    SelWas = G->GetSelection();
+    FocusUid = FocusColId = -1;
+    if (const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+        FocusWas.Y >= kFixedRows && FocusWas.Y - kFixedRows < int(Rows.size()) && FocusWas.X >= 0
+        && FocusWas.X < int(Cols.size())) {
+        FocusUid = M.Rows[std::size_t(Rows[std::size_t(FocusWas.Y - kFixedRows)])].Uid;
+        FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
+    }
     // While rows a HideSelectedRows took out are away as a filter level,
     // only steps that leave the order and number of rows alone are played.
     const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
         || K == kUnSort || K == kFilterOn || K == kNarrow || K == kGroup || K == kSubGroup || K == kUnHideAll
         || K == kLoadCSV || K == kDeleteKey || K == kHeaderSort || K == kGroupBack || K == kSubGroupBack
-        || K == kLoadCSVHidden || K == kHideRow || K == kUnHideRow;
-    switch (M.SelLevel && RowsChange ? kKindCount : K) {
+        || K == kLoadCSVHidden || K == kHideRow || K == kUnHideRow || K == kNodes || K == kDropRows
+        || K == kTextFile;
+    // While cells are merged, only steps that leave texts and columns of
+    // merged cells alone are played, and the cell range steps that split.
+    const bool MergeSafe = K == kToggle || K == kToggleKey || K == kToggleClick || K == kHideRow
+        || K == kUnHideRow || K == kHideCol || K == kUnHideCol || K == kSelectRow || K == kSetEnabled
+        || K == kSetModified || K == kClearModified || K == kSetting || K == kSetRowHeight || K == kSetColWidth
+        || K == kKeySelect || K == kTab || K == kCellRange;
+    switch ((M.SelLevel && RowsChange) || (!M.Merges.empty() && !MergeSafe) ? kKindCount : K) {
     case kEdit: Done = Edit(S); break;
     case kToggle:
     case kToggleKey:
@@ -554,12 +666,26 @@ std::string TPlay::Apply(const TStep& S)
     case kSubGroupBack: Done = ThereAndBack(S, K); break;
     case kLoadCSVHidden: Done = LoadCSVHidden(); break;
     case kDropCells: Done = DropCells(S); break;
+    case kUndo: Done = UndoStep(S); break;
+    case kSearch: Done = Search(S); break;
+    case kFill: Done = Fill(S); break;
+    case kCellRange: Done = CellRange(S); break;
+    case kFixedFile: Done = FixedFile(S); break;
+    case kTextFile: Done = TextFile(S); break;
+    case kTab: Done = Tab(S); break;
+    case kNodes: Done = Nodes(S); break;
+    case kDropRows: Done = DropRows(S); break;
     case kKindCount: break;
     }
     // A selection kept by shown row is lost with a row that leaves the view,
     // so the way back cannot restore the grid exactly.
     if (M.ForgetSelectionOutOfView())
         NotUndoable = true;
+    if (!Done.empty()) {
+        ForgetUndo();
+        if (!WantFocus && !FocusFree)
+            KeepFocus(K);
+    }
     UndoArg = StepArg;
     if (Done.empty() || NotUndoable) {
         Undoable = kKindCount;
@@ -571,6 +697,48 @@ std::string TPlay::Apply(const TStep& S)
         Undone = true;
     }
     return Done;
+}
+
+void TPlay::KeepFocus(TKind K)
+{
+    // Filters, nodes and the way back from groups leave the focus on a row
+    // in view, wherever it is.
+    if (K == kFilterOn || K == kFilterOff || K == kNarrow || K == kHideRows || K == kContract || K == kExpand
+        || K == kUnGroup || K == kSubUnGroup) {
+        FocusFree = true;
+        return;
+    }
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    // Without rows, or with the selection hidden, the focus is out of view.
+    if (Rows.empty() || FocusUid < 0) {
+        FocusFree = true;
+        return;
+    }
+    // Moves of rows and columns take the focus cell along, and so does a
+    // sort when the focus row follows it.
+    if (K == kMoveRow || K == kMoveCol || ((K == kSort || K == kHeaderSort || K == kGroupSort) && M.MoveOnSort)) {
+        const auto d = std::find(Rows.begin(), Rows.end(), M.RowOf(FocusUid));
+        const auto k = std::find(Cols.begin(), Cols.end(), M.ColOf(FocusColId));
+        // A disabled row takes no focus, not even the one it had.
+        if (d == Rows.end() || k == Cols.end() || M.Rows[std::size_t(*d)].Disabled)
+            FocusFree = true;
+        else
+            WantFocus = TPoint(int(k - Cols.begin()), kFixedRows + int(d - Rows.begin()));
+        SelFree = true;
+        return;
+    }
+    // Anything else leaves the focus, and one range selection, at their
+    // places, within the lines that are left.
+    const int LastCol = int(Cols.size()) - 1, LastRow = kFixedRows + int(Rows.size()) - 1;
+    auto Col = [&](int c) { return std::clamp(c, 1, LastCol); };
+    auto Row = [&](int r) { return std::clamp(r, kFixedRows, LastRow); };
+    WantFocus = TPoint(Col(FocusWas.X), Row(FocusWas.Y));
+    // A range that loses lines is cut to what is left, or goes down to the
+    // focus cell: not modelled.
+    const TGridRect Kept { Col(SelWas.Left), Row(SelWas.Top), Col(SelWas.Right), Row(SelWas.Bottom) };
+    if (!M.Disjunct && !M.CellMode && Kept == SelWas)
+        WantSel = Kept;
+    SelFree = Kept != SelWas;
 }
 
 // ---- edits and check boxes ----
@@ -599,9 +767,12 @@ std::string TPlay::Edit(const TStep& S)
     Pump();
     Other->SetFocus();
     Pump();
-    if (Cell.Text != Text)
+    if (Cell.Text != Text) {
         Row.Modified = true;
+        Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Text) } });
+    }
     Cell.Text = Text;
+    WantFocus = TPoint(k, kFixedRows + d);
     return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
@@ -624,6 +795,10 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     if (How == kToggleClick && M.Hotmail && S.C % 3 == 0) {
         G->FocusCell(1, kFixedRows + d);
         Click(CellCentre(0, kFixedRows + d));
+        // The focus goes to the row's last cell, or out of view with the
+        // selection when the row is no longer selected.
+        FocusFree = true;
+        Register({ { Change(Row, 0, Row.Selected ? u"Y" : u"N", Row.Selected ? u"N" : u"Y", 'r') } });
         Row.Selected = !Row.Selected;
         Row.Modified = true;
         return "click on the row check box of shown row " + std::to_string(kFixedRows + d);
@@ -643,18 +818,24 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         G->FocusCell(k, DRow);
         Headless::Key(VK_SPACE);
         Pump();
+        WantFocus = TPoint(k, DRow);
         Done = "Space on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     default:
         G->FocusCell(k, DRow);
         Click(CellCentre(k, DRow));
+        WantFocus = TPoint(k, DRow);
         Done = "click on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     }
-    if (Cell.Box == 'd')
+    if (Cell.Box == 'd') {
+        // The entry holds the box's texts of the two states.
         Cell.Text = Cell.Text == u"Y" ? u"N" : u"Y";
-    else
+        Register({ { Change(Row, c, Cell.Text == u"Y" ? u"N" : u"Y", Cell.Text, 'd') } });
+    } else {
+        Register({ { Change(Row, c, Cell.On ? u"Y" : u"N", Cell.On ? u"N" : u"Y", 'p') } });
         Cell.On = !Cell.On;
+    }
     if (How != kToggle)
         Row.Modified = true;
     // Under disjunct row selection Space also flips the row's selection,
@@ -680,7 +861,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
 
 std::string TPlay::HideRow(const TStep& S, bool Hide)
 {
-    if (Grouped())
+    if (Structured())
         return {};
     std::vector<int> Candidates;
     for (int i = 0; i < int(M.Rows.size()); ++i) {
@@ -708,7 +889,7 @@ std::string TPlay::HideRow(const TStep& S, bool Hide)
 // rows then: UnHideRowsAll would take theirs too).
 std::string TPlay::UnHideAll()
 {
-    if (Grouped() || M.Passes > 0 || std::none_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
+    if (Structured() || M.Passes > 0 || std::none_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
         return {};
     for (TModelRow& Row : M.Rows)
         Row.Hidden = false;
@@ -726,6 +907,10 @@ std::string TPlay::HideCol(const TStep& S, bool Hide)
     if (Candidates.empty() || (Hide && M.ShownCols().size() < 3))
         return {};
     const int c = Candidates[std::size_t(S.A) % Candidates.size()];
+    // A merged cell shows from its first column.
+    if (Hide
+        && std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) { return M.ColOf(A.ColId) == c; }))
+        return {};
     M.ColHidden[std::size_t(c)] = Hide;
     if (Hide)
         G->HideColumn(c);
@@ -738,7 +923,7 @@ std::string TPlay::HideCol(const TStep& S, bool Hide)
 
 std::string TPlay::InsertRow(const TStep& S)
 {
-    if (Grouped() || int(M.Rows.size()) >= kMaxRows)
+    if (Structured() || int(M.Rows.size()) >= kMaxRows)
         return {};
     const std::vector<int> Rows = M.ShownRows();
     const int d = S.A % (int(Rows.size()) + 1);
@@ -754,7 +939,7 @@ std::string TPlay::InsertRow(const TStep& S)
 
 std::string TPlay::RemoveRows(const TStep& S)
 {
-    if (Grouped())
+    if (Structured())
         return {};
     const std::vector<int> Rows = M.ShownRows();
     if (Rows.size() < 2)
@@ -775,7 +960,7 @@ std::string TPlay::RemoveRows(const TStep& S)
 
 std::string TPlay::MoveRow(const TStep& S, bool Swap)
 {
-    if (Grouped())
+    if (Structured())
         return {};
     std::vector<int> Rows = M.ShownRows();
     if (Rows.size() < 2)
@@ -805,10 +990,11 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
 
 std::string TPlay::InsertCol(const TStep& S)
 {
-    if (Grouped() || M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
+    if (Structured() || M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
     M.ColHidden.insert(M.ColHidden.begin() + c, false);
+    M.ColId.insert(M.ColId.begin() + c, NextColId++);
     M.ColWidth.insert(M.ColWidth.begin() + c, 0);
     M.SortCol = -2;
     M.Header.insert(M.Header.begin() + c, String());
@@ -820,12 +1006,13 @@ std::string TPlay::InsertCol(const TStep& S)
 
 std::string TPlay::RemoveCol(const TStep& S)
 {
-    if (Grouped() || M.FilterMode == TModel::fmActive || M.Cols() <= 3)
+    if (Structured() || M.FilterMode == TModel::fmActive || M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
     M.ColHidden.erase(M.ColHidden.begin() + c);
+    M.ColId.erase(M.ColId.begin() + c);
     M.ColWidth.erase(M.ColWidth.begin() + c);
     M.SortCol = -2;
     M.Header.erase(M.Header.begin() + c);
@@ -837,7 +1024,7 @@ std::string TPlay::RemoveCol(const TStep& S)
 
 std::string TPlay::MoveCol(const TStep& S, bool Swap)
 {
-    if (Grouped())
+    if (Structured())
         return {};
     if (Swap) {
         if (M.Cols() < 3)
@@ -850,6 +1037,7 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         // columns are hidden does not.
         M.SortCol = -2;
         std::swap(M.ColWidth[std::size_t(a)], M.ColWidth[std::size_t(b)]);
+        std::swap(M.ColId[std::size_t(a)], M.ColId[std::size_t(b)]);
         std::swap(M.Header[std::size_t(a)], M.Header[std::size_t(b)]);
         for (TModelRow& Row : M.Rows)
             std::swap(Row.Cells[std::size_t(a)], Row.Cells[std::size_t(b)]);
@@ -872,6 +1060,7 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         List.insert(List.begin() + RTo, Moved);
     };
     Rotate(M.ColHidden);
+    Rotate(M.ColId);
     Rotate(M.ColWidth);
     M.SortCol = -2;
     Rotate(M.Header);
@@ -891,7 +1080,7 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
 
 std::string TPlay::Sort(const TStep& S)
 {
-    if (Grouped() || M.Cols() < 2)
+    if (Structured() || M.Cols() < 2)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
     const bool Down = S.B % 2;
@@ -904,7 +1093,7 @@ std::string TPlay::Sort(const TStep& S)
 
 std::string TPlay::UnSort()
 {
-    if (Grouped() || !M.SortBaseValid)
+    if (Structured() || !M.SortBaseValid)
         return {};
     std::map<int, int> ById;
     for (int i : M.ShownRows())
@@ -912,7 +1101,7 @@ std::string TPlay::UnSort()
     std::vector<int> Order;
     for (int Id : M.SortBase)
         Order.push_back(ById.at(Id));
-    M.Reorder(Order);
+    SortedOrder(Order);
     M.SortCol = -2;
     G->QUnSort();
     return "QUnSort()";
@@ -1008,7 +1197,7 @@ std::string TPlay::Group(const TStep& S)
 {
     const std::vector<int> Cols = M.ShownCols();
     // Column 0 shows the row check boxes or the groups' nodes, not both.
-    if (Grouped() || M.Hotmail || M.AnyHiddenRow() || M.FilterMode != TModel::fmNone || Cols.size() < 3
+    if (Structured() || M.NodeCol != 0 || M.Hotmail || M.AnyHiddenRow() || M.FilterMode != TModel::fmNone || Cols.size() < 3
         || M.Rows.size() < 2)
         return {};
     const int g = Cols[1 + S.A % (Cols.size() - 1)];
@@ -1016,13 +1205,10 @@ std::string TPlay::Group(const TStep& S)
     // check boxes or other objects: grouping goes by values.
     if (std::any_of(M.Rows.begin(), M.Rows.end(), [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; }))
         return {};
-    // The value goes into the first normal column in view other than g.
-    int V = g == 1 ? 2 : 1;
-    for (int c = 1; c < M.Cols(); ++c)
-        if (c != g && !M.ColHidden[std::size_t(c)]) {
-            V = c;
-            break;
-        }
+    // The value goes into the first normal column in view other than the
+    // grouped one, where the headers show it.
+    const int V = *std::find_if(Cols.begin() + 1, Cols.end(), [g](int c) { return c != g; });
+    M.GroupValueColId = M.ColId[std::size_t(V)];
     std::vector<TModelRow> Rows;
     String Previous;
     bool First = true;
@@ -1035,6 +1221,7 @@ std::string TPlay::Group(const TStep& S)
             H.Cells[std::size_t(V)].Text = Value;
             H.Header = true;
             H.Span = 1;
+            H.Uid = NextUid++;
             HeaderAt = int(Rows.size());
             Rows.push_back(std::move(H));
             Previous = Value;
@@ -1046,10 +1233,11 @@ std::string TPlay::Group(const TStep& S)
     }
     M.Rows = std::move(Rows);
     M.GroupCol = g;
-    M.GroupValueCol = V > g ? V - 1 : V;
     M.GroupHeaderText = M.Header[std::size_t(g)];
+    M.GroupColId = M.ColId[std::size_t(g)];
     M.Header.erase(M.Header.begin() + g);
     M.ColHidden.erase(M.ColHidden.begin() + g);
+    M.ColId.erase(M.ColId.begin() + g);
     M.ColWidth.erase(M.ColWidth.begin() + g);
     M.SortCol = -2;
     for (TModelRow& Row : M.Rows)
@@ -1058,6 +1246,7 @@ std::string TPlay::Group(const TStep& S)
     // Grouping ends with the focus on the first row; from there the focus
     // row's selection does not change.
     G->FocusCell(1, kFixedRows);
+    WantFocus = TPoint(1, kFixedRows);
     G->Group(g);
     return "Group(" + std::to_string(g) + ")";
 }
@@ -1070,8 +1259,11 @@ std::string TPlay::UnGroup()
         Row.Closed = false;
     M.UpdateClosed();
     const int g = M.GroupCol;
+    // The value is read back from the column the headers show it in.
+    const int VC = M.ColOf(M.GroupValueColId);
     M.Header.insert(M.Header.begin() + g, M.GroupHeaderText);
     M.ColHidden.insert(M.ColHidden.begin() + g, false);
+    M.ColId.insert(M.ColId.begin() + g, M.GroupColId);
     // The width the column comes back with is not the model's to say.
     M.ColWidth.insert(M.ColWidth.begin() + g, -1);
     M.SortCol = -2;
@@ -1079,7 +1271,7 @@ std::string TPlay::UnGroup()
     String Value;
     for (TModelRow& Row : M.Rows) {
         if (Row.Span > 0) {
-            Value = Row.Cells[std::size_t(M.GroupValueCol)].Text;
+            Value = Row.Cells[std::size_t(VC)].Text;
             continue;
         }
         Row.Cells.insert(Row.Cells.begin() + g, TModelCell { Value });
@@ -1128,6 +1320,7 @@ std::string TPlay::SubGroup(const TStep& S)
             H.Cells[std::size_t(s) + 1].Text = Value;
             H.Span = 1;
             H.NodeCol = s;
+            H.Uid = NextUid++;
             Sub = int(Rows.size());
             Rows.push_back(std::move(H));
             ++Rows[std::size_t(Group)].Span;
@@ -1140,6 +1333,7 @@ std::string TPlay::SubGroup(const TStep& S)
     M.Rows = std::move(Rows);
     M.UpdateClosed();
     G->FocusCell(1, kFixedRows);
+    WantFocus = TPoint(1, kFixedRows);
     G->SubGroup(s);
     return "SubGroup(" + std::to_string(s) + ")";
 }
@@ -1194,6 +1388,12 @@ std::string TPlay::Node(const TStep& S, TKind How)
     const int d = Nodes[std::size_t(S.A) % Nodes.size()];
     const int i = Rows[std::size_t(d)];
     TModelRow& Node = M.Rows[std::size_t(i)];
+    // The glyph stands in the node column, where it is shown.
+    const std::vector<int> Cols = M.ShownCols();
+    const auto NodeAt = std::find(Cols.begin(), Cols.end(), M.NodeCol);
+    if (How == kNodeClick && NodeAt == Cols.end())
+        return {};
+    const int NodeShown = int(NodeAt - Cols.begin());
     StepArg = i;
     const bool Close = !Node.Closed;
     // Expanding a node opens the nodes inside it: a contraction over a
@@ -1210,12 +1410,20 @@ std::string TPlay::Node(const TStep& S, TKind How)
     const int DRow = kFixedRows + d;
     if (How == kNodeClick) {
         G->FocusCell(1, DRow);
+        WantFocus = TPoint(1, DRow);
         // The glyph of a sub-group's header stands one indent further in.
         const int Indent = Node.NodeCol >= 0 ? G->GetCellNode()->GetNodeIndent() : 0;
-        Click(TPoint(G->CellRect(0, DRow).Left + 8 + Indent, CellCentre(0, DRow).Y));
+        const int k = NodeShown;
+        Click(TPoint(G->CellRect(k, DRow).Left + 8 + Indent, CellCentre(k, DRow).Y));
         // The release marks the columns of the selection (the focus cell's).
         if (M.CellMode)
             M.SelCols.insert(M.ShownCols()[1]);
+        // A glyph in a normal column is a click on its row, which selects
+        // the row too.
+        if (M.Disjunct && NodeShown >= 1) {
+            M.Rows[std::size_t(i)].Selected = true;
+            M.Rows[std::size_t(i)].SelUnknown = false;
+        }
         return std::string("glyph click on shown row ") + std::to_string(DRow);
     }
     if (Close)
@@ -1247,8 +1455,7 @@ std::string TPlay::CopyPaste(const TStep& S)
     // normal columns (with the grid's own format the cells whole, pasted
     // over cells the model can tell); otherwise the selected range, set
     // here.
-    std::vector<std::vector<String>> Copied;
-    std::vector<std::vector<TModelCell>> Whole;
+    std::vector<std::vector<TModelCell>> Cells;
     std::string What;
     if (M.Disjunct && M.SelectionUnknown())
         return {};
@@ -1256,54 +1463,65 @@ std::string TPlay::CopyPaste(const TStep& S)
         for (int i : Rows) {
             if (!M.Rows[std::size_t(i)].Selected)
                 continue;
-            Copied.emplace_back();
-            Whole.emplace_back();
+            Cells.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k) {
                 const TModelCell& Cell = M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])];
                 if (M.FmtClip && Cell.Box)
                     return {};
-                Copied.back().push_back(SavedText(Cell));
-                Whole.back().push_back(Cell);
+                Cells.back().push_back(Cell);
             }
         }
-        What = "copy " + std::to_string(Copied.size()) + " selected rows" + (M.FmtClip ? " with the cell format" : "");
+        What = "copy " + std::to_string(Cells.size()) + " selected rows" + (M.FmtClip ? " with the cell format" : "");
     } else {
         const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
         const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
         for (int r = Top; r <= Bottom; ++r) {
-            Copied.emplace_back();
+            Cells.emplace_back();
             for (int k = Left; k <= Right; ++k)
-                Copied.back().push_back(SavedText(M.Rows[std::size_t(Rows[std::size_t(r)])].Cells[std::size_t(Cols[std::size_t(k)])]));
+                Cells.back().push_back(M.Rows[std::size_t(Rows[std::size_t(r)])].Cells[std::size_t(Cols[std::size_t(k)])]);
         }
         G->SetSelection(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
         What = "copy shown cells " + std::to_string(Left) + "," + std::to_string(kFixedRows + Top) + " to "
             + std::to_string(Right) + "," + std::to_string(kFixedRows + Bottom);
     }
+    std::vector<std::vector<String>> Copied;
+    for (const auto& Line : Cells) {
+        Copied.emplace_back();
+        for (const TModelCell& Cell : Line)
+            Copied.back().push_back(SavedText(Cell));
+    }
     const int d = S.A % int(Rows.size());
     const int k = 1 + S.B % int(Cols.size() - 1);
-    for (std::size_t l = 0; l < Whole.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
-        for (std::size_t f = 0; f < Whole[l].size() && k + int(f) < int(Cols.size()); ++f) {
+    for (std::size_t l = 0; l < Cells.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
+        for (std::size_t f = 0; f < Cells[l].size() && k + int(f) < int(Cols.size()); ++f) {
             const TModelCell& Target = M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])];
-            if (Target.Box || (Target.Color >= 0 && Whole[l][f].Color < 0))
+            if (Target.Box || (Target.Color >= 0 && Cells[l][f].Color < 0))
                 return {};
         }
     G->CopySelectionToClipboard();
+    // A range of one row goes without a line break at its end.
+    CheckClipboard(What, Cells, M.Disjunct || Cells.size() > 1);
     G->FocusCell(k, kFixedRows + d);
+    WantFocus = TPoint(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
     // A range of one row is copied without a line break: an empty last
     // field is then no field.
     if (!M.Disjunct && Copied.size() == 1 && Copied.back().back().empty())
         Copied.back().pop_back();
+    // The text pasted is registered for undo as one sequence; the cells
+    // loaded from the grid's own format are not.
     int LastRow = -1;
+    TUndoStep Pasted { {}, true };
     for (std::size_t l = 0; l < Copied.size() && d + int(l) < int(Rows.size()); ++l) {
         TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d) + l])];
         if (Copied[l].empty())
             break;
         for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()); ++f) {
             TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + f])];
+            Pasted.Changes.push_back(Change(Row, Cols[std::size_t(k) + f], Cell.Text, Copied[l][f]));
             if (M.FmtClip)
-                Cell = Whole[l][f];
+                Cell = Cells[l][f];
             else if (Cell.Box == 'p')
                 Cell.On = Copied[l][f] == u"Y";
             else
@@ -1313,6 +1531,10 @@ std::string TPlay::CopyPaste(const TStep& S)
     }
     for (int r = d; r <= LastRow; ++r)
         M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
+    // An empty clipboard (one empty cell copied) pastes nothing and
+    // registers nothing.
+    if (!Cells.empty() && !M.FmtClip && !Pasted.Changes.empty())
+        Register(std::move(Pasted));
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
@@ -1347,7 +1569,10 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         }
     G->SetSelection(From);
     G->CopySelectionToClipboard();
+    const std::string What = "copy " + RectName(From) + " with the cell format";
+    CheckClipboard(What, Copied, Copied.size() > 1);
     G->FocusCell(k, kFixedRows + d);
+    WantFocus = TPoint(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
     for (int r = 0; r <= To.Bottom - To.Top; ++r) {
@@ -1355,8 +1580,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         for (int c = 0; c <= To.Right - To.Left; ++c)
             RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])] = Copied[std::size_t(r)][std::size_t(c)];
     }
-    return "copy " + RectName(From) + " with the cell format, paste at shown cell " + std::to_string(k) + ","
-        + std::to_string(kFixedRows + d);
+    return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
 // A range of cells dragged with the mouse to another place of the same
@@ -1443,6 +1667,8 @@ std::string TPlay::DropCells(const TStep& S)
     // gives none and takes the state the text names. The rows are joined by
     // line breaks with none after the last: an empty last field there is no
     // field.
+    // The text, as a paste, is registered for undo as one sequence.
+    TUndoStep Pasted { {}, true };
     for (int r = 0; r <= To.Bottom - To.Top; ++r) {
         int Width = To.Right - To.Left + 1;
         if (!M.FmtClip && r == To.Bottom - To.Top && Copied[std::size_t(r)].back().Text.empty())
@@ -1454,6 +1680,8 @@ std::string TPlay::DropCells(const TStep& S)
         for (int c = 0; c < Width; ++c) {
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
+            if (!M.FmtClip)
+                Pasted.Changes.push_back(Change(Row, Cols[std::size_t(To.Left + c)], Cell.Text, Source.Text));
             if (M.FmtClip)
                 Cell = Source;
             else if (Cell.Box == 'p')
@@ -1462,6 +1690,9 @@ std::string TPlay::DropCells(const TStep& S)
                 Cell.Text = Source.Text;
         }
     }
+    if (!M.FmtClip)
+        Register(std::move(Pasted));
+    FocusFree = true;
     return std::string(Move ? "move " : "copy ") + RectName(From) + (M.FmtClip ? " with the cell format" : "")
         + " by a drag, dropped on shown cell " + std::to_string(To.Left) + "," + std::to_string(To.Top);
 }
@@ -1473,6 +1704,10 @@ std::string TPlay::SaveCSV(const TStep& S)
     G->SetSaveHiddenCells(Hidden);
     G->SaveToCSV(Utf8ToString(Path), true);
     G->SetSaveHiddenCells(M.SaveHidden);
+    // With nodes the stored rows come into the file through a walk that
+    // leaves the focus in the first column.
+    if (Hidden && M.HasNodes())
+        FocusFree = true;
     // What the file must hold: the rows and columns in view, or with hidden
     // cells every column and the rows hidden by contracted nodes or the
     // program too, never rows a filter took out.
@@ -1552,6 +1787,7 @@ std::string TPlay::KeySelect(const TStep& S)
     Pump();
     M.SelectOnly(&To);
     From.Selected = Shift;
+    WantFocus = TPoint(1, kFixedRows + d + 1);
     return std::string(Shift ? "Shift+Down" : "Down") + " from shown row " + std::to_string(kFixedRows + d);
 }
 
@@ -1560,7 +1796,7 @@ std::string TPlay::KeySelect(const TStep& S)
 std::string TPlay::DeleteKey(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows();
-    if (Grouped() || Rows.size() < 2 || M.ShownCols().size() < 2)
+    if (Structured() || Rows.size() < 2 || M.ShownCols().size() < 2)
         return {};
     const int d = S.A % int(Rows.size());
     const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
@@ -1576,6 +1812,8 @@ std::string TPlay::DeleteKey(const TStep& S)
         M.UndoAllPasses();
         M.FilterPass(M.Active);
     }
+    // The focus stays at its place, on the last row when it was there.
+    WantFocus = TPoint(1, std::min(kFixedRows + d, kFixedRows + Shown() - 1));
     return "Delete on shown row " + std::to_string(kFixedRows + d);
 }
 
@@ -1611,6 +1849,7 @@ void TPlay::Select(const TGridRect& R)
         WantFocus = TPoint(R.Left, R.Top);
     } else {
         G->SetSelection(R);
+        WantFocus = TPoint(R.Right, R.Bottom);
     }
     WantSel = R;
 }
@@ -1626,9 +1865,12 @@ bool TPlay::AnySuppressed() const
 std::string TPlay::Cut(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (Rows.empty() || Cols.size() < 2 || Grouped())
+    if (Rows.empty() || Cols.size() < 2 || Structured())
         return {};
     std::string What;
+    // What the cut puts on the clipboard, line by line.
+    std::vector<std::vector<TModelCell>> Copied;
+    bool Break = true;
     if (M.CellMode) {
         const bool Any = std::any_of(Cols.begin() + 1, Cols.end(), [this](int c) { return M.SelCols.contains(c); });
         if (!Any) {
@@ -1636,6 +1878,17 @@ std::string TPlay::Cut(const TStep& S)
             G->SetColSelect(k, true);
             M.SelCols.insert(Cols[std::size_t(k)]);
             What = "SetColSelect(" + std::to_string(k) + ", true), ";
+        }
+        // The selected columns, headers first.
+        Copied.emplace_back();
+        for (std::size_t k = 1; k < Cols.size(); ++k)
+            if (M.SelCols.contains(Cols[k]))
+                Copied.back().push_back(TModelCell { M.Header[std::size_t(Cols[k])] });
+        for (int i : Rows) {
+            Copied.emplace_back();
+            for (std::size_t k = 1; k < Cols.size(); ++k)
+                if (M.SelCols.contains(Cols[k]))
+                    Copied.back().push_back(M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])]);
         }
         for (std::size_t k = 1; k < Cols.size(); ++k) {
             const std::size_t c = std::size_t(Cols[k]);
@@ -1659,8 +1912,11 @@ std::string TPlay::Cut(const TStep& S)
                 return {};
         for (int i : Selected) {
             TModelRow& Row = M.Rows[std::size_t(i)];
-            for (std::size_t k = 1; k < Cols.size(); ++k)
+            Copied.emplace_back();
+            for (std::size_t k = 1; k < Cols.size(); ++k) {
+                Copied.back().push_back(Row.Cells[std::size_t(Cols[k])]);
                 Row.Cells[std::size_t(Cols[k])] = TModelCell();
+            }
             Row.Modified = true;
         }
         What = std::to_string(Selected.size()) + " selected rows, ";
@@ -1669,25 +1925,33 @@ std::string TPlay::Cut(const TStep& S)
         if (!Reachable(R))
             return {};
         Select(R);
-        // The texts go; with the grid's own format on the clipboard the
-        // looks and check boxes go with them.
+        // The texts go, each registered for undo; with the grid's own format
+        // on the clipboard the looks and check boxes go with them.
+        TUndoStep Emptied { {}, true };
+        Break = R.Bottom > R.Top;
         for (int r = R.Top; r <= R.Bottom; ++r) {
             TModelRow& Row = RowAt(r);
             Row.Modified = true;
+            Copied.emplace_back();
             for (int k = R.Left; k <= R.Right; ++k) {
                 TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k)])];
+                Copied.back().push_back(Cell);
+                Emptied.Changes.push_back(Change(Row, Cols[std::size_t(k)], Cell.Text, String()));
                 if (M.FmtClip)
                     Cell = TModelCell();
                 else
                     Cell.Text.clear();
             }
         }
+        Register(std::move(Emptied));
         What = RectName(R) + ", ";
     }
     GridFocus();
     Headless::Key('X', false, true);
     Pump();
-    return What + "Ctrl+X" + (M.FmtClip ? " with the cell format" : "");
+    What += std::string("Ctrl+X") + (M.FmtClip ? " with the cell format" : "");
+    CheckClipboard(What, Copied, Break);
+    return What;
 }
 
 // Delete with AllowDeleteCells empties the selected cells, looks and
@@ -1767,8 +2031,14 @@ std::string TPlay::Calc(const TStep& S)
     const std::vector<int> Cols = M.ShownCols();
     std::vector<double> Values;
     for (int k = R.Left; k <= R.Right; ++k)
-        for (int r = R.Top; r <= R.Bottom; ++r)
-            Values.push_back(NumberOf(RowAt(r).Cells[std::size_t(Cols[std::size_t(k)])].Text));
+        for (int r = R.Top; r <= R.Bottom; ++r) {
+            // A text with digits in it (as a fill numbers its cells) reads as
+            // the number it starts with: not modelled.
+            const String& T = RowAt(r).Cells[std::size_t(Cols[std::size_t(k)])].Text;
+            if (NumberOf(T) == 0 && std::any_of(T.begin(), T.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+                return {};
+            Values.push_back(NumberOf(T));
+        }
     double Want = 0, Got = 0;
     std::string Name;
     switch (S.A % 4) {
@@ -1867,10 +2137,13 @@ std::string TPlay::Find(const TStep& S)
         WantFocus = TPoint(1, Want.Y);
         return What;
     }
-    // The focus goes to the column the match is shown in.
+    // The focus goes to the column the match is shown in (a hidden one is
+    // shown by the column in view at its place).
     const auto At = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
     if (At != Cols.end())
         WantFocus = TPoint(int(At - Cols.begin()), Want.Y);
+    else
+        FocusFree = true;
     return What;
 }
 
@@ -1879,7 +2152,7 @@ std::string TPlay::Find(const TStep& S)
 // them back.
 std::string TPlay::HideRows(const TStep& S)
 {
-    if (Grouped())
+    if (Structured())
         return {};
     switch (S.B % 3) {
     case 0: {
@@ -2073,7 +2346,7 @@ std::vector<std::vector<String>> JSONLines(const String& JSON)
 // view, or every stored column with SaveHiddenCells.
 std::string TPlay::Export(const TStep& S)
 {
-    if (Grouped() || M.HasNodes() || AnySuppressed() || Shown() == 0)
+    if (Structured() || AnySuppressed() || Shown() == 0)
         return {};
     std::ostringstream Diff;
     std::string What;
@@ -2167,7 +2440,7 @@ std::string TPlay::Export(const TStep& S)
 // apart again.
 std::string TPlay::Merge(const TStep& S)
 {
-    if (Grouped() || M.HasNodes() || AnySuppressed() || Shown() == 0)
+    if (Structured() || AnySuppressed() || Shown() == 0)
         return {};
     const int d = S.A % Shown();
     const TModelRow& Row = RowAt(kFixedRows + d);
@@ -2231,7 +2504,7 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
         if (!Grouped() || SubGrouped() || M.AnyHiddenRow() || M.FilterMode != TModel::fmNone
             || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Closed; }))
             return {};
-    } else if (Grouped() || M.HasNodes()) {
+    } else if (Structured()) {
         return {};
     }
     std::string What = InGroups ? "grouped, " : "";
@@ -2289,8 +2562,21 @@ std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::s
         Order.push_back(It->second);
         ById.erase(It);
     }
-    M.Reorder(Order);
+    SortedOrder(Order);
     return What;
+}
+
+void TPlay::SortedOrder(const std::vector<int>& Order)
+{
+    // A selection kept by stored row goes with its rows only when the
+    // focus row does; otherwise it stays where it was.
+    std::vector<std::pair<bool, bool>> Flags;
+    for (const TModelRow& Row : M.Rows)
+        Flags.push_back({ Row.Selected, Row.SelUnknown });
+    M.Reorder(Order);
+    if (M.Disjunct && M.Persistent && !M.MoveOnSort)
+        for (std::size_t i = 0; i < M.Rows.size(); ++i)
+            std::tie(M.Rows[i].Selected, M.Rows[i].SelUnknown) = Flags[i];
 }
 
 // Grouping and its way back give the grid back as it was, with rows out of
@@ -2300,8 +2586,12 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
     const std::vector<int> Cols = M.ShownCols();
     const std::string Was = GridState(*G);
     std::string What;
+    // Both start from the first row in view.
+    if (M.ShownRows().empty())
+        return {};
     if (How == kGroupBack) {
-        if (Grouped() || M.Hotmail || (!M.AnyHiddenRow() && !AnySuppressed()) || Cols.size() < 3 || M.Rows.size() < 2)
+        if (Structured() || M.NodeCol != 0 || M.Hotmail || (!M.AnyHiddenRow() && !AnySuppressed()) || Cols.size() < 3
+            || M.Rows.size() < 2)
             return {};
         const int g = Cols[1 + S.A % (Cols.size() - 1)];
         if (std::any_of(M.Rows.begin(), M.Rows.end(), [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; }))
@@ -2312,6 +2602,7 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         M.ColWidth[std::size_t(g)] = -1;
         M.SortCol = -2;
         G->FocusCell(1, kFixedRows);
+        WantFocus = TPoint(1, kFixedRows);
         G->Group(g);
         G->UnGroup();
         What = "Group(" + std::to_string(g) + ") and UnGroup()";
@@ -2321,6 +2612,7 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
             return {};
         const int s = 1 + S.A % (M.Cols() - 2);
         G->FocusCell(1, kFixedRows);
+        WantFocus = TPoint(1, kFixedRows);
         G->SubGroup(s);
         G->SubUnGroup(s);
         What = "SubGroup(" + std::to_string(s) + ") and SubUnGroup(" + std::to_string(s) + ")";
@@ -2336,7 +2628,7 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
 // it was shown; the hidden rows keep theirs.
 std::string TPlay::LoadCSVHidden()
 {
-    if (Grouped() || M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || !M.AnyHiddenRow()
+    if (Structured() || M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || !M.AnyHiddenRow()
         || int(M.ShownCols().size()) < M.Cols()
         || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Filtered || R.InClosed; }))
         return {};
@@ -2430,6 +2722,906 @@ std::string TPlay::Flag(const TStep& S, TKind How)
     }
 }
 
+// ---- undo and redo ----
+
+void TPlay::Register(TUndoStep Step)
+{
+    UndoSteps.resize(UndoLevel);
+    UndoSteps.push_back(std::move(Step));
+    UndoLevel = UndoSteps.size();
+}
+
+void TPlay::ForgetUndo()
+{
+    const bool Gone = std::any_of(UndoSteps.begin(), UndoSteps.end(), [this](const TUndoStep& U) {
+        return std::any_of(U.Changes.begin(), U.Changes.end(),
+            [this](const TUndoChange& C) { return M.RowOf(C.Uid) < 0 || (C.Box != 'r' && M.ColOf(C.ColId) < 0); });
+    });
+    if (!Gone)
+        return;
+    UndoSteps.clear();
+    UndoLevel = 0;
+    Undo->Reset();
+}
+
+// Undo writes each change's old text back, redo its new one, into the
+// cell it was made in wherever that cell now stands: a single check box
+// change sets the box, a sequence writes texts. The focus goes to each
+// cell written that is in view and stays where it is for one out of view.
+std::string TPlay::UndoStep(const TStep& S)
+{
+    const bool Back = S.A % 2 == 0;
+    if (Back ? UndoLevel == 0 : UndoLevel == UndoSteps.size())
+        return {};
+    const TUndoStep& U = UndoSteps[Back ? UndoLevel - 1 : UndoLevel];
+    std::vector<TUndoChange> Changes = U.Changes;
+    if (Back)
+        std::reverse(Changes.begin(), Changes.end());
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    std::string Cells;
+    for (const TUndoChange& C : Changes) {
+        const int i = M.RowOf(C.Uid);
+        TModelRow& Row = M.Rows[std::size_t(i)];
+        const String& Value = Back ? C.Orig : C.Value;
+        int c = 0;
+        if (C.Box == 'r' && !U.Sequence) {
+            Row.Selected = Value == u"Y";
+            Row.SelUnknown = false;
+        } else {
+            c = M.ColOf(C.ColId);
+            TModelCell& Cell = Row.Cells[std::size_t(c)];
+            if (U.Sequence || !Cell.Box)
+                Cell.Text = Value;
+            else if (Cell.Box == 'p')
+                Cell.On = Value == u"Y";
+            else
+                Cell.Text = Value == u"Y" ? u"Y" : u"N";
+        }
+        Cells += " " + U8(Row.Cells[0].Text) + ":" + std::to_string(c);
+        const auto d = std::find(Rows.begin(), Rows.end(), i);
+        const auto k = std::find(Cols.begin(), Cols.end(), c);
+        if (d == Rows.end() || k == Cols.end())
+            continue;
+        // The row check box stands in a fixed column, where no focus goes; a
+        // row a user cannot reach leaves the focus to the grid's navigation.
+        if (c == 0)
+            continue;
+        FocusFree = M.Suppressed(Row) || Row.Disabled;
+        if (FocusFree)
+            WantFocus.reset();
+        else
+            WantFocus = TPoint(int(k - Cols.begin()), kFixedRows + int(d - Rows.begin()));
+    }
+    if (Back) {
+        --UndoLevel;
+        Undo->Undo();
+    } else {
+        ++UndoLevel;
+        Undo->Redo();
+    }
+    Pump();
+    return std::string(Back ? "Undo" : "Redo") + " (row id:stored column" + Cells + ")";
+}
+
+// ---- find, find next, find all, replace ----
+
+namespace {
+
+// A cell a search walks: as the search names it (shown or stored column,
+// shown or stored row) and where the model keeps it.
+struct TFindCell {
+    TPoint At;
+    int Row; // index into the model's rows
+    int Col; // stored column
+};
+
+} // namespace
+
+// Find with its options, then its next matches (FindFirst, FindNext); or
+// FindAll; or Replace. The cells walked are those shown (every stored
+// column with fnIncludeHiddenColumns, every stored row with
+// fnIncludeHiddenRows), or the selected ones, or the focus cell's row or
+// column (the focus row's stored row with fnIncludeHiddenRows, the focus
+// column's stored column with fnIncludeHiddenColumns), by rows or by
+// columns, forwards or backwards; each next search goes on after the cell
+// found, and each cell counts once.
+std::string TPlay::Search(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2)
+        return {};
+    const int How = S.A % 4; // 0 Find, 1 FindFirst and FindNext, 2 FindAll, 3 Replace
+    const bool Full = S.B & 1, LeftRight = S.B & 2, Backward = S.B & 4, HiddenCols = S.B & 8,
+               HiddenRows = S.B & 16, Goto = (How == 0 || How == 2) && (S.B & 128);
+    const int Limit = S.B / 32 % 4; // 1 current row, 2 current column, 3 selected cells
+    const String Text = kWords[S.C % kWordCount];
+    // FindAll moves the focus without a row selection of its own: played
+    // where one range is selected. Disjunct cells are selected by a search
+    // that goes to its match.
+    if (Goto && (M.CellMode || (How == 2 && M.Disjunct)))
+        return {};
+    // The focus cell, or the selected cells, the search starts from.
+    TGridRect R = ChosenRect(S);
+    if (!Reachable(R))
+        return {};
+    Select(R);
+    if (Limit != 3)
+        WantSel.reset();
+    if (Limit != 3) {
+        G->FocusCell(R.Left, R.Top);
+        R = { R.Left, R.Top, R.Left, R.Top };
+        WantFocus = TPoint(R.Left, R.Top);
+    }
+    // The lines walked, as named.
+    std::vector<std::pair<int, int>> Lines; // (name, model row)
+    std::vector<std::pair<int, int>> Columns; // (name, stored column)
+    const int FocusD = R.Top - kFixedRows;
+    for (int d = 0; d < int(Rows.size()); ++d) {
+        if (Limit == 1 && d != FocusD)
+            continue;
+        if (Limit == 3 && (d < R.Top - kFixedRows || d > R.Bottom - kFixedRows))
+            continue;
+        if (!HiddenRows)
+            Lines.push_back({ kFixedRows + d, Rows[std::size_t(d)] });
+    }
+    if (HiddenRows) {
+        if (Limit == 0 || Limit == 2) {
+            for (int i = 0; i < int(M.Rows.size()); ++i)
+                Lines.push_back({ Stored(i), i });
+        } else {
+            for (int d = 0; d < int(Rows.size()); ++d)
+                if (d >= R.Top - kFixedRows && d <= R.Bottom - kFixedRows)
+                    Lines.push_back({ Stored(Rows[std::size_t(d)]), Rows[std::size_t(d)] });
+        }
+    }
+    for (int k = 1; k < int(Cols.size()); ++k) {
+        if (Limit == 2 && k != R.Left)
+            continue;
+        if (Limit == 3 && (k < R.Left || k > R.Right))
+            continue;
+        if (!HiddenCols)
+            Columns.push_back({ k, Cols[std::size_t(k)] });
+        else if (Limit == 2 || Limit == 3)
+            Columns.push_back({ Cols[std::size_t(k)], Cols[std::size_t(k)] });
+    }
+    if (HiddenCols && Limit != 2 && Limit != 3)
+        for (int c = 1; c < M.Cols(); ++c)
+            Columns.push_back({ c, c });
+    std::vector<TFindCell> Order;
+    const bool ByRows = Limit == 1 || (Limit != 2 && LeftRight);
+    for (std::size_t a = 0; a < (ByRows ? Lines.size() : Columns.size()); ++a)
+        for (std::size_t b = 0; b < (ByRows ? Columns.size() : Lines.size()); ++b) {
+            const auto& L = Lines[ByRows ? a : b];
+            const auto& C = Columns[ByRows ? b : a];
+            Order.push_back({ TPoint(C.first, L.first), L.second, C.second });
+        }
+    if (Backward)
+        std::reverse(Order.begin(), Order.end());
+    auto Matches = [&](const TFindCell& F) {
+        const String T = UpperCase(M.Rows[std::size_t(F.Row)].Cells[std::size_t(F.Col)].Text);
+        return Full ? T == UpperCase(Text) : T.find(UpperCase(Text)) != String::npos;
+    };
+    std::vector<std::size_t> Found;
+    for (std::size_t n = 0; n < Order.size(); ++n)
+        if (Matches(Order[n]))
+            Found.push_back(n);
+    // A match going to which opens a contracted node: not modelled.
+    if (Goto && !Found.empty() && M.Rows[std::size_t(Order[Found[0]].Row)].InClosed)
+        return {};
+
+    TFindParams P;
+    if (Full)
+        P.Include(fnMatchFull);
+    if (LeftRight)
+        P.Include(fnDirectionLeftRight);
+    if (Backward)
+        P.Include(fnBackward);
+    if (HiddenCols)
+        P.Include(fnIncludeHiddenColumns);
+    if (HiddenRows)
+        P.Include(fnIncludeHiddenRows);
+    if (Limit == 1)
+        P.Include(fnFindInCurrentRow);
+    if (Limit == 2)
+        P.Include(fnFindInCurrentCol);
+    if (Limit == 3)
+        P.Include(fnSelectedCells);
+    if (Goto)
+        P.Include(fnAutoGoto);
+    static const char* const kLimit[] = { "", ", the focus row", ", the focus column", ", the selected cells" };
+    std::string What = std::string(How == 3 ? "Replace(" : How == 2 ? "FindAll(" : How == 1 ? "FindFirst(" : "Find(")
+        + Quote(Text) + (How == 3 ? " by \"c\"" : "") + (Full ? ", full" : "") + (LeftRight ? ", by rows" : ", by columns")
+        + (Backward ? ", backwards" : "") + (HiddenCols ? ", hidden columns too" : "")
+        + (HiddenRows ? ", hidden rows too" : "") + kLimit[Limit] + (Goto ? ", go there" : "") + ")";
+    auto Name = [](TPoint P) { return std::to_string(P.X) + "," + std::to_string(P.Y); };
+    auto Expect = [&](const std::string& Call, TPoint Got, TPoint Want) {
+        if (Got.X != Want.X || Got.Y != Want.Y)
+            Errors += What + ": " + Call + " found " + Name(Got) + ", not " + Name(Want) + "\n";
+    };
+    const TPoint None(-1, -1);
+    auto At = [&](std::size_t f) { return f < Found.size() ? Order[Found[f]].At : None; };
+
+    if (How == 3) {
+        // Each cell found once, its text with every "Text" (any case) made "c".
+        int Want = 0;
+        TUndoStep Nothing;
+        for (std::size_t f : Found) {
+            TModelRow& Row = M.Rows[std::size_t(Order[f].Row)];
+            String& T = Row.Cells[std::size_t(Order[f].Col)].Text;
+            String New;
+            const String Upper = UpperCase(T), Pattern = UpperCase(Text);
+            for (std::size_t i = 0; i < T.size();) {
+                if (Upper.compare(i, Pattern.size(), Pattern) == 0) {
+                    New += u"c";
+                    i += Pattern.size();
+                } else {
+                    New += T[i++];
+                }
+            }
+            if (New != T) {
+                T = New;
+                Row.Modified = true;
+                ++Want;
+            }
+        }
+        const int Got = G->Replace(Text, u"c", P);
+        if (Got != Want)
+            Errors += What + " changed " + std::to_string(Got) + " cells, not " + std::to_string(Want) + "\n";
+        return What;
+    }
+    if (How == 2) {
+        int Count = 0;
+        const TPoint Got = G->FindAll(Text, P, Count);
+        Expect("FindAll", Got, At(0));
+        if (Count != int(Found.size()))
+            Errors += What + " counted " + std::to_string(Count) + ", not " + std::to_string(Found.size()) + "\n";
+    } else {
+        const TPoint Got = How == 1 ? G->FindFirst(Text, P) : G->Find(None, Text, P);
+        Expect(How == 1 ? "FindFirst" : "Find", Got, At(0));
+        // The next searches go on after each cell found, to none after the
+        // last, and start over after that.
+        if (How == 1) {
+            const std::size_t Steps = std::min<std::size_t>(Found.size() + 1, 3);
+            for (std::size_t f = 1; f <= Steps; ++f)
+                Expect("FindNext " + std::to_string(f), G->FindNext(), f <= Found.size() ? At(f) : At(0));
+        }
+    }
+    if (!Goto || Found.empty())
+        return What;
+    // The search moves the focus cell; one range selection goes with it
+    // from its anchor.
+    WantSel.reset();
+    SelFree = true;
+    // The search goes to its first match when the user can reach it.
+    const TFindCell& F = Order[Found[0]];
+    const TModelRow& Row = M.Rows[std::size_t(F.Row)];
+    const auto d = std::find(Rows.begin(), Rows.end(), F.Row);
+    const auto k = std::find(Cols.begin(), Cols.end(), F.Col);
+    if (d == Rows.end() || k == Cols.end() || Row.Disabled || M.Suppressed(Row)) {
+        WantFocus.reset();
+        FocusFree = true;
+        // The row selected is then the one in view at the match's place.
+        if (M.Disjunct && How == 0)
+            for (TModelRow& R : M.Rows) {
+                R.Selected = false;
+                R.SelUnknown = true;
+            }
+        return What;
+    }
+    const int DRow = kFixedRows + int(d - Rows.begin());
+    if (M.Disjunct && How == 0) {
+        // The match's row is selected alone; the focus column stays.
+        M.SelectOnly(&M.Rows[std::size_t(F.Row)]);
+        WantFocus = TPoint(R.Left, DRow);
+    } else {
+        WantFocus = TPoint(int(k - Cols.begin()), DRow);
+    }
+    return What;
+}
+
+// ---- fills ----
+
+// The fills write every cell shown in the normal columns of every row in
+// view, numbered by its stored column and shown row; hidden columns and
+// rows keep their texts.
+std::string TPlay::Fill(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Structured() || Rows.empty() || Cols.size() < 2)
+        return {};
+    const int How = S.A % 4;
+    const String Word = kWords[S.C % kWordCount];
+    constexpr int Below = 50;
+    std::string What;
+    switch (How) {
+    case 0: G->TextFill(false, Word); What = "TextFill(" + Quote(Word) + ")"; break;
+    case 1: G->FormatFill(false, u"c%dr%d"); What = "FormatFill(\"c%dr%d\")"; break;
+    case 2: G->RandomFill(false, Below); What = "RandomFill(" + std::to_string(Below) + ")"; break;
+    default: G->LinearFill(false); What = "LinearFill()"; break;
+    }
+    for (int d = 0; d < int(Rows.size()); ++d)
+        for (int k = 1; k < int(Cols.size()); ++k) {
+            const int DRow = kFixedRows + d;
+            String& T = M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[std::size_t(Cols[std::size_t(k)])].Text;
+            switch (How) {
+            case 0: T = Word; break;
+            case 1: T = u"c" + IntToStr(Cols[std::size_t(k)]) + u"r" + IntToStr(DRow); break;
+            case 2: {
+                // Any number below the bound; the grid's is taken.
+                const String Got = G->GetCellEx(Cols[std::size_t(k)], DRow);
+                const bool Number = !Got.empty() && Got.size() <= 2
+                    && std::all_of(Got.begin(), Got.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+                if (!Number || StrToInt(Got) >= Below)
+                    Errors += What + " wrote " + Quote(Got) + " into shown cell " + std::to_string(k) + ","
+                        + std::to_string(DRow) + "\n";
+                T = Got;
+                break;
+            }
+            default: T = IntToStr(Cols[std::size_t(k)]) + u":" + IntToStr(DRow); break;
+            }
+        }
+    return What;
+}
+
+// ---- cell ranges ----
+
+std::pair<int, int> TPlay::ShownArea(const TModelRow& Row, int K) const
+{
+    const std::vector<int> Cols = M.ShownCols();
+    const int c = Cols[std::size_t(K)];
+    for (const TModel::TMerge& A : M.Merges) {
+        const int Base = M.ColOf(A.ColId);
+        if (A.Uid != Row.Uid || c < Base || c >= Base + A.Span)
+            continue;
+        int First = -1, Last = -1;
+        for (int k = 0; k < int(Cols.size()); ++k)
+            if (Cols[std::size_t(k)] >= Base && Cols[std::size_t(k)] < Base + A.Span) {
+                First = First < 0 ? k : First;
+                Last = k;
+            }
+        return { First, Last };
+    }
+    return { K, K };
+}
+
+// MergeRowCells merges the runs of equal texts in neighbouring shown
+// columns of a row; SplitAllCells splits every merged cell; IsCell finds
+// the first cell holding a text, row by row over the rows in view, in
+// every stored column; UsedCellsBounds spans the cells holding text, the
+// same way; ColumnHeaders writes the headers from the left and empties
+// the others.
+std::string TPlay::CellRange(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2)
+        return {};
+    int How = S.A % 5;
+    // Merged cells stay only while steps that leave them alone are played.
+    if (!M.Merges.empty() && How != 0 && How != 1 && S.B % 2)
+        How = 1;
+    const String Word = kWords[S.C % kWordCount];
+    switch (How) {
+    case 0: {
+        const int d = S.B % int(Rows.size());
+        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        if (Structured() || M.Suppressed(Row)
+            || std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) { return A.Uid == Row.Uid; }))
+            return {};
+        // The runs, by shown column; each merges its stored columns, hidden
+        // ones between included. One that holds a check box is not played.
+        std::vector<std::pair<int, int>> Runs;
+        for (int k = 1; k < int(Cols.size());) {
+            int e = k;
+            while (e + 1 < int(Cols.size())
+                && Row.Cells[std::size_t(Cols[std::size_t(e) + 1])].Text == Row.Cells[std::size_t(Cols[std::size_t(k)])].Text)
+                ++e;
+            if (e > k) {
+                for (int c = Cols[std::size_t(k)]; c <= Cols[std::size_t(e)]; ++c)
+                    if (Row.Cells[std::size_t(c)].Box)
+                        return {};
+                Runs.push_back({ k, e });
+            }
+            k = e + 1;
+        }
+        if (Runs.empty())
+            return {};
+        for (auto [k, e] : Runs)
+            M.Merges.push_back(
+                { Row.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cols[std::size_t(e)] - Cols[std::size_t(k)] + 1 });
+        G->MergeRowCells(kFixedRows + d, true);
+        return "MergeRowCells(" + std::to_string(kFixedRows + d) + ", true)";
+    }
+    case 1: {
+        // The rows in view come apart; a row out of view keeps its merged
+        // cells.
+        std::set<int> InView;
+        for (int i : Rows)
+            InView.insert(M.Rows[std::size_t(i)].Uid);
+        std::erase_if(M.Merges, [&](const TModel::TMerge& A) { return InView.contains(A.Uid); });
+        G->SplitAllCells();
+        return "SplitAllCells()";
+    }
+    case 2: {
+        TPoint Want(-1, -1);
+        for (int d = -1; d < int(Rows.size()) && Want.Y < 0; ++d)
+            for (std::size_t c = 0; c < std::size_t(M.Cols()); ++c) {
+                const String& T = d < 0 ? M.Header[c] : M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[c].Text;
+                if (T == Word) {
+                    Want = TPoint(int(c), kFixedRows + d);
+                    break;
+                }
+            }
+        int ACol = -1, ARow = -1;
+        const bool Got = G->IsCell(Word, ACol, ARow);
+        const std::string What = "IsCell(" + Quote(Word) + ")";
+        if (Got != (Want.Y >= 0) || (Got && (ACol != Want.X || ARow != Want.Y)))
+            Errors += What + " found " + (Got ? std::to_string(ACol) + "," + std::to_string(ARow) : "nothing")
+                + ", not " + (Want.Y >= 0 ? std::to_string(Want.X) + "," + std::to_string(Want.Y) : "nothing") + "\n";
+        return What;
+    }
+    case 3: {
+        TRect Want(-1, -1, -1, -1);
+        for (int d = -1; d < int(Rows.size()); ++d)
+            for (std::size_t c = 0; c < std::size_t(M.Cols()); ++c) {
+                if ((d < 0 ? M.Header[c] : M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[c].Text).empty())
+                    continue;
+                const int r = kFixedRows + d, x = int(c);
+                Want = Want.Left < 0 ? TRect(x, r, x, r)
+                                     : TRect(std::min(Want.Left, x), std::min(Want.Top, r), std::max(Want.Right, x),
+                                           std::max(Want.Bottom, r));
+            }
+        if (Want.Left < 0)
+            Want = TRect(0, 0, 0, 0);
+        const TRect Got = G->UsedCellsBounds();
+        if (Got.Left != Want.Left || Got.Top != Want.Top || Got.Right != Want.Right || Got.Bottom != Want.Bottom)
+            Errors += "UsedCellsBounds is " + std::to_string(Got.Left) + "," + std::to_string(Got.Top) + " to "
+                + std::to_string(Got.Right) + "," + std::to_string(Got.Bottom) + ", not " + std::to_string(Want.Left)
+                + "," + std::to_string(Want.Top) + " to " + std::to_string(Want.Right) + "," + std::to_string(Want.Bottom)
+                + "\n";
+        return "UsedCellsBounds()";
+    }
+    default: {
+        if (Structured())
+            return {};
+        const int n = 1 + S.B % M.Cols();
+        TStringList Headers;
+        std::string Names;
+        for (int c = 0; c < M.Cols(); ++c) {
+            M.Header[std::size_t(c)] = c < n ? String(1, char16_t(u'A' + c)) : String();
+            if (c < n) {
+                Headers.Add(M.Header[std::size_t(c)]);
+                Names += (c ? "," : "") + U8(M.Header[std::size_t(c)]);
+            }
+        }
+        G->SetColumnHeaders(&Headers);
+        return "ColumnHeaders := " + Names;
+    }
+    }
+}
+
+// ---- fixed width and the grid's text files ----
+
+// The normal cells written with the widths the grid measures (the longest
+// line of each column written, plus one) and read back with the positions
+// those widths give: every cell written comes back where it was, the
+// others keep their texts. The columns written are those shown, or every
+// stored one with SaveHiddenCells.
+std::string TPlay::FixedFile(const TStep& S)
+{
+    (void)S;
+    const std::vector<int> Rows = M.ShownRows();
+    std::vector<int> Cols;
+    for (int c = 0; c < M.Cols(); ++c)
+        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+            Cols.push_back(c);
+    if (Structured() || Rows.empty() || Cols.size() < 2)
+        return {};
+    const std::string Path = Folder + "/gridops.txt";
+    // Without the fixed lines the file's fields are the normal columns, as
+    // the load counts them.
+    G->SetSaveFixedCells(false);
+    TIntList Widths;
+    G->SaveToFixed(Utf8ToString(Path), &Widths);
+    std::ifstream In(Path, std::ios::binary);
+    std::vector<std::string> Lines;
+    for (std::string L; std::getline(In, L);)
+        Lines.push_back(L.empty() || L.back() != '\r' ? L : L.substr(0, L.size() - 1));
+    In.close();
+    std::ostringstream Diff;
+    if (Widths.GetCount() != int(Cols.size()) - 1)
+        Diff << Widths.GetCount() << " widths, not " << Cols.size() - 1 << "; ";
+    if (Lines.size() != Rows.size())
+        Diff << Lines.size() << " lines, not " << Rows.size() << "; ";
+    for (std::size_t d = 0; d < std::min(Lines.size(), Rows.size()) && Diff.str().empty(); ++d) {
+        std::size_t At = 0;
+        for (int k = 1; k < int(Cols.size()); ++k) {
+            const std::size_t W = std::size_t(Widths[k - 1]);
+            std::string Field = At < Lines[d].size() ? Lines[d].substr(At, W) : std::string();
+            At += W;
+            Field.erase(Field.find_last_not_of(' ') + 1);
+            const std::string Want = U8(SavedText(M.Rows[std::size_t(Rows[d])].Cells[std::size_t(Cols[std::size_t(k)])]));
+            if (Field != Want) {
+                Diff << "line " << d << " field " << k << " is \"" << Field << "\", not \"" << Want << "\"; ";
+                break;
+            }
+        }
+    }
+    if (!Diff.str().empty())
+        Errors += "SaveToFixed: " + Diff.str() + "\n";
+    TIntList Positions;
+    int Pos = 1;
+    Positions.Add(Pos);
+    for (int k = 0; k < Widths.GetCount(); ++k)
+        Positions.Add(Pos += Widths[k]);
+    G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
+    G->SetSaveFixedCells(true);
+    std::filesystem::remove(Path);
+    for (int i : Rows)
+        for (std::size_t k = 1; k < Cols.size(); ++k) {
+            TModelCell& Cell = M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])];
+            Cell.Text = SavedText(Cell);
+        }
+    M.SortCol = -2;
+    return std::string("SaveToFixed and LoadFromFixed") + (M.SaveHidden ? " with hidden cells" : "");
+}
+
+// The grid's text file (and text stream) holds the cells in view, or every
+// stored column with SaveHiddenCells, rows a filter suppressed left out of
+// the file; loaded into a grid of its own it gives those cells, and loaded
+// back it puts every cell where it was.
+std::string TPlay::TextFile(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Structured() || Rows.empty())
+        return {};
+    const bool Stream = S.A % 2;
+    const std::string Path = Folder + "/gridops.grd";
+    auto Want = Written(M.SaveHidden);
+    TMemoryStream Data;
+    TDedOzovedUrad Loaded(nullptr);
+    if (Stream) {
+        G->SaveToStream(Data);
+        Data.SetPosition(0);
+        Loaded.LoadFromStream(Data);
+    } else {
+        G->SaveToFile(Utf8ToString(Path), S.B % 2);
+        Loaded.LoadFromFile(Utf8ToString(Path));
+        // Rows a filter suppressed are left out of the file.
+        for (std::size_t d = 0; d < Rows.size(); ++d)
+            if (M.Suppressed(M.Rows[std::size_t(Rows[d])]))
+                for (String& T : Want[d + 1])
+                    T.clear();
+    }
+    const std::string What = std::string(Stream ? "SaveToStream" : "SaveToFile")
+        + (M.SaveHidden ? " with hidden cells" : "") + " and back";
+    std::ostringstream Diff;
+    if (Loaded.GetColCount() != int(Want[0].size()) || Loaded.GetRowCount() != int(Want.size()))
+        Diff << "it reads as " << Loaded.GetColCount() << " columns and " << Loaded.GetRowCount() << " rows, not "
+             << Want[0].size() << " and " << Want.size();
+    for (int r = 0; r < int(Want.size()) && Diff.str().empty(); ++r)
+        for (int c = 0; c < int(Want[0].size()); ++c)
+            if (Loaded.GetCellEx(c, r) != Want[std::size_t(r)][std::size_t(c)]) {
+                Diff << "cell " << c << "," << r << " reads " << Quote(Loaded.GetCellEx(c, r)) << ", not "
+                     << Quote(Want[std::size_t(r)][std::size_t(c)]);
+                break;
+            }
+    if (!Diff.str().empty())
+        Errors += What + ": " + Diff.str() + "\n";
+    if (Stream) {
+        Data.SetPosition(0);
+        G->LoadFromStream(Data);
+    } else {
+        G->LoadFromFile(Utf8ToString(Path));
+        std::filesystem::remove(Path);
+    }
+    // A plain check box without text was written as its state.
+    for (int i : Rows) {
+        TModelRow& Row = M.Rows[std::size_t(i)];
+        if (Stream || !M.Suppressed(Row))
+            for (int c = 0; c < M.Cols(); ++c)
+                if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+                    Row.Cells[std::size_t(c)].Text = SavedText(Row.Cells[std::size_t(c)]);
+    }
+    M.SortCol = -2;
+    return What;
+}
+
+// ---- Tab ----
+
+// Tab goes to the next cell shown in the row, past the merged cell it
+// stands on; Shift+Tab to the cell before.
+std::string TPlay::Tab(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 3)
+        return {};
+    const int d = S.A % int(Rows.size());
+    const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+    if (Row.Disabled || M.Suppressed(Row) || Row.Span > 0)
+        return {};
+    const bool Back = S.C % 2;
+    // Shift+Tab over disjunct cells leaves the cell it reaches unselected,
+    // Tab selects it: not modelled.
+    if (Back && M.CellMode)
+        return {};
+    const auto [First, Last] = ShownArea(Row, 1 + S.B % int(Cols.size() - 1));
+    const int To = Back ? First - 1 : Last + 1;
+    if (To < 1 || To >= int(Cols.size()))
+        return {};
+    const int Want = ShownArea(Row, To).first;
+    const int DRow = kFixedRows + d;
+    GridFocus();
+    G->FocusCell(First, DRow);
+    G->SetOptions(G->GetOptions() + TGridOptions { goTabs });
+    Headless::Key(VK_TAB, Back);
+    Pump();
+    // The editor the move opens in the cell reached closes again.
+    Other->SetFocus();
+    Pump();
+    G->SetOptions(G->GetOptions() - TGridOptions { goTabs });
+    WantFocus = TPoint(Want, DRow);
+    // Under disjunct row selection the row the focus moves in is selected
+    // alone, as by any key that moves it. A cell that opens its editor is
+    // clicked to do so, and disjunct cells take that cell as a click's.
+    if (M.Disjunct)
+        M.SelectOnly(&M.Rows[std::size_t(Rows[std::size_t(d)])]);
+    if (M.CellMode && !Row.Cells[std::size_t(Cols[std::size_t(Want)])].Box)
+        M.SelCells = { { Cols[std::size_t(Want)], DRow } };
+    return std::string(Back ? "Shift+Tab" : "Tab") + " from shown cell " + std::to_string(First) + ","
+        + std::to_string(DRow);
+}
+
+// ---- nodes a program adds ----
+
+// AddNode makes a row in view a node over the rows below it; RemoveNode
+// makes a node a plain row again (its rows come back in view).
+std::string TPlay::Nodes(const TStep& S)
+{
+    if (Grouped() || M.SelLevel)
+        return {};
+    const std::vector<int> Rows = M.ShownRows();
+    if (S.A % 2 == 0) {
+        // Under HotmailRowSelect column 0 holds the row check boxes. Rows the
+        // program hid next to a node come back when it expands: not played.
+        if (Rows.size() < 2 || (M.Hotmail && M.NodeCol == 0)
+            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
+            return {};
+        const int d = S.B % int(Rows.size() - 1);
+        const int i = Rows[std::size_t(d)];
+        const int Span = 2 + S.C % 2;
+        if (i + Span > int(M.Rows.size()))
+            return {};
+        for (int k = i; k < i + Span; ++k) {
+            const TModelRow& Row = M.Rows[std::size_t(k)];
+            if (!M.Shown(Row) || M.Suppressed(Row) || Row.Span > 0 || Row.Cells[std::size_t(M.NodeCol)].Box)
+                return {};
+        }
+        // No node inside another.
+        for (int k = 0; k < i; ++k)
+            if (M.Rows[std::size_t(k)].Span > 0 && k + M.Rows[std::size_t(k)].Span > i)
+                return {};
+        M.Rows[std::size_t(i)].Span = Span;
+        M.Rows[std::size_t(i)].Closed = false;
+        M.SortBaseValid = false;
+        G->AddNode(Stored(i), Span);
+        FocusFree = true;
+        return "AddNode(" + std::to_string(Stored(i)) + ", " + std::to_string(Span) + ")";
+    }
+    std::vector<int> Nodes;
+    for (int i = 0; i < int(M.Rows.size()); ++i)
+        if (M.Rows[std::size_t(i)].Span > 0 && M.Shown(M.Rows[std::size_t(i)]))
+            Nodes.push_back(i);
+    if (Nodes.empty())
+        return {};
+    const int i = Nodes[std::size_t(S.B) % Nodes.size()];
+    M.Rows[std::size_t(i)].Span = 0;
+    M.Rows[std::size_t(i)].Closed = false;
+    M.UpdateClosed();
+    M.SortBaseValid = false;
+    G->RemoveNode(Stored(i));
+    FocusFree = true;
+    return "RemoveNode(" + std::to_string(Stored(i)) + ")";
+}
+
+// ---- whole rows dragged ----
+
+// Rows selected whole and dragged onto another row: with OleInsertRows the
+// drop inserts as many rows there and the text lands in them, otherwise on
+// the rows from the one dropped on; a move then takes the dragged rows out
+// with OleRemoveRows (below the inserted rows when they went in above
+// them), or empties their cells; a copy leaves them. Played where one
+// range is selected and every row is in view.
+std::string TPlay::DropRows(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (M.Disjunct || M.CellMode || Structured() || M.AnyHiddenRow() || AnySuppressed() || M.FilterMode != TModel::fmNone
+        || Rows.size() < 3 || Cols.size() < 2 || int(M.Rows.size()) + 2 > kMaxRows)
+        return {};
+    const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4;
+    const int n = 1 + S.C % 2;
+    const int From = S.A % (int(Rows.size()) - n + 1);
+    const int To = (S.A / 16 + S.C) % int(Rows.size());
+    // The rows dropped on stay apart from the dragged ones.
+    const int Last = Insert ? To : To + n - 1;
+    if (Last >= int(Rows.size()) || (To <= From + n - 1 && Last >= From))
+        return {};
+    const TGridRect Sel { 1, kFixedRows + From, int(Cols.size()) - 1, kFixedRows + From + n - 1 };
+    if (!Reachable(Sel) || !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + std::min(Last, int(Rows.size()) - 1) }))
+        return {};
+    std::vector<std::vector<TModelCell>> Dragged;
+    for (int r = 0; r < n; ++r) {
+        Dragged.emplace_back();
+        for (int k = 1; k < int(Cols.size()); ++k)
+            Dragged.back().push_back(RowAt(kFixedRows + From + r).Cells[std::size_t(Cols[std::size_t(k)])]);
+    }
+    TDragDropSettings& D = *G->GetDragDropSettings();
+    D.SetOleDropTarget(true);
+    D.SetOleDropSource(true);
+    D.SetOleCopyAlways(!Move);
+    D.SetOleInsertRows(Insert);
+    D.SetOleRemoveRows(Remove);
+    // The rows travel as text.
+    G->GetNavigation()->SetAllowFmtClipboard(false);
+    G->SetOptions(G->GetOptions() + TGridOptions { goRowSelect });
+    GridFocus();
+    G->SetSelection(Sel);
+    auto Screen = [this](int c, int r) {
+        const TRect R = G->CellRect(c, r);
+        return G->ClientToScreen(TPoint(R.Left + 4, R.Top + 4));
+    };
+    if (auto* Clock = dynamic_cast<TManualClock*>(&GetClock()))
+        Headless::PassTime(*Clock, 2000);
+    const TPoint Start = Screen(1, Sel.Top), Target = Screen(1, kFixedRows + To);
+    Headless::MouseDown(Form->ClientToScreen(TPoint(Other->GetLeft() + Other->GetWidth() + 40, Other->GetTop() + 8)));
+    Pump();
+    Headless::MouseMove(TPoint(Start.X + 12, Start.Y + 6));
+    Headless::MouseMove(Target);
+    Headless::MouseUp(Target);
+    G->RunSelectionDrag(1, Sel.Top, Start, false);
+    Pump();
+    ReleaseCapture();
+    G->SetOptions(G->GetOptions() - TGridOptions { goRowSelect });
+    G->GetNavigation()->SetAllowFmtClipboard(M.FmtClip);
+    D.SetOleInsertRows(false);
+    D.SetOleRemoveRows(false);
+    D.SetOleCopyAlways(false);
+    D.SetOleDropSource(false);
+    D.SetOleDropTarget(false);
+
+    // The rows inserted come with ids of their own, given after the drop.
+    std::vector<int> Order = Rows; // model rows in view, in order
+    if (Insert) {
+        std::vector<int> New;
+        for (int r = 0; r < n; ++r) {
+            TModelRow Row = NewRow();
+            Row.Cells[0].Text.clear();
+            M.Rows.push_back(std::move(Row));
+            New.push_back(int(M.Rows.size()) - 1);
+        }
+        Order.insert(Order.begin() + To, New.begin(), New.end());
+    }
+    const int Source = Insert && To <= From ? From + n : From;
+    // The text lands as a paste: the last line's empty last field is no field.
+    TUndoStep Pasted { {}, true };
+    for (int r = 0; r < n; ++r) {
+        TModelRow& Row = M.Rows[std::size_t(Order[std::size_t(To + r)])];
+        int Width = int(Cols.size()) - 1;
+        if (r == n - 1 && Dragged[std::size_t(r)].back().Text.empty())
+            --Width;
+        Row.Modified = Row.Modified || Width > 0;
+        for (int k = 0; k < Width; ++k) {
+            TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + 1])];
+            const String& Text = Dragged[std::size_t(r)][std::size_t(k)].Text;
+            Pasted.Changes.push_back(Change(Row, Cols[std::size_t(k) + 1], Cell.Text, Text));
+            if (Cell.Box == 'p')
+                Cell.On = Text == u"Y";
+            else
+                Cell.Text = Text;
+        }
+    }
+    Register(std::move(Pasted));
+    std::vector<int> Gone;
+    if (Move && Remove)
+        for (int r = 0; r < n; ++r)
+            Gone.push_back(Order[std::size_t(Source + r)]);
+    else if (Move)
+        for (int r = 0; r < n; ++r)
+            for (int k = 1; k < int(Cols.size()); ++k)
+                M.Rows[std::size_t(Order[std::size_t(Source + r)])].Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
+    // The model's rows in their new order.
+    std::vector<TModelRow> Now;
+    for (int i : Order)
+        if (std::find(Gone.begin(), Gone.end(), i) == Gone.end())
+            Now.push_back(std::move(M.Rows[std::size_t(i)]));
+    M.Rows = std::move(Now);
+    for (int r = 0; r < int(M.Rows.size()); ++r)
+        if (M.Rows[std::size_t(r)].Cells[0].Text.empty()) {
+            M.Rows[std::size_t(r)].Cells[0].Text = NewId();
+            G->SetCellEx(0, kFixedRows + r, M.Rows[std::size_t(r)].Cells[0].Text);
+        }
+    M.SortBaseValid = false;
+    FocusFree = true;
+    return std::string(Move ? "move " : "copy ") + std::to_string(n) + " rows from shown row "
+        + std::to_string(kFixedRows + From) + " onto shown row " + std::to_string(kFixedRows + To)
+        + (Insert ? ", inserted" : "") + (Remove ? ", the dragged rows taken out" : "");
+}
+
+// ---- the clipboard ----
+
+namespace {
+
+String ClipboardText()
+{
+    String Text;
+    if (!OpenClipboard(nullptr))
+        return Text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        Text = static_cast<const Char*>(GlobalLock(h));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return Text;
+}
+
+// Tabs and line breaks shown.
+std::string Visible(const String& Text)
+{
+    std::string Out;
+    for (char16_t c : Text)
+        Out += c == u'\t' ? std::string("\\t") : c == u'\r' ? std::string("\\r") : c == u'\n' ? std::string("\\n") : U8(String(1, c));
+    return "\"" + Out + "\"";
+}
+
+} // namespace
+
+void TPlay::CheckClipboard(const std::string& What, const std::vector<std::vector<TModelCell>>& Cells, bool Break)
+{
+    if (Cells.empty() || Cells[0].empty())
+        return;
+    String Want;
+    for (std::size_t r = 0; r < Cells.size(); ++r) {
+        for (std::size_t c = 0; c < Cells[r].size(); ++c)
+            Want += (c ? u"\t" : u"") + SavedText(Cells[r][c]);
+        if (Break || r + 1 < Cells.size())
+            Want += u"\r\n";
+    }
+    const String Got = ClipboardText();
+    if (Got != Want)
+        Errors += What + ": the clipboard holds the text " + Visible(Got) + ", not " + Visible(Want) + "\n";
+    if (!M.FmtClip)
+        return;
+    // The grid's own format, pasted into a grid of its own, gives the cells
+    // whole: texts, check boxes and colours.
+    TDedOzovedUrad Pasted(nullptr);
+    Pasted.SetFixedRows(0);
+    Pasted.SetFixedCols(0);
+    Pasted.SetColCount(int(Cells[0].size()) + 1);
+    Pasted.SetRowCount(int(Cells.size()) + 1);
+    Pasted.SetOptions(Pasted.GetOptions() + TGridOptions { goEditing });
+    Pasted.GetNavigation()->SetAllowFmtClipboard(true);
+    Pasted.GetNavigation()->SetAllowClipboardRowGrow(false);
+    Pasted.GetNavigation()->SetAllowClipboardColGrow(false);
+    Pasted.FocusCell(0, 0);
+    Pasted.PasteSelectionFromClipboard();
+    for (int r = 0; r < int(Cells.size()); ++r)
+        for (int c = 0; c < int(Cells[std::size_t(r)].size()); ++c) {
+            const TModelCell& Cell = Cells[std::size_t(r)][std::size_t(c)];
+            const TCellGraphic* O = Pasted.ObjectByRealRow(c, r);
+            const TCellType Type = O ? O->GetCellType() : ctEmpty;
+            const char Box = Type == ctCheckBox ? 'p' : Type == ctDataCheckBox ? 'd' : 0;
+            const TColor Color = Pasted.GetColors(c, r);
+            const bool Colored = std::find(std::begin(kColors), std::end(kColors), Color) != std::end(kColors);
+            // A plain check box's state travels as its text too.
+            if (Pasted.GetCellEx(c, r) != SavedText(Cell) || Box != Cell.Box || (Box == 'p' && O->GetCellBoolean() != Cell.On)
+                || (Cell.Color >= 0 ? Color != TColor(Cell.Color) : Colored)) {
+                Errors += What + ": the cell format pasted gives " + Quote(Pasted.GetCellEx(c, r)) + " box '"
+                    + (Box ? Box : '-') + "' at " + std::to_string(c) + "," + std::to_string(r) + ", not "
+                    + Quote(SavedText(Cell)) + " box '" + (Cell.Box ? Cell.Box : '-') + "'\n";
+                return;
+            }
+        }
+}
+
 // ---- comparing ----
 
 std::string TPlay::Compare()
@@ -2465,6 +3657,9 @@ std::string TPlay::Compare()
     if (WantFocus && (G->GetCol() != WantFocus->X || G->GetRow() != WantFocus->Y))
         Differ("the focus is on shown cell " + std::to_string(G->GetCol()) + "," + std::to_string(G->GetRow())
             + ", not " + std::to_string(WantFocus->X) + "," + std::to_string(WantFocus->Y));
+    // One range selection is the focus cell alone unless the step says.
+    if (!M.Disjunct && !M.CellMode && !WantSel && !FocusFree && !SelFree)
+        WantSel = TGridRect { G->GetCol(), G->GetRow(), G->GetCol(), G->GetRow() };
     if (WantSel) {
         const TGridRect Sel = G->GetSelection();
         if (std::min(Sel.Left, Sel.Right) != WantSel->Left || std::max(Sel.Left, Sel.Right) != WantSel->Right
@@ -2527,7 +3722,7 @@ std::string TPlay::Compare()
                 Differ(Name + " column " + std::to_string(c) + " holds " + Quote(Text) + ", not " + Quote(Cell.Text));
             const TCellGraphic* O = G->ObjectByRealRow(c, R);
             const TCellType Type = O ? O->GetCellType() : ctEmpty;
-            if (c == 0) {
+            if (c == M.NodeCol) {
                 const bool Node = Type == ctNode;
                 if (Node != (Row.Span > 0))
                     Differ(Name + (Node ? " is a node" : " is no node"));
@@ -2536,8 +3731,12 @@ std::string TPlay::Compare()
                     Differ(Name + " node spans " + std::to_string(O->GetCellNode().Span)
                         + (O->GetCellNode().Contracted ? " contracted" : " expanded") + ", not "
                         + std::to_string(Row.Span) + (Row.Closed ? " contracted" : " expanded"));
-                continue;
+                if (Node || Row.Span > 0)
+                    continue;
             }
+            // Column 0 carries the ids, and the row check boxes.
+            if (c == 0)
+                continue;
             const char Box = Type == ctCheckBox ? 'p' : Type == ctDataCheckBox ? 'd' : 0;
             if (Box != Cell.Box)
                 Differ(Name + " column " + std::to_string(c) + " has box '" + (Box ? Box : '-') + "', not '"
@@ -2553,6 +3752,35 @@ std::string TPlay::Compare()
             && G->GetRowSelect(SelIndex[std::size_t(i)]) != Row.Selected)
             Differ(Name + (Row.Selected ? " is not selected" : " is selected"));
     }
+    // Merged cells: each area's base spans its columns and covers them, and
+    // no other cell of a row in view is merged.
+    for (int d = 0; d < int(Rows.size()); ++d) {
+        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        const int DRow = kFixedRows + d;
+        std::vector<int> Span(std::size_t(M.Cols()), 0); // 0 none, > 0 a base's span, -1 covered
+        for (const TModel::TMerge& A : M.Merges)
+            if (A.Uid == Row.Uid) {
+                const int Base = M.ColOf(A.ColId);
+                Span[std::size_t(Base)] = A.Span;
+                for (int c = Base + 1; c < Base + A.Span; ++c)
+                    Span[std::size_t(c)] = -1;
+            }
+        for (int c = 0; c < M.Cols(); ++c) {
+            const int Want = Span[std::size_t(c)];
+            const bool Merged = G->IsMergedCell(c, DRow), Base = G->IsBaseCell(c, DRow);
+            const int Got = !Merged ? 0 : Base ? G->CellSpan(c, DRow).X + 1 : -1;
+            if (Got != Want)
+                Differ("stored column " + std::to_string(c) + " of shown row " + std::to_string(DRow)
+                    + (Got == 0 ? " is not merged" : Got < 0 ? " is covered by a merged cell" : " spans " + std::to_string(Got))
+                    + (Want == 0 ? ", merged in none" : Want < 0 ? ", not covered" : ", not " + std::to_string(Want)));
+        }
+    }
+    // Wherever the step leaves it, the focus is on a normal cell in view,
+    // or out of view with a hidden selection.
+    if (FocusFree && Rows.size() > 0 && G->GetCol() != G->GetColCount()
+        && (G->GetCol() < 1 || G->GetCol() >= G->GetColCount() || G->GetRow() < kFixedRows || G->GetRow() >= G->GetRowCount()))
+        Differ("the focus is on shown cell " + std::to_string(G->GetCol()) + "," + std::to_string(G->GetRow())
+            + ", outside the normal cells");
     if (M.CellMode)
         for (int k = 1; k < int(Cols.size()); ++k) {
             const int c = Cols[std::size_t(k)];
@@ -2582,10 +3810,12 @@ std::string TPlay::ComparePainted()
     const int Top = G->GetTopRow(), Bottom = Top + G->GetVisibleRowCount();
     const int Left = G->GetLeftCol(), Right = Left + G->GetVisibleColCount();
     for (int d = 0; d < int(Rows.size()); ++d) {
-        if (M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]) || kFixedRows + d < Top || kFixedRows + d >= Bottom)
+        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        if (M.Suppressed(Row) || kFixedRows + d < Top || kFixedRows + d >= Bottom)
             continue;
         for (int k = 0; k < int(Cols.size()); ++k)
-            if (k < G->GetFixedCols() || (k >= Left && k < Right))
+            // A merged cell is painted once, from its first column.
+            if ((k < G->GetFixedCols() || (k >= Left && k < Right)) && ShownArea(Row, k).first == k)
             if (!Asked.contains({ Cols[std::size_t(k)], kFixedRows + d })) {
                 Out << "painting shown cell " << k << "," << kFixedRows + d << " did not read stored column "
                     << Cols[std::size_t(k)] << "\n";
@@ -2620,6 +3850,15 @@ TSetup TSetup::From(std::uint32_t Value)
     S.Range = !S.Hotmail && Value % 7 == 5;
     S.Cells = !S.Hotmail && !S.Range && Value % 11 == 7;
     S.Rows = 5 + int((Value >> 1) % 6);
+    // Values with bit 3 set leave the sort's focus row where it was (the
+    // default) and take one of three further setups; the others keep what
+    // a setup value meant before these came (kept fuzz inputs start with
+    // such values).
+    if (Value & 8) {
+        S.MoveOnSort = false;
+        S.Persistent = Value % 3 != 0;
+        S.NodeCol = Value % 3 == 1 ? 2 : 0;
+    }
     return S;
 }
 

@@ -37,6 +37,9 @@ struct TSetup {
     bool Range { false };    // one range selection instead of disjunct rows
     bool Cells { false };    // disjunct cells and columns instead of disjunct rows
     int Rows { 8 };          // data rows below the header row
+    bool MoveOnSort { true }; // the focus row moves with its row through a sort
+    bool Persistent { true }; // the disjunct row selection is kept by stored row
+    int NodeCol { 0 };        // the stored column whose cells carry the nodes
     static TSetup From(std::uint32_t Value);
 };
 
