@@ -2649,9 +2649,10 @@ public:
     // ---- [window] display text, links and small hooks (DedOzovedUradDisplayText.cpp) ----
     // After OnGetDisplText: URLs inside longer texts become links
     // (URLShowInText, the first of the known prefixes found), and a group
-    // header row shows its row count in column 1 (Grouping.ShowGroupCount;
-    // a GroupCountFormat that cannot format the count leaves the text as
-    // it is).
+    // header row shows its row count beside its value, in column 1 or the
+    // column Group put the value in (Grouping.ShowGroupCount; a
+    // GroupCountFormat that cannot format the count leaves the text as it
+    // is).
     void FormatDisplayText(int ACol, int ARow, String& Value) override;
     // Repaints only while URLShow draws links.
     TColor GetURLColor() const { return FURLColor; }

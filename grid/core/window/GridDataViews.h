@@ -19,7 +19,8 @@
 //                 RemoveChildRow                              nothing done
 //   group rows    MergeGroupRows, SplitGroupRows             nothing done
 //   grouping      Group, UnGroup, SubGroup, SubUnGroup, GroupCalc
-//                                                            nothing done
+//                                                            nothing done;
+//                 GroupCountColumn 1
 //   filtering     SetFilterActive, RemoveAllFilters, NarrowDown
 //                                                            nothing done
 //   searching     Search -1
@@ -100,6 +101,11 @@ public:
     virtual void SubGroup(int /*Colindex*/) { }
     virtual void SubUnGroup(int /*Colindex*/) { }
     virtual void GroupCalc(int /*Colindex*/, int /*Method*/) { }
+    // The stored column in which a node row shows its count
+    // (Grouping.ShowGroupCount): beside the group value, 1 unless Group put
+    // the values elsewhere; none (-1) while a grouping runs, whose walks
+    // read the values without it.
+    virtual int GroupCountColumn() { return 1; }
 
     // ---- filtering and searching ----
     virtual void SetFilterActive(bool Value) = 0;
