@@ -4487,6 +4487,10 @@ private:
     // Where a drop into this grid landed during a drag of its own selection
     // (shown cells): a move keeps what it dropped over its own source.
     TGridRect FDroppedHere { -1, -1, -1, -1 };
+    // Rows such a drop inserted inside the dragged rows (X the shown row of
+    // the first, Y how many; none when Y is 0): the source then stands
+    // above and below them.
+    TPoint FDropSplit { -1, 0 };
     bool FMouseResize { false };
     int FMoveRowInd { -1 };
     bool FSelectionClick { false };

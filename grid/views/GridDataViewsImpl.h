@@ -46,6 +46,7 @@ public:
     void SaveToStream(TStream& Stream) override;
     void LoadFromStream(TStream& Stream) override;
     void SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden) override;
+    void SaveCellsToBinStream(const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream) override;
     void CopySelectionToClipboard() override;
     void CutSelectionToClipboard() override;
     void PasteSelectionFromClipboard() override;

@@ -30,7 +30,8 @@
 //   search bar    SearchPanelEditChange, SearchPanelFindNext,
 //                 SearchPanelFindPrevious                    nothing done
 //   clipboard     Copy/Cut/PasteSelection...                 nothing done
-//   cell streams  SaveToStream, SaveRectToBinStream write nothing,
+//   cell streams  SaveToStream, SaveRectToBinStream,
+//                 SaveCellsToBinStream write nothing,
 //                 LoadFromStream reads nothing (so AssignCells copies no
 //                 cells)
 //   column widths SaveColSizes, LoadColSizes                 nothing done
@@ -41,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
@@ -135,6 +137,10 @@ public:
     virtual void SaveToStream(TStream& Stream) = 0;
     virtual void LoadFromStream(TStream& Stream) = 0;
     virtual void SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden) = 0;
+    // The cells where the shown columns Cols meet the shown rows Rows, side
+    // by side as a block (nothing written without the data views).
+    virtual void SaveCellsToBinStream(const std::vector<int>& /*Cols*/, const std::vector<int>& /*Rows*/,
+        TStream& /*Stream*/) { }
 
     // ---- saved column widths ----
     virtual void SaveColSizes() = 0;
