@@ -3666,6 +3666,15 @@ std::string TPlay::Compare()
             || std::min(Sel.Top, Sel.Bottom) != WantSel->Top || std::max(Sel.Top, Sel.Bottom) != WantSel->Bottom)
             Differ("the selection is " + RectName(Sel) + ", not " + RectName(*WantSel));
     }
+    // In a row in view a covered cell of a merged area, in a column shown or
+    // hidden, reads its base's text; its own text stays stored, out of
+    // reach, until the area is split.
+    auto BaseOf = [&](const TModelRow& Row, int c) {
+        for (const TModel::TMerge& A : M.Merges)
+            if (const int Base = M.ColOf(A.ColId); A.Uid == Row.Uid && c > Base && c < Base + A.Span)
+                return Base;
+        return -1;
+    };
     for (int c = 0; c < M.Cols(); ++c)
         if (G->GetGridCell(c, 0) != M.Header[std::size_t(c)])
             Differ("header of stored column " + std::to_string(c) + " is " + Quote(G->GetGridCell(c, 0)) + ", not "
@@ -3678,10 +3687,12 @@ std::string TPlay::Compare()
             Differ("shown row " + std::to_string(DRow) + " is stored row " + std::to_string(Real) + ", not "
                 + std::to_string(Stored(Rows[std::size_t(d)])));
         for (int k = 0; k < int(Cols.size()); ++k) {
-            const String Text = G->GetCellEx(Cols[std::size_t(k)], DRow);
-            if (Text != Row.Cells[std::size_t(Cols[std::size_t(k)])].Text)
+            const int c = Cols[std::size_t(k)], Base = BaseOf(Row, c);
+            const String& Want = Row.Cells[std::size_t(Base < 0 ? c : Base)].Text;
+            const String Text = G->GetCellEx(c, DRow);
+            if (Text != Want)
                 Differ("shown cell " + std::to_string(k) + "," + std::to_string(DRow) + " shows " + Quote(Text)
-                    + ", not " + Quote(Row.Cells[std::size_t(Cols[std::size_t(k)])].Text));
+                    + ", not " + Quote(Want));
         }
         if ((G->GetRowHeights(DRow) == 0) != M.Suppressed(Row))
             Differ("shown row " + std::to_string(DRow) + (M.Suppressed(Row) ? " is not suppressed" : " is suppressed"));
@@ -3712,14 +3723,20 @@ std::string TPlay::Compare()
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
         const int R = Stored(i);
+        const bool InView = SelIndex[std::size_t(i)] >= 0;
         if (M.Persistent)
             SelIndex[std::size_t(i)] = R;
         const std::string Name = "stored row " + std::to_string(R) + " (" + U8(Row.Cells[0].Text) + ")";
         for (int c = 0; c < M.Cols(); ++c) {
             const TModelCell& Cell = Row.Cells[std::size_t(c)];
+            const int Base = InView ? BaseOf(Row, c) : -1;
+            const String& Reads = Base < 0 ? Cell.Text : Row.Cells[std::size_t(Base)].Text;
             const String Text = G->GetCellsEx(c, R);
-            if (Text != Cell.Text)
-                Differ(Name + " column " + std::to_string(c) + " holds " + Quote(Text) + ", not " + Quote(Cell.Text));
+            if (Text != Reads)
+                Differ(Name + " column " + std::to_string(c) + " holds " + Quote(Text) + ", not " + Quote(Reads));
+            if (Base >= 0 && G->GetGridCellsEx(c, R) != Cell.Text)
+                Differ(Name + " column " + std::to_string(c) + " keeps " + Quote(G->GetGridCellsEx(c, R))
+                    + " under a merged cell, not " + Quote(Cell.Text));
             const TCellGraphic* O = G->ObjectByRealRow(c, R);
             const TCellType Type = O ? O->GetCellType() : ctEmpty;
             if (c == M.NodeCol) {
