@@ -733,6 +733,11 @@ void TPlay::KeepFocus(TKind K)
     auto Col = [&](int c) { return std::clamp(c, 1, LastCol); };
     auto Row = [&](int r) { return std::clamp(r, kFixedRows, LastRow); };
     WantFocus = TPoint(Col(FocusWas.X), Row(FocusWas.Y));
+    // Hiding the last column moves the focus one column left, a move as any
+    // other: onto a merged cell it lands on the cell's first column.
+    if (K == kHideCol && WantFocus->X != FocusWas.X)
+        WantFocus->X
+            = ShownArea(M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])], WantFocus->X).first;
     // A range that loses lines is cut to what is left, or goes down to the
     // focus cell: not modelled.
     const TGridRect Kept { Col(SelWas.Left), Row(SelWas.Top), Col(SelWas.Right), Row(SelWas.Bottom) };
