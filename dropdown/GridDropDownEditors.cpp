@@ -254,7 +254,7 @@ void TGridColorDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
     SetDropDownWidth(int(RoundHalfEven(Grid->GetColWidths(Grid->GetCol()) / Scale)));
     TColor Color;
     if (Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow)) == ctShape) {
-        Color = Grid->GetShapeColor(ACol, ARow);
+        Color = Grid->GetShapeColor(StoredColOf(ACol), ShownRowOf(ARow));
     } else {
         Color = Grid->GetColors(StoredColOf(ACol), ShownRowOf(ARow));
         if (Color == clNone)
@@ -272,7 +272,7 @@ void TGridColorDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
     if (Grid->OnColorSelected)
         Grid->OnColorSelected(Grid, ACol, ARow, Color, Value);
     if (Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow)) == ctShape) {
-        Grid->SetShapeColor(ACol, ARow, Color);
+        Grid->SetShapeColor(StoredColOf(ACol), ShownRowOf(ARow), Color);
         // A commit wrote the colour's text into the cell on the way.
         if (Grid->GetCellCache().empty())
             Grid->WriteEditorText(ACol, ARow, String());
@@ -309,7 +309,7 @@ void TGridImageDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
         }
         int Index = -1;
         if (Type == ctImageList) {
-            if (!Grid->GetImageIdx(ACol, ARow, Index))
+            if (!Grid->GetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Index))
                 Index = -1;
         } else {
             Index = Grid->GetInts(StoredColOf(ACol), ShownRowOf(ARow));
@@ -328,7 +328,7 @@ void TGridImageDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
         Grid->OnImageSelected(Grid, ACol, ARow, Index);
     const TCellType Type = Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow));
     if (Type == ctImageList)
-        Grid->SetImageIdx(ACol, ARow, Index);
+        Grid->SetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Index);
     else if (Type == ctDataImage)
         Grid->WriteEditorText(ACol, ARow, IntToStr(Index));
 }

@@ -1733,61 +1733,115 @@ public:
     //      (DedOzovedUradCellControls.cpp) ----
     // Columns are stored columns and rows display rows unless said otherwise.
     // "Invalid cell" for a cell outside every column and row.
-    void AddRadioButton(int ACol, int ARow, bool State);
-    void AddRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group, bool State);
+    GRID_PUBLIC_INT void AddRadioButton(int ACol, int ARow, bool State) { AddRadioButton(StoredColOf(ACol), ShownRowOf(ARow), State); }
+    void AddRadioButton(TRealCol ACol, TDisplayRow ARow, bool State);
+    GRID_PUBLIC_INT void AddRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group, bool State)
+    {
+        AddRadioButtonGroup(StoredColOf(ACol), ShownRowOf(ARow), Group, State);
+    }
+    void AddRadioButtonGroup(TRealCol ACol, TDisplayRow ARow, TRadioButtonGroup Group, bool State);
     GRID_PUBLIC_INT void AddRadioButtonColumn(int ACol);
     GRID_PUBLIC_INT void AddRadioButtonGroupColumn(int ACol);
-    void RemoveRadioButton(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveRadioButton(int ACol, int ARow) { RemoveRadioButton(StoredColOf(ACol), ShownRowOf(ARow)); }
+    void RemoveRadioButton(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveRadioButtonColumn(int ACol);
     GRID_PUBLIC_INT bool HasRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group);
-    bool IsRadioButtonChecked(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsRadioButtonChecked(int ACol, int ARow) { return IsRadioButtonChecked(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool IsRadioButtonChecked(TRealCol ACol, TDisplayRow ARow);
     // False without a radio button; the other buttons of its group stay.
-    bool SetRadioButtonState(int ACol, int ARow, bool State);
-    void SetRadioButtonRowIndex(int ARow, int Index);
-    void SetRadioButtonColumnIndex(int ACol, int Index);
+    GRID_PUBLIC_INT bool SetRadioButtonState(int ACol, int ARow, bool State)
+    {
+        return SetRadioButtonState(StoredColOf(ACol), ShownRowOf(ARow), State);
+    }
+    bool SetRadioButtonState(TRealCol ACol, TDisplayRow ARow, bool State);
+    // Checks the button of stored column Index in the row, unchecks the rest.
+    GRID_PUBLIC_INT void SetRadioButtonRowIndex(int ARow, int Index)
+    {
+        SetRadioButtonRowIndex(ShownRowOf(ARow), StoredColOf(Index));
+    }
+    void SetRadioButtonRowIndex(TDisplayRow ARow, TRealCol Index);
+    // Checks the button of row Index in the column, unchecks the rest.
+    GRID_PUBLIC_INT void SetRadioButtonColumnIndex(int ACol, int Index)
+    {
+        SetRadioButtonColumnIndex(StoredColOf(ACol), ShownRowOf(Index));
+    }
+    void SetRadioButtonColumnIndex(TRealCol ACol, TDisplayRow Index);
     // The first normal row whose button is checked; -1 for none.
     GRID_PUBLIC_INT int GetRadioButtonColumnIndex(int ACol);
     // The click on a radio button: checks it, unchecks the others of its
     // contiguous run and marks the grid modified.
-    virtual bool DoToggleRadioButton(int ACol, int ARow, bool ByUser);
+    GRID_PUBLIC_INT virtual bool DoToggleRadioButton(int ACol, int ARow, bool ByUser);
+    bool DoToggleRadioButton(TRealCol ACol, TDisplayRow ARow, bool ByUser)
+    {
+        bool Toggled;
+        GRID_CALLS_PUBLIC_INT(Toggled = DoToggleRadioButton(ACol.Value, ARow.Value, ByUser));
+        return Toggled;
+    }
     // A radio group of the caller's items (not owned); DirRadio <> 0 lays
     // them out side by side.
     GRID_PUBLIC_INT void AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TStrings* sl);
     // The same with a new list the cell owns, returned to be filled.
-    TStrings* CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio);
+    GRID_PUBLIC_INT TStrings* CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio)
+    {
+        return CreateRadio(StoredColOf(ACol), ShownRowOf(ARow), DirRadio, IdxRadio);
+    }
+    TStrings* CreateRadio(TRealCol ACol, TDisplayRow ARow, int DirRadio, int IdxRadio);
     GRID_PUBLIC_INT void RemoveRadio(int ACol, int ARow);
-    bool GetRadioIdx(int ACol, int ARow, int& IdxRadio);
+    GRID_PUBLIC_INT bool GetRadioIdx(int ACol, int ARow, int& IdxRadio) { return GetRadioIdx(StoredColOf(ACol), ShownRowOf(ARow), IdxRadio); }
+    bool GetRadioIdx(TRealCol ACol, TDisplayRow ARow, int& IdxRadio);
     // -1 also empties the cell text.
-    bool SetRadioIdx(int ACol, int ARow, int IdxRadio);
+    GRID_PUBLIC_INT bool SetRadioIdx(int ACol, int ARow, int IdxRadio) { return SetRadioIdx(StoredColOf(ACol), ShownRowOf(ARow), IdxRadio); }
+    bool SetRadioIdx(TRealCol ACol, TDisplayRow ARow, int IdxRadio);
     GRID_PUBLIC_INT TStrings* GetRadioStrings(int ACol, int ARow);
     // The space key's step to the next item; answers False.
-    virtual bool StepRadioSelection(int ACol, int ARow, bool ByUser);
+    GRID_PUBLIC_INT virtual bool StepRadioSelection(int ACol, int ARow, bool ByUser);
+    bool StepRadioSelection(TRealCol ACol, TDisplayRow ARow, bool ByUser)
+    {
+        bool Stepped;
+        GRID_CALLS_PUBLIC_INT(Stepped = StepRadioSelection(ACol.Value, ARow.Value, ByUser));
+        return Stepped;
+    }
     // Buttons of bw x bh unscaled pixels.
     GRID_PUBLIC_INT void AddButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
         TCellVAlign val);
     GRID_PUBLIC_INT void AddBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TBitmap* Glyph,
         TCellHAlign hal, TCellVAlign val);
-    TBitmap* CreateBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
+    GRID_PUBLIC_INT TBitmap* CreateBitButton(int ACol, int ARow, int bw, int bh, const String& Caption,
+        TCellHAlign hal, TCellVAlign val)
+    {
+        return CreateBitButton(StoredColOf(ACol), ShownRowOf(ARow), bw, bh, Caption, hal, val);
+    }
+    TBitmap* CreateBitButton(TRealCol ACol, TDisplayRow ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
         TCellVAlign val);
     // ACol a display column: the caption of whatever object the cell holds.
     GRID_PUBLIC_INT void SetButtonText(int ACol, int ARow, const String& Caption);
     GRID_PUBLIC_INT String GetButtonText(int ACol, int ARow);
     // ACol a display column: drawn pressed while push is set.
-    void PushButton(int ACol, int ARow, bool push);
-    void RemoveButton(int ACol, int ARow);
+    GRID_PUBLIC_INT void PushButton(int ACol, int ARow, bool push) { PushButton(ShownColOf(ACol), ShownRowOf(ARow), push); }
+    void PushButton(TDisplayCol ACol, TDisplayRow ARow, bool push);
+    GRID_PUBLIC_INT void RemoveButton(int ACol, int ARow) { RemoveButton(StoredColOf(ACol), ShownRowOf(ARow)); }
+    void RemoveButton(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveBitButton(int ACol, int ARow);
     void RemoveAllButtons();
     // The button's rectangle in client coordinates (display column).
-    TRect CellButtonRect(int ACol, int ARow);
+    GRID_PUBLIC_INT TRect CellButtonRect(int ACol, int ARow) { return CellButtonRect(ShownColOf(ACol), ShownRowOf(ARow)); }
+    TRect CellButtonRect(TDisplayCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void AddExpand(int ACol, int ARow, int ExpandedHeight);
     GRID_PUBLIC_INT void RemoveExpand(int ACol, int ARow);
-    bool ToggleExpand(int ACol, int ARow);
-    bool GetExpandState(int ACol, int ARow);
+    GRID_PUBLIC_INT bool ToggleExpand(int ACol, int ARow) { return ToggleExpand(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool ToggleExpand(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT bool GetExpandState(int ACol, int ARow) { return GetExpandState(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool GetExpandState(TRealCol ACol, TDisplayRow ARow);
     // DefaultRowHeight for a cell without expand button.
-    int GetExpandHeight(int ACol, int ARow, bool Expanded);
+    GRID_PUBLIC_INT int GetExpandHeight(int ACol, int ARow, bool Expanded)
+    {
+        return GetExpandHeight(StoredColOf(ACol), ShownRowOf(ARow), Expanded);
+    }
+    int GetExpandHeight(TRealCol ACol, TDisplayRow ARow, bool Expanded);
     // The 11 x 11 box in the top-right corner of an expand button cell
     // (display column); empty otherwise.
-    TRect ExpandButtonRect(int ACol, int ARow);
+    GRID_PUBLIC_INT TRect ExpandButtonRect(int ACol, int ARow) { return ExpandButtonRect(ShownColOf(ACol), ShownRowOf(ARow)); }
+    TRect ExpandButtonRect(TDisplayCol ACol, TDisplayRow ARow);
     // A balloon of its own, or riding on an icon, check box or radio button.
     GRID_PUBLIC_INT void AddBalloon(int ACol, int ARow, const String& Title, const String& Text, TBalloonIcon Icon);
     GRID_PUBLIC_INT void RemoveBalloon(int ACol, int ARow);
@@ -1797,37 +1851,73 @@ public:
     void SetHotButtonCell(TPoint Value) { FHotButtonCell = Value; }
     // A ctBalloon object, or a balloon riding on an icon, check box or
     // radio button: its title, text and icon.
-    virtual bool IsBalloon(int ACol, int ARow, String& ATitle, String& AText, int& AIcon);
+    GRID_PUBLIC_INT virtual bool IsBalloon(int ACol, int ARow, String& ATitle, String& AText, int& AIcon);
+    bool IsBalloon(TRealCol ACol, TDisplayRow ARow, String& ATitle, String& AText, int& AIcon)
+    {
+        bool Has;
+        GRID_CALLS_PUBLIC_INT(Has = IsBalloon(ACol.Value, ARow.Value, ATitle, AText, AIcon));
+        return Has;
+    }
     // The row height an expand button cell asks for, -1 for none.
-    virtual int ExpandedRowHeight(int ACol, int ARow, bool Expanded);
+    GRID_PUBLIC_INT virtual int ExpandedRowHeight(int ACol, int ARow, bool Expanded);
+    int ExpandedRowHeight(TRealCol ACol, TDisplayRow ARow, bool Expanded)
+    {
+        int Height;
+        GRID_CALLS_PUBLIC_INT(Height = ExpandedRowHeight(ACol.Value, ARow.Value, Expanded));
+        return Height;
+    }
 
     // ---- [objects] pictures and indicators (DedOzovedUradCellPictures.cpp) ----
     // Pictures handed in stay the caller's; Create... pictures belong to
     // the cell. Getters of other kinds answer nil, -1 or clNone.
     GRID_PUBLIC_INT void AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal,
         TCellVAlign val);
-    TBitmap* CreateBitmap(int ACol, int ARow, bool transparent, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT TBitmap* CreateBitmap(int ACol, int ARow, bool transparent, TCellHAlign hal, TCellVAlign val)
+    {
+        return CreateBitmap(StoredColOf(ACol), ShownRowOf(ARow), transparent, hal, val);
+    }
+    TBitmap* CreateBitmap(TRealCol ACol, TDisplayRow ARow, bool transparent, TCellHAlign hal, TCellVAlign val);
     GRID_PUBLIC_INT TBitmap* GetBitmap(int ACol, int ARow);
     GRID_PUBLIC_INT void RemoveBitmap(int ACol, int ARow);
     GRID_PUBLIC_INT void AddPicture(int ACol, int ARow, TPicture* APicture, bool transparent,
         TStretchMode stretchmode, int padding, TCellHAlign hal, TCellVAlign val);
-    TPicture* CreatePicture(int ACol, int ARow, bool transparent, TStretchMode stretchmode, int padding,
+    GRID_PUBLIC_INT TPicture* CreatePicture(int ACol, int ARow, bool transparent, TStretchMode stretchmode,
+        int padding, TCellHAlign hal, TCellVAlign val)
+    {
+        return CreatePicture(StoredColOf(ACol), ShownRowOf(ARow), transparent, stretchmode, padding, hal, val);
+    }
+    TPicture* CreatePicture(TRealCol ACol, TDisplayRow ARow, bool transparent, TStretchMode stretchmode, int padding,
         TCellHAlign hal, TCellVAlign val);
     GRID_PUBLIC_INT TPicture* GetPicture(int ACol, int ARow);
     GRID_PUBLIC_INT void RemovePicture(int ACol, int ARow);
     GRID_PUBLIC_INT void AddFilePicture(int ACol, int ARow, TFilePicture* AFilePicture, bool Transparent,
         TStretchMode stretchmode, int padding, TCellHAlign hal, TCellVAlign val);
-    TFilePicture* CreateFilePicture(int ACol, int ARow, bool Transparent, TStretchMode StretchMode, int padding,
-        TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT TFilePicture* CreateFilePicture(int ACol, int ARow, bool Transparent, TStretchMode StretchMode,
+        int padding, TCellHAlign hal, TCellVAlign val)
+    {
+        return CreateFilePicture(StoredColOf(ACol), ShownRowOf(ARow), Transparent, StretchMode, padding, hal, val);
+    }
+    TFilePicture* CreateFilePicture(TRealCol ACol, TDisplayRow ARow, bool Transparent, TStretchMode StretchMode,
+        int padding, TCellHAlign hal, TCellVAlign val);
     GRID_PUBLIC_INT TFilePicture* GetFilePicture(int ACol, int ARow);
     GRID_PUBLIC_INT void RemoveFilePicture(int ACol, int ARow);
     GRID_PUBLIC_INT void AddIcon(int ACol, int ARow, TIcon* AIcon, TCellHAlign hal, TCellVAlign val);
-    TIcon* CreateIcon(int ACol, int ARow, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT TIcon* CreateIcon(int ACol, int ARow, TCellHAlign hal, TCellVAlign val)
+    {
+        return CreateIcon(StoredColOf(ACol), ShownRowOf(ARow), hal, val);
+    }
+    TIcon* CreateIcon(TRealCol ACol, TDisplayRow ARow, TCellHAlign hal, TCellVAlign val);
     GRID_PUBLIC_INT void RemoveIcon(int ACol, int ARow);
     // The image-list kinds do nothing while GridImages is unassigned.
-    void AddImageIdx(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
-    bool GetImageIdx(int ACol, int ARow, int& idx);
-    void SetImageIdx(int ACol, int ARow, int Idx);
+    GRID_PUBLIC_INT void AddImageIdx(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val)
+    {
+        AddImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Aidx, hal, val);
+    }
+    void AddImageIdx(TRealCol ACol, TDisplayRow ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT bool GetImageIdx(int ACol, int ARow, int& idx) { return GetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), idx); }
+    bool GetImageIdx(TRealCol ACol, TDisplayRow ARow, int& idx);
+    GRID_PUBLIC_INT void SetImageIdx(int ACol, int ARow, int Idx) { SetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Idx); }
+    void SetImageIdx(TRealCol ACol, TDisplayRow ARow, int Idx);
     GRID_PUBLIC_INT void RemoveImageIdx(int ACol, int ARow);
     // The image shown is the number in the cell text; an empty text takes Aidx.
     GRID_PUBLIC_INT void AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
@@ -1859,29 +1949,41 @@ public:
     GRID_PUBLIC_INT void RemoveRangeIndicator(int ACol, int ARow);
     GRID_PUBLIC_INT void AddShape(int ACol, int ARow, int Shape, TColor FillColor, TColor LineColor, TCellHAlign hal,
         TCellVAlign val);
-    void SetShapeColor(int ACol, int ARow, TColor FillColor);
-    TColor GetShapeColor(int ACol, int ARow);
+    GRID_PUBLIC_INT void SetShapeColor(int ACol, int ARow, TColor FillColor) { SetShapeColor(StoredColOf(ACol), ShownRowOf(ARow), FillColor); }
+    void SetShapeColor(TRealCol ACol, TDisplayRow ARow, TColor FillColor);
+    GRID_PUBLIC_INT TColor GetShapeColor(int ACol, int ARow) { return GetShapeColor(StoredColOf(ACol), ShownRowOf(ARow)); }
+    TColor GetShapeColor(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveShape(int ACol, int ARow);
     GRID_PUBLIC_INT void AddRating(int ACol, int ARow, int Scale, TColor FillColor, TColor EmptyColor);
     GRID_PUBLIC_INT void RemoveRating(int ACol, int ARow);
     GRID_PUBLIC_INT void AddScrollBar(int ACol, int ARow, bool AutoRange);
     GRID_PUBLIC_INT bool HasAutoRangeScrollBar(int ACol, int ARow);
     GRID_PUBLIC_INT void RemoveScrollBar(int ACol, int ARow);
-    int GetScrollPosition(int ACol, int ARow);
+    GRID_PUBLIC_INT int GetScrollPosition(int ACol, int ARow) { return GetScrollPosition(StoredColOf(ACol), ShownRowOf(ARow)); }
+    int GetScrollPosition(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void SetScrollProp(int ACol, int ARow, TScrollProp Prop);
-    TScrollProp GetScrollProp(int ACol, int ARow);
+    GRID_PUBLIC_INT TScrollProp GetScrollProp(int ACol, int ARow) { return GetScrollProp(StoredColOf(ACol), ShownRowOf(ARow)); }
+    TScrollProp GetScrollProp(TRealCol ACol, TDisplayRow ARow);
     // Error markers on the text, kept apart from every kind's own values.
     GRID_PUBLIC_INT void AddMarker(int ACol, int ARow, int ErrPos, int ErrLen);
-    void RemoveMarker(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveMarker(int ACol, int ARow) { RemoveMarker(StoredColOf(ACol), ShownRowOf(ARow)); }
+    void RemoveMarker(TRealCol ACol, TDisplayRow ARow);
     void RemoveAllMarkers();
     GRID_PUBLIC_INT void GetMarker(int ACol, int ARow, int& ErrPos, int& ErrLen);
-    void AddComment(int ACol, int ARow, const String& Comment);
-    void AddColorComment(int ACol, int ARow, const String& Comment, TColor Color);
+    GRID_PUBLIC_INT void AddComment(int ACol, int ARow, const String& Comment) { AddComment(StoredColOf(ACol), ShownRowOf(ARow), Comment); }
+    void AddComment(TRealCol ACol, TDisplayRow ARow, const String& Comment);
+    GRID_PUBLIC_INT void AddColorComment(int ACol, int ARow, const String& Comment, TColor Color)
+    {
+        AddColorComment(StoredColOf(ACol), ShownRowOf(ARow), Comment, Color);
+    }
+    void AddColorComment(TRealCol ACol, TDisplayRow ARow, const String& Comment, TColor Color);
     GRID_PUBLIC_INT void SetComment(int ACol, int ARow, const String& Value);
     GRID_PUBLIC_INT String GetComment(int ACol, int ARow);
     // The comment, or a picture's caption.
-    bool IsComment(int ACol, int ARow, String& comment);
-    void RemoveComment(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsComment(int ACol, int ARow, String& comment) { return IsComment(StoredColOf(ACol), ShownRowOf(ARow), comment); }
+    bool IsComment(TRealCol ACol, TDisplayRow ARow, String& comment);
+    GRID_PUBLIC_INT void RemoveComment(int ACol, int ARow) { RemoveComment(StoredColOf(ACol), ShownRowOf(ARow)); }
+    void RemoveComment(TRealCol ACol, TDisplayRow ARow);
     void RemoveAllComments();
     GRID_PUBLIC_INT void AddInterfacedCell(int ACol, int ARow, TObject* AObject);
     GRID_PUBLIC_INT TObject* GetInterfacedCell(int ACol, int ARow);
@@ -2532,7 +2634,8 @@ public:
     virtual String DoSearchFooterSearch(const String& Value);
     virtual void DoSearchFooterSearchEnd(bool& ContinueFromStart);
     virtual void DoButtonClick(int ACol, int ARow);
-    // Then the row takes the height the cell asks for in that state.
+    // ACol the column in view. Then the row takes the height the cell asks
+    // for in that state.
     virtual void DoExpandClick(int ACol, int ARow, bool Expanded);
     virtual void DoComboCloseUp(int ARow, int ACol);
     virtual void DoComboDropDown(int ARow, int ACol);

@@ -36,7 +36,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
 
     TPoint Pos(Cursor.X, r.Bottom + 6);
     String Comment;
-    if (IsComment(RealCol, ARow, Comment)) {
+    if (IsComment(Base.Col, Base.Row, Comment)) {
         HintStr = Comment;
         Pos = TPoint(r.Right, r.Top);
     }

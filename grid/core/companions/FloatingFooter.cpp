@@ -588,7 +588,7 @@ void TFooterPanel::BalloonTextRequest(TMessage& Message)
         Text.clear();
     }
     if (Valid) {
-        FGrid->IsBalloon(Base.X, Base.Y, Title, Text, Icon);
+        FGrid->IsBalloon(StoredColOf(Base.X), ShownRowOf(Base.Y), Title, Text, Icon);
         if (FGrid->OnCellBalloon)
             FGrid->OnCellBalloon(FGrid, Base.X, Base.Y, Title, Text, Icon);
     }

@@ -204,9 +204,9 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
             }
         }
         if ((Allowed || FControlLook->GetRadioAlwaysActive()) && IsRadio(StoredColOf(RealCol), ShownRowOf(Row))) {
-            StepRadioSelection(RealCol, Row, true);
+            StepRadioSelection(StoredColOf(RealCol), ShownRowOf(Row), true);
             int Index = -1;
-            GetRadioIdx(RealCol, Row, Index);
+            GetRadioIdx(StoredColOf(RealCol), ShownRowOf(Row), Index);
             if (OnRadioClick)
                 OnRadioClick(this, RealCol, Row, Index);
         }
@@ -214,9 +214,9 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
             && HasRadioButton(StoredColOf(RealCol), ShownRowOf(Row))) {
             const TCellGraphic* G = GetCellGraphic(StoredColOf(RealCol), ShownRowOf(Row));
             if (G && G->GetCellRadioGroup() == rgRow)
-                SetRadioButtonRowIndex(Row, RealCol);
+                SetRadioButtonRowIndex(ShownRowOf(Row), StoredColOf(RealCol));
             else
-                SetRadioButtonColumnIndex(RealCol, Row);
+                SetRadioButtonColumnIndex(StoredColOf(RealCol), ShownRowOf(Row));
             if (OnRadioButtonClick)
                 OnRadioButtonClick(this, RealCol, Row);
         }

@@ -213,8 +213,10 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
     if (DblClickSizesColumn(Message, ACol, ARow, X))
         return;
     if (ARow >= 0
-        && ((HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(ExpandButtonRect(ACol, ARow), X, Y))))
+        && ((HasButton(StoredColOf(RealCol), ShownRowOf(ARow))
+                && PointIn(CellButtonRect(ShownColOf(ACol), ShownRowOf(ARow)), X, Y))
+            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow))
+                && PointIn(ExpandButtonRect(ShownColOf(ACol), ShownRowOf(ARow)), X, Y))))
         return;
 
     TBaseGrid::WndProc(Message);

@@ -217,7 +217,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
         const bool Hit = IsInCheckBox(StoredColOf(RealCol), ShownRowOf(ARow), X, Y);
         if (Hit) {
             if (IsRadioButton) {
-                DoToggleRadioButton(RealCol, ARow, true);
+                DoToggleRadioButton(StoredColOf(RealCol), ShownRowOf(ARow), true);
                 if (OnRadioButtonClick)
                     OnRadioButtonClick(this, RealCol, ARow);
             } else {
@@ -817,8 +817,8 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             GridGuards::TValueGuard<bool> Force(FForceSel, true);
             SelectCell(ACol, ARow);
         }
-        if (PointInDown(CellButtonRect(ACol, ARow), X, Y)) {
-            PushButton(ACol, ARow, true);
+        if (PointInDown(CellButtonRect(ShownColOf(ACol), ShownRowOf(ARow)), X, Y)) {
+            PushButton(ShownColOf(ACol), ShownRowOf(ARow), true);
             FPushedCellButton = TPoint(ACol, ARow);
             if (HandleAllocated())
                 SetCapture(GetHandle());
@@ -843,8 +843,8 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             GridGuards::TValueGuard<bool> Force(FForceSel, true);
             SelectCell(ACol, ARow);
         }
-        if (PointInDown(ExpandButtonRect(ACol, ARow), X, Y)) {
-            PushButton(ACol, ARow, true);
+        if (PointInDown(ExpandButtonRect(ShownColOf(ACol), ShownRowOf(ARow)), X, Y)) {
+            PushButton(ShownColOf(ACol), ShownRowOf(ARow), true);
             FPushedCellButton = TPoint(ACol, ARow);
             DoClickCell(ARow, ACol);
             if (HandleAllocated())
@@ -1088,7 +1088,7 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
         if (G->GetCellIndex() != -1)
             G->SetCellIndex(Hit);
         SetCellEx(StoredColOf(c), ShownRowOf(r), Item);
-        SetRadioIdx(c, r, Hit);
+        SetRadioIdx(Base.Col, Base.Row, Hit);
         if (OnRadioClick)
             OnRadioClick(this, DisplayCol, r, Hit);
     }

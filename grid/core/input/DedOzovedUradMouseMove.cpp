@@ -192,7 +192,7 @@ void TDedOzovedUrad::MoveCellScrollBar(int ACol, int ARow)
     FScrollCol = RealCol;
     FScrollRow = ARow;
     const TRect R = CellRect(ACol, ARow);
-    const TScrollProp Prop = GetScrollProp(RealCol, ARow);
+    const TScrollProp Prop = GetScrollProp(StoredColOf(RealCol), ShownRowOf(ARow));
     const int Line = GetGridLineWidth();
     const int Top = R.Top + Line;
     const int Left = R.Right - 17 - Line;
@@ -205,7 +205,7 @@ void TDedOzovedUrad::MoveCellScrollBar(int ACol, int ARow)
     FScrollBar->SetMax(Prop.Range);
     FScrollBar->SetPageSize(Prop.PageSize);
     FScrollBar->SetBounds(Left, Top, 17, R.Height() - 2 * Line);
-    FScrollBar->SetPosition(GetScrollPosition(RealCol, ARow));
+    FScrollBar->SetPosition(GetScrollPosition(StoredColOf(RealCol), ShownRowOf(ARow)));
     FScrollBar->SetVisible(true);
 }
 
@@ -318,9 +318,10 @@ void TDedOzovedUrad::MoveHotCellButton(int ACol, int ARow, int X, int Y)
 {
     bool Hot = false;
     if (ACol >= 0 && ARow >= 0) {
-        const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
-        Hot = (HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointInMove(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointInMove(ExpandButtonRect(ACol, ARow), X, Y));
+        const TDisplayCol Col = ShownColOf(ACol);
+        const TDisplayRow Row = ShownRowOf(ARow);
+        Hot = (HasButton(RealColIndex(Col), Row) && PointInMove(CellButtonRect(Col, Row), X, Y))
+            || (HasExpand(RealColIndex(Col), Row) && PointInMove(ExpandButtonRect(Col, Row), X, Y));
     }
     const TPoint Old = FHotButtonCell;
     if (Hot) {

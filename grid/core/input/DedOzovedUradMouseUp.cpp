@@ -242,13 +242,13 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
     const bool BaseExpand = OnCell && HasExpand(RealColIndex(ShownColOf(Base.X)), ShownRowOf(Base.Y));
     if (Enabled || GetFixedAsButtons() || FControlLook->GetNoDisabledButtonLook() || BaseExpand || InFixed) {
         if (!IsNode(Pushed.Y))
-            PushButton(Pushed.X, Pushed.Y, false);
+            PushButton(ShownColOf(Pushed.X), ShownRowOf(Pushed.Y), false);
         if (OnCell) {
-            if (PointInUp(CellButtonRect(Base.X, Base.Y), X, Y) || GetFixedAsButtons() || InFixed)
+            if (PointInUp(CellButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y) || GetFixedAsButtons() || InFixed)
                 DoButtonClick(Pushed.X, Pushed.Y);
-            if ((BaseExpand && PointInUp(ExpandButtonRect(Base.X, Base.Y), X, Y))
+            if ((BaseExpand && PointInUp(ExpandButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y))
                 || (GetFixedAsButtons() && Pushed.X < GetFixedCols()) || Pushed.Y < GetFixedRows()) {
-                const bool Expanded = ToggleExpand(RealColIndex(ShownColOf(Pushed.X)).Value, Pushed.Y);
+                const bool Expanded = ToggleExpand(RealColIndex(ShownColOf(Pushed.X)), ShownRowOf(Pushed.Y));
                 DoExpandClick(Pushed.X, Pushed.Y, Expanded);
             }
         }
@@ -472,9 +472,10 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     const bool MoveEnd = (GetGridState() == gsRowMoving || GetGridState() == gsColMoving) && GetEnhRowColMove()
         && Screen && (Screen->GetCursor() == crDrag || Screen->GetCursor() == crNoDrop);
     if (!MoveEnd && ACol >= 0 && ARow >= 0) {
-        const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
-        if ((HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointInUp(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointInUp(ExpandButtonRect(ACol, ARow), X, Y)))
+        const TDisplayCol Col = ShownColOf(ACol);
+        const TDisplayRow Row = ShownRowOf(ARow);
+        if ((HasButton(RealColIndex(Col), Row) && PointInUp(CellButtonRect(Col, Row), X, Y))
+            || (HasExpand(RealColIndex(Col), Row) && PointInUp(ExpandButtonRect(Col, Row), X, Y)))
             return;
     }
     // 14, 15.
@@ -578,7 +579,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     }
     if (IsRadio(StoredColOf(RealCol), ShownRowOf(ARow)) && OnRadioMouseUp) {
         int Idx = -1;
-        GetRadioIdx(RealCol, ARow, Idx);
+        GetRadioIdx(StoredColOf(RealCol), ShownRowOf(ARow), Idx);
         OnRadioMouseUp(this, RealCol, ARow, Idx);
     }
     if (ACol < GetFixedCols() && ARow < GetFixedRows() && !FSortSettings->GetFixedCols())

@@ -530,7 +530,7 @@ void TDedOzovedUrad::BalloonTextRequest(TMessage& Message)
         Text.clear();
     }
     if (Valid) {
-        IsBalloon(Base.X, Base.Y, Title, Text, Icon);
+        IsBalloon(StoredColOf(Base.X), ShownRowOf(Base.Y), Title, Text, Icon);
         if (OnCellBalloon)
             OnCellBalloon(this, Base.X, Base.Y, Title, Text, Icon);
     }

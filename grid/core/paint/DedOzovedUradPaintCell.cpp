@@ -72,9 +72,9 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     // right edge; the text keeps the rest. The text moves up by the
     // position either way, as the pointer's hit test reads it.
     if (HasScrollBar(StoredColOf(P.RCol), ShownRowOf(ARow))) {
-        const int Position = GetScrollPosition(P.RCol, ARow);
+        const int Position = GetScrollPosition(StoredColOf(P.RCol), ShownRowOf(ARow));
         P.ScrollOffset = std::max(0, Position);
-        const TScrollProp Prop = GetScrollProp(P.RCol, ARow);
+        const TScrollProp Prop = GetScrollProp(StoredColOf(P.RCol), ShownRowOf(ARow));
         if (FPaintScrollBar && Prop.PageSize >= 0 && Prop.PageSize < Prop.Range) {
             constexpr int BarWidth = 17;
             TScrollBar* Bar = FPaintScrollBar;

@@ -801,7 +801,7 @@ void TDedOzovedUrad::DrawButtonGraphic(TCanvas* ACanvas, int ACol, int ARow, TRe
         ACanvas->GetPen()->SetColor(clBlack);
         ACanvas->GetPen()->SetWidth(1);
         const int Rt = Content.Right, Tp = Content.Top;
-        const bool Expanded = GetExpandState(ACol, ARow);
+        const bool Expanded = GetExpandState(StoredColOf(ACol), ShownRowOf(ARow));
         if (!Expanded)
             ACanvas->Polyline({ { Rt - 10, Tp + 8 }, { Rt - 7, Tp + 5 }, { Rt - 3, Tp + 9 } });
         else

@@ -47,7 +47,11 @@ void TDedOzovedUrad::DoExpandClick(int ACol, int ARow, bool Expanded)
 {
     if (OnExpandClick)
         OnExpandClick(this, ACol, ARow, Expanded);
-    if (const int Height = ExpandedRowHeight(ACol, ARow, Expanded); Height >= 0 && ARow >= 0 && ARow < GetRowCount())
+    // The pushed cell is named by its column in view; the expand button is
+    // kept by stored column.
+    if (ACol < 0 || ARow < 0 || ARow >= GetRowCount())
+        return;
+    if (const int Height = ExpandedRowHeight(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow), Expanded); Height >= 0)
         SetRowHeights(ARow, Height);
 }
 

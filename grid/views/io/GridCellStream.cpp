@@ -1339,33 +1339,33 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             // The cell gets its own copy of each object.
             switch (Kind) {
             case ctBitmap: {
-                TBitmap* Bmp = CreateBitmap(c, r, Rec->GetCellTransparent(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TBitmap* Bmp = CreateBitmap(Col, ShownRowOf(r), Rec->GetCellTransparent(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Bmp->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctBitButton: {
-                TBitmap* Glyph = CreateBitButton(c, r, 0, 0, String(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TBitmap* Glyph = CreateBitButton(Col, ShownRowOf(r), 0, 0, String(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Glyph->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctInterface: {
                 // What the other grid's object drew comes as a picture.
-                TBitmap* Bmp = CreateBitmap(c, r, Rec->GetCellTransparent(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TBitmap* Bmp = CreateBitmap(Col, ShownRowOf(r), Rec->GetCellTransparent(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Bmp->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 Rec->SetCellType(ctBitmap);
                 break;
             }
             case ctIcon: {
-                TIcon* Icon = CreateIcon(c, r, Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TIcon* Icon = CreateIcon(Col, ShownRowOf(r), Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Icon->Assign(static_cast<TGridIconIO*>(C.Object.get())->GetIcon());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctRadio: {
-                TStrings* Items = CreateRadio(c, r, Rec->GetCellBoolean() ? 1 : 0, Rec->GetCellIndex());
+                TStrings* Items = CreateRadio(Col, ShownRowOf(r), Rec->GetCellBoolean() ? 1 : 0, Rec->GetCellIndex());
                 Items->Assign(static_cast<TGridSLIO*>(C.Object.get())->GetStrings());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
@@ -1387,14 +1387,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 break;
             }
             case ctPicture: {
-                TPicture* Pic = CreatePicture(c, r, Rec->GetCellTransparent(), TStretchMode(0), 0,
+                TPicture* Pic = CreatePicture(Col, ShownRowOf(r), Rec->GetCellTransparent(), TStretchMode(0), 0,
                     Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Pic->Assign(static_cast<TGridPicIO*>(C.Object.get())->GetPicture());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctFilePicture: {
-                TFilePicture* FP = CreateFilePicture(c, r, Rec->GetCellTransparent(), TStretchMode(0), 0,
+                TFilePicture* FP = CreateFilePicture(Col, ShownRowOf(r), Rec->GetCellTransparent(), TStretchMode(0), 0,
                     Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 FP->Assign(static_cast<TGridFilePicIO*>(C.Object.get())->GetPicture());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));

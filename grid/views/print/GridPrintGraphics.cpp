@@ -193,7 +193,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
         break;
     }
     case ctRadioButton: {
-        const bool Checked = G.IsRadioButtonChecked(rc, ARow);
+        const bool Checked = G.IsRadioButtonChecked(StoredColOf(rc), ShownRowOf(ARow));
         const TRect B = BoxRect();
         FrameControl(B, DFC_BUTTON, UINT(DFCS_BUTTONRADIO) | (Checked ? UINT(DFCS_CHECKED) : 0u) | (Flat ? UINT(DFCS_FLAT) : 0u));
         OutGraphic(B, Checked ? "checked radio" : "radio");

@@ -168,6 +168,32 @@ TEST_F(MouseDownTest, CellObjectsArePressedWhereTheyAreDrawn)
         }
 }
 
+// A click on an expand button grows its row to the expanded height and the
+// next one shrinks it back, also where a hidden column stands before the
+// button's column.
+TEST_F(MouseDownTest, ExpandButtonClickSizesItsRowWithAColumnHiddenBefore)
+{
+    for (const bool Hidden : { false, true }) {
+        SCOPED_TRACE(Hidden ? "column 1 hidden" : "nothing hidden");
+        Grid->SetRowHeights(2, 24);
+        Grid->AddExpand(3, 2, 60); // stored column 3
+        if (Hidden)
+            Grid->HideColumn(1);
+        const int Shown = Hidden ? 2 : 3;
+        std::vector<int> Cols;
+        Grid->OnExpandClick = [&](TObject*, int ACol, int, bool) { Cols.push_back(ACol); };
+        ASSERT_FALSE(Grid->ExpandButtonRect(Shown, 2).IsEmpty());
+        Click(Grid->ExpandButtonRect(Shown, 2).CenterPoint());
+        EXPECT_EQ(Grid->GetRowHeights(2), 60);
+        Click(Grid->ExpandButtonRect(Shown, 2).CenterPoint());
+        EXPECT_EQ(Grid->GetRowHeights(2), 24);
+        EXPECT_EQ(Cols, std::vector<int>({ Shown, Shown }));
+        if (Hidden)
+            Grid->UnHideColumnsAll();
+        Grid->RemoveExpand(3, 2);
+    }
+}
+
 TEST_F(MouseDownTest, DirectEditNeedsFourPixelsInside)
 {
     Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
