@@ -627,14 +627,14 @@ public:
     // Method 1 sum, 2 average, 3 minimum, 4 maximum, 5 count, 6 custom
     // (OnGroupCalc), 7 distinct, 8 standard deviation.
     void GroupCalc(int Colindex, int Method);
-    void GroupSum(int Colindex);
-    void GroupAvg(int Colindex);
-    void GroupMin(int Colindex);
-    void GroupMax(int Colindex);
-    void GroupCount(int Colindex);
-    void GroupCustomCalc(int Colindex) { GroupCalc(Colindex, 6); }
-    void GroupDistinct(int Colindex) { GroupCalc(Colindex, 7); }
-    void GroupStdDev(int Colindex) { GroupCalc(Colindex, 8); }
+    GRID_PUBLIC_INT void GroupSum(int Colindex);
+    GRID_PUBLIC_INT void GroupAvg(int Colindex);
+    GRID_PUBLIC_INT void GroupMin(int Colindex);
+    GRID_PUBLIC_INT void GroupMax(int Colindex);
+    GRID_PUBLIC_INT void GroupCount(int Colindex);
+    GRID_PUBLIC_INT void GroupCustomCalc(int Colindex) { GroupCalc(Colindex, 6); }
+    GRID_PUBLIC_INT void GroupDistinct(int Colindex) { GroupCalc(Colindex, 7); }
+    GRID_PUBLIC_INT void GroupStdDev(int Colindex) { GroupCalc(Colindex, 8); }
     void MergeGroupRows() { FDataViews->MergeGroupRows(); }
     void SplitGroupRows() { FDataViews->SplitGroupRows(); }
 
@@ -642,7 +642,7 @@ public:
     // GridFiltering.cpp, GridNodes.cpp); the state lives in the views object ----
     // Sets the sort column and direction and sorts.
     void Sort(int Column, TSortDirection Direction);
-    void SortByColumn(int Col);
+    GRID_PUBLIC_INT void SortByColumn(int Col);
     // Sorts display rows Left .. Right without focus, footer or scroll handling.
     void QuickSort(int Col, int Left, int Right);
     void QuickSortIndexed(int Left, int Right);
@@ -686,7 +686,16 @@ public:
     void RemoveNormalRow(int ARow);
     bool IsNodeClickHit(int ARow, int X);
     // The image index a sort by images compares; -1 for a cell without one.
-    virtual int CellImageIndex(int ACol, int ARow) { return GetCellImageIdx(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT virtual int CellImageIndex(int ACol, int ARow)
+    {
+        return GetCellImageIdx(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    int CellImageIndex(TRealCol ACol, TDisplayRow ARow)
+    {
+        int Index;
+        GRID_CALLS_PUBLIC_INT(Index = CellImageIndex(ACol.Value, ARow.Value));
+        return Index;
+    }
 
     // ---- find and replace (grid/views/GridFind.cpp) ----
     // Cells are display columns and rows, except that fnIncludeHiddenColumns
@@ -883,7 +892,7 @@ public:
     // Display indexes. A row counts as suppressed by its height alone, a
     // column only while it remembers a width.
     bool IsSuppressedRow(int RowIndex) const { return GetRowHeights(RowIndex) == 0; }
-    bool IsSuppressedColumn(int ColIndex) const;
+    GRID_PUBLIC_INT bool IsSuppressedColumn(int ColIndex) const;
     int NumSuppressedRows() const;
     TIntList* GetSuppressColSizes() const { return FSuppressColSizes.get(); }
     // By stored row: a remembered height stays with its row.
@@ -963,8 +972,8 @@ public:
     {
         SetCellEx(StoredColOf(c), ShownRowOf(UnSortedCellRow(r)), Value);
     }
-    int SortedRowIndex(int ARow) const;
-    int UnSortedRowIndex(int ARow) const;
+    GRID_PUBLIC_INT int SortedRowIndex(int ARow) const;
+    GRID_PUBLIC_INT int UnSortedRowIndex(int ARow) const;
     // Where stored column ACol stands now (ACol before any move).
     int ColumnPosition(int ACol) const;
     TIntList* GetSortRowXRef() const { return FSortRowXRef.get(); }
@@ -1383,7 +1392,7 @@ public:
     // The number the cell's text shows (GetCellEx, normalised as a number:
     // thousands separators dropped, "(12)" is -12); 0 for an empty cell.
     // Raises ERirEvozError "Error at position: <p> in Cell [<col>, <row>]."
-    double CellToReal(int ACol, int ARow);
+    GRID_PUBLIC_INT double CellToReal(int ACol, int ARow);
     // The in-place editor's text starts with "=" (True) or no longer does;
     // for descendants.
     virtual void FormulaEditing(bool /*Active*/) { }
@@ -1439,7 +1448,7 @@ public:
     TColor GetArrowColor() const;
     void SetArrowColor(TColor Value);
     // Raises for a cell that is not fixed.
-    void ShowFixedInplaceEdit(int ACol, int ARow);
+    GRID_PUBLIC_INT void ShowFixedInplaceEdit(int ACol, int ARow);
     void HideFixedInplaceEdit();
     virtual void HideHoverButtons();
     bool GetFitCellsInGrid() const { return FFitCellsInGrid; }
@@ -1632,8 +1641,20 @@ public:
     }
     // The room the cell object takes (stored column), and with the margin
     // row sizing leaves around it.
-    virtual TSize GetCellGraphicSize(int ACol, int ARow);
-    virtual TSize GetCellGraphicSizeMargin(int ACol, int ARow, int Margin);
+    GRID_PUBLIC_INT virtual TSize GetCellGraphicSize(int ACol, int ARow);
+    TSize GetCellGraphicSize(TRealCol ACol, TDisplayRow ARow)
+    {
+        TSize Size;
+        GRID_CALLS_PUBLIC_INT(Size = GetCellGraphicSize(ACol.Value, ARow.Value));
+        return Size;
+    }
+    GRID_PUBLIC_INT virtual TSize GetCellGraphicSizeMargin(int ACol, int ARow, int Margin);
+    TSize GetCellGraphicSizeMargin(TRealCol ACol, TDisplayRow ARow, int Margin)
+    {
+        TSize Size;
+        GRID_CALLS_PUBLIC_INT(Size = GetCellGraphicSizeMargin(ACol.Value, ARow.Value, Margin));
+        return Size;
+    }
     GRID_PUBLIC_INT virtual TCellType GetCellType(int ACol, int ARow);
     TCellType GetCellType(TRealCol ACol, TDisplayRow ARow)
     {
@@ -1989,17 +2010,38 @@ public:
     GRID_PUBLIC_INT TObject* GetInterfacedCell(int ACol, int ARow);
     GRID_PUBLIC_INT void RemoveInterfacedCell(int ACol, int ARow);
     // Lets OnProgressColor change a progress cell's four colours.
-    virtual void ProgressColors(int ACol, int ARow, TColor& ColorFG, TColor& ColorBK, TColor& TextColorFG,
-        TColor& TextColorBK);
+    GRID_PUBLIC_INT virtual void ProgressColors(int ACol, int ARow, TColor& ColorFG, TColor& ColorBK,
+        TColor& TextColorFG, TColor& TextColorBK);
+    void ProgressColors(TRealCol ACol, TDisplayRow ARow, TColor& ColorFG, TColor& ColorBK, TColor& TextColorFG,
+        TColor& TextColorBK)
+    {
+        GRID_CALLS_PUBLIC_INT(ProgressColors(ACol.Value, ARow.Value, ColorFG, ColorBK, TextColorFG, TextColorBK));
+    }
     // Whether OnRatingChange lets a new rating in.
-    virtual bool RatingChanging(int ACol, int ARow, double& NewRate);
+    GRID_PUBLIC_INT virtual bool RatingChanging(int ACol, int ARow, double& NewRate);
+    bool RatingChanging(TRealCol ACol, TDisplayRow ARow, double& NewRate)
+    {
+        bool Allow;
+        GRID_CALLS_PUBLIC_INT(Allow = RatingChanging(ACol.Value, ARow.Value, NewRate));
+        return Allow;
+    }
     TProgressColorEvent OnProgressColor;
     TRatingChangeEvent OnRatingChange;
     // A scroll-bar cell object takes the page and range (when its range
     // follows the text).
-    virtual void SetCellScrollBarRange(int ACol, int ARow, int Page, int Range);
+    GRID_PUBLIC_INT virtual void SetCellScrollBarRange(int ACol, int ARow, int Page, int Range);
+    void SetCellScrollBarRange(TRealCol ACol, TDisplayRow ARow, int Page, int Range)
+    {
+        GRID_CALLS_PUBLIC_INT(SetCellScrollBarRange(ACol.Value, ARow.Value, Page, Range));
+    }
     // Whether the cell shows its text turned by Angle degrees.
-    virtual bool IsRotated(int ACol, int ARow, int& Angle);
+    GRID_PUBLIC_INT virtual bool IsRotated(int ACol, int ARow, int& Angle);
+    bool IsRotated(TRealCol ACol, TDisplayRow ARow, int& Angle)
+    {
+        bool Rotated;
+        GRID_CALLS_PUBLIC_INT(Rotated = IsRotated(ACol.Value, ARow.Value, Angle));
+        return Rotated;
+    }
 
     // ---- [paint] object painting (DedOzovedUradPaintObject.cpp) ----
     static int ClampPercent(int Value) { return std::clamp(Value, 0, 100); }
@@ -2011,13 +2053,29 @@ public:
     void PlaceRotatedText(TRect& Rect, TSize& Size, int Angle, const String& Text, Byte HA, Byte VA);
     // The object the cell paints (stored column) and the room it takes;
     // nullptr for a cell whose object shows nothing.
-    virtual TObject* GetCellGraphicMetrics(int ACol, int ARow, int& W, int& H, bool& TextBeside,
+    GRID_PUBLIC_INT virtual TObject* GetCellGraphicMetrics(int ACol, int ARow, int& W, int& H, bool& TextBeside,
         TCellHAlign& HAlign, TCellVAlign& VAlign);
+    TObject* GetCellGraphicMetrics(TRealCol ACol, TDisplayRow ARow, int& W, int& H, bool& TextBeside,
+        TCellHAlign& HAlign, TCellVAlign& VAlign)
+    {
+        TObject* Graphic;
+        GRID_CALLS_PUBLIC_INT(Graphic = GetCellGraphicMetrics(ACol.Value, ARow.Value, W, H, TextBeside, HAlign, VAlign));
+        return Graphic;
+    }
     // Places and draws the cell's object in R, beside a text TextWidth wide.
-    virtual void DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect R, TObject* Graphic, int TextWidth,
-        TAlignment HA, TVAlignment VA);
+    GRID_PUBLIC_INT virtual void DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect R, TObject* Graphic,
+        int TextWidth, TAlignment HA, TVAlignment VA);
+    void DrawCellGraphic(TCanvas* ACanvas, TRealCol ACol, TDisplayRow ARow, TRect R, TObject* Graphic, int TextWidth,
+        TAlignment HA, TVAlignment VA)
+    {
+        GRID_CALLS_PUBLIC_INT(DrawCellGraphic(ACanvas, ACol.Value, ARow.Value, R, Graphic, TextWidth, HA, VA));
+    }
     // The sort glyph of a header (display column ACol) centred on (X, Y).
-    virtual void DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X);
+    GRID_PUBLIC_INT virtual void DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X);
+    void DrawSortIndicator(TCanvas* ACanvas, TDisplayCol ACol, int Y, int X)
+    {
+        GRID_CALLS_PUBLIC_INT(DrawSortIndicator(ACanvas, ACol.Value, Y, X));
+    }
     // The red zigzag under characters ErrFrom .. ErrFrom + ErrLen - 1 of a
     // text shown in R, measured with one hidden edit the grid keeps.
     virtual void DrawErrorUnderline(TCanvas* ACanvas, TRect R, const String& Text, int ErrFrom, int ErrLen);
@@ -2090,8 +2148,8 @@ public:
     virtual bool DoBeforeEdit(int ACol, int ARow);
     // Display rows: a row inserted or deleted by the keyboard (a node grid
     // keeps its node spans in step through the data views).
-    virtual void DoAutoInsertRow(int ARow);
-    virtual void DoAutoDeleteRow(int ARow);
+    GRID_PUBLIC_INT virtual void DoAutoInsertRow(int ARow);
+    GRID_PUBLIC_INT virtual void DoAutoDeleteRow(int ARow);
     virtual void DoFilterDone();
     virtual void DoFilterShow(int ACol, bool& Allow);
     virtual void DoFilterClose(int ACol);
@@ -2174,15 +2232,15 @@ public:
     double ColumnStdDev(int ACol, int FromRow, int ToRow);
     // Distinct display texts, case ignored (an empty text counts).
     double ColumnDistinct(int ACol, int FromRow, int ToRow);
-    double ColumnCount(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double ColumnCount(int ACol, int FromRow, int ToRow);
     // What OnColumnCalc / OnGroupCalc answer; 0 without a handler.
-    double ColumnCustomCalc(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double ColumnCustomCalc(int ACol, int FromRow, int ToRow);
     double GroupCalcValue(int ACol, int FromRow, int ToRow);
     // The base cells of fromCol..toCol of a display row.
     double RowSum(int ARow, int fromCol, int toCol);
-    double RowAvg(int ARow, int fromCol, int toCol);
-    double RowMin(int ARow, int fromCol, int toCol);
-    double RowMax(int ARow, int fromCol, int toCol);
+    GRID_PUBLIC_INT double RowAvg(int ARow, int fromCol, int toCol);
+    GRID_PUBLIC_INT double RowMin(int ARow, int fromCol, int toCol);
+    GRID_PUBLIC_INT double RowMax(int ARow, int fromCol, int toCol);
     // Every cell of the (normalised) rectangle, rows as real rows; a text
     // that is no number raises ERirEvozError.
     double RectCalc(const TGridRect& GR, TCalcType CalcType);
@@ -2198,7 +2256,7 @@ public:
     // The export texts of the column (hidden rows included), each once, in
     // sorted order and in the form met first; CaseSensitive tells "a" and
     // "A" apart.
-    std::unique_ptr<TStringList> DistinctValues(int ACol, bool CaseSensitive);
+    GRID_PUBLIC_INT std::unique_ptr<TStringList> DistinctValues(int ACol, bool CaseSensitive);
     // The footer row's calculations (FloatingFooter in fsFixedLastRow),
     // for one column or, with -1, for all.
     virtual void CalcFooter(int ACol);
@@ -2241,9 +2299,9 @@ public:
     // Row, then column (display column).
     void GotoCell(int ACol, int ARow);
     // Focuses the grid, goes to the cell and shows the in-place editor.
-    void EditCell(int ACol, int ARow);
+    GRID_PUBLIC_INT void EditCell(int ACol, int ARow);
     // The platform's move with the selection anchor, scrolling the cell into view.
-    void MoveFocusTo(int ACol, int ARow);
+    GRID_PUBLIC_INT void MoveFocusTo(int ACol, int ARow);
     // Per real row; the modified mark is drawn in column 0. A negative row
     // reads False and is not written. The grid's own code passes the typed
     // row.
@@ -2348,10 +2406,10 @@ public:
     void KeyUp(WORD& Key, TShiftState Shift) override;
     // The focus cell goes to the cell; the editor opens once the current
     // message has been handled ("GridEditShow" posted to the grid).
-    void LaunchEdit(int ACol, int ARow);
+    GRID_PUBLIC_INT void LaunchEdit(int ACol, int ARow);
     // The next cell after an edit: the filter row's next column editor, or
     // the advance to the next cell.
-    virtual void NextEdit(int ACol, int ARow, bool AForward);
+    GRID_PUBLIC_INT virtual void NextEdit(int ACol, int ARow, bool AForward);
     // Asks the cell change query again for the focus cell.
     void Select();
     // The fixed right columns that are not hidden.
@@ -2532,28 +2590,28 @@ public:
     String UnMarkText(const String& S);
     // Over the base cells of a cell, column, row or the grid (DoFixed: the
     // fixed lines too); a cell is written only when its text changes.
-    void HilightInCell(bool DoCase, int Col, int Row, const String& HiText, bool FullText);
-    void HilightInCol(bool DoFixed, bool DoCase, int Col, const String& HiText, bool FullText);
-    void HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText, bool FullText);
+    GRID_PUBLIC_INT void HilightInCell(bool DoCase, int Col, int Row, const String& HiText, bool FullText);
+    GRID_PUBLIC_INT void HilightInCol(bool DoFixed, bool DoCase, int Col, const String& HiText, bool FullText);
+    GRID_PUBLIC_INT void HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText, bool FullText);
     void HilightInGrid(bool DoFixed, bool DoCase, const String& HiText, bool FullText);
-    void MarkInCell(bool DoCase, int Col, int Row, const String& HiText);
-    void MarkInCol(bool DoFixed, bool DoCase, int Col, const String& HiText);
-    void MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText);
+    GRID_PUBLIC_INT void MarkInCell(bool DoCase, int Col, int Row, const String& HiText);
+    GRID_PUBLIC_INT void MarkInCol(bool DoFixed, bool DoCase, int Col, const String& HiText);
+    GRID_PUBLIC_INT void MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText);
     void MarkInGrid(bool DoFixed, bool DoCase, const String& HiText);
     // The tags off again; entities of the processed texts become characters.
-    void UnHilightInCell(int Col, int Row);
-    void UnHilightInCol(bool DoFixed, int Col);
-    void UnHilightInRow(bool DoFixed, int Row);
+    GRID_PUBLIC_INT void UnHilightInCell(int Col, int Row);
+    GRID_PUBLIC_INT void UnHilightInCol(bool DoFixed, int Col);
+    GRID_PUBLIC_INT void UnHilightInRow(bool DoFixed, int Row);
     void UnHilightInGrid(bool DoFixed);
-    void UnMarkInCell(int Col, int Row);
-    void UnMarkInCol(bool DoFixed, int Col);
-    void UnMarkInRow(bool DoFixed, int Row);
+    GRID_PUBLIC_INT void UnMarkInCell(int Col, int Row);
+    GRID_PUBLIC_INT void UnMarkInCol(bool DoFixed, int Col);
+    GRID_PUBLIC_INT void UnMarkInRow(bool DoFixed, int Row);
     void UnMarkInGrid(bool DoFixed);
     // Through CellChecker; True without one, or when the texts pass.
     bool CheckCell(int Col, int Row);
-    bool CheckCells(int FromCol, int FromRow, int ToCol, int ToRow);
-    bool CheckCol(bool DoFixed, int Col);
-    bool CheckRow(bool DoFixed, int Row);
+    GRID_PUBLIC_INT bool CheckCells(int FromCol, int FromRow, int ToCol, int ToRow);
+    GRID_PUBLIC_INT bool CheckCol(bool DoFixed, int Col);
+    GRID_PUBLIC_INT bool CheckRow(bool DoFixed, int Row);
     bool CheckGrid(bool DoFixed);
     // Generated values into every cell or the data cells, then the footer.
     void TextFill(bool DoFixed, const String& Txt);
@@ -2591,7 +2649,7 @@ public:
     virtual String GetCurrentCell();
     virtual void SetCurrentCell(const String& Value);
     virtual String CurrentCellDisplayText();
-    virtual String CellRawText(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual String CellRawText(int ACol, int ARow);
     virtual void StoreCurrentCellText(const String& Value);
     bool GetVirtualEdit() const { return FVirtualEdit; }
     void SetVirtualEdit(bool Value) { FVirtualEdit = Value; }
@@ -2601,18 +2659,18 @@ public:
     void SetEditText(int ACol, int ARow, const String& Value) override;
     // A scroll-bar cell follows the height of its text.
     void CellTextChanged(int ACol, int ARow) override;
-    int GetLinesInCell(int c, int r);
+    GRID_PUBLIC_INT int GetLinesInCell(int c, int r);
     // "://" or "mailto:" in the text.
     bool HasHyperlink(int i, int j);
     bool HasHTMLForm(int ACol, int ARow);
     // The first link of the text in lower case, up to a closing quote.
-    String GetHyperlink(int c, int r);
+    GRID_PUBLIC_INT String GetHyperlink(int c, int r);
     // The link as written and, for a link tag, its anchor text.
     void GetHyperlinkDetails(int i, int j, String& URL, String& Text);
     // The value of a mini-HTML form control of the cell.
-    String GetControlValues(int c, int r, const String& ID);
-    void SetControlValues(int c, int r, const String& ID, const String& Value);
-    void RichToCell(int Col, int Row, TCustomRichEdit* Richeditor);
+    GRID_PUBLIC_INT String GetControlValues(int c, int r, const String& ID);
+    GRID_PUBLIC_INT void SetControlValues(int c, int r, const String& ID, const String& Value);
+    GRID_PUBLIC_INT void RichToCell(int Col, int Row, TCustomRichEdit* Richeditor);
     // Columns whose equal neighbouring texts merge by themselves.
     TIntList* GetMergedColumns() const { return FMergedColumns.get(); }
     // Records the order as it stands (identity) and the column widths.
@@ -2620,7 +2678,7 @@ public:
     // MergedColumns changed: every column split, then the listed ones merged.
     virtual void MergedColumnsChanged();
     // The stored column at a position of the recorded order.
-    int ColumnAtPosition(int ACol);
+    GRID_PUBLIC_INT int ColumnAtPosition(int ACol);
     // The first stored column whose row-0 text is AValue (case matters); -1 when none.
     int ColumnByHeader(const String& AValue);
     // Shows all columns and moves them back to the recorded order.
@@ -2715,8 +2773,8 @@ public:
     virtual void AutoSizeColumns(bool DoFixedCols, int Padding);
     void AutoGrowColumns(bool DoFixedCols, int Padding);
     void AutoSizeCol(int ACol, int Padding);
-    void AutoGrowCol(int ACol, int Padding);
-    void FitColumnWidth(int ACol, bool GrowOnly);
+    GRID_PUBLIC_INT void AutoGrowCol(int ACol, int Padding);
+    GRID_PUBLIC_INT void FitColumnWidth(int ACol, bool GrowOnly);
     void AutoSizeRows(bool DoFixedRows, int Padding);
     void AutoSizeRow(int ARow, int Padding);
     void FitRowHeight(int ARow, bool GrowOnly, int Margin);
@@ -2766,7 +2824,7 @@ public:
     // Each fires its event (CanAdd / CanInsert preset by the caller).
     virtual void CanAddRow(bool& CanAdd);
     virtual void CanAddCol(bool& CanAdd);
-    virtual void CanInsertRow(int ARow, bool& CanInsert);
+    GRID_PUBLIC_INT virtual void CanInsertRow(int ARow, bool& CanInsert);
     // The colour and image picker editors report a choice for the focus cell.
     virtual void ColorSelected(TColor AColor, const String& AValue);
     virtual void ImageSelected(int AIndex);
@@ -2811,7 +2869,7 @@ public:
     bool GetSelHidden() const { return FSelHidden; }
     // Runs the may-select query for the focus cell again.
     void UpdateEditMode();
-    void SelectRange(int FromCol, int ToCol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT void SelectRange(int FromCol, int ToCol, int FromRow, int ToRow);
     void SelectCells(int FromCol, int FromRow, int ToCol, int ToRow);
     // Disjunct row flags, by display row (by real row with
     // RowSelectPersistent). Reading past the flags answers False; without
@@ -2827,10 +2885,10 @@ public:
     bool GetColSelect(int ACol);
     void SetColSelect(int ACol, bool Value);
     void SelectRows(int RowIndex, int RCount);
-    void UnSelectRows(int RowIndex, int RCount);
+    GRID_PUBLIC_INT void UnSelectRows(int RowIndex, int RCount);
     void SelectAll();
-    void SelectCols(int ColIndex, int CCount);
-    void UnSelectCols(int ColIndex, int CCount);
+    GRID_PUBLIC_INT void SelectCols(int ColIndex, int CCount);
+    GRID_PUBLIC_INT void UnSelectCols(int ColIndex, int CCount);
     void ResetRowSelectList();
     void ClearRowSelect();
     void ClearColSelect();
@@ -2876,8 +2934,8 @@ public:
     // One filter level of display rows (ascending): hidden or suppressed
     // by FilterType; one row always stays in view.
     void HideRowList(TIntList* RowList);
-    void HideRowsEx(int FromRow, int ToRow);
-    void UnHideRow(int RowIndex);
+    GRID_PUBLIC_INT void HideRowsEx(int FromRow, int ToRow);
+    GRID_PUBLIC_INT void UnHideRow(int RowIndex);
     void UnHideRows(int FromRow, int ToRow);
     virtual void UnHideRowsAll();
     // The rows of the latest filter level back in their places; rows
@@ -2891,8 +2949,8 @@ public:
     void SuppressColumn(int ColIndex);
     void SuppressRow(int RowIndex);
     void SuppressRows(int FromRow, int ToRow);
-    void UnSuppressColumn(int ColIndex);
-    void UnSuppressRow(int RowIndex);
+    GRID_PUBLIC_INT void UnSuppressColumn(int ColIndex);
+    GRID_PUBLIC_INT void UnSuppressRow(int RowIndex);
     void UnSuppressRows(int FromRow, int ToRow);
     void UnSuppressAllColumns();
     void UnSuppressAllRows();
@@ -2956,7 +3014,7 @@ public:
     virtual void RemoveRows(int RowIndex, int RCount);
     // The removal itself, of display rows as they stand.
     virtual void DeleteRowsCore(int RowIndex, int RCount);
-    virtual void RemoveRowsEx(int RowIndex, int RCount);
+    GRID_PUBLIC_INT virtual void RemoveRowsEx(int RowIndex, int RCount);
     virtual void DeleteDisplayRows(int RowIndex, int RCount);
     // Display rows, ascending, in one pass; the rows that stay keep their
     // raw texts and properties.
@@ -2966,10 +3024,10 @@ public:
     void RemoveUnSelectedRows();
     // Keeps the first row of each group of equal display texts in column
     // ACol (display column); DoCase compares case-sensitively.
-    void RemoveDuplicates(int ACol, bool DoCase);
+    GRID_PUBLIC_INT void RemoveDuplicates(int ACol, bool DoCase);
     void MoveRow(int FromIndex, int ToIndex) override;
     void MoveRows(int FromIndex, int ToIndex, int Count);
-    void SwapRows(int ARow1, int ARow2);
+    GRID_PUBLIC_INT void SwapRows(int ARow1, int ARow2);
     virtual void SortSwapRows(int ARow1, int ARow2);
     // Stored (real) columns.
     virtual void InsertCols(int ColIndex, int CCount);
@@ -2979,8 +3037,8 @@ public:
     void RemoveUnSelectedCols();
     // Display columns, through the platform's column move.
     void MoveColumn(int FromIndex, int ToIndex) override;
-    void SwapColumns(int ACol1, int ACol2);
-    void MergeCols(int ColIndex1, int ColIndex2, const String& Separator);
+    GRID_PUBLIC_INT void SwapColumns(int ACol1, int ACol2);
+    GRID_PUBLIC_INT void MergeCols(int ColIndex1, int ColIndex2, const String& Separator);
     // Raw texts and object slots of two cells; nothing repaints.
     void SwapCells(TGridCoord FromCell, TGridCoord ToCell);
     // Counters of the sort.
@@ -3116,9 +3174,19 @@ public:
     // The room the object takes beside or above the text on Canvas (X
     // width, Y height); Zoom divides text-derived widths, Margin comes off
     // the height pictures get.
-    virtual void CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, int Margin, double Zoom, TPoint& Result);
+    GRID_PUBLIC_INT virtual void CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, int Margin, double Zoom,
+        TPoint& Result);
+    void CellGraphicCanvasSize(TCanvas* Canvas, TRealCol ACol, TDisplayRow ARow, int Margin, double Zoom,
+        TPoint& Result)
+    {
+        GRID_CALLS_PUBLIC_INT(CellGraphicCanvasSize(Canvas, ACol.Value, ARow.Value, Margin, Zoom, Result));
+    }
     // The natural size of the object for printing, pictures fitted into W x H.
-    virtual void CellGraphicPrintSize(int ACol, int ARow, int W, int H, double Zoom, TPoint& Result);
+    GRID_PUBLIC_INT virtual void CellGraphicPrintSize(int ACol, int ARow, int W, int H, double Zoom, TPoint& Result);
+    void CellGraphicPrintSize(TRealCol ACol, TDisplayRow ARow, int W, int H, double Zoom, TPoint& Result)
+    {
+        GRID_CALLS_PUBLIC_INT(CellGraphicPrintSize(ACol.Value, ARow.Value, W, H, Zoom, Result));
+    }
     // Set by a toggled check box (and later by edits); the application clears it.
     bool GetGridModified() const { return FGridModified; }
     void SetGridModified(bool Value) { FGridModified = Value; }
@@ -3126,7 +3194,11 @@ public:
     bool GetNarrowDownActive() const { return FNarrowDownActive; }
     void SetNarrowDownActive(bool Value) { FNarrowDownActive = Value; }
     // The position of the base cell's scroll bar (repaints the cell).
-    virtual void SetScrollPosition(int ACol, int ARow, int Position);
+    GRID_PUBLIC_INT virtual void SetScrollPosition(int ACol, int ARow, int Position);
+    void SetScrollPosition(TRealCol ACol, TDisplayRow ARow, int Position)
+    {
+        GRID_CALLS_PUBLIC_INT(SetScrollPosition(ACol.Value, ARow.Value, Position));
+    }
 
     // ---- [objects] check boxes (DedOzovedUradCheckBoxes.cpp) ----
     // Plain boxes keep their state in the object, data and virtual boxes in
@@ -4045,7 +4117,7 @@ public:
     void AppendRowOnArrowDown();
     // Tab validates in the editors: goTabs or a validation handler.
     bool WantsEditorTab();
-    bool IsPasswordCell(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsPasswordCell(int ACol, int ARow);
     // The ellipsis query: OnEllipsClick may change the text.
     String EllipsClick(const String& Text);
 
@@ -4091,8 +4163,8 @@ public:
     bool GetForceComboSelection() const { return FForceComboSel; }
     int GetComboCount();
     // OnGetEditorProp for the cell first (its handler fills the items).
-    int GetComboIndex(int ACol, int ARow);
-    void SetComboIndex(int ACol, int ARow, int Value);
+    GRID_PUBLIC_INT int GetComboIndex(int ACol, int ARow);
+    GRID_PUBLIC_INT void SetComboIndex(int ACol, int ARow, int Value);
 
     virtual void DoGetEditorProp(int ACol, int ARow, TEditLink* AEditLink);
 

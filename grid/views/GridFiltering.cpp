@@ -56,7 +56,7 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
             TSortStyle Style = ssAutomatic;
             G.DoGetFormat(Col, Style, Prefix, Suffix);
             if (Style == ssImages)
-                T = IntToStr(G.CellImageIndex(Col, ARow));
+                T = IntToStr(G.CellImageIndex(StoredColOf(Col), ShownRowOf(ARow)));
         }
         return T;
     }

@@ -335,7 +335,8 @@ int TGridDataViews::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
         Res = Sign(VarDateValue(String(s1)), VarDateValue(String(s2)));
         break;
     case ssImages:
-        Res = Sign(G.CellImageIndex(ACol, ARow1), G.CellImageIndex(ACol, ARow2));
+        Res = Sign(G.CellImageIndex(StoredColOf(ACol), ShownRowOf(ARow1)),
+            G.CellImageIndex(StoredColOf(ACol), ShownRowOf(ARow2)));
         break;
     case ssCheckBox: {
         const bool c1 = G.IsChecked(StoredColOf(ACol), ShownRowOf(ARow1)),

@@ -803,7 +803,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     if (HasRating(StoredColOf(RealCol), ShownRowOf(ARow)) && IsEditable(RealCol, ARow)) {
         HideInplaceEdit();
         double NewRate = double(OffsetInCell(ACol, ARow, X) / 9) / 2.0;
-        if (RatingChanging(RealCol, ARow, NewRate)) {
+        if (RatingChanging(StoredColOf(RealCol), ShownRowOf(ARow), NewRate)) {
             SetFloats(StoredColOf(RealCol), ShownRowOf(ARow), NewRate);
             RepaintCell(ACol, ARow);
         }

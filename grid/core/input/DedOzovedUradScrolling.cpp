@@ -526,7 +526,7 @@ void TDedOzovedUrad::CellScrollBarScroll(TMessage& Message)
     if (FScrollBar->GetPosition() == Old)
         return;
     Message.Result = 1;
-    SetScrollPosition(FScrollCol, FScrollRow, FScrollBar->GetPosition());
+    SetScrollPosition(StoredColOf(FScrollCol), ShownRowOf(FScrollRow), FScrollBar->GetPosition());
     RepaintCell(DisplColIndex(StoredColOf(FScrollCol)).Value, FScrollRow);
     DoScrollCell();
 }

@@ -162,7 +162,7 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
                 continue;
             TSize Text;
             MeasureCellText(Col.ACol, Col.RCol, r, true, WordWrap, false, Text);
-            int W = GetCellGraphicSize(Col.RCol, r).cx + Text.cx;
+            int W = GetCellGraphicSize(StoredColOf(Col.RCol), ShownRowOf(r)).cx + Text.cx;
             if (Col.Nodes && IsNode(r))
                 W += 16;
             if (DropDowns && HasCellComboBox(Col.RCol, r, edNone))
@@ -176,7 +176,7 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
             bool TextBeside = true;
             TCellHAlign HAlign = haLeft;
             TCellVAlign VAlign = vaTop;
-            if (GetCellGraphicMetrics(Col.RCol, r, GW, GH, TextBeside, HAlign, VAlign) && HAlign == haFull)
+            if (GetCellGraphicMetrics(StoredColOf(Col.RCol), ShownRowOf(r), GW, GH, TextBeside, HAlign, VAlign) && HAlign == haFull)
                 W = GW - (2 * GetGridLineWidth() + FXYOffset.X + 2);
             Col.Max = std::max(Col.Max, W);
         }
@@ -240,12 +240,12 @@ void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
         TSize Text;
         MeasureCellText(c, RCol, ARow, false, WordWrap, false, Text);
         int TextH = Text.cy;
-        int GraphH = GetCellGraphicSizeMargin(RCol, ARow, Margin).cy;
+        int GraphH = GetCellGraphicSizeMargin(StoredColOf(RCol), ShownRowOf(ARow), Margin).cy;
         int GW = 0, GH = 0;
         bool TextBeside = true;
         TCellHAlign HAlign = haLeft;
         TCellVAlign VAlign = vaTop;
-        const bool HasObject = GetCellGraphicMetrics(RCol, ARow, GW, GH, TextBeside, HAlign, VAlign) != nullptr;
+        const bool HasObject = GetCellGraphicMetrics(StoredColOf(RCol), ShownRowOf(ARow), GW, GH, TextBeside, HAlign, VAlign) != nullptr;
         const TCellType Kind = HasObject ? GetCellType(StoredColOf(RCol), ShownRowOf(ARow)) : ctEmpty;
         if (HasObject) {
             if (VAlign == vaFull)
@@ -304,7 +304,7 @@ void TDedOzovedUrad::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
         int W = FSizeGrowOnly ? GetColWidths(c) : 0;
         for (int r = FirstRow; r < GetRowCount(); ++r) {
             const int CurH = GetRowHeights(r);
-            const TSize Graphic = GetCellGraphicSize(RCol, r);
+            const TSize Graphic = GetCellGraphicSize(StoredColOf(RCol), ShownRowOf(r));
             const TSize Text = GetCellTextSize(c, r, false, false);
             const int NeedX = Text.cx + Graphic.cx + PaddingX + FXYOffset.X;
             const int NeedY = Text.cy + Graphic.cy + PaddingY + FXYOffset.Y;

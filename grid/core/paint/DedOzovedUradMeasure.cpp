@@ -86,7 +86,7 @@ void TDedOzovedUrad::MeasureCellText(
     // An empty text takes no room, whatever its font (turned, it takes the
     // turned box of nothing).
     int Angle = 0;
-    const bool Rotated = IsRotated(RCol, ARow, Angle);
+    const bool Rotated = IsRotated(StoredColOf(RCol), ShownRowOf(ARow), Angle);
     if (Text.empty() && !Rotated)
         return;
 

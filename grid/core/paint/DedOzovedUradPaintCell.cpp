@@ -96,7 +96,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     GetVisualProperties(ACol, ARow, P.State, false, false, true, Brush, P.ColorTo, P.MirrorColor, P.MirrorColorTo,
         Font, P.HA, P.VA, P.WW, P.GD);
 
-    P.Graphic = GetCellGraphicMetrics(P.RCol, ARow, P.GraphicW, P.GraphicH, P.TextBeside, P.GraphicHA, P.GraphicVA);
+    P.Graphic = GetCellGraphicMetrics(StoredColOf(P.RCol), ShownRowOf(ARow), P.GraphicW, P.GraphicH, P.TextBeside, P.GraphicHA, P.GraphicVA);
     if (P.RCol == 0 && HasNodes() && IsNode(ARow))
         P.GraphicW = FDataViews->GetNodeLevel(ARow) * 12 + 4;
 
@@ -216,7 +216,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
         if (O && O->IsBackground() && !Capture) {
             TRect R = P.Rect;
             R.Inflate(1, 1);
-            DrawCellGraphic(ACanvas, P.RCol, ARow, R, P.Graphic, 0, P.HA, P.VA);
+            DrawCellGraphic(ACanvas, StoredColOf(P.RCol), ShownRowOf(ARow), R, P.Graphic, 0, P.HA, P.VA);
             GraphicDrawn = true;
         }
     }
@@ -263,7 +263,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
         TRect R = P.Rect;
         if (P.Fixed)
             R.Top += 1;
-        DrawCellGraphic(ACanvas, P.RCol, ARow, R, P.Graphic, P.TextWidth, P.HA, P.VA);
+        DrawCellGraphic(ACanvas, StoredColOf(P.RCol), ShownRowOf(ARow), R, P.Graphic, P.TextWidth, P.HA, P.VA);
     }
 
     if (OnDrawCell) {

@@ -238,7 +238,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     bool Beside = true;
     TCellHAlign OHA = haLeft;
     TCellVAlign OVA = vaTop;
-    GetCellGraphicMetrics(ACol, ARow, W, H, Beside, OHA, OVA);
+    GetCellGraphicMetrics(StoredColOf(ACol), ShownRowOf(ARow), W, H, Beside, OHA, OVA);
     const TRect Cell = R;
     const bool OwnRect = Kind == ctNode || Kind == ctProgress || Kind == ctRangeIndicator || Kind == ctXPProgress;
     if (!OwnRect)
@@ -451,7 +451,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
             TFG = TColor(ColorToRGB(FG) ^ 0xFFFFFF);
             TBK = TColor(ColorToRGB(BK) ^ 0xFFFFFF);
         }
-        ProgressColors(ACol, ARow, FG, BK, TFG, TBK);
+        ProgressColors(StoredColOf(ACol), ShownRowOf(ARow), FG, BK, TFG, TBK);
         const TCellValueRange& Range = G->GetCellRange();
         VuzEraz::DrawProgressBarCell(ACanvas, B, FG, TFG, BK, TBK, GraphicFloatValue(ACol, ARow),
             FControlLook->GetProgressMarginX(), FControlLook->GetProgressMarginY(), Range.Min, Range.Max,
@@ -646,7 +646,7 @@ void TDedOzovedUrad::DrawRotatedGraphic(TCanvas* ACanvas, int ACol, int ARow, TR
     bool Indicator = false;
     const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     if (IsSortHeaderCell(Shown, ARow, Indicator) && Indicator)
-        DrawSortIndicator(ACanvas, Shown, R.Top + 8, R.Right - 10);
+        DrawSortIndicator(ACanvas, ShownColOf(Shown), R.Top + 8, R.Right - 10);
 }
 
 void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect R, TCellGraphic* /*G*/)

@@ -292,7 +292,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         if (Indicator) {
             const TRect& T = L.Rect;
             const int Y = P.VA == vtaTop ? T.Top + 8 : P.VA == vtaCenter ? T.Top + T.Height() / 2 : T.Bottom - 8;
-            DrawSortIndicator(Canvas, P.ACol, Y, T.Right + 2);
+            DrawSortIndicator(Canvas, ShownColOf(P.ACol), Y, T.Right + 2);
         }
     } else if (TextKind == 2) {
         if (!(Selected && !Focused() && GetSelectionColor() == clNone)) {
@@ -556,7 +556,7 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
         else if (HA == taRightJustify)
             X = R.Right - TextW - 10;
         const int Y = P.VA == vtaTop ? R.Top + 8 : P.VA == vtaCenter ? R.Top + R.Height() / 2 : R.Bottom - 8;
-        DrawSortIndicator(Canvas, P.ACol, Y, X);
+        DrawSortIndicator(Canvas, ShownColOf(P.ACol), Y, X);
     }
     if (!WasUnderlined)
         Font->SetStyle(Font->GetStyle() - TFontStyles { fsUnderline });

@@ -71,7 +71,7 @@ void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)
     const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     TSize Text;
     MeasureCellText(Shown, ACol, ARow, false, GetWordWrap(), false, Text);
-    SetCellScrollBarRange(ACol, ARow, GetRowHeights(ARow), Text.cy);
+    SetCellScrollBarRange(StoredColOf(ACol), ShownRowOf(ARow), GetRowHeights(ARow), Text.cy);
 }
 
 // ---- text forms ----

@@ -120,12 +120,12 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     Canvas->GetFont()->Assign(&WorkFont);
     Canvas->GetFont()->SetHeight(G.MapFontHeight(WorkFont.GetSize()));
     int Angle = 0;
-    const bool Rotated = G.IsRotated(ACol, ARow, Angle);
+    const bool Rotated = G.IsRotated(StoredColOf(ACol), ShownRowOf(ARow), Angle);
     if (Rotated)
         Canvas->GetFont()->SetOrientation(-10 * Angle);
     TPoint Graphic(0, 0);
     if (S().GetPrintGraphics() && G.GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))) {
-        G.CellGraphicCanvasSize(Canvas, ACol, ARow, 0, 1.0, Graphic);
+        G.CellGraphicCanvasSize(Canvas, StoredColOf(ACol), ShownRowOf(ARow), 0, 1.0, Graphic);
         Graphic = TPoint(CellRnd(Graphic.X * r), CellRnd(Graphic.Y * r));
     }
     if (Text.empty())
@@ -293,7 +293,7 @@ void TGridPrintJob::CellContent(int c, int rc, int ARow, int y, int D, int F, in
         N = std::max(N, Canvas->TextWidth(Line));
 
     int Angle = 0, Ws = 0, Hs = 0, Wc = 0, Hc = 0;
-    const bool Rotated = G.IsRotated(rc, ARow, Angle);
+    const bool Rotated = G.IsRotated(StoredColOf(rc), ShownRowOf(ARow), Angle);
     if (Rotated) {
         int k = -10;
         if (Mode == pmPrint && P().PrinterDriverFix && TDedOzovedUrad::PrinterLandscapeAngle() != 270)
