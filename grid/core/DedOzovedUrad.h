@@ -1104,7 +1104,11 @@ public:
     // DoIsFixedCell, at the base cell of a merged area.
     bool IsFixed(int ACol, int ARow) override;
     // Each Do... gives the grid's answer and then asks its event.
-    virtual void DoIsFixedCell(int ACol, int ARow, bool& IsFixed);
+    GRID_PUBLIC_INT virtual void DoIsFixedCell(int ACol, int ARow, bool& IsFixed);
+    void DoIsFixedCell(TDisplayCol ACol, TDisplayRow ARow, bool& IsFixed)
+    {
+        GRID_CALLS_PUBLIC_INT(DoIsFixedCell(ACol.Value, ARow.Value, IsFixed));
+    }
     // Stored column. Read-only cells and a grid that does not edit refuse
     // before OnCanEditCell; a cell beyond all columns is editable.
     virtual void CanEditCell(int ACol, int ARow, bool& Allow);
@@ -1117,7 +1121,11 @@ public:
     virtual bool HasCellEditBtn(int ACol, int ARow, TEditorType AEditor);
     virtual bool HasCellSpinEdit(int ACol, int ARow, TEditorType AEditor);
     virtual bool HasCellFilterEdit(int ACol, int ARow);
-    virtual void DoIsPasswordCell(int ACol, int ARow, bool& IsPassword);
+    GRID_PUBLIC_INT virtual void DoIsPasswordCell(int ACol, int ARow, bool& IsPassword);
+    void DoIsPasswordCell(TRealCol ACol, TDisplayRow ARow, bool& IsPassword)
+    {
+        GRID_CALLS_PUBLIC_INT(DoIsPasswordCell(ACol.Value, ARow.Value, IsPassword));
+    }
     // The look a cell has now, without the passing colours of the fixed
     // regions, bands, background and selection.
     void GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor,
@@ -1613,7 +1621,13 @@ public:
     bool GetOleDropTargetAssigned() const { return FOleDropTargetAssigned; }
     virtual void InitSearchPanel();
     virtual void LayoutSearchPanel();
-    virtual String SearchHighlightText(int ACol, int ARow, const String& Text);
+    GRID_PUBLIC_INT virtual String SearchHighlightText(int ACol, int ARow, const String& Text);
+    String SearchHighlightText(TRealCol ACol, TDisplayRow ARow, const String& Text)
+    {
+        String Result;
+        GRID_CALLS_PUBLIC_INT(Result = SearchHighlightText(ACol.Value, ARow.Value, Text));
+        return Result;
+    }
 
     // ---- [editors] overridable steps (DedOzovedUradEditLink.cpp, DedOzovedUradEditing.cpp,
     //      DedOzovedUradFixedEdit.cpp, DedOzovedUradTypedEditors.cpp) ----
@@ -1703,9 +1717,18 @@ public:
     // Dispatchers the painters ask (stored columns); each gives the grid's
     // answer, then fires its event.
     virtual void GetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
-    virtual void DoGetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
+    GRID_PUBLIC_INT virtual void DoGetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
+        TFont* AFont);
+    void DoGetCellPrintColor(TRealCol ACol, TDisplayRow ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetCellPrintColor(ACol.Value, ARow.Value, AState, ABrush, AFont));
+    }
     virtual void GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
-    virtual void DoGetWordWrap(int ACol, int ARow, bool& WordWrap);
+    GRID_PUBLIC_INT virtual void DoGetWordWrap(int ACol, int ARow, bool& WordWrap);
+    void DoGetWordWrap(TRealCol ACol, TDisplayRow ARow, bool& WordWrap)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetWordWrap(ACol.Value, ARow.Value, WordWrap));
+    }
     virtual void GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
     // The cell font before any cell's own settings: the fixed font for fixed
     // cells with UseFixedFont, else Font (with Scale, its height undone by
@@ -1746,7 +1769,16 @@ public:
     int GetTextHeight() const { return FTextHeight; }
     // The text of a formula cell: the stored display text unless a
     // descendant computes it.
-    virtual String CalculatedCellText(int ACol, int ARow) { return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT virtual String CalculatedCellText(int ACol, int ARow)
+    {
+        return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    String CalculatedCellText(TRealCol ACol, TDisplayRow ARow)
+    {
+        String Result;
+        GRID_CALLS_PUBLIC_INT(Result = CalculatedCellText(ACol.Value, ARow.Value));
+        return Result;
+    }
     virtual bool PrintUsesDisplayFont() { return FPrintSettings->GetUseDisplayFont(); }
     virtual TFont* PrintFont(bool Fixed) { return Fixed ? FPrintSettings->GetFixedFont() : FPrintSettings->GetFont(); }
 
@@ -2145,7 +2177,13 @@ public:
     // The default editor's text after a key release or focus loss.
     virtual void EditorTextHook(const String& /*Text*/, int& /*Pos*/, int /*SelStart*/) { }
     // Allow comes in True; an editor opens only when it stays True.
-    virtual bool DoBeforeEdit(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual bool DoBeforeEdit(int ACol, int ARow);
+    bool DoBeforeEdit(TRealCol ACol, TDisplayRow ARow)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = DoBeforeEdit(ACol.Value, ARow.Value));
+        return Result;
+    }
     // Display rows: a row inserted or deleted by the keyboard (a node grid
     // keeps its node spans in step through the data views).
     GRID_PUBLIC_INT virtual void DoAutoInsertRow(int ARow);
@@ -2161,7 +2199,16 @@ public:
     virtual void DoHoverButtonsShow(int X, int Y, bool& Allow);
     virtual void DoIntelliZoom();
     // The text exports take: the display text.
-    virtual String ExportCell(int ACol, int ARow) { return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT virtual String ExportCell(int ACol, int ARow)
+    {
+        return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    String ExportCell(TRealCol ACol, TDisplayRow ARow)
+    {
+        String Result;
+        GRID_CALLS_PUBLIC_INT(Result = ExportCell(ACol.Value, ARow.Value));
+        return Result;
+    }
     // The filter-edit row's text of the column becomes its filter
     // condition. With OnFilterEditUpdate clearing FDoAutoEditFilter the
     // grid posts "FilterEditUpdate" and leaves the filtering to the
@@ -2687,27 +2734,61 @@ public:
 
     // ---- [window] event dispatch (DedOzovedUradEvents.cpp) ----
     // Each gives the grid's part of the answer and then fires its event.
-    virtual void DoCanSort(int ACol, bool& DoSort);
+    GRID_PUBLIC_INT virtual void DoCanSort(int ACol, bool& DoSort);
+    void DoCanSort(TRealCol ACol, bool& DoSort)
+    {
+        GRID_CALLS_PUBLIC_INT(DoCanSort(ACol.Value, DoSort));
+    }
     virtual void DoSearchFooterAction(const String& Value, int ACol, int ARow, TSearchAction SearchAction);
     virtual String DoSearchFooterSearch(const String& Value);
     virtual void DoSearchFooterSearchEnd(bool& ContinueFromStart);
-    virtual void DoButtonClick(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual void DoButtonClick(int ACol, int ARow);
+    void DoButtonClick(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        GRID_CALLS_PUBLIC_INT(DoButtonClick(ACol.Value, ARow.Value));
+    }
     // ACol the column in view. Then the row takes the height the cell asks
     // for in that state.
     virtual void DoExpandClick(int ACol, int ARow, bool Expanded);
-    virtual void DoComboCloseUp(int ARow, int ACol);
-    virtual void DoComboDropDown(int ARow, int ACol);
+    GRID_PUBLIC_INT virtual void DoComboCloseUp(int ARow, int ACol);
+    void DoComboCloseUp(TDisplayRow ARow, TRealCol ACol)
+    {
+        GRID_CALLS_PUBLIC_INT(DoComboCloseUp(ARow.Value, ACol.Value));
+    }
+    GRID_PUBLIC_INT virtual void DoComboDropDown(int ARow, int ACol);
+    void DoComboDropDown(TDisplayRow ARow, TRealCol ACol)
+    {
+        GRID_CALLS_PUBLIC_INT(DoComboDropDown(ARow.Value, ACol.Value));
+    }
     // The cell scroll bar moved: OnScrollCell with its cell, position and range.
     virtual void DoScrollCell();
     // A cursor other than the grid's shows at once.
-    virtual void DoGetCellCursor(int ACol, int ARow, int X, int Y);
+    GRID_PUBLIC_INT virtual void DoGetCellCursor(int ACol, int ARow, int X, int Y);
+    void DoGetCellCursor(TDisplayCol ACol, TDisplayRow ARow, int X, int Y)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetCellCursor(ACol.Value, ARow.Value, X, Y));
+    }
     // OnGridHint (copied into OfficeHint's notes), OnGridWideHint (a wide
     // hint replaces Hint in its wide-cell encoding), OnOfficeHint.
-    virtual void GetCellHint(int ACol, int ARow, String& Hint, String& WideHint);
-    virtual void DoGetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
+    GRID_PUBLIC_INT virtual void GetCellHint(int ACol, int ARow, String& Hint, String& WideHint);
+    void GetCellHint(TDisplayCol ACol, TDisplayRow ARow, String& Hint, String& WideHint)
+    {
+        GRID_CALLS_PUBLIC_INT(GetCellHint(ACol.Value, ARow.Value, Hint, WideHint));
+    }
+    GRID_PUBLIC_INT virtual void DoGetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
+    void DoGetCellPrintBorder(TRealCol ACol, TDisplayRow ARow, TPen* APen, TCellBorders& Borders)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetCellPrintBorder(ACol.Value, ARow.Value, APen, Borders));
+    }
     virtual void DoGetFormat(int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix);
     // True when OnGetEditorType answers edNone (asked with edNormal).
-    virtual bool IsEditorNone(int ACol, int ARow, TEditorType& AEditor);
+    GRID_PUBLIC_INT virtual bool IsEditorNone(int ACol, int ARow, TEditorType& AEditor);
+    bool IsEditorNone(TRealCol ACol, TDisplayRow ARow, TEditorType& AEditor)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = IsEditorNone(ACol.Value, ARow.Value, AEditor));
+        return Result;
+    }
     virtual void DoFilterEditUpdate(int ACol, const String& Condition, TFilterType FilterType);
     virtual String GetCheckTrueText(int ACol, int ARow);
     virtual String GetCheckFalseText(int ACol, int ARow);

@@ -63,7 +63,7 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
     case fcNormal: return G.GetGridCell(StoredColOf(Col), ShownRowOf(ARow));
     case fcStripHTML: return G.GetStrippedCells(StoredColOf(Col), ShownRowOf(ARow));
     case fcCalculated:
-        return G.CalculatedCellText(Col, ARow);
+        return G.CalculatedCellText(StoredColOf(Col), ShownRowOf(ARow));
     case fcRow: {
         String T;
         if (G.GetIgnoreColumns()->Count() == 0) {

@@ -18,7 +18,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
 
     if (ACol < 0 || ARow < 0) {
         String Wide;
-        GetCellHint(-1, -1, HintStr, Wide);
+        GetCellHint(ShownColOf(-1), ShownRowOf(-1), HintStr, Wide);
         HintInfo.HintColor = GetHintColor();
         return;
     }
@@ -72,7 +72,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     const bool FooterRow = FFloatingFooter->GetVisible() && ARow == GetRowCount() - 1;
     if (!FooterRow) {
         String WideHint;
-        GetCellHint(ACol, ARow, HintStr, WideHint);
+        GetCellHint(ShownColOf(ACol), ShownRowOf(ARow), HintStr, WideHint);
     }
 
     const int HintKind = VuzEraz::DetectTextKind(HintStr, true);

@@ -55,7 +55,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
         FCellCache = GetCurrentCell();
         EditControl = GetDefaultEditor();
         DoGetEditorType(Base.Col.Value, Base.Row.Value, EditControl);
-        if (EditControl == edNone || !DoBeforeEdit(Base.Col.Value, Base.Row.Value))
+        if (EditControl == edNone || !DoBeforeEdit(Base.Col, Base.Row))
             return false;
         // A new edit is compared with the cell it starts on, however the
         // focus got there.

@@ -226,7 +226,7 @@ bool TDedOzovedUrad::WantsEditorTab()
 bool TDedOzovedUrad::IsPasswordCell(int ACol, int ARow)
 {
     bool IsPassword = false;
-    DoIsPasswordCell(ACol, ARow, IsPassword);
+    DoIsPasswordCell(StoredColOf(ACol), ShownRowOf(ARow), IsPassword);
     return IsPassword;
 }
 

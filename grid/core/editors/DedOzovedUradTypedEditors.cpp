@@ -374,9 +374,9 @@ void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
             if (CanFocus())
                 SetFocus();
         }
-        DoComboCloseUp(GetRow(), RCol);
+        DoComboCloseUp(ShownRowOf(GetRow()), StoredColOf(RCol));
     } else if (FromEditor && Code == CBN_DROPDOWN) {
-        DoComboDropDown(GetRow(), GetRealCol());
+        DoComboDropDown(ShownRowOf(GetRow()), StoredColOf(GetRealCol()));
     }
     if (Code == CBN_EDITCHANGE && !Reported && OnComboChange) {
         TWinControl* Sender = FindControl(From);

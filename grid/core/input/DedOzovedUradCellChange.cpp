@@ -77,7 +77,7 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
     CanEditCell(RCol, ARow, CanEdit);
     if (CanEdit && FMouseActions->GetDirectEdit()) {
         TEditorType Kind = GetDefaultEditor();
-        if (IsEditorNone(RCol, ARow, Kind))
+        if (IsEditorNone(StoredColOf(RCol), ShownRowOf(ARow), Kind))
             CanEdit = false;
     }
     if (FMouseActions->GetEditOnDblClickOnly())

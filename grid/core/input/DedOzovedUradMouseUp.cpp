@@ -213,7 +213,7 @@ bool TDedOzovedUrad::ReleaseEndsTouchScroll(int X, int Y)
             CheckBoxClick(TapCol, TapRow, State);
         }
         if (HasButton(RealCol, Row) && CanEdit)
-            DoButtonClick(TapCol, TapRow);
+            DoButtonClick(ShownColOf(TapCol), Row);
     }
     ptdown = TPoint(-1, -1);
     if (HandleAllocated() && ::GetCapture() == GetHandle())
@@ -245,7 +245,7 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
             PushButton(ShownColOf(Pushed.X), ShownRowOf(Pushed.Y), false);
         if (OnCell) {
             if (PointInUp(CellButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y) || GetFixedAsButtons() || InFixed)
-                DoButtonClick(Pushed.X, Pushed.Y);
+                DoButtonClick(ShownColOf(Pushed.X), ShownRowOf(Pushed.Y));
             if ((BaseExpand && PointInUp(ExpandButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y))
                 || (GetFixedAsButtons() && Pushed.X < GetFixedCols()) || Pushed.Y < GetFixedRows()) {
                 const bool Expanded = ToggleExpand(RealColIndex(ShownColOf(Pushed.X)), ShownRowOf(Pushed.Y));
@@ -295,7 +295,7 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     bool DoSort = true;
     if (Allowed) {
         DoSort = !IsIgnoredColumn(StoredColOf(ACol));
-        DoCanSort(ACol, DoSort);
+        DoCanSort(StoredColOf(ACol), DoSort);
     }
     if (!Allowed || !DoSort) {
         if (Allowed)

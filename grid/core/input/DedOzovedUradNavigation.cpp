@@ -128,7 +128,7 @@ bool TDedOzovedUrad::IsCellEditable(int ACol, int ARow)
     bool CanEdit = true;
     CanEditCell(Base.Col.Value, Base.Row.Value, CanEdit);
     bool Fixed = false;
-    DoIsFixedCell(DisplColIndex(Base.Col).Value, Base.Row.Value, Fixed);
+    DoIsFixedCell(DisplColIndex(Base.Col), Base.Row, Fixed);
     return CanEdit && !Fixed;
 }
 

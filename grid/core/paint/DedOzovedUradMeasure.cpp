@@ -104,7 +104,7 @@ void TDedOzovedUrad::MeasureCellText(
         Canvas->GetFont()->Assign(FMeasureFont.get());
 
     if (Kind == 3) {
-        Text = CalculatedCellText(RCol, ARow);
+        Text = CalculatedCellText(StoredColOf(RCol), ShownRowOf(ARow));
         Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
         if (Kind == 3)
             Kind = 0;

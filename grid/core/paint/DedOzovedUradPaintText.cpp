@@ -71,10 +71,10 @@ bool TDedOzovedUrad::IsSortHeaderCell(int ACol, int ARow, bool& ShowIndicator)
 
 String TDedOzovedUrad::CellPaintText(int RCol, int ARow, int& TextKind)
 {
-    String Text = SearchHighlightText(RCol, ARow, GetFormattedCell(RCol, ARow));
+    String Text = SearchHighlightText(StoredColOf(RCol), ShownRowOf(ARow), GetFormattedCell(RCol, ARow));
     TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
     if (TextKind == 3) {
-        Text = CalculatedCellText(RCol, ARow);
+        Text = CalculatedCellText(StoredColOf(RCol), ShownRowOf(ARow));
         TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
         if (TextKind == 3)
             TextKind = 0;
@@ -82,7 +82,7 @@ String TDedOzovedUrad::CellPaintText(int RCol, int ARow, int& TextKind)
     if (TextKind == 5)
         Text = VuzEraz::DecodeWideCellText(Text);
     bool Password = false;
-    DoIsPasswordCell(RCol, ARow, Password);
+    DoIsPasswordCell(StoredColOf(RCol), ShownRowOf(ARow), Password);
     if (Password)
         VuzEraz::FillChars(Text, GetPasswordChar());
     return Text;

@@ -213,7 +213,7 @@ int TDedOzovedUrad::ResolveCellAlignment(int ACol, int ARow)
         if (!Text.empty()) {
             const bool WideFormula = Text.size() > 3 && Text[0] == u'|' && Text[1] == u'\\' && Text[3] == u'=';
             if (Text[0] == u'=' || WideFormula)
-                Text = CalculatedCellText(ACol, ARow);
+                Text = CalculatedCellText(StoredColOf(ACol), ShownRowOf(ARow));
             const unsigned Kind = VuzEraz::GetValueKind(Trim(Text));
             if (Kind == 0 || Kind == 1 || Kind == 5)
                 HA = taRightJustify;
@@ -336,7 +336,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     // The colour hook and the gradient event.
     ABrush->SetColor(Brush);
     if (Print)
-        DoGetCellPrintColor(RCol, ARow, AState, ABrush, AFont);
+        DoGetCellPrintColor(StoredColOf(RCol), ShownRowOf(ARow), AState, ABrush, AFont);
     else
         GetCellColor(RCol, ARow, AState, ABrush, AFont);
     if (OnGetCellGradient) {
@@ -411,7 +411,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         && AState.Contains(gdSelected) && ARow != GetRow())
         ABrush->SetColor(VuzEraz::LightenColorPercent(ABrush->GetColor(), -10));
 
-    DoGetWordWrap(RCol, ARow, WW);
+    DoGetWordWrap(StoredColOf(RCol), ShownRowOf(ARow), WW);
     const int Align = ResolveCellAlignment(RCol, ARow);
     HA = TAlignment(Align & 0xFF);
     VA = TVAlignment(Align >> 8);

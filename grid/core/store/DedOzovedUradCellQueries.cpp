@@ -48,14 +48,15 @@ bool TDedOzovedUrad::IsFixed(int ACol, int ARow)
         return false;
     // A merged area is as fixed as its base cell.
     const TStoredCell Base = BaseCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow));
-    const int Col = DisplColIndex(Base.Col).Value;
+    const TDisplayCol Shown = DisplColIndex(Base.Col);
+    const int Col = Shown.Value;
     const int Row = Base.Row.Value;
     if (Row >= GetRowCount() - FFixedFooters)
         return true;
     if (Col >= GetColCount() - FFixedRightCols && Col <= GetColCount() - 1)
         return true;
     bool Fixed = false;
-    DoIsFixedCell(Col, Row, Fixed);
+    DoIsFixedCell(Shown, Base.Row, Fixed);
     return Fixed;
 }
 

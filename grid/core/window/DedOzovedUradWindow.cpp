@@ -528,7 +528,7 @@ void TDedOzovedUrad::WMSetCursor(TMessage& Message)
             int ACol = -1, ARow = -1;
             MouseToCell(C.X, C.Y, ACol, ARow);
             if (ACol >= 0 && ARow >= 0)
-                DoGetCellCursor(ACol, ARow, C.X, C.Y);
+                DoGetCellCursor(ShownColOf(ACol), ShownRowOf(ARow), C.X, C.Y);
         }
     }
     if (FSizeFixed || FSizingFixed) {

@@ -39,7 +39,7 @@ String PrintedText(TDedOzovedUrad& G, int rc, int ARow, int& Kind)
     String Text = G.IsDataGraphicCell(StoredColOf(rc), ShownRowOf(ARow)) ? String() : G.GetFormattedCell(rc, ARow);
     Kind = VuzEraz::DetectTextKind(Text, G.GetEnableHTML());
     if (Kind == 3) {
-        Text = G.CalculatedCellText(rc, ARow);
+        Text = G.CalculatedCellText(StoredColOf(rc), ShownRowOf(ARow));
         Kind = VuzEraz::DetectTextKind(Text, G.GetEnableHTML());
         if (Kind == 3)
             Kind = 0;
@@ -49,7 +49,7 @@ String PrintedText(TDedOzovedUrad& G, int rc, int ARow, int& Kind)
         Kind = 0;
     }
     bool Password = false;
-    G.DoIsPasswordCell(rc, ARow, Password);
+    G.DoIsPasswordCell(StoredColOf(rc), ShownRowOf(ARow), Password);
     if (Password)
         VuzEraz::FillChars(Text, G.GetPasswordChar());
     return Text;
@@ -116,7 +116,7 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     G.GetVisualProperties(ACol, ARow, State, true, false, false, &WorkBrush, ColorTo, Mirror, MirrorTo, &WorkFont,
         HA, VA, WW, GD);
     bool WordWrap = G.GetWordWrap();
-    G.DoGetWordWrap(ACol, ARow, WordWrap);
+    G.DoGetWordWrap(StoredColOf(ACol), ShownRowOf(ARow), WordWrap);
     Canvas->GetFont()->Assign(&WorkFont);
     Canvas->GetFont()->SetHeight(G.MapFontHeight(WorkFont.GetSize()));
     int Angle = 0;
@@ -211,7 +211,7 @@ int TGridPrintJob::PrintPageCells(int y, int FirstCol, int LastCol, int ARow)
         SavedPen.Assign(Canvas->GetPen());
         Canvas->GetPen()->SetWidth(1);
         Canvas->GetPen()->SetColor(S().GetBorderColor());
-        G.DoGetCellPrintBorder(rc, ARow, Canvas->GetPen(), Borders);
+        G.DoGetCellPrintBorder(StoredColOf(rc), ShownRowOf(ARow), Canvas->GetPen(), Borders);
         TPen BorderPen;
         BorderPen.Assign(Canvas->GetPen());
         if (G.IsBaseCell(StoredColOf(rc), ShownRowOf(ARow)))
@@ -250,7 +250,7 @@ void TGridPrintJob::CellContent(int c, int rc, int ARow, int y, int D, int F, in
     Canvas->GetFont()->SetHeight(G.MapFontHeight(CellFontSize));
 
     bool WordWrap = G.GetWordWrap();
-    G.DoGetWordWrap(rc, ARow, WordWrap);
+    G.DoGetWordWrap(StoredColOf(rc), ShownRowOf(ARow), WordWrap);
     int Kind = 0;
     const String Text = PrintedText(G, rc, ARow, Kind);
 
