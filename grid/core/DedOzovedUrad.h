@@ -1111,16 +1111,56 @@ public:
     }
     // Stored column. Read-only cells and a grid that does not edit refuse
     // before OnCanEditCell; a cell beyond all columns is editable.
-    virtual void CanEditCell(int ACol, int ARow, bool& Allow);
-    virtual void DoCanEditCell(int ACol, int ARow, bool& CanEdit);
-    virtual void DoGetEditorType(int ACol, int ARow, TEditorType& AEditor);
-    virtual void DoGetEditorTypeForSpin(int ACol, int ARow, TEditorType& AEditor);
+    GRID_PUBLIC_INT virtual void CanEditCell(int ACol, int ARow, bool& Allow);
+    void CanEditCell(TRealCol ACol, TDisplayRow ARow, bool& Allow)
+    {
+        GRID_CALLS_PUBLIC_INT(CanEditCell(ACol.Value, ARow.Value, Allow));
+    }
+    GRID_PUBLIC_INT virtual void DoCanEditCell(int ACol, int ARow, bool& CanEdit);
+    void DoCanEditCell(TRealCol ACol, TDisplayRow ARow, bool& CanEdit)
+    {
+        GRID_CALLS_PUBLIC_INT(DoCanEditCell(ACol.Value, ARow.Value, CanEdit));
+    }
+    GRID_PUBLIC_INT virtual void DoGetEditorType(int ACol, int ARow, TEditorType& AEditor);
+    void DoGetEditorType(TRealCol ACol, TDisplayRow ARow, TEditorType& AEditor)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetEditorType(ACol.Value, ARow.Value, AEditor));
+    }
+    GRID_PUBLIC_INT virtual void DoGetEditorTypeForSpin(int ACol, int ARow, TEditorType& AEditor);
+    void DoGetEditorTypeForSpin(TRealCol ACol, TDisplayRow ARow, TEditorType& AEditor)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetEditorTypeForSpin(ACol.Value, ARow.Value, AEditor));
+    }
     // Whether the cell shows its drop-down, edit or spin button without
     // being edited; AEditor edNone stands for the grid's DefaultEditor.
-    virtual bool HasCellComboBox(int ACol, int ARow, TEditorType AEditor);
-    virtual bool HasCellEditBtn(int ACol, int ARow, TEditorType AEditor);
-    virtual bool HasCellSpinEdit(int ACol, int ARow, TEditorType AEditor);
-    virtual bool HasCellFilterEdit(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual bool HasCellComboBox(int ACol, int ARow, TEditorType AEditor);
+    bool HasCellComboBox(TRealCol ACol, TDisplayRow ARow, TEditorType AEditor)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = HasCellComboBox(ACol.Value, ARow.Value, AEditor));
+        return Result;
+    }
+    GRID_PUBLIC_INT virtual bool HasCellEditBtn(int ACol, int ARow, TEditorType AEditor);
+    bool HasCellEditBtn(TRealCol ACol, TDisplayRow ARow, TEditorType AEditor)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = HasCellEditBtn(ACol.Value, ARow.Value, AEditor));
+        return Result;
+    }
+    GRID_PUBLIC_INT virtual bool HasCellSpinEdit(int ACol, int ARow, TEditorType AEditor);
+    bool HasCellSpinEdit(TRealCol ACol, TDisplayRow ARow, TEditorType AEditor)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = HasCellSpinEdit(ACol.Value, ARow.Value, AEditor));
+        return Result;
+    }
+    GRID_PUBLIC_INT virtual bool HasCellFilterEdit(int ACol, int ARow);
+    bool HasCellFilterEdit(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = HasCellFilterEdit(ACol.Value, ARow.Value));
+        return Result;
+    }
     GRID_PUBLIC_INT virtual void DoIsPasswordCell(int ACol, int ARow, bool& IsPassword);
     void DoIsPasswordCell(TRealCol ACol, TDisplayRow ARow, bool& IsPassword)
     {
@@ -1716,20 +1756,32 @@ public:
     virtual bool SelectionVisible();
     // Dispatchers the painters ask (stored columns); each gives the grid's
     // answer, then fires its event.
-    virtual void GetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
+    GRID_PUBLIC_INT virtual void GetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
+    void GetCellColor(TRealCol ACol, TDisplayRow ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont)
+    {
+        GRID_CALLS_PUBLIC_INT(GetCellColor(ACol.Value, ARow.Value, AState, ABrush, AFont));
+    }
     GRID_PUBLIC_INT virtual void DoGetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
         TFont* AFont);
     void DoGetCellPrintColor(TRealCol ACol, TDisplayRow ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont)
     {
         GRID_CALLS_PUBLIC_INT(DoGetCellPrintColor(ACol.Value, ARow.Value, AState, ABrush, AFont));
     }
-    virtual void GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
+    GRID_PUBLIC_INT virtual void GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
+    void GetCellAlignment(TRealCol ACol, TDisplayRow ARow, TAlignment& HAlign, TVAlignment& VAlign)
+    {
+        GRID_CALLS_PUBLIC_INT(GetCellAlignment(ACol.Value, ARow.Value, HAlign, VAlign));
+    }
     GRID_PUBLIC_INT virtual void DoGetWordWrap(int ACol, int ARow, bool& WordWrap);
     void DoGetWordWrap(TRealCol ACol, TDisplayRow ARow, bool& WordWrap)
     {
         GRID_CALLS_PUBLIC_INT(DoGetWordWrap(ACol.Value, ARow.Value, WordWrap));
     }
-    virtual void GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
+    GRID_PUBLIC_INT virtual void GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
+    void GetCellBorder(TRealCol ACol, TDisplayRow ARow, TPen* APen, TCellBorders& Borders)
+    {
+        GRID_CALLS_PUBLIC_INT(GetCellBorder(ACol.Value, ARow.Value, APen, Borders));
+    }
     // The cell font before any cell's own settings: the fixed font for fixed
     // cells with UseFixedFont, else Font (with Scale, its height undone by
     // the DPI scale).
@@ -2404,9 +2456,14 @@ public:
     int AdjacentVisibleCol(int ACol, bool Forward);
     int AdjacentVisibleRow(int ARow);
     // Stored column. Grid-level editing is on and the cell may be edited.
-    bool IsEditable(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsEditable(int ACol, int ARow) { return IsEditable(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool IsEditable(TRealCol ACol, TDisplayRow ARow);
     // A covered cell answers as its base; fixed cells are not editable.
-    bool IsCellEditable(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsCellEditable(int ACol, int ARow)
+    {
+        return IsCellEditable(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsCellEditable(TRealCol ACol, TDisplayRow ARow);
     // Enter, Esc and type-ahead (Navigation.AutoGotoWhenSorted).
     void KeyPress(char16_t& Key) override;
     // The keys the grid asks for: typed characters for type-ahead, and

@@ -77,7 +77,7 @@ void TDedOzovedUrad::StoreEditLinkValue(int RCol, int ARow)
     // kind now: asked again (from the kind of this edit), it decides whether
     // the store finishes the edit, and the button is drawn for it.
     if (FControlLook->GetDropDownAlwaysVisible()) {
-        DoGetEditorType(RCol, ARow, EditControl);
+        DoGetEditorType(StoredColOf(RCol), ShownRowOf(ARow), EditControl);
         RepaintCell(GetCol(), ARow);
     }
     WriteEditorText(RCol, ARow, Link->GetEditorValue());

@@ -54,7 +54,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
         FNoEditChange = true;
         FCellCache = GetCurrentCell();
         EditControl = GetDefaultEditor();
-        DoGetEditorType(Base.Col.Value, Base.Row.Value, EditControl);
+        DoGetEditorType(Base.Col, Base.Row, EditControl);
         if (EditControl == edNone || !DoBeforeEdit(Base.Col, Base.Row))
             return false;
         // A new edit is compared with the cell it starts on, however the

@@ -79,7 +79,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     // cell it may refuse.
     const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
     bool CanEdit = true;
-    DoCanEditCell(RCol, ARow, CanEdit);
+    DoCanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanEdit);
     if (!CanEdit)
         return;
     FFixedColEdit = ACol;
@@ -182,7 +182,7 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
     if (!CtrlID.empty()) {
         bool Editable
             = (GetOptions().Contains(goEditing) || FEditDisable) && !GetReadOnly(StoredColOf(RCol), ShownRowOf(ARow));
-        DoCanEditCell(RCol, ARow, Editable);
+        DoCanEditCell(StoredColOf(RCol), ShownRowOf(ARow), Editable);
         if (Editable) {
             if (FCtrlEditing)
                 StopFormControlEdit();

@@ -64,7 +64,7 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
     const bool Editing = Options.Contains(goEditing);
     if (IsControlCell(StoredColOf(RCol), ShownRowOf(ARow))) {
         bool CanEdit = true;
-        CanEditCell(RCol, ARow, CanEdit);
+        CanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanEdit);
         if (!FEditDisable)
             FEditDisable = !CanEdit && (Editing || FMouseActions->GetRangeSelectAndEdit());
         if (!Editing && !Options.Contains(goRowSelect) && CanEdit) {
@@ -74,7 +74,7 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
         return;
     }
     bool CanEdit = Editing || FEditDisable;
-    CanEditCell(RCol, ARow, CanEdit);
+    CanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanEdit);
     if (CanEdit && FMouseActions->GetDirectEdit()) {
         TEditorType Kind = GetDefaultEditor();
         if (IsEditorNone(StoredColOf(RCol), ShownRowOf(ARow), Kind))
@@ -142,7 +142,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
         MoveColRow(BaseCol, Base.Row.Value, true, true);
         RepaintCell(BaseCol, Base.Row.Value);
         if (FMouseActions->GetDirectEdit()
-            || (FControlLook->GetDropDownAlwaysVisible() && HasCellComboBox(Base.Col.Value, Base.Row.Value, edNone)))
+            || (FControlLook->GetDropDownAlwaysVisible() && HasCellComboBox(Base.Col, Base.Row, edNone)))
             ShowEditor();
         return false;
     }

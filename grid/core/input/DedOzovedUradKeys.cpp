@@ -187,7 +187,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
 {
     const int Col = GetCol(), Row = GetRow();
     bool Allowed = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit();
-    CanEditCell(RealCol, Row, Allowed);
+    CanEditCell(StoredColOf(RealCol), ShownRowOf(Row), Allowed);
     if (Key == VK_SPACE) {
         if ((Allowed || FControlLook->GetCheckAlwaysActive()) && HasCheckBox(StoredColOf(RealCol), ShownRowOf(Row))) {
             if (DoToggleCheckBox(StoredColOf(RealCol), ShownRowOf(Row), true)) {
@@ -627,7 +627,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             const bool Was = MA->GetRangeSelectAndEdit();
             MA->SetRangeSelectAndEdit(true);
             try {
-                Editable = IsEditable(RealCol, Row0);
+                Editable = IsEditable(StoredColOf(RealCol), ShownRowOf(Row0));
             } catch (...) {
                 MA->SetRangeSelectAndEdit(Was);
                 throw;
@@ -638,14 +638,14 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             SetOptions(GetOptions() + TGridOptions { goEditing });
     }
     if (FMouseActions->GetRangeSelectAndEdit() && !GetOptions().Contains(goEditing) && EnterOrF2
-        && !IsEditable(RealCol, Row0)) {
+        && !IsEditable(StoredColOf(RealCol), ShownRowOf(Row0))) {
         Swallow();
         return;
     }
     if (Ctrl && Key == 'F' && FSearchFooter->GetVisible())
         FocusSearchFooterEdit();
     if (EnterOrF2) {
-        if (GetOptions().Contains(goEditing) && !IsEditable(RealCol, Row0)) {
+        if (GetOptions().Contains(goEditing) && !IsEditable(StoredColOf(RealCol), ShownRowOf(Row0))) {
             Swallow();
             return;
         }
@@ -654,7 +654,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             return;
         }
     }
-    if (Key == VK_RETURN && !IsEditable(RealCol, Row0)) {
+    if (Key == VK_RETURN && !IsEditable(StoredColOf(RealCol), ShownRowOf(Row0))) {
         TCustomForm* Form = GetParentForm(this);
         if (Form && Form->GetKeyPreview())
             TBaseGrid::WndProc(Message);
@@ -993,7 +993,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         return;
     }
     bool CanEdit = true;
-    CanEditCell(RealCol, Row, CanEdit);
+    CanEditCell(StoredColOf(RealCol), ShownRowOf(Row), CanEdit);
     if (FMouseActions->GetEditOnDblClickOnly() && CanEdit)
         SetOptions(GetOptions() + TGridOptions { goEditing });
     if (!CanEdit) {
@@ -1013,7 +1013,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         return;
     }
     if (FMouseActions->GetRangeSelectAndEdit() && !IsControlCell(StoredColOf(RealCol), ShownRowOf(Row))
-        && IsEditable(RealCol, Row) && Key != 9 && Key != 27 && !Ctrl) {
+        && IsEditable(StoredColOf(RealCol), ShownRowOf(Row)) && Key != 9 && Key != 27 && !Ctrl) {
         const char16_t Typed = Key;
         if (OnKeyPress)
             OnKeyPress(this, Key);
@@ -1069,7 +1069,7 @@ void TDedOzovedUrad::WMKeyUp(TMessage& Message)
     const WORD Key = WORD(Message.WParam);
     TBaseGrid::WndProc(Message);
     if (FMouseActions->GetRangeSelectAndEdit() && !GetOptions().Contains(goEditing)
-        && (Key == VK_RETURN || Key == VK_F2) && IsEditable(DisplayToRealCol(ShownColOf(GetCol())).Value, GetRow())) {
+        && (Key == VK_RETURN || Key == VK_F2) && IsEditable(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))) {
         SetOptions(GetOptions() + TGridOptions { goEditing });
         ShowInplaceEdit();
     }
@@ -1151,7 +1151,7 @@ void TDedOzovedUrad::KeyUp(WORD& Key, TShiftState Shift)
     const bool TabKey = Pressed == VK_TAB && GetOptions().Contains(goTabs);
     if (FNavigation->GetAlwaysEdit() && (IsArrowKey(Pressed) || TabKey)) {
         bool CanEdit = true;
-        CanEditCell(RealCol, GetRow(), CanEdit);
+        CanEditCell(StoredColOf(RealCol), ShownRowOf(GetRow()), CanEdit);
         if (CanEdit && !IsControlCell(StoredColOf(RealCol), ShownRowOf(GetRow())))
             ShowInplaceEdit();
     }

@@ -231,7 +231,7 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
         const bool OldRange = FMouseActions->GetRangeSelectAndEdit();
         FMouseActions->SetRangeSelectAndEdit(true);
         try {
-            if (IsEditable(RealCol, ARow)) {
+            if (IsEditable(StoredColOf(RealCol), ShownRowOf(ARow))) {
                 SetOptions(GetOptions() + TGridOptions { goEditing });
                 FOldCol = ACol;
                 FOldRow = ARow;
@@ -242,7 +242,7 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
             throw;
         }
         FMouseActions->SetRangeSelectAndEdit(OldRange);
-    } else if (FMouseActions->GetRangeSelectAndEdit() && IsEditable(RealCol, ARow)) {
+    } else if (FMouseActions->GetRangeSelectAndEdit() && IsEditable(StoredColOf(RealCol), ShownRowOf(ARow))) {
         // The press opens the editor in the base cell.
         SetOptions(GetOptions() + TGridOptions { goEditing });
         const TStoredCell Base = BaseCell(StoredColOf(RealCol), ShownRowOf(ARow));

@@ -291,7 +291,7 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
 {
     if (!FControlLook->GetDropDownAlwaysVisible())
         return false;
-    if (!HasCellEditBtn(RealCol, ARow, edNone))
+    if (!HasCellEditBtn(StoredColOf(RealCol), ShownRowOf(ARow), edNone))
         return false;
     const TRect R = CellRect(ACol, ARow);
     const int W = FControlLook->GetDropDownButtonWidth();
@@ -712,7 +712,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     if (!IsDesigning()) {
         // 22. Always-visible spin buttons.
         if (NormalCell && FControlLook->GetSpinButtonsAlwaysVisible()) {
-            if (HasCellSpinEdit(RealCol, ARow, edNone) && X > CellR.Right - 18) {
+            if (HasCellSpinEdit(StoredColOf(RealCol), ShownRowOf(ARow), edNone) && X > CellR.Right - 18) {
                 if (Y > CellR.Top + (CellR.Bottom - CellR.Top) / 2)
                     FSpinDnClick = true;
                 else
@@ -759,7 +759,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         }
         // 25. Radio group.
         if (IsRadio(StoredColOf(RealCol), ShownRowOf(ARow))
-            && (IsEditable(RealCol, ARow) || FControlLook->GetRadioAlwaysActive())) {
+            && (IsEditable(StoredColOf(RealCol), ShownRowOf(ARow)) || FControlLook->GetRadioAlwaysActive())) {
             HideInplaceEdit();
             ClickRadioGroup(RealCol, ARow, OffsetInCell(ACol, ARow, X), Y - CellR.Top);
             if (CanFocus())
@@ -800,7 +800,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     }
 
     // 28. Rating: every 9 pixels from the stars' start add half a point.
-    if (HasRating(StoredColOf(RealCol), ShownRowOf(ARow)) && IsEditable(RealCol, ARow)) {
+    if (HasRating(StoredColOf(RealCol), ShownRowOf(ARow)) && IsEditable(StoredColOf(RealCol), ShownRowOf(ARow))) {
         HideInplaceEdit();
         double NewRate = double(OffsetInCell(ACol, ARow, X) / 9) / 2.0;
         if (RatingChanging(StoredColOf(RealCol), ShownRowOf(ARow), NewRate)) {
@@ -856,7 +856,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     // 31. The drop-down button zone.
     bool ComboHit = false;
     if (NormalCell && FControlLook->GetDropDownAlwaysVisible()) {
-        ComboHit = HasCellComboBox(RealCol, ARow, edNone);
+        ComboHit = HasCellComboBox(StoredColOf(RealCol), ShownRowOf(ARow), edNone);
         if (ComboHit && FMouseActions->GetRangeSelectAndEdit()) {
             const int W = int(RoundHalfEven(FControlLook->GetDropDownButtonWidth() * GetDPIScale()));
             ComboHit = PointInDown(TRect(CellR.Right - W, CellR.Top, CellR.Right, CellR.Bottom), X, Y);
@@ -935,7 +935,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
 
     // 36. Edit permission.
     bool CanEdit = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit() || FEditDisable;
-    CanEditCell(RealCol, ARow, CanEdit);
+    CanEditCell(StoredColOf(RealCol), ShownRowOf(ARow), CanEdit);
     const bool IsRadioButton = HasRadioButton(StoredColOf(RealCol), ShownRowOf(ARow));
     const bool AlwaysActive
         = IsRadioButton ? FControlLook->GetRadioAlwaysActive() : FControlLook->GetCheckAlwaysActive();
@@ -1065,7 +1065,8 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
         return;
     const int DisplayCol = DisplColIndex(StoredColOf(c)).Value;
     TCanvas* Canvas = GetCanvas();
-    GetCellColor(DisplayCol, r, TGridDrawState(), Canvas->GetBrush(), Canvas->GetFont());
+    // The items are measured in the cell's own font, kept by stored column.
+    GetCellColor(Base.Col, Base.Row, TGridDrawState(), Canvas->GetBrush(), Canvas->GetFont());
     if (!IsFixed(DisplayCol, r))
         FocusCell(DisplayCol, r);
     const RirEvoz::TControlStyle Style = FControlLook->GetControlStyle();

@@ -416,7 +416,7 @@ bool TDedOzovedUrad::OnResizeHandle(int ACol, int ARow, int X, int Y)
     TRect R = CellRect(Sel.Right, Sel.Bottom);
     if (ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ACol, ARow)
         && FControlLook->GetDropDownAlwaysVisible()
-        && HasCellComboBox(RealColIndex(ShownColOf(ACol)).Value, ARow, edNone))
+        && HasCellComboBox(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow), edNone))
         R.Right -= int(RoundHalfEven(FControlLook->GetDropDownButtonWidth() * GetDPIScale()));
     const int e = int(RoundHalfEven(6 * GetDPIScale()));
     R.Top = R.Bottom - e;

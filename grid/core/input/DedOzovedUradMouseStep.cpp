@@ -64,7 +64,7 @@ bool TDedOzovedUrad::StepFixedCellEdit(TMouseButton Button, int ACol, int ARow, 
 {
     if (ACol < 0 || ARow < 0 || !(ACol < GetFixedCols() || ARow < FFixedRowsMin))
         return false;
-    if (HasCellFilterEdit(ACol, ARow)) {
+    if (HasCellFilterEdit(ShownColOf(ACol), ShownRowOf(ARow))) {
         TRect R = CellRect(ACol, ARow);
         const int s = int(RoundHalfEven(16 * GetDPIScale()));
         const bool Rtl = UseRightToLeftAlignment();
@@ -131,7 +131,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (FMouseActions->GetRangeSelectAndEdit() && Button == mbLeft && !FMouseActions->GetEditOnDblClickOnly()) {
         const bool Editing = GetOptions().Contains(goEditing);
         if (OnCell && ACol == GetCol() && ARow == GetRow() && !Editing) {
-            if (IsEditable(RealColIndex(ShownColOf(ACol)).Value, ARow)) {
+            if (IsEditable(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow))) {
                 SetOptions(GetOptions() + TGridOptions { goEditing });
                 TBaseGrid::MouseDown(Button, Shift, X, Y);
                 ShowInplaceEdit();

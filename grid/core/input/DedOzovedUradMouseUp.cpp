@@ -205,7 +205,7 @@ bool TDedOzovedUrad::ReleaseEndsTouchScroll(int X, int Y)
         const TRealCol RealCol = RealColIndex(ShownColOf(TapCol));
         const TDisplayRow Row = ShownRowOf(TapRow);
         bool CanEdit = true;
-        CanEditCell(RealCol.Value, TapRow, CanEdit);
+        CanEditCell(RealCol, ShownRowOf(TapRow), CanEdit);
         if (HasCheckBox(RealCol, Row) && CanEdit) {
             DoToggleCheckBox(RealCol, Row, false);
             bool State = false;
@@ -234,7 +234,7 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
     if (OnCell) {
         const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
         if (!FControlLook->GetNoDisabledButtonLook())
-            Enabled = IsCellEditable(RealCol, ARow);
+            Enabled = IsCellEditable(StoredColOf(RealCol), ShownRowOf(ARow));
         const TStoredCell B = BaseCell(StoredColOf(RealCol), ShownRowOf(ARow));
         Base = TPoint(DisplColIndex(B.Col).Value, B.Row.Value);
     }
@@ -605,7 +605,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     const TGridRect SelAtStart = Sel;
     const bool ColSizing = GetGridState() == gsColSizing;
     // 3. The filter-edit row's type button.
-    if (ACol >= 0 && ARow >= 0 && !ColSizing && HasCellFilterEdit(ACol, ARow)
+    if (ACol >= 0 && ARow >= 0 && !ColSizing && HasCellFilterEdit(ShownColOf(ACol), ShownRowOf(ARow))
         && ReleaseOpensFilterTypeMenu(ACol, ARow, X, Y))
         return;
     // 4. The filter row's drop-down button.

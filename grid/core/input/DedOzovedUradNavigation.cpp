@@ -115,18 +115,18 @@ void TDedOzovedUrad::SetRowEnabled(TRealRow ARow, bool Value)
 
 // ---- what takes the cursor ----
 
-bool TDedOzovedUrad::IsEditable(int ACol, int ARow)
+bool TDedOzovedUrad::IsEditable(TRealCol ACol, TDisplayRow ARow)
 {
     const bool Editing
         = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit() || FEditDisable;
     return Editing && IsCellEditable(ACol, ARow);
 }
 
-bool TDedOzovedUrad::IsCellEditable(int ACol, int ARow)
+bool TDedOzovedUrad::IsCellEditable(TRealCol ACol, TDisplayRow ARow)
 {
-    const TStoredCell Base = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
+    const TStoredCell Base = BaseCell(ACol, ARow);
     bool CanEdit = true;
-    CanEditCell(Base.Col.Value, Base.Row.Value, CanEdit);
+    CanEditCell(Base.Col, Base.Row, CanEdit);
     bool Fixed = false;
     DoIsFixedCell(DisplColIndex(Base.Col), Base.Row, Fixed);
     return CanEdit && !Fixed;
@@ -140,7 +140,7 @@ bool TDedOzovedUrad::CellTakesCursor(int ACol, int ARow)
     if (GetColWidths(ACol) == 0)
         return false;
     bool Takes = GetOptions().Contains(goEditing) || FEditDisable
-        ? IsEditable(DisplayToRealCol(ShownColOf(ACol)).Value, ARow)
+        ? IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow))
         : !IsFixed(ACol, ARow);
     if (OnSelectCell)
         OnSelectCell(this, ACol, ARow, Takes);
@@ -335,7 +335,7 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
                 // A new row none of whose cells may be edited ends the advance.
                 bool Editable = false;
                 for (int c = GetFixedCols(); c < GetColCount() - FFixedRightCols && !Editable; ++c)
-                    Editable = IsEditable(DisplayToRealCol(ShownColOf(c)).Value, ARow);
+                    Editable = IsEditable(DisplayToRealCol(ShownColOf(c)), ShownRowOf(ARow));
                 return Editable;
             }
             if (!Loop)
@@ -447,7 +447,7 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
             return;
         const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
         bool CanGo = !IsFixed(ACol, ARow);
-        CanEditCell(RCol, ARow, CanGo);
+        CanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanGo);
         if (CanGo) {
             MoveOnTo(ACol, ARow, StartCol, StartRow);
             break;
@@ -457,7 +457,7 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
             if (Next.X == -1)
                 return;
             bool NextGo = !IsFixed(Next.X, Next.Y);
-            CanEditCell(DisplayToRealCol(ShownColOf(Next.X)).Value, Next.Y, NextGo);
+            CanEditCell(DisplayToRealCol(ShownColOf(Next.X)), ShownRowOf(Next.Y), NextGo);
             if (NextGo) {
                 ACol = Next.X;
                 ARow = Next.Y;
@@ -493,7 +493,7 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
     const int RCol = DisplayToRealCol(ShownColOf(Col)).Value;
     if (auto* Control = dynamic_cast<TWinControl*>(GetCellControls(StoredColOf(RCol), ShownRowOf(Row)))) {
         bool CanEdit = true;
-        CanEditCell(RCol, Row, CanEdit);
+        CanEditCell(StoredColOf(RCol), ShownRowOf(Row), CanEdit);
         if (CanEdit && FocusCellControl(Control)) {
             FocusCell(StartCol, StartRow);
             return;
@@ -502,7 +502,7 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
     const bool CheckTarget = IsCheckOrRadioKind(GetCellType(StoredColOf(RCol), ShownRowOf(Row)));
     if (!(AutoEdit && FNavigation->GetAdvanceAutoEdit()) && !CheckTarget)
         return;
-    if (!IsEditable(RCol, Row))
+    if (!IsEditable(StoredColOf(RCol), ShownRowOf(Row)))
         return;
     if (!CheckTarget) {
         ShowInplaceEdit();
@@ -524,7 +524,7 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
     if (OnCellChanging)
         OnCellChanging(this, StartRow, StartCol, GetRow(), GetCol(), Allow);
     TEditorType Kind = GetDefaultEditor();
-    DoGetEditorType(StartRCol, StartRow, Kind);
+    DoGetEditorType(StoredColOf(StartRCol), ShownRowOf(StartRow), Kind);
     if (!IsTextEditorKind(Kind))
         SetEditorMode(false);
 }
@@ -545,7 +545,7 @@ void TDedOzovedUrad::KeyPress(char16_t& Key)
         return;
     }
     if (Key == 13) {
-        if (!GetEditorMode() && !FNavigation->GetAdvanceOnEnter() && !IsEditable(RCol, GetRow())) {
+        if (!GetEditorMode() && !FNavigation->GetAdvanceOnEnter() && !IsEditable(StoredColOf(RCol), ShownRowOf(GetRow()))) {
             FireKeyPress();
             Key = 0;
             return;

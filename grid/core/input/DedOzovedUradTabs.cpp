@@ -268,7 +268,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
         // Editing mode: goEditing, or switched off for a while by a
         // read-only cell the focus passed.
         if (!Again && (GetOptions().Contains(goEditing) || FEditDisable)
-            && !IsEditable(DisplayToRealCol(ShownColOf(GetCol())).Value, GetRow()))
+            && !IsEditable(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow())))
             Again = true;
         if (!Again)
             break;

@@ -148,7 +148,7 @@ bool TDedOzovedUrad::DoToggleRadioButton(int ACol, int ARow, bool ByUser)
         return false;
     if (ByUser && !FControlLook->GetRadioAlwaysActive()) {
         bool Allow = true;
-        CanEditCell(ACol, ARow, Allow);
+        CanEditCell(StoredColOf(ACol), ShownRowOf(ARow), Allow);
         if (!Allow)
             return false;
     }
@@ -216,7 +216,7 @@ bool TDedOzovedUrad::StepRadioSelection(int ACol, int ARow, bool ByUser)
         return false;
     if (ByUser && !FControlLook->GetRadioAlwaysActive()) {
         bool Allow = true;
-        CanEditCell(ACol, ARow, Allow);
+        CanEditCell(StoredColOf(ACol), ShownRowOf(ARow), Allow);
         if (!Allow)
             return false;
     }

@@ -427,7 +427,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
         return false;
     if (ByUser && !FControlLook->GetCheckAlwaysActive()) {
         bool Allow = true;
-        CanEditCell(ACol, ARow, Allow);
+        CanEditCell(StoredColOf(ACol), ShownRowOf(ARow), Allow);
         if (!Allow)
             return false;
     }

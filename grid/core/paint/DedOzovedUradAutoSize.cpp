@@ -165,7 +165,7 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
             int W = GetCellGraphicSize(StoredColOf(Col.RCol), ShownRowOf(r)).cx + Text.cx;
             if (Col.Nodes && IsNode(r))
                 W += 16;
-            if (DropDowns && HasCellComboBox(Col.RCol, r, edNone))
+            if (DropDowns && HasCellComboBox(StoredColOf(Col.RCol), ShownRowOf(r), edNone))
                 W += DropDownWidth;
             if (Col.FilterButtons && r == FFilterDropDownRow)
                 W += 16;
@@ -284,7 +284,7 @@ void TDedOzovedUrad::FitRowHeightToLines(int ARow, int Lines, int Extra)
     FMeasureFont->Assign(GetFont());
     TGridDrawState State;
     GetCellColor(
-        DisplayToRealCol(ShownColOf(GetFixedCols())).Value, ARow, State, FMeasureBrush.get(), FMeasureFont.get());
+        DisplayToRealCol(ShownColOf(GetFixedCols())), ShownRowOf(ARow), State, FMeasureBrush.get(), FMeasureFont.get());
     SelectMeasureFont(Canvas);
     RECT R(0, 0, 4096, 20);
     const int H = DrawText(Canvas->GetHandle(), u"gh", -1, &R, DT_CALCRECT | DT_SINGLELINE);

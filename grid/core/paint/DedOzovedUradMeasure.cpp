@@ -135,7 +135,7 @@ void TDedOzovedUrad::MeasureCellText(
     const bool Spins = FControlLook->GetSpinButtonsAlwaysVisible();
     if (DropDowns || Spins) {
         TEditorType Editor = FDefaultEditor;
-        DoGetEditorType(RCol, ARow, Editor);
+        DoGetEditorType(StoredColOf(RCol), ShownRowOf(ARow), Editor);
         if ((DropDowns && HasButtonKind(Editor)) || (Spins && (Editor == edSpinEdit || Editor == edFloatSpinEdit)))
             R.Right -= int(RoundHalfEven(17 * FDPIScale));
     }

@@ -237,7 +237,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     P.Rect.Inflate(1, 1);
 
     DrawCellBorders(P);
-    if (P.Fixed && !HasCellFilterEdit(ACol, ARow) && !GetFlat())
+    if (P.Fixed && !HasCellFilterEdit(ShownColOf(ACol), ShownRowOf(ARow)) && !GetFlat())
         DrawFixedEdges(P);
 
     // Fixed right columns of a flat grid get their own grey lines.
@@ -379,19 +379,19 @@ void TDedOzovedUrad::DrawEditorButtons(TCellPaint& P)
     if (GetFlat() && FTones.Background.BrushColor != clNone)
         Kind = VuzEraz::bkCustom;
     bool Allow = true;
-    CanEditCell(P.RCol, P.ARow, Allow);
+    CanEditCell(StoredColOf(P.RCol), ShownRowOf(P.ARow), Allow);
     const int State = Allow ? VuzEraz::bsNormal : VuzEraz::bsDisabled;
     TEditorType Editor = GetDefaultEditor();
-    DoGetEditorType(P.RCol, P.ARow, Editor);
+    DoGetEditorType(StoredColOf(P.RCol), ShownRowOf(P.ARow), Editor);
     const HWND Window = HandleAllocated() ? GetHandle() : nullptr;
     const int ButtonWidth = FControlLook->GetDropDownButtonWidth();
     TRect& R = P.Rect;
     if (FControlLook->GetDropDownAlwaysVisible()) {
-        if (HasCellComboBox(P.RCol, P.ARow, Editor)) {
+        if (HasCellComboBox(StoredColOf(P.RCol), ShownRowOf(P.ARow), Editor)) {
             VuzEraz::DrawDropButton(P.Canvas, Window, TRect(R.Left - 2, R.Top - 1, R.Right + 1, R.Bottom), Kind, State,
                 FTones, FDPIScale);
             R.Right -= int(RoundHalfEven(ButtonWidth * FDPIScale));
-        } else if (HasCellEditBtn(P.RCol, P.ARow, Editor)) {
+        } else if (HasCellEditBtn(StoredColOf(P.RCol), ShownRowOf(P.ARow), Editor)) {
             // The caption of the edit-button editor, once there is one.
             String Caption;
             if (auto* EditBtn = dynamic_cast<TVovEditBtn*>(FEditBtn))
@@ -403,7 +403,7 @@ void TDedOzovedUrad::DrawEditorButtons(TCellPaint& P)
             R.Right -= ButtonWidth;
         }
     }
-    if (HasCellSpinEdit(P.RCol, P.ARow, Editor)) {
+    if (HasCellSpinEdit(StoredColOf(P.RCol), ShownRowOf(P.ARow), Editor)) {
         VuzEraz::DrawSpinButtons(P.Canvas, Window, R, Kind, State, FTones, FDPIScale);
         R.Right -= int(RoundHalfEven(16 * FDPIScale));
     }
@@ -419,7 +419,7 @@ void TDedOzovedUrad::DrawCellBorders(TCellPaint& P)
     TPen Pen;
     Pen.Assign(Canvas->GetPen());
     TCellBorders Borders;
-    GetCellBorder(P.RCol, P.ARow, &Pen, Borders);
+    GetCellBorder(StoredColOf(P.RCol), ShownRowOf(P.ARow), &Pen, Borders);
     TPen LeftPen, TopPen, RightPen, BottomPen;
     for (TPen* Side : { &LeftPen, &TopPen, &RightPen, &BottomPen })
         Side->Assign(&Pen);

@@ -290,7 +290,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
 
     auto CanEdit = [&] {
         bool Allow = true;
-        CanEditCell(ACol, ARow, Allow);
+        CanEditCell(StoredColOf(ACol), ShownRowOf(ARow), Allow);
         return Allow;
     };
     // The place is worked out left to right; right to left the object is
@@ -771,7 +771,7 @@ void TDedOzovedUrad::DrawButtonGraphic(TCanvas* ACanvas, int ACol, int ARow, TRe
         State = VuzEraz::bsHot;
     if (Kind != ctExpand && !FControlLook->GetNoDisabledButtonLook()) {
         bool Allow = true;
-        CanEditCell(ACol, ARow, Allow);
+        CanEditCell(StoredColOf(ACol), ShownRowOf(ARow), Allow);
         if (!Allow)
             State = VuzEraz::bsDisabled;
     }

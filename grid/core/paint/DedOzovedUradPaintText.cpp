@@ -181,7 +181,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         Font->SetColor(GetFont()->GetColor());
         if (FDPIScale != 0 && FDPIScale != 1.0)
             Font->SetHeight(int(RoundHalfEven(Font->GetHeight() / FDPIScale)));
-        GetCellColor(P.RCol, P.ARow, P.State, Brush, Font);
+        GetCellColor(StoredColOf(P.RCol), ShownRowOf(P.ARow), P.State, Brush, Font);
         ApplyZoom(Font);
     }
 
@@ -218,7 +218,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
             R.Left += RowIndent(P.ARow);
     }
     String Placeholder;
-    const bool FilterCell = HasCellFilterEdit(P.ACol, P.ARow);
+    const bool FilterCell = HasCellFilterEdit(ShownColOf(P.ACol), ShownRowOf(P.ARow));
     if (FilterCell) {
         const int Type = int(FFilter->HasFilterType(P.RCol));
         if (FFltrList && Type < FFltrList->GetCount())

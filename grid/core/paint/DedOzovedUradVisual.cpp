@@ -221,7 +221,7 @@ int TDedOzovedUrad::ResolveCellAlignment(int ACol, int ARow)
     } else if (const TCellProperties* Props = PropertiesAt(ACol, ARow)) {
         HA = Props->GetAlignment();
     }
-    GetCellAlignment(ACol, ARow, HA, VA);
+    GetCellAlignment(StoredColOf(ACol), ShownRowOf(ARow), HA, VA);
     return int(HA) | (int(VA) << 8);
 }
 
@@ -234,7 +234,7 @@ void TDedOzovedUrad::GetFontProperties(int ACol, int RCol, int ARow, TGridDrawSt
     AssignBaseFont(AFont, Fixed, true);
     if (const TCellProperties* Props = PropertiesAt(RCol, ARow))
         ApplyCellFont(Props, AFont, true);
-    GetCellColor(RCol, ARow, AState, ABrush, AFont);
+    GetCellColor(StoredColOf(RCol), ShownRowOf(ARow), AState, ABrush, AFont);
 }
 
 void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select,
@@ -314,7 +314,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     }
 
     // The filter edit row.
-    if (ARow == FFilterEdit->GetRow() && HasCellFilterEdit(ACol, ARow)) {
+    if (ARow == FFilterEdit->GetRow() && HasCellFilterEdit(ShownColOf(ACol), ShownRowOf(ARow))) {
         Brush = FFilterEdit->GetColor();
         AColorTo = AMirrorColor = AMirrorColorTo = Brush;
     }
@@ -338,7 +338,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     if (Print)
         DoGetCellPrintColor(StoredColOf(RCol), ShownRowOf(ARow), AState, ABrush, AFont);
     else
-        GetCellColor(RCol, ARow, AState, ABrush, AFont);
+        GetCellColor(StoredColOf(RCol), ShownRowOf(ARow), AState, ABrush, AFont);
     if (OnGetCellGradient) {
         TColor Color = ABrush->GetColor();
         OnGetCellGradient(this, ARow, RCol, Color, AColorTo, AMirrorColor, AMirrorColorTo, GD);

@@ -81,9 +81,9 @@ void TDedOzovedUrad::CanEditCell(int ACol, int ARow, bool& Allow)
         if (!GetOptions().Contains(goEditing) && !FEditDisable && !FMouseActions->GetRangeSelectAndEdit())
             Allow = false;
         if (InRange)
-            DoCanEditCell(Base.Col.Value, Base.Row.Value, Allow);
+            DoCanEditCell(Base.Col, Base.Row, Allow);
     } else if (InRange) {
-        DoCanEditCell(Base.Col.Value, Base.Row.Value, Allow);
+        DoCanEditCell(Base.Col, Base.Row, Allow);
     } else {
         Allow = true;
     }
@@ -119,7 +119,7 @@ bool TDedOzovedUrad::HasCellComboBox(int ACol, int ARow, TEditorType AEditor)
     TEditorType Kind = AEditor;
     if (Kind == edNone) {
         Kind = FDefaultEditor;
-        DoGetEditorType(ACol, ARow, Kind);
+        DoGetEditorType(StoredColOf(ACol), ShownRowOf(ARow), Kind);
     }
     return IsComboKind(Kind) || (Kind == edCustom && EditLinkDropDown());
 }
@@ -136,7 +136,7 @@ bool TDedOzovedUrad::HasCellEditBtn(int ACol, int ARow, TEditorType AEditor)
     TEditorType Kind = AEditor;
     if (Kind == edNone) {
         Kind = FDefaultEditor;
-        DoGetEditorType(ACol, ARow, Kind);
+        DoGetEditorType(StoredColOf(ACol), ShownRowOf(ARow), Kind);
     }
     return Kind == edEditBtn;
 }
@@ -155,7 +155,7 @@ bool TDedOzovedUrad::HasCellSpinEdit(int ACol, int ARow, TEditorType AEditor)
     TEditorType Kind = AEditor;
     if (Kind == edNone) {
         Kind = FDefaultEditor;
-        DoGetEditorTypeForSpin(ACol, ARow, Kind);
+        DoGetEditorTypeForSpin(StoredColOf(ACol), ShownRowOf(ARow), Kind);
     }
     return IsSpinKind(Kind);
 }

@@ -148,7 +148,7 @@ bool TDedOzovedUrad::MustSkip(int ACol, int ARow)
     if (!FNavigation->GetSkipReadOnly())
         return false;
     bool Allow = true;
-    CanEditCell(DisplayToRealCol(ShownColOf(ACol)).Value, ARow, Allow);
+    CanEditCell(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow), Allow);
     return !Allow;
 }
 

@@ -569,7 +569,7 @@ void TDedOzovedUrad::TopLeftChanged()
         Invalidate();
     if (GetEditorMode()) {
         TEditorType Kind = GetDefaultEditor();
-        DoGetEditorType(GetRealCol(), GetRow(), Kind);
+        DoGetEditorType(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), Kind);
         // Only the text editors follow the scrolled cell.
         if (!IsTextKind(Kind))
             HideInplaceEdit();

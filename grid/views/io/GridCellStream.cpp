@@ -1310,7 +1310,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 continue;
             const TRealCol Col = ShownCols ? DisplayToRealCol(ShownColOf(int(tc))) : StoredColOf(int(tc));
             const int c = Col.Value, r = int(tr);
-            if (KeepReadOnly && !IsEditable(c, r))
+            if (KeepReadOnly && !IsEditable(StoredColOf(c), ShownRowOf(r)))
                 continue;
             DoLoadCell(Col, ShownRowOf(r), InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {

@@ -513,7 +513,7 @@ void TDedOzovedUrad::CutToClipboard()
     for (int r = R.Top; r <= R.Bottom; ++r)
         for (int c = R.Left; c <= R.Right; ++c) {
             const TRealCol RC = DisplayToRealCol(ShownColOf(c));
-            if (Always || IsEditable(RC.Value, r))
+            if (Always || IsEditable(RC, ShownRowOf(r)))
                 SetCellEx(RC, ShownRowOf(r), String());
         }
     if (GetShowModified()->GetEnabled())
@@ -552,7 +552,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             for (int r = S.Top; r <= S.Bottom; ++r)
                 for (int c = S.Left; c <= S.Right; ++c) {
                     const TRealCol RC = RealColIndex(ShownColOf(c));
-                    if (!Always && !IsEditable(RC.Value, r))
+                    if (!Always && !IsEditable(RC, ShownRowOf(r)))
                         continue;
                     if (Undo)
                         Undo->RegisterChange(RC, RealRowIndex(ShownRowOf(r)), GetCellEx(RC, ShownRowOf(r)), String());
@@ -689,7 +689,7 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
                     SetColCount(c + 1);
                 if (c >= GetColCount() || r >= GetRowCount())
                     continue;
-                if (!Always && !IsEditable(DisplayToRealCol(ShownColOf(c)).Value, r))
+                if (!Always && !IsEditable(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)))
                     continue;
                 Field.assign(L.Fields[fi]);
                 bool Allow = true;
@@ -772,7 +772,7 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
     if (FNavigation->GetAllowRTFClipboard() && IsClipboardFormatAvailable(RTFFormat())) {
         String Text;
         ClipboardWideText(ClipOwner(*this), RTFFormat(), Text);
-        if (IsEditable(DisplayToRealCol(ShownColOf(ACol)).Value, ARow))
+        if (IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow)))
             PasteCell(ACol, ARow, Text);
         Cols = 1;
         Rows = 1;
@@ -835,7 +835,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         return;
     }
     const bool Always = FNavigation->GetAllowClipboardAlways();
-    auto Editable = [&](int c, int r) { return Always || IsEditable(DisplayToRealCol(ShownColOf(c)).Value, r); };
+    auto Editable = [&](int c, int r) { return Always || IsEditable(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)); };
     // One value through the paste events into a cell.
     auto Put = [&](int c, int r, String Value) {
         bool Allow = true;

@@ -90,6 +90,32 @@ TEST_F(MouseDownTest, RadioGroupItemsAndTheBorderBetweenThem)
     }
 }
 
+// A radio group's items are measured in the group cell's own font, also
+// where a hidden column stands before the cell: the last pixels of the
+// second item pick the second item, not the third.
+TEST_F(MouseDownTest, RadioGroupItemsAreMeasuredInTheCellsOwnFontWithAColumnHiddenBefore)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->HideColumn(1); // stored column 3 shows as column 2
+    Grid->SetColWidths(2, 260);
+    TStrings* Items = Grid->CreateRadio(3, 1, 1, -1);
+    Items->Add(u"aa");
+    Items->Add(u"bb");
+    Items->Add(u"cc");
+    Grid->SetFontSizes(3, 1, 20);
+    std::vector<int> Radio;
+    Grid->OnRadioClick = [&](TObject*, int, int, int AIdx) { Radio.push_back(AIdx); };
+    TCanvas* C = Grid->GetCanvas();
+    C->GetFont()->Assign(Grid->GetFont());
+    const int Small = 16 + C->TextWidth(u"aa");
+    C->GetFont()->SetSize(20);
+    const int W = 16 + C->TextWidth(u"aa");
+    ASSERT_GT(W, Small) << "the cell's font is larger than the grid's";
+    Click(In(2, 1, 2 * W - 2, 5));
+    EXPECT_EQ(Radio, std::vector<int> { 1 });
+    EXPECT_EQ(Grid->GetCells(3, 1), u"bb");
+}
+
 // Right to left a cell shows mirrored, its objects too. Each object is what
 // it adds to the painted cell; a press on it where it is drawn works it (at
 // its middle; a radio group's first item and a rating's second star from
