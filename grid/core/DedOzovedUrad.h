@@ -2208,8 +2208,16 @@ public:
     virtual String FilterCellText(int ACol, int ARow) { return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); }
     // The width FitColumnWidth is about to give a column, and the width a
     // mouse sizing left; both fire OnUpdateColumnSize.
-    virtual void UpdateAutoColumnSize(int ACol, int& AWidth);
-    virtual void UpdateColumnSize(int ACol, int& AWidth);
+    GRID_PUBLIC_INT virtual void UpdateAutoColumnSize(int ACol, int& AWidth);
+    void UpdateAutoColumnSize(TDisplayCol ACol, int& AWidth)
+    {
+        GRID_CALLS_PUBLIC_INT(UpdateAutoColumnSize(ACol.Value, AWidth));
+    }
+    GRID_PUBLIC_INT virtual void UpdateColumnSize(int ACol, int& AWidth);
+    void UpdateColumnSize(TDisplayCol ACol, int& AWidth)
+    {
+        GRID_CALLS_PUBLIC_INT(UpdateColumnSize(ACol.Value, AWidth));
+    }
     // The text inset on both sides (one side with XYOffsetTopLeftOnly).
     int XYOffsetWidth() const { return FXYOffsetTopLeftOnly ? FXYOffset.X : 2 * FXYOffset.X; }
     int XYOffsetHeight() const { return FXYOffsetTopLeftOnly ? FXYOffset.Y : 2 * FXYOffset.Y; }
@@ -2225,7 +2233,11 @@ public:
     bool GetXYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
     void SetXYOffsetTopLeftOnly(bool Value);
     // More hooks a descendant replaces; each fires its event when assigned.
-    virtual void DoFixedEdit(int ACol, int ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
+    GRID_PUBLIC_INT virtual void DoFixedEdit(int ACol, int ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
+    void DoFixedEdit(TDisplayCol ACol, TDisplayRow ARow, TGridFixedCellEditor& AEditor, TStrings* Values)
+    {
+        GRID_CALLS_PUBLIC_INT(DoFixedEdit(ACol.Value, ARow.Value, AEditor, Values));
+    }
     // The default editor's text after a key release or focus loss.
     virtual void EditorTextHook(const String& /*Text*/, int& /*Pos*/, int /*SelStart*/) { }
     // Allow comes in True; an editor opens only when it stays True.
@@ -2241,8 +2253,16 @@ public:
     GRID_PUBLIC_INT virtual void DoAutoInsertRow(int ARow);
     GRID_PUBLIC_INT virtual void DoAutoDeleteRow(int ARow);
     virtual void DoFilterDone();
-    virtual void DoFilterShow(int ACol, bool& Allow);
-    virtual void DoFilterClose(int ACol);
+    GRID_PUBLIC_INT virtual void DoFilterShow(int ACol, bool& Allow);
+    void DoFilterShow(TDisplayCol ACol, bool& Allow)
+    {
+        GRID_CALLS_PUBLIC_INT(DoFilterShow(ACol.Value, Allow));
+    }
+    GRID_PUBLIC_INT virtual void DoFilterClose(int ACol);
+    void DoFilterClose(TRealCol ACol)
+    {
+        GRID_CALLS_PUBLIC_INT(DoFilterClose(ACol.Value));
+    }
     virtual void DoBeforeFilter();
     virtual String DefaultCheckTrueText() { return FCheckTrue; }
     virtual String DefaultCheckFalseText() { return FCheckFalse; }
@@ -2837,7 +2857,11 @@ public:
     {
         GRID_CALLS_PUBLIC_INT(DoGetCellPrintBorder(ACol.Value, ARow.Value, APen, Borders));
     }
-    virtual void DoGetFormat(int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix);
+    GRID_PUBLIC_INT virtual void DoGetFormat(int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix);
+    void DoGetFormat(TRealCol ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetFormat(ACol.Value, AStyle, aPrefix, aSuffix));
+    }
     // True when OnGetEditorType answers edNone (asked with edNormal).
     GRID_PUBLIC_INT virtual bool IsEditorNone(int ACol, int ARow, TEditorType& AEditor);
     bool IsEditorNone(TRealCol ACol, TDisplayRow ARow, TEditorType& AEditor)
@@ -2846,7 +2870,11 @@ public:
         GRID_CALLS_PUBLIC_INT(Result = IsEditorNone(ACol.Value, ARow.Value, AEditor));
         return Result;
     }
-    virtual void DoFilterEditUpdate(int ACol, const String& Condition, TFilterType FilterType);
+    GRID_PUBLIC_INT virtual void DoFilterEditUpdate(int ACol, const String& Condition, TFilterType FilterType);
+    void DoFilterEditUpdate(TRealCol ACol, const String& Condition, TFilterType FilterType)
+    {
+        GRID_CALLS_PUBLIC_INT(DoFilterEditUpdate(ACol.Value, Condition, FilterType));
+    }
     virtual String GetCheckTrueText(int ACol, int ARow);
     virtual String GetCheckFalseText(int ACol, int ARow);
     // Navigation passes over the cell (display column).

@@ -54,7 +54,7 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
             T = VovHTMLE::HTMLToPlainText(T);
         if (T.empty()) {
             TSortStyle Style = ssAutomatic;
-            G.DoGetFormat(Col, Style, Prefix, Suffix);
+            G.DoGetFormat(StoredColOf(Col), Style, Prefix, Suffix);
             if (Style == ssImages)
                 T = IntToStr(G.CellImageIndex(StoredColOf(Col), ShownRowOf(ARow)));
         }

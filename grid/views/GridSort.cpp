@@ -254,7 +254,7 @@ int TGridDataViews::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
     const TSortSettings& SS = *G.GetSortSettings();
     TSortStyle Style = SS.GetAutoFormat() ? ssAutomatic : SS.GetIgnoreCase() ? ssAlphaNoCase : SS.GetDefaultFormat();
     String Prefix, Suffix;
-    G.DoGetFormat(ACol, Style, Prefix, Suffix);
+    G.DoGetFormat(StoredColOf(ACol), Style, Prefix, Suffix);
 
     String Buf1, Buf2;
     const StringView s1 = KeyText(ACol, ARow1, Buf1);

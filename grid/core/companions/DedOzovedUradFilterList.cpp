@@ -173,7 +173,7 @@ void TDedOzovedUrad::BuildFilterList(int ACol, int ARow)
     }
 
     bool Allow = true;
-    DoFilterShow(ACol, Allow);
+    DoFilterShow(ShownColOf(ACol), Allow);
     if (!Allow)
         return;
     if (L->GetLeft() + L->GetWidth() > GetWidth())

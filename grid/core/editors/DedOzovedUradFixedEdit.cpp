@@ -87,7 +87,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     TGridFixedCellEditor Editor
         = ACol == 0 ? FMouseActions->GetFixedColsEditor() : FMouseActions->GetFixedRowsEditor();
     ComboTrans->GetItems()->Assign(FMouseActions->GetFixedComboValues());
-    DoFixedEdit(ACol, ARow, Editor, ComboTrans->GetItems());
+    DoFixedEdit(ShownColOf(ACol), ShownRowOf(ARow), Editor, ComboTrans->GetItems());
 
     TRect R = CellRect(ACol, ARow);
     R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);

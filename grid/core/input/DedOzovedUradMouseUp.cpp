@@ -60,7 +60,7 @@ void TDedOzovedUrad::CloseOpenFilterList()
     for (TWinControl* List : { static_cast<TWinControl*>(FDropList), static_cast<TWinControl*>(FDropCheckList) })
         if (List && List->GetVisible()) {
             List->SetVisible(false);
-            DoFilterClose(FFilterCol);
+            DoFilterClose(StoredColOf(FFilterCol));
         }
     FFilterCol = -1;
 }

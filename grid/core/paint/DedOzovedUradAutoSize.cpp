@@ -185,7 +185,7 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
         int Width = Col.Max + XYOffsetWidth() + 2 * GetGridLineWidth() + 2;
         if (GrowOnly && GetColWidths(Col.ACol) >= Width + Padding)
             continue;
-        UpdateAutoColumnSize(Col.ACol, Width);
+        UpdateAutoColumnSize(ShownColOf(Col.ACol), Width);
         Width = LimitValue(Width, FMinColWidth, FMaxColWidth);
         if (Padding != 0)
             Width = LimitValue(Width + Padding, FMinColWidth, FMaxColWidth);
@@ -519,7 +519,7 @@ void TDedOzovedUrad::ColWidthsChanged()
         if (Colclicked >= 0 && Colclicked < GetColCount()) {
             const int Was = GetColWidths(Colclicked);
             int Width = Was;
-            UpdateColumnSize(Colclicked, Width);
+            UpdateColumnSize(ShownColOf(Colclicked), Width);
             if (Width != Was) {
                 // The nested notification must not repeat these steps.
                 ColSized = false;

@@ -188,7 +188,7 @@ void TDedOzovedUrad::ApplyFilterEdit(int ACol, TFilterType FilterType)
     Condition->SetEnabled(!Text.empty());
 
     FDoAutoEditFilter = true;
-    DoFilterEditUpdate(ACol, Text, Condition->GetFilterType());
+    DoFilterEditUpdate(StoredColOf(ACol), Text, Condition->GetFilterType());
     if (FDoAutoEditFilter) {
         DoBeforeFilter();
         SetFilterActive(true);
