@@ -868,18 +868,21 @@ public:
     TRealCol RealColIndex(TDisplayCol ACol) override { return DisplayToRealCol(ACol); }
     TDisplayCol DisplColIndex(TRealCol ACol) override { return RealToDisplayCol(ACol); }
     // Real row indexes.
-    bool IsHiddenRow(int RowIndex);
+    GRID_PUBLIC_INT bool IsHiddenRow(int RowIndex) { return IsHiddenRow(StoredRowOf(RowIndex)); }
+    bool IsHiddenRow(TRealRow RowIndex);
     // For a run of questions with the store unchanged: the first call fills
     // ListHidden (owned by the caller) with the sorted Idx values.
-    bool IsHiddenRow(int RowIndex, std::unique_ptr<TIntList>& ListHidden) const;
+    GRID_PUBLIC_INT bool IsHiddenRow(int RowIndex, std::unique_ptr<TIntList>& ListHidden) const;
     // The stored row of real row RowIndex; nullptr when it is in view.
-    TGridItem* HiddenRowItem(int RowIndex);
+    GRID_PUBLIC_INT TGridItem* HiddenRowItem(int RowIndex) { return HiddenRowItem(StoredRowOf(RowIndex)); }
+    TGridItem* HiddenRowItem(TRealRow RowIndex);
     int NumHiddenRows() const { return FGridItems->Count(); }
     int TotalRowCount() const { return GetRowCount() + NumHiddenRows(); }
     int NumHiddenColumns() const { return FNumHidden; }
     int TotalColCount() const override { return GetAllColCount(); }
     // Real columns; indexes outside the columns are visible and not hidden.
-    bool IsHiddenColumn(int ColIndex) const;
+    GRID_PUBLIC_INT bool IsHiddenColumn(int ColIndex) const { return IsHiddenColumn(StoredColOf(ColIndex)); }
+    bool IsHiddenColumn(TRealCol ColIndex) const;
     // By stored column; the grid's own code passes the typed column.
     GRID_PUBLIC_INT bool ColVisibleFlag(int Pos) const { return ColVisibleFlag(StoredColOf(Pos)); }
     GRID_PUBLIC_INT void SetColVisibleFlag(int Pos, bool Value) { SetColVisibleFlag(StoredColOf(Pos), Value); }
@@ -891,7 +894,8 @@ public:
     TIntList* GetIgnoreColumns() const { return FIgnoreColumns.get(); }
     // Display indexes. A row counts as suppressed by its height alone, a
     // column only while it remembers a width.
-    bool IsSuppressedRow(int RowIndex) const { return GetRowHeights(RowIndex) == 0; }
+    GRID_PUBLIC_INT bool IsSuppressedRow(int RowIndex) const { return IsSuppressedRow(ShownRowOf(RowIndex)); }
+    bool IsSuppressedRow(TDisplayRow RowIndex) const { return GetRowHeights(RowIndex.Value) == 0; }
     GRID_PUBLIC_INT bool IsSuppressedColumn(int ColIndex) const;
     int NumSuppressedRows() const;
     TIntList* GetSuppressColSizes() const { return FSuppressColSizes.get(); }
@@ -3089,20 +3093,30 @@ public:
 
     // ---- [store] hiding rows and columns (DedOzovedUradHiding.cpp) ----
     // Real columns. The last visible column never goes.
-    void HideColumns(int FromCol, int ToCol);
-    void HideColumn(int ColIndex) { HideColumns(ColIndex, ColIndex); }
-    void UnHideColumns(int FromCol, int ToCol);
-    void UnHideColumn(int ColIndex) { UnHideColumns(ColIndex, ColIndex); }
+    GRID_PUBLIC_INT void HideColumns(int FromCol, int ToCol) { HideColumns(StoredColOf(FromCol), StoredColOf(ToCol)); }
+    void HideColumns(TRealCol FromCol, TRealCol ToCol);
+    GRID_PUBLIC_INT void HideColumn(int ColIndex) { HideColumn(StoredColOf(ColIndex)); }
+    void HideColumn(TRealCol ColIndex) { HideColumns(ColIndex, ColIndex); }
+    GRID_PUBLIC_INT void UnHideColumns(int FromCol, int ToCol)
+    {
+        UnHideColumns(StoredColOf(FromCol), StoredColOf(ToCol));
+    }
+    void UnHideColumns(TRealCol FromCol, TRealCol ToCol);
+    GRID_PUBLIC_INT void UnHideColumn(int ColIndex) { UnHideColumn(StoredColOf(ColIndex)); }
+    void UnHideColumn(TRealCol ColIndex) { UnHideColumns(ColIndex, ColIndex); }
     virtual void UnHideColumnsAll();
     // Real rows; the store stays sorted by Idx.
-    void HideRows(int FromRow, int ToRow);
-    void HideRow(int RowIndex) { HideRows(RowIndex, RowIndex); }
+    GRID_PUBLIC_INT void HideRows(int FromRow, int ToRow) { HideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
+    void HideRows(TRealRow FromRow, TRealRow ToRow);
+    GRID_PUBLIC_INT void HideRow(int RowIndex) { HideRow(StoredRowOf(RowIndex)); }
+    void HideRow(TRealRow RowIndex) { HideRows(RowIndex, RowIndex); }
     // One filter level of display rows (ascending): hidden or suppressed
     // by FilterType; one row always stays in view.
     void HideRowList(TIntList* RowList);
     GRID_PUBLIC_INT void HideRowsEx(int FromRow, int ToRow);
     GRID_PUBLIC_INT void UnHideRow(int RowIndex);
-    void UnHideRows(int FromRow, int ToRow);
+    GRID_PUBLIC_INT void UnHideRows(int FromRow, int ToRow) { UnHideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
+    void UnHideRows(TRealRow FromRow, TRealRow ToRow);
     virtual void UnHideRowsAll();
     // The rows of the latest filter level back in their places; rows
     // hidden otherwise stay stored.
@@ -3111,13 +3125,24 @@ public:
     void HideUnSelectedRows();
     // Takes Count display rows out of the platform grid keeping footers,
     // focus, selection and heights in step; Remove: they are deleted.
-    void HideRowRange(int RowIndex, int Count, bool Remove);
-    void SuppressColumn(int ColIndex);
-    void SuppressRow(int RowIndex);
-    void SuppressRows(int FromRow, int ToRow);
+    GRID_PUBLIC_INT void HideRowRange(int RowIndex, int Count, bool Remove)
+    {
+        HideRowRange(ShownRowOf(RowIndex), Count, Remove);
+    }
+    void HideRowRange(TDisplayRow RowIndex, int Count, bool Remove);
+    GRID_PUBLIC_INT void SuppressColumn(int ColIndex) { SuppressColumn(ShownColOf(ColIndex)); }
+    void SuppressColumn(TDisplayCol ColIndex);
+    GRID_PUBLIC_INT void SuppressRow(int RowIndex) { SuppressRow(ShownRowOf(RowIndex)); }
+    void SuppressRow(TDisplayRow RowIndex);
+    GRID_PUBLIC_INT void SuppressRows(int FromRow, int ToRow) { SuppressRows(ShownRowOf(FromRow), ShownRowOf(ToRow)); }
+    void SuppressRows(TDisplayRow FromRow, TDisplayRow ToRow);
     GRID_PUBLIC_INT void UnSuppressColumn(int ColIndex);
     GRID_PUBLIC_INT void UnSuppressRow(int RowIndex);
-    void UnSuppressRows(int FromRow, int ToRow);
+    GRID_PUBLIC_INT void UnSuppressRows(int FromRow, int ToRow)
+    {
+        UnSuppressRows(ShownRowOf(FromRow), ShownRowOf(ToRow));
+    }
+    void UnSuppressRows(TDisplayRow FromRow, TDisplayRow ToRow);
     void UnSuppressAllColumns();
     void UnSuppressAllRows();
     void UnSuppressAllOpenRows();

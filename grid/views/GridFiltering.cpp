@@ -215,9 +215,9 @@ bool TGridDataViews::FilterRow(int ARow)
     if (G.RowMatchesFilter(ARow))
         return false;
     if (G.GetFilterType() == ftSuppress)
-        G.SuppressRow(ARow);
+        G.SuppressRow(ShownRowOf(ARow));
     else
-        G.HideRow(G.RealRowIndex(ShownRowOf(ARow)).Value);
+        G.HideRow(G.RealRowIndex(ShownRowOf(ARow)));
     return true;
 }
 

@@ -57,7 +57,7 @@ bool MergeThroughLastShownColumn(TDedOzovedUrad& G, TDisplayRow ARow, TRealCol F
 int GroupValueColumn(const TDedOzovedUrad& G, int Grouped)
 {
     for (int c = 1; c < G.GetAllColCount(); ++c)
-        if (c != Grouped && !G.IsHiddenColumn(c))
+        if (c != Grouped && !G.IsHiddenColumn(StoredColOf(c)))
             return c;
     return Grouped == 1 ? 2 : 1;
 }

@@ -875,7 +875,7 @@ public:
         FLastColWidth = G.GetColWidths(G.GetColCount() - 1);
         FLastCol = G.GetColCount() - 1;
         for (int c = 0; c < G.GetAllColCount(); ++c)
-            if (G.IsHiddenColumn(c))
+            if (G.IsHiddenColumn(StoredColOf(c)))
                 FHiddenCols.push_back(c);
         if (!FHiddenCols.empty())
             G.UnHideColumnsAll();
@@ -898,7 +898,7 @@ public:
         if (FRowsAdded)
             EmptyScratchRows();
         for (auto It = FHiddenCols.rbegin(); It != FHiddenCols.rend(); ++It)
-            G.HideColumn(*It);
+            G.HideColumn(StoredColOf(*It));
         if (!FHiddenCols.empty() && FLastCol >= 0 && FLastCol < G.GetColCount())
             G.SetColWidths(FLastCol, FLastColWidth);
         if (FRowsAdded)
@@ -1137,7 +1137,7 @@ void TGridDataViews::QUnSort()
         GridGuards::TBulkUpdate Update(G);
         std::vector<int> Hidden;
         for (int c = 0; c < G.GetAllColCount(); ++c)
-            if (G.IsHiddenColumn(c))
+            if (G.IsHiddenColumn(StoredColOf(c)))
                 Hidden.push_back(c);
         struct THideAgain {
             TDedOzovedUrad& G;
@@ -1145,7 +1145,7 @@ void TGridDataViews::QUnSort()
             ~THideAgain()
             {
                 for (auto It = Cols.rbegin(); It != Cols.rend(); ++It)
-                    G.HideColumn(*It);
+                    G.HideColumn(StoredColOf(*It));
             }
         } HideAgain { G, Hidden };
         if (!Hidden.empty())

@@ -262,7 +262,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                     Invalidate();
                 } else {
                     for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
-                        if (IsSuppressedRow(r))
+                        if (IsSuppressedRow(ShownRowOf(r)))
                             continue;
                         SetCheckBoxState(StoredColOf(RealCol), RealRowIndex(ShownRowOf(r)), State);
                     }

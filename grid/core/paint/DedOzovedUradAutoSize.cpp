@@ -204,7 +204,7 @@ void TDedOzovedUrad::AutoSizeRows(bool DoFixedRows, int Padding)
     ExportNotification(esExportStart, Start);
     for (int r = Start; r < GetRowCount(); ++r) {
         ExportNotification(esExportNextRow, r);
-        if (IsSuppressedRow(r))
+        if (IsSuppressedRow(ShownRowOf(r)))
             continue;
         if (GetWordWrap()) {
             AutoSizeRow(r, 0);

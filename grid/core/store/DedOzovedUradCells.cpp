@@ -41,7 +41,7 @@ String TDedOzovedUrad::GetCellsEx(TRealCol Col, TRealRow Row)
     const int c = Col.Value, r = Row.Value;
     if (c < 0 || r < 0)
         return String();
-    if (TGridItem* Item = HiddenRowItem(r)) {
+    if (TGridItem* Item = HiddenRowItem(StoredRowOf(r))) {
         TStrings* Cells = Item->GetItems();
         if (c >= GetAllColCount() || c >= Cells->GetCount())
             return String();
@@ -56,7 +56,7 @@ String TDedOzovedUrad::GetCellsEx(TRealCol Col, TRealRow Row)
 void TDedOzovedUrad::SetCellsEx(TRealCol Col, TRealRow Row, const String& Value)
 {
     const int c = Col.Value;
-    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
+    if (TGridItem* Item = HiddenRowItem(Row)) {
         if (c >= 0 && c < GetAllColCount())
             HiddenRowCells(Item, c)->SetStrings(c, Value);
         return;
@@ -69,7 +69,7 @@ String TDedOzovedUrad::GetGridCellsEx(TRealCol Col, TRealRow Row)
     const int c = Col.Value, r = Row.Value;
     if (c < 0 || r < 0)
         return String();
-    if (TGridItem* Item = HiddenRowItem(r)) {
+    if (TGridItem* Item = HiddenRowItem(StoredRowOf(r))) {
         TStrings* Cells = Item->GetItems();
         return c < GetAllColCount() && c < Cells->GetCount() ? Cells->GetStrings(c) : String();
     }
@@ -79,7 +79,7 @@ String TDedOzovedUrad::GetGridCellsEx(TRealCol Col, TRealRow Row)
 void TDedOzovedUrad::SetGridCellsEx(TRealCol Col, TRealRow Row, const String& Value)
 {
     const int c = Col.Value;
-    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
+    if (TGridItem* Item = HiddenRowItem(Row)) {
         if (c >= 0 && c < GetAllColCount())
             HiddenRowCells(Item, c)->SetStrings(c, Value);
         return;
@@ -147,7 +147,7 @@ int TDedOzovedUrad::UnSortedRowIndex(int ARow) const
 TObject* TDedOzovedUrad::GetObjectsEx(TRealCol Col, TRealRow Row)
 {
     const int c = Col.Value;
-    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
+    if (TGridItem* Item = HiddenRowItem(Row)) {
         TStrings* Cells = Item->GetItems();
         if (c < 0 || c >= GetAllColCount() || c >= Cells->GetCount())
             return nullptr;
@@ -162,7 +162,7 @@ TObject* TDedOzovedUrad::GetObjectsEx(TRealCol Col, TRealRow Row)
 void TDedOzovedUrad::SetObjectsEx(TRealCol Col, TRealRow Row, TObject* Value)
 {
     const int c = Col.Value;
-    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
+    if (TGridItem* Item = HiddenRowItem(Row)) {
         if (c < 0 || c >= GetAllColCount())
             return;
         TStrings* Cells = HiddenRowCells(Item, c);
@@ -182,7 +182,7 @@ void TDedOzovedUrad::SetObjectsEx(TRealCol Col, TRealRow Row, TObject* Value)
 int TDedOzovedUrad::GetAllColWidths(TRealCol Col) const
 {
     const int c = Col.Value;
-    if (IsHiddenColumn(c) && c < int(FAllColWidths.size()))
+    if (IsHiddenColumn(StoredColOf(c)) && c < int(FAllColWidths.size()))
         return FAllColWidths[std::size_t(c)];
     const int Shown = RealToDisplayCol(Col).Value;
     return Shown >= 0 && Shown < GetColCount() ? GetColWidths(Shown) : GetDefaultColWidth();
@@ -193,7 +193,7 @@ void TDedOzovedUrad::SetAllColWidths(TRealCol Col, int Value)
     const int c = Col.Value;
     if (c >= 0 && c < int(FAllColWidths.size()))
         FAllColWidths[std::size_t(c)] = Value;
-    if (IsHiddenColumn(c))
+    if (IsHiddenColumn(StoredColOf(c)))
         return;
     const int Shown = RealToDisplayCol(Col).Value;
     if (Shown >= 0 && Shown < GetColCount())

@@ -135,7 +135,7 @@ void TDedOzovedUrad::ShiftControlsForRemoval(const std::vector<int>& Removed)
     for (int i = FControlList->Count() - 1; i >= 0; --i) {
         TControlItem* Item = FControlList->GetControl(i);
         const int Shown = RealToDisplayRow(Item->Row()).Value;
-        if (!IsHiddenRow(Item->Row().Value) && std::binary_search(Removed.begin(), Removed.end(), Shown)) {
+        if (!IsHiddenRow(Item->Row()) && std::binary_search(Removed.begin(), Removed.end(), Shown)) {
             if (TControl* Control = Item->GetControl())
                 Control->SetVisible(false);
             FControlList->RemoveControl(i);
@@ -432,7 +432,7 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
 {
     // Every stored column's properties go, hidden columns' too.
-    HideRowRange(RowIndex, RCount, true);
+    HideRowRange(ShownRowOf(RowIndex), RCount, true);
 }
 
 void TDedOzovedUrad::RemoveRowList(TIntList* RowList)

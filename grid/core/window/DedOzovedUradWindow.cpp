@@ -636,7 +636,7 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
         TControl* Control = Item->GetControl();
         if (!Control)
             continue;
-        if (IsHiddenColumn(Item->Col().Value) || IsHiddenRow(Item->Row().Value)) {
+        if (IsHiddenColumn(Item->Col()) || IsHiddenRow(Item->Row())) {
             Control->SetVisible(false);
             continue;
         }

@@ -715,7 +715,7 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
     TProgress Progress { *this };
     for (int r = R0; r <= R1; ++r) {
         // A row a filter suppressed stays out of the file.
-        if (!IsSuppressedRow(r)) {
+        if (!IsSuppressedRow(ShownRowOf(r))) {
             ExportNotification(esExportNextRow, r);
             for (int c = C0; c <= C1; ++c) {
                 const String s = SaveCell(StoredColOf(TextFileColumn(c)), ShownRowOf(r));

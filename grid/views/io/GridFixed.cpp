@@ -140,7 +140,7 @@ void TDedOzovedUrad::WriteASCII(const String& FileName, bool Append, bool Unicod
     const bool Multi = GetMultilinecells();
     ExportNotification(esExportStart, FirstRow);
     for (int r = FirstRow; r < GetRowCount(); ++r) {
-        if (IsSuppressedRow(r))
+        if (IsSuppressedRow(ShownRowOf(r)))
             continue;
         ExportNotification(esExportNextRow, r);
         String Main;

@@ -327,7 +327,7 @@ void TGridDropTarget::DropCol(TPoint pt, int Col)
                 i = k;
                 break;
             }
-        G.UnHideColumn(i);
+        G.UnHideColumn(StoredColOf(i));
         MoveTo(G.DisplColIndex(StoredColOf(i)).Value);
         G.FOleDragCol = -1;
     } else if (G.GetDragDropSettings()->GetOleColumnReorder()) {
