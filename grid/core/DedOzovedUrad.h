@@ -1842,7 +1842,10 @@ public:
     //      (DedOzovedUradCellControls.cpp) ----
     // Columns are stored columns and rows display rows unless said otherwise.
     // "Invalid cell" for a cell outside every column and row.
-    GRID_PUBLIC_INT void AddRadioButton(int ACol, int ARow, bool State) { AddRadioButton(StoredColOf(ACol), ShownRowOf(ARow), State); }
+    GRID_PUBLIC_INT void AddRadioButton(int ACol, int ARow, bool State)
+    {
+        AddRadioButton(StoredColOf(ACol), ShownRowOf(ARow), State);
+    }
     void AddRadioButton(TRealCol ACol, TDisplayRow ARow, bool State);
     GRID_PUBLIC_INT void AddRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group, bool State)
     {
@@ -1851,11 +1854,17 @@ public:
     void AddRadioButtonGroup(TRealCol ACol, TDisplayRow ARow, TRadioButtonGroup Group, bool State);
     GRID_PUBLIC_INT void AddRadioButtonColumn(int ACol);
     GRID_PUBLIC_INT void AddRadioButtonGroupColumn(int ACol);
-    GRID_PUBLIC_INT void RemoveRadioButton(int ACol, int ARow) { RemoveRadioButton(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT void RemoveRadioButton(int ACol, int ARow)
+    {
+        RemoveRadioButton(StoredColOf(ACol), ShownRowOf(ARow));
+    }
     void RemoveRadioButton(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveRadioButtonColumn(int ACol);
     GRID_PUBLIC_INT bool HasRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group);
-    GRID_PUBLIC_INT bool IsRadioButtonChecked(int ACol, int ARow) { return IsRadioButtonChecked(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT bool IsRadioButtonChecked(int ACol, int ARow)
+    {
+        return IsRadioButtonChecked(StoredColOf(ACol), ShownRowOf(ARow));
+    }
     bool IsRadioButtonChecked(TRealCol ACol, TDisplayRow ARow);
     // False without a radio button; the other buttons of its group stay.
     GRID_PUBLIC_INT bool SetRadioButtonState(int ACol, int ARow, bool State)
@@ -1896,10 +1905,16 @@ public:
     }
     TStrings* CreateRadio(TRealCol ACol, TDisplayRow ARow, int DirRadio, int IdxRadio);
     GRID_PUBLIC_INT void RemoveRadio(int ACol, int ARow);
-    GRID_PUBLIC_INT bool GetRadioIdx(int ACol, int ARow, int& IdxRadio) { return GetRadioIdx(StoredColOf(ACol), ShownRowOf(ARow), IdxRadio); }
+    GRID_PUBLIC_INT bool GetRadioIdx(int ACol, int ARow, int& IdxRadio)
+    {
+        return GetRadioIdx(StoredColOf(ACol), ShownRowOf(ARow), IdxRadio);
+    }
     bool GetRadioIdx(TRealCol ACol, TDisplayRow ARow, int& IdxRadio);
     // -1 also empties the cell text.
-    GRID_PUBLIC_INT bool SetRadioIdx(int ACol, int ARow, int IdxRadio) { return SetRadioIdx(StoredColOf(ACol), ShownRowOf(ARow), IdxRadio); }
+    GRID_PUBLIC_INT bool SetRadioIdx(int ACol, int ARow, int IdxRadio)
+    {
+        return SetRadioIdx(StoredColOf(ACol), ShownRowOf(ARow), IdxRadio);
+    }
     bool SetRadioIdx(TRealCol ACol, TDisplayRow ARow, int IdxRadio);
     GRID_PUBLIC_INT TStrings* GetRadioStrings(int ACol, int ARow);
     // The space key's step to the next item; answers False.
@@ -1926,20 +1941,29 @@ public:
     GRID_PUBLIC_INT void SetButtonText(int ACol, int ARow, const String& Caption);
     GRID_PUBLIC_INT String GetButtonText(int ACol, int ARow);
     // ACol a display column: drawn pressed while push is set.
-    GRID_PUBLIC_INT void PushButton(int ACol, int ARow, bool push) { PushButton(ShownColOf(ACol), ShownRowOf(ARow), push); }
+    GRID_PUBLIC_INT void PushButton(int ACol, int ARow, bool push)
+    {
+        PushButton(ShownColOf(ACol), ShownRowOf(ARow), push);
+    }
     void PushButton(TDisplayCol ACol, TDisplayRow ARow, bool push);
     GRID_PUBLIC_INT void RemoveButton(int ACol, int ARow) { RemoveButton(StoredColOf(ACol), ShownRowOf(ARow)); }
     void RemoveButton(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveBitButton(int ACol, int ARow);
     void RemoveAllButtons();
     // The button's rectangle in client coordinates (display column).
-    GRID_PUBLIC_INT TRect CellButtonRect(int ACol, int ARow) { return CellButtonRect(ShownColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT TRect CellButtonRect(int ACol, int ARow)
+    {
+        return CellButtonRect(ShownColOf(ACol), ShownRowOf(ARow));
+    }
     TRect CellButtonRect(TDisplayCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void AddExpand(int ACol, int ARow, int ExpandedHeight);
     GRID_PUBLIC_INT void RemoveExpand(int ACol, int ARow);
     GRID_PUBLIC_INT bool ToggleExpand(int ACol, int ARow) { return ToggleExpand(StoredColOf(ACol), ShownRowOf(ARow)); }
     bool ToggleExpand(TRealCol ACol, TDisplayRow ARow);
-    GRID_PUBLIC_INT bool GetExpandState(int ACol, int ARow) { return GetExpandState(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT bool GetExpandState(int ACol, int ARow)
+    {
+        return GetExpandState(StoredColOf(ACol), ShownRowOf(ARow));
+    }
     bool GetExpandState(TRealCol ACol, TDisplayRow ARow);
     // DefaultRowHeight for a cell without expand button.
     GRID_PUBLIC_INT int GetExpandHeight(int ACol, int ARow, bool Expanded)
@@ -1949,7 +1973,10 @@ public:
     int GetExpandHeight(TRealCol ACol, TDisplayRow ARow, bool Expanded);
     // The 11 x 11 box in the top-right corner of an expand button cell
     // (display column); empty otherwise.
-    GRID_PUBLIC_INT TRect ExpandButtonRect(int ACol, int ARow) { return ExpandButtonRect(ShownColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT TRect ExpandButtonRect(int ACol, int ARow)
+    {
+        return ExpandButtonRect(ShownColOf(ACol), ShownRowOf(ARow));
+    }
     TRect ExpandButtonRect(TDisplayCol ACol, TDisplayRow ARow);
     // A balloon of its own, or riding on an icon, check box or radio button.
     GRID_PUBLIC_INT void AddBalloon(int ACol, int ARow, const String& Title, const String& Text, TBalloonIcon Icon);
@@ -2023,9 +2050,15 @@ public:
         AddImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Aidx, hal, val);
     }
     void AddImageIdx(TRealCol ACol, TDisplayRow ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
-    GRID_PUBLIC_INT bool GetImageIdx(int ACol, int ARow, int& idx) { return GetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), idx); }
+    GRID_PUBLIC_INT bool GetImageIdx(int ACol, int ARow, int& idx)
+    {
+        return GetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), idx);
+    }
     bool GetImageIdx(TRealCol ACol, TDisplayRow ARow, int& idx);
-    GRID_PUBLIC_INT void SetImageIdx(int ACol, int ARow, int Idx) { SetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Idx); }
+    GRID_PUBLIC_INT void SetImageIdx(int ACol, int ARow, int Idx)
+    {
+        SetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Idx);
+    }
     void SetImageIdx(TRealCol ACol, TDisplayRow ARow, int Idx);
     GRID_PUBLIC_INT void RemoveImageIdx(int ACol, int ARow);
     // The image shown is the number in the cell text; an empty text takes Aidx.
@@ -2058,9 +2091,15 @@ public:
     GRID_PUBLIC_INT void RemoveRangeIndicator(int ACol, int ARow);
     GRID_PUBLIC_INT void AddShape(int ACol, int ARow, int Shape, TColor FillColor, TColor LineColor, TCellHAlign hal,
         TCellVAlign val);
-    GRID_PUBLIC_INT void SetShapeColor(int ACol, int ARow, TColor FillColor) { SetShapeColor(StoredColOf(ACol), ShownRowOf(ARow), FillColor); }
+    GRID_PUBLIC_INT void SetShapeColor(int ACol, int ARow, TColor FillColor)
+    {
+        SetShapeColor(StoredColOf(ACol), ShownRowOf(ARow), FillColor);
+    }
     void SetShapeColor(TRealCol ACol, TDisplayRow ARow, TColor FillColor);
-    GRID_PUBLIC_INT TColor GetShapeColor(int ACol, int ARow) { return GetShapeColor(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT TColor GetShapeColor(int ACol, int ARow)
+    {
+        return GetShapeColor(StoredColOf(ACol), ShownRowOf(ARow));
+    }
     TColor GetShapeColor(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveShape(int ACol, int ARow);
     GRID_PUBLIC_INT void AddRating(int ACol, int ARow, int Scale, TColor FillColor, TColor EmptyColor);
@@ -2068,10 +2107,16 @@ public:
     GRID_PUBLIC_INT void AddScrollBar(int ACol, int ARow, bool AutoRange);
     GRID_PUBLIC_INT bool HasAutoRangeScrollBar(int ACol, int ARow);
     GRID_PUBLIC_INT void RemoveScrollBar(int ACol, int ARow);
-    GRID_PUBLIC_INT int GetScrollPosition(int ACol, int ARow) { return GetScrollPosition(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT int GetScrollPosition(int ACol, int ARow)
+    {
+        return GetScrollPosition(StoredColOf(ACol), ShownRowOf(ARow));
+    }
     int GetScrollPosition(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void SetScrollProp(int ACol, int ARow, TScrollProp Prop);
-    GRID_PUBLIC_INT TScrollProp GetScrollProp(int ACol, int ARow) { return GetScrollProp(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT TScrollProp GetScrollProp(int ACol, int ARow)
+    {
+        return GetScrollProp(StoredColOf(ACol), ShownRowOf(ARow));
+    }
     TScrollProp GetScrollProp(TRealCol ACol, TDisplayRow ARow);
     // Error markers on the text, kept apart from every kind's own values.
     GRID_PUBLIC_INT void AddMarker(int ACol, int ARow, int ErrPos, int ErrLen);
@@ -2079,7 +2124,10 @@ public:
     void RemoveMarker(TRealCol ACol, TDisplayRow ARow);
     void RemoveAllMarkers();
     GRID_PUBLIC_INT void GetMarker(int ACol, int ARow, int& ErrPos, int& ErrLen);
-    GRID_PUBLIC_INT void AddComment(int ACol, int ARow, const String& Comment) { AddComment(StoredColOf(ACol), ShownRowOf(ARow), Comment); }
+    GRID_PUBLIC_INT void AddComment(int ACol, int ARow, const String& Comment)
+    {
+        AddComment(StoredColOf(ACol), ShownRowOf(ARow), Comment);
+    }
     void AddComment(TRealCol ACol, TDisplayRow ARow, const String& Comment);
     GRID_PUBLIC_INT void AddColorComment(int ACol, int ARow, const String& Comment, TColor Color)
     {
@@ -2089,7 +2137,10 @@ public:
     GRID_PUBLIC_INT void SetComment(int ACol, int ARow, const String& Value);
     GRID_PUBLIC_INT String GetComment(int ACol, int ARow);
     // The comment, or a picture's caption.
-    GRID_PUBLIC_INT bool IsComment(int ACol, int ARow, String& comment) { return IsComment(StoredColOf(ACol), ShownRowOf(ARow), comment); }
+    GRID_PUBLIC_INT bool IsComment(int ACol, int ARow, String& comment)
+    {
+        return IsComment(StoredColOf(ACol), ShownRowOf(ARow), comment);
+    }
     bool IsComment(TRealCol ACol, TDisplayRow ARow, String& comment);
     GRID_PUBLIC_INT void RemoveComment(int ACol, int ARow) { RemoveComment(StoredColOf(ACol), ShownRowOf(ARow)); }
     void RemoveComment(TRealCol ACol, TDisplayRow ARow);
@@ -2147,7 +2198,8 @@ public:
         TCellHAlign& HAlign, TCellVAlign& VAlign)
     {
         TObject* Graphic;
-        GRID_CALLS_PUBLIC_INT(Graphic = GetCellGraphicMetrics(ACol.Value, ARow.Value, W, H, TextBeside, HAlign, VAlign));
+        GRID_CALLS_PUBLIC_INT(Graphic = GetCellGraphicMetrics(ACol.Value, ARow.Value, W, H, TextBeside, HAlign,
+            VAlign));
         return Graphic;
     }
     // Places and draws the cell's object in R, beside a text TextWidth wide.

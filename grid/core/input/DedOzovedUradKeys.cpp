@@ -1069,7 +1069,8 @@ void TDedOzovedUrad::WMKeyUp(TMessage& Message)
     const WORD Key = WORD(Message.WParam);
     TBaseGrid::WndProc(Message);
     if (FMouseActions->GetRangeSelectAndEdit() && !GetOptions().Contains(goEditing)
-        && (Key == VK_RETURN || Key == VK_F2) && IsEditable(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))) {
+        && (Key == VK_RETURN || Key == VK_F2)
+        && IsEditable(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))) {
         SetOptions(GetOptions() + TGridOptions { goEditing });
         ShowInplaceEdit();
     }

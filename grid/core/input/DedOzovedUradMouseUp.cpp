@@ -244,7 +244,8 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
         if (!IsNode(Pushed.Y))
             PushButton(ShownColOf(Pushed.X), ShownRowOf(Pushed.Y), false);
         if (OnCell) {
-            if (PointInUp(CellButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y) || GetFixedAsButtons() || InFixed)
+            if (PointInUp(CellButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y) || GetFixedAsButtons()
+                || InFixed)
                 DoButtonClick(ShownColOf(Pushed.X), ShownRowOf(Pushed.Y));
             if ((BaseExpand && PointInUp(ExpandButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y))
                 || (GetFixedAsButtons() && Pushed.X < GetFixedCols()) || Pushed.Y < GetFixedRows()) {

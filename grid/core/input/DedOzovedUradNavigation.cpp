@@ -545,7 +545,8 @@ void TDedOzovedUrad::KeyPress(char16_t& Key)
         return;
     }
     if (Key == 13) {
-        if (!GetEditorMode() && !FNavigation->GetAdvanceOnEnter() && !IsEditable(StoredColOf(RCol), ShownRowOf(GetRow()))) {
+        if (!GetEditorMode() && !FNavigation->GetAdvanceOnEnter()
+            && !IsEditable(StoredColOf(RCol), ShownRowOf(GetRow()))) {
             FireKeyPress();
             Key = 0;
             return;

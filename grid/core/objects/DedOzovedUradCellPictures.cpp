@@ -15,7 +15,8 @@ void TDedOzovedUrad::AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transpare
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetBitmap(ABmp, Transparent, hal, val);
 }
 
-TBitmap* TDedOzovedUrad::CreateBitmap(TRealCol ACol, TDisplayRow ARow, bool transparent, TCellHAlign hal, TCellVAlign val)
+TBitmap* TDedOzovedUrad::CreateBitmap(TRealCol ACol, TDisplayRow ARow, bool transparent, TCellHAlign hal,
+    TCellVAlign val)
 {
     auto* Bmp = new TBitmap;
     TCellGraphic* G = CreateCellGraphic(ACol, ARow);

@@ -176,7 +176,8 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
             bool TextBeside = true;
             TCellHAlign HAlign = haLeft;
             TCellVAlign VAlign = vaTop;
-            if (GetCellGraphicMetrics(StoredColOf(Col.RCol), ShownRowOf(r), GW, GH, TextBeside, HAlign, VAlign) && HAlign == haFull)
+            if (GetCellGraphicMetrics(StoredColOf(Col.RCol), ShownRowOf(r), GW, GH, TextBeside, HAlign, VAlign)
+                && HAlign == haFull)
                 W = GW - (2 * GetGridLineWidth() + FXYOffset.X + 2);
             Col.Max = std::max(Col.Max, W);
         }
@@ -245,7 +246,8 @@ void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
         bool TextBeside = true;
         TCellHAlign HAlign = haLeft;
         TCellVAlign VAlign = vaTop;
-        const bool HasObject = GetCellGraphicMetrics(StoredColOf(RCol), ShownRowOf(ARow), GW, GH, TextBeside, HAlign, VAlign) != nullptr;
+        const bool HasObject = GetCellGraphicMetrics(StoredColOf(RCol), ShownRowOf(ARow), GW, GH, TextBeside,
+            HAlign, VAlign) != nullptr;
         const TCellType Kind = HasObject ? GetCellType(StoredColOf(RCol), ShownRowOf(ARow)) : ctEmpty;
         if (HasObject) {
             if (VAlign == vaFull)

@@ -96,7 +96,8 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     GetVisualProperties(ACol, ARow, P.State, false, false, true, Brush, P.ColorTo, P.MirrorColor, P.MirrorColorTo,
         Font, P.HA, P.VA, P.WW, P.GD);
 
-    P.Graphic = GetCellGraphicMetrics(StoredColOf(P.RCol), ShownRowOf(ARow), P.GraphicW, P.GraphicH, P.TextBeside, P.GraphicHA, P.GraphicVA);
+    P.Graphic = GetCellGraphicMetrics(StoredColOf(P.RCol), ShownRowOf(ARow), P.GraphicW, P.GraphicH, P.TextBeside,
+        P.GraphicHA, P.GraphicVA);
     if (P.RCol == 0 && HasNodes() && IsNode(ARow))
         P.GraphicW = FDataViews->GetNodeLevel(ARow) * 12 + 4;
 

@@ -1339,20 +1339,23 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             // The cell gets its own copy of each object.
             switch (Kind) {
             case ctBitmap: {
-                TBitmap* Bmp = CreateBitmap(Col, ShownRowOf(r), Rec->GetCellTransparent(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TBitmap* Bmp = CreateBitmap(Col, ShownRowOf(r), Rec->GetCellTransparent(), Rec->GetCellHAlign(),
+                    Rec->GetCellVAlign());
                 Bmp->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctBitButton: {
-                TBitmap* Glyph = CreateBitButton(Col, ShownRowOf(r), 0, 0, String(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TBitmap* Glyph = CreateBitButton(Col, ShownRowOf(r), 0, 0, String(), Rec->GetCellHAlign(),
+                    Rec->GetCellVAlign());
                 Glyph->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctInterface: {
                 // What the other grid's object drew comes as a picture.
-                TBitmap* Bmp = CreateBitmap(Col, ShownRowOf(r), Rec->GetCellTransparent(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TBitmap* Bmp = CreateBitmap(Col, ShownRowOf(r), Rec->GetCellTransparent(), Rec->GetCellHAlign(),
+                    Rec->GetCellVAlign());
                 Bmp->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 Rec->SetCellType(ctBitmap);
