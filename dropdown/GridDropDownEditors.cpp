@@ -92,7 +92,7 @@ void TGridDropDownOf<Base>::LoadCell(TDedOzovedUrad*, int, int, const String& Ed
 template<class Base>
 void TGridDropDownOf<Base>::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
 {
-    Grid->WriteEditorText(ACol, ARow, EditorText());
+    Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), EditorText());
 }
 
 template class TGridDropDownOf<TLumTrackBarDropDown>;
@@ -161,7 +161,10 @@ String TGridMemoDropDown::Lines()
     return Text;
 }
 
-void TGridMemoDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow) { Grid->WriteEditorText(ACol, ARow, Lines()); }
+void TGridMemoDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
+{
+    Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), Lines());
+}
 
 TGridCalculatorDropDown::TGridCalculatorDropDown(TComponent* AOwner)
     : TGridDropDownOf(AOwner, TGridDropDownOptions { .CaretAtClick = true })
@@ -275,10 +278,10 @@ void TGridColorDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
         Grid->SetShapeColor(StoredColOf(ACol), ShownRowOf(ARow), Color);
         // A commit wrote the colour's text into the cell on the way.
         if (Grid->GetCellCache().empty())
-            Grid->WriteEditorText(ACol, ARow, String());
+            Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), String());
         return;
     }
-    Grid->WriteEditorText(ACol, ARow, Value);
+    Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), Value);
     Grid->SetColors(StoredColOf(ACol), ShownRowOf(ARow), Color);
 }
 
@@ -330,7 +333,7 @@ void TGridImageDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
     if (Type == ctImageList)
         Grid->SetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Index);
     else if (Type == ctDataImage)
-        Grid->WriteEditorText(ACol, ARow, IntToStr(Index));
+        Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), IntToStr(Index));
 }
 
 TGridControlDropDown::TGridControlDropDown(TComponent* AOwner)

@@ -1358,7 +1358,11 @@ public:
     TPoint GetClipTopLeft() const { return FClipTopLeft; }
     TClipOperation GetClipLastOp() const { return FClipLastOp; }
     // Stores one pasted value (display column; check boxes by CheckTrue).
-    virtual void PasteCell(int ACol, int ARow, const String& Value);
+    GRID_PUBLIC_INT virtual void PasteCell(int ACol, int ARow, const String& Value);
+    void PasteCell(TDisplayCol ACol, TDisplayRow ARow, const String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(PasteCell(ACol.Value, ARow.Value, Value));
+    }
     virtual void BeginClipboardPaste() { }
     virtual void EndClipboardPaste() { }
     // With ShowModified the rows of R are marked modified.
@@ -4215,9 +4219,17 @@ public:
     // The cell change query: may (ACol, ARow) become the focus cell.
     bool SelectCell(int ACol, int ARow) override;
     // OnColChanging, OnRowChanging, OnCellChanging in that order.
-    virtual void CellChanging(int NewCol, int NewRow, bool& Allow);
+    GRID_PUBLIC_INT virtual void CellChanging(int NewCol, int NewRow, bool& Allow);
+    void CellChanging(TDisplayCol NewCol, TDisplayRow NewRow, bool& Allow)
+    {
+        GRID_CALLS_PUBLIC_INT(CellChanging(NewCol.Value, NewRow.Value, Allow));
+    }
     // The focus cell as an edit starts from it (display column).
-    virtual void SaveOldCell(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual void SaveOldCell(int ACol, int ARow);
+    void SaveOldCell(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        GRID_CALLS_PUBLIC_INT(SaveOldCell(ACol.Value, ARow.Value));
+    }
     int GetOldCol() const { return FOldCol; }
     int GetOldRow() const { return FOldRow; }
     const String& GetOldCellText() const { return FOldCellText; }
@@ -4337,19 +4349,29 @@ public:
     bool CanEditShow() override { return CanShowInplaceEdit(); }
     bool CanShowInplaceEdit();
     // Shows the control of EditControl on the cell (display column).
-    void ShowEditorControl(int ACol, int ARow);
+    GRID_PUBLIC_INT void ShowEditorControl(int ACol, int ARow)
+    {
+        ShowEditorControl(ShownColOf(ACol), ShownRowOf(ARow));
+    }
+    void ShowEditorControl(TDisplayCol ACol, TDisplayRow ARow);
     // Under MouseActions.RangeSelectAndEdit: editing on, then F2.
     void ShowCellEdit();
     // Stores the focus cell's editor value without hiding the text editor.
     void HideCellEdit();
     // Reads the editor control of EditControl and writes the cell (display
     // column), then hides the control and ends the edit.
-    void StoreEditorValue(int ACol, int ARow);
+    GRID_PUBLIC_INT void StoreEditorValue(int ACol, int ARow) { StoreEditorValue(ShownColOf(ACol), ShownRowOf(ARow)); }
+    void StoreEditorValue(TDisplayCol ACol, TDisplayRow ARow);
     // SetEditText of the display column of ACol, then SetCellEx (stored
     // column).
-    virtual void WriteEditorText(int ACol, int ARow, const String& Value);
+    GRID_PUBLIC_INT virtual void WriteEditorText(int ACol, int ARow, const String& Value);
+    void WriteEditorText(TRealCol ACol, TDisplayRow ARow, const String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(WriteEditorText(ACol.Value, ARow.Value, Value));
+    }
     // OnEditingDone, the editor hidden, "GridEditDone" posted (stored column).
-    void FinishEditorEdit(int ACol, int ARow);
+    GRID_PUBLIC_INT void FinishEditorEdit(int ACol, int ARow) { FinishEditorEdit(StoredColOf(ACol), ShownRowOf(ARow)); }
+    void FinishEditorEdit(TRealCol ACol, TDisplayRow ARow);
     // An editor ended with Key: the edit is stored and the focus moves.
     void DoneInplaceEdit(WORD Key, TShiftState Shift);
     // The focus row is the last one above the footer rows (or the
@@ -4409,14 +4431,22 @@ public:
     GRID_PUBLIC_INT int GetComboIndex(int ACol, int ARow);
     GRID_PUBLIC_INT void SetComboIndex(int ACol, int ARow, int Value);
 
-    virtual void DoGetEditorProp(int ACol, int ARow, TEditLink* AEditLink);
+    GRID_PUBLIC_INT virtual void DoGetEditorProp(int ACol, int ARow, TEditLink* AEditLink);
+    void DoGetEditorProp(TRealCol ACol, TDisplayRow ARow, TEditLink* AEditLink)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetEditorProp(ACol.Value, ARow.Value, AEditLink));
+    }
 
     // Validation of an edited text against the old-cell snapshot; True
     // when accepted.
     virtual bool ValidateCell(const String& NewValue);
     virtual bool ValidateCellWide(const String& NewValue);
     // A validated cell: the column's footer is recalculated.
-    virtual void CellValidated(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual void CellValidated(int ACol, int ARow);
+    void CellValidated(TRealCol ACol, TDisplayRow ARow)
+    {
+        GRID_CALLS_PUBLIC_INT(CellValidated(ACol.Value, ARow.Value));
+    }
     // "GridEditInvalid": the refused text goes back into the editor of the
     // cell that refused it, validated again and all selected.
     void ReenterInvalidEntry();

@@ -88,7 +88,7 @@ void TDedOzovedUrad::ShowComboEditor(TWinControl* Control, const TRect& R, TColo
     Combo->SetStyle(List ? csDropDownList : csDropDown);
     Combo->HookEdit();
     Combo->SetDropDownCount(FControlLook->GetDropDownCount());
-    DoGetEditorProp(GetRealCol(), GetRow(), nullptr);
+    DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), nullptr);
     Combo->SetDroppedDown(false);
     Combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(std::max(1, H - 6)));
     Combo->SetBounds(R.Left, R.Top, R.Right - R.Left - 1, H);

@@ -234,7 +234,7 @@ void TLumInplaceEdit::Dispatch(TMessage& Message)
     }
     if (Message.Msg == GridUnit().WM_GRIDEDITPROP && Message.Msg != 0) {
         ApplyCellLook();
-        G->DoGetEditorProp(G->GetRealCol(), G->GetRow(), nullptr);
+        G->DoGetEditorProp(StoredColOf(G->GetRealCol()), ShownRowOf(G->GetRow()), nullptr);
         AfterBoundsChange();
         return;
     }
@@ -916,7 +916,7 @@ void TLumInplaceEdit::FocusLost(TMessage& Message)
     if (FAltBack)
         return;
 
-    G->FinishEditorEdit(FColR, FRowE);
+    G->FinishEditorEdit(StoredColOf(FColR), ShownRowOf(FRowE));
     const HWND To = reinterpret_cast<HWND>(Message.WParam);
     if (To != G->GetHandle() && G->GetEditorMode()) {
         // The focus left for another window: the edit ends here, and its
@@ -952,6 +952,6 @@ void TLumInplaceEdit::FocusLost(TMessage& Message)
     if (FGotFocus) {
         FGotFocus = false;
         if (!G->GetEditCellSet())
-            G->FinishEditorEdit(G->DisplayToRealCol(ShownColOf(FColE)).Value, FRowE);
+            G->FinishEditorEdit(G->DisplayToRealCol(ShownColOf(FColE)), ShownRowOf(FRowE));
     }
 }

@@ -87,7 +87,7 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
         if (!Editing) {
             FEditChange = true;
             if (!FEditing)
-                SaveOldCell(GetCol(), GetRow());
+                SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
             if (Options.Contains(goRowSelect) && FMouseActions->GetRangeSelectAndEdit())
                 Options = Options - TGridOptions { goRowSelect };
             SetOptions(Options + TGridOptions { goEditing });
@@ -175,7 +175,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
             ? ValidateCellWide(GetWideCells(StoredColOf(CurRCol), ShownRowOf(GetRow())))
             : ValidateCell(GetCurrentCell());
         Allow = Valid;
-        CellChanging(ACol, ARow, Allow);
+        CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
         Result = Allow && TBaseGrid::SelectCell(ACol, ARow);
         if (!Result && !GetInvalidEntryTitle().empty()) {
             // The refused text (the cell got its old text back).
@@ -186,7 +186,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
         if (!Result)
             N = Old;
     } else {
-        CellChanging(ACol, ARow, Allow);
+        CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
         if (GetEditorMode() && (FNavigation->GetAlwaysEdit() || OnCellChanging) && Allow)
             PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));
         if (GetEditorMode() && !Allow)

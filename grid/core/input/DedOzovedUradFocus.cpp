@@ -124,11 +124,11 @@ void TDedOzovedUrad::DoEnter()
             SelectCell(GetCol(), GetRow());
     } catch (...) {
         if (Inside)
-            SaveOldCell(GetCol(), GetRow());
+            SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
         throw;
     }
     if (Inside)
-        SaveOldCell(GetCol(), GetRow());
+        SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     if (FMouseActions->GetHotmailRowSelect() && GetCol() == GetColCount())
         FocusCell(GetLeftCol(), GetTopRow());
 }
@@ -147,5 +147,5 @@ void TDedOzovedUrad::Click()
 {
     TBaseGrid::Click();
     FEntered = false;
-    SaveOldCell(GetCol(), GetRow());
+    SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
 }

@@ -552,7 +552,7 @@ void TDedOzovedUrad::KeyDeleteRow()
         SetFilterActive(true);
     if (FFloatingFooter->GetVisible() && GetRow() == GetRowCount() - 1)
         SetRowEx(GetRowCount() - 2);
-    SaveOldCell(GetCol(), GetRow());
+    SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     SetModified(true);
     CalcFooter(-1);
 }
@@ -817,7 +817,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         }
     }
     if (EnterOrF2) {
-        SaveOldCell(GetCol(), GetRow());
+        SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
         // Any text naming a form control, mini-HTML or not: the mini-HTML
         // cells returned early above.
         if (AnsiUpperCase(GetCellEx(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))).find(u"<CONTROL")

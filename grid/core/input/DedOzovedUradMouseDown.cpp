@@ -489,7 +489,7 @@ void TDedOzovedUrad::PressStartsEdit(
         DoClickCell(ARow, ACol);
     if (WantsValidationSnapshot()) {
         FEntered = false;
-        SaveOldCell(GetCol(), GetRow());
+        SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     }
     const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     const bool Direct = FMouseActions->GetDirectEdit();
@@ -525,7 +525,7 @@ void TDedOzovedUrad::PressStartsEdit(
     const int C = OrigIsBase ? OrigCol : ACol, R = OrigIsBase ? OrigRow : ARow;
     FocusCell(C, R);
     FEntered = false;
-    SaveOldCell(C, R);
+    SaveOldCell(ShownColOf(C), ShownRowOf(R));
     if (!GetOptions().Contains(goEditing))
         return;
     ShowInplaceEdit();
@@ -827,7 +827,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         }
         if (GetDoubleBuffered() && !FMouseActions->GetDisjunctRowSelect()) {
             bool Allow = true;
-            CellChanging(ACol, ARow, Allow);
+            CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
             SetSelection(TGridRect { ACol, ARow, ACol, ARow });
             if (CanFocus())
                 SetFocus();
@@ -1145,6 +1145,6 @@ bool TDedOzovedUrad::ValidatePressedEditor()
     if (Custom && GetEditLink())
         return ValidateCell(GetEditLink()->GetEditorValue());
     if (!Custom && FMouseActions->GetDirectEdit())
-        StoreEditorValue(GetCol(), GetRow());
+        StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     return ValidateCell(GetCellEx(RealColIndex(ShownColOf(GetCol())), ShownRowOf(GetRow())));
 }

@@ -157,7 +157,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (OnCell && (GetCol() >= GetColCount() || GetRow() >= GetRowCount())
         && (Button == mbLeft || FMouseActions->GetSelectOnRightClick()) && OnCellChanging) {
         bool Allow = true;
-        CellChanging(ACol, ARow, Allow);
+        CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
         if (Allow)
             FocusCell(ACol, ARow);
     }

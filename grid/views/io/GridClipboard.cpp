@@ -705,7 +705,7 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
                 }
                 if (!Allow)
                     continue;
-                PasteCell(c, r, Field);
+                PasteCell(ShownColOf(c), ShownRowOf(r), Field);
                 MaxC = std::max(MaxC, c);
                 MaxR = std::max(MaxR, r);
                 if (Wide) {
@@ -773,7 +773,7 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
         String Text;
         ClipboardWideText(ClipOwner(*this), RTFFormat(), Text);
         if (IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow)))
-            PasteCell(ACol, ARow, Text);
+            PasteCell(ShownColOf(ACol), ShownRowOf(ARow), Text);
         Cols = 1;
         Rows = 1;
         return 0;
@@ -843,7 +843,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
             OnClipboardBeforePasteCell(this, c, r, Value, Allow);
         if (!Allow)
             return;
-        PasteCell(c, r, Value);
+        PasteCell(ShownColOf(c), ShownRowOf(r), Value);
         NotifyCellsPasted(FClipTopLeft, TRect(c, r, c, r), coCopy);
         if (OnClipboardAfterPasteCell)
             OnClipboardAfterPasteCell(this, c, r, Value);
