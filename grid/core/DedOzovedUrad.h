@@ -1798,7 +1798,11 @@ public:
     bool UsesStyledDrawing() override;
     bool HasCellBorderEvent() override { return bool(OnGetCellBorder); }
     // Fixed-cell hover applies to the cell.
-    bool IsHoverFixedCell(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsHoverFixedCell(int ACol, int ARow)
+    {
+        return IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsHoverFixedCell(TDisplayCol ACol, TDisplayRow ARow);
     bool GetUseStyleServices() const { return FUseStyleServices; }
     // A change takes the active visual style's colours again.
     void SetUseStyleServices(bool Value);
@@ -2476,7 +2480,8 @@ public:
     // synchronised partner, the platform's own row moves), runs SetRowEx.
     void SetRow(int Value) override { SetRowEx(Value); }
     // Row, then column (display column).
-    void GotoCell(int ACol, int ARow);
+    GRID_PUBLIC_INT void GotoCell(int ACol, int ARow) { GotoCell(ShownColOf(ACol), ShownRowOf(ARow)); }
+    void GotoCell(TDisplayCol ACol, TDisplayRow ARow);
     // Focuses the grid, goes to the cell and shows the in-place editor.
     GRID_PUBLIC_INT void EditCell(int ACol, int ARow);
     // The platform's move with the selection anchor, scrolling the cell into view.
@@ -2513,28 +2518,57 @@ public:
     // The cursor walk out of an editor: the display column beside Col in
     // the direction when it holds a control cell (check box, radio,
     // button), which takes the focus without an advance; -1 otherwise.
-    int ControlCellBeside(int Col, int Row, bool Forward);
+    GRID_PUBLIC_INT int ControlCellBeside(int Col, int Row, bool Forward)
+    {
+        return ControlCellBeside(ShownColOf(Col), ShownRowOf(Row), Forward);
+    }
+    int ControlCellBeside(TDisplayCol Col, TDisplayRow Row, bool Forward);
     // The walk on from the cell (Col, Row) along its row whatever the
     // advance order, forward from the last column of its merge span.
-    void WalkAlongRow(int Col, int Row, bool Forward);
-    virtual void MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward, bool Again,
-        bool ShowEditor);
+    GRID_PUBLIC_INT void WalkAlongRow(int Col, int Row, bool Forward)
+    {
+        WalkAlongRow(ShownColOf(Col), ShownRowOf(Row), Forward);
+    }
+    void WalkAlongRow(TDisplayCol Col, TDisplayRow Row, bool Forward);
+    GRID_PUBLIC_INT virtual void MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward,
+        bool Again, bool ShowEditor);
+    void MoveToNextCell(TDisplayCol ACol, TDisplayRow ARow, bool Force, bool AutoEdit, bool Forward, bool Again,
+        bool ShowEditor)
+    {
+        GRID_CALLS_PUBLIC_INT(MoveToNextCell(ACol.Value, ARow.Value, Force, AutoEdit, Forward, Again, ShowEditor));
+    }
     // The next cell after (ACol, ARow) in advance order that takes the
     // cursor; (-1, -1) when none.
-    TPoint NextAdvanceCell(int ACol, int ARow);
+    GRID_PUBLIC_INT TPoint NextAdvanceCell(int ACol, int ARow)
+    {
+        return NextAdvanceCell(ShownColOf(ACol), ShownRowOf(ARow));
+    }
+    TPoint NextAdvanceCell(TDisplayCol ACol, TDisplayRow ARow);
     // Display column. In editing mode an editable cell, otherwise any cell
     // that is not fixed; never a column of width 0; OnSelectCell has the
     // last word.
-    bool CellTakesCursor(int ACol, int ARow);
+    GRID_PUBLIC_INT bool CellTakesCursor(int ACol, int ARow)
+    {
+        return CellTakesCursor(ShownColOf(ACol), ShownRowOf(ARow));
+    }
+    bool CellTakesCursor(TDisplayCol ACol, TDisplayRow ARow);
     int FirstCursorCol();
     // The first / last column of the row that takes the cursor; -1 when none.
-    int FirstCellInRow(int ARow);
-    int LastCellInRow(int ARow);
+    GRID_PUBLIC_INT int FirstCellInRow(int ARow) { return FirstCellInRow(ShownRowOf(ARow)); }
+    int FirstCellInRow(TDisplayRow ARow);
+    GRID_PUBLIC_INT int LastCellInRow(int ARow) { return LastCellInRow(ShownRowOf(ARow)); }
+    int LastCellInRow(TDisplayRow ARow);
     // The nearest column (row) at or after the given one, in the direction
     // of the move, whose width (height) is not 0.
-    int StepToVisibleCol(int ACol);
-    int AdjacentVisibleCol(int ACol, bool Forward);
-    int AdjacentVisibleRow(int ARow);
+    GRID_PUBLIC_INT int StepToVisibleCol(int ACol) { return StepToVisibleCol(ShownColOf(ACol)); }
+    int StepToVisibleCol(TDisplayCol ACol);
+    GRID_PUBLIC_INT int AdjacentVisibleCol(int ACol, bool Forward)
+    {
+        return AdjacentVisibleCol(ShownColOf(ACol), Forward);
+    }
+    int AdjacentVisibleCol(TDisplayCol ACol, bool Forward);
+    GRID_PUBLIC_INT int AdjacentVisibleRow(int ARow) { return AdjacentVisibleRow(ShownRowOf(ARow)); }
+    int AdjacentVisibleRow(TDisplayRow ARow);
     // Stored column. Grid-level editing is on and the cell may be edited.
     GRID_PUBLIC_INT bool IsEditable(int ACol, int ARow) { return IsEditable(StoredColOf(ACol), ShownRowOf(ARow)); }
     bool IsEditable(TRealCol ACol, TDisplayRow ARow);
@@ -2556,7 +2590,11 @@ public:
     virtual bool FocusCellControl(TWinControl* Control);
     // A left click inside the cell (and its release with WithMouseUp),
     // without the grid's OnMouseDown and OnMouseUp.
-    virtual void ClickCell(int ACol, int ARow, bool WithMouseUp);
+    GRID_PUBLIC_INT virtual void ClickCell(int ACol, int ARow, bool WithMouseUp);
+    void ClickCell(TDisplayCol ACol, TDisplayRow ARow, bool WithMouseUp)
+    {
+        GRID_CALLS_PUBLIC_INT(ClickCell(ACol.Value, ARow.Value, WithMouseUp));
+    }
     Char GetStartEditChar() const { return FStartEditChar; }
     int GetSearchTics() const { return FSearchTics; }
     void SetSearchTics(int Value) { FSearchTics = Value; }
@@ -2938,7 +2976,8 @@ public:
     virtual String GetCheckTrueText(int ACol, int ARow);
     virtual String GetCheckFalseText(int ACol, int ARow);
     // Navigation passes over the cell (display column).
-    bool MustSkip(int ACol, int ARow);
+    GRID_PUBLIC_INT bool MustSkip(int ACol, int ARow) { return MustSkip(ShownColOf(ACol), ShownRowOf(ARow)); }
+    bool MustSkip(TDisplayCol ACol, TDisplayRow ARow);
     void ClickCurrentCellButton();
     // Handlers for the date editors and the in-place rich editor (bound
     // when those editors are made). The picker's value comes in as read
@@ -3214,7 +3253,11 @@ public:
     // ---- [input] scrolling and scroll bars (DedOzovedUradScrolling.cpp) ----
     // Brings the cell into view (and makes it the focus where it is a
     // normal cell); indexes at the counts do nothing.
-    void ScrollInView(int ColIndex, int RowIndex, TScrollPosition Position);
+    GRID_PUBLIC_INT void ScrollInView(int ColIndex, int RowIndex, TScrollPosition Position)
+    {
+        ScrollInView(ShownColOf(ColIndex), ShownRowOf(RowIndex), Position);
+    }
+    void ScrollInView(TDisplayCol ColIndex, TDisplayRow RowIndex, TScrollPosition Position);
     int GetTopRow() const { return TBaseGrid::GetTopRow(); }
     // Ignored outside FixedRows .. RowCount - 1.
     void SetTopRow(int Value) override;

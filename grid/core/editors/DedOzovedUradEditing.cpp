@@ -557,7 +557,8 @@ void TDedOzovedUrad::DoneInplaceEdit(WORD Key, TShiftState Shift)
         if (OnEnter)
             OnEnter(this);
         if (Key == VK_RETURN)
-            MoveToNextCell(GetCol(), GetRow(), false, false, !Shift.Contains(ssShift), false, false);
+            MoveToNextCell(ShownColOf(GetCol()), ShownRowOf(GetRow()), false, false, !Shift.Contains(ssShift),
+                false, false);
     }
 }
 

@@ -224,7 +224,7 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
         const int Col = std::min(RealToDisplayCol(StoredColOf(Cell.X)).Value, GetColCount() - 1);
         SetRowEx(Row);
         SetCol(Col);
-        ScrollInView(Col, Row, spMiddle);
+        ScrollInView(ShownColOf(Col), ShownRowOf(Row), spMiddle);
         return;
     }
     if (IsOpenableLink(Anchor) && AnchorShellOpen)
@@ -377,7 +377,7 @@ void TDedOzovedUrad::FormControlKey(bool Tab)
     if (FNavigation->GetAdvanceAuto()) {
         if (CanFocus())
             SetFocus();
-        MoveToNextCell(ACol, XY.Y, true, false, true, false, false);
+        MoveToNextCell(ShownColOf(ACol), ShownRowOf(XY.Y), true, false, true, false, false);
         return;
     }
     FocusNextHTMLControl(ACol, XY.Y, ID);

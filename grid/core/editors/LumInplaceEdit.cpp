@@ -719,7 +719,7 @@ bool TLumInplaceEdit::WalkOut(bool Forward)
     TNavigation* Nav = G->GetNavigation();
     const String Text = GetText();
     const int Col = G->GetCol(), Row = G->GetRow();
-    const int Beside = G->ControlCellBeside(Col, Row, Forward);
+    const int Beside = G->ControlCellBeside(ShownColOf(Col), ShownRowOf(Row), Forward);
     if (!ValidateAndHide(Text)) {
         SetText(Text);
         SelectAll();
@@ -731,7 +731,7 @@ bool TLumInplaceEdit::WalkOut(bool Forward)
             G->SetFocus();
         return true;
     }
-    G->WalkAlongRow(Col, Row, Forward);
+    G->WalkAlongRow(ShownColOf(Col), ShownRowOf(Row), Forward);
     if (!Nav->GetCursorWalkAlwaysEdit() && G->CanFocus())
         G->SetFocus();
     return true;

@@ -97,7 +97,7 @@ void TDedOzovedUrad::NextEdit(int ACol, int ARow, bool AForward)
         StartFixedCellEdit(Next, ARow, true);
         return;
     }
-    MoveToNextCell(ACol, ARow, true, true, AForward, false, true);
+    MoveToNextCell(ShownColOf(ACol), ShownRowOf(ARow), true, true, AForward, false, true);
 }
 
 void TDedOzovedUrad::Select() { SelectCell(GetCol(), GetRow()); }
@@ -117,7 +117,7 @@ int TDedOzovedUrad::FirstVisibleRow()
     if (Fixed >= GetRowCount() || GetRowHeights(Fixed) != 0)
         return Fixed;
     SetRowEx(Fixed);
-    return AdjacentVisibleRow(Fixed + 1);
+    return AdjacentVisibleRow(ShownRowOf(Fixed + 1));
 }
 
 int TDedOzovedUrad::LastVisibleRow()
@@ -126,7 +126,7 @@ int TDedOzovedUrad::LastVisibleRow()
     if (Last < 0 || GetRowHeights(Last) != 0)
         return Last;
     SetRowEx(Last);
-    return AdjacentVisibleRow(Last - 1);
+    return AdjacentVisibleRow(ShownRowOf(Last - 1));
 }
 
 int TDedOzovedUrad::FirstVisibleCol()
@@ -135,7 +135,7 @@ int TDedOzovedUrad::FirstVisibleCol()
     if (Fixed >= GetColCount() || GetColWidths(Fixed) != 0)
         return Fixed;
     SetCol(Fixed);
-    return StepToVisibleCol(Fixed + 1);
+    return StepToVisibleCol(ShownColOf(Fixed + 1));
 }
 
 int TDedOzovedUrad::LastVisibleCol()
@@ -144,7 +144,7 @@ int TDedOzovedUrad::LastVisibleCol()
     if (Last < 0 || GetColWidths(Last) != 0)
         return Last;
     SetCol(Last);
-    return StepToVisibleCol(Last - 1);
+    return StepToVisibleCol(ShownColOf(Last - 1));
 }
 
 void TDedOzovedUrad::NotifyKeySelectionChange()
@@ -293,7 +293,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
             if (PlatformOnly)
                 return Platform();
             SetRowEx(GetFixedRows());
-            SetCol(std::max(GetFixedCols(), FirstCellInRow(GetRow())));
+            SetCol(std::max(GetFixedCols(), FirstCellInRow(ShownRowOf(GetRow()))));
             MoveToBaseCell();
             SetLeftCol(FirstCursorCol());
             return Finish();
@@ -305,7 +305,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
                 SetSelection(TGridRect { GetCol(), GetRow(), GetFixedCols(), GetRow() });
                 RepaintRow(GetRow());
             } else {
-                SetCol(std::max(GetFixedCols(), FirstCellInRow(GetRow())));
+                SetCol(std::max(GetFixedCols(), FirstCellInRow(ShownRowOf(GetRow()))));
                 MoveToBaseCell();
                 SetLeftCol(std::min(FirstCursorCol(), std::max(GetFixedCols(), GetColCount() - 1)));
             }
@@ -372,17 +372,17 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
         if (!Exists)
             return false;
         int c = Leftwards ? Col - 1 : Col + 1;
-        if (c >= ColCount || !MustSkip(c, Row))
+        if (c >= ColCount || !MustSkip(ShownColOf(c), ShownRowOf(Row)))
             return false;
         if (KeyUnchanged()) {
             if (Leftwards) {
-                while (c > FixedCols && MustSkip(c, Row))
+                while (c > FixedCols && MustSkip(ShownColOf(c), ShownRowOf(Row)))
                     --c;
             } else {
-                while (c < ColCount - FFixedRightCols - 1 && MustSkip(c, Row))
+                while (c < ColCount - FFixedRightCols - 1 && MustSkip(ShownColOf(c), ShownRowOf(Row)))
                     ++c;
             }
-            if (c >= 0 && c < ColCount && !MustSkip(c, Row))
+            if (c >= 0 && c < ColCount && !MustSkip(ShownColOf(c), ShownRowOf(Row)))
                 SetCol(c);
         }
         Key = 0;
@@ -390,28 +390,28 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
     }
     const bool RowSelect = GetOptions().Contains(goRowSelect);
     if (Key == VK_UP) {
-        if (Row <= FixedRows || !MustSkip(Col, Row - 1))
+        if (Row <= FixedRows || !MustSkip(ShownColOf(Col), ShownRowOf(Row - 1)))
             return false;
         if (KeyUnchanged()) {
             int r = Row - 1;
             if (!RowSelect)
-                while (r > FixedRows && MustSkip(Col, r))
+                while (r > FixedRows && MustSkip(ShownColOf(Col), ShownRowOf(r)))
                     --r;
-            if (RowSelect || !MustSkip(Col, r))
+            if (RowSelect || !MustSkip(ShownColOf(Col), ShownRowOf(r)))
                 SetRowEx(r);
         }
         Key = 0;
         return true;
     }
     if (Key == VK_DOWN) {
-        if (Row >= RowCount - FFixedFooters || Row + 1 >= RowCount || !MustSkip(Col, Row + 1))
+        if (Row >= RowCount - FFixedFooters || Row + 1 >= RowCount || !MustSkip(ShownColOf(Col), ShownRowOf(Row + 1)))
             return false;
         if (KeyUnchanged()) {
             int r = Row + 1;
             if (!RowSelect)
-                while (r < RowCount - FFixedFooters - 1 && MustSkip(Col, r))
+                while (r < RowCount - FFixedFooters - 1 && MustSkip(ShownColOf(Col), ShownRowOf(r)))
                     ++r;
-            if (RowSelect || !MustSkip(Col, r))
+            if (RowSelect || !MustSkip(ShownColOf(Col), ShownRowOf(r)))
                 SetRowEx(r);
         }
         Key = 0;
@@ -851,15 +851,15 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
             else if (Mode == heFirstLastRow)
                 CorrRow = FirstVisibleRow();
             break;
-        case VK_LEFT: CorrCol = StepToVisibleCol(RTL ? Col + 1 : Col - 1); break;
-        case VK_RIGHT: CorrCol = StepToVisibleCol(RTL ? Col - 1 : Col + 1); break;
+        case VK_LEFT: CorrCol = StepToVisibleCol(ShownColOf(RTL ? Col + 1 : Col - 1)); break;
+        case VK_RIGHT: CorrCol = StepToVisibleCol(ShownColOf(RTL ? Col - 1 : Col + 1)); break;
         case VK_UP:
-            CorrRow = AdjacentVisibleRow(Row - 1);
+            CorrRow = AdjacentVisibleRow(ShownRowOf(Row - 1));
             if (CorrRow == -1)
                 CorrRow = Row;
             break;
         case VK_DOWN:
-            CorrRow = AdjacentVisibleRow(Row + 1);
+            CorrRow = AdjacentVisibleRow(ShownRowOf(Row + 1));
             if (CorrRow == -1)
                 CorrRow = Row;
             break;
@@ -1024,7 +1024,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         const int Col = GetCol();
         if (Col > GetLeftCol() + GetVisibleColCount() || Col < GetLeftCol()
             || Row > GetTopRow() + GetVisibleRowCount() || Row < GetTopRow())
-            ScrollInView(Col, Row, spMiddle);
+            ScrollInView(ShownColOf(Col), ShownRowOf(Row), spMiddle);
         if (Key != 13) {
             const TRect R = CellRect(GetCol(), GetRow());
             MouseDown(mbLeft, TShiftState(), R.Left + 2, R.Top + 2);

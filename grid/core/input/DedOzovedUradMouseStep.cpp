@@ -21,7 +21,7 @@ bool TDedOzovedUrad::CanShowFixedDropDown(int ACol)
 // last 2 pixels stay with column sizing when it is on.
 bool TDedOzovedUrad::StepFixedDropDown(int ACol, int ARow, int X)
 {
-    if (!FControlLook->GetFixedDropDownButton() || !IsHoverFixedCell(ACol, ARow))
+    if (!FControlLook->GetFixedDropDownButton() || !IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow)))
         return false;
     const TRect R = CellRect(ACol, ARow);
     const int Right = GetOptions().Contains(goColSizing) ? R.Right - 2 : R.Right;
@@ -149,7 +149,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         return;
 
     // 4. The pressed look of a gradient header.
-    if (OnCell && ARow == GetFixedRows() - 1 && IsHoverFixedCell(ACol, ARow)
+    if (OnCell && ARow == GetFixedRows() - 1 && IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow))
         && FControlLook->GetFixedGradientDownTo() != clNone)
         RepaintCell(ACol, ARow);
 

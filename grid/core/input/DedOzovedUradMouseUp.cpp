@@ -683,8 +683,8 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     if (GetGridState() == gsColMoving && Button == mbRight)
         return;
     TBaseGrid::MouseUp(Button, Shift, X, Y);
-    if (ACol >= 0 && ARow >= 0 && IsHoverFixedCell(ACol, ARow) && FControlLook->GetFixedGradientDownTo() != clNone
-        && ARow == GetFixedRows() - 1)
+    if (ACol >= 0 && ARow >= 0 && IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow))
+        && FControlLook->GetFixedGradientDownTo() != clNone && ARow == GetFixedRows() - 1)
         RepaintCell(ACol, ARow);
     const TGridRect Now = GetSelection();
     if (Now.Left != SelAtStart.Left || Now.Top != SelAtStart.Top || Now.Right != SelAtStart.Right

@@ -315,7 +315,7 @@ void TDedOzovedUrad::DrawFixedCellLook(TCellPaint& P)
     TCanvas* Canvas = P.Canvas;
     const int FixedCols = GetFixedCols(), FixedRows = GetFixedRows();
     const bool ColumnMoving = GetGridState() == gsColMoving;
-    const bool Hovered = IsHoverFixedCell(P.ACol, P.ARow) && !IsDesigning()
+    const bool Hovered = IsHoverFixedCell(ShownColOf(P.ACol), ShownRowOf(P.ARow)) && !IsDesigning()
         && ((FHoverFixedX == P.ACol && FHoverFixedY == P.ARow && !ColumnMoving)
             || (ColumnMoving && FMoveColInd == P.ACol));
     if (Hovered) {

@@ -97,8 +97,10 @@ bool TDedOzovedUrad::StyledDrawingActive()
 
 bool TDedOzovedUrad::UsesStyledDrawing() { return StyledDrawingActive(); }
 
-bool TDedOzovedUrad::IsHoverFixedCell(int ACol, int ARow)
+bool TDedOzovedUrad::IsHoverFixedCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     const THoverFixedCells Hover = GetHoverFixedCells();
     if (Hover == hfNone)
         return false;

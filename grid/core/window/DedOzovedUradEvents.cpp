@@ -141,8 +141,10 @@ String TDedOzovedUrad::GetCheckFalseText(int ACol, int ARow)
     return Value;
 }
 
-bool TDedOzovedUrad::MustSkip(int ACol, int ARow)
+bool TDedOzovedUrad::MustSkip(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     if (FNavigation->GetSkipFixedCells() && IsFixed(ACol, ARow))
         return true;
     if (!FNavigation->GetSkipReadOnly())
@@ -184,7 +186,7 @@ void TDedOzovedUrad::DatePickerCloseUp(TObject*)
     if (CanFocus())
         SetFocus();
     if (FNavigation->GetAdvanceOnEnter())
-        MoveToNextCell(GetCol(), GetRow(), true, true, true, true, true);
+        MoveToNextCell(ShownColOf(GetCol()), ShownRowOf(GetRow()), true, true, true, true, true);
 }
 
 void TDedOzovedUrad::DatePickerDropDown(TDateTimePicker* Picker, bool ShowToday, bool ShowTodayCircle, bool WeekNumbers)
