@@ -3095,7 +3095,11 @@ public:
     virtual void ImageSelected(int AIndex);
     // The fixed cells of both cells' columns and rows, so the active-header
     // look follows the focus.
-    void RepaintActiveHeaders(int ACol1, int ARow1, int ACol2, int ARow2);
+    GRID_PUBLIC_INT void RepaintActiveHeaders(int ACol1, int ARow1, int ACol2, int ARow2)
+    {
+        RepaintActiveHeaders(ShownColOf(ACol1), ShownRowOf(ARow1), ShownColOf(ACol2), ShownRowOf(ARow2));
+    }
+    void RepaintActiveHeaders(TDisplayCol ACol1, TDisplayRow ARow1, TDisplayCol ACol2, TDisplayRow ARow2);
     // The control itself when it is a form, else its first parent form.
     static TCustomForm* ParentFormOf(TControl* AControl);
     // The hover-button window's mouse leave: hides it.
@@ -3111,7 +3115,8 @@ public:
 
     // ---- [input] repaint services and the focus cell (DedOzovedUradSelection.cpp) ----
     // Column ACol in the rows in view (fixed rows not included).
-    void RepaintCol(int ACol);
+    GRID_PUBLIC_INT void RepaintCol(int ACol) { RepaintCol(ShownColOf(ACol)); }
+    void RepaintCol(TDisplayCol ACol);
     // A rectangle of cells (Left, Top, Right, Bottom); any negative
     // coordinate repaints nothing, a rectangle out of view the whole grid.
     void RepaintRect(const TRect& R);
@@ -3135,7 +3140,11 @@ public:
     // Runs the may-select query for the focus cell again.
     void UpdateEditMode();
     GRID_PUBLIC_INT void SelectRange(int FromCol, int ToCol, int FromRow, int ToRow);
-    void SelectCells(int FromCol, int FromRow, int ToCol, int ToRow);
+    GRID_PUBLIC_INT void SelectCells(int FromCol, int FromRow, int ToCol, int ToRow)
+    {
+        SelectCells(ShownColOf(FromCol), ShownRowOf(FromRow), ShownColOf(ToCol), ShownRowOf(ToRow));
+    }
+    void SelectCells(TDisplayCol FromCol, TDisplayRow FromRow, TDisplayCol ToCol, TDisplayRow ToRow);
     // Disjunct row flags, by display row (by real row with
     // RowSelectPersistent). Reading past the flags answers False; without
     // RowSelectPersistent a row outside the grid raises ERirEvozError. The
@@ -3147,9 +3156,12 @@ public:
     // Disjunct column flags and cells, by display column; the grid keeps
     // them by stored column, so a column hidden or shown beside them leaves
     // them on their cells.
-    bool GetColSelect(int ACol);
-    void SetColSelect(int ACol, bool Value);
-    void SelectRows(int RowIndex, int RCount);
+    GRID_PUBLIC_INT bool GetColSelect(int ACol) { return GetColSelect(ShownColOf(ACol)); }
+    bool GetColSelect(TDisplayCol ACol);
+    GRID_PUBLIC_INT void SetColSelect(int ACol, bool Value) { SetColSelect(ShownColOf(ACol), Value); }
+    void SetColSelect(TDisplayCol ACol, bool Value);
+    GRID_PUBLIC_INT void SelectRows(int RowIndex, int RCount) { SelectRows(ShownRowOf(RowIndex), RCount); }
+    void SelectRows(TDisplayRow RowIndex, int RCount);
     GRID_PUBLIC_INT void UnSelectRows(int RowIndex, int RCount);
     void SelectAll();
     GRID_PUBLIC_INT void SelectCols(int ColIndex, int CCount);
@@ -3171,7 +3183,8 @@ public:
     TGridCoord GetSelectedCell(int i) const;
     int GetSelectedCellsCount();
     void ClearSelectedCells();
-    bool IsSelected(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsSelected(int ACol, int ARow) { return IsSelected(ShownColOf(ACol), ShownRowOf(ARow)); }
+    bool IsSelected(TDisplayCol ACol, TDisplayRow ARow);
     // The selected cells' display texts, TAB between cells, CR LF after
     // rows (not after the last one of a range).
     String SelectedText();

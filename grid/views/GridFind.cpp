@@ -281,7 +281,7 @@ int TDedOzovedUrad::ShownFindCol(int ACol) const
 void TDedOzovedUrad::ScrollAfterFind()
 {
     if (FMouseActions->GetDisjunctCellSelect())
-        SelectCells(GetCol(), GetRow(), GetCol(), GetRow());
+        SelectCells(ShownColOf(GetCol()), ShownRowOf(GetRow()), ShownColOf(GetCol()), ShownRowOf(GetRow()));
     const int f = FFloatingFooter->GetVisible() ? 2 : 0;
     if (GetRow() > GetTopRow() + GetVisibleRowCount() - 2 - f && GetVisibleRowCount() + GetFixedRows() + f < GetRowCount())
         SetTopRow(GetTopRow() + f + 1);

@@ -153,7 +153,7 @@ void TGridDataViews::SetNodeSpan(int ARow, int Span)
     const int Level = LevelOf(ARow);
     for (int r = ARow; r < ARow + Span && r < G.GetRowCount(); ++r)
         SetLevel(r, Level);
-    G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())).Value);
+    G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())));
 }
 
 void TGridDataViews::UpdateNodeSpan(int ARow, int Delta)
@@ -187,7 +187,7 @@ void TGridDataViews::AddNode(int ARow, int Span)
     Node->SetCellVAlign(vaCenter);
     SetLevels(r, Span, 1);
     if (FNumNodes == 0)
-        G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())).Value);
+        G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())));
     ++FNumNodes;
     if (G.GetCol() == 0 && G.GetColCount() > 1)
         G.SetCol(1);

@@ -100,7 +100,7 @@ void TGridDataViews::SearchPanelEditChange()
     const bool Highlighting = P->GetHiliteButton()->GetDown() || F->GetAlwaysHighLight();
     auto Repaint = [&] {
         if (F->GetSearchColumn() != -1)
-            G.RepaintCol(G.RealToDisplayCol(StoredColOf(F->GetSearchColumn())).Value);
+            G.RepaintCol(G.RealToDisplayCol(StoredColOf(F->GetSearchColumn())));
         else
             G.Invalidate();
     };

@@ -213,9 +213,10 @@ void TDedOzovedUrad::CellChangeRepaints(
     if (FISelect)
         FISelect->SelectionChange(GetCol(), ARow);
     if (GetActiveCellShow()) {
-        RepaintActiveHeaders(OldCol, OldRow, ACol, ARow);
+        RepaintActiveHeaders(ShownColOf(OldCol), ShownRowOf(OldRow), ShownColOf(ACol), ShownRowOf(ARow));
         if (OldSel.Left != OldCol && OldSel.Top != OldRow)
-            RepaintActiveHeaders(OldSel.Left, OldSel.Top, OldSel.Left, OldSel.Top);
+            RepaintActiveHeaders(ShownColOf(OldSel.Left), ShownRowOf(OldSel.Top), ShownColOf(OldSel.Left),
+                ShownRowOf(OldSel.Top));
     }
     if (GetActiveRowShow()) {
         RepaintRow(ARow);

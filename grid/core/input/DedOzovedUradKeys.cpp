@@ -584,13 +584,13 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
         else if (ShiftDown)
             SyncColSelectWithSelection(true);
         else
-            SetColSelect(GetCol(), true);
+            SetColSelect(ShownColOf(GetCol()), true);
     }
     if (Key == VK_SPACE) {
         if (FMouseActions->GetDisjunctRowSelect())
             SetRowSelect(R, !GetRowSelect(R));
         if (FMouseActions->GetDisjunctColSelect())
-            SetColSelect(GetCol(), !GetColSelect(GetCol()));
+            SetColSelect(ShownColOf(GetCol()), !GetColSelect(ShownColOf(GetCol())));
     }
 }
 

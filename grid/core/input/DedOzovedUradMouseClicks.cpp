@@ -100,7 +100,7 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
         return;
     }
     if (MA->GetSelectOnRightClick() && OnCell && !IsFixed(ACol, ARow)) {
-        const bool WasSelected = IsSelected(ACol, ARow);
+        const bool WasSelected = IsSelected(ShownColOf(ACol), ShownRowOf(ARow));
         if (WasSelected && MA->GetSelectOnRightClickNewSelectionOnly())
             return;
         if (MA->GetHotmailRowSelect() && Shift.Contains(ssShift)) {

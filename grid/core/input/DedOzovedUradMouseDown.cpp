@@ -446,7 +446,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
         FMouseSelectStart = ARow;
         RepaintActive();
         if (FRowIndicator && !FRowIndicator->Empty())
-            RepaintCol(0);
+            RepaintCol(ShownColOf(0));
     }
     if (ACol >= GetFixedCols() && ARow < GetFixedRows() && FMouseActions->GetColSelect()
         && GetOptions().Contains(goRangeSelect) && FMouseSelectMode == msColumn) {
@@ -778,7 +778,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             return;
         }
         // 27. A press into the selection may become an OLE drag.
-        if ((IsSelected(ACol, ARow) || (ARow < GetFixedRows() && !GetEnhRowColMove()))
+        if ((IsSelected(ShownColOf(ACol), ShownRowOf(ARow)) || (ARow < GetFixedRows() && !GetEnhRowColMove()))
             && !HasButton(StoredColOf(RealCol), ShownRowOf(ARow))
             && !HasCheckBox(StoredColOf(RealCol), ShownRowOf(ARow)) && FDragDropSettings->GetOleDropSource()) {
             const bool SkipRows = ARow < GetFixedRows()
@@ -902,7 +902,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         }
         if (FMouseActions->GetDisjunctColSelect() && ACol >= GetFixedCols()) {
             if (Shift.Contains(ssCtrl) || FMouseActions->GetDisjunctColSelectNoCtrl()) {
-                if (GetColSelect(ACol))
+                if (GetColSelect(ShownColOf(ACol)))
                     FDeselectState = true;
             } else {
                 FMouseDown = true;

@@ -412,7 +412,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     if (GetLook() == glListView) {
         RepaintRow(0);
         if (GetFixedCols() > 0)
-            RepaintCol(0);
+            RepaintCol(ShownColOf(0));
     }
     FMouseSelectStart = -1;
     if (!IsDesigning())
@@ -517,7 +517,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     if (FMouseActions->GetDisjunctColSelect()) {
         SyncColSelectWithSelection(false);
         if (ACol >= GetFixedCols() && ACol < GetColCount() - FFixedRightCols && FDeselectState)
-            SetColSelect(ACol, false);
+            SetColSelect(ShownColOf(ACol), false);
         FDeselectState = false;
     }
     // 21. End of an enhanced move.
@@ -539,7 +539,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
             else if (GetGridState() == gsRowMoving && ARow >= GetFixedRows() && ARow != Movecell)
                 MoveRow(Movecell, ARow);
         } else if (!DropOk)
-            GetGridState() == gsColMoving ? RepaintRow(0) : RepaintCol(0);
+            GetGridState() == gsColMoving ? RepaintRow(0) : RepaintCol(ShownColOf(0));
         if (HandleAllocated())
             KillTimer(GetHandle(), 1);
         SetGridState(gsNormal);
@@ -669,7 +669,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
             if (S.Left != S.Right || S.Top != S.Bottom) {
                 for (int c = S.Left; c <= S.Right; ++c)
                     for (int r = S.Top; r <= S.Bottom; ++r)
-                        if ((c != BCol || r != BRow) && !IsSelected(c, r))
+                        if ((c != BCol || r != BRow) && !IsSelected(ShownColOf(c), ShownRowOf(r)))
                             FSelectedCells.Add(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r));
                 RepaintSelectedCells();
             }

@@ -380,7 +380,7 @@ void TDedOzovedUrad::CheckAll(TRealCol ACol)
     for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
         ApplyCheckBoxValue(ACol, r, true);
     if (NumHiddenColumns() > 0)
-        RepaintCol(DisplColIndex(ACol).Value);
+        RepaintCol(DisplColIndex(ACol));
 }
 
 void TDedOzovedUrad::UnCheckAll(TRealCol ACol)

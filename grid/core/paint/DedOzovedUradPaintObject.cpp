@@ -392,7 +392,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     case ctRadio: {
         TStrings* Items = G->GetCellRadioItems();
         const int Count = Items ? Items->GetCount() : 0;
-        const bool Selected = IsSelected(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+        const bool Selected = IsSelected(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
         RirEvoz::DrawCellRadio(ACanvas, CheckRadio(), R, false, GetDPIScale(), FControlLook->GetControlStyle(),
             Selected, Items, !CanEdit(), G->GetCellBoolean(), G->GetCellIndex(), Count,
             GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)));
@@ -516,7 +516,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     case ctInterface:
         if (IGridCellObject* O = G->GetCellInterface())
             O->Draw(ACanvas, TRect(Cell.Left - 1, Cell.Top - 1, Cell.Right, Cell.Bottom), ACol, ARow,
-                IsSelected(DisplColIndex(StoredColOf(ACol)).Value, ARow), this);
+                IsSelected(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow)), this);
         break;
     case ctShape:
         VuzEraz::DrawCellShape(ACanvas, Shown(Gr).Left, Gr.Top, Gr.Width(), Gr.Height(), G->GetCellAngle(),
@@ -688,7 +688,7 @@ void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     TColor Back = ACanvas->GetBrush()->GetColor();
     if (Back == clNone)
         Back = GetFixedCols() == 0 ? GetColor() : GetFixedColor();
-    if (SelectionVisible() && IsSelected(DisplColIndex(StoredColOf(ACol)).Value, ARow))
+    if (SelectionVisible() && IsSelected(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow)))
         Back = GetSelectionColor();
     const double Scale = GetDPIScale();
     switch (N->GetNodeType()) {

@@ -551,7 +551,7 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
         }
     }
     if (FMouseActions->GetRowSelectPersistent())
-        SelectRows(GetFixedRows(), GetRowCount() - GetFixedRows());
+        SelectRows(ShownRowOf(GetFixedRows()), GetRowCount() - GetFixedRows());
     else
         ResetRowSelectList();
 }

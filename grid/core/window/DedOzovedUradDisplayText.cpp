@@ -95,8 +95,9 @@ void TDedOzovedUrad::ImageSelected(int AIndex)
         OnImageSelect(this, GetCol(), GetRow(), AIndex);
 }
 
-void TDedOzovedUrad::RepaintActiveHeaders(int ACol1, int ARow1, int ACol2, int ARow2)
+void TDedOzovedUrad::RepaintActiveHeaders(TDisplayCol Col1, TDisplayRow Row1, TDisplayCol Col2, TDisplayRow Row2)
 {
+    const int ACol1 = Col1.Value, ARow1 = Row1.Value, ACol2 = Col2.Value, ARow2 = Row2.Value;
     for (const auto& [c, r] : { std::pair { ACol1, ARow1 }, std::pair { ACol2, ARow2 } }) {
         for (int f = 0; f < GetFixedRows(); ++f)
             RepaintCell(c, f);

@@ -1452,7 +1452,7 @@ void TGridDataViews::CountNodes()
             ++Count;
     FNumNodes = Count;
     if (Count > 0)
-        G.RepaintCol(0);
+        G.RepaintCol(ShownColOf(0));
 }
 
 void TDedOzovedUrad::LoadFromBinFile(const String& FileName)
