@@ -1085,9 +1085,12 @@ public:
     int GetNumCellControls() const { return FNumCellControls; }
     // Every cell of the row from FixedCols on. clNone resets that colour;
     // a cell whose properties then hold nothing else loses them.
-    void SetRowColor(int r, TColor Value);
-    void SetRowColorTo(int r, TColor Value);
-    void SetRowFontColor(int r, TColor Value);
+    GRID_PUBLIC_INT void SetRowColor(int r, TColor Value) { SetRowColor(ShownRowOf(r), Value); }
+    void SetRowColor(TDisplayRow r, TColor Value);
+    GRID_PUBLIC_INT void SetRowColorTo(int r, TColor Value) { SetRowColorTo(ShownRowOf(r), Value); }
+    void SetRowColorTo(TDisplayRow r, TColor Value);
+    GRID_PUBLIC_INT void SetRowFontColor(int r, TColor Value) { SetRowFontColor(ShownRowOf(r), Value); }
+    void SetRowFontColor(TDisplayRow r, TColor Value);
     // Every cell of a rectangle (nothing when Right < Left).
     void SetCellColor(const TGridRect& GridRect, TColor AColor);
     void SetCellTextColor(const TGridRect& GridRect, TColor AColor);
@@ -1176,7 +1179,11 @@ public:
         TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW, TCellGradientDirection& GD) override;
     TAlignment DefaultCellAlignment() override { return GetDefaultAlignment(); }
     // Rich text between a cell and a rich edit.
-    void CellToRich(int Col, int Row, TCustomRichEdit* Richeditor);
+    GRID_PUBLIC_INT void CellToRich(int Col, int Row, TCustomRichEdit* Richeditor)
+    {
+        CellToRich(StoredColOf(Col), ShownRowOf(Row), Richeditor);
+    }
+    void CellToRich(TRealCol Col, TDisplayRow Row, TCustomRichEdit* Richeditor);
     String RichToString(TCustomRichEdit* Richeditor);
     // The text painters, measurers and exporters show: the display text.
     virtual String GetFormattedCell(int ACol, int ARow);
@@ -1265,7 +1272,8 @@ public:
     // ---- fixed-width text (grid/views/io/GridFixed.cpp) ----
     // The length of the longest line among the export texts of a stored
     // column (every line with Multilinecells, else the first); 0 when empty.
-    int ColumnMaxLineLength(int ACol);
+    GRID_PUBLIC_INT int ColumnMaxLineLength(int ACol) { return ColumnMaxLineLength(StoredColOf(ACol)); }
+    int ColumnMaxLineLength(TRealCol ACol);
     // A listing whose columns are as wide as their longest line, aligned
     // like the grid, one space apart; Unicode: in Encoding (UTF-8 with its
     // byte-order mark by default), else the system code page.
@@ -1755,7 +1763,11 @@ public:
     void GetFontProperties(int ACol, int RCol, int ARow, TGridDrawState& AState, TFont* AFont, TBrush* ABrush,
         bool Remap);
     // Horizontal alignment in the low byte, vertical in the high byte (stored column).
-    int ResolveCellAlignment(int ACol, int ARow);
+    GRID_PUBLIC_INT int ResolveCellAlignment(int ACol, int ARow)
+    {
+        return ResolveCellAlignment(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    int ResolveCellAlignment(TRealCol ACol, TDisplayRow ARow);
     // Percent of AColor over ABase, per channel; clNone on either side gives the other.
     static TColor MixColors(TColor AColor, TColor ABase, int Percent);
     static TColor SelectionMixColor(TColor ASelection, TColor ACell, bool Mixer, int Factor);
@@ -1827,7 +1839,11 @@ public:
     // and the focus rectangle.
     void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
     // Renders the cell's rich text into Rect through the hidden rich edit.
-    void DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* Canvas);
+    GRID_PUBLIC_INT void DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* Canvas)
+    {
+        DrawRichTextCell(StoredColOf(ACol), ShownRowOf(ARow), Rect, Canvas);
+    }
+    void DrawRichTextCell(TRealCol ACol, TDisplayRow ARow, TRect Rect, TCanvas* Canvas);
     // The height of "hg" in the font of the last painted multi-line cell or
     // cell with an object beside its text.
     int GetTextHeight() const { return FTextHeight; }
@@ -2287,7 +2303,8 @@ public:
     int XYOffsetHeight() const { return FXYOffsetTopLeftOnly ? FXYOffset.Y : 2 * FXYOffset.Y; }
     // With Multilinecells, the most lines among the row's stored texts;
     // else 1.
-    int RowLineCount(int ARow);
+    GRID_PUBLIC_INT int RowLineCount(int ARow) { return RowLineCount(ShownRowOf(ARow)); }
+    int RowLineCount(TDisplayRow ARow);
     TPoint GetXYOffset() const { return FXYOffset; }
     void SetXYOffset(TPoint Value);
     // Stores without repainting.
@@ -3025,11 +3042,21 @@ public:
     // text inset, room for always-visible editor buttons (and 17 more pixels
     // with SB), as plain, mini-HTML, rich or rotated text; VS wraps it to
     // the cell's width. ACol is a display column.
-    TSize GetCellTextSize(int ACol, int ARow, bool VS, bool SB);
+    GRID_PUBLIC_INT TSize GetCellTextSize(int ACol, int ARow, bool VS, bool SB)
+    {
+        return GetCellTextSize(ShownColOf(ACol), ShownRowOf(ARow), VS, SB);
+    }
+    TSize GetCellTextSize(TDisplayCol ACol, TDisplayRow ARow, bool VS, bool SB);
     // ACol display column, RCol the stored column of the text. Unbounded
     // lifts the right edge; WrapToWidth measures as drawn with word breaks,
     // otherwise line by line; Reserve keeps 17 pixels free on the right.
-    void MeasureCellText(int ACol, int RCol, int ARow, bool Unbounded, bool WrapToWidth, bool Reserve, TSize& Size);
+    GRID_PUBLIC_INT void MeasureCellText(int ACol, int RCol, int ARow, bool Unbounded, bool WrapToWidth,
+        bool Reserve, TSize& Size)
+    {
+        MeasureCellText(ShownColOf(ACol), StoredColOf(RCol), ShownRowOf(ARow), Unbounded, WrapToWidth, Reserve, Size);
+    }
+    void MeasureCellText(TDisplayCol ACol, TRealCol RCol, TDisplayRow ARow, bool Unbounded, bool WrapToWidth,
+        bool Reserve, TSize& Size);
 
     // ---- [paint] auto-sizing and stretching (DedOzovedUradAutoSize.cpp) ----
     // Every normal column (or every column) as wide as its widest content
@@ -3037,13 +3064,23 @@ public:
     // MaxColWidth.
     virtual void AutoSizeColumns(bool DoFixedCols, int Padding);
     void AutoGrowColumns(bool DoFixedCols, int Padding);
-    void AutoSizeCol(int ACol, int Padding);
+    GRID_PUBLIC_INT void AutoSizeCol(int ACol, int Padding) { AutoSizeCol(ShownColOf(ACol), Padding); }
+    void AutoSizeCol(TDisplayCol ACol, int Padding);
     GRID_PUBLIC_INT void AutoGrowCol(int ACol, int Padding);
     GRID_PUBLIC_INT void FitColumnWidth(int ACol, bool GrowOnly);
     void AutoSizeRows(bool DoFixedRows, int Padding);
-    void AutoSizeRow(int ARow, int Padding);
-    void FitRowHeight(int ARow, bool GrowOnly, int Margin);
-    void FitRowHeightToLines(int ARow, int Lines, int Extra);
+    GRID_PUBLIC_INT void AutoSizeRow(int ARow, int Padding) { AutoSizeRow(ShownRowOf(ARow), Padding); }
+    void AutoSizeRow(TDisplayRow ARow, int Padding);
+    GRID_PUBLIC_INT void FitRowHeight(int ARow, bool GrowOnly, int Margin)
+    {
+        FitRowHeight(ShownRowOf(ARow), GrowOnly, Margin);
+    }
+    void FitRowHeight(TDisplayRow ARow, bool GrowOnly, int Margin);
+    GRID_PUBLIC_INT void FitRowHeightToLines(int ARow, int Lines, int Extra)
+    {
+        FitRowHeightToLines(ShownRowOf(ARow), Lines, Extra);
+    }
+    void FitRowHeightToLines(TDisplayRow ARow, int Lines, int Extra);
     void AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY);
     // The columns fill the grid's width, in proportion to their widths.
     void AutoFitColumns(bool DoFixedCells);

@@ -96,11 +96,11 @@ void TGridDataViews::ColourGroupRow(int ARow, bool Header, int FromCol)
     }
     // Colours left at none need no cell properties.
     if (Color != clNone)
-        G.SetRowColor(ARow, Color);
+        G.SetRowColor(ShownRowOf(ARow), Color);
     if (ColorTo != clNone)
-        G.SetRowColorTo(ARow, ColorTo);
+        G.SetRowColorTo(ShownRowOf(ARow), ColorTo);
     if (TextColor != clNone)
-        G.SetRowFontColor(ARow, TextColor);
+        G.SetRowFontColor(ShownRowOf(ARow), TextColor);
 }
 
 void TGridDataViews::ResetGroupRowColours(int ARow, bool Header)
@@ -111,11 +111,11 @@ void TGridDataViews::ResetGroupRowColours(int ARow, bool Header)
         return;
     }
     if ((Header ? S.GetHeaderColor() : S.GetSummaryColor()) != clNone)
-        G.SetRowColor(ARow, clNone);
+        G.SetRowColor(ShownRowOf(ARow), clNone);
     if ((Header ? S.GetHeaderColorTo() : S.GetSummaryColorTo()) != clNone)
-        G.SetRowColorTo(ARow, clNone);
+        G.SetRowColorTo(ShownRowOf(ARow), clNone);
     if ((Header ? S.GetHeaderTextColor() : S.GetSummaryTextColor()) != clNone)
-        G.SetRowFontColor(ARow, clNone);
+        G.SetRowFontColor(ShownRowOf(ARow), clNone);
 }
 
 // A new header row holds its value and its node alone, so it is given room

@@ -61,7 +61,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     {
         // Measured as the cell is sized, without the enhanced text sizing.
         GridGuards::TValueGuard<bool> Plain(FEnhTextSize, false);
-        MeasureCellText(ACol, RealCol, ARow, true, false, false, Size);
+        MeasureCellText(ShownColOf(ACol), StoredColOf(RealCol), ShownRowOf(ARow), true, false, false, Size);
     }
     if (GetHintShowLargeText() && (Size.cx > r.Width() || Size.cy > r.Height())) {
         if (GetHintShowLargeTextPos() == hpCell)

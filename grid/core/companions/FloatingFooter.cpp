@@ -575,7 +575,7 @@ void TFooterPanel::BalloonTextRequest(TMessage& Message)
         switch (VuzEraz::DetectTextKind(Cell, FGrid->GetEnableHTML())) {
         case 1: Text = VovHTMLE::HTMLToPlainText(Cell); break;
         case 2:
-            FGrid->CellToRich(Base.X, Base.Y, FGrid->GetRichEdit());
+            FGrid->CellToRich(StoredColOf(Base.X), ShownRowOf(Base.Y), FGrid->GetRichEdit());
             Text = FGrid->GetRichEdit()->GetText();
             break;
         case 5: Text = VuzEraz::DecodeWideCellText(Cell); break;

@@ -296,7 +296,7 @@ void TDedOzovedUrad::ShowRichEditor(const TRect& R)
     Rich->SetColor(GetCanvas()->GetBrush()->GetColor());
     DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), nullptr);
     const TStoredCell Base = FocusBaseCell();
-    CellToRich(Base.Col.Value, Base.Row.Value, Rich);
+    CellToRich(Base.Col, Base.Row, Rich);
     if (FNavigation->GetEditSelectAll())
         Rich->SelectAll();
     RECT Format { 2, 2, R.Right - R.Left - 2, R.Bottom - R.Top - 2 };

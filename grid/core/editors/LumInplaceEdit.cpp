@@ -673,10 +673,10 @@ void TLumInplaceEdit::GrowRowForNewLine()
     const int Lines = VuzEraz::CountLines(GetText(), true) + 1;
     {
         TSynchSuspended Suspended(G->GetColumnSize());
-        if (Lines < G->RowLineCount(Row))
-            G->AutoSizeRow(Row, 0);
+        if (Lines < G->RowLineCount(ShownRowOf(Row)))
+            G->AutoSizeRow(ShownRowOf(Row), 0);
         else
-            G->FitRowHeightToLines(Row, Lines, G->XYOffsetHeight());
+            G->FitRowHeightToLines(ShownRowOf(Row), Lines, G->XYOffsetHeight());
     }
     if (G->OnEndRowSize)
         G->OnEndRowSize(G, Row);
@@ -689,12 +689,12 @@ void TLumInplaceEdit::FitCellWhileTyping()
         return;
     TSizeWhileTyping* Size = G->GetSizeWhileTyping();
     if (Size->GetWidth())
-        G->AutoSizeCol(G->GetCol(), 0);
+        G->AutoSizeCol(ShownColOf(G->GetCol()), 0);
     if (Size->GetHeight() && G->GetWordWrap()) {
         const int Row = G->GetRow();
         {
             TSynchSuspended Suspended(G->GetColumnSize());
-            G->AutoSizeRow(Row, 0);
+            G->AutoSizeRow(ShownRowOf(Row), 0);
         }
         if (G->OnEndRowSize)
             G->OnEndRowSize(G, Row);

@@ -142,7 +142,7 @@ void TDedOzovedUrad::DblClickSizeColumn(int ACol)
 {
     if (!DoColumnSize(ACol))
         return;
-    AutoSizeCol(ACol, 0);
+    AutoSizeCol(ShownColOf(ACol), 0);
     if (OnEndColumnSize)
         OnEndColumnSize(this, ACol);
 }

@@ -565,7 +565,7 @@ String TDedOzovedUrad::SelectedText()
         String Text = GetCellEx(RCol, ShownRowOf(r));
         if (Text.find(u"{\\") != String::npos) {
             TLumRichEdit* Rich = GetRichEdit();
-            CellToRich(RCol.Value, r, Rich);
+            CellToRich(RCol, ShownRowOf(r), Rich);
             Text = Rich->GetText();
         }
         if (FExcelClipboardFormat && Text.find(u"\r\n") != String::npos) {

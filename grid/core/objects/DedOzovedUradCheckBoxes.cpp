@@ -527,7 +527,7 @@ bool TDedOzovedUrad::IsInCheckBox(TRealCol Col, TDisplayRow Row, int XPos, int Y
     TVAlignment VA = G->GetCellVAlign() == vaBottom ? vtaBottom : G->GetCellVAlign() == vaCenter ? vtaCenter : vtaTop;
     // The event may move the box vertically; horizontally it follows the
     // cell's resolved text alignment.
-    const TAlignment HA = TAlignment(ResolveCellAlignment(ACol, ARow) & 0xFF);
+    const TAlignment HA = TAlignment(ResolveCellAlignment(StoredColOf(ACol), ShownRowOf(ARow)) & 0xFF);
     if (OnGetAlignment) {
         TAlignment EventHA = HA;
         OnGetAlignment(this, ARow, ACol, EventHA, VA);

@@ -78,8 +78,9 @@ void TDedOzovedUrad::AutoGrowColumns(bool DoFixedCols, int Padding)
     AutoSizeColumns(DoFixedCols, Padding);
 }
 
-void TDedOzovedUrad::AutoSizeCol(int ACol, int Padding)
+void TDedOzovedUrad::AutoSizeCol(TDisplayCol ShownCol, int Padding)
 {
+    int ACol = ShownCol.Value;
     if (ACol < 0 || ACol >= GetColCount())
         return;
     if (ACol == 0)
@@ -109,7 +110,7 @@ void TDedOzovedUrad::SizeNodeColumn()
 void TDedOzovedUrad::AutoGrowCol(int ACol, int Padding)
 {
     TFlagValue GrowOnly(FSizeGrowOnly, true);
-    AutoSizeCol(ACol, Padding);
+    AutoSizeCol(ShownColOf(ACol), Padding);
 }
 
 void TDedOzovedUrad::FitColumnWidth(int ACol, bool GrowOnly) { FitColumnsToContent(ACol, ACol, GrowOnly, 0); }
@@ -161,7 +162,7 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
             if (IsXMergedCell(StoredColOf(Col.RCol), ShownRowOf(r)))
                 continue;
             TSize Text;
-            MeasureCellText(Col.ACol, Col.RCol, r, true, WordWrap, false, Text);
+            MeasureCellText(ShownColOf(Col.ACol), StoredColOf(Col.RCol), ShownRowOf(r), true, WordWrap, false, Text);
             int W = GetCellGraphicSize(StoredColOf(Col.RCol), ShownRowOf(r)).cx + Text.cx;
             if (Col.Nodes && IsNode(r))
                 W += 16;
@@ -208,28 +209,30 @@ void TDedOzovedUrad::AutoSizeRows(bool DoFixedRows, int Padding)
         if (IsSuppressedRow(ShownRowOf(r)))
             continue;
         if (GetWordWrap()) {
-            AutoSizeRow(r, 0);
+            AutoSizeRow(ShownRowOf(r), 0);
             if (Padding != 0)
                 SetRowHeights(r, LimitValue(GetRowHeights(r) + Padding, FMinRowHeight, FMaxRowHeight));
         } else {
-            FitRowHeightToLines(r, RowLineCount(r), Padding);
+            FitRowHeightToLines(ShownRowOf(r), RowLineCount(ShownRowOf(r)), Padding);
         }
     }
     ApplyScrollBarAlways(true);
     ExportNotification(esExportDone, -1);
 }
 
-void TDedOzovedUrad::AutoSizeRow(int ARow, int Padding)
+void TDedOzovedUrad::AutoSizeRow(TDisplayRow ShownRow, int Padding)
 {
+    int ARow = ShownRow.Value;
     if (ARow < 0 || ARow >= GetRowCount())
         return;
-    FitRowHeight(ARow, FSizeGrowOnly, Padding);
+    FitRowHeight(ShownRowOf(ARow), FSizeGrowOnly, Padding);
     if (Padding != 0)
         SetRowHeights(ARow, LimitValue(GetRowHeights(ARow) + Padding, FMinRowHeight, FMaxRowHeight));
 }
 
-void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
+void TDedOzovedUrad::FitRowHeight(TDisplayRow ShownRow, bool GrowOnly, int Margin)
 {
+    int ARow = ShownRow.Value;
     if (ARow < 0 || ARow >= GetRowCount())
         return;
     const bool WordWrap = GetWordWrap();
@@ -239,7 +242,7 @@ void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
         if (IsYMergedCell(StoredColOf(RCol), ShownRowOf(ARow)) || IsIgnoredColumn(StoredColOf(RCol)))
             continue;
         TSize Text;
-        MeasureCellText(c, RCol, ARow, false, WordWrap, false, Text);
+        MeasureCellText(ShownColOf(c), StoredColOf(RCol), ShownRowOf(ARow), false, WordWrap, false, Text);
         int TextH = Text.cy;
         int GraphH = GetCellGraphicSizeMargin(StoredColOf(RCol), ShownRowOf(ARow), Margin).cy;
         int GW = 0, GH = 0;
@@ -278,8 +281,9 @@ void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
     }
 }
 
-void TDedOzovedUrad::FitRowHeightToLines(int ARow, int Lines, int Extra)
+void TDedOzovedUrad::FitRowHeightToLines(TDisplayRow ShownRow, int Lines, int Extra)
 {
+    int ARow = ShownRow.Value;
     if (ARow < 0 || ARow >= GetRowCount())
         return;
     TCanvas* Canvas = MeasureCanvas();
@@ -307,7 +311,7 @@ void TDedOzovedUrad::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
         for (int r = FirstRow; r < GetRowCount(); ++r) {
             const int CurH = GetRowHeights(r);
             const TSize Graphic = GetCellGraphicSize(StoredColOf(RCol), ShownRowOf(r));
-            const TSize Text = GetCellTextSize(c, r, false, false);
+            const TSize Text = GetCellTextSize(ShownColOf(c), ShownRowOf(r), false, false);
             const int NeedX = Text.cx + Graphic.cx + PaddingX + FXYOffset.X;
             const int NeedY = Text.cy + Graphic.cy + PaddingY + FXYOffset.Y;
             if (!IsXMergedCell(StoredColOf(RCol), ShownRowOf(r)) && NeedX > W) {

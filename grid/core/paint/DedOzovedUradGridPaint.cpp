@@ -518,7 +518,7 @@ void TDedOzovedUrad::BalloonTextRequest(TMessage& Message)
         switch (VuzEraz::DetectTextKind(Cell, GetEnableHTML())) {
         case 1: Text = VovHTMLE::HTMLToPlainText(Cell); break;
         case 2:
-            CellToRich(Base.X, Base.Y, GetRichEdit());
+            CellToRich(StoredColOf(Base.X), ShownRowOf(Base.Y), GetRichEdit());
             Text = GetRichEdit()->GetText();
             break;
         case 5: Text = VuzEraz::DecodeWideCellText(Cell); break;

@@ -62,16 +62,21 @@ void TDedOzovedUrad::SelectMeasureFont(TCanvas* Canvas)
     Canvas->TextWidth(String());
 }
 
-TSize TDedOzovedUrad::GetCellTextSize(int ACol, int ARow, bool VS, bool SB)
+TSize TDedOzovedUrad::GetCellTextSize(TDisplayCol ShownCol, TDisplayRow ShownRow, bool VS, bool SB)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     TSize Size;
-    MeasureCellText(ACol, DisplayToRealCol(ShownColOf(ACol)).Value, ARow, false, VS, SB, Size);
+    MeasureCellText(ShownColOf(ACol), DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow), false, VS, SB, Size);
     return Size;
 }
 
-void TDedOzovedUrad::MeasureCellText(
-    int ACol, int RCol, int ARow, bool Unbounded, bool WrapToWidth, bool Reserve, TSize& Size)
+void TDedOzovedUrad::MeasureCellText(TDisplayCol ShownCol, TRealCol StoredCol, TDisplayRow ShownRow, bool Unbounded,
+    bool WrapToWidth, bool Reserve, TSize& Size)
 {
+    int ACol = ShownCol.Value;
+    int RCol = StoredCol.Value;
+    int ARow = ShownRow.Value;
     Size = TSize { 0, 0 };
     TCanvas* Canvas = MeasureCanvas();
 
@@ -167,7 +172,7 @@ void TDedOzovedUrad::MeasureCellText(
         Rich->SetBounds(0, 0, 0, 0);
         Rich->SetBounds(0, 0, std::max(0, R.Width()), std::max(0, R.Height()));
         Rich->SetWordWrap(false);
-        CellToRich(RCol, ARow, Rich);
+        CellToRich(StoredColOf(RCol), ShownRowOf(ARow), Rich);
         TFont* Font = Canvas->GetFont();
         Font->SetName(Rich->GetSelAttributes()->GetName());
         Font->SetSize(Rich->GetSelAttributes()->GetSize());

@@ -300,7 +300,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
             Canvas->FillRect(P.Rect);
         }
         Brush->SetStyle(bsClear);
-        DrawRichTextCell(P.RCol, P.ARow, R, Canvas);
+        DrawRichTextCell(StoredColOf(P.RCol), ShownRowOf(P.ARow), R, Canvas);
         Brush->SetStyle(bsSolid);
         Font->SetColor(P.UnselectedFont);
     } else {
@@ -565,12 +565,14 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
 
 // ---- rich text ----
 
-void TDedOzovedUrad::DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* Canvas)
+void TDedOzovedUrad::DrawRichTextCell(TRealCol StoredCol, TDisplayRow ShownRow, TRect Rect, TCanvas* Canvas)
 {
+    int ACol = StoredCol.Value;
+    int ARow = ShownRow.Value;
     if (IsDesigning())
         return;
     TLumRichEdit* Rich = GetRichEdit();
-    CellToRich(ACol, ARow, Rich);
+    CellToRich(StoredColOf(ACol), ShownRowOf(ARow), Rich);
     const HDC DC = Canvas->GetHandle();
 
     // A selected cell shows its text in the selection's text colour, unless

@@ -206,8 +206,10 @@ void TDedOzovedUrad::GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders&
 
 // ---- alignment ----
 
-int TDedOzovedUrad::ResolveCellAlignment(int ACol, int ARow)
+int TDedOzovedUrad::ResolveCellAlignment(TRealCol StoredCol, TDisplayRow ShownRow)
 {
+    int ACol = StoredCol.Value;
+    int ARow = ShownRow.Value;
     TAlignment HA = GetDefaultAlignment();
     TVAlignment VA = GetVAlignment();
     if (GetAutoNumAlign()) {
@@ -414,7 +416,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         ABrush->SetColor(VuzEraz::LightenColorPercent(ABrush->GetColor(), -10));
 
     DoGetWordWrap(StoredColOf(RCol), ShownRowOf(ARow), WW);
-    const int Align = ResolveCellAlignment(RCol, ARow);
+    const int Align = ResolveCellAlignment(StoredColOf(RCol), ShownRowOf(ARow));
     HA = TAlignment(Align & 0xFF);
     VA = TVAlignment(Align >> 8);
 }

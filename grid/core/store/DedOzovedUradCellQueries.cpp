@@ -219,8 +219,10 @@ TLumRichEdit* TDedOzovedUrad::GetRichEdit()
     return FRichEdit;
 }
 
-void TDedOzovedUrad::CellToRich(int Col, int Row, TCustomRichEdit* Richeditor)
+void TDedOzovedUrad::CellToRich(TRealCol StoredCol, TDisplayRow ShownRow, TCustomRichEdit* Richeditor)
 {
+    int Col = StoredCol.Value;
+    int Row = ShownRow.Value;
     if (!Richeditor)
         return;
     const String Text = GetCellEx(StoredColOf(Col), ShownRowOf(Row));

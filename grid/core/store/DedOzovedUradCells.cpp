@@ -438,9 +438,9 @@ void TDedOzovedUrad::ResetRowColour(TDisplayRow r, void (TCellProperties::*Reset
     }
 }
 
-void TDedOzovedUrad::SetRowColor(int r, TColor Value)
+void TDedOzovedUrad::SetRowColor(TDisplayRow Row, TColor Value)
 {
-    const TDisplayRow Row = ShownRowOf(r);
+    const int r = Row.Value;
     if (Value == clNone)
         ResetRowColour(Row, &TCellProperties::SetBrushColor);
     else
@@ -449,9 +449,9 @@ void TDedOzovedUrad::SetRowColor(int r, TColor Value)
     RepaintRow(r);
 }
 
-void TDedOzovedUrad::SetRowColorTo(int r, TColor Value)
+void TDedOzovedUrad::SetRowColorTo(TDisplayRow Row, TColor Value)
 {
-    const TDisplayRow Row = ShownRowOf(r);
+    const int r = Row.Value;
     if (Value == clNone)
         ResetRowColour(Row, &TCellProperties::SetBrushColorTo);
     else
@@ -460,9 +460,9 @@ void TDedOzovedUrad::SetRowColorTo(int r, TColor Value)
     RepaintRow(r);
 }
 
-void TDedOzovedUrad::SetRowFontColor(int r, TColor Value)
+void TDedOzovedUrad::SetRowFontColor(TDisplayRow Row, TColor Value)
 {
-    const TDisplayRow Row = ShownRowOf(r);
+    const int r = Row.Value;
     if (Value == clNone)
         ResetRowColour(Row, &TCellProperties::SetFontColor);
     else

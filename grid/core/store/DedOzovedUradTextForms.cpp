@@ -52,7 +52,7 @@ String TDedOzovedUrad::GetEditText(int ACol, int ARow)
     // The text editor shows a right-aligned cell right-aligned; an editor
     // control reading the text leaves it alone.
     if (TLumInplaceEdit* Edit = GetNormalEdit(); Edit && !FGetEditTextAlign)
-        Edit->SetVAlign(TAlignment(ResolveCellAlignment(Col.Value, ARow) & 0xFF) == taRightJustify);
+        Edit->SetVAlign(TAlignment(ResolveCellAlignment(Col, ShownRowOf(ARow)) & 0xFF) == taRightJustify);
     const TStoredCell Base = BaseCell(Col, ShownRowOf(ARow));
     const String Text = TBaseGrid::GetEditText(Base.Col.Value, Base.Row.Value);
     return GetEditWithTags() ? Text : VovHTMLE::HTMLToPlainText(Text);
@@ -70,7 +70,7 @@ void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)
         return;
     const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     TSize Text;
-    MeasureCellText(Shown, ACol, ARow, false, GetWordWrap(), false, Text);
+    MeasureCellText(ShownColOf(Shown), StoredColOf(ACol), ShownRowOf(ARow), false, GetWordWrap(), false, Text);
     SetCellScrollBarRange(StoredColOf(ACol), ShownRowOf(ARow), GetRowHeights(ARow), Text.cy);
 }
 
@@ -81,7 +81,7 @@ String TDedOzovedUrad::GetStrippedCells(TRealCol c, TDisplayRow r)
     const String Text = GetCellEx(c, r);
     if (Text.find(u"{\\") != String::npos) {
         TLumRichEdit* Rich = GetRichEdit();
-        CellToRich(c.Value, r.Value, Rich);
+        CellToRich(c, r, Rich);
         return Rich->GetText();
     }
     return VovHTMLE::HTMLToPlainText(Text);

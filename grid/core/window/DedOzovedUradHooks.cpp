@@ -38,8 +38,9 @@ void TDedOzovedUrad::UpdateColumnSize(int ACol, int& AWidth)
         OnUpdateColumnSize(this, ACol, AWidth);
 }
 
-int TDedOzovedUrad::RowLineCount(int ARow)
+int TDedOzovedUrad::RowLineCount(TDisplayRow ShownRow)
 {
+    int ARow = ShownRow.Value;
     if (GetColCount() == 0 || !GetMultilinecells())
         return 1;
     int Lines = 1;

@@ -397,7 +397,7 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
                 M = ScanText(Text);
             } else if (M.Rich) {
                 TLumRichEdit* Rich = GetRichEdit();
-                CellToRich(RC, r, Rich);
+                CellToRich(StoredColOf(RC), ShownRowOf(r), Rich);
                 Text = Rich->GetText();
                 M = ScanText(Text);
             }

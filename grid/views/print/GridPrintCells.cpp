@@ -90,7 +90,7 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     if (Kind == 2) {
         TLumRichEdit* Rich = G.GetRichEdit();
         Rich->SetWidth(CellRnd((G.GetColWidths(G.DisplColIndex(StoredColOf(ACol)).Value) + 4) * r));
-        G.CellToRich(ACol, ARow, Rich);
+        G.CellToRich(StoredColOf(ACol), ShownRowOf(ARow), Rich);
         Rich->SetWordWrap(true);
         Rich->SetWordWrap(false);
         Rich->SetWordWrap(G.GetWordWrap());
@@ -284,7 +284,7 @@ void TGridPrintJob::CellContent(int c, int rc, int ARow, int y, int D, int F, in
         }
     }
 
-    const TAlignment TextHA = TAlignment(G.ResolveCellAlignment(rc, ARow) & 0xFF);
+    const TAlignment TextHA = TAlignment(G.ResolveCellAlignment(StoredColOf(rc), ShownRowOf(ARow)) & 0xFF);
     int M = Canvas->TextHeight(u"gh") + S().GetRowSpacing();
     M += M / 8;
     const bool Split = G.GetMultilinecells() || WordWrap;
@@ -378,7 +378,7 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
         TRect R = Area;
         R.Left += 4;
         R.Bottom -= 40;
-        G.DrawRichTextCell(rc, ARow, R, Canvas);
+        G.DrawRichTextCell(StoredColOf(rc), ShownRowOf(ARow), R, Canvas);
         SetMapMode(Canvas->GetHandle(), MM_LOMETRIC);
         Canvas->Refresh();
         TGridPrintOp Op;
