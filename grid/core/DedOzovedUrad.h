@@ -979,7 +979,8 @@ public:
     GRID_PUBLIC_INT int SortedRowIndex(int ARow) const;
     GRID_PUBLIC_INT int UnSortedRowIndex(int ARow) const;
     // Where stored column ACol stands now (ACol before any move).
-    int ColumnPosition(int ACol) const;
+    GRID_PUBLIC_INT int ColumnPosition(int ACol) const { return ColumnPosition(StoredColOf(ACol)); }
+    int ColumnPosition(TRealCol ACol) const;
     TIntList* GetSortRowXRef() const { return FSortRowXRef.get(); }
     // The user object by real row; a hidden row keeps it in the properties
     // among its saved cells.
@@ -1318,7 +1319,7 @@ public:
     // SaveRectToBinStream writes them.
     void LoadAtPointFromBinStream(TPoint Point, TStream& Stream);
     // At the shown cell (a drop): the cells land in the columns in view.
-    void LoadAtPointFromBinStream(TDisplayCol ACol, int ARow, TStream& Stream);
+    void LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow, TStream& Stream);
     void LoadFromBinStream(TStream& Stream);
     void LoadFromBinFile(const String& FileName);
     // The clipboard's private format at the cell: the grid grows by
@@ -1353,7 +1354,8 @@ public:
     String GetSelectionAsText();
     String BuildSelectionText(const TGridRect& R, bool HonourDisjunct);
     void CopySelectionFormats(const TGridRect& R, bool HonourDisjunct);
-    void CopyRTFCell(int ACol, int ARow);
+    GRID_PUBLIC_INT void CopyRTFCell(int ACol, int ARow) { CopyRTFCell(ShownColOf(ACol), ShownRowOf(ARow)); }
+    void CopyRTFCell(TDisplayCol ACol, TDisplayRow ARow);
     // HonourDisjunct: only the selected rows of a disjunct row selection.
     void CopyCellsFormat(const TGridRect& R, bool HonourDisjunct = false);
     void PasteFromClipboard();
@@ -1361,8 +1363,16 @@ public:
     // TAB/CR LF text from the selection's top-left cell as raw texts.
     void SetSelectionAsText(const String& Value);
     // The count of fields placed or tried (the smart paste's n).
-    int PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int& Rows);
-    int PasteTextAt(int ACol, int ARow, const String& Text, int& Cols, int& Rows);
+    GRID_PUBLIC_INT int PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int& Rows)
+    {
+        return PasteFromClipboardFormats(ShownColOf(ACol), ShownRowOf(ARow), Cols, Rows);
+    }
+    int PasteFromClipboardFormats(TDisplayCol ACol, TDisplayRow ARow, int& Cols, int& Rows);
+    GRID_PUBLIC_INT int PasteTextAt(int ACol, int ARow, const String& Text, int& Cols, int& Rows)
+    {
+        return PasteTextAt(ShownColOf(ACol), ShownRowOf(ARow), Text, Cols, Rows);
+    }
+    int PasteTextAt(TDisplayCol ACol, TDisplayRow ARow, const String& Text, int& Cols, int& Rows);
     TPoint GetClipTopLeft() const { return FClipTopLeft; }
     TClipOperation GetClipLastOp() const { return FClipLastOp; }
     // Stores one pasted value (display column; check boxes by CheckTrue).
@@ -2285,7 +2295,10 @@ public:
     virtual void ExportNotification(TGridExportState /*AState*/, int /*ARow*/) { }
     virtual void ImportNotification(TGridImportState /*AState*/, int /*ARow*/) { }
     // A cell's text as filter matching, alignment and measuring read it.
-    virtual String FilterCellText(int ACol, int ARow) { return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT virtual String FilterCellText(int ACol, int ARow)
+    {
+        return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
+    }
     // The width FitColumnWidth is about to give a column, and the width a
     // mouse sizing left; both fire OnUpdateColumnSize.
     GRID_PUBLIC_INT virtual void UpdateAutoColumnSize(int ACol, int& AWidth);
@@ -2821,7 +2834,7 @@ public:
     GRID_PUBLIC_INT TDateTime GetDateTimes(int c, int r);
     GRID_PUBLIC_INT void SetDateTimes(int c, int r, TDateTime Value);
     // FloatFormat, or OnGetFloatFormat's format when it says the cell is a float.
-    virtual String GetFloatFormat(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual String GetFloatFormat(int ACol, int ARow);
     // Every occurrence of Text outside tags wrapped in <hi> / <e>, and the tags removed.
     String HilightText(bool DoCase, const String& S, const String& Text);
     String MarkText(bool DoCase, const String& S, const String& Text);
@@ -2847,7 +2860,8 @@ public:
     GRID_PUBLIC_INT void UnMarkInRow(bool DoFixed, int Row);
     void UnMarkInGrid(bool DoFixed);
     // Through CellChecker; True without one, or when the texts pass.
-    bool CheckCell(int Col, int Row);
+    GRID_PUBLIC_INT bool CheckCell(int Col, int Row) { return CheckCell(StoredColOf(Col), ShownRowOf(Row)); }
+    bool CheckCell(TRealCol Col, TDisplayRow Row);
     GRID_PUBLIC_INT bool CheckCells(int FromCol, int FromRow, int ToCol, int ToRow);
     GRID_PUBLIC_INT bool CheckCol(bool DoFixed, int Col);
     GRID_PUBLIC_INT bool CheckRow(bool DoFixed, int Row);
@@ -2901,7 +2915,8 @@ public:
     GRID_PUBLIC_INT int GetLinesInCell(int c, int r);
     // "://" or "mailto:" in the text.
     bool HasHyperlink(int i, int j);
-    bool HasHTMLForm(int ACol, int ARow);
+    GRID_PUBLIC_INT bool HasHTMLForm(int ACol, int ARow) { return HasHTMLForm(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool HasHTMLForm(TRealCol ACol, TDisplayRow ARow);
     // The first link of the text in lower case, up to a closing quote.
     GRID_PUBLIC_INT String GetHyperlink(int c, int r);
     // The link as written and, for a link tag, its anchor text.

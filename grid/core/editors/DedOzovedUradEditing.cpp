@@ -49,7 +49,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
         return Answer;
     const TStoredCell Base = FocusBaseCell();
     if (Answer && !EditMode) {
-        if (IsControlCell(Base.Col, Base.Row) || HasHTMLForm(Base.Col.Value, Base.Row.Value))
+        if (IsControlCell(Base.Col, Base.Row) || HasHTMLForm(Base.Col, Base.Row))
             return false;
         FNoEditChange = true;
         FCellCache = GetCurrentCell();

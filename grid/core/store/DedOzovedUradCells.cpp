@@ -92,8 +92,9 @@ String TDedOzovedUrad::GetWideCells(TRealCol c, TDisplayRow r) { return VuzEraz:
 
 // ---- original columns and unsorted rows ----
 
-int TDedOzovedUrad::ColumnPosition(int ACol) const
+int TDedOzovedUrad::ColumnPosition(TRealCol StoredCol) const
 {
+    int ACol = StoredCol.Value;
     if (FColumnOrder->Count() == 0)
         return ACol;
     int Position = ACol;
@@ -111,7 +112,7 @@ int TDedOzovedUrad::ColumnPosition(int ACol) const
 
 int TDedOzovedUrad::OriginalColumn(int c) const
 {
-    const int Position = ColumnPosition(c);
+    const int Position = ColumnPosition(StoredColOf(c));
     return Position == -1 ? c : Position;
 }
 

@@ -147,9 +147,9 @@ bool TDedOzovedUrad::HasHyperlink(int i, int j)
     return VuzEraz::HasURLPrefix(GetCellEx(StoredColOf(i), ShownRowOf(j)));
 }
 
-bool TDedOzovedUrad::HasHTMLForm(int ACol, int ARow)
+bool TDedOzovedUrad::HasHTMLForm(TRealCol ACol, TDisplayRow ARow)
 {
-    return VovHTMLE::ContainsHTMLControl(GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)));
+    return VovHTMLE::ContainsHTMLControl(GetCellEx(ACol, ARow));
 }
 
 namespace {

@@ -1239,11 +1239,11 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TPoint Point, TStream& Stream)
     PlaceStreamCells(Point, S, false, !FSaveHiddenCells);
 }
 
-void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, int ARow, TStream& Stream)
+void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow, TStream& Stream)
 {
     TParsedCellStream S;
     ParseBinStream(Stream, S);
-    PlaceStreamCells(TPoint(ACol.Value, ARow), S, false, true);
+    PlaceStreamCells(TPoint(ACol.Value, ARow.Value), S, false, true);
 }
 
 int TDedOzovedUrad::PasteCellStream(

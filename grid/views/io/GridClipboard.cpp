@@ -417,13 +417,15 @@ void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunc
 {
     SetClipboardText(ClipOwner(*this), BuildSelectionText(R, HonourDisjunct));
     if (FNavigation->GetAllowRTFClipboard())
-        CopyRTFCell(R.Left, R.Top);
+        CopyRTFCell(ShownColOf(R.Left), ShownRowOf(R.Top));
     if (FNavigation->GetAllowFmtClipboard())
         CopyCellsFormat(R, HonourDisjunct);
 }
 
-void TDedOzovedUrad::CopyRTFCell(int ACol, int ARow)
+void TDedOzovedUrad::CopyRTFCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     const String Text = GetCellEx(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow));
     if (Text.find(u"{\\") == String::npos)
         return;
@@ -623,8 +625,10 @@ void TDedOzovedUrad::CopyRectToClipboardAsHTML(const TGridRect& ARect)
 
 // ---- paste ----
 
-int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Cols, int& Rows)
+int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, const String& Text, int& Cols, int& Rows)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     Cols = 0;
     Rows = 0;
     const bool Always = FNavigation->GetAllowClipboardAlways();
@@ -742,8 +746,10 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
     return n;
 }
 
-int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int& Rows)
+int TDedOzovedUrad::PasteFromClipboardFormats(TDisplayCol ShownCol, TDisplayRow ShownRow, int& Cols, int& Rows)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     Cols = 0;
     Rows = 0;
     if (UsesCellsClipboardFormat() && IsClipboardFormatAvailable(CellsFormat())) {
@@ -783,7 +789,7 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
     String Text;
     if (!ClipboardWideText(ClipOwner(*this), CF_UNICODETEXT, Text))
         return 0;
-    return Text.empty() ? 0 : PasteTextAt(ACol, ARow, Text, Cols, Rows);
+    return Text.empty() ? 0 : PasteTextAt(ShownColOf(ACol), ShownRowOf(ARow), Text, Cols, Rows);
 }
 
 void TDedOzovedUrad::PasteFromClipboard()
@@ -796,7 +802,7 @@ void TDedOzovedUrad::PasteFromClipboard()
     } Reset { FPasteAll };
     int Cols = 0, Rows = 0;
     const int C0 = GetSaveStartCol(), R0 = GetSaveStartRow();
-    PasteFromClipboardFormats(C0, R0, Cols, Rows);
+    PasteFromClipboardFormats(ShownColOf(C0), ShownRowOf(R0), Cols, Rows);
     ImportNotification(isImportDone, -1);
     TGridRect R;
     R.Left = C0;
@@ -815,7 +821,8 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     ExpandSelectionToMerges();
     const TGridRect Sel = GetSelection();
     const bool RowSel = GetOptions().Contains(goRowSelect);
-    const int n = PasteFromClipboardFormats(RowSel ? GetFixedCols() : Sel.Left, Sel.Top, Cols, Rows);
+    const int n = PasteFromClipboardFormats(ShownColOf(RowSel ? GetFixedCols() : Sel.Left), ShownRowOf(Sel.Top),
+        Cols, Rows);
     if (!FNavigation->GetAllowSmartClipboard()) {
         ImportNotification(isImportDone, -1);
         if (Cols > 0 && Rows > 0) {
@@ -937,12 +944,12 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         int C2 = 0, R2 = 0;
         if (Rows == 1) {
             for (int r = Sel.Top + 1; r <= Sel.Bottom; ++r)
-                PasteFromClipboardFormats(Sel.Left, r, C2, R2);
+                PasteFromClipboardFormats(ShownColOf(Sel.Left), ShownRowOf(r), C2, R2);
             SetSelection(Sel);
         }
         if (Cols == 1) {
             for (int c = Sel.Left + 1; c <= Sel.Right; ++c)
-                PasteFromClipboardFormats(c, Sel.Top, C2, R2);
+                PasteFromClipboardFormats(ShownColOf(c), ShownRowOf(Sel.Top), C2, R2);
             SetSelection(Sel);
         }
     }

@@ -54,12 +54,12 @@ bool TGridDropTarget::ReadStreamHead(TStream& Stream, int& RowCount, int& ColCou
 
 void TGridDropTarget::LoadStreamAt(int ACol, int ARow, TStream& Stream)
 {
-    FGrid->LoadAtPointFromBinStream(ShownColOf(ACol), ARow, Stream);
+    FGrid->LoadAtPointFromBinStream(ShownColOf(ACol), ShownRowOf(ARow), Stream);
 }
 
 int TGridDropTarget::PasteText(int ACol, int ARow, const String& Text, int& Cols, int& Rows)
 {
-    return FGrid->PasteTextAt(ACol, ARow, Text, Cols, Rows);
+    return FGrid->PasteTextAt(ShownColOf(ACol), ShownRowOf(ARow), Text, Cols, Rows);
 }
 
 bool TGridDropTarget::AppendPosition(TPoint pt, TDropFormats Formats, int& ACol, int& ARow)
