@@ -2914,13 +2914,13 @@ public:
     void CellTextChanged(int ACol, int ARow) override;
     GRID_PUBLIC_INT int GetLinesInCell(int c, int r);
     // "://" or "mailto:" in the text.
-    bool HasHyperlink(int i, int j);
+    GRID_PUBLIC_INT bool HasHyperlink(int i, int j);
     GRID_PUBLIC_INT bool HasHTMLForm(int ACol, int ARow) { return HasHTMLForm(StoredColOf(ACol), ShownRowOf(ARow)); }
     bool HasHTMLForm(TRealCol ACol, TDisplayRow ARow);
     // The first link of the text in lower case, up to a closing quote.
     GRID_PUBLIC_INT String GetHyperlink(int c, int r);
     // The link as written and, for a link tag, its anchor text.
-    void GetHyperlinkDetails(int i, int j, String& URL, String& Text);
+    GRID_PUBLIC_INT void GetHyperlinkDetails(int i, int j, String& URL, String& Text);
     // The value of a mini-HTML form control of the cell.
     GRID_PUBLIC_INT String GetControlValues(int c, int r, const String& ID);
     GRID_PUBLIC_INT void SetControlValues(int c, int r, const String& ID, const String& Value);
