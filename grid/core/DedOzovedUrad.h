@@ -1704,7 +1704,11 @@ public:
     virtual void HideInplaceEdit();
     virtual void ShowInplaceEdit();
     virtual void StopFixedCellEdit();
-    virtual void StartFixedCellEdit(int ACol, int ARow, bool AsFilter);
+    GRID_PUBLIC_INT virtual void StartFixedCellEdit(int ACol, int ARow, bool AsFilter);
+    void StartFixedCellEdit(TDisplayCol ACol, TDisplayRow ARow, bool AsFilter)
+    {
+        GRID_CALLS_PUBLIC_INT(StartFixedCellEdit(ACol.Value, ARow.Value, AsFilter));
+    }
     // The grid's combo editor, once made.
     virtual TCustomComboBox* GetComboEditor();
 
@@ -2956,7 +2960,11 @@ public:
     }
     // ACol the column in view. Then the row takes the height the cell asks
     // for in that state.
-    virtual void DoExpandClick(int ACol, int ARow, bool Expanded);
+    GRID_PUBLIC_INT virtual void DoExpandClick(int ACol, int ARow, bool Expanded);
+    void DoExpandClick(TDisplayCol ACol, TDisplayRow ARow, bool Expanded)
+    {
+        GRID_CALLS_PUBLIC_INT(DoExpandClick(ACol.Value, ARow.Value, Expanded));
+    }
     GRID_PUBLIC_INT virtual void DoComboCloseUp(int ARow, int ACol);
     void DoComboCloseUp(TDisplayRow ARow, TRealCol ACol)
     {
@@ -4810,7 +4818,14 @@ private:
 public:
     // Opens the header editor over a fixed cell (display column and row);
     // FilterEdit opens the filter edit row's edit.
-    virtual void EditFixedCell(int ACol, int ARow, bool FilterEdit) { StartFixedCellEdit(ACol, ARow, FilterEdit); }
+    GRID_PUBLIC_INT virtual void EditFixedCell(int ACol, int ARow, bool FilterEdit)
+    {
+        StartFixedCellEdit(ShownColOf(ACol), ShownRowOf(ARow), FilterEdit);
+    }
+    void EditFixedCell(TDisplayCol ACol, TDisplayRow ARow, bool FilterEdit)
+    {
+        GRID_CALLS_PUBLIC_INT(EditFixedCell(ACol.Value, ARow.Value, FilterEdit));
+    }
     TGridTransEdit* GetFixedEdit() const { return EditTrans; }
     TGridTransCombo* GetFixedComboBox() const { return ComboTrans; }
     TControlEdit* GetFormControlEdit() const { return FEditControl; }

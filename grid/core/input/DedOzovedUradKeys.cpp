@@ -94,7 +94,7 @@ void TDedOzovedUrad::NextEdit(int ACol, int ARow, bool AForward)
         int Next = AForward ? ACol + 1 : ACol - 1;
         if (Next < 0)
             Next = ColCount - 1;
-        StartFixedCellEdit(Next, ARow, true);
+        StartFixedCellEdit(ShownColOf(Next), ShownRowOf(ARow), true);
         return;
     }
     MoveToNextCell(ShownColOf(ACol), ShownRowOf(ARow), true, true, AForward, false, true);

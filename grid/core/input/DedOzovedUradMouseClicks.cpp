@@ -253,5 +253,5 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
 
     if ((ARow < GetFixedRows() && FMouseActions->GetFixedRowsEdit() == fceDblClick)
         || (ACol < GetFixedCols() && FMouseActions->GetFixedColsEdit() == fceDblClick))
-        EditFixedCell(ACol, ARow, false);
+        EditFixedCell(ShownColOf(ACol), ShownRowOf(ARow), false);
 }

@@ -79,7 +79,7 @@ bool TDedOzovedUrad::StepFixedCellEdit(TMouseButton Button, int ACol, int ARow, 
             else
                 R.Left += Shift;
             if (X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom)
-                EditFixedCell(ACol, ARow, true);
+                EditFixedCell(ShownColOf(ACol), ShownRowOf(ARow), true);
         }
         return true;
     }
@@ -94,12 +94,12 @@ bool TDedOzovedUrad::StepFixedCellEdit(TMouseButton Button, int ACol, int ARow, 
     };
     if (ARow < FFixedRowsMin && ByClick(FMouseActions->GetFixedRowsEdit(), ARow < FFixedRowsMin)) {
         if (Inside(GetOptions().Contains(goColSizing)))
-            EditFixedCell(ACol, ARow, false);
+            EditFixedCell(ShownColOf(ACol), ShownRowOf(ARow), false);
         return true;
     }
     if (ACol < GetFixedCols() && ByClick(FMouseActions->GetFixedColsEdit(), ACol < GetFixedCols())) {
         if (Inside(GetOptions().Contains(goRowSizing)))
-            EditFixedCell(ACol, ARow, false);
+            EditFixedCell(ShownColOf(ACol), ShownRowOf(ARow), false);
         return true;
     }
     return false;

@@ -250,7 +250,7 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
             if ((BaseExpand && PointInUp(ExpandButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y))
                 || (GetFixedAsButtons() && Pushed.X < GetFixedCols()) || Pushed.Y < GetFixedRows()) {
                 const bool Expanded = ToggleExpand(RealColIndex(ShownColOf(Pushed.X)), ShownRowOf(Pushed.Y));
-                DoExpandClick(Pushed.X, Pushed.Y, Expanded);
+                DoExpandClick(ShownColOf(Pushed.X), ShownRowOf(Pushed.Y), Expanded);
             }
         }
     }

@@ -283,7 +283,7 @@ void TDedOzovedUrad::ShowFixedInplaceEdit(int ACol, int ARow)
 {
     if (!IsFixed(ACol, ARow))
         throw ERirEvozError(u"Cannot start fixed inplace editor in non-fixed cell");
-    StartFixedCellEdit(ACol, ARow, GetFilterEdit()->GetEnabled() && ARow == 0);
+    StartFixedCellEdit(ShownColOf(ACol), ShownRowOf(ARow), GetFilterEdit()->GetEnabled() && ARow == 0);
 }
 
 void TDedOzovedUrad::HideFixedInplaceEdit()
