@@ -3368,17 +3368,30 @@ public:
     // ---- [store] row and column structure (DedOzovedUradRowOps.cpp, DedOzovedUradColOps.cpp) ----
     // Display rows. Inserted rows are empty with the default height; rows
     // stored as hidden below the insertion point keep their real index.
-    virtual void InsertRows(int RowIndex, int RCount, bool UpdateCellControls = true);
+    GRID_PUBLIC_INT virtual void InsertRows(int RowIndex, int RCount, bool UpdateCellControls = true);
+    void InsertRows(TDisplayRow RowIndex, int RCount, bool UpdateCellControls = true)
+    {
+        GRID_CALLS_PUBLIC_INT(InsertRows(RowIndex.Value, RCount, UpdateCellControls));
+    }
     void AddRow();
     virtual void AppendGridRow() { SetRowCount(GetRowCount() + 1); }
     // Removes the rows that exist of RowIndex .. RowIndex + RCount - 1 with
     // their properties, cell controls and flags; under a filter, from the
     // unfiltered grid.
-    virtual void RemoveRows(int RowIndex, int RCount);
+    GRID_PUBLIC_INT virtual void RemoveRows(int RowIndex, int RCount);
+    void RemoveRows(TDisplayRow RowIndex, int RCount) { GRID_CALLS_PUBLIC_INT(RemoveRows(RowIndex.Value, RCount)); }
     // The removal itself, of display rows as they stand.
-    virtual void DeleteRowsCore(int RowIndex, int RCount);
+    GRID_PUBLIC_INT virtual void DeleteRowsCore(int RowIndex, int RCount);
+    void DeleteRowsCore(TDisplayRow RowIndex, int RCount)
+    {
+        GRID_CALLS_PUBLIC_INT(DeleteRowsCore(RowIndex.Value, RCount));
+    }
     GRID_PUBLIC_INT virtual void RemoveRowsEx(int RowIndex, int RCount);
-    virtual void DeleteDisplayRows(int RowIndex, int RCount);
+    GRID_PUBLIC_INT virtual void DeleteDisplayRows(int RowIndex, int RCount);
+    void DeleteDisplayRows(TDisplayRow RowIndex, int RCount)
+    {
+        GRID_CALLS_PUBLIC_INT(DeleteDisplayRows(RowIndex.Value, RCount));
+    }
     // Display rows, ascending, in one pass; the rows that stay keep their
     // raw texts and properties.
     void RemoveRowList(TIntList* RowList);
@@ -3391,11 +3404,19 @@ public:
     void MoveRow(int FromIndex, int ToIndex) override;
     void MoveRows(int FromIndex, int ToIndex, int Count);
     GRID_PUBLIC_INT void SwapRows(int ARow1, int ARow2);
-    virtual void SortSwapRows(int ARow1, int ARow2);
+    GRID_PUBLIC_INT virtual void SortSwapRows(int ARow1, int ARow2);
+    void SortSwapRows(TDisplayRow ARow1, TDisplayRow ARow2)
+    {
+        GRID_CALLS_PUBLIC_INT(SortSwapRows(ARow1.Value, ARow2.Value));
+    }
     // Stored (real) columns.
-    virtual void InsertCols(int ColIndex, int CCount);
-    void AddColumn() { InsertCols(GetColCount(), 1); }
-    virtual void RemoveCols(int ColIndex, int CCount);
+    GRID_PUBLIC_INT virtual void InsertCols(int ColIndex, int CCount);
+    void InsertCols(TRealCol ColIndex, int CCount) { GRID_CALLS_PUBLIC_INT(InsertCols(ColIndex.Value, CCount)); }
+    // The new column goes in after the columns in view (before hidden ones
+    // that end the store), so it shows as the last column.
+    void AddColumn() { InsertCols(StoredColOf(GetColCount()), 1); }
+    GRID_PUBLIC_INT virtual void RemoveCols(int ColIndex, int CCount);
+    void RemoveCols(TRealCol ColIndex, int CCount) { GRID_CALLS_PUBLIC_INT(RemoveCols(ColIndex.Value, CCount)); }
     void RemoveSelectedCols();
     void RemoveUnSelectedCols();
     // Display columns, through the platform's column move.

@@ -232,7 +232,7 @@ void TGridDataViews::Group(int Colindex)
     // One header per group and, with Summary, one summary row below each.
     const int Added = Groups * (Summary ? 2 : 1);
     const int ValueCol = GroupValueColumn(G, Colindex);
-    G.InsertRows(End, Added, true);
+    G.InsertRows(ShownRowOf(End), Added, true);
     std::vector<int> Order;
     Order.reserve(std::size_t(End - First + Added));
     std::vector<int> Headers, Summaries;
@@ -267,7 +267,7 @@ void TGridDataViews::Group(int Colindex)
     }
 
     FGroupUndoTag = G.UndoColTag(StoredColOf(Colindex));
-    G.RemoveCols(Colindex, 1);
+    G.RemoveCols(StoredColOf(Colindex), 1);
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
 
     if (Settings.GetMergeHeader() || Settings.GetMergeSummary()) {
@@ -343,7 +343,7 @@ void TGridDataViews::UnGroup()
     G.BeginUpdate();
     TEnd Done { *this, Nodes, ExpandOne };
 
-    G.InsertCols(Column, 1);
+    G.InsertCols(StoredColOf(Column), 1);
     G.SetUndoColTag(StoredColOf(Column), FGroupUndoTag);
     G.SetColWidths(G.RealToDisplayCol(StoredColOf(Column)).Value, FGroupColWidth);
     TColumnSize& Sizes = *G.GetColumnSize();
@@ -528,7 +528,7 @@ void TGridDataViews::SubGroup(int Colindex)
     if (G.NumHiddenRows() > 0)
         for (const TSub& Sub : Subs)
             RealAbove.push_back(Real(Sub.Above));
-    G.InsertRows(End, Added, true);
+    G.InsertRows(ShownRowOf(End), Added, true);
     if (!RealAbove.empty()) {
         TCollection* Store = G.GetGridItems();
         for (int i = 0; i < Store->GetCount(); ++i) {

@@ -424,7 +424,7 @@ void TGridDataViews::InsertChildRow(int ARow, int InsertAt)
     }
     const bool Heading = OnNode && InsertAt == 0;
     const int At = Heading ? r + 1 : r + InsertAt;
-    G.InsertRows(At, 1, true);
+    G.InsertRows(ShownRowOf(At), 1, true);
     if (Heading) {
         // The node row becomes an empty heading; what it held is the first child.
         const int NodeCol = NodeColumn();
@@ -468,13 +468,13 @@ void TGridDataViews::RemoveChildRow(int ARow)
             }
         }
     }
-    G.RemoveRows(r, 1);
+    G.RemoveRows(ShownRowOf(r), 1);
     G.FreeHiddenRowLookup();
 }
 
-void TGridDataViews::InsertNormalRow(int ARow) { G.InsertRows(Displ(ARow), 1, true); }
+void TGridDataViews::InsertNormalRow(int ARow) { G.InsertRows(ShownRowOf(Displ(ARow)), 1, true); }
 
-void TGridDataViews::RemoveNormalRow(int ARow) { G.RemoveRows(ARow, 1); }
+void TGridDataViews::RemoveNormalRow(int ARow) { G.RemoveRows(ShownRowOf(ARow), 1); }
 
 bool TGridDataViews::IsNodeClickHit(int ARow, int X)
 {

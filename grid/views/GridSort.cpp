@@ -495,7 +495,7 @@ void TGridDataViews::ApplyOrder(int Left, const std::vector<int>& Order)
         const int Cur = Pos[std::size_t(Orig)];
         if (Cur == k)
             continue;
-        G.SortSwapRows(Left + k, Left + Cur);
+        G.SortSwapRows(ShownRowOf(Left + k), ShownRowOf(Left + Cur));
         const int Displaced = At[std::size_t(k)];
         At[std::size_t(Cur)] = Displaced;
         Pos[std::size_t(Displaced)] = Cur;
@@ -1103,7 +1103,7 @@ void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
                 --j;
             if (i <= j) {
                 if (i != j && Work[std::size_t(i)] != Work[std::size_t(j)]) {
-                    G.SortSwapRows(i, j);
+                    G.SortSwapRows(ShownRowOf(i), ShownRowOf(j));
                     std::swap(Work[std::size_t(i)], Work[std::size_t(j)]);
                 }
                 ++i;
@@ -1183,7 +1183,7 @@ bool TGridDataViews::SortLine(int Col, int ARow1, int ARow2)
     for (int c = Col;; ++c) {
         const int Res = CompareCells(c, ARow1, ARow2, Direction);
         if (Res == FSortDir) {
-            G.SortSwapRows(ARow1, ARow2);
+            G.SortSwapRows(ShownRowOf(ARow1), ShownRowOf(ARow2));
             return true;
         }
         if (Res != 0 || c >= Last)

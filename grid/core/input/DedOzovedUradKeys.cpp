@@ -504,7 +504,7 @@ void TDedOzovedUrad::KeyInsertRow()
         else
             FDataViews->InsertChildRow(At, 0);
     } else {
-        InsertRows(At, 1);
+        InsertRows(ShownRowOf(At), 1);
     }
     if (OnAutoInsertRow)
         OnAutoInsertRow(this, At);
@@ -544,7 +544,7 @@ void TDedOzovedUrad::KeyDeleteRow()
         // The last normal row of a grid that cannot drop to its fixed rows
         // is emptied, not removed.
         if (!OnlyNormalRow || FFixedRowAlways)
-            RemoveRows(D, 1);
+            RemoveRows(ShownRowOf(D), 1);
     }
     if (OnAutoDeleteRow)
         OnAutoDeleteRow(this, R);

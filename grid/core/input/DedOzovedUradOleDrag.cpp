@@ -89,7 +89,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
             if (Disjunct)
                 RemoveSelectedRows();
             else
-                RemoveRows(FDropSelection.Top + Delta, FDropSelection.Bottom - FDropSelection.Top + 1);
+                RemoveRows(ShownRowOf(FDropSelection.Top + Delta), FDropSelection.Bottom - FDropSelection.Top + 1);
         } else if (Disjunct) {
             ClearSelection();
         } else {

@@ -164,7 +164,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                 OnCanAddRow(this, CanAdd);
             if (CanAdd) {
                 if (FFloatingFooter->GetVisible()) {
-                    InsertRows(GetRowCount() - 1, 1);
+                    InsertRows(ShownRowOf(GetRowCount() - 1), 1);
                     SetRowEx(GetRowCount() - 2);
                 } else {
                     SetRowCount(GetRowCount() + 1);

@@ -101,7 +101,7 @@ bool TDedOzovedUrad::DoBeforeEdit(int ACol, int ARow)
 void TDedOzovedUrad::DoAutoInsertRow(int ARow)
 {
     if (!HasNodes()) {
-        InsertRows(ARow, 1, true);
+        InsertRows(ShownRowOf(ARow), 1, true);
         return;
     }
     if (FDataViews->GetParentRow(DisplRowIndex(StoredRowOf(ARow)).Value) == -1)
@@ -122,7 +122,7 @@ void TDedOzovedUrad::DoAutoDeleteRow(int ARow)
         // The only normal row is emptied: the grid keeps a row to edit in.
         ClearRows(ShownRowOf(ARow), 1);
     } else {
-        DeleteDisplayRows(ARow, 1);
+        DeleteDisplayRows(ShownRowOf(ARow), 1);
     }
     if (OnAutoDeleteRow)
         OnAutoDeleteRow(this, ARow);

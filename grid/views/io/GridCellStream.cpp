@@ -1271,7 +1271,7 @@ int TDedOzovedUrad::PasteCellStream(
     if (RowGrow)
         SetRowCount(ARow + Rows);
     if (Insert)
-        InsertRows(ARow, Rows);
+        InsertRows(ShownRowOf(ARow), Rows);
     PlaceStreamCells(TPoint(ACol, ARow), S, !FNavigation->GetAllowClipboardAlways(), true);
     const TPoint From = S.Head.GetID() == CellStreamID() ? FClipTopLeft : TPoint(-1, -1);
     NotifyCellsPasted(From, TRect(ACol, ARow, ACol + Cols - 1, ARow + Rows - 1), FClipLastOp);

@@ -522,7 +522,7 @@ void TDedOzovedUrad::CutToClipboard()
         for (int r = R.Top; r <= R.Bottom; ++r)
             SetRowModified(RealRowIndex(ShownRowOf(r)), true);
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect))
-        RemoveRows(R.Top, R.Bottom - R.Top + 1);
+        RemoveRows(ShownRowOf(R.Top), R.Bottom - R.Top + 1);
     FClipLastOp = coCut;
 }
 
@@ -589,7 +589,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             RemoveRowList(&Rows);
         } else {
             const TGridRect S = GetSelection();
-            RemoveRows(S.Top, S.Bottom - S.Top + 1);
+            RemoveRows(ShownRowOf(S.Top), S.Bottom - S.Top + 1);
         }
     }
     if (NumHiddenColumns() > 0)
@@ -682,7 +682,7 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
                 break;
             }
             if (Insert && !L.Empty)
-                InsertRows(r, 1);
+                InsertRows(ShownRowOf(r), 1);
             int c = ACol;
             for (std::size_t fi = 0; fi < L.Fields.size(); ++fi, ++c) {
                 const bool Last = fi + 1 == L.Fields.size();

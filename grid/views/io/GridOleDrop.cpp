@@ -87,7 +87,7 @@ void TGridDropTarget::InsertDropRows(int& ARow, int Count, bool Append)
         G.SetRowCount(G.GetRowCount() + Count);
         ++ARow;
     } else {
-        G.InsertRows(ARow, Count);
+        G.InsertRows(ShownRowOf(ARow), Count);
     }
     if (Top > G.GetFixedRows())
         ++Top;
