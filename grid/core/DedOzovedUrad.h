@@ -610,7 +610,13 @@ public:
     // For the data views: the filter state after they applied or removed it.
     void SetFilterActiveState(bool Value) { FFilterActive = Value; }
     void RemoveAllFilters() { FDataViews->RemoveAllFilters(); }
-    virtual bool CollectFilterValues(int ACol, bool StopAtFirst, bool IncludeHidden);
+    GRID_PUBLIC_INT virtual bool CollectFilterValues(int ACol, bool StopAtFirst, bool IncludeHidden);
+    bool CollectFilterValues(TRealCol ACol, bool StopAtFirst, bool IncludeHidden)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = CollectFilterValues(ACol.Value, StopAtFirst, IncludeHidden));
+        return Result;
+    }
     TStringList* GetFilterList() const { return FFilterList.get(); }
     void SaveToStream(TStream& Stream) { FDataViews->SaveToStream(Stream); }
     void LoadFromStream(TStream& Stream) { FDataViews->LoadFromStream(Stream); }
@@ -620,44 +626,55 @@ public:
     // Grouping (grid/views GridGrouping.cpp through the data views): -1
     // ungroups, a column above 0 groups by it, 0 does nothing.
     void SetGroupColumn(int Value);
-    virtual void Group(int Colindex);
+    GRID_PUBLIC_INT virtual void Group(int Colindex);
+    void Group(TRealCol Colindex)
+    {
+        GRID_CALLS_PUBLIC_INT(Group(Colindex.Value));
+    }
     virtual void UnGroup();
-    virtual void SubGroup(int Colindex);
-    virtual void SubUnGroup(int Colindex);
+    GRID_PUBLIC_INT virtual void SubGroup(int Colindex);
+    GRID_PUBLIC_INT virtual void SubUnGroup(int Colindex);
     // Method 1 sum, 2 average, 3 minimum, 4 maximum, 5 count, 6 custom
     // (OnGroupCalc), 7 distinct, 8 standard deviation.
-    void GroupCalc(int Colindex, int Method);
+    GRID_PUBLIC_INT void GroupCalc(int Colindex, int Method) { GroupCalc(StoredColOf(Colindex), Method); }
+    void GroupCalc(TRealCol Colindex, int Method);
     GRID_PUBLIC_INT void GroupSum(int Colindex);
     GRID_PUBLIC_INT void GroupAvg(int Colindex);
     GRID_PUBLIC_INT void GroupMin(int Colindex);
     GRID_PUBLIC_INT void GroupMax(int Colindex);
     GRID_PUBLIC_INT void GroupCount(int Colindex);
-    GRID_PUBLIC_INT void GroupCustomCalc(int Colindex) { GroupCalc(Colindex, 6); }
-    GRID_PUBLIC_INT void GroupDistinct(int Colindex) { GroupCalc(Colindex, 7); }
-    GRID_PUBLIC_INT void GroupStdDev(int Colindex) { GroupCalc(Colindex, 8); }
+    GRID_PUBLIC_INT void GroupCustomCalc(int Colindex) { GroupCalc(StoredColOf(Colindex), 6); }
+    GRID_PUBLIC_INT void GroupDistinct(int Colindex) { GroupCalc(StoredColOf(Colindex), 7); }
+    GRID_PUBLIC_INT void GroupStdDev(int Colindex) { GroupCalc(StoredColOf(Colindex), 8); }
     void MergeGroupRows() { FDataViews->MergeGroupRows(); }
     void SplitGroupRows() { FDataViews->SplitGroupRows(); }
 
     // ---- sorting, filtering and row nodes (grid/views: GridSort.cpp,
     // GridFiltering.cpp, GridNodes.cpp); the state lives in the views object ----
     // Sets the sort column and direction and sorts.
-    void Sort(int Column, TSortDirection Direction);
+    GRID_PUBLIC_INT void Sort(int Column, TSortDirection Direction);
     GRID_PUBLIC_INT void SortByColumn(int Col);
     // Sorts display rows Left .. Right without focus, footer or scroll handling.
-    void QuickSort(int Col, int Left, int Right);
+    GRID_PUBLIC_INT void QuickSort(int Col, int Left, int Right);
     void QuickSortIndexed(int Left, int Right);
     // Swaps the two rows when they are out of order; True when it did.
-    bool SortLine(int Col, int ARow1, int ARow2);
-    TColumnType ColumnType(int Col);
+    GRID_PUBLIC_INT bool SortLine(int Col, int ARow1, int ARow2);
+    GRID_PUBLIC_INT TColumnType ColumnType(int Col);
     // -1, 0 or +1: how the two rows' cells of ACol order ascending.
-    int CompareCells(int ACol, int ARow1, int ARow2, TSortDirection Direction);
-    virtual bool RowMatchesFilter(int ARow);
-    bool FilterRow(int ARow);
+    GRID_PUBLIC_INT int CompareCells(int ACol, int ARow1, int ARow2, TSortDirection Direction);
+    GRID_PUBLIC_INT virtual bool RowMatchesFilter(int ARow);
+    bool RowMatchesFilter(TDisplayRow ARow)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = RowMatchesFilter(ARow.Value));
+        return Result;
+    }
+    GRID_PUBLIC_INT bool FilterRow(int ARow);
     void ApplyFilter();
     bool RemoveLastFilter();
-    void NarrowDown(const String& ACondition, TNarrowDownOptions AOptions, int AColumn);
-    void NarrowDown(const String& ACondition, bool DoRemoveAccented, int AColumn);
-    void NarrowDown(const String& ACondition, int AColumn);
+    GRID_PUBLIC_INT void NarrowDown(const String& ACondition, TNarrowDownOptions AOptions, int AColumn);
+    GRID_PUBLIC_INT void NarrowDown(const String& ACondition, bool DoRemoveAccented, int AColumn);
+    GRID_PUBLIC_INT void NarrowDown(const String& ACondition, int AColumn);
     void SaveFilter(const String& FileName);
     void LoadFilter(const String& FileName);
     bool GetNarrowDownFromStart() const;
@@ -2383,7 +2400,11 @@ public:
     // condition. With OnFilterEditUpdate clearing FDoAutoEditFilter the
     // grid posts "FilterEditUpdate" and leaves the filtering to the
     // application (OnFilterEditDone).
-    void ApplyFilterEdit(int ACol, TFilterType FilterType);
+    GRID_PUBLIC_INT void ApplyFilterEdit(int ACol, TFilterType FilterType)
+    {
+        ApplyFilterEdit(StoredColOf(ACol), FilterType);
+    }
+    void ApplyFilterEdit(TRealCol ACol, TFilterType FilterType);
     // What ApplyFilterEdit left for the application.
     bool GetDoAutoEditFilter() const { return FDoAutoEditFilter; }
     void SetDoAutoEditFilter(bool Value) { FDoAutoEditFilter = Value; }

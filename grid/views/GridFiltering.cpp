@@ -212,7 +212,7 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
 
 bool TGridDataViews::FilterRow(int ARow)
 {
-    if (G.RowMatchesFilter(ARow))
+    if (G.RowMatchesFilter(ShownRowOf(ARow)))
         return false;
     if (G.GetFilterType() == ftSuppress)
         G.SuppressRow(ShownRowOf(ARow));
@@ -263,7 +263,7 @@ void TGridDataViews::ApplyFilter()
             continue;
         if (NormalOnly && !Nodes && Summary(r))
             continue;
-        if (!G.RowMatchesFilter(r))
+        if (!G.RowMatchesFilter(ShownRowOf(r)))
             Pass.push_back(r);
         ++Count;
         Progress();

@@ -88,7 +88,7 @@ bool TDedOzovedUrad::ReleaseOpensFilterTypeMenu(int ACol, int ARow, int X, int Y
             Item->SetTag(i);
             Item->OnClick = [this](TObject* Sender) {
                 auto* Clicked = static_cast<TMenuItem*>(Sender);
-                ApplyFilterEdit(FFltrPopup->GetTag(), TFilterType(Clicked->GetTag()));
+                ApplyFilterEdit(StoredColOf(FFltrPopup->GetTag()), TFilterType(Clicked->GetTag()));
             };
             FFltrPopup->GetItems()->Add(Item);
         }
@@ -280,7 +280,7 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     if (FControlLook->GetFixedDropDownButton() && CanShowFixedDropDown(ShownCol) && X > R.Right - 16)
         return;
     const bool NearButton = UseRightToLeftAlignment() ? X < R.Left + 16 : X > R.Right - 16;
-    if (NearButton && CollectFilterValues(ACol, true, false))
+    if (NearButton && CollectFilterValues(StoredColOf(ACol), true, false))
         return;
     TSortSettings* Sort = FSortSettings.get();
     bool RowHit = Sort->GetRow() == ARow && ARow == PressRow;
@@ -616,7 +616,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         const bool InZone = (UseRightToLeftAlignment() ? X > R.Left + 3 && X < R.Left + 19
                                                        : X > R.Right - 19 && X < R.Right - 3)
             && Y < R.Top + 19;
-        if (InZone && FFilterCol != RealCol && CollectFilterValues(RealCol, true, false)) {
+        if (InZone && FFilterCol != RealCol && CollectFilterValues(StoredColOf(RealCol), true, false)) {
             FFilterCol = RealCol;
             BuildFilterList(ACol, ARow);
         } else

@@ -65,7 +65,8 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     P.SelRow = FMouseActions->GetDisjunctRowSelect() ? SelRowOf(ShownRowOf(ARow)) : SelectionRowOf(ARow);
     const int FixedCols = GetFixedCols(), FixedRows = GetFixedRows();
     // The data views know whether the column has values to filter by.
-    P.FilterDropDown = ARow == FFilterDropDownRow && ARow < FixedRows && CollectFilterValues(P.RCol, true, false);
+    P.FilterDropDown
+        = ARow == FFilterDropDownRow && ARow < FixedRows && CollectFilterValues(StoredColOf(P.RCol), true, false);
 
     // A scroll-bar cell whose text is longer than its page shows the one
     // paint scroll bar, set to the cell's range, page and position, at its

@@ -166,8 +166,9 @@ void TDedOzovedUrad::DoIntelliZoom()
         OnIntelliZoom(this);
 }
 
-void TDedOzovedUrad::ApplyFilterEdit(int ACol, TFilterType FilterType)
+void TDedOzovedUrad::ApplyFilterEdit(TRealCol Col, TFilterType FilterType)
 {
+    const int ACol = Col.Value;
     SetFilterActive(false);
     const int EditRow = FFilterEdit->GetRow();
     if (FilterType == ftClear) {
