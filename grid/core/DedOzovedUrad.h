@@ -1738,7 +1738,7 @@ public:
     void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep) override;
     int ViewRowOf(TRealRow ARow) override
     {
-        return HiddenRowItem(ARow.Value) ? -1 : RealToDisplayRow(ARow).Value;
+        return HiddenRowItem(ARow) ? -1 : RealToDisplayRow(ARow).Value;
     }
     // The room the cell object takes (stored column), and with the margin
     // row sizing leaves around it.

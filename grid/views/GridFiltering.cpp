@@ -528,6 +528,8 @@ bool TDedOzovedUrad::RemoveLastFilter()
     return V && V->RemoveLastFilter();
 }
 
+// Each form goes to the data views itself: inside the grid the public
+// int forms are not called.
 void TDedOzovedUrad::NarrowDown(const String& ACondition, TNarrowDownOptions AOptions, int AColumn)
 {
     if (auto* V = TGridDataViews::Of(*this))
@@ -536,12 +538,15 @@ void TDedOzovedUrad::NarrowDown(const String& ACondition, TNarrowDownOptions AOp
 
 void TDedOzovedUrad::NarrowDown(const String& ACondition, bool DoRemoveAccented, int AColumn)
 {
-    NarrowDown(ACondition, DoRemoveAccented ? TNarrowDownOptions { ndRemoveAccented } : TNarrowDownOptions(), AColumn);
+    if (auto* V = TGridDataViews::Of(*this))
+        V->NarrowDown(
+            ACondition, DoRemoveAccented ? TNarrowDownOptions { ndRemoveAccented } : TNarrowDownOptions(), AColumn);
 }
 
 void TDedOzovedUrad::NarrowDown(const String& ACondition, int AColumn)
 {
-    NarrowDown(ACondition, TNarrowDownOptions(), AColumn);
+    if (auto* V = TGridDataViews::Of(*this))
+        V->NarrowDown(ACondition, TNarrowDownOptions(), AColumn);
 }
 
 void TDedOzovedUrad::SaveFilter(const String& FileName)

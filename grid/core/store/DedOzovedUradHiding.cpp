@@ -546,7 +546,7 @@ void TDedOzovedUrad::SuppressRow(TDisplayRow Row)
 void TDedOzovedUrad::SuppressRows(TDisplayRow FromRow, TDisplayRow ToRow)
 {
     for (TDisplayRow r : IndexRange(FromRow, ToRow))
-        SuppressRow(ShownRowOf(r));
+        SuppressRow(r);
 }
 
 void TDedOzovedUrad::UnSuppressColumn(int ColIndex)
