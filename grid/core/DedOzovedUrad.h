@@ -2276,6 +2276,8 @@ public:
     virtual void DrawErrorUnderline(TCanvas* ACanvas, TRect R, const String& Text, int ErrFrom, int ErrLen);
 
 private:
+    // Set while a stored row out of view gets its display text.
+    bool FStoredRowText { false };
     TPoint FHotButtonCell { -1, -1 };
     // The hidden single-line edit DrawErrorUnderline measures with.
     TCustomEdit* FErrorMeter { nullptr };
@@ -3160,6 +3162,9 @@ public:
     // a GroupCountFormat that cannot format the count leaves the text as
     // it is).
     void FormatDisplayText(int ACol, int ARow, String& Value) override;
+    // The same for a stored row out of view (the hooks get its stored row):
+    // what belongs to a row in view, a header's count, is not added.
+    void FormatStoredRowText(int ACol, TRealRow ARow, String& Value);
     // Repaints only while URLShow draws links.
     TColor GetURLColor() const { return FURLColor; }
     void SetURLColor(TColor Value);

@@ -4,6 +4,7 @@
 // controls.
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/core/companions/ScrollControl.h"
 #include "platform/rtl/SysUtils.h"
@@ -29,7 +30,7 @@ void TDedOzovedUrad::FormatDisplayText(int ACol, int ARow, String& Value)
             }
         }
     }
-    if (FGrouping->GetShowGroupCount() && ACol == 1 && IsNode(ARow)) {
+    if (FGrouping->GetShowGroupCount() && !FStoredRowText && ACol == 1 && IsNode(ARow)) {
         const int Count = FDataViews->GetNodeSpan(ARow) - FDataViews->GetSubNodeCount(ARow) - 1;
         const String& Fmt = FGrouping->GetGroupCountFormat();
         if (Fmt.empty()) {
@@ -43,6 +44,13 @@ void TDedOzovedUrad::FormatDisplayText(int ACol, int ARow, String& Value)
             }
         }
     }
+}
+
+void TDedOzovedUrad::FormatStoredRowText(int ACol, TRealRow ARow, String& Value)
+{
+    // ARow is no row in view: IsNode would ask about another row.
+    GridGuards::TValueGuard<bool> Stored(FStoredRowText, true);
+    FormatDisplayText(ACol, ARow.Value, Value);
 }
 
 // ---- link settings ----
