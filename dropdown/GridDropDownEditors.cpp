@@ -92,7 +92,7 @@ void TGridDropDownOf<Base>::LoadCell(TDedOzovedUrad*, int, int, const String& Ed
 template<class Base>
 void TGridDropDownOf<Base>::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
 {
-    Grid->WriteEditorText(ACol, ARow, EditorText());
+    Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), EditorText());
 }
 
 template class TGridDropDownOf<TLumTrackBarDropDown>;
@@ -161,7 +161,10 @@ String TGridMemoDropDown::Lines()
     return Text;
 }
 
-void TGridMemoDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow) { Grid->WriteEditorText(ACol, ARow, Lines()); }
+void TGridMemoDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
+{
+    Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), Lines());
+}
 
 TGridCalculatorDropDown::TGridCalculatorDropDown(TComponent* AOwner)
     : TGridDropDownOf(AOwner, TGridDropDownOptions { .CaretAtClick = true })
@@ -254,7 +257,7 @@ void TGridColorDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
     SetDropDownWidth(int(RoundHalfEven(Grid->GetColWidths(Grid->GetCol()) / Scale)));
     TColor Color;
     if (Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow)) == ctShape) {
-        Color = Grid->GetShapeColor(ACol, ARow);
+        Color = Grid->GetShapeColor(StoredColOf(ACol), ShownRowOf(ARow));
     } else {
         Color = Grid->GetColors(StoredColOf(ACol), ShownRowOf(ARow));
         if (Color == clNone)
@@ -272,13 +275,13 @@ void TGridColorDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
     if (Grid->OnColorSelected)
         Grid->OnColorSelected(Grid, ACol, ARow, Color, Value);
     if (Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow)) == ctShape) {
-        Grid->SetShapeColor(ACol, ARow, Color);
+        Grid->SetShapeColor(StoredColOf(ACol), ShownRowOf(ARow), Color);
         // A commit wrote the colour's text into the cell on the way.
         if (Grid->GetCellCache().empty())
-            Grid->WriteEditorText(ACol, ARow, String());
+            Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), String());
         return;
     }
-    Grid->WriteEditorText(ACol, ARow, Value);
+    Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), Value);
     Grid->SetColors(StoredColOf(ACol), ShownRowOf(ARow), Color);
 }
 
@@ -309,7 +312,7 @@ void TGridImageDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
         }
         int Index = -1;
         if (Type == ctImageList) {
-            if (!Grid->GetImageIdx(ACol, ARow, Index))
+            if (!Grid->GetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Index))
                 Index = -1;
         } else {
             Index = Grid->GetInts(StoredColOf(ACol), ShownRowOf(ARow));
@@ -328,9 +331,9 @@ void TGridImageDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
         Grid->OnImageSelected(Grid, ACol, ARow, Index);
     const TCellType Type = Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow));
     if (Type == ctImageList)
-        Grid->SetImageIdx(ACol, ARow, Index);
+        Grid->SetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Index);
     else if (Type == ctDataImage)
-        Grid->WriteEditorText(ACol, ARow, IntToStr(Index));
+        Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), IntToStr(Index));
 }
 
 TGridControlDropDown::TGridControlDropDown(TComponent* AOwner)

@@ -145,7 +145,7 @@ void DOdoZedAvud::LoadItems()
         for (TRealCol c : StoredCols(*this)) {
             SetCellEx(c, Row, Item->Line(c.Value));
             if (c.Value < FColumns->GetCount() && FColumns->GetItem(c.Value)->GetColumnType() == ctImage)
-                AddImageIdx(c.Value, Row.Value, Item->GetImageIndex(), haLeft, vaCenter);
+                AddImageIdx(c, Row, Item->GetImageIndex(), haLeft, vaCenter);
         }
         SetObjectEx(StoredColOf(0), Row, ItemTag(r));
     }

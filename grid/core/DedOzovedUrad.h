@@ -610,7 +610,13 @@ public:
     // For the data views: the filter state after they applied or removed it.
     void SetFilterActiveState(bool Value) { FFilterActive = Value; }
     void RemoveAllFilters() { FDataViews->RemoveAllFilters(); }
-    virtual bool CollectFilterValues(int ACol, bool StopAtFirst, bool IncludeHidden);
+    GRID_PUBLIC_INT virtual bool CollectFilterValues(int ACol, bool StopAtFirst, bool IncludeHidden);
+    bool CollectFilterValues(TRealCol ACol, bool StopAtFirst, bool IncludeHidden)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = CollectFilterValues(ACol.Value, StopAtFirst, IncludeHidden));
+        return Result;
+    }
     TStringList* GetFilterList() const { return FFilterList.get(); }
     void SaveToStream(TStream& Stream) { FDataViews->SaveToStream(Stream); }
     void LoadFromStream(TStream& Stream) { FDataViews->LoadFromStream(Stream); }
@@ -620,44 +626,55 @@ public:
     // Grouping (grid/views GridGrouping.cpp through the data views): -1
     // ungroups, a column above 0 groups by it, 0 does nothing.
     void SetGroupColumn(int Value);
-    virtual void Group(int Colindex);
+    GRID_PUBLIC_INT virtual void Group(int Colindex);
+    void Group(TRealCol Colindex)
+    {
+        GRID_CALLS_PUBLIC_INT(Group(Colindex.Value));
+    }
     virtual void UnGroup();
-    virtual void SubGroup(int Colindex);
-    virtual void SubUnGroup(int Colindex);
+    GRID_PUBLIC_INT virtual void SubGroup(int Colindex);
+    GRID_PUBLIC_INT virtual void SubUnGroup(int Colindex);
     // Method 1 sum, 2 average, 3 minimum, 4 maximum, 5 count, 6 custom
     // (OnGroupCalc), 7 distinct, 8 standard deviation.
-    void GroupCalc(int Colindex, int Method);
-    void GroupSum(int Colindex);
-    void GroupAvg(int Colindex);
-    void GroupMin(int Colindex);
-    void GroupMax(int Colindex);
-    void GroupCount(int Colindex);
-    void GroupCustomCalc(int Colindex) { GroupCalc(Colindex, 6); }
-    void GroupDistinct(int Colindex) { GroupCalc(Colindex, 7); }
-    void GroupStdDev(int Colindex) { GroupCalc(Colindex, 8); }
+    GRID_PUBLIC_INT void GroupCalc(int Colindex, int Method) { GroupCalc(StoredColOf(Colindex), Method); }
+    void GroupCalc(TRealCol Colindex, int Method);
+    GRID_PUBLIC_INT void GroupSum(int Colindex);
+    GRID_PUBLIC_INT void GroupAvg(int Colindex);
+    GRID_PUBLIC_INT void GroupMin(int Colindex);
+    GRID_PUBLIC_INT void GroupMax(int Colindex);
+    GRID_PUBLIC_INT void GroupCount(int Colindex);
+    GRID_PUBLIC_INT void GroupCustomCalc(int Colindex) { GroupCalc(StoredColOf(Colindex), 6); }
+    GRID_PUBLIC_INT void GroupDistinct(int Colindex) { GroupCalc(StoredColOf(Colindex), 7); }
+    GRID_PUBLIC_INT void GroupStdDev(int Colindex) { GroupCalc(StoredColOf(Colindex), 8); }
     void MergeGroupRows() { FDataViews->MergeGroupRows(); }
     void SplitGroupRows() { FDataViews->SplitGroupRows(); }
 
     // ---- sorting, filtering and row nodes (grid/views: GridSort.cpp,
     // GridFiltering.cpp, GridNodes.cpp); the state lives in the views object ----
     // Sets the sort column and direction and sorts.
-    void Sort(int Column, TSortDirection Direction);
-    void SortByColumn(int Col);
+    GRID_PUBLIC_INT void Sort(int Column, TSortDirection Direction);
+    GRID_PUBLIC_INT void SortByColumn(int Col);
     // Sorts display rows Left .. Right without focus, footer or scroll handling.
-    void QuickSort(int Col, int Left, int Right);
+    GRID_PUBLIC_INT void QuickSort(int Col, int Left, int Right);
     void QuickSortIndexed(int Left, int Right);
     // Swaps the two rows when they are out of order; True when it did.
-    bool SortLine(int Col, int ARow1, int ARow2);
-    TColumnType ColumnType(int Col);
+    GRID_PUBLIC_INT bool SortLine(int Col, int ARow1, int ARow2);
+    GRID_PUBLIC_INT TColumnType ColumnType(int Col);
     // -1, 0 or +1: how the two rows' cells of ACol order ascending.
-    int CompareCells(int ACol, int ARow1, int ARow2, TSortDirection Direction);
-    virtual bool RowMatchesFilter(int ARow);
-    bool FilterRow(int ARow);
+    GRID_PUBLIC_INT int CompareCells(int ACol, int ARow1, int ARow2, TSortDirection Direction);
+    GRID_PUBLIC_INT virtual bool RowMatchesFilter(int ARow);
+    bool RowMatchesFilter(TDisplayRow ARow)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = RowMatchesFilter(ARow.Value));
+        return Result;
+    }
+    GRID_PUBLIC_INT bool FilterRow(int ARow);
     void ApplyFilter();
     bool RemoveLastFilter();
-    void NarrowDown(const String& ACondition, TNarrowDownOptions AOptions, int AColumn);
-    void NarrowDown(const String& ACondition, bool DoRemoveAccented, int AColumn);
-    void NarrowDown(const String& ACondition, int AColumn);
+    GRID_PUBLIC_INT void NarrowDown(const String& ACondition, TNarrowDownOptions AOptions, int AColumn);
+    GRID_PUBLIC_INT void NarrowDown(const String& ACondition, bool DoRemoveAccented, int AColumn);
+    GRID_PUBLIC_INT void NarrowDown(const String& ACondition, int AColumn);
     void SaveFilter(const String& FileName);
     void LoadFilter(const String& FileName);
     bool GetNarrowDownFromStart() const;
@@ -686,7 +703,16 @@ public:
     void RemoveNormalRow(int ARow);
     bool IsNodeClickHit(int ARow, int X);
     // The image index a sort by images compares; -1 for a cell without one.
-    virtual int CellImageIndex(int ACol, int ARow) { return GetCellImageIdx(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT virtual int CellImageIndex(int ACol, int ARow)
+    {
+        return GetCellImageIdx(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    int CellImageIndex(TRealCol ACol, TDisplayRow ARow)
+    {
+        int Index;
+        GRID_CALLS_PUBLIC_INT(Index = CellImageIndex(ACol.Value, ARow.Value));
+        return Index;
+    }
 
     // ---- find and replace (grid/views/GridFind.cpp) ----
     // Cells are display columns and rows, except that fnIncludeHiddenColumns
@@ -859,18 +885,21 @@ public:
     TRealCol RealColIndex(TDisplayCol ACol) override { return DisplayToRealCol(ACol); }
     TDisplayCol DisplColIndex(TRealCol ACol) override { return RealToDisplayCol(ACol); }
     // Real row indexes.
-    bool IsHiddenRow(int RowIndex);
+    GRID_PUBLIC_INT bool IsHiddenRow(int RowIndex) { return IsHiddenRow(StoredRowOf(RowIndex)); }
+    bool IsHiddenRow(TRealRow RowIndex);
     // For a run of questions with the store unchanged: the first call fills
     // ListHidden (owned by the caller) with the sorted Idx values.
-    bool IsHiddenRow(int RowIndex, std::unique_ptr<TIntList>& ListHidden) const;
+    GRID_PUBLIC_INT bool IsHiddenRow(int RowIndex, std::unique_ptr<TIntList>& ListHidden) const;
     // The stored row of real row RowIndex; nullptr when it is in view.
-    TGridItem* HiddenRowItem(int RowIndex);
+    GRID_PUBLIC_INT TGridItem* HiddenRowItem(int RowIndex) { return HiddenRowItem(StoredRowOf(RowIndex)); }
+    TGridItem* HiddenRowItem(TRealRow RowIndex);
     int NumHiddenRows() const { return FGridItems->Count(); }
     int TotalRowCount() const { return GetRowCount() + NumHiddenRows(); }
     int NumHiddenColumns() const { return FNumHidden; }
     int TotalColCount() const override { return GetAllColCount(); }
     // Real columns; indexes outside the columns are visible and not hidden.
-    bool IsHiddenColumn(int ColIndex) const;
+    GRID_PUBLIC_INT bool IsHiddenColumn(int ColIndex) const { return IsHiddenColumn(StoredColOf(ColIndex)); }
+    bool IsHiddenColumn(TRealCol ColIndex) const;
     // By stored column; the grid's own code passes the typed column.
     GRID_PUBLIC_INT bool ColVisibleFlag(int Pos) const { return ColVisibleFlag(StoredColOf(Pos)); }
     GRID_PUBLIC_INT void SetColVisibleFlag(int Pos, bool Value) { SetColVisibleFlag(StoredColOf(Pos), Value); }
@@ -882,8 +911,9 @@ public:
     TIntList* GetIgnoreColumns() const { return FIgnoreColumns.get(); }
     // Display indexes. A row counts as suppressed by its height alone, a
     // column only while it remembers a width.
-    bool IsSuppressedRow(int RowIndex) const { return GetRowHeights(RowIndex) == 0; }
-    bool IsSuppressedColumn(int ColIndex) const;
+    GRID_PUBLIC_INT bool IsSuppressedRow(int RowIndex) const { return IsSuppressedRow(ShownRowOf(RowIndex)); }
+    bool IsSuppressedRow(TDisplayRow RowIndex) const { return GetRowHeights(RowIndex.Value) == 0; }
+    GRID_PUBLIC_INT bool IsSuppressedColumn(int ColIndex) const;
     int NumSuppressedRows() const;
     TIntList* GetSuppressColSizes() const { return FSuppressColSizes.get(); }
     // By stored row: a remembered height stays with its row.
@@ -963,10 +993,11 @@ public:
     {
         SetCellEx(StoredColOf(c), ShownRowOf(UnSortedCellRow(r)), Value);
     }
-    int SortedRowIndex(int ARow) const;
-    int UnSortedRowIndex(int ARow) const;
+    GRID_PUBLIC_INT int SortedRowIndex(int ARow) const;
+    GRID_PUBLIC_INT int UnSortedRowIndex(int ARow) const;
     // Where stored column ACol stands now (ACol before any move).
-    int ColumnPosition(int ACol) const;
+    GRID_PUBLIC_INT int ColumnPosition(int ACol) const { return ColumnPosition(StoredColOf(ACol)); }
+    int ColumnPosition(TRealCol ACol) const;
     TIntList* GetSortRowXRef() const { return FSortRowXRef.get(); }
     // The user object by real row; a hidden row keeps it in the properties
     // among its saved cells.
@@ -1072,9 +1103,12 @@ public:
     int GetNumCellControls() const { return FNumCellControls; }
     // Every cell of the row from FixedCols on. clNone resets that colour;
     // a cell whose properties then hold nothing else loses them.
-    void SetRowColor(int r, TColor Value);
-    void SetRowColorTo(int r, TColor Value);
-    void SetRowFontColor(int r, TColor Value);
+    GRID_PUBLIC_INT void SetRowColor(int r, TColor Value) { SetRowColor(ShownRowOf(r), Value); }
+    void SetRowColor(TDisplayRow r, TColor Value);
+    GRID_PUBLIC_INT void SetRowColorTo(int r, TColor Value) { SetRowColorTo(ShownRowOf(r), Value); }
+    void SetRowColorTo(TDisplayRow r, TColor Value);
+    GRID_PUBLIC_INT void SetRowFontColor(int r, TColor Value) { SetRowFontColor(ShownRowOf(r), Value); }
+    void SetRowFontColor(TDisplayRow r, TColor Value);
     // Every cell of a rectangle (nothing when Right < Left).
     void SetCellColor(const TGridRect& GridRect, TColor AColor);
     void SetCellTextColor(const TGridRect& GridRect, TColor AColor);
@@ -1095,27 +1129,79 @@ public:
     // DoIsFixedCell, at the base cell of a merged area.
     bool IsFixed(int ACol, int ARow) override;
     // Each Do... gives the grid's answer and then asks its event.
-    virtual void DoIsFixedCell(int ACol, int ARow, bool& IsFixed);
+    GRID_PUBLIC_INT virtual void DoIsFixedCell(int ACol, int ARow, bool& IsFixed);
+    void DoIsFixedCell(TDisplayCol ACol, TDisplayRow ARow, bool& IsFixed)
+    {
+        GRID_CALLS_PUBLIC_INT(DoIsFixedCell(ACol.Value, ARow.Value, IsFixed));
+    }
     // Stored column. Read-only cells and a grid that does not edit refuse
     // before OnCanEditCell; a cell beyond all columns is editable.
-    virtual void CanEditCell(int ACol, int ARow, bool& Allow);
-    virtual void DoCanEditCell(int ACol, int ARow, bool& CanEdit);
-    virtual void DoGetEditorType(int ACol, int ARow, TEditorType& AEditor);
-    virtual void DoGetEditorTypeForSpin(int ACol, int ARow, TEditorType& AEditor);
+    GRID_PUBLIC_INT virtual void CanEditCell(int ACol, int ARow, bool& Allow);
+    void CanEditCell(TRealCol ACol, TDisplayRow ARow, bool& Allow)
+    {
+        GRID_CALLS_PUBLIC_INT(CanEditCell(ACol.Value, ARow.Value, Allow));
+    }
+    GRID_PUBLIC_INT virtual void DoCanEditCell(int ACol, int ARow, bool& CanEdit);
+    void DoCanEditCell(TRealCol ACol, TDisplayRow ARow, bool& CanEdit)
+    {
+        GRID_CALLS_PUBLIC_INT(DoCanEditCell(ACol.Value, ARow.Value, CanEdit));
+    }
+    GRID_PUBLIC_INT virtual void DoGetEditorType(int ACol, int ARow, TEditorType& AEditor);
+    void DoGetEditorType(TRealCol ACol, TDisplayRow ARow, TEditorType& AEditor)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetEditorType(ACol.Value, ARow.Value, AEditor));
+    }
+    GRID_PUBLIC_INT virtual void DoGetEditorTypeForSpin(int ACol, int ARow, TEditorType& AEditor);
+    void DoGetEditorTypeForSpin(TRealCol ACol, TDisplayRow ARow, TEditorType& AEditor)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetEditorTypeForSpin(ACol.Value, ARow.Value, AEditor));
+    }
     // Whether the cell shows its drop-down, edit or spin button without
     // being edited; AEditor edNone stands for the grid's DefaultEditor.
-    virtual bool HasCellComboBox(int ACol, int ARow, TEditorType AEditor);
-    virtual bool HasCellEditBtn(int ACol, int ARow, TEditorType AEditor);
-    virtual bool HasCellSpinEdit(int ACol, int ARow, TEditorType AEditor);
-    virtual bool HasCellFilterEdit(int ACol, int ARow);
-    virtual void DoIsPasswordCell(int ACol, int ARow, bool& IsPassword);
+    GRID_PUBLIC_INT virtual bool HasCellComboBox(int ACol, int ARow, TEditorType AEditor);
+    bool HasCellComboBox(TRealCol ACol, TDisplayRow ARow, TEditorType AEditor)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = HasCellComboBox(ACol.Value, ARow.Value, AEditor));
+        return Result;
+    }
+    GRID_PUBLIC_INT virtual bool HasCellEditBtn(int ACol, int ARow, TEditorType AEditor);
+    bool HasCellEditBtn(TRealCol ACol, TDisplayRow ARow, TEditorType AEditor)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = HasCellEditBtn(ACol.Value, ARow.Value, AEditor));
+        return Result;
+    }
+    GRID_PUBLIC_INT virtual bool HasCellSpinEdit(int ACol, int ARow, TEditorType AEditor);
+    bool HasCellSpinEdit(TRealCol ACol, TDisplayRow ARow, TEditorType AEditor)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = HasCellSpinEdit(ACol.Value, ARow.Value, AEditor));
+        return Result;
+    }
+    GRID_PUBLIC_INT virtual bool HasCellFilterEdit(int ACol, int ARow);
+    bool HasCellFilterEdit(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = HasCellFilterEdit(ACol.Value, ARow.Value));
+        return Result;
+    }
+    GRID_PUBLIC_INT virtual void DoIsPasswordCell(int ACol, int ARow, bool& IsPassword);
+    void DoIsPasswordCell(TRealCol ACol, TDisplayRow ARow, bool& IsPassword)
+    {
+        GRID_CALLS_PUBLIC_INT(DoIsPasswordCell(ACol.Value, ARow.Value, IsPassword));
+    }
     // The look a cell has now, without the passing colours of the fixed
     // regions, bands, background and selection.
     void GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor,
         TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW, TCellGradientDirection& GD) override;
     TAlignment DefaultCellAlignment() override { return GetDefaultAlignment(); }
     // Rich text between a cell and a rich edit.
-    void CellToRich(int Col, int Row, TCustomRichEdit* Richeditor);
+    GRID_PUBLIC_INT void CellToRich(int Col, int Row, TCustomRichEdit* Richeditor)
+    {
+        CellToRich(StoredColOf(Col), ShownRowOf(Row), Richeditor);
+    }
+    void CellToRich(TRealCol Col, TDisplayRow Row, TCustomRichEdit* Richeditor);
     String RichToString(TCustomRichEdit* Richeditor);
     // The text painters, measurers and exporters show: the display text.
     virtual String GetFormattedCell(int ACol, int ARow);
@@ -1204,7 +1290,8 @@ public:
     // ---- fixed-width text (grid/views/io/GridFixed.cpp) ----
     // The length of the longest line among the export texts of a stored
     // column (every line with Multilinecells, else the first); 0 when empty.
-    int ColumnMaxLineLength(int ACol);
+    GRID_PUBLIC_INT int ColumnMaxLineLength(int ACol) { return ColumnMaxLineLength(StoredColOf(ACol)); }
+    int ColumnMaxLineLength(TRealCol ACol);
     // A listing whose columns are as wide as their longest line, aligned
     // like the grid, one space apart; Unicode: in Encoding (UTF-8 with its
     // byte-order mark by default), else the system code page.
@@ -1249,7 +1336,7 @@ public:
     // SaveRectToBinStream writes them.
     void LoadAtPointFromBinStream(TPoint Point, TStream& Stream);
     // At the shown cell (a drop): the cells land in the columns in view.
-    void LoadAtPointFromBinStream(TDisplayCol ACol, int ARow, TStream& Stream);
+    void LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow, TStream& Stream);
     void LoadFromBinStream(TStream& Stream);
     void LoadFromBinFile(const String& FileName);
     // The clipboard's private format at the cell: the grid grows by
@@ -1284,7 +1371,8 @@ public:
     String GetSelectionAsText();
     String BuildSelectionText(const TGridRect& R, bool HonourDisjunct);
     void CopySelectionFormats(const TGridRect& R, bool HonourDisjunct);
-    void CopyRTFCell(int ACol, int ARow);
+    GRID_PUBLIC_INT void CopyRTFCell(int ACol, int ARow) { CopyRTFCell(ShownColOf(ACol), ShownRowOf(ARow)); }
+    void CopyRTFCell(TDisplayCol ACol, TDisplayRow ARow);
     // HonourDisjunct: only the selected rows of a disjunct row selection.
     void CopyCellsFormat(const TGridRect& R, bool HonourDisjunct = false);
     void PasteFromClipboard();
@@ -1292,12 +1380,24 @@ public:
     // TAB/CR LF text from the selection's top-left cell as raw texts.
     void SetSelectionAsText(const String& Value);
     // The count of fields placed or tried (the smart paste's n).
-    int PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int& Rows);
-    int PasteTextAt(int ACol, int ARow, const String& Text, int& Cols, int& Rows);
+    GRID_PUBLIC_INT int PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int& Rows)
+    {
+        return PasteFromClipboardFormats(ShownColOf(ACol), ShownRowOf(ARow), Cols, Rows);
+    }
+    int PasteFromClipboardFormats(TDisplayCol ACol, TDisplayRow ARow, int& Cols, int& Rows);
+    GRID_PUBLIC_INT int PasteTextAt(int ACol, int ARow, const String& Text, int& Cols, int& Rows)
+    {
+        return PasteTextAt(ShownColOf(ACol), ShownRowOf(ARow), Text, Cols, Rows);
+    }
+    int PasteTextAt(TDisplayCol ACol, TDisplayRow ARow, const String& Text, int& Cols, int& Rows);
     TPoint GetClipTopLeft() const { return FClipTopLeft; }
     TClipOperation GetClipLastOp() const { return FClipLastOp; }
     // Stores one pasted value (display column; check boxes by CheckTrue).
-    virtual void PasteCell(int ACol, int ARow, const String& Value);
+    GRID_PUBLIC_INT virtual void PasteCell(int ACol, int ARow, const String& Value);
+    void PasteCell(TDisplayCol ACol, TDisplayRow ARow, const String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(PasteCell(ACol.Value, ARow.Value, Value));
+    }
     virtual void BeginClipboardPaste() { }
     virtual void EndClipboardPaste() { }
     // With ShowModified the rows of R are marked modified.
@@ -1383,7 +1483,7 @@ public:
     // The number the cell's text shows (GetCellEx, normalised as a number:
     // thousands separators dropped, "(12)" is -12); 0 for an empty cell.
     // Raises ERirEvozError "Error at position: <p> in Cell [<col>, <row>]."
-    double CellToReal(int ACol, int ARow);
+    GRID_PUBLIC_INT double CellToReal(int ACol, int ARow);
     // The in-place editor's text starts with "=" (True) or no longer does;
     // for descendants.
     virtual void FormulaEditing(bool /*Active*/) { }
@@ -1439,7 +1539,7 @@ public:
     TColor GetArrowColor() const;
     void SetArrowColor(TColor Value);
     // Raises for a cell that is not fixed.
-    void ShowFixedInplaceEdit(int ACol, int ARow);
+    GRID_PUBLIC_INT void ShowFixedInplaceEdit(int ACol, int ARow);
     void HideFixedInplaceEdit();
     virtual void HideHoverButtons();
     bool GetFitCellsInGrid() const { return FFitCellsInGrid; }
@@ -1604,7 +1704,13 @@ public:
     bool GetOleDropTargetAssigned() const { return FOleDropTargetAssigned; }
     virtual void InitSearchPanel();
     virtual void LayoutSearchPanel();
-    virtual String SearchHighlightText(int ACol, int ARow, const String& Text);
+    GRID_PUBLIC_INT virtual String SearchHighlightText(int ACol, int ARow, const String& Text);
+    String SearchHighlightText(TRealCol ACol, TDisplayRow ARow, const String& Text)
+    {
+        String Result;
+        GRID_CALLS_PUBLIC_INT(Result = SearchHighlightText(ACol.Value, ARow.Value, Text));
+        return Result;
+    }
 
     // ---- [editors] overridable steps (DedOzovedUradEditLink.cpp, DedOzovedUradEditing.cpp,
     //      DedOzovedUradFixedEdit.cpp, DedOzovedUradTypedEditors.cpp) ----
@@ -1615,7 +1721,11 @@ public:
     virtual void HideInplaceEdit();
     virtual void ShowInplaceEdit();
     virtual void StopFixedCellEdit();
-    virtual void StartFixedCellEdit(int ACol, int ARow, bool AsFilter);
+    GRID_PUBLIC_INT virtual void StartFixedCellEdit(int ACol, int ARow, bool AsFilter);
+    void StartFixedCellEdit(TDisplayCol ACol, TDisplayRow ARow, bool AsFilter)
+    {
+        GRID_CALLS_PUBLIC_INT(StartFixedCellEdit(ACol.Value, ARow.Value, AsFilter));
+    }
     // The grid's combo editor, once made.
     virtual TCustomComboBox* GetComboEditor();
 
@@ -1628,12 +1738,24 @@ public:
     void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep) override;
     int ViewRowOf(TRealRow ARow) override
     {
-        return HiddenRowItem(ARow.Value) ? -1 : RealToDisplayRow(ARow).Value;
+        return HiddenRowItem(ARow) ? -1 : RealToDisplayRow(ARow).Value;
     }
     // The room the cell object takes (stored column), and with the margin
     // row sizing leaves around it.
-    virtual TSize GetCellGraphicSize(int ACol, int ARow);
-    virtual TSize GetCellGraphicSizeMargin(int ACol, int ARow, int Margin);
+    GRID_PUBLIC_INT virtual TSize GetCellGraphicSize(int ACol, int ARow);
+    TSize GetCellGraphicSize(TRealCol ACol, TDisplayRow ARow)
+    {
+        TSize Size;
+        GRID_CALLS_PUBLIC_INT(Size = GetCellGraphicSize(ACol.Value, ARow.Value));
+        return Size;
+    }
+    GRID_PUBLIC_INT virtual TSize GetCellGraphicSizeMargin(int ACol, int ARow, int Margin);
+    TSize GetCellGraphicSizeMargin(TRealCol ACol, TDisplayRow ARow, int Margin)
+    {
+        TSize Size;
+        GRID_CALLS_PUBLIC_INT(Size = GetCellGraphicSizeMargin(ACol.Value, ARow.Value, Margin));
+        return Size;
+    }
     GRID_PUBLIC_INT virtual TCellType GetCellType(int ACol, int ARow);
     TCellType GetCellType(TRealCol ACol, TDisplayRow ARow)
     {
@@ -1672,7 +1794,11 @@ public:
     void GetFontProperties(int ACol, int RCol, int ARow, TGridDrawState& AState, TFont* AFont, TBrush* ABrush,
         bool Remap);
     // Horizontal alignment in the low byte, vertical in the high byte (stored column).
-    int ResolveCellAlignment(int ACol, int ARow);
+    GRID_PUBLIC_INT int ResolveCellAlignment(int ACol, int ARow)
+    {
+        return ResolveCellAlignment(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    int ResolveCellAlignment(TRealCol ACol, TDisplayRow ARow);
     // Percent of AColor over ABase, per channel; clNone on either side gives the other.
     static TColor MixColors(TColor AColor, TColor ABase, int Percent);
     static TColor SelectionMixColor(TColor ASelection, TColor ACell, bool Mixer, int Factor);
@@ -1681,11 +1807,32 @@ public:
     virtual bool SelectionVisible();
     // Dispatchers the painters ask (stored columns); each gives the grid's
     // answer, then fires its event.
-    virtual void GetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
-    virtual void DoGetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
-    virtual void GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
-    virtual void DoGetWordWrap(int ACol, int ARow, bool& WordWrap);
-    virtual void GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
+    GRID_PUBLIC_INT virtual void GetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
+    void GetCellColor(TRealCol ACol, TDisplayRow ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont)
+    {
+        GRID_CALLS_PUBLIC_INT(GetCellColor(ACol.Value, ARow.Value, AState, ABrush, AFont));
+    }
+    GRID_PUBLIC_INT virtual void DoGetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush,
+        TFont* AFont);
+    void DoGetCellPrintColor(TRealCol ACol, TDisplayRow ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetCellPrintColor(ACol.Value, ARow.Value, AState, ABrush, AFont));
+    }
+    GRID_PUBLIC_INT virtual void GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
+    void GetCellAlignment(TRealCol ACol, TDisplayRow ARow, TAlignment& HAlign, TVAlignment& VAlign)
+    {
+        GRID_CALLS_PUBLIC_INT(GetCellAlignment(ACol.Value, ARow.Value, HAlign, VAlign));
+    }
+    GRID_PUBLIC_INT virtual void DoGetWordWrap(int ACol, int ARow, bool& WordWrap);
+    void DoGetWordWrap(TRealCol ACol, TDisplayRow ARow, bool& WordWrap)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetWordWrap(ACol.Value, ARow.Value, WordWrap));
+    }
+    GRID_PUBLIC_INT virtual void GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
+    void GetCellBorder(TRealCol ACol, TDisplayRow ARow, TPen* APen, TCellBorders& Borders)
+    {
+        GRID_CALLS_PUBLIC_INT(GetCellBorder(ACol.Value, ARow.Value, APen, Borders));
+    }
     // The cell font before any cell's own settings: the fixed font for fixed
     // cells with UseFixedFont, else Font (with Scale, its height undone by
     // the DPI scale).
@@ -1694,7 +1841,11 @@ public:
     bool UsesStyledDrawing() override;
     bool HasCellBorderEvent() override { return bool(OnGetCellBorder); }
     // Fixed-cell hover applies to the cell.
-    bool IsHoverFixedCell(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsHoverFixedCell(int ACol, int ARow)
+    {
+        return IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsHoverFixedCell(TDisplayCol ACol, TDisplayRow ARow);
     bool GetUseStyleServices() const { return FUseStyleServices; }
     // A change takes the active visual style's colours again.
     void SetUseStyleServices(bool Value);
@@ -1719,13 +1870,26 @@ public:
     // and the focus rectangle.
     void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
     // Renders the cell's rich text into Rect through the hidden rich edit.
-    void DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* Canvas);
+    GRID_PUBLIC_INT void DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* Canvas)
+    {
+        DrawRichTextCell(StoredColOf(ACol), ShownRowOf(ARow), Rect, Canvas);
+    }
+    void DrawRichTextCell(TRealCol ACol, TDisplayRow ARow, TRect Rect, TCanvas* Canvas);
     // The height of "hg" in the font of the last painted multi-line cell or
     // cell with an object beside its text.
     int GetTextHeight() const { return FTextHeight; }
     // The text of a formula cell: the stored display text unless a
     // descendant computes it.
-    virtual String CalculatedCellText(int ACol, int ARow) { return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT virtual String CalculatedCellText(int ACol, int ARow)
+    {
+        return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    String CalculatedCellText(TRealCol ACol, TDisplayRow ARow)
+    {
+        String Result;
+        GRID_CALLS_PUBLIC_INT(Result = CalculatedCellText(ACol.Value, ARow.Value));
+        return Result;
+    }
     virtual bool PrintUsesDisplayFont() { return FPrintSettings->GetUseDisplayFont(); }
     virtual TFont* PrintFont(bool Fixed) { return Fixed ? FPrintSettings->GetFixedFont() : FPrintSettings->GetFont(); }
 
@@ -1733,61 +1897,142 @@ public:
     //      (DedOzovedUradCellControls.cpp) ----
     // Columns are stored columns and rows display rows unless said otherwise.
     // "Invalid cell" for a cell outside every column and row.
-    void AddRadioButton(int ACol, int ARow, bool State);
-    void AddRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group, bool State);
+    GRID_PUBLIC_INT void AddRadioButton(int ACol, int ARow, bool State)
+    {
+        AddRadioButton(StoredColOf(ACol), ShownRowOf(ARow), State);
+    }
+    void AddRadioButton(TRealCol ACol, TDisplayRow ARow, bool State);
+    GRID_PUBLIC_INT void AddRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group, bool State)
+    {
+        AddRadioButtonGroup(StoredColOf(ACol), ShownRowOf(ARow), Group, State);
+    }
+    void AddRadioButtonGroup(TRealCol ACol, TDisplayRow ARow, TRadioButtonGroup Group, bool State);
     GRID_PUBLIC_INT void AddRadioButtonColumn(int ACol);
     GRID_PUBLIC_INT void AddRadioButtonGroupColumn(int ACol);
-    void RemoveRadioButton(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveRadioButton(int ACol, int ARow)
+    {
+        RemoveRadioButton(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    void RemoveRadioButton(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveRadioButtonColumn(int ACol);
     GRID_PUBLIC_INT bool HasRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group);
-    bool IsRadioButtonChecked(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsRadioButtonChecked(int ACol, int ARow)
+    {
+        return IsRadioButtonChecked(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsRadioButtonChecked(TRealCol ACol, TDisplayRow ARow);
     // False without a radio button; the other buttons of its group stay.
-    bool SetRadioButtonState(int ACol, int ARow, bool State);
-    void SetRadioButtonRowIndex(int ARow, int Index);
-    void SetRadioButtonColumnIndex(int ACol, int Index);
+    GRID_PUBLIC_INT bool SetRadioButtonState(int ACol, int ARow, bool State)
+    {
+        return SetRadioButtonState(StoredColOf(ACol), ShownRowOf(ARow), State);
+    }
+    bool SetRadioButtonState(TRealCol ACol, TDisplayRow ARow, bool State);
+    // Checks the button of stored column Index in the row, unchecks the rest.
+    GRID_PUBLIC_INT void SetRadioButtonRowIndex(int ARow, int Index)
+    {
+        SetRadioButtonRowIndex(ShownRowOf(ARow), StoredColOf(Index));
+    }
+    void SetRadioButtonRowIndex(TDisplayRow ARow, TRealCol Index);
+    // Checks the button of row Index in the column, unchecks the rest.
+    GRID_PUBLIC_INT void SetRadioButtonColumnIndex(int ACol, int Index)
+    {
+        SetRadioButtonColumnIndex(StoredColOf(ACol), ShownRowOf(Index));
+    }
+    void SetRadioButtonColumnIndex(TRealCol ACol, TDisplayRow Index);
     // The first normal row whose button is checked; -1 for none.
     GRID_PUBLIC_INT int GetRadioButtonColumnIndex(int ACol);
     // The click on a radio button: checks it, unchecks the others of its
     // contiguous run and marks the grid modified.
-    virtual bool DoToggleRadioButton(int ACol, int ARow, bool ByUser);
+    GRID_PUBLIC_INT virtual bool DoToggleRadioButton(int ACol, int ARow, bool ByUser);
+    bool DoToggleRadioButton(TRealCol ACol, TDisplayRow ARow, bool ByUser)
+    {
+        bool Toggled;
+        GRID_CALLS_PUBLIC_INT(Toggled = DoToggleRadioButton(ACol.Value, ARow.Value, ByUser));
+        return Toggled;
+    }
     // A radio group of the caller's items (not owned); DirRadio <> 0 lays
     // them out side by side.
     GRID_PUBLIC_INT void AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TStrings* sl);
     // The same with a new list the cell owns, returned to be filled.
-    TStrings* CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio);
+    GRID_PUBLIC_INT TStrings* CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio)
+    {
+        return CreateRadio(StoredColOf(ACol), ShownRowOf(ARow), DirRadio, IdxRadio);
+    }
+    TStrings* CreateRadio(TRealCol ACol, TDisplayRow ARow, int DirRadio, int IdxRadio);
     GRID_PUBLIC_INT void RemoveRadio(int ACol, int ARow);
-    bool GetRadioIdx(int ACol, int ARow, int& IdxRadio);
+    GRID_PUBLIC_INT bool GetRadioIdx(int ACol, int ARow, int& IdxRadio)
+    {
+        return GetRadioIdx(StoredColOf(ACol), ShownRowOf(ARow), IdxRadio);
+    }
+    bool GetRadioIdx(TRealCol ACol, TDisplayRow ARow, int& IdxRadio);
     // -1 also empties the cell text.
-    bool SetRadioIdx(int ACol, int ARow, int IdxRadio);
+    GRID_PUBLIC_INT bool SetRadioIdx(int ACol, int ARow, int IdxRadio)
+    {
+        return SetRadioIdx(StoredColOf(ACol), ShownRowOf(ARow), IdxRadio);
+    }
+    bool SetRadioIdx(TRealCol ACol, TDisplayRow ARow, int IdxRadio);
     GRID_PUBLIC_INT TStrings* GetRadioStrings(int ACol, int ARow);
     // The space key's step to the next item; answers False.
-    virtual bool StepRadioSelection(int ACol, int ARow, bool ByUser);
+    GRID_PUBLIC_INT virtual bool StepRadioSelection(int ACol, int ARow, bool ByUser);
+    bool StepRadioSelection(TRealCol ACol, TDisplayRow ARow, bool ByUser)
+    {
+        bool Stepped;
+        GRID_CALLS_PUBLIC_INT(Stepped = StepRadioSelection(ACol.Value, ARow.Value, ByUser));
+        return Stepped;
+    }
     // Buttons of bw x bh unscaled pixels.
     GRID_PUBLIC_INT void AddButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
         TCellVAlign val);
     GRID_PUBLIC_INT void AddBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TBitmap* Glyph,
         TCellHAlign hal, TCellVAlign val);
-    TBitmap* CreateBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
+    GRID_PUBLIC_INT TBitmap* CreateBitButton(int ACol, int ARow, int bw, int bh, const String& Caption,
+        TCellHAlign hal, TCellVAlign val)
+    {
+        return CreateBitButton(StoredColOf(ACol), ShownRowOf(ARow), bw, bh, Caption, hal, val);
+    }
+    TBitmap* CreateBitButton(TRealCol ACol, TDisplayRow ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
         TCellVAlign val);
     // ACol a display column: the caption of whatever object the cell holds.
     GRID_PUBLIC_INT void SetButtonText(int ACol, int ARow, const String& Caption);
     GRID_PUBLIC_INT String GetButtonText(int ACol, int ARow);
     // ACol a display column: drawn pressed while push is set.
-    void PushButton(int ACol, int ARow, bool push);
-    void RemoveButton(int ACol, int ARow);
+    GRID_PUBLIC_INT void PushButton(int ACol, int ARow, bool push)
+    {
+        PushButton(ShownColOf(ACol), ShownRowOf(ARow), push);
+    }
+    void PushButton(TDisplayCol ACol, TDisplayRow ARow, bool push);
+    GRID_PUBLIC_INT void RemoveButton(int ACol, int ARow) { RemoveButton(StoredColOf(ACol), ShownRowOf(ARow)); }
+    void RemoveButton(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveBitButton(int ACol, int ARow);
     void RemoveAllButtons();
     // The button's rectangle in client coordinates (display column).
-    TRect CellButtonRect(int ACol, int ARow);
+    GRID_PUBLIC_INT TRect CellButtonRect(int ACol, int ARow)
+    {
+        return CellButtonRect(ShownColOf(ACol), ShownRowOf(ARow));
+    }
+    TRect CellButtonRect(TDisplayCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void AddExpand(int ACol, int ARow, int ExpandedHeight);
     GRID_PUBLIC_INT void RemoveExpand(int ACol, int ARow);
-    bool ToggleExpand(int ACol, int ARow);
-    bool GetExpandState(int ACol, int ARow);
+    GRID_PUBLIC_INT bool ToggleExpand(int ACol, int ARow) { return ToggleExpand(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool ToggleExpand(TRealCol ACol, TDisplayRow ARow);
+    GRID_PUBLIC_INT bool GetExpandState(int ACol, int ARow)
+    {
+        return GetExpandState(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool GetExpandState(TRealCol ACol, TDisplayRow ARow);
     // DefaultRowHeight for a cell without expand button.
-    int GetExpandHeight(int ACol, int ARow, bool Expanded);
+    GRID_PUBLIC_INT int GetExpandHeight(int ACol, int ARow, bool Expanded)
+    {
+        return GetExpandHeight(StoredColOf(ACol), ShownRowOf(ARow), Expanded);
+    }
+    int GetExpandHeight(TRealCol ACol, TDisplayRow ARow, bool Expanded);
     // The 11 x 11 box in the top-right corner of an expand button cell
     // (display column); empty otherwise.
-    TRect ExpandButtonRect(int ACol, int ARow);
+    GRID_PUBLIC_INT TRect ExpandButtonRect(int ACol, int ARow)
+    {
+        return ExpandButtonRect(ShownColOf(ACol), ShownRowOf(ARow));
+    }
+    TRect ExpandButtonRect(TDisplayCol ACol, TDisplayRow ARow);
     // A balloon of its own, or riding on an icon, check box or radio button.
     GRID_PUBLIC_INT void AddBalloon(int ACol, int ARow, const String& Title, const String& Text, TBalloonIcon Icon);
     GRID_PUBLIC_INT void RemoveBalloon(int ACol, int ARow);
@@ -1797,37 +2042,79 @@ public:
     void SetHotButtonCell(TPoint Value) { FHotButtonCell = Value; }
     // A ctBalloon object, or a balloon riding on an icon, check box or
     // radio button: its title, text and icon.
-    virtual bool IsBalloon(int ACol, int ARow, String& ATitle, String& AText, int& AIcon);
+    GRID_PUBLIC_INT virtual bool IsBalloon(int ACol, int ARow, String& ATitle, String& AText, int& AIcon);
+    bool IsBalloon(TRealCol ACol, TDisplayRow ARow, String& ATitle, String& AText, int& AIcon)
+    {
+        bool Has;
+        GRID_CALLS_PUBLIC_INT(Has = IsBalloon(ACol.Value, ARow.Value, ATitle, AText, AIcon));
+        return Has;
+    }
     // The row height an expand button cell asks for, -1 for none.
-    virtual int ExpandedRowHeight(int ACol, int ARow, bool Expanded);
+    GRID_PUBLIC_INT virtual int ExpandedRowHeight(int ACol, int ARow, bool Expanded);
+    int ExpandedRowHeight(TRealCol ACol, TDisplayRow ARow, bool Expanded)
+    {
+        int Height;
+        GRID_CALLS_PUBLIC_INT(Height = ExpandedRowHeight(ACol.Value, ARow.Value, Expanded));
+        return Height;
+    }
 
     // ---- [objects] pictures and indicators (DedOzovedUradCellPictures.cpp) ----
     // Pictures handed in stay the caller's; Create... pictures belong to
     // the cell. Getters of other kinds answer nil, -1 or clNone.
     GRID_PUBLIC_INT void AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal,
         TCellVAlign val);
-    TBitmap* CreateBitmap(int ACol, int ARow, bool transparent, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT TBitmap* CreateBitmap(int ACol, int ARow, bool transparent, TCellHAlign hal, TCellVAlign val)
+    {
+        return CreateBitmap(StoredColOf(ACol), ShownRowOf(ARow), transparent, hal, val);
+    }
+    TBitmap* CreateBitmap(TRealCol ACol, TDisplayRow ARow, bool transparent, TCellHAlign hal, TCellVAlign val);
     GRID_PUBLIC_INT TBitmap* GetBitmap(int ACol, int ARow);
     GRID_PUBLIC_INT void RemoveBitmap(int ACol, int ARow);
     GRID_PUBLIC_INT void AddPicture(int ACol, int ARow, TPicture* APicture, bool transparent,
         TStretchMode stretchmode, int padding, TCellHAlign hal, TCellVAlign val);
-    TPicture* CreatePicture(int ACol, int ARow, bool transparent, TStretchMode stretchmode, int padding,
+    GRID_PUBLIC_INT TPicture* CreatePicture(int ACol, int ARow, bool transparent, TStretchMode stretchmode,
+        int padding, TCellHAlign hal, TCellVAlign val)
+    {
+        return CreatePicture(StoredColOf(ACol), ShownRowOf(ARow), transparent, stretchmode, padding, hal, val);
+    }
+    TPicture* CreatePicture(TRealCol ACol, TDisplayRow ARow, bool transparent, TStretchMode stretchmode, int padding,
         TCellHAlign hal, TCellVAlign val);
     GRID_PUBLIC_INT TPicture* GetPicture(int ACol, int ARow);
     GRID_PUBLIC_INT void RemovePicture(int ACol, int ARow);
     GRID_PUBLIC_INT void AddFilePicture(int ACol, int ARow, TFilePicture* AFilePicture, bool Transparent,
         TStretchMode stretchmode, int padding, TCellHAlign hal, TCellVAlign val);
-    TFilePicture* CreateFilePicture(int ACol, int ARow, bool Transparent, TStretchMode StretchMode, int padding,
-        TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT TFilePicture* CreateFilePicture(int ACol, int ARow, bool Transparent, TStretchMode StretchMode,
+        int padding, TCellHAlign hal, TCellVAlign val)
+    {
+        return CreateFilePicture(StoredColOf(ACol), ShownRowOf(ARow), Transparent, StretchMode, padding, hal, val);
+    }
+    TFilePicture* CreateFilePicture(TRealCol ACol, TDisplayRow ARow, bool Transparent, TStretchMode StretchMode,
+        int padding, TCellHAlign hal, TCellVAlign val);
     GRID_PUBLIC_INT TFilePicture* GetFilePicture(int ACol, int ARow);
     GRID_PUBLIC_INT void RemoveFilePicture(int ACol, int ARow);
     GRID_PUBLIC_INT void AddIcon(int ACol, int ARow, TIcon* AIcon, TCellHAlign hal, TCellVAlign val);
-    TIcon* CreateIcon(int ACol, int ARow, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT TIcon* CreateIcon(int ACol, int ARow, TCellHAlign hal, TCellVAlign val)
+    {
+        return CreateIcon(StoredColOf(ACol), ShownRowOf(ARow), hal, val);
+    }
+    TIcon* CreateIcon(TRealCol ACol, TDisplayRow ARow, TCellHAlign hal, TCellVAlign val);
     GRID_PUBLIC_INT void RemoveIcon(int ACol, int ARow);
     // The image-list kinds do nothing while GridImages is unassigned.
-    void AddImageIdx(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
-    bool GetImageIdx(int ACol, int ARow, int& idx);
-    void SetImageIdx(int ACol, int ARow, int Idx);
+    GRID_PUBLIC_INT void AddImageIdx(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val)
+    {
+        AddImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Aidx, hal, val);
+    }
+    void AddImageIdx(TRealCol ACol, TDisplayRow ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
+    GRID_PUBLIC_INT bool GetImageIdx(int ACol, int ARow, int& idx)
+    {
+        return GetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), idx);
+    }
+    bool GetImageIdx(TRealCol ACol, TDisplayRow ARow, int& idx);
+    GRID_PUBLIC_INT void SetImageIdx(int ACol, int ARow, int Idx)
+    {
+        SetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Idx);
+    }
+    void SetImageIdx(TRealCol ACol, TDisplayRow ARow, int Idx);
     GRID_PUBLIC_INT void RemoveImageIdx(int ACol, int ARow);
     // The image shown is the number in the cell text; an empty text takes Aidx.
     GRID_PUBLIC_INT void AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
@@ -1859,45 +2146,96 @@ public:
     GRID_PUBLIC_INT void RemoveRangeIndicator(int ACol, int ARow);
     GRID_PUBLIC_INT void AddShape(int ACol, int ARow, int Shape, TColor FillColor, TColor LineColor, TCellHAlign hal,
         TCellVAlign val);
-    void SetShapeColor(int ACol, int ARow, TColor FillColor);
-    TColor GetShapeColor(int ACol, int ARow);
+    GRID_PUBLIC_INT void SetShapeColor(int ACol, int ARow, TColor FillColor)
+    {
+        SetShapeColor(StoredColOf(ACol), ShownRowOf(ARow), FillColor);
+    }
+    void SetShapeColor(TRealCol ACol, TDisplayRow ARow, TColor FillColor);
+    GRID_PUBLIC_INT TColor GetShapeColor(int ACol, int ARow)
+    {
+        return GetShapeColor(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    TColor GetShapeColor(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveShape(int ACol, int ARow);
     GRID_PUBLIC_INT void AddRating(int ACol, int ARow, int Scale, TColor FillColor, TColor EmptyColor);
     GRID_PUBLIC_INT void RemoveRating(int ACol, int ARow);
     GRID_PUBLIC_INT void AddScrollBar(int ACol, int ARow, bool AutoRange);
     GRID_PUBLIC_INT bool HasAutoRangeScrollBar(int ACol, int ARow);
     GRID_PUBLIC_INT void RemoveScrollBar(int ACol, int ARow);
-    int GetScrollPosition(int ACol, int ARow);
+    GRID_PUBLIC_INT int GetScrollPosition(int ACol, int ARow)
+    {
+        return GetScrollPosition(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    int GetScrollPosition(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void SetScrollProp(int ACol, int ARow, TScrollProp Prop);
-    TScrollProp GetScrollProp(int ACol, int ARow);
+    GRID_PUBLIC_INT TScrollProp GetScrollProp(int ACol, int ARow)
+    {
+        return GetScrollProp(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    TScrollProp GetScrollProp(TRealCol ACol, TDisplayRow ARow);
     // Error markers on the text, kept apart from every kind's own values.
     GRID_PUBLIC_INT void AddMarker(int ACol, int ARow, int ErrPos, int ErrLen);
-    void RemoveMarker(int ACol, int ARow);
+    GRID_PUBLIC_INT void RemoveMarker(int ACol, int ARow) { RemoveMarker(StoredColOf(ACol), ShownRowOf(ARow)); }
+    void RemoveMarker(TRealCol ACol, TDisplayRow ARow);
     void RemoveAllMarkers();
     GRID_PUBLIC_INT void GetMarker(int ACol, int ARow, int& ErrPos, int& ErrLen);
-    void AddComment(int ACol, int ARow, const String& Comment);
-    void AddColorComment(int ACol, int ARow, const String& Comment, TColor Color);
+    GRID_PUBLIC_INT void AddComment(int ACol, int ARow, const String& Comment)
+    {
+        AddComment(StoredColOf(ACol), ShownRowOf(ARow), Comment);
+    }
+    void AddComment(TRealCol ACol, TDisplayRow ARow, const String& Comment);
+    GRID_PUBLIC_INT void AddColorComment(int ACol, int ARow, const String& Comment, TColor Color)
+    {
+        AddColorComment(StoredColOf(ACol), ShownRowOf(ARow), Comment, Color);
+    }
+    void AddColorComment(TRealCol ACol, TDisplayRow ARow, const String& Comment, TColor Color);
     GRID_PUBLIC_INT void SetComment(int ACol, int ARow, const String& Value);
     GRID_PUBLIC_INT String GetComment(int ACol, int ARow);
     // The comment, or a picture's caption.
-    bool IsComment(int ACol, int ARow, String& comment);
-    void RemoveComment(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsComment(int ACol, int ARow, String& comment)
+    {
+        return IsComment(StoredColOf(ACol), ShownRowOf(ARow), comment);
+    }
+    bool IsComment(TRealCol ACol, TDisplayRow ARow, String& comment);
+    GRID_PUBLIC_INT void RemoveComment(int ACol, int ARow) { RemoveComment(StoredColOf(ACol), ShownRowOf(ARow)); }
+    void RemoveComment(TRealCol ACol, TDisplayRow ARow);
     void RemoveAllComments();
     GRID_PUBLIC_INT void AddInterfacedCell(int ACol, int ARow, TObject* AObject);
     GRID_PUBLIC_INT TObject* GetInterfacedCell(int ACol, int ARow);
     GRID_PUBLIC_INT void RemoveInterfacedCell(int ACol, int ARow);
     // Lets OnProgressColor change a progress cell's four colours.
-    virtual void ProgressColors(int ACol, int ARow, TColor& ColorFG, TColor& ColorBK, TColor& TextColorFG,
-        TColor& TextColorBK);
+    GRID_PUBLIC_INT virtual void ProgressColors(int ACol, int ARow, TColor& ColorFG, TColor& ColorBK,
+        TColor& TextColorFG, TColor& TextColorBK);
+    void ProgressColors(TRealCol ACol, TDisplayRow ARow, TColor& ColorFG, TColor& ColorBK, TColor& TextColorFG,
+        TColor& TextColorBK)
+    {
+        GRID_CALLS_PUBLIC_INT(ProgressColors(ACol.Value, ARow.Value, ColorFG, ColorBK, TextColorFG, TextColorBK));
+    }
     // Whether OnRatingChange lets a new rating in.
-    virtual bool RatingChanging(int ACol, int ARow, double& NewRate);
+    GRID_PUBLIC_INT virtual bool RatingChanging(int ACol, int ARow, double& NewRate);
+    bool RatingChanging(TRealCol ACol, TDisplayRow ARow, double& NewRate)
+    {
+        bool Allow;
+        GRID_CALLS_PUBLIC_INT(Allow = RatingChanging(ACol.Value, ARow.Value, NewRate));
+        return Allow;
+    }
     TProgressColorEvent OnProgressColor;
     TRatingChangeEvent OnRatingChange;
     // A scroll-bar cell object takes the page and range (when its range
     // follows the text).
-    virtual void SetCellScrollBarRange(int ACol, int ARow, int Page, int Range);
+    GRID_PUBLIC_INT virtual void SetCellScrollBarRange(int ACol, int ARow, int Page, int Range);
+    void SetCellScrollBarRange(TRealCol ACol, TDisplayRow ARow, int Page, int Range)
+    {
+        GRID_CALLS_PUBLIC_INT(SetCellScrollBarRange(ACol.Value, ARow.Value, Page, Range));
+    }
     // Whether the cell shows its text turned by Angle degrees.
-    virtual bool IsRotated(int ACol, int ARow, int& Angle);
+    GRID_PUBLIC_INT virtual bool IsRotated(int ACol, int ARow, int& Angle);
+    bool IsRotated(TRealCol ACol, TDisplayRow ARow, int& Angle)
+    {
+        bool Rotated;
+        GRID_CALLS_PUBLIC_INT(Rotated = IsRotated(ACol.Value, ARow.Value, Angle));
+        return Rotated;
+    }
 
     // ---- [paint] object painting (DedOzovedUradPaintObject.cpp) ----
     static int ClampPercent(int Value) { return std::clamp(Value, 0, 100); }
@@ -1909,18 +2247,37 @@ public:
     void PlaceRotatedText(TRect& Rect, TSize& Size, int Angle, const String& Text, Byte HA, Byte VA);
     // The object the cell paints (stored column) and the room it takes;
     // nullptr for a cell whose object shows nothing.
-    virtual TObject* GetCellGraphicMetrics(int ACol, int ARow, int& W, int& H, bool& TextBeside,
+    GRID_PUBLIC_INT virtual TObject* GetCellGraphicMetrics(int ACol, int ARow, int& W, int& H, bool& TextBeside,
         TCellHAlign& HAlign, TCellVAlign& VAlign);
+    TObject* GetCellGraphicMetrics(TRealCol ACol, TDisplayRow ARow, int& W, int& H, bool& TextBeside,
+        TCellHAlign& HAlign, TCellVAlign& VAlign)
+    {
+        TObject* Graphic;
+        GRID_CALLS_PUBLIC_INT(Graphic = GetCellGraphicMetrics(ACol.Value, ARow.Value, W, H, TextBeside, HAlign,
+            VAlign));
+        return Graphic;
+    }
     // Places and draws the cell's object in R, beside a text TextWidth wide.
-    virtual void DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect R, TObject* Graphic, int TextWidth,
-        TAlignment HA, TVAlignment VA);
+    GRID_PUBLIC_INT virtual void DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect R, TObject* Graphic,
+        int TextWidth, TAlignment HA, TVAlignment VA);
+    void DrawCellGraphic(TCanvas* ACanvas, TRealCol ACol, TDisplayRow ARow, TRect R, TObject* Graphic, int TextWidth,
+        TAlignment HA, TVAlignment VA)
+    {
+        GRID_CALLS_PUBLIC_INT(DrawCellGraphic(ACanvas, ACol.Value, ARow.Value, R, Graphic, TextWidth, HA, VA));
+    }
     // The sort glyph of a header (display column ACol) centred on (X, Y).
-    virtual void DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X);
+    GRID_PUBLIC_INT virtual void DrawSortIndicator(TCanvas* ACanvas, int ACol, int Y, int X);
+    void DrawSortIndicator(TCanvas* ACanvas, TDisplayCol ACol, int Y, int X)
+    {
+        GRID_CALLS_PUBLIC_INT(DrawSortIndicator(ACanvas, ACol.Value, Y, X));
+    }
     // The red zigzag under characters ErrFrom .. ErrFrom + ErrLen - 1 of a
     // text shown in R, measured with one hidden edit the grid keeps.
     virtual void DrawErrorUnderline(TCanvas* ACanvas, TRect R, const String& Text, int ErrFrom, int ErrLen);
 
 private:
+    // Set while a stored row out of view gets its display text.
+    bool FStoredRowText { false };
     TPoint FHotButtonCell { -1, -1 };
     // The hidden single-line edit DrawErrorUnderline measures with.
     TCustomEdit* FErrorMeter { nullptr };
@@ -1961,17 +2318,29 @@ public:
     virtual void ExportNotification(TGridExportState /*AState*/, int /*ARow*/) { }
     virtual void ImportNotification(TGridImportState /*AState*/, int /*ARow*/) { }
     // A cell's text as filter matching, alignment and measuring read it.
-    virtual String FilterCellText(int ACol, int ARow) { return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT virtual String FilterCellText(int ACol, int ARow)
+    {
+        return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
+    }
     // The width FitColumnWidth is about to give a column, and the width a
     // mouse sizing left; both fire OnUpdateColumnSize.
-    virtual void UpdateAutoColumnSize(int ACol, int& AWidth);
-    virtual void UpdateColumnSize(int ACol, int& AWidth);
+    GRID_PUBLIC_INT virtual void UpdateAutoColumnSize(int ACol, int& AWidth);
+    void UpdateAutoColumnSize(TDisplayCol ACol, int& AWidth)
+    {
+        GRID_CALLS_PUBLIC_INT(UpdateAutoColumnSize(ACol.Value, AWidth));
+    }
+    GRID_PUBLIC_INT virtual void UpdateColumnSize(int ACol, int& AWidth);
+    void UpdateColumnSize(TDisplayCol ACol, int& AWidth)
+    {
+        GRID_CALLS_PUBLIC_INT(UpdateColumnSize(ACol.Value, AWidth));
+    }
     // The text inset on both sides (one side with XYOffsetTopLeftOnly).
     int XYOffsetWidth() const { return FXYOffsetTopLeftOnly ? FXYOffset.X : 2 * FXYOffset.X; }
     int XYOffsetHeight() const { return FXYOffsetTopLeftOnly ? FXYOffset.Y : 2 * FXYOffset.Y; }
     // With Multilinecells, the most lines among the row's stored texts;
     // else 1.
-    int RowLineCount(int ARow);
+    GRID_PUBLIC_INT int RowLineCount(int ARow) { return RowLineCount(ShownRowOf(ARow)); }
+    int RowLineCount(TDisplayRow ARow);
     TPoint GetXYOffset() const { return FXYOffset; }
     void SetXYOffset(TPoint Value);
     // Stores without repainting.
@@ -1981,18 +2350,36 @@ public:
     bool GetXYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
     void SetXYOffsetTopLeftOnly(bool Value);
     // More hooks a descendant replaces; each fires its event when assigned.
-    virtual void DoFixedEdit(int ACol, int ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
+    GRID_PUBLIC_INT virtual void DoFixedEdit(int ACol, int ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
+    void DoFixedEdit(TDisplayCol ACol, TDisplayRow ARow, TGridFixedCellEditor& AEditor, TStrings* Values)
+    {
+        GRID_CALLS_PUBLIC_INT(DoFixedEdit(ACol.Value, ARow.Value, AEditor, Values));
+    }
     // The default editor's text after a key release or focus loss.
     virtual void EditorTextHook(const String& /*Text*/, int& /*Pos*/, int /*SelStart*/) { }
     // Allow comes in True; an editor opens only when it stays True.
-    virtual bool DoBeforeEdit(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual bool DoBeforeEdit(int ACol, int ARow);
+    bool DoBeforeEdit(TRealCol ACol, TDisplayRow ARow)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = DoBeforeEdit(ACol.Value, ARow.Value));
+        return Result;
+    }
     // Display rows: a row inserted or deleted by the keyboard (a node grid
     // keeps its node spans in step through the data views).
-    virtual void DoAutoInsertRow(int ARow);
-    virtual void DoAutoDeleteRow(int ARow);
+    GRID_PUBLIC_INT virtual void DoAutoInsertRow(int ARow);
+    GRID_PUBLIC_INT virtual void DoAutoDeleteRow(int ARow);
     virtual void DoFilterDone();
-    virtual void DoFilterShow(int ACol, bool& Allow);
-    virtual void DoFilterClose(int ACol);
+    GRID_PUBLIC_INT virtual void DoFilterShow(int ACol, bool& Allow);
+    void DoFilterShow(TDisplayCol ACol, bool& Allow)
+    {
+        GRID_CALLS_PUBLIC_INT(DoFilterShow(ACol.Value, Allow));
+    }
+    GRID_PUBLIC_INT virtual void DoFilterClose(int ACol);
+    void DoFilterClose(TRealCol ACol)
+    {
+        GRID_CALLS_PUBLIC_INT(DoFilterClose(ACol.Value));
+    }
     virtual void DoBeforeFilter();
     virtual String DefaultCheckTrueText() { return FCheckTrue; }
     virtual String DefaultCheckFalseText() { return FCheckFalse; }
@@ -2001,12 +2388,25 @@ public:
     virtual void DoHoverButtonsShow(int X, int Y, bool& Allow);
     virtual void DoIntelliZoom();
     // The text exports take: the display text.
-    virtual String ExportCell(int ACol, int ARow) { return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); }
+    GRID_PUBLIC_INT virtual String ExportCell(int ACol, int ARow)
+    {
+        return GetCellEx(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    String ExportCell(TRealCol ACol, TDisplayRow ARow)
+    {
+        String Result;
+        GRID_CALLS_PUBLIC_INT(Result = ExportCell(ACol.Value, ARow.Value));
+        return Result;
+    }
     // The filter-edit row's text of the column becomes its filter
     // condition. With OnFilterEditUpdate clearing FDoAutoEditFilter the
     // grid posts "FilterEditUpdate" and leaves the filtering to the
     // application (OnFilterEditDone).
-    void ApplyFilterEdit(int ACol, TFilterType FilterType);
+    GRID_PUBLIC_INT void ApplyFilterEdit(int ACol, TFilterType FilterType)
+    {
+        ApplyFilterEdit(StoredColOf(ACol), FilterType);
+    }
+    void ApplyFilterEdit(TRealCol ACol, TFilterType FilterType);
     // What ApplyFilterEdit left for the application.
     bool GetDoAutoEditFilter() const { return FDoAutoEditFilter; }
     void SetDoAutoEditFilter(bool Value) { FDoAutoEditFilter = Value; }
@@ -2072,15 +2472,15 @@ public:
     double ColumnStdDev(int ACol, int FromRow, int ToRow);
     // Distinct display texts, case ignored (an empty text counts).
     double ColumnDistinct(int ACol, int FromRow, int ToRow);
-    double ColumnCount(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double ColumnCount(int ACol, int FromRow, int ToRow);
     // What OnColumnCalc / OnGroupCalc answer; 0 without a handler.
-    double ColumnCustomCalc(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double ColumnCustomCalc(int ACol, int FromRow, int ToRow);
     double GroupCalcValue(int ACol, int FromRow, int ToRow);
     // The base cells of fromCol..toCol of a display row.
     double RowSum(int ARow, int fromCol, int toCol);
-    double RowAvg(int ARow, int fromCol, int toCol);
-    double RowMin(int ARow, int fromCol, int toCol);
-    double RowMax(int ARow, int fromCol, int toCol);
+    GRID_PUBLIC_INT double RowAvg(int ARow, int fromCol, int toCol);
+    GRID_PUBLIC_INT double RowMin(int ARow, int fromCol, int toCol);
+    GRID_PUBLIC_INT double RowMax(int ARow, int fromCol, int toCol);
     // Every cell of the (normalised) rectangle, rows as real rows; a text
     // that is no number raises ERirEvozError.
     double RectCalc(const TGridRect& GR, TCalcType CalcType);
@@ -2096,7 +2496,7 @@ public:
     // The export texts of the column (hidden rows included), each once, in
     // sorted order and in the form met first; CaseSensitive tells "a" and
     // "A" apart.
-    std::unique_ptr<TStringList> DistinctValues(int ACol, bool CaseSensitive);
+    GRID_PUBLIC_INT std::unique_ptr<TStringList> DistinctValues(int ACol, bool CaseSensitive);
     // The footer row's calculations (FloatingFooter in fsFixedLastRow),
     // for one column or, with -1, for all.
     virtual void CalcFooter(int ACol);
@@ -2137,11 +2537,12 @@ public:
     // synchronised partner, the platform's own row moves), runs SetRowEx.
     void SetRow(int Value) override { SetRowEx(Value); }
     // Row, then column (display column).
-    void GotoCell(int ACol, int ARow);
+    GRID_PUBLIC_INT void GotoCell(int ACol, int ARow) { GotoCell(ShownColOf(ACol), ShownRowOf(ARow)); }
+    void GotoCell(TDisplayCol ACol, TDisplayRow ARow);
     // Focuses the grid, goes to the cell and shows the in-place editor.
-    void EditCell(int ACol, int ARow);
+    GRID_PUBLIC_INT void EditCell(int ACol, int ARow);
     // The platform's move with the selection anchor, scrolling the cell into view.
-    void MoveFocusTo(int ACol, int ARow);
+    GRID_PUBLIC_INT void MoveFocusTo(int ACol, int ARow);
     // Per real row; the modified mark is drawn in column 0. A negative row
     // reads False and is not written. The grid's own code passes the typed
     // row.
@@ -2174,32 +2575,66 @@ public:
     // The cursor walk out of an editor: the display column beside Col in
     // the direction when it holds a control cell (check box, radio,
     // button), which takes the focus without an advance; -1 otherwise.
-    int ControlCellBeside(int Col, int Row, bool Forward);
+    GRID_PUBLIC_INT int ControlCellBeside(int Col, int Row, bool Forward)
+    {
+        return ControlCellBeside(ShownColOf(Col), ShownRowOf(Row), Forward);
+    }
+    int ControlCellBeside(TDisplayCol Col, TDisplayRow Row, bool Forward);
     // The walk on from the cell (Col, Row) along its row whatever the
     // advance order, forward from the last column of its merge span.
-    void WalkAlongRow(int Col, int Row, bool Forward);
-    virtual void MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward, bool Again,
-        bool ShowEditor);
+    GRID_PUBLIC_INT void WalkAlongRow(int Col, int Row, bool Forward)
+    {
+        WalkAlongRow(ShownColOf(Col), ShownRowOf(Row), Forward);
+    }
+    void WalkAlongRow(TDisplayCol Col, TDisplayRow Row, bool Forward);
+    GRID_PUBLIC_INT virtual void MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward,
+        bool Again, bool ShowEditor);
+    void MoveToNextCell(TDisplayCol ACol, TDisplayRow ARow, bool Force, bool AutoEdit, bool Forward, bool Again,
+        bool ShowEditor)
+    {
+        GRID_CALLS_PUBLIC_INT(MoveToNextCell(ACol.Value, ARow.Value, Force, AutoEdit, Forward, Again, ShowEditor));
+    }
     // The next cell after (ACol, ARow) in advance order that takes the
     // cursor; (-1, -1) when none.
-    TPoint NextAdvanceCell(int ACol, int ARow);
+    GRID_PUBLIC_INT TPoint NextAdvanceCell(int ACol, int ARow)
+    {
+        return NextAdvanceCell(ShownColOf(ACol), ShownRowOf(ARow));
+    }
+    TPoint NextAdvanceCell(TDisplayCol ACol, TDisplayRow ARow);
     // Display column. In editing mode an editable cell, otherwise any cell
     // that is not fixed; never a column of width 0; OnSelectCell has the
     // last word.
-    bool CellTakesCursor(int ACol, int ARow);
+    GRID_PUBLIC_INT bool CellTakesCursor(int ACol, int ARow)
+    {
+        return CellTakesCursor(ShownColOf(ACol), ShownRowOf(ARow));
+    }
+    bool CellTakesCursor(TDisplayCol ACol, TDisplayRow ARow);
     int FirstCursorCol();
     // The first / last column of the row that takes the cursor; -1 when none.
-    int FirstCellInRow(int ARow);
-    int LastCellInRow(int ARow);
+    GRID_PUBLIC_INT int FirstCellInRow(int ARow) { return FirstCellInRow(ShownRowOf(ARow)); }
+    int FirstCellInRow(TDisplayRow ARow);
+    GRID_PUBLIC_INT int LastCellInRow(int ARow) { return LastCellInRow(ShownRowOf(ARow)); }
+    int LastCellInRow(TDisplayRow ARow);
     // The nearest column (row) at or after the given one, in the direction
     // of the move, whose width (height) is not 0.
-    int StepToVisibleCol(int ACol);
-    int AdjacentVisibleCol(int ACol, bool Forward);
-    int AdjacentVisibleRow(int ARow);
+    GRID_PUBLIC_INT int StepToVisibleCol(int ACol) { return StepToVisibleCol(ShownColOf(ACol)); }
+    int StepToVisibleCol(TDisplayCol ACol);
+    GRID_PUBLIC_INT int AdjacentVisibleCol(int ACol, bool Forward)
+    {
+        return AdjacentVisibleCol(ShownColOf(ACol), Forward);
+    }
+    int AdjacentVisibleCol(TDisplayCol ACol, bool Forward);
+    GRID_PUBLIC_INT int AdjacentVisibleRow(int ARow) { return AdjacentVisibleRow(ShownRowOf(ARow)); }
+    int AdjacentVisibleRow(TDisplayRow ARow);
     // Stored column. Grid-level editing is on and the cell may be edited.
-    bool IsEditable(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsEditable(int ACol, int ARow) { return IsEditable(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool IsEditable(TRealCol ACol, TDisplayRow ARow);
     // A covered cell answers as its base; fixed cells are not editable.
-    bool IsCellEditable(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsCellEditable(int ACol, int ARow)
+    {
+        return IsCellEditable(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    bool IsCellEditable(TRealCol ACol, TDisplayRow ARow);
     // Enter, Esc and type-ahead (Navigation.AutoGotoWhenSorted).
     void KeyPress(char16_t& Key) override;
     // The keys the grid asks for: typed characters for type-ahead, and
@@ -2212,7 +2647,11 @@ public:
     virtual bool FocusCellControl(TWinControl* Control);
     // A left click inside the cell (and its release with WithMouseUp),
     // without the grid's OnMouseDown and OnMouseUp.
-    virtual void ClickCell(int ACol, int ARow, bool WithMouseUp);
+    GRID_PUBLIC_INT virtual void ClickCell(int ACol, int ARow, bool WithMouseUp);
+    void ClickCell(TDisplayCol ACol, TDisplayRow ARow, bool WithMouseUp)
+    {
+        GRID_CALLS_PUBLIC_INT(ClickCell(ACol.Value, ARow.Value, WithMouseUp));
+    }
     Char GetStartEditChar() const { return FStartEditChar; }
     int GetSearchTics() const { return FSearchTics; }
     void SetSearchTics(int Value) { FSearchTics = Value; }
@@ -2246,10 +2685,10 @@ public:
     void KeyUp(WORD& Key, TShiftState Shift) override;
     // The focus cell goes to the cell; the editor opens once the current
     // message has been handled ("GridEditShow" posted to the grid).
-    void LaunchEdit(int ACol, int ARow);
+    GRID_PUBLIC_INT void LaunchEdit(int ACol, int ARow);
     // The next cell after an edit: the filter row's next column editor, or
     // the advance to the next cell.
-    virtual void NextEdit(int ACol, int ARow, bool AForward);
+    GRID_PUBLIC_INT virtual void NextEdit(int ACol, int ARow, bool AForward);
     // Asks the cell change query again for the focus cell.
     void Select();
     // The fixed right columns that are not hidden.
@@ -2422,7 +2861,7 @@ public:
     GRID_PUBLIC_INT TDateTime GetDateTimes(int c, int r);
     GRID_PUBLIC_INT void SetDateTimes(int c, int r, TDateTime Value);
     // FloatFormat, or OnGetFloatFormat's format when it says the cell is a float.
-    virtual String GetFloatFormat(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual String GetFloatFormat(int ACol, int ARow);
     // Every occurrence of Text outside tags wrapped in <hi> / <e>, and the tags removed.
     String HilightText(bool DoCase, const String& S, const String& Text);
     String MarkText(bool DoCase, const String& S, const String& Text);
@@ -2430,28 +2869,29 @@ public:
     String UnMarkText(const String& S);
     // Over the base cells of a cell, column, row or the grid (DoFixed: the
     // fixed lines too); a cell is written only when its text changes.
-    void HilightInCell(bool DoCase, int Col, int Row, const String& HiText, bool FullText);
-    void HilightInCol(bool DoFixed, bool DoCase, int Col, const String& HiText, bool FullText);
-    void HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText, bool FullText);
+    GRID_PUBLIC_INT void HilightInCell(bool DoCase, int Col, int Row, const String& HiText, bool FullText);
+    GRID_PUBLIC_INT void HilightInCol(bool DoFixed, bool DoCase, int Col, const String& HiText, bool FullText);
+    GRID_PUBLIC_INT void HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText, bool FullText);
     void HilightInGrid(bool DoFixed, bool DoCase, const String& HiText, bool FullText);
-    void MarkInCell(bool DoCase, int Col, int Row, const String& HiText);
-    void MarkInCol(bool DoFixed, bool DoCase, int Col, const String& HiText);
-    void MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText);
+    GRID_PUBLIC_INT void MarkInCell(bool DoCase, int Col, int Row, const String& HiText);
+    GRID_PUBLIC_INT void MarkInCol(bool DoFixed, bool DoCase, int Col, const String& HiText);
+    GRID_PUBLIC_INT void MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText);
     void MarkInGrid(bool DoFixed, bool DoCase, const String& HiText);
     // The tags off again; entities of the processed texts become characters.
-    void UnHilightInCell(int Col, int Row);
-    void UnHilightInCol(bool DoFixed, int Col);
-    void UnHilightInRow(bool DoFixed, int Row);
+    GRID_PUBLIC_INT void UnHilightInCell(int Col, int Row);
+    GRID_PUBLIC_INT void UnHilightInCol(bool DoFixed, int Col);
+    GRID_PUBLIC_INT void UnHilightInRow(bool DoFixed, int Row);
     void UnHilightInGrid(bool DoFixed);
-    void UnMarkInCell(int Col, int Row);
-    void UnMarkInCol(bool DoFixed, int Col);
-    void UnMarkInRow(bool DoFixed, int Row);
+    GRID_PUBLIC_INT void UnMarkInCell(int Col, int Row);
+    GRID_PUBLIC_INT void UnMarkInCol(bool DoFixed, int Col);
+    GRID_PUBLIC_INT void UnMarkInRow(bool DoFixed, int Row);
     void UnMarkInGrid(bool DoFixed);
     // Through CellChecker; True without one, or when the texts pass.
-    bool CheckCell(int Col, int Row);
-    bool CheckCells(int FromCol, int FromRow, int ToCol, int ToRow);
-    bool CheckCol(bool DoFixed, int Col);
-    bool CheckRow(bool DoFixed, int Row);
+    GRID_PUBLIC_INT bool CheckCell(int Col, int Row) { return CheckCell(StoredColOf(Col), ShownRowOf(Row)); }
+    bool CheckCell(TRealCol Col, TDisplayRow Row);
+    GRID_PUBLIC_INT bool CheckCells(int FromCol, int FromRow, int ToCol, int ToRow);
+    GRID_PUBLIC_INT bool CheckCol(bool DoFixed, int Col);
+    GRID_PUBLIC_INT bool CheckRow(bool DoFixed, int Row);
     bool CheckGrid(bool DoFixed);
     // Generated values into every cell or the data cells, then the footer.
     void TextFill(bool DoFixed, const String& Txt);
@@ -2489,7 +2929,7 @@ public:
     virtual String GetCurrentCell();
     virtual void SetCurrentCell(const String& Value);
     virtual String CurrentCellDisplayText();
-    virtual String CellRawText(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual String CellRawText(int ACol, int ARow);
     virtual void StoreCurrentCellText(const String& Value);
     bool GetVirtualEdit() const { return FVirtualEdit; }
     void SetVirtualEdit(bool Value) { FVirtualEdit = Value; }
@@ -2499,18 +2939,19 @@ public:
     void SetEditText(int ACol, int ARow, const String& Value) override;
     // A scroll-bar cell follows the height of its text.
     void CellTextChanged(int ACol, int ARow) override;
-    int GetLinesInCell(int c, int r);
+    GRID_PUBLIC_INT int GetLinesInCell(int c, int r);
     // "://" or "mailto:" in the text.
-    bool HasHyperlink(int i, int j);
-    bool HasHTMLForm(int ACol, int ARow);
+    GRID_PUBLIC_INT bool HasHyperlink(int i, int j);
+    GRID_PUBLIC_INT bool HasHTMLForm(int ACol, int ARow) { return HasHTMLForm(StoredColOf(ACol), ShownRowOf(ARow)); }
+    bool HasHTMLForm(TRealCol ACol, TDisplayRow ARow);
     // The first link of the text in lower case, up to a closing quote.
-    String GetHyperlink(int c, int r);
+    GRID_PUBLIC_INT String GetHyperlink(int c, int r);
     // The link as written and, for a link tag, its anchor text.
-    void GetHyperlinkDetails(int i, int j, String& URL, String& Text);
+    GRID_PUBLIC_INT void GetHyperlinkDetails(int i, int j, String& URL, String& Text);
     // The value of a mini-HTML form control of the cell.
-    String GetControlValues(int c, int r, const String& ID);
-    void SetControlValues(int c, int r, const String& ID, const String& Value);
-    void RichToCell(int Col, int Row, TCustomRichEdit* Richeditor);
+    GRID_PUBLIC_INT String GetControlValues(int c, int r, const String& ID);
+    GRID_PUBLIC_INT void SetControlValues(int c, int r, const String& ID, const String& Value);
+    GRID_PUBLIC_INT void RichToCell(int Col, int Row, TCustomRichEdit* Richeditor);
     // Columns whose equal neighbouring texts merge by themselves.
     TIntList* GetMergedColumns() const { return FMergedColumns.get(); }
     // Records the order as it stands (identity) and the column widths.
@@ -2518,7 +2959,7 @@ public:
     // MergedColumns changed: every column split, then the listed ones merged.
     virtual void MergedColumnsChanged();
     // The stored column at a position of the recorded order.
-    int ColumnAtPosition(int ACol);
+    GRID_PUBLIC_INT int ColumnAtPosition(int ACol);
     // The first stored column whose row-0 text is AValue (case matters); -1 when none.
     int ColumnByHeader(const String& AValue);
     // Shows all columns and moves them back to the recorded order.
@@ -2527,31 +2968,79 @@ public:
 
     // ---- [window] event dispatch (DedOzovedUradEvents.cpp) ----
     // Each gives the grid's part of the answer and then fires its event.
-    virtual void DoCanSort(int ACol, bool& DoSort);
+    GRID_PUBLIC_INT virtual void DoCanSort(int ACol, bool& DoSort);
+    void DoCanSort(TRealCol ACol, bool& DoSort)
+    {
+        GRID_CALLS_PUBLIC_INT(DoCanSort(ACol.Value, DoSort));
+    }
     virtual void DoSearchFooterAction(const String& Value, int ACol, int ARow, TSearchAction SearchAction);
     virtual String DoSearchFooterSearch(const String& Value);
     virtual void DoSearchFooterSearchEnd(bool& ContinueFromStart);
-    virtual void DoButtonClick(int ACol, int ARow);
-    // Then the row takes the height the cell asks for in that state.
-    virtual void DoExpandClick(int ACol, int ARow, bool Expanded);
-    virtual void DoComboCloseUp(int ARow, int ACol);
-    virtual void DoComboDropDown(int ARow, int ACol);
+    GRID_PUBLIC_INT virtual void DoButtonClick(int ACol, int ARow);
+    void DoButtonClick(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        GRID_CALLS_PUBLIC_INT(DoButtonClick(ACol.Value, ARow.Value));
+    }
+    // ACol the column in view. Then the row takes the height the cell asks
+    // for in that state.
+    GRID_PUBLIC_INT virtual void DoExpandClick(int ACol, int ARow, bool Expanded);
+    void DoExpandClick(TDisplayCol ACol, TDisplayRow ARow, bool Expanded)
+    {
+        GRID_CALLS_PUBLIC_INT(DoExpandClick(ACol.Value, ARow.Value, Expanded));
+    }
+    GRID_PUBLIC_INT virtual void DoComboCloseUp(int ARow, int ACol);
+    void DoComboCloseUp(TDisplayRow ARow, TRealCol ACol)
+    {
+        GRID_CALLS_PUBLIC_INT(DoComboCloseUp(ARow.Value, ACol.Value));
+    }
+    GRID_PUBLIC_INT virtual void DoComboDropDown(int ARow, int ACol);
+    void DoComboDropDown(TDisplayRow ARow, TRealCol ACol)
+    {
+        GRID_CALLS_PUBLIC_INT(DoComboDropDown(ARow.Value, ACol.Value));
+    }
     // The cell scroll bar moved: OnScrollCell with its cell, position and range.
     virtual void DoScrollCell();
     // A cursor other than the grid's shows at once.
-    virtual void DoGetCellCursor(int ACol, int ARow, int X, int Y);
+    GRID_PUBLIC_INT virtual void DoGetCellCursor(int ACol, int ARow, int X, int Y);
+    void DoGetCellCursor(TDisplayCol ACol, TDisplayRow ARow, int X, int Y)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetCellCursor(ACol.Value, ARow.Value, X, Y));
+    }
     // OnGridHint (copied into OfficeHint's notes), OnGridWideHint (a wide
     // hint replaces Hint in its wide-cell encoding), OnOfficeHint.
-    virtual void GetCellHint(int ACol, int ARow, String& Hint, String& WideHint);
-    virtual void DoGetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
-    virtual void DoGetFormat(int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix);
+    GRID_PUBLIC_INT virtual void GetCellHint(int ACol, int ARow, String& Hint, String& WideHint);
+    void GetCellHint(TDisplayCol ACol, TDisplayRow ARow, String& Hint, String& WideHint)
+    {
+        GRID_CALLS_PUBLIC_INT(GetCellHint(ACol.Value, ARow.Value, Hint, WideHint));
+    }
+    GRID_PUBLIC_INT virtual void DoGetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
+    void DoGetCellPrintBorder(TRealCol ACol, TDisplayRow ARow, TPen* APen, TCellBorders& Borders)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetCellPrintBorder(ACol.Value, ARow.Value, APen, Borders));
+    }
+    GRID_PUBLIC_INT virtual void DoGetFormat(int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix);
+    void DoGetFormat(TRealCol ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetFormat(ACol.Value, AStyle, aPrefix, aSuffix));
+    }
     // True when OnGetEditorType answers edNone (asked with edNormal).
-    virtual bool IsEditorNone(int ACol, int ARow, TEditorType& AEditor);
-    virtual void DoFilterEditUpdate(int ACol, const String& Condition, TFilterType FilterType);
+    GRID_PUBLIC_INT virtual bool IsEditorNone(int ACol, int ARow, TEditorType& AEditor);
+    bool IsEditorNone(TRealCol ACol, TDisplayRow ARow, TEditorType& AEditor)
+    {
+        bool Result;
+        GRID_CALLS_PUBLIC_INT(Result = IsEditorNone(ACol.Value, ARow.Value, AEditor));
+        return Result;
+    }
+    GRID_PUBLIC_INT virtual void DoFilterEditUpdate(int ACol, const String& Condition, TFilterType FilterType);
+    void DoFilterEditUpdate(TRealCol ACol, const String& Condition, TFilterType FilterType)
+    {
+        GRID_CALLS_PUBLIC_INT(DoFilterEditUpdate(ACol.Value, Condition, FilterType));
+    }
     virtual String GetCheckTrueText(int ACol, int ARow);
     virtual String GetCheckFalseText(int ACol, int ARow);
     // Navigation passes over the cell (display column).
-    bool MustSkip(int ACol, int ARow);
+    GRID_PUBLIC_INT bool MustSkip(int ACol, int ARow) { return MustSkip(ShownColOf(ACol), ShownRowOf(ARow)); }
+    bool MustSkip(TDisplayCol ACol, TDisplayRow ARow);
     void ClickCurrentCellButton();
     // Handlers for the date editors and the in-place rich editor (bound
     // when those editors are made). The picker's value comes in as read
@@ -2599,11 +3088,21 @@ public:
     // text inset, room for always-visible editor buttons (and 17 more pixels
     // with SB), as plain, mini-HTML, rich or rotated text; VS wraps it to
     // the cell's width. ACol is a display column.
-    TSize GetCellTextSize(int ACol, int ARow, bool VS, bool SB);
+    GRID_PUBLIC_INT TSize GetCellTextSize(int ACol, int ARow, bool VS, bool SB)
+    {
+        return GetCellTextSize(ShownColOf(ACol), ShownRowOf(ARow), VS, SB);
+    }
+    TSize GetCellTextSize(TDisplayCol ACol, TDisplayRow ARow, bool VS, bool SB);
     // ACol display column, RCol the stored column of the text. Unbounded
     // lifts the right edge; WrapToWidth measures as drawn with word breaks,
     // otherwise line by line; Reserve keeps 17 pixels free on the right.
-    void MeasureCellText(int ACol, int RCol, int ARow, bool Unbounded, bool WrapToWidth, bool Reserve, TSize& Size);
+    GRID_PUBLIC_INT void MeasureCellText(int ACol, int RCol, int ARow, bool Unbounded, bool WrapToWidth,
+        bool Reserve, TSize& Size)
+    {
+        MeasureCellText(ShownColOf(ACol), StoredColOf(RCol), ShownRowOf(ARow), Unbounded, WrapToWidth, Reserve, Size);
+    }
+    void MeasureCellText(TDisplayCol ACol, TRealCol RCol, TDisplayRow ARow, bool Unbounded, bool WrapToWidth,
+        bool Reserve, TSize& Size);
 
     // ---- [paint] auto-sizing and stretching (DedOzovedUradAutoSize.cpp) ----
     // Every normal column (or every column) as wide as its widest content
@@ -2611,13 +3110,23 @@ public:
     // MaxColWidth.
     virtual void AutoSizeColumns(bool DoFixedCols, int Padding);
     void AutoGrowColumns(bool DoFixedCols, int Padding);
-    void AutoSizeCol(int ACol, int Padding);
-    void AutoGrowCol(int ACol, int Padding);
-    void FitColumnWidth(int ACol, bool GrowOnly);
+    GRID_PUBLIC_INT void AutoSizeCol(int ACol, int Padding) { AutoSizeCol(ShownColOf(ACol), Padding); }
+    void AutoSizeCol(TDisplayCol ACol, int Padding);
+    GRID_PUBLIC_INT void AutoGrowCol(int ACol, int Padding);
+    GRID_PUBLIC_INT void FitColumnWidth(int ACol, bool GrowOnly);
     void AutoSizeRows(bool DoFixedRows, int Padding);
-    void AutoSizeRow(int ARow, int Padding);
-    void FitRowHeight(int ARow, bool GrowOnly, int Margin);
-    void FitRowHeightToLines(int ARow, int Lines, int Extra);
+    GRID_PUBLIC_INT void AutoSizeRow(int ARow, int Padding) { AutoSizeRow(ShownRowOf(ARow), Padding); }
+    void AutoSizeRow(TDisplayRow ARow, int Padding);
+    GRID_PUBLIC_INT void FitRowHeight(int ARow, bool GrowOnly, int Margin)
+    {
+        FitRowHeight(ShownRowOf(ARow), GrowOnly, Margin);
+    }
+    void FitRowHeight(TDisplayRow ARow, bool GrowOnly, int Margin);
+    GRID_PUBLIC_INT void FitRowHeightToLines(int ARow, int Lines, int Extra)
+    {
+        FitRowHeightToLines(ShownRowOf(ARow), Lines, Extra);
+    }
+    void FitRowHeightToLines(TDisplayRow ARow, int Lines, int Extra);
     void AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY);
     // The columns fill the grid's width, in proportion to their widths.
     void AutoFitColumns(bool DoFixedCells);
@@ -2654,6 +3163,9 @@ public:
     // GroupCountFormat that cannot format the count leaves the text as it
     // is).
     void FormatDisplayText(int ACol, int ARow, String& Value) override;
+    // The same for a stored row out of view (the hooks get its stored row):
+    // what belongs to a row in view, a header's count, is not added.
+    void FormatStoredRowText(int ACol, TRealRow ARow, String& Value);
     // Repaints only while URLShow draws links.
     TColor GetURLColor() const { return FURLColor; }
     void SetURLColor(TColor Value);
@@ -2664,13 +3176,17 @@ public:
     // Each fires its event (CanAdd / CanInsert preset by the caller).
     virtual void CanAddRow(bool& CanAdd);
     virtual void CanAddCol(bool& CanAdd);
-    virtual void CanInsertRow(int ARow, bool& CanInsert);
+    GRID_PUBLIC_INT virtual void CanInsertRow(int ARow, bool& CanInsert);
     // The colour and image picker editors report a choice for the focus cell.
     virtual void ColorSelected(TColor AColor, const String& AValue);
     virtual void ImageSelected(int AIndex);
     // The fixed cells of both cells' columns and rows, so the active-header
     // look follows the focus.
-    void RepaintActiveHeaders(int ACol1, int ARow1, int ACol2, int ARow2);
+    GRID_PUBLIC_INT void RepaintActiveHeaders(int ACol1, int ARow1, int ACol2, int ARow2)
+    {
+        RepaintActiveHeaders(ShownColOf(ACol1), ShownRowOf(ARow1), ShownColOf(ACol2), ShownRowOf(ARow2));
+    }
+    void RepaintActiveHeaders(TDisplayCol ACol1, TDisplayRow ARow1, TDisplayCol ACol2, TDisplayRow ARow2);
     // The control itself when it is a form, else its first parent form.
     static TCustomForm* ParentFormOf(TControl* AControl);
     // The hover-button window's mouse leave: hides it.
@@ -2686,7 +3202,8 @@ public:
 
     // ---- [input] repaint services and the focus cell (DedOzovedUradSelection.cpp) ----
     // Column ACol in the rows in view (fixed rows not included).
-    void RepaintCol(int ACol);
+    GRID_PUBLIC_INT void RepaintCol(int ACol) { RepaintCol(ShownColOf(ACol)); }
+    void RepaintCol(TDisplayCol ACol);
     // A rectangle of cells (Left, Top, Right, Bottom); any negative
     // coordinate repaints nothing, a rectangle out of view the whole grid.
     void RepaintRect(const TRect& R);
@@ -2709,8 +3226,12 @@ public:
     bool GetSelHidden() const { return FSelHidden; }
     // Runs the may-select query for the focus cell again.
     void UpdateEditMode();
-    void SelectRange(int FromCol, int ToCol, int FromRow, int ToRow);
-    void SelectCells(int FromCol, int FromRow, int ToCol, int ToRow);
+    GRID_PUBLIC_INT void SelectRange(int FromCol, int ToCol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT void SelectCells(int FromCol, int FromRow, int ToCol, int ToRow)
+    {
+        SelectCells(ShownColOf(FromCol), ShownRowOf(FromRow), ShownColOf(ToCol), ShownRowOf(ToRow));
+    }
+    void SelectCells(TDisplayCol FromCol, TDisplayRow FromRow, TDisplayCol ToCol, TDisplayRow ToRow);
     // Disjunct row flags, by display row (by real row with
     // RowSelectPersistent). Reading past the flags answers False; without
     // RowSelectPersistent a row outside the grid raises ERirEvozError. The
@@ -2722,13 +3243,16 @@ public:
     // Disjunct column flags and cells, by display column; the grid keeps
     // them by stored column, so a column hidden or shown beside them leaves
     // them on their cells.
-    bool GetColSelect(int ACol);
-    void SetColSelect(int ACol, bool Value);
-    void SelectRows(int RowIndex, int RCount);
-    void UnSelectRows(int RowIndex, int RCount);
+    GRID_PUBLIC_INT bool GetColSelect(int ACol) { return GetColSelect(ShownColOf(ACol)); }
+    bool GetColSelect(TDisplayCol ACol);
+    GRID_PUBLIC_INT void SetColSelect(int ACol, bool Value) { SetColSelect(ShownColOf(ACol), Value); }
+    void SetColSelect(TDisplayCol ACol, bool Value);
+    GRID_PUBLIC_INT void SelectRows(int RowIndex, int RCount) { SelectRows(ShownRowOf(RowIndex), RCount); }
+    void SelectRows(TDisplayRow RowIndex, int RCount);
+    GRID_PUBLIC_INT void UnSelectRows(int RowIndex, int RCount);
     void SelectAll();
-    void SelectCols(int ColIndex, int CCount);
-    void UnSelectCols(int ColIndex, int CCount);
+    GRID_PUBLIC_INT void SelectCols(int ColIndex, int CCount);
+    GRID_PUBLIC_INT void UnSelectCols(int ColIndex, int CCount);
     void ResetRowSelectList();
     void ClearRowSelect();
     void ClearColSelect();
@@ -2746,7 +3270,8 @@ public:
     TGridCoord GetSelectedCell(int i) const;
     int GetSelectedCellsCount();
     void ClearSelectedCells();
-    bool IsSelected(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsSelected(int ACol, int ARow) { return IsSelected(ShownColOf(ACol), ShownRowOf(ARow)); }
+    bool IsSelected(TDisplayCol ACol, TDisplayRow ARow);
     // The selected cells' display texts, TAB between cells, CR LF after
     // rows (not after the last one of a range).
     String SelectedText();
@@ -2763,20 +3288,30 @@ public:
 
     // ---- [store] hiding rows and columns (DedOzovedUradHiding.cpp) ----
     // Real columns. The last visible column never goes.
-    void HideColumns(int FromCol, int ToCol);
-    void HideColumn(int ColIndex) { HideColumns(ColIndex, ColIndex); }
-    void UnHideColumns(int FromCol, int ToCol);
-    void UnHideColumn(int ColIndex) { UnHideColumns(ColIndex, ColIndex); }
+    GRID_PUBLIC_INT void HideColumns(int FromCol, int ToCol) { HideColumns(StoredColOf(FromCol), StoredColOf(ToCol)); }
+    void HideColumns(TRealCol FromCol, TRealCol ToCol);
+    GRID_PUBLIC_INT void HideColumn(int ColIndex) { HideColumn(StoredColOf(ColIndex)); }
+    void HideColumn(TRealCol ColIndex) { HideColumns(ColIndex, ColIndex); }
+    GRID_PUBLIC_INT void UnHideColumns(int FromCol, int ToCol)
+    {
+        UnHideColumns(StoredColOf(FromCol), StoredColOf(ToCol));
+    }
+    void UnHideColumns(TRealCol FromCol, TRealCol ToCol);
+    GRID_PUBLIC_INT void UnHideColumn(int ColIndex) { UnHideColumn(StoredColOf(ColIndex)); }
+    void UnHideColumn(TRealCol ColIndex) { UnHideColumns(ColIndex, ColIndex); }
     virtual void UnHideColumnsAll();
     // Real rows; the store stays sorted by Idx.
-    void HideRows(int FromRow, int ToRow);
-    void HideRow(int RowIndex) { HideRows(RowIndex, RowIndex); }
+    GRID_PUBLIC_INT void HideRows(int FromRow, int ToRow) { HideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
+    void HideRows(TRealRow FromRow, TRealRow ToRow);
+    GRID_PUBLIC_INT void HideRow(int RowIndex) { HideRow(StoredRowOf(RowIndex)); }
+    void HideRow(TRealRow RowIndex) { HideRows(RowIndex, RowIndex); }
     // One filter level of display rows (ascending): hidden or suppressed
     // by FilterType; one row always stays in view.
     void HideRowList(TIntList* RowList);
-    void HideRowsEx(int FromRow, int ToRow);
-    void UnHideRow(int RowIndex);
-    void UnHideRows(int FromRow, int ToRow);
+    GRID_PUBLIC_INT void HideRowsEx(int FromRow, int ToRow);
+    GRID_PUBLIC_INT void UnHideRow(int RowIndex);
+    GRID_PUBLIC_INT void UnHideRows(int FromRow, int ToRow) { UnHideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
+    void UnHideRows(TRealRow FromRow, TRealRow ToRow);
     virtual void UnHideRowsAll();
     // The rows of the latest filter level back in their places; rows
     // hidden otherwise stay stored.
@@ -2785,13 +3320,24 @@ public:
     void HideUnSelectedRows();
     // Takes Count display rows out of the platform grid keeping footers,
     // focus, selection and heights in step; Remove: they are deleted.
-    void HideRowRange(int RowIndex, int Count, bool Remove);
-    void SuppressColumn(int ColIndex);
-    void SuppressRow(int RowIndex);
-    void SuppressRows(int FromRow, int ToRow);
-    void UnSuppressColumn(int ColIndex);
-    void UnSuppressRow(int RowIndex);
-    void UnSuppressRows(int FromRow, int ToRow);
+    GRID_PUBLIC_INT void HideRowRange(int RowIndex, int Count, bool Remove)
+    {
+        HideRowRange(ShownRowOf(RowIndex), Count, Remove);
+    }
+    void HideRowRange(TDisplayRow RowIndex, int Count, bool Remove);
+    GRID_PUBLIC_INT void SuppressColumn(int ColIndex) { SuppressColumn(ShownColOf(ColIndex)); }
+    void SuppressColumn(TDisplayCol ColIndex);
+    GRID_PUBLIC_INT void SuppressRow(int RowIndex) { SuppressRow(ShownRowOf(RowIndex)); }
+    void SuppressRow(TDisplayRow RowIndex);
+    GRID_PUBLIC_INT void SuppressRows(int FromRow, int ToRow) { SuppressRows(ShownRowOf(FromRow), ShownRowOf(ToRow)); }
+    void SuppressRows(TDisplayRow FromRow, TDisplayRow ToRow);
+    GRID_PUBLIC_INT void UnSuppressColumn(int ColIndex);
+    GRID_PUBLIC_INT void UnSuppressRow(int RowIndex);
+    GRID_PUBLIC_INT void UnSuppressRows(int FromRow, int ToRow)
+    {
+        UnSuppressRows(ShownRowOf(FromRow), ShownRowOf(ToRow));
+    }
+    void UnSuppressRows(TDisplayRow FromRow, TDisplayRow ToRow);
     void UnSuppressAllColumns();
     void UnSuppressAllRows();
     void UnSuppressAllOpenRows();
@@ -2807,7 +3353,11 @@ public:
     // ---- [input] scrolling and scroll bars (DedOzovedUradScrolling.cpp) ----
     // Brings the cell into view (and makes it the focus where it is a
     // normal cell); indexes at the counts do nothing.
-    void ScrollInView(int ColIndex, int RowIndex, TScrollPosition Position);
+    GRID_PUBLIC_INT void ScrollInView(int ColIndex, int RowIndex, TScrollPosition Position)
+    {
+        ScrollInView(ShownColOf(ColIndex), ShownRowOf(RowIndex), Position);
+    }
+    void ScrollInView(TDisplayCol ColIndex, TDisplayRow RowIndex, TScrollPosition Position);
     int GetTopRow() const { return TBaseGrid::GetTopRow(); }
     // Ignored outside FixedRows .. RowCount - 1.
     void SetTopRow(int Value) override;
@@ -2845,17 +3395,30 @@ public:
     // ---- [store] row and column structure (DedOzovedUradRowOps.cpp, DedOzovedUradColOps.cpp) ----
     // Display rows. Inserted rows are empty with the default height; rows
     // stored as hidden below the insertion point keep their real index.
-    virtual void InsertRows(int RowIndex, int RCount, bool UpdateCellControls = true);
+    GRID_PUBLIC_INT virtual void InsertRows(int RowIndex, int RCount, bool UpdateCellControls = true);
+    void InsertRows(TDisplayRow RowIndex, int RCount, bool UpdateCellControls = true)
+    {
+        GRID_CALLS_PUBLIC_INT(InsertRows(RowIndex.Value, RCount, UpdateCellControls));
+    }
     void AddRow();
     virtual void AppendGridRow() { SetRowCount(GetRowCount() + 1); }
     // Removes the rows that exist of RowIndex .. RowIndex + RCount - 1 with
     // their properties, cell controls and flags; under a filter, from the
     // unfiltered grid.
-    virtual void RemoveRows(int RowIndex, int RCount);
+    GRID_PUBLIC_INT virtual void RemoveRows(int RowIndex, int RCount);
+    void RemoveRows(TDisplayRow RowIndex, int RCount) { GRID_CALLS_PUBLIC_INT(RemoveRows(RowIndex.Value, RCount)); }
     // The removal itself, of display rows as they stand.
-    virtual void DeleteRowsCore(int RowIndex, int RCount);
-    virtual void RemoveRowsEx(int RowIndex, int RCount);
-    virtual void DeleteDisplayRows(int RowIndex, int RCount);
+    GRID_PUBLIC_INT virtual void DeleteRowsCore(int RowIndex, int RCount);
+    void DeleteRowsCore(TDisplayRow RowIndex, int RCount)
+    {
+        GRID_CALLS_PUBLIC_INT(DeleteRowsCore(RowIndex.Value, RCount));
+    }
+    GRID_PUBLIC_INT virtual void RemoveRowsEx(int RowIndex, int RCount);
+    GRID_PUBLIC_INT virtual void DeleteDisplayRows(int RowIndex, int RCount);
+    void DeleteDisplayRows(TDisplayRow RowIndex, int RCount)
+    {
+        GRID_CALLS_PUBLIC_INT(DeleteDisplayRows(RowIndex.Value, RCount));
+    }
     // Display rows, ascending, in one pass; the rows that stay keep their
     // raw texts and properties.
     void RemoveRowList(TIntList* RowList);
@@ -2864,21 +3427,29 @@ public:
     void RemoveUnSelectedRows();
     // Keeps the first row of each group of equal display texts in column
     // ACol (display column); DoCase compares case-sensitively.
-    void RemoveDuplicates(int ACol, bool DoCase);
+    GRID_PUBLIC_INT void RemoveDuplicates(int ACol, bool DoCase);
     void MoveRow(int FromIndex, int ToIndex) override;
     void MoveRows(int FromIndex, int ToIndex, int Count);
-    void SwapRows(int ARow1, int ARow2);
-    virtual void SortSwapRows(int ARow1, int ARow2);
+    GRID_PUBLIC_INT void SwapRows(int ARow1, int ARow2);
+    GRID_PUBLIC_INT virtual void SortSwapRows(int ARow1, int ARow2);
+    void SortSwapRows(TDisplayRow ARow1, TDisplayRow ARow2)
+    {
+        GRID_CALLS_PUBLIC_INT(SortSwapRows(ARow1.Value, ARow2.Value));
+    }
     // Stored (real) columns.
-    virtual void InsertCols(int ColIndex, int CCount);
-    void AddColumn() { InsertCols(GetColCount(), 1); }
-    virtual void RemoveCols(int ColIndex, int CCount);
+    GRID_PUBLIC_INT virtual void InsertCols(int ColIndex, int CCount);
+    void InsertCols(TRealCol ColIndex, int CCount) { GRID_CALLS_PUBLIC_INT(InsertCols(ColIndex.Value, CCount)); }
+    // The new column goes in after the columns in view (before hidden ones
+    // that end the store), so it shows as the last column.
+    void AddColumn() { InsertCols(StoredColOf(GetColCount()), 1); }
+    GRID_PUBLIC_INT virtual void RemoveCols(int ColIndex, int CCount);
+    void RemoveCols(TRealCol ColIndex, int CCount) { GRID_CALLS_PUBLIC_INT(RemoveCols(ColIndex.Value, CCount)); }
     void RemoveSelectedCols();
     void RemoveUnSelectedCols();
     // Display columns, through the platform's column move.
     void MoveColumn(int FromIndex, int ToIndex) override;
-    void SwapColumns(int ACol1, int ACol2);
-    void MergeCols(int ColIndex1, int ColIndex2, const String& Separator);
+    GRID_PUBLIC_INT void SwapColumns(int ACol1, int ACol2);
+    GRID_PUBLIC_INT void MergeCols(int ColIndex1, int ColIndex2, const String& Separator);
     // Raw texts and object slots of two cells; nothing repaints.
     void SwapCells(TGridCoord FromCell, TGridCoord ToCell);
     // Counters of the sort.
@@ -3014,9 +3585,19 @@ public:
     // The room the object takes beside or above the text on Canvas (X
     // width, Y height); Zoom divides text-derived widths, Margin comes off
     // the height pictures get.
-    virtual void CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, int Margin, double Zoom, TPoint& Result);
+    GRID_PUBLIC_INT virtual void CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, int Margin, double Zoom,
+        TPoint& Result);
+    void CellGraphicCanvasSize(TCanvas* Canvas, TRealCol ACol, TDisplayRow ARow, int Margin, double Zoom,
+        TPoint& Result)
+    {
+        GRID_CALLS_PUBLIC_INT(CellGraphicCanvasSize(Canvas, ACol.Value, ARow.Value, Margin, Zoom, Result));
+    }
     // The natural size of the object for printing, pictures fitted into W x H.
-    virtual void CellGraphicPrintSize(int ACol, int ARow, int W, int H, double Zoom, TPoint& Result);
+    GRID_PUBLIC_INT virtual void CellGraphicPrintSize(int ACol, int ARow, int W, int H, double Zoom, TPoint& Result);
+    void CellGraphicPrintSize(TRealCol ACol, TDisplayRow ARow, int W, int H, double Zoom, TPoint& Result)
+    {
+        GRID_CALLS_PUBLIC_INT(CellGraphicPrintSize(ACol.Value, ARow.Value, W, H, Zoom, Result));
+    }
     // Set by a toggled check box (and later by edits); the application clears it.
     bool GetGridModified() const { return FGridModified; }
     void SetGridModified(bool Value) { FGridModified = Value; }
@@ -3024,7 +3605,11 @@ public:
     bool GetNarrowDownActive() const { return FNarrowDownActive; }
     void SetNarrowDownActive(bool Value) { FNarrowDownActive = Value; }
     // The position of the base cell's scroll bar (repaints the cell).
-    virtual void SetScrollPosition(int ACol, int ARow, int Position);
+    GRID_PUBLIC_INT virtual void SetScrollPosition(int ACol, int ARow, int Position);
+    void SetScrollPosition(TRealCol ACol, TDisplayRow ARow, int Position)
+    {
+        GRID_CALLS_PUBLIC_INT(SetScrollPosition(ACol.Value, ARow.Value, Position));
+    }
 
     // ---- [objects] check boxes (DedOzovedUradCheckBoxes.cpp) ----
     // Plain boxes keep their state in the object, data and virtual boxes in
@@ -3798,9 +4383,17 @@ public:
     // The cell change query: may (ACol, ARow) become the focus cell.
     bool SelectCell(int ACol, int ARow) override;
     // OnColChanging, OnRowChanging, OnCellChanging in that order.
-    virtual void CellChanging(int NewCol, int NewRow, bool& Allow);
+    GRID_PUBLIC_INT virtual void CellChanging(int NewCol, int NewRow, bool& Allow);
+    void CellChanging(TDisplayCol NewCol, TDisplayRow NewRow, bool& Allow)
+    {
+        GRID_CALLS_PUBLIC_INT(CellChanging(NewCol.Value, NewRow.Value, Allow));
+    }
     // The focus cell as an edit starts from it (display column).
-    virtual void SaveOldCell(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual void SaveOldCell(int ACol, int ARow);
+    void SaveOldCell(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        GRID_CALLS_PUBLIC_INT(SaveOldCell(ACol.Value, ARow.Value));
+    }
     int GetOldCol() const { return FOldCol; }
     int GetOldRow() const { return FOldRow; }
     const String& GetOldCellText() const { return FOldCellText; }
@@ -3920,19 +4513,29 @@ public:
     bool CanEditShow() override { return CanShowInplaceEdit(); }
     bool CanShowInplaceEdit();
     // Shows the control of EditControl on the cell (display column).
-    void ShowEditorControl(int ACol, int ARow);
+    GRID_PUBLIC_INT void ShowEditorControl(int ACol, int ARow)
+    {
+        ShowEditorControl(ShownColOf(ACol), ShownRowOf(ARow));
+    }
+    void ShowEditorControl(TDisplayCol ACol, TDisplayRow ARow);
     // Under MouseActions.RangeSelectAndEdit: editing on, then F2.
     void ShowCellEdit();
     // Stores the focus cell's editor value without hiding the text editor.
     void HideCellEdit();
     // Reads the editor control of EditControl and writes the cell (display
     // column), then hides the control and ends the edit.
-    void StoreEditorValue(int ACol, int ARow);
+    GRID_PUBLIC_INT void StoreEditorValue(int ACol, int ARow) { StoreEditorValue(ShownColOf(ACol), ShownRowOf(ARow)); }
+    void StoreEditorValue(TDisplayCol ACol, TDisplayRow ARow);
     // SetEditText of the display column of ACol, then SetCellEx (stored
     // column).
-    virtual void WriteEditorText(int ACol, int ARow, const String& Value);
+    GRID_PUBLIC_INT virtual void WriteEditorText(int ACol, int ARow, const String& Value);
+    void WriteEditorText(TRealCol ACol, TDisplayRow ARow, const String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(WriteEditorText(ACol.Value, ARow.Value, Value));
+    }
     // OnEditingDone, the editor hidden, "GridEditDone" posted (stored column).
-    void FinishEditorEdit(int ACol, int ARow);
+    GRID_PUBLIC_INT void FinishEditorEdit(int ACol, int ARow) { FinishEditorEdit(StoredColOf(ACol), ShownRowOf(ARow)); }
+    void FinishEditorEdit(TRealCol ACol, TDisplayRow ARow);
     // An editor ended with Key: the edit is stored and the focus moves.
     void DoneInplaceEdit(WORD Key, TShiftState Shift);
     // The focus row is the last one above the footer rows (or the
@@ -3943,7 +4546,7 @@ public:
     void AppendRowOnArrowDown();
     // Tab validates in the editors: goTabs or a validation handler.
     bool WantsEditorTab();
-    bool IsPasswordCell(int ACol, int ARow);
+    GRID_PUBLIC_INT bool IsPasswordCell(int ACol, int ARow);
     // The ellipsis query: OnEllipsClick may change the text.
     String EllipsClick(const String& Text);
 
@@ -3989,17 +4592,25 @@ public:
     bool GetForceComboSelection() const { return FForceComboSel; }
     int GetComboCount();
     // OnGetEditorProp for the cell first (its handler fills the items).
-    int GetComboIndex(int ACol, int ARow);
-    void SetComboIndex(int ACol, int ARow, int Value);
+    GRID_PUBLIC_INT int GetComboIndex(int ACol, int ARow);
+    GRID_PUBLIC_INT void SetComboIndex(int ACol, int ARow, int Value);
 
-    virtual void DoGetEditorProp(int ACol, int ARow, TEditLink* AEditLink);
+    GRID_PUBLIC_INT virtual void DoGetEditorProp(int ACol, int ARow, TEditLink* AEditLink);
+    void DoGetEditorProp(TRealCol ACol, TDisplayRow ARow, TEditLink* AEditLink)
+    {
+        GRID_CALLS_PUBLIC_INT(DoGetEditorProp(ACol.Value, ARow.Value, AEditLink));
+    }
 
     // Validation of an edited text against the old-cell snapshot; True
     // when accepted.
     virtual bool ValidateCell(const String& NewValue);
     virtual bool ValidateCellWide(const String& NewValue);
     // A validated cell: the column's footer is recalculated.
-    virtual void CellValidated(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual void CellValidated(int ACol, int ARow);
+    void CellValidated(TRealCol ACol, TDisplayRow ARow)
+    {
+        GRID_CALLS_PUBLIC_INT(CellValidated(ACol.Value, ARow.Value));
+    }
     // "GridEditInvalid": the refused text goes back into the editor of the
     // cell that refused it, validated again and all selected.
     void ReenterInvalidEntry();
@@ -4255,7 +4866,14 @@ private:
 public:
     // Opens the header editor over a fixed cell (display column and row);
     // FilterEdit opens the filter edit row's edit.
-    virtual void EditFixedCell(int ACol, int ARow, bool FilterEdit) { StartFixedCellEdit(ACol, ARow, FilterEdit); }
+    GRID_PUBLIC_INT virtual void EditFixedCell(int ACol, int ARow, bool FilterEdit)
+    {
+        StartFixedCellEdit(ShownColOf(ACol), ShownRowOf(ARow), FilterEdit);
+    }
+    void EditFixedCell(TDisplayCol ACol, TDisplayRow ARow, bool FilterEdit)
+    {
+        GRID_CALLS_PUBLIC_INT(EditFixedCell(ACol.Value, ARow.Value, FilterEdit));
+    }
     TGridTransEdit* GetFixedEdit() const { return EditTrans; }
     TGridTransCombo* GetFixedComboBox() const { return ComboTrans; }
     TControlEdit* GetFormControlEdit() const { return FEditControl; }

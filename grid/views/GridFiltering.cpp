@@ -54,16 +54,16 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
             T = VovHTMLE::HTMLToPlainText(T);
         if (T.empty()) {
             TSortStyle Style = ssAutomatic;
-            G.DoGetFormat(Col, Style, Prefix, Suffix);
+            G.DoGetFormat(StoredColOf(Col), Style, Prefix, Suffix);
             if (Style == ssImages)
-                T = IntToStr(G.CellImageIndex(Col, ARow));
+                T = IntToStr(G.CellImageIndex(StoredColOf(Col), ShownRowOf(ARow)));
         }
         return T;
     }
     case fcNormal: return G.GetGridCell(StoredColOf(Col), ShownRowOf(ARow));
     case fcStripHTML: return G.GetStrippedCells(StoredColOf(Col), ShownRowOf(ARow));
     case fcCalculated:
-        return G.CalculatedCellText(Col, ARow);
+        return G.CalculatedCellText(StoredColOf(Col), ShownRowOf(ARow));
     case fcRow: {
         String T;
         if (G.GetIgnoreColumns()->Count() == 0) {
@@ -212,12 +212,12 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
 
 bool TGridDataViews::FilterRow(int ARow)
 {
-    if (G.RowMatchesFilter(ARow))
+    if (G.RowMatchesFilter(ShownRowOf(ARow)))
         return false;
     if (G.GetFilterType() == ftSuppress)
-        G.SuppressRow(ARow);
+        G.SuppressRow(ShownRowOf(ARow));
     else
-        G.HideRow(G.RealRowIndex(ShownRowOf(ARow)).Value);
+        G.HideRow(G.RealRowIndex(ShownRowOf(ARow)));
     return true;
 }
 
@@ -263,7 +263,7 @@ void TGridDataViews::ApplyFilter()
             continue;
         if (NormalOnly && !Nodes && Summary(r))
             continue;
-        if (!G.RowMatchesFilter(r))
+        if (!G.RowMatchesFilter(ShownRowOf(r)))
             Pass.push_back(r);
         ++Count;
         Progress();
@@ -528,6 +528,8 @@ bool TDedOzovedUrad::RemoveLastFilter()
     return V && V->RemoveLastFilter();
 }
 
+// Each form goes to the data views itself: inside the grid the public
+// int forms are not called.
 void TDedOzovedUrad::NarrowDown(const String& ACondition, TNarrowDownOptions AOptions, int AColumn)
 {
     if (auto* V = TGridDataViews::Of(*this))
@@ -536,12 +538,15 @@ void TDedOzovedUrad::NarrowDown(const String& ACondition, TNarrowDownOptions AOp
 
 void TDedOzovedUrad::NarrowDown(const String& ACondition, bool DoRemoveAccented, int AColumn)
 {
-    NarrowDown(ACondition, DoRemoveAccented ? TNarrowDownOptions { ndRemoveAccented } : TNarrowDownOptions(), AColumn);
+    if (auto* V = TGridDataViews::Of(*this))
+        V->NarrowDown(
+            ACondition, DoRemoveAccented ? TNarrowDownOptions { ndRemoveAccented } : TNarrowDownOptions(), AColumn);
 }
 
 void TDedOzovedUrad::NarrowDown(const String& ACondition, int AColumn)
 {
-    NarrowDown(ACondition, TNarrowDownOptions(), AColumn);
+    if (auto* V = TGridDataViews::Of(*this))
+        V->NarrowDown(ACondition, TNarrowDownOptions(), AColumn);
 }
 
 void TDedOzovedUrad::SaveFilter(const String& FileName)

@@ -186,7 +186,7 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
     auto Ignored = [&](int c) { return SkipIgnored && IsIgnoredColumn(StoredColOf(StoredFindCol(c))); };
     bool Found = false;
     auto PassedOver = [&](int c, int r) {
-        return (SkipHiddenCols && IsHiddenColumn(c)) || (SkipHiddenRows && IsHiddenRow(r));
+        return (SkipHiddenCols && IsHiddenColumn(StoredColOf(c))) || (SkipHiddenRows && IsHiddenRow(StoredRowOf(r)));
     };
     if (LeftRight) {
         for (int r = Cur.Y; r >= R.Top && r <= R.Bottom && !Found; r += Step) {
@@ -237,7 +237,7 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
 {
     int Row = Cell.Y;
     if (FFindParams.Contains(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
-        if (HiddenRowItem(Row) && HasNodes()) {
+        if (HiddenRowItem(StoredRowOf(Row)) && HasNodes()) {
             // The contracted node that holds the row opens.
             for (int d = GetFixedRows(); d < GetRowCount(); ++d) {
                 if (!IsNode(d) || !GetNodeState(d))
@@ -281,7 +281,7 @@ int TDedOzovedUrad::ShownFindCol(int ACol) const
 void TDedOzovedUrad::ScrollAfterFind()
 {
     if (FMouseActions->GetDisjunctCellSelect())
-        SelectCells(GetCol(), GetRow(), GetCol(), GetRow());
+        SelectCells(ShownColOf(GetCol()), ShownRowOf(GetRow()), ShownColOf(GetCol()), ShownRowOf(GetRow()));
     const int f = FFloatingFooter->GetVisible() ? 2 : 0;
     if (GetRow() > GetTopRow() + GetVisibleRowCount() - 2 - f && GetVisibleRowCount() + GetFixedRows() + f < GetRowCount())
         SetTopRow(GetTopRow() + f + 1);

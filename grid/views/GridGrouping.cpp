@@ -57,7 +57,7 @@ bool MergeThroughLastShownColumn(TDedOzovedUrad& G, TDisplayRow ARow, TRealCol F
 int GroupValueColumn(const TDedOzovedUrad& G, int Grouped)
 {
     for (int c = 1; c < G.GetAllColCount(); ++c)
-        if (c != Grouped && !G.IsHiddenColumn(c))
+        if (c != Grouped && !G.IsHiddenColumn(StoredColOf(c)))
             return c;
     return Grouped == 1 ? 2 : 1;
 }
@@ -67,7 +67,7 @@ int GroupValueColumn(const TDedOzovedUrad& G, int Grouped)
 int SubGroupValueColumn(const TDedOzovedUrad& G, int Sub)
 {
     for (int c = Sub + 1; c < G.GetAllColCount(); ++c)
-        if (!G.IsHiddenColumn(c))
+        if (!G.IsHiddenColumn(StoredColOf(c)))
             return c;
     return GroupValueColumn(G, Sub);
 }
@@ -106,11 +106,11 @@ void TGridDataViews::ColourGroupRow(int ARow, bool Header, int FromCol)
     }
     // Colours left at none need no cell properties.
     if (Color != clNone)
-        G.SetRowColor(ARow, Color);
+        G.SetRowColor(ShownRowOf(ARow), Color);
     if (ColorTo != clNone)
-        G.SetRowColorTo(ARow, ColorTo);
+        G.SetRowColorTo(ShownRowOf(ARow), ColorTo);
     if (TextColor != clNone)
-        G.SetRowFontColor(ARow, TextColor);
+        G.SetRowFontColor(ShownRowOf(ARow), TextColor);
 }
 
 void TGridDataViews::ResetGroupRowColours(int ARow, bool Header)
@@ -121,11 +121,11 @@ void TGridDataViews::ResetGroupRowColours(int ARow, bool Header)
         return;
     }
     if ((Header ? S.GetHeaderColor() : S.GetSummaryColor()) != clNone)
-        G.SetRowColor(ARow, clNone);
+        G.SetRowColor(ShownRowOf(ARow), clNone);
     if ((Header ? S.GetHeaderColorTo() : S.GetSummaryColorTo()) != clNone)
-        G.SetRowColorTo(ARow, clNone);
+        G.SetRowColorTo(ShownRowOf(ARow), clNone);
     if ((Header ? S.GetHeaderTextColor() : S.GetSummaryTextColor()) != clNone)
-        G.SetRowFontColor(ARow, clNone);
+        G.SetRowFontColor(ShownRowOf(ARow), clNone);
 }
 
 // A new header row holds its value and its node alone, so it is given room
@@ -242,7 +242,7 @@ void TGridDataViews::Group(int Colindex)
     // One header per group and, with Summary, one summary row below each.
     const int Added = Groups * (Summary ? 2 : 1);
     const int ValueCol = GroupValueColumn(G, Colindex);
-    G.InsertRows(End, Added, true);
+    G.InsertRows(ShownRowOf(End), Added, true);
     std::vector<int> Order;
     Order.reserve(std::size_t(End - First + Added));
     std::vector<int> Headers, Summaries;
@@ -277,7 +277,7 @@ void TGridDataViews::Group(int Colindex)
     }
 
     FGroupUndoTag = G.UndoColTag(StoredColOf(Colindex));
-    G.RemoveCols(Colindex, 1);
+    G.RemoveCols(StoredColOf(Colindex), 1);
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
 
     if (Settings.GetMergeHeader() || Settings.GetMergeSummary()) {
@@ -353,7 +353,7 @@ void TGridDataViews::UnGroup()
     G.BeginUpdate();
     TEnd Done { *this, Nodes, ExpandOne };
 
-    G.InsertCols(Column, 1);
+    G.InsertCols(StoredColOf(Column), 1);
     G.SetUndoColTag(StoredColOf(Column), FGroupUndoTag);
     G.SetColWidths(G.RealToDisplayCol(StoredColOf(Column)).Value, FGroupColWidth);
     TColumnSize& Sizes = *G.GetColumnSize();
@@ -540,7 +540,7 @@ void TGridDataViews::SubGroup(int Colindex)
     if (G.NumHiddenRows() > 0)
         for (const TSub& Sub : Subs)
             RealAbove.push_back(Real(Sub.Above));
-    G.InsertRows(End, Added, true);
+    G.InsertRows(ShownRowOf(End), Added, true);
     if (!RealAbove.empty()) {
         TCollection* Store = G.GetGridItems();
         for (int i = 0; i < Store->GetCount(); ++i) {

@@ -153,7 +153,7 @@ void TGridDataViews::SetNodeSpan(int ARow, int Span)
     const int Level = LevelOf(ARow);
     for (int r = ARow; r < ARow + Span && r < G.GetRowCount(); ++r)
         SetLevel(r, Level);
-    G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())).Value);
+    G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())));
 }
 
 void TGridDataViews::UpdateNodeSpan(int ARow, int Delta)
@@ -187,7 +187,7 @@ void TGridDataViews::AddNode(int ARow, int Span)
     Node->SetCellVAlign(vaCenter);
     SetLevels(r, Span, 1);
     if (FNumNodes == 0)
-        G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())).Value);
+        G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())));
     ++FNumNodes;
     if (G.GetCol() == 0 && G.GetColCount() > 1)
         G.SetCol(1);
@@ -272,7 +272,7 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
     } Restore { G, Mouse, Disjunct, RowSelect, Update, OldTop, OldRow };
 
     if (G.GetFilterType() == ftSuppress) {
-        G.UnSuppressRows(r + 1, r + Node->Span - 1);
+        G.UnSuppressRows(ShownRowOf(r + 1), ShownRowOf(r + Node->Span - 1));
         for (int k = r + 1; k < r + Node->Span && k < G.GetRowCount(); ++k)
             if (TCellNodeData* Inner = NodeOf(k))
                 Inner->Contracted = false;
@@ -281,7 +281,7 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
         // flags kept by shown row must still make room for the rows that
         // come back, as they closed up when the node shut.
         Mouse.SetDisjunctRowSelectDirect(Disjunct);
-        G.UnHideRows(ARow + 1, Real(e) - 1);
+        G.UnHideRows(StoredRowOf(ARow + 1), StoredRowOf(Real(e) - 1));
         Mouse.SetDisjunctRowSelectDirect(false);
     }
     G.CalcFooter(-1);
@@ -299,7 +299,7 @@ void TGridDataViews::ContractNode(int ARow)
     SetMergeCollapse(r, true);
     if (G.GetFilterType() == ftSuppress) {
         const int e = Node->Span > 0 ? std::min(r + Node->Span, G.GetRowCount()) : NextNodeRow(r);
-        G.SuppressRows(r + 1, e - 1);
+        G.SuppressRows(ShownRowOf(r + 1), ShownRowOf(e - 1));
     } else {
         // The span counts stored rows: the rows of it still in view go into
         // the store, rows a filter took out stay the filter's. A contracted
@@ -310,7 +310,7 @@ void TGridDataViews::ContractNode(int ARow)
             if (TCellNodeData* Inner = NodeOf(b))
                 Inner->Contracted = false;
         if (Last > ARow)
-            G.HideRows(ARow + 1, Last);
+            G.HideRows(StoredRowOf(ARow + 1), StoredRowOf(Last));
     }
     G.CalcFooter(-1);
 }
@@ -342,13 +342,13 @@ void TGridDataViews::RestoreAllHiddenRows()
         return;
     std::vector<int> Hidden;
     for (int c = 0; c < G.GetAllColCount(); ++c)
-        if (G.IsHiddenColumn(c))
+        if (G.IsHiddenColumn(StoredColOf(c)))
             Hidden.push_back(c);
     if (!Hidden.empty())
         G.UnHideColumnsAll();
     G.UnHideRowsAll();
     for (auto It = Hidden.rbegin(); It != Hidden.rend(); ++It)
-        G.HideColumn(*It);
+        G.HideColumn(StoredColOf(*It));
 }
 
 void TGridDataViews::ExpandAll()
@@ -424,7 +424,7 @@ void TGridDataViews::InsertChildRow(int ARow, int InsertAt)
     }
     const bool Heading = OnNode && InsertAt == 0;
     const int At = Heading ? r + 1 : r + InsertAt;
-    G.InsertRows(At, 1, true);
+    G.InsertRows(ShownRowOf(At), 1, true);
     if (Heading) {
         // The node row becomes an empty heading; what it held is the first child.
         const int NodeCol = NodeColumn();
@@ -468,13 +468,13 @@ void TGridDataViews::RemoveChildRow(int ARow)
             }
         }
     }
-    G.RemoveRows(r, 1);
+    G.RemoveRows(ShownRowOf(r), 1);
     G.FreeHiddenRowLookup();
 }
 
-void TGridDataViews::InsertNormalRow(int ARow) { G.InsertRows(Displ(ARow), 1, true); }
+void TGridDataViews::InsertNormalRow(int ARow) { G.InsertRows(ShownRowOf(Displ(ARow)), 1, true); }
 
-void TGridDataViews::RemoveNormalRow(int ARow) { G.RemoveRows(ARow, 1); }
+void TGridDataViews::RemoveNormalRow(int ARow) { G.RemoveRows(ShownRowOf(ARow), 1); }
 
 bool TGridDataViews::IsNodeClickHit(int ARow, int X)
 {
@@ -647,15 +647,15 @@ void TGridDataViews::NoteHiddenRows(TExportState& State)
 void TGridDataViews::PutBackHiddenRows(const TExportState& State, const std::function<int(int)>& Moved)
 {
     for (int Row : State.Hidden)
-        if (const int Now = Moved(Row); Now >= 0 && !G.IsHiddenRow(Now))
-            G.HideRow(Now);
+        if (const int Now = Moved(Row); Now >= 0 && !G.IsHiddenRow(StoredRowOf(Now)))
+            G.HideRow(StoredRowOf(Now));
     if (G.GetFilterType() != ftHide || State.Passes.empty())
         return;
     G.SetFilterLevel(State.FilterLevel - int(State.Passes.size()));
     for (const std::vector<int>& Rows : State.Passes) {
         TIntList List;
         for (int Row : Rows)
-            if (const int Now = Moved(Row); Now >= 0 && !G.IsHiddenRow(Now))
+            if (const int Now = Moved(Row); Now >= 0 && !G.IsHiddenRow(StoredRowOf(Now)))
                 List.Add(Displ(Now));
         G.HideRowList(&List);
     }

@@ -100,7 +100,7 @@ void TGridDataViews::SearchPanelEditChange()
     const bool Highlighting = P->GetHiliteButton()->GetDown() || F->GetAlwaysHighLight();
     auto Repaint = [&] {
         if (F->GetSearchColumn() != -1)
-            G.RepaintCol(G.RealToDisplayCol(StoredColOf(F->GetSearchColumn())).Value);
+            G.RepaintCol(G.RealToDisplayCol(StoredColOf(F->GetSearchColumn())));
         else
             G.Invalidate();
     };
@@ -139,7 +139,7 @@ void TGridDataViews::SearchPanelEditChange()
     ShowSearchResult();
     SetSearchEditColors(F->GetSearchColor(), F->GetSearchTextColor());
     const int Row = Params.Contains(fnIncludeHiddenRows) ? G.RealToDisplayRow(StoredRowOf(Cell.Y)).Value : Cell.Y;
-    G.ScrollInView(Cell.X, Row, spMiddle);
+    G.ScrollInView(ShownColOf(Cell.X), ShownRowOf(Row), spMiddle);
     if (Highlighting)
         Repaint();
 }
@@ -170,10 +170,10 @@ void TGridDataViews::SearchBarStep(bool Backward, bool Wrapped)
             && G.GetVisibleRowCount() + G.GetFixedRows() + f < G.GetRowCount())
             G.SetTopRow(G.GetTopRow() + 2);
         if (Found)
-            G.ScrollInView(Cell.X, CellRow, spMiddle);
+            G.ScrollInView(ShownColOf(Cell.X), ShownRowOf(CellRow), spMiddle);
     } else {
         if (Found)
-            G.ScrollInView(Cell.X, CellRow, spMiddle);
+            G.ScrollInView(ShownColOf(Cell.X), ShownRowOf(CellRow), spMiddle);
         if (FooterShows && G.GetRow() > G.GetTopRow() + G.GetVisibleRowCount() - 2
             && G.GetVisibleRowCount() + G.GetFixedRows() + 1 < G.GetRowCount())
             G.SetTopRow(G.GetTopRow() + 1);

@@ -255,7 +255,7 @@ int TGridDataViews::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
     const TSortSettings& SS = *G.GetSortSettings();
     TSortStyle Style = SS.GetAutoFormat() ? ssAutomatic : SS.GetIgnoreCase() ? ssAlphaNoCase : SS.GetDefaultFormat();
     String Prefix, Suffix;
-    G.DoGetFormat(ACol, Style, Prefix, Suffix);
+    G.DoGetFormat(StoredColOf(ACol), Style, Prefix, Suffix);
 
     String Buf1, Buf2;
     const StringView s1 = KeyText(ACol, ARow1, Buf1);
@@ -336,7 +336,8 @@ int TGridDataViews::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
         Res = Sign(VarDateValue(String(s1)), VarDateValue(String(s2)));
         break;
     case ssImages:
-        Res = Sign(G.CellImageIndex(ACol, ARow1), G.CellImageIndex(ACol, ARow2));
+        Res = Sign(G.CellImageIndex(StoredColOf(ACol), ShownRowOf(ARow1)),
+            G.CellImageIndex(StoredColOf(ACol), ShownRowOf(ARow2)));
         break;
     case ssCheckBox: {
         const bool c1 = G.IsChecked(StoredColOf(ACol), ShownRowOf(ARow1)),
@@ -495,7 +496,7 @@ void TGridDataViews::ApplyOrder(int Left, const std::vector<int>& Order)
         const int Cur = Pos[std::size_t(Orig)];
         if (Cur == k)
             continue;
-        G.SortSwapRows(Left + k, Left + Cur);
+        G.SortSwapRows(ShownRowOf(Left + k), ShownRowOf(Left + Cur));
         const int Displaced = At[std::size_t(k)];
         At[std::size_t(Cur)] = Displaced;
         Pos[std::size_t(Displaced)] = Cur;
@@ -875,7 +876,7 @@ public:
         FLastColWidth = G.GetColWidths(G.GetColCount() - 1);
         FLastCol = G.GetColCount() - 1;
         for (int c = 0; c < G.GetAllColCount(); ++c)
-            if (G.IsHiddenColumn(c))
+            if (G.IsHiddenColumn(StoredColOf(c)))
                 FHiddenCols.push_back(c);
         if (!FHiddenCols.empty())
             G.UnHideColumnsAll();
@@ -898,7 +899,7 @@ public:
         if (FRowsAdded)
             EmptyScratchRows();
         for (auto It = FHiddenCols.rbegin(); It != FHiddenCols.rend(); ++It)
-            G.HideColumn(*It);
+            G.HideColumn(StoredColOf(*It));
         if (!FHiddenCols.empty() && FLastCol >= 0 && FLastCol < G.GetColCount())
             G.SetColWidths(FLastCol, FLastColWidth);
         if (FRowsAdded)
@@ -1103,7 +1104,7 @@ void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
                 --j;
             if (i <= j) {
                 if (i != j && Work[std::size_t(i)] != Work[std::size_t(j)]) {
-                    G.SortSwapRows(i, j);
+                    G.SortSwapRows(ShownRowOf(i), ShownRowOf(j));
                     std::swap(Work[std::size_t(i)], Work[std::size_t(j)]);
                 }
                 ++i;
@@ -1137,7 +1138,7 @@ void TGridDataViews::QUnSort()
         GridGuards::TBulkUpdate Update(G);
         std::vector<int> Hidden;
         for (int c = 0; c < G.GetAllColCount(); ++c)
-            if (G.IsHiddenColumn(c))
+            if (G.IsHiddenColumn(StoredColOf(c)))
                 Hidden.push_back(c);
         struct THideAgain {
             TDedOzovedUrad& G;
@@ -1145,7 +1146,7 @@ void TGridDataViews::QUnSort()
             ~THideAgain()
             {
                 for (auto It = Cols.rbegin(); It != Cols.rend(); ++It)
-                    G.HideColumn(*It);
+                    G.HideColumn(StoredColOf(*It));
             }
         } HideAgain { G, Hidden };
         if (!Hidden.empty())
@@ -1183,7 +1184,7 @@ bool TGridDataViews::SortLine(int Col, int ARow1, int ARow2)
     for (int c = Col;; ++c) {
         const int Res = CompareCells(c, ARow1, ARow2, Direction);
         if (Res == FSortDir) {
-            G.SortSwapRows(ARow1, ARow2);
+            G.SortSwapRows(ShownRowOf(ARow1), ShownRowOf(ARow2));
             return true;
         }
         if (Res != 0 || c >= Last)

@@ -81,7 +81,7 @@ int WidestTextWidth(TCanvas* Canvas, const std::vector<String>& Texts)
 void TDedOzovedUrad::ShowFilterDropDown(int ACol)
 {
     FFilterCol = RealColIndex(ShownColOf(ACol)).Value;
-    CollectFilterValues(FFilterCol, false, false);
+    CollectFilterValues(StoredColOf(FFilterCol), false, false);
     BuildFilterList(ACol, FFilterDropDownRow);
 }
 
@@ -173,7 +173,7 @@ void TDedOzovedUrad::BuildFilterList(int ACol, int ARow)
     }
 
     bool Allow = true;
-    DoFilterShow(ACol, Allow);
+    DoFilterShow(ShownColOf(ACol), Allow);
     if (!Allow)
         return;
     if (L->GetLeft() + L->GetWidth() > GetWidth())

@@ -18,7 +18,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
 
     if (ACol < 0 || ARow < 0) {
         String Wide;
-        GetCellHint(-1, -1, HintStr, Wide);
+        GetCellHint(ShownColOf(-1), ShownRowOf(-1), HintStr, Wide);
         HintInfo.HintColor = GetHintColor();
         return;
     }
@@ -36,7 +36,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
 
     TPoint Pos(Cursor.X, r.Bottom + 6);
     String Comment;
-    if (IsComment(RealCol, ARow, Comment)) {
+    if (IsComment(Base.Col, Base.Row, Comment)) {
         HintStr = Comment;
         Pos = TPoint(r.Right, r.Top);
     }
@@ -61,7 +61,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     {
         // Measured as the cell is sized, without the enhanced text sizing.
         GridGuards::TValueGuard<bool> Plain(FEnhTextSize, false);
-        MeasureCellText(ACol, RealCol, ARow, true, false, false, Size);
+        MeasureCellText(ShownColOf(ACol), StoredColOf(RealCol), ShownRowOf(ARow), true, false, false, Size);
     }
     if (GetHintShowLargeText() && (Size.cx > r.Width() || Size.cy > r.Height())) {
         if (GetHintShowLargeTextPos() == hpCell)
@@ -72,7 +72,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     const bool FooterRow = FFloatingFooter->GetVisible() && ARow == GetRowCount() - 1;
     if (!FooterRow) {
         String WideHint;
-        GetCellHint(ACol, ARow, HintStr, WideHint);
+        GetCellHint(ShownColOf(ACol), ShownRowOf(ARow), HintStr, WideHint);
     }
 
     const int HintKind = VuzEraz::DetectTextKind(HintStr, true);

@@ -575,7 +575,7 @@ void TFooterPanel::BalloonTextRequest(TMessage& Message)
         switch (VuzEraz::DetectTextKind(Cell, FGrid->GetEnableHTML())) {
         case 1: Text = VovHTMLE::HTMLToPlainText(Cell); break;
         case 2:
-            FGrid->CellToRich(Base.X, Base.Y, FGrid->GetRichEdit());
+            FGrid->CellToRich(StoredColOf(Base.X), ShownRowOf(Base.Y), FGrid->GetRichEdit());
             Text = FGrid->GetRichEdit()->GetText();
             break;
         case 5: Text = VuzEraz::DecodeWideCellText(Cell); break;
@@ -588,7 +588,7 @@ void TFooterPanel::BalloonTextRequest(TMessage& Message)
         Text.clear();
     }
     if (Valid) {
-        FGrid->IsBalloon(Base.X, Base.Y, Title, Text, Icon);
+        FGrid->IsBalloon(StoredColOf(Base.X), ShownRowOf(Base.Y), Title, Text, Icon);
         if (FGrid->OnCellBalloon)
             FGrid->OnCellBalloon(FGrid, Base.X, Base.Y, Title, Text, Icon);
     }

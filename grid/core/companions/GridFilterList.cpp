@@ -25,7 +25,7 @@ void CancelModeClose(TCustomListBox& List, int TopMargin)
     if (Keep.Contains(P))
         return;
     if (auto* Grid = dynamic_cast<TDedOzovedUrad*>(List.GetOwner())) {
-        Grid->DoFilterClose(Grid->GetFilterCol());
+        Grid->DoFilterClose(StoredColOf(Grid->GetFilterCol()));
         Grid->SetFilterCol(-1);
     }
     List.SetVisible(false);

@@ -57,7 +57,7 @@ void TDedOzovedUrad::ShowEditLink(const TRect& R, TColor EditorColor)
     Link->SetVisible(true);
     Link->SetCellProps(EditorColor, GetCanvas()->GetFont());
     Link->SetProperties();
-    DoGetEditorProp(GetRealCol(), GetRow(), Link);
+    DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), Link);
     {
         TValueGuard Tags(FEditWithTags, FEditWithTags || Link->GetWantHTML());
         Link->SetEditorValue(GetEditText(GetCol(), GetRow()));
@@ -77,10 +77,10 @@ void TDedOzovedUrad::StoreEditLinkValue(int RCol, int ARow)
     // kind now: asked again (from the kind of this edit), it decides whether
     // the store finishes the edit, and the button is drawn for it.
     if (FControlLook->GetDropDownAlwaysVisible()) {
-        DoGetEditorType(RCol, ARow, EditControl);
+        DoGetEditorType(StoredColOf(RCol), ShownRowOf(ARow), EditControl);
         RepaintCell(GetCol(), ARow);
     }
-    WriteEditorText(RCol, ARow, Link->GetEditorValue());
+    WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Link->GetEditorValue());
     if (Link->GetEditStyle() != esPopup)
         Link->SetVisible(false);
     Link->RestoreWinProc();

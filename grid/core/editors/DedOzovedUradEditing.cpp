@@ -49,23 +49,23 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
         return Answer;
     const TStoredCell Base = FocusBaseCell();
     if (Answer && !EditMode) {
-        if (IsControlCell(Base.Col, Base.Row) || HasHTMLForm(Base.Col.Value, Base.Row.Value))
+        if (IsControlCell(Base.Col, Base.Row) || HasHTMLForm(Base.Col, Base.Row))
             return false;
         FNoEditChange = true;
         FCellCache = GetCurrentCell();
         EditControl = GetDefaultEditor();
-        DoGetEditorType(Base.Col.Value, Base.Row.Value, EditControl);
-        if (EditControl == edNone || !DoBeforeEdit(Base.Col.Value, Base.Row.Value))
+        DoGetEditorType(Base.Col, Base.Row, EditControl);
+        if (EditControl == edNone || !DoBeforeEdit(Base.Col, Base.Row))
             return false;
         // A new edit is compared with the cell it starts on, however the
         // focus got there.
         if (!FEditing)
-            SaveOldCell(GetCol(), GetRow());
+            SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
         EditMode = true;
         if (IsTextEditorKind(EditControl)) {
             FShowEditProcess = true;
         } else {
-            ShowEditorControl(RealToDisplayCol(Base.Col).Value, Base.Row.Value);
+            ShowEditorControl(RealToDisplayCol(Base.Col), Base.Row);
             FEntered = true;
             if (FFocusHelper->GetEnabled())
                 ShowFocusWindow(CellRect(GetCol(), GetRow()));
@@ -90,8 +90,9 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
     return Answer;
 }
 
-void TDedOzovedUrad::ShowEditorControl(int ACol, int ARow)
+void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
 {
+    const int ACol = Col.Value, ARow = Row.Value;
     FEditing = true;
     FSpecialEditor = true;
     FEditActive = true;
@@ -180,7 +181,7 @@ void TDedOzovedUrad::ShowEditorControl(int ACol, int ARow)
             Button->SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
             Button->SetVisible(true);
             Button->SetEnabled(true);
-            DoGetEditorProp(GetRealCol(), GetRow(), nullptr);
+            DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), nullptr);
             Button->SetText(GetEditText(ACol, ARow));
             if (Button->CanFocus())
                 Button->SetFocus();
@@ -230,7 +231,7 @@ void TDedOzovedUrad::PlaceEditorControl(TWinControl* Control, const TRect& R, TC
     Control->SetVisible(true);
     Control->SetEnabled(true);
     Control->SetColor(EditorColor);
-    DoGetEditorProp(GetRealCol(), GetRow(), nullptr);
+    DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), nullptr);
     if (Load) {
         Load();
     } else if (LoadText) {
@@ -256,7 +257,7 @@ void TDedOzovedUrad::ShowDropDownEditor(IGridDropDownControl& Editor, const TRec
     Control->SetVisible(true);
     Control->SetEnabled(true);
     Control->SetColor(EditorColor);
-    DoGetEditorProp(GetRealCol(), GetRow(), nullptr);
+    DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), nullptr);
     {
         // Loading is no edit: OnEditChange starts with the user's changes.
         TValueGuard Align(FGetEditTextAlign, true);
@@ -293,9 +294,9 @@ void TDedOzovedUrad::ShowRichEditor(const TRect& R)
     Rich->SetVisible(true);
     Rich->SetEnabled(true);
     Rich->SetColor(GetCanvas()->GetBrush()->GetColor());
-    DoGetEditorProp(GetRealCol(), GetRow(), nullptr);
+    DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), nullptr);
     const TStoredCell Base = FocusBaseCell();
-    CellToRich(Base.Col.Value, Base.Row.Value, Rich);
+    CellToRich(Base.Col, Base.Row, Rich);
     if (FNavigation->GetEditSelectAll())
         Rich->SelectAll();
     RECT Format { 2, 2, R.Right - R.Left - 2, R.Bottom - R.Top - 2 };
@@ -347,7 +348,7 @@ void TDedOzovedUrad::HideInplaceEdit()
         return;
     TValueGuard Hiding(FIsEditHiding, true);
     HideEditor();
-    StoreEditorValue(GetCol(), GetRow());
+    StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     EditMode = false;
     // The cell follows the typed text only during the text edit that set it.
     FShowEditProcess = false;
@@ -355,7 +356,7 @@ void TDedOzovedUrad::HideInplaceEdit()
         SelectCell(GetCol(), GetRow());
 }
 
-void TDedOzovedUrad::HideCellEdit() { StoreEditorValue(GetCol(), GetRow()); }
+void TDedOzovedUrad::HideCellEdit() { StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow())); }
 
 void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
 {
@@ -363,8 +364,9 @@ void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
     SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), Value);
 }
 
-void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
+void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
 {
+    const int ACol = Col.Value, ARow = Row.Value;
     if (TBaseGrid::IsDestroying())
         return;
     FSpecialEditor = false;
@@ -380,7 +382,8 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
         PutAway(Control);
         EditMode = false;
     };
-    auto WriteText = [&](TWinControl* Control) { WriteEditorText(RCol, ARow, Control->GetText()); };
+    auto WriteText
+        = [&](TWinControl* Control) { WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Control->GetText()); };
 
     // The controls of the kinds below are read through their text; a kind
     // whose control is not there stores nothing.
@@ -411,7 +414,7 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
     case edComboList:
         if (EditMode && FEditCombo) {
             if (auto* Combo = dynamic_cast<TCustomComboBox*>(FEditCombo))
-                WriteEditorText(RCol, ARow, Combo->GetText());
+                WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Combo->GetText());
             else
                 WriteText(FEditCombo);
             Done(FEditCombo);
@@ -429,7 +432,7 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
     case edCheckBox:
     case edDataCheckBox:
         if (auto* Box = dynamic_cast<TCustomCheckBox*>(FEditCheck)) {
-            WriteEditorText(RCol, ARow, Box->GetChecked() ? GetCheckTrue() : GetCheckFalse());
+            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Box->GetChecked() ? GetCheckTrue() : GetCheckFalse());
             Done(FEditCheck);
         }
         break;
@@ -437,7 +440,7 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
     case edDateEditUpDown:
     case edTimeEdit:
         if (auto* Picker = dynamic_cast<TDateTimePicker*>(FEditDate)) {
-            WriteEditorText(RCol, ARow, DatePickerCellText(*Picker));
+            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), DatePickerCellText(*Picker));
             Done(Picker);
         }
         break;
@@ -447,7 +450,7 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
             String Text;
             if (Picker->PickerChecked())
                 Text = GridDateTimeEditing::CellText(Picker->PickerDateTime());
-            WriteEditorText(RCol, ARow, Text);
+            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Text);
             Done(FEditDateTime);
         }
         break;
@@ -464,7 +467,7 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
     case edNumericUnitEditBtn:
     case edFloatUnitEditBtn:
         if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(FUnitEditBtn)) {
-            WriteEditorText(RCol, ARow, Unit->GetTextAndUnit());
+            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Unit->GetTextAndUnit());
             Done(Unit);
         } else if (FUnitEditBtn) {
             WriteText(FUnitEditBtn);
@@ -479,7 +482,7 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
         break;
     case edRichEdit:
         if (FInplaceRichEdit) {
-            WriteEditorText(RCol, ARow, RichToString(FInplaceRichEdit));
+            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), RichToString(FInplaceRichEdit));
             Done(FInplaceRichEdit);
         }
         break;
@@ -511,13 +514,14 @@ void TDedOzovedUrad::StoreEditorValue(int ACol, int ARow)
 
     if (EditControl != edNormal && EditControl != edCapital && EditControl != edValidChars && FEditActive) {
         TValueGuard DoneEditing(FDoneEditing, true);
-        FinishEditorEdit(RCol, ARow);
+        FinishEditorEdit(StoredColOf(RCol), ShownRowOf(ARow));
     }
     FEditActive = false;
 }
 
-void TDedOzovedUrad::FinishEditorEdit(int ACol, int ARow)
+void TDedOzovedUrad::FinishEditorEdit(TRealCol Col, TDisplayRow Row)
 {
+    const int ACol = Col.Value, ARow = Row.Value;
     if (FFocusHelper->GetEnabled())
         HideFocusWindow();
     if (OnEditingDone)
@@ -553,7 +557,8 @@ void TDedOzovedUrad::DoneInplaceEdit(WORD Key, TShiftState Shift)
         if (OnEnter)
             OnEnter(this);
         if (Key == VK_RETURN)
-            MoveToNextCell(GetCol(), GetRow(), false, false, !Shift.Contains(ssShift), false, false);
+            MoveToNextCell(ShownColOf(GetCol()), ShownRowOf(GetRow()), false, false, !Shift.Contains(ssShift),
+                false, false);
     }
 }
 

@@ -197,13 +197,13 @@ int TDedOzovedUrad::GetComboCount() { return GetComboItems()->GetCount(); }
 
 int TDedOzovedUrad::GetComboIndex(int ACol, int ARow)
 {
-    DoGetEditorProp(ACol, ARow, nullptr);
+    DoGetEditorProp(StoredColOf(ACol), ShownRowOf(ARow), nullptr);
     return GetComboItems()->IndexOf(GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)));
 }
 
 void TDedOzovedUrad::SetComboIndex(int ACol, int ARow, int Value)
 {
-    DoGetEditorProp(ACol, ARow, nullptr);
+    DoGetEditorProp(StoredColOf(ACol), ShownRowOf(ARow), nullptr);
     // An index outside the items raises the list's index error.
     SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), GetComboItems()->GetStrings(Value));
 }
@@ -226,7 +226,7 @@ bool TDedOzovedUrad::WantsEditorTab()
 bool TDedOzovedUrad::IsPasswordCell(int ACol, int ARow)
 {
     bool IsPassword = false;
-    DoIsPasswordCell(ACol, ARow, IsPassword);
+    DoIsPasswordCell(StoredColOf(ACol), ShownRowOf(ARow), IsPassword);
     return IsPassword;
 }
 

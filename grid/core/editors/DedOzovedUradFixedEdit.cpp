@@ -79,7 +79,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     // cell it may refuse.
     const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
     bool CanEdit = true;
-    DoCanEditCell(RCol, ARow, CanEdit);
+    DoCanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanEdit);
     if (!CanEdit)
         return;
     FFixedColEdit = ACol;
@@ -87,7 +87,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     TGridFixedCellEditor Editor
         = ACol == 0 ? FMouseActions->GetFixedColsEditor() : FMouseActions->GetFixedRowsEditor();
     ComboTrans->GetItems()->Assign(FMouseActions->GetFixedComboValues());
-    DoFixedEdit(ACol, ARow, Editor, ComboTrans->GetItems());
+    DoFixedEdit(ShownColOf(ACol), ShownRowOf(ARow), Editor, ComboTrans->GetItems());
 
     TRect R = CellRect(ACol, ARow);
     R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
@@ -182,7 +182,7 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
     if (!CtrlID.empty()) {
         bool Editable
             = (GetOptions().Contains(goEditing) || FEditDisable) && !GetReadOnly(StoredColOf(RCol), ShownRowOf(ARow));
-        DoCanEditCell(RCol, ARow, Editable);
+        DoCanEditCell(StoredColOf(RCol), ShownRowOf(ARow), Editable);
         if (Editable) {
             if (FCtrlEditing)
                 StopFormControlEdit();
@@ -224,7 +224,7 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
         const int Col = std::min(RealToDisplayCol(StoredColOf(Cell.X)).Value, GetColCount() - 1);
         SetRowEx(Row);
         SetCol(Col);
-        ScrollInView(Col, Row, spMiddle);
+        ScrollInView(ShownColOf(Col), ShownRowOf(Row), spMiddle);
         return;
     }
     if (IsOpenableLink(Anchor) && AnchorShellOpen)
@@ -377,7 +377,7 @@ void TDedOzovedUrad::FormControlKey(bool Tab)
     if (FNavigation->GetAdvanceAuto()) {
         if (CanFocus())
             SetFocus();
-        MoveToNextCell(ACol, XY.Y, true, false, true, false, false);
+        MoveToNextCell(ShownColOf(ACol), ShownRowOf(XY.Y), true, false, true, false, false);
         return;
     }
     FocusNextHTMLControl(ACol, XY.Y, ID);

@@ -20,6 +20,6 @@ TEditorType TDedOzovedUrad::GetEditControl()
         return EditControl;
     const TStoredCell Base = FocusBaseCell();
     TEditorType Kind = GetDefaultEditor();
-    DoGetEditorType(Base.Col.Value, Base.Row.Value, Kind);
+    DoGetEditorType(Base.Col, Base.Row, Kind);
     return Kind;
 }

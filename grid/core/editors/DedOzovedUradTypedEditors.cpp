@@ -88,7 +88,7 @@ void TDedOzovedUrad::ShowComboEditor(TWinControl* Control, const TRect& R, TColo
     Combo->SetStyle(List ? csDropDownList : csDropDown);
     Combo->HookEdit();
     Combo->SetDropDownCount(FControlLook->GetDropDownCount());
-    DoGetEditorProp(GetRealCol(), GetRow(), nullptr);
+    DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), nullptr);
     Combo->SetDroppedDown(false);
     Combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(std::max(1, H - 6)));
     Combo->SetBounds(R.Left, R.Top, R.Right - R.Left - 1, H);
@@ -374,9 +374,9 @@ void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
             if (CanFocus())
                 SetFocus();
         }
-        DoComboCloseUp(GetRow(), RCol);
+        DoComboCloseUp(ShownRowOf(GetRow()), StoredColOf(RCol));
     } else if (FromEditor && Code == CBN_DROPDOWN) {
-        DoComboDropDown(GetRow(), GetRealCol());
+        DoComboDropDown(ShownRowOf(GetRow()), StoredColOf(GetRealCol()));
     }
     if (Code == CBN_EDITCHANGE && !Reported && OnComboChange) {
         TWinControl* Sender = FindControl(From);

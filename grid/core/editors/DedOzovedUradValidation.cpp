@@ -71,7 +71,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     }
                 }
                 if (Valid)
-                    CellValidated(ACol, ARow);
+                    CellValidated(StoredColOf(ACol), ShownRowOf(ARow));
                 if (FCellChecker && FCellChecker->GetAutoMarkError())
                     Value = FCellChecker->MarkError(ACol, ARow, Value);
                 // Undo puts the old text back, redo the new one.
@@ -93,12 +93,12 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
             }
             FOldCellText = GetGridCell(StoredColOf(ACol), ShownRowOf(FOldRow));
         } catch (...) {
-            SaveOldCell(GetCol(), GetRow());
+            SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
             FValidating = false;
             throw;
         }
     }
-    SaveOldCell(GetCol(), GetRow());
+    SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     FValidating = false;
     if (Valid)
         HideFocusWindow();
@@ -132,7 +132,7 @@ bool TDedOzovedUrad::ValidateCellWide(const String& NewValue)
                     RepaintCell(0, FOldRow);
                 }
             }
-            CellValidated(ACol, ARow);
+            CellValidated(StoredColOf(ACol), ShownRowOf(ARow));
             if (OnCellValidateWide)
                 OnCellValidateWide(this, ACol, ARow, Value, Valid);
             FNewCellText = Value;
@@ -142,12 +142,12 @@ bool TDedOzovedUrad::ValidateCellWide(const String& NewValue)
                 RefuseEntry(ACol, Value != NewValue ? Value : FOldCellTextWide, Value != NewValue, true);
             FOldCellTextWide = GetWideCells(StoredColOf(ACol), ShownRowOf(FOldRow));
         } catch (...) {
-            SaveOldCell(GetCol(), GetRow());
+            SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
             FValidating = false;
             throw;
         }
     }
-    SaveOldCell(GetCol(), GetRow());
+    SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     FValidating = false;
     return Valid;
 }

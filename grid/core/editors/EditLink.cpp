@@ -167,7 +167,7 @@ void TEditLink::SetCellValue(const String& S)
 {
     if (!FOwner)
         return;
-    FOwner->WriteEditorText(FOwner->DisplayToRealCol(ShownColOf(FOwner->GetCol())).Value, FOwner->GetRow(), S);
+    FOwner->WriteEditorText(FOwner->DisplayToRealCol(ShownColOf(FOwner->GetCol())), ShownRowOf(FOwner->GetRow()), S);
 }
 
 void TEditLink::HideEditor()
@@ -288,7 +288,7 @@ void TEditLink::EditKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
     // 3. Tab at the end of the edit goes on to the next cell's editor.
     if (Key == VK_TAB && Grid->GetNavigation()->GetTabToNextAtEnd()) {
         FocusGrid();
-        Grid->StoreEditorValue(Grid->GetCol(), Grid->GetRow());
+        Grid->StoreEditorValue(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()));
         const int OldCol = Grid->GetCol(), OldRow = Grid->GetRow();
         Grid->NavigateFromEditor(Shift.Contains(ssShift));
         const bool Moved = Grid->GetCol() != OldCol || Grid->GetRow() != OldRow;
@@ -308,7 +308,7 @@ void TEditLink::EditKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
     if (Grid->FEditActive) {
         Value = GetEditorValue();
         FocusGrid();
-        Grid->StoreEditorValue(Grid->GetCol(), Grid->GetRow());
+        Grid->StoreEditorValue(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()));
     }
     // 6.
     if (FEditStyle == esPopup) {
@@ -321,12 +321,13 @@ void TEditLink::EditKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
 
     if (Key == VK_RETURN && Grid->FLastValidation) {
         // 8.
-        Grid->MoveToNextCell(Grid->GetCol(), Grid->GetRow(), false, false, !Shift.Contains(ssShift), false, false);
+        Grid->MoveToNextCell(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()), false, false,
+            !Shift.Contains(ssShift), false, false);
         Key = 0;
     } else if (!Grid->FLastValidation) {
         // 9. A refused value: the editor comes back on the cell.
         Grid->FLastValidation = true;
-        Grid->ShowEditorControl(Grid->GetCol(), Grid->GetRow());
+        Grid->ShowEditorControl(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()));
     } else if (Key == VK_ESCAPE) {
         // 10.
         Key = 0;

@@ -86,7 +86,7 @@ bool TGridTransEdit::StopEdit()
     FGrid->SetCellEx(StoredColOf(FCol), ShownRowOf(FRow), Value);
     if (FFilterEdit) {
         SetVisible(false);
-        FGrid->ApplyFilterEdit(FCol, ftNone);
+        FGrid->ApplyFilterEdit(StoredColOf(FCol), ftNone);
     } else if (FGrid->OnEditCellDone)
         FGrid->OnEditCellDone(this, FCol, FRow);
     SetVisible(false);

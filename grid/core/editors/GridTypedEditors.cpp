@@ -119,7 +119,7 @@ void Leave(TDedOzovedUrad* Grid, WORD& Key, TShiftState Shift, bool PostShow)
 bool WalkOut(TDedOzovedUrad* Grid, const String& Text, bool Forward, bool Validate)
 {
     const int Col = Grid->GetCol(), Row = Grid->GetRow();
-    const int Beside = Grid->ControlCellBeside(Col, Row, Forward);
+    const int Beside = Grid->ControlCellBeside(ShownColOf(Col), ShownRowOf(Row), Forward);
     if (Validate || Beside >= 0) {
         if (!Commit(Grid, Text))
             return false;
@@ -131,7 +131,7 @@ bool WalkOut(TDedOzovedUrad* Grid, const String& Text, bool Forward, bool Valida
         return true;
     }
     FocusTypedGrid(Grid);
-    Grid->WalkAlongRow(Col, Row, Forward);
+    Grid->WalkAlongRow(ShownColOf(Col), ShownRowOf(Row), Forward);
     return true;
 }
 
@@ -727,7 +727,8 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
         if (Key == VK_LEFT || Key == VK_RIGHT) {
             FocusTypedGrid(FGrid);
             if (FGrid->GetNavigation()->GetSkipReadOnly()) {
-                FGrid->MoveToNextCell(FGrid->GetCol(), FGrid->GetRow(), true, true, !Shift.Contains(ssShift), false, true);
+                FGrid->MoveToNextCell(ShownColOf(FGrid->GetCol()), ShownRowOf(FGrid->GetRow()), true, true,
+                    !Shift.Contains(ssShift), false, true);
             } else {
                 WORD K = Key;
                 FGrid->KeyDown(K, Shift);
@@ -819,7 +820,8 @@ void TGridCheckBox::KeyDown(WORD& Key, TShiftState Shift)
         FGrid->HideInplaceEdit();
         FocusTypedGrid(FGrid);
         if (K == VK_RETURN) {
-            FGrid->MoveToNextCell(FGrid->GetCol(), FGrid->GetRow(), false, true, !Shift.Contains(ssShift), false, true);
+            FGrid->MoveToNextCell(ShownColOf(FGrid->GetCol()), ShownRowOf(FGrid->GetRow()), false, true,
+                !Shift.Contains(ssShift), false, true);
         } else if (K == VK_UP || K == VK_DOWN) {
             WORD G = K;
             FGrid->KeyDown(G, Shift);
@@ -1229,7 +1231,8 @@ void TGridUnitEditBtn::KeyDown(WORD& Key, TShiftState Shift)
         Key = 0;
         FGrid->HideInplaceEdit();
         FocusTypedGrid(FGrid);
-        FGrid->MoveToNextCell(FGrid->GetCol(), FGrid->GetRow(), false, true, !Shift.Contains(ssShift), false, true);
+        FGrid->MoveToNextCell(ShownColOf(FGrid->GetCol()), ShownRowOf(FGrid->GetRow()), false, true,
+            !Shift.Contains(ssShift), false, true);
         return;
     }
     if (Key == VK_TAB && FGrid->GetOptions().Contains(goTabs)) {
@@ -1456,7 +1459,8 @@ bool KeyDown(TDedOzovedUrad* Grid, IGridDateTimePicker& Picker, WORD& Key, TShif
         Grid->HideInplaceEdit();
         FocusTypedGrid(Grid);
         if (Grid->GetNavigation()->GetAdvanceOnEnter())
-            Grid->MoveToNextCell(Grid->GetCol(), Grid->GetRow(), false, true, !Shift.Contains(ssShift), false, true);
+            Grid->MoveToNextCell(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()), false, true,
+                !Shift.Contains(ssShift), false, true);
         Key = 0;
         return true;
     case VK_TAB: {

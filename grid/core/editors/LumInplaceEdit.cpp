@@ -234,7 +234,7 @@ void TLumInplaceEdit::Dispatch(TMessage& Message)
     }
     if (Message.Msg == GridUnit().WM_GRIDEDITPROP && Message.Msg != 0) {
         ApplyCellLook();
-        G->DoGetEditorProp(G->GetRealCol(), G->GetRow(), nullptr);
+        G->DoGetEditorProp(StoredColOf(G->GetRealCol()), ShownRowOf(G->GetRow()), nullptr);
         AfterBoundsChange();
         return;
     }
@@ -673,10 +673,10 @@ void TLumInplaceEdit::GrowRowForNewLine()
     const int Lines = VuzEraz::CountLines(GetText(), true) + 1;
     {
         TSynchSuspended Suspended(G->GetColumnSize());
-        if (Lines < G->RowLineCount(Row))
-            G->AutoSizeRow(Row, 0);
+        if (Lines < G->RowLineCount(ShownRowOf(Row)))
+            G->AutoSizeRow(ShownRowOf(Row), 0);
         else
-            G->FitRowHeightToLines(Row, Lines, G->XYOffsetHeight());
+            G->FitRowHeightToLines(ShownRowOf(Row), Lines, G->XYOffsetHeight());
     }
     if (G->OnEndRowSize)
         G->OnEndRowSize(G, Row);
@@ -689,12 +689,12 @@ void TLumInplaceEdit::FitCellWhileTyping()
         return;
     TSizeWhileTyping* Size = G->GetSizeWhileTyping();
     if (Size->GetWidth())
-        G->AutoSizeCol(G->GetCol(), 0);
+        G->AutoSizeCol(ShownColOf(G->GetCol()), 0);
     if (Size->GetHeight() && G->GetWordWrap()) {
         const int Row = G->GetRow();
         {
             TSynchSuspended Suspended(G->GetColumnSize());
-            G->AutoSizeRow(Row, 0);
+            G->AutoSizeRow(ShownRowOf(Row), 0);
         }
         if (G->OnEndRowSize)
             G->OnEndRowSize(G, Row);
@@ -719,7 +719,7 @@ bool TLumInplaceEdit::WalkOut(bool Forward)
     TNavigation* Nav = G->GetNavigation();
     const String Text = GetText();
     const int Col = G->GetCol(), Row = G->GetRow();
-    const int Beside = G->ControlCellBeside(Col, Row, Forward);
+    const int Beside = G->ControlCellBeside(ShownColOf(Col), ShownRowOf(Row), Forward);
     if (!ValidateAndHide(Text)) {
         SetText(Text);
         SelectAll();
@@ -731,7 +731,7 @@ bool TLumInplaceEdit::WalkOut(bool Forward)
             G->SetFocus();
         return true;
     }
-    G->WalkAlongRow(Col, Row, Forward);
+    G->WalkAlongRow(ShownColOf(Col), ShownRowOf(Row), Forward);
     if (!Nav->GetCursorWalkAlwaysEdit() && G->CanFocus())
         G->SetFocus();
     return true;
@@ -916,7 +916,7 @@ void TLumInplaceEdit::FocusLost(TMessage& Message)
     if (FAltBack)
         return;
 
-    G->FinishEditorEdit(FColR, FRowE);
+    G->FinishEditorEdit(StoredColOf(FColR), ShownRowOf(FRowE));
     const HWND To = reinterpret_cast<HWND>(Message.WParam);
     if (To != G->GetHandle() && G->GetEditorMode()) {
         // The focus left for another window: the edit ends here, and its
@@ -952,6 +952,6 @@ void TLumInplaceEdit::FocusLost(TMessage& Message)
     if (FGotFocus) {
         FGotFocus = false;
         if (!G->GetEditCellSet())
-            G->FinishEditorEdit(G->DisplayToRealCol(ShownColOf(FColE)).Value, FRowE);
+            G->FinishEditorEdit(G->DisplayToRealCol(ShownColOf(FColE)), ShownRowOf(FRowE));
     }
 }

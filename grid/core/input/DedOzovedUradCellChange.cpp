@@ -64,7 +64,7 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
     const bool Editing = Options.Contains(goEditing);
     if (IsControlCell(StoredColOf(RCol), ShownRowOf(ARow))) {
         bool CanEdit = true;
-        CanEditCell(RCol, ARow, CanEdit);
+        CanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanEdit);
         if (!FEditDisable)
             FEditDisable = !CanEdit && (Editing || FMouseActions->GetRangeSelectAndEdit());
         if (!Editing && !Options.Contains(goRowSelect) && CanEdit) {
@@ -74,10 +74,10 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
         return;
     }
     bool CanEdit = Editing || FEditDisable;
-    CanEditCell(RCol, ARow, CanEdit);
+    CanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanEdit);
     if (CanEdit && FMouseActions->GetDirectEdit()) {
         TEditorType Kind = GetDefaultEditor();
-        if (IsEditorNone(RCol, ARow, Kind))
+        if (IsEditorNone(StoredColOf(RCol), ShownRowOf(ARow), Kind))
             CanEdit = false;
     }
     if (FMouseActions->GetEditOnDblClickOnly())
@@ -87,7 +87,7 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
         if (!Editing) {
             FEditChange = true;
             if (!FEditing)
-                SaveOldCell(GetCol(), GetRow());
+                SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
             if (Options.Contains(goRowSelect) && FMouseActions->GetRangeSelectAndEdit())
                 Options = Options - TGridOptions { goRowSelect };
             SetOptions(Options + TGridOptions { goEditing });
@@ -142,7 +142,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
         MoveColRow(BaseCol, Base.Row.Value, true, true);
         RepaintCell(BaseCol, Base.Row.Value);
         if (FMouseActions->GetDirectEdit()
-            || (FControlLook->GetDropDownAlwaysVisible() && HasCellComboBox(Base.Col.Value, Base.Row.Value, edNone)))
+            || (FControlLook->GetDropDownAlwaysVisible() && HasCellComboBox(Base.Col, Base.Row, edNone)))
             ShowEditor();
         return false;
     }
@@ -175,7 +175,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
             ? ValidateCellWide(GetWideCells(StoredColOf(CurRCol), ShownRowOf(GetRow())))
             : ValidateCell(GetCurrentCell());
         Allow = Valid;
-        CellChanging(ACol, ARow, Allow);
+        CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
         Result = Allow && TBaseGrid::SelectCell(ACol, ARow);
         if (!Result && !GetInvalidEntryTitle().empty()) {
             // The refused text (the cell got its old text back).
@@ -186,7 +186,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
         if (!Result)
             N = Old;
     } else {
-        CellChanging(ACol, ARow, Allow);
+        CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
         if (GetEditorMode() && (FNavigation->GetAlwaysEdit() || OnCellChanging) && Allow)
             PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));
         if (GetEditorMode() && !Allow)
@@ -213,9 +213,10 @@ void TDedOzovedUrad::CellChangeRepaints(
     if (FISelect)
         FISelect->SelectionChange(GetCol(), ARow);
     if (GetActiveCellShow()) {
-        RepaintActiveHeaders(OldCol, OldRow, ACol, ARow);
+        RepaintActiveHeaders(ShownColOf(OldCol), ShownRowOf(OldRow), ShownColOf(ACol), ShownRowOf(ARow));
         if (OldSel.Left != OldCol && OldSel.Top != OldRow)
-            RepaintActiveHeaders(OldSel.Left, OldSel.Top, OldSel.Left, OldSel.Top);
+            RepaintActiveHeaders(ShownColOf(OldSel.Left), ShownRowOf(OldSel.Top), ShownColOf(OldSel.Left),
+                ShownRowOf(OldSel.Top));
     }
     if (GetActiveRowShow()) {
         RepaintRow(ARow);

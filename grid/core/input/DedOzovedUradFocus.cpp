@@ -68,10 +68,10 @@ void TDedOzovedUrad::WMSetFocus(TMessage& Message)
     if (Editor && FNavigation->GetAlwaysEdit() && !Moving
         && !(Editor->HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == Editor->GetHandle())) {
         TEditorType Kind = GetDefaultEditor();
-        DoGetEditorType(RCol, Row, Kind);
+        DoGetEditorType(StoredColOf(RCol), ShownRowOf(Row), Kind);
         if (IsPlainTextKind(Kind)) {
             bool CanEdit = true;
-            CanEditCell(RCol, Row, CanEdit);
+            CanEditCell(StoredColOf(RCol), ShownRowOf(Row), CanEdit);
             if (CellShows && CanEdit) {
                 ShowInplaceEdit();
                 Message.Result = 0;
@@ -80,9 +80,9 @@ void TDedOzovedUrad::WMSetFocus(TMessage& Message)
         }
     } else if (!Editor && FNavigation->GetAlwaysEdit()) {
         bool CanEdit = true;
-        CanEditCell(RCol, Row, CanEdit);
+        CanEditCell(StoredColOf(RCol), ShownRowOf(Row), CanEdit);
         if (CellShows && CanEdit && !FMouseActions->GetDirectEdit() && !FControlLook->GetDropDownAlwaysVisible()
-            && HasCellComboBox(RCol, Row, edNone))
+            && HasCellComboBox(StoredColOf(RCol), ShownRowOf(Row), edNone))
             ShowInplaceEdit();
     }
     RepaintFocusArea();
@@ -124,11 +124,11 @@ void TDedOzovedUrad::DoEnter()
             SelectCell(GetCol(), GetRow());
     } catch (...) {
         if (Inside)
-            SaveOldCell(GetCol(), GetRow());
+            SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
         throw;
     }
     if (Inside)
-        SaveOldCell(GetCol(), GetRow());
+        SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     if (FMouseActions->GetHotmailRowSelect() && GetCol() == GetColCount())
         FocusCell(GetLeftCol(), GetTopRow());
 }
@@ -147,5 +147,5 @@ void TDedOzovedUrad::Click()
 {
     TBaseGrid::Click();
     FEntered = false;
-    SaveOldCell(GetCol(), GetRow());
+    SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
 }

@@ -94,10 +94,10 @@ void TDedOzovedUrad::NextEdit(int ACol, int ARow, bool AForward)
         int Next = AForward ? ACol + 1 : ACol - 1;
         if (Next < 0)
             Next = ColCount - 1;
-        StartFixedCellEdit(Next, ARow, true);
+        StartFixedCellEdit(ShownColOf(Next), ShownRowOf(ARow), true);
         return;
     }
-    MoveToNextCell(ACol, ARow, true, true, AForward, false, true);
+    MoveToNextCell(ShownColOf(ACol), ShownRowOf(ARow), true, true, AForward, false, true);
 }
 
 void TDedOzovedUrad::Select() { SelectCell(GetCol(), GetRow()); }
@@ -117,7 +117,7 @@ int TDedOzovedUrad::FirstVisibleRow()
     if (Fixed >= GetRowCount() || GetRowHeights(Fixed) != 0)
         return Fixed;
     SetRowEx(Fixed);
-    return AdjacentVisibleRow(Fixed + 1);
+    return AdjacentVisibleRow(ShownRowOf(Fixed + 1));
 }
 
 int TDedOzovedUrad::LastVisibleRow()
@@ -126,7 +126,7 @@ int TDedOzovedUrad::LastVisibleRow()
     if (Last < 0 || GetRowHeights(Last) != 0)
         return Last;
     SetRowEx(Last);
-    return AdjacentVisibleRow(Last - 1);
+    return AdjacentVisibleRow(ShownRowOf(Last - 1));
 }
 
 int TDedOzovedUrad::FirstVisibleCol()
@@ -135,7 +135,7 @@ int TDedOzovedUrad::FirstVisibleCol()
     if (Fixed >= GetColCount() || GetColWidths(Fixed) != 0)
         return Fixed;
     SetCol(Fixed);
-    return StepToVisibleCol(Fixed + 1);
+    return StepToVisibleCol(ShownColOf(Fixed + 1));
 }
 
 int TDedOzovedUrad::LastVisibleCol()
@@ -144,7 +144,7 @@ int TDedOzovedUrad::LastVisibleCol()
     if (Last < 0 || GetColWidths(Last) != 0)
         return Last;
     SetCol(Last);
-    return StepToVisibleCol(Last - 1);
+    return StepToVisibleCol(ShownColOf(Last - 1));
 }
 
 void TDedOzovedUrad::NotifyKeySelectionChange()
@@ -187,7 +187,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
 {
     const int Col = GetCol(), Row = GetRow();
     bool Allowed = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit();
-    CanEditCell(RealCol, Row, Allowed);
+    CanEditCell(StoredColOf(RealCol), ShownRowOf(Row), Allowed);
     if (Key == VK_SPACE) {
         if ((Allowed || FControlLook->GetCheckAlwaysActive()) && HasCheckBox(StoredColOf(RealCol), ShownRowOf(Row))) {
             if (DoToggleCheckBox(StoredColOf(RealCol), ShownRowOf(Row), true)) {
@@ -204,9 +204,9 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
             }
         }
         if ((Allowed || FControlLook->GetRadioAlwaysActive()) && IsRadio(StoredColOf(RealCol), ShownRowOf(Row))) {
-            StepRadioSelection(RealCol, Row, true);
+            StepRadioSelection(StoredColOf(RealCol), ShownRowOf(Row), true);
             int Index = -1;
-            GetRadioIdx(RealCol, Row, Index);
+            GetRadioIdx(StoredColOf(RealCol), ShownRowOf(Row), Index);
             if (OnRadioClick)
                 OnRadioClick(this, RealCol, Row, Index);
         }
@@ -214,9 +214,9 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
             && HasRadioButton(StoredColOf(RealCol), ShownRowOf(Row))) {
             const TCellGraphic* G = GetCellGraphic(StoredColOf(RealCol), ShownRowOf(Row));
             if (G && G->GetCellRadioGroup() == rgRow)
-                SetRadioButtonRowIndex(Row, RealCol);
+                SetRadioButtonRowIndex(ShownRowOf(Row), StoredColOf(RealCol));
             else
-                SetRadioButtonColumnIndex(RealCol, Row);
+                SetRadioButtonColumnIndex(StoredColOf(RealCol), ShownRowOf(Row));
             if (OnRadioButtonClick)
                 OnRadioButtonClick(this, RealCol, Row);
         }
@@ -293,7 +293,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
             if (PlatformOnly)
                 return Platform();
             SetRowEx(GetFixedRows());
-            SetCol(std::max(GetFixedCols(), FirstCellInRow(GetRow())));
+            SetCol(std::max(GetFixedCols(), FirstCellInRow(ShownRowOf(GetRow()))));
             MoveToBaseCell();
             SetLeftCol(FirstCursorCol());
             return Finish();
@@ -305,7 +305,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
                 SetSelection(TGridRect { GetCol(), GetRow(), GetFixedCols(), GetRow() });
                 RepaintRow(GetRow());
             } else {
-                SetCol(std::max(GetFixedCols(), FirstCellInRow(GetRow())));
+                SetCol(std::max(GetFixedCols(), FirstCellInRow(ShownRowOf(GetRow()))));
                 MoveToBaseCell();
                 SetLeftCol(std::min(FirstCursorCol(), std::max(GetFixedCols(), GetColCount() - 1)));
             }
@@ -372,17 +372,17 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
         if (!Exists)
             return false;
         int c = Leftwards ? Col - 1 : Col + 1;
-        if (c >= ColCount || !MustSkip(c, Row))
+        if (c >= ColCount || !MustSkip(ShownColOf(c), ShownRowOf(Row)))
             return false;
         if (KeyUnchanged()) {
             if (Leftwards) {
-                while (c > FixedCols && MustSkip(c, Row))
+                while (c > FixedCols && MustSkip(ShownColOf(c), ShownRowOf(Row)))
                     --c;
             } else {
-                while (c < ColCount - FFixedRightCols - 1 && MustSkip(c, Row))
+                while (c < ColCount - FFixedRightCols - 1 && MustSkip(ShownColOf(c), ShownRowOf(Row)))
                     ++c;
             }
-            if (c >= 0 && c < ColCount && !MustSkip(c, Row))
+            if (c >= 0 && c < ColCount && !MustSkip(ShownColOf(c), ShownRowOf(Row)))
                 SetCol(c);
         }
         Key = 0;
@@ -390,28 +390,28 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
     }
     const bool RowSelect = GetOptions().Contains(goRowSelect);
     if (Key == VK_UP) {
-        if (Row <= FixedRows || !MustSkip(Col, Row - 1))
+        if (Row <= FixedRows || !MustSkip(ShownColOf(Col), ShownRowOf(Row - 1)))
             return false;
         if (KeyUnchanged()) {
             int r = Row - 1;
             if (!RowSelect)
-                while (r > FixedRows && MustSkip(Col, r))
+                while (r > FixedRows && MustSkip(ShownColOf(Col), ShownRowOf(r)))
                     --r;
-            if (RowSelect || !MustSkip(Col, r))
+            if (RowSelect || !MustSkip(ShownColOf(Col), ShownRowOf(r)))
                 SetRowEx(r);
         }
         Key = 0;
         return true;
     }
     if (Key == VK_DOWN) {
-        if (Row >= RowCount - FFixedFooters || Row + 1 >= RowCount || !MustSkip(Col, Row + 1))
+        if (Row >= RowCount - FFixedFooters || Row + 1 >= RowCount || !MustSkip(ShownColOf(Col), ShownRowOf(Row + 1)))
             return false;
         if (KeyUnchanged()) {
             int r = Row + 1;
             if (!RowSelect)
-                while (r < RowCount - FFixedFooters - 1 && MustSkip(Col, r))
+                while (r < RowCount - FFixedFooters - 1 && MustSkip(ShownColOf(Col), ShownRowOf(r)))
                     ++r;
-            if (RowSelect || !MustSkip(Col, r))
+            if (RowSelect || !MustSkip(ShownColOf(Col), ShownRowOf(r)))
                 SetRowEx(r);
         }
         Key = 0;
@@ -504,7 +504,7 @@ void TDedOzovedUrad::KeyInsertRow()
         else
             FDataViews->InsertChildRow(At, 0);
     } else {
-        InsertRows(At, 1);
+        InsertRows(ShownRowOf(At), 1);
     }
     if (OnAutoInsertRow)
         OnAutoInsertRow(this, At);
@@ -544,7 +544,7 @@ void TDedOzovedUrad::KeyDeleteRow()
         // The last normal row of a grid that cannot drop to its fixed rows
         // is emptied, not removed.
         if (!OnlyNormalRow || FFixedRowAlways)
-            RemoveRows(D, 1);
+            RemoveRows(ShownRowOf(D), 1);
     }
     if (OnAutoDeleteRow)
         OnAutoDeleteRow(this, R);
@@ -552,7 +552,7 @@ void TDedOzovedUrad::KeyDeleteRow()
         SetFilterActive(true);
     if (FFloatingFooter->GetVisible() && GetRow() == GetRowCount() - 1)
         SetRowEx(GetRowCount() - 2);
-    SaveOldCell(GetCol(), GetRow());
+    SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     SetModified(true);
     CalcFooter(-1);
 }
@@ -584,13 +584,13 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
         else if (ShiftDown)
             SyncColSelectWithSelection(true);
         else
-            SetColSelect(GetCol(), true);
+            SetColSelect(ShownColOf(GetCol()), true);
     }
     if (Key == VK_SPACE) {
         if (FMouseActions->GetDisjunctRowSelect())
             SetRowSelect(R, !GetRowSelect(R));
         if (FMouseActions->GetDisjunctColSelect())
-            SetColSelect(GetCol(), !GetColSelect(GetCol()));
+            SetColSelect(ShownColOf(GetCol()), !GetColSelect(ShownColOf(GetCol())));
     }
 }
 
@@ -627,7 +627,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             const bool Was = MA->GetRangeSelectAndEdit();
             MA->SetRangeSelectAndEdit(true);
             try {
-                Editable = IsEditable(RealCol, Row0);
+                Editable = IsEditable(StoredColOf(RealCol), ShownRowOf(Row0));
             } catch (...) {
                 MA->SetRangeSelectAndEdit(Was);
                 throw;
@@ -638,14 +638,14 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             SetOptions(GetOptions() + TGridOptions { goEditing });
     }
     if (FMouseActions->GetRangeSelectAndEdit() && !GetOptions().Contains(goEditing) && EnterOrF2
-        && !IsEditable(RealCol, Row0)) {
+        && !IsEditable(StoredColOf(RealCol), ShownRowOf(Row0))) {
         Swallow();
         return;
     }
     if (Ctrl && Key == 'F' && FSearchFooter->GetVisible())
         FocusSearchFooterEdit();
     if (EnterOrF2) {
-        if (GetOptions().Contains(goEditing) && !IsEditable(RealCol, Row0)) {
+        if (GetOptions().Contains(goEditing) && !IsEditable(StoredColOf(RealCol), ShownRowOf(Row0))) {
             Swallow();
             return;
         }
@@ -654,7 +654,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             return;
         }
     }
-    if (Key == VK_RETURN && !IsEditable(RealCol, Row0)) {
+    if (Key == VK_RETURN && !IsEditable(StoredColOf(RealCol), ShownRowOf(Row0))) {
         TCustomForm* Form = GetParentForm(this);
         if (Form && Form->GetKeyPreview())
             TBaseGrid::WndProc(Message);
@@ -817,7 +817,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         }
     }
     if (EnterOrF2) {
-        SaveOldCell(GetCol(), GetRow());
+        SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
         // Any text naming a form control, mini-HTML or not: the mini-HTML
         // cells returned early above.
         if (AnsiUpperCase(GetCellEx(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))).find(u"<CONTROL")
@@ -851,15 +851,15 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
             else if (Mode == heFirstLastRow)
                 CorrRow = FirstVisibleRow();
             break;
-        case VK_LEFT: CorrCol = StepToVisibleCol(RTL ? Col + 1 : Col - 1); break;
-        case VK_RIGHT: CorrCol = StepToVisibleCol(RTL ? Col - 1 : Col + 1); break;
+        case VK_LEFT: CorrCol = StepToVisibleCol(ShownColOf(RTL ? Col + 1 : Col - 1)); break;
+        case VK_RIGHT: CorrCol = StepToVisibleCol(ShownColOf(RTL ? Col - 1 : Col + 1)); break;
         case VK_UP:
-            CorrRow = AdjacentVisibleRow(Row - 1);
+            CorrRow = AdjacentVisibleRow(ShownRowOf(Row - 1));
             if (CorrRow == -1)
                 CorrRow = Row;
             break;
         case VK_DOWN:
-            CorrRow = AdjacentVisibleRow(Row + 1);
+            CorrRow = AdjacentVisibleRow(ShownRowOf(Row + 1));
             if (CorrRow == -1)
                 CorrRow = Row;
             break;
@@ -993,7 +993,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         return;
     }
     bool CanEdit = true;
-    CanEditCell(RealCol, Row, CanEdit);
+    CanEditCell(StoredColOf(RealCol), ShownRowOf(Row), CanEdit);
     if (FMouseActions->GetEditOnDblClickOnly() && CanEdit)
         SetOptions(GetOptions() + TGridOptions { goEditing });
     if (!CanEdit) {
@@ -1013,7 +1013,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         return;
     }
     if (FMouseActions->GetRangeSelectAndEdit() && !IsControlCell(StoredColOf(RealCol), ShownRowOf(Row))
-        && IsEditable(RealCol, Row) && Key != 9 && Key != 27 && !Ctrl) {
+        && IsEditable(StoredColOf(RealCol), ShownRowOf(Row)) && Key != 9 && Key != 27 && !Ctrl) {
         const char16_t Typed = Key;
         if (OnKeyPress)
             OnKeyPress(this, Key);
@@ -1024,7 +1024,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         const int Col = GetCol();
         if (Col > GetLeftCol() + GetVisibleColCount() || Col < GetLeftCol()
             || Row > GetTopRow() + GetVisibleRowCount() || Row < GetTopRow())
-            ScrollInView(Col, Row, spMiddle);
+            ScrollInView(ShownColOf(Col), ShownRowOf(Row), spMiddle);
         if (Key != 13) {
             const TRect R = CellRect(GetCol(), GetRow());
             MouseDown(mbLeft, TShiftState(), R.Left + 2, R.Top + 2);
@@ -1069,7 +1069,8 @@ void TDedOzovedUrad::WMKeyUp(TMessage& Message)
     const WORD Key = WORD(Message.WParam);
     TBaseGrid::WndProc(Message);
     if (FMouseActions->GetRangeSelectAndEdit() && !GetOptions().Contains(goEditing)
-        && (Key == VK_RETURN || Key == VK_F2) && IsEditable(DisplayToRealCol(ShownColOf(GetCol())).Value, GetRow())) {
+        && (Key == VK_RETURN || Key == VK_F2)
+        && IsEditable(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))) {
         SetOptions(GetOptions() + TGridOptions { goEditing });
         ShowInplaceEdit();
     }
@@ -1151,7 +1152,7 @@ void TDedOzovedUrad::KeyUp(WORD& Key, TShiftState Shift)
     const bool TabKey = Pressed == VK_TAB && GetOptions().Contains(goTabs);
     if (FNavigation->GetAlwaysEdit() && (IsArrowKey(Pressed) || TabKey)) {
         bool CanEdit = true;
-        CanEditCell(RealCol, GetRow(), CanEdit);
+        CanEditCell(StoredColOf(RealCol), ShownRowOf(GetRow()), CanEdit);
         if (CanEdit && !IsControlCell(StoredColOf(RealCol), ShownRowOf(GetRow())))
             ShowInplaceEdit();
     }

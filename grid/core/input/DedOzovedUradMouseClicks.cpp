@@ -100,7 +100,7 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
         return;
     }
     if (MA->GetSelectOnRightClick() && OnCell && !IsFixed(ACol, ARow)) {
-        const bool WasSelected = IsSelected(ACol, ARow);
+        const bool WasSelected = IsSelected(ShownColOf(ACol), ShownRowOf(ARow));
         if (WasSelected && MA->GetSelectOnRightClickNewSelectionOnly())
             return;
         if (MA->GetHotmailRowSelect() && Shift.Contains(ssShift)) {
@@ -142,7 +142,7 @@ void TDedOzovedUrad::DblClickSizeColumn(int ACol)
 {
     if (!DoColumnSize(ACol))
         return;
-    AutoSizeCol(ACol, 0);
+    AutoSizeCol(ShownColOf(ACol), 0);
     if (OnEndColumnSize)
         OnEndColumnSize(this, ACol);
 }
@@ -213,8 +213,10 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
     if (DblClickSizesColumn(Message, ACol, ARow, X))
         return;
     if (ARow >= 0
-        && ((HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointIn(ExpandButtonRect(ACol, ARow), X, Y))))
+        && ((HasButton(StoredColOf(RealCol), ShownRowOf(ARow))
+                && PointIn(CellButtonRect(ShownColOf(ACol), ShownRowOf(ARow)), X, Y))
+            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow))
+                && PointIn(ExpandButtonRect(ShownColOf(ACol), ShownRowOf(ARow)), X, Y))))
         return;
 
     TBaseGrid::WndProc(Message);
@@ -229,7 +231,7 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
         const bool OldRange = FMouseActions->GetRangeSelectAndEdit();
         FMouseActions->SetRangeSelectAndEdit(true);
         try {
-            if (IsEditable(RealCol, ARow)) {
+            if (IsEditable(StoredColOf(RealCol), ShownRowOf(ARow))) {
                 SetOptions(GetOptions() + TGridOptions { goEditing });
                 FOldCol = ACol;
                 FOldRow = ARow;
@@ -240,7 +242,7 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
             throw;
         }
         FMouseActions->SetRangeSelectAndEdit(OldRange);
-    } else if (FMouseActions->GetRangeSelectAndEdit() && IsEditable(RealCol, ARow)) {
+    } else if (FMouseActions->GetRangeSelectAndEdit() && IsEditable(StoredColOf(RealCol), ShownRowOf(ARow))) {
         // The press opens the editor in the base cell.
         SetOptions(GetOptions() + TGridOptions { goEditing });
         const TStoredCell Base = BaseCell(StoredColOf(RealCol), ShownRowOf(ARow));
@@ -251,5 +253,5 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
 
     if ((ARow < GetFixedRows() && FMouseActions->GetFixedRowsEdit() == fceDblClick)
         || (ACol < GetFixedCols() && FMouseActions->GetFixedColsEdit() == fceDblClick))
-        EditFixedCell(ACol, ARow, false);
+        EditFixedCell(ShownColOf(ACol), ShownRowOf(ARow), false);
 }

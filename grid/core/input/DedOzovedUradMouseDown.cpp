@@ -217,7 +217,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
         const bool Hit = IsInCheckBox(StoredColOf(RealCol), ShownRowOf(ARow), X, Y);
         if (Hit) {
             if (IsRadioButton) {
-                DoToggleRadioButton(RealCol, ARow, true);
+                DoToggleRadioButton(StoredColOf(RealCol), ShownRowOf(ARow), true);
                 if (OnRadioButtonClick)
                     OnRadioButtonClick(this, RealCol, ARow);
             } else {
@@ -262,7 +262,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                     Invalidate();
                 } else {
                     for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
-                        if (IsSuppressedRow(r))
+                        if (IsSuppressedRow(ShownRowOf(r)))
                             continue;
                         SetCheckBoxState(StoredColOf(RealCol), RealRowIndex(ShownRowOf(r)), State);
                     }
@@ -291,7 +291,7 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
 {
     if (!FControlLook->GetDropDownAlwaysVisible())
         return false;
-    if (!HasCellEditBtn(RealCol, ARow, edNone))
+    if (!HasCellEditBtn(StoredColOf(RealCol), ShownRowOf(ARow), edNone))
         return false;
     const TRect R = CellRect(ACol, ARow);
     const int W = FControlLook->GetDropDownButtonWidth();
@@ -446,7 +446,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
         FMouseSelectStart = ARow;
         RepaintActive();
         if (FRowIndicator && !FRowIndicator->Empty())
-            RepaintCol(0);
+            RepaintCol(ShownColOf(0));
     }
     if (ACol >= GetFixedCols() && ARow < GetFixedRows() && FMouseActions->GetColSelect()
         && GetOptions().Contains(goRangeSelect) && FMouseSelectMode == msColumn) {
@@ -489,7 +489,7 @@ void TDedOzovedUrad::PressStartsEdit(
         DoClickCell(ARow, ACol);
     if (WantsValidationSnapshot()) {
         FEntered = false;
-        SaveOldCell(GetCol(), GetRow());
+        SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     }
     const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     const bool Direct = FMouseActions->GetDirectEdit();
@@ -525,7 +525,7 @@ void TDedOzovedUrad::PressStartsEdit(
     const int C = OrigIsBase ? OrigCol : ACol, R = OrigIsBase ? OrigRow : ARow;
     FocusCell(C, R);
     FEntered = false;
-    SaveOldCell(C, R);
+    SaveOldCell(ShownColOf(C), ShownRowOf(R));
     if (!GetOptions().Contains(goEditing))
         return;
     ShowInplaceEdit();
@@ -712,7 +712,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     if (!IsDesigning()) {
         // 22. Always-visible spin buttons.
         if (NormalCell && FControlLook->GetSpinButtonsAlwaysVisible()) {
-            if (HasCellSpinEdit(RealCol, ARow, edNone) && X > CellR.Right - 18) {
+            if (HasCellSpinEdit(StoredColOf(RealCol), ShownRowOf(ARow), edNone) && X > CellR.Right - 18) {
                 if (Y > CellR.Top + (CellR.Bottom - CellR.Top) / 2)
                     FSpinDnClick = true;
                 else
@@ -759,7 +759,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         }
         // 25. Radio group.
         if (IsRadio(StoredColOf(RealCol), ShownRowOf(ARow))
-            && (IsEditable(RealCol, ARow) || FControlLook->GetRadioAlwaysActive())) {
+            && (IsEditable(StoredColOf(RealCol), ShownRowOf(ARow)) || FControlLook->GetRadioAlwaysActive())) {
             HideInplaceEdit();
             ClickRadioGroup(RealCol, ARow, OffsetInCell(ACol, ARow, X), Y - CellR.Top);
             if (CanFocus())
@@ -778,7 +778,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             return;
         }
         // 27. A press into the selection may become an OLE drag.
-        if ((IsSelected(ACol, ARow) || (ARow < GetFixedRows() && !GetEnhRowColMove()))
+        if ((IsSelected(ShownColOf(ACol), ShownRowOf(ARow)) || (ARow < GetFixedRows() && !GetEnhRowColMove()))
             && !HasButton(StoredColOf(RealCol), ShownRowOf(ARow))
             && !HasCheckBox(StoredColOf(RealCol), ShownRowOf(ARow)) && FDragDropSettings->GetOleDropSource()) {
             const bool SkipRows = ARow < GetFixedRows()
@@ -800,10 +800,10 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     }
 
     // 28. Rating: every 9 pixels from the stars' start add half a point.
-    if (HasRating(StoredColOf(RealCol), ShownRowOf(ARow)) && IsEditable(RealCol, ARow)) {
+    if (HasRating(StoredColOf(RealCol), ShownRowOf(ARow)) && IsEditable(StoredColOf(RealCol), ShownRowOf(ARow))) {
         HideInplaceEdit();
         double NewRate = double(OffsetInCell(ACol, ARow, X) / 9) / 2.0;
-        if (RatingChanging(RealCol, ARow, NewRate)) {
+        if (RatingChanging(StoredColOf(RealCol), ShownRowOf(ARow), NewRate)) {
             SetFloats(StoredColOf(RealCol), ShownRowOf(ARow), NewRate);
             RepaintCell(ACol, ARow);
         }
@@ -817,8 +817,8 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             GridGuards::TValueGuard<bool> Force(FForceSel, true);
             SelectCell(ACol, ARow);
         }
-        if (PointInDown(CellButtonRect(ACol, ARow), X, Y)) {
-            PushButton(ACol, ARow, true);
+        if (PointInDown(CellButtonRect(ShownColOf(ACol), ShownRowOf(ARow)), X, Y)) {
+            PushButton(ShownColOf(ACol), ShownRowOf(ARow), true);
             FPushedCellButton = TPoint(ACol, ARow);
             if (HandleAllocated())
                 SetCapture(GetHandle());
@@ -827,7 +827,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         }
         if (GetDoubleBuffered() && !FMouseActions->GetDisjunctRowSelect()) {
             bool Allow = true;
-            CellChanging(ACol, ARow, Allow);
+            CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
             SetSelection(TGridRect { ACol, ARow, ACol, ARow });
             if (CanFocus())
                 SetFocus();
@@ -843,8 +843,8 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             GridGuards::TValueGuard<bool> Force(FForceSel, true);
             SelectCell(ACol, ARow);
         }
-        if (PointInDown(ExpandButtonRect(ACol, ARow), X, Y)) {
-            PushButton(ACol, ARow, true);
+        if (PointInDown(ExpandButtonRect(ShownColOf(ACol), ShownRowOf(ARow)), X, Y)) {
+            PushButton(ShownColOf(ACol), ShownRowOf(ARow), true);
             FPushedCellButton = TPoint(ACol, ARow);
             DoClickCell(ARow, ACol);
             if (HandleAllocated())
@@ -856,7 +856,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     // 31. The drop-down button zone.
     bool ComboHit = false;
     if (NormalCell && FControlLook->GetDropDownAlwaysVisible()) {
-        ComboHit = HasCellComboBox(RealCol, ARow, edNone);
+        ComboHit = HasCellComboBox(StoredColOf(RealCol), ShownRowOf(ARow), edNone);
         if (ComboHit && FMouseActions->GetRangeSelectAndEdit()) {
             const int W = int(RoundHalfEven(FControlLook->GetDropDownButtonWidth() * GetDPIScale()));
             ComboHit = PointInDown(TRect(CellR.Right - W, CellR.Top, CellR.Right, CellR.Bottom), X, Y);
@@ -902,7 +902,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         }
         if (FMouseActions->GetDisjunctColSelect() && ACol >= GetFixedCols()) {
             if (Shift.Contains(ssCtrl) || FMouseActions->GetDisjunctColSelectNoCtrl()) {
-                if (GetColSelect(ACol))
+                if (GetColSelect(ShownColOf(ACol)))
                     FDeselectState = true;
             } else {
                 FMouseDown = true;
@@ -935,7 +935,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
 
     // 36. Edit permission.
     bool CanEdit = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit() || FEditDisable;
-    CanEditCell(RealCol, ARow, CanEdit);
+    CanEditCell(StoredColOf(RealCol), ShownRowOf(ARow), CanEdit);
     const bool IsRadioButton = HasRadioButton(StoredColOf(RealCol), ShownRowOf(ARow));
     const bool AlwaysActive
         = IsRadioButton ? FControlLook->GetRadioAlwaysActive() : FControlLook->GetCheckAlwaysActive();
@@ -1065,7 +1065,8 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
         return;
     const int DisplayCol = DisplColIndex(StoredColOf(c)).Value;
     TCanvas* Canvas = GetCanvas();
-    GetCellColor(DisplayCol, r, TGridDrawState(), Canvas->GetBrush(), Canvas->GetFont());
+    // The items are measured in the cell's own font, kept by stored column.
+    GetCellColor(Base.Col, Base.Row, TGridDrawState(), Canvas->GetBrush(), Canvas->GetFont());
     if (!IsFixed(DisplayCol, r))
         FocusCell(DisplayCol, r);
     const RirEvoz::TControlStyle Style = FControlLook->GetControlStyle();
@@ -1088,7 +1089,7 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
         if (G->GetCellIndex() != -1)
             G->SetCellIndex(Hit);
         SetCellEx(StoredColOf(c), ShownRowOf(r), Item);
-        SetRadioIdx(c, r, Hit);
+        SetRadioIdx(Base.Col, Base.Row, Hit);
         if (OnRadioClick)
             OnRadioClick(this, DisplayCol, r, Hit);
     }
@@ -1144,6 +1145,6 @@ bool TDedOzovedUrad::ValidatePressedEditor()
     if (Custom && GetEditLink())
         return ValidateCell(GetEditLink()->GetEditorValue());
     if (!Custom && FMouseActions->GetDirectEdit())
-        StoreEditorValue(GetCol(), GetRow());
+        StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     return ValidateCell(GetCellEx(RealColIndex(ShownColOf(GetCol())), ShownRowOf(GetRow())));
 }

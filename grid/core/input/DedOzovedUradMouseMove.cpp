@@ -192,7 +192,7 @@ void TDedOzovedUrad::MoveCellScrollBar(int ACol, int ARow)
     FScrollCol = RealCol;
     FScrollRow = ARow;
     const TRect R = CellRect(ACol, ARow);
-    const TScrollProp Prop = GetScrollProp(RealCol, ARow);
+    const TScrollProp Prop = GetScrollProp(StoredColOf(RealCol), ShownRowOf(ARow));
     const int Line = GetGridLineWidth();
     const int Top = R.Top + Line;
     const int Left = R.Right - 17 - Line;
@@ -205,7 +205,7 @@ void TDedOzovedUrad::MoveCellScrollBar(int ACol, int ARow)
     FScrollBar->SetMax(Prop.Range);
     FScrollBar->SetPageSize(Prop.PageSize);
     FScrollBar->SetBounds(Left, Top, 17, R.Height() - 2 * Line);
-    FScrollBar->SetPosition(GetScrollPosition(RealCol, ARow));
+    FScrollBar->SetPosition(GetScrollPosition(StoredColOf(RealCol), ShownRowOf(ARow)));
     FScrollBar->SetVisible(true);
 }
 
@@ -318,9 +318,10 @@ void TDedOzovedUrad::MoveHotCellButton(int ACol, int ARow, int X, int Y)
 {
     bool Hot = false;
     if (ACol >= 0 && ARow >= 0) {
-        const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
-        Hot = (HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointInMove(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointInMove(ExpandButtonRect(ACol, ARow), X, Y));
+        const TDisplayCol Col = ShownColOf(ACol);
+        const TDisplayRow Row = ShownRowOf(ARow);
+        Hot = (HasButton(RealColIndex(Col), Row) && PointInMove(CellButtonRect(Col, Row), X, Y))
+            || (HasExpand(RealColIndex(Col), Row) && PointInMove(ExpandButtonRect(Col, Row), X, Y));
     }
     const TPoint Old = FHotButtonCell;
     if (Hot) {
@@ -415,7 +416,7 @@ bool TDedOzovedUrad::OnResizeHandle(int ACol, int ARow, int X, int Y)
     TRect R = CellRect(Sel.Right, Sel.Bottom);
     if (ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ACol, ARow)
         && FControlLook->GetDropDownAlwaysVisible()
-        && HasCellComboBox(RealColIndex(ShownColOf(ACol)).Value, ARow, edNone))
+        && HasCellComboBox(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow), edNone))
         R.Right -= int(RoundHalfEven(FControlLook->GetDropDownButtonWidth() * GetDPIScale()));
     const int e = int(RoundHalfEven(6 * GetDPIScale()));
     R.Top = R.Bottom - e;
@@ -688,7 +689,7 @@ void TDedOzovedUrad::MoveHeaderModes(int ACol, int ARow, int X, int Y, bool OnHa
             // right to left).
             const TRect R = CellRect(ACol, ARow);
             Counts = (UseRightToLeftAlignment() ? X > R.Left + 18 : X < R.Right - 18)
-                && CollectFilterValues(RealColIndex(ShownColOf(ACol)).Value, true, false);
+                && CollectFilterValues(RealColIndex(ShownColOf(ACol)), true, false);
         }
         if (Counts)
             Mode(msAll);

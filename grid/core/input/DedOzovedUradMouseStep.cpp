@@ -21,7 +21,7 @@ bool TDedOzovedUrad::CanShowFixedDropDown(int ACol)
 // last 2 pixels stay with column sizing when it is on.
 bool TDedOzovedUrad::StepFixedDropDown(int ACol, int ARow, int X)
 {
-    if (!FControlLook->GetFixedDropDownButton() || !IsHoverFixedCell(ACol, ARow))
+    if (!FControlLook->GetFixedDropDownButton() || !IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow)))
         return false;
     const TRect R = CellRect(ACol, ARow);
     const int Right = GetOptions().Contains(goColSizing) ? R.Right - 2 : R.Right;
@@ -64,7 +64,7 @@ bool TDedOzovedUrad::StepFixedCellEdit(TMouseButton Button, int ACol, int ARow, 
 {
     if (ACol < 0 || ARow < 0 || !(ACol < GetFixedCols() || ARow < FFixedRowsMin))
         return false;
-    if (HasCellFilterEdit(ACol, ARow)) {
+    if (HasCellFilterEdit(ShownColOf(ACol), ShownRowOf(ARow))) {
         TRect R = CellRect(ACol, ARow);
         const int s = int(RoundHalfEven(16 * GetDPIScale()));
         const bool Rtl = UseRightToLeftAlignment();
@@ -79,7 +79,7 @@ bool TDedOzovedUrad::StepFixedCellEdit(TMouseButton Button, int ACol, int ARow, 
             else
                 R.Left += Shift;
             if (X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom)
-                EditFixedCell(ACol, ARow, true);
+                EditFixedCell(ShownColOf(ACol), ShownRowOf(ARow), true);
         }
         return true;
     }
@@ -94,12 +94,12 @@ bool TDedOzovedUrad::StepFixedCellEdit(TMouseButton Button, int ACol, int ARow, 
     };
     if (ARow < FFixedRowsMin && ByClick(FMouseActions->GetFixedRowsEdit(), ARow < FFixedRowsMin)) {
         if (Inside(GetOptions().Contains(goColSizing)))
-            EditFixedCell(ACol, ARow, false);
+            EditFixedCell(ShownColOf(ACol), ShownRowOf(ARow), false);
         return true;
     }
     if (ACol < GetFixedCols() && ByClick(FMouseActions->GetFixedColsEdit(), ACol < GetFixedCols())) {
         if (Inside(GetOptions().Contains(goRowSizing)))
-            EditFixedCell(ACol, ARow, false);
+            EditFixedCell(ShownColOf(ACol), ShownRowOf(ARow), false);
         return true;
     }
     return false;
@@ -131,7 +131,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (FMouseActions->GetRangeSelectAndEdit() && Button == mbLeft && !FMouseActions->GetEditOnDblClickOnly()) {
         const bool Editing = GetOptions().Contains(goEditing);
         if (OnCell && ACol == GetCol() && ARow == GetRow() && !Editing) {
-            if (IsEditable(RealColIndex(ShownColOf(ACol)).Value, ARow)) {
+            if (IsEditable(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow))) {
                 SetOptions(GetOptions() + TGridOptions { goEditing });
                 TBaseGrid::MouseDown(Button, Shift, X, Y);
                 ShowInplaceEdit();
@@ -149,7 +149,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         return;
 
     // 4. The pressed look of a gradient header.
-    if (OnCell && ARow == GetFixedRows() - 1 && IsHoverFixedCell(ACol, ARow)
+    if (OnCell && ARow == GetFixedRows() - 1 && IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow))
         && FControlLook->GetFixedGradientDownTo() != clNone)
         RepaintCell(ACol, ARow);
 
@@ -157,7 +157,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (OnCell && (GetCol() >= GetColCount() || GetRow() >= GetRowCount())
         && (Button == mbLeft || FMouseActions->GetSelectOnRightClick()) && OnCellChanging) {
         bool Allow = true;
-        CellChanging(ACol, ARow, Allow);
+        CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
         if (Allow)
             FocusCell(ACol, ARow);
     }

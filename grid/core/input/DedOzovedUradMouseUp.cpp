@@ -60,7 +60,7 @@ void TDedOzovedUrad::CloseOpenFilterList()
     for (TWinControl* List : { static_cast<TWinControl*>(FDropList), static_cast<TWinControl*>(FDropCheckList) })
         if (List && List->GetVisible()) {
             List->SetVisible(false);
-            DoFilterClose(FFilterCol);
+            DoFilterClose(StoredColOf(FFilterCol));
         }
     FFilterCol = -1;
 }
@@ -88,7 +88,7 @@ bool TDedOzovedUrad::ReleaseOpensFilterTypeMenu(int ACol, int ARow, int X, int Y
             Item->SetTag(i);
             Item->OnClick = [this](TObject* Sender) {
                 auto* Clicked = static_cast<TMenuItem*>(Sender);
-                ApplyFilterEdit(FFltrPopup->GetTag(), TFilterType(Clicked->GetTag()));
+                ApplyFilterEdit(StoredColOf(FFltrPopup->GetTag()), TFilterType(Clicked->GetTag()));
             };
             FFltrPopup->GetItems()->Add(Item);
         }
@@ -205,7 +205,7 @@ bool TDedOzovedUrad::ReleaseEndsTouchScroll(int X, int Y)
         const TRealCol RealCol = RealColIndex(ShownColOf(TapCol));
         const TDisplayRow Row = ShownRowOf(TapRow);
         bool CanEdit = true;
-        CanEditCell(RealCol.Value, TapRow, CanEdit);
+        CanEditCell(RealCol, ShownRowOf(TapRow), CanEdit);
         if (HasCheckBox(RealCol, Row) && CanEdit) {
             DoToggleCheckBox(RealCol, Row, false);
             bool State = false;
@@ -213,7 +213,7 @@ bool TDedOzovedUrad::ReleaseEndsTouchScroll(int X, int Y)
             CheckBoxClick(TapCol, TapRow, State);
         }
         if (HasButton(RealCol, Row) && CanEdit)
-            DoButtonClick(TapCol, TapRow);
+            DoButtonClick(ShownColOf(TapCol), Row);
     }
     ptdown = TPoint(-1, -1);
     if (HandleAllocated() && ::GetCapture() == GetHandle())
@@ -234,7 +234,7 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
     if (OnCell) {
         const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
         if (!FControlLook->GetNoDisabledButtonLook())
-            Enabled = IsCellEditable(RealCol, ARow);
+            Enabled = IsCellEditable(StoredColOf(RealCol), ShownRowOf(ARow));
         const TStoredCell B = BaseCell(StoredColOf(RealCol), ShownRowOf(ARow));
         Base = TPoint(DisplColIndex(B.Col).Value, B.Row.Value);
     }
@@ -242,14 +242,15 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
     const bool BaseExpand = OnCell && HasExpand(RealColIndex(ShownColOf(Base.X)), ShownRowOf(Base.Y));
     if (Enabled || GetFixedAsButtons() || FControlLook->GetNoDisabledButtonLook() || BaseExpand || InFixed) {
         if (!IsNode(Pushed.Y))
-            PushButton(Pushed.X, Pushed.Y, false);
+            PushButton(ShownColOf(Pushed.X), ShownRowOf(Pushed.Y), false);
         if (OnCell) {
-            if (PointInUp(CellButtonRect(Base.X, Base.Y), X, Y) || GetFixedAsButtons() || InFixed)
-                DoButtonClick(Pushed.X, Pushed.Y);
-            if ((BaseExpand && PointInUp(ExpandButtonRect(Base.X, Base.Y), X, Y))
+            if (PointInUp(CellButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y) || GetFixedAsButtons()
+                || InFixed)
+                DoButtonClick(ShownColOf(Pushed.X), ShownRowOf(Pushed.Y));
+            if ((BaseExpand && PointInUp(ExpandButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y))
                 || (GetFixedAsButtons() && Pushed.X < GetFixedCols()) || Pushed.Y < GetFixedRows()) {
-                const bool Expanded = ToggleExpand(RealColIndex(ShownColOf(Pushed.X)).Value, Pushed.Y);
-                DoExpandClick(Pushed.X, Pushed.Y, Expanded);
+                const bool Expanded = ToggleExpand(RealColIndex(ShownColOf(Pushed.X)), ShownRowOf(Pushed.Y));
+                DoExpandClick(ShownColOf(Pushed.X), ShownRowOf(Pushed.Y), Expanded);
             }
         }
     }
@@ -279,7 +280,7 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     if (FControlLook->GetFixedDropDownButton() && CanShowFixedDropDown(ShownCol) && X > R.Right - 16)
         return;
     const bool NearButton = UseRightToLeftAlignment() ? X < R.Left + 16 : X > R.Right - 16;
-    if (NearButton && CollectFilterValues(ACol, true, false))
+    if (NearButton && CollectFilterValues(StoredColOf(ACol), true, false))
         return;
     TSortSettings* Sort = FSortSettings.get();
     bool RowHit = Sort->GetRow() == ARow && ARow == PressRow;
@@ -295,7 +296,7 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     bool DoSort = true;
     if (Allowed) {
         DoSort = !IsIgnoredColumn(StoredColOf(ACol));
-        DoCanSort(ACol, DoSort);
+        DoCanSort(StoredColOf(ACol), DoSort);
     }
     if (!Allowed || !DoSort) {
         if (Allowed)
@@ -411,7 +412,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     if (GetLook() == glListView) {
         RepaintRow(0);
         if (GetFixedCols() > 0)
-            RepaintCol(0);
+            RepaintCol(ShownColOf(0));
     }
     FMouseSelectStart = -1;
     if (!IsDesigning())
@@ -472,9 +473,10 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     const bool MoveEnd = (GetGridState() == gsRowMoving || GetGridState() == gsColMoving) && GetEnhRowColMove()
         && Screen && (Screen->GetCursor() == crDrag || Screen->GetCursor() == crNoDrop);
     if (!MoveEnd && ACol >= 0 && ARow >= 0) {
-        const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
-        if ((HasButton(StoredColOf(RealCol), ShownRowOf(ARow)) && PointInUp(CellButtonRect(ACol, ARow), X, Y))
-            || (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow)) && PointInUp(ExpandButtonRect(ACol, ARow), X, Y)))
+        const TDisplayCol Col = ShownColOf(ACol);
+        const TDisplayRow Row = ShownRowOf(ARow);
+        if ((HasButton(RealColIndex(Col), Row) && PointInUp(CellButtonRect(Col, Row), X, Y))
+            || (HasExpand(RealColIndex(Col), Row) && PointInUp(ExpandButtonRect(Col, Row), X, Y)))
             return;
     }
     // 14, 15.
@@ -515,7 +517,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     if (FMouseActions->GetDisjunctColSelect()) {
         SyncColSelectWithSelection(false);
         if (ACol >= GetFixedCols() && ACol < GetColCount() - FFixedRightCols && FDeselectState)
-            SetColSelect(ACol, false);
+            SetColSelect(ShownColOf(ACol), false);
         FDeselectState = false;
     }
     // 21. End of an enhanced move.
@@ -537,7 +539,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
             else if (GetGridState() == gsRowMoving && ARow >= GetFixedRows() && ARow != Movecell)
                 MoveRow(Movecell, ARow);
         } else if (!DropOk)
-            GetGridState() == gsColMoving ? RepaintRow(0) : RepaintCol(0);
+            GetGridState() == gsColMoving ? RepaintRow(0) : RepaintCol(ShownColOf(0));
         if (HandleAllocated())
             KillTimer(GetHandle(), 1);
         SetGridState(gsNormal);
@@ -578,7 +580,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     }
     if (IsRadio(StoredColOf(RealCol), ShownRowOf(ARow)) && OnRadioMouseUp) {
         int Idx = -1;
-        GetRadioIdx(RealCol, ARow, Idx);
+        GetRadioIdx(StoredColOf(RealCol), ShownRowOf(ARow), Idx);
         OnRadioMouseUp(this, RealCol, ARow, Idx);
     }
     if (ACol < GetFixedCols() && ARow < GetFixedRows() && !FSortSettings->GetFixedCols())
@@ -604,7 +606,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     const TGridRect SelAtStart = Sel;
     const bool ColSizing = GetGridState() == gsColSizing;
     // 3. The filter-edit row's type button.
-    if (ACol >= 0 && ARow >= 0 && !ColSizing && HasCellFilterEdit(ACol, ARow)
+    if (ACol >= 0 && ARow >= 0 && !ColSizing && HasCellFilterEdit(ShownColOf(ACol), ShownRowOf(ARow))
         && ReleaseOpensFilterTypeMenu(ACol, ARow, X, Y))
         return;
     // 4. The filter row's drop-down button.
@@ -614,7 +616,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         const bool InZone = (UseRightToLeftAlignment() ? X > R.Left + 3 && X < R.Left + 19
                                                        : X > R.Right - 19 && X < R.Right - 3)
             && Y < R.Top + 19;
-        if (InZone && FFilterCol != RealCol && CollectFilterValues(RealCol, true, false)) {
+        if (InZone && FFilterCol != RealCol && CollectFilterValues(StoredColOf(RealCol), true, false)) {
             FFilterCol = RealCol;
             BuildFilterList(ACol, ARow);
         } else
@@ -667,7 +669,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
             if (S.Left != S.Right || S.Top != S.Bottom) {
                 for (int c = S.Left; c <= S.Right; ++c)
                     for (int r = S.Top; r <= S.Bottom; ++r)
-                        if ((c != BCol || r != BRow) && !IsSelected(c, r))
+                        if ((c != BCol || r != BRow) && !IsSelected(ShownColOf(c), ShownRowOf(r)))
                             FSelectedCells.Add(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r));
                 RepaintSelectedCells();
             }
@@ -681,8 +683,8 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     if (GetGridState() == gsColMoving && Button == mbRight)
         return;
     TBaseGrid::MouseUp(Button, Shift, X, Y);
-    if (ACol >= 0 && ARow >= 0 && IsHoverFixedCell(ACol, ARow) && FControlLook->GetFixedGradientDownTo() != clNone
-        && ARow == GetFixedRows() - 1)
+    if (ACol >= 0 && ARow >= 0 && IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow))
+        && FControlLook->GetFixedGradientDownTo() != clNone && ARow == GetFixedRows() - 1)
         RepaintCell(ACol, ARow);
     const TGridRect Now = GetSelection();
     if (Now.Left != SelAtStart.Left || Now.Top != SelAtStart.Top || Now.Right != SelAtStart.Right

@@ -62,8 +62,10 @@ void TDedOzovedUrad::SetRowEx(int Value)
     FDisSelection = GetSelection();
 }
 
-void TDedOzovedUrad::GotoCell(int ACol, int ARow)
+void TDedOzovedUrad::GotoCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     SetRowEx(ARow);
     SetCol(ACol);
 }
@@ -73,7 +75,7 @@ void TDedOzovedUrad::EditCell(int ACol, int ARow)
     // A grid without a parent window has no focus to take.
     if (GetParent() && CanFocus())
         SetFocus();
-    GotoCell(ACol, ARow);
+    GotoCell(ShownColOf(ACol), ShownRowOf(ARow));
     ShowInplaceEdit();
 }
 
@@ -115,32 +117,34 @@ void TDedOzovedUrad::SetRowEnabled(TRealRow ARow, bool Value)
 
 // ---- what takes the cursor ----
 
-bool TDedOzovedUrad::IsEditable(int ACol, int ARow)
+bool TDedOzovedUrad::IsEditable(TRealCol ACol, TDisplayRow ARow)
 {
     const bool Editing
         = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit() || FEditDisable;
     return Editing && IsCellEditable(ACol, ARow);
 }
 
-bool TDedOzovedUrad::IsCellEditable(int ACol, int ARow)
+bool TDedOzovedUrad::IsCellEditable(TRealCol ACol, TDisplayRow ARow)
 {
-    const TStoredCell Base = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
+    const TStoredCell Base = BaseCell(ACol, ARow);
     bool CanEdit = true;
-    CanEditCell(Base.Col.Value, Base.Row.Value, CanEdit);
+    CanEditCell(Base.Col, Base.Row, CanEdit);
     bool Fixed = false;
-    DoIsFixedCell(DisplColIndex(Base.Col).Value, Base.Row.Value, Fixed);
+    DoIsFixedCell(DisplColIndex(Base.Col), Base.Row, Fixed);
     return CanEdit && !Fixed;
 }
 
-bool TDedOzovedUrad::CellTakesCursor(int ACol, int ARow)
+bool TDedOzovedUrad::CellTakesCursor(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     if (ACol < 0 || ACol >= GetColCount() || ARow < 0 || ARow >= GetRowCount())
         return false;
     // A column of width 0 is out of sight and never takes the cursor.
     if (GetColWidths(ACol) == 0)
         return false;
     bool Takes = GetOptions().Contains(goEditing) || FEditDisable
-        ? IsEditable(DisplayToRealCol(ShownColOf(ACol)).Value, ARow)
+        ? IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow))
         : !IsFixed(ACol, ARow);
     if (OnSelectCell)
         OnSelectCell(this, ACol, ARow, Takes);
@@ -154,30 +158,34 @@ int TDedOzovedUrad::FirstCursorCol()
     return GetFixedCols();
 }
 
-int TDedOzovedUrad::FirstCellInRow(int ARow)
+int TDedOzovedUrad::FirstCellInRow(TDisplayRow ShownRow)
 {
+    int ARow = ShownRow.Value;
     for (int c = 0; c < GetColCount(); ++c)
-        if (CellTakesCursor(c, ARow))
+        if (CellTakesCursor(ShownColOf(c), ShownRowOf(ARow)))
             return c;
     return -1;
 }
 
-int TDedOzovedUrad::LastCellInRow(int ARow)
+int TDedOzovedUrad::LastCellInRow(TDisplayRow ShownRow)
 {
+    int ARow = ShownRow.Value;
     for (int c = GetColCount() - 1; c >= 0; --c)
-        if (CellTakesCursor(c, ARow))
+        if (CellTakesCursor(ShownColOf(c), ShownRowOf(ARow)))
             return c;
     return -1;
 }
 
-int TDedOzovedUrad::StepToVisibleCol(int ACol)
+int TDedOzovedUrad::StepToVisibleCol(TDisplayCol ShownCol)
 {
+    int ACol = ShownCol.Value;
     ACol = std::clamp(ACol, GetFixedCols(), std::max(GetFixedCols(), GetColCount() - 1));
-    return AdjacentVisibleCol(ACol, GetCol() < ACol);
+    return AdjacentVisibleCol(ShownColOf(ACol), GetCol() < ACol);
 }
 
-int TDedOzovedUrad::AdjacentVisibleCol(int ACol, bool Forward)
+int TDedOzovedUrad::AdjacentVisibleCol(TDisplayCol ShownCol, bool Forward)
 {
+    int ACol = ShownCol.Value;
     const int ColCount = GetColCount(), Fixed = GetFixedCols();
     int Hidden = 0;
     if (Forward)
@@ -206,8 +214,9 @@ int TDedOzovedUrad::AdjacentVisibleCol(int ACol, bool Forward)
     return Candidate;
 }
 
-int TDedOzovedUrad::AdjacentVisibleRow(int ARow)
+int TDedOzovedUrad::AdjacentVisibleRow(TDisplayRow ShownRow)
 {
+    int ARow = ShownRow.Value;
     const bool Down = GetRow() < ARow;
     const int RowCount = GetRowCount(), Fixed = GetFixedRows();
     ARow = std::clamp(ARow, Fixed, std::max(Fixed, RowCount - 1));
@@ -232,8 +241,10 @@ int TDedOzovedUrad::AdjacentVisibleRow(int ARow)
 
 // ---- the advance to the next cell ----
 
-TPoint TDedOzovedUrad::NextAdvanceCell(int ACol, int ARow)
+TPoint TDedOzovedUrad::NextAdvanceCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     const auto Direction = FNavigation->GetAdvanceDirection();
     const int LastCol = GetColCount() - FFixedRightCols - 1;
     const int LastRow = GetRowCount() - FFixedFooters - 1;
@@ -266,7 +277,7 @@ TPoint TDedOzovedUrad::NextAdvanceCell(int ACol, int ARow)
                 ARow = ARow >= LastRow ? FixedRows : ARow + 1;
             }
         }
-        if (CellTakesCursor(ACol, ARow))
+        if (CellTakesCursor(ShownColOf(ACol), ShownRowOf(ARow)))
             return TPoint(ACol, ARow);
     }
     return TPoint(-1, -1);
@@ -321,7 +332,7 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
     }
 
     if (Direction == adLeftRight || Direction == adLeftRightInRow) {
-        if (ACol + SpanX < LastCellInRow(ARow)) {
+        if (ACol + SpanX < LastCellInRow(ShownRowOf(ARow))) {
             ACol += SpanX + 1;
         } else if (Direction == adLeftRightInRow) {
             if (!Loop)
@@ -335,7 +346,7 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
                 // A new row none of whose cells may be edited ends the advance.
                 bool Editable = false;
                 for (int c = GetFixedCols(); c < GetColCount() - FFixedRightCols && !Editable; ++c)
-                    Editable = IsEditable(DisplayToRealCol(ShownColOf(c)).Value, ARow);
+                    Editable = IsEditable(DisplayToRealCol(ShownColOf(c)), ShownRowOf(ARow));
                 return Editable;
             }
             if (!Loop)
@@ -384,17 +395,17 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
     }
 
     // Past zero-width columns (and, left to right, a merged area).
-    const int Visible = AdjacentVisibleCol(ACol, Direction == adLeftRight);
+    const int Visible = AdjacentVisibleCol(ShownColOf(ACol), Direction == adLeftRight);
     if (Visible != ACol) {
         ACol = Visible;
-    } else if (ARow == FromRow && LastCellInRow(ARow) == FAECol) {
+    } else if (ARow == FromRow && LastCellInRow(ShownRowOf(ARow)) == FAECol) {
         // Still in the row the advance began in, at its last cell.
         if (Insert && ARow >= LastNormalRow) {
             ACol = FirstCursorCol();
             return AppendRowAtEnd(ARow);
         }
-        if (Loop && FirstCellInRow(ARow) >= 0)
-            ACol = FirstCellInRow(ARow);
+        if (Loop && FirstCellInRow(ShownRowOf(ARow)) >= 0)
+            ACol = FirstCellInRow(ShownRowOf(ARow));
     }
     return true;
 }
@@ -447,23 +458,23 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
             return;
         const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
         bool CanGo = !IsFixed(ACol, ARow);
-        CanEditCell(RCol, ARow, CanGo);
+        CanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanGo);
         if (CanGo) {
             MoveOnTo(ACol, ARow, StartCol, StartRow);
             break;
         }
         if (!FNavigation->GetAdvanceOnEnterLoop()) {
-            const TPoint Next = NextAdvanceCell(ACol, ARow);
+            const TPoint Next = NextAdvanceCell(ShownColOf(ACol), ShownRowOf(ARow));
             if (Next.X == -1)
                 return;
             bool NextGo = !IsFixed(Next.X, Next.Y);
-            CanEditCell(DisplayToRealCol(ShownColOf(Next.X)).Value, Next.Y, NextGo);
+            CanEditCell(DisplayToRealCol(ShownColOf(Next.X)), ShownRowOf(Next.Y), NextGo);
             if (NextGo) {
                 ACol = Next.X;
                 ARow = Next.Y;
             }
         }
-        if (!FNavigation->GetAdvanceSkipReadOnlyCells() || CellTakesCursor(ACol, ARow)) {
+        if (!FNavigation->GetAdvanceSkipReadOnlyCells() || CellTakesCursor(ShownColOf(ACol), ShownRowOf(ARow))) {
             SetCol(ACol);
             SetRowEx(ARow);
             FocusCell(ACol, ARow);
@@ -493,7 +504,7 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
     const int RCol = DisplayToRealCol(ShownColOf(Col)).Value;
     if (auto* Control = dynamic_cast<TWinControl*>(GetCellControls(StoredColOf(RCol), ShownRowOf(Row)))) {
         bool CanEdit = true;
-        CanEditCell(RCol, Row, CanEdit);
+        CanEditCell(StoredColOf(RCol), ShownRowOf(Row), CanEdit);
         if (CanEdit && FocusCellControl(Control)) {
             FocusCell(StartCol, StartRow);
             return;
@@ -502,7 +513,7 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
     const bool CheckTarget = IsCheckOrRadioKind(GetCellType(StoredColOf(RCol), ShownRowOf(Row)));
     if (!(AutoEdit && FNavigation->GetAdvanceAutoEdit()) && !CheckTarget)
         return;
-    if (!IsEditable(RCol, Row))
+    if (!IsEditable(StoredColOf(RCol), ShownRowOf(Row)))
         return;
     if (!CheckTarget) {
         ShowInplaceEdit();
@@ -516,7 +527,7 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
     }
     const int StartRCol = DisplayToRealCol(ShownColOf(StartCol)).Value;
     if (!IsCheckOrRadioKind(GetCellType(StoredColOf(StartRCol), ShownRowOf(StartRow)))) {
-        ClickCell(Col, Row, true);
+        ClickCell(ShownColOf(Col), ShownRowOf(Row), true);
         if (FNavigation->GetAdvanceDirection() != adLeftRight)
             SetEditorMode(false);
     }
@@ -524,7 +535,7 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
     if (OnCellChanging)
         OnCellChanging(this, StartRow, StartCol, GetRow(), GetCol(), Allow);
     TEditorType Kind = GetDefaultEditor();
-    DoGetEditorType(StartRCol, StartRow, Kind);
+    DoGetEditorType(StoredColOf(StartRCol), ShownRowOf(StartRow), Kind);
     if (!IsTextEditorKind(Kind))
         SetEditorMode(false);
 }
@@ -545,7 +556,8 @@ void TDedOzovedUrad::KeyPress(char16_t& Key)
         return;
     }
     if (Key == 13) {
-        if (!GetEditorMode() && !FNavigation->GetAdvanceOnEnter() && !IsEditable(RCol, GetRow())) {
+        if (!GetEditorMode() && !FNavigation->GetAdvanceOnEnter()
+            && !IsEditable(StoredColOf(RCol), ShownRowOf(GetRow()))) {
             FireKeyPress();
             Key = 0;
             return;
@@ -563,7 +575,8 @@ void TDedOzovedUrad::KeyPress(char16_t& Key)
                 SetFocus();
             const int OldCol = GetCol();
             const bool ShiftDown = GetKeyState(VK_SHIFT) < 0;
-            MoveToNextCell(GetCol(), GetRow(), false, false, !ShiftDown, false, GetEditorMode());
+            MoveToNextCell(ShownColOf(GetCol()), ShownRowOf(GetRow()), false, false, !ShiftDown, false,
+                GetEditorMode());
             if (FNavigation->GetAdvanceOnEnter() && !FNavigation->GetAdvanceAutoEdit()
                 && (FNavigation->GetAdvanceOnEnterLoop() || GetCol() != OldCol)) {
                 FireKeyPress();
@@ -614,16 +627,20 @@ void TDedOzovedUrad::WMGetDlgCode(TMessage& Message)
 
 // ---- the cursor walk out of an editor ----
 
-int TDedOzovedUrad::ControlCellBeside(int Col, int Row, bool Forward)
+int TDedOzovedUrad::ControlCellBeside(TDisplayCol ShownCol, TDisplayRow ShownRow, bool Forward)
 {
+    int Col = ShownCol.Value;
+    int Row = ShownRow.Value;
     const int Beside = Forward ? Col + 1 : Col - 1;
     const bool Control = Beside >= GetFixedCols() && Beside < GetColCount()
         && IsControlCellKind(GetCellType(DisplayToRealCol(ShownColOf(Beside)), ShownRowOf(Row)));
     return Control ? Beside : -1;
 }
 
-void TDedOzovedUrad::WalkAlongRow(int Col, int Row, bool Forward)
+void TDedOzovedUrad::WalkAlongRow(TDisplayCol ShownCol, TDisplayRow ShownRow, bool Forward)
 {
+    int Col = ShownCol.Value;
+    int Row = ShownRow.Value;
     TNavigation* Nav = GetNavigation();
     const auto Direction = Nav->GetAdvanceDirection();
     if (Direction != adLeftRightInRow)
@@ -639,5 +656,5 @@ void TDedOzovedUrad::WalkAlongRow(int Col, int Row, bool Forward)
         FromCol = std::min(std::max(Col, ShownFullCell(ShownColOf(Col), ShownRowOf(Row)).Right),
             GetColCount() - GetFixedRightCols() - 1);
     }
-    MoveToNextCell(FromCol, Row, true, true, Forward, false, Nav->GetCursorWalkAlwaysEdit());
+    MoveToNextCell(ShownColOf(FromCol), ShownRowOf(Row), true, true, Forward, false, Nav->GetCursorWalkAlwaysEdit());
 }

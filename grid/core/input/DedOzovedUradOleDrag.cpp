@@ -130,7 +130,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
                 }
                 // The lowest first, so the rows above keep their places.
                 for (auto It = Gone.rbegin(); It != Gone.rend(); ++It)
-                    RemoveRows(It->first, It->second - It->first + 1);
+                    RemoveRows(ShownRowOf(It->first), It->second - It->first + 1);
             }
         } else if (Disjunct) {
             for (const int r : DisjunctSource)

@@ -125,8 +125,10 @@ int TruncSafe(double v)
 
 // ---- bringing cells into view ----
 
-void TDedOzovedUrad::ScrollInView(int ColIndex, int RowIndex, TScrollPosition Position)
+void TDedOzovedUrad::ScrollInView(TDisplayCol ShownCol, TDisplayRow ShownRow, TScrollPosition Position)
 {
+    int ColIndex = ShownCol.Value;
+    int RowIndex = ShownRow.Value;
     if (ColIndex >= GetColCount() || RowIndex >= GetRowCount() || ColIndex < 0 || RowIndex < 0)
         return;
     int NewLeft = GetLeftCol(), NewTop = GetTopRow();
@@ -526,7 +528,7 @@ void TDedOzovedUrad::CellScrollBarScroll(TMessage& Message)
     if (FScrollBar->GetPosition() == Old)
         return;
     Message.Result = 1;
-    SetScrollPosition(FScrollCol, FScrollRow, FScrollBar->GetPosition());
+    SetScrollPosition(StoredColOf(FScrollCol), ShownRowOf(FScrollRow), FScrollBar->GetPosition());
     RepaintCell(DisplColIndex(StoredColOf(FScrollCol)).Value, FScrollRow);
     DoScrollCell();
 }

@@ -57,8 +57,9 @@ void TDedOzovedUrad::RepaintRow(int ARow)
     InvalidateRect(GetHandle(), &R, false);
 }
 
-void TDedOzovedUrad::RepaintCol(int ACol)
+void TDedOzovedUrad::RepaintCol(TDisplayCol ShownCol)
 {
+    int ACol = ShownCol.Value;
     if (!HandleAllocated() || ACol < 0 || ACol >= GetColCount())
         return;
     TRect R = TCustomGrid::CellRect(ACol, GetTopRow());
@@ -164,8 +165,9 @@ void TDedOzovedUrad::SelectRange(int FromCol, int ToCol, int FromRow, int ToRow)
     SetSelection(TGridRect { FromCol, FromRow, ToCol, ToRow });
 }
 
-void TDedOzovedUrad::SelectCells(int FromCol, int FromRow, int ToCol, int ToRow)
+void TDedOzovedUrad::SelectCells(TDisplayCol First, TDisplayRow Top, TDisplayCol Last, TDisplayRow Bottom)
 {
+    const int FromCol = First.Value, FromRow = Top.Value, ToCol = Last.Value, ToRow = Bottom.Value;
     if (FMouseActions->GetDisjunctCellSelect()) {
         ClearSelectedCells();
         for (int c = std::min(FromCol, ToCol); c <= std::max(FromCol, ToCol); ++c)
@@ -265,8 +267,9 @@ std::vector<TSelRow> TDedOzovedUrad::SelRowsOf(const std::vector<int>& Rows)
     return Flags;
 }
 
-void TDedOzovedUrad::SelectRows(int RowIndex, int RCount)
+void TDedOzovedUrad::SelectRows(TDisplayRow ShownRow, int RCount)
 {
+    int RowIndex = ShownRow.Value;
     RCount = std::min(RCount, GetRowCount() - RowIndex);
     if (!FMouseActions->GetDisjunctRowSelect()) {
         SetSelection(TGridRect { GetFixedCols(), RowIndex, GetColCount() - 1, RowIndex + RCount - 1 });
@@ -279,7 +282,7 @@ void TDedOzovedUrad::SelectRows(int RowIndex, int RCount)
                 SetRowSelect(i, true);
     }
     if (!FRowIndicator->Empty())
-        RepaintCol(0);
+        RepaintCol(ShownColOf(0));
     FSelChange = false;
 }
 
@@ -294,7 +297,7 @@ void TDedOzovedUrad::UnSelectRows(int RowIndex, int RCount)
     FSelChange = false;
 }
 
-void TDedOzovedUrad::SelectAll() { SelectRows(GetFixedRows(), GetRowCount() - GetFixedRows()); }
+void TDedOzovedUrad::SelectAll() { SelectRows(ShownRowOf(GetFixedRows()), GetRowCount() - GetFixedRows()); }
 
 void TDedOzovedUrad::ResetRowSelectList()
 {
@@ -376,15 +379,17 @@ int TDedOzovedUrad::GetSelectedRow(int i)
 
 // ---- disjunct columns ----
 
-bool TDedOzovedUrad::GetColSelect(int ACol)
+bool TDedOzovedUrad::GetColSelect(TDisplayCol ShownCol)
 {
+    int ACol = ShownCol.Value;
     if (ACol >= GetColCount() + NumHiddenColumns() || ACol < 0)
         throw ERirEvozError(u"Invalid column accessed");
     return IsCellColSelected(DisplayToRealCol(ShownColOf(ACol)));
 }
 
-void TDedOzovedUrad::SetColSelect(int ACol, bool Value)
+void TDedOzovedUrad::SetColSelect(TDisplayCol ShownCol, bool Value)
 {
+    int ACol = ShownCol.Value;
     if (ACol >= GetColCount() || ACol < 0)
         throw ERirEvozError(u"Invalid column accessed");
     const TRealCol Col = DisplayToRealCol(ShownColOf(ACol));
@@ -397,7 +402,7 @@ void TDedOzovedUrad::SetColSelect(int ACol, bool Value)
             return;
     }
     if (Was != Value)
-        RepaintCol(ACol);
+        RepaintCol(ShownColOf(ACol));
     FColSelect.Set(Col, Value);
     if (Changed && OnColDisjunctSelected)
         OnColDisjunctSelected(this, ACol);
@@ -411,7 +416,7 @@ void TDedOzovedUrad::SelectCols(int ColIndex, int CCount)
     }
     for (int c = ColIndex; c < ColIndex + CCount && c < GetColCount(); ++c)
         if (c >= 0)
-            SetColSelect(c, true);
+            SetColSelect(ShownColOf(c), true);
 }
 
 void TDedOzovedUrad::UnSelectCols(int ColIndex, int CCount)
@@ -420,14 +425,14 @@ void TDedOzovedUrad::UnSelectCols(int ColIndex, int CCount)
         return;
     for (int c = ColIndex; c < ColIndex + CCount && c < GetColCount(); ++c)
         if (c >= 0)
-            SetColSelect(c, false);
+            SetColSelect(ShownColOf(c), false);
 }
 
 void TDedOzovedUrad::ClearColSelect()
 {
     for (const TRealCol Col : FColSelect.IndexesOf(true)) {
         const int Shown = RealToDisplayCol(Col).Value;
-        RepaintCol(Shown);
+        RepaintCol(ShownColOf(Shown));
         FColSelect.Set(Col, false);
         if (OnColDisjunctSelected)
             OnColDisjunctSelected(this, Shown);
@@ -527,8 +532,10 @@ void TDedOzovedUrad::ClearSelectedCells()
     Invalidate();
 }
 
-bool TDedOzovedUrad::IsSelected(int ACol, int ARow)
+bool TDedOzovedUrad::IsSelected(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     if (ARow < GetFixedRows() || ACol < GetFixedCols())
         return false;
     if (FMouseActions->GetDisjunctCellSelect())
@@ -558,7 +565,7 @@ String TDedOzovedUrad::SelectedText()
         String Text = GetCellEx(RCol, ShownRowOf(r));
         if (Text.find(u"{\\") != String::npos) {
             TLumRichEdit* Rich = GetRichEdit();
-            CellToRich(RCol.Value, r, Rich);
+            CellToRich(RCol, ShownRowOf(r), Rich);
             Text = Rich->GetText();
         }
         if (FExcelClipboardFormat && Text.find(u"\r\n") != String::npos) {

@@ -57,19 +57,20 @@ void TDedOzovedUrad::TabBackwardStep()
     }
     if (Col > FirstCursorCol()) {
         for (int c = Col - 1; c >= FirstCursorCol(); --c)
-            if (CellTakesCursor(c, Row) && IsBaseCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(Row))) {
+            if (CellTakesCursor(ShownColOf(c), ShownRowOf(Row))
+                && IsBaseCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(Row))) {
                 SetCol(c);
                 return;
             }
         if (Row > GetFixedRows()) {
-            const int c = LastCellInRow(Row - 1);
+            const int c = LastCellInRow(ShownRowOf(Row - 1));
             if (c >= 0)
-                GotoCell(c, Row - 1);
+                GotoCell(ShownColOf(c), ShownRowOf(Row - 1));
         } else {
-            const int c = LastCellInRow(LastNormalRow);
+            const int c = LastCellInRow(ShownRowOf(LastNormalRow));
             if (c >= 0) {
-                GotoCell(c, LastNormalRow);
-                ScrollInView(GetCol(), GetRow(), spMiddle);
+                GotoCell(ShownColOf(c), ShownRowOf(LastNormalRow));
+                ScrollInView(ShownColOf(GetCol()), ShownRowOf(GetRow()), spMiddle);
             }
         }
         MoveToBaseCell();
@@ -84,7 +85,7 @@ void TDedOzovedUrad::TabBackwardStep()
     }
     for (; r >= GetFixedRows(); --r)
         for (int c = EndCol - 1; c >= GetFixedCols(); --c)
-            if (CellTakesCursor(c, r)) {
+            if (CellTakesCursor(ShownColOf(c), ShownRowOf(r))) {
                 SetCol(c);
                 SetRowEx(r);
                 return;
@@ -122,15 +123,15 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
     // columns, hidden ones too).
     auto AreaEnd = [&](int c, int r) { return ShownFullCell(ShownColOf(c), ShownRowOf(r)).Right; };
 
-    if (LastCellInRow(Row) < AreaEnd(Col, Row) + 1) {
+    if (LastCellInRow(ShownRowOf(Row)) < AreaEnd(Col, Row) + 1) {
         if (Row < LastNormalRow) {
             int d = -1;
             for (int c = FirstCursorCol(); c < GetColCount() && d < 0; ++c)
-                if (IsBaseCell(RealOf(c), ShownRowOf(Row + 1)) && CellTakesCursor(c, Row + 1))
+                if (IsBaseCell(RealOf(c), ShownRowOf(Row + 1)) && CellTakesCursor(ShownColOf(c), ShownRowOf(Row + 1)))
                     d = c;
             if (d < 0) {
                 for (int r = Row + 2; r < RowCount; ++r) {
-                    const int First = FirstCellInRow(r);
+                    const int First = FirstCellInRow(ShownRowOf(r));
                     if (First != -1) {
                         SetRowEx(r);
                         SetCol(std::max(FixedCols, First));
@@ -163,7 +164,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                 OnCanAddRow(this, CanAdd);
             if (CanAdd) {
                 if (FFloatingFooter->GetVisible()) {
-                    InsertRows(GetRowCount() - 1, 1);
+                    InsertRows(ShownRowOf(GetRowCount() - 1), 1);
                     SetRowEx(GetRowCount() - 2);
                 } else {
                     SetRowCount(GetRowCount() + 1);
@@ -175,7 +176,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                 SetRowEx(FixedRows);
             }
         }
-        SetCol(std::max(FixedCols, FirstCellInRow(GetRow())));
+        SetCol(std::max(FixedCols, FirstCellInRow(ShownRowOf(GetRow()))));
         if (TabToParent())
             Result = false;
         return false;
@@ -193,7 +194,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
             r = FixedRows + (r - LastNormalRow - 1);
         const int End = a < GetColCount() ? AreaEnd(a, r) : a;
         int Candidate = End + k;
-        while (Candidate < EndCol && !CellTakesCursor(Candidate, r)) {
+        while (Candidate < EndCol && !CellTakesCursor(ShownColOf(Candidate), ShownRowOf(r))) {
             ++k;
             Candidate = End + k;
         }
@@ -212,9 +213,9 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
         // A merged area reaching past the end column.
         const int Next = Row + 1 < RowCount ? Row + 1 : (LastNormalRow >= FixedRows ? FixedRows : -1);
         if (Next >= 0) {
-            const int c = FirstCellInRow(Next);
+            const int c = FirstCellInRow(ShownRowOf(Next));
             if (c >= 0)
-                GotoCell(c, Next);
+                GotoCell(ShownColOf(c), ShownRowOf(Next));
         }
         break;
     }
@@ -268,7 +269,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
         // Editing mode: goEditing, or switched off for a while by a
         // read-only cell the focus passed.
         if (!Again && (GetOptions().Contains(goEditing) || FEditDisable)
-            && !IsEditable(DisplayToRealCol(ShownColOf(GetCol())).Value, GetRow()))
+            && !IsEditable(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow())))
             Again = true;
         if (!Again)
             break;
@@ -289,7 +290,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
         }
     } else if (FNavigation->GetAdvanceAutoEdit()
         && !IsControlCell(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))) {
-        ClickCell(GetCol(), GetRow(), true);
+        ClickCell(ShownColOf(GetCol()), ShownRowOf(GetRow()), true);
     }
     if (IsMergedCell(DisplayToRealCol(ShownColOf(StartCol)), ShownRowOf(StartRow)))
         RepaintCell(StartCol, StartRow);

@@ -167,11 +167,11 @@ void TDedOzovedUrad::WheelTurn(TMessage& Message)
             }
         } else if (Down) {
             q = GetRow() + n;
-            while (q < GetRowCount() && IsSuppressedRow(q))
+            while (q < GetRowCount() && IsSuppressedRow(ShownRowOf(q)))
                 ++q;
         } else {
             q = GetRow() - n;
-            while (q > FixedRows && q < GetRowCount() && IsSuppressedRow(q))
+            while (q > FixedRows && q < GetRowCount() && IsSuppressedRow(ShownRowOf(q)))
                 --q;
         }
 

@@ -32,38 +32,40 @@ TCellGraphic* TDedOzovedUrad::DisplayCellGraphic(int ACol, int ARow)
 
 // ---- radio buttons ----
 
-void TDedOzovedUrad::AddRadioButton(int ACol, int ARow, bool State) { AddRadioButtonGroup(ACol, ARow, rgCol, State); }
-
-void TDedOzovedUrad::AddRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group, bool State)
+void TDedOzovedUrad::AddRadioButton(TRealCol ACol, TDisplayRow ARow, bool State)
 {
-    if (ACol < 0 || ARow < 0 || ACol >= GetColCount() + NumHiddenColumns() || ARow >= GetRowCount() + NumHiddenRows())
+    AddRadioButtonGroup(ACol, ARow, rgCol, State);
+}
+
+void TDedOzovedUrad::AddRadioButtonGroup(TRealCol ACol, TDisplayRow ARow, TRadioButtonGroup Group, bool State)
+{
+    if (!StoredCols(*this).Holds(ACol) || ARow.Value < 0 || ARow.Value >= GetRowCount() + NumHiddenRows())
         throw Exception(u"Invalid cell");
-    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))
-        ->SetRadioButton(State, true, haBeforeText, RadioVAlignOf(GetVAlignment()), Group);
+    CreateCellGraphic(ACol, ARow)->SetRadioButton(State, true, haBeforeText, RadioVAlignOf(GetVAlignment()), Group);
 }
 
 void TDedOzovedUrad::AddRadioButtonColumn(int ACol)
 {
-    for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-        AddRadioButton(ACol, r, false);
+    for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
+        AddRadioButton(StoredColOf(ACol), r, false);
 }
 
 void TDedOzovedUrad::AddRadioButtonGroupColumn(int ACol)
 {
-    for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-        AddRadioButtonGroup(ACol, r, rgRow, false);
+    for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
+        AddRadioButtonGroup(StoredColOf(ACol), r, rgRow, false);
 }
 
-void TDedOzovedUrad::RemoveRadioButton(int ACol, int ARow)
+void TDedOzovedUrad::RemoveRadioButton(TRealCol ACol, TDisplayRow ARow)
 {
-    RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctRadioButton);
+    RemoveCellGraphic(ACol, ARow, ctRadioButton);
 }
 
 void TDedOzovedUrad::RemoveRadioButtonColumn(int ACol)
 {
-    for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-        if (HasRadioButton(StoredColOf(ACol), ShownRowOf(r)))
-            RemoveRadioButton(ACol, r);
+    for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
+        if (HasRadioButton(StoredColOf(ACol), r))
+            RemoveRadioButton(StoredColOf(ACol), r);
 }
 
 bool TDedOzovedUrad::HasRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group)
@@ -74,44 +76,44 @@ bool TDedOzovedUrad::HasRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup G
     return G && G->GetCellRadioGroup() == Group;
 }
 
-bool TDedOzovedUrad::IsRadioButtonChecked(int ACol, int ARow)
+bool TDedOzovedUrad::IsRadioButtonChecked(TRealCol ACol, TDisplayRow ARow)
 {
-    if (!HasRadioButton(StoredColOf(ACol), ShownRowOf(ARow)))
+    if (!HasRadioButton(ACol, ARow))
         return false;
-    const TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    const TCellGraphic* G = BaseCellGraphic(ACol, ARow);
     return G && G->GetCellBoolean();
 }
 
-bool TDedOzovedUrad::SetRadioButtonState(int ACol, int ARow, bool State)
+bool TDedOzovedUrad::SetRadioButtonState(TRealCol ACol, TDisplayRow ARow, bool State)
 {
-    if (!HasRadioButton(StoredColOf(ACol), ShownRowOf(ARow)))
+    if (!HasRadioButton(ACol, ARow))
         return false;
-    TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = BaseCellGraphic(ACol, ARow);
     if (G->GetCellBoolean() != State) {
         G->SetCellBoolean(State);
-        RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+        RepaintCell(DisplColIndex(ACol).Value, ARow.Value);
     }
     return true;
 }
 
-// Every stored column of the row (Index names a stored column).
-void TDedOzovedUrad::SetRadioButtonRowIndex(int ARow, int Index)
+// Every stored column of the row.
+void TDedOzovedUrad::SetRadioButtonRowIndex(TDisplayRow ARow, TRealCol Index)
 {
-    for (int c = GetFixedCols(); c < TotalColCount(); ++c)
+    for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0))
         SetRadioButtonState(c, ARow, c == Index);
 }
 
-void TDedOzovedUrad::SetRadioButtonColumnIndex(int ACol, int Index)
+void TDedOzovedUrad::SetRadioButtonColumnIndex(TRealCol ACol, TDisplayRow Index)
 {
-    for (int r = GetFixedRows(); r < GetRowCount(); ++r)
+    for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
         SetRadioButtonState(ACol, r, r == Index);
 }
 
 int TDedOzovedUrad::GetRadioButtonColumnIndex(int ACol)
 {
-    for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-        if (IsRadioButtonChecked(ACol, r))
-            return r;
+    for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
+        if (IsRadioButtonChecked(StoredColOf(ACol), r))
+            return r.Value;
     return -1;
 }
 
@@ -146,7 +148,7 @@ bool TDedOzovedUrad::DoToggleRadioButton(int ACol, int ARow, bool ByUser)
         return false;
     if (ByUser && !FControlLook->GetRadioAlwaysActive()) {
         bool Allow = true;
-        CanEditCell(ACol, ARow, Allow);
+        CanEditCell(StoredColOf(ACol), ShownRowOf(ARow), Allow);
         if (!Allow)
             return false;
     }
@@ -166,10 +168,10 @@ void TDedOzovedUrad::AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TS
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetRadio(sl, false, DirRadio != 0, IdxRadio);
 }
 
-TStrings* TDedOzovedUrad::CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio)
+TStrings* TDedOzovedUrad::CreateRadio(TRealCol ACol, TDisplayRow ARow, int DirRadio, int IdxRadio)
 {
     auto* Items = new TStringList;
-    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetRadio(Items, true, DirRadio != 0, IdxRadio);
+    CreateCellGraphic(ACol, ARow)->SetRadio(Items, true, DirRadio != 0, IdxRadio);
     return Items;
 }
 
@@ -178,24 +180,24 @@ void TDedOzovedUrad::RemoveRadio(int ACol, int ARow)
     RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctRadio);
 }
 
-bool TDedOzovedUrad::GetRadioIdx(int ACol, int ARow, int& IdxRadio)
+bool TDedOzovedUrad::GetRadioIdx(TRealCol ACol, TDisplayRow ARow, int& IdxRadio)
 {
-    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (!G || G->GetCellType() != ctRadio)
         return false;
     IdxRadio = G->GetCellIndex();
     return true;
 }
 
-bool TDedOzovedUrad::SetRadioIdx(int ACol, int ARow, int IdxRadio)
+bool TDedOzovedUrad::SetRadioIdx(TRealCol ACol, TDisplayRow ARow, int IdxRadio)
 {
-    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (!G || G->GetCellType() != ctRadio)
         return false;
     G->SetCellIndex(IdxRadio);
     if (IdxRadio == -1)
-        SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), String());
-    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+        SetCellEx(ACol, ARow, String());
+    RepaintCell(DisplColIndex(ACol).Value, ARow.Value);
     return true;
 }
 
@@ -214,7 +216,7 @@ bool TDedOzovedUrad::StepRadioSelection(int ACol, int ARow, bool ByUser)
         return false;
     if (ByUser && !FControlLook->GetRadioAlwaysActive()) {
         bool Allow = true;
-        CanEditCell(ACol, ARow, Allow);
+        CanEditCell(StoredColOf(ACol), ShownRowOf(ARow), Allow);
         if (!Allow)
             return false;
     }
@@ -250,11 +252,11 @@ void TDedOzovedUrad::AddBitButton(int ACol, int ARow, int bw, int bh, const Stri
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetBitButton(bw, bh, Caption, Glyph, hal, val);
 }
 
-TBitmap* TDedOzovedUrad::CreateBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
-    TCellVAlign val)
+TBitmap* TDedOzovedUrad::CreateBitButton(TRealCol ACol, TDisplayRow ARow, int bw, int bh, const String& Caption,
+    TCellHAlign hal, TCellVAlign val)
 {
     auto* Glyph = new TBitmap;
-    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
     G->SetBitButton(bw, bh, Caption, Glyph, hal, val);
     G->SetCellCreated(true);
     return Glyph;
@@ -274,19 +276,19 @@ String TDedOzovedUrad::GetButtonText(int ACol, int ARow)
     return G ? G->GetCellText() : String();
 }
 
-void TDedOzovedUrad::PushButton(int ACol, int ARow, bool push)
+void TDedOzovedUrad::PushButton(TDisplayCol ACol, TDisplayRow ARow, bool push)
 {
-    TCellGraphic* G = DisplayCellGraphic(ACol, ARow);
+    TCellGraphic* G = DisplayCellGraphic(ACol.Value, ARow.Value);
     if (!G || G->GetCellType() == ctNode)
         return;
     G->SetCellBoolean(push);
-    RepaintCell(ACol, ARow);
+    RepaintCell(ACol.Value, ARow.Value);
 }
 
-void TDedOzovedUrad::RemoveButton(int ACol, int ARow)
+void TDedOzovedUrad::RemoveButton(TRealCol ACol, TDisplayRow ARow)
 {
-    if (!RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctButton))
-        RemoveCellGraphic(StoredColOf(ACol), ShownRowOf(ARow), ctBitButton);
+    if (!RemoveCellGraphic(ACol, ARow, ctButton))
+        RemoveCellGraphic(ACol, ARow, ctBitButton);
 }
 
 void TDedOzovedUrad::RemoveBitButton(int ACol, int ARow)
@@ -296,18 +298,18 @@ void TDedOzovedUrad::RemoveBitButton(int ACol, int ARow)
 
 void TDedOzovedUrad::RemoveAllButtons()
 {
-    for (int c = 0; c < TotalColCount(); ++c)
-        for (int r = 0; r < GetRowCount(); ++r)
-            if (HasButton(StoredColOf(c), ShownRowOf(r)))
+    for (TRealCol c : StoredCols(*this))
+        for (TDisplayRow r : ShownRows(*this))
+            if (HasButton(c, r))
                 RemoveButton(c, r);
 }
 
-TRect TDedOzovedUrad::CellButtonRect(int ACol, int ARow)
+TRect TDedOzovedUrad::CellButtonRect(TDisplayCol ACol, TDisplayRow ARow)
 {
-    const TCellGraphic* G = DisplayCellGraphic(ACol, ARow);
+    const TCellGraphic* G = DisplayCellGraphic(ACol.Value, ARow.Value);
     if (!G)
         return TRect();
-    const TRect Cell = CellRect(ACol, ARow);
+    const TRect Cell = CellRect(ACol.Value, ARow.Value);
     const unsigned Offset = unsigned(ScaledRound(G->GetCellValue()));
     const unsigned Size = unsigned(G->GetCellIndex());
     TRect R;
@@ -357,9 +359,9 @@ bool VariantTrue(const Variant& V)
 
 } // namespace
 
-bool TDedOzovedUrad::ToggleExpand(int ACol, int ARow)
+bool TDedOzovedUrad::ToggleExpand(TRealCol ACol, TDisplayRow ARow)
 {
-    TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = BaseCellGraphic(ACol, ARow);
     if (!G)
         return false;
     const bool Now = !VariantTrue(G->GetCellVar());
@@ -367,15 +369,15 @@ bool TDedOzovedUrad::ToggleExpand(int ACol, int ARow)
     return Now;
 }
 
-bool TDedOzovedUrad::GetExpandState(int ACol, int ARow)
+bool TDedOzovedUrad::GetExpandState(TRealCol ACol, TDisplayRow ARow)
 {
-    const TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    const TCellGraphic* G = BaseCellGraphic(ACol, ARow);
     return G && VariantTrue(G->GetCellVar());
 }
 
-int TDedOzovedUrad::GetExpandHeight(int ACol, int ARow, bool Expanded)
+int TDedOzovedUrad::GetExpandHeight(TRealCol ACol, TDisplayRow ARow, bool Expanded)
 {
-    const TCellGraphic* G = BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    const TCellGraphic* G = BaseCellGraphic(ACol, ARow);
     if (!G)
         return GetDefaultRowHeight();
     return Expanded ? G->GetCellAngle() : G->GetCellIndex();
@@ -383,14 +385,16 @@ int TDedOzovedUrad::GetExpandHeight(int ACol, int ARow, bool Expanded)
 
 int TDedOzovedUrad::ExpandedRowHeight(int ACol, int ARow, bool Expanded)
 {
-    return HasExpand(StoredColOf(ACol), ShownRowOf(ARow)) ? GetExpandHeight(ACol, ARow, Expanded) : -1;
+    const TRealCol Col = StoredColOf(ACol);
+    const TDisplayRow Row = ShownRowOf(ARow);
+    return HasExpand(Col, Row) ? GetExpandHeight(Col, Row, Expanded) : -1;
 }
 
-TRect TDedOzovedUrad::ExpandButtonRect(int ACol, int ARow)
+TRect TDedOzovedUrad::ExpandButtonRect(TDisplayCol ACol, TDisplayRow ARow)
 {
-    if (!HasExpand(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow)))
+    if (!HasExpand(RealColIndex(ACol), ARow))
         return TRect();
-    const TRect Cell = CellRect(ACol, ARow);
+    const TRect Cell = CellRect(ACol.Value, ARow.Value);
     return ShownInCell(TRect(Cell.Right - 13, Cell.Top + 2, Cell.Right - 2, Cell.Top + 13), Cell);
 }
 

@@ -55,7 +55,10 @@ TPoint ImagesExtent(const TBaseCellGraphic* G, const TCustomImageList* Images)
 
 } // namespace
 
-TSize TDedOzovedUrad::GetCellGraphicSize(int ACol, int ARow) { return GetCellGraphicSizeMargin(ACol, ARow, 0); }
+TSize TDedOzovedUrad::GetCellGraphicSize(int ACol, int ARow)
+{
+    return GetCellGraphicSizeMargin(StoredColOf(ACol), ShownRowOf(ARow), 0);
+}
 
 TSize TDedOzovedUrad::GetCellGraphicSizeMargin(int ACol, int ARow, int Margin)
 {
@@ -66,7 +69,7 @@ TSize TDedOzovedUrad::GetCellGraphicSizeMargin(int ACol, int ARow, int Margin)
         return TSize { 0, 0 };
     TCanvas* Canvas = MeasureCanvas();
     Canvas->GetFont()->Assign(GetFonts(StoredColOf(ACol), ShownRowOf(ARow)));
-    CellGraphicCanvasSize(Canvas, ACol, ARow, Margin, 1.0, Result);
+    CellGraphicCanvasSize(Canvas, StoredColOf(ACol), ShownRowOf(ARow), Margin, 1.0, Result);
     return TSize { Result.X, Result.Y };
 }
 

@@ -220,7 +220,7 @@ TCellGraphic* TDedOzovedUrad::ObjectByRealRow(TRealCol ACol, TRealRow ARow)
 {
     if (ACol.Value < 0 || ARow.Value < 0)
         return nullptr;
-    if (TGridItem* Item = HiddenRowItem(ARow.Value)) {
+    if (TGridItem* Item = HiddenRowItem(ARow)) {
         TStrings* Cells = Item->GetItems();
         if (ACol.Value >= Cells->GetCount())
             return nullptr;

@@ -15,10 +15,11 @@ void TDedOzovedUrad::AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transpare
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetBitmap(ABmp, Transparent, hal, val);
 }
 
-TBitmap* TDedOzovedUrad::CreateBitmap(int ACol, int ARow, bool transparent, TCellHAlign hal, TCellVAlign val)
+TBitmap* TDedOzovedUrad::CreateBitmap(TRealCol ACol, TDisplayRow ARow, bool transparent, TCellHAlign hal,
+    TCellVAlign val)
 {
     auto* Bmp = new TBitmap;
-    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
     G->SetBitmap(Bmp, transparent, hal, val);
     G->SetCellCreated(true);
     return Bmp;
@@ -42,11 +43,11 @@ void TDedOzovedUrad::AddPicture(int ACol, int ARow, TPicture* APicture, bool tra
         ->SetPicture(APicture, transparent, stretchmode, padding, hal, val);
 }
 
-TPicture* TDedOzovedUrad::CreatePicture(int ACol, int ARow, bool transparent, TStretchMode stretchmode, int padding,
-    TCellHAlign hal, TCellVAlign val)
+TPicture* TDedOzovedUrad::CreatePicture(TRealCol ACol, TDisplayRow ARow, bool transparent, TStretchMode stretchmode,
+    int padding, TCellHAlign hal, TCellVAlign val)
 {
     auto* Pic = new TPicture;
-    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
     G->SetPicture(Pic, transparent, stretchmode, padding, hal, val);
     G->SetCellCreated(true);
     return Pic;
@@ -70,11 +71,11 @@ void TDedOzovedUrad::AddFilePicture(int ACol, int ARow, TFilePicture* AFilePictu
         ->SetFilePicture(AFilePicture, Transparent, stretchmode, padding, hal, val);
 }
 
-TFilePicture* TDedOzovedUrad::CreateFilePicture(int ACol, int ARow, bool Transparent, TStretchMode StretchMode,
-    int padding, TCellHAlign hal, TCellVAlign val)
+TFilePicture* TDedOzovedUrad::CreateFilePicture(TRealCol ACol, TDisplayRow ARow, bool Transparent,
+    TStretchMode StretchMode, int padding, TCellHAlign hal, TCellVAlign val)
 {
     auto* Pic = new TFilePicture;
-    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
     G->SetFilePicture(Pic, Transparent, StretchMode, padding, hal, val);
     G->SetCellCreated(true);
     return Pic;
@@ -96,10 +97,10 @@ void TDedOzovedUrad::AddIcon(int ACol, int ARow, TIcon* AIcon, TCellHAlign hal, 
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetIcon(AIcon, hal, val);
 }
 
-TIcon* TDedOzovedUrad::CreateIcon(int ACol, int ARow, TCellHAlign hal, TCellVAlign val)
+TIcon* TDedOzovedUrad::CreateIcon(TRealCol ACol, TDisplayRow ARow, TCellHAlign hal, TCellVAlign val)
 {
     auto* Icon = new TIcon;
-    TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = CreateCellGraphic(ACol, ARow);
     G->SetIcon(Icon, hal, val);
     G->SetCellCreated(true);
     return Icon;
@@ -109,26 +110,26 @@ void TDedOzovedUrad::RemoveIcon(int ACol, int ARow) { RemoveCellGraphic(StoredCo
 
 // ---- image-list images ----
 
-void TDedOzovedUrad::AddImageIdx(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val)
+void TDedOzovedUrad::AddImageIdx(TRealCol ACol, TDisplayRow ARow, int Aidx, TCellHAlign hal, TCellVAlign val)
 {
     if (!GetGridImages())
         return;
-    CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetImageIdx(Aidx, hal, val);
-    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+    CreateCellGraphic(ACol, ARow)->SetImageIdx(Aidx, hal, val);
+    RepaintCell(DisplColIndex(ACol).Value, ARow.Value);
 }
 
-bool TDedOzovedUrad::GetImageIdx(int ACol, int ARow, int& idx)
+bool TDedOzovedUrad::GetImageIdx(TRealCol ACol, TDisplayRow ARow, int& idx)
 {
-    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (!GetGridImages() || !G || G->GetCellType() != ctImageList)
         return false;
     idx = G->GetCellIndex();
     return true;
 }
 
-void TDedOzovedUrad::SetImageIdx(int ACol, int ARow, int Idx)
+void TDedOzovedUrad::SetImageIdx(TRealCol ACol, TDisplayRow ARow, int Idx)
 {
-    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (GetGridImages() && G && G->GetCellType() == ctImageList)
         G->SetCellIndex(Idx);
 }
@@ -342,16 +343,16 @@ void TDedOzovedUrad::AddShape(int ACol, int ARow, int Shape, TColor FillColor, T
     G->SetCellVAlign(val);
 }
 
-void TDedOzovedUrad::SetShapeColor(int ACol, int ARow, TColor FillColor)
+void TDedOzovedUrad::SetShapeColor(TRealCol ACol, TDisplayRow ARow, TColor FillColor)
 {
-    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (G && G->GetCellType() == ctShape)
         G->SetCellColor(FillColor);
 }
 
-TColor TDedOzovedUrad::GetShapeColor(int ACol, int ARow)
+TColor TDedOzovedUrad::GetShapeColor(TRealCol ACol, TDisplayRow ARow)
 {
-    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
     return G && G->GetCellType() == ctShape ? G->GetCellColor() : clNone;
 }
 
@@ -405,24 +406,24 @@ void TDedOzovedUrad::RemoveScrollBar(int ACol, int ARow)
 
 namespace {
 
-TCellGraphic* ScrollBarOf(TDedOzovedUrad* Grid, int ACol, int ARow)
+TCellGraphic* ScrollBarOf(TDedOzovedUrad* Grid, TRealCol ACol, TDisplayRow ARow)
 {
-    if (!Grid->HasScrollBar(StoredColOf(ACol), ShownRowOf(ARow)))
+    if (!Grid->HasScrollBar(ACol, ARow))
         return nullptr;
-    return Grid->BaseCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    return Grid->BaseCellGraphic(ACol, ARow);
 }
 
 } // namespace
 
 void TDedOzovedUrad::SetScrollPosition(int ACol, int ARow, int Position)
 {
-    if (TCellGraphic* G = ScrollBarOf(this, ACol, ARow)) {
+    if (TCellGraphic* G = ScrollBarOf(this, StoredColOf(ACol), ShownRowOf(ARow))) {
         G->SetCellIndex(Position);
         RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
     }
 }
 
-int TDedOzovedUrad::GetScrollPosition(int ACol, int ARow)
+int TDedOzovedUrad::GetScrollPosition(TRealCol ACol, TDisplayRow ARow)
 {
     const TCellGraphic* G = ScrollBarOf(this, ACol, ARow);
     return G ? G->GetCellIndex() : -1;
@@ -430,13 +431,13 @@ int TDedOzovedUrad::GetScrollPosition(int ACol, int ARow)
 
 void TDedOzovedUrad::SetScrollProp(int ACol, int ARow, TScrollProp Prop)
 {
-    if (TCellGraphic* G = ScrollBarOf(this, ACol, ARow)) {
+    if (TCellGraphic* G = ScrollBarOf(this, StoredColOf(ACol), ShownRowOf(ARow))) {
         G->SetCellAngle(Prop.PageSize);
         G->SetCellRange({ 0, Prop.Range });
     }
 }
 
-TScrollProp TDedOzovedUrad::GetScrollProp(int ACol, int ARow)
+TScrollProp TDedOzovedUrad::GetScrollProp(TRealCol ACol, TDisplayRow ARow)
 {
     const TCellGraphic* G = ScrollBarOf(this, ACol, ARow);
     if (!G)
@@ -467,13 +468,13 @@ void TDedOzovedUrad::AddMarker(int ACol, int ARow, int ErrPos, int ErrLen)
     RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
 }
 
-void TDedOzovedUrad::RemoveMarker(int ACol, int ARow)
+void TDedOzovedUrad::RemoveMarker(TRealCol ACol, TDisplayRow ARow)
 {
-    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (!G)
         return;
     if (G->GetCellType() == ctEmpty && G->GetCellComment().empty()) {
-        FreeCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+        FreeCellGraphic(ACol, ARow);
         return;
     }
     G->SetCellErrFrom(0);
@@ -482,8 +483,8 @@ void TDedOzovedUrad::RemoveMarker(int ACol, int ARow)
 
 void TDedOzovedUrad::RemoveAllMarkers()
 {
-    for (int c = 0; c < TotalColCount(); ++c)
-        for (int r = 0; r < GetRowCount(); ++r)
+    for (TRealCol c : StoredCols(*this))
+        for (TDisplayRow r : ShownRows(*this))
             RemoveMarker(c, r);
 }
 
@@ -496,16 +497,16 @@ void TDedOzovedUrad::GetMarker(int ACol, int ARow, int& ErrPos, int& ErrLen)
 
 // ---- comments ----
 
-void TDedOzovedUrad::AddComment(int ACol, int ARow, const String& Comment)
+void TDedOzovedUrad::AddComment(TRealCol ACol, TDisplayRow ARow, const String& Comment)
 {
     AddColorComment(ACol, ARow, Comment, FControlLook->GetCommentColor());
 }
 
-void TDedOzovedUrad::AddColorComment(int ACol, int ARow, const String& Comment, TColor Color)
+void TDedOzovedUrad::AddColorComment(TRealCol ACol, TDisplayRow ARow, const String& Comment, TColor Color)
 {
-    TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (!G) {
-        G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+        G = CreateCellGraphic(ACol, ARow);
         G->SetCellType(ctNone);
     }
     G->SetCellComment(Comment);
@@ -517,19 +518,19 @@ void TDedOzovedUrad::SetComment(int ACol, int ARow, const String& Value)
     if (TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow)))
         G->SetCellComment(Value);
     else
-        AddComment(ACol, ARow, Value);
+        AddComment(StoredColOf(ACol), ShownRowOf(ARow), Value);
 }
 
 String TDedOzovedUrad::GetComment(int ACol, int ARow)
 {
     String Comment;
-    IsComment(ACol, ARow, Comment);
+    IsComment(StoredColOf(ACol), ShownRowOf(ARow), Comment);
     return Comment;
 }
 
-bool TDedOzovedUrad::IsComment(int ACol, int ARow, String& comment)
+bool TDedOzovedUrad::IsComment(TRealCol ACol, TDisplayRow ARow, String& comment)
 {
-    const TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
+    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (!G)
         return false;
     if (!G->GetCellComment().empty())
@@ -541,16 +542,16 @@ bool TDedOzovedUrad::IsComment(int ACol, int ARow, String& comment)
     return !G->GetCellComment().empty();
 }
 
-void TDedOzovedUrad::RemoveComment(int ACol, int ARow)
+void TDedOzovedUrad::RemoveComment(TRealCol ACol, TDisplayRow ARow)
 {
-    if (TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow)))
+    if (TCellGraphic* G = GetCellGraphic(ACol, ARow))
         G->SetCellComment(String());
 }
 
 void TDedOzovedUrad::RemoveAllComments()
 {
-    for (int c = 0; c < TotalColCount(); ++c)
-        for (int r = 0; r < GetRowCount(); ++r)
+    for (TRealCol c : StoredCols(*this))
+        for (TDisplayRow r : ShownRows(*this))
             RemoveComment(c, r);
     Invalidate();
 }

@@ -138,7 +138,7 @@ bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxSta
         if (G && IsDataKind(G->GetCellType()))
             Text = GetCellEx(ACol, Shown);
         RowSelected = RowCheckSelected(Shown);
-    } else if (HiddenRowItem(ARow.Value)) {
+    } else if (HiddenRowItem(ARow)) {
         G = ObjectByRealRow(ACol, ARow);
         Text = CellByRealRow(ACol, ARow);
         // A hidden row has a selection of its own only while it persists.
@@ -192,7 +192,7 @@ bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, bool& State)
     if (FMouseActions->GetHotmailRowSelect() && RowCheckColumn) {
         const bool Persistent = FMouseActions->GetRowSelectPersistent();
         State = Persistent ? GetRowSelect(SelRowOf(ARow))
-                           : !HiddenRowItem(ARow.Value) && RowCheckSelected(RealToDisplayRow(ARow));
+                           : !HiddenRowItem(ARow) && RowCheckSelected(RealToDisplayRow(ARow));
         return true;
     }
     // 3. Narrowed down: the state kept in the object, not reported.
@@ -202,7 +202,7 @@ bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, bool& State)
         return false;
     }
     // 4. A hidden row: object and text from the hidden-row store.
-    if (HiddenRowItem(ARow.Value)) {
+    if (HiddenRowItem(ARow)) {
         TCellGraphic* G = ObjectByRealRow(ACol, ARow);
         if (!G)
             return false;
@@ -238,7 +238,7 @@ bool TDedOzovedUrad::SetCheckBoxState(TRealCol ACol, TRealRow ARow, bool State)
 {
     // A hidden row's check box in column 0 is its selection, kept by stored
     // row; kept as shown, a hidden row has none.
-    if (ACol.Value == 0 && FMouseActions->GetHotmailRowSelect() && HiddenRowItem(ARow.Value) && !FNarrowDownActive) {
+    if (ACol.Value == 0 && FMouseActions->GetHotmailRowSelect() && HiddenRowItem(ARow) && !FNarrowDownActive) {
         if (!FMouseActions->GetRowSelectPersistent())
             return false;
         SetRowSelect(SelRowOf(ARow), State);
@@ -248,7 +248,7 @@ bool TDedOzovedUrad::SetCheckBoxState(TRealCol ACol, TRealRow ARow, bool State)
     if (!G)
         return false;
     const TCellType Kind = G->GetCellType();
-    const bool Hidden = HiddenRowItem(ARow.Value) != nullptr;
+    const bool Hidden = HiddenRowItem(ARow) != nullptr;
     const TDisplayRow Shown = RealToDisplayRow(ARow);
     auto Repaint = [&] {
         if (!Hidden)
@@ -289,7 +289,7 @@ bool TDedOzovedUrad::SetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxSta
     TCellGraphic* G = ObjectByRealRow(ACol, ARow);
     if (!G)
         return false;
-    const bool Hidden = HiddenRowItem(ARow.Value) != nullptr;
+    const bool Hidden = HiddenRowItem(ARow) != nullptr;
     auto Repaint = [&] {
         if (!Hidden)
             RepaintCell(DisplColIndex(ACol).Value, RealToDisplayRow(ARow).Value);
@@ -380,7 +380,7 @@ void TDedOzovedUrad::CheckAll(TRealCol ACol)
     for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
         ApplyCheckBoxValue(ACol, r, true);
     if (NumHiddenColumns() > 0)
-        RepaintCol(DisplColIndex(ACol).Value);
+        RepaintCol(DisplColIndex(ACol));
 }
 
 void TDedOzovedUrad::UnCheckAll(TRealCol ACol)
@@ -427,7 +427,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
         return false;
     if (ByUser && !FControlLook->GetCheckAlwaysActive()) {
         bool Allow = true;
-        CanEditCell(ACol, ARow, Allow);
+        CanEditCell(StoredColOf(ACol), ShownRowOf(ARow), Allow);
         if (!Allow)
             return false;
     }
@@ -527,7 +527,7 @@ bool TDedOzovedUrad::IsInCheckBox(TRealCol Col, TDisplayRow Row, int XPos, int Y
     TVAlignment VA = G->GetCellVAlign() == vaBottom ? vtaBottom : G->GetCellVAlign() == vaCenter ? vtaCenter : vtaTop;
     // The event may move the box vertically; horizontally it follows the
     // cell's resolved text alignment.
-    const TAlignment HA = TAlignment(ResolveCellAlignment(ACol, ARow) & 0xFF);
+    const TAlignment HA = TAlignment(ResolveCellAlignment(StoredColOf(ACol), ShownRowOf(ARow)) & 0xFF);
     if (OnGetAlignment) {
         TAlignment EventHA = HA;
         OnGetAlignment(this, ARow, ACol, EventHA, VA);

@@ -78,8 +78,9 @@ void TDedOzovedUrad::AutoGrowColumns(bool DoFixedCols, int Padding)
     AutoSizeColumns(DoFixedCols, Padding);
 }
 
-void TDedOzovedUrad::AutoSizeCol(int ACol, int Padding)
+void TDedOzovedUrad::AutoSizeCol(TDisplayCol ShownCol, int Padding)
 {
+    int ACol = ShownCol.Value;
     if (ACol < 0 || ACol >= GetColCount())
         return;
     if (ACol == 0)
@@ -109,7 +110,7 @@ void TDedOzovedUrad::SizeNodeColumn()
 void TDedOzovedUrad::AutoGrowCol(int ACol, int Padding)
 {
     TFlagValue GrowOnly(FSizeGrowOnly, true);
-    AutoSizeCol(ACol, Padding);
+    AutoSizeCol(ShownColOf(ACol), Padding);
 }
 
 void TDedOzovedUrad::FitColumnWidth(int ACol, bool GrowOnly) { FitColumnsToContent(ACol, ACol, GrowOnly, 0); }
@@ -154,18 +155,18 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
         const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
         Columns.push_back({ ACol, RCol, ACol == 0 && HasNodes(),
             GetFilterDropDownAuto() && From <= FFilterDropDownRow && FFilterDropDownRow <= To
-                && CollectFilterValues(RCol, true, false) });
+                && CollectFilterValues(StoredColOf(RCol), true, false) });
     }
     for (int r = std::max(0, From); r <= To; ++r)
         for (TColumn& Col : Columns) {
             if (IsXMergedCell(StoredColOf(Col.RCol), ShownRowOf(r)))
                 continue;
             TSize Text;
-            MeasureCellText(Col.ACol, Col.RCol, r, true, WordWrap, false, Text);
-            int W = GetCellGraphicSize(Col.RCol, r).cx + Text.cx;
+            MeasureCellText(ShownColOf(Col.ACol), StoredColOf(Col.RCol), ShownRowOf(r), true, WordWrap, false, Text);
+            int W = GetCellGraphicSize(StoredColOf(Col.RCol), ShownRowOf(r)).cx + Text.cx;
             if (Col.Nodes && IsNode(r))
                 W += 16;
-            if (DropDowns && HasCellComboBox(Col.RCol, r, edNone))
+            if (DropDowns && HasCellComboBox(StoredColOf(Col.RCol), ShownRowOf(r), edNone))
                 W += DropDownWidth;
             if (Col.FilterButtons && r == FFilterDropDownRow)
                 W += 16;
@@ -176,7 +177,8 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
             bool TextBeside = true;
             TCellHAlign HAlign = haLeft;
             TCellVAlign VAlign = vaTop;
-            if (GetCellGraphicMetrics(Col.RCol, r, GW, GH, TextBeside, HAlign, VAlign) && HAlign == haFull)
+            if (GetCellGraphicMetrics(StoredColOf(Col.RCol), ShownRowOf(r), GW, GH, TextBeside, HAlign, VAlign)
+                && HAlign == haFull)
                 W = GW - (2 * GetGridLineWidth() + FXYOffset.X + 2);
             Col.Max = std::max(Col.Max, W);
         }
@@ -185,7 +187,7 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
         int Width = Col.Max + XYOffsetWidth() + 2 * GetGridLineWidth() + 2;
         if (GrowOnly && GetColWidths(Col.ACol) >= Width + Padding)
             continue;
-        UpdateAutoColumnSize(Col.ACol, Width);
+        UpdateAutoColumnSize(ShownColOf(Col.ACol), Width);
         Width = LimitValue(Width, FMinColWidth, FMaxColWidth);
         if (Padding != 0)
             Width = LimitValue(Width + Padding, FMinColWidth, FMaxColWidth);
@@ -204,31 +206,33 @@ void TDedOzovedUrad::AutoSizeRows(bool DoFixedRows, int Padding)
     ExportNotification(esExportStart, Start);
     for (int r = Start; r < GetRowCount(); ++r) {
         ExportNotification(esExportNextRow, r);
-        if (IsSuppressedRow(r))
+        if (IsSuppressedRow(ShownRowOf(r)))
             continue;
         if (GetWordWrap()) {
-            AutoSizeRow(r, 0);
+            AutoSizeRow(ShownRowOf(r), 0);
             if (Padding != 0)
                 SetRowHeights(r, LimitValue(GetRowHeights(r) + Padding, FMinRowHeight, FMaxRowHeight));
         } else {
-            FitRowHeightToLines(r, RowLineCount(r), Padding);
+            FitRowHeightToLines(ShownRowOf(r), RowLineCount(ShownRowOf(r)), Padding);
         }
     }
     ApplyScrollBarAlways(true);
     ExportNotification(esExportDone, -1);
 }
 
-void TDedOzovedUrad::AutoSizeRow(int ARow, int Padding)
+void TDedOzovedUrad::AutoSizeRow(TDisplayRow ShownRow, int Padding)
 {
+    int ARow = ShownRow.Value;
     if (ARow < 0 || ARow >= GetRowCount())
         return;
-    FitRowHeight(ARow, FSizeGrowOnly, Padding);
+    FitRowHeight(ShownRowOf(ARow), FSizeGrowOnly, Padding);
     if (Padding != 0)
         SetRowHeights(ARow, LimitValue(GetRowHeights(ARow) + Padding, FMinRowHeight, FMaxRowHeight));
 }
 
-void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
+void TDedOzovedUrad::FitRowHeight(TDisplayRow ShownRow, bool GrowOnly, int Margin)
 {
+    int ARow = ShownRow.Value;
     if (ARow < 0 || ARow >= GetRowCount())
         return;
     const bool WordWrap = GetWordWrap();
@@ -238,14 +242,15 @@ void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
         if (IsYMergedCell(StoredColOf(RCol), ShownRowOf(ARow)) || IsIgnoredColumn(StoredColOf(RCol)))
             continue;
         TSize Text;
-        MeasureCellText(c, RCol, ARow, false, WordWrap, false, Text);
+        MeasureCellText(ShownColOf(c), StoredColOf(RCol), ShownRowOf(ARow), false, WordWrap, false, Text);
         int TextH = Text.cy;
-        int GraphH = GetCellGraphicSizeMargin(RCol, ARow, Margin).cy;
+        int GraphH = GetCellGraphicSizeMargin(StoredColOf(RCol), ShownRowOf(ARow), Margin).cy;
         int GW = 0, GH = 0;
         bool TextBeside = true;
         TCellHAlign HAlign = haLeft;
         TCellVAlign VAlign = vaTop;
-        const bool HasObject = GetCellGraphicMetrics(RCol, ARow, GW, GH, TextBeside, HAlign, VAlign) != nullptr;
+        const bool HasObject = GetCellGraphicMetrics(StoredColOf(RCol), ShownRowOf(ARow), GW, GH, TextBeside,
+            HAlign, VAlign) != nullptr;
         const TCellType Kind = HasObject ? GetCellType(StoredColOf(RCol), ShownRowOf(ARow)) : ctEmpty;
         if (HasObject) {
             if (VAlign == vaFull)
@@ -276,15 +281,16 @@ void TDedOzovedUrad::FitRowHeight(int ARow, bool GrowOnly, int Margin)
     }
 }
 
-void TDedOzovedUrad::FitRowHeightToLines(int ARow, int Lines, int Extra)
+void TDedOzovedUrad::FitRowHeightToLines(TDisplayRow ShownRow, int Lines, int Extra)
 {
+    int ARow = ShownRow.Value;
     if (ARow < 0 || ARow >= GetRowCount())
         return;
     TCanvas* Canvas = MeasureCanvas();
     FMeasureFont->Assign(GetFont());
     TGridDrawState State;
     GetCellColor(
-        DisplayToRealCol(ShownColOf(GetFixedCols())).Value, ARow, State, FMeasureBrush.get(), FMeasureFont.get());
+        DisplayToRealCol(ShownColOf(GetFixedCols())), ShownRowOf(ARow), State, FMeasureBrush.get(), FMeasureFont.get());
     SelectMeasureFont(Canvas);
     RECT R(0, 0, 4096, 20);
     const int H = DrawText(Canvas->GetHandle(), u"gh", -1, &R, DT_CALCRECT | DT_SINGLELINE);
@@ -304,8 +310,8 @@ void TDedOzovedUrad::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
         int W = FSizeGrowOnly ? GetColWidths(c) : 0;
         for (int r = FirstRow; r < GetRowCount(); ++r) {
             const int CurH = GetRowHeights(r);
-            const TSize Graphic = GetCellGraphicSize(RCol, r);
-            const TSize Text = GetCellTextSize(c, r, false, false);
+            const TSize Graphic = GetCellGraphicSize(StoredColOf(RCol), ShownRowOf(r));
+            const TSize Text = GetCellTextSize(ShownColOf(c), ShownRowOf(r), false, false);
             const int NeedX = Text.cx + Graphic.cx + PaddingX + FXYOffset.X;
             const int NeedY = Text.cy + Graphic.cy + PaddingY + FXYOffset.Y;
             if (!IsXMergedCell(StoredColOf(RCol), ShownRowOf(r)) && NeedX > W) {
@@ -519,7 +525,7 @@ void TDedOzovedUrad::ColWidthsChanged()
         if (Colclicked >= 0 && Colclicked < GetColCount()) {
             const int Was = GetColWidths(Colclicked);
             int Width = Was;
-            UpdateColumnSize(Colclicked, Width);
+            UpdateColumnSize(ShownColOf(Colclicked), Width);
             if (Width != Was) {
                 // The nested notification must not repeat these steps.
                 ColSized = false;

@@ -283,7 +283,7 @@ void TDedOzovedUrad::ShowFixedInplaceEdit(int ACol, int ARow)
 {
     if (!IsFixed(ACol, ARow))
         throw ERirEvozError(u"Cannot start fixed inplace editor in non-fixed cell");
-    StartFixedCellEdit(ACol, ARow, GetFilterEdit()->GetEnabled() && ARow == 0);
+    StartFixedCellEdit(ShownColOf(ACol), ShownRowOf(ARow), GetFilterEdit()->GetEnabled() && ARow == 0);
 }
 
 void TDedOzovedUrad::HideFixedInplaceEdit()
@@ -518,7 +518,7 @@ void TDedOzovedUrad::BalloonTextRequest(TMessage& Message)
         switch (VuzEraz::DetectTextKind(Cell, GetEnableHTML())) {
         case 1: Text = VovHTMLE::HTMLToPlainText(Cell); break;
         case 2:
-            CellToRich(Base.X, Base.Y, GetRichEdit());
+            CellToRich(StoredColOf(Base.X), ShownRowOf(Base.Y), GetRichEdit());
             Text = GetRichEdit()->GetText();
             break;
         case 5: Text = VuzEraz::DecodeWideCellText(Cell); break;
@@ -530,7 +530,7 @@ void TDedOzovedUrad::BalloonTextRequest(TMessage& Message)
         Text.clear();
     }
     if (Valid) {
-        IsBalloon(Base.X, Base.Y, Title, Text, Icon);
+        IsBalloon(StoredColOf(Base.X), ShownRowOf(Base.Y), Title, Text, Icon);
         if (OnCellBalloon)
             OnCellBalloon(this, Base.X, Base.Y, Title, Text, Icon);
     }

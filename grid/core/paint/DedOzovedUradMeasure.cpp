@@ -62,16 +62,21 @@ void TDedOzovedUrad::SelectMeasureFont(TCanvas* Canvas)
     Canvas->TextWidth(String());
 }
 
-TSize TDedOzovedUrad::GetCellTextSize(int ACol, int ARow, bool VS, bool SB)
+TSize TDedOzovedUrad::GetCellTextSize(TDisplayCol ShownCol, TDisplayRow ShownRow, bool VS, bool SB)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     TSize Size;
-    MeasureCellText(ACol, DisplayToRealCol(ShownColOf(ACol)).Value, ARow, false, VS, SB, Size);
+    MeasureCellText(ShownColOf(ACol), DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow), false, VS, SB, Size);
     return Size;
 }
 
-void TDedOzovedUrad::MeasureCellText(
-    int ACol, int RCol, int ARow, bool Unbounded, bool WrapToWidth, bool Reserve, TSize& Size)
+void TDedOzovedUrad::MeasureCellText(TDisplayCol ShownCol, TRealCol StoredCol, TDisplayRow ShownRow, bool Unbounded,
+    bool WrapToWidth, bool Reserve, TSize& Size)
 {
+    int ACol = ShownCol.Value;
+    int RCol = StoredCol.Value;
+    int ARow = ShownRow.Value;
     Size = TSize { 0, 0 };
     TCanvas* Canvas = MeasureCanvas();
 
@@ -86,7 +91,7 @@ void TDedOzovedUrad::MeasureCellText(
     // An empty text takes no room, whatever its font (turned, it takes the
     // turned box of nothing).
     int Angle = 0;
-    const bool Rotated = IsRotated(RCol, ARow, Angle);
+    const bool Rotated = IsRotated(StoredColOf(RCol), ShownRowOf(ARow), Angle);
     if (Text.empty() && !Rotated)
         return;
 
@@ -104,7 +109,7 @@ void TDedOzovedUrad::MeasureCellText(
         Canvas->GetFont()->Assign(FMeasureFont.get());
 
     if (Kind == 3) {
-        Text = CalculatedCellText(RCol, ARow);
+        Text = CalculatedCellText(StoredColOf(RCol), ShownRowOf(ARow));
         Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
         if (Kind == 3)
             Kind = 0;
@@ -135,7 +140,7 @@ void TDedOzovedUrad::MeasureCellText(
     const bool Spins = FControlLook->GetSpinButtonsAlwaysVisible();
     if (DropDowns || Spins) {
         TEditorType Editor = FDefaultEditor;
-        DoGetEditorType(RCol, ARow, Editor);
+        DoGetEditorType(StoredColOf(RCol), ShownRowOf(ARow), Editor);
         if ((DropDowns && HasButtonKind(Editor)) || (Spins && (Editor == edSpinEdit || Editor == edFloatSpinEdit)))
             R.Right -= int(RoundHalfEven(17 * FDPIScale));
     }
@@ -167,7 +172,7 @@ void TDedOzovedUrad::MeasureCellText(
         Rich->SetBounds(0, 0, 0, 0);
         Rich->SetBounds(0, 0, std::max(0, R.Width()), std::max(0, R.Height()));
         Rich->SetWordWrap(false);
-        CellToRich(RCol, ARow, Rich);
+        CellToRich(StoredColOf(RCol), ShownRowOf(ARow), Rich);
         TFont* Font = Canvas->GetFont();
         Font->SetName(Rich->GetSelAttributes()->GetName());
         Font->SetSize(Rich->GetSelAttributes()->GetSize());

@@ -65,16 +65,17 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     P.SelRow = FMouseActions->GetDisjunctRowSelect() ? SelRowOf(ShownRowOf(ARow)) : SelectionRowOf(ARow);
     const int FixedCols = GetFixedCols(), FixedRows = GetFixedRows();
     // The data views know whether the column has values to filter by.
-    P.FilterDropDown = ARow == FFilterDropDownRow && ARow < FixedRows && CollectFilterValues(P.RCol, true, false);
+    P.FilterDropDown
+        = ARow == FFilterDropDownRow && ARow < FixedRows && CollectFilterValues(StoredColOf(P.RCol), true, false);
 
     // A scroll-bar cell whose text is longer than its page shows the one
     // paint scroll bar, set to the cell's range, page and position, at its
     // right edge; the text keeps the rest. The text moves up by the
     // position either way, as the pointer's hit test reads it.
     if (HasScrollBar(StoredColOf(P.RCol), ShownRowOf(ARow))) {
-        const int Position = GetScrollPosition(P.RCol, ARow);
+        const int Position = GetScrollPosition(StoredColOf(P.RCol), ShownRowOf(ARow));
         P.ScrollOffset = std::max(0, Position);
-        const TScrollProp Prop = GetScrollProp(P.RCol, ARow);
+        const TScrollProp Prop = GetScrollProp(StoredColOf(P.RCol), ShownRowOf(ARow));
         if (FPaintScrollBar && Prop.PageSize >= 0 && Prop.PageSize < Prop.Range) {
             constexpr int BarWidth = 17;
             TScrollBar* Bar = FPaintScrollBar;
@@ -96,7 +97,8 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     GetVisualProperties(ACol, ARow, P.State, false, false, true, Brush, P.ColorTo, P.MirrorColor, P.MirrorColorTo,
         Font, P.HA, P.VA, P.WW, P.GD);
 
-    P.Graphic = GetCellGraphicMetrics(P.RCol, ARow, P.GraphicW, P.GraphicH, P.TextBeside, P.GraphicHA, P.GraphicVA);
+    P.Graphic = GetCellGraphicMetrics(StoredColOf(P.RCol), ShownRowOf(ARow), P.GraphicW, P.GraphicH, P.TextBeside,
+        P.GraphicHA, P.GraphicVA);
     if (P.RCol == 0 && HasNodes() && IsNode(ARow))
         P.GraphicW = FDataViews->GetNodeLevel(ARow) * 12 + 4;
 
@@ -216,7 +218,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
         if (O && O->IsBackground() && !Capture) {
             TRect R = P.Rect;
             R.Inflate(1, 1);
-            DrawCellGraphic(ACanvas, P.RCol, ARow, R, P.Graphic, 0, P.HA, P.VA);
+            DrawCellGraphic(ACanvas, StoredColOf(P.RCol), ShownRowOf(ARow), R, P.Graphic, 0, P.HA, P.VA);
             GraphicDrawn = true;
         }
     }
@@ -237,7 +239,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     P.Rect.Inflate(1, 1);
 
     DrawCellBorders(P);
-    if (P.Fixed && !HasCellFilterEdit(ACol, ARow) && !GetFlat())
+    if (P.Fixed && !HasCellFilterEdit(ShownColOf(ACol), ShownRowOf(ARow)) && !GetFlat())
         DrawFixedEdges(P);
 
     // Fixed right columns of a flat grid get their own grey lines.
@@ -263,7 +265,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
         TRect R = P.Rect;
         if (P.Fixed)
             R.Top += 1;
-        DrawCellGraphic(ACanvas, P.RCol, ARow, R, P.Graphic, P.TextWidth, P.HA, P.VA);
+        DrawCellGraphic(ACanvas, StoredColOf(P.RCol), ShownRowOf(ARow), R, P.Graphic, P.TextWidth, P.HA, P.VA);
     }
 
     if (OnDrawCell) {
@@ -314,7 +316,7 @@ void TDedOzovedUrad::DrawFixedCellLook(TCellPaint& P)
     TCanvas* Canvas = P.Canvas;
     const int FixedCols = GetFixedCols(), FixedRows = GetFixedRows();
     const bool ColumnMoving = GetGridState() == gsColMoving;
-    const bool Hovered = IsHoverFixedCell(P.ACol, P.ARow) && !IsDesigning()
+    const bool Hovered = IsHoverFixedCell(ShownColOf(P.ACol), ShownRowOf(P.ARow)) && !IsDesigning()
         && ((FHoverFixedX == P.ACol && FHoverFixedY == P.ARow && !ColumnMoving)
             || (ColumnMoving && FMoveColInd == P.ACol));
     if (Hovered) {
@@ -379,19 +381,19 @@ void TDedOzovedUrad::DrawEditorButtons(TCellPaint& P)
     if (GetFlat() && FTones.Background.BrushColor != clNone)
         Kind = VuzEraz::bkCustom;
     bool Allow = true;
-    CanEditCell(P.RCol, P.ARow, Allow);
+    CanEditCell(StoredColOf(P.RCol), ShownRowOf(P.ARow), Allow);
     const int State = Allow ? VuzEraz::bsNormal : VuzEraz::bsDisabled;
     TEditorType Editor = GetDefaultEditor();
-    DoGetEditorType(P.RCol, P.ARow, Editor);
+    DoGetEditorType(StoredColOf(P.RCol), ShownRowOf(P.ARow), Editor);
     const HWND Window = HandleAllocated() ? GetHandle() : nullptr;
     const int ButtonWidth = FControlLook->GetDropDownButtonWidth();
     TRect& R = P.Rect;
     if (FControlLook->GetDropDownAlwaysVisible()) {
-        if (HasCellComboBox(P.RCol, P.ARow, Editor)) {
+        if (HasCellComboBox(StoredColOf(P.RCol), ShownRowOf(P.ARow), Editor)) {
             VuzEraz::DrawDropButton(P.Canvas, Window, TRect(R.Left - 2, R.Top - 1, R.Right + 1, R.Bottom), Kind, State,
                 FTones, FDPIScale);
             R.Right -= int(RoundHalfEven(ButtonWidth * FDPIScale));
-        } else if (HasCellEditBtn(P.RCol, P.ARow, Editor)) {
+        } else if (HasCellEditBtn(StoredColOf(P.RCol), ShownRowOf(P.ARow), Editor)) {
             // The caption of the edit-button editor, once there is one.
             String Caption;
             if (auto* EditBtn = dynamic_cast<TVovEditBtn*>(FEditBtn))
@@ -403,7 +405,7 @@ void TDedOzovedUrad::DrawEditorButtons(TCellPaint& P)
             R.Right -= ButtonWidth;
         }
     }
-    if (HasCellSpinEdit(P.RCol, P.ARow, Editor)) {
+    if (HasCellSpinEdit(StoredColOf(P.RCol), ShownRowOf(P.ARow), Editor)) {
         VuzEraz::DrawSpinButtons(P.Canvas, Window, R, Kind, State, FTones, FDPIScale);
         R.Right -= int(RoundHalfEven(16 * FDPIScale));
     }
@@ -419,7 +421,7 @@ void TDedOzovedUrad::DrawCellBorders(TCellPaint& P)
     TPen Pen;
     Pen.Assign(Canvas->GetPen());
     TCellBorders Borders;
-    GetCellBorder(P.RCol, P.ARow, &Pen, Borders);
+    GetCellBorder(StoredColOf(P.RCol), ShownRowOf(P.ARow), &Pen, Borders);
     TPen LeftPen, TopPen, RightPen, BottomPen;
     for (TPen* Side : { &LeftPen, &TopPen, &RightPen, &BottomPen })
         Side->Assign(&Pen);

@@ -238,7 +238,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     bool Beside = true;
     TCellHAlign OHA = haLeft;
     TCellVAlign OVA = vaTop;
-    GetCellGraphicMetrics(ACol, ARow, W, H, Beside, OHA, OVA);
+    GetCellGraphicMetrics(StoredColOf(ACol), ShownRowOf(ARow), W, H, Beside, OHA, OVA);
     const TRect Cell = R;
     const bool OwnRect = Kind == ctNode || Kind == ctProgress || Kind == ctRangeIndicator || Kind == ctXPProgress;
     if (!OwnRect)
@@ -290,7 +290,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
 
     auto CanEdit = [&] {
         bool Allow = true;
-        CanEditCell(ACol, ARow, Allow);
+        CanEditCell(StoredColOf(ACol), ShownRowOf(ARow), Allow);
         return Allow;
     };
     // The place is worked out left to right; right to left the object is
@@ -392,7 +392,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     case ctRadio: {
         TStrings* Items = G->GetCellRadioItems();
         const int Count = Items ? Items->GetCount() : 0;
-        const bool Selected = IsSelected(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+        const bool Selected = IsSelected(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
         RirEvoz::DrawCellRadio(ACanvas, CheckRadio(), R, false, GetDPIScale(), FControlLook->GetControlStyle(),
             Selected, Items, !CanEdit(), G->GetCellBoolean(), G->GetCellIndex(), Count,
             GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)));
@@ -451,7 +451,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
             TFG = TColor(ColorToRGB(FG) ^ 0xFFFFFF);
             TBK = TColor(ColorToRGB(BK) ^ 0xFFFFFF);
         }
-        ProgressColors(ACol, ARow, FG, BK, TFG, TBK);
+        ProgressColors(StoredColOf(ACol), ShownRowOf(ARow), FG, BK, TFG, TBK);
         const TCellValueRange& Range = G->GetCellRange();
         VuzEraz::DrawProgressBarCell(ACanvas, B, FG, TFG, BK, TBK, GraphicFloatValue(ACol, ARow),
             FControlLook->GetProgressMarginX(), FControlLook->GetProgressMarginY(), Range.Min, Range.Max,
@@ -516,7 +516,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     case ctInterface:
         if (IGridCellObject* O = G->GetCellInterface())
             O->Draw(ACanvas, TRect(Cell.Left - 1, Cell.Top - 1, Cell.Right, Cell.Bottom), ACol, ARow,
-                IsSelected(DisplColIndex(StoredColOf(ACol)).Value, ARow), this);
+                IsSelected(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow)), this);
         break;
     case ctShape:
         VuzEraz::DrawCellShape(ACanvas, Shown(Gr).Left, Gr.Top, Gr.Width(), Gr.Height(), G->GetCellAngle(),
@@ -646,7 +646,7 @@ void TDedOzovedUrad::DrawRotatedGraphic(TCanvas* ACanvas, int ACol, int ARow, TR
     bool Indicator = false;
     const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     if (IsSortHeaderCell(Shown, ARow, Indicator) && Indicator)
-        DrawSortIndicator(ACanvas, Shown, R.Top + 8, R.Right - 10);
+        DrawSortIndicator(ACanvas, ShownColOf(Shown), R.Top + 8, R.Right - 10);
 }
 
 void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect R, TCellGraphic* /*G*/)
@@ -688,7 +688,7 @@ void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     TColor Back = ACanvas->GetBrush()->GetColor();
     if (Back == clNone)
         Back = GetFixedCols() == 0 ? GetColor() : GetFixedColor();
-    if (SelectionVisible() && IsSelected(DisplColIndex(StoredColOf(ACol)).Value, ARow))
+    if (SelectionVisible() && IsSelected(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow)))
         Back = GetSelectionColor();
     const double Scale = GetDPIScale();
     switch (N->GetNodeType()) {
@@ -771,7 +771,7 @@ void TDedOzovedUrad::DrawButtonGraphic(TCanvas* ACanvas, int ACol, int ARow, TRe
         State = VuzEraz::bsHot;
     if (Kind != ctExpand && !FControlLook->GetNoDisabledButtonLook()) {
         bool Allow = true;
-        CanEditCell(ACol, ARow, Allow);
+        CanEditCell(StoredColOf(ACol), ShownRowOf(ARow), Allow);
         if (!Allow)
             State = VuzEraz::bsDisabled;
     }
@@ -801,7 +801,7 @@ void TDedOzovedUrad::DrawButtonGraphic(TCanvas* ACanvas, int ACol, int ARow, TRe
         ACanvas->GetPen()->SetColor(clBlack);
         ACanvas->GetPen()->SetWidth(1);
         const int Rt = Content.Right, Tp = Content.Top;
-        const bool Expanded = GetExpandState(ACol, ARow);
+        const bool Expanded = GetExpandState(StoredColOf(ACol), ShownRowOf(ARow));
         if (!Expanded)
             ACanvas->Polyline({ { Rt - 10, Tp + 8 }, { Rt - 7, Tp + 5 }, { Rt - 3, Tp + 9 } });
         else

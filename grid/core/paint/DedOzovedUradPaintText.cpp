@@ -71,10 +71,10 @@ bool TDedOzovedUrad::IsSortHeaderCell(int ACol, int ARow, bool& ShowIndicator)
 
 String TDedOzovedUrad::CellPaintText(int RCol, int ARow, int& TextKind)
 {
-    String Text = SearchHighlightText(RCol, ARow, GetFormattedCell(RCol, ARow));
+    String Text = SearchHighlightText(StoredColOf(RCol), ShownRowOf(ARow), GetFormattedCell(RCol, ARow));
     TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
     if (TextKind == 3) {
-        Text = CalculatedCellText(RCol, ARow);
+        Text = CalculatedCellText(StoredColOf(RCol), ShownRowOf(ARow));
         TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
         if (TextKind == 3)
             TextKind = 0;
@@ -82,7 +82,7 @@ String TDedOzovedUrad::CellPaintText(int RCol, int ARow, int& TextKind)
     if (TextKind == 5)
         Text = VuzEraz::DecodeWideCellText(Text);
     bool Password = false;
-    DoIsPasswordCell(RCol, ARow, Password);
+    DoIsPasswordCell(StoredColOf(RCol), ShownRowOf(ARow), Password);
     if (Password)
         VuzEraz::FillChars(Text, GetPasswordChar());
     return Text;
@@ -181,7 +181,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         Font->SetColor(GetFont()->GetColor());
         if (FDPIScale != 0 && FDPIScale != 1.0)
             Font->SetHeight(int(RoundHalfEven(Font->GetHeight() / FDPIScale)));
-        GetCellColor(P.RCol, P.ARow, P.State, Brush, Font);
+        GetCellColor(StoredColOf(P.RCol), ShownRowOf(P.ARow), P.State, Brush, Font);
         ApplyZoom(Font);
     }
 
@@ -218,7 +218,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
             R.Left += RowIndent(P.ARow);
     }
     String Placeholder;
-    const bool FilterCell = HasCellFilterEdit(P.ACol, P.ARow);
+    const bool FilterCell = HasCellFilterEdit(ShownColOf(P.ACol), ShownRowOf(P.ARow));
     if (FilterCell) {
         const int Type = int(FFilter->HasFilterType(P.RCol));
         if (FFltrList && Type < FFltrList->GetCount())
@@ -292,7 +292,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         if (Indicator) {
             const TRect& T = L.Rect;
             const int Y = P.VA == vtaTop ? T.Top + 8 : P.VA == vtaCenter ? T.Top + T.Height() / 2 : T.Bottom - 8;
-            DrawSortIndicator(Canvas, P.ACol, Y, T.Right + 2);
+            DrawSortIndicator(Canvas, ShownColOf(P.ACol), Y, T.Right + 2);
         }
     } else if (TextKind == 2) {
         if (!(Selected && !Focused() && GetSelectionColor() == clNone)) {
@@ -300,7 +300,7 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
             Canvas->FillRect(P.Rect);
         }
         Brush->SetStyle(bsClear);
-        DrawRichTextCell(P.RCol, P.ARow, R, Canvas);
+        DrawRichTextCell(StoredColOf(P.RCol), ShownRowOf(P.ARow), R, Canvas);
         Brush->SetStyle(bsSolid);
         Font->SetColor(P.UnselectedFont);
     } else {
@@ -556,7 +556,7 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
         else if (HA == taRightJustify)
             X = R.Right - TextW - 10;
         const int Y = P.VA == vtaTop ? R.Top + 8 : P.VA == vtaCenter ? R.Top + R.Height() / 2 : R.Bottom - 8;
-        DrawSortIndicator(Canvas, P.ACol, Y, X);
+        DrawSortIndicator(Canvas, ShownColOf(P.ACol), Y, X);
     }
     if (!WasUnderlined)
         Font->SetStyle(Font->GetStyle() - TFontStyles { fsUnderline });
@@ -565,12 +565,14 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
 
 // ---- rich text ----
 
-void TDedOzovedUrad::DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* Canvas)
+void TDedOzovedUrad::DrawRichTextCell(TRealCol StoredCol, TDisplayRow ShownRow, TRect Rect, TCanvas* Canvas)
 {
+    int ACol = StoredCol.Value;
+    int ARow = ShownRow.Value;
     if (IsDesigning())
         return;
     TLumRichEdit* Rich = GetRichEdit();
-    CellToRich(ACol, ARow, Rich);
+    CellToRich(StoredColOf(ACol), ShownRowOf(ARow), Rich);
     const HDC DC = Canvas->GetHandle();
 
     // A selected cell shows its text in the selection's text colour, unless

@@ -97,8 +97,10 @@ bool TDedOzovedUrad::StyledDrawingActive()
 
 bool TDedOzovedUrad::UsesStyledDrawing() { return StyledDrawingActive(); }
 
-bool TDedOzovedUrad::IsHoverFixedCell(int ACol, int ARow)
+bool TDedOzovedUrad::IsHoverFixedCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     const THoverFixedCells Hover = GetHoverFixedCells();
     if (Hover == hfNone)
         return false;
@@ -204,8 +206,10 @@ void TDedOzovedUrad::GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders&
 
 // ---- alignment ----
 
-int TDedOzovedUrad::ResolveCellAlignment(int ACol, int ARow)
+int TDedOzovedUrad::ResolveCellAlignment(TRealCol StoredCol, TDisplayRow ShownRow)
 {
+    int ACol = StoredCol.Value;
+    int ARow = ShownRow.Value;
     TAlignment HA = GetDefaultAlignment();
     TVAlignment VA = GetVAlignment();
     if (GetAutoNumAlign()) {
@@ -213,7 +217,7 @@ int TDedOzovedUrad::ResolveCellAlignment(int ACol, int ARow)
         if (!Text.empty()) {
             const bool WideFormula = Text.size() > 3 && Text[0] == u'|' && Text[1] == u'\\' && Text[3] == u'=';
             if (Text[0] == u'=' || WideFormula)
-                Text = CalculatedCellText(ACol, ARow);
+                Text = CalculatedCellText(StoredColOf(ACol), ShownRowOf(ARow));
             const unsigned Kind = VuzEraz::GetValueKind(Trim(Text));
             if (Kind == 0 || Kind == 1 || Kind == 5)
                 HA = taRightJustify;
@@ -221,7 +225,7 @@ int TDedOzovedUrad::ResolveCellAlignment(int ACol, int ARow)
     } else if (const TCellProperties* Props = PropertiesAt(ACol, ARow)) {
         HA = Props->GetAlignment();
     }
-    GetCellAlignment(ACol, ARow, HA, VA);
+    GetCellAlignment(StoredColOf(ACol), ShownRowOf(ARow), HA, VA);
     return int(HA) | (int(VA) << 8);
 }
 
@@ -234,7 +238,7 @@ void TDedOzovedUrad::GetFontProperties(int ACol, int RCol, int ARow, TGridDrawSt
     AssignBaseFont(AFont, Fixed, true);
     if (const TCellProperties* Props = PropertiesAt(RCol, ARow))
         ApplyCellFont(Props, AFont, true);
-    GetCellColor(RCol, ARow, AState, ABrush, AFont);
+    GetCellColor(StoredColOf(RCol), ShownRowOf(ARow), AState, ABrush, AFont);
 }
 
 void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select,
@@ -314,7 +318,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     }
 
     // The filter edit row.
-    if (ARow == FFilterEdit->GetRow() && HasCellFilterEdit(ACol, ARow)) {
+    if (ARow == FFilterEdit->GetRow() && HasCellFilterEdit(ShownColOf(ACol), ShownRowOf(ARow))) {
         Brush = FFilterEdit->GetColor();
         AColorTo = AMirrorColor = AMirrorColorTo = Brush;
     }
@@ -336,9 +340,9 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     // The colour hook and the gradient event.
     ABrush->SetColor(Brush);
     if (Print)
-        DoGetCellPrintColor(RCol, ARow, AState, ABrush, AFont);
+        DoGetCellPrintColor(StoredColOf(RCol), ShownRowOf(ARow), AState, ABrush, AFont);
     else
-        GetCellColor(RCol, ARow, AState, ABrush, AFont);
+        GetCellColor(StoredColOf(RCol), ShownRowOf(ARow), AState, ABrush, AFont);
     if (OnGetCellGradient) {
         TColor Color = ABrush->GetColor();
         OnGetCellGradient(this, ARow, RCol, Color, AColorTo, AMirrorColor, AMirrorColorTo, GD);
@@ -411,8 +415,8 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         && AState.Contains(gdSelected) && ARow != GetRow())
         ABrush->SetColor(VuzEraz::LightenColorPercent(ABrush->GetColor(), -10));
 
-    DoGetWordWrap(RCol, ARow, WW);
-    const int Align = ResolveCellAlignment(RCol, ARow);
+    DoGetWordWrap(StoredColOf(RCol), ShownRowOf(ARow), WW);
+    const int Align = ResolveCellAlignment(StoredColOf(RCol), ShownRowOf(ARow));
     HA = TAlignment(Align & 0xFF);
     VA = TVAlignment(Align >> 8);
 }

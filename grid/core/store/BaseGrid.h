@@ -404,10 +404,10 @@ public:
     // The left and right edges of ComputeCellRect(c, r), the same for every
     // row: a measure that needs no more asks no row's place.
     void ComputeCellEdges(int c, int& Left, int& Right);
-    TPoint CellSize(int c, int r);
+    GRID_PUBLIC_INT TPoint CellSize(int c, int r);
     // Over every stored column of the row.
-    int MinRowSpan(int ARow) const;
-    int MaxRowSpan(int ARow) const;
+    GRID_PUBLIC_INT int MinRowSpan(int ARow) const;
+    GRID_PUBLIC_INT int MaxRowSpan(int ARow) const;
     bool RowSpanIdentical(int ARow1, int ARow2) const;
     // The column counterpart of RowSpanIdentical: wherever both columns
     // are spanned horizontally they share the base column, at least once.

@@ -100,7 +100,7 @@ void TDedOzovedUrad::ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit 
             if (Props && !Props->GetIsBaseCell())
                 continue;
             ExportNotification(esExportNextRow, r);
-            FormatDisplayText(ACol, r, Text);
+            FormatStoredRowText(ACol, StoredRowOf(r), Text);
             if (NumberOfText(Text, Value))
                 Fn(Value);
             continue;

@@ -44,7 +44,7 @@ String TDedOzovedUrad::SaveCell(int ACol, int ARow)
             std::erase(Value, Char(u'\n'));
         } else {
             TLumRichEdit* Rich = GetRichEdit();
-            CellToRich(ACol, ARow, Rich);
+            CellToRich(StoredColOf(ACol), ShownRowOf(ARow), Rich);
             Value = Rich->GetText();
         }
         break;

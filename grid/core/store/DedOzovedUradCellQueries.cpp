@@ -48,14 +48,15 @@ bool TDedOzovedUrad::IsFixed(int ACol, int ARow)
         return false;
     // A merged area is as fixed as its base cell.
     const TStoredCell Base = BaseCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow));
-    const int Col = DisplColIndex(Base.Col).Value;
+    const TDisplayCol Shown = DisplColIndex(Base.Col);
+    const int Col = Shown.Value;
     const int Row = Base.Row.Value;
     if (Row >= GetRowCount() - FFixedFooters)
         return true;
     if (Col >= GetColCount() - FFixedRightCols && Col <= GetColCount() - 1)
         return true;
     bool Fixed = false;
-    DoIsFixedCell(Col, Row, Fixed);
+    DoIsFixedCell(Shown, Base.Row, Fixed);
     return Fixed;
 }
 
@@ -80,9 +81,9 @@ void TDedOzovedUrad::CanEditCell(int ACol, int ARow, bool& Allow)
         if (!GetOptions().Contains(goEditing) && !FEditDisable && !FMouseActions->GetRangeSelectAndEdit())
             Allow = false;
         if (InRange)
-            DoCanEditCell(Base.Col.Value, Base.Row.Value, Allow);
+            DoCanEditCell(Base.Col, Base.Row, Allow);
     } else if (InRange) {
-        DoCanEditCell(Base.Col.Value, Base.Row.Value, Allow);
+        DoCanEditCell(Base.Col, Base.Row, Allow);
     } else {
         Allow = true;
     }
@@ -118,7 +119,7 @@ bool TDedOzovedUrad::HasCellComboBox(int ACol, int ARow, TEditorType AEditor)
     TEditorType Kind = AEditor;
     if (Kind == edNone) {
         Kind = FDefaultEditor;
-        DoGetEditorType(ACol, ARow, Kind);
+        DoGetEditorType(StoredColOf(ACol), ShownRowOf(ARow), Kind);
     }
     return IsComboKind(Kind) || (Kind == edCustom && EditLinkDropDown());
 }
@@ -135,7 +136,7 @@ bool TDedOzovedUrad::HasCellEditBtn(int ACol, int ARow, TEditorType AEditor)
     TEditorType Kind = AEditor;
     if (Kind == edNone) {
         Kind = FDefaultEditor;
-        DoGetEditorType(ACol, ARow, Kind);
+        DoGetEditorType(StoredColOf(ACol), ShownRowOf(ARow), Kind);
     }
     return Kind == edEditBtn;
 }
@@ -154,7 +155,7 @@ bool TDedOzovedUrad::HasCellSpinEdit(int ACol, int ARow, TEditorType AEditor)
     TEditorType Kind = AEditor;
     if (Kind == edNone) {
         Kind = FDefaultEditor;
-        DoGetEditorTypeForSpin(ACol, ARow, Kind);
+        DoGetEditorTypeForSpin(StoredColOf(ACol), ShownRowOf(ARow), Kind);
     }
     return IsSpinKind(Kind);
 }
@@ -218,8 +219,10 @@ TLumRichEdit* TDedOzovedUrad::GetRichEdit()
     return FRichEdit;
 }
 
-void TDedOzovedUrad::CellToRich(int Col, int Row, TCustomRichEdit* Richeditor)
+void TDedOzovedUrad::CellToRich(TRealCol StoredCol, TDisplayRow ShownRow, TCustomRichEdit* Richeditor)
 {
+    int Col = StoredCol.Value;
+    int Row = ShownRow.Value;
     if (!Richeditor)
         return;
     const String Text = GetCellEx(StoredColOf(Col), ShownRowOf(Row));

@@ -41,12 +41,12 @@ String TDedOzovedUrad::GetCellsEx(TRealCol Col, TRealRow Row)
     const int c = Col.Value, r = Row.Value;
     if (c < 0 || r < 0)
         return String();
-    if (TGridItem* Item = HiddenRowItem(r)) {
+    if (TGridItem* Item = HiddenRowItem(StoredRowOf(r))) {
         TStrings* Cells = Item->GetItems();
         if (c >= GetAllColCount() || c >= Cells->GetCount())
             return String();
         String Value = Cells->GetStrings(c);
-        FormatDisplayText(c, r, Value);
+        FormatStoredRowText(c, Row, Value);
         return Value;
     }
     return GetCellEx(Col, RealToDisplayRow(Row));
@@ -56,7 +56,7 @@ String TDedOzovedUrad::GetCellsEx(TRealCol Col, TRealRow Row)
 void TDedOzovedUrad::SetCellsEx(TRealCol Col, TRealRow Row, const String& Value)
 {
     const int c = Col.Value;
-    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
+    if (TGridItem* Item = HiddenRowItem(Row)) {
         if (c >= 0 && c < GetAllColCount())
             HiddenRowCells(Item, c)->SetStrings(c, Value);
         return;
@@ -69,7 +69,7 @@ String TDedOzovedUrad::GetGridCellsEx(TRealCol Col, TRealRow Row)
     const int c = Col.Value, r = Row.Value;
     if (c < 0 || r < 0)
         return String();
-    if (TGridItem* Item = HiddenRowItem(r)) {
+    if (TGridItem* Item = HiddenRowItem(StoredRowOf(r))) {
         TStrings* Cells = Item->GetItems();
         return c < GetAllColCount() && c < Cells->GetCount() ? Cells->GetStrings(c) : String();
     }
@@ -79,7 +79,7 @@ String TDedOzovedUrad::GetGridCellsEx(TRealCol Col, TRealRow Row)
 void TDedOzovedUrad::SetGridCellsEx(TRealCol Col, TRealRow Row, const String& Value)
 {
     const int c = Col.Value;
-    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
+    if (TGridItem* Item = HiddenRowItem(Row)) {
         if (c >= 0 && c < GetAllColCount())
             HiddenRowCells(Item, c)->SetStrings(c, Value);
         return;
@@ -92,8 +92,9 @@ String TDedOzovedUrad::GetWideCells(TRealCol c, TDisplayRow r) { return VuzEraz:
 
 // ---- original columns and unsorted rows ----
 
-int TDedOzovedUrad::ColumnPosition(int ACol) const
+int TDedOzovedUrad::ColumnPosition(TRealCol StoredCol) const
 {
+    int ACol = StoredCol.Value;
     if (FColumnOrder->Count() == 0)
         return ACol;
     int Position = ACol;
@@ -111,7 +112,7 @@ int TDedOzovedUrad::ColumnPosition(int ACol) const
 
 int TDedOzovedUrad::OriginalColumn(int c) const
 {
-    const int Position = ColumnPosition(c);
+    const int Position = ColumnPosition(StoredColOf(c));
     return Position == -1 ? c : Position;
 }
 
@@ -147,7 +148,7 @@ int TDedOzovedUrad::UnSortedRowIndex(int ARow) const
 TObject* TDedOzovedUrad::GetObjectsEx(TRealCol Col, TRealRow Row)
 {
     const int c = Col.Value;
-    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
+    if (TGridItem* Item = HiddenRowItem(Row)) {
         TStrings* Cells = Item->GetItems();
         if (c < 0 || c >= GetAllColCount() || c >= Cells->GetCount())
             return nullptr;
@@ -162,7 +163,7 @@ TObject* TDedOzovedUrad::GetObjectsEx(TRealCol Col, TRealRow Row)
 void TDedOzovedUrad::SetObjectsEx(TRealCol Col, TRealRow Row, TObject* Value)
 {
     const int c = Col.Value;
-    if (TGridItem* Item = HiddenRowItem(Row.Value)) {
+    if (TGridItem* Item = HiddenRowItem(Row)) {
         if (c < 0 || c >= GetAllColCount())
             return;
         TStrings* Cells = HiddenRowCells(Item, c);
@@ -182,7 +183,7 @@ void TDedOzovedUrad::SetObjectsEx(TRealCol Col, TRealRow Row, TObject* Value)
 int TDedOzovedUrad::GetAllColWidths(TRealCol Col) const
 {
     const int c = Col.Value;
-    if (IsHiddenColumn(c) && c < int(FAllColWidths.size()))
+    if (IsHiddenColumn(StoredColOf(c)) && c < int(FAllColWidths.size()))
         return FAllColWidths[std::size_t(c)];
     const int Shown = RealToDisplayCol(Col).Value;
     return Shown >= 0 && Shown < GetColCount() ? GetColWidths(Shown) : GetDefaultColWidth();
@@ -193,7 +194,7 @@ void TDedOzovedUrad::SetAllColWidths(TRealCol Col, int Value)
     const int c = Col.Value;
     if (c >= 0 && c < int(FAllColWidths.size()))
         FAllColWidths[std::size_t(c)] = Value;
-    if (IsHiddenColumn(c))
+    if (IsHiddenColumn(StoredColOf(c)))
         return;
     const int Shown = RealToDisplayCol(Col).Value;
     if (Shown >= 0 && Shown < GetColCount())
@@ -438,9 +439,9 @@ void TDedOzovedUrad::ResetRowColour(TDisplayRow r, void (TCellProperties::*Reset
     }
 }
 
-void TDedOzovedUrad::SetRowColor(int r, TColor Value)
+void TDedOzovedUrad::SetRowColor(TDisplayRow Row, TColor Value)
 {
-    const TDisplayRow Row = ShownRowOf(r);
+    const int r = Row.Value;
     if (Value == clNone)
         ResetRowColour(Row, &TCellProperties::SetBrushColor);
     else
@@ -449,9 +450,9 @@ void TDedOzovedUrad::SetRowColor(int r, TColor Value)
     RepaintRow(r);
 }
 
-void TDedOzovedUrad::SetRowColorTo(int r, TColor Value)
+void TDedOzovedUrad::SetRowColorTo(TDisplayRow Row, TColor Value)
 {
-    const TDisplayRow Row = ShownRowOf(r);
+    const int r = Row.Value;
     if (Value == clNone)
         ResetRowColour(Row, &TCellProperties::SetBrushColorTo);
     else
@@ -460,9 +461,9 @@ void TDedOzovedUrad::SetRowColorTo(int r, TColor Value)
     RepaintRow(r);
 }
 
-void TDedOzovedUrad::SetRowFontColor(int r, TColor Value)
+void TDedOzovedUrad::SetRowFontColor(TDisplayRow Row, TColor Value)
 {
-    const TDisplayRow Row = ShownRowOf(r);
+    const int r = Row.Value;
     if (Value == clNone)
         ResetRowColour(Row, &TCellProperties::SetFontColor);
     else

@@ -64,7 +64,7 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
     // The platform grid cannot do without a column: when every shown
     // column goes, an empty one takes their place.
     if (Visible >= GetColCount())
-        InsertCols(GetAllColCount(), 1);
+        InsertCols(StoredColOf(GetAllColCount()), 1);
     std::vector<int> Shown;
     for (int c = ColIndex; c < ColIndex + CCount; ++c)
         if (ColVisibleFlag(StoredColOf(c)))
@@ -103,7 +103,7 @@ void TDedOzovedUrad::RemoveSelectedCols()
     if (FMouseActions->GetDisjunctColSelect()) {
         for (int c = GetColCount() - 1; c >= GetFixedCols(); --c)
             if (const TRealCol Real = DisplayToRealCol(ShownColOf(c)); IsCellColSelected(Real)) {
-                RemoveCols(Real.Value, 1);
+                RemoveCols(Real, 1);
                 FColSelect.Remove({ Real });
             }
         return;
@@ -112,7 +112,7 @@ void TDedOzovedUrad::RemoveSelectedCols()
     const int Left = std::min(Sel.Left, Sel.Right), Right = std::max(Sel.Left, Sel.Right);
     // From the right, so the display columns to go keep their numbers.
     for (int c = Right; c >= Left; --c)
-        RemoveCols(DisplayToRealCol(ShownColOf(c)).Value, 1);
+        RemoveCols(DisplayToRealCol(ShownColOf(c)), 1);
 }
 
 void TDedOzovedUrad::RemoveUnSelectedCols()
@@ -122,16 +122,16 @@ void TDedOzovedUrad::RemoveUnSelectedCols()
         if (FMouseActions->GetDisjunctColSelect()) {
             for (int c = GetColCount() - 1; c >= GetFixedCols(); --c)
                 if (const TRealCol Real = DisplayToRealCol(ShownColOf(c)); !IsCellColSelected(Real)) {
-                    RemoveCols(Real.Value, 1);
+                    RemoveCols(Real, 1);
                     FColSelect.Remove({ Real });
                 }
         } else {
             const TGridRect Sel = GetSelection();
             const int Left = std::min(Sel.Left, Sel.Right), Right = std::max(Sel.Left, Sel.Right);
             for (int c = GetColCount() - 1; c > Right; --c)
-                RemoveCols(DisplayToRealCol(ShownColOf(c)).Value, 1);
+                RemoveCols(DisplayToRealCol(ShownColOf(c)), 1);
             for (int c = Left - 1; c >= GetFixedCols(); --c)
-                RemoveCols(DisplayToRealCol(ShownColOf(c)).Value, 1);
+                RemoveCols(DisplayToRealCol(ShownColOf(c)), 1);
         }
     }
     ClearColSelect();
@@ -247,5 +247,5 @@ void TDedOzovedUrad::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
                 Trim(GetCellEx(StoredColOf(ColIndex1), ShownRowOf(r)) + Separator
                     + GetCellEx(StoredColOf(ColIndex2), ShownRowOf(r))));
     }
-    RemoveCols(ColIndex2, 1);
+    RemoveCols(StoredColOf(ColIndex2), 1);
 }

@@ -42,7 +42,7 @@ bool PlainDecimal(const String& Text, Char DecimalSeparator, double& Value)
 
 String TDedOzovedUrad::GetFormattedCell(int ACol, int ARow)
 {
-    String Text = ExportCell(ACol, ARow);
+    String Text = ExportCell(StoredColOf(ACol), ShownRowOf(ARow));
     if (!OnGetFloatFormat)
         return Text;
     const unsigned Kind = VuzEraz::GetValueKind(Text);

@@ -29,8 +29,9 @@ void SortByIdx(std::vector<TGridItem*>& Items)
 
 // ---- columns ----
 
-void TDedOzovedUrad::HideColumns(int FromCol, int ToCol)
+void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 {
+    const int FromCol = First.Value, ToCol = Last.Value;
     HideInplaceEdit();
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(StoredColOf(c)) || GetColCount() <= 1)
@@ -55,8 +56,9 @@ void TDedOzovedUrad::HideColumns(int FromCol, int ToCol)
     Invalidate();
 }
 
-void TDedOzovedUrad::UnHideColumns(int FromCol, int ToCol)
+void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
 {
+    const int FromCol = First.Value, ToCol = Last.Value;
     HideInplaceEdit();
     if (TBaseGrid::IsDestroying())
         return;
@@ -74,7 +76,11 @@ void TDedOzovedUrad::UnHideColumns(int FromCol, int ToCol)
     Invalidate();
 }
 
-void TDedOzovedUrad::UnHideColumnsAll() { UnHideColumns(0, GetColCount() + NumHiddenColumns() - 1); }
+void TDedOzovedUrad::UnHideColumnsAll()
+{
+    const TIndexRange<TRealCol> All = StoredCols(*this);
+    UnHideColumns(All.First(), All.Last());
+}
 
 // ---- taking display rows out ----
 
@@ -87,8 +93,9 @@ int TDedOzovedUrad::StoredBefore(int RealRow)
     return int(std::lower_bound(Idx.begin(), Idx.end(), RealRow) - Idx.begin());
 }
 
-void TDedOzovedUrad::HideRowRange(int RowIndex, int Count, bool Remove)
+void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 {
+    const int RowIndex = Row.Value;
     if (RowIndex < 0 || RowIndex >= GetRowCount() || Count <= 0)
         return;
     std::vector<int> Rows;
@@ -182,8 +189,9 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
 
 // ---- hiding rows by real index ----
 
-void TDedOzovedUrad::HideRows(int FromRow, int ToRow)
+void TDedOzovedUrad::HideRows(TRealRow First, TRealRow Last)
 {
+    int FromRow = First.Value, ToRow = Last.Value;
     FreeHiddenRowLookup();
     if (FromRow < 0 || ToRow < FromRow)
         return;
@@ -244,7 +252,7 @@ void TDedOzovedUrad::HideRows(int FromRow, int ToRow)
 
 void TDedOzovedUrad::HideRowsEx(int FromRow, int ToRow)
 {
-    if (FromRow < 0 || ToRow < FromRow || HiddenRowItem(FromRow))
+    if (FromRow < 0 || ToRow < FromRow || HiddenRowItem(StoredRowOf(FromRow)))
         return;
     const int DispStart = FromRow - StoredBefore(FromRow);
     const int Count = std::min(ToRow - FromRow + 1, DataRowEnd() - DispStart);
@@ -424,10 +432,11 @@ void TDedOzovedUrad::HideRowsBySelection(bool Selected)
 
 // ---- restoring rows by real index ----
 
-void TDedOzovedUrad::UnHideRow(int RowIndex) { UnHideRows(RowIndex, RowIndex); }
+void TDedOzovedUrad::UnHideRow(int RowIndex) { UnHideRows(StoredRowOf(RowIndex), StoredRowOf(RowIndex)); }
 
-void TDedOzovedUrad::UnHideRows(int FromRow, int ToRow)
+void TDedOzovedUrad::UnHideRows(TRealRow First, TRealRow Last)
 {
+    const int FromRow = First.Value, ToRow = Last.Value;
     TValueGuard Ccu(ccuCall, false);
     FreeHiddenRowLookup();
     if (ToRow < FromRow)
@@ -509,8 +518,9 @@ int RememberedSize(const TIntList& Sizes, int Index)
 
 } // namespace
 
-void TDedOzovedUrad::SuppressColumn(int ColIndex)
+void TDedOzovedUrad::SuppressColumn(TDisplayCol Col)
 {
+    const int ColIndex = Col.Value;
     if (ColIndex < 0 || ColIndex >= GetColCount() || GetColWidths(ColIndex) <= 0)
         return;
     RememberSize(*FSuppressColSizes, ColIndex, GetColWidths(ColIndex));
@@ -524,17 +534,18 @@ int TDedOzovedUrad::RememberedRowSize(int RowIndex)
     return FSuppressRowSizes.Get(RealRowIndex(ShownRowOf(RowIndex)));
 }
 
-void TDedOzovedUrad::SuppressRow(int RowIndex)
+void TDedOzovedUrad::SuppressRow(TDisplayRow Row)
 {
+    const int RowIndex = Row.Value;
     if (RowIndex < 0 || RowIndex >= GetRowCount() || GetRowHeights(RowIndex) <= 0)
         return;
     FSuppressRowSizes.Set(RealRowIndex(ShownRowOf(RowIndex)), GetRowHeights(RowIndex));
     SetRowHeights(RowIndex, 0);
 }
 
-void TDedOzovedUrad::SuppressRows(int FromRow, int ToRow)
+void TDedOzovedUrad::SuppressRows(TDisplayRow FromRow, TDisplayRow ToRow)
 {
-    for (int r = FromRow; r <= ToRow; ++r)
+    for (TDisplayRow r : IndexRange(FromRow, ToRow))
         SuppressRow(r);
 }
 
@@ -550,8 +561,9 @@ void TDedOzovedUrad::UnSuppressRow(int RowIndex)
         SetRowHeights(RowIndex, RememberedRowSize(RowIndex));
 }
 
-void TDedOzovedUrad::UnSuppressRows(int FromRow, int ToRow)
+void TDedOzovedUrad::UnSuppressRows(TDisplayRow First, TDisplayRow Last)
 {
+    const int FromRow = First.Value, ToRow = Last.Value;
     for (int r = std::max(0, FromRow); r <= ToRow && r < GetRowCount(); ++r)
         if (!FFilteredRows.Get(RealRowIndex(ShownRowOf(r))))
             SetRowHeights(r, RememberedRowSize(r));

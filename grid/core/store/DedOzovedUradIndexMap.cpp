@@ -113,8 +113,9 @@ TDisplayRow TDedOzovedUrad::RealToDisplayRow(TRealRow ARow)
     return ShownRowOf(ARow.Value - int(Hidden));
 }
 
-bool TDedOzovedUrad::IsHiddenRow(int RowIndex)
+bool TDedOzovedUrad::IsHiddenRow(TRealRow Row)
 {
+    const int RowIndex = Row.Value;
     if (FGridItems->Count() == 0)
         return false;
     BuildHiddenRowLookup();
@@ -136,8 +137,9 @@ bool TDedOzovedUrad::IsHiddenRow(int RowIndex, std::unique_ptr<TIntList>& ListHi
     return ListHidden->SortedIndexOf(RowIndex) >= 0;
 }
 
-TGridItem* TDedOzovedUrad::HiddenRowItem(int RowIndex)
+TGridItem* TDedOzovedUrad::HiddenRowItem(TRealRow Row)
 {
+    const int RowIndex = Row.Value;
     if (FGridItems->Count() == 0)
         return nullptr;
     BuildHiddenRowLookup();
@@ -179,9 +181,9 @@ TDisplayCol TDedOzovedUrad::RealToDisplayCol(TRealCol ACol) const
     return ShownColOf(R - Hidden);
 }
 
-bool TDedOzovedUrad::IsHiddenColumn(int ColIndex) const
+bool TDedOzovedUrad::IsHiddenColumn(TRealCol ColIndex) const
 {
-    return ColIndex >= 0 && ColIndex < GetAllColCount() && !ColVisibleFlag(StoredColOf(ColIndex));
+    return StoredCols(*this).Holds(ColIndex) && !ColVisibleFlag(ColIndex);
 }
 
 bool TDedOzovedUrad::ColVisibleFlag(TRealCol Pos) const

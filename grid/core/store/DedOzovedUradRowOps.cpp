@@ -135,7 +135,7 @@ void TDedOzovedUrad::ShiftControlsForRemoval(const std::vector<int>& Removed)
     for (int i = FControlList->Count() - 1; i >= 0; --i) {
         TControlItem* Item = FControlList->GetControl(i);
         const int Shown = RealToDisplayRow(Item->Row()).Value;
-        if (!IsHiddenRow(Item->Row().Value) && std::binary_search(Removed.begin(), Removed.end(), Shown)) {
+        if (!IsHiddenRow(Item->Row()) && std::binary_search(Removed.begin(), Removed.end(), Shown)) {
             if (TControl* Control = Item->GetControl())
                 Control->SetVisible(false);
             FControlList->RemoveControl(i);
@@ -288,12 +288,12 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
 void TDedOzovedUrad::AddRow()
 {
     if (FFloatingFooter->GetVisible()) {
-        InsertRows(GetRowCount() - 1, 1, true);
+        InsertRows(ShownRowOf(GetRowCount() - 1), 1, true);
         if (FFloatingFooter->GetFooterStyle() == fsFixedLastRow)
             ClearRows(ShownRowOf(GetRowCount() - 2), 1);
         return;
     }
-    InsertRows(GetRowCount(), 1, true);
+    InsertRows(ShownRowOf(GetRowCount()), 1, true);
     ClearRows(ShownRowOf(GetRowCount() - 1), 1);
 }
 
@@ -315,11 +315,11 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
         FDataViews->SetFilterActive(false);
         for (auto It = Real.rbegin(); It != Real.rend(); ++It)
             if (const int Shown = RealToDisplayRow(StoredRowOf(*It)).Value; Shown < GetRowCount())
-                DeleteRowsCore(Shown, 1);
+                DeleteRowsCore(ShownRowOf(Shown), 1);
         FDataViews->SetFilterActive(true);
         return;
     }
-    DeleteRowsCore(RowIndex, RCount);
+    DeleteRowsCore(ShownRowOf(RowIndex), RCount);
 }
 
 void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
@@ -432,7 +432,7 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
 {
     // Every stored column's properties go, hidden columns' too.
-    HideRowRange(RowIndex, RCount, true);
+    HideRowRange(ShownRowOf(RowIndex), RCount, true);
 }
 
 void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
@@ -500,7 +500,7 @@ void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
         // Each row goes from the unfiltered grid, as RemoveRows does it.
         for (int r = GetRowCount() - 1; r >= GetFixedRows(); --r)
             if (IsChecked(StoredColOf(CheckBoxColumn), ShownRowOf(r)) == RemoveChecked)
-                RemoveRows(r, 1);
+                RemoveRows(ShownRowOf(r), 1);
         return;
     }
     // All rows in one pass: removing them one by one costs a pass each.
@@ -529,7 +529,7 @@ void TDedOzovedUrad::RemoveSelectedRows()
     const int Top = std::max(std::min(Sel.Top, Sel.Bottom), 0);
     const int Bottom = std::min(std::max(Sel.Top, Sel.Bottom), GetRowCount() - 1);
     if (Top <= Bottom)
-        DeleteDisplayRows(Top, Bottom - Top + 1);
+        DeleteDisplayRows(ShownRowOf(Top), Bottom - Top + 1);
 }
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
@@ -545,13 +545,13 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
         } else {
             const TGridRect Sel = GetSelection();
             const int Top = std::min(Sel.Top, Sel.Bottom), Bottom = std::max(Sel.Top, Sel.Bottom);
-            RemoveRows(Bottom + 1, GetRowCount() - Bottom - 1);
+            RemoveRows(ShownRowOf(Bottom + 1), GetRowCount() - Bottom - 1);
             if (GetFixedRows() < Top)
-                RemoveRows(GetFixedRows(), Top - GetFixedRows());
+                RemoveRows(ShownRowOf(GetFixedRows()), Top - GetFixedRows());
         }
     }
     if (FMouseActions->GetRowSelectPersistent())
-        SelectRows(GetFixedRows(), GetRowCount() - GetFixedRows());
+        SelectRows(ShownRowOf(GetFixedRows()), GetRowCount() - GetFixedRows());
     else
         ResetRowSelectList();
 }

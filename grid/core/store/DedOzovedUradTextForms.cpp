@@ -52,7 +52,7 @@ String TDedOzovedUrad::GetEditText(int ACol, int ARow)
     // The text editor shows a right-aligned cell right-aligned; an editor
     // control reading the text leaves it alone.
     if (TLumInplaceEdit* Edit = GetNormalEdit(); Edit && !FGetEditTextAlign)
-        Edit->SetVAlign(TAlignment(ResolveCellAlignment(Col.Value, ARow) & 0xFF) == taRightJustify);
+        Edit->SetVAlign(TAlignment(ResolveCellAlignment(Col, ShownRowOf(ARow)) & 0xFF) == taRightJustify);
     const TStoredCell Base = BaseCell(Col, ShownRowOf(ARow));
     const String Text = TBaseGrid::GetEditText(Base.Col.Value, Base.Row.Value);
     return GetEditWithTags() ? Text : VovHTMLE::HTMLToPlainText(Text);
@@ -70,8 +70,8 @@ void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)
         return;
     const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     TSize Text;
-    MeasureCellText(Shown, ACol, ARow, false, GetWordWrap(), false, Text);
-    SetCellScrollBarRange(ACol, ARow, GetRowHeights(ARow), Text.cy);
+    MeasureCellText(ShownColOf(Shown), StoredColOf(ACol), ShownRowOf(ARow), false, GetWordWrap(), false, Text);
+    SetCellScrollBarRange(StoredColOf(ACol), ShownRowOf(ARow), GetRowHeights(ARow), Text.cy);
 }
 
 // ---- text forms ----
@@ -81,7 +81,7 @@ String TDedOzovedUrad::GetStrippedCells(TRealCol c, TDisplayRow r)
     const String Text = GetCellEx(c, r);
     if (Text.find(u"{\\") != String::npos) {
         TLumRichEdit* Rich = GetRichEdit();
-        CellToRich(c.Value, r.Value, Rich);
+        CellToRich(c, r, Rich);
         return Rich->GetText();
     }
     return VovHTMLE::HTMLToPlainText(Text);
@@ -147,9 +147,9 @@ bool TDedOzovedUrad::HasHyperlink(int i, int j)
     return VuzEraz::HasURLPrefix(GetCellEx(StoredColOf(i), ShownRowOf(j)));
 }
 
-bool TDedOzovedUrad::HasHTMLForm(int ACol, int ARow)
+bool TDedOzovedUrad::HasHTMLForm(TRealCol ACol, TDisplayRow ARow)
 {
-    return VovHTMLE::ContainsHTMLControl(GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)));
+    return VovHTMLE::ContainsHTMLControl(GetCellEx(ACol, ARow));
 }
 
 namespace {

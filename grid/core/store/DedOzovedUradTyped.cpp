@@ -294,12 +294,11 @@ void TDedOzovedUrad::UnMarkInGrid(bool DoFixed) { Unhighlight(*this, RangeOf(*th
 
 // ---- checking ----
 
-bool TDedOzovedUrad::CheckCell(int Col, int Row)
+bool TDedOzovedUrad::CheckCell(TRealCol RCol, TDisplayRow DRow)
 {
     if (!FCellChecker)
         return true;
-    const TRealCol RCol = StoredColOf(Col);
-    const TDisplayRow DRow = ShownRowOf(Row);
+    const int Col = RCol.Value, Row = DRow.Value;
     const String s = UnMarkText(GetCellEx(RCol, DRow));
     if (FCellChecker->GetGotoCell())
         FocusCell(DisplColIndex(RCol).Value, Row);
@@ -328,7 +327,7 @@ bool CheckColumns(TDedOzovedUrad& G, const std::vector<TRealCol>& Cols, TIndexRa
     for (TDisplayRow r : Rows)
         for (TRealCol c : Cols)
             if (Checker->GetLastResult() == mrOk)
-                Passed = G.CheckCell(c.Value, r.Value) && Passed;
+                Passed = G.CheckCell(c, r) && Passed;
     Checker->StopCheck();
     if (Checker->GetGotoCell())
         G.FocusCell(WasCol, WasRow);

@@ -4,6 +4,7 @@
 // controls.
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/core/companions/ScrollControl.h"
 #include "platform/rtl/SysUtils.h"
@@ -30,7 +31,7 @@ void TDedOzovedUrad::FormatDisplayText(int ACol, int ARow, String& Value)
         }
     }
     // The count stands beside the group's value, wherever grouping put it.
-    if (FGrouping->GetShowGroupCount() && ACol == FDataViews->GroupCountColumn() && IsNode(ARow)) {
+    if (FGrouping->GetShowGroupCount() && !FStoredRowText && ACol == FDataViews->GroupCountColumn() && IsNode(ARow)) {
         const int Count = FDataViews->GetNodeSpan(ARow) - FDataViews->GetSubNodeCount(ARow) - 1;
         const String& Fmt = FGrouping->GetGroupCountFormat();
         if (Fmt.empty()) {
@@ -44,6 +45,13 @@ void TDedOzovedUrad::FormatDisplayText(int ACol, int ARow, String& Value)
             }
         }
     }
+}
+
+void TDedOzovedUrad::FormatStoredRowText(int ACol, TRealRow ARow, String& Value)
+{
+    // ARow is no row in view: IsNode would ask about another row.
+    GridGuards::TValueGuard<bool> Stored(FStoredRowText, true);
+    FormatDisplayText(ACol, ARow.Value, Value);
 }
 
 // ---- link settings ----
@@ -96,8 +104,9 @@ void TDedOzovedUrad::ImageSelected(int AIndex)
         OnImageSelect(this, GetCol(), GetRow(), AIndex);
 }
 
-void TDedOzovedUrad::RepaintActiveHeaders(int ACol1, int ARow1, int ACol2, int ARow2)
+void TDedOzovedUrad::RepaintActiveHeaders(TDisplayCol Col1, TDisplayRow Row1, TDisplayCol Col2, TDisplayRow Row2)
 {
+    const int ACol1 = Col1.Value, ARow1 = Row1.Value, ACol2 = Col2.Value, ARow2 = Row2.Value;
     for (const auto& [c, r] : { std::pair { ACol1, ARow1 }, std::pair { ACol2, ARow2 } }) {
         for (int f = 0; f < GetFixedRows(); ++f)
             RepaintCell(c, f);

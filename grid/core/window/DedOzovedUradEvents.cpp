@@ -47,7 +47,11 @@ void TDedOzovedUrad::DoExpandClick(int ACol, int ARow, bool Expanded)
 {
     if (OnExpandClick)
         OnExpandClick(this, ACol, ARow, Expanded);
-    if (const int Height = ExpandedRowHeight(ACol, ARow, Expanded); Height >= 0 && ARow >= 0 && ARow < GetRowCount())
+    // The pushed cell is named by its column in view; the expand button is
+    // kept by stored column.
+    if (ACol < 0 || ARow < 0 || ARow >= GetRowCount())
+        return;
+    if (const int Height = ExpandedRowHeight(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow), Expanded); Height >= 0)
         SetRowHeights(ARow, Height);
 }
 
@@ -137,14 +141,16 @@ String TDedOzovedUrad::GetCheckFalseText(int ACol, int ARow)
     return Value;
 }
 
-bool TDedOzovedUrad::MustSkip(int ACol, int ARow)
+bool TDedOzovedUrad::MustSkip(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     if (FNavigation->GetSkipFixedCells() && IsFixed(ACol, ARow))
         return true;
     if (!FNavigation->GetSkipReadOnly())
         return false;
     bool Allow = true;
-    CanEditCell(DisplayToRealCol(ShownColOf(ACol)).Value, ARow, Allow);
+    CanEditCell(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow), Allow);
     return !Allow;
 }
 
@@ -180,7 +186,7 @@ void TDedOzovedUrad::DatePickerCloseUp(TObject*)
     if (CanFocus())
         SetFocus();
     if (FNavigation->GetAdvanceOnEnter())
-        MoveToNextCell(GetCol(), GetRow(), true, true, true, true, true);
+        MoveToNextCell(ShownColOf(GetCol()), ShownRowOf(GetRow()), true, true, true, true, true);
 }
 
 void TDedOzovedUrad::DatePickerDropDown(TDateTimePicker* Picker, bool ShowToday, bool ShowTodayCircle, bool WeekNumbers)

@@ -38,8 +38,9 @@ void TDedOzovedUrad::UpdateColumnSize(int ACol, int& AWidth)
         OnUpdateColumnSize(this, ACol, AWidth);
 }
 
-int TDedOzovedUrad::RowLineCount(int ARow)
+int TDedOzovedUrad::RowLineCount(TDisplayRow ShownRow)
 {
+    int ARow = ShownRow.Value;
     if (GetColCount() == 0 || !GetMultilinecells())
         return 1;
     int Lines = 1;
@@ -100,7 +101,7 @@ bool TDedOzovedUrad::DoBeforeEdit(int ACol, int ARow)
 void TDedOzovedUrad::DoAutoInsertRow(int ARow)
 {
     if (!HasNodes()) {
-        InsertRows(ARow, 1, true);
+        InsertRows(ShownRowOf(ARow), 1, true);
         return;
     }
     if (FDataViews->GetParentRow(DisplRowIndex(StoredRowOf(ARow)).Value) == -1)
@@ -121,7 +122,7 @@ void TDedOzovedUrad::DoAutoDeleteRow(int ARow)
         // The only normal row is emptied: the grid keeps a row to edit in.
         ClearRows(ShownRowOf(ARow), 1);
     } else {
-        DeleteDisplayRows(ARow, 1);
+        DeleteDisplayRows(ShownRowOf(ARow), 1);
     }
     if (OnAutoDeleteRow)
         OnAutoDeleteRow(this, ARow);
@@ -165,8 +166,9 @@ void TDedOzovedUrad::DoIntelliZoom()
         OnIntelliZoom(this);
 }
 
-void TDedOzovedUrad::ApplyFilterEdit(int ACol, TFilterType FilterType)
+void TDedOzovedUrad::ApplyFilterEdit(TRealCol Col, TFilterType FilterType)
 {
+    const int ACol = Col.Value;
     SetFilterActive(false);
     const int EditRow = FFilterEdit->GetRow();
     if (FilterType == ftClear) {
@@ -188,7 +190,7 @@ void TDedOzovedUrad::ApplyFilterEdit(int ACol, TFilterType FilterType)
     Condition->SetEnabled(!Text.empty());
 
     FDoAutoEditFilter = true;
-    DoFilterEditUpdate(ACol, Text, Condition->GetFilterType());
+    DoFilterEditUpdate(StoredColOf(ACol), Text, Condition->GetFilterType());
     if (FDoAutoEditFilter) {
         DoBeforeFilter();
         SetFilterActive(true);

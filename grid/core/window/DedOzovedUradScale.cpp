@@ -70,7 +70,7 @@ void TDedOzovedUrad::ChangeScale(int M, int D, bool isDpiChange)
         SetColWidths(c, Scaled(Widths[std::size_t(c)], M, D));
     // Hidden columns come back at the new scale too.
     for (int c = 0; c < GetAllColCount(); ++c)
-        if (IsHiddenColumn(c))
+        if (IsHiddenColumn(StoredColOf(c)))
             SetAllColWidths(StoredColOf(c), Scaled(GetAllColWidths(StoredColOf(c)), M, D));
 
     if (isDpiChange) {

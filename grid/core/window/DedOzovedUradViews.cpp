@@ -35,14 +35,14 @@ void TDedOzovedUrad::SetGroupColumn(int Value)
     if (Value == -1)
         UnGroup();
     else if (Value > 0)
-        Group(Value);
+        Group(StoredColOf(Value));
 }
 
 void TDedOzovedUrad::Group(int Colindex) { FDataViews->Group(Colindex); }
 void TDedOzovedUrad::UnGroup() { FDataViews->UnGroup(); }
 void TDedOzovedUrad::SubGroup(int Colindex) { FDataViews->SubGroup(Colindex); }
 void TDedOzovedUrad::SubUnGroup(int Colindex) { FDataViews->SubUnGroup(Colindex); }
-void TDedOzovedUrad::GroupCalc(int Colindex, int Method) { FDataViews->GroupCalc(Colindex, Method); }
+void TDedOzovedUrad::GroupCalc(TRealCol Colindex, int Method) { FDataViews->GroupCalc(Colindex.Value, Method); }
 
 namespace {
 
@@ -57,30 +57,30 @@ void FooterCalc(TDedOzovedUrad& G, int Colindex, TColumnCalcType Calc)
 
 void TDedOzovedUrad::GroupSum(int Colindex)
 {
-    GroupCalc(Colindex, 1);
+    GroupCalc(StoredColOf(Colindex), 1);
     FooterCalc(*this, Colindex, acSUM);
 }
 
 void TDedOzovedUrad::GroupAvg(int Colindex)
 {
-    GroupCalc(Colindex, 2);
+    GroupCalc(StoredColOf(Colindex), 2);
     FooterCalc(*this, Colindex, acAVG);
 }
 
 void TDedOzovedUrad::GroupMin(int Colindex)
 {
-    GroupCalc(Colindex, 3);
+    GroupCalc(StoredColOf(Colindex), 3);
     FooterCalc(*this, Colindex, acMIN);
 }
 
 void TDedOzovedUrad::GroupMax(int Colindex)
 {
-    GroupCalc(Colindex, 4);
+    GroupCalc(StoredColOf(Colindex), 4);
     FooterCalc(*this, Colindex, acMAX);
 }
 
 void TDedOzovedUrad::GroupCount(int Colindex)
 {
-    GroupCalc(Colindex, 5);
+    GroupCalc(StoredColOf(Colindex), 5);
     FooterCalc(*this, Colindex, acCOUNT);
 }

@@ -528,7 +528,7 @@ void TDedOzovedUrad::WMSetCursor(TMessage& Message)
             int ACol = -1, ARow = -1;
             MouseToCell(C.X, C.Y, ACol, ARow);
             if (ACol >= 0 && ARow >= 0)
-                DoGetCellCursor(ACol, ARow, C.X, C.Y);
+                DoGetCellCursor(ShownColOf(ACol), ShownRowOf(ARow), C.X, C.Y);
         }
     }
     if (FSizeFixed || FSizingFixed) {
@@ -569,7 +569,7 @@ void TDedOzovedUrad::TopLeftChanged()
         Invalidate();
     if (GetEditorMode()) {
         TEditorType Kind = GetDefaultEditor();
-        DoGetEditorType(GetRealCol(), GetRow(), Kind);
+        DoGetEditorType(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), Kind);
         // Only the text editors follow the scrolled cell.
         if (!IsTextKind(Kind))
             HideInplaceEdit();
@@ -636,7 +636,7 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
         TControl* Control = Item->GetControl();
         if (!Control)
             continue;
-        if (IsHiddenColumn(Item->Col().Value) || IsHiddenRow(Item->Row().Value)) {
+        if (IsHiddenColumn(Item->Col()) || IsHiddenRow(Item->Row())) {
             Control->SetVisible(false);
             continue;
         }

@@ -530,7 +530,7 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     ExportNotification(esExportStart, GetSaveStartRow());
     int LastPercent = -1;
     for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
-        if (!IsSuppressedRow(r) && !Opened.FilteredOut(r)) {
+        if (!IsSuppressedRow(ShownRowOf(r)) && !Opened.FilteredOut(r)) {
             ExportNotification(esExportNextRow, r);
             for (int c = ARect.Left; c <= ARect.Right + Hidden; ++c) {
                 if (c > ARect.Left)

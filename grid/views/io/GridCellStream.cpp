@@ -715,7 +715,7 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
     TProgress Progress { *this };
     for (int r = R0; r <= R1; ++r) {
         // A row a filter suppressed stays out of the file.
-        if (!IsSuppressedRow(r)) {
+        if (!IsSuppressedRow(ShownRowOf(r))) {
             ExportNotification(esExportNextRow, r);
             for (int c = C0; c <= C1; ++c) {
                 const String s = SaveCell(StoredColOf(TextFileColumn(c)), ShownRowOf(r));
@@ -1243,11 +1243,11 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TPoint Point, TStream& Stream)
     PlaceStreamCells(Point, S, false, !FSaveHiddenCells);
 }
 
-void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, int ARow, TStream& Stream)
+void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow, TStream& Stream)
 {
     TParsedCellStream S;
     ParseBinStream(Stream, S);
-    PlaceStreamCells(TPoint(ACol.Value, ARow), S, false, true);
+    PlaceStreamCells(TPoint(ACol.Value, ARow.Value), S, false, true);
 }
 
 int TDedOzovedUrad::PasteCellStream(
@@ -1275,7 +1275,7 @@ int TDedOzovedUrad::PasteCellStream(
     if (RowGrow)
         SetRowCount(ARow + Rows);
     if (Insert)
-        InsertRows(ARow, Rows);
+        InsertRows(ShownRowOf(ARow), Rows);
     PlaceStreamCells(TPoint(ACol, ARow), S, !FNavigation->GetAllowClipboardAlways(), true);
     const TPoint From = S.Head.GetID() == CellStreamID() ? FClipTopLeft : TPoint(-1, -1);
     NotifyCellsPasted(From, TRect(ACol, ARow, ACol + Cols - 1, ARow + Rows - 1), FClipLastOp);
@@ -1314,7 +1314,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 continue;
             const TRealCol Col = ShownCols ? DisplayToRealCol(ShownColOf(int(tc))) : StoredColOf(int(tc));
             const int c = Col.Value, r = int(tr);
-            if (KeepReadOnly && !IsEditable(c, r))
+            if (KeepReadOnly && !IsEditable(StoredColOf(c), ShownRowOf(r)))
                 continue;
             DoLoadCell(Col, ShownRowOf(r), InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {
@@ -1343,33 +1343,36 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             // The cell gets its own copy of each object.
             switch (Kind) {
             case ctBitmap: {
-                TBitmap* Bmp = CreateBitmap(c, r, Rec->GetCellTransparent(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TBitmap* Bmp = CreateBitmap(Col, ShownRowOf(r), Rec->GetCellTransparent(), Rec->GetCellHAlign(),
+                    Rec->GetCellVAlign());
                 Bmp->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctBitButton: {
-                TBitmap* Glyph = CreateBitButton(c, r, 0, 0, String(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TBitmap* Glyph = CreateBitButton(Col, ShownRowOf(r), 0, 0, String(), Rec->GetCellHAlign(),
+                    Rec->GetCellVAlign());
                 Glyph->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctInterface: {
                 // What the other grid's object drew comes as a picture.
-                TBitmap* Bmp = CreateBitmap(c, r, Rec->GetCellTransparent(), Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TBitmap* Bmp = CreateBitmap(Col, ShownRowOf(r), Rec->GetCellTransparent(), Rec->GetCellHAlign(),
+                    Rec->GetCellVAlign());
                 Bmp->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 Rec->SetCellType(ctBitmap);
                 break;
             }
             case ctIcon: {
-                TIcon* Icon = CreateIcon(c, r, Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                TIcon* Icon = CreateIcon(Col, ShownRowOf(r), Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Icon->Assign(static_cast<TGridIconIO*>(C.Object.get())->GetIcon());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctRadio: {
-                TStrings* Items = CreateRadio(c, r, Rec->GetCellBoolean() ? 1 : 0, Rec->GetCellIndex());
+                TStrings* Items = CreateRadio(Col, ShownRowOf(r), Rec->GetCellBoolean() ? 1 : 0, Rec->GetCellIndex());
                 Items->Assign(static_cast<TGridSLIO*>(C.Object.get())->GetStrings());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
@@ -1391,14 +1394,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 break;
             }
             case ctPicture: {
-                TPicture* Pic = CreatePicture(c, r, Rec->GetCellTransparent(), TStretchMode(0), 0,
+                TPicture* Pic = CreatePicture(Col, ShownRowOf(r), Rec->GetCellTransparent(), TStretchMode(0), 0,
                     Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 Pic->Assign(static_cast<TGridPicIO*>(C.Object.get())->GetPicture());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctFilePicture: {
-                TFilePicture* FP = CreateFilePicture(c, r, Rec->GetCellTransparent(), TStretchMode(0), 0,
+                TFilePicture* FP = CreateFilePicture(Col, ShownRowOf(r), Rec->GetCellTransparent(), TStretchMode(0), 0,
                     Rec->GetCellHAlign(), Rec->GetCellVAlign());
                 FP->Assign(static_cast<TGridFilePicIO*>(C.Object.get())->GetPicture());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
@@ -1453,7 +1456,7 @@ void TGridDataViews::CountNodes()
             ++Count;
     FNumNodes = Count;
     if (Count > 0)
-        G.RepaintCol(0);
+        G.RepaintCol(ShownColOf(0));
 }
 
 void TDedOzovedUrad::LoadFromBinFile(const String& FileName)

@@ -397,7 +397,7 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
                 M = ScanText(Text);
             } else if (M.Rich) {
                 TLumRichEdit* Rich = GetRichEdit();
-                CellToRich(RC, r, Rich);
+                CellToRich(StoredColOf(RC), ShownRowOf(r), Rich);
                 Text = Rich->GetText();
                 M = ScanText(Text);
             }
@@ -417,13 +417,15 @@ void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunc
 {
     SetClipboardText(ClipOwner(*this), BuildSelectionText(R, HonourDisjunct));
     if (FNavigation->GetAllowRTFClipboard())
-        CopyRTFCell(R.Left, R.Top);
+        CopyRTFCell(ShownColOf(R.Left), ShownRowOf(R.Top));
     if (FNavigation->GetAllowFmtClipboard())
         CopyCellsFormat(R, HonourDisjunct);
 }
 
-void TDedOzovedUrad::CopyRTFCell(int ACol, int ARow)
+void TDedOzovedUrad::CopyRTFCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     const String Text = GetCellEx(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow));
     if (Text.find(u"{\\") == String::npos)
         return;
@@ -513,14 +515,14 @@ void TDedOzovedUrad::CutToClipboard()
     for (int r = R.Top; r <= R.Bottom; ++r)
         for (int c = R.Left; c <= R.Right; ++c) {
             const TRealCol RC = DisplayToRealCol(ShownColOf(c));
-            if (Always || IsEditable(RC.Value, r))
+            if (Always || IsEditable(RC, ShownRowOf(r)))
                 SetCellEx(RC, ShownRowOf(r), String());
         }
     if (GetShowModified()->GetEnabled())
         for (int r = R.Top; r <= R.Bottom; ++r)
             SetRowModified(RealRowIndex(ShownRowOf(r)), true);
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect))
-        RemoveRows(R.Top, R.Bottom - R.Top + 1);
+        RemoveRows(ShownRowOf(R.Top), R.Bottom - R.Top + 1);
     FClipLastOp = coCut;
 }
 
@@ -552,7 +554,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             for (int r = S.Top; r <= S.Bottom; ++r)
                 for (int c = S.Left; c <= S.Right; ++c) {
                     const TRealCol RC = RealColIndex(ShownColOf(c));
-                    if (!Always && !IsEditable(RC.Value, r))
+                    if (!Always && !IsEditable(RC, ShownRowOf(r)))
                         continue;
                     if (Undo)
                         Undo->RegisterChange(RC, RealRowIndex(ShownRowOf(r)), GetCellEx(RC, ShownRowOf(r)), String());
@@ -587,7 +589,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             RemoveRowList(&Rows);
         } else {
             const TGridRect S = GetSelection();
-            RemoveRows(S.Top, S.Bottom - S.Top + 1);
+            RemoveRows(ShownRowOf(S.Top), S.Bottom - S.Top + 1);
         }
     }
     if (NumHiddenColumns() > 0)
@@ -623,8 +625,10 @@ void TDedOzovedUrad::CopyRectToClipboardAsHTML(const TGridRect& ARect)
 
 // ---- paste ----
 
-int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Cols, int& Rows)
+int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, const String& Text, int& Cols, int& Rows)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     Cols = 0;
     Rows = 0;
     const bool Always = FNavigation->GetAllowClipboardAlways();
@@ -678,7 +682,7 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
                 break;
             }
             if (Insert && !L.Empty)
-                InsertRows(r, 1);
+                InsertRows(ShownRowOf(r), 1);
             int c = ACol;
             for (std::size_t fi = 0; fi < L.Fields.size(); ++fi, ++c) {
                 const bool Last = fi + 1 == L.Fields.size();
@@ -689,7 +693,7 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
                     SetColCount(c + 1);
                 if (c >= GetColCount() || r >= GetRowCount())
                     continue;
-                if (!Always && !IsEditable(DisplayToRealCol(ShownColOf(c)).Value, r))
+                if (!Always && !IsEditable(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)))
                     continue;
                 Field.assign(L.Fields[fi]);
                 bool Allow = true;
@@ -705,7 +709,7 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
                 }
                 if (!Allow)
                     continue;
-                PasteCell(c, r, Field);
+                PasteCell(ShownColOf(c), ShownRowOf(r), Field);
                 MaxC = std::max(MaxC, c);
                 MaxR = std::max(MaxR, r);
                 if (Wide) {
@@ -742,8 +746,10 @@ int TDedOzovedUrad::PasteTextAt(int ACol, int ARow, const String& Text, int& Col
     return n;
 }
 
-int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int& Rows)
+int TDedOzovedUrad::PasteFromClipboardFormats(TDisplayCol ShownCol, TDisplayRow ShownRow, int& Cols, int& Rows)
 {
+    int ACol = ShownCol.Value;
+    int ARow = ShownRow.Value;
     Cols = 0;
     Rows = 0;
     if (UsesCellsClipboardFormat() && IsClipboardFormatAvailable(CellsFormat())) {
@@ -772,8 +778,8 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
     if (FNavigation->GetAllowRTFClipboard() && IsClipboardFormatAvailable(RTFFormat())) {
         String Text;
         ClipboardWideText(ClipOwner(*this), RTFFormat(), Text);
-        if (IsEditable(DisplayToRealCol(ShownColOf(ACol)).Value, ARow))
-            PasteCell(ACol, ARow, Text);
+        if (IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow)))
+            PasteCell(ShownColOf(ACol), ShownRowOf(ARow), Text);
         Cols = 1;
         Rows = 1;
         return 0;
@@ -783,7 +789,7 @@ int TDedOzovedUrad::PasteFromClipboardFormats(int ACol, int ARow, int& Cols, int
     String Text;
     if (!ClipboardWideText(ClipOwner(*this), CF_UNICODETEXT, Text))
         return 0;
-    return Text.empty() ? 0 : PasteTextAt(ACol, ARow, Text, Cols, Rows);
+    return Text.empty() ? 0 : PasteTextAt(ShownColOf(ACol), ShownRowOf(ARow), Text, Cols, Rows);
 }
 
 void TDedOzovedUrad::PasteFromClipboard()
@@ -796,7 +802,7 @@ void TDedOzovedUrad::PasteFromClipboard()
     } Reset { FPasteAll };
     int Cols = 0, Rows = 0;
     const int C0 = GetSaveStartCol(), R0 = GetSaveStartRow();
-    PasteFromClipboardFormats(C0, R0, Cols, Rows);
+    PasteFromClipboardFormats(ShownColOf(C0), ShownRowOf(R0), Cols, Rows);
     ImportNotification(isImportDone, -1);
     TGridRect R;
     R.Left = C0;
@@ -815,7 +821,8 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     ExpandSelectionToMerges();
     const TGridRect Sel = GetSelection();
     const bool RowSel = GetOptions().Contains(goRowSelect);
-    const int n = PasteFromClipboardFormats(RowSel ? GetFixedCols() : Sel.Left, Sel.Top, Cols, Rows);
+    const int n = PasteFromClipboardFormats(ShownColOf(RowSel ? GetFixedCols() : Sel.Left), ShownRowOf(Sel.Top),
+        Cols, Rows);
     if (!FNavigation->GetAllowSmartClipboard()) {
         ImportNotification(isImportDone, -1);
         if (Cols > 0 && Rows > 0) {
@@ -835,7 +842,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         return;
     }
     const bool Always = FNavigation->GetAllowClipboardAlways();
-    auto Editable = [&](int c, int r) { return Always || IsEditable(DisplayToRealCol(ShownColOf(c)).Value, r); };
+    auto Editable = [&](int c, int r) { return Always || IsEditable(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)); };
     // One value through the paste events into a cell.
     auto Put = [&](int c, int r, String Value) {
         bool Allow = true;
@@ -843,7 +850,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
             OnClipboardBeforePasteCell(this, c, r, Value, Allow);
         if (!Allow)
             return;
-        PasteCell(c, r, Value);
+        PasteCell(ShownColOf(c), ShownRowOf(r), Value);
         NotifyCellsPasted(FClipTopLeft, TRect(c, r, c, r), coCopy);
         if (OnClipboardAfterPasteCell)
             OnClipboardAfterPasteCell(this, c, r, Value);
@@ -937,12 +944,12 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         int C2 = 0, R2 = 0;
         if (Rows == 1) {
             for (int r = Sel.Top + 1; r <= Sel.Bottom; ++r)
-                PasteFromClipboardFormats(Sel.Left, r, C2, R2);
+                PasteFromClipboardFormats(ShownColOf(Sel.Left), ShownRowOf(r), C2, R2);
             SetSelection(Sel);
         }
         if (Cols == 1) {
             for (int c = Sel.Left + 1; c <= Sel.Right; ++c)
-                PasteFromClipboardFormats(c, Sel.Top, C2, R2);
+                PasteFromClipboardFormats(ShownColOf(c), ShownRowOf(Sel.Top), C2, R2);
             SetSelection(Sel);
         }
     }

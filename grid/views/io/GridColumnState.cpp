@@ -163,7 +163,7 @@ String TDedOzovedUrad::ColumnStatesToString()
             Flags += u',';
         }
         Widths += IntToStr(i < GetColCount() ? GetColWidths(i) : GetDefaultColWidth());
-        Flags += IsHiddenColumn(i) ? u"0" : u"1";
+        Flags += IsHiddenColumn(StoredColOf(i)) ? u"0" : u"1";
     }
     const int Recorded = FColumnOrder->Count();
     const int Entries = Recorded > 0 ? std::max(N, Recorded) : N;
@@ -224,7 +224,7 @@ void TDedOzovedUrad::StringToColumnStates(const String& Value)
 
     for (int c = N - 1; c >= 0; --c)
         if (Flags[std::size_t(c)] == u"0")
-            HideColumn(c);
+            HideColumn(StoredColOf(c));
 
     // Stretching waits until every width is in place.
     TColumnSize* Settings = GetColumnSize();
@@ -240,7 +240,7 @@ void TDedOzovedUrad::StringToColumnStates(const String& Value)
         if (w != 0)
             SetColWidths(i, w);
         else
-            SuppressColumn(i);
+            SuppressColumn(ShownColOf(i));
     }
     Settings->SetStretch(Stretch);
 }
@@ -302,7 +302,7 @@ void TDedOzovedUrad::LoadColPositions()
 
     std::vector<int> Hidden;
     for (int c = 0; c < N; ++c)
-        if (IsHiddenColumn(c))
+        if (IsHiddenColumn(StoredColOf(c)))
             Hidden.push_back(c);
     if (FColumnOrder->Count() > 0)
         ResetColumnOrder();
@@ -311,6 +311,6 @@ void TDedOzovedUrad::LoadColPositions()
     if (FColumnOrder->Count() > 0)
         ResetColumnOrder();
     for (auto c = Hidden.rbegin(); c != Hidden.rend(); ++c)
-        HideColumn(*c);
+        HideColumn(StoredColOf(*c));
     FColumnOrder->SetValues(Stored);
 }

@@ -98,8 +98,9 @@ String AlignText(const String& Text, int Width, int Alignment)
 
 } // namespace
 
-int TDedOzovedUrad::ColumnMaxLineLength(int ACol)
+int TDedOzovedUrad::ColumnMaxLineLength(TRealCol StoredCol)
 {
+    int ACol = StoredCol.Value;
     const bool Multi = GetMultilinecells();
     int Longest = 0;
     for (int r = 0; r < GetRowCount(); ++r) {
@@ -135,12 +136,12 @@ void TDedOzovedUrad::WriteASCII(const String& FileName, bool Append, bool Unicod
     for (int c = FirstCol; c <= LastCol; ++c) {
         const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value;
         Reals.push_back(Real);
-        Widths.push_back(ColumnMaxLineLength(Real));
+        Widths.push_back(ColumnMaxLineLength(StoredColOf(Real)));
     }
     const bool Multi = GetMultilinecells();
     ExportNotification(esExportStart, FirstRow);
     for (int r = FirstRow; r < GetRowCount(); ++r) {
-        if (IsSuppressedRow(r))
+        if (IsSuppressedRow(ShownRowOf(r)))
             continue;
         ExportNotification(esExportNextRow, r);
         String Main;
@@ -148,7 +149,7 @@ void TDedOzovedUrad::WriteASCII(const String& FileName, bool Append, bool Unicod
         int ColStart = 0;
         for (std::size_t k = 0; k < Reals.size(); ++k) {
             const int Width = Widths[k];
-            const int Alignment = ResolveCellAlignment(Reals[k], r) & 0xFF;
+            const int Alignment = ResolveCellAlignment(StoredColOf(Reals[k]), ShownRowOf(r)) & 0xFF;
             const std::vector<String> Lines = TextLines(SaveCell(StoredColOf(Reals[k]), ShownRowOf(r)), true);
             const String First = AlignText(Lines[0], Width, Alignment);
             Main += First;
@@ -190,7 +191,7 @@ void TDedOzovedUrad::SaveToFixed(const String& FileName, TIntList* Positions)
     for (int c = StartCol; c <= EndCol + Hidden; ++c)
         Reals.push_back(GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value);
     for (std::size_t k = std::size_t(Positions->GetCount()); k < Reals.size(); ++k)
-        Positions->Add(ColumnMaxLineLength(Reals[k]) + 1);
+        Positions->Add(ColumnMaxLineLength(StoredColOf(Reals[k])) + 1);
     String Out;
     ExportNotification(esExportStart, StartRow);
     for (int r = StartRow; r <= EndRow; ++r) {

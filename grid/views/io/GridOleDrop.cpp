@@ -54,12 +54,12 @@ bool TGridDropTarget::ReadStreamHead(TStream& Stream, int& RowCount, int& ColCou
 
 void TGridDropTarget::LoadStreamAt(int ACol, int ARow, TStream& Stream)
 {
-    FGrid->LoadAtPointFromBinStream(ShownColOf(ACol), ARow, Stream);
+    FGrid->LoadAtPointFromBinStream(ShownColOf(ACol), ShownRowOf(ARow), Stream);
 }
 
 int TGridDropTarget::PasteText(int ACol, int ARow, const String& Text, int& Cols, int& Rows)
 {
-    return FGrid->PasteTextAt(ACol, ARow, Text, Cols, Rows);
+    return FGrid->PasteTextAt(ShownColOf(ACol), ShownRowOf(ARow), Text, Cols, Rows);
 }
 
 bool TGridDropTarget::AppendPosition(TPoint pt, TDropFormats Formats, int& ACol, int& ARow)
@@ -87,7 +87,7 @@ void TGridDropTarget::InsertDropRows(int& ARow, int Count, bool Append)
         G.SetRowCount(G.GetRowCount() + Count);
         ++ARow;
     } else {
-        G.InsertRows(ARow, Count);
+        G.InsertRows(ShownRowOf(ARow), Count);
     }
     if (Top > G.GetFixedRows())
         ++Top;
@@ -343,7 +343,7 @@ void TGridDropTarget::DropCol(TPoint pt, int Col)
                 i = k;
                 break;
             }
-        G.UnHideColumn(i);
+        G.UnHideColumn(StoredColOf(i));
         MoveTo(G.DisplColIndex(StoredColOf(i)).Value);
         G.FOleDragCol = -1;
     } else if (G.GetDragDropSettings()->GetOleColumnReorder()) {

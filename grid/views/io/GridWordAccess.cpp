@@ -130,7 +130,7 @@ void TDedOzovedUrad::WriteDOC(const String& FileName, const String& Bookmark, bo
             const int Real = DisplayToRealCol(ShownColOf(c)).Value;
             const Variant CellRange = DispGet(DispCall(Table, u"Cell", { r + 1, c + 1 }), u"Range");
             DispCall(CellRange, u"InsertAfter", { SaveCell(StoredColOf(Real), ShownRowOf(r)) });
-            const int Alignment = ResolveCellAlignment(Real, r) & 0xFF;
+            const int Alignment = ResolveCellAlignment(StoredColOf(Real), ShownRowOf(r)) & 0xFF;
             if (Alignment == taRightJustify)
                 DispPut(DispGet(CellRange, u"ParagraphFormat"), u"Alignment", wdAlignParagraphRight);
             else if (Alignment == taCenter)

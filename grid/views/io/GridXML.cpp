@@ -389,7 +389,7 @@ String TDedOzovedUrad::BuildJSON(const String& RecordDescr, TStrings* FieldDescr
     String Out = u"{\"grid\":[";
     bool First = true;
     for (int r = StartRow; r <= EndRow; ++r) {
-        if (IsSuppressedRow(r))
+        if (IsSuppressedRow(ShownRowOf(r)))
             continue;
         if (!First)
             Out += u"\r\n,";

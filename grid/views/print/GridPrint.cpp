@@ -309,7 +309,7 @@ bool TGridPrintJob::ColumnPrinted(int ACol)
     if (MA->GetDisjunctRowSelect())
         return true;
     if (MA->GetDisjunctColSelect())
-        return G.GetColSelect(ACol);
+        return G.GetColSelect(ShownColOf(ACol));
     const TGridRect Sel = Normalized(G.GetSelection());
     return ACol >= Sel.Left && ACol <= Sel.Right;
 }

@@ -39,7 +39,7 @@ String PrintedText(TDedOzovedUrad& G, int rc, int ARow, int& Kind)
     String Text = G.IsDataGraphicCell(StoredColOf(rc), ShownRowOf(ARow)) ? String() : G.GetFormattedCell(rc, ARow);
     Kind = VuzEraz::DetectTextKind(Text, G.GetEnableHTML());
     if (Kind == 3) {
-        Text = G.CalculatedCellText(rc, ARow);
+        Text = G.CalculatedCellText(StoredColOf(rc), ShownRowOf(ARow));
         Kind = VuzEraz::DetectTextKind(Text, G.GetEnableHTML());
         if (Kind == 3)
             Kind = 0;
@@ -49,7 +49,7 @@ String PrintedText(TDedOzovedUrad& G, int rc, int ARow, int& Kind)
         Kind = 0;
     }
     bool Password = false;
-    G.DoIsPasswordCell(rc, ARow, Password);
+    G.DoIsPasswordCell(StoredColOf(rc), ShownRowOf(ARow), Password);
     if (Password)
         VuzEraz::FillChars(Text, G.GetPasswordChar());
     return Text;
@@ -90,7 +90,7 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     if (Kind == 2) {
         TLumRichEdit* Rich = G.GetRichEdit();
         Rich->SetWidth(CellRnd((G.GetColWidths(G.DisplColIndex(StoredColOf(ACol)).Value) + 4) * r));
-        G.CellToRich(ACol, ARow, Rich);
+        G.CellToRich(StoredColOf(ACol), ShownRowOf(ARow), Rich);
         Rich->SetWordWrap(true);
         Rich->SetWordWrap(false);
         Rich->SetWordWrap(G.GetWordWrap());
@@ -116,16 +116,16 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     G.GetVisualProperties(ACol, ARow, State, true, false, false, &WorkBrush, ColorTo, Mirror, MirrorTo, &WorkFont,
         HA, VA, WW, GD);
     bool WordWrap = G.GetWordWrap();
-    G.DoGetWordWrap(ACol, ARow, WordWrap);
+    G.DoGetWordWrap(StoredColOf(ACol), ShownRowOf(ARow), WordWrap);
     Canvas->GetFont()->Assign(&WorkFont);
     Canvas->GetFont()->SetHeight(G.MapFontHeight(WorkFont.GetSize()));
     int Angle = 0;
-    const bool Rotated = G.IsRotated(ACol, ARow, Angle);
+    const bool Rotated = G.IsRotated(StoredColOf(ACol), ShownRowOf(ARow), Angle);
     if (Rotated)
         Canvas->GetFont()->SetOrientation(-10 * Angle);
     TPoint Graphic(0, 0);
     if (S().GetPrintGraphics() && G.GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))) {
-        G.CellGraphicCanvasSize(Canvas, ACol, ARow, 0, 1.0, Graphic);
+        G.CellGraphicCanvasSize(Canvas, StoredColOf(ACol), ShownRowOf(ARow), 0, 1.0, Graphic);
         Graphic = TPoint(CellRnd(Graphic.X * r), CellRnd(Graphic.Y * r));
     }
     if (Text.empty())
@@ -211,7 +211,7 @@ int TGridPrintJob::PrintPageCells(int y, int FirstCol, int LastCol, int ARow)
         SavedPen.Assign(Canvas->GetPen());
         Canvas->GetPen()->SetWidth(1);
         Canvas->GetPen()->SetColor(S().GetBorderColor());
-        G.DoGetCellPrintBorder(rc, ARow, Canvas->GetPen(), Borders);
+        G.DoGetCellPrintBorder(StoredColOf(rc), ShownRowOf(ARow), Canvas->GetPen(), Borders);
         TPen BorderPen;
         BorderPen.Assign(Canvas->GetPen());
         if (G.IsBaseCell(StoredColOf(rc), ShownRowOf(ARow)))
@@ -250,7 +250,7 @@ void TGridPrintJob::CellContent(int c, int rc, int ARow, int y, int D, int F, in
     Canvas->GetFont()->SetHeight(G.MapFontHeight(CellFontSize));
 
     bool WordWrap = G.GetWordWrap();
-    G.DoGetWordWrap(rc, ARow, WordWrap);
+    G.DoGetWordWrap(StoredColOf(rc), ShownRowOf(ARow), WordWrap);
     int Kind = 0;
     const String Text = PrintedText(G, rc, ARow, Kind);
 
@@ -284,7 +284,7 @@ void TGridPrintJob::CellContent(int c, int rc, int ARow, int y, int D, int F, in
         }
     }
 
-    const TAlignment TextHA = TAlignment(G.ResolveCellAlignment(rc, ARow) & 0xFF);
+    const TAlignment TextHA = TAlignment(G.ResolveCellAlignment(StoredColOf(rc), ShownRowOf(ARow)) & 0xFF);
     int M = Canvas->TextHeight(u"gh") + S().GetRowSpacing();
     M += M / 8;
     const bool Split = G.GetMultilinecells() || WordWrap;
@@ -293,7 +293,7 @@ void TGridPrintJob::CellContent(int c, int rc, int ARow, int y, int D, int F, in
         N = std::max(N, Canvas->TextWidth(Line));
 
     int Angle = 0, Ws = 0, Hs = 0, Wc = 0, Hc = 0;
-    const bool Rotated = G.IsRotated(rc, ARow, Angle);
+    const bool Rotated = G.IsRotated(StoredColOf(rc), ShownRowOf(ARow), Angle);
     if (Rotated) {
         int k = -10;
         if (Mode == pmPrint && P().PrinterDriverFix && TDedOzovedUrad::PrinterLandscapeAngle() != 270)
@@ -378,7 +378,7 @@ void TGridPrintJob::DrawCellText(int /*c*/, int rc, int ARow, int /*y*/, int Adv
         TRect R = Area;
         R.Left += 4;
         R.Bottom -= 40;
-        G.DrawRichTextCell(rc, ARow, R, Canvas);
+        G.DrawRichTextCell(StoredColOf(rc), ShownRowOf(ARow), R, Canvas);
         SetMapMode(Canvas->GetHandle(), MM_LOMETRIC);
         Canvas->Refresh();
         TGridPrintOp Op;

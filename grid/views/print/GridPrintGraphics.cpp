@@ -32,7 +32,7 @@ void TGridPrintJob::PlaceGraphic(TCellGraphic* Graphic, int c, int rc, int ARow,
     const String& Text, TRect& Cell, TRect& TextArea, TRect& GR)
 {
     TPoint Size(0, 0);
-    G.CellGraphicPrintSize(rc, ARow, D, F, r, Size);
+    G.CellGraphicPrintSize(StoredColOf(rc), ShownRowOf(ARow), D, F, r, Size);
     const TCellType Kind = Graphic->GetCellType();
     const bool Picture = Kind == ctBitmap || Kind == ctPicture || Kind == ctFilePicture || Kind == ctInterface;
     int w = Size.X, h = Size.Y;
@@ -127,7 +127,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
     // The box of check boxes, radio buttons and buttons: as tall as on screen.
     auto BoxRect = [&] {
         TRect B = GR;
-        B.Bottom = B.Top - GraphicsRnd(G.GetCellGraphicSize(rc, ARow).cy * r);
+        B.Bottom = B.Top - GraphicsRnd(G.GetCellGraphicSize(StoredColOf(rc), ShownRowOf(ARow)).cy * r);
         const int Down = GraphicsRnd(G.GetXYOffset().Y * r);
         B.Top -= Down;
         B.Bottom -= Down;
@@ -193,7 +193,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
         break;
     }
     case ctRadioButton: {
-        const bool Checked = G.IsRadioButtonChecked(rc, ARow);
+        const bool Checked = G.IsRadioButtonChecked(StoredColOf(rc), ShownRowOf(ARow));
         const TRect B = BoxRect();
         FrameControl(B, DFC_BUTTON, UINT(DFCS_BUTTONRADIO) | (Checked ? UINT(DFCS_CHECKED) : 0u) | (Flat ? UINT(DFCS_FLAT) : 0u));
         OutGraphic(B, Checked ? "checked radio" : "radio");
@@ -306,7 +306,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
     case ctBitButton:
     case ctVirtButton: {
         TRect B = GR;
-        B.Bottom = B.Top - GraphicsRnd(G.GetCellGraphicSize(rc, ARow).cy * r);
+        B.Bottom = B.Top - GraphicsRnd(G.GetCellGraphicSize(StoredColOf(rc), ShownRowOf(ARow)).cy * r);
         InDeviceUnits(B, [&] {
             RECT Rc = B;
             DrawFrameControl(Canvas->GetHandle(), &Rc, DFC_BUTTON, DFCS_BUTTONPUSH);

@@ -90,6 +90,32 @@ TEST_F(MouseDownTest, RadioGroupItemsAndTheBorderBetweenThem)
     }
 }
 
+// A radio group's items are measured in the group cell's own font, also
+// where a hidden column stands before the cell: the last pixels of the
+// second item pick the second item, not the third.
+TEST_F(MouseDownTest, RadioGroupItemsAreMeasuredInTheCellsOwnFontWithAColumnHiddenBefore)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->HideColumn(1); // stored column 3 shows as column 2
+    Grid->SetColWidths(2, 260);
+    TStrings* Items = Grid->CreateRadio(3, 1, 1, -1);
+    Items->Add(u"aa");
+    Items->Add(u"bb");
+    Items->Add(u"cc");
+    Grid->SetFontSizes(3, 1, 20);
+    std::vector<int> Radio;
+    Grid->OnRadioClick = [&](TObject*, int, int, int AIdx) { Radio.push_back(AIdx); };
+    TCanvas* C = Grid->GetCanvas();
+    C->GetFont()->Assign(Grid->GetFont());
+    const int Small = 16 + C->TextWidth(u"aa");
+    C->GetFont()->SetSize(20);
+    const int W = 16 + C->TextWidth(u"aa");
+    ASSERT_GT(W, Small) << "the cell's font is larger than the grid's";
+    Click(In(2, 1, 2 * W - 2, 5));
+    EXPECT_EQ(Radio, std::vector<int> { 1 });
+    EXPECT_EQ(Grid->GetCells(3, 1), u"bb");
+}
+
 // Right to left a cell shows mirrored, its objects too. Each object is what
 // it adds to the painted cell; a press on it where it is drawn works it (at
 // its middle; a radio group's first item and a rating's second star from
@@ -166,6 +192,32 @@ TEST_F(MouseDownTest, CellObjectsArePressedWhereTheyAreDrawn)
                 << "pressed at " << X << ", drawn at " << Box.Left << ".." << Box.Right;
             Object.Show(false);
         }
+}
+
+// A click on an expand button grows its row to the expanded height and the
+// next one shrinks it back, also where a hidden column stands before the
+// button's column.
+TEST_F(MouseDownTest, ExpandButtonClickSizesItsRowWithAColumnHiddenBefore)
+{
+    for (const bool Hidden : { false, true }) {
+        SCOPED_TRACE(Hidden ? "column 1 hidden" : "nothing hidden");
+        Grid->SetRowHeights(2, 24);
+        Grid->AddExpand(3, 2, 60); // stored column 3
+        if (Hidden)
+            Grid->HideColumn(1);
+        const int Shown = Hidden ? 2 : 3;
+        std::vector<int> Cols;
+        Grid->OnExpandClick = [&](TObject*, int ACol, int, bool) { Cols.push_back(ACol); };
+        ASSERT_FALSE(Grid->ExpandButtonRect(Shown, 2).IsEmpty());
+        Click(Grid->ExpandButtonRect(Shown, 2).CenterPoint());
+        EXPECT_EQ(Grid->GetRowHeights(2), 60);
+        Click(Grid->ExpandButtonRect(Shown, 2).CenterPoint());
+        EXPECT_EQ(Grid->GetRowHeights(2), 24);
+        EXPECT_EQ(Cols, std::vector<int>({ Shown, Shown }));
+        if (Hidden)
+            Grid->UnHideColumnsAll();
+        Grid->RemoveExpand(3, 2);
+    }
 }
 
 TEST_F(MouseDownTest, DirectEditNeedsFourPixelsInside)

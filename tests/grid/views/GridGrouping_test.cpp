@@ -363,6 +363,20 @@ TEST_F(Grouping, ShowGroupCountWithoutFormatAppendsTheCount)
     EXPECT_EQ(G.GetCellEx(1, 1), u"a [2]");
 }
 
+// A row a closed group keeps out of view reads as its own text: the count
+// belongs to the header row in view, not to a row stored under its index.
+TEST_F(Grouping, ARowOfAClosedGroupReadsWithoutAHeadersCount)
+{
+    FillKeys({ u"a", u"a", u"b" });
+    G.GetGrouping()->SetShowGroupCount(true);
+    G.Group(1);
+    ASSERT_EQ(G.GetCellsEx(1, 2), u"10");
+    G.ContractNode(1);
+    ASSERT_TRUE(G.IsNode(2)) << "the second header now shows at row 2";
+    EXPECT_EQ(G.GetCellsEx(1, 2), u"10");
+    EXPECT_EQ(G.GetCellsEx(1, 3), u"20");
+}
+
 TEST_F(Grouping, NodeColumnOtherThanZeroIsRefused)
 {
     FillKeys({ u"a", u"b" });
