@@ -122,6 +122,14 @@ struct GridOleDrop : ::testing::Test {
         Headless::PumpUntilIdle();
         return Effect;
     }
+    // Column c from row 1 on.
+    std::vector<String> Column(TDedOzovedUrad* G, int c)
+    {
+        std::vector<String> Out;
+        for (int r = 1; r < G->GetRowCount(); ++r)
+            Out.push_back(G->GetCellEx(c, r));
+        return Out;
+    }
     std::vector<String> Row(TDedOzovedUrad* G, int r)
     {
         std::vector<String> Out;
@@ -233,9 +241,8 @@ TEST_F(GridOleDrop, EmptyDroppedLinesGetInsertedRowsOfTheirOwn)
         auto D = TextData(Utf8ToString(C.Text));
         Drop(D.get(), OnCell(A, 1, 1));
         EXPECT_EQ(A->GetRowCount(), 9 + int(C.Col.size()));
-        std::vector<String> Col;
-        for (int r = 1; r <= int(C.Col.size()); ++r)
-            Col.push_back(A->GetCellEx(1, r));
+        std::vector<String> Col = Column(A, 1);
+        Col.resize(C.Col.size());
         EXPECT_EQ(Col, C.Col);
     }
 }
@@ -615,11 +622,7 @@ TEST_F(GridOleDrop, RowsMovedUpInsideTheGridLeaveNoCopyBehind)
             A->RunSelectionDrag(1, 4, OnCell(A, 1, 4), false);
             Headless::PumpUntilIdle();
             ReleaseCapture();
-
-            TCol Col;
-            for (int r = 1; r < A->GetRowCount(); ++r)
-                Col.push_back(A->GetCellEx(1, r));
-            EXPECT_EQ(Col, C.After);
+            EXPECT_EQ(Column(A, 1), C.After);
         }
 }
 
@@ -655,11 +658,7 @@ TEST_F(GridOleDrop, AnEmptyLastDraggedRowGetsItsInsertedRow)
         A->RunSelectionDrag(1, 4, OnCell(A, 1, 4), false);
         Headless::PumpUntilIdle();
         ReleaseCapture();
-
-        TCol Col;
-        for (int r = 1; r < A->GetRowCount(); ++r)
-            Col.push_back(A->GetCellEx(1, r));
-        EXPECT_EQ(Col, C.After);
+        EXPECT_EQ(Column(A, 1), C.After);
     }
 }
 
