@@ -182,6 +182,7 @@ private:
     int LevelOf(int ARow);
     void SetLevel(int Row, int Level);
     void SetLevels(int From, int Count, int Delta);
+    void ShiftSpanLevels(int ARow, int Span, int Delta);
     int Real(int ARow);
     int Displ(int ARow);
     int NextNodeRow(int ARow);

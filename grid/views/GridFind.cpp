@@ -365,12 +365,16 @@ TPoint TDedOzovedUrad::FindAll(const String& s, TFindParams FindParams, int& Num
 {
     NumResults = 0;
     ExportNotification(esExportStart, -1);
+    // The focus moves only once every match is counted: a range of the
+    // selected cells is the selection FindAll was asked about, not the
+    // one cell the first match would make it.
+    TFindParams Counting = FindParams;
+    Counting.Exclude(fnAutoGoto);
     TPoint First;
     {
         TUpdateScope Update(*this);
-        First = FindCell(TPoint { -1, -1 }, s, s, FindParams, false);
+        First = FindCell(TPoint { -1, -1 }, s, s, Counting, false);
     }
-    FFindParams.Exclude(fnAutoGoto);
     if (First.X != -1) {
         NumResults = 1;
         // A walk that passes the range's last cell goes on at its first: a
@@ -388,11 +392,10 @@ TPoint TDedOzovedUrad::FindAll(const String& s, TFindParams FindParams, int& Num
             ++NumResults;
         }
         if (FindParams.Contains(fnAutoGoto)) {
-            int Row = First.Y;
-            if (FindParams.Contains(fnIncludeHiddenRows))
-                Row = RealToDisplayRow(StoredRowOf(Row)).Value;
+            // As a search that goes to its match (a contracted node that
+            // holds it opens), the column set also under a row selection.
+            GotoFoundCell(First);
             SetCol(ShownFindCol(First.X));
-            SetRowEx(Row);
             ScrollAfterFind();
         }
     }

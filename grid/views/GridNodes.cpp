@@ -64,6 +64,34 @@ void TGridDataViews::SetLevels(int From, int Count, int Delta)
     }
 }
 
+// A node's span counts stored rows, those out of view too (a filter or the
+// program may have taken some out, or may do so later): its level goes on
+// each of them wherever it is, never on a row past the span that stands in
+// view at its place.
+void TGridDataViews::ShiftSpanLevels(int ARow, int Span, int Delta)
+{
+    const int c = NodeColumn();
+    for (int R = std::max(0, ARow); R < ARow + Span && R < G.TotalRowCount(); ++R) {
+        TGridItem* Item = G.HiddenRowItem(R);
+        if (!Item) {
+            SetLevels(Displ(R), 1, Delta);
+            continue;
+        }
+        TStrings* Cells = G.HiddenRowCells(Item, c);
+        TObject* Held = Cells->GetObjects(c);
+        auto* Props = dynamic_cast<TCellProperties*>(Held);
+        if (!Props) {
+            // A row without properties is at level 0; another object
+            // kept there stays as it is.
+            if (Delta <= 0 || Held)
+                continue;
+            Props = G.NewCellProperties(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
+            Cells->SetObjects(c, Props);
+        }
+        Props->SetNodeLevel(std::max(0, Props->GetNodeLevel() + Delta));
+    }
+}
+
 int TGridDataViews::Real(int ARow) { return G.RealRowIndex(ShownRowOf(ARow)).Value; }
 int TGridDataViews::Displ(int ARow) { return G.DisplRowIndex(StoredRowOf(ARow)).Value; }
 
@@ -178,14 +206,14 @@ void TGridDataViews::AddNode(int ARow, int Span)
     if (r < 0 || r >= G.GetRowCount())
         return;
     // A span reaching past the last row covers the rows there are.
-    Span = std::min(Span, G.GetRowCount() - r);
+    Span = std::min(Span, G.TotalRowCount() - ARow);
     TCellGraphic* Node = G.CreateCellGraphic(StoredColOf(NodeColumn()), ShownRowOf(r));
     Node->SetNode({ ARow, false, Span, 0 });
     // Grouping keeps the grouped column here.
     Node->SetCellVar(Variant(std::int32_t(-1)));
     Node->SetCellHAlign(haBeforeText);
     Node->SetCellVAlign(vaCenter);
-    SetLevels(r, Span, 1);
+    ShiftSpanLevels(ARow, Span, 1);
     if (FNumNodes == 0)
         G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())));
     ++FNumNodes;
@@ -209,7 +237,7 @@ void TGridDataViews::RemoveNode(int ARow)
     const int Span = GetNodeSpan(r);
     if (Span < 0)
         return;
-    SetLevels(r, Span, -1);
+    ShiftSpanLevels(ARow, Span, -1);
     RemoveNodeObject(r);
     G.Invalidate();
 }
@@ -220,7 +248,7 @@ void TGridDataViews::RemoveAllNodes()
         if (!IsNode(r))
             continue;
         ExpandNodeEx(Real(r), false);
-        SetLevels(r, GetNodeSpan(r), -1);
+        ShiftSpanLevels(Real(r), GetNodeSpan(r), -1);
         RemoveNodeObject(r);
     }
     G.Invalidate();

@@ -1131,6 +1131,10 @@ struct TParsedCellStream {
     // kept relative to it.
     int OriginX { 0 };
     int OriginY { 0 };
+    // Dropped or pasted cells: a node stays with the row it is on, none
+    // comes with the cells (a row's place in the outline, its node and
+    // level, is no look of its cells). A load takes the stream's nodes.
+    bool KeepNodes { false };
 };
 
 namespace {
@@ -1247,6 +1251,7 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow
 {
     TParsedCellStream S;
     ParseBinStream(Stream, S);
+    S.KeepNodes = true;
     PlaceStreamCells(TPoint(ACol.Value, ARow.Value), S, false, true);
 }
 
@@ -1276,6 +1281,7 @@ int TDedOzovedUrad::PasteCellStream(
         SetRowCount(ARow + Rows);
     if (Insert)
         InsertRows(ShownRowOf(ARow), Rows);
+    S.KeepNodes = true;
     PlaceStreamCells(TPoint(ACol, ARow), S, !FNavigation->GetAllowClipboardAlways(), true);
     const TPoint From = S.Head.GetID() == CellStreamID() ? FClipTopLeft : TPoint(-1, -1);
     NotifyCellsPasted(From, TRect(ACol, ARow, ACol + Cols - 1, ARow + Rows - 1), FClipLastOp);
@@ -1286,6 +1292,7 @@ int TDedOzovedUrad::PasteCellStream(
 // going to the stored column shown there; otherwise they are stored.
 void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols)
 {
+    const int NodeCol = FCellNode->GetNodeColumn();
     const bool Full = S.Head.GetFullGrid();
     BeginUpdate();
     try {
@@ -1326,6 +1333,8 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             TCellProperties* Src = C.Prop->GetCellProperties();
             TCellProperties* Dst = GetCellProperties(Col, ShownRowOf(r));
             for (PPropInfo P : C.Prop->Present) {
+                if (S.KeepNodes && P->Name == u"NodeLevel")
+                    continue;
                 if (P->Name == u"FontSize")
                     Dst->SetFontSize(PointsToFontHeight(Src->GetFontSize(), DPI));
                 else if (P->GetOrd && P->SetOrd)
@@ -1339,6 +1348,8 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 continue;
             TBaseCellGraphic* Rec = C.Graphic->GetCellGraphic();
             const TCellType Kind = Rec->GetCellType();
+            if (S.KeepNodes && (Kind == ctNode || (c == NodeCol && IsNode(r))))
+                continue;
             TCellGraphic* Gr = nullptr;
             // The cell gets its own copy of each object.
             switch (Kind) {

@@ -1,6 +1,7 @@
 #include "grid/views/io/GridOleDrop.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "grid/core/companions/GridOverlays.h"
 #include "grid/core/companions/ScrollControl.h"
@@ -31,6 +32,9 @@ void HideMark(TWinControl* W)
     if (W && W->HandleAllocated())
         ShowWindow(W->GetHandle(), SW_HIDE);
 }
+
+// The grid whose own selection is being dragged, nullptr when none.
+TDedOzovedUrad* DraggingGrid = nullptr;
 
 } // namespace
 
@@ -232,17 +236,24 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         if (ARow == 0 && G.GetFixedRowAlways() && G.GetRowCount() == 1)
             ARow = 1;
         if (D.GetOleInsertRows()) {
+            // One row for every line the paste writes, empty lines too (the
+            // measure above counts those off), and for every row dragged from
+            // this grid (an empty last one has no line in the text): no row
+            // already there takes a dropped line.
+            int Inserted = Spanned + 1;
+            if (DraggingGrid == &G)
+                Inserted = std::max(Inserted, std::abs(G.FDropSelection.Bottom - G.FDropSelection.Top) + 1);
             // Source rows of a drag inside this grid move down with the rows
             // inserted above them, and only then: the move removes or
             // empties them where they stand afterwards (a disjunct
             // selection's flags go along with the insertion itself).
             if (!Append && G.FDropSelection.Top >= ARow) {
-                G.FDropSelection.Top += H + 1;
-                G.FDropSelection.Bottom += H + 1;
+                G.FDropSelection.Top += Inserted;
+                G.FDropSelection.Bottom += Inserted;
             } else if (!Append) {
-                NoteSplitSource(ARow, H + 1);
+                NoteSplitSource(ARow, Inserted);
             }
-            InsertDropRows(ARow, H + 1, Append);
+            InsertDropRows(ARow, Inserted, Append);
         }
         int Cols = 0, Rows = 0;
         PasteText(ACol, ARow, s, Cols, Rows);
@@ -418,6 +429,10 @@ void TGridDropTarget::DropFiles(TPoint pt, TStrings* Files)
 void TGridDropTarget::DropFileContents(TPoint) { }
 
 // ---- TGridDropSource ----
+
+TGridDropSource::TGridDropSource(TDedOzovedUrad* AGrid) : FGrid(AGrid), FOuter(DraggingGrid) { DraggingGrid = AGrid; }
+
+TGridDropSource::~TGridDropSource() { DraggingGrid = FOuter; }
 
 void TGridDropSource::DragStopped()
 {

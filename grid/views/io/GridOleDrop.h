@@ -62,7 +62,9 @@ private:
 class TGridDropSource : public TDOUDropSource {
     QT_CLASS(TGridDropSource, TDOUDropSource)
 public:
-    explicit TGridDropSource(TDedOzovedUrad* AGrid) : FGrid(AGrid) { }
+    // While it lives, drops know that the grid's own selection is dragged.
+    explicit TGridDropSource(TDedOzovedUrad* AGrid);
+    ~TGridDropSource() override;
 
     void DragStopped() override;
     void CurrentEffect(DWORD dwEffect) override;
@@ -74,4 +76,5 @@ public:
 private:
     TDedOzovedUrad* FGrid { nullptr };
     DWORD FLastEffect { 0 };
+    TDedOzovedUrad* FOuter { nullptr }; // the grid dragging before this drag
 };

@@ -615,6 +615,62 @@ TEST_F(GridClipboard, PrivateFormatFromThisGridAndAnother)
     EXPECT_EQ(H.GetCellEx(1, 0), u"b");
 }
 
+// A node belongs to its row: cells copied in the grid's own format from a
+// node row make no node where they are pasted or dropped, and cells put
+// over a node row (itself included) leave its node, span and level as they
+// were; the texts and looks travel as ever.
+TEST_F(GridClipboard, NodesStayWithTheirRowsThroughThePrivateFormat)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&, TRect, int)> Put; // the cells of a rect at row r, column 0
+    } Roads[] = {
+        { "paste",
+            [](TDedOzovedUrad& G, TRect R, int r) {
+                G.SetSelection(Rect(R.Left, R.Top, R.Right, R.Bottom));
+                G.CopySelectionToClipboard();
+                G.SetSelection(Rect(0, r, 0, r));
+                G.PasteSelectionFromClipboard();
+            } },
+        { "drop",
+            [](TDedOzovedUrad& G, TRect R, int r) {
+                TMemoryStream M;
+                G.SaveRectToBinStream(R, M, false);
+                M.SetPosition(0);
+                G.LoadAtPointFromBinStream(ShownColOf(0), r, M);
+            } },
+    };
+    for (const auto& Road : Roads) {
+        SCOPED_TRACE(Road.Name);
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"a0", u"a1" }, { u"b0", u"b1" }, { u"c0", u"c1" }, { u"d0", u"d1" }, { u"e0", u"e1" } });
+        H.GetNavigation()->SetAllowFmtClipboard(true);
+        H.AddNode(1, 2);
+        H.GetCellProperties(0, 3)->SetBrushColor(clYellow);
+        auto Level = [&](int r) { return H.HasCellProperties(0, r) ? H.GetCellProperties(0, r)->GetNodeLevel() : 0; };
+
+        Road.Put(H, TRect(0, 1, 1, 1), 4);
+        EXPECT_EQ(H.GetCellEx(1, 4), u"b1");
+        EXPECT_FALSE(H.IsNode(4));
+        EXPECT_EQ(Level(4), 0);
+
+        Road.Put(H, TRect(0, 3, 1, 3), 1);
+        EXPECT_EQ(H.GetCellEx(1, 1), u"d1");
+        EXPECT_EQ(H.GetCellProperties(0, 1)->GetBrushColor(), clYellow);
+        Road.Put(H, TRect(0, 1, 1, 1), 1);
+        EXPECT_TRUE(H.IsNode(1));
+        EXPECT_EQ(H.GetNodeSpan(1), 2);
+        EXPECT_EQ(Level(1), 1);
+        EXPECT_EQ(H.GetNodeCount(), 1);
+        // Contracted and opened again, the node still heads its rows.
+        H.ContractNode(1);
+        EXPECT_EQ(H.GetRowCount(), 4);
+        H.ExpandNode(1);
+        EXPECT_EQ(H.GetCellEx(1, 2), u"c1");
+    }
+}
+
 // The private block is read while the clipboard is open, and the clipboard
 // is closed again before any cell changes: a hook that runs while the cells
 // come in can open it (and empty it) without harm to the paste.

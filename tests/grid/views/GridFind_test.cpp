@@ -213,6 +213,31 @@ TEST_F(Find, FindAllCountsEachMatchOnceAndMovesToTheFirst)
     EXPECT_EQ(n, 0);
 }
 
+// Over the selected cells FindAll counts every match of the selection it
+// was asked about, and only then goes to the first: going there first would
+// leave one cell selected for the count.
+TEST_F(Find, FindAllCountsTheWholeSelectionBeforeItGoes)
+{
+    FillK();
+    struct {
+        const char* Name;
+        TFindParams P;
+    } const Cases[] = {
+        { "down the columns", {} },
+        { "hidden rows too", { fnIncludeHiddenRows } },
+        { "along the rows, hidden columns too", { fnDirectionLeftRight, fnIncludeHiddenColumns } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        G.SetSelection(TGridRect { 0, 1, 2, 3 });
+        int n = -1;
+        EXPECT_EQ(G.FindAll(u"k", Case.P + TFindParams { fnSelectedCells, fnAutoGoto }, n), (TPoint { 0, 1 }));
+        EXPECT_EQ(n, 4);
+        EXPECT_EQ(G.GetCol(), 0);
+        EXPECT_EQ(G.GetRow(), 1);
+    }
+}
+
 TEST_F(Find, ReplaceHonoursCaseAndEnds)
 {
     struct {
@@ -357,6 +382,14 @@ TEST_F(Find, AMatchUnderAContractedNodeOpensIt)
     EXPECT_EQ(G.Find({ -1, -1 }, u"r3", { fnIncludeHiddenRows, fnAutoGoto }), (TPoint { 0, 3 }));
     EXPECT_FALSE(G.GetNodeState(1));
     EXPECT_EQ(G.NumHiddenRows(), 0);
+    EXPECT_EQ(G.GetRow(), 3);
+    // FindAll goes there as well, once it has counted.
+    G.ContractNode(1);
+    G.FocusCell(0, 1);
+    int n = -1;
+    EXPECT_EQ(G.FindAll(u"r3", { fnIncludeHiddenRows, fnAutoGoto }, n), (TPoint { 0, 3 }));
+    EXPECT_EQ(n, 1);
+    EXPECT_FALSE(G.GetNodeState(1));
     EXPECT_EQ(G.GetRow(), 3);
 }
 

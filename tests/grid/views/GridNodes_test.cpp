@@ -340,6 +340,48 @@ TEST_F(Nodes, AContractedNodeKeepsTheRowAFilterTookFromIt)
     EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
 
+// A node's levels go on its own stored rows, also on the one a filter has
+// out meanwhile: a node added or removed then leaves the next node's row at
+// its level (where its glyph is pressed), and the filtered row comes back
+// at its node's level.
+TEST_F(Nodes, ANodeLevelsItsOwnStoredRowsWhileAFilterHasOneOut)
+{
+    const struct {
+        const char* Name;
+        bool Before; // the node over r1..r3 is there before the filter
+        std::function<void(TDedOzovedUrad&)> Act;
+        std::vector<int> Levels; // of r1..r6 afterwards
+    } Cases[] = {
+        { "added", false, [](TDedOzovedUrad& H) { H.AddNode(1, 3); }, { 1, 1, 1, 1, 1, 1 } },
+        { "removed", true, [](TDedOzovedUrad& H) { H.RemoveNode(1); }, { 0, 0, 0, 1, 1, 1 } },
+        { "all removed", true, [](TDedOzovedUrad& H) { H.RemoveAllNodes(); }, { 0, 0, 0, 0, 0, 0 } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // r1..r6 in column 1 below a fixed row, each case on a grid of its own.
+        TDedOzovedUrad H { nullptr };
+        H.SetColCount(2);
+        H.SetRowCount(7);
+        H.SetFixedRows(1);
+        H.SetFixedCols(0);
+        for (int r = 1; r <= 6; ++r)
+            H.SetCellEx(1, r, u"r" + IntToStr(r));
+        H.AddNode(4, 3);
+        if (C.Before)
+            H.AddNode(1, 3);
+        H.GetFilter()->Add(1, u"!r2", foNONE);
+        H.SetFilterActive(true);
+        ASSERT_EQ(H.NumHiddenRows(), 1);
+        C.Act(H);
+        H.SetFilterActive(false);
+        ASSERT_EQ(H.GetGridCell(1, 2), u"r2");
+        std::vector<int> Levels;
+        for (int r = 1; r <= 6; ++r)
+            Levels.push_back(H.HasCellProperties(0, r) ? H.GetCellProperties(0, r)->GetNodeLevel() : 0);
+        EXPECT_EQ(Levels, C.Levels);
+    }
+}
+
 // With the hidden cells the file holds the hidden columns and the rows of
 // contracted nodes, but not the rows the filter passes took out; the view
 // is the same afterwards.

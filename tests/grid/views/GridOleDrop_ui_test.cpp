@@ -122,6 +122,14 @@ struct GridOleDrop : ::testing::Test {
         Headless::PumpUntilIdle();
         return Effect;
     }
+    // Column c from row 1 on.
+    std::vector<String> Column(TDedOzovedUrad* G, int c)
+    {
+        std::vector<String> Out;
+        for (int r = 1; r < G->GetRowCount(); ++r)
+            Out.push_back(G->GetCellEx(c, r));
+        return Out;
+    }
     std::vector<String> Row(TDedOzovedUrad* G, int r)
     {
         std::vector<String> Out;
@@ -208,6 +216,35 @@ TEST_F(GridOleDrop, DroppedTextKeepsEveryCellAndTheRowsBelow)
     EXPECT_EQ(A->GetCellEx(1, 6), u"p");
     EXPECT_EQ(A->GetCellEx(1, 7), u"q");
     EXPECT_EQ(A->GetCellEx(1, 8), u"kept");
+}
+
+// Rows whose cells are all empty travel as empty lines (rows dragged with
+// only empty cells in view, say): the drop inserts a row for each of those
+// too, so no row already there takes a dropped line.
+TEST_F(GridOleDrop, EmptyDroppedLinesGetInsertedRowsOfTheirOwn)
+{
+    A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
+    A->GetDragDropSettings()->SetOleInsertRows(true);
+    const struct {
+        const char* Text;
+        std::vector<String> Col; // column 1 from row 1 on afterwards
+    } Cases[] = {
+        { "x\r\n\r\n", { u"x", u"", u"below" } },
+        { "x\r\n\r\n\r\ny", { u"x", u"", u"", u"y", u"below" } },
+        { "x\t\r\n\t\r\n", { u"x", u"", u"below" } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        A->SetRowCount(2);
+        A->SetRowCount(10);
+        A->SetCellEx(1, 1, u"below");
+        auto D = TextData(Utf8ToString(C.Text));
+        Drop(D.get(), OnCell(A, 1, 1));
+        EXPECT_EQ(A->GetRowCount(), 9 + int(C.Col.size()));
+        std::vector<String> Col = Column(A, 1);
+        Col.resize(C.Col.size());
+        EXPECT_EQ(Col, C.Col);
+    }
 }
 
 TEST_F(GridOleDrop, WholeRowsAppendBelowTheLastRowOnly)
@@ -585,12 +622,44 @@ TEST_F(GridOleDrop, RowsMovedUpInsideTheGridLeaveNoCopyBehind)
             A->RunSelectionDrag(1, 4, OnCell(A, 1, 4), false);
             Headless::PumpUntilIdle();
             ReleaseCapture();
-
-            TCol Col;
-            for (int r = 1; r < A->GetRowCount(); ++r)
-                Col.push_back(A->GetCellEx(1, r));
-            EXPECT_EQ(Col, C.After);
+            EXPECT_EQ(Column(A, 1), C.After);
         }
+}
+
+// Rows dragged inside the grid whose last one is empty (one normal column
+// here): its text has no line for that row, yet the drop inserts a row for
+// each dragged row, and a move takes out exactly the dragged rows.
+TEST_F(GridOleDrop, AnEmptyLastDraggedRowGetsItsInsertedRow)
+{
+    using TCol = std::vector<String>;
+    const struct {
+        bool Move;
+        TCol After;
+    } Cases[] = {
+        { false, { u"r1", u"r4", u"", u"r2", u"r3", u"r4", u"", u"r6" } },
+        { true, { u"r1", u"r4", u"", u"r2", u"r3", u"r6" } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Move ? "moved" : "copied");
+        A->SetOptions(A->GetOptions() - TGridOptions { goRowSelect });
+        A->SetColCount(2);
+        A->SetRowCount(7);
+        for (int r = 1; r < 7; ++r)
+            A->SetCellEx(1, r, r == 5 ? String() : u"r" + IntToStr(r));
+        A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
+        TDragDropSettings& S = *A->GetDragDropSettings();
+        S.SetOleDropSource(true);
+        S.SetOleInsertRows(true);
+        S.SetOleRemoveRows(true);
+        S.SetOleCopyAlways(!C.Move);
+        A->SetOptions(A->GetOptions() + TGridOptions { goRowSelect });
+        A->SetSelection({ 1, 4, 1, 5 });
+        QueueDragTo(OnCell(A, 1, 2));
+        A->RunSelectionDrag(1, 4, OnCell(A, 1, 4), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        EXPECT_EQ(Column(A, 1), C.After);
+    }
 }
 
 // Cells moved up inside the grid in its own format leave their own place
