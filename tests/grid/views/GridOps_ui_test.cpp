@@ -86,4 +86,29 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
     }
 }
 
+// A seed plays the same steps to the same end whatever was played before
+// it on the same form, so that a failure met in a range of seeds (or by the
+// fuzz target, which plays many inputs in one process) shows again when its
+// seed is played alone.
+TEST(GridOps, ASeedPlaysTheSameAfterOtherSeeds)
+{
+    THeadlessSession Session;
+    InstallDeviceContextFactory();
+    testsupport::TempDir Dir;
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetPosition(poDesigned);
+    Form->SetBounds(20, 20, 460, 380);
+    auto Run = [&](std::uint32_t Seed) {
+        return gridops::Play(Form.get(), Dir.path().string(), gridops::TSetup::From(Seed),
+            gridops::RandomSteps(Seed, 150), gridops::Redrawer(Seed));
+    };
+    // Seed 13 draws random numbers into cells, then filters on them.
+    const gridops::TFailure First = Run(13);
+    Run(12);
+    const gridops::TFailure Again = Run(13);
+    EXPECT_EQ(First.Played, Again.Played);
+    EXPECT_EQ(First.Step, Again.Step);
+    EXPECT_EQ(First.Difference, Again.Difference);
+}
+
 } // namespace
