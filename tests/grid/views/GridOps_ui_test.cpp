@@ -22,14 +22,23 @@
 
 namespace {
 
-TEST(GridOps, FixedSeedsAgreeWithTheModel)
-{
+// Every sequence is played on a fresh grid on one shown form.
+class GridOps : public ::testing::Test {
+protected:
+    GridOps()
+    {
+        InstallDeviceContextFactory();
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetPosition(poDesigned);
+        Form->SetBounds(20, 20, 460, 380);
+    }
     THeadlessSession Session;
-    InstallDeviceContextFactory();
     testsupport::TempDir Dir;
-    auto Form = std::make_unique<TForm>(nullptr);
-    Form->SetPosition(poDesigned);
-    Form->SetBounds(20, 20, 460, 380);
+    std::unique_ptr<TForm> Form;
+};
+
+TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
+{
     // Seed 84 is a second one with disjunct cells and columns (7 is the
     // other); seed 19 a third with one range selection, which a drag of
     // cells needs (5 and 12 are the others). Seeds 8 to 12 keep the focus
@@ -90,14 +99,8 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
 // it on the same form, so that a failure met in a range of seeds (or by the
 // fuzz target, which plays many inputs in one process) shows again when its
 // seed is played alone.
-TEST(GridOps, ASeedPlaysTheSameAfterOtherSeeds)
+TEST_F(GridOps, ASeedPlaysTheSameAfterOtherSeeds)
 {
-    THeadlessSession Session;
-    InstallDeviceContextFactory();
-    testsupport::TempDir Dir;
-    auto Form = std::make_unique<TForm>(nullptr);
-    Form->SetPosition(poDesigned);
-    Form->SetBounds(20, 20, 460, 380);
     auto Run = [&](std::uint32_t Seed) {
         return gridops::Play(Form.get(), Dir.path().string(), gridops::TSetup::From(Seed),
             gridops::RandomSteps(Seed, 150), gridops::Redrawer(Seed));
