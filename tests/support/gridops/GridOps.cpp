@@ -1304,6 +1304,16 @@ std::string TPlay::SubGroup(const TStep& S)
     if (M.FilterMode != TModel::fmNone || M.Cols() < 3 || 2 * int(M.Rows.size()) > kMaxShown)
         return {};
     const int s = 1 + S.A % (M.Cols() - 2);
+    // The values go into the first column in view right of s, else where a
+    // group header's would go.
+    const std::vector<int> Cols = M.ShownCols();
+    auto At = std::find_if(Cols.begin(), Cols.end(), [s](int c) { return c > s; });
+    if (At == Cols.end() && Cols.size() > 1)
+        At = std::find_if(Cols.begin() + 1, Cols.end(), [s](int c) { return c != s; });
+    if (At == Cols.end())
+        return {};
+    const int V = *At;
+    M.SubValueColId = M.ColId[std::size_t(V)];
     std::vector<TModelRow> Rows;
     int Group = -1;
     int Sub = -1;
@@ -1327,7 +1337,7 @@ std::string TPlay::SubGroup(const TStep& S)
         if (Sub < 0 || Value != Previous) {
             TModelRow H;
             H.Cells.resize(std::size_t(M.Cols()));
-            H.Cells[std::size_t(s) + 1].Text = Value;
+            H.Cells[std::size_t(V)].Text = Value;
             H.Span = 1;
             H.NodeCol = s;
             H.Uid = NextUid++;
@@ -1358,13 +1368,14 @@ std::string TPlay::SubUnGroup()
         if (Row.NodeCol >= 0)
             s = Row.NodeCol;
     M.UpdateClosed();
+    const int V = M.ColOf(M.SubValueColId);
     std::vector<TModelRow> Rows;
     int Group = -1;
     String Value;
     int Left = 0;
     for (TModelRow& Row : M.Rows) {
         if (Row.NodeCol == s) {
-            Value = Row.Cells[std::size_t(s) + 1].Text;
+            Value = Row.Cells[std::size_t(V)].Text;
             Left = Row.Span - 1;
             --Rows[std::size_t(Group)].Span;
             continue;
