@@ -106,9 +106,16 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
             Source = { { Top, FDropSplit.X - 1 }, { FDropSplit.X + FDropSplit.Y, Bottom + FDropSplit.Y } };
         // What a drop into this grid put over its own source stays.
         const TGridRect& D = FDroppedHere;
+        // The selected rows the drop did not write (shown rows).
+        std::vector<int> DisjunctSource;
+        if (Disjunct)
+            for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
+                if ((r < D.Top || r > D.Bottom) && IsCellRowSelected(SelRowOf(ShownRowOf(r))))
+                    DisjunctSource.push_back(r);
         if (FDragDropSettings->GetOleRemoveRows() && GetOptions().Contains(goRowSelect)) {
             if (Disjunct) {
-                RemoveSelectedRows();
+                TakeOutRows(DisjunctSource, true);
+                ResetRowSelectList();
             } else {
                 std::vector<std::pair<int, int>> Gone;
                 for (const auto& [T, B] : Source) {
@@ -126,7 +133,8 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
                     RemoveRows(It->first, It->second - It->first + 1);
             }
         } else if (Disjunct) {
-            ClearSelection();
+            for (const int r : DisjunctSource)
+                ClearRows(ShownRowOf(r), 1);
         } else {
             const int Left = std::min(FDropSelection.Left, FDropSelection.Right);
             const int Right = std::max(FDropSelection.Left, FDropSelection.Right);

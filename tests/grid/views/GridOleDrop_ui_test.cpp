@@ -659,7 +659,8 @@ TEST_F(GridOleDrop, CellsMovedOntoTheirOwnPlaceKeepWhatWasDropped)
 // Rows dragged onto themselves: a drop inside the dragged rows inserts
 // between them or writes over them, and the move then takes out or
 // empties only the dragged rows the drop did not write, never a dropped
-// one; rows dropped where they stood stay as they were.
+// one; rows dropped where they stood stay as they were. The same holds for
+// disjunct selected rows.
 TEST_F(GridOleDrop, RowsDroppedOntoThemselvesLoseNothing)
 {
     using TCol = std::vector<String>;
@@ -668,16 +669,23 @@ TEST_F(GridOleDrop, RowsDroppedOntoThemselvesLoseNothing)
         bool Insert, Remove;
         int On; // the row dropped on; rows 2..4 are dragged
         TCol After;
+        bool Disjunct = false; // rows 2 and 4 alone are dragged
     } Cases[] = {
         { "inserted inside, taken out", true, true, 3, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
         { "inserted inside, emptied", true, false, 3, { u"r1", u"", u"r2", u"r3", u"r4", u"", u"", u"r5", u"r6" } },
         { "over them, taken out", false, true, 3, { u"r1", u"r2", u"r3", u"r4", u"r6" } },
         { "over them, emptied", false, false, 3, { u"r1", u"", u"r2", u"r3", u"r4", u"r6" } },
         { "where they stood, taken out", false, true, 2, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "disjunct, inserted on one, taken out", true, true, 4, { u"r1", u"r3", u"r2", u"r4", u"r5", u"r6" }, true },
+        { "disjunct, over one, taken out", false, true, 4, { u"r1", u"r3", u"r2", u"r4", u"r6" }, true },
+        { "disjunct, over one, emptied", false, false, 4, { u"r1", u"", u"r3", u"r2", u"r4", u"r6" }, true },
+        { "disjunct, where the first stood, taken out", false, true, 2, { u"r1", u"r2", u"r4", u"r5", u"r6" },
+            true },
     };
     for (const auto& C : Cases)
         for (const bool Cells : { false, true }) {
             SCOPED_TRACE(std::string(C.What) + (Cells ? ", the grid's own format" : ", text"));
+            A->GetMouseActions()->SetDisjunctRowSelect(false);
             A->SetOptions(A->GetOptions() - TGridOptions { goRowSelect });
             A->Clear();
             A->SetRowCount(7);
@@ -692,6 +700,12 @@ TEST_F(GridOleDrop, RowsDroppedOntoThemselvesLoseNothing)
             S.SetOleRemoveRows(C.Remove);
             A->SetSelection({ 1, 2, 4, 4 });
             QueueDragTo(OnCell(A, 2, C.On));
+            if (C.Disjunct) {
+                A->GetMouseActions()->SetDisjunctRowSelect(true);
+                A->ResetRowSelectList();
+                A->SetRowSelect(2, true);
+                A->SetRowSelect(4, true);
+            }
             A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
             Headless::PumpUntilIdle();
             ReleaseCapture();
