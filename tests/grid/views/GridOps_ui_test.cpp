@@ -22,14 +22,23 @@
 
 namespace {
 
-TEST(GridOps, FixedSeedsAgreeWithTheModel)
-{
+// Every sequence is played on a fresh grid on one shown form.
+class GridOps : public ::testing::Test {
+protected:
+    GridOps()
+    {
+        InstallDeviceContextFactory();
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetPosition(poDesigned);
+        Form->SetBounds(20, 20, 460, 380);
+    }
     THeadlessSession Session;
-    InstallDeviceContextFactory();
     testsupport::TempDir Dir;
-    auto Form = std::make_unique<TForm>(nullptr);
-    Form->SetPosition(poDesigned);
-    Form->SetBounds(20, 20, 460, 380);
+    std::unique_ptr<TForm> Form;
+};
+
+TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
+{
     // Seed 84 is a second one with disjunct cells and columns (7 is the
     // other); seed 19 a third with one range selection, which a drag of
     // cells needs (5 and 12 are the others). Seeds 8 to 12 keep the focus
@@ -84,6 +93,25 @@ TEST(GridOps, FixedSeedsAgreeWithTheModel)
         for (std::size_t k = 0; k < Played.size(); ++k)
             EXPECT_GT(Played[k], 0) << gridops::KindName(int(k)) << " is never played";
     }
+}
+
+// A seed plays the same steps to the same end whatever was played before
+// it on the same form, so that a failure met in a range of seeds (or by the
+// fuzz target, which plays many inputs in one process) shows again when its
+// seed is played alone.
+TEST_F(GridOps, ASeedPlaysTheSameAfterOtherSeeds)
+{
+    auto Run = [&](std::uint32_t Seed) {
+        return gridops::Play(Form.get(), Dir.path().string(), gridops::TSetup::From(Seed),
+            gridops::RandomSteps(Seed, 150), gridops::Redrawer(Seed));
+    };
+    // Seed 13 draws random numbers into cells, then filters on them.
+    const gridops::TFailure First = Run(13);
+    Run(12);
+    const gridops::TFailure Again = Run(13);
+    EXPECT_EQ(First.Played, Again.Played);
+    EXPECT_EQ(First.Step, Again.Step);
+    EXPECT_EQ(First.Difference, Again.Difference);
 }
 
 } // namespace

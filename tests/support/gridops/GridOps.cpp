@@ -3060,6 +3060,10 @@ std::string TPlay::Fill(const TStep& S)
     case 2: G->RandomFill(false, Below); What = "RandomFill(" + std::to_string(Below) + ")"; break;
     default: G->LinearFill(false); What = "LinearFill()"; break;
     }
+    // The grid's random numbers differ from run to run and from one grid to
+    // the next in a process; once checked they are replaced by numbers the
+    // step chooses, so that what follows plays the same whatever ran before.
+    std::minstd_rand Chosen(1u + S.B * 256u + S.C);
     for (int d = 0; d < int(Rows.size()); ++d)
         for (int k = 1; k < int(Cols.size()); ++k) {
             const int DRow = kFixedRows + d;
@@ -3068,14 +3072,15 @@ std::string TPlay::Fill(const TStep& S)
             case 0: T = Word; break;
             case 1: T = u"c" + IntToStr(Cols[std::size_t(k)]) + u"r" + IntToStr(DRow); break;
             case 2: {
-                // Any number below the bound; the grid's is taken.
+                // Any number below the bound.
                 const String Got = G->GetCellEx(Cols[std::size_t(k)], DRow);
                 const bool Number = !Got.empty() && Got.size() <= 2
                     && std::all_of(Got.begin(), Got.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
                 if (!Number || StrToInt(Got) >= Below)
                     Errors += What + " wrote " + Quote(Got) + " into shown cell " + std::to_string(k) + ","
                         + std::to_string(DRow) + "\n";
-                T = Got;
+                T = IntToStr(int(Chosen() % Below));
+                G->SetCellEx(Cols[std::size_t(k)], DRow, T);
                 break;
             }
             default: T = IntToStr(Cols[std::size_t(k)]) + u":" + IntToStr(DRow); break;
