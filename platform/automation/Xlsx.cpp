@@ -1,6 +1,7 @@
 #include "platform/automation/Xlsx.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -756,12 +757,19 @@ int CellTextEscape(std::string_view utf8, std::size_t i)
 }
 
 // Xml: the text goes into the XML as it is written here, so the markup
-// characters are escaped too.
+// characters are escaped too. Runs of bytes that need nothing go in whole.
 template<bool Xml>
 void AppendCellText(std::string& out, std::string_view utf8)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
+    const auto plain = [](unsigned char ch) {
+        return ch >= 0x20 && ch != '_' && ch != 0xEF && ch != 0xED && (!Xml || (ch != '&' && ch != '<' && ch != '>'));
+    };
+    std::size_t run = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (plain(static_cast<unsigned char>(utf8[i])))
+            continue;
+        out.append(utf8.substr(run, i - run));
         const int code = CellTextEscape<Xml>(utf8, i);
         if (code >= 0) {
             out += "_x";
@@ -772,18 +780,27 @@ void AppendCellText(std::string& out, std::string_view utf8)
             // it; the rest of an escaped literal follows as it is.
             if (code >= 0xD800)
                 i += 2;
-            continue;
+        } else {
+            const char ch = utf8[i];
+            if (Xml && ch == '&')
+                out += "&amp;";
+            else if (Xml && ch == '<')
+                out += "&lt;";
+            else if (Xml && ch == '>')
+                out += "&gt;";
+            else
+                out += ch;
         }
-        const char ch = utf8[i];
-        if (Xml && ch == '&')
-            out += "&amp;";
-        else if (Xml && ch == '<')
-            out += "&lt;";
-        else if (Xml && ch == '>')
-            out += "&gt;";
-        else
-            out += ch;
+        run = i + 1;
     }
+    out.append(utf8.substr(std::min(run, utf8.size())));
+}
+
+void AppendNumber(std::string& out, double d)
+{
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, end);
 }
 
 } // namespace
@@ -794,6 +811,71 @@ std::string EncodeCellText(std::string_view utf8)
     out.reserve(utf8.size() + 16);
     AppendCellText<true>(out, utf8);
     return out;
+}
+
+void AppendCellXml(
+    std::string& out, std::string_view prefix, int row, const TXlsxRow& texts, const TXlsxCell& c, std::string_view style)
+{
+    if (c.Kind == TXlsxCell::ckEmpty && style.empty())
+        return;
+    char address[24];
+    char* at = address + 8;
+    for (int col = c.Col; col > 0; col = (col - 1) / 26)
+        *--at = char('A' + (col - 1) % 26);
+    const auto [end, ec] = std::to_chars(address + 8, address + sizeof address, row);
+    const auto open = [&](std::string_view tag) {
+        out += '<';
+        out += prefix;
+        out += tag;
+    };
+    const auto close = [&](std::string_view tag) {
+        out += "</";
+        out += prefix;
+        out += tag;
+    };
+    open("c r=\"");
+    out.append(at, end);
+    out += '"';
+    if (!style.empty()) {
+        out += " s=\"";
+        out += style;
+        out += '"';
+    }
+    switch (c.Kind) {
+    case TXlsxCell::ckEmpty: out += "/>"; return;
+    case TXlsxCell::ckNumber:
+    case TXlsxCell::ckDate:
+        out += '>';
+        open("v>");
+        AppendNumber(out, c.Number);
+        close("v>");
+        break;
+    case TXlsxCell::ckBoolean:
+        out += " t=\"b\">";
+        open("v>");
+        out += c.Number != 0 ? '1' : '0';
+        close("v>");
+        break;
+    case TXlsxCell::ckError:
+        out += " t=\"e\">";
+        open("v>");
+        AppendCellText<true>(out, texts.Text(c));
+        close("v>");
+        break;
+    case TXlsxCell::ckText: {
+        const std::string_view text = texts.Text(c);
+        auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; };
+        const bool edgeSpace = !text.empty() && (space(text.front()) || space(text.back()));
+        out += " t=\"inlineStr\">";
+        open("is>");
+        open(edgeSpace ? "t xml:space=\"preserve\">" : "t>");
+        AppendCellText<true>(out, text);
+        close("t>");
+        close("is>");
+        break;
+    }
+    }
+    close("c>");
 }
 
 bool EscapeForCellWriter(std::string& out, std::string_view utf8)
