@@ -735,16 +735,14 @@ namespace {
 
 // The code of the escape the character starting at byte i needs, or -1:
 // U+FFFE and U+FFFF and a lone surrogate (held in its three-byte form),
-// which XML cannot carry; NUL; with Xml every other
-// control character but TAB and LF, CR among them (a parser reads it as LF),
-// which a writer handed the text without Xml escapes itself; and the
-// underscore of a literal "_xHHHH_" text, so that it reads back as written.
-template<bool Xml>
+// which XML cannot carry; every control character but TAB and LF, NUL and
+// CR among them (a parser reads CR as LF); and the underscore of a literal
+// "_xHHHH_" text, so that it reads back as written.
 int CellTextEscape(std::string_view utf8, std::size_t i)
 {
     const unsigned char ch = static_cast<unsigned char>(utf8[i]);
     if (ch < 0x20)
-        return (Xml && ch != '\t' && ch != '\n') || ch == 0 ? ch : -1;
+        return ch != '\t' && ch != '\n' ? ch : -1;
     if (ch == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF
         && (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xBE)
         return 0xFFFE + (static_cast<unsigned char>(utf8[i + 2]) & 1);
@@ -756,21 +754,22 @@ int CellTextEscape(std::string_view utf8, std::size_t i)
     return -1;
 }
 
-// Xml: the text goes into the XML as it is written here, so the markup
-// characters are escaped too. Runs of bytes that need nothing go in whole.
-template<bool Xml>
+// UTF-8 text as element content of a cell: XML-escaped, with every
+// character XML cannot carry, every CR and literal "_xHHHH_" texts written as
+// "_xHHHH_" escapes, so the text reads back exactly as it was. Runs of bytes
+// that need nothing go in whole.
 void AppendCellText(std::string& out, std::string_view utf8)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     const auto plain = [](unsigned char ch) {
-        return ch >= 0x20 && ch != '_' && ch != 0xEF && ch != 0xED && (!Xml || (ch != '&' && ch != '<' && ch != '>'));
+        return ch >= 0x20 && ch != '_' && ch != 0xEF && ch != 0xED && ch != '&' && ch != '<' && ch != '>';
     };
     std::size_t run = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         if (plain(static_cast<unsigned char>(utf8[i])))
             continue;
         out.append(utf8.substr(run, i - run));
-        const int code = CellTextEscape<Xml>(utf8, i);
+        const int code = CellTextEscape(utf8, i);
         if (code >= 0) {
             out += "_x";
             for (int shift = 12; shift >= 0; shift -= 4)
@@ -782,11 +781,11 @@ void AppendCellText(std::string& out, std::string_view utf8)
                 i += 2;
         } else {
             const char ch = utf8[i];
-            if (Xml && ch == '&')
+            if (ch == '&')
                 out += "&amp;";
-            else if (Xml && ch == '<')
+            else if (ch == '<')
                 out += "&lt;";
-            else if (Xml && ch == '>')
+            else if (ch == '>')
                 out += "&gt;";
             else
                 out += ch;
@@ -804,14 +803,6 @@ void AppendNumber(std::string& out, double d)
 }
 
 } // namespace
-
-std::string EncodeCellText(std::string_view utf8)
-{
-    std::string out;
-    out.reserve(utf8.size() + 16);
-    AppendCellText<true>(out, utf8);
-    return out;
-}
 
 void AppendCellXml(
     std::string& out, std::string_view prefix, int row, const TXlsxRow& texts, const TXlsxCell& c, std::string_view style)
@@ -859,7 +850,7 @@ void AppendCellXml(
     case TXlsxCell::ckError:
         out += " t=\"e\">";
         open("v>");
-        AppendCellText<true>(out, texts.Text(c));
+        AppendCellText(out, texts.Text(c));
         close("v>");
         break;
     case TXlsxCell::ckText: {
@@ -869,23 +860,11 @@ void AppendCellXml(
         out += " t=\"inlineStr\">";
         open("is>");
         open(edgeSpace ? "t xml:space=\"preserve\">" : "t>");
-        AppendCellText<true>(out, text);
+        AppendCellText(out, text);
         close("t>");
         close("is>");
         break;
     }
     }
     close("c>");
-}
-
-bool EscapeForCellWriter(std::string& out, std::string_view utf8)
-{
-    std::size_t i = 0;
-    while (i < utf8.size() && CellTextEscape<false>(utf8, i) < 0)
-        ++i;
-    if (i == utf8.size())
-        return false;
-    out.assign(utf8.substr(0, i));
-    AppendCellText<false>(out, utf8.substr(i));
-    return true;
 }
