@@ -21,6 +21,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/rtl/FileUtils.h"
@@ -50,7 +51,7 @@ public:
     explicit TDeflatedPart(const String& folder)
     {
         std::string path = StringToUtf8(folder) + "sheet.XXXXXX";
-        const int fd = ::mkstemp(path.data());
+        const int fd = ::mkostemp(path.data(), O_CLOEXEC);
         if (fd < 0)
             RaiseIncomplete();
         ::unlink(path.c_str());
@@ -104,6 +105,7 @@ private:
 
     struct TPiece {
         std::string Data;
+        std::size_t Size { 0 };  // of the data before deflating
         uLong Crc { 0 };
         bool Ok { false };
     };
@@ -116,6 +118,7 @@ private:
     static TPiece Deflate(const std::string& in, const std::string& primer, bool last)
     {
         TPiece p;
+        p.Size = in.size();
         z_stream z {};
         if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return p;
@@ -142,7 +145,6 @@ private:
         FPrimer.assign(FPiece.size() >= kWindow ? FPiece.substr(FPiece.size() - kWindow) : FPrimer + FPiece);
         if (FPrimer.size() > kWindow)
             FPrimer.erase(0, FPrimer.size() - kWindow);
-        FPieceSizes.push_back(FPiece.size());
         // Runs on a thread of its own where one can be had, else when waited for.
         FPending.push_back(std::async(std::launch::async | std::launch::deferred,
             [in = std::move(FPiece), primer = std::move(primer), last] { return Deflate(in, primer, last); }));
@@ -154,12 +156,10 @@ private:
     {
         const TPiece p = FPending.front().get();
         FPending.pop_front();
-        const std::size_t size = FPieceSizes.front();
-        FPieceSizes.pop_front();
         if (!p.Ok || std::fwrite(p.Data.data(), 1, p.Data.size(), FFile) != p.Data.size())
             RaiseIncomplete();
-        FCrc = FSize == 0 ? p.Crc : crc32_combine(FCrc, p.Crc, z_off_t(size));
-        FSize += size;
+        FCrc = FSize == 0 ? p.Crc : crc32_combine(FCrc, p.Crc, z_off_t(p.Size));
+        FSize += p.Size;
         FBodyBytes += p.Data.size();
     }
 
@@ -209,7 +209,6 @@ private:
     std::FILE* FFile { nullptr };
     std::string FPiece, FPrimer, FHead;
     std::deque<std::future<TPiece>> FPending;
-    std::deque<std::size_t> FPieceSizes;
     std::uint64_t FSize { 0 }, FBodyBytes { 0 };
     uLong FCrc { 0 };
     zip_uint64_t FRead { 0 };
