@@ -2649,9 +2649,10 @@ public:
     // ---- [window] display text, links and small hooks (DedOzovedUradDisplayText.cpp) ----
     // After OnGetDisplText: URLs inside longer texts become links
     // (URLShowInText, the first of the known prefixes found), and a group
-    // header row shows its row count in column 1 (Grouping.ShowGroupCount;
-    // a GroupCountFormat that cannot format the count leaves the text as
-    // it is).
+    // header row shows its row count beside its value, in column 1 or the
+    // column Group put the value in (Grouping.ShowGroupCount; a
+    // GroupCountFormat that cannot format the count leaves the text as it
+    // is).
     void FormatDisplayText(int ACol, int ARow, String& Value) override;
     // Repaints only while URLShow draws links.
     TColor GetURLColor() const { return FURLColor; }
@@ -4486,6 +4487,10 @@ private:
     // Where a drop into this grid landed during a drag of its own selection
     // (shown cells): a move keeps what it dropped over its own source.
     TGridRect FDroppedHere { -1, -1, -1, -1 };
+    // Rows such a drop inserted inside the dragged rows (X the shown row of
+    // the first, Y how many; none when Y is 0): the source then stands
+    // above and below them.
+    TPoint FDropSplit { -1, 0 };
     bool FMouseResize { false };
     int FMoveRowInd { -1 };
     bool FSelectionClick { false };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,7 @@ public:
     void SaveToStream(TStream& Stream) override;
     void LoadFromStream(TStream& Stream) override;
     void SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden) override;
+    void SaveCellsToBinStream(const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream) override;
     void CopySelectionToClipboard() override;
     void CutSelectionToClipboard() override;
     void PasteSelectionFromClipboard() override;
@@ -148,6 +150,12 @@ public:
     void SubGroup(int Colindex) override;
     void SubUnGroup(int Colindex) override;
     void GroupCalc(int Colindex, int Method) override;
+    int GroupCountColumn() override
+    {
+        if (FGroupingBusy)
+            return -1;
+        return G.GetGroupColumn() > 0 ? FGroupValueCol : 1;
+    }
     void MergeGroupRows() override;
     void SplitGroupRows() override;
     // A ctSummary object in the row's column-0 cell.
@@ -250,15 +258,18 @@ private:
         explicit TDirectTextScope(TGridDataViews& Views) : V(Views)
         {
             V.FDirectKnown = false;
+            // Column 0 never shows a group count.
             V.FDirect = V.DisplayTextIsStored(0);
-            V.FDirectCol1 = V.DisplayTextIsStored(1);
+            V.FDirectCountCol = V.GroupCountColumn();
+            V.FDirectOnCountCol = V.DisplayTextIsStored(V.FDirectCountCol);
             V.FDirectKnown = true;
         }
         ~TDirectTextScope() { V.FDirectKnown = false; }
     };
     bool FDirectKnown { false };
     bool FDirect { false };
-    bool FDirectCol1 { false };
+    int FDirectCountCol { 1 };
+    bool FDirectOnCountCol { false };
 
     TDedOzovedUrad& G;
     int FSortDir { 1 };
@@ -286,6 +297,8 @@ private:
     int FGroupColWidth { 0 };
     // The stored column of the headers' values while grouped.
     int FGroupValueCol { 1 };
+    // The stored column of each sub-grouped column's sub-header values.
+    std::map<int, int> FSubGroupValueCols;
     // The grouped column's undo tag, given back when the column returns.
     int FGroupUndoTag { 0 };
     String FGroupHeader;

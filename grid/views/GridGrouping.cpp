@@ -62,6 +62,16 @@ int GroupValueColumn(const TDedOzovedUrad& G, int Grouped)
     return Grouped == 1 ? 2 : 1;
 }
 
+// The column a sub-header's value goes into: the first column in view right
+// of the sub-grouped one, else (none is in view there) as a group header's.
+int SubGroupValueColumn(const TDedOzovedUrad& G, int Sub)
+{
+    for (int c = Sub + 1; c < G.GetAllColCount(); ++c)
+        if (!G.IsHiddenColumn(c))
+            return c;
+    return GroupValueColumn(G, Sub);
+}
+
 } // namespace
 
 // ---- row looks ----
@@ -455,7 +465,9 @@ void TGridDataViews::SubGroup(int Colindex)
     // The column stays in the grid: what UnGroup puts back is the grouped
     // column's, so it is left as Group recorded it.
     TGrouping& Settings = *G.GetGrouping();
-    const int HeaderCol = Colindex + 1;
+    // SubUnGroup reads the values back from where they went.
+    const int HeaderCol = SubGroupValueColumn(G, Colindex);
+    FSubGroupValueCols[Colindex] = HeaderCol;
 
     struct TSub {
         int Above;    // the row the sub-header goes above
@@ -654,6 +666,12 @@ void TGridDataViews::SubUnGroup(int Colindex)
     // Rows from DataEnd on are no data rows: the removal leaves them be.
     const int DataEnd = G.DataRowEnd();
     const int NodeCol = NodeColumn();
+    // The sub-headers hold their values where SubGroup put them.
+    int ValueCol = Colindex + 1;
+    if (const auto Put = FSubGroupValueCols.find(Colindex); Put != FSubGroupValueCols.end()) {
+        ValueCol = Put->second;
+        FSubGroupValueCols.erase(Put);
+    }
     std::vector<int> Heads; // the sub-header rows, ascending
     Heads.reserve(std::size_t(std::max(FNumNodes, 0)));
     int Leaving = 0; // the rows above that the removal takes out
@@ -695,7 +713,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
             Stays(r);
             continue;
         }
-        Value = G.TakeCellEx(StoredColOf(Colindex + 1), ShownRowOf(r)); // the row goes
+        Value = G.TakeCellEx(StoredColOf(ValueCol), ShownRowOf(r)); // the row goes
         const int Span = Node->CellNode().Span;
         SpanEnd = r + Span;
         Around.Count(Level - 1, -1, Shrunk);

@@ -172,9 +172,10 @@ TSortStyle AutomaticStyle(unsigned i1, unsigned i2, bool IgnoreCase)
 bool TGridDataViews::DisplayTextIsStored(int ACol)
 {
     if (FDirectKnown)
-        return ACol == 1 ? FDirectCol1 : FDirect;
+        return ACol == FDirectCountCol ? FDirectOnCountCol : FDirect;
     return !G.OnGetDisplText && !G.OnGetDisplWideText && !G.GetURLShowInText()
-        && !(ACol == 1 && G.GetGrouping()->GetShowGroupCount()) && typeid(G) == typeid(TDedOzovedUrad);
+        && !(G.GetGrouping()->GetShowGroupCount() && ACol == GroupCountColumn())
+        && typeid(G) == typeid(TDedOzovedUrad);
 }
 
 const String& TGridDataViews::SortCellText(int ACol, int ARow, String& Scratch)

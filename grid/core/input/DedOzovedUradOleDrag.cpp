@@ -61,6 +61,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
     const TGridRect Sel = GetSelection();
     FDropSelection = Sel;
     FDroppedHere = TGridRect { -1, -1, -1, -1 };
+    FDropSplit = TPoint(-1, 0);
     FDragDropSettings->SetDeltaY(0);
     FDragDropSettings->SetSourceY(std::min(Sel.Top, Sel.Bottom));
     std::unique_ptr<TMemoryStream> Stream;
@@ -71,7 +72,19 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
             R.Right = GetColCount() - 1;
         }
         Stream = std::make_unique<TMemoryStream>();
-        FDataViews->SaveRectToBinStream(R, *Stream, false);
+        if (FMouseActions->GetDisjunctRowSelect()) {
+            // The selected rows alone, as the dragged text has them: a move
+            // takes exactly those rows out afterwards.
+            std::vector<int> Cols, Rows;
+            for (int c = R.Left; c <= R.Right; ++c)
+                Cols.push_back(c);
+            for (int r = GetFixedRows(); r < GetRowCount(); ++r)
+                if (IsCellRowSelected(SelRowOf(ShownRowOf(r))))
+                    Rows.push_back(r);
+            FDataViews->SaveCellsToBinStream(Cols, Rows, *Stream);
+        } else {
+            FDataViews->SaveRectToBinStream(R, *Stream, false);
+        }
         // Without a cell-stream writer nothing was written: offer no cells
         // rather than an empty block that would load nothing.
         if (Stream->GetSize() == 0)
@@ -83,34 +96,62 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
         return;
     if (!FDragDropSettings->GetOleCopyAlways() && Effect == DROPEFFECT_MOVE) {
         const bool Disjunct = FMouseActions->GetDisjunctRowSelect();
-        // Rows the drop inserted above the source moved it down.
+        // Rows the drop inserted above the source moved it down; rows it
+        // inserted inside the source stand between its two parts.
         const int Delta = FDragDropSettings->GetDeltaY();
+        const int Top = std::min(FDropSelection.Top, FDropSelection.Bottom) + Delta;
+        const int Bottom = std::max(FDropSelection.Top, FDropSelection.Bottom) + Delta;
+        std::vector<std::pair<int, int>> Source { { Top, Bottom } };
+        if (FDropSplit.Y > 0 && FDropSplit.X > Top && FDropSplit.X <= Bottom)
+            Source = { { Top, FDropSplit.X - 1 }, { FDropSplit.X + FDropSplit.Y, Bottom + FDropSplit.Y } };
+        // What a drop into this grid put over its own source stays.
+        const TGridRect& D = FDroppedHere;
+        // The selected rows the drop did not write (shown rows).
+        std::vector<int> DisjunctSource;
+        if (Disjunct)
+            for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
+                if ((r < D.Top || r > D.Bottom) && IsCellRowSelected(SelRowOf(ShownRowOf(r))))
+                    DisjunctSource.push_back(r);
         if (FDragDropSettings->GetOleRemoveRows() && GetOptions().Contains(goRowSelect)) {
-            if (Disjunct)
-                RemoveSelectedRows();
-            else
-                RemoveRows(FDropSelection.Top + Delta, FDropSelection.Bottom - FDropSelection.Top + 1);
+            if (Disjunct) {
+                TakeOutRows(DisjunctSource, true);
+                ResetRowSelectList();
+            } else {
+                std::vector<std::pair<int, int>> Gone;
+                for (const auto& [T, B] : Source) {
+                    if (D.Top > B || D.Bottom < T) {
+                        Gone.emplace_back(T, B);
+                        continue;
+                    }
+                    if (T < D.Top)
+                        Gone.emplace_back(T, D.Top - 1);
+                    if (D.Bottom < B)
+                        Gone.emplace_back(D.Bottom + 1, B);
+                }
+                // The lowest first, so the rows above keep their places.
+                for (auto It = Gone.rbegin(); It != Gone.rend(); ++It)
+                    RemoveRows(It->first, It->second - It->first + 1);
+            }
         } else if (Disjunct) {
-            ClearSelection();
+            for (const int r : DisjunctSource)
+                ClearRows(ShownRowOf(r), 1);
         } else {
-            // The source, less what a drop into this grid put over it.
-            const TGridRect S { std::min(FDropSelection.Left, FDropSelection.Right),
-                std::min(FDropSelection.Top, FDropSelection.Bottom) + Delta,
-                std::max(FDropSelection.Left, FDropSelection.Right),
-                std::max(FDropSelection.Top, FDropSelection.Bottom) + Delta };
-            const TGridRect& D = FDroppedHere;
+            const int Left = std::min(FDropSelection.Left, FDropSelection.Right);
+            const int Right = std::max(FDropSelection.Left, FDropSelection.Right);
             auto Clear = [this](int L, int T, int R, int B) {
                 if (L <= R && T <= B)
                     ClearRect(ShownColOf(L), ShownRowOf(T), ShownColOf(R), ShownRowOf(B));
             };
-            if (D.Left > S.Right || D.Right < S.Left || D.Top > S.Bottom || D.Bottom < S.Top) {
-                Clear(S.Left, S.Top, S.Right, S.Bottom);
-            } else {
-                const int T = std::max(S.Top, D.Top), B = std::min(S.Bottom, D.Bottom);
-                Clear(S.Left, S.Top, S.Right, T - 1);
-                Clear(S.Left, B + 1, S.Right, S.Bottom);
-                Clear(S.Left, T, std::min(S.Right, D.Left - 1), B);
-                Clear(std::max(S.Left, D.Right + 1), T, S.Right, B);
+            for (const auto& [T, B] : Source) {
+                if (D.Left > Right || D.Right < Left || D.Top > B || D.Bottom < T) {
+                    Clear(Left, T, Right, B);
+                    continue;
+                }
+                const int Over = std::max(T, D.Top), Under = std::min(B, D.Bottom);
+                Clear(Left, T, Right, Over - 1);
+                Clear(Left, Under + 1, Right, B);
+                Clear(Left, Over, std::min(Right, D.Left - 1), Under);
+                Clear(std::max(Left, D.Right + 1), Over, Right, Under);
             }
         }
     }

@@ -29,7 +29,8 @@ void TDedOzovedUrad::FormatDisplayText(int ACol, int ARow, String& Value)
             }
         }
     }
-    if (FGrouping->GetShowGroupCount() && ACol == 1 && IsNode(ARow)) {
+    // The count stands beside the group's value, wherever grouping put it.
+    if (FGrouping->GetShowGroupCount() && ACol == FDataViews->GroupCountColumn() && IsNode(ARow)) {
         const int Count = FDataViews->GetNodeSpan(ARow) - FDataViews->GetSubNodeCount(ARow) - 1;
         const String& Fmt = FGrouping->GetGroupCountFormat();
         if (Fmt.empty()) {

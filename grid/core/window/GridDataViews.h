@@ -19,7 +19,8 @@
 //                 RemoveChildRow                              nothing done
 //   group rows    MergeGroupRows, SplitGroupRows             nothing done
 //   grouping      Group, UnGroup, SubGroup, SubUnGroup, GroupCalc
-//                                                            nothing done
+//                                                            nothing done;
+//                 GroupCountColumn 1
 //   filtering     SetFilterActive, RemoveAllFilters, NarrowDown
 //                                                            nothing done
 //   searching     Search -1
@@ -29,7 +30,8 @@
 //   search bar    SearchPanelEditChange, SearchPanelFindNext,
 //                 SearchPanelFindPrevious                    nothing done
 //   clipboard     Copy/Cut/PasteSelection...                 nothing done
-//   cell streams  SaveToStream, SaveRectToBinStream write nothing,
+//   cell streams  SaveToStream, SaveRectToBinStream,
+//                 SaveCellsToBinStream write nothing,
 //                 LoadFromStream reads nothing (so AssignCells copies no
 //                 cells)
 //   column widths SaveColSizes, LoadColSizes                 nothing done
@@ -40,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
@@ -100,6 +103,11 @@ public:
     virtual void SubGroup(int /*Colindex*/) { }
     virtual void SubUnGroup(int /*Colindex*/) { }
     virtual void GroupCalc(int /*Colindex*/, int /*Method*/) { }
+    // The stored column in which a node row shows its count
+    // (Grouping.ShowGroupCount): beside the group value, 1 unless Group put
+    // the values elsewhere; none (-1) while a grouping runs, whose walks
+    // read the values without it.
+    virtual int GroupCountColumn() { return 1; }
 
     // ---- filtering and searching ----
     virtual void SetFilterActive(bool Value) = 0;
@@ -129,6 +137,10 @@ public:
     virtual void SaveToStream(TStream& Stream) = 0;
     virtual void LoadFromStream(TStream& Stream) = 0;
     virtual void SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden) = 0;
+    // The cells where the shown columns Cols meet the shown rows Rows, side
+    // by side as a block (nothing written without the data views).
+    virtual void SaveCellsToBinStream(const std::vector<int>& /*Cols*/, const std::vector<int>& /*Rows*/,
+        TStream& /*Stream*/) { }
 
     // ---- saved column widths ----
     virtual void SaveColSizes() = 0;

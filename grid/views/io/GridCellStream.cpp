@@ -901,6 +901,10 @@ void TGridDataViews::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
 {
     G.SaveRectToBinStream(Rect, Stream, SaveHidden);
 }
+void TGridDataViews::SaveCellsToBinStream(const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream)
+{
+    G.WriteBinStream(Cols, Rows, Stream, false);
+}
 
 // ---- binary cell stream ----
 

@@ -95,6 +95,17 @@ void TGridDropTarget::InsertDropRows(int& ARow, int Count, bool Append)
         G.SetTopRow(std::min(Top, G.GetRowCount() - 1));
 }
 
+// Rows inserted at ARow inside the rows of a drag from this grid stand
+// between the dragged rows: a move takes out or empties those above and
+// below them, never the rows dropped.
+void TGridDropTarget::NoteSplitSource(int ARow, int Count)
+{
+    TDedOzovedUrad& G = *FGrid;
+    const TGridRect& S = G.FDropSelection;
+    if (ARow > std::min(S.Top, S.Bottom) && ARow <= std::max(S.Top, S.Bottom))
+        G.FDropSplit = TPoint(ARow, Count);
+}
+
 void TGridDropTarget::HideMarks(bool Left, bool Down, bool Up, bool Button)
 {
     TDedOzovedUrad& G = *FGrid;
@@ -228,6 +239,8 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
             if (!Append && G.FDropSelection.Top >= ARow) {
                 G.FDropSelection.Top += H + 1;
                 G.FDropSelection.Bottom += H + 1;
+            } else if (!Append) {
+                NoteSplitSource(ARow, H + 1);
             }
             InsertDropRows(ARow, H + 1, Append);
         }
@@ -282,8 +295,11 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
         HideMarks(true, true, false, true);
         return;
     }
-    if (D.GetOleInsertRows())
+    if (D.GetOleInsertRows()) {
+        if (!Append)
+            NoteSplitSource(ARow, RowCount);
         InsertDropRows(ARow, RowCount, Append);
+    }
     LoadStreamAt(ACol, ARow, *Stream);
     G.FDroppedHere = TGridRect { ACol, ARow, ACol + ColCount - 1, ARow + RowCount - 1 };
     if (D.GetOleInsertRows()) {

@@ -51,6 +51,8 @@ private:
     // Inserts room for `Count` rows at ARow (or below the last row when
     // appending) and keeps the view's top row.
     void InsertDropRows(int& ARow, int Count, bool Append);
+    // Notes rows about to be inserted inside the rows dragged from this grid.
+    void NoteSplitSource(int ARow, int Count);
     void ShowMarks(int ACol, int ARow, bool Allow, bool Append, TDropFormats Formats);
     void HideMarks(bool Left, bool Down, bool Up, bool Button);
 

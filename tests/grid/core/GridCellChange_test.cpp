@@ -100,6 +100,35 @@ TEST_F(ParentedGrid, ACoveredCellHandsTheFocusToItsBaseCell)
     EXPECT_TRUE(Grid->SelectCell(4, 5));
 }
 
+// Hiding a column with the focus on the last one moves the focus one column
+// left, through the query: onto a covered cell it lands on the area's base.
+TEST_F(ParentedGrid, HidingTheLastColumnMovesTheFocusOntoAMergedCellsBase)
+{
+    struct Case {
+        const char* Name;
+        int Base, Span; // the merged area in row 2, by stored column
+        int Hide;       // the stored column hidden
+        TPoint Want;
+    };
+    const Case Cases[] = {
+        { "no merged cell", -1, 0, 4, { 3, 2 } },
+        { "the cell left of the focus covered", 1, 3, 4, { 1, 2 } },
+        { "the area loses the focus column", 2, 3, 4, { 2, 2 } },
+        { "a column left of the area hidden", 2, 3, 1, { 1, 2 } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SplitAllCells();
+        Grid->UnHideColumnsAll();
+        Grid->FocusCell(4, 2);
+        // Merged after the focus came, so the focus may stand on a covered cell.
+        if (C.Base >= 0)
+            Grid->MergeCells(C.Base, 2, C.Span, 1);
+        Grid->HideColumn(C.Hide);
+        EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), C.Want);
+    }
+}
+
 TEST_F(ParentedGrid, TheFooterRowOfAFixedLastRowFooterIsNeverTheFocus)
 {
     Grid->GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);

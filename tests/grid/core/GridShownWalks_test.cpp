@@ -106,6 +106,20 @@ TEST(GridShownWalks, FillsChecksAndRangeWalksReachTheColumnsInView)
                 S.G.MergeRowCells(1, true);
             },
             [](auto& S) { return S.Spans(1); }, "1:2,0 4:1,0" },
+        // The hidden column it covers reads the area's text, as every covered
+        // cell does; its own text stays stored and shows again once split.
+        { "MergeRowCells over a hidden text",
+            [](auto& S) {
+                S.G.SetCells(1, 1, u"a");
+                S.G.SetCells(3, 1, u"a");
+                S.G.MergeRowCells(1, true);
+            },
+            [](auto& S) {
+                const std::string Covered = StringToUtf8(S.G.GetCellsEx(2, 1));
+                S.G.SplitAllCells();
+                return Covered + " " + StringToUtf8(S.G.GetCellsEx(2, 1));
+            },
+            "a c2r1" },
         // Rows continue a run where they share a vertical merge, in any
         // stored column.
         { "MergeColumnCells by merges",

@@ -286,31 +286,40 @@ TEST_F(GridClipboard, DisjunctRowsTravelWholeInTheGridsOwnFormat)
     }
 }
 
-// Selected columns with the grid's own format on: a cut puts exactly those
-// columns on the clipboard, as text and in the grid's own format, side by
-// side, and empties exactly them.
+// Selected columns with the grid's own format on: a copy and a cut put
+// exactly those columns on the clipboard, as text and in the grid's own
+// format, side by side, and a cut empties exactly them.
 TEST_F(GridClipboard, SelectedColumnsTravelWholeInTheGridsOwnFormat)
 {
-    Fill(G, { { u"a", u"b", u"c" }, { u"d", u"e", u"f" } });
-    G.GetNavigation()->SetAllowFmtClipboard(true);
-    G.GetMouseActions()->SetDisjunctColSelect(true);
-    G.SetColSelect(0, true);
-    G.SetColSelect(2, true);
-    G.GetCellProperties(2, 1)->SetBrushColor(clYellow);
-    G.CutSelectionToClipboard();
-    EXPECT_EQ(ClipText(), u"a\tc\r\nd\tf\r\n");
-    EXPECT_EQ((std::vector<String> { G.GetCellEx(0, 0), G.GetCellEx(1, 0), G.GetCellEx(2, 1) }),
-        (std::vector<String> { u"", u"b", u"" }));
+    for (const bool Cut : { false, true }) {
+        SCOPED_TRACE(Cut ? "cut" : "copy");
+        Fill(G, { { u"a", u"b", u"c" }, { u"d", u"e", u"f" } });
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        G.GetMouseActions()->SetDisjunctColSelect(true);
+        // The range selection covers every column: only the selected ones go.
+        Select(G, 0, 0, 2, 1);
+        G.ClearColSelect();
+        G.SetColSelect(0, true);
+        G.SetColSelect(2, true);
+        G.GetCellProperties(2, 1)->SetBrushColor(clYellow);
+        if (Cut)
+            G.CutSelectionToClipboard();
+        else
+            G.CopySelectionToClipboard();
+        EXPECT_EQ(ClipText(), u"a\tc\r\nd\tf\r\n");
+        EXPECT_EQ((std::vector<String> { G.GetCellEx(0, 0), G.GetCellEx(1, 0), G.GetCellEx(2, 1) }),
+            Cut ? (std::vector<String> { u"", u"b", u"" }) : (std::vector<String> { u"a", u"b", u"f" }));
 
-    TNoticeGrid H { nullptr };
-    Prepare(H);
-    H.GetNavigation()->SetAllowFmtClipboard(true);
-    Fill(H, { { u"", u"", u"" }, { u"", u"", u"" } });
-    Select(H, 0, 0, 0, 0);
-    H.PasteSelectionFromClipboard();
-    EXPECT_EQ((std::vector<String> { H.GetCellEx(0, 0), H.GetCellEx(1, 0), H.GetCellEx(1, 1), H.GetCellEx(2, 1) }),
-        (std::vector<String> { u"a", u"c", u"f", u"" }));
-    EXPECT_EQ(H.GetCellProperties(1, 1)->GetBrushColor(), clYellow);
+        TNoticeGrid H { nullptr };
+        Prepare(H);
+        H.GetNavigation()->SetAllowFmtClipboard(true);
+        Fill(H, { { u"", u"", u"" }, { u"", u"", u"" } });
+        Select(H, 0, 0, 0, 0);
+        H.PasteSelectionFromClipboard();
+        EXPECT_EQ((std::vector<String> { H.GetCellEx(0, 0), H.GetCellEx(1, 0), H.GetCellEx(1, 1), H.GetCellEx(2, 1) }),
+            (std::vector<String> { u"a", u"c", u"f", u"" }));
+        EXPECT_EQ(H.GetCellProperties(1, 1)->GetBrushColor(), clYellow);
+    }
 }
 
 // A merged area right of a hidden column is grown into the selection

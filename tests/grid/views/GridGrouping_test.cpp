@@ -216,6 +216,46 @@ TEST_F(Grouping, TheGroupValueStandsInTheFirstColumnInView)
     }
 }
 
+// A header's row count (ShowGroupCount) stands beside its value, and a
+// sub-header's value in the first column in view right of the sub-grouped
+// one: a hidden column neither shows them nor takes them, and SubUnGroup
+// reads the values back from where they went, without the count.
+TEST_F(Grouping, CountsAndSubHeaderValuesStandInColumnsInView)
+{
+    Fill({ { String(), u"k1", u"a", u"x", u"h1", u"1" }, { String(), u"k2", u"a", u"x", u"h2", u"2" },
+        { String(), u"k3", u"b", u"y", u"h3", u"3" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.GetGrouping()->SetShowGroupCount(true);
+    G.HideColumn(1);
+    G.Group(2); // stored 0, 1 "k" (hidden), 2 "x", 3 "h", 4 the numbers
+    ASSERT_TRUE(G.IsNode(1));
+    EXPECT_EQ((TTexts { G.GetCellEx(1, 1), G.GetCellEx(2, 1), G.GetCellEx(2, 4) }), (TTexts { u"", u"a (2)", u"b (1)" }));
+
+    // Sub-headers: their values and what column 2 shows of them.
+    auto SubHeaders = [&](int ValueCol) {
+        TTexts Sub;
+        for (int r = 1; r < G.GetRowCount(); ++r)
+            if (G.IsNode(r) && G.GetNodeLevel(r) == 2)
+                Sub.push_back(G.GetGridCell(ValueCol, r) + u"|" + G.GetCellEx(2, r));
+        return Sub;
+    };
+    // By "x", whose next column "h" is hidden: the values go to the numbers.
+    G.HideColumn(3);
+    G.SubGroup(2);
+    EXPECT_EQ(SubHeaders(3), (TTexts { u"| (2)", u"| (1)" }));
+    EXPECT_EQ(SubHeaders(4), (TTexts { u"x| (2)", u"y| (1)" }));
+    G.SubUnGroup(2);
+    // By the hidden "k": the values go to column 2, which shows the count.
+    G.SubGroup(1);
+    EXPECT_EQ(SubHeaders(2), (TTexts { u"k1|k1 (1)", u"k2|k2 (1)", u"k3|k3 (1)" }));
+    G.SubUnGroup(1);
+    G.UnGroup();
+    G.UnHideColumnsAll();
+    EXPECT_EQ((std::vector<TTexts> { Col(1), Col(2), Col(3), Col(4), Col(5) }),
+        (std::vector<TTexts> { { u"k1", u"k2", u"k3" }, { u"a", u"a", u"b" }, { u"x", u"x", u"y" },
+            { u"h1", u"h2", u"h3" }, { u"1", u"2", u"3" } }));
+}
+
 // Merged header and summary rows reach the last column in view, also past
 // a hidden column (which the area spans, as stored columns go).
 TEST_F(Grouping, MergedGroupRowsReachTheLastShownColumn)
@@ -252,6 +292,13 @@ TEST_F(Grouping, TheDisjunctSelectionFollowsSortsAndGroups)
         G.GetNavigation()->SetMoveRowOnSort(true);
         G.Sort(1, sdAscending);
     };
+    // The indexed sort moves the focus row along with MoveRowOnSort.
+    const TOp IndexedSort = [](TDedOzovedUrad& G) {
+        G.GetNavigation()->SetMoveRowOnSort(true);
+        G.GetSortIndexes().Clear();
+        G.GetSortIndexes().AddIndex(1, true);
+        G.QSortIndexed();
+    };
     const TOp Group = [](TDedOzovedUrad& G) { G.Group(1); };
     const TOp SubGroup = [](TDedOzovedUrad& G) {
         G.Group(1);
@@ -271,6 +318,8 @@ TEST_F(Grouping, TheDisjunctSelectionFollowsSortsAndGroups)
     } const Cases[] = {
         { "by shown row, sorted", false, Sort, 3 },
         { "by shown row, sorted, the focus row moving along", false, SortMovingTheFocus, 3 },
+        { "by shown row, indexed sort", false, IndexedSort, 3 },
+        { "by stored row, indexed sort", true, IndexedSort, 3 },
         { "by shown row, grouped", false, Group, 2 },
         { "by shown row, sub-grouped", false, SubGroup, 2 },
         { "by shown row, grouped and back", false, AndBack, 3 },

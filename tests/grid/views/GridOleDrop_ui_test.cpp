@@ -655,3 +655,115 @@ TEST_F(GridOleDrop, CellsMovedOntoTheirOwnPlaceKeepWhatWasDropped)
         Column.push_back(A->GetCellEx(1, r));
     EXPECT_EQ(Column, (std::vector<String> { u"", u"", u"b", u"", u"" }));
 }
+
+// Rows dragged onto themselves: a drop inside the dragged rows inserts
+// between them or writes over them, and the move then takes out or
+// empties only the dragged rows the drop did not write, never a dropped
+// one; rows dropped where they stood stay as they were. The same holds for
+// disjunct selected rows.
+TEST_F(GridOleDrop, RowsDroppedOntoThemselvesLoseNothing)
+{
+    using TCol = std::vector<String>;
+    const struct {
+        const char* What;
+        bool Insert, Remove;
+        int On; // the row dropped on; rows 2..4 are dragged
+        TCol After;
+        bool Disjunct = false; // rows 2 and 4 alone are dragged
+    } Cases[] = {
+        { "inserted inside, taken out", true, true, 3, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "inserted inside, emptied", true, false, 3, { u"r1", u"", u"r2", u"r3", u"r4", u"", u"", u"r5", u"r6" } },
+        { "over them, taken out", false, true, 3, { u"r1", u"r2", u"r3", u"r4", u"r6" } },
+        { "over them, emptied", false, false, 3, { u"r1", u"", u"r2", u"r3", u"r4", u"r6" } },
+        { "where they stood, taken out", false, true, 2, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "disjunct, inserted on one, taken out", true, true, 4, { u"r1", u"r3", u"r2", u"r4", u"r5", u"r6" }, true },
+        { "disjunct, over one, taken out", false, true, 4, { u"r1", u"r3", u"r2", u"r4", u"r6" }, true },
+        { "disjunct, over one, emptied", false, false, 4, { u"r1", u"", u"r3", u"r2", u"r4", u"r6" }, true },
+        { "disjunct, where the first stood, taken out", false, true, 2, { u"r1", u"r2", u"r4", u"r5", u"r6" },
+            true },
+    };
+    for (const auto& C : Cases)
+        for (const bool Cells : { false, true }) {
+            SCOPED_TRACE(std::string(C.What) + (Cells ? ", the grid's own format" : ", text"));
+            A->GetMouseActions()->SetDisjunctRowSelect(false);
+            A->SetOptions(A->GetOptions() - TGridOptions { goRowSelect });
+            A->Clear();
+            A->SetRowCount(7);
+            for (int r = 1; r < 7; ++r)
+                A->SetCellEx(1, r, u"r" + IntToStr(r));
+            A->SetOptions(A->GetOptions() + TGridOptions { goEditing, goRowSelect });
+            A->GetNavigation()->SetAllowFmtClipboard(Cells);
+            TDragDropSettings& S = *A->GetDragDropSettings();
+            S.SetOleDropSource(true);
+            S.SetOleEntireRows(true);
+            S.SetOleInsertRows(C.Insert);
+            S.SetOleRemoveRows(C.Remove);
+            A->SetSelection({ 1, 2, 4, 4 });
+            QueueDragTo(OnCell(A, 2, C.On));
+            if (C.Disjunct) {
+                A->GetMouseActions()->SetDisjunctRowSelect(true);
+                A->ResetRowSelectList();
+                A->SetRowSelect(2, true);
+                A->SetRowSelect(4, true);
+            }
+            A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+            Headless::PumpUntilIdle();
+            ReleaseCapture();
+
+            TCol Col;
+            for (int r = 1; r < A->GetRowCount(); ++r)
+                Col.push_back(A->GetCellEx(1, r));
+            EXPECT_EQ(Col, C.After);
+        }
+}
+
+// Disjunct selected rows dragged with the grid's own format on travel
+// alone, in the cell stream as in the text: an unselected row between them
+// neither goes along nor comes twice, inside the grid or to another one.
+TEST_F(GridOleDrop, DisjunctRowsDraggedInTheGridsOwnFormatTakeOnlyThoseRows)
+{
+    using TCol = std::vector<String>;
+    auto Column = [](TDedOzovedUrad* G) {
+        TCol Col;
+        for (int r = 1; r < G->GetRowCount(); ++r)
+            Col.push_back(G->GetCellEx(1, r));
+        return Col;
+    };
+    B->GetDragDropSettings()->SetOleDropTarget(true);
+    B->GetDragDropSettings()->SetOleEntireRows(true);
+    for (const bool Inside : { false, true }) {
+        SCOPED_TRACE(Inside ? "inside the grid" : "to another grid");
+        for (TDedOzovedUrad* G : { A, B }) {
+            G->GetMouseActions()->SetDisjunctRowSelect(false);
+            G->SetOptions(G->GetOptions() - TGridOptions { goRowSelect });
+            G->Clear();
+            G->SetRowCount(7);
+        }
+        for (int r = 1; r < 7; ++r)
+            A->SetCellEx(1, r, u"r" + IntToStr(r));
+        A->SetOptions(A->GetOptions() + TGridOptions { goEditing, goRowSelect });
+        A->GetNavigation()->SetAllowFmtClipboard(true);
+        TDragDropSettings& S = *A->GetDragDropSettings();
+        S.SetOleDropSource(true);
+        S.SetOleEntireRows(true);
+        S.SetOleInsertRows(true);
+        S.SetOleRemoveRows(true);
+        // The range runs over the unselected row 3.
+        A->SetSelection({ 1, 2, 4, 4 });
+        QueueDragTo(Inside ? OnCell(A, 2, 6) : OnCell(B, 2, 1));
+        A->GetMouseActions()->SetDisjunctRowSelect(true);
+        A->ResetRowSelectList();
+        A->SetRowSelect(2, true);
+        A->SetRowSelect(4, true);
+        A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+
+        if (Inside) {
+            EXPECT_EQ(Column(A), (TCol { u"r1", u"r3", u"r5", u"r2", u"r4", u"r6" }));
+        } else {
+            EXPECT_EQ(Column(A), (TCol { u"r1", u"r3", u"r5", u"r6" }));
+            EXPECT_EQ(Column(B), (TCol { u"r2", u"r4", u"", u"", u"", u"" }));
+        }
+    }
+}

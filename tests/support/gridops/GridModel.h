@@ -93,6 +93,7 @@ struct TModel {
     String GroupHeaderText;
     int GroupColId { -1 };
     int GroupValueColId { -1 }; // the column the headers show the value in
+    int SubValueColId { -1 };   // the column the sub-headers show theirs in
     // The stored column whose cells carry the nodes.
     int NodeCol { 0 };
     // Cells merged across neighbouring stored columns of one row: the row,

@@ -401,6 +401,9 @@ private:
     // The merged area a shown cell lies in, in shown columns (the cell
     // alone when none).
     std::pair<int, int> ShownArea(const TModelRow& Row, int K) const;
+    // The stored base column of the merged area that covers stored column c
+    // of a row, -1 when none does.
+    int CoveredBy(const TModelRow& Row, int c) const;
 
     // The rows in view take the order the grid sorted them in, checked to
     // be sorted by column c (within each group with InGroups) and to hold
@@ -733,6 +736,13 @@ void TPlay::KeepFocus(TKind K)
     auto Col = [&](int c) { return std::clamp(c, 1, LastCol); };
     auto Row = [&](int r) { return std::clamp(r, kFixedRows, LastRow); };
     WantFocus = TPoint(Col(FocusWas.X), Row(FocusWas.Y));
+    // Hiding the last column moves the focus one column left, a move as any
+    // other: onto a merged cell it lands on the cell's first column. A
+    // disabled row refuses the move, and the focus is only cut to the
+    // columns left.
+    if (const TModelRow& At = M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])];
+        K == kHideCol && WantFocus->X != FocusWas.X && !At.Disabled)
+        WantFocus->X = ShownArea(At, WantFocus->X).first;
     // A range that loses lines is cut to what is left, or goes down to the
     // focus cell: not modelled.
     const TGridRect Kept { Col(SelWas.Left), Row(SelWas.Top), Col(SelWas.Right), Row(SelWas.Bottom) };
@@ -1294,6 +1304,16 @@ std::string TPlay::SubGroup(const TStep& S)
     if (M.FilterMode != TModel::fmNone || M.Cols() < 3 || 2 * int(M.Rows.size()) > kMaxShown)
         return {};
     const int s = 1 + S.A % (M.Cols() - 2);
+    // The values go into the first column in view right of s, else where a
+    // group header's would go.
+    const std::vector<int> Cols = M.ShownCols();
+    auto At = std::find_if(Cols.begin(), Cols.end(), [s](int c) { return c > s; });
+    if (At == Cols.end() && Cols.size() > 1)
+        At = std::find_if(Cols.begin() + 1, Cols.end(), [s](int c) { return c != s; });
+    if (At == Cols.end())
+        return {};
+    const int V = *At;
+    M.SubValueColId = M.ColId[std::size_t(V)];
     std::vector<TModelRow> Rows;
     int Group = -1;
     int Sub = -1;
@@ -1317,7 +1337,7 @@ std::string TPlay::SubGroup(const TStep& S)
         if (Sub < 0 || Value != Previous) {
             TModelRow H;
             H.Cells.resize(std::size_t(M.Cols()));
-            H.Cells[std::size_t(s) + 1].Text = Value;
+            H.Cells[std::size_t(V)].Text = Value;
             H.Span = 1;
             H.NodeCol = s;
             H.Uid = NextUid++;
@@ -1348,13 +1368,14 @@ std::string TPlay::SubUnGroup()
         if (Row.NodeCol >= 0)
             s = Row.NodeCol;
     M.UpdateClosed();
+    const int V = M.ColOf(M.SubValueColId);
     std::vector<TModelRow> Rows;
     int Group = -1;
     String Value;
     int Left = 0;
     for (TModelRow& Row : M.Rows) {
         if (Row.NodeCol == s) {
-            Value = Row.Cells[std::size_t(s) + 1].Text;
+            Value = Row.Cells[std::size_t(V)].Text;
             Left = Row.Span - 1;
             --Rows[std::size_t(Group)].Span;
             continue;
@@ -3084,6 +3105,14 @@ std::pair<int, int> TPlay::ShownArea(const TModelRow& Row, int K) const
     return { K, K };
 }
 
+int TPlay::CoveredBy(const TModelRow& Row, int c) const
+{
+    for (const TModel::TMerge& A : M.Merges)
+        if (const int Base = M.ColOf(A.ColId); A.Uid == Row.Uid && c > Base && c < Base + A.Span)
+            return Base;
+    return -1;
+}
+
 // MergeRowCells merges the runs of equal texts in neighbouring shown
 // columns of a row; SplitAllCells splits every merged cell; IsCell finds
 // the first cell holding a text, row by row over the rows in view, in
@@ -3163,7 +3192,10 @@ std::string TPlay::CellRange(const TStep& S)
         TRect Want(-1, -1, -1, -1);
         for (int d = -1; d < int(Rows.size()); ++d)
             for (std::size_t c = 0; c < std::size_t(M.Cols()); ++c) {
-                if ((d < 0 ? M.Header[c] : M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[c].Text).empty())
+                // A covered cell counts with its base's text.
+                const TModelRow* Row = d < 0 ? nullptr : &M.Rows[std::size_t(Rows[std::size_t(d)])];
+                const int Base = Row ? CoveredBy(*Row, int(c)) : -1;
+                if ((Row ? Row->Cells[Base < 0 ? c : std::size_t(Base)].Text : M.Header[c]).empty())
                     continue;
                 const int r = kFixedRows + d, x = int(c);
                 Want = Want.Left < 0 ? TRect(x, r, x, r)
@@ -3677,11 +3709,16 @@ std::string TPlay::Compare()
         if (Real != Stored(Rows[std::size_t(d)]))
             Differ("shown row " + std::to_string(DRow) + " is stored row " + std::to_string(Real) + ", not "
                 + std::to_string(Stored(Rows[std::size_t(d)])));
+        // A covered cell of a merged area, in a column shown or hidden, reads
+        // its base's text; its own text stays stored, out of reach, until the
+        // area is split.
         for (int k = 0; k < int(Cols.size()); ++k) {
-            const String Text = G->GetCellEx(Cols[std::size_t(k)], DRow);
-            if (Text != Row.Cells[std::size_t(Cols[std::size_t(k)])].Text)
+            const int c = Cols[std::size_t(k)], Base = CoveredBy(Row, c);
+            const String& Want = Row.Cells[std::size_t(Base < 0 ? c : Base)].Text;
+            const String Text = G->GetCellEx(c, DRow);
+            if (Text != Want)
                 Differ("shown cell " + std::to_string(k) + "," + std::to_string(DRow) + " shows " + Quote(Text)
-                    + ", not " + Quote(Row.Cells[std::size_t(Cols[std::size_t(k)])].Text));
+                    + ", not " + Quote(Want));
         }
         if ((G->GetRowHeights(DRow) == 0) != M.Suppressed(Row))
             Differ("shown row " + std::to_string(DRow) + (M.Suppressed(Row) ? " is not suppressed" : " is suppressed"));
@@ -3712,14 +3749,20 @@ std::string TPlay::Compare()
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
         const int R = Stored(i);
+        const bool InView = SelIndex[std::size_t(i)] >= 0;
         if (M.Persistent)
             SelIndex[std::size_t(i)] = R;
         const std::string Name = "stored row " + std::to_string(R) + " (" + U8(Row.Cells[0].Text) + ")";
         for (int c = 0; c < M.Cols(); ++c) {
             const TModelCell& Cell = Row.Cells[std::size_t(c)];
+            const int Base = InView ? CoveredBy(Row, c) : -1;
+            const String& Reads = Base < 0 ? Cell.Text : Row.Cells[std::size_t(Base)].Text;
             const String Text = G->GetCellsEx(c, R);
-            if (Text != Cell.Text)
-                Differ(Name + " column " + std::to_string(c) + " holds " + Quote(Text) + ", not " + Quote(Cell.Text));
+            if (Text != Reads)
+                Differ(Name + " column " + std::to_string(c) + " holds " + Quote(Text) + ", not " + Quote(Reads));
+            if (Base >= 0 && G->GetGridCellsEx(c, R) != Cell.Text)
+                Differ(Name + " column " + std::to_string(c) + " keeps " + Quote(G->GetGridCellsEx(c, R))
+                    + " under a merged cell, not " + Quote(Cell.Text));
             const TCellGraphic* O = G->ObjectByRealRow(c, R);
             const TCellType Type = O ? O->GetCellType() : ctEmpty;
             if (c == M.NodeCol) {
