@@ -1,9 +1,14 @@
 #pragma once
 // The thread's CPU time for the benchmarks: the machines are shared, so CPU
-// seconds of the measuring thread compare better than wall time.
+// seconds of the measuring thread compare better than wall time. A ratio
+// against a baseline comes from rounds taken in turns (the measured side,
+// its baseline, the side, ...), the best of each, so that a busy spell of
+// the machine falls on both sides alike and a miss means the code.
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,6 +61,15 @@ std::pair<double, double> BestInTurns(int Reps, PA&& PrepareA, A&& RunA, PB&& Pr
         Min.second = std::min(Min.second, Time(RunB));
     }
     return Min;
+}
+
+// " (goal <= 1.3: meets)" or " (goal <= 1.3: misses)", for a figure whose
+// goal is an upper bound.
+inline std::string Goal(double Ratio, double Bound)
+{
+    char Text[64];
+    std::snprintf(Text, sizeof Text, " (goal <= %g: %s)", Bound, Ratio <= Bound ? "meets" : "misses");
+    return Text;
 }
 
 template<class A, class B>

@@ -5,7 +5,8 @@
 // same run, LibreOffice's headless conversion of the same file (a private
 // profile, the UTF-8 CSV import filter), the tool a user would pick instead.
 // Both sides are wall time (LibreOffice runs its own processes), best of
-// three. The grid's road runs in a child process each time, so its peak
+// three, the two taken in turns so that a busy spell of the machine falls
+// on both alike. The grid's road runs in a child process each time, so its peak
 // memory is its own: printed is the road's peak and what the save added
 // over the memory the loaded grid held. The workbook is then read back and
 // checked cell for cell against the fields written.
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/CpuTime.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/vcl/Forms.h"
@@ -37,7 +39,7 @@ namespace {
 const int kRows = std::getenv("CSV_TO_XLSX_ROWS") ? std::atoi(std::getenv("CSV_TO_XLSX_ROWS")) : 100000;
 constexpr int kCols = 15;
 constexpr int kReps = 3;
-constexpr double kGoal = 0.2;
+constexpr double kGoal = 0.12;
 
 using Table = std::vector<std::vector<std::string>>;
 
@@ -319,7 +321,8 @@ int main()
         std::printf("LibreOffice's conversion failed: the comparison is skipped\n");
     } else {
         std::printf("LibreOffice --convert-to xlsx %7.1f ms   peak %6.1f MB\n", Other.Seconds * 1000, Other.PeakMB);
-        std::printf("ratio %5.3f (goal <= %g)\n", (Best.Load + Best.Save) / Other.Seconds, kGoal);
+        const double Ratio = (Best.Load + Best.Save) / Other.Seconds;
+        std::printf("ratio %5.3f%s\n", Ratio, benchcpu::Goal(Ratio, kGoal).c_str());
     }
     DeleteFile(Csv);
     DeleteFile(Xlsx);

@@ -7,7 +7,6 @@
 // table, and a plain writer writes that table with the same quoting.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CpuTime.h"
 #include "bench/ListingRows.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/rtl/FileUtils.h"
@@ -27,15 +27,12 @@ namespace {
 // GRID_CSV_ROWS=n runs on n rows (for a profiler).
 const int kRows = std::getenv("GRID_CSV_ROWS") ? std::atoi(std::getenv("GRID_CSV_ROWS")) : 100000;
 constexpr int kCols = 15;
-constexpr int kReps = 3;
+constexpr int kReps = 5;
+constexpr double kLoadGoal = 1.0;
+constexpr double kSaveGoal = 2.0;
 constexpr char16_t kCurrency = u'\u00A4';
 
 using Table = std::vector<std::vector<std::u16string>>;
-
-double Seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 // Quoted fields joined by Sep, a CR LF after each record; quotes inside a
 // field doubled.
@@ -164,14 +161,11 @@ struct TBench {
                 Cells[std::size_t(r)].push_back(benchrows::ExportField(c, r));
     }
 
-    double Load(const std::string& Bytes, char16_t Delimiter, int MaxRows)
+    // The grid's earlier texts go untimed, as do the reference's.
+    void PrepareLoad(char16_t Delimiter)
     {
         Grid->Clear();
         Grid->SetDelimiter(Delimiter);
-        TBytesStream Stream(TBytes(Bytes.begin(), Bytes.end()));
-        const auto t = std::chrono::steady_clock::now();
-        Grid->LoadFromCSVStream(Stream, MaxRows, -1);
-        return Seconds(t);
     }
 
     // Whether the grid holds exactly the table.
@@ -187,18 +181,18 @@ struct TBench {
     }
 };
 
-void Report(const char* What, double Grid, double Ref, bool Same)
+void Report(const char* What, double Grid, double Ref, double Goal, bool Same)
 {
-    std::printf("%-34s grid %8.1f ms   reference %8.1f ms   ratio %5.2f (goal <= 2)%s\n", What, Grid * 1000,
-        Ref * 1000, Grid / Ref, Same ? "" : "  RESULTS DIFFER");
+    std::printf("%-34s grid %8.1f ms   reference %8.1f ms   ratio %5.2f%s%s\n", What, Grid * 1000, Ref * 1000,
+        Grid / Ref, benchcpu::Goal(Grid / Ref, Goal).c_str(), Same ? "" : "  RESULTS DIFFER");
 }
 
 } // namespace
 
 int main()
 {
-    std::printf("%d listing rows of %d fields, one in ten with a two-line field (best of %d runs)\n", kRows, kCols,
-        kReps);
+    std::printf("%d listing rows of %d fields, one in ten with a two-line field (CPU time, best of %d runs in turns)\n",
+        kRows, kCols, kReps);
     TBench B;
     const String Folder = GetPrivateTempDirectory();
 
@@ -211,17 +205,17 @@ int main()
         const std::string Bytes = Text(B.Cells, L.Delimiter);
         // The results view passes its line count as the row limit.
         const int Lines = int(std::count(Bytes.begin(), Bytes.end(), '\n'));
-        double Grid = 1e30, Ref = 1e30;
         Table T;
-        for (int i = 0; i < kReps; ++i) {
-            // The grid's earlier texts go untimed (Clear), so do the table's.
-            T.clear();
-            const auto t = std::chrono::steady_clock::now();
-            T = ReadReference(Bytes, L.Delimiter);
-            Ref = std::min(Ref, Seconds(t));
-            Grid = std::min(Grid, B.Load(Bytes, L.Delimiter, Lines));
-        }
-        Report(L.Name, Grid, Ref, T == B.Cells && B.Holds(B.Cells));
+        std::unique_ptr<TBytesStream> Stream;
+        const auto [Grid, Ref] = benchcpu::BestInTurns(
+            kReps,
+            [&] {
+                B.PrepareLoad(L.Delimiter);
+                Stream = std::make_unique<TBytesStream>(TBytes(Bytes.begin(), Bytes.end()));
+            },
+            [&] { B.Grid->LoadFromCSVStream(*Stream, Lines, -1); }, [&] { T.clear(); },
+            [&] { T = ReadReference(Bytes, L.Delimiter); });
+        Report(L.Name, Grid, Ref, kLoadGoal, T == B.Cells && B.Holds(B.Cells));
     }
 
     // The grid holds the listing now; saved with the default quoting.
@@ -229,18 +223,11 @@ int main()
     const std::string RefFile = StringToUtf8(Folder + u"reference.csv");
     B.Grid->SetDelimiter(0);
     B.Grid->SetColCount(kCols);
-    double Grid = 1e30, Ref = 1e30;
-    for (int i = 0; i < kReps; ++i) {
-        auto t = std::chrono::steady_clock::now();
-        WriteReference(B.Cells, RefFile);
-        Ref = std::min(Ref, Seconds(t));
-        t = std::chrono::steady_clock::now();
-        B.Grid->SaveToCSV(GridFile, true);
-        Grid = std::min(Grid, Seconds(t));
-    }
+    const auto [Grid, Ref] = benchcpu::BestOfEach(
+        kReps, [&] { B.Grid->SaveToCSV(GridFile, true); }, [&] { WriteReference(B.Cells, RefFile); });
     std::ifstream A(StringToUtf8(GridFile), std::ios::binary), R(RefFile, std::ios::binary);
     const bool Same = std::string(std::istreambuf_iterator<char>(A), {}) == std::string(std::istreambuf_iterator<char>(R), {});
-    Report("SaveToCSV (UTF-8)", Grid, Ref, Same);
+    Report("SaveToCSV (UTF-8)", Grid, Ref, kSaveGoal, Same);
     DeleteFile(GridFile);
     DeleteFile(Utf8ToString(RefFile));
     return 0;

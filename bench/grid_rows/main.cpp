@@ -8,7 +8,6 @@
 // erase at the same place.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/CpuTime.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/IntList.h"
 #include "platform/gdi/Gdi.h"
@@ -26,13 +26,10 @@ namespace {
 // GRID_ROWS_ROWS=n runs on n rows (for a profiler).
 const int kRows = std::getenv("GRID_ROWS_ROWS") ? std::atoi(std::getenv("GRID_ROWS_ROWS")) : 100000;
 constexpr int kCols = 15;
-constexpr int kReps = 3;
+constexpr int kReps = 5;
 constexpr int kInserts = 200;
-
-double Seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
+constexpr double kGoal = 3.0;
+constexpr double kInsertGoal = 2.5;
 
 using TRowObject = std::vector<String>;
 
@@ -97,12 +94,8 @@ struct TBench {
         for (int r = 1; r <= kRows; r += 2)
             Rows.push_back(r);
         List.SetValues(std::move(Rows));
-        auto t = std::chrono::steady_clock::now();
-        Grid->HideRowList(&List);
-        Hide = Seconds(t);
-        t = std::chrono::steady_clock::now();
-        Grid->UnHideRowList();
-        Unhide = Seconds(t);
+        Hide = benchcpu::Time([&] { Grid->HideRowList(&List); });
+        Unhide = benchcpu::Time([&] { Grid->UnHideRowList(); });
         Grid->SetFilterLevel(Grid->GetFilterLevel() - 1);
     }
 
@@ -112,7 +105,7 @@ struct TBench {
         std::vector<int> Index(Rows.size());
         for (std::size_t i = 0; i < Index.size(); ++i)
             Index[i] = int(i);
-        auto t = std::chrono::steady_clock::now();
+        const double Start = benchcpu::Now();
         // Rows in view first, the hidden ones after them (each set in order).
         std::vector<TRowObject> Shown, Hidden;
         std::vector<int> ShownIdx, HiddenIdx;
@@ -125,8 +118,8 @@ struct TBench {
             (Out ? Hidden : Shown).push_back(std::move(Rows[i]));
             (Out ? HiddenIdx : ShownIdx).push_back(Index[i]);
         }
-        Hide = Seconds(t);
-        t = std::chrono::steady_clock::now();
+        const double Split = benchcpu::Now();
+        Hide = Split - Start;
         std::vector<TRowObject> Merged;
         Merged.reserve(Shown.size() + Hidden.size());
         std::size_t a = 0, b = 0;
@@ -135,22 +128,20 @@ struct TBench {
                 Merged.push_back(std::move(Shown[a++]));
             else
                 Merged.push_back(std::move(Hidden[b++]));
-        Unhide = Seconds(t);
+        Unhide = benchcpu::Now() - Split;
         if (Merged.size() != Table.size() || Merged[3][1] != Table[3][1])
             std::printf("baseline merge differs\n");
     }
 
     double RemoveDuplicates()
     {
-        const auto t = std::chrono::steady_clock::now();
-        Grid->RemoveDuplicates(0, true);
-        return Seconds(t);
+        return benchcpu::Time([&] { Grid->RemoveDuplicates(0, true); });
     }
 
     double RemoveDuplicatesBaseline(std::size_t& Kept)
     {
         std::vector<TRowObject> Rows = Table;
-        const auto t = std::chrono::steady_clock::now();
+        const double Start = benchcpu::Now();
         std::unordered_set<String> Seen;
         std::vector<TRowObject> Out;
         Out.reserve(Rows.size());
@@ -160,44 +151,40 @@ struct TBench {
                 Out.push_back(std::move(Rows[i]));
         // The duplicates' texts are freed, as the grid frees the rows it removes.
         Rows = {};
-        const double s = Seconds(t);
+        const double s = benchcpu::Now() - Start;
         Kept = Out.size();
         return s;
     }
 
-    double InsertRemove()
+    void InsertRemove()
     {
-        const auto t = std::chrono::steady_clock::now();
         for (int i = 0; i < kInserts; ++i) {
             Grid->InsertRows(kRows / 2, 1);
             Grid->RemoveRows(kRows / 2, 1);
         }
-        return Seconds(t) / kInserts;
     }
 
-    double InsertRemoveBaseline()
+    static void InsertRemoveBaseline(std::vector<TRowObject>& Rows)
     {
-        std::vector<TRowObject> Rows = Table;
-        const auto t = std::chrono::steady_clock::now();
         for (int i = 0; i < kInserts; ++i) {
             Rows.insert(Rows.begin() + kRows / 2, TRowObject(kCols));
             Rows.erase(Rows.begin() + kRows / 2);
         }
-        return Seconds(t) / kInserts;
     }
 };
 
-void Report(const char* What, double Grid, const char* Baseline, double Base, const char* Note = "")
+void Report(const char* What, double Grid, const char* Baseline, double Base, double Goal, const char* Note = "")
 {
-    std::printf("%-28s %9.2f ms   %-34s %9.2f ms   ratio %6.2f (goal <= 3)%s\n", What, Grid * 1000, Baseline,
-        Base * 1000, Base > 0 ? Grid / Base : 0.0, Note);
+    const double Ratio = Base > 0 ? Grid / Base : 0.0;
+    std::printf("%-28s %9.2f ms   %-34s %9.2f ms   ratio %6.2f%s%s\n", What, Grid * 1000, Baseline, Base * 1000,
+        Ratio, benchcpu::Goal(Ratio, Goal).c_str(), Note);
 }
 
 } // namespace
 
 int main()
 {
-    std::printf("A grid of %d rows of %d texts (best of %d runs)\n", kRows, kCols, kReps);
+    std::printf("A grid of %d rows of %d texts (CPU time, best of %d runs in turns)\n", kRows, kCols, kReps);
     TBench B;
     double Hide = 1e30, Unhide = 1e30, BaseHide = 1e30, BaseUnhide = 1e30;
     bool Restored = true;
@@ -211,8 +198,8 @@ int main()
         Unhide = std::min(Unhide, u);
         Restored = Restored && B.SameAsTable();
     }
-    Report("HideRowList (every other)", Hide, "partitioning a vector of rows", BaseHide);
-    Report("UnHideRowList", Unhide, "merging the rows back", BaseUnhide, Restored ? "" : "  ROWS DIFFER");
+    Report("HideRowList (every other)", Hide, "partitioning a vector of rows", BaseHide, kGoal);
+    Report("UnHideRowList", Unhide, "merging the rows back", BaseUnhide, kGoal, Restored ? "" : "  ROWS DIFFER");
 
     double Dups = 1e30, BaseDups = 1e30;
     std::size_t Kept = 0;
@@ -224,16 +211,15 @@ int main()
         Dups = std::min(Dups, B.RemoveDuplicates());
         Left = B.Grid->GetRowCount();
     }
-    Report("RemoveDuplicates (half)", Dups, "std::unordered_set de-duplication", BaseDups,
+    Report("RemoveDuplicates (half)", Dups, "std::unordered_set de-duplication", BaseDups, kGoal,
         std::size_t(Left) == Kept ? "" : "  COUNTS DIFFER");
 
     B.Fill();
-    double Ins = 1e30, BaseIns = 1e30;
-    for (int i = 0; i < kReps; ++i) {
-        BaseIns = std::min(BaseIns, B.InsertRemoveBaseline());
-        Ins = std::min(Ins, B.InsertRemove());
-    }
-    Report("InsertRows+RemoveRows @50000", Ins, "vector insert + erase of a row", BaseIns,
-        B.SameAsTable() ? "" : "  ROWS DIFFER");
+    std::vector<TRowObject> Rows;
+    const auto [Ins, BaseIns] = benchcpu::BestInTurns(
+        kReps, [] { }, [&] { B.InsertRemove(); }, [&] { Rows = B.Table; },
+        [&] { TBench::InsertRemoveBaseline(Rows); });
+    Report("InsertRows+RemoveRows @50000", Ins / kInserts, "vector insert + erase of a row", BaseIns / kInserts,
+        kInsertGoal, B.SameAsTable() ? "" : "  ROWS DIFFER");
     return 0;
 }

@@ -30,6 +30,9 @@ constexpr int kNumberCol = 5;
 constexpr int kKeyCol = 3;
 // Each figure is the best of this many runs (the machine is shared).
 constexpr int kReps = 9;
+// Every kind of text sort against its reference; two keys against theirs.
+constexpr double kTextGoal = 1.5;
+constexpr double kKeysGoal = 2.0;
 
 // Thread CPU time: the machine the figures come from is shared, and the
 // wall clock counts the other programs' time too.
@@ -66,8 +69,8 @@ void Report(const char* What, double Grid, double Reference, double Goal = 0)
 {
     std::printf("%-34s grid %8.3f s   std::stable_sort %8.3f s (CPU)   ratio %5.2f", What, Grid, Reference,
         Reference > 0 ? Grid / Reference : 0.0);
-    if (Goal > 0)
-        std::printf(" (goal <= %g)", Goal);
+    if (Goal > 0 && Reference > 0)
+        std::printf("%s", benchcpu::Goal(Grid / Reference, Goal).c_str());
     std::printf("\n");
 }
 
@@ -123,7 +126,7 @@ int main()
             return Figures;
         };
         const auto [Grid, Reference] = Run.Kind == 0 ? Measure(Ordinal) : Run.Kind == 1 ? Measure(Collated) : Measure(Numeric);
-        Report(Run.Name, Grid, Reference, Run.Style == ssAnsiAlphaNoCase ? 2 : 0);
+        Report(Run.Name, Grid, Reference, Run.Kind == 2 ? 0 : kTextGoal);
         if (!Ok)
             std::printf("  not sorted\n");
     }
@@ -206,7 +209,7 @@ int main()
                 return K2[b] < K2[a];
             });
         });
-    Report("two sort keys", Indexed, IndexedRef, 2);
+    Report("two sort keys", Indexed, IndexedRef, kKeysGoal);
 
     const double UnSort = benchcpu::Time([&] { G.QUnSort(); });
     for (int r = 0; r < kRows && Ok; ++r)

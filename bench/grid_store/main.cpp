@@ -1,6 +1,6 @@
 // The base grid's cell store against a plain table of strings, and the
 // cost of cell geometry as the row count grows.
-#include <chrono>
+#include <algorithm>
 #include <functional>
 #include <cstdio>
 #include <string>
@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kCols = 15;
+constexpr double kCellsGoal = 1.0;
+constexpr double kGeometryGoal = 1.5;
 
 class TBenchGrid : public TBaseGrid {
 public:
@@ -21,11 +23,6 @@ public:
     bool CellHasCheckBox(int, int) override { return false; }
     void SetCheckBoxFromText(int, int, const String&) override { }
 };
-
-double Seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 // Listing-like field texts: names, streets, suburbs, phone numbers.
 std::vector<String> Fields()
@@ -117,8 +114,9 @@ void StoreBenchmark()
     const double tableW = tableSide.WriteS, tableR = tableSide.ReadS;
     const double cellsW = cellsSide.WriteS, cellsR = cellsSide.ReadS;
     const double rawW = rawSide.WriteS, rawR = rawSide.ReadS;
-    std::printf("ratio Cells : table     write %.2f, read %.2f, both %.2f (goal <= 1)\n", cellsW / tableW, cellsR / tableR,
-        (cellsW + cellsR) / (tableW + tableR));
+    const double cellsBoth = (cellsW + cellsR) / (tableW + tableR);
+    std::printf("ratio Cells : table     write %.2f, read %.2f, both %.2f%s\n", cellsW / tableW, cellsR / tableR,
+        cellsBoth, benchcpu::Goal(cellsBoth, kCellsGoal).c_str());
     std::printf("ratio raw store : table write %.2f, read %.2f, both %.2f\n", rawW / tableW, rawR / tableR,
         (rawW + rawR) / (tableW + tableR));
 }
@@ -136,31 +134,37 @@ double GeometryNs(int rows, bool nearEnd)
     const int top = g.GetTopRow();
     constexpr int kCalls = 2000000;
     long sink = 0;
-    const auto t = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCalls; ++i) {
-        const int row = top + i % 20, col = i % kCols;
-        const TRect rc = g.CellRect(col, row);
-        int c = 0, r = 0;
-        g.MouseToCell(rc.Left + 1, rc.Top + 1, c, r);
-        sink += c + r;
-    }
-    const double ns = Seconds(t) * 1e9 / kCalls;
+    const double ns = benchcpu::Time([&] {
+        for (int i = 0; i < kCalls; ++i) {
+            const int row = top + i % 20, col = i % kCols;
+            const TRect rc = g.CellRect(col, row);
+            int c = 0, r = 0;
+            g.MouseToCell(rc.Left + 1, rc.Top + 1, c, r);
+            sink += c + r;
+        }
+    }) * 1e9 / kCalls;
     if (sink == 0)
         std::printf("no cells hit\n");
     return ns;
 }
 
+// The four grids in turns, the best of five rounds each.
 void GeometryBenchmark()
 {
-    double ns[2][2];
+    double ns[2][2] = { { 1e9, 1e9 }, { 1e9, 1e9 } };
     const int counts[2] = { 1000, kRows };
+    for (int rep = 0; rep < 5; ++rep)
+        for (int i = 0; i < 2; ++i)
+            for (int end = 0; end < 2; ++end)
+                ns[i][end] = std::min(ns[i][end], GeometryNs(counts[i], end == 1));
     for (int i = 0; i < 2; ++i)
         for (int end = 0; end < 2; ++end) {
-            ns[i][end] = GeometryNs(counts[i], end == 1);
             std::printf("CellRect + MouseToCell, %6d rows, TopRow near the %s: %6.1f ns per call\n", counts[i],
                 end ? "end  " : "start", ns[i][end]);
         }
-    std::printf("ratio %d : 1000 rows   start %.2f, end %.2f (goal <= 1.5)\n", kRows, ns[1][0] / ns[0][0], ns[1][1] / ns[0][1]);
+    const double worst = std::max(ns[1][0] / ns[0][0], ns[1][1] / ns[0][1]);
+    std::printf("ratio %d : 1000 rows   start %.2f, end %.2f%s\n", kRows, ns[1][0] / ns[0][0], ns[1][1] / ns[0][1],
+        benchcpu::Goal(worst, kGeometryGoal).c_str());
 }
 
 } // namespace

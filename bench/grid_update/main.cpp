@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CpuTime.h"
 #include "grid/core/store/BaseGrid.h"
 #include "bench/grid_paint/ListingScreen.h"
 #include "grid/core/DedOzovedUrad.h"
@@ -26,7 +27,8 @@ namespace {
 using namespace listingscreen;
 
 constexpr int kRows = 100000;
-constexpr int kReps = 5;
+constexpr int kReps = 7;
+constexpr double kWriteGoal = 1.3;
 
 // The base grid with its hooks answered, for the raw-store loop.
 class TRawGrid : public TBaseGrid {
@@ -69,26 +71,28 @@ int main()
     Form->Show();
     Application->ProcessMessages();
 
-    // Rounds alternate between the two loops, so both meet the same heap.
+    // Rounds alternate between the two loops, so both meet the same heap and
+    // the same spells of a busy machine; CPU time of this thread, best of each.
     TRawGrid Raw;
     Raw.SetColCount(kCols);
     Raw.SetRowCount(kRows + 1);
-    double GridWrite = 1e9, RawWrite = 1e9;
-    for (int rep = 0; rep < kReps; ++rep) {
-        const auto& T = Sets[rep % 2];
-        auto t = std::chrono::steady_clock::now();
-        for (int r = 1; r <= kRows; ++r)
-            for (int c = 0; c < kCols; ++c)
-                Raw.SetGridCell(c, r, T[std::size_t(r)][std::size_t(c)]);
-        RawWrite = std::min(RawWrite, Seconds(t));
-        t = std::chrono::steady_clock::now();
-        Grid->BeginUpdate();
-        for (int r = 1; r <= kRows; ++r)
-            for (int c = 0; c < kCols; ++c)
-                Grid->SetCells(c, r, T[std::size_t(r)][std::size_t(c)]);
-        Grid->EndUpdate();
-        GridWrite = std::min(GridWrite, Seconds(t));
-    }
+    int Round = 0;
+    const auto [RawWrite, GridWrite] = benchcpu::BestOfEach(
+        kReps,
+        [&] {
+            const auto& T = Sets[Round % 2];
+            for (int r = 1; r <= kRows; ++r)
+                for (int c = 0; c < kCols; ++c)
+                    Raw.SetGridCell(c, r, T[std::size_t(r)][std::size_t(c)]);
+        },
+        [&] {
+            const auto& T = Sets[Round++ % 2];
+            Grid->BeginUpdate();
+            for (int r = 1; r <= kRows; ++r)
+                for (int c = 0; c < kCols; ++c)
+                    Grid->SetCells(c, r, T[std::size_t(r)][std::size_t(c)]);
+            Grid->EndUpdate();
+        });
 
     // One full paint through the window: WM_PAINT with its double buffer.
     Grid->SetDoubleBuffered(true);
@@ -101,10 +105,11 @@ int main()
     }
     const double Bare = BareLoop(1, kRows, kReps);
 
-    std::printf("%d x %d cells written into a visible grid inside BeginUpdate/EndUpdate (best of %d)\n", kRows,
-        kCols, kReps);
-    std::printf("  grid %8.2f ms   raw-store loop %8.2f ms   ratio %5.2f (goal <= 1.5)\n", GridWrite * 1000,
-        RawWrite * 1000, GridWrite / RawWrite);
+    std::printf("%d x %d cells written into a visible grid inside BeginUpdate/EndUpdate (CPU time, best of %d in"
+                " turns)\n",
+        kRows, kCols, kReps);
+    std::printf("  grid %8.2f ms   raw-store loop %8.2f ms   ratio %5.2f%s\n", GridWrite * 1000, RawWrite * 1000,
+        GridWrite / RawWrite, benchcpu::Goal(GridWrite / RawWrite, kWriteGoal).c_str());
     std::printf("One full WM_PAINT of a %d x %d window, double-buffered (best of %d)\n", kWidth, kHeight, kReps);
     std::printf("  grid %8.2f ms   bare cairo/pango paint %8.2f ms   ratio %5.2f\n", GridPaint * 1000, Bare,
         GridPaint * 1000 / Bare);

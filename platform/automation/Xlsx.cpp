@@ -1,6 +1,7 @@
 #include "platform/automation/Xlsx.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -734,16 +735,14 @@ namespace {
 
 // The code of the escape the character starting at byte i needs, or -1:
 // U+FFFE and U+FFFF and a lone surrogate (held in its three-byte form),
-// which XML cannot carry; NUL; with Xml every other
-// control character but TAB and LF, CR among them (a parser reads it as LF),
-// which a writer handed the text without Xml escapes itself; and the
-// underscore of a literal "_xHHHH_" text, so that it reads back as written.
-template<bool Xml>
+// which XML cannot carry; every control character but TAB and LF, NUL and
+// CR among them (a parser reads CR as LF); and the underscore of a literal
+// "_xHHHH_" text, so that it reads back as written.
 int CellTextEscape(std::string_view utf8, std::size_t i)
 {
     const unsigned char ch = static_cast<unsigned char>(utf8[i]);
     if (ch < 0x20)
-        return (Xml && ch != '\t' && ch != '\n') || ch == 0 ? ch : -1;
+        return ch != '\t' && ch != '\n' ? ch : -1;
     if (ch == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF
         && (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xBE)
         return 0xFFFE + (static_cast<unsigned char>(utf8[i + 2]) & 1);
@@ -755,14 +754,22 @@ int CellTextEscape(std::string_view utf8, std::size_t i)
     return -1;
 }
 
-// Xml: the text goes into the XML as it is written here, so the markup
-// characters are escaped too.
-template<bool Xml>
+// UTF-8 text as element content of a cell: XML-escaped, with every
+// character XML cannot carry, every CR and literal "_xHHHH_" texts written as
+// "_xHHHH_" escapes, so the text reads back exactly as it was. Runs of bytes
+// that need nothing go in whole.
 void AppendCellText(std::string& out, std::string_view utf8)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
+    const auto plain = [](unsigned char ch) {
+        return ch >= 0x20 && ch != '_' && ch != 0xEF && ch != 0xED && ch != '&' && ch != '<' && ch != '>';
+    };
+    std::size_t run = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const int code = CellTextEscape<Xml>(utf8, i);
+        if (plain(static_cast<unsigned char>(utf8[i])))
+            continue;
+        out.append(utf8.substr(run, i - run));
+        const int code = CellTextEscape(utf8, i);
         if (code >= 0) {
             out += "_x";
             for (int shift = 12; shift >= 0; shift -= 4)
@@ -772,38 +779,92 @@ void AppendCellText(std::string& out, std::string_view utf8)
             // it; the rest of an escaped literal follows as it is.
             if (code >= 0xD800)
                 i += 2;
-            continue;
+        } else {
+            const char ch = utf8[i];
+            if (ch == '&')
+                out += "&amp;";
+            else if (ch == '<')
+                out += "&lt;";
+            else if (ch == '>')
+                out += "&gt;";
+            else
+                out += ch;
         }
-        const char ch = utf8[i];
-        if (Xml && ch == '&')
-            out += "&amp;";
-        else if (Xml && ch == '<')
-            out += "&lt;";
-        else if (Xml && ch == '>')
-            out += "&gt;";
-        else
-            out += ch;
+        run = i + 1;
     }
+    out.append(utf8.substr(std::min(run, utf8.size())));
+}
+
+void AppendNumber(std::string& out, double d)
+{
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, end);
 }
 
 } // namespace
 
-std::string EncodeCellText(std::string_view utf8)
+void AppendCellXml(
+    std::string& out, std::string_view prefix, int row, const TXlsxRow& texts, const TXlsxCell& c, std::string_view style)
 {
-    std::string out;
-    out.reserve(utf8.size() + 16);
-    AppendCellText<true>(out, utf8);
-    return out;
-}
-
-bool EscapeForCellWriter(std::string& out, std::string_view utf8)
-{
-    std::size_t i = 0;
-    while (i < utf8.size() && CellTextEscape<false>(utf8, i) < 0)
-        ++i;
-    if (i == utf8.size())
-        return false;
-    out.assign(utf8.substr(0, i));
-    AppendCellText<false>(out, utf8.substr(i));
-    return true;
+    if (c.Kind == TXlsxCell::ckEmpty && style.empty())
+        return;
+    char address[24];
+    char* at = address + 8;
+    for (int col = c.Col; col > 0; col = (col - 1) / 26)
+        *--at = char('A' + (col - 1) % 26);
+    const auto [end, ec] = std::to_chars(address + 8, address + sizeof address, row);
+    const auto open = [&](std::string_view tag) {
+        out += '<';
+        out += prefix;
+        out += tag;
+    };
+    const auto close = [&](std::string_view tag) {
+        out += "</";
+        out += prefix;
+        out += tag;
+    };
+    open("c r=\"");
+    out.append(at, end);
+    out += '"';
+    if (!style.empty()) {
+        out += " s=\"";
+        out += style;
+        out += '"';
+    }
+    switch (c.Kind) {
+    case TXlsxCell::ckEmpty: out += "/>"; return;
+    case TXlsxCell::ckNumber:
+    case TXlsxCell::ckDate:
+        out += '>';
+        open("v>");
+        AppendNumber(out, c.Number);
+        close("v>");
+        break;
+    case TXlsxCell::ckBoolean:
+        out += " t=\"b\">";
+        open("v>");
+        out += c.Number != 0 ? '1' : '0';
+        close("v>");
+        break;
+    case TXlsxCell::ckError:
+        out += " t=\"e\">";
+        open("v>");
+        AppendCellText(out, texts.Text(c));
+        close("v>");
+        break;
+    case TXlsxCell::ckText: {
+        const std::string_view text = texts.Text(c);
+        auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; };
+        const bool edgeSpace = !text.empty() && (space(text.front()) || space(text.back()));
+        out += " t=\"inlineStr\">";
+        open("is>");
+        open(edgeSpace ? "t xml:space=\"preserve\">" : "t>");
+        AppendCellText(out, text);
+        close("t>");
+        close("is>");
+        break;
+    }
+    }
+    close("c>");
 }

@@ -268,12 +268,11 @@ void AppendDecodedXlsxText(std::string& out, std::string_view utf8);
 // The character code of an "_xHHHH_" escape starting at i, or -1.
 int XlsxEscapeAt(StringView text, std::size_t i);
 int XlsxEscapeAt(std::string_view text, std::size_t i);
-// UTF-8 text as element content of a cell: XML-escaped, with every
-// character XML cannot carry, every CR and literal "_xHHHH_" texts written as
-// "_xHHHH_" escapes, so the text reads back exactly as it was.
-std::string EncodeCellText(std::string_view utf8);
-// For a writer that escapes the markup and the control characters from 1 to
-// 31 itself: false when the text needs nothing more; else true, with `out`
-// holding the text in which NUL, U+FFFE, U+FFFF and literal "_xHHHH_" texts
-// are escaped.
-bool EscapeForCellWriter(std::string& out, std::string_view utf8);
+// A cell's element in a sheet part ("<c r=...>...</c>"), its tags with the
+// sheet's namespace prefix (empty or "x:"), its "s" attribute when `style`
+// is not empty; texts XML-escaped, with every character XML cannot carry,
+// every CR and literal "_xHHHH_" texts written as "_xHHHH_" escapes, so a
+// text reads back exactly as it was. An empty cell is written only when it
+// has a style.
+void AppendCellXml(
+    std::string& out, std::string_view prefix, int row, const TXlsxRow& texts, const TXlsxCell& c, std::string_view style);

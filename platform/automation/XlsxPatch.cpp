@@ -73,13 +73,6 @@ std::string AttrValue(string_view xml, const TTag& tag, string_view name)
     return a ? std::string(xml.substr(a->ValueBegin, a->ValueEnd - a->ValueBegin)) : std::string();
 }
 
-std::string NumberText(double d)
-{
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, p);
-}
-
 // The written cells of a row, with the row that holds their texts.
 struct TRowWrite {
     const TXlsxRow* Row { nullptr };
@@ -321,28 +314,7 @@ private:
 
     void WriteCell(int row, const TXlsxCell& c, const std::string& style)
     {
-        if (c.Kind == TXlsxCell::ckEmpty && style.empty())
-            return;
-        const std::string p(FPrefix);
-        FOut += "<" + p + "c r=\"" + StringToUtf8(CellAddress(row, c.Col, false)) + "\"";
-        if (!style.empty())
-            FOut += " s=\"" + style + "\"";
-        switch (c.Kind) {
-        case TXlsxCell::ckEmpty: FOut += "/>"; return;
-        case TXlsxCell::ckNumber:
-        case TXlsxCell::ckDate: FOut += "><" + p + "v>" + NumberText(c.Number) + "</" + p + "v>"; break;
-        case TXlsxCell::ckBoolean: FOut += " t=\"b\"><" + p + "v>" + (c.Number != 0 ? "1" : "0") + "</" + p + "v>"; break;
-        case TXlsxCell::ckError: FOut += " t=\"e\"><" + p + "v>" + EncodeCellText(FTexts->Text(c)) + "</" + p + "v>"; break;
-        case TXlsxCell::ckText: {
-            const std::string_view text = FTexts->Text(c);
-            auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; };
-            const bool edgeSpace = !text.empty() && (space(text.front()) || space(text.back()));
-            FOut += " t=\"inlineStr\"><" + p + "is><" + p + "t" + (edgeSpace ? " xml:space=\"preserve\"" : "") + ">"
-                + EncodeCellText(text) + "</" + p + "t></" + p + "is>";
-            break;
-        }
-        }
-        FOut += "</" + p + "c>";
+        AppendCellXml(FOut, FPrefix, row, *FTexts, c, style);
     }
 
     string_view FXml;

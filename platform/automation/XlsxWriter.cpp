@@ -1,26 +1,36 @@
-// New workbooks go out through libxlsxwriter in constant-memory mode: rows
-// are streamed to temporary files in our private folder and texts are
-// written as inline strings.
+// New workbooks: libxlsxwriter makes the package with every sheet empty
+// (the workbook, styles, sheet views, document properties), then each
+// sheet's cells are written here into its part and the part replaces the
+// empty one. The cells go out as the patched save writes them (inline
+// strings) and are deflated in pieces on worker threads while the next rows
+// are made; the pieces go to a file in our private folder in order, so a
+// large save holds a few pieces at a time, never the sheet.
 
 #include "platform/automation/Xlsx.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <deque>
+#include <future>
+#include <thread>
 
 #include <xlsxwriter.h>
 #include <zip.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/rtl/FileUtils.h"
 
 namespace {
 
-// libxlsxwriter escapes the markup and the control characters from 1 to 31
-// (after its check of the length, which so counts each as one character).
-// It takes NUL-terminated texts, so a NUL would cut the text short; U+FFFE
-// and U+FFFF would go into the sheet raw and damage it; a literal "_xHHHH_"
-// text would read back as the character it names. Those are escaped here.
-const char* LibraryText(std::string& buffer, const TXlsxRow& row, const TXlsxCell& c)
+[[noreturn]] void RaiseIncomplete()
 {
-    return EscapeForCellWriter(buffer, row.Text(c)) ? buffer.c_str() : row.CText(c);
+    throw EXlsxError(u"The workbook could not be written completely (the disk may be full)");
 }
 
 [[noreturn]] void RaiseLibrary(lxw_error err)
@@ -28,104 +38,260 @@ const char* LibraryText(std::string& buffer, const TXlsxRow& row, const TXlsxCel
     throw EXlsxError(u"The workbook could not be written: " + Utf8ToString(lxw_strerror(err)));
 }
 
-void Check(lxw_error err)
-{
-    if (err != LXW_NO_ERROR)
-        RaiseLibrary(err);
-}
-
-// libxlsxwriter does not notice when its temporary row files cannot be
-// written (a full disk, a size limit): the package it then makes lacks rows
-// yet looks complete. So each sheet part is inflated once more and its cells
-// are counted before the file may replace anything.
-void VerifyPackage(const String& file, const std::vector<std::uint64_t>& expectedCells)
-{
-    int err = 0;
-    zip_t* z = zip_open(StringToUtf8(file).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!z)
-        throw EXlsxError(u"The workbook could not be written completely");
-    std::unique_ptr<zip_t, void (*)(zip_t*)> holder(z, [](zip_t* p) { zip_discard(p); });
-    static constexpr std::string_view cellTag = "<c r=\"";
-    static constexpr std::string_view endTag = "</worksheet>";
-    for (std::size_t i = 0; i < expectedCells.size(); ++i) {
-        const std::string part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-        zip_file_t* f = zip_fopen(z, part.c_str(), 0);
-        if (!f)
-            throw EXlsxError(u"The workbook could not be written completely");
-        std::uint64_t cells = 0;
-        std::string buf(1 << 16, '\0');
-        std::string carry;
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf.data(), buf.size())) > 0) {
-            std::string chunk = carry + buf.substr(0, std::size_t(n));
-            for (std::size_t at = chunk.find(cellTag); at != std::string::npos; at = chunk.find(cellTag, at + 1))
-                ++cells;
-            const std::size_t keep = std::min(chunk.size(), endTag.size());
-            carry = chunk.substr(chunk.size() - keep);
-            // A tag split across chunks is counted in the next one only.
-            if (carry.find(cellTag) != std::string::npos)
-                --cells;
+// A sheet part as raw deflate data: its head (held in memory, so that it
+// can be made last, once the sheet's dimension is known) and its body in a
+// file. The body is deflated in pieces, each primed with the end of the
+// piece before, so the data compress about as well as one stream does; a
+// piece ends on a byte boundary (a sync flush) and the last one ends the
+// stream.
+class TDeflatedPart {
+public:
+    // The file is made in `folder` and unlinked at once: nothing is left
+    // behind, whatever happens to the save.
+    explicit TDeflatedPart(const String& folder)
+    {
+        std::string path = StringToUtf8(folder) + "sheet.XXXXXX";
+        const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0)
+            RaiseIncomplete();
+        ::unlink(path.c_str());
+        FFile = ::fdopen(fd, "w+b");
+        if (!FFile) {
+            ::close(fd);
+            RaiseIncomplete();
         }
-        zip_fclose(f);
-        if (n < 0 || cells != expectedCells[i] || carry.find(endTag) == std::string::npos)
-            throw EXlsxError(u"The workbook could not be written completely (the disk may be full)");
     }
-}
+    ~TDeflatedPart()
+    {
+        // Pieces still being deflated after a failure are waited for here.
+        FPending.clear();
+        std::fclose(FFile);
+    }
+    TDeflatedPart(const TDeflatedPart&) = delete;
+    TDeflatedPart& operator=(const TDeflatedPart&) = delete;
 
-struct TFormats {
-    lxw_format* Date { nullptr };
-    lxw_format* DateTime { nullptr };
+    // Where the body's XML is appended; Flush hands a full piece on.
+    std::string& Body() { return FPiece; }
+    void Flush()
+    {
+        if (FPiece.size() >= kPieceBytes)
+            Submit(false);
+    }
+    // Ends the body and deflates the head, which is written before it.
+    void Finish(const std::string& head)
+    {
+        Submit(true);
+        while (!FPending.empty())
+            WriteOldest();
+        if (std::fflush(FFile) != 0 || std::ferror(FFile))
+            RaiseIncomplete();
+        TPiece h = Deflate(head, {}, false);
+        if (!h.Ok)
+            RaiseIncomplete();
+        FHead = std::move(h.Data);
+        FCrc = crc32_combine(h.Crc, FCrc, z_off_t(FSize));
+        FSize += head.size();
+    }
+
+    // The part for libzip: deflated already, so it is copied as it is.
+    zip_source_t* Source(zip_t* archive)
+    {
+        return zip_source_function(archive, &TDeflatedPart::Callback, this);
+    }
+
+private:
+    static constexpr std::size_t kPieceBytes = 1 << 18;
+    static constexpr std::size_t kWindow = 32768;
+
+    struct TPiece {
+        std::string Data;
+        std::size_t Size { 0 };  // of the data before deflating
+        uLong Crc { 0 };
+        bool Ok { false };
+    };
+
+    static unsigned Workers()
+    {
+        return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    }
+
+    static TPiece Deflate(const std::string& in, const std::string& primer, bool last)
+    {
+        TPiece p;
+        p.Size = in.size();
+        z_stream z {};
+        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return p;
+        if (!primer.empty())
+            deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(primer.data()), uInt(primer.size()));
+        p.Data.resize(deflateBound(&z, uLong(in.size())) + 64);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z.avail_in = uInt(in.size());
+        z.next_out = reinterpret_cast<Bytef*>(p.Data.data());
+        z.avail_out = uInt(p.Data.size());
+        const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        p.Ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0 && z.avail_out > 0;
+        p.Data.resize(z.total_out);
+        deflateEnd(&z);
+        p.Crc = crc32(0, reinterpret_cast<const Bytef*>(in.data()), uInt(in.size()));
+        return p;
+    }
+
+    void Submit(bool last)
+    {
+        if (FPending.size() >= Workers())
+            WriteOldest();
+        std::string primer = FPrimer;
+        FPrimer.assign(FPiece.size() >= kWindow ? FPiece.substr(FPiece.size() - kWindow) : FPrimer + FPiece);
+        if (FPrimer.size() > kWindow)
+            FPrimer.erase(0, FPrimer.size() - kWindow);
+        // Runs on a thread of its own where one can be had, else when waited for.
+        FPending.push_back(std::async(std::launch::async | std::launch::deferred,
+            [in = std::move(FPiece), primer = std::move(primer), last] { return Deflate(in, primer, last); }));
+        FPiece.clear();
+        FPiece.reserve(kPieceBytes + 4096);
+    }
+
+    void WriteOldest()
+    {
+        const TPiece p = FPending.front().get();
+        FPending.pop_front();
+        if (!p.Ok || std::fwrite(p.Data.data(), 1, p.Data.size(), FFile) != p.Data.size())
+            RaiseIncomplete();
+        FCrc = FSize == 0 ? p.Crc : crc32_combine(FCrc, p.Crc, z_off_t(p.Size));
+        FSize += p.Size;
+        FBodyBytes += p.Data.size();
+    }
+
+    static zip_int64_t Callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        auto& self = *static_cast<TDeflatedPart*>(state);
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            self.FRead = 0;
+            return std::fseek(self.FFile, 0, SEEK_SET) == 0 ? 0 : -1;
+        case ZIP_SOURCE_READ: {
+            auto* out = static_cast<char*>(data);
+            zip_uint64_t n = 0;
+            if (self.FRead < self.FHead.size()) {
+                n = std::min<zip_uint64_t>(len, self.FHead.size() - self.FRead);
+                std::copy_n(self.FHead.data() + self.FRead, n, out);
+            } else {
+                n = std::fread(out, 1, len, self.FFile);
+                if (n < len && std::ferror(self.FFile)) {
+                    zip_error_set(&self.FError, ZIP_ER_READ, errno);
+                    return -1;
+                }
+            }
+            self.FRead += n;
+            return zip_int64_t(n);
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+            st->size = self.FSize;
+            st->comp_size = self.FHead.size() + self.FBodyBytes;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = zip_uint32_t(self.FCrc);
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self.FError, data, len);
+        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: zip_error_set(&self.FError, ZIP_ER_OPNOTSUPP, 0); return -1;
+        }
+    }
+
+    std::FILE* FFile { nullptr };
+    std::string FPiece, FPrimer, FHead;
+    std::deque<std::future<TPiece>> FPending;
+    std::uint64_t FSize { 0 }, FBodyBytes { 0 };
+    uLong FCrc { 0 };
+    zip_uint64_t FRead { 0 };
+    zip_error_t FError {};
 };
 
-// The cells of one row through the library; the number of cells written.
-std::uint64_t WriteRow(lxw_worksheet* ws, int row, const TXlsxRow& cells, const TFormats& formats, std::string& buffer)
-{
-    const lxw_row_t r = lxw_row_t(row - 1);
-    std::uint64_t written = 0;
-    for (const TXlsxCell& c : cells.Cells) {
-        const lxw_col_t col = lxw_col_t(c.Col - 1);
-        switch (c.Kind) {
-        case TXlsxCell::ckEmpty: continue;
-        case TXlsxCell::ckNumber: Check(worksheet_write_number(ws, r, col, c.Number, nullptr)); break;
-        case TXlsxCell::ckText: Check(worksheet_write_string(ws, r, col, LibraryText(buffer, cells, c), nullptr)); break;
-        case TXlsxCell::ckBoolean: Check(worksheet_write_boolean(ws, r, col, c.Number != 0, nullptr)); break;
-        case TXlsxCell::ckDate:
-            Check(worksheet_write_number(ws, r, col, c.Number,
-                c.Number == std::floor(c.Number) ? formats.Date : formats.DateTime));
-            break;
-        case TXlsxCell::ckError:
-            // The library writes no error cells; a formula of the error gives the same value.
-            Check(worksheet_write_formula(ws, r, col, cells.CText(c), nullptr));
-            break;
-        }
-        ++written;
+// The styles of date cells: the index of each format in the workbook.
+struct TFormats {
+    std::string Date, DateTime;
+};
+
+// A sheet's rows into its part, and the box of the cells written.
+class TSheetWriter {
+public:
+    TSheetWriter(TDeflatedPart& part, const TFormats& formats)
+        : FPart(part)
+        , FFormats(formats)
+    {
     }
-    return written;
-}
+
+    void Row(int row, const TXlsxRow& cells)
+    {
+        std::string& out = FPart.Body();
+        const std::size_t start = out.size();
+        out += "<row r=\"";
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, row).ptr);
+        out += "\">";
+        const std::size_t empty = out.size();
+        for (const TXlsxCell& c : cells.Cells) {
+            if (c.Kind == TXlsxCell::ckEmpty)
+                continue;
+            const std::string_view style = c.Kind != TXlsxCell::ckDate ? std::string_view()
+                : c.Number == std::floor(c.Number)                    ? FFormats.Date
+                                                                       : FFormats.DateTime;
+            AppendCellXml(out, {}, row, cells, c, style);
+            if (FBox.Row1 == 0)
+                FBox = { row, c.Col, row, c.Col };
+            FBox.Row1 = std::min(FBox.Row1, row);
+            FBox.Row2 = std::max(FBox.Row2, row);
+            FBox.Col1 = std::min(FBox.Col1, c.Col);
+            FBox.Col2 = std::max(FBox.Col2, c.Col);
+        }
+        if (out.size() == empty)
+            out.resize(start);
+        else
+            out += "</row>";
+        FPart.Flush();
+    }
+
+    // "A1" for a sheet without cells.
+    std::string Dimension() const
+    {
+        return FBox.Row1 == 0 ? std::string("A1") : StringToUtf8(RangeAddress(FBox, false));
+    }
+
+private:
+    TDeflatedPart& FPart;
+    const TFormats& FFormats;
+    TRangeRef FBox;
+};
 
 // A streamed block row by row: each row's values are checked and typed as
 // a written block's are, in one row's room used again for the next.
-std::uint64_t WriteStreamed(
-    lxw_worksheet* ws, const TXlsxSheet::TStreamedBlock& block, const TFormats& formats, std::string& buffer)
+void WriteStreamed(TSheetWriter& writer, const TXlsxSheet::TStreamedBlock& block)
 {
     TVarArrayRows* source = VarArrayRowSource(block.Values);
     std::vector<Variant> values;
     TXlsxRow cells;
-    std::uint64_t written = 0;
     for (int r = block.Area.Row1; r <= block.Area.Row2; ++r) {
         values.clear();
         source->GetRow(r - block.Area.Row1, values);
         values.resize(std::size_t(block.Area.ColCount()));
         cells.Clear();
         StoreFreshRow(cells, r, block.Area.Col1, values);
-        written += WriteRow(ws, r, cells, formats, buffer);
+        writer.Row(r, cells);
     }
-    return written;
 }
 
-} // namespace
-
-void TXlsxWorkbook::SaveNew(const String& tempFile) const
+// The empty package: every sheet, its name, view and selection, and the
+// date formats, with no cells.
+TFormats WriteEmptyPackage(const std::vector<std::shared_ptr<TXlsxSheet>>& sheets, int activeSheet,
+    const String& tempFile)
 {
     std::string tmpdir = StringToUtf8(GetPrivateTempDirectory());
     lxw_workbook_options options {};
@@ -134,36 +300,84 @@ void TXlsxWorkbook::SaveNew(const String& tempFile) const
     lxw_workbook* wb = workbook_new_opt(StringToUtf8(tempFile).c_str(), &options);
     if (!wb)
         throw EXlsxError(u"The workbook could not be written: out of memory");
-    std::vector<std::uint64_t> expected;
+    TFormats formats;
     try {
-        TFormats formats;
-        formats.Date = workbook_add_format(wb);
-        format_set_num_format(formats.Date, "yyyy\\-mm\\-dd");
-        formats.DateTime = workbook_add_format(wb);
-        format_set_num_format(formats.DateTime, "yyyy\\-mm\\-dd\\ hh:mm:ss");
-        std::string utf8;
-        for (std::size_t i = 0; i < Sheets.size(); ++i) {
-            const TXlsxSheet& sheet = *Sheets[i];
+        lxw_format* date = workbook_add_format(wb);
+        format_set_num_format(date, "yyyy\\-mm\\-dd");
+        lxw_format* dateTime = workbook_add_format(wb);
+        format_set_num_format(dateTime, "yyyy\\-mm\\-dd\\ hh:mm:ss");
+        // Asking for a format's index puts it into the styles part.
+        formats.Date = std::to_string(lxw_format_get_xf_index(date));
+        formats.DateTime = std::to_string(lxw_format_get_xf_index(dateTime));
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            const TXlsxSheet& sheet = *sheets[i];
             lxw_worksheet* ws = workbook_add_worksheet(wb, StringToUtf8(sheet.Name).c_str());
             if (!ws)
                 throw EXlsxError(u"The workbook could not be written: the sheet \"" + sheet.Name + u"\" was refused");
-            if (int(i) == ActiveSheet)
+            if (int(i) == activeSheet)
                 worksheet_activate(ws);
             if (!(sheet.ActiveCell == TCellRef { 1, 1 }))
                 worksheet_set_selection(ws, lxw_row_t(sheet.ActiveCell.Row - 1), lxw_col_t(sheet.ActiveCell.Col - 1),
                     lxw_row_t(sheet.ActiveCell.Row - 1), lxw_col_t(sheet.ActiveCell.Col - 1));
-            std::uint64_t written = 0;
-            if (sheet.Streamed)
-                written = WriteStreamed(ws, *sheet.Streamed, formats, utf8);
-            else
-                for (const auto& [row, cells] : sheet.Rows)
-                    written += WriteRow(ws, row, cells, formats, utf8);
-            expected.push_back(written);
         }
     } catch (...) {
         workbook_close(wb);
         throw;
     }
-    Check(workbook_close(wb));
-    VerifyPackage(tempFile, expected);
+    if (const lxw_error err = workbook_close(wb); err != LXW_NO_ERROR)
+        RaiseLibrary(err);
+    return formats;
+}
+
+} // namespace
+
+void TXlsxWorkbook::SaveNew(const String& tempFile) const
+{
+    const TFormats formats = WriteEmptyPackage(Sheets, ActiveSheet, tempFile);
+
+    // The parts outlive the package's handle: libzip reads them when it is
+    // closed, and may ask them to free themselves when it is dropped.
+    std::vector<std::unique_ptr<TDeflatedPart>> parts;
+    int err = 0;
+    zip_t* z = zip_open(StringToUtf8(tempFile).c_str(), ZIP_CHECKCONS, &err);
+    if (!z)
+        RaiseIncomplete();
+    std::unique_ptr<zip_t, void (*)(zip_t*)> holder(z, [](zip_t* p) { zip_discard(p); });
+    static constexpr std::string_view emptyData = "<sheetData/>";
+    for (std::size_t i = 0; i < Sheets.size(); ++i) {
+        const TXlsxSheet& sheet = *Sheets[i];
+        const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+        const zip_int64_t index = zip_name_locate(z, name.c_str(), 0);
+        if (index < 0)
+            RaiseIncomplete();
+        const std::string empty = ReadZipPart(z, index, Utf8ToString(name));
+        const std::size_t data = empty.find(emptyData);
+        if (data == std::string::npos)
+            throw EXlsxError(u"The workbook could not be written: the sheet part has no place for cells");
+
+        auto& part = *parts.emplace_back(std::make_unique<TDeflatedPart>(GetPrivateTempDirectory()));
+        TSheetWriter writer(part, formats);
+        if (sheet.Streamed)
+            WriteStreamed(writer, *sheet.Streamed);
+        else
+            for (const auto& [row, cells] : sheet.Rows)
+                writer.Row(row, cells);
+        part.Body() += "</sheetData>";
+        part.Body().append(empty, data + emptyData.size());
+
+        std::string head = empty.substr(0, data) + "<sheetData>";
+        static constexpr std::string_view emptyDimension = "<dimension ref=\"A1\"/>";
+        if (const std::size_t dim = head.find(emptyDimension); dim != std::string::npos)
+            head.replace(dim, emptyDimension.size(), "<dimension ref=\"" + writer.Dimension() + "\"/>");
+        part.Finish(head);
+
+        zip_source_t* source = part.Source(z);
+        if (!source || zip_file_replace(z, zip_uint64_t(index), source, 0) < 0) {
+            zip_source_free(source);
+            RaiseIncomplete();
+        }
+    }
+    if (zip_close(z) != 0)
+        RaiseIncomplete();
+    holder.release();
 }

@@ -35,6 +35,12 @@ TParts ReadZip(const std::filesystem::path& file)
         while ((n = zip_fread(f, buf, sizeof buf)) > 0)
             bytes.append(buf, std::size_t(n));
         zip_fclose(f);
+        // A part that does not inflate, or not to its checksum, ends in an error.
+        if (n < 0) {
+            const std::string name = zip_get_name(z, zip_uint64_t(i), 0);
+            zip_discard(z);
+            throw std::runtime_error("the part " + name + " of " + file.string() + " does not inflate");
+        }
         parts[zip_get_name(z, zip_uint64_t(i), 0)] = bytes;
     }
     zip_discard(z);

@@ -108,6 +108,61 @@ TEST(XlsxFile, TextsSurviveBothSaveRoads)
     EXPECT_EQ(ReadXlsxFile(dir / "named.xls").substr(0, 2), "PK");
 }
 
+// A new workbook's sheet goes out in pieces deflated apart: a sheet of many
+// pieces, of every kind of value, must come back whole, every part must
+// inflate with the checksum it declares, and each sheet must name the box
+// its cells fill.
+TEST(XlsxFile, LargeNewSheetsComeBackWhole)
+{
+    testsupport::TempDir dir;
+    std::vector<String> texts;
+    for (const String& t : AwkwardTexts())
+        if (t.size() < 100)
+            texts.push_back(t);
+    constexpr int kRows = 30000;
+    const auto valueAt = [&](int r, int c) -> Variant {
+        switch (c) {
+        case 0: return Variant(texts[std::size_t(r) % texts.size()]);
+        case 1: return Variant(r * 0.25 - 1000);
+        case 2: return Variant(r % 3 == 0);
+        case 3: return Variant::FromDate(40000 + r + (r % 2 ? 0.5 : 0));
+        default: return r % 5 == 0 ? CellErrorVariant(u"#N/A") : Variant();
+        }
+    };
+    std::vector<std::vector<Variant>> rows(kRows);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < 5; ++c)
+            rows[std::size_t(r)].push_back(valueAt(r, c));
+    auto book = TXlsxWorkbook::CreateNew();
+    book->WriteBlock(*book->Sheets[0], 1, 1, rows);
+    book->Sheets.push_back(std::make_shared<TXlsxSheet>());
+    book->Sheets[1]->Name = u"Second";
+    book->WriteBlock(*book->Sheets[1], 3, 2, { { Variant(u"b3"), Variant() }, { Variant(), Variant(4.5) } });
+    book->SaveAs(S8(dir / "large.xlsx"));
+
+    const TParts parts = ReadZip(dir / "large.xlsx");
+    const std::string& first = parts.at("xl/worksheets/sheet1.xml");
+    EXPECT_GT(first.size(), 4u << 20);
+    EXPECT_NE(first.find("<dimension ref=\"A1:E30000\"/>"), std::string::npos);
+    EXPECT_NE(parts.at("xl/worksheets/sheet2.xml").find("<dimension ref=\"B3:C4\"/>"), std::string::npos);
+
+    auto opened = Open(dir / "large.xlsx");
+    ASSERT_EQ(opened->Sheets.size(), 2u);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < 5; ++c) {
+            const Variant want = valueAt(r, c), got = ValueAt(*opened, 0, r + 1, c + 1);
+            SCOPED_TRACE("row " + std::to_string(r + 1) + " column " + std::to_string(c + 1));
+            ASSERT_EQ(VarType(got), VarType(want));
+            if (VarType(want) == varError) {
+                ASSERT_EQ(got.ErrorCode(), want.ErrorCode());
+            } else if (!want.IsEmpty()) {
+                ASSERT_EQ(got.AsString(), want.AsString());
+            }
+        }
+    EXPECT_EQ(ValueAt(*opened, 1, 3, 2).AsString(), u"b3");
+    EXPECT_EQ(ValueAt(*opened, 1, 4, 3).AsDouble(), 4.5);
+}
+
 TEST(XlsxFile, ReaderUnderstandsWhatProducersWrite)
 {
     testsupport::TempDir dir;
