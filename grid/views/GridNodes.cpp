@@ -72,7 +72,7 @@ void TGridDataViews::ShiftSpanLevels(int ARow, int Span, int Delta)
 {
     const int c = NodeColumn();
     for (int R = std::max(0, ARow); R < ARow + Span && R < G.TotalRowCount(); ++R) {
-        TGridItem* Item = G.HiddenRowItem(R);
+        TGridItem* Item = G.HiddenRowItem(StoredRowOf(R));
         if (!Item) {
             SetLevels(Displ(R), 1, Delta);
             continue;

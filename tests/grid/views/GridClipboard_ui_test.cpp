@@ -637,7 +637,7 @@ TEST_F(GridClipboard, NodesStayWithTheirRowsThroughThePrivateFormat)
                 TMemoryStream M;
                 G.SaveRectToBinStream(R, M, false);
                 M.SetPosition(0);
-                G.LoadAtPointFromBinStream(ShownColOf(0), r, M);
+                G.LoadAtPointFromBinStream(ShownColOf(0), ShownRowOf(r), M);
             } },
     };
     for (const auto& Road : Roads) {
