@@ -241,8 +241,13 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
             // this grid (an empty last one has no line in the text): no row
             // already there takes a dropped line.
             int Inserted = Spanned + 1;
-            if (DraggingGrid == &G)
-                Inserted = std::max(Inserted, std::abs(G.FDropSelection.Bottom - G.FDropSelection.Top) + 1);
+            if (DraggingGrid == &G) {
+                // Disjunct selected rows travel alone, not the rows between them.
+                const int Dragged = G.FMouseActions->GetDisjunctRowSelect()
+                    ? G.GetRowSelectCount()
+                    : std::abs(G.FDropSelection.Bottom - G.FDropSelection.Top) + 1;
+                Inserted = std::max(Inserted, Dragged);
+            }
             // Source rows of a drag inside this grid move down with the rows
             // inserted above them, and only then: the move removes or
             // empties them where they stand afterwards (a disjunct
