@@ -122,6 +122,25 @@ struct GridOleDrop : ::testing::Test {
         Headless::PumpUntilIdle();
         return Effect;
     }
+    // Grid A with r1 to r6 in column 1, whole rows selected from 2 to 4,
+    // ready to drag them with the given settings.
+    void SixRowsToDrag(bool FmtClip, bool Insert, bool Remove)
+    {
+        A->GetMouseActions()->SetDisjunctRowSelect(false);
+        A->SetOptions(A->GetOptions() - TGridOptions { goRowSelect });
+        A->Clear();
+        A->SetRowCount(7);
+        for (int r = 1; r < 7; ++r)
+            A->SetCellEx(1, r, u"r" + IntToStr(r));
+        A->SetOptions(A->GetOptions() + TGridOptions { goEditing, goRowSelect });
+        A->GetNavigation()->SetAllowFmtClipboard(FmtClip);
+        TDragDropSettings& S = *A->GetDragDropSettings();
+        S.SetOleDropSource(true);
+        S.SetOleEntireRows(true);
+        S.SetOleInsertRows(Insert);
+        S.SetOleRemoveRows(Remove);
+        A->SetSelection({ 1, 2, 4, 4 });
+    }
     // Column c from row 1 on.
     std::vector<String> Column(TDedOzovedUrad* G, int c)
     {
@@ -754,20 +773,7 @@ TEST_F(GridOleDrop, RowsDroppedOntoThemselvesLoseNothing)
     for (const auto& C : Cases)
         for (const bool Cells : { false, true }) {
             SCOPED_TRACE(std::string(C.What) + (Cells ? ", the grid's own format" : ", text"));
-            A->GetMouseActions()->SetDisjunctRowSelect(false);
-            A->SetOptions(A->GetOptions() - TGridOptions { goRowSelect });
-            A->Clear();
-            A->SetRowCount(7);
-            for (int r = 1; r < 7; ++r)
-                A->SetCellEx(1, r, u"r" + IntToStr(r));
-            A->SetOptions(A->GetOptions() + TGridOptions { goEditing, goRowSelect });
-            A->GetNavigation()->SetAllowFmtClipboard(Cells);
-            TDragDropSettings& S = *A->GetDragDropSettings();
-            S.SetOleDropSource(true);
-            S.SetOleEntireRows(true);
-            S.SetOleInsertRows(C.Insert);
-            S.SetOleRemoveRows(C.Remove);
-            A->SetSelection({ 1, 2, 4, 4 });
+            SixRowsToDrag(Cells, C.Insert, C.Remove);
             QueueDragTo(OnCell(A, 2, C.On));
             if (C.Disjunct) {
                 A->GetMouseActions()->SetDisjunctRowSelect(true);
@@ -779,10 +785,7 @@ TEST_F(GridOleDrop, RowsDroppedOntoThemselvesLoseNothing)
             Headless::PumpUntilIdle();
             ReleaseCapture();
 
-            TCol Col;
-            for (int r = 1; r < A->GetRowCount(); ++r)
-                Col.push_back(A->GetCellEx(1, r));
-            EXPECT_EQ(Col, C.After);
+            EXPECT_EQ(Column(A, 1), C.After);
         }
 }
 
@@ -792,33 +795,15 @@ TEST_F(GridOleDrop, RowsDroppedOntoThemselvesLoseNothing)
 TEST_F(GridOleDrop, DisjunctRowsDraggedInTheGridsOwnFormatTakeOnlyThoseRows)
 {
     using TCol = std::vector<String>;
-    auto Column = [](TDedOzovedUrad* G) {
-        TCol Col;
-        for (int r = 1; r < G->GetRowCount(); ++r)
-            Col.push_back(G->GetCellEx(1, r));
-        return Col;
-    };
     B->GetDragDropSettings()->SetOleDropTarget(true);
     B->GetDragDropSettings()->SetOleEntireRows(true);
     for (const bool Inside : { false, true }) {
         SCOPED_TRACE(Inside ? "inside the grid" : "to another grid");
-        for (TDedOzovedUrad* G : { A, B }) {
-            G->GetMouseActions()->SetDisjunctRowSelect(false);
-            G->SetOptions(G->GetOptions() - TGridOptions { goRowSelect });
-            G->Clear();
-            G->SetRowCount(7);
-        }
-        for (int r = 1; r < 7; ++r)
-            A->SetCellEx(1, r, u"r" + IntToStr(r));
-        A->SetOptions(A->GetOptions() + TGridOptions { goEditing, goRowSelect });
-        A->GetNavigation()->SetAllowFmtClipboard(true);
-        TDragDropSettings& S = *A->GetDragDropSettings();
-        S.SetOleDropSource(true);
-        S.SetOleEntireRows(true);
-        S.SetOleInsertRows(true);
-        S.SetOleRemoveRows(true);
+        B->SetOptions(B->GetOptions() - TGridOptions { goRowSelect });
+        B->Clear();
+        B->SetRowCount(7);
         // The range runs over the unselected row 3.
-        A->SetSelection({ 1, 2, 4, 4 });
+        SixRowsToDrag(true, true, true);
         QueueDragTo(Inside ? OnCell(A, 2, 6) : OnCell(B, 2, 1));
         A->GetMouseActions()->SetDisjunctRowSelect(true);
         A->ResetRowSelectList();
@@ -829,10 +814,10 @@ TEST_F(GridOleDrop, DisjunctRowsDraggedInTheGridsOwnFormatTakeOnlyThoseRows)
         ReleaseCapture();
 
         if (Inside) {
-            EXPECT_EQ(Column(A), (TCol { u"r1", u"r3", u"r5", u"r2", u"r4", u"r6" }));
+            EXPECT_EQ(Column(A, 1), (TCol { u"r1", u"r3", u"r5", u"r2", u"r4", u"r6" }));
         } else {
-            EXPECT_EQ(Column(A), (TCol { u"r1", u"r3", u"r5", u"r6" }));
-            EXPECT_EQ(Column(B), (TCol { u"r2", u"r4", u"", u"", u"", u"" }));
+            EXPECT_EQ(Column(A, 1), (TCol { u"r1", u"r3", u"r5", u"r6" }));
+            EXPECT_EQ(Column(B, 1), (TCol { u"r2", u"r4", u"", u"", u"", u"" }));
         }
     }
 }
