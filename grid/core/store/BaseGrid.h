@@ -226,7 +226,20 @@ public:
     {
         SetCellEx(StoredColOf(c), ShownRowOf(r), Value);
     }
-    virtual void SetCellEx(TRealCol c, TDisplayRow r, const String& Value);
+    // A text over the text of a cell without object, while no window shows
+    // the grid or an update block repaints it at its end, goes straight in
+    // place: the usual write of a bulk fill, one look-up and a copy.
+    // Everything else (merged areas, repaints, the footer row, a first or an
+    // empty text) takes WriteCell.
+    void SetCellEx(TRealCol Col, TDisplayRow Row, const String& Value)
+    {
+        TObject* Object = nullptr;
+        String* Text = TextInPlace(Col.Value, Row.Value, Object);
+        if (Text && !Object && !Value.empty() && !FHideLastRow && (GetUpdating() || !HandleAllocated()))
+            *Text = Value;
+        else
+            WriteCell(Col, Row, Value, Text, Object);
+    }
     // The stored text itself: no redirection, no hooks, no repaint.
     GRID_PUBLIC_INT String GetGridCell(int c, int r) const { return GetGridCell(StoredColOf(c), ShownRowOf(r)); }
     GRID_PUBLIC_INT void SetGridCell(int c, int r, const String& v) { SetGridCell(StoredColOf(c), ShownRowOf(r), v); }
@@ -560,6 +573,9 @@ protected:
     TCellProperties* PropertiesAt(int c, int r) const;
     // GetCellEx of a cell whose look-up found an object beside its text.
     String GetCellBehindObject(int c, int r, const String& Text, TObject* Object);
+    // SetCellEx's way for every write but a plain one in place; Text and
+    // Object are what its look-up of the cell found.
+    void WriteCell(TRealCol Col, TDisplayRow Row, const String& Value, String* Text, TObject* Object);
     // A cell's stored text turned into its text as shown (scratch rows of a
     // sort are read as stored).
     void ShowAsDisplayed(int c, int r, String& value)

@@ -327,13 +327,10 @@ void TBaseGrid::ShowWideAsDisplayed(int c, int r, String& value)
 // The cell repaints where it is shown (c is a stored column). Most cells
 // hold no object, so the properties are looked for only behind one, and
 // the cell's place on screen is worked out only when a window shows it.
-// One look-up finds the object and, in a filled grid, the text to
-// overwrite.
-void TBaseGrid::SetCellEx(TRealCol Col, TDisplayRow Row, const String& Value)
+// Text and Object come from the caller's look-up of the cell.
+void TBaseGrid::WriteCell(TRealCol Col, TDisplayRow Row, const String& Value, String* Text, TObject* Object)
 {
     const int c = Col.Value, r = Row.Value;
-    TObject* Object = nullptr;
-    String* Text = TextInPlace(c, r, Object);
     if (const TCellProperties* p = Object ? PropertiesAt(c, r) : nullptr) {
         const int Shown = DisplColIndex(Col).Value;
         const TPoint base = p->GetBaseCell(c, r);
@@ -347,7 +344,9 @@ void TBaseGrid::SetCellEx(TRealCol Col, TDisplayRow Row, const String& Value)
             *Text = Value;
         else
             SetStoredCell(c, r, Value);
-        if (HandleAllocated())
+        // Inside an update block the block's end repaints everything: the
+        // shown column is not looked for at every write.
+        if (HandleAllocated() && !GetUpdating())
             InvalidateCell(DisplColIndex(Col).Value, r);
     }
     if (FHideLastRow && r == GetRowCount() - 1)

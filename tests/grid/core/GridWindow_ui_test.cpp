@@ -104,6 +104,34 @@ TEST_F(WindowGrid, NestedBlocksPaintOnceAtTheOutermostEnd)
     EXPECT_FALSE(PaintsNow());
 }
 
+// Writes in a block reach their cells (a covered cell of a merged area its
+// base) and paint once at the block's end; a write outside a block
+// repaints at once.
+TEST_F(WindowGrid, CellWritesInABlockPaintAtItsEndAndOutsideAtOnce)
+{
+    Grid->MergeCells(2, 2, 2, 2);
+    Grid->SetCells(0, 1, u"old");
+    Repaint();
+    Grid->BeginUpdate();
+    Grid->SetCells(0, 1, u"new");
+    Grid->SetCells(1, 1, u"first");
+    Grid->SetCells(3, 3, u"merged");
+    Grid->SetCells(0, 1, u"newer");
+    EXPECT_FALSE(PaintsNow());
+    Grid->EndUpdate();
+    EXPECT_TRUE(PaintsNow());
+    EXPECT_EQ(Grid->GetGridCell(0, 1), u"newer");
+    EXPECT_EQ(Grid->GetGridCell(1, 1), u"first");
+    EXPECT_EQ(Grid->GetGridCell(2, 2), u"merged");
+    EXPECT_EQ(Grid->GetGridCell(3, 3), u"");
+
+    Grid->SetCells(0, 1, u"again");
+    EXPECT_TRUE(PaintsNow());
+    Grid->SetCells(0, 1, u"");
+    EXPECT_TRUE(PaintsNow());
+    EXPECT_EQ(Grid->GetGridCell(0, 1), u"");
+}
+
 // The fault mended: a block closed while the grid was hidden used to leave
 // the count up and the grid never painted again.
 TEST_F(WindowGrid, ABlockClosedWhileHiddenPaintsAgainOnceShown)
