@@ -1,6 +1,7 @@
 #include "platform/vcl/Grids.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -1588,6 +1589,28 @@ void TStringGrid::ResizeStore(std::size_t Count)
 
 namespace {
 
+// Turns First .. Last so that Middle comes first. A row or a few coming
+// in or going at a place in a large grid turn the rest by a short step:
+// the short side waits in a buffer while every other row moves once, in
+// one pass, where a rotation by swaps would chain each step through the
+// row the step before it had just written.
+template<class It>
+void RotateRows(It First, It Middle, It Last)
+{
+    using TRow = typename std::iterator_traits<It>::value_type;
+    constexpr std::ptrdiff_t kBuffered = 256;
+    if (Middle - First <= std::min(kBuffered, Last - Middle)) {
+        std::vector<TRow> Buffer(std::make_move_iterator(First), std::make_move_iterator(Middle));
+        std::move(Buffer.begin(), Buffer.end(), std::move(Middle, Last, First));
+    } else if (Last - Middle <= kBuffered) {
+        std::vector<TRow> Buffer(std::make_move_iterator(Middle), std::make_move_iterator(Last));
+        std::move_backward(First, Middle, Last);
+        std::move(Buffer.begin(), Buffer.end(), First);
+    } else {
+        std::rotate(First, Middle, Last);
+    }
+}
+
 int ObjectsIn(const TStringGrid::TCellSlot* First, const TStringGrid::TCellSlot* Last)
 {
     return int(std::count_if(First, Last, [](const TStringGrid::TCellSlot& Slot) { return Slot.Object != nullptr; }));
@@ -1704,7 +1727,7 @@ void TStringGrid::RotateStoredRows(int First, int Middle, int Last)
         return;
     if (Last > Stored)
         ResizeStore(std::size_t(Last));
-    std::rotate(m_store.begin() + First, m_store.begin() + Middle, m_store.begin() + Last);
+    RotateRows(m_store.begin() + First, m_store.begin() + Middle, m_store.begin() + Last);
     std::rotate(m_rowObjects.begin() + First, m_rowObjects.begin() + Middle, m_rowObjects.begin() + Last);
 }
 

@@ -326,6 +326,43 @@ TEST(StringGridStore, EachRowsObjectCountFollowsItsSlots)
     }
 }
 
+// Stored rows turn as std::rotate turns a list, whichever side is short:
+// a row or a few coming in or going before many rows, many rows before a
+// few, two long sides, and a turn that reaches beyond the stored rows.
+TEST(StringGridStore, RotatedRowsKeepTheirCellsAndObjects)
+{
+    struct TCase {
+        int First, Middle, Last;
+    };
+    const TCase Cases[] = {
+        { 3, 4, 900 }, { 3, 6, 900 }, { 3, 899, 900 }, { 0, 700, 900 }, { 100, 500, 900 }, { 10, 20, 30 },
+        { 890, 895, 950 },
+    };
+    constexpr int kStored = 900;
+    TObject Marker;
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.First << ", " << Case.Middle << ", " << Case.Last);
+        TStringGrid g;
+        g.SetColCount(2);
+        g.SetRowCount(kStored);
+        std::vector<int> Model(std::size_t(std::max(kStored, Case.Last)), -1);
+        for (int r = 0; r < kStored; ++r) {
+            g.SetStoredCell(0, r, N(r));
+            if (r % 7 == 0)
+                g.SetStoredObject(1, r, &Marker);
+            Model[std::size_t(r)] = r;
+        }
+        g.RotateStoredRows(Case.First, Case.Middle, Case.Last);
+        std::rotate(Model.begin() + Case.First, Model.begin() + Case.Middle, Model.begin() + Case.Last);
+        for (int r = 0; r < int(Model.size()); ++r) {
+            const int Was = Model[std::size_t(r)];
+            ASSERT_EQ(g.GetStoredCell(0, r), Was < 0 ? String() : N(Was)) << "row " << r;
+            ASSERT_EQ(g.GetStoredObject(1, r), Was >= 0 && Was % 7 == 0 ? &Marker : nullptr) << "row " << r;
+            ASSERT_EQ(g.GetStoredObjectCount(r), Was >= 0 && Was % 7 == 0 ? 1 : 0) << "row " << r;
+        }
+    }
+}
+
 TEST(GridAxis, PrefixSumsAndLookupMatchALinearWalk)
 {
     TGridAxis a;
