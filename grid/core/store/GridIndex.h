@@ -253,18 +253,25 @@ public:
         FItems.insert(FItems.begin() + At.Value, std::size_t(N), TSlot(FDefault));
     }
     // The entries at the listed indexes (ascending) go; those after them
-    // move up.
+    // move up. The entries before the first one gone stay where they are
+    // and the runs between gone entries move as blocks.
     void Remove(const std::vector<Index>& Gone)
     {
-        std::size_t Out = 0, k = 0;
-        for (std::size_t i = 0; i < FItems.size(); ++i) {
-            while (k < Gone.size() && Gone[k].Value < int(i))
-                ++k;
-            if (k < Gone.size() && Gone[k].Value == int(i))
+        const auto Items = FItems.begin();
+        const std::size_t n = FItems.size();
+        std::size_t Out = n, From = 0; // Out: n until an entry goes
+        for (Index g : Gone) {
+            if (g.Value < 0 || std::size_t(g.Value) < From)
                 continue;
-            FItems[Out++] = FItems[i];
+            const std::size_t At = std::size_t(g.Value);
+            if (At >= n)
+                break;
+            Out = Out == n ? At : std::size_t(std::copy(Items + From, Items + At, Items + Out) - Items);
+            From = At + 1;
         }
-        FItems.resize(Out);
+        if (Out == n)
+            return;
+        FItems.erase(std::copy(Items + From, FItems.end(), Items + Out), FItems.end());
     }
     // The entries at At (ascending) turn so that the one at At[Middle]
     // comes first; entries elsewhere stay.

@@ -283,3 +283,39 @@ TEST(GridCellSet, HoldsAnyRowAndKeepsTheOrder)
     EXPECT_EQ(Set.Count(), 0);
     EXPECT_FALSE(Set.Contains(TRealCol(1), TDisplayRow(0)));
 }
+
+// Entries at the listed rows go and the later ones move up, the list
+// read as given: repeats, rows before the list, rows beyond its end.
+TEST(IndexedList, RemovedEntriesGoAndTheRestMoveUp)
+{
+    struct TCase {
+        std::vector<int> Gone;
+        std::vector<int> Left; // the values left, in order
+    };
+    const TCase Cases[] = {
+        { { 0 }, { 11, 12, 13, 14, 15, 16, 17 } },
+        { { 7 }, { 10, 11, 12, 13, 14, 15, 16 } },
+        { { 3 }, { 10, 11, 12, 14, 15, 16, 17 } },
+        { { 1, 2, 5 }, { 10, 13, 14, 16, 17 } },
+        { { 2, 2, 4 }, { 10, 11, 13, 15, 16, 17 } },
+        { { -3, 6, 9, 40 }, { 10, 11, 12, 13, 14, 15, 17 } },
+        { { 8, 9 }, { 10, 11, 12, 13, 14, 15, 16, 17 } },
+        { {}, { 10, 11, 12, 13, 14, 15, 16, 17 } },
+        { { 0, 1, 2, 3, 4, 5, 6, 7 }, {} },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "gone " << testing::PrintToString(Case.Gone));
+        TIndexedList<TRealRow, int> List(-1);
+        for (int r = 0; r < 8; ++r)
+            List.Set(TRealRow(r), 10 + r);
+        std::vector<TRealRow> Gone;
+        for (int r : Case.Gone)
+            Gone.push_back(TRealRow(r));
+        List.Remove(Gone);
+        std::vector<int> Left;
+        for (TRealRow r : List.Indexes())
+            Left.push_back(List.Get(r));
+        EXPECT_EQ(Left, Case.Left);
+        EXPECT_EQ(List.Get(TRealRow(int(Case.Left.size()))), -1);
+    }
+}
