@@ -4060,8 +4060,14 @@ private:
         std::vector<TGridItem*> Items; // the item of each Idx entry
         std::vector<int> Distinct;     // each Idx once, ascending
         std::vector<int> InViewBefore; // rows in view before Distinct[i]
+        // A bit per row up to the last hidden one, set where the row is
+        // hidden; empty while an Idx is negative, repeated or very large.
+        std::vector<std::uint64_t> Bits;
+        std::vector<int> HiddenBefore; // hidden rows before each word of Bits, and in all
+        std::vector<int> SampleWord;   // the word holding row in view 64k, for each k
     };
     std::optional<THiddenRowLookup> FHiddenRowLookup;
+    static void BuildHiddenRowBits(THiddenRowLookup& Lookup);
     static std::unique_ptr<TCollection> MakeHiddenRowStore(TDedOzovedUrad* Grid);
     // A new item last in the hidden-row store, for the row Idx.
     TGridItem* AddHiddenItem(int Idx);

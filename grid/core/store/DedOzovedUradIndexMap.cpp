@@ -3,6 +3,7 @@
 // and the export range.
 
 #include <algorithm>
+#include <array>
 
 #include "grid/core/DedOzovedUrad.h"
 
@@ -43,6 +44,40 @@ std::size_t CountBelow(const std::vector<int>& List, int v, bool OrEqual)
     }
     return std::size_t(Base - List.data()) + (Before(*Base) ? 1 : 0);
 }
+
+// For each byte and k, the bit of its (k + 1)-th set bit.
+constexpr std::array<std::uint8_t, 256 * 8> kSetBitInByte = [] {
+    std::array<std::uint8_t, 256 * 8> Table {};
+    for (int Byte = 0; Byte < 256; ++Byte)
+        for (int Bit = 0, k = 0; Bit < 8; ++Bit)
+            if (Byte >> Bit & 1)
+                Table[std::size_t(Byte * 8 + k++)] = std::uint8_t(Bit);
+    return Table;
+}();
+
+// The bit of the (k + 1)-th clear bit of Word (k below the clear bits),
+// without a branch on the data: the bytes' running counts side by side in
+// one word, the byte that holds the bit found by comparing all of them with
+// k at once, the bit within it from the table. Questions in random order
+// would mispredict a branch at every halving of a search.
+int NthClearBit(std::uint64_t Word, int k)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+    const std::uint64_t x = ~Word;
+    std::uint64_t Run = x - ((x >> 1) & 0x5555555555555555);
+    Run = (Run & 0x3333333333333333) + ((Run >> 2) & 0x3333333333333333);
+    Run = ((Run + (Run >> 4)) & 0x0F0F0F0F0F0F0F0F) * Ones; // byte i: set bits in bytes 0..i
+    // A high bit in each byte whose running count is at most k: the bytes
+    // wholly before the bit sought.
+    const std::uint64_t Before = ((std::uint64_t(k) * Ones | Highs) - Run) & Highs;
+    const int At = int(((Before >> 7) * Ones) >> 53) & ~7;
+    const int InByte = k - int(((Run << 8) >> At) & 0xFF);
+    return At + kSetBitInByte[std::size_t(((x >> At) & 0xFF) * 8 + std::uint64_t(InByte))];
+}
+
+// Past this many rows the bit map is not made (8 MB of bits); the lists'
+// binary search answers alone.
+constexpr int kMaxMappedRow = 1 << 26;
 
 } // namespace
 
@@ -87,7 +122,36 @@ void TDedOzovedUrad::BuildHiddenRowLookup()
             Lookup.Distinct.push_back(Idx);
         }
     }
+    BuildHiddenRowBits(Lookup);
     FHiddenRowLookup = std::move(Lookup);
+}
+
+// A mapping of a row by binary search waits for memory once the hidden
+// rows outgrow the cache: on 100,000 rows twice as long as on 1,000. Over
+// a bit per row, counts of the hidden rows before each 64 rows and the word
+// of every 64th row in view, a row maps in a few steps over a few kilobytes
+// whatever the grid's size (1.6 bytes a row).
+void TDedOzovedUrad::BuildHiddenRowBits(THiddenRowLookup& Lookup)
+{
+    const std::vector<int>& Idx = Lookup.Idx;
+    if (Idx.empty() || Idx.front() < 0 || Idx.back() >= kMaxMappedRow || Lookup.Distinct.size() != Idx.size())
+        return;
+    const std::size_t Words = std::size_t(Idx.back()) / 64 + 1;
+    Lookup.Bits.assign(Words, 0);
+    for (int r : Idx)
+        Lookup.Bits[std::size_t(r) / 64] |= std::uint64_t(1) << (r % 64);
+    Lookup.HiddenBefore.resize(Words + 1);
+    Lookup.SampleWord.reserve(Words);
+    int Hidden = 0;
+    int NextSample = 0; // the next row in view 64k still without its word
+    for (std::size_t w = 0; w < Words; ++w) {
+        Lookup.HiddenBefore[w] = Hidden;
+        Hidden += __builtin_popcountll(Lookup.Bits[w]);
+        const int InViewToEnd = int(64 * (w + 1)) - Hidden;
+        for (; NextSample < InViewToEnd; NextSample += 64)
+            Lookup.SampleWord.push_back(int(w));
+    }
+    Lookup.HiddenBefore[Words] = Hidden;
 }
 
 // The real row of the (D + 1)-th row in view: D plus the hidden rows before
@@ -99,8 +163,26 @@ TRealRow TDedOzovedUrad::DisplayToRealRow(TDisplayRow ARow)
     if (FGridItems->Count() == 0 || ARow.Value < 0)
         return StoredRowOf(ARow.Value);
     BuildHiddenRowLookup();
-    const std::size_t Hidden = CountBelow(FHiddenRowLookup->InViewBefore, ARow.Value, true);
-    return StoredRowOf(ARow.Value + int(Hidden));
+    const THiddenRowLookup& L = *FHiddenRowLookup;
+    const int D = ARow.Value;
+    if (L.Bits.empty())
+        return StoredRowOf(D + int(CountBelow(L.InViewBefore, D, true)));
+    // Rows in view before word w: 64 w less the hidden ones.
+    auto InViewBefore = [&](std::size_t w) { return int(64 * w) - L.HiddenBefore[w]; };
+    const std::size_t Words = L.Bits.size();
+    if (D >= InViewBefore(Words))
+        return StoredRowOf(D + L.HiddenBefore[Words]);
+    // The row lies between the words of the samples around it; mostly the
+    // same word or the next, further only across long hidden runs.
+    const std::size_t k = std::size_t(D) / 64;
+    std::size_t Lo = std::size_t(L.SampleWord[k]);
+    std::size_t Hi = k + 1 < L.SampleWord.size() ? std::size_t(L.SampleWord[k + 1]) : Words - 1;
+    for (std::size_t n = Hi - Lo + 1; n > 1;) {
+        const std::size_t Half = n / 2;
+        Lo = InViewBefore(Lo + Half) <= D ? Lo + Half : Lo;
+        n -= Half;
+    }
+    return StoredRowOf(int(64 * Lo) + NthClearBit(L.Bits[Lo], D - InViewBefore(Lo)));
 }
 
 // A hidden row maps to the display index of the next row in view.
@@ -109,8 +191,17 @@ TDisplayRow TDedOzovedUrad::RealToDisplayRow(TRealRow ARow)
     if (FGridItems->Count() == 0)
         return ShownRowOf(ARow.Value);
     BuildHiddenRowLookup();
-    const std::size_t Hidden = CountBelow(FHiddenRowLookup->Idx, ARow.Value, false);
-    return ShownRowOf(ARow.Value - int(Hidden));
+    const THiddenRowLookup& L = *FHiddenRowLookup;
+    const int R = ARow.Value;
+    if (L.Bits.empty())
+        return ShownRowOf(R - int(CountBelow(L.Idx, R, false)));
+    if (R <= 0)
+        return ShownRowOf(R);
+    const std::size_t w = std::size_t(R) / 64;
+    if (w >= L.Bits.size())
+        return ShownRowOf(R - L.HiddenBefore.back());
+    const std::uint64_t Below = L.Bits[w] & ((std::uint64_t(1) << (R % 64)) - 1);
+    return ShownRowOf(R - L.HiddenBefore[w] - __builtin_popcountll(Below));
 }
 
 bool TDedOzovedUrad::IsHiddenRow(TRealRow Row)
@@ -119,7 +210,11 @@ bool TDedOzovedUrad::IsHiddenRow(TRealRow Row)
     if (FGridItems->Count() == 0)
         return false;
     BuildHiddenRowLookup();
-    return std::binary_search(FHiddenRowLookup->Distinct.begin(), FHiddenRowLookup->Distinct.end(), RowIndex);
+    const THiddenRowLookup& L = *FHiddenRowLookup;
+    if (!L.Bits.empty())
+        return RowIndex >= 0 && std::size_t(RowIndex) / 64 < L.Bits.size()
+            && (L.Bits[std::size_t(RowIndex) / 64] >> (RowIndex % 64) & 1) != 0;
+    return std::binary_search(L.Distinct.begin(), L.Distinct.end(), RowIndex);
 }
 
 bool TDedOzovedUrad::IsHiddenRow(int RowIndex, std::unique_ptr<TIntList>& ListHidden) const

@@ -19,25 +19,15 @@ void AddHiddenItem(TDedOzovedUrad& G, int Idx)
     static_cast<TGridItem*>(G.GetGridItems()->Add())->SetIdx(Idx);
 }
 
-// The mapping as a walk over the real rows, one membership test per row;
-// a negative row maps to itself.
-int WalkDisplayToReal(const std::multiset<int>& Hidden, int D)
+// The stored row of each of the first Count rows in view, walking the
+// stored rows one membership test at a time.
+std::vector<int> WalkShownRows(const std::multiset<int>& Hidden, int Count)
 {
-    if (Hidden.empty() || D < 0)
-        return D;
-    int InView = 0;
-    for (int r = 0;; ++r) {
-        if (Hidden.contains(r))
-            continue;
-        if (InView == D)
-            return r;
-        ++InView;
-    }
-}
-
-int CountDisplayOfReal(const std::multiset<int>& Hidden, int R)
-{
-    return R - int(std::distance(Hidden.begin(), Hidden.lower_bound(R)));
+    std::vector<int> Stored;
+    for (int r = 0; int(Stored.size()) < Count; ++r)
+        if (!Hidden.contains(r))
+            Stored.push_back(r);
+    return Stored;
 }
 
 } // namespace
@@ -137,29 +127,53 @@ TEST(GridIndexMap, OneHiddenColumn)
 // The binary searches answer what the walk over the rows answers, on
 // stores of every shape: none, runs, scattered rows, a hidden row 0, rows
 // far past the end and the same Idx twice (two filter levels).
+// Stores of every shape: a few rows with repeated Idx (searched in the
+// lists), and distinct rows scattered or in long runs over thousands of rows
+// (mapped through the bit map, whose words and samples they straddle).
 TEST(GridIndexMap, MappingsMatchTheWalkOnRandomStores)
 {
     std::mt19937 Random(20240611);
-    for (int Round = 0; Round < 60; ++Round) {
+    for (int Round = 0; Round < 90; ++Round) {
         SCOPED_TRACE(Round);
         TDedOzovedUrad G(nullptr);
         std::multiset<int> Hidden;
-        const int Span = 1 + int(Random() % 200);
-        const int Count = int(Random() % 40);
-        for (int i = 0; i < Count; ++i) {
-            int Idx = int(Random() % unsigned(Span));
-            if (Random() % 10 == 0 && !Hidden.empty())
-                Idx = *Hidden.begin(); // a repeated Idx
+        const int Shape = Round % 3;
+        const int Span = 1 + int(Random() % (Shape == 0 ? 200 : 4000));
+        auto Hide = [&](int Idx) {
+            if (Shape != 0 && Hidden.contains(Idx))
+                return;
             Hidden.insert(Idx);
             AddHiddenItem(G, Idx);
+        };
+        if (Shape == 0) {
+            const int Count = int(Random() % 40);
+            for (int i = 0; i < Count; ++i)
+                Hide(Random() % 10 == 0 && !Hidden.empty() ? *Hidden.begin() : int(Random() % unsigned(Span)));
+        } else if (Shape == 1) {
+            const unsigned Percent = Random() % 101;
+            for (int r = 0; r < Span; ++r)
+                if (Random() % 100 < Percent)
+                    Hide(r);
+        } else {
+            for (int Runs = int(Random() % 6); Runs > 0; --Runs) {
+                const int First = int(Random() % unsigned(Span));
+                for (int r = First; r < std::min(Span, First + 1 + int(Random() % 1500)); ++r)
+                    Hide(r);
+            }
         }
         const std::set<int> Distinct(Hidden.begin(), Hidden.end());
-        for (int v = -3; v < Span + 10; ++v) {
+        const int Last = Span + 70;
+        const std::vector<int> Stored = WalkShownRows(Hidden, Last);
+        std::unique_ptr<TIntList> List;
+        auto Below = Hidden.begin(); // a shown row is its stored row less the hidden rows before it
+        int HiddenBelow = 0;
+        for (int v = -3; v < Last; ++v) {
             SCOPED_TRACE(v);
-            ASSERT_EQ(RealRow(G, v), WalkDisplayToReal(Hidden, v));
-            ASSERT_EQ(DisplRow(G, v), CountDisplayOfReal(Hidden, v));
+            for (; Below != Hidden.end() && *Below < v; ++Below)
+                ++HiddenBelow;
+            ASSERT_EQ(RealRow(G, v), v < 0 || Hidden.empty() ? v : Stored[std::size_t(v)]);
+            ASSERT_EQ(DisplRow(G, v), v - HiddenBelow);
             ASSERT_EQ(G.IsHiddenRow(v), Distinct.contains(v));
-            std::unique_ptr<TIntList> List;
             ASSERT_EQ(G.IsHiddenRow(v, List), Distinct.contains(v));
         }
     }
