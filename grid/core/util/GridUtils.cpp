@@ -202,12 +202,21 @@ String DoubleQuoteChars(StringView Text) { return ReplaceAll(Text, u"\"", u"\"\"
 
 String CollapseDoubledChar(Char Ch, StringView Text)
 {
+    // Most fields of a CSV file hold no quote: one copy, no growing.
+    std::size_t At = Text.find(Ch);
+    if (At == StringView::npos)
+        return String(Text);
     String r;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        r += Text[i];
-        if (Text[i] == Ch && i + 1 < Text.size() && Text[i + 1] == Ch)
-            ++i;
+    r.reserve(Text.size());
+    std::size_t From = 0;
+    while (At != StringView::npos) {
+        r.append(Text.substr(From, At + 1 - From));
+        From = At + 1;
+        if (From < Text.size() && Text[From] == Ch)
+            ++From;
+        At = Text.find(Ch, From);
     }
+    r.append(Text.substr(From));
     return r;
 }
 

@@ -128,6 +128,11 @@ TEST(GridUtils, LineBreakAndQuoteConversions)
         { "UnquoteText of two quotes", [](String s) { return UnquoteText(s); }, u"\"\"", u"\"\"" },
         { "DoubleQuoteChars", [](String s) { return DoubleQuoteChars(s); }, u"a\"b", u"a\"\"b" },
         { "CollapseDoubledChar", [](String s) { return CollapseDoubledChar(u'x', s); }, u"axxxbxx", u"axxbx" },
+        { "CollapseDoubledChar without the char", [](String s) { return CollapseDoubledChar(u'x', s); }, u"ab", u"ab" },
+        { "CollapseDoubledChar single ones kept", [](String s) { return CollapseDoubledChar(u'x', s); }, u"xaxbx",
+            u"xaxbx" },
+        { "CollapseDoubledChar of only the char", [](String s) { return CollapseDoubledChar(u'x', s); }, u"xxxxx",
+            u"xxx" },
         { "EncodeCharRefs per code point", [](String s) { return EncodeCharRefs(s); }, u"a\u00E9\u20AC\U0001F600",
             u"a\u00E9&#8364;&#128512;" },
     };
