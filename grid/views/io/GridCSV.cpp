@@ -390,8 +390,14 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 if (!Rest.empty() && Rest[0] == Quote && p > 0) {
                     Rest.remove_prefix(1);
                     --p;
+                    // Mostly the first quote closes the field and no quote
+                    // lies inside: the field is copied without a second look.
+                    const std::size_t Close = Rest.find(Quote);
                     int q = 0;
-                    if (FindQuoteEnd(Quote, Rest, q) > 0) {
+                    if (Close != StringView::npos && (Close + 1 == Rest.size() || Rest[Close + 1] != Quote)) {
+                        Field = String(Rest.substr(0, Close));
+                        Rest.remove_prefix(Close + 1);
+                    } else if (FindQuoteEnd(Quote, Rest, q) > 0) {
                         Field = CollapseDoubledChar(Quote, Rest.substr(0, std::size_t(q - 1)));
                         Rest.remove_prefix(std::size_t(q));
                     }

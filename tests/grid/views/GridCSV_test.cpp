@@ -152,6 +152,8 @@ TEST_F(CsvGrid, FieldsAreSplitUnquotedAndTrimmed)
         { u"a,\"b,c\",d", true, { u"a", u"b,c", u"d" } },
         { u"\"he said \"\"hi\"\"\",x", true, { u"he said \"hi\"", u"x" } },
         { u"x,\"\"\"\"", true, { u"x", u"\"" } },
+        { u"\"\",x", true, { u"", u"x" } },
+        { u"\"a\"\"\",x", true, { u"a\"", u"x" } },
         // No closing quote: an empty cell, and the line goes on.
         { u"\"open,b,c", true, { u"", u"b", u"c" } },
         // Text between a closing quote and the delimiter is dropped.
