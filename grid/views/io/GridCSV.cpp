@@ -128,7 +128,7 @@ void DecodeField(String& Field, bool JavaCSV)
     if (JavaCSV) {
         if (Field.find(u'~') != String::npos || Field == u"^")
             TildeToCRLF(Field);
-    } else if (Field.find(u'\v') != String::npos) {
+    } else if (FindUnit(Field, u'\v') != String::npos) {
         VTToCRLF(Field);
     }
 }
@@ -379,7 +379,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             std::size_t p;
             // A delimiter at the very end opens one more, empty field.
             bool FieldFollows = false;
-            while (Delim != 0 && (p = Rest.find(Delim)) != StringView::npos) {
+            while (Delim != 0 && (p = FindUnit(Rest, Delim)) != StringView::npos) {
                 // p > 0: a space that is itself the delimiter stays.
                 if (Trim)
                     while (Rest.size() > 1 && Rest[0] == Space && p > 0) {
@@ -392,7 +392,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                     --p;
                     // Mostly the first quote closes the field and no quote
                     // lies inside: the field is copied without a second look.
-                    const std::size_t Close = Rest.find(Quote);
+                    const std::size_t Close = FindUnit(Rest, Quote);
                     int q = 0;
                     if (Close != StringView::npos && (Close + 1 == Rest.size() || Rest[Close + 1] != Quote)) {
                         Field = String(Rest.substr(0, Close));
@@ -405,7 +405,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                     // line is read on from its next delimiter. Text between
                     // the closing quote and the next delimiter is dropped,
                     // all of it when no delimiter follows.
-                    const std::size_t After = Rest.find(Delim);
+                    const std::size_t After = FindUnit(Rest, Delim);
                     p = After != StringView::npos ? After : Rest.size();
                 } else {
                     Field = String(Rest.substr(0, p));

@@ -142,6 +142,28 @@ TEST(GridUtils, LineBreakAndQuoteConversions)
     }
 }
 
+// The searches that look at several code units at once find and count what
+// a plain search does, with the char in every place of a chunk, at the
+// edges, twice, and with units that only share a byte with it.
+TEST(GridUtils, CharSearchesAgreeWithAPlainSearch)
+{
+    const Char Ch = u'\u00A4';
+    for (std::size_t Size = 0; Size <= 40; ++Size)
+        for (std::size_t At = 0; At <= Size; ++At) {
+            String Text(Size, u'\u01A4');
+            for (std::size_t i = 0; i < Size; i += 3)
+                Text[i] = u'\u00A5';
+            if (At < Size)
+                Text[At] = Ch;
+            if (At + 9 < Size)
+                Text[At + 9] = Ch;
+            SCOPED_TRACE(testing::Message() << "size " << Size << ", at " << At);
+            EXPECT_EQ(CountCharOccurrences(Ch, Text), int(std::count(Text.begin(), Text.end(), Ch)));
+            for (std::size_t From : { std::size_t(0), At, At + 1, Size })
+                EXPECT_EQ(FindUnit(Text, Ch, From), StringView(Text).find(Ch, From)) << "from " << From;
+        }
+}
+
 TEST(GridUtils, LinesAndWidestLine)
 {
     struct Case {
