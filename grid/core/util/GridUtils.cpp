@@ -151,9 +151,12 @@ int CountCharOccurrences(Char Ch, StringView Text)
     const std::size_t n = Text.size();
     std::size_t i = 0;
     int Count = 0;
+    // A matching lane is 0xFFFF: its lowest bit, summed over the four lanes
+    // of a word by one multiplication, lands in the word's top lane.
+    constexpr std::uint64_t Lanes = 0x0001000100010001;
     for (; i + 8 <= n; i += 8) {
         const auto [Low, High] = MatchesAt(Text.data() + i, Ch);
-        Count += (__builtin_popcountll(Low) + __builtin_popcountll(High)) / 16;
+        Count += int(((Low & Lanes) * Lanes) >> 48) + int(((High & Lanes) * Lanes) >> 48);
     }
     return Count + int(std::count(Text.begin() + std::ptrdiff_t(i), Text.end(), Ch));
 }

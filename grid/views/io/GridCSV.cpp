@@ -3,6 +3,8 @@
 // set and stores every field through DoLoadCell; the writer takes every
 // cell through SaveCell and quotes what would otherwise not come back.
 
+#include <cstring>
+
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
@@ -40,6 +42,25 @@ std::vector<String> SplitLines(StringView Text)
     return Lines;
 }
 
+// The first CR or LF byte from p on (End when none), sixteen bytes at a
+// time: the lines of a big file are long.
+const std::uint8_t* LineEnd(const std::uint8_t* p, const std::uint8_t* End)
+{
+    using TBytes16 = std::uint8_t __attribute__((vector_size(16)));
+    for (; End - p >= 16; p += 16) {
+        TBytes16 Bytes;
+        std::memcpy(&Bytes, p, sizeof Bytes);
+        const auto Breaks = (Bytes == (TBytes16 {} + '\r')) | (Bytes == (TBytes16 {} + '\n'));
+        std::uint64_t Words[2];
+        std::memcpy(Words, &Breaks, sizeof Words);
+        if (Words[0] | Words[1])
+            return p + (Words[0] ? __builtin_ctzll(Words[0]) : 64 + __builtin_ctzll(Words[1])) / 8;
+    }
+    while (p < End && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
 // The lines of a CSV text given as bytes: decoded by its byte-order mark,
 // else in the system code page. UTF-8 (and the system code page, which is
 // UTF-8) is decoded line by line: CR and LF bytes never occur inside a
@@ -56,9 +77,7 @@ std::vector<String> BytesToLines(const std::uint8_t* Data, std::size_t Size)
     const std::uint8_t* p = Data + Preamble;
     const std::uint8_t* const End = Data + Size;
     while (p < End) {
-        const std::uint8_t* q = p;
-        while (q < End && *q != '\r' && *q != '\n')
-            ++q;
+        const std::uint8_t* q = LineEnd(p, End);
         Lines.push_back(Utf8ToString(p, std::size_t(q - p)));
         if (q < End && *q == '\r' && q + 1 < End && q[1] == '\n')
             ++q;

@@ -188,6 +188,21 @@ TEST_F(CsvGrid, FieldsAreSplitUnquotedAndTrimmed)
     }
 }
 
+// Each of CR, LF and CR LF ends a line wherever it falls in a long line,
+// and a line of multi-byte characters comes back whole.
+TEST_F(CsvGrid, LinesOfAnyLengthEndAtEachKindOfBreak)
+{
+    G.SetDelimiter(u',');
+    for (const char16_t* Break : { u"\r", u"\n", u"\r\n" })
+        for (std::size_t Length : { 1, 15, 16, 17, 31, 32, 33, 70 }) {
+            SCOPED_TRACE(testing::Message() << "length " << Length << ", break " << int(Break[0]) << "/" << (Break[1] ? 1 : 0));
+            const String Long(Length, u'x');
+            const String Accents(Length, u'\u00E9');
+            Load(Long + u",a" + Break + Accents + u",b" + Break + u"c," + Long);
+            EXPECT_EQ(Cells(), (TTable { { Long, u"a" }, { Accents, u"b" }, { u"c", Long } }));
+        }
+}
+
 TEST_F(CsvGrid, RecordsWithAnOpenQuoteAreJoinedOnlyWhenAsked)
 {
     G.SetDelimiter(u',');
