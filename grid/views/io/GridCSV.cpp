@@ -50,7 +50,8 @@ const std::uint8_t* LineEnd(const std::uint8_t* p, const std::uint8_t* End)
     for (; End - p >= 16; p += 16) {
         TBytes16 Bytes;
         std::memcpy(&Bytes, p, sizeof Bytes);
-        const auto Breaks = (Bytes == (TBytes16 {} + '\r')) | (Bytes == (TBytes16 {} + '\n'));
+        const TBytes16 CR = TBytes16 {} + std::uint8_t('\r'), LF = TBytes16 {} + std::uint8_t('\n');
+        const auto Breaks = (Bytes == CR) | (Bytes == LF);
         std::uint64_t Words[2];
         std::memcpy(Words, &Breaks, sizeof Words);
         if (Words[0] | Words[1])
