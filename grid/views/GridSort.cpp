@@ -575,6 +575,10 @@ struct TGridDataViews::TKeyColumn {
     bool Prepared { false };
     // Collation keys were made (the collated styles, when the collator works).
     bool Collated { false };
+    // The style every comparison of the column's keys takes: the sort's,
+    // or under the automatic style the plain text one when no key holds a
+    // number, a date, a time or a check box.
+    TSortStyle Style { ssAlphabetic };
     std::size_t Common { 0 };
     String Arena;
     std::string CollArena;
@@ -617,6 +621,7 @@ void TGridDataViews::PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle
     const int ACol = K.Spec.Col;
     const bool Collate = Style == ssAnsiAlphaCase || Style == ssAnsiAlphaNoCase;
     K.Prepared = true;
+    K.Style = Style;
     K.Cells.resize(std::size_t(n));
     String Scratch;
     std::vector<std::size_t> Ends(static_cast<std::size_t>(n));
@@ -658,9 +663,19 @@ void TGridDataViews::PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle
         return;
     }
     K.Common = PackHeads(K.Cells, [](const TKeyCell& e) { return e.Key; });
-    if (Style == ssAutomatic)
-        for (TKeyCell& e : K.Cells)
-            e.Info = TextInfo(e.Key);
+    if (Style != ssAutomatic)
+        return;
+    // The automatic style takes a number, date or time comparison only
+    // when the first of the two keys is such a one (and the second holds
+    // its separator), so a column without any compares as text throughout:
+    // decided here once instead of at every comparison.
+    bool Text = true;
+    for (TKeyCell& e : K.Cells) {
+        e.Info = TextInfo(e.Key);
+        Text = Text && e.CheckBox != 2 && !(e.Info & (ikNumber | ikDateLike | ikTimeLike));
+    }
+    if (Text)
+        K.Style = G.GetSortSettings()->GetIgnoreCase() ? ssAlphaNoCase : ssAlphabetic;
 }
 
 // The usual case of columns with no handler that decides the style: the
@@ -715,7 +730,7 @@ bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexe
     // CompareCells of the key's column for the rows of cells x and y.
     auto CompareKey = [&](const TKeyColumn& K, const TKeyCell& x, const TKeyCell& y) {
         const int ACol = K.Spec.Col;
-        TSortStyle S = Style;
+        TSortStyle S = K.Style;
         if (S == ssAutomatic) {
             if (!x.CheckBox)
                 x.CheckBox = IsCheckBoxKind(G.GetCellType(StoredColOf(ACol), ShownRowOf(x.Row))) ? 2 : 1;

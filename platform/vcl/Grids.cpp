@@ -1451,7 +1451,11 @@ namespace {
 // Pages of blocks of one size: a block is handed out from the page's free
 // list or from its untouched end; a page goes back when its last block
 // does (but the last page with room of its size, kept for the next row).
-// Every block starts with its page, so freeing needs no search.
+// Every block starts with its page, so freeing needs no search. A page
+// that went back is kept as a spare for the next page of any size, up to
+// kSparePages of them: a grid emptied and filled again (a clear and the
+// next load) reuses memory that is already there instead of faulting new
+// pages in, and an emptied big grid holds on to no more than that.
 struct TRowPage {
     TRowPage* Prev { nullptr };
     TRowPage* Next { nullptr };
@@ -1472,11 +1476,16 @@ constexpr std::size_t kPageBytes = 1024 * 1024;
 constexpr std::size_t kPageHead = (sizeof(TRowPage) + kGrain - 1) / kGrain * kGrain;
 // Larger blocks (rows of over a hundred cells) come from the heap.
 constexpr std::size_t kLargestBlock = 4096;
+// 64 MB: the rows of some 100,000 listing rows of 15 cells.
+constexpr std::size_t kSparePages = 64;
 
 struct TRowPages {
     std::mutex Lock;
     // Per size class, the pages with room, most recently freed into first.
     std::array<TRowPage*, kLargestBlock / kGrain + 2> Room {};
+    // Empty pages kept for reuse, linked through Next.
+    TRowPage* Spare { nullptr };
+    std::size_t SpareCount { 0 };
 
     void Link(TRowPage* p, std::size_t Class)
     {
@@ -1526,7 +1535,14 @@ void* AllocateRowCells(std::size_t Bytes)
     std::lock_guard Guard(Pages.Lock);
     TRowPage* Page = Pages.Room[Class];
     if (!Page) {
-        Page = new (::operator new(kPageBytes)) TRowPage;
+        void* Memory = Pages.Spare;
+        if (Memory) {
+            Pages.Spare = Pages.Spare->Next;
+            --Pages.SpareCount;
+        } else {
+            Memory = ::operator new(kPageBytes);
+        }
+        Page = new (Memory) TRowPage;
         Page->Size = Block;
         Page->Used = kPageHead;
         Pages.Link(Page, Class);
@@ -1565,6 +1581,12 @@ void FreeRowCells(void* Cells, std::size_t Bytes) noexcept
         Pages.Link(Page, Class);
     if (Page->Live == 0 && (Page->Prev || Page->Next)) {
         Pages.Unlink(Page, Class);
+        if (Pages.SpareCount < kSparePages) {
+            Page->Next = Pages.Spare;
+            Pages.Spare = Page;
+            ++Pages.SpareCount;
+            return;
+        }
         Page->~TRowPage();
         ::operator delete(Page);
     }

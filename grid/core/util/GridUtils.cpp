@@ -1,6 +1,9 @@
 #include "grid/core/util/GridUtils.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
@@ -112,7 +115,51 @@ int FindCharStore(Char Ch, StringView Text, int& Pos)
 
 int PosWide(StringView Sub, StringView Text) { return Find(Sub, Text); }
 
-int CountCharOccurrences(Char Ch, StringView Text) { return int(std::count(Text.begin(), Text.end(), Ch)); }
+namespace {
+
+// Eight code units compared at once; each lane of the result is all ones
+// where the unit equals the char, read as two 64-bit words.
+using TUnits = std::uint16_t __attribute__((vector_size(16)));
+
+std::pair<std::uint64_t, std::uint64_t> MatchesAt(const Char* p, Char Ch)
+{
+    TUnits Units;
+    std::memcpy(&Units, p, sizeof Units);
+    const auto Equal = Units == (TUnits {} + std::uint16_t(Ch));
+    std::uint64_t Words[2];
+    std::memcpy(Words, &Equal, sizeof Words);
+    return { Words[0], Words[1] };
+}
+
+} // namespace
+
+std::size_t FindUnit(StringView Text, Char Ch, std::size_t From)
+{
+    const std::size_t n = Text.size();
+    std::size_t i = From;
+    for (; i + 8 <= n; i += 8)
+        if (const auto [Low, High] = MatchesAt(Text.data() + i, Ch); Low | High)
+            return i + (Low ? std::size_t(__builtin_ctzll(Low)) : 64 + std::size_t(__builtin_ctzll(High))) / 16;
+    for (; i < n; ++i)
+        if (Text[i] == Ch)
+            return i;
+    return StringView::npos;
+}
+
+int CountCharOccurrences(Char Ch, StringView Text)
+{
+    const std::size_t n = Text.size();
+    std::size_t i = 0;
+    int Count = 0;
+    // A matching lane is 0xFFFF: its lowest bit, summed over the four lanes
+    // of a word by one multiplication, lands in the word's top lane.
+    constexpr std::uint64_t Lanes = 0x0001000100010001;
+    for (; i + 8 <= n; i += 8) {
+        const auto [Low, High] = MatchesAt(Text.data() + i, Ch);
+        Count += int(((Low & Lanes) * Lanes) >> 48) + int(((High & Lanes) * Lanes) >> 48);
+    }
+    return Count + int(std::count(Text.begin() + std::ptrdiff_t(i), Text.end(), Ch));
+}
 
 int CountCharInLine(Char Ch, bool, StringView Text) { return CountCharOccurrences(Ch, Text); }
 
@@ -202,12 +249,21 @@ String DoubleQuoteChars(StringView Text) { return ReplaceAll(Text, u"\"", u"\"\"
 
 String CollapseDoubledChar(Char Ch, StringView Text)
 {
+    // Most fields of a CSV file hold no quote: one copy, no growing.
+    std::size_t At = FindUnit(Text, Ch);
+    if (At == StringView::npos)
+        return String(Text);
     String r;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        r += Text[i];
-        if (Text[i] == Ch && i + 1 < Text.size() && Text[i + 1] == Ch)
-            ++i;
+    r.reserve(Text.size());
+    std::size_t From = 0;
+    while (At != StringView::npos) {
+        r.append(Text.substr(From, At + 1 - From));
+        From = At + 1;
+        if (From < Text.size() && Text[From] == Ch)
+            ++From;
+        At = FindUnit(Text, Ch, From);
     }
+    r.append(Text.substr(From));
     return r;
 }
 

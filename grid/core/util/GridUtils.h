@@ -45,6 +45,9 @@ int FindChar(Char Ch, StringView Text);
 int FindCharStore(Char Ch, StringView Text, int& Pos);
 int PosWide(StringView Sub, StringView Text);
 int CountCharOccurrences(Char Ch, StringView Text);
+// The index of the first Ch in Text from From on, npos when none: Text.find
+// eight code units at a time, for the long lines a CSV reader walks.
+std::size_t FindUnit(StringView Text, Char Ch, std::size_t From = 0);
 int CountCharInLine(Char Ch, bool Ignored, StringView Text);
 // Occurrences outside parts quoted with " or '; when a quote is left open
 // at the end every occurrence counts.

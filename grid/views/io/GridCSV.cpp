@@ -3,6 +3,8 @@
 // set and stores every field through DoLoadCell; the writer takes every
 // cell through SaveCell and quotes what would otherwise not come back.
 
+#include <cstring>
+
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
@@ -40,6 +42,26 @@ std::vector<String> SplitLines(StringView Text)
     return Lines;
 }
 
+// The first CR or LF byte from p on (End when none), sixteen bytes at a
+// time: the lines of a big file are long.
+const std::uint8_t* LineEnd(const std::uint8_t* p, const std::uint8_t* End)
+{
+    using TBytes16 = std::uint8_t __attribute__((vector_size(16)));
+    for (; End - p >= 16; p += 16) {
+        TBytes16 Bytes;
+        std::memcpy(&Bytes, p, sizeof Bytes);
+        const TBytes16 CR = TBytes16 {} + std::uint8_t('\r'), LF = TBytes16 {} + std::uint8_t('\n');
+        const auto Breaks = (Bytes == CR) | (Bytes == LF);
+        std::uint64_t Words[2];
+        std::memcpy(Words, &Breaks, sizeof Words);
+        if (Words[0] | Words[1])
+            return p + (Words[0] ? __builtin_ctzll(Words[0]) : 64 + __builtin_ctzll(Words[1])) / 8;
+    }
+    while (p < End && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
 // The lines of a CSV text given as bytes: decoded by its byte-order mark,
 // else in the system code page. UTF-8 (and the system code page, which is
 // UTF-8) is decoded line by line: CR and LF bytes never occur inside a
@@ -56,9 +78,7 @@ std::vector<String> BytesToLines(const std::uint8_t* Data, std::size_t Size)
     const std::uint8_t* p = Data + Preamble;
     const std::uint8_t* const End = Data + Size;
     while (p < End) {
-        const std::uint8_t* q = p;
-        while (q < End && *q != '\r' && *q != '\n')
-            ++q;
+        const std::uint8_t* q = LineEnd(p, End);
         Lines.push_back(Utf8ToString(p, std::size_t(q - p)));
         if (q < End && *q == '\r' && q + 1 < End && q[1] == '\n')
             ++q;
@@ -128,7 +148,7 @@ void DecodeField(String& Field, bool JavaCSV)
     if (JavaCSV) {
         if (Field.find(u'~') != String::npos || Field == u"^")
             TildeToCRLF(Field);
-    } else if (Field.find(u'\v') != String::npos) {
+    } else if (FindUnit(Field, u'\v') != String::npos) {
         VTToCRLF(Field);
     }
 }
@@ -379,7 +399,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             std::size_t p;
             // A delimiter at the very end opens one more, empty field.
             bool FieldFollows = false;
-            while (Delim != 0 && (p = Rest.find(Delim)) != StringView::npos) {
+            while (Delim != 0 && (p = FindUnit(Rest, Delim)) != StringView::npos) {
                 // p > 0: a space that is itself the delimiter stays.
                 if (Trim)
                     while (Rest.size() > 1 && Rest[0] == Space && p > 0) {
@@ -390,8 +410,14 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 if (!Rest.empty() && Rest[0] == Quote && p > 0) {
                     Rest.remove_prefix(1);
                     --p;
+                    // Mostly the first quote closes the field and no quote
+                    // lies inside: the field is copied without a second look.
+                    const std::size_t Close = FindUnit(Rest, Quote);
                     int q = 0;
-                    if (FindQuoteEnd(Quote, Rest, q) > 0) {
+                    if (Close != StringView::npos && (Close + 1 == Rest.size() || Rest[Close + 1] != Quote)) {
+                        Field = String(Rest.substr(0, Close));
+                        Rest.remove_prefix(Close + 1);
+                    } else if (FindQuoteEnd(Quote, Rest, q) > 0) {
                         Field = CollapseDoubledChar(Quote, Rest.substr(0, std::size_t(q - 1)));
                         Rest.remove_prefix(std::size_t(q));
                     }
@@ -399,7 +425,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                     // line is read on from its next delimiter. Text between
                     // the closing quote and the next delimiter is dropped,
                     // all of it when no delimiter follows.
-                    const std::size_t After = Rest.find(Delim);
+                    const std::size_t After = FindUnit(Rest, Delim);
                     p = After != StringView::npos ? After : Rest.size();
                 } else {
                     Field = String(Rest.substr(0, p));

@@ -128,6 +128,11 @@ TEST(GridUtils, LineBreakAndQuoteConversions)
         { "UnquoteText of two quotes", [](String s) { return UnquoteText(s); }, u"\"\"", u"\"\"" },
         { "DoubleQuoteChars", [](String s) { return DoubleQuoteChars(s); }, u"a\"b", u"a\"\"b" },
         { "CollapseDoubledChar", [](String s) { return CollapseDoubledChar(u'x', s); }, u"axxxbxx", u"axxbx" },
+        { "CollapseDoubledChar without the char", [](String s) { return CollapseDoubledChar(u'x', s); }, u"ab", u"ab" },
+        { "CollapseDoubledChar single ones kept", [](String s) { return CollapseDoubledChar(u'x', s); }, u"xaxbx",
+            u"xaxbx" },
+        { "CollapseDoubledChar of only the char", [](String s) { return CollapseDoubledChar(u'x', s); }, u"xxxxx",
+            u"xxx" },
         { "EncodeCharRefs per code point", [](String s) { return EncodeCharRefs(s); }, u"a\u00E9\u20AC\U0001F600",
             u"a\u00E9&#8364;&#128512;" },
     };
@@ -135,6 +140,28 @@ TEST(GridUtils, LineBreakAndQuoteConversions)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.fn(c.in), c.out);
     }
+}
+
+// The searches that look at several code units at once find and count what
+// a plain search does, with the char in every place of a chunk, at the
+// edges, twice, and with units that only share a byte with it.
+TEST(GridUtils, CharSearchesAgreeWithAPlainSearch)
+{
+    const Char Ch = u'\u00A4';
+    for (std::size_t Size = 0; Size <= 40; ++Size)
+        for (std::size_t At = 0; At <= Size; ++At) {
+            String Text(Size, u'\u01A4');
+            for (std::size_t i = 0; i < Size; i += 3)
+                Text[i] = u'\u00A5';
+            if (At < Size)
+                Text[At] = Ch;
+            if (At + 9 < Size)
+                Text[At + 9] = Ch;
+            SCOPED_TRACE(testing::Message() << "size " << Size << ", at " << At);
+            EXPECT_EQ(CountCharOccurrences(Ch, Text), int(std::count(Text.begin(), Text.end(), Ch)));
+            for (std::size_t From : { std::size_t(0), At, At + 1, Size })
+                EXPECT_EQ(FindUnit(Text, Ch, From), StringView(Text).find(Ch, From)) << "from " << From;
+        }
 }
 
 TEST(GridUtils, LinesAndWidestLine)

@@ -152,6 +152,8 @@ TEST_F(CsvGrid, FieldsAreSplitUnquotedAndTrimmed)
         { u"a,\"b,c\",d", true, { u"a", u"b,c", u"d" } },
         { u"\"he said \"\"hi\"\"\",x", true, { u"he said \"hi\"", u"x" } },
         { u"x,\"\"\"\"", true, { u"x", u"\"" } },
+        { u"\"\",x", true, { u"", u"x" } },
+        { u"\"a\"\"\",x", true, { u"a\"", u"x" } },
         // No closing quote: an empty cell, and the line goes on.
         { u"\"open,b,c", true, { u"", u"b", u"c" } },
         // Text between a closing quote and the delimiter is dropped.
@@ -184,6 +186,21 @@ TEST_F(CsvGrid, FieldsAreSplitUnquotedAndTrimmed)
         for (int col = 0; col < Grid.GetColCount(); ++col)
             EXPECT_EQ(Grid.GetGridCell(col, 0), c.Expected[std::size_t(col)]) << col;
     }
+}
+
+// Each of CR, LF and CR LF ends a line wherever it falls in a long line,
+// and a line of multi-byte characters comes back whole.
+TEST_F(CsvGrid, LinesOfAnyLengthEndAtEachKindOfBreak)
+{
+    G.SetDelimiter(u',');
+    for (const char16_t* Break : { u"\r", u"\n", u"\r\n" })
+        for (std::size_t Length : { 1, 15, 16, 17, 31, 32, 33, 70 }) {
+            SCOPED_TRACE(testing::Message() << "length " << Length << ", break " << int(Break[0]) << "/" << (Break[1] ? 1 : 0));
+            const String Long(Length, u'x');
+            const String Accents(Length, u'\u00E9');
+            Load(Long + u",a" + Break + Accents + u",b" + Break + u"c," + Long);
+            EXPECT_EQ(Cells(), (TTable { { Long, u"a" }, { Accents, u"b" }, { u"c", Long } }));
+        }
 }
 
 TEST_F(CsvGrid, RecordsWithAnOpenQuoteAreJoinedOnlyWhenAsked)

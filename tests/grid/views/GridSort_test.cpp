@@ -523,6 +523,52 @@ TEST_F(Sorting, KeyedSortsWithTiesAndCollationKeysMatchTheCellByCellSort)
     }
 }
 
+// Under the automatic style the first text of each pair decides how the
+// pair compares (a number by value, a date as a date, else as text), so a
+// column mixing numbers, dates and texts ends in the order those pairwise
+// decisions give, the same on the keyed road as cell by cell; a column of
+// texts alone sorts as text, case-blind when the case is ignored.
+TEST_F(Sorting, TheAutomaticStyleOrdersMixedColumnsAsTheCellByCellSort)
+{
+    TFormatScope Format;
+    struct TCase {
+        const char* Name;
+        bool IgnoreCase;
+        TTexts Texts, Sorted;
+    };
+    const TCase Cases[] = {
+        // Number before text and text before number both hold, so the
+        // order is the quicksort's own outcome: pinned as it is.
+        { "numbers and texts", false, { u"b", u"10", u"a", u"9", u"B", u"x1", u"2.5", u"" },
+            { u"", u"a", u"b", u"2.5", u"B", u"x1", u"9", u"10" } },
+        { "dates and texts", false, { u"31/12/2020", u"abc", u"01/01/2021", u"zz", u"15/06/2020" },
+            { u"15/06/2020", u"31/12/2020", u"01/01/2021", u"abc", u"zz" } },
+        { "texts alone", false, { u"b", u"A", u"a", u"B", u"c" }, { u"A", u"B", u"a", u"b", u"c" } },
+        { "texts alone, case ignored", true, { u"b", u"A", u"c", u"D", u"e" }, { u"A", u"b", u"c", u"D", u"e" } },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTexts Result[2];
+        int Counts[2] = { 0, 0 };
+        for (bool Handler : { false, true }) {
+            FillColumn(Case.Texts);
+            TSortSettings& SS = *G.GetSortSettings();
+            SS.SetAutoFormat(true);
+            SS.SetIgnoreCase(Case.IgnoreCase);
+            G.OnGetFormat = nullptr;
+            if (Handler)
+                UseStyle(ssAutomatic);
+            const int Before = G.Compares;
+            G.Sort(0, sdAscending);
+            Counts[Handler] = G.Compares - Before;
+            Result[Handler] = Col(0);
+        }
+        EXPECT_EQ(Result[0], Case.Sorted);
+        EXPECT_EQ(Result[1], Case.Sorted);
+        EXPECT_EQ(Counts[0], Counts[1]);
+    }
+}
+
 TEST(QuickSortDepth, TheWorstOrderNeedsNoMoreStackForMoreRows)
 {
     const std::ptrdiff_t Few = WorstOrderStack(40);

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <vector>
 
 #include <memory>
+
+#include <malloc.h>
+#include <unistd.h>
+#include <sys/resource.h>
 
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Grids.h"
@@ -134,6 +139,66 @@ TEST(StringGridStore, RowBlocksOfEverySizeStayApart)
             FreeRowCells(b.At, b.Bytes);
         }
 }
+
+// The pages of rows given back are kept for the next rows: filling as many
+// rows again after emptying them, with the heap's free memory handed back
+// to the system in between (as the program does when idle), reuses pages
+// already there instead of faulting new memory in. (Under the address
+// sanitizer every row is a heap block of its own, watched by the
+// sanitizer, and no page is kept.)
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(StringGridStore, RowsFilledAgainReuseThePagesOfRowsGivenBack)
+{
+    auto Faults = [] {
+        rusage Usage {};
+        getrusage(RUSAGE_THREAD, &Usage);
+        return Usage.ru_minflt;
+    };
+    // Some twenty pages of rows of fifteen cells.
+    constexpr std::size_t kBytes = 600, kTotal = 20 * 1024 * 1024, kRows = kTotal / kBytes;
+    std::vector<void*> Rows(kRows);
+    auto Fill = [&] {
+        for (void*& Row : Rows) {
+            Row = AllocateRowCells(kBytes);
+            std::memset(Row, 1, kBytes);
+        }
+    };
+    Fill();
+    for (void* Row : Rows)
+        FreeRowCells(Row, kBytes);
+    malloc_trim(0);
+    const long Before = Faults();
+    Fill();
+    const long Again = Faults() - Before;
+    for (void* Row : Rows)
+        FreeRowCells(Row, kBytes);
+    // Filled afresh, every 4 KB of it would fault once.
+    EXPECT_LT(Again, long(kTotal / 4096 / 10));
+}
+
+// What is kept has a cap: after the rows of a big grid are given back, the
+// process holds on to no more than some 64 MB of their memory.
+TEST(StringGridStore, RowsGivenBackKeepNoMoreThanTheSparePages)
+{
+    auto ResidentBytes = [] {
+        long Size = 0, Resident = 0;
+        std::ifstream("/proc/self/statm") >> Size >> Resident;
+        return Resident * sysconf(_SC_PAGESIZE);
+    };
+    constexpr std::size_t kBytes = 600, kRows = 256 * 1024 * 1024 / kBytes;
+    malloc_trim(0);
+    const long Before = ResidentBytes();
+    std::vector<void*> Rows(kRows);
+    for (void*& Row : Rows) {
+        Row = AllocateRowCells(kBytes);
+        std::memset(Row, 1, kBytes);
+    }
+    for (void* Row : Rows)
+        FreeRowCells(Row, kBytes);
+    malloc_trim(0);
+    EXPECT_LT(ResidentBytes() - Before, 80L * 1024 * 1024);
+}
+#endif
 
 TEST(CustomGridGeometry, VisibleCountsLeaveOutFixedAndPartialLines)
 {
