@@ -597,12 +597,15 @@ public:
     virtual void QSortGroupIndexed();
     virtual void QUnSort();
     void InitSortXRef() { FDataViews->InitSortXRef(); }
-    bool IsNode(int ARow) override;
-    bool IsSummary(int ARow) override;
+    GRID_PUBLIC_INT bool IsNode(int ARow) override;
+    using TBaseGrid::IsNode;
+    GRID_PUBLIC_INT bool IsSummary(int ARow) override;
+    using TBaseGrid::IsSummary;
     int GetNodeCount() { return FDataViews->GetNodeCount(); }
     bool HasNodes() override { return GetNodeCount() > 0; }
     // The node level of the row times CellNode.NodeIndent.
-    int RowIndent(int ARow) override;
+    GRID_PUBLIC_INT int RowIndent(int ARow) override;
+    using TBaseGrid::RowIndent;
     void ExpandAll() { FDataViews->ExpandAll(); }
     void ContractAll() { FDataViews->ContractAll(); }
     bool GetFilterActive() const { return FFilterActive; }
@@ -681,27 +684,48 @@ public:
     void SetNarrowDownFromStart(bool Value);
     // Real rows for AddNode, RemoveNode, Expand/Contract/ToggleNode,
     // InsertChildRow, RemoveChildRow and InsertNormalRow; display rows else.
-    void AddNode(int ARow, int Span);
-    void RemoveNode(int ARow);
-    void ExpandNode(int ARow);
-    void ContractNode(int ARow);
-    void ToggleNode(int ARow);
+    GRID_PUBLIC_INT void AddNode(int ARow, int Span) { AddNode(StoredRowOf(ARow), Span); }
+    void AddNode(TRealRow ARow, int Span);
+    GRID_PUBLIC_INT void RemoveNode(int ARow) { RemoveNode(StoredRowOf(ARow)); }
+    void RemoveNode(TRealRow ARow);
+    GRID_PUBLIC_INT void ExpandNode(int ARow) { ExpandNode(StoredRowOf(ARow)); }
+    void ExpandNode(TRealRow ARow);
+    GRID_PUBLIC_INT void ContractNode(int ARow) { ContractNode(StoredRowOf(ARow)); }
+    void ContractNode(TRealRow ARow);
+    GRID_PUBLIC_INT void ToggleNode(int ARow) { ToggleNode(StoredRowOf(ARow)); }
+    void ToggleNode(TRealRow ARow);
     void RemoveAllNodes();
-    bool GetNodeState(int ARow);
-    void SetNodeState(int ARow, bool Value);
-    int GetNodeLevel(int ARow);
-    int GetNodeSpan(int ARow);
-    void SetNodeSpan(int ARow, int Span);
-    void UpdateNodeSpan(int ARow, int Delta);
-    int GetSubNodeCount(int ARow);
-    void UpdateSubNodeCount(int ARow, int Delta);
-    int GetNodeSpanType(int ARow);
-    int GetParentRow(int ARow);
-    void InsertChildRow(int ARow, int InsertAt);
-    void RemoveChildRow(int ARow);
-    void InsertNormalRow(int ARow);
-    void RemoveNormalRow(int ARow);
-    bool IsNodeClickHit(int ARow, int X);
+    GRID_PUBLIC_INT bool GetNodeState(int ARow) { return GetNodeState(ShownRowOf(ARow)); }
+    bool GetNodeState(TDisplayRow ARow);
+    GRID_PUBLIC_INT void SetNodeState(int ARow, bool Value) { SetNodeState(ShownRowOf(ARow), Value); }
+    void SetNodeState(TDisplayRow ARow, bool Value);
+    GRID_PUBLIC_INT int GetNodeLevel(int ARow) { return GetNodeLevel(ShownRowOf(ARow)); }
+    int GetNodeLevel(TDisplayRow ARow);
+    GRID_PUBLIC_INT int GetNodeSpan(int ARow) { return GetNodeSpan(ShownRowOf(ARow)); }
+    int GetNodeSpan(TDisplayRow ARow);
+    GRID_PUBLIC_INT void SetNodeSpan(int ARow, int Span) { SetNodeSpan(ShownRowOf(ARow), Span); }
+    void SetNodeSpan(TDisplayRow ARow, int Span);
+    GRID_PUBLIC_INT void UpdateNodeSpan(int ARow, int Delta) { UpdateNodeSpan(ShownRowOf(ARow), Delta); }
+    void UpdateNodeSpan(TDisplayRow ARow, int Delta);
+    GRID_PUBLIC_INT int GetSubNodeCount(int ARow) { return GetSubNodeCount(ShownRowOf(ARow)); }
+    int GetSubNodeCount(TDisplayRow ARow);
+    GRID_PUBLIC_INT void UpdateSubNodeCount(int ARow, int Delta) { UpdateSubNodeCount(ShownRowOf(ARow), Delta); }
+    void UpdateSubNodeCount(TDisplayRow ARow, int Delta);
+    GRID_PUBLIC_INT int GetNodeSpanType(int ARow) { return GetNodeSpanType(ShownRowOf(ARow)); }
+    int GetNodeSpanType(TDisplayRow ARow);
+    // The display row of the nearest enclosing node; -1 when none.
+    GRID_PUBLIC_INT int GetParentRow(int ARow) { return GetParentRow(ShownRowOf(ARow)); }
+    int GetParentRow(TDisplayRow ARow);
+    GRID_PUBLIC_INT void InsertChildRow(int ARow, int InsertAt) { InsertChildRow(StoredRowOf(ARow), InsertAt); }
+    void InsertChildRow(TRealRow ARow, int InsertAt);
+    GRID_PUBLIC_INT void RemoveChildRow(int ARow) { RemoveChildRow(StoredRowOf(ARow)); }
+    void RemoveChildRow(TRealRow ARow);
+    GRID_PUBLIC_INT void InsertNormalRow(int ARow) { InsertNormalRow(StoredRowOf(ARow)); }
+    void InsertNormalRow(TRealRow ARow);
+    GRID_PUBLIC_INT void RemoveNormalRow(int ARow) { RemoveNormalRow(ShownRowOf(ARow)); }
+    void RemoveNormalRow(TDisplayRow ARow);
+    GRID_PUBLIC_INT bool IsNodeClickHit(int ARow, int X) { return IsNodeClickHit(ShownRowOf(ARow), X); }
+    bool IsNodeClickHit(TDisplayRow ARow, int X);
     // The image index a sort by images compares; -1 for a cell without one.
     GRID_PUBLIC_INT virtual int CellImageIndex(int ACol, int ARow)
     {
@@ -2365,8 +2389,9 @@ public:
         GRID_CALLS_PUBLIC_INT(Result = DoBeforeEdit(ACol.Value, ARow.Value));
         return Result;
     }
-    // Display rows: a row inserted or deleted by the keyboard (a node grid
-    // keeps its node spans in step through the data views).
+    // A row inserted or deleted by the keyboard (a node grid keeps its node
+    // spans in step through the data views): display rows, except that a
+    // grid with nodes inserts at the stored row ARow.
     GRID_PUBLIC_INT virtual void DoAutoInsertRow(int ARow);
     GRID_PUBLIC_INT virtual void DoAutoDeleteRow(int ARow);
     virtual void DoFilterDone();

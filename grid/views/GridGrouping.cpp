@@ -265,7 +265,7 @@ void TGridDataViews::Group(int Colindex)
         const int Rows = RunStart[std::size_t(g) + 1] - RunStart[std::size_t(g)];
         NarrowHeaderRow(H, ValueCol);
         G.SetGridCell(StoredColOf(ValueCol), ShownRowOf(H), G.GetGridCell(StoredColOf(Colindex), ShownRowOf(H + 1)));
-        AddNode(Real(H), Rows + 1);
+        AddNode(G.RealRowIndex(ShownRowOf(H)), Rows + 1);
         if (!Settings.GetMergeHeader())
             ColourGroupRow(H, true, 1);
         if (Summary) {
@@ -610,7 +610,7 @@ void TGridDataViews::SubGroup(int Colindex)
         if (Subs[i].Level > 0)
             SetLevel(H, Subs[i].Level);
         ColourGroupRow(H, true, HeaderCol);
-        AddNode(Real(H), Subs[i].Rows + 1);
+        AddNode(G.RealRowIndex(ShownRowOf(H)), Subs[i].Rows + 1);
         if (TCellGraphic* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(StoredColOf(NodeCol), ShownRowOf(H))))
             Node->SetCellVar(Variant(std::int32_t(Colindex)));
     }

@@ -105,7 +105,7 @@ void TDedOzovedUrad::ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit 
                 Fn(Value);
             continue;
         }
-        if (Grouped && (IsNode(D.Value) || IsSummary(D.Value)))
+        if (Grouped && (IsNode(D) || IsSummary(D)))
             continue;
         if (!IsBaseCell(Col, D))
             continue;

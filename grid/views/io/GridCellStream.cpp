@@ -1348,7 +1348,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 continue;
             TBaseCellGraphic* Rec = C.Graphic->GetCellGraphic();
             const TCellType Kind = Rec->GetCellType();
-            if (S.KeepNodes && (Kind == ctNode || (c == NodeCol && IsNode(r))))
+            if (S.KeepNodes && (Kind == ctNode || (c == NodeCol && IsNode(ShownRowOf(r)))))
                 continue;
             TCellGraphic* Gr = nullptr;
             // The cell gets its own copy of each object.
