@@ -2488,21 +2488,62 @@ public:
     // rows count too. Texts that are no number are skipped (an empty cell
     // reads 0); averages and the standard deviation divide by the rows of
     // the range, not by the cells counted.
-    double ColumnSum(int ACol, int FromRow, int ToRow);
-    double ColumnAvg(int ACol, int FromRow, int ToRow);
+    //
+    // The typed forms walk the rows the caller names: rows in view, or
+    // stored rows (those out of view too), both ends included.
+    struct TCalcRows {
+        int From, To;
+        bool Stored;
+        TCalcRows(TIndexRange<TDisplayRow> Rows) : From(Rows.First().Value), To(Rows.Last().Value), Stored(false) { }
+        TCalcRows(TIndexRange<TRealRow> Rows) : From(Rows.First().Value), To(Rows.Last().Value), Stored(true) { }
+    };
+    GRID_PUBLIC_INT double ColumnSum(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnSum(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnSum(TRealCol ACol, TCalcRows Rows);
+    GRID_PUBLIC_INT double ColumnAvg(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnAvg(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnAvg(TRealCol ACol, TCalcRows Rows);
     // 0 when the range holds no number.
-    double ColumnMin(int ACol, int FromRow, int ToRow);
-    double ColumnMax(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double ColumnMin(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnMin(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnMin(TRealCol ACol, TCalcRows Rows);
+    GRID_PUBLIC_INT double ColumnMax(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnMax(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnMax(TRealCol ACol, TCalcRows Rows);
     // Population form (divided by the row count).
-    double ColumnStdDev(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double ColumnStdDev(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnStdDev(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnStdDev(TRealCol ACol, TCalcRows Rows);
     // Distinct display texts, case ignored (an empty text counts).
-    double ColumnDistinct(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double ColumnDistinct(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnDistinct(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnDistinct(TRealCol ACol, TCalcRows Rows);
     GRID_PUBLIC_INT double ColumnCount(int ACol, int FromRow, int ToRow);
     // What OnColumnCalc / OnGroupCalc answer; 0 without a handler.
     GRID_PUBLIC_INT double ColumnCustomCalc(int ACol, int FromRow, int ToRow);
-    double GroupCalcValue(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double GroupCalcValue(int ACol, int FromRow, int ToRow)
+    {
+        return FireGroupCalc(ACol, FromRow, ToRow);
+    }
+    double GroupCalcValue(TRealCol ACol, TCalcRows Rows) { return FireGroupCalc(ACol.Value, Rows.From, Rows.To); }
     // The base cells of fromCol..toCol of a display row.
-    double RowSum(int ARow, int fromCol, int toCol);
+    GRID_PUBLIC_INT double RowSum(int ARow, int fromCol, int toCol)
+    {
+        return RowSum(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol));
+    }
+    double RowSum(TDisplayRow ARow, TRealCol fromCol, TRealCol toCol);
     GRID_PUBLIC_INT double RowAvg(int ARow, int fromCol, int toCol);
     GRID_PUBLIC_INT double RowMin(int ARow, int fromCol, int toCol);
     GRID_PUBLIC_INT double RowMax(int ARow, int fromCol, int toCol);
@@ -2524,10 +2565,12 @@ public:
     GRID_PUBLIC_INT std::unique_ptr<TStringList> DistinctValues(int ACol, bool CaseSensitive);
     // The footer row's calculations (FloatingFooter in fsFixedLastRow),
     // for one column or, with -1, for all.
-    virtual void CalcFooter(int ACol);
+    GRID_PUBLIC_INT virtual void CalcFooter(int ACol);
+    void CalcFooter(TRealCol ACol) { GRID_CALLS_PUBLIC_INT(CalcFooter(ACol.Value)); }
+    void CalcAllFooters() { GRID_CALLS_PUBLIC_INT(CalcFooter(-1)); }
     // Every footer column again, after a paste.
-    virtual void RecalcFooters() { CalcFooter(-1); }
-    virtual void ComputeFooterCells(int ACol);
+    virtual void RecalcFooters() { CalcAllFooters(); }
+    GRID_PUBLIC_INT virtual void ComputeFooterCells(int ACol);
     // Repaints the floating footer.
     virtual void UpdateFooter();
     void FooterChanged() override;
@@ -2542,15 +2585,17 @@ private:
     bool TryFloats(TRealCol c, TDisplayRow r, double& Value);
     bool TryAllFloats(TRealCol c, TRealRow r, double& Value);
     double SelectionCalc(TCalcType CalcType);
-    // The default range and whether it is taken as real rows.
-    void CalcRange(int& FromRow, int& ToRow, bool& AllRows);
+    // The rows of an int range: -1 at either end stands for every normal
+    // row; a range past the rows in view is taken as stored rows.
+    TCalcRows CalcRowsOf(int FromRow, int ToRow);
+    double FireGroupCalc(int ACol, int FromRow, int ToRow);
     // Visits the counted rows of a column aggregate with each row's number.
     template<class Visit>
-    void ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit Fn);
+    void ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn);
     // Visits the numbers of a row's base cells (SkipCovered off: the first
     // column's whatever it is).
     template<class Visit>
-    void ForEachRowValue(int ARow, int fromCol, int toCol, bool SkipCovered, Visit Fn);
+    void ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, bool SkipCovered, Visit Fn);
 
 public:
 

@@ -323,7 +323,7 @@ void TGridDataViews::SetFilterActive(bool Value)
         if (G.GetFixedRows() < G.GetRowCount())
             G.SetTopRow(G.GetFixedRows());
     }
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
 }
 
 bool TGridDataViews::RemoveLastFilter()
@@ -333,7 +333,7 @@ bool TGridDataViews::RemoveLastFilter()
         return false;
     }
     UndoLastPass();
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
     G.SetFilterLevel(G.GetFilterLevel() - 1);
     if (G.GetFilterLevel() == 0)
         G.FFilteredRows.Clear();

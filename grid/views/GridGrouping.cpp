@@ -772,17 +772,19 @@ void TGridDataViews::GroupCalc(int Colindex, int Method)
             continue;
         }
         const int Target = Summary ? r + n : r;
-        const int From = r + 1, To = r + n - 1;
+        const TRealCol Col = StoredColOf(Colindex);
+        const TDisplayRow At = ShownRowOf(Target);
+        const TDedOzovedUrad::TCalcRows Rows = IndexRange(ShownRowOf(r + 1), ShownRowOf(r + n - 1));
         if (Target < G.GetRowCount()) {
             switch (Method) {
-            case 1: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnSum(Colindex, From, To)); break;
-            case 2: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnAvg(Colindex, From, To)); break;
-            case 3: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnMin(Colindex, From, To)); break;
-            case 4: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnMax(Colindex, From, To)); break;
-            case 5: G.SetInts(StoredColOf(Colindex), ShownRowOf(Target), n - 1); break;
-            case 6: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.GroupCalcValue(Colindex, From, To)); break;
-            case 7: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnDistinct(Colindex, From, To)); break;
-            case 8: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnStdDev(Colindex, From, To)); break;
+            case 1: G.SetFloats(Col, At, G.ColumnSum(Col, Rows)); break;
+            case 2: G.SetFloats(Col, At, G.ColumnAvg(Col, Rows)); break;
+            case 3: G.SetFloats(Col, At, G.ColumnMin(Col, Rows)); break;
+            case 4: G.SetFloats(Col, At, G.ColumnMax(Col, Rows)); break;
+            case 5: G.SetInts(Col, At, n - 1); break;
+            case 6: G.SetFloats(Col, At, G.GroupCalcValue(Col, Rows)); break;
+            case 7: G.SetFloats(Col, At, G.ColumnDistinct(Col, Rows)); break;
+            case 8: G.SetFloats(Col, At, G.ColumnStdDev(Col, Rows)); break;
             default: break;
             }
         }

@@ -314,7 +314,7 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
         G.UnHideRows(StoredRowOf(ARow + 1), StoredRowOf(Real(e) - 1));
         Mouse.SetDisjunctRowSelectDirect(false);
     }
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
 }
 
 void TGridDataViews::ContractNode(int ARow)
@@ -342,7 +342,7 @@ void TGridDataViews::ContractNode(int ARow)
         if (Last > ARow)
             G.HideRows(StoredRowOf(ARow + 1), StoredRowOf(Last));
     }
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
 }
 
 void TGridDataViews::ToggleNode(TRealRow ARow)
@@ -397,7 +397,7 @@ void TGridDataViews::ExpandAll()
     if (G.GetSearchFooter()->GetVisible())
         G.LayoutSearchPanel();
     if (G.GetFloatingFooter()->GetVisible())
-        G.CalcFooter(-1);
+        G.CalcAllFooters();
 }
 
 void TGridDataViews::ContractAll()
@@ -424,7 +424,7 @@ void TGridDataViews::ContractAll()
     G.CellControlsUpdate(false);
     if (G.GetSearchFooter()->GetVisible())
         G.LayoutSearchPanel();
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
 }
 
 // ---- rows inside and outside nodes ----

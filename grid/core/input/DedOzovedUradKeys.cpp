@@ -511,7 +511,7 @@ void TDedOzovedUrad::KeyInsertRow()
     if (WasFiltered)
         SetFilterActive(true);
     SetRowEx(std::min(D, GetRowCount() - 1));
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 void TDedOzovedUrad::KeyDeleteRow()
@@ -553,7 +553,7 @@ void TDedOzovedUrad::KeyDeleteRow()
         SetRowEx(GetRowCount() - 2);
     SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     SetModified(true);
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)

@@ -23,7 +23,7 @@ void TDedOzovedUrad::DoCellsChanged(const TRect& R)
             Notifier->CellsChanged(R);
     if (OnCellsChanged)
         OnCellsChanged(this, R);
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 void TDedOzovedUrad::UpdateAutoColumnSize(int ACol, int& AWidth)
