@@ -760,35 +760,37 @@ bool TGridDataViews::MarksSubHeaderOf(const TCellGraphic& Node, int Colindex)
 void TGridDataViews::GroupCalc(int Colindex, int Method)
 {
     const bool Summary = G.GetGrouping()->GetSummary();
-    int r = G.GetFixedRows();
-    while (r < G.GetRowCount()) {
-        if (!IsNode(r) || GetNodeState(r)) {
-            ++r;
-            continue;
-        }
+    const TRealCol Col = StoredColOf(Colindex);
+    const TIndexRange<TDisplayRow> InView = ShownRows(G);
+    TDisplayRow r = InView.First() + G.GetFixedRows();
+    while (InView.Holds(r)) {
         const int n = GetNodeSpan(r);
-        if (n < 1) {
+        if (!IsNode(r) || GetNodeState(r) || n < 1) {
             ++r;
             continue;
         }
-        const int Target = Summary ? r + n : r;
-        const TRealCol Col = StoredColOf(Colindex);
-        const TDisplayRow At = ShownRowOf(Target);
-        const TDedOzovedUrad::TCalcRows Rows = IndexRange(ShownRowOf(r + 1), ShownRowOf(r + n - 1));
-        if (Target < G.GetRowCount()) {
+        // The span counts stored rows, those out of view too: the group is
+        // the rows in view down to the span's last stored row.
+        const TRealRow Last = G.RealRowIndex(r) + (n - 1);
+        TDisplayRow End = r;
+        while (InView.Holds(End + 1) && G.RealRowIndex(End + 1) <= Last)
+            ++End;
+        const TDisplayRow At = Summary ? End + 1 : r;
+        const TDedOzovedUrad::TCalcRows Rows = IndexRange(r + 1, End);
+        if (InView.Holds(At)) {
             switch (Method) {
             case 1: G.SetFloats(Col, At, G.ColumnSum(Col, Rows)); break;
             case 2: G.SetFloats(Col, At, G.ColumnAvg(Col, Rows)); break;
             case 3: G.SetFloats(Col, At, G.ColumnMin(Col, Rows)); break;
             case 4: G.SetFloats(Col, At, G.ColumnMax(Col, Rows)); break;
-            case 5: G.SetInts(Col, At, n - 1); break;
+            case 5: G.SetInts(Col, At, End - r); break;
             case 6: G.SetFloats(Col, At, G.GroupCalcValue(Col, Rows)); break;
             case 7: G.SetFloats(Col, At, G.ColumnDistinct(Col, Rows)); break;
             case 8: G.SetFloats(Col, At, G.ColumnStdDev(Col, Rows)); break;
             default: break;
             }
         }
-        r += n;
+        r = End + 1;
     }
 }
 
