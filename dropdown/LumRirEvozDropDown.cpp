@@ -735,7 +735,7 @@ void TCustomRirEvozDropDown::GridSelectCell(int ACol, int ARow, bool& CanSelect)
     if (FInitializing || !FLumColGrid)
         return;
     FNodeCell = false;
-    if (ACol == 0 && FLumColGrid->IsNode(ARow)) {
+    if (ACol == 0 && FLumColGrid->IsNode(ShownRowOf(ARow))) {
         FNodeCell = true;
         return;
     }

@@ -597,12 +597,15 @@ public:
     virtual void QSortGroupIndexed();
     virtual void QUnSort();
     void InitSortXRef() { FDataViews->InitSortXRef(); }
-    bool IsNode(int ARow) override;
-    bool IsSummary(int ARow) override;
+    GRID_PUBLIC_INT bool IsNode(int ARow) override;
+    using TBaseGrid::IsNode;
+    GRID_PUBLIC_INT bool IsSummary(int ARow) override;
+    using TBaseGrid::IsSummary;
     int GetNodeCount() { return FDataViews->GetNodeCount(); }
     bool HasNodes() override { return GetNodeCount() > 0; }
     // The node level of the row times CellNode.NodeIndent.
-    int RowIndent(int ARow) override;
+    GRID_PUBLIC_INT int RowIndent(int ARow) override;
+    using TBaseGrid::RowIndent;
     void ExpandAll() { FDataViews->ExpandAll(); }
     void ContractAll() { FDataViews->ContractAll(); }
     bool GetFilterActive() const { return FFilterActive; }
@@ -681,27 +684,48 @@ public:
     void SetNarrowDownFromStart(bool Value);
     // Real rows for AddNode, RemoveNode, Expand/Contract/ToggleNode,
     // InsertChildRow, RemoveChildRow and InsertNormalRow; display rows else.
-    void AddNode(int ARow, int Span);
-    void RemoveNode(int ARow);
-    void ExpandNode(int ARow);
-    void ContractNode(int ARow);
-    void ToggleNode(int ARow);
+    GRID_PUBLIC_INT void AddNode(int ARow, int Span) { AddNode(StoredRowOf(ARow), Span); }
+    void AddNode(TRealRow ARow, int Span);
+    GRID_PUBLIC_INT void RemoveNode(int ARow) { RemoveNode(StoredRowOf(ARow)); }
+    void RemoveNode(TRealRow ARow);
+    GRID_PUBLIC_INT void ExpandNode(int ARow) { ExpandNode(StoredRowOf(ARow)); }
+    void ExpandNode(TRealRow ARow);
+    GRID_PUBLIC_INT void ContractNode(int ARow) { ContractNode(StoredRowOf(ARow)); }
+    void ContractNode(TRealRow ARow);
+    GRID_PUBLIC_INT void ToggleNode(int ARow) { ToggleNode(StoredRowOf(ARow)); }
+    void ToggleNode(TRealRow ARow);
     void RemoveAllNodes();
-    bool GetNodeState(int ARow);
-    void SetNodeState(int ARow, bool Value);
-    int GetNodeLevel(int ARow);
-    int GetNodeSpan(int ARow);
-    void SetNodeSpan(int ARow, int Span);
-    void UpdateNodeSpan(int ARow, int Delta);
-    int GetSubNodeCount(int ARow);
-    void UpdateSubNodeCount(int ARow, int Delta);
-    int GetNodeSpanType(int ARow);
-    int GetParentRow(int ARow);
-    void InsertChildRow(int ARow, int InsertAt);
-    void RemoveChildRow(int ARow);
-    void InsertNormalRow(int ARow);
-    void RemoveNormalRow(int ARow);
-    bool IsNodeClickHit(int ARow, int X);
+    GRID_PUBLIC_INT bool GetNodeState(int ARow) { return GetNodeState(ShownRowOf(ARow)); }
+    bool GetNodeState(TDisplayRow ARow);
+    GRID_PUBLIC_INT void SetNodeState(int ARow, bool Value) { SetNodeState(ShownRowOf(ARow), Value); }
+    void SetNodeState(TDisplayRow ARow, bool Value);
+    GRID_PUBLIC_INT int GetNodeLevel(int ARow) { return GetNodeLevel(ShownRowOf(ARow)); }
+    int GetNodeLevel(TDisplayRow ARow);
+    GRID_PUBLIC_INT int GetNodeSpan(int ARow) { return GetNodeSpan(ShownRowOf(ARow)); }
+    int GetNodeSpan(TDisplayRow ARow);
+    GRID_PUBLIC_INT void SetNodeSpan(int ARow, int Span) { SetNodeSpan(ShownRowOf(ARow), Span); }
+    void SetNodeSpan(TDisplayRow ARow, int Span);
+    GRID_PUBLIC_INT void UpdateNodeSpan(int ARow, int Delta) { UpdateNodeSpan(ShownRowOf(ARow), Delta); }
+    void UpdateNodeSpan(TDisplayRow ARow, int Delta);
+    GRID_PUBLIC_INT int GetSubNodeCount(int ARow) { return GetSubNodeCount(ShownRowOf(ARow)); }
+    int GetSubNodeCount(TDisplayRow ARow);
+    GRID_PUBLIC_INT void UpdateSubNodeCount(int ARow, int Delta) { UpdateSubNodeCount(ShownRowOf(ARow), Delta); }
+    void UpdateSubNodeCount(TDisplayRow ARow, int Delta);
+    GRID_PUBLIC_INT int GetNodeSpanType(int ARow) { return GetNodeSpanType(ShownRowOf(ARow)); }
+    int GetNodeSpanType(TDisplayRow ARow);
+    // The display row of the nearest enclosing node; -1 when none.
+    GRID_PUBLIC_INT int GetParentRow(int ARow) { return GetParentRow(ShownRowOf(ARow)); }
+    int GetParentRow(TDisplayRow ARow);
+    GRID_PUBLIC_INT void InsertChildRow(int ARow, int InsertAt) { InsertChildRow(StoredRowOf(ARow), InsertAt); }
+    void InsertChildRow(TRealRow ARow, int InsertAt);
+    GRID_PUBLIC_INT void RemoveChildRow(int ARow) { RemoveChildRow(StoredRowOf(ARow)); }
+    void RemoveChildRow(TRealRow ARow);
+    GRID_PUBLIC_INT void InsertNormalRow(int ARow) { InsertNormalRow(StoredRowOf(ARow)); }
+    void InsertNormalRow(TRealRow ARow);
+    GRID_PUBLIC_INT void RemoveNormalRow(int ARow) { RemoveNormalRow(ShownRowOf(ARow)); }
+    void RemoveNormalRow(TDisplayRow ARow);
+    GRID_PUBLIC_INT bool IsNodeClickHit(int ARow, int X) { return IsNodeClickHit(ShownRowOf(ARow), X); }
+    bool IsNodeClickHit(TDisplayRow ARow, int X);
     // The image index a sort by images compares; -1 for a cell without one.
     GRID_PUBLIC_INT virtual int CellImageIndex(int ACol, int ARow)
     {
@@ -2365,8 +2389,9 @@ public:
         GRID_CALLS_PUBLIC_INT(Result = DoBeforeEdit(ACol.Value, ARow.Value));
         return Result;
     }
-    // Display rows: a row inserted or deleted by the keyboard (a node grid
-    // keeps its node spans in step through the data views).
+    // A row inserted or deleted by the keyboard (a node grid keeps its node
+    // spans in step through the data views): display rows, except that a
+    // grid with nodes inserts at the stored row ARow.
     GRID_PUBLIC_INT virtual void DoAutoInsertRow(int ARow);
     GRID_PUBLIC_INT virtual void DoAutoDeleteRow(int ARow);
     virtual void DoFilterDone();
@@ -2463,21 +2488,62 @@ public:
     // rows count too. Texts that are no number are skipped (an empty cell
     // reads 0); averages and the standard deviation divide by the rows of
     // the range, not by the cells counted.
-    double ColumnSum(int ACol, int FromRow, int ToRow);
-    double ColumnAvg(int ACol, int FromRow, int ToRow);
+    //
+    // The typed forms walk the rows the caller names: rows in view, or
+    // stored rows (those out of view too), both ends included.
+    struct TCalcRows {
+        int From, To;
+        bool Stored;
+        TCalcRows(TIndexRange<TDisplayRow> Rows) : From(Rows.First().Value), To(Rows.Last().Value), Stored(false) { }
+        TCalcRows(TIndexRange<TRealRow> Rows) : From(Rows.First().Value), To(Rows.Last().Value), Stored(true) { }
+    };
+    GRID_PUBLIC_INT double ColumnSum(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnSum(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnSum(TRealCol ACol, TCalcRows Rows);
+    GRID_PUBLIC_INT double ColumnAvg(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnAvg(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnAvg(TRealCol ACol, TCalcRows Rows);
     // 0 when the range holds no number.
-    double ColumnMin(int ACol, int FromRow, int ToRow);
-    double ColumnMax(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double ColumnMin(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnMin(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnMin(TRealCol ACol, TCalcRows Rows);
+    GRID_PUBLIC_INT double ColumnMax(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnMax(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnMax(TRealCol ACol, TCalcRows Rows);
     // Population form (divided by the row count).
-    double ColumnStdDev(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double ColumnStdDev(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnStdDev(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnStdDev(TRealCol ACol, TCalcRows Rows);
     // Distinct display texts, case ignored (an empty text counts).
-    double ColumnDistinct(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double ColumnDistinct(int ACol, int FromRow, int ToRow)
+    {
+        return ColumnDistinct(StoredColOf(ACol), CalcRowsOf(FromRow, ToRow));
+    }
+    double ColumnDistinct(TRealCol ACol, TCalcRows Rows);
     GRID_PUBLIC_INT double ColumnCount(int ACol, int FromRow, int ToRow);
     // What OnColumnCalc / OnGroupCalc answer; 0 without a handler.
     GRID_PUBLIC_INT double ColumnCustomCalc(int ACol, int FromRow, int ToRow);
-    double GroupCalcValue(int ACol, int FromRow, int ToRow);
+    GRID_PUBLIC_INT double GroupCalcValue(int ACol, int FromRow, int ToRow)
+    {
+        return FireGroupCalc(ACol, FromRow, ToRow);
+    }
+    double GroupCalcValue(TRealCol ACol, TCalcRows Rows) { return FireGroupCalc(ACol.Value, Rows.From, Rows.To); }
     // The base cells of fromCol..toCol of a display row.
-    double RowSum(int ARow, int fromCol, int toCol);
+    GRID_PUBLIC_INT double RowSum(int ARow, int fromCol, int toCol)
+    {
+        return RowSum(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol));
+    }
+    double RowSum(TDisplayRow ARow, TRealCol fromCol, TRealCol toCol);
     GRID_PUBLIC_INT double RowAvg(int ARow, int fromCol, int toCol);
     GRID_PUBLIC_INT double RowMin(int ARow, int fromCol, int toCol);
     GRID_PUBLIC_INT double RowMax(int ARow, int fromCol, int toCol);
@@ -2499,10 +2565,12 @@ public:
     GRID_PUBLIC_INT std::unique_ptr<TStringList> DistinctValues(int ACol, bool CaseSensitive);
     // The footer row's calculations (FloatingFooter in fsFixedLastRow),
     // for one column or, with -1, for all.
-    virtual void CalcFooter(int ACol);
+    GRID_PUBLIC_INT virtual void CalcFooter(int ACol);
+    void CalcFooter(TRealCol ACol) { GRID_CALLS_PUBLIC_INT(CalcFooter(ACol.Value)); }
+    void CalcAllFooters() { GRID_CALLS_PUBLIC_INT(CalcFooter(-1)); }
     // Every footer column again, after a paste.
-    virtual void RecalcFooters() { CalcFooter(-1); }
-    virtual void ComputeFooterCells(int ACol);
+    virtual void RecalcFooters() { CalcAllFooters(); }
+    GRID_PUBLIC_INT virtual void ComputeFooterCells(int ACol);
     // Repaints the floating footer.
     virtual void UpdateFooter();
     void FooterChanged() override;
@@ -2517,15 +2585,17 @@ private:
     bool TryFloats(TRealCol c, TDisplayRow r, double& Value);
     bool TryAllFloats(TRealCol c, TRealRow r, double& Value);
     double SelectionCalc(TCalcType CalcType);
-    // The default range and whether it is taken as real rows.
-    void CalcRange(int& FromRow, int& ToRow, bool& AllRows);
+    // The rows of an int range: -1 at either end stands for every normal
+    // row; a range past the rows in view is taken as stored rows.
+    TCalcRows CalcRowsOf(int FromRow, int ToRow);
+    double FireGroupCalc(int ACol, int FromRow, int ToRow);
     // Visits the counted rows of a column aggregate with each row's number.
     template<class Visit>
-    void ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit Fn);
+    void ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn);
     // Visits the numbers of a row's base cells (SkipCovered off: the first
     // column's whatever it is).
     template<class Visit>
-    void ForEachRowValue(int ARow, int fromCol, int toCol, bool SkipCovered, Visit Fn);
+    void ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, bool SkipCovered, Visit Fn);
 
 public:
 

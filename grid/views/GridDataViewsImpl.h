@@ -83,32 +83,45 @@ public:
     TComPtr<TDOUDropSource> NewDropSource() override;
     TGridDropTarget* GetDropTarget() const { return FDropTarget.get(); }
 
-    // ---- nodes (display rows unless real) ----
+    // ---- nodes ----
     int GetNodeCount() override { return FNumNodes; }
-    bool IsNode(int ARow) override;
-    bool IsSummary(int ARow) override;
-    bool GetNodeState(int ARow) override;
-    int GetNodeLevel(int ARow) override;
-    int GetNodeSpan(int ARow) override;
-    int GetNodeSpanType(int ARow) override;
-    int GetSubNodeCount(int ARow) override;
-    int GetParentRow(int ARow) override;
-    bool IsNodeClickHit(int ARow, int X) override;
-    // Real rows.
-    void ExpandNode(int ARow) override { ExpandNodeEx(ARow, true); }
-    void ContractNode(int ARow) override;
-    void ToggleNode(int ARow) override;
+    bool IsNode(TDisplayRow ARow) override { return IsNode(ARow.Value); }
+    bool IsSummary(TDisplayRow ARow) override { return IsSummary(ARow.Value); }
+    bool GetNodeState(TDisplayRow ARow) override { return GetNodeState(ARow.Value); }
+    int GetNodeLevel(TDisplayRow ARow) override { return GetNodeLevel(ARow.Value); }
+    int GetNodeSpan(TDisplayRow ARow) override { return GetNodeSpan(ARow.Value); }
+    int GetNodeSpanType(TDisplayRow ARow) override { return GetNodeSpanType(ARow.Value); }
+    int GetSubNodeCount(TDisplayRow ARow) override { return GetSubNodeCount(ARow.Value); }
+    int GetParentRow(TDisplayRow ARow) override { return GetParentRow(ARow.Value); }
+    bool IsNodeClickHit(TDisplayRow ARow, int X) override;
+    void ExpandNode(TRealRow ARow) override { ExpandNodeEx(ARow.Value, true); }
+    void ContractNode(TRealRow ARow) override { ContractNode(ARow.Value); }
+    void ToggleNode(TRealRow ARow) override;
     void ExpandAll() override;
     void ContractAll() override;
     void RemoveAllNodes() override;
-    void InsertNormalRow(int ARow) override;
-    void InsertChildRow(int ARow, int InsertAt) override;
-    void RemoveNormalRow(int ARow) override;
-    void RemoveChildRow(int ARow) override;
-    void AddNode(int ARow, int Span);
-    void RemoveNode(int ARow);
-    void SetNodeState(int ARow, bool Value);
-    void SetNodeSpan(int ARow, int Span);
+    void InsertNormalRow(TRealRow ARow) override;
+    void InsertChildRow(TRealRow ARow, int InsertAt) override;
+    void RemoveNormalRow(TDisplayRow ARow) override;
+    void RemoveChildRow(TRealRow ARow) override;
+    void AddNode(TRealRow ARow, int Span);
+    void RemoveNode(TRealRow ARow);
+    void SetNodeState(TDisplayRow ARow, bool Value);
+    void SetNodeSpan(TDisplayRow ARow, int Span);
+    void UpdateNodeSpan(TDisplayRow ARow, int Delta) { UpdateNodeSpan(ARow.Value, Delta); }
+    void UpdateSubNodeCount(TDisplayRow ARow, int Delta) { UpdateSubNodeCount(ARow.Value, Delta); }
+    // The same by the plain display row (stored row for ExpandNode and
+    // ContractNode) the views' own walks over the rows hold.
+    bool IsNode(int ARow);
+    bool IsSummary(int ARow);
+    bool GetNodeState(int ARow);
+    int GetNodeLevel(int ARow);
+    int GetNodeSpan(int ARow);
+    int GetNodeSpanType(int ARow);
+    int GetSubNodeCount(int ARow);
+    int GetParentRow(int ARow);
+    void ExpandNode(int ARow) { ExpandNodeEx(ARow, true); }
+    void ContractNode(int ARow);
     void UpdateNodeSpan(int ARow, int Delta);
     void UpdateSubNodeCount(int ARow, int Delta);
     // Puts every stored row back at its place.

@@ -243,7 +243,7 @@ void TGridDataViews::ApplyFilter()
     // had cell properties has no summary rows at all.
     const bool MaySummarize = G.GetHasCellProps();
     auto Summary
-        = [&](int r) { return MaySummarize && G.GetGridObject(StoredColOf(0), ShownRowOf(r)) && G.IsSummary(r); };
+        = [&](int r) { return MaySummarize && G.GetGridObject(StoredColOf(0), ShownRowOf(r)) && G.IsSummary(ShownRowOf(r)); };
     // The cells the conditions read, fetched ahead of the walk.
     std::vector<int> ReadCols;
     for (int k = 0; k < G.GetFilter()->Count(); ++k) {
@@ -259,7 +259,7 @@ void TGridDataViews::ApplyFilter()
     };
     for (int r = G.GetFixedRows(); r < End; ++r) {
         FetchAhead(r);
-        if (NormalOnly && Nodes && (G.IsNode(r) || Summary(r)))
+        if (NormalOnly && Nodes && (G.IsNode(ShownRowOf(r)) || Summary(r)))
             continue;
         if (NormalOnly && !Nodes && Summary(r))
             continue;
@@ -323,7 +323,7 @@ void TGridDataViews::SetFilterActive(bool Value)
         if (G.GetFixedRows() < G.GetRowCount())
             G.SetTopRow(G.GetFixedRows());
     }
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
 }
 
 bool TGridDataViews::RemoveLastFilter()
@@ -333,7 +333,7 @@ bool TGridDataViews::RemoveLastFilter()
         return false;
     }
     UndoLastPass();
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
     G.SetFilterLevel(G.GetFilterLevel() - 1);
     if (G.GetFilterLevel() == 0)
         G.FFilteredRows.Clear();

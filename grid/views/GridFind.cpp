@@ -239,11 +239,11 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
     if (FFindParams.Contains(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
         if (HiddenRowItem(StoredRowOf(Row)) && HasNodes()) {
             // The contracted node that holds the row opens.
-            for (int d = GetFixedRows(); d < GetRowCount(); ++d) {
+            for (TDisplayRow d : ShownRows(*this).Inner(GetFixedRows(), 0)) {
                 if (!IsNode(d) || !GetNodeState(d))
                     continue;
-                const int Node = DisplayToRealRow(ShownRowOf(d)).Value;
-                if (Node < Row && Row < Node + GetNodeSpan(d)) {
+                const TRealRow Node = DisplayToRealRow(d);
+                if (Node.Value < Row && Row < Node.Value + GetNodeSpan(d)) {
                     ExpandNode(Node);
                     break;
                 }

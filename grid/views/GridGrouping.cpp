@@ -265,7 +265,7 @@ void TGridDataViews::Group(int Colindex)
         const int Rows = RunStart[std::size_t(g) + 1] - RunStart[std::size_t(g)];
         NarrowHeaderRow(H, ValueCol);
         G.SetGridCell(StoredColOf(ValueCol), ShownRowOf(H), G.GetGridCell(StoredColOf(Colindex), ShownRowOf(H + 1)));
-        AddNode(Real(H), Rows + 1);
+        AddNode(G.RealRowIndex(ShownRowOf(H)), Rows + 1);
         if (!Settings.GetMergeHeader())
             ColourGroupRow(H, true, 1);
         if (Summary) {
@@ -610,7 +610,7 @@ void TGridDataViews::SubGroup(int Colindex)
         if (Subs[i].Level > 0)
             SetLevel(H, Subs[i].Level);
         ColourGroupRow(H, true, HeaderCol);
-        AddNode(Real(H), Subs[i].Rows + 1);
+        AddNode(G.RealRowIndex(ShownRowOf(H)), Subs[i].Rows + 1);
         if (TCellGraphic* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(StoredColOf(NodeCol), ShownRowOf(H))))
             Node->SetCellVar(Variant(std::int32_t(Colindex)));
     }
@@ -760,33 +760,37 @@ bool TGridDataViews::MarksSubHeaderOf(const TCellGraphic& Node, int Colindex)
 void TGridDataViews::GroupCalc(int Colindex, int Method)
 {
     const bool Summary = G.GetGrouping()->GetSummary();
-    int r = G.GetFixedRows();
-    while (r < G.GetRowCount()) {
-        if (!IsNode(r) || GetNodeState(r)) {
-            ++r;
-            continue;
-        }
+    const TRealCol Col = StoredColOf(Colindex);
+    const TIndexRange<TDisplayRow> InView = ShownRows(G);
+    TDisplayRow r = InView.First() + G.GetFixedRows();
+    while (InView.Holds(r)) {
         const int n = GetNodeSpan(r);
-        if (n < 1) {
+        if (!IsNode(r) || GetNodeState(r) || n < 1) {
             ++r;
             continue;
         }
-        const int Target = Summary ? r + n : r;
-        const int From = r + 1, To = r + n - 1;
-        if (Target < G.GetRowCount()) {
+        // The span counts stored rows, those out of view too: the group is
+        // the rows in view down to the span's last stored row.
+        const TRealRow Last = G.RealRowIndex(r) + (n - 1);
+        TDisplayRow End = r;
+        while (InView.Holds(End + 1) && G.RealRowIndex(End + 1) <= Last)
+            ++End;
+        const TDisplayRow At = Summary ? End + 1 : r;
+        const TDedOzovedUrad::TCalcRows Rows = IndexRange(r + 1, End);
+        if (InView.Holds(At)) {
             switch (Method) {
-            case 1: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnSum(Colindex, From, To)); break;
-            case 2: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnAvg(Colindex, From, To)); break;
-            case 3: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnMin(Colindex, From, To)); break;
-            case 4: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnMax(Colindex, From, To)); break;
-            case 5: G.SetInts(StoredColOf(Colindex), ShownRowOf(Target), n - 1); break;
-            case 6: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.GroupCalcValue(Colindex, From, To)); break;
-            case 7: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnDistinct(Colindex, From, To)); break;
-            case 8: G.SetFloats(StoredColOf(Colindex), ShownRowOf(Target), G.ColumnStdDev(Colindex, From, To)); break;
+            case 1: G.SetFloats(Col, At, G.ColumnSum(Col, Rows)); break;
+            case 2: G.SetFloats(Col, At, G.ColumnAvg(Col, Rows)); break;
+            case 3: G.SetFloats(Col, At, G.ColumnMin(Col, Rows)); break;
+            case 4: G.SetFloats(Col, At, G.ColumnMax(Col, Rows)); break;
+            case 5: G.SetInts(Col, At, End - r); break;
+            case 6: G.SetFloats(Col, At, G.GroupCalcValue(Col, Rows)); break;
+            case 7: G.SetFloats(Col, At, G.ColumnDistinct(Col, Rows)); break;
+            case 8: G.SetFloats(Col, At, G.ColumnStdDev(Col, Rows)); break;
             default: break;
             }
         }
-        r += n;
+        r = End + 1;
     }
 }
 

@@ -172,15 +172,15 @@ int TGridDataViews::GetParentRow(int ARow)
     return Fallback;
 }
 
-void TGridDataViews::SetNodeSpan(int ARow, int Span)
+void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
 {
-    TCellNodeData* Node = NodeOf(ARow);
+    TCellNodeData* Node = NodeOf(ARow.Value);
     if (!Node)
         return;
     Node->Span = Span;
-    const int Level = LevelOf(ARow);
-    for (int r = ARow; r < ARow + Span && r < G.GetRowCount(); ++r)
-        SetLevel(r, Level);
+    const int Level = LevelOf(ARow.Value);
+    for (TDisplayRow r : ShownRows(G).From(ARow).To(ARow + (Span - 1)))
+        SetLevel(r.Value, Level);
     G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())));
 }
 
@@ -198,8 +198,9 @@ void TGridDataViews::UpdateSubNodeCount(int ARow, int Delta)
 
 // ---- adding and removing ----
 
-void TGridDataViews::AddNode(int ARow, int Span)
+void TGridDataViews::AddNode(TRealRow Real, int Span)
 {
+    const int ARow = Real.Value;
     if (Span < 1)
         return;
     const int r = Displ(ARow);
@@ -230,8 +231,9 @@ void TGridDataViews::RemoveNodeObject(int ARow)
         --FNumNodes;
 }
 
-void TGridDataViews::RemoveNode(int ARow)
+void TGridDataViews::RemoveNode(TRealRow Real)
 {
+    const int ARow = Real.Value;
     ExpandNodeEx(ARow, false);
     const int r = Displ(ARow);
     const int Span = GetNodeSpan(r);
@@ -312,7 +314,7 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
         G.UnHideRows(StoredRowOf(ARow + 1), StoredRowOf(Real(e) - 1));
         Mouse.SetDisjunctRowSelectDirect(false);
     }
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
 }
 
 void TGridDataViews::ContractNode(int ARow)
@@ -340,12 +342,12 @@ void TGridDataViews::ContractNode(int ARow)
         if (Last > ARow)
             G.HideRows(StoredRowOf(ARow + 1), StoredRowOf(Last));
     }
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
 }
 
-void TGridDataViews::ToggleNode(int ARow)
+void TGridDataViews::ToggleNode(TRealRow ARow)
 {
-    const int r = Displ(ARow);
+    const TDisplayRow r = G.DisplRowIndex(ARow);
     if (!IsNode(r))
         return;
     if (GetNodeState(r))
@@ -354,14 +356,14 @@ void TGridDataViews::ToggleNode(int ARow)
         ContractNode(ARow);
 }
 
-void TGridDataViews::SetNodeState(int ARow, bool Value)
+void TGridDataViews::SetNodeState(TDisplayRow ARow, bool Value)
 {
     if (!IsNode(ARow) || GetNodeState(ARow) == Value)
         return;
     if (Value)
-        ContractNode(Real(ARow));
+        ContractNode(G.RealRowIndex(ARow));
     else
-        ExpandNode(Real(ARow));
+        ExpandNode(G.RealRowIndex(ARow));
 }
 
 void TGridDataViews::RestoreAllHiddenRows()
@@ -395,7 +397,7 @@ void TGridDataViews::ExpandAll()
     if (G.GetSearchFooter()->GetVisible())
         G.LayoutSearchPanel();
     if (G.GetFloatingFooter()->GetVisible())
-        G.CalcFooter(-1);
+        G.CalcAllFooters();
 }
 
 void TGridDataViews::ContractAll()
@@ -422,14 +424,14 @@ void TGridDataViews::ContractAll()
     G.CellControlsUpdate(false);
     if (G.GetSearchFooter()->GetVisible())
         G.LayoutSearchPanel();
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
 }
 
 // ---- rows inside and outside nodes ----
 
-void TGridDataViews::InsertChildRow(int ARow, int InsertAt)
+void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
 {
-    const int r = Displ(ARow);
+    const int r = G.DisplRowIndex(ARow).Value;
     const bool OnNode = IsNode(r);
     const int p = OnNode ? r : GetParentRow(r);
     if (p >= 0) {
@@ -472,9 +474,9 @@ void TGridDataViews::InsertChildRow(int ARow, int InsertAt)
         SetLevel(At, LevelOf(p));
 }
 
-void TGridDataViews::RemoveChildRow(int ARow)
+void TGridDataViews::RemoveChildRow(TRealRow ARow)
 {
-    const int r = Displ(ARow);
+    const int r = G.DisplRowIndex(ARow).Value;
     int p = GetParentRow(r);
     if (p >= 0 && p != r) {
         const int L = LevelOf(p);
@@ -500,17 +502,17 @@ void TGridDataViews::RemoveChildRow(int ARow)
     G.FreeHiddenRowLookup();
 }
 
-void TGridDataViews::InsertNormalRow(int ARow) { G.InsertRows(ShownRowOf(Displ(ARow)), 1, true); }
+void TGridDataViews::InsertNormalRow(TRealRow ARow) { G.InsertRows(G.DisplRowIndex(ARow), 1, true); }
 
-void TGridDataViews::RemoveNormalRow(int ARow) { G.RemoveRows(ShownRowOf(ARow), 1); }
+void TGridDataViews::RemoveNormalRow(TDisplayRow ARow) { G.RemoveRows(ARow, 1); }
 
-bool TGridDataViews::IsNodeClickHit(int ARow, int X)
+bool TGridDataViews::IsNodeClickHit(TDisplayRow ARow, int X)
 {
     if (!G.GetMouseActions()->GetPreciseNodeClick())
         return true;
     // From the end the cell's layout starts at, where the glyph is drawn.
-    const int d = G.OffsetInCell(G.DisplColIndex(StoredColOf(NodeColumn())).Value, ARow, X);
-    const int L = LevelOf(ARow);
+    const int d = G.OffsetInCell(G.DisplColIndex(StoredColOf(NodeColumn())).Value, ARow.Value, X);
+    const int L = LevelOf(ARow.Value);
     const int I = G.GetCellNode()->GetNodeIndent();
     int w = 4, m = 4;
     switch (G.GetCellNode()->GetNodeType()) {
@@ -537,60 +539,62 @@ TGridDataViews* ViewsOf(TDedOzovedUrad& G) { return TGridDataViews::Of(G); }
 
 } // namespace
 
-void TDedOzovedUrad::AddNode(int ARow, int Span)
+void TDedOzovedUrad::AddNode(TRealRow ARow, int Span)
 {
     if (auto* V = ViewsOf(*this))
         V->AddNode(ARow, Span);
 }
 
-void TDedOzovedUrad::RemoveNode(int ARow)
+void TDedOzovedUrad::RemoveNode(TRealRow ARow)
 {
     if (auto* V = ViewsOf(*this))
         V->RemoveNode(ARow);
 }
 
-void TDedOzovedUrad::ExpandNode(int ARow) { FDataViews->ExpandNode(ARow); }
-void TDedOzovedUrad::ContractNode(int ARow) { FDataViews->ContractNode(ARow); }
-void TDedOzovedUrad::ToggleNode(int ARow) { FDataViews->ToggleNode(ARow); }
+void TDedOzovedUrad::ExpandNode(TRealRow ARow) { FDataViews->ExpandNode(ARow); }
+void TDedOzovedUrad::ContractNode(TRealRow ARow) { FDataViews->ContractNode(ARow); }
+void TDedOzovedUrad::ToggleNode(TRealRow ARow) { FDataViews->ToggleNode(ARow); }
 void TDedOzovedUrad::RemoveAllNodes() { FDataViews->RemoveAllNodes(); }
-bool TDedOzovedUrad::GetNodeState(int ARow) { return FDataViews->GetNodeState(ARow); }
+bool TDedOzovedUrad::GetNodeState(TDisplayRow ARow) { return FDataViews->GetNodeState(ARow); }
 
-void TDedOzovedUrad::SetNodeState(int ARow, bool Value)
+void TDedOzovedUrad::SetNodeState(TDisplayRow ARow, bool Value)
 {
     if (auto* V = ViewsOf(*this))
         V->SetNodeState(ARow, Value);
 }
 
-int TDedOzovedUrad::GetNodeLevel(int ARow) { return FDataViews->GetNodeLevel(ARow); }
-int TDedOzovedUrad::GetNodeSpan(int ARow) { return FDataViews->GetNodeSpan(ARow); }
+int TDedOzovedUrad::GetNodeLevel(TDisplayRow ARow) { return FDataViews->GetNodeLevel(ARow); }
+int TDedOzovedUrad::GetNodeSpan(TDisplayRow ARow) { return FDataViews->GetNodeSpan(ARow); }
 
-void TDedOzovedUrad::SetNodeSpan(int ARow, int Span)
+void TDedOzovedUrad::SetNodeSpan(TDisplayRow ARow, int Span)
 {
     if (auto* V = ViewsOf(*this))
         V->SetNodeSpan(ARow, Span);
 }
 
-void TDedOzovedUrad::UpdateNodeSpan(int ARow, int Delta)
+void TDedOzovedUrad::UpdateNodeSpan(TDisplayRow ARow, int Delta)
 {
     if (auto* V = ViewsOf(*this))
         V->UpdateNodeSpan(ARow, Delta);
 }
 
-int TDedOzovedUrad::GetSubNodeCount(int ARow) { return FDataViews->GetSubNodeCount(ARow); }
+int TDedOzovedUrad::GetSubNodeCount(TDisplayRow ARow) { return FDataViews->GetSubNodeCount(ARow); }
 
-void TDedOzovedUrad::UpdateSubNodeCount(int ARow, int Delta)
+void TDedOzovedUrad::UpdateSubNodeCount(TDisplayRow ARow, int Delta)
 {
     if (auto* V = ViewsOf(*this))
         V->UpdateSubNodeCount(ARow, Delta);
 }
 
-int TDedOzovedUrad::GetNodeSpanType(int ARow) { return FDataViews->GetNodeSpanType(ARow); }
-int TDedOzovedUrad::GetParentRow(int ARow) { return FDataViews->GetParentRow(ARow); }
-void TDedOzovedUrad::InsertChildRow(int ARow, int InsertAt) { FDataViews->InsertChildRow(ARow, InsertAt); }
-void TDedOzovedUrad::RemoveChildRow(int ARow) { FDataViews->RemoveChildRow(ARow); }
-void TDedOzovedUrad::InsertNormalRow(int ARow) { FDataViews->InsertNormalRow(ARow); }
-void TDedOzovedUrad::RemoveNormalRow(int ARow) { FDataViews->RemoveNormalRow(ARow); }
-bool TDedOzovedUrad::IsNodeClickHit(int ARow, int X) { return FDataViews->IsNodeClickHit(ARow, X); }
+int TDedOzovedUrad::GetNodeSpanType(TDisplayRow ARow) { return FDataViews->GetNodeSpanType(ARow); }
+int TDedOzovedUrad::GetParentRow(TDisplayRow ARow) { return FDataViews->GetParentRow(ARow); }
+
+void TDedOzovedUrad::InsertChildRow(TRealRow ARow, int InsertAt) { FDataViews->InsertChildRow(ARow, InsertAt); }
+void TDedOzovedUrad::RemoveChildRow(TRealRow ARow) { FDataViews->RemoveChildRow(ARow); }
+void TDedOzovedUrad::InsertNormalRow(TRealRow ARow) { FDataViews->InsertNormalRow(ARow); }
+void TDedOzovedUrad::RemoveNormalRow(TDisplayRow ARow) { FDataViews->RemoveNormalRow(ARow); }
+
+bool TDedOzovedUrad::IsNodeClickHit(TDisplayRow ARow, int X) { return FDataViews->IsNodeClickHit(ARow, X); }
 
 // ---- exports that write the hidden rows too ----
 

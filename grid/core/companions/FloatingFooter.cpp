@@ -157,7 +157,7 @@ void TFloatingFooter::SetColumnCalc(int c, TColumnCalcType Value)
     if (!FGrid || c < 0 || FGrid->GetRowCount() < 1)
         return;
     FGrid->GetCellProperties(StoredColOf(c), ShownRowOf(FGrid->GetRowCount() - 1))->SetCalcType(Value);
-    FGrid->CalcFooter(c);
+    FGrid->CalcFooter(StoredColOf(c));
 }
 
 void TFloatingFooter::Assign(TPersistent* Source)

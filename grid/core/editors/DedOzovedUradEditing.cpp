@@ -594,7 +594,7 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
     if (Footer || FFixedFooters > 0)
         SetRowEx(GetRow() + 1);
     if (Footer)
-        CalcFooter(-1);
+        CalcAllFooters();
     if (OnAutoAddRow)
         OnAutoAddRow(this, GetRowCount() - FFixedFooters - 1);
 }

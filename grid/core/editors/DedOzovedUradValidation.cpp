@@ -32,7 +32,7 @@ struct TEnterMoveOff {
 
 } // namespace
 
-void TDedOzovedUrad::CellValidated(int ACol, int /*ARow*/) { CalcFooter(ACol); }
+void TDedOzovedUrad::CellValidated(int ACol, int /*ARow*/) { CalcFooter(StoredColOf(ACol)); }
 
 bool TDedOzovedUrad::ValidateCell(const String& NewValue)
 {

@@ -475,44 +475,43 @@ void TDedOzovedUrad::KeyInsertRow()
     if (!CanInsert)
         return;
     int D = GetRow();
-    int Row = GetRow();
     const bool WasFiltered = FFilterActive;
     // Rows are inserted among all rows: the filter's hidden rows come back
-    // first, so the new row lands beside the real row the user saw.
-    const int RealRow = DisplayToRealRow(ShownRowOf(Row)).Value;
+    // first, so the new row lands beside the stored row the user saw, at
+    // the row in view where it then stands (rows hidden otherwise, by the
+    // program or in a closed node, stay out of view above it).
+    const TRealRow Real = DisplayToRealRow(ShownRowOf(GetRow()));
     if (WasFiltered)
         SetFilterActive(false);
-    if (RealRow < GetRowCount())
-        Row = RealRow;
-    int At;
+    const TDisplayRow Row = RealToDisplayRow(Real);
+    TDisplayRow At = Row;
     if (FNavigation->GetInsertPosition() == pInsertAfter) {
         if (FFixedRowAlways && GetFixedRows() == GetRowCount()) {
-            At = Row;
             D = 1;
         } else {
             At = Row + 1;
             if (D + 1 < GetRowCount())
                 ++D;
         }
-    } else {
-        At = Row;
     }
     if (HasNodes()) {
-        const int Shown = std::min(At, GetRowCount() - 1);
-        if (Shown >= 0 && !FDataViews->IsNode(Shown) && FDataViews->GetParentRow(Shown) < 0)
-            FDataViews->InsertNormalRow(At);
+        // The new row belongs where the row now at its place (the last row
+        // for one past the end) belongs.
+        const TDisplayRow Beside = std::min(At, ShownRowOf(GetRowCount() - 1));
+        if (Beside.Value >= 0 && !FDataViews->IsNode(Beside) && FDataViews->GetParentRow(Beside) < 0)
+            FDataViews->InsertNormalRow(RealRowIndex(At));
         else
-            FDataViews->InsertChildRow(At, 0);
+            FDataViews->InsertChildRow(RealRowIndex(At), 0);
     } else {
-        InsertRows(ShownRowOf(At), 1);
+        InsertRows(At, 1);
     }
     if (OnAutoInsertRow)
-        OnAutoInsertRow(this, At);
+        OnAutoInsertRow(this, RealRowIndex(At).Value);
     SetModified(true);
     if (WasFiltered)
         SetFilterActive(true);
     SetRowEx(std::min(D, GetRowCount() - 1));
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 void TDedOzovedUrad::KeyDeleteRow()
@@ -532,19 +531,19 @@ void TDedOzovedUrad::KeyDeleteRow()
     }
     // The row as it stands with the filter off: rows hidden otherwise
     // (by the program, in closed nodes) may still stand above it.
-    const int D = RealToDisplayRow(Real).Value;
-    ClearRows(ShownRowOf(D), 1);
+    const TDisplayRow D = RealToDisplayRow(Real);
+    ClearRows(D, 1);
     if (HasNodes()) {
         if (!FDataViews->IsNode(D) && FDataViews->GetParentRow(D) < 0)
             FDataViews->RemoveNormalRow(D);
         else
-            FDataViews->RemoveChildRow(R); // by stored row
+            FDataViews->RemoveChildRow(Real);
     } else {
         const bool OnlyNormalRow = GetRowCount() - FFixedFooters - GetFixedRows() == 1;
         // The last normal row of a grid that cannot drop to its fixed rows
         // is emptied, not removed.
         if (!OnlyNormalRow || FFixedRowAlways)
-            RemoveRows(ShownRowOf(D), 1);
+            RemoveRows(D, 1);
     }
     if (OnAutoDeleteRow)
         OnAutoDeleteRow(this, R);
@@ -554,7 +553,7 @@ void TDedOzovedUrad::KeyDeleteRow()
         SetRowEx(GetRowCount() - 2);
     SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     SetModified(true);
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
@@ -668,10 +667,10 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         return;
     // A node heading merged over the whole row opens and closes with the
     // horizontal arrows.
-    if ((Key == VK_RIGHT || Key == VK_LEFT) && HasNodes() && FDataViews->IsNode(Row0)) {
+    if ((Key == VK_RIGHT || Key == VK_LEFT) && HasNodes() && FDataViews->IsNode(ShownRowOf(Row0))) {
         const TStoredCell Base = BaseCell(StoredColOf(RealCol), ShownRowOf(Row0));
         if (CellSpan(Base.Col, Base.Row).X + 1 == GetColCount() - GetFixedCols()) {
-            const int Real = DisplayToRealRow(ShownRowOf(Row0)).Value;
+            const TRealRow Real = DisplayToRealRow(ShownRowOf(Row0));
             if (Key == VK_RIGHT) {
                 if (OnKeyDown) {
                     WORD K = Key;
@@ -687,7 +686,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         }
     }
     if ((Key == VK_LEFT || Key == VK_RIGHT) && GetOptions().Contains(goRowSelect)
-        && !(HasNodes() && FDataViews->IsNode(Row0)) && GetVisibleColCount() < GetColCount()) {
+        && !(HasNodes() && FDataViews->IsNode(ShownRowOf(Row0))) && GetVisibleColCount() < GetColCount()) {
         auto ScrollSideways = [&] {
             if (Key == VK_LEFT && GetLeftCol() > GetFixedCols())
                 SetLeftCol(GetLeftCol() - 1);

@@ -206,8 +206,8 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
     if (ACol < 0)
         return;
     const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
-    if (ACol >= GetFixedCols() && ARow >= 0 && FMouseActions->GetToggleNodeOnDblClick() && IsNode(ARow)) {
-        FDataViews->ToggleNode(RealRowIndex(ShownRowOf(ARow)).Value);
+    if (ACol >= GetFixedCols() && ARow >= 0 && FMouseActions->GetToggleNodeOnDblClick() && IsNode(ShownRowOf(ARow))) {
+        FDataViews->ToggleNode(RealRowIndex(ShownRowOf(ARow)));
         return;
     }
     if (DblClickSizesColumn(Message, ACol, ARow, X))

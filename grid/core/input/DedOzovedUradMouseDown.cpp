@@ -612,8 +612,8 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     // glyph); the focus stays where it is until the press moves it (a press
     // on a check box or a button does not).
     if (FMouseActions->GetDisjunctCellSelect() && !Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)
-        && !(IsNode(ARow) && FCellNode->GetNodeColumn() == RealColIndex(ShownColOf(ACol)).Value
-            && FDataViews->IsNodeClickHit(ARow, X))) {
+        && !(IsNode(ShownRowOf(ARow)) && FCellNode->GetNodeColumn() == RealColIndex(ShownColOf(ACol)).Value
+            && FDataViews->IsNodeClickHit(ShownRowOf(ARow), X))) {
         FSelectedCells.Clear();
         Invalidate();
     }
@@ -675,12 +675,12 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     if (FixedClick || IsFixed(ACol, ARow))
         HideInplaceEdit();
     const bool CustomFixed = IsFixed(ACol, ARow) && !FixedClick;
-    bool IsNodeRow = IsNode(ARow);
+    bool IsNodeRow = IsNode(ShownRowOf(ARow));
 
     // 19.
     if ((FixedClick || CustomFixed) && GetFixedAsButtons() && GetOptions().Contains(goFixedVertLine)
         && GetOptions().Contains(goFixedHorzLine) && GetCtl3D()) {
-        if (!(IsNodeRow && FDataViews->IsNodeClickHit(ARow, X))) {
+        if (!(IsNodeRow && FDataViews->IsNodeClickHit(ShownRowOf(ARow), X))) {
             FPushedFixedCell = CellR;
             FPushedCellButton = TPoint(ACol, ARow);
             FFixedCellPushed = true;
@@ -722,7 +722,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         // The node column is a stored column.
         const bool OnNodeColumn = FCellNode->GetNodeColumn() == RealCol && IsNodeRow;
         // 23. The header node glyph expands or contracts every node.
-        if (ARow < GetFixedRows() && OnNodeColumn && FDataViews->IsNodeClickHit(ARow, X)
+        if (ARow < GetFixedRows() && OnNodeColumn && FDataViews->IsNodeClickHit(ShownRowOf(ARow), X)
             && FMouseActions->GetNodeAllExpandContract()) {
             if (FHeaderNodeContracted)
                 ExpandAll();
@@ -731,26 +731,26 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             FHeaderNodeContracted = !FHeaderNodeContracted;
         }
         // 24. A row node glyph.
-        if (ARow >= GetFixedRows() && OnNodeColumn && FDataViews->IsNodeClickHit(ARow, X)) {
+        if (ARow >= GetFixedRows() && OnNodeColumn && FDataViews->IsNodeClickHit(ShownRowOf(ARow), X)) {
             FireMouseDown(mbLeft, Shift, X, Y);
             DoClickCell(ARow, ACol);
-            const int RealRow = RealRowIndex(ShownRowOf(ARow)).Value;
+            const TRealRow RealRow = RealRowIndex(ShownRowOf(ARow));
             bool Allow = true;
-            if (FDataViews->GetNodeState(ARow)) {
+            if (FDataViews->GetNodeState(ShownRowOf(ARow))) {
                 if (OnBeforeExpandNode)
-                    OnBeforeExpandNode(this, ARow, RealRow, Allow);
+                    OnBeforeExpandNode(this, ARow, RealRow.Value, Allow);
                 if (Allow) {
                     FDataViews->ExpandNode(RealRow);
                     if (OnExpandNode)
-                        OnExpandNode(this, ARow, RealRow);
+                        OnExpandNode(this, ARow, RealRow.Value);
                 }
             } else {
                 if (OnBeforeContractNode)
-                    OnBeforeContractNode(this, ARow, RealRow, Allow);
+                    OnBeforeContractNode(this, ARow, RealRow.Value, Allow);
                 if (Allow) {
                     FDataViews->ContractNode(RealRow);
                     if (OnContractNode)
-                        OnContractNode(this, ARow, RealRow);
+                        OnContractNode(this, ARow, RealRow.Value);
                 }
             }
             if (FMouseActions->GetMoveRowOnNodeClick())

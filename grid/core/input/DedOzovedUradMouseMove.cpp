@@ -699,7 +699,7 @@ void TDedOzovedUrad::MoveHeaderModes(int ACol, int ARow, int X, int Y, bool OnHa
     const bool Footer = FFloatingFooter->GetVisible() && FFloatingFooter->GetFooterStyle() == fsFixedLastRow;
     const int LastRow = GetRowCount() - (Footer ? 2 : 1);
     if (ACol < FixedCols && ARow <= LastRow && (ARow >= FixedRows || ScrolledUp) && FMouseActions->GetRowSelect()
-        && !IsOnSizingBorder(X, Y) && !FDataViews->IsNodeClickHit(ARow, X))
+        && !IsOnSizingBorder(X, Y) && !FDataViews->IsNodeClickHit(ShownRowOf(ARow), X))
         Mode(msRow);
 }
 

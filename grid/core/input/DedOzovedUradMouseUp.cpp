@@ -115,10 +115,11 @@ bool TDedOzovedUrad::ReleaseOpensFilterTypeMenu(int ACol, int ARow, int X, int Y
 // A click on an expanded node row selects its whole group.
 void TDedOzovedUrad::ReleaseSelectsGroup(int ACol, int ARow)
 {
-    if (ARow < 0 || ACol <= 0 || !IsNode(ARow) || !FGrouping->GetAutoSelectGroup() || FDataViews->GetNodeState(ARow))
+    if (ARow < 0 || ACol <= 0 || !IsNode(ShownRowOf(ARow)) || !FGrouping->GetAutoSelectGroup()
+        || FDataViews->GetNodeState(ShownRowOf(ARow)))
         return;
     // The span counts stored rows; those of them in view follow the node.
-    const TRealRow Last = RealRowIndex(ShownRowOf(ARow)) + (FDataViews->GetNodeSpan(ARow) - 1);
+    const TRealRow Last = RealRowIndex(ShownRowOf(ARow)) + (FDataViews->GetNodeSpan(ShownRowOf(ARow)) - 1);
     int End = ARow;
     while (End + 1 < GetRowCount() && RealRowIndex(ShownRowOf(End + 1)) <= Last)
         ++End;
@@ -132,7 +133,7 @@ void TDedOzovedUrad::ReleaseSelectsGroup(int ACol, int ARow)
 // The row flags of a disjunct row selection follow the release.
 void TDedOzovedUrad::ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, bool& RowDeselected)
 {
-    if (ACol == 0 && ARow >= 0 && IsNode(ARow))
+    if (ACol == 0 && ARow >= 0 && IsNode(ShownRowOf(ARow)))
         return;
     const TGridRect Forget { -1, -1, -1, -1 };
     bool CanSelect = true;
@@ -241,7 +242,7 @@ void TDedOzovedUrad::ReleasePushedButton(int ACol, int ARow, int X, int Y)
     const bool InFixed = Pushed.X < GetFixedCols() || Pushed.Y < GetFixedRows();
     const bool BaseExpand = OnCell && HasExpand(RealColIndex(ShownColOf(Base.X)), ShownRowOf(Base.Y));
     if (Enabled || GetFixedAsButtons() || FControlLook->GetNoDisabledButtonLook() || BaseExpand || InFixed) {
-        if (!IsNode(Pushed.Y))
+        if (!IsNode(ShownRowOf(Pushed.Y)))
             PushButton(ShownColOf(Pushed.X), ShownRowOf(Pushed.Y), false);
         if (OnCell) {
             if (PointInUp(CellButtonRect(ShownColOf(Base.X), ShownRowOf(Base.Y)), X, Y) || GetFixedAsButtons()
@@ -632,9 +633,9 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     // 7. Disjunct cells. The release of a press on a node's glyph selects
     // no cell: the press opened or closed the node alone.
     if (FMouseActions->GetDisjunctCellSelect() && Button == mbLeft && ACol >= 0 && ARow >= 0
-        && !(ARow >= GetFixedRows() && IsNode(ARow)
+        && !(ARow >= GetFixedRows() && IsNode(ShownRowOf(ARow))
             && FCellNode->GetNodeColumn() == RealColIndex(ShownColOf(ACol)).Value
-            && FDataViews->IsNodeClickHit(ARow, X))) {
+            && FDataViews->IsNodeClickHit(ShownRowOf(ARow), X))) {
         const TRealCol RealCol = RealColIndex(ShownColOf(ACol));
         const TStoredCell B = BaseCell(RealCol, ShownRowOf(ARow));
         const int BCol = DisplColIndex(B.Col).Value, BRow = B.Row.Value;

@@ -79,9 +79,9 @@ void TDedOzovedUrad::AddCheckBoxColumn(int ACol, bool DefaultState, bool DataChe
     const bool AutoCheckGroup = FGrouping->GetAutoCheckGroup();
     const int Last = GetRowCount() - GetFixedFooters() - 1;
     for (int r = FirstCheckRow(GetFixedRows(), FMouseActions->GetCheckAllCheck()); r <= Last; ++r) {
-        if (IsSummary(r))
+        if (IsSummary(ShownRowOf(r)))
             continue;
-        if (IsNode(r)) {
+        if (IsNode(ShownRowOf(r))) {
             if (AutoCheckGroup)
                 AddCheckBox(StoredColOf(ACol), ShownRowOf(r), DefaultState ? cbChecked : cbUnchecked);
             else if (FGroupColumn < 0)
@@ -421,7 +421,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
     }
 
     const bool Group = FGrouping->GetAutoCheckGroup() && FGroupColumn >= 0 && ARow >= GetFixedRows();
-    const bool NodeRow = Group && IsNode(ARow);
+    const bool NodeRow = Group && IsNode(ShownRowOf(ARow));
 
     if (!IsCheckKind(Kind))
         return false;
@@ -481,7 +481,7 @@ void TDedOzovedUrad::ToggleGroupChildren(TRealCol ACol, TDisplayRow ARow, bool S
 {
     // The span counts stored rows: rows out of view (in a contracted node,
     // taken out by a filter) are the node's children too.
-    const int Span = FDataViews->GetNodeSpan(ARow.Value);
+    const int Span = FDataViews->GetNodeSpan(ARow);
     const TRealRow Real = RealRowIndex(ARow);
     for (int i = 1; i < Span; ++i)
         SetCheckBoxState(ACol, Real + i, State);
@@ -489,10 +489,10 @@ void TDedOzovedUrad::ToggleGroupChildren(TRealCol ACol, TDisplayRow ARow, bool S
 
 void TDedOzovedUrad::UpdateGroupParent(TRealCol ACol, TDisplayRow ARow)
 {
-    const int Parent = FDataViews->GetParentRow(ARow.Value);
+    const int Parent = FDataViews->GetParentRow(ARow);
     if (Parent < 0)
         return;
-    const int Span = FDataViews->GetNodeSpan(Parent);
+    const int Span = FDataViews->GetNodeSpan(ShownRowOf(Parent));
     const TRealRow RealParent = RealRowIndex(ShownRowOf(Parent));
     bool First = false, AllSame = true;
     for (int i = 1; i < Span; ++i) {

@@ -163,8 +163,8 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
     bool Excluded = (AState.Contains(gdSelected) && !FHoverRowCells.Contains(hcSelected))
         || (AState.Contains(gdFixed) && !FHoverRowCells.Contains(hcFixed));
     if (!Excluded && HasNodes())
-        Excluded = (IsNode(ARow) && !FHoverRowCells.Contains(hcGroupHeader))
-            || (IsSummary(ARow) && !FHoverRowCells.Contains(hcGroupSummary));
+        Excluded = (IsNode(ShownRowOf(ARow)) && !FHoverRowCells.Contains(hcGroupHeader))
+            || (IsSummary(ShownRowOf(ARow)) && !FHoverRowCells.Contains(hcGroupSummary));
     if (FHoverRow && ARow == FHoverRowIdx && !Excluded) {
         Brush->SetColor(FHoverRowColor);
         ColorTo = FHoverRowColorTo;

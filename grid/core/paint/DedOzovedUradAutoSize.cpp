@@ -101,7 +101,7 @@ void TDedOzovedUrad::SizeNodeColumn()
         default: break;
         }
         int Widest = 0;
-        for (int r = 0; r < GetRowCount(); ++r)
+        for (TDisplayRow r : ShownRows(*this))
             Widest = std::max(Widest, Base + FDataViews->GetNodeLevel(r) * FCellNode->GetNodeIndent());
         SetColWidths(0, Widest);
     }
@@ -164,7 +164,7 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
             TSize Text;
             MeasureCellText(ShownColOf(Col.ACol), StoredColOf(Col.RCol), ShownRowOf(r), true, WordWrap, false, Text);
             int W = GetCellGraphicSize(StoredColOf(Col.RCol), ShownRowOf(r)).cx + Text.cx;
-            if (Col.Nodes && IsNode(r))
+            if (Col.Nodes && IsNode(ShownRowOf(r)))
                 W += 16;
             if (DropDowns && HasCellComboBox(StoredColOf(Col.RCol), ShownRowOf(r), edNone))
                 W += DropDownWidth;

@@ -99,8 +99,8 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
 
     P.Graphic = GetCellGraphicMetrics(StoredColOf(P.RCol), ShownRowOf(ARow), P.GraphicW, P.GraphicH, P.TextBeside,
         P.GraphicHA, P.GraphicVA);
-    if (P.RCol == 0 && HasNodes() && IsNode(ARow))
-        P.GraphicW = FDataViews->GetNodeLevel(ARow) * 12 + 4;
+    if (P.RCol == 0 && HasNodes() && IsNode(ShownRowOf(ARow)))
+        P.GraphicW = FDataViews->GetNodeLevel(ShownRowOf(ARow)) * 12 + 4;
 
     if (P.State.Contains(gdSelected) && !P.State.Contains(gdFocused) && GetSelectionColor() == clNone)
         Brush->SetColor(clHighlight);
@@ -516,8 +516,10 @@ void TDedOzovedUrad::DrawTreeLines(TCellPaint& P)
     Canvas->GetPen()->SetWidth(1);
     const TRect& R = P.Rect;
     const int NodeIndent = FCellNode->GetNodeIndent();
-    const int Indent = RowIndent(P.ARow);
-    auto LevelOf = [this, NodeIndent](int Row) { return NodeIndent > 0 ? RowIndent(Row) / NodeIndent : 0; };
+    const int Indent = RowIndent(ShownRowOf(P.ARow));
+    auto LevelOf = [this, NodeIndent](int Row) {
+        return NodeIndent > 0 ? RowIndent(ShownRowOf(Row)) / NodeIndent : 0;
+    };
     const int Level = LevelOf(P.ARow);
     // Worked out left to right; a mirrored cell shows each line at its
     // mirror image.
@@ -534,7 +536,7 @@ void TDedOzovedUrad::DrawTreeLines(TCellPaint& P)
     if (Level > 0)
         HLine(X, FCellNode->GetShowTreeFull() ? R.Right : R.Left + Indent + 4, MidY);
     if (Indent > 0) {
-        const int Span = FDataViews->GetNodeSpanType(P.ARow);
+        const int Span = FDataViews->GetNodeSpanType(ShownRowOf(P.ARow));
         if (Span == 1)
             VLine(X, R.Top, MidY);
         else if (Span == 2)

@@ -655,9 +655,9 @@ void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
     const int Indent = N->GetNodeIndent();
     // A node stands one indent deeper per level, the top level (1) one
     // indent in, where a precise press looks for its glyph.
-    const int Level = std::max(1, FDataViews->GetNodeLevel(ARow));
+    const int Level = std::max(1, FDataViews->GetNodeLevel(ShownRowOf(ARow)));
     const int RowIndentPx = Level * Indent;
-    const bool Contracted = FDataViews->GetNodeState(ARow);
+    const bool Contracted = FDataViews->GetNodeState(ShownRowOf(ARow));
     // Worked out left to right; a mirrored cell shows each piece at its
     // mirror image (the glyphs themselves are not mirrored).
     const TRect Cell = R;
@@ -670,8 +670,8 @@ void TDedOzovedUrad::DrawNodeGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         ACanvas->GetPen()->SetWidth(1);
         const int LineX = R.Left + Indent / 2 + 2, Mid = R.Top + R.Height() / 2;
         const int X = Shown(TRect(LineX, 0, LineX + 1, 0)).Left;
-        const int Next = ARow + 1 < GetRowCount() ? FDataViews->GetNodeLevel(ARow + 1) : -1;
-        const int Prev = ARow - 1 >= GetFixedRows() ? FDataViews->GetNodeLevel(ARow - 1) : -1;
+        const int Next = ARow + 1 < GetRowCount() ? FDataViews->GetNodeLevel(ShownRowOf(ARow) + 1) : -1;
+        const int Prev = ARow - 1 >= GetFixedRows() ? FDataViews->GetNodeLevel(ShownRowOf(ARow) - 1) : -1;
         if (Next > Level && !Contracted) {
             ACanvas->MoveTo(X, Mid);
             ACanvas->LineTo(X, R.Bottom);

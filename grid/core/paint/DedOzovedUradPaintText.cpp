@@ -211,11 +211,11 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         default: break;
         }
     }
-    if (P.RCol == 0 && HasNodes() && !IsNode(P.ARow)) {
+    if (P.RCol == 0 && HasNodes() && !IsNode(ShownRowOf(P.ARow))) {
         if (MirrorsCellLayout())
-            R.Right -= RowIndent(P.ARow);
+            R.Right -= RowIndent(ShownRowOf(P.ARow));
         else
-            R.Left += RowIndent(P.ARow);
+            R.Left += RowIndent(ShownRowOf(P.ARow));
     }
     String Placeholder;
     const bool FilterCell = HasCellFilterEdit(ShownColOf(P.ACol), ShownRowOf(P.ARow));
@@ -548,7 +548,7 @@ void TDedOzovedUrad::DrawPlainText(TCellPaint& P, String Text)
         DrawErrorUnderline(Canvas, R, Text, G->GetCellErrFrom(), G->GetCellErrLen());
 
     if (Indicator) {
-        const int Indent = P.RCol == 0 && HasNodes() ? RowIndent(P.ARow) : 0;
+        const int Indent = P.RCol == 0 && HasNodes() ? RowIndent(ShownRowOf(P.ARow)) : 0;
         const int TextW = std::min(Canvas->TextWidth(Text), std::max(0, R.Width() - Indent - 16));
         int X = Mirrored ? R.Right - 8 : R.Left + 8;
         if (HA == taLeftJustify)

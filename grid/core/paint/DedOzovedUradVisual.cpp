@@ -190,11 +190,11 @@ void TDedOzovedUrad::DoGetWordWrap(int ACol, int ARow, bool& WordWrap)
 void TDedOzovedUrad::GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders)
 {
     if (ACol > 0 && HasNodes()) {
-        if (IsNode(ARow) && FGrouping->GetHeaderUnderline()) {
+        if (IsNode(ShownRowOf(ARow)) && FGrouping->GetHeaderUnderline()) {
             Borders = TCellBorders { cbBottom };
             APen->SetColor(FGrouping->GetHeaderLineColor());
             APen->SetWidth(FGrouping->GetHeaderLineWidth());
-        } else if (IsSummary(ARow) && FGrouping->GetSummaryLine()) {
+        } else if (IsSummary(ShownRowOf(ARow)) && FGrouping->GetSummaryLine()) {
             Borders = TCellBorders { cbTop };
             APen->SetColor(FGrouping->GetSummaryLineColor());
             APen->SetWidth(FGrouping->GetSummaryLineWidth());

@@ -502,10 +502,29 @@ public:
     virtual void FocusCell(int ACol, int ARow) { TObjStringGrid::FocusCell(ACol, ARow, true); }
     virtual double DPIScaleFactor() { return 1.0; }
     virtual bool IsFixed(int /*ACol*/, int /*ARow*/) { return false; }
-    virtual int RowIndent(int /*ARow*/) { return 0; }
+    GRID_PUBLIC_INT virtual int RowIndent(int /*ARow*/) { return 0; }
+    int RowIndent(TDisplayRow ARow)
+    {
+        int Indent;
+        GRID_CALLS_PUBLIC_INT(Indent = RowIndent(ARow.Value));
+        return Indent;
+    }
     virtual bool HasNodes() { return false; }
-    virtual bool IsNode(int ARow) = 0;
-    virtual bool IsSummary(int ARow) = 0;
+    // Display rows.
+    GRID_PUBLIC_INT virtual bool IsNode(int ARow) = 0;
+    bool IsNode(TDisplayRow ARow)
+    {
+        bool Node;
+        GRID_CALLS_PUBLIC_INT(Node = IsNode(ARow.Value));
+        return Node;
+    }
+    GRID_PUBLIC_INT virtual bool IsSummary(int ARow) = 0;
+    bool IsSummary(TDisplayRow ARow)
+    {
+        bool Summary;
+        GRID_CALLS_PUBLIC_INT(Summary = IsSummary(ARow.Value));
+        return Summary;
+    }
     virtual void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState);
     virtual void FooterChanged() { }
     virtual bool CellHasCheckBox(int ACol, int ARow) = 0;

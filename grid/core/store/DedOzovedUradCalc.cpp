@@ -57,7 +57,7 @@ bool TDedOzovedUrad::TryAllFloats(TRealCol c, TRealRow r, double& Value)
 
 // ---- column aggregates ----
 
-void TDedOzovedUrad::CalcRange(int& FromRow, int& ToRow, bool& AllRows)
+TDedOzovedUrad::TCalcRows TDedOzovedUrad::CalcRowsOf(int FromRow, int ToRow)
 {
     if (FromRow == -1 || ToRow == -1) {
         FromRow = GetFixedRows();
@@ -66,27 +66,27 @@ void TDedOzovedUrad::CalcRange(int& FromRow, int& ToRow, bool& AllRows)
     // With the floating footer the last row is the footer's own (or its
     // spare row): a range beyond the row above it reaches the hidden rows.
     const int LastInView = FFloatingFooter->GetVisible() ? GetRowCount() - 2 : GetRowCount() - 1;
-    AllRows = ToRow > LastInView;
+    if (ToRow > LastInView)
+        return IndexRange(StoredRowOf(FromRow), StoredRowOf(ToRow));
+    return IndexRange(ShownRowOf(FromRow), ShownRowOf(ToRow));
 }
 
 template<class Visit>
-void TDedOzovedUrad::ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit Fn)
+void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
 {
-    const TRealCol Col = StoredColOf(ACol);
-    bool AllRows = false;
-    CalcRange(FromRow, ToRow, AllRows);
-    TExportBracket Bracket(*this, FromRow);
+    const int ACol = Col.Value;
+    TExportBracket Bracket(*this, Rows.From);
     const bool Grouped = FGroupColumn != -1;
-    // Real rows are walked alongside the sorted hidden rows: a row in view
-    // stands at its real index less the hidden rows before it.
+    // Stored rows are walked alongside the sorted hidden rows: a row in
+    // view stands at its stored index less the hidden rows before it.
     static const std::vector<int> NoneHidden;
     const std::vector<int>* Idx = &NoneHidden;
-    if (AllRows && NumHiddenRows() > 0) {
+    if (Rows.Stored && NumHiddenRows() > 0) {
         BuildHiddenRowLookup();
         Idx = &FHiddenRowLookup->Idx;
     }
     std::size_t k = 0;
-    for (int r = FromRow; r <= ToRow; ++r) {
+    for (int r = Rows.From; r <= Rows.To; ++r) {
         while (k < Idx->size() && (*Idx)[k] < r)
             ++k;
         const TDisplayRow D = ShownRowOf(r - int(k));
@@ -105,84 +105,74 @@ void TDedOzovedUrad::ForEachColumnValue(int ACol, int FromRow, int ToRow, Visit 
                 Fn(Value);
             continue;
         }
-        if (Grouped && (IsNode(D.Value) || IsSummary(D.Value)))
+        if (Grouped && (IsNode(D) || IsSummary(D)))
             continue;
         if (!IsBaseCell(Col, D))
             continue;
         ExportNotification(esExportNextRow, r);
         // AllFloats reads the text as it stands, Floats without its markup.
-        if (AllRows ? NumberOfText(GetCellEx(Col, D), Value) : TryFloats(Col, D, Value))
+        if (Rows.Stored ? NumberOfText(GetCellEx(Col, D), Value) : TryFloats(Col, D, Value))
             Fn(Value);
     }
 }
 
-double TDedOzovedUrad::ColumnSum(int ACol, int FromRow, int ToRow)
+double TDedOzovedUrad::ColumnSum(TRealCol ACol, TCalcRows Rows)
 {
     double Sum = 0;
-    ForEachColumnValue(ACol, FromRow, ToRow, [&](double v) { Sum += v; });
+    ForEachColumnValue(ACol, Rows, [&](double v) { Sum += v; });
     return Sum;
 }
 
-double TDedOzovedUrad::ColumnAvg(int ACol, int FromRow, int ToRow)
+double TDedOzovedUrad::ColumnAvg(TRealCol ACol, TCalcRows Rows)
 {
-    bool AllRows = false;
-    int From = FromRow, To = ToRow;
-    CalcRange(From, To, AllRows);
-    if (To < From)
+    if (Rows.To < Rows.From)
         return 0;
-    return ColumnSum(ACol, FromRow, ToRow) / double(To - From + 1);
+    return ColumnSum(ACol, Rows) / double(Rows.To - Rows.From + 1);
 }
 
-double TDedOzovedUrad::ColumnMin(int ACol, int FromRow, int ToRow)
+double TDedOzovedUrad::ColumnMin(TRealCol ACol, TCalcRows Rows)
 {
     std::optional<double> Min;
-    ForEachColumnValue(ACol, FromRow, ToRow, [&](double v) {
+    ForEachColumnValue(ACol, Rows, [&](double v) {
         if (!Min || v < *Min)
             Min = v;
     });
     return Min.value_or(0);
 }
 
-double TDedOzovedUrad::ColumnMax(int ACol, int FromRow, int ToRow)
+double TDedOzovedUrad::ColumnMax(TRealCol ACol, TCalcRows Rows)
 {
     std::optional<double> Max;
-    ForEachColumnValue(ACol, FromRow, ToRow, [&](double v) {
+    ForEachColumnValue(ACol, Rows, [&](double v) {
         if (!Max || v > *Max)
             Max = v;
     });
     return Max.value_or(0);
 }
 
-double TDedOzovedUrad::ColumnStdDev(int ACol, int FromRow, int ToRow)
+double TDedOzovedUrad::ColumnStdDev(TRealCol ACol, TCalcRows Rows)
 {
-    bool AllRows = false;
-    int From = FromRow, To = ToRow;
-    CalcRange(From, To, AllRows);
-    const int N = To - From + 1;
+    const int N = Rows.To - Rows.From + 1;
     if (N <= 0)
         return 0;
-    const double Avg = ColumnAvg(ACol, From, To);
-    TExportBracket Bracket(*this, From);
+    const double Avg = ColumnAvg(ACol, Rows);
+    TExportBracket Bracket(*this, Rows.From);
     double Sum = 0;
-    const TRealCol Col = StoredColOf(ACol);
-    for (int r = From; r <= To; ++r) {
+    for (int r = Rows.From; r <= Rows.To; ++r) {
         double Value = 0;
-        if (AllRows ? TryAllFloats(Col, StoredRowOf(r), Value) : TryFloats(Col, ShownRowOf(r), Value))
+        if (Rows.Stored ? TryAllFloats(ACol, StoredRowOf(r), Value) : TryFloats(ACol, ShownRowOf(r), Value))
             Sum += (Value - Avg) * (Value - Avg);
     }
     return std::sqrt(Sum / N);
 }
 
-double TDedOzovedUrad::ColumnDistinct(int ACol, int FromRow, int ToRow)
+double TDedOzovedUrad::ColumnDistinct(TRealCol ACol, TCalcRows Rows)
 {
-    bool AllRows = false;
-    CalcRange(FromRow, ToRow, AllRows);
-    TExportBracket Bracket(*this, FromRow);
+    TExportBracket Bracket(*this, Rows.From);
     std::unordered_set<String> Seen;
-    const TRealCol Col = StoredColOf(ACol);
-    for (int r = FromRow; r <= ToRow; ++r) {
+    for (int r = Rows.From; r <= Rows.To; ++r) {
         ExportNotification(esExportNextRow, r);
-        Seen.insert(AnsiUpperCase(AllRows ? GetCellsEx(Col, StoredRowOf(r)) : GetCellEx(Col, ShownRowOf(r))));
+        Seen.insert(AnsiUpperCase(Rows.Stored ? GetCellsEx(ACol, StoredRowOf(r)) : GetCellEx(ACol, ShownRowOf(r))));
     }
     return double(Seen.size());
 }
@@ -202,7 +192,7 @@ double TDedOzovedUrad::ColumnCustomCalc(int ACol, int FromRow, int ToRow)
     return Res;
 }
 
-double TDedOzovedUrad::GroupCalcValue(int ACol, int FromRow, int ToRow)
+double TDedOzovedUrad::FireGroupCalc(int ACol, int FromRow, int ToRow)
 {
     double Res = 0;
     if (OnGroupCalc)
@@ -215,11 +205,9 @@ double TDedOzovedUrad::GroupCalcValue(int ACol, int FromRow, int ToRow)
 // The row's numbers in the stored columns fromCol..toCol, each once per
 // merged area (the first column is read whatever it is).
 template<class Visit>
-void TDedOzovedUrad::ForEachRowValue(int ARow, int fromCol, int toCol, bool SkipCovered, Visit Fn)
+void TDedOzovedUrad::ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, bool SkipCovered, Visit Fn)
 {
-    const TDisplayRow Row = ShownRowOf(ARow);
-    const TRealCol First = StoredColOf(fromCol);
-    for (TRealCol c : IndexRange(First, StoredColOf(toCol))) {
+    for (TRealCol c : IndexRange(First, Last)) {
         double Value = 0;
         if ((c == First && !SkipCovered) || IsBaseCell(c, Row))
             if (TryFloats(c, Row, Value))
@@ -227,7 +215,7 @@ void TDedOzovedUrad::ForEachRowValue(int ARow, int fromCol, int toCol, bool Skip
     }
 }
 
-double TDedOzovedUrad::RowSum(int ARow, int fromCol, int toCol)
+double TDedOzovedUrad::RowSum(TDisplayRow ARow, TRealCol fromCol, TRealCol toCol)
 {
     double Sum = 0;
     ForEachRowValue(ARow, fromCol, toCol, true, [&](double v) { Sum += v; });
@@ -238,13 +226,13 @@ double TDedOzovedUrad::RowAvg(int ARow, int fromCol, int toCol)
 {
     if (toCol < fromCol)
         return 0;
-    return RowSum(ARow, fromCol, toCol) / double(toCol - fromCol + 1);
+    return RowSum(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol)) / double(toCol - fromCol + 1);
 }
 
 double TDedOzovedUrad::RowMin(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Min;
-    ForEachRowValue(ARow, fromCol, toCol, false, [&](double v) {
+    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol), false, [&](double v) {
         if (!Min || v < *Min)
             Min = v;
     });
@@ -254,7 +242,7 @@ double TDedOzovedUrad::RowMin(int ARow, int fromCol, int toCol)
 double TDedOzovedUrad::RowMax(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Max;
-    ForEachRowValue(ARow, fromCol, toCol, false, [&](double v) {
+    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol), false, [&](double v) {
         if (!Max || v > *Max)
             Max = v;
     });
@@ -328,39 +316,39 @@ std::unique_ptr<TStringList> TDedOzovedUrad::DistinctValues(int ACol, bool CaseS
 
 // ---- the footer row ----
 
-void TDedOzovedUrad::CalcFooter(int ACol) { ComputeFooterCells(ACol); }
+void TDedOzovedUrad::CalcFooter(int ACol) { GRID_CALLS_PUBLIC_INT(ComputeFooterCells(ACol)); }
 
 void TDedOzovedUrad::ComputeFooterCells(int ACol)
 {
     if (!FFloatingFooter->GetVisible() || FFloatingFooter->GetFooterStyle() != fsFixedLastRow
-        || !FFloatingFooter->GetEnableCalculation())
+        || !FFloatingFooter->GetEnableCalculation() || GetRowCount() < 1)
         return;
-    const int First = ACol == -1 ? 0 : ACol;
-    const int Last = ACol == -1 ? GetAllColCount() - 1 : ACol;
-    for (int c = First; c <= Last; ++c) {
-        const int FooterRow = GetRowCount() - 1;
-        if (c < 0 || FooterRow < 0 || !HasCellProperties(StoredColOf(c), ShownRowOf(FooterRow)))
+    const TDisplayRow FooterRow = ShownRows(*this).Last();
+    // The rows above the footer, with CalculateHiddenRows the stored ones.
+    const int H = FFloatingFooter->GetCalculateHiddenRows() ? NumHiddenRows() : 0;
+    const TCalcRows Rows = H > 0 ? TCalcRows(StoredRows(*this).Inner(GetFixedRows(), 1))
+                                 : TCalcRows(ShownRows(*this).Inner(GetFixedRows(), 1));
+    const TIndexRange<TRealCol> Cols
+        = ACol == -1 ? StoredCols(*this) : StoredCols(*this).From(StoredColOf(ACol)).To(StoredColOf(ACol));
+    for (TRealCol c : Cols) {
+        if (!HasCellProperties(c, FooterRow))
             continue;
-        const int Kind = int(GetCellProperties(StoredColOf(c), ShownRowOf(FooterRow))->GetCalcType()) & 0x7F;
-        if (Kind == acNONE)
-            continue;
-        const int H = FFloatingFooter->GetCalculateHiddenRows() ? NumHiddenRows() : 0;
-        const int From = GetFixedRows(), To = GetRowCount() - 2 + H;
+        const int Kind = int(GetCellProperties(c, FooterRow)->GetCalcType()) & 0x7F;
         switch (Kind) {
-        case acSUM: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnSum(c, From, To)); break;
-        case acAVG: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnAvg(c, From, To)); break;
-        case acMIN: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnMin(c, From, To)); break;
-        case acMAX: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnMax(c, From, To)); break;
-        case acDISTINCT: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnDistinct(c, From, To)); break;
-        case acSTDDEV: SetFloats(StoredColOf(c), ShownRowOf(FooterRow), ColumnStdDev(c, From, To)); break;
-        case acCOUNT: SetInts(StoredColOf(c), ShownRowOf(FooterRow), GetRowCount() - GetFixedRows() - 1 + H); break;
+        case acSUM: SetFloats(c, FooterRow, ColumnSum(c, Rows)); break;
+        case acAVG: SetFloats(c, FooterRow, ColumnAvg(c, Rows)); break;
+        case acMIN: SetFloats(c, FooterRow, ColumnMin(c, Rows)); break;
+        case acMAX: SetFloats(c, FooterRow, ColumnMax(c, Rows)); break;
+        case acDISTINCT: SetFloats(c, FooterRow, ColumnDistinct(c, Rows)); break;
+        case acSTDDEV: SetFloats(c, FooterRow, ColumnStdDev(c, Rows)); break;
+        case acCOUNT: SetInts(c, FooterRow, GetRowCount() - GetFixedRows() - 1 + H); break;
         case acCUSTOM: {
             String Value;
             if (OnFooterCalc)
-                OnFooterCalc(this, c, FooterRow + H, Value);
+                OnFooterCalc(this, c.Value, FooterRow.Value + H, Value);
             else if (FFloatingFooter->OnCalcFooter)
-                FFloatingFooter->OnCalcFooter(this, c, FooterRow + H, Value);
-            SetCellEx(StoredColOf(c), ShownRowOf(FooterRow), Value);
+                FFloatingFooter->OnCalcFooter(this, c.Value, FooterRow.Value + H, Value);
+            SetCellEx(c, FooterRow, Value);
             break;
         }
         default: break;

@@ -204,7 +204,7 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
         const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
         const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
         for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
-            if (IsNode(r)) {
+            if (IsNode(ShownRowOf(r))) {
                 SetCellEx(StoredColOf(RFrom), ShownRowOf(r), GetCellEx(StoredColOf(RTo), ShownRowOf(r)));
                 SetCellEx(StoredColOf(RTo), ShownRowOf(r), String());
             }

@@ -95,7 +95,7 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount)
         SetStoredCell(c, From, String());
     }
     InvalidateRow(std::min(From, To));
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 void TDedOzovedUrad::SetColCount(int Value)

@@ -324,9 +324,9 @@ void TDedOzovedUrad::UnHideRowList()
     // expansion brings it back.
     std::vector<std::pair<int, int>> Closed;
     if (HasNodes())
-        for (int r = GetFixedRows(); r < GetRowCount(); ++r)
+        for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
             if (IsNode(r) && FDataViews->GetNodeState(r) && FDataViews->GetNodeSpan(r) > 1) {
-                const int R = RealRowIndex(ShownRowOf(r)).Value;
+                const int R = RealRowIndex(r).Value;
                 Closed.emplace_back(R + 1, R + FDataViews->GetNodeSpan(r) - 1);
             }
     std::vector<TGridItem*> Items;
@@ -598,9 +598,9 @@ void TDedOzovedUrad::UnSuppressAllOpenRows()
     {
         TBulkUpdate Update(*this);
         for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
-            if (IsNode(r) && FDataViews->GetNodeState(r)) {
+            if (IsNode(ShownRowOf(r)) && FDataViews->GetNodeState(ShownRowOf(r))) {
                 // A contracted node keeps its rows out of view.
-                r += std::max(0, FDataViews->GetNodeSpan(r) - 1);
+                r += std::max(0, FDataViews->GetNodeSpan(ShownRowOf(r)) - 1);
                 continue;
             }
             if (GetRowHeights(r) == 0 && RememberedRowSize(r) > 0)

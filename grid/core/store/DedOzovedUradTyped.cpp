@@ -396,7 +396,7 @@ void FillRange(TDedOzovedUrad& G, bool DoFixed, Fn Value)
     for (TDisplayRow r : RangeOf(G, DoFixed).Rows)
         for (TRealCol c : Cols)
             Value(c, r);
-    G.CalcFooter(-1);
+    G.CalcAllFooters();
 }
 
 } // namespace

@@ -31,8 +31,9 @@ void TDedOzovedUrad::FormatDisplayText(int ACol, int ARow, String& Value)
         }
     }
     // The count stands beside the group's value, wherever grouping put it.
-    if (FGrouping->GetShowGroupCount() && !FStoredRowText && ACol == FDataViews->GroupCountColumn() && IsNode(ARow)) {
-        const int Count = FDataViews->GetNodeSpan(ARow) - FDataViews->GetSubNodeCount(ARow) - 1;
+    if (FGrouping->GetShowGroupCount() && !FStoredRowText && ACol == FDataViews->GroupCountColumn()
+        && IsNode(ShownRowOf(ARow))) {
+        const int Count = FDataViews->GetNodeSpan(ShownRowOf(ARow)) - FDataViews->GetSubNodeCount(ShownRowOf(ARow)) - 1;
         const String& Fmt = FGrouping->GetGroupCountFormat();
         if (Fmt.empty()) {
             Value += u" (" + IntToStr(Count) + u")";

@@ -23,7 +23,7 @@ void TDedOzovedUrad::DoCellsChanged(const TRect& R)
             Notifier->CellsChanged(R);
     if (OnCellsChanged)
         OnCellsChanged(this, R);
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 void TDedOzovedUrad::UpdateAutoColumnSize(int ACol, int& AWidth)
@@ -104,19 +104,19 @@ void TDedOzovedUrad::DoAutoInsertRow(int ARow)
         InsertRows(ShownRowOf(ARow), 1, true);
         return;
     }
-    if (FDataViews->GetParentRow(DisplRowIndex(StoredRowOf(ARow)).Value) == -1)
-        FDataViews->InsertNormalRow(ARow);
+    if (FDataViews->GetParentRow(DisplRowIndex(StoredRowOf(ARow))) == -1)
+        FDataViews->InsertNormalRow(StoredRowOf(ARow));
     else
-        FDataViews->InsertChildRow(ARow, ARow);
+        FDataViews->InsertChildRow(StoredRowOf(ARow), 0);
 }
 
 void TDedOzovedUrad::DoAutoDeleteRow(int ARow)
 {
     if (HasNodes()) {
-        if (FDataViews->GetParentRow(ARow) == -1)
-            FDataViews->RemoveNormalRow(ARow);
+        if (FDataViews->GetParentRow(ShownRowOf(ARow)) == -1)
+            FDataViews->RemoveNormalRow(ShownRowOf(ARow));
         else
-            FDataViews->RemoveChildRow(ARow);
+            FDataViews->RemoveChildRow(RealRowIndex(ShownRowOf(ARow)));
     } else if (GetRowCount() - GetFixedRows() - FFixedFooters == 1 && ARow == GetFixedRows()
         && !FFixedRowAlways) {
         // The only normal row is emptied: the grid keeps a row to edit in.

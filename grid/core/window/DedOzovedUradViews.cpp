@@ -9,8 +9,8 @@ void TDedOzovedUrad::QSortGroup() { FDataViews->QSortGroup(); }
 void TDedOzovedUrad::QSortGroupIndexed() { FDataViews->QSortGroupIndexed(); }
 void TDedOzovedUrad::QUnSort() { FDataViews->QUnSort(); }
 
-bool TDedOzovedUrad::IsNode(int ARow) { return FDataViews->IsNode(ARow); }
-bool TDedOzovedUrad::IsSummary(int ARow) { return FDataViews->IsSummary(ARow); }
+bool TDedOzovedUrad::IsNode(int ARow) { return FDataViews->IsNode(ShownRowOf(ARow)); }
+bool TDedOzovedUrad::IsSummary(int ARow) { return FDataViews->IsSummary(ShownRowOf(ARow)); }
 bool TDedOzovedUrad::RowMatchesFilter(int ARow) { return FDataViews->RowMatchesFilter(ARow); }
 
 int TDedOzovedUrad::RowIndent(int ARow)

@@ -44,6 +44,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/core/store/GridIndex.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/String.h"
@@ -68,30 +69,30 @@ public:
     virtual void QUnSort() = 0;
     virtual void InitSortXRef() = 0;
 
-    // ---- nodes (display rows unless said otherwise) ----
+    // ---- nodes ----
     virtual int GetNodeCount() = 0;
-    virtual bool IsNode(int ARow) = 0;
-    virtual bool IsSummary(int ARow) = 0;
+    virtual bool IsNode(TDisplayRow ARow) = 0;
+    virtual bool IsSummary(TDisplayRow ARow) = 0;
     // True when the row's node is contracted.
-    virtual bool GetNodeState(int ARow) = 0;
-    virtual int GetNodeLevel(int ARow) = 0;
-    virtual int GetNodeSpan(int ARow) = 0;
-    virtual int GetNodeSpanType(int ARow) = 0;
-    virtual int GetSubNodeCount(int ARow) = 0;
-    virtual int GetParentRow(int ARow) = 0;
-    virtual bool IsNodeClickHit(int ARow, int X) = 0;
-    // Real row indexes.
-    virtual void ExpandNode(int ARow) = 0;
-    virtual void ContractNode(int ARow) = 0;
-    virtual void ToggleNode(int ARow) = 0;
+    virtual bool GetNodeState(TDisplayRow ARow) = 0;
+    virtual int GetNodeLevel(TDisplayRow ARow) = 0;
+    virtual int GetNodeSpan(TDisplayRow ARow) = 0;
+    virtual int GetNodeSpanType(TDisplayRow ARow) = 0;
+    virtual int GetSubNodeCount(TDisplayRow ARow) = 0;
+    // The display row of the nearest enclosing node; -1 when none.
+    virtual int GetParentRow(TDisplayRow ARow) = 0;
+    virtual bool IsNodeClickHit(TDisplayRow ARow, int X) = 0;
+    virtual void ExpandNode(TRealRow ARow) = 0;
+    virtual void ContractNode(TRealRow ARow) = 0;
+    virtual void ToggleNode(TRealRow ARow) = 0;
     virtual void ExpandAll() = 0;
     virtual void ContractAll() = 0;
     virtual void RemoveAllNodes() = 0;
     // Row insertion and removal that keep node spans and levels in step.
-    virtual void InsertNormalRow(int ARow) = 0;
-    virtual void InsertChildRow(int ARow, int InsertAt) = 0;
-    virtual void RemoveNormalRow(int ARow) = 0;
-    virtual void RemoveChildRow(int ARow) = 0;
+    virtual void InsertNormalRow(TRealRow ARow) = 0;
+    virtual void InsertChildRow(TRealRow ARow, int InsertAt) = 0;
+    virtual void RemoveNormalRow(TDisplayRow ARow) = 0;
+    virtual void RemoveChildRow(TRealRow ARow) = 0;
 
     // ---- group rows ----
     virtual void MergeGroupRows() = 0;
@@ -173,25 +174,25 @@ public:
     void QUnSort() override { }
     void InitSortXRef() override { }
     int GetNodeCount() override { return 0; }
-    bool IsNode(int) override { return false; }
-    bool IsSummary(int) override { return false; }
-    bool GetNodeState(int) override { return false; }
-    int GetNodeLevel(int) override { return -1; }
-    int GetNodeSpan(int) override { return -1; }
-    int GetNodeSpanType(int) override { return 1; }
-    int GetSubNodeCount(int) override { return 0; }
-    int GetParentRow(int) override { return -1; }
-    bool IsNodeClickHit(int, int) override { return false; }
-    void ExpandNode(int) override { }
-    void ContractNode(int) override { }
-    void ToggleNode(int) override { }
+    bool IsNode(TDisplayRow) override { return false; }
+    bool IsSummary(TDisplayRow) override { return false; }
+    bool GetNodeState(TDisplayRow) override { return false; }
+    int GetNodeLevel(TDisplayRow) override { return -1; }
+    int GetNodeSpan(TDisplayRow) override { return -1; }
+    int GetNodeSpanType(TDisplayRow) override { return 1; }
+    int GetSubNodeCount(TDisplayRow) override { return 0; }
+    int GetParentRow(TDisplayRow) override { return -1; }
+    bool IsNodeClickHit(TDisplayRow, int) override { return false; }
+    void ExpandNode(TRealRow) override { }
+    void ContractNode(TRealRow) override { }
+    void ToggleNode(TRealRow) override { }
     void ExpandAll() override { }
     void ContractAll() override { }
     void RemoveAllNodes() override { }
-    void InsertNormalRow(int) override { }
-    void InsertChildRow(int, int) override { }
-    void RemoveNormalRow(int) override { }
-    void RemoveChildRow(int) override { }
+    void InsertNormalRow(TRealRow) override { }
+    void InsertChildRow(TRealRow, int) override { }
+    void RemoveNormalRow(TDisplayRow) override { }
+    void RemoveChildRow(TRealRow) override { }
     void MergeGroupRows() override { }
     void SplitGroupRows() override { }
     void SetFilterActive(bool) override { }

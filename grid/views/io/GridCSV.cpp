@@ -477,7 +477,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     FDelimiter = SavedDelimiter;
     EndUpdate();
     DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 // ---- writing ----

@@ -786,7 +786,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     }
     EndUpdate();
     DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 // ---- grid text stream ----
@@ -892,7 +892,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     }
     EndUpdate();
     DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 void TGridDataViews::SaveToStream(TStream& Stream) { G.WriteGridTextStream(Stream); }
@@ -1348,7 +1348,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 continue;
             TBaseCellGraphic* Rec = C.Graphic->GetCellGraphic();
             const TCellType Kind = Rec->GetCellType();
-            if (S.KeepNodes && (Kind == ctNode || (c == NodeCol && IsNode(r))))
+            if (S.KeepNodes && (Kind == ctNode || (c == NodeCol && IsNode(ShownRowOf(r)))))
                 continue;
             TCellGraphic* Gr = nullptr;
             // The cell gets its own copy of each object.
@@ -1476,5 +1476,5 @@ void TDedOzovedUrad::LoadFromBinFile(const String& FileName)
     M.LoadFromFile(FileName);
     M.SetPosition(0);
     LoadFromBinStream(M);
-    CalcFooter(-1);
+    CalcAllFooters();
 }

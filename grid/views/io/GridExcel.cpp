@@ -470,7 +470,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         }
     }
     DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 std::unique_ptr<TStringList> TDedOzovedUrad::GetXLSSheets(const String& FileName)

@@ -376,7 +376,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         Walk.ParseRecords<TLateBoundDOM>(Root);
     SetColCount(Walk.MaxCol + 1);
     SetRowCount(Walk.MaxRow + 1);
-    CalcFooter(-1);
+    CalcAllFooters();
 }
 
 String TDedOzovedUrad::BuildJSON(const String& RecordDescr, TStrings* FieldDescr)

@@ -29,37 +29,37 @@ public:
     void QUnSort() override { Note("QUnSort"); }
     void InitSortXRef() override { Note("InitSortXRef"); }
     int GetNodeCount() override { return FLog->NodeCount; }
-    bool IsNode(int r) override { return FLog->NodeSpans.contains(r); }
-    bool IsSummary(int) override { return false; }
-    bool GetNodeState(int r) override { return FLog->ContractedNodes.contains(r); }
-    int GetNodeLevel(int) override { return -1; }
-    int GetNodeSpan(int r) override
+    bool IsNode(TDisplayRow r) override { return FLog->NodeSpans.contains(r.Value); }
+    bool IsSummary(TDisplayRow) override { return false; }
+    bool GetNodeState(TDisplayRow r) override { return FLog->ContractedNodes.contains(r.Value); }
+    int GetNodeLevel(TDisplayRow) override { return -1; }
+    int GetNodeSpan(TDisplayRow r) override
     {
-        const auto it = FLog->NodeSpans.find(r);
+        const auto it = FLog->NodeSpans.find(r.Value);
         return it == FLog->NodeSpans.end() ? -1 : it->second;
     }
-    int GetNodeSpanType(int) override { return 1; }
-    int GetSubNodeCount(int r) override
+    int GetNodeSpanType(TDisplayRow) override { return 1; }
+    int GetSubNodeCount(TDisplayRow r) override
     {
-        const auto it = FLog->SubNodeCounts.find(r);
+        const auto it = FLog->SubNodeCounts.find(r.Value);
         return it == FLog->SubNodeCounts.end() ? 0 : it->second;
     }
-    int GetParentRow(int r) override
+    int GetParentRow(TDisplayRow r) override
     {
-        const auto it = FLog->ParentRows.find(r);
+        const auto it = FLog->ParentRows.find(r.Value);
         return it == FLog->ParentRows.end() ? -1 : it->second;
     }
-    bool IsNodeClickHit(int, int) override { return false; }
-    void ExpandNode(int r) override { Note("ExpandNode(" + std::to_string(r) + ")"); }
-    void ContractNode(int r) override { Note("ContractNode(" + std::to_string(r) + ")"); }
-    void ToggleNode(int r) override { Note("ToggleNode(" + std::to_string(r) + ")"); }
+    bool IsNodeClickHit(TDisplayRow, int) override { return false; }
+    void ExpandNode(TRealRow r) override { Note("ExpandNode(" + std::to_string(r.Value) + ")"); }
+    void ContractNode(TRealRow r) override { Note("ContractNode(" + std::to_string(r.Value) + ")"); }
+    void ToggleNode(TRealRow r) override { Note("ToggleNode(" + std::to_string(r.Value) + ")"); }
     void ExpandAll() override { Note("ExpandAll"); }
     void ContractAll() override { Note("ContractAll"); }
     void RemoveAllNodes() override { Note("RemoveAllNodes"); }
-    void InsertNormalRow(int) override { Note("InsertNormalRow"); }
-    void InsertChildRow(int, int) override { Note("InsertChildRow"); }
-    void RemoveNormalRow(int) override { Note("RemoveNormalRow"); }
-    void RemoveChildRow(int) override { Note("RemoveChildRow"); }
+    void InsertNormalRow(TRealRow) override { Note("InsertNormalRow"); }
+    void InsertChildRow(TRealRow, int) override { Note("InsertChildRow"); }
+    void RemoveNormalRow(TDisplayRow) override { Note("RemoveNormalRow"); }
+    void RemoveChildRow(TRealRow) override { Note("RemoveChildRow"); }
     void MergeGroupRows() override { Note("MergeGroupRows"); }
     void SplitGroupRows() override { Note("SplitGroupRows"); }
     void SetFilterActive(bool v) override

@@ -269,6 +269,26 @@ TEST_F(KeyGrid, InsertAfterUnderAFilterUsesTheRealRow)
     EXPECT_EQ(Grid->GetRowCount(), 21);
 }
 
+// Rows the program hid stay hidden through an insert: the new row lands at
+// the focus row in view, and the event names its stored row.
+TEST_F(KeyGrid, InsertUnderRowsHiddenByTheProgramLandsAtTheFocusRow)
+{
+    for (int r = 1; r < 20; ++r)
+        Grid->SetCells(1, r, u"r" + IntToStr(r));
+    Grid->GetNavigation()->SetAllowInsertRow(true);
+    Grid->HideRows(2, 3); // display row 5 is stored row 7
+    int InsertedAt = -1;
+    Grid->OnAutoInsertRow = [&](TObject*, int ARow) { InsertedAt = ARow; };
+    At(1, 5);
+    Press(VK_INSERT);
+    EXPECT_EQ(InsertedAt, 7);
+    EXPECT_EQ(Grid->GetCells(1, 5), u"");
+    Grid->UnHideRowsAll();
+    EXPECT_EQ(Grid->GetCells(1, 6), u"r6");
+    EXPECT_EQ(Grid->GetCells(1, 7), u"");
+    EXPECT_EQ(Grid->GetCells(1, 8), u"r7");
+}
+
 // Delete of the only normal row empties it and keeps the row; with nodes
 // the row goes through the data views.
 TEST_F(KeyGrid, DeleteRowClearsTheOnlyNormalRow)

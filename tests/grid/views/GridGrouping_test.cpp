@@ -94,6 +94,23 @@ TEST_F(Grouping, SummaryRowsCloseEveryGroupAndTakeTheCalculation)
     EXPECT_DOUBLE_EQ(G.GetFloats(1, 4), 30);
 }
 
+// A group's span counts its stored rows: with rows of the first group out
+// of view, each group is calculated over its own rows in view, and the
+// next group gets its calculation too.
+TEST_F(Grouping, GroupCalculationsUnderAFilterTakeEachGroupsOwnRows)
+{
+    FillKeys({ u"a", u"a", u"a", u"b", u"b" });
+    G.Group(1); // H:a 10 20 30 H:b 40 50, the names in column 2
+    G.HideRows(2, 3);
+    ASSERT_EQ(Layout(1), (TTexts { u"H:a/4", u"30", u"H:b/3", u"40", u"50" }));
+    G.GroupSum(1);
+    EXPECT_DOUBLE_EQ(G.GetFloats(1, 1), 30);
+    EXPECT_DOUBLE_EQ(G.GetFloats(1, 3), 90);
+    G.GroupCount(1);
+    EXPECT_EQ(G.GetGridCell(1, 1), u"1");
+    EXPECT_EQ(G.GetGridCell(1, 3), u"2");
+}
+
 TEST_F(Grouping, GroupCountSkipsContractedGroups)
 {
     FillKeys({ u"a", u"a", u"b", u"c", u"c", u"c" });

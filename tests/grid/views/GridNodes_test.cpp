@@ -173,6 +173,36 @@ TEST_F(Nodes, ChildRowsGoInAndOutOfTheSpans)
     EXPECT_EQ(G.GetGridCell(1, 6), u"r6");
 }
 
+// The grid's insert and delete hooks under a closed node: the insert
+// hook takes the stored row it inserts at, the delete hook the row in view
+// it removes; a row inside a node stays inside it.
+TEST_F(Nodes, TheRowHooksWorkOnTheirRowUnderAClosedNode)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Act;
+        TTexts Want;
+    };
+    const TCase Cases[] = {
+        { "insert at stored row 4", [](TDedOzovedUrad& g) { g.DoAutoInsertRow(4); },
+            { u"r1", u"r3", u"", u"r4", u"r5", u"r6" } },
+        { "delete shown row 3", [](TDedOzovedUrad& g) { g.DoAutoDeleteRow(3); }, { u"r1", u"r3", u"r5", u"r6" } },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        G.RemoveAllNodes();
+        SetUp();
+        G.AddNode(1, 2);
+        G.AddNode(3, 4);
+        G.ContractNode(1);
+        ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+        Case.Act(G);
+        EXPECT_EQ(Shown(), Case.Want);
+        EXPECT_TRUE(G.IsNode(2));
+        EXPECT_EQ(G.GetNodeSpan(2), int(Case.Want.size()) - 1);
+    }
+}
+
 // The glyph is measured from the end of its cell the cell's layout starts
 // at: the left, or right to left the right (the cell stands left of the
 // vertical scroll bar once the rows no longer fit).

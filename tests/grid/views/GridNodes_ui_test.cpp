@@ -213,3 +213,39 @@ TEST_F(NodeClicks, AGlyphPressInANormalColumnSelectsNoCell)
     EXPECT_EQ(Grid->GetSelectedCellsCount(), 1);
     EXPECT_TRUE(Grid->IsSelected(1, 2));
 }
+
+// Insert from the keyboard under a closed node: the new row lands at the
+// focus row (or below it) among the rows in view, inside the focus row's
+// node, and the event names the new row's stored row.
+TEST_F(NodeClicks, InsertByKeyUnderAClosedNodeLandsAtTheFocusRow)
+{
+    struct TCase {
+        const char* Name;
+        TInsertPosition Position;
+        int FocusRow;
+    };
+    const TCase Cases[] = {
+        { "before the last row", pInsertBefore, 4 },
+        { "after the row above it", pInsertAfter, 3 },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SetUp();
+        Grid->GetNavigation()->SetAllowInsertRow(true);
+        Grid->GetNavigation()->SetInsertPosition(Case.Position);
+        Grid->ContractNode(1);
+        ASSERT_EQ(Shown(), (std::vector<String> { u"r1", u"r4", u"r5", u"r6" }));
+        int InsertedAt = -1;
+        Grid->OnAutoInsertRow = [&](TObject*, int ARow) { InsertedAt = ARow; };
+        Grid->SetFocus();
+        Grid->FocusCell(1, Case.FocusRow);
+        Headless::PumpUntilIdle();
+        Headless::Key(VK_INSERT, false, false);
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Shown(), (std::vector<String> { u"r1", u"r4", u"r5", u"", u"r6" }));
+        EXPECT_EQ(InsertedAt, 6);
+        EXPECT_EQ(Grid->GetNodeSpan(2), 4);
+        Grid->ExpandNode(1);
+        EXPECT_EQ(Shown(), (std::vector<String> { u"r1", u"r2", u"r3", u"r4", u"r5", u"", u"r6" }));
+    }
+}
