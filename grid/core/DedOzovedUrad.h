@@ -792,11 +792,17 @@ public:
     // 1 while FixedRowAlways keeps a fixed row the platform cannot hold.
     int GetFixedRows() const override;
     int GetRowCount() const override { return TBaseGrid::GetRowCount(); }
-    int GetMergeSpanY(int ACol, int ARow) const override { return CellSpan(StoredColOf(ACol), ShownRowOf(ARow)).Y; }
+    GRID_PUBLIC_INT int GetMergeSpanY(int ACol, int ARow) const
+    {
+        return GetMergeSpanY(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    int GetMergeSpanY(TRealCol ACol, TDisplayRow ARow) const override { return CellSpan(ACol, ARow).Y; }
     bool IsDestroying() const override { return TBaseGrid::IsDestroying(); }
     // Repaint services (DedOzovedUradSelection.cpp).
-    void RepaintCell(int ACol, int ARow) override;
-    void RepaintRow(int ARow) override;
+    GRID_PUBLIC_INT void RepaintCell(int ACol, int ARow) { RepaintCell(ShownColOf(ACol), ShownRowOf(ARow)); }
+    void RepaintCell(TDisplayCol ACol, TDisplayRow ARow) override;
+    GRID_PUBLIC_INT void RepaintRow(int ARow) { RepaintRow(ShownRowOf(ARow)); }
+    void RepaintRow(TDisplayRow ARow) override;
     TSortIndexList& GetSortIndexes() override { return *FSortIndexes; }
 
     // ---- [store] dimensions and fixed regions (DedOzovedUradDimensions.cpp) ----
@@ -3896,6 +3902,8 @@ private:
     TSelRow SelRowOf(TDisplayRow ARow, TRealRow Real) const;
     // A stored row's: a hidden row has one only while the selection persists.
     TSelRow SelRowOf(TRealRow Real);
+    // Where a row of the selection store shows (-1 for a stored row out of view).
+    TDisplayRow ShownRowOfSelection(TSelRow ARow);
     // The same for shown rows (ascending in, ascending out).
     std::vector<TSelRow> SelRowsOf(const std::vector<int>& Rows);
     struct TCellPaint;

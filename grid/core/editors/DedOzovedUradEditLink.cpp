@@ -78,7 +78,7 @@ void TDedOzovedUrad::StoreEditLinkValue(int RCol, int ARow)
     // the store finishes the edit, and the button is drawn for it.
     if (FControlLook->GetDropDownAlwaysVisible()) {
         DoGetEditorType(StoredColOf(RCol), ShownRowOf(ARow), EditControl);
-        RepaintCell(GetCol(), ARow);
+        RepaintCell(ShownColOf(GetCol()), ShownRowOf(ARow));
     }
     WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Link->GetEditorValue());
     if (Link->GetEditStyle() != esPopup)

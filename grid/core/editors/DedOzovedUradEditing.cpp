@@ -68,7 +68,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
             ShowEditorControl(RealToDisplayCol(Base.Col), Base.Row);
             FEntered = true;
             if (FFocusHelper->GetEnabled())
-                ShowFocusWindow(CellRect(GetCol(), GetRow()));
+                ShowFocusWindow(CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow())));
             return false;
         }
     } else if (Answer && !IsTextEditorKind(EditControl)) {
@@ -85,7 +85,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
         }
         FEditing = true;
         if (FFocusHelper->GetEnabled())
-            ShowFocusWindow(CellRect(GetCol(), GetRow()));
+            ShowFocusWindow(CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow())));
     }
     return Answer;
 }
@@ -96,7 +96,7 @@ void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
     FEditing = true;
     FSpecialEditor = true;
     FEditActive = true;
-    TRect R = CellRect(ACol, ARow);
+    TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     if (UseRightToLeftAlignment())
         ++R.Left;
     const int W = R.Right - R.Left - 1;
@@ -527,7 +527,7 @@ void TDedOzovedUrad::FinishEditorEdit(TRealCol Col, TDisplayRow Row)
     if (OnEditingDone)
         OnEditingDone(this);
     if (FFocusHelper->GetEnabled())
-        ShowFocusWindow(CellRect(GetCol(), GetRow()));
+        ShowFocusWindow(CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow())));
     HideInplaceEdit();
     if (HandleAllocated())
         PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));

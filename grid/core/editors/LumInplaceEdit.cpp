@@ -194,7 +194,7 @@ void TLumInplaceEdit::PlaceEditor()
         return;
     // A merged area's rectangle spans its cells whichever way the columns
     // run; right to left, the cell's left grid line stays uncovered.
-    TRect R = G->CellRect(G->GetCol(), G->GetRow());
+    TRect R = G->CellRect(ShownColOf(G->GetCol()), ShownRowOf(G->GetRow()));
     if (R.IsEmpty())
         return; // the focus cell is out of view
     if (G->UseRightToLeftAlignment())

@@ -285,7 +285,7 @@ void TRirEvozUndoRedo::Undo()
         return;
     }
     if (const int Shown = Apply(E, true, true, Places); Shown >= 0)
-        FGrid->RepaintCell(FGrid->GetCol(), Shown);
+        FGrid->RepaintCell(ShownColOf(FGrid->GetCol()), ShownRowOf(Shown));
     --FLevel;
 }
 
@@ -313,6 +313,6 @@ void TRirEvozUndoRedo::Redo()
         return;
     }
     if (const int Shown = Apply(E, false, true, Places); Shown >= 0)
-        FGrid->RepaintCell(FGrid->GetCol(), Shown);
+        FGrid->RepaintCell(ShownColOf(FGrid->GetCol()), ShownRowOf(Shown));
     ++FLevel;
 }

@@ -34,7 +34,7 @@ bool TDedOzovedUrad::CellChangeFooter(int ACol, int ARow, bool& Answer)
     if (!FFloatingFooter->GetVisible() || !HandleAllocated())
         return false;
     const int Visible = GetVisibleRowCount();
-    const TRect Cell = CellRect(ACol, ARow);
+    const TRect Cell = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const bool UnderFooter
         = !Cell.IsEmpty() && Cell.Bottom > GetClientHeight() - FFloatingFooter->GetHeight() + 2;
     if (FFloatingFooter->GetFooterStyle() != fsFixedLastRow) {
@@ -118,8 +118,8 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     const bool Indicator = FRowIndicator && !FRowIndicator->Empty() && GetFixedCols() > 0;
     if (FForceSel) {
         if (Indicator) {
-            RepaintCell(0, GetRow());
-            RepaintCell(0, ARow);
+            RepaintCell(ShownColOf(0), ShownRowOf(GetRow()));
+            RepaintCell(ShownColOf(0), ShownRowOf(ARow));
         }
         return true;
     }
@@ -140,7 +140,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
         const TStoredCell Base = BaseCell(StoredColOf(RCol), ShownRowOf(ARow));
         const int BaseCol = RealToDisplayCol(Base.Col).Value;
         MoveColRow(BaseCol, Base.Row.Value, true, true);
-        RepaintCell(BaseCol, Base.Row.Value);
+        RepaintCell(RealToDisplayCol(Base.Col), Base.Row);
         if (FMouseActions->GetDirectEdit()
             || (FControlLook->GetDropDownAlwaysVisible() && HasCellComboBox(Base.Col, Base.Row, edNone)))
             ShowEditor();
@@ -207,8 +207,8 @@ void TDedOzovedUrad::CellChangeRepaints(
     int ACol, int ARow, const TGridRect& OldSel, int OldCol, int OldRow, bool Result)
 {
     if (FRowIndicator && !FRowIndicator->Empty() && GetFixedCols() > 0) {
-        RepaintCell(0, OldRow);
-        RepaintCell(0, ARow);
+        RepaintCell(ShownColOf(0), ShownRowOf(OldRow));
+        RepaintCell(ShownColOf(0), ShownRowOf(ARow));
     }
     if (FISelect)
         FISelect->SelectionChange(GetCol(), ARow);
@@ -219,8 +219,8 @@ void TDedOzovedUrad::CellChangeRepaints(
                 ShownRowOf(OldSel.Top));
     }
     if (GetActiveRowShow()) {
-        RepaintRow(ARow);
-        RepaintRow(OldSel.Top);
+        RepaintRow(ShownRowOf(ARow));
+        RepaintRow(ShownRowOf(OldSel.Top));
     }
     if (GetSelectionRectangle())
         InvalidateGridRect(OldSel);

@@ -152,7 +152,7 @@ bool TDedOzovedUrad::DblClickSizesColumn(TMessage& Message, int ACol, int ARow, 
     if (ARow < 0 || ARow >= GetFixedRows() || !GetOptions().Contains(goColSizing)
         || !FMouseActions->GetAutoSizeColOnDblClick())
         return false;
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     if (std::abs(X - R.Left) <= 3) {
         // The release that follows must not sort.
         FDblClk = true;
@@ -246,7 +246,7 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
         // The press opens the editor in the base cell.
         SetOptions(GetOptions() + TGridOptions { goEditing });
         const TStoredCell Base = BaseCell(StoredColOf(RealCol), ShownRowOf(ARow));
-        const TRect R = CellRect(DisplColIndex(Base.Col).Value, Base.Row.Value);
+        const TRect R = CellRect(DisplColIndex(Base.Col), Base.Row);
         MouseDown(mbLeft, TShiftState {}, R.Left + 4, R.Top + 4);
     }
     FForceSel = false;

@@ -98,7 +98,7 @@ bool TDedOzovedUrad::PressOnResizeHandle(TMessage& Message, int ACol, int ARow)
     if (!GetSelectionResizer() || !GetSelectionRectangle() || ACol < 0 || ARow < 0)
         return false;
     const TGridRect Sel = GetSelection();
-    const TRect R = CellRect(Sel.Right, Sel.Bottom);
+    const TRect R = CellRect(ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
     const int Side = int(RoundHalfEven(6 * GetDPIScale()));
     const TPoint P = PointOf(Message.LParam);
     const bool Rtl = UseRightToLeftAlignment();
@@ -230,7 +230,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
             const bool Hotmail = FMouseActions->GetHotmailRowSelect();
             if (FShowModified->GetEnabled()) {
                 SetRowModified(RealRow, true);
-                RepaintCell(0, ARow);
+                RepaintCell(ShownColOf(0), ShownRowOf(ARow));
             }
             if (ACol == 0 && Hotmail) {
                 // The row check box is the row's selection: a hit on it has
@@ -240,7 +240,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                 if (!Hit)
                     SetRowSelect(Flag, !GetRowSelect(Flag));
                 if (RealRow.Value != ARow)
-                    RepaintCell(0, ARow);
+                    RepaintCell(ShownColOf(0), ShownRowOf(ARow));
                 if (ARow == GetRow() && !GetRowSelect(Flag)) {
                     if (!Shift.Contains(ssCtrl))
                         HideSelection();
@@ -254,7 +254,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
             if (Hit)
                 CheckBoxClick(ACol, ARow, State);
             if (GetHideFocusRect())
-                RepaintCell(ACol, ARow);
+                RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
             if (ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck() && Hit) {
                 if (Hotmail) {
                     for (int r = GetFixedRows(); r < GetRowCount(); ++r)
@@ -293,7 +293,7 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
         return false;
     if (!HasCellEditBtn(StoredColOf(RealCol), ShownRowOf(ARow), edNone))
         return false;
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const int W = FControlLook->GetDropDownButtonWidth();
     if (!(X > R.Right - W - 2 && X < R.Right - 2))
         return false;
@@ -383,10 +383,10 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
     auto RepaintActive = [&]() {
         if (!GetActiveCellShow())
             return;
-        RepaintCell(OldCol, 0);
-        RepaintCell(0, OldRow);
-        RepaintCell(GetCol(), 0);
-        RepaintCell(0, GetRow());
+        RepaintCell(ShownColOf(OldCol), ShownRowOf(0));
+        RepaintCell(ShownColOf(0), ShownRowOf(OldRow));
+        RepaintCell(ShownColOf(GetCol()), ShownRowOf(0));
+        RepaintCell(ShownColOf(0), ShownRowOf(GetRow()));
     };
     const bool InCorner = ACol == 0 || (ACol < GetFixedCols() && FMouseActions->GetAllSelectAllFixedColumns());
     if (InCorner && ARow < GetFixedRows() && FMouseActions->GetAllSelect()
@@ -472,7 +472,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
         Movecell = ACol;
     else if (ACol < GetFixedCols() && ARow >= GetFixedRows())
         Movecell = ARow;
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     MoveOfsX = X - R.Left;
     MoveOfsY = Y - R.Top;
 }
@@ -482,7 +482,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
 void TDedOzovedUrad::PressStartsEdit(
     int ACol, int ARow, int OrigCol, int OrigRow, bool CanEdit, bool ComboHit, int X, int Y)
 {
-    const TRect Rect = CellRect(ACol, ARow);
+    const TRect Rect = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const bool Grab = GetOptions().Contains(goColSizing) && ARow < GetFixedRows()
         && (std::abs(X - Rect.Left) < 4 || std::abs(Rect.Right - X) < 4);
     if (!Grab)
@@ -631,7 +631,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     // 11.
     if (GetLook() == glListView && FHotFixedCol >= 0 && FHotFixedRow >= 0
         && (FHotFixedCol < GetFixedCols() || FHotFixedRow < GetFixedRows()))
-        RepaintCell(FHotFixedCol, FHotFixedRow);
+        RepaintCell(ShownColOf(FHotFixedCol), ShownRowOf(FHotFixedRow));
 
     // 12.
     if (Colclicked >= 0 && Rowclicked >= 0) {
@@ -661,7 +661,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         ACol = DisplColIndex(Base.Col).Value;
         ARow = Base.Row.Value;
     }
-    const TRect CellR = CellRect(ACol, ARow);
+    const TRect CellR = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     if (GetFixedColAlways() && ACol == 0 && GetColCount() == GetFixedCols())
         return;
 
@@ -805,7 +805,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         double NewRate = double(OffsetInCell(ACol, ARow, X) / 9) / 2.0;
         if (RatingChanging(StoredColOf(RealCol), ShownRowOf(ARow), NewRate)) {
             SetFloats(StoredColOf(RealCol), ShownRowOf(ARow), NewRate);
-            RepaintCell(ACol, ARow);
+            RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
         }
         return;
     }
@@ -879,7 +879,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         return;
     }
     {
-        const TRect Border = Colclicked >= 0 && Rowclicked >= 0 ? CellRect(Colclicked, Rowclicked) : TRect();
+        const TRect Border = Colclicked >= 0 && Rowclicked >= 0 ? CellRect(ShownColOf(Colclicked), ShownRowOf(Rowclicked)) : TRect();
         Clickposdx = Clickposx - Border.Right;
         Clickposdy = Clickposy - Border.Bottom;
         FSelHidden = false;
@@ -1093,7 +1093,7 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
         if (OnRadioClick)
             OnRadioClick(this, DisplayCol, r, Hit);
     }
-    RepaintCell(DisplayCol, r);
+    RepaintCell(ShownColOf(DisplayCol), ShownRowOf(r));
 }
 
 // ---- anchors and form controls under a press ----

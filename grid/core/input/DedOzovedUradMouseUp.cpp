@@ -69,7 +69,7 @@ void TDedOzovedUrad::CloseOpenFilterList()
 // pressed: the menu of filter types pops up under the cell.
 bool TDedOzovedUrad::ReleaseOpensFilterTypeMenu(int ACol, int ARow, int X, int Y)
 {
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const int s = int(RoundHalfEven(16 * GetDPIScale()));
     const bool Rtl = UseRightToLeftAlignment();
     const bool InZone = Rtl ? (R.Left < X && R.Right - s < X && Y < R.Top + s)
@@ -157,7 +157,7 @@ void TDedOzovedUrad::ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, 
         SetRowSelect(SelRowOf(ShownRowOf(ARow)), false);
         RowDeselected = true;
         if (Hotmail)
-            RepaintCell(0, 0);
+            RepaintCell(ShownColOf(0), ShownRowOf(0));
     }
     FDeselectState = false;
 }
@@ -271,7 +271,7 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     // The drop-down button is asked about the shown column, as the press
     // asked about it.
     const int ShownCol = DisplColIndex(StoredColOf(ACol)).Value;
-    const TRect R = CellRect(ShownCol, ARow);
+    const TRect R = CellRect(ShownColOf(ShownCol), ShownRowOf(ARow));
     if (ARow < GetFixedRows() && GetOptions().Contains(goColSizing)
         && (std::abs(X - R.Left) < 4 || std::abs(R.Right - X) < 4))
         return;
@@ -300,7 +300,7 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     }
     if (!Allowed || !DoSort) {
         if (Allowed)
-            RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, Sort->GetRow());
+            RepaintCell(DisplColIndex(StoredColOf(ACol)), ShownRowOf(Sort->GetRow()));
         return;
     }
     HideInplaceEdit();
@@ -410,7 +410,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     // 5.
     FMouseDownMove = false;
     if (GetLook() == glListView) {
-        RepaintRow(0);
+        RepaintRow(ShownRowOf(0));
         if (GetFixedCols() > 0)
             RepaintCol(ShownColOf(0));
     }
@@ -456,7 +456,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     if (FFixedCellPushed) {
         FFixedCellPushed = false;
         InvalidateRect(GetHandle(), nullptr, false);
-        RepaintCell(FPushedCellButton.X, FPushedCellButton.Y);
+        RepaintCell(ShownColOf(FPushedCellButton.X), ShownRowOf(FPushedCellButton.Y));
     }
     // 9, 10.
     int ACol = -1, ARow = -1;
@@ -539,7 +539,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
             else if (GetGridState() == gsRowMoving && ARow >= GetFixedRows() && ARow != Movecell)
                 MoveRow(Movecell, ARow);
         } else if (!DropOk)
-            GetGridState() == gsColMoving ? RepaintRow(0) : RepaintCol(ShownColOf(0));
+            GetGridState() == gsColMoving ? RepaintRow(ShownRowOf(0)) : RepaintCol(ShownColOf(0));
         if (HandleAllocated())
             KillTimer(GetHandle(), 1);
         SetGridState(gsNormal);
@@ -611,7 +611,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         return;
     // 4. The filter row's drop-down button.
     if (ACol >= 0 && ARow >= 0 && ARow == GetFilterDropDownRow() && !ColSizing) {
-        const TRect R = CellRect(ACol, ARow);
+        const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
         const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
         const bool InZone = (UseRightToLeftAlignment() ? X > R.Left + 3 && X < R.Left + 19
                                                        : X > R.Right - 19 && X < R.Right - 3)
@@ -673,7 +673,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                             FSelectedCells.Add(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r));
                 RepaintSelectedCells();
             }
-            RepaintCell(ACol, ARow);
+            RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
         }
     }
     // 8.
@@ -685,7 +685,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     TBaseGrid::MouseUp(Button, Shift, X, Y);
     if (ACol >= 0 && ARow >= 0 && IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow))
         && FControlLook->GetFixedGradientDownTo() != clNone && ARow == GetFixedRows() - 1)
-        RepaintCell(ACol, ARow);
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
     const TGridRect Now = GetSelection();
     if (Now.Left != SelAtStart.Left || Now.Top != SelAtStart.Top || Now.Right != SelAtStart.Right
         || Now.Bottom != SelAtStart.Bottom)

@@ -88,7 +88,7 @@ void TDedOzovedUrad::SetRowModified(TRealRow ARow, bool Value)
     if (ARow.Value < 0)
         return;
     FModifiedRows.Set(ARow, Value);
-    RepaintCell(0, DisplRowIndex(ARow).Value);
+    RepaintCell(ShownColOf(0), DisplRowIndex(ARow));
 }
 
 void TDedOzovedUrad::ClearModifiedRows()
@@ -112,7 +112,7 @@ void TDedOzovedUrad::SetRowEnabled(TRealRow ARow, bool Value)
     }
     FUseEnabledRows = true;
     FEnabledRows.Set(ARow, Value);
-    RepaintRow(DisplRowIndex(ARow).Value);
+    RepaintRow(DisplRowIndex(ARow));
 }
 
 // ---- what takes the cursor ----

@@ -293,7 +293,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
         ClickCell(ShownColOf(GetCol()), ShownRowOf(GetRow()), true);
     }
     if (IsMergedCell(DisplayToRealCol(ShownColOf(StartCol)), ShownRowOf(StartRow)))
-        RepaintCell(StartCol, StartRow);
+        RepaintCell(ShownColOf(StartCol), ShownRowOf(StartRow));
     if (GetActiveRowShow() && GetRow() != StartRow)
         Invalidate();
     FLastTabCol = -1;

@@ -134,7 +134,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
         // The merged area's rectangle; a plain cell keeps the one it came
         // with (it may be painted on another canvas than the screen).
         if (IsMergedCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow)))
-            ARect = CellRect(ACol, ARow);
+            ARect = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     }
 
     // Cells scrolled under the fixed lines must not paint over them.

@@ -329,7 +329,8 @@ public:
     void ClearColCells(TRealCol c);
     GRID_PUBLIC_INT void ClearCell(int c, int r) { ClearCell(StoredColOf(c), ShownRowOf(r)); }
     void ClearCell(TRealCol c, TDisplayRow r);
-    void RepaintCell(int c, int r);
+    GRID_PUBLIC_INT void RepaintCell(int c, int r) { RepaintCell(ShownColOf(c), ShownRowOf(r)); }
+    void RepaintCell(TDisplayCol c, TDisplayRow r);
 
     // ---- merged cells (BaseGridMerge.cpp) ----
     // Stored columns, rows in view; the typed forms are the grid's own.
@@ -398,17 +399,24 @@ public:
     GRID_PUBLIC_INT virtual void SplitCells(int c, int r);
     void SplitCells(TRealCol c, TDisplayRow r);
     // Cell rectangle of a display column: a merged area as one rectangle.
-    TRect CellRect(int c, int r);
+    GRID_PUBLIC_INT TRect CellRect(int c, int r) { return CellRect(ShownColOf(c), ShownRowOf(r)); }
+    TRect CellRect(TDisplayCol c, TDisplayRow r);
     // The rectangle of a cell computed from the line sizes, in view or not.
-    TRect ComputeCellRect(int c, int r);
+    GRID_PUBLIC_INT TRect ComputeCellRect(int c, int r) { return ComputeCellRect(ShownColOf(c), ShownRowOf(r)); }
+    TRect ComputeCellRect(TDisplayCol c, TDisplayRow r);
     // The left and right edges of ComputeCellRect(c, r), the same for every
     // row: a measure that needs no more asks no row's place.
-    void ComputeCellEdges(int c, int& Left, int& Right);
+    GRID_PUBLIC_INT void ComputeCellEdges(int c, int& Left, int& Right) { ComputeCellEdges(ShownColOf(c), Left, Right); }
+    void ComputeCellEdges(TDisplayCol c, int& Left, int& Right);
     GRID_PUBLIC_INT TPoint CellSize(int c, int r);
     // Over every stored column of the row.
     GRID_PUBLIC_INT int MinRowSpan(int ARow) const;
     GRID_PUBLIC_INT int MaxRowSpan(int ARow) const;
-    bool RowSpanIdentical(int ARow1, int ARow2) const;
+    GRID_PUBLIC_INT bool RowSpanIdentical(int ARow1, int ARow2) const
+    {
+        return RowSpanIdentical(ShownRowOf(ARow1), ShownRowOf(ARow2));
+    }
+    bool RowSpanIdentical(TDisplayRow ARow1, TDisplayRow ARow2) const;
     // The column counterpart of RowSpanIdentical: wherever both columns
     // are spanned horizontally they share the base column, at least once.
     GRID_PUBLIC_INT bool ColSpanIdentical(int ACol1, int ACol2) const

@@ -44,7 +44,7 @@ TCellProperties::TCellProperties(TBaseGrid* AOwner, int ACol, int ARow) : FOwner
 void TCellProperties::RepaintOwnerCell()
 {
     if (FOwnerGrid)
-        FOwnerGrid->RepaintCell(FOwnerCol, FOwnerRow);
+        FOwnerGrid->RepaintCell(FOwnerGrid->DisplColIndex(StoredColOf(FOwnerCol)), ShownRowOf(FOwnerRow));
 }
 
 void TCellProperties::SetBrushColor(TColor v)
@@ -340,7 +340,7 @@ void TBaseGrid::SetCellEx(TRealCol Col, TDisplayRow Row, const String& Value)
         SetStoredCell(base.X, base.Y, Value);
         CellTextChanged(base.X, base.Y);
         if (GetParent())
-            RepaintCell(Shown, r);
+            RepaintCell(ShownColOf(Shown), ShownRowOf(r));
     } else {
         TFlagGuard guard(FEditCellSet);
         if (Text && !Value.empty())
@@ -452,7 +452,7 @@ void TBaseGrid::ClearCell(TRealCol c, TDisplayRow r)
     SetStoredObject(c.Value, r.Value, nullptr);
 }
 
-void TBaseGrid::RepaintCell(int c, int r)
+void TBaseGrid::RepaintCell(TDisplayCol c, TDisplayRow r)
 {
     if (!HandleAllocated() || IsDestroying())
         return;
@@ -469,8 +469,8 @@ bool TBaseGrid::SelectCell(int ACol, int ARow)
     if (UseRightToLeftAlignment()) {
         Invalidate();
     } else {
-        RepaintCell(GetCol(), GetRow());
-        RepaintCell(ACol, ARow);
+        RepaintCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
     }
     return allowed;
 }

@@ -57,7 +57,7 @@ void TDedOzovedUrad::SetInts(TRealCol c, TDisplayRow r, int Value)
 {
     SetCellEx(c, r, IntToStr(Value));
     if (FNumHidden > 0)
-        RepaintCell(DisplColIndex(c).Value, r.Value);
+        RepaintCell(DisplColIndex(c), r);
 }
 
 int TDedOzovedUrad::GetAllInts(int c, int r)

@@ -109,9 +109,9 @@ void TDedOzovedUrad::RepaintActiveHeaders(TDisplayCol Col1, TDisplayRow Row1, TD
     const int ACol1 = Col1.Value, ARow1 = Row1.Value, ACol2 = Col2.Value, ARow2 = Row2.Value;
     for (const auto& [c, r] : { std::pair { ACol1, ARow1 }, std::pair { ACol2, ARow2 } }) {
         for (int f = 0; f < GetFixedRows(); ++f)
-            RepaintCell(c, f);
+            RepaintCell(ShownColOf(c), ShownRowOf(f));
         for (int f = 0; f < GetFixedCols(); ++f)
-            RepaintCell(f, r);
+            RepaintCell(ShownColOf(f), ShownRowOf(r));
     }
 }
 

@@ -65,7 +65,7 @@ void TDedOzovedUrad::DoComboDropDown(int ARow, int ACol)
 {
     if (TCustomComboBox* Combo = GetComboEditor()) {
         // The edit field as high as the cell allows.
-        const TRect R = CellRect(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+        const TRect R = CellRect(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
         Combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), R.Height() - 6);
     }
     if (OnComboDropDown)
