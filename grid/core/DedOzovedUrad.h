@@ -1133,7 +1133,8 @@ public:
     // ---- [store] what the grid asks about one cell (DedOzovedUradCellQueries.cpp) ----
     // Display column. Footer rows and fixed right columns are fixed; then
     // DoIsFixedCell, at the base cell of a merged area.
-    bool IsFixed(int ACol, int ARow) override;
+    GRID_PUBLIC_INT bool IsFixed(int ACol, int ARow) override;
+    using TBaseGrid::IsFixed;
     // Each Do... gives the grid's answer and then asks its event.
     GRID_PUBLIC_INT virtual void DoIsFixedCell(int ACol, int ARow, bool& IsFixed);
     void DoIsFixedCell(TDisplayCol ACol, TDisplayRow ARow, bool& IsFixed)
@@ -2941,10 +2942,13 @@ public:
     void SetVirtualEdit(bool Value) { FVirtualEdit = Value; }
     // The text the in-place editor loads (display column), without markup
     // unless EditWithTags; storing goes to the base cell of a merged area.
-    String GetEditText(int ACol, int ARow) override;
-    void SetEditText(int ACol, int ARow, const String& Value) override;
+    GRID_PUBLIC_INT String GetEditText(int ACol, int ARow) override;
+    GRID_PUBLIC_INT void SetEditText(int ACol, int ARow, const String& Value) override;
+    using TBaseGrid::GetEditText;
+    using TBaseGrid::SetEditText;
     // A scroll-bar cell follows the height of its text.
-    void CellTextChanged(int ACol, int ARow) override;
+    GRID_PUBLIC_INT void CellTextChanged(int ACol, int ARow) override;
+    using TBaseGrid::CellTextChanged;
     GRID_PUBLIC_INT int GetLinesInCell(int c, int r);
     // "://" or "mailto:" in the text.
     GRID_PUBLIC_INT bool HasHyperlink(int i, int j);
@@ -3216,7 +3220,8 @@ public:
     void InvalidateGridRect(const TGridRect& R);
     // The cell becomes the whole selection (nothing scrolls) and no
     // advance is under way.
-    void FocusCell(int ACol, int ARow) override;
+    GRID_PUBLIC_INT void FocusCell(int ACol, int ARow) override;
+    void FocusCell(TDisplayCol ACol, TDisplayRow ARow) { TBaseGrid::FocusCell(ACol, ARow); }
 
     // ---- [input] selection (DedOzovedUradSelection.cpp) ----
     // Display indexes. Reading answers the platform's rectangle; writing
@@ -4389,7 +4394,8 @@ public:
     // control's own procedure.
     void HookCellControl(TControl* Control);
     // The cell change query: may (ACol, ARow) become the focus cell.
-    bool SelectCell(int ACol, int ARow) override;
+    GRID_PUBLIC_INT bool SelectCell(int ACol, int ARow) override;
+    using TBaseGrid::SelectCell;
     // OnColChanging, OnRowChanging, OnCellChanging in that order.
     GRID_PUBLIC_INT virtual void CellChanging(int NewCol, int NewRow, bool& Allow);
     void CellChanging(TDisplayCol NewCol, TDisplayRow NewRow, bool& Allow)

@@ -60,7 +60,7 @@ void TDedOzovedUrad::ShowEditLink(const TRect& R, TColor EditorColor)
     DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), Link);
     {
         TValueGuard Tags(FEditWithTags, FEditWithTags || Link->GetWantHTML());
-        Link->SetEditorValue(GetEditText(GetCol(), GetRow()));
+        Link->SetEditorValue(GetEditText(ShownColOf(GetCol()), ShownRowOf(GetRow())));
     }
     Link->SetFocus(true);
     FEditActive = true;

@@ -255,7 +255,7 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
         || FGrid->RealColIndex(ShownColOf(ShownCol)) != Col || ShownRow < FGrid->GetFixedRows()
         || ShownRow >= FGrid->GetRowCount())
         return -1;
-    FGrid->FocusCell(ShownCol, ShownRow);
+    FGrid->FocusCell(ShownColOf(ShownCol), ShownRowOf(ShownRow));
     return ShownRow;
 }
 

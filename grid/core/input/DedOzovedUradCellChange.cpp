@@ -115,6 +115,12 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         return false;
+    // The base grid's own step, not this override again.
+    auto BaseSelectCell = [this](int Col, int Row) {
+        bool Allowed = false;
+        GRID_CALLS_PUBLIC_INT(Allowed = TBaseGrid::SelectCell(Col, Row));
+        return Allowed;
+    };
     const bool Indicator = FRowIndicator && !FRowIndicator->Empty() && GetFixedCols() > 0;
     if (FForceSel) {
         if (Indicator) {
@@ -176,7 +182,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
             : ValidateCell(GetCurrentCell());
         Allow = Valid;
         CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
-        Result = Allow && TBaseGrid::SelectCell(ACol, ARow);
+        Result = Allow && BaseSelectCell(ACol, ARow);
         if (!Result && !GetInvalidEntryTitle().empty()) {
             // The refused text (the cell got its old text back).
             FInvalidCache = Valid ? GetCurrentCell() : FNewCellText;
@@ -191,11 +197,11 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
             PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));
         if (GetEditorMode() && !Allow)
             PostMessage(GetHandle(), GridUnit().WM_GRIDEDITSHOW, WPARAM(ACol), LPARAM(ARow));
-        if (IsFixed(ACol, ARow) || !Allow)
+        if (IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || !Allow)
             Result = (Allow && GetOptions().Contains(goRowSelect))
                 || (FFixedRowAlways && GetRowCount() == GetFixedRows());
         else
-            Result = TBaseGrid::SelectCell(ACol, ARow);
+            Result = BaseSelectCell(ACol, ARow);
     }
 
     CellChangeRepaints(ACol, ARow, OldSel, OldCol, OldRow, Result);

@@ -80,7 +80,7 @@ bool TDedOzovedUrad::FocusCellHasFormControl()
 
 void TDedOzovedUrad::LaunchEdit(int ACol, int ARow)
 {
-    FocusCell(ACol, ARow);
+    FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
     if (HandleAllocated())
         PostMessage(GetHandle(), GridUnit().WM_GRIDEDITSHOW, 0, 0);
 }
@@ -100,7 +100,7 @@ void TDedOzovedUrad::NextEdit(int ACol, int ARow, bool AForward)
     MoveToNextCell(ShownColOf(ACol), ShownRowOf(ARow), true, true, AForward, false, true);
 }
 
-void TDedOzovedUrad::Select() { SelectCell(GetCol(), GetRow()); }
+void TDedOzovedUrad::Select() { SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow())); }
 
 int TDedOzovedUrad::VisibleFixedRightCols()
 {
@@ -276,7 +276,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
     };
     if (Key == VK_HOME) {
         if (Mode == heFirstLastCell && !Ctrl) {
-            FocusCell(GetFixedCols(), GetFixedRows());
+            FocusCell(ShownColOf(GetFixedCols()), ShownRowOf(GetFixedRows()));
             MoveToBaseCell();
             return Finish();
         }
@@ -316,7 +316,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
     if (Key != VK_END)
         return false;
     if (Mode == heFirstLastCell && !Ctrl && !ShiftDown) {
-        FocusCell(GetColCount() - 1, GetRowCount() - 1);
+        FocusCell(ShownColOf(GetColCount() - 1), ShownRowOf(GetRowCount() - 1));
         MoveToBaseCell();
         return Finish();
     }
@@ -1113,7 +1113,7 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
         return;
     const TStoredCell Real = FocusBaseCell();
     const TPoint B(DisplColIndex(Real.Col).Value, Real.Row.Value);
-    if (!IsFixed(B.X, B.Y)) {
+    if (!IsFixed(ShownColOf(B.X), ShownRowOf(B.Y))) {
         bool CanSelect = true;
         if (OnSelectCell)
             OnSelectCell(this, B.X, B.Y, CanSelect);

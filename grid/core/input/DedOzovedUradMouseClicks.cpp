@@ -50,7 +50,7 @@ void TDedOzovedUrad::RightPressSelects(int ACol, int ARow, int X, int Y, TShiftS
     const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     if (!IsControlCell(StoredColOf(RealCol), ShownRowOf(ARow))) {
         if (OnRightClickCell)
-            FocusCell(ACol, ARow);
+            FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
         else
             KeepingLeftCol([&] { SimulateLeftClick(X, Y); });
     }
@@ -99,7 +99,7 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
         DoClickCell(ARow, GetFixedCols());
         return;
     }
-    if (MA->GetSelectOnRightClick() && OnCell && !IsFixed(ACol, ARow)) {
+    if (MA->GetSelectOnRightClick() && OnCell && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))) {
         const bool WasSelected = IsSelected(ShownColOf(ACol), ShownRowOf(ARow));
         if (WasSelected && MA->GetSelectOnRightClickNewSelectionOnly())
             return;

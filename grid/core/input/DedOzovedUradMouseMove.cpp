@@ -157,7 +157,7 @@ void TDedOzovedUrad::MovePopupToolBar(int ACol, int ARow)
     if (!Other)
         return;
     if (!Visible) {
-        if (OnCell && (GetPopupToolBarMode() == tbHoverCell || !IsFixed(ACol, ARow)))
+        if (OnCell && (GetPopupToolBarMode() == tbHoverCell || !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))))
             ShowAt();
     } else
         FPopupToolBar->Hide();
@@ -414,7 +414,7 @@ bool TDedOzovedUrad::OnResizeHandle(int ACol, int ARow, int X, int Y)
         return false;
     const TGridRect Sel = GetSelection();
     TRect R = CellRect(ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
-    if (ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ACol, ARow)
+    if (ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))
         && FControlLook->GetDropDownAlwaysVisible()
         && HasCellComboBox(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow), edNone))
         R.Right -= int(RoundHalfEven(FControlLook->GetDropDownButtonWidth() * GetDPIScale()));

@@ -159,7 +159,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         bool Allow = true;
         CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
         if (Allow)
-            FocusCell(ACol, ARow);
+            FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
     }
 
     // 6.

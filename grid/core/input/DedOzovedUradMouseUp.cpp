@@ -141,7 +141,7 @@ void TDedOzovedUrad::ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, 
     if (Shift.Contains(ssCtrl) || Shift.Contains(ssShift))
         FDisSelection = Forget;
     const bool Hotmail = FMouseActions->GetHotmailRowSelect();
-    const bool NotFixed = !IsFixed(ACol, ARow) || !IsFixed(FMouseDownPt.X, FMouseDownPt.Y);
+    const bool NotFixed = !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || !IsFixed(ShownColOf(FMouseDownPt.X), ShownRowOf(FMouseDownPt.Y));
     if (CanSelect && (ACol != 0 || FMouseDownPt.X != 0 || !Hotmail) && NotFixed && ACol >= 0 && ARow >= 0) {
         FDisSelection = Forget;
         {
@@ -179,8 +179,8 @@ bool TDedOzovedUrad::ReleaseEndsTouchScroll(int X, int Y)
             if (GetTopRowEx() == FTopDown) {
                 MouseToCell(X, Y, TapCol, TapRow);
                 if (TapCol >= 0 && TapRow >= 0 && !GetOptions().Contains(goRowSelect)) {
-                    FocusCell(TapCol, TapRow);
-                    SelectCell(TapCol, TapRow);
+                    FocusCell(ShownColOf(TapCol), ShownRowOf(TapRow));
+                    SelectCell(ShownColOf(TapCol), ShownRowOf(TapRow));
                 }
                 SetTopRowEx(FTopDown);
                 Tap = true;
@@ -194,8 +194,8 @@ bool TDedOzovedUrad::ReleaseEndsTouchScroll(int X, int Y)
         else if (GetLeftCol() == FLeftRight) {
             MouseToCell(X, Y, TapCol, TapRow);
             if (TapCol >= 0 && TapRow >= 0) {
-                FocusCell(TapCol, TapRow);
-                SelectCell(TapCol, TapRow);
+                FocusCell(ShownColOf(TapCol), ShownRowOf(TapRow));
+                SelectCell(ShownColOf(TapCol), ShownRowOf(TapRow));
             }
             SetLeftCol(std::max(GetFixedCols(), FLeftRight));
             Tap = true;
@@ -506,7 +506,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
             } else if (GetOptions().Contains(goRowSelect))
                 SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, ARow });
             else
-                FocusCell(ACol, ARow);
+                FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
         }
     }
     // 18, 19. Disjunct rows and group selection.
@@ -602,7 +602,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         || Sel.Right != FOrigSelection.Right || Sel.Bottom != FOrigSelection.Bottom;
     bool SelChanged = Differs
         && (Button == mbLeft
-            || (Button == mbRight && FMouseActions->GetSelectOnRightClick() && !IsFixed(ACol, ARow)));
+            || (Button == mbRight && FMouseActions->GetSelectOnRightClick() && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))));
     const TGridRect SelAtStart = Sel;
     const bool ColSizing = GetGridState() == gsColSizing;
     // 3. The filter-edit row's type button.
@@ -640,8 +640,8 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         const int BCol = DisplColIndex(B.Col).Value, BRow = B.Row.Value;
         // The list is emptied, the focus cell stays: the platform's release
         // puts it back only after a press that moved it.
-        if (IsFixed(BCol, BRow)) {
-            if (!Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
+        if (IsFixed(ShownColOf(BCol), ShownRowOf(BRow))) {
+            if (!Shift.Contains(ssCtrl) && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))) {
                 FSelectedCells.Clear();
                 SelChanged = true;
                 Invalidate();

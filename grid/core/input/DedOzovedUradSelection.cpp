@@ -158,7 +158,7 @@ void TDedOzovedUrad::UnHideSelection()
     SetSelection(TGridRect { c, r, c, r });
 }
 
-void TDedOzovedUrad::UpdateEditMode() { SelectCell(GetCol(), GetRow()); }
+void TDedOzovedUrad::UpdateEditMode() { SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow())); }
 
 void TDedOzovedUrad::SelectRange(int FromCol, int ToCol, int FromRow, int ToRow)
 {

@@ -139,7 +139,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                     }
                 }
                 // No row below takes the cursor: go on from the last cell.
-                FocusCell(GetColCount() - 1, RowCount - 1);
+                FocusCell(ShownColOf(GetColCount() - 1), ShownRowOf(RowCount - 1));
                 return true;
             }
             bool Allow = true;
@@ -286,7 +286,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
     if (GaveUp) {
         if (GetCol() != StartCol || GetRow() != StartRow) {
             TValueGuard Force(FForceSel, true);
-            FocusCell(StartCol, StartRow);
+            FocusCell(ShownColOf(StartCol), ShownRowOf(StartRow));
         }
     } else if (FNavigation->GetAdvanceAutoEdit()
         && !IsControlCell(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))) {

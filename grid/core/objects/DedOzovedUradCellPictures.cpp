@@ -388,7 +388,7 @@ void TDedOzovedUrad::AddScrollBar(int ACol, int ARow, bool AutoRange)
     G->SetCellRange({ 0, 100 });
     G->SetCellBoolean(AutoRange);
     if (AutoRange)
-        CellTextChanged(ACol, ARow);
+        CellTextChanged(StoredColOf(ACol), ShownRowOf(ARow));
 }
 
 bool TDedOzovedUrad::HasAutoRangeScrollBar(int ACol, int ARow)

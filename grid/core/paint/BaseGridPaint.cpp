@@ -127,7 +127,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
     }
 
     if (Content) {
-        if (IsFixed(ACol, ARow)) {
+        if (IsFixed(ShownColOf(ACol), ShownRowOf(ARow))) {
             AState.Exclude(gdSelected);
             AState.Include(gdFixed);
         }
@@ -175,7 +175,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
     // Active row: every normal cell of the current row but the focus cell
     // shown as selected.
     const TGridOptions Options = GetOptions();
-    const bool ActiveRowCell = FActiveRowShow && GetRow() == ARow && !IsFixed(ACol, ARow) && ACol >= FixedCols
+    const bool ActiveRowCell = FActiveRowShow && GetRow() == ARow && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) && ACol >= FixedCols
         && (GetCol() != ACol || !FShowSel || Options.Contains(goRowSelect));
     if (ActiveRowCell || (!Content && AState.Contains(gdSelected))) {
         Brush->SetColor(FActiveRowColor);

@@ -281,7 +281,7 @@ void TDedOzovedUrad::HideFocusWindow()
 
 void TDedOzovedUrad::ShowFixedInplaceEdit(int ACol, int ARow)
 {
-    if (!IsFixed(ACol, ARow))
+    if (!IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
         throw ERirEvozError(u"Cannot start fixed inplace editor in non-fixed cell");
     StartFixedCellEdit(ShownColOf(ACol), ShownRowOf(ARow), GetFilterEdit()->GetEnabled() && ARow == 0);
 }

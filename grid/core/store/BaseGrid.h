@@ -494,9 +494,16 @@ public:
 
     // ---- overridable steps ----
     // Makes the cell the focus cell and the whole selection.
-    virtual void FocusCell(int ACol, int ARow) { TObjStringGrid::FocusCell(ACol, ARow, true); }
+    GRID_PUBLIC_INT virtual void FocusCell(int ACol, int ARow) { TObjStringGrid::FocusCell(ACol, ARow, true); }
+    void FocusCell(TDisplayCol ACol, TDisplayRow ARow) { GRID_CALLS_PUBLIC_INT(FocusCell(ACol.Value, ARow.Value)); }
     virtual double DPIScaleFactor() { return 1.0; }
-    virtual bool IsFixed(int /*ACol*/, int /*ARow*/) { return false; }
+    GRID_PUBLIC_INT virtual bool IsFixed(int /*ACol*/, int /*ARow*/) { return false; }
+    bool IsFixed(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        bool Fixed = false;
+        GRID_CALLS_PUBLIC_INT(Fixed = IsFixed(ACol.Value, ARow.Value));
+        return Fixed;
+    }
     virtual int RowIndent(int /*ARow*/) { return 0; }
     virtual bool HasNodes() { return false; }
     virtual bool IsNode(int ARow) = 0;
@@ -511,7 +518,12 @@ public:
         TColor& AMirrorColor, TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW,
         TCellGradientDirection& GD);
     virtual TAlignment DefaultCellAlignment() { return taLeftJustify; }
-    virtual void CellTextChanged(int /*ACol*/, int /*ARow*/) { }
+    // A stored cell's text changed.
+    GRID_PUBLIC_INT virtual void CellTextChanged(int /*ACol*/, int /*ARow*/) { }
+    void CellTextChanged(TRealCol ACol, TDisplayRow ARow)
+    {
+        GRID_CALLS_PUBLIC_INT(CellTextChanged(ACol.Value, ARow.Value));
+    }
     virtual bool HasCellBorderEvent() { return false; }
     virtual bool UsesStyledDrawing() { return false; }
     // The look of a cell: here the grid's font and colour (the fixed colour
@@ -543,15 +555,46 @@ public:
     void SetHoverRowIdx(int v) { FHoverRowIdx = v; }
 
     // ---- platform steps ----
-    bool SelectCell(int ACol, int ARow) override;
+    // The platform asks these with shown indexes; the grid's own code calls
+    // the typed forms, which call them, so an override sees every call.
+    GRID_PUBLIC_INT bool SelectCell(int ACol, int ARow) override;
+    bool SelectCell(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        bool Allowed = false;
+        GRID_CALLS_PUBLIC_INT(Allowed = SelectCell(ACol.Value, ARow.Value));
+        return Allowed;
+    }
     void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void TopLeftChanged() override;
     void ChangeScale(int M, int D, bool isDpiChange = false) override { TObjStringGrid::ChangeScale(M, D, isDpiChange); }
-    String GetEditText(int ACol, int ARow) override { return TObjStringGrid::GetEditText(ACol, ARow); }
-    void SetEditText(int ACol, int ARow, const String& Value) override { TObjStringGrid::SetEditText(ACol, ARow, Value); }
+    GRID_PUBLIC_INT String GetEditText(int ACol, int ARow) override { return TObjStringGrid::GetEditText(ACol, ARow); }
+    String GetEditText(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        String Text;
+        GRID_CALLS_PUBLIC_INT(Text = GetEditText(ACol.Value, ARow.Value));
+        return Text;
+    }
+    GRID_PUBLIC_INT void SetEditText(int ACol, int ARow, const String& Value) override
+    {
+        TObjStringGrid::SetEditText(ACol, ARow, Value);
+    }
+    void SetEditText(TDisplayCol ACol, TDisplayRow ARow, const String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(SetEditText(ACol.Value, ARow.Value, Value));
+    }
+    // The platform's edit text of a stored cell (its store is kept by
+    // stored column), without the grid's own steps.
+    String StoredEditText(TRealCol ACol, TDisplayRow ARow)
+    {
+        return TObjStringGrid::GetEditText(ACol.Value, ARow.Value);
+    }
+    void SetStoredEditText(TRealCol ACol, TDisplayRow ARow, const String& Value)
+    {
+        TObjStringGrid::SetEditText(ACol.Value, ARow.Value, Value);
+    }
 
 protected:
     using TObjStringGrid::FocusCell;

@@ -338,7 +338,7 @@ void TBaseGrid::SetCellEx(TRealCol Col, TDisplayRow Row, const String& Value)
         const int Shown = DisplColIndex(Col).Value;
         const TPoint base = p->GetBaseCell(c, r);
         SetStoredCell(base.X, base.Y, Value);
-        CellTextChanged(base.X, base.Y);
+        CellTextChanged(StoredColOf(base.X), ShownRowOf(base.Y));
         if (GetParent())
             RepaintCell(ShownColOf(Shown), ShownRowOf(r));
     } else {

@@ -93,7 +93,7 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 // A plain cell shows its stored text: emptied in place, and
                 // the grid repainted once at the end rather than per cell.
                 if (EmptyStoredCell(A, r)) {
-                    CellTextChanged(A, r);
+                    CellTextChanged(StoredColOf(A), ShownRowOf(r));
                     if (FHideLastRow && r == LastRow)
                         FooterChanged();
                     Repaint = true;

@@ -145,7 +145,7 @@ bool TDedOzovedUrad::MustSkip(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
     int ACol = ShownCol.Value;
     int ARow = ShownRow.Value;
-    if (FNavigation->GetSkipFixedCells() && IsFixed(ACol, ARow))
+    if (FNavigation->GetSkipFixedCells() && IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
         return true;
     if (!FNavigation->GetSkipReadOnly())
         return false;

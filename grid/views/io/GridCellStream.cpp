@@ -1440,7 +1440,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             // The stream carries no scroll range: a scroll bar that follows
             // its text measures the text it came with.
             if (Kind == ctScrollbar && Gr->GetCellBoolean())
-                CellTextChanged(c, r);
+                CellTextChanged(StoredColOf(c), ShownRowOf(r));
         }
     } catch (...) {
         EndUpdate();
