@@ -1738,8 +1738,10 @@ public:
 
     // ---- [objects] overridable steps (DedOzovedUradCellObjects.cpp, DedOzovedUradCheckBoxes.cpp,
     //      DedOzovedUradCellExtents.cpp) ----
-    bool CellHasCheckBox(int ACol, int ARow) override;
-    void SetCheckBoxFromText(int ACol, int ARow, const String& Value) override;
+    GRID_PUBLIC_INT bool CellHasCheckBox(int ACol, int ARow) override;
+    GRID_PUBLIC_INT void SetCheckBoxFromText(int ACol, int ARow, const String& Value) override;
+    using TBaseGrid::CellHasCheckBox;
+    using TBaseGrid::SetCheckBoxFromText;
     // Undo's door to a cell by stored row, hidden rows included.
     String GetStoredRowCell(TRealCol ACol, TRealRow ARow) override { return GetCellsEx(ACol, ARow); }
     void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep) override;
@@ -3172,7 +3174,8 @@ public:
     // column Group put the value in (Grouping.ShowGroupCount; a
     // GroupCountFormat that cannot format the count leaves the text as it
     // is).
-    void FormatDisplayText(int ACol, int ARow, String& Value) override;
+    GRID_PUBLIC_INT void FormatDisplayText(int ACol, int ARow, String& Value) override;
+    using TBaseGrid::FormatDisplayText;
     // The same for a stored row out of view (the hooks get its stored row):
     // what belongs to a row in view, a header's count, is not added.
     void FormatStoredRowText(int ACol, TRealRow ARow, String& Value);

@@ -85,8 +85,8 @@ void TBaseGrid::UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered
 
 void TBaseGrid::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
 {
-    if (CheckBoxStep && CellHasCheckBox(ACol.Value, ARow.Value))
-        SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
+    if (CheckBoxStep && CellHasCheckBox(ACol, ShownRowOf(ARow.Value)))
+        SetCheckBoxFromText(ACol, ARow, Value);
     else
         SetCellEx(ACol, ShownRowOf(ARow.Value), Value); // the base grid keeps no row out of view
 }

@@ -57,7 +57,7 @@ void TDedOzovedUrad::WMSetFocus(TMessage& Message)
     TBaseGrid::WndProc(Message);
     const int Col = GetCol(), Row = GetRow();
     const int RCol = GetRealCol();
-    if (CellHasCheckBox(RCol, Row))
+    if (CellHasCheckBox(StoredColOf(RCol), ShownRowOf(Row)))
         return;
     if (FInplaceRichEdit && FInplaceRichEdit->GetVisible())
         HideInplaceEdit();

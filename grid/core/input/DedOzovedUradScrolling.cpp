@@ -502,7 +502,7 @@ void TDedOzovedUrad::WMScroll(TMessage& Message, bool Vertical)
     }
     SyncFlatVertScrollBar();
     SyncFlatHorzScrollBar();
-    if (CellHasCheckBox(GetRealCol(), GetRow()) && GetEditorMode())
+    if (CellHasCheckBox(StoredColOf(GetRealCol()), ShownRowOf(GetRow())) && GetEditorMode())
         SetEditorMode(false);
     if (!Vertical)
         UpdateFooter();

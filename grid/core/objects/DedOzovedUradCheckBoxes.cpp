@@ -324,7 +324,7 @@ void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String
     const bool RowBox = CheckBoxStep && ACol.Value == 0 && FMouseActions->GetHotmailRowSelect();
     if (RowBox || (G && IsCheckKind(G->GetCellType()))) {
         GridGuards::TValueGuard States(FNarrowDownActive, false);
-        SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
+        SetCheckBoxFromText(ACol, ARow, Value);
     } else {
         SetCellsEx(ACol, ARow, Value);
     }

@@ -61,14 +61,14 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
     PaintCellCore(GetCanvas(), ACol, ARow, ARect, AState, true);
 }
 
-void TBaseGrid::PaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
+void TBaseGrid::PaintCell(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState)
 {
-    PaintCellCore(ACanvas, ACol, ARow, ARect, AState, true);
+    PaintCellCore(ACanvas, ACol.Value, ARow.Value, ARect, AState, true);
 }
 
-void TBaseGrid::PaintCellExt(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
+void TBaseGrid::PaintCellExt(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState)
 {
-    PaintCellCore(ACanvas, ACol, ARow, ARect, AState, false);
+    PaintCellCore(ACanvas, ACol.Value, ARow.Value, ARect, AState, false);
 }
 
 int TBaseGrid::FixedColsWidth()

@@ -539,7 +539,7 @@ void TDedOzovedUrad::ColWidthsChanged()
     }
 
     ColSized = false;
-    if (CellHasCheckBox(GetRealCol(), GetRow()))
+    if (CellHasCheckBox(StoredColOf(GetRealCol()), ShownRowOf(GetRow())))
         SetEditorMode(false);
     // An open editor control goes with its cell: a column before it moves
     // it, its own column sizes it.
@@ -594,7 +594,7 @@ void TDedOzovedUrad::RowHeightsChanged()
         Rowclicked = -1;
     }
     RowSized = false;
-    if (CellHasCheckBox(GetRealCol(), GetRow()))
+    if (CellHasCheckBox(StoredColOf(GetRealCol()), ShownRowOf(GetRow())))
         SetEditorMode(false);
     CellControlsUpdate(false);
 }

@@ -213,9 +213,9 @@ public:
         TObject* Object = nullptr;
         const String& Text = GetStoredCellAndObject(c, r, Object);
         if (Object)
-            return GetCellBehindObject(c, r, Text, Object);
+            return GetCellBehindObject(Col, Row, Text, Object);
         String Value = Text;
-        ShowAsDisplayed(c, r, Value);
+        ShowAsDisplayed(Col, Row, Value);
         return Value;
     }
     // GetCellEx of a cell about to go: its stored text moves into the
@@ -510,10 +510,30 @@ public:
     virtual bool IsSummary(int ARow) = 0;
     virtual void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState);
     virtual void FooterChanged() { }
-    virtual bool CellHasCheckBox(int ACol, int ARow) = 0;
-    virtual void SetCheckBoxFromText(int ACol, int ARow, const String& Value) = 0;
-    virtual void FormatDisplayText(int ACol, int ARow, String& Value);
-    virtual void FormatDisplayWideText(int ACol, int ARow, String& Value);
+    // A stored column's cell in view; the check box is set by stored row.
+    GRID_PUBLIC_INT virtual bool CellHasCheckBox(int ACol, int ARow) = 0;
+    bool CellHasCheckBox(TRealCol ACol, TDisplayRow ARow)
+    {
+        bool Has = false;
+        GRID_CALLS_PUBLIC_INT(Has = CellHasCheckBox(ACol.Value, ARow.Value));
+        return Has;
+    }
+    GRID_PUBLIC_INT virtual void SetCheckBoxFromText(int ACol, int ARow, const String& Value) = 0;
+    void SetCheckBoxFromText(TRealCol ACol, TRealRow ARow, const String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(SetCheckBoxFromText(ACol.Value, ARow.Value, Value));
+    }
+    // The display text of a stored column's cell in view.
+    GRID_PUBLIC_INT virtual void FormatDisplayText(int ACol, int ARow, String& Value);
+    void FormatDisplayText(TRealCol ACol, TDisplayRow ARow, String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(FormatDisplayText(ACol.Value, ARow.Value, Value));
+    }
+    GRID_PUBLIC_INT virtual void FormatDisplayWideText(int ACol, int ARow, String& Value);
+    void FormatDisplayWideText(TRealCol ACol, TDisplayRow ARow, String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(FormatDisplayWideText(ACol.Value, ARow.Value, Value));
+    }
     virtual void GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo,
         TColor& AMirrorColor, TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW,
         TCellGradientDirection& GD);
@@ -543,9 +563,17 @@ public:
     // once, hover and active rows are applied, the background and grid lines
     // are drawn and the inner rectangle goes to DrawGridCell.
     // The frame with content, on any canvas (one cell, printing).
-    void PaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState);
+    GRID_PUBLIC_INT void PaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
+    {
+        PaintCell(ACanvas, ShownColOf(ACol), ShownRowOf(ARow), ARect, AState);
+    }
+    void PaintCell(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState);
     // The frame without content: background, selection and grid lines.
-    void PaintCellExt(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState);
+    GRID_PUBLIC_INT void PaintCellExt(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
+    {
+        PaintCellExt(ACanvas, ShownColOf(ACol), ShownRowOf(ARow), ARect, AState);
+    }
+    void PaintCellExt(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState);
     // Widths of the fixed columns, heights of the fixed rows.
     int FixedColsWidth();
     int FixedRowsHeight();
@@ -610,18 +638,18 @@ protected:
 
     TCellProperties* PropertiesAt(int c, int r) const;
     // GetCellEx of a cell whose look-up found an object beside its text.
-    String GetCellBehindObject(int c, int r, const String& Text, TObject* Object);
+    String GetCellBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object);
     // A cell's stored text turned into its text as shown (scratch rows of a
     // sort are read as stored).
-    void ShowAsDisplayed(int c, int r, String& value)
+    void ShowAsDisplayed(TRealCol c, TDisplayRow r, String& value)
     {
-        if (r >= FNormalRowCount)
+        if (r.Value >= FNormalRowCount)
             return;
         FormatDisplayText(c, r, value);
         if (OnGetDisplWideText)
             ShowWideAsDisplayed(c, r, value);
     }
-    void ShowWideAsDisplayed(int c, int r, String& value);
+    void ShowWideAsDisplayed(TRealCol c, TDisplayRow r, String& value);
 
     bool FDefaultDrawing { false };
     int FGridLineWidth { 1 };

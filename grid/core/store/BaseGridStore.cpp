@@ -286,16 +286,16 @@ void TBaseGrid::FreeAllCellProperties()
 
 // ---- text ----
 
-String TBaseGrid::GetCellBehindObject(int c, int r, const String& Text, TObject* Object)
+String TBaseGrid::GetCellBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object)
 {
     // A covered cell of a merged area reads its base instead.
     const String* text = &Text;
-    if (c < TotalColCount())
+    if (c.Value < TotalColCount())
         if (const auto* p = dynamic_cast<const TCellProperties*>(Object); p && !p->GetIsBaseCell()) {
-            const TPoint base = p->GetBaseCell(c, r);
-            c = base.X;
-            r = base.Y;
-            text = &GetStoredCell(c, r);
+            const TPoint base = p->GetBaseCell(c.Value, r.Value);
+            c = StoredColOf(base.X);
+            r = ShownRowOf(base.Y);
+            text = &GetStoredCell(base.X, base.Y);
         }
     String value = *text;
     ShowAsDisplayed(c, r, value);
@@ -311,13 +311,13 @@ String TBaseGrid::TakeCellEx(TRealCol Col, TDisplayRow Row)
     // copied, and the cell emptied once the handler has run.
     const bool Hooked = OnGetDisplText || OnGetDisplWideText;
     String value = Hooked ? GetStoredCell(c, r) : TakeStoredCell(c, r);
-    ShowAsDisplayed(c, r, value);
+    ShowAsDisplayed(Col, Row, value);
     if (Hooked)
         TakeStoredCell(c, r);
     return value;
 }
 
-void TBaseGrid::ShowWideAsDisplayed(int c, int r, String& value)
+void TBaseGrid::ShowWideAsDisplayed(TRealCol c, TDisplayRow r, String& value)
 {
     String wide = VuzEraz::DecodeWideCellText(value);
     FormatDisplayWideText(c, r, wide);

@@ -20,7 +20,7 @@ const char16_t* const LinkPrefixes[]
 
 void TDedOzovedUrad::FormatDisplayText(int ACol, int ARow, String& Value)
 {
-    TBaseGrid::FormatDisplayText(ACol, ARow, Value);
+    GRID_CALLS_PUBLIC_INT(TBaseGrid::FormatDisplayText(ACol, ARow, Value));
     if (GetURLShowInText()) {
         for (const char16_t* Prefix : LinkPrefixes) {
             String Linked;
@@ -51,7 +51,8 @@ void TDedOzovedUrad::FormatStoredRowText(int ACol, TRealRow ARow, String& Value)
 {
     // ARow is no row in view: IsNode would ask about another row.
     GridGuards::TValueGuard<bool> Stored(FStoredRowText, true);
-    FormatDisplayText(ACol, ARow.Value, Value);
+    // The hook's row is the stored one while FStoredRowText says so.
+    GRID_CALLS_PUBLIC_INT(FormatDisplayText(ACol, ARow.Value, Value));
 }
 
 // ---- link settings ----
