@@ -816,11 +816,17 @@ public:
     // 1 while FixedRowAlways keeps a fixed row the platform cannot hold.
     int GetFixedRows() const override;
     int GetRowCount() const override { return TBaseGrid::GetRowCount(); }
-    int GetMergeSpanY(int ACol, int ARow) const override { return CellSpan(StoredColOf(ACol), ShownRowOf(ARow)).Y; }
+    GRID_PUBLIC_INT int GetMergeSpanY(int ACol, int ARow) const
+    {
+        return GetMergeSpanY(StoredColOf(ACol), ShownRowOf(ARow));
+    }
+    int GetMergeSpanY(TRealCol ACol, TDisplayRow ARow) const override { return CellSpan(ACol, ARow).Y; }
     bool IsDestroying() const override { return TBaseGrid::IsDestroying(); }
     // Repaint services (DedOzovedUradSelection.cpp).
-    void RepaintCell(int ACol, int ARow) override;
-    void RepaintRow(int ARow) override;
+    GRID_PUBLIC_INT void RepaintCell(int ACol, int ARow) { RepaintCell(ShownColOf(ACol), ShownRowOf(ARow)); }
+    void RepaintCell(TDisplayCol ACol, TDisplayRow ARow) override;
+    GRID_PUBLIC_INT void RepaintRow(int ARow) { RepaintRow(ShownRowOf(ARow)); }
+    void RepaintRow(TDisplayRow ARow) override;
     TSortIndexList& GetSortIndexes() override { return *FSortIndexes; }
 
     // ---- [store] dimensions and fixed regions (DedOzovedUradDimensions.cpp) ----
@@ -1151,7 +1157,8 @@ public:
     // ---- [store] what the grid asks about one cell (DedOzovedUradCellQueries.cpp) ----
     // Display column. Footer rows and fixed right columns are fixed; then
     // DoIsFixedCell, at the base cell of a merged area.
-    bool IsFixed(int ACol, int ARow) override;
+    GRID_PUBLIC_INT bool IsFixed(int ACol, int ARow) override;
+    using TBaseGrid::IsFixed;
     // Each Do... gives the grid's answer and then asks its event.
     GRID_PUBLIC_INT virtual void DoIsFixedCell(int ACol, int ARow, bool& IsFixed);
     void DoIsFixedCell(TDisplayCol ACol, TDisplayRow ARow, bool& IsFixed)
@@ -1755,8 +1762,10 @@ public:
 
     // ---- [objects] overridable steps (DedOzovedUradCellObjects.cpp, DedOzovedUradCheckBoxes.cpp,
     //      DedOzovedUradCellExtents.cpp) ----
-    bool CellHasCheckBox(int ACol, int ARow) override;
-    void SetCheckBoxFromText(int ACol, int ARow, const String& Value) override;
+    GRID_PUBLIC_INT bool CellHasCheckBox(int ACol, int ARow) override;
+    GRID_PUBLIC_INT void SetCheckBoxFromText(int ACol, int ARow, const String& Value) override;
+    using TBaseGrid::CellHasCheckBox;
+    using TBaseGrid::SetCheckBoxFromText;
     // Undo's door to a cell by stored row, hidden rows included.
     String GetStoredRowCell(TRealCol ACol, TRealRow ARow) override { return GetCellsEx(ACol, ARow); }
     void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep) override;
@@ -3005,10 +3014,13 @@ public:
     void SetVirtualEdit(bool Value) { FVirtualEdit = Value; }
     // The text the in-place editor loads (display column), without markup
     // unless EditWithTags; storing goes to the base cell of a merged area.
-    String GetEditText(int ACol, int ARow) override;
-    void SetEditText(int ACol, int ARow, const String& Value) override;
+    GRID_PUBLIC_INT String GetEditText(int ACol, int ARow) override;
+    GRID_PUBLIC_INT void SetEditText(int ACol, int ARow, const String& Value) override;
+    using TBaseGrid::GetEditText;
+    using TBaseGrid::SetEditText;
     // A scroll-bar cell follows the height of its text.
-    void CellTextChanged(int ACol, int ARow) override;
+    GRID_PUBLIC_INT void CellTextChanged(int ACol, int ARow) override;
+    using TBaseGrid::CellTextChanged;
     GRID_PUBLIC_INT int GetLinesInCell(int c, int r);
     // "://" or "mailto:" in the text.
     GRID_PUBLIC_INT bool HasHyperlink(int i, int j);
@@ -3232,7 +3244,8 @@ public:
     // column Group put the value in (Grouping.ShowGroupCount; a
     // GroupCountFormat that cannot format the count leaves the text as it
     // is).
-    void FormatDisplayText(int ACol, int ARow, String& Value) override;
+    GRID_PUBLIC_INT void FormatDisplayText(int ACol, int ARow, String& Value) override;
+    using TBaseGrid::FormatDisplayText;
     // The same for a stored row out of view (the hooks get its stored row):
     // what belongs to a row in view, a header's count, is not added.
     void FormatStoredRowText(int ACol, TRealRow ARow, String& Value);
@@ -3280,7 +3293,8 @@ public:
     void InvalidateGridRect(const TGridRect& R);
     // The cell becomes the whole selection (nothing scrolls) and no
     // advance is under way.
-    void FocusCell(int ACol, int ARow) override;
+    GRID_PUBLIC_INT void FocusCell(int ACol, int ARow) override;
+    void FocusCell(TDisplayCol ACol, TDisplayRow ARow) { TBaseGrid::FocusCell(ACol, ARow); }
 
     // ---- [input] selection (DedOzovedUradSelection.cpp) ----
     // Display indexes. Reading answers the platform's rectangle; writing
@@ -3966,6 +3980,8 @@ private:
     TSelRow SelRowOf(TDisplayRow ARow, TRealRow Real) const;
     // A stored row's: a hidden row has one only while the selection persists.
     TSelRow SelRowOf(TRealRow Real);
+    // Where a row of the selection store shows (-1 for a stored row out of view).
+    TDisplayRow ShownRowOfSelection(TSelRow ARow);
     // The same for shown rows (ascending in, ascending out).
     std::vector<TSelRow> SelRowsOf(const std::vector<int>& Rows);
     struct TCellPaint;
@@ -4457,7 +4473,8 @@ public:
     // control's own procedure.
     void HookCellControl(TControl* Control);
     // The cell change query: may (ACol, ARow) become the focus cell.
-    bool SelectCell(int ACol, int ARow) override;
+    GRID_PUBLIC_INT bool SelectCell(int ACol, int ARow) override;
+    using TBaseGrid::SelectCell;
     // OnColChanging, OnRowChanging, OnCellChanging in that order.
     GRID_PUBLIC_INT virtual void CellChanging(int NewCol, int NewRow, bool& Allow);
     void CellChanging(TDisplayCol NewCol, TDisplayRow NewRow, bool& Allow)

@@ -309,7 +309,7 @@ void TGridDataViews::SetFilterActive(bool Value)
                 G.SetFixedRowAlways(true);
             if (G.GetRow() >= G.GetRowCount() || G.GetCol() >= G.GetColCount())
                 if (G.GetFixedCols() < G.GetColCount() && G.GetFixedRows() < G.GetRowCount())
-                    G.FocusCell(G.GetFixedCols(), G.GetFixedRows());
+                    G.FocusCell(ShownColOf(G.GetFixedCols()), ShownRowOf(G.GetFixedRows()));
             {
                 GridGuards::TBulkUpdate Update(G);
                 ApplyFilter();

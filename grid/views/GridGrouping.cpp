@@ -312,7 +312,7 @@ void TGridDataViews::Group(int Colindex)
             }
 
     if (G.GetCol() >= G.GetColCount() || G.GetRow() >= G.GetRowCount())
-        G.FocusCell(G.GetFixedCols(), First);
+        G.FocusCell(ShownColOf(G.GetFixedCols()), ShownRowOf(First));
     if (First < G.GetRowCount())
         G.SetRowEx(First);
 }

@@ -1210,7 +1210,7 @@ bool TGridDataViews::SortLine(int Col, int ARow1, int ARow2)
 TColumnType TGridDataViews::ColumnType(int Col)
 {
     const int r1 = G.GetFixedRows(), r2 = G.GetFixedRows() + 1;
-    if (G.CellHasCheckBox(Col, r1) && G.CellHasCheckBox(Col, r2))
+    if (G.CellHasCheckBox(StoredColOf(Col), ShownRowOf(r1)) && G.CellHasCheckBox(StoredColOf(Col), ShownRowOf(r2)))
         return ctBoolean;
     const unsigned k1 = VuzEraz::GetValueKind(G.GetCellEx(StoredColOf(Col), ShownRowOf(r1)));
     const unsigned k2 = VuzEraz::GetValueKind(G.GetCellEx(StoredColOf(Col), ShownRowOf(r2)));

@@ -87,7 +87,7 @@ void TDedOzovedUrad::ShowFilterDropDown(int ACol)
 
 void TDedOzovedUrad::BuildFilterList(int ACol, int ARow)
 {
-    const TRect r = CellRect(ACol, ARow);
+    const TRect r = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const bool Check = GetFilterDropDownCheck();
     TCustomListBox* L = Check ? static_cast<TCustomListBox*>(FDropCheckList) : static_cast<TCustomListBox*>(FDropList);
     TFilterDropDown* Settings = FFilterDropDown.get();
@@ -177,7 +177,7 @@ void TDedOzovedUrad::BuildFilterList(int ACol, int ARow)
     if (!Allow)
         return;
     if (L->GetLeft() + L->GetWidth() > GetWidth())
-        L->SetLeft(std::max(0, CellRect(ACol, 0).Right - L->GetWidth()));
+        L->SetLeft(std::max(0, CellRect(ShownColOf(ACol), ShownRowOf(0)).Right - L->GetWidth()));
     (Check ? static_cast<TCustomListBox*>(FDropList) : static_cast<TCustomListBox*>(FDropCheckList))->SetVisible(false);
     L->SetParent(this);
     L->SetVisible(true);

@@ -29,7 +29,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     ACol = DisplColIndex(Base.Col).Value;
     ARow = Base.Row.Value;
     FLastHintPos = TPoint(ACol, ARow);
-    const TRect r = CellRect(ACol, ARow);
+    const TRect r = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const String Text = GetCellEx(Base.Col, Base.Row);
     const int Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
     const bool Wide = Kind == 5;

@@ -240,7 +240,7 @@ void THeaderDragButton::Paint()
     TCanvas* Canvas = GetCanvas();
     const TRect R = GetClientRect();
     if (FGrid)
-        FGrid->PaintCellExt(Canvas, 0, 0, R, TGridDrawState { gdFixed });
+        FGrid->PaintCellExt(Canvas, ShownColOf(0), ShownRowOf(0), R, TGridDrawState { gdFixed });
     Canvas->GetBrush()->SetStyle(bsClear);
     if (FCaption.find(u"</") == String::npos) {
         RECT Area = R;

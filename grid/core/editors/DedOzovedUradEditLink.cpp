@@ -60,7 +60,7 @@ void TDedOzovedUrad::ShowEditLink(const TRect& R, TColor EditorColor)
     DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), Link);
     {
         TValueGuard Tags(FEditWithTags, FEditWithTags || Link->GetWantHTML());
-        Link->SetEditorValue(GetEditText(GetCol(), GetRow()));
+        Link->SetEditorValue(GetEditText(ShownColOf(GetCol()), ShownRowOf(GetRow())));
     }
     Link->SetFocus(true);
     FEditActive = true;
@@ -78,7 +78,7 @@ void TDedOzovedUrad::StoreEditLinkValue(int RCol, int ARow)
     // the store finishes the edit, and the button is drawn for it.
     if (FControlLook->GetDropDownAlwaysVisible()) {
         DoGetEditorType(StoredColOf(RCol), ShownRowOf(ARow), EditControl);
-        RepaintCell(GetCol(), ARow);
+        RepaintCell(ShownColOf(GetCol()), ShownRowOf(ARow));
     }
     WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Link->GetEditorValue());
     if (Link->GetEditStyle() != esPopup)

@@ -68,7 +68,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
             ShowEditorControl(RealToDisplayCol(Base.Col), Base.Row);
             FEntered = true;
             if (FFocusHelper->GetEnabled())
-                ShowFocusWindow(CellRect(GetCol(), GetRow()));
+                ShowFocusWindow(CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow())));
             return false;
         }
     } else if (Answer && !IsTextEditorKind(EditControl)) {
@@ -85,7 +85,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
         }
         FEditing = true;
         if (FFocusHelper->GetEnabled())
-            ShowFocusWindow(CellRect(GetCol(), GetRow()));
+            ShowFocusWindow(CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow())));
     }
     return Answer;
 }
@@ -96,7 +96,7 @@ void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
     FEditing = true;
     FSpecialEditor = true;
     FEditActive = true;
-    TRect R = CellRect(ACol, ARow);
+    TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     if (UseRightToLeftAlignment())
         ++R.Left;
     const int W = R.Right - R.Left - 1;
@@ -156,7 +156,7 @@ void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
             Check->SetVisible(true);
             Check->SetEnabled(true);
             if (auto* Box = dynamic_cast<TCustomCheckBox*>(Check))
-                Box->SetChecked(GetEditText(ACol, ARow) == GetCheckTrue());
+                Box->SetChecked(GetEditText(ShownColOf(ACol), ShownRowOf(ARow)) == GetCheckTrue());
             if (Check->CanFocus())
                 Check->SetFocus();
         }
@@ -182,7 +182,7 @@ void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
             Button->SetVisible(true);
             Button->SetEnabled(true);
             DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), nullptr);
-            Button->SetText(GetEditText(ACol, ARow));
+            Button->SetText(GetEditText(ShownColOf(ACol), ShownRowOf(ARow)));
             if (Button->CanFocus())
                 Button->SetFocus();
             EditCtrl = Button;
@@ -236,7 +236,7 @@ void TDedOzovedUrad::PlaceEditorControl(TWinControl* Control, const TRect& R, TC
         Load();
     } else if (LoadText) {
         TValueGuard Align(FGetEditTextAlign, true);
-        Control->SetText(GetEditText(GetCol(), GetRow()));
+        Control->SetText(GetEditText(ShownColOf(GetCol()), ShownRowOf(GetRow())));
     }
     if (Control->CanFocus())
         Control->SetFocus();
@@ -263,7 +263,7 @@ void TDedOzovedUrad::ShowDropDownEditor(IGridDropDownControl& Editor, const TRec
         TValueGuard Align(FGetEditTextAlign, true);
         FNoEditChange = true;
         const TStoredCell Base = FocusBaseCell();
-        Editor.LoadCell(this, Base.Col.Value, Base.Row.Value, GetEditText(GetCol(), GetRow()));
+        Editor.LoadCell(this, Base.Col.Value, Base.Row.Value, GetEditText(ShownColOf(GetCol()), ShownRowOf(GetRow())));
         FNoEditChange = false;
     }
     // The caret a click put under the mouse as the editor took the focus
@@ -353,14 +353,14 @@ void TDedOzovedUrad::HideInplaceEdit()
     // The cell follows the typed text only during the text edit that set it.
     FShowEditProcess = false;
     if (!FDoneEditing)
-        SelectCell(GetCol(), GetRow());
+        SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
 }
 
 void TDedOzovedUrad::HideCellEdit() { StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow())); }
 
 void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
 {
-    SetEditText(RealToDisplayCol(StoredColOf(ACol)).Value, ARow, Value);
+    SetEditText(RealToDisplayCol(StoredColOf(ACol)), ShownRowOf(ARow), Value);
     SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), Value);
 }
 
@@ -527,7 +527,7 @@ void TDedOzovedUrad::FinishEditorEdit(TRealCol Col, TDisplayRow Row)
     if (OnEditingDone)
         OnEditingDone(this);
     if (FFocusHelper->GetEnabled())
-        ShowFocusWindow(CellRect(GetCol(), GetRow()));
+        ShowFocusWindow(CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow())));
     HideInplaceEdit();
     if (HandleAllocated())
         PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));

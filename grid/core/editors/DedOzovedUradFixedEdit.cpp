@@ -89,7 +89,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     ComboTrans->GetItems()->Assign(FMouseActions->GetFixedComboValues());
     DoFixedEdit(ShownColOf(ACol), ShownRowOf(ARow), Editor, ComboTrans->GetItems());
 
-    TRect R = CellRect(ACol, ARow);
+    TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
     R.Top += 2;
     if (AsFilter) {
@@ -190,7 +190,7 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
             if (CtrlType == u"BUTTON") {
                 FCtrlXY = TPoint(RCol, ARow);
                 FCtrlDown = true;
-                RepaintCell(ACol, ARow);
+                RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
             } else if (CtrlType == u"CHECK") {
                 VovHTMLE::SetHTMLControlValue(Text, CtrlID, CtrlValue == u"TRUE" ? u"FALSE" : u"TRUE");
                 SetCellEx(StoredColOf(RCol), ShownRowOf(ARow), Text);
@@ -308,7 +308,7 @@ void TDedOzovedUrad::ReleaseFormButton()
     if (!FCtrlDown)
         return;
     FCtrlDown = false;
-    RepaintCell(RealToDisplayCol(StoredColOf(FCtrlXY.X)).Value, FCtrlXY.Y);
+    RepaintCell(RealToDisplayCol(StoredColOf(FCtrlXY.X)), ShownRowOf(FCtrlXY.Y));
 }
 
 void TDedOzovedUrad::StopFormControlEdit()

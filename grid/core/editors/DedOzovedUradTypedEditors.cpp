@@ -21,7 +21,7 @@ namespace {
 String EditorText(TDedOzovedUrad* Grid, bool& AlignFlag)
 {
     TValueGuard Align(AlignFlag, true);
-    return Grid->GetEditText(Grid->GetCol(), Grid->GetRow());
+    return Grid->GetEditText(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()));
 }
 
 void PostStartChar(TWinControl* Control, Char Ch)
@@ -308,7 +308,7 @@ void TDedOzovedUrad::EditorTextChanged(HWND From)
     if (!Editor || !Editor->HandleAllocated() || Editor->GetHandle() != From)
         return;
     const TStoredCell Base = FocusBaseCell();
-    TBaseGrid::SetEditText(Base.Col.Value, Base.Row.Value, Editor->GetText());
+    SetStoredEditText(Base.Col, Base.Row, Editor->GetText());
 }
 
 void TDedOzovedUrad::FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged)

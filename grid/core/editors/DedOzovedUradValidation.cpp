@@ -67,7 +67,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     if (GetFixedCols() > 0) {
                         SetRowModified(DisplayToRealRow(ShownRowOf(GetRow())), true);
                         if (FShowModified->GetEnabled())
-                            RepaintCell(0, GetRow());
+                            RepaintCell(ShownColOf(0), ShownRowOf(GetRow()));
                     }
                 }
                 if (Valid)
@@ -129,7 +129,7 @@ bool TDedOzovedUrad::ValidateCellWide(const String& NewValue)
                 FGridModified = true;
                 if (FShowModified->GetEnabled() && GetFixedCols() > 0) {
                     SetRowModified(DisplayToRealRow(ShownRowOf(FOldRow)), true);
-                    RepaintCell(0, FOldRow);
+                    RepaintCell(ShownColOf(0), ShownRowOf(FOldRow));
                 }
             }
             CellValidated(StoredColOf(ACol), ShownRowOf(ARow));

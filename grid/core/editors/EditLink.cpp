@@ -317,7 +317,7 @@ void TEditLink::EditKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
     }
     // 7.
     Grid->EditMode = false;
-    Grid->SelectCell(Grid->GetCol(), Grid->GetRow());
+    Grid->SelectCell(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()));
 
     if (Key == VK_RETURN && Grid->FLastValidation) {
         // 8.

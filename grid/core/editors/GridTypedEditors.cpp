@@ -966,7 +966,7 @@ void TGridEditBtn::DoEnter()
     if (!FGrid->GetNavigation()->GetEditSelectAll())
         SetSelStart(GetTextLen());
     if (FGrid->GetFocusHelper()->GetEnabled())
-        FGrid->ShowFocusWindow(FGrid->CellRect(FGrid->GetCol(), FGrid->GetRow()));
+        FGrid->ShowFocusWindow(FGrid->CellRect(ShownColOf(FGrid->GetCol()), ShownRowOf(FGrid->GetRow())));
 }
 
 void TGridEditBtn::DoExit()

@@ -144,7 +144,7 @@ void TLumInplaceEdit::LoadCellLook()
     // edit of the user's.
     const int Col = G->GetCol(), Row = G->GetRow();
     const String Mask = G->GetEditMask(Col, Row);
-    const String Text = G->GetEditText(Col, Row);
+    const String Text = G->GetEditText(ShownColOf(Col), ShownRowOf(Row));
     {
         TValueGuard<bool> NoChange(G->FNoEditChange, true);
         SetEditMask(Mask);
@@ -194,7 +194,7 @@ void TLumInplaceEdit::PlaceEditor()
         return;
     // A merged area's rectangle spans its cells whichever way the columns
     // run; right to left, the cell's left grid line stays uncovered.
-    TRect R = G->CellRect(G->GetCol(), G->GetRow());
+    TRect R = G->CellRect(ShownColOf(G->GetCol()), ShownRowOf(G->GetRow()));
     if (R.IsEmpty())
         return; // the focus cell is out of view
     if (G->UseRightToLeftAlignment())
@@ -940,7 +940,7 @@ void TLumInplaceEdit::FocusLost(TMessage& Message)
             throw;
         }
         Finish();
-        G->SelectCell(FColE, FRowE);
+        G->SelectCell(ShownColOf(FColE), ShownRowOf(FRowE));
     }
     // The editor shows the cell's text again once the edit is over. While
     // the edit runs (the grid itself took the focus) the typed text is not

@@ -68,7 +68,7 @@ void TLumRichEdit::RequestSize(const TRect& Rect)
         if (FGrid->GetSizeWhileTyping()->GetHeight() && !FLocked) {
             const int H = Rect.Height();
             const int Row = FGrid->GetRow();
-            const TRect Cell = FGrid->CellRect(FGrid->GetCol(), Row);
+            const TRect Cell = FGrid->CellRect(ShownColOf(FGrid->GetCol()), ShownRowOf(Row));
             if (FGrid->GetRowHeights(Row) < H + 5 && Cell.Top + H + 5 < FGrid->GetHeight()) {
                 SetHeight(H + 9);
                 FGrid->SetRowHeights(Row, H + 10);

@@ -85,8 +85,8 @@ void TBaseGrid::UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered
 
 void TBaseGrid::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
 {
-    if (CheckBoxStep && CellHasCheckBox(ACol.Value, ARow.Value))
-        SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
+    if (CheckBoxStep && CellHasCheckBox(ACol, ShownRowOf(ARow.Value)))
+        SetCheckBoxFromText(ACol, ARow, Value);
     else
         SetCellEx(ACol, ShownRowOf(ARow.Value), Value); // the base grid keeps no row out of view
 }
@@ -255,7 +255,7 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
         || FGrid->RealColIndex(ShownColOf(ShownCol)) != Col || ShownRow < FGrid->GetFixedRows()
         || ShownRow >= FGrid->GetRowCount())
         return -1;
-    FGrid->FocusCell(ShownCol, ShownRow);
+    FGrid->FocusCell(ShownColOf(ShownCol), ShownRowOf(ShownRow));
     return ShownRow;
 }
 
@@ -285,7 +285,7 @@ void TRirEvozUndoRedo::Undo()
         return;
     }
     if (const int Shown = Apply(E, true, true, Places); Shown >= 0)
-        FGrid->RepaintCell(FGrid->GetCol(), Shown);
+        FGrid->RepaintCell(ShownColOf(FGrid->GetCol()), ShownRowOf(Shown));
     --FLevel;
 }
 
@@ -313,6 +313,6 @@ void TRirEvozUndoRedo::Redo()
         return;
     }
     if (const int Shown = Apply(E, false, true, Places); Shown >= 0)
-        FGrid->RepaintCell(FGrid->GetCol(), Shown);
+        FGrid->RepaintCell(ShownColOf(FGrid->GetCol()), ShownRowOf(Shown));
     ++FLevel;
 }

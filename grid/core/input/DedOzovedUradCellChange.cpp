@@ -34,7 +34,7 @@ bool TDedOzovedUrad::CellChangeFooter(int ACol, int ARow, bool& Answer)
     if (!FFloatingFooter->GetVisible() || !HandleAllocated())
         return false;
     const int Visible = GetVisibleRowCount();
-    const TRect Cell = CellRect(ACol, ARow);
+    const TRect Cell = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const bool UnderFooter
         = !Cell.IsEmpty() && Cell.Bottom > GetClientHeight() - FFloatingFooter->GetHeight() + 2;
     if (FFloatingFooter->GetFooterStyle() != fsFixedLastRow) {
@@ -115,11 +115,17 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         return false;
+    // The base grid's own step, not this override again.
+    auto BaseSelectCell = [this](int Col, int Row) {
+        bool Allowed = false;
+        GRID_CALLS_PUBLIC_INT(Allowed = TBaseGrid::SelectCell(Col, Row));
+        return Allowed;
+    };
     const bool Indicator = FRowIndicator && !FRowIndicator->Empty() && GetFixedCols() > 0;
     if (FForceSel) {
         if (Indicator) {
-            RepaintCell(0, GetRow());
-            RepaintCell(0, ARow);
+            RepaintCell(ShownColOf(0), ShownRowOf(GetRow()));
+            RepaintCell(ShownColOf(0), ShownRowOf(ARow));
         }
         return true;
     }
@@ -140,7 +146,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
         const TStoredCell Base = BaseCell(StoredColOf(RCol), ShownRowOf(ARow));
         const int BaseCol = RealToDisplayCol(Base.Col).Value;
         MoveColRow(BaseCol, Base.Row.Value, true, true);
-        RepaintCell(BaseCol, Base.Row.Value);
+        RepaintCell(RealToDisplayCol(Base.Col), Base.Row);
         if (FMouseActions->GetDirectEdit()
             || (FControlLook->GetDropDownAlwaysVisible() && HasCellComboBox(Base.Col, Base.Row, edNone)))
             ShowEditor();
@@ -176,7 +182,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
             : ValidateCell(GetCurrentCell());
         Allow = Valid;
         CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
-        Result = Allow && TBaseGrid::SelectCell(ACol, ARow);
+        Result = Allow && BaseSelectCell(ACol, ARow);
         if (!Result && !GetInvalidEntryTitle().empty()) {
             // The refused text (the cell got its old text back).
             FInvalidCache = Valid ? GetCurrentCell() : FNewCellText;
@@ -191,11 +197,11 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
             PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));
         if (GetEditorMode() && !Allow)
             PostMessage(GetHandle(), GridUnit().WM_GRIDEDITSHOW, WPARAM(ACol), LPARAM(ARow));
-        if (IsFixed(ACol, ARow) || !Allow)
+        if (IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || !Allow)
             Result = (Allow && GetOptions().Contains(goRowSelect))
                 || (FFixedRowAlways && GetRowCount() == GetFixedRows());
         else
-            Result = TBaseGrid::SelectCell(ACol, ARow);
+            Result = BaseSelectCell(ACol, ARow);
     }
 
     CellChangeRepaints(ACol, ARow, OldSel, OldCol, OldRow, Result);
@@ -207,8 +213,8 @@ void TDedOzovedUrad::CellChangeRepaints(
     int ACol, int ARow, const TGridRect& OldSel, int OldCol, int OldRow, bool Result)
 {
     if (FRowIndicator && !FRowIndicator->Empty() && GetFixedCols() > 0) {
-        RepaintCell(0, OldRow);
-        RepaintCell(0, ARow);
+        RepaintCell(ShownColOf(0), ShownRowOf(OldRow));
+        RepaintCell(ShownColOf(0), ShownRowOf(ARow));
     }
     if (FISelect)
         FISelect->SelectionChange(GetCol(), ARow);
@@ -219,8 +225,8 @@ void TDedOzovedUrad::CellChangeRepaints(
                 ShownRowOf(OldSel.Top));
     }
     if (GetActiveRowShow()) {
-        RepaintRow(ARow);
-        RepaintRow(OldSel.Top);
+        RepaintRow(ShownRowOf(ARow));
+        RepaintRow(ShownRowOf(OldSel.Top));
     }
     if (GetSelectionRectangle())
         InvalidateGridRect(OldSel);

@@ -57,7 +57,7 @@ void TDedOzovedUrad::WMSetFocus(TMessage& Message)
     TBaseGrid::WndProc(Message);
     const int Col = GetCol(), Row = GetRow();
     const int RCol = GetRealCol();
-    if (CellHasCheckBox(RCol, Row))
+    if (CellHasCheckBox(StoredColOf(RCol), ShownRowOf(Row)))
         return;
     if (FInplaceRichEdit && FInplaceRichEdit->GetVisible())
         HideInplaceEdit();
@@ -121,7 +121,7 @@ void TDedOzovedUrad::DoEnter()
     try {
         TBaseGrid::DoEnter();
         if ((GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit()) && Inside)
-            SelectCell(GetCol(), GetRow());
+            SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     } catch (...) {
         if (Inside)
             SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
@@ -130,7 +130,7 @@ void TDedOzovedUrad::DoEnter()
     if (Inside)
         SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     if (FMouseActions->GetHotmailRowSelect() && GetCol() == GetColCount())
-        FocusCell(GetLeftCol(), GetTopRow());
+        FocusCell(ShownColOf(GetLeftCol()), ShownRowOf(GetTopRow()));
 }
 
 void TDedOzovedUrad::DoExit()

@@ -80,7 +80,7 @@ bool TDedOzovedUrad::FocusCellHasFormControl()
 
 void TDedOzovedUrad::LaunchEdit(int ACol, int ARow)
 {
-    FocusCell(ACol, ARow);
+    FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
     if (HandleAllocated())
         PostMessage(GetHandle(), GridUnit().WM_GRIDEDITSHOW, 0, 0);
 }
@@ -100,7 +100,7 @@ void TDedOzovedUrad::NextEdit(int ACol, int ARow, bool AForward)
     MoveToNextCell(ShownColOf(ACol), ShownRowOf(ARow), true, true, AForward, false, true);
 }
 
-void TDedOzovedUrad::Select() { SelectCell(GetCol(), GetRow()); }
+void TDedOzovedUrad::Select() { SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow())); }
 
 int TDedOzovedUrad::VisibleFixedRightCols()
 {
@@ -195,7 +195,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
                 const TRealRow RealRow = DisplayToRealRow(ShownRowOf(Row));
                 if (FShowModified->GetEnabled()) {
                     SetRowModified(RealRow, true);
-                    RepaintCell(0, Row);
+                    RepaintCell(ShownColOf(0), ShownRowOf(Row));
                 }
                 bool State = false;
                 GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
@@ -223,7 +223,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
     }
     if (Allowed && HasButton(StoredColOf(RealCol), ShownRowOf(Row)) && OnButtonClick)
         OnButtonClick(this, Col, Row);
-    RepaintCell(Col, Row);
+    RepaintCell(ShownColOf(Col), ShownRowOf(Row));
 }
 
 void TDedOzovedUrad::KeyRowJump(WORD Key, TShiftState Shift, int Row0, int LeftCol0)
@@ -276,7 +276,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
     };
     if (Key == VK_HOME) {
         if (Mode == heFirstLastCell && !Ctrl) {
-            FocusCell(GetFixedCols(), GetFixedRows());
+            FocusCell(ShownColOf(GetFixedCols()), ShownRowOf(GetFixedRows()));
             MoveToBaseCell();
             return Finish();
         }
@@ -303,7 +303,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
                 return Platform();
             if (ShiftDown) {
                 SetSelection(TGridRect { GetCol(), GetRow(), GetFixedCols(), GetRow() });
-                RepaintRow(GetRow());
+                RepaintRow(ShownRowOf(GetRow()));
             } else {
                 SetCol(std::max(GetFixedCols(), FirstCellInRow(ShownRowOf(GetRow()))));
                 MoveToBaseCell();
@@ -316,7 +316,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
     if (Key != VK_END)
         return false;
     if (Mode == heFirstLastCell && !Ctrl && !ShiftDown) {
-        FocusCell(GetColCount() - 1, GetRowCount() - 1);
+        FocusCell(ShownColOf(GetColCount() - 1), ShownRowOf(GetRowCount() - 1));
         MoveToBaseCell();
         return Finish();
     }
@@ -336,7 +336,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
             return Platform();
         if (ShiftDown) {
             SetSelection(TGridRect { GetCol(), GetRow(), GetColCount() - FFixedRightCols - 1, GetRow() });
-            RepaintRow(GetRow());
+            RepaintRow(ShownRowOf(GetRow()));
         } else {
             SetCol(LastVisibleCol());
             MoveToBaseCell();
@@ -774,7 +774,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             && GetRow() == GetRowCount() - 1) {
             const int Bottom = GetClientHeight();
             for (int Guard = GetRowCount(); Guard > 0; --Guard) {
-                const TRect R = CellRect(GetCol(), GetRow());
+                const TRect R = CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow()));
                 if (R.Bottom <= Bottom)
                     break;
                 const int Before = GetTopRow();
@@ -1025,7 +1025,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
             || Row > GetTopRow() + GetVisibleRowCount() || Row < GetTopRow())
             ScrollInView(ShownColOf(Col), ShownRowOf(Row), spMiddle);
         if (Key != 13) {
-            const TRect R = CellRect(GetCol(), GetRow());
+            const TRect R = CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow()));
             MouseDown(mbLeft, TShiftState(), R.Left + 2, R.Top + 2);
         }
         // The press may have opened the editor already: then the character
@@ -1112,7 +1112,7 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
         return;
     const TStoredCell Real = FocusBaseCell();
     const TPoint B(DisplColIndex(Real.Col).Value, Real.Row.Value);
-    if (!IsFixed(B.X, B.Y)) {
+    if (!IsFixed(ShownColOf(B.X), ShownRowOf(B.Y))) {
         bool CanSelect = true;
         if (OnSelectCell)
             OnSelectCell(this, B.X, B.Y, CanSelect);
@@ -1136,7 +1136,7 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
             RepaintSelectedCells();
         }
     }
-    RepaintCell(GetCol(), GetRow());
+    RepaintCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
 }
 
 void TDedOzovedUrad::KeyUp(WORD& Key, TShiftState Shift)
@@ -1173,7 +1173,7 @@ void TDedOzovedUrad::AppendOnArrowDownKey(WORD Key)
 
 void TDedOzovedUrad::ClickCell(int ACol, int ARow, bool WithMouseUp)
 {
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const int X = R.Left + 2, Y = R.Top + 2;
     TMouseEvent Down = std::move(OnMouseDown);
     TMouseEvent Up = std::move(OnMouseUp);

@@ -50,7 +50,7 @@ void TDedOzovedUrad::RightPressSelects(int ACol, int ARow, int X, int Y, TShiftS
     const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     if (!IsControlCell(StoredColOf(RealCol), ShownRowOf(ARow))) {
         if (OnRightClickCell)
-            FocusCell(ACol, ARow);
+            FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
         else
             KeepingLeftCol([&] { SimulateLeftClick(X, Y); });
     }
@@ -99,7 +99,7 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
         DoClickCell(ARow, GetFixedCols());
         return;
     }
-    if (MA->GetSelectOnRightClick() && OnCell && !IsFixed(ACol, ARow)) {
+    if (MA->GetSelectOnRightClick() && OnCell && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))) {
         const bool WasSelected = IsSelected(ShownColOf(ACol), ShownRowOf(ARow));
         if (WasSelected && MA->GetSelectOnRightClickNewSelectionOnly())
             return;
@@ -152,7 +152,7 @@ bool TDedOzovedUrad::DblClickSizesColumn(TMessage& Message, int ACol, int ARow, 
     if (ARow < 0 || ARow >= GetFixedRows() || !GetOptions().Contains(goColSizing)
         || !FMouseActions->GetAutoSizeColOnDblClick())
         return false;
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     if (std::abs(X - R.Left) <= 3) {
         // The release that follows must not sort.
         FDblClk = true;
@@ -246,7 +246,7 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
         // The press opens the editor in the base cell.
         SetOptions(GetOptions() + TGridOptions { goEditing });
         const TStoredCell Base = BaseCell(StoredColOf(RealCol), ShownRowOf(ARow));
-        const TRect R = CellRect(DisplColIndex(Base.Col).Value, Base.Row.Value);
+        const TRect R = CellRect(DisplColIndex(Base.Col), Base.Row);
         MouseDown(mbLeft, TShiftState {}, R.Left + 4, R.Top + 4);
     }
     FForceSel = false;

@@ -98,7 +98,7 @@ bool TDedOzovedUrad::PressOnResizeHandle(TMessage& Message, int ACol, int ARow)
     if (!GetSelectionResizer() || !GetSelectionRectangle() || ACol < 0 || ARow < 0)
         return false;
     const TGridRect Sel = GetSelection();
-    const TRect R = CellRect(Sel.Right, Sel.Bottom);
+    const TRect R = CellRect(ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
     const int Side = int(RoundHalfEven(6 * GetDPIScale()));
     const TPoint P = PointOf(Message.LParam);
     const bool Rtl = UseRightToLeftAlignment();
@@ -115,7 +115,7 @@ bool TDedOzovedUrad::PressOnResizeHandle(TMessage& Message, int ACol, int ARow)
         RunPlatformPress(Message);
     SetSelection(Saved.Selection);
     if (GetCol() != Saved.Col || GetRow() != Saved.Row) {
-        FocusCell(Saved.Col, Saved.Row);
+        FocusCell(ShownColOf(Saved.Col), ShownRowOf(Saved.Row));
         SetSelection(Saved.Selection);
     }
     SetGridState(gsSelecting);
@@ -230,7 +230,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
             const bool Hotmail = FMouseActions->GetHotmailRowSelect();
             if (FShowModified->GetEnabled()) {
                 SetRowModified(RealRow, true);
-                RepaintCell(0, ARow);
+                RepaintCell(ShownColOf(0), ShownRowOf(ARow));
             }
             if (ACol == 0 && Hotmail) {
                 // The row check box is the row's selection: a hit on it has
@@ -240,7 +240,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                 if (!Hit)
                     SetRowSelect(Flag, !GetRowSelect(Flag));
                 if (RealRow.Value != ARow)
-                    RepaintCell(0, ARow);
+                    RepaintCell(ShownColOf(0), ShownRowOf(ARow));
                 if (ARow == GetRow() && !GetRowSelect(Flag)) {
                     if (!Shift.Contains(ssCtrl))
                         HideSelection();
@@ -249,12 +249,12 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
             }
             bool State = false;
             GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
-            if (!FNavigation->GetAlwaysEdit() && !FixedClick && !IsFixed(ACol, ARow))
+            if (!FNavigation->GetAlwaysEdit() && !FixedClick && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
                 MoveColRow(ACol, ARow, true, true);
             if (Hit)
                 CheckBoxClick(ACol, ARow, State);
             if (GetHideFocusRect())
-                RepaintCell(ACol, ARow);
+                RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
             if (ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck() && Hit) {
                 if (Hotmail) {
                     for (int r = GetFixedRows(); r < GetRowCount(); ++r)
@@ -293,15 +293,15 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
         return false;
     if (!HasCellEditBtn(StoredColOf(RealCol), ShownRowOf(ARow), edNone))
         return false;
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const int W = FControlLook->GetDropDownButtonWidth();
     if (!(X > R.Right - W - 2 && X < R.Right - 2))
         return false;
     HideInplaceEdit();
-    SelectCell(ACol, ARow);
+    SelectCell(ShownColOf(ACol), ShownRowOf(ARow));
     SetCol(ACol);
     SetRowEx(ARow);
-    FocusCell(ACol, ARow);
+    FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
     ShowInplaceEdit();
     if (OnEllipsClick) {
         String S = GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow));
@@ -357,7 +357,7 @@ bool TDedOzovedUrad::PressEditsDirectly(int ACol, int ARow, bool CanEdit, bool C
             OnSelectCell = nullptr;
             try {
                 HideInplaceEdit();
-                FocusCell(ACol, ARow);
+                FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
                 if (GetActiveRowShow())
                     Invalidate();
             } catch (...) {
@@ -383,10 +383,10 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
     auto RepaintActive = [&]() {
         if (!GetActiveCellShow())
             return;
-        RepaintCell(OldCol, 0);
-        RepaintCell(0, OldRow);
-        RepaintCell(GetCol(), 0);
-        RepaintCell(0, GetRow());
+        RepaintCell(ShownColOf(OldCol), ShownRowOf(0));
+        RepaintCell(ShownColOf(0), ShownRowOf(OldRow));
+        RepaintCell(ShownColOf(GetCol()), ShownRowOf(0));
+        RepaintCell(ShownColOf(0), ShownRowOf(GetRow()));
     };
     const bool InCorner = ACol == 0 || (ACol < GetFixedCols() && FMouseActions->GetAllSelectAllFixedColumns());
     if (InCorner && ARow < GetFixedRows() && FMouseActions->GetAllSelect()
@@ -472,7 +472,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
         Movecell = ACol;
     else if (ACol < GetFixedCols() && ARow >= GetFixedRows())
         Movecell = ARow;
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     MoveOfsX = X - R.Left;
     MoveOfsY = Y - R.Top;
 }
@@ -482,7 +482,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
 void TDedOzovedUrad::PressStartsEdit(
     int ACol, int ARow, int OrigCol, int OrigRow, bool CanEdit, bool ComboHit, int X, int Y)
 {
-    const TRect Rect = CellRect(ACol, ARow);
+    const TRect Rect = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const bool Grab = GetOptions().Contains(goColSizing) && ARow < GetFixedRows()
         && (std::abs(X - Rect.Left) < 4 || std::abs(Rect.Right - X) < 4);
     if (!Grab)
@@ -496,10 +496,10 @@ void TDedOzovedUrad::PressStartsEdit(
     const TGridRect Sel = GetSelection();
     const bool SoleSel = PointInDown(Rect, X, Y) && Sel.Left == ACol && Sel.Right == ACol && Sel.Top == ARow
         && Sel.Bottom == ARow;
-    if (IsMergedCell(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsFixed(ACol, ARow) && (SoleSel || Direct) && CanEdit)
+    if (IsMergedCell(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) && (SoleSel || Direct) && CanEdit)
         ShowInplaceEdit();
 
-    const bool Normal = ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ACol, ARow);
+    const bool Normal = ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow));
     const bool Inside = X >= Rect.Left + 4 && X <= Rect.Right - 4;
     const bool EditOnDbl = FMouseActions->GetEditOnDblClickOnly();
     const bool DropAlways = FControlLook->GetDropDownAlwaysVisible();
@@ -523,7 +523,7 @@ void TDedOzovedUrad::PressStartsEdit(
     const TRealCol OrigReal = RealColIndex(ShownColOf(OrigCol));
     const bool OrigIsBase = OrigCol >= 0 && OrigRow >= 0 && IsBaseCell(OrigReal, ShownRowOf(OrigRow));
     const int C = OrigIsBase ? OrigCol : ACol, R = OrigIsBase ? OrigRow : ARow;
-    FocusCell(C, R);
+    FocusCell(ShownColOf(C), ShownRowOf(R));
     FEntered = false;
     SaveOldCell(ShownColOf(C), ShownRowOf(R));
     if (!GetOptions().Contains(goEditing))
@@ -601,7 +601,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         if (!GetOptions().Contains(goEditing))
             RunPlatformPress(Message);
         if (GetCol() != Saved.Col || GetRow() != Saved.Row)
-            FocusCell(Saved.Col, Saved.Row);
+            FocusCell(ShownColOf(Saved.Col), ShownRowOf(Saved.Row));
         SetSelection(Saved.Selection);
         SetGridState(gsSelecting);
         MouseMove(TShiftState(), X, Y);
@@ -611,7 +611,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     // 9. The list of selected cells is emptied (not by a press on a node's
     // glyph); the focus stays where it is until the press moves it (a press
     // on a check box or a button does not).
-    if (FMouseActions->GetDisjunctCellSelect() && !Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)
+    if (FMouseActions->GetDisjunctCellSelect() && !Shift.Contains(ssCtrl) && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))
         && !(IsNode(ShownRowOf(ARow)) && FCellNode->GetNodeColumn() == RealColIndex(ShownColOf(ACol)).Value
             && FDataViews->IsNodeClickHit(ShownRowOf(ARow), X))) {
         FSelectedCells.Clear();
@@ -631,7 +631,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     // 11.
     if (GetLook() == glListView && FHotFixedCol >= 0 && FHotFixedRow >= 0
         && (FHotFixedCol < GetFixedCols() || FHotFixedRow < GetFixedRows()))
-        RepaintCell(FHotFixedCol, FHotFixedRow);
+        RepaintCell(ShownColOf(FHotFixedCol), ShownRowOf(FHotFixedRow));
 
     // 12.
     if (Colclicked >= 0 && Rowclicked >= 0) {
@@ -661,7 +661,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         ACol = DisplColIndex(Base.Col).Value;
         ARow = Base.Row.Value;
     }
-    const TRect CellR = CellRect(ACol, ARow);
+    const TRect CellR = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     if (GetFixedColAlways() && ACol == 0 && GetColCount() == GetFixedCols())
         return;
 
@@ -672,9 +672,9 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         return;
 
     // 18.
-    if (FixedClick || IsFixed(ACol, ARow))
+    if (FixedClick || IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
         HideInplaceEdit();
-    const bool CustomFixed = IsFixed(ACol, ARow) && !FixedClick;
+    const bool CustomFixed = IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) && !FixedClick;
     bool IsNodeRow = IsNode(ShownRowOf(ARow));
 
     // 19.
@@ -707,7 +707,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
 
     // 21.
     const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
-    const bool NormalCell = !FixedClick && !IsFixed(ACol, ARow);
+    const bool NormalCell = !FixedClick && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow));
 
     if (!IsDesigning()) {
         // 22. Always-visible spin buttons.
@@ -805,7 +805,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         double NewRate = double(OffsetInCell(ACol, ARow, X) / 9) / 2.0;
         if (RatingChanging(StoredColOf(RealCol), ShownRowOf(ARow), NewRate)) {
             SetFloats(StoredColOf(RealCol), ShownRowOf(ARow), NewRate);
-            RepaintCell(ACol, ARow);
+            RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
         }
         return;
     }
@@ -813,9 +813,9 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     // 29. Cell button.
     if (HasButton(StoredColOf(RealCol), ShownRowOf(ARow))) {
         HideInplaceEdit();
-        if (!IsFixed(ACol, ARow)) {
+        if (!IsFixed(ShownColOf(ACol), ShownRowOf(ARow))) {
             GridGuards::TValueGuard<bool> Force(FForceSel, true);
-            SelectCell(ACol, ARow);
+            SelectCell(ShownColOf(ACol), ShownRowOf(ARow));
         }
         if (PointInDown(CellButtonRect(ShownColOf(ACol), ShownRowOf(ARow)), X, Y)) {
             PushButton(ShownColOf(ACol), ShownRowOf(ARow), true);
@@ -839,9 +839,9 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     // 30. Expand button.
     if (HasExpand(StoredColOf(RealCol), ShownRowOf(ARow))) {
         HideInplaceEdit();
-        if (!IsFixed(ACol, ARow)) {
+        if (!IsFixed(ShownColOf(ACol), ShownRowOf(ARow))) {
             GridGuards::TValueGuard<bool> Force(FForceSel, true);
-            SelectCell(ACol, ARow);
+            SelectCell(ShownColOf(ACol), ShownRowOf(ARow));
         }
         if (PointInDown(ExpandButtonRect(ShownColOf(ACol), ShownRowOf(ARow)), X, Y)) {
             PushButton(ShownColOf(ACol), ShownRowOf(ARow), true);
@@ -864,7 +864,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     }
 
     // 32. A merged area is selected through its base cell.
-    if (IsMergedCell(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsFixed(ACol, ARow) && !OnMouseDown && !ComboHit) {
+    if (IsMergedCell(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) && !OnMouseDown && !ComboHit) {
         Y = CellR.Top + 2;
         X = CellR.Left + 2;
         if (UseRightToLeftAlignment())
@@ -879,7 +879,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         return;
     }
     {
-        const TRect Border = Colclicked >= 0 && Rowclicked >= 0 ? CellRect(Colclicked, Rowclicked) : TRect();
+        const TRect Border = Colclicked >= 0 && Rowclicked >= 0 ? CellRect(ShownColOf(Colclicked), ShownRowOf(Rowclicked)) : TRect();
         Clickposdx = Clickposx - Border.Right;
         Clickposdy = Clickposy - Border.Bottom;
         FSelHidden = false;
@@ -958,7 +958,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     const bool SoleSel = PointInDown(CellR, P.X, P.Y) && Sel.Left == ACol && Sel.Right == ACol && Sel.Top == ARow
         && Sel.Bottom == ARow;
     bool EndSelecting = false;
-    if (!SoleSel && FMouseActions->GetRangeSelectAndEdit() && !IsFixed(ACol, ARow) && !CanEdit) {
+    if (!SoleSel && FMouseActions->GetRangeSelectAndEdit() && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) && !CanEdit) {
         SetOptions(GetOptions() - TGridOptions { goEditing });
         EndSelecting = true;
     }
@@ -980,7 +980,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     if (!CanEdit && ACol == GetCol() && ARow == GetRow()
         && (GetOptions().Contains(goEditing) || !GetOptions().Contains(goRowSelect))) {
         FireMouseDown(mbLeft, Shift, X, Y);
-        SelectCell(ACol, ARow);
+        SelectCell(ShownColOf(ACol), ShownRowOf(ARow));
         DoClickCell(ARow, ACol);
         if (OnClick)
             OnClick(this);
@@ -1067,8 +1067,8 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
     TCanvas* Canvas = GetCanvas();
     // The items are measured in the cell's own font, kept by stored column.
     GetCellColor(Base.Col, Base.Row, TGridDrawState(), Canvas->GetBrush(), Canvas->GetFont());
-    if (!IsFixed(DisplayCol, r))
-        FocusCell(DisplayCol, r);
+    if (!IsFixed(ShownColOf(DisplayCol), ShownRowOf(r)))
+        FocusCell(ShownColOf(DisplayCol), ShownRowOf(r));
     const RirEvoz::TControlStyle Style = FControlLook->GetControlStyle();
     const int g = Style >= RirEvoz::csWinXP ? 16 : FControlLook->GetRadioSize();
     const bool Horizontal = G->GetCellBoolean();
@@ -1093,7 +1093,7 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
         if (OnRadioClick)
             OnRadioClick(this, DisplayCol, r, Hit);
     }
-    RepaintCell(DisplayCol, r);
+    RepaintCell(ShownColOf(DisplayCol), ShownRowOf(r));
 }
 
 // ---- anchors and form controls under a press ----

@@ -141,7 +141,7 @@ void TDedOzovedUrad::MovePopupToolBar(int ACol, int ARow)
         FToolBarPopupCell = TPoint(ACol, ARow);
         FPopupToolBar->SetGrid(this);
         FPopupToolBar->SetGridCell(TGridCoord { ACol, ARow });
-        const TRect R = CellRect(ACol, ARow);
+        const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
         FPopupToolBar->Show(ClientToScreen(TPoint(R.Left, R.Top - 44)));
     };
     const bool Visible = FPopupToolBar->GetVisible();
@@ -157,7 +157,7 @@ void TDedOzovedUrad::MovePopupToolBar(int ACol, int ARow)
     if (!Other)
         return;
     if (!Visible) {
-        if (OnCell && (GetPopupToolBarMode() == tbHoverCell || !IsFixed(ACol, ARow)))
+        if (OnCell && (GetPopupToolBarMode() == tbHoverCell || !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))))
             ShowAt();
     } else
         FPopupToolBar->Hide();
@@ -172,9 +172,9 @@ void TDedOzovedUrad::MoveHoverRow(int ARow)
     if (ARow == Old)
         return;
     SetHoverRowIdx(ARow);
-    RepaintRow(ARow);
+    RepaintRow(ShownRowOf(ARow));
     if (Old >= 0 && Old < GetRowCount())
-        RepaintRow(Old);
+        RepaintRow(ShownRowOf(Old));
 }
 
 // 5.2. One scroll bar control serves every cell scroll bar: it sits over
@@ -191,7 +191,7 @@ void TDedOzovedUrad::MoveCellScrollBar(int ACol, int ARow)
     const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     FScrollCol = RealCol;
     FScrollRow = ARow;
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const TScrollProp Prop = GetScrollProp(StoredColOf(RealCol), ShownRowOf(ARow));
     const int Line = GetGridLineWidth();
     const int Top = R.Top + Line;
@@ -282,7 +282,7 @@ void TDedOzovedUrad::MoveHoverButtons(int ACol, int ARow, int X, int Y)
     for (int i = 0; i < FButtonForm->GetControlCount(); ++i)
         Width += std::max(0, FButtonForm->GetControl(i)->GetWidth());
     const int Height = int(RoundHalfEven(22 * GetDPIScale()));
-    const TRect R = CellRect(Settings->GetColumn(), ARow);
+    const TRect R = CellRect(ShownColOf(Settings->GetColumn()), ShownRowOf(ARow));
     TPoint At;
     switch (Settings->GetPosition()) {
     case hbLeftFromColumnLeft: At = TPoint(R.Left - Width, R.Top); break;
@@ -308,9 +308,9 @@ void TDedOzovedUrad::MoveHoverFixedCells(int ACol, int ARow)
     if (OldX == ACol && OldY == ARow)
         return;
     if (InFixed(OldX, OldY))
-        RepaintCell(OldX, OldY);
+        RepaintCell(ShownColOf(OldX), ShownRowOf(OldY));
     if (InFixed(ACol, ARow))
-        RepaintCell(ACol, ARow);
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
 }
 
 // 8.
@@ -329,11 +329,11 @@ void TDedOzovedUrad::MoveHotCellButton(int ACol, int ARow, int X, int Y)
             return;
         FHotButtonCell = TPoint(ACol, ARow);
         if (Old.X >= 0 && Old.Y >= 0)
-            RepaintCell(Old.X, Old.Y);
-        RepaintCell(ACol, ARow);
+            RepaintCell(ShownColOf(Old.X), ShownRowOf(Old.Y));
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
     } else if (Old.X >= 0 && Old.Y >= 0) {
         FHotButtonCell = TPoint(-1, -1);
-        RepaintCell(Old.X, Old.Y);
+        RepaintCell(ShownColOf(Old.X), ShownRowOf(Old.Y));
     }
 }
 
@@ -413,8 +413,8 @@ bool TDedOzovedUrad::OnResizeHandle(int ACol, int ARow, int X, int Y)
     if (!GetSelectionResizer() || !GetSelectionRectangle())
         return false;
     const TGridRect Sel = GetSelection();
-    TRect R = CellRect(Sel.Right, Sel.Bottom);
-    if (ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ACol, ARow)
+    TRect R = CellRect(ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
+    if (ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))
         && FControlLook->GetDropDownAlwaysVisible()
         && HasCellComboBox(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow), edNone))
         R.Right -= int(RoundHalfEven(FControlLook->GetDropDownButtonWidth() * GetDPIScale()));
@@ -600,7 +600,7 @@ void TDedOzovedUrad::MoveEnhancedFeedback(int ACol, int ARow, int X, int Y)
         };
         if (Columns) {
             if (FMoveColInd >= GetFixedCols() && OnCell) {
-                const TRect C = CellRect(FMoveColInd, 0);
+                const TRect C = CellRect(ShownColOf(FMoveColInd), ShownRowOf(0));
                 const TPoint TL = ClientToScreen(TPoint(C.Left, C.Top));
                 const TPoint BR = ClientToScreen(TPoint(C.Right, C.Bottom));
                 const int At = FMoveColInd < Movecell ? TL.X - 5 : TL.X + GetColWidths(FMoveColInd) - 5;
@@ -617,7 +617,7 @@ void TDedOzovedUrad::MoveEnhancedFeedback(int ACol, int ARow, int X, int Y)
                 && FFloatingFooter->GetFooterStyle() == fsFixedLastRow;
             if (!OntoFooter && FMoveRowInd >= GetFixedRows() && FMoveRowInd >= GetTopRow()
                 && FMoveRowInd < GetTopRow() + GetVisibleRowCount()) {
-                const TRect C = CellRect(0, FMoveRowInd);
+                const TRect C = CellRect(ShownColOf(0), ShownRowOf(FMoveRowInd));
                 const TPoint TL = ClientToScreen(TPoint(C.Left, C.Top));
                 const TPoint BR = ClientToScreen(TPoint(C.Right, C.Bottom));
                 const int At = FMoveRowInd < Movecell ? TL.Y - 5 : TL.Y + GetRowHeights(FMoveRowInd) - 5;
@@ -687,7 +687,7 @@ void TDedOzovedUrad::MoveHeaderModes(int ACol, int ARow, int X, int Y, bool OnHa
         if (GetFilterDropDownAuto() && ARow == GetFilterDropDownRow()) {
             // Clear of the filter button, at the cell's right end (left end
             // right to left).
-            const TRect R = CellRect(ACol, ARow);
+            const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
             Counts = (UseRightToLeftAlignment() ? X > R.Left + 18 : X < R.Right - 18)
                 && CollectFilterValues(RealColIndex(ShownColOf(ACol)), true, false);
         }
@@ -716,7 +716,7 @@ void TDedOzovedUrad::MoveLinksAndAnchors(int X, int Y, bool& CursorSet)
         FHoverHTMLAnchor = -1;
         FHoverHTMLCell = TPoint(-1, -1);
         if (Old.X >= 0 && Old.Y >= 0)
-            RepaintCell(Old.X, Old.Y);
+            RepaintCell(ShownColOf(Old.X), ShownRowOf(Old.Y));
     };
     // Leaving a link fires its exit once, whatever lies under the pointer now.
     auto ExitAnchor = [&]() {
@@ -753,11 +753,11 @@ void TDedOzovedUrad::MoveLinksAndAnchors(int X, int Y, bool& CursorSet)
         const TPoint Cell(L.Col, L.Row);
         const TPoint Old = FHoverHTMLCell;
         if (Old != Cell && Old.X >= 0 && Old.Y >= 0)
-            RepaintCell(Old.X, Old.Y);
+            RepaintCell(ShownColOf(Old.X), ShownRowOf(Old.Y));
         if (Old != Cell || FHoverHTMLAnchor != HitIndex) {
             FHoverHTMLCell = Cell;
             FHoverHTMLAnchor = HitIndex;
-            RepaintCell(Cell.X, Cell.Y);
+            RepaintCell(ShownColOf(Cell.X), ShownRowOf(Cell.Y));
         }
     }
     if (HitAnchor.empty() && Title.empty()) {
@@ -787,7 +787,7 @@ void TDedOzovedUrad::ShowSizingHint(const String& Text, int ACol, int ARow)
         FScrollHintWnd = new THTMLHintWindow(this);
     TRect R = FScrollHintWnd->CalcHintRect(200, Text, nullptr);
     FScrollHintWnd->SetColor(GetHintColor());
-    const TRect Cell = CellRect(std::max(0, ACol), std::max(0, ARow));
+    const TRect Cell = CellRect(ShownColOf(std::max(0, ACol)), ShownRowOf(std::max(0, ARow)));
     const TPoint At = ClientToScreen(TPoint(Cell.Left, Cell.Top));
     R.Offset(At.X, At.Y);
     FScrollHintWnd->ActivateHint(R, Text);
@@ -805,7 +805,7 @@ void TDedOzovedUrad::MoveSizingHint(int X, int Y)
         int Size = FSizeFixedX, Index = 0;
         if (!FSizingFixed) {
             Index = Colclicked;
-            const TRect C = CellRect(std::max(0, Colclicked), std::max(0, ARow));
+            const TRect C = CellRect(ShownColOf(std::max(0, Colclicked)), ShownRowOf(std::max(0, ARow)));
             Size = X - C.Left - Clickposdx;
         }
         if (OnColumnSizing)
@@ -816,7 +816,7 @@ void TDedOzovedUrad::MoveSizingHint(int X, int Y)
             else {
                 const int HintCol = Colclicked == -1 ? GetColCount() - 1 : Colclicked;
                 const int HintRow = Colclicked == -1 ? 0 : Rowclicked;
-                const TRect C = CellRect(HintCol, std::max(0, HintRow));
+                const TRect C = CellRect(ShownColOf(HintCol), ShownRowOf(std::max(0, HintRow)));
                 ShowSizingHint(u"cw=<b>" + IntToStr(X - C.Left - Clickposdx) + u"</b>", HintCol, HintRow);
             }
         }
@@ -825,7 +825,7 @@ void TDedOzovedUrad::MoveSizingHint(int X, int Y)
         int Size = FSizeFixedY, Index = 0;
         if (!FSizingFixedR) {
             Index = Rowclicked;
-            Size = Y - CellRect(0, std::max(0, Rowclicked)).Top - Clickposdy;
+            Size = Y - CellRect(ShownColOf(0), ShownRowOf(std::max(0, Rowclicked))).Top - Clickposdy;
         }
         if (OnRowSizing)
             OnRowSizing(this, Index, Size);
@@ -835,7 +835,7 @@ void TDedOzovedUrad::MoveSizingHint(int X, int Y)
             else {
                 const int HintCol = Rowclicked == -1 ? 0 : Colclicked;
                 const int HintRow = Rowclicked == -1 ? GetRowCount() - 1 : Rowclicked;
-                const TRect C = CellRect(std::max(0, HintCol), HintRow);
+                const TRect C = CellRect(ShownColOf(std::max(0, HintCol)), ShownRowOf(HintRow));
                 ShowSizingHint(u"rh=<b>" + IntToStr(Y - C.Top - Clickposdy) + u"</b>", HintCol, HintRow);
             }
         }
@@ -876,11 +876,11 @@ void TDedOzovedUrad::MouseMove(TShiftState Shift, int X, int Y)
             return c >= 0 && r >= 0 && (c < GetFixedCols() || r < GetFixedRows());
         };
         if (InFixed(FHotFixedCol, FHotFixedRow))
-            RepaintCell(FHotFixedCol, FHotFixedRow);
+            RepaintCell(ShownColOf(FHotFixedCol), ShownRowOf(FHotFixedRow));
         FHotFixedCol = ACol;
         FHotFixedRow = ARow;
         if (InFixed(ACol, ARow))
-            RepaintCell(ACol, ARow);
+            RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
     }
     // 8.
     MoveHotCellButton(ACol, ARow, X, Y);
@@ -994,18 +994,18 @@ void TDedOzovedUrad::MouseLeave()
         FHoverFixedX = -1;
         FHoverFixedY = -1;
         if (X >= 0 && Y >= 0)
-            RepaintCell(X, Y);
+            RepaintCell(ShownColOf(X), ShownRowOf(Y));
     }
     // 4.
     if (GetLook() == glListView && FHotFixedCol >= 0 && FHotFixedRow >= 0
         && (FHotFixedCol < GetFixedCols() || FHotFixedRow < GetFixedRows()))
-        RepaintCell(FHotFixedCol, FHotFixedRow);
+        RepaintCell(ShownColOf(FHotFixedCol), ShownRowOf(FHotFixedRow));
     // 5.
     if (GetHoverRow() && GetHoverRowIdx() >= 0) {
         const int Old = GetHoverRowIdx();
         SetHoverRowIdx(-1);
         if (Old < GetRowCount())
-            RepaintRow(Old);
+            RepaintRow(ShownRowOf(Old));
     }
     // 6.
     if (FHoverButtons->GetEnabled() && FButtonForm && FButtonForm->HandleAllocated()) {
@@ -1029,8 +1029,8 @@ TForm* TDedOzovedUrad::SelectionToForm(const TGridRect& ARect)
     Whole.SetSize(std::max(1, GetWidth()), std::max(1, GetHeight()));
     PaintTo(Whole.GetCanvas()->GetHandle(), 0, 0);
     // 2.
-    TRect A = CellRect(ARect.Left, ARect.Top);
-    TRect B = CellRect(ARect.Right, ARect.Bottom);
+    TRect A = CellRect(ShownColOf(ARect.Left), ShownRowOf(ARect.Top));
+    TRect B = CellRect(ShownColOf(ARect.Right), ShownRowOf(ARect.Bottom));
     if (B.Left < A.Left)
         std::swap(A, B);
     if (B.Bottom < A.Bottom) {

@@ -23,7 +23,7 @@ bool TDedOzovedUrad::StepFixedDropDown(int ACol, int ARow, int X)
 {
     if (!FControlLook->GetFixedDropDownButton() || !IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow)))
         return false;
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const int Right = GetOptions().Contains(goColSizing) ? R.Right - 2 : R.Right;
     if (!(X > R.Right - 16 && X < Right))
         return false;
@@ -41,7 +41,7 @@ bool TDedOzovedUrad::StepFixedDropDown(int ACol, int ARow, int X)
         FMouseDownMove = false;
         FHoverFixedX = ACol;
         FHoverFixedY = ARow;
-        RepaintCell(ACol, ARow);
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
         const TPoint Screen = ClientToScreen(TPoint(R.Right - 16, R.Bottom));
         try {
             Menu->Popup(Screen.X, Screen.Y);
@@ -52,7 +52,7 @@ bool TDedOzovedUrad::StepFixedDropDown(int ACol, int ARow, int X)
         }
         FHoverFixedX = -1;
         FHoverFixedY = -1;
-        RepaintCell(ACol, ARow);
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
     }
     FNoMouseLeave = Keep;
     return true;
@@ -65,7 +65,7 @@ bool TDedOzovedUrad::StepFixedCellEdit(TMouseButton Button, int ACol, int ARow, 
     if (ACol < 0 || ARow < 0 || !(ACol < GetFixedCols() || ARow < FFixedRowsMin))
         return false;
     if (HasCellFilterEdit(ShownColOf(ACol), ShownRowOf(ARow))) {
-        TRect R = CellRect(ACol, ARow);
+        TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
         const int s = int(RoundHalfEven(16 * GetDPIScale()));
         const bool Rtl = UseRightToLeftAlignment();
         const bool OnButton = (Rtl ? X > R.Right - s : (X > R.Left && X < R.Left + s)) && Y < R.Top + s;
@@ -89,7 +89,7 @@ bool TDedOzovedUrad::StepFixedCellEdit(TMouseButton Button, int ACol, int ARow, 
     auto Inside = [&](bool Sizing) {
         if (!Sizing)
             return true;
-        const TRect R = CellRect(ACol, ARow);
+        const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
         return X > R.Left + 4 && X < R.Right - 4 && Y > R.Top + 4 && Y < R.Bottom - 4;
     };
     if (ARow < FFixedRowsMin && ByClick(FMouseActions->GetFixedRowsEdit(), ARow < FFixedRowsMin)) {
@@ -151,7 +151,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     // 4. The pressed look of a gradient header.
     if (OnCell && ARow == GetFixedRows() - 1 && IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow))
         && FControlLook->GetFixedGradientDownTo() != clNone)
-        RepaintCell(ACol, ARow);
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
 
     // 5. A current cell left outside the grid (columns or rows removed).
     if (OnCell && (GetCol() >= GetColCount() || GetRow() >= GetRowCount())
@@ -159,7 +159,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         bool Allow = true;
         CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
         if (Allow)
-            FocusCell(ACol, ARow);
+            FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
     }
 
     // 6.

@@ -69,7 +69,7 @@ void TDedOzovedUrad::CloseOpenFilterList()
 // pressed: the menu of filter types pops up under the cell.
 bool TDedOzovedUrad::ReleaseOpensFilterTypeMenu(int ACol, int ARow, int X, int Y)
 {
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const int s = int(RoundHalfEven(16 * GetDPIScale()));
     const bool Rtl = UseRightToLeftAlignment();
     const bool InZone = Rtl ? (R.Left < X && R.Right - s < X && Y < R.Top + s)
@@ -142,7 +142,7 @@ void TDedOzovedUrad::ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, 
     if (Shift.Contains(ssCtrl) || Shift.Contains(ssShift))
         FDisSelection = Forget;
     const bool Hotmail = FMouseActions->GetHotmailRowSelect();
-    const bool NotFixed = !IsFixed(ACol, ARow) || !IsFixed(FMouseDownPt.X, FMouseDownPt.Y);
+    const bool NotFixed = !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || !IsFixed(ShownColOf(FMouseDownPt.X), ShownRowOf(FMouseDownPt.Y));
     if (CanSelect && (ACol != 0 || FMouseDownPt.X != 0 || !Hotmail) && NotFixed && ACol >= 0 && ARow >= 0) {
         FDisSelection = Forget;
         {
@@ -158,7 +158,7 @@ void TDedOzovedUrad::ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, 
         SetRowSelect(SelRowOf(ShownRowOf(ARow)), false);
         RowDeselected = true;
         if (Hotmail)
-            RepaintCell(0, 0);
+            RepaintCell(ShownColOf(0), ShownRowOf(0));
     }
     FDeselectState = false;
 }
@@ -180,8 +180,8 @@ bool TDedOzovedUrad::ReleaseEndsTouchScroll(int X, int Y)
             if (GetTopRowEx() == FTopDown) {
                 MouseToCell(X, Y, TapCol, TapRow);
                 if (TapCol >= 0 && TapRow >= 0 && !GetOptions().Contains(goRowSelect)) {
-                    FocusCell(TapCol, TapRow);
-                    SelectCell(TapCol, TapRow);
+                    FocusCell(ShownColOf(TapCol), ShownRowOf(TapRow));
+                    SelectCell(ShownColOf(TapCol), ShownRowOf(TapRow));
                 }
                 SetTopRowEx(FTopDown);
                 Tap = true;
@@ -195,8 +195,8 @@ bool TDedOzovedUrad::ReleaseEndsTouchScroll(int X, int Y)
         else if (GetLeftCol() == FLeftRight) {
             MouseToCell(X, Y, TapCol, TapRow);
             if (TapCol >= 0 && TapRow >= 0) {
-                FocusCell(TapCol, TapRow);
-                SelectCell(TapCol, TapRow);
+                FocusCell(ShownColOf(TapCol), ShownRowOf(TapRow));
+                SelectCell(ShownColOf(TapCol), ShownRowOf(TapRow));
             }
             SetLeftCol(std::max(GetFixedCols(), FLeftRight));
             Tap = true;
@@ -272,7 +272,7 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     // The drop-down button is asked about the shown column, as the press
     // asked about it.
     const int ShownCol = DisplColIndex(StoredColOf(ACol)).Value;
-    const TRect R = CellRect(ShownCol, ARow);
+    const TRect R = CellRect(ShownColOf(ShownCol), ShownRowOf(ARow));
     if (ARow < GetFixedRows() && GetOptions().Contains(goColSizing)
         && (std::abs(X - R.Left) < 4 || std::abs(R.Right - X) < 4))
         return;
@@ -301,7 +301,7 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     }
     if (!Allowed || !DoSort) {
         if (Allowed)
-            RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, Sort->GetRow());
+            RepaintCell(DisplColIndex(StoredColOf(ACol)), ShownRowOf(Sort->GetRow()));
         return;
     }
     HideInplaceEdit();
@@ -411,7 +411,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     // 5.
     FMouseDownMove = false;
     if (GetLook() == glListView) {
-        RepaintRow(0);
+        RepaintRow(ShownRowOf(0));
         if (GetFixedCols() > 0)
             RepaintCol(ShownColOf(0));
     }
@@ -457,7 +457,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     if (FFixedCellPushed) {
         FFixedCellPushed = false;
         InvalidateRect(GetHandle(), nullptr, false);
-        RepaintCell(FPushedCellButton.X, FPushedCellButton.Y);
+        RepaintCell(ShownColOf(FPushedCellButton.X), ShownRowOf(FPushedCellButton.Y));
     }
     // 9, 10.
     int ACol = -1, ARow = -1;
@@ -507,7 +507,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
             } else if (GetOptions().Contains(goRowSelect))
                 SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, ARow });
             else
-                FocusCell(ACol, ARow);
+                FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
         }
     }
     // 18, 19. Disjunct rows and group selection.
@@ -540,7 +540,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
             else if (GetGridState() == gsRowMoving && ARow >= GetFixedRows() && ARow != Movecell)
                 MoveRow(Movecell, ARow);
         } else if (!DropOk)
-            GetGridState() == gsColMoving ? RepaintRow(0) : RepaintCol(ShownColOf(0));
+            GetGridState() == gsColMoving ? RepaintRow(ShownRowOf(0)) : RepaintCol(ShownColOf(0));
         if (HandleAllocated())
             KillTimer(GetHandle(), 1);
         SetGridState(gsNormal);
@@ -603,7 +603,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         || Sel.Right != FOrigSelection.Right || Sel.Bottom != FOrigSelection.Bottom;
     bool SelChanged = Differs
         && (Button == mbLeft
-            || (Button == mbRight && FMouseActions->GetSelectOnRightClick() && !IsFixed(ACol, ARow)));
+            || (Button == mbRight && FMouseActions->GetSelectOnRightClick() && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))));
     const TGridRect SelAtStart = Sel;
     const bool ColSizing = GetGridState() == gsColSizing;
     // 3. The filter-edit row's type button.
@@ -612,7 +612,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         return;
     // 4. The filter row's drop-down button.
     if (ACol >= 0 && ARow >= 0 && ARow == GetFilterDropDownRow() && !ColSizing) {
-        const TRect R = CellRect(ACol, ARow);
+        const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
         const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
         const bool InZone = (UseRightToLeftAlignment() ? X > R.Left + 3 && X < R.Left + 19
                                                        : X > R.Right - 19 && X < R.Right - 3)
@@ -641,8 +641,8 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         const int BCol = DisplColIndex(B.Col).Value, BRow = B.Row.Value;
         // The list is emptied, the focus cell stays: the platform's release
         // puts it back only after a press that moved it.
-        if (IsFixed(BCol, BRow)) {
-            if (!Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
+        if (IsFixed(ShownColOf(BCol), ShownRowOf(BRow))) {
+            if (!Shift.Contains(ssCtrl) && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))) {
                 FSelectedCells.Clear();
                 SelChanged = true;
                 Invalidate();
@@ -674,7 +674,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                             FSelectedCells.Add(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r));
                 RepaintSelectedCells();
             }
-            RepaintCell(ACol, ARow);
+            RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
         }
     }
     // 8.
@@ -686,7 +686,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     TBaseGrid::MouseUp(Button, Shift, X, Y);
     if (ACol >= 0 && ARow >= 0 && IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow))
         && FControlLook->GetFixedGradientDownTo() != clNone && ARow == GetFixedRows() - 1)
-        RepaintCell(ACol, ARow);
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
     const TGridRect Now = GetSelection();
     if (Now.Left != SelAtStart.Left || Now.Top != SelAtStart.Top || Now.Right != SelAtStart.Right
         || Now.Bottom != SelAtStart.Bottom)

@@ -38,7 +38,7 @@ bool IsCheckOrRadioKind(TCellType Kind)
 void TDedOzovedUrad::SetRowEx(int Value)
 {
     if (GetCol() >= GetColCount() || GetCol() < 0) {
-        FocusCell(GetFixedCols(), Value);
+        FocusCell(ShownColOf(GetFixedCols()), ShownRowOf(Value));
         if (GetOptions().Contains(goRowSelect))
             SetSelection(TGridRect { GetFixedCols(), Value, GetColCount() - 1, Value });
     }
@@ -88,7 +88,7 @@ void TDedOzovedUrad::SetRowModified(TRealRow ARow, bool Value)
     if (ARow.Value < 0)
         return;
     FModifiedRows.Set(ARow, Value);
-    RepaintCell(0, DisplRowIndex(ARow).Value);
+    RepaintCell(ShownColOf(0), DisplRowIndex(ARow));
 }
 
 void TDedOzovedUrad::ClearModifiedRows()
@@ -112,7 +112,7 @@ void TDedOzovedUrad::SetRowEnabled(TRealRow ARow, bool Value)
     }
     FUseEnabledRows = true;
     FEnabledRows.Set(ARow, Value);
-    RepaintRow(DisplRowIndex(ARow).Value);
+    RepaintRow(DisplRowIndex(ARow));
 }
 
 // ---- what takes the cursor ----
@@ -145,7 +145,7 @@ bool TDedOzovedUrad::CellTakesCursor(TDisplayCol ShownCol, TDisplayRow ShownRow)
         return false;
     bool Takes = GetOptions().Contains(goEditing) || FEditDisable
         ? IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow))
-        : !IsFixed(ACol, ARow);
+        : !IsFixed(ShownColOf(ACol), ShownRowOf(ARow));
     if (OnSelectCell)
         OnSelectCell(this, ACol, ARow, Takes);
     return Takes;
@@ -422,7 +422,7 @@ void TDedOzovedUrad::MoveOnTo(int ACol, int ARow, int StartCol, int StartRow)
         SetCol(ACol);
         SetRowEx(ARow);
     } else {
-        SelectCell(StartCol, StartRow);
+        SelectCell(ShownColOf(StartCol), ShownRowOf(StartRow));
     }
 }
 
@@ -457,7 +457,7 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
         if (ACol < 0 || ACol >= GetColCount() || ARow < 0 || ARow >= GetRowCount())
             return;
         const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
-        bool CanGo = !IsFixed(ACol, ARow);
+        bool CanGo = !IsFixed(ShownColOf(ACol), ShownRowOf(ARow));
         CanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanGo);
         if (CanGo) {
             MoveOnTo(ACol, ARow, StartCol, StartRow);
@@ -467,7 +467,7 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
             const TPoint Next = NextAdvanceCell(ShownColOf(ACol), ShownRowOf(ARow));
             if (Next.X == -1)
                 return;
-            bool NextGo = !IsFixed(Next.X, Next.Y);
+            bool NextGo = !IsFixed(ShownColOf(Next.X), ShownRowOf(Next.Y));
             CanEditCell(DisplayToRealCol(ShownColOf(Next.X)), ShownRowOf(Next.Y), NextGo);
             if (NextGo) {
                 ACol = Next.X;
@@ -477,7 +477,7 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
         if (!FNavigation->GetAdvanceSkipReadOnlyCells() || CellTakesCursor(ShownColOf(ACol), ShownRowOf(ARow))) {
             SetCol(ACol);
             SetRowEx(ARow);
-            FocusCell(ACol, ARow);
+            FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
             break;
         }
     }
@@ -506,7 +506,7 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
         bool CanEdit = true;
         CanEditCell(StoredColOf(RCol), ShownRowOf(Row), CanEdit);
         if (CanEdit && FocusCellControl(Control)) {
-            FocusCell(StartCol, StartRow);
+            FocusCell(ShownColOf(StartCol), ShownRowOf(StartRow));
             return;
         }
     }
@@ -522,8 +522,8 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
     SetEditorMode(true);
     {
         TValueGuard Disable(FDisableChange, true);
-        FocusCell(StartCol, StartRow);
-        FocusCell(Col, Row);
+        FocusCell(ShownColOf(StartCol), ShownRowOf(StartRow));
+        FocusCell(ShownColOf(Col), ShownRowOf(Row));
     }
     const int StartRCol = DisplayToRealCol(ShownColOf(StartCol)).Value;
     if (!IsCheckOrRadioKind(GetCellType(StoredColOf(StartRCol), ShownRowOf(StartRow)))) {

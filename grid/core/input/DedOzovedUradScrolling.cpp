@@ -167,7 +167,7 @@ void TDedOzovedUrad::ScrollInView(TDisplayCol ShownCol, TDisplayRow ShownRow, TS
     }
     // The search bar covers the bottom: the row moves up until it shows.
     SetTopRow(NewTop - 1);
-    while (CellRect(0, RowIndex).Bottom > GetClientHeight()
+    while (CellRect(ShownColOf(0), ShownRowOf(RowIndex)).Bottom > GetClientHeight()
         && GetTopRow() < GetRowCount() - GetFixedRows() - FFixedFooters) {
         const int Before = GetTopRow();
         SetTopRow(Before + 1);
@@ -502,7 +502,7 @@ void TDedOzovedUrad::WMScroll(TMessage& Message, bool Vertical)
     }
     SyncFlatVertScrollBar();
     SyncFlatHorzScrollBar();
-    if (CellHasCheckBox(GetRealCol(), GetRow()) && GetEditorMode())
+    if (CellHasCheckBox(StoredColOf(GetRealCol()), ShownRowOf(GetRow())) && GetEditorMode())
         SetEditorMode(false);
     if (!Vertical)
         UpdateFooter();
@@ -529,7 +529,7 @@ void TDedOzovedUrad::CellScrollBarScroll(TMessage& Message)
         return;
     Message.Result = 1;
     SetScrollPosition(StoredColOf(FScrollCol), ShownRowOf(FScrollRow), FScrollBar->GetPosition());
-    RepaintCell(DisplColIndex(StoredColOf(FScrollCol)).Value, FScrollRow);
+    RepaintCell(DisplColIndex(StoredColOf(FScrollCol)), ShownRowOf(FScrollRow));
     DoScrollCell();
 }
 

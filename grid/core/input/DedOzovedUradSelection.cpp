@@ -31,20 +31,22 @@ TRect Union(const TRect& A, const TRect& B)
 
 // Cells scrolled out of view are left alone; the partly visible row and
 // column after the last full one still repaint.
-void TDedOzovedUrad::RepaintCell(int ACol, int ARow)
+void TDedOzovedUrad::RepaintCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
     if (!HandleAllocated() || TBaseGrid::IsDestroying())
         return;
+    const int ACol = ShownCol.Value, ARow = ShownRow.Value;
     const int Top = GetTopRow(), Left = GetLeftCol();
     if ((ARow >= GetFixedRows() && ARow < Top) || ARow > Top + GetVisibleRowCount())
         return;
     if ((ACol >= GetFixedCols() && ACol < Left) || ACol > Left + GetVisibleColCount())
         return;
-    TBaseGrid::RepaintCell(ACol, ARow);
+    TBaseGrid::RepaintCell(ShownCol, ShownRow);
 }
 
-void TDedOzovedUrad::RepaintRow(int ARow)
+void TDedOzovedUrad::RepaintRow(TDisplayRow ShownRow)
 {
+    const int ARow = ShownRow.Value;
     if (!HandleAllocated() || ARow < 0 || ARow >= GetRowCount())
         return;
     TRect R = TCustomGrid::CellRect(GetFixedCols() > 0 ? 0 : GetLeftCol(), ARow);
@@ -75,8 +77,8 @@ void TDedOzovedUrad::RepaintRect(const TRect& R)
 {
     if (!HandleAllocated() || R.Left < 0 || R.Top < 0 || R.Right < 0 || R.Bottom < 0)
         return;
-    const TRect A = CellRect(R.Left, R.Top);
-    const TRect B = CellRect(std::min(R.Right, GetFixedCols() + GetVisibleColCount()), R.Bottom);
+    const TRect A = CellRect(ShownColOf(R.Left), ShownRowOf(R.Top));
+    const TRect B = CellRect(ShownColOf(std::min(R.Right, GetFixedCols() + GetVisibleColCount())), ShownRowOf(R.Bottom));
     if (A.IsEmpty() || B.IsEmpty()) {
         Invalidate();
         return;
@@ -89,7 +91,7 @@ void TDedOzovedUrad::InvalidateGridRect(const TGridRect& R)
 {
     if (!HandleAllocated())
         return;
-    const TRect U = Union(CellRect(R.Left, R.Top), CellRect(R.Right, R.Bottom));
+    const TRect U = Union(CellRect(ShownColOf(R.Left), ShownRowOf(R.Top)), CellRect(ShownColOf(R.Right), ShownRowOf(R.Bottom)));
     if (U.IsEmpty())
         return;
     const RECT Area = U;
@@ -115,7 +117,7 @@ void TDedOzovedUrad::SetSelection(const TGridRect& Value)
         InvalidateRow(0);
     }
     if (GetActiveRowShow())
-        RepaintRow(Value.Bottom);
+        RepaintRow(ShownRowOf(Value.Bottom));
 }
 
 // The rectangle at the counts lies outside every cell. The corners are
@@ -156,7 +158,7 @@ void TDedOzovedUrad::UnHideSelection()
     SetSelection(TGridRect { c, r, c, r });
 }
 
-void TDedOzovedUrad::UpdateEditMode() { SelectCell(GetCol(), GetRow()); }
+void TDedOzovedUrad::UpdateEditMode() { SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow())); }
 
 void TDedOzovedUrad::SelectRange(int FromCol, int ToCol, int FromRow, int ToRow)
 {
@@ -229,14 +231,14 @@ void TDedOzovedUrad::SetRowSelect(TSelRow Flag, bool Value)
     };
     if (Value) {
         if (!Was)
-            RepaintRow(ARow);
+            RepaintRow(ShownRowOfSelection(Flag));
         FRowSelMod = !Was;
         FRowSelect.Set(Flag, true);
         if (ARow >= GetFixedRows() && FSelectedRowList.Add(Flag))
             FocusRowNotice();
     } else {
         if (Was)
-            RepaintRow(ARow);
+            RepaintRow(ShownRowOfSelection(Flag));
         FRowSelMod = Was;
         FRowSelect.Set(Flag, false);
         FSelectedRowList.Remove(Flag);
@@ -257,6 +259,11 @@ TSelRow TDedOzovedUrad::SelRowOf(TDisplayRow ARow, TRealRow Real) const
 TSelRow TDedOzovedUrad::SelRowOf(TDisplayRow ARow) { return SelRowOf(ARow, RealRowIndex(ARow)); }
 
 TSelRow TDedOzovedUrad::SelRowOf(TRealRow Real) { return SelRowOf(RealToDisplayRow(Real), Real); }
+
+TDisplayRow TDedOzovedUrad::ShownRowOfSelection(TSelRow ARow)
+{
+    return FMouseActions->GetRowSelectPersistent() ? RealToDisplayRow(StoredRowOf(ARow.Value)) : ShownRowOf(ARow.Value);
+}
 
 std::vector<TSelRow> TDedOzovedUrad::SelRowsOf(const std::vector<int>& Rows)
 {
@@ -302,7 +309,7 @@ void TDedOzovedUrad::SelectAll() { SelectRows(ShownRowOf(GetFixedRows()), GetRow
 void TDedOzovedUrad::ResetRowSelectList()
 {
     for (const TSelRow i : FRowSelect.IndexesOf(true)) {
-        RepaintRow(i.Value);
+        RepaintRow(ShownRowOfSelection(i));
         FRowSelect.Set(i, false);
         if (OnRowDisjunctSelected)
             OnRowDisjunctSelected(this, i.Value);
@@ -489,7 +496,7 @@ void TDedOzovedUrad::SetSelectedCells(int i, int j, bool Value)
 {
     const TRealCol Col = DisplayToRealCol(ShownColOf(i));
     if (Value ? FSelectedCells.Add(Col, ShownRowOf(j)) : FSelectedCells.Remove(Col, ShownRowOf(j)))
-        RepaintCell(i, j);
+        RepaintCell(ShownColOf(i), ShownRowOf(j));
 }
 
 TGridCoord TDedOzovedUrad::GetSelectedCell(int i) const
@@ -521,7 +528,7 @@ void TDedOzovedUrad::RepaintSelectedCells()
 {
     for (int i = 0; i < FSelectedCells.Count(); ++i) {
         const TStoredCell Cell = FSelectedCells.Item(i);
-        RepaintCell(RealToDisplayCol(Cell.Col).Value, Cell.Row.Value);
+        RepaintCell(RealToDisplayCol(Cell.Col), Cell.Row);
     }
 }
 

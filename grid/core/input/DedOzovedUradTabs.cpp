@@ -139,7 +139,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                     }
                 }
                 // No row below takes the cursor: go on from the last cell.
-                FocusCell(GetColCount() - 1, RowCount - 1);
+                FocusCell(ShownColOf(GetColCount() - 1), ShownRowOf(RowCount - 1));
                 return true;
             }
             bool Allow = true;
@@ -286,14 +286,14 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
     if (GaveUp) {
         if (GetCol() != StartCol || GetRow() != StartRow) {
             TValueGuard Force(FForceSel, true);
-            FocusCell(StartCol, StartRow);
+            FocusCell(ShownColOf(StartCol), ShownRowOf(StartRow));
         }
     } else if (FNavigation->GetAdvanceAutoEdit()
         && !IsControlCell(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))) {
         ClickCell(ShownColOf(GetCol()), ShownRowOf(GetRow()), true);
     }
     if (IsMergedCell(DisplayToRealCol(ShownColOf(StartCol)), ShownRowOf(StartRow)))
-        RepaintCell(StartCol, StartRow);
+        RepaintCell(ShownColOf(StartCol), ShownRowOf(StartRow));
     if (GetActiveRowShow() && GetRow() != StartRow)
         Invalidate();
     FLastTabCol = -1;

@@ -177,7 +177,7 @@ void TDedOzovedUrad::WheelTurn(TMessage& Message)
 
         q = std::clamp(q, FixedRows, std::max(FixedRows, GetRowCount() - FFixedFooters - 1));
         if (GetCol() >= GetColCount() && GetRow() >= GetRowCount())
-            FocusCell(GetColCount() - 1, GetRowCount() - 1);
+            FocusCell(ShownColOf(GetColCount() - 1), ShownRowOf(GetRowCount() - 1));
         const int ClampedCol = std::clamp(GetCol(), GetFixedCols(), std::max(GetFixedCols(), GetColCount() - 1));
         if (ClampedCol != GetCol() && ClampedCol < GetColCount())
             SetCol(ClampedCol);

@@ -91,7 +91,7 @@ bool TDedOzovedUrad::SetRadioButtonState(TRealCol ACol, TDisplayRow ARow, bool S
     TCellGraphic* G = BaseCellGraphic(ACol, ARow);
     if (G->GetCellBoolean() != State) {
         G->SetCellBoolean(State);
-        RepaintCell(DisplColIndex(ACol).Value, ARow.Value);
+        RepaintCell(DisplColIndex(ACol), ARow);
     }
     return true;
 }
@@ -127,7 +127,7 @@ void TDedOzovedUrad::UncheckRadioRun(int ACol, int ARow, TRadioButtonGroup Group
             return false;
         if (G->GetCellBoolean()) {
             G->SetCellBoolean(false);
-            RepaintCell(DisplColIndex(StoredColOf(c)).Value, r);
+            RepaintCell(DisplColIndex(StoredColOf(c)), ShownRowOf(r));
         }
         return true;
     };
@@ -154,7 +154,7 @@ bool TDedOzovedUrad::DoToggleRadioButton(int ACol, int ARow, bool ByUser)
     }
     if (!G->GetCellBoolean()) {
         G->SetCellBoolean(true);
-        RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+        RepaintCell(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
         UncheckRadioRun(ACol, ARow, G->GetCellRadioGroup());
     }
     SetGridModified(true);
@@ -197,7 +197,7 @@ bool TDedOzovedUrad::SetRadioIdx(TRealCol ACol, TDisplayRow ARow, int IdxRadio)
     G->SetCellIndex(IdxRadio);
     if (IdxRadio == -1)
         SetCellEx(ACol, ARow, String());
-    RepaintCell(DisplColIndex(ACol).Value, ARow.Value);
+    RepaintCell(DisplColIndex(ACol), ARow);
     return true;
 }
 
@@ -234,7 +234,7 @@ bool TDedOzovedUrad::StepRadioSelection(int ACol, int ARow, bool ByUser)
         G->SetCellIndex(Next);
     G->SetCellVar(Variant(Next));
     SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), Items->GetStrings(Next));
-    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+    RepaintCell(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
     return false;
 }
 
@@ -266,7 +266,7 @@ void TDedOzovedUrad::SetButtonText(int ACol, int ARow, const String& Caption)
 {
     if (TCellGraphic* G = DisplayCellGraphic(ACol, ARow)) {
         G->SetCellText(Caption);
-        RepaintCell(ACol, ARow);
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
     }
 }
 
@@ -282,7 +282,7 @@ void TDedOzovedUrad::PushButton(TDisplayCol ACol, TDisplayRow ARow, bool push)
     if (!G || G->GetCellType() == ctNode)
         return;
     G->SetCellBoolean(push);
-    RepaintCell(ACol.Value, ARow.Value);
+    RepaintCell(ACol, ARow);
 }
 
 void TDedOzovedUrad::RemoveButton(TRealCol ACol, TDisplayRow ARow)
@@ -309,7 +309,7 @@ TRect TDedOzovedUrad::CellButtonRect(TDisplayCol ACol, TDisplayRow ARow)
     const TCellGraphic* G = DisplayCellGraphic(ACol.Value, ARow.Value);
     if (!G)
         return TRect();
-    const TRect Cell = CellRect(ACol.Value, ARow.Value);
+    const TRect Cell = CellRect(ACol, ARow);
     const unsigned Offset = unsigned(ScaledRound(G->GetCellValue()));
     const unsigned Size = unsigned(G->GetCellIndex());
     TRect R;
@@ -394,7 +394,7 @@ TRect TDedOzovedUrad::ExpandButtonRect(TDisplayCol ACol, TDisplayRow ARow)
 {
     if (!HasExpand(RealColIndex(ACol), ARow))
         return TRect();
-    const TRect Cell = CellRect(ACol.Value, ARow.Value);
+    const TRect Cell = CellRect(ACol, ARow);
     return ShownInCell(TRect(Cell.Right - 13, Cell.Top + 2, Cell.Right - 2, Cell.Top + 13), Cell);
 }
 

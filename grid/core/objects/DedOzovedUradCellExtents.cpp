@@ -142,7 +142,7 @@ void TDedOzovedUrad::CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, 
         const int W = Object ? Object->GetWidth() : 0;
         const int H = Object ? Object->GetHeight() : 0;
         if (W == 0 || H == 0) {
-            const TRect R = ComputeCellRect(Shown, ARow);
+            const TRect R = ComputeCellRect(ShownColOf(Shown), ShownRowOf(ARow));
             Result = TPoint(R.Width(), R.Height());
         } else {
             Result = TPoint(W, H);
@@ -171,7 +171,7 @@ void TDedOzovedUrad::CellGraphicCanvasSize(TCanvas* Canvas, int ACol, int ARow, 
     }
 
     if (FullCellRule && (VAlign == vaFull || HAlign == haFull)) {
-        const TRect R = ComputeCellRect(Shown, ARow);
+        const TRect R = ComputeCellRect(ShownColOf(Shown), ShownRowOf(ARow));
         if (VAlign == vaFull)
             Result.Y = R.Height();
         if (HAlign == haFull)
@@ -225,7 +225,7 @@ void TDedOzovedUrad::CellGraphicPrintSize(int ACol, int ARow, int W, int H, doub
     case ctVirtButton: Result = TPoint(PackedWidth(G->GetCellIndex()), PackedHeight(G->GetCellIndex())); break;
     case ctInterface: {
         IGridCellObject* Object = G->GetCellInterface();
-        const TRect R = ComputeCellRect(Shown, ARow);
+        const TRect R = ComputeCellRect(ShownColOf(Shown), ShownRowOf(ARow));
         const int OW = Object ? Object->GetWidth() : 0;
         const int OH = Object ? Object->GetHeight() : 0;
         Result = TPoint(OW ? OW : R.Width(), OH ? OH : R.Height());

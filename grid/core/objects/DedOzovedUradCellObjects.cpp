@@ -107,7 +107,7 @@ TCellGraphic* TDedOzovedUrad::CreateCellGraphic(TRealCol ACol, TDisplayRow ARow)
     TCellGraphic* New = Made.release();
     if (OwnedOld && Old != New)
         delete Old;
-    RepaintCell(DisplColIndex(ACol).Value, ARow.Value);
+    RepaintCell(DisplColIndex(ACol), ARow);
     return New;
 }
 
@@ -122,7 +122,7 @@ bool TDedOzovedUrad::FreeCellGraphic(TRealCol ACol, TDisplayRow ARow)
     if (Owned)
         delete G;
     if (!IsDestroying())
-        RepaintCell(DisplColIndex(ACol).Value, ARow.Value);
+        RepaintCell(DisplColIndex(ACol), ARow);
     return true;
 }
 
@@ -242,6 +242,6 @@ TRect TDedOzovedUrad::ShownInCell(const TRect& R, const TRect& Cell) const
 
 int TDedOzovedUrad::OffsetInCell(int ACol, int ARow, int X)
 {
-    const TRect Cell = CellRect(ACol, ARow);
+    const TRect Cell = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     return MirrorsCellLayout() ? Cell.Right - 1 - X : X - Cell.Left;
 }

@@ -115,7 +115,7 @@ void TDedOzovedUrad::AddImageIdx(TRealCol ACol, TDisplayRow ARow, int Aidx, TCel
     if (!GetGridImages())
         return;
     CreateCellGraphic(ACol, ARow)->SetImageIdx(Aidx, hal, val);
-    RepaintCell(DisplColIndex(ACol).Value, ARow.Value);
+    RepaintCell(DisplColIndex(ACol), ARow);
 }
 
 bool TDedOzovedUrad::GetImageIdx(TRealCol ACol, TDisplayRow ARow, int& idx)
@@ -176,7 +176,7 @@ TIntList* TDedOzovedUrad::AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign
     TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetMultiImage(ACol, ARow, Dir, hal, val, [this](TObject*, int c, int r) {
         if (!IsDestroying())
-            RepaintCell(DisplColIndex(StoredColOf(c)).Value, r);
+            RepaintCell(DisplColIndex(StoredColOf(c)), ShownRowOf(r));
     });
     return G->GetCellImages();
 }
@@ -202,7 +202,7 @@ void TDedOzovedUrad::SetRotated(int ACol, int ARow, short AAngle)
     // The old kind's pictures, lists and balloon go with it.
     G->ReleaseKind();
     G->SetAngle(AAngle);
-    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+    RepaintCell(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
 }
 
 bool TDedOzovedUrad::IsRotated(int ACol, int ARow, int& Angle)
@@ -305,7 +305,7 @@ void TDedOzovedUrad::SetProgressPie(int ACol, int ARow, int Value)
     if (!G || G->GetCellType() != ctProgressPie)
         return;
     G->SetCellAngle(Value);
-    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+    RepaintCell(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
 }
 
 void TDedOzovedUrad::RemoveProgressPie(int ACol, int ARow)
@@ -388,7 +388,7 @@ void TDedOzovedUrad::AddScrollBar(int ACol, int ARow, bool AutoRange)
     G->SetCellRange({ 0, 100 });
     G->SetCellBoolean(AutoRange);
     if (AutoRange)
-        CellTextChanged(ACol, ARow);
+        CellTextChanged(StoredColOf(ACol), ShownRowOf(ARow));
 }
 
 bool TDedOzovedUrad::HasAutoRangeScrollBar(int ACol, int ARow)
@@ -419,7 +419,7 @@ void TDedOzovedUrad::SetScrollPosition(int ACol, int ARow, int Position)
 {
     if (TCellGraphic* G = ScrollBarOf(this, StoredColOf(ACol), ShownRowOf(ARow))) {
         G->SetCellIndex(Position);
-        RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+        RepaintCell(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
     }
 }
 
@@ -465,7 +465,7 @@ void TDedOzovedUrad::AddMarker(int ACol, int ARow, int ErrPos, int ErrLen)
     }
     G->SetCellErrFrom(ErrPos);
     G->SetCellErrLen(ErrLen);
-    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+    RepaintCell(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
 }
 
 void TDedOzovedUrad::RemoveMarker(TRealCol ACol, TDisplayRow ARow)

@@ -252,7 +252,7 @@ bool TDedOzovedUrad::SetCheckBoxState(TRealCol ACol, TRealRow ARow, bool State)
     const TDisplayRow Shown = RealToDisplayRow(ARow);
     auto Repaint = [&] {
         if (!Hidden)
-            RepaintCell(DisplColIndex(ACol).Value, Shown.Value);
+            RepaintCell(DisplColIndex(ACol), Shown);
     };
     if (FNarrowDownActive) {
         if (!IsNarrowDownKind(Kind))
@@ -292,7 +292,7 @@ bool TDedOzovedUrad::SetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxSta
     const bool Hidden = HiddenRowItem(ARow) != nullptr;
     auto Repaint = [&] {
         if (!Hidden)
-            RepaintCell(DisplColIndex(ACol).Value, RealToDisplayRow(ARow).Value);
+            RepaintCell(DisplColIndex(ACol), RealToDisplayRow(ARow));
     };
     if (FNarrowDownActive) {
         if (!IsNarrowDownKind(G->GetCellType()))
@@ -324,7 +324,7 @@ void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String
     const bool RowBox = CheckBoxStep && ACol.Value == 0 && FMouseActions->GetHotmailRowSelect();
     if (RowBox || (G && IsCheckKind(G->GetCellType()))) {
         GridGuards::TValueGuard States(FNarrowDownActive, false);
-        SetCheckBoxFromText(ACol.Value, ARow.Value, Value);
+        SetCheckBoxFromText(ACol, ARow, Value);
     } else {
         SetCellsEx(ACol, ARow, Value);
     }
@@ -338,7 +338,7 @@ bool TDedOzovedUrad::ApplyCheckBoxValue(TRealCol ACol, TDisplayRow ARow, bool Va
         if (!G || !IsNarrowDownKind(G->GetCellType()))
             return false;
         G->SetCellBoolean(Value);
-        RepaintCell(Shown, ARow.Value);
+        RepaintCell(ShownColOf(Shown), ARow);
         return true;
     }
     const TRealRow Real = RealRowIndex(ARow);
@@ -350,7 +350,7 @@ bool TDedOzovedUrad::ApplyCheckBoxValue(TRealCol ACol, TDisplayRow ARow, bool Va
         if (G->GetCellBoolean() != Value) {
             G->SetCellBoolean(Value);
             CheckBoxChanged(ACol, ARow, Value);
-            RepaintCell(Shown, ARow.Value);
+            RepaintCell(ShownColOf(Shown), ARow);
         }
         return true;
     case ctTriStateCheckBox: G->SetCellCheckBoxState(BoolToCheckBoxState(Value)); return false;
@@ -460,7 +460,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
         SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), S ? TrueText : FalseText);
         break;
     }
-    RepaintCell(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+    RepaintCell(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
 
     if (Group) {
         if (NodeRow)
@@ -522,7 +522,7 @@ bool TDedOzovedUrad::IsInCheckBox(TRealCol Col, TDisplayRow Row, int XPos, int Y
     const int CheckSize = FControlLook->GetCheckSize();
     const int s = int(RoundHalfEven(CheckSize * Scale));
     const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
-    const TRect Cell = CellRect(Shown, ARow);
+    const TRect Cell = CellRect(ShownColOf(Shown), ShownRowOf(ARow));
 
     TVAlignment VA = G->GetCellVAlign() == vaBottom ? vtaBottom : G->GetCellVAlign() == vaCenter ? vtaCenter : vtaTop;
     // The event may move the box vertically; horizontally it follows the

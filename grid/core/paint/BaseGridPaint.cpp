@@ -61,14 +61,14 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
     PaintCellCore(GetCanvas(), ACol, ARow, ARect, AState, true);
 }
 
-void TBaseGrid::PaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
+void TBaseGrid::PaintCell(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState)
 {
-    PaintCellCore(ACanvas, ACol, ARow, ARect, AState, true);
+    PaintCellCore(ACanvas, ACol.Value, ARow.Value, ARect, AState, true);
 }
 
-void TBaseGrid::PaintCellExt(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
+void TBaseGrid::PaintCellExt(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState)
 {
-    PaintCellCore(ACanvas, ACol, ARow, ARect, AState, false);
+    PaintCellCore(ACanvas, ACol.Value, ARow.Value, ARect, AState, false);
 }
 
 int TBaseGrid::FixedColsWidth()
@@ -127,14 +127,14 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
     }
 
     if (Content) {
-        if (IsFixed(ACol, ARow)) {
+        if (IsFixed(ShownColOf(ACol), ShownRowOf(ARow))) {
             AState.Exclude(gdSelected);
             AState.Include(gdFixed);
         }
         // The merged area's rectangle; a plain cell keeps the one it came
         // with (it may be painted on another canvas than the screen).
         if (IsMergedCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow)))
-            ARect = CellRect(ACol, ARow);
+            ARect = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     }
 
     // Cells scrolled under the fixed lines must not paint over them.
@@ -175,7 +175,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
     // Active row: every normal cell of the current row but the focus cell
     // shown as selected.
     const TGridOptions Options = GetOptions();
-    const bool ActiveRowCell = FActiveRowShow && GetRow() == ARow && !IsFixed(ACol, ARow) && ACol >= FixedCols
+    const bool ActiveRowCell = FActiveRowShow && GetRow() == ARow && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) && ACol >= FixedCols
         && (GetCol() != ACol || !FShowSel || Options.Contains(goRowSelect));
     if (ActiveRowCell || (!Content && AState.Contains(gdSelected))) {
         Brush->SetColor(FActiveRowColor);

@@ -539,12 +539,12 @@ void TDedOzovedUrad::ColWidthsChanged()
     }
 
     ColSized = false;
-    if (CellHasCheckBox(GetRealCol(), GetRow()))
+    if (CellHasCheckBox(StoredColOf(GetRealCol()), ShownRowOf(GetRow())))
         SetEditorMode(false);
     // An open editor control goes with its cell: a column before it moves
     // it, its own column sizes it.
     if (EditMode && EditCtrl && EditCtrl->GetVisible()) {
-        TRect R = CellRect(GetCol(), GetRow());
+        TRect R = CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow()));
         if (UseRightToLeftAlignment())
             ++R.Left;
         if (EditControl == edButton) // a button editor stands one pixel outside its cell
@@ -594,7 +594,7 @@ void TDedOzovedUrad::RowHeightsChanged()
         Rowclicked = -1;
     }
     RowSized = false;
-    if (CellHasCheckBox(GetRealCol(), GetRow()))
+    if (CellHasCheckBox(StoredColOf(GetRealCol()), ShownRowOf(GetRow())))
         SetEditorMode(false);
     CellControlsUpdate(false);
 }
@@ -605,7 +605,7 @@ bool TDedOzovedUrad::IsOnSizingBorder(int X, int Y)
     MouseToCell(X, Y, ACol, ARow);
     if (ACol < 0 || ARow < 0)
         return false;
-    const TRect R = CellRect(ACol, ARow);
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
     const TGridOptions Options = GetOptions();
     if (ARow <= GetFixedRows() && Options.Contains(goColSizing)
         && (std::abs(X - R.Left) < 4 || std::abs(X - R.Right) < 4))

@@ -47,7 +47,7 @@ void TDedOzovedUrad::Paint()
         const bool Lines = GetOptions().Contains(goHorzLine) || GetOptions().Contains(goVertLine);
         C->GetPen()->SetColor(GetGridLineWidth() == 0 || !Lines ? GetColor() : GetGridLineColor());
         C->GetBrush()->SetStyle(bsClear);
-        C->Rectangle(CellRect(GetCol(), GetRow()));
+        C->Rectangle(CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow())));
         C->GetBrush()->SetStyle(bsSolid);
     }
     C->GetPen()->SetColor(clBlack);
@@ -80,13 +80,13 @@ bool TDedOzovedUrad::OutsideCellsRegion(TRect& Right, TRect& Bottom)
     const int ClientBottom = PaintedClientBottom();
     const int W = GetClientWidth();
     if (!ColsBeyond) {
-        const int X = CellRect(GetColCount() - 1, GetTopRow()).Right + GetGridLineWidth();
+        const int X = CellRect(ShownColOf(GetColCount() - 1), ShownRowOf(GetTopRow())).Right + GetGridLineWidth();
         if (X < W)
             Right = TRect(X, 0, W, ClientBottom);
     }
     if (!RowsBeyond) {
         const int FirstCol = GetFixedCols() > 0 ? 0 : GetLeftCol();
-        const int Y = CellRect(FirstCol, GetRowCount() - 1).Bottom + GetGridLineWidth();
+        const int Y = CellRect(ShownColOf(FirstCol), ShownRowOf(GetRowCount() - 1)).Bottom + GetGridLineWidth();
         if (Y < ClientBottom)
             Bottom = TRect(0, Y, W, ClientBottom);
     }
@@ -119,7 +119,7 @@ void TDedOzovedUrad::PaintOutsideCells(TCanvas* C)
         if (B->GetCells() != bcFixed) {
             TPoint Origin(0, 0);
             if (B->GetCells() == bcNormal)
-                Origin = CellRect(GetFixedCols(), GetFixedRows()).TopLeft();
+                Origin = CellRect(ShownColOf(GetFixedCols()), ShownRowOf(GetFixedRows())).TopLeft();
             const int PW = Picture->GetWidth(), PH = Picture->GetHeight();
             for (int Y = Origin.Y - 1; Y < GetClientHeight(); Y += PH)
                 for (int X = Origin.X - 1; X < GetClientWidth(); X += PW)
@@ -190,13 +190,13 @@ void TDedOzovedUrad::DrawSizeLine(int X1, int Y1, int X2, int Y2)
 
 void TDedOzovedUrad::DrawColSizeLine(int X)
 {
-    const int LastBottom = GetRowCount() > 0 ? CellRect(0, GetRowCount() - 1).Bottom : 0;
+    const int LastBottom = GetRowCount() > 0 ? CellRect(ShownColOf(0), ShownRowOf(GetRowCount() - 1)).Bottom : 0;
     DrawSizeLine(X, 0, X, std::max(GetHeight(), LastBottom));
 }
 
 void TDedOzovedUrad::DrawRowSizeLine(int Y)
 {
-    const int LastRight = GetColCount() > 0 ? CellRect(GetColCount() - 1, 0).Right : 0;
+    const int LastRight = GetColCount() > 0 ? CellRect(ShownColOf(GetColCount() - 1), ShownRowOf(0)).Right : 0;
     DrawSizeLine(0, Y, std::max(GetWidth(), LastRight), Y);
 }
 
@@ -263,7 +263,7 @@ void TDedOzovedUrad::PlaceFocusWindow()
         HideFocusWindow();
         return;
     }
-    const TRect R = CellRect(C, Row);
+    const TRect R = CellRect(ShownColOf(C), ShownRowOf(Row));
     const TPoint P = ClientToScreen(R.TopLeft());
     SetWindowPos(FFocusWindow->GetHandle(), HWND_TOPMOST, P.X - GlowMargin, P.Y - GlowMargin, R.Width() + GlowGrowth,
         R.Height() + GlowGrowth, SWP_NOACTIVATE);
@@ -281,7 +281,7 @@ void TDedOzovedUrad::HideFocusWindow()
 
 void TDedOzovedUrad::ShowFixedInplaceEdit(int ACol, int ARow)
 {
-    if (!IsFixed(ACol, ARow))
+    if (!IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
         throw ERirEvozError(u"Cannot start fixed inplace editor in non-fixed cell");
     StartFixedCellEdit(ShownColOf(ACol), ShownRowOf(ARow), GetFilterEdit()->GetEnabled() && ARow == 0);
 }

@@ -37,8 +37,8 @@ bool TDedOzovedUrad::CellMarkupLayout(int ACol, int ARow, TMarkupLayout& L)
     CellPaintText(Base.Col.Value, Base.Row.Value, TextKind);
     if (TextKind != 1)
         return false;
-    const int Col = DisplColIndex(Base.Col).Value;
-    const TRect Cell = CellRect(Col, Base.Row.Value);
+    const TDisplayCol Col = DisplColIndex(Base.Col);
+    const TRect Cell = CellRect(Col, Base.Row);
     if (Cell.IsEmpty())
         return false;
     // The painter's steps up to the text, in the state the next paint would
@@ -47,7 +47,7 @@ bool TDedOzovedUrad::CellMarkupLayout(int ACol, int ARow, TMarkupLayout& L)
     TCanvas* Canvas = MarkupCanvas();
     GridGuards::TValueGuard<TMarkupLayout*> Capture(FMarkupCapture, &L);
     try {
-        PaintCellCore(Canvas, Col, Base.Row.Value, Cell, CellDrawState(Col, Base.Row.Value, GetSelection()), true);
+        PaintCellCore(Canvas, Col.Value, Base.Row.Value, Cell, CellDrawState(Col.Value, Base.Row.Value, GetSelection()), true);
     } catch (const Exception&) {
         // A cell whose look cannot be had offers nothing to hit.
         L.Col = L.Row = -1;

@@ -123,9 +123,9 @@ void TDedOzovedUrad::MeasureCellText(TDisplayCol ShownCol, TRealCol StoredCol, T
     // cell's width alone: only HTML and rich text ask where the row lies.
     TRect R;
     if (Kind == 1 || Kind == 2) {
-        R = ComputeCellRect(ACol, ARow);
+        R = ComputeCellRect(ShownColOf(ACol), ShownRowOf(ARow));
     } else {
-        ComputeCellEdges(ACol, R.Left, R.Right);
+        ComputeCellEdges(ShownColOf(ACol), R.Left, R.Right);
         R.Top = R.Bottom = 0;
     }
     R.Left += FXYOffset.X + 1;

@@ -108,7 +108,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     P.UnselectedBrush = Brush->GetColor();
     P.UnselectedFont = Font->GetColor();
 
-    P.Fixed = IsFixed(ACol, ARow) || ACol < FixedCols || ARow < FixedRows;
+    P.Fixed = IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || ACol < FixedCols || ARow < FixedRows;
     if (FHoverRow && ARow == FHoverRowIdx && FHoverRowCells.Contains(hcFixed))
         P.Fixed = false;
 
@@ -282,7 +282,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
         const TStoredCell Base = BaseCell(StoredColOf(P.RCol), ShownRowOf(ARow));
         const int Col = GetCol(), Row = GetRow();
         const bool Current = DisplColIndex(Base.Col).Value == Col && Base.Row.Value == Row;
-        if (Current && Col >= FixedCols && Row >= FixedRows && !IsFixed(Col, Row)) {
+        if (Current && Col >= FixedCols && Row >= FixedRows && !IsFixed(ShownColOf(Col), ShownRowOf(Row))) {
             Font->SetColor(clBlack);
             Brush->SetColor(clWhite);
             TRect R = P.Rect;

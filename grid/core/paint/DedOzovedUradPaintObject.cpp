@@ -127,7 +127,7 @@ TObject* TDedOzovedUrad::GetCellGraphicMetrics(int ACol, int ARow, int& W, int& 
     case ctPicture:
     case ctFilePicture: {
         const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
-        const TRect Cell = CellRect(Shown, ARow);
+        const TRect Cell = CellRect(ShownColOf(Shown), ShownRowOf(ARow));
         TPoint Size(0, 0);
         G->GetPictureSize(Cell.Width() - XYOffsetWidth(), Cell.Height() - XYOffsetHeight(), nullptr,
             !GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)).empty(), Size);

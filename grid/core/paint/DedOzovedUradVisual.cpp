@@ -234,7 +234,7 @@ int TDedOzovedUrad::ResolveCellAlignment(TRealCol StoredCol, TDisplayRow ShownRo
 void TDedOzovedUrad::GetFontProperties(int ACol, int RCol, int ARow, TGridDrawState& AState, TFont* AFont,
     TBrush* ABrush, bool)
 {
-    const bool Fixed = IsFixed(ACol, ARow) || ACol < GetFixedCols() || ARow < GetFixedRows();
+    const bool Fixed = IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || ACol < GetFixedCols() || ARow < GetFixedRows();
     AssignBaseFont(AFont, Fixed, true);
     if (const TCellProperties* Props = PropertiesAt(RCol, ARow))
         ApplyCellFont(Props, AFont, true);
@@ -303,7 +303,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     }
 
     // Fixed cells.
-    const bool Fixed = IsFixed(ACol, ARow) || FixedByPosition;
+    const bool Fixed = IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || FixedByPosition;
     if (Fixed && !ExplicitColor) {
         Brush = GetFixedColor();
         if (GetUseFixedFont())

@@ -123,12 +123,12 @@ void TFilter::RemoveColumnFilter(int Col)
         if (GetItem(i)->GetColumn() == Col)
             Delete(i);
     if (FGrid)
-        FGrid->RepaintCell(Col, 0);
+        FGrid->RepaintCell(FGrid->DisplColIndex(StoredColOf(Col)), ShownRowOf(0));
 }
 
 void TFilter::Update(TCollectionItem* Item)
 {
     TCollection::Update(Item);
     if (FGrid && !FGrid->IsDestroying())
-        FGrid->RepaintRow(0);
+        FGrid->RepaintRow(ShownRowOf(0));
 }

@@ -99,7 +99,7 @@ void TSortSettings::SetColumn(int Value)
         return;
     FColumn = Value;
     if (FGrid && FRow >= 0)
-        FGrid->RepaintRow(FRow);
+        FGrid->RepaintRow(ShownRowOf(FRow));
 }
 
 void TSortSettings::SetRow(int Value)
@@ -129,7 +129,7 @@ void TSortSettings::SetHeaderColour(TColor& field, TColor Value)
 void TSortSettings::RepaintLastFixedRow()
 {
     if (FGrid && FGrid->GetFixedRows() > 0)
-        FGrid->RepaintRow(FGrid->GetFixedRows() - 1);
+        FGrid->RepaintRow(ShownRowOf(FGrid->GetFixedRows() - 1));
 }
 
 bool ShowsSortIndicator(const TSortSettings& Settings, const IGridHost& Grid, int ACol, int ARow)
@@ -137,6 +137,6 @@ bool ShowsSortIndicator(const TSortSettings& Settings, const IGridHost& Grid, in
     if (!Settings.GetShow() || Grid.GetRowCount() <= Grid.GetFixedRows() + 1)
         return false;
     const int row = Settings.GetRow();
-    const int span = Grid.GetMergeSpanY(ACol, ARow);
+    const int span = Grid.GetMergeSpanY(StoredColOf(ACol), ShownRowOf(ARow));
     return row >= ARow && row <= ARow + (span > 0 ? span : 0);
 }

@@ -213,9 +213,9 @@ public:
         TObject* Object = nullptr;
         const String& Text = GetStoredCellAndObject(c, r, Object);
         if (Object)
-            return GetCellBehindObject(c, r, Text, Object);
+            return GetCellBehindObject(Col, Row, Text, Object);
         String Value = Text;
-        ShowAsDisplayed(c, r, Value);
+        ShowAsDisplayed(Col, Row, Value);
         return Value;
     }
     // GetCellEx of a cell about to go: its stored text moves into the
@@ -342,7 +342,8 @@ public:
     void ClearColCells(TRealCol c);
     GRID_PUBLIC_INT void ClearCell(int c, int r) { ClearCell(StoredColOf(c), ShownRowOf(r)); }
     void ClearCell(TRealCol c, TDisplayRow r);
-    void RepaintCell(int c, int r);
+    GRID_PUBLIC_INT void RepaintCell(int c, int r) { RepaintCell(ShownColOf(c), ShownRowOf(r)); }
+    void RepaintCell(TDisplayCol c, TDisplayRow r);
 
     // ---- merged cells (BaseGridMerge.cpp) ----
     // Stored columns, rows in view; the typed forms are the grid's own.
@@ -411,17 +412,24 @@ public:
     GRID_PUBLIC_INT virtual void SplitCells(int c, int r);
     void SplitCells(TRealCol c, TDisplayRow r);
     // Cell rectangle of a display column: a merged area as one rectangle.
-    TRect CellRect(int c, int r);
+    GRID_PUBLIC_INT TRect CellRect(int c, int r) { return CellRect(ShownColOf(c), ShownRowOf(r)); }
+    TRect CellRect(TDisplayCol c, TDisplayRow r);
     // The rectangle of a cell computed from the line sizes, in view or not.
-    TRect ComputeCellRect(int c, int r);
+    GRID_PUBLIC_INT TRect ComputeCellRect(int c, int r) { return ComputeCellRect(ShownColOf(c), ShownRowOf(r)); }
+    TRect ComputeCellRect(TDisplayCol c, TDisplayRow r);
     // The left and right edges of ComputeCellRect(c, r), the same for every
     // row: a measure that needs no more asks no row's place.
-    void ComputeCellEdges(int c, int& Left, int& Right);
+    GRID_PUBLIC_INT void ComputeCellEdges(int c, int& Left, int& Right) { ComputeCellEdges(ShownColOf(c), Left, Right); }
+    void ComputeCellEdges(TDisplayCol c, int& Left, int& Right);
     GRID_PUBLIC_INT TPoint CellSize(int c, int r);
     // Over every stored column of the row.
     GRID_PUBLIC_INT int MinRowSpan(int ARow) const;
     GRID_PUBLIC_INT int MaxRowSpan(int ARow) const;
-    bool RowSpanIdentical(int ARow1, int ARow2) const;
+    GRID_PUBLIC_INT bool RowSpanIdentical(int ARow1, int ARow2) const
+    {
+        return RowSpanIdentical(ShownRowOf(ARow1), ShownRowOf(ARow2));
+    }
+    bool RowSpanIdentical(TDisplayRow ARow1, TDisplayRow ARow2) const;
     // The column counterpart of RowSpanIdentical: wherever both columns
     // are spanned horizontally they share the base column, at least once.
     GRID_PUBLIC_INT bool ColSpanIdentical(int ACol1, int ACol2) const
@@ -499,9 +507,16 @@ public:
 
     // ---- overridable steps ----
     // Makes the cell the focus cell and the whole selection.
-    virtual void FocusCell(int ACol, int ARow) { TObjStringGrid::FocusCell(ACol, ARow, true); }
+    GRID_PUBLIC_INT virtual void FocusCell(int ACol, int ARow) { TObjStringGrid::FocusCell(ACol, ARow, true); }
+    void FocusCell(TDisplayCol ACol, TDisplayRow ARow) { GRID_CALLS_PUBLIC_INT(FocusCell(ACol.Value, ARow.Value)); }
     virtual double DPIScaleFactor() { return 1.0; }
-    virtual bool IsFixed(int /*ACol*/, int /*ARow*/) { return false; }
+    GRID_PUBLIC_INT virtual bool IsFixed(int /*ACol*/, int /*ARow*/) { return false; }
+    bool IsFixed(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        bool Fixed = false;
+        GRID_CALLS_PUBLIC_INT(Fixed = IsFixed(ACol.Value, ARow.Value));
+        return Fixed;
+    }
     GRID_PUBLIC_INT virtual int RowIndent(int /*ARow*/) { return 0; }
     int RowIndent(TDisplayRow ARow)
     {
@@ -527,15 +542,40 @@ public:
     }
     virtual void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState);
     virtual void FooterChanged() { }
-    virtual bool CellHasCheckBox(int ACol, int ARow) = 0;
-    virtual void SetCheckBoxFromText(int ACol, int ARow, const String& Value) = 0;
-    virtual void FormatDisplayText(int ACol, int ARow, String& Value);
-    virtual void FormatDisplayWideText(int ACol, int ARow, String& Value);
+    // A stored column's cell in view; the check box is set by stored row.
+    GRID_PUBLIC_INT virtual bool CellHasCheckBox(int ACol, int ARow) = 0;
+    bool CellHasCheckBox(TRealCol ACol, TDisplayRow ARow)
+    {
+        bool Has = false;
+        GRID_CALLS_PUBLIC_INT(Has = CellHasCheckBox(ACol.Value, ARow.Value));
+        return Has;
+    }
+    GRID_PUBLIC_INT virtual void SetCheckBoxFromText(int ACol, int ARow, const String& Value) = 0;
+    void SetCheckBoxFromText(TRealCol ACol, TRealRow ARow, const String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(SetCheckBoxFromText(ACol.Value, ARow.Value, Value));
+    }
+    // The display text of a stored column's cell in view.
+    GRID_PUBLIC_INT virtual void FormatDisplayText(int ACol, int ARow, String& Value);
+    void FormatDisplayText(TRealCol ACol, TDisplayRow ARow, String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(FormatDisplayText(ACol.Value, ARow.Value, Value));
+    }
+    GRID_PUBLIC_INT virtual void FormatDisplayWideText(int ACol, int ARow, String& Value);
+    void FormatDisplayWideText(TRealCol ACol, TDisplayRow ARow, String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(FormatDisplayWideText(ACol.Value, ARow.Value, Value));
+    }
     virtual void GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo,
         TColor& AMirrorColor, TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW,
         TCellGradientDirection& GD);
     virtual TAlignment DefaultCellAlignment() { return taLeftJustify; }
-    virtual void CellTextChanged(int /*ACol*/, int /*ARow*/) { }
+    // A stored cell's text changed.
+    GRID_PUBLIC_INT virtual void CellTextChanged(int /*ACol*/, int /*ARow*/) { }
+    void CellTextChanged(TRealCol ACol, TDisplayRow ARow)
+    {
+        GRID_CALLS_PUBLIC_INT(CellTextChanged(ACol.Value, ARow.Value));
+    }
     virtual bool HasCellBorderEvent() { return false; }
     virtual bool UsesStyledDrawing() { return false; }
     // The look of a cell: here the grid's font and colour (the fixed colour
@@ -555,9 +595,17 @@ public:
     // once, hover and active rows are applied, the background and grid lines
     // are drawn and the inner rectangle goes to DrawGridCell.
     // The frame with content, on any canvas (one cell, printing).
-    void PaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState);
+    GRID_PUBLIC_INT void PaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
+    {
+        PaintCell(ACanvas, ShownColOf(ACol), ShownRowOf(ARow), ARect, AState);
+    }
+    void PaintCell(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState);
     // The frame without content: background, selection and grid lines.
-    void PaintCellExt(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState);
+    GRID_PUBLIC_INT void PaintCellExt(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState)
+    {
+        PaintCellExt(ACanvas, ShownColOf(ACol), ShownRowOf(ARow), ARect, AState);
+    }
+    void PaintCellExt(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState);
     // Widths of the fixed columns, heights of the fixed rows.
     int FixedColsWidth();
     int FixedRowsHeight();
@@ -567,15 +615,46 @@ public:
     void SetHoverRowIdx(int v) { FHoverRowIdx = v; }
 
     // ---- platform steps ----
-    bool SelectCell(int ACol, int ARow) override;
+    // The platform asks these with shown indexes; the grid's own code calls
+    // the typed forms, which call them, so an override sees every call.
+    GRID_PUBLIC_INT bool SelectCell(int ACol, int ARow) override;
+    bool SelectCell(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        bool Allowed = false;
+        GRID_CALLS_PUBLIC_INT(Allowed = SelectCell(ACol.Value, ARow.Value));
+        return Allowed;
+    }
     void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void TopLeftChanged() override;
     void ChangeScale(int M, int D, bool isDpiChange = false) override { TObjStringGrid::ChangeScale(M, D, isDpiChange); }
-    String GetEditText(int ACol, int ARow) override { return TObjStringGrid::GetEditText(ACol, ARow); }
-    void SetEditText(int ACol, int ARow, const String& Value) override { TObjStringGrid::SetEditText(ACol, ARow, Value); }
+    GRID_PUBLIC_INT String GetEditText(int ACol, int ARow) override { return TObjStringGrid::GetEditText(ACol, ARow); }
+    String GetEditText(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        String Text;
+        GRID_CALLS_PUBLIC_INT(Text = GetEditText(ACol.Value, ARow.Value));
+        return Text;
+    }
+    GRID_PUBLIC_INT void SetEditText(int ACol, int ARow, const String& Value) override
+    {
+        TObjStringGrid::SetEditText(ACol, ARow, Value);
+    }
+    void SetEditText(TDisplayCol ACol, TDisplayRow ARow, const String& Value)
+    {
+        GRID_CALLS_PUBLIC_INT(SetEditText(ACol.Value, ARow.Value, Value));
+    }
+    // The platform's edit text of a stored cell (its store is kept by
+    // stored column), without the grid's own steps.
+    String StoredEditText(TRealCol ACol, TDisplayRow ARow)
+    {
+        return TObjStringGrid::GetEditText(ACol.Value, ARow.Value);
+    }
+    void SetStoredEditText(TRealCol ACol, TDisplayRow ARow, const String& Value)
+    {
+        TObjStringGrid::SetEditText(ACol.Value, ARow.Value, Value);
+    }
 
 protected:
     using TObjStringGrid::FocusCell;
@@ -591,21 +670,31 @@ protected:
 
     TCellProperties* PropertiesAt(int c, int r) const;
     // GetCellEx of a cell whose look-up found an object beside its text.
-    String GetCellBehindObject(int c, int r, const String& Text, TObject* Object);
-    // SetCellEx's way for every write but a plain one in place; Text and
-    // Object are what its look-up of the cell found.
-    void WriteCell(TRealCol Col, TDisplayRow Row, const String& Value, String* Text, TObject* Object);
+    GRID_PUBLIC_INT virtual bool IsFixed(int /*ACol*/, int /*ARow*/) { return false; }
+    bool IsFixed(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        bool Fixed = false;
+        GRID_CALLS_PUBLIC_INT(Fixed = IsFixed(ACol.Value, ARow.Value));
+        return Fixed;
+    }
+    GRID_PUBLIC_INT virtual int RowIndent(int /*ARow*/) { return 0; }
+    int RowIndent(TDisplayRow ARow)
+    {
+        int Indent;
+        GRID_CALLS_PUBLIC_INT(Indent = RowIndent(ARow.Value));
+        return Indent;
+    }
     // A cell's stored text turned into its text as shown (scratch rows of a
     // sort are read as stored).
-    void ShowAsDisplayed(int c, int r, String& value)
+    void ShowAsDisplayed(TRealCol c, TDisplayRow r, String& value)
     {
-        if (r >= FNormalRowCount)
+        if (r.Value >= FNormalRowCount)
             return;
         FormatDisplayText(c, r, value);
         if (OnGetDisplWideText)
             ShowWideAsDisplayed(c, r, value);
     }
-    void ShowWideAsDisplayed(int c, int r, String& value);
+    void ShowWideAsDisplayed(TRealCol c, TDisplayRow r, String& value);
 
     bool FDefaultDrawing { false };
     int FGridLineWidth { 1 };

@@ -127,9 +127,8 @@ int TBaseGrid::MaxRowSpan(int ARow) const
     return result;
 }
 
-bool TBaseGrid::RowSpanIdentical(int ARow1, int ARow2) const
+bool TBaseGrid::RowSpanIdentical(TDisplayRow Row1, TDisplayRow Row2) const
 {
-    const TDisplayRow Row1 = ShownRowOf(ARow1), Row2 = ShownRowOf(ARow2);
     bool result = false;
     for (TRealCol c : StoredCols(*this)) {
         if (CellSpan(c, Row1).Y > 0 && CellSpan(c, Row2).Y > 0) {
@@ -195,7 +194,7 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int spanx, int spany)
     WriteMergeEncoding(c, r, spanx, spany);
     for (TDisplayRow y : Rows)
         for (TRealCol x : Cols)
-            RepaintCell(DisplColIndex(x).Value, y.Value);
+            RepaintCell(DisplColIndex(x), y);
 }
 
 void TBaseGrid::SplitCells(int ACol, int ARow)
@@ -212,27 +211,29 @@ void TBaseGrid::SplitCells(int ACol, int ARow)
             q->SetIsBaseCell(true);
             q->SetCellSpanX(-1);
             q->SetCellSpanY(-1);
-            RepaintCell(DisplColIndex(x).Value, y.Value);
+            RepaintCell(DisplColIndex(x), y);
         }
     --FMergeCount;
 }
 
 // ---- rectangles ----
 
-TRect TBaseGrid::ComputeCellRect(int c, int r)
+TRect TBaseGrid::ComputeCellRect(TDisplayCol Col, TDisplayRow Row)
 {
+    const int r = Row.Value;
     const int fixedRows = GetFixedRows();
     std::int64_t y = m_rows.Start(r);
     if (r >= fixedRows)
         y += m_rows.Start(fixedRows) - m_rows.Start(GetTopRow());
     const int top = int(y);
     int left = 0, right = 0;
-    ComputeCellEdges(c, left, right);
+    ComputeCellEdges(Col, left, right);
     return TRect(left, top, right, top + GetRowHeights(r));
 }
 
-void TBaseGrid::ComputeCellEdges(int c, int& Left, int& Right)
+void TBaseGrid::ComputeCellEdges(TDisplayCol Col, int& Left, int& Right)
 {
+    const int c = Col.Value;
     const int fixedCols = GetFixedCols();
     std::int64_t x = m_cols.Start(c);
     if (c >= fixedCols)
@@ -247,19 +248,19 @@ void TBaseGrid::ComputeCellEdges(int c, int& Left, int& Right)
     }
 }
 
-TRect TBaseGrid::CellRect(int c, int r)
+TRect TBaseGrid::CellRect(TDisplayCol c, TDisplayRow r)
 {
-    const TRealCol rc = RealColIndex(ShownColOf(c));
-    if (const TCellProperties* p = PropertiesAt(rc.Value, r)) {
+    const TRealCol rc = RealColIndex(c);
+    if (const TCellProperties* p = PropertiesAt(rc.Value, r.Value)) {
         if (p->GetCellSpanX() != -1 || p->GetCellSpanY() > 0) {
             // The area in shown columns: its span counts hidden ones too.
-            const TGridRect Area = ShownFullCell(ShownColOf(c), ShownRowOf(r));
+            const TGridRect Area = ShownFullCell(c, r);
             // Computed rectangles, so an area partly scrolled out of view
             // keeps its true extent.
-            TRect first = ComputeCellRect(Area.Left, Area.Top);
+            TRect first = ComputeCellRect(ShownColOf(Area.Left), ShownRowOf(Area.Top));
             if (first.Width() == 0)
                 first.Right = first.Left + 1;
-            TRect last = ComputeCellRect(Area.Right, Area.Bottom);
+            TRect last = ComputeCellRect(ShownColOf(Area.Right), ShownRowOf(Area.Bottom));
             if (last.Width() == 0)
                 last.Left -= 1;
             return { std::min(first.Left, last.Left), std::min(first.Top, last.Top), std::max(first.Right, last.Right),
@@ -268,13 +269,13 @@ TRect TBaseGrid::CellRect(int c, int r)
         if (p->GetControl())
             return ComputeCellRect(c, r);
     }
-    return TCustomGrid::CellRect(c, r);
+    return TCustomGrid::CellRect(c.Value, r.Value);
 }
 
 TPoint TBaseGrid::CellSize(int c, int r)
 {
     if (IsMergedCell(RealColIndex(ShownColOf(c)), ShownRowOf(r))) {
-        const TRect rc = CellRect(c, r);
+        const TRect rc = CellRect(ShownColOf(c), ShownRowOf(r));
         return { rc.Width(), rc.Height() };
     }
     return { GetColWidths(c), GetRowHeights(r) };
@@ -378,7 +379,7 @@ void TBaseGrid::TopLeftMoved()
     // stored column.
     const auto Repaint = [this](int c, int r) {
         if (IsMergedCell(RealColIndex(ShownColOf(c)), ShownRowOf(r)))
-            RepaintCell(c, r);
+            RepaintCell(ShownColOf(c), ShownRowOf(r));
     };
     for (int c = 0; c < GetFixedCols(); ++c)
         for (int r = top; r <= lastRow; ++r)

@@ -44,7 +44,7 @@ TCellProperties::TCellProperties(TBaseGrid* AOwner, int ACol, int ARow) : FOwner
 void TCellProperties::RepaintOwnerCell()
 {
     if (FOwnerGrid)
-        FOwnerGrid->RepaintCell(FOwnerCol, FOwnerRow);
+        FOwnerGrid->RepaintCell(FOwnerGrid->DisplColIndex(StoredColOf(FOwnerCol)), ShownRowOf(FOwnerRow));
 }
 
 void TCellProperties::SetBrushColor(TColor v)
@@ -286,16 +286,16 @@ void TBaseGrid::FreeAllCellProperties()
 
 // ---- text ----
 
-String TBaseGrid::GetCellBehindObject(int c, int r, const String& Text, TObject* Object)
+String TBaseGrid::GetCellBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object)
 {
     // A covered cell of a merged area reads its base instead.
     const String* text = &Text;
-    if (c < TotalColCount())
+    if (c.Value < TotalColCount())
         if (const auto* p = dynamic_cast<const TCellProperties*>(Object); p && !p->GetIsBaseCell()) {
-            const TPoint base = p->GetBaseCell(c, r);
-            c = base.X;
-            r = base.Y;
-            text = &GetStoredCell(c, r);
+            const TPoint base = p->GetBaseCell(c.Value, r.Value);
+            c = StoredColOf(base.X);
+            r = ShownRowOf(base.Y);
+            text = &GetStoredCell(base.X, base.Y);
         }
     String value = *text;
     ShowAsDisplayed(c, r, value);
@@ -311,13 +311,13 @@ String TBaseGrid::TakeCellEx(TRealCol Col, TDisplayRow Row)
     // copied, and the cell emptied once the handler has run.
     const bool Hooked = OnGetDisplText || OnGetDisplWideText;
     String value = Hooked ? GetStoredCell(c, r) : TakeStoredCell(c, r);
-    ShowAsDisplayed(c, r, value);
+    ShowAsDisplayed(Col, Row, value);
     if (Hooked)
         TakeStoredCell(c, r);
     return value;
 }
 
-void TBaseGrid::ShowWideAsDisplayed(int c, int r, String& value)
+void TBaseGrid::ShowWideAsDisplayed(TRealCol c, TDisplayRow r, String& value)
 {
     String wide = VuzEraz::DecodeWideCellText(value);
     FormatDisplayWideText(c, r, wide);
@@ -335,9 +335,9 @@ void TBaseGrid::WriteCell(TRealCol Col, TDisplayRow Row, const String& Value, St
         const int Shown = DisplColIndex(Col).Value;
         const TPoint base = p->GetBaseCell(c, r);
         SetStoredCell(base.X, base.Y, Value);
-        CellTextChanged(base.X, base.Y);
+        CellTextChanged(StoredColOf(base.X), ShownRowOf(base.Y));
         if (GetParent())
-            RepaintCell(Shown, r);
+            RepaintCell(ShownColOf(Shown), ShownRowOf(r));
     } else {
         TFlagGuard guard(FEditCellSet);
         if (Text && !Value.empty())
@@ -451,7 +451,7 @@ void TBaseGrid::ClearCell(TRealCol c, TDisplayRow r)
     SetStoredObject(c.Value, r.Value, nullptr);
 }
 
-void TBaseGrid::RepaintCell(int c, int r)
+void TBaseGrid::RepaintCell(TDisplayCol c, TDisplayRow r)
 {
     if (!HandleAllocated() || IsDestroying())
         return;
@@ -468,8 +468,8 @@ bool TBaseGrid::SelectCell(int ACol, int ARow)
     if (UseRightToLeftAlignment()) {
         Invalidate();
     } else {
-        RepaintCell(GetCol(), GetRow());
-        RepaintCell(ACol, ARow);
+        RepaintCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
     }
     return allowed;
 }

@@ -199,7 +199,7 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
         || (Shown >= std::min(Sel.Left, Sel.Right) && Shown <= std::max(Sel.Left, Sel.Right)
             && ARow >= std::min(Sel.Top, Sel.Bottom) && ARow <= std::max(Sel.Top, Sel.Bottom));
     const TBackGroundDisplay Display = FBackGround->GetDisplay();
-    if (IsFixed(Shown, ARow) || FBands->GetActive() || Display == bdGradientHorz || Display == bdGradientVert
+    if (IsFixed(ShownColOf(Shown), ShownRowOf(ARow)) || FBands->GetActive() || Display == bdGradientHorz || Display == bdGradientVert
         || Selected) {
         ABrush->SetColor(clNone);
         AColorTo = clNone;

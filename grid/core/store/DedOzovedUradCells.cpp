@@ -206,7 +206,7 @@ void TDedOzovedUrad::SetAllColWidths(TRealCol Col, int Value)
 void TDedOzovedUrad::RepaintAttributeCell(TRealCol c, TDisplayRow r)
 {
     if (FUpdateCount == 0)
-        RepaintCell(DisplColIndex(c).Value, r.Value);
+        RepaintCell(DisplColIndex(c), r);
 }
 
 TColor TDedOzovedUrad::GetColors(TRealCol c, TDisplayRow r) const
@@ -230,7 +230,7 @@ TColor TDedOzovedUrad::GetColorsTo(TRealCol c, TDisplayRow r) const
 void TDedOzovedUrad::SetColorsTo(TRealCol c, TDisplayRow r, TColor Value)
 {
     GetCellProperties(c, r)->SetBrushColorTo(Value);
-    RepaintCell(DisplColIndex(c).Value, r.Value);
+    RepaintCell(DisplColIndex(c), r);
 }
 
 TCellGradientDirection TDedOzovedUrad::GetGradients(TRealCol c, TDisplayRow r) const
@@ -242,7 +242,7 @@ TCellGradientDirection TDedOzovedUrad::GetGradients(TRealCol c, TDisplayRow r) c
 void TDedOzovedUrad::SetGradients(TRealCol c, TDisplayRow r, TCellGradientDirection Value)
 {
     GetCellProperties(c, r)->SetGradientDirection(Value);
-    RepaintCell(DisplColIndex(c).Value, r.Value);
+    RepaintCell(DisplColIndex(c), r);
 }
 
 TColor TDedOzovedUrad::GetFontColors(TRealCol c, TDisplayRow r) const
@@ -386,7 +386,7 @@ void TDedOzovedUrad::SetCellControls(TRealCol Col, TDisplayRow r, TControl* Valu
     FControlList->AddControl(Col, Row, Value);
     p->SetControl(Value);
     Value->SetParent(this);
-    const TRect Cell = CellRect(DisplColIndex(Col).Value, r.Value);
+    const TRect Cell = CellRect(DisplColIndex(Col), r);
     Value->SetBounds(Cell.Left, Cell.Top, std::max(0, Cell.Width() - 1), std::max(0, Cell.Height() - 1));
 }
 
@@ -447,7 +447,7 @@ void TDedOzovedUrad::SetRowColor(TDisplayRow Row, TColor Value)
     else
         for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0))
             GetCellProperties(c, Row)->SetBrushColor(Value);
-    RepaintRow(r);
+    RepaintRow(ShownRowOf(r));
 }
 
 void TDedOzovedUrad::SetRowColorTo(TDisplayRow Row, TColor Value)
@@ -458,7 +458,7 @@ void TDedOzovedUrad::SetRowColorTo(TDisplayRow Row, TColor Value)
     else
         for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0))
             GetCellProperties(c, Row)->SetBrushColorTo(Value);
-    RepaintRow(r);
+    RepaintRow(ShownRowOf(r));
 }
 
 void TDedOzovedUrad::SetRowFontColor(TDisplayRow Row, TColor Value)
@@ -469,7 +469,7 @@ void TDedOzovedUrad::SetRowFontColor(TDisplayRow Row, TColor Value)
     else
         for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0))
             GetCellProperties(c, Row)->SetFontColor(Value);
-    RepaintRow(r);
+    RepaintRow(ShownRowOf(r));
 }
 
 // ---- rectangles ----

@@ -79,7 +79,7 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                         ResetCellProperties(Col, Row);
                         KeptProperties = true;
                     } else {
-                        RepaintCell(DisplColIndex(Col).Value, r);
+                        RepaintCell(DisplColIndex(Col), ShownRowOf(r));
                         if (Props->GetOwnsGraphicObject())
                             delete Props->GetGraphicObject();
                         SetCellProperties(Col, Row, nullptr);
@@ -93,7 +93,7 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 // A plain cell shows its stored text: emptied in place, and
                 // the grid repainted once at the end rather than per cell.
                 if (EmptyStoredCell(A, r)) {
-                    CellTextChanged(A, r);
+                    CellTextChanged(StoredColOf(A), ShownRowOf(r));
                     if (FHideLastRow && r == LastRow)
                         FooterChanged();
                     Repaint = true;
@@ -309,7 +309,7 @@ void TDedOzovedUrad::MergeColumnCells(TRealCol ColIndex, bool MainMerge)
     };
     for (TDisplayRow r : Rows.From(Rows.First() + 1)) {
         const bool Continues = GetCellEx(ColIndex, r) == GetCellEx(ColIndex, r - 1)
-            && (MainMerge || RowSpanIdentical(r.Value - 1, r.Value));
+            && (MainMerge || RowSpanIdentical(ShownRowOf(r.Value - 1), r));
         if (!Continues) {
             Close(r - 1);
             RunStart = r;

@@ -36,7 +36,7 @@ void TDedOzovedUrad::SetRowCount(int Value)
     // A focus cell outside the grid comes back to the first normal cell.
     if (GetCol() == GetColCount() || GetRow() == OldCount) {
         if (GetFixedCols() < GetColCount() && GetFixedRows() < OldCount)
-            FocusCell(GetFixedCols(), GetFixedRows());
+            FocusCell(ShownColOf(GetFixedCols()), ShownRowOf(GetFixedRows()));
     }
 
     TBaseGrid::SetRowCount(Value);

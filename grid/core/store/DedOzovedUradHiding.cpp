@@ -172,7 +172,7 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
         if (GetRow() >= GetRowCount() && GetFixedRows() < GetRowCount()) {
             {
                 TValueGuard Force(FForceSel, true);
-                FocusCell(GetFixedCols(), GetFixedRows());
+                FocusCell(ShownColOf(GetFixedCols()), ShownRowOf(GetFixedRows()));
             }
             if (RowSelectOn)
                 SetOptions(GetOptions() + TGridOptions { goRowSelect });
@@ -343,7 +343,7 @@ void TDedOzovedUrad::UnHideRowList()
     if (Items.empty())
         return;
     if (GetRow() >= GetRowCount())
-        FocusCell(GetFixedCols(), GetFixedRows());
+        FocusCell(ShownColOf(GetFixedCols()), ShownRowOf(GetFixedRows()));
     SortByIdx(Items);
     const std::vector<int> Places = ShownPlaces(Items);
     {

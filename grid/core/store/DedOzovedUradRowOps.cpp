@@ -332,8 +332,8 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
 
     TValueGuard Entered(FEntered, false);
     if (GetFixedRows() < GetRowCount() && GetFixedCols() < GetColCount())
-        SelectCell(std::clamp(GetCol(), GetFixedCols(), GetColCount() - 1),
-            std::clamp(GetRow(), GetFixedRows(), GetRowCount() - 1));
+        SelectCell(ShownColOf(std::clamp(GetCol(), GetFixedCols(), GetColCount() - 1)),
+            ShownRowOf(std::clamp(GetRow(), GetFixedRows(), GetRowCount() - 1)));
     {
         TBulkUpdate Update(*this);
         TValueGuard HideLast(FHideLastRow, FHideLastRow);

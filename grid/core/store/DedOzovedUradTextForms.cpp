@@ -37,7 +37,7 @@ String TDedOzovedUrad::CellRawText(int ACol, int ARow) { return GetGridCell(Stor
 void TDedOzovedUrad::StoreCurrentCellText(const String& Value)
 {
     const TStoredCell Base = FocusBaseCell();
-    SetEditText(DisplColIndex(Base.Col).Value, Base.Row.Value, Value);
+    SetEditText(DisplColIndex(Base.Col), Base.Row, Value);
 }
 
 String TDedOzovedUrad::GetEditText(int ACol, int ARow)
@@ -54,14 +54,14 @@ String TDedOzovedUrad::GetEditText(int ACol, int ARow)
     if (TLumInplaceEdit* Edit = GetNormalEdit(); Edit && !FGetEditTextAlign)
         Edit->SetVAlign(TAlignment(ResolveCellAlignment(Col, ShownRowOf(ARow)) & 0xFF) == taRightJustify);
     const TStoredCell Base = BaseCell(Col, ShownRowOf(ARow));
-    const String Text = TBaseGrid::GetEditText(Base.Col.Value, Base.Row.Value);
+    const String Text = StoredEditText(Base.Col, Base.Row);
     return GetEditWithTags() ? Text : VovHTMLE::HTMLToPlainText(Text);
 }
 
 void TDedOzovedUrad::SetEditText(int ACol, int ARow, const String& Value)
 {
     const TStoredCell Base = BaseCell(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow));
-    TBaseGrid::SetEditText(Base.Col.Value, Base.Row.Value, Value);
+    SetStoredEditText(Base.Col, Base.Row, Value);
 }
 
 void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)

@@ -57,7 +57,7 @@ void TDedOzovedUrad::SetInts(TRealCol c, TDisplayRow r, int Value)
 {
     SetCellEx(c, r, IntToStr(Value));
     if (FNumHidden > 0)
-        RepaintCell(DisplColIndex(c).Value, r.Value);
+        RepaintCell(DisplColIndex(c), r);
 }
 
 int TDedOzovedUrad::GetAllInts(int c, int r)
@@ -301,7 +301,7 @@ bool TDedOzovedUrad::CheckCell(TRealCol RCol, TDisplayRow DRow)
     const int Col = RCol.Value, Row = DRow.Value;
     const String s = UnMarkText(GetCellEx(RCol, DRow));
     if (FCellChecker->GetGotoCell())
-        FocusCell(DisplColIndex(RCol).Value, Row);
+        FocusCell(DisplColIndex(RCol), ShownRowOf(Row));
     String t = s;
     // Both get the text as it was: with both on, the marked text wins.
     if (FCellChecker->GetUseCorrect())
@@ -330,7 +330,7 @@ bool CheckColumns(TDedOzovedUrad& G, const std::vector<TRealCol>& Cols, TIndexRa
                 Passed = G.CheckCell(c, r) && Passed;
     Checker->StopCheck();
     if (Checker->GetGotoCell())
-        G.FocusCell(WasCol, WasRow);
+        G.FocusCell(ShownColOf(WasCol), ShownRowOf(WasRow));
     return Passed;
 }
 

@@ -17,7 +17,7 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, const String& Value)
     else
         ApplyCheckBoxValue(RCol, ShownRowOf(ARow), Value == GetCheckTrue());
     if (RCol.Value != ACol)
-        RepaintCell(ACol, ARow);
+        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
 }
 
 void TDedOzovedUrad::NotifyCellsPasted(TPoint /*From*/, const TRect& R, TClipOperation /*Op*/)

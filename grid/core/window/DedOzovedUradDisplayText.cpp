@@ -20,7 +20,7 @@ const char16_t* const LinkPrefixes[]
 
 void TDedOzovedUrad::FormatDisplayText(int ACol, int ARow, String& Value)
 {
-    TBaseGrid::FormatDisplayText(ACol, ARow, Value);
+    GRID_CALLS_PUBLIC_INT(TBaseGrid::FormatDisplayText(ACol, ARow, Value));
     if (GetURLShowInText()) {
         for (const char16_t* Prefix : LinkPrefixes) {
             String Linked;
@@ -52,7 +52,8 @@ void TDedOzovedUrad::FormatStoredRowText(int ACol, TRealRow ARow, String& Value)
 {
     // ARow is no row in view: IsNode would ask about another row.
     GridGuards::TValueGuard<bool> Stored(FStoredRowText, true);
-    FormatDisplayText(ACol, ARow.Value, Value);
+    // The hook's row is the stored one while FStoredRowText says so.
+    GRID_CALLS_PUBLIC_INT(FormatDisplayText(ACol, ARow.Value, Value));
 }
 
 // ---- link settings ----
@@ -110,9 +111,9 @@ void TDedOzovedUrad::RepaintActiveHeaders(TDisplayCol Col1, TDisplayRow Row1, TD
     const int ACol1 = Col1.Value, ARow1 = Row1.Value, ACol2 = Col2.Value, ARow2 = Row2.Value;
     for (const auto& [c, r] : { std::pair { ACol1, ARow1 }, std::pair { ACol2, ARow2 } }) {
         for (int f = 0; f < GetFixedRows(); ++f)
-            RepaintCell(c, f);
+            RepaintCell(ShownColOf(c), ShownRowOf(f));
         for (int f = 0; f < GetFixedCols(); ++f)
-            RepaintCell(f, r);
+            RepaintCell(ShownColOf(f), ShownRowOf(r));
     }
 }
 

@@ -65,7 +65,7 @@ void TDedOzovedUrad::DoComboDropDown(int ARow, int ACol)
 {
     if (TCustomComboBox* Combo = GetComboEditor()) {
         // The edit field as high as the cell allows.
-        const TRect R = CellRect(DisplColIndex(StoredColOf(ACol)).Value, ARow);
+        const TRect R = CellRect(DisplColIndex(StoredColOf(ACol)), ShownRowOf(ARow));
         Combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), R.Height() - 6);
     }
     if (OnComboDropDown)
@@ -145,7 +145,7 @@ bool TDedOzovedUrad::MustSkip(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
     int ACol = ShownCol.Value;
     int ARow = ShownRow.Value;
-    if (FNavigation->GetSkipFixedCells() && IsFixed(ACol, ARow))
+    if (FNavigation->GetSkipFixedCells() && IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
         return true;
     if (!FNavigation->GetSkipReadOnly())
         return false;

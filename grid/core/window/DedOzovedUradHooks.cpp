@@ -194,7 +194,7 @@ void TDedOzovedUrad::ApplyFilterEdit(TRealCol Col, TFilterType FilterType)
     if (FDoAutoEditFilter) {
         DoBeforeFilter();
         SetFilterActive(true);
-        RepaintRow(0);
+        RepaintRow(ShownRowOf(0));
         DoFilterDone();
         return;
     }
@@ -280,5 +280,5 @@ void TDedOzovedUrad::SetBackGround(TBackGround* Value)
 void TDedOzovedUrad::SetRowIndicator(TBitmap* Value)
 {
     FRowIndicator->Assign(Value);
-    RepaintCell(0, GetRow());
+    RepaintCell(ShownColOf(0), ShownRowOf(GetRow()));
 }

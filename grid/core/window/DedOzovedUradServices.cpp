@@ -226,7 +226,7 @@ void TDedOzovedUrad::MemoDropDownChange(const String& Text)
 {
     // Not while the grid loads the memo itself.
     if (EditMode && !FNoEditChange)
-        SetEditText(GetCol(), GetRow(), Text);
+        SetEditText(ShownColOf(GetCol()), ShownRowOf(GetRow()), Text);
 }
 
 // ---- colour tones on the editors ----

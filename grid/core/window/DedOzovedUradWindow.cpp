@@ -272,7 +272,7 @@ void TDedOzovedUrad::ScrollTimerTick(TMessage& Message)
         const int Bottom = GetClientHeight();
         // A partly shown last row, or below the rows: no range scrolling.
         const bool PastBottom = ARow < 0 ? C.Y >= Bottom
-                                         : CellRect(std::max(ACol, GetLeftCol()), ARow).Bottom > Bottom
+                                         : CellRect(ShownColOf(std::max(ACol, GetLeftCol())), ShownRowOf(ARow)).Bottom > Bottom
                 || ARow >= GetTopRow() + GetVisibleRowCount();
         if (PastBottom)
             SetGridState(gsNormal);
@@ -335,7 +335,7 @@ void TDedOzovedUrad::BlinkCells()
     const int LastCol = std::min(GetColCount() - 1, GetLeftCol() + GetVisibleColCount());
     auto Visit = [this](int c, int r) {
         if (HasBlinkTag(GetCellEx(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r))))
-            RepaintCell(c, r);
+            RepaintCell(ShownColOf(c), ShownRowOf(r));
     };
     for (int r = GetTopRow(); r <= LastRow; ++r)
         for (int c = GetLeftCol(); c <= LastCol; ++c)
@@ -550,7 +550,7 @@ void TDedOzovedUrad::ResetFixedCellHighlight()
     const int X = FHoverFixedX, Y = FHoverFixedY;
     FHoverFixedX = -1;
     FHoverFixedY = -1;
-    RepaintCell(X, Y);
+    RepaintCell(ShownColOf(X), ShownRowOf(Y));
 }
 
 // ---- scrolling ----
@@ -625,7 +625,7 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
         }
     }
     if (FScrollBar && FScrollBar->GetVisible()) {
-        const TRect R = CellRect(GetCol(), GetRow());
+        const TRect R = CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow()));
         if (R.IsEmpty())
             FScrollBar->SetHeight(0);
         else
@@ -644,7 +644,7 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
         const int r = RealToDisplayRow(Item->Row()).Value;
         // A cell holding a control answers its computed rectangle even out
         // of view.
-        const TRect R = CellRect(c, r);
+        const TRect R = CellRect(ShownColOf(c), ShownRowOf(r));
         const bool Fixed = c < GetFixedCols() || r < GetFixedRows();
         const bool Scrolled = (c >= GetFixedCols() && c < GetLeftCol()) || (r >= GetFixedRows() && r < GetTopRow());
         if (R.IsEmpty() || (!Fixed && Scrolled) || R.Left >= GetClientWidth() || R.Top >= GetClientHeight()) {

@@ -1027,7 +1027,7 @@ void TDedOzovedUrad::WriteBinStream(
                 // (the cell's where it reports none).
                 TGridBMPIO B;
                 if (IGridCellObject* I = Gr->GetCellInterface()) {
-                    const TRect CR = CellRect(c, r);
+                    const TRect CR = CellRect(ShownColOf(c), ShownRowOf(r));
                     const int W = I->GetWidth() > 0 ? I->GetWidth() : CR.Width();
                     const int H = I->GetHeight() > 0 ? I->GetHeight() : CR.Height();
                     if (W > 0 && H > 0) {
@@ -1393,7 +1393,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 Gr->SetMultiImage(c, r, Rec->GetCellBoolean() ? 1 : 0, Rec->GetCellHAlign(), Rec->GetCellVAlign(),
                     [this](TObject*, int ic, int ir) {
                         if (!IsDestroying())
-                            RepaintCell(DisplColIndex(StoredColOf(ic)).Value, ir);
+                            RepaintCell(DisplColIndex(StoredColOf(ic)), ShownRowOf(ir));
                     });
                 TStringList* SL = static_cast<TGridSLIO*>(C.Object.get())->GetStrings();
                 if (SL->GetCount() > 0) {
@@ -1440,7 +1440,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             // The stream carries no scroll range: a scroll bar that follows
             // its text measures the text it came with.
             if (Kind == ctScrollbar && Gr->GetCellBoolean())
-                CellTextChanged(c, r);
+                CellTextChanged(StoredColOf(c), ShownRowOf(r));
         }
     } catch (...) {
         EndUpdate();

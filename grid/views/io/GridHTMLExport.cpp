@@ -235,7 +235,7 @@ struct THTMLWriter {
             IGridCellObject* I = Gr->GetCellInterface();
             if (!I)
                 return false;
-            const TRect CR = G.CellRect(c, r);
+            const TRect CR = G.CellRect(ShownColOf(c), ShownRowOf(r));
             const int W = I->GetWidth() > 0 ? I->GetWidth() : CR.Width();
             const int H = I->GetHeight() > 0 ? I->GetHeight() : CR.Height();
             if (W <= 0 || H <= 0)

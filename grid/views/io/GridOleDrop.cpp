@@ -74,7 +74,7 @@ bool TGridDropTarget::AppendPosition(TPoint pt, TDropFormats Formats, int& ACol,
     if (ARow != -1 || Formats.Contains(dfCol) || !D.GetOleEntireRows() || !D.GetOleAppendRows())
         return false;
     const TPoint Client = G.ScreenToClient(pt);
-    const TRect Last = G.CellRect(G.GetLeftCol(), G.GetRowCount() - 1);
+    const TRect Last = G.CellRect(ShownColOf(G.GetLeftCol()), ShownRowOf(G.GetRowCount() - 1));
     // Only below the last row when it is in view.
     if (Last.Bottom <= Last.Top || Client.Y < Last.Bottom)
         return false;
@@ -181,10 +181,10 @@ void TGridDropTarget::ShowMarks(int ACol, int ARow, bool Allow, bool Append, TDr
         // Past the last column the marks stand at its right edge.
         TRect R;
         if (ACol >= G.GetColCount()) {
-            const TRect Last = G.CellRect(G.GetColCount() - 1, ARow);
+            const TRect Last = G.CellRect(ShownColOf(G.GetColCount() - 1), ShownRowOf(ARow));
             R = TRect(Last.Right, Last.Top, Last.Right, Last.Bottom);
         } else
-            R = G.CellRect(ACol, ARow);
+            R = G.CellRect(ShownColOf(ACol), ShownRowOf(ARow));
         const TPoint TopLeft = G.ClientToScreen(TPoint(R.Left, R.Top));
         const TPoint BottomLeft = G.ClientToScreen(TPoint(R.Left, R.Bottom));
         ShowMark(G.ArwD, TPoint(TopLeft.X, TopLeft.Y - 8));
@@ -197,7 +197,7 @@ void TGridDropTarget::ShowMarks(int ACol, int ARow, bool Allow, bool Append, TDr
         int Row = ARow;
         if (ARow == 0 && G.GetFixedRowAlways())
             Row = std::min(1, G.GetRowCount() - 1);
-        const TRect R = G.CellRect(D.GetOleEntireRows() ? G.GetFixedCols() : ACol, Row);
+        const TRect R = G.CellRect(ShownColOf(D.GetOleEntireRows() ? G.GetFixedCols() : ACol), ShownRowOf(Row));
         TPoint P = G.ClientToScreen(TPoint(R.Left - 10, Append ? R.Bottom : R.Top));
         if (ARow == 0 && G.GetFixedRowAlways() && Row == 0)
             P.Y += G.GetRowHeights(0);

@@ -15,20 +15,30 @@ public:
     int RowCount { 10 };
     bool Destroying { false };
     std::map<std::pair<int, int>, int> MergeSpans;
+    // Stored column to shown column where they differ.
+    std::map<int, int> ShownCols;
     TSortIndexList SortIndexes;
     // "cell c,r", "row r", "invalidate", "sort", "sort indexed", in order.
     std::vector<std::string> Calls;
 
     int GetFixedRows() const override { return FixedRows; }
     int GetRowCount() const override { return RowCount; }
-    int GetMergeSpanY(int ACol, int ARow) const override
+    int GetMergeSpanY(TRealCol ACol, TDisplayRow ARow) const override
     {
-        auto it = MergeSpans.find({ ACol, ARow });
+        auto it = MergeSpans.find({ ACol.Value, ARow.Value });
         return it == MergeSpans.end() ? 0 : it->second;
     }
     bool IsDestroying() const override { return Destroying; }
-    void RepaintCell(int ACol, int ARow) override { Calls.push_back("cell " + std::to_string(ACol) + "," + std::to_string(ARow)); }
-    void RepaintRow(int ARow) override { Calls.push_back("row " + std::to_string(ARow)); }
+    void RepaintCell(TDisplayCol ACol, TDisplayRow ARow) override
+    {
+        Calls.push_back("cell " + std::to_string(ACol.Value) + "," + std::to_string(ARow.Value));
+    }
+    void RepaintRow(TDisplayRow ARow) override { Calls.push_back("row " + std::to_string(ARow.Value)); }
+    TDisplayCol DisplColIndex(TRealCol ACol) override
+    {
+        auto it = ShownCols.find(ACol.Value);
+        return ShownColOf(it == ShownCols.end() ? ACol.Value : it->second);
+    }
     void Invalidate() override { Calls.push_back("invalidate"); }
     TSortIndexList& GetSortIndexes() override { return SortIndexes; }
     void QSort() override { Calls.push_back("sort"); }

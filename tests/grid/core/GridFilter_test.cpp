@@ -147,6 +147,19 @@ TEST(GridFilter, ColumnQueriesAndRemoval)
     EXPECT_FALSE(f.HasOtherFilter(3));
 }
 
+// Conditions name stored columns; the header cell repainted is the one
+// where the column shows.
+TEST(GridFilter, RemovingAColumnsConditionRepaintsItsHeaderWhereItShows)
+{
+    FakeGrid grid;
+    grid.ShownCols[3] = 2;
+    TFilter f(&grid);
+    f.Add(3, u"a*", foNONE);
+    f.RemoveColumnFilter(3);
+    ASSERT_FALSE(grid.Calls.empty());
+    EXPECT_EQ(grid.Calls.back(), "cell 2,0");
+}
+
 TEST(GridFilter, ChangesRepaintTheHeaderUnlessTheGridIsGoing)
 {
     FakeGrid grid;

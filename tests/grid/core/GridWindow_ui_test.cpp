@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -572,4 +573,50 @@ TEST_F(WindowGrid, TheSelectionModesShowTheGridsOwnCursors)
     Grid->SetMouseSelectMode(TDedOzovedUrad::msRow, false);
     Grid->Perform(CM_CURSORCHANGED);
     EXPECT_EQ(Grid->GetMouseSelectMode(), TDedOzovedUrad::msNormal);
+}
+
+// A cell's own look and a disjunct row's flag are kept by stored index; a
+// change of either repaints where the cell or row shows, with columns or
+// rows hidden before it.
+TEST_F(WindowGrid, ChangesKeptByStoredIndexRepaintWhereTheLineShows)
+{
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+        std::function<TRect()> Shown;
+    } Cases[] = {
+        { "a cell's colour",
+            [&] {
+                Grid->HideColumn(1);
+                TCellProperties* Props = Grid->GetCellProperties(3, 2);
+                Repaint();
+                Props->SetBrushColor(clRed);
+            },
+            [&] { return Grid->CellRect(2, 2); } },
+        { "a persistent row flag",
+            [&] {
+                Grid->SetShowFocusedSelectionColor(false);
+                Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+                Grid->GetMouseActions()->SetRowSelectPersistent(true);
+                Grid->SetRowSelect(10, true);
+                Grid->HideRows(2, 3);
+                Repaint();
+                Grid->SetRowSelect(10, false);
+            },
+            [&] {
+                const TRect First = Grid->CellRect(0, 8);
+                return TRect(0, First.Top, Grid->GetClientWidth(), First.Bottom);
+            } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        C.Change();
+        RECT Update;
+        ASSERT_TRUE(GetUpdateRect(Grid->GetHandle(), &Update, false));
+        EXPECT_EQ(TRect(Update).Top, C.Shown().Top);
+        EXPECT_EQ(TRect(Update).Bottom, C.Shown().Bottom);
+        EXPECT_EQ(TRect(Update).Left, C.Shown().Left);
+        Grid->UnHideColumnsAll();
+        Grid->UnHideRowsAll();
+    }
 }
