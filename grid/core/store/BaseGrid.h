@@ -670,20 +670,10 @@ protected:
 
     TCellProperties* PropertiesAt(int c, int r) const;
     // GetCellEx of a cell whose look-up found an object beside its text.
-    GRID_PUBLIC_INT virtual bool IsFixed(int /*ACol*/, int /*ARow*/) { return false; }
-    bool IsFixed(TDisplayCol ACol, TDisplayRow ARow)
-    {
-        bool Fixed = false;
-        GRID_CALLS_PUBLIC_INT(Fixed = IsFixed(ACol.Value, ARow.Value));
-        return Fixed;
-    }
-    GRID_PUBLIC_INT virtual int RowIndent(int /*ARow*/) { return 0; }
-    int RowIndent(TDisplayRow ARow)
-    {
-        int Indent;
-        GRID_CALLS_PUBLIC_INT(Indent = RowIndent(ARow.Value));
-        return Indent;
-    }
+    String GetCellBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object);
+    // SetCellEx's way for every write but a plain one in place; Text and
+    // Object are what its look-up of the cell found.
+    void WriteCell(TRealCol Col, TDisplayRow Row, const String& Value, String* Text, TObject* Object);
     // A cell's stored text turned into its text as shown (scratch rows of a
     // sort are read as stored).
     void ShowAsDisplayed(TRealCol c, TDisplayRow r, String& value)
