@@ -220,6 +220,17 @@ private:
         TSortDirection BlankDir { sdAscending };
     };
     struct TKeyColumn;
+    // The first key column's memory and the quicksort's entries, kept from
+    // one keyed sort for the next (up to a bound).
+    std::shared_ptr<TKeyColumn> FSpareKeys;
+    struct TSortEntry {
+        std::uint64_t Head;
+        const String::value_type* Text;
+        std::uint32_t Size;
+        int Row;
+        StringView Key() const { return StringView(Text, Size); }
+    };
+    std::vector<TSortEntry> FSortEntries;
     void PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle Style);
     bool SortColumnKeys(int Left, int Right, int Target, bool Indexed, const std::vector<TSortKeySpec>& Keys);
     void UnSortRange(std::vector<int>& Work, int Left, int Right);

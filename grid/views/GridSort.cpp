@@ -583,6 +583,15 @@ struct TGridDataViews::TKeyColumn {
     String Arena;
     std::string CollArena;
     std::vector<TKeyCell> Cells;
+    // Where each key ends in Arena while the copies grow.
+    std::vector<std::size_t> Ends;
+
+    // The memory the keys took, counted for keeping it for the next sort.
+    std::size_t Footprint() const
+    {
+        return Arena.capacity() * sizeof(String::value_type) + CollArena.capacity() + Cells.capacity() * sizeof(TKeyCell)
+            + Ends.capacity() * sizeof(std::size_t);
+    }
 
     std::string_view Coll(const TKeyCell& e) const { return std::string_view(CollArena).substr(e.CollAt, e.CollSize); }
 };
@@ -622,9 +631,12 @@ void TGridDataViews::PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle
     const bool Collate = Style == ssAnsiAlphaCase || Style == ssAnsiAlphaNoCase;
     K.Prepared = true;
     K.Style = Style;
+    K.Arena.clear();
+    K.CollArena.clear();
     K.Cells.resize(std::size_t(n));
+    K.Ends.resize(std::size_t(n));
+    std::vector<std::size_t>& Ends = K.Ends;
     String Scratch;
-    std::vector<std::size_t> Ends(static_cast<std::size_t>(n));
     K.Collated = Collate;
     const int Right = Left + n - 1;
     for (int k = 0; k < n; ++k) {
@@ -700,6 +712,25 @@ bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexe
     if (!FKeys)
         return false;
     std::vector<TKeyColumn> Cols(Keys.size());
+    // The first key's memory from the last sort: at listing scale it lies
+    // above the allocator's large-block threshold, and memory handed back
+    // there is faulted in anew at the next sort.
+    if (FSpareKeys) {
+        Cols[0] = std::move(*FSpareKeys);
+        FSpareKeys.reset();
+    }
+    struct TKeepKeys {
+        TGridDataViews& V;
+        TKeyColumn& K;
+        ~TKeepKeys()
+        {
+            constexpr std::size_t Cap = std::size_t(64) << 20;
+            if (K.Footprint() <= Cap)
+                V.FSpareKeys = std::make_shared<TKeyColumn>(std::move(K));
+            if (V.FSortEntries.capacity() * sizeof(TSortEntry) > Cap)
+                std::vector<TSortEntry>().swap(V.FSortEntries);
+        }
+    } Keep { *this, Cols[0] };
     // A row meets itself (the pivot's copy) once per pass: every further
     // key compares equal then, so those comparisons are counted without
     // reading the keys.
@@ -710,7 +741,14 @@ bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexe
         SameRowCompares += k > 0 && !Cols[k].Ignored ? 1 : 0;
     }
     PrepareKeyColumn(Cols[0], Left, n, Style);
-    std::vector<TKeyCell> Entries = std::move(Cols[0].Cells);
+    // The quicksort moves an entry of the row and its packed head; the rest
+    // of the key is looked up by the row when the heads do not decide.
+    std::vector<TSortEntry>& Entries = FSortEntries;
+    Entries.resize(std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        const TKeyCell& e = Cols[0].Cells[std::size_t(k)];
+        Entries[std::size_t(k)] = { e.Head, e.Key.data(), std::uint32_t(e.Key.size()), Left + k };
+    }
 
     const bool Blanks = SS.GetIgnoreBlanks();
     const bool BlankFirst = SS.GetBlankPos() == blFirst;
@@ -785,12 +823,27 @@ bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexe
         }
         return K.Spec.Descending ? -Res : Res;
     };
+    // Two heads that differ decide a plain text comparison (ordinal or by
+    // collation key) of the first key on their own.
+    const TKeyColumn& First = Cols[0];
+    const bool Ordinal = !Blanks && (First.Style == ssAlphabetic || First.Style == ssAlphaCase);
+    const bool HeadsDecide = Ordinal || (!Blanks && First.Collated);
     // Cmp(x, y) for x and y in that order.
-    auto Cmp = [&](const TKeyCell& x, const TKeyCell& y) {
-        int Res = CompareKey(Cols[0], x, y);
+    auto Cmp = [&](const TSortEntry& ex, const TSortEntry& ey) {
+        int Res = 0;
+        if (HeadsDecide && ex.Head != ey.Head) {
+            ++G.Compares;
+            Res = (ex.Head < ey.Head) == First.Spec.Descending ? 1 : -1;
+        } else if (Ordinal) {
+            ++G.Compares;
+            Res = OrdinalSign(ex.Key().substr(First.Common), ey.Key().substr(First.Common));
+            Res = First.Spec.Descending ? -Res : Res;
+        } else {
+            Res = CompareKey(First, First.Cells[std::size_t(ex.Row - Left)], First.Cells[std::size_t(ey.Row - Left)]);
+        }
         if (Res != 0 || Cols.size() == 1)
             return Res;
-        if (x.Row == y.Row) {
+        if (ex.Row == ey.Row) {
             G.Compares += SameRowCompares;
             return 0;
         }
@@ -800,7 +853,7 @@ bool TGridDataViews::SortColumnKeys(int Left, int Right, int Target, bool Indexe
                 continue;
             if (!K.Prepared)
                 PrepareKeyColumn(K, Left, n, Style);
-            Res = CompareKey(K, K.Cells[std::size_t(x.Row - Left)], K.Cells[std::size_t(y.Row - Left)]);
+            Res = CompareKey(K, K.Cells[std::size_t(ex.Row - Left)], K.Cells[std::size_t(ey.Row - Left)]);
             if (Res != 0)
                 return Res;
         }

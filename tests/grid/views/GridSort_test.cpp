@@ -380,6 +380,68 @@ TEST_F(QuickSortOrder, EqualKeysAndComparisonCountsFollowTheQuicksort)
         }
 }
 
+struct TRepeatCase {
+    const char* What;
+    bool AutoFormat;
+    TSortStyle Style;
+    TSortDirection Direction;
+    bool IgnoreBlanks;
+};
+
+// A sort right after one of longer keys orders the rows and counts its
+// comparisons exactly as the first sort of the grid did: nothing of the
+// earlier sort's keys shows through. The short keys tie, share their first
+// units and differ after the packed heads.
+TEST_F(QuickSortOrder, ASortAfterOneOfLongerKeysOrdersAsTheFirstSortDid)
+{
+    const TRepeatCase Cases[] = {
+        { "ordinal", false, ssAlphabetic, sdAscending, false },
+        { "ordinal descending", false, ssAlphabetic, sdDescending, false },
+        { "ordinal, blanks apart", false, ssAlphabetic, sdAscending, true },
+        { "collated", false, ssAnsiAlphaNoCase, sdAscending, false },
+        { "automatic", true, ssAlphabetic, sdDescending, false },
+    };
+    const TTexts Short { u"pq-12345b", u"pq-12345a", u"", u"pq-12345b", u"Pq-1", u"pq-12345a", u"pq-0" };
+    for (const TRepeatCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        std::vector<TTexts> Rows;
+        for (int r = 0; r < int(Short.size()); ++r)
+            Rows.push_back({ u"https://listings.example/very/long/path/number/" + IntToStr(97 - 13 * r) + u"/end",
+                Short[std::size_t(r)], IntToStr(r + 1) });
+        Fill(Rows);
+        const TTexts Unsorted = Col(2);
+        TSortSettings& SS = *G.GetSortSettings();
+        SS.SetAutoFormat(Case.AutoFormat);
+        SS.SetDefaultFormat(Case.Style);
+        SS.SetIgnoreBlanks(Case.IgnoreBlanks);
+        int Before = G.Compares;
+        G.Sort(1, Case.Direction);
+        const int FirstCompares = G.Compares - Before;
+        const TTexts First = Col(2);
+        G.QUnSort();
+        EXPECT_EQ(Col(2), Unsorted);
+        G.Sort(0, sdAscending);
+        EXPECT_EQ(Col(0).back(), Rows.front()[0]);
+        G.QUnSort();
+        EXPECT_EQ(Col(2), Unsorted);
+        Before = G.Compares;
+        G.Sort(1, Case.Direction);
+        EXPECT_EQ(Col(2), First);
+        EXPECT_EQ(G.Compares - Before, FirstCompares);
+        // The first sort is sorted: each neighbour compares as the style says.
+        const TTexts Keys = Col(1);
+        for (std::size_t k = 1; k < Keys.size(); ++k) {
+            if (Case.IgnoreBlanks && (Keys[k].empty() || Keys[k - 1].empty()))
+                continue;
+            const int c = Case.Style == ssAnsiAlphaNoCase ? CompareStringLocale(Keys[k - 1], Keys[k], true)
+                                                          : CompareStr(Keys[k - 1], Keys[k]);
+            EXPECT_TRUE(Case.Direction == sdAscending ? c <= 0 : c >= 0) << k;
+        }
+        // The next case fills the rows in their first order.
+        G.QUnSort();
+    }
+}
+
 // Values that make the middle row the largest of its range at every step:
 // each pass splits off one row, the worst order for this quicksort.
 std::vector<int> WorstOrder(int n)
