@@ -48,11 +48,11 @@ void TDedOzovedUrad::FormatDisplayText(int ACol, int ARow, String& Value)
     }
 }
 
-void TDedOzovedUrad::FormatStoredRowText(int ACol, TRealRow ARow, String& Value)
+void TDedOzovedUrad::FormatStoredRowText(TRealCol ACol, TRealRow ARow, String& Value)
 {
     // ARow is no row in view: IsNode would ask about another row.
     GridGuards::TValueGuard<bool> Stored(FStoredRowText, true);
-    FormatDisplayText(ACol, ARow.Value, Value);
+    FormatDisplayText(ACol.Value, ARow.Value, Value);
 }
 
 // ---- link settings ----
