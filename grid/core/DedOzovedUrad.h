@@ -3822,6 +3822,9 @@ private:
     bool FNarrowDownActive { false };
     // Selection state of display row ARow as the row check box shows it.
     bool RowCheckSelected(TDisplayRow ARow);
+    // The check text of a stored row's cell, asked as every other read asks
+    // it: with the row in view, or with the stored row while it is hidden.
+    String CheckTextAt(TRealCol ACol, TRealRow ARow, bool Checked);
     // "Invalid cell" for a cell outside every column and row.
     void CheckValidCell(TRealCol ACol, TDisplayRow ARow);
     // The group steps of a toggle in a grouped grid.

@@ -127,6 +127,14 @@ bool TDedOzovedUrad::IsDataCheckBoxColumn(TRealCol ACol)
     return ShownRows(*this).Holds(First + 1) && HasDataCheckBox(ACol, First) && HasDataCheckBox(ACol, First + 1);
 }
 
+String TDedOzovedUrad::CheckTextAt(TRealCol ACol, TRealRow ARow, bool Checked)
+{
+    if (HiddenRowItem(ARow))
+        return Checked ? GetCheckTrueText(ACol, ARow) : GetCheckFalseText(ACol, ARow);
+    const TDisplayRow Shown = RealToDisplayRow(ARow);
+    return Checked ? GetCheckTrueText(ACol, Shown) : GetCheckFalseText(ACol, Shown);
+}
+
 bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxState& State)
 {
     TCellGraphic* G = nullptr;
@@ -153,7 +161,7 @@ bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxSta
     switch (G->GetCellType()) {
     case ctCheckBox: State = BoolToCheckBoxState(G->GetCellBoolean()); return true;
     case ctDataCheckBox:
-    case ctVirtCheckBox: State = BoolToCheckBoxState(Text == GetCheckTrueText(ACol, ARow)); return true;
+    case ctVirtCheckBox: State = BoolToCheckBoxState(Text == CheckTextAt(ACol, ARow, true)); return true;
     case ctTriStateCheckBox: State = G->GetCellCheckBoxState(); return true;
     case ctRowCheckBox:
         if (ACol != StoredColOf(0))
@@ -272,8 +280,7 @@ bool TDedOzovedUrad::SetCheckBoxState(TRealCol ACol, TRealRow ARow, bool State)
         return true;
     case ctDataCheckBox:
     case ctVirtCheckBox:
-        SetCellsEx(
-            ACol, ARow, State ? GetCheckTrueText(ACol, ARow) : GetCheckFalseText(ACol, ARow));
+        SetCellsEx(ACol, ARow, CheckTextAt(ACol, ARow, State));
         return true;
     case ctRowCheckBox:
         if (ACol != StoredColOf(0) || Hidden)
