@@ -1235,7 +1235,13 @@ public:
     void CellToRich(TRealCol Col, TDisplayRow Row, TCustomRichEdit* Richeditor);
     String RichToString(TCustomRichEdit* Richeditor);
     // The text painters, measurers and exporters show: the display text.
-    virtual String GetFormattedCell(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual String GetFormattedCell(int ACol, int ARow);
+    String GetFormattedCell(TRealCol ACol, TDisplayRow ARow)
+    {
+        String Text;
+        GRID_CALLS_PUBLIC_INT(Text = GetFormattedCell(ACol.Value, ARow.Value));
+        return Text;
+    }
 
     // ---- [store] the text of a cell going into or out of a file (DedOzovedUradCellHooks.cpp) ----
     // Every reader stores a cell through DoLoadCell: OnLoadCell may change
@@ -1354,7 +1360,7 @@ public:
     void WriteGridTextStream(TStream& Stream);
     void ReadGridTextStream(TStream& Stream);
     // The stored column a grid text file's or stream's column stands for.
-    int TextFileColumn(int ACol) const;
+    TRealCol TextFileColumn(int FileCol) const;
     // Cells with their properties and objects (display columns and rows,
     // both ends included).
     void SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden);
@@ -1824,8 +1830,14 @@ public:
         TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor, TColor& AMirrorColorTo, TFont* AFont, TAlignment& HA,
         TVAlignment& VA, bool& WW, TCellGradientDirection& GD) override;
     // The font part alone, as measuring needs it.
-    void GetFontProperties(int ACol, int RCol, int ARow, TGridDrawState& AState, TFont* AFont, TBrush* ABrush,
-        bool Remap);
+    GRID_PUBLIC_INT void GetFontProperties(int ACol, int RCol, int ARow, TGridDrawState& AState, TFont* AFont,
+        TBrush* ABrush, bool Remap)
+    {
+        GetFontProperties(ShownColOf(ACol), StoredColOf(RCol), ShownRowOf(ARow), AState, AFont, ABrush, Remap);
+    }
+    // ACol is where the cell stands in view, RCol its stored column.
+    void GetFontProperties(TDisplayCol ACol, TRealCol RCol, TDisplayRow ARow, TGridDrawState& AState, TFont* AFont,
+        TBrush* ABrush, bool Remap);
     // Horizontal alignment in the low byte, vertical in the high byte (stored column).
     GRID_PUBLIC_INT int ResolveCellAlignment(int ACol, int ARow)
     {
@@ -2576,8 +2588,7 @@ public:
     // for one column or, with -1, for all.
     GRID_PUBLIC_INT virtual void CalcFooter(int ACol);
     void CalcFooter(TRealCol ACol) { GRID_CALLS_PUBLIC_INT(CalcFooter(ACol.Value)); }
-    void CalcAllFooters() { GRID_CALLS_PUBLIC_INT(CalcFooter(-1)); }
-    // Every footer column again, after a paste.
+    // Every footer column again, after a paste or a fill.
     virtual void RecalcFooters() { CalcAllFooters(); }
     GRID_PUBLIC_INT virtual void ComputeFooterCells(int ACol);
     // Repaints the floating footer.
@@ -2594,6 +2605,8 @@ private:
     bool TryFloats(TRealCol c, TDisplayRow r, double& Value);
     bool TryAllFloats(TRealCol c, TRealRow r, double& Value);
     double SelectionCalc(TCalcType CalcType);
+    // Every footer column (CalcFooter's -1), through the overridable form.
+    void CalcAllFooters() { GRID_CALLS_PUBLIC_INT(CalcFooter(-1)); }
     // The rows of an int range: -1 at either end stands for every normal
     // row; a range past the rows in view is taken as stored rows.
     TCalcRows CalcRowsOf(int FromRow, int ToRow);
@@ -2980,8 +2993,8 @@ public:
     // "column:row".
     void LinearFill(bool DoFixed);
     // The last print layout's column widths and offsets (0 <= ACol < AllColCount).
-    int GetPrintColWidth(int ACol);
-    int GetPrintColOffset(int ACol);
+    GRID_PUBLIC_INT int GetPrintColWidth(int ACol);
+    GRID_PUBLIC_INT int GetPrintColOffset(int ACol);
     // The four bytes of GetVersionNr, highest first, joined by "."; the
     // published Version reads it and ignores writes.
     String GetVersion();
@@ -3055,7 +3068,13 @@ public:
     {
         GRID_CALLS_PUBLIC_INT(DoCanSort(ACol.Value, DoSort));
     }
-    virtual void DoSearchFooterAction(const String& Value, int ACol, int ARow, TSearchAction SearchAction);
+    GRID_PUBLIC_INT virtual void DoSearchFooterAction(
+        const String& Value, int ACol, int ARow, TSearchAction SearchAction);
+    // The cell found (in view), -1 and -1 when none was.
+    void DoSearchFooterAction(const String& Value, TDisplayCol ACol, TDisplayRow ARow, TSearchAction SearchAction)
+    {
+        GRID_CALLS_PUBLIC_INT(DoSearchFooterAction(Value, ACol.Value, ARow.Value, SearchAction));
+    }
     virtual String DoSearchFooterSearch(const String& Value);
     virtual void DoSearchFooterSearchEnd(bool& ContinueFromStart);
     GRID_PUBLIC_INT virtual void DoButtonClick(int ACol, int ARow);
@@ -3118,8 +3137,26 @@ public:
     {
         GRID_CALLS_PUBLIC_INT(DoFilterEditUpdate(ACol.Value, Condition, FilterType));
     }
-    virtual String GetCheckTrueText(int ACol, int ARow);
-    virtual String GetCheckFalseText(int ACol, int ARow);
+    // The event gets the stored column and the row as the grid holds the
+    // cell: its row in view, or its stored row while it is out of view.
+    GRID_PUBLIC_INT virtual String GetCheckTrueText(int ACol, int ARow);
+    GRID_PUBLIC_INT virtual String GetCheckFalseText(int ACol, int ARow);
+    template<class Row>
+        requires std::is_same_v<Row, TDisplayRow> || std::is_same_v<Row, TRealRow>
+    String GetCheckTrueText(TRealCol ACol, Row ARow)
+    {
+        String Text;
+        GRID_CALLS_PUBLIC_INT(Text = GetCheckTrueText(ACol.Value, ARow.Value));
+        return Text;
+    }
+    template<class Row>
+        requires std::is_same_v<Row, TDisplayRow> || std::is_same_v<Row, TRealRow>
+    String GetCheckFalseText(TRealCol ACol, Row ARow)
+    {
+        String Text;
+        GRID_CALLS_PUBLIC_INT(Text = GetCheckFalseText(ACol.Value, ARow.Value));
+        return Text;
+    }
     // Navigation passes over the cell (display column).
     GRID_PUBLIC_INT bool MustSkip(int ACol, int ARow) { return MustSkip(ShownColOf(ACol), ShownRowOf(ARow)); }
     bool MustSkip(TDisplayCol ACol, TDisplayRow ARow);
@@ -3218,7 +3255,11 @@ public:
     void StretchColumns();
     void StretchRightColumn();
     // Index -1: the last column; Width -1: the client width.
-    virtual void ApplyColumnStretch(int Index, int Width);
+    GRID_PUBLIC_INT virtual void ApplyColumnStretch(int Index, int Width);
+    void ApplyColumnStretch(TDisplayCol Index, int Width)
+    {
+        GRID_CALLS_PUBLIC_INT(ApplyColumnStretch(Index.Value, Width));
+    }
     // The pointer is on a sizable border of a fixed cell.
     bool IsOnSizingBorder(int X, int Y);
     // Value within Min .. Max, where a limit of 0 (or Min = Max) does not apply.
@@ -3248,7 +3289,7 @@ public:
     using TBaseGrid::FormatDisplayText;
     // The same for a stored row out of view (the hooks get its stored row):
     // what belongs to a row in view, a header's count, is not added.
-    void FormatStoredRowText(int ACol, TRealRow ARow, String& Value);
+    void FormatStoredRowText(TRealCol ACol, TRealRow ARow, String& Value);
     // Repaints only while URLShow draws links.
     TColor GetURLColor() const { return FURLColor; }
     void SetURLColor(TColor Value);
@@ -3795,6 +3836,9 @@ private:
     bool FNarrowDownActive { false };
     // Selection state of display row ARow as the row check box shows it.
     bool RowCheckSelected(TDisplayRow ARow);
+    // The check text of a stored row's cell, asked as every other read asks
+    // it: with the row in view, or with the stored row while it is hidden.
+    String CheckTextAt(TRealCol ACol, TRealRow ARow, bool Checked);
     // "Invalid cell" for a cell outside every column and row.
     void CheckValidCell(TRealCol ACol, TDisplayRow ARow);
     // The group steps of a toggle in a grouped grid.
@@ -3945,6 +3989,7 @@ private:
     friend class TControlLook;
     friend class TDragDropSettings;
     friend class TFloatingFooter;
+    friend class TColumnSize;
     friend class TFooterPanel;
     // Tests set hidden-column flags the way hiding leaves them.
     friend struct TDedOzovedUradTestAccess;
@@ -4550,6 +4595,11 @@ private:
     void WMSize(TMessage& Message);
     void SynchColumnsWithWidth(int Width);
     bool StretchOnSize(int Width);
+    // The column a stretch column setting names (-1: the last column in view).
+    TDisplayCol StretchColumnInView(int Setting) const
+    {
+        return Setting == -1 ? ShownCols(*this).Last() : ShownColOf(Setting);
+    }
     void WMSetCursor(TMessage& Message);
     void WMSetFocus(TMessage& Message);
     void WMKillFocus(TMessage& Message);

@@ -56,8 +56,8 @@ public:
     // ---- print layout (grid/views/print/GridPrintLayout.cpp) ----
     // The last print job's printed width and left edge of a display column
     // (0.1 mm); 0 before any job.
-    int GetPrintColWidth(int ACol) override;
-    int GetPrintColOffset(int ACol) override;
+    int GetPrintColWidth(TDisplayCol ACol) override;
+    int GetPrintColOffset(TDisplayCol ACol) override;
 
     // ---- column widths ----
     void SaveColSizes() override { G.WriteColSizes(); }

@@ -304,7 +304,7 @@ bool TDedOzovedUrad::MatchCell(int ACol, int ARow, bool Wide)
         return StartOk && FullOk;
     }
     String Text = P.Contains(fnIncludeHiddenRows) ? GetCellsEx(StoredColOf(Col), StoredRowOf(ARow))
-                                                  : GetFormattedCell(Col, ARow);
+                                                  : GetFormattedCell(StoredColOf(Col), ShownRowOf(ARow));
     if (!P.Contains(fnMatchCase))
         Text = AnsiUpperCase(Text);
     if (P.Contains(fnIgnoreHTMLTags) && Text.find(u'<') != String::npos)

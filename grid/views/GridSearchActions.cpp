@@ -127,7 +127,7 @@ void TGridDataViews::SearchPanelEditChange()
     if (!Edit->Focused() && Edit->GetEnabled() && Edit->CanFocus())
         Edit->SetFocus();
     const TPoint Cell = G.GetSearchCell();
-    G.DoSearchFooterAction(EditText, Cell.X, Cell.Y, saFindFirst);
+    G.DoSearchFooterAction(EditText, ShownColOf(Cell.X), ShownRowOf(Cell.Y), saFindFirst);
 
     if (Cell.X == -1) {
         F->SetResultPos(-1);
@@ -178,7 +178,7 @@ void TGridDataViews::SearchBarStep(bool Backward, bool Wrapped)
             && G.GetVisibleRowCount() + G.GetFixedRows() + 1 < G.GetRowCount())
             G.SetTopRow(G.GetTopRow() + 1);
     }
-    G.DoSearchFooterAction(EditText, Cell.X, Cell.Y, Backward ? saFindPrevious : saFindNext);
+    G.DoSearchFooterAction(EditText, ShownColOf(Cell.X), ShownRowOf(Cell.Y), Backward ? saFindPrevious : saFindNext);
 
     if (Found || Wrapped) {
         F->SetResultPos(F->GetResultPos() + (Backward ? -1 : 1));

@@ -651,7 +651,7 @@ void TDedOzovedUrad::SizeChanged(int OldColCount, int OldRowCount)
     if (Application && Application->GetTerminated())
         return;
     if (HandleAllocated() && FColumnSize->GetStretch())
-        ApplyColumnStretch(FColumnSize->GetStretchColumn(), -1);
+        ApplyColumnStretch(StretchColumnInView(FColumnSize->GetStretchColumn()), -1);
     TBaseGrid::SizeChanged(OldColCount, OldRowCount);
     if (!HandleAllocated())
         return;

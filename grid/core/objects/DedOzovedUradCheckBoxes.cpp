@@ -127,6 +127,14 @@ bool TDedOzovedUrad::IsDataCheckBoxColumn(TRealCol ACol)
     return ShownRows(*this).Holds(First + 1) && HasDataCheckBox(ACol, First) && HasDataCheckBox(ACol, First + 1);
 }
 
+String TDedOzovedUrad::CheckTextAt(TRealCol ACol, TRealRow ARow, bool Checked)
+{
+    if (HiddenRowItem(ARow))
+        return Checked ? GetCheckTrueText(ACol, ARow) : GetCheckFalseText(ACol, ARow);
+    const TDisplayRow Shown = RealToDisplayRow(ARow);
+    return Checked ? GetCheckTrueText(ACol, Shown) : GetCheckFalseText(ACol, Shown);
+}
+
 bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxState& State)
 {
     TCellGraphic* G = nullptr;
@@ -153,7 +161,7 @@ bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxSta
     switch (G->GetCellType()) {
     case ctCheckBox: State = BoolToCheckBoxState(G->GetCellBoolean()); return true;
     case ctDataCheckBox:
-    case ctVirtCheckBox: State = BoolToCheckBoxState(Text == GetCheckTrueText(ACol.Value, ARow.Value)); return true;
+    case ctVirtCheckBox: State = BoolToCheckBoxState(Text == CheckTextAt(ACol, ARow, true)); return true;
     case ctTriStateCheckBox: State = G->GetCellCheckBoxState(); return true;
     case ctRowCheckBox:
         if (ACol != StoredColOf(0))
@@ -175,7 +183,7 @@ bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, bool& State)
         case ctCheckBox: State = G->GetCellBoolean(); return true;
         case ctDataCheckBox:
         case ctVirtCheckBox:
-            State = GetCellEx(ACol, ShownRow) == GetCheckTrueText(ACol.Value, ShownRow.Value);
+            State = GetCellEx(ACol, ShownRow) == GetCheckTrueText(ACol, ShownRow);
             return true;
         case ctRowCheckBox:
             if (!RowCheckColumn)
@@ -211,7 +219,7 @@ bool TDedOzovedUrad::GetCheckBoxState(TRealCol ACol, TRealRow ARow, bool& State)
         case ctDataCheckBox:
         case ctVirtCheckBox:
         case ctTriStateCheckBox:
-            State = CellByRealRow(ACol, ARow) == GetCheckTrueText(ACol.Value, ARow.Value);
+            State = CellByRealRow(ACol, ARow) == GetCheckTrueText(ACol, ARow);
             return true;
         case ctRowCheckBox:
             if (!RowCheckColumn)
@@ -272,8 +280,7 @@ bool TDedOzovedUrad::SetCheckBoxState(TRealCol ACol, TRealRow ARow, bool State)
         return true;
     case ctDataCheckBox:
     case ctVirtCheckBox:
-        SetCellsEx(
-            ACol, ARow, State ? GetCheckTrueText(ACol.Value, ARow.Value) : GetCheckFalseText(ACol.Value, ARow.Value));
+        SetCellsEx(ACol, ARow, CheckTextAt(ACol, ARow, State));
         return true;
     case ctRowCheckBox:
         if (ACol != StoredColOf(0) || Hidden)
@@ -356,9 +363,9 @@ bool TDedOzovedUrad::ApplyCheckBoxValue(TRealCol ACol, TDisplayRow ARow, bool Va
     case ctTriStateCheckBox: G->SetCellCheckBoxState(BoolToCheckBoxState(Value)); return false;
     case ctDataCheckBox:
     case ctVirtCheckBox: {
-        const String TrueText = GetCheckTrueText(ACol.Value, ARow.Value);
+        const String TrueText = GetCheckTrueText(ACol, ARow);
         const bool Was = GetCellEx(ACol, ARow) == TrueText;
-        SetCellEx(ACol, ARow, Value ? TrueText : GetCheckFalseText(ACol.Value, ARow.Value));
+        SetCellEx(ACol, ARow, Value ? TrueText : GetCheckFalseText(ACol, ARow));
         if (Was != Value)
             CheckBoxChanged(ACol, ARow, Value);
         return true;
@@ -403,8 +410,8 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
     if (!G)
         return false;
     const TCellType Kind = G->GetCellType();
-    const String TrueText = GetCheckTrueText(ACol, ARow);
-    const String FalseText = GetCheckFalseText(ACol, ARow);
+    const String TrueText = GetCheckTrueText(StoredColOf(ACol), ShownRowOf(ARow));
+    const String FalseText = GetCheckFalseText(StoredColOf(ACol), ShownRowOf(ARow));
 
     bool Current = G->GetCellBoolean();
     if (IsDataKind(Kind))

@@ -424,10 +424,10 @@ void TDedOzovedUrad::StretchColumns()
 {
     FColumnSize->SetStretchAll(true);
     FColumnSize->SetStretch(true);
-    ApplyColumnStretch(-1, -1);
+    ApplyColumnStretch(ShownCols(*this).Last(), -1);
 }
 
-void TDedOzovedUrad::StretchRightColumn() { ApplyColumnStretch(GetColCount() - 1, -1); }
+void TDedOzovedUrad::StretchRightColumn() { ApplyColumnStretch(ShownCols(*this).Last(), -1); }
 
 bool TDedOzovedUrad::DoColumnSize(int ACol)
 {
@@ -503,7 +503,7 @@ void TDedOzovedUrad::ApplyColumnStretch(int Index, int Width)
 void TDedOzovedUrad::ColWidthsChanged()
 {
     if (ColchgFlg && HandleAllocated())
-        ApplyColumnStretch(FColumnSize->GetStretchColumn(), -1);
+        ApplyColumnStretch(StretchColumnInView(FColumnSize->GetStretchColumn()), -1);
     if (IsDesigning() && FScrollHintWnd)
         FScrollHintWnd->SetVisible(false);
     TBaseGrid::ColWidthsChanged();

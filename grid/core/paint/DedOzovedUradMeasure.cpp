@@ -86,7 +86,7 @@ void TDedOzovedUrad::MeasureCellText(TDisplayCol ShownCol, TRealCol StoredCol, T
     if (Edited && GetInplaceEditor())
         Text = GetInplaceEditor()->GetText();
     else
-        Text = GetFormattedCell(RCol, ARow);
+        Text = GetFormattedCell(StoredCol, ShownRow);
     int Kind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
     // An empty text takes no room, whatever its font (turned, it takes the
     // turned box of nothing).
@@ -98,7 +98,7 @@ void TDedOzovedUrad::MeasureCellText(TDisplayCol ShownCol, TRealCol StoredCol, T
     // The font as painting resolves it. A header is measured bold when the
     // active cell's header shows bold, so the column has room for that look.
     TGridDrawState State;
-    GetFontProperties(ACol, RCol, ARow, State, FMeasureFont.get(), FMeasureBrush.get(), true);
+    GetFontProperties(ShownCol, StoredCol, ShownRow, State, FMeasureFont.get(), FMeasureBrush.get(), true);
     if ((ARow < GetFixedRows() || ACol < GetFixedCols()) && GetActiveCellShow()
         && FActiveCellFont->GetStyle().Contains(fsBold))
         FMeasureFont->SetStyle(FMeasureFont->GetStyle() + TFontStyles { fsBold });

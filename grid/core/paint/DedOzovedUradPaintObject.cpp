@@ -375,7 +375,7 @@ void TDedOzovedUrad::DrawCellGraphic(TCanvas* ACanvas, int ACol, int ARow, TRect
         const bool Enabled = CanEdit();
         bool Checked = G->GetCellBoolean();
         if (Kind == ctDataCheckBox || Kind == ctVirtCheckBox)
-            Checked = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)) == GetCheckTrueText(ACol, ARow);
+            Checked = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)) == GetCheckTrueText(StoredColOf(ACol), ShownRowOf(ARow));
         RirEvoz::DrawCellCheckBox(ACanvas, CheckRadio(), Gr, Checked, G->GetCellCheckBoxState(),
             Kind == ctTriStateCheckBox, FControlLook->GetControlStyle(), G->GetCellAngle() > 0, Enabled);
         break;
@@ -586,7 +586,7 @@ void TDedOzovedUrad::DrawRotatedGraphic(TCanvas* ACanvas, int ACol, int ARow, TR
     TVAlignment VA)
 {
     const int Angle = G->GetCellAngle();
-    const String Text = GetFormattedCell(ACol, ARow);
+    const String Text = GetFormattedCell(StoredColOf(ACol), ShownRowOf(ARow));
     TFont* Font = ACanvas->GetFont();
     const int OldOrientation = Font->GetOrientation();
     Font->SetOrientation(Angle * 10);

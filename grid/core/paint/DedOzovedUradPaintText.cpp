@@ -71,7 +71,7 @@ bool TDedOzovedUrad::IsSortHeaderCell(int ACol, int ARow, bool& ShowIndicator)
 
 String TDedOzovedUrad::CellPaintText(int RCol, int ARow, int& TextKind)
 {
-    String Text = SearchHighlightText(StoredColOf(RCol), ShownRowOf(ARow), GetFormattedCell(RCol, ARow));
+    String Text = SearchHighlightText(StoredColOf(RCol), ShownRowOf(ARow), GetFormattedCell(StoredColOf(RCol), ShownRowOf(ARow)));
     TextKind = VuzEraz::DetectTextKind(Text, GetEnableHTML());
     if (TextKind == 3) {
         Text = CalculatedCellText(StoredColOf(RCol), ShownRowOf(ARow));

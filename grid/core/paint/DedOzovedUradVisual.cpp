@@ -231,14 +231,14 @@ int TDedOzovedUrad::ResolveCellAlignment(TRealCol StoredCol, TDisplayRow ShownRo
 
 // ---- the look ----
 
-void TDedOzovedUrad::GetFontProperties(int ACol, int RCol, int ARow, TGridDrawState& AState, TFont* AFont,
-    TBrush* ABrush, bool)
+void TDedOzovedUrad::GetFontProperties(TDisplayCol ACol, TRealCol RCol, TDisplayRow ARow, TGridDrawState& AState,
+    TFont* AFont, TBrush* ABrush, bool)
 {
-    const bool Fixed = IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || ACol < GetFixedCols() || ARow < GetFixedRows();
+    const bool Fixed = IsFixed(ACol, ARow) || ACol.Value < GetFixedCols() || ARow.Value < GetFixedRows();
     AssignBaseFont(AFont, Fixed, true);
-    if (const TCellProperties* Props = PropertiesAt(RCol, ARow))
+    if (const TCellProperties* Props = PropertiesAt(RCol.Value, ARow.Value))
         ApplyCellFont(Props, AFont, true);
-    GetCellColor(StoredColOf(RCol), ShownRowOf(ARow), AState, ABrush, AFont);
+    GetCellColor(RCol, ARow, AState, ABrush, AFont);
 }
 
 void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select,

@@ -58,7 +58,7 @@ void TCellNode::Assign(TPersistent* Source)
 void TColumnSize::Stretched()
 {
     if (FOwner && FOwner->GetParent())
-        FOwner->ApplyColumnStretch(FStretchColumn, -1);
+        FOwner->ApplyColumnStretch(FOwner->StretchColumnInView(FStretchColumn), -1);
 }
 
 void TColumnSize::SetStretch(bool Value)
@@ -75,7 +75,7 @@ void TColumnSize::SetStretchAll(bool Value)
         FStretchColumn = -1;
     FStretchAll = Value;
     if (FOwner)
-        FOwner->ApplyColumnStretch(-1, -1);
+        FOwner->ApplyColumnStretch(ShownCols(*FOwner).Last(), -1);
 }
 
 void TColumnSize::Assign(TPersistent* Source)

@@ -100,7 +100,7 @@ void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
             if (Props && !Props->GetIsBaseCell())
                 continue;
             ExportNotification(esExportNextRow, r);
-            FormatStoredRowText(ACol, StoredRowOf(r), Text);
+            FormatStoredRowText(Col, StoredRowOf(r), Text);
             if (NumberOfText(Text, Value))
                 Fn(Value);
             continue;

@@ -16,7 +16,7 @@ String TDedOzovedUrad::SaveCell(int ACol, int ARow)
 {
     const TRealCol Col = StoredColOf(ACol);
     const TDisplayRow Row = ShownRowOf(ARow);
-    String Value = GetSaveVirtCells() ? GetFormattedCell(ACol, ARow) : GetGridCell(Col, Row);
+    String Value = GetSaveVirtCells() ? GetFormattedCell(Col, Row) : GetGridCell(Col, Row);
     if (!GetSaveMergedCells() && !IsBaseCell(Col, Row))
         Value.clear();
     if (Value.empty()) {
@@ -24,11 +24,11 @@ String TDedOzovedUrad::SaveCell(int ACol, int ARow)
         // written as the check texts ("-" for the third state).
         if (const TCellGraphic* G = ObjectByRealRow(Col, RealRowIndex(Row))) {
             if (G->GetCellType() == ctCheckBox)
-                Value = G->GetCellBoolean() ? GetCheckTrueText(ACol, ARow) : GetCheckFalseText(ACol, ARow);
+                Value = G->GetCellBoolean() ? GetCheckTrueText(Col, Row) : GetCheckFalseText(Col, Row);
             else if (G->GetCellType() == ctTriStateCheckBox)
                 switch (G->GetCellCheckBoxState()) {
-                case cbUnchecked: Value = GetCheckFalseText(ACol, ARow); break;
-                case cbChecked: Value = GetCheckTrueText(ACol, ARow); break;
+                case cbUnchecked: Value = GetCheckFalseText(Col, Row); break;
+                case cbChecked: Value = GetCheckTrueText(Col, Row); break;
                 default: Value.assign(1, u'-'); break;
                 }
         }

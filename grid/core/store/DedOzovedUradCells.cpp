@@ -46,7 +46,7 @@ String TDedOzovedUrad::GetCellsEx(TRealCol Col, TRealRow Row)
         if (c >= GetAllColCount() || c >= Cells->GetCount())
             return String();
         String Value = Cells->GetStrings(c);
-        FormatStoredRowText(c, Row, Value);
+        FormatStoredRowText(Col, Row, Value);
         return Value;
     }
     return GetCellEx(Col, RealToDisplayRow(Row));

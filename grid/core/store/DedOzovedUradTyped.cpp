@@ -396,7 +396,7 @@ void FillRange(TDedOzovedUrad& G, bool DoFixed, Fn Value)
     for (TDisplayRow r : RangeOf(G, DoFixed).Rows)
         for (TRealCol c : Cols)
             Value(c, r);
-    G.CalcAllFooters();
+    G.RecalcFooters();
 }
 
 } // namespace
@@ -430,12 +430,12 @@ int TDedOzovedUrad::GetPrintColWidth(int ACol)
 {
     if (ACol < 0 || ACol >= GetAllColCount())
         throw ERirEvozError(u"Columns is not in valid range");
-    return FDataViews->GetPrintColWidth(ACol);
+    return FDataViews->GetPrintColWidth(ShownColOf(ACol));
 }
 
 int TDedOzovedUrad::GetPrintColOffset(int ACol)
 {
     if (ACol < 0 || ACol >= GetAllColCount())
         throw ERirEvozError(u"Columns is not in valid range");
-    return FDataViews->GetPrintColOffset(ACol);
+    return FDataViews->GetPrintColOffset(ShownColOf(ACol));
 }

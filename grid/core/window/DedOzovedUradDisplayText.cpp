@@ -48,12 +48,12 @@ void TDedOzovedUrad::FormatDisplayText(int ACol, int ARow, String& Value)
     }
 }
 
-void TDedOzovedUrad::FormatStoredRowText(int ACol, TRealRow ARow, String& Value)
+void TDedOzovedUrad::FormatStoredRowText(TRealCol ACol, TRealRow ARow, String& Value)
 {
     // ARow is no row in view: IsNode would ask about another row.
     GridGuards::TValueGuard<bool> Stored(FStoredRowText, true);
     // The hook's row is the stored one while FStoredRowText says so.
-    GRID_CALLS_PUBLIC_INT(FormatDisplayText(ACol, ARow.Value, Value));
+    GRID_CALLS_PUBLIC_INT(FormatDisplayText(ACol.Value, ARow.Value, Value));
 }
 
 // ---- link settings ----

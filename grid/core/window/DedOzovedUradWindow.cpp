@@ -475,7 +475,7 @@ bool TDedOzovedUrad::StretchOnSize(int Width)
             if (c != i)
                 Sum += GetColWidths(c);
         if (Sum < Width) {
-            ApplyColumnStretch(FColumnSize->GetStretchColumn(), Width);
+            ApplyColumnStretch(StretchColumnInView(FColumnSize->GetStretchColumn()), Width);
             Stretched = true;
         }
     }

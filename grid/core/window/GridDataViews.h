@@ -147,9 +147,9 @@ public:
     virtual void SaveColSizes() = 0;
     virtual void LoadColSizes() = 0;
 
-    // ---- print layout ----
-    virtual int GetPrintColWidth(int ACol) = 0;
-    virtual int GetPrintColOffset(int ACol) = 0;
+    // ---- print layout (columns in view) ----
+    virtual int GetPrintColWidth(TDisplayCol ACol) = 0;
+    virtual int GetPrintColOffset(TDisplayCol ACol) = 0;
 
     // ---- OLE drop target ----
     // Makes a new drop target for the grid's window and registers it; True
@@ -213,8 +213,8 @@ public:
     void SaveRectToBinStream(const TRect&, TStream&, bool) override { }
     void SaveColSizes() override { }
     void LoadColSizes() override { }
-    int GetPrintColWidth(int) override { return 0; }
-    int GetPrintColOffset(int) override { return 0; }
+    int GetPrintColWidth(TDisplayCol) override { return 0; }
+    int GetPrintColOffset(TDisplayCol) override { return 0; }
     bool RegisterDropTarget() override { return false; }
     void RevokeDropTarget() override { }
     void SetDropTargetAccepts(bool, bool, bool) override { }

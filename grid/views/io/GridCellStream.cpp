@@ -697,9 +697,9 @@ int PointsToFontHeight(int Points, int DPI) { return -int(RoundHalfEven(double(P
 // The grid text file and stream hold the shown columns, numbered as shown
 // (with SaveHiddenCells every stored column, numbered as stored), and are
 // read back into the same columns.
-int TDedOzovedUrad::TextFileColumn(int ACol) const
+TRealCol TDedOzovedUrad::TextFileColumn(int FileCol) const
 {
-    return FSaveHiddenCells || NumHiddenColumns() == 0 ? ACol : DisplayToRealCol(ShownColOf(ACol)).Value;
+    return FSaveHiddenCells || NumHiddenColumns() == 0 ? StoredColOf(FileCol) : DisplayToRealCol(ShownColOf(FileCol));
 }
 
 void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
@@ -718,7 +718,7 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
         if (!IsSuppressedRow(ShownRowOf(r))) {
             ExportNotification(esExportNextRow, r);
             for (int c = C0; c <= C1; ++c) {
-                const String s = SaveCell(StoredColOf(TextFileColumn(c)), ShownRowOf(r));
+                const String s = SaveCell(TextFileColumn(c), ShownRowOf(r));
                 if (!s.empty())
                     Text += IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeCellText(s) + u"\r\n";
             }
@@ -777,7 +777,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
             if (!ParseCellLine(L, a, b, Text))
                 continue;
             if (a >= 0 && a < GetColCount() + Hidden && b >= 0 && b < GetRowCount())
-                DoLoadCell(StoredColOf(TextFileColumn(a)), ShownRowOf(b), DecodeCellText(Text, Multiline));
+                DoLoadCell(TextFileColumn(a), ShownRowOf(b), DecodeCellText(Text, Multiline));
             Progress(std::clamp(b, 0, GetRowCount()), GetRowCount() - 1);
         }
     } catch (...) {
@@ -801,7 +801,7 @@ void TDedOzovedUrad::WriteGridTextStream(TStream& Stream)
         Text += u"cw " + IntToStr(c) + u"," + IntToStr(GetColWidths(c)) + u"\r\n";
     for (int r = R0; r <= R1; ++r)
         for (int c = C0; c <= C1; ++c) {
-            const String s = SaveCell(StoredColOf(TextFileColumn(c)), ShownRowOf(r));
+            const String s = SaveCell(TextFileColumn(c), ShownRowOf(r));
             if (!s.empty())
                 Text += IntToStr(c - C0) + u"," + IntToStr(r - R0) + u"," + EncodeCellText(s) + u"\r\n";
         }
@@ -884,7 +884,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
         for (const TCellLine& L : Cells) {
             const int c = L.Col + C0, r = L.Row + R0;
             if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() + Hidden && r < GetRowCount())
-                DoLoadCell(StoredColOf(TextFileColumn(c)), ShownRowOf(r), DecodeCellText(L.Text, Multiline));
+                DoLoadCell(TextFileColumn(c), ShownRowOf(r), DecodeCellText(L.Text, Multiline));
         }
     } catch (...) {
         EndUpdate();

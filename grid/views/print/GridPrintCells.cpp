@@ -36,7 +36,7 @@ std::vector<String> SplitLines(String Text, bool Split)
 // picture in its place) and its kind.
 String PrintedText(TDedOzovedUrad& G, int rc, int ARow, int& Kind)
 {
-    String Text = G.IsDataGraphicCell(StoredColOf(rc), ShownRowOf(ARow)) ? String() : G.GetFormattedCell(rc, ARow);
+    String Text = G.IsDataGraphicCell(StoredColOf(rc), ShownRowOf(ARow)) ? String() : G.GetFormattedCell(StoredColOf(rc), ShownRowOf(ARow));
     Kind = VuzEraz::DetectTextKind(Text, G.GetEnableHTML());
     if (Kind == 3) {
         Text = G.CalculatedCellText(StoredColOf(rc), ShownRowOf(ARow));

@@ -3,14 +3,14 @@
 
 #include "grid/views/GridDataViewsImpl.h"
 
-int TGridDataViews::GetPrintColWidth(int ACol)
+int TGridDataViews::GetPrintColWidth(TDisplayCol ACol)
 {
     const std::vector<int>& W = G.FPrint.MaxWidths;
-    return ACol >= 0 && ACol < int(W.size()) ? W[std::size_t(ACol)] : 0;
+    return ACol.Value >= 0 && ACol.Value < int(W.size()) ? W[std::size_t(ACol.Value)] : 0;
 }
 
-int TGridDataViews::GetPrintColOffset(int ACol)
+int TGridDataViews::GetPrintColOffset(TDisplayCol ACol)
 {
     const std::vector<int>& I = G.FPrint.Indents;
-    return ACol >= 0 && ACol < int(I.size()) ? I[std::size_t(ACol)] : 0;
+    return ACol.Value >= 0 && ACol.Value < int(I.size()) ? I[std::size_t(ACol.Value)] : 0;
 }

@@ -242,6 +242,33 @@ TEST_F(CheckBoxes, StatesOfHiddenRowsAreReadByRealRow)
     EXPECT_TRUE(G.IsChecked(1, 3));
 }
 
+// A handler that gives each row its own check text is asked with the row
+// as the grid holds the cell: its row in view, or its stored row while the
+// row is hidden. Setting and reading a box by stored row agree on that text.
+TEST_F(CheckBoxes, PerRowCheckTextsAreAskedWithTheRowInViewWhileRowsAboveAreHidden)
+{
+    for (int r = 1; r <= 4; ++r)
+        G.AddCheckBox(1, r, false, true);
+    G.OnGetCheckTrue = [](TObject*, int, int ARow, String& V) { V = u"X" + IntToStr(ARow); };
+    G.HideRow(1); // stored rows 2..4 stand at rows 1..3 in view; stored row 1 is hidden
+    struct Case {
+        int Stored;
+        const char16_t* Text; // the text a checked box holds
+    };
+    for (const Case c : { Case { 3, u"X2" }, { 1, u"X1" } }) {
+        SCOPED_TRACE(c.Stored);
+        ASSERT_TRUE(G.SetCheckBoxState(1, c.Stored, true));
+        EXPECT_EQ(G.GetCellsEx(1, c.Stored), c.Text);
+        bool Checked = false;
+        EXPECT_TRUE(G.GetCheckBoxState(1, c.Stored, Checked));
+        EXPECT_TRUE(Checked);
+        EXPECT_EQ(Tri(1, c.Stored), cbChecked);
+    }
+    // A box checked in view reads checked by its stored row.
+    G.SetCells(1, 3, u"X3"); // stored row 4
+    EXPECT_EQ(Tri(1, 4), cbChecked);
+}
+
 TEST_F(CheckBoxes, SaveCellWritesTheStateOfBoxesWithoutText)
 {
     G.AddCheckBox(1, 1, true, false);

@@ -106,8 +106,8 @@ public:
     void SaveRectToBinStream(const TRect&, TStream&, bool) override { Note("SaveRectToBinStream"); }
     void SaveColSizes() override { Note("SaveColSizes"); }
     void LoadColSizes() override { Note("LoadColSizes"); }
-    int GetPrintColWidth(int) override { return 0; }
-    int GetPrintColOffset(int) override { return 0; }
+    int GetPrintColWidth(TDisplayCol) override { return 0; }
+    int GetPrintColOffset(TDisplayCol) override { return 0; }
     bool RegisterDropTarget() override
     {
         Note("RegisterDropTarget");
