@@ -156,7 +156,7 @@ void TDedOzovedUrad::GetCellColor(int ACol, int ARow, TGridDrawState AState, TBr
             ABrush->SetColor(GetActiveCellColor());
         }
     }
-    if (const TCellProperties* Props = PropertiesAt(ACol, ARow)) {
+    if (const TCellProperties* Props = PropertiesAt(StoredColOf(ACol), ShownRowOf(ARow))) {
         if (KeepsBrushInColorHook(GetCellType(StoredColOf(ACol), ShownRowOf(ARow))) && Props->GetBrushColor() != clNone)
             ABrush->SetColor(Props->GetBrushColor());
         ApplyCellFont(Props, AFont, true);
@@ -222,7 +222,7 @@ int TDedOzovedUrad::ResolveCellAlignment(TRealCol StoredCol, TDisplayRow ShownRo
             if (Kind == 0 || Kind == 1 || Kind == 5)
                 HA = taRightJustify;
         }
-    } else if (const TCellProperties* Props = PropertiesAt(ACol, ARow)) {
+    } else if (const TCellProperties* Props = PropertiesAt(StoredColOf(ACol), ShownRowOf(ARow))) {
         HA = Props->GetAlignment();
     }
     GetCellAlignment(StoredColOf(ACol), ShownRowOf(ARow), HA, VA);
@@ -236,7 +236,7 @@ void TDedOzovedUrad::GetFontProperties(int ACol, int RCol, int ARow, TGridDrawSt
 {
     const bool Fixed = IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || ACol < GetFixedCols() || ARow < GetFixedRows();
     AssignBaseFont(AFont, Fixed, true);
-    if (const TCellProperties* Props = PropertiesAt(RCol, ARow))
+    if (const TCellProperties* Props = PropertiesAt(StoredColOf(RCol), ShownRowOf(ARow)))
         ApplyCellFont(Props, AFont, true);
     GetCellColor(StoredColOf(RCol), ShownRowOf(ARow), AState, ABrush, AFont);
 }
@@ -269,7 +269,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 
     // The cell's own properties.
     bool ExplicitColor = false;
-    if (const TCellProperties* Props = PropertiesAt(RCol, ARow)) {
+    if (const TCellProperties* Props = PropertiesAt(StoredColOf(RCol), ShownRowOf(ARow))) {
         const TCellType Kind = GetCellType(StoredColOf(RCol), ShownRowOf(ARow));
         if (Kind == ctNone || Kind == ctRotated || Kind == ctEmpty) {
             if (Props->GetBrushColor() != clNone) {
