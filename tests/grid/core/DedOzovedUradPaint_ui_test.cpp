@@ -316,6 +316,48 @@ TEST_F(PaintedGrid, DisjunctSelectionsPaintTheCellsSelected)
     }
 }
 
+// A cell's look is asked by shown column (painting, the editor) or by
+// stored column (printing, the look new properties start from): either way
+// the fixed right column is the one at the right edge in view, also with a
+// hidden column left of the cell.
+TEST_F(PaintedGrid, TheFixedRightColumnIsTheOneInViewWhetherTheLookIsAskedByShownOrStoredColumn)
+{
+    struct Case {
+        const char* Name;
+        bool Stored;
+        int Col;
+        bool Fixed;
+    } const Cases[] = {
+        { "shown column 3 shows stored column 4, a normal one", false, 3, false },
+        { "stored column 4 shows in column 3, a normal one", true, 4, false },
+        { "shown column 4 is the fixed right one", false, 4, true },
+        { "stored column 5 shows as the fixed right one", true, 5, true },
+    };
+    Grid->SetColCount(6);
+    Grid->SetRowCount(4);
+    Grid->SetFixedRightCols(1);
+    Grid->SetColor(Green);
+    Grid->SetFixedColor(Red);
+    Grid->HideColumn(1); // five columns in view
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        for (bool Print : { false, true }) {
+            SCOPED_TRACE(Print ? "printing" : "on screen");
+            TBrush Brush;
+            TFont Font;
+            TColor To = clNone, Mirror = clNone, MirrorTo = clNone;
+            TAlignment HA = taLeftJustify;
+            TVAlignment VA = vtaTop;
+            bool WW = true;
+            TCellGradientDirection GD = GradientVertical;
+            TGridDrawState State;
+            Grid->GetVisualProperties(c.Col, 1, State, Print, false, !c.Stored, &Brush, To, Mirror, MirrorTo, &Font,
+                HA, VA, WW, GD);
+            EXPECT_EQ(RGBOf(Brush.GetColor()), c.Fixed ? Red : Green);
+        }
+    }
+}
+
 TEST_F(PaintedGrid, ASelectedCellIsAlwaysAVerticalGradientAndTheGradientEventSeesItsOwnColour)
 {
     Grid->GetCellProperties(1, 1)->SetGradientDirection(GradientHorizontal);
