@@ -33,6 +33,20 @@ constexpr TColor Blue = TColor(0xFF0000);
 
 TColor RGBOf(TColor C) { return TColor(ColorToRGB(C) & 0xFFFFFF); }
 
+// The brush colour of a cell's look as the grid resolves it.
+TColor LookBrush(TDedOzovedUrad& G, int Col, int Row, TGridDrawState& State, bool Print, bool Remap)
+{
+    TBrush Brush;
+    TFont Font;
+    TColor To = clNone, Mirror = clNone, MirrorTo = clNone;
+    TAlignment HA = taLeftJustify;
+    TVAlignment VA = vtaTop;
+    bool WW = true;
+    TCellGradientDirection GD = GradientHorizontal;
+    G.GetVisualProperties(Col, Row, State, Print, !Print, Remap, &Brush, To, Mirror, MirrorTo, &Font, HA, VA, WW, GD);
+    return RGBOf(Brush.GetColor());
+}
+
 // Text ink: clearly darker than the white or light cell behind it.
 bool IsInk(TColor C) { return GetRValue(C) < 0x90 && GetGValue(C) < 0x90 && GetBValue(C) < 0x90; }
 
@@ -264,17 +278,8 @@ TEST_F(PaintedGrid, TheLastSourceOfACellsLookWins)
         Form = std::make_unique<TForm>(nullptr);
         SetUp();
         c.Setup(*Grid);
-        TBrush Brush;
-        TFont Font;
-        TColor To = clNone, Mirror = clNone, MirrorTo = clNone;
-        TAlignment HA = taLeftJustify;
-        TVAlignment VA = vtaTop;
-        bool WW = true;
-        TCellGradientDirection GD = GradientHorizontal;
         TGridDrawState State = c.State;
-        Grid->GetVisualProperties(c.Col, c.Row, State, false, true, true, &Brush, To, Mirror, MirrorTo, &Font, HA, VA,
-            WW, GD);
-        EXPECT_EQ(RGBOf(Brush.GetColor()), c.Brush);
+        EXPECT_EQ(LookBrush(*Grid, c.Col, c.Row, State, false, true), c.Brush);
         EXPECT_EQ(State.Contains(gdFixed), c.FixedOut);
     }
 }
@@ -343,17 +348,8 @@ TEST_F(PaintedGrid, TheFixedRightColumnIsTheOneInViewWhetherTheLookIsAskedByShow
         SCOPED_TRACE(c.Name);
         for (bool Print : { false, true }) {
             SCOPED_TRACE(Print ? "printing" : "on screen");
-            TBrush Brush;
-            TFont Font;
-            TColor To = clNone, Mirror = clNone, MirrorTo = clNone;
-            TAlignment HA = taLeftJustify;
-            TVAlignment VA = vtaTop;
-            bool WW = true;
-            TCellGradientDirection GD = GradientVertical;
             TGridDrawState State;
-            Grid->GetVisualProperties(c.Col, 1, State, Print, false, !c.Stored, &Brush, To, Mirror, MirrorTo, &Font,
-                HA, VA, WW, GD);
-            EXPECT_EQ(RGBOf(Brush.GetColor()), c.Fixed ? Red : Green);
+            EXPECT_EQ(LookBrush(*Grid, c.Col, 1, State, Print, !c.Stored), c.Fixed ? Red : Green);
         }
     }
 }
