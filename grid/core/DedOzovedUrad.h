@@ -1880,7 +1880,8 @@ public:
     // Layers one cell inside the frame's rectangle: fixed-cell looks, editor
     // buttons, the text, user drawing, borders, tree lines, the cell object
     // and the focus rectangle.
-    GRID_PUBLIC_INT void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+    GRID_PUBLIC_INT void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
+        TGridDrawState AState) override;
     using TBaseGrid::DrawGridCell;
     // Renders the cell's rich text into Rect through the hidden rich edit.
     GRID_PUBLIC_INT void DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* Canvas)

@@ -94,8 +94,8 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     TBrush* Brush = ACanvas->GetBrush();
     TFont* Font = ACanvas->GetFont();
     P.WW = GetWordWrap();
-    GetVisualProperties(ShownColOf(ACol), ShownRowOf(ARow), P.State, false, false, Brush, P.ColorTo, P.MirrorColor, P.MirrorColorTo,
-        Font, P.HA, P.VA, P.WW, P.GD);
+    GetVisualProperties(ShownColOf(ACol), ShownRowOf(ARow), P.State, false, false, Brush, P.ColorTo, P.MirrorColor,
+        P.MirrorColorTo, Font, P.HA, P.VA, P.WW, P.GD);
 
     P.Graphic = GetCellGraphicMetrics(StoredColOf(P.RCol), ShownRowOf(ARow), P.GraphicW, P.GraphicH, P.TextBeside,
         P.GraphicHA, P.GraphicVA);

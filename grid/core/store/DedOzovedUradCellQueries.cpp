@@ -189,8 +189,8 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
     {
         // A disabled row's grey is no colour of the cell's own.
         TFlagValue NoDisabledFont(FUseDisabledFont, false);
-        GetVisualProperties(StoredColOf(ACol), ShownRowOf(ARow), State, false, false, ABrush, AColorTo, AMirrorColor, AMirrorColorTo,
-            AFont, HA, VA, WW, GD);
+        GetVisualProperties(StoredColOf(ACol), ShownRowOf(ARow), State, false, false, ABrush, AColorTo, AMirrorColor,
+            AMirrorColorTo, AFont, HA, VA, WW, GD);
     }
     // Colours that come from where the cell stands, not from the cell: they
     // must not stick to it.
