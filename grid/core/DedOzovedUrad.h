@@ -1224,8 +1224,10 @@ public:
     }
     // The look a cell has now, without the passing colours of the fixed
     // regions, bands, background and selection.
-    void GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor,
-        TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW, TCellGradientDirection& GD) override;
+    GRID_PUBLIC_INT void GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo,
+        TColor& AMirrorColor, TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW,
+        TCellGradientDirection& GD) override;
+    using TBaseGrid::GetCellDefaults;
     TAlignment DefaultCellAlignment() override { return GetDefaultAlignment(); }
     // Rich text between a cell and a rich edit.
     GRID_PUBLIC_INT void CellToRich(int Col, int Row, TCustomRichEdit* Richeditor)
@@ -1826,9 +1828,10 @@ public:
     // word-wrap setting. The sources apply in a fixed order, the last writer
     // winning: grid, banding, fixed look, cell properties, number colours,
     // the colour and gradient events, the selection, the disabled look.
-    void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select, bool Remap,
-        TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor, TColor& AMirrorColorTo, TFont* AFont, TAlignment& HA,
-        TVAlignment& VA, bool& WW, TCellGradientDirection& GD) override;
+    GRID_PUBLIC_INT void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select,
+        bool Remap, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor, TColor& AMirrorColorTo, TFont* AFont,
+        TAlignment& HA, TVAlignment& VA, bool& WW, TCellGradientDirection& GD) override;
+    using TBaseGrid::GetVisualProperties;
     // The font part alone, as measuring needs it.
     GRID_PUBLIC_INT void GetFontProperties(int ACol, int RCol, int ARow, TGridDrawState& AState, TFont* AFont,
         TBrush* ABrush, bool Remap)
@@ -1913,7 +1916,9 @@ public:
     // Layers one cell inside the frame's rectangle: fixed-cell looks, editor
     // buttons, the text, user drawing, borders, tree lines, the cell object
     // and the focus rectangle.
-    void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+    GRID_PUBLIC_INT void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
+        TGridDrawState AState) override;
+    using TBaseGrid::DrawGridCell;
     // Renders the cell's rich text into Rect through the hidden rich edit.
     GRID_PUBLIC_INT void DrawRichTextCell(int ACol, int ARow, TRect Rect, TCanvas* Canvas)
     {
@@ -2816,7 +2821,14 @@ protected:
     virtual void SearchFooterKeyUpdate() { }
     // Enter or F2 on a cell whose text holds form controls: the first of
     // them that edits takes the focus.
-    virtual void FocusFirstFormControl(int ACol, int ARow) { FocusNextHTMLControl(ACol, ARow, String()); }
+    GRID_PUBLIC_INT virtual void FocusFirstFormControl(int ACol, int ARow)
+    {
+        FocusNextHTMLControl(ACol, ARow, String());
+    }
+    void FocusFirstFormControl(TDisplayCol ACol, TDisplayRow ARow)
+    {
+        GRID_CALLS_PUBLIC_INT(FocusFirstFormControl(ACol.Value, ARow.Value));
+    }
     // After F2 has been handled: nothing here.
     virtual void F2KeyHandled() { }
 

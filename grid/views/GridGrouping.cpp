@@ -650,7 +650,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
     std::vector<const TCellNodeData*> Closed;
     if (!AllInView)
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
-            if (TCellGraphic* Node = NodeGraphic(G.PropertiesAt(NodeColumn(), r));
+            if (TCellGraphic* Node = NodeGraphic(G.PropertiesAt(StoredColOf(NodeColumn()), ShownRowOf(r)));
                 Node && Node->CellNode().Contracted && !MarksSubHeaderOf(*Node, Colindex))
                 Closed.push_back(&Node->CellNode());
     TExportState Out;
@@ -696,7 +696,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
         G.PrefetchStoredCell(NodeCol, r + kAhead);
         G.PrefetchStoredCell(Colindex, r + kAhead);
         G.PrefetchStoredObject(NodeCol, r + kAhead / 2);
-        TCellProperties* Props = G.PropertiesAt(NodeCol, r);
+        TCellProperties* Props = G.PropertiesAt(StoredColOf(NodeCol), ShownRowOf(r));
         TCellGraphic* Node = NodeGraphic(Props);
         if (!Node) {
             // The span's last row takes the value itself, the others a copy.

@@ -19,7 +19,7 @@ TCellNodeData* TGridDataViews::NodeOf(int ARow)
 {
     if (ARow < 0 || ARow >= G.GetRowCount())
         return nullptr;
-    TCellGraphic* Node = NodeGraphic(G.PropertiesAt(NodeColumn(), ARow));
+    TCellGraphic* Node = NodeGraphic(G.PropertiesAt(StoredColOf(NodeColumn()), ShownRowOf(ARow)));
     return Node ? &Node->CellNode() : nullptr;
 }
 
@@ -38,7 +38,7 @@ int TGridDataViews::LevelOf(int ARow)
     const int c = NodeColumn();
     if (ARow < 0)
         return 0;
-    if (const TCellProperties* Props = G.PropertiesAt(c, ARow))
+    if (const TCellProperties* Props = G.PropertiesAt(StoredColOf(c), ShownRowOf(ARow)))
         return Props->GetNodeLevel();
     return G.HasCellProperties(StoredColOf(c), ShownRowOf(ARow))
         ? G.GetCellProperties(StoredColOf(c), ShownRowOf(ARow))->GetNodeLevel()
@@ -57,7 +57,7 @@ void TGridDataViews::SetLevels(int From, int Count, int Delta)
     // rest go through LevelOf and SetLevel, which make them.
     const int c = NodeColumn();
     for (int r = From; r < From + Count && r < G.GetRowCount(); ++r) {
-        if (TCellProperties* Props = r >= 0 ? G.PropertiesAt(c, r) : nullptr)
+        if (TCellProperties* Props = r >= 0 ? G.PropertiesAt(StoredColOf(c), ShownRowOf(r)) : nullptr)
             Props->SetNodeLevel(std::max(0, Props->GetNodeLevel() + Delta));
         else
             SetLevel(r, std::max(0, LevelOf(r) + Delta));

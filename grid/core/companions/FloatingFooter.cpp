@@ -318,7 +318,7 @@ void TFooterPanel::PaintCell(TCanvas* Canvas, int ACol, int ARow, TRect R, bool 
         FGrid->OnPaintFooter(this, ACol, R, Canvas);
         return;
     }
-    FGrid->DrawGridCell(Canvas, ACol, ARow, R, TGridDrawState { gdFixed });
+    FGrid->DrawGridCell(Canvas, ShownColOf(ACol), ShownRowOf(ARow), R, TGridDrawState { gdFixed });
 }
 
 void TFooterPanel::PaintFixedLastRow(TCanvas* Canvas, int Painted)

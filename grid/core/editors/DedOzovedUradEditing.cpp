@@ -109,8 +109,8 @@ void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
     TVAlignment VA = vtaTop;
     bool WW = GetWordWrap();
     TCellGradientDirection GD {};
-    GetVisualProperties(GetCol(), GetRow(), State, false, false, true, GetCanvas()->GetBrush(), ColorTo, MirrorColor,
-        MirrorColorTo, GetCanvas()->GetFont(), HA, VA, WW, GD);
+    GetVisualProperties(ShownColOf(GetCol()), ShownRowOf(GetRow()), State, false, false, GetCanvas()->GetBrush(),
+        ColorTo, MirrorColor, MirrorColorTo, GetCanvas()->GetFont(), HA, VA, WW, GD);
     const TColor EditorColor = GetCanvas()->GetBrush()->GetColor();
 
     SetGridState(gsNormal);

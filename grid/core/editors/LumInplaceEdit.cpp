@@ -172,8 +172,8 @@ void TLumInplaceEdit::ApplyCellLook()
     bool WW = G->GetWordWrap();
     TCellGradientDirection GD {};
     TGridDrawState State;
-    G->GetVisualProperties(G->GetCol(), G->GetRow(), State, false, false, true, &Brush, ColorTo, MirrorColor,
-        MirrorColorTo, &Font, HA, VA, WW, GD);
+    G->GetVisualProperties(ShownColOf(G->GetCol()), ShownRowOf(G->GetRow()), State, false, false, &Brush, ColorTo,
+        MirrorColor, MirrorColorTo, &Font, HA, VA, WW, GD);
     if (Brush.GetColor() != clNone)
         SetColor(Brush.GetColor());
     GetFont()->Assign(&Font);

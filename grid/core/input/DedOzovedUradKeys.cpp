@@ -821,7 +821,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         // cells returned early above.
         if (AnsiUpperCase(GetCellEx(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))).find(u"<CONTROL")
             != String::npos)
-            FocusFirstFormControl(GetCol(), GetRow());
+            FocusFirstFormControl(ShownColOf(GetCol()), ShownRowOf(GetRow()));
         if (Key == VK_F2)
             F2KeyHandled();
     }

@@ -99,7 +99,7 @@ TCellGraphic* TDedOzovedUrad::CreateCellGraphic(TRealCol ACol, TDisplayRow ARow)
 {
     // The slot's own object goes, also in column 0 under HotmailRowSelect
     // where the cell shows the grid's row check box instead.
-    const TCellProperties* Props = PropertiesAt(ACol.Value, ARow.Value);
+    const TCellProperties* Props = PropertiesAt(ACol, ARow);
     TObject* Old = Props ? Props->GetGraphicObject() : nullptr;
     const bool OwnedOld = Props && Props->GetOwnsGraphicObject();
     auto Made = std::make_unique<TCellGraphic>();
@@ -113,7 +113,7 @@ TCellGraphic* TDedOzovedUrad::CreateCellGraphic(TRealCol ACol, TDisplayRow ARow)
 
 bool TDedOzovedUrad::FreeCellGraphic(TRealCol ACol, TDisplayRow ARow)
 {
-    TCellProperties* Props = ACol.Value < 0 || ARow.Value < 0 ? nullptr : PropertiesAt(ACol.Value, ARow.Value);
+    TCellProperties* Props = ACol.Value < 0 || ARow.Value < 0 ? nullptr : PropertiesAt(ACol, ARow);
     auto* G = Props ? dynamic_cast<TCellGraphic*>(Props->GetGraphicObject()) : nullptr;
     if (!G)
         return false;

@@ -47,13 +47,13 @@ void TBaseGrid::Paint()
     ++FPaintID;
 }
 
-void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState)
+void TBaseGrid::DrawCell(TDisplayCol ACol, TDisplayRow ARow, const TRect& ARect, TGridDrawState AState)
 {
     // A merged area whose base cell is in view may already have been painted
     // in this pass from one of its covered cells (or the other way round).
-    const TRealCol RCol = RealColIndex(ShownColOf(ACol));
-    if (IsMergedCell(RCol, ShownRowOf(ARow)) && IsBaseCell(RCol, ShownRowOf(ARow))) {
-        TCellProperties* Props = PropertiesAt(RCol.Value, ARow);
+    const TRealCol RCol = RealColIndex(ACol);
+    if (IsMergedCell(RCol, ARow) && IsBaseCell(RCol, ARow)) {
+        TCellProperties* Props = PropertiesAt(RCol, ARow);
         if (Props->GetPaintID() == FPaintID)
             return;
         Props->SetPaintID(FPaintID);
@@ -63,12 +63,12 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
 
 void TBaseGrid::PaintCell(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState)
 {
-    PaintCellCore(ACanvas, ACol.Value, ARow.Value, ARect, AState, true);
+    PaintCellCore(ACanvas, ACol, ARow, ARect, AState, true);
 }
 
 void TBaseGrid::PaintCellExt(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState)
 {
-    PaintCellCore(ACanvas, ACol.Value, ARow.Value, ARect, AState, false);
+    PaintCellCore(ACanvas, ACol, ARow, ARect, AState, false);
 }
 
 int TBaseGrid::FixedColsWidth()
@@ -100,8 +100,10 @@ void TBaseGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, 
     GD = GradientVertical;
 }
 
-void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState, bool Content)
+void TBaseGrid::PaintCellCore(
+    TCanvas* ACanvas, TDisplayCol Col, TDisplayRow Row, TRect ARect, TGridDrawState AState, bool Content)
 {
+    const int ACol = Col.Value, ARow = Row.Value;
     // The row under the floating footer paints blank.
     if (FHideLastRow && ARow == GetRowCount() - 1) {
         ACanvas->GetBrush()->SetColor(GetColor());
@@ -117,24 +119,24 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
     // column.
     TRealCol BCol;
     TDisplayRow BRow;
-    if (!ResolveBaseCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow), BCol, BRow)) {
-        TCellProperties* Base = PropertiesAt(BCol.Value, BRow.Value);
+    if (!ResolveBaseCell(RealColIndex(Col), Row, BCol, BRow)) {
+        TCellProperties* Base = PropertiesAt(BCol, BRow);
         if (Base && Base->GetPaintID() != FPaintID) {
             Base->SetPaintID(FPaintID);
-            PaintCellCore(ACanvas, DisplColIndex(BCol).Value, BRow.Value, ARect, AState, Content);
+            PaintCellCore(ACanvas, DisplColIndex(BCol), BRow, ARect, AState, Content);
         }
         return;
     }
 
     if (Content) {
-        if (IsFixed(ShownColOf(ACol), ShownRowOf(ARow))) {
+        if (IsFixed(Col, Row)) {
             AState.Exclude(gdSelected);
             AState.Include(gdFixed);
         }
         // The merged area's rectangle; a plain cell keeps the one it came
         // with (it may be painted on another canvas than the screen).
-        if (IsMergedCell(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow)))
-            ARect = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
+        if (IsMergedCell(RealColIndex(Col), Row))
+            ARect = CellRect(Col, Row);
     }
 
     // Cells scrolled under the fixed lines must not paint over them.
@@ -154,7 +156,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
     TVAlignment VA = vtaTop;
     bool WW = FWordWrap;
     TCellGradientDirection GD = GradientVertical;
-    GetVisualProperties(ACol, ARow, AState, false, true, true, Brush, ColorTo, MirrorColor, MirrorColorTo,
+    GetVisualProperties(Col, Row, AState, false, true, Brush, ColorTo, MirrorColor, MirrorColorTo,
         ACanvas->GetFont(), HA, VA, WW, GD);
     Pen->SetColor(Brush->GetColor());
 
@@ -175,7 +177,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
     // Active row: every normal cell of the current row but the focus cell
     // shown as selected.
     const TGridOptions Options = GetOptions();
-    const bool ActiveRowCell = FActiveRowShow && GetRow() == ARow && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) && ACol >= FixedCols
+    const bool ActiveRowCell = FActiveRowShow && GetRow() == ARow && !IsFixed(Col, Row) && ACol >= FixedCols
         && (GetCol() != ACol || !FShowSel || Options.Contains(goRowSelect));
     if (ActiveRowCell || (!Content && AState.Contains(gdSelected))) {
         Brush->SetColor(FActiveRowColor);
@@ -256,7 +258,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
         Inner.Bottom -= FGridLineWidth;
     }
     if (Content)
-        DrawGridCell(ACanvas, ACol, ARow, Inner, AState);
+        DrawGridCell(ACanvas, Col, Row, Inner, AState);
 
     Clip.reset();
     Brush->SetStyle(bsSolid);
@@ -266,7 +268,7 @@ void TBaseGrid::PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect,
 void TBaseGrid::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState)
 {
     ACanvas->GetBrush()->SetStyle(bsClear);
-    String Text = GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)); // the base grid hides no columns
+    String Text = GetCellEx(RealColIndex(ShownColOf(ACol)), ShownRowOf(ARow));
     ACanvas->TextRect(ARect, Text, { tfSingleLine, tfCenter, tfVerticalCenter, tfNoPrefix });
     ACanvas->GetBrush()->SetStyle(bsSolid);
 }

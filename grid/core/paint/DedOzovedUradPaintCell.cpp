@@ -94,8 +94,8 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     TBrush* Brush = ACanvas->GetBrush();
     TFont* Font = ACanvas->GetFont();
     P.WW = GetWordWrap();
-    GetVisualProperties(ACol, ARow, P.State, false, false, true, Brush, P.ColorTo, P.MirrorColor, P.MirrorColorTo,
-        Font, P.HA, P.VA, P.WW, P.GD);
+    GetVisualProperties(ShownColOf(ACol), ShownRowOf(ARow), P.State, false, false, Brush, P.ColorTo, P.MirrorColor,
+        P.MirrorColorTo, Font, P.HA, P.VA, P.WW, P.GD);
 
     P.Graphic = GetCellGraphicMetrics(StoredColOf(P.RCol), ShownRowOf(ARow), P.GraphicW, P.GraphicH, P.TextBeside,
         P.GraphicHA, P.GraphicVA);
@@ -116,7 +116,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     // cell with its own colour keeps it while not selected.
     const bool Selected = P.State.Contains(gdSelected);
     if (StyledDrawingActive()) {
-        const TCellProperties* Props = PropertiesAt(P.RCol, ARow);
+        const TCellProperties* Props = PropertiesAt(StoredColOf(P.RCol), ShownRowOf(ARow));
         const bool OwnColor = Props && Props->GetBrushColor() != clNone && !Selected;
         const TCustomStyleServices* Style = TStyleManager::ActiveStyle();
         const HDC DC = ACanvas->GetHandle();

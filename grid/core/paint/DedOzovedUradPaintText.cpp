@@ -326,7 +326,7 @@ void TDedOzovedUrad::DrawCellBackground(TCellPaint& P)
     const bool Covered = Cells == bcAll || (Cells == bcNormal && !P.Fixed) || (Cells == bcFixed && P.Fixed);
     if (!Covered)
         return;
-    const TCellProperties* Props = PropertiesAt(P.RCol, P.ARow);
+    const TCellProperties* Props = PropertiesAt(StoredColOf(P.RCol), ShownRowOf(P.ARow));
     const bool OwnColor = Props && Props->GetBrushColor() != clNone;
     const bool ShownSelected = SelectionVisible()
         && (P.State.Contains(gdSelected) || (P.State.Contains(gdFocused) && GetOptions().Contains(goDrawFocusSelected)));

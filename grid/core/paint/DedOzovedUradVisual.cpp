@@ -156,7 +156,7 @@ void TDedOzovedUrad::GetCellColor(int ACol, int ARow, TGridDrawState AState, TBr
             ABrush->SetColor(GetActiveCellColor());
         }
     }
-    if (const TCellProperties* Props = PropertiesAt(ACol, ARow)) {
+    if (const TCellProperties* Props = PropertiesAt(StoredColOf(ACol), ShownRowOf(ARow))) {
         if (KeepsBrushInColorHook(GetCellType(StoredColOf(ACol), ShownRowOf(ARow))) && Props->GetBrushColor() != clNone)
             ABrush->SetColor(Props->GetBrushColor());
         ApplyCellFont(Props, AFont, true);
@@ -222,7 +222,7 @@ int TDedOzovedUrad::ResolveCellAlignment(TRealCol StoredCol, TDisplayRow ShownRo
             if (Kind == 0 || Kind == 1 || Kind == 5)
                 HA = taRightJustify;
         }
-    } else if (const TCellProperties* Props = PropertiesAt(ACol, ARow)) {
+    } else if (const TCellProperties* Props = PropertiesAt(StoredColOf(ACol), ShownRowOf(ARow))) {
         HA = Props->GetAlignment();
     }
     GetCellAlignment(StoredColOf(ACol), ShownRowOf(ARow), HA, VA);
@@ -236,7 +236,7 @@ void TDedOzovedUrad::GetFontProperties(TDisplayCol ACol, TRealCol RCol, TDisplay
 {
     const bool Fixed = IsFixed(ACol, ARow) || ACol.Value < GetFixedCols() || ARow.Value < GetFixedRows();
     AssignBaseFont(AFont, Fixed, true);
-    if (const TCellProperties* Props = PropertiesAt(RCol.Value, ARow.Value))
+    if (const TCellProperties* Props = PropertiesAt(RCol, ARow))
         ApplyCellFont(Props, AFont, true);
     GetCellColor(RCol, ARow, AState, ABrush, AFont);
 }
@@ -247,7 +247,10 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 {
     const int FixedCols = GetFixedCols(), FixedRows = GetFixedRows();
     const int ColCount = GetColCount(), RowCount = GetRowCount();
-    const bool FixedByPosition = ACol < FixedCols || ARow < FixedRows;
+    // Where the cell stands in view decides the fixed regions and the
+    // focus; a stored column is asked where it shows.
+    const int SCol = Remap ? ACol : DisplColIndex(StoredColOf(ACol)).Value;
+    const bool FixedByPosition = SCol < FixedCols || ARow < FixedRows;
     const bool DisplayFont = !Print || PrintUsesDisplayFont();
 
     // The base font.
@@ -269,7 +272,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 
     // The cell's own properties.
     bool ExplicitColor = false;
-    if (const TCellProperties* Props = PropertiesAt(RCol, ARow)) {
+    if (const TCellProperties* Props = PropertiesAt(StoredColOf(RCol), ShownRowOf(ARow))) {
         const TCellType Kind = GetCellType(StoredColOf(RCol), ShownRowOf(ARow));
         if (Kind == ctNone || Kind == ctRotated || Kind == ctEmpty) {
             if (Props->GetBrushColor() != clNone) {
@@ -290,7 +293,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     // Grid colour, banding, fixed regions.
     if (Brush == clNone) {
         Brush = GetColor();
-        const bool NormalCell = ACol >= FixedCols && ACol < GetAllColCount() - FFixedRightCols && ARow >= FixedRows
+        const bool NormalCell = SCol >= FixedCols && SCol < ColCount - FFixedRightCols && ARow >= FixedRows
             && ARow < RowCount - FFixedFooters;
         if (FBands->GetActive() && (!Print || FBands->GetPrint()) && NormalCell && FBands->GetTotalLength() > 0) {
             if ((ARow - FixedRows) % FBands->GetTotalLength() < FBands->GetPrimaryLength())
@@ -298,12 +301,12 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
             else if (!FStyleBkg)
                 Brush = FBands->GetSecondaryColor();
         }
-        if (FixedByPosition || ACol >= ColCount - FFixedRightCols || ARow >= RowCount - FFixedFooters)
+        if (FixedByPosition || SCol >= ColCount - FFixedRightCols || ARow >= RowCount - FFixedFooters)
             Brush = GetFixedColor();
     }
 
     // Fixed cells.
-    const bool Fixed = IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || FixedByPosition;
+    const bool Fixed = IsFixed(ShownColOf(SCol), ShownRowOf(ARow)) || FixedByPosition;
     if (Fixed && !ExplicitColor) {
         Brush = GetFixedColor();
         if (GetUseFixedFont())
@@ -318,7 +321,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     }
 
     // The filter edit row.
-    if (ARow == FFilterEdit->GetRow() && HasCellFilterEdit(ShownColOf(ACol), ShownRowOf(ARow))) {
+    if (ARow == FFilterEdit->GetRow() && HasCellFilterEdit(ShownColOf(SCol), ShownRowOf(ARow))) {
         Brush = FFilterEdit->GetColor();
         AColorTo = AMirrorColor = AMirrorColorTo = Brush;
     }
@@ -382,7 +385,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     }
     if (Selectable && DisjunctCols) {
         const bool ColSelected = IsCellColSelected(StoredColOf(RCol));
-        if ((ColSelected && !(MouseDown && ACol == GetCol()))
+        if ((ColSelected && !(MouseDown && SCol == GetCol()))
             || (MouseDown && !ColSelected && AState.Contains(gdSelected))) {
             AState = TGridDrawState { gdSelected };
             SelectionColors(false);
@@ -399,7 +402,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         if (FSelectedCells.Contains(StoredColOf(RCol), ShownRowOf(ARow))) {
             SelectionColors(false);
             AState.Include(gdSelected);
-        } else if (ACol == GetCol() && ARow == GetRow()) {
+        } else if (SCol == GetCol() && ARow == GetRow()) {
             AState.Exclude(gdSelected);
             ABrush->SetColor(UnselectedBrush);
             AFont->SetColor(UnselectedFont);

@@ -540,7 +540,12 @@ public:
         GRID_CALLS_PUBLIC_INT(Summary = IsSummary(ARow.Value));
         return Summary;
     }
-    virtual void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState);
+    // The content of a cell in view.
+    GRID_PUBLIC_INT virtual void DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState);
+    void DrawGridCell(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState)
+    {
+        GRID_CALLS_PUBLIC_INT(DrawGridCell(ACanvas, ACol.Value, ARow.Value, ARect, AState));
+    }
     virtual void FooterChanged() { }
     // A stored column's cell in view; the check box is set by stored row.
     GRID_PUBLIC_INT virtual bool CellHasCheckBox(int ACol, int ARow) = 0;
@@ -566,9 +571,17 @@ public:
     {
         GRID_CALLS_PUBLIC_INT(FormatDisplayWideText(ACol.Value, ARow.Value, Value));
     }
-    virtual void GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo,
+    // The look a stored column's cell in view has.
+    GRID_PUBLIC_INT virtual void GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo,
         TColor& AMirrorColor, TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW,
         TCellGradientDirection& GD);
+    void GetCellDefaults(TRealCol ACol, TDisplayRow ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo,
+        TColor& AMirrorColor, TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW,
+        TCellGradientDirection& GD)
+    {
+        GRID_CALLS_PUBLIC_INT(GetCellDefaults(
+            ACol.Value, ARow.Value, AFont, ABrush, AColorTo, AMirrorColor, AMirrorColorTo, HA, VA, WW, GD));
+    }
     virtual TAlignment DefaultCellAlignment() { return taLeftJustify; }
     // A stored cell's text changed.
     GRID_PUBLIC_INT virtual void CellTextChanged(int /*ACol*/, int /*ARow*/) { }
@@ -579,10 +592,27 @@ public:
     virtual bool HasCellBorderEvent() { return false; }
     virtual bool UsesStyledDrawing() { return false; }
     // The look of a cell: here the grid's font and colour (the fixed colour
-    // for fixed cells), the default alignment, no gradient.
-    virtual void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select, bool Remap,
+    // for fixed cells), the default alignment, no gradient. Remap says the
+    // column is a shown one; without it, a stored one.
+    GRID_PUBLIC_INT virtual void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print,
+        bool Select, bool Remap, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor, TColor& AMirrorColorTo,
+        TFont* AFont, TAlignment& HA, TVAlignment& VA, bool& WW, TCellGradientDirection& GD);
+    // The look of a shown column's cell (painting, the editor, export).
+    void GetVisualProperties(TDisplayCol ACol, TDisplayRow ARow, TGridDrawState& AState, bool Print, bool Select,
         TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor, TColor& AMirrorColorTo, TFont* AFont, TAlignment& HA,
-        TVAlignment& VA, bool& WW, TCellGradientDirection& GD);
+        TVAlignment& VA, bool& WW, TCellGradientDirection& GD)
+    {
+        GRID_CALLS_PUBLIC_INT(GetVisualProperties(ACol.Value, ARow.Value, AState, Print, Select, true, ABrush,
+            AColorTo, AMirrorColor, AMirrorColorTo, AFont, HA, VA, WW, GD));
+    }
+    // The look of a stored column's cell (printing, a cell's defaults).
+    void GetVisualProperties(TRealCol ACol, TDisplayRow ARow, TGridDrawState& AState, bool Print, bool Select,
+        TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor, TColor& AMirrorColorTo, TFont* AFont, TAlignment& HA,
+        TVAlignment& VA, bool& WW, TCellGradientDirection& GD)
+    {
+        GRID_CALLS_PUBLIC_INT(GetVisualProperties(ACol.Value, ARow.Value, AState, Print, Select, false, ABrush,
+            AColorTo, AMirrorColor, AMirrorColorTo, AFont, HA, VA, WW, GD));
+    }
     // Nothing is hidden in the base grid: a shown column is its stored one.
     virtual TRealCol RealColIndex(TDisplayCol ACol) { return StoredColOf(ACol.Value); }
     virtual TDisplayCol DisplColIndex(TRealCol ACol) { return ShownColOf(ACol.Value); }
@@ -624,7 +654,12 @@ public:
         GRID_CALLS_PUBLIC_INT(Allowed = SelectCell(ACol.Value, ARow.Value));
         return Allowed;
     }
-    void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+    // The platform paints each cell in view with its shown indexes.
+    GRID_PUBLIC_INT void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override
+    {
+        DrawCell(ShownColOf(ACol), ShownRowOf(ARow), ARect, AState);
+    }
+    void DrawCell(TDisplayCol ACol, TDisplayRow ARow, const TRect& ARect, TGridDrawState AState);
     void KeyDown(WORD& Key, TShiftState Shift) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
@@ -661,14 +696,16 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // The platform's paint of every cell in view, then the next pass number.
     void Paint() override;
-    void PaintCellCore(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState, bool Content);
+    void PaintCellCore(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState,
+        bool Content);
     // The merged-cell key step around the platform's own key handling.
     void HandleKeyDown(WORD& Key, TShiftState Shift);
     // Repaints merged cells of the fixed lines after scrolling.
     void TopLeftMoved();
     bool IsDestroying() const { return GetComponentState().Contains(csDestroying); }
 
-    TCellProperties* PropertiesAt(int c, int r) const;
+    // The properties object of a stored column's cell in view, or null.
+    TCellProperties* PropertiesAt(TRealCol c, TDisplayRow r) const;
     // GetCellEx of a cell whose look-up found an object beside its text.
     String GetCellBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object);
     // SetCellEx's way for every write but a plain one in place; Text and
@@ -734,7 +771,7 @@ private:
     // empties the slot.
     void FreeSlot(int c, int r, TCellProperties* p);
     // Gives new properties the look cell (c, r) has now (GetCellDefaults).
-    void ApplyCellDefaults(int c, int r, TCellProperties* p);
+    void ApplyCellDefaults(TRealCol c, TDisplayRow r, TCellProperties* p);
     void WriteMergeEncoding(TRealCol c, TDisplayRow r, int spanx, int spany);
     bool MoveBeyondArea(WORD Key, TShiftState Shift);
 };

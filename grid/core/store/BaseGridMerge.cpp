@@ -15,7 +15,7 @@
 
 TStoredCell TBaseGrid::BaseCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol.Value, ARow.Value);
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
     if (!p)
         return { ACol, ARow };
     const TPoint b = p->GetBaseCell(ACol.Value, ARow.Value);
@@ -24,7 +24,7 @@ TStoredCell TBaseGrid::BaseCell(TRealCol ACol, TDisplayRow ARow) const
 
 bool TBaseGrid::ResolveBaseCell(TRealCol c, TDisplayRow r, TRealCol& BCol, TDisplayRow& BRow) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     BCol = c;
     BRow = r;
     if (!p || p->GetIsBaseCell())
@@ -37,41 +37,41 @@ bool TBaseGrid::ResolveBaseCell(TRealCol c, TDisplayRow r, TRealCol& BCol, TDisp
 
 bool TBaseGrid::IsBaseCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol.Value, ARow.Value);
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
     return !p || p->GetIsBaseCell();
 }
 
 bool TBaseGrid::IsMergedCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol.Value, ARow.Value);
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
     return p && (p->GetCellSpanX() > 0 || p->GetCellSpanY() > 0);
 }
 
 bool TBaseGrid::IsXMergedCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    if (!PropertiesAt(ACol.Value, ARow.Value))
+    if (!PropertiesAt(ACol, ARow))
         return false;
     const TStoredCell b = BaseCell(ACol, ARow);
-    const TCellProperties* bp = PropertiesAt(b.Col.Value, b.Row.Value);
+    const TCellProperties* bp = PropertiesAt(b.Col, b.Row);
     return bp && bp->GetCellSpanX() > 0;
 }
 
 bool TBaseGrid::IsYMergedCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    if (!PropertiesAt(ACol.Value, ARow.Value))
+    if (!PropertiesAt(ACol, ARow))
         return false;
     const TStoredCell b = BaseCell(ACol, ARow);
-    const TCellProperties* bp = PropertiesAt(b.Col.Value, b.Row.Value);
+    const TCellProperties* bp = PropertiesAt(b.Col, b.Row);
     return bp && bp->GetCellSpanY() > 0;
 }
 
 TPoint TBaseGrid::CellSpan(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol.Value, ARow.Value);
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
     if (!p || (p->GetCellSpanX() == -1 && p->GetCellSpanY() <= 0))
         return { 0, 0 };
     const TPoint b = p->GetBaseCell(ACol.Value, ARow.Value);
-    const TCellProperties* bp = PropertiesAt(b.X, b.Y);
+    const TCellProperties* bp = PropertiesAt(StoredColOf(b.X), ShownRowOf(b.Y));
     if (!bp)
         return { 0, 0 };
     return { bp->GetCellSpanX(), bp->GetCellSpanY() };
@@ -79,7 +79,7 @@ TPoint TBaseGrid::CellSpan(TRealCol ACol, TDisplayRow ARow) const
 
 TPoint TBaseGrid::CellExt(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TCellProperties* p = PropertiesAt(ACol.Value, ARow.Value);
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
     if (!p || p->GetCellSpanX() == -1 || p->GetCellSpanY() == -1)
         return { 0, 0 };
     const TStoredCell b = BaseCell(ACol, ARow);
@@ -251,7 +251,7 @@ void TBaseGrid::ComputeCellEdges(TDisplayCol Col, int& Left, int& Right)
 TRect TBaseGrid::CellRect(TDisplayCol c, TDisplayRow r)
 {
     const TRealCol rc = RealColIndex(c);
-    if (const TCellProperties* p = PropertiesAt(rc.Value, r.Value)) {
+    if (const TCellProperties* p = PropertiesAt(rc, r)) {
         if (p->GetCellSpanX() != -1 || p->GetCellSpanY() > 0) {
             // The area in shown columns: its span counts hidden ones too.
             const TGridRect Area = ShownFullCell(c, r);
@@ -286,7 +286,7 @@ TPoint TBaseGrid::CellSize(int c, int r)
 void TBaseGrid::MoveToBaseCell()
 {
     const TRealCol rc = RealColIndex(ShownColOf(GetCol()));
-    if (!PropertiesAt(rc.Value, GetRow()))
+    if (!PropertiesAt(rc, ShownRowOf(GetRow())))
         return;
     const TStoredCell b = BaseCell(rc, ShownRowOf(GetRow()));
     SetCol(DisplColIndex(b.Col).Value);

@@ -157,8 +157,9 @@ void TBaseGrid::SetGridLineWidth(int v)
 
 // ---- cell properties ----
 
-TCellProperties* TBaseGrid::PropertiesAt(int c, int r) const
+TCellProperties* TBaseGrid::PropertiesAt(TRealCol Col, TDisplayRow Row) const
 {
+    const int c = Col.Value, r = Row.Value;
     if (c < 0 || r < 0 || c >= TotalColCount())
         return nullptr;
     return dynamic_cast<TCellProperties*>(GetStoredObject(c, r));
@@ -187,7 +188,7 @@ TCellProperties* TBaseGrid::CreateCellProperties(TRealCol Col, TDisplayRow Row)
     auto* p = new TCellProperties(this, c, r);
     p->FAlignment = DefaultCellAlignment();
     SetStoredObject(c, r, p);
-    ApplyCellDefaults(c, r, p);
+    ApplyCellDefaults(Col, Row, p);
     return p;
 }
 
@@ -196,11 +197,11 @@ TCellProperties* TBaseGrid::NewCellProperties(TRealCol Col, TDisplayRow Row)
     const int c = Col.Value, r = Row.Value;
     auto p = std::make_unique<TCellProperties>(this, c, r);
     p->FAlignment = DefaultCellAlignment();
-    ApplyCellDefaults(c, r, p.get());
+    ApplyCellDefaults(Col, Row, p.get());
     return p.release();
 }
 
-void TBaseGrid::ApplyCellDefaults(int c, int r, TCellProperties* p)
+void TBaseGrid::ApplyCellDefaults(TRealCol c, TDisplayRow r, TCellProperties* p)
 {
     TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
     TAlignment ha = p->FAlignment;
@@ -245,7 +246,7 @@ void TBaseGrid::SetCellProperties(TRealCol c, TDisplayRow r, TCellProperties* Va
 
 void TBaseGrid::FreeCellProperties(TRealCol c, TDisplayRow r)
 {
-    if (auto* p = PropertiesAt(c.Value, r.Value)) {
+    if (auto* p = PropertiesAt(c, r)) {
         delete p;
         SetStoredObject(c.Value, r.Value, nullptr);
     }
@@ -257,14 +258,14 @@ void TBaseGrid::FreeCellPropertiesRange(TRealCol FromCol, TDisplayRow FromRow, T
         return;
     for (TDisplayRow r : IndexRange(FromRow, ToRow))
         for (TRealCol c : IndexRange(FromCol, ToCol))
-            if (TCellProperties* p = PropertiesAt(c.Value, r.Value))
+            if (TCellProperties* p = PropertiesAt(c, r))
                 FreeSlot(c.Value, r.Value, p);
 }
 
 void TBaseGrid::ResetCellProperties(TRealCol Col, TDisplayRow Row)
 {
     const int c = Col.Value, r = Row.Value;
-    std::unique_ptr<TCellProperties> old(PropertiesAt(c, r));
+    std::unique_ptr<TCellProperties> old(PropertiesAt(Col, Row));
     if (!old)
         return;
     // Out of the slot first, so the new look is not taken from the old one.
@@ -305,7 +306,7 @@ String TBaseGrid::GetCellBehindObject(TRealCol c, TDisplayRow r, const String& T
 String TBaseGrid::TakeCellEx(TRealCol Col, TDisplayRow Row)
 {
     const int c = Col.Value, r = Row.Value;
-    if (const TCellProperties* p = PropertiesAt(c, r); p && !p->GetIsBaseCell())
+    if (const TCellProperties* p = PropertiesAt(Col, Row); p && !p->GetIsBaseCell())
         return GetCellEx(Col, Row);
     // A display handler may read the cell it is asked for: then the text is
     // copied, and the cell emptied once the handler has run.
@@ -331,7 +332,7 @@ void TBaseGrid::ShowWideAsDisplayed(TRealCol c, TDisplayRow r, String& value)
 void TBaseGrid::WriteCell(TRealCol Col, TDisplayRow Row, const String& Value, String* Text, TObject* Object)
 {
     const int c = Col.Value, r = Row.Value;
-    if (const TCellProperties* p = Object ? PropertiesAt(c, r) : nullptr) {
+    if (const TCellProperties* p = Object ? PropertiesAt(Col, Row) : nullptr) {
         const int Shown = DisplColIndex(Col).Value;
         const TPoint base = p->GetBaseCell(c, r);
         SetStoredCell(base.X, base.Y, Value);
@@ -369,7 +370,7 @@ void TBaseGrid::FormatDisplayWideText(int ACol, int ARow, String& Value)
 
 TObject* TBaseGrid::GetObjectEx(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     return p ? p->GetCellObject() : nullptr;
 }
 
@@ -382,7 +383,7 @@ void TBaseGrid::SetObjectEx(TRealCol c, TDisplayRow r, TObject* Value)
 
 TObject* TBaseGrid::GetGraphicObjectEx(TRealCol c, TDisplayRow r) const
 {
-    return GraphicObjectOf(PropertiesAt(c.Value, r.Value));
+    return GraphicObjectOf(PropertiesAt(c, r));
 }
 
 void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value, bool GridOwned)
@@ -390,7 +391,7 @@ void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value
     const int c = Col.Value, r = Row.Value;
     if (IsDestroying()) {
         if (!Value)
-            if (TCellProperties* p = PropertiesAt(c, r))
+            if (TCellProperties* p = PropertiesAt(Col, Row))
                 p->SetGraphicObject(nullptr);
         return;
     }
@@ -409,7 +410,7 @@ void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value
         TVAlignment va = vtaTop;
         bool ww = FWordWrap;
         TCellGradientDirection gd = GradientVertical;
-        GetCellDefaults(c, r, &font, &brush, colorTo, mirror, mirrorTo, ha, va, ww, gd);
+        GetCellDefaults(Col, Row, &font, &brush, colorTo, mirror, mirrorTo, ha, va, ww, gd);
         p->SetCalcType(acNONE);
         p->SetAlignment(ha);
         p->SetVAlignment(va);

@@ -76,7 +76,7 @@ void TDedOzovedUrad::CanEditCell(int ACol, int ARow, bool& Allow)
 {
     const TStoredCell Base = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
     const bool InRange = Base.Col.Value < GetAllColCount();
-    if (const TCellProperties* p = PropertiesAt(Base.Col.Value, Base.Row.Value); p && Allow) {
+    if (const TCellProperties* p = PropertiesAt(Base.Col, Base.Row); p && Allow) {
         Allow = !p->GetReadOnly();
         if (!GetOptions().Contains(goEditing) && !FEditDisable && !FMouseActions->GetRangeSelectAndEdit())
             Allow = false;
@@ -183,13 +183,14 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
     TCellGradientDirection& GD)
 {
     // What the look resolution leaves alone keeps the base grid's answer.
-    TBaseGrid::GetCellDefaults(ACol, ARow, AFont, ABrush, AColorTo, AMirrorColor, AMirrorColorTo, HA, VA, WW, GD);
+    GRID_CALLS_PUBLIC_INT(TBaseGrid::GetCellDefaults(
+        ACol, ARow, AFont, ABrush, AColorTo, AMirrorColor, AMirrorColorTo, HA, VA, WW, GD));
     TGridDrawState State;
     {
         // A disabled row's grey is no colour of the cell's own.
         TFlagValue NoDisabledFont(FUseDisabledFont, false);
-        GetVisualProperties(ACol, ARow, State, false, false, false, ABrush, AColorTo, AMirrorColor, AMirrorColorTo,
-            AFont, HA, VA, WW, GD);
+        GetVisualProperties(StoredColOf(ACol), ShownRowOf(ARow), State, false, false, ABrush, AColorTo, AMirrorColor,
+            AMirrorColorTo, AFont, HA, VA, WW, GD);
     }
     // Colours that come from where the cell stands, not from the cell: they
     // must not stick to it.

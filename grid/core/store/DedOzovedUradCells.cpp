@@ -211,7 +211,7 @@ void TDedOzovedUrad::RepaintAttributeCell(TRealCol c, TDisplayRow r)
 
 TColor TDedOzovedUrad::GetColors(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     return p ? p->GetBrushColor() : clNone;
 }
 
@@ -223,7 +223,7 @@ void TDedOzovedUrad::SetColors(TRealCol c, TDisplayRow r, TColor Value)
 
 TColor TDedOzovedUrad::GetColorsTo(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     return p ? p->GetBrushColorTo() : clNone;
 }
 
@@ -235,7 +235,7 @@ void TDedOzovedUrad::SetColorsTo(TRealCol c, TDisplayRow r, TColor Value)
 
 TCellGradientDirection TDedOzovedUrad::GetGradients(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     return p ? p->GetGradientDirection() : GradientVertical;
 }
 
@@ -247,7 +247,7 @@ void TDedOzovedUrad::SetGradients(TRealCol c, TDisplayRow r, TCellGradientDirect
 
 TColor TDedOzovedUrad::GetFontColors(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     return p ? p->GetFontColor() : clNone;
 }
 
@@ -259,7 +259,7 @@ void TDedOzovedUrad::SetFontColors(TRealCol c, TDisplayRow r, TColor Value)
 
 TFontStyles TDedOzovedUrad::GetFontStyles(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     return p ? p->GetFontStyle() : TFontStyles {};
 }
 
@@ -271,7 +271,7 @@ void TDedOzovedUrad::SetFontStyles(TRealCol c, TDisplayRow r, TFontStyles Value)
 
 int TDedOzovedUrad::GetFontSizes(TRealCol c, TDisplayRow r)
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     const int Height = p ? p->GetFontSize() : GetFont()->GetHeight();
     return MulDiv(-Height, 72, FontPixelsPerInch(*this));
 }
@@ -285,7 +285,7 @@ void TDedOzovedUrad::SetFontSizes(TRealCol c, TDisplayRow r, int Value)
 
 String TDedOzovedUrad::GetFontNames(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     return p ? p->GetFontName() : GetFont()->GetName();
 }
 
@@ -297,7 +297,7 @@ void TDedOzovedUrad::SetFontNames(TRealCol c, TDisplayRow r, const String& Value
 
 TFont* TDedOzovedUrad::GetFonts(TRealCol c, TDisplayRow r)
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     if (!p)
         return GetFont();
     FScratchFont->SetName(p->GetFontName());
@@ -321,7 +321,7 @@ void TDedOzovedUrad::SetFonts(TRealCol c, TDisplayRow r, TFont* Value)
 
 TAlignment TDedOzovedUrad::GetAlignments(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     return p ? p->GetAlignment() : taLeftJustify;
 }
 
@@ -341,7 +341,7 @@ void TDedOzovedUrad::SetWordWraps(TRealCol c, TDisplayRow r, bool Value)
 
 bool TDedOzovedUrad::GetReadOnly(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     return p && p->GetReadOnly();
 }
 
@@ -355,7 +355,7 @@ void TDedOzovedUrad::SetReadOnly(TRealCol c, TDisplayRow r, bool Value)
 
 TControl* TDedOzovedUrad::GetCellControls(TRealCol c, TDisplayRow r) const
 {
-    const TCellProperties* p = PropertiesAt(c.Value, r.Value);
+    const TCellProperties* p = PropertiesAt(c, r);
     return p ? p->GetControl() : nullptr;
 }
 
@@ -364,7 +364,7 @@ void TDedOzovedUrad::SetCellControls(TRealCol Col, TDisplayRow r, TControl* Valu
 {
     const TRealRow Row = RealRowIndex(r);
     if (!Value) {
-        TCellProperties* p = PropertiesAt(Col.Value, r.Value);
+        TCellProperties* p = PropertiesAt(Col, r);
         if (!p)
             return;
         if (p->GetControl()) {
@@ -430,7 +430,7 @@ bool TDedOzovedUrad::HoldsOnlyDefaults(TRealCol Col, TDisplayRow Row, const TCel
 void TDedOzovedUrad::ResetRowColour(TDisplayRow r, void (TCellProperties::*Reset)(TColor))
 {
     for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0)) {
-        TCellProperties* p = PropertiesAt(c.Value, r.Value);
+        TCellProperties* p = PropertiesAt(c, r);
         if (!p)
             continue;
         (p->*Reset)(clNone);

@@ -618,7 +618,7 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
         for (int r = 0; r < Rows; ++r) {
             const int Cols = std::min(GetStoredColCount(r), GetAllColCount());
             for (int c = 0; c < Cols; ++c)
-                if (const TCellProperties* p = PropertiesAt(c, r); p && p->GetControl()) {
+                if (const TCellProperties* p = PropertiesAt(StoredColOf(c), ShownRowOf(r)); p && p->GetControl()) {
                     FControlList->AddControl(StoredColOf(c), RealRowIndex(ShownRowOf(r)), p->GetControl());
                     ++FNumCellControls;
                 }

@@ -173,7 +173,8 @@ struct THTMLWriter {
         TVAlignment VA = vtaTop;
         bool WW = G.GetWordWrap();
         TCellGradientDirection GD {};
-        G.GetVisualProperties(c, r, State, false, false, true, &Brush, ColorTo, Mirror, MirrorTo, &Font, HA, VA, WW, GD);
+        G.GetVisualProperties(ShownColOf(c), ShownRowOf(r), State, false, false, &Brush, ColorTo, Mirror, MirrorTo,
+            &Font, HA, VA, WW, GD);
         TColor Back = Fixed ? G.GetFixedColor() : Brush.GetColor();
         std::vector<String> D;
         if (Back != NoColor && S.GetSaveColor())

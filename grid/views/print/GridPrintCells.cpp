@@ -113,8 +113,8 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     TVAlignment VA = vtaTop;
     bool WW = G.GetWordWrap();
     TCellGradientDirection GD {};
-    G.GetVisualProperties(ACol, ARow, State, true, false, false, &WorkBrush, ColorTo, Mirror, MirrorTo, &WorkFont,
-        HA, VA, WW, GD);
+    G.GetVisualProperties(StoredColOf(ACol), ShownRowOf(ARow), State, true, false, &WorkBrush, ColorTo, Mirror,
+        MirrorTo, &WorkFont, HA, VA, WW, GD);
     bool WordWrap = G.GetWordWrap();
     G.DoGetWordWrap(StoredColOf(ACol), ShownRowOf(ARow), WordWrap);
     Canvas->GetFont()->Assign(&WorkFont);
@@ -242,8 +242,8 @@ void TGridPrintJob::CellContent(int c, int rc, int ARow, int y, int D, int F, in
     TVAlignment VA = vtaTop;
     bool WW = G.GetWordWrap();
     TCellGradientDirection GD {};
-    G.GetVisualProperties(rc, ARow, State, true, false, false, &WorkBrush, ColorTo, Mirror, MirrorTo, &WorkFont, HA,
-        VA, WW, GD);
+    G.GetVisualProperties(StoredColOf(rc), ShownRowOf(ARow), State, true, false, &WorkBrush, ColorTo, Mirror, MirrorTo,
+        &WorkFont, HA, VA, WW, GD);
     const int CellFontSize = WorkFont.GetSize();
     Canvas->GetBrush()->Assign(&WorkBrush);
     Canvas->GetFont()->Assign(&WorkFont);

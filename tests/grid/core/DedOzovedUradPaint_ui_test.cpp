@@ -33,6 +33,20 @@ constexpr TColor Blue = TColor(0xFF0000);
 
 TColor RGBOf(TColor C) { return TColor(ColorToRGB(C) & 0xFFFFFF); }
 
+// The brush colour of a cell's look as the grid resolves it.
+TColor LookBrush(TDedOzovedUrad& G, int Col, int Row, TGridDrawState& State, bool Print, bool Remap)
+{
+    TBrush Brush;
+    TFont Font;
+    TColor To = clNone, Mirror = clNone, MirrorTo = clNone;
+    TAlignment HA = taLeftJustify;
+    TVAlignment VA = vtaTop;
+    bool WW = true;
+    TCellGradientDirection GD = GradientHorizontal;
+    G.GetVisualProperties(Col, Row, State, Print, !Print, Remap, &Brush, To, Mirror, MirrorTo, &Font, HA, VA, WW, GD);
+    return RGBOf(Brush.GetColor());
+}
+
 // Text ink: clearly darker than the white or light cell behind it.
 bool IsInk(TColor C) { return GetRValue(C) < 0x90 && GetGValue(C) < 0x90 && GetBValue(C) < 0x90; }
 
@@ -264,17 +278,8 @@ TEST_F(PaintedGrid, TheLastSourceOfACellsLookWins)
         Form = std::make_unique<TForm>(nullptr);
         SetUp();
         c.Setup(*Grid);
-        TBrush Brush;
-        TFont Font;
-        TColor To = clNone, Mirror = clNone, MirrorTo = clNone;
-        TAlignment HA = taLeftJustify;
-        TVAlignment VA = vtaTop;
-        bool WW = true;
-        TCellGradientDirection GD = GradientHorizontal;
         TGridDrawState State = c.State;
-        Grid->GetVisualProperties(c.Col, c.Row, State, false, true, true, &Brush, To, Mirror, MirrorTo, &Font, HA, VA,
-            WW, GD);
-        EXPECT_EQ(RGBOf(Brush.GetColor()), c.Brush);
+        EXPECT_EQ(LookBrush(*Grid, c.Col, c.Row, State, false, true), c.Brush);
         EXPECT_EQ(State.Contains(gdFixed), c.FixedOut);
     }
 }
@@ -313,6 +318,39 @@ TEST_F(PaintedGrid, DisjunctSelectionsPaintTheCellsSelected)
         EXPECT_NE(Background(3, 3), Red);
         EXPECT_TRUE(Grid->IsSelected(2, 3));
         EXPECT_FALSE(Grid->IsSelected(3, 3));
+    }
+}
+
+// A cell's look is asked by shown column (painting, the editor) or by
+// stored column (printing, the look new properties start from): either way
+// the fixed right column is the one at the right edge in view, also with a
+// hidden column left of the cell.
+TEST_F(PaintedGrid, TheFixedRightColumnIsTheOneInViewWhetherTheLookIsAskedByShownOrStoredColumn)
+{
+    struct Case {
+        const char* Name;
+        bool Stored;
+        int Col;
+        bool Fixed;
+    } const Cases[] = {
+        { "shown column 3 shows stored column 4, a normal one", false, 3, false },
+        { "stored column 4 shows in column 3, a normal one", true, 4, false },
+        { "shown column 4 is the fixed right one", false, 4, true },
+        { "stored column 5 shows as the fixed right one", true, 5, true },
+    };
+    Grid->SetColCount(6);
+    Grid->SetRowCount(4);
+    Grid->SetFixedRightCols(1);
+    Grid->SetColor(Green);
+    Grid->SetFixedColor(Red);
+    Grid->HideColumn(1); // five columns in view
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        for (bool Print : { false, true }) {
+            SCOPED_TRACE(Print ? "printing" : "on screen");
+            TGridDrawState State;
+            EXPECT_EQ(LookBrush(*Grid, c.Col, 1, State, Print, !c.Stored), c.Fixed ? Red : Green);
+        }
     }
 }
 
