@@ -41,6 +41,8 @@ public:
     // What TextInfo tells of a text.
     enum : unsigned { ikKnown = 1, ikNumber = 2, ikHasDateSep = 4, ikHasTimeSep = 8, ikDateLike = 16, ikTimeLike = 32 };
     static unsigned TextInfo(StringView Text);
+    // TextInfo's kinds alone (ikKnown, ikNumber, ikDateLike, ikTimeLike).
+    static unsigned TextKinds(StringView Text);
 
     // ---- cell streams and clipboard (grid/views/io/GridCellStream.cpp, GridClipboard.cpp) ----
     void SaveToStream(TStream& Stream) override;

@@ -130,24 +130,39 @@ TDateTime VarDateValue(const String& Text)
 // a sort keeps its keys.
 unsigned TGridDataViews::TextInfo(StringView s)
 {
-    unsigned Info = ikKnown;
+    unsigned Info = TextKinds(s);
+    if (s.find(LocaleDateSeparator()) != StringView::npos)
+        Info |= ikHasDateSep;
+    if (s.find(LocaleTimeSeparator()) != StringView::npos)
+        Info |= ikHasTimeSep;
+    return Info;
+}
+
+// A number, a date (its first separator third) or a time (its first
+// separator second or third, between digits): read from the first few
+// characters, not the whole text, as most texts are none of them.
+unsigned TGridDataViews::TextKinds(StringView s)
+{
+    unsigned Kinds = ikKnown;
     if (IsNumberKind(VuzEraz::GetValueKind(s)))
-        Info |= ikNumber;
+        Kinds |= ikNumber;
     const Char DateSep = LocaleDateSeparator();
     const Char TimeSep = LocaleTimeSeparator();
-    const auto DatePos = s.find(DateSep);
-    const auto TimePos = s.find(TimeSep);
     const std::size_t Len = s.size();
-    if (DatePos != StringView::npos)
-        Info |= ikHasDateSep;
-    if (TimePos != StringView::npos)
-        Info |= ikHasTimeSep;
+    // Where the first separator is when it is among the first three.
+    auto FirstAt = [&](Char Sep) -> std::size_t {
+        for (std::size_t k = 0; k < std::min<std::size_t>(Len, 3); ++k)
+            if (s[k] == Sep)
+                return k;
+        return StringView::npos;
+    };
+    const std::size_t DatePos = FirstAt(DateSep), TimePos = FirstAt(TimeSep);
     if (DatePos == 2 && (Len == 8 || Len == 10 || Len == 19) && VuzEraz::IsDigitChar(s[1]) && VuzEraz::IsDigitChar(s[3]))
-        Info |= ikDateLike;
+        Kinds |= ikDateLike;
     if ((TimePos == 1 || TimePos == 2) && TimePos + 1 < Len && VuzEraz::IsDigitChar(s[TimePos - 1])
         && VuzEraz::IsDigitChar(s[TimePos + 1]))
-        Info |= ikTimeLike;
-    return Info;
+        Kinds |= ikTimeLike;
+    return Kinds;
 }
 
 namespace {
@@ -661,8 +676,13 @@ void TGridDataViews::PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle
         }
         // Asked here, in row order, rather than in the sort's order all
         // over the store.
+        // A cell without object holds no check box (but in column 0, where
+        // the row's own check box is asked of the grid).
         if (Style == ssAutomatic)
-            e.CheckBox = IsCheckBoxKind(G.GetCellType(StoredColOf(ACol), ShownRowOf(Left + k))) ? 2 : 1;
+            e.CheckBox = (ACol == 0 || G.GetGridObject(StoredColOf(ACol), ShownRowOf(Left + k)))
+                    && IsCheckBoxKind(G.GetCellType(StoredColOf(ACol), ShownRowOf(Left + k)))
+                ? 2
+                : 1;
     }
     // The views into the copies are made once they have stopped growing.
     for (std::size_t k = 0, At = 0; k < K.Cells.size(); At = Ends[k++])
@@ -681,11 +701,14 @@ void TGridDataViews::PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle
     // when the first of the two keys is such a one (and the second holds
     // its separator), so a column without any compares as text throughout:
     // decided here once instead of at every comparison.
+    // Only the kinds are asked here, not where the separators lie: a
+    // comparison asks that of its pair when the column is not all text.
     bool Text = true;
-    for (TKeyCell& e : K.Cells) {
-        e.Info = TextInfo(e.Key);
-        Text = Text && e.CheckBox != 2 && !(e.Info & (ikNumber | ikDateLike | ikTimeLike));
-    }
+    for (const TKeyCell& e : K.Cells)
+        if (e.CheckBox == 2 || (TextKinds(e.Key) & (ikNumber | ikDateLike | ikTimeLike))) {
+            Text = false;
+            break;
+        }
     if (Text)
         K.Style = G.GetSortSettings()->GetIgnoreCase() ? ssAlphaNoCase : ssAlphabetic;
 }

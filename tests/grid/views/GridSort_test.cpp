@@ -605,6 +605,8 @@ TEST_F(Sorting, TheAutomaticStyleOrdersMixedColumnsAsTheCellByCellSort)
             { u"", u"a", u"b", u"2.5", u"B", u"x1", u"9", u"10" } },
         { "dates and texts", false, { u"31/12/2020", u"abc", u"01/01/2021", u"zz", u"15/06/2020" },
             { u"15/06/2020", u"31/12/2020", u"01/01/2021", u"abc", u"zz" } },
+        { "times and texts", false, { u"abc", u"10:15", u"9:30", u"zz", u"23:00", u"b:1" },
+            { u"9:30", u"10:15", u"23:00", u"abc", u"b:1", u"zz" } },
         { "texts alone", false, { u"b", u"A", u"a", u"B", u"c" }, { u"A", u"B", u"a", u"b", u"c" } },
         { "texts alone, case ignored", true, { u"b", u"A", u"c", u"D", u"e" }, { u"A", u"b", u"c", u"D", u"e" } },
     };
