@@ -676,13 +676,8 @@ void TGridDataViews::PrepareKeyColumn(TKeyColumn& K, int Left, int n, TSortStyle
         }
         // Asked here, in row order, rather than in the sort's order all
         // over the store.
-        // A cell without object holds no check box (but in column 0, where
-        // the row's own check box is asked of the grid).
         if (Style == ssAutomatic)
-            e.CheckBox = (ACol == 0 || G.GetGridObject(StoredColOf(ACol), ShownRowOf(Left + k)))
-                    && IsCheckBoxKind(G.GetCellType(StoredColOf(ACol), ShownRowOf(Left + k)))
-                ? 2
-                : 1;
+            e.CheckBox = IsCheckBoxKind(G.GetCellType(StoredColOf(ACol), ShownRowOf(Left + k))) ? 2 : 1;
     }
     // The views into the copies are made once they have stopped growing.
     for (std::size_t k = 0, At = 0; k < K.Cells.size(); At = Ends[k++])

@@ -61,6 +61,10 @@ TCellType TDedOzovedUrad::GetCellType(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         return ctEmpty;
+    // Most cells hold no object and so no graphic: only column 0's row
+    // check box is the grid's own.
+    if (ACol >= TotalColCount() || !GetGridObject(StoredColOf(ACol), ShownRowOf(ARow)))
+        return ACol == 0 && FMouseActions->GetHotmailRowSelect() ? ctRowCheckBox : ctEmpty;
     TObject* Slot = GetGraphicObjectEx(StoredColOf(ACol), ShownRowOf(ARow));
     auto* G = dynamic_cast<TCellGraphic*>(Slot);
     if (Slot && !G)
