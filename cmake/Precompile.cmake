@@ -51,6 +51,23 @@ if(QT_UNITY_BUILD)
   endif()
 endif()
 
+# The folder the project's headers are included from (#include <grid/...>).
+# clang writes the paths of the headers it precompiles into the header, and
+# the compiler cache hands that header to a clone in another folder: a file
+# compiled anew there then included the same headers a second time, from
+# its own folder ("redefinition of 'S_OK'"), since #pragma once took them
+# for other files. Reached through /proc/self/cwd (the folder every compile
+# runs in, the build folder) and a link there to the root, the paths name
+# no folder, and in every clone they lead to that clone's own headers. The
+# precompiled header's own source, in the build folder, is named the same
+# way (-working-directory), so nothing in it names a folder.
+set(QT_INCLUDE_ROOT ${PROJECT_SOURCE_DIR})
+if(QT_PRECOMPILE_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/qt-root SYMBOLIC)
+  set(QT_INCLUDE_ROOT /proc/self/cwd/qt-root)
+  add_compile_options(-fdebug-prefix-map=${QT_INCLUDE_ROOT}=. -fmacro-prefix-map=${QT_INCLUDE_ROOT}/=)
+endif()
+
 # What every target precompiles, then the face of each library (and of
 # GoogleTest) for the targets that link it.
 set(qt_pch_std <algorithm> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional> <string> <vector>)
@@ -141,7 +158,7 @@ if(QT_PRECOMPILE_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # absolute, they differ in every clone, and a clone in another folder hit
   # none of these compiles. The driver's own options name the same files,
   # and the cache makes those relative.
-  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -include <PCH_HEADER> -x c++-header)
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -working-directory /proc/self/cwd -include <PCH_HEADER> -x c++-header)
   set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include-pch <PCH_FILE>)
   # The driver takes a file <header>.pch beside a header named by -include
   # as that header already precompiled. Under that name, a header or flags

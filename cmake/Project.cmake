@@ -10,7 +10,7 @@ function(qt_add_library name)
   cmake_parse_arguments(A "" "" "DEPENDS;PUBLIC_DEPENDS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${QT_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPENDS} ${A_DEPENDS})
 endfunction()
 
