@@ -226,7 +226,8 @@ bool TGridDataViews::FilterRow(int ARow)
 void TGridDataViews::ApplyFilter()
 {
     FFixedRowsToRestore = G.FFixedRowsMin;
-    const int End = G.GetRowCount() - G.GetFixedFooters();
+    // The floating footer's row (or its spare row) is no data row.
+    const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
     const int Total = End - FFixedRowsToRestore;
     if (Total <= 0)
         return;

@@ -72,6 +72,25 @@ int SubGroupValueColumn(const TDedOzovedUrad& G, int Sub)
     return GroupValueColumn(G, Sub);
 }
 
+// Grouping ends with the focus on the first normal row. Under disjunct row
+// selection that move selects nothing: the rows the user selected stay the
+// selection, and a header row never joins it.
+void FocusFirstRowUnselected(TDedOzovedUrad& G, int First)
+{
+    TMouseActions& Mouse = *G.GetMouseActions();
+    const bool Disjunct = Mouse.GetDisjunctRowSelect();
+    Mouse.SetDisjunctRowSelectDirect(false);
+    struct TBack {
+        TMouseActions& M;
+        bool Was;
+        ~TBack() { M.SetDisjunctRowSelectDirect(Was); }
+    } Back { Mouse, Disjunct };
+    if (G.GetCol() >= G.GetColCount() || G.GetRow() >= G.GetRowCount())
+        G.FocusCell(ShownColOf(G.GetFixedCols()), ShownRowOf(First));
+    if (First < G.GetRowCount())
+        G.SetRowEx(First);
+}
+
 } // namespace
 
 // ---- row looks ----
@@ -311,10 +330,7 @@ void TGridDataViews::Group(int Colindex)
                 break;
             }
 
-    if (G.GetCol() >= G.GetColCount() || G.GetRow() >= G.GetRowCount())
-        G.FocusCell(ShownColOf(G.GetFixedCols()), ShownRowOf(First));
-    if (First < G.GetRowCount())
-        G.SetRowEx(First);
+    FocusFirstRowUnselected(G, First);
 }
 
 // ---- UnGroup ----
@@ -620,8 +636,7 @@ void TGridDataViews::SubGroup(int Colindex)
         ColourGroupRow(S, false, HeaderCol);
     }
     ContractNodes(Closed);
-    if (First < G.GetRowCount())
-        G.SetRowEx(First);
+    FocusFirstRowUnselected(G, First);
 }
 
 // The nodes (by their node records, which travel with their rows) are

@@ -1156,7 +1156,14 @@ void TGridDataViews::GroupSort(bool Indexed)
         const int Span = GetNodeSpan(r);
         if (Span <= 2)
             continue;
-        const int Last = std::min(r + Span - 1, End - 1);
+        // The span counts stored rows, those out of view too: the node's
+        // rows are the rows in view down to the span's last stored row.
+        const TRealRow LastStored = G.RealRowIndex(ShownRowOf(r)) + (Span - 1);
+        int Last = r;
+        while (Last + 1 < End && G.RealRowIndex(ShownRowOf(Last + 1)) <= LastStored)
+            ++Last;
+        if (Last <= r + 1)
+            continue;
         if (Indexed)
             SortRowRangeIndexed(r + 1, Last);
         else

@@ -4,6 +4,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridHTML.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "platform/rtl/MathUtils.h"
@@ -91,13 +92,18 @@ void TFloatingFooter::ApplyExtraRow()
 {
     if (!FGrid)
         return;
-    if ((FFooterStyle == fsFixedLastRow || !FVisible) && FDidInc) {
-        FGrid->SetRowCount(FGrid->GetRowCount() - 1);
-        FDidInc = false;
-    } else if (FFooterStyle != fsFixedLastRow && FVisible && !FDidInc) {
-        FGrid->SetRowCount(FGrid->GetRowCount() + 1);
-        FDidInc = true;
+    const bool Remove = (FFooterStyle == fsFixedLastRow || !FVisible) && FDidInc;
+    const bool Add = FFooterStyle != fsFixedLastRow && FVisible && !FDidInc;
+    if (!Remove && !Add)
+        return;
+    // The spare row comes and goes at the end by itself: while the count
+    // changes for it the grid does not keep its last row for the footer, so
+    // no data row moves onto the spare row or is cut in its place.
+    {
+        GridGuards::TValueGuard<bool> Quiet(FVisible, false);
+        FGrid->SetRowCount(FGrid->GetRowCount() + (Add ? 1 : -1));
     }
+    FDidInc = Add;
 }
 
 void TFloatingFooter::ApplyFixedLastRow()

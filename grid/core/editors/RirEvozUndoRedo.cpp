@@ -83,6 +83,18 @@ void TBaseGrid::UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered
     PlacesOf(FUndoColTags, Cols);
 }
 
+void TBaseGrid::UndoCellsExchanged(TRealCol ACol, TRealRow Row1, TRealRow Row2)
+{
+    if (!FUndoRedo || FUndoRedo->GetItems()->Count() == 0 || Row1 == Row2 || Row1.Value < 0 || Row2.Value < 0)
+        return;
+    // An entry tags its cell's row and column when it is made: an untagged
+    // column, or two untagged rows, are named by no entry.
+    const int ColTag = FUndoColTags.Get(ACol);
+    if (ColTag == 0 || (FUndoRowTags.Get(Row1) == 0 && FUndoRowTags.Get(Row2) == 0))
+        return;
+    FUndoRedo->CellsExchanged(ColTag, UndoRowTag(Row1), UndoRowTag(Row2));
+}
+
 void TBaseGrid::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
 {
     if (CheckBoxStep && CellHasCheckBox(ACol, ShownRowOf(ARow.Value)))
@@ -174,6 +186,19 @@ void TRirEvozUndoRedo::StopSequence()
 {
     Append(StoredColOf(-1), StoredRowOf(-1))->SetSequenceStop(true);
     Appended();
+}
+
+void TRirEvozUndoRedo::CellsExchanged(int ColTag, int RowTag1, int RowTag2)
+{
+    for (int i = 0; i < FItems->Count(); ++i) {
+        TUndoRedoItem* E = Entry(i);
+        if (E->IsMarker() || E->GetColTag() != ColTag)
+            continue;
+        if (E->GetRowTag() == RowTag1)
+            E->SetTags(ColTag, RowTag2);
+        else if (E->GetRowTag() == RowTag2)
+            E->SetTags(ColTag, RowTag1);
+    }
 }
 
 void TRirEvozUndoRedo::Reset()

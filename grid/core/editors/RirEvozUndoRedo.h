@@ -96,6 +96,9 @@ public:
     void Undo();
     void Redo();
     void Reset();
+    // The cells of column ColTag in rows RowTag1 and RowTag2 changed places
+    // while the rows stayed: their entries name the rows the cells went to.
+    void CellsExchanged(int ColTag, int RowTag1, int RowTag2);
     bool CanUndo() const { return FLevel > 0; }
     bool CanRedo() const { return FLevel < FItems->Count(); }
 

@@ -485,6 +485,9 @@ public:
     // A column taken out and put back (the grouped column) takes its tag
     // again, so entries of its cells still find them.
     void SetUndoColTag(TRealCol ACol, int Tag) { FUndoColTags.Set(ACol, Tag); }
+    // Two cells of one column changed rows while the rows stayed (a sort of
+    // that column alone): the entries of those cells go with them.
+    void UndoCellsExchanged(TRealCol ACol, TRealRow Row1, TRealRow Row2);
     // Where the tagged lines stand now: tag to stored row, tag to stored
     // column (a line that went is not found).
     void UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered_map<int, int>& Cols) const;

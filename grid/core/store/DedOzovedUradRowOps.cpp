@@ -753,9 +753,12 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
         int Column = FSortSettings->GetColumn();
         if (Column < 0 && FSortSettings->GetIndexShow() && FSortIndexes->Count() > 0)
             Column = FSortIndexes->GetInteger(0) & 0xFFFF;
-        // The raw text with its property slot, not the text as shown.
-        if (Column >= 0)
+        // The raw text with its property slot, not the text as shown; the
+        // undo entries of the two cells go with them, as the rows stay.
+        if (Column >= 0) {
             SwapCells(TGridCoord { Column, ARow1 }, TGridCoord { Column, ARow2 });
+            UndoCellsExchanged(StoredColOf(Column), Real1, Real2);
+        }
         return;
     }
     ExchangeStoredRows(ARow1, ARow2);
@@ -766,11 +769,10 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     }
     UpdateOwnerRows(ARow1, ARow1 + 1);
     UpdateOwnerRows(ARow2, ARow2 + 1);
-    // A selection kept by shown row goes with its rows as through every
-    // other row operation; one kept by stored row does so when the focus
-    // row moves with the sort.
-    if (FMouseActions->GetDisjunctRowSelect()
-        && (FNavigation->GetMoveRowOnSort() || !FMouseActions->GetRowSelectPersistent())) {
+    // The row-select states go with their rows only when the focus row
+    // moves with the sort; otherwise they stay at their places, kept by
+    // shown or by stored row alike.
+    if (FMouseActions->GetDisjunctRowSelect() && FNavigation->GetMoveRowOnSort()) {
         const TSelRow a = SelRowOf(ShownRowOf(ARow1), Real1), b = SelRowOf(ShownRowOf(ARow2), Real2);
         FRowSelect.Exchange(a, b);
         FSelectedRowList.Swap(a, b);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "grid/views/GridDataViewsImpl.h"
 #include "tests/grid/views/GridViewsTest.h"
@@ -109,6 +110,35 @@ TEST_F(Grouping, GroupCalculationsUnderAFilterTakeEachGroupsOwnRows)
     G.GroupCount(1);
     EXPECT_EQ(G.GetGridCell(1, 1), u"1");
     EXPECT_EQ(G.GetGridCell(1, 3), u"2");
+}
+
+// The group sort takes each group's rows in view down to the last stored
+// row of its span: with a row of the first group filtered out, the next
+// header stays where it is, every row stays in its group and the row out
+// of view keeps its stored place.
+TEST_F(Grouping, GroupSortUnderAFilterKeepsEachGroupsOwnRows)
+{
+    for (const TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(Type == ftHide ? "hidden" : "suppressed");
+        Fill({ { String(), u"a", u"10", u"n1" }, { String(), u"a", u"20", u"n2" }, { String(), u"a", u"30", u"n3" },
+            { String(), u"b", u"40", u"n4" }, { String(), u"b", u"50", u"n5" } });
+        G.SetFilterType(Type);
+        G.GetSortSettings()->SetAutoSortForGrouping(false);
+        G.Group(1); // H:a n1 n2 n3 H:b n4 n5: the numbers in column 1, the names in 2
+        G.GetFilter()->Clear();
+        G.GetFilter()->Add(2, u"!n2", foNONE);
+        G.SetFilterActive(true);
+        // Descending: a header's value ("b" in the numbers' column) would
+        // sort first.
+        G.GetSortSettings()->SetColumn(1);
+        G.GetSortSettings()->SetDirection(sdDescending);
+        G.QSortGroup();
+        G.SetFilterActive(false);
+        EXPECT_EQ(Layout(2), (TTexts { u"H:a/4", u"n3", u"n2", u"n1", u"H:b/3", u"n5", u"n4" }));
+        G.UnGroup();
+        EXPECT_EQ(Col(3), (TTexts { u"n3", u"n2", u"n1", u"n5", u"n4" }));
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"a", u"b", u"b" }));
+    }
 }
 
 TEST_F(Grouping, GroupCountSkipsContractedGroups)
@@ -298,10 +328,12 @@ TEST_F(Grouping, MergedGroupRowsReachTheLastShownColumn)
 }
 
 // A disjunct row selection follows its rows through Group, SubGroup and
-// their ways back, and, kept by shown row, through a sort whatever
-// MoveRowOnSort says: the selected row stays selected, no other row becomes
-// selected, and a removal of the selected rows takes that row.
-TEST_F(Grouping, TheDisjunctSelectionFollowsSortsAndGroups)
+// their ways back. Through a sort (Group's own too) the row-select states
+// go with their rows only when MoveRowOnSort is on; otherwise they stay at
+// their places, kept by shown or by stored row alike. The focus move that
+// ends a grouping selects nothing, so no header row joins the selection,
+// and a removal of the selected rows takes exactly the rows selected.
+TEST_F(Grouping, TheDisjunctSelectionThroughSortsAndGroups)
 {
     using TOp = std::function<void(TDedOzovedUrad&)>;
     const TOp Sort = [](TDedOzovedUrad& G) { G.Sort(1, sdAscending); };
@@ -317,6 +349,16 @@ TEST_F(Grouping, TheDisjunctSelectionFollowsSortsAndGroups)
         G.QSortIndexed();
     };
     const TOp Group = [](TDedOzovedUrad& G) { G.Group(1); };
+    // Group's own sort first, as it is by default.
+    const TOp GroupSorted = [](TDedOzovedUrad& G) {
+        G.GetSortSettings()->SetAutoSortForGrouping(true);
+        G.Group(1);
+    };
+    const TOp GroupSortedMovingTheFocus = [](TDedOzovedUrad& G) {
+        G.GetNavigation()->SetMoveRowOnSort(true);
+        G.GetSortSettings()->SetAutoSortForGrouping(true);
+        G.Group(1);
+    };
     const TOp SubGroup = [](TDedOzovedUrad& G) {
         G.Group(1);
         G.SubGroup(1); // the numbers; the names stay in column 2
@@ -332,17 +374,27 @@ TEST_F(Grouping, TheDisjunctSelectionFollowsSortsAndGroups)
         bool Persistent;
         TOp Op;
         int NameCol;
+        const char16_t* Selected; // the name of the one row selected after Op
     } const Cases[] = {
-        { "by shown row, sorted", false, Sort, 3 },
-        { "by shown row, sorted, the focus row moving along", false, SortMovingTheFocus, 3 },
-        { "by shown row, indexed sort", false, IndexedSort, 3 },
-        { "by stored row, indexed sort", true, IndexedSort, 3 },
-        { "by shown row, grouped", false, Group, 2 },
-        { "by shown row, sub-grouped", false, SubGroup, 2 },
-        { "by shown row, grouped and back", false, AndBack, 3 },
-        { "by stored row, grouped", true, Group, 2 },
-        { "by stored row, sub-grouped", true, SubGroup, 2 },
-        { "by stored row, grouped and back", true, AndBack, 3 },
+        // The rows turn round: the state of shown row 3 stays there, on "n2".
+        { "by shown row, sorted", false, Sort, 3, u"n2" },
+        { "by stored row, sorted", true, Sort, 3, u"n2" },
+        { "by shown row, sorted, the focus row moving along", false, SortMovingTheFocus, 3, u"n3" },
+        { "by stored row, sorted, the focus row moving along", true, SortMovingTheFocus, 3, u"n3" },
+        { "by shown row, indexed sort", false, IndexedSort, 3, u"n3" },
+        { "by stored row, indexed sort", true, IndexedSort, 3, u"n3" },
+        { "by shown row, grouped", false, Group, 2, u"n3" },
+        { "by shown row, grouped with its own sort", false, GroupSorted, 2, u"n2" },
+        { "by stored row, grouped with its own sort", true, GroupSorted, 2, u"n2" },
+        { "by shown row, grouped with its own sort, the focus row moving along", false, GroupSortedMovingTheFocus, 2,
+            u"n3" },
+        { "by stored row, grouped with its own sort, the focus row moving along", true, GroupSortedMovingTheFocus, 2,
+            u"n3" },
+        { "by shown row, sub-grouped", false, SubGroup, 2, u"n3" },
+        { "by shown row, grouped and back", false, AndBack, 3, u"n3" },
+        { "by stored row, grouped", true, Group, 2, u"n3" },
+        { "by stored row, sub-grouped", true, SubGroup, 2, u"n3" },
+        { "by stored row, grouped and back", true, AndBack, 3, u"n3" },
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -350,21 +402,29 @@ TEST_F(Grouping, TheDisjunctSelectionFollowsSortsAndGroups)
         G.GetNavigation()->SetMoveRowOnSort(false);
         G.GetMouseActions()->SetDisjunctRowSelect(true);
         G.GetMouseActions()->SetRowSelectPersistent(Case.Persistent);
+        // The focus away from the first row, where grouping leaves it.
+        G.FocusCell(1, 4);
         G.ClearRowSelect();
         G.SetRowSelect(3, true); // "n3"
         Case.Op(G);
         TTexts Selected;
         for (int r = 0; r < G.GetRowCount(); ++r)
             if (G.GetRowSelect(r))
-                Selected.push_back(G.GetGridCell(Case.NameCol, r));
-        EXPECT_EQ(Selected, TTexts { u"n3" });
-        if (G.GetGroupColumn() == -1) {
-            G.RemoveSelectedRows();
-            const TTexts Left = Col(3);
-            EXPECT_EQ(std::count(Left.begin(), Left.end(), u"n3"), 0);
-            EXPECT_EQ(Left.size(), 3u);
-        } else {
+                Selected.push_back(G.IsNode(r) ? u"header" : G.GetGridCell(Case.NameCol, r));
+        EXPECT_EQ(Selected, TTexts { Case.Selected });
+        G.RemoveSelectedRows();
+        if (G.GetGroupColumn() != -1) {
+            if (std::string(Case.Name).find("sub-grouped") != std::string::npos)
+                G.SubUnGroup(1);
             G.UnGroup();
+        }
+        // Every row but the one selected is left, with its key.
+        const TTexts Names = Col(3), Keys = Col(1);
+        EXPECT_EQ(std::count(Names.begin(), Names.end(), Case.Selected), 0);
+        EXPECT_EQ(Names.size(), 3u);
+        for (std::size_t i = 0; i < Names.size(); ++i) {
+            const int n = StrToInt(Names[i].substr(1)); // n1 has d, n2 c, n3 b, n4 a
+            EXPECT_EQ(Keys[i], String(1, char16_t(u'a' + 4 - n))) << i;
         }
     }
 }

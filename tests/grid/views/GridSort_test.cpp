@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 #include "tests/grid/views/GridViewsTest.h"
 
@@ -231,6 +233,50 @@ TEST_F(Sorting, SelectedRowsTravelWithTheirRowsInSelectionOrder)
     EXPECT_EQ(Selected, (TTexts { u"d", u"e", u"c" }));
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(G.GetRowSelect(r), r >= 3) << r;
+}
+
+// A preview footer adds one spare row below the data and takes only that
+// row away again: switching it on moves no data row, and a sort, a filter
+// or switching it off cuts none. The last data row stays data.
+TEST_F(Sorting, APreviewFooterAddsAndTakesOnlyItsSpareRow)
+{
+    using TOp = std::function<void(TDedOzovedUrad&)>;
+    const TOp Nothing = [](TDedOzovedUrad&) { };
+    const TOp Sort = [](TDedOzovedUrad& G) { G.Sort(0, sdAscending); };
+    const TOp FilterSortAndBack = [](TDedOzovedUrad& G) {
+        G.GetFilter()->Clear();
+        G.GetFilter()->Add(0, u"!a", foNONE);
+        G.SetFilterActive(true);
+        G.Sort(0, sdAscending);
+        G.SetFilterActive(false);
+    };
+    struct {
+        const char* Name;
+        TOp Op;
+        TTexts Data; // column 0 below the fixed row, the spare row left out
+    } const Cases[] = {
+        { "switched on", Nothing, { u"b", u"e", u"a", u"d", u"c" } },
+        { "sorted", Sort, { u"a", u"b", u"c", u"d", u"e" } },
+        // The row filtered out keeps its place.
+        { "filtered, sorted and the filter off", FilterSortAndBack, { u"b", u"c", u"a", u"d", u"e" } },
+    };
+    for (const TFooterStyle Style : { fsColumnPreview, fsCustomPreview, fsCustomPaint })
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + ", style " + std::to_string(int(Style)));
+            FillColumn({ u"b", u"e", u"a", u"d", u"c" });
+            TFloatingFooter& Footer = *G.GetFloatingFooter();
+            Footer.SetFooterStyle(Style);
+            Footer.SetVisible(true);
+            EXPECT_EQ(G.GetFixedFooters(), 0);
+            Case.Op(G);
+            TTexts Data = Col(0);
+            ASSERT_EQ(Data.size(), 6u);
+            EXPECT_EQ(Data.back(), String()); // the spare row
+            Data.pop_back();
+            EXPECT_EQ(Data, Case.Data);
+            Footer.SetVisible(false);
+            EXPECT_EQ(Col(0), Case.Data);
+        }
 }
 
 TEST_F(Sorting, AFailingSortPutsTheGridBackTheWayItWas)

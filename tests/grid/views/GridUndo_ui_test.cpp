@@ -102,6 +102,13 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
     const TStep NarrowToF = [](TDedOzovedUrad& G) { G.NarrowDown(u"f", 1); };
     const TStep SortByKey = [](TDedOzovedUrad& G) { G.Sort(1, sdAscending); };
     const TStep GroupByKey = [](TDedOzovedUrad& G) { G.Group(1); };
+    // A sort of one column alone moves that column's cells, not the rows.
+    auto SortAlone = [](int Col) {
+        return [Col](TDedOzovedUrad& G) {
+            G.GetSortSettings()->SetSingleColumn(true);
+            G.Sort(Col, sdAscending);
+        };
+    };
     const TStep GroupByTextAndBack = [](TDedOzovedUrad& G) {
         G.Group(2);
         G.UnGroup();
@@ -121,6 +128,9 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
         { "edit, then grouped", Nothing, Edit, GroupByKey, u"a5", u"new", 1, 10, 1, 10 },
         { "edit, then grouped by its column and back", Nothing, Edit, GroupByTextAndBack, u"a5", u"new", 2, 5, 2, 5 },
         { "paste, then the row hidden", Nothing, Paste, HideRow5, u"a5", u"new", 2, 5, 0, 1 },
+        { "paste, then its column sorted alone", Nothing, Paste, SortAlone(2), u"a5", u"new", 2, 6, 2, 6 },
+        { "check box, then its column sorted alone", Nothing, ToggleRow5, SortAlone(3), u"N", u"Y", 3, 6, 3, 6 },
+        { "edit, then another column sorted alone", Nothing, Edit, SortAlone(1), u"a5", u"new", 2, 5, 2, 5 },
     };
     THeadlessSession Session;
     for (const Case& C : Cases) {

@@ -2589,13 +2589,14 @@ std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::s
 
 void TPlay::SortedOrder(const std::vector<int>& Order)
 {
-    // A selection kept by stored row goes with its rows only when the
-    // focus row does; otherwise it stays where it was.
+    // The row-select states go with their rows only when the focus row
+    // does; otherwise they stay where they were, kept by shown or by stored
+    // row alike.
     std::vector<std::pair<bool, bool>> Flags;
     for (const TModelRow& Row : M.Rows)
         Flags.push_back({ Row.Selected, Row.SelUnknown });
     M.Reorder(Order);
-    if (M.Disjunct && M.Persistent && !M.MoveOnSort)
+    if (M.Disjunct && !M.MoveOnSort)
         for (std::size_t i = 0; i < M.Rows.size(); ++i)
             std::tie(M.Rows[i].Selected, M.Rows[i].SelUnknown) = Flags[i];
 }
