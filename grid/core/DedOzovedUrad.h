@@ -2662,6 +2662,7 @@ public:
     struct TRowFlags {
         std::vector<int> Modified, Disabled, Selected, Filtered;
         std::vector<std::pair<int, int>> UndoTags; // stored row, tag
+        std::vector<int> Heights; // the height each stored row had before it was suppressed
     };
     TRowFlags TakeRowFlags() const;
     void PutRowFlags(const TRowFlags& Flags, const std::function<int(int)>& NewRow);
@@ -4405,6 +4406,13 @@ private:
     void PutRowBack(int r, TGridItem* Item);
     void RotateRows(int First, int Middle, int Last);
     int DataRowEnd() const;
+    // The spare row a preview footer adds below the data (0 or 1).
+    int FooterSpareRows() const;
+public:
+    // The rows below the data: the footer rows and a preview footer's spare
+    // row, which no data operation, walk or navigation reaches.
+    int GetRowsBelowData() const { return FFixedFooters + FooterSpareRows(); }
+private:
     void GrowRowCount(int N);
     void ShiftStoredForRemoval(const std::vector<int>& Removed);
     void ShiftControlsForRemoval(const std::vector<int>& Removed);
@@ -4972,6 +4980,10 @@ public:
     // A row moved to ToIndex would take the place of a fixed-last-row
     // footer: such a move does nothing.
     bool RowMoveOntoFooter(int ToIndex) const;
+    // A move or swap of rows the grid refuses: onto or from the footer's row
+    // or its spare row, or, with nodes, of a node row or between rows of
+    // different nodes (a node's span would then hold other rows).
+    bool RowMoveRefused(int FromIndex, int ToIndex);
 
 protected:
     void ColumnMoved(int FromIndex, int ToIndex) override;

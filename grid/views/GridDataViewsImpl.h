@@ -336,6 +336,8 @@ private:
     void ContractNodes(const std::vector<const TCellNodeData*>& Nodes);
     // Whether a node is a sub-header made by SubGroup for the column.
     static bool MarksSubHeaderOf(const TCellGraphic& Node, int Colindex);
+    // The column of the innermost sub-groups in view, -1 when none.
+    int InnermostSubGroupColumn();
     void ColourGroupRow(int ARow, bool Header, int FromCol);
     void NarrowHeaderRow(int ARow, int ValueCol);
     void ResetGroupRowColours(int ARow, bool Header);

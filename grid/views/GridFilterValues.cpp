@@ -84,7 +84,7 @@ bool TGridDataViews::CollectFilterValues(int ACol, bool StopAtFirst, bool Includ
             Values = { TextChecked, TextUnChecked };
         } else {
             const bool Plain = Settings->GetIgnoreHTML();
-            const int Last = G.GetRowCount() - G.GetFixedFooters() - 1;
+            const int Last = G.GetRowCount() - G.GetRowsBelowData() - 1;
             const bool Nodes = G.HasNodes();
             for (int r = G.GetFixedRows(); r <= Last && !Stop; ++r) {
                 if (Nodes && IsNode(r))

@@ -66,7 +66,7 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
         R = { 0, 0, GetColCount() - 1, GetRowCount() - 1 };
     } else {
         R = { GetFixedCols(), GetFixedRows(), GetColCount() - FFixedRightCols - 1,
-            GetRowCount() - FFixedFooters - 1 };
+            GetRowCount() - GetRowsBelowData() - 1 };
     }
     // Lines counted as stored ones: the selection stands for its shown
     // lines, so the hidden lines between them are passed over.
@@ -454,7 +454,7 @@ int TDedOzovedUrad::FindMulti(const std::vector<String>& Conditions, const std::
     FCase = CaseSensitive;
     FIgnoreHTMLMulti = IgnoreHTML;
     FSearchCell = { 0, -1 };
-    for (int r = GetFixedRows(); r <= GetRowCount() - FFixedFooters - 1; ++r)
+    for (int r = GetFixedRows(); r <= GetRowCount() - GetRowsBelowData() - 1; ++r)
         if (RowMatchesMulti(r)) {
             FSearchCell = { 0, r };
             if (AutoGoto)
@@ -466,7 +466,7 @@ int TDedOzovedUrad::FindMulti(const std::vector<String>& Conditions, const std::
 
 int TDedOzovedUrad::FindMultiNext()
 {
-    for (int r = std::max(FSearchCell.Y + 1, 0); r <= GetRowCount() - FFixedFooters - 1; ++r)
+    for (int r = std::max(FSearchCell.Y + 1, 0); r <= GetRowCount() - GetRowsBelowData() - 1; ++r)
         if (RowMatchesMulti(r)) {
             FSearchCell = { 0, r };
             return r;

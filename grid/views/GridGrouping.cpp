@@ -195,6 +195,9 @@ void TGridDataViews::Group(int Colindex)
         throw ERirEvozError(u"Grouping needs the node column 0");
     if (G.GetGroupColumn() != -1)
         UnGroup();
+    // Nodes the program added would end up inside the groups' spans.
+    if (G.HasNodes())
+        throw ERirEvozError(u"Grouping needs a grid without nodes");
     // Rows the program or a hide filter took out of view are grouped by
     // their own values and out of view again afterwards, where their groups
     // put them, each filter level as it was.
@@ -238,9 +241,26 @@ void TGridDataViews::Group(int Colindex)
     FGroupFooter
         = G.GetFixedFooters() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(G.GetRowCount() - 1)) : String();
 
+    // Group's own sort brings equal values together: it moves whole rows
+    // whatever SingleColumn says, so every row keeps its own value.
+    // Where each row stood before Group's own sort, by where it stands after
+    // it: the rows out of view go out again as themselves.
+    std::vector<int> SortedFrom;
     if (G.GetSortSettings()->GetAutoSortForGrouping()) {
-        G.GetSortSettings()->SetColumn(Colindex);
+        if (!Out.Hidden.empty() || !Out.Passes.empty())
+            InitSortXRef();
+        TSortSettings& Sort = *G.GetSortSettings();
+        Sort.SetColumn(Colindex);
+        const bool Single = Sort.GetSingleColumn();
+        Sort.SetSingleColumn(false);
+        struct TBack {
+            TSortSettings& S;
+            bool Single;
+            ~TBack() { S.SetSingleColumn(Single); }
+        } Back { Sort, Single };
         QSort();
+        if (!Out.Hidden.empty() || !Out.Passes.empty())
+            SortedFrom = G.FSortRowXRef->Values();
     }
 
     // The runs of equal raw texts: each becomes a group.
@@ -318,8 +338,15 @@ void TGridDataViews::Group(int Colindex)
         std::vector<int> Now(std::size_t(G.GetRowCount()), -1);
         for (int i = 0; i < int(Order.size()); ++i)
             Now[std::size_t(Order[std::size_t(i)])] = First + i;
+        // A row's place after the sort, by its place before it.
+        std::vector<int> Sorted(std::size_t(End), -1);
+        for (int i = 0; i < End; ++i)
+            Sorted[std::size_t(i)] = i;
+        for (int i = 0; i < int(SortedFrom.size()) && i < End; ++i)
+            if (const int From = SortedFrom[std::size_t(i)]; From >= 0 && From < End)
+                Sorted[std::size_t(From)] = i;
         PutBackHiddenRows(Out, [&](int Row) {
-            return Row < First ? Row : Row >= End ? Row + Added : Now[std::size_t(Row)];
+            return Row < First ? Row : Row >= End ? Row + Added : Now[std::size_t(Sorted[std::size_t(Row)])];
         });
     }
 
@@ -356,6 +383,17 @@ void TGridDataViews::UnGroup()
             V.G.Invalidate();
         }
     };
+    // Sub-groups go first, the innermost first: every data row gets its
+    // sub-grouped value back, and no sub-header is taken for a group's
+    // header (its value would become the group's).
+    // (A sub-header the program hid stays out of SubUnGroup's reach: the
+    // walk stops when a column comes round again.)
+    std::vector<int> SubsDone;
+    for (int Sub = InnermostSubGroupColumn(); Sub >= 0 && std::find(SubsDone.begin(), SubsDone.end(), Sub) == SubsDone.end();
+         Sub = InnermostSubGroupColumn()) {
+        SubUnGroup(Sub);
+        SubsDone.push_back(Sub);
+    }
     // The rows a hide filter or the program keeps out of view are out
     // again afterwards; the walk needs every row in view.
     TExportState Out;
@@ -381,9 +419,10 @@ void TGridDataViews::UnGroup()
         G.SetGridCell(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1), FGroupFooter);
     FGroupingBusy = true;
 
-    // The headers hold the value where Group put it.
+    // The headers hold the value where Group put it. The floating footer's
+    // row, or its spare row, is no data row.
     const int ValueCol = FGroupValueCol >= Column ? FGroupValueCol + 1 : FGroupValueCol;
-    const int End = G.GetRowCount() - G.GetFixedFooters();
+    const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
     String Value;
     TIntList Gone;
     for (int r = G.GetFixedRows(); r < End; ++r) {
@@ -669,12 +708,14 @@ void TGridDataViews::SubUnGroup(int Colindex)
                 Node && Node->CellNode().Contracted && !MarksSubHeaderOf(*Node, Colindex))
                 Closed.push_back(&Node->CellNode());
     TExportState Out;
-    if (G.GetFilterType() == ftHide) {
+    if (G.GetFilterType() == ftHide)
         TakeOutPasses(Out);
-        NoteHiddenRows(Out);
-    }
+    NoteHiddenRows(Out);
     if (!AllInView)
         ExpandAll();
+    // Rows the program hid inside a sub-group get their value back too.
+    if (!Out.Hidden.empty())
+        RestoreAllHiddenRows();
     TValueGuard Busy(FGroupingBusy, true);
     GridGuards::TBulkUpdate Update(G);
     const int End = G.GetRowCount() - G.GetFixedFooters();
@@ -762,6 +803,26 @@ void TGridDataViews::SubUnGroup(int Colindex)
         return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
     });
     ContractNodes(Closed);
+}
+
+int TGridDataViews::InnermostSubGroupColumn()
+{
+    // Every stored row: a sub-header may be out of view in a closed group.
+    const int c = NodeColumn();
+    int Level = -1, Column = -1;
+    for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R) {
+        const TCellProperties* Props = nullptr;
+        if (TGridItem* Item = G.HiddenRowItem(StoredRowOf(R)))
+            Props = dynamic_cast<const TCellProperties*>(G.HiddenRowCells(Item, c)->GetObjects(c));
+        else
+            Props = G.PropertiesAt(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
+        const TCellGraphic* Node = NodeGraphic(Props);
+        if (Node && !Node->GetCellVar().IsEmpty() && Props->GetNodeLevel() > Level) {
+            Level = Props->GetNodeLevel();
+            Column = Node->GetCellVar().AsInteger();
+        }
+    }
+    return Column;
 }
 
 bool TGridDataViews::MarksSubHeaderOf(const TCellGraphic& Node, int Colindex)

@@ -142,7 +142,7 @@ int TGridDataViews::GetNodeSpanType(int ARow)
 {
     if (IsNode(ARow))
         return 0;
-    const int Last = G.GetRowCount() - G.GetFixedFooters() - 1;
+    const int Last = G.GetRowCount() - G.GetRowsBelowData() - 1;
     if (ARow < Last && G.HasCellProperties(StoredColOf(NodeColumn()), ShownRowOf(ARow + 1))
         && LevelOf(ARow + 1) >= LevelOf(ARow))
         return 2;
@@ -301,9 +301,15 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
         }
     } Restore { G, Mouse, Disjunct, RowSelect, Update, OldTop, OldRow };
 
+    // The span counts stored rows: the node's rows are those down to its
+    // last stored row, whatever else is out of view after them.
+    const int LastStored = Node->Span > 0 ? ARow + Node->Span - 1 : Real(e) - 1;
     if (G.GetFilterType() == ftSuppress) {
-        G.UnSuppressRows(ShownRowOf(r + 1), ShownRowOf(r + Node->Span - 1));
-        for (int k = r + 1; k < r + Node->Span && k < G.GetRowCount(); ++k)
+        int Last = r;
+        while (Last + 1 < G.GetRowCount() && Real(Last + 1) <= LastStored)
+            ++Last;
+        G.UnSuppressRows(ShownRowOf(r + 1), ShownRowOf(Last));
+        for (int k = r + 1; k <= Last; ++k)
             if (TCellNodeData* Inner = NodeOf(k))
                 Inner->Contracted = false;
     } else {
@@ -311,7 +317,7 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
         // flags kept by shown row must still make room for the rows that
         // come back, as they closed up when the node shut.
         Mouse.SetDisjunctRowSelectDirect(Disjunct);
-        G.UnHideRows(StoredRowOf(ARow + 1), StoredRowOf(Real(e) - 1));
+        G.UnHideRows(StoredRowOf(ARow + 1), StoredRowOf(LastStored));
         Mouse.SetDisjunctRowSelectDirect(false);
     }
     G.CalcAllFooters();
@@ -328,7 +334,12 @@ void TGridDataViews::ContractNode(int ARow)
     Node->Contracted = true;
     SetMergeCollapse(r, true);
     if (G.GetFilterType() == ftSuppress) {
-        const int e = Node->Span > 0 ? std::min(r + Node->Span, G.GetRowCount()) : NextNodeRow(r);
+        // The rows in view down to the span's last stored row (rows the
+        // program hid in it are not in view).
+        const int LastStored = Node->Span > 0 ? ARow + Node->Span - 1 : Real(NextNodeRow(r)) - 1;
+        int e = r + 1;
+        while (e < G.GetRowCount() && Real(e) <= LastStored)
+            ++e;
         G.SuppressRows(ShownRowOf(r + 1), ShownRowOf(e - 1));
     } else {
         // The span counts stored rows: the rows of it still in view go into
@@ -659,8 +670,11 @@ void TGridDataViews::NoteHiddenRows(TExportState& State)
 {
     if (G.NumHiddenRows() == 0)
         return;
+    // A contracted node hides its rows only where rows are hidden, not
+    // suppressed: under a suppressing filter every hidden row is the
+    // program's.
     std::vector<bool> InNode(std::size_t(G.TotalRowCount()), false);
-    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+    for (int r = G.GetFixedRows(); r < G.GetRowCount() && G.GetFilterType() == ftHide; ++r)
         if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted) {
             // A contracted node's rows stand right after it among the stored rows.
             const int First = Real(r) + 1, Last = First + std::max(0, Node->Span - 1);

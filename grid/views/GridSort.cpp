@@ -948,11 +948,15 @@ public:
             G.SetClearTextOnly(false);
             G.BeginUpdate();
             FUpdating = true;
-            FFooterVisible = G.GetFloatingFooter()->GetVisible();
             FFooters = G.GetFixedFooters();
-            if (Kind != skGroup && FFooterVisible)
-                G.GetFloatingFooter()->SetVisible(false);
         }
+        // The floating footer keeps the grid's last row for itself while it
+        // shows: the scratch rows would take its row (or its spare row)
+        // along and empty it. It is hidden while they are there, for every
+        // kind of sort.
+        FFooterVisible = G.GetFloatingFooter()->GetVisible();
+        if (FFooterVisible)
+            G.GetFloatingFooter()->SetVisible(false);
         FMaxRowCount = G.GetMaxRowCount();
         const bool Stale = G.GetRowCount() < G.GetMaxRowCount() - G.NumHiddenRows();
         G.SetRowCount(G.GetRowCount() + 3);
@@ -991,6 +995,8 @@ public:
         if (FRowsAdded)
             G.SetRowCount(G.GetRowCount() - 3);
         TGridDataViews::SetMaxRowCount(G, FMaxRowCount);
+        if (FFooterVisible)
+            G.GetFloatingFooter()->SetVisible(true);
         if (FKind == skRange)
             return;
         if (FFireRowChanged && G.OnRowChanged)
@@ -1002,8 +1008,6 @@ public:
             G.SetTopRow(FOldTop);
         if (FKind == skFull && G.GetNavigation()->GetKeepHorizScroll() && FOldLeft < G.GetColCount())
             G.SetLeftCol(FOldLeft);
-        if (FKind != skGroup && FFooterVisible)
-            G.GetFloatingFooter()->SetVisible(true);
         if (G.GetFixedFooters() != FFooters)
             G.SetFixedFooters(FFooters);
         G.SetClearTextOnly(FClearTextOnly);
@@ -1067,6 +1071,13 @@ void MoveFocusQuietly(TDedOzovedUrad& G, int Row)
 
 void TGridDataViews::FullSort(bool Indexed)
 {
+    // A grid with nodes sorts the rows of each node, as a header click
+    // does: a sort of every row would take rows out of their nodes' spans
+    // and header rows among the data.
+    if (G.HasNodes()) {
+        GroupSort(Indexed);
+        return;
+    }
     TSortSettings& SS = *G.GetSortSettings();
     if (!Indexed && SS.GetColumn() < 0)
         return;

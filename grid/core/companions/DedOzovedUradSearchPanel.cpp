@@ -296,7 +296,7 @@ String TDedOzovedUrad::SearchHighlightText(int ACol, int ARow, const String& Tex
     const String Search = FSearchPanel->GetEditControl()->GetText();
     if (Search.empty())
         return Text;
-    if (ARow < GetFixedRows() || ARow >= GetRowCount() - FFixedFooters)
+    if (ARow < GetFixedRows() || ARow >= GetRowCount() - GetRowsBelowData())
         return Text;
     // ACol and SearchColumn are real columns; the normal columns are
     // counted as shown.

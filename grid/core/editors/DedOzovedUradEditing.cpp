@@ -596,7 +596,7 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
     if (Footer)
         CalcAllFooters();
     if (OnAutoAddRow)
-        OnAutoAddRow(this, GetRowCount() - FFixedFooters - 1);
+        OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
 }
 
 void TDedOzovedUrad::RestoreCellFromCache() { SetCellEx(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), FCellCache); }

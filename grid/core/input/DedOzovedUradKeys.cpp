@@ -122,7 +122,7 @@ int TDedOzovedUrad::FirstVisibleRow()
 
 int TDedOzovedUrad::LastVisibleRow()
 {
-    const int Last = GetRowCount() - FFixedFooters - 1;
+    const int Last = GetRowCount() - GetRowsBelowData() - 1;
     if (Last < 0 || GetRowHeights(Last) != 0)
         return Last;
     SetRowEx(Last);
@@ -404,12 +404,12 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
         return true;
     }
     if (Key == VK_DOWN) {
-        if (Row >= RowCount - FFixedFooters || Row + 1 >= RowCount || !MustSkip(ShownColOf(Col), ShownRowOf(Row + 1)))
+        if (Row >= RowCount - GetRowsBelowData() || Row + 1 >= RowCount || !MustSkip(ShownColOf(Col), ShownRowOf(Row + 1)))
             return false;
         if (KeyUnchanged()) {
             int r = Row + 1;
             if (!RowSelect)
-                while (r < RowCount - FFixedFooters - 1 && MustSkip(ShownColOf(Col), ShownRowOf(r)))
+                while (r < RowCount - GetRowsBelowData() - 1 && MustSkip(ShownColOf(Col), ShownRowOf(r)))
                     ++r;
             if (RowSelect || !MustSkip(ShownColOf(Col), ShownRowOf(r)))
                 SetRowEx(r);
@@ -539,7 +539,7 @@ void TDedOzovedUrad::KeyDeleteRow()
         else
             FDataViews->RemoveChildRow(Real);
     } else {
-        const bool OnlyNormalRow = GetRowCount() - FFixedFooters - GetFixedRows() == 1;
+        const bool OnlyNormalRow = GetRowCount() - GetRowsBelowData() - GetFixedRows() == 1;
         // The last normal row of a grid that cannot drop to its fixed rows
         // is emptied, not removed.
         if (!OnlyNormalRow || FFixedRowAlways)
@@ -549,8 +549,18 @@ void TDedOzovedUrad::KeyDeleteRow()
         OnAutoDeleteRow(this, R);
     if (WasFiltered)
         SetFilterActive(true);
-    if (FFloatingFooter->GetVisible() && GetRow() == GetRowCount() - 1)
+    // The focus leaves the footer's row for the last data row; under
+    // disjunct row selection that move selects nothing.
+    if (FFloatingFooter->GetVisible() && GetRow() == GetRowCount() - 1) {
+        const bool Disjunct = FMouseActions->GetDisjunctRowSelectDirect();
+        FMouseActions->SetDisjunctRowSelectDirect(false);
+        struct TBack {
+            TMouseActions& M;
+            bool Was;
+            ~TBack() { M.SetDisjunctRowSelectDirect(Was); }
+        } Back { *FMouseActions, Disjunct };
         SetRowEx(GetRowCount() - 2);
+    }
     SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     SetModified(true);
     CalcAllFooters();
@@ -802,12 +812,12 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
                 const TGridRect Sel = Normalised(GetSelection());
                 ClearRect(ShownColOf(Sel.Left), ShownRowOf(Sel.Top), ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
             }
-            if (FNavigation->GetAllowDeleteRow() && GetRowCount() - FFixedFooters - GetFixedRows() >= 1)
+            if (FNavigation->GetAllowDeleteRow() && GetRowCount() - GetRowsBelowData() - GetFixedRows() >= 1)
                 KeyDeleteRow();
         }
         if (Key == VK_TAB && Ctrl && GetOptions().Contains(goTabs) && FFixedRightCols > 0
             && Col0 + 1 == GetColCount() + NumHiddenColumns() - FFixedRightCols) {
-            const int LastNormal = GetRowCount() - FFixedFooters - 1;
+            const int LastNormal = GetRowCount() - GetRowsBelowData() - 1;
             if (GetRow() >= LastNormal)
                 SetRowEx(GetFixedRows());
             else if (GetRow() + 1 < GetRowCount())
@@ -917,7 +927,7 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
     const auto Advance = FNavigation->GetCursorAdvance();
     if (Advance != caDefault) {
         const bool Snake = Advance == caSnake;
-        const int LastNormalRow = RowCount - FFixedFooters - 1;
+        const int LastNormalRow = RowCount - GetRowsBelowData() - 1;
         const int LastNormalCol = ColCount - FFixedRightCols - 1;
         switch (Pressed) {
         case VK_LEFT:

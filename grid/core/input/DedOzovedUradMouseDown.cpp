@@ -401,7 +401,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
         SelectAllRect(All);
         SetSelection(All);
         if (Disjunct)
-            for (int r = GetFixedRows(); r <= GetRowCount() - 1 - FFixedFooters; ++r)
+            for (int r = GetFixedRows(); r <= GetRowCount() - 1 - GetRowsBelowData(); ++r)
                 SetRowSelect(SelRowOf(ShownRowOf(r)), true);
         FSelHidden = false;
         DoExit();

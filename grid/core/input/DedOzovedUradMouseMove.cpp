@@ -255,7 +255,7 @@ void TDedOzovedUrad::MoveHoverButtons(int ACol, int ARow, int X, int Y)
         return;
     THoverButtonsCollection* Items = Settings->GetButtons();
     const bool OnCell = ACol >= 0 && ARow >= 0;
-    const bool NormalRow = ARow >= GetFixedRows() && ARow < GetRowCount() - FFixedFooters;
+    const bool NormalRow = ARow >= GetFixedRows() && ARow < GetRowCount() - GetRowsBelowData();
     bool Allow = Settings->GetRows() == hrAll || (NormalRow && Focused());
     const bool Changed = Items->Updated;
     Items->Updated = false;
@@ -353,7 +353,7 @@ bool TDedOzovedUrad::MoveWholeLineDrag(int ACol, int ARow, int Y)
     };
     bool ScrolledUp = false;
     if (FMouseActions->GetRowSelect() && FMouseSelectMode == msRow) {
-        if (ARow >= 0 && ARow <= GetRowCount() - FFixedFooters) {
+        if (ARow >= 0 && ARow <= GetRowCount() - GetRowsBelowData()) {
             const TGridRect Old = GetSelection();
             const int Last = std::min(std::max(GetFixedRows(), ARow), GetRowCount() - 1);
             SetSelection(Ordered(GetFixedCols(), FMouseSelectStart, GetColCount() - 1, Last));

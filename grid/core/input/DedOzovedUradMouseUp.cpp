@@ -154,7 +154,7 @@ void TDedOzovedUrad::ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, 
     }
     if (FMouseActions->GetRowSelect())
         FDisSelection = Forget;
-    if (ARow >= GetFixedRows() && ARow < GetRowCount() - FFixedFooters && FDeselectState) {
+    if (ARow >= GetFixedRows() && ARow < GetRowCount() - GetRowsBelowData() && FDeselectState) {
         SetRowSelect(SelRowOf(ShownRowOf(ARow)), false);
         RowDeselected = true;
         if (Hotmail)

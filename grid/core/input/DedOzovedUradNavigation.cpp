@@ -224,7 +224,7 @@ int TDedOzovedUrad::AdjacentVisibleRow(TDisplayRow ShownRow)
     const TRealCol RCol = DisplayToRealCol(ShownColOf(GetCol()));
     if (GetCol() >= 0 && GetCol() < GetColCount() && IsMergedCell(RCol, ShownRowOf(ARow)))
         Candidate += Down ? CellSpan(RCol, ShownRowOf(ARow)).Y : -CellSpan(RCol, ShownRowOf(ARow)).Y;
-    const int End = RowCount - FFixedFooters;
+    const int End = RowCount - GetRowsBelowData();
     if (Down) {
         while (Candidate < End && GetRowHeights(Candidate) == 0)
             ++Candidate;
@@ -247,7 +247,7 @@ TPoint TDedOzovedUrad::NextAdvanceCell(TDisplayCol ShownCol, TDisplayRow ShownRo
     int ARow = ShownRow.Value;
     const auto Direction = FNavigation->GetAdvanceDirection();
     const int LastCol = GetColCount() - FFixedRightCols - 1;
-    const int LastRow = GetRowCount() - FFixedFooters - 1;
+    const int LastRow = GetRowCount() - GetRowsBelowData() - 1;
     const int Fixed = GetFixedCols(), FixedRows = GetFixedRows();
     if (LastCol < Fixed || LastRow < FixedRows)
         return TPoint(-1, -1);
@@ -292,7 +292,7 @@ bool TDedOzovedUrad::AppendRowAtEnd(int& ARow)
     AddRow();
     ++ARow;
     if (OnAutoAddRow)
-        OnAutoAddRow(this, GetRowCount() - FFixedFooters - 1);
+        OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
     return true;
 }
 
@@ -301,7 +301,7 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
     const auto Direction = FNavigation->GetAdvanceDirection();
     const bool Loop = FNavigation->GetAdvanceOnEnterLoop();
     const bool Insert = FNavigation->GetAdvanceInsert();
-    const int LastNormalRow = GetRowCount() - FFixedFooters - 1;
+    const int LastNormalRow = GetRowCount() - GetRowsBelowData() - 1;
     const int LastNormalCol = GetColCount() - FFixedRightCols - 1;
     // The shown columns the cell's merged area covers right of it (a span
     // counts stored columns, hidden ones too).

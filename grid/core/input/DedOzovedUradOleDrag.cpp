@@ -109,7 +109,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
         // The selected rows the drop did not write (shown rows).
         std::vector<int> DisjunctSource;
         if (Disjunct)
-            for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
+            for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
                 if ((r < D.Top || r > D.Bottom) && IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                     DisjunctSource.push_back(r);
         if (FDragDropSettings->GetOleRemoveRows() && GetOptions().Contains(goRowSelect)) {

@@ -330,7 +330,7 @@ bool TDedOzovedUrad::SyncRowSelectWithSelection(bool All)
     const TGridRect Sel = GetSelection();
     if (Sel.Top == FDisSelection.Top)
         return false;
-    const int Bottom = std::min(Sel.Bottom, GetRowCount() - FFixedFooters - 1);
+    const int Bottom = std::min(Sel.Bottom, GetRowCount() - GetRowsBelowData() - 1);
     bool Result = false;
     for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
         const bool Inside = r >= Sel.Top && r <= Bottom;

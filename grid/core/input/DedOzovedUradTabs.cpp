@@ -43,7 +43,7 @@ bool TDedOzovedUrad::TabToParent()
 
 void TDedOzovedUrad::TabBackwardStep()
 {
-    const int LastNormalRow = GetRowCount() - FFixedFooters - 1;
+    const int LastNormalRow = GetRowCount() - GetRowsBelowData() - 1;
     const int EndCol = GetColCount() - VisibleFixedRightCols();
     const int Col = GetCol(), Row = GetRow();
     if (FNavigation->GetTabAdvanceDirection() != adLeftRight) {
@@ -97,7 +97,7 @@ bool TDedOzovedUrad::TabForwardStep(bool& Result)
     const int Col = GetCol(), Row = GetRow();
     const int EndCol = GetColCount() - VisibleFixedRightCols();
     const int Span = CellSpan(DisplayToRealCol(ShownColOf(Col)), ShownRowOf(Row)).Y;
-    if (Row + Span + 1 < GetRowCount() - FFixedFooters) {
+    if (Row + Span + 1 < GetRowCount() - GetRowsBelowData()) {
         SetRowEx(Row + Span + 1);
         return false;
     }
@@ -116,7 +116,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
 {
     const int Col = GetCol(), Row = GetRow();
     const int RowCount = GetRowCount(), FixedRows = GetFixedRows(), FixedCols = GetFixedCols();
-    const int LastNormalRow = RowCount - FFixedFooters - 1;
+    const int LastNormalRow = RowCount - GetRowsBelowData() - 1;
     const int EndCol = GetColCount() - VisibleFixedRightCols();
     auto RealOf = [&](int c) { return DisplayToRealCol(ShownColOf(c)); };
     // The last shown column of the cell's merged area (a span counts stored
@@ -171,7 +171,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                     SetRowEx(GetRowCount() - 1);
                 }
                 if (OnAutoAddRow)
-                    OnAutoAddRow(this, GetRowCount() - FFixedFooters - 1);
+                    OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
             } else {
                 SetRowEx(FixedRows);
             }

@@ -175,7 +175,7 @@ void TDedOzovedUrad::WheelTurn(TMessage& Message)
                 --q;
         }
 
-        q = std::clamp(q, FixedRows, std::max(FixedRows, GetRowCount() - FFixedFooters - 1));
+        q = std::clamp(q, FixedRows, std::max(FixedRows, GetRowCount() - GetRowsBelowData() - 1));
         if (GetCol() >= GetColCount() && GetRow() >= GetRowCount())
             FocusCell(ShownColOf(GetColCount() - 1), ShownRowOf(GetRowCount() - 1));
         const int ClampedCol = std::clamp(GetCol(), GetFixedCols(), std::max(GetFixedCols(), GetColCount() - 1));
@@ -374,7 +374,7 @@ void TDedOzovedUrad::PanStep()
     const int CursorId = PanCursorFor(V, H);
 
     const TGridRect OldSelection = GetSelection();
-    const int LastRow = GetRowCount() - FFixedFooters - 1;
+    const int LastRow = GetRowCount() - GetRowsBelowData() - 1;
     const int LastCol = GetColCount() - GetFixedRightCols() - 1;
     if (LastRow >= GetFixedRows() && (GetRow() < GetFixedRows() || GetRow() > LastRow))
         SetRowEx(std::clamp(GetRow(), GetFixedRows(), LastRow));

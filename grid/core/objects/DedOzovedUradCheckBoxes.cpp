@@ -77,7 +77,7 @@ void TDedOzovedUrad::AddCheckBoxColumn(int ACol, bool DefaultState, bool DataChe
     if (ACol == 0 && FMouseActions->GetHotmailRowSelect())
         return;
     const bool AutoCheckGroup = FGrouping->GetAutoCheckGroup();
-    const int Last = GetRowCount() - GetFixedFooters() - 1;
+    const int Last = GetRowCount() - GetRowsBelowData() - 1;
     for (int r = FirstCheckRow(GetFixedRows(), FMouseActions->GetCheckAllCheck()); r <= Last; ++r) {
         if (IsSummary(ShownRowOf(r)))
             continue;

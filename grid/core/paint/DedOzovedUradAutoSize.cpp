@@ -131,7 +131,7 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
     switch (FColumnSize->GetRows()) {
     case arNormal:
         From = GetFixedRows();
-        To = RowCount - FFixedFooters - 1;
+        To = RowCount - GetRowsBelowData() - 1;
         break;
     case arFixed: To = GetFixedRows() - 1; break;
     case arVisible:

@@ -61,7 +61,7 @@ TDedOzovedUrad::TCalcRows TDedOzovedUrad::CalcRowsOf(int FromRow, int ToRow)
 {
     if (FromRow == -1 || ToRow == -1) {
         FromRow = GetFixedRows();
-        ToRow = GetRowCount() - FFixedFooters - 1;
+        ToRow = GetRowCount() - GetRowsBelowData() - 1;
     }
     // With the floating footer the last row is the footer's own (or its
     // spare row): a range beyond the row above it reaches the hidden rows.
@@ -181,7 +181,7 @@ double TDedOzovedUrad::ColumnCount(int /*ACol*/, int FromRow, int ToRow)
 {
     if (FromRow != -1 && ToRow != -1)
         return ToRow - FromRow + 1;
-    return GetRowCount() - GetFixedRows() - FFixedFooters;
+    return GetRowCount() - GetFixedRows() - GetRowsBelowData();
 }
 
 double TDedOzovedUrad::ColumnCustomCalc(int ACol, int FromRow, int ToRow)
@@ -305,7 +305,7 @@ std::unique_ptr<TStringList> TDedOzovedUrad::DistinctValues(int ACol, bool CaseS
         if (Keys.insert(CaseSensitive ? V : UpperCase(V)).second)
             Result->Add(V);
     };
-    for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
+    for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
         Take(SaveCell(StoredColOf(ACol), ShownRowOf(r)));
     for (int i = 0; i < FGridItems->Count(); ++i) {
         TStrings* Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->GetItems();

@@ -51,7 +51,7 @@ bool TDedOzovedUrad::IsFixed(int ACol, int ARow)
     const TDisplayCol Shown = DisplColIndex(Base.Col);
     const int Col = Shown.Value;
     const int Row = Base.Row.Value;
-    if (Row >= GetRowCount() - FFixedFooters)
+    if (Row >= GetRowCount() - GetRowsBelowData())
         return true;
     if (Col >= GetColCount() - FFixedRightCols && Col <= GetColCount() - 1)
         return true;

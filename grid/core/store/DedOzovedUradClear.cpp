@@ -183,7 +183,7 @@ void TDedOzovedUrad::ClearNormalCols(int ColIndex, int CCount)
 {
     if (GetRowCount() > 0 && GetColCount() > 0 && CCount > 0)
         GRID_CALLS_PUBLIC_INT(
-            ClearRect(ColIndex, GetFixedRows(), ColIndex + CCount - 1, GetRowCount() - FFixedFooters - 1));
+            ClearRect(ColIndex, GetFixedRows(), ColIndex + CCount - 1, GetRowCount() - GetRowsBelowData() - 1));
 }
 
 void TDedOzovedUrad::ClearNormalCells()
@@ -192,7 +192,7 @@ void TDedOzovedUrad::ClearNormalCells()
         FDataViews->RemoveAllNodes();
     if (GetRowCount() > 0 && GetColCount() > 0) {
         GRID_CALLS_PUBLIC_INT(ClearRect(
-            GetFixedCols(), GetFixedRows(), GetAllColCount() - FFixedRightCols - 1, GetRowCount() - FFixedFooters - 1));
+            GetFixedCols(), GetFixedRows(), GetAllColCount() - FFixedRightCols - 1, GetRowCount() - GetRowsBelowData() - 1));
     }
 }
 
@@ -258,7 +258,7 @@ void TDedOzovedUrad::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColo
 void TDedOzovedUrad::SplitColumnCells(TRealCol ColIndex)
 {
     TDisplayRow r = ShownRows(*this).First();
-    const TDisplayRow End = ShownRows(*this).Last() - FFixedFooters;
+    const TDisplayRow End = ShownRows(*this).Last() - GetRowsBelowData();
     while (r < End) {
         if (IsYMergedCell(ColIndex, r)) {
             const TGridRect Area = FullCell(ColIndex, r);
@@ -299,7 +299,7 @@ void TDedOzovedUrad::SplitAllCells()
 
 void TDedOzovedUrad::MergeColumnCells(TRealCol ColIndex, bool MainMerge)
 {
-    const TIndexRange<TDisplayRow> Rows = ShownRows(*this).Inner(GetFixedRows(), FFixedFooters);
+    const TIndexRange<TDisplayRow> Rows = ShownRows(*this).Inner(GetFixedRows(), GetRowsBelowData());
     if (Rows.Empty())
         return;
     TDisplayRow RunStart = Rows.First();
@@ -347,7 +347,7 @@ void TDedOzovedUrad::MergeRowCells(int RowIndex, bool MainMerge)
 
 void TDedOzovedUrad::AutoNumberCol(int ACol)
 {
-    const TIndexRange<TDisplayRow> Rows = ShownRows(*this).Inner(GetFixedRows(), FFixedFooters);
+    const TIndexRange<TDisplayRow> Rows = ShownRows(*this).Inner(GetFixedRows(), GetRowsBelowData());
     for (TDisplayRow k : IndexRange(Rows.First() + FAutoNumberStart, Rows.Last())) {
         const int Value = k - Rows.First() + 1 + FAutoNumberOffset;
         const TDisplayRow Row = FAutoNumberDirection == sdAscending ? k : Rows.First() + (Rows.Last() - k);

@@ -203,7 +203,7 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
         // The group headers' text stays in the first normal column.
         const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
         const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
-        for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
+        for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
             if (IsNode(ShownRowOf(r))) {
                 SetCellEx(StoredColOf(RFrom), ShownRowOf(r), GetCellEx(StoredColOf(RTo), ShownRowOf(r)));
                 SetCellEx(StoredColOf(RTo), ShownRowOf(r), String());

@@ -48,6 +48,32 @@ bool TDedOzovedUrad::RowMoveOntoFooter(int ToIndex) const
         && ToIndex == GetRowCount() - 1;
 }
 
+bool TDedOzovedUrad::RowMoveRefused(int FromIndex, int ToIndex)
+{
+    const int End = GetRowCount() - GetRowsBelowData();
+    if (FromIndex >= End || ToIndex >= End)
+        return true;
+    if (!HasNodes() || FromIndex < GetFixedRows() || ToIndex < GetFixedRows())
+        return false;
+    // Spans count stored rows: a node whose row is out of view still holds
+    // its rows in view.
+    const TRealCol NodeCol = StoredColOf(FCellNode->GetNodeColumn());
+    auto SpanAt = [&](TRealRow R) {
+        const TCellGraphic* Node = ObjectByRealRow(NodeCol, R);
+        return Node && Node->GetCellType() == ctNode ? Node->GetCellNode().Span : 0;
+    };
+    // The innermost node holding a stored row, -1 for none.
+    auto Parent = [&](TRealRow R) {
+        int P = -1;
+        for (TRealRow k : IndexRange(StoredRowOf(GetFixedRows()), R - 1))
+            if (const int Span = SpanAt(k); Span > 0 && k + Span > R)
+                P = k.Value;
+        return P;
+    };
+    const TRealRow From = RealRowIndex(ShownRowOf(FromIndex)), To = RealRowIndex(ShownRowOf(ToIndex));
+    return SpanAt(From) > 0 || SpanAt(To) > 0 || Parent(From) != Parent(To);
+}
+
 void TDedOzovedUrad::ColumnMoved(int FromIndex, int ToIndex)
 {
     const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;

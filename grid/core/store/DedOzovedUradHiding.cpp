@@ -115,6 +115,8 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
     const std::vector<TRealRow> RealRows = RealRowsOf(Rows);
     if (Remove)
         ShiftControlsForRemoval(Rows);
+    // The footer's row (or its spare row) takes no focus.
+    const int Below = GetRowsBelowData();
     {
         TValueGuard Footers(FFixedFooters, 0);
         const bool WasDisjunct = FMouseActions->GetDisjunctRowSelect();
@@ -154,10 +156,13 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
             FMaxRowCount -= int(Rows.size());
 
         if (Allow) {
-            if (OldRow >= GetFixedRows() && OldRow < GetRowCount()) {
+            if (OldRow >= GetFixedRows() && OldRow < GetRowCount() - Below) {
                 if (GetRow() != OldRow)
                     TBaseGrid::SetRow(OldRow);
                 SetTopRow(OldTop);
+            } else if (GetFixedRows() < GetRowCount() - Below) {
+                TBaseGrid::SetRow(GetRowCount() - Below - 1);
+                SetTopRow(std::min(OldTop, GetRowCount() - 1));
             } else if (GetFixedRows() < GetRowCount()) {
                 TBaseGrid::SetRow(GetRowCount() - 1);
                 if (GetRow() >= GetRowCount())
@@ -423,7 +428,7 @@ void TDedOzovedUrad::HideRowsBySelection(bool Selected)
     TBulkUpdate Update(*this);
     TIntList List;
     std::vector<int> Rows;
-    for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
+    for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
         if (IsCellRowSelected(SelRowOf(ShownRowOf(r))) == Selected)
             Rows.push_back(r);
     List.SetValues(std::move(Rows));

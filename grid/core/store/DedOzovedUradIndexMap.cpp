@@ -326,9 +326,12 @@ int TDedOzovedUrad::GetSaveEndCol() const
     return FSaveFixedCells || FSaveFixedCols ? GetColCount() - 1 : GetColCount() - FFixedRightCols - 1;
 }
 
+// A preview footer's spare row holds nothing of the grid's: no export
+// writes it, so a file saved and read back does not grow by a row.
 int TDedOzovedUrad::GetSaveEndRow() const
 {
-    return FSaveFixedCells || FSaveFixedRows ? GetRowCount() - 1 : GetRowCount() - FFixedFooters - 1;
+    return FSaveFixedCells || FSaveFixedRows ? GetRowCount() - FooterSpareRows() - 1
+                                             : GetRowCount() - GetRowsBelowData() - 1;
 }
 
 int TDedOzovedUrad::GetSaveColCount() const
@@ -338,5 +341,6 @@ int TDedOzovedUrad::GetSaveColCount() const
 
 int TDedOzovedUrad::GetSaveRowCount() const
 {
-    return FSaveFixedCells || FSaveFixedRows ? GetRowCount() : GetRowCount() - GetFixedRows() - FFixedFooters;
+    return FSaveFixedCells || FSaveFixedRows ? GetRowCount() - FooterSpareRows()
+                                             : GetRowCount() - GetFixedRows() - GetRowsBelowData();
 }

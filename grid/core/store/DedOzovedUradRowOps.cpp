@@ -98,6 +98,8 @@ int TDedOzovedUrad::DataRowEnd() const
     return FFloatingFooter->GetVisible() ? GetRowCount() - 1 : GetRowCount();
 }
 
+int TDedOzovedUrad::FooterSpareRows() const { return FFloatingFooter->GetDidInc() ? 1 : 0; }
+
 // More rows: rows of the store beyond the count (cut off by an earlier
 // shrink) would come back with their old cells; they are emptied first.
 void TDedOzovedUrad::GrowRowCount(int N)
@@ -342,7 +344,7 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
         RemoveRowFlags(Removed, RealRemoved, FMouseActions->GetDisjunctRowSelect());
         RemoveDisplayRows(RowIndex, RCount, true);
         FMaxRowCount -= RCount;
-        RestoreFocusRow(OldRow, OldTop, GetRowCount() - FFixedFooters);
+        RestoreFocusRow(OldRow, OldTop, GetRowCount() - GetRowsBelowData());
     }
     DoCellsChanged(TRect(0, RowIndex, GetColCount() - 1, RowIndex + RCount));
     const int Visible = GetVisibleRowCount();
@@ -514,7 +516,7 @@ void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
 void TDedOzovedUrad::RemoveSelectedRows()
 {
     TBulkUpdate Update(*this);
-    const int End = GetRowCount() - FFixedFooters;
+    const int End = GetRowCount() - GetRowsBelowData();
     if (FMouseActions->GetDisjunctRowSelect()) {
         // All selected rows go in one pass.
         std::vector<int> Rows;
@@ -538,7 +540,7 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
         TBulkUpdate Update(*this);
         if (FMouseActions->GetDisjunctRowSelect()) {
             std::vector<int> Rows;
-            for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
+            for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
                 if (!IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                     Rows.push_back(r);
             TakeOutRows(Rows, true);
@@ -563,7 +565,7 @@ void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
     std::unordered_set<String> Seen;
     TIntList Dups;
     std::vector<int> Rows;
-    for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r) {
+    for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r) {
         String Key = GetCellEx(StoredColOf(C), ShownRowOf(r));
         if (!DoCase)
             Key = AnsiUpperCase(Key);
@@ -578,7 +580,7 @@ void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 
 void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
 {
-    if (RowMoveOntoFooter(ToIndex))
+    if (RowMoveRefused(FromIndex, ToIndex))
         return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);
     // A row's flags and controls go where it goes, and the looks of every
@@ -648,7 +650,7 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 
 void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
 {
-    if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0)
+    if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || RowMoveRefused(ARow1, ARow2))
         return;
     TBulkUpdate Update(*this);
     ExchangeStoredRows(ARow1, ARow2);
@@ -686,6 +688,8 @@ TDedOzovedUrad::TRowFlags TDedOzovedUrad::TakeRowFlags() const
     for (const TRealRow r : FUndoRowTags.Indexes())
         if (const int Tag = FUndoRowTags.Get(r))
             Flags.UndoTags.emplace_back(r.Value, Tag);
+    for (int r = 0; r < FSuppressRowSizes.Count(); ++r)
+        Flags.Heights.push_back(FSuppressRowSizes.Get(StoredRowOf(r)));
     // Kept by stored row while the selection persists.
     if (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent())
         for (const TSelRow r : FRowSelect.IndexesOf(true))
@@ -707,6 +711,19 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
     FUndoRowTags.Clear();
     for (const auto& [r, Tag] : Flags.UndoTags)
         FUndoRowTags.Set(StoredRowOf(NewRow(r)), Tag);
+    // A suppressed row's height goes with it; a row no entry comes to (a new
+    // one) keeps its own.
+    std::vector<int> Heights;
+    for (int r = 0; r < FSuppressRowSizes.Count(); ++r)
+        Heights.push_back(FSuppressRowSizes.Get(StoredRowOf(r)));
+    for (int r = 0; r < int(Flags.Heights.size()); ++r)
+        if (const int n = NewRow(r); n >= 0) {
+            if (n >= int(Heights.size()))
+                Heights.resize(std::size_t(n) + 1, GetDefaultRowHeight());
+            Heights[std::size_t(n)] = Flags.Heights[std::size_t(r)];
+        }
+    for (int r = 0; r < int(Heights.size()); ++r)
+        FSuppressRowSizes.Set(StoredRowOf(r), Heights[std::size_t(r)]);
     if (!FMouseActions->GetDisjunctRowSelect() || !FMouseActions->GetRowSelectPersistent())
         return;
     FRowSelect.Clear();
@@ -747,7 +764,9 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     const bool Hidden = NumHiddenRows() > 0;
     const TRealRow Real1 = Hidden ? RealRowIndex(ShownRowOf(ARow1)) : StoredRowOf(ARow1);
     const TRealRow Real2 = Hidden ? RealRowIndex(ShownRowOf(ARow2)) : StoredRowOf(ARow2);
-    if (FUseEnabledRows)
+    // A sort of one column alone leaves the rows, and their enabled states,
+    // where they are.
+    if (FUseEnabledRows && !FSortSettings->GetSingleColumn())
         FEnabledRows.Exchange(Real1, Real2);
     if (FSortSettings->GetSingleColumn()) {
         int Column = FSortSettings->GetColumn();

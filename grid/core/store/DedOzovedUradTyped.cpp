@@ -186,7 +186,7 @@ TCellRange WholeRange(TDedOzovedUrad& G) { return { StoredCols(G), ShownRows(G) 
 TCellRange DataRange(TDedOzovedUrad& G)
 {
     return { StoredCols(G).Inner(G.GetFixedCols(), G.GetFixedRightCols()),
-        ShownRows(G).Inner(G.GetFixedRows(), G.GetFixedFooters()) };
+        ShownRows(G).Inner(G.GetFixedRows(), G.GetRowsBelowData()) };
 }
 
 TCellRange RangeOf(TDedOzovedUrad& G, bool DoFixed) { return DoFixed ? WholeRange(G) : DataRange(G); }

@@ -117,7 +117,7 @@ void TDedOzovedUrad::DoAutoDeleteRow(int ARow)
             FDataViews->RemoveNormalRow(ShownRowOf(ARow));
         else
             FDataViews->RemoveChildRow(RealRowIndex(ShownRowOf(ARow)));
-    } else if (GetRowCount() - GetFixedRows() - FFixedFooters == 1 && ARow == GetFixedRows()
+    } else if (GetRowCount() - GetFixedRows() - GetRowsBelowData() == 1 && ARow == GetFixedRows()
         && !FFixedRowAlways) {
         // The only normal row is emptied: the grid keeps a row to edit in.
         ClearRows(ShownRowOf(ARow), 1);

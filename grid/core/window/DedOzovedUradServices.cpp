@@ -182,9 +182,9 @@ TCanvas* TDedOzovedUrad::GetFooterCanvas() { return FFooterPanel ? FFooterPanel-
 
 void TDedOzovedUrad::SetDataColumnCount(int N) { SetColCount(N + GetFixedCols() + FFixedRightCols); }
 
-void TDedOzovedUrad::SetDataRowCount(int N) { SetRowCount(N + GetFixedRows() + FFixedFooters); }
+void TDedOzovedUrad::SetDataRowCount(int N) { SetRowCount(N + GetFixedRows() + GetRowsBelowData()); }
 
-int TDedOzovedUrad::GetDataRowCount() { return GetRowCount() - GetFixedRows() - FFixedFooters; }
+int TDedOzovedUrad::GetDataRowCount() { return GetRowCount() - GetFixedRows() - GetRowsBelowData(); }
 
 void TDedOzovedUrad::ClearData()
 {

@@ -326,8 +326,9 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     // Cuts the grid to the records read and puts the footer row back.
     const auto Finish = [&](int RowsEnd) {
         const int Footers = GetFixedFooters();
-        // The kept footer row goes after the records, never over the last.
-        SetRowCount(RowsEnd + (KeptFooter ? std::max(Footers, 1) : Footers));
+        // The kept footer row goes after the records, never over the last;
+        // a preview footer's spare row stays below them.
+        SetRowCount(RowsEnd + (KeptFooter ? std::max(Footers, 1) : Footers) + FooterSpareRows());
         FMaxRowCount = GetRowCount();
         if (KeptFooter) {
             const int Last = GetRowCount() - 1;
@@ -368,7 +369,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             if (DoInsert)
                 SetRowCount(int(Lines.size()) + GetRowCount());
             else
-                SetRowCount(StartRow + int(Lines.size()) + GetFixedFooters());
+                SetRowCount(StartRow + int(Lines.size()) + GetRowsBelowData());
         }
         const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
         const bool ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;
@@ -391,7 +392,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         for (; Next < Lines.size() && (MaxRows <= 0 || Read < MaxRows); ++Next) {
             // Room for more records; growing by half of what is there keeps
             // a long load linear. The count is cut to the records at the end.
-            if (Row >= GetRowCount() - GetFixedFooters())
+            if (Row >= GetRowCount() - GetRowsBelowData())
                 SetRowCount(Row + std::max(1000, Row / 2));
             RowStarted = false;
             StringView Rest(Lines[Next]);

@@ -763,7 +763,8 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     BeginUpdate();
     try {
         SetColCount(StartCol + Cols - Hidden);
-        SetRowCount(StartRow + Rows);
+        // A preview footer's spare row stays below the rows read.
+        SetRowCount(StartRow + Rows + FooterSpareRows());
         TProgress Progress { *this };
         for (std::size_t i = 1; i < Lines.size(); ++i) {
             const String& L = Lines[i];
@@ -877,7 +878,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     BeginUpdate();
     try {
         SetColCount(Cols + C0 - Hidden);
-        SetRowCount(Rows + R0);
+        SetRowCount(Rows + R0 + FooterSpareRows());
         for (auto [i, w] : Widths)
             if (i >= 0 && i < GetColCount())
                 SetColWidths(i, w);

@@ -361,7 +361,7 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
     } Done { *this, Several };
     if (Several)
         ExportNotification(esExportStart, -1);
-    const bool SubRange = R.Top > GetFixedRows() || R.Bottom < GetRowCount() - GetFixedFooters() - 1;
+    const bool SubRange = R.Top > GetFixedRows() || R.Bottom < GetRowCount() - GetRowsBelowData() - 1;
     const bool RowDisjunct
         = HonourDisjunct && FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetDisjunctColSelect();
     const bool ColDisjunct = HonourDisjunct && FMouseActions->GetDisjunctColSelect();
@@ -691,7 +691,8 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
                 ++n;
                 if (ColGrow && c >= GetColCount())
                     SetColCount(c + 1);
-                if (c >= GetColCount() || r >= GetRowCount())
+                // The footer's row, or its spare row, takes nothing pasted.
+                if (c >= GetColCount() || r >= GetRowCount() - GetRowsBelowData())
                     continue;
                 if (!Always && !IsEditable(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)))
                     continue;

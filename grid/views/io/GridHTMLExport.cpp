@@ -376,7 +376,7 @@ String TDedOzovedUrad::SaveToHTMLString(const String& dir)
     R.Left = Cols ? 0 : GetFixedCols();
     R.Right = Cols ? GetColCount() - 1 : GetColCount() - GetFixedRightCols() - 1;
     R.Top = Rows ? 0 : GetFixedRows();
-    R.Bottom = Rows ? GetRowCount() - 1 : GetRowCount() - GetFixedFooters() - 1;
+    R.Bottom = (Rows ? GetRowCount() - FooterSpareRows() : GetRowCount() - GetRowsBelowData()) - 1;
     return SaveRectToHTMLString(R, dir);
 }
 

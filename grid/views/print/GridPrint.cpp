@@ -654,7 +654,7 @@ int TGridPrintJob::RunPrintJob()
     const std::vector<TColPage> ColPages = SplitColumnPages();
     MultiColPages = ColPages.size() > 1;
     const bool AllRows = Range.Top <= G.GetFixedRows()
-        && Range.Bottom >= G.GetRowCount() - 1 - G.GetFixedFooters();
+        && Range.Bottom >= G.GetRowCount() - 1 - G.GetRowsBelowData();
     for (std::size_t i = 0; i < ColPages.size() && !Cancelled; ++i) {
         ColPageNr = int(i) + 1;
         RowPageNr = 1;

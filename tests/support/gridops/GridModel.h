@@ -104,6 +104,17 @@ struct TModel {
         int Span;
     };
     std::vector<TMerge> Merges;
+    // The floating footer: -1 hidden; 0 the grid's last row is the footer's
+    // (the last-row style); 1 to 3 a preview style, with a spare row of its
+    // own below the data. Either row is the last stored row, out of Rows.
+    int Footer { -1 };
+    bool CalcHidden { true }; // the footer's sums take the rows out of view too
+    TModelRow FooterRow;      // the last-row style's row
+    std::set<int> FooterSums; // the columns (by id) whose footer cell sums the column
+    // Sort switches a program turns.
+    bool SingleColumn { false }; // a sort moves the sort column's cells alone
+    bool AutoSortGroup { false }; // Group sorts by its column first
+    String GroupFooterText;       // the grouped column's text in the footer's row
 
     int Cols() const { return int(ColHidden.size()); }
     // The stored column of a column id, the index in Rows of a row id; -1

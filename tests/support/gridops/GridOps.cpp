@@ -121,6 +121,9 @@ enum TKind : std::uint8_t {
     kTab,         // Tab or Shift+Tab along a row
     kNodes,       // AddNode or RemoveNode by a program
     kDropRows,    // whole rows dragged to another row, inserted or over it, moved or copied
+    kFooter,      // the floating footer on in a style or off, its sums, CalculateHiddenRows
+    kSortSwitch,  // MoveRowOnSort, SortSettings.SingleColumn or AutoSortForGrouping turned
+    kGroupCalc,   // GroupSum or GroupCount into the group headers
     kKindCount
 };
 
@@ -132,7 +135,8 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "key select", "delete key", "cut", "delete cells", "set selection as text", "selection calc", "find",
     "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
-    "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows" };
+    "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows", "footer", "sort switch",
+    "group calc" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -159,6 +163,7 @@ constexpr int kWeight[kKindCount] = {
     3, 3, 1, 3, // undo, search, fills, cell ranges
     1, 1, 2,    // fixed width, text files, Tab
     2, 3,       // nodes, a drop of rows
+    2, 2, 1,    // footer, sort switches, group calculations
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -183,6 +188,7 @@ constexpr int kViewsWeight[kKindCount] = {
     3, 2, 1, 2, // undo, search, fills, cell ranges
     1, 1, 2,    // fixed width, text files, Tab
     3, 2,       // nodes, a drop of rows
+    2, 2, 2,    // footer, sort switches, group calculations
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -314,7 +320,29 @@ private:
     bool Grouped() const { return M.GroupCol >= 0; }
     // Groups or nodes a program added: the rows keep their places.
     bool Structured() const { return Grouped() || M.HasNodes(); }
+    bool ColumnsFixed(int Lo, int Hi) const;
+    bool AnyClosed() const
+    {
+        return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
+    }
     bool SubGrouped() const;
+    // A sub-header the program hid is out of SubUnGroup's reach (and so of
+    // UnGroup's and Group's way back): they are not played then.
+    bool HiddenSubHeader() const
+    {
+        return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.NodeCol >= 0 && R.Hidden; });
+    }
+    // The rows whose cells a change of columns takes along: the data rows
+    // and the floating footer's row.
+    std::vector<TModelRow*> WithFooter()
+    {
+        std::vector<TModelRow*> Out;
+        for (TModelRow& Row : M.Rows)
+            Out.push_back(&Row);
+        if (M.Footer == 0)
+            Out.push_back(&M.FooterRow);
+        return Out;
+    }
 
     std::string Edit(const TStep& S);
     std::string Toggle(const TStep& S, TKind How);
@@ -334,8 +362,12 @@ private:
     std::string Narrow(const TStep& S);
     std::string Group(const TStep& S);
     std::string UnGroup();
+    // The model's side of UnGroup.
+    void ModelUnGroup();
     std::string SubGroup(const TStep& S);
     std::string SubUnGroup();
+    // The model's side of SubUnGroup: the sub-groups' column.
+    int ModelSubUnGroup();
     std::string Node(const TStep& S, TKind How);
     std::string CopyPaste(const TStep& S);
     std::string CopyPasteCells(const TStep& S);
@@ -368,6 +400,10 @@ private:
     std::string Tab(const TStep& S);
     std::string Nodes(const TStep& S);
     std::string DropRows(const TStep& S);
+    std::string Footer(const TStep& S);
+    std::string SortSwitch(const TStep& S);
+    std::string GroupCalc(const TStep& S);
+    double FooterSum(int c) const;
 
     // The undo the grid's component holds, as the model keeps it: each
     // step the changes of one registration (a sequence or one change),
@@ -409,6 +445,12 @@ private:
     // be sorted by column c (within each group with InGroups) and to hold
     // the same rows; What names the step.
     std::string TakeSortedOrder(int c, bool Down, bool InGroups, const std::string& What);
+    // The runs of rows in view a sort orders, each within itself, as
+    // positions among the rows in view: with nodes, the rows of each open
+    // node of the deepest level that spans more than two stored rows, down
+    // to its span's last stored row (the group sort, which a sort of a grid
+    // with nodes is); without nodes, every row in view.
+    std::vector<std::vector<int>> SortRuns() const;
     // Before a sort: the order QUnSort comes back to.
     void KeepSortBase();
     // The rows in view take the order a sort gave them (as Reorder).
@@ -425,6 +467,9 @@ private:
     // The text the writers take for each shown row (the header row first)
     // and column (every stored column with AllCols).
     std::vector<std::vector<String>> Written(bool AllCols) const;
+    // The floating footer's row as the writers take it (a sum as the grid
+    // calculated it last).
+    std::vector<String> FooterLine(const std::vector<int>& Cols) const;
 
     // What the focus cell and the range selection must be after the step,
     // where the step says.
@@ -605,7 +650,7 @@ std::string TPlay::Apply(const TStep& S)
         || K == kUnSort || K == kFilterOn || K == kNarrow || K == kGroup || K == kSubGroup || K == kUnHideAll
         || K == kLoadCSV || K == kDeleteKey || K == kHeaderSort || K == kGroupBack || K == kSubGroupBack
         || K == kLoadCSVHidden || K == kHideRow || K == kUnHideRow || K == kNodes || K == kDropRows
-        || K == kTextFile;
+        || K == kTextFile || K == kFooter;
     // While cells are merged, only steps that leave texts and columns of
     // merged cells alone are played, and the cell range steps that split.
     const bool MergeSafe = K == kToggle || K == kToggleKey || K == kToggleClick || K == kHideRow
@@ -678,6 +723,9 @@ std::string TPlay::Apply(const TStep& S)
     case kTab: Done = Tab(S); break;
     case kNodes: Done = Nodes(S); break;
     case kDropRows: Done = DropRows(S); break;
+    case kFooter: Done = Footer(S); break;
+    case kSortSwitch: Done = SortSwitch(S); break;
+    case kGroupCalc: Done = GroupCalc(S); break;
     case kKindCount: break;
     }
     // A selection kept by shown row is lost with a row that leaves the view,
@@ -736,6 +784,11 @@ void TPlay::KeepFocus(TKind K)
     auto Col = [&](int c) { return std::clamp(c, 1, LastCol); };
     auto Row = [&](int r) { return std::clamp(r, kFixedRows, LastRow); };
     WantFocus = TPoint(Col(FocusWas.X), Row(FocusWas.Y));
+    // With nodes, rows taken out of view leave the focus in the first normal
+    // column (the node column's neighbour).
+    if (M.HasNodes() && (K == kHideRow || K == kHideRows)
+        && !M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])].Disabled)
+        WantFocus->X = 1;
     // Hiding the last column moves the focus one column left, a move as any
     // other: onto a merged cell it lands on the cell's first column. A
     // disabled row refuses the move, and the focus is only cut to the
@@ -871,12 +924,20 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
 
 std::string TPlay::HideRow(const TStep& S, bool Hide)
 {
-    if (Structured())
+    // A row of a contracted node that the program hid too is out of view
+    // for both: the store keeps one reason, and UnHideRow would show it
+    // inside the closed node. A node row the program hides would leave its
+    // rows in view without it, where the node walks (contracting, grouping
+    // and sub-grouping back) do not find it. Neither is played.
+    // Nor is hiding while a node is contracted: the rows it keeps and the
+    // rows the program hides are one store, told apart only by the spans
+    // of the contracted nodes in view.
+    if (Hide && AnyClosed())
         return {};
     std::vector<int> Candidates;
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
-        if (Hide ? M.Shown(Row) : Row.Hidden)
+        if (Hide ? M.Shown(Row) && Row.Span == 0 : Row.Hidden && !Row.InClosed)
             Candidates.push_back(i);
     }
     if (Candidates.empty() || (Hide && Shown() < 2))
@@ -899,7 +960,8 @@ std::string TPlay::HideRow(const TStep& S, bool Hide)
 // rows then: UnHideRowsAll would take theirs too).
 std::string TPlay::UnHideAll()
 {
-    if (Structured() || M.Passes > 0 || std::none_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
+    if (M.Passes > 0 || std::none_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; })
+        || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Closed; }))
         return {};
     for (TModelRow& Row : M.Rows)
         Row.Hidden = false;
@@ -949,6 +1011,9 @@ std::string TPlay::InsertRow(const TStep& S)
 
 std::string TPlay::RemoveRows(const TStep& S)
 {
+    // A node's span counts stored rows, and InsertRows and RemoveRows do not
+    // renumber it: rows inserted or removed inside a span change which rows
+    // it holds. Not played with nodes.
     if (Structured())
         return {};
     const std::vector<int> Rows = M.ShownRows();
@@ -970,8 +1035,6 @@ std::string TPlay::RemoveRows(const TStep& S)
 
 std::string TPlay::MoveRow(const TStep& S, bool Swap)
 {
-    if (Structured())
-        return {};
     std::vector<int> Rows = M.ShownRows();
     if (Rows.size() < 2)
         return {};
@@ -979,6 +1042,27 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
     int To = S.B % int(Rows.size() - 1);
     if (To >= From)
         ++To;
+    // With nodes a row moves only among the rows of its own node (or among
+    // the rows of none), and a node row does not move: a node's span would
+    // hold other rows. The grid refuses any other move.
+    if (M.HasNodes()) {
+        auto Parent = [this](int i) {
+            int P = -1;
+            for (int k = 0; k < i; ++k)
+                if (M.Rows[std::size_t(k)].Span > 0 && k + M.Rows[std::size_t(k)].Span > i)
+                    P = k;
+            return P;
+        };
+        const int a = Rows[std::size_t(From)], b = Rows[std::size_t(To)];
+        if (M.Rows[std::size_t(a)].Span > 0 || M.Rows[std::size_t(b)].Span > 0 || Parent(a) != Parent(b)) {
+            if (Swap)
+                G->SwapRows(kFixedRows + From, kFixedRows + To);
+            else
+                G->MoveRow(kFixedRows + From, kFixedRows + To);
+            return std::string(Swap ? "SwapRows(" : "MoveRow(") + std::to_string(kFixedRows + From) + ", "
+                + std::to_string(kFixedRows + To) + "), refused across nodes";
+        }
+    }
     if (Swap) {
         std::swap(Rows[std::size_t(From)], Rows[std::size_t(To)]);
     } else {
@@ -998,27 +1082,40 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
 
 // ---- columns ----
 
+// While grouped, UnGroup puts its column back and reads the headers' values
+// by the column indexes grouping recorded: column changes then are not
+// played. With nodes, a change that moves the node column is not played
+// either (the node column is a setting by index).
+bool TPlay::ColumnsFixed(int Lo, int Hi) const
+{
+    return Grouped() || (M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi);
+}
+
 std::string TPlay::InsertCol(const TStep& S)
 {
-    if (Structured() || M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
+    if (M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
+    if (ColumnsFixed(c, M.Cols()))
+        return {};
     M.ColHidden.insert(M.ColHidden.begin() + c, false);
     M.ColId.insert(M.ColId.begin() + c, NextColId++);
     M.ColWidth.insert(M.ColWidth.begin() + c, 0);
     M.SortCol = -2;
     M.Header.insert(M.Header.begin() + c, String());
-    for (TModelRow& Row : M.Rows)
-        Row.Cells.insert(Row.Cells.begin() + c, TModelCell());
+    for (TModelRow* Row : WithFooter())
+        Row->Cells.insert(Row->Cells.begin() + c, TModelCell());
     G->InsertCols(c, 1);
     return "InsertCols(" + std::to_string(c) + ", 1)";
 }
 
 std::string TPlay::RemoveCol(const TStep& S)
 {
-    if (Structured() || M.FilterMode == TModel::fmActive || M.Cols() <= 3)
+    if (M.FilterMode == TModel::fmActive || M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
+    if (ColumnsFixed(c, M.Cols()))
+        return {};
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
     M.ColHidden.erase(M.ColHidden.begin() + c);
@@ -1026,16 +1123,14 @@ std::string TPlay::RemoveCol(const TStep& S)
     M.ColWidth.erase(M.ColWidth.begin() + c);
     M.SortCol = -2;
     M.Header.erase(M.Header.begin() + c);
-    for (TModelRow& Row : M.Rows)
-        Row.Cells.erase(Row.Cells.begin() + c);
+    for (TModelRow* Row : WithFooter())
+        Row->Cells.erase(Row->Cells.begin() + c);
     G->RemoveCols(c, 1);
     return "RemoveCols(" + std::to_string(c) + ", 1)";
 }
 
 std::string TPlay::MoveCol(const TStep& S, bool Swap)
 {
-    if (Structured())
-        return {};
     if (Swap) {
         if (M.Cols() < 3)
             return {};
@@ -1043,14 +1138,16 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         int b = 1 + S.B % (M.Cols() - 2);
         if (b >= a)
             ++b;
+        if (ColumnsFixed(a, a) || ColumnsFixed(b, b))
+            return {};
         // The cells change places, their widths with them; which stored
         // columns are hidden does not.
         M.SortCol = -2;
         std::swap(M.ColWidth[std::size_t(a)], M.ColWidth[std::size_t(b)]);
         std::swap(M.ColId[std::size_t(a)], M.ColId[std::size_t(b)]);
         std::swap(M.Header[std::size_t(a)], M.Header[std::size_t(b)]);
-        for (TModelRow& Row : M.Rows)
-            std::swap(Row.Cells[std::size_t(a)], Row.Cells[std::size_t(b)]);
+        for (TModelRow* Row : WithFooter())
+            std::swap(Row->Cells[std::size_t(a)], Row->Cells[std::size_t(b)]);
         G->SwapColumns(a, b);
         return "SwapColumns(" + std::to_string(a) + ", " + std::to_string(b) + ")";
     }
@@ -1063,6 +1160,8 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         ++To;
     // The stored column moves, hidden columns between taking one step.
     const int RFrom = Cols[std::size_t(From)], RTo = Cols[std::size_t(To)];
+    if (ColumnsFixed(std::min(RFrom, RTo), std::max(RFrom, RTo)))
+        return {};
     auto Rotate = [&](auto& List) {
         // A value, not a proxy of a std::vector<bool> entry.
         const typename std::decay_t<decltype(List)>::value_type Moved = List[std::size_t(RFrom)];
@@ -1074,8 +1173,8 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
     Rotate(M.ColWidth);
     M.SortCol = -2;
     Rotate(M.Header);
-    for (TModelRow& Row : M.Rows)
-        Rotate(Row.Cells);
+    for (TModelRow* Row : WithFooter())
+        Rotate(Row->Cells);
     if (M.Active.Column == RFrom)
         M.Active.Column = RTo;
     else if (RTo < RFrom && M.Active.Column >= RTo && M.Active.Column < RFrom)
@@ -1090,7 +1189,8 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
 
 std::string TPlay::Sort(const TStep& S)
 {
-    if (Structured() || M.Cols() < 2)
+    // With nodes the sort orders the rows of each node (SortRuns).
+    if (M.Cols() < 2)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
     const bool Down = S.B % 2;
@@ -1103,7 +1203,7 @@ std::string TPlay::Sort(const TStep& S)
 
 std::string TPlay::UnSort()
 {
-    if (Structured() || !M.SortBaseValid)
+    if (M.HasNodes() || !M.SortBaseValid || M.SingleColumn)
         return {};
     std::map<int, int> ById;
     for (int i : M.ShownRows())
@@ -1205,46 +1305,130 @@ std::string TPlay::Narrow(const TStep& S)
 
 std::string TPlay::Group(const TStep& S)
 {
-    const std::vector<int> Cols = M.ShownCols();
     // Column 0 shows the row check boxes or the groups' nodes, not both.
-    if (Structured() || M.NodeCol != 0 || M.Hotmail || M.AnyHiddenRow() || M.FilterMode != TModel::fmNone || Cols.size() < 3
-        || M.Rows.size() < 2)
+    if (M.NodeCol != 0 || M.Hotmail || M.ShownCols().size() < 3 || M.Rows.size() < 2)
         return {};
+    // Nodes the program added would end up inside the groups: the grid
+    // refuses to group and changes nothing.
+    if (M.HasNodes() && !Grouped()) {
+        std::string Raised;
+        try {
+            G->Group(M.ShownCols()[1]);
+        } catch (const Exception& E) {
+            Raised = U8(E.GetMessage());
+        }
+        if (Raised.empty())
+            Errors += "Group with nodes of the program's did not refuse\n";
+        return "Group(" + std::to_string(M.ShownCols()[1]) + "), refused: " + Raised;
+    }
+    // A grouped grid is ungrouped first; the column is one of the grid as
+    // it is then, and one it had before.
+    const int Before = M.Cols();
+    if (HiddenSubHeader())
+        return {};
+    const TModel Saved = M;
+    if (Grouped())
+        ModelUnGroup();
+    const std::vector<int> Cols = M.ShownCols();
     const int g = Cols[1 + S.A % (Cols.size() - 1)];
     // The grouped column comes back with its values, not with its cells'
-    // check boxes or other objects: grouping goes by values.
-    if (std::any_of(M.Rows.begin(), M.Rows.end(), [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; }))
+    // check boxes or other objects: grouping goes by values. A filter on
+    // the grouped column would lose its column.
+    auto Boxed = [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; };
+    if (g >= Before || std::any_of(M.Rows.begin(), M.Rows.end(), Boxed) || (M.Footer == 0 && Boxed(M.FooterRow))
+        || (M.FilterMode == TModel::fmActive && M.Active.Column == g)) {
+        M = Saved;
         return {};
+    }
+    if (Saved.GroupCol >= 0)
+        NotUndoable = true;
     // The value goes into the first normal column in view other than the
     // grouped one, where the headers show it.
     const int V = *std::find_if(Cols.begin() + 1, Cols.end(), [g](int c) { return c != g; });
-    M.GroupValueColId = M.ColId[std::size_t(V)];
-    std::vector<TModelRow> Rows;
-    String Previous;
-    bool First = true;
-    int HeaderAt = -1;
-    for (TModelRow& Row : M.Rows) {
-        const String& Value = Row.Cells[std::size_t(g)].Text;
-        if (First || Value != Previous) {
-            TModelRow H = TModelRow();
-            H.Cells.resize(std::size_t(M.Cols()));
-            H.Cells[std::size_t(V)].Text = Value;
-            H.Header = true;
-            H.Span = 1;
-            H.Uid = NextUid++;
-            HeaderAt = int(Rows.size());
-            Rows.push_back(std::move(H));
-            Previous = Value;
-            First = false;
-        }
-        Row.GroupValue = Value;
-        ++Rows[std::size_t(HeaderAt)].Span;
-        Rows.push_back(std::move(Row));
+    // Every stored row, in view or not, is grouped by its own value; rows
+    // out of view stay out, where their groups put them.
+    std::vector<int> Order(M.Rows.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    std::vector<std::pair<bool, bool>> Flags;
+    for (const TModelRow& Row : M.Rows)
+        Flags.push_back({ Row.Selected, Row.SelUnknown });
+    if (M.AutoSortGroup) {
+        // Group's own sort takes every row whole, by the grouped column in
+        // the sort direction set; equal values keep the order the grid's
+        // sort gives them, read below.
+        const bool Down = M.SortDown;
+        std::stable_sort(Order.begin(), Order.end(), [&](int a, int b) {
+            const String& x = M.Rows[std::size_t(a)].Cells[std::size_t(g)].Text;
+            const String& y = M.Rows[std::size_t(b)].Cells[std::size_t(g)].Text;
+            return Down ? y < x : x < y;
+        });
     }
-    M.Rows = std::move(Rows);
+    G->Group(g);
+    // The runs of equal values, each a group: its rows as the grid holds
+    // them (stored rows after its header).
+    std::vector<TModelRow> Rows;
+    std::map<String, int> ById;
+    for (int i = 0; i < int(M.Rows.size()); ++i)
+        ById[M.Rows[std::size_t(i)].Cells[0].Text] = i;
+    std::vector<int> Taken;
+    std::size_t k = 0;
+    while (k < Order.size()) {
+        const String Value = M.Rows[std::size_t(Order[k])].Cells[std::size_t(g)].Text;
+        std::size_t e = k;
+        while (e < Order.size() && M.Rows[std::size_t(Order[e])].Cells[std::size_t(g)].Text == Value)
+            ++e;
+        TModelRow H;
+        H.Cells.resize(std::size_t(M.Cols()));
+        H.Cells[std::size_t(V)].Text = Value;
+        H.Header = true;
+        H.Span = 1 + int(e - k);
+        H.Uid = NextUid++;
+        const int HeaderAt = int(Rows.size() + Taken.size());
+        Rows.push_back(std::move(H));
+        // The group's rows in the order the grid put them, the same rows.
+        std::vector<int> Want(Order.begin() + std::ptrdiff_t(k), Order.begin() + std::ptrdiff_t(e));
+        std::vector<int> Got;
+        for (std::size_t n = 0; n < e - k; ++n) {
+            const auto It = ById.find(G->GetCellsEx(0, Stored(HeaderAt + 1 + int(n))));
+            Got.push_back(It == ById.end() ? -1 : It->second);
+        }
+        if (M.AutoSortGroup) {
+            std::vector<int> A = Want, B = Got;
+            std::sort(A.begin(), A.end());
+            std::sort(B.begin(), B.end());
+            if (A != B)
+                return "Group(" + std::to_string(g) + ") [rows changed]";
+            Want = Got;
+        }
+        for (int i : Want)
+            Taken.push_back(i);
+        for (int i : Want)
+            M.Rows[std::size_t(i)].GroupValue = Value;
+        k = e;
+    }
+    // Through Group's own sort the row-select states stay at their places
+    // unless they go with their rows (MoveRowOnSort); grouping then takes
+    // them with their rows, and the header rows are selected by nobody.
+    std::vector<std::pair<bool, bool>> Now(Flags.size());
+    for (std::size_t n = 0; n < Taken.size(); ++n)
+        Now[std::size_t(Taken[n])] = M.Disjunct && M.AutoSortGroup && !M.MoveOnSort ? Flags[n] : Flags[std::size_t(Taken[n])];
+    std::vector<TModelRow> Grouped;
+    std::size_t t = 0;
+    for (TModelRow& H : Rows) {
+        const int Span = H.Span;
+        Grouped.push_back(std::move(H));
+        for (int n = 1; n < Span; ++n, ++t) {
+            const int i = Taken[t];
+            std::tie(M.Rows[std::size_t(i)].Selected, M.Rows[std::size_t(i)].SelUnknown) = Now[std::size_t(i)];
+            Grouped.push_back(std::move(M.Rows[std::size_t(i)]));
+        }
+    }
+    M.Rows = std::move(Grouped);
+    M.GroupValueColId = M.ColId[std::size_t(V)];
     M.GroupCol = g;
     M.GroupHeaderText = M.Header[std::size_t(g)];
     M.GroupColId = M.ColId[std::size_t(g)];
+    M.FooterSums.erase(M.GroupColId);
     M.Header.erase(M.Header.begin() + g);
     M.ColHidden.erase(M.ColHidden.begin() + g);
     M.ColId.erase(M.ColId.begin() + g);
@@ -1252,22 +1436,43 @@ std::string TPlay::Group(const TStep& S)
     M.SortCol = -2;
     for (TModelRow& Row : M.Rows)
         Row.Cells.erase(Row.Cells.begin() + g);
+    if (M.Footer == 0) {
+        M.GroupFooterText = M.FooterRow.Cells[std::size_t(g)].Text;
+        M.FooterRow.Cells.erase(M.FooterRow.Cells.begin() + g);
+    }
+    if (M.FilterMode == TModel::fmActive && M.Active.Column > g)
+        --M.Active.Column;
     M.SortBaseValid = false;
-    // Grouping ends with the focus on the first row; from there the focus
-    // row's selection does not change.
-    G->FocusCell(1, kFixedRows);
-    WantFocus = TPoint(1, kFixedRows);
-    G->Group(g);
+    // Group's own sort is not undone by UnGroup.
+    if (M.AutoSortGroup)
+        NotUndoable = true;
+    // Grouping ends with the focus on the first row; the column it leaves
+    // the focus in is not the model's to say.
+    FocusFree = true;
+    if (G->GetRow() != kFixedRows)
+        Errors += "Group(" + std::to_string(g) + ") left the focus on shown row " + std::to_string(G->GetRow()) + "\n";
     return "Group(" + std::to_string(g) + ")";
 }
 
 std::string TPlay::UnGroup()
 {
-    if (!Grouped() || SubGrouped())
+    if (!Grouped() || HiddenSubHeader())
         return {};
+    ModelUnGroup();
+    G->UnGroup();
+    return "UnGroup()";
+}
+
+void TPlay::ModelUnGroup()
+{
     for (TModelRow& Row : M.Rows)
         Row.Closed = false;
     M.UpdateClosed();
+    // Sub-groups go first, with their values back in their rows.
+    if (SubGrouped()) {
+        ModelSubUnGroup();
+        NotUndoable = true;
+    }
     const int g = M.GroupCol;
     // The value is read back from the column the headers show it in.
     const int VC = M.ColOf(M.GroupValueColId);
@@ -1289,16 +1494,23 @@ std::string TPlay::UnGroup()
         Rows.push_back(std::move(Row));
     }
     M.Rows = std::move(Rows);
+    // The footer's row gets its text of the column back.
+    if (M.Footer == 0)
+        M.FooterRow.Cells.insert(M.FooterRow.Cells.begin() + g, TModelCell { M.GroupFooterText });
+    if (M.FilterMode == TModel::fmActive && M.Active.Column >= g)
+        ++M.Active.Column;
     M.GroupCol = -1;
     M.SortBaseValid = false;
-    G->UnGroup();
-    return "UnGroup()";
 }
 
 std::string TPlay::SubGroup(const TStep& S)
 {
+    // SubGroup walks the rows in view: rows the program hid inside a group
+    // are left out of its sub-groups, and SubUnGroup then writes a value
+    // over theirs. Not played while the program hides rows.
     if (!Grouped() || SubGrouped() || M.AnyHiddenRow() != std::any_of(M.Rows.begin(), M.Rows.end(),
-            [&](const TModelRow& R) { return !M.Shown(R) && R.InClosed; }))
+            [&](const TModelRow& R) { return !M.Shown(R) && R.InClosed; })
+        || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
         return {};
     // Every data row may take a sub-header: they all fit in view.
     if (M.FilterMode != TModel::fmNone || M.Cols() < 3 || 2 * int(M.Rows.size()) > kMaxShown)
@@ -1360,8 +1572,15 @@ std::string TPlay::SubGroup(const TStep& S)
 
 std::string TPlay::SubUnGroup()
 {
-    if (!SubGrouped())
+    if (!SubGrouped() || HiddenSubHeader())
         return {};
+    const int s = ModelSubUnGroup();
+    G->SubUnGroup(s);
+    return "SubUnGroup(" + std::to_string(s) + ")";
+}
+
+int TPlay::ModelSubUnGroup()
+{
     // The groups keep their state; the sub-groups go.
     int s = -1;
     for (TModelRow& Row : M.Rows)
@@ -1391,8 +1610,7 @@ std::string TPlay::SubUnGroup()
     }
     M.Rows = std::move(Rows);
     M.UpdateClosed();
-    G->SubUnGroup(s);
-    return "SubUnGroup(" + std::to_string(s) + ")";
+    return s;
 }
 
 std::string TPlay::Node(const TStep& S, TKind How)
@@ -1426,6 +1644,16 @@ std::string TPlay::Node(const TStep& S, TKind How)
     for (int k = i + 1; k < i + Node.Span && k < int(M.Rows.size()); ++k)
         if (!Close || !M.Suppress)
             M.Rows[std::size_t(k)].Closed = false;
+    // A node closed over rows the program hid takes them over (a node hides
+    // its rows in the store the program's hiding uses): they come back with
+    // the node. Under a suppressing filter the node suppresses its rows and
+    // leaves the program's alone.
+    if (!M.Suppress && Close)
+        for (int k = i + 1; k < i + Node.Span && k < int(M.Rows.size()); ++k)
+            if (M.Rows[std::size_t(k)].Hidden) {
+                M.Rows[std::size_t(k)].Hidden = false;
+                NotUndoable = true;
+            }
     M.UpdateClosed();
     M.SortBaseValid = false;
     const int DRow = kFixedRows + d;
@@ -1748,6 +1976,9 @@ std::string TPlay::SaveCSV(const TStep& S)
         for (int c : Cols)
             Want.back().push_back(SavedText(Row.Cells[std::size_t(c)]));
     }
+    // The footer's row is a fixed row, written as the header is.
+    if (M.Footer == 0)
+        Want.push_back(FooterLine(Cols));
     TDedOzovedUrad Loaded(nullptr);
     Loaded.LoadFromCSV(Utf8ToString(Path));
     std::filesystem::remove(Path);
@@ -1770,7 +2001,10 @@ std::string TPlay::SaveCSV(const TStep& S)
 // every row must be in the file, so none may be out of view.
 std::string TPlay::LoadCSV()
 {
-    if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
+    // A file cannot tell the footer's line from a record: read back, the
+    // last-row footer's line comes in as one more record. Not played then.
+    if (M.Footer == 0
+        || std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
         return {};
     const std::string Path = Folder + "/gridops.csv";
     G->SetSaveHiddenCells(true);
@@ -1780,8 +2014,8 @@ std::string TPlay::LoadCSV()
     std::filesystem::remove(Path);
     M.SortCol = -2;
     // A plain check box without text was written as its state.
-    for (TModelRow& Row : M.Rows)
-        for (TModelCell& Cell : Row.Cells)
+    for (TModelRow* Row : WithFooter())
+        for (TModelCell& Cell : Row->Cells)
             Cell.Text = SavedText(Cell);
     return "SaveToCSV and LoadFromCSV with hidden cells";
 }
@@ -1886,7 +2120,7 @@ bool TPlay::AnySuppressed() const
 std::string TPlay::Cut(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (Rows.empty() || Cols.size() < 2 || Structured())
+    if (Rows.empty() || Cols.size() < 2 )
         return {};
     std::string What;
     // What the cut puts on the clipboard, line by line.
@@ -2173,14 +2407,16 @@ std::string TPlay::Find(const TStep& S)
 // them back.
 std::string TPlay::HideRows(const TStep& S)
 {
-    if (Structured())
+    // Hiding while a node is contracted: see HideRow.
+    if (S.B % 3 != 2 && AnyClosed())
         return {};
     switch (S.B % 3) {
     case 0: {
         const int n = 1 + S.C % 3;
         std::vector<int> Starts;
         for (int i = 0; i + n <= int(M.Rows.size()); ++i)
-            if (std::all_of(M.Rows.begin() + i, M.Rows.begin() + i + n, [this](const TModelRow& R) { return M.Shown(R); }))
+            if (std::all_of(M.Rows.begin() + i, M.Rows.begin() + i + n,
+                    [this](const TModelRow& R) { return M.Shown(R) && R.Span == 0; }))
                 Starts.push_back(i);
         if (Starts.empty() || Shown() - n < 1)
             return {};
@@ -2202,7 +2438,8 @@ std::string TPlay::HideRows(const TStep& S)
         for (int i : M.ShownRows())
             if (M.Rows[std::size_t(i)].Selected)
                 Selected.push_back(i);
-        if (Selected.empty() || int(Selected.size()) >= Shown())
+        if (Selected.empty() || int(Selected.size()) >= Shown()
+            || std::any_of(Selected.begin(), Selected.end(), [this](int i) { return M.Rows[std::size_t(i)].Span > 0; }))
             return {};
         for (int i : Selected) {
             if (M.Suppress)
@@ -2302,7 +2539,18 @@ std::vector<std::vector<String>> TPlay::Written(bool AllCols) const
         for (int c : Cols)
             Lines.back().push_back(SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(c)]));
     }
+    if (M.Footer == 0)
+        Lines.push_back(FooterLine(Cols));
     return Lines;
+}
+
+std::vector<String> TPlay::FooterLine(const std::vector<int>& Cols) const
+{
+    std::vector<String> Line;
+    for (int c : Cols)
+        Line.push_back(M.FooterSums.contains(M.ColId[std::size_t(c)]) ? G->GetCellsEx(c, Stored(int(M.Rows.size())))
+                                                                        : SavedText(M.FooterRow.Cells[std::size_t(c)]));
+    return Line;
 }
 
 // The cells of an HTML table, row by row: their texts and column spans.
@@ -2367,14 +2615,20 @@ std::vector<std::vector<String>> JSONLines(const String& JSON)
 // view, or every stored column with SaveHiddenCells.
 std::string TPlay::Export(const TStep& S)
 {
-    if (Structured() || AnySuppressed() || Shown() == 0)
+    if (AnySuppressed() || Shown() == 0)
         return {};
     std::ostringstream Diff;
     std::string What;
     switch (S.A % 3) {
     case 0: {
         What = "SaveToHTMLString";
-        const auto Want = Written(false);
+        auto Want = Written(false);
+        // The node column of a node row is written with the node's mark.
+        const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
+        if (const auto At = std::find(Cols.begin(), Cols.end(), M.NodeCol); At != Cols.end())
+            for (std::size_t d = 0; d < Shown.size(); ++d)
+                if (String& T = Want[d + 1][std::size_t(At - Cols.begin())]; M.Rows[std::size_t(Shown[d])].Span > 0)
+                    T = u"+" + (T.empty() ? String(u"&nbsp;") : T);
         const auto Got = HTMLCells(G->SaveToHTMLString(String()));
         if (Got.size() != Want.size())
             Diff << Got.size() << " table rows, not " << Want.size();
@@ -2461,7 +2715,7 @@ std::string TPlay::Export(const TStep& S)
 // apart again.
 std::string TPlay::Merge(const TStep& S)
 {
-    if (Structured() || AnySuppressed() || Shown() == 0)
+    if (AnySuppressed() || Shown() == 0)
         return {};
     const int d = S.A % Shown();
     const TModelRow& Row = RowAt(kFixedRows + d);
@@ -2479,7 +2733,8 @@ std::string TPlay::Merge(const TStep& S)
     for (int Col : M.ShownCols()) {
         if (Col == c + 1)
             continue;
-        Want.push_back({ SavedText(Row.Cells[std::size_t(Col)]), Col == c ? 2 : 1 });
+        const String T = SavedText(Row.Cells[std::size_t(Col)]);
+        Want.push_back({ Col == M.NodeCol && Row.Span > 0 ? u"+" + (T.empty() ? String(u"&nbsp;") : T) : T, Col == c ? 2 : 1 });
     }
     const auto Got = HTMLCells(G->SaveToHTMLString(String()));
     G->SplitCells(c, DRow);
@@ -2502,6 +2757,15 @@ std::string TPlay::Merge(const TStep& S)
 
 void TPlay::KeepSortBase()
 {
+    // A sort of one column alone is followed through the cross-reference
+    // list begun afresh; QUnSort then is not played (the model keeps the
+    // order before a sort as rows). A grid with nodes has no way back.
+    if (M.SingleColumn || M.HasNodes()) {
+        G->InitSortXRef();
+        M.SortBaseValid = false;
+        NotUndoable = true;
+        return;
+    }
     // QUnSort goes back to the order before the first of several sorts.
     NotUndoable = M.SortBaseValid;
     if (M.SortBaseValid)
@@ -2520,15 +2784,10 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (M.CellMode || Cols.size() < 2 || kFixedRows + Rows.size() <= 2)
         return {};
-    if (InGroups) {
-        // Groups in view, every one open, no sub-group, every row in view.
-        if (!Grouped() || SubGrouped() || M.AnyHiddenRow() || M.FilterMode != TModel::fmNone
-            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Closed; }))
-            return {};
-    } else if (Structured()) {
+    // With nodes a click sorts the rows of each node (the group sort).
+    if (InGroups != M.HasNodes())
         return {};
-    }
-    std::string What = InGroups ? "grouped, " : "";
+    std::string What = InGroups ? "with nodes, " : "";
     // After a change of columns the program starts the sort settings afresh.
     if (M.SortCol == -2) {
         G->GetSortSettings()->SetColumn(-1);
@@ -2540,49 +2799,124 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
     const bool Down = M.SortCol == c && !M.SortDown;
     M.SortCol = c;
     M.SortDown = Down;
-    if (!InGroups)
-        KeepSortBase();
-    else
-        M.SortBaseValid = false;
+    KeepSortBase();
     const TRect R = G->CellRect(k, 0);
     Click(TPoint(R.Left + 6, (R.Top + R.Bottom) / 2));
     return TakeSortedOrder(c, Down, InGroups, What + "click on the header of shown column " + std::to_string(k));
 }
 
+std::vector<std::vector<int>> TPlay::SortRuns() const
+{
+    const std::vector<int> Rows = M.ShownRows();
+    std::vector<std::vector<int>> Runs;
+    if (!M.HasNodes()) {
+        Runs.emplace_back(Rows.size());
+        std::iota(Runs.back().begin(), Runs.back().end(), 0);
+        return Runs;
+    }
+    // A row's level: the nodes whose spans hold it, its own included.
+    auto Level = [this](int i) {
+        int L = 0;
+        for (int k = 0; k <= i; ++k)
+            if (M.Rows[std::size_t(k)].Span > 0 && k + M.Rows[std::size_t(k)].Span > i)
+                ++L;
+        return L;
+    };
+    int Deepest = 0;
+    for (int i : Rows)
+        if (M.Rows[std::size_t(i)].Span > 0)
+            Deepest = std::max(Deepest, Level(i));
+    for (std::size_t d = 0; d < Rows.size(); ++d) {
+        const TModelRow& Node = M.Rows[std::size_t(Rows[d])];
+        if (Node.Span <= 2 || Node.Closed || Level(Rows[d]) != Deepest)
+            continue;
+        const int Last = Rows[d] + Node.Span - 1;
+        std::vector<int> Run;
+        for (std::size_t e = d + 1; e < Rows.size() && Rows[e] <= Last; ++e)
+            Run.push_back(int(e));
+        if (Run.size() >= 2)
+            Runs.push_back(std::move(Run));
+    }
+    return Runs;
+}
+
 std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::string& What)
 {
+    (void)InGroups;
     // Rows with equal keys may come in any order: the grid's order is
-    // taken when it is sorted and holds the same rows (a group header
-    // stays where it is and its rows stay under it).
+    // taken when each run is sorted and holds the same rows, and every row
+    // outside the runs stays where it is.
     const std::vector<int> Rows = M.ShownRows();
+    const std::vector<std::vector<int>> Runs = SortRuns();
+    auto OutOfOrder = [Down](const String& a, const String& b) { return Down ? a < b : b < a; };
+    if (M.SingleColumn) {
+        // The sort column's cells alone change rows; the cross-reference
+        // list, begun afresh before the sort, says where each came from.
+        std::vector<TModelCell> Was;
+        for (int i : Rows)
+            Was.push_back(M.Rows[std::size_t(i)].Cells[std::size_t(c)]);
+        std::vector<int> From(Rows.size());
+        std::iota(From.begin(), From.end(), 0);
+        for (const std::vector<int>& Run : Runs) {
+            const std::set<int> In(Run.begin(), Run.end());
+            for (int d : Run) {
+                const int f = G->SortedRowIndex(kFixedRows + d) - kFixedRows;
+                if (!In.contains(f))
+                    return What + " [cells changed]";
+                From[std::size_t(d)] = f;
+            }
+        }
+        for (std::size_t d = 0; d < Rows.size(); ++d)
+            if (From[d] != int(d) && (Runs.empty() || std::none_of(Runs.begin(), Runs.end(), [d](const std::vector<int>& R) {
+                    return std::find(R.begin(), R.end(), int(d)) != R.end();
+                })))
+                return What + " [cells changed]";
+        for (std::size_t d = 0; d < Rows.size(); ++d)
+            M.Rows[std::size_t(Rows[d])].Cells[std::size_t(c)] = Was[std::size_t(From[d])];
+        for (const std::vector<int>& Run : Runs)
+            for (std::size_t j = 1; j < Run.size(); ++j)
+                if (OutOfOrder(M.Rows[std::size_t(Rows[std::size_t(Run[j - 1])])].Cells[std::size_t(c)].Text,
+                        M.Rows[std::size_t(Rows[std::size_t(Run[j])])].Cells[std::size_t(c)].Text))
+                    return What + " [not sorted]";
+        // The undo entries of the column's cells go with them.
+        std::map<int, int> UidTo;
+        for (std::size_t d = 0; d < Rows.size(); ++d)
+            if (From[d] != int(d))
+                UidTo[M.Rows[std::size_t(Rows[std::size_t(From[d])])].Uid] = M.Rows[std::size_t(Rows[d])].Uid;
+        for (TUndoStep& U : UndoSteps)
+            for (TUndoChange& C : U.Changes)
+                if (C.ColId == M.ColId[std::size_t(c)] && C.Box != 'r')
+                    if (const auto It = UidTo.find(C.Uid); It != UidTo.end())
+                        C.Uid = It->second;
+        M.SortBaseValid = false;
+        return What + ", the column alone";
+    }
     std::map<String, int> ById;
     for (int i : Rows)
-        if (M.Rows[std::size_t(i)].Span == 0)
-            ById[M.Rows[std::size_t(i)].Cells[0].Text] = i;
-    std::vector<int> Order;
-    int Group = -1;
-    for (int d = 0; d < int(Rows.size()); ++d) {
-        const TModelRow& Here = M.Rows[std::size_t(Rows[std::size_t(d)])];
-        if (Here.Span > 0) {
-            if (G->GetCellEx(0, kFixedRows + d) != Here.Cells[0].Text)
+        ById[M.Rows[std::size_t(i)].Cells[0].Text] = i;
+    std::vector<int> Order = Rows;
+    std::vector<bool> InRun(Rows.size(), false);
+    for (const std::vector<int>& Run : Runs) {
+        std::set<int> Want;
+        for (int d : Run) {
+            Want.insert(Rows[std::size_t(d)]);
+            InRun[std::size_t(d)] = true;
+        }
+        for (std::size_t j = 0; j < Run.size(); ++j) {
+            const int d = Run[j];
+            const auto It = ById.find(G->GetCellEx(0, kFixedRows + d));
+            if (It == ById.end() || !Want.erase(It->second))
                 return What + " [rows changed]";
-            Order.push_back(Rows[std::size_t(d)]);
-            Group = d;
-            continue;
-        }
-        const auto It = ById.find(G->GetCellEx(0, kFixedRows + d));
-        if (It == ById.end() || (InGroups && M.Rows[std::size_t(It->second)].GroupValue != Here.GroupValue))
-            return What + " [rows changed]";
-        if (int(Order.size()) > Group + 1) {
-            const TModelRow& Before = M.Rows[std::size_t(Order.back())];
-            const String& a = Before.Cells[std::size_t(c)].Text;
-            const String& b = M.Rows[std::size_t(It->second)].Cells[std::size_t(c)].Text;
-            if (Before.Span == 0 && (Down ? a < b : b < a))
+            if (j > 0
+                && OutOfOrder(M.Rows[std::size_t(Order[std::size_t(Run[j - 1])])].Cells[std::size_t(c)].Text,
+                    M.Rows[std::size_t(It->second)].Cells[std::size_t(c)].Text))
                 return What + " [not sorted]";
+            Order[std::size_t(d)] = It->second;
         }
-        Order.push_back(It->second);
-        ById.erase(It);
     }
+    for (std::size_t d = 0; d < Rows.size(); ++d)
+        if (!InRun[d] && G->GetCellEx(0, kFixedRows + int(d)) != M.Rows[std::size_t(Rows[d])].Cells[0].Text)
+            return What + " [rows changed]";
     SortedOrder(Order);
     return What;
 }
@@ -2629,8 +2963,11 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         G->UnGroup();
         What = "Group(" + std::to_string(g) + ") and UnGroup()";
     } else {
+        // SubGroup walks the rows in view: rows the program hid inside a
+        // group are left out of its sub-groups (see SubGroup).
         if (!Grouped() || SubGrouped() || M.FilterMode == TModel::fmNone || M.Cols() < 3
-            || 2 * int(M.Rows.size()) > kMaxShown)
+            || 2 * int(M.Rows.size()) > kMaxShown
+            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
             return {};
         const int s = 1 + S.A % (M.Cols() - 2);
         G->FocusCell(1, kFixedRows);
@@ -2650,7 +2987,7 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
 // it was shown; the hidden rows keep theirs.
 std::string TPlay::LoadCSVHidden()
 {
-    if (Structured() || M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || !M.AnyHiddenRow()
+    if (M.Footer == 0 || M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || !M.AnyHiddenRow()
         || int(M.ShownCols().size()) < M.Cols()
         || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Filtered || R.InClosed; }))
         return {};
@@ -3049,7 +3386,7 @@ std::string TPlay::Search(const TStep& S)
 std::string TPlay::Fill(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (Structured() || Rows.empty() || Cols.size() < 2)
+    if (Rows.empty() || Cols.size() < 2)
         return {};
     const int How = S.A % 4;
     const String Word = kWords[S.C % kWordCount];
@@ -3139,7 +3476,7 @@ std::string TPlay::CellRange(const TStep& S)
     case 0: {
         const int d = S.B % int(Rows.size());
         const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
-        if (Structured() || M.Suppressed(Row)
+        if (M.Suppressed(Row)
             || std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) { return A.Uid == Row.Uid; }))
             return {};
         // The runs, by shown column; each merges its stored columns, hidden
@@ -3178,9 +3515,13 @@ std::string TPlay::CellRange(const TStep& S)
     }
     case 2: {
         TPoint Want(-1, -1);
-        for (int d = -1; d < int(Rows.size()) && Want.Y < 0; ++d)
+        // The footer's row, last, as the header row first.
+        const int FooterAt = M.Footer == 0 ? int(Rows.size()) : -2;
+        for (int d = -1; d < int(Rows.size()) + (FooterAt >= 0 ? 1 : 0) && Want.Y < 0; ++d)
             for (std::size_t c = 0; c < std::size_t(M.Cols()); ++c) {
-                const String& T = d < 0 ? M.Header[c] : M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[c].Text;
+                const String T = d < 0 ? M.Header[c]
+                    : d == FooterAt    ? G->GetCellsEx(int(c), Stored(int(M.Rows.size())))
+                                       : M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[c].Text;
                 if (T == Word) {
                     Want = TPoint(int(c), kFixedRows + d);
                     break;
@@ -3196,13 +3537,20 @@ std::string TPlay::CellRange(const TStep& S)
     }
     case 3: {
         TRect Want(-1, -1, -1, -1);
-        for (int d = -1; d < int(Rows.size()); ++d)
+        const int FooterAt = M.Footer == 0 ? int(Rows.size()) : -2;
+        for (int d = -1; d < int(Rows.size()) + (FooterAt >= 0 ? 1 : 0); ++d)
             for (std::size_t c = 0; c < std::size_t(M.Cols()); ++c) {
-                // A covered cell counts with its base's text.
-                const TModelRow* Row = d < 0 ? nullptr : &M.Rows[std::size_t(Rows[std::size_t(d)])];
-                const int Base = Row ? CoveredBy(*Row, int(c)) : -1;
-                if ((Row ? Row->Cells[Base < 0 ? c : std::size_t(Base)].Text : M.Header[c]).empty())
-                    continue;
+                // A covered cell counts with its base's text; the footer's
+                // row, last, as the header row first.
+                if (d == FooterAt) {
+                    if (G->GetCellsEx(int(c), Stored(int(M.Rows.size()))).empty())
+                        continue;
+                } else {
+                    const TModelRow* Row = d < 0 ? nullptr : &M.Rows[std::size_t(Rows[std::size_t(d)])];
+                    const int Base = Row ? CoveredBy(*Row, int(c)) : -1;
+                    if ((Row ? Row->Cells[Base < 0 ? c : std::size_t(Base)].Text : M.Header[c]).empty())
+                        continue;
+                }
                 const int r = kFixedRows + d, x = int(c);
                 Want = Want.Left < 0 ? TRect(x, r, x, r)
                                      : TRect(std::min(Want.Left, x), std::min(Want.Top, r), std::max(Want.Right, x),
@@ -3219,8 +3567,6 @@ std::string TPlay::CellRange(const TStep& S)
         return "UsedCellsBounds()";
     }
     default: {
-        if (Structured())
-            return {};
         const int n = 1 + S.B % M.Cols();
         TStringList Headers;
         std::string Names;
@@ -3252,7 +3598,7 @@ std::string TPlay::FixedFile(const TStep& S)
     for (int c = 0; c < M.Cols(); ++c)
         if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
             Cols.push_back(c);
-    if (Structured() || Rows.empty() || Cols.size() < 2)
+    if (Rows.empty() || Cols.size() < 2)
         return {};
     const std::string Path = Folder + "/gridops.txt";
     // Without the fixed lines the file's fields are the normal columns, as
@@ -3310,7 +3656,7 @@ std::string TPlay::FixedFile(const TStep& S)
 std::string TPlay::TextFile(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (Structured() || Rows.empty())
+    if (Rows.empty())
         return {};
     const bool Stream = S.A % 2;
     const std::string Path = Folder + "/gridops.grd";
@@ -3360,6 +3706,10 @@ std::string TPlay::TextFile(const TStep& S)
                 if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
                     Row.Cells[std::size_t(c)].Text = SavedText(Row.Cells[std::size_t(c)]);
     }
+    if (M.Footer == 0)
+        for (int c = 0; c < M.Cols(); ++c)
+            if ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !M.FooterSums.contains(M.ColId[std::size_t(c)]))
+                M.FooterRow.Cells[std::size_t(c)].Text = SavedText(M.FooterRow.Cells[std::size_t(c)]);
     M.SortCol = -2;
     return What;
 }
@@ -3584,6 +3934,206 @@ std::string TPlay::DropRows(const TStep& S)
         + (Insert ? ", inserted" : "") + (Remove ? ", the dragged rows taken out" : "");
 }
 
+// ---- the floating footer, the sort switches, group calculations ----
+
+namespace {
+
+// A cell's number as the footer's and the groups' sums read it: leading
+// letters passed over (all but the last character), then the digits.
+double LeadingNumber(const String& Text)
+{
+    std::size_t At = 0;
+    while (Text.size() - At >= 2 && !(Text[At] >= u'0' && Text[At] <= u'9'))
+        ++At;
+    double Value = 0;
+    bool Any = false;
+    for (; At < Text.size() && Text[At] >= u'0' && Text[At] <= u'9'; ++At) {
+        Value = Value * 10 + double(Text[At] - u'0');
+        Any = true;
+    }
+    return Any ? Value : 0;
+}
+
+String Fixed2(double Value)
+{
+    char Buf[64];
+    std::snprintf(Buf, sizeof Buf, "%.2f", Value);
+    return Utf8ToString(Buf);
+}
+
+} // namespace
+
+// The sum the footer's cell of stored column c shows: over the rows in view
+// above it (suppressed ones too), or with CalculateHiddenRows over every
+// stored row while any is out of view; rows grouping made (headers) are no
+// data, and a cell a merged area covers counts with its area.
+double TPlay::FooterSum(int c) const
+{
+    const bool All = M.CalcHidden && M.AnyHiddenRow();
+    double Sum = 0;
+    for (const TModelRow& Row : M.Rows) {
+        if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0 || CoveredBy(Row, c) >= 0)
+            continue;
+        Sum += LeadingNumber(Row.Cells[std::size_t(c)].Text);
+    }
+    return Sum;
+}
+
+// The floating footer switched on in a style or off; CalculateHiddenRows
+// switched; or, in the last-row style, a column's footer cell made to sum
+// the column and every footer sum calculated afresh.
+std::string TPlay::Footer(const TStep& S)
+{
+    TFloatingFooter& F = *G->GetFloatingFooter();
+    static const TFooterStyle kStyles[] = { fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint };
+    static const char* const kStyleName[] = { "the last row", "a column preview", "a custom preview", "custom paint" };
+    switch (S.A % 4) {
+    case 0:
+    case 1: {
+        if (M.Footer >= 0) {
+            // The sums go with the footer: the program takes them off first.
+            for (int Id : M.FooterSums)
+                if (const int c = M.ColOf(Id); c >= 0)
+                    F.SetColumnCalc(c, acNONE);
+            const std::string What = std::string("footer (") + kStyleName[M.Footer] + ") off";
+            if (M.Footer == 0) {
+                // The footer's row is a data row again, with the sums it
+                // holds as the grid calculated them last.
+                for (int Id : M.FooterSums)
+                    if (const int c = M.ColOf(Id); c >= 0)
+                        M.FooterRow.Cells[std::size_t(c)].Text = G->GetCellsEx(c, Stored(int(M.Rows.size())));
+                M.Rows.push_back(std::move(M.FooterRow));
+                M.FooterRow = TModelRow();
+            }
+            M.FooterSums.clear();
+            M.Footer = -1;
+            M.SortBaseValid = false;
+            F.SetVisible(false);
+            return What;
+        }
+        const int Style = S.B % 4;
+        if (Style == 0) {
+            // The grid's last row becomes the footer's: a data row in view
+            // that no node holds and nobody selected.
+            if (M.Rows.size() < 2 || Shown() < 2)
+                return {};
+            const TModelRow& Last = M.Rows.back();
+            const int LastAt = int(M.Rows.size()) - 1;
+            if (!M.Shown(Last) || M.Suppressed(Last) || Last.Span > 0 || Last.Selected || Last.SelUnknown
+                || std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) { return A.Uid == Last.Uid; }))
+                return {};
+            for (int i = 0; i < LastAt; ++i)
+                if (M.Rows[std::size_t(i)].Span > 0 && i + M.Rows[std::size_t(i)].Span > LastAt)
+                    return {};
+            M.FooterRow = std::move(M.Rows.back());
+            M.Rows.pop_back();
+            // The focus leaves the footer's row for the row above it.
+            FocusFree = true;
+        }
+        M.Footer = Style;
+        M.SortBaseValid = false;
+        F.SetFooterStyle(kStyles[Style]);
+        F.SetVisible(true);
+        return std::string("footer (") + kStyleName[Style] + ") on";
+    }
+    case 2:
+        M.CalcHidden = !M.CalcHidden;
+        F.SetCalculateHiddenRows(M.CalcHidden);
+        return std::string("CalculateHiddenRows := ") + (M.CalcHidden ? "true" : "false");
+    default: {
+        if (M.Footer != 0 || M.Cols() < 2)
+            return {};
+        const int c = 1 + S.B % (M.Cols() - 1);
+        // A data check box's state is its text: no sum goes there.
+        if (M.FooterRow.Cells[std::size_t(c)].Box)
+            return {};
+        std::string What;
+        if (M.FooterSums.insert(M.ColId[std::size_t(c)]).second) {
+            F.SetColumnCalc(c, acSUM);
+            What = "ColumnCalc[" + std::to_string(c) + "] := acSUM, ";
+        }
+        G->CalcFooter(-1);
+        What += "CalcFooter(-1)";
+        for (int Id : M.FooterSums) {
+            const int k = M.ColOf(Id);
+            if (k < 0)
+                continue;
+            const String Want = Fixed2(FooterSum(k));
+            const String Got = G->GetCellsEx(k, Stored(int(M.Rows.size())));
+            if (Got != Want)
+                Errors += What + ": the footer's sum of stored column " + std::to_string(k) + " is " + Quote(Got)
+                    + ", not " + Quote(Want) + "\n";
+            M.FooterRow.Cells[std::size_t(k)].Text = Want;
+        }
+        return What;
+    }
+    }
+}
+
+// A program turns a switch of the sorts.
+std::string TPlay::SortSwitch(const TStep& S)
+{
+    switch (S.A % 3) {
+    case 0:
+        M.MoveOnSort = !M.MoveOnSort;
+        G->GetNavigation()->SetMoveRowOnSort(M.MoveOnSort);
+        return std::string("MoveRowOnSort := ") + (M.MoveOnSort ? "true" : "false");
+    case 1:
+        M.SingleColumn = !M.SingleColumn;
+        G->GetSortSettings()->SetSingleColumn(M.SingleColumn);
+        return std::string("SortSettings.SingleColumn := ") + (M.SingleColumn ? "true" : "false");
+    default:
+        M.AutoSortGroup = !M.AutoSortGroup;
+        G->GetSortSettings()->SetAutoSortForGrouping(M.AutoSortGroup);
+        return std::string("AutoSortForGrouping := ") + (M.AutoSortGroup ? "true" : "false");
+    }
+}
+
+// GroupSum or GroupCount of a column into the header of every group in
+// view that is open: over the group's rows in view (down to the last stored
+// row of its span), its sub-headers among them; the walk goes on after the
+// group, so the sub-groups inside get none of their own.
+std::string TPlay::GroupCalc(const TStep& S)
+{
+    if (!Grouped() || M.Cols() < 2)
+        return {};
+    const int c = 1 + S.B % (M.Cols() - 1);
+    const bool Count = S.C % 2;
+    // With the footer on the last row the column's footer takes the same
+    // calculation: a sum, where no data check box stands.
+    if (M.Footer == 0 && (Count || M.FooterRow.Cells[std::size_t(c)].Box))
+        return {};
+    if (M.Footer == 0)
+        M.FooterSums.insert(M.ColId[std::size_t(c)]);
+    const std::vector<int> Rows = M.ShownRows();
+    for (std::size_t d = 0; d < Rows.size();) {
+        TModelRow& Node = M.Rows[std::size_t(Rows[d])];
+        if (Node.Span == 0 || Node.Closed) {
+            ++d;
+            continue;
+        }
+        const int Last = Rows[d] + Node.Span - 1;
+        std::size_t End = d;
+        while (End + 1 < Rows.size() && Rows[End + 1] <= Last)
+            ++End;
+        double Sum = 0;
+        for (std::size_t k = d + 1; k <= End; ++k) {
+            const TModelRow& Row = M.Rows[std::size_t(Rows[k])];
+            if (Row.Span == 0 && CoveredBy(Row, c) < 0)
+                Sum += LeadingNumber(Row.Cells[std::size_t(c)].Text);
+        }
+        // A merged area on the header takes the text at its base.
+        const int Base = CoveredBy(Node, c);
+        Node.Cells[std::size_t(Base < 0 ? c : Base)].Text = Count ? IntToStr(int(End - d)) : Fixed2(Sum);
+        d = End + 1;
+    }
+    if (Count)
+        G->GroupCount(c);
+    else
+        G->GroupSum(c);
+    return std::string(Count ? "GroupCount(" : "GroupSum(") + std::to_string(c) + ")";
+}
+
 // ---- the clipboard ----
 
 namespace {
@@ -3674,11 +4224,15 @@ std::string TPlay::Compare()
     if (G->GetColCount() != int(Cols.size()) || G->NumHiddenColumns() != M.Cols() - int(Cols.size()))
         Differ("columns " + std::to_string(G->GetColCount()) + "+" + std::to_string(G->NumHiddenColumns())
             + " hidden, not " + std::to_string(Cols.size()) + "+" + std::to_string(M.Cols() - int(Cols.size())));
-    if (G->GetRowCount() != kFixedRows + int(Rows.size())
+    // The floating footer's row, or its spare row, stands below the data.
+    const int FooterRows = M.Footer >= 0 ? 1 : 0;
+    if (G->GetRowCount() != kFixedRows + int(Rows.size()) + FooterRows
         || G->NumHiddenRows() != int(M.Rows.size()) - int(Rows.size()))
         Differ("rows " + std::to_string(G->GetRowCount()) + "+" + std::to_string(G->NumHiddenRows())
-            + " hidden, not " + std::to_string(kFixedRows + Rows.size()) + "+"
+            + " hidden, not " + std::to_string(kFixedRows + Rows.size() + std::size_t(FooterRows)) + "+"
             + std::to_string(M.Rows.size() - Rows.size()));
+    if (G->GetFixedFooters() != (M.Footer == 0 ? 1 : 0))
+        Differ(std::to_string(G->GetFixedFooters()) + " footer rows, not " + (M.Footer == 0 ? "1" : "0"));
     if (Count)
         return Out.str();
     for (int d = 0; d < int(Cols.size()); ++d)
@@ -3800,6 +4354,30 @@ std::string TPlay::Compare()
         if (M.Disjunct && !Row.SelUnknown && SelIndex[std::size_t(i)] >= 0
             && G->GetRowSelect(SelIndex[std::size_t(i)]) != Row.Selected)
             Differ(Name + (Row.Selected ? " is not selected" : " is selected"));
+    }
+    // The footer's row keeps its cells (a sum is checked when calculated);
+    // the spare row of a preview style stays empty.
+    if (M.Footer >= 0) {
+        const int R = Stored(int(M.Rows.size()));
+        const bool Spare = M.Footer > 0;
+        if (G->DisplayToRealRow(TDisplayRow(G->GetRowCount() - 1)).Value != R)
+            Differ("the last shown row is stored row " + std::to_string(G->DisplayToRealRow(TDisplayRow(G->GetRowCount() - 1)).Value)
+                + ", not the footer's " + std::to_string(R));
+        for (int c = 0; c < M.Cols(); ++c) {
+            const TModelCell Cell = Spare ? TModelCell() : M.FooterRow.Cells[std::size_t(c)];
+            if (!Spare && M.FooterSums.contains(M.ColId[std::size_t(c)]))
+                continue;
+            const String Text = G->GetCellsEx(c, R);
+            if (Text != Cell.Text)
+                Differ(std::string(Spare ? "the spare row" : "the footer row") + " column " + std::to_string(c)
+                    + " holds " + Quote(Text) + ", not " + Quote(Cell.Text));
+            const TCellGraphic* O = G->ObjectByRealRow(c, R);
+            const TCellType Type = O ? O->GetCellType() : ctEmpty;
+            const char Box = Type == ctCheckBox ? 'p' : Type == ctDataCheckBox ? 'd' : 0;
+            if (c > 0 && (Box != Cell.Box || (Box == 'p' && O->GetCellBoolean() != Cell.On)))
+                Differ(std::string(Spare ? "the spare row" : "the footer row") + " column " + std::to_string(c)
+                    + " has box '" + (Box ? Box : '-') + "', not '" + (Cell.Box ? Cell.Box : '-') + "'");
+        }
     }
     // Merged cells: each area's base spans its columns and covers them, and
     // no other cell of a row in view is merged.
