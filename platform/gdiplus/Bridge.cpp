@@ -507,7 +507,7 @@ std::vector<GpPointF> JoinedFigures(GpGraphics* graphics, const std::vector<GpPo
     REAL left = 0;
     for (const GpPointF& p : device)
         left = std::min(left, p.X);
-    left = std::floor(left) - 16;
+    left = std::isfinite(left) ? std::floor(left) - 16 : -16;
     std::vector<GpPointF> turns;
     for (std::size_t first : firsts)
         turns.push_back({ left, device[first].Y });
@@ -523,7 +523,7 @@ std::vector<GpPointF> JoinedFigures(GpGraphics* graphics, const std::vector<GpPo
         outline.push_back(points[first]);
         outline.push_back(turns[k]);
     }
-    // Up the column to the first figure's row, where the polygon closes.
+    // Along the column back to the first figure's row, where the polygon closes.
     outline.push_back(turns.front());
     return outline;
 }
