@@ -216,7 +216,10 @@ struct TClipLine {
         return Field + 1 < Fields.size() || !Fields[Field].empty() || Broken;
     }
     // The fields up to the last one placed.
-    std::size_t PlacedCount() const { return Fields.empty() || Placed(Fields.size() - 1) ? Fields.size() : Fields.size() - 1; }
+    std::size_t PlacedCount() const
+    {
+        return Fields.empty() || Placed(Fields.size() - 1) ? Fields.size() : Fields.size() - 1;
+    }
 };
 
 // Inner line breaks of a quoted field (LF, character 11) as CR LF.
