@@ -13,6 +13,7 @@
 #include "app/CaptureGlobals.h"
 #include "app/SplashScreen.h"
 #include "app/SuperBrowser.h"
+#include "app/TextRoutines.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "richtext/LumSmoothStatusIndicator.h"
 #include "platform/rtl/Clock.h"
@@ -161,10 +162,6 @@ void SaveResultLines(TStrings* lines, const String& fileName)
     WriteFileAtomically(fileName, TEncoding::ANSI()->GetBytes(text));
 }
 
-// A line with its letters in one case: upper, then lower, so that letters
-// with two lower-case forms (a final sigma) meet.
-String CaseFolded(const String& line) { return StrLower(StrUpper(line)); }
-
 // The lines in the locale's order, ignoring case; of lines that differ only
 // in letter case the first spelling stays. The collator, ignoring case,
 // also takes lines for equal that differ in character width or by an
@@ -186,8 +183,7 @@ std::vector<String> SortedUniqueLines(TStrings* lines)
     });
     std::vector<String> unique;
     for (String& line : sorted)
-        if (unique.empty() || CompareStringLocale(unique.back(), line, true) != 0
-            || CaseFolded(unique.back()) != CaseFolded(line))
+        if (unique.empty() || !SameButLetterCase(unique.back(), line))
             unique.push_back(std::move(line));
     return unique;
 }
