@@ -322,6 +322,30 @@ TEST_F(KeyGrid, DeleteRowClearsTheOnlyNormalRow)
     EXPECT_EQ(Views.Log->Count("RemoveNormalRow"), Count);
 }
 
+// Delete of the last data row while a floating footer shows moves the focus
+// to the row above; under disjunct row selection that move selects nothing.
+TEST_F(KeyGrid, DeleteRowBeforeTheFooterSelectsNothing)
+{
+    Grid->GetNavigation()->SetAllowDeleteRow(true);
+    Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+    Grid->SetRowCount(6);
+    for (int r = 1; r < 6; ++r)
+        Grid->SetCells(1, r, u"r" + IntToStr(r));
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        Grid->GetFloatingFooter()->SetFooterStyle(Style);
+        Grid->GetFloatingFooter()->SetVisible(true);
+        const int LastData = Grid->GetRowCount() - 2;
+        At(1, LastData);
+        Grid->ClearRowSelect();
+        Press(VK_DELETE);
+        EXPECT_EQ(Grid->GetRow(), Grid->GetRowCount() - 2);
+        for (int r = 0; r < Grid->GetRowCount(); ++r)
+            EXPECT_FALSE(Grid->GetRowSelect(r)) << r;
+        Grid->GetFloatingFooter()->SetVisible(false);
+    }
+}
+
 // Delete takes out the row in view at the focus, also with rows hidden
 // above it; the events name its stored row.
 TEST_F(KeyGrid, DeleteRowUnderHiddenRowsRemovesTheFocusRow)

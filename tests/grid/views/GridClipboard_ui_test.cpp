@@ -119,6 +119,27 @@ TEST_F(GridClipboard, CopyWritesTabsAndLineBreaks)
     EXPECT_EQ(G.GetClipLastOp(), coCopy);
 }
 
+// A paste that runs past the last data row writes neither the floating
+// footer's row nor a preview footer's spare row.
+TEST_F(GridClipboard, APasteStopsAboveTheFootersRow)
+{
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        Fill(G, { { u"a", u"b" }, { u"c", u"d" }, { u"e", u"f" } });
+        G.GetFloatingFooter()->SetFooterStyle(Style);
+        G.GetFloatingFooter()->SetVisible(true);
+        const int Footer = G.GetRowCount() - 1;
+        const String Kept = G.GetCellEx(0, Footer);
+        G.FocusCell(0, Footer - 1);
+        SetClipText(u"x\ty\r\nz\tw\r\n");
+        G.PasteSelectionFromClipboard();
+        EXPECT_EQ(G.GetCellEx(0, Footer - 1), u"x");
+        EXPECT_EQ(G.GetCellEx(0, Footer), Kept);
+        EXPECT_EQ(G.GetCellEx(1, Footer), Style == fsFixedLastRow ? u"f" : u"");
+        G.GetFloatingFooter()->SetVisible(false);
+    }
+}
+
 // Line breaks and quotes survive a copy and a paste; the Excel form writes
 // character 11 for the break.
 TEST_F(GridClipboard, MultiLineCellsWithQuotesRoundTrip)

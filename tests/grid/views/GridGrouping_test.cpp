@@ -141,6 +141,124 @@ TEST_F(Grouping, GroupSortUnderAFilterKeepsEachGroupsOwnRows)
     }
 }
 
+// The floating footer's row outlives every sort of a grouped grid: the
+// group sort and a range sort add their scratch rows with the footer out
+// of the way, so its row is not carried off and emptied.
+TEST_F(Grouping, TheFooterRowOutlivesTheSortsOfAGroupedGrid)
+{
+    FillKeys({ u"a", u"b", u"a", u"b", u"foot" });
+    G.GetFloatingFooter()->SetVisible(true); // the last row is the footer's
+    G.Group(1);
+    const int Last = G.GetRowCount() - 1;
+    ASSERT_EQ(G.GetGridCell(2, Last), u"n5");
+    G.GetSortSettings()->SetColumn(1);
+    G.GetSortSettings()->SetDirection(sdDescending);
+    G.QSortGroup();
+    EXPECT_EQ(G.GetGridCell(1, Last), u"50");
+    EXPECT_EQ(G.GetGridCell(2, Last), u"n5");
+    G.QuickSort(1, 1, 3);
+    EXPECT_EQ(G.GetGridCell(2, Last), u"n5");
+    EXPECT_EQ(G.GetRowCount(), Last + 1);
+}
+
+// UnGroup of a sub-grouped grid takes the sub-groups back first: every row
+// gets its sub-grouped value back, and no sub-header is taken for a
+// group's header.
+TEST_F(Grouping, UnGroupTakesTheSubGroupsBackFirst)
+{
+    FillKeys({ u"a", u"a", u"b" });
+    G.Group(1);
+    G.SubGroup(1); // the numbers
+    G.UnGroup();
+    EXPECT_EQ(G.GetNodeCount(), 0);
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b" }));
+    EXPECT_EQ(Col(2), (TTexts { u"10", u"20", u"30" }));
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3" }));
+}
+
+// Group's own sort brings equal values together by moving whole rows,
+// whatever SingleColumn says: every row keeps its own value.
+TEST_F(Grouping, GroupsOwnSortMovesWholeRows)
+{
+    FillKeys({ u"b", u"a", u"b", u"a" });
+    G.GetSortSettings()->SetSingleColumn(true);
+    G.GetSortSettings()->SetAutoSortForGrouping(true);
+    G.Group(1);
+    EXPECT_EQ(Layout(2), (TTexts { u"H:a/3", u"n2", u"n4", u"H:b/3", u"n1", u"n3" }));
+    G.UnGroup();
+    const TTexts Keys = Col(1), Names = Col(3);
+    for (std::size_t i = 0; i < Names.size(); ++i)
+        EXPECT_EQ(Keys[i], Names[i] == u"n2" || Names[i] == u"n4" ? u"a" : u"b") << StringToUtf8(Names[i]);
+}
+
+// Rows the program hid stay the rows out of view through grouping: after
+// Group's own sort they go out again as themselves; a sub-group gives a
+// hidden row its value back; and under a suppressing filter a contracted
+// group leaves the program's hidden row out when the grid is ungrouped.
+TEST_F(Grouping, RowsTheProgramHidStayOutAndKeepTheirValues)
+{
+    // Group's own sort.
+    FillKeys({ u"b", u"a", u"b", u"a" });
+    G.HideRow(1); // n1
+    G.GetSortSettings()->SetAutoSortForGrouping(true);
+    G.Group(1);
+    G.UnGroup();
+    const TTexts InView = Col(3);
+    EXPECT_EQ(std::count(InView.begin(), InView.end(), u"n1"), 0) << "n1 in view";
+    G.UnHideRowsAll();
+    EXPECT_EQ(Col(3).size(), 4u);
+
+    // A sub-group with a row hidden in it.
+    FillKeys({ u"a", u"a", u"a", u"b" });
+    G.Group(1); // H:a 10 20 30 H:b 40
+    G.SubGroup(1); // H:a S10 n1 S20 n2 S30 n3 H:b S40 n4
+    G.HideRow(5); // n2
+    G.SubUnGroup(1);
+    G.UnGroup();
+    G.UnHideRowsAll();
+    EXPECT_EQ(Col(2), (TTexts { u"10", u"20", u"30", u"40" }));
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
+
+    // A contracted group under a suppressing filter.
+    FillKeys({ u"a", u"a", u"b" });
+    G.SetFilterType(ftSuppress);
+    G.Group(1); // H:a n1 n2 H:b n3
+    G.HideRow(2); // n1
+    G.ContractNode(1);
+    G.UnGroup();
+    TTexts Shown;
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        Shown.push_back(G.GetGridCell(3, r));
+    EXPECT_EQ(Shown, (TTexts { u"n2", u"n3" }));
+    G.UnHideRowsAll();
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b" }));
+    G.SetFilterType(ftHide);
+}
+
+// A suppressed row keeps the height it had through SubGroup and
+// SubUnGroup, also with a row the program hid among the rows: the heights
+// kept by stored row move with the rows the sub-headers push down.
+TEST_F(Grouping, SuppressedRowsKeepTheirHeightThroughSubGroups)
+{
+    FillKeys({ u"a", u"a", u"a", u"b", u"b", u"b", u"b", u"c" });
+    G.SetFilterType(ftSuppress);
+    for (int r = 1; r <= 8; ++r)
+        G.SetRowHeights(r, 10 + r);
+    G.HideRow(4); // n4
+    G.GetFilter()->Clear();
+    G.GetFilter()->Add(3, u"!n5 & !n6", foNONE);
+    G.SetFilterActive(true);
+    G.Group(1);
+    G.SubGroup(2);
+    G.SubUnGroup(2);
+    G.SetFilterActive(false);
+    G.UnGroup();
+    G.UnHideRowsAll();
+    for (int r = 1; r <= 8; ++r)
+        EXPECT_EQ(G.GetRowHeights(r), 10 + StrToInt(G.GetGridCell(3, r).substr(1))) << StringToUtf8(G.GetGridCell(3, r));
+    G.SetFilterType(ftHide);
+}
+
 TEST_F(Grouping, GroupCountSkipsContractedGroups)
 {
     FillKeys({ u"a", u"a", u"b", u"c", u"c", u"c" });

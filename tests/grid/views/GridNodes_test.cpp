@@ -249,6 +249,97 @@ TEST_F(Nodes, GroupSortOrdersTheChildrenOfTheDeepestNodesAndUnSortLeavesThem)
     EXPECT_EQ(Col(1), (TTexts { u"top", u"mid", u"a", u"c", u"z", u"b" }));
 }
 
+// With nodes a row moves (or swaps) only among the rows of its own node,
+// or among the rows of none; a node row does not move: a node's span counts
+// stored rows and would hold other rows. The grid refuses any other move.
+TEST_F(Nodes, RowsMoveAndSwapOnlyWithinTheirNode)
+{
+    const TTexts Same = { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" };
+    struct {
+        const char* Name;
+        bool Swap;
+        int From, To;
+        TTexts Want;
+    } const Cases[] = {
+        { "a child within its node", false, 3, 4, { u"r1", u"r2", u"r4", u"r3", u"r5", u"r6" } },
+        { "a row of none past the node", false, 1, 5, { u"r2", u"r3", u"r4", u"r5", u"r1", u"r6" } },
+        { "a child out of its node", false, 3, 5, Same },
+        { "a row into the node", false, 5, 3, Same },
+        { "the node row", false, 2, 5, Same },
+        { "two children swapped", true, 3, 4, { u"r1", u"r2", u"r4", u"r3", u"r5", u"r6" } },
+        { "a child swapped with a row of none", true, 1, 3, Same },
+        { "the node row swapped", true, 2, 6, Same },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SetUp();
+        G.RemoveAllNodes();
+        G.AddNode(2, 3); // r2 over r3 and r4
+        if (Case.Swap)
+            G.SwapRows(Case.From, Case.To);
+        else
+            G.MoveRow(Case.From, Case.To);
+        EXPECT_EQ(Col(1), Case.Want);
+        const int NodeAt = Case.Want[0] == u"r2" ? 1 : 2;
+        ASSERT_TRUE(G.IsNode(NodeAt));
+        EXPECT_EQ(G.GetNodeSpan(NodeAt), 3);
+    }
+}
+
+// A sort of a grid with nodes orders the rows of each node, as a click on a
+// header does; rows outside the nodes and the node rows stay where they are.
+TEST_F(Nodes, ASortOfAGridWithNodesSortsTheRowsOfEachNode)
+{
+    const TTexts Texts = { u"z", u"n", u"c", u"b", u"y", u"a" };
+    for (int r = 1; r <= 6; ++r)
+        G.SetCellEx(1, r, Texts[std::size_t(r - 1)]);
+    G.AddNode(2, 4); // "n" over "c", "b" and "y"
+    G.Sort(1, sdAscending);
+    EXPECT_EQ(Col(1), (TTexts { u"z", u"n", u"b", u"c", u"y", u"a" }));
+    EXPECT_TRUE(G.IsNode(2));
+    G.GetSortIndexes().Clear();
+    G.GetSortIndexes().AddIndex(1, false);
+    G.QSortIndexed();
+    EXPECT_EQ(Col(1), (TTexts { u"z", u"n", u"y", u"c", u"b", u"a" }));
+}
+
+// Grouping a grid that holds nodes of the program's would put them inside
+// the groups' spans: it is refused and the grid stays as it was.
+TEST_F(Nodes, GroupRefusesAGridWithNodesOfTheProgram)
+{
+    G.AddNode(2, 3);
+    EXPECT_THROW(G.Group(1), ERirEvozError);
+    EXPECT_EQ(G.GetGroupColumn(), -1);
+    EXPECT_EQ(Col(1), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+    EXPECT_EQ(G.GetNodeCount(), 1);
+    EXPECT_EQ(G.GetNodeSpan(2), 3);
+}
+
+// Contracting and expanding a node reach the rows of its span only: rows
+// the program hid right after the span stay out when the node opens, and
+// under a suppressing filter a row the program hid in the span leaves the
+// next row alone when the node closes.
+TEST_F(Nodes, ContractingAndExpandingReachOnlyTheSpan)
+{
+    G.AddNode(2, 2); // r2 over r3
+    G.HideRows(4, 5);
+    G.ContractNode(2);
+    ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r6" }));
+    G.ExpandNode(2);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r6" }));
+
+    G.UnHideRowsAll();
+    G.RemoveAllNodes();
+    SetUp();
+    G.SetFilterType(ftSuppress);
+    G.AddNode(2, 3); // r2 over r3 and r4
+    G.HideRow(3);
+    G.ContractNode(2);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r5", u"r6" }));
+    G.ExpandNode(2);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r4", u"r5", u"r6" }));
+}
+
 TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)
 {
     for (TGridFilterType Type : { ftHide, ftSuppress }) {

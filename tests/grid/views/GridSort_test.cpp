@@ -279,6 +279,73 @@ TEST_F(Sorting, APreviewFooterAddsAndTakesOnlyItsSpareRow)
         }
 }
 
+// A preview footer's spare row is no data row: no fill, grouping or save
+// reaches it, a load keeps it below the rows read, and the focus does not
+// rest on it when rows go out of view.
+TEST_F(Sorting, APreviewFootersSpareRowIsNoDataRow)
+{
+    using TOp = std::function<void(TDedOzovedUrad&)>;
+    struct {
+        const char* Name;
+        TOp Op;
+        TTexts Data; // column 0 below the fixed row, the spare row left out
+    } const Cases[] = {
+        { "text fill", [](TDedOzovedUrad& G) { G.TextFill(false, u"t"); }, { u"t", u"t", u"t", u"t", u"t" } },
+        { "grouped and back",
+            [](TDedOzovedUrad& G) {
+                G.Group(1);
+                G.UnGroup();
+            },
+            { u"b", u"e", u"a", u"d", u"c" } },
+        { "saved and read back as a cell stream",
+            [](TDedOzovedUrad& G) {
+                TMemoryStream Data;
+                G.SaveToStream(Data);
+                Data.SetPosition(0);
+                G.LoadFromStream(Data);
+            },
+            { u"b", u"e", u"a", u"d", u"c" } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Fill({ { u"b", u"1", u"x" }, { u"e", u"2", u"x" }, { u"a", u"1", u"x" }, { u"d", u"2", u"x" },
+            { u"c", u"1", u"x" } });
+        G.GetSortSettings()->SetAutoSortForGrouping(false);
+        G.GetFloatingFooter()->SetFooterStyle(fsColumnPreview);
+        G.GetFloatingFooter()->SetVisible(true);
+        Case.Op(G);
+        TTexts Data = Col(0);
+        ASSERT_EQ(Data.size(), 6u);
+        EXPECT_EQ(G.GetCellEx(0, 6) + G.GetCellEx(1, 6) + G.GetCellEx(2, 6), String()); // the spare row
+        Data.pop_back();
+        EXPECT_EQ(Data, Case.Data);
+        G.GetFloatingFooter()->SetVisible(false);
+    }
+    // The focus on the last data row stays on a data row when a row above
+    // goes out of view.
+    Fill({ { u"b", u"1" }, { u"e", u"2" }, { u"a", u"1" } });
+    G.GetFloatingFooter()->SetVisible(true);
+    G.FocusCell(0, 3);
+    G.HideRow(1);
+    EXPECT_EQ(G.GetRow(), 2);
+    G.UnHideRowsAll();
+    G.GetFloatingFooter()->SetVisible(false);
+}
+
+// A sort of one column alone leaves the rows where they are, and with them
+// which rows are enabled.
+TEST_F(Sorting, ASortOfOneColumnLeavesTheRowsEnabledStates)
+{
+    Fill({ { u"c", u"1" }, { u"a", u"2" }, { u"b", u"3" } });
+    G.SetRowEnabled(1, false);
+    G.GetSortSettings()->SetSingleColumn(true);
+    G.Sort(0, sdAscending);
+    EXPECT_EQ(Col(0), (TTexts { u"a", u"b", u"c" }));
+    EXPECT_EQ(Col(1), (TTexts { u"1", u"2", u"3" }));
+    EXPECT_FALSE(G.GetRowEnabled(1));
+    EXPECT_TRUE(G.GetRowEnabled(3));
+}
+
 TEST_F(Sorting, AFailingSortPutsTheGridBackTheWayItWas)
 {
     Fill({ { u"c", u"1", u"x" }, { u"a", u"2", u"y" }, { u"b", u"3", u"z" } });
