@@ -4012,7 +4012,8 @@ private:
     // Helpers of the dimension setters (DedOzovedUradDimensions.cpp).
     void GrowColumnArrays();
     void DropHiddenColumnsCutOff(int Value);
-    void KeepFooterRowLast(int OldRowCount);
+    // LastHeight: the height the old last row had.
+    void KeepFooterRowLast(int OldRowCount, int LastHeight);
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).
     int OriginalColumn(int c) const;

@@ -328,6 +328,8 @@ private:
     std::map<int, int> FSubGroupValueCols;
     // The grouped column's undo tag, given back when the column returns.
     int FGroupUndoTag { 0 };
+    // The filter conditions on the grouped column, while it is out.
+    std::vector<const TFilterData*> FGroupFilters;
     String FGroupHeader;
     String FGroupFooter;
     struct TEnclosingNodes;
@@ -338,6 +340,9 @@ private:
     static bool MarksSubHeaderOf(const TCellGraphic& Node, int Colindex);
     // The column of the innermost sub-groups in view, -1 when none.
     int InnermostSubGroupColumn();
+    // The filter conditions of the columns after From (and From itself
+    // for a column put in) follow them by Delta.
+    void ShiftFilterColumns(int From, int Delta);
     void ColourGroupRow(int ARow, bool Header, int FromCol);
     void NarrowHeaderRow(int ARow, int ValueCol);
     void ResetGroupRowColours(int ARow, bool Header);

@@ -317,6 +317,9 @@ void TGridDataViews::Group(int Colindex)
 
     FGroupUndoTag = G.UndoColTag(StoredColOf(Colindex));
     G.RemoveCols(StoredColOf(Colindex), 1);
+    // The filter conditions follow their columns (a filter passed again
+    // while grouped reads the columns as they are then).
+    ShiftFilterColumns(Colindex, -1);
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
 
     if (Settings.GetMergeHeader() || Settings.GetMergeSummary()) {
@@ -408,6 +411,7 @@ void TGridDataViews::UnGroup()
     TEnd Done { *this, Nodes, ExpandOne };
 
     G.InsertCols(StoredColOf(Column), 1);
+    ShiftFilterColumns(Column, 1);
     G.SetUndoColTag(StoredColOf(Column), FGroupUndoTag);
     G.SetColWidths(G.RealToDisplayCol(StoredColOf(Column)).Value, FGroupColWidth);
     TColumnSize& Sizes = *G.GetColumnSize();
@@ -803,6 +807,30 @@ void TGridDataViews::SubUnGroup(int Colindex)
         return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
     });
     ContractNodes(Closed);
+}
+
+void TGridDataViews::ShiftFilterColumns(int From, int Delta)
+{
+    TFilter& Filter = *G.GetFilter();
+    if (Delta < 0)
+        FGroupFilters.clear();
+    for (int i = 0; i < Filter.Count(); ++i) {
+        TFilterData* Data = Filter.GetItem(i);
+        const int c = Data->GetColumn();
+        if (Delta < 0 && c == From) {
+            // A condition on the grouped column waits for it to come back.
+            FGroupFilters.push_back(Data);
+            Data->SetColumn(-1);
+        } else if (c > From || (Delta > 0 && c == From)) {
+            Data->SetColumn(c + Delta);
+        }
+    }
+    if (Delta > 0) {
+        for (int i = 0; i < Filter.Count(); ++i)
+            if (std::find(FGroupFilters.begin(), FGroupFilters.end(), Filter.GetItem(i)) != FGroupFilters.end())
+                Filter.GetItem(i)->SetColumn(From);
+        FGroupFilters.clear();
+    }
 }
 
 int TGridDataViews::InnermostSubGroupColumn()

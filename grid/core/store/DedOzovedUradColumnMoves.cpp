@@ -71,7 +71,14 @@ bool TDedOzovedUrad::RowMoveRefused(int FromIndex, int ToIndex)
         return P;
     };
     const TRealRow From = RealRowIndex(ShownRowOf(FromIndex)), To = RealRowIndex(ShownRowOf(ToIndex));
-    return SpanAt(From) > 0 || SpanAt(To) > 0 || Parent(From) != Parent(To);
+    if (SpanAt(From) > 0 || SpanAt(To) > 0 || Parent(From) != Parent(To))
+        return true;
+    // Rows out of view keep their stored places while the rows in view
+    // between move: a node among them would then span other rows.
+    for (TRealRow R : IndexRange(std::min(From, To), std::max(From, To)))
+        if (IsHiddenRow(R))
+            return true;
+    return false;
 }
 
 void TDedOzovedUrad::ColumnMoved(int FromIndex, int ToIndex)

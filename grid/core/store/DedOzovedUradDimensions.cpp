@@ -27,6 +27,7 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 void TDedOzovedUrad::SetRowCount(int Value)
 {
     const int OldCount = GetRowCount();
+    const int LastHeight = OldCount > 0 ? GetRowHeights(OldCount - 1) : GetDefaultRowHeight();
     // The handler sees the grid as it was. A grid being destroyed stays
     // silent: its form may be half gone.
     if (OnRowCountChange && Value != OldCount && !TBaseGrid::IsDestroying())
@@ -65,13 +66,13 @@ void TDedOzovedUrad::SetRowCount(int Value)
         SyncFlatHorzScrollBar();
     }
     if (FFloatingFooter->GetVisible() && GetRowCount() != OldCount && !TBaseGrid::IsDestroying())
-        KeepFooterRowLast(OldCount);
+        KeepFooterRowLast(OldCount, LastHeight);
 }
 
 // The floating footer shows the grid's last row: its texts and objects move
 // from the old last row to the new one. The old row stays in the store even
 // when the grid shrank past it, so nothing is lost on the way.
-void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount)
+void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 {
     const int From = OldRowCount - 1;
     const int To = GetRowCount() - 1;
@@ -94,6 +95,11 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount)
         SetStoredObject(c, From, nullptr);
         SetStoredCell(c, From, String());
     }
+    // The row keeps its height where it goes; a row new in its old place
+    // gets the default one.
+    StoreRowHeight(To, LastHeight);
+    if (From < GetRowCount())
+        StoreRowHeight(From, GetDefaultRowHeight());
     InvalidateRow(std::min(From, To));
     CalcAllFooters();
 }

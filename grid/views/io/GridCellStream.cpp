@@ -1318,7 +1318,9 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         int LastRow = -1;
         for (TParsedCell& C : S.Cells) {
             const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
-            if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount())
+            // A paste writes neither the footer's row nor a preview footer's
+            // spare row; a whole grid takes every row.
+            if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount() - (Full ? 0 : GetRowsBelowData()))
                 continue;
             const TRealCol Col = ShownCols ? DisplayToRealCol(ShownColOf(int(tc))) : StoredColOf(int(tc));
             const int c = Col.Value, r = int(tr);

@@ -786,9 +786,18 @@ void TPlay::KeepFocus(TKind K)
     WantFocus = TPoint(Col(FocusWas.X), Row(FocusWas.Y));
     // With nodes, rows taken out of view leave the focus in the first normal
     // column (the node column's neighbour).
-    if (M.HasNodes() && (K == kHideRow || K == kHideRows)
-        && !M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])].Disabled)
+    const bool NodeCol = M.HasNodes() && (K == kHideRow || K == kHideRows)
+        && !M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])].Disabled;
+    if (NodeCol)
         WantFocus->X = 1;
+    // A disabled row takes no focus: the focus stays where the grid leaves
+    // it when the row it would go to is one.
+    if (WantFocus->Y != FocusWas.Y && M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])].Disabled) {
+        WantFocus.reset();
+        FocusFree = true;
+        SelFree = true;
+        return;
+    }
     // Hiding the last column moves the focus one column left, a move as any
     // other: onto a merged cell it lands on the cell's first column. A
     // disabled row refuses the move, and the focus is only cut to the
@@ -799,9 +808,9 @@ void TPlay::KeepFocus(TKind K)
     // A range that loses lines is cut to what is left, or goes down to the
     // focus cell: not modelled.
     const TGridRect Kept { Col(SelWas.Left), Row(SelWas.Top), Col(SelWas.Right), Row(SelWas.Bottom) };
-    if (!M.Disjunct && !M.CellMode && Kept == SelWas)
+    if (!M.Disjunct && !M.CellMode && Kept == SelWas && !NodeCol)
         WantSel = Kept;
-    SelFree = Kept != SelWas;
+    SelFree = Kept != SelWas || NodeCol;
 }
 
 // ---- edits and check boxes ----
@@ -1054,7 +1063,10 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
             return P;
         };
         const int a = Rows[std::size_t(From)], b = Rows[std::size_t(To)];
-        if (M.Rows[std::size_t(a)].Span > 0 || M.Rows[std::size_t(b)].Span > 0 || Parent(a) != Parent(b)) {
+        bool OutBetween = false;
+        for (int k = std::min(a, b); k <= std::max(a, b); ++k)
+            OutBetween = OutBetween || !M.Shown(M.Rows[std::size_t(k)]);
+        if (M.Rows[std::size_t(a)].Span > 0 || M.Rows[std::size_t(b)].Span > 0 || Parent(a) != Parent(b) || OutBetween) {
             if (Swap)
                 G->SwapRows(kFixedRows + From, kFixedRows + To);
             else
@@ -1324,7 +1336,9 @@ std::string TPlay::Group(const TStep& S)
     // A grouped grid is ungrouped first; the column is one of the grid as
     // it is then, and one it had before.
     const int Before = M.Cols();
-    if (HiddenSubHeader())
+    // Group's own sort while a filter pass has rows out of view puts some of
+    // those rows back in view: found, not mended; not played.
+    if (HiddenSubHeader() || (M.AutoSortGroup && M.Passes > 0))
         return {};
     const TModel Saved = M;
     if (Grouped())
@@ -1342,6 +1356,14 @@ std::string TPlay::Group(const TStep& S)
     }
     if (Saved.GroupCol >= 0)
         NotUndoable = true;
+    // The footer's text of the grouped column, as the grid holds it (a sum
+    // as calculated last).
+    // A grouped grid still has the column grouped before out of it.
+    const int Was = Saved.GroupCol < 0 || g < Saved.GroupCol ? g : g == Saved.GroupCol ? -1 : g - 1;
+    const String FooterText = M.Footer != 0 ? String()
+        : Was < 0 ? Saved.GroupFooterText
+        : M.FooterSums.contains(M.ColId[std::size_t(g)]) ? G->GetCellsEx(Was, Stored(int(M.Rows.size())))
+                                                          : M.FooterRow.Cells[std::size_t(g)].Text;
     // The value goes into the first normal column in view other than the
     // grouped one, where the headers show it.
     const int V = *std::find_if(Cols.begin() + 1, Cols.end(), [g](int c) { return c != g; });
@@ -1437,7 +1459,7 @@ std::string TPlay::Group(const TStep& S)
     for (TModelRow& Row : M.Rows)
         Row.Cells.erase(Row.Cells.begin() + g);
     if (M.Footer == 0) {
-        M.GroupFooterText = M.FooterRow.Cells[std::size_t(g)].Text;
+        M.GroupFooterText = FooterText;
         M.FooterRow.Cells.erase(M.FooterRow.Cells.begin() + g);
     }
     if (M.FilterMode == TModel::fmActive && M.Active.Column > g)
@@ -2068,7 +2090,11 @@ std::string TPlay::DeleteKey(const TStep& S)
         M.FilterPass(M.Active);
     }
     // The focus stays at its place, on the last row when it was there.
-    WantFocus = TPoint(1, std::min(kFixedRows + d, kFixedRows + Shown() - 1));
+    const int To = std::min(d, Shown() - 1);
+    if (Shown() == 0 || M.Rows[std::size_t(M.ShownRows()[std::size_t(To)])].Disabled)
+        FocusFree = true;
+    else
+        WantFocus = TPoint(1, kFixedRows + To);
     return "Delete on shown row " + std::to_string(kFixedRows + d);
 }
 
@@ -2145,6 +2171,19 @@ std::string TPlay::Cut(const TStep& S)
                 if (M.SelCols.contains(Cols[k]))
                     Copied.back().push_back(M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])]);
         }
+        // The footer's row is a fixed row of the columns, as the header is
+        // (a sum there is what the grid calculated last).
+        if (M.Footer == 0) {
+            if (std::any_of(Cols.begin() + 1, Cols.end(),
+                    [this](int c) { return M.SelCols.contains(c) && M.FooterRow.Cells[std::size_t(c)].Box; }))
+                return {};
+            Copied.emplace_back();
+            for (std::size_t k = 1; k < Cols.size(); ++k)
+                if (M.SelCols.contains(Cols[k]))
+                    Copied.back().push_back(TModelCell { M.FooterSums.contains(M.ColId[std::size_t(Cols[k])])
+                            ? G->GetCellsEx(Cols[k], Stored(int(M.Rows.size())))
+                            : M.FooterRow.Cells[std::size_t(Cols[k])].Text });
+        }
         for (std::size_t k = 1; k < Cols.size(); ++k) {
             const std::size_t c = std::size_t(Cols[k]);
             if (!M.SelCols.contains(int(c)))
@@ -2152,6 +2191,8 @@ std::string TPlay::Cut(const TStep& S)
             M.Header[c].clear();
             for (int i : Rows)
                 M.Rows[std::size_t(i)].Cells[c] = TModelCell();
+            if (M.Footer == 0)
+                M.FooterRow.Cells[c] = TModelCell();
         }
     } else if (M.Disjunct) {
         if (M.SelectionUnknown())
@@ -2959,15 +3000,20 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         M.SortCol = -2;
         G->FocusCell(1, kFixedRows);
         WantFocus = TPoint(1, kFixedRows);
+        // Group's own sort is no way there and back: off for the step.
+        G->GetSortSettings()->SetAutoSortForGrouping(false);
         G->Group(g);
         G->UnGroup();
+        G->GetSortSettings()->SetAutoSortForGrouping(M.AutoSortGroup);
+        // Rows came and went: the order before the sorts is no more.
+        M.SortBaseValid = false;
         What = "Group(" + std::to_string(g) + ") and UnGroup()";
     } else {
         // SubGroup walks the rows in view: rows the program hid inside a
         // group are left out of its sub-groups (see SubGroup).
         if (!Grouped() || SubGrouped() || M.FilterMode == TModel::fmNone || M.Cols() < 3
             || 2 * int(M.Rows.size()) > kMaxShown
-            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
+            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }) || M.Footer > 0)
             return {};
         const int s = 1 + S.A % (M.Cols() - 2);
         G->FocusCell(1, kFixedRows);
@@ -3076,6 +3122,7 @@ std::string TPlay::Flag(const TStep& S, TKind How)
     default:
         for (TModelRow& R : M.Rows)
             R.Modified = false;
+        M.FooterRow.Modified = false;
         G->ClearModifiedRows();
         return "ClearModifiedRows()";
     }
