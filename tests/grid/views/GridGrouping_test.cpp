@@ -259,6 +259,28 @@ TEST_F(Grouping, SuppressedRowsKeepTheirHeightThroughSubGroups)
     G.SetFilterType(ftHide);
 }
 
+// The filter conditions follow their columns through Group and UnGroup: a
+// filter passed again while grouped reads the column it was set on, and a
+// condition on the grouped column waits for it to come back.
+TEST_F(Grouping, FilterConditionsFollowTheirColumnsThroughGrouping)
+{
+    FillKeys({ u"a", u"a", u"b" }); // names in column 3
+    G.GetFilter()->Clear();
+    G.GetFilter()->Add(3, u"!n2", foNONE);
+    G.GetFilter()->Add(1, u"a", foNONE);
+    G.Group(1);
+    EXPECT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), 2);
+    EXPECT_EQ(G.GetFilter()->GetItem(1)->GetColumn(), -1);
+    G.GetFilter()->GetItem(1)->SetEnabled(false);
+    G.SetFilterActive(true);
+    EXPECT_EQ(Layout(2), (TTexts { u"H:a/3", u"n1", u"H:b/2", u"n3" }));
+    G.SetFilterActive(false);
+    G.GetFilter()->GetItem(1)->SetEnabled(true);
+    G.UnGroup();
+    EXPECT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), 3);
+    EXPECT_EQ(G.GetFilter()->GetItem(1)->GetColumn(), 1);
+}
+
 TEST_F(Grouping, GroupCountSkipsContractedGroups)
 {
     FillKeys({ u"a", u"a", u"b", u"c", u"c", u"c" });

@@ -284,6 +284,16 @@ TEST_F(Nodes, RowsMoveAndSwapOnlyWithinTheirNode)
         ASSERT_TRUE(G.IsNode(NodeAt));
         EXPECT_EQ(G.GetNodeSpan(NodeAt), 3);
     }
+    // Rows out of view keep their stored places while the rows in view
+    // between move: no move goes over one.
+    SetUp();
+    G.RemoveAllNodes();
+    G.AddNode(2, 3);
+    G.HideRow(5); // r5
+    G.MoveRow(1, 5); // r1 past the node and the hidden row, onto r6
+    G.UnHideRowsAll();
+    EXPECT_EQ(Col(1), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+    EXPECT_EQ(G.GetNodeSpan(2), 3);
 }
 
 // A sort of a grid with nodes orders the rows of each node, as a click on a

@@ -332,6 +332,25 @@ TEST_F(Sorting, APreviewFootersSpareRowIsNoDataRow)
     G.GetFloatingFooter()->SetVisible(false);
 }
 
+// The floating footer's row keeps its height when the grid grows under it
+// and it moves to the new last row; the row new in its place takes the
+// default height.
+TEST_F(Sorting, TheFooterRowKeepsItsHeightWhenItMoves)
+{
+    Fill({ { u"a" }, { u"b" }, { u"foot" } });
+    G.SetDefaultRowHeight(16);
+    G.SetRowHeights(3, 30);
+    G.GetFloatingFooter()->SetVisible(true);
+    G.SetRowCount(5);
+    EXPECT_EQ(G.GetCellEx(0, 4), u"foot");
+    EXPECT_EQ(G.GetRowHeights(4), 30);
+    EXPECT_EQ(G.GetRowHeights(3), 16);
+    G.SetRowCount(4);
+    EXPECT_EQ(G.GetCellEx(0, 3), u"foot");
+    EXPECT_EQ(G.GetRowHeights(3), 30);
+    G.GetFloatingFooter()->SetVisible(false);
+}
+
 // A sort of one column alone leaves the rows where they are, and with them
 // which rows are enabled.
 TEST_F(Sorting, ASortOfOneColumnLeavesTheRowsEnabledStates)
