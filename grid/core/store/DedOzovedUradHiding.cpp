@@ -604,8 +604,12 @@ void TDedOzovedUrad::UnSuppressAllOpenRows()
         TBulkUpdate Update(*this);
         for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
             if (IsNode(ShownRowOf(r)) && FDataViews->GetNodeState(ShownRowOf(r))) {
-                // A contracted node keeps its rows out of view.
-                r += std::max(0, FDataViews->GetNodeSpan(ShownRowOf(r)) - 1);
+                // A contracted node keeps its rows out of view: the rows in
+                // view down to its span's last stored row (rows the program
+                // hid in the span are not in view).
+                const TRealRow Last = RealRowIndex(ShownRowOf(r)) + (FDataViews->GetNodeSpan(ShownRowOf(r)) - 1);
+                while (r + 1 < GetRowCount() && RealRowIndex(ShownRowOf(r + 1)) <= Last)
+                    ++r;
                 continue;
             }
             if (GetRowHeights(r) == 0 && RememberedRowSize(r) > 0)

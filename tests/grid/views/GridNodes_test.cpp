@@ -348,6 +348,15 @@ TEST_F(Nodes, ContractingAndExpandingReachOnlyTheSpan)
     EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r5", u"r6" }));
     G.ExpandNode(2);
     EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r4", u"r5", u"r6" }));
+    // A filter going leaves the rows of a contracted node out, and only those.
+    G.GetFilter()->Clear();
+    G.GetFilter()->Add(1, u"!r5", foNONE);
+    G.SetFilterActive(true);
+    G.ContractNode(2);
+    ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r6" }));
+    G.SetFilterActive(false);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r5", u"r6" }));
+    G.GetFilter()->Clear();
 }
 
 TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)

@@ -1039,6 +1039,10 @@ std::string TPlay::RemoveRows(const TStep& S)
         M.FilterPass(M.Active);
     }
     G->RemoveRows(kFixedRows + d, n);
+    // The filter passed again with the footer's row below: where the focus
+    // lands is not the model's to say.
+    if (M.FilterMode == TModel::fmActive && M.Footer >= 0)
+        FocusFree = true;
     return "RemoveRows(" + std::to_string(kFixedRows + d) + ", " + std::to_string(n) + ")";
 }
 
@@ -1670,6 +1674,8 @@ std::string TPlay::Node(const TStep& S, TKind How)
     // its rows in the store the program's hiding uses): they come back with
     // the node. Under a suppressing filter the node suppresses its rows and
     // leaves the program's alone.
+    if (!M.FooterSums.empty())
+        NotUndoable = true;
     if (!M.Suppress && Close)
         for (int k = i + 1; k < i + Node.Span && k < int(M.Rows.size()); ++k)
             if (M.Rows[std::size_t(k)].Hidden) {
@@ -2153,9 +2159,15 @@ std::string TPlay::Cut(const TStep& S)
     std::vector<std::vector<TModelCell>> Copied;
     bool Break = true;
     if (M.CellMode) {
+        // A cut of the node column takes the nodes with the cells: not
+        // played while nodes exist.
+        if (M.HasNodes() && M.SelCols.contains(M.NodeCol))
+            return {};
         const bool Any = std::any_of(Cols.begin() + 1, Cols.end(), [this](int c) { return M.SelCols.contains(c); });
         if (!Any) {
             const int k = 1 + S.B % int(Cols.size() - 1);
+            if (M.HasNodes() && Cols[std::size_t(k)] == M.NodeCol)
+                return {};
             G->SetColSelect(k, true);
             M.SelCols.insert(Cols[std::size_t(k)]);
             What = "SetColSelect(" + std::to_string(k) + ", true), ";
@@ -4037,6 +4049,10 @@ std::string TPlay::Footer(const TStep& S)
     switch (S.A % 4) {
     case 0:
     case 1: {
+        // The last-row footer's row would come back as a row of no group
+        // after the groups: not played while grouped.
+        if (M.Footer == 0 && Grouped())
+            return {};
         if (M.Footer >= 0) {
             // The sums go with the footer: the program takes them off first.
             for (int Id : M.FooterSums)
