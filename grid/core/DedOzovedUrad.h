@@ -910,8 +910,8 @@ public:
     TDisplayRow RealToDisplayRow(TRealRow ARow);
     TRealCol DisplayToRealCol(TDisplayCol ACol) const;
     TDisplayCol RealToDisplayCol(TRealCol ACol) const;
-    TRealRow RealRowIndex(TDisplayRow ARow) { return DisplayToRealRow(ARow); }
-    TDisplayRow DisplRowIndex(TRealRow ARow) { return RealToDisplayRow(ARow); }
+    TRealRow RealRowIndex(TDisplayRow ARow) override { return DisplayToRealRow(ARow); }
+    TDisplayRow DisplRowIndex(TRealRow ARow) override { return RealToDisplayRow(ARow); }
     TRealCol RealColIndex(TDisplayCol ACol) override { return DisplayToRealCol(ACol); }
     TDisplayCol DisplColIndex(TRealCol ACol) override { return RealToDisplayCol(ACol); }
     // Real row indexes.
@@ -1781,6 +1781,7 @@ public:
     {
         return HiddenRowItem(ARow) ? -1 : RealToDisplayRow(ARow).Value;
     }
+    TStringGrid::TCellSlot* CellOutOfView(TRealCol ACol, TRealRow ARow, bool Make) override;
     // The room the cell object takes (stored column), and with the margin
     // row sizing leaves around it.
     GRID_PUBLIC_INT virtual TSize GetCellGraphicSize(int ACol, int ARow);
@@ -2662,6 +2663,7 @@ public:
     struct TRowFlags {
         std::vector<int> Modified, Disabled, Selected, Filtered;
         std::vector<std::pair<int, int>> UndoTags; // stored row, tag
+        std::vector<TMergeLines> Merges;           // the merged areas' lines
     };
     TRowFlags TakeRowFlags() const;
     void PutRowFlags(const TRowFlags& Flags, const std::function<int(int)>& NewRow);
@@ -4408,6 +4410,10 @@ private:
     void GrowRowCount(int N);
     void ShiftStoredForRemoval(const std::vector<int>& Removed);
     void ShiftControlsForRemoval(const std::vector<int>& Removed);
+    // The merged areas follow rows that went (stored rows, ascending) or
+    // changed places.
+    void MergedRowsRemoved(const std::vector<TRealRow>& Gone);
+    void MergedRowsExchanged(TRealRow Real1, TRealRow Real2);
     void RemoveRowFlags(const std::vector<int>& Removed, const std::vector<TRealRow>& RealRemoved,
         bool RowSelectFlags);
     void RemoveRowSelectFlags(const std::vector<TSelRow>& Gone);
