@@ -453,6 +453,13 @@ public:
     // The stored cell whose text a cell (stored column and row, wherever
     // the row stands) reads and writes: its area's base, or the cell itself.
     TStoredRowCell StoredBaseOf(TRealCol ACol, TRealRow ARow) const;
+    // The stored text (no hooks) a cell in view shows: its area's base's.
+    String GetBaseGridCell(TRealCol ACol, TDisplayRow ARow)
+    {
+        const TStoredRowCell Base = StoredBaseOf(ACol, RealRowIndex(ARow));
+        const String* Text = StoredTextAt(Base.Col, Base.Row);
+        return Text ? *Text : String();
+    }
     // The cell's own text goes in (undo restores a covered cell's own text,
     // which a split shows again), never its area's.
     void SetOwnCellText(TRealCol ACol, TRealRow ARow, const String& Value);
