@@ -2575,7 +2575,8 @@ public:
     GRID_PUBLIC_INT double RowMin(int ARow, int fromCol, int toCol);
     GRID_PUBLIC_INT double RowMax(int ARow, int fromCol, int toCol);
     // Every cell of the (normalised) rectangle, rows as real rows; a text
-    // that is no number raises ERirEvozError.
+    // that is no number raises ERirEvozError. A merged area counts once,
+    // here and in the selection's calculations.
     double RectCalc(const TGridRect& GR, TCalcType CalcType);
     double RectSum(const TGridRect& GR) { return RectCalc(GR, ctSum); }
     double RectAvg(const TGridRect& GR) { return RectCalc(GR, ctAvg); }
@@ -2611,6 +2612,8 @@ private:
     bool TryFloats(TRealCol c, TDisplayRow r, double& Value);
     bool TryAllFloats(TRealCol c, TRealRow r, double& Value);
     double SelectionCalc(TCalcType CalcType);
+    // A block's calculation, by shown or stored lines.
+    double AreaBlockCalc(const TGridRect& GR, TCalcType CalcType, bool Shown);
     // Every footer column (CalcFooter's -1), through the overridable form.
     void CalcAllFooters() { GRID_CALLS_PUBLIC_INT(CalcFooter(-1)); }
     // The rows of an int range: -1 at either end stands for every normal
