@@ -450,15 +450,19 @@ public:
     bool ColSpanIdentical(TRealCol ACol1, TRealCol ACol2) const;
     void MoveToBaseCell();
     int GetMergeCount() const { return FMergeCount; }
+    // Whether every line of the area of a cell in view is in view (true
+    // for a cell in none).
+    bool IsAreaWhollyInView(TRealCol ACol, TDisplayRow ARow) const;
     // The stored cell whose text a cell (stored column and row, wherever
     // the row stands) reads and writes: its area's base, or the cell itself.
     TStoredRowCell StoredBaseOf(TRealCol ACol, TRealRow ARow) const;
     // The stored text (no hooks) a cell in view shows: its area's base's.
-    String GetBaseGridCell(TRealCol ACol, TDisplayRow ARow)
+    // Most cells hold no object, so no area covers them.
+    const String& GetBaseGridCell(TRealCol ACol, TDisplayRow ARow)
     {
-        const TStoredRowCell Base = StoredBaseOf(ACol, RealRowIndex(ARow));
-        const String* Text = StoredTextAt(Base.Col, Base.Row);
-        return Text ? *Text : String();
+        TObject* Object = nullptr;
+        const String& Text = GetStoredCellAndObject(ACol.Value, ARow.Value, Object);
+        return Object ? BaseTextBehindObject(ACol, ARow, Text, Object) : Text;
     }
     // The cell's own text goes in (undo restores a covered cell's own text,
     // which a split shows again), never its area's.
@@ -785,6 +789,7 @@ protected:
     }
     // GetCellEx of a cell whose look-up found an object beside its text.
     String GetCellBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object);
+    const String& BaseTextBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object);
     // SetCellEx's way for every write but a plain one in place; Text and
     // Object are what its look-up of the cell found.
     void WriteCell(TRealCol Col, TDisplayRow Row, const String& Value, String* Text, TObject* Object);

@@ -47,6 +47,21 @@ TBaseGrid::TViewArea TBaseGrid::ViewAreaOf(TRealCol c, TDisplayRow r, const TCel
     return { First, Top, A.Right(), std::max(Top, Bottom) };
 }
 
+bool TBaseGrid::IsAreaWhollyInView(TRealCol ACol, TDisplayRow ARow) const
+{
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    if (!p)
+        return true;
+    TBaseGrid& G = Self();
+    const TStoredArea A = StoredAreaOf(ACol, G.RealRowIndex(ARow), p);
+    if (G.DisplRowIndex(A.Bottom() + 1) - G.DisplRowIndex(A.Top) != A.SpanY + 1)
+        return false;
+    for (TRealCol x : IndexRange(A.Left, A.Right()))
+        if (G.RealColIndex(G.DisplColIndex(x)) != x)
+            return false;
+    return true;
+}
+
 // ---- queries ----
 
 TStoredCell TBaseGrid::BaseCell(TRealCol ACol, TDisplayRow ARow) const

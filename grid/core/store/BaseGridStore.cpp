@@ -361,8 +361,10 @@ void TBaseGrid::FreeAllCellProperties()
 
 String TBaseGrid::GetCellBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object)
 {
+    // The encoding is written again first where lines moved (the cell's
+    // text and object stay where they are).
     if (FMergeLinesMoved)
-        return GetCellEx(c, r); // the encoding is written again first
+        SettleMergedAreas();
     // A covered cell of a merged area reads its base instead, wherever the
     // base's row stands; a hidden base shows where its area's first row in
     // view does.
@@ -377,6 +379,19 @@ String TBaseGrid::GetCellBehindObject(TRealCol c, TDisplayRow r, const String& T
         }
     ShowAsDisplayed(c, r, value);
     return value;
+}
+
+const String& TBaseGrid::BaseTextBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object)
+{
+    if (FMergeLinesMoved)
+        SettleMergedAreas();
+    const auto* p = dynamic_cast<const TCellProperties*>(Object);
+    if (!p || p->GetIsBaseCell() || c.Value >= TotalColCount())
+        return Text;
+    const TStoredArea A = StoredAreaOf(c, RealRowIndex(r), p);
+    static const String None;
+    const String* BaseText = StoredTextAt(A.Left, A.Top);
+    return BaseText ? *BaseText : None;
 }
 
 String TBaseGrid::TakeCellEx(TRealCol Col, TDisplayRow Row)

@@ -71,9 +71,9 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 } else {
                     if (!Props->GetOwnsGraphicObject() && DetachedOnClear(GetCellType(Col, Row)))
                         Props->SetGraphicObject(nullptr);
-                    if (IsMergedCell(Col, Row) && !WhollyInside(FullCell(Col, Row))) {
-                        // Cells outside the rectangle still point at this
-                        // area: keep the merge, drop the rest.
+                    if (IsMergedCell(Col, Row) && (!WhollyInside(FullCell(Col, Row)) || !IsAreaWhollyInView(Col, Row))) {
+                        // Cells outside the rectangle (or out of view) still
+                        // point at this area: keep the merge, drop the rest.
                         if (Props->GetOwnsGraphicObject())
                             delete Props->GetGraphicObject();
                         ResetCellProperties(Col, Row);

@@ -570,11 +570,10 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         if (GetShowModified()->GetEnabled())
             for (int r = S.Top; r <= S.Bottom; ++r)
                 SetRowModified(RealRowIndex(ShownRowOf(r)), true);
+        // The cells went whole: their looks and objects go too, as a clear
+        // takes them (a merged area reaching out of the selection stays).
         if (FNavigation->GetAllowFmtClipboard())
-            for (int c = S.Left; c <= S.Right; ++c) {
-                const TRealCol RC = RealColIndex(ShownColOf(c));
-                FreeCellPropertiesRange(RC, ShownRowOf(S.Top), RC, ShownRowOf(S.Bottom));
-            }
+            ClearRect(ShownColOf(S.Left), ShownRowOf(S.Top), ShownColOf(S.Right), ShownRowOf(S.Bottom));
     }
     FClipLastOp = coCut;
     DoCellsChanged(TRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom));
