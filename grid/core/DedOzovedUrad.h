@@ -952,6 +952,11 @@ public:
     int GetRealRow() { return DisplayToRealRow(ShownRowOf(GetRow())).Value; }
     // The focus cell's merge base, in the store.
     TStoredCell FocusBaseCell() { return BaseCell(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow())); }
+    // Whether a cell in view is its merged area's own base (a base whose
+    // line is out of view has its area's first cell in view stand for it).
+    bool IsStoredBase(TStoredCell Cell);
+    // The editor's text into the base a cell in view stands for.
+    void StoreAreaEditText(TStoredCell Base, const String& Value);
     // The display cell under a point in screen coordinates.
     void ScreenToCell(TPoint pt, int& ACol, int& ARow);
     void BuildHiddenRowLookup();
@@ -1444,6 +1449,9 @@ public:
     virtual bool UsesCellsClipboardFormat();
     // The selection grows to cover merged areas at its corners.
     virtual void ExpandSelectionToMerges();
+    // The range selection grown over merged areas, unless the selection is
+    // disjunct rows, columns or cells (what the clipboard takes then).
+    void GrowRangeOverMerges();
     virtual void DoClipboardPasteDone(const TGridRect& R);
     TGridClipboardWideCellEvent OnClipboardBeforePasteWideCell;
     TGridClipboardWidePastedEvent OnClipboardAfterPasteWideCell;
@@ -4471,6 +4479,9 @@ private:
     bool ccuCall { true };
     bool FEntered { false };
     bool FForceSel { false };
+    // A block cleared before its row goes: a merged area reaching into it
+    // from another row keeps its text.
+    bool FKeepAreaTexts { false };
     TColor FURLColor { TColor(0xFF0000) };
     bool FURLFull { false };
     TColor FScrollColor { clNone };

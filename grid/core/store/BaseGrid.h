@@ -221,9 +221,10 @@ public:
         ShowAsDisplayed(Col, Row, Value);
         return Value;
     }
-    // GetCellEx of a cell about to go: its stored text moves into the
-    // result instead of being copied, unless a display handler may read it
-    // (a covered cell of a merged area reads its base, which stays).
+    // GetCellEx of a cell about to go, read as its own: its stored text
+    // moves into the result instead of being copied, unless a display
+    // handler may read it (a covered cell of a merged area gives its own
+    // text, not its area's, which stays with the base).
     String TakeCellEx(TRealCol c, TDisplayRow r);
     GRID_PUBLIC_INT void SetCellEx(int c, int r, const String& Value)
     {

@@ -188,9 +188,16 @@ TCellProperties* TBaseGrid::StoredPropertiesFor(TRealCol c, TRealRow R)
         return nullptr;
     if (auto* p = dynamic_cast<TCellProperties*>(Slot->Object))
         return p;
-    // The look the cell takes where its row would show.
-    TCellProperties* p = NewCellProperties(c, DisplRowIndex(R));
-    p->SetOwnerRow(R.Value);
+    // The grid's own look: nothing of the rows in view it stands between.
+    auto* p = new TCellProperties(this, c.Value, R.Value);
+    const TFont* Font = GetFont();
+    p->FAlignment = DefaultCellAlignment();
+    p->FWordWrap = FWordWrap;
+    p->FFontName = Font->GetName();
+    p->FFontHeight = Font->GetHeight();
+    p->FFontStyle = Font->GetStyle();
+    p->FFontColor = Font->GetColor();
+    p->FBrushColor = GetColor();
     Slot->Object = p;
     return p;
 }
@@ -397,8 +404,8 @@ const String& TBaseGrid::BaseTextBehindObject(TRealCol c, TDisplayRow r, const S
 String TBaseGrid::TakeCellEx(TRealCol Col, TDisplayRow Row)
 {
     const int c = Col.Value, r = Row.Value;
-    if (const TCellProperties* p = PropertiesAt(Col, Row); p && !p->GetIsBaseCell())
-        return GetCellEx(Col, Row);
+    // The cell's own text goes, a covered cell's too (its area's stays with
+    // the base): what comes back into the cell later is its own.
     // A display handler may read the cell it is asked for: then the text is
     // copied, and the cell emptied once the handler has run.
     const bool Hooked = OnGetDisplText || OnGetDisplWideText;

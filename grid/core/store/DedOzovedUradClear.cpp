@@ -101,7 +101,10 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 continue;
             }
             // The display text; a covered cell of a merged area shows (and
-            // empties) its base cell's text.
+            // empties) its base cell's text, unless the cell's row is about to
+            // go and the base stays.
+            if (FKeepAreaTexts && Props && !IsStoredBase({ Col, Row }))
+                continue;
             if (!GetCellEx(Col, Row).empty())
                 SetCellEx(Col, Row, String());
         }

@@ -489,7 +489,7 @@ void TDedOzovedUrad::CopyToClipBoard()
 
 void TDedOzovedUrad::CopySelectionToClipboard()
 {
-    ExpandSelectionToMerges();
+    GrowRangeOverMerges();
     if (FMouseActions->GetDisjunctRowSelect()) {
         // The selected rows, in both formats: a cut empties exactly them.
         TGridRect R;
@@ -817,7 +817,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     ImportNotification(isImportStart, -1);
     FPasteAll = false;
     int Cols = 0, Rows = 0;
-    ExpandSelectionToMerges();
+    GrowRangeOverMerges();
     const TGridRect Sel = GetSelection();
     const bool RowSel = GetOptions().Contains(goRowSelect);
     const int n = PasteFromClipboardFormats(ShownColOf(RowSel ? GetFixedCols() : Sel.Left), ShownRowOf(Sel.Top),

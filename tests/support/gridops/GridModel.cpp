@@ -71,8 +71,19 @@ const TModel::TMerge* TModel::AreaOf(int i, int c) const
 
 std::pair<int, int> TModel::BaseOf(int i, int c) const
 {
+    // An area whose lines went is settled before it is read again; until
+    // then its first line left stands for its base.
     const TMerge* A = AreaOf(i, c);
-    return A ? std::pair<int, int>(RowOf(A->Uids.front()), ColOf(A->ColIds.front())) : std::pair<int, int>(i, c);
+    if (!A)
+        return { i, c };
+    int b = -1, bc = -1;
+    for (int Uid : A->Uids)
+        if (b < 0)
+            b = RowOf(Uid);
+    for (int Id : A->ColIds)
+        if (bc < 0)
+            bc = ColOf(Id);
+    return { b, bc };
 }
 
 const String& TModel::Reads(int i, int c) const

@@ -214,6 +214,13 @@ std::string RectName(const TGridRect& R)
         + "," + std::to_string(R.Bottom);
 }
 
+bool SameAreas(const std::vector<TModel::TMerge>& a, const std::vector<TModel::TMerge>& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(),
+            [](const TModel::TMerge& x, const TModel::TMerge& y) { return x.Uids == y.Uids && x.ColIds == y.ColIds; });
+}
+
 // ---- a snapshot of what the grid says, to compare an undone step ----
 
 std::string GridState(TDedOzovedUrad& G)
@@ -372,6 +379,10 @@ private:
     std::string Nodes(const TStep& S);
     std::string DropRows(const TStep& S);
     std::string MergeArea(const TStep& S);
+    // The merged areas after grouping by stored column g and back, after
+    // sub-grouping by stored column s and back.
+    std::vector<TModel::TMerge> AfterGroupBack(int g) const;
+    std::vector<TModel::TMerge> AfterSubGroupBack(int s) const;
 
     // The undo the grid's component holds, as the model keeps it: each
     // step the changes of one registration (a sequence or one change),
@@ -445,6 +456,34 @@ private:
     // What a cell of a row reads: its area's text; SavedText of that cell.
     const String& Reads(const TModelRow& Row, int c) const { return M.Reads(RowIndex(Row), c); }
     String SavedRead(const TModelRow& Row, int c) const;
+    // A range selection grown, as a copy, cut or paste grows it, to hold
+    // the merged areas at its corners whole.
+    TGridRect ExpandedToAreas(TGridRect Sel) const
+    {
+        const std::vector<int> InView = M.ShownRows();
+        const TShownArea First = AreaInView(InView[std::size_t(Sel.Top - kFixedRows)], Sel.Left);
+        if (First.First < Sel.Left || First.Top < Sel.Top) {
+            Sel.Left = std::min(Sel.Left, First.First);
+            Sel.Top = std::min(Sel.Top, First.Top);
+        }
+        const TShownArea Last = AreaInView(InView[std::size_t(Sel.Bottom - kFixedRows)], Sel.Right);
+        if (Last.Last > Sel.Right || Last.Bottom > Sel.Bottom) {
+            Sel.Right = std::max(Sel.Right, Last.Last);
+            Sel.Bottom = std::max(Sel.Bottom, Last.Bottom);
+        }
+        return Sel;
+    }
+    // After a paste at shown cell (K, DRow): the paste grows the selection
+    // over the merged area there, and the focus goes to its far corner.
+    void PasteFocus(int K, int DRow)
+    {
+        WantFocus = TPoint(K, DRow);
+        if (M.Disjunct || M.CellMode)
+            return;
+        const TGridRect Sel = ExpandedToAreas(TGridRect { K, DRow, K, DRow });
+        WantFocus = TPoint(Sel.Right, Sel.Bottom);
+        WantSel = Sel;
+    }
     // A cell as it shows: its own look and box, its area's text.
     TModelCell Shows(int i, int c) const
     {
@@ -491,6 +530,8 @@ private:
     TPoint FocusWas;
     TGridRect SelWas;
     int FocusUid { -1 }, FocusColId { -1 };
+    // The focus was on a cell of a merged area.
+    bool FocusInArea { false };
     // Where a step that names no focus leaves it: where it was shown, or on
     // the cell it was on wherever that went (anywhere in view when the
     // cell left the view).
@@ -637,6 +678,8 @@ std::string TPlay::Apply(const TStep& S)
     }
     std::string Done;
     NotUndoable = false;
+    M.SettleMerges();
+    const std::vector<TModel::TMerge> MergesWere = M.Merges;
     WantFocus.reset();
     WantSel.reset();
     FocusFree = false;
@@ -650,6 +693,7 @@ std::string TPlay::Apply(const TStep& S)
         FocusUid = M.Rows[std::size_t(Rows[std::size_t(FocusWas.Y - kFixedRows)])].Uid;
         FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
     }
+    FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
     // While rows a HideSelectedRows took out are away as a filter level,
     // only steps that leave the order and number of rows alone are played.
     const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
@@ -726,8 +770,11 @@ std::string TPlay::Apply(const TStep& S)
     case kMergeArea: Done = MergeArea(S); break;
     case kKindCount: break;
     }
-    // Merged areas whose lines the step moved apart come apart.
+    // Merged areas whose lines the step moved apart come apart: the way
+    // back does not put them together again.
     M.SettleMerges();
+    if (!SameAreas(M.Merges, MergesWere))
+        NotUndoable = true;
     // A selection kept by shown row is lost with a row that leaves the view,
     // so the way back cannot restore the grid exactly.
     if (M.ForgetSelectionOutOfView())
@@ -770,8 +817,11 @@ void TPlay::KeepFocus(TKind K)
     if (K == kMoveRow || K == kMoveCol || ((K == kSort || K == kHeaderSort || K == kGroupSort) && M.MoveOnSort)) {
         const auto d = std::find(Rows.begin(), Rows.end(), M.RowOf(FocusUid));
         const auto k = std::find(Cols.begin(), Cols.end(), M.ColOf(FocusColId));
-        // A disabled row takes no focus, not even the one it had.
-        if (d == Rows.end() || k == Cols.end() || M.Rows[std::size_t(*d)].Disabled)
+        // A disabled row takes no focus, not even the one it had; a focus
+        // among merged areas may be handed on to an area's first cell in
+        // view.
+        if (d == Rows.end() || k == Cols.end() || M.Rows[std::size_t(*d)].Disabled || FocusInArea
+            || M.AreaOf(*d, *k))
             FocusFree = true;
         else
             WantFocus = TPoint(int(k - Cols.begin()), kFixedRows + int(d - Rows.begin()));
@@ -784,6 +834,16 @@ void TPlay::KeepFocus(TKind K)
     auto Col = [&](int c) { return std::clamp(c, 1, LastCol); };
     auto Row = [&](int r) { return std::clamp(r, kFixedRows, LastRow); };
     WantFocus = TPoint(Col(FocusWas.X), Row(FocusWas.Y));
+    // A focus the step moves or puts back onto a covered cell, or moves off
+    // one, is handed on to its area's first cell in view (and one range
+    // selection with it): which of the two the grid's row and column
+    // operations take is not modelled.
+    if (FocusInArea || M.AreaOf(Rows[std::size_t(WantFocus->Y - kFixedRows)], Cols[std::size_t(WantFocus->X)])) {
+        WantFocus.reset();
+        FocusFree = true;
+        SelFree = true;
+        return;
+    }
     // Hiding the last column moves the focus one column left, a move as any
     // other: onto a merged cell it lands on the cell's first column. A
     // disabled row refuses the move, and the focus is only cut to the
@@ -808,12 +868,14 @@ std::string TPlay::Edit(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
         return {};
-    const int d = S.A % int(Rows.size());
-    const int k = 1 + S.B % int(Cols.size() - 1);
+    // A merged area is typed into at its first cell in view (a covered cell
+    // hands the focus on there), and the text goes to the area's base.
+    const TShownArea Area = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1 + S.B % int(Cols.size() - 1));
+    const int d = Area.Top - kFixedRows;
+    const int k = Area.First;
+    if (d < 0 || k < 1)
+        return {};
     TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
-    // A cell of a merged area hands the focus to the area's first cell in
-    // view, and the text typed goes to the area's base.
-    const TShownArea Area = AreaInView(Rows[std::size_t(d)], k);
     const auto [BaseRow, BaseCol] = M.BaseOf(Rows[std::size_t(d)], Cols[std::size_t(k)]);
     TModelRow& FocusRow = RowAt(Area.Top);
     TModelCell& Cell = M.Rows[std::size_t(BaseRow)].Cells[std::size_t(BaseCol)];
@@ -1010,6 +1072,7 @@ std::string TPlay::RemoveRows(const TStep& S)
     const int n = 1 + S.B % std::min(3, int(Rows.size()) - 1 - d);
     for (int k = n - 1; k >= 0; --k)
         M.Rows.erase(M.Rows.begin() + Rows[std::size_t(d + k)]);
+    M.SettleMerges();
     M.SortBaseValid = false;
     if (M.FilterMode == TModel::fmActive) {
         // The rows go from the unfiltered grid; the filter then runs again.
@@ -1466,6 +1529,10 @@ std::string TPlay::Node(const TStep& S, TKind How)
     const auto NodeAt = std::find(Cols.begin(), Cols.end(), M.NodeCol);
     if (How == kNodeClick && NodeAt == Cols.end())
         return {};
+    // A merged area shows as one cell: a glyph in a cell of one is not
+    // clicked.
+    if (How == kNodeClick && M.AreaOf(i, M.NodeCol))
+        return {};
     const int NodeShown = int(NodeAt - Cols.begin());
     StepArg = i;
     const bool Close = !Node.Closed;
@@ -1561,10 +1628,13 @@ std::string TPlay::CopyPaste(const TStep& S)
     } else {
         const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
         const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
-        for (int r = Top; r <= Bottom; ++r) {
+        // The copy takes the selection grown over the merged areas at its
+        // corners.
+        const TGridRect Sel = ExpandedToAreas(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
+        for (int r = Sel.Top; r <= Sel.Bottom; ++r) {
             Cells.emplace_back();
-            for (int k = Left; k <= Right; ++k)
-                Cells.back().push_back(Shows(Rows[std::size_t(r)], Cols[std::size_t(k)]));
+            for (int c = Sel.Left; c <= Sel.Right; ++c)
+                Cells.back().push_back(Shows(Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)]));
         }
         G->SetSelection(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
         What = "copy shown cells " + std::to_string(Left) + "," + std::to_string(kFixedRows + Top) + " to "
@@ -1599,9 +1669,9 @@ std::string TPlay::CopyPaste(const TStep& S)
         CheckClipboard(What, Showing, M.Disjunct || Cells.size() > 1);
     }
     G->FocusCell(k, kFixedRows + d);
-    WantFocus = TPoint(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
+    PasteFocus(k, kFixedRows + d);
     // A range of one row is copied without a line break: an empty last
     // field is then no field.
     if (!M.Disjunct && Copied.size() == 1 && Copied.back().back().empty())
@@ -1647,9 +1717,12 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         return {};
     const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
     const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
-    const TGridRect From { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    const TGridRect Chosen { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    // The copy takes the selection grown over the merged areas at its
+    // corners.
+    const TGridRect From = ExpandedToAreas(Chosen);
     const int d = S.A % int(Rows.size()), k = 1 + S.B % int(Cols.size() - 1);
-    const TGridRect To { k, kFixedRows + d, k + Right - Left, kFixedRows + d + Bottom - Top };
+    const TGridRect To { k, kFixedRows + d, k + From.Right - From.Left, kFixedRows + d + From.Bottom - From.Top };
     if (To.Right >= int(Cols.size()) || To.Bottom >= kFixedRows + int(Rows.size()) || !Reachable(From) || !Reachable(To))
         return {};
     // The paste starts at the focus cell, which a covered cell hands on to
@@ -1672,7 +1745,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
             if (Source.Box || Target.Box || (Target.Color >= 0 && Source.Color < 0))
                 return {};
         }
-    G->SetSelection(From);
+    G->SetSelection(Chosen);
     G->CopySelectionToClipboard();
     const std::string What = "copy " + RectName(From) + " with the cell format";
     std::vector<std::vector<TModelCell>> Showing;
@@ -1683,9 +1756,9 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     }
     CheckClipboard(What, Showing, Copied.size() > 1);
     G->FocusCell(k, kFixedRows + d);
-    WantFocus = TPoint(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
+    PasteFocus(k, kFixedRows + d);
     for (int r = 0; r <= To.Bottom - To.Top; ++r)
         RowAt(To.Top + r).Modified = true;
     PlaceStreamCells(To.Top, To.Left, Copied, Areas);
@@ -1911,8 +1984,11 @@ std::string TPlay::KeySelect(const TStep& S)
     const int d = S.A % int(Rows.size() - 1);
     TModelRow& From = M.Rows[std::size_t(Rows[std::size_t(d)])];
     TModelRow& To = M.Rows[std::size_t(Rows[std::size_t(d) + 1])];
-    // Navigation passes over rows without height and disabled rows.
-    if (M.Suppressed(From) || M.Suppressed(To) || From.Disabled || To.Disabled)
+    // Navigation passes over rows without height and disabled rows, and
+    // an arrow leaves a merged area past its last line: from a plain cell
+    // to a plain cell here.
+    if (M.Suppressed(From) || M.Suppressed(To) || From.Disabled || To.Disabled
+        || M.AreaOf(Rows[std::size_t(d)], M.ShownCols()[1]) || M.AreaOf(Rows[std::size_t(d) + 1], M.ShownCols()[1]))
         return {};
     const bool Shift = S.B % 2;
     GridFocus();
@@ -1932,22 +2008,32 @@ std::string TPlay::DeleteKey(const TStep& S)
     const std::vector<int> Rows = M.ShownRows();
     if (Structured() || Rows.size() < 2 || M.ShownCols().size() < 2)
         return {};
-    const int d = S.A % int(Rows.size());
+    // The key moves the focus from a covered cell to its area's first cell
+    // in view first: that cell's row goes.
+    const TShownArea At = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1);
+    const int d = At.Top - kFixedRows;
     const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
     if (M.Suppressed(Row) || Row.Disabled)
         return {};
     GridFocus();
-    G->FocusCell(1, kFixedRows + d);
+    G->FocusCell(At.First, kFixedRows + d);
     Headless::Key(VK_DELETE);
     Pump();
     M.Rows.erase(M.Rows.begin() + Rows[std::size_t(d)]);
+    M.SettleMerges();
     M.SortBaseValid = false;
     if (M.FilterMode == TModel::fmActive) {
         M.UndoAllPasses();
         M.FilterPass(M.Active);
     }
-    // The focus stays at its place, on the last row when it was there.
-    WantFocus = TPoint(1, std::min(kFixedRows + d, kFixedRows + Shown() - 1));
+    // The focus stays at its place, on the last row when it was there (a
+    // covered cell there hands it on).
+    WantFocus = TPoint(At.First, std::min(kFixedRows + d, kFixedRows + Shown() - 1));
+    if (Shown() == 0
+        || M.AreaOf(M.ShownRows()[std::size_t(WantFocus->Y - kFixedRows)], M.ShownCols()[std::size_t(WantFocus->X)])) {
+        WantFocus.reset();
+        FocusFree = true;
+    }
     return "Delete on shown row " + std::to_string(kFixedRows + d);
 }
 
@@ -1962,12 +2048,12 @@ TGridRect TPlay::ChosenRect(const TStep& S)
         Bottom = std::min(Rows - 1, Top + S.C / 64);
         Right = std::min(Cols - 1, Left + S.C / 16 % 3);
     }
-    // One cell is the focus cell: a covered cell hands the focus on to its
-    // area's first cell in view.
-    if (Top == Bottom && Left == Right) {
-        const TShownArea A = AreaInView(M.ShownRows()[std::size_t(Top)], Left);
+    // The focus goes to the range's last cell (one cell is the focus cell):
+    // a covered cell hands it on to its area's first cell in view, which is
+    // then all that is selected.
+    const TShownArea A = AreaInView(M.ShownRows()[std::size_t(Bottom)], Right);
+    if ((Top == Bottom && Left == Right) || A.First != Right || A.Top != kFixedRows + Bottom)
         return TGridRect { A.First, A.Top, A.First, A.Top };
-    }
     return TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
 }
 
@@ -2069,10 +2155,17 @@ std::string TPlay::Cut(const TStep& S)
         }
         What = std::to_string(Selected.size()) + " selected rows, ";
     } else {
-        const TGridRect R = ChosenRect(S);
+        const TGridRect Chosen = ChosenRect(S);
+        // The cut takes the selection grown over the merged areas at its
+        // corners.
+        const TGridRect R = ExpandedToAreas(Chosen);
         if (!Reachable(R))
             return {};
-        Select(R);
+        Select(Chosen);
+        if (R != Chosen) {
+            WantSel = R;
+            WantFocus = TPoint(R.Right, R.Bottom);
+        }
         // The texts go, each registered for undo; with the grid's own format
         // on the clipboard the looks and check boxes go with them.
         TUndoStep Emptied { {}, true };
@@ -2293,9 +2386,13 @@ std::string TPlay::Find(const TStep& S)
         return What;
     }
     if (M.Disjunct) {
-        // The match's row is selected alone; the focus column stays.
+        // The match's row is selected alone; the focus column stays, and a
+        // covered cell there hands the focus on to its area's first cell in
+        // view, whose row is selected too.
         M.SelectOnly(&M.Rows[std::size_t(Rows[std::size_t(Want.Y - kFixedRows)])]);
-        WantFocus = TPoint(1, Want.Y);
+        const TShownArea Area = AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], 1);
+        RowAt(Area.Top).Selected = true;
+        WantFocus = TPoint(Area.First, Area.Top);
         return What;
     }
     // The focus goes to the column the match is shown in (a hidden one is
@@ -2846,10 +2943,66 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         G->SubUnGroup(s);
         What = "SubGroup(" + std::to_string(s) + ") and SubUnGroup(" + std::to_string(s) + ")";
     }
+    // Merged areas the way there takes apart or cuts stay so.
+    std::vector<TModel::TMerge> Predicted = How == kGroupBack ? AfterGroupBack(Cols[1 + S.A % (Cols.size() - 1)])
+                                                              : AfterSubGroupBack(1 + S.A % (M.Cols() - 2));
+    if (!SameAreas(Predicted, M.Merges)) {
+        M.Merges = std::move(Predicted);
+        return What;
+    }
     const std::string Now = GridState(*G);
     if (Now != Was)
         Errors += What + " did not give the grid back:\nbefore:\n" + Was + "now:\n" + Now;
     return What;
+}
+
+std::vector<TModel::TMerge> TPlay::AfterGroupBack(int g) const
+{
+    // Headers go between the runs of the grouped column's stored texts over
+    // every stored row; the column goes out and comes back.
+    std::vector<TModel::TMerge> Out;
+    for (const TModel::TMerge& A : M.Merges) {
+        bool Apart = false;
+        for (std::size_t n = 1; n < A.Uids.size(); ++n)
+            Apart = Apart
+                || M.Rows[std::size_t(M.RowOf(A.Uids[n]))].Cells[std::size_t(g)].Text
+                    != M.Rows[std::size_t(M.RowOf(A.Uids[n - 1]))].Cells[std::size_t(g)].Text;
+        TModel::TMerge B = A;
+        const int Id = M.ColId[std::size_t(g)];
+        if (const auto At = std::find(B.ColIds.begin(), B.ColIds.end(), Id); At != B.ColIds.end()) {
+            if (At != B.ColIds.begin() && At + 1 != B.ColIds.end())
+                Apart = true;
+            B.ColIds.erase(At);
+        }
+        if (!Apart && B.Uids.size() * B.ColIds.size() > 1)
+            Out.push_back(std::move(B));
+    }
+    return Out;
+}
+
+std::vector<TModel::TMerge> TPlay::AfterSubGroupBack(int s) const
+{
+    // Sub-headers go above the first row in view of each run of the
+    // column's stored texts within a group, the rows out of view before it
+    // staying above them.
+    std::set<int> Starts;
+    const std::vector<int> Rows = M.ShownRows();
+    const TModelRow* Before = nullptr;
+    for (int i : Rows) {
+        const TModelRow& Row = M.Rows[std::size_t(i)];
+        if (Row.Span > 0) {
+            Before = nullptr;
+            continue;
+        }
+        if (!Before || Before->Cells[std::size_t(s)].Text != Row.Cells[std::size_t(s)].Text)
+            Starts.insert(Row.Uid);
+        Before = &Row;
+    }
+    std::vector<TModel::TMerge> Out;
+    for (const TModel::TMerge& A : M.Merges)
+        if (std::none_of(A.Uids.begin() + 1, A.Uids.end(), [&](int Uid) { return Starts.contains(Uid); }))
+            Out.push_back(A);
+    return Out;
 }
 
 // The grid saved and loaded back while rows the program hid are out of view
@@ -3018,14 +3171,11 @@ std::string TPlay::UndoStep(const TStep& S)
         // row a user cannot reach leaves the focus to the grid's navigation.
         if (c == 0)
             continue;
-        // A covered cell hands the focus on to its area's first cell in view.
-        const TShownArea Area = AreaInView(i, int(k - Cols.begin()));
-        const TModelRow& FocusRow = RowAt(Area.Top);
-        FocusFree = M.Suppressed(Row) || Row.Disabled || M.Suppressed(FocusRow) || FocusRow.Disabled;
+        FocusFree = M.Suppressed(Row) || Row.Disabled;
         if (FocusFree)
             WantFocus.reset();
         else
-            WantFocus = TPoint(Area.First, Area.Top);
+            WantFocus = TPoint(int(k - Cols.begin()), kFixedRows + int(d - Rows.begin()));
     }
     if (Back) {
         --UndoLevel;
@@ -3250,9 +3400,13 @@ std::string TPlay::Search(const TStep& S)
     }
     const int DRow = kFixedRows + int(d - Rows.begin());
     if (M.Disjunct && How == 0) {
-        // The match's row is selected alone; the focus column stays.
+        // The match's row is selected alone; the focus column stays, and a
+        // covered cell there hands the focus on to its area's first cell in
+        // view, whose row is selected too.
         M.SelectOnly(&M.Rows[std::size_t(F.Row)]);
-        WantFocus = TPoint(R.Left, DRow);
+        const TShownArea Area = AreaInView(F.Row, R.Left);
+        RowAt(Area.Top).Selected = true;
+        WantFocus = TPoint(Area.First, Area.Top);
     } else {
         // A covered cell hands the focus on to its area's first cell in view.
         const TShownArea Area = AreaInView(F.Row, int(k - Cols.begin()));
@@ -3734,12 +3888,20 @@ std::string TPlay::Tab(const TStep& S)
         return {};
     const TShownArea From = AreaInView(Rows[std::size_t(d)], 1 + S.B % int(Cols.size() - 1));
     const int First = From.First, Last = From.Last;
-    const int To = Back ? First - 1 : Last + 1;
     const int DRow = kFixedRows + d;
-    // The focus starts on a cell that takes it: an area's first cell in view.
+    // The walk starts on a cell that takes the focus: a merged area at its
+    // first cell in view. Tab goes to the cell after the area and hands the
+    // focus on from a covered cell to its area's first cell in view;
+    // Shift+Tab passes over the cells that are no area's first cell in view.
+    auto TakesFocus = [&](int k) {
+        const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+        return A.First == k && A.Top == DRow;
+    };
+    int To = Back ? First - 1 : Last + 1;
+    while (Back && To >= 1 && !TakesFocus(To))
+        --To;
     if (To < 1 || To >= int(Cols.size()) || From.Top != DRow)
         return {};
-    // A cell of a merged area hands the focus on to its first cell in view.
     const TShownArea Reached = AreaInView(Rows[std::size_t(d)], To);
     const int Want = Reached.First;
     const TModelRow& ReachedRow = RowAt(Reached.Top);
@@ -3791,10 +3953,15 @@ std::string TPlay::Nodes(const TStep& S)
             if (!M.Shown(Row) || M.Suppressed(Row) || Row.Span > 0 || Row.Cells[std::size_t(M.NodeCol)].Box)
                 return {};
         }
-        // No node inside another.
+        // No node inside another. A node row's own areas collapse onto it
+        // while it is contracted (MergeCollaps): a node is not made on the
+        // base row of an area over several rows.
         for (int k = 0; k < i; ++k)
             if (M.Rows[std::size_t(k)].Span > 0 && k + M.Rows[std::size_t(k)].Span > i)
                 return {};
+        if (std::any_of(M.Merges.begin(), M.Merges.end(),
+                [&](const TModel::TMerge& A) { return A.Uids.size() > 1 && A.Uids.front() == M.Rows[std::size_t(i)].Uid; }))
+            return {};
         M.Rows[std::size_t(i)].Span = Span;
         M.Rows[std::size_t(i)].Closed = false;
         M.SortBaseValid = false;
@@ -3843,11 +4010,12 @@ std::string TPlay::DropRows(const TStep& S)
     const TGridRect Sel { 1, kFixedRows + From, int(Cols.size()) - 1, kFixedRows + From + n - 1 };
     if (!Reachable(Sel) || !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + std::min(Last, int(Rows.size()) - 1) }))
         return {};
+    // The rows as they show (a covered cell with its area's text).
     std::vector<std::vector<TModelCell>> Dragged;
     for (int r = 0; r < n; ++r) {
         Dragged.emplace_back();
         for (int k = 1; k < int(Cols.size()); ++k)
-            Dragged.back().push_back(RowAt(kFixedRows + From + r).Cells[std::size_t(Cols[std::size_t(k)])]);
+            Dragged.back().push_back(Shows(Rows[std::size_t(From + r)], Cols[std::size_t(k)]));
     }
     TDragDropSettings& D = *G->GetDragDropSettings();
     D.SetOleDropTarget(true);
@@ -3905,9 +4073,11 @@ std::string TPlay::DropRows(const TStep& S)
             --Width;
         Row.Modified = Row.Modified || Width > 0;
         for (int k = 0; k < Width; ++k) {
-            TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + 1])];
+            // A covered cell's text goes to its area's base.
+            const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(k) + 1]);
+            TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
             const String& Text = Dragged[std::size_t(r)][std::size_t(k)].Text;
-            Pasted.Changes.push_back(Change(Row, Cols[std::size_t(k) + 1], Cell.Text, Text));
+            Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Text));
             if (Cell.Box == 'p')
                 Cell.On = Text == u"Y";
             else
@@ -3916,13 +4086,17 @@ std::string TPlay::DropRows(const TStep& S)
     }
     Register(std::move(Pasted));
     std::vector<int> Gone;
-    if (Move && Remove)
+    if (Move && Remove) {
         for (int r = 0; r < n; ++r)
             Gone.push_back(Order[std::size_t(Source + r)]);
-    else if (Move)
+    } else if (Move) {
+        // The cells the rows came from are cleared as a block.
+        std::set<std::pair<int, int>> Emptied;
         for (int r = 0; r < n; ++r)
             for (int k = 1; k < int(Cols.size()); ++k)
-                M.Rows[std::size_t(Order[std::size_t(Source + r)])].Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
+                Emptied.insert({ Order[std::size_t(Source + r)], Cols[std::size_t(k)] });
+        ClearCells(Emptied);
+    }
     // The model's rows in their new order.
     std::vector<TModelRow> Now;
     for (int i : Order)
