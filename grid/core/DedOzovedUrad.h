@@ -3445,6 +3445,7 @@ public:
     // One filter level of display rows (ascending): hidden or suppressed
     // by FilterType; one row always stays in view.
     void HideRowList(TIntList* RowList);
+    // HideRows, unless FromRow is stored already.
     GRID_PUBLIC_INT void HideRowsEx(int FromRow, int ToRow);
     GRID_PUBLIC_INT void UnHideRow(int RowIndex);
     GRID_PUBLIC_INT void UnHideRows(int FromRow, int ToRow) { UnHideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
@@ -4424,7 +4425,7 @@ private:
     void RowsTurned(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
-    enum class TRowsOut { Removed, Hidden, Moved };
+    enum class TRowsOut { Removed, Moved };
     void RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How);
     std::vector<int> ValidRowList(const std::vector<int>& Rows) const;
     void CompactOut(const std::vector<int>& Rows, bool Free);

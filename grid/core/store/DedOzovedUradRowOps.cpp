@@ -391,8 +391,8 @@ void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount) { RemoveRowsExCore(R
 
 // The plain removal: the rows' cells go out of the order without their
 // properties being freed here (callers took or freed them). Removed rows
-// take their flags along and the stored rows after them move up; hidden
-// rows keep every flag kept by stored row; moved rows keep all of theirs.
+// take their flags along and the stored rows after them move up; moved
+// rows keep all of theirs.
 void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 {
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
@@ -410,10 +410,6 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
             const std::vector<TRealRow> Real = RealRowsOf(Removed);
             ShiftStoredForRemoval(Removed);
             RemoveRowFlags(Removed, Real, FMouseActions->GetDisjunctRowSelect());
-        } else if (How == TRowsOut::Hidden && FMouseActions->GetDisjunctRowSelect()
-            && !FMouseActions->GetRowSelectPersistent()) {
-            // Flags by display row follow the rows that move up.
-            RemoveRowSelectFlags(SelRowsOf(Removed));
         }
         RemoveDisplayRows(RowIndex, RCount, false);
         FMaxRowCount -= RCount;
