@@ -1249,10 +1249,13 @@ public:
     // Every reader stores a cell through DoLoadCell: OnLoadCell may change
     // the text, which then becomes the raw stored text (no change events).
     // The grid's own readers call the typed form, which calls the
-    // overridable one.
+    // overridable one. The row of a loaded cell holds other data from then
+    // on: its undo entries end.
     GRID_PUBLIC_INT virtual void DoLoadCell(int ACol, int ARow, String Value);
     void DoLoadCell(TRealCol ACol, TDisplayRow ARow, String Value)
     {
+        if (HasUndoRowTags())
+            EndUndoOfRow(RealRowIndex(ARow));
         GRID_CALLS_PUBLIC_INT(DoLoadCell(ACol.Value, ARow.Value, std::move(Value)));
     }
     // The text every writer takes for a stored cell: the display or the

@@ -485,6 +485,14 @@ public:
     // A column taken out and put back (the grouped column) takes its tag
     // again, so entries of its cells still find them.
     void SetUndoColTag(TRealCol ACol, int Tag) { FUndoColTags.Set(ACol, Tag); }
+    // A row a load wrote holds other data: the entries that named it end,
+    // as those of a removed row do (a later change tags it afresh).
+    bool HasUndoRowTags() const { return FUndoRowTags.Count() > 0; }
+    void EndUndoOfRow(TRealRow ARow)
+    {
+        if (FUndoRowTags.Get(ARow) != 0)
+            FUndoRowTags.Set(ARow, 0);
+    }
     // Where the tagged lines stand now: tag to stored row, tag to stored
     // column (a line that went is not found).
     void UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered_map<int, int>& Cols) const;
