@@ -297,14 +297,11 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
         HideMarks(true, true, false, true);
         return;
     }
-    // Rows inserted above cells dragged from this grid move them down; with
-    // no rows inserted they stay where they are.
-    if (ARow < D.GetSourceY() && D.GetOleInsertRows())
-        D.SetDeltaY(RowCount);
     int ACol2 = ACol, ARow2 = ARow;
     const bool Append = AppendPosition(pt, GetDropFormats(), ACol2, ARow2);
     if (Append) {
-        ACol = ACol2;
+        // Whole rows stay whole below the last row too.
+        ACol = D.GetOleEntireRows() ? 0 : ACol2;
         ARow = ARow2;
     }
     if (ARow < 0 || ACol < 0) {
@@ -312,7 +309,12 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
         return;
     }
     if (D.GetOleInsertRows()) {
-        if (!Append)
+        // Rows inserted at or above cells dragged from this grid move them
+        // down, as the text drop has it; rows appended below the last row
+        // or inserted below them leave them where they are.
+        if (!Append && ARow <= D.GetSourceY())
+            D.SetDeltaY(RowCount);
+        else if (!Append)
             NoteSplitSource(ARow, RowCount);
         InsertDropRows(ARow, RowCount, Append);
     }

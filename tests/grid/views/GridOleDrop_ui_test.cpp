@@ -764,11 +764,16 @@ TEST_F(GridOleDrop, RowsDroppedOntoThemselvesLoseNothing)
         { "over them, taken out", false, true, 3, { u"r1", u"r2", u"r3", u"r4", u"r6" } },
         { "over them, emptied", false, false, 3, { u"r1", u"", u"r2", u"r3", u"r4", u"r6" } },
         { "where they stood, taken out", false, true, 2, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "inserted where they stood, taken out", true, true, 2, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "inserted where they stood, emptied", true, false, 2,
+            { u"r1", u"r2", u"r3", u"r4", u"", u"", u"", u"r5", u"r6" } },
         { "disjunct, inserted on one, taken out", true, true, 4, { u"r1", u"r3", u"r2", u"r4", u"r5", u"r6" }, true },
         { "disjunct, over one, taken out", false, true, 4, { u"r1", u"r3", u"r2", u"r4", u"r6" }, true },
         { "disjunct, over one, emptied", false, false, 4, { u"r1", u"", u"r3", u"r2", u"r4", u"r6" }, true },
         { "disjunct, where the first stood, taken out", false, true, 2, { u"r1", u"r2", u"r4", u"r5", u"r6" },
             true },
+        { "disjunct, inserted where the first stood, taken out", true, true, 2,
+            { u"r1", u"r2", u"r4", u"r3", u"r5", u"r6" }, true },
     };
     for (const auto& C : Cases)
         for (const bool Cells : { false, true }) {
@@ -820,4 +825,36 @@ TEST_F(GridOleDrop, DisjunctRowsDraggedInTheGridsOwnFormatTakeOnlyThoseRows)
             EXPECT_EQ(Column(B, 1), (TCol { u"r2", u"r4", u"", u"", u"", u"" }));
         }
     }
+}
+
+// Whole rows dragged below the last row with OleAppendRows land there whole,
+// from column 0, in the grid's own format as in text; a move then takes out
+// or empties exactly the dragged rows.
+TEST_F(GridOleDrop, WholeRowsMovedBelowTheLastRowTakeOnlyTheDraggedRows)
+{
+    using TCol = std::vector<String>;
+    const struct {
+        bool Remove;
+        TCol First, Last; // columns 1 and 4
+    } Cases[] = {
+        { true, { u"r1", u"r5", u"r6", u"r2", u"r3", u"r4" }, { u"e1", u"e5", u"e6", u"e2", u"e3", u"e4" } },
+        { false, { u"r1", u"", u"", u"", u"r5", u"r6", u"r2", u"r3", u"r4" },
+            { u"e1", u"", u"", u"", u"e5", u"e6", u"e2", u"e3", u"e4" } },
+    };
+    for (const auto& C : Cases)
+        for (const bool Cells : { false, true }) {
+            SCOPED_TRACE(std::string(C.Remove ? "taken out" : "emptied") + (Cells ? ", the grid's own format" : ", text"));
+            SixRowsToDrag(Cells, true, C.Remove);
+            for (int r = 1; r < 7; ++r)
+                A->SetCellEx(4, r, u"e" + IntToStr(r));
+            A->GetDragDropSettings()->SetOleAppendRows(true);
+            QueueDragTo(OnCell(A, 2, 6, 5, 30));
+            A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+            Headless::PumpUntilIdle();
+            ReleaseCapture();
+            A->GetDragDropSettings()->SetOleAppendRows(false);
+
+            EXPECT_EQ(Column(A, 1), C.First);
+            EXPECT_EQ(Column(A, 4), C.Last);
+        }
 }
