@@ -862,7 +862,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         String Value = GetCellEx(RC, ShownRowOf(Sel.Top));
         if (HasCheckBox(RC, ShownRowOf(Sel.Top))) {
             bool State = false;
-            GetCheckBoxState(RC, StoredRowOf(Sel.Top), State);
+            GetCheckBoxState(RC, RealRowIndex(ShownRowOf(Sel.Top)), State);
             Value = State ? GetCheckTrue() : GetCheckFalse();
         }
         for (int r = Sel.Top; r <= Sel.Bottom; ++r)
