@@ -3555,6 +3555,12 @@ public:
         GRID_CALLS_PUBLIC_INT(DeleteRowsCore(RowIndex.Value, RCount));
     }
     GRID_PUBLIC_INT virtual void RemoveRowsEx(int RowIndex, int RCount);
+    // Before a load sets its row count: the rows in view from End on that
+    // held data when the load began (below Held) go as removed rows go,
+    // with their flags, looks and undo entries, and the rows stored out of
+    // view after them move up behind the rows left. The count the load
+    // sets then cuts only rows it added itself.
+    void CutLoadedRows(TDisplayRow End, int Held);
     GRID_PUBLIC_INT virtual void DeleteDisplayRows(int RowIndex, int RCount);
     void DeleteDisplayRows(TDisplayRow RowIndex, int RCount)
     {

@@ -354,6 +354,14 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
         LayoutSearchPanel();
 }
 
+void TDedOzovedUrad::CutLoadedRows(TDisplayRow End, int Held)
+{
+    const int First = std::max(End.Value, 0);
+    Held = std::min(Held, DataRowEnd());
+    if (First < Held)
+        DeleteRowsCore(ShownRowOf(First), Held - First);
+}
+
 // Takes Count display rows at RowIndex out of the row order: the rows
 // after them move up (the footer row stays last) and the count drops.
 // Free: the rows are deleted and their properties freed; otherwise their

@@ -763,6 +763,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     BeginUpdate();
     try {
         SetColCount(StartCol + Cols - Hidden);
+        CutLoadedRows(ShownRowOf(StartRow + Rows), DataRowEnd());
         SetRowCount(StartRow + Rows);
         TProgress Progress { *this };
         for (std::size_t i = 1; i < Lines.size(); ++i) {
@@ -877,6 +878,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     BeginUpdate();
     try {
         SetColCount(Cols + C0 - Hidden);
+        CutLoadedRows(ShownRowOf(Rows + R0), DataRowEnd());
         SetRowCount(Rows + R0);
         for (auto [i, w] : Widths)
             if (i >= 0 && i < GetColCount())
@@ -1300,6 +1302,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             // The whole grid: its size, and every cell at its own place
             // (fixed lines that were not saved stay where they are).
             Clear();
+            CutLoadedRows(ShownRowOf(S.OriginY + S.Head.GetRowCount()), DataRowEnd());
             SetRowCount(S.OriginY + S.Head.GetRowCount());
             SetColCount(S.OriginX + S.Head.GetColCount());
             for (std::size_t i = 0; i < S.ColWidths.size(); ++i)

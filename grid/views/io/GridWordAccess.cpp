@@ -171,8 +171,10 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
             SetCellEx(StoredColOf(FirstCol + i), Names, DispGet(FieldList[std::size_t(i)], u"Name").AsString());
     }
     const int Count = DispGet(Session.RecordSet, u"RecordCount").AsInteger();
-    if (Count > 0)
+    if (Count > 0) {
+        CutLoadedRows(ShownRowOf(GetFixedRows() + Count), DataRowEnd());
         SetRowCount(GetFixedRows() + Count);
+    }
     int Row = GetFixedRows();
     while (!DispGet(Session.RecordSet, u"Eof").AsBoolean()) {
         // The grid grows before a record lands, never after.

@@ -367,6 +367,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         throw Exception(u"XMLDOM Parsing error " + IntToStr(Code) + u" on line "
             + IntToStr(DispGet(ParseError, u"line").AsInteger()));
 
+    const int Held = DataRowEnd();
     TXMLWalk Walk { *this };
     Walk.LevelToRow = LevelToRow;
     Walk.LoadFieldDescr = LoadFieldDescr;
@@ -385,6 +386,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     else
         Walk.ParseRecords<TLateBoundDOM>(Root);
     SetColCount(std::max(1, Walk.MaxCol + 1 - Walk.Hidden));
+    CutLoadedRows(ShownRowOf(Walk.MaxRow + 1), Held);
     SetRowCount(Walk.MaxRow + 1);
     CalcAllFooters();
 }
