@@ -377,6 +377,7 @@ private:
         int ColId;
         String Orig, Value;
         char Box; // the check box a single change toggled: 'p', 'd', 'r' (the row's), else 0
+        int Era { 0 }; // the row's UndoEra when the change was made
     };
     struct TUndoStep {
         std::vector<TUndoChange> Changes;
@@ -389,11 +390,13 @@ private:
     // A change of one cell: the row and the stored column.
     TUndoChange Change(const TModelRow& Row, int c, const String& Orig, const String& Value, char Box = 0) const
     {
-        return { Row.Uid, M.ColId[std::size_t(c)], Orig, Value, Box };
+        return { Row.Uid, M.ColId[std::size_t(c)], Orig, Value, Box, Row.UndoEra };
     }
-    // When a cell some entry names is gone, the program starts the undo
-    // afresh.
-    void ForgetUndo();
+    // A change whose row or column is gone, or whose row a load wrote
+    // since, is passed over by undo and redo.
+    bool Ended(const TUndoChange& C) const;
+    // A load wrote these rows (indexes into the model's rows).
+    void LoadedRows(const std::vector<int>& Rows);
     // What a copy put on the clipboard: its text (cells apart by tabs,
     // lines by line breaks, Break: after the last line too) and, with the
     // grid's own format, the cells.
@@ -685,7 +688,6 @@ std::string TPlay::Apply(const TStep& S)
     if (M.ForgetSelectionOutOfView())
         NotUndoable = true;
     if (!Done.empty()) {
-        ForgetUndo();
         if (!WantFocus && !FocusFree)
             KeepFocus(K);
     }
@@ -1550,8 +1552,12 @@ std::string TPlay::CopyPaste(const TStep& S)
         }
         LastRow = d + int(l);
     }
-    for (int r = d; r <= LastRow; ++r)
+    for (int r = d; r <= LastRow; ++r) {
         M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
+        // The grid's own format loads its cells in.
+        if (M.FmtClip)
+            LoadedRows({ Rows[std::size_t(r)] });
+    }
     // An empty clipboard (one empty cell copied) pastes nothing and
     // registers nothing.
     if (!Cells.empty() && !M.FmtClip && !Pasted.Changes.empty())
@@ -1598,6 +1604,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     Pump();
     for (int r = 0; r <= To.Bottom - To.Top; ++r) {
         RowAt(To.Top + r).Modified = true;
+        LoadedRows({ Rows[std::size_t(To.Top - kFixedRows + r)] });
         for (int c = 0; c <= To.Right - To.Left; ++c)
             RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])] = Copied[std::size_t(r)][std::size_t(c)];
     }
@@ -1698,6 +1705,8 @@ std::string TPlay::DropCells(const TStep& S)
         // the cells are loaded in place, which marks none.
         TModelRow& Row = RowAt(To.Top + r);
         Row.Modified = Row.Modified || (Width > 0 && !M.FmtClip);
+        if (M.FmtClip)
+            ++Row.UndoEra;
         for (int c = 0; c < Width; ++c) {
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
@@ -1783,6 +1792,7 @@ std::string TPlay::LoadCSV()
     for (TModelRow& Row : M.Rows)
         for (TModelCell& Cell : Row.Cells)
             Cell.Text = SavedText(Cell);
+    LoadedRows(M.ShownRows());
     return "SaveToCSV and LoadFromCSV with hidden cells";
 }
 
@@ -2662,6 +2672,7 @@ std::string TPlay::LoadCSVHidden()
     for (int i : M.ShownRows())
         for (int c : M.ShownCols())
             M.Rows[std::size_t(i)].Cells[std::size_t(c)].Text = SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(c)]);
+    LoadedRows(M.ShownRows());
     M.SortCol = -2;
     return "SaveToCSV and LoadFromCSV with rows hidden";
 }
@@ -2752,17 +2763,16 @@ void TPlay::Register(TUndoStep Step)
     UndoLevel = UndoSteps.size();
 }
 
-void TPlay::ForgetUndo()
+bool TPlay::Ended(const TUndoChange& C) const
 {
-    const bool Gone = std::any_of(UndoSteps.begin(), UndoSteps.end(), [this](const TUndoStep& U) {
-        return std::any_of(U.Changes.begin(), U.Changes.end(),
-            [this](const TUndoChange& C) { return M.RowOf(C.Uid) < 0 || (C.Box != 'r' && M.ColOf(C.ColId) < 0); });
-    });
-    if (!Gone)
-        return;
-    UndoSteps.clear();
-    UndoLevel = 0;
-    Undo->Reset();
+    const int i = M.RowOf(C.Uid);
+    return i < 0 || M.Rows[std::size_t(i)].UndoEra != C.Era || (C.Box != 'r' && M.ColOf(C.ColId) < 0);
+}
+
+void TPlay::LoadedRows(const std::vector<int>& Rows)
+{
+    for (int i : Rows)
+        ++M.Rows[std::size_t(i)].UndoEra;
 }
 
 // Undo writes each change's old text back, redo its new one, into the
@@ -2781,6 +2791,8 @@ std::string TPlay::UndoStep(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     std::string Cells;
     for (const TUndoChange& C : Changes) {
+        if (Ended(C))
+            continue;
         const int i = M.RowOf(C.Uid);
         TModelRow& Row = M.Rows[std::size_t(i)];
         const String& Value = Back ? C.Orig : C.Value;
@@ -3298,6 +3310,7 @@ std::string TPlay::FixedFile(const TStep& S)
             TModelCell& Cell = M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])];
             Cell.Text = SavedText(Cell);
         }
+    LoadedRows(Rows);
     M.SortCol = -2;
     return std::string("SaveToFixed and LoadFromFixed") + (M.SaveHidden ? " with hidden cells" : "");
 }
@@ -3351,14 +3364,19 @@ std::string TPlay::TextFile(const TStep& S)
         G->LoadFromFile(Utf8ToString(Path));
         std::filesystem::remove(Path);
     }
-    // A plain check box without text was written as its state.
+    // A plain check box without text was written as its state. Every row
+    // in the file has its id.
+    std::vector<int> Written;
     for (int i : Rows) {
         TModelRow& Row = M.Rows[std::size_t(i)];
-        if (Stream || !M.Suppressed(Row))
+        if (Stream || !M.Suppressed(Row)) {
+            Written.push_back(i);
             for (int c = 0; c < M.Cols(); ++c)
                 if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
                     Row.Cells[std::size_t(c)].Text = SavedText(Row.Cells[std::size_t(c)]);
+        }
     }
+    LoadedRows(Written);
     M.SortCol = -2;
     return What;
 }
