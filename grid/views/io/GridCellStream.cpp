@@ -1304,7 +1304,9 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             Clear();
             CutLoadedRows(ShownRowOf(S.OriginY + S.Head.GetRowCount()), DataRowEnd());
             SetRowCount(S.OriginY + S.Head.GetRowCount());
-            SetColCount(S.OriginX + S.Head.GetColCount());
+            // The stream's columns are stored ones unless shown: the hidden
+            // columns among them are no shown columns.
+            SetColCount(std::max(1, S.OriginX + S.Head.GetColCount() - (ShownCols ? 0 : NumHiddenColumns())));
             for (std::size_t i = 0; i < S.ColWidths.size(); ++i)
                 if (const int c = S.OriginX + int(i); c < GetColCount())
                     SetColWidths(c, S.ColWidths[i]);

@@ -160,6 +160,27 @@ TEST_F(CellStream, FilesWrittenWithAHiddenColumnComeBackIntoTheShownColumns)
         }
 }
 
+// A whole grid loaded with SaveHiddenCells fills every stored column, the
+// hidden ones among them, and the grid stays as wide: the hidden columns
+// count once.
+TEST_F(CellStream, AWholeGridFillsTheHiddenColumnsWithSaveHiddenCells)
+{
+    Fill({ { u"a0", u"h0", u"c0" }, { u"a1", u"h1", u"c1" } });
+    TMemoryStream M;
+    G.SaveToBinStream(M);
+    TDedOzovedUrad H { nullptr };
+    Plain(H);
+    H.SetColCount(3);
+    H.SetRowCount(2);
+    H.HideColumn(1);
+    H.SetSaveHiddenCells(true);
+    M.SetPosition(0);
+    H.LoadFromBinStream(M);
+    EXPECT_EQ(H.GetColCount(), 2);
+    H.UnHideColumnsAll();
+    EXPECT_EQ(Texts(H), (TTable { { u"a0", u"h0", u"c0" }, { u"a1", u"h1", u"c1" } }));
+}
+
 TEST_F(CellStream, TextStreamLeavesFollowingDataInTheStream)
 {
     Fill({ { u"a", u"b" }, { u"c", u"d\r\ne" } });
