@@ -121,6 +121,9 @@ enum TKind : std::uint8_t {
     kTab,         // Tab or Shift+Tab along a row
     kNodes,       // AddNode or RemoveNode by a program
     kDropRows,    // whole rows dragged to another row, inserted or over it, moved or copied
+    kHideRowsEx,  // HideRowsEx of a stored range, or UnHideRows of hidden rows
+    kLoadOther,   // a file or stream of other data loaded (CSV, fixed width, XML, text, cells)
+    kSmartPaste,  // one value pasted over a range with AllowSmartClipboard
     kKindCount
 };
 
@@ -132,7 +135,8 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "key select", "delete key", "cut", "delete cells", "set selection as text", "selection calc", "find",
     "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
-    "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows" };
+    "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows", "hide rows by removal",
+    "load other data", "smart paste" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -159,6 +163,7 @@ constexpr int kWeight[kKindCount] = {
     3, 3, 1, 3, // undo, search, fills, cell ranges
     1, 1, 2,    // fixed width, text files, Tab
     2, 3,       // nodes, a drop of rows
+    2, 3, 2,    // hiding by removal, loads of other data, smart paste
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -183,6 +188,7 @@ constexpr int kViewsWeight[kKindCount] = {
     3, 2, 1, 2, // undo, search, fills, cell ranges
     1, 1, 2,    // fixed width, text files, Tab
     3, 2,       // nodes, a drop of rows
+    2, 3, 2,    // hiding by removal, loads of other data, smart paste
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -368,6 +374,9 @@ private:
     std::string Tab(const TStep& S);
     std::string Nodes(const TStep& S);
     std::string DropRows(const TStep& S);
+    std::string HideRowsEx(const TStep& S);
+    std::string LoadOther(const TStep& S);
+    std::string SmartPaste(const TStep& S);
 
     // The undo the grid's component holds, as the model keeps it: each
     // step the changes of one registration (a sequence or one change),
@@ -681,6 +690,9 @@ std::string TPlay::Apply(const TStep& S)
     case kTab: Done = Tab(S); break;
     case kNodes: Done = Nodes(S); break;
     case kDropRows: Done = DropRows(S); break;
+    case kHideRowsEx: Done = HideRowsEx(S); break;
+    case kLoadOther: Done = LoadOther(S); break;
+    case kSmartPaste: Done = SmartPaste(S); break;
     case kKindCount: break;
     }
     // A selection kept by shown row is lost with a row that leaves the view,
@@ -3599,6 +3611,325 @@ std::string TPlay::DropRows(const TStep& S)
     return std::string(Move ? "move " : "copy ") + std::to_string(n) + " rows from shown row "
         + std::to_string(kFixedRows + From) + " onto shown row " + std::to_string(kFixedRows + To)
         + (Insert ? ", inserted" : "") + (Remove ? ", the dragged rows taken out" : "");
+}
+
+// ---- hiding by removal ----
+
+// HideRowsEx over a stored range whose first row is in view hides the
+// rows of the range still in view (suppressed ones too) and leaves those
+// out of view as they are, as HideRows does; the way back, UnHideRows over
+// a run of rows the program hid.
+std::string TPlay::HideRowsEx(const TStep& S)
+{
+    if (Structured())
+        return {};
+    const int n = 1 + S.C % 4;
+    std::vector<int> Starts;
+    if (S.B % 3 != 2) {
+        for (int i = 0; i < int(M.Rows.size()); ++i)
+            if (M.Shown(M.Rows[std::size_t(i)]))
+                Starts.push_back(i);
+        if (Starts.empty())
+            return {};
+        const int i = Starts[std::size_t(S.A) % Starts.size()];
+        const int Last = std::min(i + n, int(M.Rows.size())) - 1;
+        int Hiding = 0;
+        for (int k = i; k <= Last; ++k)
+            Hiding += M.Shown(M.Rows[std::size_t(k)]);
+        if (Shown() - Hiding < 1)
+            return {};
+        for (int k = i; k <= Last; ++k)
+            if (TModelRow& Row = M.Rows[std::size_t(k)]; M.Shown(Row)) {
+                Row.Hidden = true;
+                Row.Filtered = false;
+            }
+        M.SortBaseValid = false;
+        FocusFree = true;
+        SelFree = true;
+        // The range may reach past the last stored row.
+        G->HideRowsEx(Stored(i), Stored(i + n - 1));
+        return "HideRowsEx(" + std::to_string(Stored(i)) + ", " + std::to_string(Stored(i + n - 1)) + ")";
+    }
+    // Runs of rows the program hid, out of view for nothing else.
+    auto Only = [](const TModelRow& R) { return R.Hidden && R.Pass < 0 && !R.InClosed; };
+    for (int i = 0; i < int(M.Rows.size()); ++i)
+        if (Only(M.Rows[std::size_t(i)]))
+            Starts.push_back(i);
+    if (Starts.empty())
+        return {};
+    const int i = Starts[std::size_t(S.A) % Starts.size()];
+    int Last = i;
+    while (Last + 1 < int(M.Rows.size()) && Last + 1 < i + n && Only(M.Rows[std::size_t(Last + 1)]))
+        ++Last;
+    for (int k = i; k <= Last; ++k)
+        M.Rows[std::size_t(k)].Hidden = false;
+    M.SortBaseValid = false;
+    FocusFree = true;
+    SelFree = true;
+    G->UnHideRows(Stored(i), Stored(Last));
+    return "UnHideRows(" + std::to_string(Stored(i)) + ", " + std::to_string(Stored(Last)) + ")";
+}
+
+// ---- loads of other data ----
+
+// Another grid of the same layout writes a file or stream of other texts,
+// which is loaded: CSV from a file or a stream, fixed width, XML, the
+// grid's text file or text stream, or its cell file. The records go to the
+// rows in view from the header row on (fixed width: from the first normal
+// row, without the ids), the fields to the shown columns, or with
+// SaveHiddenCells to every stored column; rows out of view keep theirs.
+// Rows in view past the records go as removed rows go (fixed width keeps
+// them), records past the rows in view come as new rows after every stored
+// row. The cell file replaces the rows in view whole: their looks and check
+// boxes go, and the widths and heights are the file's. A row a record is
+// written into holds other data: its undo entries end.
+std::string TPlay::LoadOther(const TStep& S)
+{
+    enum { kCSVFile, kCSVStream, kFixedWidth, kXML, kTextFile, kTextStream, kCellFile, kFormats };
+    const int Format = S.A % kFormats;
+    const std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
+    // Group headers and merged areas would take records as any row and
+    // cell: not modelled. The cell file clears the nodes away, and gives a
+    // row a filter suppressed its height back.
+    if (Grouped() || !M.Merges.empty() || Rows.empty()
+        || (Format == kCellFile && (M.HasNodes() || AnySuppressed())))
+        return {};
+    std::vector<int> Target;
+    for (int c = 0; c < M.Cols(); ++c)
+        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+            Target.push_back(c);
+    // The records: as many as the rows in view, or up to two fewer or more;
+    // as many while rows are out as one filter level of the selection, or
+    // nodes would lose rows.
+    const int Room = kMaxRows - int(M.Rows.size());
+    int N = int(Rows.size()) + int(S.B % 5) - 2;
+    if (M.SelLevel || M.HasNodes())
+        N = std::max(N, int(Rows.size()));
+    if (M.SelLevel)
+        N = int(Rows.size());
+    N = std::clamp(N, 1, int(Rows.size()) + std::max(0, Room));
+    const int W = int(Target.size());
+    // The other texts: words, the check texts, ids of their own.
+    const int FirstId = 100 + NextId;
+    NextId += N;
+    auto Text = [&](int r, int c) -> String {
+        if (r == 0)
+            return u"f" + IntToStr(c);
+        if (c == 0)
+            return IntToStr(FirstId + r - 1);
+        const int v = (S.C + 5 * r + 3 * c) % (kWordCount + 2);
+        return v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N");
+    };
+    TDedOzovedUrad Other(nullptr);
+    Other.SetDefaultColWidth(kColWidth);
+    Other.SetDefaultRowHeight(kRowHeight);
+    Other.SetColCount(W);
+    Other.SetRowCount(1 + N);
+    Other.SetFixedRows(1);
+    Other.SetFixedCols(1);
+    for (int r = 0; r <= N; ++r)
+        for (int c = 0; c < W; ++c)
+            Other.SetCellEx(c, r, Text(r, c));
+    const std::string Path = Folder + "/gridops-other";
+    const String File = Utf8ToString(Path);
+    std::string What;
+    switch (Format) {
+    case kCSVFile:
+        Other.SaveToCSV(File, true);
+        G->LoadFromCSV(File);
+        What = "LoadFromCSV";
+        break;
+    case kCSVStream: {
+        Other.SaveToCSV(File, true);
+        TMemoryStream Data;
+        Data.LoadFromFile(File);
+        Data.SetPosition(0);
+        G->LoadFromCSVStream(Data);
+        What = "LoadFromCSVStream";
+        break;
+    }
+    case kFixedWidth: {
+        // Without the fixed lines on either side: the normal cells alone.
+        Other.SetSaveFixedCells(false);
+        G->SetSaveFixedCells(false);
+        TIntList Widths, Positions;
+        Other.SaveToFixed(File, &Widths);
+        int Pos = 1;
+        Positions.Add(Pos);
+        for (int k = 0; k < Widths.GetCount(); ++k)
+            Positions.Add(Pos += Widths[k]);
+        G->LoadFromFixed(File, &Positions, true, -1);
+        G->SetSaveFixedCells(true);
+        What = "LoadFromFixed";
+        break;
+    }
+    case kXML:
+        Other.SaveToXML(File, u"list", u"rec", nullptr, true);
+        G->LoadFromXML(File);
+        What = "LoadFromXML";
+        break;
+    case kTextFile:
+        Other.SaveToFile(File, S.C % 2);
+        G->LoadFromFile(File);
+        What = "LoadFromFile";
+        break;
+    case kTextStream: {
+        TMemoryStream Data;
+        Other.SaveToStream(Data);
+        Data.SetPosition(0);
+        G->LoadFromStream(Data);
+        What = "LoadFromStream";
+        break;
+    }
+    default:
+        Other.SaveToBinFile(File);
+        G->LoadFromBinFile(File);
+        What = "LoadFromBinFile";
+        break;
+    }
+    std::filesystem::remove(Path);
+    const bool Fixed = Format == kFixedWidth;
+    std::vector<int> Ids;
+    for (int i : Rows)
+        Ids.push_back(StrToInt(M.Rows[std::size_t(i)].Cells[0].Text));
+    // Where a field of a row lands.
+    auto Put = [&](TModelRow& Row, int k, const String& T) {
+        Row.Cells[std::size_t(Target[std::size_t(k)])].Text = T;
+    };
+    if (Format == kCellFile) {
+        for (String& H : M.Header)
+            H.clear();
+        for (int i : Rows)
+            for (TModelCell& Cell : M.Rows[std::size_t(i)].Cells)
+                Cell = TModelCell();
+    }
+    if (!Fixed)
+        for (int k = 0; k < W; ++k)
+            M.Header[std::size_t(Target[std::size_t(k)])] = Text(0, k);
+    std::vector<int> Written;
+    for (int r = 1; r <= N; ++r) {
+        if (r - 1 >= int(Rows.size())) {
+            TModelRow Row = NewRow();
+            // The new rows of a fixed-width file come without ids: the
+            // program gives them theirs.
+            if (Fixed)
+                G->SetCellEx(0, kFixedRows + int(M.ShownRows().size()), Row.Cells[0].Text);
+            M.Rows.push_back(std::move(Row));
+        }
+        const int i = r - 1 < int(Rows.size()) ? Rows[std::size_t(r - 1)] : int(M.Rows.size()) - 1;
+        Written.push_back(i);
+        // The order QUnSort comes back to names the rows by their ids.
+        if (!Fixed && r - 1 < int(Rows.size()))
+            std::replace(M.SortBase.begin(), M.SortBase.end(), Ids[std::size_t(r - 1)], StrToInt(Text(r, 0)));
+        for (int k = Fixed ? 1 : 0; k < W; ++k)
+            Put(M.Rows[std::size_t(i)], k, Text(r, k));
+        if (Format == kCellFile)
+            M.Rows[std::size_t(i)].Height = 0;
+    }
+    LoadedRows(Written);
+    // The widths come with the text files and the cell file, for the
+    // shown columns they name.
+    if (Format == kTextFile || Format == kTextStream || Format == kCellFile)
+        for (int k = 0; k < std::min(W, int(Shown.size())); ++k)
+            M.ColWidth[std::size_t(Shown[std::size_t(k)])] = 0;
+    // The rows in view past the records go, the lowest first.
+    const bool Cut = !Fixed && N < int(Rows.size());
+    if (Cut)
+        for (int r = int(Rows.size()) - 1; r >= N; --r)
+            M.Rows.erase(M.Rows.begin() + Rows[std::size_t(r)]);
+    if (Cut || N > int(Rows.size()))
+        M.SortBaseValid = false;
+    M.SortCol = -2;
+    FocusFree = true;
+    SelFree = true;
+    return What + " of " + std::to_string(N) + " records of " + std::to_string(W) + " fields";
+}
+
+// ---- the smart paste of one value ----
+
+// One value on the clipboard pasted over a range with AllowSmartClipboard:
+// it lands in the top-left cell as a text paste does (one undo step), then
+// every other cell of the range takes the top-left cell's text, or the
+// check texts by its state when it holds a check box; each of those is a
+// paste of its own cell (a check box of its own takes the state the text
+// names) with an undo step of its own, and marks its row modified. A range
+// of several rows and columns then repeats the clipboard as a block.
+std::string TPlay::SmartPaste(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (M.Disjunct || M.CellMode || !M.Merges.empty() || Rows.size() < 1 || Cols.size() < 2)
+        return {};
+    const int Top = S.A % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.A / 64);
+    const int Left = 1 + S.B % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.B / 64);
+    const TGridRect Sel { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    if ((Top == Bottom && Left == Right) || !Reachable(Sel))
+        return {};
+    const int v = S.C % (kWordCount + 2);
+    const String Value = v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N");
+    if (!OpenClipboard(nullptr))
+        return {};
+    EmptyClipboard();
+    const String Z = Value + u'\0';
+    HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, Z.size() * 2);
+    std::copy(Z.begin(), Z.end(), static_cast<Char*>(GlobalLock(H)));
+    GlobalUnlock(H);
+    SetClipboardData(CF_UNICODETEXT, H);
+    CloseClipboard();
+    G->GetNavigation()->SetAllowSmartClipboard(true);
+    G->SetSelection(Sel);
+    G->PasteSelectionFromClipboard();
+    Pump();
+    G->GetNavigation()->SetAllowSmartClipboard(false);
+
+    auto CellAt = [&](int k, int d) -> TModelCell& {
+        return RowAt(kFixedRows + d).Cells[std::size_t(Cols[std::size_t(k)])];
+    };
+    // The paste of the text into the top-left cell.
+    TModelRow& First = RowAt(kFixedRows + Top);
+    TModelCell& Corner = CellAt(Left, Top);
+    Register({ { Change(First, Cols[std::size_t(Left)], Corner.Text, Value) }, true });
+    if (Corner.Box == 'p')
+        Corner.On = Value == u"Y";
+    else
+        Corner.Text = Value;
+    First.Modified = true;
+    const String Fill = Corner.Box == 'p' ? String(Corner.On ? u"Y" : u"N")
+        : Corner.Box == 'd'               ? String(Corner.Text == u"Y" ? u"Y" : u"N")
+                                          : Corner.Text;
+    for (int d = Top; d <= Bottom; ++d)
+        for (int k = Left; k <= Right; ++k) {
+            if (d == Top && k == Left)
+                continue;
+            TModelRow& Row = RowAt(kFixedRows + d);
+            TModelCell& Cell = CellAt(k, d);
+            Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Fill) } });
+            if (Cell.Box == 'p')
+                Cell.On = Fill == u"Y";
+            else
+                Cell.Text = Fill;
+            Row.Modified = true;
+        }
+    // A range of several rows and columns then takes the clipboard again
+    // down its first column and along its first row, as a paste each.
+    auto PasteAt = [&](int k, int d) {
+        TModelRow& Row = RowAt(kFixedRows + d);
+        TModelCell& Cell = CellAt(k, d);
+        Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Value) }, true });
+        if (Cell.Box == 'p')
+            Cell.On = Value == u"Y";
+        else
+            Cell.Text = Value;
+        Row.Modified = true;
+    };
+    if (Top != Bottom && Left != Right) {
+        for (int d = Top + 1; d <= Bottom; ++d)
+            PasteAt(Left, d);
+        for (int k = Left + 1; k <= Right; ++k)
+            PasteAt(k, Top);
+    }
+    WantSel = Sel;
+    FocusFree = true;
+    return "smart paste of \"" + U8(Value) + "\" over " + RectName(Sel);
 }
 
 // ---- the clipboard ----
