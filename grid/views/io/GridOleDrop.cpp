@@ -242,10 +242,15 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
             // already there takes a dropped line.
             int Inserted = Spanned + 1;
             if (DraggingGrid == &G) {
-                // Disjunct selected rows travel alone, not the rows between them.
-                const int Dragged = G.FMouseActions->GetDisjunctRowSelect()
-                    ? G.GetRowSelectCount()
-                    : std::abs(G.FDropSelection.Bottom - G.FDropSelection.Top) + 1;
+                // Disjunct selected rows travel alone, not the rows between
+                // them, and only those in view: a row selected while hidden
+                // stays where it is.
+                int Dragged = std::abs(G.FDropSelection.Bottom - G.FDropSelection.Top) + 1;
+                if (G.FMouseActions->GetDisjunctRowSelect()) {
+                    Dragged = 0;
+                    for (const TDisplayRow r : ShownRows(G).From(ShownRowOf(G.GetFixedRows())))
+                        Dragged += G.IsCellRowSelected(G.SelRowOf(r));
+                }
                 Inserted = std::max(Inserted, Dragged);
             }
             // Source rows of a drag inside this grid move down with the rows

@@ -141,6 +141,7 @@ struct GridOleDrop : ::testing::Test {
         S.SetOleRemoveRows(Remove);
         A->SetSelection({ 1, 2, 4, 4 });
     }
+    TDragDropSettings& S() { return *A->GetDragDropSettings(); }
     // Column c from row 1 on.
     std::vector<String> Column(TDedOzovedUrad* G, int c)
     {
@@ -857,4 +858,31 @@ TEST_F(GridOleDrop, WholeRowsMovedBelowTheLastRowTakeOnlyTheDraggedRows)
             EXPECT_EQ(Column(A, 1), C.First);
             EXPECT_EQ(Column(A, 4), C.Last);
         }
+}
+
+// Disjunct selected rows kept by stored row may be selected while hidden:
+// only the selected rows in view travel, and a drop with OleInsertRows
+// inserts a row for each of those alone, as text and in the grid's own
+// format; the hidden selected row stays where it is.
+TEST_F(GridOleDrop, ASelectedHiddenRowIsNoDraggedRow)
+{
+    using TCol = std::vector<String>;
+    for (const bool Cells : { false, true }) {
+        SCOPED_TRACE(Cells ? "the grid's own format" : "text");
+        SixRowsToDrag(Cells, true, false);
+        S().SetOleCopyAlways(true);
+        A->GetMouseActions()->SetDisjunctRowSelect(true);
+        A->GetMouseActions()->SetRowSelectPersistent(true);
+        A->ResetRowSelectList();
+        A->SetRowSelect(2, true);
+        A->SetRowSelect(5, true);
+        A->HideRow(5);
+        QueueDragTo(OnCell(A, 2, 1));
+        A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        A->UnHideRowsAll();
+        EXPECT_EQ(Column(A, 1), (TCol { u"r2", u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+        S().SetOleCopyAlways(false);
+    }
 }
