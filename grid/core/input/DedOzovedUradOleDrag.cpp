@@ -2,13 +2,18 @@
 // column drag from a header, or a drag of the selected text and cells; after
 // a move the source rows are removed or their cells cleared.
 
+#include <algorithm>
+
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/input/GridDragDrop.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/companions/GridOverlays.h"
 #include "grid/core/companions/ScrollControl.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls_List.h"
 #include "platform/win/Window.h"
+
+using GridGuards::TBulkUpdate;
 
 namespace {
 
@@ -128,9 +133,27 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
                     if (D.Bottom < B)
                         Gone.emplace_back(D.Bottom + 1, B);
                 }
-                // The lowest first, so the rows above keep their places.
-                for (auto It = Gone.rbegin(); It != Gone.rend(); ++It)
-                    RemoveRows(ShownRowOf(It->first), It->second - It->first + 1);
+                if (FFilterActive) {
+                    // From the unfiltered grid, all at once and filtered once
+                    // after: a filter running again between two parts of a
+                    // split source would move rows dropped onto the places
+                    // of the part still to go.
+                    std::vector<TRealRow> Real;
+                    for (const auto& [T, B] : Gone)
+                        for (int r = T; r <= B; ++r)
+                            Real.push_back(RealRowIndex(ShownRowOf(r)));
+                    std::sort(Real.begin(), Real.end());
+                    TBulkUpdate Update(*this);
+                    FDataViews->SetFilterActive(false);
+                    for (auto It = Real.rbegin(); It != Real.rend(); ++It)
+                        if (const TDisplayRow Now = RealToDisplayRow(*It); Now.Value < GetRowCount())
+                            DeleteRowsCore(Now, 1);
+                    FDataViews->SetFilterActive(true);
+                } else {
+                    // The lowest first, so the rows above keep their places.
+                    for (auto It = Gone.rbegin(); It != Gone.rend(); ++It)
+                        RemoveRows(ShownRowOf(It->first), It->second - It->first + 1);
+                }
             }
         } else if (Disjunct) {
             for (const int r : DisjunctSource)

@@ -12,6 +12,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridOverlays.h"
+#include "grid/core/settings/GridFilter.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "grid/views/io/GridOleDrop.h"
 #include "platform/gdi/Gdi.h"
@@ -885,4 +886,29 @@ TEST_F(GridOleDrop, ASelectedHiddenRowIsNoDraggedRow)
         EXPECT_EQ(Column(A, 1), (TCol { u"r2", u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
         S().SetOleCopyAlways(false);
     }
+}
+
+// Rows moved under a filter go from the unfiltered grid, all of them at
+// once: the filter running again after the first part of a split source
+// must not shift the rows the move still takes out onto dropped ones.
+TEST_F(GridOleDrop, RowsMovedUnderAFilterTakeOutOnlyTheDraggedRows)
+{
+    using TCol = std::vector<String>;
+    SixRowsToDrag(false, true, true);
+    for (int r = 1; r < 7; ++r)
+        A->SetCellEx(2, r, u"k");
+    TFilterData* F = A->GetFilter()->Add();
+    F->SetColumn(2);
+    F->SetCondition(u"k");
+    F->SetMethod(fmLiteral);
+    A->SetFilterActive(true);
+    // A row added since holds no "k" and stays in view until the filter runs.
+    A->InsertRows(2, 1);
+    A->SetSelection({ 1, 2, 4, 4 });
+    QueueDragTo(OnCell(A, 2, 3));
+    A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+    Headless::PumpUntilIdle();
+    ReleaseCapture();
+    A->SetFilterActive(false);
+    EXPECT_EQ(Column(A, 1), (TCol { u"r1", u"", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
