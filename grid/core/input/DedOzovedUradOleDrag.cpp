@@ -133,7 +133,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
                     if (D.Bottom < B)
                         Gone.emplace_back(D.Bottom + 1, B);
                 }
-                if (FFilterActive) {
+                if (FFilterActive && !Gone.empty()) {
                     // From the unfiltered grid, all at once and filtered once
                     // after: a filter running again between two parts of a
                     // split source would move rows dropped onto the places

@@ -3492,124 +3492,245 @@ std::string TPlay::Nodes(const TStep& S)
 
 // ---- whole rows dragged ----
 
-// Rows selected whole and dragged onto another row: with OleInsertRows the
-// drop inserts as many rows there and the text lands in them, otherwise on
-// the rows from the one dropped on; a move then takes the dragged rows out
-// with OleRemoveRows (below the inserted rows when they went in above
-// them), or empties their cells; a copy leaves them. Played where one
-// range is selected and every row is in view.
+// Whole rows dragged inside the grid: one range of rows, or the disjunct
+// selected rows, as text or in the grid's own format, from the normal
+// columns or (OleEntireRows) every shown column, dropped on a row in view
+// (among the dragged ones too) or below the last row (OleAppendRows).
+// With OleInsertRows as many rows go in there (or after the last row) and
+// the rows land in them, otherwise over the rows from the one dropped on.
+// Text lands as a paste (fixed cells left alone, one undo sequence, the rows
+// marked modified); the grid's own format loads each cell whole (its looks
+// and check box when it has any), gives inserted rows the dragged rows'
+// heights, and ends the undo of the rows it writes. A move then takes out
+// (OleRemoveRows) or empties exactly the dragged rows, wherever the insertion
+// moved them, but for those the drop wrote; a copy leaves them. Rows out of
+// view keep their places; a range taken out under a filter goes from the
+// unfiltered grid, which is filtered again.
 std::string TPlay::DropRows(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.Disjunct || M.CellMode || Structured() || M.AnyHiddenRow() || AnySuppressed() || M.FilterMode != TModel::fmNone
-        || Rows.size() < 3 || Cols.size() < 2 || int(M.Rows.size()) + 2 > kMaxRows)
+    if (M.CellMode || Structured() || !M.Merges.empty() || Rows.size() < 2 || Cols.size() < 2
+        || (M.Disjunct && M.SelectionUnknown()))
         return {};
-    const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4;
-    const int n = 1 + S.C % 2;
-    const int From = S.A % (int(Rows.size()) - n + 1);
-    const int To = (S.A / 16 + S.C) % int(Rows.size());
-    // The rows dropped on stay apart from the dragged ones.
-    const int Last = Insert ? To : To + n - 1;
-    if (Last >= int(Rows.size()) || (To <= From + n - 1 && Last >= From))
-        return {};
-    const TGridRect Sel { 1, kFixedRows + From, int(Cols.size()) - 1, kFixedRows + From + n - 1 };
-    if (!Reachable(Sel) || !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + std::min(Last, int(Rows.size()) - 1) }))
-        return {};
-    std::vector<std::vector<TModelCell>> Dragged;
-    for (int r = 0; r < n; ++r) {
-        Dragged.emplace_back();
-        for (int k = 1; k < int(Cols.size()); ++k)
-            Dragged.back().push_back(RowAt(kFixedRows + From + r).Cells[std::size_t(Cols[std::size_t(k)])]);
+    const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4, Fmt = S.B & 8;
+    const bool Entire = S.B & 16, Append = Entire && (S.B & 32);
+    // The dragged rows, by their places in view.
+    std::vector<int> Dragged;
+    if (M.Disjunct) {
+        for (int d = 0; d < int(Rows.size()); ++d)
+            if (M.Rows[std::size_t(Rows[std::size_t(d)])].Selected)
+                Dragged.push_back(d);
+    } else {
+        const int n = 1 + S.C % 3;
+        if (n > int(Rows.size()))
+            return {};
+        const int From = S.A % (int(Rows.size()) - n + 1);
+        for (int d = From; d < From + n; ++d)
+            Dragged.push_back(d);
     }
+    const int n = int(Dragged.size());
+    if (n == 0 || (Insert || Append ? 0 : 0) || int(M.Rows.size()) + n > kMaxRows)
+        return {};
+    for (int d : Dragged)
+        if (!Reachable(TGridRect { 1, kFixedRows + d, 1, kFixedRows + d }))
+            return {};
+    const int To = (S.A / 16 + S.C) % int(Rows.size());
+    // Rows dropped over land on rows that take them.
+    if (!Insert && !Append
+        && (To + n > int(Rows.size()) || !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + To + n - 1 })))
+        return {};
+    if (Append && !Insert && !Reachable(TGridRect { 1, kFixedRows + int(Rows.size()) - 1, 1, kFixedRows + int(Rows.size()) - 1 }))
+        return {};
+    if (Insert && !Append && !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + To }))
+        return {};
+    // The columns that travel (shown ones): the normal columns, or every one.
+    const int FromCol = Entire ? 0 : 1, ToCol = int(Cols.size()) - 1;
+    std::vector<std::vector<TModelCell>> Cells;
+    std::vector<int> Heights;
+    std::vector<int> DraggedUids;
+    for (int d : Dragged) {
+        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        DraggedUids.push_back(Row.Uid);
+        Heights.push_back(Row.Height);
+        Cells.emplace_back();
+        for (int k = FromCol; k <= ToCol; ++k)
+            Cells.back().push_back(Row.Cells[std::size_t(Cols[std::size_t(k)])]);
+    }
+
+    // Below a last row a filter suppressed the drop finds no row: nothing
+    // lands and nothing is moved.
+    const bool Nowhere = Append && M.Suppressed(M.Rows[std::size_t(Rows.back())]);
     TDragDropSettings& D = *G->GetDragDropSettings();
     D.SetOleDropTarget(true);
     D.SetOleDropSource(true);
     D.SetOleCopyAlways(!Move);
     D.SetOleInsertRows(Insert);
     D.SetOleRemoveRows(Remove);
-    // The rows travel as text.
-    G->GetNavigation()->SetAllowFmtClipboard(false);
+    D.SetOleEntireRows(Entire);
+    D.SetOleAppendRows(Append);
+    G->GetNavigation()->SetAllowFmtClipboard(Fmt);
     G->SetOptions(G->GetOptions() + TGridOptions { goRowSelect });
     GridFocus();
-    G->SetSelection(Sel);
-    auto Screen = [this](int c, int r) {
+    if (!M.Disjunct)
+        G->SetSelection(TGridRect { 1, kFixedRows + Dragged.front(), int(Cols.size()) - 1, kFixedRows + Dragged.back() });
+    auto Screen = [this](int c, int r, int DY) {
         const TRect R = G->CellRect(c, r);
-        return G->ClientToScreen(TPoint(R.Left + 4, R.Top + 4));
+        return G->ClientToScreen(TPoint(R.Left + 4, R.Top + DY));
     };
     if (auto* Clock = dynamic_cast<TManualClock*>(&GetClock()))
         Headless::PassTime(*Clock, 2000);
-    const TPoint Start = Screen(1, Sel.Top), Target = Screen(1, kFixedRows + To);
+    const int LastRow = kFixedRows + int(Rows.size()) - 1;
+    const TPoint Start = Screen(1, kFixedRows + Dragged.front(), 4);
+    const TPoint Target = Append ? Screen(1, LastRow, G->GetRowHeights(LastRow) + 6) : Screen(1, kFixedRows + To, 4);
     Headless::MouseDown(Form->ClientToScreen(TPoint(Other->GetLeft() + Other->GetWidth() + 40, Other->GetTop() + 8)));
     Pump();
     Headless::MouseMove(TPoint(Start.X + 12, Start.Y + 6));
     Headless::MouseMove(Target);
     Headless::MouseUp(Target);
-    G->RunSelectionDrag(1, Sel.Top, Start, false);
+    if (std::getenv("GRIDOPS_DEBUG")) std::fprintf(stderr, "DBG before:\n%s", GridState(*G).c_str());
+    G->RunSelectionDrag(1, kFixedRows + Dragged.front(), Start, false);
     Pump();
     ReleaseCapture();
+    if (std::getenv("GRIDOPS_DEBUG")) std::fprintf(stderr, "DBG after:\n%s", GridState(*G).c_str());
     G->SetOptions(G->GetOptions() - TGridOptions { goRowSelect });
     G->GetNavigation()->SetAllowFmtClipboard(M.FmtClip);
+    D.SetOleAppendRows(false);
+    D.SetOleEntireRows(false);
     D.SetOleInsertRows(false);
     D.SetOleRemoveRows(false);
     D.SetOleCopyAlways(false);
     D.SetOleDropSource(false);
     D.SetOleDropTarget(false);
+    FocusFree = true;
+    SelFree = true;
+    if (Nowhere)
+        return "drag below a last row out of sight: nothing lands";
 
-    // The rows inserted come with ids of their own, given after the drop.
-    std::vector<int> Order = Rows; // model rows in view, in order
+    // The rows inserted, before the row dropped on or after every stored
+    // row; without them a drop below the last row lands on the last row.
+    const int At = Append ? int(Rows.size()) - (Insert ? 0 : 1) : To;
     if (Insert) {
-        std::vector<int> New;
+        const int Before = Append ? int(M.Rows.size()) : Rows[std::size_t(To)];
         for (int r = 0; r < n; ++r) {
             TModelRow Row = NewRow();
             Row.Cells[0].Text.clear();
-            M.Rows.push_back(std::move(Row));
-            New.push_back(int(M.Rows.size()) - 1);
+            M.Rows.insert(M.Rows.begin() + Before + r, std::move(Row));
         }
-        Order.insert(Order.begin() + To, New.begin(), New.end());
     }
-    const int Source = Insert && To <= From ? From + n : From;
-    // The text lands as a paste: the last line's empty last field is no field.
+    std::vector<int> View = M.ShownRows();
+    auto RowOfView = [&](int d) -> TModelRow& { return M.Rows[std::size_t(View[std::size_t(d)])]; };
+    // What lands: line r on row At + r, field k on shown column FromCol + k.
     TUndoStep Pasted { {}, true };
-    for (int r = 0; r < n; ++r) {
-        TModelRow& Row = M.Rows[std::size_t(Order[std::size_t(To + r)])];
-        int Width = int(Cols.size()) - 1;
-        if (r == n - 1 && Dragged[std::size_t(r)].back().Text.empty())
-            --Width;
-        Row.Modified = Row.Modified || Width > 0;
-        for (int k = 0; k < Width; ++k) {
-            TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + 1])];
-            const String& Text = Dragged[std::size_t(r)][std::size_t(k)].Text;
-            Pasted.Changes.push_back(Change(Row, Cols[std::size_t(k) + 1], Cell.Text, Text));
+    std::vector<int> Written;
+    for (int r = 0; r < n && At + r < int(View.size()); ++r) {
+        TModelRow& Row = RowOfView(At + r);
+        bool Any = false;
+        for (int k = 0; k < int(Cells[std::size_t(r)].size()); ++k) {
+            const int c = Cols[std::size_t(FromCol + k)];
+            const TModelCell& Source = Cells[std::size_t(r)][std::size_t(k)];
+            TModelCell& Cell = Row.Cells[std::size_t(c)];
+            if (Fmt) {
+                // A plain check box without text is written as its state.
+                Cell.Text = SavedText(Source);
+                // A cell with looks of its own (a check box has some) takes
+                // its looks whole to the cell it lands on; one without
+                // leaves that cell's as they are.
+                if (Source.Box || Source.Color >= 0) {
+                    Cell.Color = Source.Color;
+                    if (Source.Box) {
+                        Cell.Box = Source.Box;
+                        Cell.On = Source.On;
+                    }
+                }
+                continue;
+            }
+            // A paste leaves the fixed column alone, and the empty last field
+            // of a range's last line, which no line break ends, is no field.
+            if (FromCol + k == 0
+                || (!M.Disjunct && r == n - 1 && k + 1 == int(Cells[std::size_t(r)].size()) && Source.Text.empty()))
+                continue;
+            Pasted.Changes.push_back(Change(Row, c, Cell.Text, Source.Text));
             if (Cell.Box == 'p')
-                Cell.On = Text == u"Y";
+                Cell.On = Source.Text == u"Y";
             else
-                Cell.Text = Text;
+                Cell.Text = Source.Text;
+            Any = true;
+        }
+        Row.Modified = Row.Modified || Any;
+        if (Fmt) {
+            Written.push_back(View[std::size_t(At + r)]);
+            if (Insert)
+                Row.Height = Heights[std::size_t(r)];
         }
     }
-    Register(std::move(Pasted));
-    std::vector<int> Gone;
-    if (Move && Remove)
-        for (int r = 0; r < n; ++r)
-            Gone.push_back(Order[std::size_t(Source + r)]);
-    else if (Move)
-        for (int r = 0; r < n; ++r)
-            for (int k = 1; k < int(Cols.size()); ++k)
-                M.Rows[std::size_t(Order[std::size_t(Source + r)])].Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
-    // The model's rows in their new order.
-    std::vector<TModelRow> Now;
-    for (int i : Order)
-        if (std::find(Gone.begin(), Gone.end(), i) == Gone.end())
-            Now.push_back(std::move(M.Rows[std::size_t(i)]));
-    M.Rows = std::move(Now);
-    for (int r = 0; r < int(M.Rows.size()); ++r)
-        if (M.Rows[std::size_t(r)].Cells[0].Text.empty()) {
-            M.Rows[std::size_t(r)].Cells[0].Text = NewId();
-            G->SetCellEx(0, kFixedRows + r, M.Rows[std::size_t(r)].Cells[0].Text);
+    if (Fmt)
+        LoadedRows(Written);
+    else
+        Register(std::move(Pasted));
+    const int DroppedTop = At, DroppedBottom = At + n - 1;
+    std::vector<int> Copies;
+    for (int d = DroppedTop; d <= DroppedBottom && d < int(View.size()) && Fmt && Entire; ++d)
+        Copies.push_back(RowOfView(d).Uid);
+    // The source after the drop, by its places in view.
+    if (Move) {
+        std::vector<int> Source;
+        if (M.Disjunct) {
+            for (int d = 0; d < int(View.size()); ++d)
+                if ((d < DroppedTop || d > DroppedBottom)
+                    && std::find(DraggedUids.begin(), DraggedUids.end(), RowOfView(d).Uid) != DraggedUids.end())
+                    Source.push_back(d);
+        } else {
+            const int Top = Dragged.front(), Bottom = Dragged.back();
+            for (int d = Top; d <= Bottom; ++d) {
+                int Now = d;
+                if (Insert && !Append && To <= Top)
+                    Now += n;
+                else if (Insert && !Append && To > Top && To <= Bottom && d >= To)
+                    Now += n;
+                if (Now < DroppedTop || Now > DroppedBottom)
+                    Source.push_back(Now);
+            }
         }
+        if (Remove) {
+            std::vector<int> Uids;
+            for (int d : Source)
+                Uids.push_back(RowOfView(d).Uid);
+            for (int Uid : Uids)
+                M.Rows.erase(M.Rows.begin() + M.RowOf(Uid));
+            if (M.Disjunct) {
+                M.SelectOnly(nullptr);
+            } else if (M.FilterMode == TModel::fmActive && !Uids.empty()) {
+                M.UndoAllPasses();
+                M.FilterPass(M.Active);
+            }
+        } else {
+            for (int d : Source) {
+                TModelRow& Row = RowOfView(d);
+                if (M.Disjunct)
+                    for (TModelCell& Cell : Row.Cells)
+                        Cell = TModelCell();
+                else
+                    for (int k = 1; k < int(Cols.size()); ++k)
+                        Row.Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
+            }
+        }
+    }
+    // The program gives ids to the rows without one, and fresh ones to the
+    // rows that took a dragged row's id (a filter may have taken them out).
+    for (int i = 0; i < int(M.Rows.size()); ++i) {
+        TModelRow& Row = M.Rows[std::size_t(i)];
+        if (Row.Cells[0].Text.empty() || std::find(Copies.begin(), Copies.end(), Row.Uid) != Copies.end()) {
+            Row.Cells[0].Text = NewId();
+            G->SetCellsEx(0, Stored(i), Row.Cells[0].Text);
+        }
+    }
     M.SortBaseValid = false;
     FocusFree = true;
-    return std::string(Move ? "move " : "copy ") + std::to_string(n) + " rows from shown row "
-        + std::to_string(kFixedRows + From) + " onto shown row " + std::to_string(kFixedRows + To)
+    SelFree = true;
+    std::string What = std::string(Move ? "move " : "copy ") + std::to_string(n)
+        + (M.Disjunct ? " selected rows" : " rows from shown row " + std::to_string(kFixedRows + Dragged.front()));
+    What += Append ? " below the last row" : " onto shown row " + std::to_string(kFixedRows + To);
+    return What + (Fmt ? ", the grid's own format" : ", as text") + (Entire ? ", whole rows" : "")
         + (Insert ? ", inserted" : "") + (Remove ? ", the dragged rows taken out" : "");
 }
 
@@ -3863,6 +3984,11 @@ std::string TPlay::SmartPaste(const TStep& S)
     const int Left = 1 + S.B % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.B / 64);
     const TGridRect Sel { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
     if ((Top == Bottom && Left == Right) || !Reachable(Sel))
+        return {};
+    // While a narrow-down is on, a data check box's state is the mark the
+    // narrow-down keeps in its object, which the model does not keep.
+    if (M.FilterMode == TModel::fmNarrow
+        && RowAt(kFixedRows + Top).Cells[std::size_t(Cols[std::size_t(Left)])].Box == 'd')
         return {};
     const int v = S.C % (kWordCount + 2);
     const String Value = v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N");
