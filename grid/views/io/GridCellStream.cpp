@@ -968,7 +968,11 @@ void TDedOzovedUrad::WriteBinStream(
             CellIO.SetCol(Left + i);
             CellIO.SetRow(Top + k);
             CellIO.SetCell(NumberToInvariantText(SaveCell(StoredColOf(RC), ShownRowOf(r))));
-            const bool HasProp = HasCellProperties(StoredColOf(RC), ShownRowOf(r));
+            // Properties holding only what a new cell gets (a cell merged
+            // once and split since) are no looks of the cell's own: the
+            // cell it lands on keeps its own, as under a cell without any.
+            const TCellProperties* Own = PropertiesAt(StoredColOf(RC), ShownRowOf(r));
+            const bool HasProp = Own && !HoldsOnlyDefaults(StoredColOf(RC), ShownRowOf(r), *Own);
             CellIO.SetHasProp(HasProp);
             WriteRecord(O, &CellIO);
             if (!HasProp)

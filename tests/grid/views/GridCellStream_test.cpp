@@ -280,6 +280,26 @@ TEST_F(CellStream, PropertiesBitmapAndCommentTravel)
     EXPECT_EQ(H.GetBitmap(0, 1), nullptr);
 }
 
+// A cell whose looks are all the defaults (it was merged once and split
+// since) carries none: the cell it lands on keeps its own, as under a cell
+// that never had any.
+TEST_F(CellStream, ACellWithoutLooksOfItsOwnLeavesTheTargetsLooks)
+{
+    Fill({ { u"a", u"b" }, { u"c", u"d" } });
+    G.MergeCells(0, 0, 2, 1);
+    G.SplitCells(0, 0);
+    G.SetColors(0, 1, TColor(0x0000FF));
+    for (const int c : { 0, 1 }) {
+        SCOPED_TRACE(c);
+        TMemoryStream M;
+        G.SaveRectToBinStream(TRect(c, 0, c, 0), M, false);
+        M.SetPosition(0);
+        G.LoadAtPointFromBinStream(TPoint(0, 1), M);
+        EXPECT_EQ(G.GetCellEx(0, 1), c ? u"b" : u"a");
+        EXPECT_EQ(G.GetColors(0, 1), TColor(0x0000FF));
+    }
+}
+
 // A check box the program put in a cell travels; the row check box the
 // grid shows by itself in column 0 does not.
 TEST_F(CellStream, OnlyCheckBoxesOfTheCellsTravel)
