@@ -3587,11 +3587,9 @@ std::string TPlay::DropRows(const TStep& S)
     Headless::MouseMove(TPoint(Start.X + 12, Start.Y + 6));
     Headless::MouseMove(Target);
     Headless::MouseUp(Target);
-    if (std::getenv("GRIDOPS_DEBUG")) std::fprintf(stderr, "DBG before:\n%s", GridState(*G).c_str());
     G->RunSelectionDrag(1, kFixedRows + Dragged.front(), Start, false);
     Pump();
     ReleaseCapture();
-    if (std::getenv("GRIDOPS_DEBUG")) std::fprintf(stderr, "DBG after:\n%s", GridState(*G).c_str());
     G->SetOptions(G->GetOptions() - TGridOptions { goRowSelect });
     G->GetNavigation()->SetAllowFmtClipboard(M.FmtClip);
     D.SetOleAppendRows(false);
