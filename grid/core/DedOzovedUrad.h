@@ -3353,11 +3353,12 @@ public:
     void FocusCell(TDisplayCol ACol, TDisplayRow ARow) { TBaseGrid::FocusCell(ACol, ARow); }
 
     // ---- [input] selection (DedOzovedUradSelection.cpp) ----
-    // Display indexes. Reading answers the platform's rectangle; writing
-    // also repaints the active-cell headers (ActiveCellShow) and the row
-    // of the bottom edge (ActiveRowShow).
-    TGridRect GetSelection() const { return TBaseGrid::GetSelection(); }
+    // Display indexes. Reading answers the platform's rectangle (the grid's
+    // own code reads ShownSelection); writing also repaints the active-cell
+    // headers (ActiveCellShow) and the row of the bottom edge (ActiveRowShow).
+    GRID_PUBLIC_INT TGridRect GetSelection() const { return GridRectOf(ShownSelection()); }
     void SetSelection(const TGridRect& Value);
+    void SetSelection(const TShownRect& Value) { SetSelection(GridRectOf(Value)); }
     // The rectangle moves outside every cell; UnHideSelection brings it
     // back, or the first normal cell when it no longer fits the grid.
     void HideSelection();
@@ -5266,10 +5267,12 @@ private:
     bool FDoOnClick { false };
     bool FMouseKeepDown { false };
     TGridRect FOrigSelection { -1, -1, -1, -1 };
-    TGridRect FDropSelection { -1, -1, -1, -1 };
+    // The selection a drag of it (or a resize of it by the mouse) started
+    // from, shown cells.
+    TShownRect FDropSelection { ShownColOf(-1), ShownRowOf(-1), ShownColOf(-1), ShownRowOf(-1) };
     // Where a drop into this grid landed during a drag of its own selection
     // (shown cells): a move keeps what it dropped over its own source.
-    TGridRect FDroppedHere { -1, -1, -1, -1 };
+    TShownRect FDroppedHere { ShownColOf(-1), ShownRowOf(-1), ShownColOf(-1), ShownRowOf(-1) };
     // Rows such a drop inserted inside the dragged rows (X the shown row of
     // the first, Y how many; none when Y is 0): the source then stands
     // above and below them.

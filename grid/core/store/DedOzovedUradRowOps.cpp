@@ -143,7 +143,7 @@ void TDedOzovedUrad::ShiftControlsForRemoval(const std::vector<int>& Removed)
             continue;
         }
         const int Above = int(std::lower_bound(Removed.begin(), Removed.end(), Shown) - Removed.begin());
-        Item->MoveTo(Item->Col(), StoredRowOf(Item->Row().Value - Above));
+        Item->MoveTo(Item->Col(), Item->Row() - Above);
     }
 }
 
@@ -278,7 +278,7 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
     if (UpdateCellControls && FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i)
             if (TControlItem* Item = FControlList->GetControl(i); Item->Row() >= RealInsert)
-                Item->MoveTo(Item->Col(), StoredRowOf(Item->Row().Value + RCount));
+                Item->MoveTo(Item->Col(), Item->Row() + RCount);
         CellControlsUpdate(false);
     }
     if (!TBaseGrid::IsDestroying())
@@ -529,11 +529,11 @@ void TDedOzovedUrad::RemoveSelectedRows()
         ResetRowSelectList();
         return;
     }
-    const TGridRect Sel = GetSelection();
-    const int Top = std::max(std::min(Sel.Top, Sel.Bottom), 0);
-    const int Bottom = std::min(std::max(Sel.Top, Sel.Bottom), GetRowCount() - 1);
+    const TShownRect Sel = ShownSelection().Normalised();
+    const TDisplayRow Top = std::max(Sel.Top, ShownRows(*this).First());
+    const TDisplayRow Bottom = std::min(Sel.Bottom, ShownRows(*this).Last());
     if (Top <= Bottom)
-        DeleteDisplayRows(ShownRowOf(Top), Bottom - Top + 1);
+        DeleteDisplayRows(Top, Bottom - Top + 1);
 }
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
@@ -547,11 +547,10 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
                     Rows.push_back(r);
             TakeOutRows(Rows, true);
         } else {
-            const TGridRect Sel = GetSelection();
-            const int Top = std::min(Sel.Top, Sel.Bottom), Bottom = std::max(Sel.Top, Sel.Bottom);
-            RemoveRows(ShownRowOf(Bottom + 1), GetRowCount() - Bottom - 1);
-            if (GetFixedRows() < Top)
-                RemoveRows(ShownRowOf(GetFixedRows()), Top - GetFixedRows());
+            const TShownRect Sel = ShownSelection().Normalised();
+            RemoveRows(Sel.Bottom + 1, GetRowCount() - Sel.Bottom.Value - 1);
+            if (const TDisplayRow First = ShownRowOf(GetFixedRows()); First < Sel.Top)
+                RemoveRows(First, Sel.Top - First);
         }
     }
     if (FMouseActions->GetRowSelectPersistent())

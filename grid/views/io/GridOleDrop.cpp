@@ -105,8 +105,8 @@ void TGridDropTarget::InsertDropRows(int& ARow, int Count, bool Append)
 void TGridDropTarget::NoteSplitSource(int ARow, int Count)
 {
     TDedOzovedUrad& G = *FGrid;
-    const TGridRect& S = G.FDropSelection;
-    if (ARow > std::min(S.Top, S.Bottom) && ARow <= std::max(S.Top, S.Bottom))
+    const TShownRect S = G.FDropSelection.Normalised();
+    if (const TDisplayRow At = ShownRowOf(ARow); At > S.Top && At <= S.Bottom)
         G.FDropSplit = TPoint(ARow, Count);
 }
 
@@ -245,7 +245,7 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
                 // Disjunct selected rows travel alone, not the rows between
                 // them, and only those in view: a row selected while hidden
                 // stays where it is.
-                int Dragged = std::abs(G.FDropSelection.Bottom - G.FDropSelection.Top) + 1;
+                int Dragged = G.FDropSelection.Rows().Count();
                 if (G.FMouseActions->GetDisjunctRowSelect()) {
                     Dragged = 0;
                     for (const TDisplayRow r : ShownRows(G).From(ShownRowOf(G.GetFixedRows())))
@@ -257,7 +257,7 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
             // inserted above them, and only then: the move removes or
             // empties them where they stand afterwards (a disjunct
             // selection's flags go along with the insertion itself).
-            if (!Append && G.FDropSelection.Top >= ARow) {
+            if (!Append && G.FDropSelection.Top >= ShownRowOf(ARow)) {
                 G.FDropSelection.Top += Inserted;
                 G.FDropSelection.Bottom += Inserted;
             } else if (!Append) {
@@ -275,8 +275,8 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         G.SetSelection(Sel);
         // The rows the paste wrote, empty lines among them, are kept from a
         // move's clearing, even where the measure above counts fewer.
-        G.FDroppedHere = Dropped;
-        G.FDroppedHere.Bottom = std::max(Dropped.Bottom, ARow + Spanned);
+        G.FDroppedHere = ShownRectOf(Dropped);
+        G.FDroppedHere.Bottom = ShownRowOf(std::max(Dropped.Bottom, ARow + Spanned));
     }
     HideMarks(true, true, false, true);
     if (Allow && ARow >= 0 && G.OnOleDropped)
@@ -324,7 +324,7 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
         InsertDropRows(ARow, RowCount, Append);
     }
     LoadStreamAt(ACol, ARow, *Stream);
-    G.FDroppedHere = TGridRect { ACol, ARow, ACol + ColCount - 1, ARow + RowCount - 1 };
+    G.FDroppedHere = ShownRectOf(TGridRect { ACol, ARow, ACol + ColCount - 1, ARow + RowCount - 1 });
     if (D.GetOleInsertRows()) {
         const std::unique_ptr<TStringList> Heights = std::make_unique<TStringList>();
         Heights->SetCommaText(RowHeights);
@@ -336,7 +336,7 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
     }
     HideMarks(true, true, false, true);
     if (G.OnOleDropped)
-        G.OnOleDropped(&G, G.GetSelection());
+        G.OnOleDropped(&G, GridRectOf(G.ShownSelection()));
 }
 
 void TGridDropTarget::DropCol(TPoint pt, int Col)
