@@ -209,6 +209,17 @@ struct TClipLine {
     bool Broken { false }; // a line break ends it
     bool Empty { true };   // no character at all
     bool Blank { true };   // no character before its line break
+    // A field is placed when a TAB ends it, or when it is the last one and
+    // holds text or a line break follows it.
+    bool Placed(std::size_t Field) const
+    {
+        return Field + 1 < Fields.size() || !Fields[Field].empty() || Broken;
+    }
+    // The fields up to the last one placed.
+    std::size_t PlacedCount() const
+    {
+        return Fields.empty() || Placed(Fields.size() - 1) ? Fields.size() : Fields.size() - 1;
+    }
 };
 
 // Inner line breaks of a quoted field (LF, character 11) as CR LF.
@@ -650,7 +661,7 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
     if (!Insert) {
         std::size_t Widest = 0;
         for (const TClipLine& L : Lines)
-            Widest = std::max(Widest, L.Fields.size());
+            Widest = std::max(Widest, L.PlacedCount());
         if (ColGrow && Widest > 0 && ACol + int(Widest) - 1 >= GetColCount())
             SetColCount(ACol + int(Widest));
         int LastRow = ARow;
@@ -685,8 +696,7 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
                 InsertRows(ShownRowOf(r), 1);
             int c = ACol;
             for (std::size_t fi = 0; fi < L.Fields.size(); ++fi, ++c) {
-                const bool Last = fi + 1 == L.Fields.size();
-                if (Last && L.Fields[fi].empty() && !L.Broken)
+                if (!L.Placed(fi))
                     continue;
                 ++n;
                 if (ColGrow && c >= GetColCount())

@@ -13,8 +13,8 @@ namespace {
 // The file of a save, made before its content is built so that a name that
 // cannot be written is refused before any export event runs: a temporary
 // file beside the target, renamed over it once the content is complete, so
-// a save that fails on its way leaves the old file as it was. A file that
-// cannot be made raises the grid's error with the fixed text.
+// a save that fails on its way leaves the old file as it was. An XML file
+// that cannot be made raises the grid's error with its fixed text.
 TAtomicFileWriter CreateWholeFile(const String& FileName)
 {
     try {
@@ -442,7 +442,9 @@ void TDedOzovedUrad::SaveToJSON(const String& RecordDescr, TStrings* FieldDescr,
 
 void TDedOzovedUrad::SaveToJSON(const String& FileName, const String& RecordDescr, TStrings* FieldDescr)
 {
-    TAtomicFileWriter File = CreateWholeFile(FileName);
+    // The platform's file error, whether the file cannot be made or cannot
+    // be written to its end.
+    TAtomicFileWriter File(FileName);
     String JSON;
     SaveToJSON(RecordDescr, FieldDescr, JSON);
     const std::string Bytes = StringToUtf8(JSON);

@@ -565,6 +565,41 @@ TEST_F(GridClipboard, TextPasteCountsInsertsAndWideCells)
     EXPECT_EQ(G.GetCellEx(0, 3), u"keep");
 }
 
+// The grid grows by the columns of the fields a paste places: an empty last
+// field that no TAB and no line break ends is not placed and needs none.
+TEST_F(GridClipboard, ATextPasteGrowsTheGridOnlyForTheFieldsItPlaces)
+{
+    struct TCase {
+        const char16_t* Text;
+        int Col;
+        TClipboardPasteAction Action;
+        int ColCount;
+    };
+    const TCase Cases[] = {
+        { u"a\t", 1, paReplace, 2 },
+        { u"\t", 1, paReplace, 2 },
+        { u"a\t\t", 0, paReplace, 2 },
+        { u"a\r\nb\tc\t", 1, paReplace, 3 },
+        { u"a\tb", 1, paReplace, 3 },
+        { u"a\t\r\n", 1, paReplace, 3 },
+        { u"a\t\r\nb", 1, paReplace, 3 },
+        { u"a\t", 1, paInsert, 2 },
+        { u"a\tb", 1, paInsert, 3 },
+    };
+    G.GetNavigation()->SetAllowClipboardColGrow(true);
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(StringToUtf8(C.Text) + " at column " + std::to_string(C.Col) + (C.Action == paInsert ? ", inserted" : ""));
+        Fill(G, { { u"", u"" }, { u"", u"" }, { u"", u"" } });
+        G.GetNavigation()->SetClipboardPasteAction(C.Action);
+        int Cols = 0, Rows = 0;
+        G.PasteTextAt(C.Col, 0, C.Text, Cols, Rows);
+        EXPECT_EQ(G.GetColCount(), C.ColCount);
+        // The first field is placed where the paste begins.
+        const String Text = C.Text;
+        EXPECT_EQ(G.GetCellEx(C.Col, 0), Text.substr(0, Text.find_first_of(u"\t\r")));
+    }
+}
+
 TEST_F(GridClipboard, PasteFromClipboardReportsTheDoneRectangle)
 {
     Fill(G, { { u"", u"", u"" }, { u"", u"", u"" }, { u"", u"", u"" } });

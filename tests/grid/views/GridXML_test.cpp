@@ -262,6 +262,23 @@ TEST_F(XmlGrid, AFileThatCannotBeMadeFailsTheSaveBeforeAnyEvent)
     }
 }
 
+// A JSON file that cannot be made fails with the platform's file error, as
+// one that cannot be written to the end does; the XML save has its own text.
+TEST_F(XmlGrid, AJsonFileThatCannotBeMadeRaisesThePlatformsFileError)
+{
+    Fill({ { u"a", u"b" } });
+    const String File = P(Dir / "no" / "out.json");
+    String Error;
+    try {
+        G.SaveToJSON(File, String(), nullptr);
+    } catch (const EFCreateError& E) {
+        Error = E.Message;
+    } catch (const Exception& E) {
+        ADD_FAILURE() << "raised " << StringToUtf8(E.Message);
+    }
+    EXPECT_TRUE(Error.starts_with(u"Cannot create file \"" + File + u"\".")) << StringToUtf8(Error);
+}
+
 // A save that fails on its way leaves the file it was to replace as it was,
 // and nothing beside it; one that succeeds replaces it.
 TEST_F(XmlGrid, AFailedSaveKeepsTheFileItWasToReplace)
