@@ -3976,7 +3976,7 @@ std::string TPlay::LoadOther(const TStep& S)
 std::string TPlay::SmartPaste(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.Disjunct || M.CellMode || !M.Merges.empty() || Rows.size() < 1 || Cols.size() < 2)
+    if (M.CellMode || !M.Merges.empty() || Rows.size() < 1 || Cols.size() < 2)
         return {};
     const int Top = S.A % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.A / 64);
     const int Left = 1 + S.B % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.B / 64);
