@@ -13,6 +13,7 @@
 #include "app/CaptureGlobals.h"
 #include "app/SplashScreen.h"
 #include "app/SuperBrowser.h"
+#include "app/TextRoutines.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "richtext/LumSmoothStatusIndicator.h"
 #include "platform/rtl/Clock.h"
@@ -162,21 +163,27 @@ void SaveResultLines(TStrings* lines, const String& fileName)
 }
 
 // The lines in the locale's order, ignoring case; of lines that differ only
-// in letter case the first spelling stays. A stable sort keeps equal lines
-// in their order, so each run of equals starts with its first spelling (the
-// same result as adding the lines to a sorted list that ignores duplicates,
-// without its cost of one insertion shift per line).
+// in letter case the first spelling stays. The collator, ignoring case,
+// also takes lines for equal that differ in character width or by an
+// invisible character (a soft hyphen, a zero-width space, a control
+// character): two different listings, which both stay, the one whose
+// case-folded text comes first before the other. A stable sort keeps equal
+// lines in their order, so each run of equals starts with its first
+// spelling (the same result as adding the lines to a sorted list that
+// ignores duplicates, without its cost of one insertion shift per line).
 std::vector<String> SortedUniqueLines(TStrings* lines)
 {
     std::vector<String> sorted;
     sorted.reserve(std::size_t(lines->GetCount()));
     for (int i = 0; i < lines->GetCount(); ++i)
         sorted.push_back(lines->GetStrings(i));
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const String& a, const String& b) { return CompareStringLocale(a, b, true) < 0; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const String& a, const String& b) {
+        const int order = CompareStringLocale(a, b, true);
+        return order != 0 ? order < 0 : CaseFolded(a) < CaseFolded(b);
+    });
     std::vector<String> unique;
     for (String& line : sorted)
-        if (unique.empty() || CompareStringLocale(unique.back(), line, true) != 0)
+        if (unique.empty() || !SameButLetterCase(unique.back(), line))
             unique.push_back(std::move(line));
     return unique;
 }

@@ -253,8 +253,9 @@ void TSuperBrowser::AppendResultLine(const String& line)
     if (!_fmemo)
         return;
     TStrings* lines = _fmemo->GetLines();
-    if (lines->IndexOf(line) >= 0)
-        return;
+    for (int i = 0; i < lines->GetCount(); ++i)
+        if (SameButLetterCase(lines->GetStrings(i), line))
+            return;
     lines->Add(line);
     // Adding leaves the caret at the end of the long new line, which would
     // scroll the memo to the lines' tails: show their starts instead.

@@ -86,7 +86,7 @@ double ReadAngle(const String& AText)
     return NumberOrZero(s) * perUnit;
 }
 
-std::vector<String> TransformArguments(const String& AText)
+std::vector<String> TransformArguments(StringView AText)
 {
     std::vector<String> args;
     String current;
@@ -292,22 +292,25 @@ TLumGraphicsMatrix ParseTransform(const std::optional<String>& AText)
     if (!AText)
         return MatrixEmpty();
     TLumGraphicsMatrix m = MatrixIdentity();
-    String rest = Trim(*AText);
+    // The text is walked once: each function starts where the last one's
+    // ")" left off, so a long list costs its length, not its square.
+    const StringView text = *AText;
+    std::size_t at = 0;
     for (;;) {
-        const std::size_t open = rest.find(u'(');
-        if (open == String::npos)
+        const std::size_t open = text.find(u'(', at);
+        if (open == StringView::npos)
             break;
-        const std::size_t close = rest.find(u')', open);
-        if (close == String::npos)
+        const std::size_t close = text.find(u')', open);
+        if (close == StringView::npos)
             break;
         // Functions may be separated by blanks and a comma.
-        String name = Trim(StringView(rest).substr(0, open));
+        String name = Trim(text.substr(at, open - at));
         if (!name.empty() && name[0] == u',')
             name = Trim(StringView(name).substr(1));
-        const std::vector<String> args = TransformArguments(rest.substr(open + 1, close - open - 1));
+        const std::vector<String> args = TransformArguments(text.substr(open + 1, close - open - 1));
         // The rightmost function of a list acts on the point first.
         m = TransformFunction(name, args) * m;
-        rest = Trim(StringView(rest).substr(close + 1));
+        at = close + 1;
     }
     return m;
 }

@@ -1,9 +1,16 @@
 // Path data speed: a large "d" attribute (about 1 MB of mixed absolute and
 // relative lines, curves, arcs and closes, as an icon set or a traced map
 // would hold) tokenised alone and built into paths, and the built paths
-// flattened to one polygon.
+// flattened to one polygon. Transform lists: a "transform" attribute of
+// 200,000 functions read into one matrix, against a plain scan that reads
+// every number of the same text.
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <tuple>
+
+#include "bench/CpuTime.h"
 
 #include "graphics/LumSVGPathData.h"
 #include "platform/rtl/String.h"
@@ -63,6 +70,54 @@ void BM_FlattenToPolygon(benchmark::State& state)
     state.counters["vertices"] = double(polygon.size());
 }
 BENCHMARK(BM_FlattenToPolygon)->Unit(benchmark::kMillisecond);
+
+String LongTransformList(int Functions)
+{
+    const char16_t* Kinds[] = { u"translate(1.5,-2) ", u"scale(1.0001) ", u"rotate(0.5 10 20) ", u"skewX(0.25) ",
+        u"matrix(1 0 0 1 0.5 0.25) " };
+    String Text;
+    for (int i = 0; i < Functions; ++i)
+        Text += Kinds[i % 5];
+    return Text;
+}
+
+// Every number of the text through strtod: what any reader of the list
+// must at least do, walking it once.
+double ScanNumbers(const String& Text)
+{
+    double Sum = 0;
+    char Number[64];
+    std::size_t Length = 0;
+    for (std::size_t i = 0; i <= Text.size(); ++i) {
+        const Char Ch = i < Text.size() ? Text[i] : u' ';
+        if ((Ch >= u'0' && Ch <= u'9') || Ch == u'.' || Ch == u'-') {
+            if (Length + 1 < sizeof Number)
+                Number[Length++] = char(Ch);
+        } else if (Length) {
+            Number[Length] = 0;
+            Sum += std::strtod(Number, nullptr);
+            Length = 0;
+        }
+    }
+    return Sum;
+}
+
+void BM_ParseTransformList(benchmark::State& state)
+{
+    const String Text = LongTransformList(int(state.range(0)));
+    double Ratio = 0, Parse = 0, Scan = 0;
+    for (auto _ : state) {
+        std::tie(Parse, Scan) = benchcpu::BestOfEach(
+            3, [&] { benchmark::DoNotOptimize(ParseTransform(Text)); },
+            [&] { benchmark::DoNotOptimize(ScanNumbers(Text)); });
+        Ratio = Parse / Scan;
+    }
+    state.counters["chars"] = double(Text.size());
+    state.counters["parse_ms"] = Parse * 1e3;
+    state.counters["scan_ms"] = Scan * 1e3;
+    state.counters["ratio_to_scan"] = Ratio;
+}
+BENCHMARK(BM_ParseTransformList)->Arg(50000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

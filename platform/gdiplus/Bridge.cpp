@@ -59,6 +59,7 @@ QT_LIB(GdipGetPageUnit, GpStatus(GpGraphics*, int*))
 QT_LIB(GdipGetPageScale, GpStatus(GpGraphics*, REAL*))
 QT_LIB(GdipClonePath, GpStatus(GpPath*, GpPath**))
 QT_LIB(GdipGetPathFillMode, GpStatus(GpPath*, int*))
+QT_LIB(GdipTransformPoints, GpStatus(GpGraphics*, int, int, GpPointF*, int))
 QT_LIB(GdipLoadImageFromFile, GpStatus(const char16_t*, GpImage**))
 QT_LIB(GdipLoadImageFromFileICM, GpStatus(const char16_t*, GpImage**))
 QT_LIB(GdipCreateBitmapFromFile, GpStatus(const char16_t*, GpBitmap**))
@@ -475,27 +476,55 @@ GpStatus PaddedDrawString(GpGraphics* graphics, const char16_t* text, int length
 }
 
 // The figures of a flattened path as one closed polygon: each figure ends
-// at its first point, and the first points are joined on the way there and
-// again in reverse on the way back, so every joining edge is walked once in
-// each direction and covers nothing, under either fill mode.
-std::vector<GpPointF> JoinedFigures(const std::vector<GpPointF>& points, const std::vector<BYTE>& types)
+// at its first point, and the figures are joined by edges walked once each
+// way, which cover nothing under either fill mode. Without smoothing the
+// rasteriser still lights a pixel here and there along a slanting pair of
+// such edges, inside a hole or between two figures. So a join never
+// slants: it leaves its figure's first point along the device row (a level
+// edge crosses no row of pixel centres), runs up or down a device column
+// left of every pixel there is, and comes back along the next figure's
+// row.
+std::vector<GpPointF> JoinedFigures(GpGraphics* graphics, const std::vector<GpPointF>& points, const std::vector<BYTE>& types)
 {
     constexpr BYTE PointTypeMask = 0x07, PointTypeStart = 0;
-    std::vector<GpPointF> outline, starts;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i == 0 || (types[i] & PointTypeMask) == PointTypeStart) {
-            if (!starts.empty())
-                outline.push_back(starts.back());
-            starts.push_back(points[i]);
-        }
-        outline.push_back(points[i]);
-    }
-    if (starts.empty())
+    constexpr int CoordinateSpaceWorld = 0, CoordinateSpaceDevice = 2;
+    std::vector<std::size_t> firsts;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (i == 0 || (types[i] & PointTypeMask) == PointTypeStart)
+            firsts.push_back(i);
+    std::vector<GpPointF> outline;
+    if (firsts.size() <= 1) {
+        outline = points;
+        if (!points.empty())
+            outline.push_back(points.front());
         return outline;
-    outline.push_back(starts.back());
-    // Back to the first start, where the polygon closes.
-    for (std::size_t i = starts.size() - 1; i-- > 1;)
-        outline.push_back(starts[i]);
+    }
+    // The joins' column, in device space, and where each join meets it.
+    std::vector<GpPointF> device = points;
+    auto* transform = GdipTransformPoints_lib();
+    const bool mapped = transform
+        && transform(graphics, CoordinateSpaceDevice, CoordinateSpaceWorld, device.data(), int(device.size())) == Ok;
+    REAL left = 0;
+    for (const GpPointF& p : device)
+        left = std::min(left, p.X);
+    left = std::isfinite(left) ? std::floor(left) - 16 : -16;
+    std::vector<GpPointF> turns;
+    for (std::size_t first : firsts)
+        turns.push_back({ left, device[first].Y });
+    if (mapped)
+        transform(graphics, CoordinateSpaceWorld, CoordinateSpaceDevice, turns.data(), int(turns.size()));
+
+    outline.reserve(points.size() + 3 * firsts.size() + 1);
+    for (std::size_t k = 0; k < firsts.size(); ++k) {
+        const std::size_t first = firsts[k], next = k + 1 < firsts.size() ? firsts[k + 1] : points.size();
+        if (k > 0)
+            outline.push_back(turns[k]);
+        outline.insert(outline.end(), points.begin() + std::ptrdiff_t(first), points.begin() + std::ptrdiff_t(next));
+        outline.push_back(points[first]);
+        outline.push_back(turns[k]);
+    }
+    // Along the column back to the first figure's row, where the polygon closes.
+    outline.push_back(turns.front());
     return outline;
 }
 
@@ -535,7 +564,7 @@ GpStatus FillPathWithoutOutline(GpGraphics* graphics, GpBrush* brush, GpPath* pa
     GdipDeletePath(flat);
     if (st != Ok)
         return st;
-    const std::vector<GpPointF> outline = JoinedFigures(points, types);
+    const std::vector<GpPointF> outline = JoinedFigures(graphics, points, types);
     if (outline.size() < 3)
         return Ok; // nothing to cover
     return GdipFillPolygon(graphics, brush, outline.data(), int(outline.size()), mode);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <poll.h>
+#include <random>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -477,6 +478,29 @@ int WriteToFile(int fd, const void* data, std::size_t size, std::size_t* written
     return err;
 }
 
+namespace {
+
+// A new file named target + "." + six random letters and digits, created
+// with mode as open() applies it; its name goes to temp. -1 with errno set
+// when none can be made.
+int CreateBeside(const std::string& target, mode_t mode, std::string& temp)
+{
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 engine { std::random_device {}() ^ std::uint64_t(::getpid()) };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = target + ".";
+        for (int i = 0; i < 6; ++i)
+            temp += Letters[engine() % (sizeof Letters - 1)];
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
 TAtomicFileWriter::TAtomicFileWriter(const String& fileName, unsigned newFileMode)
     : FFileName(fileName)
     , FTarget(u8(fileName))
@@ -496,15 +520,19 @@ TAtomicFileWriter::TAtomicFileWriter(const String& fileName, unsigned newFileMod
         FFd = OpenForWriting(FTarget, fileName, newFileMode, false);
         return;
     }
-    FTemp = FTarget + ".XXXXXX";
-    FFd = ::mkstemp(FTemp.data());
+    // A file that replaces another keeps its mode; a new one gets what
+    // open() gives it, newFileMode less the umask (or the folder's default
+    // access list), so a user who keeps files private has them private.
+    struct stat st {};
+    const bool replaces = ::stat(FTarget.c_str(), &st) == 0;
+    FFd = CreateBeside(FTarget, replaces ? 0600 : mode_t(newFileMode), FTemp);
     if (FFd < 0) {
         const int err = errno;
         FTemp.clear();
         CannotCreate(fileName, err);
     }
-    struct stat st {};
-    ::fchmod(FFd, ::stat(FTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(newFileMode));
+    if (replaces)
+        ::fchmod(FFd, st.st_mode & 07777);
 }
 
 TAtomicFileWriter::~TAtomicFileWriter()

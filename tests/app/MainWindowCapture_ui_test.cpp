@@ -350,6 +350,14 @@ TEST_F(MainWindowCaptureUi, RemoveDuplicatesSortsAndKeepsTheFirstSpelling)
         // Sorted by the locale, not by code unit: accents beside their letter.
         { "locale order", { u"Zoo", u"\u00e9cole", u"ecole", u"Apple", u"\u00c9cole" }, { u"Apple", u"ecole", u"\u00e9cole", u"Zoo" } },
         { "no lines", {}, {} },
+        // Lines that differ by more than letter case all stay: in character
+        // width, by an invisible character, by an accent.
+        { "full width", { u"ABC", u"\uFF21\uFF22\uFF23", u"abc", u"\uFF41\uFF42\uFF43" }, { u"ABC", u"\uFF21\uFF22\uFF23" } },
+        { "half-width katakana", { u"\u30AB", u"\uFF76" }, { u"\u30AB", u"\uFF76" } },
+        { "soft hyphen", { u"ab", u"a\u00ADb", u"AB" }, { u"ab", u"a\u00ADb" } },
+        { "zero-width space", { u"a\u200Bb", u"ab" }, { u"ab", u"a\u200Bb" } },
+        { "control character", { u"x", u"x\u0001", u"X\u0001" }, { u"x", u"x\u0001" } },
+        { "accent", { u"Cafe", u"Caf\u00e9", u"CAF\u00c9" }, { u"Cafe", u"Caf\u00e9" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -206,6 +206,20 @@ TEST(LumSVGPathData, TransformListsActRightmostFirst)
         { u"translate(5) scale(2", { 1, 1 }, { 6, 1 } },
         { u"unknown(3) translate(5)", { 1, 1 }, { 6, 1 } },
         { u"translate(abc, 4)", { 1, 1 }, { 1, 5 } },
+        // Separators between functions: none, blanks of every kind, a comma.
+        { u"translate(5)scale(2)", { 1, 1 }, { 7, 2 } },
+        { u"translate(5)\t\r\n scale(2)", { 1, 1 }, { 7, 2 } },
+        { u"translate(5) , scale(2)", { 1, 1 }, { 7, 2 } },
+        { u", translate(5)", { 1, 1 }, { 6, 1 } },
+        { u"translate(5),,scale(2)", { 1, 1 }, { 6, 1 } },
+        { u"translate (5)", { 1, 1 }, { 6, 1 } },
+        // What stands between a ")" and the next "(" is the next name.
+        { u"translate(5)) scale(2)", { 1, 1 }, { 6, 1 } },
+        { u"translate(5) x scale(2)", { 1, 1 }, { 6, 1 } },
+        { u"translate((5) scale(2)", { 1, 1 }, { 2, 2 } },
+        { u"translate(5) scale(2) )", { 1, 1 }, { 7, 2 } },
+        { u"translate(5) rotate(90", { 1, 1 }, { 6, 1 } },
+        { u"translate(1) translate(2) translate(3) scale(10)", { 1, 1 }, { 16, 10 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(StringToUtf8(c.text));
@@ -214,6 +228,13 @@ TEST(LumSVGPathData, TransformListsActRightmostFirst)
         EXPECT_NEAR(out.Y, c.out.Y, 1e-3);
     }
     EXPECT_TRUE(MatrixIsEmpty(ParseTransform(std::nullopt)));
+    // A long list reads every function.
+    String Long;
+    for (int i = 0; i < 20000; ++i)
+        Long += i % 2 ? u" translate(1,2)" : u",translate(2 1)";
+    const TPointF far = TPointF { 0, 0 } * ParseTransform(Long);
+    EXPECT_FLOAT_EQ(far.X, 30000);
+    EXPECT_FLOAT_EQ(far.Y, 30000);
     const TLumGraphicsMatrix m = ParseTransform(String(u"matrix(1,2,3,4,5,6)"));
     EXPECT_EQ(m, (TLumGraphicsMatrix { 1, 2, 0, 3, 4, 0, 5, 6, 1 }));
 }

@@ -180,6 +180,23 @@ TEST(GDIPProgressValue, PositionsAndFontChoice)
         EXPECT_FLOAT_EQ(at.Y, c.Y);
         EXPECT_EQ(progressFont, c.ProgressFont);
     }
+    // Upright: the progress grows from the inside bottom and the text takes
+    // the progress font once the progress reaches past its middle.
+    const TRect upright(0, 0, 21, 101);
+    const struct {
+        float ProgressHeight;
+        bool ProgressFont;
+    } rising[] = { { 0, false }, { 30, false }, { 49, false }, { 55, true }, { 100, true } };
+    for (const auto& c : rising) {
+        SCOPED_TRACE(c.ProgressHeight);
+        TGDIPProgress p;
+        bool progressFont = !c.ProgressFont;
+        const TGPPointF at = p.CalculateValuePosition(
+            upright, { 0, 100 - c.ProgressHeight, 20, c.ProgressHeight }, 10, 20, pbdVertical, progressFont);
+        EXPECT_FLOAT_EQ(at.X, 5);
+        EXPECT_FLOAT_EQ(at.Y, 40);
+        EXPECT_EQ(progressFont, c.ProgressFont);
+    }
 }
 
 TEST_F(GDIPProgressTest, ProgressPartCoversItsShareAndNothingAtMinimum)

@@ -85,8 +85,15 @@ void TLumInplaceEdit::SetWordWrap(bool Value)
     if (FWordWrap == Value)
         return;
     FWordWrap = Value;
-    if (HandleAllocated())
-        RecreateWnd();
+    // The live window takes the change: making it again would end a running
+    // edit on its way out (the focus leaves the window) and leave the focus
+    // in a new window that is never shown, where what the user types next
+    // is lost. A password edit has one line and nothing to wrap.
+    if (HandleAllocated() && (EditStyle() & ES_MULTILINE)) {
+        SetStyleBit(ES_AUTOHSCROLL, !Value);
+        SetScrollX(0);
+        ScrollCaret();
+    }
 }
 
 // ---- window ----

@@ -88,8 +88,8 @@ void TDedOzovedUrad::SetWordWrap(bool Value)
 {
     TBaseGrid::SetWordWrap(Value);
     FGridWordWrap = Value;
-    // The grid keeps one text editor for its life; it reads the flag only
-    // when its window is made.
+    // The grid keeps one text editor for its life: it wraps, or scrolls
+    // sideways, as the grid says, a running edit included.
     if (TLumInplaceEdit* Editor = GetNormalEdit())
         Editor->SetWordWrap(Value);
     if (FUpdateCount == 0)

@@ -308,7 +308,10 @@ double TDedOzovedUrad::AreaBlockCalc(const TGridRect& GR, TCalcType CalcType, bo
 
 double TDedOzovedUrad::RectCalc(const TGridRect& GR, TCalcType CalcType) { return AreaBlockCalc(GR, CalcType, false); }
 
-double TDedOzovedUrad::SelectionCalc(TCalcType CalcType) { return AreaBlockCalc(GetSelection(), CalcType, true); }
+double TDedOzovedUrad::SelectionCalc(TCalcType CalcType)
+{
+    return AreaBlockCalc(GridRectOf(ShownSelection()), CalcType, true);
+}
 
 // ---- distinct values ----
 

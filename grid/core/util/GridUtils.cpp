@@ -136,8 +136,11 @@ std::pair<std::uint64_t, std::uint64_t> MatchesAt(const Char* p, Char Ch)
 std::size_t FindUnit(StringView Text, Char Ch, std::size_t From)
 {
     const std::size_t n = Text.size();
+    if (From >= n)
+        return StringView::npos;
+    // n - i, not i + 8: a From near the top of size_t would wrap past n.
     std::size_t i = From;
-    for (; i + 8 <= n; i += 8)
+    for (; n - i >= 8; i += 8)
         if (const auto [Low, High] = MatchesAt(Text.data() + i, Ch); Low | High)
             return i + (Low ? std::size_t(__builtin_ctzll(Low)) : 64 + std::size_t(__builtin_ctzll(High))) / 16;
     for (; i < n; ++i)

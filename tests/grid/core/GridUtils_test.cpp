@@ -162,6 +162,15 @@ TEST(GridUtils, CharSearchesAgreeWithAPlainSearch)
             for (std::size_t From : { std::size_t(0), At, At + 1, Size })
                 EXPECT_EQ(FindUnit(Text, Ch, From), StringView(Text).find(Ch, From)) << "from " << From;
         }
+    // A start past the end finds nothing, however far past, and reads
+    // nothing before the view, which here begins one unit into a text.
+    const String Buffer = String(u"xab") + Ch + u"cdefghijklmnop";
+    for (std::size_t Size : { std::size_t(0), std::size_t(3), std::size_t(11), Buffer.size() - 1 }) {
+        const StringView View(Buffer.data() + 1, Size);
+        for (std::size_t From : { Size, Size + 1, Size + 9, StringView::npos - 8, StringView::npos - 7,
+                 StringView::npos - 1, StringView::npos })
+            EXPECT_EQ(FindUnit(View, Ch, From), StringView::npos) << "size " << Size << ", from " << From;
+    }
 }
 
 TEST(GridUtils, LinesAndWidestLine)

@@ -147,6 +147,45 @@ TEST_F(TextEditor, TheGridsWordWrapReachesTheEditorItKeeps)
     }
 }
 
+// WordWrap switched while an edit runs takes effect in the running edit,
+// which stays whole: the editor stays shown with the focus and its text, what
+// is typed next lands in it, and Enter stores all of it.
+TEST_F(TextEditor, AWordWrapSwitchedDuringAnEditKeepsTheEdit)
+{
+    struct Case {
+        bool WrapBefore;
+        TEditorType Kind;
+    };
+    const Case Cases[] = {
+        { true, edNormal }, { false, edNormal }, { true, edUpperCase }, { true, edPassword },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(testing::Message() << "wrap " << c.WrapBefore << " kind " << int(c.Kind));
+        Kind = c.Kind;
+        Grid->SetWordWrap(c.WrapBefore);
+        TLumInplaceEdit* E = Edit(1, 1, u"ABC");
+        ASSERT_NE(E, nullptr);
+        Headless::Type(u"X");
+        Pump();
+        Grid->SetWordWrap(!c.WrapBefore);
+        Pump();
+        EXPECT_EQ(E->GetWordWrap(), !c.WrapBefore);
+        EXPECT_TRUE(Grid->GetEditorMode());
+        EXPECT_TRUE(IsWindowVisible(E->GetHandle()));
+        EXPECT_EQ(GetFocus(), E->GetHandle());
+        if (c.Kind != edPassword)
+            EXPECT_EQ((DWORD(GetWindowLong(E->GetHandle(), GWL_STYLE)) & ES_AUTOHSCROLL) == 0, !c.WrapBefore);
+        Headless::Type(u"Y");
+        Pump();
+        EXPECT_EQ(InplaceU8(E->GetText()), "ABCXY");
+        Headless::Key(VK_RETURN);
+        Pump();
+        EXPECT_EQ(InplaceU8(Grid->GetCells(1, 1)), "ABCXY");
+        Grid->HideInplaceEdit();
+        Pump();
+    }
+}
+
 TEST_F(TextEditor, TypedCharactersPassTheFilterOfTheCellsKind)
 {
     struct Case {

@@ -471,6 +471,34 @@ TEST_F(GridClipboard, SmartPasteOfOneValue)
     EXPECT_EQ(std::count(Before.begin(), Before.end(), TPoint(2, 2)), 1);
 }
 
+// One value pasted over check boxes sets each box by the state of the top
+// left box in view, whatever rows are hidden above it.
+TEST_F(GridClipboard, SmartPasteOfOneValueOverCheckBoxes)
+{
+    for (const bool Data : { false, true })
+        for (const bool HideFirst : { false, true }) {
+            SCOPED_TRACE(std::string(Data ? "data boxes" : "plain boxes") + (HideFirst ? ", row 0 hidden" : ""));
+            G.UnHideRowsAll();
+            Fill(G, { { u"Y" }, { u"N" }, { u"N" }, { u"N" }, { u"N" } });
+            for (int r = 0; r < 5; ++r)
+                G.AddCheckBox(0, r, r == 0, Data);
+            G.GetNavigation()->SetAllowSmartClipboard(true);
+            if (HideFirst)
+                G.HideRow(0);
+            SetClipText(u"N");
+            Select(G, 0, 0, 0, 3);
+            G.PasteSelectionFromClipboard();
+            std::string States;
+            for (int r = 0; r < 5; ++r) {
+                bool On = false;
+                G.GetCheckBoxState(0, r, On);
+                States += On ? 'Y' : 'N';
+            }
+            // The hidden row keeps its box as it was.
+            EXPECT_EQ(States, HideFirst ? "YNNNN" : "NNNNN");
+        }
+}
+
 TEST_F(GridClipboard, SmartPasteContinuesSeries)
 {
     const TFormatSettings Saved = ProcessFormatSettings();
@@ -535,6 +563,41 @@ TEST_F(GridClipboard, TextPasteCountsInsertsAndWideCells)
     ASSERT_EQ(G.GetRowCount(), 4);
     EXPECT_EQ(G.GetCellEx(0, 2), u"3");
     EXPECT_EQ(G.GetCellEx(0, 3), u"keep");
+}
+
+// The grid grows by the columns of the fields a paste places: an empty last
+// field that no TAB and no line break ends is not placed and needs none.
+TEST_F(GridClipboard, ATextPasteGrowsTheGridOnlyForTheFieldsItPlaces)
+{
+    struct TCase {
+        const char16_t* Text;
+        int Col;
+        TClipboardPasteAction Action;
+        int ColCount;
+    };
+    const TCase Cases[] = {
+        { u"a\t", 1, paReplace, 2 },
+        { u"\t", 1, paReplace, 2 },
+        { u"a\t\t", 0, paReplace, 2 },
+        { u"a\r\nb\tc\t", 1, paReplace, 3 },
+        { u"a\tb", 1, paReplace, 3 },
+        { u"a\t\r\n", 1, paReplace, 3 },
+        { u"a\t\r\nb", 1, paReplace, 3 },
+        { u"a\t", 1, paInsert, 2 },
+        { u"a\tb", 1, paInsert, 3 },
+    };
+    G.GetNavigation()->SetAllowClipboardColGrow(true);
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(StringToUtf8(C.Text) + " at column " + std::to_string(C.Col) + (C.Action == paInsert ? ", inserted" : ""));
+        Fill(G, { { u"", u"" }, { u"", u"" }, { u"", u"" } });
+        G.GetNavigation()->SetClipboardPasteAction(C.Action);
+        int Cols = 0, Rows = 0;
+        G.PasteTextAt(C.Col, 0, C.Text, Cols, Rows);
+        EXPECT_EQ(G.GetColCount(), C.ColCount);
+        // The first field is placed where the paste begins.
+        const String Text = C.Text;
+        EXPECT_EQ(G.GetCellEx(C.Col, 0), Text.substr(0, Text.find_first_of(u"\t\r")));
+    }
 }
 
 TEST_F(GridClipboard, PasteFromClipboardReportsTheDoneRectangle)

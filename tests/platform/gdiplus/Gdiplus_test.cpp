@@ -1,6 +1,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -196,6 +197,100 @@ TEST_F(GdiplusTest, AFilledPathCoversItsShapeAndNoMore)
                 EXPECT_EQ(colours.size(), 1u);
             }
         }
+}
+
+// A path of several figures lights the pixels its fill mode covers and no
+// other: nothing where the figures leave a hole, a gap or an overlap
+// uncovered, with and without smoothing, drawn as it stands, scaled or
+// turned. The figures are whole-pixel rectangles, so the answer is exact in
+// every case; one may be wound backwards.
+TEST_F(GdiplusTest, AFilledPathOfSeveralFiguresLightsOnlyWhatItCovers)
+{
+    struct Figure {
+        int X, Y, W, H;
+        bool Backwards;
+    };
+    enum class World { AsItStands, Doubled, QuarterTurn };
+    struct Case {
+        const char* Name;
+        std::vector<Figure> Figures;
+        World Transform;
+    };
+    const Case cases[] = {
+        // The join from the first hole to the second runs across the first.
+        { "two holes", { { 2, 2, 30, 30, false }, { 6, 6, 6, 6, false }, { 18, 18, 6, 6, false } }, World::AsItStands },
+        { "two holes wound backwards", { { 2, 2, 30, 30, false }, { 6, 6, 6, 6, true }, { 18, 18, 6, 6, true } },
+            World::AsItStands },
+        { "separate squares",
+            { { 2, 2, 10, 10, false }, { 16, 20, 10, 10, false }, { 30, 2, 10, 10, false }, { 44, 20, 10, 10, false } },
+            World::AsItStands },
+        { "crossing bars", { { 2, 14, 40, 10, false }, { 17, 2, 10, 40, false } }, World::AsItStands },
+        { "crossing bars wound apart", { { 2, 14, 40, 10, false }, { 17, 2, 10, 40, true } }, World::AsItStands },
+        { "a square beside a ring", { { 2, 2, 20, 20, false }, { 7, 7, 10, 10, true }, { 40, 30, 8, 8, false } },
+            World::AsItStands },
+        { "two holes, doubled", { { 1, 1, 15, 15, false }, { 3, 3, 3, 3, false }, { 9, 9, 3, 3, true } }, World::Doubled },
+        { "separate squares, turned", { { 2, 2, 10, 10, false }, { 16, 20, 10, 10, false }, { 30, 2, 10, 10, true } },
+            World::QuarterTurn },
+    };
+    // A figure's rectangle on the device.
+    const auto OnDevice = [](const Figure& f, World w) {
+        switch (w) {
+        case World::Doubled: return RECT { 2 * f.X, 2 * f.Y, 2 * (f.X + f.W), 2 * (f.Y + f.H) };
+        case World::QuarterTurn: return RECT { 55 - f.Y - f.H, f.X, 55 - f.Y, f.X + f.W };
+        default: return RECT { f.X, f.Y, f.X + f.W, f.Y + f.H };
+        }
+    };
+    for (const FillMode mode : { FillModeAlternate, FillModeWinding })
+        for (const bool smooth : { false, true })
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.Name) + (mode == FillModeWinding ? ", winding" : ", alternate")
+                    + (smooth ? ", anti-aliased" : ""));
+                TMemDC m(60, 50);
+                GpGraphics* g = nullptr;
+                ASSERT_EQ(GdipCreateFromHDC(m.DC, &g), Ok);
+                GdipSetSmoothingMode(g, smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
+                if (c.Transform == World::Doubled) {
+                    GdipScaleWorldTransform(g, 2, 2, MatrixOrderPrepend);
+                } else if (c.Transform == World::QuarterTurn) {
+                    GdipTranslateWorldTransform(g, 55, 0, MatrixOrderPrepend);
+                    GdipRotateWorldTransform(g, 90, MatrixOrderPrepend);
+                }
+                GpPath* path = nullptr;
+                ASSERT_EQ(GdipCreatePath(mode, &path), Ok);
+                for (const Figure& f : c.Figures) {
+                    std::vector<GpPointF> corners { { REAL(f.X), REAL(f.Y) }, { REAL(f.X + f.W), REAL(f.Y) },
+                        { REAL(f.X + f.W), REAL(f.Y + f.H) }, { REAL(f.X), REAL(f.Y + f.H) } };
+                    if (f.Backwards)
+                        std::reverse(corners.begin(), corners.end());
+                    GdipAddPathPolygon(path, corners.data(), int(corners.size()));
+                }
+                GpSolidFill* brush = nullptr;
+                ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
+                EXPECT_EQ(GdipFillPath(g, brush, path), Ok);
+                GdipDeleteBrush(brush);
+                GdipDeletePath(path);
+                GdipDeleteGraphics(g);
+
+                std::set<std::pair<int, int>> covered;
+                for (int y = 0; y < 50; ++y)
+                    for (int x = 0; x < 60; ++x) {
+                        int crossings = 0, winding = 0;
+                        for (const Figure& f : c.Figures)
+                            if (const RECT r = OnDevice(f, c.Transform); x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) {
+                                ++crossings;
+                                winding += f.Backwards ? -1 : 1;
+                            }
+                        if (mode == FillModeWinding ? winding != 0 : crossings % 2 != 0)
+                            covered.insert({ x, y });
+                    }
+                const auto ink = m.Ink();
+                EXPECT_EQ(ink.size(), covered.size());
+                for (const auto& p : ink)
+                    if (!covered.count(p)) {
+                        ADD_FAILURE() << "lit outside the fill at " << p.first << "," << p.second;
+                        break;
+                    }
+            }
 }
 
 TEST_F(GdiplusTest, GetDCHandsBackTheSameContext)
