@@ -910,8 +910,8 @@ public:
     TDisplayRow RealToDisplayRow(TRealRow ARow);
     TRealCol DisplayToRealCol(TDisplayCol ACol) const;
     TDisplayCol RealToDisplayCol(TRealCol ACol) const;
-    TRealRow RealRowIndex(TDisplayRow ARow) { return DisplayToRealRow(ARow); }
-    TDisplayRow DisplRowIndex(TRealRow ARow) { return RealToDisplayRow(ARow); }
+    TRealRow RealRowIndex(TDisplayRow ARow) override { return DisplayToRealRow(ARow); }
+    TDisplayRow DisplRowIndex(TRealRow ARow) override { return RealToDisplayRow(ARow); }
     TRealCol RealColIndex(TDisplayCol ACol) override { return DisplayToRealCol(ACol); }
     TDisplayCol DisplColIndex(TRealCol ACol) override { return RealToDisplayCol(ACol); }
     // Real row indexes.
@@ -952,6 +952,11 @@ public:
     int GetRealRow() { return DisplayToRealRow(ShownRowOf(GetRow())).Value; }
     // The focus cell's merge base, in the store.
     TStoredCell FocusBaseCell() { return BaseCell(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow())); }
+    // Whether a cell in view is its merged area's own base (a base whose
+    // line is out of view has its area's first cell in view stand for it).
+    bool IsStoredBase(TStoredCell Cell);
+    // The editor's text into the base a cell in view stands for.
+    void StoreAreaEditText(TStoredCell Base, const String& Value);
     // The display cell under a point in screen coordinates.
     void ScreenToCell(TPoint pt, int& ACol, int& ARow);
     void BuildHiddenRowLookup();
@@ -1249,10 +1254,13 @@ public:
     // Every reader stores a cell through DoLoadCell: OnLoadCell may change
     // the text, which then becomes the raw stored text (no change events).
     // The grid's own readers call the typed form, which calls the
-    // overridable one.
+    // overridable one. The row of a loaded cell holds other data from then
+    // on: its undo entries end.
     GRID_PUBLIC_INT virtual void DoLoadCell(int ACol, int ARow, String Value);
     void DoLoadCell(TRealCol ACol, TDisplayRow ARow, String Value)
     {
+        if (HasUndoRowTags())
+            EndUndoOfRow(RealRowIndex(ARow));
         GRID_CALLS_PUBLIC_INT(DoLoadCell(ACol.Value, ARow.Value, std::move(Value)));
     }
     // The text every writer takes for a stored cell: the display or the
@@ -1444,6 +1452,9 @@ public:
     virtual bool UsesCellsClipboardFormat();
     // The selection grows to cover merged areas at its corners.
     virtual void ExpandSelectionToMerges();
+    // The range selection grown over merged areas, unless the selection is
+    // disjunct rows, columns or cells (what the clipboard takes then).
+    void GrowRangeOverMerges();
     virtual void DoClipboardPasteDone(const TGridRect& R);
     TGridClipboardWideCellEvent OnClipboardBeforePasteWideCell;
     TGridClipboardWidePastedEvent OnClipboardAfterPasteWideCell;
@@ -1781,6 +1792,7 @@ public:
     {
         return HiddenRowItem(ARow) ? -1 : RealToDisplayRow(ARow).Value;
     }
+    TStringGrid::TCellSlot* CellOutOfView(TRealCol ACol, TRealRow ARow, bool Make) override;
     // The room the cell object takes (stored column), and with the margin
     // row sizing leaves around it.
     GRID_PUBLIC_INT virtual TSize GetCellGraphicSize(int ACol, int ARow);
@@ -2574,7 +2586,8 @@ public:
     GRID_PUBLIC_INT double RowMin(int ARow, int fromCol, int toCol);
     GRID_PUBLIC_INT double RowMax(int ARow, int fromCol, int toCol);
     // Every cell of the (normalised) rectangle, rows as real rows; a text
-    // that is no number raises ERirEvozError.
+    // that is no number raises ERirEvozError. A merged area counts once,
+    // here and in the selection's calculations.
     double RectCalc(const TGridRect& GR, TCalcType CalcType);
     double RectSum(const TGridRect& GR) { return RectCalc(GR, ctSum); }
     double RectAvg(const TGridRect& GR) { return RectCalc(GR, ctAvg); }
@@ -2610,6 +2623,8 @@ private:
     bool TryFloats(TRealCol c, TDisplayRow r, double& Value);
     bool TryAllFloats(TRealCol c, TRealRow r, double& Value);
     double SelectionCalc(TCalcType CalcType);
+    // A block's calculation, by shown or stored lines.
+    double AreaBlockCalc(const TGridRect& GR, TCalcType CalcType, bool Shown);
     // Every footer column (CalcFooter's -1), through the overridable form.
     void CalcAllFooters() { GRID_CALLS_PUBLIC_INT(CalcFooter(-1)); }
     // The rows of an int range: -1 at either end stands for every normal
@@ -2663,6 +2678,7 @@ public:
         std::vector<int> Modified, Disabled, Selected, Filtered;
         std::vector<std::pair<int, int>> UndoTags; // stored row, tag
         std::vector<int> Heights; // the height each stored row had before it was suppressed
+        std::vector<TMergeLines> Merges;           // the merged areas' lines
     };
     TRowFlags TakeRowFlags() const;
     void PutRowFlags(const TRowFlags& Flags, const std::function<int(int)>& NewRow);
@@ -3351,11 +3367,12 @@ public:
     void FocusCell(TDisplayCol ACol, TDisplayRow ARow) { TBaseGrid::FocusCell(ACol, ARow); }
 
     // ---- [input] selection (DedOzovedUradSelection.cpp) ----
-    // Display indexes. Reading answers the platform's rectangle; writing
-    // also repaints the active-cell headers (ActiveCellShow) and the row
-    // of the bottom edge (ActiveRowShow).
-    TGridRect GetSelection() const { return TBaseGrid::GetSelection(); }
+    // Display indexes. Reading answers the platform's rectangle (the grid's
+    // own code reads ShownSelection); writing also repaints the active-cell
+    // headers (ActiveCellShow) and the row of the bottom edge (ActiveRowShow).
+    GRID_PUBLIC_INT TGridRect GetSelection() const { return GridRectOf(ShownSelection()); }
     void SetSelection(const TGridRect& Value);
+    void SetSelection(const TShownRect& Value) { SetSelection(GridRectOf(Value)); }
     // The rectangle moves outside every cell; UnHideSelection brings it
     // back, or the first normal cell when it no longer fits the grid.
     void HideSelection();
@@ -3446,6 +3463,7 @@ public:
     // One filter level of display rows (ascending): hidden or suppressed
     // by FilterType; one row always stays in view.
     void HideRowList(TIntList* RowList);
+    // HideRows, unless FromRow is stored already.
     GRID_PUBLIC_INT void HideRowsEx(int FromRow, int ToRow);
     GRID_PUBLIC_INT void UnHideRow(int RowIndex);
     GRID_PUBLIC_INT void UnHideRows(int FromRow, int ToRow) { UnHideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
@@ -3552,6 +3570,12 @@ public:
         GRID_CALLS_PUBLIC_INT(DeleteRowsCore(RowIndex.Value, RCount));
     }
     GRID_PUBLIC_INT virtual void RemoveRowsEx(int RowIndex, int RCount);
+    // Before a load sets its row count: the rows in view from End on that
+    // held data when the load began (below Held) go as removed rows go,
+    // with their flags, looks and undo entries, and the rows stored out of
+    // view after them move up behind the rows left. The count the load
+    // sets then cuts only rows it added itself.
+    void CutLoadedRows(TDisplayRow End, int Held);
     GRID_PUBLIC_INT virtual void DeleteDisplayRows(int RowIndex, int RCount);
     void DeleteDisplayRows(TDisplayRow RowIndex, int RCount)
     {
@@ -4417,6 +4441,10 @@ private:
     void GrowRowCount(int N);
     void ShiftStoredForRemoval(const std::vector<int>& Removed);
     void ShiftControlsForRemoval(const std::vector<int>& Removed);
+    // The merged areas follow rows that went (stored rows, ascending) or
+    // changed places.
+    void MergedRowsRemoved(const std::vector<TRealRow>& Gone);
+    void MergedRowsExchanged(TRealRow Real1, TRealRow Real2);
     void RemoveRowFlags(const std::vector<int>& Removed, const std::vector<TRealRow>& RealRemoved,
         bool RowSelectFlags);
     void RemoveRowSelectFlags(const std::vector<TSelRow>& Gone);
@@ -4433,7 +4461,7 @@ private:
     void RowsTurned(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
-    enum class TRowsOut { Removed, Hidden, Moved };
+    enum class TRowsOut { Removed, Moved };
     void RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How);
     std::vector<int> ValidRowList(const std::vector<int>& Rows) const;
     void CompactOut(const std::vector<int>& Rows, bool Free);
@@ -4471,6 +4499,9 @@ private:
     bool ccuCall { true };
     bool FEntered { false };
     bool FForceSel { false };
+    // A block cleared before its row goes: a merged area reaching into it
+    // from another row keeps its text.
+    bool FKeepAreaTexts { false };
     TColor FURLColor { TColor(0xFF0000) };
     bool FURLFull { false };
     TColor FScrollColor { clNone };
@@ -5269,10 +5300,12 @@ private:
     bool FDoOnClick { false };
     bool FMouseKeepDown { false };
     TGridRect FOrigSelection { -1, -1, -1, -1 };
-    TGridRect FDropSelection { -1, -1, -1, -1 };
+    // The selection a drag of it (or a resize of it by the mouse) started
+    // from, shown cells.
+    TShownRect FDropSelection { ShownColOf(-1), ShownRowOf(-1), ShownColOf(-1), ShownRowOf(-1) };
     // Where a drop into this grid landed during a drag of its own selection
     // (shown cells): a move keeps what it dropped over its own source.
-    TGridRect FDroppedHere { -1, -1, -1, -1 };
+    TShownRect FDroppedHere { ShownColOf(-1), ShownRowOf(-1), ShownColOf(-1), ShownRowOf(-1) };
     // Rows such a drop inserted inside the dragged rows (X the shown row of
     // the first, Y how many; none when Y is 0): the source then stands
     // above and below them.

@@ -138,7 +138,7 @@ void TDedOzovedUrad::ShowComboEditor(TWinControl* Control, const TRect& R, TColo
     if (Drops)
         Combo->SetDroppedDown(true);
     if (FMouseActions->GetDirectEdit() && FMouseActions->GetDirectComboDrop()) {
-        const TGridRect Sel = GetSelection();
+        const TGridRect Sel = GridRectOf(ShownSelection());
         SelectionChanged(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
     }
     if (ReportSelection) {
@@ -307,8 +307,7 @@ void TDedOzovedUrad::EditorTextChanged(HWND From)
     }
     if (!Editor || !Editor->HandleAllocated() || Editor->GetHandle() != From)
         return;
-    const TStoredCell Base = FocusBaseCell();
-    SetStoredEditText(Base.Col, Base.Row, Editor->GetText());
+    StoreAreaEditText(FocusBaseCell(), Editor->GetText());
 }
 
 void TDedOzovedUrad::FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged)

@@ -43,6 +43,10 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
         if (ColIndex < int(Cells.size()))
             Cells.insert(Cells.begin() + ColIndex, std::size_t(CCount), TStringGrid::TCellSlot());
     }
+    if (HasMergedAreas()) {
+        const TRealCol At = StoredColOf(ColIndex);
+        MergedColsMoved([&](TRealCol c) { return c >= At ? c + CCount : c; });
+    }
     const int Shown = RealToDisplayCol(StoredColOf(ColIndex)).Value;
     for (int d = GetColCount() - 1; d >= Shown + CCount; --d)
         SetColWidths(d, GetColWidths(d - CCount));
@@ -87,6 +91,16 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
         if (ColIndex < int(Cells.size()))
             Cells.erase(Cells.begin() + ColIndex, Cells.begin() + std::min(int(Cells.size()), ColIndex + CCount));
     }
+    if (HasMergedAreas()) {
+        const TRealCol First = StoredColOf(ColIndex);
+        MergedColsMoved([&](TRealCol c) -> std::optional<TRealCol> {
+            if (c < First)
+                return c;
+            if (c - First < CCount)
+                return std::nullopt;
+            return c - CCount;
+        });
+    }
     for (auto d = Shown.rbegin(); d != Shown.rend(); ++d)
         for (int i = *d; i < GetColCount() - 1; ++i)
             SetColWidths(i, GetColWidths(i + 1));
@@ -108,11 +122,10 @@ void TDedOzovedUrad::RemoveSelectedCols()
             }
         return;
     }
-    const TGridRect Sel = GetSelection();
-    const int Left = std::min(Sel.Left, Sel.Right), Right = std::max(Sel.Left, Sel.Right);
+    const TShownRect Sel = ShownSelection().Normalised();
     // From the right, so the display columns to go keep their numbers.
-    for (int c = Right; c >= Left; --c)
-        RemoveCols(DisplayToRealCol(ShownColOf(c)), 1);
+    for (TDisplayCol c = Sel.Right; c >= Sel.Left; --c)
+        RemoveCols(DisplayToRealCol(c), 1);
 }
 
 void TDedOzovedUrad::RemoveUnSelectedCols()
@@ -126,12 +139,11 @@ void TDedOzovedUrad::RemoveUnSelectedCols()
                     FColSelect.Remove({ Real });
                 }
         } else {
-            const TGridRect Sel = GetSelection();
-            const int Left = std::min(Sel.Left, Sel.Right), Right = std::max(Sel.Left, Sel.Right);
-            for (int c = GetColCount() - 1; c > Right; --c)
-                RemoveCols(DisplayToRealCol(ShownColOf(c)), 1);
-            for (int c = Left - 1; c >= GetFixedCols(); --c)
-                RemoveCols(DisplayToRealCol(ShownColOf(c)), 1);
+            const TShownRect Sel = ShownSelection().Normalised();
+            for (TDisplayCol c = ShownCols(*this).Last(); c > Sel.Right; --c)
+                RemoveCols(DisplayToRealCol(c), 1);
+            for (TDisplayCol c = Sel.Left - 1; c >= ShownColOf(GetFixedCols()); --c)
+                RemoveCols(DisplayToRealCol(c), 1);
         }
     }
     ClearColSelect();
@@ -156,6 +168,10 @@ void TDedOzovedUrad::ExchangeColumnData(int ACol1, int ACol2)
             for (int c : { ACol1, ACol2 })
                 if (auto* Props = dynamic_cast<TCellProperties*>(GetStoredObject(c, r)))
                     Props->SetOwnerCol(c);
+    if (HasMergedAreas()) {
+        const TRealCol Col1 = StoredColOf(ACol1), Col2 = StoredColOf(ACol2);
+        MergedColsMoved([&](TRealCol c) { return c == Col1 ? Col2 : c == Col2 ? Col1 : c; });
+    }
 }
 
 void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)

@@ -145,7 +145,7 @@ void TDedOzovedUrad::ShiftControlsForRemoval(const std::vector<int>& Removed)
             continue;
         }
         const int Above = int(std::lower_bound(Removed.begin(), Removed.end(), Shown) - Removed.begin());
-        Item->MoveTo(Item->Col(), StoredRowOf(Item->Row().Value - Above));
+        Item->MoveTo(Item->Col(), Item->Row() - Above);
     }
 }
 
@@ -224,6 +224,26 @@ std::vector<TRealRow> TDedOzovedUrad::RealRowsOf(const std::vector<int>& Rows)
     return Real;
 }
 
+// The merged areas learn which stored rows went (ascending): the rows
+// after them move up.
+void TDedOzovedUrad::MergedRowsRemoved(const std::vector<TRealRow>& Gone)
+{
+    if (!HasMergedAreas() || Gone.empty())
+        return;
+    MergedRowsMoved([&](TRealRow r) -> std::optional<TRealRow> {
+        const auto At = std::lower_bound(Gone.begin(), Gone.end(), r);
+        if (At != Gone.end() && *At == r)
+            return std::nullopt;
+        return r - int(At - Gone.begin());
+    });
+}
+
+void TDedOzovedUrad::MergedRowsExchanged(TRealRow Real1, TRealRow Real2)
+{
+    if (HasMergedAreas())
+        MergedRowsMoved([&](TRealRow r) { return r == Real1 ? Real2 : r == Real2 ? Real1 : r; });
+}
+
 // ---- inserting ----
 
 void TDedOzovedUrad::InsertRows(int RowIndex, int RCount, bool UpdateCellControls)
@@ -277,10 +297,12 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
         }
         FreeHiddenRowLookup();
     }
+    if (NewRows && HasMergedAreas())
+        MergedRowsMoved([&](TRealRow r) { return r >= RealInsert ? r + RCount : r; });
     if (UpdateCellControls && FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i)
             if (TControlItem* Item = FControlList->GetControl(i); Item->Row() >= RealInsert)
-                Item->MoveTo(Item->Col(), StoredRowOf(Item->Row().Value + RCount));
+                Item->MoveTo(Item->Col(), Item->Row() + RCount);
         CellControlsUpdate(false);
     }
     if (!TBaseGrid::IsDestroying())
@@ -343,6 +365,7 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
         ShiftStoredForRemoval(Removed);
         RemoveRowFlags(Removed, RealRemoved, FMouseActions->GetDisjunctRowSelect());
         RemoveDisplayRows(RowIndex, RCount, true);
+        MergedRowsRemoved(RealRemoved);
         FMaxRowCount -= RCount;
         RestoreFocusRow(OldRow, OldTop, GetRowCount() - GetRowsBelowData());
     }
@@ -354,6 +377,14 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
         CellControlsUpdate(false);
     if (FSearchFooter->GetVisible())
         LayoutSearchPanel();
+}
+
+void TDedOzovedUrad::CutLoadedRows(TDisplayRow End, int Held)
+{
+    const int First = std::max(End.Value, 0);
+    Held = std::min(Held, DataRowEnd());
+    if (First < Held)
+        DeleteRowsCore(ShownRowOf(First), Held - First);
 }
 
 // Takes Count display rows at RowIndex out of the row order: the rows
@@ -393,8 +424,8 @@ void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount) { RemoveRowsExCore(R
 
 // The plain removal: the rows' cells go out of the order without their
 // properties being freed here (callers took or freed them). Removed rows
-// take their flags along and the stored rows after them move up; hidden
-// rows keep every flag kept by stored row; moved rows keep all of theirs.
+// take their flags along and the stored rows after them move up; moved
+// rows keep all of theirs.
 void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 {
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
@@ -408,16 +439,14 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
     const int OldRow = GetRow(), OldTop = GetTopRow();
     {
         TBulkUpdate Update(*this);
+        std::vector<TRealRow> Gone;
         if (How == TRowsOut::Removed) {
-            const std::vector<TRealRow> Real = RealRowsOf(Removed);
+            Gone = RealRowsOf(Removed);
             ShiftStoredForRemoval(Removed);
-            RemoveRowFlags(Removed, Real, FMouseActions->GetDisjunctRowSelect());
-        } else if (How == TRowsOut::Hidden && FMouseActions->GetDisjunctRowSelect()
-            && !FMouseActions->GetRowSelectPersistent()) {
-            // Flags by display row follow the rows that move up.
-            RemoveRowSelectFlags(SelRowsOf(Removed));
+            RemoveRowFlags(Removed, Gone, FMouseActions->GetDisjunctRowSelect());
         }
         RemoveDisplayRows(RowIndex, RCount, false);
+        MergedRowsRemoved(Gone);
         FMaxRowCount -= RCount;
         if (OldRow < GetRowCount()) {
             if (GetRow() != OldRow)
@@ -451,6 +480,7 @@ void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
         TBulkUpdate Update(*this);
         RemoveRowFlags(Removed, RealRemoved, FMouseActions->GetDisjunctRowSelect());
         CompactOut(Removed, true);
+        MergedRowsRemoved(RealRemoved);
         FMaxRowCount -= int(Removed.size());
     }
     DoCellsChanged(TRect(0, Removed.front(), GetColCount() - 1, GetRowCount()));
@@ -527,11 +557,11 @@ void TDedOzovedUrad::RemoveSelectedRows()
         ResetRowSelectList();
         return;
     }
-    const TGridRect Sel = GetSelection();
-    const int Top = std::max(std::min(Sel.Top, Sel.Bottom), 0);
-    const int Bottom = std::min(std::max(Sel.Top, Sel.Bottom), GetRowCount() - 1);
+    const TShownRect Sel = ShownSelection().Normalised();
+    const TDisplayRow Top = std::max(Sel.Top, ShownRows(*this).First());
+    const TDisplayRow Bottom = std::min(Sel.Bottom, ShownRows(*this).Last());
     if (Top <= Bottom)
-        DeleteDisplayRows(ShownRowOf(Top), Bottom - Top + 1);
+        DeleteDisplayRows(Top, Bottom - Top + 1);
 }
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
@@ -545,11 +575,10 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
                     Rows.push_back(r);
             TakeOutRows(Rows, true);
         } else {
-            const TGridRect Sel = GetSelection();
-            const int Top = std::min(Sel.Top, Sel.Bottom), Bottom = std::max(Sel.Top, Sel.Bottom);
-            RemoveRows(ShownRowOf(Bottom + 1), GetRowCount() - Bottom - 1);
-            if (GetFixedRows() < Top)
-                RemoveRows(ShownRowOf(GetFixedRows()), Top - GetFixedRows());
+            const TShownRect Sel = ShownSelection().Normalised();
+            RemoveRows(Sel.Bottom + 1, GetRowCount() - Sel.Bottom.Value - 1);
+            if (const TDisplayRow First = ShownRowOf(GetFixedRows()); First < Sel.Top)
+                RemoveRows(First, Sel.Top - First);
         }
     }
     if (FMouseActions->GetRowSelectPersistent())
@@ -605,6 +634,13 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
     const int Shift = Middle - First, n = int(Real.size());
     FModifiedRows.Rotate(Real, Shift);
     FUndoRowTags.Rotate(Real, Shift);
+    if (HasMergedAreas())
+        MergedRowsMoved([&](TRealRow r) {
+            const auto At = std::lower_bound(Real.begin(), Real.end(), r);
+            if (At == Real.end() || *At != r)
+                return r;
+            return Real[std::size_t((int(At - Real.begin()) - Shift + n) % n)];
+        });
     FEnabledRows.Rotate(Real, Shift);
     FFilteredRows.Rotate(Real, Shift);
     FSuppressRowSizes.Rotate(Real, Shift);
@@ -690,6 +726,7 @@ TDedOzovedUrad::TRowFlags TDedOzovedUrad::TakeRowFlags() const
             Flags.UndoTags.emplace_back(r.Value, Tag);
     for (int r = 0; r < FSuppressRowSizes.Count(); ++r)
         Flags.Heights.push_back(FSuppressRowSizes.Get(StoredRowOf(r)));
+    Flags.Merges = GetMergeAreas();
     // Kept by stored row while the selection persists.
     if (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent())
         for (const TSelRow r : FRowSelect.IndexesOf(true))
@@ -724,6 +761,16 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
         }
     for (int r = 0; r < int(Heights.size()); ++r)
         FSuppressRowSizes.Set(StoredRowOf(r), Heights[std::size_t(r)]);
+    if (!Flags.Merges.empty()) {
+        std::vector<TMergeLines> Areas = Flags.Merges;
+        for (TMergeLines& A : Areas)
+            std::erase_if(A.Rows, [&](std::pair<TRealRow, int>& Line) {
+                const int To = NewRow(Line.first.Value);
+                Line.first = StoredRowOf(To);
+                return To < 0;
+            });
+        PutMergeAreas(std::move(Areas));
+    }
     if (!FMouseActions->GetDisjunctRowSelect() || !FMouseActions->GetRowSelectPersistent())
         return;
     FRowSelect.Clear();
@@ -740,6 +787,7 @@ void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRea
 {
     FModifiedRows.Exchange(Real1, Real2);
     FUndoRowTags.Exchange(Real1, Real2);
+    MergedRowsExchanged(Real1, Real2);
     FEnabledRows.Exchange(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);
     FSuppressRowSizes.Exchange(Real1, Real2);
@@ -772,9 +820,12 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
         int Column = FSortSettings->GetColumn();
         if (Column < 0 && FSortSettings->GetIndexShow() && FSortIndexes->Count() > 0)
             Column = FSortIndexes->GetInteger(0) & 0xFFFF;
-        // The raw text with its property slot, not the text as shown; the
-        // undo entries of the two cells go with them, as the rows stay.
+        // The raw text with its property slot, not the text as shown; a
+        // merged area the two cells belong to comes apart first, as their
+        // rows' other cells stay; the undo entries of the two cells go with
+        // them.
         if (Column >= 0) {
+            SplitAreasAt({ { StoredColOf(Column), Real1 }, { StoredColOf(Column), Real2 } });
             SwapCells(TGridCoord { Column, ARow1 }, TGridCoord { Column, ARow2 });
             UndoCellsExchanged(StoredColOf(Column), Real1, Real2);
         }
@@ -799,6 +850,7 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     if (FShowModified->GetEnabled())
         FModifiedRows.Exchange(Real1, Real2);
     FUndoRowTags.Exchange(Real1, Real2);
+    MergedRowsExchanged(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);
     FSuppressRowSizes.Exchange(Real1, Real2);
     if (SortRow == ARow1)

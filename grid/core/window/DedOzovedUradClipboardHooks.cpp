@@ -32,7 +32,7 @@ bool TDedOzovedUrad::UsesCellsClipboardFormat() { return GetNavigation()->GetAll
 
 void TDedOzovedUrad::ExpandSelectionToMerges()
 {
-    TGridRect Sel = GetSelection();
+    TGridRect Sel = GridRectOf(ShownSelection());
     bool Changed = false;
     // The areas at the corners, in shown columns.
     const TGridRect First = ShownFullCell(ShownColOf(Sel.Left), ShownRowOf(Sel.Top));
@@ -49,6 +49,17 @@ void TDedOzovedUrad::ExpandSelectionToMerges()
     }
     if (Changed)
         SetSelection(Sel);
+}
+
+void TDedOzovedUrad::GrowRangeOverMerges()
+{
+    // Disjunct rows, columns or cells are what a copy takes and a paste
+    // starts from: growing the range selection would select rows the user
+    // did not.
+    if (FMouseActions->GetDisjunctRowSelect() || FMouseActions->GetDisjunctColSelect()
+        || FMouseActions->GetDisjunctCellSelect())
+        return;
+    ExpandSelectionToMerges();
 }
 
 void TDedOzovedUrad::DoClipboardPasteDone(const TGridRect& R)

@@ -763,6 +763,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     BeginUpdate();
     try {
         SetColCount(StartCol + Cols - Hidden);
+        CutLoadedRows(ShownRowOf(StartRow + Rows), DataRowEnd());
         // A preview footer's spare row stays below the rows read.
         SetRowCount(StartRow + Rows + FooterSpareRows());
         TProgress Progress { *this };
@@ -878,6 +879,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     BeginUpdate();
     try {
         SetColCount(Cols + C0 - Hidden);
+        CutLoadedRows(ShownRowOf(Rows + R0), DataRowEnd());
         SetRowCount(Rows + R0 + FooterSpareRows());
         for (auto [i, w] : Widths)
             if (i >= 0 && i < GetColCount())
@@ -957,6 +959,60 @@ void TDedOzovedUrad::WriteBinStream(
     const int DPI = PixelsPerInch(*this);
     TProgress Progress { *this };
     TGridCellIO CellIO;
+    // A merged area goes into the stream as the cells of the stream it
+    // covers, counted in the stream's own columns and rows, when the
+    // stream holds all of it; cut by the stream's edges, its cells go as
+    // plain cells.
+    auto Written = [](const std::vector<int>& Lines, int From, int To) {
+        const auto First = std::lower_bound(Lines.begin(), Lines.end(), From);
+        const auto Last = std::upper_bound(Lines.begin(), Lines.end(), To);
+        // Every line from From to To, one after the other.
+        if (First == Lines.end() || *First != From || Last - First != To - From + 1)
+            return -1;
+        return int(First - Lines.begin());
+    };
+    auto StreamMerge = [&](TRealCol RC, int r, int i, int k, TCellProperties& P) {
+        P.SetMergeCollaps(false);
+        P.SetIsBaseCell(true);
+        P.SetCellSpanX(-1);
+        P.SetCellSpanY(-1);
+        if (!IsMergedCell(RC, ShownRowOf(r)))
+            return;
+        const TGridRect Area = FullCell(RC, ShownRowOf(r));
+        int ColFrom, ColTo;
+        if (SaveHidden) {
+            ColFrom = StoredBaseOf(RC, RealRowIndex(ShownRowOf(r))).Col.Value;
+            ColTo = Area.Right;
+        } else {
+            const TGridRect Shown = ShownFullCell(DisplColIndex(RC), ShownRowOf(r));
+            ColFrom = Shown.Left;
+            ColTo = Shown.Right;
+        }
+        const int i0 = Written(Cols, ColFrom, ColTo), k0 = Written(Rows, Area.Top, Area.Bottom);
+        if (i0 < 0 || k0 < 0 || (ColFrom == ColTo && Area.Top == Area.Bottom))
+            return;
+        const bool Base = i == i0 && k == k0;
+        P.SetIsBaseCell(Base);
+        P.SetCellSpanX(Base ? ColTo - ColFrom : i - i0);
+        P.SetCellSpanY(Base ? Area.Bottom - Area.Top : k - k0);
+    };
+    // A covered cell whose area the stream holds keeps its own stored text
+    // there (as the store keeps it); every other cell goes with the text it
+    // shows (an area's base in the stream, and a covered cell cut off from
+    // its area, with its area's).
+    auto StreamText = [&](TRealCol RC, int r, int i, int k) {
+        TCellProperties Merge;
+        StreamMerge(RC, r, i, k, Merge);
+        if (!Merge.GetIsBaseCell())
+            return GetSaveMergedCells() ? GetGridCell(RC, ShownRowOf(r)) : String();
+        const TRealRow Row = RealRowIndex(ShownRowOf(r));
+        const TStoredRowCell Base = StoredBaseOf(RC, Row);
+        if (Base == TStoredRowCell { RC, Row })
+            return SaveCell(RC, ShownRowOf(r));
+        if (const int Shown = ViewRowOf(Base.Row); Shown >= 0)
+            return SaveCell(Base.Col, ShownRowOf(Shown));
+        return GetGridCellsEx(Base.Col, Base.Row);
+    };
     for (int k = 0; k < Count; ++k) {
         const int r = Rows[std::size_t(k)];
         if (Several)
@@ -966,8 +1022,12 @@ void TDedOzovedUrad::WriteBinStream(
             const int RC = SaveHidden ? c : DisplayToRealCol(ShownColOf(c)).Value;
             CellIO.SetCol(Left + i);
             CellIO.SetRow(Top + k);
-            CellIO.SetCell(NumberToInvariantText(SaveCell(StoredColOf(RC), ShownRowOf(r))));
-            const bool HasProp = HasCellProperties(StoredColOf(RC), ShownRowOf(r));
+            CellIO.SetCell(NumberToInvariantText(StreamText(StoredColOf(RC), r, i, k)));
+            // Properties holding only what a new cell gets (a cell merged
+            // once and split since) are no looks of the cell's own: the
+            // cell it lands on keeps its own, as under a cell without any.
+            const TCellProperties* Own = PropertiesAt(StoredColOf(RC), ShownRowOf(r));
+            const bool HasProp = Own && !HoldsOnlyDefaults(StoredColOf(RC), ShownRowOf(r), *Own);
             CellIO.SetHasProp(HasProp);
             WriteRecord(O, &CellIO);
             if (!HasProp)
@@ -980,6 +1040,7 @@ void TDedOzovedUrad::WriteBinStream(
             PropIO.GetCellProperties()->SetGradientDirection(Src->GetGradientDirection());
             PropIO.GetCellProperties()->SetCellObject(nullptr);
             PropIO.GetCellProperties()->SetFontSize(FontHeightToPoints(Src->GetFontSize(), DPI));
+            StreamMerge(StoredColOf(RC), r, i, k, *PropIO.GetCellProperties());
             bool HasGraphic = false;
             if (Gr) {
                 const TCellType Kind = Gr->GetCellType();
@@ -1301,8 +1362,11 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             // The whole grid: its size, and every cell at its own place
             // (fixed lines that were not saved stay where they are).
             Clear();
+            CutLoadedRows(ShownRowOf(S.OriginY + S.Head.GetRowCount()), DataRowEnd());
             SetRowCount(S.OriginY + S.Head.GetRowCount());
-            SetColCount(S.OriginX + S.Head.GetColCount());
+            // The stream's columns are stored ones unless shown: the hidden
+            // columns among them are no shown columns.
+            SetColCount(std::max(1, S.OriginX + S.Head.GetColCount() - (ShownCols ? 0 : NumHiddenColumns())));
             for (std::size_t i = 0; i < S.ColWidths.size(); ++i)
                 if (const int c = S.OriginX + int(i); c < GetColCount())
                     SetColWidths(c, S.ColWidths[i]);
@@ -1316,6 +1380,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         const int ColLimit = ShownCols ? GetColCount() : GetAllColCount();
         TProgress Progress { *this };
         int LastRow = -1;
+        // Each cell comes whole, merged area and all: an area of the grid a
+        // placed cell belongs to comes apart first, and the areas the
+        // stream holds are merged again over the cells they came with.
+        struct TStreamArea {
+            Int64 Col, Row;
+            int SpanX, SpanY;
+        };
+        std::vector<TStreamArea> Areas;
         for (TParsedCell& C : S.Cells) {
             const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
             // A paste writes neither the footer's row nor a preview footer's
@@ -1326,6 +1398,11 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             const int c = Col.Value, r = int(tr);
             if (KeepReadOnly && !IsEditable(StoredColOf(c), ShownRowOf(r)))
                 continue;
+            if (IsMergedCell(Col, ShownRowOf(r)))
+                SplitCells(Col, ShownRowOf(r));
+            if (const TCellProperties* P = C.Prop ? C.Prop->GetCellProperties() : nullptr;
+                P && P->GetIsBaseCell() && (P->GetCellSpanX() > 0 || P->GetCellSpanY() > 0))
+                Areas.push_back({ tc, tr, std::max(0, P->GetCellSpanX()), std::max(0, P->GetCellSpanY()) });
             DoLoadCell(Col, ShownRowOf(r), InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {
                 LastRow = r;
@@ -1337,6 +1414,9 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             TCellProperties* Dst = GetCellProperties(Col, ShownRowOf(r));
             for (PPropInfo P : C.Prop->Present) {
                 if (S.KeepNodes && P->Name == u"NodeLevel")
+                    continue;
+                if (P->Name == u"IsBaseCell" || P->Name == u"CellSpanX" || P->Name == u"CellSpanY"
+                    || P->Name == u"MergeCollaps")
                     continue;
                 if (P->Name == u"FontSize")
                     Dst->SetFontSize(PointsToFontHeight(Src->GetFontSize(), DPI));
@@ -1444,6 +1524,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             // its text measures the text it came with.
             if (Kind == ctScrollbar && Gr->GetCellBoolean())
                 CellTextChanged(StoredColOf(c), ShownRowOf(r));
+        }
+        for (const TStreamArea& A : Areas) {
+            const Int64 EndCol = A.Col + A.SpanX, EndRow = A.Row + A.SpanY;
+            if (EndCol >= ColLimit || EndRow >= GetRowCount())
+                continue;
+            const TRealCol From = ShownCols ? DisplayToRealCol(ShownColOf(int(A.Col))) : StoredColOf(int(A.Col));
+            const TRealCol To = ShownCols ? DisplayToRealCol(ShownColOf(int(EndCol))) : StoredColOf(int(EndCol));
+            MergeCells(From, ShownRowOf(int(A.Row)), To - From + 1, A.SpanY + 1);
         }
     } catch (...) {
         EndUpdate();

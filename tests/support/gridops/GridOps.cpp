@@ -121,6 +121,10 @@ enum TKind : std::uint8_t {
     kTab,         // Tab or Shift+Tab along a row
     kNodes,       // AddNode or RemoveNode by a program
     kDropRows,    // whole rows dragged to another row, inserted or over it, moved or copied
+    kHideRowsEx,  // HideRowsEx of a stored range, or UnHideRows of hidden rows
+    kLoadOther,   // a file or stream of other data loaded (CSV, fixed width, XML, text, cells)
+    kSmartPaste,  // one value pasted over a range with AllowSmartClipboard
+    kMergeArea,   // MergeCells over shown lines, kept, or SplitCells
     kFooter,      // the floating footer on in a style or off, its sums, CalculateHiddenRows
     kSortSwitch,  // MoveRowOnSort, SortSettings.SingleColumn or AutoSortForGrouping turned
     kGroupCalc,   // GroupSum or GroupCount into the group headers
@@ -135,8 +139,8 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "key select", "delete key", "cut", "delete cells", "set selection as text", "selection calc", "find",
     "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
-    "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows", "footer", "sort switch",
-    "group calc" };
+    "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows", "hide rows by removal",
+    "load other data", "smart paste", "merge area", "footer", "sort switch", "group calc" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -163,6 +167,8 @@ constexpr int kWeight[kKindCount] = {
     3, 3, 1, 3, // undo, search, fills, cell ranges
     1, 1, 2,    // fixed width, text files, Tab
     2, 3,       // nodes, a drop of rows
+    2, 3, 2,    // hiding by removal, loads of other data, smart paste
+    3,          // merged areas kept
     2, 2, 1,    // footer, sort switches, group calculations
 };
 constexpr int kViewsWeight[kKindCount] = {
@@ -188,6 +194,8 @@ constexpr int kViewsWeight[kKindCount] = {
     3, 2, 1, 2, // undo, search, fills, cell ranges
     1, 1, 2,    // fixed width, text files, Tab
     3, 2,       // nodes, a drop of rows
+    2, 3, 2,    // hiding by removal, loads of other data, smart paste
+    2,          // merged areas kept
     2, 2, 2,    // footer, sort switches, group calculations
 };
 
@@ -215,6 +223,13 @@ std::string RectName(const TGridRect& R)
 {
     return "shown cells " + std::to_string(R.Left) + "," + std::to_string(R.Top) + " to " + std::to_string(R.Right)
         + "," + std::to_string(R.Bottom);
+}
+
+bool SameAreas(const std::vector<TModel::TMerge>& a, const std::vector<TModel::TMerge>& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(),
+            [](const TModel::TMerge& x, const TModel::TMerge& y) { return x.Uids == y.Uids && x.ColIds == y.ColIds; });
 }
 
 // ---- a snapshot of what the grid says, to compare an undone step ----
@@ -400,6 +415,14 @@ private:
     std::string Tab(const TStep& S);
     std::string Nodes(const TStep& S);
     std::string DropRows(const TStep& S);
+    std::string MergeArea(const TStep& S);
+    // The merged areas after grouping by stored column g and back, after
+    // sub-grouping by stored column s and back.
+    std::vector<TModel::TMerge> AfterGroupBack(int g) const;
+    std::vector<TModel::TMerge> AfterSubGroupBack(int s) const;
+    std::string HideRowsEx(const TStep& S);
+    std::string LoadOther(const TStep& S);
+    std::string SmartPaste(const TStep& S);
     std::string Footer(const TStep& S);
     std::string SortSwitch(const TStep& S);
     std::string GroupCalc(const TStep& S);
@@ -413,6 +436,7 @@ private:
         int ColId;
         String Orig, Value;
         char Box; // the check box a single change toggled: 'p', 'd', 'r' (the row's), else 0
+        int Era { 0 }; // the row's UndoEra when the change was made
     };
     struct TUndoStep {
         std::vector<TUndoChange> Changes;
@@ -425,21 +449,95 @@ private:
     // A change of one cell: the row and the stored column.
     TUndoChange Change(const TModelRow& Row, int c, const String& Orig, const String& Value, char Box = 0) const
     {
-        return { Row.Uid, M.ColId[std::size_t(c)], Orig, Value, Box };
+        return { Row.Uid, M.ColId[std::size_t(c)], Orig, Value, Box, Row.UndoEra };
     }
-    // When a cell some entry names is gone, the program starts the undo
-    // afresh.
-    void ForgetUndo();
+    // A change whose row or column is gone, or whose row a load wrote
+    // since, is passed over by undo and redo.
+    bool Ended(const TUndoChange& C) const;
+    // A load wrote these rows (indexes into the model's rows).
+    void LoadedRows(const std::vector<int>& Rows);
     // What a copy put on the clipboard: its text (cells apart by tabs,
     // lines by line breaks, Break: after the last line too) and, with the
     // grid's own format, the cells.
     void CheckClipboard(const std::string& What, const std::vector<std::vector<TModelCell>>& Cells, bool Break);
-    // The merged area a shown cell lies in, in shown columns (the cell
-    // alone when none).
-    std::pair<int, int> ShownArea(const TModelRow& Row, int K) const;
-    // The stored base column of the merged area that covers stored column c
-    // of a row, -1 when none does.
-    int CoveredBy(const TModelRow& Row, int c) const;
+    // Cells emptied as the grid clears a block (text, looks, check box;
+    // index in Rows, stored column): a merged area all of whose cells are
+    // among them, every line of it in view, goes with them; one reaching
+    // out of them (or out of view) stays, its text emptied and its cells
+    // among them without their looks.
+    void ClearCells(const std::set<std::pair<int, int>>& Cells);
+    // What the grid's own format carries for the cells of these rows in
+    // view (indexes in Rows, in view order) and stored columns (in view
+    // order): each cell as it shows, but a covered cell of a merged area
+    // the block holds whole with its own text; and those areas, by their
+    // first cell in the block and extent in its lines.
+    struct TStreamArea {
+        int Line, Field, Lines, Fields;
+    };
+    std::vector<std::vector<TModelCell>> StreamCells(
+        const std::vector<int>& Lines, const std::vector<int>& Fields, std::vector<TStreamArea>& Areas) const;
+    // Cells of the grid's own format placed from a shown cell on: the
+    // areas the cells meet come apart, each cell takes the one placed, and
+    // the areas the block held whole are merged again where they land.
+    void PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TModelCell>>& Cells,
+        const std::vector<TStreamArea>& Areas);
+    // A new area over shown lines: the stored lines from the first to the
+    // last, lines out of view between them included; areas it meets come
+    // apart.
+    void MergeShown(int DTop, int DBottom, int KLeft, int KRight);
+    // The merged area a shown cell (a row of the model, a shown column)
+    // lies in, in shown lines: its first and last shown columns and rows
+    // (the cell alone when none).
+    struct TShownArea {
+        int First, Last, Top, Bottom;
+    };
+    TShownArea AreaInView(int i, int K) const;
+    std::pair<int, int> ShownArea(const TModelRow& Row, int K) const
+    {
+        const TShownArea A = AreaInView(RowIndex(Row), K);
+        return { A.First, A.Last };
+    }
+    int RowIndex(const TModelRow& Row) const { return int(&Row - M.Rows.data()); }
+    // The shown row of a row of the model, -1 when it is out of view.
+    int ShownRowOfIndex(int i) const;
+    // What a cell of a row reads: its area's text; SavedText of that cell.
+    const String& Reads(const TModelRow& Row, int c) const { return M.Reads(RowIndex(Row), c); }
+    String SavedRead(const TModelRow& Row, int c) const;
+    // A range selection grown, as a copy, cut or paste grows it, to hold
+    // the merged areas at its corners whole.
+    TGridRect ExpandedToAreas(TGridRect Sel) const
+    {
+        const std::vector<int> InView = M.ShownRows();
+        const TShownArea First = AreaInView(InView[std::size_t(Sel.Top - kFixedRows)], Sel.Left);
+        if (First.First < Sel.Left || First.Top < Sel.Top) {
+            Sel.Left = std::min(Sel.Left, First.First);
+            Sel.Top = std::min(Sel.Top, First.Top);
+        }
+        const TShownArea Last = AreaInView(InView[std::size_t(Sel.Bottom - kFixedRows)], Sel.Right);
+        if (Last.Last > Sel.Right || Last.Bottom > Sel.Bottom) {
+            Sel.Right = std::max(Sel.Right, Last.Last);
+            Sel.Bottom = std::max(Sel.Bottom, Last.Bottom);
+        }
+        return Sel;
+    }
+    // After a paste at shown cell (K, DRow): the paste grows the selection
+    // over the merged area there, and the focus goes to its far corner.
+    void PasteFocus(int K, int DRow)
+    {
+        WantFocus = TPoint(K, DRow);
+        if (M.Disjunct || M.CellMode)
+            return;
+        const TGridRect Sel = ExpandedToAreas(TGridRect { K, DRow, K, DRow });
+        WantFocus = TPoint(Sel.Right, Sel.Bottom);
+        WantSel = Sel;
+    }
+    // A cell as it shows: its own look and box, its area's text.
+    TModelCell Shows(int i, int c) const
+    {
+        TModelCell Cell = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
+        Cell.Text = M.Reads(i, c);
+        return Cell;
+    }
 
     // The rows in view take the order the grid sorted them in, checked to
     // be sorted by column c (within each group with InGroups) and to hold
@@ -467,6 +565,9 @@ private:
     // The text the writers take for each shown row (the header row first)
     // and column (every stored column with AllCols).
     std::vector<std::vector<String>> Written(bool AllCols) const;
+    // The cells of the HTML table of what is shown, row by row: texts and
+    // column spans (a merged area once, at its first cell in view).
+    std::vector<std::vector<std::pair<String, int>>> HTMLRows() const;
     // The floating footer's row as the writers take it (a sum as the grid
     // calculated it last).
     std::vector<String> FooterLine(const std::vector<int>& Cols) const;
@@ -485,6 +586,8 @@ private:
     TPoint FocusWas;
     TGridRect SelWas;
     int FocusUid { -1 }, FocusColId { -1 };
+    // The focus was on a cell of a merged area.
+    bool FocusInArea { false };
     // Where a step that names no focus leaves it: where it was shown, or on
     // the cell it was on wherever that went (anywhere in view when the
     // cell left the view).
@@ -631,6 +734,8 @@ std::string TPlay::Apply(const TStep& S)
     }
     std::string Done;
     NotUndoable = false;
+    M.SettleMerges();
+    const std::vector<TModel::TMerge> MergesWere = M.Merges;
     WantFocus.reset();
     WantSel.reset();
     FocusFree = false;
@@ -644,6 +749,7 @@ std::string TPlay::Apply(const TStep& S)
         FocusUid = M.Rows[std::size_t(Rows[std::size_t(FocusWas.Y - kFixedRows)])].Uid;
         FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
     }
+    FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
     // While rows a HideSelectedRows took out are away as a filter level,
     // only steps that leave the order and number of rows alone are played.
     const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
@@ -651,13 +757,7 @@ std::string TPlay::Apply(const TStep& S)
         || K == kLoadCSV || K == kDeleteKey || K == kHeaderSort || K == kGroupBack || K == kSubGroupBack
         || K == kLoadCSVHidden || K == kHideRow || K == kUnHideRow || K == kNodes || K == kDropRows
         || K == kTextFile || K == kFooter;
-    // While cells are merged, only steps that leave texts and columns of
-    // merged cells alone are played, and the cell range steps that split.
-    const bool MergeSafe = K == kToggle || K == kToggleKey || K == kToggleClick || K == kHideRow
-        || K == kUnHideRow || K == kHideCol || K == kUnHideCol || K == kSelectRow || K == kSetEnabled
-        || K == kSetModified || K == kClearModified || K == kSetting || K == kSetRowHeight || K == kSetColWidth
-        || K == kKeySelect || K == kTab || K == kCellRange;
-    switch ((M.SelLevel && RowsChange) || (!M.Merges.empty() && !MergeSafe) ? kKindCount : K) {
+    switch (M.SelLevel && RowsChange ? kKindCount : K) {
     case kEdit: Done = Edit(S); break;
     case kToggle:
     case kToggleKey:
@@ -723,17 +823,25 @@ std::string TPlay::Apply(const TStep& S)
     case kTab: Done = Tab(S); break;
     case kNodes: Done = Nodes(S); break;
     case kDropRows: Done = DropRows(S); break;
+    case kHideRowsEx: Done = HideRowsEx(S); break;
+    case kLoadOther: Done = LoadOther(S); break;
+    case kSmartPaste: Done = SmartPaste(S); break;
+    case kMergeArea: Done = MergeArea(S); break;
     case kFooter: Done = Footer(S); break;
     case kSortSwitch: Done = SortSwitch(S); break;
     case kGroupCalc: Done = GroupCalc(S); break;
     case kKindCount: break;
     }
+    // Merged areas whose lines the step moved apart come apart: the way
+    // back does not put them together again.
+    M.SettleMerges();
+    if (!SameAreas(M.Merges, MergesWere))
+        NotUndoable = true;
     // A selection kept by shown row is lost with a row that leaves the view,
     // so the way back cannot restore the grid exactly.
     if (M.ForgetSelectionOutOfView())
         NotUndoable = true;
     if (!Done.empty()) {
-        ForgetUndo();
         if (!WantFocus && !FocusFree)
             KeepFocus(K);
     }
@@ -770,8 +878,11 @@ void TPlay::KeepFocus(TKind K)
     if (K == kMoveRow || K == kMoveCol || ((K == kSort || K == kHeaderSort || K == kGroupSort) && M.MoveOnSort)) {
         const auto d = std::find(Rows.begin(), Rows.end(), M.RowOf(FocusUid));
         const auto k = std::find(Cols.begin(), Cols.end(), M.ColOf(FocusColId));
-        // A disabled row takes no focus, not even the one it had.
-        if (d == Rows.end() || k == Cols.end() || M.Rows[std::size_t(*d)].Disabled)
+        // A disabled row takes no focus, not even the one it had; a focus
+        // among merged areas may be handed on to an area's first cell in
+        // view.
+        if (d == Rows.end() || k == Cols.end() || M.Rows[std::size_t(*d)].Disabled || FocusInArea
+            || M.AreaOf(*d, *k))
             FocusFree = true;
         else
             WantFocus = TPoint(int(k - Cols.begin()), kFixedRows + int(d - Rows.begin()));
@@ -790,9 +901,14 @@ void TPlay::KeepFocus(TKind K)
         && !M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])].Disabled;
     if (NodeCol)
         WantFocus->X = 1;
-    // A disabled row takes no focus: the focus stays where the grid leaves
-    // it when the row it would go to is one.
-    if (WantFocus->Y != FocusWas.Y && M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])].Disabled) {
+    // A focus the step moves or puts back onto a covered cell, or moves off
+    // one, is handed on to its area's first cell in view (and one range
+    // selection with it): which of the two the grid's row and column
+    // operations take is not modelled. A disabled row takes no focus: the
+    // focus stays where the grid leaves it when the row it would go to is
+    // one.
+    if (FocusInArea || M.AreaOf(Rows[std::size_t(WantFocus->Y - kFixedRows)], Cols[std::size_t(WantFocus->X)])
+        || (WantFocus->Y != FocusWas.Y && M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])].Disabled)) {
         WantFocus.reset();
         FocusFree = true;
         SelFree = true;
@@ -803,8 +919,10 @@ void TPlay::KeepFocus(TKind K)
     // disabled row refuses the move, and the focus is only cut to the
     // columns left.
     if (const TModelRow& At = M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])];
-        K == kHideCol && WantFocus->X != FocusWas.X && !At.Disabled)
-        WantFocus->X = ShownArea(At, WantFocus->X).first;
+        K == kHideCol && WantFocus->X != FocusWas.X && !At.Disabled) {
+        const TShownArea Area = AreaInView(RowIndex(At), WantFocus->X);
+        *WantFocus = TPoint(Area.First, Area.Top);
+    }
     // A range that loses lines is cut to what is left, or goes down to the
     // focus cell: not modelled.
     const TGridRect Kept { Col(SelWas.Left), Row(SelWas.Top), Col(SelWas.Right), Row(SelWas.Bottom) };
@@ -820,12 +938,20 @@ std::string TPlay::Edit(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
         return {};
-    const int d = S.A % int(Rows.size());
-    const int k = 1 + S.B % int(Cols.size() - 1);
+    // A merged area is typed into at its first cell in view (a covered cell
+    // hands the focus on there), and the text goes to the area's base.
+    const TShownArea Area = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1 + S.B % int(Cols.size() - 1));
+    const int d = Area.Top - kFixedRows;
+    const int k = Area.First;
+    if (d < 0 || k < 1)
+        return {};
     TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
-    TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k)])];
+    const auto [BaseRow, BaseCol] = M.BaseOf(Rows[std::size_t(d)], Cols[std::size_t(k)]);
+    TModelRow& FocusRow = RowAt(Area.Top);
+    TModelCell& Cell = M.Rows[std::size_t(BaseRow)].Cells[std::size_t(BaseCol)];
     // A disabled row does not take the focus (Navigation.SkipDisabledRows).
-    if (Cell.Box || M.Suppressed(Row) || Row.Disabled)
+    if (Row.Cells[std::size_t(Cols[std::size_t(k)])].Box || M.Suppressed(Row) || Row.Disabled
+        || M.Suppressed(FocusRow) || FocusRow.Disabled)
         return {};
     const String Text = kWords[S.C % kWordCount];
     GridFocus();
@@ -840,11 +966,11 @@ std::string TPlay::Edit(const TStep& S)
     Other->SetFocus();
     Pump();
     if (Cell.Text != Text) {
-        Row.Modified = true;
-        Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Text) } });
+        FocusRow.Modified = true;
+        Register({ { Change(M.Rows[std::size_t(BaseRow)], BaseCol, Cell.Text, Text) } });
     }
     Cell.Text = Text;
-    WantFocus = TPoint(k, kFixedRows + d);
+    WantFocus = TPoint(Area.First, Area.Top);
     return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
@@ -988,10 +1114,6 @@ std::string TPlay::HideCol(const TStep& S, bool Hide)
     if (Candidates.empty() || (Hide && M.ShownCols().size() < 3))
         return {};
     const int c = Candidates[std::size_t(S.A) % Candidates.size()];
-    // A merged cell shows from its first column.
-    if (Hide
-        && std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) { return M.ColOf(A.ColId) == c; }))
-        return {};
     M.ColHidden[std::size_t(c)] = Hide;
     if (Hide)
         G->HideColumn(c);
@@ -1032,6 +1154,7 @@ std::string TPlay::RemoveRows(const TStep& S)
     const int n = 1 + S.B % std::min(3, int(Rows.size()) - 1 - d);
     for (int k = n - 1; k >= 0; --k)
         M.Rows.erase(M.Rows.begin() + Rows[std::size_t(d + k)]);
+    M.SettleMerges();
     M.SortBaseValid = false;
     if (M.FilterMode == TModel::fmActive) {
         // The rows go from the unfiltered grid; the filter then runs again.
@@ -1658,6 +1781,10 @@ std::string TPlay::Node(const TStep& S, TKind How)
     const auto NodeAt = std::find(Cols.begin(), Cols.end(), M.NodeCol);
     if (How == kNodeClick && NodeAt == Cols.end())
         return {};
+    // A merged area shows as one cell: a glyph in a cell of one is not
+    // clicked.
+    if (How == kNodeClick && M.AreaOf(i, M.NodeCol))
+        return {};
     const int NodeShown = int(NodeAt - Cols.begin());
     StepArg = i;
     const bool Close = !Node.Closed;
@@ -1736,26 +1863,42 @@ std::string TPlay::CopyPaste(const TStep& S)
     std::string What;
     if (M.Disjunct && M.SelectionUnknown())
         return {};
+    // The paste point: a covered cell hands the focus, where a paste
+    // starts, on to its area's first cell in view.
+    const TShownArea PasteAt = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1 + S.B % int(Cols.size() - 1));
+    const int d = PasteAt.Top - kFixedRows;
+    const int k = PasteAt.First;
+    if (d < 0 || k < 1)
+        return {};
+    std::vector<TStreamArea> Areas;
     if (M.Disjunct) {
+        std::vector<int> Lines;
         for (int i : Rows) {
             if (!M.Rows[std::size_t(i)].Selected)
                 continue;
-            Cells.emplace_back();
-            for (std::size_t k = 1; k < Cols.size(); ++k) {
-                const TModelCell& Cell = M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])];
-                if (M.FmtClip && Cell.Box)
+            Lines.push_back(i);
+            for (std::size_t k = 1; k < Cols.size(); ++k)
+                if (M.FmtClip && M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])].Box)
                     return {};
-                Cells.back().push_back(Cell);
-            }
+        }
+        Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas);
+        if (!M.FmtClip) {
+            Areas.clear();
+            for (std::size_t l = 0; l < Lines.size(); ++l)
+                for (std::size_t k = 1; k < Cols.size(); ++k)
+                    Cells[l][k - 1] = Shows(Lines[l], Cols[k]);
         }
         What = "copy " + std::to_string(Cells.size()) + " selected rows" + (M.FmtClip ? " with the cell format" : "");
     } else {
         const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
         const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
-        for (int r = Top; r <= Bottom; ++r) {
+        // The copy takes the selection grown over the merged areas at its
+        // corners.
+        const TGridRect Sel = ExpandedToAreas(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
+        for (int r = Sel.Top; r <= Sel.Bottom; ++r) {
             Cells.emplace_back();
-            for (int k = Left; k <= Right; ++k)
-                Cells.back().push_back(M.Rows[std::size_t(Rows[std::size_t(r)])].Cells[std::size_t(Cols[std::size_t(k)])]);
+            for (int c = Sel.Left; c <= Sel.Right; ++c)
+                Cells.back().push_back(Shows(Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)]));
         }
         G->SetSelection(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
         What = "copy shown cells " + std::to_string(Left) + "," + std::to_string(kFixedRows + Top) + " to "
@@ -1767,8 +1910,6 @@ std::string TPlay::CopyPaste(const TStep& S)
         for (const TModelCell& Cell : Line)
             Copied.back().push_back(SavedText(Cell));
     }
-    const int d = S.A % int(Rows.size());
-    const int k = 1 + S.B % int(Cols.size() - 1);
     for (std::size_t l = 0; l < Cells.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
         for (std::size_t f = 0; f < Cells[l].size() && k + int(f) < int(Cols.size()); ++f) {
             const TModelCell& Target = M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])];
@@ -1776,12 +1917,25 @@ std::string TPlay::CopyPaste(const TStep& S)
                 return {};
         }
     G->CopySelectionToClipboard();
-    // A range of one row goes without a line break at its end.
-    CheckClipboard(What, Cells, M.Disjunct || Cells.size() > 1);
+    // A range of one row goes without a line break at its end. The
+    // clipboard's text holds what the cells show.
+    {
+        std::vector<std::vector<TModelCell>> Showing = Cells;
+        if (M.Disjunct) {
+            int l = 0;
+            for (int i : Rows)
+                if (M.Rows[std::size_t(i)].Selected) {
+                    for (std::size_t f = 1; f < Cols.size(); ++f)
+                        Showing[std::size_t(l)][f - 1] = Shows(i, Cols[f]);
+                    ++l;
+                }
+        }
+        CheckClipboard(What, Showing, M.Disjunct || Cells.size() > 1);
+    }
     G->FocusCell(k, kFixedRows + d);
-    WantFocus = TPoint(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
+    PasteFocus(k, kFixedRows + d);
     // A range of one row is copied without a line break: an empty last
     // field is then no field.
     if (!M.Disjunct && Copied.size() == 1 && Copied.back().back().empty())
@@ -1791,23 +1945,29 @@ std::string TPlay::CopyPaste(const TStep& S)
     int LastRow = -1;
     TUndoStep Pasted { {}, true };
     for (std::size_t l = 0; l < Copied.size() && d + int(l) < int(Rows.size()); ++l) {
-        TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d) + l])];
         if (Copied[l].empty())
             break;
-        for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()); ++f) {
-            TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + f])];
-            Pasted.Changes.push_back(Change(Row, Cols[std::size_t(k) + f], Cell.Text, Copied[l][f]));
-            if (M.FmtClip)
-                Cell = Cells[l][f];
-            else if (Cell.Box == 'p')
+        for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()) && !M.FmtClip; ++f) {
+            // A covered cell's text goes to its area's base.
+            const int i = Rows[std::size_t(d) + l], c = Cols[std::size_t(k) + f];
+            const auto [b, bc] = M.BaseOf(i, c);
+            TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
+            Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Copied[l][f]));
+            if (Cell.Box == 'p')
                 Cell.On = Copied[l][f] == u"Y";
             else
                 Cell.Text = Copied[l][f];
         }
         LastRow = d + int(l);
     }
-    for (int r = d; r <= LastRow; ++r)
+    if (M.FmtClip)
+        PlaceStreamCells(kFixedRows + d, k, Cells, Areas);
+    for (int r = d; r <= LastRow; ++r) {
         M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
+        // The grid's own format loads its cells in.
+        if (M.FmtClip)
+            LoadedRows({ Rows[std::size_t(r)] });
+    }
     // An empty clipboard (one empty cell copied) pastes nothing and
     // registers nothing.
     if (!Cells.empty() && !M.FmtClip && !Pasted.Changes.empty())
@@ -1824,17 +1984,25 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         return {};
     const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
     const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
-    const TGridRect From { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    const TGridRect Chosen { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    // The copy takes the selection grown over the merged areas at its
+    // corners.
+    const TGridRect From = ExpandedToAreas(Chosen);
     const int d = S.A % int(Rows.size()), k = 1 + S.B % int(Cols.size() - 1);
-    const TGridRect To { k, kFixedRows + d, k + Right - Left, kFixedRows + d + Bottom - Top };
+    const TGridRect To { k, kFixedRows + d, k + From.Right - From.Left, kFixedRows + d + From.Bottom - From.Top };
     if (To.Right >= int(Cols.size()) || To.Bottom >= kFixedRows + int(Rows.size()) || !Reachable(From) || !Reachable(To))
         return {};
-    std::vector<std::vector<TModelCell>> Copied;
-    for (int r = From.Top; r <= From.Bottom; ++r) {
-        Copied.emplace_back();
-        for (int c = From.Left; c <= From.Right; ++c)
-            Copied.back().push_back(RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])]);
-    }
+    // The paste starts at the focus cell, which a covered cell hands on to
+    // its area's first cell in view: a paste point the copy fits at.
+    if (const TShownArea At = AreaInView(Rows[std::size_t(d)], k); At.First != k || At.Top != kFixedRows + d)
+        return {};
+    std::vector<int> Lines, Fields;
+    for (int r = From.Top; r <= From.Bottom; ++r)
+        Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
+    for (int c = From.Left; c <= From.Right; ++c)
+        Fields.push_back(Cols[std::size_t(c)]);
+    std::vector<TStreamArea> Areas;
+    const std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas);
     // Check boxes, and looks the copy has none for, are left out: what a
     // paste does to them is not modelled.
     for (int r = 0; r <= To.Bottom - To.Top; ++r)
@@ -1844,19 +2012,25 @@ std::string TPlay::CopyPasteCells(const TStep& S)
             if (Source.Box || Target.Box || (Target.Color >= 0 && Source.Color < 0))
                 return {};
         }
-    G->SetSelection(From);
+    G->SetSelection(Chosen);
     G->CopySelectionToClipboard();
     const std::string What = "copy " + RectName(From) + " with the cell format";
-    CheckClipboard(What, Copied, Copied.size() > 1);
+    std::vector<std::vector<TModelCell>> Showing;
+    for (int i : Lines) {
+        Showing.emplace_back();
+        for (int c : Fields)
+            Showing.back().push_back(Shows(i, c));
+    }
+    CheckClipboard(What, Showing, Copied.size() > 1);
     G->FocusCell(k, kFixedRows + d);
-    WantFocus = TPoint(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
+    PasteFocus(k, kFixedRows + d);
     for (int r = 0; r <= To.Bottom - To.Top; ++r) {
         RowAt(To.Top + r).Modified = true;
-        for (int c = 0; c <= To.Right - To.Left; ++c)
-            RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])] = Copied[std::size_t(r)][std::size_t(c)];
+        LoadedRows({ Rows[std::size_t(To.Top - kFixedRows + r)] });
     }
+    PlaceStreamCells(To.Top, To.Left, Copied, Areas);
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
@@ -1874,18 +2048,31 @@ std::string TPlay::DropCells(const TStep& S)
     const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
     const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
     const TGridRect From { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
-    // The drop point: where the whole range fits.
-    const int d = S.A % (int(Rows.size()) - (Bottom - Top));
-    const int k = 1 + (S.B & 0x7f) % (int(Cols.size()) - 1 - (Right - Left));
+    // The drop point: where the whole range fits. A drop on a covered cell
+    // lands on its area's first cell in view, where the pointer is.
+    const TShownArea DropAt = AreaInView(Rows[std::size_t(S.A % (int(Rows.size()) - (Bottom - Top)))],
+        1 + (S.B & 0x7f) % (int(Cols.size()) - 1 - (Right - Left)));
+    const int d = DropAt.Top - kFixedRows;
+    const int k = DropAt.First;
     const TGridRect To { k, kFixedRows + d, k + Right - Left, kFixedRows + d + Bottom - Top };
-    if ((To.Left == From.Left && To.Top == From.Top) || !Reachable(From) || !Reachable(To))
+    if (d < 0 || k < 1 || To.Right >= int(Cols.size()) || To.Bottom >= kFixedRows + int(Rows.size())
+        || (To.Left == From.Left && To.Top == From.Top) || !Reachable(From) || !Reachable(To))
         return {};
     const bool Move = S.B & 0x80;
-    std::vector<std::vector<TModelCell>> Copied;
-    for (int r = From.Top; r <= From.Bottom; ++r) {
-        Copied.emplace_back();
-        for (int c = From.Left; c <= From.Right; ++c)
-            Copied.back().push_back(RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])]);
+    // What goes: the cells as they show, or with the grid's own format the
+    // cells whole, with the merged areas the range holds.
+    std::vector<int> Lines, Fields;
+    for (int r = From.Top; r <= From.Bottom; ++r)
+        Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
+    for (int c = From.Left; c <= From.Right; ++c)
+        Fields.push_back(Cols[std::size_t(c)]);
+    std::vector<TStreamArea> Areas;
+    std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas);
+    if (!M.FmtClip) {
+        Areas.clear();
+        for (std::size_t l = 0; l < Lines.size(); ++l)
+            for (std::size_t f = 0; f < Fields.size(); ++f)
+                Copied[l][f] = Shows(Lines[l], Fields[f]);
     }
     // Over its own place, dragged text whose last line has an empty field
     // lands on fewer cells than the drop marks as covered: not modelled.
@@ -1933,13 +2120,17 @@ std::string TPlay::DropCells(const TStep& S)
     D.SetOleDropSource(false);
     D.SetOleDropTarget(false);
 
-    // A move empties the cells it came from that the drop did not land on.
+    // A move empties the cells it came from that the drop did not land on,
+    // as the grid clears a block.
     auto Dropped = [&](int c, int r) { return c >= To.Left && c <= To.Right && r >= To.Top && r <= To.Bottom; };
-    if (Move)
+    if (Move) {
+        std::set<std::pair<int, int>> Emptied;
         for (int r = From.Top; r <= From.Bottom; ++r)
             for (int c = From.Left; c <= From.Right; ++c)
                 if (!Dropped(c, r))
-                    RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])] = TModelCell();
+                    Emptied.insert({ Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)] });
+        ClearCells(Emptied);
+    }
     // The text is the cells' own, as a paste lays it out: a plain check box
     // gives none and takes the state the text names. The rows are joined by
     // line breaks with none after the last: an empty last field there is no
@@ -1954,20 +2145,23 @@ std::string TPlay::DropCells(const TStep& S)
         // the cells are loaded in place, which marks none.
         TModelRow& Row = RowAt(To.Top + r);
         Row.Modified = Row.Modified || (Width > 0 && !M.FmtClip);
-        for (int c = 0; c < Width; ++c) {
+        if (M.FmtClip)
+            ++Row.UndoEra;
+        for (int c = 0; c < Width && !M.FmtClip; ++c) {
+            // A covered cell's text goes to its area's base.
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
-            TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
-            if (!M.FmtClip)
-                Pasted.Changes.push_back(Change(Row, Cols[std::size_t(To.Left + c)], Cell.Text, Source.Text));
-            if (M.FmtClip)
-                Cell = Source;
-            else if (Cell.Box == 'p')
+            const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(To.Left + c)]);
+            TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
+            Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Source.Text));
+            if (Cell.Box == 'p')
                 Cell.On = Source.Text == u"Y";
             else
                 Cell.Text = Source.Text;
         }
     }
-    if (!M.FmtClip)
+    if (M.FmtClip)
+        PlaceStreamCells(To.Top, To.Left, Copied, Areas);
+    else
         Register(std::move(Pasted));
     FocusFree = true;
     return std::string(Move ? "move " : "copy ") + RectName(From) + (M.FmtClip ? " with the cell format" : "")
@@ -2002,7 +2196,7 @@ std::string TPlay::SaveCSV(const TStep& S)
             continue;
         Want.emplace_back();
         for (int c : Cols)
-            Want.back().push_back(SavedText(Row.Cells[std::size_t(c)]));
+            Want.back().push_back(SavedRead(Row, c));
     }
     // The footer's row is a fixed row, written as the header is.
     if (M.Footer == 0)
@@ -2041,10 +2235,18 @@ std::string TPlay::LoadCSV()
     G->SetSaveHiddenCells(M.SaveHidden);
     std::filesystem::remove(Path);
     M.SortCol = -2;
-    // A plain check box without text was written as its state.
-    for (TModelRow* Row : WithFooter())
-        for (TModelCell& Cell : Row->Cells)
-            Cell.Text = SavedText(Cell);
+    // A plain check box without text was written as its state, a covered
+    // cell as its area's text; each cell takes what was written for it.
+    std::vector<std::vector<String>> Read;
+    for (const TModelRow& Row : M.Rows) {
+        Read.emplace_back();
+        for (int c = 0; c < M.Cols(); ++c)
+            Read.back().push_back(SavedRead(Row, c));
+    }
+    for (std::size_t i = 0; i < M.Rows.size(); ++i)
+        for (int c = 0; c < M.Cols(); ++c)
+            M.Rows[i].Cells[std::size_t(c)].Text = Read[i][std::size_t(c)];
+    LoadedRows(M.ShownRows());
     return "SaveToCSV and LoadFromCSV with hidden cells";
 }
 
@@ -2060,8 +2262,11 @@ std::string TPlay::KeySelect(const TStep& S)
     const int d = S.A % int(Rows.size() - 1);
     TModelRow& From = M.Rows[std::size_t(Rows[std::size_t(d)])];
     TModelRow& To = M.Rows[std::size_t(Rows[std::size_t(d) + 1])];
-    // Navigation passes over rows without height and disabled rows.
-    if (M.Suppressed(From) || M.Suppressed(To) || From.Disabled || To.Disabled)
+    // Navigation passes over rows without height and disabled rows, and
+    // an arrow leaves a merged area past its last line: from a plain cell
+    // to a plain cell here.
+    if (M.Suppressed(From) || M.Suppressed(To) || From.Disabled || To.Disabled
+        || M.AreaOf(Rows[std::size_t(d)], M.ShownCols()[1]) || M.AreaOf(Rows[std::size_t(d) + 1], M.ShownCols()[1]))
         return {};
     const bool Shift = S.B % 2;
     GridFocus();
@@ -2081,26 +2286,32 @@ std::string TPlay::DeleteKey(const TStep& S)
     const std::vector<int> Rows = M.ShownRows();
     if (Structured() || Rows.size() < 2 || M.ShownCols().size() < 2)
         return {};
-    const int d = S.A % int(Rows.size());
+    // The key moves the focus from a covered cell to its area's first cell
+    // in view first: that cell's row goes.
+    const TShownArea At = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1);
+    const int d = At.Top - kFixedRows;
     const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
     if (M.Suppressed(Row) || Row.Disabled)
         return {};
     GridFocus();
-    G->FocusCell(1, kFixedRows + d);
+    G->FocusCell(At.First, kFixedRows + d);
     Headless::Key(VK_DELETE);
     Pump();
     M.Rows.erase(M.Rows.begin() + Rows[std::size_t(d)]);
+    M.SettleMerges();
     M.SortBaseValid = false;
     if (M.FilterMode == TModel::fmActive) {
         M.UndoAllPasses();
         M.FilterPass(M.Active);
     }
-    // The focus stays at its place, on the last row when it was there.
+    // The focus stays at its place, on the last row when it was there (a
+    // covered cell there hands it on; a disabled row takes none).
     const int To = std::min(d, Shown() - 1);
-    if (Shown() == 0 || M.Rows[std::size_t(M.ShownRows()[std::size_t(To)])].Disabled)
+    if (Shown() == 0 || M.Rows[std::size_t(M.ShownRows()[std::size_t(To)])].Disabled
+        || M.AreaOf(M.ShownRows()[std::size_t(To)], M.ShownCols()[std::size_t(At.First)]))
         FocusFree = true;
     else
-        WantFocus = TPoint(1, kFixedRows + To);
+        WantFocus = TPoint(At.First, kFixedRows + To);
     return "Delete on shown row " + std::to_string(kFixedRows + d);
 }
 
@@ -2110,10 +2321,17 @@ TGridRect TPlay::ChosenRect(const TStep& S)
 {
     const int Rows = Shown(), Cols = int(M.ShownCols().size());
     const int Top = S.C % Rows, Left = 1 + S.C / 8 % (Cols - 1);
-    if (M.Disjunct || M.CellMode)
-        return TGridRect { Left, kFixedRows + Top, Left, kFixedRows + Top };
-    const int Bottom = std::min(Rows - 1, Top + S.C / 64);
-    const int Right = std::min(Cols - 1, Left + S.C / 16 % 3);
+    int Bottom = Top, Right = Left;
+    if (!M.Disjunct && !M.CellMode) {
+        Bottom = std::min(Rows - 1, Top + S.C / 64);
+        Right = std::min(Cols - 1, Left + S.C / 16 % 3);
+    }
+    // The focus goes to the range's last cell (one cell is the focus cell):
+    // a covered cell hands it on to its area's first cell in view, which is
+    // then all that is selected.
+    const TShownArea A = AreaInView(M.ShownRows()[std::size_t(Bottom)], Right);
+    if ((Top == Bottom && Left == Right) || A.First != Right || A.Top != kFixedRows + Bottom)
+        return TGridRect { A.First, A.Top, A.First, A.Top };
     return TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
 }
 
@@ -2181,7 +2399,7 @@ std::string TPlay::Cut(const TStep& S)
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 if (M.SelCols.contains(Cols[k]))
-                    Copied.back().push_back(M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])]);
+                    Copied.back().push_back(Shows(i, Cols[k]));
         }
         // The footer's row is a fixed row of the columns, as the header is
         // (a sum there is what the grid calculated last).
@@ -2196,13 +2414,16 @@ std::string TPlay::Cut(const TStep& S)
                             ? G->GetCellsEx(Cols[k], Stored(int(M.Rows.size())))
                             : M.FooterRow.Cells[std::size_t(Cols[k])].Text });
         }
+        // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
             const std::size_t c = std::size_t(Cols[k]);
             if (!M.SelCols.contains(int(c)))
                 continue;
             M.Header[c].clear();
+            std::set<std::pair<int, int>> Column;
             for (int i : Rows)
-                M.Rows[std::size_t(i)].Cells[c] = TModelCell();
+                Column.insert({ i, int(c) });
+            ClearCells(Column);
             if (M.Footer == 0)
                 M.FooterRow.Cells[c] = TModelCell();
         }
@@ -2219,38 +2440,55 @@ std::string TPlay::Cut(const TStep& S)
             if (M.Suppressed(M.Rows[std::size_t(i)]) || M.Rows[std::size_t(i)].Span > 0)
                 return {};
         for (int i : Selected) {
-            TModelRow& Row = M.Rows[std::size_t(i)];
             Copied.emplace_back();
-            for (std::size_t k = 1; k < Cols.size(); ++k) {
-                Copied.back().push_back(Row.Cells[std::size_t(Cols[k])]);
-                Row.Cells[std::size_t(Cols[k])] = TModelCell();
-            }
-            Row.Modified = true;
+            for (std::size_t k = 1; k < Cols.size(); ++k)
+                Copied.back().push_back(Shows(i, Cols[k]));
+        }
+        // Each row cleared on its own.
+        for (int i : Selected) {
+            std::set<std::pair<int, int>> Line;
+            for (std::size_t k = 1; k < Cols.size(); ++k)
+                Line.insert({ i, Cols[k] });
+            ClearCells(Line);
+            M.Rows[std::size_t(i)].Modified = true;
         }
         What = std::to_string(Selected.size()) + " selected rows, ";
     } else {
-        const TGridRect R = ChosenRect(S);
+        const TGridRect Chosen = ChosenRect(S);
+        // The cut takes the selection grown over the merged areas at its
+        // corners.
+        const TGridRect R = ExpandedToAreas(Chosen);
         if (!Reachable(R))
             return {};
-        Select(R);
+        Select(Chosen);
+        if (R != Chosen) {
+            WantSel = R;
+            WantFocus = TPoint(R.Right, R.Bottom);
+        }
         // The texts go, each registered for undo; with the grid's own format
         // on the clipboard the looks and check boxes go with them.
         TUndoStep Emptied { {}, true };
         Break = R.Bottom > R.Top;
         for (int r = R.Top; r <= R.Bottom; ++r) {
+            Copied.emplace_back();
+            for (int k = R.Left; k <= R.Right; ++k)
+                Copied.back().push_back(Shows(RowIndex(RowAt(r)), Cols[std::size_t(k)]));
+        }
+        // A covered cell empties its area's base.
+        std::set<std::pair<int, int>> Block;
+        for (int r = R.Top; r <= R.Bottom; ++r) {
             TModelRow& Row = RowAt(r);
             Row.Modified = true;
-            Copied.emplace_back();
             for (int k = R.Left; k <= R.Right; ++k) {
-                TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k)])];
-                Copied.back().push_back(Cell);
-                Emptied.Changes.push_back(Change(Row, Cols[std::size_t(k)], Cell.Text, String()));
-                if (M.FmtClip)
-                    Cell = TModelCell();
-                else
-                    Cell.Text.clear();
+                const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(k)]);
+                TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
+                Emptied.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, String()));
+                Cell.Text.clear();
+                Block.insert({ RowIndex(Row), Cols[std::size_t(k)] });
             }
         }
+        if (M.FmtClip)
+            ClearCells(Block);
         Register(std::move(Emptied));
         What = RectName(R) + ", ";
     }
@@ -2273,9 +2511,11 @@ std::string TPlay::DeleteCells(const TStep& S)
         return {};
     Select(R);
     const std::vector<int> Cols = M.ShownCols();
+    std::set<std::pair<int, int>> Block;
     for (int r = R.Top; r <= R.Bottom; ++r)
         for (int k = R.Left; k <= R.Right; ++k)
-            RowAt(r).Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
+            Block.insert({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
+    ClearCells(Block);
     G->GetNavigation()->SetAllowDeleteCells(true);
     G->GetNavigation()->SetAllowDeleteRow(false);
     Headless::Key(VK_DELETE);
@@ -2338,11 +2578,16 @@ std::string TPlay::Calc(const TStep& S)
     Select(R);
     const std::vector<int> Cols = M.ShownCols();
     std::vector<double> Values;
+    // A merged area counts once, at the first of its cells met.
+    std::set<std::pair<int, int>> Counted;
     for (int k = R.Left; k <= R.Right; ++k)
         for (int r = R.Top; r <= R.Bottom; ++r) {
+            const int i = RowIndex(RowAt(r));
+            if (!Counted.insert(M.BaseOf(i, Cols[std::size_t(k)])).second)
+                continue;
             // A text with digits in it (as a fill numbers its cells) reads as
             // the number it starts with: not modelled.
-            const String& T = RowAt(r).Cells[std::size_t(Cols[std::size_t(k)])].Text;
+            const String& T = M.Reads(i, Cols[std::size_t(k)]);
             if (NumberOf(T) == 0 && std::any_of(T.begin(), T.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
                 return {};
             Values.push_back(NumberOf(T));
@@ -2393,7 +2638,7 @@ std::string TPlay::Find(const TStep& S)
     const int Last = Hidden ? M.Cols() - 1 : int(Cols.size()) - 1;
     auto Stored = [&](int c) { return Hidden ? c : Cols[std::size_t(c)]; };
     auto Match = [&](int c, int d) {
-        const String T = UpperCase(M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[std::size_t(Stored(c))].Text);
+        const String T = UpperCase(M.Reads(Rows[std::size_t(d)], Stored(c)));
         return Full ? T == UpperCase(Text) : T.find(UpperCase(Text)) != String::npos;
     };
     TPoint Want(-1, -1);
@@ -2440,18 +2685,25 @@ std::string TPlay::Find(const TStep& S)
         return What;
     }
     if (M.Disjunct) {
-        // The match's row is selected alone; the focus column stays.
+        // The match's row is selected alone; the focus column stays, and a
+        // covered cell there hands the focus on to its area's first cell in
+        // view, whose row is selected too.
         M.SelectOnly(&M.Rows[std::size_t(Rows[std::size_t(Want.Y - kFixedRows)])]);
-        WantFocus = TPoint(1, Want.Y);
+        const TShownArea Area = AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], 1);
+        RowAt(Area.Top).Selected = true;
+        WantFocus = TPoint(Area.First, Area.Top);
         return What;
     }
     // The focus goes to the column the match is shown in (a hidden one is
     // shown by the column in view at its place).
     const auto At = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
-    if (At != Cols.end())
-        WantFocus = TPoint(int(At - Cols.begin()), Want.Y);
-    else
+    if (At != Cols.end()) {
+        // A covered cell hands the focus on to its area's first cell in view.
+        const TShownArea Area = AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], int(At - Cols.begin()));
+        WantFocus = TPoint(Area.First, Area.Top);
+    } else {
         FocusFree = true;
+    }
     return What;
 }
 
@@ -2590,7 +2842,7 @@ std::vector<std::vector<String>> TPlay::Written(bool AllCols) const
     for (int i : M.ShownRows()) {
         Lines.emplace_back();
         for (int c : Cols)
-            Lines.back().push_back(SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(c)]));
+            Lines.back().push_back(SavedRead(M.Rows[std::size_t(i)], c));
     }
     if (M.Footer == 0)
         Lines.push_back(FooterLine(Cols));
@@ -2604,6 +2856,34 @@ std::vector<String> TPlay::FooterLine(const std::vector<int>& Cols) const
         Line.push_back(M.FooterSums.contains(M.ColId[std::size_t(c)]) ? G->GetCellsEx(c, Stored(int(M.Rows.size())))
                                                                         : SavedText(M.FooterRow.Cells[std::size_t(c)]));
     return Line;
+}
+
+std::vector<std::vector<std::pair<String, int>>> TPlay::HTMLRows() const
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    std::vector<std::vector<std::pair<String, int>>> Out(1);
+    for (int c : Cols)
+        Out.back().push_back({ M.Header[std::size_t(c)], 1 });
+    for (int d = 0; d < int(Rows.size()); ++d) {
+        Out.emplace_back();
+        for (int k = 0; k < int(Cols.size()); ++k) {
+            const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+            if (A.First != k || A.Top != kFixedRows + d)
+                continue;
+            String Text = SavedRead(M.Rows[std::size_t(Rows[std::size_t(d)])], Cols[std::size_t(k)]);
+            // The node column of a node row is written with the node's mark.
+            if (Cols[std::size_t(k)] == M.NodeCol && M.Rows[std::size_t(Rows[std::size_t(d)])].Span > 0)
+                Text = u"+" + (Text.empty() ? String(u"&nbsp;") : Text);
+            Out.back().push_back({ std::move(Text), A.Last - A.First + 1 });
+        }
+    }
+    // The footer's row is a fixed row, written as the header is.
+    if (M.Footer == 0) {
+        Out.emplace_back();
+        for (const String& T : FooterLine(Cols))
+            Out.back().push_back({ T, 1 });
+    }
+    return Out;
 }
 
 // The cells of an HTML table, row by row: their texts and column spans.
@@ -2674,14 +2954,10 @@ std::string TPlay::Export(const TStep& S)
     std::string What;
     switch (S.A % 3) {
     case 0: {
+        // A merged area is written once, at its first cell in view, spanning
+        // its columns in view.
         What = "SaveToHTMLString";
-        auto Want = Written(false);
-        // The node column of a node row is written with the node's mark.
-        const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
-        if (const auto At = std::find(Cols.begin(), Cols.end(), M.NodeCol); At != Cols.end())
-            for (std::size_t d = 0; d < Shown.size(); ++d)
-                if (String& T = Want[d + 1][std::size_t(At - Cols.begin())]; M.Rows[std::size_t(Shown[d])].Span > 0)
-                    T = u"+" + (T.empty() ? String(u"&nbsp;") : T);
+        const auto Want = HTMLRows();
         const auto Got = HTMLCells(G->SaveToHTMLString(String()));
         if (Got.size() != Want.size())
             Diff << Got.size() << " table rows, not " << Want.size();
@@ -2689,9 +2965,9 @@ std::string TPlay::Export(const TStep& S)
             if (Got[r].size() != Want[r].size())
                 Diff << "row " << r << " has " << Got[r].size() << " cells, not " << Want[r].size();
             for (std::size_t c = 0; c < std::min(Got[r].size(), Want[r].size()) && Diff.str().empty(); ++c)
-                if (Got[r][c].first != Want[r][c] || Got[r][c].second != 1)
+                if (Got[r][c] != Want[r][c])
                     Diff << "row " << r << " cell " << c << " is " << Quote(Got[r][c].first) << " spanning "
-                         << Got[r][c].second << ", not " << Quote(Want[r][c]);
+                         << Got[r][c].second << ", not " << Quote(Want[r][c].first) << " spanning " << Want[r][c].second;
         }
         break;
     }
@@ -2705,15 +2981,25 @@ std::string TPlay::Export(const TStep& S)
         std::filesystem::remove(Path);
         const auto Got = XMLRecords(XML);
         // Empty cells are left out; a field is named by its stored column.
+        // A merged area is written once, at its first cell in view.
         std::vector<std::vector<std::pair<std::string, std::string>>> Want;
         const auto Lines = Written(M.SaveHidden);
-        for (const auto& Line : Lines) {
+        const std::vector<int> InView = M.ShownRows();
+        for (std::size_t l = 0; l < Lines.size(); ++l) {
+            const auto& Line = Lines[l];
             Want.emplace_back();
             int k = 0;
             for (int c = 0; c < M.Cols(); ++c) {
                 if (!M.SaveHidden && M.ColHidden[std::size_t(c)])
                     continue;
                 const String& T = Line[std::size_t(k++)];
+                if (l > 0)
+                    if (const TModel::TMerge* A = M.AreaOf(InView[l - 1], c)) {
+                        TModel::TViewArea V;
+                        M.InView(*A, V);
+                        if (c != V.BaseCol || InView[l - 1] != V.FirstRow)
+                            continue;
+                    }
                 if (!T.empty())
                     Want.back().push_back({ "FIELD" + std::to_string(c), U8(T) });
             }
@@ -2763,34 +3049,31 @@ std::string TPlay::Export(const TStep& S)
     return What;
 }
 
-// Two neighbouring stored columns in view merged on a row in view: the
-// HTML export writes the area once, spanning both, and the cells come
-// apart again.
+// Two neighbouring stored columns in view merged on a row in view (the
+// areas they meet come apart): the HTML export writes the area once,
+// spanning both, and the cells come apart again.
 std::string TPlay::Merge(const TStep& S)
 {
     if (AnySuppressed() || Shown() == 0)
         return {};
     const int d = S.A % Shown();
     const TModelRow& Row = RowAt(kFixedRows + d);
+    const std::vector<int> Cols = M.ShownCols();
     std::vector<int> Bases;
-    for (int c = 1; c + 1 < M.Cols(); ++c)
-        if (!M.ColHidden[std::size_t(c)] && !M.ColHidden[std::size_t(c) + 1] && !Row.Cells[std::size_t(c)].Box
-            && !Row.Cells[std::size_t(c) + 1].Box)
-            Bases.push_back(c);
+    for (int k = 1; k + 1 < int(Cols.size()); ++k)
+        if (Cols[std::size_t(k) + 1] == Cols[std::size_t(k)] + 1 && !Row.Cells[std::size_t(Cols[std::size_t(k)])].Box
+            && !Row.Cells[std::size_t(Cols[std::size_t(k)] + 1)].Box)
+            Bases.push_back(k);
     if (Bases.empty())
         return {};
-    const int c = Bases[std::size_t(S.B) % Bases.size()];
+    const int k = Bases[std::size_t(S.B) % Bases.size()], c = Cols[std::size_t(k)];
     const int DRow = kFixedRows + d;
+    MergeShown(DRow, DRow, k, k + 1);
+    const std::vector<std::pair<String, int>> Want = HTMLRows()[std::size_t(DRow)];
     G->MergeCells(c, DRow, 2, 1);
-    std::vector<std::pair<String, int>> Want;
-    for (int Col : M.ShownCols()) {
-        if (Col == c + 1)
-            continue;
-        const String T = SavedText(Row.Cells[std::size_t(Col)]);
-        Want.push_back({ Col == M.NodeCol && Row.Span > 0 ? u"+" + (T.empty() ? String(u"&nbsp;") : T) : T, Col == c ? 2 : 1 });
-    }
     const auto Got = HTMLCells(G->SaveToHTMLString(String()));
     G->SplitCells(c, DRow);
+    M.SplitAreasAt({ { RowIndex(Row), c } });
     const std::string What = "MergeCells(" + std::to_string(c) + ", " + std::to_string(DRow) + ", 2, 1), SaveToHTMLString, SplitCells";
     if (std::size_t(DRow) >= Got.size() || Got[std::size_t(DRow)] != Want) {
         std::ostringstream Diff;
@@ -2804,6 +3087,43 @@ std::string TPlay::Merge(const TStep& S)
         Errors += Diff.str() + "\n";
     }
     return What;
+}
+
+// A program merges a block of cells in view (one or two shown columns, up
+// to three shown rows: the stored lines from its first to its last, lines
+// out of view between them included; the areas it meets come apart), or
+// splits the area a shown cell lies in. No area holds a check box or a node
+// row.
+std::string TPlay::MergeArea(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2)
+        return {};
+    const int d = S.A % int(Rows.size()), k = 1 + S.B % int(Cols.size() - 1);
+    const int DRow = kFixedRows + d;
+    if (S.C % 4 == 0) {
+        if (!M.AreaOf(Rows[std::size_t(d)], Cols[std::size_t(k)]))
+            return {};
+        M.SplitAreasAt({ { Rows[std::size_t(d)], Cols[std::size_t(k)] } });
+        G->SplitCells(Cols[std::size_t(k)], DRow);
+        return "SplitCells(" + std::to_string(Cols[std::size_t(k)]) + ", " + std::to_string(DRow) + ")";
+    }
+    const int Wide = 1 + S.C / 4 % 2, High = 1 + S.C / 8 % 3;
+    if (Wide * High < 2 || k + Wide - 1 >= int(Cols.size()) || d + High - 1 >= int(Rows.size()))
+        return {};
+    const int Left = Cols[std::size_t(k)], Right = Cols[std::size_t(k + Wide - 1)];
+    for (int i = Rows[std::size_t(d)]; i <= Rows[std::size_t(d + High - 1)]; ++i) {
+        const TModelRow& Row = M.Rows[std::size_t(i)];
+        if (Row.Span > 0 || Row.InClosed)
+            return {};
+        for (int c = Left; c <= Right; ++c)
+            if (Row.Cells[std::size_t(c)].Box)
+                return {};
+    }
+    MergeShown(DRow, DRow + High - 1, k, k + Wide - 1);
+    G->MergeCells(Left, DRow, Right - Left + 1, High);
+    return "MergeCells(" + std::to_string(Left) + ", " + std::to_string(DRow) + ", " + std::to_string(Right - Left + 1)
+        + ", " + std::to_string(High) + ")";
 }
 
 // ---- sorting by a click ----
@@ -2960,9 +3280,8 @@ std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::s
             const auto It = ById.find(G->GetCellEx(0, kFixedRows + d));
             if (It == ById.end() || !Want.erase(It->second))
                 return What + " [rows changed]";
-            if (j > 0
-                && OutOfOrder(M.Rows[std::size_t(Order[std::size_t(Run[j - 1])])].Cells[std::size_t(c)].Text,
-                    M.Rows[std::size_t(It->second)].Cells[std::size_t(c)].Text))
+            // A covered cell sorts by its area's text.
+            if (j > 0 && OutOfOrder(M.Reads(Order[std::size_t(Run[j - 1])], c), M.Reads(It->second, c)))
                 return What + " [not sorted]";
             Order[std::size_t(d)] = It->second;
         }
@@ -3034,10 +3353,66 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         G->SubUnGroup(s);
         What = "SubGroup(" + std::to_string(s) + ") and SubUnGroup(" + std::to_string(s) + ")";
     }
+    // Merged areas the way there takes apart or cuts stay so.
+    std::vector<TModel::TMerge> Predicted = How == kGroupBack ? AfterGroupBack(Cols[1 + S.A % (Cols.size() - 1)])
+                                                              : AfterSubGroupBack(1 + S.A % (M.Cols() - 2));
+    if (!SameAreas(Predicted, M.Merges)) {
+        M.Merges = std::move(Predicted);
+        return What;
+    }
     const std::string Now = GridState(*G);
     if (Now != Was)
         Errors += What + " did not give the grid back:\nbefore:\n" + Was + "now:\n" + Now;
     return What;
+}
+
+std::vector<TModel::TMerge> TPlay::AfterGroupBack(int g) const
+{
+    // Headers go between the runs of the grouped column's stored texts over
+    // every stored row; the column goes out and comes back.
+    std::vector<TModel::TMerge> Out;
+    for (const TModel::TMerge& A : M.Merges) {
+        bool Apart = false;
+        for (std::size_t n = 1; n < A.Uids.size(); ++n)
+            Apart = Apart
+                || M.Rows[std::size_t(M.RowOf(A.Uids[n]))].Cells[std::size_t(g)].Text
+                    != M.Rows[std::size_t(M.RowOf(A.Uids[n - 1]))].Cells[std::size_t(g)].Text;
+        TModel::TMerge B = A;
+        const int Id = M.ColId[std::size_t(g)];
+        if (const auto At = std::find(B.ColIds.begin(), B.ColIds.end(), Id); At != B.ColIds.end()) {
+            if (At != B.ColIds.begin() && At + 1 != B.ColIds.end())
+                Apart = true;
+            B.ColIds.erase(At);
+        }
+        if (!Apart && B.Uids.size() * B.ColIds.size() > 1)
+            Out.push_back(std::move(B));
+    }
+    return Out;
+}
+
+std::vector<TModel::TMerge> TPlay::AfterSubGroupBack(int s) const
+{
+    // Sub-headers go above the first row in view of each run of the
+    // column's stored texts within a group, the rows out of view before it
+    // staying above them.
+    std::set<int> Starts;
+    const std::vector<int> Rows = M.ShownRows();
+    const TModelRow* Before = nullptr;
+    for (int i : Rows) {
+        const TModelRow& Row = M.Rows[std::size_t(i)];
+        if (Row.Span > 0) {
+            Before = nullptr;
+            continue;
+        }
+        if (!Before || Before->Cells[std::size_t(s)].Text != Row.Cells[std::size_t(s)].Text)
+            Starts.insert(Row.Uid);
+        Before = &Row;
+    }
+    std::vector<TModel::TMerge> Out;
+    for (const TModel::TMerge& A : M.Merges)
+        if (std::none_of(A.Uids.begin() + 1, A.Uids.end(), [&](int Uid) { return Starts.contains(Uid); }))
+            Out.push_back(A);
+    return Out;
 }
 
 // The grid saved and loaded back while rows the program hid are out of view
@@ -3055,9 +3430,13 @@ std::string TPlay::LoadCSVHidden()
     G->LoadFromCSV(Utf8ToString(Path));
     G->SetSaveHiddenCells(M.SaveHidden);
     std::filesystem::remove(Path);
+    std::vector<std::pair<TModelCell*, String>> Read;
     for (int i : M.ShownRows())
         for (int c : M.ShownCols())
-            M.Rows[std::size_t(i)].Cells[std::size_t(c)].Text = SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(c)]);
+            Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], SavedRead(M.Rows[std::size_t(i)], c) });
+    for (auto& [Cell, Text] : Read)
+        Cell->Text = Text;
+    LoadedRows(M.ShownRows());
     M.SortCol = -2;
     return "SaveToCSV and LoadFromCSV with rows hidden";
 }
@@ -3149,17 +3528,16 @@ void TPlay::Register(TUndoStep Step)
     UndoLevel = UndoSteps.size();
 }
 
-void TPlay::ForgetUndo()
+bool TPlay::Ended(const TUndoChange& C) const
 {
-    const bool Gone = std::any_of(UndoSteps.begin(), UndoSteps.end(), [this](const TUndoStep& U) {
-        return std::any_of(U.Changes.begin(), U.Changes.end(),
-            [this](const TUndoChange& C) { return M.RowOf(C.Uid) < 0 || (C.Box != 'r' && M.ColOf(C.ColId) < 0); });
-    });
-    if (!Gone)
-        return;
-    UndoSteps.clear();
-    UndoLevel = 0;
-    Undo->Reset();
+    const int i = M.RowOf(C.Uid);
+    return i < 0 || M.Rows[std::size_t(i)].UndoEra != C.Era || (C.Box != 'r' && M.ColOf(C.ColId) < 0);
+}
+
+void TPlay::LoadedRows(const std::vector<int>& Rows)
+{
+    for (int i : Rows)
+        ++M.Rows[std::size_t(i)].UndoEra;
 }
 
 // Undo writes each change's old text back, redo its new one, into the
@@ -3178,6 +3556,8 @@ std::string TPlay::UndoStep(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     std::string Cells;
     for (const TUndoChange& C : Changes) {
+        if (Ended(C))
+            continue;
         const int i = M.RowOf(C.Uid);
         TModelRow& Row = M.Rows[std::size_t(i)];
         const String& Value = Back ? C.Orig : C.Value;
@@ -3316,7 +3696,7 @@ std::string TPlay::Search(const TStep& S)
     if (Backward)
         std::reverse(Order.begin(), Order.end());
     auto Matches = [&](const TFindCell& F) {
-        const String T = UpperCase(M.Rows[std::size_t(F.Row)].Cells[std::size_t(F.Col)].Text);
+        const String T = UpperCase(M.Reads(F.Row, F.Col));
         return Full ? T == UpperCase(Text) : T.find(UpperCase(Text)) != String::npos;
     };
     std::vector<std::size_t> Found;
@@ -3361,11 +3741,16 @@ std::string TPlay::Search(const TStep& S)
 
     if (How == 3) {
         // Each cell found once, its text with every "Text" (any case) made "c".
+        // A covered cell is found by its area's text, replaced in the
+        // area's base once, whichever of the area's cells is met first.
         int Want = 0;
-        TUndoStep Nothing;
+        std::set<std::pair<int, int>> Replaced;
         for (std::size_t f : Found) {
-            TModelRow& Row = M.Rows[std::size_t(Order[f].Row)];
-            String& T = Row.Cells[std::size_t(Order[f].Col)].Text;
+            const auto [b, bc] = M.BaseOf(Order[f].Row, Order[f].Col);
+            if (!Replaced.insert({ b, bc }).second)
+                continue;
+            TModelRow& Row = M.Rows[std::size_t(b)];
+            String& T = Row.Cells[std::size_t(bc)].Text;
             String New;
             const String Upper = UpperCase(T), Pattern = UpperCase(Text);
             for (std::size_t i = 0; i < T.size();) {
@@ -3428,11 +3813,17 @@ std::string TPlay::Search(const TStep& S)
     }
     const int DRow = kFixedRows + int(d - Rows.begin());
     if (M.Disjunct && How == 0) {
-        // The match's row is selected alone; the focus column stays.
+        // The match's row is selected alone; the focus column stays, and a
+        // covered cell there hands the focus on to its area's first cell in
+        // view, whose row is selected too.
         M.SelectOnly(&M.Rows[std::size_t(F.Row)]);
-        WantFocus = TPoint(R.Left, DRow);
+        const TShownArea Area = AreaInView(F.Row, R.Left);
+        RowAt(Area.Top).Selected = true;
+        WantFocus = TPoint(Area.First, Area.Top);
     } else {
-        WantFocus = TPoint(int(k - Cols.begin()), DRow);
+        // A covered cell hands the focus on to its area's first cell in view.
+        const TShownArea Area = AreaInView(F.Row, int(k - Cols.begin()));
+        WantFocus = TPoint(Area.First, Area.Top);
     }
     return What;
 }
@@ -3464,7 +3855,9 @@ std::string TPlay::Fill(const TStep& S)
     for (int d = 0; d < int(Rows.size()); ++d)
         for (int k = 1; k < int(Cols.size()); ++k) {
             const int DRow = kFixedRows + d;
-            String& T = M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[std::size_t(Cols[std::size_t(k)])].Text;
+            // A covered cell's value goes to its area's base: the last one
+            // written there stays.
+            String& T = M.WriteTo(Rows[std::size_t(d)], Cols[std::size_t(k)]).Text;
             switch (How) {
             case 0: T = Word; break;
             case 1: T = u"c" + IntToStr(Cols[std::size_t(k)]) + u"r" + IntToStr(DRow); break;
@@ -3488,31 +3881,150 @@ std::string TPlay::Fill(const TStep& S)
 
 // ---- cell ranges ----
 
-std::pair<int, int> TPlay::ShownArea(const TModelRow& Row, int K) const
+int TPlay::ShownRowOfIndex(int i) const
 {
-    const std::vector<int> Cols = M.ShownCols();
-    const int c = Cols[std::size_t(K)];
-    for (const TModel::TMerge& A : M.Merges) {
-        const int Base = M.ColOf(A.ColId);
-        if (A.Uid != Row.Uid || c < Base || c >= Base + A.Span)
-            continue;
-        int First = -1, Last = -1;
-        for (int k = 0; k < int(Cols.size()); ++k)
-            if (Cols[std::size_t(k)] >= Base && Cols[std::size_t(k)] < Base + A.Span) {
-                First = First < 0 ? k : First;
-                Last = k;
-            }
-        return { First, Last };
-    }
-    return { K, K };
+    const std::vector<int> Rows = M.ShownRows();
+    const auto At = std::find(Rows.begin(), Rows.end(), i);
+    return At == Rows.end() ? -1 : kFixedRows + int(At - Rows.begin());
 }
 
-int TPlay::CoveredBy(const TModelRow& Row, int c) const
+TPlay::TShownArea TPlay::AreaInView(int i, int K) const
 {
-    for (const TModel::TMerge& A : M.Merges)
-        if (const int Base = M.ColOf(A.ColId); A.Uid == Row.Uid && c > Base && c < Base + A.Span)
-            return Base;
-    return -1;
+    const std::vector<int> Cols = M.ShownCols();
+    const int d = ShownRowOfIndex(i);
+    const TModel::TMerge* A = M.AreaOf(i, Cols[std::size_t(K)]);
+    TModel::TViewArea V;
+    if (!A || !M.InView(*A, V))
+        return { K, K, d, d };
+    TShownArea Out { -1, -1, ShownRowOfIndex(V.FirstRow), ShownRowOfIndex(V.LastRow) };
+    for (int k = 0; k < int(Cols.size()); ++k)
+        if (Cols[std::size_t(k)] >= V.BaseCol && Cols[std::size_t(k)] <= V.LastCol) {
+            Out.First = Out.First < 0 ? k : Out.First;
+            Out.Last = k;
+        }
+    return Out;
+}
+
+void TPlay::ClearCells(const std::set<std::pair<int, int>>& Cells)
+{
+    std::vector<bool> Whole(M.Merges.size(), false);
+    for (std::size_t a = 0; a < M.Merges.size(); ++a) {
+        const TModel::TMerge& A = M.Merges[a];
+        bool All = true;
+        for (int Uid : A.Uids)
+            for (int Id : A.ColIds) {
+                const int i = M.RowOf(Uid), c = M.ColOf(Id);
+                All = All && M.Shown(M.Rows[std::size_t(i)]) && !M.ColHidden[std::size_t(c)] && Cells.contains({ i, c });
+            }
+        Whole[a] = All;
+    }
+    for (const auto& [i, c] : Cells) {
+        const TModel::TMerge* A = M.AreaOf(i, c);
+        TModelCell& Own = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
+        if (!A || Whole[std::size_t(A - M.Merges.data())]) {
+            Own = TModelCell();
+            continue;
+        }
+        M.WriteTo(i, c).Text.clear();
+        Own.Color = -1;
+        Own.Box = 0;
+        Own.On = false;
+    }
+    std::vector<TModel::TMerge> Kept;
+    for (std::size_t a = 0; a < M.Merges.size(); ++a)
+        if (!Whole[a])
+            Kept.push_back(M.Merges[a]);
+    M.Merges = std::move(Kept);
+}
+
+std::vector<std::vector<TModelCell>> TPlay::StreamCells(
+    const std::vector<int>& Lines, const std::vector<int>& Fields, std::vector<TStreamArea>& Areas) const
+{
+    std::vector<std::vector<TModelCell>> Cells;
+    for (int i : Lines) {
+        Cells.emplace_back();
+        for (int c : Fields)
+            Cells.back().push_back(Shows(i, c));
+    }
+    const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
+    // Where a line stands in the block: -1 when it is not in it.
+    auto PosOf = [](const std::vector<int>& List, int v) {
+        const auto At = std::find(List.begin(), List.end(), v);
+        return At == List.end() ? -1 : int(At - List.begin());
+    };
+    for (const TModel::TMerge& A : M.Merges) {
+        TModel::TViewArea V;
+        if (!M.InView(A, V))
+            continue;
+        // The area's rows and columns in view, each to be in the block, one
+        // after the other.
+        std::vector<int> RowsIn, ColsIn;
+        for (int i : Shown)
+            if (i >= V.FirstRow && i <= V.LastRow)
+                RowsIn.push_back(PosOf(Lines, i));
+        for (int c : Cols)
+            if (c >= V.BaseCol && c <= V.LastCol)
+                ColsIn.push_back(PosOf(Fields, c));
+        bool Whole = RowsIn.size() * ColsIn.size() > 1;
+        for (std::size_t n = 0; n < RowsIn.size(); ++n)
+            Whole = Whole && RowsIn[n] >= 0 && RowsIn[n] == RowsIn[0] + int(n);
+        for (std::size_t n = 0; n < ColsIn.size(); ++n)
+            Whole = Whole && ColsIn[n] >= 0 && ColsIn[n] == ColsIn[0] + int(n);
+        if (!Whole)
+            continue;
+        Areas.push_back({ RowsIn[0], ColsIn[0], int(RowsIn.size()), int(ColsIn.size()) });
+        for (int l = 0; l < int(RowsIn.size()); ++l)
+            for (int f = 0; f < int(ColsIn.size()); ++f)
+                if (l > 0 || f > 0) {
+                    const int i = Lines[std::size_t(RowsIn[0] + l)], c = Fields[std::size_t(ColsIn[0] + f)];
+                    Cells[std::size_t(RowsIn[0] + l)][std::size_t(ColsIn[0] + f)] = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
+                }
+    }
+    return Cells;
+}
+
+void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TModelCell>>& Cells,
+    const std::vector<TStreamArea>& Areas)
+{
+    const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
+    std::vector<std::pair<int, int>> Placed;
+    for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
+        for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f)
+            Placed.push_back({ Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] });
+    for (const auto& Cell : Placed)
+        M.SplitAreasAt({ Cell });
+    for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
+        for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f)
+            M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])] = Cells[l][f];
+    for (const TStreamArea& A : Areas) {
+        const int Top = DRow + A.Line, Left = K + A.Field;
+        if (Top + A.Lines - 1 - kFixedRows < int(Shown.size()) && Left + A.Fields - 1 < int(Cols.size()))
+            MergeShown(Top, Top + A.Lines - 1, Left, Left + A.Fields - 1);
+    }
+}
+
+void TPlay::MergeShown(int DTop, int DBottom, int KLeft, int KRight)
+{
+    const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
+    const int First = Shown[std::size_t(DTop - kFixedRows)], Last = Shown[std::size_t(DBottom - kFixedRows)];
+    TModel::TMerge New;
+    for (int i = First; i <= Last; ++i)
+        New.Uids.push_back(M.Rows[std::size_t(i)].Uid);
+    for (int c = Cols[std::size_t(KLeft)]; c <= Cols[std::size_t(KRight)]; ++c)
+        New.ColIds.push_back(M.ColId[std::size_t(c)]);
+    std::vector<std::pair<int, int>> Met;
+    for (int i = First; i <= Last; ++i)
+        for (int c = Cols[std::size_t(KLeft)]; c <= Cols[std::size_t(KRight)]; ++c)
+            Met.push_back({ i, c });
+    M.SplitAreasAt(Met);
+    if (New.Uids.size() * New.ColIds.size() > 1)
+        M.Merges.push_back(std::move(New));
+}
+
+String TPlay::SavedRead(const TModelRow& Row, int c) const
+{
+    const auto [b, bc] = M.BaseOf(RowIndex(Row), c);
+    return SavedText(M.Rows[std::size_t(b)].Cells[std::size_t(bc)]);
 }
 
 // MergeRowCells merges the runs of equal texts in neighbouring shown
@@ -3526,18 +4038,17 @@ std::string TPlay::CellRange(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
         return {};
-    int How = S.A % 5;
-    // Merged cells stay only while steps that leave them alone are played.
-    if (!M.Merges.empty() && How != 0 && How != 1 && S.B % 2)
-        How = 1;
+    const int How = S.A % 5;
     const String Word = kWords[S.C % kWordCount];
     switch (How) {
     case 0: {
         const int d = S.B % int(Rows.size());
         const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
-        if (M.Suppressed(Row)
-            || std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) { return A.Uid == Row.Uid; }))
+        if (M.Suppressed(Row))
             return {};
+        for (int c = 0; c < M.Cols(); ++c)
+            if (M.AreaOf(Rows[std::size_t(d)], c))
+                return {};
         // The runs, by shown column; each merges its stored columns, hidden
         // ones between included. One that holds a check box is not played.
         std::vector<std::pair<int, int>> Runs;
@@ -3556,19 +4067,22 @@ std::string TPlay::CellRange(const TStep& S)
         }
         if (Runs.empty())
             return {};
-        for (auto [k, e] : Runs)
-            M.Merges.push_back(
-                { Row.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cols[std::size_t(e)] - Cols[std::size_t(k)] + 1 });
+        for (auto [k, e] : Runs) {
+            TModel::TMerge A { { Row.Uid }, {} };
+            for (int c = Cols[std::size_t(k)]; c <= Cols[std::size_t(e)]; ++c)
+                A.ColIds.push_back(M.ColId[std::size_t(c)]);
+            M.Merges.push_back(std::move(A));
+        }
         G->MergeRowCells(kFixedRows + d, true);
         return "MergeRowCells(" + std::to_string(kFixedRows + d) + ", true)";
     }
     case 1: {
-        // The rows in view come apart; a row out of view keeps its merged
-        // cells.
-        std::set<int> InView;
-        for (int i : Rows)
-            InView.insert(M.Rows[std::size_t(i)].Uid);
-        std::erase_if(M.Merges, [&](const TModel::TMerge& A) { return InView.contains(A.Uid); });
+        // The areas with a row in view come apart, their rows out of view
+        // with them; an area wholly out of view stays.
+        std::erase_if(M.Merges, [&](const TModel::TMerge& A) {
+            TModel::TViewArea V;
+            return M.InView(A, V);
+        });
         G->SplitAllCells();
         return "SplitAllCells()";
     }
@@ -3604,11 +4118,8 @@ std::string TPlay::CellRange(const TStep& S)
                 if (d == FooterAt) {
                     if (G->GetCellsEx(int(c), Stored(int(M.Rows.size()))).empty())
                         continue;
-                } else {
-                    const TModelRow* Row = d < 0 ? nullptr : &M.Rows[std::size_t(Rows[std::size_t(d)])];
-                    const int Base = Row ? CoveredBy(*Row, int(c)) : -1;
-                    if ((Row ? Row->Cells[Base < 0 ? c : std::size_t(Base)].Text : M.Header[c]).empty())
-                        continue;
+                } else if ((d < 0 ? M.Header[c] : M.Reads(Rows[std::size_t(d)], int(c))).empty()) {
+                    continue;
                 }
                 const int r = kFixedRows + d, x = int(c);
                 Want = Want.Left < 0 ? TRect(x, r, x, r)
@@ -3682,7 +4193,7 @@ std::string TPlay::FixedFile(const TStep& S)
             std::string Field = At < Lines[d].size() ? Lines[d].substr(At, W) : std::string();
             At += W;
             Field.erase(Field.find_last_not_of(' ') + 1);
-            const std::string Want = U8(SavedText(M.Rows[std::size_t(Rows[d])].Cells[std::size_t(Cols[std::size_t(k)])]));
+            const std::string Want = U8(SavedRead(M.Rows[std::size_t(Rows[d])], Cols[std::size_t(k)]));
             if (Field != Want) {
                 Diff << "line " << d << " field " << k << " is \"" << Field << "\", not \"" << Want << "\"; ";
                 break;
@@ -3699,11 +4210,15 @@ std::string TPlay::FixedFile(const TStep& S)
     G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
     G->SetSaveFixedCells(true);
     std::filesystem::remove(Path);
+    // Each cell written takes what was written for it (a covered cell its
+    // area's text).
+    std::vector<std::pair<TModelCell*, String>> Read;
     for (int i : Rows)
-        for (std::size_t k = 1; k < Cols.size(); ++k) {
-            TModelCell& Cell = M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])];
-            Cell.Text = SavedText(Cell);
-        }
+        for (std::size_t k = 1; k < Cols.size(); ++k)
+            Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])], SavedRead(M.Rows[std::size_t(i)], Cols[k]) });
+    for (auto& [Cell, Text] : Read)
+        Cell->Text = Text;
+    LoadedRows(Rows);
     M.SortCol = -2;
     return std::string("SaveToFixed and LoadFromFixed") + (M.SaveHidden ? " with hidden cells" : "");
 }
@@ -3757,14 +4272,24 @@ std::string TPlay::TextFile(const TStep& S)
         G->LoadFromFile(Utf8ToString(Path));
         std::filesystem::remove(Path);
     }
-    // A plain check box without text was written as its state.
+    // A plain check box without text was written as its state, a covered
+    // cell as its area's text; an empty text is not written, and its cell
+    // keeps what it has. Every row in the file has its id.
+    std::vector<std::pair<TModelCell*, String>> Read;
+    std::vector<int> Written;
     for (int i : Rows) {
         TModelRow& Row = M.Rows[std::size_t(i)];
-        if (Stream || !M.Suppressed(Row))
+        if (Stream || !M.Suppressed(Row)) {
+            Written.push_back(i);
             for (int c = 0; c < M.Cols(); ++c)
                 if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
-                    Row.Cells[std::size_t(c)].Text = SavedText(Row.Cells[std::size_t(c)]);
+                    if (String Text = SavedRead(Row, c); !Text.empty())
+                        Read.push_back({ &Row.Cells[std::size_t(c)], std::move(Text) });
+        }
     }
+    for (auto& [Cell, Text] : Read)
+        Cell->Text = Text;
+    LoadedRows(Written);
     if (M.Footer == 0)
         for (int c = 0; c < M.Cols(); ++c)
             if ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !M.FooterSums.contains(M.ColId[std::size_t(c)]))
@@ -3791,12 +4316,27 @@ std::string TPlay::Tab(const TStep& S)
     // Tab selects it: not modelled.
     if (Back && M.CellMode)
         return {};
-    const auto [First, Last] = ShownArea(Row, 1 + S.B % int(Cols.size() - 1));
-    const int To = Back ? First - 1 : Last + 1;
-    if (To < 1 || To >= int(Cols.size()))
-        return {};
-    const int Want = ShownArea(Row, To).first;
+    const TShownArea From = AreaInView(Rows[std::size_t(d)], 1 + S.B % int(Cols.size() - 1));
+    const int First = From.First, Last = From.Last;
     const int DRow = kFixedRows + d;
+    // The walk starts on a cell that takes the focus: a merged area at its
+    // first cell in view. Tab goes to the cell after the area and hands the
+    // focus on from a covered cell to its area's first cell in view;
+    // Shift+Tab passes over the cells that are no area's first cell in view.
+    auto TakesFocus = [&](int k) {
+        const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+        return A.First == k && A.Top == DRow;
+    };
+    int To = Back ? First - 1 : Last + 1;
+    while (Back && To >= 1 && !TakesFocus(To))
+        --To;
+    if (To < 1 || To >= int(Cols.size()) || From.Top != DRow)
+        return {};
+    const TShownArea Reached = AreaInView(Rows[std::size_t(d)], To);
+    const int Want = Reached.First;
+    const TModelRow& ReachedRow = RowAt(Reached.Top);
+    if (ReachedRow.Disabled || M.Suppressed(ReachedRow) || ReachedRow.Span > 0)
+        return {};
     GridFocus();
     G->FocusCell(First, DRow);
     G->SetOptions(G->GetOptions() + TGridOptions { goTabs });
@@ -3806,14 +4346,14 @@ std::string TPlay::Tab(const TStep& S)
     Other->SetFocus();
     Pump();
     G->SetOptions(G->GetOptions() - TGridOptions { goTabs });
-    WantFocus = TPoint(Want, DRow);
+    WantFocus = TPoint(Want, Reached.Top);
     // Under disjunct row selection the row the focus moves in is selected
     // alone, as by any key that moves it. A cell that opens its editor is
     // clicked to do so, and disjunct cells take that cell as a click's.
     if (M.Disjunct)
-        M.SelectOnly(&M.Rows[std::size_t(Rows[std::size_t(d)])]);
-    if (M.CellMode && !Row.Cells[std::size_t(Cols[std::size_t(Want)])].Box)
-        M.SelCells = { { Cols[std::size_t(Want)], DRow } };
+        M.SelectOnly(&M.Rows[std::size_t(RowIndex(ReachedRow))]);
+    if (M.CellMode && !ReachedRow.Cells[std::size_t(Cols[std::size_t(Want)])].Box)
+        M.SelCells = { { Cols[std::size_t(Want)], Reached.Top } };
     return std::string(Back ? "Shift+Tab" : "Tab") + " from shown cell " + std::to_string(First) + ","
         + std::to_string(DRow);
 }
@@ -3843,10 +4383,15 @@ std::string TPlay::Nodes(const TStep& S)
             if (!M.Shown(Row) || M.Suppressed(Row) || Row.Span > 0 || Row.Cells[std::size_t(M.NodeCol)].Box)
                 return {};
         }
-        // No node inside another.
+        // No node inside another. A node row's own areas collapse onto it
+        // while it is contracted (MergeCollaps): a node is not made on the
+        // base row of an area over several rows.
         for (int k = 0; k < i; ++k)
             if (M.Rows[std::size_t(k)].Span > 0 && k + M.Rows[std::size_t(k)].Span > i)
                 return {};
+        if (std::any_of(M.Merges.begin(), M.Merges.end(),
+                [&](const TModel::TMerge& A) { return A.Uids.size() > 1 && A.Uids.front() == M.Rows[std::size_t(i)].Uid; }))
+            return {};
         M.Rows[std::size_t(i)].Span = Span;
         M.Rows[std::size_t(i)].Closed = false;
         M.SortBaseValid = false;
@@ -3872,124 +4417,243 @@ std::string TPlay::Nodes(const TStep& S)
 
 // ---- whole rows dragged ----
 
-// Rows selected whole and dragged onto another row: with OleInsertRows the
-// drop inserts as many rows there and the text lands in them, otherwise on
-// the rows from the one dropped on; a move then takes the dragged rows out
-// with OleRemoveRows (below the inserted rows when they went in above
-// them), or empties their cells; a copy leaves them. Played where one
-// range is selected and every row is in view.
+// Whole rows dragged inside the grid: one range of rows, or the disjunct
+// selected rows, as text or in the grid's own format, from the normal
+// columns or (OleEntireRows) every shown column, dropped on a row in view
+// (among the dragged ones too) or below the last row (OleAppendRows).
+// With OleInsertRows as many rows go in there (or after the last row) and
+// the rows land in them, otherwise over the rows from the one dropped on.
+// Text lands as a paste (fixed cells left alone, one undo sequence, the rows
+// marked modified); the grid's own format loads each cell whole (its looks
+// and check box when it has any), gives inserted rows the dragged rows'
+// heights, and ends the undo of the rows it writes. A move then takes out
+// (OleRemoveRows) or empties exactly the dragged rows, wherever the insertion
+// moved them, but for those the drop wrote; a copy leaves them. Rows out of
+// view keep their places; a range taken out under a filter goes from the
+// unfiltered grid, which is filtered again.
 std::string TPlay::DropRows(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.Disjunct || M.CellMode || Structured() || M.AnyHiddenRow() || AnySuppressed() || M.FilterMode != TModel::fmNone
-        || Rows.size() < 3 || Cols.size() < 2 || int(M.Rows.size()) + 2 > kMaxRows)
+    if (M.CellMode || Structured() || !M.Merges.empty() || Rows.size() < 2 || Cols.size() < 2
+        || (M.Disjunct && M.SelectionUnknown()))
         return {};
-    const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4;
-    const int n = 1 + S.C % 2;
-    const int From = S.A % (int(Rows.size()) - n + 1);
-    const int To = (S.A / 16 + S.C) % int(Rows.size());
-    // The rows dropped on stay apart from the dragged ones.
-    const int Last = Insert ? To : To + n - 1;
-    if (Last >= int(Rows.size()) || (To <= From + n - 1 && Last >= From))
-        return {};
-    const TGridRect Sel { 1, kFixedRows + From, int(Cols.size()) - 1, kFixedRows + From + n - 1 };
-    if (!Reachable(Sel) || !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + std::min(Last, int(Rows.size()) - 1) }))
-        return {};
-    std::vector<std::vector<TModelCell>> Dragged;
-    for (int r = 0; r < n; ++r) {
-        Dragged.emplace_back();
-        for (int k = 1; k < int(Cols.size()); ++k)
-            Dragged.back().push_back(RowAt(kFixedRows + From + r).Cells[std::size_t(Cols[std::size_t(k)])]);
+    const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4, Fmt = S.B & 8;
+    const bool Entire = S.B & 16, Append = Entire && (S.B & 32);
+    // The dragged rows, by their places in view.
+    std::vector<int> Dragged;
+    if (M.Disjunct) {
+        for (int d = 0; d < int(Rows.size()); ++d)
+            if (M.Rows[std::size_t(Rows[std::size_t(d)])].Selected)
+                Dragged.push_back(d);
+    } else {
+        const int n = 1 + S.C % 3;
+        if (n > int(Rows.size()))
+            return {};
+        const int From = S.A % (int(Rows.size()) - n + 1);
+        for (int d = From; d < From + n; ++d)
+            Dragged.push_back(d);
     }
+    const int n = int(Dragged.size());
+    if (n == 0 || (Insert || Append ? 0 : 0) || int(M.Rows.size()) + n > kMaxRows)
+        return {};
+    for (int d : Dragged)
+        if (!Reachable(TGridRect { 1, kFixedRows + d, 1, kFixedRows + d }))
+            return {};
+    const int To = (S.A / 16 + S.C) % int(Rows.size());
+    // Rows dropped over land on rows that take them.
+    if (!Insert && !Append
+        && (To + n > int(Rows.size()) || !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + To + n - 1 })))
+        return {};
+    if (Append && !Insert && !Reachable(TGridRect { 1, kFixedRows + int(Rows.size()) - 1, 1, kFixedRows + int(Rows.size()) - 1 }))
+        return {};
+    if (Insert && !Append && !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + To }))
+        return {};
+    // The columns that travel (shown ones): the normal columns, or every one.
+    const int FromCol = Entire ? 0 : 1, ToCol = int(Cols.size()) - 1;
+    std::vector<std::vector<TModelCell>> Cells;
+    std::vector<int> Heights;
+    std::vector<int> DraggedUids;
+    for (int d : Dragged) {
+        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        DraggedUids.push_back(Row.Uid);
+        Heights.push_back(Row.Height);
+        Cells.emplace_back();
+        for (int k = FromCol; k <= ToCol; ++k)
+            Cells.back().push_back(Row.Cells[std::size_t(Cols[std::size_t(k)])]);
+    }
+
+    // Below a last row a filter suppressed the drop finds no row: nothing
+    // lands and nothing is moved.
+    const bool Nowhere = Append && M.Suppressed(M.Rows[std::size_t(Rows.back())]);
     TDragDropSettings& D = *G->GetDragDropSettings();
     D.SetOleDropTarget(true);
     D.SetOleDropSource(true);
     D.SetOleCopyAlways(!Move);
     D.SetOleInsertRows(Insert);
     D.SetOleRemoveRows(Remove);
-    // The rows travel as text.
-    G->GetNavigation()->SetAllowFmtClipboard(false);
+    D.SetOleEntireRows(Entire);
+    D.SetOleAppendRows(Append);
+    G->GetNavigation()->SetAllowFmtClipboard(Fmt);
     G->SetOptions(G->GetOptions() + TGridOptions { goRowSelect });
     GridFocus();
-    G->SetSelection(Sel);
-    auto Screen = [this](int c, int r) {
+    if (!M.Disjunct)
+        G->SetSelection(TGridRect { 1, kFixedRows + Dragged.front(), int(Cols.size()) - 1, kFixedRows + Dragged.back() });
+    auto Screen = [this](int c, int r, int DY) {
         const TRect R = G->CellRect(c, r);
-        return G->ClientToScreen(TPoint(R.Left + 4, R.Top + 4));
+        return G->ClientToScreen(TPoint(R.Left + 4, R.Top + DY));
     };
     if (auto* Clock = dynamic_cast<TManualClock*>(&GetClock()))
         Headless::PassTime(*Clock, 2000);
-    const TPoint Start = Screen(1, Sel.Top), Target = Screen(1, kFixedRows + To);
+    const int LastRow = kFixedRows + int(Rows.size()) - 1;
+    const TPoint Start = Screen(1, kFixedRows + Dragged.front(), 4);
+    const TPoint Target = Append ? Screen(1, LastRow, G->GetRowHeights(LastRow) + 6) : Screen(1, kFixedRows + To, 4);
     Headless::MouseDown(Form->ClientToScreen(TPoint(Other->GetLeft() + Other->GetWidth() + 40, Other->GetTop() + 8)));
     Pump();
     Headless::MouseMove(TPoint(Start.X + 12, Start.Y + 6));
     Headless::MouseMove(Target);
     Headless::MouseUp(Target);
-    G->RunSelectionDrag(1, Sel.Top, Start, false);
+    G->RunSelectionDrag(1, kFixedRows + Dragged.front(), Start, false);
     Pump();
     ReleaseCapture();
     G->SetOptions(G->GetOptions() - TGridOptions { goRowSelect });
     G->GetNavigation()->SetAllowFmtClipboard(M.FmtClip);
+    D.SetOleAppendRows(false);
+    D.SetOleEntireRows(false);
     D.SetOleInsertRows(false);
     D.SetOleRemoveRows(false);
     D.SetOleCopyAlways(false);
     D.SetOleDropSource(false);
     D.SetOleDropTarget(false);
+    FocusFree = true;
+    SelFree = true;
+    if (Nowhere)
+        return "drag below a last row out of sight: nothing lands";
 
-    // The rows inserted come with ids of their own, given after the drop.
-    std::vector<int> Order = Rows; // model rows in view, in order
+    // The rows inserted, before the row dropped on or after every stored
+    // row; without them a drop below the last row lands on the last row.
+    const int At = Append ? int(Rows.size()) - (Insert ? 0 : 1) : To;
     if (Insert) {
-        std::vector<int> New;
+        const int Before = Append ? int(M.Rows.size()) : Rows[std::size_t(To)];
         for (int r = 0; r < n; ++r) {
             TModelRow Row = NewRow();
             Row.Cells[0].Text.clear();
-            M.Rows.push_back(std::move(Row));
-            New.push_back(int(M.Rows.size()) - 1);
+            M.Rows.insert(M.Rows.begin() + Before + r, std::move(Row));
         }
-        Order.insert(Order.begin() + To, New.begin(), New.end());
     }
-    const int Source = Insert && To <= From ? From + n : From;
-    // The text lands as a paste: the last line's empty last field is no field.
+    std::vector<int> View = M.ShownRows();
+    auto RowOfView = [&](int d) -> TModelRow& { return M.Rows[std::size_t(View[std::size_t(d)])]; };
+    // What lands: line r on row At + r, field k on shown column FromCol + k.
     TUndoStep Pasted { {}, true };
-    for (int r = 0; r < n; ++r) {
-        TModelRow& Row = M.Rows[std::size_t(Order[std::size_t(To + r)])];
-        int Width = int(Cols.size()) - 1;
-        if (r == n - 1 && Dragged[std::size_t(r)].back().Text.empty())
-            --Width;
-        Row.Modified = Row.Modified || Width > 0;
-        for (int k = 0; k < Width; ++k) {
-            TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + 1])];
-            const String& Text = Dragged[std::size_t(r)][std::size_t(k)].Text;
-            Pasted.Changes.push_back(Change(Row, Cols[std::size_t(k) + 1], Cell.Text, Text));
+    std::vector<int> Written;
+    for (int r = 0; r < n && At + r < int(View.size()); ++r) {
+        TModelRow& Row = RowOfView(At + r);
+        bool Any = false;
+        for (int k = 0; k < int(Cells[std::size_t(r)].size()); ++k) {
+            const int c = Cols[std::size_t(FromCol + k)];
+            const TModelCell& Source = Cells[std::size_t(r)][std::size_t(k)];
+            TModelCell& Cell = Row.Cells[std::size_t(c)];
+            if (Fmt) {
+                // A plain check box without text is written as its state.
+                Cell.Text = SavedText(Source);
+                // A cell with looks of its own (a check box has some) takes
+                // its looks whole to the cell it lands on; one without
+                // leaves that cell's as they are.
+                if (Source.Box || Source.Color >= 0) {
+                    Cell.Color = Source.Color;
+                    if (Source.Box) {
+                        Cell.Box = Source.Box;
+                        Cell.On = Source.On;
+                    }
+                }
+                continue;
+            }
+            // A paste leaves the fixed column alone, and the empty last field
+            // of a range's last line, which no line break ends, is no field.
+            if (FromCol + k == 0
+                || (!M.Disjunct && r == n - 1 && k + 1 == int(Cells[std::size_t(r)].size()) && Source.Text.empty()))
+                continue;
+            Pasted.Changes.push_back(Change(Row, c, Cell.Text, Source.Text));
             if (Cell.Box == 'p')
-                Cell.On = Text == u"Y";
+                Cell.On = Source.Text == u"Y";
             else
-                Cell.Text = Text;
+                Cell.Text = Source.Text;
+            Any = true;
+        }
+        Row.Modified = Row.Modified || Any;
+        if (Fmt) {
+            Written.push_back(View[std::size_t(At + r)]);
+            if (Insert)
+                Row.Height = Heights[std::size_t(r)];
         }
     }
-    Register(std::move(Pasted));
-    std::vector<int> Gone;
-    if (Move && Remove)
-        for (int r = 0; r < n; ++r)
-            Gone.push_back(Order[std::size_t(Source + r)]);
-    else if (Move)
-        for (int r = 0; r < n; ++r)
-            for (int k = 1; k < int(Cols.size()); ++k)
-                M.Rows[std::size_t(Order[std::size_t(Source + r)])].Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
-    // The model's rows in their new order.
-    std::vector<TModelRow> Now;
-    for (int i : Order)
-        if (std::find(Gone.begin(), Gone.end(), i) == Gone.end())
-            Now.push_back(std::move(M.Rows[std::size_t(i)]));
-    M.Rows = std::move(Now);
-    for (int r = 0; r < int(M.Rows.size()); ++r)
-        if (M.Rows[std::size_t(r)].Cells[0].Text.empty()) {
-            M.Rows[std::size_t(r)].Cells[0].Text = NewId();
-            G->SetCellEx(0, kFixedRows + r, M.Rows[std::size_t(r)].Cells[0].Text);
+    if (Fmt)
+        LoadedRows(Written);
+    else
+        Register(std::move(Pasted));
+    const int DroppedTop = At, DroppedBottom = At + n - 1;
+    std::vector<int> Copies;
+    for (int d = DroppedTop; d <= DroppedBottom && d < int(View.size()) && Fmt && Entire; ++d)
+        Copies.push_back(RowOfView(d).Uid);
+    // The source after the drop, by its places in view.
+    if (Move) {
+        std::vector<int> Source;
+        if (M.Disjunct) {
+            for (int d = 0; d < int(View.size()); ++d)
+                if ((d < DroppedTop || d > DroppedBottom)
+                    && std::find(DraggedUids.begin(), DraggedUids.end(), RowOfView(d).Uid) != DraggedUids.end())
+                    Source.push_back(d);
+        } else {
+            const int Top = Dragged.front(), Bottom = Dragged.back();
+            for (int d = Top; d <= Bottom; ++d) {
+                int Now = d;
+                if (Insert && !Append && To <= Top)
+                    Now += n;
+                else if (Insert && !Append && To > Top && To <= Bottom && d >= To)
+                    Now += n;
+                if (Now < DroppedTop || Now > DroppedBottom)
+                    Source.push_back(Now);
+            }
         }
+        if (Remove) {
+            std::vector<int> Uids;
+            for (int d : Source)
+                Uids.push_back(RowOfView(d).Uid);
+            for (int Uid : Uids)
+                M.Rows.erase(M.Rows.begin() + M.RowOf(Uid));
+            if (M.Disjunct) {
+                M.SelectOnly(nullptr);
+            } else if (M.FilterMode == TModel::fmActive && !Uids.empty()) {
+                M.UndoAllPasses();
+                M.FilterPass(M.Active);
+            }
+        } else {
+            for (int d : Source) {
+                TModelRow& Row = RowOfView(d);
+                if (M.Disjunct)
+                    for (TModelCell& Cell : Row.Cells)
+                        Cell = TModelCell();
+                else
+                    for (int k = 1; k < int(Cols.size()); ++k)
+                        Row.Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
+            }
+        }
+    }
+    // The program gives ids to the rows without one, and fresh ones to the
+    // rows that took a dragged row's id (a filter may have taken them out).
+    for (int i = 0; i < int(M.Rows.size()); ++i) {
+        TModelRow& Row = M.Rows[std::size_t(i)];
+        if (Row.Cells[0].Text.empty() || std::find(Copies.begin(), Copies.end(), Row.Uid) != Copies.end()) {
+            Row.Cells[0].Text = NewId();
+            G->SetCellsEx(0, Stored(i), Row.Cells[0].Text);
+        }
+    }
     M.SortBaseValid = false;
     FocusFree = true;
-    return std::string(Move ? "move " : "copy ") + std::to_string(n) + " rows from shown row "
-        + std::to_string(kFixedRows + From) + " onto shown row " + std::to_string(kFixedRows + To)
+    SelFree = true;
+    std::string What = std::string(Move ? "move " : "copy ") + std::to_string(n)
+        + (M.Disjunct ? " selected rows" : " rows from shown row " + std::to_string(kFixedRows + Dragged.front()));
+    What += Append ? " below the last row" : " onto shown row " + std::to_string(kFixedRows + To);
+    return What + (Fmt ? ", the grid's own format" : ", as text") + (Entire ? ", whole rows" : "")
         + (Insert ? ", inserted" : "") + (Remove ? ", the dragged rows taken out" : "");
 }
 
@@ -4030,8 +4694,9 @@ double TPlay::FooterSum(int c) const
 {
     const bool All = M.CalcHidden && M.AnyHiddenRow();
     double Sum = 0;
-    for (const TModelRow& Row : M.Rows) {
-        if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0 || CoveredBy(Row, c) >= 0)
+    for (int i = 0; i < int(M.Rows.size()); ++i) {
+        const TModelRow& Row = M.Rows[std::size_t(i)];
+        if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0 || M.BaseOf(i, c) != std::pair(i, c))
             continue;
         Sum += LeadingNumber(Row.Cells[std::size_t(c)].Text);
     }
@@ -4082,9 +4747,11 @@ std::string TPlay::Footer(const TStep& S)
                 return {};
             const TModelRow& Last = M.Rows.back();
             const int LastAt = int(M.Rows.size()) - 1;
-            if (!M.Shown(Last) || M.Suppressed(Last) || Last.Span > 0 || Last.Selected || Last.SelUnknown
-                || std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) { return A.Uid == Last.Uid; }))
+            if (!M.Shown(Last) || M.Suppressed(Last) || Last.Span > 0 || Last.Selected || Last.SelUnknown)
                 return {};
+            for (int c = 0; c < M.Cols(); ++c)
+                if (M.AreaOf(LastAt, c))
+                    return {};
             for (int i = 0; i < LastAt; ++i)
                 if (M.Rows[std::size_t(i)].Span > 0 && i + M.Rows[std::size_t(i)].Span > LastAt)
                     return {};
@@ -4182,12 +4849,11 @@ std::string TPlay::GroupCalc(const TStep& S)
         double Sum = 0;
         for (std::size_t k = d + 1; k <= End; ++k) {
             const TModelRow& Row = M.Rows[std::size_t(Rows[k])];
-            if (Row.Span == 0 && CoveredBy(Row, c) < 0)
+            if (Row.Span == 0 && M.BaseOf(Rows[k], c) == std::pair(Rows[k], c))
                 Sum += LeadingNumber(Row.Cells[std::size_t(c)].Text);
         }
         // A merged area on the header takes the text at its base.
-        const int Base = CoveredBy(Node, c);
-        Node.Cells[std::size_t(Base < 0 ? c : Base)].Text = Count ? IntToStr(int(End - d)) : Fixed2(Sum);
+        M.WriteTo(Rows[d], c).Text = Count ? IntToStr(int(End - d)) : Fixed2(Sum);
         d = End + 1;
     }
     if (Count)
@@ -4195,6 +4861,330 @@ std::string TPlay::GroupCalc(const TStep& S)
     else
         G->GroupSum(c);
     return std::string(Count ? "GroupCount(" : "GroupSum(") + std::to_string(c) + ")";
+}
+
+// ---- hiding by removal ----
+
+// HideRowsEx over a stored range whose first row is in view hides the
+// rows of the range still in view (suppressed ones too) and leaves those
+// out of view as they are, as HideRows does; the way back, UnHideRows over
+// a run of rows the program hid.
+std::string TPlay::HideRowsEx(const TStep& S)
+{
+    if (Structured())
+        return {};
+    const int n = 1 + S.C % 4;
+    std::vector<int> Starts;
+    if (S.B % 3 != 2) {
+        for (int i = 0; i < int(M.Rows.size()); ++i)
+            if (M.Shown(M.Rows[std::size_t(i)]))
+                Starts.push_back(i);
+        if (Starts.empty())
+            return {};
+        const int i = Starts[std::size_t(S.A) % Starts.size()];
+        const int Last = std::min(i + n, int(M.Rows.size())) - 1;
+        int Hiding = 0;
+        for (int k = i; k <= Last; ++k)
+            Hiding += M.Shown(M.Rows[std::size_t(k)]);
+        if (Shown() - Hiding < 1)
+            return {};
+        for (int k = i; k <= Last; ++k)
+            if (TModelRow& Row = M.Rows[std::size_t(k)]; M.Shown(Row)) {
+                Row.Hidden = true;
+                Row.Filtered = false;
+            }
+        M.SortBaseValid = false;
+        FocusFree = true;
+        SelFree = true;
+        // The range may reach past the last stored row.
+        G->HideRowsEx(Stored(i), Stored(i + n - 1));
+        return "HideRowsEx(" + std::to_string(Stored(i)) + ", " + std::to_string(Stored(i + n - 1)) + ")";
+    }
+    // Runs of rows the program hid, out of view for nothing else.
+    auto Only = [](const TModelRow& R) { return R.Hidden && R.Pass < 0 && !R.InClosed; };
+    for (int i = 0; i < int(M.Rows.size()); ++i)
+        if (Only(M.Rows[std::size_t(i)]))
+            Starts.push_back(i);
+    if (Starts.empty())
+        return {};
+    const int i = Starts[std::size_t(S.A) % Starts.size()];
+    int Last = i;
+    while (Last + 1 < int(M.Rows.size()) && Last + 1 < i + n && Only(M.Rows[std::size_t(Last + 1)]))
+        ++Last;
+    for (int k = i; k <= Last; ++k)
+        M.Rows[std::size_t(k)].Hidden = false;
+    M.SortBaseValid = false;
+    FocusFree = true;
+    SelFree = true;
+    G->UnHideRows(Stored(i), Stored(Last));
+    return "UnHideRows(" + std::to_string(Stored(i)) + ", " + std::to_string(Stored(Last)) + ")";
+}
+
+// ---- loads of other data ----
+
+// Another grid of the same layout writes a file or stream of other texts,
+// which is loaded: CSV from a file or a stream, fixed width, XML, the
+// grid's text file or text stream, or its cell file. The records go to the
+// rows in view from the header row on (fixed width: from the first normal
+// row, without the ids), the fields to the shown columns, or with
+// SaveHiddenCells to every stored column; rows out of view keep theirs.
+// Rows in view past the records go as removed rows go (fixed width keeps
+// them), records past the rows in view come as new rows after every stored
+// row. The cell file replaces the rows in view whole: their looks and check
+// boxes go, and the widths and heights are the file's. A row a record is
+// written into holds other data: its undo entries end.
+std::string TPlay::LoadOther(const TStep& S)
+{
+    enum { kCSVFile, kCSVStream, kFixedWidth, kXML, kTextFile, kTextStream, kCellFile, kFormats };
+    const int Format = S.A % kFormats;
+    const std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
+    // Group headers and merged areas would take records as any row and
+    // cell: not modelled. The cell file clears the nodes away, and gives a
+    // row a filter suppressed its height back.
+    if (Grouped() || !M.Merges.empty() || Rows.empty()
+        || (Format == kCellFile && (M.HasNodes() || AnySuppressed())))
+        return {};
+    std::vector<int> Target;
+    for (int c = 0; c < M.Cols(); ++c)
+        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+            Target.push_back(c);
+    // The records: as many as the rows in view, or up to two fewer or more;
+    // as many while rows are out as one filter level of the selection, or
+    // nodes would lose rows.
+    const int Room = kMaxRows - int(M.Rows.size());
+    int N = int(Rows.size()) + int(S.B % 5) - 2;
+    if (M.SelLevel || M.HasNodes())
+        N = std::max(N, int(Rows.size()));
+    if (M.SelLevel)
+        N = int(Rows.size());
+    N = std::clamp(N, 1, int(Rows.size()) + std::max(0, Room));
+    const int W = int(Target.size());
+    // The other texts: words, the check texts, ids of their own.
+    const int FirstId = 100 + NextId;
+    NextId += N;
+    auto Text = [&](int r, int c) -> String {
+        if (r == 0)
+            return u"f" + IntToStr(c);
+        if (c == 0)
+            return IntToStr(FirstId + r - 1);
+        const int v = (S.C + 5 * r + 3 * c) % (kWordCount + 2);
+        return v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N");
+    };
+    TDedOzovedUrad Other(nullptr);
+    Other.SetDefaultColWidth(kColWidth);
+    Other.SetDefaultRowHeight(kRowHeight);
+    Other.SetColCount(W);
+    Other.SetRowCount(1 + N);
+    Other.SetFixedRows(1);
+    Other.SetFixedCols(1);
+    for (int r = 0; r <= N; ++r)
+        for (int c = 0; c < W; ++c)
+            Other.SetCellEx(c, r, Text(r, c));
+    const std::string Path = Folder + "/gridops-other";
+    const String File = Utf8ToString(Path);
+    std::string What;
+    switch (Format) {
+    case kCSVFile:
+        Other.SaveToCSV(File, true);
+        G->LoadFromCSV(File);
+        What = "LoadFromCSV";
+        break;
+    case kCSVStream: {
+        Other.SaveToCSV(File, true);
+        TMemoryStream Data;
+        Data.LoadFromFile(File);
+        Data.SetPosition(0);
+        G->LoadFromCSVStream(Data);
+        What = "LoadFromCSVStream";
+        break;
+    }
+    case kFixedWidth: {
+        // Without the fixed lines on either side: the normal cells alone.
+        Other.SetSaveFixedCells(false);
+        G->SetSaveFixedCells(false);
+        TIntList Widths, Positions;
+        Other.SaveToFixed(File, &Widths);
+        int Pos = 1;
+        Positions.Add(Pos);
+        for (int k = 0; k < Widths.GetCount(); ++k)
+            Positions.Add(Pos += Widths[k]);
+        G->LoadFromFixed(File, &Positions, true, -1);
+        G->SetSaveFixedCells(true);
+        What = "LoadFromFixed";
+        break;
+    }
+    case kXML:
+        Other.SaveToXML(File, u"list", u"rec", nullptr, true);
+        G->LoadFromXML(File);
+        What = "LoadFromXML";
+        break;
+    case kTextFile:
+        Other.SaveToFile(File, S.C % 2);
+        G->LoadFromFile(File);
+        What = "LoadFromFile";
+        break;
+    case kTextStream: {
+        TMemoryStream Data;
+        Other.SaveToStream(Data);
+        Data.SetPosition(0);
+        G->LoadFromStream(Data);
+        What = "LoadFromStream";
+        break;
+    }
+    default:
+        Other.SaveToBinFile(File);
+        G->LoadFromBinFile(File);
+        What = "LoadFromBinFile";
+        break;
+    }
+    std::filesystem::remove(Path);
+    const bool Fixed = Format == kFixedWidth;
+    std::vector<int> Ids;
+    for (int i : Rows)
+        Ids.push_back(StrToInt(M.Rows[std::size_t(i)].Cells[0].Text));
+    // Where a field of a row lands.
+    auto Put = [&](TModelRow& Row, int k, const String& T) {
+        Row.Cells[std::size_t(Target[std::size_t(k)])].Text = T;
+    };
+    if (Format == kCellFile) {
+        for (String& H : M.Header)
+            H.clear();
+        for (int i : Rows)
+            for (TModelCell& Cell : M.Rows[std::size_t(i)].Cells)
+                Cell = TModelCell();
+    }
+    if (!Fixed)
+        for (int k = 0; k < W; ++k)
+            M.Header[std::size_t(Target[std::size_t(k)])] = Text(0, k);
+    std::vector<int> Written;
+    for (int r = 1; r <= N; ++r) {
+        if (r - 1 >= int(Rows.size())) {
+            TModelRow Row = NewRow();
+            // The new rows of a fixed-width file come without ids: the
+            // program gives them theirs.
+            if (Fixed)
+                G->SetCellEx(0, kFixedRows + int(M.ShownRows().size()), Row.Cells[0].Text);
+            M.Rows.push_back(std::move(Row));
+        }
+        const int i = r - 1 < int(Rows.size()) ? Rows[std::size_t(r - 1)] : int(M.Rows.size()) - 1;
+        Written.push_back(i);
+        // The order QUnSort comes back to names the rows by their ids.
+        if (!Fixed && r - 1 < int(Rows.size()))
+            std::replace(M.SortBase.begin(), M.SortBase.end(), Ids[std::size_t(r - 1)], StrToInt(Text(r, 0)));
+        for (int k = Fixed ? 1 : 0; k < W; ++k)
+            Put(M.Rows[std::size_t(i)], k, Text(r, k));
+        if (Format == kCellFile)
+            M.Rows[std::size_t(i)].Height = 0;
+    }
+    LoadedRows(Written);
+    // The widths come with the text files and the cell file, for the
+    // shown columns they name.
+    if (Format == kTextFile || Format == kTextStream || Format == kCellFile)
+        for (int k = 0; k < std::min(W, int(Shown.size())); ++k)
+            M.ColWidth[std::size_t(Shown[std::size_t(k)])] = 0;
+    // The rows in view past the records go, the lowest first.
+    const bool Cut = !Fixed && N < int(Rows.size());
+    if (Cut)
+        for (int r = int(Rows.size()) - 1; r >= N; --r)
+            M.Rows.erase(M.Rows.begin() + Rows[std::size_t(r)]);
+    if (Cut || N > int(Rows.size()))
+        M.SortBaseValid = false;
+    M.SortCol = -2;
+    FocusFree = true;
+    SelFree = true;
+    return What + " of " + std::to_string(N) + " records of " + std::to_string(W) + " fields";
+}
+
+// ---- the smart paste of one value ----
+
+// One value on the clipboard pasted over a range with AllowSmartClipboard:
+// it lands in the top-left cell as a text paste does (one undo step), then
+// every other cell of the range takes the top-left cell's text, or the
+// check texts by its state when it holds a check box; each of those is a
+// paste of its own cell (a check box of its own takes the state the text
+// names) with an undo step of its own, and marks its row modified. A range
+// of several rows and columns then repeats the clipboard as a block.
+std::string TPlay::SmartPaste(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (M.CellMode || !M.Merges.empty() || Rows.size() < 1 || Cols.size() < 2)
+        return {};
+    const int Top = S.A % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.A / 64);
+    const int Left = 1 + S.B % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.B / 64);
+    const TGridRect Sel { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    if ((Top == Bottom && Left == Right) || !Reachable(Sel))
+        return {};
+    // While a narrow-down is on, a data check box's state is the mark the
+    // narrow-down keeps in its object, which the model does not keep.
+    if (M.FilterMode == TModel::fmNarrow
+        && RowAt(kFixedRows + Top).Cells[std::size_t(Cols[std::size_t(Left)])].Box == 'd')
+        return {};
+    const int v = S.C % (kWordCount + 2);
+    const String Value = v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N");
+    if (!OpenClipboard(nullptr))
+        return {};
+    EmptyClipboard();
+    const String Z = Value + u'\0';
+    HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, Z.size() * 2);
+    std::copy(Z.begin(), Z.end(), static_cast<Char*>(GlobalLock(H)));
+    GlobalUnlock(H);
+    SetClipboardData(CF_UNICODETEXT, H);
+    CloseClipboard();
+    G->GetNavigation()->SetAllowSmartClipboard(true);
+    G->SetSelection(Sel);
+    G->PasteSelectionFromClipboard();
+    Pump();
+    G->GetNavigation()->SetAllowSmartClipboard(false);
+
+    auto CellAt = [&](int k, int d) -> TModelCell& {
+        return RowAt(kFixedRows + d).Cells[std::size_t(Cols[std::size_t(k)])];
+    };
+    // The paste of the text into the top-left cell.
+    TModelRow& First = RowAt(kFixedRows + Top);
+    TModelCell& Corner = CellAt(Left, Top);
+    Register({ { Change(First, Cols[std::size_t(Left)], Corner.Text, Value) }, true });
+    if (Corner.Box == 'p')
+        Corner.On = Value == u"Y";
+    else
+        Corner.Text = Value;
+    First.Modified = true;
+    const String Fill = Corner.Box == 'p' ? String(Corner.On ? u"Y" : u"N")
+        : Corner.Box == 'd'               ? String(Corner.Text == u"Y" ? u"Y" : u"N")
+                                          : Corner.Text;
+    for (int d = Top; d <= Bottom; ++d)
+        for (int k = Left; k <= Right; ++k) {
+            if (d == Top && k == Left)
+                continue;
+            TModelRow& Row = RowAt(kFixedRows + d);
+            TModelCell& Cell = CellAt(k, d);
+            Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Fill) } });
+            if (Cell.Box == 'p')
+                Cell.On = Fill == u"Y";
+            else
+                Cell.Text = Fill;
+            Row.Modified = true;
+        }
+    // A range of several rows and columns then takes the clipboard again
+    // down its first column and along its first row, as a paste each.
+    auto PasteAt = [&](int k, int d) {
+        TModelRow& Row = RowAt(kFixedRows + d);
+        TModelCell& Cell = CellAt(k, d);
+        Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Value) }, true });
+        if (Cell.Box == 'p')
+            Cell.On = Value == u"Y";
+        else
+            Cell.Text = Value;
+        Row.Modified = true;
+    };
+    if (Top != Bottom && Left != Right) {
+        for (int d = Top + 1; d <= Bottom; ++d)
+            PasteAt(Left, d);
+        for (int k = Left + 1; k <= Right; ++k)
+            PasteAt(k, Top);
+    }
+    WantSel = Sel;
+    FocusFree = true;
+    return "smart paste of \"" + U8(Value) + "\" over " + RectName(Sel);
 }
 
 // ---- the clipboard ----
@@ -4336,8 +5326,8 @@ std::string TPlay::Compare()
         // its base's text; its own text stays stored, out of reach, until the
         // area is split.
         for (int k = 0; k < int(Cols.size()); ++k) {
-            const int c = Cols[std::size_t(k)], Base = CoveredBy(Row, c);
-            const String& Want = Row.Cells[std::size_t(Base < 0 ? c : Base)].Text;
+            const int c = Cols[std::size_t(k)];
+            const String& Want = Reads(Row, c);
             const String Text = G->GetCellEx(c, DRow);
             if (Text != Want)
                 Differ("shown cell " + std::to_string(k) + "," + std::to_string(DRow) + " shows " + Quote(Text)
@@ -4372,18 +5362,16 @@ std::string TPlay::Compare()
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
         const int R = Stored(i);
-        const bool InView = SelIndex[std::size_t(i)] >= 0;
         if (M.Persistent)
             SelIndex[std::size_t(i)] = R;
         const std::string Name = "stored row " + std::to_string(R) + " (" + U8(Row.Cells[0].Text) + ")";
         for (int c = 0; c < M.Cols(); ++c) {
             const TModelCell& Cell = Row.Cells[std::size_t(c)];
-            const int Base = InView ? CoveredBy(Row, c) : -1;
-            const String& Reads = Base < 0 ? Cell.Text : Row.Cells[std::size_t(Base)].Text;
+            const String& Reads = M.Reads(i, c);
             const String Text = G->GetCellsEx(c, R);
             if (Text != Reads)
                 Differ(Name + " column " + std::to_string(c) + " holds " + Quote(Text) + ", not " + Quote(Reads));
-            if (Base >= 0 && G->GetGridCellsEx(c, R) != Cell.Text)
+            if (M.AreaOf(i, c) && G->GetGridCellsEx(c, R) != Cell.Text)
                 Differ(Name + " column " + std::to_string(c) + " keeps " + Quote(G->GetGridCellsEx(c, R))
                     + " under a merged cell, not " + Quote(Cell.Text));
             const TCellGraphic* O = G->ObjectByRealRow(c, R);
@@ -4442,27 +5430,29 @@ std::string TPlay::Compare()
                     + " has box '" + (Box ? Box : '-') + "', not '" + (Cell.Box ? Cell.Box : '-') + "'");
         }
     }
-    // Merged cells: each area's base spans its columns and covers them, and
-    // no other cell of a row in view is merged.
+    // Merged cells: every cell of an area with a row in view answers for
+    // the area's part in view (its base there, its first cell in view, and
+    // its spans to the area's last line in view); no other cell of a row in
+    // view is merged.
     for (int d = 0; d < int(Rows.size()); ++d) {
-        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        const int i = Rows[std::size_t(d)];
         const int DRow = kFixedRows + d;
-        std::vector<int> Span(std::size_t(M.Cols()), 0); // 0 none, > 0 a base's span, -1 covered
-        for (const TModel::TMerge& A : M.Merges)
-            if (A.Uid == Row.Uid) {
-                const int Base = M.ColOf(A.ColId);
-                Span[std::size_t(Base)] = A.Span;
-                for (int c = Base + 1; c < Base + A.Span; ++c)
-                    Span[std::size_t(c)] = -1;
-            }
         for (int c = 0; c < M.Cols(); ++c) {
-            const int Want = Span[std::size_t(c)];
-            const bool Merged = G->IsMergedCell(c, DRow), Base = G->IsBaseCell(c, DRow);
-            const int Got = !Merged ? 0 : Base ? G->CellSpan(c, DRow).X + 1 : -1;
-            if (Got != Want)
-                Differ("stored column " + std::to_string(c) + " of shown row " + std::to_string(DRow)
-                    + (Got == 0 ? " is not merged" : Got < 0 ? " is covered by a merged cell" : " spans " + std::to_string(Got))
-                    + (Want == 0 ? ", merged in none" : Want < 0 ? ", not covered" : ", not " + std::to_string(Want)));
+            const TModel::TMerge* A = M.AreaOf(i, c);
+            TModel::TViewArea V {};
+            if (A)
+                M.InView(*A, V);
+            const bool Base = !A || (c == V.BaseCol && i == V.FirstRow);
+            const TPoint Span = A ? TPoint(V.LastCol - V.BaseCol, ShownRowOfIndex(V.LastRow) - ShownRowOfIndex(V.FirstRow))
+                                  : TPoint(0, 0);
+            const bool GotMerged = G->IsMergedCell(c, DRow), GotBase = G->IsBaseCell(c, DRow);
+            const TPoint GotSpan = G->CellSpan(c, DRow);
+            if (GotMerged != (A != nullptr) || GotBase != Base || GotSpan != Span)
+                Differ("stored column " + std::to_string(c) + " of shown row " + std::to_string(DRow) + " is "
+                    + (GotMerged ? "" : "not ") + "merged, " + (GotBase ? "a base" : "covered") + ", spanning "
+                    + std::to_string(GotSpan.X) + "," + std::to_string(GotSpan.Y) + ", not " + (A ? "" : "not ")
+                    + "merged, " + (Base ? "a base" : "covered") + ", spanning " + std::to_string(Span.X) + ","
+                    + std::to_string(Span.Y));
         }
     }
     // Wherever the step leaves it, the focus is on a normal cell in view,
@@ -4499,21 +5489,31 @@ std::string TPlay::ComparePainted()
     // The rows and columns in the window.
     const int Top = G->GetTopRow(), Bottom = Top + G->GetVisibleRowCount();
     const int Left = G->GetLeftCol(), Right = Left + G->GetVisibleColCount();
+    // A merged area is painted once, from its first cell in view, with its
+    // base's text (a base in a hidden column or row is asked for where that
+    // cell shows).
+    std::set<std::pair<int, int>> AreaBases;
     for (int d = 0; d < int(Rows.size()); ++d) {
         const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
         if (M.Suppressed(Row) || kFixedRows + d < Top || kFixedRows + d >= Bottom)
             continue;
-        for (int k = 0; k < int(Cols.size()); ++k)
-            // A merged cell is painted once, from its first column.
-            if ((k < G->GetFixedCols() || (k >= Left && k < Right)) && ShownArea(Row, k).first == k)
-            if (!Asked.contains({ Cols[std::size_t(k)], kFixedRows + d })) {
-                Out << "painting shown cell " << k << "," << kFixedRows + d << " did not read stored column "
-                    << Cols[std::size_t(k)] << "\n";
+        for (int k = 0; k < int(Cols.size()); ++k) {
+            if (k >= G->GetFixedCols() && (k < Left || k >= Right))
+                continue;
+            const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+            if (k != A.First || kFixedRows + d != A.Top)
+                continue;
+            const int c = M.BaseOf(Rows[std::size_t(d)], Cols[std::size_t(k)]).second;
+            AreaBases.insert({ c, kFixedRows + d });
+            if (!Asked.contains({ c, kFixedRows + d })) {
+                Out << "painting shown cell " << k << "," << kFixedRows + d << " did not read stored column " << c
+                    << "\n";
                 return Out.str();
             }
+        }
     }
     for (const auto& [c, r] : Asked)
-        if (c >= 0 && c < M.Cols() && M.ColHidden[std::size_t(c)] && r >= kFixedRows) {
+        if (c >= 0 && c < M.Cols() && M.ColHidden[std::size_t(c)] && r >= kFixedRows && !AreaBases.contains({ c, r })) {
             Out << "painting read hidden stored column " << c << " of shown row " << r << "\n";
             break;
         }
