@@ -202,7 +202,9 @@ void TDedOzovedUrad::HideRows(TRealRow First, TRealRow Last)
     FreeHiddenRowLookup();
     if (FromRow < 0 || ToRow < FromRow)
         return;
-    ToRow = std::min(ToRow, TotalRowCount() - 1);
+    // The footer's row, or a preview footer's spare row, the last stored
+    // row, is no data row: a range reaching it hides the data rows alone.
+    ToRow = std::min(ToRow, TotalRowCount() - 1 - GetRowsBelowData());
     if (ToRow < FromRow)
         return;
     const int Before = StoredBefore(FromRow);

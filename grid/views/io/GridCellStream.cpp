@@ -764,8 +764,9 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     try {
         SetColCount(StartCol + Cols - Hidden);
         CutLoadedRows(ShownRowOf(StartRow + Rows), DataRowEnd());
-        // A preview footer's spare row stays below the rows read.
-        SetRowCount(StartRow + Rows + FooterSpareRows());
+        // The footer's row, or a preview footer's spare row, stays below
+        // the rows read.
+        SetRowCount(StartRow + Rows + GetRowsBelowData());
         TProgress Progress { *this };
         for (std::size_t i = 1; i < Lines.size(); ++i) {
             const String& L = Lines[i];
@@ -778,7 +779,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
             }
             if (!ParseCellLine(L, a, b, Text))
                 continue;
-            if (a >= 0 && a < GetColCount() + Hidden && b >= 0 && b < GetRowCount())
+            if (a >= 0 && a < GetColCount() + Hidden && b >= 0 && b < DataRowEnd())
                 DoLoadCell(TextFileColumn(a), ShownRowOf(b), DecodeCellText(Text, Multiline));
             Progress(std::clamp(b, 0, GetRowCount()), GetRowCount() - 1);
         }
@@ -880,13 +881,13 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     try {
         SetColCount(Cols + C0 - Hidden);
         CutLoadedRows(ShownRowOf(Rows + R0), DataRowEnd());
-        SetRowCount(Rows + R0 + FooterSpareRows());
+        SetRowCount(Rows + R0 + GetRowsBelowData());
         for (auto [i, w] : Widths)
             if (i >= 0 && i < GetColCount())
                 SetColWidths(i, w);
         for (const TCellLine& L : Cells) {
             const int c = L.Col + C0, r = L.Row + R0;
-            if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() + Hidden && r < GetRowCount())
+            if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() + Hidden && r < DataRowEnd())
                 DoLoadCell(TextFileColumn(c), ShownRowOf(r), DecodeCellText(L.Text, Multiline));
         }
     } catch (...) {
@@ -1360,10 +1361,24 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
     try {
         if (Full) {
             // The whole grid: its size, and every cell at its own place
-            // (fixed lines that were not saved stay where they are).
-            Clear();
+            // (fixed lines that were not saved stay where they are). The
+            // footer's row, or a preview footer's spare row, is no row of
+            // the file: it keeps its cells and stays below the rows read.
+            if (GetRowsBelowData() == 0) {
+                Clear();
+            } else {
+                if (GetNodeCount() > 0) {
+                    ExpandAll();
+                    FDataViews->RemoveAllNodes();
+                }
+                StopFixedCellEdit();
+                if (DataRowEnd() > 0 && GetColCount() > 0)
+                    ClearRect(StoredCols(*this).First(), ShownRows(*this).First(), StoredCols(*this).Last(),
+                        ShownRowOf(DataRowEnd() - 1));
+                FSearchInc.clear();
+            }
             CutLoadedRows(ShownRowOf(S.OriginY + S.Head.GetRowCount()), DataRowEnd());
-            SetRowCount(S.OriginY + S.Head.GetRowCount());
+            SetRowCount(S.OriginY + S.Head.GetRowCount() + GetRowsBelowData());
             // The stream's columns are stored ones unless shown: the hidden
             // columns among them are no shown columns.
             SetColCount(std::max(1, S.OriginX + S.Head.GetColCount() - (ShownCols ? 0 : NumHiddenColumns())));
@@ -1371,7 +1386,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 if (const int c = S.OriginX + int(i); c < GetColCount())
                     SetColWidths(c, S.ColWidths[i]);
             for (std::size_t i = 0; i < S.RowHeights.size(); ++i)
-                if (const int r = S.OriginY + int(i); r < GetRowCount())
+                if (const int r = S.OriginY + int(i); r < DataRowEnd())
                     SetRowHeights(r, S.RowHeights[i]);
         }
         const Int64 X0 = Int64(Point.X) + (Full ? S.OriginX : 0);
@@ -1390,9 +1405,9 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         std::vector<TStreamArea> Areas;
         for (TParsedCell& C : S.Cells) {
             const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
-            // A paste writes neither the footer's row nor a preview footer's
-            // spare row; a whole grid takes every row.
-            if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount() - (Full ? 0 : GetRowsBelowData()))
+            // Neither a paste nor a whole grid writes the footer's row or a
+            // preview footer's spare row.
+            if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount() - GetRowsBelowData())
                 continue;
             const TRealCol Col = ShownCols ? DisplayToRealCol(ShownColOf(int(tc))) : StoredColOf(int(tc));
             const int c = Col.Value, r = int(tr);

@@ -410,7 +410,9 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         const int RowOffset = GetSaveFixedCells() || GetSaveFixedRows() ? 0 : OldFixedRows;
         SetColCount(Area.Col2 - Area.Col1 + 1 + ColOffset);
         CutLoadedRows(ShownRowOf(Area.Row2 - Area.Row1 + 1 + RowOffset), DataRowEnd());
-        SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset);
+        // The footer's row, or a preview footer's spare row, stays below
+        // the rows read.
+        SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + GetRowsBelowData());
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);
         if (GetFixedRows() != OldFixedRows && OldFixedRows < GetRowCount())

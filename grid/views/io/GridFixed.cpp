@@ -244,8 +244,10 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
     } End { *this };
     for (std::size_t n = 0; n < Lines.size(); ++n) {
         const String& Line = Lines[n];
-        if (GetRowCount() <= Row)
-            SetRowCount(Row + 1);
+        // The footer's row, or a preview footer's spare row, stays below
+        // the rows read.
+        if (DataRowEnd() <= Row)
+            SetRowCount(Row + 1 + GetRowsBelowData());
         int Col = GetSaveStartCol();
         for (std::size_t k = 0; k + 1 < Pos.size(); ++k) {
             const int p = std::max(1, Pos[k]), q = Pos[k + 1];
@@ -259,8 +261,8 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
         }
         if (MaxRows != -1 && int(n + 1) >= std::max(MaxRows, 1))
             break;
-        if (Row + 1 >= GetRowCount() && n + 1 < Lines.size())
-            SetRowCount(Row + 2);
+        if (Row + 1 >= DataRowEnd() && n + 1 < Lines.size())
+            SetRowCount(Row + 2 + GetRowsBelowData());
         ++Row;
     }
     DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));

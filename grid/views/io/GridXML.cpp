@@ -185,8 +185,11 @@ struct TXMLWalk {
         // the counts are cut to what was read at the end.
         if (Grid.GetColCount() + Hidden <= Col)
             Grid.SetColCount(std::max(Col + 1 - Hidden, Grid.GetColCount() + Grid.GetColCount() / 2));
-        if (Grid.GetRowCount() <= Row)
-            Grid.SetRowCount(std::max(Row + 1, Grid.GetRowCount() + Grid.GetRowCount() / 2));
+        // The footer's row, or a preview footer's spare row, stays below
+        // the data rows and takes no record.
+        const int Below = Grid.GetRowsBelowData(), Data = Grid.GetRowCount() - Below;
+        if (Data <= Row)
+            Grid.SetRowCount(std::max(Row + 1, Data + Data / 2) + Below);
     }
 
     // A cell is never written outside the grid (above row 0).
@@ -198,7 +201,7 @@ struct TXMLWalk {
             Grow(Col, Row);
             MaxCol = std::max(MaxCol, Col);
             MaxRow = std::max(MaxRow, Row);
-        } else if (Col >= Grid.GetColCount() + Hidden || Row >= Grid.GetRowCount()) {
+        } else if (Col >= Grid.GetColCount() + Hidden || Row >= Grid.GetRowCount() - Grid.GetRowsBelowData()) {
             return;
         }
         Grid.DoLoadCell(StoredCol(Col), ShownRowOf(Row), Text);
@@ -387,7 +390,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         Walk.ParseRecords<TLateBoundDOM>(Root);
     SetColCount(std::max(1, Walk.MaxCol + 1 - Walk.Hidden));
     CutLoadedRows(ShownRowOf(Walk.MaxRow + 1), Held);
-    SetRowCount(Walk.MaxRow + 1);
+    SetRowCount(Walk.MaxRow + 1 + GetRowsBelowData());
     CalcAllFooters();
 }
 

@@ -122,6 +122,34 @@ TEST_F(RowsGrid, HidingARangeStoresOnlyTheRowsStillInView)
     }
 }
 
+// The floating footer's row, or a preview footer's spare row, is no data
+// row: a range reaching past the data hides the data rows of it alone, and
+// the footer's row stays last in view.
+TEST_F(RowsGrid, ARangeReachingTheFootersRowHidesTheDataRowsAlone)
+{
+    const struct {
+        const char* Name;
+        void (TDedOzovedUrad::*Hide)(int, int);
+    } Cases[] = { { "HideRows", &TDedOzovedUrad::HideRows }, { "HideRowsEx", &TDedOzovedUrad::HideRowsEx } };
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + ", style " + std::to_string(int(Style)));
+            Fill(10);
+            TFloatingFooter& Footer = *Grid.GetFloatingFooter();
+            Footer.SetFooterStyle(Style);
+            Footer.SetVisible(true);
+            const bool Fixed = Style == fsFixedLastRow;
+            (Grid.*C.Hide)(7, 12);
+            EXPECT_EQ(StoredIdx(), Fixed ? (std::vector<int> { 7, 8 }) : (std::vector<int> { 7, 8, 9 }));
+            EXPECT_EQ(Texts(), Fixed ? "r0 r1 r2 r3 r4 r5 r6 r9" : "r0 r1 r2 r3 r4 r5 r6 ");
+            Grid.UnHideRowsAll();
+            EXPECT_EQ(Texts(), Fixed ? "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9" : "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9 ");
+            Footer.SetVisible(false);
+            EXPECT_EQ(Texts(), "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9");
+            ExpectRowsIntact();
+        }
+}
+
 // Two filter levels over a row hidden directly: each UnHideRowList puts
 // back only the latest level's rows, at the places they had; the row
 // hidden directly stays stored until it is itself restored.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/rtl/FileUtils.h"
@@ -585,4 +587,83 @@ TEST(GridLoads, RowsALoadCutsGoAsRemovedRowsGo)
         }
         EXPECT_EQ(Texts, (std::vector<String> { u"n0", u"n1", u"n2", u"n3", u"r6", u"", u"" }));
     }
+}
+
+// A load writes the data rows alone: the floating footer's row, or a
+// preview footer's spare row, stays the last row below the rows read,
+// whether the file holds fewer records than the grid or more.
+TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
+{
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "other").string());
+    using TLoad = std::function<void(TDedOzovedUrad& Other, TDedOzovedUrad& G)>;
+    const struct {
+        const char* Name;
+        TLoad Load;
+    } Cases[] = {
+        { "CSV", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToCSV(File); G.LoadFromCSV(File); } },
+        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
+        { "fixed width",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                TIntList Widths, Positions;
+                O.SaveToFixed(File, &Widths);
+                int Pos = 1;
+                Positions.Add(Pos);
+                for (int k = 0; k < Widths.GetCount(); ++k)
+                    Positions.Add(Pos += Widths[k]);
+                G.LoadFromFixed(File, &Positions);
+            } },
+        { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
+        { "text stream",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                TMemoryStream M;
+                O.SaveToStream(M);
+                M.SetPosition(0);
+                G.LoadFromStream(M);
+            } },
+        { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
+        { "workbook",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                O.SaveToXLS(File + u".xlsx");
+                G.LoadFromXLS(File + u".xlsx");
+            } },
+    };
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview, fsCustomPaint })
+        for (const int Records : { 2, 6 })
+            for (const auto& C : Cases) {
+                SCOPED_TRACE(std::string(C.Name) + ", style " + std::to_string(int(Style)) + ", "
+                    + std::to_string(Records) + " records");
+                const bool Fixed = Style == fsFixedLastRow;
+                TDedOzovedUrad G(nullptr), Other(nullptr);
+                for (TDedOzovedUrad* Grid : { &G, &Other }) {
+                    Grid->SetFixedCols(0);
+                    Grid->SetFixedRows(0);
+                    Grid->SetColCount(2);
+                    Grid->SetRowCount(Grid == &G ? 4 : Records);
+                    for (int r = 0; r < Grid->GetRowCount(); ++r) {
+                        Grid->SetCellEx(0, r, (Grid == &G ? u"k" : u"m") + IntToStr(r));
+                        Grid->SetCellEx(1, r, (Grid == &G ? u"r" : u"n") + IntToStr(r));
+                    }
+                }
+                if (Fixed)
+                    G.SetCellEx(0, 3, u"foot");
+                G.GetFloatingFooter()->SetFooterStyle(Style);
+                G.GetFloatingFooter()->SetVisible(true);
+                // The data rows: the fixed style's footer takes the last row,
+                // a preview style adds its spare row.
+                ASSERT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
+                C.Load(Other, G);
+                // A fixed-width file keeps the rows past its records.
+                const int Data = std::string(C.Name) == "fixed width" ? std::max(Records, Fixed ? 3 : 4) : Records;
+                EXPECT_EQ(G.GetRowCount(), Data + 1);
+                if (G.GetRowCount() != Data + 1)
+                    continue;
+                for (int r = 0; r < Records; ++r)
+                    EXPECT_EQ(G.GetCellEx(1, r), u"n" + IntToStr(r)) << r;
+                EXPECT_EQ(G.GetCellEx(0, Data), Fixed ? u"foot" : u"");
+                EXPECT_EQ(G.GetCellEx(1, Data), Fixed ? u"r3" : u"");
+                EXPECT_EQ(G.GetFixedFooters(), Fixed ? 1 : 0);
+                G.GetFloatingFooter()->SetVisible(false);
+                EXPECT_EQ(G.GetRowCount(), Fixed ? Data + 1 : Data);
+            }
 }
