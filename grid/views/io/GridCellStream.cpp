@@ -763,10 +763,12 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     BeginUpdate();
     try {
         SetColCount(StartCol + Cols - Hidden);
+        // The footer's row, or a preview footer's spare row, stays below the
+        // rows read. With the fixed lines the file holds the footer's row as
+        // its last line (a save writes it so), and that line goes back there.
+        const int Below = FSaveFixedCells || FSaveFixedRows ? FooterSpareRows() : GetRowsBelowData();
         CutLoadedRows(ShownRowOf(StartRow + Rows), DataRowEnd());
-        // The footer's row, or a preview footer's spare row, stays below
-        // the rows read.
-        SetRowCount(StartRow + Rows + GetRowsBelowData());
+        SetRowCount(StartRow + Rows + Below);
         TProgress Progress { *this };
         for (std::size_t i = 1; i < Lines.size(); ++i) {
             const String& L = Lines[i];
@@ -779,7 +781,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
             }
             if (!ParseCellLine(L, a, b, Text))
                 continue;
-            if (a >= 0 && a < GetColCount() + Hidden && b >= 0 && b < DataRowEnd())
+            if (a >= 0 && a < GetColCount() + Hidden && b >= 0 && b < GetRowCount() - Below)
                 DoLoadCell(TextFileColumn(a), ShownRowOf(b), DecodeCellText(Text, Multiline));
             Progress(std::clamp(b, 0, GetRowCount()), GetRowCount() - 1);
         }
@@ -880,14 +882,18 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     BeginUpdate();
     try {
         SetColCount(Cols + C0 - Hidden);
+        // The footer's row, or a preview footer's spare row, stays below the
+        // rows read. With the fixed lines the file holds the footer's row as
+        // its last line (a save writes it so), and that line goes back there.
+        const int Below = FSaveFixedCells || FSaveFixedRows ? FooterSpareRows() : GetRowsBelowData();
         CutLoadedRows(ShownRowOf(Rows + R0), DataRowEnd());
-        SetRowCount(Rows + R0 + GetRowsBelowData());
+        SetRowCount(Rows + R0 + Below);
         for (auto [i, w] : Widths)
             if (i >= 0 && i < GetColCount())
                 SetColWidths(i, w);
         for (const TCellLine& L : Cells) {
             const int c = L.Col + C0, r = L.Row + R0;
-            if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() + Hidden && r < DataRowEnd())
+            if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() + Hidden && r < GetRowCount() - Below)
                 DoLoadCell(TextFileColumn(c), ShownRowOf(r), DecodeCellText(L.Text, Multiline));
         }
     } catch (...) {
@@ -1357,14 +1363,18 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
 {
     const int NodeCol = FCellNode->GetNodeColumn();
     const bool Full = S.Head.GetFullGrid();
+    // The footer's row, or a preview footer's spare row, is no row of a
+    // paste. A whole grid keeps it below the rows read; with the fixed
+    // lines the file holds the footer's row as its last row (a save writes
+    // it so), and that row goes back there.
+    const int Below = Full && (FSaveFixedCells || FSaveFixedRows) ? FooterSpareRows() : GetRowsBelowData();
     BeginUpdate();
     try {
         if (Full) {
             // The whole grid: its size, and every cell at its own place
-            // (fixed lines that were not saved stay where they are). The
-            // footer's row, or a preview footer's spare row, is no row of
-            // the file: it keeps its cells and stays below the rows read.
-            if (GetRowsBelowData() == 0) {
+            // (fixed lines that were not saved stay where they are, and so
+            // do the rows below the data).
+            if (Below == 0) {
                 Clear();
             } else {
                 if (GetNodeCount() > 0) {
@@ -1372,13 +1382,13 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                     FDataViews->RemoveAllNodes();
                 }
                 StopFixedCellEdit();
-                if (DataRowEnd() > 0 && GetColCount() > 0)
+                if (GetRowCount() > Below && GetColCount() > 0)
                     ClearRect(StoredCols(*this).First(), ShownRows(*this).First(), StoredCols(*this).Last(),
-                        ShownRowOf(DataRowEnd() - 1));
+                        ShownRowOf(GetRowCount() - Below - 1));
                 FSearchInc.clear();
             }
             CutLoadedRows(ShownRowOf(S.OriginY + S.Head.GetRowCount()), DataRowEnd());
-            SetRowCount(S.OriginY + S.Head.GetRowCount() + GetRowsBelowData());
+            SetRowCount(S.OriginY + S.Head.GetRowCount() + Below);
             // The stream's columns are stored ones unless shown: the hidden
             // columns among them are no shown columns.
             SetColCount(std::max(1, S.OriginX + S.Head.GetColCount() - (ShownCols ? 0 : NumHiddenColumns())));
@@ -1386,7 +1396,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 if (const int c = S.OriginX + int(i); c < GetColCount())
                     SetColWidths(c, S.ColWidths[i]);
             for (std::size_t i = 0; i < S.RowHeights.size(); ++i)
-                if (const int r = S.OriginY + int(i); r < DataRowEnd())
+                if (const int r = S.OriginY + int(i); r < GetRowCount() - Below)
                     SetRowHeights(r, S.RowHeights[i]);
         }
         const Int64 X0 = Int64(Point.X) + (Full ? S.OriginX : 0);
@@ -1405,9 +1415,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         std::vector<TStreamArea> Areas;
         for (TParsedCell& C : S.Cells) {
             const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
-            // Neither a paste nor a whole grid writes the footer's row or a
-            // preview footer's spare row.
-            if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount() - GetRowsBelowData())
+            if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount() - Below)
                 continue;
             const TRealCol Col = ShownCols ? DisplayToRealCol(ShownColOf(int(tc))) : StoredColOf(int(tc));
             const int c = Col.Value, r = int(tr);

@@ -411,8 +411,9 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         SetColCount(Area.Col2 - Area.Col1 + 1 + ColOffset);
         CutLoadedRows(ShownRowOf(Area.Row2 - Area.Row1 + 1 + RowOffset), DataRowEnd());
         // The footer's row, or a preview footer's spare row, stays below
-        // the rows read.
-        SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + GetRowsBelowData());
+        // the rows read; with the fixed lines the sheet holds the footer's
+        // row as its last row, and that row goes back there.
+        SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + (GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData()));
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);
         if (GetFixedRows() != OldFixedRows && OldFixedRows < GetRowCount())

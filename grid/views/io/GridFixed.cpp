@@ -237,6 +237,10 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
     const bool ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;
     SetColCount(std::max(1, GetFixedCols() + int(Pos.size()) - 1 - Hidden));
     int Row = GetSaveStartRow();
+    // The footer's row, or a preview footer's spare row, stays below the
+    // rows read. With the fixed lines the file holds the footer's row as its
+    // last line (a save writes it so), and that line goes back there.
+    const int Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
     BeginUpdate();
     struct TEnd {
         TDedOzovedUrad& G;
@@ -244,10 +248,8 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
     } End { *this };
     for (std::size_t n = 0; n < Lines.size(); ++n) {
         const String& Line = Lines[n];
-        // The footer's row, or a preview footer's spare row, stays below
-        // the rows read.
-        if (DataRowEnd() <= Row)
-            SetRowCount(Row + 1 + GetRowsBelowData());
+        if (GetRowCount() - Below <= Row)
+            SetRowCount(Row + 1 + Below);
         int Col = GetSaveStartCol();
         for (std::size_t k = 0; k + 1 < Pos.size(); ++k) {
             const int p = std::max(1, Pos[k]), q = Pos[k + 1];
@@ -261,8 +263,8 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
         }
         if (MaxRows != -1 && int(n + 1) >= std::max(MaxRows, 1))
             break;
-        if (Row + 1 >= DataRowEnd() && n + 1 < Lines.size())
-            SetRowCount(Row + 2 + GetRowsBelowData());
+        if (Row + 1 >= GetRowCount() - Below && n + 1 < Lines.size())
+            SetRowCount(Row + 2 + Below);
         ++Row;
     }
     DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));

@@ -171,6 +171,9 @@ struct TXMLWalk {
     // the hidden cells every stored column (Hidden of them out of view).
     bool ShownFields { false };
     int Hidden { 0 };
+    // The rows below the data the walk leaves alone: the footer's row, or
+    // a preview footer's spare row.
+    int Below { 0 };
 
     int TargetCol() const { return C + StartCol; }
     int TargetRow() const { return R + StartRow; }
@@ -185,9 +188,7 @@ struct TXMLWalk {
         // the counts are cut to what was read at the end.
         if (Grid.GetColCount() + Hidden <= Col)
             Grid.SetColCount(std::max(Col + 1 - Hidden, Grid.GetColCount() + Grid.GetColCount() / 2));
-        // The footer's row, or a preview footer's spare row, stays below
-        // the data rows and takes no record.
-        const int Below = Grid.GetRowsBelowData(), Data = Grid.GetRowCount() - Below;
+        const int Data = Grid.GetRowCount() - Below;
         if (Data <= Row)
             Grid.SetRowCount(std::max(Row + 1, Data + Data / 2) + Below);
     }
@@ -201,7 +202,7 @@ struct TXMLWalk {
             Grow(Col, Row);
             MaxCol = std::max(MaxCol, Col);
             MaxRow = std::max(MaxRow, Row);
-        } else if (Col >= Grid.GetColCount() + Hidden || Row >= Grid.GetRowCount() - Grid.GetRowsBelowData()) {
+        } else if (Col >= Grid.GetColCount() + Hidden || Row >= Grid.GetRowCount() - Below) {
             return;
         }
         Grid.DoLoadCell(StoredCol(Col), ShownRowOf(Row), Text);
@@ -382,6 +383,10 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     Walk.MaxRow = Walk.StartRow;
     Walk.Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
     Walk.ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;
+    // The footer's row, or a preview footer's spare row, stays below the
+    // rows read. With the fixed lines the file holds the footer's row as
+    // its last record (a save writes it so), and that record goes back there.
+    Walk.Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
 
     const Variant Root = DispGet(Dom, u"documentElement");
     if (const TXMLNode Typed = XMLDOMServerNode(Root); !Typed.IsNull())
@@ -390,7 +395,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         Walk.ParseRecords<TLateBoundDOM>(Root);
     SetColCount(std::max(1, Walk.MaxCol + 1 - Walk.Hidden));
     CutLoadedRows(ShownRowOf(Walk.MaxRow + 1), Held);
-    SetRowCount(Walk.MaxRow + 1 + GetRowsBelowData());
+    SetRowCount(Walk.MaxRow + 1 + Walk.Below);
     CalcAllFooters();
 }
 

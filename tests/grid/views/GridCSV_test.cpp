@@ -591,7 +591,10 @@ TEST(GridLoads, RowsALoadCutsGoAsRemovedRowsGo)
 
 // A load writes the data rows alone: the floating footer's row, or a
 // preview footer's spare row, stays the last row below the rows read,
-// whether the file holds fewer records than the grid or more.
+// whether the file holds fewer records than the grid or more. With the
+// fixed lines saved the file holds the footer's row as its last line, and a
+// grid read back from its own file (but from CSV, which reads every line as
+// a record) is the grid it was.
 TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
 {
     testsupport::TempDir Dir;
@@ -652,6 +655,15 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
                 // The data rows: the fixed style's footer takes the last row,
                 // a preview style adds its spare row.
                 ASSERT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
+                if (std::string(C.Name) != "CSV") {
+                    C.Load(G, G);
+                    EXPECT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
+                    EXPECT_EQ(G.GetCellEx(0, 3), Fixed ? u"foot" : u"k3");
+                    EXPECT_EQ(G.GetCellEx(1, 3), u"r3");
+                    if (!Fixed)
+                        EXPECT_EQ(G.GetCellEx(1, 4), u""); // the spare row
+                }
+                G.SetSaveFixedCells(false);
                 C.Load(Other, G);
                 // A fixed-width file keeps the rows past its records.
                 const int Data = std::string(C.Name) == "fixed width" ? std::max(Records, Fixed ? 3 : 4) : Records;

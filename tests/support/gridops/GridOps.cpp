@@ -4944,6 +4944,13 @@ std::string TPlay::LoadOther(const TStep& S)
     if (Grouped() || !M.Merges.empty() || Rows.empty()
         || (Format == kCellFile && (M.HasNodes() || AnySuppressed())))
         return {};
+    // With the fixed lines in the file (all but CSV, which reads every line
+    // as a record, and fixed width, saved without them) its last line goes
+    // to the last-row footer's row, as the grid's own save writes that row
+    // there: another grid's last record would land in the footer. Not
+    // played then.
+    if (M.Footer == 0 && Format != kCSVFile && Format != kCSVStream && Format != kFixedWidth)
+        return {};
     std::vector<int> Target;
     for (int c = 0; c < M.Cols(); ++c)
         if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
