@@ -71,15 +71,20 @@ bool TGridDropTarget::AppendPosition(TPoint pt, TDropFormats Formats, int& ACol,
     TDedOzovedUrad& G = *FGrid;
     G.ScreenToCell(pt, ACol, ARow);
     const TDragDropSettings& D = *G.GetDragDropSettings();
-    if (ARow != -1 || Formats.Contains(dfCol) || !D.GetOleEntireRows() || !D.GetOleAppendRows())
+    // The floating footer's row, or a preview footer's spare row, is no
+    // data row: a drop on it is a drop below the last data row.
+    const int DataEnd = G.GetRowCount() - G.GetRowsBelowData();
+    if ((ARow != -1 && ARow < DataEnd) || Formats.Contains(dfCol) || !D.GetOleEntireRows() || !D.GetOleAppendRows())
         return false;
-    const TPoint Client = G.ScreenToClient(pt);
-    const TRect Last = G.CellRect(ShownColOf(G.GetLeftCol()), ShownRowOf(G.GetRowCount() - 1));
-    // Only below the last row when it is in view.
-    if (Last.Bottom <= Last.Top || Client.Y < Last.Bottom)
-        return false;
+    if (ARow == -1) {
+        const TPoint Client = G.ScreenToClient(pt);
+        const TRect Last = G.CellRect(ShownColOf(G.GetLeftCol()), ShownRowOf(G.GetRowCount() - 1));
+        // Only below the last row when it is in view.
+        if (Last.Bottom <= Last.Top || Client.Y < Last.Bottom)
+            return false;
+    }
     ACol = G.GetFixedCols();
-    ARow = G.GetRowCount() - 1;
+    ARow = DataEnd - 1;
     return true;
 }
 

@@ -861,6 +861,47 @@ TEST_F(GridOleDrop, WholeRowsMovedBelowTheLastRowTakeOnlyTheDraggedRows)
         }
 }
 
+// The floating footer's row, or a preview footer's spare row, is no data
+// row: whole rows dropped on it with OleAppendRows land below the last data
+// row, inserted there or, without OleInsertRows, written over it; the
+// footer's row stays last and takes nothing.
+TEST_F(GridOleDrop, WholeRowsDroppedOnTheFootersRowLandBelowTheLastDataRow)
+{
+    using TCol = std::vector<String>;
+    const struct {
+        bool Insert;
+        TCol Fixed, Preview; // column 1, for the last-row and a preview style
+    } Cases[] = {
+        // r2 to r4 moved.
+        { true, { u"r1", u"r5", u"r2", u"r3", u"r4", u"r6" }, { u"r1", u"r5", u"r6", u"r2", u"r3", u"r4", u"" } },
+        // r2 copied over the last data row.
+        { false, { u"r1", u"r2", u"r3", u"r4", u"r2", u"r6" }, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r2", u"" } },
+    };
+    for (const auto& C : Cases)
+        for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview })
+            for (const bool Cells : { false, true }) {
+                SCOPED_TRACE(std::string(C.Insert ? "inserted" : "written over") + ", style " + std::to_string(int(Style))
+                    + (Cells ? ", the grid's own format" : ", text"));
+                SixRowsToDrag(Cells, C.Insert, C.Insert);
+                if (!C.Insert) {
+                    A->GetDragDropSettings()->SetOleCopyAlways(true);
+                    A->SetSelection({ 1, 2, 4, 2 });
+                }
+                TFloatingFooter& Footer = *A->GetFloatingFooter();
+                Footer.SetFooterStyle(Style);
+                Footer.SetVisible(true);
+                A->GetDragDropSettings()->SetOleAppendRows(true);
+                QueueDragTo(OnCell(A, 2, A->GetRowCount() - 1));
+                A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+                Headless::PumpUntilIdle();
+                ReleaseCapture();
+                A->GetDragDropSettings()->SetOleAppendRows(false);
+                A->GetDragDropSettings()->SetOleCopyAlways(false);
+                EXPECT_EQ(Column(A, 1), Style == fsFixedLastRow ? C.Fixed : C.Preview);
+                Footer.SetVisible(false);
+            }
+}
+
 // Disjunct selected rows kept by stored row may be selected while hidden:
 // only the selected rows in view travel, and a drop with OleInsertRows
 // inserts a row for each of those alone, as text and in the grid's own

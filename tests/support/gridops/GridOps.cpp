@@ -4483,8 +4483,9 @@ std::string TPlay::DropRows(const TStep& S)
     }
 
     // Below a last row a filter suppressed the drop finds no row: nothing
-    // lands and nothing is moved.
-    const bool Nowhere = Append && M.Suppressed(M.Rows[std::size_t(Rows.back())]);
+    // lands and nothing is moved. The floating footer's row, or its spare
+    // row, is there instead: a drop on it is a drop below the last data row.
+    const bool Nowhere = Append && M.Footer < 0 && M.Suppressed(M.Rows[std::size_t(Rows.back())]);
     TDragDropSettings& D = *G->GetDragDropSettings();
     D.SetOleDropTarget(true);
     D.SetOleDropSource(true);
