@@ -32,6 +32,7 @@ public:
     void QSortGroupIndexed() override { GroupSort(true); }
     void QUnSort() override;
     void InitSortXRef() override;
+    void SplitSingleColumnAreas();
     void QuickSort(int Col, int Left, int Right);
     void QuickSortIndexed(int Left, int Right);
     bool SortLine(int Col, int ARow1, int ARow2);

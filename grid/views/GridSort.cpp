@@ -925,6 +925,27 @@ void TGridDataViews::InitSortXRef()
     G.FSortRowXRef->SetValues(std::move(Identity));
 }
 
+// A sort of one column alone moves that column's cells and leaves the rest
+// of their rows: a merged area with a cell of that column among the normal
+// rows in view comes apart before the sort (every cell keeping its own
+// text), so its cells sort by their own texts and no area is left with
+// some of its cells moved away, whichever cells the sort exchanges.
+void TGridDataViews::SplitSingleColumnAreas()
+{
+    TSortSettings& SS = *G.GetSortSettings();
+    if (!SS.GetSingleColumn() || !G.HasMergedAreas())
+        return;
+    int Column = SS.GetColumn();
+    if (Column < 0 && SS.GetIndexShow() && G.GetSortIndexes().Count() > 0)
+        Column = G.GetSortIndexes().GetInteger(0) & 0xFFFF;
+    if (Column < 0 || Column >= G.GetAllColCount())
+        return;
+    std::vector<TStoredRowCell> Cells;
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        Cells.push_back({ StoredColOf(Column), G.RealRowIndex(ShownRowOf(r)) });
+    G.SplitAreasAt(Cells);
+}
+
 namespace {
 
 // What a sort changes around the rows it moves, and puts back however the
@@ -1092,6 +1113,7 @@ void TGridDataViews::FullSort(bool Indexed)
     }
 
     TSortFrame Frame(G, Indexed ? TSortFrame::skIndexed : TSortFrame::skFull);
+    SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
     TMouseActions& Mouse = *G.GetMouseActions();
     const int OldRow = G.GetRow();
@@ -1151,6 +1173,7 @@ void TGridDataViews::GroupSort(bool Indexed)
     if (G.FSortRowXRef->Count() != G.GetRowCount())
         InitSortXRef();
     TSortFrame Frame(G, TSortFrame::skGroup);
+    SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
     const int OldRow = G.GetRow();
     G.SortRow = OldRow;

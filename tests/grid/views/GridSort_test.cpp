@@ -365,6 +365,33 @@ TEST_F(Sorting, ASortOfOneColumnLeavesTheRowsEnabledStates)
     EXPECT_TRUE(G.GetRowEnabled(3));
 }
 
+// A sort of one column alone takes apart every merged area with a cell of
+// that column first, every cell keeping its own text: the column's cells
+// sort by their own texts, and no area is left with a cell moved away.
+TEST_F(Sorting, ASortOfOneColumnTakesApartTheAreasOverThatColumn)
+{
+    const struct {
+        const char* Name;
+        int Col, Row, SpanX, SpanY;
+    } Cases[] = {
+        { "across the column", 0, 2, 2, 1 },
+        { "down the column", 1, 2, 1, 2 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fill({ { u"k1", u"c", u"1" }, { u"k2", u"a", u"2" }, { u"k3", u"d", u"3" }, { u"k4", u"b", u"4" } });
+        G.GetSortSettings()->SetSingleColumn(true);
+        G.MergeCells(C.Col, C.Row, C.SpanX, C.SpanY);
+        G.Sort(1, sdAscending);
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"c", u"d" }));
+        EXPECT_EQ(Col(0), (TTexts { u"k1", u"k2", u"k3", u"k4" }));
+        EXPECT_EQ(Col(2), (TTexts { u"1", u"2", u"3", u"4" }));
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_FALSE(G.IsMergedCell(c, r)) << c << "," << r;
+    }
+}
+
 TEST_F(Sorting, AFailingSortPutsTheGridBackTheWayItWas)
 {
     Fill({ { u"c", u"1", u"x" }, { u"a", u"2", u"y" }, { u"b", u"3", u"z" } });

@@ -3223,6 +3223,15 @@ std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::s
     const std::vector<std::vector<int>> Runs = SortRuns();
     auto OutOfOrder = [Down](const String& a, const String& b) { return Down ? a < b : b < a; };
     if (M.SingleColumn) {
+        // A merged area with a cell of the sort column in view comes apart
+        // first, every cell keeping its own text.
+        std::set<int> InView;
+        for (int i : Rows)
+            InView.insert(M.Rows[std::size_t(i)].Uid);
+        std::erase_if(M.Merges, [&](const TModel::TMerge& A) {
+            return std::find(A.ColIds.begin(), A.ColIds.end(), M.ColId[std::size_t(c)]) != A.ColIds.end()
+                && std::any_of(A.Uids.begin(), A.Uids.end(), [&](int Uid) { return InView.contains(Uid); });
+        });
         // The sort column's cells alone change rows; the cross-reference
         // list, begun afresh before the sort, says where each came from.
         std::vector<TModelCell> Was;
