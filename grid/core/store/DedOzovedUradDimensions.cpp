@@ -100,6 +100,15 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
     StoreRowHeight(To, LastHeight);
     if (From < GetRowCount())
         StoreRowHeight(From, GetDefaultRowHeight());
+    // Its flags and undo tag, kept by stored row, go with it too: the
+    // footer's row is the last stored row, behind every row out of view.
+    const TRealRow Was = StoredRowOf(From + NumHiddenRows()), Now = StoredRowOf(To + NumHiddenRows());
+    FModifiedRows.Set(Now, FModifiedRows.Get(Was));
+    FModifiedRows.Set(Was, false);
+    FEnabledRows.Set(Now, FEnabledRows.Get(Was));
+    FEnabledRows.Set(Was, true);
+    FUndoRowTags.Set(Now, FUndoRowTags.Get(Was));
+    FUndoRowTags.Set(Was, 0);
     InvalidateRow(std::min(From, To));
     CalcAllFooters();
 }
