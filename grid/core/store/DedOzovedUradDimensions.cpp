@@ -100,8 +100,15 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
     StoreRowHeight(To, LastHeight);
     if (From < GetRowCount())
         StoreRowHeight(From, GetDefaultRowHeight());
-    // Its flags and undo tag, kept by stored row, go with it too: the
-    // footer's row is the last stored row, behind every row out of view.
+    InvalidateRow(std::min(From, To));
+    CalcAllFooters();
+    // Rows new at the end come before it: its flags and undo tag, kept by
+    // stored row, go with it to its new stored row (it is the last stored
+    // row, behind every row out of view). When the grid shrinks, rows hidden
+    // or removed before it have settled the stored rows already, and the
+    // count alone cannot tell those from a plain cut, so nothing moves here.
+    if (To < From)
+        return;
     const TRealRow Was = StoredRowOf(From + NumHiddenRows()), Now = StoredRowOf(To + NumHiddenRows());
     FModifiedRows.Set(Now, FModifiedRows.Get(Was));
     FModifiedRows.Set(Was, false);
@@ -109,8 +116,6 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
     FEnabledRows.Set(Was, true);
     FUndoRowTags.Set(Now, FUndoRowTags.Get(Was));
     FUndoRowTags.Set(Was, 0);
-    InvalidateRow(std::min(From, To));
-    CalcAllFooters();
 }
 
 void TDedOzovedUrad::SetColCount(int Value)

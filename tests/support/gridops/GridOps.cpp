@@ -3260,16 +3260,19 @@ std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::s
                 if (OutOfOrder(M.Rows[std::size_t(Rows[std::size_t(Run[j - 1])])].Cells[std::size_t(c)].Text,
                         M.Rows[std::size_t(Rows[std::size_t(Run[j])])].Cells[std::size_t(c)].Text))
                     return What + " [not sorted]";
-        // The undo entries of the column's cells go with them.
+        // The undo entries of the column's cells go with them, into the
+        // era of the row they come to; an entry a load ended stays ended.
         std::map<int, int> UidTo;
         for (std::size_t d = 0; d < Rows.size(); ++d)
             if (From[d] != int(d))
                 UidTo[M.Rows[std::size_t(Rows[std::size_t(From[d])])].Uid] = M.Rows[std::size_t(Rows[d])].Uid;
         for (TUndoStep& U : UndoSteps)
             for (TUndoChange& C : U.Changes)
-                if (C.ColId == M.ColId[std::size_t(c)] && C.Box != 'r')
-                    if (const auto It = UidTo.find(C.Uid); It != UidTo.end())
+                if (C.ColId == M.ColId[std::size_t(c)] && C.Box != 'r' && !Ended(C))
+                    if (const auto It = UidTo.find(C.Uid); It != UidTo.end()) {
                         C.Uid = It->second;
+                        C.Era = M.Rows[std::size_t(M.RowOf(C.Uid))].UndoEra;
+                    }
         M.SortBaseValid = false;
         return What + ", the column alone";
     }
