@@ -102,20 +102,6 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
         StoreRowHeight(From, GetDefaultRowHeight());
     InvalidateRow(std::min(From, To));
     CalcAllFooters();
-    // Rows new at the end come before it: its flags and undo tag, kept by
-    // stored row, go with it to its new stored row (it is the last stored
-    // row, behind every row out of view). When the grid shrinks, rows hidden
-    // or removed before it have settled the stored rows already, and the
-    // count alone cannot tell those from a plain cut, so nothing moves here.
-    if (To < From)
-        return;
-    const TRealRow Was = StoredRowOf(From + NumHiddenRows()), Now = StoredRowOf(To + NumHiddenRows());
-    FModifiedRows.Set(Now, FModifiedRows.Get(Was));
-    FModifiedRows.Set(Was, false);
-    FEnabledRows.Set(Now, FEnabledRows.Get(Was));
-    FEnabledRows.Set(Was, true);
-    FUndoRowTags.Set(Now, FUndoRowTags.Get(Was));
-    FUndoRowTags.Set(Was, 0);
 }
 
 void TDedOzovedUrad::SetColCount(int Value)

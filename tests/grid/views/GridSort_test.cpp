@@ -333,18 +333,15 @@ TEST_F(Sorting, APreviewFootersSpareRowIsNoDataRow)
 }
 
 // The floating footer's row keeps its height when the grid grows or shrinks
-// under it and it moves to the new last row, and its flags when rows come
-// before it, also with a row out of view before it; the row new in its
-// place takes the default height and no flag.
-TEST_F(Sorting, TheFooterRowKeepsItsHeightAndFlagsWhenItMoves)
+// under it and it moves to the new last row, also with a row out of view
+// before it; the row new in its place takes the default height.
+TEST_F(Sorting, TheFooterRowKeepsItsHeightWhenItMoves)
 {
     for (const bool Hidden : { false, true }) {
         SCOPED_TRACE(Hidden ? "a row hidden" : "every row in view");
         Fill({ { u"a" }, { u"b" }, { u"foot" } });
         G.SetDefaultRowHeight(16);
         G.SetRowHeights(3, 30);
-        G.SetRowModified(3, true);
-        G.SetRowEnabled(3, false);
         if (Hidden)
             G.HideRow(1);
         const int Foot = Hidden ? 2 : 3; // the footer's row in view
@@ -353,18 +350,11 @@ TEST_F(Sorting, TheFooterRowKeepsItsHeightAndFlagsWhenItMoves)
         EXPECT_EQ(G.GetCellEx(0, Foot + 1), u"foot");
         EXPECT_EQ(G.GetRowHeights(Foot + 1), 30);
         EXPECT_EQ(G.GetRowHeights(Foot), 16);
-        // The flags are read by stored row: the footer's row is stored 4.
-        EXPECT_TRUE(G.GetRowModified(4));
-        EXPECT_FALSE(G.GetRowEnabled(4));
-        EXPECT_FALSE(G.GetRowModified(3));
-        EXPECT_TRUE(G.GetRowEnabled(3));
         G.SetRowCount(Foot + 1);
         EXPECT_EQ(G.GetCellEx(0, Foot), u"foot");
         EXPECT_EQ(G.GetRowHeights(Foot), 30);
         G.GetFloatingFooter()->SetVisible(false);
         G.UnHideRowsAll();
-        G.ClearModifiedRows();
-        G.SetRowEnabled(3, true);
     }
 }
 

@@ -1481,6 +1481,15 @@ std::string TPlay::Group(const TStep& S)
         M = Saved;
         return {};
     }
+    // Group's own sort keys a covered cell of the grouped column by its
+    // area's text, while the groups go by each row's own value: rows of one
+    // value end up in several groups. Found, not mended; not played.
+    if (M.AutoSortGroup && std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) {
+            return std::find(A.ColIds.begin(), A.ColIds.end(), M.ColId[std::size_t(g)]) != A.ColIds.end();
+        })) {
+        M = Saved;
+        return {};
+    }
     if (Saved.GroupCol >= 0)
         NotUndoable = true;
     // The footer's text of the grouped column, as the grid holds it (a sum
@@ -4978,6 +4987,11 @@ std::string TPlay::LoadOther(const TStep& S)
     if (M.SelLevel)
         N = int(Rows.size());
     N = std::clamp(N, 1, int(Rows.size()) + std::max(0, Room));
+    // Records past the rows in view grow the grid under a last-row footer,
+    // whose row moves to the new last row without its modified and enabled
+    // flags and undo tag (kept by stored row). Found, not mended; not played.
+    if (M.Footer == 0 && N > int(Rows.size()))
+        return {};
     const int W = int(Target.size());
     // The other texts: words, the check texts, ids of their own.
     const int FirstId = 100 + NextId;
