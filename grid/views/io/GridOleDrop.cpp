@@ -93,7 +93,12 @@ void TGridDropTarget::InsertDropRows(int& ARow, int Count, bool Append)
     TDedOzovedUrad& G = *FGrid;
     int Top = G.GetTopRow();
     if (Append) {
-        G.SetRowCount(G.GetRowCount() + Count);
+        // Inserted before the footer's row (or a preview footer's spare
+        // row), which keeps its flags, kept by stored row, with it.
+        if (G.GetRowsBelowData() > 0)
+            G.InsertRows(ShownRowOf(G.GetRowCount() - G.GetRowsBelowData()), Count);
+        else
+            G.SetRowCount(G.GetRowCount() + Count);
         ++ARow;
     } else {
         G.InsertRows(ShownRowOf(ARow), Count);

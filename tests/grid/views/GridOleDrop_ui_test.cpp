@@ -869,24 +869,30 @@ TEST_F(GridOleDrop, WholeRowsDroppedOnTheFootersRowLandBelowTheLastDataRow)
 {
     using TCol = std::vector<String>;
     const struct {
-        bool Insert;
+        const char* Name;
+        bool Insert, Move;
         TCol Fixed, Preview; // column 1, for the last-row and a preview style
     } Cases[] = {
-        // r2 to r4 moved.
-        { true, { u"r1", u"r5", u"r2", u"r3", u"r4", u"r6" }, { u"r1", u"r5", u"r6", u"r2", u"r3", u"r4", u"" } },
-        // r2 copied over the last data row.
-        { false, { u"r1", u"r2", u"r3", u"r4", u"r2", u"r6" }, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r2", u"" } },
+        { "r2 to r4 moved", true, true, { u"r1", u"r5", u"r2", u"r3", u"r4", u"r6" },
+            { u"r1", u"r5", u"r6", u"r2", u"r3", u"r4", u"" } },
+        { "r2 to r4 copied", true, false, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r2", u"r3", u"r4", u"r6" },
+            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6", u"r2", u"r3", u"r4", u"" } },
+        { "r2 copied over the last data row", false, false, { u"r1", u"r2", u"r3", u"r4", u"r2", u"r6" },
+            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r2", u"" } },
     };
     for (const auto& C : Cases)
         for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview })
             for (const bool Cells : { false, true }) {
-                SCOPED_TRACE(std::string(C.Insert ? "inserted" : "written over") + ", style " + std::to_string(int(Style))
+                SCOPED_TRACE(std::string(C.Name) + ", style " + std::to_string(int(Style))
                     + (Cells ? ", the grid's own format" : ", text"));
-                SixRowsToDrag(Cells, C.Insert, C.Insert);
-                if (!C.Insert) {
-                    A->GetDragDropSettings()->SetOleCopyAlways(true);
+                SixRowsToDrag(Cells, C.Insert, C.Move);
+                A->GetDragDropSettings()->SetOleCopyAlways(!C.Move);
+                if (!C.Insert)
                     A->SetSelection({ 1, 2, 4, 2 });
-                }
+                // The last row's flag, kept by stored row, goes with it
+                // when it becomes the footer's row.
+                A->ClearModifiedRows();
+                A->SetRowModified(6, true);
                 TFloatingFooter& Footer = *A->GetFloatingFooter();
                 Footer.SetFooterStyle(Style);
                 Footer.SetVisible(true);
@@ -898,6 +904,8 @@ TEST_F(GridOleDrop, WholeRowsDroppedOnTheFootersRowLandBelowTheLastDataRow)
                 A->GetDragDropSettings()->SetOleAppendRows(false);
                 A->GetDragDropSettings()->SetOleCopyAlways(false);
                 EXPECT_EQ(Column(A, 1), Style == fsFixedLastRow ? C.Fixed : C.Preview);
+                if (Style == fsFixedLastRow)
+                    EXPECT_TRUE(A->GetRowModified(A->GetRowCount() - 1));
                 Footer.SetVisible(false);
             }
 }
