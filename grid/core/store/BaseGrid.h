@@ -240,6 +240,21 @@ public:
         else
             WriteCell(Col, Row, Value, Text, Object);
     }
+    // The same with a text the caller gives up (a paste's fields): it moves
+    // into the cell, also into a row that has no slots yet.
+    void SetCellEx(TRealCol Col, TDisplayRow Row, String&& Value)
+    {
+        TObject* Object = nullptr;
+        String* Text = TextInPlace(Col.Value, Row.Value, Object);
+        if (!Object && !Value.empty() && !FHideLastRow && (GetUpdating() || !HandleAllocated())) {
+            if (Text)
+                *Text = std::move(Value);
+            else
+                SetStoredCell(Col.Value, Row.Value, std::move(Value));
+        } else {
+            WriteCell(Col, Row, Value, Text, Object);
+        }
+    }
     // The stored text itself: no redirection, no hooks, no repaint.
     GRID_PUBLIC_INT String GetGridCell(int c, int r) const { return GetGridCell(StoredColOf(c), ShownRowOf(r)); }
     GRID_PUBLIC_INT void SetGridCell(int c, int r, const String& v) { SetGridCell(StoredColOf(c), ShownRowOf(r), v); }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/io/GridOleDrop.h"
 #include "platform/rtl/SysUtils.h"
@@ -535,6 +536,69 @@ TEST_F(GridClipboard, TextPasteCountsInsertsAndWideCells)
     ASSERT_EQ(G.GetRowCount(), 4);
     EXPECT_EQ(G.GetCellEx(0, 2), u"3");
     EXPECT_EQ(G.GetCellEx(0, 3), u"keep");
+}
+
+// A pasted field goes into a text cell and a data check box as text, into
+// a plain or three-state check box as its state (checked by CheckTrue), as
+// the before-paste hook left it; the after-paste hook hears that value, and
+// one undo gives the texts back. Without an after-paste hook the paste
+// hands each field over to its cell instead of copying it.
+TEST_F(GridClipboard, TextPasteOverCheckBoxesThroughTheHooksAndBackByUndo)
+{
+    for (const bool AfterHook : { false, true }) {
+        SCOPED_TRACE(AfterHook ? "with an after-paste hook" : "without one");
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"old", u"", u"N", u"", u"keep" } });
+        H.AddCheckBox(1, 0, false, false);
+        H.AddCheckBox(2, 0, false, true);
+        H.AddCheckBox(3, 0, cbChecked);
+        H.SetUndoRedo(new TRirEvozUndoRedo(&H));
+        H.OnClipboardBeforePasteCell = [](TObject*, int c, int, String& V, bool& Allow) {
+            if (c == 0)
+                V += u"!";
+            Allow = c != 4;
+        };
+        std::vector<String> Heard;
+        if (AfterHook)
+            H.OnClipboardAfterPasteCell = [&](TObject*, int, int, const String& V) { Heard.push_back(V); };
+        int Cols = 0, Rows = 0;
+        EXPECT_EQ(H.PasteTextAt(0, 0, u"new\tY\tY\tN\tgone", Cols, Rows), 5);
+        EXPECT_EQ(H.GetCellEx(0, 0), u"new!");
+        EXPECT_TRUE(H.IsChecked(1, 0));
+        EXPECT_EQ(H.GetCellEx(2, 0), u"Y");
+        EXPECT_FALSE(H.IsChecked(3, 0));
+        EXPECT_EQ(H.GetCellEx(4, 0), u"keep");
+        const std::vector<String> Expected { u"new!", u"Y", u"Y", u"N" };
+        EXPECT_EQ(Heard, AfterHook ? Expected : std::vector<String>());
+        H.GetUndoRedo()->Undo();
+        EXPECT_EQ(H.GetCellEx(0, 0), u"old");
+        EXPECT_EQ(H.GetCellEx(2, 0), u"N");
+    }
+}
+
+// A hook that puts something else on the clipboard halfway through a text
+// paste changes nothing the paste places: it split the text before the
+// first cell changed, with the clipboard closed again.
+TEST_F(GridClipboard, ATextPasteKeepsItsTextWhenAHookTakesTheClipboard)
+{
+    Fill(G, { { u"", u"" }, { u"", u"" } });
+    SetClipText(u"a\t\"b\r\nc\"\r\nd\te");
+    int Emptied = 0;
+    G.OnClipboardBeforePasteCell = [&](TObject*, int, int, String&, bool&) {
+        if (OpenClipboard(nullptr)) {
+            ++Emptied;
+            EmptyClipboard();
+            CloseClipboard();
+        }
+    };
+    Select(G, 0, 0, 0, 0);
+    G.PasteSelectionFromClipboard();
+    EXPECT_EQ(Emptied, 4);
+    EXPECT_EQ(G.GetCellEx(0, 0), u"a");
+    EXPECT_EQ(G.GetCellEx(1, 0), u"b\r\nc");
+    EXPECT_EQ(G.GetCellEx(0, 1), u"d");
+    EXPECT_EQ(G.GetCellEx(1, 1), u"e");
 }
 
 // The grid grows by the columns of the fields a paste places: an empty last
