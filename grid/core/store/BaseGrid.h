@@ -292,7 +292,7 @@ public:
     {
         SetGraphicObjectEx(StoredColOf(c), ShownRowOf(r), Value, GridOwned);
     }
-    TObject* GetGraphicObjectEx(TRealCol c, TDisplayRow r) const;
+    TObject* GetGraphicObjectEx(TRealCol c, TDisplayRow r) const { return GraphicObjectOf(PropertiesAt(c, r)); }
     void SetGraphicObjectEx(TRealCol c, TDisplayRow r, TObject* Value, bool GridOwned = false);
     // The properties slot itself.
     GRID_PUBLIC_INT TObject* GetGridObject(int c, int r) const { return GetStoredObject(c, r); }
@@ -367,7 +367,14 @@ public:
         const TStoredCell b = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
         return { b.Col.Value, b.Row.Value };
     }
-    TStoredCell BaseCell(TRealCol ACol, TDisplayRow ARow) const;
+    TStoredCell BaseCell(TRealCol ACol, TDisplayRow ARow) const
+    {
+        const TCellProperties* p = PropertiesAt(ACol, ARow);
+        if (!p)
+            return { ACol, ARow };
+        const TPoint b = p->GetBaseCell(ACol.Value, ARow.Value);
+        return { ACol + (b.X - ACol.Value), ARow + (b.Y - ARow.Value) };
+    }
     // True when the cell is its own base; otherwise the base in BCol/BRow.
     GRID_PUBLIC_INT bool ResolveBaseCell(int c, int r, int& BCol, int& BRow) const
     {
@@ -720,7 +727,15 @@ protected:
     bool IsDestroying() const { return GetComponentState().Contains(csDestroying); }
 
     // The properties object of a stored column's cell in view, or null.
-    TCellProperties* PropertiesAt(TRealCol c, TDisplayRow r) const;
+    // Most cells hold no object: they are answered here, where the caller
+    // is, with one look at the store.
+    TCellProperties* PropertiesAt(TRealCol c, TDisplayRow r) const
+    {
+        TObject* Object = GetStoredObject(c.Value, r.Value);
+        return Object ? PropertiesOfObject(c, Object) : nullptr;
+    }
+    // PropertiesAt of a cell in stored column c whose slot holds Object.
+    TCellProperties* PropertiesOfObject(TRealCol c, TObject* Object) const;
     // GetCellEx of a cell whose look-up found an object beside its text.
     String GetCellBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object);
     // SetCellEx's way for every write but a plain one in place; Text and

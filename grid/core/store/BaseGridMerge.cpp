@@ -13,15 +13,6 @@
 
 // ---- queries ----
 
-TStoredCell TBaseGrid::BaseCell(TRealCol ACol, TDisplayRow ARow) const
-{
-    const TCellProperties* p = PropertiesAt(ACol, ARow);
-    if (!p)
-        return { ACol, ARow };
-    const TPoint b = p->GetBaseCell(ACol.Value, ARow.Value);
-    return { ACol + (b.X - ACol.Value), ARow + (b.Y - ARow.Value) };
-}
-
 bool TBaseGrid::ResolveBaseCell(TRealCol c, TDisplayRow r, TRealCol& BCol, TDisplayRow& BRow) const
 {
     const TCellProperties* p = PropertiesAt(c, r);
