@@ -14,6 +14,19 @@ function(qt_add_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPENDS} ${A_DEPENDS})
 endfunction()
 
+# qt_folder_definitions(FILES <files>... DEFINITIONS <NAME="path">...):
+# definitions naming this clone's folders (the fixtures, the test home, the
+# shipped fonts configuration, the program file), given to those files of
+# the current folder alone, each compiled by itself without the precompiled
+# header. Given to a whole library or program, they made every file of it
+# (its unity batches, its precompiled header and each file using that)
+# miss the compiler cache in every other clone.
+function(qt_folder_definitions)
+  cmake_parse_arguments(A "" "" "FILES;DEFINITIONS" ${ARGN})
+  set_source_files_properties(${A_FILES} PROPERTIES COMPILE_DEFINITIONS "${A_DEFINITIONS}"
+    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # The string grid's own libraries: there the public members that take a
 # column or row as a plain int, and making an index from a plain int, are
 # deprecated (grid/core/store/GridIndex.h), and a deprecation is an error, so

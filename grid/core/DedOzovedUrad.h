@@ -1251,10 +1251,13 @@ public:
     // Every reader stores a cell through DoLoadCell: OnLoadCell may change
     // the text, which then becomes the raw stored text (no change events).
     // The grid's own readers call the typed form, which calls the
-    // overridable one.
+    // overridable one. The row of a loaded cell holds other data from then
+    // on: its undo entries end.
     GRID_PUBLIC_INT virtual void DoLoadCell(int ACol, int ARow, String Value);
     void DoLoadCell(TRealCol ACol, TDisplayRow ARow, String Value)
     {
+        if (HasUndoRowTags())
+            EndUndoOfRow(RealRowIndex(ARow));
         GRID_CALLS_PUBLIC_INT(DoLoadCell(ACol.Value, ARow.Value, std::move(Value)));
     }
     // The text every writer takes for a stored cell: the display or the
@@ -3358,11 +3361,12 @@ public:
     void FocusCell(TDisplayCol ACol, TDisplayRow ARow) { TBaseGrid::FocusCell(ACol, ARow); }
 
     // ---- [input] selection (DedOzovedUradSelection.cpp) ----
-    // Display indexes. Reading answers the platform's rectangle; writing
-    // also repaints the active-cell headers (ActiveCellShow) and the row
-    // of the bottom edge (ActiveRowShow).
-    TGridRect GetSelection() const { return TBaseGrid::GetSelection(); }
+    // Display indexes. Reading answers the platform's rectangle (the grid's
+    // own code reads ShownSelection); writing also repaints the active-cell
+    // headers (ActiveCellShow) and the row of the bottom edge (ActiveRowShow).
+    GRID_PUBLIC_INT TGridRect GetSelection() const { return GridRectOf(ShownSelection()); }
     void SetSelection(const TGridRect& Value);
+    void SetSelection(const TShownRect& Value) { SetSelection(GridRectOf(Value)); }
     // The rectangle moves outside every cell; UnHideSelection brings it
     // back, or the first normal cell when it no longer fits the grid.
     void HideSelection();
@@ -3453,6 +3457,7 @@ public:
     // One filter level of display rows (ascending): hidden or suppressed
     // by FilterType; one row always stays in view.
     void HideRowList(TIntList* RowList);
+    // HideRows, unless FromRow is stored already.
     GRID_PUBLIC_INT void HideRowsEx(int FromRow, int ToRow);
     GRID_PUBLIC_INT void UnHideRow(int RowIndex);
     GRID_PUBLIC_INT void UnHideRows(int FromRow, int ToRow) { UnHideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
@@ -3559,6 +3564,12 @@ public:
         GRID_CALLS_PUBLIC_INT(DeleteRowsCore(RowIndex.Value, RCount));
     }
     GRID_PUBLIC_INT virtual void RemoveRowsEx(int RowIndex, int RCount);
+    // Before a load sets its row count: the rows in view from End on that
+    // held data when the load began (below Held) go as removed rows go,
+    // with their flags, looks and undo entries, and the rows stored out of
+    // view after them move up behind the rows left. The count the load
+    // sets then cuts only rows it added itself.
+    void CutLoadedRows(TDisplayRow End, int Held);
     GRID_PUBLIC_INT virtual void DeleteDisplayRows(int RowIndex, int RCount);
     void DeleteDisplayRows(TDisplayRow RowIndex, int RCount)
     {
@@ -4432,7 +4443,7 @@ private:
     void RowsTurned(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
-    enum class TRowsOut { Removed, Hidden, Moved };
+    enum class TRowsOut { Removed, Moved };
     void RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How);
     std::vector<int> ValidRowList(const std::vector<int>& Rows) const;
     void CompactOut(const std::vector<int>& Rows, bool Free);
@@ -5264,10 +5275,12 @@ private:
     bool FDoOnClick { false };
     bool FMouseKeepDown { false };
     TGridRect FOrigSelection { -1, -1, -1, -1 };
-    TGridRect FDropSelection { -1, -1, -1, -1 };
+    // The selection a drag of it (or a resize of it by the mouse) started
+    // from, shown cells.
+    TShownRect FDropSelection { ShownColOf(-1), ShownRowOf(-1), ShownColOf(-1), ShownRowOf(-1) };
     // Where a drop into this grid landed during a drag of its own selection
     // (shown cells): a move keeps what it dropped over its own source.
-    TGridRect FDroppedHere { -1, -1, -1, -1 };
+    TShownRect FDroppedHere { ShownColOf(-1), ShownRowOf(-1), ShownColOf(-1), ShownRowOf(-1) };
     // Rows such a drop inserted inside the dragged rows (X the shown row of
     // the first, Y how many; none when Y is 0): the source then stands
     // above and below them.

@@ -72,16 +72,16 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
     // lines, so the hidden lines between them are passed over.
     bool SkipHiddenCols = false, SkipHiddenRows = false;
     if (P.Contains(fnSelectedCells)) {
-        const TGridRect Sel = GetSelection();
-        R = { Sel.Left, Sel.Top, Sel.Right, Sel.Bottom };
+        const TShownRect Sel = ShownSelection();
+        R = { Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value };
         if (P.Contains(fnIncludeHiddenColumns)) {
-            R.Left = DisplayToRealCol(ShownColOf(R.Left)).Value;
-            R.Right = DisplayToRealCol(ShownColOf(R.Right)).Value;
+            R.Left = DisplayToRealCol(Sel.Left).Value;
+            R.Right = DisplayToRealCol(Sel.Right).Value;
             SkipHiddenCols = true;
         }
         if (P.Contains(fnIncludeHiddenRows)) {
-            R.Top = DisplayToRealRow(ShownRowOf(R.Top)).Value;
-            R.Bottom = DisplayToRealRow(ShownRowOf(R.Bottom)).Value;
+            R.Top = DisplayToRealRow(Sel.Top).Value;
+            R.Bottom = DisplayToRealRow(Sel.Bottom).Value;
             SkipHiddenRows = true;
         }
     } else {

@@ -19,5 +19,8 @@ std::vector<int> CaretPositions(TDC& dc, StringView text);
 // a degree turns the run counter-clockwise around `pivot`.
 void DrawRun(TDC& dc, double x, double baseline, StringView text, COLORREF color, int underlineIndex,
     const TRegion* clip, double angle, TPointF pivot);
+// The fonts configuration the project ships (fonts.conf beside this file in
+// the source tree), used unless QT_FONTS_CONF names another.
+const char* ShippedFontsConf();
 
 } // namespace gdi

@@ -480,8 +480,17 @@ TEST_F(ProgramE2E, EndsCleanlyAfterACaptureShownInTheSpreadsheetView)
 {
     StoreInterval(0);
     const TLayout layout = ProbeLayout(m_registry.path());
+    const auto served = [] {
+        const auto paths = crawltest::DirectorySite().RequestedPaths();
+        return std::count_if(paths.begin(), paths.end(),
+            [](const std::string& path) { return path.starts_with("/search/cafes/sydney"); });
+    };
+    const auto before = served();
     auto program = Start(m_site + "/search/cafes/sydney");
     ASSERT_NE(m_window, 0u);
+    // A user captures the page once it has come; on a loaded machine the
+    // window shows well before the browser has asked for it.
+    ASSERT_TRUE(WaitUntil([&] { return served() > before; })) << "the page was never asked for";
 
     m_desktop.Click(layout.Capture);
     AnswerBox("Information"); // "Empty previous data results first?": yes

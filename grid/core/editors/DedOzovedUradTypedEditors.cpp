@@ -138,7 +138,7 @@ void TDedOzovedUrad::ShowComboEditor(TWinControl* Control, const TRect& R, TColo
     if (Drops)
         Combo->SetDroppedDown(true);
     if (FMouseActions->GetDirectEdit() && FMouseActions->GetDirectComboDrop()) {
-        const TGridRect Sel = GetSelection();
+        const TGridRect Sel = GridRectOf(ShownSelection());
         SelectionChanged(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
     }
     if (ReportSelection) {

@@ -157,7 +157,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     if (FUseEnabledRows && FNavigation->GetSkipDisabledRows() && !GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow))))
         return false;
 
-    const TGridRect OldSel = GetSelection();
+    const TGridRect OldSel = GridRectOf(ShownSelection());
     const int OldCol = GetCol(), OldRow = GetRow();
     String N = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
     TInplaceEdit* Editor = GetInplaceEditor();

@@ -149,7 +149,7 @@ int TDedOzovedUrad::LastVisibleCol()
 
 void TDedOzovedUrad::NotifyKeySelectionChange()
 {
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     if (Sel == FMoveSelection)
         return;
     if (!FMouseActions->GetDisjunctRowSelect())
@@ -432,7 +432,7 @@ void TDedOzovedUrad::KeyClipboard(WORD Key, TShiftState Shift, bool& Done)
             OnClipboardCut(this, Allow);
         if (!Allow)
             return;
-        const TGridRect Sel = GetSelection();
+        const TGridRect Sel = GridRectOf(ShownSelection());
         FDataViews->CutSelectionToClipboard();
         if (OnClipboardCutDone)
             OnClipboardCutDone(this, Sel);
@@ -456,7 +456,7 @@ void TDedOzovedUrad::KeyClipboard(WORD Key, TShiftState Shift, bool& Done)
         if (Allow) {
             FDataViews->CopySelectionToClipboard();
             if (OnClipboardCopyDone)
-                OnClipboardCopyDone(this, GetSelection());
+                OnClipboardCopyDone(this, GridRectOf(ShownSelection()));
         }
     } else if (ShiftDown && Key == VK_INSERT) {
         Paste();
@@ -566,14 +566,14 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
             TValueGuard Blocked(FBlockSelChange, true);
             if (ShiftDown) {
                 ResetRowSelectList();
-                const TGridRect Sel = Normalised(GetSelection());
+                const TGridRect Sel = Normalised(GridRectOf(ShownSelection()));
                 for (int r = Sel.Top; r <= Sel.Bottom; ++r)
                     SetRowSelect(SelRowOf(ShownRowOf(r)), true);
             } else {
                 SetRowSelect(R, true);
             }
         }
-        const TGridRect Sel = GetSelection();
+        const TGridRect Sel = GridRectOf(ShownSelection());
         if (OnSelectionChanged)
             OnSelectionChanged(this, Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
     }
@@ -709,7 +709,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
     }
     if (Key == VK_TAB && !Ctrl && GetOptions().Contains(goTabs)) {
         NavigateFromEditor(ShiftDown);
-        const TGridRect Sel = GetSelection();
+        const TGridRect Sel = GridRectOf(ShownSelection());
         if (Sel != FMoveSelection)
             SelectionChanged(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
         Message.WParam = 0;
@@ -722,8 +722,8 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
     if (KeySkip(Key, Shift))
         Message.WParam = 0;
     AppendOnArrowDownKey(WasDown ? WORD(VK_DOWN) : Key);
-    if (GetSelectionRectangle() && GetSelection() != FMoveSelection)
-        InvalidateGridRect(GetSelection());
+    if (GetSelectionRectangle() && GridRectOf(ShownSelection()) != FMoveSelection)
+        InvalidateGridRect(GridRectOf(ShownSelection()));
 
     // The search footer below the last row: keep the last row above it.
     const bool SearchFooter = FSearchFooter->GetVisible();
@@ -799,7 +799,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         KeyDisjunctSelect(Key, Shift, R);
         if (Key == VK_DELETE && !Alt) {
             if (FNavigation->GetAllowDeleteCells()) {
-                const TGridRect Sel = Normalised(GetSelection());
+                const TGridRect Sel = Normalised(GridRectOf(ShownSelection()));
                 ClearRect(ShownColOf(Sel.Left), ShownRowOf(Sel.Top), ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
             }
             if (FNavigation->GetAllowDeleteRow() && GetRowCount() - FFixedFooters - GetFixedRows() >= 1)
@@ -893,7 +893,7 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
 
     const int RowCount = GetRowCount(), ColCount = GetColCount();
     if (FNavigation->GetCursorMoveRows() && Shift.Contains(ssCtrl) && (Pressed == VK_UP || Pressed == VK_DOWN)) {
-        const TGridRect Sel = Normalised(GetSelection());
+        const TGridRect Sel = Normalised(GridRectOf(ShownSelection()));
         const int Top = Sel.Top, Bottom = Sel.Bottom;
         if (Pressed == VK_DOWN && Bottom < RowCount - 1) {
             if (Top == Bottom) {
@@ -1082,7 +1082,7 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
     if (Shift.Contains(ssShift)) {
         // The cells of the selection join the list, the focus cell leaves
         // it; the list keeps stored columns.
-        const TGridRect N = Normalised(GetSelection());
+        const TGridRect N = Normalised(GridRectOf(ShownSelection()));
         const TGridCoord Focus { GetCol(), GetRow() };
         auto Stored = [&](int c) { return DisplayToRealCol(ShownColOf(c)); };
         auto AddBut = [&](int c, int r) {
@@ -1127,7 +1127,7 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
             FSelectedCells.Clear();
             FSelectedCells.Add(BReal, ShownRowOf(B.Y));
         }
-        const TGridRect N = Normalised(GetSelection());
+        const TGridRect N = Normalised(GridRectOf(ShownSelection()));
         if (N.Left != N.Right || N.Top != N.Bottom) {
             for (int c = N.Left; c <= N.Right; ++c)
                 for (int r = N.Top; r <= N.Bottom; ++r)
@@ -1144,7 +1144,7 @@ void TDedOzovedUrad::KeyUp(WORD& Key, TShiftState Shift)
     if (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || IsArrowKey(Key) || Key == VK_INSERT
         || Key == VK_DELETE)
         FSearchInc.clear();
-    const TGridRect S = Normalised(GetSelection());
+    const TGridRect S = Normalised(GridRectOf(ShownSelection()));
     const WORD Pressed = Key;
     TBaseGrid::KeyUp(Key, Shift);
     const int RealCol = DisplayToRealCol(ShownColOf(GetCol())).Value;
@@ -1156,7 +1156,7 @@ void TDedOzovedUrad::KeyUp(WORD& Key, TShiftState Shift)
             ShowInplaceEdit();
     }
     if (Pressed == VK_TAB || IsArrowKey(Pressed)) {
-        const TGridRect Sel = GetSelection();
+        const TGridRect Sel = GridRectOf(ShownSelection());
         if (Sel != FMoveSelection)
             SelectionChanged(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
     }

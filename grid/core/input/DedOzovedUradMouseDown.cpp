@@ -97,7 +97,7 @@ bool TDedOzovedUrad::PressOnResizeHandle(TMessage& Message, int ACol, int ARow)
 {
     if (!GetSelectionResizer() || !GetSelectionRectangle() || ACol < 0 || ARow < 0)
         return false;
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     const TRect R = CellRect(ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
     const int Side = int(RoundHalfEven(6 * GetDPIScale()));
     const TPoint P = PointOf(Message.LParam);
@@ -107,10 +107,10 @@ bool TDedOzovedUrad::PressOnResizeHandle(TMessage& Message, int ACol, int ARow)
     if (!PointInDown(Handle, P.X, P.Y))
         return false;
     SetGridState(gsSelecting);
-    FDropSelection = Sel;
+    FDropSelection = ShownRectOf(Sel);
     FDataViews->CopySelectionToClipboard();
     FMouseResize = true;
-    const TSavedPosition Saved { GetSelection(), GetCol(), GetRow() };
+    const TSavedPosition Saved { GridRectOf(ShownSelection()), GetCol(), GetRow() };
     if (!GetOptions().Contains(goEditing) && !FMouseActions->GetRangeSelectAndEdit())
         RunPlatformPress(Message);
     SetSelection(Saved.Selection);
@@ -377,7 +377,7 @@ bool TDedOzovedUrad::PressEditsDirectly(int ACol, int ARow, bool CanEdit, bool C
 void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftState Shift)
 {
     Movecell = -1;
-    const TGridRect OldSel = GetSelection();
+    const TGridRect OldSel = GridRectOf(ShownSelection());
     const int OldCol = GetCol(), OldRow = GetRow();
     const bool Disjunct = FMouseActions->GetDisjunctRowSelect();
     auto RepaintActive = [&]() {
@@ -493,7 +493,7 @@ void TDedOzovedUrad::PressStartsEdit(
     }
     const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
     const bool Direct = FMouseActions->GetDirectEdit();
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     const bool SoleSel = PointInDown(Rect, X, Y) && Sel.Left == ACol && Sel.Right == ACol && Sel.Top == ARow
         && Sel.Bottom == ARow;
     if (IsMergedCell(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) && (SoleSel || Direct) && CanEdit)
@@ -546,7 +546,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     FSpinDnClick = false;
     FAnchorClick = false;
     const TShiftState Shift = PressShiftState();
-    FOrigSelection = GetSelection();
+    FOrigSelection = GridRectOf(ShownSelection());
     if (FMouseActions->GetDisjunctRowSelect() && FOrigSelection.Top >= 0 && FOrigSelection.Top < GetRowCount()
         && !GetRowSelect(SelRowOf(ShownRowOf(FOrigSelection.Top))))
         FOrigSelection = TGridRect { -1, -1, -1, -1 };
@@ -562,7 +562,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
 
     // 4.
     if (GetOptions().Contains(goEditing) && FMouseActions->GetRangeSelectAndEdit()) {
-        const TGridRect Sel = GetSelection();
+        const TGridRect Sel = GridRectOf(ShownSelection());
         if (!(ACol >= Sel.Left && ACol <= Sel.Right && ARow >= Sel.Top && ARow <= Sel.Bottom))
             SetOptions(GetOptions() - TGridOptions { goEditing });
     }
@@ -594,10 +594,10 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
 
     // 8.
     if (FMouseSelectMode == msResize) {
-        FDropSelection = GetSelection();
+        FDropSelection = ShownSelection();
         FDataViews->CopySelectionToClipboard();
         FMouseResize = true;
-        const TSavedPosition Saved { GetSelection(), GetCol(), GetRow() };
+        const TSavedPosition Saved { GridRectOf(ShownSelection()), GetCol(), GetRow() };
         if (!GetOptions().Contains(goEditing))
             RunPlatformPress(Message);
         if (GetCol() != Saved.Col || GetRow() != Saved.Row)
@@ -886,7 +886,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         if (FMouseActions->GetDisjunctRowSelect() && ARow >= GetFixedRows()
             && (ACol >= GetFixedCols() || (!FMouseActions->GetHotmailRowSelect() && !FMouseActions->GetRowSelect()))) {
             if (Shift.Contains(ssShift)) {
-                const TGridRect At = FOrigSelection.Top >= 0 ? FOrigSelection : GetSelection();
+                const TGridRect At = FOrigSelection.Top >= 0 ? FOrigSelection : GridRectOf(ShownSelection());
                 RunPlatformPress(Message);
                 SetSelection(TGridRect { ACol, ARow, At.Left, At.Top });
                 return;
@@ -954,7 +954,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         return;
 
     // 40.
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     const bool SoleSel = PointInDown(CellR, P.X, P.Y) && Sel.Left == ACol && Sel.Right == ACol && Sel.Top == ARow
         && Sel.Bottom == ARow;
     bool EndSelecting = false;

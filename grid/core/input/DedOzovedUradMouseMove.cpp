@@ -354,10 +354,10 @@ bool TDedOzovedUrad::MoveWholeLineDrag(int ACol, int ARow, int Y)
     bool ScrolledUp = false;
     if (FMouseActions->GetRowSelect() && FMouseSelectMode == msRow) {
         if (ARow >= 0 && ARow <= GetRowCount() - FFixedFooters) {
-            const TGridRect Old = GetSelection();
+            const TGridRect Old = GridRectOf(ShownSelection());
             const int Last = std::min(std::max(GetFixedRows(), ARow), GetRowCount() - 1);
             SetSelection(Ordered(GetFixedCols(), FMouseSelectStart, GetColCount() - 1, Last));
-            Follow(Old, GetSelection());
+            Follow(Old, GridRectOf(ShownSelection()));
         }
         if (Y > GetClientHeight() - 4) {
             if (GetTopRow() + GetVisibleRowCount() < GetRowCount())
@@ -368,9 +368,9 @@ bool TDedOzovedUrad::MoveWholeLineDrag(int ACol, int ARow, int Y)
         }
     }
     if (FMouseActions->GetColSelect() && FMouseSelectMode == msColumn && ACol >= 0) {
-        const TGridRect Old = GetSelection();
+        const TGridRect Old = GridRectOf(ShownSelection());
         SetSelection(Ordered(FMouseSelectStart, GetFixedRows(), std::max(GetFixedCols(), ACol), GetRowCount() - 1));
-        Follow(Old, GetSelection());
+        Follow(Old, GridRectOf(ShownSelection()));
     }
     return ScrolledUp;
 }
@@ -412,7 +412,7 @@ bool TDedOzovedUrad::OnResizeHandle(int ACol, int ARow, int X, int Y)
 {
     if (!GetSelectionResizer() || !GetSelectionRectangle())
         return false;
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     TRect R = CellRect(ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
     if (ACol >= GetFixedCols() && ARow >= GetFixedRows() && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow))
         && FControlLook->GetDropDownAlwaysVisible()
@@ -467,7 +467,7 @@ void TDedOzovedUrad::MoveOleDragStart(int ACol, int ARow, int X, int Y, bool OnH
             R = TGridRect { ACol, GetTopRow(),
                 ACol, std::min(GetRowCount() - 1, GetTopRow() + GetVisibleRowCount() - 1) };
         else {
-            const TGridRect Sel = GetSelection();
+            const TGridRect Sel = GridRectOf(ShownSelection());
             R = TGridRect { std::max(Sel.Left, GetLeftCol()), std::max(Sel.Top, GetTopRow()),
                 std::min(Sel.Right, GetLeftCol() + GetVisibleColCount() - 1),
                 std::min(Sel.Bottom, GetTopRow() + GetVisibleRowCount() - 1) };
@@ -848,7 +848,7 @@ void TDedOzovedUrad::MouseMove(TShiftState Shift, int X, int Y)
 {
     int ACol = -1, ARow = -1;
     MouseToCell(X, Y, ACol, ARow);
-    const TGridRect SelAtStart = GetSelection();
+    const TGridRect SelAtStart = GridRectOf(ShownSelection());
 
     // 1. Dragging selects a range rather than editing.
     if (FMouseDownMove && FMouseActions->GetRangeSelectAndEdit() && GetOptions().Contains(goEditing)
@@ -859,7 +859,7 @@ void TDedOzovedUrad::MouseMove(TShiftState Shift, int X, int Y)
         MoveTouchScroll(X, Y);
     // 3.
     if (GetSelectionRectangle() && GetGridState() == gsSelecting)
-        FSizeSelection = GetSelection();
+        FSizeSelection = GridRectOf(ShownSelection());
     // 4.
     MovePopupToolBar(ACol, ARow);
     // 5.
@@ -932,7 +932,7 @@ void TDedOzovedUrad::MouseMove(TShiftState Shift, int X, int Y)
     }
     // 20.
     if (GetGridState() == gsSelecting && GetSelectionRectangle()) {
-        const TGridRect Sel = GetSelection();
+        const TGridRect Sel = GridRectOf(ShownSelection());
         if (!SameMoveRect(Sel, FMoveSelection)) {
             if (FMoveSelection.Left >= 0)
                 InvalidateGridRect(FMoveSelection);
@@ -960,7 +960,7 @@ void TDedOzovedUrad::MouseMove(TShiftState Shift, int X, int Y)
     if (GetEnhRowColMove() && HandleAllocated())
         Update();
     // 26.
-    const TGridRect Now = GetSelection();
+    const TGridRect Now = GridRectOf(ShownSelection());
     if (!SameMoveRect(Now, SelAtStart))
         SelectionChanged(Now.Left, Now.Top, Now.Right, Now.Bottom);
 }

@@ -174,7 +174,7 @@ void TDedOzovedUrad::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
     // 7.
     if (Shift.Contains(ssShift) && GetSelectionRectangle()) {
-        const TGridRect S = GetSelection();
+        const TGridRect S = GridRectOf(ShownSelection());
         RepaintRect(TRect(S.Left, S.Top, S.Right, S.Bottom));
     }
 

@@ -560,7 +560,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     // 25.
     if (FMouseResize) {
         if (OnSelectionResize)
-            OnSelectionResize(this, FDropSelection, GetSelection());
+            OnSelectionResize(this, GridRectOf(FDropSelection), GridRectOf(ShownSelection()));
         // The block the press copied fills the new selection.
         if (FNavigation->GetAllowSmartClipboard()) {
             GridGuards::TValueGuard<bool> NoEdit(FEditDisable, true);
@@ -568,7 +568,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
         }
         FMouseResize = false;
         if (OnSelectionResized)
-            OnSelectionResized(this, FDropSelection, GetSelection());
+            OnSelectionResized(this, GridRectOf(FDropSelection), GridRectOf(ShownSelection()));
     }
     // 26 .. 29.
     if (ColMoveFlg || ColSizeFlg || ACol < 0 || ARow < 0)
@@ -598,7 +598,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     }
     int ACol = -1, ARow = -1;
     MouseToCell(X, Y, ACol, ARow);
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     const bool Differs = Sel.Left != FOrigSelection.Left || Sel.Top != FOrigSelection.Top
         || Sel.Right != FOrigSelection.Right || Sel.Bottom != FOrigSelection.Bottom;
     bool SelChanged = Differs
@@ -666,7 +666,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                 FSelectedCells.Add(BReal, ShownRowOf(BRow));
             }
             SelChanged = true;
-            const TGridRect S = GetSelection();
+            const TGridRect S = GridRectOf(ShownSelection());
             if (S.Left != S.Right || S.Top != S.Bottom) {
                 for (int c = S.Left; c <= S.Right; ++c)
                     for (int r = S.Top; r <= S.Bottom; ++r)
@@ -687,7 +687,7 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     if (ACol >= 0 && ARow >= 0 && IsHoverFixedCell(ShownColOf(ACol), ShownRowOf(ARow))
         && FControlLook->GetFixedGradientDownTo() != clNone && ARow == GetFixedRows() - 1)
         RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
-    const TGridRect Now = GetSelection();
+    const TGridRect Now = GridRectOf(ShownSelection());
     if (Now.Left != SelAtStart.Left || Now.Top != SelAtStart.Top || Now.Right != SelAtStart.Right
         || Now.Bottom != SelAtStart.Bottom)
         SelectionChanged(Now.Left, Now.Top, Now.Right, Now.Bottom);

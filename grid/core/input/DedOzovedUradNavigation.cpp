@@ -59,7 +59,7 @@ void TDedOzovedUrad::SetRowEx(int Value)
     if (GetRow() != Old && Other && FSyncGrid->GetSelectionRow() && GetRow() < Other->GetRowCount()) {
         QuietPartner(Other, [&] { Other->SetRow(GetRow()); });
     }
-    FDisSelection = GetSelection();
+    FDisSelection = GridRectOf(ShownSelection());
 }
 
 void TDedOzovedUrad::GotoCell(TDisplayCol ShownCol, TDisplayRow ShownRow)

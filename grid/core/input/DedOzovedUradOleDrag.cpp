@@ -2,13 +2,18 @@
 // column drag from a header, or a drag of the selected text and cells; after
 // a move the source rows are removed or their cells cleared.
 
+#include <algorithm>
+
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/input/GridDragDrop.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/companions/GridOverlays.h"
 #include "grid/core/companions/ScrollControl.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls_List.h"
 #include "platform/win/Window.h"
+
+using GridGuards::TBulkUpdate;
 
 namespace {
 
@@ -58,38 +63,39 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
         return;
     }
 
-    const TGridRect Sel = GetSelection();
+    const TShownRect Sel = ShownSelection();
     FDropSelection = Sel;
-    FDroppedHere = TGridRect { -1, -1, -1, -1 };
+    FDroppedHere = TShownRect { ShownColOf(-1), ShownRowOf(-1), ShownColOf(-1), ShownRowOf(-1) };
     FDropSplit = TPoint(-1, 0);
     FDragDropSettings->SetDeltaY(0);
-    FDragDropSettings->SetSourceY(std::min(Sel.Top, Sel.Bottom));
+    FDragDropSettings->SetSourceY(Sel.Normalised().Top.Value);
     std::unique_ptr<TMemoryStream> Stream;
     if (FNavigation->GetAllowFmtClipboard()) {
-        TRect R(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
+        TShownRect R = Sel;
         if (FDragDropSettings->GetOleEntireRows()) {
-            R.Left = 0;
-            R.Right = GetColCount() - 1;
+            R.Left = ShownCols(*this).First();
+            R.Right = ShownCols(*this).Last();
         }
         Stream = std::make_unique<TMemoryStream>();
         if (FMouseActions->GetDisjunctRowSelect()) {
             // The selected rows alone, as the dragged text has them: a move
             // takes exactly those rows out afterwards.
             std::vector<int> Cols, Rows;
-            for (int c = R.Left; c <= R.Right; ++c)
-                Cols.push_back(c);
-            for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-                if (IsCellRowSelected(SelRowOf(ShownRowOf(r))))
-                    Rows.push_back(r);
+            for (const TDisplayCol c : IndexRange(R.Left, R.Right))
+                Cols.push_back(c.Value);
+            for (const TDisplayRow r : ShownRows(*this).From(ShownRowOf(GetFixedRows())))
+                if (IsCellRowSelected(SelRowOf(r)))
+                    Rows.push_back(r.Value);
             FDataViews->SaveCellsToBinStream(Cols, Rows, *Stream);
         } else {
-            FDataViews->SaveRectToBinStream(R, *Stream, false);
+            FDataViews->SaveRectToBinStream(TRect(R.Left.Value, R.Top.Value, R.Right.Value, R.Bottom.Value), *Stream, false);
         }
         // Without a cell-stream writer nothing was written: offer no cells
         // rather than an empty block that would load nothing.
         if (Stream->GetSize() == 0)
             Stream.reset();
     }
+    // ACol is the real column of the cell the drag started on.
     const HRESULT Result = StartTextDoDragDrop(
         Source.get(), SelectedText(), GetCellEx(StoredColOf(ACol), ShownRowOf(ARow)), Stream.get(), CopyOrMove, Effect);
     if (Result == DRAGDROP_S_CANCEL)
@@ -99,25 +105,29 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
         // Rows the drop inserted above the source moved it down; rows it
         // inserted inside the source stand between its two parts.
         const int Delta = FDragDropSettings->GetDeltaY();
-        const int Top = std::min(FDropSelection.Top, FDropSelection.Bottom) + Delta;
-        const int Bottom = std::max(FDropSelection.Top, FDropSelection.Bottom) + Delta;
-        std::vector<std::pair<int, int>> Source { { Top, Bottom } };
-        if (FDropSplit.Y > 0 && FDropSplit.X > Top && FDropSplit.X <= Bottom)
-            Source = { { Top, FDropSplit.X - 1 }, { FDropSplit.X + FDropSplit.Y, Bottom + FDropSplit.Y } };
+        const TDisplayRow Top = FDropSelection.Normalised().Top + Delta;
+        const TDisplayRow Bottom = FDropSelection.Normalised().Bottom + Delta;
+        using TRun = std::pair<TDisplayRow, TDisplayRow>;
+        std::vector<TRun> Source { { Top, Bottom } };
+        if (const TDisplayRow Split = ShownRowOf(FDropSplit.X); FDropSplit.Y > 0 && Split > Top && Split <= Bottom)
+            Source = { { Top, Split - 1 }, { Split + FDropSplit.Y, Bottom + FDropSplit.Y } };
         // What a drop into this grid put over its own source stays.
-        const TGridRect& D = FDroppedHere;
-        // The selected rows the drop did not write (shown rows).
-        std::vector<int> DisjunctSource;
+        const TShownRect D = FDroppedHere;
+        // The selected rows the drop did not write.
+        std::vector<TDisplayRow> DisjunctSource;
         if (Disjunct)
-            for (int r = GetFixedRows(); r < GetRowCount() - FFixedFooters; ++r)
-                if ((r < D.Top || r > D.Bottom) && IsCellRowSelected(SelRowOf(ShownRowOf(r))))
+            for (const TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), FFixedFooters))
+                if ((r < D.Top || r > D.Bottom) && IsCellRowSelected(SelRowOf(r)))
                     DisjunctSource.push_back(r);
         if (FDragDropSettings->GetOleRemoveRows() && GetOptions().Contains(goRowSelect)) {
             if (Disjunct) {
-                TakeOutRows(DisjunctSource, true);
+                std::vector<int> Rows;
+                for (const TDisplayRow r : DisjunctSource)
+                    Rows.push_back(r.Value);
+                TakeOutRows(Rows, true);
                 ResetRowSelectList();
             } else {
-                std::vector<std::pair<int, int>> Gone;
+                std::vector<TRun> Gone;
                 for (const auto& [T, B] : Source) {
                     if (D.Top > B || D.Bottom < T) {
                         Gone.emplace_back(T, B);
@@ -128,26 +138,43 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
                     if (D.Bottom < B)
                         Gone.emplace_back(D.Bottom + 1, B);
                 }
-                // The lowest first, so the rows above keep their places.
-                for (auto It = Gone.rbegin(); It != Gone.rend(); ++It)
-                    RemoveRows(ShownRowOf(It->first), It->second - It->first + 1);
+                if (FFilterActive && !Gone.empty()) {
+                    // From the unfiltered grid, all at once and filtered once
+                    // after: a filter running again between two parts of a
+                    // split source would move rows dropped onto the places
+                    // of the part still to go.
+                    std::vector<TRealRow> Real;
+                    for (const auto& [T, B] : Gone)
+                        for (const TDisplayRow r : IndexRange(T, B))
+                            Real.push_back(RealRowIndex(r));
+                    std::sort(Real.begin(), Real.end());
+                    TBulkUpdate Update(*this);
+                    FDataViews->SetFilterActive(false);
+                    for (auto It = Real.rbegin(); It != Real.rend(); ++It)
+                        if (const TDisplayRow Now = RealToDisplayRow(*It); Now.Value < GetRowCount())
+                            DeleteRowsCore(Now, 1);
+                    FDataViews->SetFilterActive(true);
+                } else {
+                    // The lowest first, so the rows above keep their places.
+                    for (auto It = Gone.rbegin(); It != Gone.rend(); ++It)
+                        RemoveRows(It->first, It->second - It->first + 1);
+                }
             }
         } else if (Disjunct) {
-            for (const int r : DisjunctSource)
-                ClearRows(ShownRowOf(r), 1);
+            for (const TDisplayRow r : DisjunctSource)
+                ClearRows(r, 1);
         } else {
-            const int Left = std::min(FDropSelection.Left, FDropSelection.Right);
-            const int Right = std::max(FDropSelection.Left, FDropSelection.Right);
-            auto Clear = [this](int L, int T, int R, int B) {
+            const TDisplayCol Left = FDropSelection.Normalised().Left, Right = FDropSelection.Normalised().Right;
+            auto Clear = [this](TDisplayCol L, TDisplayRow T, TDisplayCol R, TDisplayRow B) {
                 if (L <= R && T <= B)
-                    ClearRect(ShownColOf(L), ShownRowOf(T), ShownColOf(R), ShownRowOf(B));
+                    ClearRect(L, T, R, B);
             };
             for (const auto& [T, B] : Source) {
                 if (D.Left > Right || D.Right < Left || D.Top > B || D.Bottom < T) {
                     Clear(Left, T, Right, B);
                     continue;
                 }
-                const int Over = std::max(T, D.Top), Under = std::min(B, D.Bottom);
+                const TDisplayRow Over = std::max(T, D.Top), Under = std::min(B, D.Bottom);
                 Clear(Left, T, Right, Over - 1);
                 Clear(Left, Under + 1, Right, B);
                 Clear(Left, Over, std::min(Right, D.Left - 1), Under);

@@ -189,11 +189,11 @@ void TDedOzovedUrad::SelectCells(TDisplayCol First, TDisplayRow Top, TDisplayCol
 void TDedOzovedUrad::SelectionChanged(int ALeft, int ATop, int ARight, int ABottom)
 {
     if (FLook == glVista || FLook == glWin7 || FLook == glOffice2007) {
-        const TGridRect Sel = GetSelection();
+        const TGridRect Sel = GridRectOf(ShownSelection());
         RepaintRect(TRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom));
     }
     FSelChange = true;
-    FDisSelection = GetSelection();
+    FDisSelection = GridRectOf(ShownSelection());
     if (OnSelectionChanged)
         OnSelectionChanged(this, ALeft, ATop, ARight, ABottom);
 }
@@ -206,7 +206,7 @@ bool TDedOzovedUrad::GetRowSelect(TSelRow ARow)
         throw ERirEvozError(u"Invalid row " + IntToStr(ARow.Value) + u" accessed");
     if (FMouseActions->GetDisjunctRowSelect())
         return IsCellRowSelected(ARow);
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     return ARow.Value >= std::min(Sel.Top, Sel.Bottom) && ARow.Value <= std::max(Sel.Top, Sel.Bottom);
 }
 
@@ -262,7 +262,7 @@ TSelRow TDedOzovedUrad::SelRowOf(TRealRow Real) { return SelRowOf(RealToDisplayR
 
 TDisplayRow TDedOzovedUrad::ShownRowOfSelection(TSelRow ARow)
 {
-    return FMouseActions->GetRowSelectPersistent() ? RealToDisplayRow(StoredRowOf(ARow.Value)) : ShownRowOf(ARow.Value);
+    return FMouseActions->GetRowSelectPersistent() ? RealToDisplayRow(KeptStoredRow(ARow)) : KeptShownRow(ARow);
 }
 
 std::vector<TSelRow> TDedOzovedUrad::SelRowsOf(const std::vector<int>& Rows)
@@ -327,7 +327,7 @@ void TDedOzovedUrad::ClearRowSelect()
 
 bool TDedOzovedUrad::SyncRowSelectWithSelection(bool All)
 {
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     if (Sel.Top == FDisSelection.Top)
         return false;
     const int Bottom = std::min(Sel.Bottom, GetRowCount() - FFixedFooters - 1);
@@ -352,7 +352,7 @@ int TDedOzovedUrad::GetRowSelectCount()
     }
     if (!GetOptions().Contains(goRowSelect))
         return 0;
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     return std::abs(Sel.Bottom - Sel.Top) + (Sel.Top < GetRowCount() ? 1 : 0);
 }
 
@@ -362,7 +362,7 @@ int TDedOzovedUrad::GetSelectedRowCount()
         return FSelectedRowList.Count();
     if (IsSelectionHidden())
         return 0;
-    TGridRect Sel = GetSelection();
+    TGridRect Sel = GridRectOf(ShownSelection());
     if (Sel.Bottom >= GetRowCount() - FFixedFooters && !FFloatingFooter->GetVisible())
         Sel.Bottom = GetRowCount() - FFixedFooters - 1;
     const TRealCol Left = DisplayToRealCol(ShownColOf(Sel.Left));
@@ -379,7 +379,7 @@ int TDedOzovedUrad::GetSelectedRow(int i)
 {
     if (FMouseActions->GetDisjunctRowSelect())
         return FSelectedRowList.Item(i).Value;
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     const int Row = std::min(Sel.Top, Sel.Bottom) + i;
     return i >= 0 && Row <= std::max(Sel.Top, Sel.Bottom) ? Row : -1;
 }
@@ -448,7 +448,7 @@ void TDedOzovedUrad::ClearColSelect()
 
 void TDedOzovedUrad::SyncColSelectWithSelection(bool All)
 {
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     for (int c = GetFixedCols(); c < GetColCount(); ++c) {
         const bool Inside = c >= Sel.Left && c <= Sel.Right;
         if (Inside || All)
@@ -460,7 +460,7 @@ int TDedOzovedUrad::GetColSelectCount()
 {
     if (FMouseActions->GetDisjunctColSelect())
         return FColSelect.CountOf(true);
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     return Sel.Right - Sel.Left + 1;
 }
 
@@ -468,7 +468,7 @@ int TDedOzovedUrad::GetSelectedColCount()
 {
     if (FMouseActions->GetDisjunctColSelect())
         return GetColSelectCount();
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     // The spans in shown columns: a hidden column inside an area is not counted.
     if (IsMergedCell(DisplayToRealCol(ShownColOf(Sel.Left)), ShownRowOf(Sel.Top))) {
         const TGridRect Area = ShownFullCell(ShownColOf(Sel.Left), ShownRowOf(Sel.Top));
@@ -488,7 +488,7 @@ bool TDedOzovedUrad::GetSelectedCells(int i, int j)
 {
     if (FMouseActions->GetDisjunctCellSelect())
         return FSelectedCells.Contains(DisplayToRealCol(ShownColOf(i)), ShownRowOf(j));
-    const TGridRect Sel = NormalisedSelection(GetSelection());
+    const TGridRect Sel = NormalisedSelection(GridRectOf(ShownSelection()));
     return i >= Sel.Left && i <= Sel.Right && j >= Sel.Top && j <= Sel.Bottom;
 }
 
@@ -512,7 +512,7 @@ int TDedOzovedUrad::GetSelectedCellsCount()
     if (FMouseActions->GetDisjunctCellSelect())
         return FSelectedCells.Count();
     FSelectedCells.Clear();
-    const TGridRect Sel = NormalisedSelection(GetSelection());
+    const TGridRect Sel = NormalisedSelection(GridRectOf(ShownSelection()));
     if (Sel.Left == Sel.Right && Sel.Top == Sel.Bottom) {
         FSelectedCells.Add(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()));
     } else {
@@ -551,7 +551,7 @@ bool TDedOzovedUrad::IsSelected(TDisplayCol ShownCol, TDisplayRow ShownRow)
         return IsCellRowSelected(SelRowOf(ShownRowOf(ARow)));
     if (FMouseActions->GetDisjunctColSelect())
         return IsCellColSelected(DisplayToRealCol(ShownColOf(ACol)));
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     return ACol >= Sel.Left && ACol <= Sel.Right && ARow >= Sel.Top && ARow <= Sel.Bottom;
 }
 
@@ -559,7 +559,7 @@ bool TDedOzovedUrad::IsSelected(TDisplayCol ShownCol, TDisplayRow ShownRow)
 
 String TDedOzovedUrad::SelectedText()
 {
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     int FromCol = Sel.Left, ToCol = Sel.Right;
     if (FDragDropSettings->GetOleEntireRows()) {
         FromCol = 0;

@@ -135,7 +135,7 @@ void TDedOzovedUrad::WheelTurn(TMessage& Message)
         return;
     }
 
-    const TGridRect OldSelection = GetSelection();
+    const TGridRect OldSelection = GridRectOf(ShownSelection());
     int Moved = 0;
     {
         TMoveRowOnScrollOff NoMoveRow(*FNavigation);
@@ -205,8 +205,8 @@ void TDedOzovedUrad::WheelTurn(TMessage& Message)
         TBaseGrid::WndProc(Message);
     }
 
-    if (!SameRect(OldSelection, GetSelection())) {
-        const TGridRect S = GetSelection();
+    if (!SameRect(OldSelection, GridRectOf(ShownSelection()))) {
+        const TGridRect S = GridRectOf(ShownSelection());
         SelectionChanged(S.Left, S.Top, S.Right, S.Bottom);
     }
     // 15. Scrolled to the end with the search footer showing.
@@ -373,7 +373,7 @@ void TDedOzovedUrad::PanStep()
         H = P.X > O.X + PanDeadZone ? 1 : P.X < O.X - PanDeadZone ? -1 : 0;
     const int CursorId = PanCursorFor(V, H);
 
-    const TGridRect OldSelection = GetSelection();
+    const TGridRect OldSelection = GridRectOf(ShownSelection());
     const int LastRow = GetRowCount() - FFixedFooters - 1;
     const int LastCol = GetColCount() - GetFixedRightCols() - 1;
     if (LastRow >= GetFixedRows() && (GetRow() < GetFixedRows() || GetRow() > LastRow))
@@ -425,8 +425,8 @@ void TDedOzovedUrad::PanStep()
     FPanCursorId = CursorId;
     ::SetCursor(CursorId == 8000 ? FICursor : GridCursor(CursorId));
     DrawWheelPanMark(FWheelPanPos);
-    if (!SameRect(OldSelection, GetSelection())) {
-        const TGridRect S = GetSelection();
+    if (!SameRect(OldSelection, GridRectOf(ShownSelection()))) {
+        const TGridRect S = GridRectOf(ShownSelection());
         SelectionChanged(S.Left, S.Top, S.Right, S.Bottom);
     }
 }

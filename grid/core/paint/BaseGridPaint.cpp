@@ -189,7 +189,7 @@ void TBaseGrid::PaintCellCore(
 
     const bool RightToLeft = UseRightToLeftAlignment();
     if (AState.Contains(gdSelected) && FSelectionStyle != ssDefault && FShowSel) {
-        const TGridRect Sel = GetSelection();
+        const TGridRect Sel = GridRectOf(ShownSelection());
         const int SelLeft = std::min(Sel.Left, Sel.Right), SelRight = std::max(Sel.Left, Sel.Right);
         int EndKind = VuzEraz::seBoth;
         if (SelRight > SelLeft) {

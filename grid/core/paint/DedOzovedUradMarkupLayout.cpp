@@ -47,7 +47,7 @@ bool TDedOzovedUrad::CellMarkupLayout(int ACol, int ARow, TMarkupLayout& L)
     TCanvas* Canvas = MarkupCanvas();
     GridGuards::TValueGuard<TMarkupLayout*> Capture(FMarkupCapture, &L);
     try {
-        PaintCellCore(Canvas, Col, Base.Row, Cell, CellDrawState(Col.Value, Base.Row.Value, GetSelection()), true);
+        PaintCellCore(Canvas, Col, Base.Row, Cell, CellDrawState(Col.Value, Base.Row.Value, GridRectOf(ShownSelection())), true);
     } catch (const Exception&) {
         // A cell whose look cannot be had offers nothing to hit.
         L.Col = L.Row = -1;

@@ -384,7 +384,7 @@ void TDedOzovedUrad::DrawSelectionRectangle(TCellPaint& P)
 {
     if (!GetSelectionRectangle() || P.Fixed)
         return;
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     const TStoredCell Base = BaseCell(StoredColOf(P.RCol), ShownRowOf(P.ARow));
     const int Col = DisplColIndex(Base.Col).Value, Row = Base.Row.Value;
     const int Left = std::min(Sel.Left, Sel.Right), Right = std::max(Sel.Left, Sel.Right);
@@ -577,7 +577,7 @@ void TDedOzovedUrad::DrawRichTextCell(TRealCol StoredCol, TDisplayRow ShownRow, 
 
     // A selected cell shows its text in the selection's text colour, unless
     // it keeps its own colours; printing never touches the selection.
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     const int DCol = DisplColIndex(StoredColOf(ACol)).Value;
     const bool InSelection = DCol >= std::min(Sel.Left, Sel.Right) && DCol <= std::max(Sel.Left, Sel.Right)
         && ARow >= std::min(Sel.Top, Sel.Bottom) && ARow <= std::max(Sel.Top, Sel.Bottom);

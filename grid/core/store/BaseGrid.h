@@ -188,11 +188,28 @@ public:
     using TStringGrid::TStringGrid;
 };
 
+// The platform's rectangle of shown cells typed, where it enters the grid
+// (the selection, an event's argument), and back for the platform.
+constexpr TShownRect ShownRectOf(const TGridRect& R)
+{
+    return { ShownColOf(R.Left), ShownRowOf(R.Top), ShownColOf(R.Right), ShownRowOf(R.Bottom) };
+}
+constexpr TGridRect GridRectOf(const TShownRect& R)
+{
+    return TGridRect { R.Left.Value, R.Top.Value, R.Right.Value, R.Bottom.Value };
+}
+
 class TBaseGrid : public TObjStringGrid {
     QT_CLASS(TBaseGrid, TObjStringGrid)
 public:
     explicit TBaseGrid(TComponent* AOwner = nullptr);
     ~TBaseGrid() override;
+
+    // The range selection: the grid's own code reads it typed, as shown
+    // cells, so a shown row reaches a member that takes a stored one only
+    // through the maps.
+    TShownRect ShownSelection() const { return ShownRectOf(TObjStringGrid::GetSelection()); }
+    GRID_PUBLIC_INT TGridRect GetSelection() const { return TObjStringGrid::GetSelection(); }
 
     // ---- cell access (stored columns, rows in view) ----
     // Text of a cell: a covered cell of a merged area reads and writes its
@@ -507,6 +524,14 @@ public:
     // A column taken out and put back (the grouped column) takes its tag
     // again, so entries of its cells still find them.
     void SetUndoColTag(TRealCol ACol, int Tag) { FUndoColTags.Set(ACol, Tag); }
+    // A row a load wrote holds other data: the entries that named it end,
+    // as those of a removed row do (a later change tags it afresh).
+    bool HasUndoRowTags() const { return FUndoRowTags.Count() > 0; }
+    void EndUndoOfRow(TRealRow ARow)
+    {
+        if (FUndoRowTags.Get(ARow) != 0)
+            FUndoRowTags.Set(ARow, 0);
+    }
     // Where the tagged lines stand now: tag to stored row, tag to stored
     // column (a line that went is not found).
     void UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered_map<int, int>& Cols) const;
@@ -636,7 +661,7 @@ public:
             AColorTo, AMirrorColor, AMirrorColorTo, AFont, HA, VA, WW, GD));
     }
     // Nothing is hidden in the base grid: a shown column is its stored one.
-    virtual TRealCol RealColIndex(TDisplayCol ACol) { return StoredColOf(ACol.Value); }
+    virtual TRealCol RealColIndex(TDisplayCol ACol) { return SameStoredCol(ACol); }
     virtual TDisplayCol DisplColIndex(TRealCol ACol) { return ShownColOf(ACol.Value); }
     virtual int TotalColCount() const { return GetColCount(); }
 

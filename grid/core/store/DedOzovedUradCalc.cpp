@@ -287,7 +287,7 @@ double TDedOzovedUrad::RectCalc(const TGridRect& GR, TCalcType CalcType)
 
 double TDedOzovedUrad::SelectionCalc(TCalcType CalcType)
 {
-    return BlockCalc(GetSelection(), CalcType, [this](int c, int r) {
+    return BlockCalc(GridRectOf(ShownSelection()), CalcType, [this](int c, int r) {
         return GetAllFloats(DisplayToRealCol(ShownColOf(c)), DisplayToRealRow(ShownRowOf(r)));
     });
 }

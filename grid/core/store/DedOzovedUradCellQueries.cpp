@@ -195,7 +195,7 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
     // Colours that come from where the cell stands, not from the cell: they
     // must not stick to it.
     const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     const bool Selected = State.Contains(gdSelected)
         || (Shown >= std::min(Sel.Left, Sel.Right) && Shown <= std::max(Sel.Left, Sel.Right)
             && ARow >= std::min(Sel.Top, Sel.Bottom) && ARow <= std::max(Sel.Top, Sel.Bottom));

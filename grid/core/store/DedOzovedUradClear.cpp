@@ -211,9 +211,8 @@ void TDedOzovedUrad::ClearSelection()
         return;
     }
     // The selection is in shown columns.
-    const TGridRect Sel = GetSelection();
-    ClearRect(ShownColOf(std::min(Sel.Left, Sel.Right)), ShownRowOf(std::min(Sel.Top, Sel.Bottom)),
-        ShownColOf(std::max(Sel.Left, Sel.Right)), ShownRowOf(std::max(Sel.Top, Sel.Bottom)));
+    const TShownRect Sel = ShownSelection().Normalised();
+    ClearRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
 }
 
 // ---- trimming and colouring ----

@@ -108,11 +108,10 @@ void TDedOzovedUrad::RemoveSelectedCols()
             }
         return;
     }
-    const TGridRect Sel = GetSelection();
-    const int Left = std::min(Sel.Left, Sel.Right), Right = std::max(Sel.Left, Sel.Right);
+    const TShownRect Sel = ShownSelection().Normalised();
     // From the right, so the display columns to go keep their numbers.
-    for (int c = Right; c >= Left; --c)
-        RemoveCols(DisplayToRealCol(ShownColOf(c)), 1);
+    for (TDisplayCol c = Sel.Right; c >= Sel.Left; --c)
+        RemoveCols(DisplayToRealCol(c), 1);
 }
 
 void TDedOzovedUrad::RemoveUnSelectedCols()
@@ -126,12 +125,11 @@ void TDedOzovedUrad::RemoveUnSelectedCols()
                     FColSelect.Remove({ Real });
                 }
         } else {
-            const TGridRect Sel = GetSelection();
-            const int Left = std::min(Sel.Left, Sel.Right), Right = std::max(Sel.Left, Sel.Right);
-            for (int c = GetColCount() - 1; c > Right; --c)
-                RemoveCols(DisplayToRealCol(ShownColOf(c)), 1);
-            for (int c = Left - 1; c >= GetFixedCols(); --c)
-                RemoveCols(DisplayToRealCol(ShownColOf(c)), 1);
+            const TShownRect Sel = ShownSelection().Normalised();
+            for (TDisplayCol c = ShownCols(*this).Last(); c > Sel.Right; --c)
+                RemoveCols(DisplayToRealCol(c), 1);
+            for (TDisplayCol c = Sel.Left - 1; c >= ShownColOf(GetFixedCols()); --c)
+                RemoveCols(DisplayToRealCol(c), 1);
         }
     }
     ClearColSelect();

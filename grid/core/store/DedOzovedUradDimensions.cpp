@@ -186,7 +186,7 @@ void TDedOzovedUrad::SetCol(int Value)
 {
     const int Old = GetCol();
     TBaseGrid::SetCol(Value);
-    FDisSelection = GetSelection();
+    FDisSelection = GridRectOf(ShownSelection());
     FAECol = -1;
     FAERow = -1;
     TStringGrid* Other = FSyncGrid->GetGrid();

@@ -250,22 +250,13 @@ void TDedOzovedUrad::HideRows(TRealRow First, TRealRow Last)
     CellControlsUpdate(false);
 }
 
+// Hiding by removal stores the rows as HideRows does: only those of the
+// range still in view, nothing past it, and no stored index moves.
 void TDedOzovedUrad::HideRowsEx(int FromRow, int ToRow)
 {
     if (FromRow < 0 || ToRow < FromRow || HiddenRowItem(StoredRowOf(FromRow)))
         return;
-    const int DispStart = FromRow - StoredBefore(FromRow);
-    const int Count = std::min(ToRow - FromRow + 1, DataRowEnd() - DispStart);
-    if (Count <= 0)
-        return;
-    FreeHiddenRowLookup();
-    for (int i = 0; i < Count; ++i) {
-        TGridItem* Item = AddHiddenItem(FromRow + i);
-        TakeRowOut(DispStart + i, Item);
-    }
-    // Hiding is no removal: no stored index moves.
-    RemoveRowsExCore(DispStart, Count, TRowsOut::Hidden);
-    CellControlsUpdate(false);
+    HideRows(StoredRowOf(FromRow), StoredRowOf(ToRow));
 }
 
 // ---- filter levels ----

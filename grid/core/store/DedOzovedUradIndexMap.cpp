@@ -161,7 +161,7 @@ void TDedOzovedUrad::BuildHiddenRowBits(THiddenRowLookup& Lookup)
 TRealRow TDedOzovedUrad::DisplayToRealRow(TDisplayRow ARow)
 {
     if (FGridItems->Count() == 0 || ARow.Value < 0)
-        return StoredRowOf(ARow.Value);
+        return SameStoredRow(ARow);
     BuildHiddenRowLookup();
     const THiddenRowLookup& L = *FHiddenRowLookup;
     const int D = ARow.Value;

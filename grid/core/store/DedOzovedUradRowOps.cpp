@@ -143,7 +143,7 @@ void TDedOzovedUrad::ShiftControlsForRemoval(const std::vector<int>& Removed)
             continue;
         }
         const int Above = int(std::lower_bound(Removed.begin(), Removed.end(), Shown) - Removed.begin());
-        Item->MoveTo(Item->Col(), StoredRowOf(Item->Row().Value - Above));
+        Item->MoveTo(Item->Col(), Item->Row() - Above);
     }
 }
 
@@ -278,7 +278,7 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
     if (UpdateCellControls && FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i)
             if (TControlItem* Item = FControlList->GetControl(i); Item->Row() >= RealInsert)
-                Item->MoveTo(Item->Col(), StoredRowOf(Item->Row().Value + RCount));
+                Item->MoveTo(Item->Col(), Item->Row() + RCount);
         CellControlsUpdate(false);
     }
     if (!TBaseGrid::IsDestroying())
@@ -354,6 +354,14 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
         LayoutSearchPanel();
 }
 
+void TDedOzovedUrad::CutLoadedRows(TDisplayRow End, int Held)
+{
+    const int First = std::max(End.Value, 0);
+    Held = std::min(Held, DataRowEnd());
+    if (First < Held)
+        DeleteRowsCore(ShownRowOf(First), Held - First);
+}
+
 // Takes Count display rows at RowIndex out of the row order: the rows
 // after them move up (the footer row stays last) and the count drops.
 // Free: the rows are deleted and their properties freed; otherwise their
@@ -391,8 +399,8 @@ void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount) { RemoveRowsExCore(R
 
 // The plain removal: the rows' cells go out of the order without their
 // properties being freed here (callers took or freed them). Removed rows
-// take their flags along and the stored rows after them move up; hidden
-// rows keep every flag kept by stored row; moved rows keep all of theirs.
+// take their flags along and the stored rows after them move up; moved
+// rows keep all of theirs.
 void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 {
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
@@ -410,10 +418,6 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
             const std::vector<TRealRow> Real = RealRowsOf(Removed);
             ShiftStoredForRemoval(Removed);
             RemoveRowFlags(Removed, Real, FMouseActions->GetDisjunctRowSelect());
-        } else if (How == TRowsOut::Hidden && FMouseActions->GetDisjunctRowSelect()
-            && !FMouseActions->GetRowSelectPersistent()) {
-            // Flags by display row follow the rows that move up.
-            RemoveRowSelectFlags(SelRowsOf(Removed));
         }
         RemoveDisplayRows(RowIndex, RCount, false);
         FMaxRowCount -= RCount;
@@ -525,11 +529,11 @@ void TDedOzovedUrad::RemoveSelectedRows()
         ResetRowSelectList();
         return;
     }
-    const TGridRect Sel = GetSelection();
-    const int Top = std::max(std::min(Sel.Top, Sel.Bottom), 0);
-    const int Bottom = std::min(std::max(Sel.Top, Sel.Bottom), GetRowCount() - 1);
+    const TShownRect Sel = ShownSelection().Normalised();
+    const TDisplayRow Top = std::max(Sel.Top, ShownRows(*this).First());
+    const TDisplayRow Bottom = std::min(Sel.Bottom, ShownRows(*this).Last());
     if (Top <= Bottom)
-        DeleteDisplayRows(ShownRowOf(Top), Bottom - Top + 1);
+        DeleteDisplayRows(Top, Bottom - Top + 1);
 }
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
@@ -543,11 +547,10 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
                     Rows.push_back(r);
             TakeOutRows(Rows, true);
         } else {
-            const TGridRect Sel = GetSelection();
-            const int Top = std::min(Sel.Top, Sel.Bottom), Bottom = std::max(Sel.Top, Sel.Bottom);
-            RemoveRows(ShownRowOf(Bottom + 1), GetRowCount() - Bottom - 1);
-            if (GetFixedRows() < Top)
-                RemoveRows(ShownRowOf(GetFixedRows()), Top - GetFixedRows());
+            const TShownRect Sel = ShownSelection().Normalised();
+            RemoveRows(Sel.Bottom + 1, GetRowCount() - Sel.Bottom.Value - 1);
+            if (const TDisplayRow First = ShownRowOf(GetFixedRows()); First < Sel.Top)
+                RemoveRows(First, Sel.Top - First);
         }
     }
     if (FMouseActions->GetRowSelectPersistent())

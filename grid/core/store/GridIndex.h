@@ -126,6 +126,13 @@ constexpr TDisplayRow ShownRowOf(int r) { return GridIndexLayer::Make<TDisplayRo
 // A row of the disjunct row selection as a caller names it (a shown row,
 // or a stored one while the selection persists).
 constexpr TSelRow SelectionRowOf(int r) { return GridIndexLayer::Make<TSelRow>(r); }
+// The maps' own steps, nowhere else: with no line out of view a shown line
+// is the stored line of its number; a row of a selection that persists
+// is the stored row of its number, one that does not the shown row.
+constexpr TRealRow SameStoredRow(TDisplayRow r) { return GridIndexLayer::Make<TRealRow>(r.Value); }
+constexpr TRealCol SameStoredCol(TDisplayCol c) { return GridIndexLayer::Make<TRealCol>(c.Value); }
+constexpr TRealRow KeptStoredRow(TSelRow r) { return GridIndexLayer::Make<TRealRow>(r.Value); }
+constexpr TDisplayRow KeptShownRow(TSelRow r) { return GridIndexLayer::Make<TDisplayRow>(r.Value); }
 
 // The lines First..Last of one space, both included (none when Last <
 // First), walked in order: `for (TRealCol c : IndexRange(First, Last))`.
@@ -169,6 +176,39 @@ template<class Index>
 constexpr TIndexRange<Index> IndexRange(Index First, Index Last)
 {
     return TIndexRange<Index>(First, Last);
+}
+
+// A rectangle of shown cells, both corners included: the range selection,
+// the cells a drag of the selection started from, the cells a drop wrote.
+// The corners stand as given (a selection made upwards has Top below
+// Bottom); Normalised puts them in order.
+struct TShownRect {
+    TDisplayCol Left;
+    TDisplayRow Top;
+    TDisplayCol Right;
+    TDisplayRow Bottom;
+    bool operator==(const TShownRect&) const = default;
+    constexpr TShownRect Normalised() const
+    {
+        return { std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right), std::max(Top, Bottom) };
+    }
+    // The columns and rows between the corners, in order.
+    constexpr TIndexRange<TDisplayCol> Cols() const;
+    constexpr TIndexRange<TDisplayRow> Rows() const;
+    constexpr bool Holds(TDisplayCol c, TDisplayRow r) const
+    {
+        const TShownRect N = Normalised();
+        return N.Left <= c && c <= N.Right && N.Top <= r && r <= N.Bottom;
+    }
+};
+
+constexpr TIndexRange<TDisplayCol> TShownRect::Cols() const
+{
+    return TIndexRange<TDisplayCol>(std::min(Left, Right), std::max(Left, Right));
+}
+constexpr TIndexRange<TDisplayRow> TShownRect::Rows() const
+{
+    return TIndexRange<TDisplayRow>(std::min(Top, Bottom), std::max(Top, Bottom));
 }
 
 // The whole of each space of a grid, bounded by that space's own count:

@@ -38,7 +38,7 @@ bool TDedOzovedUrad::UsesCellsClipboardFormat() { return GetNavigation()->GetAll
 
 void TDedOzovedUrad::ExpandSelectionToMerges()
 {
-    TGridRect Sel = GetSelection();
+    TGridRect Sel = GridRectOf(ShownSelection());
     bool Changed = false;
     // The areas at the corners, in shown columns.
     const TGridRect First = ShownFullCell(ShownColOf(Sel.Left), ShownRowOf(Sel.Top));

@@ -558,7 +558,7 @@ void TDedOzovedUrad::ResetFixedCellHighlight()
 void TDedOzovedUrad::TopLeftChanged()
 {
     TBaseGrid::TopLeftChanged();
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     if (GetSelectionRectangle() && Sel.Bottom > Sel.Top)
         Invalidate();
     const TBackGround* Back = FBackGround.get();

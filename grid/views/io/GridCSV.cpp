@@ -317,6 +317,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     BeginUpdate();
     const Char SavedDelimiter = FDelimiter;
     int Row = DoInsert ? GetRowCount() : StartRow;
+    const int Held = DataRowEnd();
     // The floating footer's row, kept aside while records are inserted.
     std::vector<std::pair<String, TObject*>> Footer;
     bool KeptFooter = false;
@@ -326,6 +327,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     // Cuts the grid to the records read and puts the footer row back.
     const auto Finish = [&](int RowsEnd) {
         const int Footers = GetFixedFooters();
+        CutLoadedRows(ShownRowOf(RowsEnd), Held);
         // The kept footer row goes after the records, never over the last.
         SetRowCount(RowsEnd + (KeptFooter ? std::max(Footers, 1) : Footers));
         FMaxRowCount = GetRowCount();
@@ -365,10 +367,12 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         int Total = 0;
         if (OnFileProgress) {
             Total = int(Lines.size() - std::min(Next, Lines.size()));
-            if (DoInsert)
+            if (DoInsert) {
                 SetRowCount(int(Lines.size()) + GetRowCount());
-            else
+            } else {
+                CutLoadedRows(ShownRowOf(StartRow + int(Lines.size())), Held);
                 SetRowCount(StartRow + int(Lines.size()) + GetFixedFooters());
+            }
         }
         const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
         const bool ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;

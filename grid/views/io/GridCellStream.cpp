@@ -763,6 +763,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     BeginUpdate();
     try {
         SetColCount(StartCol + Cols - Hidden);
+        CutLoadedRows(ShownRowOf(StartRow + Rows), DataRowEnd());
         SetRowCount(StartRow + Rows);
         TProgress Progress { *this };
         for (std::size_t i = 1; i < Lines.size(); ++i) {
@@ -877,6 +878,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     BeginUpdate();
     try {
         SetColCount(Cols + C0 - Hidden);
+        CutLoadedRows(ShownRowOf(Rows + R0), DataRowEnd());
         SetRowCount(Rows + R0);
         for (auto [i, w] : Widths)
             if (i >= 0 && i < GetColCount())
@@ -966,7 +968,11 @@ void TDedOzovedUrad::WriteBinStream(
             CellIO.SetCol(Left + i);
             CellIO.SetRow(Top + k);
             CellIO.SetCell(NumberToInvariantText(SaveCell(StoredColOf(RC), ShownRowOf(r))));
-            const bool HasProp = HasCellProperties(StoredColOf(RC), ShownRowOf(r));
+            // Properties holding only what a new cell gets (a cell merged
+            // once and split since) are no looks of the cell's own: the
+            // cell it lands on keeps its own, as under a cell without any.
+            const TCellProperties* Own = PropertiesAt(StoredColOf(RC), ShownRowOf(r));
+            const bool HasProp = Own && !HoldsOnlyDefaults(StoredColOf(RC), ShownRowOf(r), *Own);
             CellIO.SetHasProp(HasProp);
             WriteRecord(O, &CellIO);
             if (!HasProp)
@@ -1300,8 +1306,11 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             // The whole grid: its size, and every cell at its own place
             // (fixed lines that were not saved stay where they are).
             Clear();
+            CutLoadedRows(ShownRowOf(S.OriginY + S.Head.GetRowCount()), DataRowEnd());
             SetRowCount(S.OriginY + S.Head.GetRowCount());
-            SetColCount(S.OriginX + S.Head.GetColCount());
+            // The stream's columns are stored ones unless shown: the hidden
+            // columns among them are no shown columns.
+            SetColCount(std::max(1, S.OriginX + S.Head.GetColCount() - (ShownCols ? 0 : NumHiddenColumns())));
             for (std::size_t i = 0; i < S.ColWidths.size(); ++i)
                 if (const int c = S.OriginX + int(i); c < GetColCount())
                     SetColWidths(c, S.ColWidths[i]);

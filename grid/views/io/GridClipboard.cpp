@@ -467,7 +467,7 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
     return Result;
 }
 
-String TDedOzovedUrad::GetSelectionAsText() { return BuildSelectionText(GetSelection(), false); }
+String TDedOzovedUrad::GetSelectionAsText() { return BuildSelectionText(GridRectOf(ShownSelection()), false); }
 
 void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunct)
 {
@@ -555,7 +555,7 @@ void TDedOzovedUrad::CopySelectionToClipboard()
         R.Bottom = GetSaveEndRow();
         CopySelectionFormats(R, true);
     } else if (!FMouseActions->GetDisjunctColSelect()) {
-        CopySelectionFormats(GetSelection(), false);
+        CopySelectionFormats(GridRectOf(ShownSelection()), false);
     } else {
         // The selected columns, in both formats: a cut empties exactly them.
         CopySelectionFormats(SaveRange(*this), true);
@@ -584,7 +584,7 @@ void TDedOzovedUrad::CutToClipboard()
 
 void TDedOzovedUrad::CutSelectionToClipboard()
 {
-    const TGridRect Sel = GetSelection();
+    const TShownRect Sel = ShownSelection();
     CopySelectionToClipboard();
     const bool Always = FNavigation->GetAllowClipboardAlways();
     if (FMouseActions->GetDisjunctRowSelect()) {
@@ -602,19 +602,19 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             if (const TRealCol Col = DisplayToRealCol(ShownColOf(c)); IsCellColSelected(Col))
                 ClearCols(Col, 1);
     } else {
-        const TGridRect S = GetSelection();
+        const TShownRect S = ShownSelection();
         TRirEvozUndoRedo* Undo = GetUndoRedo();
         if (Undo)
             Undo->StartSequence();
         try {
-            for (int r = S.Top; r <= S.Bottom; ++r)
-                for (int c = S.Left; c <= S.Right; ++c) {
-                    const TRealCol RC = RealColIndex(ShownColOf(c));
-                    if (!Always && !IsEditable(RC, ShownRowOf(r)))
+            for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
+                for (const TDisplayCol c : IndexRange(S.Left, S.Right)) {
+                    const TRealCol RC = RealColIndex(c);
+                    if (!Always && !IsEditable(RC, r))
                         continue;
                     if (Undo)
-                        Undo->RegisterChange(RC, RealRowIndex(ShownRowOf(r)), GetCellEx(RC, ShownRowOf(r)), String());
-                    SetCellEx(RC, ShownRowOf(r), String());
+                        Undo->RegisterChange(RC, RealRowIndex(r), GetCellEx(RC, r), String());
+                    SetCellEx(RC, r, String());
                 }
         } catch (...) {
             if (Undo)
@@ -624,16 +624,16 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         if (Undo)
             Undo->StopSequence();
         if (GetShowModified()->GetEnabled())
-            for (int r = S.Top; r <= S.Bottom; ++r)
-                SetRowModified(RealRowIndex(ShownRowOf(r)), true);
+            for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
+                SetRowModified(RealRowIndex(r), true);
         if (FNavigation->GetAllowFmtClipboard())
-            for (int c = S.Left; c <= S.Right; ++c) {
-                const TRealCol RC = RealColIndex(ShownColOf(c));
-                FreeCellPropertiesRange(RC, ShownRowOf(S.Top), RC, ShownRowOf(S.Bottom));
+            for (const TDisplayCol c : IndexRange(S.Left, S.Right)) {
+                const TRealCol RC = RealColIndex(c);
+                FreeCellPropertiesRange(RC, S.Top, RC, S.Bottom);
             }
     }
     FClipLastOp = coCut;
-    DoCellsChanged(TRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom));
+    DoCellsChanged(TRect(Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value));
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect)) {
         if (FMouseActions->GetDisjunctRowSelect()) {
             TIntList Rows;
@@ -644,8 +644,8 @@ void TDedOzovedUrad::CutSelectionToClipboard()
                 SetRowSelect(SelRowOf(ShownRowOf(Rows[i])), false);
             RemoveRowList(&Rows);
         } else {
-            const TGridRect S = GetSelection();
-            RemoveRows(ShownRowOf(S.Top), S.Bottom - S.Top + 1);
+            const TShownRect S = ShownSelection();
+            RemoveRows(S.Top, S.Bottom - S.Top + 1);
         }
     }
     if (NumHiddenColumns() > 0)
@@ -901,19 +901,13 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     FPasteAll = false;
     int Cols = 0, Rows = 0;
     ExpandSelectionToMerges();
-    const TGridRect Sel = GetSelection();
+    const TShownRect Sel = ShownSelection();
     const bool RowSel = GetOptions().Contains(goRowSelect);
-    const int n = PasteFromClipboardFormats(ShownColOf(RowSel ? GetFixedCols() : Sel.Left), ShownRowOf(Sel.Top),
-        Cols, Rows);
+    const int n = PasteFromClipboardFormats(RowSel ? ShownColOf(GetFixedCols()) : Sel.Left, Sel.Top, Cols, Rows);
     if (!FNavigation->GetAllowSmartClipboard()) {
         ImportNotification(isImportDone, -1);
         if (Cols > 0 && Rows > 0) {
-            TGridRect R;
-            R.Left = Sel.Left;
-            R.Top = Sel.Top;
-            R.Right = Sel.Left + Cols - 1;
-            R.Bottom = Sel.Top + Rows - 1;
-            DoClipboardPasteDone(R);
+            DoClipboardPasteDone(GridRectOf({ Sel.Left, Sel.Top, Sel.Left + (Cols - 1), Sel.Top + (Rows - 1) }));
             RecalcFooters();
         }
         return;
@@ -924,51 +918,50 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         return;
     }
     const bool Always = FNavigation->GetAllowClipboardAlways();
-    auto Editable = [&](int c, int r) { return Always || IsEditable(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)); };
+    auto Editable = [&](TDisplayCol c, TDisplayRow r) { return Always || IsEditable(DisplayToRealCol(c), r); };
     // One value through the paste events into a cell.
-    auto Put = [&](int c, int r, String Value) {
+    auto Put = [&](TDisplayCol c, TDisplayRow r, String Value) {
         bool Allow = true;
         if (OnClipboardBeforePasteCell)
-            OnClipboardBeforePasteCell(this, c, r, Value, Allow);
+            OnClipboardBeforePasteCell(this, c.Value, r.Value, Value, Allow);
         if (!Allow)
             return;
-        PasteCell(ShownColOf(c), ShownRowOf(r), Value);
-        NotifyCellsPasted(FClipTopLeft, TRect(c, r, c, r), coCopy);
+        PasteCell(c, r, Value);
+        NotifyCellsPasted(FClipTopLeft, TRect(c.Value, r.Value, c.Value, r.Value), coCopy);
         if (OnClipboardAfterPasteCell)
-            OnClipboardAfterPasteCell(this, c, r, Value);
+            OnClipboardAfterPasteCell(this, c.Value, r.Value, Value);
     };
-    const TRect SelRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
+    const TRect SelRect(Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value);
     BeginClipboardPaste();
     if (n == 1 && Area > 1) {
-        const TRealCol RC = DisplayToRealCol(ShownColOf(Sel.Left));
-        String Value = GetCellEx(RC, ShownRowOf(Sel.Top));
-        if (HasCheckBox(RC, ShownRowOf(Sel.Top))) {
+        const TRealCol RC = DisplayToRealCol(Sel.Left);
+        String Value = GetCellEx(RC, Sel.Top);
+        if (HasCheckBox(RC, Sel.Top)) {
             bool State = false;
-            GetCheckBoxState(RC, StoredRowOf(Sel.Top), State);
+            GetCheckBoxState(RC, RealRowIndex(Sel.Top), State);
             Value = State ? GetCheckTrue() : GetCheckFalse();
         }
-        for (int r = Sel.Top; r <= Sel.Bottom; ++r)
-            for (int c = Sel.Left; c <= Sel.Right; ++c)
+        for (const TDisplayRow r : IndexRange(Sel.Top, Sel.Bottom))
+            for (const TDisplayCol c : IndexRange(Sel.Left, Sel.Right))
                 if ((c != Sel.Left || r != Sel.Top) && Editable(c, r))
                     Put(c, r, Value);
     }
     EndClipboardPaste();
     const bool OneCol = Sel.Left == Sel.Right, OneRow = Sel.Top == Sel.Bottom;
     if (n > 1 && (OneCol || OneRow)) {
-        const TRealCol RC = DisplayToRealCol(ShownColOf(Sel.Left));
-        const String First = GetCellEx(RC, ShownRowOf(Sel.Top));
-        const String Second = OneCol ? GetCellEx(RC, ShownRowOf(Sel.Top + 1))
-                                     : GetCellEx(DisplayToRealCol(ShownColOf(Sel.Left + 1)), ShownRowOf(Sel.Top));
+        const TRealCol RC = DisplayToRealCol(Sel.Left);
+        const String First = GetCellEx(RC, Sel.Top);
+        const String Second = OneCol ? GetCellEx(RC, Sel.Top + 1) : GetCellEx(DisplayToRealCol(Sel.Left + 1), Sel.Top);
         const TFormatSettings& FS = ProcessFormatSettings();
-        // The cells of the selection in order.
-        std::vector<TPoint> Cells;
-        for (int c = Sel.Left; c <= Sel.Right; ++c)
-            for (int r = Sel.Top; r <= Sel.Bottom; ++r)
+        // The cells of the selection in order, column by column.
+        std::vector<std::pair<TDisplayCol, TDisplayRow>> Cells;
+        for (const TDisplayCol c : IndexRange(Sel.Left, Sel.Right))
+            for (const TDisplayRow r : IndexRange(Sel.Top, Sel.Bottom))
                 Cells.emplace_back(c, r);
         auto Series = [&](auto&& Text, auto&& NextValue) {
-            for (const TPoint& P : Cells) {
-                if (Editable(P.X, P.Y))
-                    Put(P.X, P.Y, Text());
+            for (const auto& [c, r] : Cells) {
+                if (Editable(c, r))
+                    Put(c, r, Text());
                 NextValue();
             }
         };
@@ -1009,41 +1002,42 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
             return;
         }
         const int k = n - 1;
+        const TPoint Corner(Sel.Left.Value, Sel.Top.Value);
         if (OneCol) {
-            for (int r = Sel.Top + k; r <= Sel.Bottom; ++r)
+            for (const TDisplayRow r : IndexRange(Sel.Top + k, Sel.Bottom))
                 if (Editable(Sel.Left, r))
-                    Put(Sel.Left, r, GetCellEx(RC, ShownRowOf(r - k)));
-            NotifyCellsPasted(TPoint(Sel.Left, Sel.Top), TRect(Sel.Left, Sel.Top + k, Sel.Left, Sel.Bottom), coCopy);
+                    Put(Sel.Left, r, GetCellEx(RC, r - k));
+            NotifyCellsPasted(Corner, TRect(Sel.Left.Value, Sel.Top.Value + k, Sel.Left.Value, Sel.Bottom.Value), coCopy);
         } else {
-            for (int c = Sel.Left + k; c <= Sel.Right; ++c)
+            for (const TDisplayCol c : IndexRange(Sel.Left + k, Sel.Right))
                 if (Editable(c, Sel.Top))
-                    Put(c, Sel.Top, GetCellEx(DisplayToRealCol(ShownColOf(c - k)), ShownRowOf(Sel.Top)));
-            NotifyCellsPasted(TPoint(Sel.Left, Sel.Top), TRect(Sel.Left + k, Sel.Top, Sel.Right, Sel.Bottom), coCopy);
+                    Put(c, Sel.Top, GetCellEx(DisplayToRealCol(c - k), Sel.Top));
+            NotifyCellsPasted(Corner, TRect(Sel.Left.Value + k, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value), coCopy);
         }
     }
     if (!OneCol && !OneRow) {
         // A block repeated down and across the selection.
         int C2 = 0, R2 = 0;
         if (Rows == 1) {
-            for (int r = Sel.Top + 1; r <= Sel.Bottom; ++r)
-                PasteFromClipboardFormats(ShownColOf(Sel.Left), ShownRowOf(r), C2, R2);
+            for (const TDisplayRow r : IndexRange(Sel.Top + 1, Sel.Bottom))
+                PasteFromClipboardFormats(Sel.Left, r, C2, R2);
             SetSelection(Sel);
         }
         if (Cols == 1) {
-            for (int c = Sel.Left + 1; c <= Sel.Right; ++c)
-                PasteFromClipboardFormats(ShownColOf(c), ShownRowOf(Sel.Top), C2, R2);
+            for (const TDisplayCol c : IndexRange(Sel.Left + 1, Sel.Right))
+                PasteFromClipboardFormats(c, Sel.Top, C2, R2);
             SetSelection(Sel);
         }
     }
     ImportNotification(isImportDone, -1);
     DoCellsChanged(SelRect);
-    DoClipboardPasteDone(Sel);
+    DoClipboardPasteDone(GridRectOf(Sel));
     RecalcFooters();
 }
 
 void TDedOzovedUrad::SetSelectionAsText(const String& Value)
 {
-    const TGridRect Sel = GetSelection();
+    const TGridRect Sel = GridRectOf(ShownSelection());
     TFloatingFooter* Footer = GetFloatingFooter();
     const int FooterRows = Footer->GetVisible() && Footer->GetFooterStyle() == fsFixedLastRow ? 1 : 0;
     TPastedClipText Pasted = SplitPastedText(Value);

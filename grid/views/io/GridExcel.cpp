@@ -409,6 +409,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         const int ColOffset = GetSaveFixedCells() || GetSaveFixedCols() ? 0 : OldFixedCols;
         const int RowOffset = GetSaveFixedCells() || GetSaveFixedRows() ? 0 : OldFixedRows;
         SetColCount(Area.Col2 - Area.Col1 + 1 + ColOffset);
+        CutLoadedRows(ShownRowOf(Area.Row2 - Area.Row1 + 1 + RowOffset), DataRowEnd());
         SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset);
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);

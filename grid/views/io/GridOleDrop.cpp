@@ -105,8 +105,8 @@ void TGridDropTarget::InsertDropRows(int& ARow, int Count, bool Append)
 void TGridDropTarget::NoteSplitSource(int ARow, int Count)
 {
     TDedOzovedUrad& G = *FGrid;
-    const TGridRect& S = G.FDropSelection;
-    if (ARow > std::min(S.Top, S.Bottom) && ARow <= std::max(S.Top, S.Bottom))
+    const TShownRect S = G.FDropSelection.Normalised();
+    if (const TDisplayRow At = ShownRowOf(ARow); At > S.Top && At <= S.Bottom)
         G.FDropSplit = TPoint(ARow, Count);
 }
 
@@ -242,17 +242,22 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
             // already there takes a dropped line.
             int Inserted = Spanned + 1;
             if (DraggingGrid == &G) {
-                // Disjunct selected rows travel alone, not the rows between them.
-                const int Dragged = G.FMouseActions->GetDisjunctRowSelect()
-                    ? G.GetRowSelectCount()
-                    : std::abs(G.FDropSelection.Bottom - G.FDropSelection.Top) + 1;
+                // Disjunct selected rows travel alone, not the rows between
+                // them, and only those in view: a row selected while hidden
+                // stays where it is.
+                int Dragged = G.FDropSelection.Rows().Count();
+                if (G.FMouseActions->GetDisjunctRowSelect()) {
+                    Dragged = 0;
+                    for (const TDisplayRow r : ShownRows(G).From(ShownRowOf(G.GetFixedRows())))
+                        Dragged += G.IsCellRowSelected(G.SelRowOf(r));
+                }
                 Inserted = std::max(Inserted, Dragged);
             }
             // Source rows of a drag inside this grid move down with the rows
             // inserted above them, and only then: the move removes or
             // empties them where they stand afterwards (a disjunct
             // selection's flags go along with the insertion itself).
-            if (!Append && G.FDropSelection.Top >= ARow) {
+            if (!Append && G.FDropSelection.Top >= ShownRowOf(ARow)) {
                 G.FDropSelection.Top += Inserted;
                 G.FDropSelection.Bottom += Inserted;
             } else if (!Append) {
@@ -270,8 +275,8 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         G.SetSelection(Sel);
         // The rows the paste wrote, empty lines among them, are kept from a
         // move's clearing, even where the measure above counts fewer.
-        G.FDroppedHere = Dropped;
-        G.FDroppedHere.Bottom = std::max(Dropped.Bottom, ARow + Spanned);
+        G.FDroppedHere = ShownRectOf(Dropped);
+        G.FDroppedHere.Bottom = ShownRowOf(std::max(Dropped.Bottom, ARow + Spanned));
     }
     HideMarks(true, true, false, true);
     if (Allow && ARow >= 0 && G.OnOleDropped)
@@ -297,14 +302,11 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
         HideMarks(true, true, false, true);
         return;
     }
-    // Rows inserted above cells dragged from this grid move them down; with
-    // no rows inserted they stay where they are.
-    if (ARow < D.GetSourceY() && D.GetOleInsertRows())
-        D.SetDeltaY(RowCount);
     int ACol2 = ACol, ARow2 = ARow;
     const bool Append = AppendPosition(pt, GetDropFormats(), ACol2, ARow2);
     if (Append) {
-        ACol = ACol2;
+        // Whole rows stay whole below the last row too.
+        ACol = D.GetOleEntireRows() ? 0 : ACol2;
         ARow = ARow2;
     }
     if (ARow < 0 || ACol < 0) {
@@ -312,12 +314,17 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
         return;
     }
     if (D.GetOleInsertRows()) {
-        if (!Append)
+        // Rows inserted at or above cells dragged from this grid move them
+        // down, as the text drop has it; rows appended below the last row
+        // or inserted below them leave them where they are.
+        if (!Append && ARow <= D.GetSourceY())
+            D.SetDeltaY(RowCount);
+        else if (!Append)
             NoteSplitSource(ARow, RowCount);
         InsertDropRows(ARow, RowCount, Append);
     }
     LoadStreamAt(ACol, ARow, *Stream);
-    G.FDroppedHere = TGridRect { ACol, ARow, ACol + ColCount - 1, ARow + RowCount - 1 };
+    G.FDroppedHere = ShownRectOf(TGridRect { ACol, ARow, ACol + ColCount - 1, ARow + RowCount - 1 });
     if (D.GetOleInsertRows()) {
         const std::unique_ptr<TStringList> Heights = std::make_unique<TStringList>();
         Heights->SetCommaText(RowHeights);
@@ -329,7 +336,7 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
     }
     HideMarks(true, true, false, true);
     if (G.OnOleDropped)
-        G.OnOleDropped(&G, G.GetSelection());
+        G.OnOleDropped(&G, GridRectOf(G.ShownSelection()));
 }
 
 void TGridDropTarget::DropCol(TPoint pt, int Col)

@@ -164,13 +164,17 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
         FieldList.push_back(DispGet(Fields, u"", { i }));
     const int FirstCol = GetFixedCols();
     SetColCount(FirstCol + n);
-    if (GetFixedRows() > 0)
+    if (GetFixedRows() > 0) {
+        const TDisplayRow Names = ShownRowOf(GetFixedRows() - 1);
+        EndUndoOfRow(RealRowIndex(Names));
         for (int i = 0; i < n; ++i)
-            SetCellEx(StoredColOf(FirstCol + i), ShownRowOf(GetFixedRows() - 1),
-                DispGet(FieldList[std::size_t(i)], u"Name").AsString());
+            SetCellEx(StoredColOf(FirstCol + i), Names, DispGet(FieldList[std::size_t(i)], u"Name").AsString());
+    }
     const int Count = DispGet(Session.RecordSet, u"RecordCount").AsInteger();
-    if (Count > 0)
+    if (Count > 0) {
+        CutLoadedRows(ShownRowOf(GetFixedRows() + Count), DataRowEnd());
         SetRowCount(GetFixedRows() + Count);
+    }
     // The members read for every record and value are looked up by name
     // once; each value's text moves from the call's result into its cell.
     static const String EofName = u"Eof", MoveNextName = u"MoveNext", SizeName = u"ActualSize", ValueName = u"Value";

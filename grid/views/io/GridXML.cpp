@@ -167,16 +167,24 @@ struct TXMLWalk {
     int StartCol { 0 }, StartRow { 0 };
     int MaxCol { 0 }, MaxRow { 0 };
     int C { 0 }, R { 0 }, Level { 1 };
+    // As the save wrote them: the fields fill the shown columns, or with
+    // the hidden cells every stored column (Hidden of them out of view).
+    bool ShownFields { false };
+    int Hidden { 0 };
 
     int TargetCol() const { return C + StartCol; }
     int TargetRow() const { return R + StartRow; }
+    TRealCol StoredCol(int Col) const
+    {
+        return ShownFields ? Grid.DisplayToRealCol(ShownColOf(Col)) : StoredColOf(Col);
+    }
 
     void Grow(int Col, int Row)
     {
         // Grown ahead by half, so a long document does not resize per record;
         // the counts are cut to what was read at the end.
-        if (Grid.GetColCount() <= Col)
-            Grid.SetColCount(std::max(Col + 1, Grid.GetColCount() + Grid.GetColCount() / 2));
+        if (Grid.GetColCount() + Hidden <= Col)
+            Grid.SetColCount(std::max(Col + 1 - Hidden, Grid.GetColCount() + Grid.GetColCount() / 2));
         if (Grid.GetRowCount() <= Row)
             Grid.SetRowCount(std::max(Row + 1, Grid.GetRowCount() + Grid.GetRowCount() / 2));
     }
@@ -190,19 +198,19 @@ struct TXMLWalk {
             Grow(Col, Row);
             MaxCol = std::max(MaxCol, Col);
             MaxRow = std::max(MaxRow, Row);
-        } else if (Col >= Grid.GetColCount() || Row >= Grid.GetRowCount()) {
+        } else if (Col >= Grid.GetColCount() + Hidden || Row >= Grid.GetRowCount()) {
             return;
         }
-        Grid.DoLoadCell(StoredColOf(Col), ShownRowOf(Row), Text);
+        Grid.DoLoadCell(StoredCol(Col), ShownRowOf(Row), Text);
     }
 
     void StoreHeader(const String& Name)
     {
         const int Col = TargetCol();
-        if (!HeaderNames || Grid.GetRowCount() < 1 || Col >= Grid.GetColCount())
+        if (!HeaderNames || Grid.GetRowCount() < 1 || Col >= Grid.GetColCount() + Hidden)
             return;
-        if (Grid.GetCellEx(StoredColOf(Col), ShownRowOf(0)).empty())
-            Grid.DoLoadCell(StoredColOf(Col), ShownRowOf(0), Name);
+        if (Grid.GetCellEx(StoredCol(Col), ShownRowOf(0)).empty())
+            Grid.DoLoadCell(StoredCol(Col), ShownRowOf(0), Name);
     }
 
     // The records below the document element.
@@ -359,6 +367,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         throw Exception(u"XMLDOM Parsing error " + IntToStr(Code) + u" on line "
             + IntToStr(DispGet(ParseError, u"line").AsInteger()));
 
+    const int Held = DataRowEnd();
     TXMLWalk Walk { *this };
     Walk.LevelToRow = LevelToRow;
     Walk.LoadFieldDescr = LoadFieldDescr;
@@ -368,13 +377,16 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     Walk.StartRow = (Walk.HeaderNames && !LoadFieldDescr) ? 0 : GetFixedRows();
     Walk.MaxCol = Walk.StartCol;
     Walk.MaxRow = Walk.StartRow;
+    Walk.Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
+    Walk.ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;
 
     const Variant Root = DispGet(Dom, u"documentElement");
     if (const TXMLNode Typed = XMLDOMServerNode(Root); !Typed.IsNull())
         Walk.ParseRecords<TTypedDOM>(Typed);
     else
         Walk.ParseRecords<TLateBoundDOM>(Root);
-    SetColCount(Walk.MaxCol + 1);
+    SetColCount(std::max(1, Walk.MaxCol + 1 - Walk.Hidden));
+    CutLoadedRows(ShownRowOf(Walk.MaxRow + 1), Held);
     SetRowCount(Walk.MaxRow + 1);
     CalcAllFooters();
 }

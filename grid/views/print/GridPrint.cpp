@@ -64,7 +64,7 @@ void TDedOzovedUrad::Print()
     TGridPrintJob::PrintRange(*this, TGridRect { 0, 0, GetColCount() - 1, GetRowCount() - 1 }, false);
 }
 
-void TDedOzovedUrad::PrintSelection() { TGridPrintJob::PrintRange(*this, GetSelection(), false); }
+void TDedOzovedUrad::PrintSelection() { TGridPrintJob::PrintRange(*this, GridRectOf(ShownSelection()), false); }
 
 void TDedOzovedUrad::PrintRect(const TGridRect& Gridrect) { TGridPrintJob::PrintRange(*this, Gridrect, false); }
 
@@ -88,7 +88,7 @@ void TDedOzovedUrad::PrintPreviewRect(TCanvas* Canvas, TRect Displayrect, const 
 
 void TDedOzovedUrad::PrintPreviewSelection(TCanvas* Canvas, TRect Displayrect)
 {
-    TGridPrintJob::PreviewRange(*this, Canvas, Displayrect, GetSelection(), false);
+    TGridPrintJob::PreviewRange(*this, Canvas, Displayrect, GridRectOf(ShownSelection()), false);
 }
 
 void TDedOzovedUrad::PrintPreviewSelectedRows(TCanvas* Canvas, TRect Displayrect)
@@ -295,7 +295,7 @@ bool TGridPrintJob::RowPrinted(int ARow)
     TMouseActions* MA = G.GetMouseActions();
     if (MA->GetDisjunctRowSelect())
         return G.GetRowSelect(G.SelRowOf(ShownRowOf(ARow)));
-    const TGridRect Sel = Normalized(G.GetSelection());
+    const TGridRect Sel = Normalized(GridRectOf(G.ShownSelection()));
     return ARow >= Sel.Top && ARow <= Sel.Bottom;
 }
 
@@ -310,7 +310,7 @@ bool TGridPrintJob::ColumnPrinted(int ACol)
         return true;
     if (MA->GetDisjunctColSelect())
         return G.GetColSelect(ShownColOf(ACol));
-    const TGridRect Sel = Normalized(G.GetSelection());
+    const TGridRect Sel = Normalized(GridRectOf(G.ShownSelection()));
     return ACol >= Sel.Left && ACol <= Sel.Right;
 }
 

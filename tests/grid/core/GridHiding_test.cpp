@@ -98,18 +98,28 @@ TEST_F(RowsGrid, HiddenRowsComeBackWithTextsLooksObjectsAndHeights)
     ExpectRowsIntact();
 }
 
+// HideRowsEx takes the rows out by removal, HideRows by its own pass: both
+// store only the rows of the range still in view, and nothing past it.
 TEST_F(RowsGrid, HidingARangeStoresOnlyTheRowsStillInView)
 {
-    Fill(10);
-    Grid.HideRow(3);
-    Grid.HideRows(2, 5);
-    EXPECT_EQ(StoredIdx(), (std::vector<int> { 2, 3, 4, 5 }));
-    EXPECT_EQ(Texts(), "r0 r1 r6 r7 r8 r9");
-    Grid.HideRows(2, 5); // every row stored already: nothing
-    EXPECT_EQ(Grid.NumHiddenRows(), 4);
-    Grid.UnHideRowsAll();
-    EXPECT_EQ(Texts(), "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9");
-    ExpectRowsIntact();
+    const struct {
+        const char* Name;
+        void (TDedOzovedUrad::*Hide)(int, int);
+    } Cases[] = { { "HideRows", &TDedOzovedUrad::HideRows }, { "HideRowsEx", &TDedOzovedUrad::HideRowsEx } };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid.UnHideRowsAll();
+        Fill(10);
+        Grid.HideRow(3);
+        (Grid.*C.Hide)(2, 5);
+        EXPECT_EQ(StoredIdx(), (std::vector<int> { 2, 3, 4, 5 }));
+        EXPECT_EQ(Texts(), "r0 r1 r6 r7 r8 r9");
+        Grid.HideRows(2, 5); // every row stored already: nothing
+        EXPECT_EQ(Grid.NumHiddenRows(), 4);
+        Grid.UnHideRowsAll();
+        EXPECT_EQ(Texts(), "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9");
+        ExpectRowsIntact();
+    }
 }
 
 // Two filter levels over a row hidden directly: each UnHideRowList puts

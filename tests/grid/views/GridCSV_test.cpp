@@ -525,3 +525,64 @@ TEST_F(CsvGrid, ProgressInPercentAndInsertingAfterTheLastRow)
     G.InsertFromCSV(P(File));
     EXPECT_EQ(Cells(), (TTable { { u"only", u"" }, { u"x", u"y" } }));
 }
+
+// A load that fills fewer rows than the grid shows cuts the rest as a
+// removal does: a row hidden after them keeps its texts and stands behind
+// the rows left, and no flag or text of a cut row comes back on a row
+// added later. The same for every reader that sets the row count.
+TEST(GridLoads, RowsALoadCutsGoAsRemovedRowsGo)
+{
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "four").string());
+    using TLoad = std::function<void(TDedOzovedUrad& Other, TDedOzovedUrad& G)>;
+    const struct {
+        const char* Name;
+        TLoad Load;
+    } Cases[] = {
+        { "CSV", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToCSV(File); G.LoadFromCSV(File); } },
+        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
+        { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
+        { "text stream",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                TMemoryStream M;
+                O.SaveToStream(M);
+                M.SetPosition(0);
+                G.LoadFromStream(M);
+            } },
+        { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
+        { "workbook",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                O.SaveToXLS(File + u".xlsx");
+                G.LoadFromXLS(File + u".xlsx");
+            } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr), Other(nullptr);
+        for (TDedOzovedUrad* Grid : { &G, &Other }) {
+            Grid->SetFixedCols(0);
+            Grid->SetColCount(2);
+            Grid->SetRowCount(Grid == &G ? 8 : 4);
+            for (int r = 0; r < Grid->GetRowCount(); ++r) {
+                Grid->SetCellEx(0, r, (Grid == &G ? u"k" : u"m") + IntToStr(r));
+                Grid->SetCellEx(1, r, (Grid == &G ? u"r" : u"n") + IntToStr(r));
+            }
+        }
+        G.SetRowEnabled(5, false);
+        G.SetRowModified(4, true);
+        G.HideRow(6);
+        C.Load(Other, G);
+        EXPECT_EQ(G.GetRowCount(), 4);
+        ASSERT_EQ(G.NumHiddenRows(), 1);
+        EXPECT_EQ(G.GetCellsEx(1, 4), u"r6");
+        G.UnHideRowsAll();
+        G.SetRowCount(7);
+        std::vector<String> Texts;
+        for (int r = 0; r < 7; ++r) {
+            Texts.push_back(G.GetCellEx(1, r));
+            EXPECT_TRUE(G.GetRowEnabled(r)) << r;
+            EXPECT_FALSE(G.GetRowModified(r)) << r;
+        }
+        EXPECT_EQ(Texts, (std::vector<String> { u"n0", u"n1", u"n2", u"n3", u"r6", u"", u"" }));
+    }
+}

@@ -160,6 +160,27 @@ TEST_F(CellStream, FilesWrittenWithAHiddenColumnComeBackIntoTheShownColumns)
         }
 }
 
+// A whole grid loaded with SaveHiddenCells fills every stored column, the
+// hidden ones among them, and the grid stays as wide: the hidden columns
+// count once.
+TEST_F(CellStream, AWholeGridFillsTheHiddenColumnsWithSaveHiddenCells)
+{
+    Fill({ { u"a0", u"h0", u"c0" }, { u"a1", u"h1", u"c1" } });
+    TMemoryStream M;
+    G.SaveToBinStream(M);
+    TDedOzovedUrad H { nullptr };
+    Plain(H);
+    H.SetColCount(3);
+    H.SetRowCount(2);
+    H.HideColumn(1);
+    H.SetSaveHiddenCells(true);
+    M.SetPosition(0);
+    H.LoadFromBinStream(M);
+    EXPECT_EQ(H.GetColCount(), 2);
+    H.UnHideColumnsAll();
+    EXPECT_EQ(Texts(H), (TTable { { u"a0", u"h0", u"c0" }, { u"a1", u"h1", u"c1" } }));
+}
+
 TEST_F(CellStream, TextStreamLeavesFollowingDataInTheStream)
 {
     Fill({ { u"a", u"b" }, { u"c", u"d\r\ne" } });
@@ -257,6 +278,26 @@ TEST_F(CellStream, PropertiesBitmapAndCommentTravel)
     EXPECT_EQ(H.GetComment(1, 0), u"note");
     EXPECT_EQ(H.GetCellGraphic(1, 0)->GetCommentColor(), clGreen);
     EXPECT_EQ(H.GetBitmap(0, 1), nullptr);
+}
+
+// A cell whose looks are all the defaults (it was merged once and split
+// since) carries none: the cell it lands on keeps its own, as under a cell
+// that never had any.
+TEST_F(CellStream, ACellWithoutLooksOfItsOwnLeavesTheTargetsLooks)
+{
+    Fill({ { u"a", u"b" }, { u"c", u"d" } });
+    G.MergeCells(0, 0, 2, 1);
+    G.SplitCells(0, 0);
+    G.SetColors(0, 1, TColor(0x0000FF));
+    for (const int c : { 0, 1 }) {
+        SCOPED_TRACE(c);
+        TMemoryStream M;
+        G.SaveRectToBinStream(TRect(c, 0, c, 0), M, false);
+        M.SetPosition(0);
+        G.LoadAtPointFromBinStream(TPoint(0, 1), M);
+        EXPECT_EQ(G.GetCellEx(0, 1), c ? u"b" : u"a");
+        EXPECT_EQ(G.GetColors(0, 1), TColor(0x0000FF));
+    }
 }
 
 // A check box the program put in a cell travels; the row check box the

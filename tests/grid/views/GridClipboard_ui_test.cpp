@@ -472,6 +472,34 @@ TEST_F(GridClipboard, SmartPasteOfOneValue)
     EXPECT_EQ(std::count(Before.begin(), Before.end(), TPoint(2, 2)), 1);
 }
 
+// One value pasted over check boxes sets each box by the state of the top
+// left box in view, whatever rows are hidden above it.
+TEST_F(GridClipboard, SmartPasteOfOneValueOverCheckBoxes)
+{
+    for (const bool Data : { false, true })
+        for (const bool HideFirst : { false, true }) {
+            SCOPED_TRACE(std::string(Data ? "data boxes" : "plain boxes") + (HideFirst ? ", row 0 hidden" : ""));
+            G.UnHideRowsAll();
+            Fill(G, { { u"Y" }, { u"N" }, { u"N" }, { u"N" }, { u"N" } });
+            for (int r = 0; r < 5; ++r)
+                G.AddCheckBox(0, r, r == 0, Data);
+            G.GetNavigation()->SetAllowSmartClipboard(true);
+            if (HideFirst)
+                G.HideRow(0);
+            SetClipText(u"N");
+            Select(G, 0, 0, 0, 3);
+            G.PasteSelectionFromClipboard();
+            std::string States;
+            for (int r = 0; r < 5; ++r) {
+                bool On = false;
+                G.GetCheckBoxState(0, r, On);
+                States += On ? 'Y' : 'N';
+            }
+            // The hidden row keeps its box as it was.
+            EXPECT_EQ(States, HideFirst ? "YNNNN" : "NNNNN");
+        }
+}
+
 TEST_F(GridClipboard, SmartPasteContinuesSeries)
 {
     const TFormatSettings Saved = ProcessFormatSettings();

@@ -12,6 +12,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridOverlays.h"
+#include "grid/core/settings/GridFilter.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "grid/views/io/GridOleDrop.h"
 #include "platform/gdi/Gdi.h"
@@ -141,6 +142,7 @@ struct GridOleDrop : ::testing::Test {
         S.SetOleRemoveRows(Remove);
         A->SetSelection({ 1, 2, 4, 4 });
     }
+    TDragDropSettings& S() { return *A->GetDragDropSettings(); }
     // Column c from row 1 on.
     std::vector<String> Column(TDedOzovedUrad* G, int c)
     {
@@ -764,11 +766,16 @@ TEST_F(GridOleDrop, RowsDroppedOntoThemselvesLoseNothing)
         { "over them, taken out", false, true, 3, { u"r1", u"r2", u"r3", u"r4", u"r6" } },
         { "over them, emptied", false, false, 3, { u"r1", u"", u"r2", u"r3", u"r4", u"r6" } },
         { "where they stood, taken out", false, true, 2, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "inserted where they stood, taken out", true, true, 2, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "inserted where they stood, emptied", true, false, 2,
+            { u"r1", u"r2", u"r3", u"r4", u"", u"", u"", u"r5", u"r6" } },
         { "disjunct, inserted on one, taken out", true, true, 4, { u"r1", u"r3", u"r2", u"r4", u"r5", u"r6" }, true },
         { "disjunct, over one, taken out", false, true, 4, { u"r1", u"r3", u"r2", u"r4", u"r6" }, true },
         { "disjunct, over one, emptied", false, false, 4, { u"r1", u"", u"r3", u"r2", u"r4", u"r6" }, true },
         { "disjunct, where the first stood, taken out", false, true, 2, { u"r1", u"r2", u"r4", u"r5", u"r6" },
             true },
+        { "disjunct, inserted where the first stood, taken out", true, true, 2,
+            { u"r1", u"r2", u"r4", u"r3", u"r5", u"r6" }, true },
     };
     for (const auto& C : Cases)
         for (const bool Cells : { false, true }) {
@@ -820,4 +827,88 @@ TEST_F(GridOleDrop, DisjunctRowsDraggedInTheGridsOwnFormatTakeOnlyThoseRows)
             EXPECT_EQ(Column(B, 1), (TCol { u"r2", u"r4", u"", u"", u"", u"" }));
         }
     }
+}
+
+// Whole rows dragged below the last row with OleAppendRows land there whole,
+// from column 0, in the grid's own format as in text; a move then takes out
+// or empties exactly the dragged rows.
+TEST_F(GridOleDrop, WholeRowsMovedBelowTheLastRowTakeOnlyTheDraggedRows)
+{
+    using TCol = std::vector<String>;
+    const struct {
+        bool Remove;
+        TCol First, Last; // columns 1 and 4
+    } Cases[] = {
+        { true, { u"r1", u"r5", u"r6", u"r2", u"r3", u"r4" }, { u"e1", u"e5", u"e6", u"e2", u"e3", u"e4" } },
+        { false, { u"r1", u"", u"", u"", u"r5", u"r6", u"r2", u"r3", u"r4" },
+            { u"e1", u"", u"", u"", u"e5", u"e6", u"e2", u"e3", u"e4" } },
+    };
+    for (const auto& C : Cases)
+        for (const bool Cells : { false, true }) {
+            SCOPED_TRACE(std::string(C.Remove ? "taken out" : "emptied") + (Cells ? ", the grid's own format" : ", text"));
+            SixRowsToDrag(Cells, true, C.Remove);
+            for (int r = 1; r < 7; ++r)
+                A->SetCellEx(4, r, u"e" + IntToStr(r));
+            A->GetDragDropSettings()->SetOleAppendRows(true);
+            QueueDragTo(OnCell(A, 2, 6, 5, 30));
+            A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+            Headless::PumpUntilIdle();
+            ReleaseCapture();
+            A->GetDragDropSettings()->SetOleAppendRows(false);
+
+            EXPECT_EQ(Column(A, 1), C.First);
+            EXPECT_EQ(Column(A, 4), C.Last);
+        }
+}
+
+// Disjunct selected rows kept by stored row may be selected while hidden:
+// only the selected rows in view travel, and a drop with OleInsertRows
+// inserts a row for each of those alone, as text and in the grid's own
+// format; the hidden selected row stays where it is.
+TEST_F(GridOleDrop, ASelectedHiddenRowIsNoDraggedRow)
+{
+    using TCol = std::vector<String>;
+    for (const bool Cells : { false, true }) {
+        SCOPED_TRACE(Cells ? "the grid's own format" : "text");
+        SixRowsToDrag(Cells, true, false);
+        S().SetOleCopyAlways(true);
+        A->GetMouseActions()->SetDisjunctRowSelect(true);
+        A->GetMouseActions()->SetRowSelectPersistent(true);
+        A->ResetRowSelectList();
+        A->SetRowSelect(2, true);
+        A->SetRowSelect(5, true);
+        A->HideRow(5);
+        QueueDragTo(OnCell(A, 2, 1));
+        A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        A->UnHideRowsAll();
+        EXPECT_EQ(Column(A, 1), (TCol { u"r2", u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+        S().SetOleCopyAlways(false);
+    }
+}
+
+// Rows moved under a filter go from the unfiltered grid, all of them at
+// once: the filter running again after the first part of a split source
+// must not shift the rows the move still takes out onto dropped ones.
+TEST_F(GridOleDrop, RowsMovedUnderAFilterTakeOutOnlyTheDraggedRows)
+{
+    using TCol = std::vector<String>;
+    SixRowsToDrag(false, true, true);
+    for (int r = 1; r < 7; ++r)
+        A->SetCellEx(2, r, u"k");
+    TFilterData* F = A->GetFilter()->Add();
+    F->SetColumn(2);
+    F->SetCondition(u"k");
+    F->SetMethod(fmLiteral);
+    A->SetFilterActive(true);
+    // A row added since holds no "k" and stays in view until the filter runs.
+    A->InsertRows(2, 1);
+    A->SetSelection({ 1, 2, 4, 4 });
+    QueueDragTo(OnCell(A, 2, 3));
+    A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+    Headless::PumpUntilIdle();
+    ReleaseCapture();
+    A->SetFilterActive(false);
+    EXPECT_EQ(Column(A, 1), (TCol { u"r1", u"", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "grid/core/settings/GridFilter.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 
@@ -204,4 +207,108 @@ TEST(GridUndo, ARowCheckBoxOfAHiddenRowIsItsSelection)
         G.UnHideRowsAll();
         EXPECT_EQ(G.GetRowSelect(2), Persistent);
     }
+}
+
+// A load replaces the rows it writes: their undo entries end, as a removed
+// row's do, so an undo never writes the text of before the load over the
+// loaded one. A row the load leaves alone (hidden, out of the file) keeps
+// its entries. Every load: files, streams, cell streams, workbook, database.
+TEST(GridUndo, ALoadEndsTheUndoOfTheRowsItWrites)
+{
+    namespace fs = std::filesystem;
+    THeadlessSession Session;
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "other").string());
+    using TLoad = std::function<void(TDedOzovedUrad& Other, TDedOzovedUrad& G)>;
+    const struct {
+        const char* Name;
+        TLoad Load;
+    } Cases[] = {
+        { "CSV file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToCSV(File); G.LoadFromCSV(File); } },
+        { "CSV stream",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                O.SaveToCSV(File);
+                TMemoryStream M;
+                M.LoadFromFile(File);
+                M.SetPosition(0);
+                G.LoadFromCSVStream(M);
+            } },
+        { "fixed width",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                TIntList Widths, Positions;
+                O.SaveToFixed(File, &Widths);
+                Positions.Add(1);
+                for (int i = 0; i < Widths.GetCount(); ++i)
+                    Positions.Add(Positions[i] + Widths[i]);
+                G.LoadFromFixed(File, &Positions);
+            } },
+        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr, true); G.LoadFromXML(File); } },
+        { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
+        { "text stream",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                TMemoryStream M;
+                O.SaveToStream(M);
+                M.SetPosition(0);
+                G.LoadFromStream(M);
+            } },
+        { "cell stream",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                TMemoryStream M;
+                O.SaveToBinStream(M);
+                M.SetPosition(0);
+                G.LoadFromBinStream(M);
+            } },
+        { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
+        { "workbook",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                O.SaveToXLS(File + u".xlsx");
+                G.LoadFromXLS(File + u".xlsx");
+            } },
+        { "database",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                const fs::path Db = Dir / "other.mdb";
+                fs::remove(Db);
+                std::string Sql = "CREATE TABLE t(a TEXT, b TEXT, c TEXT);";
+                for (int r = 1; r < O.GetRowCount(); ++r)
+                    Sql += "INSERT INTO t VALUES('" + StringToUtf8(O.GetCellEx(0, r)) + "', '"
+                        + StringToUtf8(O.GetCellEx(1, r)) + "', '" + StringToUtf8(O.GetCellEx(2, r)) + "');";
+                sqlite3* H = nullptr;
+                ASSERT_EQ(sqlite3_open(Db.c_str(), &H), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(H, Sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+                sqlite3_close(H);
+                G.LoadFromMDBTable(Utf8ToString(Db.string()), u"t");
+            } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid(), OtherGrid = MakeGrid();
+        TDedOzovedUrad &G = *Grid, &Other = *OtherGrid;
+        // No empty cell: every reader puts every field where it was.
+        for (int r = 0; r <= 6; ++r) {
+            Other.SetCellEx(0, r, u"k" + IntToStr(r));
+            Other.SetCellEx(2, r, u"n" + IntToStr(r));
+        }
+        for (const int c : { 1, 3 })
+            Other.SetCellEx(c, 0, u"h" + IntToStr(c));
+        TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+        SetClipText(u"P");
+        G.FocusCell(2, 3);
+        G.PasteSelectionFromClipboard();
+        C.Load(Other, G);
+        EXPECT_EQ(G.GetCellEx(2, 3), u"n3");
+        Undo.Undo();
+        EXPECT_EQ(G.GetCellEx(2, 3), u"n3");
+    }
+    // A row the load did not write keeps its entry.
+    const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid(), OtherGrid = MakeGrid();
+    TDedOzovedUrad &G = *Grid, &Other = *OtherGrid;
+    Other.SetRowCount(6);
+    SetClipText(u"P");
+    G.FocusCell(2, 6);
+    G.PasteSelectionFromClipboard();
+    G.HideRow(6);
+    Other.SaveToCSV(File);
+    G.LoadFromCSV(File);
+    G.GetUndoRedo()->Undo();
+    EXPECT_EQ(G.GetCellsEx(2, 6), u"a6");
 }

@@ -143,6 +143,40 @@ TEST_F(XmlGrid, OldFilesAndEmptyCells)
     EXPECT_THROW(G.SaveToXML(P(Dir / "no" / "dir.xml"), u"list", u"row", nullptr), ERirEvozError);
 }
 
+// Without the hidden cells the fields fill the shown columns, as the save
+// writes them, and a hidden column keeps its text; with them every stored
+// column takes its field. A longer record adds columns after the last.
+TEST_F(XmlGrid, LoadWithAHiddenColumnFillsTheColumnsTheSaveWrote)
+{
+    struct Case {
+        const char* Name;
+        bool SaveHidden;
+        const char* Fields;
+        std::vector<String> Row;
+    } const Cases[] = {
+        { "as wide as the view", false, "<FIELD0>x</FIELD0><FIELD1>z</FIELD1>", { u"x", u"b", u"z" } },
+        { "wider than the view", false, "<FIELD0>x</FIELD0><FIELD1>z</FIELD1><FIELD2>w</FIELD2>",
+            { u"x", u"b", u"z", u"w" } },
+        { "with the hidden cells", true, "<FIELD0>x</FIELD0><FIELD1>y</FIELD1><FIELD2>z</FIELD2>",
+            { u"x", u"y", u"z" } },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        G.UnHideColumnsAll();
+        Fill({ { u"a", u"b", u"c" } });
+        G.HideColumn(1);
+        G.SetSaveHiddenCells(c.SaveHidden);
+        WriteBytes(Dir / "hidden.xml", std::string("<list><row>") + c.Fields + "</row></list>");
+        G.LoadFromXML(P(Dir / "hidden.xml"));
+        EXPECT_EQ(G.GetColCount() + G.NumHiddenColumns(), int(c.Row.size()));
+        G.UnHideColumnsAll();
+        std::vector<String> Row;
+        for (int k = 0; k < int(c.Row.size()); ++k)
+            Row.push_back(G.GetCellEx(k, 0));
+        EXPECT_EQ(Row, c.Row);
+    }
+}
+
 // The grid reads the server's own documents node by node and any other
 // server's through calls by name: the cells and the errors are the same.
 TEST_F(XmlGrid, AnyXMLDOMServerGivesTheSameCellsAndErrors)

@@ -39,6 +39,7 @@ struct TModelRow {
     bool Header { false };   // a group header row (made by Group)
     String GroupValue;       // a data row of a grouped grid: its value of the grouped column
     int Height { 0 };        // the row's own height, 0 for the default
+    int UndoEra { 0 };       // raised when a load writes the row: undo entries of before name another row
 };
 
 // A condition of the filter: the rows whose raw text of Column is one of

@@ -121,6 +121,9 @@ enum TKind : std::uint8_t {
     kTab,         // Tab or Shift+Tab along a row
     kNodes,       // AddNode or RemoveNode by a program
     kDropRows,    // whole rows dragged to another row, inserted or over it, moved or copied
+    kHideRowsEx,  // HideRowsEx of a stored range, or UnHideRows of hidden rows
+    kLoadOther,   // a file or stream of other data loaded (CSV, fixed width, XML, text, cells)
+    kSmartPaste,  // one value pasted over a range with AllowSmartClipboard
     kKindCount
 };
 
@@ -132,7 +135,8 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "key select", "delete key", "cut", "delete cells", "set selection as text", "selection calc", "find",
     "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
-    "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows" };
+    "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows", "hide rows by removal",
+    "load other data", "smart paste" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -159,6 +163,7 @@ constexpr int kWeight[kKindCount] = {
     3, 3, 1, 3, // undo, search, fills, cell ranges
     1, 1, 2,    // fixed width, text files, Tab
     2, 3,       // nodes, a drop of rows
+    2, 3, 2,    // hiding by removal, loads of other data, smart paste
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -183,6 +188,7 @@ constexpr int kViewsWeight[kKindCount] = {
     3, 2, 1, 2, // undo, search, fills, cell ranges
     1, 1, 2,    // fixed width, text files, Tab
     3, 2,       // nodes, a drop of rows
+    2, 3, 2,    // hiding by removal, loads of other data, smart paste
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -368,6 +374,9 @@ private:
     std::string Tab(const TStep& S);
     std::string Nodes(const TStep& S);
     std::string DropRows(const TStep& S);
+    std::string HideRowsEx(const TStep& S);
+    std::string LoadOther(const TStep& S);
+    std::string SmartPaste(const TStep& S);
 
     // The undo the grid's component holds, as the model keeps it: each
     // step the changes of one registration (a sequence or one change),
@@ -377,6 +386,7 @@ private:
         int ColId;
         String Orig, Value;
         char Box; // the check box a single change toggled: 'p', 'd', 'r' (the row's), else 0
+        int Era { 0 }; // the row's UndoEra when the change was made
     };
     struct TUndoStep {
         std::vector<TUndoChange> Changes;
@@ -389,11 +399,13 @@ private:
     // A change of one cell: the row and the stored column.
     TUndoChange Change(const TModelRow& Row, int c, const String& Orig, const String& Value, char Box = 0) const
     {
-        return { Row.Uid, M.ColId[std::size_t(c)], Orig, Value, Box };
+        return { Row.Uid, M.ColId[std::size_t(c)], Orig, Value, Box, Row.UndoEra };
     }
-    // When a cell some entry names is gone, the program starts the undo
-    // afresh.
-    void ForgetUndo();
+    // A change whose row or column is gone, or whose row a load wrote
+    // since, is passed over by undo and redo.
+    bool Ended(const TUndoChange& C) const;
+    // A load wrote these rows (indexes into the model's rows).
+    void LoadedRows(const std::vector<int>& Rows);
     // What a copy put on the clipboard: its text (cells apart by tabs,
     // lines by line breaks, Break: after the last line too) and, with the
     // grid's own format, the cells.
@@ -678,6 +690,9 @@ std::string TPlay::Apply(const TStep& S)
     case kTab: Done = Tab(S); break;
     case kNodes: Done = Nodes(S); break;
     case kDropRows: Done = DropRows(S); break;
+    case kHideRowsEx: Done = HideRowsEx(S); break;
+    case kLoadOther: Done = LoadOther(S); break;
+    case kSmartPaste: Done = SmartPaste(S); break;
     case kKindCount: break;
     }
     // A selection kept by shown row is lost with a row that leaves the view,
@@ -685,7 +700,6 @@ std::string TPlay::Apply(const TStep& S)
     if (M.ForgetSelectionOutOfView())
         NotUndoable = true;
     if (!Done.empty()) {
-        ForgetUndo();
         if (!WantFocus && !FocusFree)
             KeepFocus(K);
     }
@@ -1550,8 +1564,12 @@ std::string TPlay::CopyPaste(const TStep& S)
         }
         LastRow = d + int(l);
     }
-    for (int r = d; r <= LastRow; ++r)
+    for (int r = d; r <= LastRow; ++r) {
         M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
+        // The grid's own format loads its cells in.
+        if (M.FmtClip)
+            LoadedRows({ Rows[std::size_t(r)] });
+    }
     // An empty clipboard (one empty cell copied) pastes nothing and
     // registers nothing.
     if (!Cells.empty() && !M.FmtClip && !Pasted.Changes.empty())
@@ -1598,6 +1616,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     Pump();
     for (int r = 0; r <= To.Bottom - To.Top; ++r) {
         RowAt(To.Top + r).Modified = true;
+        LoadedRows({ Rows[std::size_t(To.Top - kFixedRows + r)] });
         for (int c = 0; c <= To.Right - To.Left; ++c)
             RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])] = Copied[std::size_t(r)][std::size_t(c)];
     }
@@ -1698,6 +1717,8 @@ std::string TPlay::DropCells(const TStep& S)
         // the cells are loaded in place, which marks none.
         TModelRow& Row = RowAt(To.Top + r);
         Row.Modified = Row.Modified || (Width > 0 && !M.FmtClip);
+        if (M.FmtClip)
+            ++Row.UndoEra;
         for (int c = 0; c < Width; ++c) {
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
@@ -1783,6 +1804,7 @@ std::string TPlay::LoadCSV()
     for (TModelRow& Row : M.Rows)
         for (TModelCell& Cell : Row.Cells)
             Cell.Text = SavedText(Cell);
+    LoadedRows(M.ShownRows());
     return "SaveToCSV and LoadFromCSV with hidden cells";
 }
 
@@ -2662,6 +2684,7 @@ std::string TPlay::LoadCSVHidden()
     for (int i : M.ShownRows())
         for (int c : M.ShownCols())
             M.Rows[std::size_t(i)].Cells[std::size_t(c)].Text = SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(c)]);
+    LoadedRows(M.ShownRows());
     M.SortCol = -2;
     return "SaveToCSV and LoadFromCSV with rows hidden";
 }
@@ -2752,17 +2775,16 @@ void TPlay::Register(TUndoStep Step)
     UndoLevel = UndoSteps.size();
 }
 
-void TPlay::ForgetUndo()
+bool TPlay::Ended(const TUndoChange& C) const
 {
-    const bool Gone = std::any_of(UndoSteps.begin(), UndoSteps.end(), [this](const TUndoStep& U) {
-        return std::any_of(U.Changes.begin(), U.Changes.end(),
-            [this](const TUndoChange& C) { return M.RowOf(C.Uid) < 0 || (C.Box != 'r' && M.ColOf(C.ColId) < 0); });
-    });
-    if (!Gone)
-        return;
-    UndoSteps.clear();
-    UndoLevel = 0;
-    Undo->Reset();
+    const int i = M.RowOf(C.Uid);
+    return i < 0 || M.Rows[std::size_t(i)].UndoEra != C.Era || (C.Box != 'r' && M.ColOf(C.ColId) < 0);
+}
+
+void TPlay::LoadedRows(const std::vector<int>& Rows)
+{
+    for (int i : Rows)
+        ++M.Rows[std::size_t(i)].UndoEra;
 }
 
 // Undo writes each change's old text back, redo its new one, into the
@@ -2781,6 +2803,8 @@ std::string TPlay::UndoStep(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     std::string Cells;
     for (const TUndoChange& C : Changes) {
+        if (Ended(C))
+            continue;
         const int i = M.RowOf(C.Uid);
         TModelRow& Row = M.Rows[std::size_t(i)];
         const String& Value = Back ? C.Orig : C.Value;
@@ -3298,6 +3322,7 @@ std::string TPlay::FixedFile(const TStep& S)
             TModelCell& Cell = M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])];
             Cell.Text = SavedText(Cell);
         }
+    LoadedRows(Rows);
     M.SortCol = -2;
     return std::string("SaveToFixed and LoadFromFixed") + (M.SaveHidden ? " with hidden cells" : "");
 }
@@ -3351,14 +3376,19 @@ std::string TPlay::TextFile(const TStep& S)
         G->LoadFromFile(Utf8ToString(Path));
         std::filesystem::remove(Path);
     }
-    // A plain check box without text was written as its state.
+    // A plain check box without text was written as its state. Every row
+    // in the file has its id.
+    std::vector<int> Written;
     for (int i : Rows) {
         TModelRow& Row = M.Rows[std::size_t(i)];
-        if (Stream || !M.Suppressed(Row))
+        if (Stream || !M.Suppressed(Row)) {
+            Written.push_back(i);
             for (int c = 0; c < M.Cols(); ++c)
                 if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
                     Row.Cells[std::size_t(c)].Text = SavedText(Row.Cells[std::size_t(c)]);
+        }
     }
+    LoadedRows(Written);
     M.SortCol = -2;
     return What;
 }
@@ -3462,125 +3492,568 @@ std::string TPlay::Nodes(const TStep& S)
 
 // ---- whole rows dragged ----
 
-// Rows selected whole and dragged onto another row: with OleInsertRows the
-// drop inserts as many rows there and the text lands in them, otherwise on
-// the rows from the one dropped on; a move then takes the dragged rows out
-// with OleRemoveRows (below the inserted rows when they went in above
-// them), or empties their cells; a copy leaves them. Played where one
-// range is selected and every row is in view.
+// Whole rows dragged inside the grid: one range of rows, or the disjunct
+// selected rows, as text or in the grid's own format, from the normal
+// columns or (OleEntireRows) every shown column, dropped on a row in view
+// (among the dragged ones too) or below the last row (OleAppendRows).
+// With OleInsertRows as many rows go in there (or after the last row) and
+// the rows land in them, otherwise over the rows from the one dropped on.
+// Text lands as a paste (fixed cells left alone, one undo sequence, the rows
+// marked modified); the grid's own format loads each cell whole (its looks
+// and check box when it has any), gives inserted rows the dragged rows'
+// heights, and ends the undo of the rows it writes. A move then takes out
+// (OleRemoveRows) or empties exactly the dragged rows, wherever the insertion
+// moved them, but for those the drop wrote; a copy leaves them. Rows out of
+// view keep their places; a range taken out under a filter goes from the
+// unfiltered grid, which is filtered again.
 std::string TPlay::DropRows(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.Disjunct || M.CellMode || Structured() || M.AnyHiddenRow() || AnySuppressed() || M.FilterMode != TModel::fmNone
-        || Rows.size() < 3 || Cols.size() < 2 || int(M.Rows.size()) + 2 > kMaxRows)
+    if (M.CellMode || Structured() || !M.Merges.empty() || Rows.size() < 2 || Cols.size() < 2
+        || (M.Disjunct && M.SelectionUnknown()))
         return {};
-    const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4;
-    const int n = 1 + S.C % 2;
-    const int From = S.A % (int(Rows.size()) - n + 1);
-    const int To = (S.A / 16 + S.C) % int(Rows.size());
-    // The rows dropped on stay apart from the dragged ones.
-    const int Last = Insert ? To : To + n - 1;
-    if (Last >= int(Rows.size()) || (To <= From + n - 1 && Last >= From))
-        return {};
-    const TGridRect Sel { 1, kFixedRows + From, int(Cols.size()) - 1, kFixedRows + From + n - 1 };
-    if (!Reachable(Sel) || !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + std::min(Last, int(Rows.size()) - 1) }))
-        return {};
-    std::vector<std::vector<TModelCell>> Dragged;
-    for (int r = 0; r < n; ++r) {
-        Dragged.emplace_back();
-        for (int k = 1; k < int(Cols.size()); ++k)
-            Dragged.back().push_back(RowAt(kFixedRows + From + r).Cells[std::size_t(Cols[std::size_t(k)])]);
+    const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4, Fmt = S.B & 8;
+    const bool Entire = S.B & 16, Append = Entire && (S.B & 32);
+    // The dragged rows, by their places in view.
+    std::vector<int> Dragged;
+    if (M.Disjunct) {
+        for (int d = 0; d < int(Rows.size()); ++d)
+            if (M.Rows[std::size_t(Rows[std::size_t(d)])].Selected)
+                Dragged.push_back(d);
+    } else {
+        const int n = 1 + S.C % 3;
+        if (n > int(Rows.size()))
+            return {};
+        const int From = S.A % (int(Rows.size()) - n + 1);
+        for (int d = From; d < From + n; ++d)
+            Dragged.push_back(d);
     }
+    const int n = int(Dragged.size());
+    if (n == 0 || (Insert || Append ? 0 : 0) || int(M.Rows.size()) + n > kMaxRows)
+        return {};
+    for (int d : Dragged)
+        if (!Reachable(TGridRect { 1, kFixedRows + d, 1, kFixedRows + d }))
+            return {};
+    const int To = (S.A / 16 + S.C) % int(Rows.size());
+    // Rows dropped over land on rows that take them.
+    if (!Insert && !Append
+        && (To + n > int(Rows.size()) || !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + To + n - 1 })))
+        return {};
+    if (Append && !Insert && !Reachable(TGridRect { 1, kFixedRows + int(Rows.size()) - 1, 1, kFixedRows + int(Rows.size()) - 1 }))
+        return {};
+    if (Insert && !Append && !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + To }))
+        return {};
+    // The columns that travel (shown ones): the normal columns, or every one.
+    const int FromCol = Entire ? 0 : 1, ToCol = int(Cols.size()) - 1;
+    std::vector<std::vector<TModelCell>> Cells;
+    std::vector<int> Heights;
+    std::vector<int> DraggedUids;
+    for (int d : Dragged) {
+        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        DraggedUids.push_back(Row.Uid);
+        Heights.push_back(Row.Height);
+        Cells.emplace_back();
+        for (int k = FromCol; k <= ToCol; ++k)
+            Cells.back().push_back(Row.Cells[std::size_t(Cols[std::size_t(k)])]);
+    }
+
+    // Below a last row a filter suppressed the drop finds no row: nothing
+    // lands and nothing is moved.
+    const bool Nowhere = Append && M.Suppressed(M.Rows[std::size_t(Rows.back())]);
     TDragDropSettings& D = *G->GetDragDropSettings();
     D.SetOleDropTarget(true);
     D.SetOleDropSource(true);
     D.SetOleCopyAlways(!Move);
     D.SetOleInsertRows(Insert);
     D.SetOleRemoveRows(Remove);
-    // The rows travel as text.
-    G->GetNavigation()->SetAllowFmtClipboard(false);
+    D.SetOleEntireRows(Entire);
+    D.SetOleAppendRows(Append);
+    G->GetNavigation()->SetAllowFmtClipboard(Fmt);
     G->SetOptions(G->GetOptions() + TGridOptions { goRowSelect });
     GridFocus();
-    G->SetSelection(Sel);
-    auto Screen = [this](int c, int r) {
+    if (!M.Disjunct)
+        G->SetSelection(TGridRect { 1, kFixedRows + Dragged.front(), int(Cols.size()) - 1, kFixedRows + Dragged.back() });
+    auto Screen = [this](int c, int r, int DY) {
         const TRect R = G->CellRect(c, r);
-        return G->ClientToScreen(TPoint(R.Left + 4, R.Top + 4));
+        return G->ClientToScreen(TPoint(R.Left + 4, R.Top + DY));
     };
     if (auto* Clock = dynamic_cast<TManualClock*>(&GetClock()))
         Headless::PassTime(*Clock, 2000);
-    const TPoint Start = Screen(1, Sel.Top), Target = Screen(1, kFixedRows + To);
+    const int LastRow = kFixedRows + int(Rows.size()) - 1;
+    const TPoint Start = Screen(1, kFixedRows + Dragged.front(), 4);
+    const TPoint Target = Append ? Screen(1, LastRow, G->GetRowHeights(LastRow) + 6) : Screen(1, kFixedRows + To, 4);
     Headless::MouseDown(Form->ClientToScreen(TPoint(Other->GetLeft() + Other->GetWidth() + 40, Other->GetTop() + 8)));
     Pump();
     Headless::MouseMove(TPoint(Start.X + 12, Start.Y + 6));
     Headless::MouseMove(Target);
     Headless::MouseUp(Target);
-    G->RunSelectionDrag(1, Sel.Top, Start, false);
+    G->RunSelectionDrag(1, kFixedRows + Dragged.front(), Start, false);
     Pump();
     ReleaseCapture();
     G->SetOptions(G->GetOptions() - TGridOptions { goRowSelect });
     G->GetNavigation()->SetAllowFmtClipboard(M.FmtClip);
+    D.SetOleAppendRows(false);
+    D.SetOleEntireRows(false);
     D.SetOleInsertRows(false);
     D.SetOleRemoveRows(false);
     D.SetOleCopyAlways(false);
     D.SetOleDropSource(false);
     D.SetOleDropTarget(false);
+    FocusFree = true;
+    SelFree = true;
+    if (Nowhere)
+        return "drag below a last row out of sight: nothing lands";
 
-    // The rows inserted come with ids of their own, given after the drop.
-    std::vector<int> Order = Rows; // model rows in view, in order
+    // The rows inserted, before the row dropped on or after every stored
+    // row; without them a drop below the last row lands on the last row.
+    const int At = Append ? int(Rows.size()) - (Insert ? 0 : 1) : To;
     if (Insert) {
-        std::vector<int> New;
+        const int Before = Append ? int(M.Rows.size()) : Rows[std::size_t(To)];
         for (int r = 0; r < n; ++r) {
             TModelRow Row = NewRow();
             Row.Cells[0].Text.clear();
-            M.Rows.push_back(std::move(Row));
-            New.push_back(int(M.Rows.size()) - 1);
+            M.Rows.insert(M.Rows.begin() + Before + r, std::move(Row));
         }
-        Order.insert(Order.begin() + To, New.begin(), New.end());
     }
-    const int Source = Insert && To <= From ? From + n : From;
-    // The text lands as a paste: the last line's empty last field is no field.
+    std::vector<int> View = M.ShownRows();
+    auto RowOfView = [&](int d) -> TModelRow& { return M.Rows[std::size_t(View[std::size_t(d)])]; };
+    // What lands: line r on row At + r, field k on shown column FromCol + k.
     TUndoStep Pasted { {}, true };
-    for (int r = 0; r < n; ++r) {
-        TModelRow& Row = M.Rows[std::size_t(Order[std::size_t(To + r)])];
-        int Width = int(Cols.size()) - 1;
-        if (r == n - 1 && Dragged[std::size_t(r)].back().Text.empty())
-            --Width;
-        Row.Modified = Row.Modified || Width > 0;
-        for (int k = 0; k < Width; ++k) {
-            TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + 1])];
-            const String& Text = Dragged[std::size_t(r)][std::size_t(k)].Text;
-            Pasted.Changes.push_back(Change(Row, Cols[std::size_t(k) + 1], Cell.Text, Text));
+    std::vector<int> Written;
+    for (int r = 0; r < n && At + r < int(View.size()); ++r) {
+        TModelRow& Row = RowOfView(At + r);
+        bool Any = false;
+        for (int k = 0; k < int(Cells[std::size_t(r)].size()); ++k) {
+            const int c = Cols[std::size_t(FromCol + k)];
+            const TModelCell& Source = Cells[std::size_t(r)][std::size_t(k)];
+            TModelCell& Cell = Row.Cells[std::size_t(c)];
+            if (Fmt) {
+                // A plain check box without text is written as its state.
+                Cell.Text = SavedText(Source);
+                // A cell with looks of its own (a check box has some) takes
+                // its looks whole to the cell it lands on; one without
+                // leaves that cell's as they are.
+                if (Source.Box || Source.Color >= 0) {
+                    Cell.Color = Source.Color;
+                    if (Source.Box) {
+                        Cell.Box = Source.Box;
+                        Cell.On = Source.On;
+                    }
+                }
+                continue;
+            }
+            // A paste leaves the fixed column alone, and the empty last field
+            // of a range's last line, which no line break ends, is no field.
+            if (FromCol + k == 0
+                || (!M.Disjunct && r == n - 1 && k + 1 == int(Cells[std::size_t(r)].size()) && Source.Text.empty()))
+                continue;
+            Pasted.Changes.push_back(Change(Row, c, Cell.Text, Source.Text));
             if (Cell.Box == 'p')
-                Cell.On = Text == u"Y";
+                Cell.On = Source.Text == u"Y";
             else
-                Cell.Text = Text;
+                Cell.Text = Source.Text;
+            Any = true;
+        }
+        Row.Modified = Row.Modified || Any;
+        if (Fmt) {
+            Written.push_back(View[std::size_t(At + r)]);
+            if (Insert)
+                Row.Height = Heights[std::size_t(r)];
         }
     }
-    Register(std::move(Pasted));
-    std::vector<int> Gone;
-    if (Move && Remove)
-        for (int r = 0; r < n; ++r)
-            Gone.push_back(Order[std::size_t(Source + r)]);
-    else if (Move)
-        for (int r = 0; r < n; ++r)
-            for (int k = 1; k < int(Cols.size()); ++k)
-                M.Rows[std::size_t(Order[std::size_t(Source + r)])].Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
-    // The model's rows in their new order.
-    std::vector<TModelRow> Now;
-    for (int i : Order)
-        if (std::find(Gone.begin(), Gone.end(), i) == Gone.end())
-            Now.push_back(std::move(M.Rows[std::size_t(i)]));
-    M.Rows = std::move(Now);
-    for (int r = 0; r < int(M.Rows.size()); ++r)
-        if (M.Rows[std::size_t(r)].Cells[0].Text.empty()) {
-            M.Rows[std::size_t(r)].Cells[0].Text = NewId();
-            G->SetCellEx(0, kFixedRows + r, M.Rows[std::size_t(r)].Cells[0].Text);
+    if (Fmt)
+        LoadedRows(Written);
+    else
+        Register(std::move(Pasted));
+    const int DroppedTop = At, DroppedBottom = At + n - 1;
+    std::vector<int> Copies;
+    for (int d = DroppedTop; d <= DroppedBottom && d < int(View.size()) && Fmt && Entire; ++d)
+        Copies.push_back(RowOfView(d).Uid);
+    // The source after the drop, by its places in view.
+    if (Move) {
+        std::vector<int> Source;
+        if (M.Disjunct) {
+            for (int d = 0; d < int(View.size()); ++d)
+                if ((d < DroppedTop || d > DroppedBottom)
+                    && std::find(DraggedUids.begin(), DraggedUids.end(), RowOfView(d).Uid) != DraggedUids.end())
+                    Source.push_back(d);
+        } else {
+            const int Top = Dragged.front(), Bottom = Dragged.back();
+            for (int d = Top; d <= Bottom; ++d) {
+                int Now = d;
+                if (Insert && !Append && To <= Top)
+                    Now += n;
+                else if (Insert && !Append && To > Top && To <= Bottom && d >= To)
+                    Now += n;
+                if (Now < DroppedTop || Now > DroppedBottom)
+                    Source.push_back(Now);
+            }
         }
+        if (Remove) {
+            std::vector<int> Uids;
+            for (int d : Source)
+                Uids.push_back(RowOfView(d).Uid);
+            for (int Uid : Uids)
+                M.Rows.erase(M.Rows.begin() + M.RowOf(Uid));
+            if (M.Disjunct) {
+                M.SelectOnly(nullptr);
+            } else if (M.FilterMode == TModel::fmActive && !Uids.empty()) {
+                M.UndoAllPasses();
+                M.FilterPass(M.Active);
+            }
+        } else {
+            for (int d : Source) {
+                TModelRow& Row = RowOfView(d);
+                if (M.Disjunct)
+                    for (TModelCell& Cell : Row.Cells)
+                        Cell = TModelCell();
+                else
+                    for (int k = 1; k < int(Cols.size()); ++k)
+                        Row.Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
+            }
+        }
+    }
+    // The program gives ids to the rows without one, and fresh ones to the
+    // rows that took a dragged row's id (a filter may have taken them out).
+    for (int i = 0; i < int(M.Rows.size()); ++i) {
+        TModelRow& Row = M.Rows[std::size_t(i)];
+        if (Row.Cells[0].Text.empty() || std::find(Copies.begin(), Copies.end(), Row.Uid) != Copies.end()) {
+            Row.Cells[0].Text = NewId();
+            G->SetCellsEx(0, Stored(i), Row.Cells[0].Text);
+        }
+    }
     M.SortBaseValid = false;
     FocusFree = true;
-    return std::string(Move ? "move " : "copy ") + std::to_string(n) + " rows from shown row "
-        + std::to_string(kFixedRows + From) + " onto shown row " + std::to_string(kFixedRows + To)
+    SelFree = true;
+    std::string What = std::string(Move ? "move " : "copy ") + std::to_string(n)
+        + (M.Disjunct ? " selected rows" : " rows from shown row " + std::to_string(kFixedRows + Dragged.front()));
+    What += Append ? " below the last row" : " onto shown row " + std::to_string(kFixedRows + To);
+    return What + (Fmt ? ", the grid's own format" : ", as text") + (Entire ? ", whole rows" : "")
         + (Insert ? ", inserted" : "") + (Remove ? ", the dragged rows taken out" : "");
+}
+
+// ---- hiding by removal ----
+
+// HideRowsEx over a stored range whose first row is in view hides the
+// rows of the range still in view (suppressed ones too) and leaves those
+// out of view as they are, as HideRows does; the way back, UnHideRows over
+// a run of rows the program hid.
+std::string TPlay::HideRowsEx(const TStep& S)
+{
+    if (Structured())
+        return {};
+    const int n = 1 + S.C % 4;
+    std::vector<int> Starts;
+    if (S.B % 3 != 2) {
+        for (int i = 0; i < int(M.Rows.size()); ++i)
+            if (M.Shown(M.Rows[std::size_t(i)]))
+                Starts.push_back(i);
+        if (Starts.empty())
+            return {};
+        const int i = Starts[std::size_t(S.A) % Starts.size()];
+        const int Last = std::min(i + n, int(M.Rows.size())) - 1;
+        int Hiding = 0;
+        for (int k = i; k <= Last; ++k)
+            Hiding += M.Shown(M.Rows[std::size_t(k)]);
+        if (Shown() - Hiding < 1)
+            return {};
+        for (int k = i; k <= Last; ++k)
+            if (TModelRow& Row = M.Rows[std::size_t(k)]; M.Shown(Row)) {
+                Row.Hidden = true;
+                Row.Filtered = false;
+            }
+        M.SortBaseValid = false;
+        FocusFree = true;
+        SelFree = true;
+        // The range may reach past the last stored row.
+        G->HideRowsEx(Stored(i), Stored(i + n - 1));
+        return "HideRowsEx(" + std::to_string(Stored(i)) + ", " + std::to_string(Stored(i + n - 1)) + ")";
+    }
+    // Runs of rows the program hid, out of view for nothing else.
+    auto Only = [](const TModelRow& R) { return R.Hidden && R.Pass < 0 && !R.InClosed; };
+    for (int i = 0; i < int(M.Rows.size()); ++i)
+        if (Only(M.Rows[std::size_t(i)]))
+            Starts.push_back(i);
+    if (Starts.empty())
+        return {};
+    const int i = Starts[std::size_t(S.A) % Starts.size()];
+    int Last = i;
+    while (Last + 1 < int(M.Rows.size()) && Last + 1 < i + n && Only(M.Rows[std::size_t(Last + 1)]))
+        ++Last;
+    for (int k = i; k <= Last; ++k)
+        M.Rows[std::size_t(k)].Hidden = false;
+    M.SortBaseValid = false;
+    FocusFree = true;
+    SelFree = true;
+    G->UnHideRows(Stored(i), Stored(Last));
+    return "UnHideRows(" + std::to_string(Stored(i)) + ", " + std::to_string(Stored(Last)) + ")";
+}
+
+// ---- loads of other data ----
+
+// Another grid of the same layout writes a file or stream of other texts,
+// which is loaded: CSV from a file or a stream, fixed width, XML, the
+// grid's text file or text stream, or its cell file. The records go to the
+// rows in view from the header row on (fixed width: from the first normal
+// row, without the ids), the fields to the shown columns, or with
+// SaveHiddenCells to every stored column; rows out of view keep theirs.
+// Rows in view past the records go as removed rows go (fixed width keeps
+// them), records past the rows in view come as new rows after every stored
+// row. The cell file replaces the rows in view whole: their looks and check
+// boxes go, and the widths and heights are the file's. A row a record is
+// written into holds other data: its undo entries end.
+std::string TPlay::LoadOther(const TStep& S)
+{
+    enum { kCSVFile, kCSVStream, kFixedWidth, kXML, kTextFile, kTextStream, kCellFile, kFormats };
+    const int Format = S.A % kFormats;
+    const std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
+    // Group headers and merged areas would take records as any row and
+    // cell: not modelled. The cell file clears the nodes away, and gives a
+    // row a filter suppressed its height back.
+    if (Grouped() || !M.Merges.empty() || Rows.empty()
+        || (Format == kCellFile && (M.HasNodes() || AnySuppressed())))
+        return {};
+    std::vector<int> Target;
+    for (int c = 0; c < M.Cols(); ++c)
+        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+            Target.push_back(c);
+    // The records: as many as the rows in view, or up to two fewer or more;
+    // as many while rows are out as one filter level of the selection, or
+    // nodes would lose rows.
+    const int Room = kMaxRows - int(M.Rows.size());
+    int N = int(Rows.size()) + int(S.B % 5) - 2;
+    if (M.SelLevel || M.HasNodes())
+        N = std::max(N, int(Rows.size()));
+    if (M.SelLevel)
+        N = int(Rows.size());
+    N = std::clamp(N, 1, int(Rows.size()) + std::max(0, Room));
+    const int W = int(Target.size());
+    // The other texts: words, the check texts, ids of their own.
+    const int FirstId = 100 + NextId;
+    NextId += N;
+    auto Text = [&](int r, int c) -> String {
+        if (r == 0)
+            return u"f" + IntToStr(c);
+        if (c == 0)
+            return IntToStr(FirstId + r - 1);
+        const int v = (S.C + 5 * r + 3 * c) % (kWordCount + 2);
+        return v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N");
+    };
+    TDedOzovedUrad Other(nullptr);
+    Other.SetDefaultColWidth(kColWidth);
+    Other.SetDefaultRowHeight(kRowHeight);
+    Other.SetColCount(W);
+    Other.SetRowCount(1 + N);
+    Other.SetFixedRows(1);
+    Other.SetFixedCols(1);
+    for (int r = 0; r <= N; ++r)
+        for (int c = 0; c < W; ++c)
+            Other.SetCellEx(c, r, Text(r, c));
+    const std::string Path = Folder + "/gridops-other";
+    const String File = Utf8ToString(Path);
+    std::string What;
+    switch (Format) {
+    case kCSVFile:
+        Other.SaveToCSV(File, true);
+        G->LoadFromCSV(File);
+        What = "LoadFromCSV";
+        break;
+    case kCSVStream: {
+        Other.SaveToCSV(File, true);
+        TMemoryStream Data;
+        Data.LoadFromFile(File);
+        Data.SetPosition(0);
+        G->LoadFromCSVStream(Data);
+        What = "LoadFromCSVStream";
+        break;
+    }
+    case kFixedWidth: {
+        // Without the fixed lines on either side: the normal cells alone.
+        Other.SetSaveFixedCells(false);
+        G->SetSaveFixedCells(false);
+        TIntList Widths, Positions;
+        Other.SaveToFixed(File, &Widths);
+        int Pos = 1;
+        Positions.Add(Pos);
+        for (int k = 0; k < Widths.GetCount(); ++k)
+            Positions.Add(Pos += Widths[k]);
+        G->LoadFromFixed(File, &Positions, true, -1);
+        G->SetSaveFixedCells(true);
+        What = "LoadFromFixed";
+        break;
+    }
+    case kXML:
+        Other.SaveToXML(File, u"list", u"rec", nullptr, true);
+        G->LoadFromXML(File);
+        What = "LoadFromXML";
+        break;
+    case kTextFile:
+        Other.SaveToFile(File, S.C % 2);
+        G->LoadFromFile(File);
+        What = "LoadFromFile";
+        break;
+    case kTextStream: {
+        TMemoryStream Data;
+        Other.SaveToStream(Data);
+        Data.SetPosition(0);
+        G->LoadFromStream(Data);
+        What = "LoadFromStream";
+        break;
+    }
+    default:
+        Other.SaveToBinFile(File);
+        G->LoadFromBinFile(File);
+        What = "LoadFromBinFile";
+        break;
+    }
+    std::filesystem::remove(Path);
+    const bool Fixed = Format == kFixedWidth;
+    std::vector<int> Ids;
+    for (int i : Rows)
+        Ids.push_back(StrToInt(M.Rows[std::size_t(i)].Cells[0].Text));
+    // Where a field of a row lands.
+    auto Put = [&](TModelRow& Row, int k, const String& T) {
+        Row.Cells[std::size_t(Target[std::size_t(k)])].Text = T;
+    };
+    if (Format == kCellFile) {
+        for (String& H : M.Header)
+            H.clear();
+        for (int i : Rows)
+            for (TModelCell& Cell : M.Rows[std::size_t(i)].Cells)
+                Cell = TModelCell();
+    }
+    if (!Fixed)
+        for (int k = 0; k < W; ++k)
+            M.Header[std::size_t(Target[std::size_t(k)])] = Text(0, k);
+    std::vector<int> Written;
+    for (int r = 1; r <= N; ++r) {
+        if (r - 1 >= int(Rows.size())) {
+            TModelRow Row = NewRow();
+            // The new rows of a fixed-width file come without ids: the
+            // program gives them theirs.
+            if (Fixed)
+                G->SetCellEx(0, kFixedRows + int(M.ShownRows().size()), Row.Cells[0].Text);
+            M.Rows.push_back(std::move(Row));
+        }
+        const int i = r - 1 < int(Rows.size()) ? Rows[std::size_t(r - 1)] : int(M.Rows.size()) - 1;
+        Written.push_back(i);
+        // The order QUnSort comes back to names the rows by their ids.
+        if (!Fixed && r - 1 < int(Rows.size()))
+            std::replace(M.SortBase.begin(), M.SortBase.end(), Ids[std::size_t(r - 1)], StrToInt(Text(r, 0)));
+        for (int k = Fixed ? 1 : 0; k < W; ++k)
+            Put(M.Rows[std::size_t(i)], k, Text(r, k));
+        if (Format == kCellFile)
+            M.Rows[std::size_t(i)].Height = 0;
+    }
+    LoadedRows(Written);
+    // The widths come with the text files and the cell file, for the
+    // shown columns they name.
+    if (Format == kTextFile || Format == kTextStream || Format == kCellFile)
+        for (int k = 0; k < std::min(W, int(Shown.size())); ++k)
+            M.ColWidth[std::size_t(Shown[std::size_t(k)])] = 0;
+    // The rows in view past the records go, the lowest first.
+    const bool Cut = !Fixed && N < int(Rows.size());
+    if (Cut)
+        for (int r = int(Rows.size()) - 1; r >= N; --r)
+            M.Rows.erase(M.Rows.begin() + Rows[std::size_t(r)]);
+    if (Cut || N > int(Rows.size()))
+        M.SortBaseValid = false;
+    M.SortCol = -2;
+    FocusFree = true;
+    SelFree = true;
+    return What + " of " + std::to_string(N) + " records of " + std::to_string(W) + " fields";
+}
+
+// ---- the smart paste of one value ----
+
+// One value on the clipboard pasted over a range with AllowSmartClipboard:
+// it lands in the top-left cell as a text paste does (one undo step), then
+// every other cell of the range takes the top-left cell's text, or the
+// check texts by its state when it holds a check box; each of those is a
+// paste of its own cell (a check box of its own takes the state the text
+// names) with an undo step of its own, and marks its row modified. A range
+// of several rows and columns then repeats the clipboard as a block.
+std::string TPlay::SmartPaste(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (M.CellMode || !M.Merges.empty() || Rows.size() < 1 || Cols.size() < 2)
+        return {};
+    const int Top = S.A % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.A / 64);
+    const int Left = 1 + S.B % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.B / 64);
+    const TGridRect Sel { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    if ((Top == Bottom && Left == Right) || !Reachable(Sel))
+        return {};
+    // While a narrow-down is on, a data check box's state is the mark the
+    // narrow-down keeps in its object, which the model does not keep.
+    if (M.FilterMode == TModel::fmNarrow
+        && RowAt(kFixedRows + Top).Cells[std::size_t(Cols[std::size_t(Left)])].Box == 'd')
+        return {};
+    const int v = S.C % (kWordCount + 2);
+    const String Value = v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N");
+    if (!OpenClipboard(nullptr))
+        return {};
+    EmptyClipboard();
+    const String Z = Value + u'\0';
+    HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, Z.size() * 2);
+    std::copy(Z.begin(), Z.end(), static_cast<Char*>(GlobalLock(H)));
+    GlobalUnlock(H);
+    SetClipboardData(CF_UNICODETEXT, H);
+    CloseClipboard();
+    G->GetNavigation()->SetAllowSmartClipboard(true);
+    G->SetSelection(Sel);
+    G->PasteSelectionFromClipboard();
+    Pump();
+    G->GetNavigation()->SetAllowSmartClipboard(false);
+
+    auto CellAt = [&](int k, int d) -> TModelCell& {
+        return RowAt(kFixedRows + d).Cells[std::size_t(Cols[std::size_t(k)])];
+    };
+    // The paste of the text into the top-left cell.
+    TModelRow& First = RowAt(kFixedRows + Top);
+    TModelCell& Corner = CellAt(Left, Top);
+    Register({ { Change(First, Cols[std::size_t(Left)], Corner.Text, Value) }, true });
+    if (Corner.Box == 'p')
+        Corner.On = Value == u"Y";
+    else
+        Corner.Text = Value;
+    First.Modified = true;
+    const String Fill = Corner.Box == 'p' ? String(Corner.On ? u"Y" : u"N")
+        : Corner.Box == 'd'               ? String(Corner.Text == u"Y" ? u"Y" : u"N")
+                                          : Corner.Text;
+    for (int d = Top; d <= Bottom; ++d)
+        for (int k = Left; k <= Right; ++k) {
+            if (d == Top && k == Left)
+                continue;
+            TModelRow& Row = RowAt(kFixedRows + d);
+            TModelCell& Cell = CellAt(k, d);
+            Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Fill) } });
+            if (Cell.Box == 'p')
+                Cell.On = Fill == u"Y";
+            else
+                Cell.Text = Fill;
+            Row.Modified = true;
+        }
+    // A range of several rows and columns then takes the clipboard again
+    // down its first column and along its first row, as a paste each.
+    auto PasteAt = [&](int k, int d) {
+        TModelRow& Row = RowAt(kFixedRows + d);
+        TModelCell& Cell = CellAt(k, d);
+        Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Value) }, true });
+        if (Cell.Box == 'p')
+            Cell.On = Value == u"Y";
+        else
+            Cell.Text = Value;
+        Row.Modified = true;
+    };
+    if (Top != Bottom && Left != Right) {
+        for (int d = Top + 1; d <= Bottom; ++d)
+            PasteAt(Left, d);
+        for (int k = Left + 1; k <= Right; ++k)
+            PasteAt(k, Top);
+    }
+    WantSel = Sel;
+    FocusFree = true;
+    return "smart paste of \"" + U8(Value) + "\" over " + RectName(Sel);
 }
 
 // ---- the clipboard ----
