@@ -4,8 +4,11 @@
 // half the rows, then off; narrowing down by "a", "ab", "abc", one
 // character back and clearing. In the same run the reference matches the
 // same cells with MatchFilterExpression in a bare loop and stable-partitions
-// the row handles once per pass. Prints CPU seconds and the ratios, and how
-// the time for 100,000 rows compares with that for 10,000.
+// the row handles once per pass (MatchFilterExpression reads the condition
+// for every row, as a caller outside the grid does; the grid's pass reads it
+// once). Prints CPU seconds (the two sides in turns, the best of each) and
+// the ratios, the goal at 100,000 rows, and how the time for 100,000 rows
+// compares with that for 10,000.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -71,6 +74,8 @@ constexpr int kCols = 15;
 constexpr int kContainsCol = 3;
 constexpr int kNarrowCol = 14;
 constexpr int kReps = 7;
+// The grid's passes against the bare matcher loop at 100,000 rows.
+constexpr double kGoal = 1.5;
 
 struct TFigures {
     double Grid;
@@ -148,10 +153,12 @@ std::pair<TFigures, TFigures> Run(int Rows)
     return { Active, NarrowDown };
 }
 
-void Report(const char* What, const TFigures& F)
+// Goal: 0 for none.
+void Report(const char* What, const TFigures& F, double Goal = 0)
 {
-    std::printf("%-36s grid %8.4f s   reference %8.4f s (CPU)   ratio %5.2f\n", What, F.Grid, F.Reference,
-        F.Reference > 0 ? F.Grid / F.Reference : 0.0);
+    const double Ratio = F.Reference > 0 ? F.Grid / F.Reference : 0.0;
+    std::printf("%-36s grid %8.4f s   reference %8.4f s (CPU)   ratio %5.2f%s\n", What, F.Grid, F.Reference, Ratio,
+        Goal > 0 ? benchcpu::Goal(Ratio, Goal).c_str() : "");
 }
 
 } // namespace
@@ -166,9 +173,9 @@ int main(int argc, char** argv)
     const auto Small = Run(10000);
     const auto Large = Run(100000);
     Report("FilterActive on/off, 10,000 rows", Small.first);
-    Report("FilterActive on/off, 100,000 rows", Large.first);
+    Report("FilterActive on/off, 100,000 rows", Large.first, kGoal);
     Report("narrow-down a/ab/abc/ab/-, 10,000", Small.second);
-    Report("narrow-down a/ab/abc/ab/-, 100,000", Large.second);
+    Report("narrow-down a/ab/abc/ab/-, 100,000", Large.second, kGoal);
     std::printf("100,000 rows / 10,000 rows: FilterActive %.1fx, narrow-down %.1fx\n", Large.first.Grid / Small.first.Grid,
         Large.second.Grid / Small.second.Grid);
     return 0;

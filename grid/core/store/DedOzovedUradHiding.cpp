@@ -357,10 +357,14 @@ void TDedOzovedUrad::UnHideRowList()
 // back while every other stored row stays stored.
 std::vector<int> TDedOzovedUrad::ShownPlaces(const std::vector<TGridItem*>& Items)
 {
-    const std::unordered_set<const TGridItem*> Coming(Items.begin(), Items.end());
+    // The items coming back, sorted by address for a search: a pass can
+    // bring back tens of thousands, too many for a node each.
+    std::vector<const TGridItem*> Coming(Items.begin(), Items.end());
+    std::sort(Coming.begin(), Coming.end(), std::less<>());
     std::vector<int> Staying;
     for (int i = 0; i < NumHiddenRows(); ++i)
-        if (const auto* Item = static_cast<const TGridItem*>(FGridItems->GetItem(i)); !Coming.contains(Item))
+        if (const auto* Item = static_cast<const TGridItem*>(FGridItems->GetItem(i));
+            !std::binary_search(Coming.begin(), Coming.end(), Item, std::less<>()))
             Staying.push_back(Item->GetIdx());
     std::sort(Staying.begin(), Staying.end());
     std::vector<int> Places;
