@@ -9,7 +9,6 @@
 // text goes out as it is, so other programs paste it as before.
 
 #include <cstring>
-#include <deque>
 #include <optional>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -231,11 +230,13 @@ constexpr Char kBelowFieldMarks = 14;
 // opening quote that is never closed is an ordinary character. The sink
 // hears Field(Text) for every field, Text a view that lives until the next
 // call, with its quotes gone and its inner breaks (LF, character 11) as
-// CR LF; and LineEnd(Broken, Empty, Blank) after every line: Broken when a
-// line break ends it, Empty when it holds no character at all, Blank when
-// none before its line break. The empty remainder after a final line break
-// is a line without fields. The fields are found with the CSV reader's
-// scans, eight code units at a time.
+// CR LF; and LineEnd(Broken, Empty, Blank, End) after every line: Broken
+// when a line break ends it, Empty when it holds no character at all, Blank
+// when none before its line break, End where its text ends (its line break
+// or the end). The empty remainder after a final line break is a line
+// without fields. A line's own text split alone gives the same fields: no
+// field runs past the line break that ends it. The fields are found with
+// the CSV reader's scans, eight code units at a time.
 template<class TSink>
 void SplitClipText(StringView T, TSink& Sink)
 {
@@ -294,7 +295,7 @@ void SplitClipText(StringView T, TSink& Sink)
             Empty = Blank = false;
         Sink.Field(Field);
         if (i >= n) {
-            Sink.LineEnd(false, Empty, Blank);
+            Sink.LineEnd(false, Empty, Blank, n);
             break;
         }
         if (T[i] == u'\t') {
@@ -303,14 +304,15 @@ void SplitClipText(StringView T, TSink& Sink)
             continue;
         }
         // A line break.
+        const std::size_t End = i;
         if (T[i] == u'\r' && i + 1 < n && T[i + 1] == u'\n')
             ++i;
         ++i;
-        Sink.LineEnd(true, false, Blank);
+        Sink.LineEnd(true, false, Blank, End);
         Empty = Blank = true;
         if (i >= n) {
             // The empty remainder after a final line break.
-            Sink.LineEnd(false, true, true);
+            Sink.LineEnd(false, true, true, n);
             break;
         }
     }
@@ -318,33 +320,29 @@ void SplitClipText(StringView T, TSink& Sink)
 
 } // namespace
 
-// A pasted text split into lines of fields, each field a text of its own
-// that a paste hands over to its cell.
+// A pasted text split into lines, each line's text copied once into a text
+// of its own, as the CSV reader keeps its lines; a line's fields are made
+// from it when it is placed, each a text of its own that its cell takes
+// over. The memory of the lines placed serves the fields still to come.
 struct TPastedClipText {
     struct TLine {
-        std::size_t First { 0 }; // its first field in Fields
-        std::size_t Count { 0 };
-        bool Broken { false }; // a line break ends it
-        bool Empty { true };   // no character at all
-        bool Blank { true };   // no character before its line break
+        String Text;
+        std::size_t Count { 0 }; // fields
+        bool LastEmpty { true }; // its last field holds nothing
+        bool Broken { false };   // a line break ends it
+        bool Empty { true };     // no character at all
+        bool Blank { true };     // no character before its line break
     };
-    std::deque<String> Fields;
     std::vector<TLine> Lines;
 
-    void Field(StringView Text) { Fields.emplace_back(Text); }
-    void LineEnd(bool Broken, bool Empty, bool Blank)
-    {
-        const std::size_t First = Lines.empty() ? 0 : Lines.back().First + Lines.back().Count;
-        Lines.push_back({ First, Fields.size() - First, Broken, Empty, Blank });
-    }
     // A field is placed when a TAB ends it, or when it is the last one and
     // holds text or a line break follows it.
-    bool Placed(const TLine& L, std::size_t Field) const
+    static bool Placed(const TLine& L, std::size_t Field)
     {
-        return Field + 1 < L.Count || !Fields[L.First + Field].empty() || L.Broken;
+        return Field + 1 < L.Count || !L.LastEmpty || L.Broken;
     }
     // The fields up to the last one placed.
-    std::size_t PlacedCount(const TLine& L) const
+    static std::size_t PlacedCount(const TLine& L)
     {
         return L.Count == 0 || Placed(L, L.Count - 1) ? L.Count : L.Count - 1;
     }
@@ -353,14 +351,75 @@ struct TPastedClipText {
     {
         return Line > 0 && Line + 1 == Lines.size() && Lines[Line].Empty;
     }
+    // The fields of a line, each a text of its own (Fields' memory kept
+    // from line to line).
+    static void FieldsOf(const TLine& L, std::vector<String>& Fields);
 };
+
+namespace {
+
+// The split's sink for a whole text: each line's text and marks.
+struct TLineSink {
+    TPastedClipText& Pasted;
+    StringView Source;
+    std::size_t Start { 0 }, Count { 0 };
+    bool LastEmpty { true };
+
+    void Field(StringView Text)
+    {
+        ++Count;
+        LastEmpty = Text.empty();
+    }
+    void LineEnd(bool Broken, bool Empty, bool Blank, std::size_t End)
+    {
+        TPastedClipText::TLine& L = Pasted.Lines.emplace_back();
+        L.Text.assign(Source.substr(Start, End - Start));
+        L.Count = Count;
+        L.LastEmpty = LastEmpty;
+        L.Broken = Broken;
+        L.Empty = Empty;
+        L.Blank = Blank;
+        Count = 0;
+        LastEmpty = true;
+        // Past the line break: CR LF, CR or LF.
+        Start = End < Source.size() && Source[End] == u'\r' && End + 1 < Source.size() && Source[End + 1] == u'\n'
+            ? End + 2
+            : std::min(End + 1, Source.size());
+    }
+};
+
+// The split's sink for one line: its fields as texts of their own.
+struct TFieldSink {
+    std::vector<String>& Fields;
+    std::size_t Used { 0 };
+
+    void Field(StringView Text)
+    {
+        if (Used < Fields.size())
+            Fields[Used].assign(Text);
+        else
+            Fields.emplace_back(Text);
+        ++Used;
+    }
+    void LineEnd(bool, bool, bool, std::size_t) { }
+};
+
+} // namespace
+
+void TPastedClipText::FieldsOf(const TLine& L, std::vector<String>& Fields)
+{
+    TFieldSink Sink { Fields };
+    SplitClipText(L.Text, Sink);
+    Fields.resize(Sink.Used);
+}
 
 namespace {
 
 TPastedClipText SplitPastedText(StringView Text)
 {
     TPastedClipText Pasted;
-    SplitClipText(Text, Pasted);
+    TLineSink Sink { Pasted, Text };
+    SplitClipText(Text, Sink);
     return Pasted;
 }
 
@@ -716,7 +775,7 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
     TRirEvozUndoRedo* Undo = GetUndoRedo();
     if (Undo)
         Undo->StartSequence();
-    const auto& Lines = Pasted.Lines;
+    auto& Lines = Pasted.Lines;
     // The rows and columns the lines need, grown at once rather than line
     // by line (the same grid in the end).
     if (!Insert) {
@@ -735,6 +794,8 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
     int n = 0, Counted = 0;
     int MaxC = -1, MaxR = -1;
     int r = ARow;
+    // The fields of the line being placed.
+    std::vector<String> LineFields;
     // One repaint at the end, not one per cell.
     BeginUpdate();
     struct TEndUpdate {
@@ -743,7 +804,7 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
     } EndUpdateAtExit { *this };
     try {
         for (std::size_t li = 0; li < Lines.size(); ++li) {
-            const TPastedClipText::TLine& L = Lines[li];
+            TPastedClipText::TLine& L = Lines[li];
             ++Counted;
             ImportNotification(FPasteAll ? isImportNewRow : isImportSelRow, r);
             if (Pasted.Remainder(li)) {
@@ -752,6 +813,9 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
             }
             if (Insert && !L.Empty)
                 InsertRows(ShownRowOf(r), 1);
+            TPastedClipText::FieldsOf(L, LineFields);
+            // The line is in its fields now: its memory serves those to come.
+            String().swap(L.Text);
             int c = ACol;
             for (std::size_t fi = 0; fi < L.Count; ++fi, ++c) {
                 if (!Pasted.Placed(L, fi))
@@ -765,7 +829,7 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
                     continue;
                 // The field is this cell's alone: the hooks may change it, and
                 // it moves into the cell unless a hook wants it afterwards.
-                String& Field = Pasted.Fields[L.First + fi];
+                String& Field = LineFields[fi];
                 bool Allow = true;
                 const bool Wide = Field.starts_with(u"|\\");
                 String W;
@@ -869,7 +933,8 @@ int TDedOzovedUrad::PasteFromClipboardFormats(TDisplayCol ShownCol, TDisplayRow 
         Text = Text.substr(0, FindUnit(Text, Char(0)));
         if (Text.empty())
             return 0;
-        SplitClipText(Text, Pasted);
+        TLineSink Sink { Pasted, Text };
+        SplitClipText(Text, Sink);
     }
     return PlacePastedText(ShownCol, ShownRow, Pasted, Cols, Rows);
 }
@@ -1042,18 +1107,20 @@ void TDedOzovedUrad::SetSelectionAsText(const String& Value)
     const int FooterRows = Footer->GetVisible() && Footer->GetFooterStyle() == fsFixedLastRow ? 1 : 0;
     TPastedClipText Pasted = SplitPastedText(Value);
     const auto& Lines = Pasted.Lines;
+    std::vector<String> LineFields;
     int r = Sel.Top, MaxC = Sel.Left, MaxR = Sel.Top;
     for (std::size_t li = 0; li < Lines.size(); ++li) {
         const TPastedClipText::TLine& L = Lines[li];
         if (Pasted.Remainder(li))
             break;
+        TPastedClipText::FieldsOf(L, LineFields);
         int c = Sel.Left;
         for (std::size_t fi = 0; fi < L.Count; ++fi, ++c) {
             if (!Pasted.Placed(L, fi))
                 continue;
             if (c >= GetColCount())
                 SetColCount(c + 1);
-            SetGridCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r), std::move(Pasted.Fields[L.First + fi]));
+            SetGridCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r), std::move(LineFields[fi]));
             MaxC = std::max(MaxC, c);
             MaxR = std::max(MaxR, r);
         }
