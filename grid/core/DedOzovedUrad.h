@@ -912,8 +912,8 @@ public:
     TDisplayRow RealToDisplayRow(TRealRow ARow);
     TRealCol DisplayToRealCol(TDisplayCol ACol) const;
     TDisplayCol RealToDisplayCol(TRealCol ACol) const;
-    TRealRow RealRowIndex(TDisplayRow ARow) { return DisplayToRealRow(ARow); }
-    TDisplayRow DisplRowIndex(TRealRow ARow) { return RealToDisplayRow(ARow); }
+    TRealRow RealRowIndex(TDisplayRow ARow) override { return DisplayToRealRow(ARow); }
+    TDisplayRow DisplRowIndex(TRealRow ARow) override { return RealToDisplayRow(ARow); }
     TRealCol RealColIndex(TDisplayCol ACol) override { return DisplayToRealCol(ACol); }
     TDisplayCol DisplColIndex(TRealCol ACol) override { return RealToDisplayCol(ACol); }
     // Real row indexes.
@@ -954,6 +954,11 @@ public:
     int GetRealRow() { return DisplayToRealRow(ShownRowOf(GetRow())).Value; }
     // The focus cell's merge base, in the store.
     TStoredCell FocusBaseCell() { return BaseCell(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow())); }
+    // Whether a cell in view is its merged area's own base (a base whose
+    // line is out of view has its area's first cell in view stand for it).
+    bool IsStoredBase(TStoredCell Cell);
+    // The editor's text into the base a cell in view stands for.
+    void StoreAreaEditText(TStoredCell Base, const String& Value);
     // The display cell under a point in screen coordinates.
     void ScreenToCell(TPoint pt, int& ACol, int& ARow);
     void BuildHiddenRowLookup();
@@ -1455,6 +1460,9 @@ public:
     virtual bool UsesCellsClipboardFormat();
     // The selection grows to cover merged areas at its corners.
     virtual void ExpandSelectionToMerges();
+    // The range selection grown over merged areas, unless the selection is
+    // disjunct rows, columns or cells (what the clipboard takes then).
+    void GrowRangeOverMerges();
     virtual void DoClipboardPasteDone(const TGridRect& R);
     TGridClipboardWideCellEvent OnClipboardBeforePasteWideCell;
     TGridClipboardWidePastedEvent OnClipboardAfterPasteWideCell;
@@ -1792,6 +1800,7 @@ public:
     {
         return HiddenRowItem(ARow) ? -1 : RealToDisplayRow(ARow).Value;
     }
+    TStringGrid::TCellSlot* CellOutOfView(TRealCol ACol, TRealRow ARow, bool Make) override;
     // The room the cell object takes (stored column), and with the margin
     // row sizing leaves around it.
     GRID_PUBLIC_INT virtual TSize GetCellGraphicSize(int ACol, int ARow);
@@ -2585,7 +2594,8 @@ public:
     GRID_PUBLIC_INT double RowMin(int ARow, int fromCol, int toCol);
     GRID_PUBLIC_INT double RowMax(int ARow, int fromCol, int toCol);
     // Every cell of the (normalised) rectangle, rows as real rows; a text
-    // that is no number raises ERirEvozError.
+    // that is no number raises ERirEvozError. A merged area counts once,
+    // here and in the selection's calculations.
     double RectCalc(const TGridRect& GR, TCalcType CalcType);
     double RectSum(const TGridRect& GR) { return RectCalc(GR, ctSum); }
     double RectAvg(const TGridRect& GR) { return RectCalc(GR, ctAvg); }
@@ -2621,6 +2631,8 @@ private:
     bool TryFloats(TRealCol c, TDisplayRow r, double& Value);
     bool TryAllFloats(TRealCol c, TRealRow r, double& Value);
     double SelectionCalc(TCalcType CalcType);
+    // A block's calculation, by shown or stored lines.
+    double AreaBlockCalc(const TGridRect& GR, TCalcType CalcType, bool Shown);
     // Every footer column (CalcFooter's -1), through the overridable form.
     void CalcAllFooters() { GRID_CALLS_PUBLIC_INT(CalcFooter(-1)); }
     // The rows of an int range: -1 at either end stands for every normal
@@ -2673,6 +2685,7 @@ public:
     struct TRowFlags {
         std::vector<int> Modified, Disabled, Selected, Filtered;
         std::vector<std::pair<int, int>> UndoTags; // stored row, tag
+        std::vector<TMergeLines> Merges;           // the merged areas' lines
     };
     TRowFlags TakeRowFlags() const;
     void PutRowFlags(const TRowFlags& Flags, const std::function<int(int)>& NewRow);
@@ -4427,6 +4440,10 @@ private:
     void GrowRowCount(int N);
     void ShiftStoredForRemoval(const std::vector<int>& Removed);
     void ShiftControlsForRemoval(const std::vector<int>& Removed);
+    // The merged areas follow rows that went (stored rows, ascending) or
+    // changed places.
+    void MergedRowsRemoved(const std::vector<TRealRow>& Gone);
+    void MergedRowsExchanged(TRealRow Real1, TRealRow Real2);
     void RemoveRowFlags(const std::vector<int>& Removed, const std::vector<TRealRow>& RealRemoved,
         bool RowSelectFlags);
     void RemoveRowSelectFlags(const std::vector<TSelRow>& Gone);
@@ -4481,6 +4498,9 @@ private:
     bool ccuCall { true };
     bool FEntered { false };
     bool FForceSel { false };
+    // A block cleared before its row goes: a merged area reaching into it
+    // from another row keeps its text.
+    bool FKeepAreaTexts { false };
     TColor FURLColor { TColor(0xFF0000) };
     bool FURLFull { false };
     TColor FScrollColor { clNone };

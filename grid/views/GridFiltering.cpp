@@ -60,7 +60,7 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
         }
         return T;
     }
-    case fcNormal: return G.GetGridCell(StoredColOf(Col), ShownRowOf(ARow));
+    case fcNormal: return G.GetBaseGridCell(StoredColOf(Col), ShownRowOf(ARow));
     case fcStripHTML: return G.GetStrippedCells(StoredColOf(Col), ShownRowOf(ARow));
     case fcCalculated:
         return G.CalculatedCellText(StoredColOf(Col), ShownRowOf(ARow));
@@ -69,7 +69,7 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
         if (G.GetIgnoreColumns()->Count() == 0) {
             StartSep = FNarrowDownFromStart ? u"\n" : u"";
             for (int c = 0; c < G.GetColCount(); ++c) {
-                T += G.GetStoredCell(G.RealColIndex(ShownColOf(c)).Value, ARow);
+                T += G.GetBaseGridCell(G.RealColIndex(ShownColOf(c)), ShownRowOf(ARow));
                 T += u"\r\n";
             }
         } else {
@@ -78,7 +78,7 @@ String TGridDataViews::FilterCellText(const TFilterData& F, int ARow, String& Pr
                 const TRealCol Real = G.RealColIndex(ShownColOf(c));
                 if (!G.IsIgnoredColumn(Real)) {
                     T += u',';
-                    T += G.GetStoredCell(Real.Value, ARow);
+                    T += G.GetBaseGridCell(Real, ShownRowOf(ARow));
                 }
             }
         }
@@ -135,8 +135,9 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
         String Own;
         StringView T;
         const int Col = F.GetColumn();
+        // A covered cell of a merged area is matched by its area's text.
         if (F.GetData() == fcNormal) {
-            T = G.GetStoredCell(Col, ARow);
+            T = G.GetBaseGridCell(StoredColOf(Col), ShownRowOf(ARow));
         } else if (F.GetData() == fcVirtual) {
             const String& Shown = DisplayText(Col, ARow, Own);
             if (&Shown != &Own)

@@ -409,21 +409,27 @@ int TDedOzovedUrad::Replace(const String& OrigStr, const String& NewStr, TFindPa
     if (OrigStr.empty())
         return 0;
     const TReplaceFlags Flags = rfReplaceAll | (FindParams.Contains(fnMatchCase) ? 0u : unsigned(rfIgnoreCase));
-    std::unordered_set<std::uint64_t> Seen;
+    std::unordered_set<std::uint64_t> Seen, Replaced;
     int Count = 0;
     TPoint Cell = Find(TPoint { -1, -1 }, OrigStr, FindParams);
     while (Cell.X != -1 && Seen.insert(CellKey(Cell)).second) {
-        const int Col
-            = FindParams.Contains(fnIncludeHiddenColumns) ? Cell.X : DisplayToRealCol(ShownColOf(Cell.X)).Value;
-        const int RealRow
-            = FindParams.Contains(fnIncludeHiddenRows) ? Cell.Y : DisplayToRealRow(ShownRowOf(Cell.Y)).Value;
-        const String Old = GetGridCellsEx(StoredColOf(Col), StoredRowOf(RealRow));
-        const String New = StringReplace(Old, OrigStr, NewStr, Flags);
-        if (New != Old) {
-            SetCellsEx(StoredColOf(Col), StoredRowOf(RealRow), New);
-            if (FShowModified->GetEnabled())
-                SetRowModified(StoredRowOf(RealRow), true);
-            ++Count;
+        const TRealCol Col = FindParams.Contains(fnIncludeHiddenColumns) ? StoredColOf(Cell.X)
+                                                                         : DisplayToRealCol(ShownColOf(Cell.X));
+        const TRealRow RealRow = FindParams.Contains(fnIncludeHiddenRows) ? StoredRowOf(Cell.Y)
+                                                                          : DisplayToRealRow(ShownRowOf(Cell.Y));
+        // A covered cell of a merged area is found by its area's text: that
+        // text is replaced, in the area's base, once whichever of its cells
+        // the walk meets first.
+        const TStoredRowCell Base = StoredBaseOf(Col, RealRow);
+        if (Replaced.insert(CellKey(TPoint(Base.Col.Value, Base.Row.Value))).second) {
+            const String Old = GetGridCellsEx(Base.Col, Base.Row);
+            const String New = StringReplace(Old, OrigStr, NewStr, Flags);
+            if (New != Old) {
+                SetCellsEx(Base.Col, Base.Row, New);
+                if (FShowModified->GetEnabled())
+                    SetRowModified(Base.Row, true);
+                ++Count;
+            }
         }
         Cell = Find(Cell, OrigStr, FindParams);
     }

@@ -106,9 +106,13 @@ int TGridDataViews::NextNodeRow(int ARow)
 
 void TGridDataViews::SetMergeCollapse(int ARow, bool Value)
 {
+    // A covered cell of an area whose base lies in a row above stays bound
+    // to it: only the row's own areas collapse onto it.
     for (int c = 0; c < G.GetAllColCount(); ++c)
         if (G.HasCellProperties(StoredColOf(c), ShownRowOf(ARow)))
-            G.GetCellProperties(StoredColOf(c), ShownRowOf(ARow))->SetMergeCollaps(Value);
+            if (TCellProperties* p = G.GetCellProperties(StoredColOf(c), ShownRowOf(ARow));
+                !Value || p->GetIsBaseCell() || p->GetCellSpanY() <= 0)
+                p->SetMergeCollaps(Value);
 }
 
 bool TGridDataViews::IsNode(int ARow) { return NodeOf(ARow) != nullptr; }

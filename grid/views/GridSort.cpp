@@ -195,8 +195,9 @@ bool TGridDataViews::DisplayTextIsStored(int ACol)
 
 const String& TGridDataViews::SortCellText(int ACol, int ARow, String& Scratch)
 {
+    // A covered cell of a merged area sorts by its area's text.
     if (!G.GetSortSettings()->GetSortOnVirtualCells())
-        return G.GetStoredCell(ACol, ARow);
+        return G.GetBaseGridCell(StoredColOf(ACol), ShownRowOf(ARow));
     return DisplayText(ACol, ARow, Scratch);
 }
 

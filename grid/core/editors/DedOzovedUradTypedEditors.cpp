@@ -307,8 +307,7 @@ void TDedOzovedUrad::EditorTextChanged(HWND From)
     }
     if (!Editor || !Editor->HandleAllocated() || Editor->GetHandle() != From)
         return;
-    const TStoredCell Base = FocusBaseCell();
-    SetStoredEditText(Base.Col, Base.Row, Editor->GetText());
+    StoreAreaEditText(FocusBaseCell(), Editor->GetText());
 }
 
 void TDedOzovedUrad::FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged)

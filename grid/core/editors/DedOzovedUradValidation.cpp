@@ -91,7 +91,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                 RefuseEntry(ACol, Value != NewValue ? Value : FOldCellText, Value != NewValue);
                 ShowInvalidEntryBalloon();
             }
-            FOldCellText = GetGridCell(StoredColOf(ACol), ShownRowOf(FOldRow));
+            FOldCellText = GetBaseGridCell(StoredColOf(ACol), ShownRowOf(FOldRow));
         } catch (...) {
             SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
             FValidating = false;

@@ -154,8 +154,15 @@ void TRirEvozUndoRedo::TrimToMaxLevel()
 
 void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue)
 {
-    const TRealCol Col = StoredColOf(ACol);
-    const TRealRow Row = StoredRowOf(ARow);
+    TRealCol Col = StoredColOf(ACol);
+    TRealRow Row = StoredRowOf(ARow);
+    // A change through a covered cell of a merged area changed the area's
+    // base: that cell is the one to give its text back.
+    if (FGrid) {
+        const TStoredRowCell Base = FGrid->StoredBaseOf(Col, Row);
+        Col = Base.Col;
+        Row = Base.Row;
+    }
     TUndoRedoItem* Item = Append(Col, Row);
     if (FGrid)
         Item->SetTags(FGrid->UndoColTag(Col), FGrid->UndoRowTag(Row));

@@ -94,13 +94,13 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
         }
         if (GetEditorMode()) {
             HideInplaceEdit();
-            N = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
+            N = GetBaseGridCell(StoredColOf(RCol), ShownRowOf(ARow));
         }
         return;
     }
     if (GetEditorMode()) {
         HideInplaceEdit();
-        N = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
+        N = GetBaseGridCell(StoredColOf(RCol), ShownRowOf(ARow));
     }
     if (Editing) {
         SetEditorMode(false);
@@ -134,7 +134,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     if (!GetParent())
         return true;
     const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
-    FEditText = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
+    FEditText = GetBaseGridCell(StoredColOf(RCol), ShownRowOf(ARow));
     bool Result = false;
     bool Allow = true;
 
@@ -159,7 +159,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
 
     const TGridRect OldSel = GridRectOf(ShownSelection());
     const int OldCol = GetCol(), OldRow = GetRow();
-    String N = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
+    String N = GetBaseGridCell(StoredColOf(RCol), ShownRowOf(ARow));
     TInplaceEdit* Editor = GetInplaceEditor();
     const bool EditorFocused = Editor && Editor->Focused();
     const int RefusalsBefore = FRefusals;

@@ -25,7 +25,7 @@ void TDedOzovedUrad::SaveOldCell(int ACol, int ARow)
     FOldCol = ACol;
     FOldRow = ARow;
     const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
-    FOldCellText = GetGridCell(StoredColOf(RCol), ShownRowOf(ARow));
+    FOldCellText = GetBaseGridCell(StoredColOf(RCol), ShownRowOf(ARow));
     FOldCellTextWide = GetWideCells(StoredColOf(RCol), ShownRowOf(ARow));
     FOldModifiedValue = FModified;
 }

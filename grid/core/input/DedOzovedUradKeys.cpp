@@ -532,7 +532,12 @@ void TDedOzovedUrad::KeyDeleteRow()
     // The row as it stands with the filter off: rows hidden otherwise
     // (by the program, in closed nodes) may still stand above it.
     const TDisplayRow D = RealToDisplayRow(Real);
-    ClearRows(D, 1);
+    {
+        // The row goes: a merged area reaching into it from another row
+        // keeps its text.
+        TValueGuard Keep(FKeepAreaTexts, true);
+        ClearRows(D, 1);
+    }
     if (HasNodes()) {
         if (!FDataViews->IsNode(D) && FDataViews->GetParentRow(D) < 0)
             FDataViews->RemoveNormalRow(D);

@@ -333,7 +333,9 @@ void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String
         GridGuards::TValueGuard States(FNarrowDownActive, false);
         SetCheckBoxFromText(ACol, ARow, Value);
     } else {
-        SetCellsEx(ACol, ARow, Value);
+        // A cell a merge covered since keeps the text its entry gives back
+        // (a split shows it again); the area's own text stays.
+        SetOwnCellText(ACol, ARow, Value);
     }
 }
 

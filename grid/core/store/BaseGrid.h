@@ -14,8 +14,11 @@
 // so does the user's object.
 
 #include <climits>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "grid/core/store/GridIndex.h"
 #include "platform/vcl/Grids.h"
@@ -235,9 +238,10 @@ public:
         ShowAsDisplayed(Col, Row, Value);
         return Value;
     }
-    // GetCellEx of a cell about to go: its stored text moves into the
-    // result instead of being copied, unless a display handler may read it
-    // (a covered cell of a merged area reads its base, which stays).
+    // GetCellEx of a cell about to go, read as its own: its stored text
+    // moves into the result instead of being copied, unless a display
+    // handler may read it (a covered cell of a merged area gives its own
+    // text, not its area's, which stays with the base).
     String TakeCellEx(TRealCol c, TDisplayRow r);
     GRID_PUBLIC_INT void SetCellEx(int c, int r, const String& Value)
     {
@@ -379,19 +383,20 @@ public:
 
     // ---- merged cells (BaseGridMerge.cpp) ----
     // Stored columns, rows in view; the typed forms are the grid's own.
+    // An area is a block of stored lines: a covered cell keeps its offsets
+    // from the base in stored columns and stored rows, so lines of the
+    // area out of view (hidden or filtered rows, hidden columns) leave every
+    // cell bound to its own area, and its text reads and writes the base
+    // wherever that stands. Asked about a cell in view, the queries below
+    // answer for the area's part in view: its base there is its first cell
+    // in view (the base itself unless its row or column is out of view),
+    // and its spans reach the area's last line in view.
     GRID_PUBLIC_INT TPoint BaseCell(int ACol, int ARow) const
     {
         const TStoredCell b = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
         return { b.Col.Value, b.Row.Value };
     }
-    TStoredCell BaseCell(TRealCol ACol, TDisplayRow ARow) const
-    {
-        const TCellProperties* p = PropertiesAt(ACol, ARow);
-        if (!p)
-            return { ACol, ARow };
-        const TPoint b = p->GetBaseCell(ACol.Value, ARow.Value);
-        return { ACol + (b.X - ACol.Value), ARow + (b.Y - ARow.Value) };
-    }
+    TStoredCell BaseCell(TRealCol ACol, TDisplayRow ARow) const;
     // True when the cell is its own base; otherwise the base in BCol/BRow.
     GRID_PUBLIC_INT bool ResolveBaseCell(int c, int r, int& BCol, int& BRow) const
     {
@@ -478,6 +483,27 @@ public:
     bool ColSpanIdentical(TRealCol ACol1, TRealCol ACol2) const;
     void MoveToBaseCell();
     int GetMergeCount() const { return FMergeCount; }
+    // Whether every line of the area of a cell in view is in view (true
+    // for a cell in none).
+    bool IsAreaWhollyInView(TRealCol ACol, TDisplayRow ARow) const;
+    // The stored cell whose text a cell (stored column and row, wherever
+    // the row stands) reads and writes: its area's base, or the cell itself.
+    TStoredRowCell StoredBaseOf(TRealCol ACol, TRealRow ARow) const;
+    // The stored text (no hooks) a cell in view shows: its area's base's.
+    // Most cells hold no object, so no area covers them.
+    const String& GetBaseGridCell(TRealCol ACol, TDisplayRow ARow)
+    {
+        TObject* Object = nullptr;
+        const String& Text = GetStoredCellAndObject(ACol.Value, ARow.Value, Object);
+        return Object ? BaseTextBehindObject(ACol, ARow, Text, Object) : Text;
+    }
+    // The cell's own text goes in (undo restores a covered cell's own text,
+    // which a split shows again), never its area's.
+    void SetOwnCellText(TRealCol ACol, TRealRow ARow, const String& Value);
+    // The areas as they stand in the cells' properties become the ones the
+    // grid keeps through line operations: after the properties were set
+    // from outside (a cell stream of a whole grid).
+    void AdoptMergedAreas();
 
     // ---- look ----
     bool GetDefaultDrawing() const { return FDefaultDrawing; }
@@ -542,6 +568,13 @@ public:
     virtual void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep);
     // The row where a stored row shows, -1 while it is out of view.
     virtual int ViewRowOf(TRealRow ARow) { return ARow.Value; }
+    // The stored cell of a row out of view (the string grid keeps hidden
+    // rows apart from the rows in view); Make: the row's cells reach the
+    // column. Null for a row in view, or past the row's cells.
+    virtual TStringGrid::TCellSlot* CellOutOfView(TRealCol /*ACol*/, TRealRow /*ARow*/, bool /*Make*/)
+    {
+        return nullptr;
+    }
     int GetNormalRowCount() const { return FNormalRowCount; }
     void SetNormalRowCount(int v) { FNormalRowCount = v; }
     bool GetHideLastRow() const { return FHideLastRow; }
@@ -664,6 +697,9 @@ public:
     virtual TRealCol RealColIndex(TDisplayCol ACol) { return SameStoredCol(ACol); }
     virtual TDisplayCol DisplColIndex(TRealCol ACol) { return ShownColOf(ACol.Value); }
     virtual int TotalColCount() const { return GetColCount(); }
+    // The same for rows: a hidden row maps to the next row in view.
+    virtual TRealRow RealRowIndex(TDisplayRow ARow) { return StoredRowOf(ARow.Value); }
+    virtual TDisplayRow DisplRowIndex(TRealRow ARow) { return ShownRowOf(ARow.Value); }
 
     // ---- painting frame (BaseGridPaint.cpp) ----
     // Every cell the platform paints passes through one frame step: a
@@ -752,17 +788,57 @@ protected:
     bool IsDestroying() const { return GetComponentState().Contains(csDestroying); }
 
     // The properties object of a stored column's cell in view, or null.
+    TCellProperties* PropertiesAt(TRealCol c, TDisplayRow r) const
+    {
+        if (FMergeLinesMoved)
+            SettleMergedAreas();
+        return CellPropertiesAt(c, r);
+    }
     // Most cells hold no object: they are answered here, where the caller
     // is, with one look at the store.
-    TCellProperties* PropertiesAt(TRealCol c, TDisplayRow r) const
+    TCellProperties* CellPropertiesAt(TRealCol c, TDisplayRow r) const
     {
         TObject* Object = GetStoredObject(c.Value, r.Value);
         return Object ? PropertiesOfObject(c, Object) : nullptr;
     }
-    // PropertiesAt of a cell in stored column c whose slot holds Object.
+    // CellPropertiesAt of a cell in stored column c whose slot holds Object.
     TCellProperties* PropertiesOfObject(TRealCol c, TObject* Object) const;
+    // A cell's properties by stored row, wherever the row stands, or null;
+    // StoredPropertiesFor makes them when the cell has none.
+    TCellProperties* StoredPropertiesAt(TRealCol c, TRealRow R) const;
+    TCellProperties* StoredPropertiesFor(TRealCol c, TRealRow R);
+    // The stored text of a cell by stored row, wherever the row stands
+    // (null past a hidden row's cells), and a write of it: no hooks, no
+    // repaint.
+    const String* StoredTextAt(TRealCol c, TRealRow R);
+    void PutStoredText(TRealCol c, TRealRow R, const String& Value);
+    // Line operations report how stored lines moved: each line's new place,
+    // none for a line that went. The areas' lines follow; the cells'
+    // encoding is written again before the next look at a cell.
+    using TRowMove = std::function<std::optional<TRealRow>(TRealRow)>;
+    using TColMove = std::function<std::optional<TRealCol>(TRealCol)>;
+    void MergedRowsMoved(const TRowMove& NewRow);
+    void MergedColsMoved(const TColMove& NewCol);
+    bool HasMergedAreas() const { return !FMergeAreas.empty(); }
+    // Every area with a cell in the stored cells given splits (the cells
+    // are about to move apart from their areas' other cells).
+    void SplitAreasAt(const std::vector<TStoredRowCell>& Cells);
+    // Where the areas' lines stand, to be put back after a line operation
+    // that reports its moves at once (see TakeRowFlags).
+    struct TMergeLines {
+        std::vector<std::pair<TRealCol, int>> Cols; // stored column now, offset when last written
+        std::vector<std::pair<TRealRow, int>> Rows;
+        int SpanX { 0 }, SpanY { 0 };              // the spans last written
+    };
+    const std::vector<TMergeLines>& GetMergeAreas() const { return FMergeAreas; }
+    void PutMergeAreas(std::vector<TMergeLines> Areas)
+    {
+        FMergeAreas = std::move(Areas);
+        FMergeLinesMoved = !FMergeAreas.empty();
+    }
     // GetCellEx of a cell whose look-up found an object beside its text.
     String GetCellBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object);
+    const String& BaseTextBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object);
     // SetCellEx's way for every write but a plain one in place; Text and
     // Object are what its look-up of the cell found.
     void WriteCell(TRealCol Col, TDisplayRow Row, const String& Value, String* Text, TObject* Object);
@@ -810,6 +886,10 @@ protected:
     bool FShowSel { true };
     bool FHasCellProps { false };
     int FMergeCount { 0 };
+    // The merged areas by their lines, kept through line operations.
+    std::vector<TMergeLines> FMergeAreas;
+    // Lines of an area moved since the encoding was written.
+    mutable bool FMergeLinesMoved { false };
     bool FEditCellSet { false };
 
 private:
@@ -827,6 +907,36 @@ private:
     void FreeSlot(int c, int r, TCellProperties* p);
     // Gives new properties the look cell (c, r) has now (GetCellDefaults).
     void ApplyCellDefaults(TRealCol c, TDisplayRow r, TCellProperties* p);
-    void WriteMergeEncoding(TRealCol c, TDisplayRow r, int spanx, int spany);
     bool MoveBeyondArea(WORD Key, TShiftState Shift);
+    TBaseGrid& Self() const { return const_cast<TBaseGrid&>(*this); }
+    // An area by stored lines: its base and its spans.
+    struct TStoredArea {
+        TRealCol Left;
+        TRealRow Top;
+        int SpanX { 0 }, SpanY { 0 };
+        TRealCol Right() const { return Left + SpanX; }
+        TRealRow Bottom() const { return Top + SpanY; }
+    };
+    // The area of a cell with properties p (the cell alone when it is no
+    // part of one).
+    TStoredArea StoredAreaOf(TRealCol c, TRealRow R, const TCellProperties* p) const;
+    // The part in view of the area of a cell in view: its first stored
+    // column in view (its first one while none is), its first and last
+    // rows in view, its last stored column.
+    struct TViewArea {
+        TRealCol BaseCol;
+        TDisplayRow BaseRow;
+        TRealCol LastCol;
+        TDisplayRow LastRow;
+    };
+    TViewArea ViewAreaOf(TRealCol c, TDisplayRow r, const TCellProperties* p) const;
+    // Writes the encoding of an area over stored lines; Reset: its cells
+    // become plain cells again.
+    void WriteArea(const TStoredArea& A, bool Reset);
+    void SplitStoredArea(const TStoredArea& A);
+    // Repaints the area's cells in view.
+    void RepaintArea(const TStoredArea& A);
+    // The areas' encoding written again from where their lines stand.
+    void SettleMergedAreas() const;
+    void SettleMergedArea(TMergeLines& Area, bool& Keep);
 };

@@ -11,25 +11,83 @@
 
 #include "platform/win/Window.h"
 
+// ---- areas by stored lines ----
+
+TBaseGrid::TStoredArea TBaseGrid::StoredAreaOf(TRealCol c, TRealRow R, const TCellProperties* p) const
+{
+    TStoredArea A { c, R };
+    if (!p)
+        return A;
+    // A covered cell's offsets lead to its base (in a collapsed area to the
+    // base column's cell of its own row, which answers for its row).
+    const TCellProperties* bp = p;
+    if (!p->GetIsBaseCell() && p->GetCellSpanX() != -1 && p->GetCellSpanY() >= 0) {
+        A.Left = c - p->GetCellSpanX();
+        A.Top = R - p->GetCellSpanY();
+        bp = StoredPropertiesAt(A.Left, A.Top);
+    }
+    if (bp && bp->GetIsBaseCell()) {
+        A.SpanX = std::max(0, bp->GetCellSpanX());
+        A.SpanY = std::max(0, bp->GetCellSpanY());
+    }
+    return A;
+}
+
+TBaseGrid::TViewArea TBaseGrid::ViewAreaOf(TRealCol c, TDisplayRow r, const TCellProperties* p) const
+{
+    if (!p)
+        return { c, r, c, r };
+    TBaseGrid& G = Self();
+    const TStoredArea A = StoredAreaOf(c, G.RealRowIndex(r), p);
+    // A hidden line maps to the next one in view.
+    TRealCol First = A.Left;
+    if (const TRealCol Shown = G.RealColIndex(G.DisplColIndex(A.Left)); Shown > A.Left && Shown <= A.Right())
+        First = Shown;
+    const TDisplayRow Top = G.DisplRowIndex(A.Top), Bottom = G.DisplRowIndex(A.Bottom() + 1) - 1;
+    return { First, Top, A.Right(), std::max(Top, Bottom) };
+}
+
+bool TBaseGrid::IsAreaWhollyInView(TRealCol ACol, TDisplayRow ARow) const
+{
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    if (!p)
+        return true;
+    TBaseGrid& G = Self();
+    const TStoredArea A = StoredAreaOf(ACol, G.RealRowIndex(ARow), p);
+    if (G.DisplRowIndex(A.Bottom() + 1) - G.DisplRowIndex(A.Top) != A.SpanY + 1)
+        return false;
+    for (TRealCol x : IndexRange(A.Left, A.Right()))
+        if (G.RealColIndex(G.DisplColIndex(x)) != x)
+            return false;
+    return true;
+}
+
 // ---- queries ----
+
+TStoredCell TBaseGrid::BaseCell(TRealCol ACol, TDisplayRow ARow) const
+{
+    const TViewArea V = ViewAreaOf(ACol, ARow, PropertiesAt(ACol, ARow));
+    return { V.BaseCol, V.BaseRow };
+}
 
 bool TBaseGrid::ResolveBaseCell(TRealCol c, TDisplayRow r, TRealCol& BCol, TDisplayRow& BRow) const
 {
-    const TCellProperties* p = PropertiesAt(c, r);
-    BCol = c;
-    BRow = r;
-    if (!p || p->GetIsBaseCell())
-        return true;
     const TStoredCell b = BaseCell(c, r);
     BCol = b.Col;
     BRow = b.Row;
-    return false;
+    return b.Col == c && b.Row == r;
 }
 
 bool TBaseGrid::IsBaseCell(TRealCol ACol, TDisplayRow ARow) const
 {
     const TCellProperties* p = PropertiesAt(ACol, ARow);
-    return !p || p->GetIsBaseCell();
+    if (!p)
+        return true;
+    // A base whose column is in view is its area's base in view.
+    if (p->GetIsBaseCell() && Self().RealColIndex(Self().DisplColIndex(ACol)) == ACol)
+        return true;
+    const TViewArea V = ViewAreaOf(ACol, ARow, p);
+    return V.BaseCol == ACol && V.BaseRow == ARow;
 }
 
 bool TBaseGrid::IsMergedCell(TRealCol ACol, TDisplayRow ARow) const
@@ -40,20 +98,14 @@ bool TBaseGrid::IsMergedCell(TRealCol ACol, TDisplayRow ARow) const
 
 bool TBaseGrid::IsXMergedCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    if (!PropertiesAt(ACol, ARow))
-        return false;
-    const TStoredCell b = BaseCell(ACol, ARow);
-    const TCellProperties* bp = PropertiesAt(b.Col, b.Row);
-    return bp && bp->GetCellSpanX() > 0;
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    return p && StoredAreaOf(ACol, Self().RealRowIndex(ARow), p).SpanX > 0;
 }
 
 bool TBaseGrid::IsYMergedCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    if (!PropertiesAt(ACol, ARow))
-        return false;
-    const TStoredCell b = BaseCell(ACol, ARow);
-    const TCellProperties* bp = PropertiesAt(b.Col, b.Row);
-    return bp && bp->GetCellSpanY() > 0;
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    return p && StoredAreaOf(ACol, Self().RealRowIndex(ARow), p).SpanY > 0;
 }
 
 TPoint TBaseGrid::CellSpan(TRealCol ACol, TDisplayRow ARow) const
@@ -61,11 +113,8 @@ TPoint TBaseGrid::CellSpan(TRealCol ACol, TDisplayRow ARow) const
     const TCellProperties* p = PropertiesAt(ACol, ARow);
     if (!p || (p->GetCellSpanX() == -1 && p->GetCellSpanY() <= 0))
         return { 0, 0 };
-    const TPoint b = p->GetBaseCell(ACol.Value, ARow.Value);
-    const TCellProperties* bp = PropertiesAt(StoredColOf(b.X), ShownRowOf(b.Y));
-    if (!bp)
-        return { 0, 0 };
-    return { bp->GetCellSpanX(), bp->GetCellSpanY() };
+    const TViewArea V = ViewAreaOf(ACol, ARow, p);
+    return { V.LastCol - V.BaseCol, V.LastRow - V.BaseRow };
 }
 
 TPoint TBaseGrid::CellExt(TRealCol ACol, TDisplayRow ARow) const
@@ -73,16 +122,17 @@ TPoint TBaseGrid::CellExt(TRealCol ACol, TDisplayRow ARow) const
     const TCellProperties* p = PropertiesAt(ACol, ARow);
     if (!p || p->GetCellSpanX() == -1 || p->GetCellSpanY() == -1)
         return { 0, 0 };
-    const TStoredCell b = BaseCell(ACol, ARow);
-    const TPoint span = CellSpan(b.Col, b.Row);
-    return { b.Col.Value + span.X - ACol.Value, b.Row.Value + span.Y - ARow.Value };
+    const TViewArea V = ViewAreaOf(ACol, ARow, p);
+    return { V.LastCol - ACol, V.LastRow - ARow };
 }
 
 TGridRect TBaseGrid::FullCell(TRealCol ACol, TDisplayRow ARow) const
 {
-    const TStoredCell b = BaseCell(ACol, ARow);
-    const TPoint span = CellSpan(ACol, ARow);
-    return { b.Col.Value, b.Row.Value, b.Col.Value + span.X, b.Row.Value + span.Y };
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    if (!p || (p->GetCellSpanX() == -1 && p->GetCellSpanY() <= 0))
+        return { ACol.Value, ARow.Value, ACol.Value, ARow.Value };
+    const TViewArea V = ViewAreaOf(ACol, ARow, p);
+    return { V.BaseCol.Value, V.BaseRow.Value, V.LastCol.Value, V.LastRow.Value };
 }
 
 TGridRect TBaseGrid::ShownFullCell(TDisplayCol ACol, TDisplayRow ARow)
@@ -90,13 +140,12 @@ TGridRect TBaseGrid::ShownFullCell(TDisplayCol ACol, TDisplayRow ARow)
     const TRealCol Col = RealColIndex(ACol);
     if (!IsMergedCell(Col, ARow))
         return { ACol.Value, ARow.Value, ACol.Value, ARow.Value };
-    const TStoredCell b = BaseCell(Col, ARow);
-    const TPoint span = CellSpan(Col, ARow);
+    const TViewArea V = ViewAreaOf(Col, ARow, PropertiesAt(Col, ARow));
     // A hidden column maps to the shown one after it: the last shown column
     // of the area is the one before the column after the area.
-    const TRealCol After = b.Col + span.X + 1;
+    const TRealCol After = V.LastCol + 1;
     const int Right = StoredCols(*this).Holds(After) ? DisplColIndex(After).Value - 1 : GetColCount() - 1;
-    return { DisplColIndex(b.Col).Value, b.Row.Value, Right, b.Row.Value + span.Y };
+    return { DisplColIndex(V.BaseCol).Value, V.BaseRow.Value, std::max(Right, ACol.Value), V.LastRow.Value };
 }
 
 int TBaseGrid::MinRowSpan(int ARow) const
@@ -146,16 +195,37 @@ bool TBaseGrid::ColSpanIdentical(TRealCol ACol1, TRealCol ACol2) const
 
 // ---- merging and splitting ----
 
-void TBaseGrid::WriteMergeEncoding(TRealCol c, TDisplayRow r, int spanx, int spany)
+void TBaseGrid::WriteArea(const TStoredArea& A, bool Reset)
 {
-    for (TDisplayRow y : IndexRange(r, r + (spany - 1)))
-        for (TRealCol x : IndexRange(c, c + (spanx - 1))) {
-            TCellProperties* p = GetCellProperties(x, y);
-            const bool base = x == c && y == r;
-            p->SetIsBaseCell(base);
-            p->SetCellSpanX(base ? spanx - 1 : x - c);
-            p->SetCellSpanY(base ? spany - 1 : y - r);
+    for (TRealRow y : IndexRange(A.Top, A.Bottom()))
+        for (TRealCol x : IndexRange(A.Left, A.Right())) {
+            TCellProperties* p = Reset ? StoredPropertiesAt(x, y) : StoredPropertiesFor(x, y);
+            if (!p)
+                continue;
+            const bool Base = Reset || (x == A.Left && y == A.Top);
+            p->SetIsBaseCell(Base);
+            p->SetCellSpanX(Reset ? -1 : Base ? A.SpanX : x - A.Left);
+            p->SetCellSpanY(Reset ? -1 : Base ? A.SpanY : y - A.Top);
         }
+}
+
+void TBaseGrid::RepaintArea(const TStoredArea& A)
+{
+    if (!HandleAllocated() || IsDestroying())
+        return;
+    for (TRealRow y : IndexRange(A.Top, A.Bottom()))
+        if (const int Shown = ViewRowOf(y); Shown >= 0)
+            for (TRealCol x : IndexRange(A.Left, A.Right()))
+                RepaintCell(DisplColIndex(x), ShownRowOf(Shown));
+}
+
+void TBaseGrid::SplitStoredArea(const TStoredArea& A)
+{
+    std::erase_if(FMergeAreas, [&](const TMergeLines& L) {
+        return !L.Cols.empty() && !L.Rows.empty() && L.Cols.front().first == A.Left && L.Rows.front().first == A.Top;
+    });
+    WriteArea(A, true);
+    RepaintArea(A);
 }
 
 // The public forms are the overridable ones; the grid's own typed calls go
@@ -172,39 +242,189 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int spanx, int spany)
     ++FMergeCount;
     if (spanx < 1 || spany < 1 || ACol < 0 || ARow < 0)
         return;
-    const TRealCol c = StoredColOf(ACol);
-    const TDisplayRow r = ShownRowOf(ARow);
-    const TIndexRange<TRealCol> Cols = IndexRange(c, c + (spanx - 1));
-    const TIndexRange<TDisplayRow> Rows = IndexRange(r, r + (spany - 1));
+    if (FMergeLinesMoved)
+        SettleMergedAreas();
+    // The block in view, over the stored lines it reaches: rows out of view
+    // between its rows are inside it, as hidden columns between its columns.
+    TStoredArea Block { StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)), spanx - 1, 0 };
+    Block.SpanY = RealRowIndex(ShownRowOf(ARow + spany - 1)) - Block.Top;
     // Areas that overlap the block are split first, so no cell is left
     // pointing at a base that no longer covers it.
-    for (TDisplayRow y : Rows)
-        for (TRealCol x : Cols)
-            if (IsMergedCell(x, y))
-                SplitCells(x, y);
-    WriteMergeEncoding(c, r, spanx, spany);
-    for (TDisplayRow y : Rows)
-        for (TRealCol x : Cols)
-            RepaintCell(DisplColIndex(x), y);
+    for (TRealRow y : IndexRange(Block.Top, Block.Bottom()))
+        for (TRealCol x : IndexRange(Block.Left, Block.Right()))
+            if (const TCellProperties* p = StoredPropertiesAt(x, y); p && (p->GetCellSpanX() > 0 || p->GetCellSpanY() > 0)) {
+                if (const int Shown = ViewRowOf(y); Shown >= 0) {
+                    SplitCells(x, ShownRowOf(Shown));
+                } else {
+                    SplitStoredArea(StoredAreaOf(x, y, p));
+                    --FMergeCount;
+                }
+            }
+    WriteArea(Block, false);
+    TMergeLines Lines;
+    for (int i = 0; i <= Block.SpanX; ++i)
+        Lines.Cols.emplace_back(Block.Left + i, i);
+    for (int i = 0; i <= Block.SpanY; ++i)
+        Lines.Rows.emplace_back(Block.Top + i, i);
+    Lines.SpanX = Block.SpanX;
+    Lines.SpanY = Block.SpanY;
+    if (Block.SpanX > 0 || Block.SpanY > 0)
+        FMergeAreas.push_back(std::move(Lines));
+    RepaintArea(Block);
 }
 
 void TBaseGrid::SplitCells(int ACol, int ARow)
 {
     const TRealCol c = StoredColOf(ACol);
     const TDisplayRow r = ShownRowOf(ARow);
-    GetCellProperties(c, r);
-    const TStoredCell base = BaseCell(c, r);
-    const TCellProperties* bp = GetCellProperties(base.Col, base.Row);
-    const int sx = bp->GetCellSpanX(), sy = bp->GetCellSpanY();
-    for (TDisplayRow y : IndexRange(base.Row, base.Row + sy))
-        for (TRealCol x : IndexRange(base.Col, base.Col + sx)) {
-            TCellProperties* q = GetCellProperties(x, y);
-            q->SetIsBaseCell(true);
-            q->SetCellSpanX(-1);
-            q->SetCellSpanY(-1);
-            RepaintCell(DisplColIndex(x), y);
-        }
+    const TCellProperties* p = GetCellProperties(c, r);
+    const TStoredArea A = StoredAreaOf(c, RealRowIndex(r), p);
+    if (p->GetIsBaseCell() && A.SpanX == 0 && A.SpanY == 0)
+        WriteArea(A, true);
+    else
+        SplitStoredArea(A);
     --FMergeCount;
+}
+
+// ---- the areas through line operations ----
+
+void TBaseGrid::MergedRowsMoved(const TRowMove& NewRow)
+{
+    if (FMergeAreas.empty())
+        return;
+    for (TMergeLines& A : FMergeAreas)
+        std::erase_if(A.Rows, [&](std::pair<TRealRow, int>& Line) {
+            const std::optional<TRealRow> To = NewRow(Line.first);
+            if (To)
+                Line.first = *To;
+            return !To;
+        });
+    FMergeLinesMoved = true;
+}
+
+void TBaseGrid::MergedColsMoved(const TColMove& NewCol)
+{
+    if (FMergeAreas.empty())
+        return;
+    for (TMergeLines& A : FMergeAreas)
+        std::erase_if(A.Cols, [&](std::pair<TRealCol, int>& Line) {
+            const std::optional<TRealCol> To = NewCol(Line.first);
+            if (To)
+                Line.first = *To;
+            return !To;
+        });
+    FMergeLinesMoved = true;
+}
+
+void TBaseGrid::SplitAreasAt(const std::vector<TStoredRowCell>& Cells)
+{
+    if (FMergeAreas.empty())
+        return;
+    if (FMergeLinesMoved)
+        SettleMergedAreas();
+    for (const TStoredRowCell& Cell : Cells)
+        if (const TCellProperties* p = StoredPropertiesAt(Cell.Col, Cell.Row);
+            p && (p->GetCellSpanX() > 0 || p->GetCellSpanY() > 0))
+            SplitStoredArea(StoredAreaOf(Cell.Col, Cell.Row, p));
+}
+
+void TBaseGrid::SettleMergedAreas() const
+{
+    TBaseGrid& G = Self();
+    G.FMergeLinesMoved = false;
+    std::vector<TMergeLines> Areas = std::move(G.FMergeAreas);
+    G.FMergeAreas.clear();
+    for (TMergeLines& A : Areas) {
+        bool Keep = false;
+        G.SettleMergedArea(A, Keep);
+        if (Keep)
+            G.FMergeAreas.push_back(std::move(A));
+    }
+}
+
+// An area stays while its lines stand together in their order: lines that
+// went leave it smaller (the first line left takes the base's place, and
+// its cell shows the text it kept), lines that came between its lines or
+// an order turned round split it, every cell keeping its own text.
+void TBaseGrid::SettleMergedArea(TMergeLines& A, bool& Keep)
+{
+    Keep = false;
+    if (A.Cols.empty() || A.Rows.empty())
+        return;
+    // The corner cell must still say what was written: otherwise the cells
+    // were changed from outside (freed, cleared, merged anew), and are left
+    // as they are.
+    const auto [Col0, OffX] = A.Cols.front();
+    const auto [Row0, OffY] = A.Rows.front();
+    const TCellProperties* Corner = StoredPropertiesAt(Col0, Row0);
+    if (!Corner)
+        return;
+    const bool WasBase = OffX == 0 && OffY == 0;
+    if (Corner->GetIsBaseCell() != WasBase
+        || Corner->FCellSpanX != (WasBase ? A.SpanX : OffX) || Corner->FCellSpanY != (WasBase ? A.SpanY : OffY))
+        return;
+    // A cell that lost its properties (its line cut off and made anew, its
+    // properties freed) left the area.
+    bool Together = true;
+    for (const auto& [y, dy] : A.Rows)
+        for (const auto& [x, dx] : A.Cols)
+            Together = Together && StoredPropertiesAt(x, y);
+    for (std::size_t i = 1; i < A.Cols.size(); ++i)
+        Together = Together && A.Cols[i].first == A.Cols[i - 1].first + 1;
+    for (std::size_t i = 1; i < A.Rows.size(); ++i)
+        Together = Together && A.Rows[i].first == A.Rows[i - 1].first + 1;
+    if (!Together) {
+        for (const auto& [y, dy] : A.Rows)
+            for (const auto& [x, dx] : A.Cols)
+                WriteArea({ x, y }, true);
+        return;
+    }
+    const TStoredArea Now { Col0, Row0, int(A.Cols.size()) - 1, int(A.Rows.size()) - 1 };
+    const bool Same = WasBase && Now.SpanX == A.SpanX && Now.SpanY == A.SpanY;
+    if (Now.SpanX == 0 && Now.SpanY == 0) {
+        WriteArea(Now, true);
+        return;
+    }
+    if (!Same)
+        WriteArea(Now, false);
+    for (int i = 0; i < int(A.Cols.size()); ++i)
+        A.Cols[std::size_t(i)].second = i;
+    for (int i = 0; i < int(A.Rows.size()); ++i)
+        A.Rows[std::size_t(i)].second = i;
+    A.SpanX = Now.SpanX;
+    A.SpanY = Now.SpanY;
+    Keep = true;
+}
+
+void TBaseGrid::AdoptMergedAreas()
+{
+    FMergeAreas.clear();
+    FMergeLinesMoved = false;
+    // Every base with spans over cells that say they are its own.
+    for (TDisplayRow r : ShownRows(*this))
+        for (TRealCol c : StoredCols(*this)) {
+            const TCellProperties* p = CellPropertiesAt(c, r);
+            if (!p || !p->GetIsBaseCell() || (p->FCellSpanX <= 0 && p->FCellSpanY <= 0))
+                continue;
+            const TStoredArea A { c, RealRowIndex(r), std::max(0, p->FCellSpanX), std::max(0, p->FCellSpanY) };
+            bool Whole = StoredCols(*this).Holds(A.Right());
+            for (TRealRow y : IndexRange(A.Top, A.Bottom()))
+                for (TRealCol x : IndexRange(A.Left, A.Right()))
+                    if (Whole && (x != A.Left || y != A.Top)) {
+                        const TCellProperties* q = StoredPropertiesAt(x, y);
+                        Whole = q && !q->GetIsBaseCell() && q->FCellSpanX == x - A.Left && q->FCellSpanY == y - A.Top;
+                    }
+            if (!Whole)
+                continue;
+            TMergeLines Lines;
+            for (int i = 0; i <= A.SpanX; ++i)
+                Lines.Cols.emplace_back(A.Left + i, i);
+            for (int i = 0; i <= A.SpanY; ++i)
+                Lines.Rows.emplace_back(A.Top + i, i);
+            Lines.SpanX = A.SpanX;
+            Lines.SpanY = A.SpanY;
+            FMergeAreas.push_back(std::move(Lines));
+        }
 }
 
 // ---- rectangles ----

@@ -164,6 +164,85 @@ TCellProperties* TBaseGrid::PropertiesOfObject(TRealCol Col, TObject* Object) co
     return Col.Value < TotalColCount() ? dynamic_cast<TCellProperties*>(Object) : nullptr;
 }
 
+TCellProperties* TBaseGrid::StoredPropertiesAt(TRealCol c, TRealRow R) const
+{
+    const int Shown = Self().ViewRowOf(R);
+    if (Shown >= 0)
+        return PropertiesAt(c, ShownRowOf(Shown));
+    if (c.Value < 0 || c.Value >= TotalColCount())
+        return nullptr;
+    if (FMergeLinesMoved)
+        SettleMergedAreas();
+    const TStringGrid::TCellSlot* Slot = Self().CellOutOfView(c, R, false);
+    return Slot ? dynamic_cast<TCellProperties*>(Slot->Object) : nullptr;
+}
+
+TCellProperties* TBaseGrid::StoredPropertiesFor(TRealCol c, TRealRow R)
+{
+    const int Shown = ViewRowOf(R);
+    if (Shown >= 0)
+        return GetCellProperties(c, ShownRowOf(Shown));
+    TStringGrid::TCellSlot* Slot = CellOutOfView(c, R, true);
+    if (!Slot)
+        return nullptr;
+    if (auto* p = dynamic_cast<TCellProperties*>(Slot->Object))
+        return p;
+    // The grid's own look: nothing of the rows in view it stands between.
+    auto* p = new TCellProperties(this, c.Value, R.Value);
+    const TFont* Font = GetFont();
+    p->FAlignment = DefaultCellAlignment();
+    p->FWordWrap = FWordWrap;
+    p->FFontName = Font->GetName();
+    p->FFontHeight = Font->GetHeight();
+    p->FFontStyle = Font->GetStyle();
+    p->FFontColor = Font->GetColor();
+    p->FBrushColor = GetColor();
+    Slot->Object = p;
+    return p;
+}
+
+const String* TBaseGrid::StoredTextAt(TRealCol c, TRealRow R)
+{
+    const int Shown = ViewRowOf(R);
+    if (Shown >= 0)
+        return &GetStoredCell(c.Value, Shown);
+    const TStringGrid::TCellSlot* Slot = CellOutOfView(c, R, false);
+    return Slot ? &Slot->Text : nullptr;
+}
+
+void TBaseGrid::PutStoredText(TRealCol c, TRealRow R, const String& Value)
+{
+    const int Shown = ViewRowOf(R);
+    if (Shown >= 0)
+        SetStoredCell(c.Value, Shown, Value);
+    else if (TStringGrid::TCellSlot* Slot = CellOutOfView(c, R, true))
+        Slot->Text = Value;
+}
+
+TStoredRowCell TBaseGrid::StoredBaseOf(TRealCol ACol, TRealRow ARow) const
+{
+    const TCellProperties* p = StoredPropertiesAt(ACol, ARow);
+    if (!p || p->GetIsBaseCell())
+        return { ACol, ARow };
+    const TStoredArea A = StoredAreaOf(ACol, ARow, p);
+    return { A.Left, A.Top };
+}
+
+void TBaseGrid::SetOwnCellText(TRealCol ACol, TRealRow ARow, const String& Value)
+{
+    const TCellProperties* p = StoredPropertiesAt(ACol, ARow);
+    const int Shown = ViewRowOf(ARow);
+    if (!p || p->GetIsBaseCell()) {
+        if (Shown >= 0)
+            SetCellEx(ACol, ShownRowOf(Shown), Value);
+        else
+            PutStoredText(ACol, ARow, Value);
+        return;
+    }
+    // A covered cell: out of sight until its area splits.
+    PutStoredText(ACol, ARow, Value);
+}
+
 bool TBaseGrid::HasCellProperties(TRealCol Col, TDisplayRow Row) const
 {
     const int c = Col.Value, r = Row.Value;
@@ -288,25 +367,44 @@ void TBaseGrid::FreeAllCellProperties()
 
 String TBaseGrid::GetCellBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object)
 {
-    // A covered cell of a merged area reads its base instead.
-    const String* text = &Text;
+    // The encoding is written again first where lines moved (the cell's
+    // text and object stay where they are).
+    if (FMergeLinesMoved)
+        SettleMergedAreas();
+    // A covered cell of a merged area reads its base instead, wherever the
+    // base's row stands; a hidden base shows where its area's first row in
+    // view does.
+    String value = Text;
     if (c.Value < TotalColCount())
         if (const auto* p = dynamic_cast<const TCellProperties*>(Object); p && !p->GetIsBaseCell()) {
-            const TPoint base = p->GetBaseCell(c.Value, r.Value);
-            c = StoredColOf(base.X);
-            r = ShownRowOf(base.Y);
-            text = &GetStoredCell(base.X, base.Y);
+            const TStoredArea A = StoredAreaOf(c, RealRowIndex(r), p);
+            const String* BaseText = StoredTextAt(A.Left, A.Top);
+            value = BaseText ? *BaseText : String();
+            c = A.Left;
+            r = DisplRowIndex(A.Top);
         }
-    String value = *text;
     ShowAsDisplayed(c, r, value);
     return value;
+}
+
+const String& TBaseGrid::BaseTextBehindObject(TRealCol c, TDisplayRow r, const String& Text, TObject* Object)
+{
+    if (FMergeLinesMoved)
+        SettleMergedAreas();
+    const auto* p = dynamic_cast<const TCellProperties*>(Object);
+    if (!p || p->GetIsBaseCell() || c.Value >= TotalColCount())
+        return Text;
+    const TStoredArea A = StoredAreaOf(c, RealRowIndex(r), p);
+    static const String None;
+    const String* BaseText = StoredTextAt(A.Left, A.Top);
+    return BaseText ? *BaseText : None;
 }
 
 String TBaseGrid::TakeCellEx(TRealCol Col, TDisplayRow Row)
 {
     const int c = Col.Value, r = Row.Value;
-    if (const TCellProperties* p = PropertiesAt(Col, Row); p && !p->GetIsBaseCell())
-        return GetCellEx(Col, Row);
+    // The cell's own text goes, a covered cell's too (its area's stays with
+    // the base): what comes back into the cell later is its own.
     // A display handler may read the cell it is asked for: then the text is
     // copied, and the cell emptied once the handler has run.
     const bool Hooked = OnGetDisplText || OnGetDisplWideText;
@@ -333,9 +431,15 @@ void TBaseGrid::WriteCell(TRealCol Col, TDisplayRow Row, const String& Value, St
     const int c = Col.Value, r = Row.Value;
     if (const TCellProperties* p = Object ? PropertiesAt(Col, Row) : nullptr) {
         const int Shown = DisplColIndex(Col).Value;
-        const TPoint base = p->GetBaseCell(c, r);
-        SetStoredCell(base.X, base.Y, Value);
-        CellTextChanged(StoredColOf(base.X), ShownRowOf(base.Y));
+        if (p->GetIsBaseCell()) {
+            SetStoredCell(c, r, Value);
+            CellTextChanged(Col, Row);
+        } else {
+            // The area's base, wherever its row stands.
+            const TStoredArea A = StoredAreaOf(Col, RealRowIndex(Row), p);
+            PutStoredText(A.Left, A.Top, Value);
+            CellTextChanged(A.Left, DisplRowIndex(A.Top));
+        }
         if (GetParent())
             RepaintCell(ShownColOf(Shown), ShownRowOf(r));
     } else {

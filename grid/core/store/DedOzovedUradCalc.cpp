@@ -6,6 +6,7 @@
 // number: they skip it, as the sum always did.
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -107,7 +108,11 @@ void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         }
         if (Grouped && (IsNode(D) || IsSummary(D)))
             continue;
-        if (!IsBaseCell(Col, D))
+        // A merged area counts once: over the stored rows at its base, which
+        // may be one of the hidden rows above; over the rows in view at its
+        // first cell in view.
+        if (Rows.Stored ? StoredBaseOf(Col, StoredRowOf(r)) != TStoredRowCell { Col, StoredRowOf(r) }
+                        : !IsBaseCell(Col, D))
             continue;
         ExportNotification(esExportNextRow, r);
         // AllFloats reads the text as it stands, Floats without its markup.
@@ -254,42 +259,58 @@ double TDedOzovedUrad::RowMax(int ARow, int fromCol, int toCol)
 namespace {
 
 // The aggregate over the numbers of a block's cells, column by column;
-// Number(c, r) reads the number of the block's cell (c, r).
+// Number(c, r, Value) reads the number of the block's cell (c, r), false
+// for a cell that does not count.
 template<class Read>
 double BlockCalc(const TGridRect& GR, TCalcType CalcType, Read Number)
 {
     const int Left = std::min(GR.Left, GR.Right), Right = std::max(GR.Left, GR.Right);
     const int Top = std::min(GR.Top, GR.Bottom), Bottom = std::max(GR.Top, GR.Bottom);
-    double Result = CalcType == ctMin || CalcType == ctMax ? Number(Left, Top) : 0;
+    std::optional<double> Result;
     int Cells = 0;
     for (int c = Left; c <= Right; ++c)
         for (int r = Top; r <= Bottom; ++r) {
-            const double Value = Number(c, r);
+            double Value = 0;
+            if (!Number(c, r, Value))
+                continue;
             switch (CalcType) {
             case ctSum:
-            case ctAvg: Result += Value; break;
-            case ctMin: Result = std::min(Result, Value); break;
-            case ctMax: Result = std::max(Result, Value); break;
+            case ctAvg: Result = Result.value_or(0) + Value; break;
+            case ctMin: Result = std::min(Result.value_or(Value), Value); break;
+            case ctMax: Result = std::max(Result.value_or(Value), Value); break;
             }
             ++Cells;
         }
     if (CalcType == ctAvg && Cells > 0)
-        Result /= Cells;
-    return Result;
+        return *Result / Cells;
+    return Result.value_or(0);
 }
 
 } // namespace
 
-double TDedOzovedUrad::RectCalc(const TGridRect& GR, TCalcType CalcType)
+// A merged area counts once in a block: at the first of its cells the
+// block's walk meets, with its text.
+double TDedOzovedUrad::AreaBlockCalc(const TGridRect& GR, TCalcType CalcType, bool Shown)
 {
-    return BlockCalc(GR, CalcType, [this](int c, int r) { return GetAllFloats(StoredColOf(c), StoredRowOf(r)); });
+    std::set<std::pair<int, int>> Counted;
+    return BlockCalc(GR, CalcType, [&](int c, int r, double& Value) {
+        const TRealCol Col = Shown ? DisplayToRealCol(ShownColOf(c)) : StoredColOf(c);
+        const TRealRow Row = Shown ? DisplayToRealRow(ShownRowOf(r)) : StoredRowOf(r);
+        if (HasMergedAreas()) {
+            const TStoredRowCell Base = StoredBaseOf(Col, Row);
+            if (!Counted.insert({ Base.Col.Value, Base.Row.Value }).second)
+                return false;
+        }
+        Value = GetAllFloats(Col, Row);
+        return true;
+    });
 }
+
+double TDedOzovedUrad::RectCalc(const TGridRect& GR, TCalcType CalcType) { return AreaBlockCalc(GR, CalcType, false); }
 
 double TDedOzovedUrad::SelectionCalc(TCalcType CalcType)
 {
-    return BlockCalc(GridRectOf(ShownSelection()), CalcType, [this](int c, int r) {
-        return GetAllFloats(DisplayToRealCol(ShownColOf(c)), DisplayToRealRow(ShownRowOf(r)));
-    });
+    return AreaBlockCalc(GridRectOf(ShownSelection()), CalcType, true);
 }
 
 // ---- distinct values ----

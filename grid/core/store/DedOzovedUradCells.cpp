@@ -36,16 +36,36 @@ TStrings* TDedOzovedUrad::HiddenRowCells(TGridItem* Item, int c)
     return Cells;
 }
 
+TStringGrid::TCellSlot* TDedOzovedUrad::CellOutOfView(TRealCol Col, TRealRow Row, bool Make)
+{
+    const int c = Col.Value;
+    TGridItem* Item = c >= 0 ? HiddenRowItem(Row) : nullptr;
+    if (!Item)
+        return nullptr;
+    TStringGrid::TStoredRow& Cells = Item->Cells();
+    if (c >= int(Cells.size())) {
+        if (!Make)
+            return nullptr;
+        Cells.resize(std::size_t(c) + 1);
+    }
+    return &Cells[std::size_t(c)];
+}
+
+// A covered cell of a merged area reads and writes its area's base,
+// wherever the rows of the two stand.
 String TDedOzovedUrad::GetCellsEx(TRealCol Col, TRealRow Row)
 {
     const int c = Col.Value, r = Row.Value;
     if (c < 0 || r < 0)
         return String();
-    if (TGridItem* Item = HiddenRowItem(StoredRowOf(r))) {
-        TStrings* Cells = Item->GetItems();
-        if (c >= GetAllColCount() || c >= Cells->GetCount())
+    if (HiddenRowItem(StoredRowOf(r))) {
+        const TStringGrid::TCellSlot* Slot = c < GetAllColCount() ? CellOutOfView(Col, Row, false) : nullptr;
+        if (!Slot)
             return String();
-        String Value = Cells->GetStrings(c);
+        if (Slot->Object)
+            if (const TStoredRowCell Base = StoredBaseOf(Col, Row); Base != TStoredRowCell { Col, Row })
+                return GetCellsEx(Base.Col, Base.Row);
+        String Value = Slot->Text;
         FormatStoredRowText(Col, Row, Value);
         return Value;
     }
@@ -57,7 +77,11 @@ void TDedOzovedUrad::SetCellsEx(TRealCol Col, TRealRow Row, const String& Value)
 {
     const int c = Col.Value;
     if (TGridItem* Item = HiddenRowItem(Row)) {
-        if (c >= 0 && c < GetAllColCount())
+        if (c < 0 || c >= GetAllColCount())
+            return;
+        if (const TStoredRowCell Base = StoredBaseOf(Col, Row); Base != TStoredRowCell { Col, Row })
+            SetCellsEx(Base.Col, Base.Row, Value);
+        else
             HiddenRowCells(Item, c)->SetStrings(c, Value);
         return;
     }

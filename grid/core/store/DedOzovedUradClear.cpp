@@ -71,9 +71,9 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 } else {
                     if (!Props->GetOwnsGraphicObject() && DetachedOnClear(GetCellType(Col, Row)))
                         Props->SetGraphicObject(nullptr);
-                    if (IsMergedCell(Col, Row) && !WhollyInside(FullCell(Col, Row))) {
-                        // Cells outside the rectangle still point at this
-                        // area: keep the merge, drop the rest.
+                    if (IsMergedCell(Col, Row) && (!WhollyInside(FullCell(Col, Row)) || !IsAreaWhollyInView(Col, Row))) {
+                        // Cells outside the rectangle (or out of view) still
+                        // point at this area: keep the merge, drop the rest.
                         if (Props->GetOwnsGraphicObject())
                             delete Props->GetGraphicObject();
                         ResetCellProperties(Col, Row);
@@ -101,7 +101,10 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 continue;
             }
             // The display text; a covered cell of a merged area shows (and
-            // empties) its base cell's text.
+            // empties) its base cell's text, unless the cell's row is about to
+            // go and the base stays.
+            if (FKeepAreaTexts && Props && !IsStoredBase({ Col, Row }))
+                continue;
             if (!GetCellEx(Col, Row).empty())
                 SetCellEx(Col, Row, String());
         }

@@ -43,6 +43,10 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
         if (ColIndex < int(Cells.size()))
             Cells.insert(Cells.begin() + ColIndex, std::size_t(CCount), TStringGrid::TCellSlot());
     }
+    if (HasMergedAreas()) {
+        const TRealCol At = StoredColOf(ColIndex);
+        MergedColsMoved([&](TRealCol c) { return c >= At ? c + CCount : c; });
+    }
     const int Shown = RealToDisplayCol(StoredColOf(ColIndex)).Value;
     for (int d = GetColCount() - 1; d >= Shown + CCount; --d)
         SetColWidths(d, GetColWidths(d - CCount));
@@ -86,6 +90,16 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
             FreeProperties(Cells[std::size_t(c)].Object);
         if (ColIndex < int(Cells.size()))
             Cells.erase(Cells.begin() + ColIndex, Cells.begin() + std::min(int(Cells.size()), ColIndex + CCount));
+    }
+    if (HasMergedAreas()) {
+        const TRealCol First = StoredColOf(ColIndex);
+        MergedColsMoved([&](TRealCol c) -> std::optional<TRealCol> {
+            if (c < First)
+                return c;
+            if (c - First < CCount)
+                return std::nullopt;
+            return c - CCount;
+        });
     }
     for (auto d = Shown.rbegin(); d != Shown.rend(); ++d)
         for (int i = *d; i < GetColCount() - 1; ++i)
@@ -154,6 +168,10 @@ void TDedOzovedUrad::ExchangeColumnData(int ACol1, int ACol2)
             for (int c : { ACol1, ACol2 })
                 if (auto* Props = dynamic_cast<TCellProperties*>(GetStoredObject(c, r)))
                     Props->SetOwnerCol(c);
+    if (HasMergedAreas()) {
+        const TRealCol Col1 = StoredColOf(ACol1), Col2 = StoredColOf(ACol2);
+        MergedColsMoved([&](TRealCol c) { return c == Col1 ? Col2 : c == Col2 ? Col1 : c; });
+    }
 }
 
 void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)

@@ -91,6 +91,8 @@ void TDedOzovedUrad::ColumnMoved(int FromIndex, int ToIndex)
                 Cells.resize(std::size_t(std::max(RFrom, RTo)) + 1);
             RotateEntry(Cells, RFrom, RTo);
         }
+    if (HasMergedAreas() && RFrom != RTo)
+        MergedColsMoved([&](TRealCol c) { return MovedIndex(c, StoredColOf(RFrom), StoredColOf(RTo)); });
 
     const int SortColumn = FSortSettings->GetColumn();
     const int NewSortColumn = MovedIndex(StoredColOf(SortColumn), StoredColOf(RFrom), StoredColOf(RTo)).Value;

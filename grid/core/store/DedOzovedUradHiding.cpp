@@ -150,8 +150,10 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
             RemoveRowSelectFlags(SelRowsOf(Rows));
         }
         CompactOut(Rows, Remove);
-        if (Remove)
+        if (Remove) {
             FMaxRowCount -= int(Rows.size());
+            MergedRowsRemoved(RealRows);
+        }
 
         if (Allow) {
             if (OldRow >= GetFixedRows() && OldRow < GetRowCount()) {

@@ -222,6 +222,26 @@ std::vector<TRealRow> TDedOzovedUrad::RealRowsOf(const std::vector<int>& Rows)
     return Real;
 }
 
+// The merged areas learn which stored rows went (ascending): the rows
+// after them move up.
+void TDedOzovedUrad::MergedRowsRemoved(const std::vector<TRealRow>& Gone)
+{
+    if (!HasMergedAreas() || Gone.empty())
+        return;
+    MergedRowsMoved([&](TRealRow r) -> std::optional<TRealRow> {
+        const auto At = std::lower_bound(Gone.begin(), Gone.end(), r);
+        if (At != Gone.end() && *At == r)
+            return std::nullopt;
+        return r - int(At - Gone.begin());
+    });
+}
+
+void TDedOzovedUrad::MergedRowsExchanged(TRealRow Real1, TRealRow Real2)
+{
+    if (HasMergedAreas())
+        MergedRowsMoved([&](TRealRow r) { return r == Real1 ? Real2 : r == Real2 ? Real1 : r; });
+}
+
 // ---- inserting ----
 
 void TDedOzovedUrad::InsertRows(int RowIndex, int RCount, bool UpdateCellControls)
@@ -275,6 +295,8 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
         }
         FreeHiddenRowLookup();
     }
+    if (NewRows && HasMergedAreas())
+        MergedRowsMoved([&](TRealRow r) { return r >= RealInsert ? r + RCount : r; });
     if (UpdateCellControls && FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i)
             if (TControlItem* Item = FControlList->GetControl(i); Item->Row() >= RealInsert)
@@ -341,6 +363,7 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
         ShiftStoredForRemoval(Removed);
         RemoveRowFlags(Removed, RealRemoved, FMouseActions->GetDisjunctRowSelect());
         RemoveDisplayRows(RowIndex, RCount, true);
+        MergedRowsRemoved(RealRemoved);
         FMaxRowCount -= RCount;
         RestoreFocusRow(OldRow, OldTop, GetRowCount() - FFixedFooters);
     }
@@ -414,12 +437,14 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
     const int OldRow = GetRow(), OldTop = GetTopRow();
     {
         TBulkUpdate Update(*this);
+        std::vector<TRealRow> Gone;
         if (How == TRowsOut::Removed) {
-            const std::vector<TRealRow> Real = RealRowsOf(Removed);
+            Gone = RealRowsOf(Removed);
             ShiftStoredForRemoval(Removed);
-            RemoveRowFlags(Removed, Real, FMouseActions->GetDisjunctRowSelect());
+            RemoveRowFlags(Removed, Gone, FMouseActions->GetDisjunctRowSelect());
         }
         RemoveDisplayRows(RowIndex, RCount, false);
+        MergedRowsRemoved(Gone);
         FMaxRowCount -= RCount;
         if (OldRow < GetRowCount()) {
             if (GetRow() != OldRow)
@@ -453,6 +478,7 @@ void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
         TBulkUpdate Update(*this);
         RemoveRowFlags(Removed, RealRemoved, FMouseActions->GetDisjunctRowSelect());
         CompactOut(Removed, true);
+        MergedRowsRemoved(RealRemoved);
         FMaxRowCount -= int(Removed.size());
     }
     DoCellsChanged(TRect(0, Removed.front(), GetColCount() - 1, GetRowCount()));
@@ -606,6 +632,13 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
     const int Shift = Middle - First, n = int(Real.size());
     FModifiedRows.Rotate(Real, Shift);
     FUndoRowTags.Rotate(Real, Shift);
+    if (HasMergedAreas())
+        MergedRowsMoved([&](TRealRow r) {
+            const auto At = std::lower_bound(Real.begin(), Real.end(), r);
+            if (At == Real.end() || *At != r)
+                return r;
+            return Real[std::size_t((int(At - Real.begin()) - Shift + n) % n)];
+        });
     FEnabledRows.Rotate(Real, Shift);
     FFilteredRows.Rotate(Real, Shift);
     FSuppressRowSizes.Rotate(Real, Shift);
@@ -689,6 +722,7 @@ TDedOzovedUrad::TRowFlags TDedOzovedUrad::TakeRowFlags() const
     for (const TRealRow r : FUndoRowTags.Indexes())
         if (const int Tag = FUndoRowTags.Get(r))
             Flags.UndoTags.emplace_back(r.Value, Tag);
+    Flags.Merges = GetMergeAreas();
     // Kept by stored row while the selection persists.
     if (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent())
         for (const TSelRow r : FRowSelect.IndexesOf(true))
@@ -710,6 +744,16 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
     FUndoRowTags.Clear();
     for (const auto& [r, Tag] : Flags.UndoTags)
         FUndoRowTags.Set(StoredRowOf(NewRow(r)), Tag);
+    if (!Flags.Merges.empty()) {
+        std::vector<TMergeLines> Areas = Flags.Merges;
+        for (TMergeLines& A : Areas)
+            std::erase_if(A.Rows, [&](std::pair<TRealRow, int>& Line) {
+                const int To = NewRow(Line.first.Value);
+                Line.first = StoredRowOf(To);
+                return To < 0;
+            });
+        PutMergeAreas(std::move(Areas));
+    }
     if (!FMouseActions->GetDisjunctRowSelect() || !FMouseActions->GetRowSelectPersistent())
         return;
     FRowSelect.Clear();
@@ -726,6 +770,7 @@ void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRea
 {
     FModifiedRows.Exchange(Real1, Real2);
     FUndoRowTags.Exchange(Real1, Real2);
+    MergedRowsExchanged(Real1, Real2);
     FEnabledRows.Exchange(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);
     FSuppressRowSizes.Exchange(Real1, Real2);
@@ -756,9 +801,13 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
         int Column = FSortSettings->GetColumn();
         if (Column < 0 && FSortSettings->GetIndexShow() && FSortIndexes->Count() > 0)
             Column = FSortIndexes->GetInteger(0) & 0xFFFF;
-        // The raw text with its property slot, not the text as shown.
-        if (Column >= 0)
+        // The raw text with its property slot, not the text as shown; a
+        // merged area the two cells belong to comes apart first, as their
+        // rows' other cells stay.
+        if (Column >= 0) {
+            SplitAreasAt({ { StoredColOf(Column), Real1 }, { StoredColOf(Column), Real2 } });
             SwapCells(TGridCoord { Column, ARow1 }, TGridCoord { Column, ARow2 });
+        }
         return;
     }
     ExchangeStoredRows(ARow1, ARow2);
@@ -781,6 +830,7 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     if (FShowModified->GetEnabled())
         FModifiedRows.Exchange(Real1, Real2);
     FUndoRowTags.Exchange(Real1, Real2);
+    MergedRowsExchanged(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);
     FSuppressRowSizes.Exchange(Real1, Real2);
     if (SortRow == ARow1)

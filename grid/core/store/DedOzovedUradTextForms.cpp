@@ -17,7 +17,7 @@
 String TDedOzovedUrad::GetCurrentCell()
 {
     const TStoredCell Base = FocusBaseCell();
-    return FVirtualEdit ? GetCellEx(Base.Col, Base.Row) : String(GetGridCell(Base.Col, Base.Row));
+    return FVirtualEdit ? GetCellEx(Base.Col, Base.Row) : String(GetBaseGridCell(Base.Col, Base.Row));
 }
 
 void TDedOzovedUrad::SetCurrentCell(const String& Value)
@@ -54,14 +54,29 @@ String TDedOzovedUrad::GetEditText(int ACol, int ARow)
     if (TLumInplaceEdit* Edit = GetNormalEdit(); Edit && !FGetEditTextAlign)
         Edit->SetVAlign(TAlignment(ResolveCellAlignment(Col, ShownRowOf(ARow)) & 0xFF) == taRightJustify);
     const TStoredCell Base = BaseCell(Col, ShownRowOf(ARow));
-    const String Text = StoredEditText(Base.Col, Base.Row);
+    // A merged area whose base line is out of view shows (and edits) that
+    // base's text from its first cell in view.
+    const String Text = IsStoredBase(Base) ? StoredEditText(Base.Col, Base.Row) : GetBaseGridCell(Base.Col, Base.Row);
     return GetEditWithTags() ? Text : VovHTMLE::HTMLToPlainText(Text);
 }
 
 void TDedOzovedUrad::SetEditText(int ACol, int ARow, const String& Value)
 {
-    const TStoredCell Base = BaseCell(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow));
-    SetStoredEditText(Base.Col, Base.Row, Value);
+    StoreAreaEditText(BaseCell(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow)), Value);
+}
+
+bool TDedOzovedUrad::IsStoredBase(TStoredCell Cell)
+{
+    const TRealRow Row = RealRowIndex(Cell.Row);
+    return StoredBaseOf(Cell.Col, Row) == TStoredRowCell { Cell.Col, Row };
+}
+
+void TDedOzovedUrad::StoreAreaEditText(TStoredCell Base, const String& Value)
+{
+    if (IsStoredBase(Base))
+        SetStoredEditText(Base.Col, Base.Row, Value);
+    else
+        SetCellEx(Base.Col, Base.Row, Value);
 }
 
 void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)

@@ -117,6 +117,13 @@ struct TStoredCell {
     bool operator==(const TStoredCell&) const = default;
 };
 
+// A cell by stored column and stored row, wherever its row stands.
+struct TStoredRowCell {
+    TRealCol Col;
+    TRealRow Row;
+    bool operator==(const TStoredRowCell&) const = default;
+};
+
 // The doors: an int from outside the grid's own code becomes an index of
 // the space it is in. Use them where the int enters, once.
 constexpr TRealCol StoredColOf(int c) { return GridIndexLayer::Make<TRealCol>(c); }

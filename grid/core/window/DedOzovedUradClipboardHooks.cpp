@@ -57,6 +57,17 @@ void TDedOzovedUrad::ExpandSelectionToMerges()
         SetSelection(Sel);
 }
 
+void TDedOzovedUrad::GrowRangeOverMerges()
+{
+    // Disjunct rows, columns or cells are what a copy takes and a paste
+    // starts from: growing the range selection would select rows the user
+    // did not.
+    if (FMouseActions->GetDisjunctRowSelect() || FMouseActions->GetDisjunctColSelect()
+        || FMouseActions->GetDisjunctCellSelect())
+        return;
+    ExpandSelectionToMerges();
+}
+
 void TDedOzovedUrad::DoClipboardPasteDone(const TGridRect& R)
 {
     if (OnClipboardPasteDone)

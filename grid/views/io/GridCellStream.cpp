@@ -958,6 +958,60 @@ void TDedOzovedUrad::WriteBinStream(
     const int DPI = PixelsPerInch(*this);
     TProgress Progress { *this };
     TGridCellIO CellIO;
+    // A merged area goes into the stream as the cells of the stream it
+    // covers, counted in the stream's own columns and rows, when the
+    // stream holds all of it; cut by the stream's edges, its cells go as
+    // plain cells.
+    auto Written = [](const std::vector<int>& Lines, int From, int To) {
+        const auto First = std::lower_bound(Lines.begin(), Lines.end(), From);
+        const auto Last = std::upper_bound(Lines.begin(), Lines.end(), To);
+        // Every line from From to To, one after the other.
+        if (First == Lines.end() || *First != From || Last - First != To - From + 1)
+            return -1;
+        return int(First - Lines.begin());
+    };
+    auto StreamMerge = [&](TRealCol RC, int r, int i, int k, TCellProperties& P) {
+        P.SetMergeCollaps(false);
+        P.SetIsBaseCell(true);
+        P.SetCellSpanX(-1);
+        P.SetCellSpanY(-1);
+        if (!IsMergedCell(RC, ShownRowOf(r)))
+            return;
+        const TGridRect Area = FullCell(RC, ShownRowOf(r));
+        int ColFrom, ColTo;
+        if (SaveHidden) {
+            ColFrom = StoredBaseOf(RC, RealRowIndex(ShownRowOf(r))).Col.Value;
+            ColTo = Area.Right;
+        } else {
+            const TGridRect Shown = ShownFullCell(DisplColIndex(RC), ShownRowOf(r));
+            ColFrom = Shown.Left;
+            ColTo = Shown.Right;
+        }
+        const int i0 = Written(Cols, ColFrom, ColTo), k0 = Written(Rows, Area.Top, Area.Bottom);
+        if (i0 < 0 || k0 < 0 || (ColFrom == ColTo && Area.Top == Area.Bottom))
+            return;
+        const bool Base = i == i0 && k == k0;
+        P.SetIsBaseCell(Base);
+        P.SetCellSpanX(Base ? ColTo - ColFrom : i - i0);
+        P.SetCellSpanY(Base ? Area.Bottom - Area.Top : k - k0);
+    };
+    // A covered cell whose area the stream holds keeps its own stored text
+    // there (as the store keeps it); every other cell goes with the text it
+    // shows (an area's base in the stream, and a covered cell cut off from
+    // its area, with its area's).
+    auto StreamText = [&](TRealCol RC, int r, int i, int k) {
+        TCellProperties Merge;
+        StreamMerge(RC, r, i, k, Merge);
+        if (!Merge.GetIsBaseCell())
+            return GetSaveMergedCells() ? GetGridCell(RC, ShownRowOf(r)) : String();
+        const TRealRow Row = RealRowIndex(ShownRowOf(r));
+        const TStoredRowCell Base = StoredBaseOf(RC, Row);
+        if (Base == TStoredRowCell { RC, Row })
+            return SaveCell(RC, ShownRowOf(r));
+        if (const int Shown = ViewRowOf(Base.Row); Shown >= 0)
+            return SaveCell(Base.Col, ShownRowOf(Shown));
+        return GetGridCellsEx(Base.Col, Base.Row);
+    };
     for (int k = 0; k < Count; ++k) {
         const int r = Rows[std::size_t(k)];
         if (Several)
@@ -967,7 +1021,7 @@ void TDedOzovedUrad::WriteBinStream(
             const int RC = SaveHidden ? c : DisplayToRealCol(ShownColOf(c)).Value;
             CellIO.SetCol(Left + i);
             CellIO.SetRow(Top + k);
-            CellIO.SetCell(NumberToInvariantText(SaveCell(StoredColOf(RC), ShownRowOf(r))));
+            CellIO.SetCell(NumberToInvariantText(StreamText(StoredColOf(RC), r, i, k)));
             // Properties holding only what a new cell gets (a cell merged
             // once and split since) are no looks of the cell's own: the
             // cell it lands on keeps its own, as under a cell without any.
@@ -985,6 +1039,7 @@ void TDedOzovedUrad::WriteBinStream(
             PropIO.GetCellProperties()->SetGradientDirection(Src->GetGradientDirection());
             PropIO.GetCellProperties()->SetCellObject(nullptr);
             PropIO.GetCellProperties()->SetFontSize(FontHeightToPoints(Src->GetFontSize(), DPI));
+            StreamMerge(StoredColOf(RC), r, i, k, *PropIO.GetCellProperties());
             bool HasGraphic = false;
             if (Gr) {
                 const TCellType Kind = Gr->GetCellType();
@@ -1324,6 +1379,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         const int ColLimit = ShownCols ? GetColCount() : GetAllColCount();
         TProgress Progress { *this };
         int LastRow = -1;
+        // Each cell comes whole, merged area and all: an area of the grid a
+        // placed cell belongs to comes apart first, and the areas the
+        // stream holds are merged again over the cells they came with.
+        struct TStreamArea {
+            Int64 Col, Row;
+            int SpanX, SpanY;
+        };
+        std::vector<TStreamArea> Areas;
         for (TParsedCell& C : S.Cells) {
             const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
             if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount())
@@ -1332,6 +1395,11 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             const int c = Col.Value, r = int(tr);
             if (KeepReadOnly && !IsEditable(StoredColOf(c), ShownRowOf(r)))
                 continue;
+            if (IsMergedCell(Col, ShownRowOf(r)))
+                SplitCells(Col, ShownRowOf(r));
+            if (const TCellProperties* P = C.Prop ? C.Prop->GetCellProperties() : nullptr;
+                P && P->GetIsBaseCell() && (P->GetCellSpanX() > 0 || P->GetCellSpanY() > 0))
+                Areas.push_back({ tc, tr, std::max(0, P->GetCellSpanX()), std::max(0, P->GetCellSpanY()) });
             DoLoadCell(Col, ShownRowOf(r), InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {
                 LastRow = r;
@@ -1343,6 +1411,9 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             TCellProperties* Dst = GetCellProperties(Col, ShownRowOf(r));
             for (PPropInfo P : C.Prop->Present) {
                 if (S.KeepNodes && P->Name == u"NodeLevel")
+                    continue;
+                if (P->Name == u"IsBaseCell" || P->Name == u"CellSpanX" || P->Name == u"CellSpanY"
+                    || P->Name == u"MergeCollaps")
                     continue;
                 if (P->Name == u"FontSize")
                     Dst->SetFontSize(PointsToFontHeight(Src->GetFontSize(), DPI));
@@ -1450,6 +1521,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             // its text measures the text it came with.
             if (Kind == ctScrollbar && Gr->GetCellBoolean())
                 CellTextChanged(StoredColOf(c), ShownRowOf(r));
+        }
+        for (const TStreamArea& A : Areas) {
+            const Int64 EndCol = A.Col + A.SpanX, EndRow = A.Row + A.SpanY;
+            if (EndCol >= ColLimit || EndRow >= GetRowCount())
+                continue;
+            const TRealCol From = ShownCols ? DisplayToRealCol(ShownColOf(int(A.Col))) : StoredColOf(int(A.Col));
+            const TRealCol To = ShownCols ? DisplayToRealCol(ShownColOf(int(EndCol))) : StoredColOf(int(EndCol));
+            MergeCells(From, ShownRowOf(int(A.Row)), To - From + 1, A.SpanY + 1);
         }
     } catch (...) {
         EndUpdate();

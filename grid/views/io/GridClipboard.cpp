@@ -604,7 +604,7 @@ void TDedOzovedUrad::CopyToClipBoard()
 
 void TDedOzovedUrad::CopySelectionToClipboard()
 {
-    ExpandSelectionToMerges();
+    GrowRangeOverMerges();
     if (FMouseActions->GetDisjunctRowSelect()) {
         // The selected rows, in both formats: a cut empties exactly them.
         TGridRect R;
@@ -685,11 +685,10 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         if (GetShowModified()->GetEnabled())
             for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
                 SetRowModified(RealRowIndex(r), true);
+        // The cells went whole: their looks and objects go too, as a clear
+        // takes them (a merged area reaching out of the selection stays).
         if (FNavigation->GetAllowFmtClipboard())
-            for (const TDisplayCol c : IndexRange(S.Left, S.Right)) {
-                const TRealCol RC = RealColIndex(c);
-                FreeCellPropertiesRange(RC, S.Top, RC, S.Bottom);
-            }
+            ClearRect(S.Left, S.Top, S.Right, S.Bottom);
     }
     FClipLastOp = coCut;
     DoCellsChanged(TRect(Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value));
@@ -965,7 +964,7 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     ImportNotification(isImportStart, -1);
     FPasteAll = false;
     int Cols = 0, Rows = 0;
-    ExpandSelectionToMerges();
+    GrowRangeOverMerges();
     const TShownRect Sel = ShownSelection();
     const bool RowSel = GetOptions().Contains(goRowSelect);
     const int n = PasteFromClipboardFormats(RowSel ? ShownColOf(GetFixedCols()) : Sel.Left, Sel.Top, Cols, Rows);

@@ -450,6 +450,54 @@ TEST_F(PaintedGrid, AMergedAreaPaintsOnceAndStaysOffTheFixedRows)
     EXPECT_EQ(Count(TRect(0, 0, Grid->GetClientWidth(), FixedHeight), Red), 0);
 }
 
+// An area whose base row or column is out of view paints through its first
+// cell in view, once, over its whole part in view: no pixel of it keeps
+// what was there before.
+TEST_F(PaintedGrid, AnAreaPaintsWhereverAnyOfItsCellsShows)
+{
+    constexpr TColor Stale = TColor(0xFF00FF);
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Hide;
+        TPoint From;  // the shown cell the area paints from
+        int Cols, Rows; // its shown extent
+    } const Cases[] = {
+        { "the base column hidden", [](TDedOzovedUrad& G) { G.HideColumn(1); }, { 1, 3 }, 2, 2 },
+        { "the base row hidden", [](TDedOzovedUrad& G) { G.HideRow(3); }, { 1, 3 }, 3, 1 },
+        { "both hidden", [](TDedOzovedUrad& G) {
+             G.HideColumn(1);
+             G.HideRow(3);
+         }, { 1, 3 }, 2, 1 },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        delete Grid;
+        SetUp();
+        Grid->MergeCells(1, 3, 3, 2);
+        for (int c = 1; c <= 3; ++c)
+            for (int r = 3; r <= 4; ++r)
+                Grid->SetColors(c, r, Red);
+        C.Hide(*Grid);
+        std::vector<TPoint> Drawn;
+        Grid->OnCustomCellDraw = [&Drawn, this](TObject*, TCanvas*, int ACol, int ARow, TGridDrawState, TRect, bool) {
+            Drawn.push_back({ Grid->RealToDisplayCol(StoredColOf(ACol)).Value, ARow });
+        };
+        Surface.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+        Surface.GetCanvas()->GetBrush()->SetColor(Stale);
+        Surface.GetCanvas()->FillRect(TRect(0, 0, Grid->GetClientWidth(), Grid->GetClientHeight()));
+        Grid->PaintTo(Surface.GetCanvas()->GetHandle(), 0, 0);
+        const TRect Area = Grid->CellRect(C.From.X, C.From.Y);
+        std::erase_if(Drawn, [&](TPoint P) {
+            return P.X < C.From.X || P.X >= C.From.X + C.Cols || P.Y < C.From.Y || P.Y >= C.From.Y + C.Rows;
+        });
+        EXPECT_EQ(Drawn, std::vector<TPoint> { C.From }) << "the area's cells drawn";
+        EXPECT_EQ(Area.Width(), C.Cols * Grid->GetColWidths(1));
+        EXPECT_EQ(Area.Height(), C.Rows * Grid->GetRowHeights(3));
+        EXPECT_EQ(Count(Area, Stale), 0);
+        EXPECT_EQ(At(Area.Right - 5, Area.Bottom - 5), Red);
+    }
+}
+
 TEST_F(PaintedGrid, HoverAndActiveRowsColourTheirCells)
 {
     Grid->SetSelectionColor(Red);

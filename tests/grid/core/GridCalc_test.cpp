@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "GridTestAccess.h"
@@ -164,6 +165,50 @@ TEST(GridCalc, SelectionAggregatesReadTheShownCells)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.What);
         EXPECT_DOUBLE_EQ((G.*c.Calc)(), c.Expected);
+    }
+}
+
+// A merged area counts once in every aggregate, with its text: in a
+// selection or rectangle at the first of its cells the walk meets, in a
+// column over the rows in view at its first cell in view, over stored rows
+// at its base, wherever its row or column is.
+TEST(GridCalc, AMergedAreaCountsOnce)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(TDedOzovedUrad&)> Before;
+        std::function<double(TDedOzovedUrad&)> Calc;
+        double Expected;
+    } const Cases[] = {
+        { "a column in view", [](TDedOzovedUrad&) { }, [](TDedOzovedUrad& G) { return G.ColumnSum(1, -1, -1); }, 8 },
+        { "a column in view, the base row hidden", [](TDedOzovedUrad& G) { G.HideRow(1); },
+            [](TDedOzovedUrad& G) { return G.ColumnSum(1, -1, -1); }, 8 },
+        { "a column over stored rows, the base row hidden", [](TDedOzovedUrad& G) { G.HideRow(1); },
+            [](TDedOzovedUrad& G) { return G.ColumnSum(1, 1, 4); }, 8 },
+        { "a selection of the area", [](TDedOzovedUrad& G) { G.SetSelection({ 1, 1, 2, 2 }); },
+            [](TDedOzovedUrad& G) { return G.SelectionSum(); }, 5 },
+        { "its average", [](TDedOzovedUrad& G) { G.SetSelection({ 1, 1, 2, 3 }); },
+            [](TDedOzovedUrad& G) { return G.SelectionAvg(); }, 7.0 / 3 },
+        { "a selection of its covered column", [](TDedOzovedUrad& G) { G.SetSelection({ 2, 1, 2, 3 }); },
+            [](TDedOzovedUrad& G) { return G.SelectionSum(); }, 6 },
+        { "its base column hidden", [](TDedOzovedUrad& G) {
+             G.HideColumn(1);
+             G.SetSelection({ 1, 1, 1, 2 });
+         }, [](TDedOzovedUrad& G) { return G.SelectionMax(); }, 5 },
+        { "a rectangle", [](TDedOzovedUrad&) { }, [](TDedOzovedUrad& G) { return G.RectSum({ 1, 1, 2, 4 }); }, 10 },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(4);
+        G.SetRowCount(5);
+        const char16_t* Texts[2][4] = { { u"5", u"7", u"1", u"2" }, { u"3", u"4", u"1", u"1" } };
+        for (int c = 1; c <= 2; ++c)
+            for (int r = 1; r <= 4; ++r)
+                G.SetCells(c, r, Texts[c - 1][r - 1]);
+        G.MergeCells(1, 1, 2, 2);
+        C.Before(G);
+        EXPECT_DOUBLE_EQ(C.Calc(G), C.Expected);
     }
 }
 

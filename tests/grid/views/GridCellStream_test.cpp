@@ -531,3 +531,66 @@ TEST_F(CellStream, MalformedInputIsRefusedAndChangesNothing)
 }
 
 } // namespace
+
+// A merged area the stream holds whole comes back as an area over the cells
+// it came with, showing its text, each covered cell keeping the text it
+// kept; an area the stream cuts off comes as plain cells showing what they
+// showed. Cells placed over an area of the grid take it apart first.
+TEST_F(CellStream, MergedAreasTravelWithTheirCells)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Before; // on the grid written
+        TRect Written;                                // Left -1: the whole grid to a file
+        TPoint At;
+        // In the grid read: the area of cell Probe and its text, and the
+        // own text of cell Kept.
+        TPoint Probe;
+        TGridRect Area;
+        String Shows;
+        TPoint Kept;
+        String Keeps;
+    } const Cases[] = {
+        { "the whole grid to a file", [](TDedOzovedUrad&) { }, TRect(-1, -1, -1, -1), { 0, 0 }, { 2, 2 },
+            { 1, 1, 2, 2 }, u"c1r1", { 2, 2 }, u"c2r2" },
+        { "a row of the area hidden", [](TDedOzovedUrad& W) { W.HideRow(2); }, TRect(-1, -1, -1, -1), { 0, 0 },
+            { 2, 1 }, { 1, 1, 2, 1 }, u"c1r1", { 2, 1 }, u"c2r1" },
+        { "the base column hidden", [](TDedOzovedUrad& W) { W.HideColumn(1); }, TRect(0, 0, 3, 4), { 0, 0 },
+            { 1, 2 }, { 1, 1, 1, 2 }, u"c1r1", { 1, 2 }, u"c2r2" },
+        { "a block holding the area", [](TDedOzovedUrad&) { }, TRect(1, 1, 3, 2), { 2, 3 }, { 3, 4 },
+            { 2, 3, 3, 4 }, u"c1r1", { 3, 4 }, u"c2r2" },
+        { "a block cutting the area", [](TDedOzovedUrad&) { }, TRect(2, 1, 3, 2), { 0, 0 }, { 0, 1 },
+            { 0, 1, 0, 1 }, u"c1r1", { 0, 1 }, u"c1r1" },
+        { "a block over an area of the grid read", [](TDedOzovedUrad&) { }, TRect(3, 3, 4, 4), { 1, 1 },
+            { 2, 2 }, { 2, 2, 2, 2 }, u"c4r4", { 3, 1 }, u"H3" },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad W { nullptr }, H { nullptr };
+        for (TDedOzovedUrad* Grid : { &W, &H }) {
+            Plain(*Grid);
+            Grid->SetColCount(5);
+            Grid->SetRowCount(5);
+            Grid->MergeCells(1, 1, 2, 2);
+        }
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) {
+                W.SetGridCell(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+                H.SetGridCell(c, r, u"H" + IntToStr(c));
+            }
+        C.Before(W);
+        if (C.Written.Left < 0) {
+            const auto Path = Dir / "merged.bin";
+            W.SaveToBinFile(P(Path));
+            H.LoadFromBinFile(P(Path));
+        } else {
+            TMemoryStream M;
+            W.SaveRectToBinStream(C.Written, M, false);
+            M.SetPosition(0);
+            H.LoadAtPointFromBinStream(C.At, M);
+        }
+        EXPECT_EQ(H.FullCell(C.Probe.X, C.Probe.Y), C.Area);
+        EXPECT_EQ(H.GetCellEx(C.Probe.X, C.Probe.Y), C.Shows);
+        EXPECT_EQ(H.GetGridCell(C.Kept.X, C.Kept.Y), C.Keeps);
+    }
+}

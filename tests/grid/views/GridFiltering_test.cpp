@@ -199,6 +199,38 @@ TEST_F(Filtering, RemovingRowsUnderAFilterTakesTheRowsNamed)
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"b1", u"b2", u"a4" }));
 }
 
+// A filter that takes out the base row of a merged area leaves the area's
+// other cells bound to it: they read its text, a write lands on the base,
+// and no other row is read or written; the filter off brings the area back.
+TEST_F(Filtering, AFilteredOutBaseRowLeavesItsAreaBoundToIt)
+{
+    for (const bool Narrow : { false, true }) {
+        SCOPED_TRACE(Narrow ? "narrowed down" : "filtered");
+        G.SplitAllCells();
+        Fill({ { u"k", u"row1" }, { u"out", u"row2" }, { u"k", u"row3" }, { u"k", u"row4" } });
+        G.MergeCells(1, 2, 1, 2);
+        if (Narrow) {
+            G.NarrowDown(u"k", 0);
+        } else {
+            G.GetFilter()->Clear();
+            Add(0, u"k", foNONE)->SetMethod(fmLiteral);
+            G.SetFilterActive(true);
+        }
+        ASSERT_EQ(Shown(), (TTexts { u"k", u"k", u"k" }));
+        EXPECT_EQ(G.GetCells(1, 2), u"row2"); // stored row 3, under stored row 2's text
+        EXPECT_EQ(G.GetCells(1, 1), u"row1");
+        G.SetCells(1, 2, u"typed");
+        if (Narrow)
+            G.NarrowDown(u"", 0);
+        else
+            G.SetFilterActive(false);
+        EXPECT_EQ(Col(1), (TTexts { u"row1", u"typed", u"row3", u"row4" }));
+        EXPECT_EQ(G.GetCells(1, 3), u"typed");
+        EXPECT_TRUE(G.IsMergedCell(1, 3));
+        EXPECT_EQ(G.BaseCell(1, 3), TPoint(1, 2));
+    }
+}
+
 // A filter that takes every normal row leaves the header row fixed, also
 // when a row comes back while it is on.
 TEST_F(Filtering, AFilterThatTakesEveryRowKeepsTheHeaderFixed)

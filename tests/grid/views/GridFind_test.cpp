@@ -276,6 +276,47 @@ TEST_F(Find, ReplaceHonoursCaseAndEnds)
     EXPECT_EQ(G.GetModifiedRowCount(), 1);
 }
 
+// A covered cell of a merged area is found by its area's text, and that
+// text is what Replace replaces, in the base, once: in every walking order
+// and whichever line of the area is out of view. The text the covered cell
+// keeps stays as it was.
+TEST_F(Find, ReplaceOverAMergedAreaReplacesTheAreasTextOnce)
+{
+    struct {
+        const char* Name;
+        TFindParams P;
+        String To;
+        int HiddenRow, HiddenCol;
+    } const Cases[] = {
+        { "down the columns", {}, u"X", -1, -1 },
+        { "up the columns", { fnBackward }, u"X", -1, -1 },
+        { "back along the rows", { fnBackward, fnDirectionLeftRight }, u"X", -1, -1 },
+        { "a replacement that still matches", { fnBackward }, u"needle needle", -1, -1 },
+        { "the base row hidden", { fnBackward }, u"X", 1, -1 },
+        { "the base column hidden", { fnBackward }, u"X", -1, 0 },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        G.UnHideRowsAll();
+        G.UnHideColumnsAll();
+        G.SplitAllCells();
+        Fill({ { u"needle A", u"needle B", u"." }, { u"needle C", u"needle D", u"." } });
+        G.MergeCells(0, 1, 2, 2);
+        if (Case.HiddenRow >= 0)
+            G.HideRow(Case.HiddenRow);
+        if (Case.HiddenCol >= 0)
+            G.HideColumn(Case.HiddenCol);
+        EXPECT_EQ(G.Replace(u"needle", Case.To, Case.P), 1);
+        G.UnHideRowsAll();
+        G.UnHideColumnsAll();
+        EXPECT_EQ(G.GetGridCell(0, 1), Case.To + u" A");
+        EXPECT_EQ(G.GetGridCell(1, 1), u"needle B");
+        EXPECT_EQ(G.GetGridCell(0, 2), u"needle C");
+        EXPECT_EQ(G.GetGridCell(1, 2), u"needle D");
+        EXPECT_EQ(G.GetCells(1, 2), Case.To + u" A");
+    }
+}
+
 // With hidden lines included, the focus row and the selected cells are
 // counted as stored lines: Replace changes what the user pointed at and
 // nothing outside it, hidden lines between selected ones included.

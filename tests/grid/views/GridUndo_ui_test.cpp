@@ -209,6 +209,77 @@ TEST(GridUndo, ARowCheckBoxOfAHiddenRowIsItsSelection)
     }
 }
 
+// An entry gives back the text of the cell it changed: when a merge has
+// covered that cell since, the text the covered cell keeps (a split shows
+// it again), never the area's; a change made through a covered cell
+// changed the area's base, and that is what its entry gives back.
+TEST(GridUndo, AnEntryRestoresItsOwnCellNeverAnotherCellOfItsArea)
+{
+    using TStep = std::function<void(TDedOzovedUrad&)>;
+    const TStep Nothing = [](TDedOzovedUrad&) { };
+    const TStep Merge = [](TDedOzovedUrad& G) { G.MergeCells(1, 1, 2, 2); };
+    const TStep PasteAt21 = [](TDedOzovedUrad& G) {
+        SetClipText(u"P");
+        G.FocusCell(2, 1);
+        G.PasteSelectionFromClipboard();
+    };
+    const TStep EditAt22 = [](TDedOzovedUrad& G) {
+        G.FocusCell(2, 2);
+        G.SaveOldCell(2, 2);
+        G.SetEditing(true);
+        G.ValidateCell(u"P");
+    };
+    const TStep HideRow1 = [](TDedOzovedUrad& G) { G.HideRow(1); };
+    const TStep Split = [](TDedOzovedUrad& G) { G.SplitCells(1, 1); };
+    struct Case {
+        const char* Name;
+        TStep Before, Change, After;
+        // Own texts of the area's cells (1,1) (2,1) (1,2) (2,2) after the
+        // change, after its undo and after its redo.
+        std::vector<String> Changed, Undone;
+    } const Cases[] = {
+        { "paste, then merged over", Nothing, PasteAt21, Merge, { u"f", u"P", u"e", u"a2" },
+            { u"f", u"a1", u"e", u"a2" } },
+        { "paste, merged over, split again", Nothing, PasteAt21, [&](TDedOzovedUrad& G) { Merge(G); Split(G); },
+            { u"f", u"P", u"e", u"a2" }, { u"f", u"a1", u"e", u"a2" } },
+        { "paste into a covered cell", Merge, PasteAt21, Nothing, { u"P", u"a1", u"e", u"a2" },
+            { u"f", u"a1", u"e", u"a2" } },
+        { "an edit through a covered cell, the base row hidden", [&](TDedOzovedUrad& G) { Merge(G); HideRow1(G); },
+            [](TDedOzovedUrad& G) {
+                G.FocusCell(2, 1);
+                G.SaveOldCell(2, 1);
+                G.SetEditing(true);
+                G.ValidateCell(u"P");
+            },
+            Nothing, { u"P", u"a1", u"e", u"a2" }, { u"f", u"a1", u"e", u"a2" } },
+        { "an edit, then merged over", Nothing, EditAt22, Merge, { u"f", u"a1", u"e", u"P" },
+            { u"f", u"a1", u"e", u"a2" } },
+    };
+    THeadlessSession Session;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid();
+        TDedOzovedUrad& G = *Grid;
+        TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+        C.Before(G);
+        C.Change(G);
+        ASSERT_TRUE(Undo.CanUndo());
+        C.After(G);
+        auto Own = [&G] {
+            return std::vector<String> { G.GetGridCellsEx(1, 1), G.GetGridCellsEx(2, 1), G.GetGridCellsEx(1, 2),
+                G.GetGridCellsEx(2, 2) };
+        };
+        ASSERT_EQ(Own(), C.Changed);
+        // The rest of the grid is left as it is.
+        const std::vector<String> Column3 = Stored(G, 3);
+        Undo.Undo();
+        EXPECT_EQ(Own(), C.Undone);
+        EXPECT_EQ(Stored(G, 3), Column3);
+        Undo.Redo();
+        EXPECT_EQ(Own(), C.Changed);
+    }
+}
+
 // A load replaces the rows it writes: their undo entries end, as a removed
 // row's do, so an undo never writes the text of before the load over the
 // loaded one. A row the load leaves alone (hidden, out of the file) keeps

@@ -57,6 +57,98 @@ bool TModel::HasNodes() const
     return std::any_of(Rows.begin(), Rows.end(), [](const TModelRow& R) { return R.Span > 0; });
 }
 
+const TModel::TMerge* TModel::AreaOf(int i, int c) const
+{
+    if (Merges.empty() || i < 0 || i >= int(Rows.size()) || c < 0 || c >= Cols())
+        return nullptr;
+    const int Uid = Rows[std::size_t(i)].Uid, Id = ColId[std::size_t(c)];
+    for (const TMerge& A : Merges)
+        if (std::find(A.Uids.begin(), A.Uids.end(), Uid) != A.Uids.end()
+            && std::find(A.ColIds.begin(), A.ColIds.end(), Id) != A.ColIds.end())
+            return &A;
+    return nullptr;
+}
+
+std::pair<int, int> TModel::BaseOf(int i, int c) const
+{
+    // An area whose lines went is settled before it is read again; until
+    // then its first line left stands for its base.
+    const TMerge* A = AreaOf(i, c);
+    if (!A)
+        return { i, c };
+    int b = -1, bc = -1;
+    for (int Uid : A->Uids)
+        if (b < 0)
+            b = RowOf(Uid);
+    for (int Id : A->ColIds)
+        if (bc < 0)
+            bc = ColOf(Id);
+    return { b, bc };
+}
+
+const String& TModel::Reads(int i, int c) const
+{
+    const auto [b, bc] = BaseOf(i, c);
+    return Rows[std::size_t(b)].Cells[std::size_t(bc)].Text;
+}
+
+TModelCell& TModel::WriteTo(int i, int c)
+{
+    const auto [b, bc] = BaseOf(i, c);
+    return Rows[std::size_t(b)].Cells[std::size_t(bc)];
+}
+
+void TModel::SettleMerges()
+{
+    std::vector<TMerge> Kept;
+    for (TMerge& A : Merges) {
+        std::vector<int> Uids, Ids, RowAt, ColAt;
+        for (int Uid : A.Uids)
+            if (const int i = RowOf(Uid); i >= 0) {
+                Uids.push_back(Uid);
+                RowAt.push_back(i);
+            }
+        for (int Id : A.ColIds)
+            if (const int c = ColOf(Id); c >= 0) {
+                Ids.push_back(Id);
+                ColAt.push_back(c);
+            }
+        bool Together = !RowAt.empty() && !ColAt.empty() && RowAt.size() * ColAt.size() > 1;
+        for (std::size_t k = 1; k < RowAt.size(); ++k)
+            Together = Together && RowAt[k] == RowAt[k - 1] + 1;
+        for (std::size_t k = 1; k < ColAt.size(); ++k)
+            Together = Together && ColAt[k] == ColAt[k - 1] + 1;
+        if (Together)
+            Kept.push_back({ std::move(Uids), std::move(Ids) });
+    }
+    Merges = std::move(Kept);
+}
+
+void TModel::SplitAreasAt(const std::vector<std::pair<int, int>>& Cells)
+{
+    for (const auto& [i, c] : Cells)
+        if (const TMerge* A = AreaOf(i, c))
+            Merges.erase(Merges.begin() + (A - Merges.data()));
+}
+
+bool TModel::InView(const TMerge& A, TViewArea& V) const
+{
+    V = { -1, -1, -1, -1 };
+    for (int Uid : A.Uids)
+        if (const int i = RowOf(Uid); i >= 0 && Shown(Rows[std::size_t(i)])) {
+            if (V.FirstRow < 0)
+                V.FirstRow = i;
+            V.LastRow = i;
+        }
+    for (int Id : A.ColIds)
+        if (const int c = ColOf(Id); c >= 0 && V.BaseCol < 0 && !ColHidden[std::size_t(c)])
+            V.BaseCol = c;
+    if (V.BaseCol < 0)
+        V.BaseCol = ColOf(A.ColIds.front());
+    V.LastCol = ColOf(A.ColIds.back());
+    return V.FirstRow >= 0;
+}
+
 void TModel::Reorder(const std::vector<int>& NewShown)
 {
     const std::vector<int> Slots = ShownRows();
@@ -105,16 +197,19 @@ void TModel::SelectOnly(TModelRow* Row)
 
 bool TModel::Matches(const TModelRow& Row, const TModelCondition& C) const
 {
+    // A covered cell is matched by its area's text.
+    const int i = int(&Row - Rows.data());
+    auto Text = [&](int c) -> const String& { return i >= 0 && i < int(Rows.size()) ? Reads(i, c) : Row.Cells[std::size_t(c)].Text; };
     if (C.Narrow) {
         const String Wanted = Upper(C.Text);
         if (C.Column >= 0)
-            return Upper(TrimmedText(Row.Cells[std::size_t(C.Column)].Text)).find(Wanted) != String::npos;
+            return Upper(TrimmedText(Text(C.Column))).find(Wanted) != String::npos;
         for (int c : ShownCols())
-            if (Upper(Row.Cells[std::size_t(c)].Text).find(Wanted) != String::npos)
+            if (Upper(Text(c)).find(Wanted) != String::npos)
                 return true;
         return false;
     }
-    const String T = TrimmedText(Row.Cells[std::size_t(C.Column)].Text);
+    const String T = TrimmedText(Text(C.Column));
     return std::find(C.Values.begin(), C.Values.end(), T) != C.Values.end();
 }
 

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/String.h"
@@ -97,12 +98,14 @@ struct TModel {
     int SubValueColId { -1 };   // the column the sub-headers show theirs in
     // The stored column whose cells carry the nodes.
     int NodeCol { 0 };
-    // Cells merged across neighbouring stored columns of one row: the row,
-    // the base column and how many stored columns the area spans.
+    // Merged areas: the stored rows (their uids) and stored columns (their
+    // ids) an area spans, base first, each a run of neighbouring lines (a
+    // line out of view between two of them is inside). A covered cell reads
+    // and writes its area's base and keeps its own text, which shows again
+    // once the area comes apart.
     struct TMerge {
-        int Uid;
-        int ColId;
-        int Span;
+        std::vector<int> Uids;
+        std::vector<int> ColIds;
     };
     std::vector<TMerge> Merges;
 
@@ -119,6 +122,33 @@ struct TModel {
     std::vector<int> ShownCols() const;
     bool AnyHiddenRow() const;
     bool HasNodes() const;
+
+    // The area a cell (index in Rows, stored column) lies in; null for none.
+    const TMerge* AreaOf(int i, int c) const;
+    // The base of that area (index in Rows, stored column): the cell itself
+    // when it lies in none.
+    std::pair<int, int> BaseOf(int i, int c) const;
+    // The text a cell reads, and the cell a write through it lands on: its
+    // area's base.
+    const String& Reads(int i, int c) const;
+    TModelCell& WriteTo(int i, int c);
+    // After lines moved, came or went: an area whose lines still stand
+    // together in their order stays (smaller when lines went, the first
+    // line left taking the base's place); one whose lines came apart or
+    // have another between them comes apart, as does one left a single
+    // cell.
+    void SettleMerges();
+    // The areas with a cell among these (index in Rows, stored column) come
+    // apart.
+    void SplitAreasAt(const std::vector<std::pair<int, int>>& Cells);
+    // The area in view of an area: its first and last stored rows in view
+    // (indexes in Rows), its first stored column in view (its first one
+    // while none is) and its last stored column; false when no row of it is
+    // in view.
+    struct TViewArea {
+        int FirstRow, LastRow, BaseCol, LastCol;
+    };
+    bool InView(const TMerge& A, TViewArea& V) const;
 
     // The rows in view take the given order (a permutation of ShownRows()),
     // each in one of the places rows in view hold: hidden rows keep theirs.

@@ -124,6 +124,7 @@ enum TKind : std::uint8_t {
     kHideRowsEx,  // HideRowsEx of a stored range, or UnHideRows of hidden rows
     kLoadOther,   // a file or stream of other data loaded (CSV, fixed width, XML, text, cells)
     kSmartPaste,  // one value pasted over a range with AllowSmartClipboard
+    kMergeArea,   // MergeCells over shown lines, kept, or SplitCells
     kKindCount
 };
 
@@ -136,7 +137,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
     "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows", "hide rows by removal",
-    "load other data", "smart paste" };
+    "load other data", "smart paste", "merge area" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -164,6 +165,7 @@ constexpr int kWeight[kKindCount] = {
     1, 1, 2,    // fixed width, text files, Tab
     2, 3,       // nodes, a drop of rows
     2, 3, 2,    // hiding by removal, loads of other data, smart paste
+    3,          // merged areas kept
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -189,6 +191,7 @@ constexpr int kViewsWeight[kKindCount] = {
     1, 1, 2,    // fixed width, text files, Tab
     3, 2,       // nodes, a drop of rows
     2, 3, 2,    // hiding by removal, loads of other data, smart paste
+    2,          // merged areas kept
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -215,6 +218,13 @@ std::string RectName(const TGridRect& R)
 {
     return "shown cells " + std::to_string(R.Left) + "," + std::to_string(R.Top) + " to " + std::to_string(R.Right)
         + "," + std::to_string(R.Bottom);
+}
+
+bool SameAreas(const std::vector<TModel::TMerge>& a, const std::vector<TModel::TMerge>& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(),
+            [](const TModel::TMerge& x, const TModel::TMerge& y) { return x.Uids == y.Uids && x.ColIds == y.ColIds; });
 }
 
 // ---- a snapshot of what the grid says, to compare an undone step ----
@@ -374,6 +384,11 @@ private:
     std::string Tab(const TStep& S);
     std::string Nodes(const TStep& S);
     std::string DropRows(const TStep& S);
+    std::string MergeArea(const TStep& S);
+    // The merged areas after grouping by stored column g and back, after
+    // sub-grouping by stored column s and back.
+    std::vector<TModel::TMerge> AfterGroupBack(int g) const;
+    std::vector<TModel::TMerge> AfterSubGroupBack(int s) const;
     std::string HideRowsEx(const TStep& S);
     std::string LoadOther(const TStep& S);
     std::string SmartPaste(const TStep& S);
@@ -410,12 +425,84 @@ private:
     // lines by line breaks, Break: after the last line too) and, with the
     // grid's own format, the cells.
     void CheckClipboard(const std::string& What, const std::vector<std::vector<TModelCell>>& Cells, bool Break);
-    // The merged area a shown cell lies in, in shown columns (the cell
-    // alone when none).
-    std::pair<int, int> ShownArea(const TModelRow& Row, int K) const;
-    // The stored base column of the merged area that covers stored column c
-    // of a row, -1 when none does.
-    int CoveredBy(const TModelRow& Row, int c) const;
+    // Cells emptied as the grid clears a block (text, looks, check box;
+    // index in Rows, stored column): a merged area all of whose cells are
+    // among them, every line of it in view, goes with them; one reaching
+    // out of them (or out of view) stays, its text emptied and its cells
+    // among them without their looks.
+    void ClearCells(const std::set<std::pair<int, int>>& Cells);
+    // What the grid's own format carries for the cells of these rows in
+    // view (indexes in Rows, in view order) and stored columns (in view
+    // order): each cell as it shows, but a covered cell of a merged area
+    // the block holds whole with its own text; and those areas, by their
+    // first cell in the block and extent in its lines.
+    struct TStreamArea {
+        int Line, Field, Lines, Fields;
+    };
+    std::vector<std::vector<TModelCell>> StreamCells(
+        const std::vector<int>& Lines, const std::vector<int>& Fields, std::vector<TStreamArea>& Areas) const;
+    // Cells of the grid's own format placed from a shown cell on: the
+    // areas the cells meet come apart, each cell takes the one placed, and
+    // the areas the block held whole are merged again where they land.
+    void PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TModelCell>>& Cells,
+        const std::vector<TStreamArea>& Areas);
+    // A new area over shown lines: the stored lines from the first to the
+    // last, lines out of view between them included; areas it meets come
+    // apart.
+    void MergeShown(int DTop, int DBottom, int KLeft, int KRight);
+    // The merged area a shown cell (a row of the model, a shown column)
+    // lies in, in shown lines: its first and last shown columns and rows
+    // (the cell alone when none).
+    struct TShownArea {
+        int First, Last, Top, Bottom;
+    };
+    TShownArea AreaInView(int i, int K) const;
+    std::pair<int, int> ShownArea(const TModelRow& Row, int K) const
+    {
+        const TShownArea A = AreaInView(RowIndex(Row), K);
+        return { A.First, A.Last };
+    }
+    int RowIndex(const TModelRow& Row) const { return int(&Row - M.Rows.data()); }
+    // The shown row of a row of the model, -1 when it is out of view.
+    int ShownRowOfIndex(int i) const;
+    // What a cell of a row reads: its area's text; SavedText of that cell.
+    const String& Reads(const TModelRow& Row, int c) const { return M.Reads(RowIndex(Row), c); }
+    String SavedRead(const TModelRow& Row, int c) const;
+    // A range selection grown, as a copy, cut or paste grows it, to hold
+    // the merged areas at its corners whole.
+    TGridRect ExpandedToAreas(TGridRect Sel) const
+    {
+        const std::vector<int> InView = M.ShownRows();
+        const TShownArea First = AreaInView(InView[std::size_t(Sel.Top - kFixedRows)], Sel.Left);
+        if (First.First < Sel.Left || First.Top < Sel.Top) {
+            Sel.Left = std::min(Sel.Left, First.First);
+            Sel.Top = std::min(Sel.Top, First.Top);
+        }
+        const TShownArea Last = AreaInView(InView[std::size_t(Sel.Bottom - kFixedRows)], Sel.Right);
+        if (Last.Last > Sel.Right || Last.Bottom > Sel.Bottom) {
+            Sel.Right = std::max(Sel.Right, Last.Last);
+            Sel.Bottom = std::max(Sel.Bottom, Last.Bottom);
+        }
+        return Sel;
+    }
+    // After a paste at shown cell (K, DRow): the paste grows the selection
+    // over the merged area there, and the focus goes to its far corner.
+    void PasteFocus(int K, int DRow)
+    {
+        WantFocus = TPoint(K, DRow);
+        if (M.Disjunct || M.CellMode)
+            return;
+        const TGridRect Sel = ExpandedToAreas(TGridRect { K, DRow, K, DRow });
+        WantFocus = TPoint(Sel.Right, Sel.Bottom);
+        WantSel = Sel;
+    }
+    // A cell as it shows: its own look and box, its area's text.
+    TModelCell Shows(int i, int c) const
+    {
+        TModelCell Cell = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
+        Cell.Text = M.Reads(i, c);
+        return Cell;
+    }
 
     // The rows in view take the order the grid sorted them in, checked to
     // be sorted by column c (within each group with InGroups) and to hold
@@ -437,6 +524,9 @@ private:
     // The text the writers take for each shown row (the header row first)
     // and column (every stored column with AllCols).
     std::vector<std::vector<String>> Written(bool AllCols) const;
+    // The cells of the HTML table of what is shown, row by row: texts and
+    // column spans (a merged area once, at its first cell in view).
+    std::vector<std::vector<std::pair<String, int>>> HTMLRows() const;
 
     // What the focus cell and the range selection must be after the step,
     // where the step says.
@@ -452,6 +542,8 @@ private:
     TPoint FocusWas;
     TGridRect SelWas;
     int FocusUid { -1 }, FocusColId { -1 };
+    // The focus was on a cell of a merged area.
+    bool FocusInArea { false };
     // Where a step that names no focus leaves it: where it was shown, or on
     // the cell it was on wherever that went (anywhere in view when the
     // cell left the view).
@@ -598,6 +690,8 @@ std::string TPlay::Apply(const TStep& S)
     }
     std::string Done;
     NotUndoable = false;
+    M.SettleMerges();
+    const std::vector<TModel::TMerge> MergesWere = M.Merges;
     WantFocus.reset();
     WantSel.reset();
     FocusFree = false;
@@ -611,6 +705,7 @@ std::string TPlay::Apply(const TStep& S)
         FocusUid = M.Rows[std::size_t(Rows[std::size_t(FocusWas.Y - kFixedRows)])].Uid;
         FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
     }
+    FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
     // While rows a HideSelectedRows took out are away as a filter level,
     // only steps that leave the order and number of rows alone are played.
     const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
@@ -618,13 +713,7 @@ std::string TPlay::Apply(const TStep& S)
         || K == kLoadCSV || K == kDeleteKey || K == kHeaderSort || K == kGroupBack || K == kSubGroupBack
         || K == kLoadCSVHidden || K == kHideRow || K == kUnHideRow || K == kNodes || K == kDropRows
         || K == kTextFile;
-    // While cells are merged, only steps that leave texts and columns of
-    // merged cells alone are played, and the cell range steps that split.
-    const bool MergeSafe = K == kToggle || K == kToggleKey || K == kToggleClick || K == kHideRow
-        || K == kUnHideRow || K == kHideCol || K == kUnHideCol || K == kSelectRow || K == kSetEnabled
-        || K == kSetModified || K == kClearModified || K == kSetting || K == kSetRowHeight || K == kSetColWidth
-        || K == kKeySelect || K == kTab || K == kCellRange;
-    switch ((M.SelLevel && RowsChange) || (!M.Merges.empty() && !MergeSafe) ? kKindCount : K) {
+    switch (M.SelLevel && RowsChange ? kKindCount : K) {
     case kEdit: Done = Edit(S); break;
     case kToggle:
     case kToggleKey:
@@ -693,8 +782,14 @@ std::string TPlay::Apply(const TStep& S)
     case kHideRowsEx: Done = HideRowsEx(S); break;
     case kLoadOther: Done = LoadOther(S); break;
     case kSmartPaste: Done = SmartPaste(S); break;
+    case kMergeArea: Done = MergeArea(S); break;
     case kKindCount: break;
     }
+    // Merged areas whose lines the step moved apart come apart: the way
+    // back does not put them together again.
+    M.SettleMerges();
+    if (!SameAreas(M.Merges, MergesWere))
+        NotUndoable = true;
     // A selection kept by shown row is lost with a row that leaves the view,
     // so the way back cannot restore the grid exactly.
     if (M.ForgetSelectionOutOfView())
@@ -736,8 +831,11 @@ void TPlay::KeepFocus(TKind K)
     if (K == kMoveRow || K == kMoveCol || ((K == kSort || K == kHeaderSort || K == kGroupSort) && M.MoveOnSort)) {
         const auto d = std::find(Rows.begin(), Rows.end(), M.RowOf(FocusUid));
         const auto k = std::find(Cols.begin(), Cols.end(), M.ColOf(FocusColId));
-        // A disabled row takes no focus, not even the one it had.
-        if (d == Rows.end() || k == Cols.end() || M.Rows[std::size_t(*d)].Disabled)
+        // A disabled row takes no focus, not even the one it had; a focus
+        // among merged areas may be handed on to an area's first cell in
+        // view.
+        if (d == Rows.end() || k == Cols.end() || M.Rows[std::size_t(*d)].Disabled || FocusInArea
+            || M.AreaOf(*d, *k))
             FocusFree = true;
         else
             WantFocus = TPoint(int(k - Cols.begin()), kFixedRows + int(d - Rows.begin()));
@@ -750,13 +848,25 @@ void TPlay::KeepFocus(TKind K)
     auto Col = [&](int c) { return std::clamp(c, 1, LastCol); };
     auto Row = [&](int r) { return std::clamp(r, kFixedRows, LastRow); };
     WantFocus = TPoint(Col(FocusWas.X), Row(FocusWas.Y));
+    // A focus the step moves or puts back onto a covered cell, or moves off
+    // one, is handed on to its area's first cell in view (and one range
+    // selection with it): which of the two the grid's row and column
+    // operations take is not modelled.
+    if (FocusInArea || M.AreaOf(Rows[std::size_t(WantFocus->Y - kFixedRows)], Cols[std::size_t(WantFocus->X)])) {
+        WantFocus.reset();
+        FocusFree = true;
+        SelFree = true;
+        return;
+    }
     // Hiding the last column moves the focus one column left, a move as any
     // other: onto a merged cell it lands on the cell's first column. A
     // disabled row refuses the move, and the focus is only cut to the
     // columns left.
     if (const TModelRow& At = M.Rows[std::size_t(Rows[std::size_t(WantFocus->Y - kFixedRows)])];
-        K == kHideCol && WantFocus->X != FocusWas.X && !At.Disabled)
-        WantFocus->X = ShownArea(At, WantFocus->X).first;
+        K == kHideCol && WantFocus->X != FocusWas.X && !At.Disabled) {
+        const TShownArea Area = AreaInView(RowIndex(At), WantFocus->X);
+        *WantFocus = TPoint(Area.First, Area.Top);
+    }
     // A range that loses lines is cut to what is left, or goes down to the
     // focus cell: not modelled.
     const TGridRect Kept { Col(SelWas.Left), Row(SelWas.Top), Col(SelWas.Right), Row(SelWas.Bottom) };
@@ -772,12 +882,20 @@ std::string TPlay::Edit(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
         return {};
-    const int d = S.A % int(Rows.size());
-    const int k = 1 + S.B % int(Cols.size() - 1);
+    // A merged area is typed into at its first cell in view (a covered cell
+    // hands the focus on there), and the text goes to the area's base.
+    const TShownArea Area = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1 + S.B % int(Cols.size() - 1));
+    const int d = Area.Top - kFixedRows;
+    const int k = Area.First;
+    if (d < 0 || k < 1)
+        return {};
     TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
-    TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k)])];
+    const auto [BaseRow, BaseCol] = M.BaseOf(Rows[std::size_t(d)], Cols[std::size_t(k)]);
+    TModelRow& FocusRow = RowAt(Area.Top);
+    TModelCell& Cell = M.Rows[std::size_t(BaseRow)].Cells[std::size_t(BaseCol)];
     // A disabled row does not take the focus (Navigation.SkipDisabledRows).
-    if (Cell.Box || M.Suppressed(Row) || Row.Disabled)
+    if (Row.Cells[std::size_t(Cols[std::size_t(k)])].Box || M.Suppressed(Row) || Row.Disabled
+        || M.Suppressed(FocusRow) || FocusRow.Disabled)
         return {};
     const String Text = kWords[S.C % kWordCount];
     GridFocus();
@@ -792,11 +910,11 @@ std::string TPlay::Edit(const TStep& S)
     Other->SetFocus();
     Pump();
     if (Cell.Text != Text) {
-        Row.Modified = true;
-        Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Text) } });
+        FocusRow.Modified = true;
+        Register({ { Change(M.Rows[std::size_t(BaseRow)], BaseCol, Cell.Text, Text) } });
     }
     Cell.Text = Text;
-    WantFocus = TPoint(k, kFixedRows + d);
+    WantFocus = TPoint(Area.First, Area.Top);
     return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
@@ -931,10 +1049,6 @@ std::string TPlay::HideCol(const TStep& S, bool Hide)
     if (Candidates.empty() || (Hide && M.ShownCols().size() < 3))
         return {};
     const int c = Candidates[std::size_t(S.A) % Candidates.size()];
-    // A merged cell shows from its first column.
-    if (Hide
-        && std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) { return M.ColOf(A.ColId) == c; }))
-        return {};
     M.ColHidden[std::size_t(c)] = Hide;
     if (Hide)
         G->HideColumn(c);
@@ -972,6 +1086,7 @@ std::string TPlay::RemoveRows(const TStep& S)
     const int n = 1 + S.B % std::min(3, int(Rows.size()) - 1 - d);
     for (int k = n - 1; k >= 0; --k)
         M.Rows.erase(M.Rows.begin() + Rows[std::size_t(d + k)]);
+    M.SettleMerges();
     M.SortBaseValid = false;
     if (M.FilterMode == TModel::fmActive) {
         // The rows go from the unfiltered grid; the filter then runs again.
@@ -1428,6 +1543,10 @@ std::string TPlay::Node(const TStep& S, TKind How)
     const auto NodeAt = std::find(Cols.begin(), Cols.end(), M.NodeCol);
     if (How == kNodeClick && NodeAt == Cols.end())
         return {};
+    // A merged area shows as one cell: a glyph in a cell of one is not
+    // clicked.
+    if (How == kNodeClick && M.AreaOf(i, M.NodeCol))
+        return {};
     const int NodeShown = int(NodeAt - Cols.begin());
     StepArg = i;
     const bool Close = !Node.Closed;
@@ -1494,26 +1613,42 @@ std::string TPlay::CopyPaste(const TStep& S)
     std::string What;
     if (M.Disjunct && M.SelectionUnknown())
         return {};
+    // The paste point: a covered cell hands the focus, where a paste
+    // starts, on to its area's first cell in view.
+    const TShownArea PasteAt = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1 + S.B % int(Cols.size() - 1));
+    const int d = PasteAt.Top - kFixedRows;
+    const int k = PasteAt.First;
+    if (d < 0 || k < 1)
+        return {};
+    std::vector<TStreamArea> Areas;
     if (M.Disjunct) {
+        std::vector<int> Lines;
         for (int i : Rows) {
             if (!M.Rows[std::size_t(i)].Selected)
                 continue;
-            Cells.emplace_back();
-            for (std::size_t k = 1; k < Cols.size(); ++k) {
-                const TModelCell& Cell = M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])];
-                if (M.FmtClip && Cell.Box)
+            Lines.push_back(i);
+            for (std::size_t k = 1; k < Cols.size(); ++k)
+                if (M.FmtClip && M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])].Box)
                     return {};
-                Cells.back().push_back(Cell);
-            }
+        }
+        Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas);
+        if (!M.FmtClip) {
+            Areas.clear();
+            for (std::size_t l = 0; l < Lines.size(); ++l)
+                for (std::size_t k = 1; k < Cols.size(); ++k)
+                    Cells[l][k - 1] = Shows(Lines[l], Cols[k]);
         }
         What = "copy " + std::to_string(Cells.size()) + " selected rows" + (M.FmtClip ? " with the cell format" : "");
     } else {
         const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
         const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
-        for (int r = Top; r <= Bottom; ++r) {
+        // The copy takes the selection grown over the merged areas at its
+        // corners.
+        const TGridRect Sel = ExpandedToAreas(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
+        for (int r = Sel.Top; r <= Sel.Bottom; ++r) {
             Cells.emplace_back();
-            for (int k = Left; k <= Right; ++k)
-                Cells.back().push_back(M.Rows[std::size_t(Rows[std::size_t(r)])].Cells[std::size_t(Cols[std::size_t(k)])]);
+            for (int c = Sel.Left; c <= Sel.Right; ++c)
+                Cells.back().push_back(Shows(Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)]));
         }
         G->SetSelection(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
         What = "copy shown cells " + std::to_string(Left) + "," + std::to_string(kFixedRows + Top) + " to "
@@ -1525,8 +1660,6 @@ std::string TPlay::CopyPaste(const TStep& S)
         for (const TModelCell& Cell : Line)
             Copied.back().push_back(SavedText(Cell));
     }
-    const int d = S.A % int(Rows.size());
-    const int k = 1 + S.B % int(Cols.size() - 1);
     for (std::size_t l = 0; l < Cells.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
         for (std::size_t f = 0; f < Cells[l].size() && k + int(f) < int(Cols.size()); ++f) {
             const TModelCell& Target = M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])];
@@ -1534,12 +1667,25 @@ std::string TPlay::CopyPaste(const TStep& S)
                 return {};
         }
     G->CopySelectionToClipboard();
-    // A range of one row goes without a line break at its end.
-    CheckClipboard(What, Cells, M.Disjunct || Cells.size() > 1);
+    // A range of one row goes without a line break at its end. The
+    // clipboard's text holds what the cells show.
+    {
+        std::vector<std::vector<TModelCell>> Showing = Cells;
+        if (M.Disjunct) {
+            int l = 0;
+            for (int i : Rows)
+                if (M.Rows[std::size_t(i)].Selected) {
+                    for (std::size_t f = 1; f < Cols.size(); ++f)
+                        Showing[std::size_t(l)][f - 1] = Shows(i, Cols[f]);
+                    ++l;
+                }
+        }
+        CheckClipboard(What, Showing, M.Disjunct || Cells.size() > 1);
+    }
     G->FocusCell(k, kFixedRows + d);
-    WantFocus = TPoint(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
+    PasteFocus(k, kFixedRows + d);
     // A range of one row is copied without a line break: an empty last
     // field is then no field.
     if (!M.Disjunct && Copied.size() == 1 && Copied.back().back().empty())
@@ -1549,21 +1695,23 @@ std::string TPlay::CopyPaste(const TStep& S)
     int LastRow = -1;
     TUndoStep Pasted { {}, true };
     for (std::size_t l = 0; l < Copied.size() && d + int(l) < int(Rows.size()); ++l) {
-        TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d) + l])];
         if (Copied[l].empty())
             break;
-        for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()); ++f) {
-            TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k) + f])];
-            Pasted.Changes.push_back(Change(Row, Cols[std::size_t(k) + f], Cell.Text, Copied[l][f]));
-            if (M.FmtClip)
-                Cell = Cells[l][f];
-            else if (Cell.Box == 'p')
+        for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()) && !M.FmtClip; ++f) {
+            // A covered cell's text goes to its area's base.
+            const int i = Rows[std::size_t(d) + l], c = Cols[std::size_t(k) + f];
+            const auto [b, bc] = M.BaseOf(i, c);
+            TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
+            Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Copied[l][f]));
+            if (Cell.Box == 'p')
                 Cell.On = Copied[l][f] == u"Y";
             else
                 Cell.Text = Copied[l][f];
         }
         LastRow = d + int(l);
     }
+    if (M.FmtClip)
+        PlaceStreamCells(kFixedRows + d, k, Cells, Areas);
     for (int r = d; r <= LastRow; ++r) {
         M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
         // The grid's own format loads its cells in.
@@ -1586,17 +1734,25 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         return {};
     const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
     const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
-    const TGridRect From { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    const TGridRect Chosen { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+    // The copy takes the selection grown over the merged areas at its
+    // corners.
+    const TGridRect From = ExpandedToAreas(Chosen);
     const int d = S.A % int(Rows.size()), k = 1 + S.B % int(Cols.size() - 1);
-    const TGridRect To { k, kFixedRows + d, k + Right - Left, kFixedRows + d + Bottom - Top };
+    const TGridRect To { k, kFixedRows + d, k + From.Right - From.Left, kFixedRows + d + From.Bottom - From.Top };
     if (To.Right >= int(Cols.size()) || To.Bottom >= kFixedRows + int(Rows.size()) || !Reachable(From) || !Reachable(To))
         return {};
-    std::vector<std::vector<TModelCell>> Copied;
-    for (int r = From.Top; r <= From.Bottom; ++r) {
-        Copied.emplace_back();
-        for (int c = From.Left; c <= From.Right; ++c)
-            Copied.back().push_back(RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])]);
-    }
+    // The paste starts at the focus cell, which a covered cell hands on to
+    // its area's first cell in view: a paste point the copy fits at.
+    if (const TShownArea At = AreaInView(Rows[std::size_t(d)], k); At.First != k || At.Top != kFixedRows + d)
+        return {};
+    std::vector<int> Lines, Fields;
+    for (int r = From.Top; r <= From.Bottom; ++r)
+        Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
+    for (int c = From.Left; c <= From.Right; ++c)
+        Fields.push_back(Cols[std::size_t(c)]);
+    std::vector<TStreamArea> Areas;
+    const std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas);
     // Check boxes, and looks the copy has none for, are left out: what a
     // paste does to them is not modelled.
     for (int r = 0; r <= To.Bottom - To.Top; ++r)
@@ -1606,20 +1762,25 @@ std::string TPlay::CopyPasteCells(const TStep& S)
             if (Source.Box || Target.Box || (Target.Color >= 0 && Source.Color < 0))
                 return {};
         }
-    G->SetSelection(From);
+    G->SetSelection(Chosen);
     G->CopySelectionToClipboard();
     const std::string What = "copy " + RectName(From) + " with the cell format";
-    CheckClipboard(What, Copied, Copied.size() > 1);
+    std::vector<std::vector<TModelCell>> Showing;
+    for (int i : Lines) {
+        Showing.emplace_back();
+        for (int c : Fields)
+            Showing.back().push_back(Shows(i, c));
+    }
+    CheckClipboard(What, Showing, Copied.size() > 1);
     G->FocusCell(k, kFixedRows + d);
-    WantFocus = TPoint(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
+    PasteFocus(k, kFixedRows + d);
     for (int r = 0; r <= To.Bottom - To.Top; ++r) {
         RowAt(To.Top + r).Modified = true;
         LoadedRows({ Rows[std::size_t(To.Top - kFixedRows + r)] });
-        for (int c = 0; c <= To.Right - To.Left; ++c)
-            RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])] = Copied[std::size_t(r)][std::size_t(c)];
     }
+    PlaceStreamCells(To.Top, To.Left, Copied, Areas);
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
@@ -1637,18 +1798,31 @@ std::string TPlay::DropCells(const TStep& S)
     const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
     const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
     const TGridRect From { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
-    // The drop point: where the whole range fits.
-    const int d = S.A % (int(Rows.size()) - (Bottom - Top));
-    const int k = 1 + (S.B & 0x7f) % (int(Cols.size()) - 1 - (Right - Left));
+    // The drop point: where the whole range fits. A drop on a covered cell
+    // lands on its area's first cell in view, where the pointer is.
+    const TShownArea DropAt = AreaInView(Rows[std::size_t(S.A % (int(Rows.size()) - (Bottom - Top)))],
+        1 + (S.B & 0x7f) % (int(Cols.size()) - 1 - (Right - Left)));
+    const int d = DropAt.Top - kFixedRows;
+    const int k = DropAt.First;
     const TGridRect To { k, kFixedRows + d, k + Right - Left, kFixedRows + d + Bottom - Top };
-    if ((To.Left == From.Left && To.Top == From.Top) || !Reachable(From) || !Reachable(To))
+    if (d < 0 || k < 1 || To.Right >= int(Cols.size()) || To.Bottom >= kFixedRows + int(Rows.size())
+        || (To.Left == From.Left && To.Top == From.Top) || !Reachable(From) || !Reachable(To))
         return {};
     const bool Move = S.B & 0x80;
-    std::vector<std::vector<TModelCell>> Copied;
-    for (int r = From.Top; r <= From.Bottom; ++r) {
-        Copied.emplace_back();
-        for (int c = From.Left; c <= From.Right; ++c)
-            Copied.back().push_back(RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])]);
+    // What goes: the cells as they show, or with the grid's own format the
+    // cells whole, with the merged areas the range holds.
+    std::vector<int> Lines, Fields;
+    for (int r = From.Top; r <= From.Bottom; ++r)
+        Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
+    for (int c = From.Left; c <= From.Right; ++c)
+        Fields.push_back(Cols[std::size_t(c)]);
+    std::vector<TStreamArea> Areas;
+    std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas);
+    if (!M.FmtClip) {
+        Areas.clear();
+        for (std::size_t l = 0; l < Lines.size(); ++l)
+            for (std::size_t f = 0; f < Fields.size(); ++f)
+                Copied[l][f] = Shows(Lines[l], Fields[f]);
     }
     // Over its own place, dragged text whose last line has an empty field
     // lands on fewer cells than the drop marks as covered: not modelled.
@@ -1696,13 +1870,17 @@ std::string TPlay::DropCells(const TStep& S)
     D.SetOleDropSource(false);
     D.SetOleDropTarget(false);
 
-    // A move empties the cells it came from that the drop did not land on.
+    // A move empties the cells it came from that the drop did not land on,
+    // as the grid clears a block.
     auto Dropped = [&](int c, int r) { return c >= To.Left && c <= To.Right && r >= To.Top && r <= To.Bottom; };
-    if (Move)
+    if (Move) {
+        std::set<std::pair<int, int>> Emptied;
         for (int r = From.Top; r <= From.Bottom; ++r)
             for (int c = From.Left; c <= From.Right; ++c)
                 if (!Dropped(c, r))
-                    RowAt(r).Cells[std::size_t(Cols[std::size_t(c)])] = TModelCell();
+                    Emptied.insert({ Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)] });
+        ClearCells(Emptied);
+    }
     // The text is the cells' own, as a paste lays it out: a plain check box
     // gives none and takes the state the text names. The rows are joined by
     // line breaks with none after the last: an empty last field there is no
@@ -1719,20 +1897,21 @@ std::string TPlay::DropCells(const TStep& S)
         Row.Modified = Row.Modified || (Width > 0 && !M.FmtClip);
         if (M.FmtClip)
             ++Row.UndoEra;
-        for (int c = 0; c < Width; ++c) {
+        for (int c = 0; c < Width && !M.FmtClip; ++c) {
+            // A covered cell's text goes to its area's base.
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
-            TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
-            if (!M.FmtClip)
-                Pasted.Changes.push_back(Change(Row, Cols[std::size_t(To.Left + c)], Cell.Text, Source.Text));
-            if (M.FmtClip)
-                Cell = Source;
-            else if (Cell.Box == 'p')
+            const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(To.Left + c)]);
+            TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
+            Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Source.Text));
+            if (Cell.Box == 'p')
                 Cell.On = Source.Text == u"Y";
             else
                 Cell.Text = Source.Text;
         }
     }
-    if (!M.FmtClip)
+    if (M.FmtClip)
+        PlaceStreamCells(To.Top, To.Left, Copied, Areas);
+    else
         Register(std::move(Pasted));
     FocusFree = true;
     return std::string(Move ? "move " : "copy ") + RectName(From) + (M.FmtClip ? " with the cell format" : "")
@@ -1767,7 +1946,7 @@ std::string TPlay::SaveCSV(const TStep& S)
             continue;
         Want.emplace_back();
         for (int c : Cols)
-            Want.back().push_back(SavedText(Row.Cells[std::size_t(c)]));
+            Want.back().push_back(SavedRead(Row, c));
     }
     TDedOzovedUrad Loaded(nullptr);
     Loaded.LoadFromCSV(Utf8ToString(Path));
@@ -1800,10 +1979,17 @@ std::string TPlay::LoadCSV()
     G->SetSaveHiddenCells(M.SaveHidden);
     std::filesystem::remove(Path);
     M.SortCol = -2;
-    // A plain check box without text was written as its state.
-    for (TModelRow& Row : M.Rows)
-        for (TModelCell& Cell : Row.Cells)
-            Cell.Text = SavedText(Cell);
+    // A plain check box without text was written as its state, a covered
+    // cell as its area's text; each cell takes what was written for it.
+    std::vector<std::vector<String>> Read;
+    for (const TModelRow& Row : M.Rows) {
+        Read.emplace_back();
+        for (int c = 0; c < M.Cols(); ++c)
+            Read.back().push_back(SavedRead(Row, c));
+    }
+    for (std::size_t i = 0; i < M.Rows.size(); ++i)
+        for (int c = 0; c < M.Cols(); ++c)
+            M.Rows[i].Cells[std::size_t(c)].Text = Read[i][std::size_t(c)];
     LoadedRows(M.ShownRows());
     return "SaveToCSV and LoadFromCSV with hidden cells";
 }
@@ -1820,8 +2006,11 @@ std::string TPlay::KeySelect(const TStep& S)
     const int d = S.A % int(Rows.size() - 1);
     TModelRow& From = M.Rows[std::size_t(Rows[std::size_t(d)])];
     TModelRow& To = M.Rows[std::size_t(Rows[std::size_t(d) + 1])];
-    // Navigation passes over rows without height and disabled rows.
-    if (M.Suppressed(From) || M.Suppressed(To) || From.Disabled || To.Disabled)
+    // Navigation passes over rows without height and disabled rows, and
+    // an arrow leaves a merged area past its last line: from a plain cell
+    // to a plain cell here.
+    if (M.Suppressed(From) || M.Suppressed(To) || From.Disabled || To.Disabled
+        || M.AreaOf(Rows[std::size_t(d)], M.ShownCols()[1]) || M.AreaOf(Rows[std::size_t(d) + 1], M.ShownCols()[1]))
         return {};
     const bool Shift = S.B % 2;
     GridFocus();
@@ -1841,22 +2030,32 @@ std::string TPlay::DeleteKey(const TStep& S)
     const std::vector<int> Rows = M.ShownRows();
     if (Structured() || Rows.size() < 2 || M.ShownCols().size() < 2)
         return {};
-    const int d = S.A % int(Rows.size());
+    // The key moves the focus from a covered cell to its area's first cell
+    // in view first: that cell's row goes.
+    const TShownArea At = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1);
+    const int d = At.Top - kFixedRows;
     const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
     if (M.Suppressed(Row) || Row.Disabled)
         return {};
     GridFocus();
-    G->FocusCell(1, kFixedRows + d);
+    G->FocusCell(At.First, kFixedRows + d);
     Headless::Key(VK_DELETE);
     Pump();
     M.Rows.erase(M.Rows.begin() + Rows[std::size_t(d)]);
+    M.SettleMerges();
     M.SortBaseValid = false;
     if (M.FilterMode == TModel::fmActive) {
         M.UndoAllPasses();
         M.FilterPass(M.Active);
     }
-    // The focus stays at its place, on the last row when it was there.
-    WantFocus = TPoint(1, std::min(kFixedRows + d, kFixedRows + Shown() - 1));
+    // The focus stays at its place, on the last row when it was there (a
+    // covered cell there hands it on).
+    WantFocus = TPoint(At.First, std::min(kFixedRows + d, kFixedRows + Shown() - 1));
+    if (Shown() == 0
+        || M.AreaOf(M.ShownRows()[std::size_t(WantFocus->Y - kFixedRows)], M.ShownCols()[std::size_t(WantFocus->X)])) {
+        WantFocus.reset();
+        FocusFree = true;
+    }
     return "Delete on shown row " + std::to_string(kFixedRows + d);
 }
 
@@ -1866,10 +2065,17 @@ TGridRect TPlay::ChosenRect(const TStep& S)
 {
     const int Rows = Shown(), Cols = int(M.ShownCols().size());
     const int Top = S.C % Rows, Left = 1 + S.C / 8 % (Cols - 1);
-    if (M.Disjunct || M.CellMode)
-        return TGridRect { Left, kFixedRows + Top, Left, kFixedRows + Top };
-    const int Bottom = std::min(Rows - 1, Top + S.C / 64);
-    const int Right = std::min(Cols - 1, Left + S.C / 16 % 3);
+    int Bottom = Top, Right = Left;
+    if (!M.Disjunct && !M.CellMode) {
+        Bottom = std::min(Rows - 1, Top + S.C / 64);
+        Right = std::min(Cols - 1, Left + S.C / 16 % 3);
+    }
+    // The focus goes to the range's last cell (one cell is the focus cell):
+    // a covered cell hands it on to its area's first cell in view, which is
+    // then all that is selected.
+    const TShownArea A = AreaInView(M.ShownRows()[std::size_t(Bottom)], Right);
+    if ((Top == Bottom && Left == Right) || A.First != Right || A.Top != kFixedRows + Bottom)
+        return TGridRect { A.First, A.Top, A.First, A.Top };
     return TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
 }
 
@@ -1931,15 +2137,18 @@ std::string TPlay::Cut(const TStep& S)
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 if (M.SelCols.contains(Cols[k]))
-                    Copied.back().push_back(M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])]);
+                    Copied.back().push_back(Shows(i, Cols[k]));
         }
+        // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
             const std::size_t c = std::size_t(Cols[k]);
             if (!M.SelCols.contains(int(c)))
                 continue;
             M.Header[c].clear();
+            std::set<std::pair<int, int>> Column;
             for (int i : Rows)
-                M.Rows[std::size_t(i)].Cells[c] = TModelCell();
+                Column.insert({ i, int(c) });
+            ClearCells(Column);
         }
     } else if (M.Disjunct) {
         if (M.SelectionUnknown())
@@ -1954,38 +2163,55 @@ std::string TPlay::Cut(const TStep& S)
             if (M.Suppressed(M.Rows[std::size_t(i)]) || M.Rows[std::size_t(i)].Span > 0)
                 return {};
         for (int i : Selected) {
-            TModelRow& Row = M.Rows[std::size_t(i)];
             Copied.emplace_back();
-            for (std::size_t k = 1; k < Cols.size(); ++k) {
-                Copied.back().push_back(Row.Cells[std::size_t(Cols[k])]);
-                Row.Cells[std::size_t(Cols[k])] = TModelCell();
-            }
-            Row.Modified = true;
+            for (std::size_t k = 1; k < Cols.size(); ++k)
+                Copied.back().push_back(Shows(i, Cols[k]));
+        }
+        // Each row cleared on its own.
+        for (int i : Selected) {
+            std::set<std::pair<int, int>> Line;
+            for (std::size_t k = 1; k < Cols.size(); ++k)
+                Line.insert({ i, Cols[k] });
+            ClearCells(Line);
+            M.Rows[std::size_t(i)].Modified = true;
         }
         What = std::to_string(Selected.size()) + " selected rows, ";
     } else {
-        const TGridRect R = ChosenRect(S);
+        const TGridRect Chosen = ChosenRect(S);
+        // The cut takes the selection grown over the merged areas at its
+        // corners.
+        const TGridRect R = ExpandedToAreas(Chosen);
         if (!Reachable(R))
             return {};
-        Select(R);
+        Select(Chosen);
+        if (R != Chosen) {
+            WantSel = R;
+            WantFocus = TPoint(R.Right, R.Bottom);
+        }
         // The texts go, each registered for undo; with the grid's own format
         // on the clipboard the looks and check boxes go with them.
         TUndoStep Emptied { {}, true };
         Break = R.Bottom > R.Top;
         for (int r = R.Top; r <= R.Bottom; ++r) {
+            Copied.emplace_back();
+            for (int k = R.Left; k <= R.Right; ++k)
+                Copied.back().push_back(Shows(RowIndex(RowAt(r)), Cols[std::size_t(k)]));
+        }
+        // A covered cell empties its area's base.
+        std::set<std::pair<int, int>> Block;
+        for (int r = R.Top; r <= R.Bottom; ++r) {
             TModelRow& Row = RowAt(r);
             Row.Modified = true;
-            Copied.emplace_back();
             for (int k = R.Left; k <= R.Right; ++k) {
-                TModelCell& Cell = Row.Cells[std::size_t(Cols[std::size_t(k)])];
-                Copied.back().push_back(Cell);
-                Emptied.Changes.push_back(Change(Row, Cols[std::size_t(k)], Cell.Text, String()));
-                if (M.FmtClip)
-                    Cell = TModelCell();
-                else
-                    Cell.Text.clear();
+                const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(k)]);
+                TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
+                Emptied.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, String()));
+                Cell.Text.clear();
+                Block.insert({ RowIndex(Row), Cols[std::size_t(k)] });
             }
         }
+        if (M.FmtClip)
+            ClearCells(Block);
         Register(std::move(Emptied));
         What = RectName(R) + ", ";
     }
@@ -2008,9 +2234,11 @@ std::string TPlay::DeleteCells(const TStep& S)
         return {};
     Select(R);
     const std::vector<int> Cols = M.ShownCols();
+    std::set<std::pair<int, int>> Block;
     for (int r = R.Top; r <= R.Bottom; ++r)
         for (int k = R.Left; k <= R.Right; ++k)
-            RowAt(r).Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
+            Block.insert({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
+    ClearCells(Block);
     G->GetNavigation()->SetAllowDeleteCells(true);
     G->GetNavigation()->SetAllowDeleteRow(false);
     Headless::Key(VK_DELETE);
@@ -2073,11 +2301,16 @@ std::string TPlay::Calc(const TStep& S)
     Select(R);
     const std::vector<int> Cols = M.ShownCols();
     std::vector<double> Values;
+    // A merged area counts once, at the first of its cells met.
+    std::set<std::pair<int, int>> Counted;
     for (int k = R.Left; k <= R.Right; ++k)
         for (int r = R.Top; r <= R.Bottom; ++r) {
+            const int i = RowIndex(RowAt(r));
+            if (!Counted.insert(M.BaseOf(i, Cols[std::size_t(k)])).second)
+                continue;
             // A text with digits in it (as a fill numbers its cells) reads as
             // the number it starts with: not modelled.
-            const String& T = RowAt(r).Cells[std::size_t(Cols[std::size_t(k)])].Text;
+            const String& T = M.Reads(i, Cols[std::size_t(k)]);
             if (NumberOf(T) == 0 && std::any_of(T.begin(), T.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
                 return {};
             Values.push_back(NumberOf(T));
@@ -2128,7 +2361,7 @@ std::string TPlay::Find(const TStep& S)
     const int Last = Hidden ? M.Cols() - 1 : int(Cols.size()) - 1;
     auto Stored = [&](int c) { return Hidden ? c : Cols[std::size_t(c)]; };
     auto Match = [&](int c, int d) {
-        const String T = UpperCase(M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[std::size_t(Stored(c))].Text);
+        const String T = UpperCase(M.Reads(Rows[std::size_t(d)], Stored(c)));
         return Full ? T == UpperCase(Text) : T.find(UpperCase(Text)) != String::npos;
     };
     TPoint Want(-1, -1);
@@ -2175,18 +2408,25 @@ std::string TPlay::Find(const TStep& S)
         return What;
     }
     if (M.Disjunct) {
-        // The match's row is selected alone; the focus column stays.
+        // The match's row is selected alone; the focus column stays, and a
+        // covered cell there hands the focus on to its area's first cell in
+        // view, whose row is selected too.
         M.SelectOnly(&M.Rows[std::size_t(Rows[std::size_t(Want.Y - kFixedRows)])]);
-        WantFocus = TPoint(1, Want.Y);
+        const TShownArea Area = AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], 1);
+        RowAt(Area.Top).Selected = true;
+        WantFocus = TPoint(Area.First, Area.Top);
         return What;
     }
     // The focus goes to the column the match is shown in (a hidden one is
     // shown by the column in view at its place).
     const auto At = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
-    if (At != Cols.end())
-        WantFocus = TPoint(int(At - Cols.begin()), Want.Y);
-    else
+    if (At != Cols.end()) {
+        // A covered cell hands the focus on to its area's first cell in view.
+        const TShownArea Area = AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], int(At - Cols.begin()));
+        WantFocus = TPoint(Area.First, Area.Top);
+    } else {
         FocusFree = true;
+    }
     return What;
 }
 
@@ -2322,9 +2562,26 @@ std::vector<std::vector<String>> TPlay::Written(bool AllCols) const
     for (int i : M.ShownRows()) {
         Lines.emplace_back();
         for (int c : Cols)
-            Lines.back().push_back(SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(c)]));
+            Lines.back().push_back(SavedRead(M.Rows[std::size_t(i)], c));
     }
     return Lines;
+}
+
+std::vector<std::vector<std::pair<String, int>>> TPlay::HTMLRows() const
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    std::vector<std::vector<std::pair<String, int>>> Out(1);
+    for (int c : Cols)
+        Out.back().push_back({ M.Header[std::size_t(c)], 1 });
+    for (int d = 0; d < int(Rows.size()); ++d) {
+        Out.emplace_back();
+        for (int k = 0; k < int(Cols.size()); ++k) {
+            const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+            if (A.First == k && A.Top == kFixedRows + d)
+                Out.back().push_back({ SavedRead(M.Rows[std::size_t(Rows[std::size_t(d)])], Cols[std::size_t(k)]), A.Last - A.First + 1 });
+        }
+    }
+    return Out;
 }
 
 // The cells of an HTML table, row by row: their texts and column spans.
@@ -2395,8 +2652,10 @@ std::string TPlay::Export(const TStep& S)
     std::string What;
     switch (S.A % 3) {
     case 0: {
+        // A merged area is written once, at its first cell in view, spanning
+        // its columns in view.
         What = "SaveToHTMLString";
-        const auto Want = Written(false);
+        const auto Want = HTMLRows();
         const auto Got = HTMLCells(G->SaveToHTMLString(String()));
         if (Got.size() != Want.size())
             Diff << Got.size() << " table rows, not " << Want.size();
@@ -2404,9 +2663,9 @@ std::string TPlay::Export(const TStep& S)
             if (Got[r].size() != Want[r].size())
                 Diff << "row " << r << " has " << Got[r].size() << " cells, not " << Want[r].size();
             for (std::size_t c = 0; c < std::min(Got[r].size(), Want[r].size()) && Diff.str().empty(); ++c)
-                if (Got[r][c].first != Want[r][c] || Got[r][c].second != 1)
+                if (Got[r][c] != Want[r][c])
                     Diff << "row " << r << " cell " << c << " is " << Quote(Got[r][c].first) << " spanning "
-                         << Got[r][c].second << ", not " << Quote(Want[r][c]);
+                         << Got[r][c].second << ", not " << Quote(Want[r][c].first) << " spanning " << Want[r][c].second;
         }
         break;
     }
@@ -2420,15 +2679,25 @@ std::string TPlay::Export(const TStep& S)
         std::filesystem::remove(Path);
         const auto Got = XMLRecords(XML);
         // Empty cells are left out; a field is named by its stored column.
+        // A merged area is written once, at its first cell in view.
         std::vector<std::vector<std::pair<std::string, std::string>>> Want;
         const auto Lines = Written(M.SaveHidden);
-        for (const auto& Line : Lines) {
+        const std::vector<int> InView = M.ShownRows();
+        for (std::size_t l = 0; l < Lines.size(); ++l) {
+            const auto& Line = Lines[l];
             Want.emplace_back();
             int k = 0;
             for (int c = 0; c < M.Cols(); ++c) {
                 if (!M.SaveHidden && M.ColHidden[std::size_t(c)])
                     continue;
                 const String& T = Line[std::size_t(k++)];
+                if (l > 0)
+                    if (const TModel::TMerge* A = M.AreaOf(InView[l - 1], c)) {
+                        TModel::TViewArea V;
+                        M.InView(*A, V);
+                        if (c != V.BaseCol || InView[l - 1] != V.FirstRow)
+                            continue;
+                    }
                 if (!T.empty())
                     Want.back().push_back({ "FIELD" + std::to_string(c), U8(T) });
             }
@@ -2478,33 +2747,31 @@ std::string TPlay::Export(const TStep& S)
     return What;
 }
 
-// Two neighbouring stored columns in view merged on a row in view: the
-// HTML export writes the area once, spanning both, and the cells come
-// apart again.
+// Two neighbouring stored columns in view merged on a row in view (the
+// areas they meet come apart): the HTML export writes the area once,
+// spanning both, and the cells come apart again.
 std::string TPlay::Merge(const TStep& S)
 {
     if (Structured() || AnySuppressed() || Shown() == 0)
         return {};
     const int d = S.A % Shown();
     const TModelRow& Row = RowAt(kFixedRows + d);
+    const std::vector<int> Cols = M.ShownCols();
     std::vector<int> Bases;
-    for (int c = 1; c + 1 < M.Cols(); ++c)
-        if (!M.ColHidden[std::size_t(c)] && !M.ColHidden[std::size_t(c) + 1] && !Row.Cells[std::size_t(c)].Box
-            && !Row.Cells[std::size_t(c) + 1].Box)
-            Bases.push_back(c);
+    for (int k = 1; k + 1 < int(Cols.size()); ++k)
+        if (Cols[std::size_t(k) + 1] == Cols[std::size_t(k)] + 1 && !Row.Cells[std::size_t(Cols[std::size_t(k)])].Box
+            && !Row.Cells[std::size_t(Cols[std::size_t(k)] + 1)].Box)
+            Bases.push_back(k);
     if (Bases.empty())
         return {};
-    const int c = Bases[std::size_t(S.B) % Bases.size()];
+    const int k = Bases[std::size_t(S.B) % Bases.size()], c = Cols[std::size_t(k)];
     const int DRow = kFixedRows + d;
+    MergeShown(DRow, DRow, k, k + 1);
+    const std::vector<std::pair<String, int>> Want = HTMLRows()[std::size_t(DRow)];
     G->MergeCells(c, DRow, 2, 1);
-    std::vector<std::pair<String, int>> Want;
-    for (int Col : M.ShownCols()) {
-        if (Col == c + 1)
-            continue;
-        Want.push_back({ SavedText(Row.Cells[std::size_t(Col)]), Col == c ? 2 : 1 });
-    }
     const auto Got = HTMLCells(G->SaveToHTMLString(String()));
     G->SplitCells(c, DRow);
+    M.SplitAreasAt({ { RowIndex(Row), c } });
     const std::string What = "MergeCells(" + std::to_string(c) + ", " + std::to_string(DRow) + ", 2, 1), SaveToHTMLString, SplitCells";
     if (std::size_t(DRow) >= Got.size() || Got[std::size_t(DRow)] != Want) {
         std::ostringstream Diff;
@@ -2518,6 +2785,43 @@ std::string TPlay::Merge(const TStep& S)
         Errors += Diff.str() + "\n";
     }
     return What;
+}
+
+// A program merges a block of cells in view (one or two shown columns, up
+// to three shown rows: the stored lines from its first to its last, lines
+// out of view between them included; the areas it meets come apart), or
+// splits the area a shown cell lies in. No area holds a check box or a node
+// row.
+std::string TPlay::MergeArea(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2)
+        return {};
+    const int d = S.A % int(Rows.size()), k = 1 + S.B % int(Cols.size() - 1);
+    const int DRow = kFixedRows + d;
+    if (S.C % 4 == 0) {
+        if (!M.AreaOf(Rows[std::size_t(d)], Cols[std::size_t(k)]))
+            return {};
+        M.SplitAreasAt({ { Rows[std::size_t(d)], Cols[std::size_t(k)] } });
+        G->SplitCells(Cols[std::size_t(k)], DRow);
+        return "SplitCells(" + std::to_string(Cols[std::size_t(k)]) + ", " + std::to_string(DRow) + ")";
+    }
+    const int Wide = 1 + S.C / 4 % 2, High = 1 + S.C / 8 % 3;
+    if (Wide * High < 2 || k + Wide - 1 >= int(Cols.size()) || d + High - 1 >= int(Rows.size()))
+        return {};
+    const int Left = Cols[std::size_t(k)], Right = Cols[std::size_t(k + Wide - 1)];
+    for (int i = Rows[std::size_t(d)]; i <= Rows[std::size_t(d + High - 1)]; ++i) {
+        const TModelRow& Row = M.Rows[std::size_t(i)];
+        if (Row.Span > 0 || Row.InClosed)
+            return {};
+        for (int c = Left; c <= Right; ++c)
+            if (Row.Cells[std::size_t(c)].Box)
+                return {};
+    }
+    MergeShown(DRow, DRow + High - 1, k, k + Wide - 1);
+    G->MergeCells(Left, DRow, Right - Left + 1, High);
+    return "MergeCells(" + std::to_string(Left) + ", " + std::to_string(DRow) + ", " + std::to_string(Right - Left + 1)
+        + ", " + std::to_string(High) + ")";
 }
 
 // ---- sorting by a click ----
@@ -2596,9 +2900,10 @@ std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::s
         if (It == ById.end() || (InGroups && M.Rows[std::size_t(It->second)].GroupValue != Here.GroupValue))
             return What + " [rows changed]";
         if (int(Order.size()) > Group + 1) {
+            // A covered cell sorts by its area's text.
             const TModelRow& Before = M.Rows[std::size_t(Order.back())];
-            const String& a = Before.Cells[std::size_t(c)].Text;
-            const String& b = M.Rows[std::size_t(It->second)].Cells[std::size_t(c)].Text;
+            const String& a = M.Reads(Order.back(), c);
+            const String& b = M.Reads(It->second, c);
             if (Before.Span == 0 && (Down ? a < b : b < a))
                 return What + " [not sorted]";
         }
@@ -2660,10 +2965,66 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         G->SubUnGroup(s);
         What = "SubGroup(" + std::to_string(s) + ") and SubUnGroup(" + std::to_string(s) + ")";
     }
+    // Merged areas the way there takes apart or cuts stay so.
+    std::vector<TModel::TMerge> Predicted = How == kGroupBack ? AfterGroupBack(Cols[1 + S.A % (Cols.size() - 1)])
+                                                              : AfterSubGroupBack(1 + S.A % (M.Cols() - 2));
+    if (!SameAreas(Predicted, M.Merges)) {
+        M.Merges = std::move(Predicted);
+        return What;
+    }
     const std::string Now = GridState(*G);
     if (Now != Was)
         Errors += What + " did not give the grid back:\nbefore:\n" + Was + "now:\n" + Now;
     return What;
+}
+
+std::vector<TModel::TMerge> TPlay::AfterGroupBack(int g) const
+{
+    // Headers go between the runs of the grouped column's stored texts over
+    // every stored row; the column goes out and comes back.
+    std::vector<TModel::TMerge> Out;
+    for (const TModel::TMerge& A : M.Merges) {
+        bool Apart = false;
+        for (std::size_t n = 1; n < A.Uids.size(); ++n)
+            Apart = Apart
+                || M.Rows[std::size_t(M.RowOf(A.Uids[n]))].Cells[std::size_t(g)].Text
+                    != M.Rows[std::size_t(M.RowOf(A.Uids[n - 1]))].Cells[std::size_t(g)].Text;
+        TModel::TMerge B = A;
+        const int Id = M.ColId[std::size_t(g)];
+        if (const auto At = std::find(B.ColIds.begin(), B.ColIds.end(), Id); At != B.ColIds.end()) {
+            if (At != B.ColIds.begin() && At + 1 != B.ColIds.end())
+                Apart = true;
+            B.ColIds.erase(At);
+        }
+        if (!Apart && B.Uids.size() * B.ColIds.size() > 1)
+            Out.push_back(std::move(B));
+    }
+    return Out;
+}
+
+std::vector<TModel::TMerge> TPlay::AfterSubGroupBack(int s) const
+{
+    // Sub-headers go above the first row in view of each run of the
+    // column's stored texts within a group, the rows out of view before it
+    // staying above them.
+    std::set<int> Starts;
+    const std::vector<int> Rows = M.ShownRows();
+    const TModelRow* Before = nullptr;
+    for (int i : Rows) {
+        const TModelRow& Row = M.Rows[std::size_t(i)];
+        if (Row.Span > 0) {
+            Before = nullptr;
+            continue;
+        }
+        if (!Before || Before->Cells[std::size_t(s)].Text != Row.Cells[std::size_t(s)].Text)
+            Starts.insert(Row.Uid);
+        Before = &Row;
+    }
+    std::vector<TModel::TMerge> Out;
+    for (const TModel::TMerge& A : M.Merges)
+        if (std::none_of(A.Uids.begin() + 1, A.Uids.end(), [&](int Uid) { return Starts.contains(Uid); }))
+            Out.push_back(A);
+    return Out;
 }
 
 // The grid saved and loaded back while rows the program hid are out of view
@@ -2681,9 +3042,12 @@ std::string TPlay::LoadCSVHidden()
     G->LoadFromCSV(Utf8ToString(Path));
     G->SetSaveHiddenCells(M.SaveHidden);
     std::filesystem::remove(Path);
+    std::vector<std::pair<TModelCell*, String>> Read;
     for (int i : M.ShownRows())
         for (int c : M.ShownCols())
-            M.Rows[std::size_t(i)].Cells[std::size_t(c)].Text = SavedText(M.Rows[std::size_t(i)].Cells[std::size_t(c)]);
+            Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], SavedRead(M.Rows[std::size_t(i)], c) });
+    for (auto& [Cell, Text] : Read)
+        Cell->Text = Text;
     LoadedRows(M.ShownRows());
     M.SortCol = -2;
     return "SaveToCSV and LoadFromCSV with rows hidden";
@@ -2943,7 +3307,7 @@ std::string TPlay::Search(const TStep& S)
     if (Backward)
         std::reverse(Order.begin(), Order.end());
     auto Matches = [&](const TFindCell& F) {
-        const String T = UpperCase(M.Rows[std::size_t(F.Row)].Cells[std::size_t(F.Col)].Text);
+        const String T = UpperCase(M.Reads(F.Row, F.Col));
         return Full ? T == UpperCase(Text) : T.find(UpperCase(Text)) != String::npos;
     };
     std::vector<std::size_t> Found;
@@ -2988,11 +3352,16 @@ std::string TPlay::Search(const TStep& S)
 
     if (How == 3) {
         // Each cell found once, its text with every "Text" (any case) made "c".
+        // A covered cell is found by its area's text, replaced in the
+        // area's base once, whichever of the area's cells is met first.
         int Want = 0;
-        TUndoStep Nothing;
+        std::set<std::pair<int, int>> Replaced;
         for (std::size_t f : Found) {
-            TModelRow& Row = M.Rows[std::size_t(Order[f].Row)];
-            String& T = Row.Cells[std::size_t(Order[f].Col)].Text;
+            const auto [b, bc] = M.BaseOf(Order[f].Row, Order[f].Col);
+            if (!Replaced.insert({ b, bc }).second)
+                continue;
+            TModelRow& Row = M.Rows[std::size_t(b)];
+            String& T = Row.Cells[std::size_t(bc)].Text;
             String New;
             const String Upper = UpperCase(T), Pattern = UpperCase(Text);
             for (std::size_t i = 0; i < T.size();) {
@@ -3055,11 +3424,17 @@ std::string TPlay::Search(const TStep& S)
     }
     const int DRow = kFixedRows + int(d - Rows.begin());
     if (M.Disjunct && How == 0) {
-        // The match's row is selected alone; the focus column stays.
+        // The match's row is selected alone; the focus column stays, and a
+        // covered cell there hands the focus on to its area's first cell in
+        // view, whose row is selected too.
         M.SelectOnly(&M.Rows[std::size_t(F.Row)]);
-        WantFocus = TPoint(R.Left, DRow);
+        const TShownArea Area = AreaInView(F.Row, R.Left);
+        RowAt(Area.Top).Selected = true;
+        WantFocus = TPoint(Area.First, Area.Top);
     } else {
-        WantFocus = TPoint(int(k - Cols.begin()), DRow);
+        // A covered cell hands the focus on to its area's first cell in view.
+        const TShownArea Area = AreaInView(F.Row, int(k - Cols.begin()));
+        WantFocus = TPoint(Area.First, Area.Top);
     }
     return What;
 }
@@ -3091,7 +3466,9 @@ std::string TPlay::Fill(const TStep& S)
     for (int d = 0; d < int(Rows.size()); ++d)
         for (int k = 1; k < int(Cols.size()); ++k) {
             const int DRow = kFixedRows + d;
-            String& T = M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[std::size_t(Cols[std::size_t(k)])].Text;
+            // A covered cell's value goes to its area's base: the last one
+            // written there stays.
+            String& T = M.WriteTo(Rows[std::size_t(d)], Cols[std::size_t(k)]).Text;
             switch (How) {
             case 0: T = Word; break;
             case 1: T = u"c" + IntToStr(Cols[std::size_t(k)]) + u"r" + IntToStr(DRow); break;
@@ -3115,31 +3492,150 @@ std::string TPlay::Fill(const TStep& S)
 
 // ---- cell ranges ----
 
-std::pair<int, int> TPlay::ShownArea(const TModelRow& Row, int K) const
+int TPlay::ShownRowOfIndex(int i) const
 {
-    const std::vector<int> Cols = M.ShownCols();
-    const int c = Cols[std::size_t(K)];
-    for (const TModel::TMerge& A : M.Merges) {
-        const int Base = M.ColOf(A.ColId);
-        if (A.Uid != Row.Uid || c < Base || c >= Base + A.Span)
-            continue;
-        int First = -1, Last = -1;
-        for (int k = 0; k < int(Cols.size()); ++k)
-            if (Cols[std::size_t(k)] >= Base && Cols[std::size_t(k)] < Base + A.Span) {
-                First = First < 0 ? k : First;
-                Last = k;
-            }
-        return { First, Last };
-    }
-    return { K, K };
+    const std::vector<int> Rows = M.ShownRows();
+    const auto At = std::find(Rows.begin(), Rows.end(), i);
+    return At == Rows.end() ? -1 : kFixedRows + int(At - Rows.begin());
 }
 
-int TPlay::CoveredBy(const TModelRow& Row, int c) const
+TPlay::TShownArea TPlay::AreaInView(int i, int K) const
 {
-    for (const TModel::TMerge& A : M.Merges)
-        if (const int Base = M.ColOf(A.ColId); A.Uid == Row.Uid && c > Base && c < Base + A.Span)
-            return Base;
-    return -1;
+    const std::vector<int> Cols = M.ShownCols();
+    const int d = ShownRowOfIndex(i);
+    const TModel::TMerge* A = M.AreaOf(i, Cols[std::size_t(K)]);
+    TModel::TViewArea V;
+    if (!A || !M.InView(*A, V))
+        return { K, K, d, d };
+    TShownArea Out { -1, -1, ShownRowOfIndex(V.FirstRow), ShownRowOfIndex(V.LastRow) };
+    for (int k = 0; k < int(Cols.size()); ++k)
+        if (Cols[std::size_t(k)] >= V.BaseCol && Cols[std::size_t(k)] <= V.LastCol) {
+            Out.First = Out.First < 0 ? k : Out.First;
+            Out.Last = k;
+        }
+    return Out;
+}
+
+void TPlay::ClearCells(const std::set<std::pair<int, int>>& Cells)
+{
+    std::vector<bool> Whole(M.Merges.size(), false);
+    for (std::size_t a = 0; a < M.Merges.size(); ++a) {
+        const TModel::TMerge& A = M.Merges[a];
+        bool All = true;
+        for (int Uid : A.Uids)
+            for (int Id : A.ColIds) {
+                const int i = M.RowOf(Uid), c = M.ColOf(Id);
+                All = All && M.Shown(M.Rows[std::size_t(i)]) && !M.ColHidden[std::size_t(c)] && Cells.contains({ i, c });
+            }
+        Whole[a] = All;
+    }
+    for (const auto& [i, c] : Cells) {
+        const TModel::TMerge* A = M.AreaOf(i, c);
+        TModelCell& Own = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
+        if (!A || Whole[std::size_t(A - M.Merges.data())]) {
+            Own = TModelCell();
+            continue;
+        }
+        M.WriteTo(i, c).Text.clear();
+        Own.Color = -1;
+        Own.Box = 0;
+        Own.On = false;
+    }
+    std::vector<TModel::TMerge> Kept;
+    for (std::size_t a = 0; a < M.Merges.size(); ++a)
+        if (!Whole[a])
+            Kept.push_back(M.Merges[a]);
+    M.Merges = std::move(Kept);
+}
+
+std::vector<std::vector<TModelCell>> TPlay::StreamCells(
+    const std::vector<int>& Lines, const std::vector<int>& Fields, std::vector<TStreamArea>& Areas) const
+{
+    std::vector<std::vector<TModelCell>> Cells;
+    for (int i : Lines) {
+        Cells.emplace_back();
+        for (int c : Fields)
+            Cells.back().push_back(Shows(i, c));
+    }
+    const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
+    // Where a line stands in the block: -1 when it is not in it.
+    auto PosOf = [](const std::vector<int>& List, int v) {
+        const auto At = std::find(List.begin(), List.end(), v);
+        return At == List.end() ? -1 : int(At - List.begin());
+    };
+    for (const TModel::TMerge& A : M.Merges) {
+        TModel::TViewArea V;
+        if (!M.InView(A, V))
+            continue;
+        // The area's rows and columns in view, each to be in the block, one
+        // after the other.
+        std::vector<int> RowsIn, ColsIn;
+        for (int i : Shown)
+            if (i >= V.FirstRow && i <= V.LastRow)
+                RowsIn.push_back(PosOf(Lines, i));
+        for (int c : Cols)
+            if (c >= V.BaseCol && c <= V.LastCol)
+                ColsIn.push_back(PosOf(Fields, c));
+        bool Whole = RowsIn.size() * ColsIn.size() > 1;
+        for (std::size_t n = 0; n < RowsIn.size(); ++n)
+            Whole = Whole && RowsIn[n] >= 0 && RowsIn[n] == RowsIn[0] + int(n);
+        for (std::size_t n = 0; n < ColsIn.size(); ++n)
+            Whole = Whole && ColsIn[n] >= 0 && ColsIn[n] == ColsIn[0] + int(n);
+        if (!Whole)
+            continue;
+        Areas.push_back({ RowsIn[0], ColsIn[0], int(RowsIn.size()), int(ColsIn.size()) });
+        for (int l = 0; l < int(RowsIn.size()); ++l)
+            for (int f = 0; f < int(ColsIn.size()); ++f)
+                if (l > 0 || f > 0) {
+                    const int i = Lines[std::size_t(RowsIn[0] + l)], c = Fields[std::size_t(ColsIn[0] + f)];
+                    Cells[std::size_t(RowsIn[0] + l)][std::size_t(ColsIn[0] + f)] = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
+                }
+    }
+    return Cells;
+}
+
+void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TModelCell>>& Cells,
+    const std::vector<TStreamArea>& Areas)
+{
+    const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
+    std::vector<std::pair<int, int>> Placed;
+    for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
+        for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f)
+            Placed.push_back({ Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] });
+    for (const auto& Cell : Placed)
+        M.SplitAreasAt({ Cell });
+    for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
+        for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f)
+            M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])] = Cells[l][f];
+    for (const TStreamArea& A : Areas) {
+        const int Top = DRow + A.Line, Left = K + A.Field;
+        if (Top + A.Lines - 1 - kFixedRows < int(Shown.size()) && Left + A.Fields - 1 < int(Cols.size()))
+            MergeShown(Top, Top + A.Lines - 1, Left, Left + A.Fields - 1);
+    }
+}
+
+void TPlay::MergeShown(int DTop, int DBottom, int KLeft, int KRight)
+{
+    const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
+    const int First = Shown[std::size_t(DTop - kFixedRows)], Last = Shown[std::size_t(DBottom - kFixedRows)];
+    TModel::TMerge New;
+    for (int i = First; i <= Last; ++i)
+        New.Uids.push_back(M.Rows[std::size_t(i)].Uid);
+    for (int c = Cols[std::size_t(KLeft)]; c <= Cols[std::size_t(KRight)]; ++c)
+        New.ColIds.push_back(M.ColId[std::size_t(c)]);
+    std::vector<std::pair<int, int>> Met;
+    for (int i = First; i <= Last; ++i)
+        for (int c = Cols[std::size_t(KLeft)]; c <= Cols[std::size_t(KRight)]; ++c)
+            Met.push_back({ i, c });
+    M.SplitAreasAt(Met);
+    if (New.Uids.size() * New.ColIds.size() > 1)
+        M.Merges.push_back(std::move(New));
+}
+
+String TPlay::SavedRead(const TModelRow& Row, int c) const
+{
+    const auto [b, bc] = M.BaseOf(RowIndex(Row), c);
+    return SavedText(M.Rows[std::size_t(b)].Cells[std::size_t(bc)]);
 }
 
 // MergeRowCells merges the runs of equal texts in neighbouring shown
@@ -3153,18 +3649,17 @@ std::string TPlay::CellRange(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
         return {};
-    int How = S.A % 5;
-    // Merged cells stay only while steps that leave them alone are played.
-    if (!M.Merges.empty() && How != 0 && How != 1 && S.B % 2)
-        How = 1;
+    const int How = S.A % 5;
     const String Word = kWords[S.C % kWordCount];
     switch (How) {
     case 0: {
         const int d = S.B % int(Rows.size());
         const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
-        if (Structured() || M.Suppressed(Row)
-            || std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) { return A.Uid == Row.Uid; }))
+        if (Structured() || M.Suppressed(Row))
             return {};
+        for (int c = 0; c < M.Cols(); ++c)
+            if (M.AreaOf(Rows[std::size_t(d)], c))
+                return {};
         // The runs, by shown column; each merges its stored columns, hidden
         // ones between included. One that holds a check box is not played.
         std::vector<std::pair<int, int>> Runs;
@@ -3183,19 +3678,22 @@ std::string TPlay::CellRange(const TStep& S)
         }
         if (Runs.empty())
             return {};
-        for (auto [k, e] : Runs)
-            M.Merges.push_back(
-                { Row.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cols[std::size_t(e)] - Cols[std::size_t(k)] + 1 });
+        for (auto [k, e] : Runs) {
+            TModel::TMerge A { { Row.Uid }, {} };
+            for (int c = Cols[std::size_t(k)]; c <= Cols[std::size_t(e)]; ++c)
+                A.ColIds.push_back(M.ColId[std::size_t(c)]);
+            M.Merges.push_back(std::move(A));
+        }
         G->MergeRowCells(kFixedRows + d, true);
         return "MergeRowCells(" + std::to_string(kFixedRows + d) + ", true)";
     }
     case 1: {
-        // The rows in view come apart; a row out of view keeps its merged
-        // cells.
-        std::set<int> InView;
-        for (int i : Rows)
-            InView.insert(M.Rows[std::size_t(i)].Uid);
-        std::erase_if(M.Merges, [&](const TModel::TMerge& A) { return InView.contains(A.Uid); });
+        // The areas with a row in view come apart, their rows out of view
+        // with them; an area wholly out of view stays.
+        std::erase_if(M.Merges, [&](const TModel::TMerge& A) {
+            TModel::TViewArea V;
+            return M.InView(A, V);
+        });
         G->SplitAllCells();
         return "SplitAllCells()";
     }
@@ -3222,9 +3720,7 @@ std::string TPlay::CellRange(const TStep& S)
         for (int d = -1; d < int(Rows.size()); ++d)
             for (std::size_t c = 0; c < std::size_t(M.Cols()); ++c) {
                 // A covered cell counts with its base's text.
-                const TModelRow* Row = d < 0 ? nullptr : &M.Rows[std::size_t(Rows[std::size_t(d)])];
-                const int Base = Row ? CoveredBy(*Row, int(c)) : -1;
-                if ((Row ? Row->Cells[Base < 0 ? c : std::size_t(Base)].Text : M.Header[c]).empty())
+                if ((d < 0 ? M.Header[c] : M.Reads(Rows[std::size_t(d)], int(c))).empty())
                     continue;
                 const int r = kFixedRows + d, x = int(c);
                 Want = Want.Left < 0 ? TRect(x, r, x, r)
@@ -3300,7 +3796,7 @@ std::string TPlay::FixedFile(const TStep& S)
             std::string Field = At < Lines[d].size() ? Lines[d].substr(At, W) : std::string();
             At += W;
             Field.erase(Field.find_last_not_of(' ') + 1);
-            const std::string Want = U8(SavedText(M.Rows[std::size_t(Rows[d])].Cells[std::size_t(Cols[std::size_t(k)])]));
+            const std::string Want = U8(SavedRead(M.Rows[std::size_t(Rows[d])], Cols[std::size_t(k)]));
             if (Field != Want) {
                 Diff << "line " << d << " field " << k << " is \"" << Field << "\", not \"" << Want << "\"; ";
                 break;
@@ -3317,11 +3813,14 @@ std::string TPlay::FixedFile(const TStep& S)
     G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
     G->SetSaveFixedCells(true);
     std::filesystem::remove(Path);
+    // Each cell written takes what was written for it (a covered cell its
+    // area's text).
+    std::vector<std::pair<TModelCell*, String>> Read;
     for (int i : Rows)
-        for (std::size_t k = 1; k < Cols.size(); ++k) {
-            TModelCell& Cell = M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])];
-            Cell.Text = SavedText(Cell);
-        }
+        for (std::size_t k = 1; k < Cols.size(); ++k)
+            Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])], SavedRead(M.Rows[std::size_t(i)], Cols[k]) });
+    for (auto& [Cell, Text] : Read)
+        Cell->Text = Text;
     LoadedRows(Rows);
     M.SortCol = -2;
     return std::string("SaveToFixed and LoadFromFixed") + (M.SaveHidden ? " with hidden cells" : "");
@@ -3376,8 +3875,10 @@ std::string TPlay::TextFile(const TStep& S)
         G->LoadFromFile(Utf8ToString(Path));
         std::filesystem::remove(Path);
     }
-    // A plain check box without text was written as its state. Every row
-    // in the file has its id.
+    // A plain check box without text was written as its state, a covered
+    // cell as its area's text; an empty text is not written, and its cell
+    // keeps what it has. Every row in the file has its id.
+    std::vector<std::pair<TModelCell*, String>> Read;
     std::vector<int> Written;
     for (int i : Rows) {
         TModelRow& Row = M.Rows[std::size_t(i)];
@@ -3385,9 +3886,12 @@ std::string TPlay::TextFile(const TStep& S)
             Written.push_back(i);
             for (int c = 0; c < M.Cols(); ++c)
                 if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
-                    Row.Cells[std::size_t(c)].Text = SavedText(Row.Cells[std::size_t(c)]);
+                    if (String Text = SavedRead(Row, c); !Text.empty())
+                        Read.push_back({ &Row.Cells[std::size_t(c)], std::move(Text) });
         }
     }
+    for (auto& [Cell, Text] : Read)
+        Cell->Text = Text;
     LoadedRows(Written);
     M.SortCol = -2;
     return What;
@@ -3411,12 +3915,27 @@ std::string TPlay::Tab(const TStep& S)
     // Tab selects it: not modelled.
     if (Back && M.CellMode)
         return {};
-    const auto [First, Last] = ShownArea(Row, 1 + S.B % int(Cols.size() - 1));
-    const int To = Back ? First - 1 : Last + 1;
-    if (To < 1 || To >= int(Cols.size()))
-        return {};
-    const int Want = ShownArea(Row, To).first;
+    const TShownArea From = AreaInView(Rows[std::size_t(d)], 1 + S.B % int(Cols.size() - 1));
+    const int First = From.First, Last = From.Last;
     const int DRow = kFixedRows + d;
+    // The walk starts on a cell that takes the focus: a merged area at its
+    // first cell in view. Tab goes to the cell after the area and hands the
+    // focus on from a covered cell to its area's first cell in view;
+    // Shift+Tab passes over the cells that are no area's first cell in view.
+    auto TakesFocus = [&](int k) {
+        const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+        return A.First == k && A.Top == DRow;
+    };
+    int To = Back ? First - 1 : Last + 1;
+    while (Back && To >= 1 && !TakesFocus(To))
+        --To;
+    if (To < 1 || To >= int(Cols.size()) || From.Top != DRow)
+        return {};
+    const TShownArea Reached = AreaInView(Rows[std::size_t(d)], To);
+    const int Want = Reached.First;
+    const TModelRow& ReachedRow = RowAt(Reached.Top);
+    if (ReachedRow.Disabled || M.Suppressed(ReachedRow) || ReachedRow.Span > 0)
+        return {};
     GridFocus();
     G->FocusCell(First, DRow);
     G->SetOptions(G->GetOptions() + TGridOptions { goTabs });
@@ -3426,14 +3945,14 @@ std::string TPlay::Tab(const TStep& S)
     Other->SetFocus();
     Pump();
     G->SetOptions(G->GetOptions() - TGridOptions { goTabs });
-    WantFocus = TPoint(Want, DRow);
+    WantFocus = TPoint(Want, Reached.Top);
     // Under disjunct row selection the row the focus moves in is selected
     // alone, as by any key that moves it. A cell that opens its editor is
     // clicked to do so, and disjunct cells take that cell as a click's.
     if (M.Disjunct)
-        M.SelectOnly(&M.Rows[std::size_t(Rows[std::size_t(d)])]);
-    if (M.CellMode && !Row.Cells[std::size_t(Cols[std::size_t(Want)])].Box)
-        M.SelCells = { { Cols[std::size_t(Want)], DRow } };
+        M.SelectOnly(&M.Rows[std::size_t(RowIndex(ReachedRow))]);
+    if (M.CellMode && !ReachedRow.Cells[std::size_t(Cols[std::size_t(Want)])].Box)
+        M.SelCells = { { Cols[std::size_t(Want)], Reached.Top } };
     return std::string(Back ? "Shift+Tab" : "Tab") + " from shown cell " + std::to_string(First) + ","
         + std::to_string(DRow);
 }
@@ -3463,10 +3982,15 @@ std::string TPlay::Nodes(const TStep& S)
             if (!M.Shown(Row) || M.Suppressed(Row) || Row.Span > 0 || Row.Cells[std::size_t(M.NodeCol)].Box)
                 return {};
         }
-        // No node inside another.
+        // No node inside another. A node row's own areas collapse onto it
+        // while it is contracted (MergeCollaps): a node is not made on the
+        // base row of an area over several rows.
         for (int k = 0; k < i; ++k)
             if (M.Rows[std::size_t(k)].Span > 0 && k + M.Rows[std::size_t(k)].Span > i)
                 return {};
+        if (std::any_of(M.Merges.begin(), M.Merges.end(),
+                [&](const TModel::TMerge& A) { return A.Uids.size() > 1 && A.Uids.front() == M.Rows[std::size_t(i)].Uid; }))
+            return {};
         M.Rows[std::size_t(i)].Span = Span;
         M.Rows[std::size_t(i)].Closed = false;
         M.SortBaseValid = false;
@@ -4191,8 +4715,8 @@ std::string TPlay::Compare()
         // its base's text; its own text stays stored, out of reach, until the
         // area is split.
         for (int k = 0; k < int(Cols.size()); ++k) {
-            const int c = Cols[std::size_t(k)], Base = CoveredBy(Row, c);
-            const String& Want = Row.Cells[std::size_t(Base < 0 ? c : Base)].Text;
+            const int c = Cols[std::size_t(k)];
+            const String& Want = Reads(Row, c);
             const String Text = G->GetCellEx(c, DRow);
             if (Text != Want)
                 Differ("shown cell " + std::to_string(k) + "," + std::to_string(DRow) + " shows " + Quote(Text)
@@ -4233,12 +4757,11 @@ std::string TPlay::Compare()
         const std::string Name = "stored row " + std::to_string(R) + " (" + U8(Row.Cells[0].Text) + ")";
         for (int c = 0; c < M.Cols(); ++c) {
             const TModelCell& Cell = Row.Cells[std::size_t(c)];
-            const int Base = InView ? CoveredBy(Row, c) : -1;
-            const String& Reads = Base < 0 ? Cell.Text : Row.Cells[std::size_t(Base)].Text;
+            const String& Reads = M.Reads(i, c);
             const String Text = G->GetCellsEx(c, R);
             if (Text != Reads)
                 Differ(Name + " column " + std::to_string(c) + " holds " + Quote(Text) + ", not " + Quote(Reads));
-            if (Base >= 0 && G->GetGridCellsEx(c, R) != Cell.Text)
+            if (M.AreaOf(i, c) && G->GetGridCellsEx(c, R) != Cell.Text)
                 Differ(Name + " column " + std::to_string(c) + " keeps " + Quote(G->GetGridCellsEx(c, R))
                     + " under a merged cell, not " + Quote(Cell.Text));
             const TCellGraphic* O = G->ObjectByRealRow(c, R);
@@ -4273,27 +4796,29 @@ std::string TPlay::Compare()
             && G->GetRowSelect(SelIndex[std::size_t(i)]) != Row.Selected)
             Differ(Name + (Row.Selected ? " is not selected" : " is selected"));
     }
-    // Merged cells: each area's base spans its columns and covers them, and
-    // no other cell of a row in view is merged.
+    // Merged cells: every cell of an area with a row in view answers for
+    // the area's part in view (its base there, its first cell in view, and
+    // its spans to the area's last line in view); no other cell of a row in
+    // view is merged.
     for (int d = 0; d < int(Rows.size()); ++d) {
-        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        const int i = Rows[std::size_t(d)];
         const int DRow = kFixedRows + d;
-        std::vector<int> Span(std::size_t(M.Cols()), 0); // 0 none, > 0 a base's span, -1 covered
-        for (const TModel::TMerge& A : M.Merges)
-            if (A.Uid == Row.Uid) {
-                const int Base = M.ColOf(A.ColId);
-                Span[std::size_t(Base)] = A.Span;
-                for (int c = Base + 1; c < Base + A.Span; ++c)
-                    Span[std::size_t(c)] = -1;
-            }
         for (int c = 0; c < M.Cols(); ++c) {
-            const int Want = Span[std::size_t(c)];
-            const bool Merged = G->IsMergedCell(c, DRow), Base = G->IsBaseCell(c, DRow);
-            const int Got = !Merged ? 0 : Base ? G->CellSpan(c, DRow).X + 1 : -1;
-            if (Got != Want)
-                Differ("stored column " + std::to_string(c) + " of shown row " + std::to_string(DRow)
-                    + (Got == 0 ? " is not merged" : Got < 0 ? " is covered by a merged cell" : " spans " + std::to_string(Got))
-                    + (Want == 0 ? ", merged in none" : Want < 0 ? ", not covered" : ", not " + std::to_string(Want)));
+            const TModel::TMerge* A = M.AreaOf(i, c);
+            TModel::TViewArea V {};
+            if (A)
+                M.InView(*A, V);
+            const bool Base = !A || (c == V.BaseCol && i == V.FirstRow);
+            const TPoint Span = A ? TPoint(V.LastCol - V.BaseCol, ShownRowOfIndex(V.LastRow) - ShownRowOfIndex(V.FirstRow))
+                                  : TPoint(0, 0);
+            const bool GotMerged = G->IsMergedCell(c, DRow), GotBase = G->IsBaseCell(c, DRow);
+            const TPoint GotSpan = G->CellSpan(c, DRow);
+            if (GotMerged != (A != nullptr) || GotBase != Base || GotSpan != Span)
+                Differ("stored column " + std::to_string(c) + " of shown row " + std::to_string(DRow) + " is "
+                    + (GotMerged ? "" : "not ") + "merged, " + (GotBase ? "a base" : "covered") + ", spanning "
+                    + std::to_string(GotSpan.X) + "," + std::to_string(GotSpan.Y) + ", not " + (A ? "" : "not ")
+                    + "merged, " + (Base ? "a base" : "covered") + ", spanning " + std::to_string(Span.X) + ","
+                    + std::to_string(Span.Y));
         }
     }
     // Wherever the step leaves it, the focus is on a normal cell in view,
@@ -4330,21 +4855,31 @@ std::string TPlay::ComparePainted()
     // The rows and columns in the window.
     const int Top = G->GetTopRow(), Bottom = Top + G->GetVisibleRowCount();
     const int Left = G->GetLeftCol(), Right = Left + G->GetVisibleColCount();
+    // A merged area is painted once, from its first cell in view, with its
+    // base's text (a base in a hidden column or row is asked for where that
+    // cell shows).
+    std::set<std::pair<int, int>> AreaBases;
     for (int d = 0; d < int(Rows.size()); ++d) {
         const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
         if (M.Suppressed(Row) || kFixedRows + d < Top || kFixedRows + d >= Bottom)
             continue;
-        for (int k = 0; k < int(Cols.size()); ++k)
-            // A merged cell is painted once, from its first column.
-            if ((k < G->GetFixedCols() || (k >= Left && k < Right)) && ShownArea(Row, k).first == k)
-            if (!Asked.contains({ Cols[std::size_t(k)], kFixedRows + d })) {
-                Out << "painting shown cell " << k << "," << kFixedRows + d << " did not read stored column "
-                    << Cols[std::size_t(k)] << "\n";
+        for (int k = 0; k < int(Cols.size()); ++k) {
+            if (k >= G->GetFixedCols() && (k < Left || k >= Right))
+                continue;
+            const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+            if (k != A.First || kFixedRows + d != A.Top)
+                continue;
+            const int c = M.BaseOf(Rows[std::size_t(d)], Cols[std::size_t(k)]).second;
+            AreaBases.insert({ c, kFixedRows + d });
+            if (!Asked.contains({ c, kFixedRows + d })) {
+                Out << "painting shown cell " << k << "," << kFixedRows + d << " did not read stored column " << c
+                    << "\n";
                 return Out.str();
             }
+        }
     }
     for (const auto& [c, r] : Asked)
-        if (c >= 0 && c < M.Cols() && M.ColHidden[std::size_t(c)] && r >= kFixedRows) {
+        if (c >= 0 && c < M.Cols() && M.ColHidden[std::size_t(c)] && r >= kFixedRows && !AreaBases.contains({ c, r })) {
             Out << "painting read hidden stored column " << c << " of shown row " << r << "\n";
             break;
         }
