@@ -48,7 +48,8 @@ struct TRecord {
     std::vector<TValue> Values;
     std::vector<Variant> Others;
 
-    explicit TRecord(std::size_t fields) : Values(fields) { }
+    // Room: the size of the record before, as records are much alike.
+    TRecord(std::size_t fields, std::size_t room) : Values(fields) { Text.reserve(room); }
     void SetText(std::size_t field, std::string_view text)
     {
         Values[field] = { Text.size(), text.size(), std::int32_t(text.size()), -1 };
@@ -129,7 +130,7 @@ TRows QuerySQLite(const std::string& path, const String& fileName, const String&
             break;
         if (step != SQLITE_ROW)
             Raise(Utf8ToString(sqlite3_errmsg(db)));
-        TRecord& row = out.Rows.emplace_back(std::size_t(n));
+        TRecord& row = out.Rows.emplace_back(std::size_t(n), out.Rows.empty() ? 0 : out.Rows.back().Text.size() + 64);
         std::uint64_t bytes = 0;
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(stmt, i)) {
@@ -221,7 +222,7 @@ TRows QueryJet(const std::string& path, const String& fileName, const String& sq
     mdb_sql_bind_all(s);
     TRowCounter counter;
     while (mdb_sql_fetch_row(s, s->cur_table)) {
-        TRecord& row = out.Rows.emplace_back(s->num_columns);
+        TRecord& row = out.Rows.emplace_back(s->num_columns, out.Rows.empty() ? 0 : out.Rows.back().Text.size() + 64);
         std::uint64_t bytes = 0;
         for (unsigned j = 0; j < s->num_columns; ++j) {
             const char* value = static_cast<const char*>(g_ptr_array_index(s->bound_values, j));
