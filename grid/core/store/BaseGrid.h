@@ -396,7 +396,14 @@ public:
         const TStoredCell b = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
         return { b.Col.Value, b.Row.Value };
     }
-    TStoredCell BaseCell(TRealCol ACol, TDisplayRow ARow) const;
+    // A cell without properties is its own base: answered inline, as most
+    // cells are.
+    TStoredCell BaseCell(TRealCol ACol, TDisplayRow ARow) const
+    {
+        const TCellProperties* p = PropertiesAt(ACol, ARow);
+        return p ? BaseCellOf(ACol, ARow, p) : TStoredCell { ACol, ARow };
+    }
+    TStoredCell BaseCellOf(TRealCol ACol, TDisplayRow ARow, const TCellProperties* p) const;
     // True when the cell is its own base; otherwise the base in BCol/BRow.
     GRID_PUBLIC_INT bool ResolveBaseCell(int c, int r, int& BCol, int& BRow) const
     {
