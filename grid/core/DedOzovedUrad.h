@@ -4467,7 +4467,10 @@ private:
     int StoredBefore(int RealRow);
     void TakeOutRows(const std::vector<int>& Rows, bool Remove);
     int RememberedRowSize(int RowIndex);
-    std::vector<int> ShownPlaces(const std::vector<TGridItem*>& Items);
+    // Where each item coming back stands in view: its Idx less the stored
+    // rows staying out of view before it. Staying: the Idx of every stored
+    // item that is not coming back, in any order.
+    static std::vector<int> ShownPlaces(const std::vector<TGridItem*>& Items, std::vector<int> Staying);
     void MergeBack(const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd,
         int NewEnd);
     void HideRowsBySelection(bool Selected);
