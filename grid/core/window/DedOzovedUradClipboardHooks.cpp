@@ -7,17 +7,23 @@
 
 // The paste goes where the user points, in shown columns, whatever
 // SaveHiddenCells an export left on.
-void TDedOzovedUrad::PasteCell(int ACol, int ARow, const String& Value)
+void TDedOzovedUrad::PasteCell(int ACol, int ARow, String Value)
 {
     const TRealCol RCol = DisplayToRealCol(ShownColOf(ACol));
+    const TDisplayRow Row = ShownRowOf(ARow);
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
-        Undo->RegisterChange(RCol, RealRowIndex(ShownRowOf(ARow)), GetCellEx(RCol, ShownRowOf(ARow)), Value);
-    if (!HasCheckBox(RCol, ShownRowOf(ARow)) || HasDataCheckBox(RCol, ShownRowOf(ARow)))
-        SetCellEx(RCol, ShownRowOf(ARow), Value);
+        Undo->RegisterChange(RCol, RealRowIndex(Row), GetCellEx(RCol, Row), Value);
+    // Only a plain or three-state check box takes the value as its state;
+    // every other cell (a data check box too) takes the text. One look at
+    // the cell's object answers both.
+    const TCellGraphic* Graphic = RCol.Value >= 0 && ARow >= 0 ? BaseCellGraphic(RCol, Row) : nullptr;
+    const TCellType Kind = Graphic ? Graphic->GetCellType() : ctEmpty;
+    if (Kind != ctCheckBox && Kind != ctTriStateCheckBox)
+        SetCellEx(RCol, Row, std::move(Value));
     else
-        ApplyCheckBoxValue(RCol, ShownRowOf(ARow), Value == GetCheckTrue());
+        ApplyCheckBoxValue(RCol, Row, Value == GetCheckTrue());
     if (RCol.Value != ACol)
-        RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
+        RepaintCell(ShownColOf(ACol), Row);
 }
 
 void TDedOzovedUrad::NotifyCellsPasted(TPoint /*From*/, const TRect& R, TClipOperation /*Op*/)
