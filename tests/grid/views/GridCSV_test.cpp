@@ -660,8 +660,9 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
                     EXPECT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
                     EXPECT_EQ(G.GetCellEx(0, 3), Fixed ? u"foot" : u"k3");
                     EXPECT_EQ(G.GetCellEx(1, 3), u"r3");
-                    if (!Fixed)
+                    if (!Fixed) {
                         EXPECT_EQ(G.GetCellEx(1, 4), u""); // the spare row
+                    }
                 }
                 G.SetSaveFixedCells(false);
                 C.Load(Other, G);

@@ -904,8 +904,9 @@ TEST_F(GridOleDrop, WholeRowsDroppedOnTheFootersRowLandBelowTheLastDataRow)
                 A->GetDragDropSettings()->SetOleAppendRows(false);
                 A->GetDragDropSettings()->SetOleCopyAlways(false);
                 EXPECT_EQ(Column(A, 1), Style == fsFixedLastRow ? C.Fixed : C.Preview);
-                if (Style == fsFixedLastRow)
+                if (Style == fsFixedLastRow) {
                     EXPECT_TRUE(A->GetRowModified(A->GetRowCount() - 1));
+                }
                 Footer.SetVisible(false);
             }
 }
