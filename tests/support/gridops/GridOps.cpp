@@ -365,6 +365,7 @@ private:
     std::string DeleteCells(const TStep& S);
     std::string SetSelText(const TStep& S);
     std::string Calc(const TStep& S);
+    std::string RowCalc(int How, int DRow, int K);
     std::string Find(const TStep& S);
     std::string HideRows(const TStep& S);
     std::string Setting(const TStep& S);
@@ -2354,7 +2355,68 @@ std::string TPlay::Calc(const TStep& S)
     }
     if (std::abs(Got - Want) > 1e-9)
         Errors += Name + " of " + RectName(R) + " is " + std::to_string(Got) + ", not " + std::to_string(Want) + "\n";
+    // A question that changes nothing: the aggregate of the range's first
+    // row over the stored columns from a shown column to the last.
+    Name += RowCalc(S.A / 4 % 4, R.Top, 1 + S.B % int(Cols.size() - 1));
     return RectName(R) + ", " + Name;
+}
+
+// A row aggregate walks the stored columns, hidden ones too: a merged
+// area counts once, at its first cell in view; the minimum and maximum read
+// the first column whatever it is (a covered cell its area's text).
+std::string TPlay::RowCalc(int How, int DRow, int K)
+{
+    const std::vector<int> Cols = M.ShownCols();
+    const int i = RowIndex(RowAt(DRow));
+    const int From = Cols[std::size_t(K)], To = Cols.back();
+    std::vector<double> Values;
+    for (int c = From; c <= To; ++c) {
+        bool Counts = c == From && How >= 2;
+        if (const TModel::TMerge* A = M.AreaOf(i, c)) {
+            TModel::TViewArea V;
+            // An area with no column in view: not modelled.
+            if (!M.InView(*A, V) || M.ColHidden[std::size_t(V.BaseCol)])
+                return {};
+            Counts = Counts || (c == V.BaseCol && i == V.FirstRow);
+        } else {
+            Counts = true;
+        }
+        if (!Counts)
+            continue;
+        const String& T = M.Reads(i, c);
+        if (NumberOf(T) == 0 && std::any_of(T.begin(), T.end(), [](char16_t ch) { return ch >= u'0' && ch <= u'9'; }))
+            return {};
+        Values.push_back(NumberOf(T));
+    }
+    const double Sum = std::accumulate(Values.begin(), Values.end(), 0.0);
+    double Want = 0, Got = 0;
+    std::string Name;
+    switch (How) {
+    case 0:
+        Name = "RowSum";
+        Want = Sum;
+        Got = G->RowSum(DRow, From, To);
+        break;
+    case 1:
+        Name = "RowAvg";
+        Want = Sum / double(To - From + 1);
+        Got = G->RowAvg(DRow, From, To);
+        break;
+    case 2:
+        Name = "RowMin";
+        Want = Values.empty() ? 0 : *std::min_element(Values.begin(), Values.end());
+        Got = G->RowMin(DRow, From, To);
+        break;
+    default:
+        Name = "RowMax";
+        Want = Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end());
+        Got = G->RowMax(DRow, From, To);
+        break;
+    }
+    const std::string What = Name + "(" + std::to_string(DRow) + ", " + std::to_string(From) + ", " + std::to_string(To) + ")";
+    if (std::abs(Got - Want) > 1e-9)
+        Errors += What + " is " + std::to_string(Got) + ", not " + std::to_string(Want) + "\n";
+    return ", " + What;
 }
 
 // Find walks the shown cells (every stored column with
@@ -3694,20 +3756,32 @@ std::string TPlay::CellRange(const TStep& S)
         const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
         if (Structured() || M.Suppressed(Row))
             return {};
-        for (int c = 0; c < M.Cols(); ++c)
-            if (M.AreaOf(Rows[std::size_t(d)], c))
-                return {};
-        // The runs, by shown column; each merges its stored columns, hidden
-        // ones between included. One that holds a check box is not played.
+        const int i = Rows[std::size_t(d)];
+        // The runs of equal texts as the cells read them (a covered cell its
+        // area's), by shown column; each merges its stored columns, hidden
+        // ones between included, and takes apart the areas it meets. One
+        // that holds a check box, or meets an area that does, is not played.
+        auto HasBox = [&](int c) {
+            if (Row.Cells[std::size_t(c)].Box)
+                return true;
+            const TModel::TMerge* A = M.AreaOf(i, c);
+            if (!A)
+                return false;
+            for (int Uid : A->Uids)
+                for (int Id : A->ColIds)
+                    if (const int r = M.RowOf(Uid), ac = M.ColOf(Id);
+                        r >= 0 && ac >= 0 && M.Rows[std::size_t(r)].Cells[std::size_t(ac)].Box)
+                        return true;
+            return false;
+        };
         std::vector<std::pair<int, int>> Runs;
         for (int k = 1; k < int(Cols.size());) {
             int e = k;
-            while (e + 1 < int(Cols.size())
-                && Row.Cells[std::size_t(Cols[std::size_t(e) + 1])].Text == Row.Cells[std::size_t(Cols[std::size_t(k)])].Text)
+            while (e + 1 < int(Cols.size()) && M.Reads(i, Cols[std::size_t(e) + 1]) == M.Reads(i, Cols[std::size_t(k)]))
                 ++e;
             if (e > k) {
                 for (int c = Cols[std::size_t(k)]; c <= Cols[std::size_t(e)]; ++c)
-                    if (Row.Cells[std::size_t(c)].Box)
+                    if (HasBox(c))
                         return {};
                 Runs.push_back({ k, e });
             }
@@ -3715,12 +3789,8 @@ std::string TPlay::CellRange(const TStep& S)
         }
         if (Runs.empty())
             return {};
-        for (auto [k, e] : Runs) {
-            TModel::TMerge A { { Row.Uid }, {} };
-            for (int c = Cols[std::size_t(k)]; c <= Cols[std::size_t(e)]; ++c)
-                A.ColIds.push_back(M.ColId[std::size_t(c)]);
-            M.Merges.push_back(std::move(A));
-        }
+        for (auto [k, e] : Runs)
+            MergeShown(kFixedRows + d, kFixedRows + d, k, e);
         G->MergeRowCells(kFixedRows + d, true);
         return "MergeRowCells(" + std::to_string(kFixedRows + d) + ", true)";
     }
