@@ -35,6 +35,10 @@ public:
     std::vector<unsigned long> TopLevelWindows() const;
     // The older title property as stored, when its type is STRING (Latin-1).
     std::string Latin1Name(unsigned long window) const;
+    // Whether the keyboard's focus is on `window` or a window inside it: a
+    // window the program just mapped gets the focus a moment later, and keys
+    // typed before that go to the window that had it.
+    bool HasKeyboard(unsigned long window) const;
     // The window's place and size on the screen; empty when it is gone.
     TRect Bounds(unsigned long window) const;
 

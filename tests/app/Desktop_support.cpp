@@ -127,6 +127,30 @@ std::vector<unsigned long> TDesktop::TopLevelWindows() const
     return found;
 }
 
+bool TDesktop::HasKeyboard(unsigned long window) const
+{
+    if (!m_display)
+        return false;
+    auto previous = XSetErrorHandler(&IgnoreErrors);
+    Window at = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &at, &revert);
+    bool inside = false;
+    while (at != None && at != PointerRoot && !inside) {
+        inside = at == window;
+        Window root = 0, up = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, at, &root, &up, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        at = at == root ? None : up;
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return inside;
+}
+
 std::string TDesktop::Latin1Name(unsigned long window) const
 {
     if (!m_display)

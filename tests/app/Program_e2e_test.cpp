@@ -295,6 +295,8 @@ protected:
     {
         ASSERT_TRUE(WaitUntil([&] { return Box(title) != 0; })) << "no \"" << title << "\" box";
         const unsigned long box = Box(title);
+        ASSERT_TRUE(WaitUntil([&] { return m_desktop.HasKeyboard(box); }))
+            << "the \"" << title << "\" box never took the keyboard; up: " << ShownTitles();
         const TRect r = m_desktop.Bounds(box);
         m_desktop.PointAt({ (r.Left + r.Right) / 2, r.Top + 4 });
         m_desktop.Chord({ "Return" });
