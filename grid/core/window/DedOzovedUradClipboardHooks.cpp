@@ -12,10 +12,18 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, const String& Value)
     const TRealCol RCol = DisplayToRealCol(ShownColOf(ACol));
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
         Undo->RegisterChange(RCol, RealRowIndex(ShownRowOf(ARow)), GetCellEx(RCol, ShownRowOf(ARow)), Value);
-    if (!HasCheckBox(RCol, ShownRowOf(ARow)) || HasDataCheckBox(RCol, ShownRowOf(ARow)))
-        SetCellEx(RCol, ShownRowOf(ARow), Value);
+    // A covered cell writes its area's base, its check box too: the box the
+    // covered cell keeps is for the day the area comes apart.
+    TRealCol Col = RCol;
+    TDisplayRow Row = ShownRowOf(ARow);
+    if (const TStoredRowCell Base = StoredBaseOf(Col, RealRowIndex(Row)); !HiddenRowItem(Base.Row)) {
+        Col = Base.Col;
+        Row = RealToDisplayRow(Base.Row);
+    }
+    if (!HasCheckBox(Col, Row) || HasDataCheckBox(Col, Row))
+        SetCellEx(Col, Row, Value);
     else
-        ApplyCheckBoxValue(RCol, ShownRowOf(ARow), Value == GetCheckTrue());
+        ApplyCheckBoxValue(Col, Row, Value == GetCheckTrue());
     if (RCol.Value != ACol)
         RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
 }
