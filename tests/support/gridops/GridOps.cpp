@@ -4651,12 +4651,6 @@ std::string TPlay::SmartPaste(const TStep& S)
     const int Top = Sel.Top - kFixedRows, Bottom = Sel.Bottom - kFixedRows, Left = Sel.Left, Right = Sel.Right;
     if (!Reachable(Sel))
         return {};
-    // A check box of a cell in an area: what a paste does to it is not
-    // modelled.
-    for (int d = Top; d <= Bottom; ++d)
-        for (int k = Left; k <= Right; ++k)
-            if (M.AreaOf(Rows[std::size_t(d)], Cols[std::size_t(k)]) && M.Rows[std::size_t(Rows[std::size_t(d)])].Cells[std::size_t(Cols[std::size_t(k)])].Box)
-                return {};
     // While a narrow-down is on, a data check box's state is the mark the
     // narrow-down keeps in its object, which the model does not keep.
     if (M.FilterMode == TModel::fmNarrow
