@@ -2,17 +2,20 @@
 // row in ten with a two-line field) copied as text and as the private cell
 // format, and each pasted into an empty grid that grows its rows. In the
 // same run the references: a plain TSV build of the same cells (for the
-// text copy) and the CSV reader loading the same text (for the text paste);
-// the private format is measured against the text copy and paste.
+// text copy) and the CSV reader loading the same text (for the text paste,
+// CPU time with the two in turns); the private format is measured against
+// the text copy and paste.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/CpuTime.h"
 #include "bench/ListingRows.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/rtl/Streams.h"
@@ -25,6 +28,10 @@ namespace {
 const int kRows = std::getenv("GRID_CLIPBOARD_ROWS") ? std::atoi(std::getenv("GRID_CLIPBOARD_ROWS")) : 100000;
 constexpr int kCols = 15;
 constexpr int kReps = 3;
+// The text paste and its reference take their turns more often: the goal
+// is tight and the machine shared.
+constexpr int kPasteReps = 5;
+constexpr double kPasteGoal = 1.5;
 
 using Table = std::vector<std::vector<std::u16string>>;
 
@@ -174,33 +181,37 @@ int main()
     const String Text = ClipText();
     Report("text copy", CopyText, "TSV build", Tsv, 2, Text == Reference);
 
-    // Text paste against the CSV reader on the same text.
-    double PasteText = 1e30, Csv = 1e30;
+    // Text paste against the CSV reader on the same text, CPU time in
+    // turns. Each grid is gone before the other side is timed: both take
+    // their cells from a heap in the same state, the memory the grids
+    // before them gave back.
+    const std::string Utf8 = "\xEF\xBB\xBF" + StringToUtf8(Text);
+    std::unique_ptr<TDedOzovedUrad> Dst, Ref;
+    std::unique_ptr<TMemoryStream> M;
     bool Same = true;
-    for (int i = 0; i < kReps; ++i) {
-        // Each grid is gone before the other side is timed: both take their
-        // cells from a heap in the same state, the memory the grids before
-        // them gave back.
-        {
-            TDedOzovedUrad Ref { nullptr };
-            Plain(Ref);
-            Ref.SetDelimiter(u'\t');
-            TMemoryStream M;
-            const std::string Utf8 = "\xEF\xBB\xBF" + StringToUtf8(Text);
-            M.WriteBuffer(Utf8.data(), Int64(Utf8.size()));
-            M.SetPosition(0);
-            const auto t = std::chrono::steady_clock::now();
-            Ref.LoadFromCSVStream(M);
-            Csv = std::min(Csv, Seconds(t));
-        }
-        TDedOzovedUrad Dst { nullptr };
-        Plain(Dst);
-        const auto t = std::chrono::steady_clock::now();
-        Dst.PasteSelectionFromClipboard();
-        PasteText = std::min(PasteText, Seconds(t));
-        Same = Same && Holds(Dst, Cells);
-    }
-    Report("text paste", PasteText, "CSV load", Csv, 2, Same);
+    const auto [PasteText, Csv] = benchcpu::BestInTurns(
+        kPasteReps,
+        [&] {
+            Ref.reset();
+            Dst = std::make_unique<TDedOzovedUrad>(nullptr);
+            Plain(*Dst);
+        },
+        [&] { Dst->PasteSelectionFromClipboard(); },
+        [&] {
+            Same = Same && Holds(*Dst, Cells);
+            Dst.reset();
+            Ref = std::make_unique<TDedOzovedUrad>(nullptr);
+            Plain(*Ref);
+            Ref->SetDelimiter(u'\t');
+            M = std::make_unique<TMemoryStream>();
+            M->WriteBuffer(Utf8.data(), Int64(Utf8.size()));
+            M->SetPosition(0);
+        },
+        [&] { Ref->LoadFromCSVStream(*M); });
+    Ref.reset();
+    std::printf("%-30s %8.1f ms   %-22s %8.1f ms   ratio %5.2f (CPU time, best of %d in turns)%s%s\n", "text paste",
+        PasteText * 1000, "CSV load", Csv * 1000, PasteText / Csv, kPasteReps,
+        benchcpu::Goal(PasteText / Csv, kPasteGoal).c_str(), Same ? "" : "  RESULTS DIFFER");
 
     // The private format: the cell stream onto the clipboard, and pasted.
     Src.GetNavigation()->SetAllowFmtClipboard(true);
@@ -217,11 +228,10 @@ int main()
         TDedOzovedUrad Dst { nullptr };
         Plain(Dst);
         Dst.GetNavigation()->SetAllowFmtClipboard(true);
-        const auto t = std::chrono::steady_clock::now();
-        Dst.PasteSelectionFromClipboard();
-        PasteFmt = std::min(PasteFmt, Seconds(t));
+        PasteFmt = std::min(PasteFmt, benchcpu::Time([&] { Dst.PasteSelectionFromClipboard(); }));
         Same = Same && Holds(Dst, Cells);
     }
-    Report("private format paste", PasteFmt, "text paste", PasteText, 3, Same);
+    // CPU time, as the text paste's.
+    Report("private format paste (CPU)", PasteFmt, "text paste (CPU)", PasteText, 3, Same);
     return 0;
 }

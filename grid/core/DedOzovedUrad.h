@@ -221,6 +221,8 @@ using TFilterCheckEvent = std::function<void(TObject* Sender, int Column, int It
 using TFilterCheckClickEvent
     = std::function<void(TObject* Sender, int Column, int ItemIndex, bool State, TCheckListBox* CheckList)>;
 class TGridDataViews;
+// A pasted text split into its lines and fields (grid/views/io).
+struct TPastedClipText;
 using TCustomCompareEvent = std::function<void(TObject* Sender, const String& str1, const String& str2, int& Res)>;
 using TRawCompareEvent = std::function<void(TObject* Sender, int ACol, int Row1, int Row2, int& Res)>;
 using TRowChangedEvent = std::function<void(TObject* Sender, int OldRow, int NewRow)>;
@@ -1437,13 +1439,19 @@ public:
         return PasteTextAt(ShownColOf(ACol), ShownRowOf(ARow), Text, Cols, Rows);
     }
     int PasteTextAt(TDisplayCol ACol, TDisplayRow ARow, const String& Text, int& Cols, int& Rows);
+    // Whether a text pasted at the cell may go anywhere at all.
+    bool TextPasteAllowedAt(TDisplayCol ACol, TDisplayRow ARow);
+    // PasteTextAt's placing of a text already split; its fields move into
+    // the cells.
+    int PlacePastedText(TDisplayCol ACol, TDisplayRow ARow, TPastedClipText& Text, int& Cols, int& Rows);
     TPoint GetClipTopLeft() const { return FClipTopLeft; }
     TClipOperation GetClipLastOp() const { return FClipLastOp; }
     // Stores one pasted value (display column; check boxes by CheckTrue).
-    GRID_PUBLIC_INT virtual void PasteCell(int ACol, int ARow, const String& Value);
-    void PasteCell(TDisplayCol ACol, TDisplayRow ARow, const String& Value)
+    // The value is the cell's to keep: a paste hands over each field it made.
+    GRID_PUBLIC_INT virtual void PasteCell(int ACol, int ARow, String Value);
+    void PasteCell(TDisplayCol ACol, TDisplayRow ARow, String Value)
     {
-        GRID_CALLS_PUBLIC_INT(PasteCell(ACol.Value, ARow.Value, Value));
+        GRID_CALLS_PUBLIC_INT(PasteCell(ACol.Value, ARow.Value, std::move(Value)));
     }
     virtual void BeginClipboardPaste() { }
     virtual void EndClipboardPaste() { }
@@ -4459,7 +4467,10 @@ private:
     int StoredBefore(int RealRow);
     void TakeOutRows(const std::vector<int>& Rows, bool Remove);
     int RememberedRowSize(int RowIndex);
-    std::vector<int> ShownPlaces(const std::vector<TGridItem*>& Items);
+    // Where each item coming back stands in view: its Idx less the stored
+    // rows staying out of view before it. Staying: the Idx of every stored
+    // item that is not coming back, in any order.
+    static std::vector<int> ShownPlaces(const std::vector<TGridItem*>& Items, std::vector<int> Staying);
     void MergeBack(const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd,
         int NewEnd);
     void HideRowsBySelection(bool Selected);

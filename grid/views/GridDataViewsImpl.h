@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/GridFilterMatch.h"
 #include "grid/views/io/GridOleDrop.h"
 
 class TGridDataViews : public TNeutralGridDataViews {
@@ -317,6 +318,14 @@ private:
         bool Valid { false };
     };
     TMadeCondition FStrippedCondition, FUpperCondition;
+    // Each condition's expression read once for the rows of a pass, by its
+    // place in Filter, kept while its text and case stay.
+    struct TMadeExpression {
+        String From;
+        bool CaseSensitive { false };
+        std::unique_ptr<VuzEraz::TFilterExpression> Made;
+    };
+    std::vector<TMadeExpression> FExpressions;
     // The grid's registered drop target.
     TComPtr<TGridDropTarget> FDropTarget;
     // Grouping state: the grouped column's width, header and footer texts.

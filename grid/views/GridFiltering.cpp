@@ -184,8 +184,20 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
                 M = true;
             } else {
                 try {
-                    M = F.GetMethod() == fmExpression ? VuzEraz::MatchFilterExpression(*Cond, T, F.GetCaseSensitive())
-                                                      : MatchLiteral(*Cond, T);
+                    if (F.GetMethod() == fmExpression) {
+                        if (FExpressions.size() <= std::size_t(k))
+                            FExpressions.resize(std::size_t(k) + 1);
+                        TMadeExpression& X = FExpressions[std::size_t(k)];
+                        if (!X.Made || X.From != *Cond || X.CaseSensitive != F.GetCaseSensitive()) {
+                            X.Made.reset();
+                            X.Made = std::make_unique<VuzEraz::TFilterExpression>(*Cond, F.GetCaseSensitive());
+                            X.From = *Cond;
+                            X.CaseSensitive = F.GetCaseSensitive();
+                        }
+                        M = X.Made->Match(T);
+                    } else {
+                        M = MatchLiteral(*Cond, T);
+                    }
                 } catch (const std::exception&) {
                     M = false;
                 }

@@ -219,8 +219,13 @@ void TGridDataViews::FetchCellAhead(int ACol, int ARow, int End) const
     constexpr int SlotsAhead = 16, TextsAhead = 8;
     if (ARow + SlotsAhead < End)
         __builtin_prefetch(&G.GetStoredCell(ACol, ARow + SlotsAhead));
-    if (ARow + TextsAhead < End)
-        __builtin_prefetch(G.GetStoredCell(ACol, ARow + TextsAhead).data());
+    if (ARow + TextsAhead < End) {
+        // Both ends: a text of a few dozen characters often crosses into a
+        // second cache line, and a filter reads it to its end.
+        const String& Text = G.GetStoredCell(ACol, ARow + TextsAhead);
+        __builtin_prefetch(Text.data());
+        __builtin_prefetch(Text.data() + Text.size());
+    }
 }
 
 // ---- the keys a sort reads ----

@@ -34,11 +34,45 @@ protected:
 
 [[noreturn]] void Raise(const String& message) { throw EOleError(message); }
 
-// The result of one query: field names and rows of values.
+// One record of a query's result. Texts are kept as the database gave
+// them, UTF-8 one after another in one block per record, and become a
+// Variant only when read: a record costs two blocks of memory, not one per
+// value, and a value read once is decoded once.
+struct TRecord {
+    struct TValue {
+        std::size_t Offset { 0 }, Length { 0 }; // of a text in Text
+        std::int32_t Size { 0 };                 // ActualSize
+        std::int32_t Other { -1 };               // a value that is no text: its place in Others
+    };
+    std::string Text;
+    std::vector<TValue> Values;
+    std::vector<Variant> Others;
+
+    // Room: the size of the record before, as records are much alike.
+    TRecord(std::size_t fields, std::size_t room) : Values(fields) { Text.reserve(room); }
+    void SetText(std::size_t field, std::string_view text)
+    {
+        Values[field] = { Text.size(), text.size(), std::int32_t(text.size()), -1 };
+        Text += text;
+    }
+    void SetOther(std::size_t field, Variant value, int size)
+    {
+        Values[field] = { 0, 0, size, std::int32_t(Others.size()) };
+        Others.push_back(std::move(value));
+    }
+    Variant Value(std::size_t field) const
+    {
+        const TValue& v = Values[field];
+        if (v.Other >= 0)
+            return Others[std::size_t(v.Other)];
+        return Variant(Utf8ToString(std::string_view(Text).substr(v.Offset, v.Length)));
+    }
+};
+
+// The result of one query: field names and the records.
 struct TRows {
     std::vector<String> Names;
-    std::vector<std::vector<Variant>> Rows;
-    std::vector<std::vector<int>> Sizes;  // ActualSize of each value
+    std::vector<TRecord> Rows;
 };
 
 class TRowCounter {
@@ -96,18 +130,16 @@ TRows QuerySQLite(const std::string& path, const String& fileName, const String&
             break;
         if (step != SQLITE_ROW)
             Raise(Utf8ToString(sqlite3_errmsg(db)));
-        std::vector<Variant> row(static_cast<std::size_t>(n), Variant());
-        std::vector<int> sizes(std::size_t(n), 0);
+        TRecord& row = out.Rows.emplace_back(std::size_t(n), out.Rows.empty() ? 0 : out.Rows.back().Text.size() + 64);
         std::uint64_t bytes = 0;
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER: row[i] = Variant(static_cast<long long>(sqlite3_column_int64(stmt, i))); sizes[i] = 8; break;
-            case SQLITE_FLOAT: row[i] = Variant(sqlite3_column_double(stmt, i)); sizes[i] = 8; break;
+            case SQLITE_INTEGER: row.SetOther(std::size_t(i), Variant(static_cast<long long>(sqlite3_column_int64(stmt, i))), 8); break;
+            case SQLITE_FLOAT: row.SetOther(std::size_t(i), Variant(sqlite3_column_double(stmt, i)), 8); break;
             case SQLITE_TEXT: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
                 const int len = sqlite3_column_bytes(stmt, i);
-                row[i] = Variant(Utf8ToString(std::string_view(t ? t : "", std::size_t(len))));
-                sizes[i] = len;
+                row.SetText(std::size_t(i), std::string_view(t ? t : "", std::size_t(len)));
                 bytes += std::uint64_t(len);
                 break;
             }
@@ -117,17 +149,14 @@ TRows QuerySQLite(const std::string& path, const String& fileName, const String&
                 Variant a = VarArrayCreate({ 0, len - 1 }, varByte);
                 for (int k = 0; k < len; ++k)
                     a.PutElement({ k }, Variant(int(b[k])));
-                row[i] = std::move(a);
-                sizes[i] = len;
+                row.SetOther(std::size_t(i), std::move(a), len);
                 bytes += std::uint64_t(len);
                 break;
             }
-            default: row[i] = Variant::Null(); break;
+            default: row.SetOther(std::size_t(i), Variant::Null(), 0); break;
             }
         }
         counter.Add(std::size_t(n), bytes);
-        out.Rows.push_back(std::move(row));
-        out.Sizes.push_back(std::move(sizes));
     }
     return out;
 }
@@ -193,19 +222,15 @@ TRows QueryJet(const std::string& path, const String& fileName, const String& sq
     mdb_sql_bind_all(s);
     TRowCounter counter;
     while (mdb_sql_fetch_row(s, s->cur_table)) {
-        std::vector<Variant> row(s->num_columns);
-        std::vector<int> sizes(s->num_columns, 0);
+        TRecord& row = out.Rows.emplace_back(s->num_columns, out.Rows.empty() ? 0 : out.Rows.back().Text.size() + 64);
         std::uint64_t bytes = 0;
         for (unsigned j = 0; j < s->num_columns; ++j) {
             const char* value = static_cast<const char*>(g_ptr_array_index(s->bound_values, j));
             const std::size_t len = value ? std::strlen(value) : 0;
-            row[j] = Variant(Utf8ToString(std::string_view(value ? value : "", len)));
-            sizes[j] = int(len);
+            row.SetText(j, std::string_view(value ? value : "", len));
             bytes += len;
         }
         counter.Add(s->num_columns, bytes);
-        out.Rows.push_back(std::move(row));
-        out.Sizes.push_back(std::move(sizes));
     }
     return out;
 }
@@ -381,8 +406,8 @@ protected:
         if (FCursor->Row >= rows.Rows.size())
             Raise(u"Either BOF or EOF is True, or the current record has been deleted");
         if (id == idValue)
-            return rows.Rows[FCursor->Row][FField];
-        return Variant(rows.Sizes[FCursor->Row][FField]);
+            return rows.Rows[FCursor->Row].Value(FField);
+        return Variant(int(rows.Rows[FCursor->Row].Values[FField].Size));
     }
 
 private:

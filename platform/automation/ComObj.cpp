@@ -46,10 +46,8 @@ IDispatch* RequireDispatch(const Variant& object, const String& name)
     return d;
 }
 
-Variant InvokeByName(const Variant& object, const String& name, WORD flags, std::initializer_list<Variant> args,
-    const Variant* value)
+DISPID MemberID(IDispatch* d, const String& name)
 {
-    IDispatch* d = RequireDispatch(object, name);
     DISPID id = DISPID_VALUE;
     if (!name.empty()) {
         HRESULT hr = d->GetIDsOfNames(GUID_NULL, std::span<const String>(&name, 1), LOCALE_USER_DEFAULT,
@@ -57,6 +55,22 @@ Variant InvokeByName(const Variant& object, const String& name, WORD flags, std:
         if (FAILED(hr))
             throw EOleSysError(u"Method '" + name + u"' not supported by automation object", hr);
     }
+    return id;
+}
+
+Variant InvokeByID(IDispatch* d, DISPID id, const String& name, WORD flags, std::initializer_list<Variant> args,
+    const Variant* value);
+
+Variant InvokeByName(const Variant& object, const String& name, WORD flags, std::initializer_list<Variant> args,
+    const Variant* value)
+{
+    IDispatch* d = RequireDispatch(object, name);
+    return InvokeByID(d, MemberID(d, name), name, flags, args, value);
+}
+
+Variant InvokeByID(IDispatch* d, DISPID id, const String& name, WORD flags, std::initializer_list<Variant> args,
+    const Variant* value)
+{
     DISPPARAMS params;
     if (value) {
         params.Args.push_back(*value);
@@ -148,6 +162,13 @@ Variant GetActiveOleObject(const String& progID)
 Variant DispGet(const Variant& object, const String& name, std::initializer_list<Variant> args)
 {
     return InvokeByName(object, name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, nullptr);
+}
+
+DISPID DispMemberID(const Variant& object, const String& name) { return MemberID(RequireDispatch(object, name), name); }
+
+Variant DispGetByID(const Variant& object, DISPID id, const String& name)
+{
+    return InvokeByID(RequireDispatch(object, name), id, name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, nullptr);
 }
 
 void DispPut(const Variant& object, const String& name, const Variant& value, std::initializer_list<Variant> args)

@@ -70,6 +70,12 @@ void DispPut(const Variant& object, const String& name, const Variant& value,
 // Calls a method; its result, or Empty.
 Variant DispCall(const Variant& object, const String& name, std::initializer_list<Variant> args = {});
 
+// A member's DISPID, asked once for a read repeated many times; raises as
+// DispGet does for a member the object does not have.
+DISPID DispMemberID(const Variant& object, const String& name);
+// DispGet of a member by its DISPID; name is for the messages.
+Variant DispGetByID(const Variant& object, DISPID id, const String& name);
+
 // Chained reads: DispPath(app, {u"ActiveCell", u"Row"}).
 Variant DispPath(const Variant& object, std::initializer_list<String> names);
 

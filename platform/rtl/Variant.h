@@ -108,6 +108,14 @@ public:
     IInterface* AsInterface() const;
     // The text a string variant holds, without a copy; nullptr for other kinds.
     const String* StringValue() const { return VarTypeIsString() ? &m_str : nullptr; }
+    // VarToStr of the variant; a string variant hands its text over instead
+    // of copying it and keeps an empty one.
+    String TakeString(const TFormatSettings& fs = ProcessFormatSettings())
+    {
+        if (VarTypeIsString())
+            return std::move(m_str);
+        return IsNull() ? String() : AsString(fs);
+    }
     std::int32_t ErrorCode() const;
 
     // Array elements, one index per dimension; indexes outside the bounds

@@ -261,6 +261,21 @@ public:
         else
             WriteCell(Col, Row, Value, Text, Object);
     }
+    // The same with a text the caller gives up (a paste's fields): it moves
+    // into the cell, also into a row that has no slots yet.
+    void SetCellEx(TRealCol Col, TDisplayRow Row, String&& Value)
+    {
+        TObject* Object = nullptr;
+        String* Text = TextInPlace(Col.Value, Row.Value, Object);
+        if (!Object && !Value.empty() && !FHideLastRow && (GetUpdating() || !HandleAllocated())) {
+            if (Text)
+                *Text = std::move(Value);
+            else
+                SetStoredCell(Col.Value, Row.Value, std::move(Value));
+        } else {
+            WriteCell(Col, Row, Value, Text, Object);
+        }
+    }
     // The stored text itself: no redirection, no hooks, no repaint.
     GRID_PUBLIC_INT String GetGridCell(int c, int r) const { return GetGridCell(StoredColOf(c), ShownRowOf(r)); }
     GRID_PUBLIC_INT void SetGridCell(int c, int r, const String& v) { SetGridCell(StoredColOf(c), ShownRowOf(r), v); }
@@ -298,7 +313,7 @@ public:
     {
         SetGraphicObjectEx(StoredColOf(c), ShownRowOf(r), Value, GridOwned);
     }
-    TObject* GetGraphicObjectEx(TRealCol c, TDisplayRow r) const;
+    TObject* GetGraphicObjectEx(TRealCol c, TDisplayRow r) const { return GraphicObjectOf(PropertiesAt(c, r)); }
     void SetGraphicObjectEx(TRealCol c, TDisplayRow r, TObject* Value, bool GridOwned = false);
     // The properties slot itself.
     GRID_PUBLIC_INT TObject* GetGridObject(int c, int r) const { return GetStoredObject(c, r); }
@@ -381,7 +396,14 @@ public:
         const TStoredCell b = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
         return { b.Col.Value, b.Row.Value };
     }
-    TStoredCell BaseCell(TRealCol ACol, TDisplayRow ARow) const;
+    // A cell without properties is its own base: answered inline, as most
+    // cells are.
+    TStoredCell BaseCell(TRealCol ACol, TDisplayRow ARow) const
+    {
+        const TCellProperties* p = PropertiesAt(ACol, ARow);
+        return p ? BaseCellOf(ACol, ARow, p) : TStoredCell { ACol, ARow };
+    }
+    TStoredCell BaseCellOf(TRealCol ACol, TDisplayRow ARow, const TCellProperties* p) const;
     // True when the cell is its own base; otherwise the base in BCol/BRow.
     GRID_PUBLIC_INT bool ResolveBaseCell(int c, int r, int& BCol, int& BRow) const
     {
@@ -779,7 +801,15 @@ protected:
             SettleMergedAreas();
         return CellPropertiesAt(c, r);
     }
-    TCellProperties* CellPropertiesAt(TRealCol c, TDisplayRow r) const;
+    // Most cells hold no object: they are answered here, where the caller
+    // is, with one look at the store.
+    TCellProperties* CellPropertiesAt(TRealCol c, TDisplayRow r) const
+    {
+        TObject* Object = GetStoredObject(c.Value, r.Value);
+        return Object ? PropertiesOfObject(c, Object) : nullptr;
+    }
+    // CellPropertiesAt of a cell in stored column c whose slot holds Object.
+    TCellProperties* PropertiesOfObject(TRealCol c, TObject* Object) const;
     // A cell's properties by stored row, wherever the row stands, or null;
     // StoredPropertiesFor makes them when the cell has none.
     TCellProperties* StoredPropertiesAt(TRealCol c, TRealRow R) const;

@@ -64,9 +64,9 @@ bool TBaseGrid::IsAreaWhollyInView(TRealCol ACol, TDisplayRow ARow) const
 
 // ---- queries ----
 
-TStoredCell TBaseGrid::BaseCell(TRealCol ACol, TDisplayRow ARow) const
+TStoredCell TBaseGrid::BaseCellOf(TRealCol ACol, TDisplayRow ARow, const TCellProperties* p) const
 {
-    const TViewArea V = ViewAreaOf(ACol, ARow, PropertiesAt(ACol, ARow));
+    const TViewArea V = ViewAreaOf(ACol, ARow, p);
     return { V.BaseCol, V.BaseRow };
 }
 

@@ -157,12 +157,11 @@ void TBaseGrid::SetGridLineWidth(int v)
 
 // ---- cell properties ----
 
-TCellProperties* TBaseGrid::CellPropertiesAt(TRealCol Col, TDisplayRow Row) const
+// A slot with an object lies at a column and row of at least 0; one beyond
+// every column holds no properties the grid knows of.
+TCellProperties* TBaseGrid::PropertiesOfObject(TRealCol Col, TObject* Object) const
 {
-    const int c = Col.Value, r = Row.Value;
-    if (c < 0 || r < 0 || c >= TotalColCount())
-        return nullptr;
-    return dynamic_cast<TCellProperties*>(GetStoredObject(c, r));
+    return Col.Value < TotalColCount() ? dynamic_cast<TCellProperties*>(Object) : nullptr;
 }
 
 TCellProperties* TBaseGrid::StoredPropertiesAt(TRealCol c, TRealRow R) const
@@ -483,11 +482,6 @@ void TBaseGrid::SetObjectEx(TRealCol c, TDisplayRow r, TObject* Value)
     // The slot holds the properties whatever the text; no placeholder text
     // is needed to keep it.
     GetCellProperties(c, r)->SetCellObject(Value);
-}
-
-TObject* TBaseGrid::GetGraphicObjectEx(TRealCol c, TDisplayRow r) const
-{
-    return GraphicObjectOf(PropertiesAt(c, r));
 }
 
 void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value, bool GridOwned)

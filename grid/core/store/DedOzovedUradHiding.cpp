@@ -323,22 +323,24 @@ void TDedOzovedUrad::UnHideRowList()
                 Closed.emplace_back(R + 1, R + FDataViews->GetNodeSpan(r) - 1);
             }
     std::vector<TGridItem*> Items;
+    std::vector<int> Staying;
     for (int i = 0; i < NumHiddenRows(); ++i) {
         auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
-        if (!Item->GetFilterItem() || Item->GetLevel() != Level)
-            continue;
-        if (std::any_of(Closed.begin(), Closed.end(),
+        if (Item->GetFilterItem() && Item->GetLevel() == Level
+            && std::any_of(Closed.begin(), Closed.end(),
                 [Item](const auto& Span) { return Item->GetIdx() >= Span.first && Item->GetIdx() <= Span.second; }))
             Item->SetFilterItem(false);
-        else
+        if (Item->GetFilterItem() && Item->GetLevel() == Level)
             Items.push_back(Item);
+        else
+            Staying.push_back(Item->GetIdx());
     }
     if (Items.empty())
         return;
     if (GetRow() >= GetRowCount())
         FocusCell(ShownColOf(GetFixedCols()), ShownRowOf(GetFixedRows()));
     SortByIdx(Items);
-    const std::vector<int> Places = ShownPlaces(Items);
+    const std::vector<int> Places = ShownPlaces(Items, std::move(Staying));
     {
         TBulkUpdate Update(*this);
         TValueGuard Blocked(FBlockFilterUpdate, true);
@@ -357,13 +359,11 @@ void TDedOzovedUrad::UnHideRowList()
 
 // The display rows the stored Items (ascending Idx) take when they come
 // back while every other stored row stays stored.
-std::vector<int> TDedOzovedUrad::ShownPlaces(const std::vector<TGridItem*>& Items)
+std::vector<int> TDedOzovedUrad::ShownPlaces(const std::vector<TGridItem*>& Items, std::vector<int> Staying)
 {
-    const std::unordered_set<const TGridItem*> Coming(Items.begin(), Items.end());
-    std::vector<int> Staying;
-    for (int i = 0; i < NumHiddenRows(); ++i)
-        if (const auto* Item = static_cast<const TGridItem*>(FGridItems->GetItem(i)); !Coming.contains(Item))
-            Staying.push_back(Item->GetIdx());
+    // The callers tell the items staying apart from those coming back as
+    // they pick them: a pass can bring back tens of thousands, and finding
+    // each stored item among them again cost more than the merge.
     std::sort(Staying.begin(), Staying.end());
     std::vector<int> Places;
     Places.reserve(Items.size());
@@ -436,16 +436,19 @@ void TDedOzovedUrad::UnHideRows(TRealRow First, TRealRow Last)
         return;
     // The rows a filter pass hid stay with the pass: it gives them back.
     std::vector<TGridItem*> Items;
+    std::vector<int> Staying;
     for (int i = 0; i < NumHiddenRows(); ++i) {
         auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
         if (Item->GetIdx() >= FromRow && Item->GetIdx() <= ToRow && !Item->GetFilterItem())
             Items.push_back(Item);
+        else
+            Staying.push_back(Item->GetIdx());
     }
     if (Items.empty())
         return;
     const int DispStart = FromRow - StoredBefore(FromRow);
     SortByIdx(Items);
-    const std::vector<int> Places = ShownPlaces(Items);
+    const std::vector<int> Places = ShownPlaces(Items, std::move(Staying));
     // Rows of the range still in view stand together from DispStart on;
     // every row of the range comes back in stored order between them.
     const int InView = std::clamp(
@@ -483,7 +486,7 @@ void TDedOzovedUrad::UnHideRowsAll()
         TBulkUpdate Update(*this);
         const int OldEnd = DataRowEnd();
         GrowRowCount(int(Items.size()));
-        MergeBack(Items, ShownPlaces(Items), 0, OldEnd, DataRowEnd());
+        MergeBack(Items, ShownPlaces(Items, {}), 0, OldEnd, DataRowEnd());
     }
     for (int i = 0; i < FControlList->Count(); ++i)
         if (TControl* Control = FControlList->GetControl(i)->GetControl())

@@ -111,7 +111,21 @@ void TDedOzovedUrad::BuildHiddenRowLookup()
         Sorted.emplace_back(Item->GetIdx(), Item);
     }
     // Stable: of two items with one Idx the first in the store answers.
-    std::stable_sort(Sorted.begin(), Sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Each pass adds its rows in order, so the store is mostly a few
+    // ascending runs: those are merged (stably, as the sort would), and
+    // only a store of many runs is sorted.
+    const auto ByIdx = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::vector<std::size_t> Runs { 0 };
+    for (std::size_t i = 1; i < Sorted.size() && Runs.size() <= 8; ++i)
+        if (Sorted[i].first < Sorted[i - 1].first)
+            Runs.push_back(i);
+    if (Runs.size() > 8) {
+        std::stable_sort(Sorted.begin(), Sorted.end(), ByIdx);
+    } else {
+        for (std::size_t k = 1; k < Runs.size(); ++k)
+            std::inplace_merge(Sorted.begin(), Sorted.begin() + std::ptrdiff_t(Runs[k]),
+                Sorted.begin() + std::ptrdiff_t(k + 1 < Runs.size() ? Runs[k + 1] : Sorted.size()), ByIdx);
+    }
     Lookup.Idx.reserve(Sorted.size());
     Lookup.Items.reserve(Sorted.size());
     for (const auto& [Idx, Item] : Sorted) {

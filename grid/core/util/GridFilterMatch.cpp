@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,12 +120,40 @@ Comparison ReadComparison(StringView mask, Char op)
 //
 // A "!" between quotes is text: a value quoted so that it reads as one term
 // ("*\"!no\"*", contains "!no") must not turn into a negation.
+// The memory of a wildcard walk: a matcher read once walks value after
+// value in the same memory instead of asking for it anew.
+struct TWildcardScratch {
+    std::vector<std::vector<bool>> Tails;
+    std::vector<std::size_t> LowestDone;
+};
+
 class WildcardMatcher {
 public:
-    WildcardMatcher(StringView mask, StringView value)
-        : m_mask(mask), m_value(value), m_bangIsLiteral(!mask.empty() && mask.front() == u'"'),
-          m_quoted(QuotedPositions(mask)), m_tails(mask.size() + 1), m_lowestDone(mask.size() + 1, 0)
+    // quoted: QuotedPositions of the mask.
+    WildcardMatcher(StringView mask, StringView value, const std::vector<bool>& quoted, TWildcardScratch& scratch)
+        : m_mask(mask), m_value(value), m_bangIsLiteral(!mask.empty() && mask.front() == u'"'), m_quoted(quoted),
+          m_tails(scratch.Tails), m_lowestDone(scratch.LowestDone)
     {
+        // Nothing is known for this value yet: every position's answers
+        // start empty (their memory stays).
+        m_tails.resize(mask.size() + 1);
+        for (std::vector<bool>& any : m_tails)
+            any.clear();
+        m_lowestDone.assign(mask.size() + 1, 0);
+    }
+
+    // Which mask positions stand between quotes. A quote opens or closes
+    // the quoted text; a doubled one inside it is a quote of the text.
+    static std::vector<bool> QuotedPositions(StringView mask)
+    {
+        std::vector<bool> quoted(mask.size(), false);
+        bool inside = false;
+        for (std::size_t i = 0; i < mask.size(); ++i) {
+            quoted[i] = inside;
+            if (mask[i] == u'"')
+                inside = !inside;
+        }
+        return quoted;
     }
 
     bool Match() { return MatchFrom(0, 0, false); }
@@ -180,20 +209,6 @@ private:
         }
     }
 
-    // Which mask positions stand between quotes. A quote opens or closes
-    // the quoted text; a doubled one inside it is a quote of the text.
-    static std::vector<bool> QuotedPositions(StringView mask)
-    {
-        std::vector<bool> quoted(mask.size(), false);
-        bool inside = false;
-        for (std::size_t i = 0; i < mask.size(); ++i) {
-            quoted[i] = inside;
-            if (mask[i] == u'"')
-                inside = !inside;
-        }
-        return quoted;
-    }
-
     // Whether the pattern from pi matches some tail value[t..], t >= vi.
     bool AnyTailMatches(std::size_t pi, std::size_t vi)
     {
@@ -218,32 +233,120 @@ private:
     StringView m_mask;
     StringView m_value;
     bool m_bangIsLiteral { false };
-    std::vector<bool> m_quoted;
-    std::vector<std::vector<bool>> m_tails;
-    std::vector<std::size_t> m_lowestDone;
+    const std::vector<bool>& m_quoted;
+    std::vector<std::vector<bool>>& m_tails;
+    std::vector<std::size_t>& m_lowestDone;
 };
 
-bool EvaluateExpression(StringView expression, StringView value, bool caseSensitive, int depth);
+// A mask read once: its comparisons, its operators and which of its
+// characters stand in quotes; MatchFilterCondition of any value. The mask
+// is the caller's text, or one of its own (a case-folded term).
+class TPreparedCondition {
+public:
+    explicit TPreparedCondition(StringView mask) : TPreparedCondition(mask, String(), false) { }
+    explicit TPreparedCondition(String own) : TPreparedCondition(StringView(), std::move(own), true) { }
 
-bool EvaluateTerm(StringView term, StringView value, bool caseSensitive, int depth)
+    bool Match(StringView Value) const
+    {
+        bool G = true, L = true;
+        if (Gt.present) {
+            const int c = CompareOperand(Value, Gt.operand);
+            G = Gt.inclusive ? c >= 0 : c > 0;
+        }
+        if (Lt.present) {
+            const int c = CompareOperand(Value, Lt.operand);
+            L = Lt.inclusive ? c <= 0 : c < 0;
+        }
+        const bool gtCounts = Gt.present || Negated;
+        const bool ltCounts = Lt.present || Negated;
+        if (Caret && (gtCounts || ltCounts))
+            return G || L;
+        if (Amp && gtCounts && ltCounts)
+            return G && L;
+        if ((Gt.present && G) || (Lt.present && L))
+            return true;
+        return WildcardMatcher(Mask(), Value, Quoted, Scratch).Match();
+    }
+
+private:
+    TPreparedCondition(StringView view, String own, bool owned)
+        : FView(view), FOwn(std::move(own)), FOwned(owned), Gt(ReadComparison(Mask(), u'>')),
+          Lt(ReadComparison(Mask(), u'<')), Negated(FindUnquotedChar(u'!', Mask()) > 0),
+          Caret(FindUnquotedChar(u'^', Mask()) != 0), Amp(FindUnquotedChar(u'&', Mask()) != 0),
+          Quoted(WildcardMatcher::QuotedPositions(Mask()))
+    {
+    }
+    // Read where it lies, so that a moved condition still reads its own.
+    StringView Mask() const { return FOwned ? StringView(FOwn) : FView; }
+
+    StringView FView;
+    String FOwn;
+    bool FOwned;
+    Comparison Gt, Lt;
+    bool Negated, Caret, Amp;
+    std::vector<bool> Quoted;
+    mutable TWildcardScratch Scratch;
+};
+
+// One term (MatchFilterTerm): two double quotes match an empty value;
+// without case the mask is folded once and each value as it comes.
+class TPreparedTerm {
+public:
+    // A term read for many values keeps a copy of its text.
+    TPreparedTerm(StringView term, bool caseSensitive, bool keep)
+        : EmptyQuotes(term == u"\"\""), CaseSensitive(caseSensitive),
+          Condition(caseSensitive ? (keep ? TPreparedCondition(String(term)) : TPreparedCondition(term))
+                                  : TPreparedCondition(StrUpper(term)))
+    {
+    }
+
+    bool Match(StringView Value) const
+    {
+        if (EmptyQuotes)
+            return Value.empty();
+        if (CaseSensitive)
+            return Condition.Match(Value);
+        // StrUpper into the memory of the value before; ASCII, most of
+        // most texts, without a call.
+        Upper.assign(Value);
+        for (Char& c : Upper)
+            c = c < 0x80 ? AsciiUpper(c) : CharUpper(c);
+        return Condition.Match(Upper);
+    }
+
+private:
+    bool EmptyQuotes;
+    bool CaseSensitive;
+    TPreparedCondition Condition;
+    mutable String Upper;
+};
+
+// Whether a term is a group in parentheses read as an expression of its own.
+bool IsGroup(StringView term, int depth)
 {
-    if (depth < MaxGroupDepth && term.size() >= 2 && term.front() == u'(' && MatchingParenPos(term) == int(term.size()))
-        return EvaluateExpression(term.substr(1, term.size() - 2), value, caseSensitive, depth + 1);
-    return MatchFilterTerm(term, value, caseSensitive);
+    return depth < MaxGroupDepth && term.size() >= 2 && term.front() == u'(' && MatchingParenPos(term) == int(term.size());
 }
 
-bool EvaluateExpression(StringView expression, StringView value, bool caseSensitive, int depth)
+// An expression's text as its terms are read: spaces outside quotes gone,
+// a leading "=" dropped.
+String ExpressionText(StringView expression)
 {
     String e = RemoveUnquotedSpaces(Trim(expression));
     if (!e.empty() && e.front() == u'=')
         e.erase(0, 1);
-    StringView rest(e);
+    return e;
+}
+
+// Calls Term(term) for each term from left to right and joins the answers:
+// "&" and, the others or.
+template<class F>
+bool JoinTerms(StringView rest, F&& Term)
+{
     bool result = false;
     Char op = 0;
     for (bool first = true;; first = false) {
         const int at = FindUnquotedCharOfSet(rest, u"&|;^");
-        const StringView term = at ? rest.substr(0, std::size_t(at - 1)) : rest;
-        const bool v = EvaluateTerm(term, value, caseSensitive, depth);
+        const bool v = Term(at ? rest.substr(0, std::size_t(at - 1)) : rest);
         if (first)
             result = v;
         else if (op == u'&')
@@ -258,7 +361,74 @@ bool EvaluateExpression(StringView expression, StringView value, bool caseSensit
     return result;
 }
 
+bool EvaluateExpression(StringView expression, StringView value, bool caseSensitive, int depth)
+{
+    const String e = ExpressionText(expression);
+    return JoinTerms(e, [&](StringView term) {
+        if (IsGroup(term, depth))
+            return EvaluateExpression(term.substr(1, term.size() - 2), value, caseSensitive, depth + 1);
+        return TPreparedTerm(term, caseSensitive, false).Match(value);
+    });
+}
+
 } // namespace
+
+// An expression's terms from left to right, each a term or a group in
+// parentheses, read once; matched as EvaluateExpression reads them.
+struct TFilterExpression::TNode {
+    struct TPart {
+        std::unique_ptr<TNode> Group;
+        std::optional<TPreparedTerm> Term;
+    };
+    std::vector<TPart> Parts;
+    // Ops[i] joins the answer so far with part i + 1: "&" and, the others or.
+    std::vector<Char> Ops;
+
+    TNode(StringView expression, bool caseSensitive, int depth)
+    {
+        const String Text = ExpressionText(expression);
+        StringView rest(Text);
+        JoinTerms(rest, [&](StringView term) {
+            TPart& Part = Parts.emplace_back();
+            if (IsGroup(term, depth))
+                Part.Group = std::make_unique<TNode>(term.substr(1, term.size() - 2), caseSensitive, depth + 1);
+            else
+                Part.Term.emplace(term, caseSensitive, true);
+            // The operator after this term, where another follows.
+            const std::size_t end = std::size_t(term.data() - Text.data()) + term.size();
+            if (end < Text.size())
+                Ops.push_back(Text[end]);
+            return false;
+        });
+    }
+
+    bool Match(StringView value) const
+    {
+        bool result = false;
+        for (std::size_t i = 0; i < Parts.size(); ++i) {
+            const TPart& P = Parts[i];
+            const bool v = P.Group ? P.Group->Match(value) : P.Term->Match(value);
+            if (i == 0)
+                result = v;
+            else if (Ops[i - 1] == u'&')
+                result = result && v;
+            else
+                result = result || v;
+        }
+        return result;
+    }
+};
+
+TFilterExpression::TFilterExpression(StringView Expression, bool CaseSensitive)
+    : FRoot(std::make_unique<TNode>(Expression, CaseSensitive, 0))
+{
+}
+
+TFilterExpression::TFilterExpression(TFilterExpression&&) noexcept = default;
+TFilterExpression& TFilterExpression::operator=(TFilterExpression&&) noexcept = default;
+TFilterExpression::~TFilterExpression() = default;
+
+bool TFilterExpression::Match(StringView Value) const { return FRoot->Match(Value); }
 
 bool MatchFilterExpression(StringView Expression, StringView Value, bool CaseSensitive)
 {
@@ -267,37 +437,10 @@ bool MatchFilterExpression(StringView Expression, StringView Value, bool CaseSen
 
 bool MatchFilterTerm(StringView Term, StringView Value, bool CaseSensitive)
 {
-    if (Term == u"\"\"")
-        return Value.empty();
-    if (CaseSensitive)
-        return MatchFilterCondition(Term, Value);
-    return MatchFilterCondition(StrUpper(Term), StrUpper(Value));
+    return TPreparedTerm(Term, CaseSensitive, false).Match(Value);
 }
 
-bool MatchFilterCondition(StringView Mask, StringView Value)
-{
-    const Comparison gt = ReadComparison(Mask, u'>');
-    const Comparison lt = ReadComparison(Mask, u'<');
-    bool G = true, L = true;
-    if (gt.present) {
-        const int c = CompareOperand(Value, gt.operand);
-        G = gt.inclusive ? c >= 0 : c > 0;
-    }
-    if (lt.present) {
-        const int c = CompareOperand(Value, lt.operand);
-        L = lt.inclusive ? c <= 0 : c < 0;
-    }
-    const bool negated = FindUnquotedChar(u'!', Mask) > 0;
-    const bool gtCounts = gt.present || negated;
-    const bool ltCounts = lt.present || negated;
-    if (FindUnquotedChar(u'^', Mask) && (gtCounts || ltCounts))
-        return G || L;
-    if (FindUnquotedChar(u'&', Mask) && gtCounts && ltCounts)
-        return G && L;
-    if ((gt.present && G) || (lt.present && L))
-        return true;
-    return WildcardMatcher(Mask, Value).Match();
-}
+bool MatchFilterCondition(StringView Mask, StringView Value) { return TPreparedCondition(Mask).Match(Value); }
 
 bool TryParseDateTime(StringView Text, TDateTime& DateTime)
 {

@@ -3,7 +3,10 @@
 // (">", ">=", "<", "<=") against numbers, dates or text, negation ("!"),
 // double quotes for literal text, terms joined by "&" (and) or "|", ";",
 // "^" (or), evaluated strictly from left to right, with parentheses.
-// Nothing is kept between calls.
+// The free functions keep nothing between calls; TFilterExpression reads an
+// expression once for a walk over many values.
+
+#include <memory>
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/String.h"
@@ -11,6 +14,25 @@
 namespace VuzEraz {
 
 bool MatchFilterExpression(StringView Expression, StringView Value, bool CaseSensitive);
+
+// An expression read once (its terms, groups, comparisons, the case-folded
+// masks and which of their characters stand in quotes) and matched against
+// any number of values, with MatchFilterExpression's answers: a filter
+// pass asks the same condition of every row. Matching reuses the memory of
+// the match before, so one expression serves one thread at a time.
+class TFilterExpression {
+public:
+    TFilterExpression(StringView Expression, bool CaseSensitive);
+    TFilterExpression(TFilterExpression&&) noexcept;
+    TFilterExpression& operator=(TFilterExpression&&) noexcept;
+    ~TFilterExpression();
+    bool Match(StringView Value) const;
+
+private:
+    struct TNode;
+    std::unique_ptr<TNode> FRoot;
+};
+
 // One term, without splitting at "&", "|", ";" and "^".
 bool MatchFilterTerm(StringView Term, StringView Value, bool CaseSensitive);
 // Comparisons and wildcards on prepared (already case-folded) texts.

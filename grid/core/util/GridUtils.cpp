@@ -149,6 +149,27 @@ std::size_t FindUnit(StringView Text, Char Ch, std::size_t From)
     return StringView::npos;
 }
 
+std::size_t FindUnitBelow(StringView Text, Char Bound, std::size_t From)
+{
+    const std::size_t n = Text.size();
+    if (From >= n)
+        return StringView::npos;
+    std::size_t i = From;
+    for (; n - i >= 8; i += 8) {
+        TUnits Units;
+        std::memcpy(&Units, Text.data() + i, sizeof Units);
+        const auto Below = Units < (TUnits {} + std::uint16_t(Bound));
+        std::uint64_t Words[2];
+        std::memcpy(Words, &Below, sizeof Words);
+        if (Words[0] | Words[1])
+            return i + (Words[0] ? std::size_t(__builtin_ctzll(Words[0])) : 64 + std::size_t(__builtin_ctzll(Words[1]))) / 16;
+    }
+    for (; i < n; ++i)
+        if (Text[i] < Bound)
+            return i;
+    return StringView::npos;
+}
+
 int CountCharOccurrences(Char Ch, StringView Text)
 {
     const std::size_t n = Text.size();

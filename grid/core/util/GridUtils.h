@@ -48,6 +48,10 @@ int CountCharOccurrences(Char Ch, StringView Text);
 // The index of the first Ch in Text from From on, npos when none: Text.find
 // eight code units at a time, for the long lines a CSV reader walks.
 std::size_t FindUnit(StringView Text, Char Ch, std::size_t From = 0);
+// The index of the first unit below Bound from From on, npos when none,
+// eight code units at a time: one scan finds whichever control character
+// (a TAB, a line break, character 11) ends or marks a field first.
+std::size_t FindUnitBelow(StringView Text, Char Bound, std::size_t From = 0);
 int CountCharInLine(Char Ch, bool Ignored, StringView Text);
 // Occurrences outside parts quoted with " or '; when a quote is left open
 // at the end every occurrence counts.

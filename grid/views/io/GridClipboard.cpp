@@ -9,7 +9,6 @@
 // text goes out as it is, so other programs paste it as before.
 
 #include <cstring>
-#include <deque>
 #include <optional>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -202,26 +201,6 @@ TTextMarks ScanText(StringView t)
 
 // ---- the text of a paste ----
 
-// Fields are views into the pasted text, or into Owned for those the
-// split had to change (quoted fields, breaks written as character 11).
-struct TClipLine {
-    std::vector<StringView> Fields;
-    bool Broken { false }; // a line break ends it
-    bool Empty { true };   // no character at all
-    bool Blank { true };   // no character before its line break
-    // A field is placed when a TAB ends it, or when it is the last one and
-    // holds text or a line break follows it.
-    bool Placed(std::size_t Field) const
-    {
-        return Field + 1 < Fields.size() || !Fields[Field].empty() || Broken;
-    }
-    // The fields up to the last one placed.
-    std::size_t PlacedCount() const
-    {
-        return Fields.empty() || Placed(Fields.size() - 1) ? Fields.size() : Fields.size() - 1;
-    }
-};
-
 // Inner line breaks of a quoted field (LF, character 11) as CR LF.
 String FieldLineBreaks(StringView s)
 {
@@ -241,82 +220,207 @@ String FieldLineBreaks(StringView s)
     return r;
 }
 
+// TAB, LF, character 11 and CR all lie below this: one scan finds the end
+// of a field and whatever it holds that must change.
+constexpr Char kBelowFieldMarks = 14;
+
 // Lines of TAB-separated fields. CR, CR LF and, outside quotes, LF end a
 // line; a field that starts with a double quote runs to its closing quote
 // (doubled quotes inside stand for one) and may hold line breaks. An
-// opening quote that is never closed is an ordinary character.
-std::vector<TClipLine> SplitClipText(StringView T, std::deque<String>& Owned)
+// opening quote that is never closed is an ordinary character. The sink
+// hears Field(Text) for every field, Text a view that lives until the next
+// call, with its quotes gone and its inner breaks (LF, character 11) as
+// CR LF; and LineEnd(Broken, Empty, Blank, End) after every line: Broken
+// when a line break ends it, Empty when it holds no character at all, Blank
+// when none before its line break, End where its text ends (its line break
+// or the end). The empty remainder after a final line break is a line
+// without fields. A line's own text split alone gives the same fields: no
+// field runs past the line break that ends it. The fields are found with
+// the CSV reader's scans, eight code units at a time.
+template<class TSink>
+void SplitClipText(StringView T, TSink& Sink)
 {
-    std::vector<TClipLine> Lines;
-    TClipLine Line;
-    std::size_t i = 0;
     const std::size_t n = T.size();
+    std::size_t i = 0;
+    bool Empty = true, Blank = true;
+    // A field the split had to change.
+    String Made;
     while (true) {
-        // One field.
         StringView Field;
         bool Quoted = false;
         if (i < n && T[i] == u'"') {
-            String Inner;
+            Made.clear();
             std::size_t j = i + 1;
             bool Closed = false;
-            while (j < n) {
-                if (T[j] == u'"') {
-                    if (j + 1 < n && T[j + 1] == u'"') {
-                        Inner += u'"';
-                        j += 2;
-                        continue;
-                    }
-                    Closed = true;
-                    ++j;
-                    break;
+            for (std::size_t q; (q = FindUnit(T, u'"', j)) != StringView::npos;) {
+                Made.append(T.substr(j, q - j));
+                if (q + 1 < n && T[q + 1] == u'"') {
+                    Made += u'"';
+                    j = q + 2;
+                    continue;
                 }
-                Inner += T[j++];
+                Closed = true;
+                j = q + 1;
+                break;
             }
             if (Closed && (j >= n || T[j] == u'\t' || T[j] == u'\r' || T[j] == u'\n')) {
-                Owned.push_back(FieldLineBreaks(Inner));
-                Field = Owned.back();
+                if (FindUnitBelow(Made, kBelowFieldMarks) != StringView::npos)
+                    Made = FieldLineBreaks(Made);
+                Field = Made;
                 Quoted = true;
                 i = j;
             }
         }
         if (!Quoted) {
             const std::size_t s = i;
-            while (i < n && T[i] != u'\t' && T[i] != u'\r' && T[i] != u'\n')
-                ++i;
-            Field = T.substr(s, i - s);
             // Characters 11 stand for line breaks inside a cell.
-            if (Field.find(Char(11)) != StringView::npos) {
-                Owned.push_back(FieldLineBreaks(Field));
-                Field = Owned.back();
+            bool Eleven = false;
+            for (;; ++i) {
+                i = FindUnitBelow(T, kBelowFieldMarks, i);
+                if (i == StringView::npos) {
+                    i = n;
+                    break;
+                }
+                if (T[i] == u'\t' || T[i] == u'\r' || T[i] == u'\n')
+                    break;
+                Eleven = Eleven || T[i] == 11;
+            }
+            Field = T.substr(s, i - s);
+            if (Eleven) {
+                Made = FieldLineBreaks(Field);
+                Field = Made;
             }
         }
         if (Quoted || !Field.empty())
-            Line.Empty = Line.Blank = false;
-        Line.Fields.push_back(Field);
+            Empty = Blank = false;
+        Sink.Field(Field);
         if (i >= n) {
-            Lines.push_back(std::move(Line));
+            Sink.LineEnd(false, Empty, Blank, n);
             break;
         }
         if (T[i] == u'\t') {
-            Line.Empty = Line.Blank = false;
+            Empty = Blank = false;
             ++i;
             continue;
         }
         // A line break.
+        const std::size_t End = i;
         if (T[i] == u'\r' && i + 1 < n && T[i + 1] == u'\n')
             ++i;
         ++i;
-        Line.Broken = true;
-        Line.Empty = false;
-        Lines.push_back(std::move(Line));
-        Line = TClipLine();
+        Sink.LineEnd(true, false, Blank, End);
+        Empty = Blank = true;
         if (i >= n) {
             // The empty remainder after a final line break.
-            Lines.push_back(TClipLine());
+            Sink.LineEnd(false, true, true, n);
             break;
         }
     }
-    return Lines;
+}
+
+} // namespace
+
+// A pasted text split into lines, each line's text copied once into a text
+// of its own, as the CSV reader keeps its lines; a line's fields are made
+// from it when it is placed, each a text of its own that its cell takes
+// over. The memory of the lines placed serves the fields still to come.
+struct TPastedClipText {
+    struct TLine {
+        String Text;
+        std::size_t Count { 0 }; // fields
+        bool LastEmpty { true }; // its last field holds nothing
+        bool Broken { false };   // a line break ends it
+        bool Empty { true };     // no character at all
+        bool Blank { true };     // no character before its line break
+    };
+    std::vector<TLine> Lines;
+
+    // A field is placed when a TAB ends it, or when it is the last one and
+    // holds text or a line break follows it.
+    static bool Placed(const TLine& L, std::size_t Field)
+    {
+        return Field + 1 < L.Count || !L.LastEmpty || L.Broken;
+    }
+    // The fields up to the last one placed.
+    static std::size_t PlacedCount(const TLine& L)
+    {
+        return L.Count == 0 || Placed(L, L.Count - 1) ? L.Count : L.Count - 1;
+    }
+    // The empty remainder after a final line break (not the first line).
+    bool Remainder(std::size_t Line) const
+    {
+        return Line > 0 && Line + 1 == Lines.size() && Lines[Line].Empty;
+    }
+    // The fields of a line, each a text of its own (Fields' memory kept
+    // from line to line).
+    static void FieldsOf(const TLine& L, std::vector<String>& Fields);
+};
+
+namespace {
+
+// The split's sink for a whole text: each line's text and marks.
+struct TLineSink {
+    TPastedClipText& Pasted;
+    StringView Source;
+    std::size_t Start { 0 }, Count { 0 };
+    bool LastEmpty { true };
+
+    void Field(StringView Text)
+    {
+        ++Count;
+        LastEmpty = Text.empty();
+    }
+    void LineEnd(bool Broken, bool Empty, bool Blank, std::size_t End)
+    {
+        TPastedClipText::TLine& L = Pasted.Lines.emplace_back();
+        L.Text.assign(Source.substr(Start, End - Start));
+        L.Count = Count;
+        L.LastEmpty = LastEmpty;
+        L.Broken = Broken;
+        L.Empty = Empty;
+        L.Blank = Blank;
+        Count = 0;
+        LastEmpty = true;
+        // Past the line break: CR LF, CR or LF.
+        Start = End < Source.size() && Source[End] == u'\r' && End + 1 < Source.size() && Source[End + 1] == u'\n'
+            ? End + 2
+            : std::min(End + 1, Source.size());
+    }
+};
+
+// The split's sink for one line: its fields as texts of their own.
+struct TFieldSink {
+    std::vector<String>& Fields;
+    std::size_t Used { 0 };
+
+    void Field(StringView Text)
+    {
+        if (Used < Fields.size())
+            Fields[Used].assign(Text);
+        else
+            Fields.emplace_back(Text);
+        ++Used;
+    }
+    void LineEnd(bool, bool, bool, std::size_t) { }
+};
+
+} // namespace
+
+void TPastedClipText::FieldsOf(const TLine& L, std::vector<String>& Fields)
+{
+    TFieldSink Sink { Fields };
+    SplitClipText(L.Text, Sink);
+    Fields.resize(Sink.Used);
+}
+
+namespace {
+
+TPastedClipText SplitPastedText(StringView Text)
+{
+    TPastedClipText Pasted;
+    TLineSink Sink { Pasted, Text };
+    SplitClipText(Text, Sink);
+    return Pasted;
 }
 
 bool IsDateLike(const String& s, const TFormatSettings& fs)
@@ -333,16 +437,16 @@ void MeasureClipboardText(const String& Text, int& Width, int& Height, int* Span
 {
     Width = 0;
     Height = 0;
-    std::deque<String> Owned;
-    const std::vector<TClipLine> Lines = SplitClipText(Text, Owned);
+    const TPastedClipText Pasted = SplitPastedText(Text);
+    const auto& Lines = Pasted.Lines;
     if (Spanned)
         *Spanned = std::max(0, int(Lines.size()) - 1 - (!Lines.empty() && Lines.back().Empty ? 1 : 0));
-    for (const TClipLine& L : Lines) {
+    for (const TPastedClipText::TLine& L : Lines) {
         if (L.Blank) {
             if (Height > 0)
                 --Height;
         } else {
-            Width = std::max(Width, int(L.Fields.size()));
+            Width = std::max(Width, int(L.Count));
         }
         if (L.Broken)
             ++Height;
@@ -635,16 +739,33 @@ void TDedOzovedUrad::CopyRectToClipboardAsHTML(const TGridRect& ARect)
 
 // ---- paste ----
 
+bool TDedOzovedUrad::TextPasteAllowedAt(TDisplayCol ACol, TDisplayRow ARow)
+{
+    return ACol.Value >= 0 && ARow.Value >= 0
+        && (GetOptions().Contains(goEditing) || FNavigation->GetAllowClipboardAlways()
+            || FMouseActions->GetRangeSelectAndEdit());
+}
+
 int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, const String& Text, int& Cols, int& Rows)
 {
-    int ACol = ShownCol.Value;
-    int ARow = ShownRow.Value;
     Cols = 0;
     Rows = 0;
-    const bool Always = FNavigation->GetAllowClipboardAlways();
-    if (ACol < 0 || ARow < 0
-        || !(GetOptions().Contains(goEditing) || Always || FMouseActions->GetRangeSelectAndEdit()))
+    if (!TextPasteAllowedAt(ShownCol, ShownRow))
         return 0;
+    TPastedClipText Pasted = SplitPastedText(Text);
+    return PlacePastedText(ShownCol, ShownRow, Pasted, Cols, Rows);
+}
+
+int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, TPastedClipText& Pasted, int& Cols,
+    int& Rows)
+{
+    const int ACol = ShownCol.Value;
+    const int ARow = ShownRow.Value;
+    Cols = 0;
+    Rows = 0;
+    if (!TextPasteAllowedAt(ShownCol, ShownRow))
+        return 0;
+    const bool Always = FNavigation->GetAllowClipboardAlways();
     const bool ColGrow = FNavigation->GetAllowClipboardColGrow();
     const bool RowGrow = FNavigation->GetAllowClipboardRowGrow();
     const bool Insert = FNavigation->GetClipboardPasteAction() == paInsert;
@@ -653,19 +774,18 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
     TRirEvozUndoRedo* Undo = GetUndoRedo();
     if (Undo)
         Undo->StartSequence();
-    std::deque<String> Owned;
-    const std::vector<TClipLine> Lines = SplitClipText(Text, Owned);
+    auto& Lines = Pasted.Lines;
     // The rows and columns the lines need, grown at once rather than line
     // by line (the same grid in the end).
     if (!Insert) {
         std::size_t Widest = 0;
-        for (const TClipLine& L : Lines)
-            Widest = std::max(Widest, L.PlacedCount());
+        for (const TPastedClipText::TLine& L : Lines)
+            Widest = std::max(Widest, Pasted.PlacedCount(L));
         if (ColGrow && Widest > 0 && ACol + int(Widest) - 1 >= GetColCount())
             SetColCount(ACol + int(Widest));
         int LastRow = ARow;
         for (std::size_t i = 1; i < Lines.size(); ++i)
-            if (!(i + 1 == Lines.size() && Lines[i].Empty))
+            if (!Pasted.Remainder(i))
                 ++LastRow;
         if (RowGrow && LastRow >= GetRowCount() - FooterRows)
             SetRowCount(LastRow + 1 + FooterRows);
@@ -673,9 +793,8 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
     int n = 0, Counted = 0;
     int MaxC = -1, MaxR = -1;
     int r = ARow;
-    // Each field passes through one text whose memory is kept from cell to
-    // cell: the cell takes its own copy.
-    String Field;
+    // The fields of the line being placed.
+    std::vector<String> LineFields;
     // One repaint at the end, not one per cell.
     BeginUpdate();
     struct TEndUpdate {
@@ -684,18 +803,21 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
     } EndUpdateAtExit { *this };
     try {
         for (std::size_t li = 0; li < Lines.size(); ++li) {
-            const TClipLine& L = Lines[li];
+            TPastedClipText::TLine& L = Lines[li];
             ++Counted;
             ImportNotification(FPasteAll ? isImportNewRow : isImportSelRow, r);
-            if (L.Empty && li + 1 == Lines.size() && li > 0) {
+            if (Pasted.Remainder(li)) {
                 ++n; // the empty remainder after a final line break
                 break;
             }
             if (Insert && !L.Empty)
                 InsertRows(ShownRowOf(r), 1);
+            TPastedClipText::FieldsOf(L, LineFields);
+            // The line is in its fields now: its memory serves those to come.
+            String().swap(L.Text);
             int c = ACol;
-            for (std::size_t fi = 0; fi < L.Fields.size(); ++fi, ++c) {
-                if (!L.Placed(fi))
+            for (std::size_t fi = 0; fi < L.Count; ++fi, ++c) {
+                if (!Pasted.Placed(L, fi))
                     continue;
                 ++n;
                 if (ColGrow && c >= GetColCount())
@@ -704,7 +826,9 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
                     continue;
                 if (!Always && !IsEditable(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)))
                     continue;
-                Field.assign(L.Fields[fi]);
+                // The field is this cell's alone: the hooks may change it, and
+                // it moves into the cell unless a hook wants it afterwards.
+                String& Field = LineFields[fi];
                 bool Allow = true;
                 const bool Wide = Field.starts_with(u"|\\");
                 String W;
@@ -718,20 +842,21 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
                 }
                 if (!Allow)
                     continue;
-                PasteCell(ShownColOf(c), ShownRowOf(r), Field);
+                const bool After = !Wide && OnClipboardAfterPasteCell;
+                PasteCell(ShownColOf(c), ShownRowOf(r), After ? String(Field) : std::move(Field));
                 MaxC = std::max(MaxC, c);
                 MaxR = std::max(MaxR, r);
                 if (Wide) {
                     if (OnClipboardAfterPasteWideCell)
                         OnClipboardAfterPasteWideCell(this, c, r, W);
-                } else if (OnClipboardAfterPasteCell) {
+                } else if (After) {
                     OnClipboardAfterPasteCell(this, c, r, Field);
                 }
             }
             if (!L.Empty)
-                Cols = int(L.Fields.size());
+                Cols = int(L.Count);
             // The next line goes to the next row when text follows.
-            const bool More = li + 1 < Lines.size() && !(li + 2 == Lines.size() && Lines[li + 1].Empty);
+            const bool More = li + 1 < Lines.size() && !Pasted.Remainder(li + 1);
             if (More) {
                 ++r;
                 if (RowGrow && !Insert && r == GetRowCount() - FooterRows)
@@ -793,12 +918,24 @@ int TDedOzovedUrad::PasteFromClipboardFormats(TDisplayCol ShownCol, TDisplayRow 
         Rows = 1;
         return 0;
     }
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT))
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !TextPasteAllowedAt(ShownCol, ShownRow))
         return 0;
-    String Text;
-    if (!ClipboardWideText(ClipOwner(*this), CF_UNICODETEXT, Text))
-        return 0;
-    return Text.empty() ? 0 : PasteTextAt(ShownColOf(ACol), ShownRowOf(ARow), Text, Cols, Rows);
+    // The text is split where the clipboard holds it, up to its first NUL,
+    // each field copied once into a text of its own; the clipboard closes
+    // before the grid changes, where hooks may want it.
+    TPastedClipText Pasted;
+    {
+        TOpenClipboardBlock Block(ClipOwner(*this), CF_UNICODETEXT);
+        if (!Block.Data)
+            return 0;
+        StringView Text(static_cast<const Char*>(Block.Data), Block.Size / sizeof(Char));
+        Text = Text.substr(0, FindUnit(Text, Char(0)));
+        if (Text.empty())
+            return 0;
+        TLineSink Sink { Pasted, Text };
+        SplitClipText(Text, Sink);
+    }
+    return PlacePastedText(ShownCol, ShownRow, Pasted, Cols, Rows);
 }
 
 void TDedOzovedUrad::PasteFromClipboard()
@@ -967,25 +1104,26 @@ void TDedOzovedUrad::SetSelectionAsText(const String& Value)
     const TGridRect Sel = GridRectOf(ShownSelection());
     TFloatingFooter* Footer = GetFloatingFooter();
     const int FooterRows = Footer->GetVisible() && Footer->GetFooterStyle() == fsFixedLastRow ? 1 : 0;
-    std::deque<String> Owned;
-    const std::vector<TClipLine> Lines = SplitClipText(Value, Owned);
+    TPastedClipText Pasted = SplitPastedText(Value);
+    const auto& Lines = Pasted.Lines;
+    std::vector<String> LineFields;
     int r = Sel.Top, MaxC = Sel.Left, MaxR = Sel.Top;
     for (std::size_t li = 0; li < Lines.size(); ++li) {
-        const TClipLine& L = Lines[li];
-        if (L.Empty && li + 1 == Lines.size() && li > 0)
+        const TPastedClipText::TLine& L = Lines[li];
+        if (Pasted.Remainder(li))
             break;
+        TPastedClipText::FieldsOf(L, LineFields);
         int c = Sel.Left;
-        for (std::size_t fi = 0; fi < L.Fields.size(); ++fi, ++c) {
-            const bool Last = fi + 1 == L.Fields.size();
-            if (Last && L.Fields[fi].empty() && !L.Broken)
+        for (std::size_t fi = 0; fi < L.Count; ++fi, ++c) {
+            if (!Pasted.Placed(L, fi))
                 continue;
             if (c >= GetColCount())
                 SetColCount(c + 1);
-            SetGridCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r), String(L.Fields[fi]));
+            SetGridCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r), std::move(LineFields[fi]));
             MaxC = std::max(MaxC, c);
             MaxR = std::max(MaxR, r);
         }
-        const bool More = li + 1 < Lines.size() && !(li + 2 == Lines.size() && Lines[li + 1].Empty);
+        const bool More = li + 1 < Lines.size() && !Pasted.Remainder(li + 1);
         if (More) {
             ++r;
             if (r == GetRowCount() - FooterRows)

@@ -175,18 +175,28 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
         CutLoadedRows(ShownRowOf(GetFixedRows() + Count), DataRowEnd());
         SetRowCount(GetFixedRows() + Count);
     }
+    // The members read for every record and value are looked up by name
+    // once; each value's text moves from the call's result into its cell.
+    static const String EofName = u"Eof", MoveNextName = u"MoveNext", SizeName = u"ActualSize", ValueName = u"Value";
+    const DISPID Eof = DispMemberID(Session.RecordSet, EofName);
+    const DISPID MoveNext = DispMemberID(Session.RecordSet, MoveNextName);
+    std::vector<std::pair<DISPID, DISPID>> FieldIDs;
+    for (const Variant& Field : FieldList)
+        FieldIDs.emplace_back(DispMemberID(Field, SizeName), DispMemberID(Field, ValueName));
     int Row = GetFixedRows();
-    while (!DispGet(Session.RecordSet, u"Eof").AsBoolean()) {
+    while (!DispGetByID(Session.RecordSet, Eof, EofName).AsBoolean()) {
         // The grid grows before a record lands, never after.
         if (GetRowCount() <= Row)
             SetRowCount(Row + 1);
         for (int i = 0; i < n; ++i) {
             const Variant& Field = FieldList[std::size_t(i)];
-            const String Text
-                = DispGet(Field, u"ActualSize").AsInteger() > 0 ? VarToStr(DispGet(Field, u"Value")) : String();
-            DoLoadCell(StoredColOf(FirstCol + i), ShownRowOf(Row), Text);
+            const auto [Size, Value] = FieldIDs[std::size_t(i)];
+            String Text = DispGetByID(Field, Size, SizeName).AsInteger() > 0
+                ? DispGetByID(Field, Value, ValueName).TakeString()
+                : String();
+            DoLoadCell(StoredColOf(FirstCol + i), ShownRowOf(Row), std::move(Text));
         }
-        DispCall(Session.RecordSet, u"MoveNext");
+        DispGetByID(Session.RecordSet, MoveNext, MoveNextName);
         ++Row;
     }
 }

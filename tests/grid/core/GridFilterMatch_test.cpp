@@ -21,6 +21,7 @@ void ExpectMatches(std::initializer_list<MatchCase> cases, bool caseSensitive = 
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(std::string("filter ") + c.filter + " value " + c.value);
         EXPECT_EQ(MatchFilterExpression(S(c.filter), S(c.value), caseSensitive), c.match);
+        EXPECT_EQ(TFilterExpression(S(c.filter), caseSensitive).Match(S(c.value)), c.match) << "read once";
     }
 }
 
@@ -197,6 +198,32 @@ TEST(FilterMatch, WildcardAgreesWithDirectSearch)
     }
 }
 
+// An expression read once answers every value as the expression read for
+// each value does: expressions over terms, operators, groups, comparisons,
+// quotes and negation, each against many values, with and without case.
+TEST(FilterMatch, AnExpressionReadOnceAnswersAsEveryCallDoes)
+{
+    std::mt19937 rng(23);
+    const StringView Pieces[] = { u"a", u"B", u"*", u"?", u"!", u"\"", u"&", u"|", u";", u"^", u"(", u")", u">", u"<",
+        u"=", u" ", u"1", u"5", u"12", u"1/2/2020" };
+    const StringView Values[] = { u"", u"a", u"A", u"ab", u"Ba", u"b a", u"1", u"5", u"12", u"\"a\"", u"!a", u"1/2/2020",
+        u"3/4/2021", u"(a)" };
+    std::uniform_int_distribution<int> Length(0, 10);
+    std::uniform_int_distribution<std::size_t> Piece(0, std::size(Pieces) - 1);
+    for (int i = 0; i < 3000; ++i) {
+        String Expression;
+        for (int n = Length(rng); n > 0; --n)
+            Expression += Pieces[Piece(rng)];
+        for (const bool Case : { true, false }) {
+            const TFilterExpression Read(Expression, Case);
+            for (StringView Value : Values)
+                ASSERT_EQ(Read.Match(Value), MatchFilterExpression(Expression, Value, Case))
+                    << "expression " << StringToUtf8(Expression) << " value " << StringToUtf8(String(Value))
+                    << (Case ? "" : " without case");
+        }
+    }
+}
+
 TEST(FilterMatch, PathologicalPatternFinishes)
 {
     // Every "*" tried against every tail would take exponential time here.
@@ -208,4 +235,5 @@ TEST(FilterMatch, PathologicalPatternFinishes)
     // Deeply nested groups do not exhaust the stack.
     const String nested = String(5000, u'(') + u"a*" + String(5000, u')');
     EXPECT_FALSE(MatchFilterExpression(nested, u"apple", true));
+    EXPECT_FALSE(TFilterExpression(nested, true).Match(u"apple"));
 }

@@ -162,6 +162,27 @@ TEST(GridUtils, CharSearchesAgreeWithAPlainSearch)
             for (std::size_t From : { std::size_t(0), At, At + 1, Size })
                 EXPECT_EQ(FindUnit(Text, Ch, From), StringView(Text).find(Ch, From)) << "from " << From;
         }
+    // The first unit below a bound: a TAB at every offset among units at the
+    // bound and far above it (U+8000 would count as below if read signed).
+    const auto PlainBelow = [](StringView Text, Char Bound, std::size_t From) {
+        for (std::size_t i = From; i < Text.size(); ++i)
+            if (Text[i] < Bound)
+                return i;
+        return StringView::npos;
+    };
+    for (std::size_t Size = 0; Size <= 40; ++Size)
+        for (std::size_t At = 0; At <= Size; ++At) {
+            String Text(Size, u'\u8000');
+            for (std::size_t i = 1; i < Size; i += 5)
+                Text[i] = Char(14);
+            if (At < Size)
+                Text[At] = u'\t';
+            if (At + 11 < Size)
+                Text[At + 11] = u'\n';
+            SCOPED_TRACE(testing::Message() << "below: size " << Size << ", at " << At);
+            for (std::size_t From : { std::size_t(0), At, At + 1, Size, Size + 9 })
+                EXPECT_EQ(FindUnitBelow(Text, Char(14), From), PlainBelow(Text, Char(14), From)) << "from " << From;
+        }
     // A start past the end finds nothing, however far past, and reads
     // nothing before the view, which here begins one unit into a text.
     const String Buffer = String(u"xab") + Ch + u"cdefghijklmnop";

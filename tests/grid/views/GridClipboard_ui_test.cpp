@@ -6,8 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <random>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/io/GridOleDrop.h"
 #include "platform/rtl/SysUtils.h"
@@ -563,6 +566,205 @@ TEST_F(GridClipboard, TextPasteCountsInsertsAndWideCells)
     ASSERT_EQ(G.GetRowCount(), 4);
     EXPECT_EQ(G.GetCellEx(0, 2), u"3");
     EXPECT_EQ(G.GetCellEx(0, 3), u"keep");
+}
+
+// A pasted field goes into a text cell and a data check box as text, into
+// a plain or three-state check box as its state (checked by CheckTrue), as
+// the before-paste hook left it; the after-paste hook hears that value, and
+// one undo gives the texts back. Without an after-paste hook the paste
+// hands each field over to its cell instead of copying it.
+TEST_F(GridClipboard, TextPasteOverCheckBoxesThroughTheHooksAndBackByUndo)
+{
+    for (const bool AfterHook : { false, true }) {
+        SCOPED_TRACE(AfterHook ? "with an after-paste hook" : "without one");
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"old", u"", u"N", u"", u"keep" } });
+        H.AddCheckBox(1, 0, false, false);
+        H.AddCheckBox(2, 0, false, true);
+        H.AddCheckBox(3, 0, cbChecked);
+        H.SetUndoRedo(new TRirEvozUndoRedo(&H));
+        H.OnClipboardBeforePasteCell = [](TObject*, int c, int, String& V, bool& Allow) {
+            if (c == 0)
+                V += u"!";
+            Allow = c != 4;
+        };
+        std::vector<String> Heard;
+        if (AfterHook)
+            H.OnClipboardAfterPasteCell = [&](TObject*, int, int, const String& V) { Heard.push_back(V); };
+        int Cols = 0, Rows = 0;
+        EXPECT_EQ(H.PasteTextAt(0, 0, u"new\tY\tY\tN\tgone", Cols, Rows), 5);
+        EXPECT_EQ(H.GetCellEx(0, 0), u"new!");
+        EXPECT_TRUE(H.IsChecked(1, 0));
+        EXPECT_EQ(H.GetCellEx(2, 0), u"Y");
+        EXPECT_FALSE(H.IsChecked(3, 0));
+        EXPECT_EQ(H.GetCellEx(4, 0), u"keep");
+        const std::vector<String> Expected { u"new!", u"Y", u"Y", u"N" };
+        EXPECT_EQ(Heard, AfterHook ? Expected : std::vector<String>());
+        H.GetUndoRedo()->Undo();
+        EXPECT_EQ(H.GetCellEx(0, 0), u"old");
+        EXPECT_EQ(H.GetCellEx(2, 0), u"N");
+    }
+}
+
+// A hook that puts something else on the clipboard halfway through a text
+// paste changes nothing the paste places: it split the text before the
+// first cell changed, with the clipboard closed again.
+TEST_F(GridClipboard, ATextPasteKeepsItsTextWhenAHookTakesTheClipboard)
+{
+    Fill(G, { { u"", u"" }, { u"", u"" } });
+    SetClipText(u"a\t\"b\r\nc\"\r\nd\te");
+    int Emptied = 0;
+    G.OnClipboardBeforePasteCell = [&](TObject*, int, int, String&, bool&) {
+        if (OpenClipboard(nullptr)) {
+            ++Emptied;
+            EmptyClipboard();
+            CloseClipboard();
+        }
+    };
+    Select(G, 0, 0, 0, 0);
+    G.PasteSelectionFromClipboard();
+    EXPECT_EQ(Emptied, 4);
+    EXPECT_EQ(G.GetCellEx(0, 0), u"a");
+    EXPECT_EQ(G.GetCellEx(1, 0), u"b\r\nc");
+    EXPECT_EQ(G.GetCellEx(0, 1), u"d");
+    EXPECT_EQ(G.GetCellEx(1, 1), u"e");
+}
+
+namespace {
+
+// The pasted text split in one walk over the whole text, as a plain
+// reference: lines of fields, a quoted field running over line breaks to
+// its closing quote, its inner breaks (LF, character 11, a lone CR) and
+// those of unquoted fields (character 11) as CR LF.
+struct TRefClipLine {
+    std::vector<String> Fields;
+    bool Broken { false };
+    bool Empty { true };
+};
+
+String RefLineBreaks(StringView s)
+{
+    String r;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n')
+            ++i;
+        if (s[i] == u'\r' || s[i] == u'\n' || s[i] == 11)
+            r += u"\r\n";
+        else
+            r += s[i];
+    }
+    return r;
+}
+
+std::vector<TRefClipLine> RefSplitClipText(StringView T)
+{
+    std::vector<TRefClipLine> Lines;
+    TRefClipLine Line;
+    std::size_t i = 0;
+    const std::size_t n = T.size();
+    while (true) {
+        String Field;
+        bool Quoted = false;
+        if (i < n && T[i] == u'"') {
+            String Inner;
+            std::size_t j = i + 1;
+            bool Closed = false;
+            while (j < n) {
+                if (T[j] == u'"') {
+                    if (j + 1 < n && T[j + 1] == u'"') {
+                        Inner += u'"';
+                        j += 2;
+                        continue;
+                    }
+                    Closed = true;
+                    ++j;
+                    break;
+                }
+                Inner += T[j++];
+            }
+            if (Closed && (j >= n || T[j] == u'\t' || T[j] == u'\r' || T[j] == u'\n')) {
+                Field = RefLineBreaks(Inner);
+                Quoted = true;
+                i = j;
+            }
+        }
+        if (!Quoted) {
+            const std::size_t s = i;
+            while (i < n && T[i] != u'\t' && T[i] != u'\r' && T[i] != u'\n')
+                ++i;
+            Field = RefLineBreaks(T.substr(s, i - s));
+        }
+        if (Quoted || !Field.empty())
+            Line.Empty = false;
+        Line.Fields.push_back(Field);
+        if (i >= n) {
+            Lines.push_back(Line);
+            break;
+        }
+        if (T[i] == u'\t') {
+            Line.Empty = false;
+            ++i;
+            continue;
+        }
+        if (T[i] == u'\r' && i + 1 < n && T[i + 1] == u'\n')
+            ++i;
+        ++i;
+        Line.Broken = true;
+        Line.Empty = false;
+        Lines.push_back(Line);
+        Line = TRefClipLine();
+        if (i >= n) {
+            Lines.push_back(TRefClipLine());
+            break;
+        }
+    }
+    return Lines;
+}
+
+} // namespace
+
+// Random texts of quotes, doubled quotes, TABs, line breaks of every kind
+// and characters 11, pasted into a grid that grows: every cell holds what
+// one walk over the whole text puts there (the paste splits each line's
+// text on its own), and no other cell holds anything.
+TEST_F(GridClipboard, ATextPastePlacesWhatOneWalkOverTheWholeTextFinds)
+{
+    std::mt19937 Rng(5);
+    const Char Units[] = { u'a', u'b', u'"', u'"', u'\t', u'\r', u'\n', Char(11) };
+    std::uniform_int_distribution<int> Length(0, 24);
+    std::uniform_int_distribution<std::size_t> Unit(0, std::size(Units) - 1);
+    for (int k = 0; k < 1500; ++k) {
+        String Text;
+        for (int i = Length(Rng); i > 0; --i)
+            Text += Units[Unit(Rng)];
+        SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(StringToUtf8(Text)));
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        H.GetNavigation()->SetAllowClipboardRowGrow(true);
+        H.GetNavigation()->SetAllowClipboardColGrow(true);
+        H.SetColCount(1);
+        H.SetRowCount(1);
+        int Cols = 0, Rows = 0;
+        H.PasteTextAt(0, 0, Text, Cols, Rows);
+        std::map<std::pair<int, int>, String> Expected;
+        const std::vector<TRefClipLine> Lines = RefSplitClipText(Text);
+        for (std::size_t li = 0; li < Lines.size(); ++li) {
+            const TRefClipLine& L = Lines[li];
+            if (li > 0 && li + 1 == Lines.size() && L.Empty)
+                break;
+            for (std::size_t fi = 0; fi < L.Fields.size(); ++fi)
+                if (fi + 1 < L.Fields.size() || !L.Fields[fi].empty() || L.Broken)
+                    Expected[{ int(fi), int(li) }] = L.Fields[fi];
+        }
+        for (int r = 0; r < H.GetRowCount(); ++r)
+            for (int c = 0; c < H.GetColCount(); ++c) {
+                const auto It = Expected.find({ c, r });
+                ASSERT_EQ(H.GetCellEx(c, r), It == Expected.end() ? String() : It->second) << "cell " << c << ", " << r;
+            }
+        for (const auto& [Cell, Value] : Expected)
+            ASSERT_TRUE(Cell.first < H.GetColCount() && Cell.second < H.GetRowCount()) << "cell " << Cell.first << ", " << Cell.second;
+    }
 }
 
 // The grid grows by the columns of the fields a paste places: an empty last
