@@ -1094,6 +1094,16 @@ void MoveFocusQuietly(TDedOzovedUrad& G, int Row)
     G.TBaseGrid::SetRow(Row);
 }
 
+// A sort parks the focus on a spare row while the rows move, with every
+// column in view: a merged area there may cover the focus column and hand
+// the focus on to the area's first column. Once the columns are back the
+// focus takes its own column again, unless an area covers that cell now.
+void KeepFocusColumn(TDedOzovedUrad& G, int Col)
+{
+    if (Col >= 0 && Col < G.GetColCount() && Col != G.GetCol())
+        G.TBaseGrid::SetCol(Col);
+}
+
 } // namespace
 
 void TGridDataViews::FullSort(bool Indexed)
@@ -1121,7 +1131,7 @@ void TGridDataViews::FullSort(bool Indexed)
     SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
     TMouseActions& Mouse = *G.GetMouseActions();
-    const int OldRow = G.GetRow();
+    const int OldRow = G.GetRow(), OldCol = G.GetCol();
     Frame.FOldRow = OldRow;
     Frame.FFireRowChanged = !Indexed && !MoveRow;
     const int OwnLast = G.GetRowCount() - 4;
@@ -1163,6 +1173,7 @@ void TGridDataViews::FullSort(bool Indexed)
         MoveFocusQuietly(G, OldRow);
     }
     Frame.Restore(true);
+    KeepFocusColumn(G, OldCol);
 }
 
 void TGridDataViews::QSort() { FullSort(false); }
@@ -1180,7 +1191,7 @@ void TGridDataViews::GroupSort(bool Indexed)
     TSortFrame Frame(G, TSortFrame::skGroup);
     SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
-    const int OldRow = G.GetRow();
+    const int OldRow = G.GetRow(), OldCol = G.GetCol();
     G.SortRow = OldRow;
     if (MoveRow && !G.GetMouseActions()->GetDisjunctRowSelect())
         MoveFocusQuietly(G, G.GetRowCount() - 4);
@@ -1221,6 +1232,7 @@ void TGridDataViews::GroupSort(bool Indexed)
         MoveFocusQuietly(G, OldRow);
     }
     Frame.Restore(true);
+    KeepFocusColumn(G, OldCol);
 }
 
 // ---- the way back ----

@@ -555,8 +555,14 @@ void TBaseGrid::HandleKeyDown(WORD& Key, TShiftState Shift)
         Key = 0;
         return;
     }
+    // A key that moved the focus onto a covered cell hands it on to its
+    // area's base. One that moved nothing (a modifier, a clipboard short
+    // cut) leaves it where it stands: the move would select the base's row
+    // where rows are selected one by one, and a cut would empty that row.
+    const int Col = GetCol(), Row = GetRow();
     NavigateKey(Key, Shift);
-    MoveToBaseCell();
+    if (GetCol() != Col || GetRow() != Row)
+        MoveToBaseCell();
 }
 
 bool TBaseGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)

@@ -441,7 +441,10 @@ bool TDedOzovedUrad::HoldsOnlyDefaults(TRealCol Col, TDisplayRow Row, const TCel
     }
     SetStoredObject(c, r, Slot);
     auto Unset = [](TColor v, TColor Default) { return v == clNone || v == Default; };
-    return Unset(p.GetBrushColor(), Fresh->GetBrushColor()) && Unset(p.GetBrushColorTo(), Fresh->GetBrushColorTo())
+    // A new cell where the selection stands gets no colour, elsewhere the
+    // grid's: either is the colour of a cell without one of its own.
+    const bool Brush = Unset(p.GetBrushColor(), Fresh->GetBrushColor()) || p.GetBrushColor() == GetColor();
+    return Brush && Unset(p.GetBrushColorTo(), Fresh->GetBrushColorTo())
         && Unset(p.GetFontColor(), Fresh->GetFontColor()) && p.GetBrushStyle() == Fresh->GetBrushStyle()
         && p.GetAlignment() == Fresh->GetAlignment() && p.GetVAlignment() == Fresh->GetVAlignment()
         && p.GetWordWrap() == Fresh->GetWordWrap() && p.GetFontName() == Fresh->GetFontName()

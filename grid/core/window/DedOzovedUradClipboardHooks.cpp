@@ -13,15 +13,27 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, String Value)
     const TDisplayRow Row = ShownRowOf(ARow);
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
         Undo->RegisterChange(RCol, RealRowIndex(Row), GetCellEx(RCol, Row), Value);
+    // A covered cell writes its area's base, its check box too: the box the
+    // covered cell keeps is for the day the area comes apart.
+    TRealCol Col = RCol;
+    TDisplayRow At = Row;
+    // Only a cell with properties can lie in an area.
+    if (RCol.Value >= 0 && ARow >= 0 && PropertiesAt(RCol, Row)) {
+        const TStoredRowCell Own { RCol, RealRowIndex(Row) };
+        if (const TStoredRowCell Base = StoredBaseOf(Own.Col, Own.Row); Base != Own && !HiddenRowItem(Base.Row)) {
+            Col = Base.Col;
+            At = RealToDisplayRow(Base.Row);
+        }
+    }
     // Only a plain or three-state check box takes the value as its state;
     // every other cell (a data check box too) takes the text. One look at
     // the cell's object answers both.
-    const TCellGraphic* Graphic = RCol.Value >= 0 && ARow >= 0 ? BaseCellGraphic(RCol, Row) : nullptr;
+    const TCellGraphic* Graphic = RCol.Value >= 0 && ARow >= 0 ? BaseCellGraphic(Col, At) : nullptr;
     const TCellType Kind = Graphic ? Graphic->GetCellType() : ctEmpty;
     if (Kind != ctCheckBox && Kind != ctTriStateCheckBox)
-        SetCellEx(RCol, Row, std::move(Value));
+        SetCellEx(Col, At, std::move(Value));
     else
-        ApplyCheckBoxValue(RCol, Row, Value == GetCheckTrue());
+        ApplyCheckBoxValue(Col, At, Value == GetCheckTrue());
     if (RCol.Value != ACol)
         RepaintCell(ShownColOf(ACol), Row);
 }

@@ -196,6 +196,19 @@ TEST(GridCalc, AMergedAreaCountsOnce)
              G.SetSelection({ 1, 1, 1, 2 });
          }, [](TDedOzovedUrad& G) { return G.SelectionMax(); }, 5 },
         { "a rectangle", [](TDedOzovedUrad&) { }, [](TDedOzovedUrad& G) { return G.RectSum({ 1, 1, 2, 4 }); }, 10 },
+        { "a row", [](TDedOzovedUrad&) { }, [](TDedOzovedUrad& G) { return G.RowSum(1, 1, 3); }, 5 },
+        { "a row, the base column hidden", [](TDedOzovedUrad& G) { G.HideColumn(1); },
+            [](TDedOzovedUrad& G) { return G.RowSum(1, 1, 3); }, 5 },
+        { "a row's average, the base column hidden", [](TDedOzovedUrad& G) { G.HideColumn(1); },
+            [](TDedOzovedUrad& G) { return G.RowAvg(1, 1, 2); }, 2.5 },
+        { "a row's maximum from a covered column, the base column hidden", [](TDedOzovedUrad& G) {
+             G.HideColumn(1);
+             G.SetCells(3, 1, u"4");
+         }, [](TDedOzovedUrad& G) { return G.RowMax(1, 2, 3); }, 5 },
+        { "a row's minimum, the base row hidden", [](TDedOzovedUrad& G) {
+             G.HideRow(1);
+             G.SetCells(3, 1, u"6");
+         }, [](TDedOzovedUrad& G) { return G.RowMin(1, 1, 3); }, 5 },
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.What);

@@ -696,3 +696,43 @@ TEST_F(KeyGrid, ArrowsWalkOverAMergedAreaAsItShows)
     EXPECT_EQ(Walk(2), Plain);
     EXPECT_EQ(Walk(3), Plain) << "the area's last stored column hidden";
 }
+
+// A focus left on a covered cell (a merge made over it) stays there under a
+// key that moves nothing, a modifier or a clipboard short cut: handing it
+// on to the area's base would select the base's row too, and a cut of the
+// selected rows would then empty a row the user did not select. An arrow
+// still leaves the area and selects the row it lands on alone.
+TEST_F(KeyGrid, AKeyThatMovesNothingLeavesTheFocusAndTheSelectedRows)
+{
+    Grid->GetNavigation()->SetAllowClipboardShortCuts(true);
+    Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+    struct Case {
+        const char* Name;
+        WORD Key;
+        bool Shift, Ctrl;
+        TPoint Focus;
+        std::vector<int> Selected;
+    } const Cases[] = {
+        { "Ctrl+X", 'X', false, true, { 1, 4 }, { 8 } },
+        { "Ctrl+C", 'C', false, true, { 1, 4 }, { 8 } },
+        { "Shift alone", VK_SHIFT, false, false, { 1, 4 }, { 8 } },
+        { "Right", VK_RIGHT, false, false, { 3, 4 }, { 4 } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SplitAllCells();
+        Grid->ClearRowSelect();
+        At(1, 4);
+        Grid->SetRowSelect(4, false);
+        Grid->SetRowSelect(8, true);
+        Grid->MergeCells(1, 3, 2, 2);
+        ASSERT_EQ(Focus(), TPoint(1, 4));
+        Press(C.Key, C.Shift, C.Ctrl);
+        EXPECT_EQ(Focus(), C.Focus);
+        std::vector<int> Selected;
+        for (int r = 0; r < Grid->GetRowCount(); ++r)
+            if (Grid->GetRowSelect(r))
+                Selected.push_back(r);
+        EXPECT_EQ(Selected, C.Selected);
+    }
+}

@@ -282,7 +282,8 @@ TEST_F(CellStream, PropertiesBitmapAndCommentTravel)
 
 // A cell whose looks are all the defaults (it was merged once and split
 // since) carries none: the cell it lands on keeps its own, as under a cell
-// that never had any.
+// that never had any. The selection stands elsewhere than when the cells
+// were merged: a selected new cell gets no colour, another the grid's.
 TEST_F(CellStream, ACellWithoutLooksOfItsOwnLeavesTheTargetsLooks)
 {
     Fill({ { u"a", u"b" }, { u"c", u"d" } });
@@ -291,6 +292,7 @@ TEST_F(CellStream, ACellWithoutLooksOfItsOwnLeavesTheTargetsLooks)
     G.SetColors(0, 1, TColor(0x0000FF));
     for (const int c : { 0, 1 }) {
         SCOPED_TRACE(c);
+        G.SetSelection(TGridRect { c, 0, c, 0 });
         TMemoryStream M;
         G.SaveRectToBinStream(TRect(c, 0, c, 0), M, false);
         M.SetPosition(0);

@@ -1066,3 +1066,32 @@ TEST_F(GridClipboard, WritesAtTheShownSelectionLandInItsStoredCells)
 }
 
 } // namespace
+
+// One value pasted over a merged area of check boxes sets its base's box;
+// the box a covered cell keeps for the day the area comes apart stays as it
+// was.
+TEST_F(GridClipboard, SmartPasteOfOneValueOverAMergedAreaOfCheckBoxes)
+{
+    Fill(G, { { u"a", u"N" }, { u"b", u"N" }, { u"c", u"N" }, { u"d", u"Y" } });
+    for (int r = 0; r < 4; ++r)
+        G.AddCheckBox(1, r, r == 3, false);
+    G.GetNavigation()->SetAllowSmartClipboard(true);
+    G.MergeCells(1, 1, 1, 2);
+    SetClipText(u"Y");
+    Select(G, 1, 0, 1, 3);
+    G.PasteSelectionFromClipboard();
+    auto States = [this] {
+        std::string S;
+        for (int r = 0; r < 4; ++r) {
+            bool On = false;
+            G.GetCheckBoxState(1, r, On);
+            S += On ? 'Y' : 'N';
+        }
+        return S;
+    };
+    // Each cell's own box: the covered cell's stays unchecked, and shows
+    // again once the area is split.
+    EXPECT_EQ(States(), "YYNY");
+    G.SplitCells(1, 1);
+    EXPECT_EQ(States(), "YYNY");
+}

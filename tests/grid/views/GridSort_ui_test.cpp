@@ -57,3 +57,41 @@ TEST_F(SortClicks, ThreeClicksWithUndoSortBringBackTheOriginalOrder)
     ClickHeader();
     EXPECT_EQ(Column(), Original);
 }
+
+// A sort parks the focus on a spare row while the rows move, with every
+// column in view: that row's cell in the focus column may be covered by a
+// merged area then, and the hand-off to the area's first column must not
+// stick. The focus ends in its own column, on its row (MoveRowOnSort) or at
+// its place. Stored column 2 hidden: the area (stored 1..3) shows as
+// columns 1..2, and the focus column 3 (stored 4) lies beside it, though
+// column 3 falls in the area while every column is in view.
+TEST_F(SortClicks, ASortLeavesTheFocusInItsColumnPastMergedAreas)
+{
+    struct Case {
+        const char* Name;
+        bool MoveRow, Hidden;
+        TPoint From, To;
+    } const Cases[] = {
+        { "the focus row \"d\" stays at its place", false, false, { 2, 2 }, { 2, 2 } },
+        { "the focus row \"d\" follows the sort", true, false, { 2, 2 }, { 2, 4 } },
+        { "the area's own row stays, a column hidden", false, true, { 3, 4 }, { 3, 4 } },
+        { "the area's own row follows, a column hidden", true, true, { 3, 4 }, { 3, 1 } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->UnHideColumnsAll();
+        Grid->SplitAllCells();
+        Grid->SetColCount(5);
+        Fill({ u"b", u"d", u"c", u"a" });
+        Grid->GetNavigation()->SetMoveRowOnSort(C.MoveRow);
+        // Row "a" merged over stored columns 1..2, or 1..3 with 2 hidden.
+        Grid->MergeCells(1, 4, C.Hidden ? 3 : 2, 1);
+        if (C.Hidden)
+            Grid->HideColumn(2);
+        Grid->FocusCell(C.From.X, C.From.Y);
+        ASSERT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), C.From);
+        Grid->Sort(1, sdAscending);
+        ASSERT_EQ(Column(), (std::vector<String> { u"a", u"b", u"c", u"d" }));
+        EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), C.To);
+    }
+}

@@ -396,6 +396,7 @@ private:
     std::string DeleteCells(const TStep& S);
     std::string SetSelText(const TStep& S);
     std::string Calc(const TStep& S);
+    std::string RowCalc(int How, int DRow, int K);
     std::string Find(const TStep& S);
     std::string HideRows(const TStep& S);
     std::string Setting(const TStep& S);
@@ -474,13 +475,17 @@ private:
     struct TStreamArea {
         int Line, Field, Lines, Fields;
     };
-    std::vector<std::vector<TModelCell>> StreamCells(
-        const std::vector<int>& Lines, const std::vector<int>& Fields, std::vector<TStreamArea>& Areas) const;
+    // Looks (when given): for each cell, whether it carries looks of its
+    // own (a colour, a check box, or properties a merged area gave it).
+    std::vector<std::vector<TModelCell>> StreamCells(const std::vector<int>& Lines, const std::vector<int>& Fields,
+        std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks = nullptr) const;
     // Cells of the grid's own format placed from a shown cell on: the
     // areas the cells meet come apart, each cell takes the one placed, and
     // the areas the block held whole are merged again where they land.
+    // With Looks, a cell takes the text written for it and only the looks
+    // a cell carrying some brings (a cell without leaves the looks there).
     void PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TModelCell>>& Cells,
-        const std::vector<TStreamArea>& Areas);
+        const std::vector<TStreamArea>& Areas, const std::vector<std::vector<char>>* Looks = nullptr);
     // A new area over shown lines: the stored lines from the first to the
     // last, lines out of view between them included; areas it meets come
     // apart.
@@ -2129,17 +2134,6 @@ std::string TPlay::DropCells(const TStep& S)
     D.SetOleDropSource(false);
     D.SetOleDropTarget(false);
 
-    // A move empties the cells it came from that the drop did not land on,
-    // as the grid clears a block.
-    auto Dropped = [&](int c, int r) { return c >= To.Left && c <= To.Right && r >= To.Top && r <= To.Bottom; };
-    if (Move) {
-        std::set<std::pair<int, int>> Emptied;
-        for (int r = From.Top; r <= From.Bottom; ++r)
-            for (int c = From.Left; c <= From.Right; ++c)
-                if (!Dropped(c, r))
-                    Emptied.insert({ Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)] });
-        ClearCells(Emptied);
-    }
     // The text is the cells' own, as a paste lays it out: a plain check box
     // gives none and takes the state the text names. The rows are joined by
     // line breaks with none after the last: an empty last field there is no
@@ -2172,6 +2166,26 @@ std::string TPlay::DropCells(const TStep& S)
         PlaceStreamCells(To.Top, To.Left, Copied, Areas);
     else
         Register(std::move(Pasted));
+    // Then a move empties the cells it came from that the drop did not land
+    // on, as the grid clears blocks: the whole range, or the parts above,
+    // below, left and right of where the drop landed.
+    auto ClearBlock = [&](int L, int T, int R, int B) {
+        std::set<std::pair<int, int>> Emptied;
+        for (int r = T; r <= B; ++r)
+            for (int c = L; c <= R; ++c)
+                Emptied.insert({ Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)] });
+        if (!Emptied.empty())
+            ClearCells(Emptied);
+    };
+    if (Move && !Overlap) {
+        ClearBlock(From.Left, From.Top, From.Right, From.Bottom);
+    } else if (Move) {
+        const int Over = std::max(From.Top, To.Top), Under = std::min(From.Bottom, To.Bottom);
+        ClearBlock(From.Left, From.Top, From.Right, Over - 1);
+        ClearBlock(From.Left, Under + 1, From.Right, From.Bottom);
+        ClearBlock(From.Left, Over, std::min(From.Right, To.Left - 1), Under);
+        ClearBlock(std::max(From.Left, To.Right + 1), Over, From.Right, Under);
+    }
     FocusFree = true;
     return std::string(Move ? "move " : "copy ") + RectName(From) + (M.FmtClip ? " with the cell format" : "")
         + " by a drag, dropped on shown cell " + std::to_string(To.Left) + "," + std::to_string(To.Top);
@@ -2627,7 +2641,68 @@ std::string TPlay::Calc(const TStep& S)
     }
     if (std::abs(Got - Want) > 1e-9)
         Errors += Name + " of " + RectName(R) + " is " + std::to_string(Got) + ", not " + std::to_string(Want) + "\n";
+    // A question that changes nothing: the aggregate of the range's first
+    // row over the stored columns from a shown column to the last.
+    Name += RowCalc(S.A / 4 % 4, R.Top, 1 + S.B % int(Cols.size() - 1));
     return RectName(R) + ", " + Name;
+}
+
+// A row aggregate walks the stored columns, hidden ones too: a merged
+// area counts once, at its first cell in view; the minimum and maximum read
+// the first column whatever it is (a covered cell its area's text).
+std::string TPlay::RowCalc(int How, int DRow, int K)
+{
+    const std::vector<int> Cols = M.ShownCols();
+    const int i = RowIndex(RowAt(DRow));
+    const int From = Cols[std::size_t(K)], To = Cols.back();
+    std::vector<double> Values;
+    for (int c = From; c <= To; ++c) {
+        bool Counts = c == From && How >= 2;
+        if (const TModel::TMerge* A = M.AreaOf(i, c)) {
+            TModel::TViewArea V;
+            // An area with no column in view: not modelled.
+            if (!M.InView(*A, V) || M.ColHidden[std::size_t(V.BaseCol)])
+                return {};
+            Counts = Counts || (c == V.BaseCol && i == V.FirstRow);
+        } else {
+            Counts = true;
+        }
+        if (!Counts)
+            continue;
+        const String& T = M.Reads(i, c);
+        if (NumberOf(T) == 0 && std::any_of(T.begin(), T.end(), [](char16_t ch) { return ch >= u'0' && ch <= u'9'; }))
+            return {};
+        Values.push_back(NumberOf(T));
+    }
+    const double Sum = std::accumulate(Values.begin(), Values.end(), 0.0);
+    double Want = 0, Got = 0;
+    std::string Name;
+    switch (How) {
+    case 0:
+        Name = "RowSum";
+        Want = Sum;
+        Got = G->RowSum(DRow, From, To);
+        break;
+    case 1:
+        Name = "RowAvg";
+        Want = Sum / double(To - From + 1);
+        Got = G->RowAvg(DRow, From, To);
+        break;
+    case 2:
+        Name = "RowMin";
+        Want = Values.empty() ? 0 : *std::min_element(Values.begin(), Values.end());
+        Got = G->RowMin(DRow, From, To);
+        break;
+    default:
+        Name = "RowMax";
+        Want = Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end());
+        Got = G->RowMax(DRow, From, To);
+        break;
+    }
+    const std::string What = Name + "(" + std::to_string(DRow) + ", " + std::to_string(From) + ", " + std::to_string(To) + ")";
+    if (std::abs(Got - Want) > 1e-9)
+        Errors += What + " is " + std::to_string(Got) + ", not " + std::to_string(Want) + "\n";
+    return ", " + What;
 }
 
 // Find walks the shown cells (every stored column with
@@ -3832,7 +3907,6 @@ std::string TPlay::Search(const TStep& S)
             }
         return What;
     }
-    const int DRow = kFixedRows + int(d - Rows.begin());
     if (M.Disjunct && How == 0) {
         // The match's row is selected alone; the focus column stays, and a
         // covered cell there hands the focus on to its area's first cell in
@@ -3928,6 +4002,8 @@ TPlay::TShownArea TPlay::AreaInView(int i, int K) const
 
 void TPlay::ClearCells(const std::set<std::pair<int, int>>& Cells)
 {
+    // The grid settles its areas before it looks at them.
+    M.SettleMerges();
     std::vector<bool> Whole(M.Merges.size(), false);
     for (std::size_t a = 0; a < M.Merges.size(); ++a) {
         const TModel::TMerge& A = M.Merges[a];
@@ -3958,14 +4034,21 @@ void TPlay::ClearCells(const std::set<std::pair<int, int>>& Cells)
     M.Merges = std::move(Kept);
 }
 
-std::vector<std::vector<TModelCell>> TPlay::StreamCells(
-    const std::vector<int>& Lines, const std::vector<int>& Fields, std::vector<TStreamArea>& Areas) const
+std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& Lines,
+    const std::vector<int>& Fields, std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks) const
 {
     std::vector<std::vector<TModelCell>> Cells;
     for (int i : Lines) {
         Cells.emplace_back();
-        for (int c : Fields)
+        if (Looks)
+            Looks->emplace_back();
+        for (int c : Fields) {
             Cells.back().push_back(Shows(i, c));
+            if (Looks) {
+                const TModelCell& Own = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
+                Looks->back().push_back(Own.Box || Own.Color >= 0 || M.AreaOf(i, c));
+            }
+        }
     }
     const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
     // Where a line stands in the block: -1 when it is not in it.
@@ -4005,8 +4088,9 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(
 }
 
 void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TModelCell>>& Cells,
-    const std::vector<TStreamArea>& Areas)
+    const std::vector<TStreamArea>& Areas, const std::vector<std::vector<char>>* Looks)
 {
+    M.SettleMerges();
     const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
     std::vector<std::pair<int, int>> Placed;
     for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
@@ -4015,8 +4099,23 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
     for (const auto& Cell : Placed)
         M.SplitAreasAt({ Cell });
     for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
-        for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f)
-            M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])] = Cells[l][f];
+        for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f) {
+            const TModelCell& Source = Cells[l][f];
+            TModelCell& Cell = M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])];
+            if (!Looks) {
+                Cell = Source;
+                continue;
+            }
+            // A plain check box without text is written as its state.
+            Cell.Text = SavedText(Source);
+            if ((*Looks)[l][f]) {
+                Cell.Color = Source.Color;
+                if (Source.Box) {
+                    Cell.Box = Source.Box;
+                    Cell.On = Source.On;
+                }
+            }
+        }
     for (const TStreamArea& A : Areas) {
         const int Top = DRow + A.Line, Left = K + A.Field;
         if (Top + A.Lines - 1 - kFixedRows < int(Shown.size()) && Left + A.Fields - 1 < int(Cols.size()))
@@ -4067,20 +4166,32 @@ std::string TPlay::CellRange(const TStep& S)
         const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
         if (M.Suppressed(Row))
             return {};
-        for (int c = 0; c < M.Cols(); ++c)
-            if (M.AreaOf(Rows[std::size_t(d)], c))
-                return {};
-        // The runs, by shown column; each merges its stored columns, hidden
-        // ones between included. One that holds a check box is not played.
+        const int i = Rows[std::size_t(d)];
+        // The runs of equal texts as the cells read them (a covered cell its
+        // area's), by shown column; each merges its stored columns, hidden
+        // ones between included, and takes apart the areas it meets. One
+        // that holds a check box, or meets an area that does, is not played.
+        auto HasBox = [&](int c) {
+            if (Row.Cells[std::size_t(c)].Box)
+                return true;
+            const TModel::TMerge* A = M.AreaOf(i, c);
+            if (!A)
+                return false;
+            for (int Uid : A->Uids)
+                for (int Id : A->ColIds)
+                    if (const int r = M.RowOf(Uid), ac = M.ColOf(Id);
+                        r >= 0 && ac >= 0 && M.Rows[std::size_t(r)].Cells[std::size_t(ac)].Box)
+                        return true;
+            return false;
+        };
         std::vector<std::pair<int, int>> Runs;
         for (int k = 1; k < int(Cols.size());) {
             int e = k;
-            while (e + 1 < int(Cols.size())
-                && Row.Cells[std::size_t(Cols[std::size_t(e) + 1])].Text == Row.Cells[std::size_t(Cols[std::size_t(k)])].Text)
+            while (e + 1 < int(Cols.size()) && M.Reads(i, Cols[std::size_t(e) + 1]) == M.Reads(i, Cols[std::size_t(k)]))
                 ++e;
             if (e > k) {
                 for (int c = Cols[std::size_t(k)]; c <= Cols[std::size_t(e)]; ++c)
-                    if (Row.Cells[std::size_t(c)].Box)
+                    if (HasBox(c))
                         return {};
                 Runs.push_back({ k, e });
             }
@@ -4088,12 +4199,8 @@ std::string TPlay::CellRange(const TStep& S)
         }
         if (Runs.empty())
             return {};
-        for (auto [k, e] : Runs) {
-            TModel::TMerge A { { Row.Uid }, {} };
-            for (int c = Cols[std::size_t(k)]; c <= Cols[std::size_t(e)]; ++c)
-                A.ColIds.push_back(M.ColId[std::size_t(c)]);
-            M.Merges.push_back(std::move(A));
-        }
+        for (auto [k, e] : Runs)
+            MergeShown(kFixedRows + d, kFixedRows + d, k, e);
         G->MergeRowCells(kFixedRows + d, true);
         return "MergeRowCells(" + std::to_string(kFixedRows + d) + ", true)";
     }
@@ -4455,7 +4562,7 @@ std::string TPlay::Nodes(const TStep& S)
 std::string TPlay::DropRows(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.CellMode || Structured() || !M.Merges.empty() || Rows.size() < 2 || Cols.size() < 2
+    if (M.CellMode || Structured() || Rows.size() < 2 || Cols.size() < 2
         || (M.Disjunct && M.SelectionUnknown()))
         return {};
     const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4, Fmt = S.B & 8;
@@ -4491,16 +4598,28 @@ std::string TPlay::DropRows(const TStep& S)
         return {};
     // The columns that travel (shown ones): the normal columns, or every one.
     const int FromCol = Entire ? 0 : 1, ToCol = int(Cols.size()) - 1;
-    std::vector<std::vector<TModelCell>> Cells;
+    // The text has the cells as they show (a covered cell its area's
+    // text); the grid's own format has them as a copy writes them, with
+    // the merged areas it holds whole.
+    std::vector<int> Lines, Fields;
     std::vector<int> Heights;
     std::vector<int> DraggedUids;
     for (int d : Dragged) {
         const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
         DraggedUids.push_back(Row.Uid);
         Heights.push_back(Row.Height);
-        Cells.emplace_back();
-        for (int k = FromCol; k <= ToCol; ++k)
-            Cells.back().push_back(Row.Cells[std::size_t(Cols[std::size_t(k)])]);
+        Lines.push_back(Rows[std::size_t(d)]);
+    }
+    for (int k = FromCol; k <= ToCol; ++k)
+        Fields.push_back(Cols[std::size_t(k)]);
+    std::vector<TStreamArea> Areas;
+    std::vector<std::vector<char>> Looks;
+    const std::vector<std::vector<TModelCell>> Cells = StreamCells(Lines, Fields, Areas, &Looks);
+    std::vector<std::vector<TModelCell>> Texts;
+    for (int i : Lines) {
+        Texts.emplace_back();
+        for (int c : Fields)
+            Texts.back().push_back(Shows(i, c));
     }
 
     // Below a last row a filter suppressed the drop finds no row: nothing
@@ -4520,9 +4639,11 @@ std::string TPlay::DropRows(const TStep& S)
     GridFocus();
     if (!M.Disjunct)
         G->SetSelection(TGridRect { 1, kFixedRows + Dragged.front(), int(Cols.size()) - 1, kFixedRows + Dragged.back() });
+    // The pointer on row r itself: its top from the fixed column, which no
+    // merged area covers (a covered cell's rectangle is its area's).
     auto Screen = [this](int c, int r, int DY) {
         const TRect R = G->CellRect(c, r);
-        return G->ClientToScreen(TPoint(R.Left + 4, R.Top + DY));
+        return G->ClientToScreen(TPoint(R.Left + 4, G->CellRect(0, r).Top + DY));
     };
     if (auto* Clock = dynamic_cast<TManualClock*>(&GetClock()))
         Headless::PassTime(*Clock, 2000);
@@ -4562,6 +4683,8 @@ std::string TPlay::DropRows(const TStep& S)
             M.Rows.insert(M.Rows.begin() + Before + r, std::move(Row));
         }
     }
+    // Rows inserted inside a merged area take it apart.
+    M.SettleMerges();
     std::vector<int> View = M.ShownRows();
     auto RowOfView = [&](int d) -> TModelRow& { return M.Rows[std::size_t(View[std::size_t(d)])]; };
     // What lands: line r on row At + r, field k on shown column FromCol + k.
@@ -4570,31 +4693,19 @@ std::string TPlay::DropRows(const TStep& S)
     for (int r = 0; r < n && At + r < int(View.size()); ++r) {
         TModelRow& Row = RowOfView(At + r);
         bool Any = false;
-        for (int k = 0; k < int(Cells[std::size_t(r)].size()); ++k) {
+        // The grid's own format places its cells below, all at once.
+        for (int k = 0; k < int(Texts[std::size_t(r)].size()) && !Fmt; ++k) {
             const int c = Cols[std::size_t(FromCol + k)];
-            const TModelCell& Source = Cells[std::size_t(r)][std::size_t(k)];
-            TModelCell& Cell = Row.Cells[std::size_t(c)];
-            if (Fmt) {
-                // A plain check box without text is written as its state.
-                Cell.Text = SavedText(Source);
-                // A cell with looks of its own (a check box has some) takes
-                // its looks whole to the cell it lands on; one without
-                // leaves that cell's as they are.
-                if (Source.Box || Source.Color >= 0) {
-                    Cell.Color = Source.Color;
-                    if (Source.Box) {
-                        Cell.Box = Source.Box;
-                        Cell.On = Source.On;
-                    }
-                }
-                continue;
-            }
+            const TModelCell& Source = Texts[std::size_t(r)][std::size_t(k)];
             // A paste leaves the fixed column alone, and the empty last field
             // of a range's last line, which no line break ends, is no field.
             if (FromCol + k == 0
-                || (!M.Disjunct && r == n - 1 && k + 1 == int(Cells[std::size_t(r)].size()) && Source.Text.empty()))
+                || (!M.Disjunct && r == n - 1 && k + 1 == int(Texts[std::size_t(r)].size()) && Source.Text.empty()))
                 continue;
-            Pasted.Changes.push_back(Change(Row, c, Cell.Text, Source.Text));
+            // A covered cell's text goes to its area's base.
+            const auto [b, bc] = M.BaseOf(View[std::size_t(At + r)], c);
+            TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
+            Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Source.Text));
             if (Cell.Box == 'p')
                 Cell.On = Source.Text == u"Y";
             else
@@ -4608,6 +4719,11 @@ std::string TPlay::DropRows(const TStep& S)
                 Row.Height = Heights[std::size_t(r)];
         }
     }
+    // A cell with looks of its own (a check box has some) takes its looks
+    // whole to the cell it lands on; one without leaves that cell's as
+    // they are.
+    if (Fmt)
+        PlaceStreamCells(kFixedRows + At, FromCol, Cells, Areas, &Looks);
     if (Fmt)
         LoadedRows(Written);
     else
@@ -4648,15 +4764,26 @@ std::string TPlay::DropRows(const TStep& S)
                 M.UndoAllPasses();
                 M.FilterPass(M.Active);
             }
-        } else {
+        } else if (M.Disjunct) {
+            // Row by row, every stored column.
             for (int d : Source) {
-                TModelRow& Row = RowOfView(d);
-                if (M.Disjunct)
-                    for (TModelCell& Cell : Row.Cells)
-                        Cell = TModelCell();
-                else
+                std::set<std::pair<int, int>> Line;
+                for (int c = 0; c < M.Cols(); ++c)
+                    Line.insert({ View[std::size_t(d)], c });
+                ClearCells(Line);
+            }
+        } else {
+            // Each run of the source's rows as one block of shown cells.
+            for (std::size_t a = 0; a < Source.size();) {
+                std::size_t e = a;
+                while (e + 1 < Source.size() && Source[e + 1] == Source[e] + 1)
+                    ++e;
+                std::set<std::pair<int, int>> Block;
+                for (std::size_t x = a; x <= e; ++x)
                     for (int k = 1; k < int(Cols.size()); ++k)
-                        Row.Cells[std::size_t(Cols[std::size_t(k)])] = TModelCell();
+                        Block.insert({ View[std::size_t(Source[x])], Cols[std::size_t(k)] });
+                ClearCells(Block);
+                a = e + 1;
             }
         }
     }
@@ -4960,10 +5087,10 @@ std::string TPlay::LoadOther(const TStep& S)
     enum { kCSVFile, kCSVStream, kFixedWidth, kXML, kTextFile, kTextStream, kCellFile, kFormats };
     const int Format = S.A % kFormats;
     const std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
-    // Group headers and merged areas would take records as any row and
-    // cell: not modelled. The cell file clears the nodes away, and gives a
-    // row a filter suppressed its height back.
-    if (Grouped() || !M.Merges.empty() || Rows.empty()
+    // Group headers would take records as any row: not modelled. The cell
+    // file clears the nodes away, and gives a row a filter suppressed its
+    // height back.
+    if (Grouped() || Rows.empty()
         || (Format == kCellFile && (M.HasNodes() || AnySuppressed())))
         return {};
     // With the fixed lines in the file (all but CSV, which reads every line
@@ -5081,12 +5208,23 @@ std::string TPlay::LoadOther(const TStep& S)
     auto Put = [&](TModelRow& Row, int k, const String& T) {
         Row.Cells[std::size_t(Target[std::size_t(k)])].Text = T;
     };
+    // A record's field is the cell's own text: a covered cell keeps showing
+    // its area's. The cell file clears the rows in view first, as a clear
+    // does (an area with a line out of view stays, its text emptied), and
+    // each cell it places takes apart the area it lies in.
     if (Format == kCellFile) {
         for (String& H : M.Header)
             H.clear();
-        for (int i : Rows)
-            for (TModelCell& Cell : M.Rows[std::size_t(i)].Cells)
-                Cell = TModelCell();
+        std::set<std::pair<int, int>> All;
+        std::vector<std::pair<int, int>> Placed;
+        for (int d = 0; d < int(Rows.size()); ++d)
+            for (int c = 0; c < M.Cols(); ++c) {
+                All.insert({ Rows[std::size_t(d)], c });
+                if (d < N && std::find(Target.begin(), Target.end(), c) != Target.end())
+                    Placed.push_back({ Rows[std::size_t(d)], c });
+            }
+        ClearCells(All);
+        M.SplitAreasAt(Placed);
     }
     if (!Fixed)
         for (int k = 0; k < W; ++k)
@@ -5142,12 +5280,18 @@ std::string TPlay::LoadOther(const TStep& S)
 std::string TPlay::SmartPaste(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.CellMode || !M.Merges.empty() || Rows.size() < 1 || Cols.size() < 2)
+    if (M.CellMode || Rows.size() < 1 || Cols.size() < 2)
         return {};
-    const int Top = S.A % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.A / 64);
-    const int Left = 1 + S.B % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.B / 64);
-    const TGridRect Sel { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
-    if ((Top == Bottom && Left == Right) || !Reachable(Sel))
+    const int Top0 = S.A % int(Rows.size()), Bottom0 = std::min(int(Rows.size()) - 1, Top0 + S.A / 64);
+    const int Left0 = 1 + S.B % int(Cols.size() - 1), Right0 = std::min(int(Cols.size()) - 1, Left0 + S.B / 64);
+    const TGridRect Chosen { Left0, kFixedRows + Top0, Right0, kFixedRows + Bottom0 };
+    if ((Top0 == Bottom0 && Left0 == Right0) || !Reachable(Chosen))
+        return {};
+    // The paste grows a range selection over the merged areas at its
+    // corners; a covered cell pasted into writes its area's base.
+    const TGridRect Sel = M.Disjunct ? Chosen : ExpandedToAreas(Chosen);
+    const int Top = Sel.Top - kFixedRows, Bottom = Sel.Bottom - kFixedRows, Left = Sel.Left, Right = Sel.Right;
+    if (!Reachable(Sel))
         return {};
     // While a narrow-down is on, a data check box's state is the mark the
     // narrow-down keeps in its object, which the model does not keep.
@@ -5166,60 +5310,45 @@ std::string TPlay::SmartPaste(const TStep& S)
     SetClipboardData(CF_UNICODETEXT, H);
     CloseClipboard();
     G->GetNavigation()->SetAllowSmartClipboard(true);
-    G->SetSelection(Sel);
+    G->SetSelection(Chosen);
     G->PasteSelectionFromClipboard();
     Pump();
     G->GetNavigation()->SetAllowSmartClipboard(false);
 
-    auto CellAt = [&](int k, int d) -> TModelCell& {
-        return RowAt(kFixedRows + d).Cells[std::size_t(Cols[std::size_t(k)])];
+    // A paste of one text into a cell: the pasted row is marked modified,
+    // the text lands in the cell's area's base.
+    auto PasteAt = [&](int k, int d, const String& Text, bool Sequence) {
+        TModelRow& Row = RowAt(kFixedRows + d);
+        const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(k)]);
+        TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
+        Register({ { Change(M.Rows[std::size_t(b)], bc, Cell.Text, Text) }, Sequence });
+        if (Cell.Box == 'p')
+            Cell.On = Text == u"Y";
+        else
+            Cell.Text = Text;
+        Row.Modified = true;
     };
     // The paste of the text into the top-left cell.
-    TModelRow& First = RowAt(kFixedRows + Top);
-    TModelCell& Corner = CellAt(Left, Top);
-    Register({ { Change(First, Cols[std::size_t(Left)], Corner.Text, Value) }, true });
-    if (Corner.Box == 'p')
-        Corner.On = Value == u"Y";
-    else
-        Corner.Text = Value;
-    First.Modified = true;
+    PasteAt(Left, Top, Value, true);
+    const TModelCell& Corner = M.WriteTo(Rows[std::size_t(Top)], Cols[std::size_t(Left)]);
     const String Fill = Corner.Box == 'p' ? String(Corner.On ? u"Y" : u"N")
         : Corner.Box == 'd'               ? String(Corner.Text == u"Y" ? u"Y" : u"N")
                                           : Corner.Text;
     for (int d = Top; d <= Bottom; ++d)
-        for (int k = Left; k <= Right; ++k) {
-            if (d == Top && k == Left)
-                continue;
-            TModelRow& Row = RowAt(kFixedRows + d);
-            TModelCell& Cell = CellAt(k, d);
-            Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Fill) } });
-            if (Cell.Box == 'p')
-                Cell.On = Fill == u"Y";
-            else
-                Cell.Text = Fill;
-            Row.Modified = true;
-        }
+        for (int k = Left; k <= Right; ++k)
+            if (d != Top || k != Left)
+                PasteAt(k, d, Fill, false);
     // A range of several rows and columns then takes the clipboard again
     // down its first column and along its first row, as a paste each.
-    auto PasteAt = [&](int k, int d) {
-        TModelRow& Row = RowAt(kFixedRows + d);
-        TModelCell& Cell = CellAt(k, d);
-        Register({ { Change(Row, Cols[std::size_t(k)], Cell.Text, Value) }, true });
-        if (Cell.Box == 'p')
-            Cell.On = Value == u"Y";
-        else
-            Cell.Text = Value;
-        Row.Modified = true;
-    };
     if (Top != Bottom && Left != Right) {
         for (int d = Top + 1; d <= Bottom; ++d)
-            PasteAt(Left, d);
+            PasteAt(Left, d, Value, true);
         for (int k = Left + 1; k <= Right; ++k)
-            PasteAt(k, Top);
+            PasteAt(k, Top, Value, true);
     }
     WantSel = Sel;
     FocusFree = true;
-    return "smart paste of \"" + U8(Value) + "\" over " + RectName(Sel);
+    return "smart paste of \"" + U8(Value) + "\" over " + RectName(Chosen);
 }
 
 // ---- the clipboard ----
