@@ -1473,8 +1473,13 @@ std::string TPlay::Group(const TStep& S)
     if (HiddenSubHeader() || (M.AutoSortGroup && M.Passes > 0))
         return {};
     const TModel Saved = M;
-    if (Grouped())
+    if (Grouped()) {
         ModelUnGroup();
+        // The grouped column comes back between the lines of the areas
+        // around it, which come apart as after UnGroup alone, before the
+        // grouping takes a column out again.
+        M.SettleMerges();
+    }
     const std::vector<int> Cols = M.ShownCols();
     const int g = Cols[1 + S.A % (Cols.size() - 1)];
     // The grouped column comes back with its values, not with its cells'
