@@ -1796,6 +1796,7 @@ public:
     // Undo's door to a cell by stored row, hidden rows included.
     String GetStoredRowCell(TRealCol ACol, TRealRow ARow) override { return GetCellsEx(ACol, ARow); }
     void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep) override;
+    bool TakesUndo(TRealRow ARow) override;
     int ViewRowOf(TRealRow ARow) override
     {
         return HiddenRowItem(ARow) ? -1 : RealToDisplayRow(ARow).Value;

@@ -271,7 +271,7 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
 {
     TRealCol Col;
     TRealRow Row;
-    if (!Places.Find(*E, Col, Row))
+    if (!Places.Find(*E, Col, Row) || !FGrid->TakesUndo(Row))
         return -1;
     E->SetRealCol(Col);
     E->SetRealRow(Row);

@@ -3,6 +3,7 @@
 // grouped grids, and the hit test of the glyph.
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/companions/FloatingFooter.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/GridGuards.h"
 #include "platform/rtl/MathUtils.h"
@@ -337,6 +338,15 @@ void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String
         // (a split shows it again); the area's own text stays.
         SetOwnCellText(ACol, ARow, Value);
     }
+}
+
+bool TDedOzovedUrad::TakesUndo(TRealRow ARow)
+{
+    // The footer's row holds what the grid calculates: what was typed there
+    // before it became the footer's is not written back over it. Once a
+    // data row again, it takes undo again.
+    return !(FFloatingFooter->GetVisible() && FFloatingFooter->GetFooterStyle() == fsFixedLastRow
+        && GetRowCount() > GetFixedRows() && ViewRowOf(ARow) == GetRowCount() - 1);
 }
 
 bool TDedOzovedUrad::ApplyCheckBoxValue(TRealCol ACol, TDisplayRow ARow, bool Value)

@@ -576,6 +576,9 @@ public:
     // from the text instead of writing it.
     virtual String GetStoredRowCell(TRealCol ACol, TRealRow ARow) { return GetCellEx(ACol, ShownRowOf(ARow.Value)); }
     virtual void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep);
+    // False for a row whose cells hold what the grid calculates (the
+    // last-row footer's): undo and redo pass it by.
+    virtual bool TakesUndo(TRealRow /*ARow*/) { return true; }
     // The row where a stored row shows, -1 while it is out of view.
     virtual int ViewRowOf(TRealRow ARow) { return ARow.Value; }
     // The stored cell of a row out of view (the string grid keeps hidden

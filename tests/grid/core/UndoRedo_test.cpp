@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/companions/FloatingFooter.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 
 namespace {
@@ -208,4 +209,39 @@ TEST_F(UndoGrid, EitherSideGoingUnlinksTheOther)
     delete Other;
     EXPECT_EQ(Kept.GetGrid(), nullptr);
     Kept.Undo(); // without a grid: nothing
+}
+
+// The last-row footer's row holds what the grid calculates, not what was
+// typed there before it became the footer's: undo and redo leave it alone
+// while it is, and reach it again once it is a data row again. The other
+// cells of a step are restored all the same.
+TEST_F(UndoGrid, TheLastRowFootersRowTakesNoUndoWhileItIsTheFooters)
+{
+    Change(1, 5, u"c");
+    Undo->StartSequence();
+    Change(2, 4, u"p");
+    Change(2, 5, u"q");
+    Undo->StopSequence();
+    TFloatingFooter& Footer = *Grid.GetFloatingFooter();
+    Footer.SetFooterStyle(fsFixedLastRow);
+    Footer.SetVisible(true);
+
+    Undo->Undo();
+    EXPECT_EQ(Text(2, 4), "");
+    EXPECT_EQ(Text(2, 5), "q");
+    Undo->Undo();
+    EXPECT_EQ(Text(1, 5), "c");
+    EXPECT_EQ(Undo->GetLevel(), 0);
+    Undo->Redo();
+    Undo->Redo();
+    EXPECT_EQ(Text(2, 4), "p");
+    EXPECT_EQ(Text(2, 5), "q");
+    EXPECT_EQ(Text(1, 5), "c");
+
+    Footer.SetVisible(false);
+    Undo->Undo();
+    EXPECT_EQ(Text(2, 4), "");
+    EXPECT_EQ(Text(2, 5), "");
+    Undo->Undo();
+    EXPECT_EQ(Text(1, 5), "");
 }
