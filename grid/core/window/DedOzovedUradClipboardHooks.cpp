@@ -42,8 +42,10 @@ void TDedOzovedUrad::NotifyCellsPasted(TPoint /*From*/, const TRect& R, TClipOpe
 {
     if (!GetShowModified()->GetEnabled())
         return;
+    // The last-row footer's row takes no pasted data: it is no data row.
     for (int r = std::max(R.Top, 0); r <= R.Bottom && r < GetRowCount(); ++r)
-        SetRowModified(RealRowIndex(ShownRowOf(r)), true);
+        if (!RowMoveOntoFooter(r))
+            SetRowModified(RealRowIndex(ShownRowOf(r)), true);
 }
 
 bool TDedOzovedUrad::UsesCellsClipboardFormat() { return GetNavigation()->GetAllowFmtClipboard(); }

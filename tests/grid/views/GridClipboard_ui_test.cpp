@@ -10,6 +10,7 @@
 #include <random>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/companions/FloatingFooter.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/io/GridOleDrop.h"
@@ -440,6 +441,32 @@ TEST_F(GridClipboard, PasteAndCutMarkTheirStoredRowsModified)
             if (G.GetRowModified(r))
                 Modified.push_back(r);
         EXPECT_EQ(Modified, c.Modified);
+    }
+}
+
+// A paste that reaches the last-row footer's row marks the data rows it
+// wrote modified, never the footer's row, in either clipboard format.
+TEST_F(GridClipboard, PasteOverTheFootersRowLeavesItUnmodified)
+{
+    for (const bool OwnFormat : { false, true }) {
+        SCOPED_TRACE(OwnFormat ? "the grid's own format" : "text");
+        G.GetFloatingFooter()->SetVisible(false);
+        Fill(G, { { u"a" }, { u"b" }, { u"c" }, { u"d" }, { u"e" } });
+        G.GetNavigation()->SetAllowFmtClipboard(OwnFormat);
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        G.GetFloatingFooter()->SetVisible(true);
+        G.GetShowModified()->SetEnabled(true);
+        Select(G, 0, 1, 0, 2);
+        G.CopySelectionToClipboard();
+        G.ClearModifiedRows();
+        Select(G, 0, 3, 0, 3);
+        G.PasteSelectionFromClipboard();
+        EXPECT_EQ(G.GetCellEx(0, 3), u"b");
+        std::vector<int> Modified;
+        for (int r = 0; r < G.TotalRowCount(); ++r)
+            if (G.GetRowModified(r))
+                Modified.push_back(r);
+        EXPECT_EQ(Modified, (std::vector<int> { 3 }));
     }
 }
 
