@@ -814,6 +814,15 @@ void TGridDataViews::ShiftFilterColumns(int From, int Delta)
     TFilter& Filter = *G.GetFilter();
     if (Delta < 0)
         FGroupFilters.clear();
+    // The conditions still waiting: the program may have cleared the ones
+    // Group set aside and added others since, in their place in memory; a
+    // condition it set itself names a column, and moves with it.
+    std::vector<TFilterData*> Waiting;
+    if (Delta > 0)
+        for (int i = 0; i < Filter.Count(); ++i)
+            if (TFilterData* Data = Filter.GetItem(i); Data->GetColumn() == -1
+                && std::find(FGroupFilters.begin(), FGroupFilters.end(), Data) != FGroupFilters.end())
+                Waiting.push_back(Data);
     for (int i = 0; i < Filter.Count(); ++i) {
         TFilterData* Data = Filter.GetItem(i);
         const int c = Data->GetColumn();
@@ -826,9 +835,8 @@ void TGridDataViews::ShiftFilterColumns(int From, int Delta)
         }
     }
     if (Delta > 0) {
-        for (int i = 0; i < Filter.Count(); ++i)
-            if (std::find(FGroupFilters.begin(), FGroupFilters.end(), Filter.GetItem(i)) != FGroupFilters.end())
-                Filter.GetItem(i)->SetColumn(From);
+        for (TFilterData* Data : Waiting)
+            Data->SetColumn(From);
         FGroupFilters.clear();
     }
 }

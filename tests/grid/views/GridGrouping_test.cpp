@@ -281,6 +281,25 @@ TEST_F(Grouping, FilterConditionsFollowTheirColumnsThroughGrouping)
     EXPECT_EQ(G.GetFilter()->GetItem(1)->GetColumn(), 1);
 }
 
+// Conditions the program sets anew while grouped are its own: UnGroup moves
+// them with their columns and puts back none of them on the grouped column,
+// also when a new condition takes the place a removed waiting one had.
+TEST_F(Grouping, ConditionsSetAnewWhileGroupedFollowTheirColumns)
+{
+    FillKeys({ u"a", u"a", u"b" });
+    G.GetFilter()->Clear();
+    G.GetFilter()->Add(1, u"a", foNONE);
+    G.Group(1);
+    ASSERT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), -1);
+    for (int n = 0; n < 4; ++n) {
+        G.GetFilter()->Clear();
+        G.GetFilter()->Add(1, u"20", foNONE); // the number column while grouped
+    }
+    G.UnGroup();
+    ASSERT_EQ(G.GetFilter()->Count(), 1);
+    EXPECT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), 2);
+}
+
 TEST_F(Grouping, GroupCountSkipsContractedGroups)
 {
     FillKeys({ u"a", u"a", u"b", u"c", u"c", u"c" });
