@@ -1504,11 +1504,12 @@ std::string TPlay::Group(const TStep& S)
         NotUndoable = true;
     // The footer's text of the grouped column, as the grid holds it (a sum
     // as calculated last).
-    // A grouped grid still has the column grouped before out of it.
+    // A grouped grid still has the column grouped before out of it, and its
+    // header rows: the footer's row stands below the rows it had.
     const int Was = Saved.GroupCol < 0 || g < Saved.GroupCol ? g : g == Saved.GroupCol ? -1 : g - 1;
     const String FooterText = M.Footer != 0 ? String()
         : Was < 0 ? Saved.GroupFooterText
-        : M.FooterSums.contains(M.ColId[std::size_t(g)]) ? G->GetCellsEx(Was, Stored(int(M.Rows.size())))
+        : M.FooterSums.contains(M.ColId[std::size_t(g)]) ? G->GetCellsEx(Was, Stored(int(Saved.Rows.size())))
                                                           : M.FooterRow.Cells[std::size_t(g)].Text;
     // The value goes into the first normal column in view other than the
     // grouped one, where the headers show it.
