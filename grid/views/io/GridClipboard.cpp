@@ -657,9 +657,17 @@ void TDedOzovedUrad::CutSelectionToClipboard()
                     SetRowModified(RealRowIndex(ShownRowOf(r)), true);
             }
     } else if (FMouseActions->GetDisjunctColSelect()) {
+        // The footer's cell of a column goes empty, but the calculation the
+        // program set there is no text of the column's and stays.
+        TFloatingFooter& Footer = *GetFloatingFooter();
+        const bool FooterRow = Footer.GetVisible() && Footer.GetFooterStyle() == fsFixedLastRow;
         for (int c = GetFixedCols(); c < GetColCount(); ++c)
-            if (const TRealCol Col = DisplayToRealCol(ShownColOf(c)); IsCellColSelected(Col))
+            if (const TRealCol Col = DisplayToRealCol(ShownColOf(c)); IsCellColSelected(Col)) {
+                const TColumnCalcType Calc = FooterRow ? Footer.GetColumnCalc(Col.Value) : acNONE;
                 ClearCols(Col, 1);
+                if (Calc != acNONE)
+                    GetCellProperties(Col, ShownRowOf(GetRowCount() - 1))->SetCalcType(Calc);
+            }
     } else {
         const TShownRect S = ShownSelection();
         TRirEvozUndoRedo* Undo = GetUndoRedo();

@@ -470,6 +470,33 @@ TEST_F(GridClipboard, PasteOverTheFootersRowLeavesItUnmodified)
     }
 }
 
+// A cut of selected columns empties the footer's cell of each, but the sum
+// the program set there stays and is calculated afresh, in either format.
+TEST_F(GridClipboard, ACutColumnKeepsItsFooterCalculation)
+{
+    for (const bool OwnFormat : { false, true }) {
+        SCOPED_TRACE(OwnFormat ? "the grid's own format" : "text");
+        G.GetFloatingFooter()->SetVisible(false);
+        Fill(G, { { u"1", u"2" }, { u"3", u"4" }, { u"", u"" } });
+        G.GetNavigation()->SetAllowFmtClipboard(OwnFormat);
+        TFloatingFooter& Footer = *G.GetFloatingFooter();
+        Footer.SetFooterStyle(fsFixedLastRow);
+        Footer.SetVisible(true);
+        Footer.SetColumnCalc(0, acSUM);
+        Footer.SetColumnCalc(1, acSUM);
+        EXPECT_EQ(G.GetCellEx(1, 2), u"6.00");
+        G.GetMouseActions()->SetDisjunctColSelect(true);
+        G.SetColSelect(1, true);
+        G.CutSelectionToClipboard();
+        G.SetColSelect(1, false);
+        G.GetMouseActions()->SetDisjunctColSelect(false);
+        EXPECT_EQ(Footer.GetColumnCalc(1), acSUM);
+        G.CalcFooter(-1);
+        EXPECT_EQ(G.GetCellEx(1, 2), u"0.00");
+        EXPECT_EQ(G.GetCellEx(0, 2), u"4.00");
+    }
+}
+
 TEST_F(GridClipboard, HTMLFormatOffsetsAndPicturesOutsideTheCurrentFolder)
 {
     Fill(G, { { u"a", u"b" } });
