@@ -2736,6 +2736,14 @@ std::string TPlay::Find(const TStep& S)
         }
     if (Goto && Want.Y >= 0 && M.Rows[std::size_t(Rows[std::size_t(Want.Y - kFixedRows)])].Disabled)
         return {};
+    // Nor when the match lies in an area whose first row in view is
+    // disabled: that row, which would take the focus, refuses it.
+    if (Goto && Want.Y >= 0) {
+        const auto In = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
+        const int K = M.Disjunct ? 1 : In != Cols.end() ? int(In - Cols.begin()) : -1;
+        if (K >= 0 && RowAt(AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], K).Top).Disabled)
+            return {};
+    }
     // The focus starts on the first row a user reaches.
     int From = -1;
     for (int d = 0; d < int(Rows.size()) && From < 0; ++d)
