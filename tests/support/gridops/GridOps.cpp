@@ -245,16 +245,18 @@ std::string GridState(TDedOzovedUrad& G)
     for (int d = 0; d < G.GetRowCount(); ++d)
         Out << G.DisplayToRealRow(TDisplayRow(d)).Value << (G.GetRowHeights(d) == 0 ? "s " : " ");
     Out << "\n";
-    // The last-row footer's calculated cells are sums over the rows in view
-    // as of their last calculation, which a filter's way there and back
-    // makes afresh: not part of what must come back.
+    // The last-row footer's cells hold sums over the rows in view as of
+    // their last calculation, which a filter's way there and back makes
+    // afresh (and grouping by a column takes its sum off, leaving the
+    // figure as text): not part of what must come back. What the footer's
+    // row holds is compared with the model after every step.
     TFloatingFooter& F = *G.GetFloatingFooter();
     const bool LastRowFooter = F.GetVisible() && F.GetFooterStyle() == fsFixedLastRow && G.GetRowCount() > 0;
     const int FooterRow = LastRowFooter ? G.DisplayToRealRow(TDisplayRow(G.GetRowCount() - 1)).Value : -1;
     for (int r = 0; r < G.TotalRowCount(); ++r) {
         for (int c = 0; c < G.GetAllColCount(); ++c) {
-            if (r == FooterRow && F.GetColumnCalc(c) != acNONE)
-                Out << "(calculated)";
+            if (r == FooterRow)
+                Out << "(footer)";
             else
                 Out << Quote(G.GetCellsEx(c, r));
             if (const TCellGraphic* O = G.ObjectByRealRow(c, r)) {
