@@ -258,8 +258,12 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
         SetRowSelect(SelRowOf(ShownRowOf(Row)), true);
         SetRowEx(Row);
     } else {
-        SetRowEx(Row);
-        SetCol(ShownFindCol(Cell.X));
+        // The cell is reached in one move: a row move first would pass
+        // through the focus column, where an area covering the match's row
+        // hands the focus on to its base row before the column changes.
+        MoveColRow(ShownFindCol(Cell.X), Row, true, true);
+        SetRowEx(GetRow());
+        SetCol(GetCol());
     }
 }
 

@@ -522,12 +522,15 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     // the export and leave again after it. The rows of filter passes come
     // into view with them (that keeps the view exactly as it was afterwards)
     // but stay out of the file.
+    // The footer's sums are written as the grid shows them: rows coming
+    // into view for the export do not count into them.
     TGridDataViews* Views = GetSaveHiddenCells() ? TGridDataViews::Of(*this) : nullptr;
     TGridDataViews::TExportState Opened;
     struct TRestore {
         TDedOzovedUrad& Grid;
         TGridDataViews* Views;
         TGridDataViews::TExportState& State;
+        bool Calculating;
         ~TRestore()
         {
             try {
@@ -536,9 +539,12 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
             } catch (...) {
                 // The export's own outcome is what the caller hears about.
             }
+            Grid.GetFloatingFooter()->SetEnableCalculation(Calculating);
             Grid.EndUpdate();
         }
-    } Restore { *this, Views, Opened };
+    } Restore { *this, Views, Opened, FFloatingFooter->GetEnableCalculation() };
+    if (Views)
+        FFloatingFooter->SetEnableCalculation(false);
 
     TGridRect ARect = Rect;
     if (Views) {

@@ -591,6 +591,45 @@ TEST_P(NodesSavedWithHiddenCells, RowsTheProgramHidAreWrittenAndStayHidden)
     EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
 
+// The rows that come into view for a save with the hidden cells do not
+// count into the last-row footer's sums when the footer leaves hidden rows
+// out: the file holds the sums the grid shows, before and after.
+TEST_F(Nodes, TheFooterIsWrittenAsShownWhileHiddenRowsComeIntoView)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Hide;
+        String Sum;
+    } Cases[] = {
+        { "a row the program hid", [](TDedOzovedUrad& G) { G.HideRow(2); }, u"13.00" },
+        { "a contracted node", [](TDedOzovedUrad& G) { G.AddNode(1, 3); G.ContractNode(1); }, u"10.00" },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        testsupport::TempDir Dir;
+        G.UnHideRowsAll();
+        G.GetFloatingFooter()->SetVisible(false);
+        std::vector<TTexts> Rows;
+        for (int r = 1; r <= 6; ++r)
+            Rows.push_back({ String(), u"r" + IntToStr(r), IntToStr(r) });
+        Fill(Rows);
+        TFloatingFooter& F = *G.GetFloatingFooter();
+        F.SetFooterStyle(fsFixedLastRow);
+        F.SetVisible(true);
+        F.SetCalculateHiddenRows(false);
+        F.SetColumnCalc(2, acSUM);
+        Case.Hide(G);
+        G.CalcFooter(-1);
+        const int Footer = G.GetRowCount() - 1;
+        ASSERT_EQ(G.GetCells(2, Footer), Case.Sum);
+        G.SetSaveHiddenCells(true);
+        G.SaveToCSV(gridfiletest::P(Dir.path() / "all.csv"), false);
+        const std::string File = gridfiletest::ReadBytes(Dir.path() / "all.csv");
+        EXPECT_TRUE(File.ends_with("," + StringToUtf8(Case.Sum) + "\r\n")) << File;
+        EXPECT_EQ(G.GetCells(2, Footer), Case.Sum);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FilterTypes, NodesSavedWithHiddenCells, ::testing::Values(ftHide, ftSuppress));
 
 } // namespace

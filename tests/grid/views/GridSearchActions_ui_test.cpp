@@ -232,3 +232,33 @@ TEST_F(SearchBar, FromTheFocusCellTheSearchStartsAfterIt)
     Previous();
     EXPECT_EQ(Focus(), (TPoint { 2, 7 }));
 }
+
+// Going to a match on a shown grid lands on the match's cell even when the
+// focus column holds an area over the match's row.
+TEST_F(SearchBar, GoingToAMatchPastAMergedAreaLandsOnIt)
+{
+    struct {
+        const char* Name;
+        TFindParams P;
+        TPoint Match, Focus;
+    } const Cases[] = {
+        { "along the rows, beside the area", { fnDirectionLeftRight, fnAutoGoto }, { 2, 3 }, { 2, 3 } },
+        { "down the columns, beside the area", { fnAutoGoto }, { 2, 3 }, { 2, 3 } },
+        { "hidden columns counted, beside the area", { fnDirectionLeftRight, fnIncludeHiddenColumns, fnAutoGoto },
+            { 2, 3 }, { 2, 3 } },
+        { "below the area in its column", { fnAutoGoto }, { 1, 4 }, { 1, 4 } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Grid->SplitAllCells();
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            for (int c = 1; c < Grid->GetColCount(); ++c)
+                Grid->SetCells(c, r, u".");
+        Grid->SetCells(Case.Match.X, Case.Match.Y, u"bb");
+        Grid->MergeCells(1, 1, 1, 3);
+        Grid->FocusCell(1, 1);
+        EXPECT_EQ(Grid->Find({ -1, -1 }, u"bb", Case.P), Case.Match);
+        EXPECT_EQ(Grid->GetCol(), Case.Focus.X);
+        EXPECT_EQ(Grid->GetRow(), Case.Focus.Y);
+    }
+}

@@ -393,3 +393,52 @@ TEST(GridUndo, ALoadEndsTheUndoOfTheRowsItWrites)
     G.GetUndoRedo()->Undo();
     EXPECT_EQ(G.GetCellsEx(2, 6), u"a6");
 }
+
+// A row changed and then made the last-row footer's row holds the footer's
+// cells: undo and redo leave them as they are (other rows of the same step
+// still go back), and once the footer is off the row is data again, which
+// takes its undo.
+TEST(GridUndo, TheLastRowFootersRowTakesNoUndo)
+{
+    using TStep = std::function<void(TDedOzovedUrad&)>;
+    const TStep Edit = [](TDedOzovedUrad& G) {
+        G.FocusCell(2, 6);
+        G.SaveOldCell(2, 6);
+        G.SetEditing(true);
+        G.ValidateCell(u"y");
+    };
+    const TStep Paste = [](TDedOzovedUrad& G) {
+        SetClipText(u"x\r\ny");
+        G.FocusCell(2, 5);
+        G.PasteSelectionFromClipboard();
+    };
+    struct Case {
+        const char* Name;
+        TStep Change;
+        String Row5; // row 5 of stored column 2 after the undo
+    } const Cases[] = {
+        { "an edit", Edit, u"a5" },
+        { "a paste over it and the row above", Paste, u"a5" },
+    };
+    THeadlessSession Session;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid();
+        TDedOzovedUrad& G = *Grid;
+        TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+        C.Change(G);
+        ASSERT_EQ(G.GetCellsEx(2, 6), u"y");
+        TFloatingFooter& F = *G.GetFloatingFooter();
+        F.SetFooterStyle(fsFixedLastRow);
+        F.SetVisible(true);
+        Undo.Undo();
+        EXPECT_EQ(G.GetCellsEx(2, 6), u"y");
+        EXPECT_EQ(G.GetCellsEx(2, 5), C.Row5);
+        Undo.Redo();
+        EXPECT_EQ(G.GetCellsEx(2, 6), u"y");
+        F.SetVisible(false);
+        Undo.Undo();
+        EXPECT_EQ(G.GetCellsEx(2, 6), u"a6");
+        EXPECT_EQ(G.GetCellsEx(2, 5), C.Row5);
+    }
+}

@@ -245,9 +245,20 @@ std::string GridState(TDedOzovedUrad& G)
     for (int d = 0; d < G.GetRowCount(); ++d)
         Out << G.DisplayToRealRow(TDisplayRow(d)).Value << (G.GetRowHeights(d) == 0 ? "s " : " ");
     Out << "\n";
+    // The last-row footer's cells hold sums over the rows in view as of
+    // their last calculation, which a filter's way there and back makes
+    // afresh (and grouping by a column takes its sum off, leaving the
+    // figure as text): not part of what must come back. What the footer's
+    // row holds is compared with the model after every step.
+    TFloatingFooter& F = *G.GetFloatingFooter();
+    const bool LastRowFooter = F.GetVisible() && F.GetFooterStyle() == fsFixedLastRow && G.GetRowCount() > 0;
+    const int FooterRow = LastRowFooter ? G.DisplayToRealRow(TDisplayRow(G.GetRowCount() - 1)).Value : -1;
     for (int r = 0; r < G.TotalRowCount(); ++r) {
         for (int c = 0; c < G.GetAllColCount(); ++c) {
-            Out << Quote(G.GetCellsEx(c, r));
+            if (r == FooterRow)
+                Out << "(footer)";
+            else
+                Out << Quote(G.GetCellsEx(c, r));
             if (const TCellGraphic* O = G.ObjectByRealRow(c, r)) {
                 Out << "[" << int(O->GetCellType());
                 if (O->GetCellType() == ctCheckBox)
@@ -2742,6 +2753,14 @@ std::string TPlay::Find(const TStep& S)
         }
     if (Goto && Want.Y >= 0 && M.Rows[std::size_t(Rows[std::size_t(Want.Y - kFixedRows)])].Disabled)
         return {};
+    // Nor when the match lies in an area whose first row in view is
+    // disabled: that row, which would take the focus, refuses it.
+    if (Goto && Want.Y >= 0) {
+        const auto In = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
+        const int K = M.Disjunct ? 1 : In != Cols.end() ? int(In - Cols.begin()) : -1;
+        if (K >= 0 && RowAt(AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], K).Top).Disabled)
+            return {};
+    }
     // The focus starts on the first row a user reaches.
     int From = -1;
     for (int d = 0; d < int(Rows.size()) && From < 0; ++d)
