@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "grid/core/DedOzovedUrad.h"
-#include "grid/core/companions/FloatingFooter.h"
 #include "grid/core/store/BaseGrid.h"
 
 QT_PUBLISHED(TUndoRedoItem, QT_PROP(Row), QT_PROP(Col), QT_PROP(Value), QT_PROP(OrigValue), QT_PROP(SequenceStart),
@@ -275,15 +273,6 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
     TRealRow Row;
     if (!Places.Find(*E, Col, Row) || !FGrid->TakesUndo(Row))
         return -1;
-    // A row that became the last-row footer's row holds the footer's cells
-    // now, which no user edits: a change made there before is not written
-    // back into them (switched off, the row is data again with its text).
-    if (auto* D = dynamic_cast<TDedOzovedUrad*>(FGrid)) {
-        TFloatingFooter* F = D->GetFloatingFooter();
-        if (F->GetVisible() && F->GetFooterStyle() == fsFixedLastRow && D->GetRowCount() > 0
-            && D->DisplayToRealRow(ShownRowOf(D->GetRowCount() - 1)) == Row)
-            return -1;
-    }
     E->SetRealCol(Col);
     E->SetRealRow(Row);
     const String& NewValue = Back ? E->GetOrigValue() : E->GetValue();
