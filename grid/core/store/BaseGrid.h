@@ -800,6 +800,13 @@ protected:
     void TopLeftMoved();
     bool IsDestroying() const { return GetComponentState().Contains(csDestroying); }
 
+    // Brings the merged areas onto the lines they hold now, at a moment the
+    // row and column maps are whole.
+    void SettleMovedAreas() const
+    {
+        if (FMergeLinesMoved)
+            SettleMergedAreas();
+    }
     // The properties object of a stored column's cell in view, or null.
     TCellProperties* PropertiesAt(TRealCol c, TDisplayRow r) const
     {

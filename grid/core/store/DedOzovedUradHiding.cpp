@@ -199,6 +199,12 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
 void TDedOzovedUrad::HideRows(TRealRow First, TRealRow Last)
 {
     int FromRow = First.Value, ToRow = Last.Value;
+    // Merged areas whose lines moved settle while every row still stands
+    // where the map says: once the rows join the hidden ones, a read in the
+    // middle of taking them out (the focus moving) would settle an area on
+    // rows the map already counts as gone and drop it with its cells left
+    // covered.
+    SettleMovedAreas();
     FreeHiddenRowLookup();
     if (FromRow < 0 || ToRow < FromRow)
         return;

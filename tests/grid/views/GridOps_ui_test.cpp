@@ -115,3 +115,25 @@ TEST_F(GridOps, ASeedPlaysTheSameAfterOtherSeeds)
 }
 
 } // namespace
+// Sequences a wider search found, cut down, played as they were found
+// (each failed before its mend).
+TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
+{
+    const struct {
+        const char* Name;
+        std::uint32_t Setup;
+        std::vector<gridops::TStep> Steps;
+    } Cases[] = {
+        // A merged area, rows hidden, then Group: its column removal left
+        // the areas to settle, and the hiding of its header rows settled
+        // them while the rows were going out, on the wrong rows; the area
+        // was dropped with its other cell left covered.
+        { "seed 645", 0x285,
+            { { 0x3b, 0xdc, 0x33, 0x4 }, { 0x2, 0x2e, 0x24, 0xf6 }, { 0x2b, 0x5a, 0xf3, 0x5b }, { 0x15, 0xfc, 0xf6, 0x7e } } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const gridops::TFailure F = gridops::Play(Form.get(), Dir.path().string(), gridops::TSetup::From(C.Setup), C.Steps);
+        EXPECT_FALSE(F) << F.Report();
+    }
+}
