@@ -77,14 +77,7 @@ int SubGroupValueColumn(const TDedOzovedUrad& G, int Sub)
 // selection, and a header row never joins it.
 void FocusFirstRowUnselected(TDedOzovedUrad& G, int First)
 {
-    TMouseActions& Mouse = *G.GetMouseActions();
-    const bool Disjunct = Mouse.GetDisjunctRowSelect();
-    Mouse.SetDisjunctRowSelectDirect(false);
-    struct TBack {
-        TMouseActions& M;
-        bool Was;
-        ~TBack() { M.SetDisjunctRowSelectDirect(Was); }
-    } Back { Mouse, Disjunct };
+    const TDisjunctRowSelectOff Off(*G.GetMouseActions());
     if (G.GetCol() >= G.GetColCount() || G.GetRow() >= G.GetRowCount())
         G.FocusCell(ShownColOf(G.GetFixedCols()), ShownRowOf(First));
     if (First < G.GetRowCount())

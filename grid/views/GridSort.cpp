@@ -1142,12 +1142,7 @@ void TGridDataViews::FullSort(bool Indexed)
     if (Indexed) {
         if (Disjunct && OldRow >= 0 && OldRow < G.GetRowCount())
             RowFlag = G.GetRowSelect(G.SelRowOf(ShownRowOf(OldRow)));
-        Mouse.SetDisjunctRowSelectDirect(false);
-        struct TBack {
-            TMouseActions& M;
-            bool Was;
-            ~TBack() { M.SetDisjunctRowSelectDirect(Was); }
-        } Back { Mouse, Disjunct };
+        const TDisjunctRowSelectOff Off(Mouse);
         if (MoveRow)
             MoveFocusQuietly(G, OwnLast);
     } else if (MoveRow && !Disjunct) {

@@ -557,13 +557,7 @@ void TDedOzovedUrad::KeyDeleteRow()
     // The focus leaves the footer's row for the last data row; under
     // disjunct row selection that move selects nothing.
     if (FFloatingFooter->GetVisible() && GetRow() == GetRowCount() - 1) {
-        const bool Disjunct = FMouseActions->GetDisjunctRowSelectDirect();
-        FMouseActions->SetDisjunctRowSelectDirect(false);
-        struct TBack {
-            TMouseActions& M;
-            bool Was;
-            ~TBack() { M.SetDisjunctRowSelectDirect(Was); }
-        } Back { *FMouseActions, Disjunct };
+        const TDisjunctRowSelectOff Off(*FMouseActions);
         SetRowEx(GetRowCount() - 2);
     }
     SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));

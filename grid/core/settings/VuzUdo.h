@@ -178,6 +178,25 @@ private:
     std::unique_ptr<TStringList> FFixedComboValues;
 };
 
+// Turns the disjunct row selection off while it lives, so that a focus move
+// the grid makes on its own selects no row, and back to what it was after.
+class TDisjunctRowSelectOff {
+public:
+    explicit TDisjunctRowSelectOff(TMouseActions& Actions)
+        : FActions(Actions)
+        , FWas(Actions.GetDisjunctRowSelectDirect())
+    {
+        Actions.SetDisjunctRowSelectDirect(false);
+    }
+    ~TDisjunctRowSelectOff() { FActions.SetDisjunctRowSelectDirect(FWas); }
+    TDisjunctRowSelectOff(const TDisjunctRowSelectOff&) = delete;
+    TDisjunctRowSelectOff& operator=(const TDisjunctRowSelectOff&) = delete;
+
+private:
+    TMouseActions& FActions;
+    bool FWas;
+};
+
 // Search footer properties stored without side effects.
 #define VUZ_SEARCHFOOTER_PLAIN(X)                                                  \
     X(bool, AlwaysHighLight, false) X(THighlightType, HighLight, hMatchingText)    \

@@ -507,10 +507,6 @@ public:
     // The cell's own text goes in (undo restores a covered cell's own text,
     // which a split shows again), never its area's.
     void SetOwnCellText(TRealCol ACol, TRealRow ARow, const String& Value);
-    // The areas as they stand in the cells' properties become the ones the
-    // grid keeps through line operations: after the properties were set
-    // from outside (a cell stream of a whole grid).
-    void AdoptMergedAreas();
 
     // ---- look ----
     bool GetDefaultDrawing() const { return FDefaultDrawing; }

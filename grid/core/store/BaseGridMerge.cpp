@@ -396,37 +396,6 @@ void TBaseGrid::SettleMergedArea(TMergeLines& A, bool& Keep)
     Keep = true;
 }
 
-void TBaseGrid::AdoptMergedAreas()
-{
-    FMergeAreas.clear();
-    FMergeLinesMoved = false;
-    // Every base with spans over cells that say they are its own.
-    for (TDisplayRow r : ShownRows(*this))
-        for (TRealCol c : StoredCols(*this)) {
-            const TCellProperties* p = CellPropertiesAt(c, r);
-            if (!p || !p->GetIsBaseCell() || (p->FCellSpanX <= 0 && p->FCellSpanY <= 0))
-                continue;
-            const TStoredArea A { c, RealRowIndex(r), std::max(0, p->FCellSpanX), std::max(0, p->FCellSpanY) };
-            bool Whole = StoredCols(*this).Holds(A.Right());
-            for (TRealRow y : IndexRange(A.Top, A.Bottom()))
-                for (TRealCol x : IndexRange(A.Left, A.Right()))
-                    if (Whole && (x != A.Left || y != A.Top)) {
-                        const TCellProperties* q = StoredPropertiesAt(x, y);
-                        Whole = q && !q->GetIsBaseCell() && q->FCellSpanX == x - A.Left && q->FCellSpanY == y - A.Top;
-                    }
-            if (!Whole)
-                continue;
-            TMergeLines Lines;
-            for (int i = 0; i <= A.SpanX; ++i)
-                Lines.Cols.emplace_back(A.Left + i, i);
-            for (int i = 0; i <= A.SpanY; ++i)
-                Lines.Rows.emplace_back(A.Top + i, i);
-            Lines.SpanX = A.SpanX;
-            Lines.SpanY = A.SpanY;
-            FMergeAreas.push_back(std::move(Lines));
-        }
-}
-
 // ---- rectangles ----
 
 TRect TBaseGrid::ComputeCellRect(TDisplayCol Col, TDisplayRow Row)

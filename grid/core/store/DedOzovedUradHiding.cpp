@@ -120,12 +120,7 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
     {
         TValueGuard Footers(FFixedFooters, 0);
         const bool WasDisjunct = FMouseActions->GetDisjunctRowSelect();
-        struct TDisjunctOff {
-            TMouseActions& Actions;
-            bool Was;
-            ~TDisjunctOff() { Actions.SetDisjunctRowSelectDirect(Was); }
-        } DisjunctOff { *FMouseActions, WasDisjunct };
-        FMouseActions->SetDisjunctRowSelectDirect(false);
+        const TDisjunctRowSelectOff DisjunctOff(*FMouseActions);
         TValueGuard Entered(FEntered, false);
         TValueGuard Ccu(ccuCall, false);
         TValueGuard Blocked(FBlockCellChanging, true);
