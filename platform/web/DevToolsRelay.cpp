@@ -23,9 +23,14 @@ using Clock = std::chrono::steady_clock;
 // Connections that have not finished their request yet: few, and not for
 // long, so that nobody can hold the door by opening connections and saying
 // nothing. The front end sends its request as it connects; when every slot
-// is taken, a newcomer takes the slot of the connection waiting longest.
+// is taken, a newcomer takes the slot of the connection waiting longest, but
+// not before that one has had MinWait to speak: a program that reconnects the
+// moment it is dropped would otherwise cycle the slots faster than a front
+// end on a loaded machine gets from its connect to its request. Meanwhile
+// newcomers wait in the listen queue.
 constexpr std::size_t MaxWaiting = 4;
 constexpr auto HandshakeLimit = std::chrono::seconds(1);
+constexpr auto MinWait = std::chrono::milliseconds(250);
 
 std::string RandomSecret()
 {
@@ -192,7 +197,13 @@ void DevToolsRelay::Run(std::weak_ptr<DevToolsRelay> weak)
 
     while (!m_stopping && !ended) {
         std::vector<pollfd> fds { { m_wake[0], POLLIN, 0 } };
-        if (listener >= 0)
+        // Every slot held by a connection still within its MinWait: the
+        // listen queue keeps newcomers until the oldest may be dropped.
+        const auto now = Clock::now();
+        const bool slotsFull = waiting.size() >= MaxWaiting;
+        const auto nextSlot = slotsFull ? waiting.front().Deadline - HandshakeLimit + MinWait : now;
+        const bool listenerPolled = listener >= 0 && nextSlot <= now;
+        if (listenerPolled)
             fds.push_back({ listener, POLLIN, 0 });
         for (const auto& w : waiting)
             fds.push_back({ w.Fd, POLLIN, 0 });
@@ -200,10 +211,10 @@ void DevToolsRelay::Run(std::weak_ptr<DevToolsRelay> weak)
             fds.push_back({ client, short(POLLIN | (unsent.empty() ? 0 : POLLOUT)), 0 });
         int timeout = -1;
         if (!waiting.empty()) {
-            auto first = waiting.front().Deadline;
+            auto first = listenerPolled ? waiting.front().Deadline : nextSlot;
             for (const auto& w : waiting)
                 first = std::min(first, w.Deadline);
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first - Clock::now()).count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first - now).count();
             timeout = int(std::clamp<long long>(left + 1, 0, HandshakeLimit / std::chrono::milliseconds(1)));
         }
         const bool clientPolled = client >= 0;
@@ -221,7 +232,7 @@ void DevToolsRelay::Run(std::weak_ptr<DevToolsRelay> weak)
         // Taken in after the waiting ones were read, whose order matches
         // the poll's.
         int newcomer = -1;
-        if (listener >= 0 && fds[slot++].revents)
+        if (listenerPolled && fds[slot++].revents)
             newcomer = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         // The connections still making their request (the ones accepted just
         // now were not polled yet).

@@ -100,7 +100,8 @@ TEST_F(RelayTest, AdmitsOneClientAndOnlyWithTheSecret)
 
 // Another program on the machine holds every handshake slot with silent
 // connections and opens a new one each time the relay drops one: the front
-// end, which sends its request at once, still gets in.
+// end still gets in, even when a loaded machine holds it back a moment
+// between its connect and its request.
 TEST_F(RelayTest, SilentConnectionsHeldOpenDoNotKeepTheClientOut)
 {
     const auto connectSilent = [port = relay->Port()] {
@@ -138,6 +139,7 @@ TEST_F(RelayTest, SilentConnectionsHeldOpenDoNotKeepTheClientOut)
     });
     connected.get_future().wait(); // the four are in
     auto client = std::make_unique<WebSocketClient>(relay->Port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const std::string answer = client->Upgrade(path);
     stop = true;
     holder.join();
