@@ -418,6 +418,14 @@ void TDedOzovedUrad::CheckBoxChanged(int ACol, int ARow, bool State)
 
 bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
 {
+    // A cell of a merged area toggles what the area shows: the box of its
+    // first cell in view. A covered cell's own box is not shown, and its
+    // text reads and writes the base's.
+    if (ARow >= 0 && ARow < GetRowCount() && ACol >= 0 && ACol < GetAllColCount()) {
+        const TStoredCell B = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
+        ACol = B.Col.Value;
+        ARow = B.Row.Value;
+    }
     TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         return false;

@@ -416,3 +416,50 @@ TEST_F(CheckBoxes, WhileNarrowedDownBoxesKeepTheirStateInTheObject)
     EXPECT_EQ(Tri(2, 2), cbChecked);
     EXPECT_TRUE(Changes.empty());
 }
+
+// A merged area shows its first cell in view: a toggle of any of its cells
+// reaches that cell's box, and a covered cell's own box (which does not
+// show) is left alone. A data box's state is the text the area reads, its
+// base's.
+TEST_F(CheckBoxes, AToggleInAMergedAreaReachesTheBoxTheAreaShows)
+{
+    struct Case {
+        const char* Name;
+        bool BaseBox;    // the base (stored column 1) is a data box too
+        bool HideBase;   // the base's column is hidden
+        bool Toggled;    // ToggleCheckBox(2, 2) changes something
+        const char16_t* BaseText;
+        const char16_t* CoveredOwn;
+    };
+    const Case Cases[] = {
+        { "the base has no box: nothing changes", false, false, false, u"text", u"N" },
+        { "the base's box toggles, the covered text stays", true, false, true, u"Y", u"N" },
+        { "base hidden: the covered cell shows, the base's text toggles", false, true, true, u"Y", u"N" },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDedOzovedUrad H { nullptr };
+        TRirEvozUndoRedo* U = new TRirEvozUndoRedo(&H);
+        H.SetColCount(4);
+        H.SetRowCount(4);
+        H.SetFixedRows(1);
+        H.SetUndoRedo(U);
+        H.SetCells(1, 2, c.BaseBox ? u"N" : (c.HideBase ? u"N" : u"text"));
+        if (c.BaseBox)
+            H.AddCheckBox(1, 2, false, true);
+        H.SetCells(2, 2, u"N");
+        H.AddCheckBox(2, 2, false, true);
+        H.MergeCells(1, 2, 2, 1);
+        if (c.HideBase)
+            H.HideColumn(1);
+        EXPECT_EQ(H.ToggleCheckBox(2, 2), c.Toggled);
+        EXPECT_EQ(H.GetGridCellsEx(1, 2), c.BaseText);
+        EXPECT_EQ(H.GetGridCellsEx(2, 2), c.CoveredOwn);
+        // The entry gives the base its text back.
+        if (c.Toggled) {
+            U->Undo();
+            EXPECT_EQ(H.GetGridCellsEx(1, 2), u"N");
+            EXPECT_EQ(H.GetGridCellsEx(2, 2), u"N");
+        }
+    }
+}

@@ -997,11 +997,23 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         return {};
     const int d = S.A % int(Rows.size());
     TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
-    // The boxes of the row in view.
+    // A cell of a merged area shows the area's first cell in view: a toggle
+    // there reaches that cell's box (a covered cell's own box does not
+    // show). Where a click on a covered cell lands within the area's box
+    // is not modelled: clicks go to cells outside areas.
+    auto Target = [&](int k) {
+        const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+        return std::pair<int, int> { A.First, A.Top };
+    };
     std::vector<int> Boxes;
-    for (std::size_t k = 1; k < Cols.size(); ++k)
-        if (Row.Cells[std::size_t(Cols[k])].Box)
-            Boxes.push_back(int(k));
+    for (int k = 1; k < int(Cols.size()); ++k) {
+        const auto [tk, tr] = Target(k);
+        if (tk < 1 || tr < kFixedRows || (How == kToggleClick && (tk != k || tr != kFixedRows + d)))
+            continue;
+        const TModelRow& TRow = M.Rows[std::size_t(Rows[std::size_t(tr - kFixedRows)])];
+        if (TRow.Cells[std::size_t(Cols[std::size_t(tk)])].Box && !M.Suppressed(TRow) && (How == kToggle || !TRow.Disabled))
+            Boxes.push_back(k);
+    }
     if (Boxes.empty() || M.Suppressed(Row) || (How != kToggle && Row.Disabled))
         return {};
     // Under HotmailRowSelect column 0 is the row's check box: a click
@@ -1018,21 +1030,27 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         return "click on the row check box of shown row " + std::to_string(kFixedRows + d);
     }
     const int k = Boxes[std::size_t(S.B) % Boxes.size()];
-    const int c = Cols[std::size_t(k)];
-    TModelCell& Cell = Row.Cells[std::size_t(c)];
     const int DRow = kFixedRows + d;
+    // The box toggled, and the row it stands on (where the focus goes).
+    const auto [tk, TDRow] = Target(k);
+    const int ti = Rows[std::size_t(TDRow - kFixedRows)];
+    TModelRow& BoxRow = M.Rows[std::size_t(ti)];
+    const int c = Cols[std::size_t(tk)];
+    TModelCell& Cell = BoxRow.Cells[std::size_t(c)];
+    // A data box's state is the text the cell reads, its area's base's.
+    const auto [BaseRow, BaseCol] = M.BaseOf(ti, c);
     std::string Done;
     switch (How) {
     case kToggle:
-        G->ToggleCheckBox(c, DRow);
-        Done = "ToggleCheckBox(" + std::to_string(c) + ", " + std::to_string(DRow) + ")";
+        G->ToggleCheckBox(Cols[std::size_t(k)], DRow);
+        Done = "ToggleCheckBox(" + std::to_string(Cols[std::size_t(k)]) + ", " + std::to_string(DRow) + ")";
         break;
     case kToggleKey:
         GridFocus();
         G->FocusCell(k, DRow);
         Headless::Key(VK_SPACE);
         Pump();
-        WantFocus = TPoint(k, DRow);
+        WantFocus = TPoint(tk, TDRow);
         Done = "Space on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     default:
@@ -1042,20 +1060,23 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         Done = "click on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     }
+    // The entry names the cell the change was written to.
+    TModelRow& EntryRow = M.Rows[std::size_t(BaseRow)];
     if (Cell.Box == 'd') {
         // The entry holds the box's texts of the two states.
-        Cell.Text = Cell.Text == u"Y" ? u"N" : u"Y";
-        Register({ { Change(Row, c, Cell.Text == u"Y" ? u"N" : u"Y", Cell.Text, 'd') } });
+        String& Text = M.WriteTo(ti, c).Text;
+        Text = Text == u"Y" ? u"N" : u"Y";
+        Register({ { Change(EntryRow, BaseCol, Text == u"Y" ? u"N" : u"Y", Text, 'd') } });
     } else {
-        Register({ { Change(Row, c, Cell.On ? u"Y" : u"N", Cell.On ? u"N" : u"Y", 'p') } });
+        Register({ { Change(EntryRow, BaseCol, Cell.On ? u"Y" : u"N", Cell.On ? u"N" : u"Y", 'p') } });
         Cell.On = !Cell.On;
     }
     if (How != kToggle)
-        Row.Modified = true;
+        BoxRow.Modified = true;
     // Under disjunct row selection Space also flips the row's selection,
     // and a plain click selects the row released on and only that one.
     if (How == kToggleKey && M.Disjunct) {
-        Row.Selected = !Row.Selected;
+        BoxRow.Selected = !BoxRow.Selected;
     } else if (How == kToggleClick && M.Disjunct) {
         M.SelectOnly(&Row);
     }
