@@ -86,6 +86,10 @@ void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         BuildHiddenRowLookup();
         Idx = &FHiddenRowLookup->Idx;
     }
+    auto CountsInView = [&](TDisplayRow D) {
+        const TCellProperties* p = PropertiesAt(Col, D);
+        return !p || (BaseCellOf(Col, D, p).Row == D && StoredBaseOf(Col, RealRowIndex(D)).Col == Col);
+    };
     std::size_t k = 0;
     for (int r = Rows.From; r <= Rows.To; ++r) {
         while (k < Idx->size() && (*Idx)[k] < r)
@@ -108,11 +112,12 @@ void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         }
         if (Grouped && (IsNode(D) || IsSummary(D)))
             continue;
-        // A merged area counts once: over the stored rows at its base, which
-        // may be one of the hidden rows above; over the rows in view at its
-        // first cell in view.
+        // A merged area counts once, in its base's column: over the stored
+        // rows at its base, which may be one of the hidden rows above; over
+        // the rows in view at its first row in view. A hidden base column
+        // keeps the area's number: the first column in view only shows it.
         if (Rows.Stored ? StoredBaseOf(Col, StoredRowOf(r)) != TStoredRowCell { Col, StoredRowOf(r) }
-                        : !IsBaseCell(Col, D))
+                        : !CountsInView(D))
             continue;
         ExportNotification(esExportNextRow, r);
         // AllFloats reads the text as it stands, Floats without its markup.

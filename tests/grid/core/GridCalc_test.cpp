@@ -170,8 +170,8 @@ TEST(GridCalc, SelectionAggregatesReadTheShownCells)
 
 // A merged area counts once in every aggregate, with its text: in a
 // selection or rectangle at the first of its cells the walk meets, in a
-// column over the rows in view at its first cell in view, over stored rows
-// at its base, wherever its row or column is.
+// column (its base's) over the rows in view at its first row in view, over
+// stored rows at its base, wherever its row or column is.
 TEST(GridCalc, AMergedAreaCountsOnce)
 {
     struct TCase {
@@ -183,6 +183,12 @@ TEST(GridCalc, AMergedAreaCountsOnce)
         { "a column in view", [](TDedOzovedUrad&) { }, [](TDedOzovedUrad& G) { return G.ColumnSum(1, -1, -1); }, 8 },
         { "a column in view, the base row hidden", [](TDedOzovedUrad& G) { G.HideRow(1); },
             [](TDedOzovedUrad& G) { return G.ColumnSum(1, -1, -1); }, 8 },
+        { "a column in view, the base column hidden", [](TDedOzovedUrad& G) { G.HideColumn(1); },
+            [](TDedOzovedUrad& G) { return G.ColumnSum(1, -1, -1); }, 8 },
+        { "the covered column, the base column hidden", [](TDedOzovedUrad& G) { G.HideColumn(1); },
+            [](TDedOzovedUrad& G) { return G.ColumnSum(2, -1, -1); }, 2 },
+        { "the covered column, the base row hidden", [](TDedOzovedUrad& G) { G.HideRow(1); },
+            [](TDedOzovedUrad& G) { return G.ColumnSum(2, -1, -1); }, 2 },
         { "a column over stored rows, the base row hidden", [](TDedOzovedUrad& G) { G.HideRow(1); },
             [](TDedOzovedUrad& G) { return G.ColumnSum(1, 1, 4); }, 8 },
         { "a selection of the area", [](TDedOzovedUrad& G) { G.SetSelection({ 1, 1, 2, 2 }); },
