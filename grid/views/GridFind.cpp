@@ -250,8 +250,9 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
             }
         }
         // A row still out of view (no node to open) leaves the focus on
-        // the row in view at its place.
-        Row = std::clamp(RealToDisplayRow(StoredRowOf(Row)).Value, 0, GetRowCount() - 1);
+        // the row in view at its place: a data row, never the footer's row
+        // or a preview footer's spare row below the last one.
+        Row = std::clamp(RealToDisplayRow(StoredRowOf(Row)).Value, 0, std::max(0, GetRowCount() - 1 - GetRowsBelowData()));
     }
     if (FMouseActions->GetDisjunctRowSelect()) {
         ClearRowSelect();

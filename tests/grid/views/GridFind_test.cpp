@@ -480,3 +480,39 @@ TEST_F(Find, TypeAheadSearchesTheSortColumn)
 }
 
 } // namespace
+
+// A match in a row out of view leaves the focus and the row selection on
+// the row in view at its place; below the last row in view that is the
+// last data row, never the footer's row or a preview footer's spare row.
+TEST_F(Find, AMatchBelowTheRowsInViewGoesToTheLastDataRow)
+{
+    const struct {
+        const char* Name;
+        TFooterStyle Style;
+        const char16_t* Text; // the last data row's
+    } Cases[] = {
+        { "no footer", fsFixedLastRow, u"r5" },
+        { "the last row's footer", fsFixedLastRow, u"r4" },
+        { "a preview footer's spare row", fsCustomPaint, u"r5" },
+    };
+    bool Footer = false;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        FillColumn({ u"r1", u"r2", u"r3", u"r4", u"r5" });
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        G.GetFloatingFooter()->SetFooterStyle(C.Style);
+        G.GetFloatingFooter()->SetVisible(Footer);
+        Footer = true;
+        const int Last = C.Text == String(u"r5") ? 5 : 4;
+        G.HideRow(Last);
+        const int LastInView = Last - 1;
+        G.FocusCell(0, 1);
+        EXPECT_EQ(G.Find({ -1, -1 }, C.Text, { fnIncludeHiddenRows, fnAutoGoto }), (TPoint { 0, Last }));
+        EXPECT_EQ(G.GetRow(), LastInView);
+        for (int r = 1; r < G.GetRowCount(); ++r)
+            EXPECT_EQ(G.GetRowSelect(r), r == LastInView) << "row " << r;
+        G.GetFloatingFooter()->SetVisible(false);
+        G.UnHideRowsAll();
+        G.ClearRowSelect();
+    }
+}
