@@ -3123,7 +3123,8 @@ std::string TPlay::Export(const TStep& S)
                 if (!M.SaveHidden && M.ColHidden[std::size_t(c)])
                     continue;
                 const String& T = Line[std::size_t(k++)];
-                if (l > 0)
+                // The last-row footer's line stands after the rows in view.
+                if (l > 0 && l - 1 < InView.size())
                     if (const TModel::TMerge* A = M.AreaOf(InView[l - 1], c)) {
                         TModel::TViewArea V;
                         M.InView(*A, V);
