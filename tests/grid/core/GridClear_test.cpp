@@ -180,6 +180,40 @@ TEST(GridClear, AMergedAreaReachingOutOfTheRectangleKeepsItsMerge)
     EXPECT_TRUE(G.IsMergedCell(2, 1));
 }
 
+// Clearing every stored column of an area's row leaves an area with a
+// column out of view merged (its text emptied): the column comes back
+// into an area, not beside loose cells. The last stored column counts as
+// out of view like any other.
+TEST(GridClear, AMergedAreaWithAColumnOutOfViewKeepsItsMerge)
+{
+    const struct {
+        const char* Name;
+        int Hidden; // -1: none
+        bool Kept;
+    } Cases[] = {
+        { "every column in view: freed", -1, false },
+        { "its first column hidden", 1, true },
+        { "a middle column hidden", 2, true },
+        { "its last column, the grid's last, hidden", 3, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(4);
+        G.SetRowCount(3);
+        G.MergeCells(1, 1, 3, 1);
+        G.SetCells(1, 1, u"base");
+        if (C.Hidden >= 0)
+            G.HideColumn(C.Hidden);
+        G.ClearRows(1, 1);
+        EXPECT_EQ(G.GetGridCellsEx(1, 1), u"");
+        G.UnHideColumnsAll();
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_EQ(G.IsMergedCell(c, 1), C.Kept) << "column " << c;
+        EXPECT_EQ(G.CellSpan(1, 1), C.Kept ? TPoint(2, 0) : TPoint(0, 0));
+    }
+}
+
 // ---- objects ----
 
 TEST(GridClear, OwnedUserObjectsAreFreedUnlessTheyMovedElsewhere)
