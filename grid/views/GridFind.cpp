@@ -258,6 +258,12 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
         ClearRowSelect();
         SetRowSelect(SelRowOf(ShownRowOf(Row)), true);
         SetRowEx(Row);
+        // A covered cell in the focus column hands the focus on to its
+        // area's first row in view, which is selected too; the move selects
+        // it only when the focus row changes, and it may stand there already
+        // (its flag just cleared).
+        if (GetRow() != Row && GetRow() >= GetFixedRows())
+            SetRowSelect(SelRowOf(ShownRowOf(GetRow())), true);
     } else {
         // The cell is reached in one move: a row move first would pass
         // through the focus column, where an area covering the match's row

@@ -262,3 +262,30 @@ TEST_F(SearchBar, GoingToAMatchPastAMergedAreaLandsOnIt)
         EXPECT_EQ(Grid->GetRow(), Case.Focus.Y);
     }
 }
+
+// Under disjunct row selection a search going to a row whose cell in the
+// focus column is covered selects the match's row and the row the focus is
+// handed on to, the area's first row in view, wherever the focus stood.
+TEST_F(SearchBar, AMatchUnderAMergedAreaSelectsTheAreasRowToo)
+{
+    const struct {
+        const char* Name;
+        int FocusRow;
+    } Cases[] = {
+        { "the focus below the area", 5 },
+        { "the focus on the area already", 1 },
+    };
+    Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+    Grid->SetCells(2, 3, u"match");
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->MergeCells(1, 1, 1, 3);
+        Grid->FocusCell(1, C.FocusRow);
+        EXPECT_EQ(Grid->Find({ -1, -1 }, u"match", { fnAutoGoto }), (TPoint { 2, 3 }));
+        EXPECT_EQ(Focus(), (TPoint { 1, 1 }));
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            EXPECT_EQ(Grid->GetRowSelect(r), r == 1 || r == 3) << "row " << r;
+        Grid->SplitAllCells();
+        Grid->ClearRowSelect();
+    }
+}
