@@ -4427,17 +4427,21 @@ std::string TPlay::TextFile(const TStep& S)
     }
     // A plain check box without text was written as its state, a covered
     // cell as its area's text; an empty text is not written, and its cell
-    // keeps what it has. Every row in the file has its id.
+    // keeps what it has. Every data row in the file has its id; a row of
+    // which nothing was written (a group header whose text is in a column
+    // left out) holds what it held, and its undo entries stay.
     std::vector<std::pair<TModelCell*, String>> Read;
     std::vector<int> Written;
     for (int i : Rows) {
         TModelRow& Row = M.Rows[std::size_t(i)];
         if (Stream || !M.Suppressed(Row)) {
-            Written.push_back(i);
+            const std::size_t Before = Read.size();
             for (int c = 0; c < M.Cols(); ++c)
                 if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
                     if (String Text = SavedRead(Row, c); !Text.empty())
                         Read.push_back({ &Row.Cells[std::size_t(c)], std::move(Text) });
+            if (Read.size() > Before)
+                Written.push_back(i);
         }
     }
     for (auto& [Cell, Text] : Read)
