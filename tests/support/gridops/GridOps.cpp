@@ -302,6 +302,7 @@ public:
     // was: what differs from the state before that step.
     std::string CompareUndone();
     std::string Errors;
+    TDedOzovedUrad* Grid() { return G; } // TEMP
 
 private:
     TDedOzovedUrad* G { nullptr };
@@ -3443,7 +3444,10 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
             || M.Rows.size() < 2)
             return {};
         const int g = Cols[1 + S.A % (Cols.size() - 1)];
-        if (std::any_of(M.Rows.begin(), M.Rows.end(), [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; }))
+        // The column comes back without its cells' boxes (see Group), the
+        // last-row footer's among them.
+        auto Boxed = [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; };
+        if (std::any_of(M.Rows.begin(), M.Rows.end(), Boxed) || (M.Footer == 0 && Boxed(M.FooterRow)))
             return {};
         // The grouped column comes back with its values, not its looks.
         for (TModelRow& Row : M.Rows)
@@ -5805,6 +5809,8 @@ TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const
         ++F.KindsPlayed[std::size_t(S.Kind % kKindCount)];
         if (std::getenv("GRIDOPS_TRACE"))
             std::fprintf(stderr, "STEP %s\n", Done.c_str());
+        if (std::getenv("GRIDOPS_DUMP")) // TEMP
+            std::fprintf(stderr, "%sfocus %d,%d\n", GridState(*P.Grid()).c_str(), P.Grid()->GetCol(), P.Grid()->GetRow());
         Diff = P.Errors + P.Compare() + P.CompareUndone();
         if (Diff.empty() && F.Played.size() % 8 == 0)
             Diff = P.ComparePainted();
