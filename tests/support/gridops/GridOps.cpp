@@ -302,7 +302,6 @@ public:
     // was: what differs from the state before that step.
     std::string CompareUndone();
     std::string Errors;
-    TDedOzovedUrad* Grid() { return G; } // TEMP
 
 private:
     TDedOzovedUrad* G { nullptr };
@@ -2443,17 +2442,22 @@ std::string TPlay::Cut(const TStep& S)
                     Copied.back().push_back(Shows(i, Cols[k]));
         }
         // The footer's row is a fixed row of the columns, as the header is
-        // (a sum there is what the grid calculated last).
+        // (a sum there is what the grid calculated last); its cells go with
+        // their colours, as every cell does.
         if (M.Footer == 0) {
             if (std::any_of(Cols.begin() + 1, Cols.end(),
                     [this](int c) { return M.SelCols.contains(c) && M.FooterRow.Cells[std::size_t(c)].Box; }))
                 return {};
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
-                if (M.SelCols.contains(Cols[k]))
-                    Copied.back().push_back(TModelCell { M.FooterSums.contains(M.ColId[std::size_t(Cols[k])])
+                if (M.SelCols.contains(Cols[k])) {
+                    const TModelCell& Own = M.FooterRow.Cells[std::size_t(Cols[k])];
+                    TModelCell Cell { M.FooterSums.contains(M.ColId[std::size_t(Cols[k])])
                             ? G->GetCellsEx(Cols[k], Stored(int(M.Rows.size())))
-                            : M.FooterRow.Cells[std::size_t(Cols[k])].Text });
+                            : Own.Text };
+                    Cell.Color = Own.Color;
+                    Copied.back().push_back(Cell);
+                }
         }
         // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
@@ -5809,8 +5813,6 @@ TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const
         ++F.KindsPlayed[std::size_t(S.Kind % kKindCount)];
         if (std::getenv("GRIDOPS_TRACE"))
             std::fprintf(stderr, "STEP %s\n", Done.c_str());
-        if (std::getenv("GRIDOPS_DUMP")) // TEMP
-            std::fprintf(stderr, "%sfocus %d,%d\n", GridState(*P.Grid()).c_str(), P.Grid()->GetCol(), P.Grid()->GetRow());
         Diff = P.Errors + P.Compare() + P.CompareUndone();
         if (Diff.empty() && F.Played.size() % 8 == 0)
             Diff = P.ComparePainted();
