@@ -257,13 +257,11 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
     if (FMouseActions->GetDisjunctRowSelect()) {
         ClearRowSelect();
         SetRowSelect(SelRowOf(ShownRowOf(Row)), true);
+        // The rows cleared included the focus row: the row the focus takes
+        // is selected even where it stood there before (an area over the
+        // match's row in the focus column hands the focus to its base).
+        FDisSelection = TGridRect { -1, -1, -1, -1 };
         SetRowEx(Row);
-        // A covered cell in the focus column hands the focus on to its
-        // area's first row in view, which is selected too; the move selects
-        // it only when the focus row changes, and it may stand there already
-        // (its flag just cleared).
-        if (GetRow() != Row && GetRow() >= GetFixedRows())
-            SetRowSelect(SelRowOf(ShownRowOf(GetRow())), true);
     } else {
         // The cell is reached in one move: a row move first would pass
         // through the focus column, where an area covering the match's row

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/SearchPanel.h"
@@ -263,29 +264,44 @@ TEST_F(SearchBar, GoingToAMatchPastAMergedAreaLandsOnIt)
     }
 }
 
-// Under disjunct row selection a search going to a row whose cell in the
-// focus column is covered selects the match's row and the row the focus is
-// handed on to, the area's first row in view, wherever the focus stood.
-TEST_F(SearchBar, AMatchUnderAMergedAreaSelectsTheAreasRowToo)
+// With the disjunct row selection, going to a match selects its row alone;
+// the focus keeps its column, and where an area there covers the match's
+// row the focus goes to the area's base, whose row is selected too, also
+// when the focus stood there before the search.
+TEST_F(SearchBar, GoingToAMatchUnderAnAreaSelectsTheRowTheFocusTakes)
 {
-    const struct {
+    struct {
         const char* Name;
         int FocusRow;
-    } Cases[] = {
-        { "the focus below the area", 5 },
-        { "the focus on the area already", 1 },
+        int HiddenRow;
+    } const Cases[] = {
+        { "the focus on the area's base", 1, -1 },
+        { "the focus below the area", 6, -1 },
+        { "the focus on the area's base, a row of it hidden", 1, 2 },
     };
     Grid->GetMouseActions()->SetDisjunctRowSelect(true);
-    Grid->SetCells(2, 3, u"match");
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        Grid->MergeCells(1, 1, 1, 3);
-        Grid->FocusCell(1, C.FocusRow);
-        EXPECT_EQ(Grid->Find({ -1, -1 }, u"match", { fnAutoGoto }), (TPoint { 2, 3 }));
-        EXPECT_EQ(Focus(), (TPoint { 1, 1 }));
-        for (int r = 1; r < Grid->GetRowCount(); ++r)
-            EXPECT_EQ(Grid->GetRowSelect(r), r == 1 || r == 3) << "row " << r;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Grid->UnHideRowsAll();
         Grid->SplitAllCells();
         Grid->ClearRowSelect();
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            for (int c = 1; c < Grid->GetColCount(); ++c)
+                Grid->SetCells(c, r, u".");
+        Grid->SetCells(2, 3, u"bb");
+        Grid->MergeCells(1, 1, 1, 3);
+        if (Case.HiddenRow >= 0)
+            Grid->HideRow(Case.HiddenRow);
+        Grid->FocusCell(1, Case.FocusRow);
+        const int MatchRow = Case.HiddenRow >= 0 ? 2 : 3;
+        EXPECT_EQ(Grid->Find({ -1, -1 }, u"bb", { fnAutoGoto }), TPoint(2, MatchRow));
+        EXPECT_EQ(Grid->GetCol(), 1);
+        EXPECT_EQ(Grid->GetRow(), 1);
+        // Shown rows selected.
+        std::vector<int> Selected;
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            if (Grid->GetRowSelect(r))
+                Selected.push_back(r);
+        EXPECT_EQ(Selected, (std::vector<int> { 1, MatchRow }));
     }
 }
