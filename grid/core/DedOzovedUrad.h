@@ -1392,7 +1392,8 @@ public:
     // Navigation's flags (paInsert inserts the rows) and cells that are
     // not editable keep their contents unless AllowClipboardAlways. The
     // count of cells the stream holds. Read, when given, runs once the
-    // stream has been read through and checked, before the grid changes.
+    // stream has been read through and checked, before the grid changes;
+    // the stream's memory is not read after it.
     int PasteCellStream(int ACol, int ARow, TStream& Stream, int& Cols, int& Rows,
         const std::function<void()>& Read = nullptr);
     // The identity a cell stream carries of the grid that wrote it.

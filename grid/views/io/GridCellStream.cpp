@@ -418,6 +418,8 @@ class TIn {
 public:
     TIn(const std::uint8_t* Data, std::size_t Size) : p(Data), n(Size) { }
     std::size_t Left() const { return n - pos; }
+    // Where reading stands, as an address.
+    const std::uint8_t* Here() const { return p + pos; }
     void Need(std::size_t k) const
     {
         if (k > Left())
@@ -1179,6 +1181,8 @@ std::int64_t TDedOzovedUrad::CellStreamID()
 
 namespace {
 
+// One cell as the stream holds it: its place (relative to the stream's
+// first cell), its text and the records that came with it.
 struct TParsedCell {
     int Col { 0 };
     int Row { 0 };
@@ -1191,11 +1195,13 @@ struct TParsedCell {
 
 } // namespace
 
+// A checked cell stream: its head, and its bytes, from which the cells are
+// read one at a time as they are placed (a stream of many cells would
+// otherwise hold each cell's records at once before the first is placed).
 struct TParsedCellStream {
     TGridPropIO Head;
     std::vector<int> ColWidths;
     std::vector<int> RowHeights;
-    std::vector<TParsedCell> Cells;
     // The first cell's place in the grid that wrote the stream; cells are
     // kept relative to it.
     int OriginX { 0 };
@@ -1204,27 +1210,210 @@ struct TParsedCellStream {
     // comes with the cells (a row's place in the outline, its node and
     // level, is no look of its cells). A load takes the stream's nodes.
     bool KeepNodes { false };
+    // The cells the head counts, and where their records begin.
+    Int64 CellCount { 0 };
+    const std::uint8_t* Data { nullptr };
+    std::size_t Size { 0 };
+    std::size_t CellsAt { 0 };
+    // The bytes of a stream not in memory, read in first.
+    std::vector<std::uint8_t> Bytes;
+    // When the stream's bytes go before the cells are placed (a clipboard
+    // block closes first), the check keeps what placing needs in Kept:
+    // each cell as its place, its text and the bytes of the records that
+    // came with it, never more than the stream's own bytes. They are kept
+    // in blocks the heap serves, as a text paste keeps its lines: one
+    // buffer the size of the stream would be fresh memory every time.
+    bool Keep { false };
+    std::vector<std::vector<std::uint8_t>> Kept;
 };
 
 namespace {
 
-// Reads and checks the whole stream; raises before anything is applied.
-void ParseBinStream(TStream& Stream, TParsedCellStream& Out)
+// The records that follow a cell record whose HasProp is set: its
+// properties, and with them its graphic, its object and its comment.
+void ReadCellExtras(TIn& In, TParsedCell& C)
+{
+    C.Prop = std::make_unique<TGridCellPropIO>();
+    ReadRecord(In, C.Prop.get());
+    if (!C.Prop->GetHasGraphic())
+        return;
+    C.Graphic = std::make_unique<TGridGraphicIO>();
+    ReadRecord(In, C.Graphic.get());
+    TBaseCellGraphic* Rec = C.Graphic->GetCellGraphic();
+    if (auto Obj = ObjectRecordFor(Rec->GetCellType())) {
+        ReadRecord(In, Obj.get());
+        C.Object = std::move(Obj);
+    }
+    if (C.Graphic->GetHasComment()) {
+        // A comment beside an object that keeps its text.
+        C.Comment = std::make_unique<TGridSLIO>();
+        ReadRecord(In, C.Comment.get());
+        if (C.Comment->GetStrings()->GetCount() != 2)
+            Corrupt();
+        int Color;
+        if (!ParseInt(C.Comment->GetStrings()->GetStrings(1), Color))
+            Corrupt();
+    }
+}
+
+// The size of a block of kept cells (a cell larger than that gets a block
+// of its own).
+constexpr std::size_t KeptBlockBytes = 1 << 16;
+
+template<class T>
+void Append(std::vector<std::uint8_t>& To, const T& v)
+{
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
+    To.insert(To.end(), b, b + sizeof(T));
+}
+
+template<class T>
+T Fetch(const std::uint8_t*& p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    p += sizeof(T);
+    return v;
+}
+
+// Reads the cells one at a time, with every check on them: each record
+// whole and of its class, every cell inside the rectangle the head gives,
+// no more cells than it counts and, at the end, not fewer. The check
+// before anything changes reads the stream's records; placing reads them
+// again, or what the check kept of them.
+class TCellRecords {
+public:
+    // Keep: the check's reader, keeping each cell in S.Kept.
+    TCellRecords(TParsedCellStream& S, bool Keep)
+        : FIn(S.Data + S.CellsAt, S.Size - S.CellsAt), FHead(S.Head), FCellCount(S.CellCount)
+        , FKeep(Keep ? &S.Kept : nullptr), FFromKept(!Keep && S.Keep), FBlocks(S.Kept)
+    {
+    }
+    int OriginX() const { return FOriginX; }
+    int OriginY() const { return FOriginY; }
+
+    // The next cell into C, its records made afresh; false after the last.
+    bool Next(TParsedCell& C)
+    {
+        C.Prop.reset();
+        C.Graphic.reset();
+        C.Object.reset();
+        C.Comment.reset();
+        if (FFromKept)
+            return NextKept(C);
+        if (FIn.Left() < 2) {
+            // The writer writes every cell of its rectangle: fewer is a
+            // stream cut short at a record's end.
+            if (FRead != FCellCount)
+                Corrupt();
+            // A whole grid is rebuilt with its first cell at its own place:
+            // the grid that makes must be one a grid can be.
+            if (FHead.GetFullGrid()
+                && !SaneGridSize(Int64(FOriginX) + FHead.GetColCount(), Int64(FOriginY) + FHead.GetRowCount()))
+                Corrupt();
+            return false;
+        }
+        FCellIO.Reset();
+        ReadRecord(FIn, &FCellIO);
+        if (FCellIO.GetCol() < 0 || FCellIO.GetRow() < 0 || FRead >= FCellCount)
+            Corrupt();
+        if (FRead == 0) {
+            FOriginX = FCellIO.GetCol();
+            FOriginY = FCellIO.GetRow();
+        }
+        const Int64 dx = Int64(FCellIO.GetCol()) - FOriginX, dy = Int64(FCellIO.GetRow()) - FOriginY;
+        if (dx < 0 || dy < 0 || dx >= FHead.GetColCount() || dy >= FHead.GetRowCount())
+            Corrupt();
+        ++FRead;
+        C.Col = int(dx);
+        C.Row = int(dy);
+        C.Text = FCellIO.TakeCell();
+        const std::uint8_t* Extras = FIn.Here();
+        if (FCellIO.GetHasProp())
+            ReadCellExtras(FIn, C);
+        if (FKeep) {
+            const std::uint32_t Len = std::uint32_t(C.Text.size());
+            const std::uint32_t ExtraLen = std::uint32_t(FIn.Here() - Extras);
+            const std::size_t Bytes = 16 + std::size_t(Len) * 2 + ExtraLen;
+            if (FKeep->empty() || FKeep->back().capacity() - FKeep->back().size() < Bytes) {
+                FKeep->emplace_back();
+                FKeep->back().reserve(std::max(KeptBlockBytes, Bytes));
+            }
+            std::vector<std::uint8_t>& To = FKeep->back();
+            Append(To, std::uint32_t(C.Col));
+            Append(To, std::uint32_t(C.Row));
+            Append(To, Len);
+            const auto* t = reinterpret_cast<const std::uint8_t*>(C.Text.data());
+            To.insert(To.end(), t, t + std::size_t(Len) * 2);
+            Append(To, ExtraLen);
+            To.insert(To.end(), Extras, Extras + ExtraLen);
+        }
+        return true;
+    }
+
+private:
+    // A cell the check kept: its place, its text, and its records read
+    // again from their own bytes.
+    bool NextKept(TParsedCell& C)
+    {
+        while (FKept == FKeptEnd) {
+            if (FBlock == FBlocks.size())
+                return false;
+            FKept = FBlocks[FBlock].data();
+            FKeptEnd = FKept + FBlocks[FBlock].size();
+            ++FBlock;
+        }
+        C.Col = int(Fetch<std::uint32_t>(FKept));
+        C.Row = int(Fetch<std::uint32_t>(FKept));
+        const std::uint32_t Len = Fetch<std::uint32_t>(FKept);
+        // Kept bytes need not be aligned for characters: copied as bytes.
+        C.Text.resize(Len);
+        std::memcpy(C.Text.data(), FKept, std::size_t(Len) * 2);
+        FKept += std::size_t(Len) * 2;
+        const std::uint32_t ExtraLen = Fetch<std::uint32_t>(FKept);
+        if (ExtraLen > 0) {
+            TIn X(FKept, ExtraLen);
+            ReadCellExtras(X, C);
+        }
+        FKept += ExtraLen;
+        return true;
+    }
+
+    TIn FIn;
+    const TGridPropIO& FHead;
+    const Int64 FCellCount;
+    TGridCellIO FCellIO;
+    Int64 FRead { 0 };
+    int FOriginX { 0 };
+    int FOriginY { 0 };
+    std::vector<std::vector<std::uint8_t>>* FKeep;
+    const bool FFromKept;
+    const std::vector<std::vector<std::uint8_t>>& FBlocks;
+    std::size_t FBlock { 0 };
+    const std::uint8_t* FKept { nullptr };
+    const std::uint8_t* FKeptEnd { nullptr };
+};
+
+// Reads the head and checks the whole stream, every cell read and let go
+// again; raises before anything is applied. Keep: the stream's bytes may
+// go before the cells are placed (a clipboard block closed before the grid
+// changes), and the check keeps what placing needs.
+void ParseBinStream(TStream& Stream, TParsedCellStream& Out, bool Keep = false)
 {
     const Int64 Left = std::max<Int64>(0, Stream.GetSize() - Stream.GetPosition());
     // A stream in memory is read in place; another one is read in first.
-    std::vector<std::uint8_t> Bytes;
-    const std::uint8_t* Data = nullptr;
     if (auto* Memory = dynamic_cast<TCustomMemoryStream*>(&Stream); Memory && Memory->GetMemory()) {
-        Data = static_cast<const std::uint8_t*>(Memory->GetMemory()) + Stream.GetPosition();
+        Out.Data = static_cast<const std::uint8_t*>(Memory->GetMemory()) + Stream.GetPosition();
+        Out.Keep = Keep;
         Stream.Seek(Left, TSeekOrigin::soCurrent);
     } else {
-        Bytes.resize(std::size_t(Left));
-        if (!Bytes.empty())
-            Stream.ReadBuffer(Bytes.data(), Int64(Bytes.size()));
-        Data = Bytes.data();
+        Out.Bytes.resize(std::size_t(Left));
+        if (!Out.Bytes.empty())
+            Stream.ReadBuffer(Out.Bytes.data(), Int64(Out.Bytes.size()));
+        Out.Data = Out.Bytes.data();
     }
-    TIn In(Data, std::size_t(Left));
+    Out.Size = std::size_t(Left);
+    TIn In(Out.Data, Out.Size);
     ReadRecord(In, &Out.Head);
     const int Cols = Out.Head.GetColCount(), Rows = Out.Head.GetRowCount();
     if (Cols < 1 || Rows < 1 || Cols > MaxStreamCols || Rows > MaxStreamRows)
@@ -1234,58 +1423,14 @@ void ParseBinStream(TStream& Stream, TParsedCellStream& Out)
         Corrupt();
     Out.ColWidths = ParseIntList(Out.Head.GetColWidths(), std::size_t(Cols));
     Out.RowHeights = ParseIntList(Out.Head.GetRowHeights(), std::size_t(Rows));
-    Out.Cells.reserve(std::size_t(CellCount));
-    TGridCellIO CellIO;
-    int OriginX = 0, OriginY = 0;
-    while (In.Left() >= 2) {
-        CellIO.Reset();
-        ReadRecord(In, &CellIO);
-        if (CellIO.GetCol() < 0 || CellIO.GetRow() < 0 || Int64(Out.Cells.size()) >= CellCount)
-            Corrupt();
-        if (Out.Cells.empty()) {
-            OriginX = Out.OriginX = CellIO.GetCol();
-            OriginY = Out.OriginY = CellIO.GetRow();
-        }
-        const Int64 dx = Int64(CellIO.GetCol()) - OriginX, dy = Int64(CellIO.GetRow()) - OriginY;
-        if (dx < 0 || dy < 0 || dx >= Cols || dy >= Rows)
-            Corrupt();
-        TParsedCell C;
-        C.Col = int(dx);
-        C.Row = int(dy);
-        C.Text = CellIO.TakeCell();
-        if (CellIO.GetHasProp()) {
-            C.Prop = std::make_unique<TGridCellPropIO>();
-            ReadRecord(In, C.Prop.get());
-            if (C.Prop->GetHasGraphic()) {
-                C.Graphic = std::make_unique<TGridGraphicIO>();
-                ReadRecord(In, C.Graphic.get());
-                TBaseCellGraphic* Rec = C.Graphic->GetCellGraphic();
-                if (auto Obj = ObjectRecordFor(Rec->GetCellType())) {
-                    ReadRecord(In, Obj.get());
-                    C.Object = std::move(Obj);
-                }
-                if (C.Graphic->GetHasComment()) {
-                    // A comment beside an object that keeps its text.
-                    C.Comment = std::make_unique<TGridSLIO>();
-                    ReadRecord(In, C.Comment.get());
-                    if (C.Comment->GetStrings()->GetCount() != 2)
-                        Corrupt();
-                    int Color;
-                    if (!ParseInt(C.Comment->GetStrings()->GetStrings(1), Color))
-                        Corrupt();
-                }
-            }
-        }
-        Out.Cells.push_back(std::move(C));
+    Out.CellCount = CellCount;
+    Out.CellsAt = Out.Size - In.Left();
+    TCellRecords Cells(Out, Out.Keep);
+    TParsedCell C;
+    while (Cells.Next(C)) {
     }
-    // The writer writes every cell of its rectangle: fewer is a stream cut
-    // short at a record's end.
-    if (Int64(Out.Cells.size()) != CellCount)
-        Corrupt();
-    // A whole grid is rebuilt with its first cell at its own place: the
-    // grid that makes must be one a grid can be.
-    if (Out.Head.GetFullGrid() && !SaneGridSize(Int64(OriginX) + Cols, Int64(OriginY) + Rows))
-        Corrupt();
+    Out.OriginX = Cells.OriginX();
+    Out.OriginY = Cells.OriginY();
 }
 
 } // namespace
@@ -1328,7 +1473,9 @@ int TDedOzovedUrad::PasteCellStream(
     int ACol, int ARow, TStream& Stream, int& Cols, int& Rows, const std::function<void()>& Read)
 {
     TParsedCellStream S;
-    ParseBinStream(Stream, S);
+    // What Read lets go of (the clipboard's block) is not read again: the
+    // cells are placed from what the check kept of them.
+    ParseBinStream(Stream, S, bool(Read));
     if (Read)
         Read();
     Cols = S.Head.GetColCount();
@@ -1413,7 +1560,9 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             int SpanX, SpanY;
         };
         std::vector<TStreamArea> Areas;
-        for (TParsedCell& C : S.Cells) {
+        TCellRecords Cells(S, false);
+        TParsedCell C;
+        while (Cells.Next(C)) {
             const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
             if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount() - Below)
                 continue;

@@ -1052,6 +1052,74 @@ TEST_F(GridClipboard, PrivateFormatPasteClosesTheClipboardBeforeTheCellsChange)
     EXPECT_EQ(H.GetCellEx(1, 1), u"d");
 }
 
+// The clipboard's block is gone once the paste closes the clipboard (a hook
+// empties it at the first cell): what the paste places, over many cells, a
+// text longer than any block the paste keeps, texts of odd and even
+// lengths, looks, a check box, a comment and a merged area, is what a load
+// of the same cells places from a stream that stays.
+TEST_F(GridClipboard, PrivateFormatPasteAfterTheClipboardIsEmptiedPlacesWhatALoadPlaces)
+{
+    constexpr int Rows = 1500, Cols = 3;
+    G.SetColCount(Cols);
+    G.SetRowCount(Rows);
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c)
+            G.SetCellEx(c, r, r % 7 == 3 ? String() : u"cell " + IntToStr(r * Cols + c) + String(std::size_t(c), u'x'));
+    G.SetCellEx(1, 700, String(50000, u'w') + u"end");
+    G.SetColors(0, 2, clYellow);
+    G.SetColors(2, 1499, clAqua);
+    G.AddCheckBox(1, 5, true, false);
+    G.AddComment(2, 900, u"note");
+    G.MergeCells(0, 1000, 2, 2);
+    G.GetNavigation()->SetAllowFmtClipboard(true);
+    Select(G, 0, 0, Cols - 1, Rows - 1);
+    G.CopySelectionToClipboard();
+    TMemoryStream M;
+    G.SaveRectToBinStream(TRect(0, 0, Cols - 1, Rows - 1), M, false);
+
+    TNoticeGrid Pasted { nullptr }, Loaded { nullptr };
+    for (TNoticeGrid* H : { &Pasted, &Loaded }) {
+        Prepare(*H);
+        H->GetNavigation()->SetAllowFmtClipboard(true);
+        H->SetColCount(Cols);
+        H->SetRowCount(Rows);
+    }
+    int Emptied = 0;
+    Pasted.OnLoadCell = [&](TObject*, int, int, String&) {
+        if (Emptied == 0 && OpenClipboard(reinterpret_cast<HWND>(std::intptr_t(0x5EED)))) {
+            ++Emptied;
+            EmptyClipboard();
+            CloseClipboard();
+        }
+    };
+    Select(Pasted, 0, 0, 0, 0);
+    Pasted.PasteSelectionFromClipboard();
+    EXPECT_EQ(Emptied, 1);
+    M.SetPosition(0);
+    Loaded.LoadAtPointFromBinStream(ShownColOf(0), ShownRowOf(0), M);
+
+    EXPECT_EQ(Pasted.GetCellEx(1, 700), String(50000, u'w') + u"end");
+    EXPECT_EQ(Pasted.GetCellEx(2, 1499), u"cell 4499xx");
+    EXPECT_EQ(Pasted.GetColors(0, 2), clYellow);
+    EXPECT_TRUE(Pasted.HasCheckBox(1, 5));
+    EXPECT_EQ(Pasted.GetComment(2, 900), u"note");
+    EXPECT_TRUE(Pasted.IsMergedCell(1, 1001));
+    int Differ = 0;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) {
+            const bool Same = Pasted.GetCellEx(c, r) == G.GetCellEx(c, r)
+                && Pasted.GetCellEx(c, r) == Loaded.GetCellEx(c, r)
+                && Pasted.GetColors(c, r) == Loaded.GetColors(c, r)
+                && Pasted.HasCheckBox(c, r) == Loaded.HasCheckBox(c, r)
+                && Pasted.GetComment(c, r) == Loaded.GetComment(c, r)
+                && Pasted.IsMergedCell(c, r) == Loaded.IsMergedCell(c, r)
+                && Pasted.FullCell(c, r) == Loaded.FullCell(c, r);
+            if (!Same && ++Differ <= 3)
+                ADD_FAILURE() << "cell " << c << "," << r;
+        }
+    EXPECT_EQ(Differ, 0);
+}
+
 // With stored column 1 hidden (shown 1 is stored 2), what the user cuts,
 // pastes or sets at the shown selection lands in its stored cells, looks
 // included, and the hidden column keeps its text and its look; also with
