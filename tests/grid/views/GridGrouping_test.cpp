@@ -1041,3 +1041,61 @@ TEST_F(Grouping, MergedSummariesLeaveDataRowsAlone)
     G.MergeGroupRows();
     EXPECT_TRUE(G.IsMergedCell(1, 4));
 }
+
+// Group's own sort under a filter: the rows the filter (each pass of a
+// narrow-down) and the program took out of view stay out through Group and
+// UnGroup, with their own keys. The sort moves the rows round in cycles, so
+// the rows to take out again stand in no order the passes had.
+TEST_F(Grouping, GroupsOwnSortUnderAFilterKeepsTheRowsOutOfView)
+{
+    const TTexts Keys { u"x", u"y", u"x", u"z", u"y", u"x", u"z", u"y" };
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Out;
+        TTexts InView;
+    } Cases[] = {
+        { "filter", [](TDedOzovedUrad& G) {
+             G.GetFilter()->Add(3, u"!n2 & !n3", foNONE);
+             G.SetFilterActive(true);
+         }, { u"n1", u"n4", u"n5", u"n6", u"n7", u"n8" } },
+        { "filter and a row the program hid", [](TDedOzovedUrad& G) {
+             G.GetFilter()->Add(3, u"!n2 & !n3", foNONE);
+             G.SetFilterActive(true);
+             G.HideRow(7); // n7
+         }, { u"n1", u"n4", u"n5", u"n6", u"n8" } },
+        { "two filter levels", [](TDedOzovedUrad& G) {
+             TIntList List;
+             List.SetValues({ 2, 6 }); // n2 n6
+             G.HideRowList(&List);
+             List.SetValues({ 2, 6 }); // n3 n8, as they stand in view now
+             G.HideRowList(&List);
+         }, { u"n1", u"n4", u"n5", u"n7" } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FillKeys(Keys);
+        G.GetFilter()->Clear();
+        G.GetSortSettings()->SetAutoSortForGrouping(true);
+        Case.Out(G);
+        ASSERT_EQ(Col(3), Case.InView);
+        auto InView = [&] {
+            TTexts Names;
+            for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+                if (!G.IsNode(r))
+                    Names.push_back(G.GetGridCell(G.GetGroupColumn() >= 0 ? 2 : 3, r));
+            std::sort(Names.begin(), Names.end());
+            return Names;
+        };
+        G.Group(1);
+        EXPECT_EQ(InView(), Case.InView);
+        G.UnGroup();
+        EXPECT_EQ(InView(), Case.InView);
+        G.SetFilterActive(false);
+        G.UnHideRowsAll();
+        G.GetFilter()->Clear();
+        const TTexts All = Col(3), Now = Col(1);
+        ASSERT_EQ(All.size(), Keys.size());
+        for (std::size_t i = 0; i < All.size(); ++i)
+            EXPECT_EQ(Now[i], Keys[std::size_t(All[i][1] - u'1')]) << StringToUtf8(All[i]);
+    }
+}

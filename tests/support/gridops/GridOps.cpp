@@ -1479,9 +1479,7 @@ std::string TPlay::Group(const TStep& S)
     // A grouped grid is ungrouped first; the column is one of the grid as
     // it is then, and one it had before.
     const int Before = M.Cols();
-    // Group's own sort while a filter pass has rows out of view puts some of
-    // those rows back in view: found, not mended; not played.
-    if (HiddenSubHeader() || (M.AutoSortGroup && M.Passes > 0))
+    if (HiddenSubHeader())
         return {};
     const TModel Saved = M;
     if (Grouped()) {
