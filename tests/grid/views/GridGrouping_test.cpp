@@ -1099,3 +1099,39 @@ TEST_F(Grouping, GroupsOwnSortUnderAFilterKeepsTheRowsOutOfView)
             EXPECT_EQ(Now[i], Keys[std::size_t(All[i][1] - u'1')]) << StringToUtf8(All[i]);
     }
 }
+
+// Group's own sort keys each row by the value the groups go by, the row's
+// own text in the grouped column, also where a merged area covers that
+// cell and shows another text: each value makes one group, and UnGroup
+// gives every row its own value back.
+TEST_F(Grouping, GroupsOwnSortKeysCoveredCellsByTheirOwnValue)
+{
+    const struct {
+        const char* Name;
+        int Col, Row, SpanX, SpanY;
+        bool Virtual;
+    } Cases[] = {
+        { "across the row, from the column left", 1, 2, 2, 1, true },
+        { "across the row, stored texts sorted", 1, 2, 2, 1, false },
+        { "down the column", 2, 2, 1, 2, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fill({ { String(), u"p", u"x", u"n1" }, { String(), u"q", u"y", u"n2" }, { String(), u"r", u"x", u"n3" },
+            { String(), u"s", u"y", u"n4" }, { String(), u"t", u"a", u"n5" } });
+        G.GetSortSettings()->SetSortOnVirtualCells(C.Virtual);
+        G.GetSortSettings()->SetAutoSortForGrouping(true);
+        G.MergeCells(C.Col, C.Row, C.SpanX, C.SpanY);
+        const int Covered = C.SpanY > 1 ? 3 : 2; // its own text and the area's differ
+        ASSERT_NE(G.GetCellEx(2, Covered), G.GetGridCell(2, Covered));
+        G.Group(2);
+        EXPECT_EQ(G.GetNodeCount(), 3);
+        G.UnGroup();
+        G.SplitAllCells();
+        const TTexts Names = Col(3), Keys = Col(2);
+        const TTexts Own { u"x", u"y", u"x", u"y", u"a" };
+        ASSERT_EQ(Names.size(), Own.size());
+        for (std::size_t i = 0; i < Names.size(); ++i)
+            EXPECT_EQ(Keys[i], Own[std::size_t(Names[i][1] - u'1')]) << StringToUtf8(Names[i]);
+    }
+}

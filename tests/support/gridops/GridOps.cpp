@@ -1500,15 +1500,6 @@ std::string TPlay::Group(const TStep& S)
         M = Saved;
         return {};
     }
-    // Group's own sort keys a covered cell of the grouped column by its
-    // area's text, while the groups go by each row's own value: rows of one
-    // value end up in several groups. Found, not mended; not played.
-    if (M.AutoSortGroup && std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) {
-            return std::find(A.ColIds.begin(), A.ColIds.end(), M.ColId[std::size_t(g)]) != A.ColIds.end();
-        })) {
-        M = Saved;
-        return {};
-    }
     if (Saved.GroupCol >= 0)
         NotUndoable = true;
     // The footer's text of the grouped column, as the grid holds it (a sum
