@@ -297,6 +297,9 @@ private:
     };
     bool FDirectKnown { false };
     bool FDirect { false };
+    // While Group's own sort runs: every row keys by its own stored text in
+    // the grouped column, the value its group goes by.
+    bool FSortOwnTexts { false };
     int FDirectCountCol { 1 };
     bool FDirectOnCountCol { false };
 

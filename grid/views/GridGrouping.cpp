@@ -246,11 +246,17 @@ void TGridDataViews::Group(int Colindex)
         Sort.SetColumn(Colindex);
         const bool Single = Sort.GetSingleColumn();
         Sort.SetSingleColumn(false);
+        FSortOwnTexts = true;
         struct TBack {
             TSortSettings& S;
             bool Single;
-            ~TBack() { S.SetSingleColumn(Single); }
-        } Back { Sort, Single };
+            bool& OwnTexts;
+            ~TBack()
+            {
+                S.SetSingleColumn(Single);
+                OwnTexts = false;
+            }
+        } Back { Sort, Single, FSortOwnTexts };
         QSort();
         if (!Out.Hidden.empty() || !Out.Passes.empty())
             SortedFrom = G.FSortRowXRef->Values();

@@ -195,6 +195,11 @@ bool TGridDataViews::DisplayTextIsStored(int ACol)
 
 const String& TGridDataViews::SortCellText(int ACol, int ARow, String& Scratch)
 {
+    // Grouping goes by each row's own text: its sort keys the same, or a
+    // covered cell showing its area's text (or a hook's) would sort among
+    // another value's rows and its value make a second group.
+    if (FSortOwnTexts)
+        return G.GetStoredCell(ACol, ARow);
     // A covered cell of a merged area sorts by its area's text.
     if (!G.GetSortSettings()->GetSortOnVirtualCells())
         return G.GetBaseGridCell(StoredColOf(ACol), ShownRowOf(ARow));

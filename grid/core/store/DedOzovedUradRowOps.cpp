@@ -487,15 +487,19 @@ void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
     CellControlsUpdate(false);
 }
 
-// Display rows below the footer row, each once, ascending.
+// Display rows below the footer row, each once, ascending. A caller's list
+// may come in any order (rows out of view put back where a sort took them):
+// every row it lists counts, not only those after the largest met so far.
 std::vector<int> TDedOzovedUrad::ValidRowList(const std::vector<int>& Rows) const
 {
     const int End = DataRowEnd();
     std::vector<int> Valid;
     Valid.reserve(Rows.size());
     for (int r : Rows)
-        if (r >= 0 && r < End && (Valid.empty() || r > Valid.back()))
+        if (r >= 0 && r < End)
             Valid.push_back(r);
+    std::sort(Valid.begin(), Valid.end());
+    Valid.erase(std::unique(Valid.begin(), Valid.end()), Valid.end());
     return Valid;
 }
 

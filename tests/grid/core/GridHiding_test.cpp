@@ -218,6 +218,31 @@ TEST_F(RowsGrid, FilterLevelsKeepTheStoredRowsTheyHid)
     ExpectRowsIntact();
 }
 
+// A list of rows in any order, a row listed twice too, hides or removes
+// every row it lists and no other.
+TEST_F(RowsGrid, RowListsInAnyOrderTakeEveryListedRow)
+{
+    const std::vector<int> Rows { 7, 2, 4, 2 };
+    Fill(9, 1);
+    HideList(Rows);
+    EXPECT_EQ(Texts(), "r0 r1 r3 r5 r6 r8");
+    EXPECT_EQ(StoredIdx(), (std::vector<int> { 2, 4, 7 }));
+    ExpectRowsIntact();
+    Grid.UnHideRowList();
+    Grid.SetFilterLevel(Grid.GetFilterLevel() - 1);
+    EXPECT_EQ(Texts(), "r0 r1 r2 r3 r4 r5 r6 r7 r8");
+
+    Grid.HideRow(3);
+    TIntList List;
+    List.SetValues(Rows); // shown rows: r8 r2 r5
+    Grid.RemoveRowList(&List);
+    EXPECT_EQ(Texts(), "r0 r1 r4 r6 r7");
+    ExpectRowsIntact();
+    Grid.UnHideRowsAll();
+    EXPECT_EQ(Texts(), "r0 r1 r3 r4 r6 r7");
+    ExpectRowsIntact();
+}
+
 // Levels of thousands of rows, stored and freed again and again, as filter
 // passes over a listing do: every row comes back in its place each time.
 TEST_F(RowsGrid, LargeFilterLevelsComeBackWholeTimeAfterTime)

@@ -1041,3 +1041,97 @@ TEST_F(Grouping, MergedSummariesLeaveDataRowsAlone)
     G.MergeGroupRows();
     EXPECT_TRUE(G.IsMergedCell(1, 4));
 }
+
+// Group's own sort under a filter: the rows the filter (each pass of a
+// narrow-down) and the program took out of view stay out through Group and
+// UnGroup, with their own keys. The sort moves the rows round in cycles, so
+// the rows to take out again stand in no order the passes had.
+TEST_F(Grouping, GroupsOwnSortUnderAFilterKeepsTheRowsOutOfView)
+{
+    const TTexts Keys { u"x", u"y", u"x", u"z", u"y", u"x", u"z", u"y" };
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Out;
+        TTexts InView;
+    } Cases[] = {
+        { "filter", [](TDedOzovedUrad& G) {
+             G.GetFilter()->Add(3, u"!n2 & !n3", foNONE);
+             G.SetFilterActive(true);
+         }, { u"n1", u"n4", u"n5", u"n6", u"n7", u"n8" } },
+        { "filter and a row the program hid", [](TDedOzovedUrad& G) {
+             G.GetFilter()->Add(3, u"!n2 & !n3", foNONE);
+             G.SetFilterActive(true);
+             G.HideRow(7); // n7
+         }, { u"n1", u"n4", u"n5", u"n6", u"n8" } },
+        { "two filter levels", [](TDedOzovedUrad& G) {
+             TIntList List;
+             List.SetValues({ 2, 6 }); // n2 n6
+             G.HideRowList(&List);
+             List.SetValues({ 2, 6 }); // n3 n8, as they stand in view now
+             G.HideRowList(&List);
+         }, { u"n1", u"n4", u"n5", u"n7" } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FillKeys(Keys);
+        G.GetFilter()->Clear();
+        G.GetSortSettings()->SetAutoSortForGrouping(true);
+        Case.Out(G);
+        ASSERT_EQ(Col(3), Case.InView);
+        auto InView = [&] {
+            TTexts Names;
+            for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+                if (!G.IsNode(r))
+                    Names.push_back(G.GetGridCell(G.GetGroupColumn() >= 0 ? 2 : 3, r));
+            std::sort(Names.begin(), Names.end());
+            return Names;
+        };
+        G.Group(1);
+        EXPECT_EQ(InView(), Case.InView);
+        G.UnGroup();
+        EXPECT_EQ(InView(), Case.InView);
+        G.SetFilterActive(false);
+        G.UnHideRowsAll();
+        G.GetFilter()->Clear();
+        const TTexts All = Col(3), Now = Col(1);
+        ASSERT_EQ(All.size(), Keys.size());
+        for (std::size_t i = 0; i < All.size(); ++i)
+            EXPECT_EQ(Now[i], Keys[std::size_t(All[i][1] - u'1')]) << StringToUtf8(All[i]);
+    }
+}
+
+// Group's own sort keys each row by the value the groups go by, the row's
+// own text in the grouped column, also where a merged area covers that
+// cell and shows another text: each value makes one group, and UnGroup
+// gives every row its own value back.
+TEST_F(Grouping, GroupsOwnSortKeysCoveredCellsByTheirOwnValue)
+{
+    const struct {
+        const char* Name;
+        int Col, Row, SpanX, SpanY;
+        bool Virtual;
+    } Cases[] = {
+        { "across the row, from the column left", 1, 2, 2, 1, true },
+        { "across the row, stored texts sorted", 1, 2, 2, 1, false },
+        { "down the column", 2, 2, 1, 2, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fill({ { String(), u"p", u"x", u"n1" }, { String(), u"q", u"y", u"n2" }, { String(), u"r", u"x", u"n3" },
+            { String(), u"s", u"y", u"n4" }, { String(), u"t", u"a", u"n5" } });
+        G.GetSortSettings()->SetSortOnVirtualCells(C.Virtual);
+        G.GetSortSettings()->SetAutoSortForGrouping(true);
+        G.MergeCells(C.Col, C.Row, C.SpanX, C.SpanY);
+        const int Covered = C.SpanY > 1 ? 3 : 2; // its own text and the area's differ
+        ASSERT_NE(G.GetCellEx(2, Covered), G.GetGridCell(2, Covered));
+        G.Group(2);
+        EXPECT_EQ(G.GetNodeCount(), 3);
+        G.UnGroup();
+        G.SplitAllCells();
+        const TTexts Names = Col(3), Keys = Col(2);
+        const TTexts Own { u"x", u"y", u"x", u"y", u"a" };
+        ASSERT_EQ(Names.size(), Own.size());
+        for (std::size_t i = 0; i < Names.size(); ++i)
+            EXPECT_EQ(Keys[i], Own[std::size_t(Names[i][1] - u'1')]) << StringToUtf8(Names[i]);
+    }
+}

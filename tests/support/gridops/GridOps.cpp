@@ -1500,9 +1500,7 @@ std::string TPlay::Group(const TStep& S)
     // A grouped grid is ungrouped first; the column is one of the grid as
     // it is then, and one it had before.
     const int Before = M.Cols();
-    // Group's own sort while a filter pass has rows out of view puts some of
-    // those rows back in view: found, not mended; not played.
-    if (HiddenSubHeader() || (M.AutoSortGroup && M.Passes > 0))
+    if (HiddenSubHeader())
         return {};
     const TModel Saved = M;
     if (Grouped()) {
@@ -1520,15 +1518,6 @@ std::string TPlay::Group(const TStep& S)
     auto Boxed = [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; };
     if (g >= Before || std::any_of(M.Rows.begin(), M.Rows.end(), Boxed) || (M.Footer == 0 && Boxed(M.FooterRow))
         || (M.FilterMode == TModel::fmActive && M.Active.Column == g)) {
-        M = Saved;
-        return {};
-    }
-    // Group's own sort keys a covered cell of the grouped column by its
-    // area's text, while the groups go by each row's own value: rows of one
-    // value end up in several groups. Found, not mended; not played.
-    if (M.AutoSortGroup && std::any_of(M.Merges.begin(), M.Merges.end(), [&](const TModel::TMerge& A) {
-            return std::find(A.ColIds.begin(), A.ColIds.end(), M.ColId[std::size_t(g)]) != A.ColIds.end();
-        })) {
         M = Saved;
         return {};
     }
