@@ -29,7 +29,10 @@
 # share one translation unit, so a helper of a file's own (static or in an
 # anonymous namespace) must not take a name another file of its library or
 # program uses for its own: name it for what it does there (tests/README.md,
-# "Unity batches and the names they share").
+# "Unity batches and the names they share"). The sanitizer build of
+# scripts/test asks for both with clang: a batch of eight with the headers
+# precompiled still took a quarter less processor time than its files one
+# by one.
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(qt_pch_default ON)
