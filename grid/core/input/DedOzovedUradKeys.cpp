@@ -518,6 +518,11 @@ void TDedOzovedUrad::KeyDeleteRow()
 {
     const TRealRow Real = DisplayToRealRow(ShownRowOf(GetRow()));
     const int R = Real.Value;
+    // A node row with rows in its span stays: its rows would be left
+    // without their node (a group's rows without the value its header
+    // keeps).
+    if (HasNodes() && FDataViews->CutsNode({ Real }))
+        return;
     const bool WasFiltered = FFilterActive;
     if (WasFiltered)
         SetFilterActive(false);
