@@ -541,19 +541,33 @@ TCellNodeData* TGridDataViews::NodeAtStored(int R)
 
 // A span counts stored rows: a row inserted after a node row and before
 // its span's end belongs to it, or the span's last row would fall out of
-// the node (and a group's last row out of its group).
+// the node (and a group's last row out of its group). Rows added after the
+// last data row belong where that row belongs (a group's rows are those
+// down to the next header), as far as its nodes are open: a row added
+// below a contracted node stays in view, outside it.
 void TGridDataViews::NodeRowsInserted(TRealRow At, int Count)
 {
     if (FNumNodes == 0 || Count <= 0)
         return;
+    const bool AtEnd = At.Value + Count >= G.TotalRowCount() - G.GetRowsBelowData();
     int Level = 0;
-    bool Closed = false;
-    for (int N = 0; N < At.Value; ++N)
-        if (TCellNodeData* Node = NodeAtStored(N); Node && Node->Span > 0 && N + Node->Span > At.Value) {
+    bool Closed = false, EndClosed = false;
+    for (int N = 0; N < At.Value; ++N) {
+        TCellNodeData* Node = NodeAtStored(N);
+        if (!Node || Node->Span <= 0)
+            continue;
+        if (N + Node->Span > At.Value) {
             Node->Span += Count;
             Closed = Closed || Node->Contracted;
             ++Level;
+        } else if (AtEnd && !EndClosed && N + Node->Span == At.Value) {
+            EndClosed = Node->Contracted;
+            if (!EndClosed) {
+                Node->Span += Count;
+                ++Level;
+            }
         }
+    }
     if (Level > 0)
         ShiftSpanLevels(At.Value, Count, Level);
     // Rows inserted among the suppressed rows of a contracted node are its

@@ -613,6 +613,36 @@ TEST_F(Nodes, SpansKeepTheirRowsOutOfViewThroughInsertsAndRemovals)
     EXPECT_EQ(Col(1), (TTexts { u"r1", u"r5", u"r6" }));
 }
 
+// Rows added after the last row belong where the last row belongs (a
+// group's rows are those down to the next header), as far as its nodes are
+// open: below a contracted node they stay in view, outside it.
+TEST_F(Nodes, RowsAddedAfterTheLastRowJoinItsOpenNodes)
+{
+    for (TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(int(Type));
+        G.RemoveAllNodes();
+        SetUp();
+        G.SetFilterType(Type);
+        G.AddNode(4, 3);
+        G.AddNode(5, 2);
+        G.InsertRows(7, 1);
+        EXPECT_EQ(G.GetNodeSpan(4), 4);
+        EXPECT_EQ(G.GetNodeSpan(5), 3);
+        EXPECT_EQ(G.GetParentRow(7), 5);
+        G.ContractNode(5);
+        G.InsertRows(G.GetRowCount(), 1);
+        EXPECT_EQ(G.GetNodeSpan(4), 5);
+        EXPECT_EQ(G.GetNodeSpan(5), 3);
+        G.ContractNode(4);
+        G.InsertRows(G.GetRowCount(), 1);
+        EXPECT_EQ(G.GetNodeSpan(4), 5);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"" }));
+        G.ExpandNode(4);
+        G.ExpandNode(5);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6", u"", u"", u"" }));
+    }
+}
+
 // With the hidden cells the file holds the hidden columns and the rows of
 // contracted nodes, but not the rows the filter passes took out; the view
 // is the same afterwards.

@@ -269,9 +269,17 @@ void TModel::UpdateClosed()
 
 void TModel::GrowSpans(int At, int Count)
 {
-    for (int k = 0; k < At && k < int(Rows.size()); ++k)
-        if (Rows[std::size_t(k)].Span > 0 && k + Rows[std::size_t(k)].Span > At)
-            Rows[std::size_t(k)].Span += Count;
+    bool EndClosed = false;
+    for (int k = 0; k < At && k < int(Rows.size()); ++k) {
+        TModelRow& Row = Rows[std::size_t(k)];
+        if (Row.Span > 0 && k + Row.Span > At) {
+            Row.Span += Count;
+        } else if (Row.Span > 0 && At == int(Rows.size()) && !EndClosed && k + Row.Span == At) {
+            EndClosed = Row.Closed;
+            if (!EndClosed)
+                Row.Span += Count;
+        }
+    }
 }
 
 bool TModel::CutsNode(const std::vector<int>& Gone) const

@@ -176,7 +176,8 @@ struct TModel {
     void UpdateClosed();
     // Rows come in at At (an index in Rows, before they are put there): the
     // spans holding that place (a node row above it, the span's last row at
-    // or after it) grow by Count.
+    // or after it) grow by Count; after the last row, the spans holding the
+    // last row, outermost first, as long as they are open.
     void GrowSpans(int At, int Count);
     // These rows (indexes in Rows, ascending) hold a node row without every
     // row of its span: the grid takes none of them out.

@@ -1728,6 +1728,12 @@ std::string TPlay::SubGroup(const TStep& S)
             Rows.push_back(std::move(Row));
             continue;
         }
+        // A row inserted above the first header is in no group: it takes
+        // no sub-group.
+        if (Group < 0) {
+            Rows.push_back(std::move(Row));
+            continue;
+        }
         // The rows of a contracted group stay as they are when they are out
         // of view; suppressed rows are in view and take their sub-groups.
         const TModelRow& Head = Rows[std::size_t(Group)];
