@@ -541,15 +541,16 @@ TCellNodeData* TGridDataViews::NodeAtStored(int R)
 
 // A span counts stored rows: a row inserted after a node row and before
 // its span's end belongs to it, or the span's last row would fall out of
-// the node (and a group's last row out of its group). Rows added after the
-// last data row belong where that row belongs (a group's rows are those
-// down to the next header), as far as its nodes are open: a row added
-// below a contracted node stays in view, outside it.
+// the node (and a group's last row out of its group). Rows added after a
+// span's last row, before the next node row or the last data row, belong
+// where that row belongs (a group's rows are those down to the next
+// header), as far as its nodes are open: a row added below a contracted
+// node stays in view, outside it.
 void TGridDataViews::NodeRowsInserted(TRealRow At, int Count)
 {
     if (FNumNodes == 0 || Count <= 0)
         return;
-    const bool AtEnd = At.Value + Count >= G.TotalRowCount() - G.GetRowsBelowData();
+    const bool AtEnd = At.Value + Count >= G.TotalRowCount() - G.GetRowsBelowData() || NodeAtStored(At.Value + Count);
     int Level = 0;
     bool Closed = false, EndClosed = false;
     for (int N = 0; N < At.Value; ++N) {

@@ -613,11 +613,23 @@ TEST_F(Nodes, SpansKeepTheirRowsOutOfViewThroughInsertsAndRemovals)
     EXPECT_EQ(Col(1), (TTexts { u"r1", u"r5", u"r6" }));
 }
 
-// Rows added after the last row belong where the last row belongs (a
-// group's rows are those down to the next header), as far as its nodes are
-// open: below a contracted node they stay in view, outside it.
+// Rows added after a span's last row, before the next node row or after
+// the last row, belong where that row belongs (a group's rows are those
+// down to the next header), as far as its nodes are open: below a
+// contracted node they stay in view, outside it.
 TEST_F(Nodes, RowsAddedAfterTheLastRowJoinItsOpenNodes)
 {
+    G.AddNode(1, 2);
+    G.AddNode(3, 2);
+    G.InsertRows(3, 1);
+    EXPECT_EQ(G.GetNodeSpan(1), 3);
+    EXPECT_EQ(G.GetNodeSpan(4), 2);
+    EXPECT_EQ(G.GetParentRow(3), 1);
+    G.ContractNode(1);
+    G.InsertRows(2, 1);
+    EXPECT_EQ(G.GetNodeSpan(1), 3);
+    EXPECT_EQ(G.GetParentRow(2), -1);
+
     for (TGridFilterType Type : { ftHide, ftSuppress }) {
         SCOPED_TRACE(int(Type));
         G.RemoveAllNodes();

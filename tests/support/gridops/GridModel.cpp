@@ -274,7 +274,8 @@ void TModel::GrowSpans(int At, int Count)
         TModelRow& Row = Rows[std::size_t(k)];
         if (Row.Span > 0 && k + Row.Span > At) {
             Row.Span += Count;
-        } else if (Row.Span > 0 && At == int(Rows.size()) && !EndClosed && k + Row.Span == At) {
+        } else if (Row.Span > 0 && (At == int(Rows.size()) || Rows[std::size_t(At)].Span > 0) && !EndClosed
+            && k + Row.Span == At) {
             EndClosed = Row.Closed;
             if (!EndClosed)
                 Row.Span += Count;

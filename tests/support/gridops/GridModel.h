@@ -176,8 +176,9 @@ struct TModel {
     void UpdateClosed();
     // Rows come in at At (an index in Rows, before they are put there): the
     // spans holding that place (a node row above it, the span's last row at
-    // or after it) grow by Count; after the last row, the spans holding the
-    // last row, outermost first, as long as they are open.
+    // or after it) grow by Count; before a node row or after the last row,
+    // the spans ending just above, outermost first, as long as they are
+    // open.
     void GrowSpans(int At, int Count);
     // These rows (indexes in Rows, ascending) hold a node row without every
     // row of its span: the grid takes none of them out.

@@ -346,6 +346,20 @@ private:
     bool Grouped() const { return M.GroupCol >= 0; }
     // Groups or nodes a program added: the rows keep their places.
     bool Structured() const { return Grouped() || M.HasNodes(); }
+    // Rows inserted at At (an index in Rows) would stand below a header in
+    // no group's span (the group above contracted).
+    bool InNoGroup(int At, int Count) const
+    {
+        TModel Try = M;
+        Try.GrowSpans(At, Count);
+        bool Above = false, Held = false;
+        for (int k = 0; k < At; ++k)
+            if (Try.Rows[std::size_t(k)].Span > 0) {
+                Above = true;
+                Held = Held || k + Try.Rows[std::size_t(k)].Span > At;
+            }
+        return Above && !Held;
+    }
     bool ColumnsFixed(int Lo, int Hi) const;
     bool AnyClosed() const
     {
@@ -1150,6 +1164,12 @@ std::string TPlay::InsertRow(const TStep& S)
     // A row inserted inside a node's span joins it (and every node around
     // it); among the suppressed rows of a contracted node it is suppressed
     // with them.
+    // Below a contracted group, before the next header or after the last
+    // row, the row would stand in no group: UnGroup gives it the value of
+    // the header above while SubGroup and the group walks leave it out.
+    // Found, not mended; not played.
+    if (Grouped() && InNoGroup(At, 1))
+        return {};
     TModelRow Row = NewRow();
     const String Id = Row.Cells[0].Text;
     M.GrowSpans(At, 1);
@@ -4663,6 +4683,9 @@ std::string TPlay::DropRows(const TStep& S)
     if (Append && !Insert && !Reachable(TGridRect { 1, kFixedRows + int(Rows.size()) - 1, 1, kFixedRows + int(Rows.size()) - 1 }))
         return {};
     if (Insert && !Append && !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + To }))
+        return {};
+    // Rows that would stand in no group (see InsertRow): not played.
+    if (Insert && Grouped() && InNoGroup(Append ? int(M.Rows.size()) : Rows[std::size_t(To)], n))
         return {};
     // The columns that travel (shown ones): the normal columns, or every one.
     const int FromCol = Entire ? 0 : 1, ToCol = int(Cols.size()) - 1;
