@@ -112,7 +112,7 @@ public:
     void NodeRowsLeaving(const std::vector<TRealRow>& Gone) override;
     bool CutsNode(const std::vector<TRealRow>& Gone) override;
     void AddNode(TRealRow ARow, int Span);
-    void RemoveNode(TRealRow ARow);
+    void RemoveNode(TRealRow ARow) override;
     void SetNodeState(TDisplayRow ARow, bool Value);
     void SetNodeSpan(TDisplayRow ARow, int Span);
     void UpdateNodeSpan(TDisplayRow ARow, int Delta) { UpdateNodeSpan(ARow.Value, Delta); }

@@ -88,6 +88,8 @@ public:
     virtual void ExpandAll() = 0;
     virtual void ContractAll() = 0;
     virtual void RemoveAllNodes() = 0;
+    // Expands and removes the node of a row (nothing without the views).
+    virtual void RemoveNode(TRealRow /*ARow*/) { }
     // Row insertion and removal that keep node spans and levels in step.
     virtual void InsertNormalRow(TRealRow ARow) = 0;
     virtual void InsertChildRow(TRealRow ARow, int InsertAt) = 0;

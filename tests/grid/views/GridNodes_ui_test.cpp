@@ -268,6 +268,20 @@ TEST_F(NodeClicks, DeleteByKeyKeepsTheSpansTrue)
         { "in the second inner node", 5, { u"r1", u"r2", u"r3", u"r4", u"r6" }, 4, 1 },
         { "in the first inner node", 3, { u"r1", u"r2", u"r4", u"r5", u"r6" }, 4, 2 },
     };
+    // A node row of its own row alone goes with its node: the grid has one
+    // node less.
+    SetUp();
+    Grid->GetNavigation()->SetAllowDeleteRow(true);
+    Grid->AddNode(2, 1);
+    ASSERT_EQ(Grid->GetNodeCount(), 3);
+    Grid->SetFocus();
+    Grid->FocusCell(1, 2);
+    Headless::PumpUntilIdle();
+    Headless::Key(VK_DELETE, false, false);
+    Headless::PumpUntilIdle();
+    EXPECT_EQ(Shown(), (std::vector<String> { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+    EXPECT_EQ(Grid->GetNodeCount(), 2);
+    EXPECT_EQ(Grid->GetNodeSpan(1), 2);
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         SetUp();
