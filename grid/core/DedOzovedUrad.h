@@ -4515,6 +4515,10 @@ private:
     // A block cleared before its row goes: a merged area reaching into it
     // from another row keeps its text.
     bool FKeepAreaTexts { false };
+    // Set while the data views insert or remove rows whose node spans they
+    // keep themselves (child rows, grouping's own rows): the row operations
+    // leave the spans alone then.
+    bool FNodeRowsHeld { false };
     TColor FURLColor { TColor(0xFF0000) };
     bool FURLFull { false };
     TColor FScrollColor { clNone };

@@ -108,8 +108,11 @@ public:
     void InsertChildRow(TRealRow ARow, int InsertAt) override;
     void RemoveNormalRow(TDisplayRow ARow) override;
     void RemoveChildRow(TRealRow ARow) override;
+    void NodeRowsInserted(TRealRow At, int Count) override;
+    void NodeRowsLeaving(const std::vector<TRealRow>& Gone) override;
+    bool CutsNode(const std::vector<TRealRow>& Gone) override;
     void AddNode(TRealRow ARow, int Span);
-    void RemoveNode(TRealRow ARow);
+    void RemoveNode(TRealRow ARow) override;
     void SetNodeState(TDisplayRow ARow, bool Value);
     void SetNodeSpan(TDisplayRow ARow, int Span);
     void UpdateNodeSpan(TDisplayRow ARow, int Delta) { UpdateNodeSpan(ARow.Value, Delta); }
@@ -193,6 +196,8 @@ private:
     // The bookkeeping of the row's node (its node-column cell's ctNode
     // object); nullptr for a row that is no node.
     TCellNodeData* NodeOf(int ARow);
+    // The same by stored row, in view or out of it.
+    TCellNodeData* NodeAtStored(int R);
     // The node object held by a row's node-column properties, if any.
     static TCellGraphic* NodeGraphic(const TCellProperties* Props);
     int NodeColumn();

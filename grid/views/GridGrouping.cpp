@@ -280,7 +280,11 @@ void TGridDataViews::Group(int Colindex)
     // One header per group and, with Summary, one summary row below each.
     const int Added = Groups * (Summary ? 2 : 1);
     const int ValueCol = GroupValueColumn(G, Colindex);
-    G.InsertRows(ShownRowOf(End), Added, true);
+    {
+        // Scratch rows the headers are made of: grouping sets the spans.
+        TValueGuard Held(G.FNodeRowsHeld, true);
+        G.InsertRows(ShownRowOf(End), Added, true);
+    }
     std::vector<int> Order;
     Order.reserve(std::size_t(End - First + Added));
     std::vector<int> Headers, Summaries;
@@ -598,7 +602,11 @@ void TGridDataViews::SubGroup(int Colindex)
     if (G.NumHiddenRows() > 0)
         for (const TSub& Sub : Subs)
             RealAbove.push_back(Real(Sub.Above));
-    G.InsertRows(ShownRowOf(End), Added, true);
+    {
+        // Scratch rows the headers are made of: grouping sets the spans.
+        TValueGuard Held(G.FNodeRowsHeld, true);
+        G.InsertRows(ShownRowOf(End), Added, true);
+    }
     if (!RealAbove.empty()) {
         TCollection* Store = G.GetGridItems();
         for (int i = 0; i < Store->GetCount(); ++i) {

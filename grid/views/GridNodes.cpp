@@ -162,15 +162,15 @@ int TGridDataViews::GetParentRow(int ARow)
         Bound = LevelOf(ARow);
         Fallback = ARow;
     }
-    // S counts the rows of contracted nodes that are out of view.
-    int S = 0;
+    // A span counts stored rows, those out of view too (in a contracted
+    // node, hidden by the program or a filter, or suppressed): the row lies
+    // in a node when its stored row comes before the span's end.
+    const int R = Real(ARow);
     for (int p = ARow; p >= G.GetFixedRows(); --p) {
         const TCellNodeData* Node = NodeOf(p);
         if (!Node || LevelOf(p) >= Bound)
             continue;
-        if (Node->Contracted)
-            S += Node->Span - 1;
-        if (ARow < p + Node->Span - S)
+        if (R < Real(p) + Node->Span)
             return p;
     }
     return Fallback;
@@ -469,7 +469,10 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
     }
     const bool Heading = OnNode && InsertAt == 0;
     const int At = Heading ? r + 1 : r + InsertAt;
-    G.InsertRows(ShownRowOf(At), 1, true);
+    {
+        TValueGuard Held(G.FNodeRowsHeld, true);
+        G.InsertRows(ShownRowOf(At), 1, true);
+    }
     if (Heading) {
         // The node row becomes an empty heading; what it held is the first child.
         const int NodeCol = NodeColumn();
@@ -503,7 +506,9 @@ void TGridDataViews::RemoveChildRow(TRealRow ARow)
             ExpandNode(Real(p));
             if (LevelOf(p) <= 1)
                 break;
-            const int q = GetParentRow(p - 1);
+            // The node around this one (a node row is its own answer when
+            // none holds it).
+            const int q = GetParentRow(p);
             if (q < 0 || LevelOf(q) >= L)
                 break;
             p = q;
@@ -513,8 +518,102 @@ void TGridDataViews::RemoveChildRow(TRealRow ARow)
             }
         }
     }
-    G.RemoveRows(ShownRowOf(r), 1);
+    // A node row (of no rows but its own) takes its node along.
+    RemoveNodeObject(r);
+    {
+        TValueGuard Held(G.FNodeRowsHeld, true);
+        G.RemoveRows(ShownRowOf(r), 1);
+    }
     G.FreeHiddenRowLookup();
+}
+
+// ---- rows the grid inserts and removes elsewhere ----
+
+TCellNodeData* TGridDataViews::NodeAtStored(int R)
+{
+    if (TGridItem* Item = G.HiddenRowItem(StoredRowOf(R))) {
+        const int c = NodeColumn();
+        TCellGraphic* Node = NodeGraphic(dynamic_cast<const TCellProperties*>(G.HiddenRowCells(Item, c)->GetObjects(c)));
+        return Node ? &Node->CellNode() : nullptr;
+    }
+    return NodeOf(Displ(R));
+}
+
+// A span counts stored rows: a row inserted after a node row and before
+// its span's end belongs to it, or the span's last row would fall out of
+// the node (and a group's last row out of its group). Rows added after a
+// span's last row, before the next node row or the last data row, belong
+// where that row belongs (a group's rows are those down to the next
+// header), as far as its nodes are open: a row added below a contracted
+// node stays in view, outside it.
+void TGridDataViews::NodeRowsInserted(TRealRow At, int Count)
+{
+    if (FNumNodes == 0 || Count <= 0)
+        return;
+    const bool AtEnd = At.Value + Count >= G.TotalRowCount() - G.GetRowsBelowData() || NodeAtStored(At.Value + Count);
+    int Level = 0;
+    bool Closed = false, EndClosed = false;
+    for (int N = 0; N < At.Value; ++N) {
+        TCellNodeData* Node = NodeAtStored(N);
+        if (!Node || Node->Span <= 0)
+            continue;
+        if (N + Node->Span > At.Value) {
+            Node->Span += Count;
+            Closed = Closed || Node->Contracted;
+            ++Level;
+        } else if (AtEnd && !EndClosed && N + Node->Span == At.Value) {
+            EndClosed = Node->Contracted;
+            if (!EndClosed) {
+                Node->Span += Count;
+                ++Level;
+            }
+        }
+    }
+    if (Level > 0)
+        ShiftSpanLevels(At.Value, Count, Level);
+    // Rows inserted among the suppressed rows of a contracted node are its
+    // rows too: they show when it opens.
+    if (Closed && G.GetFilterType() == ftSuppress)
+        if (const int r = Displ(At.Value); r >= 0)
+            G.SuppressRows(ShownRowOf(r), ShownRowOf(r + Count - 1));
+}
+
+void TGridDataViews::NodeRowsLeaving(const std::vector<TRealRow>& Gone)
+{
+    if (FNumNodes == 0 || Gone.empty())
+        return;
+    for (int N = 0; N < G.TotalRowCount(); ++N) {
+        TCellNodeData* Node = NodeAtStored(N);
+        if (!Node)
+            continue;
+        // A node row going (with its span's rows) takes its node along.
+        if (std::binary_search(Gone.begin(), Gone.end(), StoredRowOf(N))) {
+            if (FNumNodes > 0)
+                --FNumNodes;
+            continue;
+        }
+        if (Node->Span <= 1)
+            continue;
+        const auto From = std::upper_bound(Gone.begin(), Gone.end(), StoredRowOf(N));
+        const auto To = std::lower_bound(Gone.begin(), Gone.end(), StoredRowOf(N + Node->Span));
+        Node->Span -= int(To - From);
+    }
+}
+
+bool TGridDataViews::CutsNode(const std::vector<TRealRow>& Gone)
+{
+    if (FNumNodes == 0)
+        return false;
+    for (TRealRow R : Gone) {
+        const TCellNodeData* Node = NodeAtStored(R.Value);
+        if (!Node)
+            continue;
+        const auto From = std::upper_bound(Gone.begin(), Gone.end(), R);
+        const auto To = std::lower_bound(Gone.begin(), Gone.end(), R + Node->Span);
+        if (int(To - From) < Node->Span - 1)
+            return true;
+    }
+    return false;
 }
 
 void TGridDataViews::InsertNormalRow(TRealRow ARow) { G.InsertRows(G.DisplRowIndex(ARow), 1, true); }

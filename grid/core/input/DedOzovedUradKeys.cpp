@@ -518,6 +518,11 @@ void TDedOzovedUrad::KeyDeleteRow()
 {
     const TRealRow Real = DisplayToRealRow(ShownRowOf(GetRow()));
     const int R = Real.Value;
+    // A node row with rows in its span stays: its rows would be left
+    // without their node (a group's rows without the value its header
+    // keeps).
+    if (HasNodes() && FDataViews->CutsNode({ Real }))
+        return;
     const bool WasFiltered = FFilterActive;
     if (WasFiltered)
         SetFilterActive(false);
@@ -532,6 +537,11 @@ void TDedOzovedUrad::KeyDeleteRow()
     // The row as it stands with the filter off: rows hidden otherwise
     // (by the program, in closed nodes) may still stand above it.
     const TDisplayRow D = RealToDisplayRow(Real);
+    // A node row of no rows but its own (a group header whose rows went)
+    // takes its node away first: clearing the row frees its object, and
+    // the grid would go on counting the node.
+    if (HasNodes() && FDataViews->IsNode(D))
+        FDataViews->RemoveNode(Real);
     {
         // The row goes: a merged area reaching into it from another row
         // keeps its text.

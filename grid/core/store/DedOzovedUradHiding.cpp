@@ -115,6 +115,8 @@ void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
     const std::vector<TRealRow> RealRows = RealRowsOf(Rows);
     if (Remove)
         ShiftControlsForRemoval(Rows);
+    if (Remove && !FNodeRowsHeld)
+        FDataViews->NodeRowsLeaving(RealRows);
     // The footer's row (or its spare row) takes no focus.
     const int Below = GetRowsBelowData();
     {

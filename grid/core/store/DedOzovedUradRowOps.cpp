@@ -8,6 +8,7 @@
 // out lose their properties; the store never holds one properties object
 // twice.
 
+#include <numeric>
 #include <unordered_set>
 
 #include "grid/core/objects/ControlList.h"
@@ -299,6 +300,8 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
     }
     if (NewRows && HasMergedAreas())
         MergedRowsMoved([&](TRealRow r) { return r >= RealInsert ? r + RCount : r; });
+    if (NewRows && !FNodeRowsHeld)
+        FDataViews->NodeRowsInserted(RealInsert, RCount);
     if (UpdateCellControls && FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i)
             if (TControlItem* Item = FControlList->GetControl(i); Item->Row() >= RealInsert)
@@ -329,6 +332,14 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
     RCount = std::min(RCount, GetRowCount() - RowIndex);
+    // A node row goes only with every row of its span: its rows would stay
+    // behind without their node, a group's rows without their value.
+    if (HasNodes() && !FNodeRowsHeld) {
+        std::vector<int> Shown(static_cast<std::size_t>(RCount));
+        std::iota(Shown.begin(), Shown.end(), RowIndex);
+        if (FDataViews->CutsNode(RealRowsOf(Shown)))
+            return;
+    }
     if (FFilterActive) {
         // The rows go from the unfiltered grid, where rows the filter took
         // out may stand between them; the filter comes back after.
@@ -353,6 +364,8 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
         Removed[std::size_t(i)] = RowIndex + i;
     const std::vector<TRealRow> RealRemoved = RealRowsOf(Removed);
     ShiftControlsForRemoval(Removed);
+    if (!FNodeRowsHeld)
+        FDataViews->NodeRowsLeaving(RealRemoved);
 
     TValueGuard Entered(FEntered, false);
     if (GetFixedRows() < GetRowCount() && GetFixedCols() < GetColCount())

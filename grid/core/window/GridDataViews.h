@@ -88,11 +88,24 @@ public:
     virtual void ExpandAll() = 0;
     virtual void ContractAll() = 0;
     virtual void RemoveAllNodes() = 0;
+    // Expands and removes the node of a row (nothing without the views).
+    virtual void RemoveNode(TRealRow /*ARow*/) { }
     // Row insertion and removal that keep node spans and levels in step.
     virtual void InsertNormalRow(TRealRow ARow) = 0;
     virtual void InsertChildRow(TRealRow ARow, int InsertAt) = 0;
     virtual void RemoveNormalRow(TDisplayRow ARow) = 0;
     virtual void RemoveChildRow(TRealRow ARow) = 0;
+    // Rows came into the stored order at At: the spans of the nodes holding
+    // that place (a node row above it, its span's last row at or below it)
+    // grow by Count, and the new rows take their level.
+    virtual void NodeRowsInserted(TRealRow /*At*/, int /*Count*/) { }
+    // These stored rows (ascending) are about to go: the spans holding them
+    // shrink.
+    virtual void NodeRowsLeaving(const std::vector<TRealRow>& /*Gone*/) { }
+    // True when these stored rows (ascending) hold a node row without every
+    // row of its span: taking them out would leave the span's rows without
+    // their node (a group's rows without the value its header keeps).
+    virtual bool CutsNode(const std::vector<TRealRow>& /*Gone*/) { return false; }
 
     // ---- group rows ----
     virtual void MergeGroupRows() = 0;

@@ -94,11 +94,9 @@ void TGridDropTarget::InsertDropRows(int& ARow, int Count, bool Append)
     int Top = G.GetTopRow();
     if (Append) {
         // Inserted before the footer's row (or a preview footer's spare
-        // row), which keeps its flags, kept by stored row, with it.
-        if (G.GetRowsBelowData() > 0)
-            G.InsertRows(ShownRowOf(G.GetRowCount() - G.GetRowsBelowData()), Count);
-        else
-            G.SetRowCount(G.GetRowCount() + Count);
+        // row), which keeps its flags, kept by stored row, with it; after
+        // the last row they join its open nodes as any rows inserted there.
+        G.InsertRows(ShownRowOf(G.GetRowCount() - G.GetRowsBelowData()), Count);
         ++ARow;
     } else {
         G.InsertRows(ShownRowOf(ARow), Count);

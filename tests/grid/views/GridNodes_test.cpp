@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/grid/views/GridViewsTest.h"
@@ -519,6 +520,138 @@ TEST_F(Nodes, ANodeLevelsItsOwnStoredRowsWhileAFilterHasOneOut)
         for (int r = 1; r <= 6; ++r)
             Levels.push_back(H.HasCellProperties(0, r) ? H.GetCellProperties(0, r)->GetNodeLevel() : 0);
         EXPECT_EQ(Levels, C.Levels);
+    }
+}
+
+// A span counts stored rows: rows the program inserts or removes inside it
+// make it grow or shrink, so its last row stays in the node and the row
+// after it stays out; a node row goes only with every row of its span.
+TEST_F(Nodes, InsertedAndRemovedRowsGrowAndShrinkTheSpansHoldingThem)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Act;
+        int Outer, Inner; // the spans of the nodes of r1 and r2 afterwards
+        TTexts Rows;      // column 1 afterwards
+        int NewLevel;     // the inserted row's level
+    } Cases[] = {
+        { "insert in the inner span", [](TDedOzovedUrad& H) { H.InsertRows(3, 1); }, 5, 3,
+            { u"r1", u"r2", u"", u"r3", u"r4", u"r5", u"r6" }, 2 },
+        { "insert in the outer span", [](TDedOzovedUrad& H) { H.InsertRows(4, 1); }, 5, 2,
+            { u"r1", u"r2", u"r3", u"", u"r4", u"r5", u"r6" }, 1 },
+        { "insert after the spans", [](TDedOzovedUrad& H) { H.InsertRows(5, 1); }, 4, 2,
+            { u"r1", u"r2", u"r3", u"r4", u"", u"r5", u"r6" }, 0 },
+        { "insert before the nodes", [](TDedOzovedUrad& H) { H.InsertRows(1, 2); }, 4, 2,
+            { u"", u"", u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }, 0 },
+        { "remove a row of the inner span", [](TDedOzovedUrad& H) { H.RemoveRows(3, 1); }, 3, 1,
+            { u"r1", u"r2", u"r4", u"r5", u"r6" }, -1 },
+        { "remove across the outer span's end", [](TDedOzovedUrad& H) { H.RemoveRows(4, 2); }, 3, 2,
+            { u"r1", u"r2", u"r3", u"r6" }, -1 },
+        { "remove the inner node with its row", [](TDedOzovedUrad& H) { H.RemoveRows(2, 2); }, 2, -1,
+            { u"r1", u"r4", u"r5", u"r6" }, -1 },
+        { "a node row without its rows stays", [](TDedOzovedUrad& H) { H.RemoveRows(2, 1); }, 4, 2,
+            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }, -1 },
+        { "the outer node with part of its span stays", [](TDedOzovedUrad& H) { H.RemoveRows(1, 3); }, 4, 2,
+            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }, -1 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // r1 [r2 [r3] r4] r5 r6: a node over r1..r4 holding one over r2..r3.
+        G.RemoveAllNodes();
+        SetUp();
+        G.AddNode(1, 4);
+        G.AddNode(2, 2);
+        C.Act(G);
+        EXPECT_EQ(Col(1), C.Rows);
+        const auto RowOf = [&](const String& Text) {
+            const TTexts Rows = Col(1);
+            const auto At = std::find(Rows.begin(), Rows.end(), Text);
+            return At == Rows.end() ? -1 : int(At - Rows.begin()) + G.GetFixedRows();
+        };
+        EXPECT_EQ(G.GetNodeSpan(RowOf(u"r1")), C.Outer);
+        EXPECT_EQ(RowOf(u"r2") < 0 ? -1 : G.GetNodeSpan(RowOf(u"r2")), C.Inner);
+        EXPECT_EQ(G.GetNodeCount(), C.Inner < 0 ? 1 : 2);
+        if (C.NewLevel >= 0) {
+            const int New = RowOf(String());
+            EXPECT_EQ(G.HasCellProperties(0, New) ? G.GetCellProperties(0, New)->GetNodeLevel() : 0, C.NewLevel);
+            EXPECT_EQ(G.GetParentRow(New), C.NewLevel == 0 ? -1 : C.NewLevel == 1 ? RowOf(u"r1") : RowOf(u"r2"));
+        }
+        // The row after the outer span is no row of it.
+        EXPECT_EQ(G.GetParentRow(RowOf(u"r6")), -1);
+    }
+}
+
+// Rows out of view count in a span: a row inserted among the suppressed
+// rows of a contracted node is suppressed with them and shows when the node
+// opens; a row removed beside a row the program hid shrinks the span by
+// itself only, and the row after the span is no row of the node.
+TEST_F(Nodes, SpansKeepTheirRowsOutOfViewThroughInsertsAndRemovals)
+{
+    G.SetFilterType(ftSuppress);
+    G.AddNode(1, 3);
+    G.ContractNode(1);
+    G.InsertRows(3, 1);
+    EXPECT_EQ(G.GetNodeSpan(1), 4);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r4", u"r5", u"r6" }));
+    G.ExpandNode(1);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"", u"r3", u"r4", u"r5", u"r6" }));
+
+    G.RemoveAllNodes();
+    SetUp();
+    G.SetFilterType(ftHide);
+    G.AddNode(1, 4);
+    G.HideRow(2);
+    ASSERT_EQ(Col(1), (TTexts { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+    EXPECT_EQ(G.GetParentRow(4), -1) << "r5 lies after the span";
+    EXPECT_EQ(G.GetParentRow(3), 1) << "r4 lies in the span";
+    G.RemoveRows(2, 1);
+    EXPECT_EQ(G.GetNodeSpan(1), 3);
+    EXPECT_EQ(G.GetParentRow(3), -1) << "r5 lies after the span";
+    G.UnHideRowsAll();
+    EXPECT_EQ(Col(1), (TTexts { u"r1", u"r2", u"r4", u"r5", u"r6" }));
+    G.ContractNode(1);
+    EXPECT_EQ(Col(1), (TTexts { u"r1", u"r5", u"r6" }));
+}
+
+// Rows added after a span's last row, before the next node row or after
+// the last row, belong where that row belongs (a group's rows are those
+// down to the next header), as far as its nodes are open: below a
+// contracted node they stay in view, outside it.
+TEST_F(Nodes, RowsAddedAfterTheLastRowJoinItsOpenNodes)
+{
+    G.AddNode(1, 2);
+    G.AddNode(3, 2);
+    G.InsertRows(3, 1);
+    EXPECT_EQ(G.GetNodeSpan(1), 3);
+    EXPECT_EQ(G.GetNodeSpan(4), 2);
+    EXPECT_EQ(G.GetParentRow(3), 1);
+    G.ContractNode(1);
+    G.InsertRows(2, 1);
+    EXPECT_EQ(G.GetNodeSpan(1), 3);
+    EXPECT_EQ(G.GetParentRow(2), -1);
+
+    for (TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(int(Type));
+        G.RemoveAllNodes();
+        SetUp();
+        G.SetFilterType(Type);
+        G.AddNode(4, 3);
+        G.AddNode(5, 2);
+        G.InsertRows(7, 1);
+        EXPECT_EQ(G.GetNodeSpan(4), 4);
+        EXPECT_EQ(G.GetNodeSpan(5), 3);
+        EXPECT_EQ(G.GetParentRow(7), 5);
+        G.ContractNode(5);
+        G.InsertRows(G.GetRowCount(), 1);
+        EXPECT_EQ(G.GetNodeSpan(4), 5);
+        EXPECT_EQ(G.GetNodeSpan(5), 3);
+        G.ContractNode(4);
+        G.InsertRows(G.GetRowCount(), 1);
+        EXPECT_EQ(G.GetNodeSpan(4), 5);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"" }));
+        G.ExpandNode(4);
+        G.ExpandNode(5);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6", u"", u"", u"" }));
     }
 }
 

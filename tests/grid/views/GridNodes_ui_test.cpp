@@ -249,3 +249,59 @@ TEST_F(NodeClicks, InsertByKeyUnderAClosedNodeLandsAtTheFocusRow)
         EXPECT_EQ(Shown(), (std::vector<String> { u"r1", u"r2", u"r3", u"r4", u"r5", u"", u"r6" }));
     }
 }
+
+// Delete from the keyboard with nodes: a node row with rows in its span
+// stays (its rows would be left without their node); a child row leaves
+// every span holding it, the outer ones too when it lies in the second
+// inner node, and the row after the spans stays outside.
+TEST_F(NodeClicks, DeleteByKeyKeepsTheSpansTrue)
+{
+    struct TCase {
+        const char* Name;
+        int FocusRow;
+        std::vector<String> Want;
+        int Outer, Second; // the spans of the nodes at r1 and r4
+    };
+    const TCase Cases[] = {
+        { "on the outer node row", 1, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }, 5, 2 },
+        { "on the inner node row", 4, { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }, 5, 2 },
+        { "in the second inner node", 5, { u"r1", u"r2", u"r3", u"r4", u"r6" }, 4, 1 },
+        { "in the first inner node", 3, { u"r1", u"r2", u"r4", u"r5", u"r6" }, 4, 2 },
+    };
+    // A node row of its own row alone goes with its node: the grid has one
+    // node less.
+    SetUp();
+    Grid->GetNavigation()->SetAllowDeleteRow(true);
+    Grid->AddNode(2, 1);
+    ASSERT_EQ(Grid->GetNodeCount(), 3);
+    Grid->SetFocus();
+    Grid->FocusCell(1, 2);
+    Headless::PumpUntilIdle();
+    Headless::Key(VK_DELETE, false, false);
+    Headless::PumpUntilIdle();
+    EXPECT_EQ(Shown(), (std::vector<String> { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+    EXPECT_EQ(Grid->GetNodeCount(), 2);
+    EXPECT_EQ(Grid->GetNodeSpan(1), 2);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SetUp();
+        // r1 [r2 [r3] r4 [r5]] r6
+        Grid->RemoveAllNodes();
+        Grid->AddNode(1, 5);
+        Grid->AddNode(2, 2);
+        Grid->AddNode(4, 2);
+        Grid->GetNavigation()->SetAllowDeleteRow(true);
+        Grid->SetFocus();
+        Grid->FocusCell(1, Case.FocusRow);
+        Headless::PumpUntilIdle();
+        Headless::Key(VK_DELETE, false, false);
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Shown(), Case.Want);
+        EXPECT_EQ(Grid->GetNodeSpan(1), Case.Outer);
+        const auto R4 = std::find(Case.Want.begin(), Case.Want.end(), String(u"r4"));
+        EXPECT_EQ(Grid->GetNodeSpan(int(R4 - Case.Want.begin()) + 1), Case.Second);
+        const int Last = Grid->GetRowCount() - 1;
+        ASSERT_EQ(Grid->GetCells(1, Last), u"r6");
+        EXPECT_EQ(Grid->GetParentRow(Last), -1);
+    }
+}

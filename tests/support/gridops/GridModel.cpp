@@ -267,4 +267,44 @@ void TModel::UpdateClosed()
                 Rows[k].InClosed = true;
 }
 
+void TModel::GrowSpans(int At, int Count)
+{
+    bool EndClosed = false;
+    for (int k = 0; k < At && k < int(Rows.size()); ++k) {
+        TModelRow& Row = Rows[std::size_t(k)];
+        if (Row.Span > 0 && k + Row.Span > At) {
+            Row.Span += Count;
+        } else if (Row.Span > 0 && (At == int(Rows.size()) || Rows[std::size_t(At)].Span > 0) && !EndClosed
+            && k + Row.Span == At) {
+            EndClosed = Row.Closed;
+            if (!EndClosed)
+                Row.Span += Count;
+        }
+    }
+}
+
+bool TModel::CutsNode(const std::vector<int>& Gone) const
+{
+    for (int i : Gone) {
+        const int Span = Rows[std::size_t(i)].Span;
+        const auto From = std::upper_bound(Gone.begin(), Gone.end(), i);
+        const auto To = std::lower_bound(Gone.begin(), Gone.end(), i + Span);
+        if (Span > 1 && int(To - From) < Span - 1)
+            return true;
+    }
+    return false;
+}
+
+void TModel::ShrinkSpans(const std::vector<int>& Gone)
+{
+    for (int k = 0; k < int(Rows.size()); ++k) {
+        TModelRow& Row = Rows[std::size_t(k)];
+        if (Row.Span <= 1 || std::binary_search(Gone.begin(), Gone.end(), k))
+            continue;
+        const auto From = std::upper_bound(Gone.begin(), Gone.end(), k);
+        const auto To = std::lower_bound(Gone.begin(), Gone.end(), k + Row.Span);
+        Row.Span -= int(To - From);
+    }
+}
+
 } // namespace gridops

@@ -174,6 +174,17 @@ struct TModel {
 
     // Marks the rows inside contracted nodes out of view.
     void UpdateClosed();
+    // Rows come in at At (an index in Rows, before they are put there): the
+    // spans holding that place (a node row above it, the span's last row at
+    // or after it) grow by Count; before a node row or after the last row,
+    // the spans ending just above, outermost first, as long as they are
+    // open.
+    void GrowSpans(int At, int Count);
+    // These rows (indexes in Rows, ascending) hold a node row without every
+    // row of its span: the grid takes none of them out.
+    bool CutsNode(const std::vector<int>& Gone) const;
+    // These rows (ascending) are about to go: the spans holding them shrink.
+    void ShrinkSpans(const std::vector<int>& Gone);
     // Without a selection kept by stored row, what becomes of the selection
     // of a row out of view is not the model's to say (the selection of the
     // rows in view follows its rows). True when a selected row went out of
