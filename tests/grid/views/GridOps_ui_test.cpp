@@ -44,9 +44,10 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // cells needs (5 and 12 are the others). Seeds 8 to 12 keep the focus
     // row where it was through a sort; of them 9 keeps the row selection
     // by shown row (24 is a second), and 10 has its nodes in stored column
-    // 2 (25 is a second). GRIDOPS_SEEDS=first:last plays those seeds
+    // 2 (25 is a second). Seed 27 plays a grouping there and back, which
+    // the others do not reach. GRIDOPS_SEEDS=first:last plays those seeds
     // instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 84 };
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 84 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
