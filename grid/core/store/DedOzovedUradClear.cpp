@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -174,9 +175,13 @@ void TDedOzovedUrad::ClearCols(TRealCol ColIndex, int CCount)
 }
 
 // The overridable ClearRect: its columns are stored ones unless
-// SaveHiddenCells.
+// SaveHiddenCells. The normal rows' and cells' bound counts the hidden
+// columns, so it names stored columns whatever SaveHiddenCells says: read
+// as a shown column it emptied the last stored column twice and left a
+// hidden one before it.
 void TDedOzovedUrad::ClearNormalRows(int RowIndex, int RCount)
 {
+    const GridGuards::TValueGuard<bool> StoredCols(FSaveHiddenCells, false);
     if (GetRowCount() > 0 && GetColCount() > 0 && RCount > 0)
         GRID_CALLS_PUBLIC_INT(
             ClearRect(GetFixedCols(), RowIndex, GetAllColCount() - FFixedRightCols - 1, RowIndex + RCount - 1));
@@ -193,6 +198,7 @@ void TDedOzovedUrad::ClearNormalCells()
 {
     if (GetFixedCols() == 0 && GetNodeCount() > 0)
         FDataViews->RemoveAllNodes();
+    const GridGuards::TValueGuard<bool> StoredCols(FSaveHiddenCells, false);
     if (GetRowCount() > 0 && GetColCount() > 0) {
         GRID_CALLS_PUBLIC_INT(ClearRect(
             GetFixedCols(), GetFixedRows(), GetAllColCount() - FFixedRightCols - 1, GetRowCount() - GetRowsBelowData() - 1));

@@ -130,6 +130,7 @@ enum TKind : std::uint8_t {
     kGroupCalc,   // GroupSum or GroupCount into the group headers
     kCellText,    // one cell's text written by a program through one of the index forms
     kTypedCell,   // a number, date or time written into a cell by a program
+    kClearCells,  // ClearRect, ClearRows, ClearCols, their Normal forms, ClearSelection
     kKindCount
 };
 
@@ -143,7 +144,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
     "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows", "hide rows by removal",
     "load other data", "smart paste", "merge area", "footer", "sort switch", "group calc",
-    "cell text", "typed cell" };
+    "cell text", "typed cell", "clear by program" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -175,6 +176,7 @@ constexpr int kWeight[kKindCount] = {
     2, 2, 1,    // footer, sort switches, group calculations
     3,          // cell text by index
     2,          // typed cells
+    2,          // clearing by program
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -204,6 +206,7 @@ constexpr int kViewsWeight[kKindCount] = {
     2, 2, 2,    // footer, sort switches, group calculations
     2,          // cell text by index
     1,          // typed cells
+    2,          // clearing by program
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -449,6 +452,11 @@ private:
     // Steps of a program writing cells by index (GridOpsCellSteps.inl).
     std::string CellText(const TStep& S);
     std::string TypedCell(const TStep& S);
+    std::string ClearByProgram(const TStep& S);
+    // After a clear of column 0: the program gives the rows emptied there
+    // (indexes in Rows; Old: their ids before) new ids, the model knowing
+    // rows by them.
+    void GiveIds(const std::vector<int>& Emptied, const std::vector<int>& Old);
 
     // The undo the grid's component holds, as the model keeps it: each
     // step the changes of one registration (a sequence or one change),
@@ -858,6 +866,7 @@ std::string TPlay::Apply(const TStep& S)
     case kGroupCalc: Done = GroupCalc(S); break;
     case kCellText: Done = CellText(S); break;
     case kTypedCell: Done = TypedCell(S); break;
+    case kClearCells: Done = ClearByProgram(S); break;
     case kKindCount: break;
     }
     // Merged areas whose lines the step moved apart come apart: the way

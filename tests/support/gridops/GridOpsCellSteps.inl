@@ -148,3 +148,147 @@ std::string TPlay::TypedCell(const TStep& S)
     M.WriteTo(i, c).Text = Text;
     return What;
 }
+
+// ---- clearing by program ----
+
+void TPlay::GiveIds(const std::vector<int>& Emptied, const std::vector<int>& Old)
+{
+    for (std::size_t n = 0; n < Emptied.size(); ++n) {
+        TModelRow& Row = M.Rows[std::size_t(Emptied[n])];
+        Row.Cells[0].Text = NewId();
+        G->SetGridCellsEx(0, Stored(Emptied[n]), Row.Cells[0].Text);
+        std::replace(M.SortBase.begin(), M.SortBase.end(), Old[n], StrToInt(Row.Cells[0].Text));
+    }
+}
+
+// The cells a program empties: a block, rows, columns, the normal cells,
+// the selection, or every cell. What goes through the grid's block clear
+// (ClearRect and the forms built on it) empties text, looks and check box;
+// a merged area all of whose cells are cleared, every line in view, goes,
+// one reaching out keeps its area with its text emptied. ClearRect takes
+// stored columns, or shown ones with SaveHiddenCells; the normal rows and
+// cells are every stored column but the fixed one either way. The rows of
+// the forms that reach column 0 get new ids from the program afterwards.
+std::string TPlay::ClearByProgram(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2)
+        return {};
+    const int How = S.A % 9;
+    const int d0 = S.B % int(Rows.size());
+    const int n = std::min(1 + S.C % 3, int(Rows.size()) - d0);
+    const int DRow = kFixedRows + d0;
+    // The columns: stored ones, or with SaveHiddenCells the shown ones the
+    // int ClearRect takes.
+    const bool ShownCols = M.SaveHidden;
+    const int Span = ShownCols ? int(Cols.size()) : M.Cols();
+    const int c1 = 1 + S.C / 4 % (Span - 1), c2 = std::min(Span - 1, c1 + S.C / 16 % 2);
+    auto Stored = [&](int c) { return ShownCols ? Cols[std::size_t(c)] : c; };
+    std::vector<int> RowsOf, ColsOf; // indexes in Rows; stored columns
+    bool HeaderToo = false;         // the header row and the footer's row too
+    std::string What;
+    switch (How) {
+    case 0:
+        for (int d = d0; d < d0 + n; ++d)
+            RowsOf.push_back(Rows[std::size_t(d)]);
+        for (int c = c1; c <= c2; ++c)
+            ColsOf.push_back(Stored(c));
+        What = "ClearRect(" + std::to_string(c1) + ", " + std::to_string(DRow) + ", " + std::to_string(c2) + ", "
+            + std::to_string(DRow + n - 1) + ")";
+        break;
+    case 1:
+    case 2:
+        for (int d = d0; d < d0 + n; ++d)
+            RowsOf.push_back(Rows[std::size_t(d)]);
+        for (int c = How == 1 ? 0 : 1; c < M.Cols(); ++c)
+            ColsOf.push_back(c);
+        What = std::string(How == 1 ? "ClearRows(" : "ClearNormalRows(") + std::to_string(DRow) + ", "
+            + std::to_string(n) + ")";
+        break;
+    case 3:
+    case 4:
+        RowsOf = Rows;
+        for (int c = c1; c <= (How == 3 ? c2 : c1 + n - 1) && c < (How == 3 ? M.Cols() : Span); ++c)
+            ColsOf.push_back(How == 3 ? c : Stored(c));
+        HeaderToo = How == 3;
+        What = std::string(How == 3 ? "ClearCols(" : "ClearNormalCols(") + std::to_string(c1) + ", "
+            + std::to_string(How == 3 ? c2 - c1 + 1 : int(ColsOf.size())) + ")";
+        break;
+    case 5:
+        RowsOf = Rows;
+        for (int c = 1; c < M.Cols(); ++c)
+            ColsOf.push_back(c);
+        What = "ClearNormalCells()";
+        break;
+    default: {
+        // The selection: a range (in shown columns), the selected rows in
+        // every stored column, or the selected columns as ClearCols.
+        if (M.Disjunct) {
+            if (M.SelectionUnknown())
+                return {};
+            for (int i : Rows)
+                if (M.Rows[std::size_t(i)].Selected)
+                    RowsOf.push_back(i);
+            for (int c = 0; c < M.Cols(); ++c)
+                ColsOf.push_back(c);
+        } else if (M.CellMode) {
+            RowsOf = Rows;
+            for (int c : Cols)
+                if (c > 0 && M.SelCols.contains(c))
+                    ColsOf.push_back(c);
+            HeaderToo = true;
+        } else {
+            const TGridRect R = ChosenRect(S);
+            if (!Reachable(R))
+                return {};
+            Select(R);
+            for (int r = R.Top; r <= R.Bottom; ++r)
+                RowsOf.push_back(RowIndex(RowAt(r)));
+            for (int k = R.Left; k <= R.Right; ++k)
+                ColsOf.push_back(Cols[std::size_t(k)]);
+            What = RectName(R) + ", ";
+        }
+        if (RowsOf.empty() || ColsOf.empty())
+            return {};
+        What += "ClearSelection()";
+        break;
+    }
+    }
+    // A node row's node is a cell's object, which the clear takes away:
+    // the node column is left alone while a cleared row holds a node.
+    for (int i : RowsOf)
+        if (M.Rows[std::size_t(i)].Span > 0 && std::find(ColsOf.begin(), ColsOf.end(), M.NodeCol) != ColsOf.end())
+            return {};
+    // The ids are given back cell by cell, raw: a merged area over a
+    // cleared row's column 0 would keep its id covered.
+    const bool Ids = std::find(ColsOf.begin(), ColsOf.end(), 0) != ColsOf.end();
+    for (int i : RowsOf)
+        if (Ids && M.AreaOf(i, 0))
+            return {};
+    std::vector<int> OldIds;
+    for (int i : RowsOf)
+        OldIds.push_back(Ids ? StrToIntDef(M.Rows[std::size_t(i)].Cells[0].Text, -1) : -1);
+    std::set<std::pair<int, int>> Cells;
+    for (int i : RowsOf)
+        for (int c : ColsOf)
+            Cells.insert({ i, c });
+    ClearCells(Cells);
+    if (HeaderToo)
+        for (int c : ColsOf) {
+            M.Header[std::size_t(c)].clear();
+            if (M.Footer == 0)
+                M.FooterRow.Cells[std::size_t(c)] = TModelCell();
+        }
+    switch (How) {
+    case 0: G->ClearRect(c1, DRow, c2, DRow + n - 1); break;
+    case 1: G->ClearRows(DRow, n); break;
+    case 2: G->ClearNormalRows(DRow, n); break;
+    case 3: G->ClearCols(c1, c2 - c1 + 1); break;
+    case 4: G->ClearNormalCols(c1, int(ColsOf.size())); break;
+    case 5: G->ClearNormalCells(); break;
+    default: G->ClearSelection(); break;
+    }
+    if (Ids)
+        GiveIds(RowsOf, OldIds);
+    return What;
+}
