@@ -353,6 +353,8 @@ void TBaseGrid::ResetCellProperties(TRealCol Col, TDisplayRow Row)
     fresh->FCellSpanX = old->FCellSpanX;
     fresh->FCellSpanY = old->FCellSpanY;
     fresh->FMergeCollaps = old->FMergeCollaps;
+    // The row's place among the nodes is no look of the cell.
+    fresh->FNodeLevel = old->FNodeLevel;
     SetStoredObject(c, r, fresh);
 }
 

@@ -72,9 +72,14 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 } else {
                     if (!Props->GetOwnsGraphicObject() && DetachedOnClear(GetCellType(Col, Row)))
                         Props->SetGraphicObject(nullptr);
-                    if (IsMergedCell(Col, Row) && (!WhollyInside(FullCell(Col, Row)) || !IsAreaWhollyInView(Col, Row))) {
-                        // Cells outside the rectangle (or out of view) still
-                        // point at this area: keep the merge, drop the rest.
+                    // Cells outside the rectangle (or out of view) still
+                    // point at a merged area: it keeps its merge. A row's
+                    // level among the nodes, kept in its node column's
+                    // cell, stays too: without it the row would fall out
+                    // of its group for the sub-groups and sorts that
+                    // follow. The rest goes.
+                    if ((IsMergedCell(Col, Row) && (!WhollyInside(FullCell(Col, Row)) || !IsAreaWhollyInView(Col, Row)))
+                        || Props->GetNodeLevel() != 0) {
                         if (Props->GetOwnsGraphicObject())
                             delete Props->GetGraphicObject();
                         ResetCellProperties(Col, Row);

@@ -131,6 +131,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // was dropped with its other cell left covered.
         { "seed 645", 0x285,
             { { 0x3b, 0xdc, 0x33, 0x4 }, { 0x2, 0x2e, 0x24, 0xf6 }, { 0x2b, 0x5a, 0xf3, 0x5b }, { 0x15, 0xfc, 0xf6, 0x7e } } },
+        // With SaveHiddenCells, ClearNormalRows read its bound (which counts
+        // the hidden columns) as a shown column: hidden column 2 kept its
+        // texts and the last column was emptied twice.
+        { "seed 3", 0x3, { { 0x2c, 0xda, 0x96, 0x42 }, { 0x6, 0x1, 0x0, 0x0 }, { 0x4a, 0x5c, 0x9, 0xb6 } } },
+        // Clearing rows of a group took their level (kept in the node
+        // column's cells) with their texts: SubGroup then left them out of
+        // their group's span.
+        { "seed 481", 0x1e1, { { 0x15, 0xcc, 0x4a, 0xfb }, { 0x4a, 0x76, 0x31, 0x97 }, { 0x17, 0x63, 0x18, 0x98 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
