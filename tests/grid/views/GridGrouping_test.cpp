@@ -660,9 +660,9 @@ TEST_F(Grouping, SubGroupsInsideGroupsAndBack)
 }
 
 // A row's place among the groups is kept in its node-column cell: emptying
-// that cell by program (a row cleared whole, a block from column 0) must
-// leave the row in its group, so that a sub-grouping afterwards still
-// counts it in its group's span.
+// that cell by program (a row cleared whole, a block from column 0, the
+// cell alone) must leave the row in its group, so that a sub-grouping
+// afterwards still counts it in its group's span.
 TEST_F(Grouping, ClearedRowsStayInTheirGroups)
 {
     const struct {
@@ -671,6 +671,16 @@ TEST_F(Grouping, ClearedRowsStayInTheirGroups)
     } Cases[] = {
         { "ClearRows", [](TDedOzovedUrad& G) { G.ClearRows(2, 2); } },
         { "ClearRect from column 0", [](TDedOzovedUrad& G) { G.ClearRect(0, 2, 2, 3); } },
+        { "ClearRowCells", [](TDedOzovedUrad& G) {
+             G.ClearRowCells(2);
+             G.ClearRowCells(3);
+         } },
+        { "ClearCell of column 0", [](TDedOzovedUrad& G) {
+             G.ClearCell(0, 2);
+             G.ClearCell(0, 3);
+             G.ClearCell(1, 2);
+             G.ClearCell(1, 3);
+         } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

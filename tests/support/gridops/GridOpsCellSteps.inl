@@ -292,3 +292,60 @@ std::string TPlay::ClearByProgram(const TStep& S)
         GiveIds(RowsOf, OldIds);
     return What;
 }
+
+// A cell, a row or a column emptied with its objects: the text, the check
+// box and the looks go. ClearCell empties the text it reads (a covered
+// cell its area's base), then takes the cell's own object; ClearRowCells
+// (every stored column of a shown row) and ClearColCells (a stored column
+// in every shown row, the header and the last-row footer's row too) take
+// each cell's object first and then empty its own text. A row keeps its
+// level among the nodes.
+std::string TPlay::ClearCellObjects(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    if (Rows.empty() || Cols.size() < 2)
+        return {};
+    const int How = S.A % 3;
+    const int d = S.B % int(Rows.size());
+    const int DRow = kFixedRows + d;
+    const int c = 1 + S.C % (M.Cols() - 1);
+    std::vector<int> RowsOf, ColsOf;
+    if (How == 1) {
+        RowsOf = { Rows[std::size_t(d)] };
+        for (int n = 0; n < M.Cols(); ++n)
+            ColsOf.push_back(n);
+    } else {
+        RowsOf = How == 0 ? std::vector<int> { Rows[std::size_t(d)] } : Rows;
+        ColsOf = { c };
+    }
+    // A node row's node is the object the clear takes away; the cells of a
+    // merged area leave it one by one, which leaves the area in a shape the
+    // model does not state.
+    for (int i : RowsOf)
+        for (int n : ColsOf)
+            if ((M.Rows[std::size_t(i)].Span > 0 && n == M.NodeCol) || M.AreaOf(i, n))
+                return {};
+    // The footer's cell loses its calculation with its properties: not
+    // modelled.
+    if (How == 2 && M.Footer == 0)
+        return {};
+    std::vector<int> OldIds;
+    for (int i : RowsOf)
+        OldIds.push_back(How == 1 ? StrToIntDef(M.Rows[std::size_t(i)].Cells[0].Text, -1) : -1);
+    for (int i : RowsOf)
+        for (int n : ColsOf)
+            M.Rows[std::size_t(i)].Cells[std::size_t(n)] = TModelCell();
+    std::string What;
+    switch (How) {
+    case 0: G->ClearCell(c, DRow); What = "ClearCell(" + std::to_string(c) + ", " + std::to_string(DRow) + ")"; break;
+    case 1: G->ClearRowCells(DRow); What = "ClearRowCells(" + std::to_string(DRow) + ")"; break;
+    default:
+        M.Header[std::size_t(c)].clear();
+        G->ClearColCells(c);
+        What = "ClearColCells(" + std::to_string(c) + ")";
+        break;
+    }
+    if (How == 1)
+        GiveIds(RowsOf, OldIds);
+    return What;
+}
