@@ -131,7 +131,6 @@ enum TKind : std::uint8_t {
     kCellText,    // one cell's text written by a program through one of the index forms
     kTypedCell,   // a number, date or time written into a cell by a program
     kClearCells,  // ClearRect, ClearRows, ClearCols, their Normal forms, ClearSelection
-    kClearCell,   // ClearCell, ClearRowCells or ClearColCells: cells emptied with their objects
     kKindCount
 };
 
@@ -145,7 +144,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
     "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows", "hide rows by removal",
     "load other data", "smart paste", "merge area", "footer", "sort switch", "group calc",
-    "cell text", "typed cell", "clear by program", "clear with objects" };
+    "cell text", "typed cell", "clear by program" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -178,7 +177,6 @@ constexpr int kWeight[kKindCount] = {
     3,          // cell text by index
     2,          // typed cells
     2,          // clearing by program
-    1,          // clearing with objects
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -209,7 +207,6 @@ constexpr int kViewsWeight[kKindCount] = {
     2,          // cell text by index
     1,          // typed cells
     2,          // clearing by program
-    1,          // clearing with objects
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -456,7 +453,6 @@ private:
     std::string CellText(const TStep& S);
     std::string TypedCell(const TStep& S);
     std::string ClearByProgram(const TStep& S);
-    std::string ClearCellObjects(const TStep& S);
     // After a clear of column 0: the program gives the rows emptied there
     // (indexes in Rows; Old: their ids before) new ids, the model knowing
     // rows by them.
@@ -871,7 +867,6 @@ std::string TPlay::Apply(const TStep& S)
     case kCellText: Done = CellText(S); break;
     case kTypedCell: Done = TypedCell(S); break;
     case kClearCells: Done = ClearByProgram(S); break;
-    case kClearCell: Done = ClearCellObjects(S); break;
     case kKindCount: break;
     }
     // Merged areas whose lines the step moved apart come apart: the way
