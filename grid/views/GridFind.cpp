@@ -256,6 +256,10 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
     if (FMouseActions->GetDisjunctRowSelect()) {
         ClearRowSelect();
         SetRowSelect(SelRowOf(ShownRowOf(Row)), true);
+        // The rows cleared included the focus row: the row the focus takes
+        // is selected even where it stood there before (an area over the
+        // match's row in the focus column hands the focus to its base).
+        FDisSelection = TGridRect { -1, -1, -1, -1 };
         SetRowEx(Row);
     } else {
         // The cell is reached in one move: a row move first would pass

@@ -56,8 +56,10 @@ bool TBaseGrid::IsAreaWhollyInView(TRealCol ACol, TDisplayRow ARow) const
     const TStoredArea A = StoredAreaOf(ACol, G.RealRowIndex(ARow), p);
     if (G.DisplRowIndex(A.Bottom() + 1) - G.DisplRowIndex(A.Top) != A.SpanY + 1)
         return false;
+    // A hidden column maps to the next column in view; one after the last
+    // column in view maps past the columns in view.
     for (TRealCol x : IndexRange(A.Left, A.Right()))
-        if (G.RealColIndex(G.DisplColIndex(x)) != x)
+        if (const TDisplayCol d = G.DisplColIndex(x); d.Value >= G.GetColCount() || G.RealColIndex(d) != x)
             return false;
     return true;
 }

@@ -42,8 +42,9 @@ void TDedOzovedUrad::NotifyCellsPasted(TPoint /*From*/, const TRect& R, TClipOpe
 {
     if (!GetShowModified()->GetEnabled())
         return;
-    // The last-row footer's row takes no pasted data: it is no data row.
-    for (int r = std::max(R.Top, 0); r <= R.Bottom && r < GetRowCount(); ++r)
+    // The last-row footer's row and a preview footer's spare row take no
+    // pasted data: they are no data rows.
+    for (int r = std::max(R.Top, 0); r <= R.Bottom && r < GetRowCount() - FooterSpareRows(); ++r)
         if (!RowMoveOntoFooter(r))
             SetRowModified(RealRowIndex(ShownRowOf(r)), true);
 }

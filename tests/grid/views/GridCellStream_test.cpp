@@ -596,3 +596,48 @@ TEST_F(CellStream, MergedAreasTravelWithTheirCells)
         EXPECT_EQ(H.GetGridCell(C.Kept.X, C.Kept.Y), C.Keeps);
     }
 }
+
+// A whole grid read over rows in view whose merged area reaches into a
+// hidden column (the last column, or one between columns in view): the
+// clear empties the area's text and keeps the area (a line of it is out of
+// view), the cell read into its base splits it, and the covered cell in
+// the hidden column shows its own text again.
+TEST_F(CellStream, AWholeGridReadSplitsAnAreaReachingIntoAHiddenColumn)
+{
+    for (const int Cols : { 3, 4 })
+        for (const bool Stream : { false, true }) {
+            SCOPED_TRACE(std::string(Cols == 3 ? "the last column hidden" : "a column between hidden")
+                + (Stream ? ", a stream" : ", a file"));
+            TDedOzovedUrad W { nullptr }, H { nullptr };
+            Plain(W);
+            W.SetColCount(Cols - 1);
+            W.SetRowCount(3);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < Cols - 1; ++c)
+                    W.SetCellEx(c, r, u"w" + IntToStr(c) + IntToStr(r));
+            Plain(H);
+            H.SetColCount(Cols);
+            H.SetRowCount(3);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < Cols; ++c)
+                    H.SetCellEx(c, r, u"h" + IntToStr(c) + IntToStr(r));
+            H.MergeCells(1, 1, 2, 1);
+            H.HideColumn(2);
+            if (Stream) {
+                TMemoryStream M;
+                W.SaveToBinStream(M);
+                M.SetPosition(0);
+                H.LoadFromBinStream(M);
+            } else {
+                const auto Path = Dir / "hidden.bin";
+                W.SaveToBinFile(P(Path));
+                H.LoadFromBinFile(P(Path));
+            }
+            EXPECT_EQ(H.GetCellEx(1, 1), u"w11");
+            H.UnHideColumn(2);
+            EXPECT_FALSE(H.IsMergedCell(TRealCol(1), TDisplayRow(1)));
+            EXPECT_EQ(H.GetCellEx(2, 1), u"h21");
+            // A hidden cell outside the area went with the clear.
+            EXPECT_EQ(H.GetCellEx(2, 2), u"");
+        }
+}

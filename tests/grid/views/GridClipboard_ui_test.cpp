@@ -444,30 +444,41 @@ TEST_F(GridClipboard, PasteAndCutMarkTheirStoredRowsModified)
     }
 }
 
-// A paste that reaches the last-row footer's row marks the data rows it
-// wrote modified, never the footer's row, in either clipboard format.
+// A paste that reaches the footer's row marks the data rows it wrote
+// modified, never the footer's row: neither the last-row footer's nor the
+// spare row a preview footer adds, in either clipboard format.
 TEST_F(GridClipboard, PasteOverTheFootersRowLeavesItUnmodified)
 {
-    for (const bool OwnFormat : { false, true }) {
-        SCOPED_TRACE(OwnFormat ? "the grid's own format" : "text");
-        G.GetFloatingFooter()->SetVisible(false);
-        Fill(G, { { u"a" }, { u"b" }, { u"c" }, { u"d" }, { u"e" } });
-        G.GetNavigation()->SetAllowFmtClipboard(OwnFormat);
-        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
-        G.GetFloatingFooter()->SetVisible(true);
-        G.GetShowModified()->SetEnabled(true);
-        Select(G, 0, 1, 0, 2);
-        G.CopySelectionToClipboard();
-        G.ClearModifiedRows();
-        Select(G, 0, 3, 0, 3);
-        G.PasteSelectionFromClipboard();
-        EXPECT_EQ(G.GetCellEx(0, 3), u"b");
-        std::vector<int> Modified;
-        for (int r = 0; r < G.TotalRowCount(); ++r)
-            if (G.GetRowModified(r))
-                Modified.push_back(r);
-        EXPECT_EQ(Modified, (std::vector<int> { 3 }));
-    }
+    const struct {
+        const char* Name;
+        TFooterStyle Style;
+        int Row; // the last data row, where the paste lands
+    } Cases[] = {
+        { "the last row", fsFixedLastRow, 3 },
+        { "a column preview", fsColumnPreview, 4 },
+        { "a custom preview", fsCustomPreview, 4 },
+    };
+    for (const auto& C : Cases)
+        for (const bool OwnFormat : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (OwnFormat ? ", the grid's own format" : ", text"));
+            G.GetFloatingFooter()->SetVisible(false);
+            Fill(G, { { u"a" }, { u"b" }, { u"c" }, { u"d" }, { u"e" } });
+            G.GetNavigation()->SetAllowFmtClipboard(OwnFormat);
+            G.GetFloatingFooter()->SetFooterStyle(C.Style);
+            G.GetFloatingFooter()->SetVisible(true);
+            G.GetShowModified()->SetEnabled(true);
+            Select(G, 0, 1, 0, 2);
+            G.CopySelectionToClipboard();
+            G.ClearModifiedRows();
+            Select(G, 0, C.Row, 0, C.Row);
+            G.PasteSelectionFromClipboard();
+            EXPECT_EQ(G.GetCellEx(0, C.Row), u"b");
+            std::vector<int> Modified;
+            for (int r = 0; r < G.TotalRowCount(); ++r)
+                if (G.GetRowModified(r))
+                    Modified.push_back(r);
+            EXPECT_EQ(Modified, (std::vector<int> { C.Row }));
+        }
 }
 
 // A cut of selected columns empties the footer's cell of each, but the sum

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/SearchPanel.h"
@@ -260,5 +261,47 @@ TEST_F(SearchBar, GoingToAMatchPastAMergedAreaLandsOnIt)
         EXPECT_EQ(Grid->Find({ -1, -1 }, u"bb", Case.P), Case.Match);
         EXPECT_EQ(Grid->GetCol(), Case.Focus.X);
         EXPECT_EQ(Grid->GetRow(), Case.Focus.Y);
+    }
+}
+
+// With the disjunct row selection, going to a match selects its row alone;
+// the focus keeps its column, and where an area there covers the match's
+// row the focus goes to the area's base, whose row is selected too, also
+// when the focus stood there before the search.
+TEST_F(SearchBar, GoingToAMatchUnderAnAreaSelectsTheRowTheFocusTakes)
+{
+    struct {
+        const char* Name;
+        int FocusRow;
+        int HiddenRow;
+    } const Cases[] = {
+        { "the focus on the area's base", 1, -1 },
+        { "the focus below the area", 6, -1 },
+        { "the focus on the area's base, a row of it hidden", 1, 2 },
+    };
+    Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Grid->UnHideRowsAll();
+        Grid->SplitAllCells();
+        Grid->ClearRowSelect();
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            for (int c = 1; c < Grid->GetColCount(); ++c)
+                Grid->SetCells(c, r, u".");
+        Grid->SetCells(2, 3, u"bb");
+        Grid->MergeCells(1, 1, 1, 3);
+        if (Case.HiddenRow >= 0)
+            Grid->HideRow(Case.HiddenRow);
+        Grid->FocusCell(1, Case.FocusRow);
+        const int MatchRow = Case.HiddenRow >= 0 ? 2 : 3;
+        EXPECT_EQ(Grid->Find({ -1, -1 }, u"bb", { fnAutoGoto }), TPoint(2, MatchRow));
+        EXPECT_EQ(Grid->GetCol(), 1);
+        EXPECT_EQ(Grid->GetRow(), 1);
+        // Shown rows selected.
+        std::vector<int> Selected;
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            if (Grid->GetRowSelect(r))
+                Selected.push_back(r);
+        EXPECT_EQ(Selected, (std::vector<int> { 1, MatchRow }));
     }
 }

@@ -2463,17 +2463,22 @@ std::string TPlay::Cut(const TStep& S)
                     Copied.back().push_back(Shows(i, Cols[k]));
         }
         // The footer's row is a fixed row of the columns, as the header is
-        // (a sum there is what the grid calculated last).
+        // (a sum there is what the grid calculated last); its cells go with
+        // their colours, as every cell does.
         if (M.Footer == 0) {
             if (std::any_of(Cols.begin() + 1, Cols.end(),
                     [this](int c) { return M.SelCols.contains(c) && M.FooterRow.Cells[std::size_t(c)].Box; }))
                 return {};
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
-                if (M.SelCols.contains(Cols[k]))
-                    Copied.back().push_back(TModelCell { M.FooterSums.contains(M.ColId[std::size_t(Cols[k])])
+                if (M.SelCols.contains(Cols[k])) {
+                    const TModelCell& Own = M.FooterRow.Cells[std::size_t(Cols[k])];
+                    TModelCell Cell { M.FooterSums.contains(M.ColId[std::size_t(Cols[k])])
                             ? G->GetCellsEx(Cols[k], Stored(int(M.Rows.size())))
-                            : M.FooterRow.Cells[std::size_t(Cols[k])].Text });
+                            : Own.Text };
+                    Cell.Color = Own.Color;
+                    Copied.back().push_back(Cell);
+                }
         }
         // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
@@ -3464,7 +3469,10 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
             || M.Rows.size() < 2)
             return {};
         const int g = Cols[1 + S.A % (Cols.size() - 1)];
-        if (std::any_of(M.Rows.begin(), M.Rows.end(), [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; }))
+        // The column comes back without its cells' boxes (see Group), the
+        // last-row footer's among them.
+        auto Boxed = [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; };
+        if (std::any_of(M.Rows.begin(), M.Rows.end(), Boxed) || (M.Footer == 0 && Boxed(M.FooterRow)))
             return {};
         // The grouped column comes back with its values, not its looks.
         for (TModelRow& Row : M.Rows)
@@ -4448,17 +4456,21 @@ std::string TPlay::TextFile(const TStep& S)
     }
     // A plain check box without text was written as its state, a covered
     // cell as its area's text; an empty text is not written, and its cell
-    // keeps what it has. Every row in the file has its id.
+    // keeps what it has. Every data row in the file has its id; a row of
+    // which nothing was written (a group header whose text is in a column
+    // left out) holds what it held, and its undo entries stay.
     std::vector<std::pair<TModelCell*, String>> Read;
     std::vector<int> Written;
     for (int i : Rows) {
         TModelRow& Row = M.Rows[std::size_t(i)];
         if (Stream || !M.Suppressed(Row)) {
-            Written.push_back(i);
+            const std::size_t Before = Read.size();
             for (int c = 0; c < M.Cols(); ++c)
                 if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
                     if (String Text = SavedRead(Row, c); !Text.empty())
                         Read.push_back({ &Row.Cells[std::size_t(c)], std::move(Text) });
+            if (Read.size() > Before)
+                Written.push_back(i);
         }
     }
     for (auto& [Cell, Text] : Read)
