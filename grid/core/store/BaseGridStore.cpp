@@ -353,8 +353,6 @@ void TBaseGrid::ResetCellProperties(TRealCol Col, TDisplayRow Row)
     fresh->FCellSpanX = old->FCellSpanX;
     fresh->FCellSpanY = old->FCellSpanY;
     fresh->FMergeCollaps = old->FMergeCollaps;
-    // The row's place among the nodes is no look of the cell.
-    fresh->FNodeLevel = old->FNodeLevel;
     SetStoredObject(c, r, fresh);
 }
 
@@ -528,27 +526,12 @@ void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value
 
 // ---- clearing ----
 
-// The cell's object and looks leave its slot; a row's level among the
-// nodes, which its node column's cell keeps, stays (without it the row
-// would fall out of its group for the sub-groups and sorts that follow).
-void TBaseGrid::DropCellObject(TRealCol c, TDisplayRow r)
-{
-    const TCellProperties* p = PropertiesAt(c, r);
-    const int Level = p ? p->GetNodeLevel() : 0;
-    SetStoredObject(c.Value, r.Value, nullptr);
-    if (Level != 0) {
-        TCellProperties* Fresh = NewCellProperties(c, r);
-        Fresh->SetNodeLevel(Level);
-        SetStoredObject(c.Value, r.Value, Fresh);
-    }
-}
-
 // The slot is emptied first, so the text emptied is the cell's own, not
 // its merge base's.
 void TBaseGrid::ClearRowCells(TDisplayRow r)
 {
     for (TRealCol c : StoredCols(*this)) {
-        DropCellObject(c, r);
+        SetStoredObject(c.Value, r.Value, nullptr);
         SetCellEx(c, r, String());
     }
 }
@@ -556,7 +539,7 @@ void TBaseGrid::ClearRowCells(TDisplayRow r)
 void TBaseGrid::ClearColCells(TRealCol c)
 {
     for (TDisplayRow r : ShownRows(*this)) {
-        DropCellObject(c, r);
+        SetStoredObject(c.Value, r.Value, nullptr);
         SetCellEx(c, r, String());
     }
 }
@@ -564,7 +547,7 @@ void TBaseGrid::ClearColCells(TRealCol c)
 void TBaseGrid::ClearCell(TRealCol c, TDisplayRow r)
 {
     SetCellEx(c, r, String());
-    DropCellObject(c, r);
+    SetStoredObject(c.Value, r.Value, nullptr);
 }
 
 void TBaseGrid::RepaintCell(TDisplayCol c, TDisplayRow r)
