@@ -246,17 +246,12 @@ void TGridDataViews::Group(int Colindex)
         Sort.SetColumn(Colindex);
         const bool Single = Sort.GetSingleColumn();
         Sort.SetSingleColumn(false);
-        FSortOwnTexts = true;
         struct TBack {
             TSortSettings& S;
             bool Single;
-            bool& OwnTexts;
-            ~TBack()
-            {
-                S.SetSingleColumn(Single);
-                OwnTexts = false;
-            }
-        } Back { Sort, Single, FSortOwnTexts };
+            ~TBack() { S.SetSingleColumn(Single); }
+        } Back { Sort, Single };
+        TValueGuard OwnTexts(FSortOwnTexts, true);
         QSort();
         if (!Out.Hidden.empty() || !Out.Passes.empty())
             SortedFrom = G.FSortRowXRef->Values();
