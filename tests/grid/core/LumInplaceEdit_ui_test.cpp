@@ -173,8 +173,9 @@ TEST_F(TextEditor, AWordWrapSwitchedDuringAnEditKeepsTheEdit)
         EXPECT_TRUE(Grid->GetEditorMode());
         EXPECT_TRUE(IsWindowVisible(E->GetHandle()));
         EXPECT_EQ(GetFocus(), E->GetHandle());
-        if (c.Kind != edPassword)
+        if (c.Kind != edPassword) {
             EXPECT_EQ((DWORD(GetWindowLong(E->GetHandle(), GWL_STYLE)) & ES_AUTOHSCROLL) == 0, !c.WrapBefore);
+        }
         Headless::Type(u"Y");
         Pump();
         EXPECT_EQ(InplaceU8(E->GetText()), "ABCXY");
