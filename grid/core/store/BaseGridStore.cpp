@@ -353,6 +353,8 @@ void TBaseGrid::ResetCellProperties(TRealCol Col, TDisplayRow Row)
     fresh->FCellSpanX = old->FCellSpanX;
     fresh->FCellSpanY = old->FCellSpanY;
     fresh->FMergeCollaps = old->FMergeCollaps;
+    // The row's place among the nodes is no look of the cell.
+    fresh->FNodeLevel = old->FNodeLevel;
     SetStoredObject(c, r, fresh);
 }
 
@@ -526,12 +528,27 @@ void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value
 
 // ---- clearing ----
 
+// The cell's object and looks leave its slot; a row's level among the
+// nodes, which its node column's cell keeps, stays (without it the row
+// would fall out of its group for the sub-groups and sorts that follow).
+void TBaseGrid::DropCellObject(TRealCol c, TDisplayRow r)
+{
+    const TCellProperties* p = PropertiesAt(c, r);
+    const int Level = p ? p->GetNodeLevel() : 0;
+    SetStoredObject(c.Value, r.Value, nullptr);
+    if (Level != 0) {
+        TCellProperties* Fresh = NewCellProperties(c, r);
+        Fresh->SetNodeLevel(Level);
+        SetStoredObject(c.Value, r.Value, Fresh);
+    }
+}
+
 // The slot is emptied first, so the text emptied is the cell's own, not
 // its merge base's.
 void TBaseGrid::ClearRowCells(TDisplayRow r)
 {
     for (TRealCol c : StoredCols(*this)) {
-        SetStoredObject(c.Value, r.Value, nullptr);
+        DropCellObject(c, r);
         SetCellEx(c, r, String());
     }
 }
@@ -539,7 +556,7 @@ void TBaseGrid::ClearRowCells(TDisplayRow r)
 void TBaseGrid::ClearColCells(TRealCol c)
 {
     for (TDisplayRow r : ShownRows(*this)) {
-        SetStoredObject(c.Value, r.Value, nullptr);
+        DropCellObject(c, r);
         SetCellEx(c, r, String());
     }
 }
@@ -547,7 +564,7 @@ void TBaseGrid::ClearColCells(TRealCol c)
 void TBaseGrid::ClearCell(TRealCol c, TDisplayRow r)
 {
     SetCellEx(c, r, String());
-    SetStoredObject(c.Value, r.Value, nullptr);
+    DropCellObject(c, r);
 }
 
 void TBaseGrid::RepaintCell(TDisplayCol c, TDisplayRow r)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -71,9 +72,14 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 } else {
                     if (!Props->GetOwnsGraphicObject() && DetachedOnClear(GetCellType(Col, Row)))
                         Props->SetGraphicObject(nullptr);
-                    if (IsMergedCell(Col, Row) && (!WhollyInside(FullCell(Col, Row)) || !IsAreaWhollyInView(Col, Row))) {
-                        // Cells outside the rectangle (or out of view) still
-                        // point at this area: keep the merge, drop the rest.
+                    // Cells outside the rectangle (or out of view) still
+                    // point at a merged area: it keeps its merge. A row's
+                    // level among the nodes, kept in its node column's
+                    // cell, stays too: without it the row would fall out
+                    // of its group for the sub-groups and sorts that
+                    // follow. The rest goes.
+                    if ((IsMergedCell(Col, Row) && (!WhollyInside(FullCell(Col, Row)) || !IsAreaWhollyInView(Col, Row)))
+                        || Props->GetNodeLevel() != 0) {
                         if (Props->GetOwnsGraphicObject())
                             delete Props->GetGraphicObject();
                         ResetCellProperties(Col, Row);
@@ -174,9 +180,13 @@ void TDedOzovedUrad::ClearCols(TRealCol ColIndex, int CCount)
 }
 
 // The overridable ClearRect: its columns are stored ones unless
-// SaveHiddenCells.
+// SaveHiddenCells. The normal rows' and cells' bound counts the hidden
+// columns, so it names stored columns whatever SaveHiddenCells says: read
+// as a shown column it emptied the last stored column twice and left a
+// hidden one before it.
 void TDedOzovedUrad::ClearNormalRows(int RowIndex, int RCount)
 {
+    const GridGuards::TValueGuard<bool> StoredCols(FSaveHiddenCells, false);
     if (GetRowCount() > 0 && GetColCount() > 0 && RCount > 0)
         GRID_CALLS_PUBLIC_INT(
             ClearRect(GetFixedCols(), RowIndex, GetAllColCount() - FFixedRightCols - 1, RowIndex + RCount - 1));
@@ -193,6 +203,7 @@ void TDedOzovedUrad::ClearNormalCells()
 {
     if (GetFixedCols() == 0 && GetNodeCount() > 0)
         FDataViews->RemoveAllNodes();
+    const GridGuards::TValueGuard<bool> StoredCols(FSaveHiddenCells, false);
     if (GetRowCount() > 0 && GetColCount() > 0) {
         GRID_CALLS_PUBLIC_INT(ClearRect(
             GetFixedCols(), GetFixedRows(), GetAllColCount() - FFixedRightCols - 1, GetRowCount() - GetRowsBelowData() - 1));

@@ -82,6 +82,39 @@ TEST(GridClear, HiddenColumnsAreClearedWhateverSaveHiddenCellsSays)
         EXPECT_EQ(G.GetGridCell(c, 2), u"") << c;
 }
 
+// The normal rows' and cells' clears reach every stored column, a hidden
+// one in the middle too: with SaveHiddenCells their bound (which counts the
+// hidden columns) was read as a shown column, so the last stored column was
+// emptied twice and the hidden one kept its text.
+TEST(GridClear, NormalClearsReachHiddenColumnsWhateverSaveHiddenCellsSays)
+{
+    const struct {
+        const char* Name;
+        void (*Run)(TDedOzovedUrad&);
+        std::vector<int> Rows; // emptied in every normal column
+    } Cases[] = {
+        { "ClearNormalRows", [](TDedOzovedUrad& G) { G.ClearNormalRows(1, 2); }, { 1, 2 } },
+        { "ClearNormalCells", [](TDedOzovedUrad& G) { G.ClearNormalCells(); }, { 1, 2, 3 } },
+    };
+    for (const auto& C : Cases)
+        for (const bool SaveHidden : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (SaveHidden ? ", SaveHiddenCells" : ""));
+            TDedOzovedUrad G(nullptr);
+            G.SetRowCount(4);
+            Fill(G);
+            G.HideColumn(2);
+            G.SetSaveHiddenCells(SaveHidden);
+            C.Run(G);
+            EXPECT_TRUE(G.IsHiddenColumn(2));
+            EXPECT_EQ(G.GetSaveHiddenCells(), SaveHidden);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 5; ++c) {
+                    const bool Emptied = c > 0 && std::find(C.Rows.begin(), C.Rows.end(), r) != C.Rows.end();
+                    EXPECT_EQ(G.GetCellsEx(c, r), Emptied ? u"" : u"x") << c << "," << r;
+                }
+        }
+}
+
 TEST(GridClear, ClearTextOnlyKeepsTheLookOfCells)
 {
     TDedOzovedUrad G(nullptr);

@@ -659,6 +659,51 @@ TEST_F(Grouping, SubGroupsInsideGroupsAndBack)
     EXPECT_EQ(Col(2), (TTexts { u"x", u"x", u"y", u"z" }));
 }
 
+// A row's place among the groups is kept in its node-column cell: emptying
+// that cell by program (a row cleared whole, a block from column 0, the
+// cell alone) must leave the row in its group, so that a sub-grouping
+// afterwards still counts it in its group's span.
+TEST_F(Grouping, ClearedRowsStayInTheirGroups)
+{
+    const struct {
+        const char* Name;
+        void (*Clear)(TDedOzovedUrad&);
+    } Cases[] = {
+        { "ClearRows", [](TDedOzovedUrad& G) { G.ClearRows(2, 2); } },
+        { "ClearRect from column 0", [](TDedOzovedUrad& G) { G.ClearRect(0, 2, 2, 3); } },
+        { "ClearRowCells", [](TDedOzovedUrad& G) {
+             G.ClearRowCells(2);
+             G.ClearRowCells(3);
+         } },
+        { "ClearCell of column 0", [](TDedOzovedUrad& G) {
+             G.ClearCell(0, 2);
+             G.ClearCell(0, 3);
+             G.ClearCell(1, 2);
+             G.ClearCell(1, 3);
+         } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fill({
+            { String(), u"a", u"x", u"1" },
+            { String(), u"a", u"x", u"2" },
+            { String(), u"a", u"y", u"3" },
+            { String(), u"b", u"z", u"4" },
+        });
+        G.GetSortSettings()->SetAutoSortForGrouping(false);
+        G.Group(1);
+        // H:a, (x,1), (x,2), (y,3), H:b, (z,4): the first two rows emptied.
+        C.Clear(G);
+        EXPECT_EQ(G.GetNodeLevel(2), G.GetNodeLevel(4));
+        G.SubGroup(1);
+        // H:a over the sub-group of the emptied rows and that of y.
+        EXPECT_EQ(G.GetNodeSpan(1), 6);
+        G.SubUnGroup(1);
+        EXPECT_EQ(G.GetNodeSpan(1), 4);
+        G.UnGroup();
+    }
+}
+
 // Header rows hold little but are rows like any other: a cell written right
 // of a header's value, a header colour across the row, a column moved
 // through them stay where they are put until the header goes.

@@ -44,9 +44,10 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // cells needs (5 and 12 are the others). Seeds 8 to 12 keep the focus
     // row where it was through a sort; of them 9 keeps the row selection
     // by shown row (24 is a second), and 10 has its nodes in stored column
-    // 2 (25 is a second). GRIDOPS_SEEDS=first:last plays those seeds
+    // 2 (25 is a second). Seed 27 plays a grouping there and back, which
+    // the others do not reach. GRIDOPS_SEEDS=first:last plays those seeds
     // instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 84 };
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 84 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
@@ -197,6 +198,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
             { { 0xe, 0x2c, 0x28, 0xd0 }, { 0x9, 0xcb, 0xe, 0xbf }, { 0x9, 0x6, 0x59, 0x1d }, { 0x9, 0xd5, 0xf4, 0x4a },
                 { 0xf, 0xe6, 0xec, 0xbf }, { 0x15, 0xcf, 0xae, 0x6f }, { 0x25, 0x9b, 0x4a, 0x13 }, { 0x25, 0x74, 0x8b, 0x6d },
                 { 0x15, 0x5c, 0x7c, 0x19 } } },
+        // With SaveHiddenCells, ClearNormalRows read its bound (which counts
+        // the hidden columns) as a shown column: hidden column 2 kept its
+        // texts and the last column was emptied twice.
+        { "seed 3", 0x3, { { 0x2c, 0xda, 0x96, 0x42 }, { 0x6, 0x1, 0x0, 0x0 }, { 0x4a, 0x5c, 0x9, 0xb6 } } },
+        // Clearing rows of a group took their level (kept in the node
+        // column's cells) with their texts: SubGroup then left them out of
+        // their group's span.
+        { "seed 481", 0x1e1, { { 0x15, 0xcc, 0x4a, 0xfb }, { 0x4a, 0x76, 0x31, 0x97 }, { 0x17, 0x63, 0x18, 0x98 } } },
         // Find going to a match under the disjunct row selection, the focus
         // on the base of an area over the match's row in the focus column:
         // the focus stayed there, and its row was left unselected.

@@ -128,6 +128,9 @@ enum TKind : std::uint8_t {
     kFooter,      // the floating footer on in a style or off, its sums, CalculateHiddenRows
     kSortSwitch,  // MoveRowOnSort, SortSettings.SingleColumn or AutoSortForGrouping turned
     kGroupCalc,   // GroupSum or GroupCount into the group headers
+    kCellText,    // one cell's text written by a program through one of the index forms
+    kTypedCell,   // a number, date or time written into a cell by a program
+    kClearCells,  // ClearRect, ClearRows, ClearCols, their Normal forms, ClearSelection
     kKindCount
 };
 
@@ -140,7 +143,8 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
     "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows", "hide rows by removal",
-    "load other data", "smart paste", "merge area", "footer", "sort switch", "group calc" };
+    "load other data", "smart paste", "merge area", "footer", "sort switch", "group calc",
+    "cell text", "typed cell", "clear by program" };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -170,6 +174,9 @@ constexpr int kWeight[kKindCount] = {
     2, 3, 2,    // hiding by removal, loads of other data, smart paste
     3,          // merged areas kept
     2, 2, 1,    // footer, sort switches, group calculations
+    3,          // cell text by index
+    2,          // typed cells
+    2,          // clearing by program
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -197,6 +204,9 @@ constexpr int kViewsWeight[kKindCount] = {
     2, 3, 2,    // hiding by removal, loads of other data, smart paste
     2,          // merged areas kept
     2, 2, 2,    // footer, sort switches, group calculations
+    2,          // cell text by index
+    1,          // typed cells
+    2,          // clearing by program
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -453,6 +463,14 @@ private:
     std::string SortSwitch(const TStep& S);
     std::string GroupCalc(const TStep& S);
     double FooterSum(int c) const;
+    // Steps of a program writing cells by index (GridOpsCellSteps.inl).
+    std::string CellText(const TStep& S);
+    std::string TypedCell(const TStep& S);
+    std::string ClearByProgram(const TStep& S);
+    // After a clear of column 0: the program gives the rows emptied there
+    // (indexes in Rows; Old: their ids before) new ids, the model knowing
+    // rows by them.
+    void GiveIds(const std::vector<int>& Emptied, const std::vector<int>& Old);
 
     // The undo the grid's component holds, as the model keeps it: each
     // step the changes of one registration (a sequence or one change),
@@ -860,6 +878,9 @@ std::string TPlay::Apply(const TStep& S)
     case kFooter: Done = Footer(S); break;
     case kSortSwitch: Done = SortSwitch(S); break;
     case kGroupCalc: Done = GroupCalc(S); break;
+    case kCellText: Done = CellText(S); break;
+    case kTypedCell: Done = TypedCell(S); break;
+    case kClearCells: Done = ClearByProgram(S); break;
     case kKindCount: break;
     }
     // Merged areas whose lines the step moved apart come apart: the way
@@ -4942,19 +4963,27 @@ std::string TPlay::DropRows(const TStep& S)
 namespace {
 
 // A cell's number as the footer's and the groups' sums read it: leading
-// letters passed over (all but the last character), then the digits.
+// letters passed over (all but the last character), a minus among them
+// making it negative, then the digits and the decimals after a point.
 double LeadingNumber(const String& Text)
 {
+    auto Digit = [&](std::size_t At) { return At < Text.size() && Text[At] >= u'0' && Text[At] <= u'9'; };
     std::size_t At = 0;
-    while (Text.size() - At >= 2 && !(Text[At] >= u'0' && Text[At] <= u'9'))
+    bool Negative = false;
+    while (Text.size() - At >= 2 && !Digit(At)) {
+        Negative = Negative || Text[At] == u'-';
         ++At;
+    }
     double Value = 0;
     bool Any = false;
-    for (; At < Text.size() && Text[At] >= u'0' && Text[At] <= u'9'; ++At) {
+    for (; Digit(At); ++At) {
         Value = Value * 10 + double(Text[At] - u'0');
         Any = true;
     }
-    return Any ? Value : 0;
+    if (Any && At < Text.size() && Text[At] == u'.')
+        for (double Scale = 0.1; Digit(++At); Scale /= 10)
+            Value += Scale * double(Text[At] - u'0');
+    return !Any ? 0 : Negative ? -Value : Value;
 }
 
 String Fixed2(double Value)
@@ -5831,6 +5860,8 @@ std::string TPlay::CompareUndone()
         return {};
     return "the grid is not as before the step this one undoes:\nbefore:\n" + Before + "now:\n" + Now;
 }
+
+#include "tests/support/gridops/GridOpsCellSteps.inl"
 
 } // namespace
 
