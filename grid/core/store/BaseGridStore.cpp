@@ -533,9 +533,14 @@ void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value
 // would fall out of its group for the sub-groups and sorts that follow).
 void TBaseGrid::DropCellObject(TRealCol c, TDisplayRow r)
 {
-    const TCellProperties* p = PropertiesAt(c, r);
-    const int Level = p ? p->GetNodeLevel() : 0;
-    SetStoredObject(c.Value, r.Value, nullptr);
+    int Level = 0;
+    if (TCellProperties* p = PropertiesAt(c, r)) {
+        Level = p->GetNodeLevel();
+        FreeSlot(c.Value, r.Value, p);
+    } else {
+        // An object a program handed in stays its giver's.
+        SetStoredObject(c.Value, r.Value, nullptr);
+    }
     if (Level != 0) {
         TCellProperties* Fresh = NewCellProperties(c, r);
         Fresh->SetNodeLevel(Level);

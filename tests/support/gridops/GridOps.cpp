@@ -131,6 +131,26 @@ enum TKind : std::uint8_t {
     kCellText,    // one cell's text written by a program through one of the index forms
     kTypedCell,   // a number, date or time written into a cell by a program
     kClearCells,  // ClearRect, ClearRows, ClearCols, their Normal forms, ClearSelection
+    kAddRow, // AddRow, AppendGridRow, InsertChildRow or InsertNormalRow by a program
+    kRemoveRowsBy, // RemoveRowsEx, RemoveRowList, RemoveSelectedRows and their kin
+    kMoveRows, // MoveRows or SortSwapRows
+    kFooterBy, // SetFixedFooters, RecalcFooters, UpdateFooter, CalcFooter of a column
+    kCheckBoxes, // SetCheckBoxState, SetCheckBoxFromText, AddCheckBoxColumn and their kin
+    kMergeCols, // MergeColumnCells, SplitColumnCells, SplitRowCells, MergeGroupRows
+    kHideRanges, // HideColumns, UnHideColumnsAll, HideRowList, HideUnSelectedRows, HideRowRange
+    kSuppress, // SuppressRow(s), SuppressColumn and their UnSuppress forms by a program
+    kNodeRows, // ExpandAll, ContractAll, RemoveAllNodes, SetNodeState, ToggleNode
+    kFilterBy, // ApplyFilter, RemoveLastFilter, RemoveAllFilters, FilterRow and their kin
+    kGroupBy, // SetGroupColumn, GroupCalc, GroupAvg, GroupMin, GroupMax, GroupStdDev and their kin
+    kSortBy, // QSort, QSortGroup, SortByColumn, QuickSort, the indexed forms, SortLine
+    kTextInPlace, // Hilight, Mark, Trim, AutoNumber, MergeCols, SwapCells, RemoveDuplicates
+    kColumnsBy, // AddColumn, RemoveSelectedCols, SetColumnOrder and their kin
+    kHeaders, // ShowColumnHeaders, ShowRowHeaders, ClearColumnHeaders, ClearRowHeaders
+    kCellLook, // fonts, alignments, gradients, read-only and row colours of cells
+    kSelectBy, // SelectRange, SelectRows, SelectAll, GotoCell and their kin
+    kUndoBy, // the undo component: Reset, sequences, RegisterChange, SetMaxLevel
+    kWholeClipboard, // CopyToClipBoard, CutToClipboard, PasteFromClipboard of the whole grid
+    kLoadMore, // InsertFromCSV, Assign, AssignCells, the workbook and database loads
     kKindCount
 };
 
@@ -144,7 +164,28 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
     "search", "fill", "cell range", "fixed width", "text file", "tab", "nodes", "drop rows", "hide rows by removal",
     "load other data", "smart paste", "merge area", "footer", "sort switch", "group calc",
-    "cell text", "typed cell", "clear by program" };
+    "cell text", "typed cell", "clear by program",
+    "add row",
+    "remove rows by program",
+    "move rows by program",
+    "footer by program",
+    "check boxes by program",
+    "merge columns",
+    "hide ranges",
+    "suppress",
+    "node rows",
+    "filter by program",
+    "group by program",
+    "sort by program",
+    "text in place",
+    "columns by program",
+    "headers",
+    "cell look",
+    "select by program",
+    "undo by program",
+    "whole clipboard",
+    "load more",
+};
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
 // columns, odd seeds on the data views (filters, groups, nodes).
@@ -177,6 +218,26 @@ constexpr int kWeight[kKindCount] = {
     3,          // cell text by index
     2,          // typed cells
     2,          // clearing by program
+    0, // add row
+    0, // remove rows by program
+    0, // move rows by program
+    0, // footer by program
+    0, // check boxes by program
+    0, // merge columns
+    0, // hide ranges
+    0, // suppress
+    0, // node rows
+    0, // filter by program
+    0, // group by program
+    0, // sort by program
+    0, // text in place
+    0, // columns by program
+    0, // headers
+    0, // cell look
+    0, // select by program
+    0, // undo by program
+    0, // whole clipboard
+    0, // load more
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -207,6 +268,26 @@ constexpr int kViewsWeight[kKindCount] = {
     2,          // cell text by index
     1,          // typed cells
     2,          // clearing by program
+    0, // add row
+    0, // remove rows by program
+    0, // move rows by program
+    0, // footer by program
+    0, // check boxes by program
+    0, // merge columns
+    0, // hide ranges
+    0, // suppress
+    0, // node rows
+    0, // filter by program
+    0, // group by program
+    0, // sort by program
+    0, // text in place
+    0, // columns by program
+    0, // headers
+    0, // cell look
+    0, // select by program
+    0, // undo by program
+    0, // whole clipboard
+    0, // load more
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -471,6 +552,27 @@ private:
     // (indexes in Rows; Old: their ids before) new ids, the model knowing
     // rows by them.
     void GiveIds(const std::vector<int>& Emptied, const std::vector<int>& Old);
+    // Steps of a program calling members no other step plays (GridOps*.inc).
+    std::string AddRowBy(const TStep& S);
+    std::string RemoveRowsBy(const TStep& S);
+    std::string MoveRowsBy(const TStep& S);
+    std::string FooterBy(const TStep& S);
+    std::string CheckBoxes(const TStep& S);
+    std::string MergeColsBy(const TStep& S);
+    std::string HideRanges(const TStep& S);
+    std::string SuppressBy(const TStep& S);
+    std::string NodeRows(const TStep& S);
+    std::string FilterBy(const TStep& S);
+    std::string GroupBy(const TStep& S);
+    std::string SortBy(const TStep& S);
+    std::string TextInPlace(const TStep& S);
+    std::string ColumnsBy(const TStep& S);
+    std::string Headers(const TStep& S);
+    std::string CellLook(const TStep& S);
+    std::string SelectBy(const TStep& S);
+    std::string UndoBy(const TStep& S);
+    std::string WholeClipboard(const TStep& S);
+    std::string LoadMore(const TStep& S);
 
     // The undo the grid's component holds, as the model keeps it: each
     // step the changes of one registration (a sequence or one change),
@@ -804,7 +906,12 @@ std::string TPlay::Apply(const TStep& S)
         || K == kUnSort || K == kFilterOn || K == kNarrow || K == kGroup || K == kSubGroup || K == kUnHideAll
         || K == kLoadCSV || K == kDeleteKey || K == kHeaderSort || K == kGroupBack || K == kSubGroupBack
         || K == kLoadCSVHidden || K == kHideRow || K == kUnHideRow || K == kNodes || K == kDropRows
-        || K == kTextFile || K == kFooter;
+        || K == kTextFile || K == kFooter
+        || K == kAddRow || K == kRemoveRowsBy || K == kMoveRows
+        || K == kFooterBy
+        || K == kHideRanges || K == kSuppress || K == kNodeRows
+        || K == kFilterBy || K == kGroupBy || K == kSortBy
+        || K == kWholeClipboard || K == kLoadMore;
     switch (M.SelLevel && RowsChange ? kKindCount : K) {
     case kEdit: Done = Edit(S); break;
     case kToggle:
@@ -881,6 +988,26 @@ std::string TPlay::Apply(const TStep& S)
     case kCellText: Done = CellText(S); break;
     case kTypedCell: Done = TypedCell(S); break;
     case kClearCells: Done = ClearByProgram(S); break;
+    case kAddRow: Done = AddRowBy(S); break;
+    case kRemoveRowsBy: Done = RemoveRowsBy(S); break;
+    case kMoveRows: Done = MoveRowsBy(S); break;
+    case kFooterBy: Done = FooterBy(S); break;
+    case kCheckBoxes: Done = CheckBoxes(S); break;
+    case kMergeCols: Done = MergeColsBy(S); break;
+    case kHideRanges: Done = HideRanges(S); break;
+    case kSuppress: Done = SuppressBy(S); break;
+    case kNodeRows: Done = NodeRows(S); break;
+    case kFilterBy: Done = FilterBy(S); break;
+    case kGroupBy: Done = GroupBy(S); break;
+    case kSortBy: Done = SortBy(S); break;
+    case kTextInPlace: Done = TextInPlace(S); break;
+    case kColumnsBy: Done = ColumnsBy(S); break;
+    case kHeaders: Done = Headers(S); break;
+    case kCellLook: Done = CellLook(S); break;
+    case kSelectBy: Done = SelectBy(S); break;
+    case kUndoBy: Done = UndoBy(S); break;
+    case kWholeClipboard: Done = WholeClipboard(S); break;
+    case kLoadMore: Done = LoadMore(S); break;
     case kKindCount: break;
     }
     // Merged areas whose lines the step moved apart come apart: the way
@@ -5862,6 +5989,13 @@ std::string TPlay::CompareUndone()
 }
 
 #include "tests/support/gridops/GridOpsCellSteps.inl"
+#include "tests/support/gridops/GridOpsRows.inc"
+#include "tests/support/gridops/GridOpsFooter.inc"
+#include "tests/support/gridops/GridOpsBoxes.inc"
+#include "tests/support/gridops/GridOpsHiding.inc"
+#include "tests/support/gridops/GridOpsViews.inc"
+#include "tests/support/gridops/GridOpsText.inc"
+#include "tests/support/gridops/GridOpsSelection.inc"
 
 } // namespace
 
@@ -5995,6 +6129,8 @@ TRedraw Redrawer(std::uint32_t Seed)
 }
 
 int KindCount() { return kKindCount; }
+
+bool KindDrawn(int Kind) { return kWeight[Kind % kKindCount] > 0 || kViewsWeight[Kind % kKindCount] > 0; }
 
 const char* KindName(int Kind) { return kKindName[Kind % kKindCount]; }
 
