@@ -2907,6 +2907,9 @@ public:
     void ClearRect(TRealCol ACol1, TDisplayRow ARow1, TRealCol ACol2, TDisplayRow ARow2);
     void ClearRect(TDisplayCol ACol1, TDisplayRow ARow1, TDisplayCol ACol2, TDisplayRow ARow2);
 private:
+    // Splits the merged areas in view whose every row (Rows) or column is
+    // selected, before the selected lines are cleared one at a time.
+    void SplitAreasSelectedWhole(bool Rows);
     void ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols);
 public:
     // Every stored cell of the rows in view; counts, sizes, hidden columns

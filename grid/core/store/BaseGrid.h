@@ -378,7 +378,7 @@ public:
     void ClearColCells(TRealCol c);
     GRID_PUBLIC_INT void ClearCell(int c, int r) { ClearCell(StoredColOf(c), ShownRowOf(r)); }
     void ClearCell(TRealCol c, TDisplayRow r);
-    // The cell's object and looks out of its slot, its row's node level kept.
+    // The cell's properties freed, its row's node level kept in fresh ones.
     void DropCellObject(TRealCol c, TDisplayRow r);
     GRID_PUBLIC_INT void RepaintCell(int c, int r) { RepaintCell(ShownColOf(c), ShownRowOf(r)); }
     void RepaintCell(TDisplayCol c, TDisplayRow r);

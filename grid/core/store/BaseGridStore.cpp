@@ -528,19 +528,16 @@ void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value
 
 // ---- clearing ----
 
-// The cell's object and looks leave its slot; a row's level among the
-// nodes, which its node column's cell keeps, stays (without it the row
-// would fall out of its group for the sub-groups and sorts that follow).
+// A block clear frees a cell's properties; a row's level among the nodes,
+// which its node column's cell keeps, stays in fresh ones (without it the
+// row would fall out of its group for the sub-groups and sorts that follow).
 void TBaseGrid::DropCellObject(TRealCol c, TDisplayRow r)
 {
-    int Level = 0;
-    if (TCellProperties* p = PropertiesAt(c, r)) {
-        Level = p->GetNodeLevel();
-        FreeSlot(c.Value, r.Value, p);
-    } else {
-        // An object a program handed in stays its giver's.
-        SetStoredObject(c.Value, r.Value, nullptr);
-    }
+    TCellProperties* p = PropertiesAt(c, r);
+    if (!p)
+        return;
+    const int Level = p->GetNodeLevel();
+    FreeSlot(c.Value, r.Value, p);
     if (Level != 0) {
         TCellProperties* Fresh = NewCellProperties(c, r);
         Fresh->SetNodeLevel(Level);
@@ -553,7 +550,7 @@ void TBaseGrid::DropCellObject(TRealCol c, TDisplayRow r)
 void TBaseGrid::ClearRowCells(TDisplayRow r)
 {
     for (TRealCol c : StoredCols(*this)) {
-        DropCellObject(c, r);
+        SetStoredObject(c.Value, r.Value, nullptr);
         SetCellEx(c, r, String());
     }
 }
@@ -561,7 +558,7 @@ void TBaseGrid::ClearRowCells(TDisplayRow r)
 void TBaseGrid::ClearColCells(TRealCol c)
 {
     for (TDisplayRow r : ShownRows(*this)) {
-        DropCellObject(c, r);
+        SetStoredObject(c.Value, r.Value, nullptr);
         SetCellEx(c, r, String());
     }
 }
@@ -569,7 +566,7 @@ void TBaseGrid::ClearColCells(TRealCol c)
 void TBaseGrid::ClearCell(TRealCol c, TDisplayRow r)
 {
     SetCellEx(c, r, String());
-    DropCellObject(c, r);
+    SetStoredObject(c.Value, r.Value, nullptr);
 }
 
 void TBaseGrid::RepaintCell(TDisplayCol c, TDisplayRow r)

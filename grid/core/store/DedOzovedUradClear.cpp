@@ -77,18 +77,23 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                     // level among the nodes, kept in its node column's
                     // cell, stays too: without it the row would fall out
                     // of its group for the sub-groups and sorts that
-                    // follow. The rest goes.
-                    if ((IsMergedCell(Col, Row) && (!WhollyInside(FullCell(Col, Row)) || !IsAreaWhollyInView(Col, Row)))
-                        || Props->GetNodeLevel() != 0) {
+                    // follow. The rest goes, an area wholly cleared among
+                    // it.
+                    if (IsMergedCell(Col, Row) && (!WhollyInside(FullCell(Col, Row)) || !IsAreaWhollyInView(Col, Row))) {
                         if (Props->GetOwnsGraphicObject())
                             delete Props->GetGraphicObject();
                         ResetCellProperties(Col, Row);
                         KeptProperties = true;
                     } else {
                         RepaintCell(DisplColIndex(Col), ShownRowOf(r));
-                        if (Props->GetOwnsGraphicObject())
-                            delete Props->GetGraphicObject();
-                        SetCellProperties(Col, Row, nullptr);
+                        if (Props->GetNodeLevel() != 0) {
+                            DropCellObject(Col, Row);
+                            KeptProperties = true;
+                        } else {
+                            if (Props->GetOwnsGraphicObject())
+                                delete Props->GetGraphicObject();
+                            SetCellProperties(Col, Row, nullptr);
+                        }
                         Props = nullptr;
                     }
                 }
@@ -210,15 +215,40 @@ void TDedOzovedUrad::ClearNormalCells()
     }
 }
 
+// The selected rows or columns are cleared one at a time, and each clear
+// keeps a merged area that reaches out of it: an area in view whose every
+// line is selected is split first, so that it goes with its cells as it
+// does under one range.
+void TDedOzovedUrad::SplitAreasSelectedWhole(bool Rows)
+{
+    for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
+        for (TRealCol c : StoredCols(*this)) {
+            if (!IsMergedCell(c, r) || !IsAreaWhollyInView(c, r))
+                continue;
+            const TGridRect A = FullCell(c, r);
+            bool Whole = true;
+            if (Rows)
+                for (TDisplayRow k : IndexRange(ShownRowOf(A.Top), ShownRowOf(A.Bottom)))
+                    Whole = Whole && IsCellRowSelected(SelRowOf(k));
+            else
+                for (TRealCol k : IndexRange(StoredColOf(A.Left), StoredColOf(A.Right)))
+                    Whole = Whole && IsCellColSelected(k);
+            if (Whole)
+                SplitCells(StoredColOf(A.Left), ShownRowOf(A.Top));
+        }
+}
+
 void TDedOzovedUrad::ClearSelection()
 {
     if (FMouseActions->GetDisjunctRowSelect()) {
+        SplitAreasSelectedWhole(true);
         for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
             if (IsCellRowSelected(SelRowOf(r)))
                 ClearRows(r, 1);
         return;
     }
     if (FMouseActions->GetDisjunctColSelect()) {
+        SplitAreasSelectedWhole(false);
         for (TDisplayCol c : ShownCols(*this).Inner(GetFixedCols(), 0))
             if (const TRealCol Col = DisplayToRealCol(c); IsCellColSelected(Col))
                 ClearCols(Col, 1);

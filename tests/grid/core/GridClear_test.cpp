@@ -181,6 +181,45 @@ TEST(GridClear, AMergedAreaInsideTheRectangleIsFreedWhole)
     EXPECT_EQ(G.GetGridCell(1, 1), u"");
 }
 
+// The disjunct selected rows or columns are cleared one line at a time: an
+// area all of whose lines are selected goes as under one range, one a line
+// of which is not selected keeps its merge with its text emptied.
+TEST(GridClear, ASelectionClearTakesTheAreasItHoldsWhole)
+{
+    const struct {
+        const char* Name;
+        bool Rows;
+        std::vector<int> Selected;
+        bool Goes;
+    } Cases[] = {
+        { "both rows", true, { 1, 2 }, true },
+        { "one row", true, { 2 }, false },
+        { "both columns", false, { 1, 2 }, true },
+        { "one column", false, { 1, 3 }, false },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.MergeCells(1, 1, 2, 2);
+        G.SetCells(1, 1, u"base");
+        G.SetCells(2, 2, u"own");
+        if (C.Rows)
+            G.GetMouseActions()->SetDisjunctRowSelect(true);
+        else
+            G.GetMouseActions()->SetDisjunctColSelect(true);
+        for (int k : C.Selected)
+            C.Rows ? G.SetRowSelect(k, true) : G.SetColSelect(k, true);
+        G.ClearSelection();
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c)
+                EXPECT_EQ(G.IsMergedCell(c, r), !C.Goes) << c << "," << r;
+        // Split, the covered cell shows its own text, emptied too; kept, it
+        // shows the area's.
+        EXPECT_EQ(G.GetGridCell(1, 1), u"");
+        EXPECT_EQ(G.GetGridCell(2, 2), u"");
+    }
+}
+
 // A rectangle over part of a merged area must not leave the cells outside
 // it pointing at a base without properties, or a base spanning cells that
 // lost their place in the area: the area stays whole, its text goes and the

@@ -659,10 +659,12 @@ TEST_F(Grouping, SubGroupsInsideGroupsAndBack)
     EXPECT_EQ(Col(2), (TTexts { u"x", u"x", u"y", u"z" }));
 }
 
-// A row's place among the groups is kept in its node-column cell: emptying
-// that cell by program (a row cleared whole, a block from column 0, the
-// cell alone) must leave the row in its group, so that a sub-grouping
-// afterwards still counts it in its group's span.
+// A row's place among the groups is kept in its node-column cell: a block
+// clear of that cell (a row cleared whole, a block from column 0) must
+// leave the row in its group, so that a sub-grouping afterwards still
+// counts it in its group's span. (The slot primitives ClearRowCells,
+// ClearColCells and ClearCell free nothing and keep nothing: their callers
+// move or free what the slot held.)
 TEST_F(Grouping, ClearedRowsStayInTheirGroups)
 {
     const struct {
@@ -671,16 +673,6 @@ TEST_F(Grouping, ClearedRowsStayInTheirGroups)
     } Cases[] = {
         { "ClearRows", [](TDedOzovedUrad& G) { G.ClearRows(2, 2); } },
         { "ClearRect from column 0", [](TDedOzovedUrad& G) { G.ClearRect(0, 2, 2, 3); } },
-        { "ClearRowCells", [](TDedOzovedUrad& G) {
-             G.ClearRowCells(2);
-             G.ClearRowCells(3);
-         } },
-        { "ClearCell of column 0", [](TDedOzovedUrad& G) {
-             G.ClearCell(0, 2);
-             G.ClearCell(0, 3);
-             G.ClearCell(1, 2);
-             G.ClearCell(1, 3);
-         } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -702,6 +694,33 @@ TEST_F(Grouping, ClearedRowsStayInTheirGroups)
         EXPECT_EQ(G.GetNodeSpan(1), 4);
         G.UnGroup();
     }
+}
+
+// A merged area cleared whole goes, also where its cells keep their rows'
+// place in a group: the level stays, the merge does not.
+TEST_F(Grouping, AMergedAreaClearedWholeGoesWhileItsRowsStayGrouped)
+{
+    Fill({
+        { String(), u"a", u"x", u"1" },
+        { String(), u"a", u"x", u"2" },
+        { String(), u"b", u"z", u"4" },
+    });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1);
+    // H:a, (x,1), (x,2), H:b, (z,4).
+    G.MergeCells(0, 2, 2, 2);
+    ASSERT_TRUE(G.IsMergedCell(1, 3));
+    const int Level = G.GetNodeLevel(2);
+    G.ClearRect(0, 2, 1, 3);
+    for (int r : { 2, 3 })
+        for (int c : { 0, 1 }) {
+            EXPECT_FALSE(G.IsMergedCell(c, r)) << c << "," << r;
+            EXPECT_EQ(G.GetCells(c, r), String()) << c << "," << r;
+        }
+    EXPECT_EQ(G.GetNodeLevel(2), Level);
+    EXPECT_EQ(G.GetNodeLevel(3), Level);
+    EXPECT_EQ(G.GetCells(2, 2), u"1");
+    G.UnGroup();
 }
 
 // Header rows hold little but are rows like any other: a cell written right
