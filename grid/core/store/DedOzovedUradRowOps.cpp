@@ -343,15 +343,22 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
     if (FFilterActive) {
         // The rows go from the unfiltered grid, where rows the filter took
         // out may stand between them; the filter comes back after.
+        // While the filter is off a merged area it keeps out may stand
+        // under the focus and hand it on to the area's first column: the
+        // focus takes its own column back after, unless an area covers it
+        // there.
         std::vector<int> Real;
         for (int r = RowIndex; r < RowIndex + RCount; ++r)
             Real.push_back(RealRowIndex(ShownRowOf(r)).Value);
+        const int FocusCol = GetCol();
         TBulkUpdate Update(*this);
         FDataViews->SetFilterActive(false);
         for (auto It = Real.rbegin(); It != Real.rend(); ++It)
             if (const int Shown = RealToDisplayRow(StoredRowOf(*It)).Value; Shown < GetRowCount())
                 DeleteRowsCore(ShownRowOf(Shown), 1);
         FDataViews->SetFilterActive(true);
+        if (FocusCol >= 0 && FocusCol < GetColCount() && FocusCol != GetCol())
+            TBaseGrid::SetCol(FocusCol);
         return;
     }
     DeleteRowsCore(ShownRowOf(RowIndex), RCount);

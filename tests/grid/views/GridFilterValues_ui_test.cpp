@@ -15,6 +15,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Window.h"
+#include "tests/grid/views/ShownGrid.h"
 
 namespace {
 
@@ -299,4 +300,39 @@ TEST_F(FilterLists, DataCheckBoxColumnOffersTheCheckTexts)
     EXPECT_EQ(G.GetFilter()->GetItem(0)->GetCondition(), u"Y");
     EXPECT_EQ(G.GetFilter()->GetItem(0)->GetFriendlyName(), u"Checked");
     EXPECT_EQ(Shown(), (TTexts { u"Y", u"Y" }));
+}
+
+// Rows removed under an active filter go from the unfiltered grid, with the
+// filter off for a moment: the focus must come back to its own column, not
+// to the first column of a merged area the filter keeps out, which stood
+// under the focus while the filter was off.
+struct FilteredRemoval : gridviewstest::TShownGrid {};
+
+TEST_F(FilteredRemoval, RowsLeaveTheFocusInItsColumn)
+{
+    TDedOzovedUrad& G = *Grid;
+    G.SetColCount(5);
+    G.SetRowCount(7);
+    G.SetFixedCols(1);
+    G.GetMouseActions()->SetDisjunctRowSelect(true);
+    for (int r = 1; r < 7; ++r) {
+        G.SetCells(0, r, IntToStr(r));
+        for (int c = 1; c < 5; ++c)
+            G.SetCells(c, r, u"bb");
+    }
+    // An empty row merged across, which the filter keeps out.
+    G.InsertRows(6, 1);
+    G.MergeRowCells(6, true);
+    ASSERT_TRUE(G.IsMergedCell(4, 6));
+    TFilterData* F = G.GetFilter()->Add();
+    F->SetColumn(2);
+    F->SetCondition(u"bb");
+    F->SetMethod(fmLiteral);
+    G.SetFilterActive(true);
+    ClickCell(4, 5, 5, 5);
+    ASSERT_EQ(G.GetCol(), 4);
+    G.RemoveRows(4, 2);
+    EXPECT_EQ(G.GetCol(), 4);
+    EXPECT_EQ(G.GetRow(), 4);
+    EXPECT_EQ(G.GetCells(0, 4), u"6");
 }
