@@ -541,15 +541,20 @@ void TGridDataViews::SubGroup(int Colindex)
     // comes to them, the properties and text they point to half as far.
     const int NodeCol = NodeColumn();
     constexpr int kAhead = TStringGrid::kPrefetchRows;
+    // Rows put above the first group's header stand in no group: they take
+    // no sub-header (the first row is the first header otherwise).
+    bool InGroups = !G.HasNodes();
     for (int r = First; r < End; ++r) {
         G.PrefetchStoredCell(NodeCol, r + kAhead);
         G.PrefetchStoredCell(Colindex, r + kAhead);
         G.PrefetchStoredObject(NodeCol, r + kAhead / 2);
         G.PrefetchStoredText(Colindex, r + kAhead / 2);
         const bool Node = IsNode(r);
-        if (Node)
+        if (Node) {
             Around.Meet(r, LevelOf(r));
-        if (r == First)
+            InGroups = true;
+        }
+        if (r == First || !InGroups)
             continue;
         if (Node || IsSummary(r)) {
             Open = false;

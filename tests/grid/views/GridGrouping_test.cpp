@@ -696,6 +696,36 @@ TEST_F(Grouping, ClearedRowsStayInTheirGroups)
     }
 }
 
+// Rows a program puts above the first group's header stand in no group:
+// SubGroup gives them no sub-header (it gave the second of two one of its
+// own) and SubUnGroup leaves them as they were.
+TEST_F(Grouping, RowsAboveTheFirstHeaderTakeNoSubHeader)
+{
+    Fill({
+        { String(), u"a", u"x", u"1" },
+        { String(), u"a", u"y", u"2" },
+    });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1);
+    // H:a, (x,1), (y,2); two rows put above the header.
+    G.InsertRows(1, 2);
+    G.SetCells(1, 1, u"p");
+    G.SetCells(1, 2, u"q");
+    const int Rows = G.GetRowCount();
+    G.SubGroup(1);
+    // One sub-header each for x and y, none for p and q.
+    EXPECT_EQ(G.GetRowCount(), Rows + 2);
+    EXPECT_EQ(Col(1)[0], u"p");
+    EXPECT_EQ(Col(1)[1], u"q");
+    EXPECT_FALSE(G.IsNode(1));
+    EXPECT_FALSE(G.IsNode(2));
+    EXPECT_TRUE(G.IsNode(3));
+    G.SubUnGroup(1);
+    EXPECT_EQ(G.GetRowCount(), Rows);
+    EXPECT_EQ(Col(1), (TTexts { u"p", u"q", u"a", u"x", u"y" }));
+    G.UnGroup();
+}
+
 // A merged area cleared whole goes, also where its cells keep their rows'
 // place in a group: the level stays, the merge does not.
 TEST_F(Grouping, AMergedAreaClearedWholeGoesWhileItsRowsStayGrouped)
