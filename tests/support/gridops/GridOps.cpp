@@ -386,6 +386,7 @@ public:
     std::string Apply(const TStep& Step);
     // What differs between the grid and the model; empty when nothing.
     std::string Compare();
+    std::string Dump() { return GridState(*G); }
     // The grid painted: every shown cell asks for the text of its own
     // stored column and row.
     std::string ComparePainted();
@@ -6079,6 +6080,9 @@ TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const
         ++F.KindsPlayed[std::size_t(S.Kind % kKindCount)];
         if (std::getenv("GRIDOPS_TRACE"))
             std::fprintf(stderr, "STEP %s\n", Done.c_str());
+        // GRIDOPS_DUMP: the grid's state after every step played.
+        if (std::getenv("GRIDOPS_DUMP"))
+            std::fprintf(stderr, "%s", P.Dump().c_str());
         Diff = P.Errors + P.Compare() + P.CompareUndone();
         if (Diff.empty() && F.Played.size() % 8 == 0)
             Diff = P.ComparePainted();
