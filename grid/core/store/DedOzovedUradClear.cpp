@@ -4,6 +4,7 @@
 // finding cells.
 
 #include <algorithm>
+#include <optional>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridGuards.h"
@@ -212,16 +213,49 @@ void TDedOzovedUrad::ClearNormalCells()
 
 void TDedOzovedUrad::ClearSelection()
 {
+    // Neighbouring selected lines are cleared as one block, so a merged
+    // area lying wholly in them goes as it does with one ClearRows or
+    // ClearCols over them.
     if (FMouseActions->GetDisjunctRowSelect()) {
-        for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
-            if (IsCellRowSelected(SelRowOf(r)))
-                ClearRows(r, 1);
+        std::optional<TDisplayRow> First;
+        int Count = 0;
+        for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0)) {
+            if (IsCellRowSelected(SelRowOf(r))) {
+                if (!First)
+                    First = r;
+                ++Count;
+            } else if (First) {
+                ClearRows(*First, Count);
+                First.reset();
+                Count = 0;
+            }
+        }
+        if (First)
+            ClearRows(*First, Count);
         return;
     }
     if (FMouseActions->GetDisjunctColSelect()) {
-        for (TDisplayCol c : ShownCols(*this).Inner(GetFixedCols(), 0))
-            if (const TRealCol Col = DisplayToRealCol(c); IsCellColSelected(Col))
-                ClearCols(Col, 1);
+        // A run of stored columns, each in view and selected: a hidden
+        // column between two selected ones is not cleared.
+        std::optional<TRealCol> First, Last;
+        int Count = 0;
+        for (TDisplayCol c : ShownCols(*this).Inner(GetFixedCols(), 0)) {
+            const TRealCol Col = DisplayToRealCol(c);
+            const bool Selected = IsCellColSelected(Col);
+            if (First && (!Selected || Col.Value != Last->Value + 1)) {
+                ClearCols(*First, Count);
+                First.reset();
+                Count = 0;
+            }
+            if (Selected) {
+                if (!First)
+                    First = Col;
+                Last = Col;
+                ++Count;
+            }
+        }
+        if (First)
+            ClearCols(*First, Count);
         return;
     }
     // The selection is in shown columns.

@@ -247,6 +247,47 @@ TEST(GridClear, AMergedAreaWithAColumnOutOfViewKeepsItsMerge)
     }
 }
 
+// Clearing the selected rows, or the selected columns, clears them as the
+// blocks they form: a merged area lying wholly in neighbouring selected
+// lines goes, as with one ClearRows or ClearCols over them; one reaching
+// out of the selection keeps its merge with its text emptied.
+TEST(GridClear, TheSelectedLinesClearAMergedAreaTheyHoldWhole)
+{
+    const struct {
+        const char* Name;
+        bool Rows;
+        std::vector<int> Selected;
+        bool Kept;
+    } Cases[] = {
+        { "both rows of the area", true, { 1, 2 }, false },
+        { "one row of the area", true, { 2, 3 }, true },
+        { "both columns of the area", false, { 1, 2 }, false },
+        { "one column of the area", false, { 2, 3 }, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(5);
+        G.SetRowCount(5);
+        Fill(G);
+        G.GetMouseActions()->SetDisjunctRowSelect(C.Rows);
+        G.GetMouseActions()->SetDisjunctColSelect(!C.Rows);
+        G.MergeCells(1, 1, 2, 2);
+        G.SetCells(1, 1, u"base");
+        for (int i : C.Selected) {
+            if (C.Rows)
+                G.SetRowSelect(i, true);
+            else
+                G.SetColSelect(i, true);
+        }
+        G.ClearSelection();
+        EXPECT_EQ(G.GetCells(2, 2), u"");
+        EXPECT_EQ(G.IsMergedCell(2, 2), C.Kept);
+        EXPECT_EQ(G.CellSpan(1, 1), C.Kept ? TPoint(1, 1) : TPoint(0, 0));
+        EXPECT_EQ(G.GetGridCell(4, 4), u"x");
+    }
+}
+
 // ---- objects ----
 
 TEST(GridClear, OwnedUserObjectsAreFreedUnlessTheyMovedElsewhere)
