@@ -288,6 +288,29 @@ TEST(GridClear, TheSelectedLinesClearAMergedAreaTheyHoldWhole)
     }
 }
 
+// Selected columns side by side in view with a hidden column between them
+// are cleared apart: the hidden column keeps its texts.
+TEST(GridClear, TheSelectedColumnsLeaveAHiddenOneBetweenThem)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetColCount(5);
+    G.SetRowCount(4);
+    Fill(G);
+    G.GetMouseActions()->SetDisjunctColSelect(true);
+    G.HideColumn(2);
+    G.SetColSelect(1, true);
+    G.SetColSelect(2, true); // stored column 3
+    G.ClearSelection();
+    G.UnHideColumnsAll();
+    for (int r = 1; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(G.GetGridCell(1, r), u"");
+        EXPECT_EQ(G.GetGridCell(2, r), u"x");
+        EXPECT_EQ(G.GetGridCell(3, r), u"");
+        EXPECT_EQ(G.GetGridCell(4, r), u"x");
+    }
+}
+
 // ---- objects ----
 
 TEST(GridClear, OwnedUserObjectsAreFreedUnlessTheyMovedElsewhere)
