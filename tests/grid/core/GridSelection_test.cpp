@@ -272,3 +272,22 @@ TEST(GridSelection, DisjunctRowsStopAboveTheFooter)
         }
     }
 }
+
+// A run of rows past the last row in view reaches no row out of view:
+// the flags of hidden rows, kept by stored row, stay as they were.
+TEST_F(SelGrid, ARunPastTheLastRowLeavesHiddenRowsAlone)
+{
+    Grid.SetFixedRows(1);
+    Grid.GetMouseActions()->SetRowSelectPersistent(true);
+    Grid.SetRowSelect(2, true);
+    Grid.SetRowSelect(9, true);
+    Grid.HideRows(2, 3);
+    ASSERT_EQ(Grid.GetRowCount(), 8);
+    Grid.UnSelectRows(6, 5);
+    EXPECT_TRUE(Grid.GetRowSelect(2));
+    EXPECT_FALSE(Grid.GetRowSelect(9));
+    Grid.SelectRows(6, 5);
+    EXPECT_FALSE(Grid.GetRowSelect(3));
+    EXPECT_TRUE(Grid.GetRowSelect(8));
+    EXPECT_TRUE(Grid.GetRowSelect(9));
+}
