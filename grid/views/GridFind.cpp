@@ -493,8 +493,9 @@ bool TDedOzovedUrad::RowMatchesMulti(int ARow)
 {
     for (std::size_t i = 0; i < FConditions.size(); ++i) {
         const int c = FColumns[i];
+        // A covered cell of a merged area reads its area's text, as it shows.
         const String Text = FIgnoreHTMLMulti ? GetStrippedCells(StoredColOf(c), ShownRowOf(ARow))
-                                             : GetGridCell(StoredColOf(c), ShownRowOf(ARow));
+                                             : GetBaseGridCell(StoredColOf(c), ShownRowOf(ARow));
         if (!VuzEraz::MatchFilterTerm(FConditions[i], Text, FCase[i]))
             return false;
     }

@@ -282,9 +282,11 @@ void TDedOzovedUrad::SelectRows(TDisplayRow ShownRow, int RCount)
         SetSelection(TGridRect { GetFixedCols(), RowIndex, GetColCount() - 1, RowIndex + RCount - 1 });
     } else {
         // Flags persist by real row, which may lie beyond RowCount while
-        // rows are hidden: the limit is every row the grid holds.
+        // rows are hidden: the limit is every row the grid holds. The
+        // footer's rows below the data are no rows a user selects.
         const int Limit = FMouseActions->GetRowSelectPersistent() ? TotalRowCount() : GetRowCount();
-        for (int r = RowIndex; r < RowIndex + RCount; ++r)
+        const int End = std::min(RowIndex + RCount, GetRowCount() - GetRowsBelowData());
+        for (int r = RowIndex; r < End; ++r)
             if (const TSelRow i = SelRowOf(ShownRowOf(r)); i.Value >= 0 && i.Value < Limit)
                 SetRowSelect(i, true);
     }
@@ -418,6 +420,9 @@ void TDedOzovedUrad::SetColSelect(TDisplayCol ShownCol, bool Value)
 void TDedOzovedUrad::SelectCols(int ColIndex, int CCount)
 {
     if (!FMouseActions->GetDisjunctColSelect()) {
+        // Cut to the columns there are, as SelectRows cuts its rows: the
+        // range never ends outside the cells.
+        CCount = std::min(CCount, GetColCount() - ColIndex);
         SetSelection(TGridRect { ColIndex, GetFixedRows(), ColIndex + CCount - 1, GetRowCount() - 1 });
         return;
     }

@@ -181,45 +181,6 @@ TEST(GridClear, AMergedAreaInsideTheRectangleIsFreedWhole)
     EXPECT_EQ(G.GetGridCell(1, 1), u"");
 }
 
-// The disjunct selected rows or columns are cleared one line at a time: an
-// area all of whose lines are selected goes as under one range, one a line
-// of which is not selected keeps its merge with its text emptied.
-TEST(GridClear, ASelectionClearTakesTheAreasItHoldsWhole)
-{
-    const struct {
-        const char* Name;
-        bool Rows;
-        std::vector<int> Selected;
-        bool Goes;
-    } Cases[] = {
-        { "both rows", true, { 1, 2 }, true },
-        { "one row", true, { 2 }, false },
-        { "both columns", false, { 1, 2 }, true },
-        { "one column", false, { 1, 3 }, false },
-    };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        TDedOzovedUrad G(nullptr);
-        G.MergeCells(1, 1, 2, 2);
-        G.SetCells(1, 1, u"base");
-        G.SetCells(2, 2, u"own");
-        if (C.Rows)
-            G.GetMouseActions()->SetDisjunctRowSelect(true);
-        else
-            G.GetMouseActions()->SetDisjunctColSelect(true);
-        for (int k : C.Selected)
-            C.Rows ? G.SetRowSelect(k, true) : G.SetColSelect(k, true);
-        G.ClearSelection();
-        for (int r = 1; r <= 2; ++r)
-            for (int c = 1; c <= 2; ++c)
-                EXPECT_EQ(G.IsMergedCell(c, r), !C.Goes) << c << "," << r;
-        // Split, the covered cell shows its own text, emptied too; kept, it
-        // shows the area's.
-        EXPECT_EQ(G.GetGridCell(1, 1), u"");
-        EXPECT_EQ(G.GetGridCell(2, 2), u"");
-    }
-}
-
 // A rectangle over part of a merged area must not leave the cells outside
 // it pointing at a base without properties, or a base spanning cells that
 // lost their place in the area: the area stays whole, its text goes and the
@@ -283,6 +244,70 @@ TEST(GridClear, AMergedAreaWithAColumnOutOfViewKeepsItsMerge)
         for (int c = 1; c <= 3; ++c)
             EXPECT_EQ(G.IsMergedCell(c, 1), C.Kept) << "column " << c;
         EXPECT_EQ(G.CellSpan(1, 1), C.Kept ? TPoint(2, 0) : TPoint(0, 0));
+    }
+}
+
+// Clearing the selected rows, or the selected columns, clears them as the
+// blocks they form: a merged area lying wholly in neighbouring selected
+// lines goes, as with one ClearRows or ClearCols over them; one reaching
+// out of the selection keeps its merge with its text emptied.
+TEST(GridClear, TheSelectedLinesClearAMergedAreaTheyHoldWhole)
+{
+    const struct {
+        const char* Name;
+        bool Rows;
+        std::vector<int> Selected;
+        bool Kept;
+    } Cases[] = {
+        { "both rows of the area", true, { 1, 2 }, false },
+        { "one row of the area", true, { 2, 3 }, true },
+        { "both columns of the area", false, { 1, 2 }, false },
+        { "one column of the area", false, { 2, 3 }, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(5);
+        G.SetRowCount(5);
+        Fill(G);
+        G.GetMouseActions()->SetDisjunctRowSelect(C.Rows);
+        G.GetMouseActions()->SetDisjunctColSelect(!C.Rows);
+        G.MergeCells(1, 1, 2, 2);
+        G.SetCells(1, 1, u"base");
+        for (int i : C.Selected) {
+            if (C.Rows)
+                G.SetRowSelect(i, true);
+            else
+                G.SetColSelect(i, true);
+        }
+        G.ClearSelection();
+        EXPECT_EQ(G.GetCells(2, 2), u"");
+        EXPECT_EQ(G.IsMergedCell(2, 2), C.Kept);
+        EXPECT_EQ(G.CellSpan(1, 1), C.Kept ? TPoint(1, 1) : TPoint(0, 0));
+        EXPECT_EQ(G.GetGridCell(4, 4), u"x");
+    }
+}
+
+// Selected columns side by side in view with a hidden column between them
+// are cleared apart: the hidden column keeps its texts.
+TEST(GridClear, TheSelectedColumnsLeaveAHiddenOneBetweenThem)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetColCount(5);
+    G.SetRowCount(4);
+    Fill(G);
+    G.GetMouseActions()->SetDisjunctColSelect(true);
+    G.HideColumn(2);
+    G.SetColSelect(1, true);
+    G.SetColSelect(2, true); // stored column 3
+    G.ClearSelection();
+    G.UnHideColumnsAll();
+    for (int r = 1; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(G.GetGridCell(1, r), u"");
+        EXPECT_EQ(G.GetGridCell(2, r), u"x");
+        EXPECT_EQ(G.GetGridCell(3, r), u"");
+        EXPECT_EQ(G.GetGridCell(4, r), u"x");
     }
 }
 

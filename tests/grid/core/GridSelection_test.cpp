@@ -219,3 +219,75 @@ TEST_F(SelGrid, HidingRowsKeepsDisplayFlagsOnTheirRows)
     EXPECT_EQ(Grid.GetRowCount(), 7);
     EXPECT_EQ(Grid.GetCells(1, 4), u"r7");
 }
+
+// A run of columns that reaches past the last column selects up to the
+// last one: the range never ends outside the cells.
+TEST(GridSelection, ColumnsPastTheLastEndAtTheLast)
+{
+    TDedOzovedUrad Grid { nullptr };
+    Grid.SetColCount(5);
+    Grid.SetRowCount(6);
+    Grid.SetFixedRows(1);
+    Grid.SetFixedCols(1);
+    const struct {
+        int From, Count, Right;
+    } Cases[] = { { 1, 2, 2 }, { 3, 2, 4 }, { 3, 3, 4 }, { 4, 3, 4 } };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::to_string(Case.From) + " + " + std::to_string(Case.Count));
+        Grid.SelectCols(Case.From, Case.Count);
+        EXPECT_TRUE(SameRect(Grid.GetSelection(), TGridRect { Case.From, 1, Case.Right, 5 }));
+        EXPECT_EQ(Grid.GetCol(), Case.Right);
+        EXPECT_EQ(Grid.GetSelectedColCount(), Case.Right - Case.From + 1);
+    }
+}
+
+// The floating footer's row (the last row, or a preview style's spare row
+// below the data) is no data row: selecting every row, or a run that
+// reaches it, flags the data rows only, whichever way the flags are kept.
+// A flag left there would be cut or dropped with the selection, and stay
+// on whatever row stands there once the footer is off.
+TEST(GridSelection, DisjunctRowsStopAboveTheFooter)
+{
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        for (const bool Persistent : { true, false }) {
+            SCOPED_TRACE(std::string(Style == fsFixedLastRow ? "last row" : "preview")
+                + (Persistent ? ", by stored row" : ", by shown row"));
+            TDedOzovedUrad Grid { nullptr };
+            Grid.SetColCount(3);
+            Grid.SetRowCount(6);
+            Grid.SetFixedRows(1);
+            Grid.GetMouseActions()->SetDisjunctRowSelect(true);
+            Grid.GetMouseActions()->SetRowSelectPersistent(Persistent);
+            Grid.GetFloatingFooter()->SetFooterStyle(Style);
+            Grid.GetFloatingFooter()->SetVisible(true);
+            const int Footer = Grid.GetRowCount() - 1;
+            Grid.SelectAll();
+            EXPECT_FALSE(Grid.GetRowSelect(Footer));
+            EXPECT_EQ(Grid.GetSelectedRowCount(), Footer - 1);
+            Grid.ResetRowSelectList();
+            Grid.SelectRows(Footer - 1, 3);
+            EXPECT_TRUE(Grid.GetRowSelect(Footer - 1));
+            EXPECT_FALSE(Grid.GetRowSelect(Footer));
+            EXPECT_EQ(Grid.GetSelectedRowCount(), 1);
+        }
+    }
+}
+
+// A run of rows past the last row in view reaches no row out of view:
+// the flags of hidden rows, kept by stored row, stay as they were.
+TEST_F(SelGrid, ARunPastTheLastRowLeavesHiddenRowsAlone)
+{
+    Grid.SetFixedRows(1);
+    Grid.GetMouseActions()->SetRowSelectPersistent(true);
+    Grid.SetRowSelect(2, true);
+    Grid.SetRowSelect(9, true);
+    Grid.HideRows(2, 3);
+    ASSERT_EQ(Grid.GetRowCount(), 8);
+    Grid.UnSelectRows(6, 5);
+    EXPECT_TRUE(Grid.GetRowSelect(2));
+    EXPECT_FALSE(Grid.GetRowSelect(9));
+    Grid.SelectRows(6, 5);
+    EXPECT_FALSE(Grid.GetRowSelect(3));
+    EXPECT_TRUE(Grid.GetRowSelect(8));
+    EXPECT_TRUE(Grid.GetRowSelect(9));
+}

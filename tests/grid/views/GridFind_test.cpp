@@ -392,6 +392,24 @@ TEST_F(Find, FindMultiMatchesEveryColumnCondition)
     }
 }
 
+// A row of a merged area reads the area's text in every column the area
+// covers, as the cells show it; the covered cell's own text, out of sight,
+// matches nothing. Read as markup-free text or raw, alike.
+TEST_F(Find, FindMultiReadsACoveredCellAsItsArea)
+{
+    for (const bool IgnoreHTML : { false, true }) {
+        SCOPED_TRACE(IgnoreHTML ? "without markup" : "raw");
+        G.SplitAllCells();
+        Fill({ { u"a", u"x" }, { u"b", u"y" }, { u"a", u"z" } });
+        G.MergeCells(0, 1, 1, 2);
+        EXPECT_EQ(G.FindMulti({ u"a" }, { 0 }, { stEqual }, { false }, IgnoreHTML, false), 1);
+        EXPECT_EQ(G.FindMultiNext(), 2);
+        EXPECT_EQ(G.FindMultiNext(), 3);
+        EXPECT_EQ(G.FindMulti({ u"b" }, { 0 }, { stEqual }, { false }, IgnoreHTML, false), -1);
+        EXPECT_EQ(G.FindMulti({ u"a", u"y" }, { 0, 1 }, { stEqual, stEqual }, { false, false }, IgnoreHTML, false), 2);
+    }
+}
+
 TEST(FindMatchCondition, QuotesValuesTheExpressionWouldRead)
 {
     struct {

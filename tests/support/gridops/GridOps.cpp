@@ -234,8 +234,8 @@ constexpr int kWeight[kKindCount] = {
     0, // columns by program
     0, // headers
     0, // cell look
-    0, // select by program
-    0, // undo by program
+    2, // select by program
+    2, // undo by program
     0, // whole clipboard
     0, // load more
 };
@@ -284,8 +284,8 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // columns by program
     0, // headers
     0, // cell look
-    0, // select by program
-    0, // undo by program
+    2, // select by program
+    2, // undo by program
     0, // whole clipboard
     0, // load more
 };
@@ -743,6 +743,13 @@ private:
     // the cell it was on wherever that went (anywhere in view when the
     // cell left the view).
     void KeepFocus(TKind K);
+
+    // The undo component's limit a program set (MaxLevel, 0: none): after
+    // a registration the oldest whole steps go while more entries are kept
+    // (a sequence counts its changes and its two markers), never the newest.
+    int UndoMaxLevel { 0 };
+    static std::size_t Entries(const TUndoStep& U) { return U.Sequence ? U.Changes.size() + 2 : 1; }
+    void TrimUndo();
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -3884,6 +3891,21 @@ void TPlay::Register(TUndoStep Step)
     UndoSteps.resize(UndoLevel);
     UndoSteps.push_back(std::move(Step));
     UndoLevel = UndoSteps.size();
+    TrimUndo();
+}
+
+void TPlay::TrimUndo()
+{
+    if (UndoMaxLevel <= 0)
+        return;
+    std::size_t Kept = 0;
+    for (const TUndoStep& U : UndoSteps)
+        Kept += Entries(U);
+    while (Kept > std::size_t(UndoMaxLevel) && UndoSteps.size() > 1) {
+        Kept -= Entries(UndoSteps.front());
+        UndoSteps.erase(UndoSteps.begin());
+        UndoLevel = UndoLevel > 0 ? UndoLevel - 1 : 0;
+    }
 }
 
 bool TPlay::Ended(const TUndoChange& C) const
