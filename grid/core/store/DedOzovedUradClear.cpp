@@ -213,15 +213,43 @@ void TDedOzovedUrad::ClearNormalCells()
 void TDedOzovedUrad::ClearSelection()
 {
     if (FMouseActions->GetDisjunctRowSelect()) {
-        for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
-            if (IsCellRowSelected(SelRowOf(r)))
-                ClearRows(r, 1);
+        // Each run of neighbouring selected rows is cleared at once, so an
+        // area all of whose rows are selected goes as it does under a
+        // rectangle, not kept empty because each row alone reaches out of it.
+        const TIndexRange<TDisplayRow> Rows = ShownRows(*this).Inner(GetFixedRows(), 0);
+        int Run = 0;
+        for (TDisplayRow r : Rows) {
+            if (IsCellRowSelected(SelRowOf(r))) {
+                ++Run;
+                if (r != Rows.Last())
+                    continue;
+                ClearRows(r - (Run - 1), Run);
+            } else if (Run > 0) {
+                ClearRows(r - Run, Run);
+            }
+            Run = 0;
+        }
         return;
     }
     if (FMouseActions->GetDisjunctColSelect()) {
-        for (TDisplayCol c : ShownCols(*this).Inner(GetFixedCols(), 0))
-            if (const TRealCol Col = DisplayToRealCol(c); IsCellColSelected(Col))
-                ClearCols(Col, 1);
+        // Likewise each run of selected columns in view that are neighbours
+        // in the store too (a hidden column between them is not cleared).
+        TRealCol First {};
+        int Run = 0;
+        for (TDisplayCol c : ShownCols(*this).Inner(GetFixedCols(), 0)) {
+            const TRealCol Col = DisplayToRealCol(c);
+            const bool Selected = IsCellColSelected(Col);
+            if (Selected && Run > 0 && Col == First + Run) {
+                ++Run;
+                continue;
+            }
+            if (Run > 0)
+                ClearCols(First, Run);
+            First = Col;
+            Run = Selected ? 1 : 0;
+        }
+        if (Run > 0)
+            ClearCols(First, Run);
         return;
     }
     // The selection is in shown columns.

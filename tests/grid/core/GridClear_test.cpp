@@ -181,6 +181,70 @@ TEST(GridClear, AMergedAreaInsideTheRectangleIsFreedWhole)
     EXPECT_EQ(G.GetGridCell(1, 1), u"");
 }
 
+// The selected rows cleared together free an area all of whose rows are
+// selected, as a rectangle over the same rows does; an area reaching a row
+// not selected keeps its merge with its text emptied.
+TEST(GridClear, SelectedRowsHoldingAWholeAreaFreeIt)
+{
+    struct Case {
+        const char* Name;
+        std::vector<int> Selected;
+        bool Kept;
+    } const Cases[] = {
+        { "every row of the area", { 1, 2 }, false },
+        { "every row of the area and one apart", { 1, 2, 4 }, false },
+        { "one row of the area", { 2, 4 }, true },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        G.MergeCells(1, 1, 2, 2);
+        G.SetCells(1, 1, u"base");
+        G.SetCells(1, 3, u"kept");
+        for (int r : C.Selected)
+            G.SetRowSelect(r, true);
+        G.ClearSelection();
+        EXPECT_EQ(G.GetCells(1, 1), u"");
+        EXPECT_EQ(G.GetCells(1, 3), u"kept");
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c)
+                EXPECT_EQ(G.IsMergedCell(c, r), C.Kept) << c << "," << r;
+    }
+}
+
+// The same for the selected columns; a hidden column between two selected
+// ones keeps its text.
+TEST(GridClear, SelectedColumnsHoldingAWholeAreaFreeIt)
+{
+    struct Case {
+        const char* Name;
+        std::vector<int> Selected; // shown columns
+        bool Kept;
+    } const Cases[] = {
+        { "every column of the area", { 1, 2 }, false },
+        { "every column of the area, a hidden one right of it", { 1, 2, 3 }, false },
+        { "one column of the area", { 2, 3 }, true },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.GetMouseActions()->SetDisjunctColSelect(true);
+        G.MergeCells(1, 1, 2, 2);
+        G.SetCells(1, 1, u"base");
+        G.SetCells(3, 1, u"hidden");
+        G.HideColumn(3); // shown column 3 is stored column 4
+        for (int c : C.Selected)
+            G.SetColSelect(c, true);
+        G.ClearSelection();
+        EXPECT_EQ(G.GetCells(1, 1), u"");
+        EXPECT_EQ(G.GetGridCellsEx(3, 1), u"hidden");
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c)
+                EXPECT_EQ(G.IsMergedCell(c, r), C.Kept) << c << "," << r;
+    }
+}
+
 // A rectangle over part of a merged area must not leave the cells outside
 // it pointing at a base without properties, or a base spanning cells that
 // lost their place in the area: the area stays whole, its text goes and the
