@@ -127,6 +127,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         std::uint32_t Setup;
         std::vector<gridops::TStep> Steps;
     } Cases[] = {
+        // An area over two rows of the last column, then its row split: the
+        // split of a row stopped before the last column in view.
+        { "seed 33", 0x21,
+            { { 0x3e, 0xab, 0x78, 0x96 }, { 0x45, 0xac, 0x7a, 0xe7 }, { 0x42, 0x81, 0xaa, 0x38 }, { 0x45, 0x54, 0x39, 0xc }, { 0x42, 0x1c, 0x22, 0x2c }, { 0x8, 0x83, 0xb2, 0x5 }, { 0x44, 0x30, 0xdb, 0xb3 }, { 0x50, 0xde, 0xd0, 0x94 } } },
         // The selected columns cleared by program, an area over two of them:
         // each column was cleared alone and reached out of the area, which
         // stayed merged though every one of its columns was cleared.
