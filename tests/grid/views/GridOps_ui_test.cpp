@@ -45,9 +45,9 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // row where it was through a sort; of them 9 keeps the row selection
     // by shown row (24 is a second), and 10 has its nodes in stored column
     // 2 (25 is a second). Seed 27 plays a grouping there and back, which
-    // the others do not reach. GRIDOPS_SEEDS=first:last plays those seeds
-    // instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 84 };
+    // the others do not reach, and seed 37 a sub-grouping there and back.
+    // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 37, 84 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
@@ -136,6 +136,11 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // stayed merged though every one of its columns was cleared.
         { "seed 392", 0x188,
             { { 0x26, 0x4f, 0xd3, 0x5f }, { 0xe, 0x41, 0xa0, 0x76 }, { 0x14, 0x2b, 0x3b, 0x87 }, { 0x3, 0xe8, 0x68, 0xfd }, { 0xf, 0x87, 0x6b, 0x0 }, { 0xd, 0x34, 0xe1, 0x48 }, { 0xc, 0x6a, 0x5b, 0xba }, { 0x8, 0xf1, 0x5d, 0x43 }, { 0x14, 0xfe, 0xeb, 0x8d }, { 0x15, 0xad, 0x13, 0xb9 }, { 0x2, 0x91, 0x75, 0x46 }, { 0x4a, 0xf9, 0xa6, 0x9a }, { 0x6, 0x65, 0xcc, 0x97 }, { 0x44, 0x75, 0x62, 0xe }, { 0x4a, 0x10, 0x5, 0x38 } } },
+        // Group headers merged, a column of three-way boxes added and taken
+        // off again: the boxes of the cells the headers' areas covered
+        // stayed, asked for through their areas' base, and were saved.
+        { "seed 11", 0xb,
+            { { 0x4a, 0x7a, 0xf6, 0x23 }, { 0x15, 0xa9, 0x5c, 0xfb }, { 0x50, 0xf7, 0x3b, 0x64 }, { 0x4f, 0x5f, 0xcd, 0x6c }, { 0x1d, 0x4b, 0x41, 0x2 } } },
         // A merged area, rows hidden, then Group: its column removal left
         // the areas to settle, and the hiding of its header rows settled
         // them while the rows were going out, on the wrong rows; the area

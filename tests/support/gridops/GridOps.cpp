@@ -221,8 +221,8 @@ constexpr int kWeight[kKindCount] = {
     0, // add row
     0, // remove rows by program
     0, // move rows by program
-    2, // footer by program
-    0, // check boxes by program
+    1, // footer by program
+    2, // check boxes by program
     2, // merge columns
     0, // hide ranges
     0, // suppress
@@ -271,8 +271,8 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // add row
     0, // remove rows by program
     0, // move rows by program
-    2, // footer by program
-    0, // check boxes by program
+    1, // footer by program
+    2, // check boxes by program
     2, // merge columns
     0, // hide ranges
     0, // suppress
