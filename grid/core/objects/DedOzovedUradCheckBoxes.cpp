@@ -88,7 +88,9 @@ void TDedOzovedUrad::AddCheckBoxColumn(int ACol, bool DefaultState, bool DataChe
             else if (FGroupColumn < 0)
                 AddCheckBox(StoredColOf(ACol), ShownRowOf(r), DefaultState, DataCheckBox);
         } else {
-            AddCheckBox(StoredColOf(ACol), ShownRowOf(r), DefaultState, DataCheckBox);
+            // The fixed row's box checks every row: a plain box, so the
+            // column's header keeps its text.
+            AddCheckBox(StoredColOf(ACol), ShownRowOf(r), DefaultState, DataCheckBox && r >= GetFixedRows());
         }
     }
     if (AutoCheckGroup)
@@ -113,11 +115,12 @@ void TDedOzovedUrad::RemoveCheckBox(TRealCol ACol, TDisplayRow ARow)
     FreeCellGraphic(ACol, ARow);
 }
 
+// Each cell's own box: HasCheckBox answers for a covered cell with its
+// area's base, which would leave the box of a cell a merge covers.
 void TDedOzovedUrad::RemoveCheckBoxColumn(int ACol)
 {
     for (int r = FirstCheckRow(GetFixedRows(), FMouseActions->GetCheckAllCheck()); r < GetRowCount(); ++r)
-        if (HasCheckBox(StoredColOf(ACol), ShownRowOf(r)))
-            RemoveCheckBox(StoredColOf(ACol), ShownRowOf(r));
+        RemoveCheckBox(StoredColOf(ACol), ShownRowOf(r));
 }
 
 // ---- reading ----

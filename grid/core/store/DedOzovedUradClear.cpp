@@ -298,11 +298,13 @@ void TDedOzovedUrad::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColo
 
 // ---- splitting and merging ----
 
+// Every row in view above the footers, the last one too: an area whose only
+// row in view is the last is split as any other.
 void TDedOzovedUrad::SplitColumnCells(TRealCol ColIndex)
 {
     TDisplayRow r = ShownRows(*this).First();
-    const TDisplayRow End = ShownRows(*this).Last() - GetRowsBelowData();
-    while (r < End) {
+    const TDisplayRow Last = ShownRows(*this).Last() - GetRowsBelowData();
+    while (r <= Last) {
         if (IsYMergedCell(ColIndex, r)) {
             const TGridRect Area = FullCell(ColIndex, r);
             SplitCells(ColIndex, r);
@@ -313,13 +315,14 @@ void TDedOzovedUrad::SplitColumnCells(TRealCol ColIndex)
     }
 }
 
-// The columns in view, each at its stored column; after an area the walk
-// goes on at the first shown column past it.
+// The columns in view, each at its stored column, the last one left of the
+// fixed right columns too; after an area the walk goes on at the first shown
+// column past it.
 void TDedOzovedUrad::SplitRowCells(TDisplayRow RowIndex)
 {
     TDisplayCol c = ShownCols(*this).First();
-    const TDisplayCol End = ShownCols(*this).Last() - FFixedRightCols;
-    while (c < End) {
+    const TDisplayCol Last = ShownCols(*this).Last() - FFixedRightCols;
+    while (c <= Last) {
         const TGridRect Area = ShownFullCell(c, RowIndex);
         const TRealCol Real = RealColIndex(c);
         if (IsMergedCell(Real, RowIndex)) {

@@ -463,3 +463,47 @@ TEST_F(CheckBoxes, AToggleInAMergedAreaReachesTheBoxTheAreaShows)
         }
     }
 }
+
+// RemoveCheckBoxColumn takes every box of the column off, the boxes of the
+// cells a merged area covers too (each is the cell's own), whether or not
+// the area's base holds one.
+TEST_F(CheckBoxes, RemovingAColumnTakesTheBoxesOfCoveredCellsToo)
+{
+    struct Case {
+        const char* Name;
+        bool BaseBox; // the area's base, in column 1, holds a box too
+    } const Cases[] = { { "the base without a box", false }, { "the base with a box", true } };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad Grid(nullptr);
+        Grid.SetColCount(4);
+        Grid.SetRowCount(6);
+        Grid.SetFixedRows(1);
+        Grid.MergeCells(1, 2, 2, 2); // columns 1 and 2 of rows 2 and 3
+        if (C.BaseBox)
+            Grid.AddCheckBox(1, 2, true, false);
+        Grid.AddCheckBoxColumn(2, true, false);
+        Grid.AddTriStateCheckBoxColumn(3, cbGrayed);
+        Grid.MergeCells(2, 4, 2, 1); // column 3's box in row 4 covered
+        Grid.RemoveCheckBoxColumn(2);
+        Grid.RemoveCheckBoxColumn(3);
+        for (int r = 1; r < 6; ++r)
+            for (int c = 2; c <= 3; ++c)
+                EXPECT_EQ(Grid.GetCellGraphic(c, r), nullptr) << c << "," << r;
+        EXPECT_EQ(Grid.GetCellGraphic(1, 2) != nullptr, C.BaseBox);
+    }
+}
+
+// With CheckAllCheck the fixed row gets the box that checks every row: a
+// column of data boxes leaves the column's header its text.
+TEST_F(CheckBoxes, AColumnOfDataBoxesKeepsItsHeaderText)
+{
+    G.GetMouseActions()->SetCheckAllCheck(true);
+    G.SetCells(2, 0, u"head");
+    G.SetCells(2, 1, u"x");
+    G.AddCheckBoxColumn(2, true, true);
+    EXPECT_EQ(G.GetCells(2, 0), u"head");
+    EXPECT_TRUE(G.HasCheckBox(2, 0));
+    EXPECT_EQ(G.GetCells(2, 1), G.GetCheckTrue());
+    EXPECT_TRUE(G.HasDataCheckBox(2, 1));
+}

@@ -181,6 +181,70 @@ TEST(GridClear, AMergedAreaInsideTheRectangleIsFreedWhole)
     EXPECT_EQ(G.GetGridCell(1, 1), u"");
 }
 
+// The selected rows cleared together free an area all of whose rows are
+// selected, as a rectangle over the same rows does; an area reaching a row
+// not selected keeps its merge with its text emptied.
+TEST(GridClear, SelectedRowsHoldingAWholeAreaFreeIt)
+{
+    struct Case {
+        const char* Name;
+        std::vector<int> Selected;
+        bool Kept;
+    } const Cases[] = {
+        { "every row of the area", { 1, 2 }, false },
+        { "every row of the area and one apart", { 1, 2, 4 }, false },
+        { "one row of the area", { 2, 4 }, true },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        G.MergeCells(1, 1, 2, 2);
+        G.SetCells(1, 1, u"base");
+        G.SetCells(1, 3, u"kept");
+        for (int r : C.Selected)
+            G.SetRowSelect(r, true);
+        G.ClearSelection();
+        EXPECT_EQ(G.GetCells(1, 1), u"");
+        EXPECT_EQ(G.GetCells(1, 3), u"kept");
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c)
+                EXPECT_EQ(G.IsMergedCell(c, r), C.Kept) << c << "," << r;
+    }
+}
+
+// The same for the selected columns; a hidden column between two selected
+// ones keeps its text.
+TEST(GridClear, SelectedColumnsHoldingAWholeAreaFreeIt)
+{
+    struct Case {
+        const char* Name;
+        std::vector<int> Selected; // shown columns
+        bool Kept;
+    } const Cases[] = {
+        { "every column of the area", { 1, 2 }, false },
+        { "every column of the area, a hidden one right of it", { 1, 2, 3 }, false },
+        { "one column of the area", { 2, 3 }, true },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.GetMouseActions()->SetDisjunctColSelect(true);
+        G.MergeCells(1, 1, 2, 2);
+        G.SetCells(1, 1, u"base");
+        G.SetCells(3, 1, u"hidden");
+        G.HideColumn(3); // shown column 3 is stored column 4
+        for (int c : C.Selected)
+            G.SetColSelect(c, true);
+        G.ClearSelection();
+        EXPECT_EQ(G.GetCells(1, 1), u"");
+        EXPECT_EQ(G.GetGridCellsEx(3, 1), u"hidden");
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c)
+                EXPECT_EQ(G.IsMergedCell(c, r), C.Kept) << c << "," << r;
+    }
+}
+
 // A rectangle over part of a merged area must not leave the cells outside
 // it pointing at a base without properties, or a base spanning cells that
 // lost their place in the area: the area stays whole, its text goes and the
@@ -244,70 +308,6 @@ TEST(GridClear, AMergedAreaWithAColumnOutOfViewKeepsItsMerge)
         for (int c = 1; c <= 3; ++c)
             EXPECT_EQ(G.IsMergedCell(c, 1), C.Kept) << "column " << c;
         EXPECT_EQ(G.CellSpan(1, 1), C.Kept ? TPoint(2, 0) : TPoint(0, 0));
-    }
-}
-
-// Clearing the selected rows, or the selected columns, clears them as the
-// blocks they form: a merged area lying wholly in neighbouring selected
-// lines goes, as with one ClearRows or ClearCols over them; one reaching
-// out of the selection keeps its merge with its text emptied.
-TEST(GridClear, TheSelectedLinesClearAMergedAreaTheyHoldWhole)
-{
-    const struct {
-        const char* Name;
-        bool Rows;
-        std::vector<int> Selected;
-        bool Kept;
-    } Cases[] = {
-        { "both rows of the area", true, { 1, 2 }, false },
-        { "one row of the area", true, { 2, 3 }, true },
-        { "both columns of the area", false, { 1, 2 }, false },
-        { "one column of the area", false, { 2, 3 }, true },
-    };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        TDedOzovedUrad G(nullptr);
-        G.SetColCount(5);
-        G.SetRowCount(5);
-        Fill(G);
-        G.GetMouseActions()->SetDisjunctRowSelect(C.Rows);
-        G.GetMouseActions()->SetDisjunctColSelect(!C.Rows);
-        G.MergeCells(1, 1, 2, 2);
-        G.SetCells(1, 1, u"base");
-        for (int i : C.Selected) {
-            if (C.Rows)
-                G.SetRowSelect(i, true);
-            else
-                G.SetColSelect(i, true);
-        }
-        G.ClearSelection();
-        EXPECT_EQ(G.GetCells(2, 2), u"");
-        EXPECT_EQ(G.IsMergedCell(2, 2), C.Kept);
-        EXPECT_EQ(G.CellSpan(1, 1), C.Kept ? TPoint(1, 1) : TPoint(0, 0));
-        EXPECT_EQ(G.GetGridCell(4, 4), u"x");
-    }
-}
-
-// Selected columns side by side in view with a hidden column between them
-// are cleared apart: the hidden column keeps its texts.
-TEST(GridClear, TheSelectedColumnsLeaveAHiddenOneBetweenThem)
-{
-    TDedOzovedUrad G(nullptr);
-    G.SetColCount(5);
-    G.SetRowCount(4);
-    Fill(G);
-    G.GetMouseActions()->SetDisjunctColSelect(true);
-    G.HideColumn(2);
-    G.SetColSelect(1, true);
-    G.SetColSelect(2, true); // stored column 3
-    G.ClearSelection();
-    G.UnHideColumnsAll();
-    for (int r = 1; r < 4; ++r) {
-        SCOPED_TRACE(r);
-        EXPECT_EQ(G.GetGridCell(1, r), u"");
-        EXPECT_EQ(G.GetGridCell(2, r), u"x");
-        EXPECT_EQ(G.GetGridCell(3, r), u"");
-        EXPECT_EQ(G.GetGridCell(4, r), u"x");
     }
 }
 

@@ -193,3 +193,48 @@ TEST_F(AreaGrid, AnAreaFollowsItsLinesWhileRowsAreHidden)
     EXPECT_EQ(Reads(1), "c1r0 - c1r1 c1r2 c1r2 c1r5 c1r6 c1r7");
     EXPECT_EQ(Keeps(1), "c1r0 - c1r1 c1r2 c1r3 c1r5 c1r6 c1r7");
 }
+
+// SplitRowCells splits every area of its row, SplitColumnCells every area
+// over several rows in its column: an area standing in the last column in
+// view, or whose only row in view is the last one, comes apart as any other.
+TEST_F(AreaGrid, SplittingARowOrColumnReachesTheLastLineInView)
+{
+    using TOp = std::function<void(TDedOzovedUrad&)>;
+    struct Case {
+        const char* Name;
+        TOp Op;
+        const char* Areas; // in view afterwards
+        int Col;           // the column whose reads show the split
+        const char* Reads;
+    } const Cases[] = {
+        { "a row whose area stands in the last column",
+            [](TDedOzovedUrad& G) {
+                G.MergeCells(4, 2, 1, 2);
+                G.SplitRowCells(2);
+            },
+            "1,6-3,6", 4, "c4r0 c4r1 c4r2 c4r3 c4r4 c4r5 c4r6 c4r7" },
+        { "a row whose area stands in the last column, a hidden one after it",
+            [](TDedOzovedUrad& G) {
+                G.MergeCells(3, 2, 1, 2);
+                G.HideColumn(4);
+                G.SplitRowCells(3);
+                G.UnHideColumn(4);
+            },
+            "1,6-3,6", 3, "c3r0 c3r1 c3r2 c3r3 c3r4 c3r5 c1r6 c3r7" },
+        { "a column whose area shows on the last row alone",
+            [](TDedOzovedUrad& G) {
+                G.MergeCells(2, 6, 1, 2);
+                G.HideRow(6);
+                G.SplitColumnCells(2);
+                G.UnHideRowsAll();
+            },
+            "1,2-1,4", 2, "c2r0 c2r1 c2r2 c2r3 c2r4 c2r5 c2r6 c2r7" },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fresh();
+        C.Op(*G);
+        EXPECT_EQ(Areas(), C.Areas);
+        EXPECT_EQ(Reads(C.Col), C.Reads);
+    }
+}

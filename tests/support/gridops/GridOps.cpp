@@ -221,9 +221,9 @@ constexpr int kWeight[kKindCount] = {
     0, // add row
     0, // remove rows by program
     0, // move rows by program
-    0, // footer by program
-    0, // check boxes by program
-    0, // merge columns
+    1, // footer by program
+    2, // check boxes by program
+    2, // merge columns
     0, // hide ranges
     0, // suppress
     0, // node rows
@@ -271,9 +271,9 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // add row
     0, // remove rows by program
     0, // move rows by program
-    0, // footer by program
-    0, // check boxes by program
-    0, // merge columns
+    1, // footer by program
+    2, // check boxes by program
+    2, // merge columns
     0, // hide ranges
     0, // suppress
     0, // node rows
