@@ -277,9 +277,9 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // hide ranges
     0, // suppress
     0, // node rows
-    2, // filter by program
-    3, // group by program
-    2, // sort by program
+    1, // filter by program
+    2, // group by program
+    1, // sort by program
     0, // text in place
     0, // columns by program
     0, // headers
