@@ -3632,6 +3632,10 @@ public:
     int Swaps { 0 };
     int SortTime { 0 };
     int SortRow { -1 };
+    // The column a sort of one column alone moves while a sort runs by
+    // another column than the sort settings name (a range's, a pair's, the
+    // first sort key's); -1: the settings' column.
+    int SortColumnAlone { -1 };
     TStringList* GetSortlist() const { return FSortlist.get(); }
     bool GetBlockCellChanging() const { return FBlockCellChanging; }
 

@@ -225,12 +225,18 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
 
 bool TGridDataViews::FilterRow(int ARow)
 {
+    // As a pass: node and summary rows stay, whatever their cells hold.
+    if (G.GetFilterNormalCellsOnly() && (G.IsNode(ShownRowOf(ARow)) || G.IsSummary(ShownRowOf(ARow))))
+        return false;
     if (G.RowMatchesFilter(ShownRowOf(ARow)))
         return false;
-    if (G.GetFilterType() == ftSuppress)
+    if (G.GetFilterType() == ftSuppress) {
+        // Filtered out, the row stays at height 0 when its node expands.
+        G.FFilteredRows.Set(G.RealRowIndex(ShownRowOf(ARow)), true);
         G.SuppressRow(ShownRowOf(ARow));
-    else
+    } else {
         G.HideRow(G.RealRowIndex(ShownRowOf(ARow)));
+    }
     return true;
 }
 

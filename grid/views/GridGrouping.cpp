@@ -878,6 +878,11 @@ bool TGridDataViews::MarksSubHeaderOf(const TCellGraphic& Node, int Colindex)
 
 void TGridDataViews::GroupCalc(int Colindex, int Method)
 {
+    // Only grouping makes headers and summary rows: the nodes a program
+    // adds head rows of its own data, which a calculation must not
+    // overwrite.
+    if (G.GetGroupColumn() == -1)
+        return;
     const bool Summary = G.GetGrouping()->GetSummary();
     const TRealCol Col = StoredColOf(Colindex);
     const TIndexRange<TDisplayRow> InView = ShownRows(G);
@@ -896,7 +901,10 @@ void TGridDataViews::GroupCalc(int Colindex, int Method)
             ++End;
         const TDisplayRow At = Summary ? End + 1 : r;
         const TDedOzovedUrad::TCalcRows Rows = IndexRange(r + 1, End);
-        if (InView.Holds(At)) {
+        // The group's summary row is the stored row after its span: out of
+        // view, the row standing in its place belongs to someone else.
+        const bool Target = InView.Holds(At) && (!Summary || (G.RealRowIndex(At) == Last + 1 && IsSummary(At)));
+        if (Target) {
             switch (Method) {
             case 1: G.SetFloats(Col, At, G.ColumnSum(Col, Rows)); break;
             case 2: G.SetFloats(Col, At, G.ColumnAvg(Col, Rows)); break;

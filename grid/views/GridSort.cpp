@@ -940,12 +940,23 @@ void TGridDataViews::InitSortXRef()
 // rows in view comes apart before the sort (every cell keeping its own
 // text), so its cells sort by their own texts and no area is left with
 // some of its cells moved away, whichever cells the sort exchanges.
+namespace {
+
+// The column an indexed sort moves when it moves one column alone: its
+// first key's.
+int FirstKeyColumn(TDedOzovedUrad& G)
+{
+    return G.GetSortIndexes().Count() > 0 ? int(unsigned(G.GetSortIndexes().GetInteger(0)) & 0xFFFFu) : -1;
+}
+
+} // namespace
+
 void TGridDataViews::SplitSingleColumnAreas()
 {
     TSortSettings& SS = *G.GetSortSettings();
     if (!SS.GetSingleColumn() || !G.HasMergedAreas())
         return;
-    int Column = SS.GetColumn();
+    int Column = G.SortColumnAlone >= 0 ? G.SortColumnAlone : SS.GetColumn();
     if (Column < 0 && SS.GetIndexShow() && G.GetSortIndexes().Count() > 0)
         Column = G.GetSortIndexes().GetInteger(0) & 0xFFFF;
     if (Column < 0 || Column >= G.GetAllColCount())
@@ -1132,6 +1143,7 @@ void TGridDataViews::FullSort(bool Indexed)
         G.GetSortIndexes().Clear();
     }
 
+    const TValueGuard Alone(G.SortColumnAlone, Indexed ? FirstKeyColumn(G) : -1);
     TSortFrame Frame(G, Indexed ? TSortFrame::skIndexed : TSortFrame::skFull);
     SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
@@ -1188,6 +1200,7 @@ void TGridDataViews::GroupSort(bool Indexed)
         return;
     if (G.FSortRowXRef->Count() != G.GetRowCount())
         InitSortXRef();
+    const TValueGuard Alone(G.SortColumnAlone, Indexed ? FirstKeyColumn(G) : -1);
     TSortFrame Frame(G, TSortFrame::skGroup);
     SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
@@ -1310,21 +1323,28 @@ void TGridDataViews::QUnSort()
 
 void TGridDataViews::QuickSort(int Col, int Left, int Right)
 {
+    const TValueGuard Alone(G.SortColumnAlone, Col);
     TSortFrame Frame(G, TSortFrame::skRange);
+    SplitSingleColumnAreas();
     SortRowRange(Col, Left, Right);
     Frame.Restore(true);
 }
 
 void TGridDataViews::QuickSortIndexed(int Left, int Right)
 {
+    const TValueGuard Alone(G.SortColumnAlone, FirstKeyColumn(G));
     TSortFrame Frame(G, TSortFrame::skRange);
+    SplitSingleColumnAreas();
     SortRowRangeIndexed(Left, Right);
     Frame.Restore(true);
 }
 
 bool TGridDataViews::SortLine(int Col, int ARow1, int ARow2)
 {
+    // The direction is the settings', not the one a sort before left.
     const TSortDirection Direction = G.GetSortSettings()->GetDirection();
+    FSortDir = Direction == sdAscending ? 1 : -1;
+    const TValueGuard Alone(G.SortColumnAlone, Col);
     const int Last = G.GetColCount() + G.NumHiddenColumns() - 1;
     for (int c = Col;; ++c) {
         const int Res = CompareCells(c, ARow1, ARow2, Direction);

@@ -477,6 +477,11 @@ void TDedOzovedUrad::UnHideRows(TRealRow First, TRealRow Last)
     std::unordered_set<TGridItem*> Done(Items.begin(), Items.end());
     FGridItems->DeleteWhere([&](TCollectionItem* Item) { return Done.contains(static_cast<TGridItem*>(Item)); });
     FreeHiddenRowLookup();
+    // With every data row out of view the platform kept no fixed row at the
+    // last row; the rows back bring the fixed rows asked for back, which
+    // takes the focus to the first normal row.
+    if (TBaseGrid::GetFixedRows() < FFixedRowsMin && FFixedRowsMin < GetRowCount())
+        SetFixedRows(FFixedRowsMin);
     CellControlsUpdate(false);
 }
 
@@ -503,6 +508,11 @@ void TDedOzovedUrad::UnHideRowsAll()
             Control->SetVisible(true);
     FGridItems->DeleteWhere([](TCollectionItem*) { return true; });
     FreeHiddenRowLookup();
+    // With every data row out of view the platform kept no fixed row at the
+    // last row; the rows back bring the fixed rows asked for back, which
+    // takes the focus to the first normal row.
+    if (TBaseGrid::GetFixedRows() < FFixedRowsMin && FFixedRowsMin < GetRowCount())
+        SetFixedRows(FFixedRowsMin);
     CellControlsUpdate(false);
 }
 

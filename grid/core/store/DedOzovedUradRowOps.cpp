@@ -841,7 +841,7 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     if (FUseEnabledRows && !FSortSettings->GetSingleColumn())
         FEnabledRows.Exchange(Real1, Real2);
     if (FSortSettings->GetSingleColumn()) {
-        int Column = FSortSettings->GetColumn();
+        int Column = SortColumnAlone >= 0 ? SortColumnAlone : FSortSettings->GetColumn();
         if (Column < 0 && FSortSettings->GetIndexShow() && FSortIndexes->Count() > 0)
             Column = FSortIndexes->GetInteger(0) & 0xFFFF;
         // The raw text with its property slot, not the text as shown; a

@@ -122,6 +122,35 @@ TEST_F(RowsGrid, HidingARangeStoresOnlyTheRowsStillInView)
     }
 }
 
+// With every data row out of view the grid keeps no fixed row below its
+// last and the focus has nowhere but the fixed rows; rows coming back bring
+// the fixed rows asked for back, and the focus into the normal cells.
+TEST_F(RowsGrid, ARowComingBackIntoAnEmptyGridTakesTheFocus)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Back;
+    } Cases[] = {
+        { "UnHideRow", [](TDedOzovedUrad& G) { G.UnHideRow(2); } },
+        { "UnHideRows", [](TDedOzovedUrad& G) { G.UnHideRows(2, 3); } },
+        { "UnHideRowsAll", [](TDedOzovedUrad& G) { G.UnHideRowsAll(); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid.UnHideRowsAll();
+        Fill(4, 1);
+        Grid.SetFixedCols(1);
+        Grid.FocusCell(2, 1);
+        Grid.HideRows(1, 3);
+        ASSERT_EQ(Grid.GetRowCount(), 1);
+        C.Back(Grid);
+        EXPECT_EQ(Grid.GetFixedRows(), 1);
+        EXPECT_GE(Grid.GetRow(), Grid.GetFixedRows());
+        EXPECT_LT(Grid.GetRow(), Grid.GetRowCount());
+        EXPECT_GE(Grid.GetCol(), Grid.GetFixedCols());
+    }
+}
+
 // The floating footer's row, or a preview footer's spare row, is no data
 // row: a range reaching past the data hides the data rows of it alone, and
 // the footer's row stays last in view.

@@ -361,6 +361,43 @@ TEST_F(Filtering, ClearingANarrowDownKeepsRowsHiddenOtherwise)
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"a2", u"b1", u"a3" }));
 }
 
+// FilterRow takes out a data row that does not match, as a pass would: a
+// node row stays (a pass never takes one), and a row it suppressed stays
+// at height 0 when its node is contracted and expanded again (a row the
+// program hid inside a node it contracts is kept by the node's span alone).
+TEST_F(Filtering, FilterRowLeavesNodeRowsAndKeepsItsRowsOutThroughTheirNode)
+{
+    for (const TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(Type == ftHide ? "hide" : "suppress");
+        Fill({ { u"", u"n" }, { u"", u"a" }, { u"", u"b" }, { u"", u"c" } });
+        G.SetFilterType(Type);
+        G.AddNode(1, 4);
+        G.GetFilter()->Clear();
+        Add(1, u"a", foNONE)->SetMethod(fmLiteral);
+        EXPECT_FALSE(G.FilterRow(1));
+        EXPECT_TRUE(G.IsNode(1));
+        EXPECT_GT(G.GetRowHeights(1), 0);
+        EXPECT_FALSE(G.FilterRow(2));
+        EXPECT_TRUE(G.FilterRow(3));
+        auto Shown = [this] {
+            TTexts r;
+            for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
+                if (G.GetRowHeights(i) > 0)
+                    r.push_back(G.GetGridCell(1, i));
+            return r;
+        };
+        EXPECT_EQ(Shown(), (TTexts { u"n", u"a", u"c" }));
+        if (Type == ftSuppress) {
+            G.ContractNode(1);
+            G.ExpandNode(1);
+            EXPECT_EQ(Shown(), (TTexts { u"n", u"a", u"c" }));
+        }
+        G.RemoveAllNodes();
+        G.UnHideRowsAll();
+        G.UnSuppressAllRows();
+    }
+}
+
 TEST_F(Filtering, TheIniFileKeepsEveryConditionAndAMissingCaseReadsFalse)
 {
     testsupport::TempDir Dir;

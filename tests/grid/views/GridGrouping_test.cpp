@@ -95,6 +95,46 @@ TEST_F(Grouping, SummaryRowsCloseEveryGroupAndTakeTheCalculation)
     EXPECT_DOUBLE_EQ(G.GetFloats(1, 4), 30);
 }
 
+// Group calculations write into group headers and summary rows only: the
+// nodes a program made over its own rows head data, and a summary row out
+// of view gives its place to no other row.
+TEST_F(Grouping, GroupCalculationsNeverWriteIntoADataRow)
+{
+    using TCalc = void (TDedOzovedUrad::*)(int);
+    const std::pair<const char*, TCalc> Calcs[] = { { "sum", &TDedOzovedUrad::GroupSum },
+        { "average", &TDedOzovedUrad::GroupAvg }, { "minimum", &TDedOzovedUrad::GroupMin },
+        { "maximum", &TDedOzovedUrad::GroupMax }, { "count", &TDedOzovedUrad::GroupCount },
+        { "distinct", &TDedOzovedUrad::GroupDistinct }, { "deviation", &TDedOzovedUrad::GroupStdDev } };
+    for (const auto& [Name, Calc] : Calcs) {
+        SCOPED_TRACE(Name);
+        // Nodes of the program's over rows 1-3 and 4-5: no groups.
+        FillKeys({ u"a", u"b", u"c", u"d", u"e" });
+        G.AddNode(1, 3);
+        G.AddNode(4, 2);
+        (G.*Calc)(2);
+        EXPECT_EQ(G.GetGridCell(2, 1), u"10");
+        EXPECT_EQ(G.GetGridCell(2, 4), u"40");
+        G.RemoveAllNodes();
+
+        // Grouped with summary rows, the first group's summary row hidden:
+        // H:a 10 20 S H:b 30 S; the next header and its rows keep theirs.
+        FillKeys({ u"a", u"a", u"b" });
+        G.GetGrouping()->SetSummary(true);
+        G.Group(1);
+        ASSERT_EQ(Layout(1), (TTexts { u"H:a/3", u"10", u"20", u"S", u"H:b/2", u"30", u"S" }));
+        G.SetCells(1, 4, u"s");
+        G.HideRow(4);
+        (G.*Calc)(1);
+        G.UnHideRowsAll();
+        EXPECT_EQ(Layout(1), (TTexts { u"H:a/3", u"10", u"20", u"S", u"H:b/2", u"30", u"S" }));
+        EXPECT_EQ(G.GetGridCell(1, 4), u"s");
+        EXPECT_EQ(G.GetGridCell(1, 5), u"b");
+        EXPECT_NE(G.GetGridCell(1, 7), u"");
+        G.UnGroup();
+        G.GetGrouping()->SetSummary(false);
+    }
+}
+
 // A group's span counts its stored rows: with rows of the first group out
 // of view, each group is calculated over its own rows in view, and the
 // next group gets its calculation too.

@@ -372,9 +372,10 @@ TEST_F(Sorting, ASortOfOneColumnLeavesTheRowsEnabledStates)
     EXPECT_TRUE(G.GetRowEnabled(3));
 }
 
-// A sort of one column alone takes apart every merged area with a cell of
-// that column first, every cell keeping its own text: the column's cells
-// sort by their own texts, and no area is left with a cell moved away.
+// A sort of one column alone (of every row or of a range) takes apart every
+// merged area with a cell of that column in view first, every cell keeping
+// its own text: the column's cells sort by their own texts, and no area is
+// left with a cell moved away.
 TEST_F(Sorting, ASortOfOneColumnTakesApartTheAreasOverThatColumn)
 {
     const struct {
@@ -384,18 +385,87 @@ TEST_F(Sorting, ASortOfOneColumnTakesApartTheAreasOverThatColumn)
         { "across the column", 0, 2, 2, 1 },
         { "down the column", 1, 2, 1, 2 },
     };
+    for (const auto& C : Cases)
+        for (const bool Range : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Range ? ", QuickSort" : ", Sort"));
+            Fill({ { u"k1", u"c", u"1" }, { u"k2", u"a", u"2" }, { u"k3", u"d", u"3" }, { u"k4", u"b", u"4" } });
+            G.GetSortSettings()->SetSingleColumn(true);
+            G.MergeCells(C.Col, C.Row, C.SpanX, C.SpanY);
+            if (Range) {
+                G.GetSortSettings()->SetDirection(sdAscending);
+                G.QuickSort(1, 1, 4);
+            } else {
+                G.Sort(1, sdAscending);
+            }
+            EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"c", u"d" }));
+            EXPECT_EQ(Col(0), (TTexts { u"k1", u"k2", u"k3", u"k4" }));
+            EXPECT_EQ(Col(2), (TTexts { u"1", u"2", u"3", u"4" }));
+            for (int r = 1; r <= 4; ++r)
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_FALSE(G.IsMergedCell(c, r)) << c << "," << r;
+        }
+}
+
+// A sort of one column alone moves the cells of the column it sorts by:
+// the column QuickSort and SortLine are given, the first key of an indexed
+// sort; whatever column the sort settings hold from before.
+TEST_F(Sorting, ASortOfOneColumnMovesTheColumnItSortsBy)
+{
+    using TRun = std::function<void(TDedOzovedUrad&)>;
+    const std::pair<const char*, TRun> Cases[] = {
+        { "QuickSort", [](TDedOzovedUrad& G) { G.QuickSort(1, 1, 3); } },
+        { "QuickSortIndexed", [](TDedOzovedUrad& G) {
+             G.GetSortIndexes().Clear();
+             G.GetSortIndexes().AddIndex(1, true);
+             G.QuickSortIndexed(1, 3);
+         } },
+        { "QSortIndexed", [](TDedOzovedUrad& G) {
+             G.GetSortIndexes().Clear();
+             G.GetSortIndexes().AddIndex(1, true);
+             G.QSortIndexed();
+         } },
+        { "SortLine", [](TDedOzovedUrad& G) {
+             EXPECT_TRUE(G.SortLine(1, 1, 2));
+             EXPECT_TRUE(G.SortLine(1, 2, 3));
+             EXPECT_TRUE(G.SortLine(1, 1, 2));
+         } },
+    };
+    for (const auto& [Name, Run] : Cases) {
+        for (const int Before : { -1, 2 }) {
+            SCOPED_TRACE(std::string(Name) + " after column " + std::to_string(Before));
+            Fill({ { u"k1", u"c", u"3" }, { u"k2", u"b", u"1" }, { u"k3", u"a", u"2" } });
+            G.GetSortSettings()->SetSingleColumn(true);
+            G.GetSortSettings()->SetDirection(sdAscending);
+            G.GetSortSettings()->SetColumn(Before);
+            Run(G);
+            EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"c" }));
+            EXPECT_EQ(Col(0), (TTexts { u"k1", u"k2", u"k3" }));
+            EXPECT_EQ(Col(2), (TTexts { u"3", u"1", u"2" }));
+        }
+    }
+}
+
+// SortLine orders a pair in the direction the sort settings hold, sorted
+// before or not; on a tie the next columns decide.
+TEST_F(Sorting, SortLineOrdersAPairInTheSettingsDirection)
+{
+    const struct {
+        const char* Name;
+        TSortDirection Direction;
+        int Col;
+        bool Swapped;
+    } Cases[] = {
+        { "up, in order", sdAscending, 0, false },
+        { "down, out of order", sdDescending, 0, true },
+        { "up, tie decided by the next column", sdAscending, 1, true },
+        { "down, tie decided by the next column", sdDescending, 1, false },
+    };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        Fill({ { u"k1", u"c", u"1" }, { u"k2", u"a", u"2" }, { u"k3", u"d", u"3" }, { u"k4", u"b", u"4" } });
-        G.GetSortSettings()->SetSingleColumn(true);
-        G.MergeCells(C.Col, C.Row, C.SpanX, C.SpanY);
-        G.Sort(1, sdAscending);
-        EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"c", u"d" }));
-        EXPECT_EQ(Col(0), (TTexts { u"k1", u"k2", u"k3", u"k4" }));
-        EXPECT_EQ(Col(2), (TTexts { u"1", u"2", u"3", u"4" }));
-        for (int r = 1; r <= 4; ++r)
-            for (int c = 0; c < 3; ++c)
-                EXPECT_FALSE(G.IsMergedCell(c, r)) << c << "," << r;
+        Fill({ { u"a", u"x", u"2" }, { u"b", u"x", u"1" } });
+        G.GetSortSettings()->SetDirection(C.Direction);
+        EXPECT_EQ(G.SortLine(C.Col, 1, 2), C.Swapped);
+        EXPECT_EQ(Col(0), C.Swapped ? (TTexts { u"b", u"a" }) : (TTexts { u"a", u"b" }));
     }
 }
 

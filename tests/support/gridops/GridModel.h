@@ -4,6 +4,7 @@
 // its node. It knows nothing of display indexes beyond the list of rows in
 // view, which it works out when asked.
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -193,6 +194,11 @@ struct TModel {
     bool SelectionUnknown() const;
     // Only this row (none for nullptr) is selected.
     void SelectOnly(TModelRow* Row);
+
+    // Group calculations by program: the footer's cells (by column id,
+    // among FooterSums) that a group calculation made take its kind (2
+    // average, 3 minimum, 4 maximum) in place of the sum.
+    std::map<int, int> FooterCalc;
 };
 
 } // namespace gridops

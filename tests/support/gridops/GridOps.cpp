@@ -227,9 +227,9 @@ constexpr int kWeight[kKindCount] = {
     0, // hide ranges
     0, // suppress
     0, // node rows
-    0, // filter by program
-    0, // group by program
-    0, // sort by program
+    1, // filter by program
+    1, // group by program
+    2, // sort by program
     0, // text in place
     0, // columns by program
     0, // headers
@@ -277,9 +277,9 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // hide ranges
     0, // suppress
     0, // node rows
-    0, // filter by program
-    0, // group by program
-    0, // sort by program
+    1, // filter by program
+    2, // group by program
+    1, // sort by program
     0, // text in place
     0, // columns by program
     0, // headers
@@ -750,6 +750,20 @@ private:
     int UndoMaxLevel { 0 };
     static std::size_t Entries(const TUndoStep& U) { return U.Sequence ? U.Changes.size() + 2 : 1; }
     void TrimUndo();
+    // Grouping by program (GridOpsViews.inc): Group and UnGroup are reached
+    // through the GroupColumn property instead of their own members.
+    bool ByGroupColumn { false };
+    // The value a group calculation of one's own gives: the column and the
+    // shown rows it is asked for.
+    static double OwnGroupCalc(int ACol, int FromRow, int ToRow) { return ACol * 10000.0 + FromRow * 100.0 + ToRow; }
+    // What a group calculation by method writes into a group header (or
+    // the footer's row): over rows in view a..b (positions in ShownRows()).
+    String GroupValue(int Method, int c, const std::vector<int>& Rows, std::size_t a, std::size_t b) const;
+    // Sorting by program (GridOpsViews.inc): the runs a sort of a range
+    // orders, in place of SortRuns() while set; the focus a sort takes along
+    // with its row.
+    std::optional<std::vector<std::vector<int>>> RunsGiven;
+    void FollowFocus();
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -1021,6 +1035,8 @@ std::string TPlay::Apply(const TStep& S)
     // Merged areas whose lines the step moved apart come apart: the way
     // back does not put them together again.
     M.SettleMerges();
+    // A footer cell no longer calculated forgets the kind it had.
+    std::erase_if(M.FooterCalc, [this](const auto& Kind) { return !M.FooterSums.contains(Kind.first); });
     if (!SameAreas(M.Merges, MergesWere))
         NotUndoable = true;
     // A selection kept by shown row is lost with a row that leaves the view,
@@ -1744,7 +1760,10 @@ std::string TPlay::Group(const TStep& S)
             return Down ? y < x : x < y;
         });
     }
-    G->Group(g);
+    if (ByGroupColumn)
+        G->SetGroupColumn(g);
+    else
+        G->Group(g);
     // The runs of equal values, each a group: its rows as the grid holds
     // them (stored rows after its header).
     std::vector<TModelRow> Rows;
@@ -1840,6 +1859,10 @@ std::string TPlay::UnGroup()
     if (!Grouped() || HiddenSubHeader())
         return {};
     ModelUnGroup();
+    if (ByGroupColumn) {
+        G->SetGroupColumn(-1);
+        return "GroupColumn := -1";
+    }
     G->UnGroup();
     return "UnGroup()";
 }
@@ -3510,6 +3533,8 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
 
 std::vector<std::vector<int>> TPlay::SortRuns() const
 {
+    if (RunsGiven)
+        return *RunsGiven;
     const std::vector<int> Rows = M.ShownRows();
     std::vector<std::vector<int>> Runs;
     if (!M.HasNodes()) {
@@ -5152,14 +5177,28 @@ String Fixed2(double Value)
 double TPlay::FooterSum(int c) const
 {
     const bool All = M.CalcHidden && M.AnyHiddenRow();
+    // A group calculation may have made the cell an average, a minimum or
+    // a maximum: the average divides by every row of the range.
+    const auto Kind = M.FooterCalc.find(M.ColId[std::size_t(c)]);
+    const int How = Kind == M.FooterCalc.end() ? 1 : Kind->second;
     double Sum = 0;
+    std::optional<double> Least, Most;
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
         if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0 || M.BaseOf(i, c) != std::pair(i, c))
             continue;
-        Sum += LeadingNumber(Row.Cells[std::size_t(c)].Text);
+        const double V = LeadingNumber(Row.Cells[std::size_t(c)].Text);
+        Sum += V;
+        Least = Least ? std::min(*Least, V) : V;
+        Most = Most ? std::max(*Most, V) : V;
     }
-    return Sum;
+    const std::size_t Range = All ? M.Rows.size() : M.ShownRows().size();
+    switch (How) {
+    case 2: return Range ? Sum / double(Range) : 0;
+    case 3: return Least.value_or(0);
+    case 4: return Most.value_or(0);
+    default: return Sum;
+    }
 }
 
 // The floating footer switched on in a style or off; CalculateHiddenRows
@@ -5292,8 +5331,10 @@ std::string TPlay::GroupCalc(const TStep& S)
     // calculation: a sum, where no data check box stands.
     if (M.Footer == 0 && (Count || M.FooterRow.Cells[std::size_t(c)].Box))
         return {};
-    if (M.Footer == 0)
+    if (M.Footer == 0) {
         M.FooterSums.insert(M.ColId[std::size_t(c)]);
+        M.FooterCalc.erase(M.ColId[std::size_t(c)]);
+    }
     const std::vector<int> Rows = M.ShownRows();
     for (std::size_t d = 0; d < Rows.size();) {
         TModelRow& Node = M.Rows[std::size_t(Rows[d])];

@@ -276,8 +276,11 @@ std::string TPlay::ClearByProgram(const TStep& S)
     if (HeaderToo)
         for (int c : ColsOf) {
             M.Header[std::size_t(c)].clear();
-            if (M.Footer == 0)
+            // The footer's cell is cleared with the calculation it held.
+            if (M.Footer == 0) {
                 M.FooterRow.Cells[std::size_t(c)] = TModelCell();
+                M.FooterSums.erase(M.ColId[std::size_t(c)]);
+            }
         }
     switch (How) {
     case 0: G->ClearRect(c1, DRow, c2, DRow + n - 1); break;
