@@ -30,6 +30,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Window.h"
+#include "richtext/MiniHTML.h"
 #include "tests/support/gridops/GridModel.h"
 
 namespace gridops {
@@ -230,9 +231,9 @@ constexpr int kWeight[kKindCount] = {
     0, // filter by program
     0, // group by program
     0, // sort by program
-    0, // text in place
+    3, // text in place
     0, // columns by program
-    0, // headers
+    1, // headers
     0, // cell look
     0, // select by program
     0, // undo by program
@@ -280,9 +281,9 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // filter by program
     0, // group by program
     0, // sort by program
-    0, // text in place
+    3, // text in place
     0, // columns by program
-    0, // headers
+    1, // headers
     0, // cell look
     0, // select by program
     0, // undo by program
@@ -742,6 +743,27 @@ private:
     // the cell it was on wherever that went (anywhere in view when the
     // cell left the view).
     void KeepFocus(TKind K);
+
+    // Texts rewritten in place and the header lists (GridOpsText.inc).
+    // A shown row of the grid as the model holds it: the header row, a row
+    // of the model (i, an index in Rows), the footer's row or the preview
+    // styles' spare row.
+    struct TGridLine {
+        enum TLineKind { kHeaderRow, kData, kFooterRow, kSpareRow } Kind;
+        int i { -1 };
+    };
+    TGridLine LineAt(int DRow) const;
+    // The text a cell (shown row, stored column) reads, through its merged
+    // area; none for a sum the footer calculated. A write lands where the
+    // grid's own write through that cell does.
+    std::optional<String> TextOf(int DRow, int c) const;
+    void WriteText(int DRow, int c, const String& Text);
+    // The cell is the first of its merged area in view (or in none).
+    bool IsBaseInView(int DRow, int c) const;
+    std::string Highlighting(const TStep& S);
+    std::string Trimming(const TStep& S);
+    std::string Numbering(const TStep& S);
+    std::string SwappingCells(const TStep& S);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
