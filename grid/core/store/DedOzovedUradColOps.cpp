@@ -256,12 +256,16 @@ void TDedOzovedUrad::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
     if (ColIndex1 == ColIndex2 || ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= GetAllColCount()
         || ColIndex2 >= GetAllColCount())
         return;
+    // The second column goes from every row, so every stored row's texts are
+    // joined, rows out of view too; the spare row a preview footer adds
+    // holds none and gets none.
     {
         TBulkUpdate Update(*this);
-        for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            SetCellEx(StoredColOf(ColIndex1), ShownRowOf(r),
-                Trim(GetCellEx(StoredColOf(ColIndex1), ShownRowOf(r)) + Separator
-                    + GetCellEx(StoredColOf(ColIndex2), ShownRowOf(r))));
+        const TRealCol Into = StoredColOf(ColIndex1), From = StoredColOf(ColIndex2);
+        for (int r = GetFixedRows(); r < TotalRowCount() - FooterSpareRows(); ++r) {
+            const TRealRow Row = StoredRowOf(r);
+            SetCellsEx(Into, Row, Trim(GetCellsEx(Into, Row) + Separator + GetCellsEx(From, Row)));
+        }
     }
     RemoveCols(StoredColOf(ColIndex2), 1);
 }

@@ -20,6 +20,7 @@
 #include <tuple>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Clock.h"
@@ -760,10 +761,22 @@ private:
     void WriteText(int DRow, int c, const String& Text);
     // The cell is the first of its merged area in view (or in none).
     bool IsBaseInView(int DRow, int c) const;
+    // The texts the model holds (the header row, each row's own, the
+    // footer's row): a step that leaves marks no other step expects checks
+    // the grid, then puts back those texts, raw, in the grid and the model.
+    struct TTextSnapshot {
+        std::vector<String> Header;
+        std::vector<std::vector<String>> Rows;
+        std::vector<String> Footer;
+    };
+    TTextSnapshot TextSnapshot() const;
+    void CheckAndPutBack(const std::string& What, const TTextSnapshot& Was);
     std::string Highlighting(const TStep& S);
     std::string Trimming(const TStep& S);
     std::string Numbering(const TStep& S);
     std::string SwappingCells(const TStep& S);
+    std::string MergingCols(const TStep& S);
+    std::string ControlsAndRich(const TStep& S);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
