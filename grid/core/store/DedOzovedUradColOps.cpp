@@ -47,6 +47,10 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
         const TRealCol At = StoredColOf(ColIndex);
         MergedColsMoved([&](TRealCol c) { return c >= At ? c + CCount : c; });
     }
+    // Filter conditions follow their columns.
+    for (int i = 0; i < FFilter->Count(); ++i)
+        if (TFilterData* Data = FFilter->GetItem(i); Data->GetColumn() >= ColIndex)
+            Data->SetColumn(Data->GetColumn() + CCount);
     const int Shown = RealToDisplayCol(StoredColOf(ColIndex)).Value;
     for (int d = GetColCount() - 1; d >= Shown + CCount; --d)
         SetColWidths(d, GetColWidths(d - CCount));
@@ -101,6 +105,10 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
             return c - CCount;
         });
     }
+    // Filter conditions on the columns after the removed ones follow them.
+    for (int i = 0; i < FFilter->Count(); ++i)
+        if (TFilterData* Data = FFilter->GetItem(i); Data->GetColumn() >= ColIndex + CCount)
+            Data->SetColumn(Data->GetColumn() - CCount);
     for (auto d = Shown.rbegin(); d != Shown.rend(); ++d)
         for (int i = *d; i < GetColCount() - 1; ++i)
             SetColWidths(i, GetColWidths(i + 1));

@@ -276,6 +276,11 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         { "seed 145", 0x91,
             { { 0x8, 0xb7, 0x91, 0x13 }, { 0x10, 0x5b, 0xac, 0x80 }, { 0x6, 0x84, 0xc, 0xd2 }, { 0x8, 0x2b, 0x94, 0x79 },
                 { 0x44, 0x2a, 0x10, 0x86 }, { 0x57, 0x6e, 0x1e, 0xf7 } } },
+        // The active filter on column 4, then MergeCols removing column 1:
+        // the filter kept its column's old index, and its next pass, as a
+        // row was removed, read the column that moved there.
+        { "seed 842", 0x34a,
+            { { 0x12, 0x17, 0x2b, 0x40 }, { 0x57, 0x65, 0x5a, 0xf }, { 0x9, 0xef, 0xa8, 0x9b } } },
         // A group header's cells merged, the area's base column hidden, then the
         // grid highlighted: the cell standing in for the base read its own
         // text and wrote it over the area's.
