@@ -1746,10 +1746,18 @@ std::string TPlay::Group(const TStep& S)
     // A grouped grid still has the column grouped before out of it, and its
     // header rows: the footer's row stands below the rows it had.
     const int Was = Saved.GroupCol < 0 || g < Saved.GroupCol ? g : g == Saved.GroupCol ? -1 : g - 1;
+    // Ungrouping first calculates the footer's sums afresh, over the rows
+    // then in view.
+    auto Figure = [](double Value) {
+        char Buf[64];
+        std::snprintf(Buf, sizeof Buf, "%.2f", Value);
+        return std::string(Buf);
+    };
     const String FooterText = M.Footer != 0 ? String()
         : Was < 0 ? Saved.GroupFooterText
-        : M.FooterSums.contains(M.ColId[std::size_t(g)]) ? G->GetCellsEx(Was, Stored(int(Saved.Rows.size())))
-                                                          : M.FooterRow.Cells[std::size_t(g)].Text;
+        : M.FooterSums.contains(M.ColId[std::size_t(g)])
+        ? (Saved.GroupCol >= 0 ? Utf8ToString(Figure(FooterSum(g))) : G->GetCellsEx(Was, Stored(int(Saved.Rows.size()))))
+        : M.FooterRow.Cells[std::size_t(g)].Text;
     // The value goes into the first normal column in view other than the
     // grouped one, where the headers show it.
     const int V = *std::find_if(Cols.begin() + 1, Cols.end(), [g](int c) { return c != g; });
