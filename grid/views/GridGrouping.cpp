@@ -314,10 +314,11 @@ void TGridDataViews::Group(int Colindex)
     }
 
     FGroupUndoTag = G.UndoColTag(StoredColOf(Colindex));
-    G.RemoveCols(StoredColOf(Colindex), 1);
     // The filter conditions follow their columns (a filter passed again
-    // while grouped reads the columns as they are then).
+    // while grouped reads the columns as they are then); the grouped
+    // column's own are set aside before it goes.
     ShiftFilterColumns(Colindex, -1);
+    G.RemoveCols(StoredColOf(Colindex), 1);
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
 
     if (Settings.GetMergeHeader() || Settings.GetMergeSummary()) {
@@ -830,15 +831,14 @@ void TGridDataViews::ShiftFilterColumns(int From, int Delta)
             if (TFilterData* Data = Filter.GetItem(i); Data->GetColumn() == -1
                 && std::find(FGroupFilters.begin(), FGroupFilters.end(), Data) != FGroupFilters.end())
                 Waiting.push_back(Data);
+    // The other conditions follow their columns as RemoveCols and InsertCols
+    // move them.
     for (int i = 0; i < Filter.Count(); ++i) {
         TFilterData* Data = Filter.GetItem(i);
-        const int c = Data->GetColumn();
-        if (Delta < 0 && c == From) {
+        if (Delta < 0 && Data->GetColumn() == From) {
             // A condition on the grouped column waits for it to come back.
             FGroupFilters.push_back(Data);
             Data->SetColumn(-1);
-        } else if (c > From || (Delta > 0 && c == From)) {
-            Data->SetColumn(c + Delta);
         }
     }
     if (Delta > 0) {

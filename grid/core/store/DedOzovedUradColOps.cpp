@@ -47,6 +47,10 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
         const TRealCol At = StoredColOf(ColIndex);
         MergedColsMoved([&](TRealCol c) { return c >= At ? c + CCount : c; });
     }
+    // Filter conditions follow their columns.
+    for (int i = 0; i < FFilter->Count(); ++i)
+        if (TFilterData* Data = FFilter->GetItem(i); Data->GetColumn() >= ColIndex)
+            Data->SetColumn(Data->GetColumn() + CCount);
     const int Shown = RealToDisplayCol(StoredColOf(ColIndex)).Value;
     for (int d = GetColCount() - 1; d >= Shown + CCount; --d)
         SetColWidths(d, GetColWidths(d - CCount));
@@ -101,6 +105,10 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
             return c - CCount;
         });
     }
+    // Filter conditions on the columns after the removed ones follow them.
+    for (int i = 0; i < FFilter->Count(); ++i)
+        if (TFilterData* Data = FFilter->GetItem(i); Data->GetColumn() >= ColIndex + CCount)
+            Data->SetColumn(Data->GetColumn() - CCount);
     for (auto d = Shown.rbegin(); d != Shown.rend(); ++d)
         for (int i = *d; i < GetColCount() - 1; ++i)
             SetColWidths(i, GetColWidths(i + 1));
@@ -256,12 +264,16 @@ void TDedOzovedUrad::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
     if (ColIndex1 == ColIndex2 || ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= GetAllColCount()
         || ColIndex2 >= GetAllColCount())
         return;
+    // The second column goes from every row, so every stored row's texts are
+    // joined, rows out of view too; the spare row a preview footer adds
+    // holds none and gets none.
     {
         TBulkUpdate Update(*this);
-        for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            SetCellEx(StoredColOf(ColIndex1), ShownRowOf(r),
-                Trim(GetCellEx(StoredColOf(ColIndex1), ShownRowOf(r)) + Separator
-                    + GetCellEx(StoredColOf(ColIndex2), ShownRowOf(r))));
+        const TRealCol Into = StoredColOf(ColIndex1), From = StoredColOf(ColIndex2);
+        for (int r = GetFixedRows(); r < TotalRowCount() - FooterSpareRows(); ++r) {
+            const TRealRow Row = StoredRowOf(r);
+            SetCellsEx(Into, Row, Trim(GetCellsEx(Into, Row) + Separator + GetCellsEx(From, Row)));
+        }
     }
     RemoveCols(StoredColOf(ColIndex2), 1);
 }

@@ -887,6 +887,24 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
 {
     if (FromCell.X < 0 || FromCell.Y < 0 || ToCell.X < 0 || ToCell.Y < 0)
         return;
+    // A merged area is the grid's, kept in the properties of the cells where
+    // it stands: the cells' own objects change places, the area's marks stay.
+    struct TMergeMark {
+        bool Base { true };
+        int SpanX { -1 }, SpanY { -1 };
+        bool Collapsed { false };
+    };
+    auto MarkAt = [this](const TGridCoord& Cell) {
+        TMergeMark Mark;
+        if (auto* Props = dynamic_cast<TCellProperties*>(GetGridObject(StoredColOf(Cell.X), ShownRowOf(Cell.Y)))) {
+            Mark.Collapsed = Props->GetMergeCollaps();
+            Props->SetMergeCollaps(false);
+            Mark = { Props->GetIsBaseCell(), Props->GetCellSpanX(), Props->GetCellSpanY(), Mark.Collapsed };
+            Props->SetMergeCollaps(Mark.Collapsed);
+        }
+        return Mark;
+    };
+    const TMergeMark FromMark = MarkAt(FromCell), ToMark = MarkAt(ToCell);
     const String Text = GetGridCell(StoredColOf(FromCell.X), ShownRowOf(FromCell.Y));
     TObject* Object = GetGridObject(StoredColOf(FromCell.X), ShownRowOf(FromCell.Y));
     SetGridCell(
@@ -895,9 +913,17 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
         StoredColOf(FromCell.X), ShownRowOf(FromCell.Y), GetGridObject(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y)));
     SetGridCell(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y), Text);
     SetGridObject(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y), Object);
-    for (const TGridCoord& Cell : { FromCell, ToCell })
-        if (auto* Props = dynamic_cast<TCellProperties*>(GetGridObject(StoredColOf(Cell.X), ShownRowOf(Cell.Y)))) {
+    for (const auto& [Cell, Mark] : { std::pair { FromCell, FromMark }, std::pair { ToCell, ToMark } }) {
+        auto* Props = dynamic_cast<TCellProperties*>(GetGridObject(StoredColOf(Cell.X), ShownRowOf(Cell.Y)));
+        if (!Props && (!Mark.Base || Mark.SpanX != -1 || Mark.SpanY != -1))
+            Props = CreateCellProperties(StoredColOf(Cell.X), ShownRowOf(Cell.Y));
+        if (Props) {
             Props->SetOwnerCol(Cell.X);
             Props->SetOwnerRow(Cell.Y);
+            Props->SetIsBaseCell(Mark.Base);
+            Props->SetCellSpanX(Mark.SpanX);
+            Props->SetCellSpanY(Mark.SpanY);
+            Props->SetMergeCollaps(Mark.Collapsed);
         }
+    }
 }

@@ -117,7 +117,9 @@ void TDedOzovedUrad::ShowRowHeaders()
 {
     if (GetFixedCols() <= 0)
         return;
-    const int Count = std::min(FRowHeaders->GetCount(), GetRowCount());
+    // The spare row a preview footer adds is the footer's, not a row of the
+    // grid's: a header written there would go with it.
+    const int Count = std::min(FRowHeaders->GetCount(), GetRowCount() - FooterSpareRows());
     for (int i = 0; i < Count; ++i)
         SetCellEx(StoredColOf(0), ShownRowOf(i), VuzEraz::EscapedNewlineToCR(FRowHeaders->GetStrings(i)));
 }

@@ -216,7 +216,9 @@ void ForBaseCells(TDedOzovedUrad& G, const TCellRange& R, Fn Visit)
         for (TRealCol c : R.Cols) {
             if (!G.IsBaseCell(c, r))
                 continue;
-            Visit(c, r, G.OnGetDisplText ? G.GetCellEx(c, r) : String(G.GetGridCell(c, r)));
+            // The cell that stands in for a base out of view reads the area's
+            // text, not the one it keeps for itself.
+            Visit(c, r, G.OnGetDisplText ? G.GetCellEx(c, r) : String(G.GetBaseGridCell(c, r)));
         }
 }
 

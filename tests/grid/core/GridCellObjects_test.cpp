@@ -352,3 +352,45 @@ TEST_F(CellObjects, ImageIndexesAndPictureKeys)
     ASSERT_NE(G.GetCellImages(1, 4), nullptr);
     EXPECT_EQ(G.GetCellImages(1, 1), nullptr);
 }
+
+// SwapCells exchanges what two cells hold, their texts and their own looks;
+// a merged area is the grid's, where it stands: it stays there whole,
+// whichever of its cells is swapped, with a cell of no area or with one of
+// another area.
+TEST_F(CellObjects, SwapCellsLeavesMergedAreasWhereTheyStand)
+{
+    const struct {
+        const char* Name;
+        TGridCoord From, To;
+    } Cases[] = {
+        { "covered with a plain cell", { 2, 1 }, { 4, 4 } },
+        { "base with a plain cell", { 1, 1 }, { 4, 4 } },
+        { "covered with a cell of another area", { 2, 1 }, { 1, 3 } },
+        { "plain with a covered cell", { 4, 4 }, { 1, 4 } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad Grid(nullptr);
+        Grid.SetColCount(5);
+        Grid.SetRowCount(6);
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 6; ++r)
+                Grid.SetGridCell(c, r, IntToStr(c) + u":" + IntToStr(r));
+        Grid.SetColors(4, 4, clRed);
+        Grid.MergeCells(1, 1, 2, 1);
+        Grid.MergeCells(1, 3, 1, 2);
+        const String From = Grid.GetGridCell(C.From.X, C.From.Y), To = Grid.GetGridCell(C.To.X, C.To.Y);
+        Grid.SwapCells(C.From, C.To);
+        EXPECT_EQ(Grid.GetGridCell(C.From.X, C.From.Y), To);
+        EXPECT_EQ(Grid.GetGridCell(C.To.X, C.To.Y), From);
+        EXPECT_EQ(Grid.CellSpan(1, 1), TPoint(1, 0));
+        EXPECT_FALSE(Grid.IsBaseCell(2, 1));
+        EXPECT_EQ(Grid.CellSpan(1, 3), TPoint(0, 1));
+        EXPECT_FALSE(Grid.IsBaseCell(1, 4));
+        EXPECT_FALSE(Grid.IsMergedCell(4, 4));
+        EXPECT_TRUE(Grid.IsBaseCell(4, 4));
+        // The colour is the cell's own: it goes with the swap.
+        const bool Moved = C.From.X == 4 || C.To.X == 4;
+        EXPECT_EQ(Grid.GetColors(4, 4) == clRed, !Moved);
+    }
+}

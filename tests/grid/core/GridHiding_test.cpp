@@ -841,3 +841,34 @@ TEST(GridRowOps, RemoveCheckedRowsTakesEveryCheckedRowWithItsLooks)
         Rows += StringToUtf8(G.GetCells(1, r)) + " ";
     EXPECT_EQ(Rows, "r0 ");
 }
+
+// MergeCols takes the second column away from every row: a row out of view
+// gets its texts joined as the rows in view do (it lost the second one's
+// text), the fixed footer's row too; the spare row a preview footer adds
+// below the data holds no text and gets none.
+TEST_F(RowsGrid, MergeColsJoinsTheTextsOfRowsOutOfViewAndLeavesTheSpareRow)
+{
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        Fill(6, 1);
+        for (int r = 1; r < 6; ++r)
+            Grid.SetCells(3, r, u"x" + IntToStr(r));
+        TFloatingFooter& Footer = *Grid.GetFloatingFooter();
+        Footer.SetFooterStyle(Style);
+        Footer.SetVisible(true);
+        const int Last = Grid.TotalRowCount() - 1;
+        Grid.HideRow(2);
+        Grid.MergeCols(1, 3, u"-");
+        EXPECT_EQ(Grid.GetCellsEx(1, 1), u"r1-x1");
+        EXPECT_EQ(Grid.GetCellsEx(1, 2), u"r2-x2");
+        EXPECT_EQ(Grid.GetCellsEx(1, 5), u"r5-x5");
+        // The spare row stays empty; the footer's own row is the last data
+        // row made a footer, joined as the others.
+        if (Style == fsColumnPreview)
+            EXPECT_EQ(Grid.GetCellsEx(1, Last), u"");
+        Grid.UnHideRowsAll();
+        Footer.SetVisible(false);
+        EXPECT_EQ(Grid.GetCells(1, 2), u"r2-x2");
+        EXPECT_EQ(Grid.GetColCount(), 3);
+    }
+}

@@ -194,6 +194,29 @@ TEST(GridTextForms, ColumnHeadersReplaceRowZeroAndTakeLineBreaks)
     EXPECT_EQ(G.GetCellEx(2, 0), u"Town");
 }
 
+// The spare row a preview footer adds below the data is the footer's: a
+// list of row headers longer than the data stops at the last data row, and
+// taking the footer away again takes no header with it.
+TEST(GridTextForms, RowHeadersStopAtThePreviewFootersSpareRow)
+{
+    TSmallGrid S;
+    TDedOzovedUrad& G = S.G;
+    TFloatingFooter& Footer = *G.GetFloatingFooter();
+    Footer.SetFooterStyle(fsColumnPreview);
+    Footer.SetVisible(true);
+    ASSERT_EQ(G.GetRowCount(), 5);
+    TStringList Headers;
+    for (const char16_t* Text : { u"", u"one", u"two", u"three", u"spare", u"past" })
+        Headers.Add(Text);
+    G.SetRowHeaders(&Headers);
+    EXPECT_EQ(G.GetCellEx(0, 3), u"three");
+    EXPECT_EQ(G.GetCellEx(0, 4), u"");
+    Footer.SetVisible(false);
+    ASSERT_EQ(G.GetRowCount(), 4);
+    EXPECT_EQ(G.GetCellEx(0, 1), u"one");
+    EXPECT_EQ(G.GetCellEx(0, 3), u"three");
+}
+
 TEST(GridTextForms, ColumnOrderLookupsAndHeaders)
 {
     TSmallGrid S;

@@ -228,6 +228,40 @@ TEST(GridTyped, CoveredCellsOfAMergedAreaAreSkipped)
     EXPECT_EQ(G.GetGridCell(2, 1), u"ab");
 }
 
+// An area whose base column or row is out of view is marked where it first
+// shows, on its own text: the covered cell standing in for the base reads
+// the base's text, not the one it keeps for itself, and writes the marked
+// text back through the area.
+TEST(GridTyped, AnAreaWhoseBaseIsOutOfViewIsMarkedOnItsOwnText)
+{
+    const struct {
+        const char* Name;
+        bool HideColumn;
+    } Cases[] = { { "base column hidden", true }, { "base row hidden", false } };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TSmallTypedGrid S;
+        TDedOzovedUrad& G = S.G;
+        G.SetCellEx(1, 1, u"ab");
+        G.SetCellEx(2, 1, u"zz");
+        G.SetCellEx(1, 2, u"zz");
+        G.MergeCells(1, 1, 2, 2);
+        if (C.HideColumn)
+            G.HideColumn(1);
+        else
+            G.HideRow(1);
+        G.MarkInGrid(false, false, u"ab");
+        G.UnHideColumnsAll();
+        G.UnHideRowsAll();
+        EXPECT_EQ(G.GetCellEx(1, 1), u"<E>ab</E>");
+        G.UnMarkInGrid(false);
+        EXPECT_EQ(G.GetCellEx(1, 1), u"ab");
+        // The covered cells keep their own texts.
+        EXPECT_EQ(G.GetGridCell(2, 1), u"zz");
+        EXPECT_EQ(G.GetGridCell(1, 2), u"zz");
+    }
+}
+
 // ---- checking ----
 
 TEST(GridTyped, CheckingCorrectsThroughTheCheckerAndStopsWhenItSays)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "tests/grid/views/GridViewsTest.h"
 #include "tests/grid/views/GridFileTest.h"
@@ -442,3 +443,30 @@ TEST_F(Filtering, TheIniFileKeepsEveryConditionAndAMissingCaseReadsFalse)
 }
 
 } // namespace
+
+// A filter condition names its column by stored index: a column inserted or
+// removed before it moves the column, and the condition follows, so that
+// the filter passing again reads the same column.
+TEST_F(Filtering, ConditionsFollowTheirColumnThroughInsertsAndRemovals)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change;
+    } Cases[] = {
+        { "a column removed before it", [](TDedOzovedUrad& G) { G.RemoveCols(1, 1); } },
+        { "a column inserted before it", [](TDedOzovedUrad& G) { G.InsertCols(1, 2); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fill({ { u"r1", u"x", u"a" }, { u"r2", u"a", u"b" }, { u"r3", u"x", u"a" }, { u"r4", u"a", u"a" } });
+        Add(2, u"a", foNONE);
+        G.SetFilterActive(true);
+        ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4" }));
+        C.Change(G);
+        G.SetFilterActive(false);
+        G.SetFilterActive(true);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4" }));
+        G.SetFilterActive(false);
+        G.GetFilter()->Clear();
+    }
+}

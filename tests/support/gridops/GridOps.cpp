@@ -20,6 +20,7 @@
 #include <tuple>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Clock.h"
@@ -30,6 +31,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Window.h"
+#include "richtext/MiniHTML.h"
 #include "tests/support/gridops/GridModel.h"
 
 namespace gridops {
@@ -230,9 +232,9 @@ constexpr int kWeight[kKindCount] = {
     1, // filter by program
     1, // group by program
     2, // sort by program
-    0, // text in place
+    3, // text in place
     0, // columns by program
-    0, // headers
+    1, // headers
     0, // cell look
     2, // select by program
     2, // undo by program
@@ -280,9 +282,9 @@ constexpr int kViewsWeight[kKindCount] = {
     1, // filter by program
     2, // group by program
     1, // sort by program
-    0, // text in place
+    3, // text in place
     0, // columns by program
-    0, // headers
+    1, // headers
     0, // cell look
     2, // select by program
     2, // undo by program
@@ -764,6 +766,38 @@ private:
     // with its row.
     std::optional<std::vector<std::vector<int>>> RunsGiven;
     void FollowFocus();
+    // Texts rewritten in place and the header lists (GridOpsText.inc).
+    // A shown row of the grid as the model holds it: the header row, a row
+    // of the model (i, an index in Rows), the footer's row or the preview
+    // styles' spare row.
+    struct TGridLine {
+        enum TLineKind { kHeaderRow, kData, kFooterRow, kSpareRow } Kind;
+        int i { -1 };
+    };
+    TGridLine LineAt(int DRow) const;
+    // The text a cell (shown row, stored column) reads, through its merged
+    // area; none for a sum the footer calculated. A write lands where the
+    // grid's own write through that cell does.
+    std::optional<String> TextOf(int DRow, int c) const;
+    void WriteText(int DRow, int c, const String& Text);
+    // The cell is the first of its merged area in view (or in none).
+    bool IsBaseInView(int DRow, int c) const;
+    // The texts the model holds (the header row, each row's own, the
+    // footer's row): a step that leaves marks no other step expects checks
+    // the grid, then puts back those texts, raw, in the grid and the model.
+    struct TTextSnapshot {
+        std::vector<String> Header;
+        std::vector<std::vector<String>> Rows;
+        std::vector<String> Footer;
+    };
+    TTextSnapshot TextSnapshot() const;
+    void CheckAndPutBack(const std::string& What, const TTextSnapshot& Was);
+    std::string Highlighting(const TStep& S);
+    std::string Trimming(const TStep& S);
+    std::string Numbering(const TStep& S);
+    std::string SwappingCells(const TStep& S);
+    std::string MergingCols(const TStep& S);
+    std::string ControlsAndRich(const TStep& S);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -1735,10 +1769,18 @@ std::string TPlay::Group(const TStep& S)
     // A grouped grid still has the column grouped before out of it, and its
     // header rows: the footer's row stands below the rows it had.
     const int Was = Saved.GroupCol < 0 || g < Saved.GroupCol ? g : g == Saved.GroupCol ? -1 : g - 1;
+    // Ungrouping first calculates the footer's sums afresh, over the rows
+    // then in view.
+    auto Figure = [](double Value) {
+        char Buf[64];
+        std::snprintf(Buf, sizeof Buf, "%.2f", Value);
+        return std::string(Buf);
+    };
     const String FooterText = M.Footer != 0 ? String()
         : Was < 0 ? Saved.GroupFooterText
-        : M.FooterSums.contains(M.ColId[std::size_t(g)]) ? G->GetCellsEx(Was, Stored(int(Saved.Rows.size())))
-                                                          : M.FooterRow.Cells[std::size_t(g)].Text;
+        : M.FooterSums.contains(M.ColId[std::size_t(g)])
+        ? (Saved.GroupCol >= 0 ? Utf8ToString(Figure(FooterSum(g))) : G->GetCellsEx(Was, Stored(int(Saved.Rows.size()))))
+        : M.FooterRow.Cells[std::size_t(g)].Text;
     // The value goes into the first normal column in view other than the
     // grouped one, where the headers show it.
     const int V = *std::find_if(Cols.begin() + 1, Cols.end(), [g](int c) { return c != g; });
