@@ -328,9 +328,11 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     const auto Finish = [&](int RowsEnd) {
         const int Footers = GetFixedFooters();
         CutLoadedRows(ShownRowOf(RowsEnd), Held);
-        // The kept footer row goes after the records, never over the last;
-        // a preview footer's spare row stays below them.
-        SetRowCount(RowsEnd + (KeptFooter ? std::max(Footers, 1) : Footers) + FooterSpareRows());
+        // The kept row (the footer's, or a preview footer's spare row) goes
+        // back after the records, never over the last, as the one row below
+        // them it was.
+        const int Below = Footers + FooterSpareRows();
+        SetRowCount(RowsEnd + (KeptFooter ? std::max(Below, 1) : Below));
         FMaxRowCount = GetRowCount();
         if (KeptFooter) {
             const int Last = GetRowCount() - 1;
