@@ -780,8 +780,10 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
     TFloatingFooter* Footer = GetFloatingFooter();
     const int FooterRows = Footer->GetVisible() && Footer->GetFooterStyle() == fsFixedLastRow ? 1 : 0;
     TRirEvozUndoRedo* Undo = GetUndoRedo();
-    if (Undo)
-        Undo->StartSequence();
+    // The sequence opens with the first cell placed: a paste that places
+    // none leaves the undo as it was (no step that undoes nothing, and the
+    // steps to redo kept).
+    bool Sequence = false;
     auto& Lines = Pasted.Lines;
     // The rows and columns the lines need, grown at once rather than line
     // by line (the same grid in the end).
@@ -852,6 +854,10 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
                 if (!Allow)
                     continue;
                 const bool After = !Wide && OnClipboardAfterPasteCell;
+                if (Undo && !Sequence) {
+                    Undo->StartSequence();
+                    Sequence = true;
+                }
                 PasteCell(ShownColOf(c), ShownRowOf(r), After ? String(Field) : std::move(Field));
                 MaxC = std::max(MaxC, c);
                 MaxR = std::max(MaxR, r);
@@ -873,14 +879,14 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
             }
         }
     } catch (...) {
-        if (Undo)
+        if (Sequence)
             Undo->StopSequence();
         throw;
     }
     Rows = Counted - 1;
     if (Rows == 0 && Cols > 0)
         Rows = 1;
-    if (Undo)
+    if (Sequence)
         Undo->StopSequence();
     NotifyCellsPasted(FClipTopLeft, TRect(ACol, ARow, MaxC, MaxR), FClipLastOp);
     if (MaxC >= 0)
