@@ -352,9 +352,13 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
 
         if (DoInsert && FFloatingFooter->GetVisible() && GetRowCount() > 0) {
             const int Last = GetRowCount() - 1;
-            for (int c = 0; c < GetAllColCount(); ++c)
+            // The objects are taken out of their slots first: the clear would
+            // free them, and they go back onto the footer's row.
+            for (int c = 0; c < GetAllColCount(); ++c) {
                 Footer.emplace_back(
                     GetGridCell(StoredColOf(c), ShownRowOf(Last)), GetGridObject(StoredColOf(c), ShownRowOf(Last)));
+                SetGridObject(StoredColOf(c), ShownRowOf(Last), nullptr);
+            }
             ClearRowCells(ShownRowOf(Last));
             KeptFooter = true;
             Row = Last;

@@ -706,6 +706,11 @@ TEST(GridLoads, InsertedRecordsComeBetweenTheDataAndTheFooter)
         G.GetFloatingFooter()->SetVisible(true);
         // The data rows: the last-row style's footer takes the last row.
         const int Data = Fixed ? 2 : 3;
+        // The footer's row carries looks and a check box, which go with it.
+        if (Fixed) {
+            G.SetColors(0, 2, TColor(0x0000FF));
+            G.AddCheckBox(1, 2, true, false);
+        }
         G.InsertFromCSV(P(File));
         ASSERT_EQ(G.GetRowCount(), Data + 2 + 1);
         for (int r = 0; r < Data; ++r)
@@ -713,6 +718,12 @@ TEST(GridLoads, InsertedRecordsComeBetweenTheDataAndTheFooter)
         EXPECT_EQ(G.GetCellEx(0, Data), u"x0");
         EXPECT_EQ(G.GetCellEx(1, Data + 1), u"y1");
         EXPECT_EQ(G.GetCellEx(1, Data + 2), Fixed ? u"r2" : u"");
+        if (Fixed) {
+            EXPECT_EQ(G.GetColors(0, Data + 2), TColor(0x0000FF));
+            bool State = false;
+            EXPECT_TRUE(G.GetCheckBoxState(1, Data + 2, State));
+            EXPECT_TRUE(State);
+        }
         EXPECT_EQ(G.GetFixedFooters(), Fixed ? 1 : 0);
         G.GetFloatingFooter()->SetVisible(false);
         EXPECT_EQ(G.GetRowCount(), Data + 2 + (Fixed ? 1 : 0));
