@@ -627,17 +627,20 @@ void TDedOzovedUrad::CutToClipboard()
     const TGridRect R = SaveRange(*this);
     CopySelectionFormats(R, false);
     const bool Always = FNavigation->GetAllowClipboardAlways();
-    for (int r = R.Top; r <= R.Bottom; ++r)
+    // The last-row footer's row is copied with the rest but is no data: a
+    // paste gives it nothing back, so the cut leaves it as it is.
+    const int Bottom = std::min(R.Bottom, GetRowCount() - GetRowsBelowData() - 1);
+    for (int r = R.Top; r <= Bottom; ++r)
         for (int c = R.Left; c <= R.Right; ++c) {
             const TRealCol RC = DisplayToRealCol(ShownColOf(c));
             if (Always || IsEditable(RC, ShownRowOf(r)))
                 SetCellEx(RC, ShownRowOf(r), String());
         }
     if (GetShowModified()->GetEnabled())
-        for (int r = R.Top; r <= R.Bottom; ++r)
+        for (int r = R.Top; r <= Bottom; ++r)
             SetRowModified(RealRowIndex(ShownRowOf(r)), true);
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect))
-        RemoveRows(ShownRowOf(R.Top), R.Bottom - R.Top + 1);
+        RemoveRows(ShownRowOf(R.Top), Bottom - R.Top + 1);
     FClipLastOp = coCut;
 }
 
