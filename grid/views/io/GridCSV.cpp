@@ -321,6 +321,10 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     // The floating footer's row, kept aside while records are inserted.
     std::vector<std::pair<String, TObject*>> Footer;
     bool KeptFooter = false;
+    // Where the kept row stood: the records start there, and its flags go
+    // with it to the row after them.
+    int KeptAt = -1;
+    TRealRow KeptStored = StoredRowOf(-1);
     // Whether a cell of the record being read has been stored.
     bool RowStarted = false;
 
@@ -342,6 +346,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 if (auto* Props = dynamic_cast<TCellProperties*>(Footer[std::size_t(c)].second))
                     Props->SetOwnerRow(Last);
             }
+            if (Last != KeptAt)
+                ExchangeRowFlags(KeptAt, Last, KeptStored, RealRowIndex(ShownRowOf(Last)));
             KeptFooter = false;
         }
     };
@@ -361,6 +367,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             }
             ClearRowCells(ShownRowOf(Last));
             KeptFooter = true;
+            KeptAt = Last;
+            KeptStored = RealRowIndex(ShownRowOf(Last));
             Row = Last;
         }
 

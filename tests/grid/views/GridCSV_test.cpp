@@ -706,10 +706,14 @@ TEST(GridLoads, InsertedRecordsComeBetweenTheDataAndTheFooter)
         G.GetFloatingFooter()->SetVisible(true);
         // The data rows: the last-row style's footer takes the last row.
         const int Data = Fixed ? 2 : 3;
-        // The footer's row carries looks and a check box, which go with it.
+        // The footer's row carries looks, a check box and flags, which go
+        // with it; the records come as rows of their own.
+        G.GetShowModified()->SetEnabled(true);
         if (Fixed) {
             G.SetColors(0, 2, TColor(0x0000FF));
             G.AddCheckBox(1, 2, true, false);
+            G.SetRowModified(2, true);
+            G.SetRowEnabled(2, false);
         }
         G.InsertFromCSV(P(File));
         ASSERT_EQ(G.GetRowCount(), Data + 2 + 1);
@@ -723,6 +727,12 @@ TEST(GridLoads, InsertedRecordsComeBetweenTheDataAndTheFooter)
             bool State = false;
             EXPECT_TRUE(G.GetCheckBoxState(1, Data + 2, State));
             EXPECT_TRUE(State);
+            EXPECT_TRUE(G.GetRowModified(Data + 2));
+            EXPECT_FALSE(G.GetRowEnabled(Data + 2));
+        }
+        for (const int r : { Data, Data + 1 }) {
+            EXPECT_FALSE(G.GetRowModified(r)) << r;
+            EXPECT_TRUE(G.GetRowEnabled(r)) << r;
         }
         EXPECT_EQ(G.GetFixedFooters(), Fixed ? 1 : 0);
         G.GetFloatingFooter()->SetVisible(false);
