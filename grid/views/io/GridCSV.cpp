@@ -321,6 +321,10 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     // The floating footer's row, kept aside while records are inserted.
     std::vector<std::pair<String, TObject*>> Footer;
     bool KeptFooter = false;
+    // Where the kept row stood: the records start there, and its flags go
+    // with it to the row after them.
+    int KeptAt = -1;
+    TRealRow KeptStored = StoredRowOf(-1);
     // Whether a cell of the record being read has been stored.
     bool RowStarted = false;
 
@@ -328,9 +332,11 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     const auto Finish = [&](int RowsEnd) {
         const int Footers = GetFixedFooters();
         CutLoadedRows(ShownRowOf(RowsEnd), Held);
-        // The kept footer row goes after the records, never over the last;
-        // a preview footer's spare row stays below them.
-        SetRowCount(RowsEnd + (KeptFooter ? std::max(Footers, 1) : Footers) + FooterSpareRows());
+        // The kept row (the footer's, or a preview footer's spare row) goes
+        // back after the records, never over the last, as the one row below
+        // them it was.
+        const int Below = Footers + FooterSpareRows();
+        SetRowCount(RowsEnd + (KeptFooter ? std::max(Below, 1) : Below));
         FMaxRowCount = GetRowCount();
         if (KeptFooter) {
             const int Last = GetRowCount() - 1;
@@ -340,6 +346,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 if (auto* Props = dynamic_cast<TCellProperties*>(Footer[std::size_t(c)].second))
                     Props->SetOwnerRow(Last);
             }
+            if (Last != KeptAt)
+                ExchangeRowFlags(KeptAt, Last, KeptStored, RealRowIndex(ShownRowOf(Last)));
             KeptFooter = false;
         }
     };
@@ -350,11 +358,17 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
 
         if (DoInsert && FFloatingFooter->GetVisible() && GetRowCount() > 0) {
             const int Last = GetRowCount() - 1;
-            for (int c = 0; c < GetAllColCount(); ++c)
+            // The objects are taken out of their slots first: the clear would
+            // free them, and they go back onto the footer's row.
+            for (int c = 0; c < GetAllColCount(); ++c) {
                 Footer.emplace_back(
                     GetGridCell(StoredColOf(c), ShownRowOf(Last)), GetGridObject(StoredColOf(c), ShownRowOf(Last)));
+                SetGridObject(StoredColOf(c), ShownRowOf(Last), nullptr);
+            }
             ClearRowCells(ShownRowOf(Last));
             KeptFooter = true;
+            KeptAt = Last;
+            KeptStored = RealRowIndex(ShownRowOf(Last));
             Row = Last;
         }
 

@@ -1458,6 +1458,11 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TPoint Point, TStream& Stream)
 {
     TParsedCellStream S;
     ParseBinStream(Stream, S);
+    // A whole grid replaces this one only from the first cell: at another
+    // cell it lands as a block, as a paste lands, and the grid keeps its
+    // size and the cells around it.
+    if (Point.X != 0 || Point.Y != 0)
+        S.Head.SetFullGrid(false);
     PlaceStreamCells(Point, S, false, !FSaveHiddenCells);
 }
 

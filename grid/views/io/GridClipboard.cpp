@@ -627,17 +627,20 @@ void TDedOzovedUrad::CutToClipboard()
     const TGridRect R = SaveRange(*this);
     CopySelectionFormats(R, false);
     const bool Always = FNavigation->GetAllowClipboardAlways();
-    for (int r = R.Top; r <= R.Bottom; ++r)
+    // The last-row footer's row is copied with the rest but is no data: a
+    // paste gives it nothing back, so the cut leaves it as it is.
+    const int Bottom = std::min(R.Bottom, GetRowCount() - GetRowsBelowData() - 1);
+    for (int r = R.Top; r <= Bottom; ++r)
         for (int c = R.Left; c <= R.Right; ++c) {
             const TRealCol RC = DisplayToRealCol(ShownColOf(c));
             if (Always || IsEditable(RC, ShownRowOf(r)))
                 SetCellEx(RC, ShownRowOf(r), String());
         }
     if (GetShowModified()->GetEnabled())
-        for (int r = R.Top; r <= R.Bottom; ++r)
+        for (int r = R.Top; r <= Bottom; ++r)
             SetRowModified(RealRowIndex(ShownRowOf(r)), true);
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect))
-        RemoveRows(ShownRowOf(R.Top), R.Bottom - R.Top + 1);
+        RemoveRows(ShownRowOf(R.Top), Bottom - R.Top + 1);
     FClipLastOp = coCut;
 }
 
@@ -780,8 +783,10 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
     TFloatingFooter* Footer = GetFloatingFooter();
     const int FooterRows = Footer->GetVisible() && Footer->GetFooterStyle() == fsFixedLastRow ? 1 : 0;
     TRirEvozUndoRedo* Undo = GetUndoRedo();
-    if (Undo)
-        Undo->StartSequence();
+    // The sequence opens with the first cell placed: a paste that places
+    // none leaves the undo as it was (no step that undoes nothing, and the
+    // steps to redo kept).
+    bool Sequence = false;
     auto& Lines = Pasted.Lines;
     // The rows and columns the lines need, grown at once rather than line
     // by line (the same grid in the end).
@@ -852,6 +857,10 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
                 if (!Allow)
                     continue;
                 const bool After = !Wide && OnClipboardAfterPasteCell;
+                if (Undo && !Sequence) {
+                    Undo->StartSequence();
+                    Sequence = true;
+                }
                 PasteCell(ShownColOf(c), ShownRowOf(r), After ? String(Field) : std::move(Field));
                 MaxC = std::max(MaxC, c);
                 MaxR = std::max(MaxR, r);
@@ -873,14 +882,14 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
             }
         }
     } catch (...) {
-        if (Undo)
+        if (Sequence)
             Undo->StopSequence();
         throw;
     }
     Rows = Counted - 1;
     if (Rows == 0 && Cols > 0)
         Rows = 1;
-    if (Undo)
+    if (Sequence)
         Undo->StopSequence();
     NotifyCellsPasted(FClipTopLeft, TRect(ACol, ARow, MaxC, MaxR), FClipLastOp);
     if (MaxC >= 0)

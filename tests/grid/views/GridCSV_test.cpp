@@ -680,3 +680,62 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
                 EXPECT_EQ(G.GetRowCount(), Fixed ? Data + 1 : Data);
             }
 }
+
+// Records inserted from a CSV file come after the last data row, whatever
+// the footer's style: the footer's row, or a preview's spare row, stays
+// the one row below them, and the data rows are the old ones and the
+// records, nothing more.
+TEST(GridLoads, InsertedRecordsComeBetweenTheDataAndTheFooter)
+{
+    testsupport::TempDir Dir;
+    const fs::path File = Dir / "more.csv";
+    WriteBytes(File, "x0,y0\r\nx1,y1\r\n");
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint }) {
+        SCOPED_TRACE("style " + std::to_string(int(Style)));
+        const bool Fixed = Style == fsFixedLastRow;
+        TDedOzovedUrad G(nullptr);
+        G.SetFixedCols(0);
+        G.SetFixedRows(0);
+        G.SetColCount(2);
+        G.SetRowCount(3);
+        for (int r = 0; r < 3; ++r) {
+            G.SetCellEx(0, r, u"k" + IntToStr(r));
+            G.SetCellEx(1, r, u"r" + IntToStr(r));
+        }
+        G.GetFloatingFooter()->SetFooterStyle(Style);
+        G.GetFloatingFooter()->SetVisible(true);
+        // The data rows: the last-row style's footer takes the last row.
+        const int Data = Fixed ? 2 : 3;
+        // The footer's row carries looks, a check box and flags, which go
+        // with it; the records come as rows of their own.
+        G.GetShowModified()->SetEnabled(true);
+        if (Fixed) {
+            G.SetColors(0, 2, TColor(0x0000FF));
+            G.AddCheckBox(1, 2, true, false);
+            G.SetRowModified(2, true);
+            G.SetRowEnabled(2, false);
+        }
+        G.InsertFromCSV(P(File));
+        ASSERT_EQ(G.GetRowCount(), Data + 2 + 1);
+        for (int r = 0; r < Data; ++r)
+            EXPECT_EQ(G.GetCellEx(1, r), u"r" + IntToStr(r)) << r;
+        EXPECT_EQ(G.GetCellEx(0, Data), u"x0");
+        EXPECT_EQ(G.GetCellEx(1, Data + 1), u"y1");
+        EXPECT_EQ(G.GetCellEx(1, Data + 2), Fixed ? u"r2" : u"");
+        if (Fixed) {
+            EXPECT_EQ(G.GetColors(0, Data + 2), TColor(0x0000FF));
+            bool State = false;
+            EXPECT_TRUE(G.GetCheckBoxState(1, Data + 2, State));
+            EXPECT_TRUE(State);
+            EXPECT_TRUE(G.GetRowModified(Data + 2));
+            EXPECT_FALSE(G.GetRowEnabled(Data + 2));
+        }
+        for (const int r : { Data, Data + 1 }) {
+            EXPECT_FALSE(G.GetRowModified(r)) << r;
+            EXPECT_TRUE(G.GetRowEnabled(r)) << r;
+        }
+        EXPECT_EQ(G.GetFixedFooters(), Fixed ? 1 : 0);
+        G.GetFloatingFooter()->SetVisible(false);
+        EXPECT_EQ(G.GetRowCount(), Data + 2 + (Fixed ? 1 : 0));
+    }
+}

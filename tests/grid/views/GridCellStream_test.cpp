@@ -302,6 +302,39 @@ TEST_F(CellStream, ACellWithoutLooksOfItsOwnLeavesTheTargetsLooks)
     }
 }
 
+// Another grid's whole stream loaded at a cell other than the first lands
+// there as a block, as a paste lands: the grid keeps its size and the
+// cells outside the block (before, it was emptied and cut to the
+// stream's size, losing its rows and the block with them). At the first
+// cell it still replaces the grid.
+TEST_F(CellStream, AWholeGridLoadedAtACellLandsThereAsABlock)
+{
+    Fill({ { u"a", u"b", u"c" }, { u"d", u"e", u"f" }, { u"g", u"h", u"i" } });
+    TDedOzovedUrad Other { nullptr };
+    Plain(Other);
+    Other.SetColCount(2);
+    Other.SetRowCount(1);
+    Other.SetCellEx(0, 0, u"x");
+    Other.SetCellEx(1, 0, u"y");
+    const struct {
+        TPoint At;
+        TTable Want;
+    } Cases[] = {
+        { TPoint(1, 1), { { u"a", u"b", u"c" }, { u"d", u"x", u"y" }, { u"g", u"h", u"i" } } },
+        { TPoint(2, 2), { { u"a", u"b", u"c" }, { u"d", u"e", u"f" }, { u"g", u"h", u"x" } } },
+        { TPoint(0, 0), { { u"x", u"y" } } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.At.X) + "," + std::to_string(C.At.Y));
+        Fill({ { u"a", u"b", u"c" }, { u"d", u"e", u"f" }, { u"g", u"h", u"i" } });
+        TMemoryStream M;
+        Other.SaveToBinStream(M);
+        M.SetPosition(0);
+        G.LoadAtPointFromBinStream(C.At, M);
+        EXPECT_EQ(Texts(G), C.Want);
+    }
+}
+
 // A check box the program put in a cell travels; the row check box the
 // grid shows by itself in column 0 does not.
 TEST_F(CellStream, OnlyCheckBoxesOfTheCellsTravel)

@@ -404,6 +404,35 @@ TEST_F(GridClipboard, CutEmptiesEditableCellsOnlyAndRemovesRows)
     EXPECT_EQ(G.GetCellEx(0, 1), u"3");
 }
 
+// The whole grid's cut copies the last-row footer's row with the rest,
+// but empties only the data rows: the footer's row is no data, takes
+// nothing a paste brings back, and is not marked modified.
+TEST_F(GridClipboard, CutOfTheWholeGridLeavesTheFootersRow)
+{
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        const bool Fixed = Style == fsFixedLastRow;
+        G.GetFloatingFooter()->SetVisible(false);
+        Fill(G, { { u"a", u"b" }, { u"c", u"d" }, { u"e", u"f" } });
+        G.GetShowModified()->SetEnabled(true);
+        G.ClearModifiedRows();
+        G.GetFloatingFooter()->SetFooterStyle(Style);
+        G.GetFloatingFooter()->SetVisible(true);
+        G.CutToClipboard();
+        EXPECT_EQ(ClipText(), u"a\tb\r\nc\td\r\ne\tf\r\n");
+        const int Data = Fixed ? 2 : 3;
+        for (int r = 0; r < Data; ++r) {
+            EXPECT_EQ(G.GetCellEx(1, r), u"") << r;
+            EXPECT_TRUE(G.GetRowModified(r)) << r;
+        }
+        if (Fixed) {
+            EXPECT_EQ(G.GetCellEx(0, 2), u"e");
+            EXPECT_EQ(G.GetCellEx(1, 2), u"f");
+            EXPECT_FALSE(G.GetRowModified(2));
+        }
+    }
+}
+
 // Pasted and cut rows are marked modified at their stored rows while a
 // row above them is hidden (stored row 1; the selection is display row 2,
 // stored row 3).

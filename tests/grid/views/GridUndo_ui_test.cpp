@@ -442,3 +442,42 @@ TEST(GridUndo, TheLastRowFootersRowTakesNoUndo)
         EXPECT_EQ(G.GetCellsEx(2, 5), C.Row5);
     }
 }
+
+// A text paste that places no cell (every field on a fixed cell, or past
+// the last column) changes nothing and leaves the undo as it was: no step
+// that undoes nothing, and the steps to redo are still there.
+TEST(GridUndo, APasteThatPlacesNothingLeavesTheUndoAsItWas)
+{
+    const struct {
+        const char* Name;
+        int Col, Row;
+    } Cases[] = {
+        { "onto the fixed row", 1, 0 },
+        { "past the last column", 4, 2 },
+    };
+    THeadlessSession Session;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid();
+        TDedOzovedUrad& G = *Grid;
+        TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+        G.GetNavigation()->SetAllowClipboardColGrow(false);
+        for (const int r : { 1, 2 }) {
+            G.FocusCell(2, r);
+            G.SaveOldCell(2, r);
+            G.SetEditing(true);
+            G.ValidateCell(u"e" + IntToStr(r));
+        }
+        Undo.Undo();
+        ASSERT_EQ(G.GetCellsEx(2, 2), u"a2");
+        int Cols = 0, Rows = 0;
+        G.PasteTextAt(C.Col, C.Row, u"x", Cols, Rows);
+        EXPECT_EQ(G.GetCellsEx(2, 1), u"e1");
+        Undo.Redo();
+        EXPECT_EQ(G.GetCellsEx(2, 2), u"e2");
+        Undo.Undo();
+        Undo.Undo();
+        EXPECT_EQ(G.GetCellsEx(2, 1), u"a1");
+        EXPECT_EQ(G.GetCellsEx(2, 2), u"a2");
+    }
+}

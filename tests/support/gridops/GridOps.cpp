@@ -238,8 +238,8 @@ constexpr int kWeight[kKindCount] = {
     0, // cell look
     2, // select by program
     2, // undo by program
-    0, // whole clipboard
-    0, // load more
+    2, // whole clipboard
+    2, // load more
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -288,8 +288,8 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // cell look
     2, // select by program
     2, // undo by program
-    0, // whole clipboard
-    0, // load more
+    2, // whole clipboard
+    2, // load more
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -798,6 +798,14 @@ private:
     std::string SwappingCells(const TStep& S);
     std::string MergingCols(const TStep& S);
     std::string ControlsAndRich(const TStep& S);
+    // For the loads a program calls directly (GridOpsSelection.inc): the
+    // road LoadOther's text stream and cell file take into the grid.
+    enum TLoadRoad { lrFile, lrDirect, lrAssignCells };
+    TLoadRoad LoadRoad { lrFile };
+    // The members LoadMore plays besides LoadOther's.
+    std::string InsertCSV(const TStep& S);
+    std::string LoadAtPoint(const TStep& S);
+    std::string VisualProps(const TStep& S);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -2451,9 +2459,10 @@ std::string TPlay::DropCells(const TStep& S)
                 Cell.Text = Source.Text;
         }
     }
+    // A paste that places no field registers nothing.
     if (M.FmtClip)
         PlaceStreamCells(To.Top, To.Left, Copied, Areas);
-    else
+    else if (!Pasted.Changes.empty())
         Register(std::move(Pasted));
     // Then a move empties the cells it came from that the drop did not land
     // on, as the grid clears blocks: the whole range, or the parts above,
@@ -5086,9 +5095,10 @@ std::string TPlay::DropRows(const TStep& S)
     // they are.
     if (Fmt)
         PlaceStreamCells(kFixedRows + At, FromCol, Cells, Areas, &Looks);
+    // A paste that places no field registers nothing.
     if (Fmt)
         LoadedRows(Written);
-    else
+    else if (!Pasted.Changes.empty())
         Register(std::move(Pasted));
     const int DroppedTop = At, DroppedBottom = At + n - 1;
     std::vector<int> Copies;
@@ -5586,14 +5596,30 @@ std::string TPlay::LoadOther(const TStep& S)
         What = "LoadFromFile";
         break;
     case kTextStream: {
+        if (LoadRoad == lrAssignCells) {
+            G->AssignCells(&Other);
+            What = "AssignCells";
+            break;
+        }
         TMemoryStream Data;
         Other.SaveToStream(Data);
         Data.SetPosition(0);
-        G->LoadFromStream(Data);
-        What = "LoadFromStream";
+        if (LoadRoad == lrDirect)
+            G->ReadGridTextStream(Data);
+        else
+            G->LoadFromStream(Data);
+        What = LoadRoad == lrDirect ? "ReadGridTextStream" : "LoadFromStream";
         break;
     }
     default:
+        if (LoadRoad == lrDirect) {
+            TMemoryStream Data;
+            Other.SaveToBinStream(Data);
+            Data.SetPosition(0);
+            G->LoadFromBinStream(Data);
+            What = "LoadFromBinStream";
+            break;
+        }
         Other.SaveToBinFile(File);
         G->LoadFromBinFile(File);
         What = "LoadFromBinFile";
