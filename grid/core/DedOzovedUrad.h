@@ -934,7 +934,20 @@ public:
     bool IsHiddenColumn(TRealCol ColIndex) const;
     // By stored column; the grid's own code passes the typed column.
     GRID_PUBLIC_INT bool ColVisibleFlag(int Pos) const { return ColVisibleFlag(StoredColOf(Pos)); }
-    GRID_PUBLIC_INT void SetColVisibleFlag(int Pos, bool Value) { SetColVisibleFlag(StoredColOf(Pos), Value); }
+    // A program's write hides or shows the column, as HideColumn and
+    // UnHideColumn do, so that the flags, the shown columns and the count of
+    // hidden ones keep agreeing; the hiding code itself writes the bare flag
+    // through the typed form.
+    GRID_PUBLIC_INT void SetColVisibleFlag(int Pos, bool Value)
+    {
+        const TRealCol c = StoredColOf(Pos);
+        if (c.Value < 0 || c.Value >= GetAllColCount() || ColVisibleFlag(c) == Value)
+            return;
+        if (Value)
+            UnHideColumn(c);
+        else
+            HideColumn(c);
+    }
     bool ColVisibleFlag(TRealCol Pos) const;
     void SetColVisibleFlag(TRealCol Pos, bool Value);
     // IgnoreColumns lists stored columns.
