@@ -3626,7 +3626,7 @@ public:
     void InsertCols(TRealCol ColIndex, int CCount) { GRID_CALLS_PUBLIC_INT(InsertCols(ColIndex.Value, CCount)); }
     // The new column goes in after the columns in view (before hidden ones
     // that end the store), so it shows as the last column.
-    void AddColumn() { InsertCols(StoredColOf(GetColCount()), 1); }
+    void AddColumn() { InsertCols(DisplayToRealCol(ShownColOf(GetColCount() - 1)) + 1, 1); }
     GRID_PUBLIC_INT virtual void RemoveCols(int ColIndex, int CCount);
     void RemoveCols(TRealCol ColIndex, int CCount) { GRID_CALLS_PUBLIC_INT(RemoveCols(ColIndex.Value, CCount)); }
     void RemoveSelectedCols();
