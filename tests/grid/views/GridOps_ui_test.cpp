@@ -259,6 +259,20 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
                 { 0x27, 0xe0, 0xbd, 0x87 }, { 0x2f, 0x27, 0x28, 0x48 }, { 0x46, 0x29, 0x6f, 0x67 }, { 0x10, 0x28, 0x37, 0xae },
                 { 0x15, 0x88, 0xe6, 0xd0 }, { 0x16, 0x58, 0xd2, 0x3d }, { 0x45, 0x91, 0xb8, 0x47 }, { 0x2c, 0xff, 0xb4, 0x7 },
                 { 0x26, 0xb2, 0x9b, 0x18 } } },
+        // A column hidden, then positions read from the column store that
+        // move it: the grid hid the stored index it had before, another
+        // column, and showed the hidden one.
+        { "seed 27", 0x1b, { { 0x6, 0x72, 0xde, 0x4c }, { 0x58, 0x75, 0x1c, 0xfa } } },
+        // A program's SetColVisibleFlag(3, false): the bare flag left the
+        // column in view and the count of hidden columns at 0.
+        { "seed 1", 0x1, { { 0x58, 0x90, 0x92, 0x91 } } },
+        // AddColumn with a column hidden before the last one in view: the
+        // new column landed before the last column in view.
+        { "seed 8 add", 0x8, { { 0x6, 0x89, 0x10, 0x70 }, { 0x58, 0xdc, 0x55, 0x31 } } },
+        // Positions read (recording the order), a column removed, then the
+        // grid's own column state text applied again: the recorded order
+        // still named the removed column and the text was refused.
+        { "seed 8 order", 0x8, { { 0x58, 0x75, 0xfa, 0xac }, { 0xd, 0x3b, 0xe1, 0x53 }, { 0x58, 0x42, 0x85, 0xcb } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
