@@ -74,6 +74,10 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
     InsertStoredCols(ColIndex, CCount);
     FUndoColTags.Insert(StoredColOf(ColIndex), CCount);
     OrderInsert(*FColumnOrder, ColIndex, CCount);
+    // Filter conditions follow their columns.
+    for (int i = 0; i < FFilter->Count(); ++i)
+        if (TFilterData* Data = FFilter->GetItem(i); Data->GetColumn() >= ColIndex)
+            Data->SetColumn(Data->GetColumn() + CCount);
     for (int i = 0; i < NumHiddenRows(); ++i) {
         TStringGrid::TStoredRow& Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->Cells();
         if (ColIndex < int(Cells.size()))
@@ -115,6 +119,11 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
             FreeProperties(GetStoredObject(c, r));
     DeleteStoredCols(ColIndex, CCount);
     OrderRemove(*FColumnOrder, ColIndex, CCount);
+    // Filter conditions follow their columns; one on a column that goes
+    // keeps its index.
+    for (int i = 0; i < FFilter->Count(); ++i)
+        if (TFilterData* Data = FFilter->GetItem(i); Data->GetColumn() >= ColIndex + CCount)
+            Data->SetColumn(Data->GetColumn() - CCount);
     {
         std::vector<TRealCol> Gone;
         for (const TRealCol c : IndexRange(StoredColOf(ColIndex), StoredColOf(ColIndex + CCount - 1)))
