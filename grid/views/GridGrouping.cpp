@@ -314,10 +314,11 @@ void TGridDataViews::Group(int Colindex)
     }
 
     FGroupUndoTag = G.UndoColTag(StoredColOf(Colindex));
-    G.RemoveCols(StoredColOf(Colindex), 1);
-    // The filter conditions follow their columns (a filter passed again
-    // while grouped reads the columns as they are then).
+    // The filter conditions follow their columns as the column goes (a
+    // filter passed again while grouped reads the columns as they are
+    // then); those on the grouped column wait for it.
     ShiftFilterColumns(Colindex, -1);
+    G.RemoveCols(StoredColOf(Colindex), 1);
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
 
     if (Settings.GetMergeHeader() || Settings.GetMergeSummary()) {
@@ -832,8 +833,6 @@ void TGridDataViews::ShiftFilterColumns(int From, int Delta)
             // A condition on the grouped column waits for it to come back.
             FGroupFilters.push_back(Data);
             Data->SetColumn(-1);
-        } else if (c > From || (Delta > 0 && c == From)) {
-            Data->SetColumn(c + Delta);
         }
     }
     if (Delta > 0) {
