@@ -273,6 +273,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // grid's own column state text applied again: the recorded order
         // still named the removed column and the text was refused.
         { "seed 8 order", 0x8, { { 0x58, 0x75, 0xfa, 0xac }, { 0xd, 0x3b, 0xe1, 0x53 }, { 0x58, 0x42, 0x85, 0xcb } } },
+        // A filter on, the selected column before its column removed, then
+        // a row deleted: the filter ran again on the column that took the
+        // removed one's index.
+        { "seed 492", 0x1ec, { { 0x12, 0xb, 0xf8, 0xa4 }, { 0x58, 0x33, 0x9e, 0xbe }, { 0x25, 0x75, 0x91, 0x36 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
