@@ -934,7 +934,20 @@ public:
     bool IsHiddenColumn(TRealCol ColIndex) const;
     // By stored column; the grid's own code passes the typed column.
     GRID_PUBLIC_INT bool ColVisibleFlag(int Pos) const { return ColVisibleFlag(StoredColOf(Pos)); }
-    GRID_PUBLIC_INT void SetColVisibleFlag(int Pos, bool Value) { SetColVisibleFlag(StoredColOf(Pos), Value); }
+    // A program's write hides or shows the column, as HideColumn and
+    // UnHideColumn do, so that the flags, the shown columns and the count of
+    // hidden ones keep agreeing; the hiding code itself writes the bare flag
+    // through the typed form.
+    GRID_PUBLIC_INT void SetColVisibleFlag(int Pos, bool Value)
+    {
+        const TRealCol c = StoredColOf(Pos);
+        if (c.Value < 0 || c.Value >= GetAllColCount() || ColVisibleFlag(c) == Value)
+            return;
+        if (Value)
+            UnHideColumn(c);
+        else
+            HideColumn(c);
+    }
     bool ColVisibleFlag(TRealCol Pos) const;
     void SetColVisibleFlag(TRealCol Pos, bool Value);
     // IgnoreColumns lists stored columns.
@@ -3616,7 +3629,7 @@ public:
     void InsertCols(TRealCol ColIndex, int CCount) { GRID_CALLS_PUBLIC_INT(InsertCols(ColIndex.Value, CCount)); }
     // The new column goes in after the columns in view (before hidden ones
     // that end the store), so it shows as the last column.
-    void AddColumn() { InsertCols(StoredColOf(GetColCount()), 1); }
+    void AddColumn() { InsertCols(DisplayToRealCol(ShownColOf(GetColCount() - 1)) + 1, 1); }
     GRID_PUBLIC_INT virtual void RemoveCols(int ColIndex, int CCount);
     void RemoveCols(TRealCol ColIndex, int CCount) { GRID_CALLS_PUBLIC_INT(RemoveCols(ColIndex.Value, CCount)); }
     void RemoveSelectedCols();

@@ -358,8 +358,9 @@ private:
     static bool MarksSubHeaderOf(const TCellGraphic& Node, int Colindex);
     // The column of the innermost sub-groups in view, -1 when none.
     int InnermostSubGroupColumn();
-    // The filter conditions of the columns after From (and From itself
-    // for a column put in) follow them by Delta.
+    // The conditions on the grouped column From set aside before it goes
+    // (Delta -1), or given it back once it is in again (Delta 1); the
+    // column's removal and insertion move the others.
     void ShiftFilterColumns(int From, int Delta);
     void ColourGroupRow(int ARow, bool Header, int FromCol);
     void NarrowHeaderRow(int ARow, int ValueCol);

@@ -3,9 +3,13 @@
 // rows stored as hidden follow every change, so a hidden row comes back
 // with its texts in the right columns.
 
+#include <algorithm>
+#include <vector>
+
 #include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridGuards.h"
+#include "grid/core/util/IntList.h"
 #include "platform/rtl/SysUtils.h"
 
 using GridGuards::TBulkUpdate;
@@ -20,6 +24,37 @@ void FreeProperties(TObject* Object)
             delete Props->GetGraphicObject();
         delete Props;
     }
+}
+
+// The recorded column order (entry i: the index the column at stored
+// column i had before any move) kept in step with columns that come and
+// go, so that it stays an order of the columns there are. New columns
+// take the first indexes after the column before them.
+void OrderInsert(TIntList& Order, int At, int Count)
+{
+    if (Order.Count() == 0 || At > Order.Count())
+        return;
+    const int First = At > 0 ? Order.GetInteger(At - 1) + 1 : 0;
+    std::vector<int> Values = Order.Values();
+    for (int& v : Values)
+        if (v >= First)
+            v += Count;
+    for (int n = 0; n < Count; ++n)
+        Values.insert(Values.begin() + At + n, First + n);
+    Order.SetValues(std::move(Values));
+}
+
+void OrderRemove(TIntList& Order, int At, int Count)
+{
+    if (Order.Count() == 0 || At >= Order.Count())
+        return;
+    std::vector<int> Values = Order.Values();
+    const int End = std::min(int(Values.size()), At + Count);
+    std::vector<int> Gone(Values.begin() + At, Values.begin() + End);
+    Values.erase(Values.begin() + At, Values.begin() + End);
+    for (int& v : Values)
+        v -= int(std::count_if(Gone.begin(), Gone.end(), [&](int g) { return g < v; }));
+    Order.SetValues(std::move(Values));
 }
 
 } // namespace
@@ -38,6 +73,7 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
     FAllColWidths.insert(FAllColWidths.begin() + ColIndex, std::size_t(CCount), GetDefaultColWidth());
     InsertStoredCols(ColIndex, CCount);
     FUndoColTags.Insert(StoredColOf(ColIndex), CCount);
+    OrderInsert(*FColumnOrder, ColIndex, CCount);
     for (int i = 0; i < NumHiddenRows(); ++i) {
         TStringGrid::TStoredRow& Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->Cells();
         if (ColIndex < int(Cells.size()))
@@ -82,6 +118,7 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
         for (int c = ColIndex; c < std::min(ColIndex + CCount, GetStoredColCount(r)); ++c)
             FreeProperties(GetStoredObject(c, r));
     DeleteStoredCols(ColIndex, CCount);
+    OrderRemove(*FColumnOrder, ColIndex, CCount);
     {
         std::vector<TRealCol> Gone;
         for (const TRealCol c : IndexRange(StoredColOf(ColIndex), StoredColOf(ColIndex + CCount - 1)))
@@ -162,6 +199,11 @@ void TDedOzovedUrad::ExchangeColumnData(int ACol1, int ACol2)
 {
     ExchangeStoredCols(ACol1, ACol2);
     FUndoColTags.Exchange(StoredColOf(ACol1), StoredColOf(ACol2));
+    if (std::max(ACol1, ACol2) < FColumnOrder->Count()) {
+        const int First1 = FColumnOrder->GetInteger(ACol1);
+        FColumnOrder->SetInteger(ACol1, FColumnOrder->GetInteger(ACol2));
+        FColumnOrder->SetInteger(ACol2, First1);
+    }
     for (int i = 0; i < NumHiddenRows(); ++i) {
         TStringGrid::TStoredRow& Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->Cells();
         const std::size_t Need = std::size_t(std::max(ACol1, ACol2)) + 1;

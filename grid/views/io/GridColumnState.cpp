@@ -300,17 +300,24 @@ void TDedOzovedUrad::LoadColPositions()
     if (Stored.empty() || !SoundOrder(Stored, N))
         return;
 
-    std::vector<int> Hidden;
+    // The hidden columns, named by their index before any move: the
+    // stored positions name columns so, and the same columns are hidden
+    // again wherever the positions put them.
+    std::vector<bool> Hidden(std::size_t(N), false);
     for (int c = 0; c < N; ++c)
-        if (IsHiddenColumn(StoredColOf(c)))
-            Hidden.push_back(c);
+        if (IsHiddenColumn(StoredColOf(c))) {
+            const int First = c < FColumnOrder->Count() ? FColumnOrder->GetInteger(c) : c;
+            Hidden[std::size_t(First >= 0 && First < N ? First : c)] = true;
+        }
     if (FColumnOrder->Count() > 0)
         ResetColumnOrder();
     FColumnOrder->SetValues(InverseOrder(Stored, N));
     UnHideColumnsAll();
     if (FColumnOrder->Count() > 0)
         ResetColumnOrder();
-    for (auto c = Hidden.rbegin(); c != Hidden.rend(); ++c)
-        HideColumn(StoredColOf(*c));
+    // Position p now holds the column that was first at Stored[p].
+    for (int p = N - 1; p >= 0; --p)
+        if (Hidden[std::size_t(Stored[std::size_t(p)])])
+            HideColumn(StoredColOf(p));
     FColumnOrder->SetValues(Stored);
 }

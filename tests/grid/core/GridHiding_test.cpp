@@ -670,6 +670,47 @@ TEST(GridColumns, InsertRemoveAndSwapCarryStoredHiddenRowsAndTheSortColumn)
         EXPECT_EQ(Grid.GetCells(0, r), u"") << r;
 }
 
+// AddColumn's column shows as the last column whichever columns are
+// hidden: it goes in after the last column in view, before the hidden ones
+// that end the store, and the hidden ones keep their texts.
+TEST(GridColumns, AnAddedColumnShowsLastWhereverColumnsAreHidden)
+{
+    const struct {
+        const char* Name;
+        std::vector<int> Hidden;
+        const char16_t* Shown;
+        const char16_t* Stored;
+    } Cases[] = {
+        { "none hidden", {}, u"abcd-", u"abcd-" },
+        { "one in the middle", { 1 }, u"acd-", u"abcd-" },
+        { "the last one", { 3 }, u"abc-", u"abc-d" },
+        { "one in the middle and the last one", { 1, 3 }, u"ac-", u"abc-d" },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TDedOzovedUrad Grid(nullptr);
+        Grid.SetColCount(4);
+        Grid.SetRowCount(2);
+        for (int c = 0; c < 4; ++c)
+            Grid.SetCells(c, 0, String(1, char16_t(u'a' + c)));
+        for (int c : Case.Hidden)
+            Grid.HideColumn(c);
+        Grid.AddColumn();
+        String Shown, Stored;
+        for (int d = 0; d < Grid.GetColCount(); ++d) {
+            const String Text = Grid.GetCellEx(Grid.DisplayToRealCol(TDisplayCol(d)).Value, 0);
+            Shown += Text.empty() ? u"-" : Text;
+        }
+        for (int c = 0; c < Grid.GetAllColCount(); ++c) {
+            const String Text = Grid.GetCellEx(c, 0);
+            Stored += Text.empty() ? u"-" : Text;
+        }
+        EXPECT_EQ(Shown, Case.Shown);
+        EXPECT_EQ(Stored, Case.Stored);
+        EXPECT_EQ(Grid.NumHiddenColumns(), int(Case.Hidden.size()));
+    }
+}
+
 // The modified and enabled flags are kept by stored row: whatever a row
 // operation does to the rows in view while rows above are hidden, each
 // flag stays with its row's text, and new rows come unmarked.

@@ -85,6 +85,42 @@ TEST(GridIndexMap, TwoHiddenRows)
     EXPECT_EQ(G.GetRealRow(), 5);
 }
 
+// A program writing a column's visible flag hides or shows the column:
+// the flag, the shown columns and the count of hidden ones agree after
+// either write, and writing the flag a column already has changes nothing.
+TEST(GridIndexMap, AProgramsVisibleFlagHidesAndShowsTheColumn)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetColCount(5);
+    for (int c = 0; c < 5; ++c)
+        G.SetCellEx(c, 0, IntToStr(c));
+    const struct {
+        int Col;
+        bool Visible;
+        int Shown, Hidden;
+        const char16_t* Texts;
+    } Steps[] = {
+        { 2, false, 4, 1, u"0134" },
+        { 2, false, 4, 1, u"0134" },
+        { 4, false, 3, 2, u"013" },
+        { 2, true, 4, 1, u"0123" },
+        { 3, true, 4, 1, u"0123" },
+        { 4, true, 5, 0, u"01234" },
+    };
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE(::testing::Message() << Step.Col << (Step.Visible ? " shown" : " hidden"));
+        G.SetColVisibleFlag(Step.Col, Step.Visible);
+        EXPECT_EQ(G.ColVisibleFlag(Step.Col), Step.Visible);
+        EXPECT_EQ(G.IsHiddenColumn(Step.Col), !Step.Visible);
+        EXPECT_EQ(G.GetColCount(), Step.Shown);
+        EXPECT_EQ(G.NumHiddenColumns(), Step.Hidden);
+        String Texts;
+        for (int d = 0; d < G.GetColCount(); ++d)
+            Texts += G.GetCellEx(G.DisplayToRealCol(TDisplayCol(d)).Value, 0);
+        EXPECT_EQ(Texts, Step.Texts);
+    }
+}
+
 // Columns 0..4 with column 1 hidden: ColCount 4.
 TEST(GridIndexMap, OneHiddenColumn)
 {

@@ -210,6 +210,61 @@ TEST_F(ColumnState, StoredPositionsThatAreMissingOrDamagedLeaveTheOrder)
     EXPECT_TRUE(G.IsHiddenColumn(3));
 }
 
+// The recorded order follows columns that come, go and change places after
+// a move recorded it: the grid's own state text applies again as it was, and
+// ResetColumnOrder puts the columns left back in their first order (a new
+// column after the one it was inserted behind).
+TEST_F(ColumnState, TheRecordedOrderFollowsInsertedRemovedAndSwappedColumns)
+{
+    G.MoveColumn(1, 3);
+    ASSERT_EQ(Shown(), u"A10 C30 D40 B20 E50 ");
+    G.InsertCols(2, 1);
+    G.SetCellEx(2, 0, u"N");
+    G.RemoveCols(0, 1);
+    ASSERT_EQ(Shown(), u"C30 N64 D40 B20 E50 ");
+    const String Arranged = Shown();
+    EXPECT_NO_THROW(G.StringToColumnStates(G.ColumnStatesToString()));
+    EXPECT_EQ(Shown(), Arranged);
+    G.ResetColumnOrder();
+    EXPECT_EQ(Shown(), u"B20 C30 N64 D40 E50 ");
+
+    // Two columns that change places keep their first places.
+    G.MoveColumn(4, 0);
+    G.SwapColumns(1, 2);
+    EXPECT_NO_THROW(G.StringToColumnStates(G.ColumnStatesToString()));
+    G.ResetColumnOrder();
+    EXPECT_EQ(Shown(), u"B20 C30 N64 D40 E50 ");
+}
+
+// A hidden column that the stored positions move stays hidden where it
+// lands, and the column that takes its old place shows.
+TEST_F(ColumnState, AHiddenColumnStaysHiddenWhereThePositionsPutIt)
+{
+    const fs::path File = Dir / "pos.ini";
+    UseIni(File);
+    const struct {
+        const char* Name;
+        int Hidden;
+        const char* Section;
+        const char16_t* Shows;
+        int HiddenAfter;
+    } Cases[] = {
+        { "moved to the front", 1, "[cols]\nPos0=1\nPos1=0\nPos2=2\nPos3=3\nPos4=4\n", u"A10 C30 D40 E50 ", 0 },
+        { "turned to the end", 0, "[cols]\nPos0=1\nPos1=2\nPos2=3\nPos3=4\nPos4=0\n", u"B20 C30 D40 E50 ", 4 },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TFiveColumns Fresh;
+        Fresh.G.GetColumnSize()->Assign(G.GetColumnSize());
+        Fresh.G.HideColumn(Case.Hidden);
+        WriteBytes(File, Case.Section);
+        Fresh.G.LoadColPositions();
+        EXPECT_EQ(Fresh.Shown(), Case.Shows);
+        EXPECT_TRUE(Fresh.G.IsHiddenColumn(Case.HiddenAfter));
+        EXPECT_EQ(Fresh.G.NumHiddenColumns(), 1);
+    }
+}
+
 // The grid's own SaveColSizes/LoadColSizes go through its data views; a grid
 // that saves its widths when it goes keeps them for the next one, and one
 // whose store cannot be written still goes quietly.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fstream>
 #include <functional>
 
@@ -198,6 +200,40 @@ TEST_F(Filtering, RemovingRowsUnderAFilterTakesTheRowsNamed)
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"a4" }));
     G.SetFilterActive(false);
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"b1", u"b2", u"a4" }));
+}
+
+// A condition follows its column through columns inserted and removed
+// before it: when the filter runs again (rows removed under it) it still
+// tests the same column.
+TEST_F(Filtering, AConditionFollowsItsColumnThroughColumnsInsertedAndRemoved)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change;
+    } Cases[] = {
+        { "a column inserted before it", [](TDedOzovedUrad& G) { G.InsertCols(0, 1); } },
+        { "two columns inserted before it", [](TDedOzovedUrad& G) { G.InsertCols(1, 2); } },
+        { "a column removed before it", [](TDedOzovedUrad& G) { G.RemoveCols(0, 1); } },
+        { "a column inserted after it", [](TDedOzovedUrad& G) { G.InsertCols(3, 1); } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        G.GetFilter()->Clear();
+        G.SetFilterActive(false);
+        Fill({ { u"x", u"r1", u"a" }, { u"x", u"r2", u"b" }, { u"x", u"r3", u"a" }, { u"x", u"r4", u"a" },
+            { u"x", u"r5", u"b" } });
+        Add(2, u"a", foNONE);
+        G.SetFilterActive(true);
+        ASSERT_EQ(G.GetRowCount(), 4);
+        Case.Change(G);
+        G.RemoveRows(1, 1); // r1
+        const int Named = G.ColumnByHeader(u"H1");
+        ASSERT_GE(Named, 0);
+        TTexts Rows;
+        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+            Rows.push_back(G.GetCellEx(Named, r));
+        EXPECT_EQ(Rows, (TTexts { u"r3", u"r4" }));
+    }
 }
 
 // A filter that takes out the base row of a merged area leaves the area's

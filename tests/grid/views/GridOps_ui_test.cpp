@@ -388,6 +388,24 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // InsertFromCSV under the last-row footer: the first record took
         // the footer row's modified flag, kept by stored row.
         { "seed 415", 0x19f, { { 0x43, 0x8e, 0xa5, 0x9b }, { 0x45, 0xd, 0x58, 0x4e }, { 0x5e, 0xf3, 0x7a, 0xa2 } } },
+        // A column hidden, then positions read from the column store that
+        // move it: the grid hid the stored index it had before, another
+        // column, and showed the hidden one.
+        { "seed 27", 0x1b, { { 0x6, 0x72, 0xde, 0x4c }, { 0x58, 0x75, 0x1c, 0xfa } } },
+        // A program's SetColVisibleFlag(3, false): the bare flag left the
+        // column in view and the count of hidden columns at 0.
+        { "seed 1", 0x1, { { 0x58, 0x90, 0x92, 0x91 } } },
+        // AddColumn with a column hidden before the last one in view: the
+        // new column landed before the last column in view.
+        { "seed 8 add", 0x8, { { 0x6, 0x89, 0x10, 0x70 }, { 0x58, 0xdc, 0x55, 0x31 } } },
+        // Positions read (recording the order), a column removed, then the
+        // grid's own column state text applied again: the recorded order
+        // still named the removed column and the text was refused.
+        { "seed 8 order", 0x8, { { 0x58, 0x75, 0xfa, 0xac }, { 0xd, 0x3b, 0xe1, 0x53 }, { 0x58, 0x42, 0x85, 0xcb } } },
+        // A filter on, the selected column before its column removed, then
+        // a row deleted: the filter ran again on the column that took the
+        // removed one's index.
+        { "seed 492", 0x1ec, { { 0x12, 0xb, 0xf8, 0xa4 }, { 0x58, 0x33, 0x9e, 0xbe }, { 0x25, 0x75, 0x91, 0x36 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

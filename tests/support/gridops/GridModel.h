@@ -22,6 +22,36 @@ struct TModelCell {
     bool On { false };
     int Color { -1 }; // the cell's own colour, -1 for none
     bool operator==(const TModelCell&) const = default;
+
+    // The looks besides the colour a program gives cells (the cell look
+    // steps); each follows its cell wherever the cell goes, as the colour
+    // does.
+    int FontColor { -1 };     // -1 for none
+    int ColorTo { -1 };       // the gradient's end colour, -1 for none
+    bool Horizontal { false }; // the gradient runs across
+    int Styles { 0 };         // 1 italic, 2 struck out
+    int Font { -1 };          // one of the look fonts, -1 for the grid's
+    int Size { 0 };           // points, 0 for the grid's
+    bool Centred { false };
+    bool NoWrap { false };
+    bool HasLooks() const
+    {
+        return Color >= 0 || FontColor >= 0 || ColorTo >= 0 || Horizontal || Styles || Font >= 0 || Size || Centred
+            || NoWrap;
+    }
+    void TakeLooks(const TModelCell& From)
+    {
+        Color = From.Color;
+        FontColor = From.FontColor;
+        ColorTo = From.ColorTo;
+        Horizontal = From.Horizontal;
+        Styles = From.Styles;
+        Font = From.Font;
+        Size = From.Size;
+        Centred = From.Centred;
+        NoWrap = From.NoWrap;
+    }
+    void ClearLooks() { TakeLooks(TModelCell()); }
 };
 
 struct TModelRow {

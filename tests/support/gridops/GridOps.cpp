@@ -233,9 +233,9 @@ constexpr int kWeight[kKindCount] = {
     1, // group by program
     2, // sort by program
     3, // text in place
-    0, // columns by program
+    2, // columns by program
     1, // headers
-    0, // cell look
+    2, // cell look
     2, // select by program
     2, // undo by program
     2, // whole clipboard
@@ -283,9 +283,9 @@ constexpr int kViewsWeight[kKindCount] = {
     2, // group by program
     1, // sort by program
     3, // text in place
-    0, // columns by program
+    2, // columns by program
     1, // headers
-    0, // cell look
+    2, // cell look
     2, // select by program
     2, // undo by program
     2, // whole clipboard
@@ -576,6 +576,8 @@ private:
     std::string UndoBy(const TStep& S);
     std::string WholeClipboard(const TStep& S);
     std::string LoadMore(const TStep& S);
+    // The looks of a row's cells besides their colour (GridOpsText.inc).
+    std::string CompareLooks(const TModelRow& Row, int DRow);
 
     // The undo the grid's component holds, as the model keeps it: each
     // step the changes of one registration (a sequence or one change),
@@ -2224,7 +2226,7 @@ std::string TPlay::CopyPaste(const TStep& S)
     for (std::size_t l = 0; l < Cells.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
         for (std::size_t f = 0; f < Cells[l].size() && k + int(f) < int(Cols.size()); ++f) {
             const TModelCell& Target = M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])];
-            if (Target.Box || (Target.Color >= 0 && Cells[l][f].Color < 0))
+            if (Target.Box || (Target.HasLooks() && !Cells[l][f].HasLooks()))
                 return {};
         }
     G->CopySelectionToClipboard();
@@ -2320,7 +2322,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         for (int c = 0; c <= To.Right - To.Left; ++c) {
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             const TModelCell& Target = RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
-            if (Source.Box || Target.Box || (Target.Color >= 0 && Source.Color < 0))
+            if (Source.Box || Target.Box || (Target.HasLooks() && !Source.HasLooks()))
                 return {};
         }
     G->SetSelection(Chosen);
@@ -2398,7 +2400,7 @@ std::string TPlay::DropCells(const TStep& S)
         for (int c = 0; c <= To.Right - To.Left; ++c) {
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             const TModelCell& Target = RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
-            if (Source.Box || Target.Box || (Target.Color >= 0 && Source.Color < 0))
+            if (Source.Box || Target.Box || (Target.HasLooks() && !Source.HasLooks()))
                 return {};
         }
     TDragDropSettings& D = *G->GetDragDropSettings();
@@ -2744,7 +2746,7 @@ std::string TPlay::Cut(const TStep& S)
                     TModelCell Cell { M.FooterSums.contains(M.ColId[std::size_t(Cols[k])])
                             ? G->GetCellsEx(Cols[k], Stored(int(M.Rows.size())))
                             : Own.Text };
-                    Cell.Color = Own.Color;
+                    Cell.TakeLooks(Own);
                     Copied.back().push_back(Cell);
                 }
         }
@@ -3767,7 +3769,7 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         }
         // The grouped column comes back with its values, not its looks.
         for (TModelRow& Row : M.Rows)
-            Row.Cells[std::size_t(g)].Color = -1;
+            Row.Cells[std::size_t(g)].ClearLooks();
         M.ColWidth[std::size_t(g)] = -1;
         M.SortCol = -2;
         G->FocusCell(1, kFixedRows);
@@ -4383,7 +4385,7 @@ void TPlay::ClearCells(const std::set<std::pair<int, int>>& Cells)
             continue;
         }
         M.WriteTo(i, c).Text.clear();
-        Own.Color = -1;
+        Own.ClearLooks();
         Own.Box = 0;
         Own.On = false;
     }
@@ -4406,7 +4408,7 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& 
             Cells.back().push_back(Shows(i, c));
             if (Looks) {
                 const TModelCell& Own = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
-                Looks->back().push_back(Own.Box || Own.Color >= 0 || M.AreaOf(i, c));
+                Looks->back().push_back(Own.Box || Own.HasLooks() || M.AreaOf(i, c));
             }
         }
     }
@@ -4469,7 +4471,7 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
             // A plain check box without text is written as its state.
             Cell.Text = SavedText(Source);
             if ((*Looks)[l][f]) {
-                Cell.Color = Source.Color;
+                Cell.TakeLooks(Source);
                 if (Source.Box) {
                     Cell.Box = Source.Box;
                     Cell.On = Source.On;
@@ -5937,6 +5939,8 @@ std::string TPlay::Compare()
                 Differ("stored column " + std::to_string(c) + " of shown row " + std::to_string(DRow) + " has colour "
                     + std::to_string(int(G->GetColors(c, DRow))) + ", not " + std::to_string(Want));
         }
+        if (const std::string D = CompareLooks(Row, DRow); !D.empty())
+            Differ(D);
         // A cell's looks repaint the row they name: it must be the row they
         // stand on after every move.
         for (int c = 0; c < G->GetAllColCount(); ++c)
