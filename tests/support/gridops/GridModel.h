@@ -116,6 +116,10 @@ struct TModel {
     TModelCondition Active;
     std::vector<TModelCondition> NarrowPasses;
     String LastNarrow;
+    // A narrow-down's text is on (the grid then keeps Boolean marks in the
+    // boxes of its rows): a program's own filter passes do not set it, and
+    // RemoveLastFilter and RemoveAllFilters end it.
+    bool NarrowMarks { false };
     int Passes { 0 }; // hide passes in force
     // The order QUnSort restores (row identities in view), when known.
     std::vector<int> SortBase;

@@ -1723,6 +1723,7 @@ std::string TPlay::Narrow(const TStep& S)
     }
     M.LastNarrow = Text;
     M.FilterMode = Text.empty() ? TModel::fmNone : TModel::fmNarrow;
+    M.NarrowMarks = !Text.empty();
     M.SortBaseValid = false;
     G->NarrowDown(Text, Column);
     return "NarrowDown(" + Quote(Text) + ", " + std::to_string(Column) + ")";
@@ -5723,7 +5724,7 @@ std::string TPlay::SmartPaste(const TStep& S)
         return {};
     // While a narrow-down is on, a data check box's state is the mark the
     // narrow-down keeps in its object, which the model does not keep.
-    if (M.FilterMode == TModel::fmNarrow
+    if (M.NarrowMarks
         && RowAt(kFixedRows + Top).Cells[std::size_t(Cols[std::size_t(Left)])].Box == 'd')
         return {};
     const int v = S.C % (kWordCount + 2);
