@@ -466,7 +466,32 @@ TEST_F(RowsGrid, MoveRowsPutsTheBlockBeforeTheTargetRow)
             const std::string t = StringToUtf8(Grid.GetCells(1, r));
             const int Was = std::stoi(t.substr(1));
             EXPECT_EQ(Grid.GetColors(2, r), Was % 3 == 0 ? TColor(0x100 + Was) : clNone) << t;
+            // Each row keeps its own height (a filter's suppressed row its
+            // zero height).
+            EXPECT_EQ(Grid.GetRowHeights(r), 20 + Was) << t;
         }
+    }
+}
+
+// Rows inserted into a grid whose normal rows all went take the focus off
+// the fixed row it stood on meanwhile.
+TEST_F(RowsGrid, RowsInsertedIntoAnEmptiedGridTakeTheFocus)
+{
+    for (const bool Append : { false, true }) {
+        SCOPED_TRACE(Append ? "AppendGridRow" : "InsertRows");
+        Grid.Clear();
+        Fill(4, 1);
+        Grid.FocusCell(1, 2);
+        Grid.GetMouseActions()->SetDisjunctRowSelect(true);
+        Grid.RemoveUnSelectedRows();
+        ASSERT_EQ(Grid.GetRowCount(), 1);
+        if (Append)
+            Grid.AppendGridRow();
+        else
+            Grid.InsertRows(1, 1);
+        EXPECT_EQ(Grid.GetRowCount(), 2);
+        EXPECT_EQ(Grid.GetRow(), 1);
+        Grid.GetMouseActions()->SetDisjunctRowSelect(false);
     }
 }
 
@@ -774,13 +799,14 @@ TEST_F(RowsGrid, SingleColumnSortSwapsRawCellsWithTheirLooks)
 
 namespace {
 
-// Rows whose text in column 1 ends in an odd digit count as checked.
+// Rows whose text in column 1 ends in an odd digit count as checked
+// (IsChecked names a stored row, as GetCheckBoxState does).
 class TCheckedGrid : public TDedOzovedUrad {
 public:
     using TDedOzovedUrad::TDedOzovedUrad;
     bool IsChecked(int ACol, int ARow) override
     {
-        const String t = GetCells(ACol, ARow);
+        const String t = GetCellsEx(ACol, ARow);
         return !t.empty() && (t.back() - u'0') % 2 == 1;
     }
 };
