@@ -308,13 +308,6 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
                 Item->MoveTo(Item->Col(), Item->Row() + RCount);
         CellControlsUpdate(false);
     }
-    // Rows coming into a grid that had no normal row take the focus, which
-    // stood on a fixed row meanwhile.
-    if (GetRow() < GetFixedRows() && RowIndex >= GetFixedRows() && RowIndex < GetRowCount()
-        && GetFixedCols() < GetColCount()) {
-        const int c = std::clamp(GetCol(), GetFixedCols(), GetColCount() - 1);
-        SetSelection(TGridRect { c, RowIndex, c, RowIndex });
-    }
     if (!TBaseGrid::IsDestroying())
         DoCellsChanged(TRect(0, RowIndex, GetColCount() - 1, RowIndex + RCount));
 }

@@ -473,28 +473,6 @@ TEST_F(RowsGrid, MoveRowsPutsTheBlockBeforeTheTargetRow)
     }
 }
 
-// Rows inserted into a grid whose normal rows all went take the focus off
-// the fixed row it stood on meanwhile.
-TEST_F(RowsGrid, RowsInsertedIntoAnEmptiedGridTakeTheFocus)
-{
-    for (const bool Append : { false, true }) {
-        SCOPED_TRACE(Append ? "AppendGridRow" : "InsertRows");
-        Grid.Clear();
-        Fill(4, 1);
-        Grid.FocusCell(1, 2);
-        Grid.GetMouseActions()->SetDisjunctRowSelect(true);
-        Grid.RemoveUnSelectedRows();
-        ASSERT_EQ(Grid.GetRowCount(), 1);
-        if (Append)
-            Grid.AppendGridRow();
-        else
-            Grid.InsertRows(1, 1);
-        EXPECT_EQ(Grid.GetRowCount(), 2);
-        EXPECT_EQ(Grid.GetRow(), 1);
-        Grid.GetMouseActions()->SetDisjunctRowSelect(false);
-    }
-}
-
 // Duplicates go by the column's texts; the rows that stay keep their
 // raw texts and their own looks.
 TEST_F(RowsGrid, RemoveDuplicatesKeepsTheFirstOfEachTextWithItsLooks)

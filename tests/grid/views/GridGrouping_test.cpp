@@ -1263,6 +1263,7 @@ TEST_F(Grouping, ProgramMovesAcrossGroupsAreRefused)
         G.Group(1);
         c.Move(G);
         EXPECT_EQ(Layout(2), c.Layout);
+        G.UnGroup();
     }
 }
 
