@@ -641,8 +641,9 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
                 RemoveRows(First, Sel.Top - First);
         }
     }
+    // Every data row left is selected; the footer's row is none.
     if (FMouseActions->GetRowSelectPersistent())
-        SelectRows(ShownRowOf(GetFixedRows()), GetRowCount() - GetFixedRows());
+        SelectRows(ShownRowOf(GetFixedRows()), GetRowCount() - GetFixedRows() - GetRowsBelowData());
     else
         ResetRowSelectList();
 }

@@ -279,6 +279,11 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // the new row in no group's span.
         { "seed 1", 0x1,
             { { 0x6, 0x31, 0x39, 0x3 }, { 0x15, 0x6f, 0x25, 0xff }, { 0x4b, 0x31, 0x73, 0x5f } } },
+        // The last-row footer on, one row selected, RemoveUnSelectedRows:
+        // selecting every row left took the footer's row too, which a copy
+        // of the selected rows then carried.
+        { "seed 261", 0x105,
+            { { 0x45, 0xe0, 0x7c, 0x5 }, { 0x1e, 0xd5, 0xe1, 0x6c }, { 0x4c, 0x87, 0x36, 0x5c }, { 0x1c, 0x70, 0x7f, 0xcd } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
