@@ -3583,7 +3583,9 @@ public:
         GRID_CALLS_PUBLIC_INT(InsertRows(RowIndex.Value, RCount, UpdateCellControls));
     }
     void AddRow();
-    virtual void AppendGridRow() { SetRowCount(GetRowCount() + 1); }
+    // One empty row after the last data row (before the footer's row), as
+    // an inserted row joins the nodes there.
+    virtual void AppendGridRow() { InsertRows(ShownRowOf(DataRowEnd()), 1); }
     // Removes the rows that exist of RowIndex .. RowIndex + RCount - 1 with
     // their properties, cell controls and flags; under a filter, from the
     // unfiltered grid.
@@ -3888,11 +3890,13 @@ public:
     bool IsInCheckBox(TRealCol ACol, TDisplayRow ARow, int XPos, int YPos);
     TCheckBoxClickEvent OnCheckBoxChange;
     TCheckBoxAllowEvent OnCheckBoxCanToggle;
+    // A stored column and a stored row, as GetCheckBoxState reads them.
     GRID_PUBLIC_INT virtual bool IsChecked(int ACol, int ARow);
     bool IsChecked(TRealCol ACol, TDisplayRow ARow)
     {
+        // The shown row's own box, wherever rows out of view stand above it.
         bool Checked;
-        GRID_CALLS_PUBLIC_INT(Checked = IsChecked(ACol.Value, ARow.Value));
+        GRID_CALLS_PUBLIC_INT(Checked = IsChecked(ACol.Value, RealRowIndex(ARow).Value));
         return Checked;
     }
 
@@ -4496,7 +4500,12 @@ private:
     std::vector<int> ValidRowList(const std::vector<int>& Rows) const;
     void CompactOut(const std::vector<int>& Rows, bool Free);
     int StoredBefore(int RealRow);
-    void TakeOutRows(const std::vector<int>& Rows, bool Remove);
+    void TakeOutRows(std::vector<int> Rows, bool Remove);
+    // Display rows named to go (ascending): the node rows a row of whose
+    // span stays are taken back; a run of rows that holds one goes not at
+    // all (RunCutsNode).
+    void KeepCutNodeRows(std::vector<int>& Rows);
+    bool RunCutsNode(int RowIndex, int RCount);
     int RememberedRowSize(int RowIndex);
     // Where each item coming back stands in view: its Idx less the stored
     // rows staying out of view before it. Staying: the Idx of every stored
@@ -4539,6 +4548,9 @@ private:
     // keep themselves (child rows, grouping's own rows): the row operations
     // leave the spans alone then.
     bool FNodeRowsHeld { false };
+    // Set while a sort of the grid's own exchanges rows it chose within the
+    // nodes' spans: an exchange a program asks for is checked first.
+    bool FSortSwapsHeld { false };
     TColor FURLColor { TColor(0xFF0000) };
     bool FURLFull { false };
     TColor FScrollColor { clNone };

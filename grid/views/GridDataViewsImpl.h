@@ -111,6 +111,7 @@ public:
     void NodeRowsInserted(TRealRow At, int Count) override;
     void NodeRowsLeaving(const std::vector<TRealRow>& Gone) override;
     bool CutsNode(const std::vector<TRealRow>& Gone) override;
+    std::vector<std::size_t> CutNodeRows(const std::vector<TRealRow>& Gone) override;
     void AddNode(TRealRow ARow, int Span);
     void RemoveNode(TRealRow ARow) override;
     void SetNodeState(TDisplayRow ARow, bool Value);

@@ -453,6 +453,7 @@ void TGridDataViews::UnGroup()
         for (int r : Gone.Values())
             for (int c = 0; c < G.GetAllColCount(); ++c)
                 G.SetGridCell(StoredColOf(c), ShownRowOf(r), String());
+        TValueGuard Held(G.FNodeRowsHeld, true); // the walk keeps the spans itself
         G.RemoveRowList(&Gone);
     }
     const std::vector<int> Went = Gone.Values();
@@ -805,6 +806,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
     Gone.SetValues(std::move(Heads));
     {
         TValueGuard OwnerRowsKnown(G.FOwnerRowsDeferred, G.FOwnerRowsDeferred + 1);
+        TValueGuard Held(G.FNodeRowsHeld, true); // the walk keeps the spans itself
         G.RemoveRowList(&Gone);
     }
     // Every row was in view for the walk: the sub-headers that went were

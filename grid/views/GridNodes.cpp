@@ -616,6 +616,28 @@ bool TGridDataViews::CutsNode(const std::vector<TRealRow>& Gone)
     return false;
 }
 
+std::vector<std::size_t> TGridDataViews::CutNodeRows(const std::vector<TRealRow>& Gone)
+{
+    std::vector<std::size_t> Kept;
+    if (FNumNodes == 0)
+        return Kept;
+    // From the last row up: a node row kept back is a row of the spans
+    // around it that stays.
+    std::vector<TRealRow> Going = Gone;
+    for (std::size_t g = Gone.size(); g-- > 0;) {
+        const TCellNodeData* Node = NodeAtStored(Gone[g].Value);
+        if (!Node || Node->Span <= 1)
+            continue;
+        const auto From = std::upper_bound(Going.begin(), Going.end(), Gone[g]);
+        const auto To = std::lower_bound(Going.begin(), Going.end(), Gone[g] + Node->Span);
+        if (int(To - From) < Node->Span - 1) {
+            Going.erase(From - 1);
+            Kept.push_back(g);
+        }
+    }
+    return Kept;
+}
+
 void TGridDataViews::InsertNormalRow(TRealRow ARow) { G.InsertRows(G.DisplRowIndex(ARow), 1, true); }
 
 void TGridDataViews::RemoveNormalRow(TDisplayRow ARow) { G.RemoveRows(ARow, 1); }

@@ -522,6 +522,7 @@ void TGridDataViews::ApplyOrder(int Left, const std::vector<int>& Order)
         const int Cur = Pos[std::size_t(Orig)];
         if (Cur == k)
             continue;
+        const TValueGuard Held(G.FSortSwapsHeld, true);
         G.SortSwapRows(ShownRowOf(Left + k), ShownRowOf(Left + Cur));
         const int Displaced = At[std::size_t(k)];
         At[std::size_t(Cur)] = Displaced;
@@ -1262,6 +1263,7 @@ void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
                 --j;
             if (i <= j) {
                 if (i != j && Work[std::size_t(i)] != Work[std::size_t(j)]) {
+                    const TValueGuard Held(G.FSortSwapsHeld, true);
                     G.SortSwapRows(ShownRowOf(i), ShownRowOf(j));
                     std::swap(Work[std::size_t(i)], Work[std::size_t(j)]);
                 }

@@ -108,8 +108,10 @@ void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 // one pass, with footers, focus, selection, flags and heights kept in step.
 // Remove: they are deleted (properties freed, stored indexes after them
 // and cell controls move up); otherwise their cells were stored elsewhere.
-void TDedOzovedUrad::TakeOutRows(const std::vector<int>& Rows, bool Remove)
+void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 {
+    if (Remove)
+        KeepCutNodeRows(Rows);
     if (Rows.empty())
         return;
     const std::vector<TRealRow> RealRows = RealRowsOf(Rows);

@@ -364,8 +364,31 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
     DeleteRowsCore(ShownRowOf(RowIndex), RCount);
 }
 
+// A node row goes only with every row of its span: its rows would stay
+// behind without their node, a group's rows without their value.
+bool TDedOzovedUrad::RunCutsNode(int RowIndex, int RCount)
+{
+    if (!HasNodes() || FNodeRowsHeld || RCount <= 0)
+        return false;
+    std::vector<int> Shown(static_cast<std::size_t>(RCount));
+    std::iota(Shown.begin(), Shown.end(), RowIndex);
+    return FDataViews->CutsNode(RealRowsOf(Shown));
+}
+
+void TDedOzovedUrad::KeepCutNodeRows(std::vector<int>& Rows)
+{
+    if (!HasNodes() || FNodeRowsHeld || Rows.empty())
+        return;
+    // The places come last first: the earlier ones stay where they are.
+    for (const std::size_t g : FDataViews->CutNodeRows(RealRowsOf(Rows)))
+        Rows.erase(Rows.begin() + std::ptrdiff_t(g));
+}
+
 void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
 {
+    RCount = std::min(RCount, DataRowEnd() - RowIndex);
+    if (RowIndex < 0 || RCount <= 0 || RunCutsNode(RowIndex, RCount))
+        return;
     std::vector<int> Removed(static_cast<std::size_t>(RCount));
     for (int i = 0; i < RCount; ++i)
         Removed[std::size_t(i)] = RowIndex + i;
@@ -440,7 +463,20 @@ void TDedOzovedUrad::RestoreFocusRow(int OldRow, int OldTop, int NormalEnd)
     FSelHidden = false;
 }
 
-void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount) { RemoveRowsExCore(RowIndex, RCount, TRowsOut::Removed); }
+void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount)
+{
+    if (RowIndex < 0 || RowIndex >= DataRowEnd() || RCount <= 0)
+        return;
+    RCount = std::min(RCount, DataRowEnd() - RowIndex);
+    if (RunCutsNode(RowIndex, RCount))
+        return;
+    if (HasNodes() && !FNodeRowsHeld) {
+        std::vector<int> Shown(static_cast<std::size_t>(RCount));
+        std::iota(Shown.begin(), Shown.end(), RowIndex);
+        FDataViews->NodeRowsLeaving(RealRowsOf(Shown));
+    }
+    RemoveRowsExCore(RowIndex, RCount, TRowsOut::Removed);
+}
 
 // The plain removal: the rows' cells go out of the order without their
 // properties being freed here (callers took or freed them). Removed rows
@@ -465,7 +501,9 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
             ShiftStoredForRemoval(Removed);
             RemoveRowFlags(Removed, Gone, FMouseActions->GetDisjunctRowSelect());
         }
-        RemoveDisplayRows(RowIndex, RCount, false);
+        // Removed rows are freed with their properties; moved ones were
+        // taken elsewhere.
+        RemoveDisplayRows(RowIndex, RCount, How == TRowsOut::Removed);
         MergedRowsRemoved(Gone);
         FMaxRowCount -= RCount;
         if (OldRow < GetRowCount()) {
@@ -483,6 +521,8 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
 {
     // Every stored column's properties go, hidden columns' too.
+    if (RunCutsNode(RowIndex, std::min(RCount, DataRowEnd() - RowIndex)))
+        return;
     HideRowRange(ShownRowOf(RowIndex), RCount, true);
 }
 
@@ -490,10 +530,13 @@ void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
 {
     if (!RowList || RowList->Count() == 0)
         return;
-    const std::vector<int> Removed = ValidRowList(RowList->Values());
+    std::vector<int> Removed = ValidRowList(RowList->Values());
+    KeepCutNodeRows(Removed);
     if (Removed.empty())
         return;
     const std::vector<TRealRow> RealRemoved = RealRowsOf(Removed);
+    if (!FNodeRowsHeld)
+        FDataViews->NodeRowsLeaving(RealRemoved);
     ShiftControlsForRemoval(Removed);
     ShiftStoredForRemoval(Removed);
     {
@@ -605,8 +648,9 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
                 RemoveRows(First, Sel.Top - First);
         }
     }
+    // Every data row left is selected; the footer's row is none.
     if (FMouseActions->GetRowSelectPersistent())
-        SelectRows(ShownRowOf(GetFixedRows()), GetRowCount() - GetFixedRows());
+        SelectRows(ShownRowOf(GetFixedRows()), GetRowCount() - GetFixedRows() - GetRowsBelowData());
     else
         ResetRowSelectList();
 }
@@ -688,10 +732,21 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
     if (FromIndex == ToIndex || Count <= 0 || FromIndex < 0 || FromIndex >= DataRowEnd())
         return;
     Count = std::min(Count, DataRowEnd() - FromIndex);
+    // With nodes the rows move only among the rows of their own node, as
+    // MoveRow moves one: a node's span would hold other rows.
+    if (HasNodes()) {
+        const int Target = std::clamp(ToIndex, GetFixedRows(), DataRowEnd() - 1);
+        if (RowMoveRefused(FromIndex, Target) || RowMoveRefused(FromIndex + Count - 1, Target)
+            || RowMoveRefused(FromIndex, FromIndex + Count - 1))
+            return;
+    }
     std::vector<TStringGrid::TStoredRow> Moved;
+    std::vector<int> Heights;
     Moved.reserve(std::size_t(Count));
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < Count; ++i) {
+        Heights.push_back(GetRowHeights(FromIndex + i));
         Moved.push_back(TakeStoredRow(FromIndex + i));
+    }
     // A target at or after the end of the block counts without it.
     if (FromIndex + Count <= ToIndex)
         ToIndex -= Count;
@@ -699,8 +754,11 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
     RemoveRowsExCore(FromIndex, Count, TRowsOut::Moved);
     ToIndex = std::clamp(ToIndex, 0, DataRowEnd());
     InsertRowsCore(ToIndex, Count, false, false);
-    for (int i = 0; i < Count; ++i)
+    // The rows keep their heights (a suppressed row its zero height).
+    for (int i = 0; i < Count; ++i) {
         PutStoredRow(ToIndex + i, std::move(Moved[std::size_t(i)]));
+        StoreRowHeight(ToIndex + i, Heights[std::size_t(i)]);
+    }
     UpdateOwnerRows(ToIndex, ToIndex + Count);
     if (ToIndex < FromIndex)
         RowsTurned(ToIndex, FromIndex, FromIndex + Count);
@@ -824,6 +882,10 @@ void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRea
 
 void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
 {
+    // Asked for by a program, two rows change places only within one node,
+    // as SwapRows exchanges them: a node's span would hold other rows.
+    if (!FSortSwapsHeld && HasNodes() && ARow1 != ARow2 && RowMoveRefused(ARow1, ARow2))
+        return;
     ++Swaps;
     if (ARow1 < 0 || ARow2 < 0)
         return;

@@ -106,6 +106,10 @@ public:
     // row of its span: taking them out would leave the span's rows without
     // their node (a group's rows without the value its header keeps).
     virtual bool CutsNode(const std::vector<TRealRow>& /*Gone*/) { return false; }
+    // Of these stored rows (ascending) named to go, the places (descending)
+    // of the node rows that must stay because a row of their span stays (a
+    // node row kept so keeps the nodes around it too).
+    virtual std::vector<std::size_t> CutNodeRows(const std::vector<TRealRow>& /*Gone*/) { return {}; }
 
     // ---- group rows ----
     virtual void MergeGroupRows() = 0;

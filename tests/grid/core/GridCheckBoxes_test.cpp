@@ -507,3 +507,26 @@ TEST_F(CheckBoxes, AColumnOfDataBoxesKeepsItsHeaderText)
     EXPECT_EQ(G.GetCells(2, 1), G.GetCheckTrue());
     EXPECT_TRUE(G.HasDataCheckBox(2, 1));
 }
+// RemoveCheckedRows reads each shown row's own box: with a checked row the
+// program hid above, the rows in view that go are exactly the checked ones
+// (and, asked for the unchecked, exactly those), the hidden row staying.
+TEST_F(CheckBoxes, RemoveCheckedRowsReadsTheBoxesOfTheRowsInView)
+{
+    for (const bool Checked : { true, false }) {
+        SCOPED_TRACE(Checked);
+        G.SetRowCount(6);
+        const bool States[] = { true, false, true, false, false }; // rows 1 .. 5
+        for (int r = 1; r <= 5; ++r) {
+            G.SetCells(2, r, u"r" + IntToStr(r));
+            G.AddCheckBox(1, r, States[r - 1], false);
+        }
+        G.HideRow(1);
+        G.RemoveCheckedRows(1, Checked);
+        G.UnHideRowsAll();
+        std::string Left;
+        for (int r = 1; r < G.GetRowCount(); ++r)
+            Left += StringToUtf8(G.GetCells(2, r)) + " ";
+        EXPECT_EQ(Left, Checked ? "r1 r2 r4 r5 " : "r1 r3 ");
+        G.UnHideRowsAll();
+    }
+}

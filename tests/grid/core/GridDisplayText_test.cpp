@@ -121,3 +121,27 @@ TEST(GridRowOps, AddRowKeepsAFixedLastFooterRowLast)
     EXPECT_EQ(G.GetCells(1, 5), u"");
     EXPECT_EQ(G.GetCells(1, 4), u"footer");
 }
+
+// RemoveUnSelectedRows selects every data row left (the selection kept by
+// stored row), not the last-row footer's row below them.
+TEST(GridRowOps, RemoveUnSelectedRowsLeavesTheFooterRowUnselected)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetRowCount(6);
+    G.SetFixedRows(1);
+    G.GetMouseActions()->SetDisjunctRowSelect(true);
+    G.GetMouseActions()->SetRowSelectPersistent(true);
+    G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+    G.GetFloatingFooter()->SetVisible(true);
+    for (int r = 1; r < 5; ++r)
+        G.SetCells(1, r, u"r" + IntToStr(r));
+    G.SetCells(1, 5, u"footer");
+    G.SetRowSelect(2, true);
+    G.SetRowSelect(4, true);
+    G.RemoveUnSelectedRows();
+    ASSERT_EQ(G.GetRowCount(), 4);
+    EXPECT_EQ(G.GetCells(1, 3), u"footer");
+    EXPECT_TRUE(G.GetRowSelect(1));
+    EXPECT_TRUE(G.GetRowSelect(2));
+    EXPECT_FALSE(G.GetRowSelect(3));
+}

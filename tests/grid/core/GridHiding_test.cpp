@@ -495,6 +495,9 @@ TEST_F(RowsGrid, MoveRowsPutsTheBlockBeforeTheTargetRow)
             const std::string t = StringToUtf8(Grid.GetCells(1, r));
             const int Was = std::stoi(t.substr(1));
             EXPECT_EQ(Grid.GetColors(2, r), Was % 3 == 0 ? TColor(0x100 + Was) : clNone) << t;
+            // Each row keeps its own height (a filter's suppressed row its
+            // zero height).
+            EXPECT_EQ(Grid.GetRowHeights(r), 20 + Was) << t;
         }
     }
 }
@@ -844,13 +847,14 @@ TEST_F(RowsGrid, SingleColumnSortSwapsRawCellsWithTheirLooks)
 
 namespace {
 
-// Rows whose text in column 1 ends in an odd digit count as checked.
+// Rows whose text in column 1 ends in an odd digit count as checked
+// (IsChecked names a stored row, as GetCheckBoxState does).
 class TCheckedGrid : public TDedOzovedUrad {
 public:
     using TDedOzovedUrad::TDedOzovedUrad;
     bool IsChecked(int ACol, int ARow) override
     {
-        const String t = GetCells(ACol, ARow);
+        const String t = GetCellsEx(ACol, ARow);
         return !t.empty() && (t.back() - u'0') % 2 == 1;
     }
 };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "grid/core/util/IntList.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "tests/grid/views/GridViewsTest.h"
 
@@ -1268,4 +1269,103 @@ TEST_F(Grouping, GroupsOwnSortKeysCoveredCellsByTheirOwnValue)
         for (std::size_t i = 0; i < Names.size(); ++i)
             EXPECT_EQ(Keys[i], Own[std::size_t(Names[i][1] - u'1')]) << StringToUtf8(Names[i]);
     }
+}
+
+// A program's bulk removals name shown rows: a group header goes only with
+// every row of its group (its rows would stay behind without their value).
+// A run that holds a header without all of its rows goes not at all; from a
+// list, the header alone stays and the other rows named go.
+TEST_F(Grouping, BulkRemovalsLeaveAHeaderWhoseRowsStay)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Remove;
+        TTexts Layout;
+    } const Cases[] = {
+        // H:a 10 20 H:b 30 40 50 at shown rows 1 .. 7.
+        { "DeleteRowsCore", [](TDedOzovedUrad& G) { G.DeleteRowsCore(3, 2); },
+            { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n3", u"n4", u"n5" } },
+        { "RemoveRowsEx", [](TDedOzovedUrad& G) { G.RemoveRowsEx(3, 2); },
+            { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n3", u"n4", u"n5" } },
+        { "DeleteDisplayRows", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(3, 2); },
+            { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n3", u"n4", u"n5" } },
+        { "CutLoadedRows", [](TDedOzovedUrad& G) { G.CutLoadedRows(TDisplayRow(3), 5); },
+            { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n3", u"n4", u"n5" } },
+        { "RemoveRowsEx of a whole group", [](TDedOzovedUrad& G) { G.RemoveRowsEx(1, 3); },
+            { u"H:b/4", u"n3", u"n4", u"n5" } },
+        { "RemoveRowList", [](TDedOzovedUrad& G) {
+             TIntList L;
+             for (int r : { 5, 4, 2 })
+                 L.Add(r);
+             G.RemoveRowList(&L);
+         },
+            { u"H:a/2", u"n2", u"H:b/3", u"n4", u"n5" } },
+        { "RemoveSelectedRows", [](TDedOzovedUrad& G) {
+             G.GetMouseActions()->SetDisjunctRowSelect(true);
+             for (int r : { 1, 2, 4, 7 })
+                 G.SetRowSelect(r, true);
+             G.RemoveSelectedRows();
+         },
+            { u"H:a/2", u"n2", u"H:b/3", u"n3", u"n4" } },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        FillKeys({ u"a", u"a", u"b", u"b", u"b" });
+        G.Group(1);
+        ASSERT_EQ(Layout(2), (TTexts { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n3", u"n4", u"n5" }));
+        c.Remove(G);
+        EXPECT_EQ(Layout(2), c.Layout);
+        // Every row left keeps its group's value.
+        G.UnGroup();
+        const TTexts Keys = Col(1), Names = Col(3);
+        for (std::size_t i = 0; i < Names.size(); ++i)
+            EXPECT_EQ(Keys[i], Names[i] == u"n1" || Names[i] == u"n2" ? u"a" : u"b") << StringToUtf8(Names[i]);
+    }
+}
+
+// Rows a program moves or exchanges stay within their groups: a move or an
+// exchange that would take a row into another group, or a header out of
+// its place, is refused and leaves the grid as it was.
+TEST_F(Grouping, ProgramMovesAcrossGroupsAreRefused)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Move;
+        TTexts Layout;
+    } const Cases[] = {
+        { "MoveRows into the next group", [](TDedOzovedUrad& G) { G.MoveRows(2, 6, 2); },
+            { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n3", u"n4", u"n5" } },
+        { "MoveRows of a header", [](TDedOzovedUrad& G) { G.MoveRows(4, 1, 1); },
+            { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n3", u"n4", u"n5" } },
+        { "MoveRows within a group", [](TDedOzovedUrad& G) { G.MoveRows(5, 8, 1); },
+            { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n4", u"n5", u"n3" } },
+        { "SortSwapRows across groups", [](TDedOzovedUrad& G) { G.SortSwapRows(2, 6); },
+            { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n3", u"n4", u"n5" } },
+        { "SortSwapRows of a header", [](TDedOzovedUrad& G) { G.SortSwapRows(4, 5); },
+            { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n3", u"n4", u"n5" } },
+        { "SortSwapRows within a group", [](TDedOzovedUrad& G) { G.SortSwapRows(5, 7); },
+            { u"H:a/3", u"n1", u"n2", u"H:b/4", u"n5", u"n4", u"n3" } },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        FillKeys({ u"a", u"a", u"b", u"b", u"b" });
+        G.Group(1);
+        c.Move(G);
+        EXPECT_EQ(Layout(2), c.Layout);
+        G.UnGroup();
+    }
+}
+
+// A row a program appends joins the last group, as a row inserted after
+// the last row does; with the last-row footer it comes before the footer.
+TEST_F(Grouping, AnAppendedRowJoinsTheLastGroup)
+{
+    FillKeys({ u"a", u"b" });
+    G.Group(1);
+    G.AppendGridRow();
+    EXPECT_EQ(Layout(2), (TTexts { u"H:a/2", u"n1", u"H:b/3", u"n2", u"" }));
+    G.SetCells(2, 5, u"n3");
+    G.UnGroup();
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"b" }));
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3" }));
 }

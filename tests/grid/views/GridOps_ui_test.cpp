@@ -406,6 +406,31 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // a row deleted: the filter ran again on the column that took the
         // removed one's index.
         { "seed 492", 0x1ec, { { 0x12, 0xb, 0xf8, 0xa4 }, { 0x58, 0x33, 0x9e, 0xbe }, { 0x25, 0x75, 0x91, 0x36 } } },
+        // Group, then RemoveCheckedRows of the unchecked rows: the group headers,
+        // which carry no box, went while their rows stayed.
+        { "seed 5", 0x5,
+            { { 0x15, 0x84, 0x6e, 0xa4 }, { 0x4c, 0xb9, 0x7d, 0x1f } } },
+        // A narrow-down suppressing rows, then MoveRows over them: the moved rows
+        // came back at the default height, in view though filtered out.
+        { "seed 3", 0x3,
+            { { 0x14, 0x0, 0x9f, 0xe2 }, { 0x4d, 0xe0, 0xc3, 0xd7 } } },
+        // A node, then MoveRows of a row from below it into its span: the grid
+        // moved it, the node then holding another row.
+        { "seed 25", 0x19,
+            { { 0x3f, 0xa6, 0x74, 0x82 }, { 0x4d, 0x8c, 0xc6, 0x55 } } },
+        // Group, then SortSwapRows of a header and a row of another group: the
+        // grid exchanged them, the groups then holding each other's rows.
+        { "seed 19", 0x13,
+            { { 0x15, 0x1c, 0xaa, 0x49 }, { 0x4d, 0x7d, 0xad, 0xb4 } } },
+        // Group, then AppendGridRow: the row count grew past the last group,
+        // the new row in no group's span.
+        { "seed 1", 0x1,
+            { { 0x6, 0x31, 0x39, 0x3 }, { 0x15, 0x6f, 0x25, 0xff }, { 0x4b, 0x31, 0x73, 0x5f } } },
+        // The last-row footer on, one row selected, RemoveUnSelectedRows:
+        // selecting every row left took the footer's row too, which a copy
+        // of the selected rows then carried.
+        { "seed 261", 0x105,
+            { { 0x45, 0xe0, 0x7c, 0x5 }, { 0x1e, 0xd5, 0xe1, 0x6c }, { 0x4c, 0x87, 0x36, 0x5c }, { 0x1c, 0x70, 0x7f, 0xcd } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

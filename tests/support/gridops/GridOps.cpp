@@ -220,9 +220,9 @@ constexpr int kWeight[kKindCount] = {
     3,          // cell text by index
     2,          // typed cells
     2,          // clearing by program
-    0, // add row
-    0, // remove rows by program
-    0, // move rows by program
+    2, // add row
+    3, // remove rows by program
+    2, // move rows by program
     1, // footer by program
     2, // check boxes by program
     2, // merge columns
@@ -270,9 +270,9 @@ constexpr int kViewsWeight[kKindCount] = {
     2,          // cell text by index
     1,          // typed cells
     2,          // clearing by program
-    0, // add row
-    0, // remove rows by program
-    0, // move rows by program
+    2, // add row
+    3, // remove rows by program
+    2, // move rows by program
     1, // footer by program
     2, // check boxes by program
     2, // merge columns
