@@ -101,7 +101,17 @@ void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
     std::vector<int> Rows;
     for (int r = RowIndex; r < std::min(RowIndex + Count, DataRowEnd()); ++r)
         Rows.push_back(r);
-    TakeOutRows(Rows, Remove);
+    if (Remove) {
+        TakeOutRows(Rows, true);
+        return;
+    }
+    // Rows taken out without removal must be stored, or their cells would
+    // be lost: they are hidden as HideRows hides them, by stored row.
+    std::vector<TRealRow> Real;
+    for (int r : Rows)
+        Real.push_back(RealRowIndex(ShownRowOf(r)));
+    for (auto It = Real.rbegin(); It != Real.rend(); ++It)
+        HideRows(*It, *It);
 }
 
 // The listed display rows (valid, ascending) leave the platform grid in

@@ -122,6 +122,32 @@ TEST_F(RowsGrid, HidingARangeStoresOnlyTheRowsStillInView)
     }
 }
 
+// HideRowRange takes shown rows out: hidden, they are stored and come back
+// whole; removed, they go and the rows stored around them keep theirs.
+TEST_F(RowsGrid, HideRowRangeHidesOrRemovesTheShownRows)
+{
+    const struct {
+        bool Remove;
+        const char* After;
+        const char* Back;
+    } Cases[] = {
+        { false, "r0 r1 r6 r7 r8 r9", "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9" },
+        { true, "r0 r1 r6 r7 r8 r9", "r0 r1 r3 r6 r7 r8 r9" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Remove ? "removed" : "hidden");
+        Grid.UnHideRowsAll();
+        Fill(10);
+        Grid.HideRow(3);
+        Grid.HideRowRange(2, 3, C.Remove); // r2 r4 r5
+        EXPECT_EQ(Texts(), C.After);
+        ExpectRowsIntact();
+        Grid.UnHideRowsAll();
+        EXPECT_EQ(Texts(), C.Back);
+        ExpectRowsIntact();
+    }
+}
+
 // The floating footer's row, or a preview footer's spare row, is no data
 // row: a range reaching past the data hides the data rows of it alone, and
 // the footer's row stays last in view.
