@@ -565,15 +565,18 @@ void TDedOzovedUrad::SuppressRows(TDisplayRow FromRow, TDisplayRow ToRow)
         SuppressRow(r);
 }
 
+// Only a suppressed line (size 0) takes the size remembered for it: a line
+// in view keeps its own, which may have changed since the remembered one
+// was taken, or was never taken (a size of 0 would suppress the line).
 void TDedOzovedUrad::UnSuppressColumn(int ColIndex)
 {
-    if (ColIndex >= 0 && ColIndex < GetColCount())
+    if (ColIndex >= 0 && ColIndex < GetColCount() && GetColWidths(ColIndex) == 0)
         SetColWidths(ColIndex, RememberedSize(*FSuppressColSizes, ColIndex));
 }
 
 void TDedOzovedUrad::UnSuppressRow(int RowIndex)
 {
-    if (RowIndex >= 0 && RowIndex < GetRowCount())
+    if (RowIndex >= 0 && RowIndex < GetRowCount() && GetRowHeights(RowIndex) == 0)
         SetRowHeights(RowIndex, RememberedRowSize(RowIndex));
 }
 
@@ -581,7 +584,7 @@ void TDedOzovedUrad::UnSuppressRows(TDisplayRow First, TDisplayRow Last)
 {
     const int FromRow = First.Value, ToRow = Last.Value;
     for (int r = std::max(0, FromRow); r <= ToRow && r < GetRowCount(); ++r)
-        if (!FFilteredRows.Get(RealRowIndex(ShownRowOf(r))))
+        if (GetRowHeights(r) == 0 && !FFilteredRows.Get(RealRowIndex(ShownRowOf(r))))
             SetRowHeights(r, RememberedRowSize(r));
 }
 

@@ -359,6 +359,55 @@ TEST_F(RowsGrid, ASuppressedRowComesBackAtItsOwnHeight)
     }
 }
 
+// Un-suppressing gives a suppressed line its size back; a line in view,
+// never suppressed or given its size back and resized since, keeps the size
+// it has.
+TEST_F(RowsGrid, UnSuppressingALineInViewLeavesItsSize)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Before, Back;
+    } Cases[] = {
+        { "row never suppressed", [](TDedOzovedUrad&) {}, [](TDedOzovedUrad& G) { G.UnSuppressRow(1); } },
+        { "row resized since", [](TDedOzovedUrad& G) { G.SuppressRow(1), G.UnSuppressRow(1), G.SetRowHeights(1, 40); },
+            [](TDedOzovedUrad& G) { G.UnSuppressRow(1); } },
+        { "range never suppressed", [](TDedOzovedUrad&) {}, [](TDedOzovedUrad& G) { G.UnSuppressRows(0, 3); } },
+        { "range resized since",
+            [](TDedOzovedUrad& G) { G.SuppressRows(1, 2), G.UnSuppressRows(1, 2), G.SetRowHeights(1, 40); },
+            [](TDedOzovedUrad& G) { G.UnSuppressRows(0, 3); } },
+        { "column never suppressed", [](TDedOzovedUrad&) {}, [](TDedOzovedUrad& G) { G.UnSuppressColumn(1); } },
+        { "column resized since",
+            [](TDedOzovedUrad& G) { G.SuppressColumn(1), G.UnSuppressColumn(1), G.SetColWidths(1, 40); },
+            [](TDedOzovedUrad& G) { G.UnSuppressColumn(1); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid.Clear();
+        Fill(4);
+        for (int c = 0; c < 4; ++c)
+            Grid.SetColWidths(c, 30 + c);
+        C.Before(Grid);
+        std::vector<int> Rows, Cols;
+        for (int r = 0; r < 4; ++r)
+            Rows.push_back(Grid.GetRowHeights(r));
+        for (int c = 0; c < 4; ++c)
+            Cols.push_back(Grid.GetColWidths(c));
+        C.Back(Grid);
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(Grid.GetRowHeights(r), Rows[std::size_t(r)]) << "row " << r;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(Grid.GetColWidths(c), Cols[std::size_t(c)]) << "column " << c;
+        // A suppressed line still comes back.
+        Grid.SuppressRow(2);
+        Grid.SuppressColumn(2);
+        C.Back(Grid);
+        Grid.UnSuppressRow(2);
+        Grid.UnSuppressColumn(2);
+        EXPECT_EQ(Grid.GetRowHeights(2), Rows[2]);
+        EXPECT_EQ(Grid.GetColWidths(2), Cols[2]);
+    }
+}
+
 TEST(GridHiding, HiddenColumnsKeepTheirWidthsAndTheLastColumnStays)
 {
     TDedOzovedUrad Grid(nullptr);
