@@ -309,6 +309,16 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
     // last stored row, whatever else is out of view after them.
     const int LastStored = Node->Span > 0 ? ARow + Node->Span - 1 : Real(e) - 1;
     if (G.GetFilterType() == ftSuppress) {
+        // Inside a contracted node the rows stay out of view: the node
+        // around it gives them back when it opens.
+        for (int p = GetParentRow(r); p >= 0 && p != r;) {
+            if (GetNodeState(p))
+                return;
+            const int Up = GetParentRow(p);
+            if (Up == p)
+                break;
+            p = Up;
+        }
         int Last = r;
         while (Last + 1 < G.GetRowCount() && Real(Last + 1) <= LastStored)
             ++Last;

@@ -580,11 +580,14 @@ void TDedOzovedUrad::UnSuppressRow(int RowIndex)
         SetRowHeights(RowIndex, RememberedRowSize(RowIndex));
 }
 
+// A mark of a filter keeps a row out only in a suppressing grid: in a
+// hiding one a filtered row is out of view, and a row in view is none.
 void TDedOzovedUrad::UnSuppressRows(TDisplayRow First, TDisplayRow Last)
 {
     const int FromRow = First.Value, ToRow = Last.Value;
     for (int r = std::max(0, FromRow); r <= ToRow && r < GetRowCount(); ++r)
-        if (GetRowHeights(r) == 0 && !FFilteredRows.Get(RealRowIndex(ShownRowOf(r))))
+        if (GetRowHeights(r) == 0
+            && (FFilterType != ftSuppress || !FFilteredRows.Get(RealRowIndex(ShownRowOf(r)))))
             SetRowHeights(r, RememberedRowSize(r));
 }
 
@@ -620,7 +623,9 @@ void TDedOzovedUrad::UnSuppressAllOpenRows()
             if (IsNode(ShownRowOf(r)) && FDataViews->GetNodeState(ShownRowOf(r))) {
                 // A contracted node keeps its rows out of view: the rows in
                 // view down to its span's last stored row (rows the program
-                // hid in the span are not in view).
+                // hid in the span are not in view). The node row is open.
+                if (GetRowHeights(r) == 0 && RememberedRowSize(r) > 0)
+                    StoreRowHeight(r, RememberedRowSize(r));
                 const TRealRow Last = RealRowIndex(ShownRowOf(r)) + (FDataViews->GetNodeSpan(ShownRowOf(r)) - 1);
                 while (r + 1 < GetRowCount() && RealRowIndex(ShownRowOf(r + 1)) <= Last)
                     ++r;

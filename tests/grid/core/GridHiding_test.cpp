@@ -408,6 +408,19 @@ TEST_F(RowsGrid, UnSuppressingALineInViewLeavesItsSize)
     }
 }
 
+// In a hiding grid a filtered row is out of view: a mark a pass left on a
+// row in view does not keep UnSuppressRows from giving it its height back.
+TEST_F(RowsGrid, UnSuppressRowsInAHidingGridPassesOverNoRowInView)
+{
+    Fill(4);
+    ASSERT_EQ(Grid.GetFilterType(), ftHide);
+    TDedOzovedUradTestAccess::MarkFiltered(Grid, 2);
+    Grid.SuppressRows(1, 2);
+    Grid.UnSuppressRows(1, 2);
+    EXPECT_EQ(Grid.GetRowHeights(1), 21);
+    EXPECT_EQ(Grid.GetRowHeights(2), 22);
+}
+
 TEST(GridHiding, HiddenColumnsKeepTheirWidthsAndTheLastColumnStays)
 {
     TDedOzovedUrad Grid(nullptr);
