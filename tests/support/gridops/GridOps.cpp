@@ -224,9 +224,9 @@ constexpr int kWeight[kKindCount] = {
     0, // footer by program
     0, // check boxes by program
     0, // merge columns
-    0, // hide ranges
-    0, // suppress
-    0, // node rows
+    2, // hide ranges
+    2, // suppress
+    1, // node rows
     0, // filter by program
     0, // group by program
     0, // sort by program
@@ -274,9 +274,9 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // footer by program
     0, // check boxes by program
     0, // merge columns
-    0, // hide ranges
-    0, // suppress
-    0, // node rows
+    2, // hide ranges
+    1, // suppress
+    2, // node rows
     0, // filter by program
     0, // group by program
     0, // sort by program
