@@ -181,6 +181,15 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
     TCellNodeData* Node = NodeOf(ARow.Value);
     if (!Node)
         return;
+    // A contracted node keeps exactly the rows of its span out of view: it
+    // opens over the old span and closes again over the new one.
+    if (Node->Contracted) {
+        const int R = Real(ARow.Value);
+        ExpandNodeEx(R, false);
+        SetNodeSpan(ShownRowOf(Displ(R)), Span);
+        ContractNode(R);
+        return;
+    }
     Node->Span = Span;
     const int Level = LevelOf(ARow.Value);
     for (TDisplayRow r : ShownRows(G).From(ARow).To(ARow + (Span - 1)))
@@ -698,7 +707,13 @@ void TDedOzovedUrad::SetNodeSpan(TDisplayRow ARow, int Span)
 
 void TDedOzovedUrad::UpdateNodeSpan(TDisplayRow ARow, int Delta)
 {
-    if (auto* V = ViewsOf(*this))
+    auto* V = ViewsOf(*this);
+    if (!V)
+        return;
+    // A contracted node's rows out of view follow its span (SetNodeSpan).
+    if (V->IsNode(ARow) && V->GetNodeState(ARow))
+        V->SetNodeSpan(ARow, V->GetNodeSpan(ARow) + Delta);
+    else
         V->UpdateNodeSpan(ARow, Delta);
 }
 

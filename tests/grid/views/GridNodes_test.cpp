@@ -409,6 +409,29 @@ TEST_F(Nodes, UnSuppressingTheOpenRowsGivesAContractedNodeRowBack)
     }
 }
 
+// A contracted node given another span keeps exactly the rows of its new
+// span out of view.
+TEST_F(Nodes, AContractedNodeGivenASpanKeepsItsRowsOut)
+{
+    for (TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(Type == ftHide ? "hiding" : "suppressing");
+        SetUp();
+        G.SetFilterType(Type);
+        G.AddNode(1, 2);
+        G.ContractNode(1);
+        ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+        G.SetNodeSpan(1, 4);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r5", u"r6" }));
+        EXPECT_TRUE(G.GetNodeState(1));
+        G.UpdateNodeSpan(1, -2);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+        EXPECT_EQ(G.GetNodeSpan(1), 2);
+        G.ExpandNode(1);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+        G.RemoveAllNodes();
+    }
+}
+
 TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)
 {
     for (TGridFilterType Type : { ftHide, ftSuppress }) {
