@@ -3501,7 +3501,8 @@ public:
     void HideSelectedRows();
     void HideUnSelectedRows();
     // Takes Count display rows out of the platform grid keeping footers,
-    // focus, selection and heights in step; Remove: they are deleted.
+    // focus, selection and heights in step; Remove: they are deleted,
+    // otherwise stored as HideRows stores them.
     GRID_PUBLIC_INT void HideRowRange(int RowIndex, int Count, bool Remove)
     {
         HideRowRange(ShownRowOf(RowIndex), Count, Remove);

@@ -181,6 +181,15 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
     TCellNodeData* Node = NodeOf(ARow.Value);
     if (!Node)
         return;
+    // A contracted node keeps exactly the rows of its span out of view: it
+    // opens over the old span and closes again over the new one.
+    if (Node->Contracted) {
+        const int R = Real(ARow.Value);
+        ExpandNodeEx(R, false);
+        SetNodeSpan(ShownRowOf(Displ(R)), Span);
+        ContractNode(R);
+        return;
+    }
     Node->Span = Span;
     const int Level = LevelOf(ARow.Value);
     for (TDisplayRow r : ShownRows(G).From(ARow).To(ARow + (Span - 1)))
@@ -309,6 +318,16 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
     // last stored row, whatever else is out of view after them.
     const int LastStored = Node->Span > 0 ? ARow + Node->Span - 1 : Real(e) - 1;
     if (G.GetFilterType() == ftSuppress) {
+        // Inside a contracted node the rows stay out of view: the node
+        // around it gives them back when it opens.
+        for (int p = GetParentRow(r); p >= 0 && p != r;) {
+            if (GetNodeState(p))
+                return;
+            const int Up = GetParentRow(p);
+            if (Up == p)
+                break;
+            p = Up;
+        }
         int Last = r;
         while (Last + 1 < G.GetRowCount() && Real(Last + 1) <= LastStored)
             ++Last;
@@ -710,7 +729,13 @@ void TDedOzovedUrad::SetNodeSpan(TDisplayRow ARow, int Span)
 
 void TDedOzovedUrad::UpdateNodeSpan(TDisplayRow ARow, int Delta)
 {
-    if (auto* V = ViewsOf(*this))
+    auto* V = ViewsOf(*this);
+    if (!V)
+        return;
+    // A contracted node's rows out of view follow its span (SetNodeSpan).
+    if (V->IsNode(ARow) && V->GetNodeState(ARow))
+        V->SetNodeSpan(ARow, V->GetNodeSpan(ARow) + Delta);
+    else
         V->UpdateNodeSpan(ARow, Delta);
 }
 

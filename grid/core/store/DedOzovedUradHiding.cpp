@@ -101,7 +101,17 @@ void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
     std::vector<int> Rows;
     for (int r = RowIndex; r < std::min(RowIndex + Count, DataRowEnd()); ++r)
         Rows.push_back(r);
-    TakeOutRows(Rows, Remove);
+    if (Remove) {
+        TakeOutRows(Rows, true);
+        return;
+    }
+    // Rows taken out without removal must be stored, or their cells would
+    // be lost: they are hidden as HideRows hides them, by stored row.
+    std::vector<TRealRow> Real;
+    for (int r : Rows)
+        Real.push_back(RealRowIndex(ShownRowOf(r)));
+    for (auto It = Real.rbegin(); It != Real.rend(); ++It)
+        HideRows(*It, *It);
 }
 
 // The listed display rows (valid, ascending) leave the platform grid in
@@ -567,23 +577,29 @@ void TDedOzovedUrad::SuppressRows(TDisplayRow FromRow, TDisplayRow ToRow)
         SuppressRow(r);
 }
 
+// Only a suppressed line (size 0) takes the size remembered for it: a line
+// in view keeps its own, which may have changed since the remembered one
+// was taken, or was never taken (a size of 0 would suppress the line).
 void TDedOzovedUrad::UnSuppressColumn(int ColIndex)
 {
-    if (ColIndex >= 0 && ColIndex < GetColCount())
+    if (ColIndex >= 0 && ColIndex < GetColCount() && GetColWidths(ColIndex) == 0)
         SetColWidths(ColIndex, RememberedSize(*FSuppressColSizes, ColIndex));
 }
 
 void TDedOzovedUrad::UnSuppressRow(int RowIndex)
 {
-    if (RowIndex >= 0 && RowIndex < GetRowCount())
+    if (RowIndex >= 0 && RowIndex < GetRowCount() && GetRowHeights(RowIndex) == 0)
         SetRowHeights(RowIndex, RememberedRowSize(RowIndex));
 }
 
+// A mark of a filter keeps a row out only in a suppressing grid: in a
+// hiding one a filtered row is out of view, and a row in view is none.
 void TDedOzovedUrad::UnSuppressRows(TDisplayRow First, TDisplayRow Last)
 {
     const int FromRow = First.Value, ToRow = Last.Value;
     for (int r = std::max(0, FromRow); r <= ToRow && r < GetRowCount(); ++r)
-        if (!FFilteredRows.Get(RealRowIndex(ShownRowOf(r))))
+        if (GetRowHeights(r) == 0
+            && (FFilterType != ftSuppress || !FFilteredRows.Get(RealRowIndex(ShownRowOf(r)))))
             SetRowHeights(r, RememberedRowSize(r));
 }
 
@@ -619,7 +635,9 @@ void TDedOzovedUrad::UnSuppressAllOpenRows()
             if (IsNode(ShownRowOf(r)) && FDataViews->GetNodeState(ShownRowOf(r))) {
                 // A contracted node keeps its rows out of view: the rows in
                 // view down to its span's last stored row (rows the program
-                // hid in the span are not in view).
+                // hid in the span are not in view). The node row is open.
+                if (GetRowHeights(r) == 0 && RememberedRowSize(r) > 0)
+                    StoreRowHeight(r, RememberedRowSize(r));
                 const TRealRow Last = RealRowIndex(ShownRowOf(r)) + (FDataViews->GetNodeSpan(ShownRowOf(r)) - 1);
                 while (r + 1 < GetRowCount() && RealRowIndex(ShownRowOf(r + 1)) <= Last)
                     ++r;

@@ -148,6 +148,29 @@ TEST_F(RowsGrid, ARowComingBackIntoAnEmptyGridTakesTheFocus)
         EXPECT_GE(Grid.GetRow(), Grid.GetFixedRows());
         EXPECT_LT(Grid.GetRow(), Grid.GetRowCount());
         EXPECT_GE(Grid.GetCol(), Grid.GetFixedCols());
+// HideRowRange takes shown rows out: hidden, they are stored and come back
+// whole; removed, they go and the rows stored around them keep theirs.
+TEST_F(RowsGrid, HideRowRangeHidesOrRemovesTheShownRows)
+{
+    const struct {
+        bool Remove;
+        const char* After;
+        const char* Back;
+    } Cases[] = {
+        { false, "r0 r1 r6 r7 r8 r9", "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9" },
+        { true, "r0 r1 r6 r7 r8 r9", "r0 r1 r3 r6 r7 r8 r9" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Remove ? "removed" : "hidden");
+        Grid.UnHideRowsAll();
+        Fill(10);
+        Grid.HideRow(3);
+        Grid.HideRowRange(2, 3, C.Remove); // r2 r4 r5
+        EXPECT_EQ(Texts(), C.After);
+        ExpectRowsIntact();
+        Grid.UnHideRowsAll();
+        EXPECT_EQ(Texts(), C.Back);
+        ExpectRowsIntact();
     }
 }
 
@@ -360,6 +383,68 @@ TEST_F(RowsGrid, ASuppressedRowComesBackAtItsOwnHeight)
         Grid.UnHideRowsAll();
         ExpectRowsIntact();
     }
+}
+
+// Un-suppressing gives a suppressed line its size back; a line in view,
+// never suppressed or given its size back and resized since, keeps the size
+// it has.
+TEST_F(RowsGrid, UnSuppressingALineInViewLeavesItsSize)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Before, Back;
+    } Cases[] = {
+        { "row never suppressed", [](TDedOzovedUrad&) {}, [](TDedOzovedUrad& G) { G.UnSuppressRow(1); } },
+        { "row resized since", [](TDedOzovedUrad& G) { G.SuppressRow(1), G.UnSuppressRow(1), G.SetRowHeights(1, 40); },
+            [](TDedOzovedUrad& G) { G.UnSuppressRow(1); } },
+        { "range never suppressed", [](TDedOzovedUrad&) {}, [](TDedOzovedUrad& G) { G.UnSuppressRows(0, 3); } },
+        { "range resized since",
+            [](TDedOzovedUrad& G) { G.SuppressRows(1, 2), G.UnSuppressRows(1, 2), G.SetRowHeights(1, 40); },
+            [](TDedOzovedUrad& G) { G.UnSuppressRows(0, 3); } },
+        { "column never suppressed", [](TDedOzovedUrad&) {}, [](TDedOzovedUrad& G) { G.UnSuppressColumn(1); } },
+        { "column resized since",
+            [](TDedOzovedUrad& G) { G.SuppressColumn(1), G.UnSuppressColumn(1), G.SetColWidths(1, 40); },
+            [](TDedOzovedUrad& G) { G.UnSuppressColumn(1); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid.Clear();
+        Fill(4);
+        for (int c = 0; c < 4; ++c)
+            Grid.SetColWidths(c, 30 + c);
+        C.Before(Grid);
+        std::vector<int> Rows, Cols;
+        for (int r = 0; r < 4; ++r)
+            Rows.push_back(Grid.GetRowHeights(r));
+        for (int c = 0; c < 4; ++c)
+            Cols.push_back(Grid.GetColWidths(c));
+        C.Back(Grid);
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(Grid.GetRowHeights(r), Rows[std::size_t(r)]) << "row " << r;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(Grid.GetColWidths(c), Cols[std::size_t(c)]) << "column " << c;
+        // A suppressed line still comes back.
+        Grid.SuppressRow(2);
+        Grid.SuppressColumn(2);
+        C.Back(Grid);
+        Grid.UnSuppressRow(2);
+        Grid.UnSuppressColumn(2);
+        EXPECT_EQ(Grid.GetRowHeights(2), Rows[2]);
+        EXPECT_EQ(Grid.GetColWidths(2), Cols[2]);
+    }
+}
+
+// In a hiding grid a filtered row is out of view: a mark a pass left on a
+// row in view does not keep UnSuppressRows from giving it its height back.
+TEST_F(RowsGrid, UnSuppressRowsInAHidingGridPassesOverNoRowInView)
+{
+    Fill(4);
+    ASSERT_EQ(Grid.GetFilterType(), ftHide);
+    TDedOzovedUradTestAccess::MarkFiltered(Grid, 2);
+    Grid.SuppressRows(1, 2);
+    Grid.UnSuppressRows(1, 2);
+    EXPECT_EQ(Grid.GetRowHeights(1), 21);
+    EXPECT_EQ(Grid.GetRowHeights(2), 22);
 }
 
 TEST(GridHiding, HiddenColumnsKeepTheirWidthsAndTheLastColumnStays)

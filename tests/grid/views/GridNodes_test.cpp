@@ -360,6 +360,78 @@ TEST_F(Nodes, ContractingAndExpandingReachOnlyTheSpan)
     G.GetFilter()->Clear();
 }
 
+// A node inside a contracted one, opened by a program, shows nothing while
+// the node around it stays contracted; the outer node's expansion then
+// shows every row.
+TEST_F(Nodes, OpeningANodeInsideAContractedOneShowsNoRow)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Open;
+    } Cases[] = {
+        { "ExpandNode", [](TDedOzovedUrad& G) { G.ExpandNode(2); } },
+        { "ToggleNode", [](TDedOzovedUrad& G) { G.ToggleNode(2); } },
+    };
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Type == ftHide ? ", hiding" : ", suppressing"));
+            SetUp();
+            G.SetFilterType(Type);
+            G.AddNode(1, 4);
+            G.AddNode(2, 2);
+            G.ContractNode(2);
+            G.ContractNode(1);
+            ASSERT_EQ(Shown(), (TTexts { u"r1", u"r5", u"r6" }));
+            C.Open(G);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r5", u"r6" }));
+            G.ExpandNode(1);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            G.RemoveAllNodes();
+        }
+}
+
+// UnSuppressAllOpenRows passes over the rows of a contracted node, not the
+// node row: one a program suppressed comes back, its rows stay out.
+TEST_F(Nodes, UnSuppressingTheOpenRowsGivesAContractedNodeRowBack)
+{
+    for (TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(Type == ftHide ? "hiding" : "suppressing");
+        SetUp();
+        G.SetFilterType(Type);
+        G.AddNode(1, 3);
+        G.ContractNode(1);
+        G.SuppressRow(1);
+        G.SuppressRow(G.GetRowCount() - 1);
+        ASSERT_EQ(Shown(), (TTexts { u"r4", u"r5" }));
+        G.UnSuppressAllOpenRows();
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r4", u"r5", u"r6" }));
+        G.RemoveAllNodes();
+    }
+}
+
+// A contracted node given another span keeps exactly the rows of its new
+// span out of view.
+TEST_F(Nodes, AContractedNodeGivenASpanKeepsItsRowsOut)
+{
+    for (TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(Type == ftHide ? "hiding" : "suppressing");
+        SetUp();
+        G.SetFilterType(Type);
+        G.AddNode(1, 2);
+        G.ContractNode(1);
+        ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+        G.SetNodeSpan(1, 4);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r5", u"r6" }));
+        EXPECT_TRUE(G.GetNodeState(1));
+        G.UpdateNodeSpan(1, -2);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+        EXPECT_EQ(G.GetNodeSpan(1), 2);
+        G.ExpandNode(1);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+        G.RemoveAllNodes();
+    }
+}
+
 TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)
 {
     for (TGridFilterType Type : { ftHide, ftSuppress }) {

@@ -226,9 +226,9 @@ constexpr int kWeight[kKindCount] = {
     1, // footer by program
     2, // check boxes by program
     2, // merge columns
-    0, // hide ranges
-    0, // suppress
-    0, // node rows
+    2, // hide ranges
+    2, // suppress
+    1, // node rows
     1, // filter by program
     1, // group by program
     2, // sort by program
@@ -276,9 +276,9 @@ constexpr int kViewsWeight[kKindCount] = {
     1, // footer by program
     2, // check boxes by program
     2, // merge columns
-    0, // hide ranges
-    0, // suppress
-    0, // node rows
+    2, // hide ranges
+    1, // suppress
+    2, // node rows
     1, // filter by program
     2, // group by program
     1, // sort by program
