@@ -148,6 +148,9 @@ TEST_F(RowsGrid, ARowComingBackIntoAnEmptyGridTakesTheFocus)
         EXPECT_GE(Grid.GetRow(), Grid.GetFixedRows());
         EXPECT_LT(Grid.GetRow(), Grid.GetRowCount());
         EXPECT_GE(Grid.GetCol(), Grid.GetFixedCols());
+    }
+}
+
 // HideRowRange takes shown rows out: hidden, they are stored and come back
 // whole; removed, they go and the rows stored around them keep theirs.
 TEST_F(RowsGrid, HideRowRangeHidesOrRemovesTheShownRows)
