@@ -92,9 +92,7 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // The fixed seeds reach every kind of step.
     if (Fixed) {
         for (std::size_t k = 0; k < Played.size(); ++k)
-            if (gridops::KindDrawn(int(k))) {
-                EXPECT_GT(Played[k], 0) << gridops::KindName(int(k)) << " is never played";
-            }
+            EXPECT_GT(Played[k], 0) << gridops::KindName(int(k)) << " is never played";
     }
 }
 

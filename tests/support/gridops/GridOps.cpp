@@ -6270,7 +6270,6 @@ TRedraw Redrawer(std::uint32_t Seed)
 
 int KindCount() { return kKindCount; }
 
-bool KindDrawn(int Kind) { return kWeight[Kind % kKindCount] > 0 || kViewsWeight[Kind % kKindCount] > 0; }
 
 const char* KindName(int Kind) { return kKindName[Kind % kKindCount]; }
 

@@ -68,8 +68,6 @@ TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const
     const TRedraw& Redraw = nullptr);
 
 int KindCount();
-// Whether RandomSteps ever draws the kind (a seed can reach it).
-bool KindDrawn(int Kind);
 const char* KindName(int Kind);
 
 // Count steps drawn from a seed: an even seed leans on rows and columns,
