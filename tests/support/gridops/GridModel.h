@@ -52,6 +52,15 @@ struct TModelCell {
         NoWrap = From.NoWrap;
     }
     void ClearLooks() { TakeLooks(TModelCell()); }
+    // The cell has a look Other has none of (a paste of Other over it keeps
+    // some of its own then, which the steps do not model).
+    bool HasLooksBeyond(const TModelCell& Other) const
+    {
+        return (Color >= 0 && Other.Color < 0) || (FontColor >= 0 && Other.FontColor < 0)
+            || (ColorTo >= 0 && Other.ColorTo < 0) || (Horizontal && !Other.Horizontal) || (Styles & ~Other.Styles)
+            || (Font >= 0 && Other.Font < 0) || (Size && !Other.Size) || (Centred && !Other.Centred)
+            || (NoWrap && !Other.NoWrap);
+    }
 };
 
 struct TModelRow {

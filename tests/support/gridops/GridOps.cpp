@@ -2227,7 +2227,7 @@ std::string TPlay::CopyPaste(const TStep& S)
     for (std::size_t l = 0; l < Cells.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
         for (std::size_t f = 0; f < Cells[l].size() && k + int(f) < int(Cols.size()); ++f) {
             const TModelCell& Target = M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])];
-            if (Target.Box || (Target.HasLooks() && !Cells[l][f].HasLooks()))
+            if (Target.Box || Target.HasLooksBeyond(Cells[l][f]))
                 return {};
         }
     G->CopySelectionToClipboard();
@@ -2323,7 +2323,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         for (int c = 0; c <= To.Right - To.Left; ++c) {
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             const TModelCell& Target = RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
-            if (Source.Box || Target.Box || (Target.HasLooks() && !Source.HasLooks()))
+            if (Source.Box || Target.Box || Target.HasLooksBeyond(Source))
                 return {};
         }
     G->SetSelection(Chosen);
@@ -2401,7 +2401,7 @@ std::string TPlay::DropCells(const TStep& S)
         for (int c = 0; c <= To.Right - To.Left; ++c) {
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             const TModelCell& Target = RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
-            if (Source.Box || Target.Box || (Target.HasLooks() && !Source.HasLooks()))
+            if (Source.Box || Target.Box || Target.HasLooksBeyond(Source))
                 return {};
         }
     TDragDropSettings& D = *G->GetDragDropSettings();
