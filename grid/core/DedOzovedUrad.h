@@ -3652,6 +3652,11 @@ public:
     // another column than the sort settings name (a range's, a pair's, the
     // first sort key's); -1: the settings' column.
     int SortColumnAlone { -1 };
+    // The first sort key's column (-1 without keys), and the one column a
+    // sort of one column alone moves: SortColumnAlone, else the settings'
+    // column, else with the keys shown the first key's.
+    int FirstSortKeyColumn() const;
+    int SingleSortColumn() const;
     TStringList* GetSortlist() const { return FSortlist.get(); }
     bool GetBlockCellChanging() const { return FBlockCellChanging; }
 
@@ -4496,6 +4501,9 @@ private:
     void RowsTurned(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
+    // With every data row out of view the platform kept no fixed row at the
+    // last row; rows back in view bring the fixed rows asked for back.
+    void RestoreAskedFixedRows();
     enum class TRowsOut { Removed, Moved };
     void RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How);
     std::vector<int> ValidRowList(const std::vector<int>& Rows) const;

@@ -517,12 +517,13 @@ void TGridDataViews::ApplyOrder(int Left, const std::vector<int>& Order)
     std::vector<int> Pos(static_cast<std::size_t>(n), 0), At(static_cast<std::size_t>(n), 0);
     for (int k = 0; k < n; ++k)
         Pos[std::size_t(k)] = At[std::size_t(k)] = k;
+    // The sort's own exchanges keep within the nodes it sorts in.
+    const TValueGuard Held(G.FSortSwapsHeld, true);
     for (int k = 0; k < n; ++k) {
         const int Orig = Order[std::size_t(k)] - Left;
         const int Cur = Pos[std::size_t(Orig)];
         if (Cur == k)
             continue;
-        const TValueGuard Held(G.FSortSwapsHeld, true);
         G.SortSwapRows(ShownRowOf(Left + k), ShownRowOf(Left + Cur));
         const int Displaced = At[std::size_t(k)];
         At[std::size_t(Cur)] = Displaced;
@@ -941,25 +942,12 @@ void TGridDataViews::InitSortXRef()
 // rows in view comes apart before the sort (every cell keeping its own
 // text), so its cells sort by their own texts and no area is left with
 // some of its cells moved away, whichever cells the sort exchanges.
-namespace {
-
-// The column an indexed sort moves when it moves one column alone: its
-// first key's.
-int FirstKeyColumn(TDedOzovedUrad& G)
-{
-    return G.GetSortIndexes().Count() > 0 ? int(unsigned(G.GetSortIndexes().GetInteger(0)) & 0xFFFFu) : -1;
-}
-
-} // namespace
-
 void TGridDataViews::SplitSingleColumnAreas()
 {
     TSortSettings& SS = *G.GetSortSettings();
     if (!SS.GetSingleColumn() || !G.HasMergedAreas())
         return;
-    int Column = G.SortColumnAlone >= 0 ? G.SortColumnAlone : SS.GetColumn();
-    if (Column < 0 && SS.GetIndexShow() && G.GetSortIndexes().Count() > 0)
-        Column = G.GetSortIndexes().GetInteger(0) & 0xFFFF;
+    const int Column = G.SingleSortColumn();
     if (Column < 0 || Column >= G.GetAllColCount())
         return;
     std::vector<TStoredRowCell> Cells;
@@ -1144,7 +1132,7 @@ void TGridDataViews::FullSort(bool Indexed)
         G.GetSortIndexes().Clear();
     }
 
-    const TValueGuard Alone(G.SortColumnAlone, Indexed ? FirstKeyColumn(G) : -1);
+    const TValueGuard Alone(G.SortColumnAlone, Indexed ? G.FirstSortKeyColumn() : -1);
     TSortFrame Frame(G, Indexed ? TSortFrame::skIndexed : TSortFrame::skFull);
     SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
@@ -1201,7 +1189,7 @@ void TGridDataViews::GroupSort(bool Indexed)
         return;
     if (G.FSortRowXRef->Count() != G.GetRowCount())
         InitSortXRef();
-    const TValueGuard Alone(G.SortColumnAlone, Indexed ? FirstKeyColumn(G) : -1);
+    const TValueGuard Alone(G.SortColumnAlone, Indexed ? G.FirstSortKeyColumn() : -1);
     TSortFrame Frame(G, TSortFrame::skGroup);
     SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
@@ -1253,6 +1241,8 @@ void TGridDataViews::GroupSort(bool Indexed)
 
 void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
 {
+    // The sort's own exchanges keep within the nodes it sorts in.
+    const TValueGuard Held(G.FSortSwapsHeld, true);
     while (Left < Right) {
         const int Pivot = Work[std::size_t(Left + (Right - Left) / 2)];
         int i = Left, j = Right;
@@ -1263,7 +1253,6 @@ void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
                 --j;
             if (i <= j) {
                 if (i != j && Work[std::size_t(i)] != Work[std::size_t(j)]) {
-                    const TValueGuard Held(G.FSortSwapsHeld, true);
                     G.SortSwapRows(ShownRowOf(i), ShownRowOf(j));
                     std::swap(Work[std::size_t(i)], Work[std::size_t(j)]);
                 }
@@ -1334,7 +1323,7 @@ void TGridDataViews::QuickSort(int Col, int Left, int Right)
 
 void TGridDataViews::QuickSortIndexed(int Left, int Right)
 {
-    const TValueGuard Alone(G.SortColumnAlone, FirstKeyColumn(G));
+    const TValueGuard Alone(G.SortColumnAlone, G.FirstSortKeyColumn());
     TSortFrame Frame(G, TSortFrame::skRange);
     SplitSingleColumnAreas();
     SortRowRangeIndexed(Left, Right);

@@ -489,12 +489,15 @@ void TDedOzovedUrad::UnHideRows(TRealRow First, TRealRow Last)
     std::unordered_set<TGridItem*> Done(Items.begin(), Items.end());
     FGridItems->DeleteWhere([&](TCollectionItem* Item) { return Done.contains(static_cast<TGridItem*>(Item)); });
     FreeHiddenRowLookup();
-    // With every data row out of view the platform kept no fixed row at the
-    // last row; the rows back bring the fixed rows asked for back, which
-    // takes the focus to the first normal row.
+    RestoreAskedFixedRows();
+    CellControlsUpdate(false);
+}
+
+// Setting the fixed rows back also takes the focus to the first normal row.
+void TDedOzovedUrad::RestoreAskedFixedRows()
+{
     if (TBaseGrid::GetFixedRows() < FFixedRowsMin && FFixedRowsMin < GetRowCount())
         SetFixedRows(FFixedRowsMin);
-    CellControlsUpdate(false);
 }
 
 // Every stored row back in one merge over the whole grid (the store is
@@ -520,11 +523,7 @@ void TDedOzovedUrad::UnHideRowsAll()
             Control->SetVisible(true);
     FGridItems->DeleteWhere([](TCollectionItem*) { return true; });
     FreeHiddenRowLookup();
-    // With every data row out of view the platform kept no fixed row at the
-    // last row; the rows back bring the fixed rows asked for back, which
-    // takes the focus to the first normal row.
-    if (TBaseGrid::GetFixedRows() < FFixedRowsMin && FFixedRowsMin < GetRowCount())
-        SetFixedRows(FFixedRowsMin);
+    RestoreAskedFixedRows();
     CellControlsUpdate(false);
 }
 

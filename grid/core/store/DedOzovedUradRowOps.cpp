@@ -326,21 +326,29 @@ void TDedOzovedUrad::AddRow()
 
 // ---- removing ----
 
+namespace {
+
+// The shown rows From .. From + Count - 1.
+std::vector<int> RowRun(int From, int Count)
+{
+    std::vector<int> Rows(static_cast<std::size_t>(std::max(Count, 0)));
+    std::iota(Rows.begin(), Rows.end(), From);
+    return Rows;
+}
+
+} // namespace
+
 void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 {
     // Only the rows that exist go.
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
     RCount = std::min(RCount, GetRowCount() - RowIndex);
-    // A node row goes only with every row of its span: its rows would stay
-    // behind without their node, a group's rows without their value.
-    if (HasNodes() && !FNodeRowsHeld) {
-        std::vector<int> Shown(static_cast<std::size_t>(RCount));
-        std::iota(Shown.begin(), Shown.end(), RowIndex);
-        if (FDataViews->CutsNode(RealRowsOf(Shown)))
-            return;
-    }
+    // DeleteRowsCore refuses a run that cuts a node; under a filter the rows
+    // go one at a time, so the whole run is asked first.
     if (FFilterActive) {
+        if (RunCutsNode(RowIndex, RCount))
+            return;
         // The rows go from the unfiltered grid, where rows the filter took
         // out may stand between them; the filter comes back after.
         // While the filter is off a merged area it keeps out may stand
@@ -370,9 +378,7 @@ bool TDedOzovedUrad::RunCutsNode(int RowIndex, int RCount)
 {
     if (!HasNodes() || FNodeRowsHeld || RCount <= 0)
         return false;
-    std::vector<int> Shown(static_cast<std::size_t>(RCount));
-    std::iota(Shown.begin(), Shown.end(), RowIndex);
-    return FDataViews->CutsNode(RealRowsOf(Shown));
+    return FDataViews->CutsNode(RealRowsOf(RowRun(RowIndex, RCount)));
 }
 
 void TDedOzovedUrad::KeepCutNodeRows(std::vector<int>& Rows)
@@ -389,9 +395,7 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
     if (RowIndex < 0 || RCount <= 0 || RunCutsNode(RowIndex, RCount))
         return;
-    std::vector<int> Removed(static_cast<std::size_t>(RCount));
-    for (int i = 0; i < RCount; ++i)
-        Removed[std::size_t(i)] = RowIndex + i;
+    const std::vector<int> Removed = RowRun(RowIndex, RCount);
     const std::vector<TRealRow> RealRemoved = RealRowsOf(Removed);
     ShiftControlsForRemoval(Removed);
     if (!FNodeRowsHeld)
@@ -470,11 +474,8 @@ void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount)
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
     if (RunCutsNode(RowIndex, RCount))
         return;
-    if (HasNodes() && !FNodeRowsHeld) {
-        std::vector<int> Shown(static_cast<std::size_t>(RCount));
-        std::iota(Shown.begin(), Shown.end(), RowIndex);
-        FDataViews->NodeRowsLeaving(RealRowsOf(Shown));
-    }
+    if (HasNodes() && !FNodeRowsHeld)
+        FDataViews->NodeRowsLeaving(RealRowsOf(RowRun(RowIndex, RCount)));
     RemoveRowsExCore(RowIndex, RCount, TRowsOut::Removed);
 }
 
@@ -489,9 +490,7 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
     if (RCount <= 0)
         return;
-    std::vector<int> Removed(static_cast<std::size_t>(RCount));
-    for (int i = 0; i < RCount; ++i)
-        Removed[std::size_t(i)] = RowIndex + i;
+    const std::vector<int> Removed = RowRun(RowIndex, RCount);
     const int OldRow = GetRow(), OldTop = GetTopRow();
     {
         TBulkUpdate Update(*this);
@@ -880,6 +879,19 @@ void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRea
     }
 }
 
+int TDedOzovedUrad::FirstSortKeyColumn() const
+{
+    return FSortIndexes->Count() > 0 ? int(unsigned(FSortIndexes->GetInteger(0)) & 0xFFFFu) : -1;
+}
+
+int TDedOzovedUrad::SingleSortColumn() const
+{
+    if (SortColumnAlone >= 0)
+        return SortColumnAlone;
+    const int Column = FSortSettings->GetColumn();
+    return Column < 0 && FSortSettings->GetIndexShow() ? FirstSortKeyColumn() : Column;
+}
+
 void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
 {
     // Asked for by a program, two rows change places only within one node,
@@ -903,9 +915,7 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     if (FUseEnabledRows && !FSortSettings->GetSingleColumn())
         FEnabledRows.Exchange(Real1, Real2);
     if (FSortSettings->GetSingleColumn()) {
-        int Column = SortColumnAlone >= 0 ? SortColumnAlone : FSortSettings->GetColumn();
-        if (Column < 0 && FSortSettings->GetIndexShow() && FSortIndexes->Count() > 0)
-            Column = FSortIndexes->GetInteger(0) & 0xFFFF;
+        const int Column = SingleSortColumn();
         // The raw text with its property slot, not the text as shown; a
         // merged area the two cells belong to comes apart first, as their
         // rows' other cells stay; the undo entries of the two cells go with

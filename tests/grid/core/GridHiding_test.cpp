@@ -997,8 +997,9 @@ TEST_F(RowsGrid, MergeColsJoinsTheTextsOfRowsOutOfViewAndLeavesTheSpareRow)
         EXPECT_EQ(Grid.GetCellsEx(1, 5), u"r5-x5");
         // The spare row stays empty; the footer's own row is the last data
         // row made a footer, joined as the others.
-        if (Style == fsColumnPreview)
+        if (Style == fsColumnPreview) {
             EXPECT_EQ(Grid.GetCellsEx(1, Last), u"");
+        }
         Grid.UnHideRowsAll();
         Footer.SetVisible(false);
         EXPECT_EQ(Grid.GetCells(1, 2), u"r2-x2");
