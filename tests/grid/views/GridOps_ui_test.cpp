@@ -92,7 +92,9 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // The fixed seeds reach every kind of step.
     if (Fixed) {
         for (std::size_t k = 0; k < Played.size(); ++k)
-            EXPECT_GT(Played[k], 0) << gridops::KindName(int(k)) << " is never played";
+            if (gridops::KindDrawn(int(k))) {
+                EXPECT_GT(Played[k], 0) << gridops::KindName(int(k)) << " is never played";
+            }
     }
 }
 
@@ -442,4 +444,22 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         const gridops::TFailure F = gridops::Play(Form.get(), Dir.path().string(), gridops::TSetup::From(C.Setup), C.Steps);
         EXPECT_FALSE(F) << F.Report();
     }
+}
+
+// GRIDOPS_BYTES="setup kind a b c kind a b c ..." (hex, as a failure prints
+// its cut-down steps) plays one sequence, for a developer chasing a failure
+// with GRIDOPS_TRACE or GRIDOPS_DUMP; without it the test has nothing to do.
+TEST_F(GridOps, GivenBytesAgreeWithTheModel)
+{
+    const char* Text = std::getenv("GRIDOPS_BYTES");
+    if (!Text)
+        GTEST_SKIP() << "GRIDOPS_BYTES is not set";
+    std::istringstream In(Text);
+    std::uint32_t Setup = 0;
+    In >> std::hex >> Setup;
+    std::vector<gridops::TStep> Steps;
+    for (unsigned K = 0, A = 0, B = 0, C = 0; In >> K >> A >> B >> C;)
+        Steps.push_back({ std::uint8_t(K), std::uint8_t(A), std::uint8_t(B), std::uint8_t(C) });
+    const gridops::TFailure F = gridops::Play(Form.get(), Dir.path().string(), gridops::TSetup::From(Setup), Steps);
+    EXPECT_FALSE(F) << F.Report();
 }

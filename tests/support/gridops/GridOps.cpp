@@ -152,7 +152,18 @@ enum TKind : std::uint8_t {
     kSelectBy, // SelectRange, SelectRows, SelectAll, GotoCell and their kin
     kUndoBy, // the undo component: Reset, sequences, RegisterChange, SetMaxLevel
     kWholeClipboard, // CopyToClipBoard, CutToClipboard, PasteFromClipboard of the whole grid
-    kLoadMore, // InsertFromCSV, Assign, AssignCells, the workbook and database loads
+    kLoadMore, // InsertFromCSV, AssignCells
+    kRemoveDups, // RemoveDuplicates of a column, any case or not
+    kClearAll, // Clear, ClearAll
+    kRowFlags, // PutRowFlags, TakeRowFlags
+    kCellsEx, // SetGridCellsEx, SetWideCellsEx, SetOriginalCells
+    kCounts, // SetRowCount, SetColCount by a program
+    kSelection, // SetSelection, FocusCell, SetUndoRedo by a program
+    kCellControls, // SetCellControls
+    kCellObjects, // SetObjects, SetObjectEx, SetGridObject, pictures, buttons, radio buttons, AddCheckBox
+    kFilterDropDown, // ApplySelectedFilterValue, ApplyCheckedFilterValues
+    kAssign, // Assign of another grid
+    kWorkbook, // LoadFromXLS, LoadFromXLSSheet, LoadFromMDBSQL, LoadFromMDBTable
     kKindCount
 };
 
@@ -186,7 +197,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "select by program",
     "undo by program",
     "whole clipboard",
-    "load more",
+    "load more", "remove duplicates", "clear all", "row flags", "cells by index", "counts", "selection set", "cell controls", "cell objects", "filter drop-down", "assign", "workbook load",
 };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
@@ -240,6 +251,17 @@ constexpr int kWeight[kKindCount] = {
     2, // undo by program
     2, // whole clipboard
     2, // load more
+    0, // remove duplicates
+    0, // clear all
+    0, // row flags
+    0, // cells by index
+    0, // counts
+    0, // selection set
+    0, // cell controls
+    0, // cell objects
+    0, // filter drop-down
+    0, // assign
+    0, // workbook load
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -290,6 +312,17 @@ constexpr int kViewsWeight[kKindCount] = {
     2, // undo by program
     2, // whole clipboard
     2, // load more
+    0, // remove duplicates
+    0, // clear all
+    0, // row flags
+    0, // cells by index
+    0, // counts
+    0, // selection set
+    0, // cell controls
+    0, // cell objects
+    0, // filter drop-down
+    0, // assign
+    0, // workbook load
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -576,6 +609,17 @@ private:
     std::string UndoBy(const TStep& S);
     std::string WholeClipboard(const TStep& S);
     std::string LoadMore(const TStep& S);
+    std::string RemoveDups(const TStep& S);
+    std::string ClearAllBy(const TStep& S);
+    std::string RowFlags(const TStep& S);
+    std::string CellsEx(const TStep& S);
+    std::string Counts(const TStep& S);
+    std::string SelectionSet(const TStep& S);
+    std::string CellControls(const TStep& S);
+    std::string CellObjects(const TStep& S);
+    std::string FilterDropDown(const TStep& S);
+    std::string AssignGrid(const TStep& S);
+    std::string Workbook(const TStep& S);
     // The looks of a row's cells besides their colour (GridOpsText.inc).
     std::string CompareLooks(const TModelRow& Row, int DRow);
 
@@ -977,7 +1021,8 @@ std::string TPlay::Apply(const TStep& S)
         || K == kFooterBy
         || K == kHideRanges || K == kSuppress || K == kNodeRows
         || K == kFilterBy || K == kGroupBy || K == kSortBy
-        || K == kWholeClipboard || K == kLoadMore;
+        || K == kWholeClipboard || K == kLoadMore
+        || K == kRemoveDups || K == kClearAll || K == kRowFlags || K == kCounts || K == kFilterDropDown || K == kAssign || K == kWorkbook;
     switch (M.SelLevel && RowsChange ? kKindCount : K) {
     case kEdit: Done = Edit(S); break;
     case kToggle:
@@ -1074,6 +1119,17 @@ std::string TPlay::Apply(const TStep& S)
     case kUndoBy: Done = UndoBy(S); break;
     case kWholeClipboard: Done = WholeClipboard(S); break;
     case kLoadMore: Done = LoadMore(S); break;
+    case kRemoveDups: Done = RemoveDups(S); break;
+    case kClearAll: Done = ClearAllBy(S); break;
+    case kRowFlags: Done = RowFlags(S); break;
+    case kCellsEx: Done = CellsEx(S); break;
+    case kCounts: Done = Counts(S); break;
+    case kSelection: Done = SelectionSet(S); break;
+    case kCellControls: Done = CellControls(S); break;
+    case kCellObjects: Done = CellObjects(S); break;
+    case kFilterDropDown: Done = FilterDropDown(S); break;
+    case kAssign: Done = AssignGrid(S); break;
+    case kWorkbook: Done = Workbook(S); break;
     case kKindCount: break;
     }
     // Merged areas whose lines the step moved apart come apart: the way
@@ -6133,6 +6189,9 @@ std::string TPlay::CompareUndone()
 #include "tests/support/gridops/GridOpsViews.inc"
 #include "tests/support/gridops/GridOpsText.inc"
 #include "tests/support/gridops/GridOpsSelection.inc"
+#include "tests/support/gridops/GridOpsMore.inc"
+#include "tests/support/gridops/GridOpsObjects.inc"
+#include "tests/support/gridops/GridOpsLoads.inc"
 
 } // namespace
 
@@ -6269,6 +6328,7 @@ TRedraw Redrawer(std::uint32_t Seed)
 }
 
 int KindCount() { return kKindCount; }
+bool KindDrawn(int Kind) { return kWeight[Kind % kKindCount] > 0 || kViewsWeight[Kind % kKindCount] > 0; }
 
 
 const char* KindName(int Kind) { return kKindName[Kind % kKindCount]; }

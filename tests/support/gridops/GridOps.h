@@ -68,6 +68,8 @@ TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const
     const TRedraw& Redraw = nullptr);
 
 int KindCount();
+// Whether random sequences draw the kind (a kind still being built is not).
+bool KindDrawn(int Kind);
 const char* KindName(int Kind);
 
 // Count steps drawn from a seed: an even seed leans on rows and columns,
