@@ -4501,6 +4501,9 @@ private:
     void RowsTurned(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
+    // The focus on the footer's row (the last row) goes to the row above,
+    // a disabled one too, selecting nothing on the way.
+    void FocusOffFooterRow();
     // With every data row out of view the platform kept no fixed row at the
     // last row; rows back in view bring the fixed rows asked for back.
     void RestoreAskedFixedRows();

@@ -113,6 +113,9 @@ void TFloatingFooter::ApplyFixedLastRow()
     const bool LastRow = FVisible && FFooterStyle == fsFixedLastRow;
     FGrid->SetFixedFooters(LastRow ? 1 : 0);
     FGrid->SetHideLastRow(LastRow);
+    // The last row turned footer is no place for the focus.
+    if (LastRow)
+        FGrid->FocusOffFooterRow();
 }
 
 void TFloatingFooter::SetVisible(bool Value)

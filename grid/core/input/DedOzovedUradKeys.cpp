@@ -564,12 +564,10 @@ void TDedOzovedUrad::KeyDeleteRow()
         OnAutoDeleteRow(this, R);
     if (WasFiltered)
         SetFilterActive(true);
-    // The focus leaves the footer's row for the last data row; under
-    // disjunct row selection that move selects nothing.
-    if (FFloatingFooter->GetVisible() && GetRow() == GetRowCount() - 1) {
-        const TDisjunctRowSelectOff Off(*FMouseActions);
-        SetRowEx(GetRowCount() - 2);
-    }
+    // The focus leaves the footer's row (or a preview's spare row) for the
+    // last data row.
+    if (FFloatingFooter->GetVisible())
+        FocusOffFooterRow();
     SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     SetModified(true);
     CalcAllFooters();

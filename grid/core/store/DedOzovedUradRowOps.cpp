@@ -460,11 +460,28 @@ void TDedOzovedUrad::RestoreFocusRow(int OldRow, int OldTop, int NormalEnd)
             TBaseGrid::SetRow(OldRow);
         SetTopRow(OldTop);
     } else if (GetFixedRows() < NormalEnd) {
+        // A disabled last data row takes it all the same: the footer's
+        // row, where it would stay, is no place for it.
+        TValueGuard Force(FForceSel, true);
         TBaseGrid::SetRow(NormalEnd - 1);
     } else {
         HideSelection();
     }
     FSelHidden = false;
+}
+
+void TDedOzovedUrad::FocusOffFooterRow()
+{
+    if (GetRow() != GetRowCount() - 1 || GetRowCount() - 2 < GetFixedRows())
+        return;
+    // Under disjunct row selection the move selects nothing; a disabled
+    // last data row, which refuses a user's move, takes it all the same.
+    const TDisjunctRowSelectOff Off(*FMouseActions);
+    SetRowEx(GetRowCount() - 2);
+    if (GetRow() == GetRowCount() - 1) {
+        TValueGuard Force(FForceSel, true);
+        TBaseGrid::SetRow(GetRowCount() - 2);
+    }
 }
 
 void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount)
@@ -505,10 +522,14 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
         RemoveDisplayRows(RowIndex, RCount, How == TRowsOut::Removed);
         MergedRowsRemoved(Gone);
         FMaxRowCount -= RCount;
-        if (OldRow < GetRowCount()) {
+        if (OldRow < DataRowEnd()) {
             if (GetRow() != OldRow)
                 TBaseGrid::SetRow(OldRow);
             SetTopRow(OldTop);
+        } else if (OldRow < GetRowCount()) {
+            // The footer's row now stands where the focus was: no place
+            // for it.
+            RestoreFocusRow(OldRow, OldTop, DataRowEnd());
         } else if (GetFixedRows() < GetRowCount()) {
             TBaseGrid::SetRow(GetFixedRows());
             SetTopRow(GetFixedRows());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,27 +324,89 @@ TEST_F(KeyGrid, DeleteRowClearsTheOnlyNormalRow)
 }
 
 // Delete of the last data row while a floating footer shows moves the focus
-// to the row above; under disjunct row selection that move selects nothing.
+// to the row above, a disabled one too (the footer's row, or a preview's
+// spare row, is no place for it); under disjunct row selection that move
+// selects nothing.
 TEST_F(KeyGrid, DeleteRowBeforeTheFooterSelectsNothing)
 {
     Grid->GetNavigation()->SetAllowDeleteRow(true);
     Grid->GetMouseActions()->SetDisjunctRowSelect(true);
-    Grid->SetRowCount(6);
-    for (int r = 1; r < 6; ++r)
+    Grid->SetRowCount(8);
+    for (int r = 1; r < 8; ++r)
         Grid->SetCells(1, r, u"r" + IntToStr(r));
-    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
-        SCOPED_TRACE(int(Style));
-        Grid->GetFloatingFooter()->SetFooterStyle(Style);
-        Grid->GetFloatingFooter()->SetVisible(true);
-        const int LastData = Grid->GetRowCount() - 2;
-        At(1, LastData);
-        Grid->ClearRowSelect();
-        Press(VK_DELETE);
-        EXPECT_EQ(Grid->GetRow(), Grid->GetRowCount() - 2);
-        for (int r = 0; r < Grid->GetRowCount(); ++r)
-            EXPECT_FALSE(Grid->GetRowSelect(r)) << r;
-        Grid->GetFloatingFooter()->SetVisible(false);
-    }
+    for (const bool Disabled : { false, true })
+        for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+            SCOPED_TRACE(std::to_string(int(Style)) + (Disabled ? ", the row above disabled" : ""));
+            Grid->GetFloatingFooter()->SetFooterStyle(Style);
+            Grid->GetFloatingFooter()->SetVisible(true);
+            const int LastData = Grid->GetRowCount() - 2;
+            if (Disabled)
+                Grid->SetRowEnabled(TRealRow(LastData - 1), false);
+            At(1, LastData);
+            Grid->ClearRowSelect();
+            Press(VK_DELETE);
+            EXPECT_EQ(Grid->GetRow(), Grid->GetRowCount() - 2);
+            for (int r = 0; r < Grid->GetRowCount(); ++r)
+                EXPECT_FALSE(Grid->GetRowSelect(r)) << r;
+            Grid->GetFloatingFooter()->SetVisible(false);
+        }
+}
+
+// The focus on the last row when that row turns footer, by the footer shown
+// in the last-row style or by the style changed while it shows, goes to the
+// row above (a disabled one too) and selects nothing there.
+TEST_F(KeyGrid, TheLastRowTurnedFooterHandsTheFocusUp)
+{
+    Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+    for (const bool ByStyle : { false, true })
+        for (const bool Disabled : { false, true }) {
+            SCOPED_TRACE(std::string(ByStyle ? "by the style" : "shown") + (Disabled ? ", the row above disabled" : ""));
+            Grid->GetFloatingFooter()->SetVisible(false);
+            Grid->SetRowCount(6);
+            for (int r = 1; r < 6; ++r)
+                Grid->SetRowEnabled(TRealRow(r), r != 4 || !Disabled);
+            Grid->GetFloatingFooter()->SetFooterStyle(ByStyle ? fsColumnPreview : fsFixedLastRow);
+            if (ByStyle)
+                Grid->GetFloatingFooter()->SetVisible(true);
+            At(1, Grid->GetRowCount() - (ByStyle ? 2 : 1));
+            Grid->ClearRowSelect();
+            if (ByStyle)
+                Grid->GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+            else
+                Grid->GetFloatingFooter()->SetVisible(true);
+            EXPECT_EQ(Grid->GetRow(), Grid->GetRowCount() - 2);
+            for (int r = 0; r < Grid->GetRowCount(); ++r)
+                EXPECT_FALSE(Grid->GetRowSelect(r)) << r;
+        }
+    Grid->GetFloatingFooter()->SetVisible(false);
+}
+
+// A program removing the focus row, the last data row, leaves the focus on
+// the row above it, a disabled one too, never on the footer's row.
+TEST_F(KeyGrid, RowsRemovedByProgramBeforeTheFooterLeaveItsRow)
+{
+    const std::vector<std::pair<const char*, std::function<void(int)>>> Removals = {
+        { "RemoveRows", [&](int r) { Grid->RemoveRows(r, 1); } },
+        { "RemoveRowsEx", [&](int r) { Grid->RemoveRowsEx(r, 1); } },
+        { "DeleteRowsCore", [&](int r) { Grid->DeleteRowsCore(TDisplayRow(r), 1); } },
+    };
+    for (const auto& [Name, Remove] : Removals)
+        for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+            SCOPED_TRACE(std::string(Name) + " " + std::to_string(int(Style)));
+            Grid->GetFloatingFooter()->SetVisible(false);
+            Grid->SetRowCount(6);
+            for (int r = 1; r < 6; ++r) {
+                Grid->SetCells(1, r, u"r" + IntToStr(r));
+                Grid->SetRowEnabled(TRealRow(r), true);
+            }
+            Grid->GetFloatingFooter()->SetFooterStyle(Style);
+            Grid->GetFloatingFooter()->SetVisible(true);
+            const int LastData = Grid->GetRowCount() - 2;
+            At(1, LastData);
+            Grid->SetRowEnabled(TRealRow(LastData - 1), false);
+            Remove(LastData);
+            EXPECT_EQ(Grid->GetRow(), Grid->GetRowCount() - 2);
+        }
 }
 
 // Delete takes out the row in view at the focus, also with rows hidden
