@@ -5373,6 +5373,9 @@ std::string TPlay::Footer(const TStep& S)
         M.SortBaseValid = false;
         F.SetFooterStyle(kStyles[Style]);
         F.SetVisible(true);
+        // Where else the focus goes, it is not on the footer's row.
+        if (Style == 0 && G->GetRow() == G->GetRowCount() - 1)
+            Errors += "the focus stays on the footer's row\n";
         return std::string("footer (") + kStyleName[Style] + ") on";
     }
     case 2:
