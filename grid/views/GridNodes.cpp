@@ -190,6 +190,14 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
         ContractNode(R);
         return;
     }
+    // A row's level counts the spans covering it: the stored rows this
+    // span leaves are covered by one node less (a node added there later
+    // stands, and is pressed, at its own level).
+    const int R = Real(ARow.Value);
+    const int Old = Node->Span;
+    const int Kept = R + std::max(Span, 1);
+    if (Old > 0 && R + Old > Kept)
+        ShiftSpanLevels(Kept, R + Old - Kept, -1);
     Node->Span = Span;
     const int Level = LevelOf(ARow.Value);
     for (TDisplayRow r : ShownRows(G).From(ARow).To(ARow + (Span - 1)))
@@ -732,11 +740,10 @@ void TDedOzovedUrad::UpdateNodeSpan(TDisplayRow ARow, int Delta)
     auto* V = ViewsOf(*this);
     if (!V)
         return;
-    // A contracted node's rows out of view follow its span (SetNodeSpan).
-    if (V->IsNode(ARow) && V->GetNodeState(ARow))
+    // As a new span: a contracted node's rows out of view follow it, and
+    // the rows it leaves or takes in change their levels.
+    if (V->IsNode(ARow))
         V->SetNodeSpan(ARow, V->GetNodeSpan(ARow) + Delta);
-    else
-        V->UpdateNodeSpan(ARow, Delta);
 }
 
 int TDedOzovedUrad::GetSubNodeCount(TDisplayRow ARow) { return FDataViews->GetSubNodeCount(ARow); }

@@ -432,6 +432,61 @@ TEST_F(Nodes, AContractedNodeGivenASpanKeepsItsRowsOut)
     }
 }
 
+// A row's level counts the spans that cover it: a span made shorter takes
+// its level off the rows it leaves (a node added there later stands at the
+// top level, where its glyph is drawn and pressed) and a longer one puts it
+// on the rows it takes in, whether the node is open or contracted.
+TEST_F(Nodes, ANewSpanMovesTheLevelOfTheRowsItLeavesAndTakesIn)
+{
+    const struct {
+        const char* Name;
+        bool Contract; // the node of r1 is contracted when its span changes
+        std::function<void(TDedOzovedUrad&)> Act;
+        std::vector<int> Levels; // of r1..r6 afterwards
+    } Cases[] = {
+        { "shorter by update", false, [](TDedOzovedUrad& H) { H.UpdateNodeSpan(1, -2); }, { 1, 0, 0, 0, 0, 0 } },
+        { "shorter by update, contracted", true, [](TDedOzovedUrad& H) { H.UpdateNodeSpan(1, -1); },
+            { 1, 1, 0, 0, 0, 0 } },
+        { "shorter by set", false, [](TDedOzovedUrad& H) { H.SetNodeSpan(1, 1); }, { 1, 0, 0, 0, 0, 0 } },
+        { "shorter by set, contracted", true, [](TDedOzovedUrad& H) { H.SetNodeSpan(1, 2); }, { 1, 1, 0, 0, 0, 0 } },
+        { "longer by update", false, [](TDedOzovedUrad& H) { H.UpdateNodeSpan(1, 2); }, { 1, 1, 1, 1, 1, 0 } },
+        { "longer by set", false, [](TDedOzovedUrad& H) { H.SetNodeSpan(1, 4); }, { 1, 1, 1, 1, 0, 0 } },
+        { "shorter, then removed", false,
+            [](TDedOzovedUrad& H) {
+                H.UpdateNodeSpan(1, -1);
+                H.RemoveNode(1);
+            },
+            { 0, 0, 0, 0, 0, 0 } },
+        { "shorter, then a node below", false,
+            [](TDedOzovedUrad& H) {
+                H.SetNodeSpan(1, 1);
+                H.AddNode(3, 2);
+            },
+            { 1, 0, 1, 1, 0, 0 } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // r1..r6 in column 1 below a fixed row, each case on a grid of its own.
+        TDedOzovedUrad H { nullptr };
+        H.SetColCount(2);
+        H.SetRowCount(7);
+        H.SetFixedRows(1);
+        H.SetFixedCols(0);
+        for (int r = 1; r <= 6; ++r)
+            H.SetCellEx(1, r, u"r" + IntToStr(r));
+        H.AddNode(1, 3);
+        if (C.Contract)
+            H.ContractNode(1);
+        C.Act(H);
+        H.ExpandAll();
+        ASSERT_EQ(H.GetRowCount(), 7);
+        std::vector<int> Levels;
+        for (int r = 1; r <= 6; ++r)
+            Levels.push_back(H.HasCellProperties(0, r) ? H.GetCellProperties(0, r)->GetNodeLevel() : 0);
+        EXPECT_EQ(Levels, C.Levels);
+    }
+}
+
 TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)
 {
     for (TGridFilterType Type : { ftHide, ftSuppress }) {
