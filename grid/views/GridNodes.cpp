@@ -497,7 +497,10 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
     const bool Heading = OnNode && InsertAt == 0;
     const int At = Heading ? r + 1 : r + InsertAt;
     {
-        TValueGuard Held(G.FNodeRowsHeld, true);
+        // The spans grown above are the row's; a row of no node goes in as
+        // any inserted row, into the span that holds its place (or that
+        // span's last row would fall out of its node).
+        TValueGuard Held(G.FNodeRowsHeld, G.FNodeRowsHeld || p >= 0);
         G.InsertRows(ShownRowOf(At), 1, true);
     }
     if (Heading) {

@@ -174,6 +174,25 @@ TEST_F(Nodes, ChildRowsGoInAndOutOfTheSpans)
     EXPECT_EQ(G.GetGridCell(1, 6), u"r6");
 }
 
+// A row of no node given a child row at an offset that lands inside a
+// node below it: there is no parent to grow, so the row goes in as any
+// inserted row, and the span holding its place takes it in; the span's
+// last row stays in its node.
+TEST_F(Nodes, AChildRowOfNoNodeLandingInASpanJoinsIt)
+{
+    G.AddNode(2, 2);
+    G.InsertChildRow(1, 2);
+    ASSERT_EQ(G.GetRowCount(), 8);
+    EXPECT_EQ(G.GetGridCell(1, 3), u"");
+    EXPECT_EQ(G.GetGridCell(1, 4), u"r3");
+    EXPECT_EQ(G.GetNodeSpan(2), 3);
+    EXPECT_EQ(G.GetParentRow(4), 2);
+    EXPECT_EQ(G.GetCellProperties(0, 3)->GetNodeLevel(), 1);
+    EXPECT_EQ(G.GetSubNodeCount(2), 0);
+    G.ContractNode(2);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r4", u"r5", u"r6" }));
+}
+
 // The grid's insert and delete hooks under a closed node: the insert
 // hook takes the stored row it inserts at, the delete hook the row in view
 // it removes; a row inside a node stays inside it.
