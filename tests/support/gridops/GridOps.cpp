@@ -1767,14 +1767,22 @@ std::string TPlay::Narrow(const TStep& S)
     C.Narrow = true;
     C.Column = Column;
     C.Text = Text;
+    // A text one shorter takes back the last pass only while more than one
+    // of the narrow-down's own passes is in force (a text that found no row
+    // in view made none); otherwise the narrow-down starts over from all
+    // rows, as it does for any other text.
     if (Text.empty()) {
         M.UndoAllPasses();
+        M.NarrowBase = M.Passes;
     } else if (Text.size() == Last.size() + 1 && Text.starts_with(Last)) {
+        if (Last.empty())
+            M.NarrowBase = M.Passes;
         M.FilterPass(C);
-    } else if (Text.size() + 1 == Last.size() && Last.starts_with(Text) && M.Passes > 1) {
+    } else if (Text.size() + 1 == Last.size() && Last.starts_with(Text) && M.Passes - M.NarrowBase > 1) {
         M.UndoLastPass();
     } else {
         M.UndoAllPasses();
+        M.NarrowBase = M.Passes;
         M.FilterPass(C);
     }
     M.LastNarrow = Text;
