@@ -316,6 +316,39 @@ TEST_F(Nodes, RowsMoveAndSwapOnlyWithinTheirNode)
     EXPECT_EQ(G.GetNodeSpan(2), 3);
 }
 
+// Two rows of one node exchanged move no other row: a row out of view
+// between them keeps its place and the node its span, so the exchange is
+// made (and a pair sorted says so only when it was).
+TEST_F(Nodes, RowsOfOneNodeExchangeOverARowOutOfView)
+{
+    const struct {
+        const char* Name;
+        std::function<bool(TDedOzovedUrad&)> Act; // true when it says the rows were exchanged
+    } Cases[] = {
+        { "SwapRows", [](TDedOzovedUrad& H) { H.SwapRows(2, 3); return true; } },
+        { "SortSwapRows", [](TDedOzovedUrad& H) { H.SortSwapRows(2, 3); return true; } },
+        { "SortLine", [](TDedOzovedUrad& H) { return H.SortLine(1, 2, 3); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetUp();
+        G.RemoveAllNodes();
+        G.GetSortSettings()->SetDirection(sdDescending);
+        G.AddNode(1, 5); // r1 over r2..r5
+        G.HideRow(3);    // r3
+        EXPECT_TRUE(C.Act(G));
+        G.UnHideRowsAll();
+        EXPECT_EQ(Col(1), (TTexts { u"r1", u"r4", u"r3", u"r2", u"r5", u"r6" }));
+        EXPECT_EQ(G.GetNodeSpan(1), 5);
+    }
+    // A pair of rows of two nodes stays, and the sort of it says so.
+    SetUp();
+    G.RemoveAllNodes();
+    G.AddNode(1, 2); // r1 over r2
+    EXPECT_FALSE(G.SortLine(1, 2, 3));
+    EXPECT_EQ(Col(1), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+}
+
 // A sort of a grid with nodes orders the rows of each node, as a click on a
 // header does; rows outside the nodes and the node rows stay where they are.
 TEST_F(Nodes, ASortOfAGridWithNodesSortsTheRowsOfEachNode)
