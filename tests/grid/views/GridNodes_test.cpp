@@ -517,25 +517,29 @@ TEST_F(Nodes, ANewSpanMovesTheLevelOfTheRowsItLeavesAndTakesIn)
             { 1, 0, 1, 1, 0, 0 } },
     };
     for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        // r1..r6 in column 1 below a fixed row, each case on a grid of its own.
-        TDedOzovedUrad H { nullptr };
-        H.SetColCount(2);
-        H.SetRowCount(7);
-        H.SetFixedRows(1);
-        H.SetFixedCols(0);
-        for (int r = 1; r <= 6; ++r)
-            H.SetCellEx(1, r, u"r" + IntToStr(r));
-        H.AddNode(1, 3);
-        if (C.Contract)
-            H.ContractNode(1);
-        C.Act(H);
-        H.ExpandAll();
-        ASSERT_EQ(H.GetRowCount(), 7);
-        std::vector<int> Levels;
-        for (int r = 1; r <= 6; ++r)
-            Levels.push_back(H.HasCellProperties(0, r) ? H.GetCellProperties(0, r)->GetNodeLevel() : 0);
-        EXPECT_EQ(Levels, C.Levels);
+        for (TGridFilterType Type : { ftHide, ftSuppress }) {
+            SCOPED_TRACE(C.Name);
+            SCOPED_TRACE(Type == ftHide ? "hiding" : "suppressing");
+            // r1..r6 in column 1 below a fixed row, each case on a grid of its own.
+            TDedOzovedUrad H { nullptr };
+            H.SetColCount(2);
+            H.SetRowCount(7);
+            H.SetFixedRows(1);
+            H.SetFixedCols(0);
+            H.SetFilterType(Type);
+            for (int r = 1; r <= 6; ++r)
+                H.SetCellEx(1, r, u"r" + IntToStr(r));
+            H.AddNode(1, 3);
+            if (C.Contract)
+                H.ContractNode(1);
+            C.Act(H);
+            H.ExpandAll();
+            ASSERT_EQ(H.GetRowCount(), 7);
+            std::vector<int> Levels;
+            for (int r = 1; r <= 6; ++r)
+                Levels.push_back(H.HasCellProperties(0, r) ? H.GetCellProperties(0, r)->GetNodeLevel() : 0);
+            EXPECT_EQ(Levels, C.Levels);
+        }
     }
 }
 
