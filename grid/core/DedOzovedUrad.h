@@ -5075,8 +5075,10 @@ public:
     bool RowMoveOntoFooter(int ToIndex) const;
     // A move or swap of rows the grid refuses: onto or from the footer's row
     // or its spare row, or, with nodes, of a node row or between rows of
-    // different nodes (a node's span would then hold other rows).
-    bool RowMoveRefused(int FromIndex, int ToIndex);
+    // different nodes (a node's span would then hold other rows). A move
+    // is refused over a row out of view too (it would shift past it); an
+    // exchange of two rows moves no row between them.
+    bool RowMoveRefused(int FromIndex, int ToIndex, bool Exchange = false);
 
 protected:
     void ColumnMoved(int FromIndex, int ToIndex) override;

@@ -190,6 +190,14 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
         ContractNode(R);
         return;
     }
+    // A row's level counts the spans covering it: the stored rows this
+    // span leaves are covered by one node less (a node added there later
+    // stands, and is pressed, at its own level).
+    const int R = Real(ARow.Value);
+    const int Old = Node->Span;
+    const int Kept = R + std::max(Span, 1);
+    if (Old > 0 && R + Old > Kept)
+        ShiftSpanLevels(Kept, R + Old - Kept, -1);
     Node->Span = Span;
     const int Level = LevelOf(ARow.Value);
     for (TDisplayRow r : ShownRows(G).From(ARow).To(ARow + (Span - 1)))
@@ -489,7 +497,10 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
     const bool Heading = OnNode && InsertAt == 0;
     const int At = Heading ? r + 1 : r + InsertAt;
     {
-        TValueGuard Held(G.FNodeRowsHeld, true);
+        // The spans grown above are the row's; a row of no node goes in as
+        // any inserted row, into the span that holds its place (or that
+        // span's last row would fall out of its node).
+        TValueGuard Held(G.FNodeRowsHeld, G.FNodeRowsHeld || p >= 0);
         G.InsertRows(ShownRowOf(At), 1, true);
     }
     if (Heading) {
@@ -732,11 +743,10 @@ void TDedOzovedUrad::UpdateNodeSpan(TDisplayRow ARow, int Delta)
     auto* V = ViewsOf(*this);
     if (!V)
         return;
-    // A contracted node's rows out of view follow its span (SetNodeSpan).
-    if (V->IsNode(ARow) && V->GetNodeState(ARow))
+    // As a new span: a contracted node's rows out of view follow it, and
+    // the rows it leaves or takes in change their levels.
+    if (V->IsNode(ARow))
         V->SetNodeSpan(ARow, V->GetNodeSpan(ARow) + Delta);
-    else
-        V->UpdateNodeSpan(ARow, Delta);
 }
 
 int TDedOzovedUrad::GetSubNodeCount(TDisplayRow ARow) { return FDataViews->GetSubNodeCount(ARow); }

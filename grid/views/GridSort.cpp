@@ -1340,6 +1340,10 @@ bool TGridDataViews::SortLine(int Col, int ARow1, int ARow2)
     for (int c = Col;; ++c) {
         const int Res = CompareCells(c, ARow1, ARow2, Direction);
         if (Res == FSortDir) {
+            // A pair the grid will not exchange (rows of two nodes) is not
+            // reported as exchanged.
+            if (!G.FSortSwapsHeld && G.HasNodes() && ARow1 != ARow2 && G.RowMoveRefused(ARow1, ARow2, true))
+                return false;
             G.SortSwapRows(ShownRowOf(ARow1), ShownRowOf(ARow2));
             return true;
         }

@@ -48,7 +48,7 @@ bool TDedOzovedUrad::RowMoveOntoFooter(int ToIndex) const
         && ToIndex == GetRowCount() - 1;
 }
 
-bool TDedOzovedUrad::RowMoveRefused(int FromIndex, int ToIndex)
+bool TDedOzovedUrad::RowMoveRefused(int FromIndex, int ToIndex, bool Exchange)
 {
     const int End = GetRowCount() - GetRowsBelowData();
     if (FromIndex >= End || ToIndex >= End)
@@ -73,6 +73,9 @@ bool TDedOzovedUrad::RowMoveRefused(int FromIndex, int ToIndex)
     const TRealRow From = RealRowIndex(ShownRowOf(FromIndex)), To = RealRowIndex(ShownRowOf(ToIndex));
     if (SpanAt(From) > 0 || SpanAt(To) > 0 || Parent(From) != Parent(To))
         return true;
+    // Two rows of one node exchanged move no row between them.
+    if (Exchange)
+        return false;
     // Rows out of view keep their stored places while the rows in view
     // between move: a node among them would then span other rows.
     for (TRealRow R : IndexRange(std::min(From, To), std::max(From, To)))

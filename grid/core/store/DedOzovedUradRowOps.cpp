@@ -788,7 +788,7 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 
 void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
 {
-    if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || RowMoveRefused(ARow1, ARow2))
+    if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || RowMoveRefused(ARow1, ARow2, true))
         return;
     TBulkUpdate Update(*this);
     ExchangeStoredRows(ARow1, ARow2);
@@ -917,7 +917,7 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
 {
     // Asked for by a program, two rows change places only within one node,
     // as SwapRows exchanges them: a node's span would hold other rows.
-    if (!FSortSwapsHeld && HasNodes() && ARow1 != ARow2 && RowMoveRefused(ARow1, ARow2))
+    if (!FSortSwapsHeld && HasNodes() && ARow1 != ARow2 && RowMoveRefused(ARow1, ARow2, true))
         return;
     ++Swaps;
     if (ARow1 < 0 || ARow2 < 0)

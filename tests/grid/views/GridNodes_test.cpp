@@ -174,6 +174,25 @@ TEST_F(Nodes, ChildRowsGoInAndOutOfTheSpans)
     EXPECT_EQ(G.GetGridCell(1, 6), u"r6");
 }
 
+// A row of no node given a child row at an offset that lands inside a
+// node below it: there is no parent to grow, so the row goes in as any
+// inserted row, and the span holding its place takes it in; the span's
+// last row stays in its node.
+TEST_F(Nodes, AChildRowOfNoNodeLandingInASpanJoinsIt)
+{
+    G.AddNode(2, 2);
+    G.InsertChildRow(1, 2);
+    ASSERT_EQ(G.GetRowCount(), 8);
+    EXPECT_EQ(G.GetGridCell(1, 3), u"");
+    EXPECT_EQ(G.GetGridCell(1, 4), u"r3");
+    EXPECT_EQ(G.GetNodeSpan(2), 3);
+    EXPECT_EQ(G.GetParentRow(4), 2);
+    EXPECT_EQ(G.GetCellProperties(0, 3)->GetNodeLevel(), 1);
+    EXPECT_EQ(G.GetSubNodeCount(2), 0);
+    G.ContractNode(2);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r4", u"r5", u"r6" }));
+}
+
 // The grid's insert and delete hooks under a closed node: the insert
 // hook takes the stored row it inserts at, the delete hook the row in view
 // it removes; a row inside a node stays inside it.
@@ -295,6 +314,39 @@ TEST_F(Nodes, RowsMoveAndSwapOnlyWithinTheirNode)
     G.UnHideRowsAll();
     EXPECT_EQ(Col(1), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
     EXPECT_EQ(G.GetNodeSpan(2), 3);
+}
+
+// Two rows of one node exchanged move no other row: a row out of view
+// between them keeps its place and the node its span, so the exchange is
+// made (and a pair sorted says so only when it was).
+TEST_F(Nodes, RowsOfOneNodeExchangeOverARowOutOfView)
+{
+    const struct {
+        const char* Name;
+        std::function<bool(TDedOzovedUrad&)> Act; // true when it says the rows were exchanged
+    } Cases[] = {
+        { "SwapRows", [](TDedOzovedUrad& H) { H.SwapRows(2, 3); return true; } },
+        { "SortSwapRows", [](TDedOzovedUrad& H) { H.SortSwapRows(2, 3); return true; } },
+        { "SortLine", [](TDedOzovedUrad& H) { return H.SortLine(1, 2, 3); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetUp();
+        G.RemoveAllNodes();
+        G.GetSortSettings()->SetDirection(sdDescending);
+        G.AddNode(1, 5); // r1 over r2..r5
+        G.HideRow(3);    // r3
+        EXPECT_TRUE(C.Act(G));
+        G.UnHideRowsAll();
+        EXPECT_EQ(Col(1), (TTexts { u"r1", u"r4", u"r3", u"r2", u"r5", u"r6" }));
+        EXPECT_EQ(G.GetNodeSpan(1), 5);
+    }
+    // A pair of rows of two nodes stays, and the sort of it says so.
+    SetUp();
+    G.RemoveAllNodes();
+    G.AddNode(1, 2); // r1 over r2
+    EXPECT_FALSE(G.SortLine(1, 2, 3));
+    EXPECT_EQ(Col(1), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
 
 // A sort of a grid with nodes orders the rows of each node, as a click on a
@@ -429,6 +481,65 @@ TEST_F(Nodes, AContractedNodeGivenASpanKeepsItsRowsOut)
         G.ExpandNode(1);
         EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
         G.RemoveAllNodes();
+    }
+}
+
+// A row's level counts the spans that cover it: a span made shorter takes
+// its level off the rows it leaves (a node added there later stands at the
+// top level, where its glyph is drawn and pressed) and a longer one puts it
+// on the rows it takes in, whether the node is open or contracted.
+TEST_F(Nodes, ANewSpanMovesTheLevelOfTheRowsItLeavesAndTakesIn)
+{
+    const struct {
+        const char* Name;
+        bool Contract; // the node of r1 is contracted when its span changes
+        std::function<void(TDedOzovedUrad&)> Act;
+        std::vector<int> Levels; // of r1..r6 afterwards
+    } Cases[] = {
+        { "shorter by update", false, [](TDedOzovedUrad& H) { H.UpdateNodeSpan(1, -2); }, { 1, 0, 0, 0, 0, 0 } },
+        { "shorter by update, contracted", true, [](TDedOzovedUrad& H) { H.UpdateNodeSpan(1, -1); },
+            { 1, 1, 0, 0, 0, 0 } },
+        { "shorter by set", false, [](TDedOzovedUrad& H) { H.SetNodeSpan(1, 1); }, { 1, 0, 0, 0, 0, 0 } },
+        { "shorter by set, contracted", true, [](TDedOzovedUrad& H) { H.SetNodeSpan(1, 2); }, { 1, 1, 0, 0, 0, 0 } },
+        { "longer by update", false, [](TDedOzovedUrad& H) { H.UpdateNodeSpan(1, 2); }, { 1, 1, 1, 1, 1, 0 } },
+        { "longer by set", false, [](TDedOzovedUrad& H) { H.SetNodeSpan(1, 4); }, { 1, 1, 1, 1, 0, 0 } },
+        { "shorter, then removed", false,
+            [](TDedOzovedUrad& H) {
+                H.UpdateNodeSpan(1, -1);
+                H.RemoveNode(1);
+            },
+            { 0, 0, 0, 0, 0, 0 } },
+        { "shorter, then a node below", false,
+            [](TDedOzovedUrad& H) {
+                H.SetNodeSpan(1, 1);
+                H.AddNode(3, 2);
+            },
+            { 1, 0, 1, 1, 0, 0 } },
+    };
+    for (const auto& C : Cases) {
+        for (TGridFilterType Type : { ftHide, ftSuppress }) {
+            SCOPED_TRACE(C.Name);
+            SCOPED_TRACE(Type == ftHide ? "hiding" : "suppressing");
+            // r1..r6 in column 1 below a fixed row, each case on a grid of its own.
+            TDedOzovedUrad H { nullptr };
+            H.SetColCount(2);
+            H.SetRowCount(7);
+            H.SetFixedRows(1);
+            H.SetFixedCols(0);
+            H.SetFilterType(Type);
+            for (int r = 1; r <= 6; ++r)
+                H.SetCellEx(1, r, u"r" + IntToStr(r));
+            H.AddNode(1, 3);
+            if (C.Contract)
+                H.ContractNode(1);
+            C.Act(H);
+            H.ExpandAll();
+            ASSERT_EQ(H.GetRowCount(), 7);
+            std::vector<int> Levels;
+            for (int r = 1; r <= 6; ++r)
+                Levels.push_back(H.HasCellProperties(0, r) ? H.GetCellProperties(0, r)->GetNodeLevel() : 0);
+            EXPECT_EQ(Levels, C.Levels);
+        }
     }
 }
 

@@ -242,6 +242,12 @@ struct TModel {
     // among FooterSums) that a group calculation made take its kind (2
     // average, 3 minimum, 4 maximum) in place of the sum.
     std::map<int, int> FooterCalc;
+
+    // Narrowing down: the passes in force when the narrow-down's text
+    // started (or started over). A shorter text takes back the last pass
+    // only while the narrow-down has more than one pass of its own; a
+    // program's pass before it is none of them.
+    int NarrowBase { 0 };
 };
 
 } // namespace gridops

@@ -1524,7 +1524,8 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
         ++To;
     // With nodes a row moves only among the rows of its own node (or among
     // the rows of none), and a node row does not move: a node's span would
-    // hold other rows. The grid refuses any other move.
+    // hold other rows. The grid refuses any other move, and a move over a
+    // row out of view (an exchange moves no row between).
     if (M.HasNodes()) {
         auto Parent = [this](int i) {
             int P = -1;
@@ -1535,7 +1536,7 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
         };
         const int a = Rows[std::size_t(From)], b = Rows[std::size_t(To)];
         bool OutBetween = false;
-        for (int k = std::min(a, b); k <= std::max(a, b); ++k)
+        for (int k = std::min(a, b); k <= std::max(a, b) && !Swap; ++k)
             OutBetween = OutBetween || !M.Shown(M.Rows[std::size_t(k)]);
         if (M.Rows[std::size_t(a)].Span > 0 || M.Rows[std::size_t(b)].Span > 0 || Parent(a) != Parent(b) || OutBetween) {
             if (Swap)
@@ -1767,14 +1768,22 @@ std::string TPlay::Narrow(const TStep& S)
     C.Narrow = true;
     C.Column = Column;
     C.Text = Text;
+    // A text one shorter takes back the last pass only while more than one
+    // of the narrow-down's own passes is in force (a text that found no row
+    // in view made none); otherwise the narrow-down starts over from all
+    // rows, as it does for any other text.
     if (Text.empty()) {
         M.UndoAllPasses();
+        M.NarrowBase = M.Passes;
     } else if (Text.size() == Last.size() + 1 && Text.starts_with(Last)) {
+        if (Last.empty())
+            M.NarrowBase = M.Passes;
         M.FilterPass(C);
-    } else if (Text.size() + 1 == Last.size() && Last.starts_with(Text) && M.Passes > 1) {
+    } else if (Text.size() + 1 == Last.size() && Last.starts_with(Text) && M.Passes - M.NarrowBase > 1) {
         M.UndoLastPass();
     } else {
         M.UndoAllPasses();
+        M.NarrowBase = M.Passes;
         M.FilterPass(C);
     }
     M.LastNarrow = Text;
