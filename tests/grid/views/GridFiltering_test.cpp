@@ -235,7 +235,9 @@ TEST_F(Filtering, RowsRemovedUnderAFilterAreTheRowsInViewWhenCalled)
             { u"a3", u"a4", u"a5" }, { u"b1", u"b2", u"a3", u"a4", u"a5" } },
         { "RemoveRows, a run after the edited row", [](TDedOzovedUrad& G) { G.RemoveRows(3, 2); },
             { u"a1", u"a5" }, { u"a1", u"b1", u"x2", u"b2", u"a5" } },
-        // These two take the rows out of view without the filter.
+        // These take the rows out of view without the filter.
+        { "DeleteRowsCore", [](TDedOzovedUrad& G) { G.DeleteRowsCore(2, 2); },
+            { u"a1", u"a4", u"a5" }, { u"a1", u"b1", u"b2", u"a4", u"a5" } },
         { "RemoveSelectedRows", [](TDedOzovedUrad& G) {
              G.SetRow(3);
              G.RemoveSelectedRows();
