@@ -4518,6 +4518,10 @@ private:
     // all (RunCutsNode).
     void KeepCutNodeRows(std::vector<int>& Rows);
     bool RunCutsNode(int RowIndex, int RCount);
+    // Under the active filter: the shown rows named (any order) go from the
+    // unfiltered grid, then the filter runs again, once.
+    void RemoveFilteredRows(const std::vector<int>& Rows);
+    bool SelectedDataRows(int& First, int& Last) const;
     int RememberedRowSize(int RowIndex);
     // Where each item coming back stands in view: its Idx less the stored
     // rows staying out of view before it. Staying: the Idx of every stored

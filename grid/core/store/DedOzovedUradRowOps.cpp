@@ -347,29 +347,36 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
     // DeleteRowsCore refuses a run that cuts a node; under a filter the rows
     // go one at a time, so the whole run is asked first.
     if (FFilterActive) {
-        if (RunCutsNode(RowIndex, RCount))
-            return;
-        // The rows go from the unfiltered grid, where rows the filter took
-        // out may stand between them; the filter comes back after.
-        // While the filter is off a merged area it keeps out may stand
-        // under the focus and hand it on to the area's first column: the
-        // focus takes its own column back after, unless an area covers it
-        // there.
-        std::vector<int> Real;
-        for (int r = RowIndex; r < RowIndex + RCount; ++r)
-            Real.push_back(RealRowIndex(ShownRowOf(r)).Value);
-        const int FocusCol = GetCol();
-        TBulkUpdate Update(*this);
-        FDataViews->SetFilterActive(false);
-        for (auto It = Real.rbegin(); It != Real.rend(); ++It)
-            if (const int Shown = RealToDisplayRow(StoredRowOf(*It)).Value; Shown < GetRowCount())
-                DeleteRowsCore(ShownRowOf(Shown), 1);
-        FDataViews->SetFilterActive(true);
-        if (FocusCol >= 0 && FocusCol < GetColCount() && FocusCol != GetCol())
-            TBaseGrid::SetCol(FocusCol);
+        if (!RunCutsNode(RowIndex, RCount))
+            RemoveFilteredRows(RowRun(RowIndex, RCount));
         return;
     }
     DeleteRowsCore(ShownRowOf(RowIndex), RCount);
+}
+
+void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
+{
+    if (Rows.empty())
+        return;
+    // The rows go from the unfiltered grid, where rows the filter took out
+    // may stand between them; the filter comes back after. The rows are
+    // named by stored index before anything moves: the filter running
+    // again between two removals may hide a row edited since it last ran
+    // and shift every shown index after it.
+    // While the filter is off a merged area it keeps out may stand under
+    // the focus and hand it on to the area's first column: the focus takes
+    // its own column back after, unless an area covers it there.
+    std::vector<TRealRow> Real = RealRowsOf(Rows);
+    std::sort(Real.begin(), Real.end());
+    const int FocusCol = GetCol();
+    TBulkUpdate Update(*this);
+    FDataViews->SetFilterActive(false);
+    for (auto It = Real.rbegin(); It != Real.rend(); ++It)
+        if (const int Shown = RealToDisplayRow(*It).Value; Shown < GetRowCount())
+            DeleteRowsCore(ShownRowOf(Shown), 1);
+    FDataViews->SetFilterActive(true);
+    if (FocusCol >= 0 && FocusCol < GetColCount() && FocusCol != GetCol())
+        TBaseGrid::SetCol(FocusCol);
 }
 
 // A node row goes only with every row of its span: its rows would stay
@@ -616,10 +623,13 @@ void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
 {
     TBulkUpdate Update(*this);
     if (FFilterActive) {
-        // Each row goes from the unfiltered grid, as RemoveRows does it.
-        for (int r = GetRowCount() - 1; r >= GetFixedRows(); --r)
+        // The rows go from the unfiltered grid, as RemoveRows takes them.
+        std::vector<int> Rows;
+        for (int r = GetFixedRows(); r < DataRowEnd(); ++r)
             if (IsChecked(StoredColOf(CheckBoxColumn), ShownRowOf(r)) == RemoveChecked)
-                RemoveRows(ShownRowOf(r), 1);
+                Rows.push_back(r);
+        KeepCutNodeRows(Rows);
+        RemoveFilteredRows(Rows);
         return;
     }
     // All rows in one pass: removing them one by one costs a pass each.
@@ -628,6 +638,21 @@ void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
         if (IsChecked(StoredColOf(CheckBoxColumn), ShownRowOf(r)) == RemoveChecked)
             Rows.push_back(r);
     TakeOutRows(Rows, true);
+}
+
+// The data rows the range selection holds, First .. Last. A selection on
+// the rows below the data (the footer's row or its spare row) stands on the
+// last data row, where the focus comes back whenever rows go; a hidden
+// selection, past every row, holds none.
+bool TDedOzovedUrad::SelectedDataRows(int& First, int& Last) const
+{
+    const TShownRect Sel = ShownSelection().Normalised();
+    const int End = DataRowEnd();
+    if (Sel.Top.Value >= GetRowCount() || End <= GetFixedRows())
+        return false;
+    First = std::clamp(Sel.Top.Value, GetFixedRows(), End - 1);
+    Last = std::clamp(Sel.Bottom.Value, GetFixedRows(), End - 1);
+    return true;
 }
 
 void TDedOzovedUrad::RemoveSelectedRows()
@@ -644,11 +669,8 @@ void TDedOzovedUrad::RemoveSelectedRows()
         ResetRowSelectList();
         return;
     }
-    const TShownRect Sel = ShownSelection().Normalised();
-    const TDisplayRow Top = std::max(Sel.Top, ShownRows(*this).First());
-    const TDisplayRow Bottom = std::min(Sel.Bottom, ShownRows(*this).Last());
-    if (Top <= Bottom)
-        DeleteDisplayRows(Top, Bottom - Top + 1);
+    if (int Top = 0, Bottom = 0; SelectedDataRows(Top, Bottom))
+        DeleteDisplayRows(ShownRowOf(Top), Bottom - Top + 1);
 }
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
@@ -662,10 +684,27 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
                     Rows.push_back(r);
             TakeOutRows(Rows, true);
         } else {
-            const TShownRect Sel = ShownSelection().Normalised();
-            RemoveRows(Sel.Bottom + 1, GetRowCount() - Sel.Bottom.Value - 1);
-            if (const TDisplayRow First = ShownRowOf(GetFixedRows()); First < Sel.Top)
-                RemoveRows(First, Sel.Top - First);
+            // Without a selection every data row stands above it.
+            const int First = GetFixedRows(), End = DataRowEnd();
+            int Top = End, Bottom = End - 1;
+            SelectedDataRows(Top, Bottom);
+            if (FFilterActive) {
+                // Both runs are named before either goes and the filter runs
+                // again once: between two removals it could hide a row and
+                // move the rows above the selection.
+                std::vector<int> Rows;
+                if (First < Top && !RunCutsNode(First, Top - First))
+                    Rows = RowRun(First, Top - First);
+                if (Bottom + 1 < End && !RunCutsNode(Bottom + 1, End - Bottom - 1)) {
+                    const std::vector<int> Run = RowRun(Bottom + 1, End - Bottom - 1);
+                    Rows.insert(Rows.end(), Run.begin(), Run.end());
+                }
+                RemoveFilteredRows(Rows);
+            } else {
+                RemoveRows(ShownRowOf(Bottom + 1), End - Bottom - 1);
+                if (First < Top)
+                    RemoveRows(ShownRowOf(First), Top - First);
+            }
         }
     }
     // Every data row left is selected; the footer's row is none.

@@ -145,3 +145,39 @@ TEST(GridRowOps, RemoveUnSelectedRowsLeavesTheFooterRowUnselected)
     EXPECT_TRUE(G.GetRowSelect(2));
     EXPECT_FALSE(G.GetRowSelect(3));
 }
+
+// The footer's row (or the spare row a preview footer adds) holds no data:
+// a range selection standing there reads as the last data row, where the
+// focus comes back whenever rows go. RemoveUnSelectedRows keeps that row
+// rather than every data row going; RemoveSelectedRows takes it.
+TEST(GridRowOps, ASelectionOnTheFootersRowStandsOnTheLastDataRow)
+{
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        for (const bool Selected : { true, false }) {
+            SCOPED_TRACE(std::to_string(int(Style)) + (Selected ? " selected" : " unselected"));
+            TDedOzovedUrad G(nullptr);
+            G.SetRowCount(5);
+            G.SetFixedRows(1);
+            for (int r = 1; r < 5; ++r)
+                G.SetCells(1, r, u"r" + IntToStr(r));
+            G.GetFloatingFooter()->SetFooterStyle(Style);
+            G.GetFloatingFooter()->SetVisible(true);
+            const int Data = Style == fsFixedLastRow ? 3 : 4; // the fixed footer takes the last row
+            ASSERT_EQ(G.GetRowCount() - G.GetRowsBelowData(), 1 + Data);
+            G.SetRow(G.GetRowCount() - 1);
+            ASSERT_EQ(G.GetRow(), G.GetRowCount() - 1);
+            if (Selected)
+                G.RemoveSelectedRows();
+            else
+                G.RemoveUnSelectedRows();
+            std::string Rows;
+            for (int r = 1; r < G.GetRowCount() - G.GetRowsBelowData(); ++r)
+                Rows += StringToUtf8(G.GetCells(1, r)) + " ";
+            const std::string Last = "r" + std::to_string(Data);
+            std::string Before;
+            for (int r = 1; r < Data; ++r)
+                Before += "r" + std::to_string(r) + " ";
+            EXPECT_EQ(Rows, Selected ? Before : Last + " ");
+        }
+    }
+}

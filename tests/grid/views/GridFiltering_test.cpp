@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "grid/core/util/IntList.h"
 #include "tests/grid/views/GridViewsTest.h"
 #include "tests/grid/views/GridFileTest.h"
 #include "tests/support/Fixtures.h"
@@ -200,6 +201,72 @@ TEST_F(Filtering, RemovingRowsUnderAFilterTakesTheRowsNamed)
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"a4" }));
     G.SetFilterActive(false);
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"b1", u"b2", u"a4" }));
+}
+
+// The rows a removal names are the rows in view when it is called, even
+// where one of them no longer matches the filter (edited since it ran): all
+// of them go, the others stay, and where the filter runs again it runs once,
+// after. Running it between two removals hid the edited row and moved the
+// rows after it, so that a later removal missed a named row or took one the
+// user had kept.
+TEST_F(Filtering, RowsRemovedUnderAFilterAreTheRowsInViewWhenCalled)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Remove;
+        TTexts Shown; // after, under the filter
+        TTexts Left;  // after, the filter off
+    } Cases[] = {
+        { "RemoveCheckedRows, the checked", [](TDedOzovedUrad& G) { G.RemoveCheckedRows(1, true); },
+            { u"a1", u"a4", u"a5" }, { u"a1", u"b1", u"b2", u"a4", u"a5" } },
+        { "RemoveCheckedRows, the unchecked", [](TDedOzovedUrad& G) { G.RemoveCheckedRows(1, false); },
+            { u"a3" }, { u"b1", u"x2", u"b2", u"a3" } },
+        { "RemoveUnSelectedRows, rows above and below", [](TDedOzovedUrad& G) {
+             G.SetRow(3);
+             G.RemoveUnSelectedRows();
+         },
+            { u"a3" }, { u"b1", u"b2", u"a3" } },
+        { "RemoveUnSelectedRows, the edited row above", [](TDedOzovedUrad& G) {
+             G.SetRow(4);
+             G.RemoveUnSelectedRows();
+         },
+            { u"a4" }, { u"b1", u"b2", u"a4" } },
+        { "RemoveRows, a run with the edited row", [](TDedOzovedUrad& G) { G.RemoveRows(1, 2); },
+            { u"a3", u"a4", u"a5" }, { u"b1", u"b2", u"a3", u"a4", u"a5" } },
+        { "RemoveRows, a run after the edited row", [](TDedOzovedUrad& G) { G.RemoveRows(3, 2); },
+            { u"a1", u"a5" }, { u"a1", u"b1", u"x2", u"b2", u"a5" } },
+        // These take the rows out of view without the filter.
+        { "DeleteRowsCore", [](TDedOzovedUrad& G) { G.DeleteRowsCore(2, 2); },
+            { u"a1", u"a4", u"a5" }, { u"a1", u"b1", u"b2", u"a4", u"a5" } },
+        { "RemoveSelectedRows", [](TDedOzovedUrad& G) {
+             G.SetRow(3);
+             G.RemoveSelectedRows();
+         },
+            { u"a1", u"x2", u"a4", u"a5" }, { u"a1", u"b1", u"x2", u"b2", u"a4", u"a5" } },
+        { "RemoveRowList", [](TDedOzovedUrad& G) {
+             TIntList List;
+             List.Add(4);
+             List.Add(2);
+             G.RemoveRowList(&List);
+         },
+            { u"a1", u"a3", u"a5" }, { u"a1", u"b1", u"b2", u"a3", u"a5" } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        G.GetFilter()->Clear();
+        G.SetFilterActive(false);
+        Fill({ { u"a1", u"N" }, { u"b1", u"N" }, { u"a2", u"Y" }, { u"b2", u"Y" }, { u"a3", u"Y" },
+            { u"a4", u"N" }, { u"a5", u"N" } });
+        G.AddCheckBoxColumn(1, false, true);
+        Add(0, u"a*", foNONE);
+        G.SetFilterActive(true);
+        ASSERT_EQ(Shown(), (TTexts { u"a1", u"a2", u"a3", u"a4", u"a5" }));
+        G.SetCells(0, 2, u"x2"); // in view until the filter runs again
+        Case.Remove(G);
+        EXPECT_EQ(Shown(), Case.Shown);
+        G.SetFilterActive(false);
+        EXPECT_EQ(Shown(), Case.Left);
+    }
 }
 
 // A condition follows its column through columns inserted and removed
