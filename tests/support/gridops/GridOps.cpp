@@ -255,7 +255,7 @@ constexpr int kWeight[kKindCount] = {
     1, // clear all
     1, // row flags
     2, // cells by index
-    0, // counts
+    1, // counts
     0, // selection set
     0, // cell controls
     0, // cell objects
@@ -316,7 +316,7 @@ constexpr int kViewsWeight[kKindCount] = {
     1, // clear all
     1, // row flags
     2, // cells by index
-    0, // counts
+    1, // counts
     0, // selection set
     0, // cell controls
     0, // cell objects
