@@ -95,14 +95,6 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
         SetStoredObject(c, From, nullptr);
         SetStoredCell(c, From, String());
     }
-    // Its modified and enabled states go with it too: the row new in its
-    // old place starts clean.
-    const TRealRow FromReal = RealRowIndex(ShownRowOf(From)), ToReal = RealRowIndex(ShownRowOf(To));
-    const bool Modified = FModifiedRows.Get(FromReal), Enabled = FEnabledRows.Get(FromReal);
-    FModifiedRows.Set(FromReal, false);
-    FEnabledRows.Set(FromReal, true);
-    FModifiedRows.Set(ToReal, Modified);
-    FEnabledRows.Set(ToReal, Enabled);
     // The row keeps its height where it goes; a row new in its old place
     // gets the default one.
     StoreRowHeight(To, LastHeight);

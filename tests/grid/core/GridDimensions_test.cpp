@@ -122,32 +122,6 @@ TEST(GridDimensions, FloatingFooterRowStaysTheLastRow)
     }
 }
 
-// The footer row's flags go with it to the new last row: the row that
-// takes its old place is a new one, neither modified nor disabled.
-TEST(GridDimensions, FloatingFooterRowTakesItsFlagsAlong)
-{
-    struct Case {
-        int From, To;
-    };
-    const Case Cases[] = { { 10, 12 }, { 10, 6 } };
-    for (const Case& c : Cases) {
-        SCOPED_TRACE(::testing::Message() << c.From << " -> " << c.To);
-        TDedOzovedUrad G(nullptr);
-        G.GetShowModified()->SetEnabled(true);
-        G.SetRowCount(c.From);
-        G.GetFloatingFooter()->SetVisible(true);
-        G.SetRowModified(c.From - 1, true);
-        G.SetRowEnabled(c.From - 1, false);
-        G.SetRowCount(c.To);
-        EXPECT_TRUE(G.GetRowModified(c.To - 1));
-        EXPECT_FALSE(G.GetRowEnabled(c.To - 1));
-        if (c.From < c.To) {
-            EXPECT_FALSE(G.GetRowModified(c.From - 1));
-            EXPECT_TRUE(G.GetRowEnabled(c.From - 1));
-        }
-    }
-}
-
 TEST(GridDimensions, FixedColumnWidthAndFixedRegions)
 {
     TDedOzovedUrad G(nullptr);
