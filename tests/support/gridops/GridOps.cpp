@@ -256,7 +256,7 @@ constexpr int kWeight[kKindCount] = {
     1, // row flags
     2, // cells by index
     1, // counts
-    0, // selection set
+    2, // selection set
     0, // cell controls
     0, // cell objects
     0, // filter drop-down
@@ -317,7 +317,7 @@ constexpr int kViewsWeight[kKindCount] = {
     1, // row flags
     2, // cells by index
     1, // counts
-    0, // selection set
+    2, // selection set
     0, // cell controls
     0, // cell objects
     0, // filter drop-down
@@ -531,6 +531,10 @@ private:
     std::string UnGroup();
     // The model's side of UnGroup.
     void ModelUnGroup();
+    // UnGroup would leave no row in view: the grid's count falls to its
+    // fixed rows, which the platform grid then lowers to 0 (found, not
+    // mended).
+    bool UnGroupLeavesNone();
     std::string SubGroup(const TStep& S);
     std::string SubUnGroup();
     // The model's side of SubUnGroup: the sub-groups' column.
@@ -1821,6 +1825,9 @@ std::string TPlay::Group(const TStep& S)
     const int Before = M.Cols();
     if (HiddenSubHeader())
         return {};
+    // As UnGroup: a way back that leaves no row in view is not played.
+    if (Grouped() && UnGroupLeavesNone())
+        return {};
     const TModel Saved = M;
     if (Grouped()) {
         ModelUnGroup();
@@ -1982,16 +1989,8 @@ std::string TPlay::UnGroup()
     // hidden, removed or filtered out) takes the grid's count down to its
     // fixed rows, which the platform grid then lowers to 0, as a removal of
     // every row in view does. Found, not mended; not played.
-    {
-        TModel Was = M;
-        const bool WasNotUndoable = NotUndoable;
-        ModelUnGroup();
-        const bool NoneLeft = M.ShownRows().empty();
-        M = std::move(Was);
-        NotUndoable = WasNotUndoable;
-        if (NoneLeft)
-            return {};
-    }
+    if (UnGroupLeavesNone())
+        return {};
     ModelUnGroup();
     if (ByGroupColumn) {
         G->SetGroupColumn(-1);
@@ -1999,6 +1998,17 @@ std::string TPlay::UnGroup()
     }
     G->UnGroup();
     return "UnGroup()";
+}
+
+bool TPlay::UnGroupLeavesNone()
+{
+    TModel Was = M;
+    const bool WasNotUndoable = NotUndoable;
+    ModelUnGroup();
+    const bool NoneLeft = M.ShownRows().empty();
+    M = std::move(Was);
+    NotUndoable = WasNotUndoable;
+    return NoneLeft;
 }
 
 void TPlay::ModelUnGroup()
