@@ -438,6 +438,9 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // filter's mark, and UnSuppressRows left them without height.
         { "seed 218", 0xda,
             { { 0x14, 0xbc, 0x9, 0xb1 }, { 0x14, 0x60, 0xd6, 0xc4 }, { 0x14, 0x21, 0xc6, 0xc8 }, { 0x52, 0x0, 0x4, 0xa1 } } },
+        // Grouped, then duplicates of a column removed: a data row whose
+        // text matched a header's shown group value went as its copy.
+        { "seed 1045", 0x415, { { 0x4a, 0x40, 0x75, 0xd4 }, { 0x15, 0x8d, 0x9a, 0xdb }, { 0x5f, 0x66, 0x8d, 0x98 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
