@@ -721,7 +721,13 @@ void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
     std::unordered_set<String> Seen;
     TIntList Dups;
     std::vector<int> Rows;
+    // A group's header and summary rows show the group's value and results
+    // in data columns: they are no data, so they neither make a data row a
+    // copy nor go as one.
+    const bool Grouped = FGroupColumn != -1;
     for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r) {
+        if (Grouped && (IsNode(ShownRowOf(r)) || IsSummary(ShownRowOf(r))))
+            continue;
         String Key = GetCellEx(StoredColOf(C), ShownRowOf(r));
         if (!DoCase)
             Key = AnsiUpperCase(Key);

@@ -1369,3 +1369,23 @@ TEST_F(Grouping, AnAppendedRowJoinsTheLastGroup)
     EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"b" }));
     EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3" }));
 }
+
+// Duplicates are found among the data rows: a header shows its group's
+// value in a data column, and a data row reading the same text there is
+// no copy of anything, so it stays; headers neither count nor go.
+TEST_F(Grouping, RemoveDuplicatesComparesDataRowsOnly)
+{
+    FillKeys({ u"a", u"a", u"b", u"a" });
+    G.Group(1);
+    ASSERT_EQ(Layout(1), (TTexts { u"H:a/3", u"10", u"20", u"H:b/2", u"30", u"H:a/2", u"40" }));
+    G.SetCells(1, 2, u"a");
+    G.SetCells(1, 3, u"x");
+    G.SetCells(1, 5, u"X");
+    // In case nothing is a copy; in any case X goes after x.
+    for (const bool DoCase : { true, false }) {
+        SCOPED_TRACE(DoCase);
+        G.RemoveDuplicates(1, DoCase);
+        EXPECT_EQ(Layout(1), DoCase ? (TTexts { u"H:a/3", u"a", u"x", u"H:b/2", u"X", u"H:a/2", u"40" })
+                                    : (TTexts { u"H:a/3", u"a", u"x", u"H:b/1", u"H:a/2", u"40" }));
+    }
+}

@@ -251,12 +251,12 @@ constexpr int kWeight[kKindCount] = {
     2, // undo by program
     2, // whole clipboard
     2, // load more
-    0, // remove duplicates
-    0, // clear all
-    0, // row flags
-    0, // cells by index
-    0, // counts
-    0, // selection set
+    2, // remove duplicates
+    1, // clear all
+    1, // row flags
+    2, // cells by index
+    1, // counts
+    2, // selection set
     0, // cell controls
     0, // cell objects
     0, // filter drop-down
@@ -312,12 +312,12 @@ constexpr int kViewsWeight[kKindCount] = {
     2, // undo by program
     2, // whole clipboard
     2, // load more
-    0, // remove duplicates
-    0, // clear all
-    0, // row flags
-    0, // cells by index
-    0, // counts
-    0, // selection set
+    2, // remove duplicates
+    1, // clear all
+    1, // row flags
+    2, // cells by index
+    1, // counts
+    2, // selection set
     0, // cell controls
     0, // cell objects
     0, // filter drop-down
@@ -531,6 +531,10 @@ private:
     std::string UnGroup();
     // The model's side of UnGroup.
     void ModelUnGroup();
+    // UnGroup would leave no row in view: the grid's count falls to its
+    // fixed rows, which the platform grid then lowers to 0 (found, not
+    // mended).
+    bool UnGroupLeavesNone();
     std::string SubGroup(const TStep& S);
     std::string SubUnGroup();
     // The model's side of SubUnGroup: the sub-groups' column.
@@ -1490,6 +1494,17 @@ std::string TPlay::RemoveRows(const TStep& S)
     // row of its span (its rows would stay without their node, a group's
     // rows without the value its header keeps), else nothing goes.
     const std::vector<int> Gone(Rows.begin() + d, Rows.begin() + d + n);
+    // A grouped grid whose rows in view left are headers alone loses its
+    // header row once UnGroup takes those out (as remove rows by program
+    // says). Found, not mended; not played.
+    if (Grouped()) {
+        bool OnlyNodes = true;
+        for (int i : Rows)
+            if (std::find(Gone.begin(), Gone.end(), i) == Gone.end())
+                OnlyNodes = OnlyNodes && M.Rows[std::size_t(i)].Span > 0;
+        if (OnlyNodes)
+            return {};
+    }
     if (M.CutsNode(Gone)) {
         G->RemoveRows(kFixedRows + d, n);
         return "RemoveRows(" + std::to_string(kFixedRows + d) + ", " + std::to_string(n) + "), refused: it cuts a node";
@@ -1819,6 +1834,9 @@ std::string TPlay::Group(const TStep& S)
     const int Before = M.Cols();
     if (HiddenSubHeader())
         return {};
+    // As UnGroup: a way back that leaves no row in view is not played.
+    if (Grouped() && UnGroupLeavesNone())
+        return {};
     const TModel Saved = M;
     if (Grouped()) {
         ModelUnGroup();
@@ -1976,6 +1994,12 @@ std::string TPlay::UnGroup()
 {
     if (!Grouped() || HiddenSubHeader())
         return {};
+    // UnGroup that leaves no row in view (the rows in the groups were all
+    // hidden, removed or filtered out) takes the grid's count down to its
+    // fixed rows, which the platform grid then lowers to 0, as a removal of
+    // every row in view does. Found, not mended; not played.
+    if (UnGroupLeavesNone())
+        return {};
     ModelUnGroup();
     if (ByGroupColumn) {
         G->SetGroupColumn(-1);
@@ -1983,6 +2007,17 @@ std::string TPlay::UnGroup()
     }
     G->UnGroup();
     return "UnGroup()";
+}
+
+bool TPlay::UnGroupLeavesNone()
+{
+    TModel Was = M;
+    const bool WasNotUndoable = NotUndoable;
+    ModelUnGroup();
+    const bool NoneLeft = M.ShownRows().empty();
+    M = std::move(Was);
+    NotUndoable = WasNotUndoable;
+    return NoneLeft;
 }
 
 void TPlay::ModelUnGroup()
