@@ -204,8 +204,12 @@ void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
             G.OnBeforeFilter(&G);
         G.SetFixedRowAlways(true);
         G.SetFilterActive(true);
-        if (G.GetRowCount() != G.GetFixedRows() && G.GetRowCount() != 1)
+        // The focus goes to the first row; under disjunct row selection
+        // that move selects nothing, the user's selection stays.
+        if (G.GetRowCount() != G.GetFixedRows() && G.GetRowCount() != 1) {
+            const TDisjunctRowSelectOff Off(*G.GetMouseActions());
             G.SetRowEx(G.GetFixedRows());
+        }
         if (G.OnFilterDone)
             G.OnFilterDone(&G);
     }

@@ -288,6 +288,28 @@ TEST_F(FilterLists, CheckAllEntryChecksAndUnchecksEveryItem)
     EXPECT_EQ(G.GetFilter()->GetItem(0)->GetCondition(), u"b|c");
 }
 
+// Picking a value puts the focus on the first row in view; under disjunct
+// row selection that move selects nothing: the rows the user selected stay
+// the selection.
+TEST_F(FilterLists, ThePickedValuesFocusMoveSelectsNothing)
+{
+    Fill({ { u"a", u"1" }, { u"b", u"2" }, { u"a", u"3" }, { u"a", u"4" } });
+    G.GetMouseActions()->SetDisjunctRowSelect(true);
+    G.GetMouseActions()->SetRowSelectPersistent(true);
+    G.FocusCell(1, 4);
+    G.ClearRowSelect();
+    G.SetRowSelect(4, true); // "4"
+    Choose(0, u"a");
+    ASSERT_EQ(Shown(1), (TTexts { u"1", u"3", u"4" }));
+    EXPECT_EQ(G.GetRow(), 1);
+    // Kept by stored row: rows 1 to 4.
+    TTexts Selected;
+    for (int r = 1; r <= 4; ++r)
+        if (G.GetRowSelect(r))
+            Selected.push_back(G.GetCellsEx(1, r));
+    EXPECT_EQ(Selected, TTexts { u"4" });
+}
+
 TEST_F(FilterLists, DataCheckBoxColumnOffersTheCheckTexts)
 {
     FillColumn({ u"Y", u"N", u"Y" });
