@@ -196,6 +196,10 @@ void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
         TFilterData* Condition = Filter->GetColumnFilter(Col);
         Condition->SetFriendlyName(FriendlyName);
         Condition->SetCondition(Value);
+        // The value is written in the list's own method: a condition the
+        // column had from elsewhere (a program's literal one) must not read
+        // it otherwise.
+        Condition->SetMethod(Settings->GetMethod());
     } else {
         Filter->RemoveColumnFilter(Col);
     }

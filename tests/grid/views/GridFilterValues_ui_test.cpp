@@ -310,6 +310,23 @@ TEST_F(FilterLists, ThePickedValuesFocusMoveSelectsNothing)
     EXPECT_EQ(Selected, TTexts { u"4" });
 }
 
+// A picked value becomes its column's condition as the list wrote it,
+// whatever the condition the column had: one a program made literal reads
+// the quoted value as the drop-down means it.
+TEST_F(FilterLists, APickedValueReplacesALiteralConditionOfItsColumn)
+{
+    FillColumn({ u"a b", u"c", u"a b", u"ab" });
+    TFilterData* F = G.GetFilter()->Add();
+    F->SetColumn(0);
+    F->SetCondition(u"c");
+    F->SetMethod(fmLiteral);
+    G.SetFilterActive(true);
+    ASSERT_EQ(Shown(), (TTexts { u"c" }));
+    G.SetFilterActive(false);
+    Choose(0, u"a b");
+    EXPECT_EQ(Shown(), (TTexts { u"a b", u"a b" }));
+}
+
 TEST_F(FilterLists, DataCheckBoxColumnOffersTheCheckTexts)
 {
     FillColumn({ u"Y", u"N", u"Y" });
