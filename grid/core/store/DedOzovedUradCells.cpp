@@ -410,6 +410,11 @@ void TDedOzovedUrad::SetCellControls(TRealCol Col, TDisplayRow r, TControl* Valu
     FControlList->AddControl(Col, Row, Value);
     p->SetControl(Value);
     Value->SetParent(this);
+    // A hidden column has no place in view: the control shows with it.
+    if (IsHiddenColumn(Col)) {
+        Value->SetVisible(false);
+        return;
+    }
     const TRect Cell = CellRect(DisplColIndex(Col), r);
     Value->SetBounds(Cell.Left, Cell.Top, std::max(0, Cell.Width() - 1), std::max(0, Cell.Height() - 1));
 }

@@ -870,6 +870,20 @@ TEST_F(RowsGrid, RemovingRowsDropsTheirCellControls)
     EXPECT_EQ(Grid.GetControlList()->Count(), 1);
 }
 
+// A control placed over a cell of a hidden column does not show until the
+// column does.
+TEST_F(RowsGrid, ACellControlOfAHiddenColumnShowsWithItsColumn)
+{
+    Fill(6);
+    Grid.HideColumn(2);
+    auto* Panel = new TPanel(&Grid);
+    Grid.SetCellControls(2, 3, Panel);
+    EXPECT_FALSE(Panel->GetVisible());
+    EXPECT_EQ(Grid.GetCellControls(2, 3), Panel);
+    Grid.UnHideColumn(2);
+    EXPECT_EQ(Grid.GetCellControls(2, 3), Panel);
+}
+
 // Controls placed in cells follow their cells when a column or rows move,
 // also past a hidden column or row: the list names each control's stored
 // cell.
