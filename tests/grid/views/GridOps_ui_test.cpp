@@ -45,9 +45,10 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // row where it was through a sort; of them 9 keeps the row selection
     // by shown row (24 is a second), and 10 has its nodes in stored column
     // 2 (25 is a second). Seed 27 plays a grouping there and back, which
-    // the others do not reach, and seed 37 a sub-grouping there and back.
+    // the others do not reach, and seed 39 a sub-grouping there and back
+    // (37 was, until the filter drop-down's steps changed the draws).
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 37, 84 };
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 37, 39, 84 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;

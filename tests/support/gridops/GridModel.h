@@ -61,6 +61,10 @@ struct TModelCell {
             || (Font >= 0 && Other.Font < 0) || (Size && !Other.Size) || (Centred && !Other.Centred)
             || (NoWrap && !Other.NoWrap);
     }
+
+    // Cell controls: the control a program placed over the cell (its tag),
+    // 0 for none. It follows its cell wherever the cell goes.
+    int Control { 0 };
 };
 
 struct TModelRow {
@@ -91,6 +95,9 @@ struct TModelCondition {
     std::vector<String> Values;
     bool Narrow { false };
     String Text;
+
+    // The filter drop-down's check list: its values match in any case.
+    bool AnyCase { false };
 };
 
 struct TModel {
@@ -242,6 +249,9 @@ struct TModel {
     // among FooterSums) that a group calculation made take its kind (2
     // average, 3 minimum, 4 maximum) in place of the sum.
     std::map<int, int> FooterCalc;
+
+    // Cell controls: the tag the next control placed over a cell gets.
+    int NextControl { 1 };
 };
 
 } // namespace gridops
