@@ -62,9 +62,15 @@ struct TModelCell {
             || (NoWrap && !Other.NoWrap);
     }
 
-    // Cell controls: the control a program placed over the cell (its tag),
-    // 0 for none. It follows its cell wherever the cell goes.
-    int Control { 0 };
+    // Cell objects, each following its cell wherever the cell goes: the
+    // program's own object (SetObjects: 1 to 3, 0 for none), and the
+    // graphic the cell shows besides a check box (a button with its
+    // caption, a radio button and its state, a picture).
+    int Object { 0 };
+    enum TGraphic : char { grNone, grButton, grRadio, grPicture };
+    TGraphic Graphic { grNone };
+    String Caption; // a button's
+    bool RadioOn { false };
 };
 
 struct TModelRow {
@@ -250,7 +256,8 @@ struct TModel {
     // average, 3 minimum, 4 maximum) in place of the sum.
     std::map<int, int> FooterCalc;
 
-    // Cell controls: the tag the next control placed over a cell gets.
+    // Cell controls: the tag the next control placed over a cell gets (the
+    // step takes each off again).
     int NextControl { 1 };
 };
 

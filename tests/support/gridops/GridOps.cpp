@@ -260,7 +260,7 @@ constexpr int kWeight[kKindCount] = {
     0, // counts
     0, // selection set
     1, // cell controls
-    0, // cell objects
+    1, // cell objects
     1, // filter drop-down
     0, // assign
     0, // workbook load
@@ -321,7 +321,7 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // counts
     0, // selection set
     1, // cell controls
-    0, // cell objects
+    1, // cell objects
     2, // filter drop-down
     0, // assign
     0, // workbook load
