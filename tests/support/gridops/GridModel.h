@@ -62,15 +62,9 @@ struct TModelCell {
             || (NoWrap && !Other.NoWrap);
     }
 
-    // Cell objects, each following its cell wherever the cell goes: the
-    // program's own object (SetObjects: 1 to 3, 0 for none), and the
-    // graphic the cell shows besides a check box (a button with its
-    // caption, a radio button and its state, a picture).
+    // Cell objects: the program's own object (SetObjects: 1 to 3, 0 for
+    // none), following its cell wherever the cell goes.
     int Object { 0 };
-    enum TGraphic : char { grNone, grButton, grRadio, grPicture };
-    TGraphic Graphic { grNone };
-    String Caption; // a button's
-    bool RadioOn { false };
 };
 
 struct TModelRow {

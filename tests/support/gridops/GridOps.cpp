@@ -3829,9 +3829,12 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
                 Errors += What + " changed the grid:\nbefore:\n" + Was + "now:\n" + Now;
             return What;
         }
-        // The grouped column comes back with its values, not its looks.
-        for (TModelRow& Row : M.Rows)
+        // The grouped column comes back with its values, not its looks or
+        // a program's objects.
+        for (TModelRow& Row : M.Rows) {
             Row.Cells[std::size_t(g)].ClearLooks();
+            Row.Cells[std::size_t(g)].Object = 0;
+        }
         M.ColWidth[std::size_t(g)] = -1;
         M.SortCol = -2;
         G->FocusCell(1, kFixedRows);
