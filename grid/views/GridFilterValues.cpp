@@ -271,9 +271,22 @@ void TGridDataViews::ApplyCheckedFilterValues(TObject*, int ItemIndex)
     String ConditionText, NameText;
     if (!AllChecked) {
         for (int i = 0; i < Items->GetCount(); ++i) {
-            if (!Check->GetChecked(i) || (i >= List->GetCount() && !Incremental))
+            if (!Check->GetChecked(i))
                 continue;
-            String Value = Incremental ? Items->GetStrings(i) : List->GetStrings(i);
+            // The values were collected again above, while the last pass
+            // holds rows out of view, whose texts are read otherwise: the
+            // entry is the one showing the text the user checked, not the
+            // one at its place.
+            String Value = Items->GetStrings(i);
+            if (!Incremental) {
+                int Entry = -1;
+                for (int k = 0; k < List->GetCount() && Entry < 0; ++k)
+                    if (BeforeTab(List->GetStrings(k)) == Value)
+                        Entry = k;
+                if (Entry < 0)
+                    continue;
+                Value = List->GetStrings(Entry);
+            }
             if (CheckBoxes) {
                 if (Value == Settings->GetTextChecked())
                     Value = G.CheckTrueValue(Col);

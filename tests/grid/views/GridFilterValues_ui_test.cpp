@@ -327,6 +327,21 @@ TEST_F(FilterLists, APickedValueReplacesALiteralConditionOfItsColumn)
     EXPECT_EQ(Shown(), (TTexts { u"a b", u"a b" }));
 }
 
+// Each toggle collects the values again while the last pass holds rows out
+// of view, whose texts are read otherwise (a covered cell's own text rather
+// than its area's): the values checked are those the list showed.
+TEST_F(FilterLists, CheckedValuesAreTheOnesTheListShowed)
+{
+    Fill({ { u"x", u"a" }, { u"y", u"b" }, { u"z", u"0" } });
+    G.MergeCells(0, 3, 2, 1); // the last row reads "z" in both columns
+    G.SetFilterDropDownCheck(true);
+    G.ShowFilterDropDown(1);
+    ASSERT_EQ(Items(G.GetDropCheckList()), (TTexts { u"a", u"b", u"z" }));
+    Toggle(1, u"a", true);
+    Toggle(1, u"b", true);
+    EXPECT_EQ(Shown(1), (TTexts { u"a", u"b" }));
+}
+
 TEST_F(FilterLists, DataCheckBoxColumnOffersTheCheckTexts)
 {
     FillColumn({ u"Y", u"N", u"Y" });

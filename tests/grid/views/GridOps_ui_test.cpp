@@ -128,6 +128,13 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         std::uint32_t Setup;
         std::vector<gridops::TStep> Steps;
     } Cases[] = {
+        // A row merged across, other data loaded, two values checked in a
+        // column's check list: the second check collected the values again
+        // with the rows of the first out of view, read by their own texts,
+        // and filtered by the values at the checked items' places, not by
+        // the values checked.
+        { "seed 126", 0x7e,
+            { { 0x4b, 0x50, 0xc4, 0x4d }, { 0x3b, 0x7d, 0x11, 0xd6 }, { 0x4c, 0xb0, 0xf, 0xbe }, { 0x42, 0xb, 0xc6, 0xa }, { 0x67, 0x4e, 0xbc, 0xb } } },
         // An area over two rows of the last column, then its row split: the
         // split of a row stopped before the last column in view.
         { "seed 33", 0x21,
