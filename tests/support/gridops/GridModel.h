@@ -51,7 +51,13 @@ struct TModelCell {
         Centred = From.Centred;
         NoWrap = From.NoWrap;
     }
-    void ClearLooks() { TakeLooks(TModelCell()); }
+    // The looks go, and so does a program's object: both live in the
+    // cell's properties, which a clear frees.
+    void ClearLooks()
+    {
+        TakeLooks(TModelCell());
+        Object = 0;
+    }
     // The cell has a look Other has none of (a paste of Other over it keeps
     // some of its own then, which the steps do not model).
     bool HasLooksBeyond(const TModelCell& Other) const

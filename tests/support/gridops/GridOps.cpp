@@ -3829,12 +3829,9 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
                 Errors += What + " changed the grid:\nbefore:\n" + Was + "now:\n" + Now;
             return What;
         }
-        // The grouped column comes back with its values, not its looks or
-        // a program's objects.
-        for (TModelRow& Row : M.Rows) {
+        // The grouped column comes back with its values, not its looks.
+        for (TModelRow& Row : M.Rows)
             Row.Cells[std::size_t(g)].ClearLooks();
-            Row.Cells[std::size_t(g)].Object = 0;
-        }
         M.ColWidth[std::size_t(g)] = -1;
         M.SortCol = -2;
         G->FocusCell(1, kFixedRows);
@@ -4530,7 +4527,11 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
             const TModelCell& Source = Cells[l][f];
             TModelCell& Cell = M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])];
             if (!Looks) {
+                // A program's object is no part of what a paste carries:
+                // the cell keeps its own.
+                const int Object = Cell.Object;
                 Cell = Source;
+                Cell.Object = Object;
                 continue;
             }
             // A plain check box without text is written as its state.
