@@ -195,8 +195,10 @@ void TDedOzovedUrad::SetObjectsEx(TRealCol Col, TRealRow Row, TObject* Value)
             Props->SetCellObject(Value);
             return;
         }
-        // Made with the look of the row in view at its place.
-        TCellProperties* Props = NewCellProperties(Col, RealToDisplayRow(Row));
+        // Blank: the row in view at its place is another row, whose look
+        // this cell does not have.
+        auto* Props = new TCellProperties(this, c, RealToDisplayRow(Row).Value);
+        Props->SetAlignment(DefaultCellAlignment());
         Props->SetCellObject(Value);
         Cells->SetObjects(c, Props);
         return;
