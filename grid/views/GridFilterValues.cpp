@@ -196,6 +196,10 @@ void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
         TFilterData* Condition = Filter->GetColumnFilter(Col);
         Condition->SetFriendlyName(FriendlyName);
         Condition->SetCondition(Value);
+        // The value is written in the list's own method: a condition the
+        // column had from elsewhere (a program's literal one) must not read
+        // it otherwise.
+        Condition->SetMethod(Settings->GetMethod());
     } else {
         Filter->RemoveColumnFilter(Col);
     }
@@ -204,8 +208,12 @@ void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
             G.OnBeforeFilter(&G);
         G.SetFixedRowAlways(true);
         G.SetFilterActive(true);
-        if (G.GetRowCount() != G.GetFixedRows() && G.GetRowCount() != 1)
+        // The focus goes to the first row; under disjunct row selection
+        // that move selects nothing, the user's selection stays.
+        if (G.GetRowCount() != G.GetFixedRows() && G.GetRowCount() != 1) {
+            const TDisjunctRowSelectOff Off(*G.GetMouseActions());
             G.SetRowEx(G.GetFixedRows());
+        }
         if (G.OnFilterDone)
             G.OnFilterDone(&G);
     }
@@ -263,9 +271,22 @@ void TGridDataViews::ApplyCheckedFilterValues(TObject*, int ItemIndex)
     String ConditionText, NameText;
     if (!AllChecked) {
         for (int i = 0; i < Items->GetCount(); ++i) {
-            if (!Check->GetChecked(i) || (i >= List->GetCount() && !Incremental))
+            if (!Check->GetChecked(i))
                 continue;
-            String Value = Incremental ? Items->GetStrings(i) : List->GetStrings(i);
+            // The values were collected again above, while the last pass
+            // holds rows out of view, whose texts are read otherwise: the
+            // entry is the one showing the text the user checked, not the
+            // one at its place.
+            String Value = Items->GetStrings(i);
+            if (!Incremental) {
+                int Entry = -1;
+                for (int k = 0; k < List->GetCount() && Entry < 0; ++k)
+                    if (BeforeTab(List->GetStrings(k)) == Value)
+                        Entry = k;
+                if (Entry < 0)
+                    continue;
+                Value = List->GetStrings(Entry);
+            }
             if (CheckBoxes) {
                 if (Value == Settings->GetTextChecked())
                     Value = G.CheckTrueValue(Col);

@@ -195,8 +195,10 @@ void TDedOzovedUrad::SetObjectsEx(TRealCol Col, TRealRow Row, TObject* Value)
             Props->SetCellObject(Value);
             return;
         }
-        // Made with the look of the row in view at its place.
-        TCellProperties* Props = NewCellProperties(Col, RealToDisplayRow(Row));
+        // Blank: the row in view at its place is another row, whose look
+        // this cell does not have.
+        auto* Props = new TCellProperties(this, c, RealToDisplayRow(Row).Value);
+        Props->SetAlignment(DefaultCellAlignment());
         Props->SetCellObject(Value);
         Cells->SetObjects(c, Props);
         return;
@@ -410,6 +412,11 @@ void TDedOzovedUrad::SetCellControls(TRealCol Col, TDisplayRow r, TControl* Valu
     FControlList->AddControl(Col, Row, Value);
     p->SetControl(Value);
     Value->SetParent(this);
+    // A hidden column has no place in view: the control shows with it.
+    if (IsHiddenColumn(Col)) {
+        Value->SetVisible(false);
+        return;
+    }
     const TRect Cell = CellRect(DisplColIndex(Col), r);
     Value->SetBounds(Cell.Left, Cell.Top, std::max(0, Cell.Width() - 1), std::max(0, Cell.Height() - 1));
 }

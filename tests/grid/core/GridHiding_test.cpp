@@ -870,6 +870,38 @@ TEST_F(RowsGrid, RemovingRowsDropsTheirCellControls)
     EXPECT_EQ(Grid.GetControlList()->Count(), 1);
 }
 
+// An object given to a cell of a hidden row by its stored row stays with
+// that cell; the cell keeps its own look, not the look of the row that
+// stands in view at its place.
+TEST_F(RowsGrid, AnObjectGivenToAHiddenRowTakesNoOtherRowsLook)
+{
+    Fill(8);
+    Grid.HideRow(2); // stored row 3 shows at row 2, whose colour row 3 lacks
+    Grid.SetColors(2, 2, TColor(0x555));
+    TObject Other;
+    Grid.SetObjectsEx(2, 2, &Other);
+    EXPECT_EQ(Grid.GetObjectsEx(2, 2), &Other);
+    Grid.UnHideRow(2);
+    EXPECT_EQ(Grid.GetObjects(2, 2), &Other);
+    EXPECT_EQ(Grid.GetColors(2, 2), clNone);
+    EXPECT_EQ(Grid.GetColors(2, 3), TColor(0x555));
+    EXPECT_EQ(Grid.GetObjects(2, 3), nullptr);
+}
+
+// A control placed over a cell of a hidden column does not show until the
+// column does.
+TEST_F(RowsGrid, ACellControlOfAHiddenColumnShowsWithItsColumn)
+{
+    Fill(6);
+    Grid.HideColumn(2);
+    auto* Panel = new TPanel(&Grid);
+    Grid.SetCellControls(2, 3, Panel);
+    EXPECT_FALSE(Panel->GetVisible());
+    EXPECT_EQ(Grid.GetCellControls(2, 3), Panel);
+    Grid.UnHideColumn(2);
+    EXPECT_EQ(Grid.GetCellControls(2, 3), Panel);
+}
+
 // Controls placed in cells follow their cells when a column or rows move,
 // also past a hidden column or row: the list names each control's stored
 // cell.

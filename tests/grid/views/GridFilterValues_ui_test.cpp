@@ -288,6 +288,60 @@ TEST_F(FilterLists, CheckAllEntryChecksAndUnchecksEveryItem)
     EXPECT_EQ(G.GetFilter()->GetItem(0)->GetCondition(), u"b|c");
 }
 
+// Picking a value puts the focus on the first row in view; under disjunct
+// row selection that move selects nothing: the rows the user selected stay
+// the selection.
+TEST_F(FilterLists, ThePickedValuesFocusMoveSelectsNothing)
+{
+    Fill({ { u"a", u"1" }, { u"b", u"2" }, { u"a", u"3" }, { u"a", u"4" } });
+    G.GetMouseActions()->SetDisjunctRowSelect(true);
+    G.GetMouseActions()->SetRowSelectPersistent(true);
+    G.FocusCell(1, 4);
+    G.ClearRowSelect();
+    G.SetRowSelect(4, true); // "4"
+    Choose(0, u"a");
+    ASSERT_EQ(Shown(1), (TTexts { u"1", u"3", u"4" }));
+    EXPECT_EQ(G.GetRow(), 1);
+    // Kept by stored row: rows 1 to 4.
+    TTexts Selected;
+    for (int r = 1; r <= 4; ++r)
+        if (G.GetRowSelect(r))
+            Selected.push_back(G.GetCellsEx(1, r));
+    EXPECT_EQ(Selected, TTexts { u"4" });
+}
+
+// A picked value becomes its column's condition as the list wrote it,
+// whatever the condition the column had: one a program made literal reads
+// the quoted value as the drop-down means it.
+TEST_F(FilterLists, APickedValueReplacesALiteralConditionOfItsColumn)
+{
+    FillColumn({ u"a b", u"c", u"a b", u"ab" });
+    TFilterData* F = G.GetFilter()->Add();
+    F->SetColumn(0);
+    F->SetCondition(u"c");
+    F->SetMethod(fmLiteral);
+    G.SetFilterActive(true);
+    ASSERT_EQ(Shown(), (TTexts { u"c" }));
+    G.SetFilterActive(false);
+    Choose(0, u"a b");
+    EXPECT_EQ(Shown(), (TTexts { u"a b", u"a b" }));
+}
+
+// Each toggle collects the values again while the last pass holds rows out
+// of view, whose texts are read otherwise (a covered cell's own text rather
+// than its area's): the values checked are those the list showed.
+TEST_F(FilterLists, CheckedValuesAreTheOnesTheListShowed)
+{
+    Fill({ { u"x", u"a" }, { u"y", u"b" }, { u"z", u"0" } });
+    G.MergeCells(0, 3, 2, 1); // the last row reads "z" in both columns
+    G.SetFilterDropDownCheck(true);
+    G.ShowFilterDropDown(1);
+    ASSERT_EQ(Items(G.GetDropCheckList()), (TTexts { u"a", u"b", u"z" }));
+    Toggle(1, u"a", true);
+    Toggle(1, u"b", true);
+    EXPECT_EQ(Shown(1), (TTexts { u"a", u"b" }));
+}
+
 TEST_F(FilterLists, DataCheckBoxColumnOffersTheCheckTexts)
 {
     FillColumn({ u"Y", u"N", u"Y" });

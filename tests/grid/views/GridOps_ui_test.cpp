@@ -45,9 +45,10 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // row where it was through a sort; of them 9 keeps the row selection
     // by shown row (24 is a second), and 10 has its nodes in stored column
     // 2 (25 is a second). Seed 27 plays a grouping there and back, which
-    // the others do not reach, and seed 37 a sub-grouping there and back.
+    // the others do not reach, and seed 39 a sub-grouping there and back
+    // (37 was, until the filter drop-down's steps changed the draws).
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 37, 84 };
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 37, 39, 84 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
@@ -127,6 +128,19 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         std::uint32_t Setup;
         std::vector<gridops::TStep> Steps;
     } Cases[] = {
+        // A row merged across, other data loaded, two values checked in a
+        // column's check list: the second check collected the values again
+        // with the rows of the first out of view, read by their own texts,
+        // and filtered by the values at the checked items' places, not by
+        // the values checked.
+        { "seed 126", 0x7e,
+            { { 0x4b, 0x50, 0xc4, 0x4d }, { 0x3b, 0x7d, 0x11, 0xd6 }, { 0x4c, 0xb0, 0xf, 0xbe }, { 0x42, 0xb, 0xc6, 0xa }, { 0x67, 0x4e, 0xbc, 0xb } } },
+        // A filter's pass out, a look given to a row in view, then a program's
+        // object to a cell of a row the pass took out by its stored row:
+        // the hidden cell's new properties copied the look of the row in
+        // view at its place, which it showed once the filter went.
+        { "seed 1012", 0x3f4,
+            { { 0x42, 0xa9, 0x96, 0x1b }, { 0x5e, 0x6, 0xa5, 0xc8 }, { 0x42, 0xca, 0x9d, 0xab }, { 0x4b, 0xdb, 0x7e, 0xf }, { 0x12, 0x23, 0x2d, 0x61 }, { 0x8, 0xcc, 0x77, 0x45 }, { 0x67, 0xac, 0xbd, 0xa8 }, { 0x5a, 0x84, 0xed, 0x32 }, { 0x66, 0xe2, 0xb1, 0x6f }, { 0x13, 0xbf, 0x0, 0x1a } } },
         // An area over two rows of the last column, then its row split: the
         // split of a row stopped before the last column in view.
         { "seed 33", 0x21,

@@ -210,6 +210,8 @@ bool TModel::Matches(const TModelRow& Row, const TModelCondition& C) const
         return false;
     }
     const String T = TrimmedText(Text(C.Column));
+    if (C.AnyCase)
+        return std::any_of(C.Values.begin(), C.Values.end(), [&](const String& V) { return Upper(V) == Upper(T); });
     return std::find(C.Values.begin(), C.Values.end(), T) != C.Values.end();
 }
 

@@ -51,7 +51,13 @@ struct TModelCell {
         Centred = From.Centred;
         NoWrap = From.NoWrap;
     }
-    void ClearLooks() { TakeLooks(TModelCell()); }
+    // The looks go, and so does a program's object: both live in the
+    // cell's properties, which a clear frees.
+    void ClearLooks()
+    {
+        TakeLooks(TModelCell());
+        Object = 0;
+    }
     // The cell has a look Other has none of (a paste of Other over it keeps
     // some of its own then, which the steps do not model).
     bool HasLooksBeyond(const TModelCell& Other) const
@@ -61,6 +67,10 @@ struct TModelCell {
             || (Font >= 0 && Other.Font < 0) || (Size && !Other.Size) || (Centred && !Other.Centred)
             || (NoWrap && !Other.NoWrap);
     }
+
+    // Cell objects: the program's own object (SetObjects: 1 to 3, 0 for
+    // none), following its cell wherever the cell goes.
+    int Object { 0 };
 };
 
 struct TModelRow {
@@ -91,6 +101,9 @@ struct TModelCondition {
     std::vector<String> Values;
     bool Narrow { false };
     String Text;
+
+    // The filter drop-down's check list: its values match in any case.
+    bool AnyCase { false };
 };
 
 struct TModel {
@@ -248,6 +261,9 @@ struct TModel {
     // only while the narrow-down has more than one pass of its own; a
     // program's pass before it is none of them.
     int NarrowBase { 0 };
+    // Cell controls: the tag the next control placed over a cell gets (the
+    // step takes each off again).
+    int NextControl { 1 };
 };
 
 } // namespace gridops

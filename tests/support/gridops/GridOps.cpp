@@ -20,11 +20,13 @@
 #include <tuple>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/companions/GridFilterList.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
@@ -257,9 +259,9 @@ constexpr int kWeight[kKindCount] = {
     2, // cells by index
     1, // counts
     2, // selection set
-    0, // cell controls
-    0, // cell objects
-    0, // filter drop-down
+    1, // cell controls
+    1, // cell objects
+    1, // filter drop-down
     0, // assign
     0, // workbook load
 };
@@ -318,9 +320,9 @@ constexpr int kViewsWeight[kKindCount] = {
     2, // cells by index
     1, // counts
     2, // selection set
-    0, // cell controls
-    0, // cell objects
-    0, // filter drop-down
+    1, // cell controls
+    1, // cell objects
+    2, // filter drop-down
     0, // assign
     0, // workbook load
 };
@@ -622,6 +624,9 @@ private:
     std::string CellControls(const TStep& S);
     std::string CellObjects(const TStep& S);
     std::string FilterDropDown(const TStep& S);
+    // Cell controls and objects (GridOpsObjects.inc): what each cell holds
+    // agrees with the model, and a control shows over its own cell only.
+    std::string CompareObjects();
     std::string AssignGrid(const TStep& S);
     std::string Workbook(const TStep& S);
     // The looks of a row's cells besides their colour (GridOpsText.inc).
@@ -4566,7 +4571,11 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
             const TModelCell& Source = Cells[l][f];
             TModelCell& Cell = M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])];
             if (!Looks) {
+                // A program's object is no part of what a paste carries:
+                // the cell keeps its own.
+                const int Object = Cell.Object;
                 Cell = Source;
+                Cell.Object = Object;
                 continue;
             }
             // A plain check box without text is written as its state.
@@ -6052,6 +6061,8 @@ std::string TPlay::Compare()
                 Differ("the looks of stored column " + std::to_string(c) + " on shown row " + std::to_string(DRow)
                     + " name row " + std::to_string(G->GetCellProperties(c, DRow)->GetOwnerRow()));
     }
+    if (const std::string D = CompareObjects(); !D.empty())
+        Differ(D);
     // Selection flags are kept by stored row, or by shown row when they do
     // not persist.
     std::vector<int> SelIndex(M.Rows.size(), -1);
