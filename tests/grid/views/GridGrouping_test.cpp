@@ -739,7 +739,8 @@ TEST_F(Grouping, ClearedRowsStayInTheirGroups)
 
 // Rows a program puts above the first group's header stand in no group:
 // SubGroup gives them no sub-header (it gave the second of two one of its
-// own) and SubUnGroup leaves them as they were.
+// own) and SubUnGroup leaves them as they were. With every group removed
+// from a grouped grid no row stands in one.
 TEST_F(Grouping, RowsAboveTheFirstHeaderTakeNoSubHeader)
 {
     Fill({
@@ -764,6 +765,15 @@ TEST_F(Grouping, RowsAboveTheFirstHeaderTakeNoSubHeader)
     G.SubUnGroup(1);
     EXPECT_EQ(G.GetRowCount(), Rows);
     EXPECT_EQ(Col(1), (TTexts { u"p", u"q", u"a", u"x", u"y" }));
+
+    // The group goes with its rows; p and q stay in no group.
+    G.RemoveRows(3, 3);
+    ASSERT_EQ(G.GetNodeCount(), 0);
+    ASSERT_EQ(G.GetGroupColumn(), 1);
+    G.SubGroup(1);
+    EXPECT_EQ(G.GetRowCount(), Rows - 3);
+    EXPECT_EQ(G.GetNodeCount(), 0);
+    EXPECT_EQ(Col(1), (TTexts { u"p", u"q" }));
     G.UnGroup();
 }
 

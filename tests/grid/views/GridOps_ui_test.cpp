@@ -574,6 +574,11 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // Grouped, then duplicates of a column removed: a data row whose
         // text matched a header's shown group value went as its copy.
         { "seed 1045", 0x415, { { 0x4a, 0x40, 0x75, 0xd4 }, { 0x15, 0x8d, 0x9a, 0xdb }, { 0x5f, 0x66, 0x8d, 0x98 } } },
+        // Every group cut from a grouped grid, a child row given to a row of
+        // no node, then SubGroup: the grid took its first row for a header and
+        // gave the next row a sub-group of its own, though none stood in a group.
+        { "seed 5007, every group cut", 0x138f,
+            { { 0x6, 0x54, 0x36, 0x4c }, { 0x15, 0x96, 0x71, 0xea }, { 0x3, 0x97, 0xd1, 0xfb }, { 0x4c, 0x37, 0xf0, 0x7b }, { 0x8, 0x6f, 0xb0, 0x94 }, { 0x4c, 0xd2, 0x94, 0x25 }, { 0x4b, 0x17, 0xe7, 0x42 }, { 0x17, 0x50, 0x9c, 0xd8 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
