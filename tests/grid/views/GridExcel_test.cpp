@@ -242,6 +242,38 @@ TEST_F(ExcelGrid, NamedSheetIsWrittenInPlaceOrAdded)
     EXPECT_GE(Fresh->IndexOf(u"Listings"), 0);
 }
 
+// The grid writes the columns in view into a workbook, and reads a
+// workbook's columns back into the columns in view: a hidden column keeps
+// its texts and stays hidden, with SaveHiddenCells too, and no column is
+// added.
+TEST_F(ExcelGrid, AWorkbookFillsTheColumnsInView)
+{
+    for (const bool SaveHidden : { false, true }) {
+        SCOPED_TRACE(SaveHidden ? "SaveHiddenCells" : "without SaveHiddenCells");
+        TDedOzovedUrad Grid { nullptr };
+        Grid.SetFixedRows(1);
+        Grid.SetFixedCols(1);
+        Grid.SetColCount(4);
+        Grid.SetRowCount(3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                Grid.SetCellsEx(c, r, u"r" + IntToStr(r) + u"c" + IntToStr(c));
+        Grid.HideColumn(1);
+        Grid.SetSaveHiddenCells(SaveHidden);
+        const String File = P(Dir / "shown.xlsx");
+        Grid.SaveToXLS(File);
+        for (int r = 0; r < 3; ++r)
+            for (int d = 0; d < 3; ++d)
+                Grid.SetCellEx(Grid.DisplayToRealCol(TDisplayCol(d)).Value, r, u"old");
+        Grid.LoadFromXLS(File);
+        EXPECT_EQ(Grid.GetColCount(), 3);
+        EXPECT_EQ(Grid.NumHiddenColumns(), 1);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(Grid.GetCellsEx(c, r), u"r" + IntToStr(r) + u"c" + IntToStr(c)) << c << "," << r;
+    }
+}
+
 TEST_F(ExcelGrid, UsedRangeComesInFromTheFirstSavedCell)
 {
     std::vector<std::pair<String, Variant>> Cells;
