@@ -95,17 +95,6 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
         SetStoredObject(c, From, nullptr);
         SetStoredCell(c, From, String());
     }
-    // Its flags go with it (kept by the stored row a shown row stands for);
-    // a row new in its old place has none.
-    const TRealRow RFrom = RealRowIndex(ShownRowOf(From)), RTo = RealRowIndex(ShownRowOf(To));
-    const bool Modified = FModifiedRows.Get(RFrom), Enabled = FEnabledRows.Get(RFrom);
-    const int Tag = FUndoRowTags.Get(RFrom);
-    FModifiedRows.Set(RFrom, false);
-    FEnabledRows.Set(RFrom, true);
-    FUndoRowTags.Set(RFrom, 0);
-    FModifiedRows.Set(RTo, Modified);
-    FEnabledRows.Set(RTo, Enabled);
-    FUndoRowTags.Set(RTo, Tag);
     // The row keeps its height where it goes; a row new in its old place
     // gets the default one.
     StoreRowHeight(To, LastHeight);

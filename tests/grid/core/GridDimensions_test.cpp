@@ -122,37 +122,6 @@ TEST(GridDimensions, FloatingFooterRowStaysTheLastRow)
     }
 }
 
-// The footer's row takes its flags along to the new last row, as it takes
-// its texts: the data row that comes in its old place is neither modified
-// nor disabled, whether the grid grew or shrank, and with a row hidden
-// above (the flags are kept by stored row, the counts are of rows in view).
-TEST(GridDimensions, FloatingFooterRowTakesItsFlagsAlong)
-{
-    for (const bool Hidden : { false, true })
-        for (const int To : { 12, 6 }) {
-            SCOPED_TRACE(::testing::Message() << To << (Hidden ? ", a row hidden" : ""));
-            const int H = Hidden ? 1 : 0;
-            TDedOzovedUrad G(nullptr);
-            G.SetRowCount(10);
-            G.GetFloatingFooter()->SetVisible(true);
-            if (Hidden)
-                G.HideRow(3);
-            // By stored row: the footer's row is the last one.
-            G.SetRowModified(9, true);
-            G.SetRowEnabled(9, false);
-            G.SetRowCount(To);
-            EXPECT_TRUE(G.GetRowModified(To - 1 + H));
-            EXPECT_FALSE(G.GetRowEnabled(To - 1 + H));
-            G.SetRowCount(14);
-            for (int r = 1; r < 13 + H; ++r) {
-                EXPECT_FALSE(G.GetRowModified(r)) << r;
-                EXPECT_TRUE(G.GetRowEnabled(r)) << r;
-            }
-            EXPECT_TRUE(G.GetRowModified(13 + H));
-            EXPECT_FALSE(G.GetRowEnabled(13 + H));
-        }
-}
-
 TEST(GridDimensions, FixedColumnWidthAndFixedRegions)
 {
     TDedOzovedUrad G(nullptr);
