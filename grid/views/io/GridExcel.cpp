@@ -413,7 +413,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         // The footer's row, or a preview footer's spare row, stays below
         // the rows read; with the fixed lines the sheet holds the footer's
         // row as its last row, and that row goes back there.
-        SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + (GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData()));
+        SetLoadedRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + (GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData()));
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);
         if (GetFixedRows() != OldFixedRows && OldFixedRows < GetRowCount())

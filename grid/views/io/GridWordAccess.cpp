@@ -178,7 +178,7 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
     const int Count = DispGet(Session.RecordSet, u"RecordCount").AsInteger();
     if (Count > 0) {
         CutLoadedRows(ShownRowOf(GetFixedRows() + Count), DataRowEnd());
-        SetRowCount(GetFixedRows() + Count + Below);
+        SetLoadedRowCount(GetFixedRows() + Count + Below);
     }
     // The members read for every record and value are looked up by name
     // once; each value's text moves from the call's result into its cell.
@@ -192,7 +192,7 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
     while (!DispGetByID(Session.RecordSet, Eof, EofName).AsBoolean()) {
         // The grid grows before a record lands, never after.
         if (GetRowCount() - Below <= Row)
-            SetRowCount(Row + 1 + Below);
+            SetLoadedRowCount(Row + 1 + Below);
         for (int i = 0; i < n; ++i) {
             const Variant& Field = FieldList[std::size_t(i)];
             const auto [Size, Value] = FieldIDs[std::size_t(i)];

@@ -274,6 +274,40 @@ TEST_F(ExcelGrid, AWorkbookFillsTheColumnsInView)
     }
 }
 
+// Records past the data rows come in above the floating footer's row (or
+// a preview footer's spare row), which keeps its flags: the data row that
+// comes in its old place is neither modified nor disabled.
+TEST_F(ExcelGrid, RecordsPastTheRowsLeaveTheFootersFlagsOnItsRow)
+{
+    Fill(2, 5);
+    const String File = P(Dir / "five.xlsx");
+    G.SaveToXLS(File);
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        TDedOzovedUrad Grid { nullptr };
+        Grid.SetFixedRows(0);
+        Grid.SetFixedCols(0);
+        Grid.SetColCount(2);
+        Grid.SetRowCount(3);
+        Grid.GetFloatingFooter()->SetFooterStyle(Style);
+        Grid.GetFloatingFooter()->SetVisible(true);
+        const int Last = Grid.GetRowCount() - 1;
+        Grid.SetRowModified(Last, true);
+        Grid.SetRowEnabled(Last, false);
+        // The sheet's records alone: the footer's row is none of them.
+        Grid.SetSaveFixedCells(false);
+        Grid.LoadFromXLS(File);
+        ASSERT_EQ(Grid.GetRowCount(), 6);
+        EXPECT_EQ(Grid.GetCellEx(1, 4), u"r4c1");
+        for (int r = 0; r < 5; ++r) {
+            EXPECT_FALSE(Grid.GetRowModified(r)) << r;
+            EXPECT_TRUE(Grid.GetRowEnabled(r)) << r;
+        }
+        EXPECT_TRUE(Grid.GetRowModified(5));
+        EXPECT_FALSE(Grid.GetRowEnabled(5));
+    }
+}
+
 TEST_F(ExcelGrid, UsedRangeComesInFromTheFirstSavedCell)
 {
     std::vector<std::pair<String, Variant>> Cells;

@@ -186,6 +186,39 @@ TEST(AccessGrid, RecordsFillTheColumnsInViewAboveTheFooter)
     }
 }
 
+// Records past the data rows come in above the floating footer's row (or
+// a preview footer's spare row), which keeps its flags: the data row that
+// comes in its old place is neither modified nor disabled.
+TEST(AccessGrid, RecordsPastTheRowsLeaveTheFootersFlagsOnItsRow)
+{
+    testsupport::TempDir Dir;
+    const fs::path File = Dir / "shops.db";
+    Exec(File, "CREATE TABLE shops(name TEXT);"
+               "INSERT INTO shops VALUES('Ace'), ('Bay'), ('Cove'), ('Dale'), ('Elm');");
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        TDedOzovedUrad G { nullptr };
+        G.SetFixedRows(1);
+        G.SetFixedCols(1);
+        G.SetColCount(2);
+        G.SetRowCount(4);
+        G.GetFloatingFooter()->SetFooterStyle(Style);
+        G.GetFloatingFooter()->SetVisible(true);
+        const int Last = G.GetRowCount() - 1;
+        G.SetRowModified(Last, true);
+        G.SetRowEnabled(Last, false);
+        G.LoadFromMDBSQL(WordPath(File), u"SELECT name FROM shops");
+        ASSERT_EQ(G.GetRowCount(), 7);
+        EXPECT_EQ(G.GetCellEx(1, 5), u"Elm");
+        for (int r = 1; r < 6; ++r) {
+            EXPECT_FALSE(G.GetRowModified(r)) << r;
+            EXPECT_TRUE(G.GetRowEnabled(r)) << r;
+        }
+        EXPECT_TRUE(G.GetRowModified(6));
+        EXPECT_FALSE(G.GetRowEnabled(6));
+    }
+}
+
 namespace {
 
 // A record set that cannot tell how many records it holds (RecordCount -1),
