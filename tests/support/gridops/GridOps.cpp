@@ -5567,10 +5567,11 @@ std::string TPlay::LoadOther(const TStep& S)
     enum { kCSVFile, kCSVStream, kFixedWidth, kXML, kTextFile, kTextStream, kCellFile, kFormats };
     const int Format = S.A % kFormats;
     const std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
-    // Group headers would take records as any row: not modelled. The cell
+    // Group headers would take records as any row: not modelled (but for
+    // a grid assigned whole, one record for each row in view). The cell
     // file clears the nodes away, and gives a row a filter suppressed its
     // height back.
-    if (Grouped() || Rows.empty()
+    if ((Grouped() && LoadRoad != lrAssign) || Rows.empty()
         || (Format == kCellFile && (M.HasNodes() || AnySuppressed())))
         return {};
     // With the fixed lines in the file (all but CSV, which reads every line
@@ -5707,7 +5708,7 @@ std::string TPlay::LoadOther(const TStep& S)
     const bool Fixed = Format == kFixedWidth;
     std::vector<int> Ids;
     for (int i : Rows)
-        Ids.push_back(StrToInt(M.Rows[std::size_t(i)].Cells[0].Text));
+        Ids.push_back(StrToIntDef(M.Rows[std::size_t(i)].Cells[0].Text, -1)); // a group header has none
     // Where a field of a row lands.
     auto Put = [&](TModelRow& Row, int k, const String& T) {
         Row.Cells[std::size_t(Target[std::size_t(k)])].Text = T;
