@@ -413,12 +413,16 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         // The footer's row, or a preview footer's spare row, stays below
         // the rows read; with the fixed lines the sheet holds the footer's
         // row as its last row, and that row goes back there.
-        SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + (GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData()));
+        SetLoadedRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + (GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData()));
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);
         if (GetFixedRows() != OldFixedRows && OldFixedRows < GetRowCount())
             SetFixedRows(OldFixedRows);
 
+        // A sheet holds the columns in view, as the grid writes them (with
+        // SaveHiddenCells too): its columns go back into those, and a
+        // hidden column keeps its texts.
+        const auto SheetColumn = [&](int j) { return DisplayToRealCol(ShownColOf(j + ColOffset)); };
         // Values that cannot be read or turned into text mean the file is
         // not what it should be; what a load handler raises stays its own.
         const auto Incorrect = [] { return Exception(u"Incorrect Excel file"); };
@@ -435,7 +439,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             if (Usable) {
                 String Converted;
                 const String* Broken = GridLineBreaks(Text, Converted);
-                DoLoadCell(StoredColOf(ColOffset), ShownRowOf(RowOffset), Broken ? *Broken : Text);
+                DoLoadCell(SheetColumn(0), ShownRowOf(RowOffset), Broken ? *Broken : Text);
             }
         } else {
             const String Address = ColumnLetters(Area.Col1) + IntToStr(Area.Row1) + u":" + ColumnLetters(Area.Col2)
@@ -469,7 +473,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
                         continue;
                     const String& Read = Held ? *Held : Text;
                     const String* Broken = GridLineBreaks(Read, Converted);
-                    DoLoadCell(StoredColOf(j + ColOffset), ShownRowOf(i + RowOffset), Broken ? *Broken : Read);
+                    DoLoadCell(SheetColumn(j), ShownRowOf(i + RowOffset), Broken ? *Broken : Read);
                 }
         }
     }

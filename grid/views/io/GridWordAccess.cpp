@@ -164,16 +164,21 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
         FieldList.push_back(DispGet(Fields, u"", { i }));
     const int FirstCol = GetFixedCols();
     SetColCount(FirstCol + n);
+    // The fields fill the columns in view: a hidden column keeps its texts.
+    const auto FieldColumn = [&](int i) { return DisplayToRealCol(ShownColOf(FirstCol + i)); };
     if (GetFixedRows() > 0) {
         const TDisplayRow Names = ShownRowOf(GetFixedRows() - 1);
         EndUndoOfRow(RealRowIndex(Names));
         for (int i = 0; i < n; ++i)
-            SetCellEx(StoredColOf(FirstCol + i), Names, DispGet(FieldList[std::size_t(i)], u"Name").AsString());
+            SetCellEx(FieldColumn(i), Names, DispGet(FieldList[std::size_t(i)], u"Name").AsString());
     }
+    // The footer's row, or a preview footer's spare row, stays below the
+    // records.
+    const int Below = GetRowsBelowData();
     const int Count = DispGet(Session.RecordSet, u"RecordCount").AsInteger();
     if (Count > 0) {
         CutLoadedRows(ShownRowOf(GetFixedRows() + Count), DataRowEnd());
-        SetRowCount(GetFixedRows() + Count);
+        SetLoadedRowCount(GetFixedRows() + Count + Below);
     }
     // The members read for every record and value are looked up by name
     // once; each value's text moves from the call's result into its cell.
@@ -186,15 +191,15 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
     int Row = GetFixedRows();
     while (!DispGetByID(Session.RecordSet, Eof, EofName).AsBoolean()) {
         // The grid grows before a record lands, never after.
-        if (GetRowCount() <= Row)
-            SetRowCount(Row + 1);
+        if (GetRowCount() - Below <= Row)
+            SetLoadedRowCount(Row + 1 + Below);
         for (int i = 0; i < n; ++i) {
             const Variant& Field = FieldList[std::size_t(i)];
             const auto [Size, Value] = FieldIDs[std::size_t(i)];
             String Text = DispGetByID(Field, Size, SizeName).AsInteger() > 0
                 ? DispGetByID(Field, Value, ValueName).TakeString()
                 : String();
-            DoLoadCell(StoredColOf(FirstCol + i), ShownRowOf(Row), std::move(Text));
+            DoLoadCell(FieldColumn(i), ShownRowOf(Row), std::move(Text));
         }
         DispGetByID(Session.RecordSet, MoveNext, MoveNextName);
         ++Row;

@@ -242,6 +242,72 @@ TEST_F(ExcelGrid, NamedSheetIsWrittenInPlaceOrAdded)
     EXPECT_GE(Fresh->IndexOf(u"Listings"), 0);
 }
 
+// The grid writes the columns in view into a workbook, and reads a
+// workbook's columns back into the columns in view: a hidden column keeps
+// its texts and stays hidden, with SaveHiddenCells too, and no column is
+// added.
+TEST_F(ExcelGrid, AWorkbookFillsTheColumnsInView)
+{
+    for (const bool SaveHidden : { false, true }) {
+        SCOPED_TRACE(SaveHidden ? "SaveHiddenCells" : "without SaveHiddenCells");
+        TDedOzovedUrad Grid { nullptr };
+        Grid.SetFixedRows(1);
+        Grid.SetFixedCols(1);
+        Grid.SetColCount(4);
+        Grid.SetRowCount(3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                Grid.SetCellsEx(c, r, u"r" + IntToStr(r) + u"c" + IntToStr(c));
+        Grid.HideColumn(1);
+        Grid.SetSaveHiddenCells(SaveHidden);
+        const String File = P(Dir / "shown.xlsx");
+        Grid.SaveToXLS(File);
+        for (int r = 0; r < 3; ++r)
+            for (int d = 0; d < 3; ++d)
+                Grid.SetCellEx(Grid.DisplayToRealCol(TDisplayCol(d)).Value, r, u"old");
+        Grid.LoadFromXLS(File);
+        EXPECT_EQ(Grid.GetColCount(), 3);
+        EXPECT_EQ(Grid.NumHiddenColumns(), 1);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(Grid.GetCellsEx(c, r), u"r" + IntToStr(r) + u"c" + IntToStr(c)) << c << "," << r;
+    }
+}
+
+// Records past the data rows come in above the floating footer's row (or
+// a preview footer's spare row), which keeps its flags: the data row that
+// comes in its old place is neither modified nor disabled.
+TEST_F(ExcelGrid, RecordsPastTheRowsLeaveTheFootersFlagsOnItsRow)
+{
+    Fill(2, 5);
+    const String File = P(Dir / "five.xlsx");
+    G.SaveToXLS(File);
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        TDedOzovedUrad Grid { nullptr };
+        Grid.SetFixedRows(0);
+        Grid.SetFixedCols(0);
+        Grid.SetColCount(2);
+        Grid.SetRowCount(3);
+        Grid.GetFloatingFooter()->SetFooterStyle(Style);
+        Grid.GetFloatingFooter()->SetVisible(true);
+        const int Last = Grid.GetRowCount() - 1;
+        Grid.SetRowModified(Last, true);
+        Grid.SetRowEnabled(Last, false);
+        // The sheet's records alone: the footer's row is none of them.
+        Grid.SetSaveFixedCells(false);
+        Grid.LoadFromXLS(File);
+        ASSERT_EQ(Grid.GetRowCount(), 6);
+        EXPECT_EQ(Grid.GetCellEx(1, 4), u"r4c1");
+        for (int r = 0; r < 5; ++r) {
+            EXPECT_FALSE(Grid.GetRowModified(r)) << r;
+            EXPECT_TRUE(Grid.GetRowEnabled(r)) << r;
+        }
+        EXPECT_TRUE(Grid.GetRowModified(5));
+        EXPECT_FALSE(Grid.GetRowEnabled(5));
+    }
+}
+
 TEST_F(ExcelGrid, UsedRangeComesInFromTheFirstSavedCell)
 {
     std::vector<std::pair<String, Variant>> Cells;

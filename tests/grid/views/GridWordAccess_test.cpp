@@ -131,6 +131,94 @@ TEST(AccessGrid, QueryFillsFieldsAndRecords)
     EXPECT_FALSE(fs::exists(Dir / "missing.mdb"));
 }
 
+// The fields fill the columns in view (a hidden column keeps its texts and
+// its header, SaveHiddenCells or not), and the floating footer's row, or a
+// preview footer's spare row, stays below the records.
+TEST(AccessGrid, RecordsFillTheColumnsInViewAboveTheFooter)
+{
+    testsupport::TempDir Dir;
+    const fs::path File = Dir / "shops.db";
+    Exec(File, "CREATE TABLE shops(name TEXT, note TEXT);"
+               "INSERT INTO shops VALUES('Ace', 'x'), ('Bay', 'y'), ('Cove', 'z');");
+    const struct {
+        const char* Name;
+        bool Hide, SaveHidden;
+        int Style; // a footer style, -1 for none
+    } Cases[] = {
+        { "a hidden column", true, false, -1 },
+        { "a hidden column with SaveHiddenCells", true, true, -1 },
+        { "the last-row footer", false, false, fsFixedLastRow },
+        { "a preview footer", false, false, fsColumnPreview },
+        { "a hidden column under a preview footer", true, false, fsCustomPaint },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G { nullptr };
+        G.SetFixedRows(1);
+        G.SetFixedCols(1);
+        G.SetColCount(4);
+        G.SetRowCount(6);
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 4; ++c)
+                G.SetCellsEx(c, r, u"k" + IntToStr(c) + IntToStr(r));
+        if (C.Style >= 0) {
+            G.GetFloatingFooter()->SetFooterStyle(TFooterStyle(C.Style));
+            G.GetFloatingFooter()->SetVisible(true);
+        }
+        if (C.Hide)
+            G.HideColumn(1);
+        G.SetSaveHiddenCells(C.SaveHidden);
+        G.LoadFromMDBSQL(WordPath(File), u"SELECT name, note FROM shops");
+        // The fixed row, three records, and the footer's own row.
+        EXPECT_EQ(G.GetRowCount(), C.Style >= 0 ? 5 : 4);
+        EXPECT_EQ(G.GetColCount(), 3);
+        const int Name = C.Hide ? 2 : 1, Note = Name + 1;
+        const std::vector<std::vector<String>> Want { { u"name", u"note" }, { u"Ace", u"x" }, { u"Bay", u"y" },
+            { u"Cove", u"z" } };
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_EQ(G.GetCellsEx(Name, r), Want[std::size_t(r)][0]) << r;
+            EXPECT_EQ(G.GetCellsEx(Note, r), Want[std::size_t(r)][1]) << r;
+            if (C.Hide)
+                EXPECT_EQ(G.GetCellsEx(1, r), u"k1" + IntToStr(r)) << r;
+        }
+        if (C.Style == fsFixedLastRow)
+            EXPECT_EQ(G.GetCellsEx(1, 4), u"k15") << "the footer's row";
+    }
+}
+
+// Records past the data rows come in above the floating footer's row (or
+// a preview footer's spare row), which keeps its flags: the data row that
+// comes in its old place is neither modified nor disabled.
+TEST(AccessGrid, RecordsPastTheRowsLeaveTheFootersFlagsOnItsRow)
+{
+    testsupport::TempDir Dir;
+    const fs::path File = Dir / "shops.db";
+    Exec(File, "CREATE TABLE shops(name TEXT);"
+               "INSERT INTO shops VALUES('Ace'), ('Bay'), ('Cove'), ('Dale'), ('Elm');");
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        TDedOzovedUrad G { nullptr };
+        G.SetFixedRows(1);
+        G.SetFixedCols(1);
+        G.SetColCount(2);
+        G.SetRowCount(4);
+        G.GetFloatingFooter()->SetFooterStyle(Style);
+        G.GetFloatingFooter()->SetVisible(true);
+        const int Last = G.GetRowCount() - 1;
+        G.SetRowModified(Last, true);
+        G.SetRowEnabled(Last, false);
+        G.LoadFromMDBSQL(WordPath(File), u"SELECT name FROM shops");
+        ASSERT_EQ(G.GetRowCount(), 7);
+        EXPECT_EQ(G.GetCellEx(1, 5), u"Elm");
+        for (int r = 1; r < 6; ++r) {
+            EXPECT_FALSE(G.GetRowModified(r)) << r;
+            EXPECT_TRUE(G.GetRowEnabled(r)) << r;
+        }
+        EXPECT_TRUE(G.GetRowModified(6));
+        EXPECT_FALSE(G.GetRowEnabled(6));
+    }
+}
+
 namespace {
 
 // A record set that cannot tell how many records it holds (RecordCount -1),

@@ -19,6 +19,9 @@
 #include <sstream>
 #include <tuple>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridFilterList.h"
 #include "grid/core/editors/LumRichEdit.h"
@@ -262,8 +265,8 @@ constexpr int kWeight[kKindCount] = {
     1, // cell controls
     1, // cell objects
     1, // filter drop-down
-    0, // assign
-    0, // workbook load
+    1, // assign
+    1, // workbook load
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -323,8 +326,8 @@ constexpr int kViewsWeight[kKindCount] = {
     1, // cell controls
     1, // cell objects
     2, // filter drop-down
-    0, // assign
-    0, // workbook load
+    1, // assign
+    1, // workbook load
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -855,12 +858,20 @@ private:
     std::string ControlsAndRich(const TStep& S);
     // For the loads a program calls directly (GridOpsSelection.inc): the
     // road LoadOther's text stream and cell file take into the grid.
-    enum TLoadRoad { lrFile, lrDirect, lrAssignCells };
+    enum TLoadRoad { lrFile, lrDirect, lrAssignCells, lrAssign };
     TLoadRoad LoadRoad { lrFile };
     // The members LoadMore plays besides LoadOther's.
     std::string InsertCSV(const TStep& S);
     std::string LoadAtPoint(const TStep& S);
     std::string VisualProps(const TStep& S);
+
+    // Assign of another grid (GridOpsLoads.inc): the other grid, given
+    // this one's setup, takes Texts' records (their fields in the columns
+    // of Target) and plays Assign; the sizes it changes in view, for the
+    // model to take after.
+    std::string AssignMirror(const TStep& S, TDedOzovedUrad& Texts, const std::vector<int>& Target);
+    int AssignedWidthCol { -1 }, AssignedWidth { 0 };
+    int AssignedHeightRow { -1 }, AssignedHeight { 0 };
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -5612,18 +5623,20 @@ std::string TPlay::LoadOther(const TStep& S)
     enum { kCSVFile, kCSVStream, kFixedWidth, kXML, kTextFile, kTextStream, kCellFile, kFormats };
     const int Format = S.A % kFormats;
     const std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
-    // Group headers would take records as any row: not modelled. The cell
+    // Group headers would take records as any row: not modelled (but for
+    // a grid assigned whole, one record for each row in view). The cell
     // file clears the nodes away, and gives a row a filter suppressed its
     // height back.
-    if (Grouped() || Rows.empty()
+    if ((Grouped() && LoadRoad != lrAssign) || Rows.empty()
         || (Format == kCellFile && (M.HasNodes() || AnySuppressed())))
         return {};
     // With the fixed lines in the file (all but CSV, which reads every line
     // as a record, and fixed width, saved without them) its last line goes
     // to the last-row footer's row, as the grid's own save writes that row
     // there: another grid's last record would land in the footer. Not
-    // played then.
-    if (M.Footer == 0 && Format != kCSVFile && Format != kCSVStream && Format != kFixedWidth)
+    // played then (but for a grid assigned whole, whose footer's row that
+    // last line is: AssignGrid).
+    if (M.Footer == 0 && Format != kCSVFile && Format != kCSVStream && Format != kFixedWidth && LoadRoad != lrAssign)
         return {};
     std::vector<int> Target;
     for (int c = 0; c < M.Cols(); ++c)
@@ -5639,6 +5652,9 @@ std::string TPlay::LoadOther(const TStep& S)
     if (M.SelLevel)
         N = int(Rows.size());
     N = std::clamp(N, 1, int(Rows.size()) + std::max(0, Room));
+    // A grid assigned whole has this one's rows (AssignGrid).
+    if (LoadRoad == lrAssign)
+        N = int(Rows.size());
     // Records past the rows in view grow the grid under the floating
     // footer, whose row moves to the new last row without its modified and
     // enabled flags and undo tag (kept by stored row), and a preview
@@ -5716,6 +5732,10 @@ std::string TPlay::LoadOther(const TStep& S)
             What = "AssignCells";
             break;
         }
+        if (LoadRoad == lrAssign) {
+            What = AssignMirror(S, Other, Target);
+            break;
+        }
         TMemoryStream Data;
         Other.SaveToStream(Data);
         Data.SetPosition(0);
@@ -5744,7 +5764,7 @@ std::string TPlay::LoadOther(const TStep& S)
     const bool Fixed = Format == kFixedWidth;
     std::vector<int> Ids;
     for (int i : Rows)
-        Ids.push_back(StrToInt(M.Rows[std::size_t(i)].Cells[0].Text));
+        Ids.push_back(StrToIntDef(M.Rows[std::size_t(i)].Cells[0].Text, -1)); // a group header has none
     // Where a field of a row lands.
     auto Put = [&](TModelRow& Row, int k, const String& T) {
         Row.Cells[std::size_t(Target[std::size_t(k)])].Text = T;
