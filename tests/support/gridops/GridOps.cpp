@@ -1461,13 +1461,6 @@ std::string TPlay::InsertRow(const TStep& S)
     // row, the row would stand in no group: UnGroup gives it the value of
     // the header above while SubGroup and the group walks leave it out.
     // Found, not mended; not played.
-    if (Grouped() && InNoGroup(At, 1))
-        return {};
-    // Grouped with rows the program hid, an insert then the hidden row
-    // shown and hidden again disagree with the model (seed 1404): found,
-    // not yet mended; not played.
-    if (Grouped() && std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
-        return {};
     TModelRow Row = NewRow();
     const String Id = Row.Cells[0].Text;
     M.GrowSpans(At, 1);
@@ -1995,14 +1988,18 @@ void TPlay::ModelUnGroup()
     // The width the column comes back with is not the model's to say.
     M.ColWidth.insert(M.ColWidth.begin() + g, -1);
     M.SortCol = -2;
+    // A row past its header's span (inserted below a contracted group)
+    // stands in no group and gets no value.
     std::vector<TModelRow> Rows;
     String Value;
+    int Left = 0; // rows of the last header's span still to come
     for (TModelRow& Row : M.Rows) {
         if (Row.Span > 0) {
             Value = Row.Cells[std::size_t(VC)].Text;
+            Left = Row.Span - 1;
             continue;
         }
-        Row.Cells.insert(Row.Cells.begin() + g, TModelCell { Value });
+        Row.Cells.insert(Row.Cells.begin() + g, TModelCell { Left-- > 0 ? Value : String() });
         Row.GroupValue.clear();
         Rows.push_back(std::move(Row));
     }
@@ -2043,17 +2040,20 @@ std::string TPlay::SubGroup(const TStep& S)
     int Group = -1;
     int Sub = -1;
     String Previous;
+    int GroupEnd = 0; // the index in M.Rows past the last header's span
     for (std::size_t i = 0; i < M.Rows.size(); ++i) {
         TModelRow& Row = M.Rows[i];
         if (Row.Span > 0) {
             Group = int(Rows.size());
+            GroupEnd = int(i) + Row.Span;
             Sub = -1;
             Rows.push_back(std::move(Row));
             continue;
         }
-        // A row inserted above the first header is in no group: it takes
-        // no sub-group.
-        if (Group < 0) {
+        // A row inserted above the first header, or below a contracted
+        // group past its span, is in no group: it takes no sub-group.
+        if (Group < 0 || int(i) >= GroupEnd) {
+            Sub = -1;
             Rows.push_back(std::move(Row));
             continue;
         }
