@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/views/io/GridLoadLastRow.h"
 #include "grid/core/util/GridUtils.h"
 #include "platform/automation/ComObj.h"
 #include "platform/rtl/FileUtils.h"
@@ -403,6 +404,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             TDedOzovedUrad& Grid;
             ~TEndUpdate() { Grid.EndUpdate(); }
         } EndBlock { *this };
+        const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
 
         const int OldFixedCols = GetFixedCols();
         const int OldFixedRows = GetFixedRows();
