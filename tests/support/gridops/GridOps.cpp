@@ -5583,12 +5583,6 @@ std::string TPlay::LoadOther(const TStep& S)
     if (M.SelLevel)
         N = int(Rows.size());
     N = std::clamp(N, 1, int(Rows.size()) + std::max(0, Room));
-    // Records past the rows in view grow the grid under the floating
-    // footer, whose row moves to the new last row without its modified and
-    // enabled flags and undo tag (kept by stored row), and a preview
-    // footer's spare row leaves a flag behind. Found, not mended; not played.
-    if (M.Footer >= 0 && N > int(Rows.size()))
-        return {};
     const int W = int(Target.size());
     // The other texts: words, the check texts, ids of their own.
     const int FirstId = 100 + NextId;
