@@ -1458,9 +1458,8 @@ std::string TPlay::InsertRow(const TStep& S)
     // it); among the suppressed rows of a contracted node it is suppressed
     // with them.
     // Below a contracted group, before the next header or after the last
-    // row, the row would stand in no group: UnGroup gives it the value of
-    // the header above while SubGroup and the group walks leave it out.
-    // Found, not mended; not played.
+    // row, the row joins no span and stands in no group: SubGroup gives it
+    // no sub-header and UnGroup no group's value.
     TModelRow Row = NewRow();
     const String Id = Row.Cells[0].Text;
     M.GrowSpans(At, 1);
