@@ -473,20 +473,6 @@ private:
     bool Grouped() const { return M.GroupCol >= 0; }
     // Groups or nodes a program added: the rows keep their places.
     bool Structured() const { return Grouped() || M.HasNodes(); }
-    // Rows inserted at At (an index in Rows) would stand below a header in
-    // no group's span (the group above contracted).
-    bool InNoGroup(int At, int Count) const
-    {
-        TModel Try = M;
-        Try.GrowSpans(At, Count);
-        bool Above = false, Held = false;
-        for (int k = 0; k < At; ++k)
-            if (Try.Rows[std::size_t(k)].Span > 0) {
-                Above = true;
-                Held = Held || k + Try.Rows[std::size_t(k)].Span > At;
-            }
-        return Above && !Held;
-    }
     bool ColumnsFixed(int Lo, int Hi) const;
     bool AnyClosed() const
     {
@@ -5020,9 +5006,8 @@ std::string TPlay::DropRows(const TStep& S)
         return {};
     if (Insert && !Append && !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + To }))
         return {};
-    // Rows that would stand in no group (see InsertRow): not played.
-    if (Insert && Grouped() && InNoGroup(Append ? int(M.Rows.size()) : Rows[std::size_t(To)], n))
-        return {};
+    // Rows inserted below a contracted group stand in no group (see
+    // InsertRow).
     // The columns that travel (shown ones): the normal columns, or every one.
     const int FromCol = Entire ? 0 : 1, ToCol = int(Cols.size()) - 1;
     // The text has the cells as they show (a covered cell its area's
