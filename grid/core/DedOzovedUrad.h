@@ -3605,10 +3605,6 @@ public:
     // view after them move up behind the rows left. The count the load
     // sets then cuts only rows it added itself.
     void CutLoadedRows(TDisplayRow End, int Held);
-    // The count a load sets: where it grows the grid under the floating
-    // footer, the footer's row (or a preview footer's spare row) stays the
-    // last row with its flags, and the rows that come in above it have none.
-    void SetLoadedRowCount(int Value);
     GRID_PUBLIC_INT virtual void DeleteDisplayRows(int RowIndex, int RCount);
     void DeleteDisplayRows(TDisplayRow RowIndex, int RCount)
     {

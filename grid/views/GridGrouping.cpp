@@ -426,7 +426,11 @@ void TGridDataViews::UnGroup()
     // row, or its spare row, is no data row.
     const int ValueCol = FGroupValueCol >= Column ? FGroupValueCol + 1 : FGroupValueCol;
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
+    // A row past its group's span (inserted below a contracted group, which
+    // it did not join) stands in no group, as one above the first header:
+    // it gets no group's value.
     String Value;
+    int GroupEnd = 0;
     TIntList Gone;
     for (int r = G.GetFixedRows(); r < End; ++r) {
         if (!IsNode(r)) {
@@ -437,10 +441,11 @@ void TGridDataViews::UnGroup()
                 Gone.Add(r);
                 continue;
             }
-            G.SetGridCell(StoredColOf(Column), ShownRowOf(r), Value);
+            G.SetGridCell(StoredColOf(Column), ShownRowOf(r), r < GroupEnd ? Value : String());
             continue;
         }
         const int Span = GetNodeSpan(r);
+        GroupEnd = r + Span;
         Value = G.GetGridCell(StoredColOf(ValueCol), ShownRowOf(r));
         SetLevels(r, Span, -1);
         RemoveNodeObject(r);
@@ -543,30 +548,33 @@ void TGridDataViews::SubGroup(int Colindex)
     // comes to them, the properties and text they point to half as far.
     const int NodeCol = NodeColumn();
     constexpr int kAhead = TStringGrid::kPrefetchRows;
-    // Rows put above the first group's header stand in no group: they take
-    // no sub-header (the first row is the first header otherwise). A
-    // grouped grid whose groups all went has no row in a group.
-    bool InGroups = !G.HasNodes() && G.GetGroupColumn() < 0;
+    // Rows in no group's span (put above the first header, or below a
+    // contracted group, which a row inserted there does not join) take no
+    // sub-header: the first row is the first header otherwise. A grouped
+    // grid whose groups all went has no row in a group.
+    const bool Groups = G.HasNodes() || G.GetGroupColumn() >= 0;
     for (int r = First; r < End; ++r) {
         G.PrefetchStoredCell(NodeCol, r + kAhead);
         G.PrefetchStoredCell(Colindex, r + kAhead);
         G.PrefetchStoredObject(NodeCol, r + kAhead / 2);
         G.PrefetchStoredText(Colindex, r + kAhead / 2);
         const bool Node = IsNode(r);
-        if (Node) {
+        if (Node)
             Around.Meet(r, LevelOf(r));
-            InGroups = true;
-        }
-        if (r == First || !InGroups)
+        if (r == First)
             continue;
         if (Node || IsSummary(r)) {
+            Open = false;
+            continue;
+        }
+        const int Level = LevelOf(r);
+        if (Groups && Level == 0) {
             Open = false;
             continue;
         }
         // The value leaves the row: moved out, not copied and freed.
         String Text = G.TakeCellEx(StoredColOf(Colindex), ShownRowOf(r));
         if (!Open || Text != Subs.back().Value) {
-            const int Level = LevelOf(r);
             Around.Count(Level, 1, Grown);
             Subs.push_back({ r, Level, 0, std::move(Text) });
             Open = true;

@@ -476,10 +476,13 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
     const int r = G.DisplRowIndex(ARow).Value;
     const bool OnNode = IsNode(r);
     const int p = OnNode ? r : GetParentRow(r);
+    // Each node opens before its span grows: grown first, a contracted
+    // node's span would reach the next node's row, and opening it would
+    // open that node too.
     if (p >= 0) {
+        ExpandNode(Real(p));
         UpdateNodeSpan(p, 1);
         UpdateSubNodeCount(p, 1);
-        ExpandNode(Real(p));
         int Cur = p, CurLevel = LevelOf(p);
         while (CurLevel > 1) {
             const int q = GetParentRow(Cur - 1);
@@ -488,9 +491,9 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
             Cur = q;
             if (LevelOf(q) >= CurLevel)
                 continue;
+            ExpandNode(Real(q));
             UpdateNodeSpan(q, 1);
             UpdateSubNodeCount(q, 1);
-            ExpandNode(Real(q));
             CurLevel = LevelOf(q);
         }
     }

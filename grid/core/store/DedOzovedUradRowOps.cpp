@@ -441,28 +441,6 @@ void TDedOzovedUrad::CutLoadedRows(TDisplayRow End, int Held)
         DeleteRowsCore(ShownRowOf(First), Held - First);
 }
 
-void TDedOzovedUrad::SetLoadedRowCount(int Value)
-{
-    const int Old = GetRowCount();
-    if (!FFloatingFooter->GetVisible() || Old == 0 || Value <= Old) {
-        SetRowCount(Value);
-        return;
-    }
-    // The count moves the last row's texts and objects down; its flags,
-    // kept by stored row, go along here.
-    const TRealRow From = RealRowIndex(ShownRowOf(Old - 1));
-    const bool Modified = FModifiedRows.Get(From), Enabled = FEnabledRows.Get(From);
-    const int Tag = FUndoRowTags.Get(From);
-    SetRowCount(Value);
-    const TRealRow To = RealRowIndex(ShownRowOf(GetRowCount() - 1));
-    FModifiedRows.Set(From, false);
-    FEnabledRows.Set(From, true);
-    FUndoRowTags.Set(From, 0);
-    FModifiedRows.Set(To, Modified);
-    FEnabledRows.Set(To, Enabled);
-    FUndoRowTags.Set(To, Tag);
-}
-
 // Takes Count display rows at RowIndex out of the row order: the rows
 // after them move up (the footer row stays last) and the count drops.
 // Free: the rows are deleted and their properties freed; otherwise their

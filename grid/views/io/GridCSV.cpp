@@ -338,6 +338,13 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         const int Below = Footers + FooterSpareRows();
         SetRowCount(RowsEnd + (KeptFooter ? std::max(Below, 1) : Below));
         FMaxRowCount = GetRowCount();
+        if (!KeptFooter && KeptAt >= 0 && GetRowCount() - 1 > KeptAt) {
+            // Records past the rows grew the grid: the footer's row (or the
+            // spare row) moved down to the new last row, its flags (kept by
+            // stored row) go with it, off the record that took its place.
+            const int Last = GetRowCount() - 1;
+            ExchangeRowFlags(KeptAt, Last, KeptStored, RealRowIndex(ShownRowOf(Last)));
+        }
         if (KeptFooter) {
             const int Last = GetRowCount() - 1;
             for (int c = 0; c < int(Footer.size()); ++c) {
@@ -370,6 +377,11 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             KeptAt = Last;
             KeptStored = RealRowIndex(ShownRowOf(Last));
             Row = Last;
+        } else if (!DoInsert && FFloatingFooter->GetVisible() && GetRowCount() > 0) {
+            // The records are written over the rows; the last row moves
+            // down as they grow the grid.
+            KeptAt = GetRowCount() - 1;
+            KeptStored = RealRowIndex(ShownRowOf(KeptAt));
         }
 
         if (FDelimiter == 0)

@@ -16,6 +16,7 @@
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "grid/views/io/GridCellIO.h"
+#include "grid/views/io/GridLoadLastRow.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MathUtils.h"
@@ -762,6 +763,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     const bool Multiline = FMultilinecells;
     // With the hidden cells the file counts the hidden columns too.
     const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, StartCol + Cols - 1)) : 0;
+    const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
     BeginUpdate();
     try {
         SetColCount(StartCol + Cols - Hidden);
@@ -881,6 +883,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     const int C0 = GetSaveStartCol(), R0 = GetSaveStartRow();
     const bool Multiline = FMultilinecells;
     const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, Cols + C0 - 1)) : 0;
+    const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
     BeginUpdate();
     try {
         SetColCount(Cols + C0 - Hidden);
@@ -1520,6 +1523,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
     // lines the file holds the footer's row as its last row (a save writes
     // it so), and that row goes back there.
     const int Below = Full && (FSaveFixedCells || FSaveFixedRows) ? FooterSpareRows() : GetRowsBelowData();
+    const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
     BeginUpdate();
     try {
         if (Full) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/views/io/GridLoadLastRow.h"
 #include "grid/core/util/GridUtils.h"
 #include "platform/automation/ComObj.h"
 #include "platform/rtl/FileUtils.h"
@@ -403,6 +404,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             TDedOzovedUrad& Grid;
             ~TEndUpdate() { Grid.EndUpdate(); }
         } EndBlock { *this };
+        const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
 
         const int OldFixedCols = GetFixedCols();
         const int OldFixedRows = GetFixedRows();
@@ -413,7 +415,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         // The footer's row, or a preview footer's spare row, stays below
         // the rows read; with the fixed lines the sheet holds the footer's
         // row as its last row, and that row goes back there.
-        SetLoadedRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + (GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData()));
+        SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + (GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData()));
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);
         if (GetFixedRows() != OldFixedRows && OldFixedRows < GetRowCount())

@@ -8,6 +8,7 @@
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/core/util/IntList.h"
+#include "grid/views/io/GridLoadLastRow.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -246,6 +247,7 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
         TDedOzovedUrad& G;
         ~TEnd() { G.EndUpdate(); }
     } End { *this };
+    const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
     for (std::size_t n = 0; n < Lines.size(); ++n) {
         const String& Line = Lines[n];
         if (GetRowCount() - Below <= Row)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/views/io/GridLoadLastRow.h"
 #include "platform/automation/ComObj.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -175,10 +176,11 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
     // The footer's row, or a preview footer's spare row, stays below the
     // records.
     const int Below = GetRowsBelowData();
+    const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
     const int Count = DispGet(Session.RecordSet, u"RecordCount").AsInteger();
     if (Count > 0) {
         CutLoadedRows(ShownRowOf(GetFixedRows() + Count), DataRowEnd());
-        SetLoadedRowCount(GetFixedRows() + Count + Below);
+        SetRowCount(GetFixedRows() + Count + Below);
     }
     // The members read for every record and value are looked up by name
     // once; each value's text moves from the call's result into its cell.
@@ -192,7 +194,7 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
     while (!DispGetByID(Session.RecordSet, Eof, EofName).AsBoolean()) {
         // The grid grows before a record lands, never after.
         if (GetRowCount() - Below <= Row)
-            SetLoadedRowCount(Row + 1 + Below);
+            SetRowCount(Row + 1 + Below);
         for (int i = 0; i < n; ++i) {
             const Variant& Field = FieldList[std::size_t(i)];
             const auto [Size, Value] = FieldIDs[std::size_t(i)];

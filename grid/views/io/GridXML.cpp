@@ -3,6 +3,7 @@
 // "Microsoft.XMLDOM" server by walking the element tree.
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/views/io/GridLoadLastRow.h"
 #include "platform/automation/XMLDOMServer.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MathUtils.h"
@@ -372,6 +373,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
             + IntToStr(DispGet(ParseError, u"line").AsInteger()));
 
     const int Held = DataRowEnd();
+    const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
     TXMLWalk Walk { *this };
     Walk.LevelToRow = LevelToRow;
     Walk.LoadFieldDescr = LoadFieldDescr;

@@ -665,14 +665,22 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
                     }
                 }
                 G.SetSaveFixedCells(false);
+                // The last row's flags (kept by stored row) go with it.
+                G.SetRowModified(G.GetRowCount() - 1, true);
+                G.SetRowEnabled(G.GetRowCount() - 1, false);
                 C.Load(Other, G);
                 // A fixed-width file keeps the rows past its records.
                 const int Data = std::string(C.Name) == "fixed width" ? std::max(Records, Fixed ? 3 : 4) : Records;
                 EXPECT_EQ(G.GetRowCount(), Data + 1);
                 if (G.GetRowCount() != Data + 1)
                     continue;
-                for (int r = 0; r < Records; ++r)
+                EXPECT_TRUE(G.GetRowModified(Data));
+                EXPECT_FALSE(G.GetRowEnabled(Data));
+                for (int r = 0; r < Records; ++r) {
                     EXPECT_EQ(G.GetCellEx(1, r), u"n" + IntToStr(r)) << r;
+                    EXPECT_FALSE(G.GetRowModified(r)) << r;
+                    EXPECT_TRUE(G.GetRowEnabled(r)) << r;
+                }
                 EXPECT_EQ(G.GetCellEx(0, Data), Fixed ? u"foot" : u"");
                 EXPECT_EQ(G.GetCellEx(1, Data), Fixed ? u"r3" : u"");
                 EXPECT_EQ(G.GetFixedFooters(), Fixed ? 1 : 0);

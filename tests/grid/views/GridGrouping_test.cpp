@@ -1397,5 +1397,73 @@ TEST_F(Grouping, RemoveDuplicatesComparesDataRowsOnly)
         G.RemoveDuplicates(1, DoCase);
         EXPECT_EQ(Layout(1), DoCase ? (TTexts { u"H:a/3", u"a", u"x", u"H:b/2", u"X", u"H:a/2", u"40" })
                                     : (TTexts { u"H:a/3", u"a", u"x", u"H:b/1", u"H:a/2", u"40" }));
+}
+
+// A row inserted below a contracted group, before the next header or after
+// the last row, does not join the closed group (it would vanish into it):
+// it stands in no group, as a row above the first header does. SubGroup
+// gives it no sub-header and UnGroup no group's value, hiding or suppressing
+// the closed group's rows alike.
+TEST_F(Grouping, ARowInsertedBelowAContractedGroupStandsInNoGroup)
+{
+    const struct {
+        const char* Name;
+        TGridFilterType Type;
+        int Closed;   // the header contracted; the row goes below its group
+        TTexts Sub;   // the outline once sub-grouped
+        TTexts Keys;  // the grouped column after UnGroup
+        TTexts Names; // column 3 after UnGroup
+    } Cases[] = {
+        { "before the next header, hiding", ftHide, 1,
+            { u"N1:a/5", u"N2:x/2", u"1", u"N2:y/2", u"2", u"new", u"N1:b/3", u"N2:z/2", u"3" },
+            { u"a", u"a", u"", u"b" }, { u"1", u"2", u"new", u"3" } },
+        { "before the next header, suppressing", ftSuppress, 1,
+            { u"N1:a/5", u"N2:x/2", u"1", u"N2:y/2", u"2", u"new", u"N1:b/3", u"N2:z/2", u"3" },
+            { u"a", u"a", u"", u"b" }, { u"1", u"2", u"new", u"3" } },
+        { "after the last row, hiding", ftHide, 4,
+            { u"N1:a/5", u"N2:x/2", u"1", u"N2:y/2", u"2", u"N1:b/3", u"N2:z/2", u"3", u"new" },
+            { u"a", u"a", u"b", u"" }, { u"1", u"2", u"3", u"new" } },
+        { "after the last row, suppressing", ftSuppress, 4,
+            { u"N1:a/5", u"N2:x/2", u"1", u"N2:y/2", u"2", u"N1:b/3", u"N2:z/2", u"3", u"new" },
+            { u"a", u"a", u"b", u"" }, { u"1", u"2", u"3", u"new" } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G { nullptr };
+        G.SetFilterType(C.Type);
+        G.SetColCount(4);
+        G.SetRowCount(4);
+        G.SetFixedRows(1);
+        const TTexts Rows[] = { { u"a", u"x", u"1" }, { u"a", u"y", u"2" }, { u"b", u"z", u"3" } };
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                G.SetCellEx(c + 1, r + 1, Rows[r][std::size_t(c)]);
+        G.GetSortSettings()->SetAutoSortForGrouping(false);
+        G.Group(1); // H:a, 1, 2, H:b, 3
+        G.ContractNode(C.Closed);
+        // Below the closed group: the next header's shown row, or the end.
+        int At = G.GetRowCount();
+        for (int r = C.Closed + 1; r < G.GetRowCount(); ++r)
+            if (G.IsNode(r)) {
+                At = r;
+                break;
+            }
+        G.InsertRows(At, 1);
+        G.SetCells(1, At, u"w");
+        G.SetCells(2, At, u"new");
+        G.ExpandAll();
+        G.SubGroup(1);
+        EXPECT_EQ(Outline(G), C.Sub);
+        G.SubUnGroup(1);
+        G.UnGroup();
+        auto Column = [&G](int c) {
+            TTexts r;
+            for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
+                r.push_back(G.GetGridCell(c, i));
+            return r;
+        };
+        EXPECT_EQ(Column(1), C.Keys);
+        EXPECT_EQ(Column(2), (C.Keys[2].empty() ? TTexts { u"x", u"y", u"w", u"z" } : TTexts { u"x", u"y", u"z", u"w" }));
+        EXPECT_EQ(Column(3), C.Names);
     }
 }

@@ -193,6 +193,39 @@ TEST_F(Nodes, AChildRowOfNoNodeLandingInASpanJoinsIt)
     EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r4", u"r5", u"r6" }));
 }
 
+// A child row put into a contracted node opens that node alone: the
+// contracted node right below it stays closed, with its rows out of view,
+// whether the grid hides or suppresses them.
+TEST_F(Nodes, AChildRowOpensItsOwnNodeAlone)
+{
+    for (const TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(int(Type));
+        TDedOzovedUrad G { nullptr };
+        G.SetFilterType(Type);
+        G.SetColCount(2);
+        G.SetRowCount(7);
+        G.SetFixedRows(1);
+        for (int r = 1; r <= 6; ++r)
+            G.SetCellEx(1, r, u"r" + IntToStr(r));
+        G.AddNode(1, 3);
+        G.AddNode(4, 3);
+        G.ContractNode(4);
+        G.ContractNode(1);
+        G.InsertChildRow(1, 1);
+        EXPECT_FALSE(G.GetNodeState(1));
+        const int Next = G.RealToDisplayRow(StoredRowOf(5)).Value;
+        ASSERT_TRUE(G.IsNode(Next));
+        EXPECT_TRUE(G.GetNodeState(Next));
+        EXPECT_EQ(G.GetNodeSpan(1), 4);
+        EXPECT_EQ(G.GetNodeSpan(Next), 3);
+        TTexts InView;
+        for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
+            if (G.GetRowHeights(i) > 0)
+                InView.push_back(G.GetGridCell(1, i));
+        EXPECT_EQ(InView, (TTexts { u"r1", u"", u"r2", u"r3", u"r4" }));
+    }
+}
+
 // The grid's insert and delete hooks under a closed node: the insert
 // hook takes the stored row it inserts at, the delete hook the row in view
 // it removes; a row inside a node stays inside it.

@@ -478,20 +478,6 @@ private:
     bool Grouped() const { return M.GroupCol >= 0; }
     // Groups or nodes a program added: the rows keep their places.
     bool Structured() const { return Grouped() || M.HasNodes(); }
-    // Rows inserted at At (an index in Rows) would stand below a header in
-    // no group's span (the group above contracted).
-    bool InNoGroup(int At, int Count) const
-    {
-        TModel Try = M;
-        Try.GrowSpans(At, Count);
-        bool Above = false, Held = false;
-        for (int k = 0; k < At; ++k)
-            if (Try.Rows[std::size_t(k)].Span > 0) {
-                Above = true;
-                Held = Held || k + Try.Rows[std::size_t(k)].Span > At;
-            }
-        return Above && !Held;
-    }
     bool ColumnsFixed(int Lo, int Hi) const;
     bool AnyClosed() const
     {
@@ -1478,16 +1464,8 @@ std::string TPlay::InsertRow(const TStep& S)
     // it); among the suppressed rows of a contracted node it is suppressed
     // with them.
     // Below a contracted group, before the next header or after the last
-    // row, the row would stand in no group: UnGroup gives it the value of
-    // the header above while SubGroup and the group walks leave it out.
-    // Found, not mended; not played.
-    if (Grouped() && InNoGroup(At, 1))
-        return {};
-    // Grouped with rows the program hid, an insert then the hidden row
-    // shown and hidden again disagree with the model (seed 1404): found,
-    // not yet mended; not played.
-    if (Grouped() && std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
-        return {};
+    // row, the row joins no span and stands in no group: SubGroup gives it
+    // no sub-header and UnGroup no group's value.
     TModelRow Row = NewRow();
     const String Id = Row.Cells[0].Text;
     M.GrowSpans(At, 1);
@@ -2055,14 +2033,18 @@ void TPlay::ModelUnGroup()
     // The width the column comes back with is not the model's to say.
     M.ColWidth.insert(M.ColWidth.begin() + g, -1);
     M.SortCol = -2;
+    // A row past its header's span (inserted below a contracted group)
+    // stands in no group and gets no value.
     std::vector<TModelRow> Rows;
     String Value;
+    int Left = 0; // rows of the last header's span still to come
     for (TModelRow& Row : M.Rows) {
         if (Row.Span > 0) {
             Value = Row.Cells[std::size_t(VC)].Text;
+            Left = Row.Span - 1;
             continue;
         }
-        Row.Cells.insert(Row.Cells.begin() + g, TModelCell { Value });
+        Row.Cells.insert(Row.Cells.begin() + g, TModelCell { Left-- > 0 ? Value : String() });
         Row.GroupValue.clear();
         Rows.push_back(std::move(Row));
     }
@@ -2103,17 +2085,20 @@ std::string TPlay::SubGroup(const TStep& S)
     int Group = -1;
     int Sub = -1;
     String Previous;
+    int GroupEnd = 0; // the index in M.Rows past the last header's span
     for (std::size_t i = 0; i < M.Rows.size(); ++i) {
         TModelRow& Row = M.Rows[i];
         if (Row.Span > 0) {
             Group = int(Rows.size());
+            GroupEnd = int(i) + Row.Span;
             Sub = -1;
             Rows.push_back(std::move(Row));
             continue;
         }
-        // A row inserted above the first header is in no group: it takes
-        // no sub-group.
-        if (Group < 0) {
+        // A row inserted above the first header, or below a contracted
+        // group past its span, is in no group: it takes no sub-group.
+        if (Group < 0 || int(i) >= GroupEnd) {
+            Sub = -1;
             Rows.push_back(std::move(Row));
             continue;
         }
@@ -5085,9 +5070,8 @@ std::string TPlay::DropRows(const TStep& S)
         return {};
     if (Insert && !Append && !Reachable(TGridRect { 1, kFixedRows + To, 1, kFixedRows + To }))
         return {};
-    // Rows that would stand in no group (see InsertRow): not played.
-    if (Insert && Grouped() && InNoGroup(Append ? int(M.Rows.size()) : Rows[std::size_t(To)], n))
-        return {};
+    // Rows inserted below a contracted group stand in no group (see
+    // InsertRow).
     // The columns that travel (shown ones): the normal columns, or every one.
     const int FromCol = Entire ? 0 : 1, ToCol = int(Cols.size()) - 1;
     // The text has the cells as they show (a covered cell its area's
@@ -5655,12 +5639,6 @@ std::string TPlay::LoadOther(const TStep& S)
     // A grid assigned whole has this one's rows (AssignGrid).
     if (LoadRoad == lrAssign)
         N = int(Rows.size());
-    // Records past the rows in view grow the grid under the floating
-    // footer, whose row moves to the new last row without its modified and
-    // enabled flags and undo tag (kept by stored row), and a preview
-    // footer's spare row leaves a flag behind. Found, not mended; not played.
-    if (M.Footer >= 0 && N > int(Rows.size()))
-        return {};
     const int W = int(Target.size());
     // The other texts: words, the check texts, ids of their own.
     const int FirstId = 100 + NextId;
