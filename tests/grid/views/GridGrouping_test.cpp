@@ -1397,6 +1397,7 @@ TEST_F(Grouping, RemoveDuplicatesComparesDataRowsOnly)
         G.RemoveDuplicates(1, DoCase);
         EXPECT_EQ(Layout(1), DoCase ? (TTexts { u"H:a/3", u"a", u"x", u"H:b/2", u"X", u"H:a/2", u"40" })
                                     : (TTexts { u"H:a/3", u"a", u"x", u"H:b/1", u"H:a/2", u"40" }));
+    }
 }
 
 // A row inserted below a contracted group, before the next header or after
