@@ -1397,7 +1397,8 @@ public:
     // The stream's columns are shown ones unless SaveHiddenCells, as
     // SaveRectToBinStream writes them.
     void LoadAtPointFromBinStream(TPoint Point, TStream& Stream);
-    // At the shown cell (a drop): the cells land in the columns in view.
+    // At the shown cell (a drop): the cells land in the columns in view,
+    // each with its looks whole (none where it had none).
     void LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow, TStream& Stream);
     void LoadFromBinStream(TStream& Stream);
     void LoadFromBinFile(const String& FileName);

@@ -687,6 +687,29 @@ String JoinInts(const std::vector<int>& v)
     return r;
 }
 
+// A placed cell with looks of its own takes them whole: the stream leaves
+// out what the source had at the defaults, so the target goes back to
+// those before the source's looks are set, and keeps none of its own (a
+// mix of both is nobody's). WordWrap: a cell without properties wraps as
+// its grid does.
+void ResetLooks(TCellProperties& P, bool WordWrap)
+{
+    const TCellProperties Fresh;
+    P.SetBrushStyle(Fresh.GetBrushStyle());
+    P.SetBrushColor(Fresh.GetBrushColor());
+    P.SetBrushColorTo(Fresh.GetBrushColorTo());
+    P.SetGradientDirection(Fresh.GetGradientDirection());
+    P.SetFontName(Fresh.GetFontName());
+    P.SetFontSize(Fresh.GetFontSize());
+    P.SetFontColor(Fresh.GetFontColor());
+    P.SetFontStyle(Fresh.GetFontStyle());
+    P.SetBorderWidth(Fresh.GetBorderWidth());
+    P.SetBorderColor(Fresh.GetBorderColor());
+    P.SetAlignment(Fresh.GetAlignment());
+    P.SetVAlignment(Fresh.GetVAlignment());
+    P.SetWordWrap(WordWrap);
+}
+
 int PixelsPerInch(TDedOzovedUrad& G) { return std::max(1, int(RoundHalfEven(96.0 * G.GetDPIScale()))); }
 
 int FontHeightToPoints(int Height, int DPI) { return -int(RoundHalfEven(double(Height) * 72.0 / DPI)); }
@@ -1210,6 +1233,10 @@ struct TParsedCellStream {
     // comes with the cells (a row's place in the outline, its node and
     // level, is no look of its cells). A load takes the stream's nodes.
     bool KeepNodes { false };
+    // Dropped rows arrive as they were: a cell without looks of its own
+    // leaves none of the target's behind either. A paste or a load leaves
+    // the target's looks under such a cell.
+    bool WholeLooks { false };
     // The cells the head counts, and where their records begin.
     Int64 CellCount { 0 };
     const std::uint8_t* Data { nullptr };
@@ -1471,6 +1498,7 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow
     TParsedCellStream S;
     ParseBinStream(Stream, S);
     S.KeepNodes = true;
+    S.WholeLooks = true;
     PlaceStreamCells(TPoint(ACol.Value, ARow.Value), S, false, true);
 }
 
@@ -1585,10 +1613,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 LastRow = r;
                 Progress(r, GetRowCount());
             }
-            if (!C.Prop)
+            if (!C.Prop) {
+                if (TCellProperties* Own = S.WholeLooks ? PropertiesAt(Col, ShownRowOf(r)) : nullptr)
+                    ResetLooks(*Own, GetWordWrap());
                 continue;
+            }
             TCellProperties* Src = C.Prop->GetCellProperties();
             TCellProperties* Dst = GetCellProperties(Col, ShownRowOf(r));
+            ResetLooks(*Dst, true);
             for (PPropInfo P : C.Prop->Present) {
                 if (S.KeepNodes && P->Name == u"NodeLevel")
                     continue;

@@ -962,3 +962,68 @@ TEST_F(GridOleDrop, RowsMovedUnderAFilterTakeOutOnlyTheDraggedRows)
     A->SetFilterActive(false);
     EXPECT_EQ(Column(A, 1), (TCol { u"r1", u"", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
+
+// A row dragged in the grid's own format brings its cells with their looks
+// whole: dropped over a row, each cell there ends with the dragged cell's
+// looks and none of its own (a dragged cell without a look of some kind
+// leaves none of that kind behind); inserted or appended, the new row has
+// the dragged row's looks and nothing of the rows around it.
+TEST_F(GridOleDrop, RowsDroppedInTheGridsOwnFormatBringTheirLooksWhole)
+{
+    // A cell's looks as one line, to compare and to show.
+    auto LooksOf = [this](int c, int r) {
+        return "colour " + std::to_string(int(A->GetColors(c, r))) + " to " + std::to_string(int(A->GetColorsTo(c, r)))
+            + ", styles " + std::to_string(A->GetFontStyles(c, r).Bits()) + ", alignment "
+            + std::to_string(int(A->GetAlignments(c, r)));
+    };
+    const struct {
+        const char* Name;
+        bool Insert, Append;
+        int On, Lands; // the row dropped on (below the last row: 0) and the row written
+    } Cases[] = {
+        { "over a row", false, false, 5, 5 },
+        { "inserted", true, false, 5, 5 },
+        { "over the last row", false, true, 0, 6 },
+        { "appended", true, true, 0, 7 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SixRowsToDrag(true, C.Insert, false);
+        S().SetOleCopyAlways(true);
+        S().SetOleAppendRows(C.Append);
+        A->SetSelection({ 1, 2, 4, 2 });
+        const std::string Plain = LooksOf(1, 1);
+        // The dragged row: a colour, a centred cell and a plain cell.
+        A->SetColors(1, 2, clRed);
+        A->SetAlignments(3, 2, taCenter);
+        // The rows around the drop, each cell with looks of every kind.
+        for (int r = 5; r <= 6; ++r)
+            for (int c = 1; c <= 3; ++c) {
+                A->SetColors(c, r, clBlue);
+                A->SetColorsTo(c, r, clYellow);
+                A->SetFontStyles(c, r, TFontStyles { fsStrikeOut });
+                A->SetAlignments(c, r, taRightJustify);
+            }
+        const std::string Around = LooksOf(1, 5);
+        const std::string Dragged[] = { LooksOf(1, 2), LooksOf(2, 2), LooksOf(3, 2) };
+        ASSERT_EQ(Dragged[1], Plain);
+        QueueDragTo(C.Append ? OnCell(A, 2, 6, 5, 30) : OnCell(A, 2, C.On));
+        A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        S().SetOleAppendRows(false);
+        S().SetOleCopyAlways(false);
+
+        EXPECT_EQ(A->GetCellEx(1, C.Lands), u"r2");
+        for (int c = 1; c <= 3; ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(LooksOf(c, C.Lands), Dragged[c - 1]);
+            EXPECT_EQ(LooksOf(c, 2), Dragged[c - 1]);
+        }
+        // The rows around keep theirs.
+        if (C.Insert && !C.Append)
+            EXPECT_EQ(LooksOf(2, C.Lands + 1), Around);
+        if (!C.Append)
+            EXPECT_EQ(LooksOf(2, C.Lands == 5 ? 6 : 5), Around);
+    }
+}
