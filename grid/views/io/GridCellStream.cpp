@@ -1736,7 +1736,9 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         }
         for (const TStreamArea& A : Areas) {
             const Int64 EndCol = A.Col + A.SpanX, EndRow = A.Row + A.SpanY;
-            if (EndCol >= ColLimit || EndRow >= GetRowCount())
+            // The rows below the data took none of the cells: no area
+            // reaches them either.
+            if (EndCol >= ColLimit || EndRow >= GetRowCount() - Below)
                 continue;
             const TRealCol From = ShownCols ? DisplayToRealCol(ShownColOf(int(A.Col))) : StoredColOf(int(A.Col));
             const TRealCol To = ShownCols ? DisplayToRealCol(ShownColOf(int(EndCol))) : StoredColOf(int(EndCol));

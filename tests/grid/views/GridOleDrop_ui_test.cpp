@@ -1027,3 +1027,41 @@ TEST_F(GridOleDrop, RowsDroppedInTheGridsOwnFormatBringTheirLooksWhole)
             EXPECT_EQ(LooksOf(2, C.Lands == 5 ? 6 : 5), Around);
     }
 }
+
+// A merged area dragged in the grid's own format over the last data row
+// (below it, nothing inserted) has no rows left there to merge: the
+// footer's row, or a preview footer's spare row, is no data row, and
+// neither takes a line of the drop nor a part of its area.
+TEST_F(GridOleDrop, AnAreaDroppedOverTheLastDataRowLeavesTheFootersRowAlone)
+{
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        SixRowsToDrag(true, false, false);
+        S().SetOleCopyAlways(true);
+        A->SetSelection({ 1, 2, 4, 3 });
+        A->SetCellEx(2, 2, u"m");
+        A->MergeCells(2, 2, 1, 2);
+        TFloatingFooter& Footer = *A->GetFloatingFooter();
+        Footer.SetFooterStyle(Style);
+        Footer.SetVisible(true);
+        const int Last = A->GetRowCount() - 1, LastData = A->GetRowCount() - 1 - A->GetRowsBelowData();
+        ASSERT_NE(A->GetCellEx(1, LastData), u"r2");
+        S().SetOleAppendRows(true);
+        QueueDragTo(OnCell(A, 2, Last, 5, 30));
+        A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        S().SetOleAppendRows(false);
+        S().SetOleCopyAlways(false);
+
+        EXPECT_EQ(A->GetRowCount() - 1, Last);
+        EXPECT_EQ(A->GetCellEx(1, LastData), u"r2");
+        EXPECT_FALSE(A->IsMergedCell(2, LastData));
+        EXPECT_FALSE(A->IsMergedCell(2, Last));
+        if (Style != fsFixedLastRow) {
+            EXPECT_EQ(A->GetCellEx(1, Last), u"");
+            EXPECT_EQ(A->GetCellEx(2, Last), u"");
+        }
+        Footer.SetVisible(false);
+    }
+}
