@@ -980,11 +980,14 @@ TEST_F(GridOleDrop, RowsDroppedInTheGridsOwnFormatBringTheirLooksWhole)
         const char* Name;
         bool Insert, Append;
         int On, Lands; // the row dropped on (below the last row: 0) and the row written
+        int Source, Kept; // where the dragged row and a row with looks stand after
     } Cases[] = {
-        { "over a row", false, false, 5, 5 },
-        { "inserted", true, false, 5, 5 },
-        { "over the last row", false, true, 0, 6 },
-        { "appended", true, true, 0, 7 },
+        { "over a row", false, false, 5, 5, 2, 6 },
+        { "inserted", true, false, 5, 5, 2, 6 },
+        { "over the last row", false, true, 0, 6, 2, 5 },
+        { "appended", true, true, 0, 7, 2, 6 },
+        { "onto itself", false, false, 2, 2, 2, 5 },
+        { "inserted onto itself", true, false, 2, 2, 3, 6 },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -1015,16 +1018,14 @@ TEST_F(GridOleDrop, RowsDroppedInTheGridsOwnFormatBringTheirLooksWhole)
         S().SetOleCopyAlways(false);
 
         EXPECT_EQ(A->GetCellEx(1, C.Lands), u"r2");
+        EXPECT_EQ(A->GetCellEx(1, C.Source), u"r2");
         for (int c = 1; c <= 3; ++c) {
             SCOPED_TRACE(c);
             EXPECT_EQ(LooksOf(c, C.Lands), Dragged[c - 1]);
-            EXPECT_EQ(LooksOf(c, 2), Dragged[c - 1]);
+            EXPECT_EQ(LooksOf(c, C.Source), Dragged[c - 1]);
+            // A row the drop did not write keeps its own.
+            EXPECT_EQ(LooksOf(c, C.Kept), Around);
         }
-        // The rows around keep theirs.
-        if (C.Insert && !C.Append)
-            EXPECT_EQ(LooksOf(2, C.Lands + 1), Around);
-        if (!C.Append)
-            EXPECT_EQ(LooksOf(2, C.Lands == 5 ? 6 : 5), Around);
     }
 }
 

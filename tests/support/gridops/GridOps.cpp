@@ -2453,14 +2453,14 @@ std::string TPlay::DropCells(const TStep& S)
     if (Overlap && !M.FmtClip
         && std::any_of(Copied.back().begin(), Copied.back().end(), [](const TModelCell& C) { return C.Text.empty(); }))
         return {};
-    // The grid's own format, as its paste, carries each cell whole: what it
-    // does to check boxes, and to looks the cells carry none for, is not
-    // modelled.
+    // The grid's own format carries each cell whole, its looks too: a drop
+    // leaves none of the target's (a cell without looks none at all). What
+    // it does to check boxes is not modelled.
     for (int r = 0; r <= To.Bottom - To.Top && M.FmtClip; ++r)
         for (int c = 0; c <= To.Right - To.Left; ++c) {
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             const TModelCell& Target = RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
-            if (Source.Box || Target.Box || Target.HasLooksBeyond(Source))
+            if (Source.Box || Target.Box)
                 return {};
         }
     TDragDropSettings& D = *G->GetDragDropSettings();
