@@ -4090,6 +4090,8 @@ private:
     // Resets one colour of the row's cells; frees what then holds nothing.
     void ResetRowColour(TDisplayRow r, void (TCellProperties::*Reset)(TColor));
     bool HoldsOnlyDefaults(TRealCol c, TDisplayRow r, const TCellProperties& p);
+    // The looks new properties of the cell would get (not stored).
+    std::unique_ptr<TCellProperties> NewCellLooks(TRealCol c, TDisplayRow r);
     void RepaintAttributeCell(TRealCol c, TDisplayRow r);
 
     // Steps of the cell look and cell painting.

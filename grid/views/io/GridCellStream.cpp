@@ -687,27 +687,25 @@ String JoinInts(const std::vector<int>& v)
     return r;
 }
 
-// A placed cell with looks of its own takes them whole: the stream leaves
-// out what the source had at the defaults, so the target goes back to
-// those before the source's looks are set, and keeps none of its own (a
-// mix of both is nobody's). WordWrap: a cell without properties wraps as
-// its grid does.
-void ResetLooks(TCellProperties& P, bool WordWrap)
+// A placed cell takes its looks whole from From: the source's defaults
+// before the source's own looks are set (the stream leaves out what the
+// source had at them), or what a cell without looks shows. The target
+// keeps none of its own: a mix of both is nobody's.
+void ResetLooks(TCellProperties& P, const TCellProperties& From)
 {
-    const TCellProperties Fresh;
-    P.SetBrushStyle(Fresh.GetBrushStyle());
-    P.SetBrushColor(Fresh.GetBrushColor());
-    P.SetBrushColorTo(Fresh.GetBrushColorTo());
-    P.SetGradientDirection(Fresh.GetGradientDirection());
-    P.SetFontName(Fresh.GetFontName());
-    P.SetFontSize(Fresh.GetFontSize());
-    P.SetFontColor(Fresh.GetFontColor());
-    P.SetFontStyle(Fresh.GetFontStyle());
-    P.SetBorderWidth(Fresh.GetBorderWidth());
-    P.SetBorderColor(Fresh.GetBorderColor());
-    P.SetAlignment(Fresh.GetAlignment());
-    P.SetVAlignment(Fresh.GetVAlignment());
-    P.SetWordWrap(WordWrap);
+    P.SetBrushStyle(From.GetBrushStyle());
+    P.SetBrushColor(From.GetBrushColor());
+    P.SetBrushColorTo(From.GetBrushColorTo());
+    P.SetGradientDirection(From.GetGradientDirection());
+    P.SetFontName(From.GetFontName());
+    P.SetFontSize(From.GetFontSize());
+    P.SetFontColor(From.GetFontColor());
+    P.SetFontStyle(From.GetFontStyle());
+    P.SetBorderWidth(From.GetBorderWidth());
+    P.SetBorderColor(From.GetBorderColor());
+    P.SetAlignment(From.GetAlignment());
+    P.SetVAlignment(From.GetVAlignment());
+    P.SetWordWrap(From.GetWordWrap());
 }
 
 int PixelsPerInch(TDedOzovedUrad& G) { return std::max(1, int(RoundHalfEven(96.0 * G.GetDPIScale()))); }
@@ -1615,12 +1613,12 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             }
             if (!C.Prop) {
                 if (TCellProperties* Own = S.WholeLooks ? PropertiesAt(Col, ShownRowOf(r)) : nullptr)
-                    ResetLooks(*Own, GetWordWrap());
+                    ResetLooks(*Own, *NewCellLooks(Col, ShownRowOf(r)));
                 continue;
             }
             TCellProperties* Src = C.Prop->GetCellProperties();
             TCellProperties* Dst = GetCellProperties(Col, ShownRowOf(r));
-            ResetLooks(*Dst, true);
+            ResetLooks(*Dst, TCellProperties());
             for (PPropInfo P : C.Prop->Present) {
                 if (S.KeepNodes && P->Name == u"NodeLevel")
                     continue;

@@ -970,9 +970,11 @@ TEST_F(GridOleDrop, RowsMovedUnderAFilterTakeOutOnlyTheDraggedRows)
 // the dragged row's looks and nothing of the rows around it.
 TEST_F(GridOleDrop, RowsDroppedInTheGridsOwnFormatBringTheirLooksWhole)
 {
-    // A cell's looks as one line, to compare and to show.
+    // A cell's looks as one line, to compare and to show. The grid's own
+    // colour, which new properties of a cell get, is no colour of its own.
     auto LooksOf = [this](int c, int r) {
-        return "colour " + std::to_string(int(A->GetColors(c, r))) + " to " + std::to_string(int(A->GetColorsTo(c, r)))
+        const TColor Colour = A->GetColors(c, r) == A->GetColor() ? clNone : A->GetColors(c, r);
+        return "colour " + std::to_string(int(Colour)) + " to " + std::to_string(int(A->GetColorsTo(c, r)))
             + ", styles " + std::to_string(A->GetFontStyles(c, r).Bits()) + ", alignment "
             + std::to_string(int(A->GetAlignments(c, r)));
     };
