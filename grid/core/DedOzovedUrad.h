@@ -1397,7 +1397,8 @@ public:
     // The stream's columns are shown ones unless SaveHiddenCells, as
     // SaveRectToBinStream writes them.
     void LoadAtPointFromBinStream(TPoint Point, TStream& Stream);
-    // At the shown cell (a drop): the cells land in the columns in view.
+    // At the shown cell (a drop): the cells land in the columns in view,
+    // each with its looks whole (none where it had none).
     void LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow, TStream& Stream);
     void LoadFromBinStream(TStream& Stream);
     void LoadFromBinFile(const String& FileName);
@@ -4089,6 +4090,8 @@ private:
     // Resets one colour of the row's cells; frees what then holds nothing.
     void ResetRowColour(TDisplayRow r, void (TCellProperties::*Reset)(TColor));
     bool HoldsOnlyDefaults(TRealCol c, TDisplayRow r, const TCellProperties& p);
+    // The looks new properties of the cell would get (not stored).
+    std::unique_ptr<TCellProperties> NewCellLooks(TRealCol c, TDisplayRow r);
     void RepaintAttributeCell(TRealCol c, TDisplayRow r);
 
     // Steps of the cell look and cell painting.

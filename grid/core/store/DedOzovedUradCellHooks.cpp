@@ -21,8 +21,13 @@ String TDedOzovedUrad::SaveCell(int ACol, int ARow)
         Value.clear();
     if (Value.empty()) {
         // A plain or three-state check box keeps its state in its object:
-        // written as the check texts ("-" for the third state).
-        if (const TCellGraphic* G = ObjectByRealRow(Col, RealRowIndex(Row))) {
+        // written as the check texts ("-" for the third state). A covered
+        // cell saving what it shows takes its area's base's box with the
+        // base's text; a box of its own is hidden under the area.
+        TStoredRowCell Box { Col, RealRowIndex(Row) };
+        if (GetSaveVirtCells() && GetSaveMergedCells())
+            Box = StoredBaseOf(Col, Box.Row);
+        if (const TCellGraphic* G = ObjectByRealRow(Box.Col, Box.Row)) {
             if (G->GetCellType() == ctCheckBox)
                 Value = G->GetCellBoolean() ? GetCheckTrueText(Col, Row) : GetCheckFalseText(Col, Row);
             else if (G->GetCellType() == ctTriStateCheckBox)

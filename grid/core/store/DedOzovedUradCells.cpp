@@ -423,18 +423,11 @@ void TDedOzovedUrad::SetCellControls(TRealCol Col, TDisplayRow r, TControl* Valu
 
 // ---- whole rows ----
 
-// True when the properties of (c, r) hold nothing a cell without them
-// would not show: no object, control, merge or calculation, and every
-// attribute as a new properties object gets it (a colour may also be
-// unset).
-bool TDedOzovedUrad::HoldsOnlyDefaults(TRealCol Col, TDisplayRow Row, const TCellProperties& p)
+// What new properties of the cell get, made the way GetCellProperties
+// makes them: with a blank properties object in the slot meanwhile.
+std::unique_ptr<TCellProperties> TDedOzovedUrad::NewCellLooks(TRealCol Col, TDisplayRow Row)
 {
-    if (p.GetGraphicObject() || p.GetCellObject() || p.GetControl() || p.GetCalcObject() || p.GetCalcType() != acNONE
-        || p.GetMergeCollaps() || IsMergedCell(Col, Row))
-        return false;
     const int c = Col.Value, r = Row.Value;
-    // What new properties of the cell get, made the way GetCellProperties
-    // makes them: with a blank properties object in the slot meanwhile.
     TObject* Slot = GetStoredObject(c, r);
     TCellProperties Blank(this, c, r);
     Blank.SetAlignment(DefaultCellAlignment());
@@ -447,6 +440,19 @@ bool TDedOzovedUrad::HoldsOnlyDefaults(TRealCol Col, TDisplayRow Row, const TCel
         throw;
     }
     SetStoredObject(c, r, Slot);
+    return Fresh;
+}
+
+// True when the properties of (c, r) hold nothing a cell without them
+// would not show: no object, control, merge or calculation, and every
+// attribute as a new properties object gets it (a colour may also be
+// unset).
+bool TDedOzovedUrad::HoldsOnlyDefaults(TRealCol Col, TDisplayRow Row, const TCellProperties& p)
+{
+    if (p.GetGraphicObject() || p.GetCellObject() || p.GetControl() || p.GetCalcObject() || p.GetCalcType() != acNONE
+        || p.GetMergeCollaps() || IsMergedCell(Col, Row))
+        return false;
+    const std::unique_ptr<TCellProperties> Fresh = NewCellLooks(Col, Row);
     auto Unset = [](TColor v, TColor Default) { return v == clNone || v == Default; };
     // A new cell where the selection stands gets no colour, elsewhere the
     // grid's: either is the colour of a cell without one of its own.

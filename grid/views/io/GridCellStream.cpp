@@ -688,6 +688,27 @@ String JoinInts(const std::vector<int>& v)
     return r;
 }
 
+// A placed cell takes its looks whole from From: the source's defaults
+// before the source's own looks are set (the stream leaves out what the
+// source had at them), or what a cell without looks shows. The target
+// keeps none of its own: a mix of both is nobody's.
+void ResetLooks(TCellProperties& P, const TCellProperties& From)
+{
+    P.SetBrushStyle(From.GetBrushStyle());
+    P.SetBrushColor(From.GetBrushColor());
+    P.SetBrushColorTo(From.GetBrushColorTo());
+    P.SetGradientDirection(From.GetGradientDirection());
+    P.SetFontName(From.GetFontName());
+    P.SetFontSize(From.GetFontSize());
+    P.SetFontColor(From.GetFontColor());
+    P.SetFontStyle(From.GetFontStyle());
+    P.SetBorderWidth(From.GetBorderWidth());
+    P.SetBorderColor(From.GetBorderColor());
+    P.SetAlignment(From.GetAlignment());
+    P.SetVAlignment(From.GetVAlignment());
+    P.SetWordWrap(From.GetWordWrap());
+}
+
 int PixelsPerInch(TDedOzovedUrad& G) { return std::max(1, int(RoundHalfEven(96.0 * G.GetDPIScale()))); }
 
 int FontHeightToPoints(int Height, int DPI) { return -int(RoundHalfEven(double(Height) * 72.0 / DPI)); }
@@ -1213,6 +1234,10 @@ struct TParsedCellStream {
     // comes with the cells (a row's place in the outline, its node and
     // level, is no look of its cells). A load takes the stream's nodes.
     bool KeepNodes { false };
+    // Dropped rows arrive as they were: a cell without looks of its own
+    // leaves none of the target's behind either. A paste or a load leaves
+    // the target's looks under such a cell.
+    bool WholeLooks { false };
     // The cells the head counts, and where their records begin.
     Int64 CellCount { 0 };
     const std::uint8_t* Data { nullptr };
@@ -1474,6 +1499,7 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow
     TParsedCellStream S;
     ParseBinStream(Stream, S);
     S.KeepNodes = true;
+    S.WholeLooks = true;
     PlaceStreamCells(TPoint(ACol.Value, ARow.Value), S, false, true);
 }
 
@@ -1589,10 +1615,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 LastRow = r;
                 Progress(r, GetRowCount());
             }
-            if (!C.Prop)
+            if (!C.Prop) {
+                if (TCellProperties* Own = S.WholeLooks ? PropertiesAt(Col, ShownRowOf(r)) : nullptr)
+                    ResetLooks(*Own, *NewCellLooks(Col, ShownRowOf(r)));
                 continue;
+            }
             TCellProperties* Src = C.Prop->GetCellProperties();
             TCellProperties* Dst = GetCellProperties(Col, ShownRowOf(r));
+            ResetLooks(*Dst, TCellProperties());
             for (PPropInfo P : C.Prop->Present) {
                 if (S.KeepNodes && P->Name == u"NodeLevel")
                     continue;
@@ -1708,7 +1738,9 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         }
         for (const TStreamArea& A : Areas) {
             const Int64 EndCol = A.Col + A.SpanX, EndRow = A.Row + A.SpanY;
-            if (EndCol >= ColLimit || EndRow >= GetRowCount())
+            // The rows below the data took none of the cells: no area
+            // reaches them either.
+            if (EndCol >= ColLimit || EndRow >= GetRowCount() - Below)
                 continue;
             const TRealCol From = ShownCols ? DisplayToRealCol(ShownColOf(int(A.Col))) : StoredColOf(int(A.Col));
             const TRealCol To = ShownCols ? DisplayToRealCol(ShownColOf(int(EndCol))) : StoredColOf(int(EndCol));

@@ -302,6 +302,30 @@ TEST_F(CheckBoxes, SaveCellWritesTheStateOfBoxesWithoutText)
     EXPECT_EQ(G.SaveCell(0, 4), u"base");
 }
 
+// A covered cell saves what it shows, its area's base: the base's box
+// state when the base is an empty box, nothing for a box of its own the
+// area hides (an empty cell dropped or merged over a box wrote "N").
+TEST_F(CheckBoxes, ACoveredCellSavesItsAreasBoxNotItsOwn)
+{
+    struct Case {
+        const char* Name;
+        bool BaseBox, OwnBox;
+        const char16_t* Expected;
+    };
+    for (const Case c : { Case { "own box", false, true, u"" }, { "the base's box", true, false, u"Y" },
+             { "both", true, true, u"Y" } }) {
+        SCOPED_TRACE(c.Name);
+        TDedOzovedUrad H(nullptr);
+        if (c.BaseBox)
+            H.AddCheckBox(1, 2, true, false);
+        if (c.OwnBox)
+            H.AddCheckBox(2, 2, false, false);
+        H.MergeCells(1, 2, 2, 1);
+        ASSERT_TRUE(H.IsMergedNonBaseCell(2, 2));
+        EXPECT_EQ(H.SaveCell(2, 2), c.Expected);
+    }
+}
+
 // Grouped grids: a node's box sets its children, a child's box sets the
 // node's three-state box from all its children.
 TEST(CheckBoxGroups, NodesAndChildrenFollowEachOther)

@@ -115,6 +115,35 @@ TEST(GridClear, NormalClearsReachHiddenColumnsWhateverSaveHiddenCellsSays)
         }
 }
 
+// A row cut off by a lower count keeps its cell's look in the store and
+// brings it back when the count grows. A clear of every row in view must
+// not forget it: the look has to follow its row through later removals, or
+// it repaints (and names) a row it no longer stands on.
+TEST(GridClear, ALookKeptBeyondTheCountStillFollowsItsRowAfterAClear)
+{
+    const struct {
+        const char* Name;
+        void (*Run)(TDedOzovedUrad&);
+    } Cases[] = {
+        { "Clear", [](TDedOzovedUrad& G) { G.Clear(); } },
+        { "ClearRect", [](TDedOzovedUrad& G) { G.ClearRect(0, 0, G.GetColCount() - 1, G.GetRowCount() - 1); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetRowCount(6);
+        G.SetColors(2, 5, clRed);
+        G.SetRowCount(5);
+        C.Run(G);
+        G.SetRowCount(6);
+        ASSERT_TRUE(G.HasCellProperties(2, 5));
+        EXPECT_TRUE(G.GetHasCellProps());
+        G.RemoveRows(1, 1);
+        ASSERT_TRUE(G.HasCellProperties(2, 4));
+        EXPECT_EQ(G.GetCellProperties(2, 4)->GetOwnerRow(), 4);
+    }
+}
+
 TEST(GridClear, ClearTextOnlyKeepsTheLookOfCells)
 {
     TDedOzovedUrad G(nullptr);

@@ -302,6 +302,27 @@ TEST_F(CellStream, ACellWithoutLooksOfItsOwnLeavesTheTargetsLooks)
     }
 }
 
+// A cell with a look of its own brings its looks whole: the cell it lands
+// on keeps none of its own, also of the kinds the source has at their
+// defaults (the stream leaves those out).
+TEST_F(CellStream, ACellWithLooksOfItsOwnBringsThemWhole)
+{
+    Fill({ { u"a", u"b" }, { u"c", u"d" } });
+    G.SetAlignments(0, 0, taCenter);
+    G.SetColors(0, 1, TColor(0x0000FF));
+    G.SetColorsTo(0, 1, TColor(0x00FF00));
+    G.SetFontStyles(0, 1, TFontStyles { fsStrikeOut });
+    TMemoryStream M;
+    G.SaveRectToBinStream(TRect(0, 0, 0, 0), M, false);
+    M.SetPosition(0);
+    G.LoadAtPointFromBinStream(TPoint(0, 1), M);
+    EXPECT_EQ(G.GetCellEx(0, 1), u"a");
+    EXPECT_EQ(G.GetAlignments(0, 1), taCenter);
+    EXPECT_EQ(G.GetColors(0, 1), G.GetColors(0, 0));
+    EXPECT_EQ(G.GetColorsTo(0, 1), G.GetColorsTo(0, 0));
+    EXPECT_EQ(G.GetFontStyles(0, 1), TFontStyles {});
+}
+
 // Another grid's whole stream loaded at a cell other than the first lands
 // there as a block, as a paste lands: the grid keeps its size and the
 // cells outside the block (before, it was emptied and cut to the

@@ -962,3 +962,109 @@ TEST_F(GridOleDrop, RowsMovedUnderAFilterTakeOutOnlyTheDraggedRows)
     A->SetFilterActive(false);
     EXPECT_EQ(Column(A, 1), (TCol { u"r1", u"", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
+
+// A row dragged in the grid's own format brings its cells with their looks
+// whole: dropped over a row, each cell there ends with the dragged cell's
+// looks and none of its own (a dragged cell without a look of some kind
+// leaves none of that kind behind); inserted or appended, the new row has
+// the dragged row's looks and nothing of the rows around it.
+TEST_F(GridOleDrop, RowsDroppedInTheGridsOwnFormatBringTheirLooksWhole)
+{
+    // A cell's looks as one line, to compare and to show. The grid's own
+    // colour, which new properties of a cell get, is no colour of its own.
+    auto LooksOf = [this](int c, int r) {
+        const TColor Colour = A->GetColors(c, r) == A->GetColor() ? clNone : A->GetColors(c, r);
+        return "colour " + std::to_string(int(Colour)) + " to " + std::to_string(int(A->GetColorsTo(c, r)))
+            + ", styles " + std::to_string(A->GetFontStyles(c, r).Bits()) + ", alignment "
+            + std::to_string(int(A->GetAlignments(c, r)));
+    };
+    const struct {
+        const char* Name;
+        bool Insert, Append;
+        int On, Lands; // the row dropped on (below the last row: 0) and the row written
+        int Source, Kept; // where the dragged row and a row with looks stand after
+    } Cases[] = {
+        { "over a row", false, false, 5, 5, 2, 6 },
+        { "inserted", true, false, 5, 5, 2, 6 },
+        { "over the last row", false, true, 0, 6, 2, 5 },
+        { "appended", true, true, 0, 7, 2, 6 },
+        { "onto itself", false, false, 2, 2, 2, 5 },
+        { "inserted onto itself", true, false, 2, 2, 3, 6 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SixRowsToDrag(true, C.Insert, false);
+        S().SetOleCopyAlways(true);
+        S().SetOleAppendRows(C.Append);
+        A->SetSelection({ 1, 2, 4, 2 });
+        const std::string Plain = LooksOf(1, 1);
+        // The dragged row: a colour, a centred cell and a plain cell.
+        A->SetColors(1, 2, clRed);
+        A->SetAlignments(3, 2, taCenter);
+        // The rows around the drop, each cell with looks of every kind.
+        for (int r = 5; r <= 6; ++r)
+            for (int c = 1; c <= 3; ++c) {
+                A->SetColors(c, r, clBlue);
+                A->SetColorsTo(c, r, clYellow);
+                A->SetFontStyles(c, r, TFontStyles { fsStrikeOut });
+                A->SetAlignments(c, r, taRightJustify);
+            }
+        const std::string Around = LooksOf(1, 5);
+        const std::string Dragged[] = { LooksOf(1, 2), LooksOf(2, 2), LooksOf(3, 2) };
+        ASSERT_EQ(Dragged[1], Plain);
+        QueueDragTo(C.Append ? OnCell(A, 2, 6, 5, 30) : OnCell(A, 2, C.On));
+        A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        S().SetOleAppendRows(false);
+        S().SetOleCopyAlways(false);
+
+        EXPECT_EQ(A->GetCellEx(1, C.Lands), u"r2");
+        EXPECT_EQ(A->GetCellEx(1, C.Source), u"r2");
+        for (int c = 1; c <= 3; ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(LooksOf(c, C.Lands), Dragged[c - 1]);
+            EXPECT_EQ(LooksOf(c, C.Source), Dragged[c - 1]);
+            // A row the drop did not write keeps its own.
+            EXPECT_EQ(LooksOf(c, C.Kept), Around);
+        }
+    }
+}
+
+// A merged area dragged in the grid's own format over the last data row
+// (below it, nothing inserted) has no rows left there to merge: the
+// footer's row, or a preview footer's spare row, is no data row, and
+// neither takes a line of the drop nor a part of its area.
+TEST_F(GridOleDrop, AnAreaDroppedOverTheLastDataRowLeavesTheFootersRowAlone)
+{
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        SixRowsToDrag(true, false, false);
+        S().SetOleCopyAlways(true);
+        A->SetSelection({ 1, 2, 4, 3 });
+        A->SetCellEx(2, 2, u"m");
+        A->MergeCells(2, 2, 1, 2);
+        TFloatingFooter& Footer = *A->GetFloatingFooter();
+        Footer.SetFooterStyle(Style);
+        Footer.SetVisible(true);
+        const int Last = A->GetRowCount() - 1, LastData = A->GetRowCount() - 1 - A->GetRowsBelowData();
+        ASSERT_NE(A->GetCellEx(1, LastData), u"r2");
+        S().SetOleAppendRows(true);
+        QueueDragTo(OnCell(A, 2, Last, 5, 30));
+        A->RunSelectionDrag(1, 2, OnCell(A, 1, 2), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        S().SetOleAppendRows(false);
+        S().SetOleCopyAlways(false);
+
+        EXPECT_EQ(A->GetRowCount() - 1, Last);
+        EXPECT_EQ(A->GetCellEx(1, LastData), u"r2");
+        EXPECT_FALSE(A->IsMergedCell(2, LastData));
+        EXPECT_FALSE(A->IsMergedCell(2, Last));
+        if (Style != fsFixedLastRow) {
+            EXPECT_EQ(A->GetCellEx(1, Last), u"");
+            EXPECT_EQ(A->GetCellEx(2, Last), u"");
+        }
+        Footer.SetVisible(false);
+    }
+}

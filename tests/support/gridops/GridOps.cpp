@@ -675,9 +675,12 @@ private:
     // areas the cells meet come apart, each cell takes the one placed, and
     // the areas the block held whole are merged again where they land.
     // With Looks, a cell takes the text written for it and only the looks
-    // a cell carrying some brings (a cell without leaves the looks there).
+    // a cell carrying some brings, whole (a cell without leaves the looks
+    // there, but for dropped rows, WholeLooks, which arrive as they were:
+    // their cells without looks leave none there either).
     void PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TModelCell>>& Cells,
-        const std::vector<TStreamArea>& Areas, const std::vector<std::vector<char>>* Looks = nullptr);
+        const std::vector<TStreamArea>& Areas, const std::vector<std::vector<char>>* Looks = nullptr,
+        bool WholeLooks = false);
     // A new area over shown lines: the stored lines from the first to the
     // last, lines out of view between them included; areas it meets come
     // apart.
@@ -2495,14 +2498,14 @@ std::string TPlay::DropCells(const TStep& S)
     if (Overlap && !M.FmtClip
         && std::any_of(Copied.back().begin(), Copied.back().end(), [](const TModelCell& C) { return C.Text.empty(); }))
         return {};
-    // The grid's own format, as its paste, carries each cell whole: what it
-    // does to check boxes, and to looks the cells carry none for, is not
-    // modelled.
+    // The grid's own format carries each cell whole, its looks too: a drop
+    // leaves none of the target's (a cell without looks none at all). What
+    // it does to check boxes is not modelled.
     for (int r = 0; r <= To.Bottom - To.Top && M.FmtClip; ++r)
         for (int c = 0; c <= To.Right - To.Left; ++c) {
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             const TModelCell& Target = RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
-            if (Source.Box || Target.Box || Target.HasLooksBeyond(Source))
+            if (Source.Box || Target.Box)
                 return {};
         }
     TDragDropSettings& D = *G->GetDragDropSettings();
@@ -4552,7 +4555,7 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& 
 }
 
 void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TModelCell>>& Cells,
-    const std::vector<TStreamArea>& Areas, const std::vector<std::vector<char>>* Looks)
+    const std::vector<TStreamArea>& Areas, const std::vector<std::vector<char>>* Looks, bool WholeLooks)
 {
     M.SettleMerges();
     const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
@@ -4582,6 +4585,8 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
                     Cell.Box = Source.Box;
                     Cell.On = Source.On;
                 }
+            } else if (WholeLooks) {
+                Cell.ClearLooks();
             }
         }
     for (const TStreamArea& A : Areas) {
@@ -5026,7 +5031,8 @@ std::string TPlay::Nodes(const TStep& S)
 // Text lands as a paste (fixed cells left alone, one undo sequence, the rows
 // marked modified); the grid's own format loads each cell whole (its looks
 // and check box when it has any), gives inserted rows the dragged rows'
-// heights, and ends the undo of the rows it writes. A move then takes out
+// heights, and ends the undo of the rows it writes; each cell lands with
+// its looks whole, none where it had none. A move then takes out
 // (OleRemoveRows) or empties exactly the dragged rows, wherever the insertion
 // moved them, but for those the drop wrote; a copy leaves them. Rows out of
 // view keep their places; a range taken out under a filter goes from the
@@ -5197,11 +5203,10 @@ std::string TPlay::DropRows(const TStep& S)
                 Row.Height = Heights[std::size_t(r)];
         }
     }
-    // A cell with looks of its own (a check box has some) takes its looks
-    // whole to the cell it lands on; one without leaves that cell's as
-    // they are.
+    // Each dragged cell takes its looks whole to the cell it lands on, and
+    // one without looks leaves none there: the rows arrive as they were.
     if (Fmt)
-        PlaceStreamCells(kFixedRows + At, FromCol, Cells, Areas, &Looks);
+        PlaceStreamCells(kFixedRows + At, FromCol, Cells, Areas, &Looks, true);
     // A paste that places no field registers nothing.
     if (Fmt)
         LoadedRows(Written);
