@@ -365,7 +365,9 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
             if (const int Shown = RealToDisplayRow(StoredRowOf(*It)).Value; Shown < GetRowCount())
                 DeleteRowsCore(ShownRowOf(Shown), 1);
         FDataViews->SetFilterActive(true);
-        if (FocusCol >= 0 && FocusCol < GetColCount() && FocusCol != GetCol())
+        // With no row left in view the focus stands outside every cell, and
+        // stays there.
+        if (FocusCol >= 0 && FocusCol < GetColCount() && FocusCol != GetCol() && GetRow() < GetRowCount())
             TBaseGrid::SetCol(FocusCol);
         return;
     }

@@ -506,3 +506,34 @@ TEST_F(Filtering, ConditionsFollowTheirColumnThroughInsertsAndRemovals)
         G.GetFilter()->Clear();
     }
 }
+
+// Under a filter that keeps every row in view, a removal of every row
+// leaves the header row alone, the focus outside every cell; the filter
+// stays on, and nothing comes back when it goes off.
+TEST_F(Filtering, RemovingEveryRowInViewUnderAFilterLeavesTheHeaderRow)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Remove;
+    } Cases[] = {
+        { "RemoveRows", [](TDedOzovedUrad& G) { G.RemoveRows(1, 3); } },
+        { "RemoveCheckedRows", [](TDedOzovedUrad& G) { G.RemoveCheckedRows(1, false); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.SetFilterActive(false);
+        G.GetFilter()->Clear();
+        Fill({ { u"a1", u"x", u"y" }, { u"b1", u"x", u"y" }, { u"a2", u"x", u"y" } });
+        Add(1, u"x", foNONE);
+        G.SetFilterActive(true);
+        G.FocusCell(2, 2);
+        ASSERT_NO_THROW(C.Remove(G));
+        EXPECT_EQ(G.GetRowCount(), 1);
+        EXPECT_EQ(G.GetFixedRows(), 1);
+        EXPECT_EQ(G.GetGridCell(0, 0), u"H0");
+        EXPECT_TRUE(G.GetFilterActive());
+        G.SetFilterActive(false);
+        EXPECT_EQ(Shown(), TTexts {});
+        EXPECT_EQ(G.GetFixedRows(), 1);
+    }
+}
