@@ -4506,6 +4506,7 @@ private:
     void RestoreAskedFixedRows();
     enum class TRowsOut { Removed, Moved };
     void RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How);
+    void RemoveRowsUnfiltered(const std::vector<int>& Real);
     std::vector<int> ValidRowList(const std::vector<int>& Rows) const;
     void CompactOut(const std::vector<int>& Rows, bool Free);
     int StoredBefore(int RealRow);

@@ -349,29 +349,34 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
     if (FFilterActive) {
         if (RunCutsNode(RowIndex, RCount))
             return;
-        // The rows go from the unfiltered grid, where rows the filter took
-        // out may stand between them; the filter comes back after.
-        // While the filter is off a merged area it keeps out may stand
-        // under the focus and hand it on to the area's first column: the
-        // focus takes its own column back after, unless an area covers it
-        // there.
         std::vector<int> Real;
         for (int r = RowIndex; r < RowIndex + RCount; ++r)
             Real.push_back(RealRowIndex(ShownRowOf(r)).Value);
-        const int FocusCol = GetCol();
-        TBulkUpdate Update(*this);
-        FDataViews->SetFilterActive(false);
-        for (auto It = Real.rbegin(); It != Real.rend(); ++It)
-            if (const int Shown = RealToDisplayRow(StoredRowOf(*It)).Value; Shown < GetRowCount())
-                DeleteRowsCore(ShownRowOf(Shown), 1);
-        FDataViews->SetFilterActive(true);
-        // With no row left in view the focus stands outside every cell, and
-        // stays there.
-        if (FocusCol >= 0 && FocusCol < GetColCount() && FocusCol != GetCol() && GetRow() < GetRowCount())
-            TBaseGrid::SetCol(FocusCol);
+        RemoveRowsUnfiltered(Real);
         return;
     }
     DeleteRowsCore(ShownRowOf(RowIndex), RCount);
+}
+
+// The stored rows (ascending) go one by one from the unfiltered grid, the
+// last first, where rows the filter took out may stand between them; the
+// filter comes back after. While the filter is off a merged area it keeps
+// out may stand under the focus and hand it on to the area's first column:
+// the focus takes its own column back after, unless an area covers it
+// there.
+void TDedOzovedUrad::RemoveRowsUnfiltered(const std::vector<int>& Real)
+{
+    const int FocusCol = GetCol();
+    TBulkUpdate Update(*this);
+    FDataViews->SetFilterActive(false);
+    for (auto It = Real.rbegin(); It != Real.rend(); ++It)
+        if (const int Shown = RealToDisplayRow(StoredRowOf(*It)).Value; Shown < GetRowCount())
+            DeleteRowsCore(ShownRowOf(Shown), 1);
+    FDataViews->SetFilterActive(true);
+    // With no row left in view the focus stands outside every cell, and
+    // stays there.
+    if (FocusCol >= 0 && FocusCol < GetColCount() && FocusCol != GetCol() && GetRow() < GetRowCount())
+        TBaseGrid::SetCol(FocusCol);
 }
 
 // A node row goes only with every row of its span: its rows would stay
@@ -597,10 +602,17 @@ void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
 {
     TBulkUpdate Update(*this);
     if (FFilterActive) {
-        // Each row goes from the unfiltered grid, as RemoveRows does it.
-        for (int r = GetRowCount() - 1; r >= GetFixedRows(); --r)
+        // Each row goes from the unfiltered grid, as RemoveRows does it. The
+        // rows are named first, by stored row, and the filter passes again
+        // once they are gone: a pass after each would take rows whose texts
+        // changed since the filter ran out of view, and move the others
+        // under the walk.
+        std::vector<int> Real;
+        for (int r = GetFixedRows(); r < DataRowEnd(); ++r)
             if (IsChecked(StoredColOf(CheckBoxColumn), ShownRowOf(r)) == RemoveChecked)
-                RemoveRows(ShownRowOf(r), 1);
+                Real.push_back(RealRowIndex(ShownRowOf(r)).Value);
+        if (!Real.empty())
+            RemoveRowsUnfiltered(Real);
         return;
     }
     // All rows in one pass: removing them one by one costs a pass each.

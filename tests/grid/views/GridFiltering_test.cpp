@@ -537,3 +537,22 @@ TEST_F(Filtering, RemovingEveryRowInViewUnderAFilterLeavesTheHeaderRow)
         EXPECT_EQ(G.GetFixedRows(), 1);
     }
 }
+
+// RemoveCheckedRows under a filter takes exactly the rows in view whose box
+// is in the state named, even where their texts changed since the filter
+// ran (it passes again once they are gone); the rows out of view stay.
+TEST_F(Filtering, RemoveCheckedRowsTakesTheRowsInViewItNames)
+{
+    Fill({ { u"r1", u"", u"Y" }, { u"r2", u"", u"N" }, { u"r3", u"", u"Y" }, { u"r4", u"", u"Y" }, { u"r5", u"", u"Y" } });
+    for (int r = 1; r <= 5; ++r)
+        G.AddCheckBox(1, r, r == 3, false);
+    Add(2, u"Y", foNONE);
+    G.SetFilterActive(true);
+    ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5" }));
+    // r4 would no longer pass the filter; it is unchecked and goes all the same.
+    G.SetCells(2, 3, u"N");
+    G.RemoveCheckedRows(1, false);
+    EXPECT_EQ(Shown(), TTexts { u"r3" });
+    G.SetFilterActive(false);
+    EXPECT_EQ(Shown(), (TTexts { u"r2", u"r3" }));
+}
