@@ -654,6 +654,24 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
                 if (!IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                     Rows.push_back(r);
             TakeOutRows(Rows, true);
+        } else if (FFilterActive) {
+            // The runs below and above the range are named before either
+            // goes: each removal under a filter passes it again, which may
+            // take rows out of view and move the range's rows.
+            const TShownRect Sel = ShownSelection().Normalised();
+            std::vector<int> Real;
+            auto Name = [&](int From, int Count) {
+                Count = std::min(Count, GetRowCount() - From);
+                if (From < 0 || Count <= 0 || RunCutsNode(From, Count))
+                    return;
+                for (int r = From; r < From + Count; ++r)
+                    Real.push_back(RealRowIndex(ShownRowOf(r)).Value);
+            };
+            Name(GetFixedRows(), Sel.Top.Value - GetFixedRows());
+            Name(Sel.Bottom.Value + 1, GetRowCount() - Sel.Bottom.Value - 1);
+            std::sort(Real.begin(), Real.end());
+            if (!Real.empty())
+                RemoveRowsUnfiltered(Real);
         } else {
             const TShownRect Sel = ShownSelection().Normalised();
             RemoveRows(Sel.Bottom + 1, GetRowCount() - Sel.Bottom.Value - 1);

@@ -538,21 +538,35 @@ TEST_F(Filtering, RemovingEveryRowInViewUnderAFilterLeavesTheHeaderRow)
     }
 }
 
-// RemoveCheckedRows under a filter takes exactly the rows in view whose box
-// is in the state named, even where their texts changed since the filter
-// ran (it passes again once they are gone); the rows out of view stay.
-TEST_F(Filtering, RemoveCheckedRowsTakesTheRowsInViewItNames)
+// A removal under a filter takes exactly the rows in view it names, even
+// where their texts changed since the filter ran (it passes again once they
+// are gone); the rows out of view stay. r3 alone is checked and selected.
+TEST_F(Filtering, RemovalsUnderAFilterTakeTheRowsInViewTheyName)
 {
-    Fill({ { u"r1", u"", u"Y" }, { u"r2", u"", u"N" }, { u"r3", u"", u"Y" }, { u"r4", u"", u"Y" }, { u"r5", u"", u"Y" } });
-    for (int r = 1; r <= 5; ++r)
-        G.AddCheckBox(1, r, r == 3, false);
-    Add(2, u"Y", foNONE);
-    G.SetFilterActive(true);
-    ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5" }));
-    // r4 would no longer pass the filter; it is unchecked and goes all the same.
-    G.SetCells(2, 3, u"N");
-    G.RemoveCheckedRows(1, false);
-    EXPECT_EQ(Shown(), TTexts { u"r3" });
-    G.SetFilterActive(false);
-    EXPECT_EQ(Shown(), (TTexts { u"r2", u"r3" }));
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Remove;
+    } Cases[] = {
+        { "RemoveCheckedRows", [](TDedOzovedUrad& G) { G.RemoveCheckedRows(1, false); } },
+        { "RemoveUnSelectedRows", [](TDedOzovedUrad& G) { G.RemoveUnSelectedRows(); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.SetFilterActive(false);
+        G.GetFilter()->Clear();
+        Fill({ { u"r1", u"", u"Y" }, { u"r2", u"", u"N" }, { u"r3", u"", u"Y" }, { u"r4", u"", u"Y" }, { u"r5", u"", u"Y" } });
+        for (int r = 1; r <= 5; ++r)
+            G.AddCheckBox(1, r, r == 3, false);
+        Add(2, u"Y", foNONE);
+        G.SetFilterActive(true);
+        ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5" }));
+        G.FocusCell(0, 2);
+        // r1 and r4 would no longer pass the filter; they go all the same.
+        G.SetCells(2, 1, u"N");
+        G.SetCells(2, 3, u"N");
+        C.Remove(G);
+        EXPECT_EQ(Shown(), TTexts { u"r3" });
+        G.SetFilterActive(false);
+        EXPECT_EQ(Shown(), (TTexts { u"r2", u"r3" }));
+    }
 }
