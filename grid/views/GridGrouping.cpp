@@ -544,8 +544,9 @@ void TGridDataViews::SubGroup(int Colindex)
     const int NodeCol = NodeColumn();
     constexpr int kAhead = TStringGrid::kPrefetchRows;
     // Rows put above the first group's header stand in no group: they take
-    // no sub-header (the first row is the first header otherwise).
-    bool InGroups = !G.HasNodes();
+    // no sub-header (the first row is the first header otherwise). So do
+    // the rows of a grouped grid whose groups all went with their rows.
+    bool InGroups = !G.HasNodes() && G.GetGroupColumn() < 0;
     for (int r = First; r < End; ++r) {
         G.PrefetchStoredCell(NodeCol, r + kAhead);
         G.PrefetchStoredCell(Colindex, r + kAhead);

@@ -775,6 +775,26 @@ TEST_F(Grouping, RowsAboveTheFirstHeaderTakeNoSubHeader)
     G.UnGroup();
 }
 
+// A grouped grid that lost every group with its rows still is grouped; the
+// rows added after stand in no group and take no sub-header either.
+TEST_F(Grouping, RowsOfAGroupedGridWithoutGroupsTakeNoSubHeader)
+{
+    FillKeys({ u"a", u"b" });
+    G.Group(1);
+    TIntList All;
+    for (int r = 1; r < G.GetRowCount(); ++r)
+        All.Add(r);
+    G.RemoveRowList(&All);
+    ASSERT_EQ(G.GetRowCount(), 1);
+    G.AddRow();
+    G.AddRow();
+    G.SetCells(1, 1, u"x");
+    G.SetCells(1, 2, u"x");
+    G.SubGroup(1);
+    EXPECT_EQ(G.GetNodeCount(), 0);
+    EXPECT_EQ(Col(1), (TTexts { u"x", u"x" }));
+}
+
 // A merged area cleared whole goes, also where its cells keep their rows'
 // place in a group: the level stays, the merge does not.
 TEST_F(Grouping, AMergedAreaClearedWholeGoesWhileItsRowsStayGrouped)
