@@ -601,6 +601,14 @@ void TDedOzovedUrad::CompactOut(const std::vector<int>& Rows, bool Free)
 void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
 {
     TBulkUpdate Update(*this);
+    if (FFilterActive && HasNodes()) {
+        // With nodes each row goes through RemoveRows, the last first, which
+        // asks with the filter on whether it would cut its node.
+        for (int r = GetRowCount() - 1; r >= GetFixedRows(); --r)
+            if (IsChecked(StoredColOf(CheckBoxColumn), ShownRowOf(r)) == RemoveChecked)
+                RemoveRows(ShownRowOf(r), 1);
+        return;
+    }
     if (FFilterActive) {
         // Each row goes from the unfiltered grid, as RemoveRows does it. The
         // rows are named first, by stored row, and the filter passes again
@@ -654,10 +662,12 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
                 if (!IsCellRowSelected(SelRowOf(ShownRowOf(r))))
                     Rows.push_back(r);
             TakeOutRows(Rows, true);
-        } else if (FFilterActive) {
+        } else if (FFilterActive && !HasNodes()) {
             // The runs below and above the range are named before either
             // goes: each removal under a filter passes it again, which may
-            // take rows out of view and move the range's rows.
+            // take rows out of view and move the range's rows. (With nodes
+            // each run goes through RemoveRows, which asks about the node it
+            // would cut with the filter on.)
             const TShownRect Sel = ShownSelection().Normalised();
             std::vector<int> Real;
             auto Name = [&](int From, int Count) {
