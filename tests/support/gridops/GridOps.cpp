@@ -1790,7 +1790,7 @@ std::string TPlay::Narrow(const TStep& S)
 std::string TPlay::Group(const TStep& S)
 {
     // Column 0 shows the row check boxes or the groups' nodes, not both.
-    if (M.NodeCol != 0 || M.Hotmail || M.ShownCols().size() < 3 || M.Rows.size() < 2)
+    if (M.NodeCol != 0 || M.Hotmail || M.ShownCols().size() < 3)
         return {};
     // Nodes the program added would end up inside the groups: the grid
     // refuses to group and changes nothing.
@@ -1831,6 +1831,16 @@ std::string TPlay::Group(const TStep& S)
     }
     if (Saved.GroupCol >= 0)
         NotUndoable = true;
+    // With no data row stored, in view or not, there is nothing to group:
+    // the grid stays as ungrouping left it, its header row a header row.
+    if (M.Rows.empty()) {
+        if (ByGroupColumn)
+            G->SetGroupColumn(g);
+        else
+            G->Group(g);
+        FocusFree = true;
+        return "Group(" + std::to_string(g) + ") of no rows";
+    }
     // The footer's text of the grouped column, as the grid holds it (a sum
     // as calculated last).
     // A grouped grid still has the column grouped before out of it, and its
