@@ -603,8 +603,9 @@ void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
     TBulkUpdate Update(*this);
     if (FFilterActive && HasNodes()) {
         // With nodes each row goes through RemoveRows, the last first, which
-        // asks with the filter on whether it would cut its node.
-        for (int r = GetRowCount() - 1; r >= GetFixedRows(); --r)
+        // asks with the filter on whether it would cut its node. The floating
+        // footer's row is no data row.
+        for (int r = DataRowEnd() - 1; r >= GetFixedRows(); --r)
             if (IsChecked(StoredColOf(CheckBoxColumn), ShownRowOf(r)) == RemoveChecked)
                 RemoveRows(ShownRowOf(r), 1);
         return;
