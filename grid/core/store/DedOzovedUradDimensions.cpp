@@ -53,6 +53,11 @@ void TDedOzovedUrad::SetRowCount(int Value)
     // count moves the focus to the first normal row.
     if (FFixedRowAlways && FFixedRowsMin < GetRowCount() && TBaseGrid::GetFixedRows() != FFixedRowsMin)
         SetFixedRows(FFixedRowsMin);
+    // A grid emptied of its data rows (removed, filtered or hidden) had its
+    // fixed rows lowered by the platform; the rows that come back must not
+    // take the header row for one of theirs.
+    if (!IsLoading())
+        RestoreAskedFixedRows();
     FMaxRowCount = std::max(FMaxRowCount, GetRowCount());
     FNormalRowCount = GetRowCount();
 
@@ -151,7 +156,13 @@ void TDedOzovedUrad::GrowColumnArrays()
 int TDedOzovedUrad::GetFixedRows() const
 {
     const int Platform = TBaseGrid::GetFixedRows();
-    return Platform == 0 && FFixedRowAlways ? 1 : Platform;
+    if (Platform == 0 && FFixedRowAlways)
+        return 1;
+    // The platform cannot keep a fixed row in a grid of fixed rows alone:
+    // the rows asked for still hold the headers, not data.
+    if (Platform < FFixedRowsMin && GetRowCount() <= FFixedRowsMin && !IsLoading())
+        return GetRowCount();
+    return Platform;
 }
 
 int TDedOzovedUrad::GetFixedCols() const

@@ -375,7 +375,9 @@ void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
         if (const int Shown = RealToDisplayRow(*It).Value; Shown < GetRowCount())
             DeleteRowsCore(ShownRowOf(Shown), 1);
     FDataViews->SetFilterActive(true);
-    if (FocusCol >= 0 && FocusCol < GetColCount() && FocusCol != GetCol())
+    // With no row left in view the focus stands outside every cell, and
+    // stays there.
+    if (FocusCol >= 0 && FocusCol < GetColCount() && FocusCol != GetCol() && GetRow() < GetRowCount())
         TBaseGrid::SetCol(FocusCol);
 }
 

@@ -151,6 +151,71 @@ TEST_F(RowsGrid, ARowComingBackIntoAnEmptyGridTakesTheFocus)
     }
 }
 
+// Whatever empties the grid of its data rows, the header row the program
+// asked to be fixed stays one: while the grid holds it alone, and once rows
+// come back by any road (the platform keeps no fixed row in a grid of one
+// row, and without FixedRowAlways nothing gave it back).
+TEST_F(RowsGrid, TheAskedFixedRowOutlivesAGridEmptiedOfItsRows)
+{
+    using TAct = std::function<void(TDedOzovedUrad&)>;
+    const struct {
+        const char* Name;
+        TAct Empty;
+    } Empties[] = {
+        { "RemoveRows", [](TDedOzovedUrad& G) { G.RemoveRows(1, 3); } },
+        { "RemoveRowList", [](TDedOzovedUrad& G) {
+              TIntList List;
+              List.SetValues({ 3, 1, 2 });
+              G.RemoveRowList(&List);
+          } },
+        { "HideRows", [](TDedOzovedUrad& G) { G.HideRows(1, 3); } },
+        { "HideRowList", [](TDedOzovedUrad& G) {
+              TIntList List;
+              List.SetValues({ 1, 2, 3 });
+              G.HideRowList(&List);
+          } },
+    };
+    const struct {
+        const char* Name;
+        TAct Back;
+    } Backs[] = {
+        { "AddRow", [](TDedOzovedUrad& G) { G.AddRow(); } },
+        { "InsertRows", [](TDedOzovedUrad& G) { G.InsertRows(1, 2); } },
+        { "RowCount", [](TDedOzovedUrad& G) { G.SetRowCount(3); } },
+    };
+    for (const auto& E : Empties)
+        for (const auto& B : Backs) {
+            SCOPED_TRACE(std::string(E.Name) + " then " + B.Name);
+            Grid.UnHideRowsAll();
+            Grid.Clear();
+            Fill(4, 1);
+            Grid.SetCells(1, 0, u"head");
+            Grid.FocusCell(1, 2);
+            E.Empty(Grid);
+            ASSERT_EQ(Grid.GetRowCount(), 1);
+            EXPECT_EQ(Grid.GetFixedRows(), 1);
+            B.Back(Grid);
+            ASSERT_GT(Grid.GetRowCount(), 1);
+            EXPECT_EQ(Grid.TCustomGrid::GetFixedRows(), 1);
+            EXPECT_EQ(Grid.GetFixedRows(), 1);
+            EXPECT_EQ(Grid.GetCells(1, 0), u"head");
+            EXPECT_GE(Grid.GetRow(), 1);
+            EXPECT_LT(Grid.GetRow(), Grid.GetRowCount());
+        }
+}
+
+// A run of every row moved behind the last leaves the grid for a moment
+// with its fixed row alone: the rows come back under it, in their order.
+TEST_F(RowsGrid, MovingEveryRowKeepsTheHeaderRowFixed)
+{
+    Fill(4, 1);
+    Grid.SetCells(1, 0, u"head");
+    Grid.MoveRows(1, 4, 3);
+    EXPECT_EQ(Texts(), "head r1 r2 r3");
+    EXPECT_EQ(Grid.TCustomGrid::GetFixedRows(), 1);
+    EXPECT_GE(Grid.GetRow(), 1);
+}
+
 // HideRowRange takes shown rows out: hidden, they are stored and come back
 // whole; removed, they go and the rows stored around them keep theirs.
 TEST_F(RowsGrid, HideRowRangeHidesOrRemovesTheShownRows)

@@ -573,3 +573,67 @@ TEST_F(Filtering, ConditionsFollowTheirColumnThroughInsertsAndRemovals)
         G.GetFilter()->Clear();
     }
 }
+
+// Under a filter that keeps every row in view, a removal of every row
+// leaves the header row alone, the focus outside every cell; the filter
+// stays on, and nothing comes back when it goes off.
+TEST_F(Filtering, RemovingEveryRowInViewUnderAFilterLeavesTheHeaderRow)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Remove;
+    } Cases[] = {
+        { "RemoveRows", [](TDedOzovedUrad& G) { G.RemoveRows(1, 3); } },
+        { "RemoveCheckedRows", [](TDedOzovedUrad& G) { G.RemoveCheckedRows(1, false); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.SetFilterActive(false);
+        G.GetFilter()->Clear();
+        Fill({ { u"a1", u"x", u"y" }, { u"b1", u"x", u"y" }, { u"a2", u"x", u"y" } });
+        Add(1, u"x", foNONE);
+        G.SetFilterActive(true);
+        G.FocusCell(2, 2);
+        ASSERT_NO_THROW(C.Remove(G));
+        EXPECT_EQ(G.GetRowCount(), 1);
+        EXPECT_EQ(G.GetFixedRows(), 1);
+        EXPECT_EQ(G.GetGridCell(0, 0), u"H0");
+        EXPECT_TRUE(G.GetFilterActive());
+        G.SetFilterActive(false);
+        EXPECT_EQ(Shown(), TTexts {});
+        EXPECT_EQ(G.GetFixedRows(), 1);
+    }
+}
+
+// A removal under a filter takes exactly the rows in view it names, even
+// where their texts changed since the filter ran (it passes again once they
+// are gone); the rows out of view stay. r3 alone is checked and selected.
+TEST_F(Filtering, RemovalsUnderAFilterTakeTheRowsInViewTheyName)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Remove;
+    } Cases[] = {
+        { "RemoveCheckedRows", [](TDedOzovedUrad& G) { G.RemoveCheckedRows(1, false); } },
+        { "RemoveUnSelectedRows", [](TDedOzovedUrad& G) { G.RemoveUnSelectedRows(); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.SetFilterActive(false);
+        G.GetFilter()->Clear();
+        Fill({ { u"r1", u"", u"Y" }, { u"r2", u"", u"N" }, { u"r3", u"", u"Y" }, { u"r4", u"", u"Y" }, { u"r5", u"", u"Y" } });
+        for (int r = 1; r <= 5; ++r)
+            G.AddCheckBox(1, r, r == 3, false);
+        Add(2, u"Y", foNONE);
+        G.SetFilterActive(true);
+        ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5" }));
+        G.FocusCell(0, 2);
+        // r1 and r4 would no longer pass the filter; they go all the same.
+        G.SetCells(2, 1, u"N");
+        G.SetCells(2, 3, u"N");
+        C.Remove(G);
+        EXPECT_EQ(Shown(), TTexts { u"r3" });
+        G.SetFilterActive(false);
+        EXPECT_EQ(Shown(), (TTexts { u"r2", u"r3" }));
+    }
+}

@@ -30,6 +30,14 @@ struct Grouping : TViewsGrid {
             G.SetFixedFooters(1);
         G.GetSortSettings()->SetAutoSortForGrouping(false);
     }
+    // A row's raw texts.
+    TTexts Row(int r)
+    {
+        TTexts t;
+        for (int c = 0; c < G.GetColCount(); ++c)
+            t.push_back(G.GetGridCell(c, r));
+        return t;
+    }
     // One entry per row below the fixed row: "H:<value>/<span>" for a
     // header (its value in column ValueCol), "S" for a summary row, else
     // the row's column-c text.
@@ -777,6 +785,26 @@ TEST_F(Grouping, RowsAboveTheFirstHeaderTakeNoSubHeader)
     G.UnGroup();
 }
 
+// A grouped grid that lost every group with its rows still is grouped; the
+// rows added after stand in no group and take no sub-header either.
+TEST_F(Grouping, RowsOfAGroupedGridWithoutGroupsTakeNoSubHeader)
+{
+    FillKeys({ u"a", u"b" });
+    G.Group(1);
+    TIntList All;
+    for (int r = 1; r < G.GetRowCount(); ++r)
+        All.Add(r);
+    G.RemoveRowList(&All);
+    ASSERT_EQ(G.GetRowCount(), 1);
+    G.AddRow();
+    G.AddRow();
+    G.SetCells(1, 1, u"x");
+    G.SetCells(1, 2, u"x");
+    G.SubGroup(1);
+    EXPECT_EQ(G.GetNodeCount(), 0);
+    EXPECT_EQ(Col(1), (TTexts { u"x", u"x" }));
+}
+
 // A merged area cleared whole goes, also where its cells keep their rows'
 // place in a group: the level stays, the merge does not.
 TEST_F(Grouping, AMergedAreaClearedWholeGoesWhileItsRowsStayGrouped)
@@ -1467,4 +1495,72 @@ TEST_F(Grouping, ARowInsertedBelowAContractedGroupStandsInNoGroup)
         EXPECT_EQ(Column(2), (C.Keys[2].empty() ? TTexts { u"x", u"y", u"w", u"z" } : TTexts { u"x", u"y", u"z", u"w" }));
         EXPECT_EQ(Column(3), C.Names);
     }
+}
+
+// A grouped grid whose data rows a filter took out of view, or a removal
+// took away, holds its header row and the group headers alone; ungrouping
+// takes it down to the header row, which stays the fixed row through
+// grouping anew and through rows added after ungrouping.
+TEST_F(Grouping, AGroupedGridEmptiedOfDataRowsKeepsItsHeaderRow)
+{
+    using TAct = std::function<void(TDedOzovedUrad&)>;
+    const struct {
+        const char* Name;
+        TAct Empty;
+        bool RowsStored; // the data rows are out of view, not gone
+    } Empties[] = {
+        { "a filter pass", [](TDedOzovedUrad& G) {
+              TFilterData* F = G.GetFilter()->Add();
+              F->SetColumn(2);
+              F->SetCondition(u"none");
+              F->SetMethod(fmLiteral);
+              F->SetData(fcNormal);
+              G.ApplyFilter();
+          }, true },
+        { "a removal", [](TDedOzovedUrad& G) {
+              TIntList List;
+              for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+                  if (!G.IsNode(r))
+                      List.Add(r);
+              G.RemoveRowList(&List);
+          }, false },
+    };
+    const struct {
+        const char* Name;
+        TAct Then;
+    } Thens[] = {
+        { "Group", [](TDedOzovedUrad& G) { G.Group(1); } },
+        { "UnGroup, AddRow", [](TDedOzovedUrad& G) {
+              G.UnGroup();
+              G.AddRow();
+          } },
+        { "UnGroup, InsertRows", [](TDedOzovedUrad& G) {
+              G.UnGroup();
+              G.InsertRows(1, 1);
+          } },
+    };
+    for (const auto& E : Empties)
+        for (const auto& T : Thens) {
+            SCOPED_TRACE(std::string(E.Name) + ", then " + T.Name);
+            G.UnGroup();
+            G.UnHideRowsAll();
+            G.GetFilter()->Clear();
+            FillKeys({ u"a", u"b", u"a" });
+            G.Group(1);
+            E.Empty(G);
+            ASSERT_EQ(G.GetRowCount(), 1 + G.GetNodeCount());
+            T.Then(G);
+            // Grouping nothing leaves the grid ungrouped, with its header row
+            // alone (which the platform then cannot hold fixed).
+            const bool Grouped = std::string(T.Name) == "Group" && E.RowsStored;
+            EXPECT_EQ(G.GetGroupColumn(), Grouped ? 1 : -1);
+            EXPECT_EQ(G.GetFixedRows(), 1);
+            if (G.GetRowCount() > 1)
+                EXPECT_EQ(G.TCustomGrid::GetFixedRows(), 1);
+            EXPECT_FALSE(G.IsNode(0));
+            EXPECT_EQ(Row(0), Grouped ? (TTexts { u"H0", u"H2", u"H3" }) : (TTexts { u"H0", u"H1", u"H2", u"H3" }));
+            if (std::string(T.Name) != "Group")
+                EXPECT_GE(G.GetRow(), 1);
+            EXPECT_LT(G.GetRow(), G.GetRowCount());
+        }
 }

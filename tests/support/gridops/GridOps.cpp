@@ -525,7 +525,6 @@ private:
     // UnGroup would leave no row in view: the grid's count falls to its
     // fixed rows, which the platform grid then lowers to 0 (found, not
     // mended).
-    bool UnGroupLeavesNone();
     std::string SubGroup(const TStep& S);
     std::string SubUnGroup();
     // The model's side of SubUnGroup: the sub-groups' column.
@@ -1491,17 +1490,6 @@ std::string TPlay::RemoveRows(const TStep& S)
     // row of its span (its rows would stay without their node, a group's
     // rows without the value its header keeps), else nothing goes.
     const std::vector<int> Gone(Rows.begin() + d, Rows.begin() + d + n);
-    // A grouped grid whose rows in view left are headers alone loses its
-    // header row once UnGroup takes those out (as remove rows by program
-    // says). Found, not mended; not played.
-    if (Grouped()) {
-        bool OnlyNodes = true;
-        for (int i : Rows)
-            if (std::find(Gone.begin(), Gone.end(), i) == Gone.end())
-                OnlyNodes = OnlyNodes && M.Rows[std::size_t(i)].Span > 0;
-        if (OnlyNodes)
-            return {};
-    }
     if (M.CutsNode(Gone)) {
         G->RemoveRows(kFixedRows + d, n);
         return "RemoveRows(" + std::to_string(kFixedRows + d) + ", " + std::to_string(n) + "), refused: it cuts a node";
@@ -1811,7 +1799,7 @@ std::string TPlay::Narrow(const TStep& S)
 std::string TPlay::Group(const TStep& S)
 {
     // Column 0 shows the row check boxes or the groups' nodes, not both.
-    if (M.NodeCol != 0 || M.Hotmail || M.ShownCols().size() < 3 || M.Rows.size() < 2)
+    if (M.NodeCol != 0 || M.Hotmail || M.ShownCols().size() < 3)
         return {};
     // Nodes the program added would end up inside the groups: the grid
     // refuses to group and changes nothing.
@@ -1830,9 +1818,6 @@ std::string TPlay::Group(const TStep& S)
     // it is then, and one it had before.
     const int Before = M.Cols();
     if (HiddenSubHeader())
-        return {};
-    // As UnGroup: a way back that leaves no row in view is not played.
-    if (Grouped() && UnGroupLeavesNone())
         return {};
     const TModel Saved = M;
     if (Grouped()) {
@@ -1855,6 +1840,16 @@ std::string TPlay::Group(const TStep& S)
     }
     if (Saved.GroupCol >= 0)
         NotUndoable = true;
+    // With no data row stored, in view or not, there is nothing to group:
+    // the grid stays as ungrouping left it, its header row a header row.
+    if (M.Rows.empty()) {
+        if (ByGroupColumn)
+            G->SetGroupColumn(g);
+        else
+            G->Group(g);
+        FocusFree = true;
+        return "Group(" + std::to_string(g) + ") of no rows";
+    }
     // The footer's text of the grouped column, as the grid holds it (a sum
     // as calculated last).
     // A grouped grid still has the column grouped before out of it, and its
@@ -1991,12 +1986,6 @@ std::string TPlay::UnGroup()
 {
     if (!Grouped() || HiddenSubHeader())
         return {};
-    // UnGroup that leaves no row in view (the rows in the groups were all
-    // hidden, removed or filtered out) takes the grid's count down to its
-    // fixed rows, which the platform grid then lowers to 0, as a removal of
-    // every row in view does. Found, not mended; not played.
-    if (UnGroupLeavesNone())
-        return {};
     ModelUnGroup();
     if (ByGroupColumn) {
         G->SetGroupColumn(-1);
@@ -2004,17 +1993,6 @@ std::string TPlay::UnGroup()
     }
     G->UnGroup();
     return "UnGroup()";
-}
-
-bool TPlay::UnGroupLeavesNone()
-{
-    TModel Was = M;
-    const bool WasNotUndoable = NotUndoable;
-    ModelUnGroup();
-    const bool NoneLeft = M.ShownRows().empty();
-    M = std::move(Was);
-    NotUndoable = WasNotUndoable;
-    return NoneLeft;
 }
 
 void TPlay::ModelUnGroup()
