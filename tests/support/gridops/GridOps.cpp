@@ -4564,7 +4564,9 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
                     Cell.On = Source.On;
                 }
             } else if (WholeLooks) {
-                Cell.ClearLooks();
+                // The looks of a plain cell; a program's object is no part
+                // of what a drop carries: the cell keeps its own.
+                Cell.TakeLooks(TModelCell());
             }
         }
     for (const TStreamArea& A : Areas) {
