@@ -27,6 +27,7 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 void TDedOzovedUrad::SetRowCount(int Value)
 {
     const int OldCount = GetRowCount();
+    const int OldRow = GetRow();
     const int LastHeight = OldCount > 0 ? GetRowHeights(OldCount - 1) : GetDefaultRowHeight();
     // The handler sees the grid as it was. A grid being destroyed stays
     // silent: its form may be half gone.
@@ -65,8 +66,14 @@ void TDedOzovedUrad::SetRowCount(int Value)
         SyncFlatVertScrollBar();
         SyncFlatHorzScrollBar();
     }
-    if (FFloatingFooter->GetVisible() && GetRowCount() != OldCount && !TBaseGrid::IsDestroying())
+    if (FFloatingFooter->GetVisible() && GetRowCount() != OldCount && !TBaseGrid::IsDestroying()) {
         KeepFooterRowLast(OldCount, LastHeight);
+        // Rows gone from under a focus on a data row leave it on the
+        // footer's row (or the spare row), which the footer takes away with
+        // whatever is typed there: the focus goes to the last data row.
+        if (GetRowCount() < OldCount && OldRow < OldCount - 1)
+            FocusOffFooterRow();
+    }
 }
 
 // The floating footer shows the grid's last row: its texts and objects move
