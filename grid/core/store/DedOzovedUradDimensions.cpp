@@ -114,7 +114,19 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 void TDedOzovedUrad::SetColCount(int Value)
 {
     DropHiddenColumnsCutOff(std::max(1, Value));
+    const bool Hidden = IsSelectionHidden();
     TBaseGrid::SetColCount(Value);
+    // A hidden selection stays hidden, past the new last column: left at
+    // the old count it would stand on a cell of the last row (the footer's
+    // row, where a footer shows), and showing it again still brings back
+    // the range it hid.
+    if (Hidden && !IsSelectionHidden()) {
+        const TGridRect Old = FOldSelection;
+        const bool WasHidden = FSelHidden;
+        HideSelection();
+        FOldSelection = Old;
+        FSelHidden = WasHidden;
+    }
     GrowColumnArrays();
     if (FFixedColAlways && FFixedColsMin < GetColCount() && TBaseGrid::GetFixedCols() != FFixedColsMin)
         SetFixedCols(FFixedColsMin);

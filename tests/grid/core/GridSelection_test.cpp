@@ -50,6 +50,27 @@ TEST_F(SelGrid, HiddenSelectionComesBackOrFallsBackToTheFirstCell)
     EXPECT_TRUE(SameRect(Grid.GetSelection(), TGridRect { 1, 1, 1, 1 }));
 }
 
+// Columns coming or going leave a hidden selection hidden: the rectangle
+// past the last column would otherwise stand on a cell (a new column's, or
+// the last one's) of the last row, which may be the footer's, and showing
+// it again brings back the range it hid.
+TEST_F(SelGrid, HiddenSelectionStaysHiddenWhenTheColumnCountChanges)
+{
+    Grid.SetFixedRows(1);
+    Grid.SetFixedCols(1);
+    for (const int Count : { 6, 4 }) {
+        SCOPED_TRACE(Count);
+        Grid.SetColCount(5);
+        Grid.SetSelection(TGridRect { 1, 6, 3, 8 });
+        Grid.HideSelection();
+        Grid.SetColCount(Count);
+        EXPECT_TRUE(Grid.IsSelectionHidden());
+        EXPECT_EQ(Grid.GetRow(), Grid.GetRowCount());
+        Grid.UnHideSelection();
+        EXPECT_TRUE(SameRect(Grid.GetSelection(), TGridRect { 1, 6, 3, 8 }));
+    }
+}
+
 // A flag changes with the before and after events; a row without an
 // entry counts as unselected, whatever the length of the list.
 TEST_F(SelGrid, RowFlagsFireTheirEventsOnRealChangesOnly)
