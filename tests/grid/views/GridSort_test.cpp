@@ -357,6 +357,13 @@ TEST_F(Sorting, RowsGoingFromUnderTheFocusLeaveItOffTheSpareRow)
             },
             3 },
         { "ungrouped", [](TDedOzovedUrad& G) { G.Group(1); }, [](TDedOzovedUrad& G) { G.UnGroup(); }, 5 },
+        { "fewer rows loaded",
+            None,
+            [](TDedOzovedUrad& G) {
+                TStringStream Stream(u"H0,H1\nx,1\ny,2\n", TEncoding::UTF8());
+                G.LoadFromCSVStream(Stream);
+            },
+            2 },
     };
     for (const TFooterStyle Style : { fsColumnPreview, fsCustomPreview })
         for (const auto& Case : Cases) {
