@@ -70,9 +70,16 @@ void TDedOzovedUrad::SetRowCount(int Value)
         KeepFooterRowLast(OldCount, LastHeight);
         // Rows gone from under a focus on a data row leave it on the
         // footer's row (or the spare row), which the footer takes away with
-        // whatever is typed there: the focus goes to the last data row.
-        if (GetRowCount() < OldCount && OldRow < OldCount - 1)
-            FocusOffFooterRow();
+        // whatever is typed there: the focus goes to the last data row. As
+        // it is: the count changes in the middle of row operations whose
+        // merged areas and flags are not settled yet, so no cell is asked
+        // whether it takes the focus (callers that place the focus
+        // afterwards still do).
+        if (GetRowCount() < OldCount && OldRow < OldCount - 1 && GetRow() == GetRowCount() - 1
+            && GetRowCount() - 2 >= GetFixedRows()) {
+            GridGuards::TValueGuard Force(FForceSel, true);
+            TBaseGrid::SetRow(GetRowCount() - 2);
+        }
     }
 }
 
