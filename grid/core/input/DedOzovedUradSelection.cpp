@@ -278,6 +278,10 @@ void TDedOzovedUrad::SelectRows(TDisplayRow ShownRow, int RCount)
 {
     int RowIndex = ShownRow.Value;
     RCount = std::min(RCount, GetRowCount() - RowIndex);
+    // The range ends on the last data row: the focus goes to its end, and
+    // the footer's row (or a preview footer's spare row) takes none.
+    if (const int DataEnd = GetRowCount() - GetRowsBelowData(); RowIndex < DataEnd)
+        RCount = std::min(RCount, DataEnd - RowIndex);
     if (!FMouseActions->GetDisjunctRowSelect()) {
         SetSelection(TGridRect { GetFixedCols(), RowIndex, GetColCount() - 1, RowIndex + RCount - 1 });
     } else {
@@ -423,7 +427,10 @@ void TDedOzovedUrad::SelectCols(int ColIndex, int CCount)
         // Cut to the columns there are, as SelectRows cuts its rows: the
         // range never ends outside the cells.
         CCount = std::min(CCount, GetColCount() - ColIndex);
-        SetSelection(TGridRect { ColIndex, GetFixedRows(), ColIndex + CCount - 1, GetRowCount() - 1 });
+        // Down to the last data row: the focus goes to the range's end, and
+        // the footer's row (or a preview footer's spare row) takes none.
+        const int Bottom = std::max(GetRowCount() - GetRowsBelowData(), GetFixedRows() + 1) - 1;
+        SetSelection(TGridRect { ColIndex, GetFixedRows(), ColIndex + CCount - 1, Bottom });
         return;
     }
     for (int c = ColIndex; c < ColIndex + CCount && c < GetColCount(); ++c)

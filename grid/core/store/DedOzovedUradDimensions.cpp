@@ -27,6 +27,7 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 void TDedOzovedUrad::SetRowCount(int Value)
 {
     const int OldCount = GetRowCount();
+    const int OldRow = GetRow();
     const int LastHeight = OldCount > 0 ? GetRowHeights(OldCount - 1) : GetDefaultRowHeight();
     // The handler sees the grid as it was. A grid being destroyed stays
     // silent: its form may be half gone.
@@ -70,8 +71,21 @@ void TDedOzovedUrad::SetRowCount(int Value)
         SyncFlatVertScrollBar();
         SyncFlatHorzScrollBar();
     }
-    if (FFloatingFooter->GetVisible() && GetRowCount() != OldCount && !TBaseGrid::IsDestroying())
+    if (FFloatingFooter->GetVisible() && GetRowCount() != OldCount && !TBaseGrid::IsDestroying()) {
         KeepFooterRowLast(OldCount, LastHeight);
+        // Rows gone from under a focus on a data row leave it on the
+        // footer's row (or the spare row), which the footer takes away with
+        // whatever is typed there: the focus goes to the last data row. As
+        // it is: the count changes in the middle of row operations whose
+        // merged areas and flags are not settled yet, so no cell is asked
+        // whether it takes the focus (callers that place the focus
+        // afterwards still do).
+        if (GetRowCount() < OldCount && OldRow < OldCount - 1 && GetRow() == GetRowCount() - 1
+            && GetRowCount() - 2 >= GetFixedRows()) {
+            GridGuards::TValueGuard Force(FForceSel, true);
+            TBaseGrid::SetRow(GetRowCount() - 2);
+        }
+    }
 }
 
 // The floating footer shows the grid's last row: its texts and objects move
@@ -112,7 +126,19 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 void TDedOzovedUrad::SetColCount(int Value)
 {
     DropHiddenColumnsCutOff(std::max(1, Value));
+    const bool Hidden = IsSelectionHidden();
     TBaseGrid::SetColCount(Value);
+    // A hidden selection stays hidden, past the new last column: left at
+    // the old count it would stand on a cell of the last row (the footer's
+    // row, where a footer shows), and showing it again still brings back
+    // the range it hid.
+    if (Hidden && !IsSelectionHidden()) {
+        const TGridRect Old = FOldSelection;
+        const bool WasHidden = FSelHidden;
+        HideSelection();
+        FOldSelection = Old;
+        FSelHidden = WasHidden;
+    }
     GrowColumnArrays();
     if (FFixedColAlways && FFixedColsMin < GetColCount() && TBaseGrid::GetFixedCols() != FFixedColsMin)
         SetFixedCols(FFixedColsMin);

@@ -278,8 +278,12 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         ACol = std::max(ACol, G.GetFixedCols());
         Dropped = RowSelect ? TGridRect { ACol, ARow, ACol + W - G.GetFixedCols(), ARow + H }
                             : TGridRect { ACol, ARow, ACol + W - 1, ARow + H };
-        const TGridRect Sel { std::min(Dropped.Left, G.GetColCount() - 1), std::min(Dropped.Top, G.GetRowCount() - 1),
-            std::min(Dropped.Right, G.GetColCount() - 1), std::min(Dropped.Bottom, G.GetRowCount() - 1) };
+        // The selection, and the focus at its end, stop on the last data
+        // row: the footer's row (or a preview footer's spare row) took no
+        // dropped line, and text typed there would be taken away with it.
+        const int LastRow = std::max(G.GetRowCount() - G.GetRowsBelowData(), G.GetFixedRows() + 1) - 1;
+        const TGridRect Sel { std::min(Dropped.Left, G.GetColCount() - 1), std::min(Dropped.Top, LastRow),
+            std::min(Dropped.Right, G.GetColCount() - 1), std::min(Dropped.Bottom, LastRow) };
         G.SetSelection(Sel);
         // The rows the paste wrote, empty lines among them, are kept from a
         // move's clearing, even where the measure above counts fewer.

@@ -50,6 +50,27 @@ TEST_F(SelGrid, HiddenSelectionComesBackOrFallsBackToTheFirstCell)
     EXPECT_TRUE(SameRect(Grid.GetSelection(), TGridRect { 1, 1, 1, 1 }));
 }
 
+// Columns coming or going leave a hidden selection hidden: the rectangle
+// past the last column would otherwise stand on a cell (a new column's, or
+// the last one's) of the last row, which may be the footer's, and showing
+// it again brings back the range it hid.
+TEST_F(SelGrid, HiddenSelectionStaysHiddenWhenTheColumnCountChanges)
+{
+    Grid.SetFixedRows(1);
+    Grid.SetFixedCols(1);
+    for (const int Count : { 6, 4 }) {
+        SCOPED_TRACE(Count);
+        Grid.SetColCount(5);
+        Grid.SetSelection(TGridRect { 1, 6, 3, 8 });
+        Grid.HideSelection();
+        Grid.SetColCount(Count);
+        EXPECT_TRUE(Grid.IsSelectionHidden());
+        EXPECT_EQ(Grid.GetRow(), Grid.GetRowCount());
+        Grid.UnHideSelection();
+        EXPECT_TRUE(SameRect(Grid.GetSelection(), TGridRect { 1, 6, 3, 8 }));
+    }
+}
+
 // A flag changes with the before and after events; a row without an
 // entry counts as unselected, whatever the length of the list.
 TEST_F(SelGrid, RowFlagsFireTheirEventsOnRealChangesOnly)
@@ -271,6 +292,38 @@ TEST(GridSelection, DisjunctRowsStopAboveTheFooter)
             EXPECT_EQ(Grid.GetSelectedRowCount(), 1);
         }
     }
+}
+
+// The same for the range selection: every row, a run of rows that reaches
+// the footer or a column's rows end on the last data row, and so does the
+// focus, which on the footer's row would have text typed there taken away.
+TEST(GridSelection, RangesStopAboveTheFooter)
+{
+    const struct {
+        const char* Name;
+        void (*Select)(TDedOzovedUrad&, int Footer);
+        TGridRect Want; // with the footer on row 6
+    } Cases[] = {
+        { "SelectAll", [](TDedOzovedUrad& G, int) { G.SelectAll(); }, TGridRect { 1, 1, 2, 5 } },
+        { "SelectRows", [](TDedOzovedUrad& G, int Footer) { G.SelectRows(Footer - 2, 3); }, TGridRect { 1, 4, 2, 5 } },
+        { "SelectCols", [](TDedOzovedUrad& G, int) { G.SelectCols(2, 1); }, TGridRect { 2, 1, 2, 5 } },
+    };
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview, fsCustomPaint })
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + ", style " + std::to_string(int(Style)));
+            TDedOzovedUrad Grid { nullptr };
+            Grid.SetColCount(3);
+            Grid.SetRowCount(Style == fsFixedLastRow ? 7 : 6);
+            Grid.SetFixedRows(1);
+            Grid.SetFixedCols(1);
+            Grid.GetFloatingFooter()->SetFooterStyle(Style);
+            Grid.GetFloatingFooter()->SetVisible(true);
+            const int Footer = Grid.GetRowCount() - 1;
+            ASSERT_EQ(Footer, 6);
+            Case.Select(Grid, Footer);
+            EXPECT_TRUE(SameRect(Grid.GetSelection(), Case.Want));
+            EXPECT_EQ(Grid.GetRow(), 5);
+        }
 }
 
 // A run of rows past the last row in view reaches no row out of view:

@@ -332,6 +332,58 @@ TEST_F(Sorting, APreviewFootersSpareRowIsNoDataRow)
     G.GetFloatingFooter()->SetVisible(false);
 }
 
+// The focus on the last data row, when rows go from under it by a filter
+// pass, a narrow-down or the way back from groups, lands on the last data
+// row left and never on a footer's spare row, where typed text would be
+// taken away with the row.
+TEST_F(Sorting, RowsGoingFromUnderTheFocusLeaveItOffTheSpareRow)
+{
+    using TOp = std::function<void(TDedOzovedUrad&)>;
+    const TOp None = [](TDedOzovedUrad&) {};
+    struct {
+        const char* Name;
+        TOp Before; // run before the focus goes to the last data row
+        TOp Change;
+        int Row; // where the focus lands
+    } const Cases[] = {
+        { "narrowed down", None, [](TDedOzovedUrad& G) { G.NarrowDown(u"a", 0); }, 1 },
+        { "filtered",
+            None,
+            [](TDedOzovedUrad& G) {
+                TFilterData* F = G.GetFilter()->Add();
+                F->SetColumn(1);
+                F->SetCondition(u"1");
+                G.SetFilterActive(true);
+            },
+            3 },
+        { "ungrouped", [](TDedOzovedUrad& G) { G.Group(1); }, [](TDedOzovedUrad& G) { G.UnGroup(); }, 5 },
+        { "fewer rows loaded",
+            None,
+            [](TDedOzovedUrad& G) {
+                TStringStream Stream(u"H0,H1\nx,1\ny,2\n", TEncoding::UTF8());
+                G.LoadFromCSVStream(Stream);
+            },
+            2 },
+    };
+    for (const TFooterStyle Style : { fsColumnPreview, fsCustomPreview })
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + ", style " + std::to_string(int(Style)));
+            Fill({ { u"b", u"1" }, { u"e", u"2" }, { u"a", u"1" }, { u"d", u"2" }, { u"c", u"1" } });
+            G.GetSortSettings()->SetAutoSortForGrouping(false);
+            G.GetFloatingFooter()->SetFooterStyle(Style);
+            G.GetFloatingFooter()->SetVisible(true);
+            Case.Before(G);
+            G.FocusCell(0, G.GetRowCount() - 2);
+            Case.Change(G);
+            EXPECT_EQ(G.GetRow(), Case.Row);
+            EXPECT_EQ(G.GetRowCount(), Case.Row + 2);
+            G.SetFilterActive(false);
+            G.GetFilter()->Clear();
+            G.NarrowDown(u"", 0);
+            G.GetFloatingFooter()->SetVisible(false);
+        }
+}
+
 // The floating footer's row keeps its height when the grid grows or shrinks
 // under it and it moves to the new last row, also with a row out of view
 // before it; the row new in its place takes the default height.

@@ -6153,6 +6153,12 @@ std::string TPlay::Compare()
         && (G->GetCol() < 1 || G->GetCol() >= G->GetColCount() || G->GetRow() < kFixedRows || G->GetRow() >= G->GetRowCount()))
         Differ("the focus is on shown cell " + std::to_string(G->GetCol()) + "," + std::to_string(G->GetRow())
             + ", outside the normal cells");
+    // The footer's row, or a preview footer's spare row, takes no focus in
+    // any step: text typed there would sit in a row the footer takes away.
+    if (FooterRows && !Rows.empty() && !G->IsSelectionHidden() && G->GetRow() >= kFixedRows + int(Rows.size())
+        && G->GetRow() < G->GetRowCount())
+        Differ("the focus is on shown row " + std::to_string(G->GetRow()) + ", the footer's "
+            + (M.Footer == 0 ? "row" : "spare row"));
     if (M.CellMode)
         for (int k = 1; k < int(Cols.size()); ++k) {
             const int c = Cols[std::size_t(k)];
