@@ -4078,6 +4078,10 @@ private:
     void DropHiddenColumnsCutOff(int Value);
     // LastHeight: the height the old last row had.
     void KeepFooterRowLast(int OldRowCount, int LastHeight);
+    // Frees the cells a lower count cut off.
+    void FreeCutColumns(int FromCol);
+    void FreeCutRows(int FromRow, int ToRow);
+    void FreeCutCell(TStringGrid::TCellSlot& Cell);
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).
     int OriginalColumn(int c) const;

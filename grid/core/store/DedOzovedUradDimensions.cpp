@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/store/GridCompanions.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/win/Window.h"
 
@@ -67,6 +68,56 @@ void TDedOzovedUrad::SetRowCount(int Value)
     }
     if (FFloatingFooter->GetVisible() && GetRowCount() != OldCount && !TBaseGrid::IsDestroying())
         KeepFooterRowLast(OldCount, LastHeight);
+    // After the footer's row has moved up out of them.
+    if (GetRowCount() < OldCount)
+        FreeCutRows(GetRowCount(), OldCount);
+}
+
+// The lines a lower count cuts are gone, not kept aside: a count raised
+// later brings empty lines, as a program that raises it expects, and the
+// looks and objects of the cut cells are freed rather than left to come
+// back on cells that never had them.
+void TDedOzovedUrad::FreeCutCell(TStringGrid::TCellSlot& Cell)
+{
+    // An object the program put in is the program's; the grid frees only
+    // the properties it made (and the graphics they own).
+    if (auto* Props = dynamic_cast<TCellProperties*>(Cell.Object)) {
+        if (Props->GetOwnsGraphicObject())
+            delete Props->GetGraphicObject();
+        delete Props;
+    }
+    Cell = TStringGrid::TCellSlot();
+}
+
+void TDedOzovedUrad::FreeCutRows(int FromRow, int ToRow)
+{
+    for (int r = FromRow; r < ToRow && r < GetStoredRowCount(); ++r) {
+        TStoredRow Row = TakeStoredRow(r);
+        for (TCellSlot& Cell : Row)
+            FreeCutCell(Cell);
+    }
+}
+
+// Every row's cells from stored column FromCol on, the rows out of view
+// too.
+void TDedOzovedUrad::FreeCutColumns(int FromCol)
+{
+    const auto Cut = [this, FromCol](TStoredRow& Row) {
+        if (int(Row.size()) <= FromCol)
+            return;
+        for (std::size_t c = std::size_t(FromCol); c < Row.size(); ++c)
+            FreeCutCell(Row[c]);
+        Row.resize(std::size_t(FromCol));
+    };
+    for (int r = 0; r < GetStoredRowCount(); ++r) {
+        if (GetStoredColCount(r) <= FromCol)
+            continue;
+        TStoredRow Row = TakeStoredRow(r);
+        Cut(Row);
+        PutStoredRow(r, std::move(Row));
+    }
+    for (int i = 0; i < FGridItems->Count(); ++i)
+        Cut(static_cast<TGridItem*>(FGridItems->GetItem(i))->Cells());
 }
 
 // The floating footer shows the grid's last row: its texts and objects move
@@ -106,8 +157,15 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 
 void TDedOzovedUrad::SetColCount(int Value)
 {
+    const int OldAll = GetAllColCount();
     DropHiddenColumnsCutOff(std::max(1, Value));
     TBaseGrid::SetColCount(Value);
+    if (GetAllColCount() < OldAll) {
+        FreeCutColumns(GetAllColCount());
+        // A column raised later is a new one: shown, at the default width.
+        FVisibleCol.resize(std::size_t(GetAllColCount()));
+        FAllColWidths.resize(std::size_t(GetAllColCount()));
+    }
     GrowColumnArrays();
     if (FFixedColAlways && FFixedColsMin < GetColCount() && TBaseGrid::GetFixedCols() != FFixedColsMin)
         SetFixedCols(FFixedColsMin);
