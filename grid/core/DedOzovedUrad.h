@@ -4082,6 +4082,9 @@ private:
     void FreeCutColumns(int FromCol);
     void FreeCutRows(int FromRow, int ToRow);
     void FreeCutCell(TStringGrid::TCellSlot& Cell);
+    // Rows a move takes out of view for a moment keep their flags by
+    // stored row past the end: the count going down then cuts no flags.
+    bool FRowsInTransit { false };
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).
     int OriginalColumn(int c) const;

@@ -3,6 +3,7 @@
 // the floating footer's row, forced scroll bars, resize permission and zoom.
 
 #include <algorithm>
+#include <limits>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/store/GridCompanions.h"
@@ -69,8 +70,23 @@ void TDedOzovedUrad::SetRowCount(int Value)
     if (FFloatingFooter->GetVisible() && GetRowCount() != OldCount && !TBaseGrid::IsDestroying())
         KeepFooterRowLast(OldCount, LastHeight);
     // After the footer's row has moved up out of them.
-    if (GetRowCount() < OldCount)
+    if (GetRowCount() < OldCount) {
         FreeCutRows(GetRowCount(), OldCount);
+        // A row the count brings back later is a new one: not modified,
+        // enabled, no filter's, and no undo entry names it. The flags are
+        // kept by stored row, so those past the store's end are the cut
+        // rows' (a row operation that lowers the count has moved its own
+        // rows' flags already).
+        const int End = FRowsInTransit ? std::numeric_limits<int>::max() : GetAllRowCount();
+        for (int Real = End; Real < std::max(FModifiedRows.Count(), FEnabledRows.Count()); ++Real) {
+            FModifiedRows.Set(StoredRowOf(Real), false);
+            FEnabledRows.Set(StoredRowOf(Real), true);
+        }
+        for (int Real = End; Real < FFilteredRows.Count(); ++Real)
+            FFilteredRows.Set(StoredRowOf(Real), false);
+        for (int Real = End; Real < FUndoRowTags.Count(); ++Real)
+            EndUndoOfRow(StoredRowOf(Real));
+    }
 }
 
 // The lines a lower count cuts are gone, not kept aside: a count raised

@@ -215,7 +215,7 @@ TEST(GridDimensions, ZoomedFontSizeIsAtLeastOnePoint)
 }
 
 // Lines a lower count cut off are gone: raised again, the count brings
-// empty lines, not the old texts, looks or hidden flags. Rows out of view
+// empty lines, not the old texts, looks, hidden, modified or enabled flags. Rows out of view
 // lose their cut cells as well.
 TEST(GridDimensions, LinesCutByALowerCountComeBackEmpty)
 {
@@ -239,6 +239,10 @@ TEST(GridDimensions, LinesCutByALowerCountComeBackEmpty)
                 G.SetCells(k, r, String(u"t") + IntToStr(k) + u"." + IntToStr(r));
         G.SetColors(4, 2, clRed);
         G.SetColors(2, 5, clBlue);
+        for (int r : { 2, 5 }) {
+            G.SetRowModified(r, true);
+            G.SetRowEnabled(r, false);
+        }
         // Row 3 is out of view while the count goes down and up.
         G.HideRow(3);
         // A lower count cuts from the first shown column past it on: hidden
@@ -264,6 +268,13 @@ TEST(GridDimensions, LinesCutByALowerCountComeBackEmpty)
                 const String Want = Cut ? String() : String(u"t") + IntToStr(k) + u"." + IntToStr(r);
                 EXPECT_EQ(G.GetCells(k, r), Want);
             }
+        // A row keeps its flags unless it was cut.
+        for (int r : { 2, 5 }) {
+            SCOPED_TRACE(::testing::Message() << "flags of row " << r);
+            const bool Cut = !c.Cols && r == 5;
+            EXPECT_EQ(G.GetRowModified(r), !Cut);
+            EXPECT_EQ(G.GetRowEnabled(r), Cut);
+        }
         if (c.Cols) {
             EXPECT_FALSE(G.HasCellProperties(4, 2));
             EXPECT_TRUE(G.HasCellProperties(2, 5));
