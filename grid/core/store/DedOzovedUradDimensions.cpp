@@ -86,6 +86,14 @@ void TDedOzovedUrad::SetRowCount(int Value)
             FFilteredRows.Set(StoredRowOf(Real), false);
         for (int Real = End; Real < FUndoRowTags.Count(); ++Real)
             EndUndoOfRow(StoredRowOf(Real));
+        // So is their selection, kept by stored row or by row in view.
+        if (!FRowsInTransit) {
+            const int SelEnd = FMouseActions->GetRowSelectPersistent() ? GetAllRowCount() : GetRowCount();
+            std::vector<TSelRow> Gone;
+            for (int r = SelEnd; r < FRowSelect.Count(); ++r)
+                Gone.push_back(SelectionRowOf(r));
+            RemoveRowSelectFlags(Gone);
+        }
     }
 }
 

@@ -215,7 +215,7 @@ TEST(GridDimensions, ZoomedFontSizeIsAtLeastOnePoint)
 }
 
 // Lines a lower count cut off are gone: raised again, the count brings
-// empty lines, not the old texts, looks, hidden, modified or enabled flags. Rows out of view
+// empty lines, not the old texts, looks, hidden, modified, enabled or selected flags. Rows out of view
 // lose their cut cells as well.
 TEST(GridDimensions, LinesCutByALowerCountComeBackEmpty)
 {
@@ -239,9 +239,11 @@ TEST(GridDimensions, LinesCutByALowerCountComeBackEmpty)
                 G.SetCells(k, r, String(u"t") + IntToStr(k) + u"." + IntToStr(r));
         G.SetColors(4, 2, clRed);
         G.SetColors(2, 5, clBlue);
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
         for (int r : { 2, 5 }) {
             G.SetRowModified(r, true);
             G.SetRowEnabled(r, false);
+            G.SetRowSelect(r, true);
         }
         // Row 3 is out of view while the count goes down and up.
         G.HideRow(3);
@@ -274,6 +276,7 @@ TEST(GridDimensions, LinesCutByALowerCountComeBackEmpty)
             const bool Cut = !c.Cols && r == 5;
             EXPECT_EQ(G.GetRowModified(r), !Cut);
             EXPECT_EQ(G.GetRowEnabled(r), Cut);
+            EXPECT_EQ(G.GetRowSelect(r), !Cut);
         }
         if (c.Cols) {
             EXPECT_FALSE(G.HasCellProperties(4, 2));
