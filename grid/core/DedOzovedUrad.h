@@ -4079,6 +4079,13 @@ private:
     void DropHiddenColumnsCutOff(int Value);
     // LastHeight: the height the old last row had.
     void KeepFooterRowLast(int OldRowCount, int LastHeight);
+    // Frees the cells a lower count cut off.
+    void FreeCutColumns(int FromCol);
+    void FreeCutRows(int FromRow, int ToRow);
+    void FreeCutCell(TStringGrid::TCellSlot& Cell);
+    // Rows a move takes out of view for a moment keep their flags by
+    // stored row past the end: the count going down then cuts no flags.
+    bool FRowsInTransit { false };
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).
     int OriginalColumn(int c) const;

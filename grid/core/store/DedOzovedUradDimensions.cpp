@@ -3,8 +3,10 @@
 // the floating footer's row, forced scroll bars, resize permission and zoom.
 
 #include <algorithm>
+#include <limits>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/store/GridCompanions.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/win/Window.h"
 
@@ -86,6 +88,79 @@ void TDedOzovedUrad::SetRowCount(int Value)
             TBaseGrid::SetRow(GetRowCount() - 2);
         }
     }
+    // After the footer's row has moved up out of them.
+    if (GetRowCount() < OldCount) {
+        FreeCutRows(GetRowCount(), OldCount);
+        // A row the count brings back later is a new one: not modified,
+        // enabled, no filter's, and no undo entry names it. The flags are
+        // kept by stored row, so those past the store's end are the cut
+        // rows' (a row operation that lowers the count has moved its own
+        // rows' flags already).
+        const int End = FRowsInTransit ? std::numeric_limits<int>::max() : GetAllRowCount();
+        for (int Real = End; Real < std::max(FModifiedRows.Count(), FEnabledRows.Count()); ++Real) {
+            FModifiedRows.Set(StoredRowOf(Real), false);
+            FEnabledRows.Set(StoredRowOf(Real), true);
+        }
+        for (int Real = End; Real < FFilteredRows.Count(); ++Real)
+            FFilteredRows.Set(StoredRowOf(Real), false);
+        for (int Real = End; Real < FUndoRowTags.Count(); ++Real)
+            EndUndoOfRow(StoredRowOf(Real));
+        // So is their selection, kept by stored row or by row in view.
+        if (!FRowsInTransit) {
+            const int SelEnd = FMouseActions->GetRowSelectPersistent() ? GetAllRowCount() : GetRowCount();
+            std::vector<TSelRow> Gone;
+            for (int r = SelEnd; r < FRowSelect.Count(); ++r)
+                Gone.push_back(SelectionRowOf(r));
+            RemoveRowSelectFlags(Gone);
+        }
+    }
+}
+
+// The lines a lower count cuts are gone, not kept aside: a count raised
+// later brings empty lines, as a program that raises it expects, and the
+// looks and objects of the cut cells are freed rather than left to come
+// back on cells that never had them.
+void TDedOzovedUrad::FreeCutCell(TStringGrid::TCellSlot& Cell)
+{
+    // An object the program put in is the program's; the grid frees only
+    // the properties it made (and the graphics they own).
+    if (auto* Props = dynamic_cast<TCellProperties*>(Cell.Object)) {
+        if (Props->GetOwnsGraphicObject())
+            delete Props->GetGraphicObject();
+        delete Props;
+    }
+    Cell = TStringGrid::TCellSlot();
+}
+
+void TDedOzovedUrad::FreeCutRows(int FromRow, int ToRow)
+{
+    for (int r = FromRow; r < ToRow && r < GetStoredRowCount(); ++r) {
+        TStoredRow Row = TakeStoredRow(r);
+        for (TCellSlot& Cell : Row)
+            FreeCutCell(Cell);
+    }
+}
+
+// Every row's cells from stored column FromCol on, the rows out of view
+// too.
+void TDedOzovedUrad::FreeCutColumns(int FromCol)
+{
+    const auto Cut = [this, FromCol](TStoredRow& Row) {
+        if (int(Row.size()) <= FromCol)
+            return;
+        for (std::size_t c = std::size_t(FromCol); c < Row.size(); ++c)
+            FreeCutCell(Row[c]);
+        Row.resize(std::size_t(FromCol));
+    };
+    for (int r = 0; r < GetStoredRowCount(); ++r) {
+        if (GetStoredColCount(r) <= FromCol)
+            continue;
+        TStoredRow Row = TakeStoredRow(r);
+        Cut(Row);
+        PutStoredRow(r, std::move(Row));
+    }
+    for (int i = 0; i < FGridItems->Count(); ++i)
+        Cut(static_cast<TGridItem*>(FGridItems->GetItem(i))->Cells());
 }
 
 // The floating footer shows the grid's last row: its texts and objects move
@@ -125,6 +200,7 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 
 void TDedOzovedUrad::SetColCount(int Value)
 {
+    const int OldAll = GetAllColCount();
     DropHiddenColumnsCutOff(std::max(1, Value));
     const bool Hidden = IsSelectionHidden();
     TBaseGrid::SetColCount(Value);
@@ -138,6 +214,12 @@ void TDedOzovedUrad::SetColCount(int Value)
         HideSelection();
         FOldSelection = Old;
         FSelHidden = WasHidden;
+    }
+    if (GetAllColCount() < OldAll) {
+        FreeCutColumns(GetAllColCount());
+        // A column raised later is a new one: shown, at the default width.
+        FVisibleCol.resize(std::size_t(GetAllColCount()));
+        FAllColWidths.resize(std::size_t(GetAllColCount()));
     }
     GrowColumnArrays();
     if (FFixedColAlways && FFixedColsMin < GetColCount() && TBaseGrid::GetFixedCols() != FFixedColsMin)

@@ -456,6 +456,7 @@ void TDedOzovedUrad::RemoveDisplayRows(int RowIndex, int Count, bool Free)
     RotateRows(RowIndex, RowIndex + Count, End);
     for (int r = End - Count; r < End; ++r)
         EmptyStoredRow(r, Free);
+    const GridGuards::TValueGuard<bool> Transit(FRowsInTransit, !Free);
     SetRowCount(GetRowCount() - Count);
 }
 

@@ -213,3 +213,77 @@ TEST(GridDimensions, ZoomedFontSizeIsAtLeastOnePoint)
         EXPECT_EQ(Font.GetSize(), c.Zoomed);
     }
 }
+
+// Lines a lower count cut off are gone: raised again, the count brings
+// empty lines, not the old texts, looks, hidden, modified, enabled or selected flags. Rows out of view
+// lose their cut cells as well.
+TEST(GridDimensions, LinesCutByALowerCountComeBackEmpty)
+{
+    struct Case {
+        const char* Name;
+        bool Cols;       // the column count is lowered, else the row count
+        bool HideCutCol; // the cut column was hidden
+    };
+    const Case Cases[] = {
+        { "columns", true, false },
+        { "a hidden column", true, true },
+        { "rows", false, false },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(5);
+        G.SetRowCount(6);
+        for (int r = 0; r < 6; ++r)
+            for (int k = 0; k < 5; ++k)
+                G.SetCells(k, r, String(u"t") + IntToStr(k) + u"." + IntToStr(r));
+        G.SetColors(4, 2, clRed);
+        G.SetColors(2, 5, clBlue);
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        for (int r : { 2, 5 }) {
+            G.SetRowModified(r, true);
+            G.SetRowEnabled(r, false);
+            G.SetRowSelect(r, true);
+        }
+        // Row 3 is out of view while the count goes down and up.
+        G.HideRow(3);
+        // A lower count cuts from the first shown column past it on: hidden
+        // column 4 goes with column 3.
+        if (c.HideCutCol)
+            G.HideColumn(4);
+        if (c.Cols) {
+            G.SetColCount(c.HideCutCol ? 3 : 4);
+            G.SetColCount(5);
+        } else {
+            G.SetRowCount(4); // rows 0, 1, 2 and 4 stay shown: row 5 goes
+            G.SetRowCount(6);
+        }
+        G.UnHideRow(3);
+        ASSERT_EQ(G.GetAllColCount(), 5);
+        ASSERT_EQ(G.GetColCount(), 5);
+        const int Rows = c.Cols ? 6 : 7;
+        ASSERT_EQ(G.GetRowCount(), Rows);
+        for (int r = 0; r < Rows; ++r)
+            for (int k = 0; k < 5; ++k) {
+                SCOPED_TRACE(::testing::Message() << "cell " << k << ", " << r);
+                const bool Cut = c.Cols ? k >= (c.HideCutCol ? 3 : 4) : r >= 5;
+                const String Want = Cut ? String() : String(u"t") + IntToStr(k) + u"." + IntToStr(r);
+                EXPECT_EQ(G.GetCells(k, r), Want);
+            }
+        // A row keeps its flags unless it was cut.
+        for (int r : { 2, 5 }) {
+            SCOPED_TRACE(::testing::Message() << "flags of row " << r);
+            const bool Cut = !c.Cols && r == 5;
+            EXPECT_EQ(G.GetRowModified(r), !Cut);
+            EXPECT_EQ(G.GetRowEnabled(r), Cut);
+            EXPECT_EQ(G.GetRowSelect(r), !Cut);
+        }
+        if (c.Cols) {
+            EXPECT_FALSE(G.HasCellProperties(4, 2));
+            EXPECT_TRUE(G.HasCellProperties(2, 5));
+        } else {
+            EXPECT_TRUE(G.HasCellProperties(4, 2));
+            EXPECT_FALSE(G.HasCellProperties(2, 6));
+        }
+    }
+}

@@ -608,6 +608,8 @@ private:
     std::string RowFlags(const TStep& S);
     std::string CellsEx(const TStep& S);
     std::string Counts(const TStep& S);
+    std::string LowerRowCount(int n);
+    std::string LowerColCount();
     std::string SelectionSet(const TStep& S);
     std::string CellControls(const TStep& S);
     std::string CellObjects(const TStep& S);
