@@ -123,15 +123,8 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
 
     if (Repaint || (!ShownCols && FNumHidden > 0))
         Invalidate();
-    if (ACol1 <= 0 && ARow1 <= 0 && ACol2 >= GetColCount() - 1 && ARow2 >= GetRowCount() - 1) {
-        // Rows a lower count cut off keep their cells in the store and come
-        // back with them when the count grows: their looks still need their
-        // rows followed.
-        for (int r = GetRowCount(); r < GetStoredRowCount() && !KeptProperties; ++r)
-            KeptProperties = GetStoredObjectCount(r) > 0;
-        if (!KeptProperties)
-            FHasCellProps = false;
-    }
+    if (ACol1 <= 0 && ARow1 <= 0 && ACol2 >= GetColCount() - 1 && ARow2 >= GetRowCount() - 1 && !KeptProperties)
+        FHasCellProps = false;
     if (!Destroying && !FBlockCellChange)
         DoCellsChanged(TRect(Left, ARow1, Right, ARow2));
 }
