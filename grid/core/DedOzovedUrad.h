@@ -4619,6 +4619,8 @@ public:
     // Places the controls of CellControls on their cells; Rebuild first
     // collects them again from the cells' properties.
     virtual void CellControlsUpdate(bool Rebuild);
+    // The controls placed again after their cells moved as a whole.
+    void ControlsToTheirCells();
     void ResetFixedCellHighlight();
     // The ticks of the grid timer since the window was made.
     int GetTimerTicks() const { return FTimerTicks; }

@@ -337,6 +337,12 @@ void TGridDataViews::SetFilterActive(bool Value)
             G.FSelHidden = false;
         } else {
             UndoLastPass();
+            // The pass put back was a level of its own: left counted, the
+            // next removal or shorter narrow-down would take back that empty
+            // level instead of the pass below. A suppressing grid counts no
+            // levels.
+            if (G.GetFilterType() != ftSuppress && G.GetFilterLevel() > 0)
+                G.SetFilterLevel(G.GetFilterLevel() - 1);
             G.FFilteredRows.Clear();
         }
         G.SetFilterActiveState(Value);

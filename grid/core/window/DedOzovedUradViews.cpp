@@ -2,12 +2,46 @@
 // base grid asks.
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/objects/ControlList.h"
 
-void TDedOzovedUrad::QSort() { FDataViews->QSort(); }
-void TDedOzovedUrad::QSortIndexed() { FDataViews->QSortIndexed(); }
-void TDedOzovedUrad::QSortGroup() { FDataViews->QSortGroup(); }
-void TDedOzovedUrad::QSortGroupIndexed() { FDataViews->QSortGroupIndexed(); }
-void TDedOzovedUrad::QUnSort() { FDataViews->QUnSort(); }
+// Sorts and groupings move cells with their properties as a whole, past
+// the list that places the controls: the list is read again from the cells.
+void TDedOzovedUrad::ControlsToTheirCells()
+{
+    if (FNumCellControls > 0 || FControlList->Count() > 0)
+        CellControlsUpdate(true);
+}
+
+void TDedOzovedUrad::QSort()
+{
+    FDataViews->QSort();
+    ControlsToTheirCells();
+}
+
+void TDedOzovedUrad::QSortIndexed()
+{
+    FDataViews->QSortIndexed();
+    ControlsToTheirCells();
+}
+
+void TDedOzovedUrad::QSortGroup()
+{
+    FDataViews->QSortGroup();
+    ControlsToTheirCells();
+}
+
+void TDedOzovedUrad::QSortGroupIndexed()
+{
+    FDataViews->QSortGroupIndexed();
+    ControlsToTheirCells();
+}
+
+void TDedOzovedUrad::QUnSort()
+{
+    FDataViews->QUnSort();
+    ControlsToTheirCells();
+}
+
 
 bool TDedOzovedUrad::IsNode(int ARow) { return FDataViews->IsNode(ShownRowOf(ARow)); }
 bool TDedOzovedUrad::IsSummary(int ARow) { return FDataViews->IsSummary(ShownRowOf(ARow)); }
@@ -38,10 +72,30 @@ void TDedOzovedUrad::SetGroupColumn(int Value)
         Group(StoredColOf(Value));
 }
 
-void TDedOzovedUrad::Group(int Colindex) { FDataViews->Group(Colindex); }
-void TDedOzovedUrad::UnGroup() { FDataViews->UnGroup(); }
-void TDedOzovedUrad::SubGroup(int Colindex) { FDataViews->SubGroup(Colindex); }
-void TDedOzovedUrad::SubUnGroup(int Colindex) { FDataViews->SubUnGroup(Colindex); }
+void TDedOzovedUrad::Group(int Colindex)
+{
+    FDataViews->Group(Colindex);
+    ControlsToTheirCells();
+}
+
+void TDedOzovedUrad::UnGroup()
+{
+    FDataViews->UnGroup();
+    ControlsToTheirCells();
+}
+
+void TDedOzovedUrad::SubGroup(int Colindex)
+{
+    FDataViews->SubGroup(Colindex);
+    ControlsToTheirCells();
+}
+
+void TDedOzovedUrad::SubUnGroup(int Colindex)
+{
+    FDataViews->SubUnGroup(Colindex);
+    ControlsToTheirCells();
+}
+
 void TDedOzovedUrad::GroupCalc(TRealCol Colindex, int Method) { FDataViews->GroupCalc(Colindex.Value, Method); }
 
 namespace {

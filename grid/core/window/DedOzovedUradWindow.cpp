@@ -610,18 +610,26 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
     if (!HandleAllocated() || !ccuCall)
         return;
     if (Rebuild) {
-        // Only the cells the store holds can carry properties: a grid of
-        // many rows and few controls is walked by its stored slots.
+        // Cells of hidden and filtered-out rows keep their controls too, so
+        // the walk goes by stored row. A control whose cell no longer holds
+        // it (its column went with a grouping) is put out of view.
+        std::vector<TControl*> Before;
+        for (int i = 0; i < FControlList->Count(); ++i)
+            Before.push_back(FControlList->GetControl(i)->GetControl());
         FControlList->ClearControls();
         FNumCellControls = 0;
-        const int Rows = std::min(GetStoredRowCount(), GetRowCount());
-        for (int r = 0; r < Rows; ++r) {
-            const int Cols = std::min(GetStoredColCount(r), GetAllColCount());
-            for (int c = 0; c < Cols; ++c)
-                if (const TCellProperties* p = PropertiesAt(StoredColOf(c), ShownRowOf(r)); p && p->GetControl()) {
-                    FControlList->AddControl(StoredColOf(c), RealRowIndex(ShownRowOf(r)), p->GetControl());
+        for (TRealRow R : StoredRows(*this))
+            for (TRealCol c : StoredCols(*this))
+                if (const TCellProperties* p = StoredPropertiesAt(c, R); p && p->GetControl()) {
+                    FControlList->AddControl(c, R, p->GetControl());
                     ++FNumCellControls;
                 }
+        for (TControl* Control : Before) {
+            bool Kept = false;
+            for (int i = 0; i < FControlList->Count() && !Kept; ++i)
+                Kept = FControlList->GetControl(i)->GetControl() == Control;
+            if (Control && !Kept)
+                Control->SetVisible(false);
         }
     }
     if (FScrollBar && FScrollBar->GetVisible()) {

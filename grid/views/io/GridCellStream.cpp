@@ -1036,9 +1036,17 @@ void TDedOzovedUrad::WriteBinStream(
     auto StreamText = [&](TRealCol RC, int r, int i, int k) {
         TCellProperties Merge;
         StreamMerge(RC, r, i, k, Merge);
-        if (!Merge.GetIsBaseCell())
-            return GetSaveMergedCells() ? GetGridCell(RC, ShownRowOf(r)) : String();
         const TRealRow Row = RealRowIndex(ShownRowOf(r));
+        if (!Merge.GetIsBaseCell()) {
+            String Own = GetSaveMergedCells() ? GetGridCell(RC, ShownRowOf(r)) : String();
+            // A plain box keeps its state in its object alone: with no text
+            // of its own the cell goes with the state's text, as any cell
+            // with such a box does, or the state is lost on the way.
+            if (const TCellGraphic* Box = ObjectByRealRow(RC, Row); Own.empty() && Box
+                && (Box->GetCellType() == ctCheckBox || Box->GetCellType() == ctTriStateCheckBox))
+                Own = SaveCell(RC, ShownRowOf(r));
+            return Own;
+        }
         const TStoredRowCell Base = StoredBaseOf(RC, Row);
         if (Base == TStoredRowCell { RC, Row })
             return SaveCell(RC, ShownRowOf(r));

@@ -1257,3 +1257,41 @@ TEST_F(GridClipboard, SmartPasteOfOneValueOverAMergedAreaOfCheckBoxes)
     G.SplitCells(1, 1);
     EXPECT_EQ(States(), "YYNY");
 }
+
+// A plain check box keeps its state in its object, not in the text: a
+// covered cell of a merged area with no text of its own goes to the grid's
+// own format with its box and the state's text, as every other cell with
+// such a box does, on a copy and on a cut.
+TEST_F(GridClipboard, ACoveredCellsPlainBoxTravelsWithItsState)
+{
+    for (bool Cut : { false, true }) {
+        SCOPED_TRACE(Cut ? "cut" : "copy");
+        TNoticeGrid Src { nullptr }, Dst { nullptr };
+        for (TNoticeGrid* H : { &Src, &Dst }) {
+            Prepare(*H);
+            H->GetNavigation()->SetAllowFmtClipboard(true);
+            Fill(*H, { { u"a", u"" }, { u"b", u"" }, { u"c", u"" } });
+        }
+        for (int r = 0; r < 3; ++r)
+            Src.AddCheckBox(1, r, r == 1, false);
+        Src.MergeCells(1, 0, 1, 2);
+        Select(Src, 0, 0, 1, 2);
+        if (Cut)
+            Src.CutSelectionToClipboard();
+        else
+            Src.CopySelectionToClipboard();
+        Select(Dst, 0, 0, 0, 0);
+        Dst.PasteSelectionFromClipboard();
+        Dst.SplitCells(1, 0);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(Dst.GetCellEx(1, r), r == 1 ? u"Y" : u"N") << r;
+        std::string States;
+        for (int r = 0; r < 3; ++r) {
+            bool On = false;
+            EXPECT_TRUE(Dst.HasCheckBox(1, r)) << r;
+            Dst.GetCheckBoxState(1, r, On);
+            States += On ? 'Y' : 'N';
+        }
+        EXPECT_EQ(States, "NYN");
+    }
+}

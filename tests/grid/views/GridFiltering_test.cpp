@@ -152,8 +152,8 @@ TEST_F(Filtering, SuppressKeepsRowsInPlaceAtHeightZero)
     EXPECT_EQ(G.GetFilteredRowCount(), 0);
 }
 
-// Switching off puts back the last level and leaves the level where it
-// is; RemoveLastFilter lowers it and takes the last condition along.
+// Switching off puts back the last level and takes its count along, as
+// RemoveLastFilter does, which also takes the last condition along.
 TEST_F(Filtering, LevelsFollowTheSwitchAndTheRemovals)
 {
     FillColumn({ u"a1", u"b1", u"a2", u"b2" });
@@ -161,20 +161,20 @@ TEST_F(Filtering, LevelsFollowTheSwitchAndTheRemovals)
     G.SetFilterActive(true);
     EXPECT_EQ(G.GetFilterLevel(), 1);
     G.SetFilterActive(false);
-    EXPECT_EQ(G.GetFilterLevel(), 1);
+    EXPECT_EQ(G.GetFilterLevel(), 0);
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"b1", u"a2", u"b2" }));
 
     G.GetFilter()->Clear();
     Add(0, u"a*", foNONE);
     G.SetFilterActive(true);
-    EXPECT_EQ(G.GetFilterLevel(), 2);
+    EXPECT_EQ(G.GetFilterLevel(), 1);
     Add(0, u"*2", foAND);
     G.ApplyFilter();
-    EXPECT_EQ(G.GetFilterLevel(), 3);
+    EXPECT_EQ(G.GetFilterLevel(), 2);
     EXPECT_EQ(Shown(), (TTexts { u"a2" }));
 
-    EXPECT_TRUE(G.RemoveLastFilter());
-    EXPECT_EQ(G.GetFilterLevel(), 2);
+    EXPECT_FALSE(G.RemoveLastFilter());
+    EXPECT_EQ(G.GetFilterLevel(), 1);
     EXPECT_EQ(G.GetFilter()->Count(), 1);
     EXPECT_EQ(Shown(), (TTexts { u"a1", u"a2" }));
     G.RemoveAllFilters();
@@ -388,6 +388,38 @@ TEST_F(Filtering, NarrowDownAfterAFilterWentCountsOnlyItsOwnPasses)
     EXPECT_EQ(Shown(), TTexts {});
     G.NarrowDown(u"", 0);
     EXPECT_EQ(Shown(), (TTexts { u"x", u"y" }));
+}
+
+// The active filter switched off over the passes of a narrow-down leaves
+// no level of its own behind: the next removal, or a shorter text, takes
+// back the narrow-down's last pass.
+TEST_F(Filtering, AFilterSwitchedOffOverANarrowDownLeavesItsPassesToUndo)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Then;
+    } const Cases[] = {
+        { "RemoveLastFilter", [](TDedOzovedUrad& G) { G.RemoveLastFilter(); } },
+        { "a shorter text", [](TDedOzovedUrad& G) { G.NarrowDown(u"a", 0); } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.RemoveAllFilters();
+        G.NarrowDown(u"", 0);
+        FillColumn({ u"ab1", u"ab2", u"ax1", u"b1" });
+        G.NarrowDown(u"a", 0);
+        G.NarrowDown(u"ab", 0);
+        G.GetFilter()->Clear();
+        Add(0, u"*1", foNONE);
+        G.SetFilterActive(true);
+        EXPECT_EQ(Shown(), (TTexts { u"ab1" }));
+        G.SetFilterActive(false);
+        EXPECT_EQ(Shown(), (TTexts { u"ab1", u"ab2" }));
+        EXPECT_EQ(G.GetFilterLevel(), 2);
+        C.Then(G);
+        EXPECT_EQ(Shown(), (TTexts { u"ab1", u"ab2", u"ax1" }));
+        EXPECT_EQ(G.GetFilterLevel(), 1);
+    }
 }
 
 TEST_F(Filtering, NarrowDownFiltersAsTheTextGrowsAndShrinks)

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "platform/vcl/ExtCtrls.h"
 #include "tests/grid/views/ShownGrid.h"
 
 using namespace gridviewstest;
@@ -93,5 +95,58 @@ TEST_F(SortClicks, ASortLeavesTheFocusInItsColumnPastMergedAreas)
         Grid->Sort(1, sdAscending);
         ASSERT_EQ(Column(), (std::vector<String> { u"a", u"b", u"c", u"d" }));
         EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), C.To);
+    }
+}
+
+// A control placed over a cell belongs to that cell: it goes wherever the
+// cell's text goes and shows over it, or not at all while the cell is out
+// of view.
+TEST_F(SortClicks, ACellControlFollowsItsCellThroughSortsHidingAndGrouping)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Op;
+    } const Cases[] = {
+        { "sort", [](TDedOzovedUrad& G) { G.SortByColumn(1); } },
+        { "column hidden", [](TDedOzovedUrad& G) { G.HideColumn(1); } },
+        { "column hidden and shown", [](TDedOzovedUrad& G) { G.HideColumn(2); G.UnHideColumn(2); } },
+        { "grouped", [](TDedOzovedUrad& G) { G.Group(1); } },
+        { "grouped and ungrouped", [](TDedOzovedUrad& G) { G.Group(1); G.UnGroup(); } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SetColCount(4);
+        Fill({ u"b", u"d", u"c", u"a" });
+        Grid->SetCells(2, 4, u"here");
+        auto* Shape = new TShape(Grid);
+        Shape->SetEnabled(false);
+        Grid->SetCellControls(2, 4, Shape);
+        C.Op(*Grid);
+        Headless::PumpUntilIdle();
+        int Col = -1, Row = -1;
+        for (int c = 0; c < Grid->GetColCount(); ++c)
+            for (int r = 0; r < Grid->GetRowCount(); ++r)
+                if (Grid->GetCellControls(c, r) == Shape) {
+                    Col = c;
+                    Row = r;
+                }
+        ASSERT_GE(Row, 0) << "no cell holds the control";
+        EXPECT_EQ(Grid->GetCells(Col, Row), u"here");
+        // Found by its shown column; a hidden one has none.
+        int Shown = -1;
+        for (int c = 0; c < Grid->GetColCount(); ++c)
+            if (Grid->GetCells(c, Row) == u"here")
+                Shown = c;
+        if (Shown < 0) {
+            EXPECT_FALSE(Shape->GetVisible());
+        } else {
+            const TRect R = Grid->CellRect(Shown, Row);
+            EXPECT_TRUE(Shape->GetVisible());
+            EXPECT_EQ(TPoint(Shape->GetLeft(), Shape->GetTop()), TPoint(R.Left, R.Top));
+        }
+        Grid->SetCellControls(Col, Row, nullptr);
+        delete Shape;
+        Grid->UnHideColumnsAll();
+        Grid->ClearAll();
     }
 }
