@@ -4511,6 +4511,7 @@ private:
     void RowsTurned(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
+    String BoxStateText(TStoredRowCell Box, TRealCol Col, TDisplayRow Row);
     // The focus on the footer's row (the last row) goes to the row above,
     // a disabled one too, selecting nothing on the way.
     void FocusOffFooterRow();

@@ -12,6 +12,25 @@ void TDedOzovedUrad::DoLoadCell(int ACol, int ARow, String Value)
     SetGridCell(StoredColOf(ACol), ShownRowOf(ARow), std::move(Value));
 }
 
+// The check texts of the plain or three-state box a cell holds ("-" for
+// the third state), read with the check texts of the cell written; empty
+// without such a box.
+String TDedOzovedUrad::BoxStateText(TStoredRowCell Box, TRealCol Col, TDisplayRow Row)
+{
+    const TCellGraphic* G = ObjectByRealRow(Box.Col, Box.Row);
+    if (!G)
+        return {};
+    if (G->GetCellType() == ctCheckBox)
+        return G->GetCellBoolean() ? GetCheckTrueText(Col, Row) : GetCheckFalseText(Col, Row);
+    if (G->GetCellType() == ctTriStateCheckBox)
+        switch (G->GetCellCheckBoxState()) {
+        case cbUnchecked: return GetCheckFalseText(Col, Row);
+        case cbChecked: return GetCheckTrueText(Col, Row);
+        default: return u"-";
+        }
+    return {};
+}
+
 String TDedOzovedUrad::SaveCell(int ACol, int ARow)
 {
     const TRealCol Col = StoredColOf(ACol);
@@ -27,16 +46,7 @@ String TDedOzovedUrad::SaveCell(int ACol, int ARow)
         TStoredRowCell Box { Col, RealRowIndex(Row) };
         if (GetSaveVirtCells() && GetSaveMergedCells())
             Box = StoredBaseOf(Col, Box.Row);
-        if (const TCellGraphic* G = ObjectByRealRow(Box.Col, Box.Row)) {
-            if (G->GetCellType() == ctCheckBox)
-                Value = G->GetCellBoolean() ? GetCheckTrueText(Col, Row) : GetCheckFalseText(Col, Row);
-            else if (G->GetCellType() == ctTriStateCheckBox)
-                switch (G->GetCellCheckBoxState()) {
-                case cbUnchecked: Value = GetCheckFalseText(Col, Row); break;
-                case cbChecked: Value = GetCheckTrueText(Col, Row); break;
-                default: Value.assign(1, u'-'); break;
-                }
-        }
+        Value = BoxStateText(Box, Col, Row);
     }
     switch (VuzEraz::DetectTextKind(Value, GetEnableHTML())) {
     case 1:

@@ -1042,9 +1042,9 @@ void TDedOzovedUrad::WriteBinStream(
             // A plain box keeps its state in its object alone: with no text
             // of its own the cell goes with the state's text, as any cell
             // with such a box does, or the state is lost on the way.
-            if (const TCellGraphic* Box = ObjectByRealRow(RC, Row); Own.empty() && Box
-                && (Box->GetCellType() == ctCheckBox || Box->GetCellType() == ctTriStateCheckBox))
-                Own = SaveCell(RC, ShownRowOf(r));
+            // (Its own box: the one its area's base shows is the base's.)
+            if (Own.empty())
+                Own = BoxStateText({ RC, Row }, RC, ShownRowOf(r));
             return Own;
         }
         const TStoredRowCell Base = StoredBaseOf(RC, Row);
