@@ -4067,6 +4067,7 @@ private:
     friend class TControlLook;
     friend class TDragDropSettings;
     friend class TFloatingFooter;
+    friend class TLoadLastRowFlags;
     friend class TColumnSize;
     friend class TFooterPanel;
     // Tests set hidden-column flags the way hiding leaves them.
@@ -4515,6 +4516,7 @@ private:
     // The focus on the footer's row (the last row) goes to the row above,
     // a disabled one too, selecting nothing on the way.
     void FocusOffFooterRow();
+    void ForceFocusRow(int ARow);
     // With every data row out of view the platform kept no fixed row at the
     // last row; rows back in view bring the fixed rows asked for back.
     void RestoreAskedFixedRows();

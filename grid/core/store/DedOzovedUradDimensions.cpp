@@ -83,10 +83,8 @@ void TDedOzovedUrad::SetRowCount(int Value)
         // whether it takes the focus (callers that place the focus
         // afterwards still do).
         if (GetRowCount() < OldCount && OldRow < OldCount - 1 && GetRow() == GetRowCount() - 1
-            && GetRowCount() - 2 >= GetFixedRows()) {
-            GridGuards::TValueGuard Force(FForceSel, true);
-            TBaseGrid::SetRow(GetRowCount() - 2);
-        }
+            && GetRowCount() - 2 >= GetFixedRows())
+            ForceFocusRow(GetRowCount() - 2);
     }
     // After the footer's row has moved up out of them.
     if (GetRowCount() < OldCount) {

@@ -472,12 +472,18 @@ void TDedOzovedUrad::RestoreFocusRow(int OldRow, int OldTop, int NormalEnd)
     } else if (GetFixedRows() < NormalEnd) {
         // A disabled last data row takes it all the same: the footer's
         // row, where it would stay, is no place for it.
-        TValueGuard Force(FForceSel, true);
-        TBaseGrid::SetRow(NormalEnd - 1);
+        ForceFocusRow(NormalEnd - 1);
     } else {
         HideSelection();
     }
     FSelHidden = false;
+}
+
+// No cell is asked whether it takes the focus: a disabled row takes it.
+void TDedOzovedUrad::ForceFocusRow(int ARow)
+{
+    TValueGuard Force(FForceSel, true);
+    TBaseGrid::SetRow(ARow);
 }
 
 void TDedOzovedUrad::FocusOffFooterRow()
@@ -488,10 +494,8 @@ void TDedOzovedUrad::FocusOffFooterRow()
     // last data row, which refuses a user's move, takes it all the same.
     const TDisjunctRowSelectOff Off(*FMouseActions);
     SetRowEx(GetRowCount() - 2);
-    if (GetRow() == GetRowCount() - 1) {
-        TValueGuard Force(FForceSel, true);
-        TBaseGrid::SetRow(GetRowCount() - 2);
-    }
+    if (GetRow() == GetRowCount() - 1)
+        ForceFocusRow(GetRowCount() - 2);
 }
 
 void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount)

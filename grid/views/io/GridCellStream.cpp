@@ -784,7 +784,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     const bool Multiline = FMultilinecells;
     // With the hidden cells the file counts the hidden columns too.
     const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, StartCol + Cols - 1)) : 0;
-    const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
+    const TLoadLastRowFlags LastRow(*this);
     BeginUpdate();
     try {
         SetColCount(StartCol + Cols - Hidden);
@@ -904,7 +904,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     const int C0 = GetSaveStartCol(), R0 = GetSaveStartRow();
     const bool Multiline = FMultilinecells;
     const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, Cols + C0 - 1)) : 0;
-    const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
+    const TLoadLastRowFlags LastRow(*this);
     BeginUpdate();
     try {
         SetColCount(Cols + C0 - Hidden);
@@ -1557,7 +1557,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
     // lines the file holds the footer's row as its last row (a save writes
     // it so), and that row goes back there.
     const int Below = Full && (FSaveFixedCells || FSaveFixedRows) ? FooterSpareRows() : GetRowsBelowData();
-    const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
+    const TLoadLastRowFlags LastRow(*this);
     BeginUpdate();
     try {
         if (Full) {

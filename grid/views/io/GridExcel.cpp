@@ -404,7 +404,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             TDedOzovedUrad& Grid;
             ~TEndUpdate() { Grid.EndUpdate(); }
         } EndBlock { *this };
-        const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
+        const TLoadLastRowFlags LastRow(*this);
 
         const int OldFixedCols = GetFixedCols();
         const int OldFixedRows = GetFixedRows();

@@ -5,16 +5,14 @@
 // enabled, its undo entries), would stay behind on the record that takes
 // its place. Held for the whole load, this takes them along at its end.
 
+#include <algorithm>
+
 #include "grid/core/DedOzovedUrad.h"
 
-// Exchange: the grid's own exchange of two rows' flags, (shown row, shown
-// row, stored row, stored row); the loaders hand it in.
-template<class TExchange>
 class TLoadLastRowFlags {
 public:
-    TLoadLastRowFlags(TDedOzovedUrad& G, TExchange Exchange)
+    explicit TLoadLastRowFlags(TDedOzovedUrad& G)
         : FGrid(G)
-        , FExchange(Exchange)
         , FLastWas(G.GetFloatingFooter()->GetVisible() ? G.GetRowCount() - 1 : -1)
         , FLastStored(G.RealRowIndex(ShownRowOf(std::max(FLastWas, 0))))
     {
@@ -26,12 +24,11 @@ public:
         // Fewer records cut rows out, which takes the flags of the rows
         // after them up with them: only a grid grown leaves them behind.
         if (const int Last = FGrid.GetRowCount() - 1; FLastWas >= 0 && Last > FLastWas)
-            FExchange(FLastWas, Last, FLastStored, FGrid.RealRowIndex(ShownRowOf(Last)));
+            FGrid.ExchangeRowFlags(FLastWas, Last, FLastStored, FGrid.RealRowIndex(ShownRowOf(Last)));
     }
 
 private:
     TDedOzovedUrad& FGrid;
-    TExchange FExchange;
     int FLastWas;
     TRealRow FLastStored;
 };

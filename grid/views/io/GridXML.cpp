@@ -373,7 +373,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
             + IntToStr(DispGet(ParseError, u"line").AsInteger()));
 
     const int Held = DataRowEnd();
-    const TLoadLastRowFlags LastRow(*this, [this](int a, int b, TRealRow ra, TRealRow rb) { ExchangeRowFlags(a, b, ra, rb); });
+    const TLoadLastRowFlags LastRow(*this);
     TXMLWalk Walk { *this };
     Walk.LevelToRow = LevelToRow;
     Walk.LoadFieldDescr = LoadFieldDescr;

@@ -1555,12 +1555,14 @@ TEST_F(Grouping, AGroupedGridEmptiedOfDataRowsKeepsItsHeaderRow)
             const bool Grouped = std::string(T.Name) == "Group" && E.RowsStored;
             EXPECT_EQ(G.GetGroupColumn(), Grouped ? 1 : -1);
             EXPECT_EQ(G.GetFixedRows(), 1);
-            if (G.GetRowCount() > 1)
+            if (G.GetRowCount() > 1) {
                 EXPECT_EQ(G.TCustomGrid::GetFixedRows(), 1);
+            }
             EXPECT_FALSE(G.IsNode(0));
             EXPECT_EQ(Row(0), Grouped ? (TTexts { u"H0", u"H2", u"H3" }) : (TTexts { u"H0", u"H1", u"H2", u"H3" }));
-            if (std::string(T.Name) != "Group")
+            if (std::string(T.Name) != "Group") {
                 EXPECT_GE(G.GetRow(), 1);
+            }
             EXPECT_LT(G.GetRow(), G.GetRowCount());
         }
 }

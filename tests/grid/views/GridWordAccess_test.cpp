@@ -178,11 +178,13 @@ TEST(AccessGrid, RecordsFillTheColumnsInViewAboveTheFooter)
         for (int r = 0; r < 4; ++r) {
             EXPECT_EQ(G.GetCellsEx(Name, r), Want[std::size_t(r)][0]) << r;
             EXPECT_EQ(G.GetCellsEx(Note, r), Want[std::size_t(r)][1]) << r;
-            if (C.Hide)
+            if (C.Hide) {
                 EXPECT_EQ(G.GetCellsEx(1, r), u"k1" + IntToStr(r)) << r;
+            }
         }
-        if (C.Style == fsFixedLastRow)
+        if (C.Style == fsFixedLastRow) {
             EXPECT_EQ(G.GetCellsEx(1, 4), u"k15") << "the footer's row";
+        }
     }
 }
 
