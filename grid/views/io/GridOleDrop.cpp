@@ -239,28 +239,28 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
     bool Allow = true;
     if (G.OnOleDrop)
         G.OnOleDrop(&G, ARow, ACol, s, Allow);
+    // The rows dragged from this grid, each landing on a row of its own
+    // though an empty last one has no line in the text. Disjunct selected
+    // rows travel alone, not the rows between them, and only those in view:
+    // a row selected while hidden stays where it is.
+    int Dragged = 0;
+    if (DraggingGrid == &G) {
+        Dragged = G.FDropSelection.Rows().Count();
+        if (G.FMouseActions->GetDisjunctRowSelect()) {
+            Dragged = 0;
+            for (const TDisplayRow r : ShownRows(G).From(ShownRowOf(G.GetFixedRows())))
+                Dragged += G.IsCellRowSelected(G.SelRowOf(r));
+        }
+    }
     TGridRect Dropped { -1, -1, -1, -1 };
     if (Allow && ARow >= 0 && ACol >= 0) {
         if (ARow == 0 && G.GetFixedRowAlways() && G.GetRowCount() == 1)
             ARow = 1;
         if (D.GetOleInsertRows()) {
             // One row for every line the paste writes, empty lines too (the
-            // measure above counts those off), and for every row dragged from
-            // this grid (an empty last one has no line in the text): no row
-            // already there takes a dropped line.
-            int Inserted = Spanned + 1;
-            if (DraggingGrid == &G) {
-                // Disjunct selected rows travel alone, not the rows between
-                // them, and only those in view: a row selected while hidden
-                // stays where it is.
-                int Dragged = G.FDropSelection.Rows().Count();
-                if (G.FMouseActions->GetDisjunctRowSelect()) {
-                    Dragged = 0;
-                    for (const TDisplayRow r : ShownRows(G).From(ShownRowOf(G.GetFixedRows())))
-                        Dragged += G.IsCellRowSelected(G.SelRowOf(r));
-                }
-                Inserted = std::max(Inserted, Dragged);
-            }
+            // measure above counts those off), and for every dragged row: no
+            // row already there takes a dropped line.
+            const int Inserted = std::max(Spanned + 1, Dragged);
             // Source rows of a drag inside this grid move down with the rows
             // inserted above them, and only then: the move removes or
             // empties them where they stand afterwards (a disjunct
@@ -285,10 +285,12 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         const TGridRect Sel { std::min(Dropped.Left, G.GetColCount() - 1), std::min(Dropped.Top, LastRow),
             std::min(Dropped.Right, G.GetColCount() - 1), std::min(Dropped.Bottom, LastRow) };
         G.SetSelection(Sel);
-        // The rows the paste wrote, empty lines among them, are kept from a
-        // move's clearing, even where the measure above counts fewer.
+        // The rows the drop landed on, empty lines and an empty last dragged
+        // row among them, are kept from a move's clearing, even where the
+        // measure above counts fewer: a move onto its own place takes out
+        // nothing.
         G.FDroppedHere = ShownRectOf(Dropped);
-        G.FDroppedHere.Bottom = ShownRowOf(std::max(Dropped.Bottom, ARow + Spanned));
+        G.FDroppedHere.Bottom = ShownRowOf(std::max({ Dropped.Bottom, ARow + Spanned, ARow + Dragged - 1 }));
     }
     HideMarks(true, true, false, true);
     if (Allow && ARow >= 0 && G.OnOleDropped)

@@ -683,6 +683,63 @@ TEST_F(GridOleDrop, AnEmptyLastDraggedRowGetsItsInsertedRow)
     }
 }
 
+// Rows moved as text whose last one shows nothing in the dragged columns
+// (a hidden column holds its other text): the text has no line for it, yet
+// the drop lands on one row for every dragged row, so the move takes out
+// only dragged rows the drop did not land on; dropped where they stood,
+// every row stays, under a filter too.
+TEST_F(GridOleDrop, AnEmptyLastDraggedRowDroppedOverItsOwnPlaceStays)
+{
+    using TCol = std::vector<String>;
+    const struct {
+        const char* What;
+        int On; // rows 4 and 5 are dragged
+        bool Filtered;
+        TCol Ids;
+    } Cases[] = {
+        { "where they stood", 4, false, { u"i1", u"i2", u"i3", u"i4", u"i5", u"i6" } },
+        { "where they stood, filtered", 4, true, { u"i1", u"i2", u"i3", u"i4", u"i5", u"i6" } },
+        { "one row down", 5, false, { u"i1", u"i2", u"i3", u"i5", u"i6" } },
+        { "one row down, filtered", 5, true, { u"i1", u"i2", u"i3", u"i5", u"i6" } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        A->SetFilterActive(false);
+        A->GetFilter()->Clear();
+        A->SetOptions(A->GetOptions() - TGridOptions { goRowSelect });
+        A->Clear();
+        A->SetColCount(3);
+        A->SetRowCount(7);
+        for (int r = 1; r < 7; ++r) {
+            A->SetCellEx(0, r, u"i" + IntToStr(r));
+            A->SetCellEx(1, r, r == 5 ? String() : u"r" + IntToStr(r));
+            A->SetCellEx(2, r, u"k");
+        }
+        A->HideColumn(2);
+        if (C.Filtered) {
+            TFilterData* F = A->GetFilter()->Add();
+            F->SetColumn(2);
+            F->SetCondition(u"k");
+            F->SetMethod(fmLiteral);
+            A->SetFilterActive(true);
+        }
+        A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
+        S().SetOleDropSource(true);
+        S().SetOleRemoveRows(true);
+        A->SetOptions(A->GetOptions() + TGridOptions { goRowSelect });
+        A->SetSelection({ 1, 4, 1, 5 });
+        QueueDragTo(OnCell(A, 1, C.On));
+        A->RunSelectionDrag(1, 4, OnCell(A, 1, 4), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        A->SetFilterActive(false);
+        A->UnHideColumnsAll();
+        EXPECT_EQ(Column(A, 0), C.Ids);
+        EXPECT_EQ(Column(A, 2), TCol(C.Ids.size(), u"k"));
+    }
+    S().SetOleRemoveRows(false);
+}
+
 // Cells moved up inside the grid in its own format leave their own place
 // empty: below them only when the drop made room above them, and never
 // the row under them.
