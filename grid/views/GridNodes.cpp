@@ -471,6 +471,35 @@ void TGridDataViews::ContractAll()
 
 // ---- rows inside and outside nodes ----
 
+namespace {
+
+// A cell's properties moved down to a new row: the merged area they were
+// part of stands on the lines it was made on, so its marks stay behind in
+// properties of their own and the moved ones leave the area. (Carried
+// down, they would cover the new row's cell from a base that is not there,
+// or take the area off the row that keeps it.)
+void KeepAreaMarks(TBaseGrid& G, TCellProperties& Moved, TRealCol Col, TDisplayRow From)
+{
+    const bool Collapsed = Moved.GetMergeCollaps();
+    Moved.SetMergeCollaps(false);
+    const bool Base = Moved.GetIsBaseCell();
+    const int SpanX = Moved.GetCellSpanX(), SpanY = Moved.GetCellSpanY();
+    if (Base && SpanX == -1 && SpanY == -1) {
+        Moved.SetMergeCollaps(Collapsed);
+        return;
+    }
+    Moved.SetIsBaseCell(true);
+    Moved.SetCellSpanX(-1);
+    Moved.SetCellSpanY(-1);
+    TCellProperties* Stay = G.CreateCellProperties(Col, From);
+    Stay->SetIsBaseCell(Base);
+    Stay->SetCellSpanX(SpanX);
+    Stay->SetCellSpanY(SpanY);
+    Stay->SetMergeCollaps(Collapsed);
+}
+
+} // namespace
+
 void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
 {
     const int r = G.DisplRowIndex(ARow).Value;
@@ -508,6 +537,9 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
     }
     if (Heading) {
         // The node row becomes an empty heading; what it held is the first child.
+        // The areas first take the lines the insert left them on, so each
+        // cell's marks say which area it is in before they stay behind.
+        G.SettleMovedAreas();
         const int NodeCol = NodeColumn();
         for (int c = 0; c < G.GetAllColCount(); ++c) {
             G.SetGridCell(StoredColOf(c), ShownRowOf(At), G.GetGridCell(StoredColOf(c), ShownRowOf(r)));
@@ -515,8 +547,10 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
             if (c != NodeCol && c != 0) {
                 G.SetGridObject(StoredColOf(c), ShownRowOf(At), G.GetGridObject(StoredColOf(c), ShownRowOf(r)));
                 G.SetGridObject(StoredColOf(c), ShownRowOf(r), nullptr);
-                if (auto* Props = dynamic_cast<TCellProperties*>(G.GetGridObject(StoredColOf(c), ShownRowOf(At))))
+                if (auto* Props = dynamic_cast<TCellProperties*>(G.GetGridObject(StoredColOf(c), ShownRowOf(At)))) {
                     Props->SetOwnerRow(At);
+                    KeepAreaMarks(G, *Props, StoredColOf(c), ShownRowOf(r));
+                }
             }
         }
         G.Invalidate();

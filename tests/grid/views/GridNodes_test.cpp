@@ -174,6 +174,63 @@ TEST_F(Nodes, ChildRowsGoInAndOutOfTheSpans)
     EXPECT_EQ(G.GetGridCell(1, 6), u"r6");
 }
 
+// A child row at the head of a node row whose cells lie in a merged area:
+// the texts and objects move down, the area's marks stay on the lines where
+// the area stands. A mark carried down would leave the new row's cells
+// covered by a base that is not there (reading and writing the emptied
+// node row) or carry the area off a row the node keeps.
+TEST(GridNodesMerged, AHeadingChildRowLeavesTheAreasWhereTheyStand)
+{
+    struct TCase {
+        const char* Name;
+        int Col, Row, SpanX, SpanY; // the area merged before the insert
+        std::vector<const char*> Marks; // rows 1 to 4 after, columns 1 to 3
+        TTexts NewRow;                  // what the new row 3 reads, columns 1 to 3
+    };
+    // "-" not merged, "B x,y" a base and its spans, "c" covered.
+    const TCase Cases[] = {
+        { "across the node row", 1, 2, 3, 1, { "- - -", "B2,0 c c", "- - -", "- - -" }, { u"a2", u"b2", u"c2" } },
+        { "from the row above onto the node row", 1, 1, 1, 2, { "B0,1 - -", "c - -", "- - -", "- - -" },
+            { u"a2", u"b2", u"c2" } },
+        // The new row comes between the area's lines: it comes apart.
+        { "through the node row", 1, 1, 1, 3, { "- - -", "- - -", "- - -", "- - -" }, { u"a2", u"b2", u"c2" } },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TDedOzovedUrad G { nullptr };
+        G.SetColCount(4);
+        G.SetRowCount(5);
+        G.SetFixedRows(1);
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 3; ++c)
+                G.SetCellEx(c, r, String(1, char16_t(u'a' + c - 1)) + IntToStr(r));
+        G.AddNode(2, 2);
+        G.MergeCells(Case.Col, Case.Row, Case.SpanX, Case.SpanY);
+        G.InsertChildRow(2, 0);
+        ASSERT_EQ(G.GetRowCount(), 6);
+        for (int r = 1; r <= 4; ++r) {
+            std::string Marks;
+            for (int c = 1; c <= 3; ++c) {
+                const TPoint Span = G.CellSpan(c, r);
+                Marks += c > 1 ? " " : "";
+                Marks += !G.IsMergedCell(c, r) ? "-"
+                    : G.IsBaseCell(c, r)       ? "B" + std::to_string(Span.X) + "," + std::to_string(Span.Y)
+                                               : "c";
+            }
+            EXPECT_EQ(Marks, Case.Marks[std::size_t(r - 1)]) << "row " << r;
+        }
+        EXPECT_EQ((TTexts { G.GetCells(1, 3), G.GetCells(2, 3), G.GetCells(3, 3) }), Case.NewRow);
+        // The node row is an empty heading (what its cells read through an
+        // area above stays that area's).
+        EXPECT_EQ(G.GetGridCell(2, 2), u"");
+        EXPECT_EQ(G.GetCells(1, 2), Case.Row == 1 && Case.SpanY == 2 ? u"a1" : u"");
+        // A write into the new row lands there, not on the node row.
+        G.SetCells(2, 3, u"x");
+        EXPECT_EQ(G.GetGridCell(2, 3), u"x");
+        EXPECT_EQ(G.GetGridCell(2, 2), u"");
+    }
+}
+
 // A row of no node given a child row at an offset that lands inside a
 // node below it: there is no parent to grow, so the row goes in as any
 // inserted row, and the span holding its place takes it in; the span's
