@@ -857,3 +857,24 @@ TEST_F(KeyGrid, SpaceOnACoveredCellWorksTheAreasBoxAtItsBase)
         Grid->OnCheckBoxClick = nullptr;
     }
 }
+
+// A button at an area's base answers Space and Enter from a covered cell
+// the same way: at the base, the focus going there.
+TEST_F(KeyGrid, KeysOnACoveredCellPressTheAreasButtonAtItsBase)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    for (WORD Key : { WORD(VK_SPACE), WORD(VK_RETURN) }) {
+        SCOPED_TRACE(Key);
+        Grid->SplitAllCells();
+        Grid->RemoveButton(1, 3);
+        Grid->MergeCells(1, 3, 2, 2);
+        Grid->AddButton(1, 3, 20, 16, u"Go", haLeft, vaTop);
+        std::vector<TPoint> Clicks;
+        Grid->OnButtonClick = [&](TObject*, int ACol, int ARow) { Clicks.push_back(TPoint(ACol, ARow)); };
+        At(2, 4);
+        Press(Key);
+        EXPECT_EQ(Focus(), TPoint(1, 3));
+        EXPECT_EQ(Clicks, std::vector<TPoint> { TPoint(1, 3) });
+        Grid->OnButtonClick = nullptr;
+    }
+}
