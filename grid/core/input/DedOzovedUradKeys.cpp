@@ -678,8 +678,14 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             Swallow();
         return;
     }
-    if ((Key == VK_RETURN || Key == VK_SPACE) && IsControlCell(StoredColOf(RealCol), ShownRowOf(Row0)))
-        KeyOnControlCell(Key, RealCol);
+    if ((Key == VK_RETURN || Key == VK_SPACE) && IsControlCell(StoredColOf(RealCol), ShownRowOf(Row0))) {
+        // A covered cell shows its area's control, which stands at the
+        // area's base: the key works it there, and the focus goes with it,
+        // as typing into the area takes it, so the row the control stands
+        // on is the one the key selects and the click names.
+        MoveToBaseCell();
+        KeyOnControlCell(Key, DisplayToRealCol(ShownColOf(GetCol())).Value);
+    }
     if ((Key == VK_HOME || Key == VK_END) && HomeEndKey(Message, Key, Shift, Row0, X))
         return;
     // A node heading merged over the whole row opens and closes with the

@@ -353,10 +353,12 @@ TEST_F(CellObjects, ImageIndexesAndPictureKeys)
     EXPECT_EQ(G.GetCellImages(1, 1), nullptr);
 }
 
-// SwapCells exchanges what two cells hold, their texts and their own looks;
-// a merged area is the grid's, where it stands: it stays there whole,
-// whichever of its cells is swapped, with a cell of no area or with one of
-// another area.
+// SwapCells exchanges what two cells hold, their texts and their own looks
+// and objects (a check box among them); a merged area is the grid's, where
+// it stands: it stays there whole, whichever of its cells is swapped, with
+// a cell of no area or with one of another area. A box swapped onto an
+// area's base is the box the area shows; one swapped onto a covered cell
+// is that cell's own, out of sight while the area stands.
 TEST_F(CellObjects, SwapCellsLeavesMergedAreasWhereTheyStand)
 {
     const struct {
@@ -367,6 +369,8 @@ TEST_F(CellObjects, SwapCellsLeavesMergedAreasWhereTheyStand)
         { "base with a plain cell", { 1, 1 }, { 4, 4 } },
         { "covered with a cell of another area", { 2, 1 }, { 1, 3 } },
         { "plain with a covered cell", { 4, 4 }, { 1, 4 } },
+        { "base with a check box", { 1, 1 }, { 4, 2 } },
+        { "covered with a check box", { 2, 1 }, { 4, 2 } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -377,6 +381,7 @@ TEST_F(CellObjects, SwapCellsLeavesMergedAreasWhereTheyStand)
             for (int r = 0; r < 6; ++r)
                 Grid.SetGridCell(c, r, IntToStr(c) + u":" + IntToStr(r));
         Grid.SetColors(4, 4, clRed);
+        Grid.AddCheckBox(4, 2, true, false);
         Grid.MergeCells(1, 1, 2, 1);
         Grid.MergeCells(1, 3, 1, 2);
         const String From = Grid.GetGridCell(C.From.X, C.From.Y), To = Grid.GetGridCell(C.To.X, C.To.Y);
@@ -389,8 +394,18 @@ TEST_F(CellObjects, SwapCellsLeavesMergedAreasWhereTheyStand)
         EXPECT_FALSE(Grid.IsBaseCell(1, 4));
         EXPECT_FALSE(Grid.IsMergedCell(4, 4));
         EXPECT_TRUE(Grid.IsBaseCell(4, 4));
+        const auto Swapped = [&](int X, int Y) {
+            return (C.From.X == X && C.From.Y == Y) || (C.To.X == X && C.To.Y == Y);
+        };
         // The colour is the cell's own: it goes with the swap.
-        const bool Moved = C.From.X == 4 || C.To.X == 4;
-        EXPECT_EQ(Grid.GetColors(4, 4) == clRed, !Moved);
+        EXPECT_EQ(Grid.GetColors(4, 4) == clRed, !Swapped(4, 4));
+        // So is the box, with its state, read by the cell it went to; the
+        // area shows its base's box, from any of its cells.
+        const bool BoxMoved = Swapped(4, 2);
+        EXPECT_EQ(Grid.HasCheckBox(4, 2), !BoxMoved);
+        bool State = false;
+        EXPECT_EQ(Grid.GetCheckBoxState(C.From.X, C.From.Y, State), BoxMoved);
+        EXPECT_EQ(State, BoxMoved);
+        EXPECT_EQ(Grid.HasCheckBox(2, 1), BoxMoved && C.From.X == 1);
     }
 }

@@ -799,3 +799,82 @@ TEST_F(KeyGrid, AKeyThatMovesNothingLeavesTheFocusAndTheSelectedRows)
         EXPECT_EQ(Selected, C.Selected);
     }
 }
+
+// The box a merged area shows is its base's, however it got there: added
+// after the merge, there before it, or swapped in from a cell of no area.
+// Space on a covered cell works that box where it stands and takes the
+// focus there, as typing into the area does; under disjunct rows it flips
+// the selection of the row the box stands on, and the click names that
+// cell.
+TEST_F(KeyGrid, SpaceOnACoveredCellWorksTheAreasBoxAtItsBase)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+    enum THow { kAddedAfter, kMergedOver, kSwappedIn };
+    const struct {
+        const char* Name;
+        THow How;
+        int SpanY;
+        TPoint Pressed;
+    } Cases[] = {
+        { "added after the merge", kAddedAfter, 0, { 2, 3 } },
+        { "merged over", kMergedOver, 0, { 2, 3 } },
+        { "swapped in", kSwappedIn, 0, { 2, 3 } },
+        { "two rows, pressed below the base", kSwappedIn, 1, { 2, 4 } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SplitAllCells();
+        Grid->ClearRowSelect();
+        for (int c = 1; c < 6; ++c)
+            Grid->RemoveCheckBox(c, 3);
+        Grid->SetCells(1, 3, u"base");
+        Grid->SetCells(5, 3, u"other");
+        if (C.How == kMergedOver)
+            Grid->AddCheckBox(1, 3, false, false);
+        if (C.How == kSwappedIn)
+            Grid->AddCheckBox(5, 3, false, false);
+        Grid->MergeCells(1, 3, 2, C.SpanY + 1);
+        if (C.How == kAddedAfter)
+            Grid->AddCheckBox(1, 3, false, false);
+        if (C.How == kSwappedIn)
+            Grid->SwapCells({ 1, 3 }, { 5, 3 });
+        std::vector<TPoint> Clicks;
+        Grid->OnCheckBoxClick = [&](TObject*, int ACol, int ARow, bool) { Clicks.push_back(TPoint(ACol, ARow)); };
+        At(C.Pressed.X, C.Pressed.Y);
+        Press(VK_SPACE);
+        bool State = false;
+        ASSERT_TRUE(Grid->GetCheckBoxState(1, 3, State));
+        EXPECT_TRUE(State);
+        EXPECT_EQ(Focus(), TPoint(1, 3));
+        EXPECT_EQ(Clicks, std::vector<TPoint> { TPoint(1, 3) });
+        EXPECT_TRUE(Grid->GetRowSelect(3));
+        EXPECT_FALSE(Grid->GetRowSelect(4));
+        // The area stands where it was, with its marks.
+        EXPECT_EQ(Grid->CellSpan(1, 3), TPoint(1, C.SpanY));
+        EXPECT_FALSE(Grid->IsBaseCell(2, 3));
+        EXPECT_EQ(Grid->GetCells(2, 3), C.How == kSwappedIn ? u"other" : u"base");
+        Grid->OnCheckBoxClick = nullptr;
+    }
+}
+
+// A button at an area's base answers Space and Enter from a covered cell
+// the same way: at the base, the focus going there.
+TEST_F(KeyGrid, KeysOnACoveredCellPressTheAreasButtonAtItsBase)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    for (WORD Key : { WORD(VK_SPACE), WORD(VK_RETURN) }) {
+        SCOPED_TRACE(Key);
+        Grid->SplitAllCells();
+        Grid->RemoveButton(1, 3);
+        Grid->MergeCells(1, 3, 2, 2);
+        Grid->AddButton(1, 3, 20, 16, u"Go", haLeft, vaTop);
+        std::vector<TPoint> Clicks;
+        Grid->OnButtonClick = [&](TObject*, int ACol, int ARow) { Clicks.push_back(TPoint(ACol, ARow)); };
+        At(2, 4);
+        Press(Key);
+        EXPECT_EQ(Focus(), TPoint(1, 3));
+        EXPECT_EQ(Clicks, std::vector<TPoint> { TPoint(1, 3) });
+        Grid->OnButtonClick = nullptr;
+    }
+}
