@@ -774,6 +774,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // came back modified.
         { "seed 849", 0x351,
             { { 0x4c, 0xbd, 0x2b, 0x35 }, { 0x43, 0xe4, 0x49, 0xb7 }, { 0x63, 0xe, 0x74, 0xd0 }, { 0x63, 0x90, 0x71, 0xb9 } } },
+        // A search that matched in a hidden column left the focus free and
+        // every row's selection unknown, a new row inserted (known: not
+        // selected), then two rows given each other's flags: the model moved
+        // the selection by stored row but left its not knowing behind, and
+        // took the selection the grid moved onto the new row for a fault.
+        { "seed 1686", 0x696,
+            { { 0xd, 0x5, 0x2e, 0xf6 }, { 0x5d, 0x1, 0xc8, 0x1f }, { 0x43, 0x18, 0xab, 0x78 }, { 0x67, 0xba, 0x19, 0x4d },
+              { 0x6, 0x9f, 0x99, 0x5e }, { 0x39, 0x64, 0xba, 0x2d }, { 0x4b, 0x6a, 0xfc, 0xc }, { 0x61, 0x67, 0x75, 0xc9 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
