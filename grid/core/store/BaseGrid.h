@@ -346,7 +346,8 @@ public:
         return NewCellProperties(StoredColOf(c), ShownRowOf(r));
     }
     TCellProperties* NewCellProperties(TRealCol c, TDisplayRow r);
-    // Frees what the slot holds and stores Value; nothing happens when
+    // Frees what the slot holds (with the graphic object the grid made,
+    // unless Value carries it on) and stores Value; nothing happens when
     // Value already is in the slot.
     GRID_PUBLIC_INT void SetCellProperties(int c, int r, TCellProperties* Value)
     {

@@ -318,6 +318,16 @@ void TBaseGrid::SetCellProperties(TRealCol c, TDisplayRow r, TCellProperties* Va
     TObject* old = GetStoredObject(c.Value, r.Value);
     if (old == Value)
         return; // freeing it would leave the slot dangling
+    // A graphic the grid made (a check box, say) is reachable only through
+    // its properties: it goes with them, unless the new properties carry it
+    // on, which then free it in their turn.
+    if (auto* p = dynamic_cast<TCellProperties*>(old); p && p->GetOwnsGraphicObject()) {
+        TObject* Graphic = p->GetGraphicObject();
+        if (Value && Value->GetGraphicObject() == Graphic)
+            Value->SetGraphicObject(Graphic, true);
+        else
+            delete Graphic;
+    }
     delete old;
     SetStoredObject(c.Value, r.Value, Value);
 }

@@ -90,8 +90,6 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                             DropCellObject(Col, Row);
                             KeptProperties = true;
                         } else {
-                            if (Props->GetOwnsGraphicObject())
-                                delete Props->GetGraphicObject();
                             SetCellProperties(Col, Row, nullptr);
                         }
                         Props = nullptr;

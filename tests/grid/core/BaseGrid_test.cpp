@@ -122,6 +122,45 @@ TEST(BaseGridCells, FreeingARangeFreesOnlyGridOwnedGraphics)
     EXPECT_EQ(deaths, 2);
 }
 
+// New properties in a cell's slot: a graphic the grid made goes with the
+// old ones (nothing else can reach it), one handed in stays its giver's,
+// and one the new properties carry on is freed with them later.
+TEST(BaseGridCells, NewPropertiesFreeOnlyTheGraphicTheGridMadeAndDoesNotCarryOn)
+{
+    enum TNew { None, Fresh, CarryingIt };
+    struct TCase {
+        const char* Name;
+        bool GridOwned;
+        TNew With;
+        int DeathsAfterSet, DeathsAfterGrid;
+    };
+    const TCase Cases[] = {
+        { "grid's graphic, fresh properties", true, Fresh, 1, 1 },
+        { "grid's graphic, no properties", true, None, 1, 1 },
+        { "grid's graphic carried on by the new properties", true, CarryingIt, 0, 1 },
+        { "given graphic, fresh properties", false, Fresh, 0, 0 },
+        { "given graphic carried on by the new properties", false, CarryingIt, 0, 0 },
+    };
+    for (const TCase& k : Cases) {
+        SCOPED_TRACE(k.Name);
+        int deaths = 0;
+        auto* graphic = new TTracked(deaths);
+        {
+            TTestGrid g;
+            g.SetGraphicObjectEx(2, 3, graphic, k.GridOwned);
+            TCellProperties* p = k.With == None ? nullptr : new TCellProperties(&g, 2, 3);
+            if (k.With == CarryingIt)
+                p->SetGraphicObject(graphic);
+            g.SetCellProperties(2, 3, p);
+            EXPECT_EQ(deaths, k.DeathsAfterSet);
+            EXPECT_EQ(g.GetGraphicObjectEx(2, 3), k.With == CarryingIt ? graphic : nullptr);
+        }
+        EXPECT_EQ(deaths, k.DeathsAfterGrid);
+        if (!k.GridOwned)
+            delete graphic;
+    }
+}
+
 TEST(BaseGridMerge, EncodingOfAMergedBlock)
 {
     TTestGrid g;

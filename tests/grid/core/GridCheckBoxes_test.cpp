@@ -71,6 +71,26 @@ TEST_F(CheckBoxes, AddingChecksTheCellAndGivesDataBoxesACheckText)
     EXPECT_TRUE(B); // untouched
 }
 
+// A program's new properties for a cell with a box replace the box too:
+// the cell shows none afterwards, and the box the grid made is freed (a
+// leak check sees one left behind).
+TEST_F(CheckBoxes, NewPropertiesTakeTheBoxAway)
+{
+    for (const bool Data : { false, true }) {
+        SCOPED_TRACE(Data ? "data box" : "plain box");
+        G.SetCells(2, 3, u"Y");
+        G.AddCheckBox(2, 3, true, Data);
+        ASSERT_TRUE(G.HasCheckBox(2, 3));
+        auto* P = new TCellProperties(&G, 2, 3);
+        P->SetFontColor(clRed);
+        G.SetCellProperties(2, 3, P);
+        EXPECT_FALSE(G.HasCheckBox(2, 3));
+        EXPECT_EQ(G.GetCellType(2, 3), ctEmpty);
+        EXPECT_EQ(G.GetCellProperties(2, 3)->GetFontColor(), clRed);
+        EXPECT_EQ(G.GetCells(2, 3), u"Y");
+    }
+}
+
 TEST_F(CheckBoxes, CellsOutsideTheGridAreRefused)
 {
     const int Cells[][2] = { { -1, 1 }, { 1, -1 }, { 4, 1 }, { 1, 6 } };

@@ -373,6 +373,24 @@ TEST(GridClear, OwnedUserObjectsAreFreedUnlessTheyMovedElsewhere)
     EXPECT_EQ(G.GetObjects(4, 1), nullptr);
 }
 
+// A clear frees the graphic the grid made for a cell once, with its
+// properties, and leaves one a program handed in to the program.
+TEST(GridClear, AClearFreesTheGraphicTheGridMadeOnce)
+{
+    int Freed = 0;
+    TCountedObject Given(&Freed);
+    {
+        TDedOzovedUrad G(nullptr);
+        G.SetGraphicObjectEx(1, 1, new TCountedObject(&Freed), true);
+        G.SetGraphicObjectEx(2, 1, &Given);
+        G.ClearRect(1, 1, 2, 1);
+        EXPECT_EQ(Freed, 1);
+        EXPECT_FALSE(G.HasCellProperties(1, 1));
+        EXPECT_EQ(G.GetGraphicObjectEx(2, 1), nullptr);
+    }
+    EXPECT_EQ(Freed, 1);
+}
+
 // ---- the announcement of changed cells ----
 
 TEST(GridClear, ChangedCellsReachTheNotifiersThenTheEvent)
