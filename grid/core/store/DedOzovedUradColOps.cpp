@@ -269,11 +269,15 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
         // The group headers' text stays in the first normal column.
         const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
         const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
+        const bool Values = FDataViews->GroupCountColumn() == RTo;
         for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
             if (IsNode(ShownRowOf(r))) {
                 SetCellEx(StoredColOf(RFrom), ShownRowOf(r), GetCellEx(StoredColOf(RTo), ShownRowOf(r)));
                 SetCellEx(StoredColOf(RTo), ShownRowOf(r), String());
             }
+        // UnGroup reads the values back from the column that took them.
+        if (Values)
+            FDataViews->GroupValuesMovedTo(StoredColOf(RFrom));
     }
     const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
     const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
