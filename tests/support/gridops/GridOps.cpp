@@ -6212,6 +6212,15 @@ std::string TPlay::ComparePainted()
             }
         }
     }
+    // Walks over a whole column read every row in view, those out of the
+    // window and suppressed ones too (a column header asks whether its
+    // column has values for the filter drop-down): a covered cell there
+    // reads its area's base, hidden or not, as any read of the cell does.
+    for (const TModel::TMerge& A : M.Merges) {
+        TModel::TViewArea V;
+        if (M.InView(A, V) && !M.ColHidden[std::size_t(V.BaseCol)])
+            AreaBases.insert({ M.ColOf(A.ColIds.front()), ShownRowOfIndex(V.FirstRow) });
+    }
     for (const auto& [c, r] : Asked)
         if (c >= 0 && c < M.Cols() && M.ColHidden[std::size_t(c)] && r >= kFixedRows && !AreaBases.contains({ c, r })) {
             Out << "painting read hidden stored column " << c << " of shown row " << r << "\n";
