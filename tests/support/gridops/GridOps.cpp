@@ -479,6 +479,7 @@ private:
     // Groups or nodes a program added: the rows keep their places.
     bool Structured() const { return Grouped() || M.HasNodes(); }
     bool ColumnsFixed(int Lo, int Hi) const;
+    bool ColumnsShift(int Lo, int Hi) const;
     bool AnyClosed() const
     {
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
@@ -1568,13 +1569,25 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
 
 // ---- columns ----
 
-// While grouped, UnGroup puts its column back and reads the headers' values
-// by the column indexes grouping recorded: column changes then are not
-// played. With nodes, a change that moves the node column is not played
-// either (the node column is a setting by index).
+// While grouped, UnGroup puts its column back at the index grouping
+// recorded, and a column moved to the first normal place takes the
+// headers' values over from the column that stood there (the model does
+// not follow that hand-over): moves and the other column changes that use
+// this are not played then. With nodes, a change that moves the node
+// column is not played either (the node column is a setting by index).
 bool TPlay::ColumnsFixed(int Lo, int Hi) const
 {
     return Grouped() || (M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi);
+}
+
+// A column that comes, goes or trades places from stored index Lo on: it
+// would shift the place UnGroup puts the grouped column back at when it
+// stands before that place (the headers' values go with their column
+// wherever it goes), and sub-grouped, SubUnGroup puts its column back at
+// the index SubGroup recorded. The node column as above.
+bool TPlay::ColumnsShift(int Lo, int Hi) const
+{
+    return (Grouped() && (Lo < M.GroupCol || SubGrouped())) || (M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi);
 }
 
 std::string TPlay::InsertCol(const TStep& S)
@@ -1582,7 +1595,7 @@ std::string TPlay::InsertCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
-    if (ColumnsFixed(c, M.Cols()))
+    if (ColumnsShift(c, M.Cols()))
         return {};
     M.ColHidden.insert(M.ColHidden.begin() + c, false);
     M.ColId.insert(M.ColId.begin() + c, NextColId++);
@@ -1600,7 +1613,11 @@ std::string TPlay::RemoveCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
-    if (ColumnsFixed(c, M.Cols()))
+    if (ColumnsShift(c, M.Cols()))
+        return {};
+    // The group headers' values stand in that column alone: UnGroup would
+    // give the grouped column nothing back.
+    if (Grouped() && M.ColId[std::size_t(c)] == M.GroupValueColId)
         return {};
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
@@ -1624,7 +1641,7 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         int b = 1 + S.B % (M.Cols() - 2);
         if (b >= a)
             ++b;
-        if (ColumnsFixed(a, a) || ColumnsFixed(b, b))
+        if (ColumnsShift(a, a) || ColumnsShift(b, b))
             return {};
         // The cells change places, their widths with them; which stored
         // columns are hidden does not.
