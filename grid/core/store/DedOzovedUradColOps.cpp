@@ -270,9 +270,11 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
         const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
         const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
         const bool Values = FDataViews->GroupCountColumn() == RTo;
+        // The stored text goes over, not what the cell shows (a header's
+        // count beside its value, a program's display text).
         for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
             if (IsNode(ShownRowOf(r))) {
-                SetCellEx(StoredColOf(RFrom), ShownRowOf(r), GetCellEx(StoredColOf(RTo), ShownRowOf(r)));
+                SetCellEx(StoredColOf(RFrom), ShownRowOf(r), GetGridCell(StoredColOf(RTo), ShownRowOf(r)));
                 SetCellEx(StoredColOf(RTo), ShownRowOf(r), String());
             }
         // UnGroup reads the values back from the column that took them.

@@ -505,10 +505,19 @@ TEST_F(Grouping, TheHeadersValuesFollowTheirColumnThroughColumnChanges)
         // to the column moved there.
         { "the names moved first", [](TDedOzovedUrad& G) { G.SetFixedCols(1); },
             [](TDedOzovedUrad& G) { G.MoveColumn(2, 1); }, { 0, 1, 3, 2 } },
+        // The values go over as they are stored, without the count shown
+        // beside them.
+        { "the names moved first, the counts shown",
+            [](TDedOzovedUrad& G) {
+                G.SetFixedCols(1);
+                G.GetGrouping()->SetShowGroupCount(true);
+            },
+            [](TDedOzovedUrad& G) { G.MoveColumn(2, 1); }, { 0, 1, 3, 2 } },
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         G.SetFixedCols(0);
+        G.GetGrouping()->SetShowGroupCount(false);
         G.UnHideColumnsAll();
         FillKeys({ u"a", u"a", u"b" });
         const std::vector<TTexts> Was = { Col(0), Col(1), Col(2), Col(3) };
