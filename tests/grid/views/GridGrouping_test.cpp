@@ -513,6 +513,19 @@ TEST_F(Grouping, TheHeadersValuesFollowTheirColumnThroughColumnChanges)
                 G.GetGrouping()->SetShowGroupCount(true);
             },
             [](TDedOzovedUrad& G) { G.MoveColumn(2, 1); }, { 0, 1, 3, 2 } },
+        // The values stand in the names (the numbers were hidden when
+        // grouping), which move first past the numbers: nothing is handed
+        // over to them, they hold the values already.
+        { "the values moved first",
+            [](TDedOzovedUrad& G) {
+                G.SetFixedCols(1);
+                G.HideColumn(2);
+            },
+            [](TDedOzovedUrad& G) {
+                G.UnHideColumnsAll();
+                G.MoveColumn(2, 1);
+            },
+            { 0, 1, 3, 2 } },
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
