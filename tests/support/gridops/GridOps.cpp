@@ -1569,12 +1569,13 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
 
 // ---- columns ----
 
-// While grouped, UnGroup puts its column back at the index grouping
-// recorded, and a column moved to the first normal place takes the
-// headers' values over from the column that stood there (the model does
-// not follow that hand-over): moves and the other column changes that use
-// this are not played then. With nodes, a change that moves the node
-// column is not played either (the node column is a setting by index).
+// While grouped, the column changes that use this (a lowered count,
+// MergeCols) are not played: they take columns out wherever they stand,
+// before the place UnGroup puts the grouped column back at or the column
+// the headers' values stand in, and UnGroup would then put the column
+// elsewhere or give it nothing back. With nodes, a change that moves the
+// node column is not played either (the node column is a setting by
+// index).
 bool TPlay::ColumnsFixed(int Lo, int Hi) const
 {
     return Grouped() || (M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi);
@@ -1663,8 +1664,22 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         ++To;
     // The stored column moves, hidden columns between taking one step.
     const int RFrom = Cols[std::size_t(From)], RTo = Cols[std::size_t(To)];
-    if (ColumnsFixed(std::min(RFrom, RTo), std::max(RFrom, RTo)))
+    if (ColumnsShift(std::min(RFrom, RTo), std::max(RFrom, RTo)))
         return {};
+    // Grouped, the first normal column keeps the headers' values: a column
+    // moved there takes them over from the column holding them, as they
+    // are stored, in the header rows in view.
+    if (Grouped() && To == 1 && M.ColId[std::size_t(RTo)] == M.GroupValueColId) {
+        for (std::size_t i = 0; i < M.Rows.size(); ++i) {
+            const TModelRow& Row = M.Rows[i];
+            if (Row.Span == 0 || !M.Shown(Row))
+                continue;
+            const String Value = Row.Cells[std::size_t(RTo)].Text;
+            M.WriteTo(int(i), RFrom).Text = Value;
+            M.WriteTo(int(i), RTo).Text.clear();
+        }
+        M.GroupValueColId = M.ColId[std::size_t(RFrom)];
+    }
     auto Rotate = [&](auto& List) {
         // A value, not a proxy of a std::vector<bool> entry.
         const typename std::decay_t<decltype(List)>::value_type Moved = List[std::size_t(RFrom)];
