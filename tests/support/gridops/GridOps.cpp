@@ -1569,11 +1569,11 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
 
 // ---- columns ----
 
-// While grouped, the column changes that use this (a lowered count,
-// MergeCols) are not played: they take columns out wherever they stand,
-// before the place UnGroup puts the grouped column back at or the column
-// the headers' values stand in, and UnGroup would then put the column
-// elsewhere or give it nothing back. With nodes, a change that moves the
+// While grouped, the column change that uses this (MergeCols) is not
+// played: it takes a column out wherever it stands, before the place UnGroup
+// puts the grouped column back at or the column the headers' values stand
+// in, and UnGroup would then put the column elsewhere or give it nothing
+// back. With nodes, a change that moves the
 // node column is not played either (the node column is a setting by
 // index).
 bool TPlay::ColumnsFixed(int Lo, int Hi) const
