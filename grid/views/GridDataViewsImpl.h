@@ -175,8 +175,10 @@ public:
     {
         if (FGroupingBusy)
             return -1;
-        return G.GetGroupColumn() > 0 ? FGroupValueCol : 1;
+        return G.GetGroupColumn() > 0 ? GroupValueCol() : 1;
     }
+    // The core moved the headers' values over to another column.
+    void GroupValuesMovedTo(TRealCol ACol) override;
     void MergeGroupRows() override;
     void SplitGroupRows() override;
     // A ctSummary object in the row's column-0 cell.
@@ -341,8 +343,12 @@ private:
     // Grouping state: the grouped column's width, header and footer texts.
     bool FGroupingBusy { false };
     int FGroupColWidth { 0 };
-    // The stored column of the headers' values while grouped.
+    // The column of the headers' values while grouped, by the tag that goes
+    // with it wherever columns come, go or move, and where it stood last.
+    int FGroupValueTag { 0 };
     int FGroupValueCol { 1 };
+    // The stored column of the headers' values now; -1 once it went.
+    int GroupValueCol();
     // The stored column of each sub-grouped column's sub-header values.
     std::map<int, int> FSubGroupValueCols;
     // The grouped column's undo tag, given back when the column returns.

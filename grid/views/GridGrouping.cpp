@@ -320,6 +320,7 @@ void TGridDataViews::Group(int Colindex)
     ShiftFilterColumns(Colindex, -1);
     G.RemoveCols(StoredColOf(Colindex), 1);
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
+    FGroupValueTag = G.UndoColTag(StoredColOf(FGroupValueCol));
 
     if (Settings.GetMergeHeader() || Settings.GetMergeSummary()) {
         const int Last = FooterLast ? G.GetRowCount() - 2 : G.GetRowCount() - 1;
@@ -360,6 +361,21 @@ void TGridDataViews::Group(int Colindex)
             }
 
     FocusFirstRowUnselected(G, First);
+}
+
+int TGridDataViews::GroupValueCol()
+{
+    if (G.UndoColTagAt(StoredColOf(FGroupValueCol)) != FGroupValueTag) {
+        const std::optional<TRealCol> At = G.ColOfUndoTag(FGroupValueTag);
+        FGroupValueCol = At ? At->Value : -1;
+    }
+    return FGroupValueCol;
+}
+
+void TGridDataViews::GroupValuesMovedTo(TRealCol ACol)
+{
+    FGroupValueCol = ACol.Value;
+    FGroupValueTag = G.UndoColTag(ACol);
 }
 
 // ---- UnGroup ----
@@ -422,9 +438,10 @@ void TGridDataViews::UnGroup()
         G.SetGridCell(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1), FGroupFooter);
     FGroupingBusy = true;
 
-    // The headers hold the value where Group put it. The floating footer's
-    // row, or its spare row, is no data row.
-    const int ValueCol = FGroupValueCol >= Column ? FGroupValueCol + 1 : FGroupValueCol;
+    // The headers hold the value where Group put it, in a column that may
+    // have moved since; a column gone takes the values with it. The
+    // floating footer's row, or its spare row, is no data row.
+    const int ValueCol = GroupValueCol();
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
     // A row past its group's span (inserted below a contracted group, which
     // it did not join) stands in no group, as one above the first header:
@@ -446,7 +463,7 @@ void TGridDataViews::UnGroup()
         }
         const int Span = GetNodeSpan(r);
         GroupEnd = r + Span;
-        Value = G.GetGridCell(StoredColOf(ValueCol), ShownRowOf(r));
+        Value = ValueCol < 0 ? String() : G.GetGridCell(StoredColOf(ValueCol), ShownRowOf(r));
         SetLevels(r, Span, -1);
         RemoveNodeObject(r);
         G.FreeCellPropertiesRange(StoredColOf(0), ShownRowOf(r), StoredColOf(0), ShownRowOf(r));

@@ -556,6 +556,17 @@ public:
     // A column taken out and put back (the grouped column) takes its tag
     // again, so entries of its cells still find them.
     void SetUndoColTag(TRealCol ACol, int Tag) { FUndoColTags.Set(ACol, Tag); }
+    // The stored column a tag went with; none once that column went. The
+    // tags follow every column change, so they also tell a column that
+    // another feature must find again (the group headers' values).
+    int UndoColTagAt(TRealCol ACol) const { return FUndoColTags.Get(ACol); }
+    std::optional<TRealCol> ColOfUndoTag(int Tag) const
+    {
+        if (Tag == 0)
+            return std::nullopt;
+        const std::vector<TRealCol> At = FUndoColTags.IndexesOf(Tag);
+        return At.empty() ? std::nullopt : std::optional<TRealCol>(At.front());
+    }
     // Two cells of one column changed rows while the rows stayed (a sort of
     // that column alone): the entries of those cells go with them.
     void UndoCellsExchanged(TRealCol ACol, TRealRow Row1, TRealRow Row2);

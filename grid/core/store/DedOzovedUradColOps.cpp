@@ -266,14 +266,23 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
     if (Split)
         FDataViews->SplitGroupRows();
     if (ToIndex == GetFixedCols() && FGroupColumn >= GetFixedCols()) {
-        // The group headers' text stays in the first normal column.
+        // The group headers' values stay in the first normal column: the
+        // column moved there takes them over from the one that held them.
+        // Any other column standing there has none to give (the values
+        // stand in a column out of view, or in the one that moves).
         const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
         const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
-        for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
-            if (IsNode(ShownRowOf(r))) {
-                SetCellEx(StoredColOf(RFrom), ShownRowOf(r), GetCellEx(StoredColOf(RTo), ShownRowOf(r)));
-                SetCellEx(StoredColOf(RTo), ShownRowOf(r), String());
-            }
+        if (FDataViews->GroupCountColumn() == RTo) {
+            // The stored text goes over, not what the cell shows (a
+            // header's count beside its value, a program's display text).
+            for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
+                if (IsNode(ShownRowOf(r))) {
+                    SetCellEx(StoredColOf(RFrom), ShownRowOf(r), GetGridCell(StoredColOf(RTo), ShownRowOf(r)));
+                    SetCellEx(StoredColOf(RTo), ShownRowOf(r), String());
+                }
+            // UnGroup reads the values back from the column that took them.
+            FDataViews->GroupValuesMovedTo(StoredColOf(RFrom));
+        }
     }
     const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
     const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;

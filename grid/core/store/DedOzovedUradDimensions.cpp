@@ -215,9 +215,14 @@ void TDedOzovedUrad::SetColCount(int Value)
     }
     if (GetAllColCount() < OldAll) {
         FreeCutColumns(GetAllColCount());
-        // A column raised later is a new one: shown, at the default width.
+        // A column raised later is a new one: shown, at the default width,
+        // and named by no undo entry (nor found by a cut column's tag).
         FVisibleCol.resize(std::size_t(GetAllColCount()));
         FAllColWidths.resize(std::size_t(GetAllColCount()));
+        std::vector<TRealCol> Cut;
+        for (int c = GetAllColCount(); c < OldAll; ++c)
+            Cut.push_back(StoredColOf(c));
+        FUndoColTags.Remove(Cut);
     }
     GrowColumnArrays();
     if (FFixedColAlways && FFixedColsMin < GetColCount() && TBaseGrid::GetFixedCols() != FFixedColsMin)

@@ -126,6 +126,9 @@ public:
     // the values elsewhere; none (-1) while a grouping runs, whose walks
     // read the values without it.
     virtual int GroupCountColumn() { return 1; }
+    // The core moved the group headers' values into another stored column
+    // (a column moved to the first normal place takes them along).
+    virtual void GroupValuesMovedTo(TRealCol /*ACol*/) { }
 
     // ---- filtering and searching ----
     virtual void SetFilterActive(bool Value) = 0;

@@ -471,6 +471,85 @@ TEST_F(Grouping, TheGroupValueStandsInTheFirstColumnInView)
     }
 }
 
+// Columns that come, go or move while grouped carry the headers' values
+// along: UnGroup reads them back from the column they went with, not from
+// the place it stood at grouping time, so the grouped column gets its own
+// texts back whatever columns changed.
+TEST_F(Grouping, TheHeadersValuesFollowTheirColumnThroughColumnChanges)
+{
+    // Stored columns before grouping: 0 nodes, 1 key, 2 numbers, 3 names.
+    struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Before, While;
+        std::vector<int> After; // the stored columns once ungrouped, by their index before; -1 a new one
+    } const Cases[] = {
+        { "a column inserted before the values", {}, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); },
+            { 0, 1, -1, 2, 3 } },
+        // The values stand in the names (the numbers are hidden), which
+        // are hidden in turn and end the store: the new column comes
+        // before them.
+        { "a column added before the hidden values", [](TDedOzovedUrad& G) { G.HideColumn(2); },
+            [](TDedOzovedUrad& G) {
+                G.UnHideColumnsAll();
+                G.HideColumn(2);
+                G.AddColumn();
+            },
+            { 0, 1, 2, -1, 3 } },
+        { "a hidden column before the values removed", [](TDedOzovedUrad& G) { G.HideColumn(2); },
+            [](TDedOzovedUrad& G) { G.RemoveCols(1, 1); }, { 0, 1, 3 } },
+        { "the values swapped with the names", {}, [](TDedOzovedUrad& G) { G.SwapColumns(1, 2); },
+            { 0, 1, 3, 2 } },
+        { "the values moved right", [](TDedOzovedUrad& G) { G.SetFixedCols(1); },
+            [](TDedOzovedUrad& G) { G.MoveColumn(1, 2); }, { 0, 1, 3, 2 } },
+        // The first normal column keeps the headers' values: they go over
+        // to the column moved there.
+        { "the names moved first", [](TDedOzovedUrad& G) { G.SetFixedCols(1); },
+            [](TDedOzovedUrad& G) { G.MoveColumn(2, 1); }, { 0, 1, 3, 2 } },
+        // The values go over as they are stored, without the count shown
+        // beside them.
+        { "the names moved first, the counts shown",
+            [](TDedOzovedUrad& G) {
+                G.SetFixedCols(1);
+                G.GetGrouping()->SetShowGroupCount(true);
+            },
+            [](TDedOzovedUrad& G) { G.MoveColumn(2, 1); }, { 0, 1, 3, 2 } },
+        // The values stand in the names (the numbers were hidden when
+        // grouping), which move first past the numbers: nothing is handed
+        // over to them, they hold the values already.
+        { "the values moved first",
+            [](TDedOzovedUrad& G) {
+                G.SetFixedCols(1);
+                G.HideColumn(2);
+            },
+            [](TDedOzovedUrad& G) {
+                G.UnHideColumnsAll();
+                G.MoveColumn(2, 1);
+            },
+            { 0, 1, 3, 2 } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        G.SetFixedCols(0);
+        G.GetGrouping()->SetShowGroupCount(false);
+        G.UnHideColumnsAll();
+        FillKeys({ u"a", u"a", u"b" });
+        const std::vector<TTexts> Was = { Col(0), Col(1), Col(2), Col(3) };
+        if (Case.Before)
+            Case.Before(G);
+        G.Group(1);
+        ASSERT_EQ(G.GetNodeCount(), 2);
+        Case.While(G);
+        G.UnGroup();
+        G.UnHideColumnsAll();
+        std::vector<TTexts> Want, Got;
+        for (int c : Case.After)
+            Want.push_back(c < 0 ? TTexts(Was[0].size()) : Was[std::size_t(c)]);
+        for (int c = 0; c < G.GetColCount(); ++c)
+            Got.push_back(Col(c));
+        EXPECT_EQ(Got, Want);
+    }
+}
+
 // A header's row count (ShowGroupCount) stands beside its value, and a
 // sub-header's value in the first column in view right of the sub-grouped
 // one: a hidden column neither shows them nor takes them, and SubUnGroup

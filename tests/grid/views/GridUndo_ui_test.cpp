@@ -481,3 +481,25 @@ TEST(GridUndo, APasteThatPlacesNothingLeavesTheUndoAsItWas)
         EXPECT_EQ(G.GetCellsEx(2, 2), u"a2");
     }
 }
+
+// A lower column count cuts its columns for good: a column a higher count
+// brings later is a new, empty one, and an entry of a cut cell writes
+// nothing into it.
+TEST(GridUndo, AnEntryOfACutColumnWritesNoColumnACountBringsLater)
+{
+    THeadlessSession Session;
+    const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid();
+    TDedOzovedUrad& G = *Grid;
+    TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+    G.FocusCell(2, 5);
+    G.SaveOldCell(2, 5);
+    G.SetEditing(true);
+    G.ValidateCell(u"new");
+    ASSERT_TRUE(Undo.CanUndo());
+    G.SetColCount(2);
+    G.SetColCount(4);
+    ASSERT_EQ(Stored(G, 2), std::vector<String>(6));
+    G.FocusCell(0, 1);
+    Undo.Undo();
+    EXPECT_EQ(Stored(G, 2), std::vector<String>(6));
+}

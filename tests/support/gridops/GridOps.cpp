@@ -479,6 +479,7 @@ private:
     // Groups or nodes a program added: the rows keep their places.
     bool Structured() const { return Grouped() || M.HasNodes(); }
     bool ColumnsFixed(int Lo, int Hi) const;
+    bool ColumnsShift(int Lo, int Hi) const;
     bool AnyClosed() const
     {
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
@@ -1568,13 +1569,26 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
 
 // ---- columns ----
 
-// While grouped, UnGroup puts its column back and reads the headers' values
-// by the column indexes grouping recorded: column changes then are not
-// played. With nodes, a change that moves the node column is not played
-// either (the node column is a setting by index).
+// While grouped, the column change that uses this (MergeCols) is not
+// played: it takes a column out wherever it stands, before the place UnGroup
+// puts the grouped column back at or the column the headers' values stand
+// in, and UnGroup would then put the column elsewhere or give it nothing
+// back. With nodes, a change that moves the
+// node column is not played either (the node column is a setting by
+// index).
 bool TPlay::ColumnsFixed(int Lo, int Hi) const
 {
     return Grouped() || (M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi);
+}
+
+// A column that comes, goes or trades places from stored index Lo on: it
+// would shift the place UnGroup puts the grouped column back at when it
+// stands before that place (the headers' values go with their column
+// wherever it goes), and sub-grouped, SubUnGroup puts its column back at
+// the index SubGroup recorded. The node column as above.
+bool TPlay::ColumnsShift(int Lo, int Hi) const
+{
+    return (Grouped() && (Lo < M.GroupCol || SubGrouped())) || (M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi);
 }
 
 std::string TPlay::InsertCol(const TStep& S)
@@ -1582,7 +1596,7 @@ std::string TPlay::InsertCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
-    if (ColumnsFixed(c, M.Cols()))
+    if (ColumnsShift(c, M.Cols()))
         return {};
     M.ColHidden.insert(M.ColHidden.begin() + c, false);
     M.ColId.insert(M.ColId.begin() + c, NextColId++);
@@ -1600,7 +1614,11 @@ std::string TPlay::RemoveCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
-    if (ColumnsFixed(c, M.Cols()))
+    if (ColumnsShift(c, M.Cols()))
+        return {};
+    // The group headers' values stand in that column alone: UnGroup would
+    // give the grouped column nothing back.
+    if (Grouped() && M.ColId[std::size_t(c)] == M.GroupValueColId)
         return {};
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
@@ -1624,7 +1642,7 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         int b = 1 + S.B % (M.Cols() - 2);
         if (b >= a)
             ++b;
-        if (ColumnsFixed(a, a) || ColumnsFixed(b, b))
+        if (ColumnsShift(a, a) || ColumnsShift(b, b))
             return {};
         // The cells change places, their widths with them; which stored
         // columns are hidden does not.
@@ -1646,8 +1664,22 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         ++To;
     // The stored column moves, hidden columns between taking one step.
     const int RFrom = Cols[std::size_t(From)], RTo = Cols[std::size_t(To)];
-    if (ColumnsFixed(std::min(RFrom, RTo), std::max(RFrom, RTo)))
+    if (ColumnsShift(std::min(RFrom, RTo), std::max(RFrom, RTo)))
         return {};
+    // Grouped, the first normal column keeps the headers' values: a column
+    // moved there takes them over from the column holding them, as they
+    // are stored, in the header rows in view.
+    if (Grouped() && To == 1 && M.ColId[std::size_t(RTo)] == M.GroupValueColId) {
+        for (std::size_t i = 0; i < M.Rows.size(); ++i) {
+            const TModelRow& Row = M.Rows[i];
+            if (Row.Span == 0 || !M.Shown(Row))
+                continue;
+            const String Value = Row.Cells[std::size_t(RTo)].Text;
+            M.WriteTo(int(i), RFrom).Text = Value;
+            M.WriteTo(int(i), RTo).Text.clear();
+        }
+        M.GroupValueColId = M.ColId[std::size_t(RFrom)];
+    }
     auto Rotate = [&](auto& List) {
         // A value, not a proxy of a std::vector<bool> entry.
         const typename std::decay_t<decltype(List)>::value_type Moved = List[std::size_t(RFrom)];
@@ -6211,6 +6243,15 @@ std::string TPlay::ComparePainted()
                 return Out.str();
             }
         }
+    }
+    // Walks over a whole column read every row in view, those out of the
+    // window and suppressed ones too (a column header asks whether its
+    // column has values for the filter drop-down): a covered cell there
+    // reads its area's base, hidden or not, as any read of the cell does.
+    for (const TModel::TMerge& A : M.Merges) {
+        TModel::TViewArea V;
+        if (M.InView(A, V) && !M.ColHidden[std::size_t(V.BaseCol)])
+            AreaBases.insert({ M.ColOf(A.ColIds.front()), ShownRowOfIndex(V.FirstRow) });
     }
     for (const auto& [c, r] : Asked)
         if (c >= 0 && c < M.Cols() && M.ColHidden[std::size_t(c)] && r >= kFixedRows && !AreaBases.contains({ c, r })) {
