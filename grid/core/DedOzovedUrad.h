@@ -3495,6 +3495,7 @@ public:
     GRID_PUBLIC_INT void UnHideRow(int RowIndex);
     GRID_PUBLIC_INT void UnHideRows(int FromRow, int ToRow) { UnHideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
     void UnHideRows(TRealRow FromRow, TRealRow ToRow);
+    // Every stored row back but those a filter level keeps.
     virtual void UnHideRowsAll();
     // The rows of the latest filter level back in their places; rows
     // hidden otherwise stay stored.
@@ -4543,6 +4544,8 @@ private:
     void MergeBack(const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd,
         int NewEnd);
     void HideRowsBySelection(bool Selected);
+    // UnHideRowsAll; FilterRowsToo: the filter levels' rows as well.
+    void PutStoredRowsBack(bool FilterRowsToo);
     void ExchangeColumnData(int ACol1, int ACol2);
     // Steps of scrolling (DedOzovedUradScrolling.cpp).
     void ApplyFlatStyles();

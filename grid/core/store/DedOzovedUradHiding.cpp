@@ -502,27 +502,46 @@ void TDedOzovedUrad::RestoreAskedFixedRows()
 
 // Every stored row back in one merge over the whole grid (the store is
 // read in Idx order, as the runs of consecutive rows would put it back).
-void TDedOzovedUrad::UnHideRowsAll()
+// The rows a filter pass took out stay with the pass, as UnHideRows leaves
+// them and as a suppressing filter keeps its own: the filter is still on,
+// and switching it off or removing the pass gives them back.
+void TDedOzovedUrad::UnHideRowsAll() { PutStoredRowsBack(false); }
+
+// FilterRowsToo: every row, those of the filter levels too (the levels
+// then hold nothing), as the grid does before it frees its cells.
+void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo)
 {
     if (NumHiddenRows() == 0)
         return;
     TValueGuard Ccu(ccuCall, false);
     std::vector<TGridItem*> Items;
+    std::vector<int> Staying;
     Items.reserve(std::size_t(NumHiddenRows()));
-    for (int i = 0; i < NumHiddenRows(); ++i)
-        Items.push_back(static_cast<TGridItem*>(FGridItems->GetItem(i)));
+    for (int i = 0; i < NumHiddenRows(); ++i) {
+        auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
+        if (FilterRowsToo || !Item->GetFilterItem())
+            Items.push_back(Item);
+        else
+            Staying.push_back(Item->GetIdx());
+    }
+    if (Items.empty())
+        return;
     SortByIdx(Items);
+    const std::vector<int> Places = ShownPlaces(Items, std::move(Staying));
     {
         TBulkUpdate Update(*this);
         const int OldEnd = DataRowEnd();
         GrowRowCount(int(Items.size()));
-        MergeBack(Items, ShownPlaces(Items, {}), 0, OldEnd, DataRowEnd());
+        MergeBack(Items, Places, 0, OldEnd, DataRowEnd());
     }
-    for (int i = 0; i < FControlList->Count(); ++i)
-        if (TControl* Control = FControlList->GetControl(i)->GetControl())
-            Control->SetVisible(true);
-    FGridItems->DeleteWhere([](TCollectionItem*) { return true; });
+    std::unordered_set<TGridItem*> Done(Items.begin(), Items.end());
+    FGridItems->DeleteWhere([&](TCollectionItem* Item) { return Done.contains(static_cast<TGridItem*>(Item)); });
     FreeHiddenRowLookup();
+    // The controls of rows a pass still keeps stay out of view with them.
+    for (int i = 0; i < FControlList->Count(); ++i)
+        if (TControlItem* Item = FControlList->GetControl(i); !HiddenRowItem(Item->Row()))
+            if (TControl* Control = Item->GetControl())
+                Control->SetVisible(true);
     RestoreAskedFixedRows();
     CellControlsUpdate(false);
 }

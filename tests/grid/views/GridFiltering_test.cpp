@@ -534,6 +534,48 @@ TEST_F(Filtering, FilterRowLeavesNodeRowsAndKeepsItsRowsOutThroughTheirNode)
     }
 }
 
+// Members that give back the rows kept out of view (every stored row, or
+// every row a node keeps) leave the rows a filter pass took out with the
+// pass, as a suppressing filter does: the filter is still on, and switching
+// it off then brings them back where they stood. ClearAll empties them too.
+TEST_F(Filtering, GivingBackHiddenRowsLeavesTheFiltersRowsWithTheirPass)
+{
+    struct TCase {
+        const char* Name;
+        bool Contract; // the node is contracted first
+        std::function<void(TDedOzovedUrad&)> Call;
+        TTexts After, Off;
+    };
+    const TTexts All { u"n", u"a1", u"b1", u"a2", u"b2", u"a3" };
+    const std::vector<TCase> Cases {
+        { "UnHideRowsAll", false, [](TDedOzovedUrad& G) { G.UnHideRowsAll(); }, { u"n", u"a1", u"a2", u"a3" }, All },
+        { "ExpandAll", true, [](TDedOzovedUrad& G) { G.ExpandAll(); }, { u"n", u"a1", u"a2", u"a3" }, All },
+        { "ExpandAll, no node contracted", false, [](TDedOzovedUrad& G) { G.ExpandAll(); },
+            { u"n", u"a1", u"a2", u"a3" }, All },
+        { "ClearAll", true, [](TDedOzovedUrad& G) { G.ClearAll(); }, TTexts(4), TTexts(6) },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        FillColumn(All);
+        G.SetFilterType(ftHide);
+        G.AddNode(1, 5); // "n" over a1 .. b2; a3 stands outside
+        G.HideRow(6); // "a3", by the program
+        G.GetFilter()->Clear();
+        Add(0, u"a*", foNONE)->SetMethod(fmExpression);
+        Add(0, u"n", foOR);
+        G.SetFilterActive(true);
+        ASSERT_EQ(Shown(), (TTexts { u"n", u"a1", u"a2" }));
+        if (C.Contract)
+            G.ContractNode(1);
+        C.Call(G);
+        EXPECT_EQ(Shown(), C.After);
+        G.SetFilterActive(false);
+        EXPECT_EQ(Shown(), C.Off);
+        EXPECT_EQ(G.NumHiddenRows(), 0);
+        G.RemoveAllNodes();
+    }
+}
+
 TEST_F(Filtering, TheIniFileKeepsEveryConditionAndAMissingCaseReadsFalse)
 {
     testsupport::TempDir Dir;

@@ -1342,7 +1342,10 @@ TEST_F(Grouping, GroupsOwnSortUnderAFilterKeepsTheRowsOutOfView)
         EXPECT_EQ(InView(), Case.InView);
         G.UnGroup();
         EXPECT_EQ(InView(), Case.InView);
+        // The levels give their rows back themselves; UnHideRowsAll then
+        // the program's.
         G.SetFilterActive(false);
+        G.RemoveAllFilters();
         G.UnHideRowsAll();
         G.GetFilter()->Clear();
         const TTexts All = Col(3), Now = Col(1);
@@ -1622,6 +1625,7 @@ TEST_F(Grouping, AGroupedGridEmptiedOfDataRowsKeepsItsHeaderRow)
         for (const auto& T : Thens) {
             SCOPED_TRACE(std::string(E.Name) + ", then " + T.Name);
             G.UnGroup();
+            G.RemoveAllFilters();
             G.UnHideRowsAll();
             G.GetFilter()->Clear();
             FillKeys({ u"a", u"b", u"a" });

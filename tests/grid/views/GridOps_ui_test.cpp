@@ -869,6 +869,17 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // first: the move handed the first column's empty header cells over
         // to it, and the headers lost their values.
         { "seed 385", 0x181, { { 0x15, 0xbc, 0x5a, 0x5 }, { 0xf, 0xd7, 0xce, 0x35 }, { 0xe, 0x9e, 0x64, 0x10 } } },
+        // A filter pass over rows kept in one store, then ClearAll: showing
+        // every hidden row first, it brought back the rows the pass holds
+        // while the filter stayed on.
+        { "seed 12", 0xc, { { 0x3a, 0xa6, 0x20, 0x4b }, { 0x67, 0xac, 0x7e, 0xb2 }, { 0x60, 0x87, 0xeb, 0x5e } } },
+        // The same with UnHideRowsAll after a filter pass and a row the
+        // program hid: the pass's rows came back with the program's.
+        { "seed 14", 0xe, { { 0x12, 0x4b, 0x86, 0x74 }, { 0x4, 0x7b, 0x65, 0x9c }, { 0x22, 0xff, 0x9d, 0x2a } } },
+        // And with ExpandAll after a narrow-down and a grouping: opening the
+        // groups brought back the rows the narrow-down took out.
+        { "seed 386", 0x182,
+            { { 0x63, 0xa1, 0xe4, 0xd5 }, { 0x14, 0xc3, 0x21, 0x8 }, { 0x15, 0xdb, 0xa6, 0xc0 }, { 0x53, 0xb2, 0xb2, 0x3a } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

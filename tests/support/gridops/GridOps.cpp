@@ -1425,11 +1425,12 @@ std::string TPlay::HideRow(const TStep& S, bool Hide)
     return std::string(Hide ? "HideRow(" : "UnHideRow(") + std::to_string(Stored(i)) + ")";
 }
 
-// Every row the program hid comes back (no filter pass or closed node holds
-// rows then: UnHideRowsAll would take theirs too).
+// Every row the program hid comes back; the rows a filter pass took out
+// stay with the pass. (No closed node holds rows then: UnHideRowsAll would
+// take theirs too.)
 std::string TPlay::UnHideAll()
 {
-    if (M.Passes > 0 || std::none_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; })
+    if (std::none_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; })
         || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Closed; }))
         return {};
     for (TModelRow& Row : M.Rows)
