@@ -264,6 +264,10 @@ struct TModel {
     // Cell controls: the tag the next control placed over a cell gets (the
     // step takes each off again).
     int NextControl { 1 };
+    // The grouped column's footer calculation (its kind as in FooterCalc, 0
+    // a sum), which comes back with the column.
+    bool GroupFooterSum { false };
+    int GroupFooterCalc { 0 };
 };
 
 } // namespace gridops

@@ -1991,7 +1991,13 @@ std::string TPlay::Group(const TStep& S)
     M.GroupCol = g;
     M.GroupHeaderText = M.Header[std::size_t(g)];
     M.GroupColId = M.ColId[std::size_t(g)];
-    M.FooterSums.erase(M.GroupColId);
+    // The footer cell keeps its calculation while its column is out of the
+    // grid; UnGroup calculates it afresh with the others.
+    M.GroupFooterSum = M.FooterSums.erase(M.GroupColId) > 0;
+    if (const auto Kind = M.FooterCalc.find(M.GroupColId); Kind != M.FooterCalc.end())
+        M.GroupFooterCalc = Kind->second;
+    else
+        M.GroupFooterCalc = 0;
     M.Header.erase(M.Header.begin() + g);
     M.ColHidden.erase(M.ColHidden.begin() + g);
     M.ColId.erase(M.ColId.begin() + g);
@@ -2068,6 +2074,11 @@ void TPlay::ModelUnGroup()
     // The footer's row gets its text of the column back.
     if (M.Footer == 0)
         M.FooterRow.Cells.insert(M.FooterRow.Cells.begin() + g, TModelCell { M.GroupFooterText });
+    if (M.GroupFooterSum) {
+        M.FooterSums.insert(M.GroupColId);
+        if (M.GroupFooterCalc)
+            M.FooterCalc[M.GroupColId] = M.GroupFooterCalc;
+    }
     if (M.FilterMode == TModel::fmActive && M.Active.Column >= g)
         ++M.Active.Column;
     M.GroupCol = -1;
