@@ -162,14 +162,20 @@ void TDedOzovedUrad::FreeCutColumns(int FromCol)
 }
 
 // The floating footer shows the grid's last row: its texts and objects move
-// from the old last row to the new one. The old row stays in the store even
-// when the grid shrank past it, so nothing is lost on the way.
+// from the old last row to the new one, and so do its flags (kept by stored
+// row), so the row new in its old place is not taken for modified or
+// disabled. The old row stays in the store even when the grid shrank past
+// it, so nothing is lost on the way.
 void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 {
     const int From = OldRowCount - 1;
     const int To = GetRowCount() - 1;
     if (From < 0 || From == To)
         return;
+    // Shrinking, the row it lands on is cut: its flags go past the end,
+    // where the count setter drops them.
+    if (!FFooterFlagsHeld)
+        ExchangeRowFlags(From, To, RealRowIndex(ShownRowOf(From)), RealRowIndex(ShownRowOf(To)));
     for (int c = 0; c < GetAllColCount(); ++c) {
         // The row replaced by the footer row gives up its properties; they
         // would otherwise be lost with nobody to free them.

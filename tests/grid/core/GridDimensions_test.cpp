@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "GridTestAccess.h"
@@ -97,7 +98,8 @@ TEST(GridDimensions, PerColumnArraysGrowWithTheStoredColumns)
 }
 
 // The floating footer shows the last row: whatever the new count, the
-// footer row's texts and objects are found in the new last row.
+// footer row's texts, objects and flags are found in the new last row, and
+// a row standing in its old place is a new one.
 TEST(GridDimensions, FloatingFooterRowStaysTheLastRow)
 {
     struct Case {
@@ -113,12 +115,25 @@ TEST(GridDimensions, FloatingFooterRowStaysTheLastRow)
         G.SetColors(2, c.From - 1, clRed);
         // The row the footer lands on when shrinking has properties of its own.
         G.SetColors(2, c.To - 1, clBlue);
+        G.SetRowModified(c.From - 1, true);
+        G.SetRowEnabled(c.From - 1, false);
+        // The row it lands on when shrinking is cut, with its own flags.
+        G.SetRowModified(c.To - 1, false);
+        G.SetRowEnabled(c.To - 1, true);
         G.SetRowCount(c.To);
         EXPECT_EQ(G.GetCells(1, c.To - 1), u"Total");
         EXPECT_EQ(G.GetColors(2, c.To - 1), clRed);
         EXPECT_EQ(G.GetCellProperties(2, c.To - 1)->GetOwnerRow(), c.To - 1);
         EXPECT_EQ(G.GetGridCell(1, c.From - 1), u"");
         EXPECT_FALSE(G.HasCellProperties(2, c.From - 1));
+        EXPECT_TRUE(G.GetRowModified(c.To - 1));
+        EXPECT_FALSE(G.GetRowEnabled(c.To - 1));
+        G.SetRowCount(std::max(c.From, c.To) + 1);
+        for (int r = std::min(c.From, c.To) - 1; r < G.GetRowCount() - 1; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_FALSE(G.GetRowModified(r));
+            EXPECT_TRUE(G.GetRowEnabled(r));
+        }
     }
 }
 
