@@ -137,6 +137,29 @@ TEST(GridDimensions, FloatingFooterRowStaysTheLastRow)
     }
 }
 
+// Under a preview footer the last row is a spare row the footer added: a
+// lower count moves it up onto a cut row, whose flags go with the cut.
+TEST(GridDimensions, PreviewFooterSpareRowTakesNoFlagsOfACutRow)
+{
+    TDedOzovedUrad G(nullptr);
+    G.GetFloatingFooter()->SetFooterStyle(fsColumnPreview);
+    G.GetFloatingFooter()->SetVisible(true);
+    const int Spare = G.GetRowCount() - 1;
+    for (int r = Spare - 2; r < Spare; ++r) {
+        G.SetRowModified(r, true);
+        G.SetRowEnabled(r, false);
+    }
+    G.SetRowCount(Spare - 1); // rows Spare - 2 and Spare - 1 go
+    EXPECT_FALSE(G.GetRowModified(Spare - 2));
+    EXPECT_TRUE(G.GetRowEnabled(Spare - 2));
+    G.SetRowCount(Spare + 1);
+    for (int r = Spare - 2; r <= Spare; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_FALSE(G.GetRowModified(r));
+        EXPECT_TRUE(G.GetRowEnabled(r));
+    }
+}
+
 TEST(GridDimensions, FixedColumnWidthAndFixedRegions)
 {
     TDedOzovedUrad G(nullptr);
