@@ -4087,10 +4087,11 @@ private:
     // Rows a move takes out of view for a moment keep their flags by
     // stored row past the end: the count going down then cuts no flags.
     bool FRowsInTransit { false };
-    // Row operations and loads that place the rows' flags themselves hold
-    // the footer row's flags while they change the count; a count set on
-    // its own moves them with the footer's row.
-    bool FFooterFlagsHeld { false };
+    // Row operations and loads that place what is kept by stored row
+    // themselves (flags, merged areas' lines) hold it while they change the
+    // count; a count set on its own moves the footer row's with its row and
+    // drops the cut rows'.
+    bool FRowStatesHeld { false };
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).
     int OriginalColumn(int c) const;

@@ -29,6 +29,7 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 void TDedOzovedUrad::SetRowCount(int Value)
 {
     const int OldCount = GetRowCount();
+    const int OldAll = GetAllRowCount();
     const int OldRow = GetRow();
     const int LastHeight = OldCount > 0 ? GetRowHeights(OldCount - 1) : GetDefaultRowHeight();
     // The handler sees the grid as it was. A grid being destroyed stays
@@ -103,6 +104,15 @@ void TDedOzovedUrad::SetRowCount(int Value)
             FFilteredRows.Set(StoredRowOf(Real), false);
         for (int Real = End; Real < FUndoRowTags.Count(); ++Real)
             EndUndoOfRow(StoredRowOf(Real));
+        // A merged area reaching into the cut rows keeps the rows that stay
+        // (its base alone is no area): left spanning them, it would take in
+        // the empty rows a higher count brings.
+        if (!FRowStatesHeld && HasMergedAreas()) {
+            std::vector<TRealRow> Cut;
+            for (int Real = GetAllRowCount(); Real < OldAll; ++Real)
+                Cut.push_back(StoredRowOf(Real));
+            MergedRowsRemoved(Cut);
+        }
         // So is their selection, kept by stored row or by row in view.
         if (!FRowsInTransit) {
             const int SelEnd = FMouseActions->GetRowSelectPersistent() ? GetAllRowCount() : GetRowCount();
@@ -174,7 +184,7 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
         return;
     // Shrinking, the row it lands on is cut: its flags go past the end,
     // where the count setter drops them.
-    if (!FFooterFlagsHeld)
+    if (!FRowStatesHeld)
         ExchangeRowFlags(From, To, RealRowIndex(ShownRowOf(From)), RealRowIndex(ShownRowOf(To)));
     for (int c = 0; c < GetAllColCount(); ++c) {
         // The row replaced by the footer row gives up its properties; they
@@ -221,6 +231,16 @@ void TDedOzovedUrad::SetColCount(int Value)
     }
     if (GetAllColCount() < OldAll) {
         FreeCutColumns(GetAllColCount());
+        // A merged area reaching into the cut columns keeps the columns that
+        // stay, as for rows. (Removed columns have left the areas already.)
+        if (HasMergedAreas()) {
+            const TRealCol End = StoredColOf(GetAllColCount());
+            MergedColsMoved([End](TRealCol c) -> std::optional<TRealCol> {
+                if (c < End)
+                    return c;
+                return std::nullopt;
+            });
+        }
         // A column raised later is a new one: shown, at the default width.
         FVisibleCol.resize(std::size_t(GetAllColCount()));
         FAllColWidths.resize(std::size_t(GetAllColCount()));

@@ -317,7 +317,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
 
     BeginUpdate();
     // The footer row's flags go with it at the end, in one exchange.
-    const GridGuards::TValueGuard<bool> FooterFlags(FFooterFlagsHeld, true);
+    const GridGuards::TValueGuard<bool> FooterFlags(FRowStatesHeld, true);
     const Char SavedDelimiter = FDelimiter;
     int Row = DoInsert ? GetRowCount() : StartRow;
     const int Held = DataRowEnd();
