@@ -4078,6 +4078,8 @@ private:
     // Helpers of the dimension setters (DedOzovedUradDimensions.cpp).
     void GrowColumnArrays();
     void DropHiddenColumnsCutOff(int Value);
+    // The recorded column order without the stored columns from FromCol on.
+    void ColumnOrderCut(int FromCol);
     // LastHeight: the height the old last row had.
     void KeepFooterRowLast(int OldRowCount, int LastHeight);
     // Frees the cells a lower count cut off.

@@ -231,6 +231,8 @@ void TDedOzovedUrad::SetColCount(int Value)
     }
     if (GetAllColCount() < OldAll) {
         FreeCutColumns(GetAllColCount());
+        // The order would name columns that are gone, and reading it fail.
+        ColumnOrderCut(GetAllColCount());
         // A merged area reaching into the cut columns keeps the columns that
         // stay, as for rows. (Removed columns have left the areas already.)
         if (HasMergedAreas()) {
