@@ -4082,6 +4082,7 @@ private:
     void ColumnOrderCut(int FromCol);
     // LastHeight: the height the old last row had.
     void KeepFooterRowLast(int OldRowCount, int LastHeight);
+    bool HiddenRowsAfter(TRealRow Real) const;
     // Frees the cells a lower count cut off.
     void FreeCutColumns(int FromCol);
     void FreeCutRows(int FromRow, int ToRow);

@@ -28,6 +28,19 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 
 void TDedOzovedUrad::SetRowCount(int Value)
 {
+    // Rows out of view after the rows a lower count cuts keep their order
+    // behind the rows that stay, with what is kept by their stored rows:
+    // the cut is a removal of the last rows in view, which moves them up.
+    // Left at their stored places they would come back past the end, over
+    // the rows a higher count brings.
+    if (!FRowStatesHeld && Value < GetRowCount() && NumHiddenRows() > 0 && !TBaseGrid::IsDestroying()) {
+        const int Cut = GetRowCount() - Value;
+        const int First = DataRowEnd() - Cut;
+        if (First >= GetFixedRows() && HiddenRowsAfter(RealRowIndex(ShownRowOf(First)))) {
+            DeleteRowsCore(ShownRowOf(First), Cut);
+            return;
+        }
+    }
     const int OldCount = GetRowCount();
     const int OldAll = GetAllRowCount();
     const int OldRow = GetRow();
@@ -122,6 +135,14 @@ void TDedOzovedUrad::SetRowCount(int Value)
             RemoveRowSelectFlags(Gone);
         }
     }
+}
+
+bool TDedOzovedUrad::HiddenRowsAfter(TRealRow Real) const
+{
+    for (int i = 0; i < NumHiddenRows(); ++i)
+        if (static_cast<TGridItem*>(FGridItems->GetItem(i))->GetIdx() > Real.Value)
+            return true;
+    return false;
 }
 
 // The lines a lower count cuts are gone, not kept aside: a count raised

@@ -160,6 +160,36 @@ TEST(GridDimensions, PreviewFooterSpareRowTakesNoFlagsOfACutRow)
     }
 }
 
+// A lower count cuts the last rows in view. A row out of view after them
+// keeps its place behind the rows that stay, with its flags: shown again it
+// stands last, not past the end or over a new row a higher count brings.
+TEST(GridDimensions, ARowOutOfViewAfterTheCutRowsStaysBehindTheRowsThatStay)
+{
+    for (const bool Footer : { false, true }) {
+        SCOPED_TRACE(Footer ? "under the footer" : "no footer");
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(2);
+        G.SetRowCount(7);
+        for (int r = 0; r < 7; ++r)
+            G.SetCells(1, r, String(u"r") + IntToStr(r));
+        if (Footer)
+            G.GetFloatingFooter()->SetVisible(true); // stored row 6 is the footer's
+        G.SetRowModified(5, true);
+        G.SetRowModified(4, true);
+        G.HideRow(5);
+        // Shown: 0 1 2 3 4 6: rows 4 and 6 go, or under the footer (whose
+        // row 6 stays last) row 4.
+        const int Cut = Footer ? 1 : 2;
+        G.SetRowCount(G.GetRowCount() - Cut);
+        G.SetRowCount(G.GetRowCount() + 1);
+        G.UnHideRowsAll();
+        std::string Texts;
+        for (int r = 0; r < G.GetRowCount(); ++r)
+            Texts += StringToUtf8(G.GetCells(1, r)) + (G.GetRowModified(r) ? "* " : " ");
+        EXPECT_EQ(Texts, Footer ? "r0 r1 r2 r3 r5*  r6 " : "r0 r1 r2 r3 r5*  ");
+    }
+}
+
 TEST(GridDimensions, FixedColumnWidthAndFixedRegions)
 {
     TDedOzovedUrad G(nullptr);
