@@ -36,7 +36,9 @@ void TDedOzovedUrad::SetRowCount(int Value)
     if (!FRowStatesHeld && Value < GetRowCount() && NumHiddenRows() > 0 && !TBaseGrid::IsDestroying()) {
         const int Cut = GetRowCount() - Value;
         const int First = DataRowEnd() - Cut;
-        if (First >= GetFixedRows() && HiddenRowsAfter(RealRowIndex(ShownRowOf(First)))) {
+        // A cut through a node's span the removal would refuse: the count
+        // then goes down as it always did.
+        if (First >= GetFixedRows() && HiddenRowsAfter(RealRowIndex(ShownRowOf(First))) && !RunCutsNode(First, Cut)) {
             DeleteRowsCore(ShownRowOf(First), Cut);
             return;
         }
