@@ -4079,8 +4079,11 @@ private:
     // Helpers of the dimension setters (DedOzovedUradDimensions.cpp).
     void GrowColumnArrays();
     void DropHiddenColumnsCutOff(int Value);
+    // The recorded column order without the stored columns from FromCol on.
+    void ColumnOrderCut(int FromCol);
     // LastHeight: the height the old last row had.
     void KeepFooterRowLast(int OldRowCount, int LastHeight);
+    bool HiddenRowsAfter(TRealRow Real) const;
     // Frees the cells a lower count cut off.
     void FreeCutColumns(int FromCol);
     void FreeCutRows(int FromRow, int ToRow);
@@ -4088,6 +4091,11 @@ private:
     // Rows a move takes out of view for a moment keep their flags by
     // stored row past the end: the count going down then cuts no flags.
     bool FRowsInTransit { false };
+    // Row operations and loads that place what is kept by stored row
+    // themselves (flags, merged areas' lines) hold it while they change the
+    // count; a count set on its own moves the footer row's with its row and
+    // drops the cut rows'.
+    bool FRowStatesHeld { false };
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).
     int OriginalColumn(int c) const;

@@ -59,6 +59,13 @@ void OrderRemove(TIntList& Order, int At, int Count)
 
 } // namespace
 
+// Removed columns have left the order already: it is no longer than the
+// columns that stay.
+void TDedOzovedUrad::ColumnOrderCut(int FromCol)
+{
+    OrderRemove(*FColumnOrder, FromCol, FColumnOrder->Count() - FromCol);
+}
+
 void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
 {
     if (ColIndex < 0 || CCount <= 0)

@@ -28,7 +28,23 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 
 void TDedOzovedUrad::SetRowCount(int Value)
 {
+    // Rows out of view after the rows a lower count cuts keep their order
+    // behind the rows that stay, with what is kept by their stored rows:
+    // the cut is a removal of the last rows in view, which moves them up.
+    // Left at their stored places they would come back past the end, over
+    // the rows a higher count brings.
+    if (!FRowStatesHeld && Value < GetRowCount() && NumHiddenRows() > 0 && !TBaseGrid::IsDestroying()) {
+        const int Cut = GetRowCount() - Value;
+        const int First = DataRowEnd() - Cut;
+        // A cut through a node's span the removal would refuse: the count
+        // then goes down as it always did.
+        if (First >= GetFixedRows() && HiddenRowsAfter(RealRowIndex(ShownRowOf(First))) && !RunCutsNode(First, Cut)) {
+            DeleteRowsCore(ShownRowOf(First), Cut);
+            return;
+        }
+    }
     const int OldCount = GetRowCount();
+    const int OldAll = GetAllRowCount();
     const int OldRow = GetRow();
     const int LastHeight = OldCount > 0 ? GetRowHeights(OldCount - 1) : GetDefaultRowHeight();
     // The handler sees the grid as it was. A grid being destroyed stays
@@ -103,6 +119,15 @@ void TDedOzovedUrad::SetRowCount(int Value)
             FFilteredRows.Set(StoredRowOf(Real), false);
         for (int Real = End; Real < FUndoRowTags.Count(); ++Real)
             EndUndoOfRow(StoredRowOf(Real));
+        // A merged area reaching into the cut rows keeps the rows that stay
+        // (its base alone is no area): left spanning them, it would take in
+        // the empty rows a higher count brings.
+        if (!FRowStatesHeld && HasMergedAreas()) {
+            std::vector<TRealRow> Cut;
+            for (int Real = GetAllRowCount(); Real < OldAll; ++Real)
+                Cut.push_back(StoredRowOf(Real));
+            MergedRowsRemoved(Cut);
+        }
         // So is their selection, kept by stored row or by row in view.
         if (!FRowsInTransit) {
             const int SelEnd = FMouseActions->GetRowSelectPersistent() ? GetAllRowCount() : GetRowCount();
@@ -112,6 +137,14 @@ void TDedOzovedUrad::SetRowCount(int Value)
             RemoveRowSelectFlags(Gone);
         }
     }
+}
+
+bool TDedOzovedUrad::HiddenRowsAfter(TRealRow Real) const
+{
+    for (int i = 0; i < NumHiddenRows(); ++i)
+        if (static_cast<TGridItem*>(FGridItems->GetItem(i))->GetIdx() > Real.Value)
+            return true;
+    return false;
 }
 
 // The lines a lower count cuts are gone, not kept aside: a count raised
@@ -162,14 +195,20 @@ void TDedOzovedUrad::FreeCutColumns(int FromCol)
 }
 
 // The floating footer shows the grid's last row: its texts and objects move
-// from the old last row to the new one. The old row stays in the store even
-// when the grid shrank past it, so nothing is lost on the way.
+// from the old last row to the new one, and so do its flags (kept by stored
+// row), so the row new in its old place is not taken for modified or
+// disabled. The old row stays in the store even when the grid shrank past
+// it, so nothing is lost on the way.
 void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 {
     const int From = OldRowCount - 1;
     const int To = GetRowCount() - 1;
     if (From < 0 || From == To)
         return;
+    // Shrinking, the row it lands on is cut: its flags go past the end,
+    // where the count setter drops them.
+    if (!FRowStatesHeld)
+        ExchangeRowFlags(From, To, RealRowIndex(ShownRowOf(From)), RealRowIndex(ShownRowOf(To)));
     for (int c = 0; c < GetAllColCount(); ++c) {
         // The row replaced by the footer row gives up its properties; they
         // would otherwise be lost with nobody to free them.
@@ -215,6 +254,18 @@ void TDedOzovedUrad::SetColCount(int Value)
     }
     if (GetAllColCount() < OldAll) {
         FreeCutColumns(GetAllColCount());
+        // The order would name columns that are gone, and reading it fail.
+        ColumnOrderCut(GetAllColCount());
+        // A merged area reaching into the cut columns keeps the columns that
+        // stay, as for rows. (Removed columns have left the areas already.)
+        if (HasMergedAreas()) {
+            const TRealCol End = StoredColOf(GetAllColCount());
+            MergedColsMoved([End](TRealCol c) -> std::optional<TRealCol> {
+                if (c < End)
+                    return c;
+                return std::nullopt;
+            });
+        }
         // A column raised later is a new one: shown, at the default width,
         // and named by no undo entry (nor found by a cut column's tag).
         FVisibleCol.resize(std::size_t(GetAllColCount()));

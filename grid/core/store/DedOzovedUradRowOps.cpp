@@ -107,6 +107,7 @@ void TDedOzovedUrad::GrowRowCount(int N)
 {
     for (int r = GetRowCount(); r < GetRowCount() + N; ++r)
         EmptyStoredRow(r, true);
+    const GridGuards::TValueGuard<bool> Held(FRowStatesHeld, true);
     SetRowCount(GetRowCount() + N);
 }
 
@@ -457,6 +458,7 @@ void TDedOzovedUrad::RemoveDisplayRows(int RowIndex, int Count, bool Free)
     for (int r = End - Count; r < End; ++r)
         EmptyStoredRow(r, Free);
     const GridGuards::TValueGuard<bool> Transit(FRowsInTransit, !Free);
+    const GridGuards::TValueGuard<bool> Held(FRowStatesHeld, true);
     SetRowCount(GetRowCount() - Count);
 }
 
@@ -623,6 +625,7 @@ void TDedOzovedUrad::CompactOut(const std::vector<int>& Rows, bool Free)
         ++t;
     }
     UpdateOwnerRows(Rows.front(), t);
+    const GridGuards::TValueGuard<bool> Held(FRowStatesHeld, true);
     SetRowCount(GetRowCount() - int(Rows.size()));
 }
 

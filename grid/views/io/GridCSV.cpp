@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/rtl/FileUtils.h"
@@ -315,6 +316,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         throw Exception(u"File is empty");
 
     BeginUpdate();
+    // The footer row's flags go with it at the end, in one exchange.
+    const GridGuards::TValueGuard<bool> FooterFlags(FRowStatesHeld, true);
     const Char SavedDelimiter = FDelimiter;
     int Row = DoInsert ? GetRowCount() : StartRow;
     const int Held = DataRowEnd();

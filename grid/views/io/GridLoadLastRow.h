@@ -15,12 +15,16 @@ public:
         : FGrid(G)
         , FLastWas(G.GetFloatingFooter()->GetVisible() ? G.GetRowCount() - 1 : -1)
         , FLastStored(G.RealRowIndex(ShownRowOf(std::max(FLastWas, 0))))
+        , FWasHeld(G.FRowStatesHeld)
     {
+        // The count changes the load makes leave them where they are.
+        FGrid.FRowStatesHeld = true;
     }
     TLoadLastRowFlags(const TLoadLastRowFlags&) = delete;
     TLoadLastRowFlags& operator=(const TLoadLastRowFlags&) = delete;
     ~TLoadLastRowFlags()
     {
+        FGrid.FRowStatesHeld = FWasHeld;
         // Fewer records cut rows out, which takes the flags of the rows
         // after them up with them: only a grid grown leaves them behind.
         if (const int Last = FGrid.GetRowCount() - 1; FLastWas >= 0 && Last > FLastWas)
@@ -31,4 +35,5 @@ private:
     TDedOzovedUrad& FGrid;
     int FLastWas;
     TRealRow FLastStored;
+    bool FWasHeld;
 };

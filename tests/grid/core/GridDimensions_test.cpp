@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "GridTestAccess.h"
@@ -97,7 +98,8 @@ TEST(GridDimensions, PerColumnArraysGrowWithTheStoredColumns)
 }
 
 // The floating footer shows the last row: whatever the new count, the
-// footer row's texts and objects are found in the new last row.
+// footer row's texts, objects and flags are found in the new last row, and
+// a row standing in its old place is a new one.
 TEST(GridDimensions, FloatingFooterRowStaysTheLastRow)
 {
     struct Case {
@@ -113,12 +115,78 @@ TEST(GridDimensions, FloatingFooterRowStaysTheLastRow)
         G.SetColors(2, c.From - 1, clRed);
         // The row the footer lands on when shrinking has properties of its own.
         G.SetColors(2, c.To - 1, clBlue);
+        G.SetRowModified(c.From - 1, true);
+        G.SetRowEnabled(c.From - 1, false);
+        // The row it lands on when shrinking is cut, with its own flags.
+        G.SetRowModified(c.To - 1, false);
+        G.SetRowEnabled(c.To - 1, true);
         G.SetRowCount(c.To);
         EXPECT_EQ(G.GetCells(1, c.To - 1), u"Total");
         EXPECT_EQ(G.GetColors(2, c.To - 1), clRed);
         EXPECT_EQ(G.GetCellProperties(2, c.To - 1)->GetOwnerRow(), c.To - 1);
         EXPECT_EQ(G.GetGridCell(1, c.From - 1), u"");
         EXPECT_FALSE(G.HasCellProperties(2, c.From - 1));
+        EXPECT_TRUE(G.GetRowModified(c.To - 1));
+        EXPECT_FALSE(G.GetRowEnabled(c.To - 1));
+        G.SetRowCount(std::max(c.From, c.To) + 1);
+        for (int r = std::min(c.From, c.To) - 1; r < G.GetRowCount() - 1; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_FALSE(G.GetRowModified(r));
+            EXPECT_TRUE(G.GetRowEnabled(r));
+        }
+    }
+}
+
+// Under a preview footer the last row is a spare row the footer added: a
+// lower count moves it up onto a cut row, whose flags go with the cut.
+TEST(GridDimensions, PreviewFooterSpareRowTakesNoFlagsOfACutRow)
+{
+    TDedOzovedUrad G(nullptr);
+    G.GetFloatingFooter()->SetFooterStyle(fsColumnPreview);
+    G.GetFloatingFooter()->SetVisible(true);
+    const int Spare = G.GetRowCount() - 1;
+    for (int r = Spare - 2; r < Spare; ++r) {
+        G.SetRowModified(r, true);
+        G.SetRowEnabled(r, false);
+    }
+    G.SetRowCount(Spare - 1); // rows Spare - 2 and Spare - 1 go
+    EXPECT_FALSE(G.GetRowModified(Spare - 2));
+    EXPECT_TRUE(G.GetRowEnabled(Spare - 2));
+    G.SetRowCount(Spare + 1);
+    for (int r = Spare - 2; r <= Spare; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_FALSE(G.GetRowModified(r));
+        EXPECT_TRUE(G.GetRowEnabled(r));
+    }
+}
+
+// A lower count cuts the last rows in view. A row out of view after them
+// keeps its place behind the rows that stay, with its flags: shown again it
+// stands last, not past the end or over a new row a higher count brings.
+TEST(GridDimensions, ARowOutOfViewAfterTheCutRowsStaysBehindTheRowsThatStay)
+{
+    for (const bool Footer : { false, true }) {
+        SCOPED_TRACE(Footer ? "under the footer" : "no footer");
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(2);
+        G.SetRowCount(7);
+        for (int r = 0; r < 7; ++r)
+            G.SetCells(1, r, String(u"r") + IntToStr(r));
+        if (Footer)
+            G.GetFloatingFooter()->SetVisible(true); // stored row 6 is the footer's
+        G.SetRowModified(5, true);
+        G.SetRowModified(4, true);
+        G.HideRow(5);
+        // Shown: 0 1 2 3 4 6: rows 4 and 6 go, or under the footer (whose
+        // row 6 stays last) row 4.
+        const int Cut = Footer ? 1 : 2;
+        G.SetRowCount(G.GetRowCount() - Cut);
+        G.SetRowCount(G.GetRowCount() + 1);
+        G.UnHideRowsAll();
+        std::string Texts;
+        for (int r = 0; r < G.GetRowCount(); ++r)
+            Texts += StringToUtf8(G.GetCells(1, r)) + (G.GetRowModified(r) ? "* " : " ");
+        EXPECT_EQ(Texts, Footer ? "r0 r1 r2 r3 r5*  r6 " : "r0 r1 r2 r3 r5*  ");
     }
 }
 

@@ -169,6 +169,17 @@ TEST_F(AreaGrid, AnAreaStaysWhileItsLinesStandTogether)
             "c3r0 c3r1 c3r2 c3r3 c3r4 c3r5 c3r6 c3r7", "c0r6 c3r6 c2r6 c1r6 c4r6", 6 },
         { "its last column moved first", [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, "2,2-2,4",
             "c3r0 c3r1 c3r2 c3r3 c3r4 c3r5 c3r6 c3r7", "c0r6 c3r6 c1r6 c2r6 c4r6", 6 },
+        // A lower count cuts the lines off: an area reaching into them keeps
+        // what stays, its base alone is no area, and a count raised again
+        // brings empty lines outside any area.
+        { "the row count cut into it", [](TDedOzovedUrad& G) { G.SetRowCount(4); }, "1,2-1,3",
+            "c1r0 c1r1 c1r2 c1r2", "c0r1 c1r1 c2r1 c3r1 c4r1", 1 },
+        { "the row count cut to its base, and raised", [](TDedOzovedUrad& G) { G.SetRowCount(3); G.SetRowCount(5); },
+            "", "c1r0 c1r1 c1r2 - -", "c0r1 c1r1 c2r1 c3r1 c4r1", 1 },
+        { "the column count cut into it", [](TDedOzovedUrad& G) { G.SetColCount(3); }, "1,2-1,4 1,6-2,6",
+            "c1r0 c1r1 c1r2 c1r2 c1r2 c1r5 c1r6 c1r7", "c0r6 c1r6 c1r6", 6 },
+        { "the column count cut to its base, and raised", [](TDedOzovedUrad& G) { G.SetColCount(2); G.SetColCount(4); },
+            "1,2-1,4", "c1r0 c1r1 c1r2 c1r2 c1r2 c1r5 c1r6 c1r7", "c0r6 c1r6 - -", 6 },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -234,6 +234,16 @@ TEST_F(ColumnState, TheRecordedOrderFollowsInsertedRemovedAndSwappedColumns)
     EXPECT_NO_THROW(G.StringToColumnStates(G.ColumnStatesToString()));
     G.ResetColumnOrder();
     EXPECT_EQ(Shown(), u"B20 C30 N64 D40 E50 ");
+
+    // A lower count cuts the first column of the order, moved last.
+    G.MoveColumn(0, 4);
+    G.SetColCount(4);
+    ASSERT_EQ(Shown(), u"C30 N64 D40 E50 ");
+    EXPECT_NO_THROW(G.StringToColumnStates(G.ColumnStatesToString()));
+    EXPECT_EQ(Shown(), u"C30 N64 D40 E50 ");
+    G.MoveColumn(3, 0);
+    G.ResetColumnOrder();
+    EXPECT_EQ(Shown(), u"C30 N64 D40 E50 ");
 }
 
 // A hidden column that the stored positions move stays hidden where it
