@@ -2925,6 +2925,7 @@ private:
     // selected, before the selected lines are cleared one at a time.
     void SplitAreasSelectedWhole(bool Rows);
     void ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols);
+    void UnGroupBeforeClearing();
 public:
     // Every stored cell of the rows in view; counts, sizes, hidden columns
     // and the rows stored as hidden stay.

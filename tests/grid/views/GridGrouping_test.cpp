@@ -1566,3 +1566,48 @@ TEST_F(Grouping, AGroupedGridEmptiedOfDataRowsKeepsItsHeaderRow)
             EXPECT_LT(G.GetRow(), G.GetRowCount());
         }
 }
+
+// Clearing takes the nodes away, and a grouped grid's headers are nodes:
+// the grid is ungrouped first, so its data rows stay (emptied), the column
+// comes back, and no header or summary row is left to pass for data.
+TEST_F(Grouping, ClearingAGroupedGridUngroupsItFirst)
+{
+    const struct {
+        const char* Name;
+        void (TDedOzovedUrad::*Clear)();
+        bool Summary, Sub;
+        bool FooterKept; // the footer's row is no normal row
+    } Cases[] = {
+        { "Clear", &TDedOzovedUrad::Clear, false, false, false },
+        { "Clear with summaries", &TDedOzovedUrad::Clear, true, false, false },
+        { "Clear with sub-groups", &TDedOzovedUrad::Clear, false, true, false },
+        { "ClearAll", &TDedOzovedUrad::ClearAll, false, false, false },
+        { "ClearAll with summaries and sub-groups", &TDedOzovedUrad::ClearAll, true, true, false },
+        // Without fixed columns it takes the nodes away too.
+        { "ClearNormalCells with summaries", &TDedOzovedUrad::ClearNormalCells, true, false, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.UnGroup();
+        FillKeys({ u"a", u"b", u"a", u"c" }, true);
+        G.GetGrouping()->SetSummary(C.Summary);
+        G.Group(1);
+        if (C.Sub)
+            G.SubGroup(2);
+        (G.*C.Clear)();
+        EXPECT_EQ(G.GetGroupColumn(), -1);
+        EXPECT_EQ(G.GetColCount(), 4);
+        EXPECT_EQ(G.GetNodeCount(), 0);
+        // Four data rows, every cell empty, and the footer's row.
+        ASSERT_EQ(G.GetRowCount(), 6);
+        for (int r = 1; r < 5; ++r) {
+            EXPECT_FALSE(G.IsSummary(r)) << r;
+            EXPECT_EQ(Row(r), (TTexts(4))) << r;
+        }
+        EXPECT_EQ(Row(5), C.FooterKept ? (TTexts { String(), u"foot1", u"foot2", u"foot3" }) : TTexts(4));
+        // Nothing is left for UnGroup to take or give a value.
+        G.UnGroup();
+        EXPECT_EQ(G.GetRowCount(), 6);
+        EXPECT_EQ(G.GetColCount(), 4);
+    }
+}
