@@ -318,6 +318,8 @@ void TGridDataViews::Group(int Colindex)
     // while grouped reads the columns as they are then); the grouped
     // column's own are set aside before it goes.
     ShiftFilterColumns(Colindex, -1);
+    const TIntList& Recorded = *G.GetColumnOrder();
+    G.FGroupColumnId = Colindex < Recorded.Count() ? Recorded.GetInteger(Colindex) : Colindex;
     G.RemoveCols(StoredColOf(Colindex), 1);
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
 
@@ -380,6 +382,7 @@ void TGridDataViews::UnGroup()
         {
             V.FGroupingBusy = false;
             V.G.FGroupColumn = -1;
+            V.G.FGroupColumnId = -1;
             Nodes.SetExpandOne(ExpandOne);
             V.G.EndUpdate();
             V.G.Invalidate();
@@ -409,7 +412,18 @@ void TGridDataViews::UnGroup()
     G.BeginUpdate();
     TEnd Done { *this, Nodes, ExpandOne };
 
+    // The column takes its own entry back in the recorded order, the
+    // entries after it theirs (the insert would number it after the
+    // column left of it, as any new column).
+    std::vector<int> Order = G.GetColumnOrder()->Values();
     G.InsertCols(StoredColOf(Column), 1);
+    if (!Order.empty() && Column <= int(Order.size())) {
+        for (int& v : Order)
+            if (v >= G.FGroupColumnId)
+                ++v;
+        Order.insert(Order.begin() + Column, G.FGroupColumnId);
+        G.GetColumnOrder()->SetValues(std::move(Order));
+    }
     ShiftFilterColumns(Column, 1);
     G.SetUndoColTag(StoredColOf(Column), FGroupUndoTag);
     G.SetColWidths(G.RealToDisplayCol(StoredColOf(Column)).Value, FGroupColWidth);

@@ -1611,3 +1611,63 @@ TEST_F(Grouping, ClearingAGroupedGridUngroupsItFirst)
         EXPECT_EQ(G.GetColCount(), 4);
     }
 }
+
+// A column named by its place before columns moved, while another column
+// is grouped: a place right of the grouped one stands one less in the grid,
+// and the grouped column itself, out of the grid, reads empty and takes no
+// write (its place named the column left of it, which the write overwrote).
+TEST_F(Grouping, OriginalPlacesWhileGroupedNameTheirOwnColumns)
+{
+    const struct {
+        const char* Name;
+        bool Recorded;  // an order recorded before the move
+        bool Moved;     // stored column 1 moved to the last place first
+        int Grouped;    // the stored column grouped
+        int Stored[4];  // the stored column at each original place, -1 none
+    } Cases[] = {
+        // Keys, numbers and names in original places 1, 2 and 3.
+        { "nothing recorded", false, false, 2, { 0, 1, -1, 2 } },
+        { "the order as loaded", true, false, 2, { 0, 1, -1, 2 } },
+        // Stored: node, numbers, names, keys; grouped by the numbers.
+        { "a moved column", true, true, 1, { 0, 2, -1, 1 } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.UnGroup();
+        G.GetColumnOrder()->Clear();
+        FillKeys({ u"a", u"b", u"a" });
+        if (C.Recorded)
+            G.SetColumnOrder();
+        if (C.Moved)
+            G.MoveColumn(1, 3);
+        G.Group(C.Grouped);
+        const int DataRow = 2; // row 1 is the first header
+        ASSERT_FALSE(G.IsNode(DataRow));
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const int Want = C.Stored[k];
+            EXPECT_EQ(G.GetOriginalCells(k, DataRow), Want < 0 ? String() : G.GetGridCell(Want, DataRow));
+            if (k == 0)
+                continue;
+            std::vector<TTexts> Was;
+            for (int r = 0; r < G.GetRowCount(); ++r)
+                Was.push_back(Row(r));
+            G.SetOriginalCells(k, DataRow, u"new");
+            if (Want >= 0) {
+                EXPECT_EQ(G.GetGridCell(Want, DataRow), u"new");
+                Was[std::size_t(DataRow)][std::size_t(Want)] = u"new";
+            }
+            for (int r = 0; r < G.GetRowCount(); ++r)
+                EXPECT_EQ(Row(r), Was[std::size_t(r)]) << r;
+        }
+        // And the other way: the place of the column at each position (an
+        // order recorded now, as grouped, when there was none).
+        for (int k = 0; k < 4; ++k)
+            if (C.Stored[k] >= 0)
+                EXPECT_EQ(G.ColumnAtPosition(C.Stored[k]), k) << k;
+        // Back from the groups, every place names its own column again.
+        G.UnGroup();
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(G.GetOriginalCells(k, 0), u"H" + IntToStr(k)) << k;
+    }
+}

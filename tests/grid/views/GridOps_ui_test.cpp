@@ -168,6 +168,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // the column still out.
         { "seed 7", 0x7, { { 0x15, 0x5d, 0xd2, 0x85 }, { 0x60, 0xaa, 0x71, 0x3d } } },
         { "seed 27", 0x1b, { { 0x15, 0xe4, 0xbe, 0x9c }, { 0x60, 0x87, 0x88, 0x24 } } },
+        // A cell written by its column's place before columns moved, while
+        // grouped: without a recorded order a place right of the grouped
+        // column named the column right of its own; the grouped column's
+        // own place named the column left of it, which the write overwrote.
+        { "seed 27 by original place", 0x1b, { { 0x15, 0xe4, 0xbe, 0x9c }, { 0x62, 0xef, 0x5c, 0xd9 } } },
+        { "seed 49", 0x31,
+            { { 0x5f, 0x8e, 0x54, 0x94 }, { 0x3, 0x24, 0x8c, 0xe0 }, { 0x26, 0x28, 0x3d, 0xbe }, { 0x63, 0x89, 0x10, 0x42 },
+              { 0x15, 0xf3, 0x9c, 0x6f }, { 0x62, 0x47, 0xab, 0x92 } } },
         // A check box column added and taken off over a preview footer's
         // spare row, the footer off, then a whole-grid load: the clear
         // forgot the cell looks the store kept beyond the count, and a

@@ -264,6 +264,11 @@ struct TModel {
     // Cell controls: the tag the next control placed over a cell gets (the
     // step takes each off again).
     int NextControl { 1 };
+
+    // Cells by original column while grouped: the grouped column's entry in
+    // the grid's recorded column order when it was grouped (its place
+    // before columns moved).
+    int GroupOrderId { -1 };
 };
 
 } // namespace gridops

@@ -1890,6 +1890,16 @@ std::string TPlay::Group(const TStep& S)
             return Down ? y < x : x < y;
         });
     }
+    // The grouped column's place before columns moved, in the order as
+    // ungrouping first gives it back (each column its own entry again).
+    std::vector<int> ColOrder = G->GetColumnOrder()->Values();
+    if (Saved.GroupCol >= 0 && !ColOrder.empty() && Saved.GroupCol <= std::ssize(ColOrder)) {
+        for (int& v : ColOrder)
+            if (v >= Saved.GroupOrderId)
+                ++v;
+        ColOrder.insert(ColOrder.begin() + Saved.GroupCol, Saved.GroupOrderId);
+    }
+    M.GroupOrderId = g < std::ssize(ColOrder) ? ColOrder[std::size_t(g)] : g;
     if (ByGroupColumn)
         G->SetGroupColumn(g);
     else
