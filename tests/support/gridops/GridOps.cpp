@@ -5032,10 +5032,7 @@ std::string TPlay::Nodes(const TStep& S)
 std::string TPlay::DropRows(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    // Grouped, a drop of rows with SubGroup after it leaves a group's span
-    // one row short of what the model counts (seeds 1351, 1404): found, not
-    // yet mended; not played while grouped.
-    if (M.CellMode || Grouped() || Rows.size() < 2 || Cols.size() < 2 || (M.Disjunct && M.SelectionUnknown()))
+    if (M.CellMode || Rows.size() < 2 || Cols.size() < 2 || (M.Disjunct && M.SelectionUnknown()))
         return {};
     const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4, Fmt = S.B & 8;
     const bool Entire = S.B & 16, Append = Entire && (S.B & 32);
