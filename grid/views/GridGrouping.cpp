@@ -364,6 +364,14 @@ void TGridDataViews::Group(int Colindex)
     FocusFirstRowUnselected(G, First);
 }
 
+// The headers' values stand in a column by its stored index: a move of
+// columns takes them along, and UnGroup, the group count and the merged
+// headers must find them where they went.
+void TGridDataViews::GroupColumnMoved(TRealCol From, TRealCol To)
+{
+    FGroupValueCol = MovedIndex(StoredColOf(FGroupValueCol), From, To).Value;
+}
+
 // ---- UnGroup ----
 
 void TGridDataViews::UnGroup()

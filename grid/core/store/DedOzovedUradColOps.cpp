@@ -265,19 +265,15 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
     const bool Split = FGroupColumn != -1 && (FGrouping->GetMergeHeader() || FGrouping->GetMergeSummary());
     if (Split)
         FDataViews->SplitGroupRows();
-    if (ToIndex == GetFixedCols() && FGroupColumn >= GetFixedCols()) {
-        // The group headers' text stays in the first normal column.
-        const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
-        const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
-        for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
-            if (IsNode(ShownRowOf(r))) {
-                SetCellEx(StoredColOf(RFrom), ShownRowOf(r), GetCellEx(StoredColOf(RTo), ShownRowOf(r)));
-                SetCellEx(StoredColOf(RTo), ShownRowOf(r), String());
-            }
-    }
+    // The group headers' values move with the column they stand in, and
+    // the grouping follows that column: copied into whichever column comes
+    // to the first place, they would overwrite its header cells (a group
+    // sum, say) and leave their own column empty.
     const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
     const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
     TBaseGrid::MoveColumn(FromIndex, ToIndex);
+    if (FGroupColumn != -1)
+        FDataViews->GroupColumnMoved(StoredColOf(RFrom), StoredColOf(RTo));
     // Filter conditions follow their columns.
     for (int i = 0; i < FFilter->Count(); ++i) {
         TFilterData* Data = FFilter->GetItem(i);

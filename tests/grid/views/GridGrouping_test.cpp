@@ -1671,3 +1671,47 @@ TEST_F(Grouping, OriginalPlacesWhileGroupedNameTheirOwnColumns)
             EXPECT_EQ(G.GetOriginalCells(k, 0), u"H" + IntToStr(k)) << k;
     }
 }
+
+// Columns moved while grouped: the headers' values move with the column
+// they stand in, and UnGroup reads them there (it read the column that had
+// come to stand at their old place, and every row lost its value). A
+// column moved to the first normal place takes nothing from the headers of
+// the column it displaces.
+TEST_F(Grouping, HeaderValuesFollowTheirColumnThroughMoves)
+{
+    const struct {
+        const char* Name;
+        int From, To; // shown columns
+        bool Merged;  // headers merged across the row
+        bool Fixed;   // column 0 fixed, the numbers hidden while grouping
+    } Cases[] = {
+        { "the value column moved right", 1, 2, false, false },
+        { "a column moved left of it", 2, 1, false, false },
+        { "merged headers, the value column moved right", 1, 2, true, false },
+        // The names hold the values; the numbers, shown again, give way.
+        { "the value column moved to the first normal place", 2, 1, false, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.UnGroup();
+        G.UnHideColumnsAll();
+        FillKeys({ u"a", u"b", u"a" });
+        G.SetFixedCols(C.Fixed ? 1 : 0);
+        G.GetGrouping()->SetMergeHeader(C.Merged);
+        if (C.Fixed)
+            G.HideColumn(2);
+        G.Group(1);
+        G.UnHideColumnsAll();
+        G.MoveColumn(C.From, C.To);
+        G.UnGroup();
+        EXPECT_EQ(G.GetNodeCount(), 0);
+        ASSERT_EQ(G.GetRowCount(), 4);
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"a" }));
+        // Every row keeps its other cells, in whichever column they now stand.
+        for (int r = 1; r < 4; ++r) {
+            TTexts Cells = Row(r);
+            std::sort(Cells.begin() + 2, Cells.end());
+            EXPECT_EQ(Cells, (TTexts { String(), Col(1)[std::size_t(r - 1)], IntToStr(10 * r), u"n" + IntToStr(r) })) << r;
+        }
+    }
+}
