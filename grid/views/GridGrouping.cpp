@@ -369,7 +369,25 @@ void TGridDataViews::Group(int Colindex)
 // headers must find them where they went.
 void TGridDataViews::GroupColumnMoved(TRealCol From, TRealCol To)
 {
-    FGroupValueCol = MovedIndex(StoredColOf(FGroupValueCol), From, To).Value;
+    auto Moved = [&](int c) { return MovedIndex(StoredColOf(c), From, To).Value; };
+    FGroupValueCol = Moved(FGroupValueCol);
+    // The sub-groups too: each sub-header's node names its sub-grouped
+    // column, and the sub-headers' values stand in a column of their own.
+    std::map<int, int> SubValueCols;
+    for (const auto& [Sub, Value] : FSubGroupValueCols)
+        SubValueCols[Moved(Sub)] = Moved(Value);
+    FSubGroupValueCols = std::move(SubValueCols);
+    // Every stored row: a sub-header may be out of view in a closed group.
+    const int c = NodeColumn();
+    for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R) {
+        const TCellProperties* Props = nullptr;
+        if (TGridItem* Item = G.HiddenRowItem(StoredRowOf(R)))
+            Props = dynamic_cast<const TCellProperties*>(G.HiddenRowCells(Item, c)->GetObjects(c));
+        else
+            Props = G.PropertiesAt(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
+        if (TCellGraphic* Node = NodeGraphic(Props); Node && !Node->GetCellVar().IsEmpty())
+            Node->SetCellVar(Variant(std::int32_t(Moved(Node->GetCellVar().AsInteger()))));
+    }
 }
 
 // ---- UnGroup ----

@@ -1684,12 +1684,15 @@ TEST_F(Grouping, HeaderValuesFollowTheirColumnThroughMoves)
         int From, To; // shown columns
         bool Merged;  // headers merged across the row
         bool Fixed;   // column 0 fixed, the numbers hidden while grouping
+        bool Sub = false; // sub-grouped by the last column
     } Cases[] = {
         { "the value column moved right", 1, 2, false, false },
         { "a column moved left of it", 2, 1, false, false },
         { "merged headers, the value column moved right", 1, 2, true, false },
         // The names hold the values; the numbers, shown again, give way.
         { "the value column moved to the first normal place", 2, 1, false, true },
+        // Sub-grouped by the names, which then move left of the numbers.
+        { "sub-groups, their column moved left", 2, 1, false, false, true },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -1701,6 +1704,8 @@ TEST_F(Grouping, HeaderValuesFollowTheirColumnThroughMoves)
         if (C.Fixed)
             G.HideColumn(2);
         G.Group(1);
+        if (C.Sub)
+            G.SubGroup(2);
         G.UnHideColumnsAll();
         G.MoveColumn(C.From, C.To);
         G.UnGroup();
