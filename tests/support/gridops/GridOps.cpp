@@ -5365,8 +5365,11 @@ std::string TPlay::Footer(const TStep& S)
     switch (S.A % 4) {
     case 0:
     case 1: {
-        // The last-row footer's row would come back as a row of no group
-        // after the groups: not played while grouped.
+        // The last-row footer's row comes back as a data row after the
+        // groups, in no group, but its text of the grouped column (kept
+        // aside while grouped) is lost: UnGroup gives it back only to a
+        // footer's row, and this row then gets an empty value. Found, not
+        // mended; not played while grouped.
         if (M.Footer == 0 && Grouped())
             return {};
         if (M.Footer >= 0) {
