@@ -1025,15 +1025,11 @@ public:
     {
         SetCellEx(RealColIndex(ShownColOf(c)), ShownRowOf(r), Value);
     }
-    // By the column's position before columns were moved.
-    GRID_PUBLIC_INT String GetOriginalCells(int c, int r)
-    {
-        return GetCellEx(StoredColOf(OriginalColumn(c)), ShownRowOf(r));
-    }
-    GRID_PUBLIC_INT void SetOriginalCells(int c, int r, const String& Value)
-    {
-        SetCellEx(StoredColOf(OriginalColumn(c)), ShownRowOf(r), Value);
-    }
+    // By the column's position before columns were moved. The grouped
+    // column is out of the grid while grouped: it reads empty and takes no
+    // write.
+    GRID_PUBLIC_INT String GetOriginalCells(int c, int r);
+    GRID_PUBLIC_INT void SetOriginalCells(int c, int r, const String& Value);
     // By the row's position before sorting.
     GRID_PUBLIC_INT String GetUnSortedCell(int c, int r)
     {
@@ -2925,6 +2921,7 @@ private:
     // selected, before the selected lines are cleared one at a time.
     void SplitAreasSelectedWhole(bool Rows);
     void ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols);
+    void UnGroupBeforeClearing();
 public:
     // Every stored cell of the rows in view; counts, sizes, hidden columns
     // and the rows stored as hidden stay.
@@ -4098,6 +4095,7 @@ private:
     bool FRowStatesHeld { false };
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).
+    // The stored column at original place c; -1 for the grouped column.
     int OriginalColumn(int c) const;
     int UnSortedCellRow(int r) const;
     // The saved cells of a hidden row padded to hold column c.
@@ -4388,6 +4386,9 @@ private:
     int FNumHidden { 0 };
     int FOldLeftCol { 1 };
     int FGroupColumn { -1 };
+    // The grouped column's entry in the recorded column order (its place
+    // before columns moved), kept while the column is out of the grid.
+    int FGroupColumnId { -1 };
     int FFilterCol { -1 };
     int FHoverFixedX { -1 };
     int FHoverFixedY { -1 };

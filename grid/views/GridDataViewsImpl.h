@@ -177,8 +177,7 @@ public:
             return -1;
         return G.GetGroupColumn() > 0 ? GroupValueCol() : 1;
     }
-    // The core moved the headers' values over to another column.
-    void GroupValuesMovedTo(TRealCol ACol) override;
+    void GroupColumnMoved(TRealCol From, TRealCol To) override;
     void MergeGroupRows() override;
     void SplitGroupRows() override;
     // A ctSummary object in the row's column-0 cell.

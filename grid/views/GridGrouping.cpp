@@ -318,6 +318,8 @@ void TGridDataViews::Group(int Colindex)
     // while grouped reads the columns as they are then); the grouped
     // column's own are set aside before it goes.
     ShiftFilterColumns(Colindex, -1);
+    const TIntList& Recorded = *G.GetColumnOrder();
+    G.FGroupColumnId = Colindex < Recorded.Count() ? Recorded.GetInteger(Colindex) : Colindex;
     G.RemoveCols(StoredColOf(Colindex), 1);
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
     FGroupValueTag = G.UndoColTag(StoredColOf(FGroupValueCol));
@@ -372,10 +374,30 @@ int TGridDataViews::GroupValueCol()
     return FGroupValueCol;
 }
 
-void TGridDataViews::GroupValuesMovedTo(TRealCol ACol)
+// The headers' values stand in a column by its stored index: a move of
+// columns takes them along, and UnGroup, the group count and the merged
+// headers must find them where they went.
+void TGridDataViews::GroupColumnMoved(TRealCol From, TRealCol To)
 {
-    FGroupValueCol = ACol.Value;
-    FGroupValueTag = G.UndoColTag(ACol);
+    auto Moved = [&](int c) { return MovedIndex(StoredColOf(c), From, To).Value; };
+    FGroupValueCol = Moved(FGroupValueCol);
+    // The sub-groups too: each sub-header's node names its sub-grouped
+    // column, and the sub-headers' values stand in a column of their own.
+    std::map<int, int> SubValueCols;
+    for (const auto& [Sub, Value] : FSubGroupValueCols)
+        SubValueCols[Moved(Sub)] = Moved(Value);
+    FSubGroupValueCols = std::move(SubValueCols);
+    // Every stored row: a sub-header may be out of view in a closed group.
+    const int c = NodeColumn();
+    for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R) {
+        const TCellProperties* Props = nullptr;
+        if (TGridItem* Item = G.HiddenRowItem(StoredRowOf(R)))
+            Props = dynamic_cast<const TCellProperties*>(G.HiddenRowCells(Item, c)->GetObjects(c));
+        else
+            Props = G.PropertiesAt(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
+        if (TCellGraphic* Node = NodeGraphic(Props); Node && !Node->GetCellVar().IsEmpty())
+            Node->SetCellVar(Variant(std::int32_t(Moved(Node->GetCellVar().AsInteger()))));
+    }
 }
 
 // ---- UnGroup ----
@@ -396,6 +418,7 @@ void TGridDataViews::UnGroup()
         {
             V.FGroupingBusy = false;
             V.G.FGroupColumn = -1;
+            V.G.FGroupColumnId = -1;
             Nodes.SetExpandOne(ExpandOne);
             V.G.EndUpdate();
             V.G.Invalidate();
@@ -425,7 +448,18 @@ void TGridDataViews::UnGroup()
     G.BeginUpdate();
     TEnd Done { *this, Nodes, ExpandOne };
 
+    // The column takes its own entry back in the recorded order, the
+    // entries after it theirs (the insert would number it after the
+    // column left of it, as any new column).
+    std::vector<int> Order = G.GetColumnOrder()->Values();
     G.InsertCols(StoredColOf(Column), 1);
+    if (!Order.empty() && Column <= int(Order.size())) {
+        for (int& v : Order)
+            if (v >= G.FGroupColumnId)
+                ++v;
+        Order.insert(Order.begin() + Column, G.FGroupColumnId);
+        G.GetColumnOrder()->SetValues(std::move(Order));
+    }
     ShiftFilterColumns(Column, 1);
     G.SetUndoColTag(StoredColOf(Column), FGroupUndoTag);
     G.SetColWidths(G.RealToDisplayCol(StoredColOf(Column)).Value, FGroupColWidth);

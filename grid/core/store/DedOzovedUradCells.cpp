@@ -116,28 +116,42 @@ String TDedOzovedUrad::GetWideCells(TRealCol c, TDisplayRow r) { return VuzEraz:
 
 // ---- original columns and unsorted rows ----
 
+// While grouped the recorded order lacks the grouped column (its removal
+// took its entry out and closed the gap), yet callers still name columns
+// by their places with it: a place right of it is one less in the order,
+// and the grouped column itself has no place in the grid.
 int TDedOzovedUrad::ColumnPosition(TRealCol StoredCol) const
 {
     int ACol = StoredCol.Value;
+    if (FGroupColumn != -1) {
+        if (ACol == FGroupColumnId)
+            return -1;
+        if (ACol > FGroupColumnId)
+            --ACol;
+    }
     if (FColumnOrder->Count() == 0)
         return ACol;
-    int Position = ACol;
     const int Last = std::min(GetAllColCount(), FColumnOrder->Count());
     for (int i = 0; i < Last; ++i)
-        if (FColumnOrder->GetInteger(i) == ACol) {
-            Position = i;
-            break;
-        }
-    // The group column is taken out of view.
-    if (FGroupColumn != -1 && ACol >= FGroupColumn)
-        --Position;
-    return Position;
+        if (FColumnOrder->GetInteger(i) == ACol)
+            return i;
+    return ACol;
 }
 
-int TDedOzovedUrad::OriginalColumn(int c) const
+int TDedOzovedUrad::OriginalColumn(int c) const { return ColumnPosition(StoredColOf(c)); }
+
+String TDedOzovedUrad::GetOriginalCells(int c, int r)
 {
-    const int Position = ColumnPosition(StoredColOf(c));
-    return Position == -1 ? c : Position;
+    const int Col = OriginalColumn(c);
+    return Col < 0 ? String() : GetCellEx(StoredColOf(Col), ShownRowOf(r));
+}
+
+void TDedOzovedUrad::SetOriginalCells(int c, int r, const String& Value)
+{
+    // The grouped column's cells live only in its headers until UnGroup:
+    // no other column takes the write.
+    if (const int Col = OriginalColumn(c); Col >= 0)
+        SetCellEx(StoredColOf(Col), ShownRowOf(r), Value);
 }
 
 int TDedOzovedUrad::UnSortedCellRow(int r) const

@@ -127,8 +127,19 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
         DoCellsChanged(TRect(Left, ARow1, Right, ARow2));
 }
 
+// A grouped grid's headers are nodes, which clearing takes away: without
+// them the grid would stay grouped with its headers and summaries left as
+// rows of data, and UnGroup could no longer tell them apart. The grid is
+// ungrouped first, so only the data rows stay, emptied.
+void TDedOzovedUrad::UnGroupBeforeClearing()
+{
+    if (!TBaseGrid::IsDestroying() && GetGroupColumn() > 0)
+        UnGroup();
+}
+
 void TDedOzovedUrad::Clear()
 {
+    UnGroupBeforeClearing();
     const bool Nodes = GetNodeCount() > 0;
     if (Nodes)
         ExpandAll();
@@ -149,6 +160,7 @@ void TDedOzovedUrad::ClearAll()
 {
     if (TBaseGrid::IsDestroying())
         return;
+    UnGroupBeforeClearing();
     if (GetNodeCount() > 0) {
         ExpandAll();
         FDataViews->RemoveAllNodes();
@@ -204,8 +216,11 @@ void TDedOzovedUrad::ClearNormalCols(int ColIndex, int CCount)
 
 void TDedOzovedUrad::ClearNormalCells()
 {
-    if (GetFixedCols() == 0 && GetNodeCount() > 0)
-        FDataViews->RemoveAllNodes();
+    if (GetFixedCols() == 0) {
+        UnGroupBeforeClearing();
+        if (GetNodeCount() > 0)
+            FDataViews->RemoveAllNodes();
+    }
     const GridGuards::TValueGuard<bool> StoredCols(FSaveHiddenCells, false);
     if (GetRowCount() > 0 && GetColCount() > 0) {
         GRID_CALLS_PUBLIC_INT(ClearRect(

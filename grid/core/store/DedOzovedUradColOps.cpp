@@ -272,28 +272,15 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
     const bool Split = FGroupColumn != -1 && (FGrouping->GetMergeHeader() || FGrouping->GetMergeSummary());
     if (Split)
         FDataViews->SplitGroupRows();
-    if (ToIndex == GetFixedCols() && FGroupColumn >= GetFixedCols()) {
-        // The group headers' values stay in the first normal column: the
-        // column moved there takes them over from the one that held them.
-        // Any other column standing there has none to give (the values
-        // stand in a column out of view, or in the one that moves).
-        const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
-        const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
-        if (FDataViews->GroupCountColumn() == RTo) {
-            // The stored text goes over, not what the cell shows (a
-            // header's count beside its value, a program's display text).
-            for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
-                if (IsNode(ShownRowOf(r))) {
-                    SetCellEx(StoredColOf(RFrom), ShownRowOf(r), GetGridCell(StoredColOf(RTo), ShownRowOf(r)));
-                    SetCellEx(StoredColOf(RTo), ShownRowOf(r), String());
-                }
-            // UnGroup reads the values back from the column that took them.
-            FDataViews->GroupValuesMovedTo(StoredColOf(RFrom));
-        }
-    }
+    // The group headers' values move with the column they stand in, and
+    // the grouping follows that column: copied into whichever column comes
+    // to the first place, they would overwrite its header cells (a group
+    // sum, say) and leave their own column empty.
     const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
     const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
     TBaseGrid::MoveColumn(FromIndex, ToIndex);
+    if (FGroupColumn != -1)
+        FDataViews->GroupColumnMoved(StoredColOf(RFrom), StoredColOf(RTo));
     // Filter conditions follow their columns.
     for (int i = 0; i < FFilter->Count(); ++i) {
         TFilterData* Data = FFilter->GetItem(i);

@@ -270,8 +270,10 @@ int TDedOzovedUrad::ColumnAtPosition(int ACol)
     }
     if (ACol < 0 || ACol >= FColumnOrder->Count())
         return ACol;
+    // Grouped, the order closed the grouped column's gap: the places from
+    // its own on are one further.
     int Column = FColumnOrder->GetInteger(ACol);
-    if (FGroupColumn != -1 && Column >= FGroupColumn)
+    if (FGroupColumn != -1 && Column >= FGroupColumnId)
         ++Column;
     return Column;
 }

@@ -126,9 +126,9 @@ public:
     // the values elsewhere; none (-1) while a grouping runs, whose walks
     // read the values without it.
     virtual int GroupCountColumn() { return 1; }
-    // The core moved the group headers' values into another stored column
-    // (a column moved to the first normal place takes them along).
-    virtual void GroupValuesMovedTo(TRealCol /*ACol*/) { }
+    // Stored column From moved to To while grouped (the lines between
+    // closing up): the headers' values moved with their column.
+    virtual void GroupColumnMoved(TRealCol /*From*/, TRealCol /*To*/) { }
 
     // ---- filtering and searching ----
     virtual void SetFilterActive(bool Value) = 0;

@@ -501,12 +501,11 @@ TEST_F(Grouping, TheHeadersValuesFollowTheirColumnThroughColumnChanges)
             { 0, 1, 3, 2 } },
         { "the values moved right", [](TDedOzovedUrad& G) { G.SetFixedCols(1); },
             [](TDedOzovedUrad& G) { G.MoveColumn(1, 2); }, { 0, 1, 3, 2 } },
-        // The first normal column keeps the headers' values: they go over
-        // to the column moved there.
+        // A column moved to the first normal place takes nothing over: the
+        // values stay in their own column, where UnGroup reads them.
         { "the names moved first", [](TDedOzovedUrad& G) { G.SetFixedCols(1); },
             [](TDedOzovedUrad& G) { G.MoveColumn(2, 1); }, { 0, 1, 3, 2 } },
-        // The values go over as they are stored, without the count shown
-        // beside them.
+        // Nor with the counts shown beside the values.
         { "the names moved first, the counts shown",
             [](TDedOzovedUrad& G) {
                 G.SetFixedCols(1);
@@ -514,8 +513,7 @@ TEST_F(Grouping, TheHeadersValuesFollowTheirColumnThroughColumnChanges)
             },
             [](TDedOzovedUrad& G) { G.MoveColumn(2, 1); }, { 0, 1, 3, 2 } },
         // The values stand in the names (the numbers were hidden when
-        // grouping), which move first past the numbers: nothing is handed
-        // over to them, they hold the values already.
+        // grouping), which move first past the numbers.
         { "the values moved first",
             [](TDedOzovedUrad& G) {
                 G.SetFixedCols(1);
@@ -1648,4 +1646,158 @@ TEST_F(Grouping, AGroupedGridEmptiedOfDataRowsKeepsItsHeaderRow)
             }
             EXPECT_LT(G.GetRow(), G.GetRowCount());
         }
+}
+
+// Clearing takes the nodes away, and a grouped grid's headers are nodes:
+// the grid is ungrouped first, so its data rows stay (emptied), the column
+// comes back, and no header or summary row is left to pass for data.
+TEST_F(Grouping, ClearingAGroupedGridUngroupsItFirst)
+{
+    const struct {
+        const char* Name;
+        void (TDedOzovedUrad::*Clear)();
+        bool Summary, Sub;
+        bool FooterKept; // the footer's row is no normal row
+    } Cases[] = {
+        { "Clear", &TDedOzovedUrad::Clear, false, false, false },
+        { "Clear with summaries", &TDedOzovedUrad::Clear, true, false, false },
+        { "Clear with sub-groups", &TDedOzovedUrad::Clear, false, true, false },
+        { "ClearAll", &TDedOzovedUrad::ClearAll, false, false, false },
+        { "ClearAll with summaries and sub-groups", &TDedOzovedUrad::ClearAll, true, true, false },
+        // Without fixed columns it takes the nodes away too.
+        { "ClearNormalCells with summaries", &TDedOzovedUrad::ClearNormalCells, true, false, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.UnGroup();
+        FillKeys({ u"a", u"b", u"a", u"c" }, true);
+        G.GetGrouping()->SetSummary(C.Summary);
+        G.Group(1);
+        if (C.Sub)
+            G.SubGroup(2);
+        (G.*C.Clear)();
+        EXPECT_EQ(G.GetGroupColumn(), -1);
+        EXPECT_EQ(G.GetColCount(), 4);
+        EXPECT_EQ(G.GetNodeCount(), 0);
+        // Four data rows, every cell empty, and the footer's row.
+        ASSERT_EQ(G.GetRowCount(), 6);
+        for (int r = 1; r < 5; ++r) {
+            EXPECT_FALSE(G.IsSummary(r)) << r;
+            EXPECT_EQ(Row(r), (TTexts(4))) << r;
+        }
+        EXPECT_EQ(Row(5), C.FooterKept ? (TTexts { String(), u"foot1", u"foot2", u"foot3" }) : TTexts(4));
+        // Nothing is left for UnGroup to take or give a value.
+        G.UnGroup();
+        EXPECT_EQ(G.GetRowCount(), 6);
+        EXPECT_EQ(G.GetColCount(), 4);
+    }
+}
+
+// A column named by its place before columns moved, while another column
+// is grouped: a place right of the grouped one stands one less in the grid,
+// and the grouped column itself, out of the grid, reads empty and takes no
+// write (its place named the column left of it, which the write overwrote).
+TEST_F(Grouping, OriginalPlacesWhileGroupedNameTheirOwnColumns)
+{
+    const struct {
+        const char* Name;
+        bool Recorded;  // an order recorded before the move
+        bool Moved;     // stored column 1 moved to the last place first
+        int Grouped;    // the stored column grouped
+        int Stored[4];  // the stored column at each original place, -1 none
+    } Cases[] = {
+        // Keys, numbers and names in original places 1, 2 and 3.
+        { "nothing recorded", false, false, 2, { 0, 1, -1, 2 } },
+        { "the order as loaded", true, false, 2, { 0, 1, -1, 2 } },
+        // Stored: node, numbers, names, keys; grouped by the numbers.
+        { "a moved column", true, true, 1, { 0, 2, -1, 1 } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.UnGroup();
+        G.GetColumnOrder()->Clear();
+        FillKeys({ u"a", u"b", u"a" });
+        if (C.Recorded)
+            G.SetColumnOrder();
+        if (C.Moved)
+            G.MoveColumn(1, 3);
+        G.Group(C.Grouped);
+        const int DataRow = 2; // row 1 is the first header
+        ASSERT_FALSE(G.IsNode(DataRow));
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const int Want = C.Stored[k];
+            EXPECT_EQ(G.GetOriginalCells(k, DataRow), Want < 0 ? String() : G.GetGridCell(Want, DataRow));
+            if (k == 0)
+                continue;
+            std::vector<TTexts> Was;
+            for (int r = 0; r < G.GetRowCount(); ++r)
+                Was.push_back(Row(r));
+            G.SetOriginalCells(k, DataRow, u"new");
+            if (Want >= 0) {
+                EXPECT_EQ(G.GetGridCell(Want, DataRow), u"new");
+                Was[std::size_t(DataRow)][std::size_t(Want)] = u"new";
+            }
+            for (int r = 0; r < G.GetRowCount(); ++r)
+                EXPECT_EQ(Row(r), Was[std::size_t(r)]) << r;
+        }
+        // And the other way: the place of the column at each position (an
+        // order recorded now, as grouped, when there was none).
+        for (int k = 0; k < 4; ++k)
+            if (C.Stored[k] >= 0)
+                EXPECT_EQ(G.ColumnAtPosition(C.Stored[k]), k) << k;
+        // Back from the groups, every place names its own column again.
+        G.UnGroup();
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(G.GetOriginalCells(k, 0), u"H" + IntToStr(k)) << k;
+    }
+}
+
+// Columns moved while grouped: the headers' values move with the column
+// they stand in, and UnGroup reads them there (it read the column that had
+// come to stand at their old place, and every row lost its value). A
+// column moved to the first normal place takes nothing from the headers of
+// the column it displaces.
+TEST_F(Grouping, HeaderValuesFollowTheirColumnThroughMoves)
+{
+    const struct {
+        const char* Name;
+        int From, To; // shown columns
+        bool Merged;  // headers merged across the row
+        bool Fixed;   // column 0 fixed, the numbers hidden while grouping
+        bool Sub = false; // sub-grouped by the last column
+    } Cases[] = {
+        { "the value column moved right", 1, 2, false, false },
+        { "a column moved left of it", 2, 1, false, false },
+        { "merged headers, the value column moved right", 1, 2, true, false },
+        // The names hold the values; the numbers, shown again, give way.
+        { "the value column moved to the first normal place", 2, 1, false, true },
+        // Sub-grouped by the names, which then move left of the numbers.
+        { "sub-groups, their column moved left", 2, 1, false, false, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.UnGroup();
+        G.UnHideColumnsAll();
+        FillKeys({ u"a", u"b", u"a" });
+        G.SetFixedCols(C.Fixed ? 1 : 0);
+        G.GetGrouping()->SetMergeHeader(C.Merged);
+        if (C.Fixed)
+            G.HideColumn(2);
+        G.Group(1);
+        if (C.Sub)
+            G.SubGroup(2);
+        G.UnHideColumnsAll();
+        G.MoveColumn(C.From, C.To);
+        G.UnGroup();
+        EXPECT_EQ(G.GetNodeCount(), 0);
+        ASSERT_EQ(G.GetRowCount(), 4);
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"a" }));
+        // Every row keeps its other cells, in whichever column they now stand.
+        for (int r = 1; r < 4; ++r) {
+            TTexts Cells = Row(r);
+            std::sort(Cells.begin() + 2, Cells.end());
+            EXPECT_EQ(Cells, (TTexts { String(), Col(1)[std::size_t(r - 1)], IntToStr(10 * r), u"n" + IntToStr(r) })) << r;
+        }
+    }
 }

@@ -46,9 +46,11 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // by shown row (24 is a second), and 10 has its nodes in stored column
     // 2 (25 is a second). Seed 27 plays a grouping there and back, which
     // the others do not reach, and seed 39 a sub-grouping there and back
-    // (37 was, until the filter drop-down's steps changed the draws).
+    // (37 was, until the filter drop-down's steps changed the draws). Seed
+    // 49 plays SubUnGroup alone, which the others stopped reaching when
+    // clearing came to be played on grouped grids.
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 37, 39, 84 };
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 37, 39, 49, 84 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
@@ -161,6 +163,26 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // was dropped with its other cell left covered.
         { "seed 645", 0x285,
             { { 0x3b, 0xdc, 0x33, 0x4 }, { 0x2, 0x2e, 0x24, 0xf6 }, { 0x2b, 0x5a, 0xf3, 0x5b }, { 0x15, 0xfc, 0xf6, 0x7e } } },
+        // A grouped grid cleared (then cleared whole): the nodes went while
+        // the grid stayed grouped, its headers left as rows of data with
+        // the column still out.
+        { "seed 7", 0x7, { { 0x15, 0x5d, 0xd2, 0x85 }, { 0x60, 0xaa, 0x71, 0x3d } } },
+        { "seed 27", 0x1b, { { 0x15, 0xe4, 0xbe, 0x9c }, { 0x60, 0x87, 0x88, 0x24 } } },
+        // A cell written by its column's place before columns moved, while
+        // grouped: without a recorded order a place right of the grouped
+        // column named the column right of its own; the grouped column's
+        // own place named the column left of it, which the write overwrote.
+        { "seed 27 by original place", 0x1b, { { 0x15, 0xe4, 0xbe, 0x9c }, { 0x62, 0xef, 0x5c, 0xd9 } } },
+        // Columns moved, one hidden, Group, then the column states applied
+        // with a column hidden: the way back to the first order moved a
+        // column to the first normal place, which copied the headers'
+        // values from the column it displaced (empty there) over their own.
+        { "seed 262", 0x106,
+            { { 0xe, 0x1f, 0xe1, 0x52 }, { 0xe, 0x8, 0xed, 0xa7 }, { 0x6, 0x69, 0xbf, 0xe5 }, { 0x15, 0x33, 0x3a, 0x6d },
+              { 0x58, 0xc4, 0xad, 0xd7 } } },
+        { "seed 49", 0x31,
+            { { 0x5f, 0x8e, 0x54, 0x94 }, { 0x3, 0x24, 0x8c, 0xe0 }, { 0x26, 0x28, 0x3d, 0xbe }, { 0x63, 0x89, 0x10, 0x42 },
+              { 0x15, 0xf3, 0x9c, 0x6f }, { 0x62, 0x47, 0xab, 0x92 } } },
         // A check box column added and taken off over a preview footer's
         // spare row, the footer off, then a whole-grid load: the clear
         // forgot the cell looks the store kept beyond the count, and a

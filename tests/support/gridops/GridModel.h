@@ -268,6 +268,11 @@ struct TModel {
     // a sum), which comes back with the column.
     bool GroupFooterSum { false };
     int GroupFooterCalc { 0 };
+
+    // Cells by original column while grouped: the grouped column's entry in
+    // the grid's recorded column order when it was grouped (its place
+    // before columns moved).
+    int GroupOrderId { -1 };
 };
 
 } // namespace gridops

@@ -1667,20 +1667,8 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
     const int RFrom = Cols[std::size_t(From)], RTo = Cols[std::size_t(To)];
     if (ColumnsShift(std::min(RFrom, RTo), std::max(RFrom, RTo)))
         return {};
-    // Grouped, the first normal column keeps the headers' values: a column
-    // moved there takes them over from the column holding them, as they
-    // are stored, in the header rows in view.
-    if (Grouped() && To == 1 && M.ColId[std::size_t(RTo)] == M.GroupValueColId) {
-        for (std::size_t i = 0; i < M.Rows.size(); ++i) {
-            const TModelRow& Row = M.Rows[i];
-            if (Row.Span == 0 || !M.Shown(Row))
-                continue;
-            const String Value = Row.Cells[std::size_t(RTo)].Text;
-            M.WriteTo(int(i), RFrom).Text = Value;
-            M.WriteTo(int(i), RTo).Text.clear();
-        }
-        M.GroupValueColId = M.ColId[std::size_t(RFrom)];
-    }
+    // Grouped, the headers' values move with the column they stand in,
+    // which the grouping follows, to the first normal place too.
     auto Rotate = [&](auto& List) {
         // A value, not a proxy of a std::vector<bool> entry.
         const typename std::decay_t<decltype(List)>::value_type Moved = List[std::size_t(RFrom)];
@@ -1923,6 +1911,16 @@ std::string TPlay::Group(const TStep& S)
             return Down ? y < x : x < y;
         });
     }
+    // The grouped column's place before columns moved, in the order as
+    // ungrouping first gives it back (each column its own entry again).
+    std::vector<int> ColOrder = G->GetColumnOrder()->Values();
+    if (Saved.GroupCol >= 0 && !ColOrder.empty() && Saved.GroupCol <= std::ssize(ColOrder)) {
+        for (int& v : ColOrder)
+            if (v >= Saved.GroupOrderId)
+                ++v;
+        ColOrder.insert(ColOrder.begin() + Saved.GroupCol, Saved.GroupOrderId);
+    }
+    M.GroupOrderId = g < std::ssize(ColOrder) ? ColOrder[std::size_t(g)] : g;
     if (ByGroupColumn)
         G->SetGroupColumn(g);
     else
@@ -5066,10 +5064,7 @@ std::string TPlay::Nodes(const TStep& S)
 std::string TPlay::DropRows(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    // Grouped, a drop of rows with SubGroup after it leaves a group's span
-    // one row short of what the model counts (seeds 1351, 1404): found, not
-    // yet mended; not played while grouped.
-    if (M.CellMode || Grouped() || Rows.size() < 2 || Cols.size() < 2 || (M.Disjunct && M.SelectionUnknown()))
+    if (M.CellMode || Rows.size() < 2 || Cols.size() < 2 || (M.Disjunct && M.SelectionUnknown()))
         return {};
     const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4, Fmt = S.B & 8;
     const bool Entire = S.B & 16, Append = Entire && (S.B & 32);
@@ -5402,8 +5397,11 @@ std::string TPlay::Footer(const TStep& S)
     switch (S.A % 4) {
     case 0:
     case 1: {
-        // The last-row footer's row would come back as a row of no group
-        // after the groups: not played while grouped.
+        // The last-row footer's row comes back as a data row after the
+        // groups, in no group, but its text of the grouped column (kept
+        // aside while grouped) is lost: UnGroup gives it back only to a
+        // footer's row, and this row then gets an empty value. Found, not
+        // mended; not played while grouped.
         if (M.Footer == 0 && Grouped())
             return {};
         if (M.Footer >= 0) {
