@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/store/GridCompanions.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/win/Window.h"
@@ -215,6 +216,9 @@ void TDedOzovedUrad::SetColCount(int Value)
     }
     if (GetAllColCount() < OldAll) {
         FreeCutColumns(GetAllColCount());
+        // The cut cells' controls go with them.
+        if (FControlList->Count() > 0)
+            CellControlsUpdate(false);
         // A column raised later is a new one: shown, at the default width.
         FVisibleCol.resize(std::size_t(GetAllColCount()));
         FAllColWidths.resize(std::size_t(GetAllColCount()));

@@ -774,6 +774,25 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // came back modified.
         { "seed 849", 0x351,
             { { 0x4c, 0xbd, 0x2b, 0x35 }, { 0x43, 0xe4, 0x49, 0xb7 }, { 0x63, 0xe, 0x74, 0xd0 }, { 0x63, 0x90, 0x71, 0xb9 } } },
+        // A control over a cell, then its column hidden: the control stayed
+        // over the cell's old place.
+        { "seed 20", 0x14, { { 0x65, 0x8e, 0x6d, 0x2 }, { 0x6, 0x52, 0x2a, 0x3c } } },
+        // A control over a cell of the last column, then the column count
+        // lowered past it: the cut cell let it go, but it stayed in view.
+        { "seed 271", 0x10f, { { 0x65, 0x33, 0x7d, 0xa3 }, { 0x63, 0x7f, 0x6a, 0xe3 } } },
+        // A control over a cell of a hidden column, then every hidden row
+        // back: the rows' controls were shown, and placing them, which
+        // hides a hidden column's, was held off till after the end.
+        { "seed 298", 0x12a,
+            { { 0x6, 0x8d, 0x6b, 0xd4 }, { 0x41, 0xac, 0x96, 0x39 }, { 0x65, 0xab, 0x61, 0xc9 }, { 0x22, 0xd6, 0xea, 0xfc } } },
+        // A control over a cell, then the grid or every cell cleared: the
+        // cells let their controls go, which stayed in view over them.
+        { "seed 397", 0x18d, { { 0x65, 0xa0, 0x1e, 0x4e }, { 0x60, 0x8c, 0x5c, 0x80 } } },
+        { "seed 281", 0x119, { { 0x65, 0x7f, 0xc8, 0xb1 }, { 0x60, 0x83, 0x3b, 0xc } } },
+        // A control over a cell, the rows sorted and moved, then its cell
+        // cleared by the Delete key: the control stayed in view.
+        { "seed 682", 0x2aa,
+            { { 0x65, 0x48, 0xad, 0x9 }, { 0x56, 0x34, 0x4c, 0x36 }, { 0x4d, 0x74, 0x7f, 0x70 }, { 0x27, 0x2e, 0x5b, 0xa8 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -24,6 +24,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridFilterList.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/gdi/Gdi.h"
@@ -617,6 +618,7 @@ private:
     // Cell controls and objects (GridOpsObjects.inc): what each cell holds
     // agrees with the model, and a control shows over its own cell only.
     std::string CompareObjects();
+    std::string CompareControls();
     std::string AssignGrid(const TStep& S);
     std::string Workbook(const TStep& S);
     // The looks of a row's cells besides their colour (GridOpsText.inc).
@@ -4550,11 +4552,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
             const TModelCell& Source = Cells[l][f];
             TModelCell& Cell = M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])];
             if (!Looks) {
-                // A program's object is no part of what a paste carries:
-                // the cell keeps its own.
-                const int Object = Cell.Object;
+                // A program's object or control is no part of what a paste
+                // carries: the cell keeps its own.
+                const int Object = Cell.Object, Control = Cell.Control;
                 Cell = Source;
                 Cell.Object = Object;
+                Cell.Control = Control;
                 continue;
             }
             // A plain check box without text is written as its state.
