@@ -270,6 +270,12 @@ struct TModel {
     int NarrowBase { 0 };
     // Cell controls: the tag the next control placed over a cell gets.
     int NextControl { 1 };
+
+    // The active filter's pass is the last one in force (no other pass is
+    // made while it is on): switched off, or run again after rows went, it
+    // takes back that pass alone. The passes below it, a narrow-down's or a
+    // program's, stay in force.
+    void UndoActivePass() { UndoLastPass(); }
 };
 
 } // namespace gridops

@@ -1506,7 +1506,7 @@ std::string TPlay::RemoveRows(const TStep& S)
     M.SortBaseValid = false;
     if (M.FilterMode == TModel::fmActive) {
         // The rows go from the unfiltered grid; the filter then runs again.
-        M.UndoAllPasses();
+        M.UndoActivePass();
         M.FilterPass(M.Active);
     }
     G->RemoveRows(kFixedRows + d, n);
@@ -1745,8 +1745,8 @@ std::string TPlay::FilterOff()
 {
     if (M.FilterMode != TModel::fmActive)
         return {};
-    M.UndoAllPasses();
-    M.FilterMode = TModel::fmNone;
+    M.UndoActivePass();
+    M.FilterMode = M.Passes > 0 ? TModel::fmNarrow : TModel::fmNone;
     M.SortBaseValid = false;
     G->SetFilterActive(false);
     return "filter off";
@@ -2719,7 +2719,7 @@ std::string TPlay::DeleteKey(const TStep& S)
     M.SettleMerges();
     M.SortBaseValid = false;
     if (M.FilterMode == TModel::fmActive) {
-        M.UndoAllPasses();
+        M.UndoActivePass();
         M.FilterPass(M.Active);
     }
     // The focus stays at its place, on the last row when it was there (a
@@ -5236,7 +5236,7 @@ std::string TPlay::DropRows(const TStep& S)
             if (M.Disjunct) {
                 M.SelectOnly(nullptr);
             } else if (M.FilterMode == TModel::fmActive && !Uids.empty()) {
-                M.UndoAllPasses();
+                M.UndoActivePass();
                 M.FilterPass(M.Active);
             }
         } else if (M.Disjunct) {
