@@ -798,6 +798,12 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // pass goes back and the pass below it stays in force.
         { "seed 2", 0x2, { { 0x54, 0x48, 0x28, 0x3a }, { 0x67, 0x5c, 0x33, 0x61 }, { 0x13, 0xfc, 0x58, 0x76 } } },
         { "seed 16", 0x10, { { 0x14, 0x5b, 0x10, 0x9f }, { 0x67, 0x1c, 0x38, 0x7c }, { 0x13, 0x86, 0xb, 0x50 } } },
+        // A column of data check boxes merged where neighbours read the
+        // same, then Space on a covered cell: the base's box toggled, but the
+        // focus stayed on the covered cell, whose row was marked modified
+        // and selected in place of the base's.
+        { "seed 422", 0x1a6,
+            { { 0x50, 0x78, 0xdf, 0xf4 }, { 0x8, 0x22, 0x6b, 0xdd }, { 0x8, 0x27, 0x6c, 0x57 }, { 0x2, 0x9b, 0x53, 0x6d } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
