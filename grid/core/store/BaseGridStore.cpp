@@ -318,8 +318,12 @@ void TBaseGrid::SetCellProperties(TRealCol c, TDisplayRow r, TCellProperties* Va
     TObject* old = GetStoredObject(c.Value, r.Value);
     if (old == Value)
         return; // freeing it would leave the slot dangling
+    const auto* Was = dynamic_cast<TCellProperties*>(old);
+    const bool LetGo = Was && Was->GetControl() && (!Value || Value->GetControl() != Was->GetControl());
     delete old;
     SetStoredObject(c.Value, r.Value, Value);
+    if (LetGo)
+        CellControlLetGo();
 }
 
 void TBaseGrid::FreeCellProperties(TRealCol c, TDisplayRow r)

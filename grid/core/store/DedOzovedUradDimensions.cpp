@@ -195,6 +195,11 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
         StoreRowHeight(From, GetDefaultRowHeight());
     InvalidateRow(std::min(From, To));
     CalcAllFooters();
+    // The footer row's controls went with its cells: placed now, or by the
+    // end of the operation under way (rows in transit or an update block,
+    // whose cells the list cannot be built from yet).
+    if (FControlList->Count() > 0 && !FRowsInTransit && FUpdateCount == 0)
+        CellControlsUpdate(false);
 }
 
 void TDedOzovedUrad::SetColCount(int Value)

@@ -676,6 +676,12 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
     }
 }
 
+void TDedOzovedUrad::CellControlLetGo()
+{
+    if (!TBaseGrid::IsDestroying() && FControlList->Count() > 0)
+        CellControlsUpdate(false);
+}
+
 // Controls on cells claim arrows, Tab and characters while the grid tabs
 // between cells.
 void TDedOzovedUrad::HookCellControl(TControl* Control)

@@ -798,6 +798,11 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // pass goes back and the pass below it stays in force.
         { "seed 2", 0x2, { { 0x54, 0x48, 0x28, 0x3a }, { 0x67, 0x5c, 0x33, 0x61 }, { 0x13, 0xfc, 0x58, 0x76 } } },
         { "seed 16", 0x10, { { 0x14, 0x5b, 0x10, 0x9f }, { 0x67, 0x1c, 0x38, 0x7c }, { 0x13, 0x86, 0xb, 0x50 } } },
+        // A control over the last row, that row made the footer's, then a
+        // load of more rows: the footer's row went to the new last row with
+        // its control, but the control stayed placed at its old row.
+        { "seed 1960", 0x7a8,
+            { { 0x4b, 0xb5, 0x34, 0x33 }, { 0x65, 0x9c, 0xd7, 0x90 }, { 0x45, 0xc9, 0x10, 0xf8 }, { 0x69, 0xa6, 0x26, 0x8f } } },
         // A column of data check boxes merged where neighbours read the
         // same, then Space on a covered cell: the base's box toggled, but the
         // focus stayed on the covered cell, whose row was marked modified

@@ -127,6 +127,13 @@ TEST_F(SortClicks, ACellControlFollowsItsCellThroughSortsHidingAndGrouping)
             } },
         { "its row exchanged by a program", [](TDedOzovedUrad& G) { G.SortSwapRows(4, 1); } },
         { "its cell exchanged", [](TDedOzovedUrad& G) { G.SwapCells(TGridCoord { 2, 4 }, TGridCoord { 3, 1 }); } },
+        { "its row the last-row footer's, rows added",
+            [](TDedOzovedUrad& G) {
+                G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                G.GetFloatingFooter()->SetVisible(true);
+                G.SetRowCount(G.GetRowCount() + 2);
+                G.GetFloatingFooter()->SetVisible(false);
+            } },
         { "its node row's first child made",
             [](TDedOzovedUrad& G) {
                 G.AddNode(4, 1);

@@ -739,6 +739,11 @@ private:
     {
         TModelCell Cell = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
         Cell.Text = M.Reads(i, c);
+        // A covered cell shows its area's box too.
+        if (const auto [b, bc] = M.BaseOf(i, c); b != i || bc != c) {
+            Cell.Box = M.Rows[std::size_t(b)].Cells[std::size_t(bc)].Box;
+            Cell.On = M.Rows[std::size_t(b)].Cells[std::size_t(bc)].On;
+        }
         return Cell;
     }
 
