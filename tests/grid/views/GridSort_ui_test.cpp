@@ -179,8 +179,9 @@ TEST_F(SortClicks, ACellControlFollowsItsCellThroughSortsHidingAndGrouping)
     }
 }
 
-// A control lives in its cell's properties: a cell cleared, or cut off by a
-// lower column count, lets it go, and it no longer shows over the cell.
+// A control lives in its cell's properties: a cell cleared, cut off by a
+// lower column count or given whole new properties lets it go, and it no
+// longer shows over the cell.
 TEST_F(SortClicks, ACellControlGoesWithItsClearedCell)
 {
     struct Case {
@@ -192,6 +193,7 @@ TEST_F(SortClicks, ACellControlGoesWithItsClearedCell)
         { "the grid cleared", [](TDedOzovedUrad& G) { G.Clear(); } },
         { "every cell cleared", [](TDedOzovedUrad& G) { G.ClearAll(); } },
         { "its column cut off", [](TDedOzovedUrad& G) { G.SetColCount(2); } },
+        { "whole new properties given", [](TDedOzovedUrad& G) { G.SetCellProperties(2, 3, new TCellProperties(&G, 2, 3)); } },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
