@@ -2632,6 +2632,8 @@ public:
     // Repaints the floating footer.
     virtual void UpdateFooter();
     void FooterChanged() override;
+    // Places the controls again, which lets one its cell no longer holds go.
+    void CellControlLetGo() override;
     TGroupCalcEvent OnGroupCalc;
     TGroupCalcEvent OnColumnCalc;
     // Value comes in empty; acCUSTOM footer cells take it.

@@ -554,6 +554,9 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
             }
         }
         G.Invalidate();
+        // Controls went with the properties into the first child.
+        if (G.GetNumCellControls() > 0)
+            G.CellControlsUpdate(false);
     }
     if (p >= 0)
         SetLevel(At, LevelOf(p));

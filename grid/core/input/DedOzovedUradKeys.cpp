@@ -613,6 +613,20 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
 void TDedOzovedUrad::WMKeyDown(TMessage& Message)
 {
     WORD Key = WORD(Message.WParam);
+    // Space on a covered cell works its area: the box it shows is the
+    // base's, and so are the row marked modified and the row whose
+    // selection flips. The focus goes to the base first, as the moving keys
+    // hand it on; that move selects nothing of itself (rows selected one by
+    // one follow a focus move), so the key's own flip decides.
+    if (const TRealCol FocusCol = RealColIndex(ShownColOf(GetCol()));
+        Key == VK_SPACE && IsMergedCell(FocusCol, ShownRowOf(GetRow()))) {
+        const TSelRow BaseSel = SelRowOf(BaseCell(FocusCol, ShownRowOf(GetRow())).Row);
+        const bool Disjunct = FMouseActions->GetDisjunctRowSelect();
+        const bool WasSelected = Disjunct && IsCellRowSelected(BaseSel);
+        MoveToBaseCell();
+        if (Disjunct && IsCellRowSelected(BaseSel) != WasSelected)
+            SetRowSelect(BaseSel, WasSelected);
+    }
     const TShiftState Shift = LiveShiftState();
     const bool Ctrl = Shift.Contains(ssCtrl), ShiftDown = Shift.Contains(ssShift), Alt = Shift.Contains(ssAlt);
     const int X = GetLeftCol();

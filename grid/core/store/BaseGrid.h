@@ -650,6 +650,9 @@ public:
         GRID_CALLS_PUBLIC_INT(DrawGridCell(ACanvas, ACol.Value, ARow.Value, ARect, AState));
     }
     virtual void FooterChanged() { }
+    // A cell's properties holding a control were replaced or freed: the
+    // control no longer belongs to the cell.
+    virtual void CellControlLetGo() { }
     // A stored column's cell in view; the check box is set by stored row.
     GRID_PUBLIC_INT virtual bool CellHasCheckBox(int ACol, int ARow) = 0;
     bool CellHasCheckBox(TRealCol ACol, TDisplayRow ARow)

@@ -318,6 +318,8 @@ void TBaseGrid::SetCellProperties(TRealCol c, TDisplayRow r, TCellProperties* Va
     TObject* old = GetStoredObject(c.Value, r.Value);
     if (old == Value)
         return; // freeing it would leave the slot dangling
+    const auto* Was = dynamic_cast<TCellProperties*>(old);
+    const bool LetGo = Was && Was->GetControl() && (!Value || Value->GetControl() != Was->GetControl());
     // A graphic the grid made (a check box, say) is reachable only through
     // its properties: it goes with them, unless the new properties carry it
     // on, which then free it in their turn.
@@ -330,6 +332,8 @@ void TBaseGrid::SetCellProperties(TRealCol c, TDisplayRow r, TCellProperties* Va
     }
     delete old;
     SetStoredObject(c.Value, r.Value, Value);
+    if (LetGo)
+        CellControlLetGo();
 }
 
 void TBaseGrid::FreeCellProperties(TRealCol c, TDisplayRow r)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/util/GridGuards.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -125,6 +126,11 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
         FHasCellProps = false;
     if (!Destroying && !FBlockCellChange)
         DoCellsChanged(TRect(Left, ARow1, Right, ARow2));
+    // A cell whose properties went lets its control go: it must not stay
+    // over the emptied cell. (Slots emptied while their objects moved on
+    // are placed by the move that did it.)
+    if (!Destroying && !FNilObjects && FControlList->Count() > 0)
+        CellControlsUpdate(false);
 }
 
 // A grouped grid's headers are nodes, which clearing takes away: without

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/store/GridCompanions.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/win/Window.h"
@@ -233,6 +234,11 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
         StoreRowHeight(From, GetDefaultRowHeight());
     InvalidateRow(std::min(From, To));
     CalcAllFooters();
+    // The footer row's controls went with its cells: placed now, or by the
+    // end of the operation under way (rows in transit or an update block,
+    // whose cells the list cannot be built from yet).
+    if (FControlList->Count() > 0 && !FRowsInTransit && FUpdateCount == 0)
+        CellControlsUpdate(false);
 }
 
 void TDedOzovedUrad::SetColCount(int Value)
@@ -254,6 +260,9 @@ void TDedOzovedUrad::SetColCount(int Value)
     }
     if (GetAllColCount() < OldAll) {
         FreeCutColumns(GetAllColCount());
+        // The cut cells' controls go with them.
+        if (FControlList->Count() > 0)
+            CellControlsUpdate(false);
         // The order would name columns that are gone, and reading it fail.
         ColumnOrderCut(GetAllColCount());
         // A merged area reaching into the cut columns keeps the columns that

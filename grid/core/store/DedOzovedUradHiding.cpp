@@ -54,6 +54,10 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
         }
     }
     Invalidate();
+    // A control over a cell of a hidden column goes out of view with it;
+    // those right of it move left.
+    if (FControlList->Count() > 0)
+        CellControlsUpdate(false);
 }
 
 void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
@@ -74,6 +78,8 @@ void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
         SetColWidths(Shown, FAllColWidths[std::size_t(c)]);
     }
     Invalidate();
+    if (FControlList->Count() > 0)
+        CellControlsUpdate(false);
 }
 
 void TDedOzovedUrad::UnHideColumnsAll()
@@ -490,6 +496,9 @@ void TDedOzovedUrad::UnHideRows(TRealRow First, TRealRow Last)
     FGridItems->DeleteWhere([&](TCollectionItem* Item) { return Done.contains(static_cast<TGridItem*>(Item)); });
     FreeHiddenRowLookup();
     RestoreAskedFixedRows();
+    // Placing waited till every row was back, and runs now: a control of a
+    // hidden column goes out of view again.
+    ccuCall = Ccu.Old;
     CellControlsUpdate(false);
 }
 
@@ -543,6 +552,9 @@ void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo)
             if (TControl* Control = Item->GetControl())
                 Control->SetVisible(true);
     RestoreAskedFixedRows();
+    // Placing waited till every row was back, and runs now: a control of a
+    // hidden column goes out of view again.
+    ccuCall = Ccu.Old;
     CellControlsUpdate(false);
 }
 

@@ -1025,6 +1025,19 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     MergedRowsExchanged(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);
     FSuppressRowSizes.Exchange(Real1, Real2);
+    // The controls go with their cells, as SwapRows takes them; placed at
+    // the end of the sort's update block, or now.
+    if (FControlList->Count() > 0) {
+        for (int i = 0; i < FControlList->Count(); ++i) {
+            TControlItem* Item = FControlList->GetControl(i);
+            if (Item->Row() == Real1)
+                Item->MoveTo(Item->Col(), Real2);
+            else if (Item->Row() == Real2)
+                Item->MoveTo(Item->Col(), Real1);
+        }
+        if (FUpdateCount == 0)
+            CellControlsUpdate(false);
+    }
     if (SortRow == ARow1)
         SortRow = ARow2;
     else if (SortRow == ARow2)
@@ -1073,5 +1086,19 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
             Props->SetCellSpanY(Mark.SpanY);
             Props->SetMergeCollaps(Mark.Collapsed);
         }
+    }
+    // The cells' controls went with their objects: the list follows.
+    if (FControlList->Count() > 0) {
+        const TRealCol Col1 = StoredColOf(FromCell.X), Col2 = StoredColOf(ToCell.X);
+        const TRealRow Row1 = RealRowIndex(ShownRowOf(FromCell.Y)), Row2 = RealRowIndex(ShownRowOf(ToCell.Y));
+        for (int i = 0; i < FControlList->Count(); ++i) {
+            TControlItem* Item = FControlList->GetControl(i);
+            if (Item->Col() == Col1 && Item->Row() == Row1)
+                Item->MoveTo(Col2, Row2);
+            else if (Item->Col() == Col2 && Item->Row() == Row2)
+                Item->MoveTo(Col1, Row1);
+        }
+        if (FUpdateCount == 0)
+            CellControlsUpdate(false);
     }
 }

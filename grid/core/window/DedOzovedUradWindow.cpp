@@ -609,6 +609,16 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
 {
     if (!HandleAllocated() || !ccuCall)
         return;
+    // The cells' properties hold the controls and go wherever their cells
+    // go; the list only says where to place them. A list entry whose cell
+    // no longer holds its control (the cell was cleared, or moved where
+    // the list did not follow) would show the control over a cell that
+    // has none: the list is built again from the cells then.
+    for (int i = 0; i < FControlList->Count() && !Rebuild; ++i) {
+        const TControlItem* Item = FControlList->GetControl(i);
+        const TCellProperties* p = StoredPropertiesAt(Item->Col(), Item->Row());
+        Rebuild = !p || p->GetControl() != Item->GetControl();
+    }
     if (Rebuild) {
         // Cells of hidden and filtered-out rows keep their controls too, so
         // the walk goes by stored row. A control whose cell no longer holds
@@ -664,6 +674,12 @@ void TDedOzovedUrad::CellControlsUpdate(bool Rebuild)
         if (c >= GetFixedCols() && r >= GetFixedRows())
             Control->Invalidate();
     }
+}
+
+void TDedOzovedUrad::CellControlLetGo()
+{
+    if (!TBaseGrid::IsDestroying() && FControlList->Count() > 0)
+        CellControlsUpdate(false);
 }
 
 // Controls on cells claim arrows, Tab and characters while the grid tabs

@@ -717,3 +717,27 @@ TEST_F(ValidateGrid, APlainCheckerValidatesAsNone)
     EXPECT_EQ(Cell(2, 3), "plain");
     EXPECT_EQ(Changed, 2);
 }
+
+// A radio button's cell is worked as a control: a key typed there opens no
+// editor, and neither the cell's text nor the button's state changes.
+TEST_F(EditGrid, TypingIntoARadioButtonCellChangesNeitherItsTextNorItsState)
+{
+    for (bool On : { false, true }) {
+        SCOPED_TRACE(On);
+        Grid->SetCells(2, 3, u"c2r3");
+        Grid->AddRadioButton(2, 3, On);
+        Open(2, 3);
+        EXPECT_FALSE(TextEditorShows());
+        // One key at a time, as a user types.
+        for (const char16_t* Key : { u"x", u"y" }) {
+            Headless::Type(Key);
+            Headless::PumpUntilIdle();
+        }
+        Headless::Key(VK_RETURN);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(TextEditorShows());
+        EXPECT_EQ(Cell(2, 3), "c2r3");
+        EXPECT_EQ(Grid->IsRadioButtonChecked(2, 3), On);
+        Grid->RemoveRadioButton(2, 3);
+    }
+}

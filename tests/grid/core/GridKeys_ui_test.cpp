@@ -566,6 +566,29 @@ TEST_F(KeyGrid, SpaceOnACheckBoxUnderHiddenRowsReportsItsOwnState)
     EXPECT_EQ(Grid->GetModifiedRowCount(), 1);
 }
 
+// Space on a covered cell of an area works the area: the box the area
+// shows is its base's, so the focus goes to the base, the base's row is
+// marked modified and, under disjunct row selection, its selection flips.
+TEST_F(KeyGrid, SpaceOnACoveredCellWorksItsAreasBox)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->GetShowModified()->SetEnabled(true);
+    Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+    for (int r : { 3, 4 }) {
+        Grid->SetCells(2, r, u"Y");
+        Grid->AddCheckBox(2, r, false, true);
+    }
+    Grid->MergeCells(2, 3, 1, 2);
+    At(2, 4);
+    Press(VK_SPACE);
+    EXPECT_EQ(Focus(), TPoint(2, 3));
+    EXPECT_EQ(Grid->GetCells(2, 3), u"N");
+    EXPECT_TRUE(Grid->GetRowModified(3));
+    EXPECT_FALSE(Grid->GetRowModified(4));
+    EXPECT_TRUE(Grid->GetRowSelect(3));
+    EXPECT_FALSE(Grid->GetRowSelect(4));
+}
+
 // Enter and F2 on a cell naming a form control: shown as mini-HTML the
 // control takes the key and nothing opens; as plain text the first control
 // that edits opens its edit.

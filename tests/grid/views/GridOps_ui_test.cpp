@@ -927,6 +927,41 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // A column order recorded, then columns cut: the order named them
         // and reading the column states failed.
         { "seed 847", 0x34f, { { 0x58, 0x89, 0x7e, 0xd1 }, { 0x63, 0xe7, 0x9, 0x83 }, { 0x58, 0x10, 0x39, 0x2 } } },
+        // A control over a cell, then its column hidden: the control stayed
+        // over the cell's old place.
+        { "seed 20", 0x14, { { 0x65, 0x8e, 0x6d, 0x2 }, { 0x6, 0x52, 0x2a, 0x3c } } },
+        // A control over a cell of the last column, then the column count
+        // lowered past it: the cut cell let it go, but it stayed in view.
+        { "seed 271", 0x10f, { { 0x65, 0x33, 0x7d, 0xa3 }, { 0x63, 0x7f, 0x6a, 0xe3 } } },
+        // A control over a cell of a hidden column, then every hidden row
+        // back: the rows' controls were shown, and placing them, which
+        // hides a hidden column's, was held off till after the end.
+        { "seed 298", 0x12a,
+            { { 0x6, 0x8d, 0x6b, 0xd4 }, { 0x41, 0xac, 0x96, 0x39 }, { 0x65, 0xab, 0x61, 0xc9 }, { 0x22, 0xd6, 0xea, 0xfc } } },
+        // A control over a cell, then the grid or every cell cleared: the
+        // cells let their controls go, which stayed in view over them.
+        { "seed 397", 0x18d, { { 0x65, 0xa0, 0x1e, 0x4e }, { 0x60, 0x8c, 0x5c, 0x80 } } },
+        { "seed 281", 0x119, { { 0x65, 0x7f, 0xc8, 0xb1 }, { 0x60, 0x83, 0x3b, 0xc } } },
+        // A control over a cell, the rows sorted and moved, then its cell
+        // cleared by the Delete key: the control stayed in view.
+        { "seed 682", 0x2aa,
+            { { 0x65, 0x48, 0xad, 0x9 }, { 0x56, 0x34, 0x4c, 0x36 }, { 0x4d, 0x74, 0x7f, 0x70 }, { 0x27, 0x2e, 0x5b, 0xa8 } } },
+        // A program's pass, or a narrow-down's, then a value checked in a
+        // column's check list and the filter switched off: the filter's own
+        // pass goes back and the pass below it stays in force.
+        { "seed 2", 0x2, { { 0x54, 0x48, 0x28, 0x3a }, { 0x67, 0x5c, 0x33, 0x61 }, { 0x13, 0xfc, 0x58, 0x76 } } },
+        { "seed 16", 0x10, { { 0x14, 0x5b, 0x10, 0x9f }, { 0x67, 0x1c, 0x38, 0x7c }, { 0x13, 0x86, 0xb, 0x50 } } },
+        // A control over the last row, that row made the footer's, then a
+        // load of more rows: the footer's row went to the new last row with
+        // its control, but the control stayed placed at its old row.
+        { "seed 1960", 0x7a8,
+            { { 0x4b, 0xb5, 0x34, 0x33 }, { 0x65, 0x9c, 0xd7, 0x90 }, { 0x45, 0xc9, 0x10, 0xf8 }, { 0x69, 0xa6, 0x26, 0x8f } } },
+        // A column of data check boxes merged where neighbours read the
+        // same, then Space on a covered cell: the base's box toggled, but the
+        // focus stayed on the covered cell, whose row was marked modified
+        // and selected in place of the base's.
+        { "seed 422", 0x1a6,
+            { { 0x50, 0x78, 0xdf, 0xf4 }, { 0x8, 0x22, 0x6b, 0xdd }, { 0x8, 0x27, 0x6c, 0x57 }, { 0x2, 0x9b, 0x53, 0x6d } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -100,7 +100,7 @@ TEST_F(SortClicks, ASortLeavesTheFocusInItsColumnPastMergedAreas)
 
 // A control placed over a cell belongs to that cell: it goes wherever the
 // cell's text goes and shows over it, or not at all while the cell is out
-// of view.
+// of view. The control starts on stored column 2 of row 4 ("a").
 TEST_F(SortClicks, ACellControlFollowsItsCellThroughSortsHidingAndGrouping)
 {
     struct Case {
@@ -112,6 +112,33 @@ TEST_F(SortClicks, ACellControlFollowsItsCellThroughSortsHidingAndGrouping)
         { "column hidden and shown", [](TDedOzovedUrad& G) { G.HideColumn(2); G.UnHideColumn(2); } },
         { "grouped", [](TDedOzovedUrad& G) { G.Group(1); } },
         { "grouped and ungrouped", [](TDedOzovedUrad& G) { G.Group(1); G.UnGroup(); } },
+        { "its own column hidden", [](TDedOzovedUrad& G) { G.HideColumn(2); } },
+        { "every row back while its column is hidden",
+            [](TDedOzovedUrad& G) {
+                G.HideColumn(2);
+                G.HideRow(2);
+                G.UnHideRowsAll();
+            } },
+        { "its row back while its column is hidden",
+            [](TDedOzovedUrad& G) {
+                G.HideColumn(2);
+                G.HideRow(4);
+                G.UnHideRow(4);
+            } },
+        { "its row exchanged by a program", [](TDedOzovedUrad& G) { G.SortSwapRows(4, 1); } },
+        { "its cell exchanged", [](TDedOzovedUrad& G) { G.SwapCells(TGridCoord { 2, 4 }, TGridCoord { 3, 1 }); } },
+        { "its row the last-row footer's, rows added",
+            [](TDedOzovedUrad& G) {
+                G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                G.GetFloatingFooter()->SetVisible(true);
+                G.SetRowCount(G.GetRowCount() + 2);
+                G.GetFloatingFooter()->SetVisible(false);
+            } },
+        { "its node row's first child made",
+            [](TDedOzovedUrad& G) {
+                G.AddNode(4, 1);
+                G.InsertChildRow(4, 0);
+            } },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -132,10 +159,11 @@ TEST_F(SortClicks, ACellControlFollowsItsCellThroughSortsHidingAndGrouping)
                 }
         ASSERT_GE(Row, 0) << "no cell holds the control";
         EXPECT_EQ(Grid->GetCells(Col, Row), u"here");
-        // Found by its shown column; a hidden one has none.
+        // Found by its shown column (Cells names stored ones); a hidden one
+        // has none.
         int Shown = -1;
         for (int c = 0; c < Grid->GetColCount(); ++c)
-            if (Grid->GetCells(c, Row) == u"here")
+            if (Grid->GetRealCell(c, Row) == u"here")
                 Shown = c;
         if (Shown < 0) {
             EXPECT_FALSE(Shape->GetVisible());
@@ -147,6 +175,43 @@ TEST_F(SortClicks, ACellControlFollowsItsCellThroughSortsHidingAndGrouping)
         Grid->SetCellControls(Col, Row, nullptr);
         delete Shape;
         Grid->UnHideColumnsAll();
+        Grid->ClearAll();
+    }
+}
+
+// A control lives in its cell's properties: a cell cleared, cut off by a
+// lower column count or given whole new properties lets it go, and it no
+// longer shows over the cell.
+TEST_F(SortClicks, ACellControlGoesWithItsClearedCell)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Op;
+    } const Cases[] = {
+        { "the cell cleared", [](TDedOzovedUrad& G) { G.ClearRect(2, 3, 2, 3); } },
+        { "the normal cells cleared", [](TDedOzovedUrad& G) { G.ClearNormalCells(); } },
+        { "the grid cleared", [](TDedOzovedUrad& G) { G.Clear(); } },
+        { "every cell cleared", [](TDedOzovedUrad& G) { G.ClearAll(); } },
+        { "its column cut off", [](TDedOzovedUrad& G) { G.SetColCount(2); } },
+        { "whole new properties given", [](TDedOzovedUrad& G) { G.SetCellProperties(2, 3, new TCellProperties(&G, 2, 3)); } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SetColCount(4);
+        Fill({ u"b", u"d", u"c", u"a" });
+        auto* Shape = new TShape(Grid);
+        Shape->SetEnabled(false);
+        Grid->SetCellControls(2, 3, Shape);
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Shape->GetVisible());
+        C.Op(*Grid);
+        Headless::PumpUntilIdle();
+        for (int c = 0; c < Grid->GetColCount(); ++c)
+            for (int r = 0; r < Grid->GetRowCount(); ++r)
+                EXPECT_EQ(Grid->GetCellControls(c, r), nullptr) << "cell " << c << "," << r;
+        EXPECT_FALSE(Shape->GetVisible());
+        EXPECT_EQ(Grid->GetNumCellControls(), 0);
+        delete Shape;
         Grid->ClearAll();
     }
 }

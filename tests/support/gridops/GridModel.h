@@ -51,12 +51,13 @@ struct TModelCell {
         Centred = From.Centred;
         NoWrap = From.NoWrap;
     }
-    // The looks go, and so does a program's object: both live in the
-    // cell's properties, which a clear frees.
+    // The looks go, and so do a program's object and control: they live
+    // in the cell's properties, which a clear frees.
     void ClearLooks()
     {
         TakeLooks(TModelCell());
         Object = 0;
+        Control = 0;
     }
     // The cell has a look Other has none of (a paste of Other over it keeps
     // some of its own then, which the steps do not model).
@@ -71,6 +72,12 @@ struct TModelCell {
     // Cell objects: the program's own object (SetObjects: 1 to 3, 0 for
     // none), following its cell wherever the cell goes.
     int Object { 0 };
+
+    // Cell controls: the tag of the control the cell holds (0 for none).
+    // It belongs to the cell: it follows the cell wherever the cell goes,
+    // no paste or copy carries it to another cell, and a cell cleared or
+    // removed lets it go.
+    int Control { 0 };
 };
 
 struct TModelRow {
@@ -261,8 +268,7 @@ struct TModel {
     // only while the narrow-down has more than one pass of its own; a
     // program's pass before it is none of them.
     int NarrowBase { 0 };
-    // Cell controls: the tag the next control placed over a cell gets (the
-    // step takes each off again).
+    // Cell controls: the tag the next control placed over a cell gets.
     int NextControl { 1 };
     // The grouped column's footer calculation (its kind as in FooterCalc, 0
     // a sum), which comes back with the column.
@@ -273,6 +279,12 @@ struct TModel {
     // the grid's recorded column order when it was grouped (its place
     // before columns moved).
     int GroupOrderId { -1 };
+
+    // The active filter's pass is the last one in force (no other pass is
+    // made while it is on): switched off, or run again after rows went, it
+    // takes back that pass alone. The passes below it, a narrow-down's or a
+    // program's, stay in force.
+    void UndoActivePass() { UndoLastPass(); }
 };
 
 } // namespace gridops

@@ -24,6 +24,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridFilterList.h"
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/gdi/Gdi.h"
@@ -618,6 +619,7 @@ private:
     // Cell controls and objects (GridOpsObjects.inc): what each cell holds
     // agrees with the model, and a control shows over its own cell only.
     std::string CompareObjects();
+    std::string CompareControls();
     std::string AssignGrid(const TStep& S);
     std::string Workbook(const TStep& S);
     // The looks of a row's cells besides their colour (GridOpsText.inc).
@@ -738,6 +740,11 @@ private:
     {
         TModelCell Cell = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
         Cell.Text = M.Reads(i, c);
+        // A covered cell shows its area's box too.
+        if (const auto [b, bc] = M.BaseOf(i, c); b != i || bc != c) {
+            Cell.Box = M.Rows[std::size_t(b)].Cells[std::size_t(bc)].Box;
+            Cell.On = M.Rows[std::size_t(b)].Cells[std::size_t(bc)].On;
+        }
         return Cell;
     }
 
@@ -1506,7 +1513,7 @@ std::string TPlay::RemoveRows(const TStep& S)
     M.SortBaseValid = false;
     if (M.FilterMode == TModel::fmActive) {
         // The rows go from the unfiltered grid; the filter then runs again.
-        M.UndoAllPasses();
+        M.UndoActivePass();
         M.FilterPass(M.Active);
     }
     G->RemoveRows(kFixedRows + d, n);
@@ -1764,8 +1771,8 @@ std::string TPlay::FilterOff()
 {
     if (M.FilterMode != TModel::fmActive)
         return {};
-    M.UndoAllPasses();
-    M.FilterMode = TModel::fmNone;
+    M.UndoActivePass();
+    M.FilterMode = M.Passes > 0 ? TModel::fmNarrow : TModel::fmNone;
     M.SortBaseValid = false;
     G->SetFilterActive(false);
     return "filter off";
@@ -2759,7 +2766,7 @@ std::string TPlay::DeleteKey(const TStep& S)
     M.SettleMerges();
     M.SortBaseValid = false;
     if (M.FilterMode == TModel::fmActive) {
-        M.UndoAllPasses();
+        M.UndoActivePass();
         M.FilterPass(M.Active);
     }
     // The focus stays at its place, on the last row when it was there (a
@@ -4592,11 +4599,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
             const TModelCell& Source = Cells[l][f];
             TModelCell& Cell = M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])];
             if (!Looks) {
-                // A program's object is no part of what a paste carries:
-                // the cell keeps its own.
-                const int Object = Cell.Object;
+                // A program's object or control is no part of what a paste
+                // carries: the cell keeps its own.
+                const int Object = Cell.Object, Control = Cell.Control;
                 Cell = Source;
                 Cell.Object = Object;
+                Cell.Control = Control;
                 continue;
             }
             // A plain check box without text is written as its state.
@@ -5272,7 +5280,7 @@ std::string TPlay::DropRows(const TStep& S)
             if (M.Disjunct) {
                 M.SelectOnly(nullptr);
             } else if (M.FilterMode == TModel::fmActive && !Uids.empty()) {
-                M.UndoAllPasses();
+                M.UndoActivePass();
                 M.FilterPass(M.Active);
             }
         } else if (M.Disjunct) {
