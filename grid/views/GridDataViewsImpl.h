@@ -356,6 +356,8 @@ private:
     std::vector<const TFilterData*> FGroupFilters;
     String FGroupHeader;
     String FGroupFooter;
+    // The footer cell's calculation, which comes back with the column.
+    TColumnCalcType FGroupFooterCalc { acNONE };
     struct TEnclosingNodes;
     void ApplyRowOrder(int First, const std::vector<int>& Order);
     void ResizeNodes(const std::vector<int>& Counts);

@@ -233,6 +233,10 @@ void TGridDataViews::Group(int Colindex)
     FGroupHeader = G.GetFixedRows() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(0)) : String();
     FGroupFooter
         = G.GetFixedFooters() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(G.GetRowCount() - 1)) : String();
+    FGroupFooterCalc = acNONE;
+    if (const TDisplayRow Foot = ShownRowOf(G.GetRowCount() - 1);
+        G.GetFixedFooters() > 0 && G.HasCellProperties(StoredColOf(Colindex), Foot))
+        FGroupFooterCalc = G.GetCellProperties(StoredColOf(Colindex), Foot)->GetCalcType();
 
     // Group's own sort brings equal values together: it moves whole rows
     // whatever SingleColumn says, so every row keeps its own value.
@@ -468,8 +472,11 @@ void TGridDataViews::UnGroup()
         Sizes.SetStretchColumn(Sizes.GetStretchColumn() + 1);
     if (G.GetFixedRows() > 0)
         G.SetGridCell(StoredColOf(Column), ShownRowOf(0), FGroupHeader);
-    if (G.GetFixedFooters() > 0)
+    if (G.GetFixedFooters() > 0) {
         G.SetGridCell(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1), FGroupFooter);
+        if (FGroupFooterCalc != acNONE)
+            G.GetCellProperties(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1))->SetCalcType(FGroupFooterCalc);
+    }
     FGroupingBusy = true;
 
     // The headers hold the value where Group put it, in a column that may

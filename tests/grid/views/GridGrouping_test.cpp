@@ -1801,3 +1801,23 @@ TEST_F(Grouping, HeaderValuesFollowTheirColumnThroughMoves)
         }
     }
 }
+
+// The footer cell of the grouped column keeps its calculation while the
+// column is out of the grid: after UnGroup it calculates again (it came
+// back as a plain text, and later data left it stale).
+TEST_F(Grouping, TheGroupedColumnsFooterCalculationComesBackWithIt)
+{
+    FillKeys({ u"a", u"b", u"a", u"c" });
+    TFloatingFooter& F = *G.GetFloatingFooter();
+    F.SetFooterStyle(fsFixedLastRow);
+    F.SetVisible(true);
+    F.SetColumnCalc(2, acSUM);
+    const int Foot = G.GetRowCount() - 1;
+    ASSERT_EQ(G.GetGridCell(2, Foot), u"60.00");
+    G.Group(2);
+    G.UnGroup();
+    EXPECT_EQ(F.GetColumnCalc(2), acSUM);
+    G.SetCellEx(2, 1, u"100");
+    G.RecalcFooters();
+    EXPECT_EQ(G.GetGridCell(2, G.GetRowCount() - 1), u"150.00");
+}
