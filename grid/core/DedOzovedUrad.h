@@ -4544,6 +4544,15 @@ private:
         int NewEnd);
     void HideRowsBySelection(bool Selected);
     void ExchangeColumnData(int ACol1, int ACol2);
+    // While grouped, the place the grouped column comes back at (Gap) and
+    // the column the headers keep their values in follow a change of
+    // columns: Where maps a stored column's index before the change to its
+    // index after it (-1 when gone).
+    void GroupedColumnsMoved(int Gap, const std::function<int(int)>& Where)
+    {
+        if (FGroupColumn > 0)
+            FDataViews->GroupColumnsMoved(Gap, Where);
+    }
     // Steps of scrolling (DedOzovedUradScrolling.cpp).
     void ApplyFlatStyles();
     void ShowScrollHint(bool Vertical, int Pos);

@@ -408,6 +408,7 @@ void TGridDataViews::UnGroup()
         RestoreAllHiddenRows();
     G.BeginUpdate();
     TEnd Done { *this, Nodes, ExpandOne };
+    FGroupingBusy = true;
 
     G.InsertCols(StoredColOf(Column), 1);
     ShiftFilterColumns(Column, 1);
@@ -420,7 +421,6 @@ void TGridDataViews::UnGroup()
         G.SetGridCell(StoredColOf(Column), ShownRowOf(0), FGroupHeader);
     if (G.GetFixedFooters() > 0)
         G.SetGridCell(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1), FGroupFooter);
-    FGroupingBusy = true;
 
     // The headers hold the value where Group put it. The floating footer's
     // row, or its spare row, is no data row.
@@ -520,12 +520,24 @@ void TGridDataViews::SubGroup(int Colindex)
 {
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
+    GridGuards::TBulkUpdate Update(G);
+    // Rows the program hid inside a group take their sub-groups as the rows
+    // in view do: SubUnGroup gives every row of a sub-header's span the
+    // sub-header's value, and would write it over the value such a row kept.
+    // They are in view for the walk and hidden again where they went.
+    TExportState Out;
+    NoteHiddenRows(Out);
+    for (int Row : Out.Hidden)
+        G.UnHideRows(StoredRowOf(Row), StoredRowOf(Row));
+    // A filter pass keeps its own rows.
+    std::erase_if(Out.Hidden, [&](int Row) { return G.IsHiddenRow(StoredRowOf(Row)); });
     const int First = G.GetFixedRows();
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
     // With fewer than two normal rows there is nothing to tell apart.
-    if (End - First < 2)
+    if (End - First < 2) {
+        PutBackHiddenRows(Out, [](int Row) { return Row; });
         return;
-    GridGuards::TBulkUpdate Update(G);
+    }
     // The column stays in the grid: what UnGroup puts back is the grouped
     // column's, so it is left as Group recorded it.
     TGrouping& Settings = *G.GetGrouping();
@@ -665,14 +677,15 @@ void TGridDataViews::SubGroup(int Colindex)
             Moves(WasReal[std::size_t(Order[std::size_t(k)] - First)], Real(First + k));
     for (const auto& [Item, Idx] : WasStored)
         Moves(Idx, Item->GetIdx());
-    G.PutRowFlags(Flags, [&](int r) {
+    auto NewStoredRow = [&](int r) {
         if (r >= 0 && std::size_t(r) < NewRow.size() && NewRow[std::size_t(r)] != kStays)
             return NewRow[std::size_t(r)];
         if (r < 0)
             if (const auto It = NewRowBelow.find(r); It != NewRowBelow.end())
                 return It->second;
         return r < RealEnd ? r : r + Added;
-    });
+    };
+    G.PutRowFlags(Flags, NewStoredRow);
 
     for (std::size_t i = 0; i < Subs.size(); ++i) {
         // Each header's first row takes a level: its properties are asked
@@ -696,6 +709,7 @@ void TGridDataViews::SubGroup(int Colindex)
         AddSummaryMark(S);
         ColourGroupRow(S, false, HeaderCol);
     }
+    PutBackHiddenRows(Out, NewStoredRow);
     ContractNodes(Closed);
     FocusFirstRowUnselected(G, First);
 }
@@ -826,6 +840,16 @@ void TGridDataViews::SubUnGroup(int Colindex)
         return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
     });
     ContractNodes(Closed);
+}
+
+void TGridDataViews::GroupColumnsMoved(int Gap, const std::function<int(int)>& Where)
+{
+    // Group and UnGroup take their own column out and put it back.
+    if (FGroupingBusy)
+        return;
+    G.FGroupColumn = Gap;
+    if (const int Value = Where(FGroupValueCol); Value >= 0)
+        FGroupValueCol = Value;
 }
 
 void TGridDataViews::ShiftFilterColumns(int From, int Delta)

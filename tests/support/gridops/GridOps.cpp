@@ -479,6 +479,8 @@ private:
     // Groups or nodes a program added: the rows keep their places.
     bool Structured() const { return Grouped() || M.HasNodes(); }
     bool ColumnsFixed(int Lo, int Hi) const;
+    bool NodeColumnFixed(int Lo, int Hi) const { return M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi; }
+    int GroupPlaceAfter(int From, int To) const;
     bool AnyClosed() const
     {
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
@@ -1568,13 +1570,34 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
 
 // ---- columns ----
 
-// While grouped, UnGroup puts its column back and reads the headers' values
-// by the column indexes grouping recorded: column changes then are not
-// played. With nodes, a change that moves the node column is not played
-// either (the node column is a setting by index).
+// The steps whose model does not move the grouped column's place (GroupCol)
+// with the columns that come, go or move keep away from a grouped grid;
+// insert, remove, move and swap column do move it (see GroupPlaceAfter).
+// With nodes, a change that moves the node column is not played either
+// (the node column is a setting by index).
 bool TPlay::ColumnsFixed(int Lo, int Hi) const
 {
-    return Grouped() || (M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi);
+    return Grouped() || NodeColumnFixed(Lo, Hi);
+}
+
+// Sub-grouped, SubUnGroup puts its column back by the index SubGroup
+// recorded, which its sub-headers name: a change of columns would send the
+// values back into another column. Found, not mended: not played.
+// Grouped, the grouped column comes back at its place among the columns,
+// which counts the columns left of it: a column removed from there or
+// moved out of there lowers it, one inserted or moved in there raises it
+// (one inserted at the place itself stands right of it). The headers keep
+// their values in their own column, which the model knows by id.
+// A column moved from From to To (stored indexes) is one removed at From
+// and inserted at To.
+int TPlay::GroupPlaceAfter(int From, int To) const
+{
+    int Place = M.GroupCol;
+    if (From >= 0 && From < Place)
+        --Place;
+    if (To >= 0 && To < Place)
+        ++Place;
+    return Place;
 }
 
 std::string TPlay::InsertCol(const TStep& S)
@@ -1582,8 +1605,10 @@ std::string TPlay::InsertCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
-    if (ColumnsFixed(c, M.Cols()))
+    if (NodeColumnFixed(c, M.Cols()) || SubGrouped())
         return {};
+    if (Grouped())
+        M.GroupCol = GroupPlaceAfter(-1, c);
     M.ColHidden.insert(M.ColHidden.begin() + c, false);
     M.ColId.insert(M.ColId.begin() + c, NextColId++);
     M.ColWidth.insert(M.ColWidth.begin() + c, 0);
@@ -1600,10 +1625,17 @@ std::string TPlay::RemoveCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
-    if (ColumnsFixed(c, M.Cols()))
+    if (NodeColumnFixed(c, M.Cols()) || SubGrouped())
         return {};
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
+    // The column the group headers keep their values in: removed, the
+    // values would go with it and UnGroup would give the rows none. Found,
+    // not mended: not played.
+    if (Grouped() && M.ColId[std::size_t(c)] == M.GroupValueColId)
+        return {};
+    if (Grouped())
+        M.GroupCol = GroupPlaceAfter(c, -1);
     M.ColHidden.erase(M.ColHidden.begin() + c);
     M.ColId.erase(M.ColId.begin() + c);
     M.ColWidth.erase(M.ColWidth.begin() + c);
@@ -1624,7 +1656,7 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         int b = 1 + S.B % (M.Cols() - 2);
         if (b >= a)
             ++b;
-        if (ColumnsFixed(a, a) || ColumnsFixed(b, b))
+        if (NodeColumnFixed(a, a) || NodeColumnFixed(b, b) || SubGrouped())
             return {};
         // The cells change places, their widths with them; which stored
         // columns are hidden does not.
@@ -1646,8 +1678,10 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         ++To;
     // The stored column moves, hidden columns between taking one step.
     const int RFrom = Cols[std::size_t(From)], RTo = Cols[std::size_t(To)];
-    if (ColumnsFixed(std::min(RFrom, RTo), std::max(RFrom, RTo)))
+    if (NodeColumnFixed(std::min(RFrom, RTo), std::max(RFrom, RTo)) || SubGrouped())
         return {};
+    if (Grouped())
+        M.GroupCol = GroupPlaceAfter(RFrom, RTo);
     auto Rotate = [&](auto& List) {
         // A value, not a proxy of a std::vector<bool> entry.
         const typename std::decay_t<decltype(List)>::value_type Moved = List[std::size_t(RFrom)];
@@ -2043,12 +2077,10 @@ void TPlay::ModelUnGroup()
 
 std::string TPlay::SubGroup(const TStep& S)
 {
-    // SubGroup walks the rows in view: rows the program hid inside a group
-    // are left out of its sub-groups, and SubUnGroup then writes a value
-    // over theirs. Not played while the program hides rows.
-    if (!Grouped() || SubGrouped() || M.AnyHiddenRow() != std::any_of(M.Rows.begin(), M.Rows.end(),
-            [&](const TModelRow& R) { return !M.Shown(R) && R.InClosed; })
-        || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
+    // Rows the program hid take their sub-groups as the rows in view do
+    // and stay out of view (in a contracted group out of view they stay as
+    // they are, with the group's other rows).
+    if (!Grouped() || SubGrouped())
         return {};
     // Every data row may take a sub-header: they all fit in view.
     if (M.FilterMode != TModel::fmNone || M.Cols() < 3 || 2 * int(M.Rows.size()) > kMaxShown)
@@ -3868,11 +3900,9 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         M.SortBaseValid = false;
         What = "Group(" + std::to_string(g) + ") and UnGroup()";
     } else {
-        // SubGroup walks the rows in view: rows the program hid inside a
-        // group are left out of its sub-groups (see SubGroup).
+        // Rows the program hid take their sub-groups too (see SubGroup).
         if (!Grouped() || SubGrouped() || M.FilterMode == TModel::fmNone || M.Cols() < 3
-            || 2 * int(M.Rows.size()) > kMaxShown
-            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }) || M.Footer > 0)
+            || 2 * int(M.Rows.size()) > kMaxShown || M.Footer > 0)
             return {};
         const int s = 1 + S.A % (M.Cols() - 2);
         G->FocusCell(1, kFixedRows);
