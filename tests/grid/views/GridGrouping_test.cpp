@@ -314,6 +314,32 @@ TEST_F(Grouping, ARowHiddenBeforeSubGroupKeepsItsOwnValue)
     G.SetFilterType(ftHide);
 }
 
+// A sub-header the program hid is still the sub-group's: SubUnGroup and
+// UnGroup take it away with the others, every row gets its value back, and
+// Group afterwards finds no sub-header left.
+TEST_F(Grouping, ASubHeaderTheProgramHidGoesWithItsSubGroup)
+{
+    for (const bool ByUnGroup : { false, true }) {
+        SCOPED_TRACE(ByUnGroup ? "UnGroup" : "SubUnGroup, then UnGroup");
+        Fill({ { String(), u"a", u"x", u"n1" }, { String(), u"a", u"x", u"n2" }, { String(), u"a", u"y", u"n3" },
+            { String(), u"b", u"z", u"n4" } });
+        G.GetSortSettings()->SetAutoSortForGrouping(false);
+        G.Group(1); // H:a n1 n2 n3 H:b n4
+        G.SubGroup(1); // H:a S:x n1 n2 S:y n3 H:b S:z n4
+        ASSERT_TRUE(G.IsNode(2));
+        G.HideRow(2); // S:x
+        if (!ByUnGroup)
+            G.SubUnGroup(1);
+        G.UnGroup();
+        G.UnHideRowsAll();
+        EXPECT_EQ(G.GetNodeCount(), 0);
+        EXPECT_EQ(G.GetRowCount(), 5);
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"a", u"b" }));
+        EXPECT_EQ(Col(2), (TTexts { u"x", u"x", u"y", u"z" }));
+        EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
+    }
+}
+
 // A suppressed row keeps the height it had through SubGroup and
 // SubUnGroup, also with a row the program hid among the rows: the heights
 // kept by stored row move with the rows the sub-headers push down.

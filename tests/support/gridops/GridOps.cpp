@@ -486,12 +486,6 @@ private:
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
     }
     bool SubGrouped() const;
-    // A sub-header the program hid is out of SubUnGroup's reach (and so of
-    // UnGroup's and Group's way back): they are not played then.
-    bool HiddenSubHeader() const
-    {
-        return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.NodeCol >= 0 && R.Hidden; });
-    }
     // The rows whose cells a change of columns takes along: the data rows
     // and the floating footer's row.
     std::vector<TModelRow*> WithFooter()
@@ -1853,8 +1847,6 @@ std::string TPlay::Group(const TStep& S)
     // A grouped grid is ungrouped first; the column is one of the grid as
     // it is then, and one it had before.
     const int Before = M.Cols();
-    if (HiddenSubHeader())
-        return {};
     const TModel Saved = M;
     if (Grouped()) {
         ModelUnGroup();
@@ -2020,7 +2012,7 @@ std::string TPlay::Group(const TStep& S)
 
 std::string TPlay::UnGroup()
 {
-    if (!Grouped() || HiddenSubHeader())
+    if (!Grouped())
         return {};
     ModelUnGroup();
     if (ByGroupColumn) {
@@ -2151,7 +2143,7 @@ std::string TPlay::SubGroup(const TStep& S)
 
 std::string TPlay::SubUnGroup()
 {
-    if (!SubGrouped() || HiddenSubHeader())
+    if (!SubGrouped())
         return {};
     const int s = ModelSubUnGroup();
     G->SubUnGroup(s);
