@@ -3494,7 +3494,10 @@ public:
     GRID_PUBLIC_INT void HideRowsEx(int FromRow, int ToRow);
     GRID_PUBLIC_INT void UnHideRow(int RowIndex);
     GRID_PUBLIC_INT void UnHideRows(int FromRow, int ToRow) { UnHideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
-    void UnHideRows(TRealRow FromRow, TRealRow ToRow);
+    void UnHideRows(TRealRow FromRow, TRealRow ToRow) { UnHideRowsOf(FromRow, ToRow, false); }
+    // The rows of the range a contracted node took out of view come back;
+    // those the program hid stay hidden.
+    void UnHideNodeRows(TRealRow FromRow, TRealRow ToRow) { UnHideRowsOf(FromRow, ToRow, true); }
     virtual void UnHideRowsAll();
     // The rows of the latest filter level back in their places; rows
     // hidden otherwise stay stored.
@@ -4544,6 +4547,7 @@ private:
         int NewEnd);
     void HideRowsBySelection(bool Selected);
     void ExchangeColumnData(int ACol1, int ACol2);
+    void UnHideRowsOf(TRealRow First, TRealRow Last, bool NodeRowsOnly);
     // While grouped, the place the grouped column comes back at (Gap) and
     // the column the headers keep their values in follow a change of
     // columns: Where maps a stored column's index before the change to its

@@ -525,8 +525,16 @@ void TGridDataViews::SubGroup(int Colindex)
     // in view do: SubUnGroup gives every row of a sub-header's span the
     // sub-header's value, and would write it over the value such a row kept.
     // They are in view for the walk and hidden again where they went.
+    // The rows of a contracted group stay as they are, those the program
+    // hid among them too.
     TExportState Out;
     NoteHiddenRows(Out);
+    if (G.GetFilterType() == ftHide)
+        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+            if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted) {
+                const int First = Real(r) + 1, Last = Real(r) + Node->Span - 1;
+                std::erase_if(Out.Hidden, [&](int Row) { return Row >= First && Row <= Last; });
+            }
     for (int Row : Out.Hidden)
         G.UnHideRows(StoredRowOf(Row), StoredRowOf(Row));
     // A filter pass keeps its own rows.

@@ -340,6 +340,21 @@ TEST_F(Grouping, ASubHeaderTheProgramHidGoesWithItsSubGroup)
     }
 }
 
+// A row the program hid in a group that is contracted when the grid is
+// ungrouped stays hidden, with its key back.
+TEST_F(Grouping, ARowHiddenInAContractedGroupStaysHiddenThroughUnGroup)
+{
+    FillKeys({ u"a", u"a", u"b" });
+    G.Group(1); // H:a n1 n2 H:b n3
+    G.HideRow(2); // n1
+    G.ContractNode(1);
+    G.UnGroup();
+    EXPECT_EQ(Col(3), (TTexts { u"n2", u"n3" }));
+    G.UnHideRowsAll();
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b" }));
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3" }));
+}
+
 // A suppressed row keeps the height it had through SubGroup and
 // SubUnGroup, also with a row the program hid among the rows: the heights
 // kept by stored row move with the rows the sub-headers push down.

@@ -2219,18 +2219,10 @@ std::string TPlay::Node(const TStep& S, TKind How)
     for (int k = i + 1; k < i + Node.Span && k < int(M.Rows.size()); ++k)
         if (!Close || !M.Suppress)
             M.Rows[std::size_t(k)].Closed = false;
-    // A node closed over rows the program hid takes them over (a node hides
-    // its rows in the store the program's hiding uses): they come back with
-    // the node. Under a suppressing filter the node suppresses its rows and
-    // leaves the program's alone.
+    // A node closed over rows the program hid leaves them the program's:
+    // they stay hidden when it opens again.
     if (!M.FooterSums.empty())
         NotUndoable = true;
-    if (!M.Suppress && Close)
-        for (int k = i + 1; k < i + Node.Span && k < int(M.Rows.size()); ++k)
-            if (M.Rows[std::size_t(k)].Hidden) {
-                M.Rows[std::size_t(k)].Hidden = false;
-                NotUndoable = true;
-            }
     M.UpdateClosed();
     M.SortBaseValid = false;
     const int DRow = kFixedRows + d;
@@ -4977,10 +4969,10 @@ std::string TPlay::Nodes(const TStep& S)
         return {};
     const std::vector<int> Rows = M.ShownRows();
     if (S.A % 2 == 0) {
-        // Under HotmailRowSelect column 0 holds the row check boxes. Rows the
-        // program hid next to a node come back when it expands: not played.
-        if (Rows.size() < 2 || (M.Hotmail && M.NodeCol == 0)
-            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
+        // Under HotmailRowSelect column 0 holds the row check boxes. A row
+        // the program hid inside the new node's span stays hidden when the
+        // node opens again.
+        if (Rows.size() < 2 || (M.Hotmail && M.NodeCol == 0))
             return {};
         const int d = S.B % int(Rows.size() - 1);
         const int i = Rows[std::size_t(d)];
