@@ -12,6 +12,7 @@
 // removal per group would move every row below it each time.
 
 #include <climits>
+#include <map>
 #include <unordered_map>
 
 #include "grid/core/util/GridGuards.h"
@@ -858,6 +859,27 @@ void TGridDataViews::GroupColumnsMoved(int Gap, const std::function<int(int)>& W
     G.FGroupColumn = Gap;
     if (const int Value = Where(FGroupValueCol); Value >= 0)
         FGroupValueCol = Value;
+    // A sub-grouped column stays in the grid, named by index in its
+    // sub-headers' nodes and beside the column its values went to: both
+    // follow, so SubUnGroup gives the values back to the same column.
+    if (FSubGroupValueCols.empty())
+        return;
+    std::map<int, int> Subs;
+    for (const auto& [Column, ValueCol] : FSubGroupValueCols)
+        if (const int Now = Where(Column); Now >= 0)
+            Subs[Now] = Where(ValueCol) >= 0 ? Where(ValueCol) : ValueCol;
+    FSubGroupValueCols = std::move(Subs);
+    const int c = NodeColumn();
+    for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R) {
+        const TCellProperties* Props = nullptr;
+        if (TGridItem* Item = G.HiddenRowItem(StoredRowOf(R)))
+            Props = dynamic_cast<const TCellProperties*>(G.HiddenRowCells(Item, c)->GetObjects(c));
+        else
+            Props = G.PropertiesAt(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
+        if (TCellGraphic* Node = NodeGraphic(Props); Node && !Node->GetCellVar().IsEmpty())
+            if (const int Column = Node->GetCellVar().AsInteger(); Column >= 0 && Where(Column) >= 0)
+                Node->SetCellVar(Variant(std::int32_t(Where(Column))));
+    }
 }
 
 void TGridDataViews::ShiftFilterColumns(int From, int Delta)

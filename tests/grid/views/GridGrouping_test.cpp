@@ -526,6 +526,59 @@ TEST_F(Grouping, ColumnChangesWhileGroupedKeepTheKeysAndTheirColumn)
         }
 }
 
+// Sub-grouped, the sub-grouped column follows the columns that come, go
+// and move: SubUnGroup (here through UnGroup) gives its values back to it.
+TEST_F(Grouping, ColumnChangesWhileSubGroupedKeepTheSubKeysInTheirColumn)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change;
+        TTexts Headers; // after UnGroup; an empty one is a new column
+    } Cases[] = {
+        { "insert left of the sub-grouped column", [](TDedOzovedUrad& g) { g.InsertCols(1, 1); },
+            { u"H0", String(), u"H1", u"H2", u"H3", u"H4" } },
+        { "insert right of it", [](TDedOzovedUrad& g) { g.InsertCols(3, 1); },
+            { u"H0", u"H1", u"H2", u"H3", String(), u"H4" } },
+        { "swap it with the column of its values", [](TDedOzovedUrad& g) { g.SwapColumns(2, 3); },
+            { u"H0", u"H1", u"H2", u"H4", u"H3" } },
+        { "move it to the first place", [](TDedOzovedUrad& g) { g.MoveColumn(2, 1); },
+            { u"H0", u"H3", u"H1", u"H2", u"H4" } },
+    };
+    const std::map<String, TTexts> Data {
+        { u"H0", { String(), String(), String() } },
+        { u"H1", { u"n1", u"n2", u"n3" } },
+        { u"H2", { u"a", u"a", u"b" } },
+        { u"H3", { u"x", u"x", u"y" } },
+        { u"H4", { u"10", u"20", u"30" } },
+        { String(), { String(), String(), String() } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TDedOzovedUrad g { nullptr };
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.SetFixedCols(1);
+        for (int c = 0; c < 5; ++c) {
+            g.SetCellEx(c, 0, u"H" + IntToStr(c));
+            for (int r = 1; r < 4; ++r)
+                g.SetCellEx(c, r, Data.at(u"H" + IntToStr(c))[std::size_t(r - 1)]);
+        }
+        g.GetSortSettings()->SetAutoSortForGrouping(false);
+        g.Group(2); // 0, n, x, 10
+        g.SubGroup(2); // the x column, its values into the 10 column
+        Case.Change(g);
+        g.UnGroup();
+        ASSERT_EQ(g.GetColCount(), int(Case.Headers.size()));
+        ASSERT_EQ(g.GetRowCount(), 4);
+        for (int c = 0; c < g.GetColCount(); ++c) {
+            const String& Header = Case.Headers[std::size_t(c)];
+            EXPECT_EQ(g.GetGridCell(c, 0), Header) << "column " << c;
+            for (int r = 1; r < 4; ++r)
+                EXPECT_EQ(g.GetGridCell(c, r), Data.at(Header)[std::size_t(r - 1)]) << "column " << c << ", row " << r;
+        }
+    }
+}
+
 TEST_F(Grouping, ColumnsOutsideTheGridAndColumnZeroDoNothing)
 {
     FillKeys({ u"a", u"b" });

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -481,6 +482,7 @@ private:
     bool ColumnsFixed(int Lo, int Hi) const;
     bool NodeColumnFixed(int Lo, int Hi) const { return M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi; }
     int GroupPlaceAfter(int From, int To) const;
+    void SubGroupColumnFollows(const std::function<int(int)>& Where);
     bool AnyClosed() const
     {
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
@@ -1574,9 +1576,6 @@ bool TPlay::ColumnsFixed(int Lo, int Hi) const
     return Grouped() || NodeColumnFixed(Lo, Hi);
 }
 
-// Sub-grouped, SubUnGroup puts its column back by the index SubGroup
-// recorded, which its sub-headers name: a change of columns would send the
-// values back into another column. Found, not mended: not played.
 // Grouped, the grouped column comes back at its place among the columns,
 // which counts the columns left of it: a column removed from there or
 // moved out of there lowers it, one inserted or moved in there raises it
@@ -1594,15 +1593,26 @@ int TPlay::GroupPlaceAfter(int From, int To) const
     return Place;
 }
 
+// Sub-grouped, the sub-headers name the sub-grouped column by index, which
+// follows the columns that come, go and move (Where: a stored column's
+// index after the change by its index before it).
+void TPlay::SubGroupColumnFollows(const std::function<int(int)>& Where)
+{
+    for (TModelRow& Row : M.Rows)
+        if (Row.NodeCol >= 0)
+            Row.NodeCol = Where(Row.NodeCol);
+}
+
 std::string TPlay::InsertCol(const TStep& S)
 {
     if (M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
-    if (NodeColumnFixed(c, M.Cols()) || SubGrouped())
+    if (NodeColumnFixed(c, M.Cols()))
         return {};
     if (Grouped())
         M.GroupCol = GroupPlaceAfter(-1, c);
+    SubGroupColumnFollows([c](int x) { return x >= c ? x + 1 : x; });
     M.ColHidden.insert(M.ColHidden.begin() + c, false);
     M.ColId.insert(M.ColId.begin() + c, NextColId++);
     M.ColWidth.insert(M.ColWidth.begin() + c, 0);
@@ -1619,17 +1629,22 @@ std::string TPlay::RemoveCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
-    if (NodeColumnFixed(c, M.Cols()) || SubGrouped())
+    if (NodeColumnFixed(c, M.Cols()))
         return {};
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
-    // The column the group headers keep their values in: removed, the
-    // values would go with it and UnGroup would give the rows none. Found,
-    // not mended: not played.
-    if (Grouped() && M.ColId[std::size_t(c)] == M.GroupValueColId)
+    // The column the group headers or the sub-headers keep their values in,
+    // or the sub-grouped column: removed, the values would go with it and
+    // UnGroup or SubUnGroup would give the rows none. Found, not mended:
+    // not played.
+    if (Grouped()
+        && (M.ColId[std::size_t(c)] == M.GroupValueColId
+            || (SubGrouped() && M.ColId[std::size_t(c)] == M.SubValueColId)
+            || std::any_of(M.Rows.begin(), M.Rows.end(), [c](const TModelRow& R) { return R.NodeCol == c; })))
         return {};
     if (Grouped())
         M.GroupCol = GroupPlaceAfter(c, -1);
+    SubGroupColumnFollows([c](int x) { return x > c ? x - 1 : x; });
     M.ColHidden.erase(M.ColHidden.begin() + c);
     M.ColId.erase(M.ColId.begin() + c);
     M.ColWidth.erase(M.ColWidth.begin() + c);
@@ -1650,8 +1665,9 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         int b = 1 + S.B % (M.Cols() - 2);
         if (b >= a)
             ++b;
-        if (NodeColumnFixed(a, a) || NodeColumnFixed(b, b) || SubGrouped())
+        if (NodeColumnFixed(a, a) || NodeColumnFixed(b, b))
             return {};
+        SubGroupColumnFollows([a, b](int x) { return x == a ? b : x == b ? a : x; });
         // The cells change places, their widths with them; which stored
         // columns are hidden does not.
         M.SortCol = -2;
@@ -1672,10 +1688,13 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         ++To;
     // The stored column moves, hidden columns between taking one step.
     const int RFrom = Cols[std::size_t(From)], RTo = Cols[std::size_t(To)];
-    if (NodeColumnFixed(std::min(RFrom, RTo), std::max(RFrom, RTo)) || SubGrouped())
+    if (NodeColumnFixed(std::min(RFrom, RTo), std::max(RFrom, RTo)))
         return {};
     if (Grouped())
         M.GroupCol = GroupPlaceAfter(RFrom, RTo);
+    SubGroupColumnFollows([RFrom, RTo](int x) {
+        return x == RFrom ? RTo : RFrom < x && x <= RTo ? x - 1 : RTo <= x && x < RFrom ? x + 1 : x;
+    });
     auto Rotate = [&](auto& List) {
         // A value, not a proxy of a std::vector<bool> entry.
         const typename std::decay_t<decltype(List)>::value_type Moved = List[std::size_t(RFrom)];
