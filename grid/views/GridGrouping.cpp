@@ -389,8 +389,9 @@ void TGridDataViews::UnGroup()
     // Sub-groups go first, the innermost first: every data row gets its
     // sub-grouped value back, and no sub-header is taken for a group's
     // header (its value would become the group's).
-    // (A sub-header the program hid stays out of SubUnGroup's reach: the
-    // walk stops when a column comes round again.)
+    // (SubUnGroup brings the rows the program hid into view for its walk,
+    // sub-headers among them; the walk stops should a column come round
+    // again all the same.)
     std::vector<int> SubsDone;
     for (int Sub = InnermostSubGroupColumn(); Sub >= 0 && std::find(SubsDone.begin(), SubsDone.end(), Sub) == SubsDone.end();
          Sub = InnermostSubGroupColumn()) {
