@@ -3493,7 +3493,10 @@ public:
     GRID_PUBLIC_INT void HideRowsEx(int FromRow, int ToRow);
     GRID_PUBLIC_INT void UnHideRow(int RowIndex);
     GRID_PUBLIC_INT void UnHideRows(int FromRow, int ToRow) { UnHideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
-    void UnHideRows(TRealRow FromRow, TRealRow ToRow);
+    void UnHideRows(TRealRow FromRow, TRealRow ToRow) { UnHideRowsOf(FromRow, ToRow, false); }
+    // The rows of the range a contracted node took out of view come back;
+    // those the program hid stay hidden.
+    void UnHideNodeRows(TRealRow FromRow, TRealRow ToRow) { UnHideRowsOf(FromRow, ToRow, true); }
     // Every stored row back but those a filter level keeps.
     virtual void UnHideRowsAll();
     // The rows of the latest filter level back in their places; rows
@@ -4558,6 +4561,16 @@ private:
     // UnHideRowsAll; FilterRowsToo: the filter levels' rows as well.
     void PutStoredRowsBack(bool FilterRowsToo);
     void ExchangeColumnData(int ACol1, int ACol2);
+    void UnHideRowsOf(TRealRow First, TRealRow Last, bool NodeRowsOnly);
+    // While grouped, the place the grouped column comes back at (Gap) and
+    // the column the headers keep their values in follow a change of
+    // columns: Where maps a stored column's index before the change to its
+    // index after it (-1 when gone).
+    void GroupedColumnsMoved(int Gap, const std::function<int(int)>& Where)
+    {
+        if (FGroupColumn > 0)
+            FDataViews->GroupColumnsMoved(Gap, Where);
+    }
     // Steps of scrolling (DedOzovedUradScrolling.cpp).
     void ApplyFlatStyles();
     void ShowScrollHint(bool Vertical, int Pos);

@@ -177,7 +177,7 @@ public:
             return -1;
         return G.GetGroupColumn() > 0 ? GroupValueCol() : 1;
     }
-    void GroupColumnMoved(TRealCol From, TRealCol To) override;
+    void GroupColumnsMoved(int Gap, const std::function<int(int)>& Where) override;
     void MergeGroupRows() override;
     void SplitGroupRows() override;
     // A ctSummary object in the row's column-0 cell.

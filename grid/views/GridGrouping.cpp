@@ -12,6 +12,7 @@
 // removal per group would move every row below it each time.
 
 #include <climits>
+#include <map>
 #include <unordered_map>
 
 #include "grid/core/util/GridGuards.h"
@@ -378,32 +379,6 @@ int TGridDataViews::GroupValueCol()
     return FGroupValueCol;
 }
 
-// The headers' values stand in a column by its stored index: a move of
-// columns takes them along, and UnGroup, the group count and the merged
-// headers must find them where they went.
-void TGridDataViews::GroupColumnMoved(TRealCol From, TRealCol To)
-{
-    auto Moved = [&](int c) { return MovedIndex(StoredColOf(c), From, To).Value; };
-    FGroupValueCol = Moved(FGroupValueCol);
-    // The sub-groups too: each sub-header's node names its sub-grouped
-    // column, and the sub-headers' values stand in a column of their own.
-    std::map<int, int> SubValueCols;
-    for (const auto& [Sub, Value] : FSubGroupValueCols)
-        SubValueCols[Moved(Sub)] = Moved(Value);
-    FSubGroupValueCols = std::move(SubValueCols);
-    // Every stored row: a sub-header may be out of view in a closed group.
-    const int c = NodeColumn();
-    for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R) {
-        const TCellProperties* Props = nullptr;
-        if (TGridItem* Item = G.HiddenRowItem(StoredRowOf(R)))
-            Props = dynamic_cast<const TCellProperties*>(G.HiddenRowCells(Item, c)->GetObjects(c));
-        else
-            Props = G.PropertiesAt(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
-        if (TCellGraphic* Node = NodeGraphic(Props); Node && !Node->GetCellVar().IsEmpty())
-            Node->SetCellVar(Variant(std::int32_t(Moved(Node->GetCellVar().AsInteger()))));
-    }
-}
-
 // ---- UnGroup ----
 
 void TGridDataViews::UnGroup()
@@ -431,8 +406,9 @@ void TGridDataViews::UnGroup()
     // Sub-groups go first, the innermost first: every data row gets its
     // sub-grouped value back, and no sub-header is taken for a group's
     // header (its value would become the group's).
-    // (A sub-header the program hid stays out of SubUnGroup's reach: the
-    // walk stops when a column comes round again.)
+    // (SubUnGroup brings the rows the program hid into view for its walk,
+    // sub-headers among them; the walk stops should a column come round
+    // again all the same.)
     std::vector<int> SubsDone;
     for (int Sub = InnermostSubGroupColumn(); Sub >= 0 && std::find(SubsDone.begin(), SubsDone.end(), Sub) == SubsDone.end();
          Sub = InnermostSubGroupColumn()) {
@@ -451,6 +427,7 @@ void TGridDataViews::UnGroup()
         RestoreAllHiddenRows();
     G.BeginUpdate();
     TEnd Done { *this, Nodes, ExpandOne };
+    FGroupingBusy = true;
 
     // The column takes its own entry back in the recorded order, the
     // entries after it theirs (the insert would number it after the
@@ -477,7 +454,6 @@ void TGridDataViews::UnGroup()
         if (FGroupFooterCalc != acNONE)
             G.GetCellProperties(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1))->SetCalcType(FGroupFooterCalc);
     }
-    FGroupingBusy = true;
 
     // The headers hold the value where Group put it, in a column that may
     // have moved since; a column gone takes the values with it. The
@@ -578,12 +554,32 @@ void TGridDataViews::SubGroup(int Colindex)
 {
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
+    GridGuards::TBulkUpdate Update(G);
+    // Rows the program hid inside a group take their sub-groups as the rows
+    // in view do: SubUnGroup gives every row of a sub-header's span the
+    // sub-header's value, and would write it over the value such a row kept.
+    // They are in view for the walk and hidden again where they went.
+    // The rows of a contracted group stay as they are, those the program
+    // hid among them too.
+    TExportState Out;
+    NoteHiddenRows(Out);
+    if (G.GetFilterType() == ftHide)
+        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+            if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted) {
+                const int First = Real(r) + 1, Last = Real(r) + Node->Span - 1;
+                std::erase_if(Out.Hidden, [&](int Row) { return Row >= First && Row <= Last; });
+            }
+    for (int Row : Out.Hidden)
+        G.UnHideRows(StoredRowOf(Row), StoredRowOf(Row));
+    // A filter pass keeps its own rows.
+    std::erase_if(Out.Hidden, [&](int Row) { return G.IsHiddenRow(StoredRowOf(Row)); });
     const int First = G.GetFixedRows();
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
     // With fewer than two normal rows there is nothing to tell apart.
-    if (End - First < 2)
+    if (End - First < 2) {
+        PutBackHiddenRows(Out, [](int Row) { return Row; });
         return;
-    GridGuards::TBulkUpdate Update(G);
+    }
     // The column stays in the grid: what UnGroup puts back is the grouped
     // column's, so it is left as Group recorded it.
     TGrouping& Settings = *G.GetGrouping();
@@ -723,14 +719,15 @@ void TGridDataViews::SubGroup(int Colindex)
             Moves(WasReal[std::size_t(Order[std::size_t(k)] - First)], Real(First + k));
     for (const auto& [Item, Idx] : WasStored)
         Moves(Idx, Item->GetIdx());
-    G.PutRowFlags(Flags, [&](int r) {
+    auto NewStoredRow = [&](int r) {
         if (r >= 0 && std::size_t(r) < NewRow.size() && NewRow[std::size_t(r)] != kStays)
             return NewRow[std::size_t(r)];
         if (r < 0)
             if (const auto It = NewRowBelow.find(r); It != NewRowBelow.end())
                 return It->second;
         return r < RealEnd ? r : r + Added;
-    });
+    };
+    G.PutRowFlags(Flags, NewStoredRow);
 
     for (std::size_t i = 0; i < Subs.size(); ++i) {
         // Each header's first row takes a level: its properties are asked
@@ -754,6 +751,7 @@ void TGridDataViews::SubGroup(int Colindex)
         AddSummaryMark(S);
         ColourGroupRow(S, false, HeaderCol);
     }
+    PutBackHiddenRows(Out, NewStoredRow);
     ContractNodes(Closed);
     FocusFirstRowUnselected(G, First);
 }
@@ -884,6 +882,37 @@ void TGridDataViews::SubUnGroup(int Colindex)
         return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
     });
     ContractNodes(Closed);
+}
+
+void TGridDataViews::GroupColumnsMoved(int Gap, const std::function<int(int)>& Where)
+{
+    // Group and UnGroup take their own column out and put it back.
+    if (FGroupingBusy)
+        return;
+    G.FGroupColumn = Gap;
+    if (const int Value = Where(FGroupValueCol); Value >= 0)
+        FGroupValueCol = Value;
+    // A sub-grouped column stays in the grid, named by index in its
+    // sub-headers' nodes and beside the column its values went to: both
+    // follow, so SubUnGroup gives the values back to the same column.
+    if (FSubGroupValueCols.empty())
+        return;
+    std::map<int, int> Subs;
+    for (const auto& [Column, ValueCol] : FSubGroupValueCols)
+        if (const int Now = Where(Column); Now >= 0)
+            Subs[Now] = Where(ValueCol) >= 0 ? Where(ValueCol) : ValueCol;
+    FSubGroupValueCols = std::move(Subs);
+    const int c = NodeColumn();
+    for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R) {
+        const TCellProperties* Props = nullptr;
+        if (TGridItem* Item = G.HiddenRowItem(StoredRowOf(R)))
+            Props = dynamic_cast<const TCellProperties*>(G.HiddenRowCells(Item, c)->GetObjects(c));
+        else
+            Props = G.PropertiesAt(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
+        if (TCellGraphic* Node = NodeGraphic(Props); Node && !Node->GetCellVar().IsEmpty())
+            if (const int Column = Node->GetCellVar().AsInteger(); Column >= 0 && Where(Column) >= 0)
+                Node->SetCellVar(Variant(std::int32_t(Where(Column))));
+    }
 }
 
 void TGridDataViews::ShiftFilterColumns(int From, int Delta)

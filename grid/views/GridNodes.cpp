@@ -7,6 +7,7 @@
 // and sort.
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "grid/core/util/GridGuards.h"
 #include "grid/views/GridDataViewsImpl.h"
@@ -348,7 +349,7 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
         // flags kept by shown row must still make room for the rows that
         // come back, as they closed up when the node shut.
         Mouse.SetDisjunctRowSelectDirect(Disjunct);
-        G.UnHideRows(StoredRowOf(ARow + 1), StoredRowOf(LastStored));
+        G.UnHideNodeRows(StoredRowOf(ARow + 1), StoredRowOf(LastStored));
         Mouse.SetDisjunctRowSelectDirect(false);
     }
     G.CalcAllFooters();
@@ -381,8 +382,17 @@ void TGridDataViews::ContractNode(int ARow)
         for (int b = r + 1; b < G.GetRowCount() && Real(b) <= Last; ++b)
             if (TCellNodeData* Inner = NodeOf(b))
                 Inner->Contracted = false;
-        if (Last > ARow)
+        if (Last > ARow) {
+            // The rows the program hid there stay its own: the node's
+            // opening leaves them out of view.
+            std::unordered_set<const TGridItem*> Before;
+            for (int i = 0; i < G.NumHiddenRows(); ++i)
+                Before.insert(static_cast<const TGridItem*>(G.GetGridItems()->GetItem(i)));
             G.HideRows(StoredRowOf(ARow + 1), StoredRowOf(Last));
+            for (int i = 0; i < G.NumHiddenRows(); ++i)
+                if (auto* Item = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i)); !Before.contains(Item))
+                    Item->SetNodeItem(true);
+        }
     }
     G.CalcAllFooters();
 }
@@ -864,27 +874,17 @@ void TGridDataViews::TakeOutPasses(TExportState& State)
     }
 }
 
-// Rows in the store that no contracted node keeps there: the program hid
-// them, and nothing that opens every node would close them again.
+// Rows in the store that no contracted node took there: the program hid
+// them (inside a contracted node too), and nothing that opens every node
+// would close them again.
 void TGridDataViews::NoteHiddenRows(TExportState& State)
 {
     if (G.NumHiddenRows() == 0)
         return;
-    // A contracted node hides its rows only where rows are hidden, not
-    // suppressed: under a suppressing filter every hidden row is the
-    // program's.
-    std::vector<bool> InNode(std::size_t(G.TotalRowCount()), false);
-    for (int r = G.GetFixedRows(); r < G.GetRowCount() && G.GetFilterType() == ftHide; ++r)
-        if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted) {
-            // A contracted node's rows stand right after it among the stored rows.
-            const int First = Real(r) + 1, Last = First + std::max(0, Node->Span - 1);
-            for (int Row = First; Row < Last && Row < int(InNode.size()); ++Row)
-                InNode[std::size_t(Row)] = true;
-        }
     for (int i = 0; i < G.NumHiddenRows(); ++i) {
-        const int Row = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i))->GetIdx();
-        if (Row >= 0 && (Row >= int(InNode.size()) || !InNode[std::size_t(Row)]))
-            State.Hidden.push_back(Row);
+        const auto* Item = static_cast<const TGridItem*>(G.GetGridItems()->GetItem(i));
+        if (Item->GetIdx() >= 0 && !Item->GetNodeItem())
+            State.Hidden.push_back(Item->GetIdx());
     }
     std::sort(State.Hidden.begin(), State.Hidden.end());
 }

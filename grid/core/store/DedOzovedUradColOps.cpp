@@ -94,6 +94,10 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
     for (int i = 0; i < FFilter->Count(); ++i)
         if (TFilterData* Data = FFilter->GetItem(i); Data->GetColumn() >= ColIndex)
             Data->SetColumn(Data->GetColumn() + CCount);
+    // A column inserted at the grouped column's place stands right of it
+    // when it comes back.
+    GroupedColumnsMoved(ColIndex < FGroupColumn ? FGroupColumn + CCount : FGroupColumn,
+        [&](int c) { return c >= ColIndex ? c + CCount : c; });
     const int Shown = RealToDisplayCol(StoredColOf(ColIndex)).Value;
     for (int d = GetColCount() - 1; d >= Shown + CCount; --d)
         SetColWidths(d, GetColWidths(d - CCount));
@@ -153,6 +157,9 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
     for (int i = 0; i < FFilter->Count(); ++i)
         if (TFilterData* Data = FFilter->GetItem(i); Data->GetColumn() >= ColIndex + CCount)
             Data->SetColumn(Data->GetColumn() - CCount);
+    GroupedColumnsMoved(FGroupColumn - std::clamp(FGroupColumn - ColIndex, 0, CCount), [&](int c) {
+        return c < ColIndex ? c : c < ColIndex + CCount ? -1 : c - CCount;
+    });
     for (auto d = Shown.rbegin(); d != Shown.rend(); ++d)
         for (int i = *d; i < GetColCount() - 1; ++i)
             SetColWidths(i, GetColWidths(i + 1));
@@ -237,6 +244,7 @@ void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
         return;
     TBulkUpdate Update(*this);
     ExchangeColumnData(ACol1, ACol2);
+    GroupedColumnsMoved(FGroupColumn, [&](int c) { return c == ACol1 ? ACol2 : c == ACol2 ? ACol1 : c; });
     const int Width1 = GetAllColWidths(StoredColOf(ACol1)), Width2 = GetAllColWidths(StoredColOf(ACol2));
     SetAllColWidths(StoredColOf(ACol1), Width2);
     SetAllColWidths(StoredColOf(ACol2), Width1);
@@ -272,15 +280,13 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
     const bool Split = FGroupColumn != -1 && (FGrouping->GetMergeHeader() || FGrouping->GetMergeSummary());
     if (Split)
         FDataViews->SplitGroupRows();
-    // The group headers' values move with the column they stand in, and
-    // the grouping follows that column: copied into whichever column comes
-    // to the first place, they would overwrite its header cells (a group
-    // sum, say) and leave their own column empty.
+    // The group headers' values stay in their own column, which the
+    // grouping follows: copied into the column moved to the first place,
+    // they would overwrite what its header cells hold and be read back from
+    // a column the grouping does not know.
     const int RFrom = DisplayToRealCol(ShownColOf(FromIndex)).Value;
     const int RTo = DisplayToRealCol(ShownColOf(ToIndex)).Value;
     TBaseGrid::MoveColumn(FromIndex, ToIndex);
-    if (FGroupColumn != -1)
-        FDataViews->GroupColumnMoved(StoredColOf(RFrom), StoredColOf(RTo));
     // Filter conditions follow their columns.
     for (int i = 0; i < FFilter->Count(); ++i) {
         TFilterData* Data = FFilter->GetItem(i);

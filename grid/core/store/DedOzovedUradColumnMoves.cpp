@@ -129,6 +129,14 @@ void TDedOzovedUrad::ColumnMoved(int FromIndex, int ToIndex)
         }
     if (HasMergedAreas() && RFrom != RTo)
         MergedColsMoved([&](TRealCol c) { return MovedIndex(c, StoredColOf(RFrom), StoredColOf(RTo)); });
+    if (RFrom != RTo) {
+        // The grouped column's place counts the columns left of it: the
+        // moved one leaves them or joins them.
+        int Gap = FGroupColumn - (RFrom < FGroupColumn ? 1 : 0);
+        Gap += RTo < Gap ? 1 : 0;
+        GroupedColumnsMoved(
+            Gap, [&](int c) { return MovedIndex(StoredColOf(c), StoredColOf(RFrom), StoredColOf(RTo)).Value; });
+    }
 
     const int SortColumn = FSortSettings->GetColumn();
     const int NewSortColumn = MovedIndex(StoredColOf(SortColumn), StoredColOf(RFrom), StoredColOf(RTo)).Value;

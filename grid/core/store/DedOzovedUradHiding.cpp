@@ -356,8 +356,10 @@ void TDedOzovedUrad::UnHideRowList()
         auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
         if (Item->GetFilterItem() && Item->GetLevel() == Level
             && std::any_of(Closed.begin(), Closed.end(),
-                [Item](const auto& Span) { return Item->GetIdx() >= Span.first && Item->GetIdx() <= Span.second; }))
+                [Item](const auto& Span) { return Item->GetIdx() >= Span.first && Item->GetIdx() <= Span.second; })) {
             Item->SetFilterItem(false);
+            Item->SetNodeItem(true);
+        }
         if (Item->GetFilterItem() && Item->GetLevel() == Level)
             Items.push_back(Item);
         else
@@ -455,7 +457,7 @@ void TDedOzovedUrad::HideRowsBySelection(bool Selected)
 
 void TDedOzovedUrad::UnHideRow(int RowIndex) { UnHideRows(StoredRowOf(RowIndex), StoredRowOf(RowIndex)); }
 
-void TDedOzovedUrad::UnHideRows(TRealRow First, TRealRow Last)
+void TDedOzovedUrad::UnHideRowsOf(TRealRow First, TRealRow Last, bool NodeRowsOnly)
 {
     const int FromRow = First.Value, ToRow = Last.Value;
     TValueGuard Ccu(ccuCall, false);
@@ -467,7 +469,8 @@ void TDedOzovedUrad::UnHideRows(TRealRow First, TRealRow Last)
     std::vector<int> Staying;
     for (int i = 0; i < NumHiddenRows(); ++i) {
         auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
-        if (Item->GetIdx() >= FromRow && Item->GetIdx() <= ToRow && !Item->GetFilterItem())
+        if (Item->GetIdx() >= FromRow && Item->GetIdx() <= ToRow && !Item->GetFilterItem()
+            && (!NodeRowsOnly || Item->GetNodeItem()))
             Items.push_back(Item);
         else
             Staying.push_back(Item->GetIdx());

@@ -76,6 +76,10 @@ public:
     // filter's); rows hidden directly or by a node leave it clear.
     bool GetFilterItem() const { return FFilterItem; }
     void SetFilterItem(bool Value) { FFilterItem = Value; }
+    // Set for rows a contracted node took out of view; rows the program
+    // hid leave it clear, so that opening the node shows its own rows only.
+    bool GetNodeItem() const { return FNodeItem; }
+    void SetNodeItem(bool Value) { FNodeItem = Value; }
 
 private:
     int FIdx { 0 };
@@ -84,6 +88,7 @@ private:
     mutable std::unique_ptr<TGridItemCells> FItemsView;
     int FLevel { 0 };
     bool FFilterItem { false };
+    bool FNodeItem { false };
 };
 
 enum TBackGroundDisplay { bdTile, bdFixed, bdGradientHorz, bdGradientVert };

@@ -126,9 +126,11 @@ public:
     // the values elsewhere; none (-1) while a grouping runs, whose walks
     // read the values without it.
     virtual int GroupCountColumn() { return 1; }
-    // Stored column From moved to To while grouped (the lines between
-    // closing up): the headers' values moved with their column.
-    virtual void GroupColumnMoved(TRealCol /*From*/, TRealCol /*To*/) { }
+    // Columns came, went or moved while grouped: Gap is the place the
+    // grouped column now comes back at, and Where gives a stored column's
+    // index after the change by its index before it (-1 for one that went),
+    // so the columns the grouping keeps by index follow.
+    virtual void GroupColumnsMoved(int /*Gap*/, const std::function<int(int)>& /*Where*/) { }
 
     // ---- filtering and searching ----
     virtual void SetFilterActive(bool Value) = 0;

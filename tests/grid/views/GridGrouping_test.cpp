@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "grid/core/util/IntList.h"
@@ -284,6 +285,76 @@ TEST_F(Grouping, RowsTheProgramHidStayOutAndKeepTheirValues)
     G.SetFilterType(ftHide);
 }
 
+// A row the program hid before SubGroup takes its sub-group as the rows in
+// view do: it stays out of view, and SubUnGroup gives it back its own
+// value, not the value of the sub-header whose span it lies in.
+TEST_F(Grouping, ARowHiddenBeforeSubGroupKeepsItsOwnValue)
+{
+    for (const TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(Type == ftHide ? "hiding" : "suppressing");
+        Fill({ { String(), u"a", u"x", u"n1" }, { String(), u"a", u"y", u"n2" }, { String(), u"a", u"x", u"n3" },
+            { String(), u"b", u"z", u"n4" } });
+        G.SetFilterType(Type);
+        G.GetSortSettings()->SetAutoSortForGrouping(false);
+        G.Group(1); // H:a n1 n2 n3 H:b n4
+        G.HideRow(3); // n2
+        G.SubGroup(1);
+        TTexts InView;
+        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+            if (!G.IsNode(r))
+                InView.push_back(G.GetGridCell(2, r));
+        EXPECT_EQ(InView, (TTexts { u"n1", u"n3", u"n4" }));
+        G.SubUnGroup(1);
+        G.UnGroup();
+        G.UnHideRowsAll();
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"a", u"b" }));
+        EXPECT_EQ(Col(2), (TTexts { u"x", u"y", u"x", u"z" }));
+        EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
+    }
+    G.SetFilterType(ftHide);
+}
+
+// A sub-header the program hid is still the sub-group's: SubUnGroup and
+// UnGroup take it away with the others, every row gets its value back, and
+// Group afterwards finds no sub-header left.
+TEST_F(Grouping, ASubHeaderTheProgramHidGoesWithItsSubGroup)
+{
+    for (const bool ByUnGroup : { false, true }) {
+        SCOPED_TRACE(ByUnGroup ? "UnGroup" : "SubUnGroup, then UnGroup");
+        Fill({ { String(), u"a", u"x", u"n1" }, { String(), u"a", u"x", u"n2" }, { String(), u"a", u"y", u"n3" },
+            { String(), u"b", u"z", u"n4" } });
+        G.GetSortSettings()->SetAutoSortForGrouping(false);
+        G.Group(1); // H:a n1 n2 n3 H:b n4
+        G.SubGroup(1); // H:a S:x n1 n2 S:y n3 H:b S:z n4
+        ASSERT_TRUE(G.IsNode(2));
+        G.HideRow(2); // S:x
+        if (!ByUnGroup)
+            G.SubUnGroup(1);
+        G.UnGroup();
+        G.UnHideRowsAll();
+        EXPECT_EQ(G.GetNodeCount(), 0);
+        EXPECT_EQ(G.GetRowCount(), 5);
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"a", u"b" }));
+        EXPECT_EQ(Col(2), (TTexts { u"x", u"x", u"y", u"z" }));
+        EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
+    }
+}
+
+// A row the program hid in a group that is contracted when the grid is
+// ungrouped stays hidden, with its key back.
+TEST_F(Grouping, ARowHiddenInAContractedGroupStaysHiddenThroughUnGroup)
+{
+    FillKeys({ u"a", u"a", u"b" });
+    G.Group(1); // H:a n1 n2 H:b n3
+    G.HideRow(2); // n1
+    G.ContractNode(1);
+    G.UnGroup();
+    EXPECT_EQ(Col(3), (TTexts { u"n2", u"n3" }));
+    G.UnHideRowsAll();
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b" }));
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3" }));
+}
+
 // A suppressed row keeps the height it had through SubGroup and
 // SubUnGroup, also with a row the program hid among the rows: the heights
 // kept by stored row move with the rows the sub-headers push down.
@@ -388,6 +459,123 @@ TEST_F(Grouping, UnGroupRestoresTheColumnAndEveryValue)
     for (int r = 1; r < 5; ++r) {
         EXPECT_FALSE(G.IsSummary(r));
         EXPECT_FALSE(G.IsMergedCell(1, r));
+    }
+}
+
+// Columns that come, go and move while grouped: UnGroup puts the grouped
+// column back among the same neighbours and every row gets its own key
+// back, read from the column the headers keep it in wherever that went.
+TEST_F(Grouping, ColumnChangesWhileGroupedKeepTheKeysAndTheirColumn)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change;
+        TTexts Headers; // after UnGroup; an empty one is a new column
+    };
+    const TCase Cases[] = {
+        { "insert left of the grouped column", [](TDedOzovedUrad& g) { g.InsertCols(1, 1); },
+            { u"H0", String(), u"H1", u"H2", u"H3" } },
+        { "insert at its place", [](TDedOzovedUrad& g) { g.InsertCols(2, 1); },
+            { u"H0", u"H1", u"H2", String(), u"H3" } },
+        { "remove the column right of it", [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); }, { u"H0", u"H1", u"H2" } },
+        { "remove a column left of it",
+            [](TDedOzovedUrad& g) { g.SwapColumns(1, 2), g.RemoveCols(1, 1); }, { u"H0", u"H2", u"H1" } },
+        { "swap the columns around it", [](TDedOzovedUrad& g) { g.SwapColumns(1, 2); },
+            { u"H0", u"H3", u"H2", u"H1" } },
+        { "move the right one to the first place", [](TDedOzovedUrad& g) { g.MoveColumn(2, 1); },
+            { u"H0", u"H3", u"H1", u"H2" } },
+        { "move the left one to the end", [](TDedOzovedUrad& g) { g.MoveColumn(1, 2); },
+            { u"H0", u"H2", u"H3", u"H1" } },
+    };
+    // By header: each column's texts in rows 1 to 3.
+    const std::map<String, TTexts> Data {
+        { u"H0", { String(), String(), String() } },
+        { u"H1", { u"n1", u"n2", u"n3" } },
+        { u"H2", { u"a", u"a", u"b" } },
+        { u"H3", { u"10", u"20", u"30" } },
+        { String(), { String(), String(), String() } },
+    };
+    for (const bool Merged : { false, true })
+        for (const TCase& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + (Merged ? ", merged headers" : ""));
+            // A grid of its own: a move records a column order that would
+            // outlive the case.
+            TDedOzovedUrad g { nullptr };
+            g.SetColCount(4);
+            g.SetRowCount(4);
+            g.SetFixedCols(1);
+            for (int c = 0; c < 4; ++c) {
+                g.SetCellEx(c, 0, u"H" + IntToStr(c));
+                for (int r = 1; r < 4; ++r)
+                    g.SetCellEx(c, r, Data.at(u"H" + IntToStr(c))[std::size_t(r - 1)]);
+            }
+            g.GetSortSettings()->SetAutoSortForGrouping(false);
+            g.GetGrouping()->SetMergeHeader(Merged);
+            g.Group(2);
+            ASSERT_EQ(g.GetGridCell(1, 1), u"a");
+            Case.Change(g);
+            g.UnGroup();
+            ASSERT_EQ(g.GetColCount(), int(Case.Headers.size()));
+            ASSERT_EQ(g.GetRowCount(), 4);
+            for (int c = 0; c < g.GetColCount(); ++c) {
+                const String& Header = Case.Headers[std::size_t(c)];
+                EXPECT_EQ(g.GetGridCell(c, 0), Header) << "column " << c;
+                for (int r = 1; r < 4; ++r)
+                    EXPECT_EQ(g.GetGridCell(c, r), Data.at(Header)[std::size_t(r - 1)]) << "column " << c << ", row " << r;
+            }
+        }
+}
+
+// Sub-grouped, the sub-grouped column follows the columns that come, go
+// and move: SubUnGroup (here through UnGroup) gives its values back to it.
+TEST_F(Grouping, ColumnChangesWhileSubGroupedKeepTheSubKeysInTheirColumn)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change;
+        TTexts Headers; // after UnGroup; an empty one is a new column
+    } Cases[] = {
+        { "insert left of the sub-grouped column", [](TDedOzovedUrad& g) { g.InsertCols(1, 1); },
+            { u"H0", String(), u"H1", u"H2", u"H3", u"H4" } },
+        { "insert right of it", [](TDedOzovedUrad& g) { g.InsertCols(3, 1); },
+            { u"H0", u"H1", u"H2", u"H3", String(), u"H4" } },
+        { "swap it with the column of its values", [](TDedOzovedUrad& g) { g.SwapColumns(2, 3); },
+            { u"H0", u"H1", u"H2", u"H4", u"H3" } },
+        { "move it to the first place", [](TDedOzovedUrad& g) { g.MoveColumn(2, 1); },
+            { u"H0", u"H3", u"H1", u"H2", u"H4" } },
+    };
+    const std::map<String, TTexts> Data {
+        { u"H0", { String(), String(), String() } },
+        { u"H1", { u"n1", u"n2", u"n3" } },
+        { u"H2", { u"a", u"a", u"b" } },
+        { u"H3", { u"x", u"x", u"y" } },
+        { u"H4", { u"10", u"20", u"30" } },
+        { String(), { String(), String(), String() } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TDedOzovedUrad g { nullptr };
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.SetFixedCols(1);
+        for (int c = 0; c < 5; ++c) {
+            g.SetCellEx(c, 0, u"H" + IntToStr(c));
+            for (int r = 1; r < 4; ++r)
+                g.SetCellEx(c, r, Data.at(u"H" + IntToStr(c))[std::size_t(r - 1)]);
+        }
+        g.GetSortSettings()->SetAutoSortForGrouping(false);
+        g.Group(2); // 0, n, x, 10
+        g.SubGroup(2); // the x column, its values into the 10 column
+        Case.Change(g);
+        g.UnGroup();
+        ASSERT_EQ(g.GetColCount(), int(Case.Headers.size()));
+        ASSERT_EQ(g.GetRowCount(), 4);
+        for (int c = 0; c < g.GetColCount(); ++c) {
+            const String& Header = Case.Headers[std::size_t(c)];
+            EXPECT_EQ(g.GetGridCell(c, 0), Header) << "column " << c;
+            for (int r = 1; r < 4; ++r)
+                EXPECT_EQ(g.GetGridCell(c, r), Data.at(Header)[std::size_t(r - 1)]) << "column " << c << ", row " << r;
+        }
     }
 }
 

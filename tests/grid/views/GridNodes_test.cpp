@@ -502,6 +502,33 @@ TEST_F(Nodes, ContractingAndExpandingReachOnlyTheSpan)
     G.GetFilter()->Clear();
 }
 
+// A row the program hid inside a node's span stays hidden when the node
+// opens again, whichever way it opens; UnHideRowsAll then gives it back.
+TEST_F(Nodes, ARowTheProgramHidStaysHiddenWhenItsNodeOpens)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Open;
+    } Ways[] = {
+        { "ExpandNode", [](TDedOzovedUrad& g) { g.ExpandNode(2); } },
+        { "ToggleNode", [](TDedOzovedUrad& g) { g.ToggleNode(2); } },
+        { "RemoveNode", [](TDedOzovedUrad& g) { g.RemoveNode(2); } },
+    };
+    for (const auto& Way : Ways) {
+        SCOPED_TRACE(Way.Name);
+        SetUp();
+        G.AddNode(2, 4); // r2 over r3, r4, r5
+        G.HideRow(4);
+        G.ContractNode(2);
+        ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r6" }));
+        Way.Open(G);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r5", u"r6" }));
+        G.UnHideRowsAll();
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+        G.RemoveAllNodes();
+    }
+}
+
 // A node inside a contracted one, opened by a program, shows nothing while
 // the node around it stays contracted; the outer node's expansion then
 // shows every row.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -481,17 +482,14 @@ private:
     bool Structured() const { return Grouped() || M.HasNodes(); }
     bool ColumnsFixed(int Lo, int Hi) const;
     bool ColumnsShift(int Lo, int Hi) const;
+    bool NodeColumnFixed(int Lo, int Hi) const { return M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi; }
+    int GroupPlaceAfter(int From, int To) const;
+    void SubGroupColumnFollows(const std::function<int(int)>& Where);
     bool AnyClosed() const
     {
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
     }
     bool SubGrouped() const;
-    // A sub-header the program hid is out of SubUnGroup's reach (and so of
-    // UnGroup's and Group's way back): they are not played then.
-    bool HiddenSubHeader() const
-    {
-        return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.NodeCol >= 0 && R.Hidden; });
-    }
     // The rows whose cells a change of columns takes along: the data rows
     // and the floating footer's row.
     std::vector<TModelRow*> WithFooter()
@@ -1577,16 +1575,41 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
 
 // ---- columns ----
 
-// While grouped, the column change that uses this (MergeCols) is not
-// played: it takes a column out wherever it stands, before the place UnGroup
-// puts the grouped column back at or the column the headers' values stand
-// in, and UnGroup would then put the column elsewhere or give it nothing
-// back. With nodes, a change that moves the
-// node column is not played either (the node column is a setting by
-// index).
+// The steps whose model does not move the grouped column's place (GroupCol)
+// with the columns that come, go or move keep away from a grouped grid;
+// insert, remove, move and swap column do move it (see GroupPlaceAfter).
+// With nodes, a change that moves the node column is not played either
+// (the node column is a setting by index).
 bool TPlay::ColumnsFixed(int Lo, int Hi) const
 {
-    return Grouped() || (M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi);
+    return Grouped() || NodeColumnFixed(Lo, Hi);
+}
+
+// Grouped, the grouped column comes back at its place among the columns,
+// which counts the columns left of it: a column removed from there or
+// moved out of there lowers it, one inserted or moved in there raises it
+// (one inserted at the place itself stands right of it). The headers keep
+// their values in their own column, which the model knows by id.
+// A column moved from From to To (stored indexes) is one removed at From
+// and inserted at To.
+int TPlay::GroupPlaceAfter(int From, int To) const
+{
+    int Place = M.GroupCol;
+    if (From >= 0 && From < Place)
+        --Place;
+    if (To >= 0 && To < Place)
+        ++Place;
+    return Place;
+}
+
+// Sub-grouped, the sub-headers name the sub-grouped column by index, which
+// follows the columns that come, go and move (Where: a stored column's
+// index after the change by its index before it).
+void TPlay::SubGroupColumnFollows(const std::function<int(int)>& Where)
+{
+    for (TModelRow& Row : M.Rows)
+        if (Row.NodeCol >= 0)
+            Row.NodeCol = Where(Row.NodeCol);
 }
 
 // A column that comes, goes or trades places from stored index Lo on: it
@@ -1604,8 +1627,11 @@ std::string TPlay::InsertCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
-    if (ColumnsShift(c, M.Cols()))
+    if (NodeColumnFixed(c, M.Cols()))
         return {};
+    if (Grouped())
+        M.GroupCol = GroupPlaceAfter(-1, c);
+    SubGroupColumnFollows([c](int x) { return x >= c ? x + 1 : x; });
     M.ColHidden.insert(M.ColHidden.begin() + c, false);
     M.ColId.insert(M.ColId.begin() + c, NextColId++);
     M.ColWidth.insert(M.ColWidth.begin() + c, 0);
@@ -1622,14 +1648,22 @@ std::string TPlay::RemoveCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
-    if (ColumnsShift(c, M.Cols()))
-        return {};
-    // The group headers' values stand in that column alone: UnGroup would
-    // give the grouped column nothing back.
-    if (Grouped() && M.ColId[std::size_t(c)] == M.GroupValueColId)
+    if (NodeColumnFixed(c, M.Cols()))
         return {};
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
+    // The column the group headers or the sub-headers keep their values in,
+    // or the sub-grouped column: removed, the values would go with it and
+    // UnGroup or SubUnGroup would give the rows none. Found, not mended:
+    // not played.
+    if (Grouped()
+        && (M.ColId[std::size_t(c)] == M.GroupValueColId
+            || (SubGrouped() && M.ColId[std::size_t(c)] == M.SubValueColId)
+            || std::any_of(M.Rows.begin(), M.Rows.end(), [c](const TModelRow& R) { return R.NodeCol == c; })))
+        return {};
+    if (Grouped())
+        M.GroupCol = GroupPlaceAfter(c, -1);
+    SubGroupColumnFollows([c](int x) { return x > c ? x - 1 : x; });
     M.ColHidden.erase(M.ColHidden.begin() + c);
     M.ColId.erase(M.ColId.begin() + c);
     M.ColWidth.erase(M.ColWidth.begin() + c);
@@ -1650,8 +1684,9 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         int b = 1 + S.B % (M.Cols() - 2);
         if (b >= a)
             ++b;
-        if (ColumnsShift(a, a) || ColumnsShift(b, b))
+        if (NodeColumnFixed(a, a) || NodeColumnFixed(b, b))
             return {};
+        SubGroupColumnFollows([a, b](int x) { return x == a ? b : x == b ? a : x; });
         // The cells change places, their widths with them; which stored
         // columns are hidden does not.
         M.SortCol = -2;
@@ -1672,10 +1707,13 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         ++To;
     // The stored column moves, hidden columns between taking one step.
     const int RFrom = Cols[std::size_t(From)], RTo = Cols[std::size_t(To)];
-    if (ColumnsShift(std::min(RFrom, RTo), std::max(RFrom, RTo)))
+    if (NodeColumnFixed(std::min(RFrom, RTo), std::max(RFrom, RTo)))
         return {};
-    // Grouped, the headers' values move with the column they stand in,
-    // which the grouping follows, to the first normal place too.
+    if (Grouped())
+        M.GroupCol = GroupPlaceAfter(RFrom, RTo);
+    SubGroupColumnFollows([RFrom, RTo](int x) {
+        return x == RFrom ? RTo : RFrom < x && x <= RTo ? x - 1 : RTo <= x && x < RFrom ? x + 1 : x;
+    });
     auto Rotate = [&](auto& List) {
         // A value, not a proxy of a std::vector<bool> entry.
         const typename std::decay_t<decltype(List)>::value_type Moved = List[std::size_t(RFrom)];
@@ -1847,8 +1885,6 @@ std::string TPlay::Group(const TStep& S)
     // A grouped grid is ungrouped first; the column is one of the grid as
     // it is then, and one it had before.
     const int Before = M.Cols();
-    if (HiddenSubHeader())
-        return {};
     const TModel Saved = M;
     if (Grouped()) {
         ModelUnGroup();
@@ -2030,7 +2066,7 @@ std::string TPlay::Group(const TStep& S)
 
 std::string TPlay::UnGroup()
 {
-    if (!Grouped() || HiddenSubHeader())
+    if (!Grouped())
         return {};
     ModelUnGroup();
     if (ByGroupColumn) {
@@ -2092,12 +2128,10 @@ void TPlay::ModelUnGroup()
 
 std::string TPlay::SubGroup(const TStep& S)
 {
-    // SubGroup walks the rows in view: rows the program hid inside a group
-    // are left out of its sub-groups, and SubUnGroup then writes a value
-    // over theirs. Not played while the program hides rows.
-    if (!Grouped() || SubGrouped() || M.AnyHiddenRow() != std::any_of(M.Rows.begin(), M.Rows.end(),
-            [&](const TModelRow& R) { return !M.Shown(R) && R.InClosed; })
-        || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
+    // Rows the program hid take their sub-groups as the rows in view do
+    // and stay out of view (in a contracted group out of view they stay as
+    // they are, with the group's other rows).
+    if (!Grouped() || SubGrouped())
         return {};
     // Every data row may take a sub-header: they all fit in view.
     if (M.FilterMode != TModel::fmNone || M.Cols() < 3 || 2 * int(M.Rows.size()) > kMaxShown)
@@ -2168,7 +2202,7 @@ std::string TPlay::SubGroup(const TStep& S)
 
 std::string TPlay::SubUnGroup()
 {
-    if (!SubGrouped() || HiddenSubHeader())
+    if (!SubGrouped())
         return {};
     const int s = ModelSubUnGroup();
     G->SubUnGroup(s);
@@ -2244,18 +2278,10 @@ std::string TPlay::Node(const TStep& S, TKind How)
     for (int k = i + 1; k < i + Node.Span && k < int(M.Rows.size()); ++k)
         if (!Close || !M.Suppress)
             M.Rows[std::size_t(k)].Closed = false;
-    // A node closed over rows the program hid takes them over (a node hides
-    // its rows in the store the program's hiding uses): they come back with
-    // the node. Under a suppressing filter the node suppresses its rows and
-    // leaves the program's alone.
+    // A node closed over rows the program hid leaves them the program's:
+    // they stay hidden when it opens again.
     if (!M.FooterSums.empty())
         NotUndoable = true;
-    if (!M.Suppress && Close)
-        for (int k = i + 1; k < i + Node.Span && k < int(M.Rows.size()); ++k)
-            if (M.Rows[std::size_t(k)].Hidden) {
-                M.Rows[std::size_t(k)].Hidden = false;
-                NotUndoable = true;
-            }
     M.UpdateClosed();
     M.SortBaseValid = false;
     const int DRow = kFixedRows + d;
@@ -3917,11 +3943,9 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         M.SortBaseValid = false;
         What = "Group(" + std::to_string(g) + ") and UnGroup()";
     } else {
-        // SubGroup walks the rows in view: rows the program hid inside a
-        // group are left out of its sub-groups (see SubGroup).
+        // Rows the program hid take their sub-groups too (see SubGroup).
         if (!Grouped() || SubGrouped() || M.FilterMode == TModel::fmNone || M.Cols() < 3
-            || 2 * int(M.Rows.size()) > kMaxShown
-            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }) || M.Footer > 0)
+            || 2 * int(M.Rows.size()) > kMaxShown || M.Footer > 0)
             return {};
         const int s = 1 + S.A % (M.Cols() - 2);
         G->FocusCell(1, kFixedRows);
@@ -5005,10 +5029,10 @@ std::string TPlay::Nodes(const TStep& S)
         return {};
     const std::vector<int> Rows = M.ShownRows();
     if (S.A % 2 == 0) {
-        // Under HotmailRowSelect column 0 holds the row check boxes. Rows the
-        // program hid next to a node come back when it expands: not played.
-        if (Rows.size() < 2 || (M.Hotmail && M.NodeCol == 0)
-            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
+        // Under HotmailRowSelect column 0 holds the row check boxes. A row
+        // the program hid inside the new node's span stays hidden when the
+        // node opens again.
+        if (Rows.size() < 2 || (M.Hotmail && M.NodeCol == 0))
             return {};
         const int d = S.B % int(Rows.size() - 1);
         const int i = Rows[std::size_t(d)];
