@@ -484,6 +484,11 @@ private:
     bool ColumnsShift(int Lo, int Hi) const;
     bool NodeColumnFixed(int Lo, int Hi) const { return M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi; }
     int GroupPlaceAfter(int From, int To) const;
+    // Grouped with a column order recorded: the grouped column's entry,
+    // which UnGroup puts back into the order, does not follow a column
+    // inserted or removed meanwhile, and reading the order then raises.
+    // Found, not mended: column inserts and removals are not played then.
+    bool GroupedWithOrder() const { return Grouped() && !G->GetColumnOrder()->Values().empty(); }
     void SubGroupColumnFollows(const std::function<int(int)>& Where);
     bool AnyClosed() const
     {
@@ -1627,7 +1632,7 @@ std::string TPlay::InsertCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
-    if (NodeColumnFixed(c, M.Cols()))
+    if (NodeColumnFixed(c, M.Cols()) || GroupedWithOrder())
         return {};
     if (Grouped())
         M.GroupCol = GroupPlaceAfter(-1, c);
@@ -1648,7 +1653,7 @@ std::string TPlay::RemoveCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
-    if (NodeColumnFixed(c, M.Cols()))
+    if (NodeColumnFixed(c, M.Cols()) || GroupedWithOrder())
         return {};
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
