@@ -4516,6 +4516,7 @@ private:
     void RemoveRowSelectFlags(const std::vector<TSelRow>& Gone);
     void InsertRowSelectFlags(TSelRow At, int Count);
     void ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRealRow Real2);
+    void ExchangeRowControls(TRealRow Real1, TRealRow Real2);
     void RotateRowSelectFlags(int First, int Middle, int Last);
     std::vector<TRealRow> RealRowsOf(const std::vector<int>& Rows);
     // NewRows: stored rows from the insertion point on move down (flags,

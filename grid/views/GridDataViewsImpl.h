@@ -202,6 +202,8 @@ private:
     TCellNodeData* NodeAtStored(int R);
     // The node object held by a row's node-column properties, if any.
     static TCellGraphic* NodeGraphic(const TCellProperties* Props);
+    // Stored row R's properties in node column c, in view or out of it.
+    const TCellProperties* NodePropsAtStored(int R, int c);
     int NodeColumn();
     int LevelOf(int ARow);
     void SetLevel(int Row, int Level);

@@ -904,15 +904,18 @@ void TGridDataViews::GroupColumnsMoved(int Gap, const std::function<int(int)>& W
     FSubGroupValueCols = std::move(Subs);
     const int c = NodeColumn();
     for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R) {
-        const TCellProperties* Props = nullptr;
-        if (TGridItem* Item = G.HiddenRowItem(StoredRowOf(R)))
-            Props = dynamic_cast<const TCellProperties*>(G.HiddenRowCells(Item, c)->GetObjects(c));
-        else
-            Props = G.PropertiesAt(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
+        const TCellProperties* Props = NodePropsAtStored(R, c);
         if (TCellGraphic* Node = NodeGraphic(Props); Node && !Node->GetCellVar().IsEmpty())
             if (const int Column = Node->GetCellVar().AsInteger(); Column >= 0 && Where(Column) >= 0)
                 Node->SetCellVar(Variant(std::int32_t(Where(Column))));
     }
+}
+
+const TCellProperties* TGridDataViews::NodePropsAtStored(int R, int c)
+{
+    if (TGridItem* Item = G.HiddenRowItem(StoredRowOf(R)))
+        return dynamic_cast<const TCellProperties*>(G.HiddenRowCells(Item, c)->GetObjects(c));
+    return G.PropertiesAt(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
 }
 
 void TGridDataViews::ShiftFilterColumns(int From, int Delta)
@@ -952,11 +955,7 @@ int TGridDataViews::InnermostSubGroupColumn()
     const int c = NodeColumn();
     int Level = -1, Column = -1;
     for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R) {
-        const TCellProperties* Props = nullptr;
-        if (TGridItem* Item = G.HiddenRowItem(StoredRowOf(R)))
-            Props = dynamic_cast<const TCellProperties*>(G.HiddenRowCells(Item, c)->GetObjects(c));
-        else
-            Props = G.PropertiesAt(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
+        const TCellProperties* Props = NodePropsAtStored(R, c);
         const TCellGraphic* Node = NodeGraphic(Props);
         if (Node && !Node->GetCellVar().IsEmpty() && Props->GetNodeLevel() > Level) {
             Level = Props->GetNodeLevel();

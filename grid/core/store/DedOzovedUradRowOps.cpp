@@ -856,13 +856,7 @@ void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
     // The rows' flags go with them, as a sort's exchange takes them.
     ExchangeRowFlags(ARow1, ARow2, Real1, Real2);
     if (FControlList->Count() > 0) {
-        for (int i = 0; i < FControlList->Count(); ++i) {
-            TControlItem* Item = FControlList->GetControl(i);
-            if (Item->Row() == Real1)
-                Item->MoveTo(Item->Col(), Real2);
-            else if (Item->Row() == Real2)
-                Item->MoveTo(Item->Col(), Real1);
-        }
+        ExchangeRowControls(Real1, Real2);
         CellControlsUpdate(false);
     }
 }
@@ -940,6 +934,19 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
 // The modified, enabled and row-select flags and the remembered heights of
 // two rows (display rows ARow1, ARow2 at stored rows Real1, Real2) change
 // places.
+// The controls of two stored rows' cells change rows with the cells; the
+// callers place them.
+void TDedOzovedUrad::ExchangeRowControls(TRealRow Real1, TRealRow Real2)
+{
+    for (int i = 0; i < FControlList->Count(); ++i) {
+        TControlItem* Item = FControlList->GetControl(i);
+        if (Item->Row() == Real1)
+            Item->MoveTo(Item->Col(), Real2);
+        else if (Item->Row() == Real2)
+            Item->MoveTo(Item->Col(), Real1);
+    }
+}
+
 void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRealRow Real2)
 {
     FModifiedRows.Exchange(Real1, Real2);
@@ -1028,13 +1035,7 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     // The controls go with their cells, as SwapRows takes them; placed at
     // the end of the sort's update block, or now.
     if (FControlList->Count() > 0) {
-        for (int i = 0; i < FControlList->Count(); ++i) {
-            TControlItem* Item = FControlList->GetControl(i);
-            if (Item->Row() == Real1)
-                Item->MoveTo(Item->Col(), Real2);
-            else if (Item->Row() == Real2)
-                Item->MoveTo(Item->Col(), Real1);
-        }
+        ExchangeRowControls(Real1, Real2);
         if (FUpdateCount == 0)
             CellControlsUpdate(false);
     }

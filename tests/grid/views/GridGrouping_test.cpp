@@ -1931,9 +1931,11 @@ TEST_F(Grouping, OriginalPlacesWhileGroupedNameTheirOwnColumns)
         }
         // And the other way: the place of the column at each position (an
         // order recorded now, as grouped, when there was none).
-        for (int k = 0; k < 4; ++k)
-            if (C.Stored[k] >= 0)
+        for (int k = 0; k < 4; ++k) {
+            if (C.Stored[k] >= 0) {
                 EXPECT_EQ(G.ColumnAtPosition(C.Stored[k]), k) << k;
+            }
+        }
         // Back from the groups, every place names its own column again.
         G.UnGroup();
         for (int k = 0; k < 4; ++k)
