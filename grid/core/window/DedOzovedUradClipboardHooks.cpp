@@ -13,17 +13,19 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, String Value)
     const TDisplayRow Row = ShownRowOf(ARow);
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
         Undo->RegisterChange(RCol, RealRowIndex(Row), GetCellEx(RCol, Row), Value);
-    // A covered cell writes its area's base, its check box too: the box the
-    // covered cell keeps is for the day the area comes apart.
+    // A covered cell's text goes to its area's base wherever that stands
+    // (the cell API takes it there); the check box it sets is the one the
+    // area shows, its first cell in view, as a toggle there sets: the base's
+    // own while the base is in view. A box the user does not see, the
+    // base's out of view or the one a covered cell keeps for the day the
+    // area comes apart, is not written.
     TRealCol Col = RCol;
     TDisplayRow At = Row;
     // Only a cell with properties can lie in an area.
     if (RCol.Value >= 0 && ARow >= 0 && PropertiesAt(RCol, Row)) {
-        const TStoredRowCell Own { RCol, RealRowIndex(Row) };
-        if (const TStoredRowCell Base = StoredBaseOf(Own.Col, Own.Row); Base != Own && !HiddenRowItem(Base.Row)) {
-            Col = Base.Col;
-            At = RealToDisplayRow(Base.Row);
-        }
+        const TStoredCell Shown = BaseCell(RCol, Row);
+        Col = Shown.Col;
+        At = Shown.Row;
     }
     // Only a plain or three-state check box takes the value as its state;
     // every other cell (a data check box too) takes the text. One look at

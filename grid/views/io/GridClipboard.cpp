@@ -1019,8 +1019,11 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         const TRealCol RC = DisplayToRealCol(Sel.Left);
         String Value = GetCellEx(RC, Sel.Top);
         if (HasCheckBox(RC, Sel.Top)) {
+            // The box the corner shows: a covered corner shows its area's
+            // first cell in view, not the box it keeps itself.
+            const TStoredCell Shown = BaseCell(RC, Sel.Top);
             bool State = false;
-            GetCheckBoxState(RC, RealRowIndex(Sel.Top), State);
+            GetCheckBoxState(Shown.Col, RealRowIndex(Shown.Row), State);
             Value = State ? GetCheckTrue() : GetCheckFalse();
         }
         for (const TDisplayRow r : IndexRange(Sel.Top, Sel.Bottom))

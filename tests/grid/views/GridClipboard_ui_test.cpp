@@ -1258,6 +1258,79 @@ TEST_F(GridClipboard, SmartPasteOfOneValueOverAMergedAreaOfCheckBoxes)
     EXPECT_EQ(States(), "YYNY");
 }
 
+// A paste into a merged area of plain check boxes sets the box the area
+// shows: its first cell in view, the base while the base is in view. A box
+// out of view (the base's on a hidden row, or one a covered cell keeps for
+// the day the area comes apart) is left as it was. Stored rows 0 to 2 of
+// column 1 are merged, every box unchecked but the one said.
+TEST_F(GridClipboard, APasteIntoAMergedAreaSetsTheBoxItShows)
+{
+    struct TCase {
+        const char* What;
+        int Checked;                            // the stored row checked first, -1 none
+        std::function<void(TNoticeGrid&)> Before; // what hides or removes rows
+        std::function<void(TNoticeGrid&)> Paste;
+        std::string States;                     // each stored row's box after
+    };
+    auto Smart = [](String Text, int Top, int Bottom) {
+        return [=](TNoticeGrid& H) {
+            H.GetNavigation()->SetAllowSmartClipboard(true);
+            SetClipText(Text);
+            TGridRect Sel;
+            Sel.Left = Sel.Right = 1;
+            Sel.Top = Top;
+            Sel.Bottom = Bottom;
+            H.SetSelection(Sel);
+            H.PasteSelectionFromClipboard();
+        };
+    };
+    auto At = [](String Text, int Row) {
+        return [=](TNoticeGrid& H) {
+            int Cols = 0, Rows = 0;
+            H.PasteTextAt(1, Row, Text, Cols, Rows);
+        };
+    };
+    auto HideBase = [](TNoticeGrid& H) { H.HideRow(0); };
+    const TCase Cases[] = {
+        { "one value over the area and the row below, base in view", -1, nullptr, Smart(u"Y", 0, 3), "YNNY" },
+        { "one value over the area and the row below, base hidden", -1, HideBase, Smart(u"Y", 0, 2), "NYNY" },
+        { "one value from a covered corner, base hidden, disjunct rows", 2,
+            [](TNoticeGrid& H) {
+                H.HideRow(0);
+                H.GetMouseActions()->SetDisjunctRowSelect(true);
+            },
+            Smart(u"x", 1, 2), "NNYN" },
+        { "one value over the area after its base row went", -1, [](TNoticeGrid& H) { H.RemoveRows(0, 1); },
+            Smart(u"Y", 0, 2), "YNY" },
+        { "a text into a covered cell, base in view", -1, nullptr, At(u"Y", 2), "YNNN" },
+        { "a text into a covered cell, base hidden", -1, HideBase, At(u"Y", 1), "NYNN" },
+        { "a text into a covered cell after its base row went", -1, [](TNoticeGrid& H) { H.RemoveRows(0, 1); },
+            At(u"Y", 1), "YNN" },
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.What);
+        TNoticeGrid H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"a", u"" }, { u"b", u"" }, { u"c", u"" }, { u"d", u"" } });
+        for (int r = 0; r < 4; ++r)
+            H.AddCheckBox(1, r, r == c.Checked, false);
+        H.MergeCells(1, 0, 1, 3);
+        if (c.Before)
+            c.Before(H);
+        c.Paste(H);
+        std::string States;
+        for (int r = 0; r < H.TotalRowCount(); ++r) {
+            bool On = false;
+            H.GetCheckBoxState(1, r, On);
+            States += On ? 'Y' : 'N';
+        }
+        EXPECT_EQ(States, c.States);
+        // A plain box takes the pasted text as its state, not as its text.
+        for (int r = 0; r < H.TotalRowCount(); ++r)
+            EXPECT_EQ(H.GetCellsEx(1, r), u"") << r;
+    }
+}
+
 // A plain check box keeps its state in its object, not in the text: a
 // covered cell of a merged area with no text of its own goes to the grid's
 // own format with its box and the state's text, as every other cell with

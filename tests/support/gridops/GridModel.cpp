@@ -309,4 +309,12 @@ void TModel::ShrinkSpans(const std::vector<int>& Gone)
     }
 }
 
+TModelCell& TModel::BoxShown(int i, int c)
+{
+    TViewArea V;
+    if (const TMerge* A = AreaOf(i, c); A && InView(*A, V))
+        return Rows[std::size_t(V.FirstRow)].Cells[std::size_t(V.BaseCol)];
+    return Rows[std::size_t(i)].Cells[std::size_t(c)];
+}
+
 } // namespace gridops

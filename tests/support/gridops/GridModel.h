@@ -285,6 +285,12 @@ struct TModel {
     // takes back that pass alone. The passes below it, a narrow-down's or a
     // program's, stay in force.
     void UndoActivePass() { UndoLastPass(); }
+
+    // Pastes into merged areas: the cell whose check box a cell in view (an
+    // index in Rows, a stored column) shows, and a paste there sets: its
+    // area's first cell in view, the base while that is in view; the cell
+    // itself outside areas. The pasted text still goes to the base.
+    TModelCell& BoxShown(int i, int c);
 };
 
 } // namespace gridops

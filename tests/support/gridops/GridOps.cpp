@@ -2431,8 +2431,9 @@ std::string TPlay::CopyPaste(const TStep& S)
             const auto [b, bc] = M.BaseOf(i, c);
             TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
             Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Copied[l][f]));
-            if (Cell.Box == 'p')
-                Cell.On = Copied[l][f] == u"Y";
+            // A plain box takes the state: the one the area shows.
+            if (TModelCell& Box = M.BoxShown(i, c); Box.Box == 'p')
+                Box.On = Copied[l][f] == u"Y";
             else
                 Cell.Text = Copied[l][f];
         }
@@ -2620,8 +2621,9 @@ std::string TPlay::DropCells(const TStep& S)
             const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(To.Left + c)]);
             TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
             Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Source.Text));
-            if (Cell.Box == 'p')
-                Cell.On = Source.Text == u"Y";
+            // A plain box takes the state: the one the area shows.
+            if (TModelCell& Box = M.BoxShown(RowIndex(Row), Cols[std::size_t(To.Left + c)]); Box.Box == 'p')
+                Box.On = Source.Text == u"Y";
             else
                 Cell.Text = Source.Text;
         }
@@ -5248,8 +5250,9 @@ std::string TPlay::DropRows(const TStep& S)
             const auto [b, bc] = M.BaseOf(View[std::size_t(At + r)], c);
             TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
             Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Source.Text));
-            if (Cell.Box == 'p')
-                Cell.On = Source.Text == u"Y";
+            // A plain box takes the state: the one the area shows.
+            if (TModelCell& Box = M.BoxShown(View[std::size_t(At + r)], c); Box.Box == 'p')
+                Box.On = Source.Text == u"Y";
             else
                 Cell.Text = Source.Text;
             Any = true;
@@ -5921,24 +5924,27 @@ std::string TPlay::SmartPaste(const TStep& S)
     G->GetNavigation()->SetAllowSmartClipboard(false);
 
     // A paste of one text into a cell: the pasted row is marked modified,
-    // the text lands in the cell's area's base.
+    // the text lands in the cell's area's base, a plain box's state in the
+    // box the area shows.
     auto PasteAt = [&](int k, int d, const String& Text, bool Sequence) {
         TModelRow& Row = RowAt(kFixedRows + d);
         const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(k)]);
         TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
         Register({ { Change(M.Rows[std::size_t(b)], bc, Cell.Text, Text) }, Sequence });
-        if (Cell.Box == 'p')
-            Cell.On = Text == u"Y";
+        if (TModelCell& Box = M.BoxShown(RowIndex(Row), Cols[std::size_t(k)]); Box.Box == 'p')
+            Box.On = Text == u"Y";
         else
             Cell.Text = Text;
         Row.Modified = true;
     };
     // The paste of the text into the top-left cell.
     PasteAt(Left, Top, Value, true);
-    const TModelCell& Corner = M.WriteTo(Rows[std::size_t(Top)], Cols[std::size_t(Left)]);
-    const String Fill = Corner.Box == 'p' ? String(Corner.On ? u"Y" : u"N")
-        : Corner.Box == 'd'               ? String(Corner.Text == u"Y" ? u"Y" : u"N")
-                                          : Corner.Text;
+    // The corner's value: its text, or the state of the box it shows.
+    const TModelCell& CornerBox = M.BoxShown(Rows[std::size_t(Top)], Cols[std::size_t(Left)]);
+    const String& CornerText = M.Reads(Rows[std::size_t(Top)], Cols[std::size_t(Left)]);
+    const String Fill = CornerBox.Box == 'p' ? String(CornerBox.On ? u"Y" : u"N")
+        : CornerBox.Box == 'd'               ? String(CornerText == u"Y" ? u"Y" : u"N")
+                                             : CornerText;
     for (int d = Top; d <= Bottom; ++d)
         for (int k = Left; k <= Right; ++k)
             if (d != Top || k != Left)
