@@ -1261,8 +1261,10 @@ TEST_F(GridClipboard, SmartPasteOfOneValueOverAMergedAreaOfCheckBoxes)
 // A paste into a merged area of plain check boxes sets the box the area
 // shows: its first cell in view, the base while the base is in view. A box
 // out of view (the base's on a hidden row, or one a covered cell keeps for
-// the day the area comes apart) is left as it was. Stored rows 0 to 2 of
-// column 1 are merged, every box unchecked but the one said.
+// the day the area comes apart) is left as it was, and where the area shows
+// no box the text goes to the base. Stored rows 0 to 2 of column 1 are
+// merged; every row has an unchecked box but the one checked, or the base
+// alone has one.
 TEST_F(GridClipboard, APasteIntoAMergedAreaSetsTheBoxItShows)
 {
     struct TCase {
@@ -1271,6 +1273,8 @@ TEST_F(GridClipboard, APasteIntoAMergedAreaSetsTheBoxItShows)
         std::function<void(TNoticeGrid&)> Before; // what hides or removes rows
         std::function<void(TNoticeGrid&)> Paste;
         std::string States;                     // each stored row's box after
+        bool BaseBoxOnly = false;
+        String AreaText = u"";                  // what stored row 1, in the area, reads after
     };
     auto Smart = [](String Text, int Top, int Bottom) {
         return [=](TNoticeGrid& H) {
@@ -1306,13 +1310,18 @@ TEST_F(GridClipboard, APasteIntoAMergedAreaSetsTheBoxItShows)
         { "a text into a covered cell, base hidden", -1, HideBase, At(u"Y", 1), "NYNN" },
         { "a text into a covered cell after its base row went", -1, [](TNoticeGrid& H) { H.RemoveRows(0, 1); },
             At(u"Y", 1), "YNN" },
+        { "three texts down the area in view and the row below, base hidden", -1, HideBase, At(u"N\r\nY\r\nY", 0),
+            "NYNY" },
+        { "a text into the area in view, the base's box hidden", -1, HideBase, At(u"bb", 0), "NNNN", true, u"bb" },
+        { "one value over the area in view, the base's box hidden", -1, HideBase, Smart(u"bb", 0, 1), "NNNN", true,
+            u"bb" },
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.What);
         TNoticeGrid H { nullptr };
         Prepare(H);
         Fill(H, { { u"a", u"" }, { u"b", u"" }, { u"c", u"" }, { u"d", u"" } });
-        for (int r = 0; r < 4; ++r)
+        for (int r = 0; r < (c.BaseBoxOnly ? 1 : 4); ++r)
             H.AddCheckBox(1, r, r == c.Checked, false);
         H.MergeCells(1, 0, 1, 3);
         if (c.Before)
@@ -1326,8 +1335,8 @@ TEST_F(GridClipboard, APasteIntoAMergedAreaSetsTheBoxItShows)
         }
         EXPECT_EQ(States, c.States);
         // A plain box takes the pasted text as its state, not as its text.
-        for (int r = 0; r < H.TotalRowCount(); ++r)
-            EXPECT_EQ(H.GetCellsEx(1, r), u"") << r;
+        EXPECT_EQ(H.GetCellsEx(1, 1), c.AreaText);
+        EXPECT_EQ(H.GetCellsEx(1, H.TotalRowCount() - 1), u"");
     }
 }
 
