@@ -1340,6 +1340,42 @@ TEST_F(GridClipboard, APasteIntoAMergedAreaSetsTheBoxItShows)
     }
 }
 
+// The same across the columns: with the base's column hidden the area shows
+// its first column in view, whose box a paste sets, by a text or one value.
+TEST_F(GridClipboard, APasteIntoAnAreaWhoseBaseColumnIsHiddenSetsTheBoxItShows)
+{
+    for (const bool Smart : { false, true }) {
+        SCOPED_TRACE(Smart ? "one value" : "a text");
+        TNoticeGrid H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"a", u"", u"", u"" }, { u"b", u"", u"", u"" } });
+        for (int c = 1; c < 4; ++c)
+            for (int r = 0; r < 2; ++r)
+                H.AddCheckBox(c, r, false, false);
+        H.MergeCells(1, 0, 3, 1);
+        H.HideColumn(1);
+        if (Smart) {
+            H.GetNavigation()->SetAllowSmartClipboard(true);
+            SetClipText(u"Y");
+            TGridRect Sel;
+            Sel.Left = Sel.Right = 2; // stored column 3
+            Sel.Top = 0;
+            Sel.Bottom = 1;
+            H.SetSelection(Sel);
+            H.PasteSelectionFromClipboard();
+        } else {
+            int Cols = 0, Rows = 0;
+            H.PasteTextAt(2, 0, u"Y\tY", Cols, Rows);
+        }
+        std::string States;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 1; c < 4; ++c)
+                States += H.IsChecked(c, r) ? 'Y' : 'N';
+        // Row 0: the hidden base's box, the box shown, a covered cell's own.
+        EXPECT_EQ(States, Smart ? "NYNNYY" : "NYNNNN");
+    }
+}
+
 // A plain check box keeps its state in its object, not in the text: a
 // covered cell of a merged area with no text of its own goes to the grid's
 // own format with its box and the state's text, as every other cell with
