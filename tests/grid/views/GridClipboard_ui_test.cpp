@@ -1295,3 +1295,69 @@ TEST_F(GridClipboard, ACoveredCellsPlainBoxTravelsWithItsState)
         EXPECT_EQ(States, "NYN");
     }
 }
+
+// A covered cell whose area the copy cuts off (the area reaches past the
+// selected rows or columns) goes as it shows: with its area's text, and so
+// with its area's check box, never with the box of its own the area hides.
+// The text copy, a copy and a cut in the grid's own format, pasted into
+// another grid, all give the same.
+TEST_F(GridClipboard, ACoveredCellCutOffFromItsAreaTravelsWithTheAreasBox)
+{
+    struct TCase {
+        const char* Name;
+        String BaseText;
+        int BaseBox; // 0 none, 'p' plain and checked, 'd' data
+        bool OwnBox; // the covered cell (1,1) holds a plain checked box of its own
+        String Want;
+        TCellType WantType;
+    };
+    const TCase Cases[] = {
+        { "plain box on the base", u"", 'p', false, u"Y", ctCheckBox },
+        { "data box on the base, a plain one under it", u"Y", 'd', true, u"Y", ctDataCheckBox },
+        { "no box on the base, a plain one under it", u"x", 0, true, u"x", ctEmpty },
+    };
+    for (const TCase& C : Cases)
+        for (const bool Rows : { true, false })
+            for (const bool Cut : { false, true }) {
+                SCOPED_TRACE(std::string(C.Name) + (Rows ? ", selected row" : ", selected column") + (Cut ? ", cut" : ", copy"));
+                SetClipText(u"");
+                TNoticeGrid Src { nullptr }, Dst { nullptr };
+                for (TNoticeGrid* H : { &Src, &Dst }) {
+                    Prepare(*H);
+                    H->GetNavigation()->SetAllowFmtClipboard(true);
+                    Fill(*H, { { u"", u"" }, { u"", u"" } });
+                }
+                Src.SetCellEx(0, 0, C.BaseText);
+                if (C.BaseBox)
+                    Src.AddCheckBox(0, 0, true, C.BaseBox == 'd');
+                if (C.OwnBox)
+                    Src.AddCheckBox(1, 1, true, false);
+                Src.MergeCells(0, 0, 2, 2);
+                // Row 1 or column 1 alone: both its cells are covered ones.
+                if (Rows) {
+                    Src.GetMouseActions()->SetDisjunctRowSelect(true);
+                    Src.SetRowSelect(1, true);
+                } else {
+                    Src.GetMouseActions()->SetDisjunctColSelect(true);
+                    Src.SetColSelect(1, true);
+                }
+                if (Cut)
+                    Src.CutSelectionToClipboard();
+                else
+                    Src.CopySelectionToClipboard();
+                EXPECT_EQ(ClipText(), Rows ? C.Want + u"\t" + C.Want + u"\r\n" : C.Want + u"\r\n" + C.Want + u"\r\n");
+                Select(Dst, 0, 0, 0, 0);
+                Dst.PasteSelectionFromClipboard();
+                for (const TPoint P : { TPoint(0, 0), Rows ? TPoint(1, 0) : TPoint(0, 1) }) {
+                    SCOPED_TRACE("pasted at " + std::to_string(P.X) + "," + std::to_string(P.Y));
+                    EXPECT_EQ(Dst.GetCellEx(P.X, P.Y), C.Want);
+                    const TCellGraphic* Gr = Dst.GetCellGraphic(P.X, P.Y);
+                    EXPECT_EQ(Gr ? Gr->GetCellType() : ctEmpty, C.WantType);
+                    if (C.WantType == ctCheckBox) {
+                        bool On = false;
+                        Dst.GetCheckBoxState(P.X, P.Y, On);
+                        EXPECT_TRUE(On);
+                    }
+                }
+            }
+}

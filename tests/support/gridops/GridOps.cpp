@@ -6024,9 +6024,13 @@ void TPlay::CheckClipboard(const std::string& What, const std::vector<std::vecto
             // A plain check box's state travels as its text too.
             if (Pasted.GetCellEx(c, r) != SavedText(Cell) || Box != Cell.Box || (Box == 'p' && O->GetCellBoolean() != Cell.On)
                 || (Cell.Color >= 0 ? Color != TColor(Cell.Color) : Colored)) {
-                Errors += What + ": the cell format pasted gives " + Quote(Pasted.GetCellEx(c, r)) + " box '"
-                    + (Box ? Box : '-') + "' at " + std::to_string(c) + "," + std::to_string(r) + ", not "
-                    + Quote(SavedText(Cell)) + " box '" + (Cell.Box ? Cell.Box : '-') + "'\n";
+                // A plain box's state shown after it: + checked, - not.
+                auto Name = [](char B, bool On) {
+                    return std::string("box '") + (B ? B : '-') + "'" + (B == 'p' ? (On ? "+" : "-") : "");
+                };
+                Errors += What + ": the cell format pasted gives " + Quote(Pasted.GetCellEx(c, r)) + " "
+                    + Name(Box, Box == 'p' && O->GetCellBoolean()) + " at " + std::to_string(c) + ","
+                    + std::to_string(r) + ", not " + Quote(SavedText(Cell)) + " " + Name(Cell.Box, Cell.On) + "\n";
                 return;
             }
         }
