@@ -1346,18 +1346,34 @@ TEST_F(GridClipboard, ACoveredCellCutOffFromItsAreaTravelsWithTheAreasBox)
                 else
                     Src.CopySelectionToClipboard();
                 EXPECT_EQ(ClipText(), Rows ? C.Want + u"\t" + C.Want + u"\r\n" : C.Want + u"\r\n" + C.Want + u"\r\n");
-                Select(Dst, 0, 0, 0, 0);
-                Dst.PasteSelectionFromClipboard();
-                for (const TPoint P : { TPoint(0, 0), Rows ? TPoint(1, 0) : TPoint(0, 1) }) {
+                auto Expect = [&](TDedOzovedUrad& H, TPoint P) {
                     SCOPED_TRACE("pasted at " + std::to_string(P.X) + "," + std::to_string(P.Y));
-                    EXPECT_EQ(Dst.GetCellEx(P.X, P.Y), C.Want);
-                    const TCellGraphic* Gr = Dst.GetCellGraphic(P.X, P.Y);
+                    EXPECT_EQ(H.GetCellEx(P.X, P.Y), C.Want);
+                    const TCellGraphic* Gr = H.GetCellGraphic(P.X, P.Y);
                     EXPECT_EQ(Gr ? Gr->GetCellType() : ctEmpty, C.WantType);
                     if (C.WantType == ctCheckBox) {
                         bool On = false;
-                        Dst.GetCheckBoxState(P.X, P.Y, On);
+                        H.GetCheckBoxState(P.X, P.Y, On);
                         EXPECT_TRUE(On);
                     }
-                }
+                };
+                Select(Dst, 0, 0, 0, 0);
+                Dst.PasteSelectionFromClipboard();
+                Expect(Dst, TPoint(0, 0));
+                Expect(Dst, Rows ? TPoint(1, 0) : TPoint(0, 1));
+                // A cut pasted back where it came from once the area is
+                // split (a paste at a covered cell starts at its area's
+                // first cell) shows the cells as they were in the area. (A
+                // copy's cells land over their own boxes, which a paste of
+                // a cell without one leaves.)
+                if (!Cut)
+                    continue;
+                Src.GetMouseActions()->SetDisjunctRowSelect(false);
+                Src.GetMouseActions()->SetDisjunctColSelect(false);
+                Src.SplitCells(0, 0);
+                Src.FocusCell(Rows ? 0 : 1, Rows ? 1 : 0);
+                Src.PasteSelectionFromClipboard();
+                Expect(Src, Rows ? TPoint(0, 1) : TPoint(1, 0));
+                Expect(Src, TPoint(1, 1));
             }
 }
