@@ -635,8 +635,12 @@ std::unique_ptr<TPersistent> ObjectRecordFor(TCellType Kind)
     }
 }
 
-bool IsCheckBoxKind(TCellType Kind)
+// A graphic that is a check box of any kind.
+bool IsCheckBoxGraphic(const TCellGraphic* G)
 {
+    if (!G)
+        return false;
+    const TCellType Kind = G->GetCellType();
     return Kind == ctCheckBox || Kind == ctDataCheckBox || Kind == ctVirtCheckBox || Kind == ctRowCheckBox
         || Kind == ctTriStateCheckBox;
 }
@@ -1097,8 +1101,8 @@ void TDedOzovedUrad::WriteBinStream(
             if (const TStoredRowCell From = AreaShown(StoredColOf(RC), r, i, k);
                 From != TStoredRowCell { StoredColOf(RC), RealRowIndex(ShownRowOf(r)) }) {
                 TCellGraphic* AreaGr = ObjectByRealRow(From.Col, From.Row);
-                const bool AreaBox = AreaGr && IsCheckBoxKind(AreaGr->GetCellType());
-                if (AreaBox || (Gr && IsCheckBoxKind(Gr->GetCellType())))
+                const bool AreaBox = IsCheckBoxGraphic(AreaGr);
+                if (AreaBox || IsCheckBoxGraphic(Gr))
                     Gr = AreaBox ? AreaGr : nullptr;
             }
             TGridCellPropIO PropIO;
