@@ -635,6 +635,16 @@ std::unique_ptr<TPersistent> ObjectRecordFor(TCellType Kind)
     }
 }
 
+// A graphic that is a check box of any kind.
+bool IsCheckBoxGraphic(const TCellGraphic* G)
+{
+    if (!G)
+        return false;
+    const TCellType Kind = G->GetCellType();
+    return Kind == ctCheckBox || Kind == ctDataCheckBox || Kind == ctVirtCheckBox || Kind == ctRowCheckBox
+        || Kind == ctTriStateCheckBox;
+}
+
 bool KindCarriedOnlyWhenGiven(TCellType Kind)
 {
     switch (Kind) {
@@ -1054,6 +1064,14 @@ void TDedOzovedUrad::WriteBinStream(
             return SaveCell(Base.Col, ShownRowOf(Shown));
         return GetGridCellsEx(Base.Col, Base.Row);
     };
+    // The cell a cell shows: its own, but for a covered cell cut off from
+    // its area, its area's base.
+    auto AreaShown = [&](TRealCol RC, int r, int i, int k) {
+        TCellProperties Merge;
+        StreamMerge(RC, r, i, k, Merge);
+        const TRealRow Row = RealRowIndex(ShownRowOf(r));
+        return Merge.GetIsBaseCell() ? StoredBaseOf(RC, Row) : TStoredRowCell { RC, Row };
+    };
     for (int k = 0; k < Count; ++k) {
         const int r = Rows[std::size_t(k)];
         if (Several)
@@ -1075,6 +1093,18 @@ void TDedOzovedUrad::WriteBinStream(
                 continue;
             TCellProperties* Src = GetCellProperties(StoredColOf(RC), ShownRowOf(r));
             TCellGraphic* Gr = SlotCellGraphic(StoredColOf(RC), ShownRowOf(r));
+            // A covered cell cut off from its area goes with its area's
+            // text, and so with the check box that text belongs to: the
+            // area's, the one the cell shows. Its own box lies hidden under
+            // the area; written with the area's text it would pair a state
+            // with a box the user never saw.
+            if (const TStoredRowCell From = AreaShown(StoredColOf(RC), r, i, k);
+                From != TStoredRowCell { StoredColOf(RC), RealRowIndex(ShownRowOf(r)) }) {
+                TCellGraphic* AreaGr = ObjectByRealRow(From.Col, From.Row);
+                const bool AreaBox = IsCheckBoxGraphic(AreaGr);
+                if (AreaBox || IsCheckBoxGraphic(Gr))
+                    Gr = AreaBox ? AreaGr : nullptr;
+            }
             TGridCellPropIO PropIO;
             PropIO.GetCellProperties()->Assign(Src);
             PropIO.GetCellProperties()->SetBrushColorTo(Src->GetBrushColorTo());

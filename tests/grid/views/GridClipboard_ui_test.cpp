@@ -1413,3 +1413,85 @@ TEST_F(GridClipboard, ACoveredCellsPlainBoxTravelsWithItsState)
         EXPECT_EQ(States, "NYN");
     }
 }
+
+// A covered cell whose area the copy cuts off (the area reaches past the
+// selected rows or columns) goes as it shows: with its area's text, and so
+// with its area's check box, never with the box of its own the area hides.
+// The text copy, a copy and a cut in the grid's own format, pasted into
+// another grid, all give the same.
+TEST_F(GridClipboard, ACoveredCellCutOffFromItsAreaTravelsWithTheAreasBox)
+{
+    struct TCase {
+        const char* Name;
+        String BaseText;
+        int BaseBox; // 0 none, 'p' plain and checked, 'd' data
+        bool OwnBox; // the covered cell (1,1) holds a plain checked box of its own
+        String Want;
+        TCellType WantType;
+    };
+    const TCase Cases[] = {
+        { "plain box on the base", u"", 'p', false, u"Y", ctCheckBox },
+        { "data box on the base, a plain one under it", u"Y", 'd', true, u"Y", ctDataCheckBox },
+        { "no box on the base, a plain one under it", u"x", 0, true, u"x", ctEmpty },
+    };
+    for (const TCase& C : Cases)
+        for (const bool Rows : { true, false })
+            for (const bool Cut : { false, true }) {
+                SCOPED_TRACE(std::string(C.Name) + (Rows ? ", selected row" : ", selected column") + (Cut ? ", cut" : ", copy"));
+                SetClipText(u"");
+                TNoticeGrid Src { nullptr }, Dst { nullptr };
+                for (TNoticeGrid* H : { &Src, &Dst }) {
+                    Prepare(*H);
+                    H->GetNavigation()->SetAllowFmtClipboard(true);
+                    Fill(*H, { { u"", u"" }, { u"", u"" } });
+                }
+                Src.SetCellEx(0, 0, C.BaseText);
+                if (C.BaseBox)
+                    Src.AddCheckBox(0, 0, true, C.BaseBox == 'd');
+                if (C.OwnBox)
+                    Src.AddCheckBox(1, 1, true, false);
+                Src.MergeCells(0, 0, 2, 2);
+                // Row 1 or column 1 alone: both its cells are covered ones.
+                if (Rows) {
+                    Src.GetMouseActions()->SetDisjunctRowSelect(true);
+                    Src.SetRowSelect(1, true);
+                } else {
+                    Src.GetMouseActions()->SetDisjunctColSelect(true);
+                    Src.SetColSelect(1, true);
+                }
+                if (Cut)
+                    Src.CutSelectionToClipboard();
+                else
+                    Src.CopySelectionToClipboard();
+                EXPECT_EQ(ClipText(), Rows ? C.Want + u"\t" + C.Want + u"\r\n" : C.Want + u"\r\n" + C.Want + u"\r\n");
+                auto Expect = [&](TDedOzovedUrad& H, TPoint P) {
+                    SCOPED_TRACE("pasted at " + std::to_string(P.X) + "," + std::to_string(P.Y));
+                    EXPECT_EQ(H.GetCellEx(P.X, P.Y), C.Want);
+                    const TCellGraphic* Gr = H.GetCellGraphic(P.X, P.Y);
+                    EXPECT_EQ(Gr ? Gr->GetCellType() : ctEmpty, C.WantType);
+                    if (C.WantType == ctCheckBox) {
+                        bool On = false;
+                        H.GetCheckBoxState(P.X, P.Y, On);
+                        EXPECT_TRUE(On);
+                    }
+                };
+                Select(Dst, 0, 0, 0, 0);
+                Dst.PasteSelectionFromClipboard();
+                Expect(Dst, TPoint(0, 0));
+                Expect(Dst, Rows ? TPoint(1, 0) : TPoint(0, 1));
+                // A cut pasted back where it came from once the area is
+                // split (a paste at a covered cell starts at its area's
+                // first cell) shows the cells as they were in the area. (A
+                // copy's cells land over their own boxes, which a paste of
+                // a cell without one leaves.)
+                if (!Cut)
+                    continue;
+                Src.GetMouseActions()->SetDisjunctRowSelect(false);
+                Src.GetMouseActions()->SetDisjunctColSelect(false);
+                Src.SplitCells(0, 0);
+                Src.FocusCell(Rows ? 0 : 1, Rows ? 1 : 0);
+                Src.PasteSelectionFromClipboard();
+                Expect(Src, Rows ? TPoint(0, 1) : TPoint(1, 0));
+                Expect(Src, TPoint(1, 1));
+            }
+}

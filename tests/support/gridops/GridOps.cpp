@@ -659,7 +659,18 @@ private:
     // What a copy put on the clipboard: its text (cells apart by tabs,
     // lines by line breaks, Break: after the last line too) and, with the
     // grid's own format, the cells.
-    void CheckClipboard(const std::string& What, const std::vector<std::vector<TModelCell>>& Cells, bool Break);
+    // Carried, when given, holds the check boxes the grid's own format
+    // carries where they differ from the ones shown (see CarriedBoxes).
+    void CheckClipboard(const std::string& What, const std::vector<std::vector<TModelCell>>& Cells, bool Break,
+        const std::vector<std::vector<TModelCell>>* Carried = nullptr);
+    // The cells Cells lists as they show (from line FirstLine on, the rows
+    // Lines over the stored columns Fields, all in view order) with the
+    // check boxes the grid's own format carries for them: a covered cell of
+    // a merged area the block holds whole keeps its own box, which the
+    // area a paste makes again keeps hidden under it; every other cell the
+    // box it shows.
+    std::vector<std::vector<TModelCell>> CarriedBoxes(std::vector<std::vector<TModelCell>> Cells, std::size_t FirstLine,
+        const std::vector<int>& Lines, const std::vector<int>& Fields) const;
     // Cells emptied as the grid clears a block (text, looks, check box;
     // index in Rows, stored column): a merged area all of whose cells are
     // among them, every line of it in view, goes with them; one reaching
@@ -2408,7 +2419,7 @@ std::string TPlay::CopyPaste(const TStep& S)
                     ++l;
                 }
         }
-        CheckClipboard(What, Showing, M.Disjunct || Cells.size() > 1);
+        CheckClipboard(What, Showing, M.Disjunct || Cells.size() > 1, M.FmtClip ? &Cells : nullptr);
     }
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
@@ -2500,7 +2511,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         for (int c : Fields)
             Showing.back().push_back(Shows(i, c));
     }
-    CheckClipboard(What, Showing, Copied.size() > 1);
+    CheckClipboard(What, Showing, Copied.size() > 1, &Copied);
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
@@ -2871,8 +2882,9 @@ std::string TPlay::Cut(const TStep& S)
     if (Rows.empty() || Cols.size() < 2 )
         return {};
     std::string What;
-    // What the cut puts on the clipboard, line by line.
-    std::vector<std::vector<TModelCell>> Copied;
+    // What the cut puts on the clipboard, line by line, and the boxes the
+    // grid's own format carries for it.
+    std::vector<std::vector<TModelCell>> Copied, Carried;
     bool Break = true;
     if (M.CellMode) {
         // A cut of the node column takes the nodes with the cells: not
@@ -2917,6 +2929,11 @@ std::string TPlay::Cut(const TStep& S)
                     Copied.back().push_back(Cell);
                 }
         }
+        std::vector<int> Fields;
+        for (std::size_t k = 1; k < Cols.size(); ++k)
+            if (M.SelCols.contains(Cols[k]))
+                Fields.push_back(Cols[k]);
+        Carried = CarriedBoxes(Copied, 1, Rows, Fields);
         // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
             const std::size_t c = std::size_t(Cols[k]);
@@ -2947,6 +2964,7 @@ std::string TPlay::Cut(const TStep& S)
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 Copied.back().push_back(Shows(i, Cols[k]));
         }
+        Carried = CarriedBoxes(Copied, 0, Selected, std::vector<int>(Cols.begin() + 1, Cols.end()));
         // Each row cleared on its own.
         for (int i : Selected) {
             std::set<std::pair<int, int>> Line;
@@ -2972,11 +2990,14 @@ std::string TPlay::Cut(const TStep& S)
         // on the clipboard the looks and check boxes go with them.
         TUndoStep Emptied { {}, true };
         Break = R.Bottom > R.Top;
+        std::vector<int> Lines;
         for (int r = R.Top; r <= R.Bottom; ++r) {
+            Lines.push_back(RowIndex(RowAt(r)));
             Copied.emplace_back();
             for (int k = R.Left; k <= R.Right; ++k)
-                Copied.back().push_back(Shows(RowIndex(RowAt(r)), Cols[std::size_t(k)]));
+                Copied.back().push_back(Shows(Lines.back(), Cols[std::size_t(k)]));
         }
+        Carried = CarriedBoxes(Copied, 0, Lines, std::vector<int>(Cols.begin() + R.Left, Cols.begin() + R.Right + 1));
         // A covered cell empties its area's base.
         std::set<std::pair<int, int>> Block;
         for (int r = R.Top; r <= R.Bottom; ++r) {
@@ -2999,7 +3020,7 @@ std::string TPlay::Cut(const TStep& S)
     Headless::Key('X', false, true);
     Pump();
     What += std::string("Ctrl+X") + (M.FmtClip ? " with the cell format" : "");
-    CheckClipboard(What, Copied, Break);
+    CheckClipboard(What, Copied, Break, &Carried);
     return What;
 }
 
@@ -5990,7 +6011,21 @@ std::string Visible(const String& Text)
 
 } // namespace
 
-void TPlay::CheckClipboard(const std::string& What, const std::vector<std::vector<TModelCell>>& Cells, bool Break)
+std::vector<std::vector<TModelCell>> TPlay::CarriedBoxes(std::vector<std::vector<TModelCell>> Cells,
+    std::size_t FirstLine, const std::vector<int>& Lines, const std::vector<int>& Fields) const
+{
+    std::vector<TStreamArea> Areas;
+    const std::vector<std::vector<TModelCell>> Stream = StreamCells(Lines, Fields, Areas);
+    for (std::size_t l = 0; l < Stream.size(); ++l)
+        for (std::size_t f = 0; f < Stream[l].size(); ++f) {
+            Cells[FirstLine + l][f].Box = Stream[l][f].Box;
+            Cells[FirstLine + l][f].On = Stream[l][f].On;
+        }
+    return Cells;
+}
+
+void TPlay::CheckClipboard(const std::string& What, const std::vector<std::vector<TModelCell>>& Cells, bool Break,
+    const std::vector<std::vector<TModelCell>>* Carried)
 {
     if (Cells.empty() || Cells[0].empty())
         return;
@@ -6022,17 +6057,22 @@ void TPlay::CheckClipboard(const std::string& What, const std::vector<std::vecto
     for (int r = 0; r < int(Cells.size()); ++r)
         for (int c = 0; c < int(Cells[std::size_t(r)].size()); ++c) {
             const TModelCell& Cell = Cells[std::size_t(r)][std::size_t(c)];
+            const TModelCell& Boxed = Carried ? (*Carried)[std::size_t(r)][std::size_t(c)] : Cell;
             const TCellGraphic* O = Pasted.ObjectByRealRow(c, r);
             const TCellType Type = O ? O->GetCellType() : ctEmpty;
             const char Box = Type == ctCheckBox ? 'p' : Type == ctDataCheckBox ? 'd' : 0;
             const TColor Color = Pasted.GetColors(c, r);
             const bool Colored = std::find(std::begin(kColors), std::end(kColors), Color) != std::end(kColors);
             // A plain check box's state travels as its text too.
-            if (Pasted.GetCellEx(c, r) != SavedText(Cell) || Box != Cell.Box || (Box == 'p' && O->GetCellBoolean() != Cell.On)
+            if (Pasted.GetCellEx(c, r) != SavedText(Cell) || Box != Boxed.Box || (Box == 'p' && O->GetCellBoolean() != Boxed.On)
                 || (Cell.Color >= 0 ? Color != TColor(Cell.Color) : Colored)) {
-                Errors += What + ": the cell format pasted gives " + Quote(Pasted.GetCellEx(c, r)) + " box '"
-                    + (Box ? Box : '-') + "' at " + std::to_string(c) + "," + std::to_string(r) + ", not "
-                    + Quote(SavedText(Cell)) + " box '" + (Cell.Box ? Cell.Box : '-') + "'\n";
+                // A plain box's state shown after it: + checked, - not.
+                auto Name = [](char B, bool On) {
+                    return std::string("box '") + (B ? B : '-') + "'" + (B == 'p' ? (On ? "+" : "-") : "");
+                };
+                Errors += What + ": the cell format pasted gives " + Quote(Pasted.GetCellEx(c, r)) + " "
+                    + Name(Box, Box == 'p' && O->GetCellBoolean()) + " at " + std::to_string(c) + ","
+                    + std::to_string(r) + ", not " + Quote(SavedText(Cell)) + " " + Name(Boxed.Box, Boxed.On) + "\n";
                 return;
             }
         }
