@@ -178,6 +178,7 @@ public:
         return G.GetGroupColumn() > 0 ? GroupValueCol() : 1;
     }
     void GroupColumnsMoved(int Gap, const std::function<int(int)>& Where) override;
+    void GroupColumnsGoing(int From, int Count) override;
     void MergeGroupRows() override;
     void SplitGroupRows() override;
     // A ctSummary object in the row's column-0 cell.
@@ -358,6 +359,9 @@ private:
     std::vector<const TFilterData*> FGroupFilters;
     String FGroupHeader;
     String FGroupFooter;
+    // The undo tag of the row that was the footer's when Group ran (0: no
+    // footer): it keeps FGroupFooter wherever it stands at UnGroup.
+    int FGroupFooterRowTag { 0 };
     // The footer cell's calculation, which comes back with the column.
     TColumnCalcType FGroupFooterCalc { acNONE };
     struct TEnclosingNodes;

@@ -131,6 +131,10 @@ public:
     // index after the change by its index before it (-1 for one that went),
     // so the columns the grouping keeps by index follow.
     virtual void GroupColumnsMoved(int /*Gap*/, const std::function<int(int)>& /*Where*/) { }
+    // Stored columns From .. From + Count - 1 are about to go while
+    // grouped: the values the headers keep in them move to a column that
+    // stays, and a sub-grouped column among them is sub-ungrouped first.
+    virtual void GroupColumnsGoing(int /*From*/, int /*Count*/) { }
 
     // ---- filtering and searching ----
     virtual void SetFilterActive(bool Value) = 0;
