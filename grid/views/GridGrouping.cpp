@@ -235,11 +235,8 @@ void TGridDataViews::Group(int Colindex)
     FGroupFooter
         = G.GetFixedFooters() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(G.GetRowCount() - 1)) : String();
     FGroupFooterCalc = acNONE;
-    // The footer's row may become a data row while grouped (the floating
-    // footer switched off) and another row the footer's: its text goes
-    // back to it by the tag that follows it.
-    FGroupFooterRowTag
-        = G.GetFixedFooters() > 0 ? G.UndoRowTag(G.RealRowIndex(ShownRowOf(G.GetRowCount() - 1))) : 0;
+    FGroupFooterRow = G.GetFixedFooters() > 0 ? TGroupFooterRow::Footer : TGroupFooterRow::None;
+    FGroupFooterRowTag = 0;
     if (const TDisplayRow Foot = ShownRowOf(G.GetRowCount() - 1);
         G.GetFixedFooters() > 0 && G.HasCellProperties(StoredColOf(Colindex), Foot))
         FGroupFooterCalc = G.GetCellProperties(StoredColOf(Colindex), Foot)->GetCalcType();
@@ -457,9 +454,10 @@ void TGridDataViews::UnGroup()
     // The row that was the footer's when Group ran gets its text back; a
     // row that became the footer's since stood in no group and gets none.
     auto WasFooter = [&](int r) {
-        return FGroupFooterRowTag != 0 && G.UndoRowTagAt(G.RealRowIndex(ShownRowOf(r))) == FGroupFooterRowTag;
+        return FGroupFooterRow == TGroupFooterRow::DataRow
+            && G.UndoRowTagAt(G.RealRowIndex(ShownRowOf(r))) == FGroupFooterRowTag;
     };
-    if (G.GetFixedFooters() > 0 && WasFooter(G.GetRowCount() - 1)) {
+    if (G.GetFixedFooters() > 0 && FGroupFooterRow == TGroupFooterRow::Footer) {
         G.SetGridCell(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1), FGroupFooter);
         if (FGroupFooterCalc != acNONE)
             G.GetCellProperties(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1))->SetCalcType(FGroupFooterCalc);
@@ -929,6 +927,24 @@ void TGridDataViews::GroupColumnsMoved(int Gap, const std::function<int(int)>& W
 // empty column at the end if no column stays), as they follow the column
 // that moves. A sub-grouped column that goes is sub-ungrouped first, so its
 // rows' values go with it and no sub-header names a column that is gone.
+// The footer's row turned data row stands after the groups, in no group:
+// it keeps the text Group set aside for it, found again at UnGroup by the
+// tag that follows the row (a load that writes the row ends the tag: the
+// row holds other data). Made the footer's again, it is the footer's row.
+void TGridDataViews::GroupFooterSwitching(bool On)
+{
+    if (FGroupingBusy || G.GetRowCount() <= G.GetFixedRows())
+        return;
+    const TRealRow Last = G.RealRowIndex(ShownRowOf(G.GetRowCount() - 1));
+    if (!On && FGroupFooterRow == TGroupFooterRow::Footer) {
+        FGroupFooterRow = TGroupFooterRow::DataRow;
+        FGroupFooterRowTag = G.UndoRowTag(Last);
+    } else if (On && FGroupFooterRow == TGroupFooterRow::DataRow && FGroupFooterRowTag != 0
+        && G.UndoRowTagAt(Last) == FGroupFooterRowTag) {
+        FGroupFooterRow = TGroupFooterRow::Footer;
+    }
+}
+
 void TGridDataViews::GroupColumnsGoing(int From, int Count)
 {
     if (FGroupingBusy)

@@ -135,6 +135,9 @@ public:
     // grouped: the values the headers keep in them move to a column that
     // stays, and a sub-grouped column among them is sub-ungrouped first.
     virtual void GroupColumnsGoing(int /*From*/, int /*Count*/) { }
+    // While grouped, the last row is about to become the footer's (On) or
+    // a data row again.
+    virtual void GroupFooterSwitching(bool /*On*/) { }
 
     // ---- filtering and searching ----
     virtual void SetFilterActive(bool Value) = 0;

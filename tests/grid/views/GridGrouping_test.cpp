@@ -490,8 +490,15 @@ TEST_F(Grouping, ColumnChangesWhileGroupedKeepTheKeysAndTheirColumn)
         // next column rather than go with it.
         { "remove the column the headers keep their values in", [](TDedOzovedUrad& g) { g.RemoveCols(1, 1); },
             { u"H0", u"H2", u"H3" } },
+        // No column stays for the values: a new empty one takes them.
         { "remove it with the column right of it", [](TDedOzovedUrad& g) { g.RemoveCols(1, 2); },
             { u"H0", u"H2", String() } },
+        // The values follow H1 to column 2, which the cut takes.
+        { "lower the column count below the values", [](TDedOzovedUrad& g) {
+             g.SwapColumns(1, 2);
+             g.SetColCount(2);
+         },
+            { u"H0", u"H3", u"H2" } },
     };
     // By header: each column's texts in rows 1 to 3.
     const std::map<String, TTexts> Data {

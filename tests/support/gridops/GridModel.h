@@ -285,6 +285,20 @@ struct TModel {
     // takes back that pass alone. The passes below it, a narrow-down's or a
     // program's, stay in force.
     void UndoActivePass() { UndoLastPass(); }
+
+    // The row that was the last-row footer's when Group ran (Uid, -1 for
+    // none): wherever it stands at UnGroup, footer or data row, it gets
+    // GroupFooterText back. Out: it is a data row now (the footer switched
+    // off while grouped), found again by the grid with the tag a load of
+    // the row ends; GroupFooterEra its UndoEra when it went out.
+    int GroupFooterUid { -1 };
+    bool GroupFooterOut { false };
+    int GroupFooterEra { 0 };
+    bool WasGroupFooter(const TModelRow& Row) const
+    {
+        return GroupFooterUid >= 0 && GroupFooterOut && Row.Uid == GroupFooterUid && Row.UndoEra == GroupFooterEra;
+    }
+    bool FooterIsGroupFooter() const { return Footer == 0 && GroupFooterUid >= 0 && !GroupFooterOut; }
 };
 
 } // namespace gridops
