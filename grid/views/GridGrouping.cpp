@@ -920,13 +920,6 @@ void TGridDataViews::GroupColumnsMoved(int Gap, const std::function<int(int)>& W
     }
 }
 
-// The headers' values are the grouped column's texts, which no longer
-// stand anywhere else: a column they are kept in does not take them along
-// when it goes. They move to the column Group or SubGroup would choose
-// without the columns going (out of view if none in view stays; a new
-// empty column at the end if no column stays), as they follow the column
-// that moves. A sub-grouped column that goes is sub-ungrouped first, so its
-// rows' values go with it and no sub-header names a column that is gone.
 // The footer's row turned data row stands after the groups, in no group:
 // it keeps the text Group set aside for it, found again at UnGroup by the
 // tag that follows the row (a load that writes the row ends the tag: the
@@ -945,6 +938,15 @@ void TGridDataViews::GroupFooterSwitching(bool On)
     }
 }
 
+// The headers' values are the grouped column's texts, which no longer
+// stand anywhere else: a column they are kept in does not take them along
+// when it goes. They move to the column Group or SubGroup would choose
+// without the columns going (out of view if none in view stays; a new
+// empty column at the end if no column stays), as they follow the column
+// that moves. A sub-grouped column that goes is sub-ungrouped first, so its
+// rows' values go with it and no sub-header names a column that is gone.
+// A header's own text in the column the values move to gives way to them:
+// a header row's other cells go with the row at UnGroup in any case.
 void TGridDataViews::GroupColumnsGoing(int From, int Count)
 {
     if (FGroupingBusy)
