@@ -4572,6 +4572,11 @@ private:
         if (FGroupColumn > 0)
             FDataViews->GroupColumnsMoved(Gap, Where);
     }
+    void GroupedColumnsGoing(int From, int Count)
+    {
+        if (FGroupColumn > 0)
+            FDataViews->GroupColumnsGoing(From, Count);
+    }
     // Steps of scrolling (DedOzovedUradScrolling.cpp).
     void ApplyFlatStyles();
     void ShowScrollHint(bool Vertical, int Pos);

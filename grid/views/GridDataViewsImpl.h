@@ -178,6 +178,8 @@ public:
         return G.GetGroupColumn() > 0 ? GroupValueCol() : 1;
     }
     void GroupColumnsMoved(int Gap, const std::function<int(int)>& Where) override;
+    void GroupColumnsGoing(int From, int Count) override;
+    void GroupFooterSwitching(bool On) override;
     void MergeGroupRows() override;
     void SplitGroupRows() override;
     // A ctSummary object in the row's column-0 cell.
@@ -358,6 +360,12 @@ private:
     std::vector<const TFilterData*> FGroupFilters;
     String FGroupHeader;
     String FGroupFooter;
+    // Who gets FGroupFooter at UnGroup: the footer's row (the row that was
+    // the footer's when Group ran, still), none (no footer then), or that
+    // row turned data row, found by the tag that follows it.
+    enum class TGroupFooterRow { None, Footer, DataRow };
+    TGroupFooterRow FGroupFooterRow { TGroupFooterRow::None };
+    int FGroupFooterRowTag { 0 };
     // The footer cell's calculation, which comes back with the column.
     TColumnCalcType FGroupFooterCalc { acNONE };
     struct TEnclosingNodes;

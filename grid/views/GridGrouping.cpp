@@ -235,6 +235,8 @@ void TGridDataViews::Group(int Colindex)
     FGroupFooter
         = G.GetFixedFooters() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(G.GetRowCount() - 1)) : String();
     FGroupFooterCalc = acNONE;
+    FGroupFooterRow = G.GetFixedFooters() > 0 ? TGroupFooterRow::Footer : TGroupFooterRow::None;
+    FGroupFooterRowTag = 0;
     if (const TDisplayRow Foot = ShownRowOf(G.GetRowCount() - 1);
         G.GetFixedFooters() > 0 && G.HasCellProperties(StoredColOf(Colindex), Foot))
         FGroupFooterCalc = G.GetCellProperties(StoredColOf(Colindex), Foot)->GetCalcType();
@@ -449,7 +451,13 @@ void TGridDataViews::UnGroup()
         Sizes.SetStretchColumn(Sizes.GetStretchColumn() + 1);
     if (G.GetFixedRows() > 0)
         G.SetGridCell(StoredColOf(Column), ShownRowOf(0), FGroupHeader);
-    if (G.GetFixedFooters() > 0) {
+    // The row that was the footer's when Group ran gets its text back; a
+    // row that became the footer's since stood in no group and gets none.
+    auto WasFooter = [&](int r) {
+        return FGroupFooterRow == TGroupFooterRow::DataRow
+            && G.UndoRowTagAt(G.RealRowIndex(ShownRowOf(r))) == FGroupFooterRowTag;
+    };
+    if (G.GetFixedFooters() > 0 && FGroupFooterRow == TGroupFooterRow::Footer) {
         G.SetGridCell(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1), FGroupFooter);
         if (FGroupFooterCalc != acNONE)
             G.GetCellProperties(StoredColOf(Column), ShownRowOf(G.GetRowCount() - 1))->SetCalcType(FGroupFooterCalc);
@@ -475,7 +483,8 @@ void TGridDataViews::UnGroup()
                 Gone.Add(r);
                 continue;
             }
-            G.SetGridCell(StoredColOf(Column), ShownRowOf(r), r < GroupEnd ? Value : String());
+            G.SetGridCell(StoredColOf(Column), ShownRowOf(r),
+                r < GroupEnd ? Value : WasFooter(r) ? FGroupFooter : String());
             continue;
         }
         const int Span = GetNodeSpan(r);
@@ -908,6 +917,93 @@ void TGridDataViews::GroupColumnsMoved(int Gap, const std::function<int(int)>& W
         if (TCellGraphic* Node = NodeGraphic(Props); Node && !Node->GetCellVar().IsEmpty())
             if (const int Column = Node->GetCellVar().AsInteger(); Column >= 0 && Where(Column) >= 0)
                 Node->SetCellVar(Variant(std::int32_t(Where(Column))));
+    }
+}
+
+// The footer's row turned data row stands after the groups, in no group:
+// it keeps the text Group set aside for it, found again at UnGroup by the
+// tag that follows the row (a load that writes the row ends the tag: the
+// row holds other data). Made the footer's again, it is the footer's row.
+void TGridDataViews::GroupFooterSwitching(bool On)
+{
+    if (FGroupingBusy || G.GetRowCount() <= G.GetFixedRows())
+        return;
+    const TRealRow Last = G.RealRowIndex(ShownRowOf(G.GetRowCount() - 1));
+    if (!On && FGroupFooterRow == TGroupFooterRow::Footer) {
+        FGroupFooterRow = TGroupFooterRow::DataRow;
+        FGroupFooterRowTag = G.UndoRowTag(Last);
+    } else if (On && FGroupFooterRow == TGroupFooterRow::DataRow && FGroupFooterRowTag != 0
+        && G.UndoRowTagAt(Last) == FGroupFooterRowTag) {
+        FGroupFooterRow = TGroupFooterRow::Footer;
+    }
+}
+
+// The headers' values are the grouped column's texts, which no longer
+// stand anywhere else: a column they are kept in does not take them along
+// when it goes. They move to the column Group or SubGroup would choose
+// without the columns going (out of view if none in view stays; a new
+// empty column at the end if no column stays), as they follow the column
+// that moves. A sub-grouped column that goes is sub-ungrouped first, so its
+// rows' values go with it and no sub-header names a column that is gone.
+// A header's own text in the column the values move to gives way to them:
+// a header row's other cells go with the row at UnGroup in any case.
+void TGridDataViews::GroupColumnsGoing(int From, int Count)
+{
+    if (FGroupingBusy)
+        return;
+    auto Going = [&](int c) { return c >= From && c < From + Count; };
+    std::vector<int> SubsGoing;
+    for (const auto& [Column, ValueCol] : FSubGroupValueCols)
+        if (Going(Column))
+            SubsGoing.push_back(Column);
+    for (int Column : SubsGoing)
+        SubUnGroup(Column);
+    // The first column from Start on that stays and is none of Except,
+    // one in view before one out of view; a new one when none stays.
+    auto Staying = [&](int Start, int Except) {
+        for (const bool InView : { true, false })
+            for (const int First : { Start, 1 })
+                for (int c = First; c < G.GetAllColCount(); ++c)
+                    if (!Going(c) && c != Except && (!InView || !G.IsHiddenColumn(StoredColOf(c))))
+                        return c;
+        const int Added = G.GetAllColCount();
+        G.InsertCols(StoredColOf(Added), 1);
+        return Added;
+    };
+    // Each header whose values column goes: the group headers' (Sub -1) or
+    // a sub-grouped column's; To the column they move to.
+    struct TMove {
+        int Sub, ValueCol, To;
+    };
+    std::vector<TMove> Moves;
+    if (const int ValueCol = GroupValueCol(); ValueCol >= 0 && Going(ValueCol))
+        Moves.push_back({ -1, ValueCol, Staying(1, -1) });
+    // (A column added at the end leaves the sub-grouped columns in place,
+    // but the map is made anew: it is read from a copy.)
+    for (const auto& [Column, ValueCol] : std::map<int, int>(FSubGroupValueCols))
+        if (Going(ValueCol))
+            Moves.push_back({ Column, ValueCol, Staying(Column + 1, Column) });
+    if (Moves.empty())
+        return;
+    for (const TMove& Move : Moves)
+        if (Move.Sub < 0) {
+            FGroupValueCol = Move.To;
+            FGroupValueTag = G.UndoColTag(StoredColOf(Move.To));
+        } else {
+            FSubGroupValueCols[Move.Sub] = Move.To;
+        }
+    // Every header, those out of view too; each cell's own text, whatever
+    // merge covers it.
+    const int NodeCol = NodeColumn();
+    for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R) {
+        const TCellGraphic* Node = NodeGraphic(NodePropsAtStored(R, NodeCol));
+        if (!Node)
+            continue;
+        const int Sub = Node->GetCellVar().IsEmpty() ? -1 : Node->GetCellVar().AsInteger();
+        for (const TMove& Move : Moves)
+            if (Move.Sub == Sub)
+                G.SetGridCellsEx(StoredColOf(Move.To), StoredRowOf(R),
+                    G.GetGridCellsEx(StoredColOf(Move.ValueCol), StoredRowOf(R)));
     }
 }
 

@@ -573,6 +573,8 @@ public:
     // A row a load wrote holds other data: the entries that named it end,
     // as those of a removed row do (a later change tags it afresh).
     bool HasUndoRowTags() const { return FUndoRowTags.Count() > 0; }
+    // A row's tag without making one (0: none).
+    int UndoRowTagAt(TRealRow ARow) const { return FUndoRowTags.Get(ARow); }
     void EndUndoOfRow(TRealRow ARow)
     {
         if (FUndoRowTags.Get(ARow) != 0)

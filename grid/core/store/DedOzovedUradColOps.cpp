@@ -112,6 +112,8 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
     CCount = std::min(CCount, GetAllColCount() - ColIndex);
     if (CCount <= 0)
         return;
+    // The group headers' values must not go with a column they stand in.
+    GroupedColumnsGoing(ColIndex, CCount);
     int Visible = 0;
     for (int c = ColIndex; c < ColIndex + CCount; ++c)
         Visible += ColVisibleFlag(StoredColOf(c));

@@ -244,6 +244,17 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 void TDedOzovedUrad::SetColCount(int Value)
 {
     const int OldAll = GetAllColCount();
+    // The cut starts at the stored column shown as Value (hidden columns
+    // after it go too): the group headers' values must not go with it.
+    // With no normal column left they have nowhere to stand.
+    if (FGroupColumn > 0 && Value >= 2 && Value < GetColCount()) {
+        int CutFrom = 0;
+        for (int Shown = 0; CutFrom < OldAll; ++CutFrom)
+            if (ColVisibleFlag(StoredColOf(CutFrom)) && Shown++ == Value)
+                break;
+        if (CutFrom < OldAll)
+            GroupedColumnsGoing(CutFrom, OldAll - CutFrom);
+    }
     DropHiddenColumnsCutOff(std::max(1, Value));
     const bool Hidden = IsSelectionHidden();
     TBaseGrid::SetColCount(Value);

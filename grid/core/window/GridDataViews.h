@@ -131,6 +131,13 @@ public:
     // index after the change by its index before it (-1 for one that went),
     // so the columns the grouping keeps by index follow.
     virtual void GroupColumnsMoved(int /*Gap*/, const std::function<int(int)>& /*Where*/) { }
+    // Stored columns From .. From + Count - 1 are about to go while
+    // grouped: the values the headers keep in them move to a column that
+    // stays, and a sub-grouped column among them is sub-ungrouped first.
+    virtual void GroupColumnsGoing(int /*From*/, int /*Count*/) { }
+    // While grouped, the last row is about to become the footer's (On) or
+    // a data row again.
+    virtual void GroupFooterSwitching(bool /*On*/) { }
 
     // ---- filtering and searching ----
     virtual void SetFilterActive(bool Value) = 0;

@@ -486,6 +486,19 @@ TEST_F(Grouping, ColumnChangesWhileGroupedKeepTheKeysAndTheirColumn)
             { u"H0", u"H3", u"H1", u"H2" } },
         { "move the left one to the end", [](TDedOzovedUrad& g) { g.MoveColumn(1, 2); },
             { u"H0", u"H2", u"H3", u"H1" } },
+        // The headers keep their values in column 1: they move on to the
+        // next column rather than go with it.
+        { "remove the column the headers keep their values in", [](TDedOzovedUrad& g) { g.RemoveCols(1, 1); },
+            { u"H0", u"H2", u"H3" } },
+        // No column stays for the values: a new empty one takes them.
+        { "remove it with the column right of it", [](TDedOzovedUrad& g) { g.RemoveCols(1, 2); },
+            { u"H0", u"H2", String() } },
+        // The values follow H1 to column 2, which the cut takes.
+        { "lower the column count below the values", [](TDedOzovedUrad& g) {
+             g.SwapColumns(1, 2);
+             g.SetColCount(2);
+         },
+            { u"H0", u"H3", u"H2" } },
     };
     // By header: each column's texts in rows 1 to 3.
     const std::map<String, TTexts> Data {
@@ -543,6 +556,14 @@ TEST_F(Grouping, ColumnChangesWhileSubGroupedKeepTheSubKeysInTheirColumn)
             { u"H0", u"H1", u"H2", u"H4", u"H3" } },
         { "move it to the first place", [](TDedOzovedUrad& g) { g.MoveColumn(2, 1); },
             { u"H0", u"H3", u"H1", u"H2", u"H4" } },
+        // The sub-headers' values move on to the next column; the
+        // sub-grouped column goes with its values and its sub-headers.
+        { "remove the column of its values", [](TDedOzovedUrad& g) { g.RemoveCols(3, 1); },
+            { u"H0", u"H1", u"H2", u"H3" } },
+        { "remove the sub-grouped column", [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); },
+            { u"H0", u"H1", u"H2", u"H4" } },
+        { "remove the column of the group headers' values", [](TDedOzovedUrad& g) { g.RemoveCols(1, 1); },
+            { u"H0", u"H2", u"H3", u"H4" } },
     };
     const std::map<String, TTexts> Data {
         { u"H0", { String(), String(), String() } },
@@ -576,6 +597,48 @@ TEST_F(Grouping, ColumnChangesWhileSubGroupedKeepTheSubKeysInTheirColumn)
             for (int r = 1; r < 4; ++r)
                 EXPECT_EQ(g.GetGridCell(c, r), Data.at(Header)[std::size_t(r - 1)]) << "column " << c << ", row " << r;
         }
+    }
+}
+
+// The column the headers show their values in goes: the values move on to
+// the column Group would choose now, in every header, those out of view
+// too, and a sub-header's likewise. The sub-grouped column goes with its
+// sub-headers, its rows taking their values back into it first.
+TEST_F(Grouping, TheHeadersValuesMoveOnWhenTheirColumnGoes)
+{
+    struct {
+        const char* Name;
+        bool Sub;           // sub-grouped by the names (values into the last column)
+        int Remove;         // the column removed while grouped
+        int HeaderHidden;   // a header the program hid first (-1: none)
+        TTexts Layout;      // column 1 below the fixed row, the headers' values standing there
+    } const Cases[] = {
+        { "the group values' column", false, 1, -1, { u"H:a/3", u"n1", u"n3", u"H:b/2", u"n2" } },
+        { "with a header out of view", false, 1, 4, { u"H:a/3", u"n1", u"n3", u"H:b/2", u"n2" } },
+        { "a column the values do not stand in", false, 2, -1, { u"H:a/3", u"10", u"30", u"H:b/2", u"20" } },
+        { "the sub-headers' values column", true, 3, -1,
+            { u"H:a/5", u"H:n1/2", u"10", u"H:n3/2", u"30", u"H:b/3", u"H:n2/2", u"20" } },
+        { "the sub-grouped column", true, 2, -1, { u"H:a/3", u"10", u"30", u"H:b/2", u"20" } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        // 0 nodes, 1 key, 2 number, 3 name; with a sub-group a fourth
+        // column (empty) takes the sub-headers' values.
+        Fill({ { String(), u"a", u"10", u"n1" }, { String(), u"b", u"20", u"n2" }, { String(), u"a", u"30", u"n3" } });
+        G.GetSortSettings()->SetAutoSortForGrouping(true);
+        G.GetSortSettings()->SetDirection(sdAscending);
+        if (Case.Sub)
+            G.AddColumn();
+        G.Group(1);
+        if (Case.Sub)
+            G.SubGroup(2);
+        if (Case.HeaderHidden >= 0)
+            G.HideRow(Case.HeaderHidden);
+        G.RemoveCols(Case.Remove, 1);
+        G.UnHideRowsAll();
+        EXPECT_EQ(Layout(1), Case.Layout);
+        G.UnGroup();
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b" }));
     }
 }
 
@@ -2010,4 +2073,62 @@ TEST_F(Grouping, TheGroupedColumnsFooterCalculationComesBackWithIt)
     G.SetCellEx(2, 1, u"100");
     G.RecalcFooters();
     EXPECT_EQ(G.GetGridCell(2, G.GetRowCount() - 1), u"150.00");
+}
+
+// The last-row footer switched while grouped: the row that was the footer's
+// when Group ran keeps its text of the grouped column (Group set it aside
+// with the column) wherever it stands at UnGroup, as a data row in no group
+// or as the footer's row again; a row that became the footer's while
+// grouped stood in no group and comes back without a value.
+TEST_F(Grouping, TheFootersRowKeepsItsGroupedTextThroughFooterSwitches)
+{
+    auto Footer = [](TDedOzovedUrad& g, bool On) { g.GetFloatingFooter()->SetVisible(On); };
+    // A new last row, in no group, named "new".
+    auto AddLastRow = [](TDedOzovedUrad& g) {
+        g.InsertRows(g.GetRowCount(), 1);
+        g.SetCells(2, g.GetRowCount() - 1, u"new");
+    };
+    const struct {
+        const char* Name;
+        bool FooterAtGroup;
+        std::function<void(TDedOzovedUrad&)> While;
+        TTexts Keys, Names; // columns 1 and 3 after UnGroup
+        int Footers;
+    } Cases[] = {
+        { "switched off", true, [&](TDedOzovedUrad& g) { Footer(g, false); }, { u"a", u"b", u"a", u"foot" },
+            { u"n1", u"n2", u"n3", u"n4" }, 0 },
+        { "switched off and on again", true,
+            [&](TDedOzovedUrad& g) {
+                Footer(g, false);
+                Footer(g, true);
+            },
+            { u"a", u"b", u"a", u"foot" }, { u"n1", u"n2", u"n3", u"n4" }, 1 },
+        { "switched on over a row in no group", false,
+            [&](TDedOzovedUrad& g) {
+                g.ContractNode(g.GetRowCount() - 2); // the last group's header
+                AddLastRow(g);
+                Footer(g, true);
+            },
+            { u"a", u"b", u"a", u"foot", String() }, { u"n1", u"n2", u"n3", u"n4", u"new" }, 1 },
+        { "switched off, then on over another row", true,
+            [&](TDedOzovedUrad& g) {
+                Footer(g, false);
+                AddLastRow(g);
+                Footer(g, true);
+            },
+            { u"a", u"b", u"a", u"foot", String() }, { u"n1", u"n2", u"n3", u"n4", u"new" }, 1 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Footer(G, false);
+        FillKeys({ u"a", u"b", u"a", u"foot" });
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        Footer(G, C.FooterAtGroup);
+        G.Group(1);
+        C.While(G);
+        G.UnGroup();
+        EXPECT_EQ(Col(1), C.Keys);
+        EXPECT_EQ(Col(3), C.Names);
+        EXPECT_EQ(G.GetFixedFooters(), C.Footers);
+    }
 }

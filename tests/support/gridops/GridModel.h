@@ -291,6 +291,19 @@ struct TModel {
     // area's first cell in view, the base while that is in view; the cell
     // itself outside areas. The pasted text still goes to the base.
     TModelCell& BoxShown(int i, int c);
+    // The row that was the last-row footer's when Group ran (Uid, -1 for
+    // none): wherever it stands at UnGroup, footer or data row, it gets
+    // GroupFooterText back. Out: it is a data row now (the footer switched
+    // off while grouped), found again by the grid with the tag a load of
+    // the row ends; GroupFooterEra its UndoEra when it went out.
+    int GroupFooterUid { -1 };
+    bool GroupFooterOut { false };
+    int GroupFooterEra { 0 };
+    bool WasGroupFooter(const TModelRow& Row) const
+    {
+        return GroupFooterUid >= 0 && GroupFooterOut && Row.Uid == GroupFooterUid && Row.UndoEra == GroupFooterEra;
+    }
+    bool FooterIsGroupFooter() const { return Footer == 0 && GroupFooterUid >= 0 && !GroupFooterOut; }
 };
 
 } // namespace gridops

@@ -884,6 +884,12 @@ private:
     std::string AssignMirror(const TStep& S, TDedOzovedUrad& Texts, const std::vector<int>& Target);
     int AssignedWidthCol { -1 }, AssignedWidth { 0 };
     int AssignedHeightRow { -1 }, AssignedHeight { 0 };
+
+    // Columns that go while grouped (RemoveCol, LowerColCount): the
+    // headers' values kept in one of them move to the column Group or
+    // SubGroup would choose without them; a sub-grouped column among them
+    // is sub-ungrouped first. Going: the stored columns that go.
+    void HeaderValuesLeave(const std::function<bool(int)>& Going);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -1668,17 +1674,10 @@ std::string TPlay::RemoveCol(const TStep& S)
         return {};
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
-    // The column the group headers or the sub-headers keep their values in,
-    // or the sub-grouped column: removed, the values would go with it and
-    // UnGroup or SubUnGroup would give the rows none. Found, not mended:
-    // not played.
-    if (Grouped()
-        && (M.ColId[std::size_t(c)] == M.GroupValueColId
-            || (SubGrouped() && M.ColId[std::size_t(c)] == M.SubValueColId)
-            || std::any_of(M.Rows.begin(), M.Rows.end(), [c](const TModelRow& R) { return R.NodeCol == c; })))
-        return {};
-    if (Grouped())
+    if (Grouped()) {
+        HeaderValuesLeave([c](int x) { return x == c; });
         M.GroupCol = GroupPlaceAfter(c, -1);
+    }
     SubGroupColumnFollows([c](int x) { return x > c ? x - 1 : x; });
     M.ColHidden.erase(M.ColHidden.begin() + c);
     M.ColId.erase(M.ColId.begin() + c);
@@ -1945,7 +1944,7 @@ std::string TPlay::Group(const TStep& S)
         return std::string(Buf);
     };
     const String FooterText = M.Footer != 0 ? String()
-        : Was < 0 ? Saved.GroupFooterText
+        : Was < 0 ? (Saved.FooterIsGroupFooter() ? Saved.GroupFooterText : String())
         : M.FooterSums.contains(M.ColId[std::size_t(g)])
         ? (Saved.GroupCol >= 0 ? Utf8ToString(Figure(FooterSum(g))) : G->GetCellsEx(Was, Stored(int(Saved.Rows.size()))))
         : M.FooterRow.Cells[std::size_t(g)].Text;
@@ -2062,9 +2061,12 @@ std::string TPlay::Group(const TStep& S)
     M.SortCol = -2;
     for (TModelRow& Row : M.Rows)
         Row.Cells.erase(Row.Cells.begin() + g);
+    M.GroupFooterUid = -1;
     if (M.Footer == 0) {
         M.GroupFooterText = FooterText;
         M.FooterRow.Cells.erase(M.FooterRow.Cells.begin() + g);
+        M.GroupFooterUid = M.FooterRow.Uid;
+        M.GroupFooterOut = false;
     }
     if (M.FilterMode == TModel::fmActive && M.Active.Column > g)
         --M.Active.Column;
@@ -2123,15 +2125,22 @@ void TPlay::ModelUnGroup()
             Left = Row.Span - 1;
             continue;
         }
-        Row.Cells.insert(Row.Cells.begin() + g, TModelCell { Left-- > 0 ? Value : String() });
+        // The row that was the footer's when Group ran has its own text
+        // back, outside every group.
+        const bool InGroup = Left-- > 0;
+        Row.Cells.insert(Row.Cells.begin() + g,
+            TModelCell { InGroup ? Value : M.WasGroupFooter(Row) ? M.GroupFooterText : String() });
         Row.GroupValue.clear();
         Rows.push_back(std::move(Row));
     }
     M.Rows = std::move(Rows);
-    // The footer's row gets its text of the column back.
+    // The footer's row gets its text of the column back, and its
+    // calculation, when it is the row that was the footer's at Group; a row
+    // that became the footer's while grouped stood in no group.
+    const bool SameFooter = M.FooterIsGroupFooter();
     if (M.Footer == 0)
-        M.FooterRow.Cells.insert(M.FooterRow.Cells.begin() + g, TModelCell { M.GroupFooterText });
-    if (M.GroupFooterSum) {
+        M.FooterRow.Cells.insert(M.FooterRow.Cells.begin() + g, TModelCell { SameFooter ? M.GroupFooterText : String() });
+    if (M.GroupFooterSum && SameFooter) {
         M.FooterSums.insert(M.GroupColId);
         if (M.GroupFooterCalc)
             M.FooterCalc[M.GroupColId] = M.GroupFooterCalc;
@@ -5458,13 +5467,9 @@ std::string TPlay::Footer(const TStep& S)
     switch (S.A % 4) {
     case 0:
     case 1: {
-        // The last-row footer's row comes back as a data row after the
-        // groups, in no group, but its text of the grouped column (kept
-        // aside while grouped) is lost: UnGroup gives it back only to a
-        // footer's row, and this row then gets an empty value. Found, not
-        // mended; not played while grouped.
-        if (M.Footer == 0 && Grouped())
-            return {};
+        // Grouped, the last-row footer's row comes back as a data row after
+        // the groups, in no group; its text of the grouped column comes
+        // back with it at UnGroup (see ModelUnGroup).
         if (M.Footer >= 0) {
             // The sums go with the footer: the program takes them off first.
             for (int Id : M.FooterSums)
@@ -5472,6 +5477,10 @@ std::string TPlay::Footer(const TStep& S)
                     F.SetColumnCalc(c, acNONE);
             const std::string What = std::string("footer (") + kStyleName[M.Footer] + ") off";
             if (M.Footer == 0) {
+                if (Grouped() && M.FooterIsGroupFooter()) {
+                    M.GroupFooterOut = true;
+                    M.GroupFooterEra = M.FooterRow.UndoEra;
+                }
                 // The footer's row is a data row again, with the sums it
                 // holds as the grid calculated them last.
                 for (int Id : M.FooterSums)
@@ -5504,6 +5513,8 @@ std::string TPlay::Footer(const TStep& S)
                     return {};
             M.FooterRow = std::move(M.Rows.back());
             M.Rows.pop_back();
+            if (Grouped() && M.WasGroupFooter(M.FooterRow))
+                M.GroupFooterOut = false;
             // The focus leaves the footer's row for the row above it.
             FocusFree = true;
         }
@@ -6543,6 +6554,50 @@ std::vector<TStep> Shrink(std::vector<TStep> Steps, const std::function<bool(con
             break;
     }
     return Steps;
+}
+
+// ---- columns that go while grouped ----
+
+void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
+{
+    if (SubGrouped()) {
+        int s = -1;
+        for (const TModelRow& Row : M.Rows)
+            if (Row.NodeCol >= 0)
+                s = Row.NodeCol;
+        if (Going(s))
+            ModelSubUnGroup();
+    }
+    // The first column from Start on that stays and is not Except, one in
+    // view before one out of view (the model always keeps one).
+    auto Staying = [&](int Start, int Except) {
+        for (const bool InView : { true, false })
+            for (const int First : { Start, 1 })
+                for (int c = First; c < M.Cols(); ++c)
+                    if (!Going(c) && c != Except && (!InView || !M.ColHidden[std::size_t(c)]))
+                        return c;
+        return -1;
+    };
+    if (const int V = M.ColOf(M.GroupValueColId); V >= 0 && Going(V)) {
+        const int To = Staying(1, -1);
+        for (TModelRow& Row : M.Rows)
+            if (Row.Header)
+                Row.Cells[std::size_t(To)].Text = Row.Cells[std::size_t(V)].Text;
+        M.GroupValueColId = M.ColId[std::size_t(To)];
+    }
+    if (!SubGrouped())
+        return;
+    int s = -1;
+    for (const TModelRow& Row : M.Rows)
+        if (Row.NodeCol >= 0)
+            s = Row.NodeCol;
+    if (const int V = M.ColOf(M.SubValueColId); V >= 0 && Going(V)) {
+        const int To = Staying(s + 1, s);
+        for (TModelRow& Row : M.Rows)
+            if (Row.NodeCol == s)
+                Row.Cells[std::size_t(To)].Text = Row.Cells[std::size_t(V)].Text;
+        M.SubValueColId = M.ColId[std::size_t(To)];
+    }
 }
 
 } // namespace gridops
