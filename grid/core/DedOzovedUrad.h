@@ -4090,6 +4090,9 @@ private:
     void FreeCutColumns(int FromCol);
     void FreeCutRows(int FromRow, int ToRow);
     void FreeCutCell(TStringGrid::TCellSlot& Cell);
+    // Hides the controls of cells past the stored rows and drops them from
+    // the list.
+    void DropCutRowControls();
     // Rows a move takes out of view for a moment keep their flags by
     // stored row past the end: the count going down then cuts no flags.
     bool FRowsInTransit { false };

@@ -137,6 +137,27 @@ void TDedOzovedUrad::SetRowCount(int Value)
                 Gone.push_back(SelectionRowOf(r));
             RemoveRowSelectFlags(Gone);
         }
+        // The cut cells' controls go with them, as a removed row's do:
+        // hidden and out of the list, which would otherwise show them held
+        // by no cell. A row operation lowering the count on its way has
+        // dropped its removed rows' controls already, and the rows past the
+        // end it holds in transit are still its own.
+        if (!FRowStatesHeld && !FRowsInTransit)
+            DropCutRowControls();
+    }
+}
+
+void TDedOzovedUrad::DropCutRowControls()
+{
+    const TRealRow End = StoredRowOf(GetAllRowCount());
+    for (int i = FControlList->Count() - 1; i >= 0; --i) {
+        TControlItem* Item = FControlList->GetControl(i);
+        if (Item->Row() < End)
+            continue;
+        if (TControl* Control = Item->GetControl())
+            Control->SetVisible(false);
+        FControlList->RemoveControl(i);
+        FNumCellControls = std::max(0, FNumCellControls - 1);
     }
 }
 
