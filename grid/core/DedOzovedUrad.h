@@ -4086,6 +4086,9 @@ private:
     // LastHeight: the height the old last row had.
     void KeepFooterRowLast(int OldRowCount, int LastHeight);
     bool HiddenRowsAfter(TRealRow Real) const;
+    // A lower count of a grid with nodes: Cut rows in view from First go.
+    void CutRowsWithNodes(int First, int Cut);
+    bool CutReachesNodes(int First, int Cut);
     // Frees the cells a lower count cut off.
     void FreeCutColumns(int FromCol);
     void FreeCutRows(int FromRow, int ToRow);

@@ -34,6 +34,17 @@ void TDedOzovedUrad::SetRowCount(int Value)
     // the cut is a removal of the last rows in view, which moves them up.
     // Left at their stored places they would come back past the end, over
     // the rows a higher count brings.
+    // With nodes the cut goes the removal's road too: the spans holding cut
+    // rows count only the rows that stay, and a node row cut takes its
+    // span's rows along (CutRowsWithNodes).
+    if (!FRowStatesHeld && Value < GetRowCount() && HasNodes() && !FNodeRowsHeld && !TBaseGrid::IsDestroying()) {
+        const int Cut = GetRowCount() - Value;
+        const int First = DataRowEnd() - Cut;
+        if (First >= GetFixedRows() && CutReachesNodes(First, Cut)) {
+            CutRowsWithNodes(First, Cut);
+            return;
+        }
+    }
     if (!FRowStatesHeld && Value < GetRowCount() && NumHiddenRows() > 0 && !TBaseGrid::IsDestroying()) {
         const int Cut = GetRowCount() - Value;
         const int First = DataRowEnd() - Cut;
@@ -159,6 +170,49 @@ void TDedOzovedUrad::DropCutRowControls()
         FControlList->RemoveControl(i);
         FNumCellControls = std::max(0, FNumCellControls - 1);
     }
+}
+
+// A span holding a cut row holds the first one too (a span is a run of
+// stored rows); rows out of every span (as rows a raw count added) are cut
+// as before.
+bool TDedOzovedUrad::CutReachesNodes(int First, int Cut)
+{
+    if (FDataViews->GetParentRow(ShownRowOf(First)) >= 0)
+        return true;
+    for (int r = First; r < First + Cut; ++r)
+        if (FDataViews->IsNode(ShownRowOf(r)))
+            return true;
+    return false;
+}
+
+// A node row cut takes every row of its span along, those out of view too
+// (a contracted node's, those the program hid or a filter pass took out):
+// left behind, they would stand in no node, a group's rows without their
+// value. They come into view first, so the removal sees whole spans; the
+// rows in view from First on are then exactly the rows that go.
+void TDedOzovedUrad::CutRowsWithNodes(int First, int Cut)
+{
+    std::vector<std::pair<TRealRow, TRealRow>> Spans;
+    for (int r = First; r < First + Cut; ++r)
+        if (const int Span = FDataViews->GetNodeSpan(ShownRowOf(r)); Span > 1) {
+            const TRealRow Real = RealRowIndex(ShownRowOf(r));
+            Spans.emplace_back(Real + 1, Real + (Span - 1));
+        }
+    if (!RunCutsNode(First, Cut)) {
+        DeleteRowsCore(ShownRowOf(First), Cut);
+        return;
+    }
+    TBulkUpdate Update(*this);
+    for (const auto& [From, To] : Spans) {
+        // A filter pass's rows of a cut span go with the span rather than
+        // come back with the pass.
+        for (int i = 0; i < NumHiddenRows(); ++i)
+            if (auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
+                Item->GetIdx() >= From.Value && Item->GetIdx() <= To.Value)
+                Item->SetFilterItem(false);
+        UnHideRows(From, To);
+    }
+    DeleteRowsCore(ShownRowOf(First), DataRowEnd() - First);
 }
 
 bool TDedOzovedUrad::HiddenRowsAfter(TRealRow Real) const
