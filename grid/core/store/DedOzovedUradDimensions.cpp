@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/objects/ControlList.h"
@@ -161,11 +162,25 @@ void TDedOzovedUrad::SetRowCount(int Value)
 void TDedOzovedUrad::DropCutRowControls()
 {
     const TRealRow End = StoredRowOf(GetAllRowCount());
+    // A control whose cell moved before the cut (the floating footer's row
+    // moves up out of it) is held by a cell still: its entry follows it.
+    const auto HeldAt = [this](const TControl* Control) -> std::optional<std::pair<TRealCol, TRealRow>> {
+        for (TRealRow R : StoredRows(*this))
+            for (TRealCol c : StoredCols(*this))
+                if (const TCellProperties* p = StoredPropertiesAt(c, R); p && p->GetControl() == Control)
+                    return std::pair(c, R);
+        return std::nullopt;
+    };
     for (int i = FControlList->Count() - 1; i >= 0; --i) {
         TControlItem* Item = FControlList->GetControl(i);
         if (Item->Row() < End)
             continue;
-        if (TControl* Control = Item->GetControl())
+        TControl* Control = Item->GetControl();
+        if (const auto At = Control ? HeldAt(Control) : std::nullopt) {
+            Item->MoveTo(At->first, At->second);
+            continue;
+        }
+        if (Control)
             Control->SetVisible(false);
         FControlList->RemoveControl(i);
         FNumCellControls = std::max(0, FNumCellControls - 1);

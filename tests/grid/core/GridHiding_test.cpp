@@ -987,6 +987,25 @@ TEST_F(RowsGrid, ALowerRowCountDropsTheCutCellsControls)
     }
 }
 
+// The floating footer keeps the last row: a lower count moves the footer
+// row's cells up out of the cut, and its control stays listed at the row it
+// went to, not dropped with the cut.
+TEST_F(RowsGrid, ALowerRowCountKeepsTheFooterRowsControl)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetColCount(4);
+    G.SetRowCount(8);
+    G.GetFloatingFooter()->SetVisible(true);
+    auto* Footer = new TPanel(&G);
+    G.SetCellControls(2, 7, Footer);
+    G.SetRowCount(6);
+    EXPECT_EQ(G.GetCellControls(2, 5), Footer);
+    ASSERT_EQ(G.GetControlList()->Count(), 1);
+    EXPECT_EQ(G.GetControlList()->GetControl(0)->GetControl(), Footer);
+    EXPECT_EQ(G.GetControlList()->GetControl(0)->Y, 5);
+    EXPECT_EQ(G.GetNumCellControls(), 1);
+}
+
 // An object given to a cell of a hidden row by its stored row stays with
 // that cell; the cell keeps its own look, not the look of the row that
 // stands in view at its place.
