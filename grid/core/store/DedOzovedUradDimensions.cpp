@@ -30,11 +30,6 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 
 void TDedOzovedUrad::SetRowCount(int Value)
 {
-    // Rows out of view after the rows a lower count cuts keep their order
-    // behind the rows that stay, with what is kept by their stored rows:
-    // the cut is a removal of the last rows in view, which moves them up.
-    // Left at their stored places they would come back past the end, over
-    // the rows a higher count brings.
     // With nodes the cut goes the removal's road too: the spans holding cut
     // rows count only the rows that stay, and a node row cut takes its
     // span's rows along (CutRowsWithNodes).
@@ -46,11 +41,17 @@ void TDedOzovedUrad::SetRowCount(int Value)
             return;
         }
     }
+    // Rows out of view after the rows a lower count cuts keep their order
+    // behind the rows that stay, with what is kept by their stored rows:
+    // the cut is a removal of the last rows in view, which moves them up.
+    // Left at their stored places they would come back past the end, over
+    // the rows a higher count brings.
     if (!FRowStatesHeld && Value < GetRowCount() && NumHiddenRows() > 0 && !TBaseGrid::IsDestroying()) {
         const int Cut = GetRowCount() - Value;
         const int First = DataRowEnd() - Cut;
-        // A cut through a node's span the removal would refuse: the count
-        // then goes down as it always did.
+        // A cut through a node's span the removal would refuse (one the
+        // road above does not take, while an operation holds the node
+        // rows): the count then goes down as it always did.
         if (First >= GetFixedRows() && HiddenRowsAfter(RealRowIndex(ShownRowOf(First))) && !RunCutsNode(First, Cut)) {
             DeleteRowsCore(ShownRowOf(First), Cut);
             return;
