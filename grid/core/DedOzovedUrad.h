@@ -4086,10 +4086,16 @@ private:
     // LastHeight: the height the old last row had.
     void KeepFooterRowLast(int OldRowCount, int LastHeight);
     bool HiddenRowsAfter(TRealRow Real) const;
+    // A lower count of a grid with nodes: Cut rows in view from First go.
+    void CutRowsWithNodes(int First, int Cut);
+    bool CutReachesNodes(int First, int Cut);
     // Frees the cells a lower count cut off.
     void FreeCutColumns(int FromCol);
     void FreeCutRows(int FromRow, int ToRow);
     void FreeCutCell(TStringGrid::TCellSlot& Cell);
+    // Hides the controls of cells past the stored rows and drops them from
+    // the list.
+    void DropCutRowControls();
     // Rows a move takes out of view for a moment keep their flags by
     // stored row past the end: the count going down then cuts no flags.
     bool FRowsInTransit { false };

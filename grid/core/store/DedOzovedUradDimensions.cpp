@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/objects/ControlList.h"
@@ -29,6 +30,17 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 
 void TDedOzovedUrad::SetRowCount(int Value)
 {
+    // With nodes the cut goes the removal's road too: the spans holding cut
+    // rows count only the rows that stay, and a node row cut takes its
+    // span's rows along (CutRowsWithNodes).
+    if (!FRowStatesHeld && Value < GetRowCount() && HasNodes() && !FNodeRowsHeld && !TBaseGrid::IsDestroying()) {
+        const int Cut = GetRowCount() - Value;
+        const int First = DataRowEnd() - Cut;
+        if (First >= GetFixedRows() && CutReachesNodes(First, Cut)) {
+            CutRowsWithNodes(First, Cut);
+            return;
+        }
+    }
     // Rows out of view after the rows a lower count cuts keep their order
     // behind the rows that stay, with what is kept by their stored rows:
     // the cut is a removal of the last rows in view, which moves them up.
@@ -37,8 +49,9 @@ void TDedOzovedUrad::SetRowCount(int Value)
     if (!FRowStatesHeld && Value < GetRowCount() && NumHiddenRows() > 0 && !TBaseGrid::IsDestroying()) {
         const int Cut = GetRowCount() - Value;
         const int First = DataRowEnd() - Cut;
-        // A cut through a node's span the removal would refuse: the count
-        // then goes down as it always did.
+        // A cut through a node's span the removal would refuse (one the
+        // road above does not take, while an operation holds the node
+        // rows): the count then goes down as it always did.
         if (First >= GetFixedRows() && HiddenRowsAfter(RealRowIndex(ShownRowOf(First))) && !RunCutsNode(First, Cut)) {
             DeleteRowsCore(ShownRowOf(First), Cut);
             return;
@@ -137,7 +150,85 @@ void TDedOzovedUrad::SetRowCount(int Value)
                 Gone.push_back(SelectionRowOf(r));
             RemoveRowSelectFlags(Gone);
         }
+        // The cut cells' controls go with them, as a removed row's do:
+        // hidden and out of the list, which would otherwise show them held
+        // by no cell. A row operation lowering the count on its way has
+        // dropped its removed rows' controls already, and the rows past the
+        // end it holds in transit are still its own.
+        if (!FRowStatesHeld && !FRowsInTransit)
+            DropCutRowControls();
     }
+}
+
+void TDedOzovedUrad::DropCutRowControls()
+{
+    const TRealRow End = StoredRowOf(GetAllRowCount());
+    // A control whose cell moved before the cut (the floating footer's row
+    // moves up out of it) is held by a cell still: its entry follows it.
+    const auto HeldAt = [this](const TControl* Control) -> std::optional<std::pair<TRealCol, TRealRow>> {
+        for (TRealRow R : StoredRows(*this))
+            for (TRealCol c : StoredCols(*this))
+                if (const TCellProperties* p = StoredPropertiesAt(c, R); p && p->GetControl() == Control)
+                    return std::pair(c, R);
+        return std::nullopt;
+    };
+    for (int i = FControlList->Count() - 1; i >= 0; --i) {
+        TControlItem* Item = FControlList->GetControl(i);
+        if (Item->Row() < End)
+            continue;
+        TControl* Control = Item->GetControl();
+        if (const auto At = Control ? HeldAt(Control) : std::nullopt) {
+            Item->MoveTo(At->first, At->second);
+            continue;
+        }
+        if (Control)
+            Control->SetVisible(false);
+        FControlList->RemoveControl(i);
+        FNumCellControls = std::max(0, FNumCellControls - 1);
+    }
+}
+
+// A span holding a cut row holds the first one too (a span is a run of
+// stored rows); rows out of every span (as rows a raw count added) are cut
+// as before.
+bool TDedOzovedUrad::CutReachesNodes(int First, int Cut)
+{
+    if (FDataViews->GetParentRow(ShownRowOf(First)) >= 0)
+        return true;
+    for (int r = First; r < First + Cut; ++r)
+        if (FDataViews->IsNode(ShownRowOf(r)))
+            return true;
+    return false;
+}
+
+// A node row cut takes every row of its span along, those out of view too
+// (a contracted node's, those the program hid or a filter pass took out):
+// left behind, they would stand in no node, a group's rows without their
+// value. They come into view first, so the removal sees whole spans; the
+// rows in view from First on are then exactly the rows that go.
+void TDedOzovedUrad::CutRowsWithNodes(int First, int Cut)
+{
+    std::vector<std::pair<TRealRow, TRealRow>> Spans;
+    for (int r = First; r < First + Cut; ++r)
+        if (const int Span = FDataViews->GetNodeSpan(ShownRowOf(r)); Span > 1) {
+            const TRealRow Real = RealRowIndex(ShownRowOf(r));
+            Spans.emplace_back(Real + 1, Real + (Span - 1));
+        }
+    if (!RunCutsNode(First, Cut)) {
+        DeleteRowsCore(ShownRowOf(First), Cut);
+        return;
+    }
+    TBulkUpdate Update(*this);
+    for (const auto& [From, To] : Spans) {
+        // A filter pass's rows of a cut span go with the span rather than
+        // come back with the pass.
+        for (int i = 0; i < NumHiddenRows(); ++i)
+            if (auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
+                Item->GetIdx() >= From.Value && Item->GetIdx() <= To.Value)
+                Item->SetFilterItem(false);
+        UnHideRows(From, To);
+    }
+    DeleteRowsCore(ShownRowOf(First), DataRowEnd() - First);
 }
 
 bool TDedOzovedUrad::HiddenRowsAfter(TRealRow Real) const

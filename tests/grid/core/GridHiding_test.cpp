@@ -935,6 +935,77 @@ TEST_F(RowsGrid, RemovingRowsDropsTheirCellControls)
     EXPECT_EQ(Grid.GetControlList()->Count(), 1);
 }
 
+// A lower row count cuts its rows' controls as removing the rows does:
+// hidden, out of the list, and not back on the empty rows a higher count
+// brings; a control on a row that stays keeps its place. Each case puts the
+// cut control on its last row by another road first.
+TEST_F(RowsGrid, ALowerRowCountDropsTheCutCellsControls)
+{
+    struct Case {
+        const char* Name;
+        int ControlRow;
+        std::function<void(TDedOzovedUrad&)> Before;
+        int Count; // the lower count; the cut control's row is its old last row
+    } const Cases[] = {
+        { "last row", 7, [](TDedOzovedUrad&) {}, 7 },
+        { "last two rows", 6, [](TDedOzovedUrad&) {}, 6 },
+        { "swapped to the last row", 2, [](TDedOzovedUrad& G) { G.SwapRows(2, 7); }, 7 },
+        { "moved to the last row", 2, [](TDedOzovedUrad& G) { G.MoveRow(2, 7); }, 7 },
+        { "after rows removed", 7, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 6 },
+        { "after rows inserted", 7, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 8 },
+        // A hidden row after the cut: the count takes the removal's road.
+        { "hidden row after the cut", 6, [](TDedOzovedUrad& G) { G.HideRow(7); }, 6 },
+        // A hidden row before it: the plain road, by stored row.
+        { "hidden row before the cut", 7, [](TDedOzovedUrad& G) { G.HideRow(1); }, 6 },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(4);
+        G.SetRowCount(8);
+        auto* Cut = new TPanel(&G);
+        auto* Kept = new TPanel(&G);
+        G.SetCellControls(2, c.ControlRow, Cut);
+        G.SetCellControls(3, 0, Kept);
+        c.Before(G);
+        G.SetRowCount(c.Count);
+        EXPECT_FALSE(Cut->GetVisible());
+        EXPECT_TRUE(Kept->GetVisible());
+        EXPECT_EQ(G.GetCellControls(3, 0), Kept);
+        std::vector<const TControl*> Listed;
+        for (int i = 0; i < G.GetControlList()->Count(); ++i)
+            Listed.push_back(G.GetControlList()->GetControl(i)->GetControl());
+        EXPECT_EQ(Listed, std::vector<const TControl*> { Kept });
+        EXPECT_EQ(G.GetNumCellControls(), 1);
+        // The rows a higher count brings are new ones.
+        G.UnHideRowsAll();
+        G.SetRowCount(12);
+        for (int r = 1; r < G.GetRowCount(); ++r)
+            EXPECT_EQ(G.GetCellControls(2, r), nullptr) << r;
+        EXPECT_FALSE(Cut->GetVisible());
+        EXPECT_EQ(G.GetControlList()->Count(), 1);
+    }
+}
+
+// The floating footer keeps the last row: a lower count moves the footer
+// row's cells up out of the cut, and its control stays listed at the row it
+// went to, not dropped with the cut.
+TEST_F(RowsGrid, ALowerRowCountKeepsTheFooterRowsControl)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetColCount(4);
+    G.SetRowCount(8);
+    G.GetFloatingFooter()->SetVisible(true);
+    auto* Footer = new TPanel(&G);
+    G.SetCellControls(2, 7, Footer);
+    G.SetRowCount(6);
+    EXPECT_EQ(G.GetCellControls(2, 5), Footer);
+    ASSERT_EQ(G.GetControlList()->Count(), 1);
+    EXPECT_EQ(G.GetControlList()->GetControl(0)->GetControl(), Footer);
+    EXPECT_EQ(G.GetControlList()->GetControl(0)->Y, 5);
+    EXPECT_EQ(G.GetNumCellControls(), 1);
+}
+
 // An object given to a cell of a hidden row by its stored row stays with
 // that cell; the cell keeps its own look, not the look of the row that
 // stands in view at its place.

@@ -913,6 +913,59 @@ TEST_F(Nodes, SpansKeepTheirRowsOutOfViewThroughInsertsAndRemovals)
     EXPECT_EQ(Col(1), (TTexts { u"r1", u"r5", u"r6" }));
 }
 
+// A lower row count takes the last rows in view out as a removal does: the
+// spans holding cut rows count only the rows that stay, and a node row cut
+// takes every row of its span along, rows out of view too (left behind,
+// they would belong to no node). Rows out of view in no cut span stay.
+TEST_F(Nodes, ALowerRowCountCutsSpansAndTakesACutNodesRowsAlong)
+{
+    const struct {
+        const char* Name;
+        TGridFilterType Type;
+        std::function<void(TDedOzovedUrad&)> Before;
+        int Count;
+        TTexts Rows;      // column 1 afterwards, every row back in view
+        int Outer, Inner; // the spans of the nodes of r1 and r2, -1 gone
+    } Cases[] = {
+        { "rows after the spans", ftHide, [](TDedOzovedUrad&) {}, 5, { u"r1", u"r2", u"r3", u"r4" }, 4, 2 },
+        { "through the outer span", ftHide, [](TDedOzovedUrad&) {}, 4, { u"r1", u"r2", u"r3" }, 3, 2 },
+        { "through the inner span", ftHide, [](TDedOzovedUrad&) {}, 3, { u"r1", u"r2" }, 2, 1 },
+        { "the inner node with its rows", ftHide, [](TDedOzovedUrad&) {}, 2, { u"r1" }, 1, -1 },
+        { "after a contracted node", ftHide, [](TDedOzovedUrad& H) { H.ContractNode(2); }, 3,
+            { u"r1", u"r2", u"r3" }, 3, 2 },
+        { "a contracted node", ftHide, [](TDedOzovedUrad& H) { H.ContractNode(2); }, 2, { u"r1" }, 1, -1 },
+        { "a contracted node, suppressed", ftSuppress, [](TDedOzovedUrad& H) { H.ContractNode(2); }, 2, { u"r1" },
+            1, -1 },
+        { "a node with a row the program hid", ftHide, [](TDedOzovedUrad& H) { H.HideRow(3); }, 2, { u"r1" }, 1,
+            -1 },
+        { "a hidden row after the cut, in no cut span", ftHide, [](TDedOzovedUrad& H) { H.HideRow(5); }, 3,
+            { u"r1", u"r2", u"r5" }, 2, 1 },
+        // The narrow-down keeps the node rows and takes r3 to r6 out.
+        { "a node with a row a filter pass took", ftHide, [](TDedOzovedUrad& H) { H.NarrowDown(u"r1", 1); }, 2,
+            { u"r1", u"r4", u"r5", u"r6" }, 2, -1 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // r1 [r2 [r3] r4] r5 r6: a node over r1..r4 holding one over r2..r3.
+        G.RemoveAllNodes();
+        G.UnHideRowsAll();
+        SetUp();
+        G.SetFilterType(C.Type);
+        G.AddNode(1, 4);
+        G.AddNode(2, 2);
+        C.Before(G);
+        G.SetRowCount(C.Count);
+        EXPECT_EQ(G.GetRowCount(), C.Count);
+        G.NarrowDown(u"", 1);
+        G.ExpandAll();
+        G.UnHideRowsAll();
+        EXPECT_EQ(Col(1), C.Rows);
+        EXPECT_EQ(G.GetNodeSpan(1), C.Outer);
+        EXPECT_EQ(C.Inner < 0 ? -1 : G.GetNodeSpan(2), C.Inner);
+        EXPECT_EQ(G.GetNodeCount(), C.Inner < 0 ? 1 : 2);
+    }
+}
+
 // Rows added after a span's last row, before the next node row or after
 // the last row, belong where that row belongs (a group's rows are those
 // down to the next header), as far as its nodes are open: below a
