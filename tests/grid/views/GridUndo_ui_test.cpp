@@ -443,6 +443,71 @@ TEST(GridUndo, TheLastRowFootersRowTakesNoUndo)
     }
 }
 
+// A row changed, then made the last-row footer's row, then moved down by a
+// row added above it: its entries follow it there. The grid's own file or
+// stream read back (or another grid assigned) while the footer is on
+// writes the file's last line into that row, a load like any other: its
+// entries end, and once the footer is off an undo leaves the loaded text
+// and every other row as they are.
+TEST(GridUndo, TheFootersRowReadBackByALoadEndsItsEntries)
+{
+    THeadlessSession Session;
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "own").string());
+    using TLoad = std::function<void(TDedOzovedUrad& G)>;
+    const struct {
+        const char* Name;
+        TLoad Load; // nullptr: nothing loaded
+        String Undone; // the changed cell after the undo
+    } Cases[] = {
+        { "no load", nullptr, u"a6" },
+        { "text file", [&](TDedOzovedUrad& G) { G.SaveToFile(File); G.LoadFromFile(File); }, u"y" },
+        { "text stream",
+            [](TDedOzovedUrad& G) {
+                TMemoryStream M;
+                G.SaveToStream(M);
+                M.SetPosition(0);
+                G.LoadFromStream(M);
+            },
+            u"y" },
+        { "another grid assigned",
+            [](TDedOzovedUrad& G) {
+                const std::unique_ptr<TDedOzovedUrad> Other = MakeGrid();
+                Other->SetRowCount(G.GetRowCount());
+                for (int r = 0; r < Other->GetRowCount(); ++r)
+                    Other->SetCellEx(2, r, G.GetCellEx(2, r));
+                G.Assign(Other.get());
+            },
+            u"y" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid();
+        TDedOzovedUrad& G = *Grid;
+        G.FocusCell(2, 6);
+        G.SaveOldCell(2, 6);
+        G.SetEditing(true);
+        G.ValidateCell(u"y");
+        ASSERT_EQ(G.GetCellsEx(2, 6), u"y");
+        TFloatingFooter& F = *G.GetFloatingFooter();
+        F.SetFooterStyle(fsFixedLastRow);
+        F.SetVisible(true);
+        G.AddRow();
+        ASSERT_EQ(G.GetCellsEx(2, 7), u"y");
+        if (C.Load)
+            C.Load(G);
+        F.SetVisible(false);
+        ASSERT_EQ(G.GetCellsEx(2, 7), u"y");
+        G.FocusCell(1, 1);
+        std::vector<String> Want = Stored(G, 2);
+        Want.back() = C.Undone;
+        G.GetUndoRedo()->Undo();
+        EXPECT_EQ(Stored(G, 2), Want);
+        // The focus goes to the cell undone, and stays put when none is.
+        EXPECT_EQ(G.GetRow(), C.Load ? 1 : 7);
+    }
+}
+
 // A text paste that places no cell (every field on a fixed cell, or past
 // the last column) changes nothing and leaves the undo as it was: no step
 // that undoes nothing, and the steps to redo are still there.
