@@ -444,11 +444,14 @@ TEST(GridUndo, TheLastRowFootersRowTakesNoUndo)
 }
 
 // A row changed, then made the last-row footer's row, then moved down by a
-// row added above it: its entries follow it there. The grid's own file or
-// stream read back (or another grid assigned) while the footer is on
-// writes the file's last line into that row, a load like any other: its
-// entries end, and once the footer is off an undo leaves the loaded text
-// and every other row as they are.
+// row added above it: its entries follow it there, and through a load that
+// leaves it alone (a file without the fixed lines; a CSV file read or
+// inserted, whose footer line comes back as one more record and moves it
+// down again, the record written where it stood ending nothing of its). The
+// grid's own file or stream read back (or another grid assigned) while the
+// footer is on writes the file's last line into that row, a load like any
+// other: its entries end, and once the footer is off an undo leaves the
+// loaded text and every other row as they are.
 TEST(GridUndo, TheFootersRowReadBackByALoadEndsItsEntries)
 {
     THeadlessSession Session;
@@ -461,6 +464,29 @@ TEST(GridUndo, TheFootersRowReadBackByALoadEndsItsEntries)
         String Undone; // the changed cell after the undo
     } Cases[] = {
         { "no load", nullptr, u"a6" },
+        { "fixed width without the fixed lines",
+            [&](TDedOzovedUrad& G) {
+                G.SetSaveFixedCells(false);
+                TIntList Widths, Positions;
+                G.SaveToFixed(File, &Widths);
+                Positions.Add(1);
+                for (int i = 0; i < Widths.GetCount(); ++i)
+                    Positions.Add(Positions[i] + Widths[i]);
+                G.LoadFromFixed(File, &Positions);
+                G.SetSaveFixedCells(true);
+            },
+            u"a6" },
+        { "CSV file", [&](TDedOzovedUrad& G) { G.SaveToCSV(File); G.LoadFromCSV(File); }, u"a6" },
+        { "CSV stream",
+            [&](TDedOzovedUrad& G) {
+                G.SaveToCSV(File);
+                TMemoryStream M;
+                M.LoadFromFile(File);
+                M.SetPosition(0);
+                G.LoadFromCSVStream(M);
+            },
+            u"a6" },
+        { "CSV inserted", [&](TDedOzovedUrad& G) { G.SaveToCSV(File); G.InsertFromCSV(File); }, u"a6" },
         { "text file", [&](TDedOzovedUrad& G) { G.SaveToFile(File); G.LoadFromFile(File); }, u"y" },
         { "text stream",
             [](TDedOzovedUrad& G) {
@@ -497,14 +523,16 @@ TEST(GridUndo, TheFootersRowReadBackByALoadEndsItsEntries)
         if (C.Load)
             C.Load(G);
         F.SetVisible(false);
-        ASSERT_EQ(G.GetCellsEx(2, 7), u"y");
+        // The changed row is the last again, wherever the load left it.
+        const int Last = G.GetRowCount() - 1;
+        ASSERT_EQ(G.GetCellsEx(2, Last), u"y");
         G.FocusCell(1, 1);
         std::vector<String> Want = Stored(G, 2);
         Want.back() = C.Undone;
         G.GetUndoRedo()->Undo();
         EXPECT_EQ(Stored(G, 2), Want);
         // The focus goes to the cell undone, and stays put when none is.
-        EXPECT_EQ(G.GetRow(), C.Load ? 1 : 7);
+        EXPECT_EQ(G.GetRow(), C.Undone == u"y" ? 1 : Last);
     }
 }
 
