@@ -247,7 +247,7 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
         TDedOzovedUrad& G;
         ~TEnd() { G.EndUpdate(); }
     } End { *this };
-    const TLoadLastRowFlags LastRow(*this);
+    const TLoadLastRowFlags LastRow(*this, Below);
     for (std::size_t n = 0; n < Lines.size(); ++n) {
         const String& Line = Lines[n];
         if (GetRowCount() - Below <= Row)

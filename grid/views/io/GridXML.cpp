@@ -373,7 +373,11 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
             + IntToStr(DispGet(ParseError, u"line").AsInteger()));
 
     const int Held = DataRowEnd();
-    const TLoadLastRowFlags LastRow(*this);
+    // The footer's row, or a preview footer's spare row, stays below the
+    // rows read. With the fixed lines the file holds the footer's row as
+    // its last record (a save writes it so), and that record goes back there.
+    const int Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
+    const TLoadLastRowFlags LastRow(*this, Below);
     TXMLWalk Walk { *this };
     Walk.LevelToRow = LevelToRow;
     Walk.LoadFieldDescr = LoadFieldDescr;
@@ -385,10 +389,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     Walk.MaxRow = Walk.StartRow;
     Walk.Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
     Walk.ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;
-    // The footer's row, or a preview footer's spare row, stays below the
-    // rows read. With the fixed lines the file holds the footer's row as
-    // its last record (a save writes it so), and that record goes back there.
-    Walk.Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
+    Walk.Below = Below;
 
     const Variant Root = DispGet(Dom, u"documentElement");
     if (const TXMLNode Typed = XMLDOMServerNode(Root); !Typed.IsNull())

@@ -446,36 +446,66 @@ TEST(GridUndo, TheLastRowFootersRowTakesNoUndo)
 // A row changed, then made the last-row footer's row, then moved down by a
 // row added above it: its entries follow it there, and through a load that
 // leaves it alone (a file without the fixed lines; a CSV file read or
-// inserted, whose footer line comes back as one more record and moves it
-// down again, the record written where it stood ending nothing of its). The
-// grid's own file or stream read back (or another grid assigned) while the
-// footer is on writes the file's last line into that row, a load like any
-// other: its entries end, and once the footer is off an undo leaves the
-// loaded text and every other row as they are.
-TEST(GridUndo, TheFootersRowReadBackByALoadEndsItsEntries)
+// inserted, whose footer line comes back as one more record), also when
+// the load's records move it down further: the record written where it
+// stood ends nothing of its. A load that reads the file's last line into
+// it (the grid's own file or stream read back, a longer file with the
+// fixed lines, another grid assigned) ends its entries, as any loaded
+// row's: once the footer is off an undo leaves the loaded text and every
+// other row as they are.
+TEST(GridUndo, TheFootersRowEntriesEndOnlyWhenALoadReadsIntoIt)
 {
     THeadlessSession Session;
     testsupport::TempDir Dir;
     const String File = Utf8ToString((Dir / "own").string());
     using TLoad = std::function<void(TDedOzovedUrad& G)>;
+    // Another grid of more rows than this one, so that its records move the
+    // footer's row down; its last line reads as the changed cell does, and
+    // the lines between are empty (a text file then writes nothing there)
+    // or not.
+    const auto Longer = [](bool FixedLines, bool Filled = true) {
+        std::unique_ptr<TDedOzovedUrad> Other = MakeGrid();
+        Other->SetRowCount(10);
+        for (int r = 7; r <= 9 && Filled; ++r)
+            Other->SetCellEx(1, r, u"n" + IntToStr(r));
+        Other->SetCellEx(2, 9, u"y");
+        Other->SetSaveFixedCells(FixedLines);
+        return Other;
+    };
+    const auto FixedWidth = [&](TDedOzovedUrad& From, TDedOzovedUrad& G) {
+        G.SetSaveFixedCells(false);
+        TIntList Widths, Positions;
+        From.SaveToFixed(File, &Widths);
+        Positions.Add(1);
+        for (int i = 0; i < Widths.GetCount(); ++i)
+            Positions.Add(Positions[i] + Widths[i]);
+        G.LoadFromFixed(File, &Positions);
+        G.SetSaveFixedCells(true);
+    };
     const struct {
         const char* Name;
         TLoad Load; // nullptr: nothing loaded
         String Undone; // the changed cell after the undo
     } Cases[] = {
         { "no load", nullptr, u"a6" },
-        { "fixed width without the fixed lines",
+        { "fixed width of more rows", [&](TDedOzovedUrad& G) { FixedWidth(*Longer(false), G); }, u"a6" },
+        { "text file of more rows without the fixed lines",
             [&](TDedOzovedUrad& G) {
+                Longer(false)->SaveToFile(File);
                 G.SetSaveFixedCells(false);
-                TIntList Widths, Positions;
-                G.SaveToFixed(File, &Widths);
-                Positions.Add(1);
-                for (int i = 0; i < Widths.GetCount(); ++i)
-                    Positions.Add(Positions[i] + Widths[i]);
-                G.LoadFromFixed(File, &Positions);
+                G.LoadFromFile(File);
                 G.SetSaveFixedCells(true);
             },
             u"a6" },
+        // The file's last line is the footer's row's, which reads it.
+        { "text file of more rows", [&](TDedOzovedUrad& G) { Longer(true)->SaveToFile(File); G.LoadFromFile(File); }, u"y" },
+        { "text file of more rows, empty where the footer's row stood",
+            [&](TDedOzovedUrad& G) {
+                Longer(true, false)->SaveToFile(File);
+                G.LoadFromFile(File);
+            },
+            u"y" },
+        { "fixed width without the fixed lines", [&](TDedOzovedUrad& G) { FixedWidth(G, G); }, u"a6" },
         { "CSV file", [&](TDedOzovedUrad& G) { G.SaveToCSV(File); G.LoadFromCSV(File); }, u"a6" },
         { "CSV stream",
             [&](TDedOzovedUrad& G) {
