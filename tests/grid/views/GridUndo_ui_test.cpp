@@ -505,6 +505,12 @@ TEST(GridUndo, TheFootersRowEntriesEndOnlyWhenALoadReadsIntoIt)
                 G.LoadFromFile(File);
             },
             u"y" },
+        { "cell file of more rows",
+            [&](TDedOzovedUrad& G) {
+                Longer(true, false)->SaveToBinFile(File);
+                G.LoadFromBinFile(File);
+            },
+            u"y" },
         { "fixed width without the fixed lines", [&](TDedOzovedUrad& G) { FixedWidth(G, G); }, u"a6" },
         { "CSV file", [&](TDedOzovedUrad& G) { G.SaveToCSV(File); G.LoadFromCSV(File); }, u"a6" },
         { "CSV stream",
