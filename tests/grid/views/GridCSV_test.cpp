@@ -701,6 +701,7 @@ TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
         const char* Name;
         TLoad Load;
     } Cases[] = {
+        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
         { "fixed width",
             [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
                 TIntList Widths, Positions;
