@@ -328,9 +328,20 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     // with it to the row after them.
     int KeptAt = -1;
     TRealRow KeptStored = StoredRowOf(-1);
+    // The kept row's undo tag: a record written where the row stood ends
+    // the entries of the stored row there, which is still the kept row's
+    // while its flags wait for the one exchange; the row itself is not
+    // written, so its entries go with it.
+    int KeptTag = 0;
     // Whether a cell of the record being read has been stored.
     bool RowStarted = false;
 
+    // The kept row's flags to the row it now stands on, its undo tag whole.
+    const auto KeptFlagsTo = [&](int Last) {
+        ExchangeRowFlags(KeptAt, Last, KeptStored, RealRowIndex(ShownRowOf(Last)));
+        if (KeptTag != 0)
+            FUndoRowTags.Set(RealRowIndex(ShownRowOf(Last)), KeptTag);
+    };
     // Cuts the grid to the records read and puts the footer row back.
     const auto Finish = [&](int RowsEnd) {
         const int Footers = GetFixedFooters();
@@ -345,8 +356,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             // Records past the rows grew the grid: the footer's row (or the
             // spare row) moved down to the new last row, its flags (kept by
             // stored row) go with it, off the record that took its place.
-            const int Last = GetRowCount() - 1;
-            ExchangeRowFlags(KeptAt, Last, KeptStored, RealRowIndex(ShownRowOf(Last)));
+            KeptFlagsTo(GetRowCount() - 1);
         }
         if (KeptFooter) {
             const int Last = GetRowCount() - 1;
@@ -357,7 +367,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                     Props->SetOwnerRow(Last);
             }
             if (Last != KeptAt)
-                ExchangeRowFlags(KeptAt, Last, KeptStored, RealRowIndex(ShownRowOf(Last)));
+                KeptFlagsTo(Last);
             KeptFooter = false;
         }
     };
@@ -379,12 +389,14 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             KeptFooter = true;
             KeptAt = Last;
             KeptStored = RealRowIndex(ShownRowOf(Last));
+            KeptTag = FUndoRowTags.Get(KeptStored);
             Row = Last;
         } else if (!DoInsert && FFloatingFooter->GetVisible() && GetRowCount() > 0) {
             // The records are written over the rows; the last row moves
             // down as they grow the grid.
             KeptAt = GetRowCount() - 1;
             KeptStored = RealRowIndex(ShownRowOf(KeptAt));
+            KeptTag = FUndoRowTags.Get(KeptStored);
         }
 
         if (FDelimiter == 0)

@@ -794,14 +794,14 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     const bool Multiline = FMultilinecells;
     // With the hidden cells the file counts the hidden columns too.
     const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, StartCol + Cols - 1)) : 0;
-    const TLoadLastRowFlags LastRow(*this);
+    // The footer's row, or a preview footer's spare row, stays below the
+    // rows read. With the fixed lines the file holds the footer's row as its
+    // last line (a save writes it so), and that line goes back there.
+    const int Below = FSaveFixedCells || FSaveFixedRows ? FooterSpareRows() : GetRowsBelowData();
+    const TLoadLastRowFlags LastRow(*this, Below);
     BeginUpdate();
     try {
         SetColCount(StartCol + Cols - Hidden);
-        // The footer's row, or a preview footer's spare row, stays below the
-        // rows read. With the fixed lines the file holds the footer's row as
-        // its last line (a save writes it so), and that line goes back there.
-        const int Below = FSaveFixedCells || FSaveFixedRows ? FooterSpareRows() : GetRowsBelowData();
         CutLoadedRows(ShownRowOf(StartRow + Rows), DataRowEnd());
         SetRowCount(StartRow + Rows + Below);
         TProgress Progress { *this };
@@ -914,14 +914,14 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     const int C0 = GetSaveStartCol(), R0 = GetSaveStartRow();
     const bool Multiline = FMultilinecells;
     const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, Cols + C0 - 1)) : 0;
-    const TLoadLastRowFlags LastRow(*this);
+    // The footer's row, or a preview footer's spare row, stays below the
+    // rows read. With the fixed lines the file holds the footer's row as its
+    // last line (a save writes it so), and that line goes back there.
+    const int Below = FSaveFixedCells || FSaveFixedRows ? FooterSpareRows() : GetRowsBelowData();
+    const TLoadLastRowFlags LastRow(*this, Below);
     BeginUpdate();
     try {
         SetColCount(Cols + C0 - Hidden);
-        // The footer's row, or a preview footer's spare row, stays below the
-        // rows read. With the fixed lines the file holds the footer's row as
-        // its last line (a save writes it so), and that line goes back there.
-        const int Below = FSaveFixedCells || FSaveFixedRows ? FooterSpareRows() : GetRowsBelowData();
         CutLoadedRows(ShownRowOf(Rows + R0), DataRowEnd());
         SetRowCount(Rows + R0 + Below);
         for (auto [i, w] : Widths)
@@ -1587,7 +1587,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
     // lines the file holds the footer's row as its last row (a save writes
     // it so), and that row goes back there.
     const int Below = Full && (FSaveFixedCells || FSaveFixedRows) ? FooterSpareRows() : GetRowsBelowData();
-    const TLoadLastRowFlags LastRow(*this);
+    const TLoadLastRowFlags LastRow(*this, Below);
     BeginUpdate();
     try {
         if (Full) {

@@ -404,7 +404,11 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             TDedOzovedUrad& Grid;
             ~TEndUpdate() { Grid.EndUpdate(); }
         } EndBlock { *this };
-        const TLoadLastRowFlags LastRow(*this);
+        // The footer's row, or a preview footer's spare row, stays below
+        // the rows read; with the fixed lines the sheet holds the footer's
+        // row as its last row, and that row goes back there.
+        const int Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
+        const TLoadLastRowFlags LastRow(*this, Below);
 
         const int OldFixedCols = GetFixedCols();
         const int OldFixedRows = GetFixedRows();
@@ -412,10 +416,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         const int RowOffset = GetSaveFixedCells() || GetSaveFixedRows() ? 0 : OldFixedRows;
         SetColCount(Area.Col2 - Area.Col1 + 1 + ColOffset);
         CutLoadedRows(ShownRowOf(Area.Row2 - Area.Row1 + 1 + RowOffset), DataRowEnd());
-        // The footer's row, or a preview footer's spare row, stays below
-        // the rows read; with the fixed lines the sheet holds the footer's
-        // row as its last row, and that row goes back there.
-        SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + (GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData()));
+        SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + Below);
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);
         if (GetFixedRows() != OldFixedRows && OldFixedRows < GetRowCount())

@@ -247,7 +247,13 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
         TDedOzovedUrad& G;
         ~TEnd() { G.EndUpdate(); }
     } End { *this };
-    const TLoadLastRowFlags LastRow(*this);
+    const TLoadLastRowFlags LastRow(*this, Below);
+    // Room for every line read, made before the first is: grown line by
+    // line, the last row (the footer's, where its line goes) would carry
+    // the record just written into it down with it, onto the next one.
+    const int Reads = MaxRows == -1 ? int(Lines.size()) : std::min(int(Lines.size()), std::max(MaxRows, 1));
+    if (Reads > 0 && GetRowCount() - Below < Row + Reads)
+        SetRowCount(Row + Reads + Below);
     for (std::size_t n = 0; n < Lines.size(); ++n) {
         const String& Line = Lines[n];
         if (GetRowCount() - Below <= Row)

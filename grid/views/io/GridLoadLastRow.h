@@ -4,6 +4,12 @@
 // cells down to the new last row; its flags, kept by stored row (modified,
 // enabled, its undo entries), would stay behind on the record that takes
 // its place. Held for the whole load, this takes them along at its end.
+// Its undo entries need more: while the flags are held, a record written
+// where the row stood ends them, and a line read into the row at its new
+// place ends the entries of the row whose flags stand there. So they go
+// along whole when the load keeps the row below its records (Below, the
+// rows it keeps there, takes the footer's row in), and end when the load
+// reads a line into it.
 
 #include <algorithm>
 
@@ -11,10 +17,12 @@
 
 class TLoadLastRowFlags {
 public:
-    explicit TLoadLastRowFlags(TDedOzovedUrad& G)
+    TLoadLastRowFlags(TDedOzovedUrad& G, int Below)
         : FGrid(G)
         , FLastWas(G.GetFloatingFooter()->GetVisible() ? G.GetRowCount() - 1 : -1)
         , FLastStored(G.RealRowIndex(ShownRowOf(std::max(FLastWas, 0))))
+        , FLastTag(FLastWas >= 0 ? G.FUndoRowTags.Get(FLastStored) : 0)
+        , FLastRead(FLastWas >= 0 && Below < G.GetRowsBelowData())
         , FWasHeld(G.FRowStatesHeld)
     {
         // The count changes the load makes leave them where they are.
@@ -27,13 +35,21 @@ public:
         FGrid.FRowStatesHeld = FWasHeld;
         // Fewer records cut rows out, which takes the flags of the rows
         // after them up with them: only a grid grown leaves them behind.
-        if (const int Last = FGrid.GetRowCount() - 1; FLastWas >= 0 && Last > FLastWas)
-            FGrid.ExchangeRowFlags(FLastWas, Last, FLastStored, FGrid.RealRowIndex(ShownRowOf(Last)));
+        if (const int Last = FGrid.GetRowCount() - 1; FLastWas >= 0 && Last > FLastWas) {
+            const TRealRow Now = FGrid.RealRowIndex(ShownRowOf(Last));
+            FGrid.ExchangeRowFlags(FLastWas, Last, FLastStored, Now);
+            if (FLastRead)
+                FGrid.EndUndoOfRow(Now);
+            else if (FLastTag != 0)
+                FGrid.FUndoRowTags.Set(Now, FLastTag);
+        }
     }
 
 private:
     TDedOzovedUrad& FGrid;
     int FLastWas;
     TRealRow FLastStored;
+    int FLastTag;
+    bool FLastRead;
     bool FWasHeld;
 };

@@ -175,6 +175,12 @@ struct TXMLWalk {
     // The rows below the data the walk leaves alone: the footer's row, or
     // a preview footer's spare row.
     int Below { 0 };
+    // The last record is the last-row footer's (the fixed lines are read):
+    // a row for every record is made before the first is read, as growing
+    // on the way would carry the record written into that row down onto
+    // the next. RecordCount is then their number, rows kept though empty.
+    bool LastRowRead { false };
+    int RecordCount { 0 };
 
     int TargetCol() const { return C + StartCol; }
     int TargetRow() const { return R + StartRow; }
@@ -224,6 +230,11 @@ struct TXMLWalk {
     {
         const auto Records = TDOM::Children(Root);
         const int N = TDOM::Count(Records);
+        if (LastRowRead && !LevelToRow && N > 0) {
+            RecordCount = N;
+            if (Grid.GetRowCount() - Below < StartRow + N)
+                Grid.SetRowCount(StartRow + N + Below);
+        }
         for (int i = 0; i < N; ++i) {
             const auto& Record = TDOM::Item(Records, i);
             C = 0;
@@ -373,7 +384,11 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
             + IntToStr(DispGet(ParseError, u"line").AsInteger()));
 
     const int Held = DataRowEnd();
-    const TLoadLastRowFlags LastRow(*this);
+    // The footer's row, or a preview footer's spare row, stays below the
+    // rows read. With the fixed lines the file holds the footer's row as
+    // its last record (a save writes it so), and that record goes back there.
+    const int Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
+    const TLoadLastRowFlags LastRow(*this, Below);
     TXMLWalk Walk { *this };
     Walk.LevelToRow = LevelToRow;
     Walk.LoadFieldDescr = LoadFieldDescr;
@@ -385,10 +400,8 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     Walk.MaxRow = Walk.StartRow;
     Walk.Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
     Walk.ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;
-    // The footer's row, or a preview footer's spare row, stays below the
-    // rows read. With the fixed lines the file holds the footer's row as
-    // its last record (a save writes it so), and that record goes back there.
-    Walk.Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
+    Walk.Below = Below;
+    Walk.LastRowRead = Below < GetRowsBelowData();
 
     const Variant Root = DispGet(Dom, u"documentElement");
     if (const TXMLNode Typed = XMLDOMServerNode(Root); !Typed.IsNull())
@@ -396,8 +409,9 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     else
         Walk.ParseRecords<TLateBoundDOM>(Root);
     SetColCount(std::max(1, Walk.MaxCol + 1 - Walk.Hidden));
-    CutLoadedRows(ShownRowOf(Walk.MaxRow + 1), Held);
-    SetRowCount(Walk.MaxRow + 1 + Walk.Below);
+    const int Rows = std::max(Walk.MaxRow + 1, Walk.StartRow + Walk.RecordCount);
+    CutLoadedRows(ShownRowOf(Rows), Held);
+    SetRowCount(Rows + Walk.Below);
     CalcAllFooters();
 }
 

@@ -689,6 +689,59 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
             }
 }
 
+// With the fixed lines the file's last line is the footer's row's: a
+// longer file fills the data rows with its other lines, each in its own
+// row, and its last line lands in the footer's row at the new end.
+TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
+{
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "other").string());
+    using TLoad = std::function<void(TDedOzovedUrad& Other, TDedOzovedUrad& G)>;
+    const struct {
+        const char* Name;
+        TLoad Load;
+    } Cases[] = {
+        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
+        { "fixed width",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                TIntList Widths, Positions;
+                O.SaveToFixed(File, &Widths);
+                int Pos = 1;
+                Positions.Add(Pos);
+                for (int k = 0; k < Widths.GetCount(); ++k)
+                    Positions.Add(Pos += Widths[k]);
+                G.LoadFromFixed(File, &Positions);
+            } },
+        { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
+        { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
+        { "workbook",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                O.SaveToXLS(File + u".xlsx");
+                G.LoadFromXLS(File + u".xlsx");
+            } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr), Other(nullptr);
+        for (TDedOzovedUrad* Grid : { &G, &Other }) {
+            Grid->SetFixedCols(0);
+            Grid->SetFixedRows(0);
+            Grid->SetColCount(2);
+            Grid->SetRowCount(Grid == &G ? 4 : 7);
+            for (int r = 0; r < Grid->GetRowCount(); ++r) {
+                Grid->SetCellEx(0, r, (Grid == &G ? u"k" : u"m") + IntToStr(r));
+                Grid->SetCellEx(1, r, (Grid == &G ? u"r" : u"n") + IntToStr(r));
+            }
+        }
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        G.GetFloatingFooter()->SetVisible(true);
+        C.Load(Other, G);
+        ASSERT_EQ(G.GetRowCount(), 7);
+        for (int r = 0; r < 7; ++r)
+            EXPECT_EQ(G.GetCellEx(1, r), u"n" + IntToStr(r)) << r;
+    }
+}
+
 // Records inserted from a CSV file come after the last data row, whatever
 // the footer's style: the footer's row, or a preview's spare row, stays
 // the one row below them, and the data rows are the old ones and the

@@ -443,6 +443,135 @@ TEST(GridUndo, TheLastRowFootersRowTakesNoUndo)
     }
 }
 
+// A row changed, then made the last-row footer's row, then moved down by a
+// row added above it: its entries follow it there, and through a load that
+// leaves it alone (a file without the fixed lines; a CSV file read or
+// inserted, whose footer line comes back as one more record), also when
+// the load's records move it down further: the record written where it
+// stood ends nothing of its. A load that reads the file's last line into
+// it (the grid's own file or stream read back, a longer file with the
+// fixed lines, another grid assigned) ends its entries, as any loaded
+// row's: once the footer is off an undo leaves the loaded text and every
+// other row as they are.
+TEST(GridUndo, TheFootersRowEntriesEndOnlyWhenALoadReadsIntoIt)
+{
+    THeadlessSession Session;
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "own").string());
+    using TLoad = std::function<void(TDedOzovedUrad& G)>;
+    // Another grid of more rows than this one, so that its records move the
+    // footer's row down; its last line reads as the changed cell does, and
+    // the lines between are empty (a text file then writes nothing there)
+    // or not.
+    const auto Longer = [](bool FixedLines, bool Filled = true) {
+        std::unique_ptr<TDedOzovedUrad> Other = MakeGrid();
+        Other->SetRowCount(10);
+        for (int r = 7; r <= 9 && Filled; ++r)
+            Other->SetCellEx(1, r, u"n" + IntToStr(r));
+        Other->SetCellEx(2, 9, u"y");
+        Other->SetSaveFixedCells(FixedLines);
+        return Other;
+    };
+    const auto FixedWidth = [&](TDedOzovedUrad& From, TDedOzovedUrad& G) {
+        G.SetSaveFixedCells(false);
+        TIntList Widths, Positions;
+        From.SaveToFixed(File, &Widths);
+        Positions.Add(1);
+        for (int i = 0; i < Widths.GetCount(); ++i)
+            Positions.Add(Positions[i] + Widths[i]);
+        G.LoadFromFixed(File, &Positions);
+        G.SetSaveFixedCells(true);
+    };
+    const struct {
+        const char* Name;
+        TLoad Load; // nullptr: nothing loaded
+        String Undone; // the changed cell after the undo
+    } Cases[] = {
+        { "no load", nullptr, u"a6" },
+        { "fixed width of more rows", [&](TDedOzovedUrad& G) { FixedWidth(*Longer(false), G); }, u"a6" },
+        { "text file of more rows without the fixed lines",
+            [&](TDedOzovedUrad& G) {
+                Longer(false)->SaveToFile(File);
+                G.SetSaveFixedCells(false);
+                G.LoadFromFile(File);
+                G.SetSaveFixedCells(true);
+            },
+            u"a6" },
+        // The file's last line is the footer's row's, which reads it.
+        { "text file of more rows", [&](TDedOzovedUrad& G) { Longer(true)->SaveToFile(File); G.LoadFromFile(File); }, u"y" },
+        { "text file of more rows, empty where the footer's row stood",
+            [&](TDedOzovedUrad& G) {
+                Longer(true, false)->SaveToFile(File);
+                G.LoadFromFile(File);
+            },
+            u"y" },
+        { "cell file of more rows",
+            [&](TDedOzovedUrad& G) {
+                Longer(true, false)->SaveToBinFile(File);
+                G.LoadFromBinFile(File);
+            },
+            u"y" },
+        { "fixed width without the fixed lines", [&](TDedOzovedUrad& G) { FixedWidth(G, G); }, u"a6" },
+        { "CSV file", [&](TDedOzovedUrad& G) { G.SaveToCSV(File); G.LoadFromCSV(File); }, u"a6" },
+        { "CSV stream",
+            [&](TDedOzovedUrad& G) {
+                G.SaveToCSV(File);
+                TMemoryStream M;
+                M.LoadFromFile(File);
+                M.SetPosition(0);
+                G.LoadFromCSVStream(M);
+            },
+            u"a6" },
+        { "CSV inserted", [&](TDedOzovedUrad& G) { G.SaveToCSV(File); G.InsertFromCSV(File); }, u"a6" },
+        { "text file", [&](TDedOzovedUrad& G) { G.SaveToFile(File); G.LoadFromFile(File); }, u"y" },
+        { "text stream",
+            [](TDedOzovedUrad& G) {
+                TMemoryStream M;
+                G.SaveToStream(M);
+                M.SetPosition(0);
+                G.LoadFromStream(M);
+            },
+            u"y" },
+        { "another grid assigned",
+            [](TDedOzovedUrad& G) {
+                const std::unique_ptr<TDedOzovedUrad> Other = MakeGrid();
+                Other->SetRowCount(G.GetRowCount());
+                for (int r = 0; r < Other->GetRowCount(); ++r)
+                    Other->SetCellEx(2, r, G.GetCellEx(2, r));
+                G.Assign(Other.get());
+            },
+            u"y" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid();
+        TDedOzovedUrad& G = *Grid;
+        G.FocusCell(2, 6);
+        G.SaveOldCell(2, 6);
+        G.SetEditing(true);
+        G.ValidateCell(u"y");
+        ASSERT_EQ(G.GetCellsEx(2, 6), u"y");
+        TFloatingFooter& F = *G.GetFloatingFooter();
+        F.SetFooterStyle(fsFixedLastRow);
+        F.SetVisible(true);
+        G.AddRow();
+        ASSERT_EQ(G.GetCellsEx(2, 7), u"y");
+        if (C.Load)
+            C.Load(G);
+        F.SetVisible(false);
+        // The changed row is the last again, wherever the load left it.
+        const int Last = G.GetRowCount() - 1;
+        ASSERT_EQ(G.GetCellsEx(2, Last), u"y");
+        G.FocusCell(1, 1);
+        std::vector<String> Want = Stored(G, 2);
+        Want.back() = C.Undone;
+        G.GetUndoRedo()->Undo();
+        EXPECT_EQ(Stored(G, 2), Want);
+        // The focus goes to the cell undone, and stays put when none is.
+        EXPECT_EQ(G.GetRow(), C.Undone == u"y" ? 1 : Last);
+    }
+}
+
 // A text paste that places no cell (every field on a fixed cell, or past
 // the last column) changes nothing and leaves the undo as it was: no step
 // that undoes nothing, and the steps to redo are still there.

@@ -4988,10 +4988,22 @@ std::string TPlay::TextFile(const TStep& S)
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Written);
-    if (M.Footer == 0)
+    // The last-row footer's row is the file's last line, read back into
+    // that row: a row loaded as any other, so the entries of what was typed
+    // there before it became the footer's end too (once a data row again,
+    // undo must not write over what the load put there).
+    if (M.Footer == 0) {
+        std::vector<int> Cols;
         for (int c = 0; c < M.Cols(); ++c)
-            if ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !M.FooterSums.contains(M.ColId[std::size_t(c)]))
+            if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+                Cols.push_back(c);
+        const std::vector<String> Line = FooterLine(Cols);
+        if (std::any_of(Line.begin(), Line.end(), [](const String& T) { return !T.empty(); }))
+            ++M.FooterRow.UndoEra;
+        for (int c : Cols)
+            if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
                 M.FooterRow.Cells[std::size_t(c)].Text = SavedText(M.FooterRow.Cells[std::size_t(c)]);
+    }
     M.SortCol = -2;
     return What;
 }
