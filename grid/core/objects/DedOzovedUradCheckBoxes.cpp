@@ -503,7 +503,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
     FGridModified = true;
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
         Undo->RegisterChange(StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)), S ? FalseText : TrueText,
-            S ? TrueText : FalseText);
+            S ? TrueText : FalseText, ukCheckBox);
     return true;
 }
 
