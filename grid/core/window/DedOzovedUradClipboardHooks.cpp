@@ -35,13 +35,14 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, String Value)
     // its text (often empty) does not tell, or the text.
     if (TRirEvozUndoRedo* Undo = GetUndoRedo()) {
         if (Box) {
-            const TRealRow Real = RealRowIndex(At);
-            bool Was = false;
-            GetCheckBoxState(Col, Real, Was);
+            // (A grayed box comes back unchecked: the check texts name two
+            // states.)
+            const bool Was = Kind == ctCheckBox ? Graphic->GetCellBoolean()
+                                                : Graphic->GetCellCheckBoxState() == cbChecked;
             const String& CheckTrue = GetCheckTrue();
             const String& CheckFalse = GetCheckFalse();
-            Undo->RegisterChange(
-                Col, Real, Was ? CheckTrue : CheckFalse, Value == CheckTrue ? CheckTrue : CheckFalse, ukCheckBox);
+            Undo->RegisterChange(Col, RealRowIndex(At), Was ? CheckTrue : CheckFalse,
+                Value == CheckTrue ? CheckTrue : CheckFalse, ukCheckBox);
         } else {
             Undo->RegisterChange(RCol, RealRowIndex(Row), GetCellEx(RCol, Row), Value, ukText);
         }

@@ -510,7 +510,8 @@ TEST(GridUndo, AnEntryOfACutColumnWritesNoColumnACountBringsLater)
 // a change of a cell's text by giving the text back, whether the change is a
 // step of its own or one of several cells pasted or cut at once, and redo
 // sets what the change set. Column 1 holds checked plain boxes without text,
-// column 2 texts, column 3 unchecked plain boxes with a caption.
+// column 2 texts, column 3 unchecked plain boxes with a caption and below
+// them a checked three-state box.
 TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain)
 {
     using TStep = std::function<void(TDedOzovedUrad&)>;
@@ -563,15 +564,16 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
         const char* Boxes1;
         const char* Boxes3;
     } const Cases[] = {
-        { "one value pasted over three boxes", Paste(u"N", 1, 1, 1, 3, true), "NNNY", "NNNN" },
-        { "one value pasted onto one box", Paste(u"N", 1, 2, 1, 2, false), "YNYY", "NNNN" },
-        { "boxes and texts pasted together", Paste(u"N\tx\tY\r\nN\ty\tY", 1, 1, 1, 1, false), "NNYY", "YYNN" },
-        { "a captioned box pasted onto", Paste(u"Y", 3, 3, 3, 3, false), "YYYY", "NNYN" },
-        { "a toggle by the user", Toggle, "YNYY", "NNNN" },
-        { "a box's caption edited", EditCaption, "YYYY", "NNNN" },
-        { "boxes and texts cut", Cut, "YYYY", "NNNN" },
-        { "a paste onto an area whose base row is hidden", PasteBelowHiddenBase, "YNYY", "NNNN" },
-        { "a toggle on an area whose base row is hidden", ToggleBelowHiddenBase, "YNYY", "NNNN" },
+        { "one value pasted over three boxes", Paste(u"N", 1, 1, 1, 3, true), "NNNY", "NNNY" },
+        { "one value pasted onto one box", Paste(u"N", 1, 2, 1, 2, false), "YNYY", "NNNY" },
+        { "boxes and texts pasted together", Paste(u"N\tx\tY\r\nN\ty\tY", 1, 1, 1, 1, false), "NNYY", "YYNY" },
+        { "a captioned box pasted onto", Paste(u"Y", 3, 3, 3, 3, false), "YYYY", "NNYY" },
+        { "a three-state box pasted onto", Paste(u"N", 3, 4, 3, 4, false), "YYYY", "NNNN" },
+        { "a toggle by the user", Toggle, "YNYY", "NNNY" },
+        { "a box's caption edited", EditCaption, "YYYY", "NNNY" },
+        { "boxes and texts cut", Cut, "YYYY", "NNNY" },
+        { "a paste onto an area whose base row is hidden", PasteBelowHiddenBase, "YNYY", "NNNY" },
+        { "a toggle on an area whose base row is hidden", ToggleBelowHiddenBase, "YNYY", "NNNY" },
     };
     THeadlessSession Session;
     for (const Case& C : Cases) {
@@ -587,14 +589,15 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
             G.SetCellEx(3, r, u"b" + IntToStr(r));
             G.AddCheckBox(3, r, false, false);
         }
+        G.AddCheckBox(3, 4, cbChecked);
         G.SetUndoRedo(new TRirEvozUndoRedo(&G));
         TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
         auto Boxes = [&G](int c) {
             std::string S;
             for (int r = 1; r <= 4; ++r) {
-                bool On = false;
-                G.GetCheckBoxState(c, r, On);
-                S += On ? 'Y' : 'N';
+                TCheckBoxState State = cbUnchecked;
+                G.GetCheckBoxState(c, r, State);
+                S += State == cbChecked ? 'Y' : State == cbGrayed ? 'G' : 'N';
             }
             return S;
         };
