@@ -291,6 +291,10 @@ struct TModel {
     // area's first cell in view, the base while that is in view; the cell
     // itself outside areas. The pasted text still goes to the base.
     TModelCell& BoxShown(int i, int c);
+
+    // Undo of pastes over plain boxes: where the box BoxShown gives stands,
+    // an index in Rows and a stored column (the entry names that cell).
+    std::pair<int, int> BoxShownAt(int i, int c) const;
 };
 
 } // namespace gridops
