@@ -510,8 +510,8 @@ TEST(GridUndo, AnEntryOfACutColumnWritesNoColumnACountBringsLater)
 // a change of a cell's text by giving the text back, whether the change is a
 // step of its own or one of several cells pasted or cut at once, and redo
 // sets what the change set. Column 1 holds checked plain boxes without text,
-// column 2 texts, column 3 unchecked plain boxes with a caption and below
-// them a checked three-state box.
+// column 2 texts (the last with a data box), column 3 unchecked plain boxes
+// with a caption and below them a checked three-state box.
 TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain)
 {
     using TStep = std::function<void(TDedOzovedUrad&)>;
@@ -569,6 +569,7 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
         { "boxes and texts pasted together", Paste(u"N\tx\tY\r\nN\ty\tY", 1, 1, 1, 1, false), "NNYY", "YYNY" },
         { "a captioned box pasted onto", Paste(u"Y", 3, 3, 3, 3, false), "YYYY", "NNYY" },
         { "a three-state box pasted onto", Paste(u"N", 3, 4, 3, 4, false), "YYYY", "NNNN" },
+        { "one word pasted over a text and a data box", Paste(u"w", 2, 3, 2, 4, true), "YYYY", "NNNY" },
         { "a toggle by the user", Toggle, "YNYY", "NNNY" },
         { "a box's caption edited", EditCaption, "YYYY", "NNNY" },
         { "boxes and texts cut", Cut, "YYYY", "NNNY" },
@@ -590,6 +591,9 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
             G.AddCheckBox(3, r, false, false);
         }
         G.AddCheckBox(3, 4, cbChecked);
+        // A data box whose text is no check text.
+        G.AddCheckBox(2, 4, false, true);
+        G.SetCellEx(2, 4, u"t4");
         G.SetUndoRedo(new TRirEvozUndoRedo(&G));
         TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
         auto Boxes = [&G](int c) {
