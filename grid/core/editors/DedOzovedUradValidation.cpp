@@ -77,7 +77,8 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                 // Undo puts the old text back, redo the new one.
                 if (Valid && GetUndoRedo())
                     GetUndoRedo()->RegisterChange(
-                        DisplayToRealCol(ShownColOf(FOldCol)), DisplayToRealRow(ShownRowOf(ARow)), FOldCellText, Value);
+                        DisplayToRealCol(ShownColOf(FOldCol)), DisplayToRealRow(ShownRowOf(ARow)), FOldCellText, Value,
+                        ukText);
                 if (Valid && Changed)
                     DoCellsChanged(TRect(ACol, ARow, ACol, ARow));
             }

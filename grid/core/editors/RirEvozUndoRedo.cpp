@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "grid/core/store/BaseGrid.h"
 
@@ -164,13 +165,26 @@ void TRirEvozUndoRedo::TrimToMaxLevel()
     }
 }
 
+void TRirEvozUndoRedo::RegisterChange(
+    TRealCol ACol, TRealRow ARow, const String& OldValue, const String& NewValue, TUndoKind Kind)
+{
+    FRegisteringKind = Kind;
+    struct TReset {
+        TUndoKind& K;
+        ~TReset() { K = ukAsCell; }
+    } Reset { FRegisteringKind };
+    RegisterChange(ACol, ARow, OldValue, NewValue);
+}
+
 void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue)
 {
+    const TUndoKind Kind = std::exchange(FRegisteringKind, ukAsCell);
     TRealCol Col = StoredColOf(ACol);
     TRealRow Row = StoredRowOf(ARow);
     // A change through a covered cell of a merged area changed the area's
-    // base: that cell is the one to give its text back.
-    if (FGrid) {
+    // base: that cell is the one to give its text back. A box belongs to
+    // its own cell.
+    if (FGrid && Kind != ukCheckBox) {
         const TStoredRowCell Base = FGrid->StoredBaseOf(Col, Row);
         Col = Base.Col;
         Row = Base.Row;
@@ -180,6 +194,7 @@ void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue
         Item->SetTags(FGrid->UndoColTag(Col), FGrid->UndoRowTag(Row));
     Item->SetValue(NewValue);
     Item->SetOrigValue(OldValue);
+    Item->SetKind(Kind);
     Appended();
 }
 
@@ -278,7 +293,10 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
     const String& NewValue = Back ? E->GetOrigValue() : E->GetValue();
     if (const TRirEvozUndoRedoEvent& Handler = Back ? OnUndo : OnRedo)
         Handler(this, FGrid, Col.Value, Row.Value, FGrid->GetStoredRowCell(Col, Row), NewValue);
-    FGrid->SetStoredRowCell(Col, Row, NewValue, CheckBoxStep);
+    // An entry of a named kind sets what it changed, inside a sequence or
+    // not; CheckBoxStep decides for the others.
+    const bool Box = E->GetKind() == ukCheckBox || (E->GetKind() == ukAsCell && CheckBoxStep);
+    FGrid->SetStoredRowCell(Col, Row, NewValue, Box);
     // A cell out of view (its row or column hidden, or gone) or fixed (the
     // row check boxes' column) leaves the focus where it is.
     const int ShownCol = FGrid->DisplColIndex(Col).Value;

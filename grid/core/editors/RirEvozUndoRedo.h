@@ -14,6 +14,15 @@
 
 class TBaseGrid;
 
+// What an entry's texts stand for. ukAsCell: the cell's text, but a
+// check box's state (the check texts) when the entry is a step of its own
+// and its cell holds a box; that is what RegisterChange records for the
+// callers that name no kind. ukText: the cell's text, whatever box the cell
+// holds. ukCheckBox: the state of the cell's own box, as the check texts; its
+// text is left alone. The grid names the kind of every change it registers,
+// so a paste over boxes gives the boxes back, not texts they never had.
+enum TUndoKind { ukAsCell, ukText, ukCheckBox };
+
 class TUndoRedoItem : public TCollectionItem {
     QT_CLASS(TUndoRedoItem, TCollectionItem)
 public:
@@ -47,6 +56,8 @@ public:
     bool GetSequenceStop() const { return FSequenceStop; }
     void SetSequenceStop(bool v) { FSequenceStop = v; }
     bool IsMarker() const { return FSequenceStart || FSequenceStop; }
+    TUndoKind GetKind() const { return FKind; }
+    void SetKind(TUndoKind v) { FKind = v; }
 
 private:
     TRealRow FRow;
@@ -57,6 +68,7 @@ private:
     String FOrigValue;
     bool FSequenceStart { false };
     bool FSequenceStop { false };
+    TUndoKind FKind { ukAsCell };
 };
 
 class TUndoRedoCollection : public TCollection {
@@ -89,6 +101,11 @@ public:
     {
         GRID_CALLS_PUBLIC_INT(RegisterChange(ACol.Value, ARow.Value, OldValue, NewValue));
     }
+    // The same, with the kind of change named (through the virtual member,
+    // so an override still sees every change). A box entry names the cell
+    // whose box changed, never its area's base: a box the user did not see
+    // is not the one undo sets.
+    void RegisterChange(TRealCol ACol, TRealRow ARow, const String& OldValue, const String& NewValue, TUndoKind Kind);
     // The changes registered between the two undo and redo as one step;
     // sequences do not nest.
     virtual void StartSequence();
@@ -130,7 +147,9 @@ private:
     void TrimToMaxLevel();
     // Writes one entry's text (Back: its old text) into its cell, found
     // through Places, and focuses the cell where it shows. The row where it
-    // shows, -1 when nothing was written or it is out of view.
+    // shows, -1 when nothing was written or it is out of view. CheckBoxStep:
+    // the entry is a step of its own (one of no named kind then sets its
+    // cell's box, when the cell holds one).
     struct TPlaces;
     int Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPlaces& Places);
 
@@ -138,4 +157,7 @@ private:
     TBaseGrid* FGrid { nullptr };
     int FLevel { 0 };
     int FMaxLevel { 0 };
+    // The kind the change being registered is of (ukAsCell between
+    // registrations).
+    TUndoKind FRegisteringKind { ukAsCell };
 };

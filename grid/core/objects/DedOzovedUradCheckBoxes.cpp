@@ -501,9 +501,11 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
 
     CheckBoxChanged(StoredColOf(ACol), ShownRowOf(ARow), S);
     FGridModified = true;
+    // A data box's state is its text, which goes to its area's base; any
+    // other box's entry sets the box toggled, this cell's own.
     if (TRirEvozUndoRedo* Undo = GetUndoRedo())
         Undo->RegisterChange(StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)), S ? FalseText : TrueText,
-            S ? TrueText : FalseText);
+            S ? TrueText : FalseText, IsDataKind(Kind) ? ukAsCell : ukCheckBox);
     return true;
 }
 

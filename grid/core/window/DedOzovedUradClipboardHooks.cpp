@@ -11,8 +11,6 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, String Value)
 {
     const TRealCol RCol = DisplayToRealCol(ShownColOf(ACol));
     const TDisplayRow Row = ShownRowOf(ARow);
-    if (TRirEvozUndoRedo* Undo = GetUndoRedo())
-        Undo->RegisterChange(RCol, RealRowIndex(Row), GetCellEx(RCol, Row), Value);
     // A covered cell's text goes to its area's base wherever that stands
     // (the cell API takes it there); the check box it sets is the one the
     // area shows, its first cell in view, as a toggle there sets: the base's
@@ -32,7 +30,24 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, String Value)
     // the cell's object answers both.
     const TCellGraphic* Graphic = RCol.Value >= 0 && ARow >= 0 ? BaseCellGraphic(Col, At) : nullptr;
     const TCellType Kind = Graphic ? Graphic->GetCellType() : ctEmpty;
-    if (Kind != ctCheckBox && Kind != ctTriStateCheckBox)
+    const bool Box = Kind == ctCheckBox || Kind == ctTriStateCheckBox;
+    // The entry gives back what the paste changes: the box's state, which
+    // its text (often empty) does not tell, or the text.
+    if (TRirEvozUndoRedo* Undo = GetUndoRedo()) {
+        if (Box) {
+            // (A grayed box comes back unchecked: the check texts name two
+            // states.)
+            const bool Was = Kind == ctCheckBox ? Graphic->GetCellBoolean()
+                                                : Graphic->GetCellCheckBoxState() == cbChecked;
+            const String& CheckTrue = GetCheckTrue();
+            const String& CheckFalse = GetCheckFalse();
+            Undo->RegisterChange(Col, RealRowIndex(At), Was ? CheckTrue : CheckFalse,
+                Value == CheckTrue ? CheckTrue : CheckFalse, ukCheckBox);
+        } else {
+            Undo->RegisterChange(RCol, RealRowIndex(Row), GetCellEx(RCol, Row), Value, ukText);
+        }
+    }
+    if (!Box)
         SetCellEx(Col, At, std::move(Value));
     else
         ApplyCheckBoxValue(Col, At, Value == GetCheckTrue());

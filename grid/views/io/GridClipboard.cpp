@@ -683,7 +683,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
                     if (!Always && !IsEditable(RC, r))
                         continue;
                     if (Undo)
-                        Undo->RegisterChange(RC, RealRowIndex(r), GetCellEx(RC, r), String());
+                        Undo->RegisterChange(RC, RealRowIndex(r), GetCellEx(RC, r), String(), ukText);
                     SetCellEx(RC, r, String());
                 }
         } catch (...) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -631,4 +633,123 @@ TEST(GridUndo, AnEntryOfACutColumnWritesNoColumnACountBringsLater)
     G.FocusCell(0, 1);
     Undo.Undo();
     EXPECT_EQ(Stored(G, 2), std::vector<String>(6));
+}
+
+// A change that set a check box is undone by giving the box its state back;
+// a change of a cell's text by giving the text back, whether the change is a
+// step of its own or one of several cells pasted or cut at once, and redo
+// sets what the change set. Column 1 holds checked plain boxes without text,
+// column 2 texts (the last with a data box), column 3 unchecked plain boxes
+// with a caption and below them a checked three-state box.
+TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain)
+{
+    using TStep = std::function<void(TDedOzovedUrad&)>;
+    static const auto Select = [](TDedOzovedUrad& G, int L, int T, int R, int B) {
+        TGridRect S;
+        S.Left = L;
+        S.Top = T;
+        S.Right = R;
+        S.Bottom = B;
+        G.SetSelection(S);
+    };
+    auto Paste = [](String Text, int L, int T, int R, int B, bool Smart) {
+        return [=](TDedOzovedUrad& G) {
+            G.GetNavigation()->SetAllowSmartClipboard(Smart);
+            SetClipText(Text);
+            Select(G, L, T, R, B);
+            G.PasteSelectionFromClipboard();
+        };
+    };
+    const TStep Toggle = [](TDedOzovedUrad& G) { ASSERT_TRUE(G.ToggleCheckBox(1, 2)); };
+    const TStep EditCaption = [](TDedOzovedUrad& G) {
+        G.FocusCell(3, 2);
+        G.SaveOldCell(3, 2);
+        G.SetEditing(true);
+        G.ValidateCell(u"new");
+    };
+    const TStep Cut = [](TDedOzovedUrad& G) {
+        Select(G, 1, 1, 3, 2);
+        G.CutSelectionToClipboard();
+    };
+    // Stored rows 1 and 2 of column 1 merged, row 1 hidden: the area shows
+    // the box of stored row 2, and that is the one a paste sets.
+    const TStep PasteBelowHiddenBase = [](TDedOzovedUrad& G) {
+        G.MergeCells(1, 1, 1, 2);
+        G.HideRow(1);
+        SetClipText(u"N");
+        Select(G, 1, 1, 1, 1);
+        G.PasteSelectionFromClipboard();
+    };
+    const TStep ToggleBelowHiddenBase = [](TDedOzovedUrad& G) {
+        G.MergeCells(1, 1, 1, 2);
+        G.HideRow(1);
+        ASSERT_TRUE(G.ToggleCheckBox(1, 1));
+    };
+    struct Case {
+        const char* Name;
+        TStep Change;
+        // The states of the boxes of columns 1 and 3, stored rows 1 to 4,
+        // after the change.
+        const char* Boxes1;
+        const char* Boxes3;
+    } const Cases[] = {
+        { "one value pasted over three boxes", Paste(u"N", 1, 1, 1, 3, true), "NNNY", "NNNY" },
+        { "one value pasted onto one box", Paste(u"N", 1, 2, 1, 2, false), "YNYY", "NNNY" },
+        { "boxes and texts pasted together", Paste(u"N\tx\tY\r\nN\ty\tY", 1, 1, 1, 1, false), "NNYY", "YYNY" },
+        { "a captioned box pasted onto", Paste(u"Y", 3, 3, 3, 3, false), "YYYY", "NNYY" },
+        { "a three-state box pasted onto", Paste(u"N", 3, 4, 3, 4, false), "YYYY", "NNNN" },
+        { "one word pasted over a text and a data box", Paste(u"w", 2, 3, 2, 4, true), "YYYY", "NNNY" },
+        { "a toggle by the user", Toggle, "YNYY", "NNNY" },
+        { "a box's caption edited", EditCaption, "YYYY", "NNNY" },
+        { "boxes and texts cut", Cut, "YYYY", "NNNY" },
+        { "a paste onto an area whose base row is hidden", PasteBelowHiddenBase, "YNYY", "NNNY" },
+        { "a toggle on an area whose base row is hidden", ToggleBelowHiddenBase, "YNYY", "NNNY" },
+    };
+    THeadlessSession Session;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(4);
+        G.SetRowCount(5);
+        G.SetFixedRows(1);
+        G.SetOptions(G.GetOptions() + goEditing);
+        for (int r = 1; r <= 4; ++r) {
+            G.AddCheckBox(1, r, true, false);
+            G.SetCellEx(2, r, u"t" + IntToStr(r));
+            G.SetCellEx(3, r, u"b" + IntToStr(r));
+            G.AddCheckBox(3, r, false, false);
+        }
+        G.AddCheckBox(3, 4, cbChecked);
+        // A data box whose text is no check text.
+        G.AddCheckBox(2, 4, false, true);
+        G.SetCellEx(2, 4, u"t4");
+        G.SetUndoRedo(new TRirEvozUndoRedo(&G));
+        TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+        auto Boxes = [&G](int c) {
+            std::string S;
+            for (int r = 1; r <= 4; ++r) {
+                TCheckBoxState State = cbUnchecked;
+                G.GetCheckBoxState(c, r, State);
+                S += State == cbChecked ? 'Y' : State == cbGrayed ? 'G' : 'N';
+            }
+            return S;
+        };
+        // Every stored cell's text and every box's state.
+        auto State = [&] {
+            return std::make_tuple(Boxes(1), Boxes(3), Stored(G, 1), Stored(G, 2), Stored(G, 3));
+        };
+        const auto Before = State();
+        C.Change(G);
+        ASSERT_TRUE(Undo.CanUndo());
+        EXPECT_EQ(Boxes(1), C.Boxes1);
+        EXPECT_EQ(Boxes(3), C.Boxes3);
+        const auto Changed = State();
+        ASSERT_NE(Changed, Before);
+        while (Undo.CanUndo())
+            Undo.Undo();
+        EXPECT_EQ(State(), Before);
+        while (Undo.CanRedo())
+            Undo.Redo();
+        EXPECT_EQ(State(), Changed);
+    }
 }

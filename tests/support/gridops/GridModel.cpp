@@ -311,10 +311,16 @@ void TModel::ShrinkSpans(const std::vector<int>& Gone)
 
 TModelCell& TModel::BoxShown(int i, int c)
 {
+    const auto [b, bc] = BoxShownAt(i, c);
+    return Rows[std::size_t(b)].Cells[std::size_t(bc)];
+}
+
+std::pair<int, int> TModel::BoxShownAt(int i, int c) const
+{
     TViewArea V;
     if (const TMerge* A = AreaOf(i, c); A && InView(*A, V))
-        return Rows[std::size_t(V.FirstRow)].Cells[std::size_t(V.BaseCol)];
-    return Rows[std::size_t(i)].Cells[std::size_t(c)];
+        return { V.FirstRow, V.BaseCol };
+    return { i, c };
 }
 
 } // namespace gridops

@@ -304,6 +304,10 @@ struct TModel {
         return GroupFooterUid >= 0 && GroupFooterOut && Row.Uid == GroupFooterUid && Row.UndoEra == GroupFooterEra;
     }
     bool FooterIsGroupFooter() const { return Footer == 0 && GroupFooterUid >= 0 && !GroupFooterOut; }
+
+    // Undo of pastes over plain boxes: where the box BoxShown gives stands,
+    // an index in Rows and a stored column (the entry names that cell).
+    std::pair<int, int> BoxShownAt(int i, int c) const;
 };
 
 } // namespace gridops

@@ -637,6 +637,10 @@ private:
         String Orig, Value;
         char Box; // the check box a single change toggled: 'p', 'd', 'r' (the row's), else 0
         int Era { 0 }; // the row's UndoEra when the change was made
+        // What the entry gives back: a box's state (a toggle, a paste onto a
+        // plain box) or a text (an edit, a cut, any other paste), inside a
+        // sequence or alone; ukAsCell for a program's RegisterChange.
+        TUndoKind Kind { ukAsCell };
     };
     struct TUndoStep {
         std::vector<TUndoChange> Changes;
@@ -890,6 +894,12 @@ private:
     // SubGroup would choose without them; a sub-grouped column among them
     // is sub-ungrouped first. Going: the stored columns that go.
     void HeaderValuesLeave(const std::function<bool(int)>& Going);
+    // Undo of pastes: the entry a paste of Text into the cell in view
+    // (index i in the model's rows, stored column c) registers, taken
+    // before the paste writes. A plain box the cell shows takes the state,
+    // and the entry gives that box its state back; any other cell's entry
+    // gives its area's base its text back.
+    TUndoChange PasteChange(int i, int c, const String& Text) const;
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -1307,7 +1317,9 @@ std::string TPlay::Edit(const TStep& S)
     Pump();
     if (Cell.Text != Text) {
         FocusRow.Modified = true;
-        Register({ { Change(M.Rows[std::size_t(BaseRow)], BaseCol, Cell.Text, Text) } });
+        TUndoChange Edited = Change(M.Rows[std::size_t(BaseRow)], BaseCol, Cell.Text, Text);
+        Edited.Kind = ukText;
+        Register({ { Edited } });
     }
     Cell.Text = Text;
     WantFocus = TPoint(Area.First, Area.Top);
@@ -1348,7 +1360,9 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         // The focus goes to the row's last cell, or out of view with the
         // selection when the row is no longer selected.
         FocusFree = true;
-        Register({ { Change(Row, 0, Row.Selected ? u"Y" : u"N", Row.Selected ? u"N" : u"Y", 'r') } });
+        TUndoChange Toggled = Change(Row, 0, Row.Selected ? u"Y" : u"N", Row.Selected ? u"N" : u"Y", 'r');
+        Toggled.Kind = ukCheckBox;
+        Register({ { Toggled } });
         Row.Selected = !Row.Selected;
         Row.Modified = true;
         return "click on the row check box of shown row " + std::to_string(kFixedRows + d);
@@ -1384,15 +1398,17 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         Done = "click on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     }
-    // The entry names the cell the change was written to.
-    TModelRow& EntryRow = M.Rows[std::size_t(BaseRow)];
+    // The entry names the cell the change was written to: a data box's
+    // text its area's base, a plain box the box toggled.
     if (Cell.Box == 'd') {
         // The entry holds the box's texts of the two states.
         String& Text = M.WriteTo(ti, c).Text;
         Text = Text == u"Y" ? u"N" : u"Y";
-        Register({ { Change(EntryRow, BaseCol, Text == u"Y" ? u"N" : u"Y", Text, 'd') } });
+        Register({ { Change(M.Rows[std::size_t(BaseRow)], BaseCol, Text == u"Y" ? u"N" : u"Y", Text, 'd') } });
     } else {
-        Register({ { Change(EntryRow, BaseCol, Cell.On ? u"Y" : u"N", Cell.On ? u"N" : u"Y", 'p') } });
+        TUndoChange Toggled = Change(BoxRow, c, Cell.On ? u"Y" : u"N", Cell.On ? u"N" : u"Y", 'p');
+        Toggled.Kind = ukCheckBox;
+        Register({ { Toggled } });
         Cell.On = !Cell.On;
     }
     if (How != kToggle)
@@ -2450,7 +2466,7 @@ std::string TPlay::CopyPaste(const TStep& S)
             const int i = Rows[std::size_t(d) + l], c = Cols[std::size_t(k) + f];
             const auto [b, bc] = M.BaseOf(i, c);
             TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
-            Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Copied[l][f]));
+            Pasted.Changes.push_back(PasteChange(i, c, Copied[l][f]));
             // A plain box takes the state: the one the area shows.
             if (TModelCell& Box = M.BoxShown(i, c); Box.Box == 'p')
                 Box.On = Copied[l][f] == u"Y";
@@ -2640,7 +2656,7 @@ std::string TPlay::DropCells(const TStep& S)
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(To.Left + c)]);
             TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
-            Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Source.Text));
+            Pasted.Changes.push_back(PasteChange(RowIndex(Row), Cols[std::size_t(To.Left + c)], Source.Text));
             // A plain box takes the state: the one the area shows.
             if (TModelCell& Box = M.BoxShown(RowIndex(Row), Cols[std::size_t(To.Left + c)]); Box.Box == 'p')
                 Box.On = Source.Text == u"Y";
@@ -3016,6 +3032,7 @@ std::string TPlay::Cut(const TStep& S)
                 const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(k)]);
                 TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
                 Emptied.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, String()));
+                Emptied.Changes.back().Kind = ukText;
                 Cell.Text.clear();
                 Block.insert({ RowIndex(Row), Cols[std::size_t(k)] });
             }
@@ -4159,6 +4176,22 @@ std::string TPlay::Flag(const TStep& S, TKind How)
 
 // ---- undo and redo ----
 
+TPlay::TUndoChange TPlay::PasteChange(int i, int c, const String& Text) const
+{
+    const auto [bi, bc] = M.BoxShownAt(i, c);
+    const TModelRow& BoxRow = M.Rows[std::size_t(bi)];
+    if (const TModelCell& Box = BoxRow.Cells[std::size_t(bc)]; Box.Box == 'p') {
+        TUndoChange C = Change(BoxRow, bc, Box.On ? u"Y" : u"N", Text == u"Y" ? u"Y" : u"N", 'p');
+        C.Kind = ukCheckBox;
+        return C;
+    }
+    const auto [b, tc] = M.BaseOf(i, c);
+    const TModelRow& Base = M.Rows[std::size_t(b)];
+    TUndoChange C = Change(Base, tc, Base.Cells[std::size_t(tc)].Text, Text);
+    C.Kind = ukText;
+    return C;
+}
+
 void TPlay::Register(TUndoStep Step)
 {
     UndoSteps.resize(UndoLevel);
@@ -4194,8 +4227,9 @@ void TPlay::LoadedRows(const std::vector<int>& Rows)
 }
 
 // Undo writes each change's old text back, redo its new one, into the
-// cell it was made in wherever that cell now stands: a single check box
-// change sets the box, a sequence writes texts. The focus goes to each
+// cell it was made in wherever that cell now stands: a box change sets the
+// box, a text change writes the text, and a program's change sets the box
+// when alone and writes the text in a sequence. The focus goes to each
 // cell written that is in view and stays where it is for one out of view.
 std::string TPlay::UndoStep(const TStep& S)
 {
@@ -4215,13 +4249,14 @@ std::string TPlay::UndoStep(const TStep& S)
         TModelRow& Row = M.Rows[std::size_t(i)];
         const String& Value = Back ? C.Orig : C.Value;
         int c = 0;
-        if (C.Box == 'r' && !U.Sequence) {
+        const bool BoxStep = C.Kind == ukCheckBox || (C.Kind == ukAsCell && !U.Sequence);
+        if (C.Box == 'r' && BoxStep) {
             Row.Selected = Value == u"Y";
             Row.SelUnknown = false;
         } else {
             c = M.ColOf(C.ColId);
             TModelCell& Cell = Row.Cells[std::size_t(c)];
-            if (U.Sequence || !Cell.Box)
+            if (!BoxStep || !Cell.Box)
                 Cell.Text = Value;
             else if (Cell.Box == 'p')
                 Cell.On = Value == u"Y";
@@ -5291,7 +5326,7 @@ std::string TPlay::DropRows(const TStep& S)
             // A covered cell's text goes to its area's base.
             const auto [b, bc] = M.BaseOf(View[std::size_t(At + r)], c);
             TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
-            Pasted.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, Source.Text));
+            Pasted.Changes.push_back(PasteChange(View[std::size_t(At + r)], c, Source.Text));
             // A plain box takes the state: the one the area shows.
             if (TModelCell& Box = M.BoxShown(View[std::size_t(At + r)], c); Box.Box == 'p')
                 Box.On = Source.Text == u"Y";
@@ -5974,7 +6009,7 @@ std::string TPlay::SmartPaste(const TStep& S)
         TModelRow& Row = RowAt(kFixedRows + d);
         const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(k)]);
         TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
-        Register({ { Change(M.Rows[std::size_t(b)], bc, Cell.Text, Text) }, Sequence });
+        Register({ { PasteChange(RowIndex(Row), Cols[std::size_t(k)], Text) }, Sequence });
         if (TModelCell& Box = M.BoxShown(RowIndex(Row), Cols[std::size_t(k)]); Box.Box == 'p')
             Box.On = Text == u"Y";
         else
