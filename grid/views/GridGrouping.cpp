@@ -324,8 +324,9 @@ void TGridDataViews::Group(int Colindex)
     // column's own are set aside before it goes.
     ShiftFilterColumns(Colindex, -1);
     const TIntList& Recorded = *G.GetColumnOrder();
-    G.FGroupColumnId = Colindex < Recorded.Count() ? Recorded.GetInteger(Colindex) : Colindex;
+    const int OrderEntry = Colindex < Recorded.Count() ? Recorded.GetInteger(Colindex) : Colindex;
     G.RemoveCols(StoredColOf(Colindex), 1);
+    G.FGroupColumnId = OrderEntry;
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
     FGroupValueTag = G.UndoColTag(StoredColOf(FGroupValueCol));
 
@@ -433,7 +434,10 @@ void TGridDataViews::UnGroup()
     // entries after it theirs (the insert would number it after the
     // column left of it, as any new column).
     std::vector<int> Order = G.GetColumnOrder()->Values();
-    G.InsertCols(StoredColOf(Column), 1);
+    {
+        TValueGuard Back(G.FGroupColumnId, -1);
+        G.InsertCols(StoredColOf(Column), 1);
+    }
     if (!Order.empty() && Column <= int(Order.size())) {
         for (int& v : Order)
             if (v >= G.FGroupColumnId)

@@ -526,6 +526,92 @@ TEST_F(Grouping, ColumnChangesWhileGroupedKeepTheKeysAndTheirColumn)
         }
 }
 
+// With a column order recorded, columns that come and go while grouped
+// change the order as they would with the grouped column in the grid:
+// after UnGroup the order is the one a grid never grouped would have, and
+// ResetColumnOrder brings every column, the grouped one too, to the same
+// place (the grouped column's entry stayed as Group left it, so the order
+// named a column twice or none at all).
+TEST_F(Grouping, ColumnsThatComeAndGoWhileGroupedKeepTheRecordedOrder)
+{
+    using TChange = std::function<void(TDedOzovedUrad&)>;
+    const struct {
+        const char* Name;
+        TChange Moves;   // on the grid never grouped; the grouped one moves alike
+        TChange Grouped; // while column 2 is grouped (its stored indexes)
+        TChange Plain;   // the same on the grid never grouped
+    } Cases[] = {
+        // H3 grouped; the group headers keep their values in H1.
+        { "insert left of the grouped column", {}, [](TDedOzovedUrad& g) { g.InsertCols(2, 1); },
+            [](TDedOzovedUrad& g) { g.InsertCols(2, 1); } },
+        { "insert at its place", {}, [](TDedOzovedUrad& g) { g.InsertCols(3, 1); },
+            [](TDedOzovedUrad& g) { g.InsertCols(4, 1); } },
+        { "insert two at the end", {}, [](TDedOzovedUrad& g) { g.InsertCols(4, 2); },
+            [](TDedOzovedUrad& g) { g.InsertCols(5, 2); } },
+        { "remove left of it", {}, [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); } },
+        { "remove right of it", {}, [](TDedOzovedUrad& g) { g.RemoveCols(3, 1); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(4, 1); } },
+        { "remove two around it", {}, [](TDedOzovedUrad& g) { g.RemoveCols(2, 2); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(4, 1), g.RemoveCols(2, 1); } },
+        // H0 H2 H3 H1 H4, H1 grouped: its left neighbour is not the column
+        // before it in the order.
+        { "insert at its place after a move", [](TDedOzovedUrad& g) { g.MoveColumn(1, 3); },
+            [](TDedOzovedUrad& g) { g.InsertCols(3, 1); }, [](TDedOzovedUrad& g) { g.InsertCols(4, 1); } },
+        { "remove left of it after a move", [](TDedOzovedUrad& g) { g.MoveColumn(1, 3); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); }, [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); } },
+        // H0 H1 H2 H4 H3, H4 grouped.
+        { "insert at its place after a move right", [](TDedOzovedUrad& g) { g.MoveColumn(3, 4); },
+            [](TDedOzovedUrad& g) { g.InsertCols(3, 1); }, [](TDedOzovedUrad& g) { g.InsertCols(4, 1); } },
+        { "remove the last after a move right", [](TDedOzovedUrad& g) { g.MoveColumn(3, 4); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(3, 1); }, [](TDedOzovedUrad& g) { g.RemoveCols(4, 1); } },
+        // H0 H4 H1 H2 H3, H2 grouped.
+        { "insert left of it after a move left", [](TDedOzovedUrad& g) { g.MoveColumn(4, 1); },
+            [](TDedOzovedUrad& g) { g.InsertCols(1, 1); }, [](TDedOzovedUrad& g) { g.InsertCols(1, 1); } },
+        { "remove right of it after a move left", [](TDedOzovedUrad& g) { g.MoveColumn(4, 1); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(3, 1); }, [](TDedOzovedUrad& g) { g.RemoveCols(4, 1); } },
+    };
+    auto Make = [](TDedOzovedUrad& g) {
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.SetFixedCols(1);
+        for (int c = 0; c < 5; ++c) {
+            g.SetCellEx(c, 0, u"H" + IntToStr(c));
+            for (int r = 1; r < 4; ++r)
+                g.SetCellEx(c, r, IntToStr(10 * c + r % 2));
+        }
+        g.GetSortSettings()->SetAutoSortForGrouping(false);
+        g.SetColumnOrder();
+    };
+    auto Headers = [](TDedOzovedUrad& g) {
+        TTexts t;
+        for (int c = 0; c < g.GetColCount(); ++c)
+            t.push_back(g.GetGridCell(c, 0));
+        return t;
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad Grouped { nullptr }, Plain { nullptr };
+        Make(Grouped);
+        Make(Plain);
+        if (C.Moves) {
+            C.Moves(Grouped);
+            C.Moves(Plain);
+        }
+        // The grouped column stands at shown index 3 on either grid.
+        const int At = Grouped.DisplayToRealCol(ShownColOf(3)).Value;
+        Grouped.Group(At);
+        C.Grouped(Grouped);
+        Grouped.UnGroup();
+        C.Plain(Plain);
+        ASSERT_EQ(Headers(Grouped), Headers(Plain));
+        EXPECT_EQ(Grouped.GetColumnOrder()->Values(), Plain.GetColumnOrder()->Values());
+        Grouped.ResetColumnOrder();
+        Plain.ResetColumnOrder();
+        EXPECT_EQ(Headers(Grouped), Headers(Plain));
+    }
+}
+
 // Sub-grouped, the sub-grouped column follows the columns that come, go
 // and move: SubUnGroup (here through UnGroup) gives its values back to it.
 TEST_F(Grouping, ColumnChangesWhileSubGroupedKeepTheSubKeysInTheirColumn)
