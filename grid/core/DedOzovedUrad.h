@@ -4087,6 +4087,9 @@ private:
     // place: the column's entry, kept aside, follows the columns that come
     // and go as it would in the order.
     bool GroupEntryAside() const;
+    // The recorded order after stored columns came in or went.
+    void OrderColsInserted(int ColIndex, int CCount);
+    void OrderColsRemoved(int ColIndex, int CCount);
     // LastHeight: the height the old last row had.
     void KeepFooterRowLast(int OldRowCount, int LastHeight);
     bool HiddenRowsAfter(TRealRow Real) const;

@@ -80,17 +80,44 @@ int TakeGroupEntry(std::vector<int>& Values, int Place)
 
 // Removed columns have left the order already: it is no longer than the
 // columns that stay.
-void TDedOzovedUrad::ColumnOrderCut(int FromCol)
-{
-    std::vector<int> Values = FColumnOrder->Values();
-    OrderRemove(Values, FromCol, FColumnOrder->Count() - FromCol);
-    FColumnOrder->SetValues(std::move(Values));
-}
+void TDedOzovedUrad::ColumnOrderCut(int FromCol) { OrderColsRemoved(FromCol, FColumnOrder->Count() - FromCol); }
 
 bool TDedOzovedUrad::GroupEntryAside() const
 {
     return FGroupColumn > 0 && FGroupColumnId >= 0 && FColumnOrder->Count() > 0
         && FGroupColumn <= FColumnOrder->Count();
+}
+
+void TDedOzovedUrad::OrderColsInserted(int ColIndex, int CCount)
+{
+    std::vector<int> Values = FColumnOrder->Values();
+    if (GroupEntryAside()) {
+        // A column inserted at the grouped column's place stands right of
+        // it when it comes back, and is numbered after it.
+        Values = WithGroupEntry(std::move(Values), FGroupColumn, FGroupColumnId);
+        OrderInsert(Values, ColIndex < FGroupColumn ? ColIndex : ColIndex + 1, CCount);
+        FGroupColumnId = TakeGroupEntry(Values, ColIndex < FGroupColumn ? FGroupColumn + CCount : FGroupColumn);
+    } else {
+        OrderInsert(Values, ColIndex, CCount);
+    }
+    FColumnOrder->SetValues(std::move(Values));
+}
+
+void TDedOzovedUrad::OrderColsRemoved(int ColIndex, int CCount)
+{
+    std::vector<int> Values = FColumnOrder->Values();
+    if (GroupEntryAside()) {
+        // The columns going stand one further right of the grouped column's
+        // place once it is back in; from the right, so the places still to
+        // go keep their numbers.
+        Values = WithGroupEntry(std::move(Values), FGroupColumn, FGroupColumnId);
+        for (int c = ColIndex + CCount - 1; c >= ColIndex; --c)
+            OrderRemove(Values, c < FGroupColumn ? c : c + 1, 1);
+        FGroupColumnId = TakeGroupEntry(Values, FGroupColumn - std::clamp(FGroupColumn - ColIndex, 0, CCount));
+    } else {
+        OrderRemove(Values, ColIndex, CCount);
+    }
+    FColumnOrder->SetValues(std::move(Values));
 }
 
 void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
@@ -107,19 +134,7 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
     FAllColWidths.insert(FAllColWidths.begin() + ColIndex, std::size_t(CCount), GetDefaultColWidth());
     InsertStoredCols(ColIndex, CCount);
     FUndoColTags.Insert(StoredColOf(ColIndex), CCount);
-    {
-        // A column inserted at the grouped column's place stands right of
-        // it when it comes back, and is numbered after it.
-        std::vector<int> Values = FColumnOrder->Values();
-        if (GroupEntryAside()) {
-            Values = WithGroupEntry(std::move(Values), FGroupColumn, FGroupColumnId);
-            OrderInsert(Values, ColIndex < FGroupColumn ? ColIndex : ColIndex + 1, CCount);
-            FGroupColumnId = TakeGroupEntry(Values, ColIndex < FGroupColumn ? FGroupColumn + CCount : FGroupColumn);
-        } else {
-            OrderInsert(Values, ColIndex, CCount);
-        }
-        FColumnOrder->SetValues(std::move(Values));
-    }
+    OrderColsInserted(ColIndex, CCount);
     for (int i = 0; i < NumHiddenRows(); ++i) {
         TStringGrid::TStoredRow& Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->Cells();
         if (ColIndex < int(Cells.size()))
@@ -168,21 +183,7 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
         for (int c = ColIndex; c < std::min(ColIndex + CCount, GetStoredColCount(r)); ++c)
             FreeProperties(GetStoredObject(c, r));
     DeleteStoredCols(ColIndex, CCount);
-    {
-        std::vector<int> Values = FColumnOrder->Values();
-        if (GroupEntryAside()) {
-            // The columns going stand one further right of the grouped
-            // column's place once it is back in; from the right, so the
-            // places still to go keep their numbers.
-            Values = WithGroupEntry(std::move(Values), FGroupColumn, FGroupColumnId);
-            for (int c = ColIndex + CCount - 1; c >= ColIndex; --c)
-                OrderRemove(Values, c < FGroupColumn ? c : c + 1, 1);
-            FGroupColumnId = TakeGroupEntry(Values, FGroupColumn - std::clamp(FGroupColumn - ColIndex, 0, CCount));
-        } else {
-            OrderRemove(Values, ColIndex, CCount);
-        }
-        FColumnOrder->SetValues(std::move(Values));
-    }
+    OrderColsRemoved(ColIndex, CCount);
     {
         std::vector<TRealCol> Gone;
         for (const TRealCol c : IndexRange(StoredColOf(ColIndex), StoredColOf(ColIndex + CCount - 1)))

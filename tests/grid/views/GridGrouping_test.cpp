@@ -565,6 +565,8 @@ TEST_F(Grouping, ColumnsThatComeAndGoWhileGroupedKeepTheRecordedOrder)
             [](TDedOzovedUrad& g) { g.InsertCols(3, 1); }, [](TDedOzovedUrad& g) { g.InsertCols(4, 1); } },
         { "remove the last after a move right", [](TDedOzovedUrad& g) { g.MoveColumn(3, 4); },
             [](TDedOzovedUrad& g) { g.RemoveCols(3, 1); }, [](TDedOzovedUrad& g) { g.RemoveCols(4, 1); } },
+        { "cut the last by the count after a move right", [](TDedOzovedUrad& g) { g.MoveColumn(3, 4); },
+            [](TDedOzovedUrad& g) { g.SetColCount(3); }, [](TDedOzovedUrad& g) { g.SetColCount(4); } },
         // H0 H4 H1 H2 H3, H2 grouped.
         { "insert left of it after a move left", [](TDedOzovedUrad& g) { g.MoveColumn(4, 1); },
             [](TDedOzovedUrad& g) { g.InsertCols(1, 1); }, [](TDedOzovedUrad& g) { g.InsertCols(1, 1); } },
