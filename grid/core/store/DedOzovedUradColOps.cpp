@@ -80,7 +80,11 @@ int TakeGroupEntry(std::vector<int>& Values, int Place)
 
 // Removed columns have left the order already: it is no longer than the
 // columns that stay.
-void TDedOzovedUrad::ColumnOrderCut(int FromCol) { OrderColsRemoved(FromCol, FColumnOrder->Count() - FromCol); }
+void TDedOzovedUrad::ColumnOrderCut(int FromCol)
+{
+    if (FromCol < FColumnOrder->Count())
+        OrderColsRemoved(FromCol, FColumnOrder->Count() - FromCol);
+}
 
 bool TDedOzovedUrad::GroupEntryAside() const
 {
@@ -105,6 +109,8 @@ void TDedOzovedUrad::OrderColsInserted(int ColIndex, int CCount)
 
 void TDedOzovedUrad::OrderColsRemoved(int ColIndex, int CCount)
 {
+    if (CCount <= 0)
+        return;
     std::vector<int> Values = FColumnOrder->Values();
     if (GroupEntryAside()) {
         // The columns going stand one further right of the grouped column's

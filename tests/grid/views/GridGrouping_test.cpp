@@ -567,6 +567,11 @@ TEST_F(Grouping, ColumnsThatComeAndGoWhileGroupedKeepTheRecordedOrder)
             [](TDedOzovedUrad& g) { g.RemoveCols(3, 1); }, [](TDedOzovedUrad& g) { g.RemoveCols(4, 1); } },
         { "cut the last by the count after a move right", [](TDedOzovedUrad& g) { g.MoveColumn(3, 4); },
             [](TDedOzovedUrad& g) { g.SetColCount(3); }, [](TDedOzovedUrad& g) { g.SetColCount(4); } },
+        // Columns a raised count adds have no entries: cutting them leaves
+        // the order as it is.
+        { "raise the count by two and cut one", [](TDedOzovedUrad& g) { g.MoveColumn(3, 4); },
+            [](TDedOzovedUrad& g) { g.SetColCount(6), g.SetColCount(5); },
+            [](TDedOzovedUrad& g) { g.SetColCount(7), g.SetColCount(6); } },
         // H0 H4 H1 H2 H3, H2 grouped.
         { "insert left of it after a move left", [](TDedOzovedUrad& g) { g.MoveColumn(4, 1); },
             [](TDedOzovedUrad& g) { g.InsertCols(1, 1); }, [](TDedOzovedUrad& g) { g.InsertCols(1, 1); } },
