@@ -619,6 +619,90 @@ TEST_F(Grouping, ColumnsThatComeAndGoWhileGroupedKeepTheRecordedOrder)
     }
 }
 
+// The column state text written while grouped and applied again: the
+// columns, their widths and hidden flags and the grouped column's place
+// stay as they were, and UnGroup puts the grouped column back where it
+// would have gone without the round trip (the text took the columns to
+// their first order and back, and the grouped column's place followed
+// every move on the way). A text naming a column moved elsewhere moves it
+// there as MoveColumn would, the grouped column's place following.
+TEST_F(Grouping, TheColumnStateTextWhileGroupedKeepsTheGroupedColumnsPlace)
+{
+    using TChange = std::function<void(TDedOzovedUrad&)>;
+    const struct {
+        const char* Name;
+        TChange Before; // before grouping
+        TChange While;  // grouped, before the text is written
+        TChange Moved;  // the text written after this move; none: as it stands
+    } Cases[] = {
+        { "nothing moved", {}, {}, {} },
+        { "a column moved before grouping", [](TDedOzovedUrad& g) { g.MoveColumn(1, 3); }, {}, {} },
+        { "a column moved across it while grouped", {}, [](TDedOzovedUrad& g) { g.MoveColumn(1, 3); }, {} },
+        { "moves before and while grouped", [](TDedOzovedUrad& g) { g.MoveColumn(4, 1); },
+            [](TDedOzovedUrad& g) { g.MoveColumn(1, 2); }, {} },
+        { "a hidden column and a width", {},
+            [](TDedOzovedUrad& g) { g.SetColWidths(3, 40), g.HideColumn(StoredColOf(1)); }, {} },
+        { "a text naming a column moved left across it", {}, {}, [](TDedOzovedUrad& g) { g.MoveColumn(3, 1); } },
+        { "a text naming a column moved left after moves", [](TDedOzovedUrad& g) { g.MoveColumn(1, 3); },
+            [](TDedOzovedUrad& g) { g.MoveColumn(3, 2); }, [](TDedOzovedUrad& g) { g.MoveColumn(2, 1); } },
+    };
+    auto Make = [](TDedOzovedUrad& g) {
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.SetFixedCols(1);
+        for (int c = 0; c < 5; ++c) {
+            g.SetCellEx(c, 0, u"H" + IntToStr(c));
+            for (int r = 1; r < 4; ++r)
+                g.SetCellEx(c, r, IntToStr(10 * c + r % 2));
+        }
+        g.GetSortSettings()->SetAutoSortForGrouping(false);
+    };
+    // Every stored column: its header, hidden or shown, and its width.
+    auto Columns = [](TDedOzovedUrad& g) {
+        std::vector<std::string> t;
+        for (int c = 0; c < g.GetColCount() + g.NumHiddenColumns(); ++c) {
+            const TRealCol Col = StoredColOf(c);
+            t.push_back(StringToUtf8(g.GetCellsEx(Col, StoredRowOf(0)))
+                + (g.IsHiddenColumn(Col) ? " hidden" : " " + std::to_string(g.GetColWidths(g.RealToDisplayCol(Col).Value))));
+        }
+        return t;
+    };
+    // No order recorded is the order of the columns as they stand.
+    auto Order = [](TDedOzovedUrad& g) {
+        std::vector<int> o = g.GetColumnOrder()->Values();
+        if (o.empty())
+            for (int c = 0; c < g.GetColCount() + g.NumHiddenColumns(); ++c)
+                o.push_back(c);
+        return o;
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad Applied { nullptr }, Kept { nullptr };
+        for (TDedOzovedUrad* g : { &Applied, &Kept }) {
+            Make(*g);
+            if (C.Before)
+                C.Before(*g);
+            g->Group(g->DisplayToRealCol(ShownColOf(3)).Value);
+            if (C.While)
+                C.While(*g);
+        }
+        if (C.Moved)
+            C.Moved(Kept);
+        Applied.StringToColumnStates(Kept.ColumnStatesToString());
+        EXPECT_EQ(Columns(Applied), Columns(Kept));
+        EXPECT_EQ(Applied.GetGroupColumn(), Kept.GetGroupColumn());
+        EXPECT_EQ(Order(Applied), Order(Kept));
+        for (TDedOzovedUrad* g : { &Applied, &Kept })
+            g->UnGroup();
+        EXPECT_EQ(Columns(Applied), Columns(Kept));
+        EXPECT_EQ(Order(Applied), Order(Kept));
+        // Every row keeps its key in the grouped column.
+        for (int c = 0; c < Applied.GetColCount(); ++c)
+            for (int r = 1; r < 4; ++r)
+                EXPECT_EQ(Applied.GetGridCell(c, r), Kept.GetGridCell(c, r)) << "column " << c << ", row " << r;
+    }
+}
+
 // Sub-grouped, the sub-grouped column follows the columns that come, go
 // and move: SubUnGroup (here through UnGroup) gives its values back to it.
 TEST_F(Grouping, ColumnChangesWhileSubGroupedKeepTheSubKeysInTheirColumn)
