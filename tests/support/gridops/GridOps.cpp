@@ -484,11 +484,6 @@ private:
     bool ColumnsShift(int Lo, int Hi) const;
     bool NodeColumnFixed(int Lo, int Hi) const { return M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi; }
     int GroupPlaceAfter(int From, int To) const;
-    // Grouped with a column order recorded: the grouped column's entry,
-    // which UnGroup puts back into the order, does not follow a column
-    // inserted or removed meanwhile, and reading the order then raises.
-    // Found, not mended: column inserts and removals are not played then.
-    bool GroupedWithOrder() const { return Grouped() && !G->GetColumnOrder()->Values().empty(); }
     void SubGroupColumnFollows(const std::function<int(int)>& Where);
     bool AnyClosed() const
     {
@@ -873,6 +868,13 @@ private:
     std::string AssignMirror(const TStep& S, TDedOzovedUrad& Texts, const std::vector<int>& Target);
     int AssignedWidthCol { -1 }, AssignedWidth { 0 };
     int AssignedHeightRow { -1 }, AssignedHeight { 0 };
+
+    // The grouped column's entry in the recorded column order, kept aside
+    // while the column is out of the grid, after stored columns came in at
+    // At (Count of them) or the stored columns Gone went: read from the
+    // order before the change.
+    void GroupEntryAfterInsert(int At, int Count);
+    void GroupEntryAfterRemove(const std::vector<int>& Gone);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -1617,6 +1619,33 @@ void TPlay::SubGroupColumnFollows(const std::function<int(int)>& Where)
             Row.NodeCol = Where(Row.NodeCol);
 }
 
+// The entries are the columns' places before any move; the grouped
+// column's sits between those of the columns numbered just below and just
+// above it, and ungrouping puts it back among them. New columns are
+// numbered after the column left of them: at the grouped column's place
+// that is the grouped column itself, elsewhere the entries from theirs on
+// (the grouped one's among them when it was not below) step up.
+void TPlay::GroupEntryAfterInsert(int At, int Count)
+{
+    const std::vector<int>& Order = G->GetColumnOrder()->Values();
+    if (!Grouped() || Order.empty() || M.GroupCol > std::ssize(Order) || At > std::ssize(Order) || At == M.GroupCol)
+        return;
+    if (At == 0 || Order[std::size_t(At - 1)] < M.GroupOrderId)
+        M.GroupOrderId += Count;
+}
+
+// A column that goes takes its entry away: the entries above it step down.
+void TPlay::GroupEntryAfterRemove(const std::vector<int>& Gone)
+{
+    const std::vector<int>& Order = G->GetColumnOrder()->Values();
+    if (!Grouped() || Order.empty() || M.GroupCol > std::ssize(Order))
+        return;
+    const int Id = M.GroupOrderId;
+    for (int c : Gone)
+        if (c < std::ssize(Order) && Order[std::size_t(c)] < Id)
+            --M.GroupOrderId;
+}
+
 // A column that comes, goes or trades places from stored index Lo on: it
 // would shift the place UnGroup puts the grouped column back at when it
 // stands before that place (the headers' values go with their column
@@ -1632,8 +1661,9 @@ std::string TPlay::InsertCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
-    if (NodeColumnFixed(c, M.Cols()) || GroupedWithOrder())
+    if (NodeColumnFixed(c, M.Cols()))
         return {};
+    GroupEntryAfterInsert(c, 1);
     if (Grouped())
         M.GroupCol = GroupPlaceAfter(-1, c);
     SubGroupColumnFollows([c](int x) { return x >= c ? x + 1 : x; });
@@ -1653,7 +1683,7 @@ std::string TPlay::RemoveCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
-    if (NodeColumnFixed(c, M.Cols()) || GroupedWithOrder())
+    if (NodeColumnFixed(c, M.Cols()))
         return {};
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
@@ -1666,6 +1696,7 @@ std::string TPlay::RemoveCol(const TStep& S)
             || (SubGrouped() && M.ColId[std::size_t(c)] == M.SubValueColId)
             || std::any_of(M.Rows.begin(), M.Rows.end(), [c](const TModelRow& R) { return R.NodeCol == c; })))
         return {};
+    GroupEntryAfterRemove({ c });
     if (Grouped())
         M.GroupCol = GroupPlaceAfter(c, -1);
     SubGroupColumnFollows([c](int x) { return x > c ? x - 1 : x; });
@@ -2073,13 +2104,26 @@ std::string TPlay::UnGroup()
 {
     if (!Grouped())
         return {};
+    const int g = M.GroupCol, Entry = M.GroupOrderId;
+    const bool Recorded = !G->GetColumnOrder()->Values().empty() && g <= G->GetColumnOrder()->Count();
     ModelUnGroup();
+    std::string What = "UnGroup()";
     if (ByGroupColumn) {
         G->SetGroupColumn(-1);
-        return "GroupColumn := -1";
+        What = "GroupColumn := -1";
+    } else {
+        G->UnGroup();
     }
-    G->UnGroup();
-    return "UnGroup()";
+    // The grouped column takes its own entry back in the recorded order,
+    // which names no column twice.
+    if (Recorded) {
+        const std::vector<int>& Order = G->GetColumnOrder()->Values();
+        const std::set<int> Distinct(Order.begin(), Order.end());
+        if (std::ssize(Order) <= g || Order[std::size_t(g)] != Entry || Distinct.size() != Order.size())
+            Errors += What + ": the recorded order does not hold the grouped column's entry " + std::to_string(Entry)
+                + " at its place " + std::to_string(g) + " once, or names a column twice\n";
+    }
+    return What;
 }
 
 void TPlay::ModelUnGroup()
