@@ -894,6 +894,10 @@ void TGridDataViews::GroupColumnsMoved(int Gap, const std::function<int(int)>& W
     if (FGroupingBusy)
         return;
     G.FGroupColumn = Gap;
+    // Without a recorded order a column's place is where it stands, the
+    // grouped column's too; an order recorded later starts from there.
+    if (G.GetColumnOrder()->Count() == 0)
+        G.FGroupColumnId = Gap;
     if (const int Value = Where(FGroupValueCol); Value >= 0)
         FGroupValueCol = Value;
     // A sub-grouped column stays in the grid, named by index in its

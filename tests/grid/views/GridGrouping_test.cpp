@@ -2120,6 +2120,53 @@ TEST_F(Grouping, OriginalPlacesWhileGroupedNameTheirOwnColumns)
     }
 }
 
+// Without a column order recorded a column's place is where it stands:
+// grouped, the grouped column's place follows the columns that come and go
+// before it, and an order recorded later (by a move) holds it there. Each
+// original place names the column standing there, the grouped one nothing
+// (its place stayed where Group found it, and a write there went to the
+// column left of it).
+TEST_F(Grouping, PlacesWithoutARecordedOrderFollowTheGroupedColumn)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change;
+        TTexts Places; // the header at each original place, empty for the grouped column
+    } Cases[] = {
+        { "nothing changed", [](TDedOzovedUrad&) {}, { u"H0", u"H1", String(), u"H3", u"H4" } },
+        { "a column inserted left of it", [](TDedOzovedUrad& g) { g.InsertCols(1, 1), g.SetCellEx(1, 0, u"N"); },
+            { u"H0", u"N", u"H1", String(), u"H3", u"H4" } },
+        { "a column removed left of it", [](TDedOzovedUrad& g) { g.RemoveCols(1, 1); },
+            { u"H0", String(), u"H3", u"H4" } },
+        { "a column inserted, then one moved", [](TDedOzovedUrad& g) {
+             g.InsertCols(1, 1), g.SetCellEx(1, 0, u"N"), g.MoveColumn(3, 1);
+         }, { u"H0", u"N", u"H1", String(), u"H3", u"H4" } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad g { nullptr };
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.SetFixedCols(1);
+        for (int c = 0; c < 5; ++c) {
+            g.SetCellEx(c, 0, u"H" + IntToStr(c));
+            for (int r = 1; r < 4; ++r)
+                g.SetCellEx(c, r, IntToStr(10 * c + r % 2));
+        }
+        g.GetSortSettings()->SetAutoSortForGrouping(false);
+        ASSERT_TRUE(g.GetColumnOrder()->Values().empty());
+        g.Group(2);
+        C.Change(g);
+        for (int k = 0; k < int(C.Places.size()); ++k)
+            EXPECT_EQ(g.GetOriginalCells(k, 0), C.Places[std::size_t(k)]) << "place " << k;
+        // The grouped column's place takes no write.
+        const int Grouped = int(std::find(C.Places.begin(), C.Places.end(), String()) - C.Places.begin());
+        g.SetOriginalCells(Grouped, 0, u"x");
+        for (int c = 0; c < g.GetColCount(); ++c)
+            EXPECT_NE(g.GetGridCell(c, 0), u"x") << "column " << c;
+    }
+}
+
 // Columns moved while grouped: the headers' values move with the column
 // they stand in, and UnGroup reads them there (it read the column that had
 // come to stand at their old place, and every row lost its value). A
