@@ -1745,6 +1745,10 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
     const int RFrom = Cols[std::size_t(From)], RTo = Cols[std::size_t(To)];
     if (NodeColumnFixed(std::min(RFrom, RTo), std::max(RFrom, RTo)))
         return {};
+    // The move records the order first when none is: the grouped
+    // column's place before moves is where it stands then.
+    if (Grouped() && G->GetColumnOrder()->Values().empty())
+        M.GroupOrderId = M.GroupCol;
     if (Grouped())
         M.GroupCol = GroupPlaceAfter(RFrom, RTo);
     SubGroupColumnFollows([RFrom, RTo](int x) {
