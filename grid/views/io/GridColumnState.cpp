@@ -225,9 +225,12 @@ void TDedOzovedUrad::StringToColumnStates(const String& Value)
             MoveColumn(From, p);
             std::rotate(Now.begin() + p, At, At + 1);
         }
-        if (Order.empty())
+        if (Order.empty()) {
+            // No order: the places are where the columns stand, the
+            // grouped column's among them.
             FColumnOrder->Clear();
-        else
+            FGroupColumnId = FGroupColumn;
+        } else
             FColumnOrder->SetValues(Saved);
     } else {
         // The saved arrangement is made from the columns in their first

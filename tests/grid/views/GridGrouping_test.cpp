@@ -2141,6 +2141,16 @@ TEST_F(Grouping, PlacesWithoutARecordedOrderFollowTheGroupedColumn)
         { "a column inserted, then one moved", [](TDedOzovedUrad& g) {
              g.InsertCols(1, 1), g.SetCellEx(1, 0, u"N"), g.MoveColumn(3, 1);
          }, { u"H0", u"N", u"H1", String(), u"H3", u"H4" } },
+        // H1 moved to the end: H0, the grouped column, H3, H4, H1; the
+        // order recorded anew holds them so.
+        { "a column moved, then the order recorded again", [](TDedOzovedUrad& g) {
+             g.MoveColumn(1, 3), g.SetColumnOrder();
+         }, { u"H0", String(), u"H3", u"H4", u"H1" } },
+        // A text without an order takes the columns back to their first
+        // order: H1 moved back in front lands right of the grouped column.
+        { "a column moved, then a state text without an order", [](TDedOzovedUrad& g) {
+             g.MoveColumn(1, 3), g.StringToColumnStates(u"4#64,64,64,64##1,1,1,1");
+         }, { u"H0", String(), u"H1", u"H3", u"H4" } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
