@@ -4083,6 +4083,13 @@ private:
     void DropHiddenColumnsCutOff(int Value);
     // The recorded column order without the stored columns from FromCol on.
     void ColumnOrderCut(int FromCol);
+    // Grouped, with an order recorded that reaches the grouped column's
+    // place: the column's entry, kept aside, follows the columns that come
+    // and go as it would in the order.
+    bool GroupEntryAside() const;
+    // The recorded order after stored columns came in or went.
+    void OrderColsInserted(int ColIndex, int CCount);
+    void OrderColsRemoved(int ColIndex, int CCount);
     // LastHeight: the height the old last row had.
     void KeepFooterRowLast(int OldRowCount, int LastHeight);
     bool HiddenRowsAfter(TRealRow Real) const;
@@ -4398,7 +4405,9 @@ private:
     int FOldLeftCol { 1 };
     int FGroupColumn { -1 };
     // The grouped column's entry in the recorded column order (its place
-    // before columns moved), kept while the column is out of the grid.
+    // before columns moved), kept while the column is out of the grid (-1
+    // while Group takes it out and UnGroup puts it back in: their own
+    // column change leaves the entry as it is).
     int FGroupColumnId { -1 };
     int FFilterCol { -1 };
     int FHoverFixedX { -1 };

@@ -326,8 +326,9 @@ void TGridDataViews::Group(int Colindex)
     // column's own are set aside before it goes.
     ShiftFilterColumns(Colindex, -1);
     const TIntList& Recorded = *G.GetColumnOrder();
-    G.FGroupColumnId = Colindex < Recorded.Count() ? Recorded.GetInteger(Colindex) : Colindex;
+    const int OrderEntry = Colindex < Recorded.Count() ? Recorded.GetInteger(Colindex) : Colindex;
     G.RemoveCols(StoredColOf(Colindex), 1);
+    G.FGroupColumnId = OrderEntry;
     FGroupValueCol = ValueCol > Colindex ? ValueCol - 1 : ValueCol;
     FGroupValueTag = G.UndoColTag(StoredColOf(FGroupValueCol));
 
@@ -435,7 +436,10 @@ void TGridDataViews::UnGroup()
     // entries after it theirs (the insert would number it after the
     // column left of it, as any new column).
     std::vector<int> Order = G.GetColumnOrder()->Values();
-    G.InsertCols(StoredColOf(Column), 1);
+    {
+        TValueGuard Back(G.FGroupColumnId, -1);
+        G.InsertCols(StoredColOf(Column), 1);
+    }
     if (!Order.empty() && Column <= int(Order.size())) {
         for (int& v : Order)
             if (v >= G.FGroupColumnId)
@@ -899,6 +903,10 @@ void TGridDataViews::GroupColumnsMoved(int Gap, const std::function<int(int)>& W
     if (FGroupingBusy)
         return;
     G.FGroupColumn = Gap;
+    // Without a recorded order a column's place is where it stands, the
+    // grouped column's too; an order recorded later starts from there.
+    if (G.GetColumnOrder()->Count() == 0)
+        G.FGroupColumnId = Gap;
     if (const int Value = Where(FGroupValueCol); Value >= 0)
         FGroupValueCol = Value;
     // A sub-grouped column stays in the grid, named by index in its

@@ -30,31 +30,50 @@ void FreeProperties(TObject* Object)
 // column i had before any move) kept in step with columns that come and
 // go, so that it stays an order of the columns there are. New columns
 // take the first indexes after the column before them.
-void OrderInsert(TIntList& Order, int At, int Count)
+void OrderInsert(std::vector<int>& Values, int At, int Count)
 {
-    if (Order.Count() == 0 || At > Order.Count())
+    if (Values.empty() || At > int(Values.size()))
         return;
-    const int First = At > 0 ? Order.GetInteger(At - 1) + 1 : 0;
-    std::vector<int> Values = Order.Values();
+    const int First = At > 0 ? Values[std::size_t(At - 1)] + 1 : 0;
     for (int& v : Values)
         if (v >= First)
             v += Count;
     for (int n = 0; n < Count; ++n)
         Values.insert(Values.begin() + At + n, First + n);
-    Order.SetValues(std::move(Values));
 }
 
-void OrderRemove(TIntList& Order, int At, int Count)
+void OrderRemove(std::vector<int>& Values, int At, int Count)
 {
-    if (Order.Count() == 0 || At >= Order.Count())
+    if (Values.empty() || At >= int(Values.size()))
         return;
-    std::vector<int> Values = Order.Values();
     const int End = std::min(int(Values.size()), At + Count);
     std::vector<int> Gone(Values.begin() + At, Values.begin() + End);
     Values.erase(Values.begin() + At, Values.begin() + End);
     for (int& v : Values)
         v -= int(std::count_if(Gone.begin(), Gone.end(), [&](int g) { return g < v; }));
-    Order.SetValues(std::move(Values));
+}
+
+// While grouped the grouped column's entry is out of the order (the
+// entries after it closed up) and kept aside: put back at the column's
+// place it gives the order as it would stand with the column in the grid.
+std::vector<int> WithGroupEntry(std::vector<int> Values, int Place, int Entry)
+{
+    for (int& v : Values)
+        if (v >= Entry)
+            ++v;
+    Values.insert(Values.begin() + Place, Entry);
+    return Values;
+}
+
+// And taken out again from its place: the entry to keep aside.
+int TakeGroupEntry(std::vector<int>& Values, int Place)
+{
+    const int Entry = Values[std::size_t(Place)];
+    Values.erase(Values.begin() + Place);
+    for (int& v : Values)
+        if (v > Entry)
+            --v;
+    return Entry;
 }
 
 } // namespace
@@ -63,7 +82,48 @@ void OrderRemove(TIntList& Order, int At, int Count)
 // columns that stay.
 void TDedOzovedUrad::ColumnOrderCut(int FromCol)
 {
-    OrderRemove(*FColumnOrder, FromCol, FColumnOrder->Count() - FromCol);
+    if (FromCol < FColumnOrder->Count())
+        OrderColsRemoved(FromCol, FColumnOrder->Count() - FromCol);
+}
+
+bool TDedOzovedUrad::GroupEntryAside() const
+{
+    return FGroupColumn > 0 && FGroupColumnId >= 0 && FColumnOrder->Count() > 0
+        && FGroupColumn <= FColumnOrder->Count();
+}
+
+void TDedOzovedUrad::OrderColsInserted(int ColIndex, int CCount)
+{
+    std::vector<int> Values = FColumnOrder->Values();
+    if (GroupEntryAside()) {
+        // A column inserted at the grouped column's place stands right of
+        // it when it comes back, and is numbered after it.
+        Values = WithGroupEntry(std::move(Values), FGroupColumn, FGroupColumnId);
+        OrderInsert(Values, ColIndex < FGroupColumn ? ColIndex : ColIndex + 1, CCount);
+        FGroupColumnId = TakeGroupEntry(Values, ColIndex < FGroupColumn ? FGroupColumn + CCount : FGroupColumn);
+    } else {
+        OrderInsert(Values, ColIndex, CCount);
+    }
+    FColumnOrder->SetValues(std::move(Values));
+}
+
+void TDedOzovedUrad::OrderColsRemoved(int ColIndex, int CCount)
+{
+    if (CCount <= 0)
+        return;
+    std::vector<int> Values = FColumnOrder->Values();
+    if (GroupEntryAside()) {
+        // The columns going stand one further right of the grouped column's
+        // place once it is back in; from the right, so the places still to
+        // go keep their numbers.
+        Values = WithGroupEntry(std::move(Values), FGroupColumn, FGroupColumnId);
+        for (int c = ColIndex + CCount - 1; c >= ColIndex; --c)
+            OrderRemove(Values, c < FGroupColumn ? c : c + 1, 1);
+        FGroupColumnId = TakeGroupEntry(Values, FGroupColumn - std::clamp(FGroupColumn - ColIndex, 0, CCount));
+    } else {
+        OrderRemove(Values, ColIndex, CCount);
+    }
+    FColumnOrder->SetValues(std::move(Values));
 }
 
 void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
@@ -80,7 +140,7 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
     FAllColWidths.insert(FAllColWidths.begin() + ColIndex, std::size_t(CCount), GetDefaultColWidth());
     InsertStoredCols(ColIndex, CCount);
     FUndoColTags.Insert(StoredColOf(ColIndex), CCount);
-    OrderInsert(*FColumnOrder, ColIndex, CCount);
+    OrderColsInserted(ColIndex, CCount);
     for (int i = 0; i < NumHiddenRows(); ++i) {
         TStringGrid::TStoredRow& Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->Cells();
         if (ColIndex < int(Cells.size()))
@@ -131,7 +191,7 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
         for (int c = ColIndex; c < std::min(ColIndex + CCount, GetStoredColCount(r)); ++c)
             FreeProperties(GetStoredObject(c, r));
     DeleteStoredCols(ColIndex, CCount);
-    OrderRemove(*FColumnOrder, ColIndex, CCount);
+    OrderColsRemoved(ColIndex, CCount);
     {
         std::vector<TRealCol> Gone;
         for (const TRealCol c : IndexRange(StoredColOf(ColIndex), StoredColOf(ColIndex + CCount - 1)))

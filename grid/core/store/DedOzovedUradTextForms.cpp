@@ -257,6 +257,10 @@ void TDedOzovedUrad::SetColumnOrder()
     FSuppressColSizes->Clear();
     for (int c = 0; c < TotalColCount(); ++c)
         FColumnOrder->Add(c);
+    // Every column's place is where it stands now, the grouped column's
+    // too while it is out of the grid.
+    if (FGroupColumn > 0 && FGroupColumnId >= 0)
+        FGroupColumnId = FGroupColumn;
     for (int c = 0; c < GetColCount(); ++c)
         FSuppressColSizes->Add(GetColWidths(c));
 }

@@ -201,19 +201,48 @@ void TDedOzovedUrad::StringToColumnStates(const String& Value)
     if (std::any_of(Flags.begin(), Flags.end(), [](const String& f) { return f != u"0" && f != u"1"; }))
         BadState(u"a visibility flag is neither 0 nor 1");
 
-    // The saved arrangement is made from the columns in their first order,
-    // so moves made since are undone first.
-    if (FColumnOrder->Count() > 0)
-        ResetColumnOrder();
-    FColumnOrder->Clear();
-    UnHideColumnsAll();
-    SetColCount(N);
+    std::vector<int> Saved;
+    for (int i = 0; i < N && i < int(Order.size()); ++i)
+        if (Order[std::size_t(i)] != -1)
+            Saved.push_back(Order[std::size_t(i)]);
 
-    if (!Order.empty()) {
-        std::vector<int> Saved;
-        for (int i = 0; i < N && i < int(Order.size()); ++i)
-            if (Order[std::size_t(i)] != -1)
-                Saved.push_back(Order[std::size_t(i)]);
+    const bool Direct = GetGroupColumn() > 0 && N == GetAllColCount() && (Order.empty() || int(Saved.size()) == N);
+    if (Direct) {
+        // Grouped, the grouped column's place follows every move, and a
+        // way through the first order and back would not bring it back:
+        // the columns go straight to the places the text names, from the
+        // left, each by one move. An unchanged text moves nothing.
+        UnHideColumnsAll();
+        std::vector<int> Now(std::size_t(N), 0);
+        for (int c = 0; c < N; ++c)
+            Now[std::size_t(c)] = c < FColumnOrder->Count() ? FColumnOrder->GetInteger(c) : c;
+        for (int p = 0; p < N; ++p) {
+            const int Want = Order.empty() ? p : Saved[std::size_t(p)];
+            const auto At = std::find(Now.begin() + p, Now.end(), Want);
+            if (At == Now.end() || At == Now.begin() + p)
+                continue;
+            const int From = int(At - Now.begin());
+            MoveColumn(From, p);
+            std::rotate(Now.begin() + p, At, At + 1);
+        }
+        if (Order.empty()) {
+            // No order: the places are where the columns stand, the
+            // grouped column's among them.
+            FColumnOrder->Clear();
+            FGroupColumnId = FGroupColumn;
+        } else
+            FColumnOrder->SetValues(Saved);
+    } else {
+        // The saved arrangement is made from the columns in their first
+        // order, so moves made since are undone first.
+        if (FColumnOrder->Count() > 0)
+            ResetColumnOrder();
+        FColumnOrder->Clear();
+        UnHideColumnsAll();
+        SetColCount(N);
+    }
+
+    if (!Direct && !Order.empty()) {
         FColumnOrder->SetValues(InverseOrder(Saved, N));
         if (FColumnOrder->Count() > 0)
             ResetColumnOrder();

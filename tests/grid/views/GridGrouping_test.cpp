@@ -539,6 +539,183 @@ TEST_F(Grouping, ColumnChangesWhileGroupedKeepTheKeysAndTheirColumn)
         }
 }
 
+// With a column order recorded, columns that come and go while grouped
+// change the order as they would with the grouped column in the grid:
+// after UnGroup the order is the one a grid never grouped would have, and
+// ResetColumnOrder brings every column, the grouped one too, to the same
+// place (the grouped column's entry stayed as Group left it, so the order
+// named a column twice or none at all).
+TEST_F(Grouping, ColumnsThatComeAndGoWhileGroupedKeepTheRecordedOrder)
+{
+    using TChange = std::function<void(TDedOzovedUrad&)>;
+    const struct {
+        const char* Name;
+        TChange Moves;   // on the grid never grouped; the grouped one moves alike
+        TChange Grouped; // while column 2 is grouped (its stored indexes)
+        TChange Plain;   // the same on the grid never grouped
+    } Cases[] = {
+        // H3 grouped; the group headers keep their values in H1.
+        { "insert left of the grouped column", {}, [](TDedOzovedUrad& g) { g.InsertCols(2, 1); },
+            [](TDedOzovedUrad& g) { g.InsertCols(2, 1); } },
+        { "insert at its place", {}, [](TDedOzovedUrad& g) { g.InsertCols(3, 1); },
+            [](TDedOzovedUrad& g) { g.InsertCols(4, 1); } },
+        { "insert two at the end", {}, [](TDedOzovedUrad& g) { g.InsertCols(4, 2); },
+            [](TDedOzovedUrad& g) { g.InsertCols(5, 2); } },
+        { "remove left of it", {}, [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); } },
+        { "remove right of it", {}, [](TDedOzovedUrad& g) { g.RemoveCols(3, 1); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(4, 1); } },
+        { "remove two around it", {}, [](TDedOzovedUrad& g) { g.RemoveCols(2, 2); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(4, 1), g.RemoveCols(2, 1); } },
+        // H0 H2 H3 H1 H4, H1 grouped: its left neighbour is not the column
+        // before it in the order.
+        { "insert at its place after a move", [](TDedOzovedUrad& g) { g.MoveColumn(1, 3); },
+            [](TDedOzovedUrad& g) { g.InsertCols(3, 1); }, [](TDedOzovedUrad& g) { g.InsertCols(4, 1); } },
+        { "remove left of it after a move", [](TDedOzovedUrad& g) { g.MoveColumn(1, 3); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); }, [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); } },
+        // H0 H1 H2 H4 H3, H4 grouped.
+        { "insert at its place after a move right", [](TDedOzovedUrad& g) { g.MoveColumn(3, 4); },
+            [](TDedOzovedUrad& g) { g.InsertCols(3, 1); }, [](TDedOzovedUrad& g) { g.InsertCols(4, 1); } },
+        { "remove the last after a move right", [](TDedOzovedUrad& g) { g.MoveColumn(3, 4); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(3, 1); }, [](TDedOzovedUrad& g) { g.RemoveCols(4, 1); } },
+        { "cut the last by the count after a move right", [](TDedOzovedUrad& g) { g.MoveColumn(3, 4); },
+            [](TDedOzovedUrad& g) { g.SetColCount(3); }, [](TDedOzovedUrad& g) { g.SetColCount(4); } },
+        // Columns a raised count adds have no entries: cutting them leaves
+        // the order as it is.
+        { "raise the count by two and cut one", [](TDedOzovedUrad& g) { g.MoveColumn(3, 4); },
+            [](TDedOzovedUrad& g) { g.SetColCount(6), g.SetColCount(5); },
+            [](TDedOzovedUrad& g) { g.SetColCount(7), g.SetColCount(6); } },
+        // H0 H4 H1 H2 H3, H2 grouped.
+        { "insert left of it after a move left", [](TDedOzovedUrad& g) { g.MoveColumn(4, 1); },
+            [](TDedOzovedUrad& g) { g.InsertCols(1, 1); }, [](TDedOzovedUrad& g) { g.InsertCols(1, 1); } },
+        { "remove right of it after a move left", [](TDedOzovedUrad& g) { g.MoveColumn(4, 1); },
+            [](TDedOzovedUrad& g) { g.RemoveCols(3, 1); }, [](TDedOzovedUrad& g) { g.RemoveCols(4, 1); } },
+    };
+    auto Make = [](TDedOzovedUrad& g) {
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.SetFixedCols(1);
+        for (int c = 0; c < 5; ++c) {
+            g.SetCellEx(c, 0, u"H" + IntToStr(c));
+            for (int r = 1; r < 4; ++r)
+                g.SetCellEx(c, r, IntToStr(10 * c + r % 2));
+        }
+        g.GetSortSettings()->SetAutoSortForGrouping(false);
+        g.SetColumnOrder();
+    };
+    auto Headers = [](TDedOzovedUrad& g) {
+        TTexts t;
+        for (int c = 0; c < g.GetColCount(); ++c)
+            t.push_back(g.GetGridCell(c, 0));
+        return t;
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad Grouped { nullptr }, Plain { nullptr };
+        Make(Grouped);
+        Make(Plain);
+        if (C.Moves) {
+            C.Moves(Grouped);
+            C.Moves(Plain);
+        }
+        // The grouped column stands at shown index 3 on either grid.
+        const int At = Grouped.DisplayToRealCol(ShownColOf(3)).Value;
+        Grouped.Group(At);
+        C.Grouped(Grouped);
+        Grouped.UnGroup();
+        C.Plain(Plain);
+        ASSERT_EQ(Headers(Grouped), Headers(Plain));
+        EXPECT_EQ(Grouped.GetColumnOrder()->Values(), Plain.GetColumnOrder()->Values());
+        Grouped.ResetColumnOrder();
+        Plain.ResetColumnOrder();
+        EXPECT_EQ(Headers(Grouped), Headers(Plain));
+    }
+}
+
+// The column state text written while grouped and applied again: the
+// columns, their widths and hidden flags and the grouped column's place
+// stay as they were, and UnGroup puts the grouped column back where it
+// would have gone without the round trip (the text took the columns to
+// their first order and back, and the grouped column's place followed
+// every move on the way). A text naming a column moved elsewhere moves it
+// there as MoveColumn would, the grouped column's place following.
+TEST_F(Grouping, TheColumnStateTextWhileGroupedKeepsTheGroupedColumnsPlace)
+{
+    using TChange = std::function<void(TDedOzovedUrad&)>;
+    const struct {
+        const char* Name;
+        TChange Before; // before grouping
+        TChange While;  // grouped, before the text is written
+        TChange Moved;  // the text written after this move; none: as it stands
+    } Cases[] = {
+        { "nothing moved", {}, {}, {} },
+        { "a column moved before grouping", [](TDedOzovedUrad& g) { g.MoveColumn(1, 3); }, {}, {} },
+        { "a column moved across it while grouped", {}, [](TDedOzovedUrad& g) { g.MoveColumn(1, 3); }, {} },
+        { "moves before and while grouped", [](TDedOzovedUrad& g) { g.MoveColumn(4, 1); },
+            [](TDedOzovedUrad& g) { g.MoveColumn(1, 2); }, {} },
+        { "a hidden column and a width", {},
+            [](TDedOzovedUrad& g) { g.SetColWidths(3, 40), g.HideColumn(StoredColOf(1)); }, {} },
+        { "a text naming a column moved left across it", {}, {}, [](TDedOzovedUrad& g) { g.MoveColumn(3, 1); } },
+        { "a text naming a column moved left after moves", [](TDedOzovedUrad& g) { g.MoveColumn(1, 3); },
+            [](TDedOzovedUrad& g) { g.MoveColumn(3, 2); }, [](TDedOzovedUrad& g) { g.MoveColumn(2, 1); } },
+    };
+    auto Make = [](TDedOzovedUrad& g) {
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.SetFixedCols(1);
+        for (int c = 0; c < 5; ++c) {
+            g.SetCellEx(c, 0, u"H" + IntToStr(c));
+            for (int r = 1; r < 4; ++r)
+                g.SetCellEx(c, r, IntToStr(10 * c + r % 2));
+        }
+        g.GetSortSettings()->SetAutoSortForGrouping(false);
+    };
+    // Every stored column: its header, hidden or shown, and its width.
+    auto Columns = [](TDedOzovedUrad& g) {
+        std::vector<std::string> t;
+        for (int c = 0; c < g.GetColCount() + g.NumHiddenColumns(); ++c) {
+            const TRealCol Col = StoredColOf(c);
+            t.push_back(StringToUtf8(g.GetCellsEx(Col, StoredRowOf(0)))
+                + (g.IsHiddenColumn(Col) ? " hidden" : " " + std::to_string(g.GetColWidths(g.RealToDisplayCol(Col).Value))));
+        }
+        return t;
+    };
+    // No order recorded is the order of the columns as they stand.
+    auto Order = [](TDedOzovedUrad& g) {
+        std::vector<int> o = g.GetColumnOrder()->Values();
+        if (o.empty())
+            for (int c = 0; c < g.GetColCount() + g.NumHiddenColumns(); ++c)
+                o.push_back(c);
+        return o;
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad Applied { nullptr }, Kept { nullptr };
+        for (TDedOzovedUrad* g : { &Applied, &Kept }) {
+            Make(*g);
+            if (C.Before)
+                C.Before(*g);
+            g->Group(g->DisplayToRealCol(ShownColOf(3)).Value);
+            if (C.While)
+                C.While(*g);
+        }
+        if (C.Moved)
+            C.Moved(Kept);
+        Applied.StringToColumnStates(Kept.ColumnStatesToString());
+        EXPECT_EQ(Columns(Applied), Columns(Kept));
+        EXPECT_EQ(Applied.GetGroupColumn(), Kept.GetGroupColumn());
+        EXPECT_EQ(Order(Applied), Order(Kept));
+        for (TDedOzovedUrad* g : { &Applied, &Kept })
+            g->UnGroup();
+        EXPECT_EQ(Columns(Applied), Columns(Kept));
+        EXPECT_EQ(Order(Applied), Order(Kept));
+        // Every row keeps its key in the grouped column.
+        for (int c = 0; c < Applied.GetColCount(); ++c)
+            for (int r = 1; r < 4; ++r)
+                EXPECT_EQ(Applied.GetGridCell(c, r), Kept.GetGridCell(c, r)) << "column " << c << ", row " << r;
+    }
+}
+
 // Sub-grouped, the sub-grouped column follows the columns that come, go
 // and move: SubUnGroup (here through UnGroup) gives its values back to it.
 TEST_F(Grouping, ColumnChangesWhileSubGroupedKeepTheSubKeysInTheirColumn)
@@ -2003,6 +2180,63 @@ TEST_F(Grouping, OriginalPlacesWhileGroupedNameTheirOwnColumns)
         G.UnGroup();
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(G.GetOriginalCells(k, 0), u"H" + IntToStr(k)) << k;
+    }
+}
+
+// Without a column order recorded a column's place is where it stands:
+// grouped, the grouped column's place follows the columns that come and go
+// before it, and an order recorded later (by a move) holds it there. Each
+// original place names the column standing there, the grouped one nothing
+// (its place stayed where Group found it, and a write there went to the
+// column left of it).
+TEST_F(Grouping, PlacesWithoutARecordedOrderFollowTheGroupedColumn)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change;
+        TTexts Places; // the header at each original place, empty for the grouped column
+    } Cases[] = {
+        { "nothing changed", [](TDedOzovedUrad&) {}, { u"H0", u"H1", String(), u"H3", u"H4" } },
+        { "a column inserted left of it", [](TDedOzovedUrad& g) { g.InsertCols(1, 1), g.SetCellEx(1, 0, u"N"); },
+            { u"H0", u"N", u"H1", String(), u"H3", u"H4" } },
+        { "a column removed left of it", [](TDedOzovedUrad& g) { g.RemoveCols(1, 1); },
+            { u"H0", String(), u"H3", u"H4" } },
+        { "a column inserted, then one moved", [](TDedOzovedUrad& g) {
+             g.InsertCols(1, 1), g.SetCellEx(1, 0, u"N"), g.MoveColumn(3, 1);
+         }, { u"H0", u"N", u"H1", String(), u"H3", u"H4" } },
+        // H1 moved to the end: H0, the grouped column, H3, H4, H1; the
+        // order recorded anew holds them so.
+        { "a column moved, then the order recorded again", [](TDedOzovedUrad& g) {
+             g.MoveColumn(1, 3), g.SetColumnOrder();
+         }, { u"H0", String(), u"H3", u"H4", u"H1" } },
+        // A text without an order takes the columns back to their first
+        // order: H1 moved back in front lands right of the grouped column.
+        { "a column moved, then a state text without an order", [](TDedOzovedUrad& g) {
+             g.MoveColumn(1, 3), g.StringToColumnStates(u"4#64,64,64,64##1,1,1,1");
+         }, { u"H0", String(), u"H1", u"H3", u"H4" } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad g { nullptr };
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.SetFixedCols(1);
+        for (int c = 0; c < 5; ++c) {
+            g.SetCellEx(c, 0, u"H" + IntToStr(c));
+            for (int r = 1; r < 4; ++r)
+                g.SetCellEx(c, r, IntToStr(10 * c + r % 2));
+        }
+        g.GetSortSettings()->SetAutoSortForGrouping(false);
+        ASSERT_TRUE(g.GetColumnOrder()->Values().empty());
+        g.Group(2);
+        C.Change(g);
+        for (int k = 0; k < int(C.Places.size()); ++k)
+            EXPECT_EQ(g.GetOriginalCells(k, 0), C.Places[std::size_t(k)]) << "place " << k;
+        // The grouped column's place takes no write.
+        const int Grouped = int(std::find(C.Places.begin(), C.Places.end(), String()) - C.Places.begin());
+        g.SetOriginalCells(Grouped, 0, u"x");
+        for (int c = 0; c < g.GetColCount(); ++c)
+            EXPECT_NE(g.GetGridCell(c, 0), u"x") << "column " << c;
     }
 }
 

@@ -484,11 +484,6 @@ private:
     bool ColumnsShift(int Lo, int Hi) const;
     bool NodeColumnFixed(int Lo, int Hi) const { return M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi; }
     int GroupPlaceAfter(int From, int To) const;
-    // Grouped with a column order recorded: the grouped column's entry,
-    // which UnGroup puts back into the order, does not follow a column
-    // inserted or removed meanwhile, and reading the order then raises.
-    // Found, not mended: column inserts and removals are not played then.
-    bool GroupedWithOrder() const { return Grouped() && !G->GetColumnOrder()->Values().empty(); }
     void SubGroupColumnFollows(const std::function<int(int)>& Where);
     bool AnyClosed() const
     {
@@ -900,6 +895,12 @@ private:
     // and the entry gives that box its state back; any other cell's entry
     // gives its area's base its text back.
     TUndoChange PasteChange(int i, int c, const String& Text) const;
+    // The grouped column's entry in the recorded column order, kept aside
+    // while the column is out of the grid, after stored columns came in at
+    // At (Count of them) or the stored columns Gone went: read from the
+    // order before the change.
+    void GroupEntryAfterInsert(int At, int Count);
+    void GroupEntryAfterRemove(const std::vector<int>& Gone);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -1650,6 +1651,33 @@ void TPlay::SubGroupColumnFollows(const std::function<int(int)>& Where)
             Row.NodeCol = Where(Row.NodeCol);
 }
 
+// The entries are the columns' places before any move; the grouped
+// column's sits between those of the columns numbered just below and just
+// above it, and ungrouping puts it back among them. New columns are
+// numbered after the column left of them: at the grouped column's place
+// that is the grouped column itself, elsewhere the entries from theirs on
+// (the grouped one's among them when it was not below) step up.
+void TPlay::GroupEntryAfterInsert(int At, int Count)
+{
+    const std::vector<int>& Order = G->GetColumnOrder()->Values();
+    if (!Grouped() || Order.empty() || M.GroupCol > std::ssize(Order) || At > std::ssize(Order) || At == M.GroupCol)
+        return;
+    if (At == 0 || Order[std::size_t(At - 1)] < M.GroupOrderId)
+        M.GroupOrderId += Count;
+}
+
+// A column that goes takes its entry away: the entries above it step down.
+void TPlay::GroupEntryAfterRemove(const std::vector<int>& Gone)
+{
+    const std::vector<int>& Order = G->GetColumnOrder()->Values();
+    if (!Grouped() || Order.empty() || M.GroupCol > std::ssize(Order))
+        return;
+    const int Id = M.GroupOrderId;
+    for (int c : Gone)
+        if (c < std::ssize(Order) && Order[std::size_t(c)] < Id)
+            --M.GroupOrderId;
+}
+
 // A column that comes, goes or trades places from stored index Lo on: it
 // would shift the place UnGroup puts the grouped column back at when it
 // stands before that place (the headers' values go with their column
@@ -1665,8 +1693,9 @@ std::string TPlay::InsertCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
-    if (NodeColumnFixed(c, M.Cols()) || GroupedWithOrder())
+    if (NodeColumnFixed(c, M.Cols()))
         return {};
+    GroupEntryAfterInsert(c, 1);
     if (Grouped())
         M.GroupCol = GroupPlaceAfter(-1, c);
     SubGroupColumnFollows([c](int x) { return x >= c ? x + 1 : x; });
@@ -1686,14 +1715,15 @@ std::string TPlay::RemoveCol(const TStep& S)
     if (M.FilterMode == TModel::fmActive || M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
-    if (NodeColumnFixed(c, M.Cols()) || GroupedWithOrder())
+    if (NodeColumnFixed(c, M.Cols()))
         return {};
     if (!M.ColHidden[std::size_t(c)] && M.ShownCols().size() < 3)
         return {};
-    if (Grouped()) {
+    if (Grouped())
         HeaderValuesLeave([c](int x) { return x == c; });
+    GroupEntryAfterRemove({ c });
+    if (Grouped())
         M.GroupCol = GroupPlaceAfter(c, -1);
-    }
     SubGroupColumnFollows([c](int x) { return x > c ? x - 1 : x; });
     M.ColHidden.erase(M.ColHidden.begin() + c);
     M.ColId.erase(M.ColId.begin() + c);
@@ -1740,6 +1770,10 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
     const int RFrom = Cols[std::size_t(From)], RTo = Cols[std::size_t(To)];
     if (NodeColumnFixed(std::min(RFrom, RTo), std::max(RFrom, RTo)))
         return {};
+    // The move records the order first when none is: the grouped
+    // column's place before moves is where it stands then.
+    if (Grouped() && G->GetColumnOrder()->Values().empty())
+        M.GroupOrderId = M.GroupCol;
     if (Grouped())
         M.GroupCol = GroupPlaceAfter(RFrom, RTo);
     SubGroupColumnFollows([RFrom, RTo](int x) {
@@ -2102,13 +2136,26 @@ std::string TPlay::UnGroup()
 {
     if (!Grouped())
         return {};
+    const int g = M.GroupCol, Entry = M.GroupOrderId;
+    const bool Recorded = !G->GetColumnOrder()->Values().empty() && g <= G->GetColumnOrder()->Count();
     ModelUnGroup();
+    std::string What = "UnGroup()";
     if (ByGroupColumn) {
         G->SetGroupColumn(-1);
-        return "GroupColumn := -1";
+        What = "GroupColumn := -1";
+    } else {
+        G->UnGroup();
     }
-    G->UnGroup();
-    return "UnGroup()";
+    // The grouped column takes its own entry back in the recorded order,
+    // which names no column twice.
+    if (Recorded) {
+        const std::vector<int>& Order = G->GetColumnOrder()->Values();
+        const std::set<int> Distinct(Order.begin(), Order.end());
+        if (std::ssize(Order) <= g || Order[std::size_t(g)] != Entry || Distinct.size() != Order.size())
+            Errors += What + ": the recorded order does not hold the grouped column's entry " + std::to_string(Entry)
+                + " at its place " + std::to_string(g) + " once, or names a column twice\n";
+    }
+    return What;
 }
 
 void TPlay::ModelUnGroup()
