@@ -409,15 +409,23 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         const bool Trim = GetCSVTrimSpaces();
         const bool Java = GetJavaCSV();
 
+        // With the fixed lines the grid writes the last-row footer's row as
+        // the file's last line: read back, that line goes to the footer's
+        // row, which stays below the records all the while, and is no record.
+        // A load cut short by MaxRows has not reached it.
+        const bool FooterLineLast = !DoInsert && FFloatingFooter->GetVisible() && GetFixedFooters() > 0
+            && (FSaveFixedCells || FSaveFixedRows);
+        bool InFooter = false;
+
         const auto Store = [&](int Col, String& Field) {
             DecodeField(Field, Java);
             if (Col >= GetColCount() + Hidden)
                 SetColCount(Col + 1 - Hidden);
-            RowStarted = true;
+            RowStarted = !InFooter;
             // Without the hidden cells the fields were written from the
             // shown columns and go back into them.
             const TRealCol Stored = ShownFields ? DisplayToRealCol(ShownColOf(Col)) : StoredColOf(Col);
-            DoLoadCell(Stored, ShownRowOf(Row), std::move(Field));
+            DoLoadCell(Stored, ShownRowOf(InFooter ? GetRowCount() - 1 : Row), std::move(Field));
         };
 
         int Read = 0;
@@ -425,7 +433,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         for (; Next < Lines.size() && (MaxRows <= 0 || Read < MaxRows); ++Next) {
             // Room for more records; growing by half of what is there keeps
             // a long load linear. The count is cut to the records at the end.
-            if (Row >= GetRowCount() - GetRowsBelowData())
+            InFooter = FooterLineLast && Next + 1 == Lines.size() && Row >= GetFixedRows();
+            if (!InFooter && Row >= GetRowCount() - GetRowsBelowData())
                 SetRowCount(Row + std::max(1000, Row / 2));
             RowStarted = false;
             StringView Rest(Lines[Next]);
@@ -486,7 +495,9 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             // The record is in the grid: its line goes, so the memory of the
             // lines read serves the fields still to come.
             String().swap(Lines[Next]);
-            ++Row;
+            if (!InFooter)
+                ++Row;
+            InFooter = false;
             RowStarted = false;
             ++Read;
             if (OnFileProgress && Total >= 1) {

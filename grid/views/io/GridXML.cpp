@@ -175,6 +175,10 @@ struct TXMLWalk {
     // The rows below the data the walk leaves alone: the footer's row, or
     // a preview footer's spare row.
     int Below { 0 };
+    // The document's last record is the last-row footer's row, which the
+    // save wrote there with the fixed lines: it goes back into that row.
+    bool FooterLast { false };
+    bool InFooter { false };
 
     int TargetCol() const { return C + StartCol; }
     int TargetRow() const { return R + StartRow; }
@@ -199,6 +203,13 @@ struct TXMLWalk {
     {
         if (Row < 0 || Col < 0)
             return;
+        if (InFooter) {
+            if (GrowGrid && Grid.GetColCount() + Hidden <= Col)
+                Grow(Col, 0);
+            if (Col < Grid.GetColCount() + Hidden)
+                Grid.DoLoadCell(StoredCol(Col), ShownRowOf(Grid.GetRowCount() - 1), Text);
+            return;
+        }
         if (GrowGrid) {
             Grow(Col, Row);
             MaxCol = std::max(MaxCol, Col);
@@ -230,6 +241,7 @@ struct TXMLWalk {
             Level = 1;
             if (LevelToRow && i == 0 && !TDOM::HasChildNodes(Record))
                 R = -1;
+            InFooter = FooterLast && !LevelToRow && i + 1 == N && TargetRow() >= Grid.GetFixedRows();
             ParseXMLNode<TDOM>(Record);
             if (!LevelToRow)
                 ++R;
@@ -388,7 +400,8 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     // The footer's row, or a preview footer's spare row, stays below the
     // rows read. With the fixed lines the file holds the footer's row as
     // its last record (a save writes it so), and that record goes back there.
-    Walk.Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
+    Walk.Below = GetRowsBelowData();
+    Walk.FooterLast = (GetSaveFixedCells() || GetSaveFixedRows()) && FFloatingFooter->GetVisible() && GetFixedFooters() > 0;
 
     const Variant Root = DispGet(Dom, u"documentElement");
     if (const TXMLNode Typed = XMLDOMServerNode(Root); !Typed.IsNull())

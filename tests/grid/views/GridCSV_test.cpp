@@ -593,8 +593,7 @@ TEST(GridLoads, RowsALoadCutsGoAsRemovedRowsGo)
 // preview footer's spare row, stays the last row below the rows read,
 // whether the file holds fewer records than the grid or more. With the
 // fixed lines saved the file holds the footer's row as its last line, and a
-// grid read back from its own file (but from CSV, which reads every line as
-// a record) is the grid it was.
+// grid read back from its own file is the grid it was.
 TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
 {
     testsupport::TempDir Dir;
@@ -655,14 +654,12 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
                 // The data rows: the fixed style's footer takes the last row,
                 // a preview style adds its spare row.
                 ASSERT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
-                if (std::string(C.Name) != "CSV") {
-                    C.Load(G, G);
-                    EXPECT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
-                    EXPECT_EQ(G.GetCellEx(0, 3), Fixed ? u"foot" : u"k3");
-                    EXPECT_EQ(G.GetCellEx(1, 3), u"r3");
-                    if (!Fixed) {
-                        EXPECT_EQ(G.GetCellEx(1, 4), u""); // the spare row
-                    }
+                C.Load(G, G);
+                EXPECT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
+                EXPECT_EQ(G.GetCellEx(0, 3), Fixed ? u"foot" : u"k3");
+                EXPECT_EQ(G.GetCellEx(1, 3), u"r3");
+                if (!Fixed) {
+                    EXPECT_EQ(G.GetCellEx(1, 4), u""); // the spare row
                 }
                 G.SetSaveFixedCells(false);
                 // The last row's flags (kept by stored row) go with it.
@@ -746,4 +743,64 @@ TEST(GridLoads, InsertedRecordsComeBetweenTheDataAndTheFooter)
         G.GetFloatingFooter()->SetVisible(false);
         EXPECT_EQ(G.GetRowCount(), Data + 2 + (Fixed ? 1 : 0));
     }
+}
+
+// With the fixed lines saved, a grid under the last-row footer writes the
+// footer's row as the file's last line; read back into a footed grid that
+// line goes to the footer's row again, whether the file holds fewer data
+// rows than the grid or more: no data row takes the footer's text and the
+// footer keeps no record.
+TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
+{
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "footed").string());
+    using TLoad = std::function<void(TDedOzovedUrad& Other, TDedOzovedUrad& G)>;
+    const struct {
+        const char* Name;
+        TLoad Load;
+    } Cases[] = {
+        { "CSV", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToCSV(File); G.LoadFromCSV(File); } },
+        { "CSV stream",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                O.SaveToCSV(File);
+                TFileStream S(File, fmOpenRead | fmShareDenyNone);
+                G.LoadFromCSVStream(S);
+            } },
+        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
+        { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
+        { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
+    };
+    for (const int Records : { 2, 4, 7 })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + ", " + std::to_string(Records) + " data rows saved");
+            TDedOzovedUrad G(nullptr), Other(nullptr);
+            for (TDedOzovedUrad* Grid : { &G, &Other }) {
+                const bool Saved = Grid == &Other;
+                Grid->SetFixedCols(0);
+                Grid->SetColCount(2);
+                Grid->SetRowCount(1 + (Saved ? Records : 4) + 1);
+                Grid->SetCellEx(0, 0, u"h0");
+                Grid->SetCellEx(1, 0, u"h1");
+                for (int r = 1; r < Grid->GetRowCount(); ++r) {
+                    Grid->SetCellEx(0, r, (Saved ? u"m" : u"k") + IntToStr(r));
+                    Grid->SetCellEx(1, r, (Saved ? u"n" : u"r") + IntToStr(r));
+                }
+                const int Last = Grid->GetRowCount() - 1;
+                Grid->SetCellEx(0, Last, Saved ? u"total" : u"sum");
+                Grid->SetCellEx(1, Last, Saved ? u"9" : u"8");
+                Grid->GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                Grid->GetFloatingFooter()->SetVisible(true);
+            }
+            C.Load(Other, G);
+            EXPECT_EQ(G.GetRowCount(), 1 + Records + 1);
+            if (G.GetRowCount() != 1 + Records + 1)
+                continue;
+            for (int r = 1; r <= Records; ++r) {
+                EXPECT_EQ(G.GetCellEx(0, r), u"m" + IntToStr(r)) << r;
+                EXPECT_EQ(G.GetCellEx(1, r), u"n" + IntToStr(r)) << r;
+            }
+            EXPECT_EQ(G.GetCellEx(0, Records + 1), u"total");
+            EXPECT_EQ(G.GetCellEx(1, Records + 1), u"9");
+            EXPECT_EQ(G.GetFixedFooters(), 1);
+        }
 }
