@@ -413,8 +413,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         // the file's last line: read back, that line goes to the footer's
         // row, which stays below the records all the while, and is no record.
         // A load cut short by MaxRows has not reached it.
-        const bool FooterLineLast = !DoInsert && FFloatingFooter->GetVisible() && GetFixedFooters() > 0
-            && (FSaveFixedCells || FSaveFixedRows);
+        const bool FooterLineLast = !DoInsert && FooterLineInFiles();
         bool InFooter = false;
 
         const auto Store = [&](int Col, String& Field) {

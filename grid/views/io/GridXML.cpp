@@ -400,8 +400,8 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     // The footer's row, or a preview footer's spare row, stays below the
     // rows read. With the fixed lines the file holds the footer's row as
     // its last record (a save writes it so), and that record goes back there.
-    Walk.Below = GetRowsBelowData();
-    Walk.FooterLast = (GetSaveFixedCells() || GetSaveFixedRows()) && FFloatingFooter->GetVisible() && GetFixedFooters() > 0;
+    Walk.FooterLast = FooterLineInFiles();
+    Walk.Below = RowsBelowLoad();
 
     const Variant Root = DispGet(Dom, u"documentElement");
     if (const TXMLNode Typed = XMLDOMServerNode(Root); !Typed.IsNull())

@@ -749,7 +749,9 @@ TEST(GridLoads, InsertedRecordsComeBetweenTheDataAndTheFooter)
 // footer's row as the file's last line; read back into a footed grid that
 // line goes to the footer's row again, whether the file holds fewer data
 // rows than the grid or more: no data row takes the footer's text and the
-// footer keeps no record.
+// footer keeps no record. The footer's row keeps its own flags: a data row
+// selected where the footer's row comes to stand leaves it unselected (a
+// cut of the selected rows took the footer's texts).
 TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
 {
     testsupport::TempDir Dir;
@@ -768,6 +770,13 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
             } },
         { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
         { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
+        { "text stream",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                TMemoryStream M;
+                O.SaveToStream(M);
+                M.SetPosition(0);
+                G.LoadFromStream(M);
+            } },
         { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
     };
     for (const int Records : { 2, 4, 7 })
@@ -791,6 +800,8 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
                 Grid->GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
                 Grid->GetFloatingFooter()->SetVisible(true);
             }
+            G.GetMouseActions()->SetDisjunctRowSelect(true);
+            G.SetRowSelect(std::min(1 + Records, 4), true);
             C.Load(Other, G);
             EXPECT_EQ(G.GetRowCount(), 1 + Records + 1);
             if (G.GetRowCount() != 1 + Records + 1)
@@ -801,6 +812,7 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
             }
             EXPECT_EQ(G.GetCellEx(0, Records + 1), u"total");
             EXPECT_EQ(G.GetCellEx(1, Records + 1), u"9");
+            EXPECT_FALSE(G.GetRowSelect(Records + 1));
             EXPECT_EQ(G.GetFixedFooters(), 1);
         }
 }
