@@ -1584,11 +1584,11 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                     FDataViews->RemoveAllNodes();
                 }
                 StopFixedCellEdit();
-                // The footer's row the file holds is replaced whole too.
-                const int Cleared = FooterLine >= 0 ? GetRowCount() : GetRowCount() - Below;
-                if (Cleared > 0 && GetColCount() > 0)
+                // The footer's row keeps its calculations and objects: the
+                // file's last row writes its texts and looks.
+                if (GetRowCount() > Below && GetColCount() > 0)
                     ClearRect(StoredCols(*this).First(), ShownRows(*this).First(), StoredCols(*this).Last(),
-                        ShownRowOf(Cleared - 1));
+                        ShownRowOf(GetRowCount() - Below - 1));
                 FSearchInc.clear();
             }
             CutLoadedRows(ShownRowOf(DataEnd), DataRowEnd());

@@ -751,7 +751,7 @@ TEST(GridLoads, InsertedRecordsComeBetweenTheDataAndTheFooter)
 // rows than the grid or more: no data row takes the footer's text and the
 // footer keeps no record. The footer's row keeps its own flags: a data row
 // selected where the footer's row comes to stand leaves it unselected (a
-// cut of the selected rows took the footer's texts).
+// cut of the selected rows took the footer's texts), and its calculation.
 TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
 {
     testsupport::TempDir Dir;
@@ -786,13 +786,14 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
             for (TDedOzovedUrad* Grid : { &G, &Other }) {
                 const bool Saved = Grid == &Other;
                 Grid->SetFixedCols(0);
-                Grid->SetColCount(2);
+                Grid->SetColCount(3);
                 Grid->SetRowCount(1 + (Saved ? Records : 4) + 1);
                 Grid->SetCellEx(0, 0, u"h0");
                 Grid->SetCellEx(1, 0, u"h1");
                 for (int r = 1; r < Grid->GetRowCount(); ++r) {
                     Grid->SetCellEx(0, r, (Saved ? u"m" : u"k") + IntToStr(r));
                     Grid->SetCellEx(1, r, (Saved ? u"n" : u"r") + IntToStr(r));
+                    Grid->SetCellEx(2, r, IntToStr(Saved ? r : 10 * r));
                 }
                 const int Last = Grid->GetRowCount() - 1;
                 Grid->SetCellEx(0, Last, Saved ? u"total" : u"sum");
@@ -800,6 +801,7 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
                 Grid->GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
                 Grid->GetFloatingFooter()->SetVisible(true);
             }
+            G.GetFloatingFooter()->SetColumnCalc(2, acSUM);
             G.GetMouseActions()->SetDisjunctRowSelect(true);
             G.SetRowSelect(std::min(1 + Records, 4), true);
             C.Load(Other, G);
@@ -812,6 +814,7 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
             }
             EXPECT_EQ(G.GetCellEx(0, Records + 1), u"total");
             EXPECT_EQ(G.GetCellEx(1, Records + 1), u"9");
+            EXPECT_EQ(G.GetCellEx(2, Records + 1), IntToStr(Records * (Records + 1) / 2) + u".00");
             EXPECT_FALSE(G.GetRowSelect(Records + 1));
             EXPECT_EQ(G.GetFixedFooters(), 1);
         }
