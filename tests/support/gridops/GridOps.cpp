@@ -873,6 +873,10 @@ private:
     std::string AssignMirror(const TStep& S, TDedOzovedUrad& Texts, const std::vector<int>& Target);
     int AssignedWidthCol { -1 }, AssignedWidth { 0 };
     int AssignedHeightRow { -1 }, AssignedHeight { 0 };
+
+    // Loads of the grid's own files under the last-row footer: the file's
+    // last line is the footer's.
+    void FooterLineRead(const std::vector<int>& Cols);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -2711,10 +2715,7 @@ std::string TPlay::SaveCSV(const TStep& S)
 // every row must be in the file, so none may be out of view.
 std::string TPlay::LoadCSV()
 {
-    // A file cannot tell the footer's line from a record: read back, the
-    // last-row footer's line comes in as one more record. Not played then.
-    if (M.Footer == 0
-        || std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
+    if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
         return {};
     const std::string Path = Folder + "/gridops.csv";
     G->SetSaveHiddenCells(true);
@@ -2735,6 +2736,9 @@ std::string TPlay::LoadCSV()
         for (int c = 0; c < M.Cols(); ++c)
             M.Rows[i].Cells[std::size_t(c)].Text = Read[i][std::size_t(c)];
     LoadedRows(M.ShownRows());
+    std::vector<int> All(std::size_t(M.Cols()));
+    std::iota(All.begin(), All.end(), 0);
+    FooterLineRead(All);
     return "SaveToCSV and LoadFromCSV with hidden cells";
 }
 
@@ -4026,7 +4030,7 @@ std::vector<TModel::TMerge> TPlay::AfterSubGroupBack(int s) const
 // it was shown; the hidden rows keep theirs.
 std::string TPlay::LoadCSVHidden()
 {
-    if (M.Footer == 0 || M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || !M.AnyHiddenRow()
+    if (M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || !M.AnyHiddenRow()
         || int(M.ShownCols().size()) < M.Cols()
         || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Filtered || R.InClosed; }))
         return {};
@@ -4043,6 +4047,7 @@ std::string TPlay::LoadCSVHidden()
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(M.ShownRows());
+    FooterLineRead(M.ShownCols());
     M.SortCol = -2;
     return "SaveToCSV and LoadFromCSV with rows hidden";
 }
@@ -4159,6 +4164,18 @@ void TPlay::LoadedRows(const std::vector<int>& Rows)
 {
     for (int i : Rows)
         ++M.Rows[std::size_t(i)].UndoEra;
+}
+
+// The grid's own file read back with its fixed lines: the last-row
+// footer's line goes back to the footer's row, each of the columns the file
+// holds taking what was written for it (a sum is calculated again).
+void TPlay::FooterLineRead(const std::vector<int>& Cols)
+{
+    if (M.Footer != 0)
+        return;
+    for (int c : Cols)
+        if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
+            M.FooterRow.Cells[std::size_t(c)].Text = SavedText(M.FooterRow.Cells[std::size_t(c)]);
 }
 
 // Undo writes each change's old text back, redo its new one, into the
@@ -5680,14 +5697,12 @@ std::string TPlay::LoadOther(const TStep& S)
     if ((Grouped() && LoadRoad != lrAssign) || Rows.empty()
         || (Format == kCellFile && (M.HasNodes() || AnySuppressed())))
         return {};
-    // With the fixed lines in the file (all but CSV, which reads every line
-    // as a record, and fixed width, saved without them) its last line goes
-    // to the last-row footer's row, as the grid's own save writes that row
-    // there: another grid's last record would land in the footer. Not
-    // played then (but for a grid assigned whole, whose footer's row that
-    // last line is: AssignGrid).
-    if (M.Footer == 0 && Format != kCSVFile && Format != kCSVStream && Format != kFixedWidth && LoadRoad != lrAssign)
-        return {};
+    // With the fixed lines in the file (all but fixed width, saved without
+    // them) its last line goes to the last-row footer's row, as the grid's
+    // own save writes that row there: the file of another grid under the
+    // last-row footer holds one record more, its last line the footer's (a
+    // grid assigned whole has this one's footer's row: AssignGrid).
+    const int FooterLine = M.Footer == 0 && Format != kFixedWidth && LoadRoad != lrAssign ? 1 : 0;
     std::vector<int> Target;
     for (int c = 0; c < M.Cols(); ++c)
         if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
@@ -5705,6 +5720,9 @@ std::string TPlay::LoadOther(const TStep& S)
     // A grid assigned whole has this one's rows (AssignGrid).
     if (LoadRoad == lrAssign)
         N = int(Rows.size());
+    // The records the data rows take.
+    const int Records = N;
+    N += FooterLine;
     const int W = int(Target.size());
     // The other texts: words, the check texts, ids of their own.
     const int FirstId = 100 + NextId;
@@ -5825,7 +5843,7 @@ std::string TPlay::LoadOther(const TStep& S)
         for (int d = 0; d < int(Rows.size()); ++d)
             for (int c = 0; c < M.Cols(); ++c) {
                 All.insert({ Rows[std::size_t(d)], c });
-                if (d < N && std::find(Target.begin(), Target.end(), c) != Target.end())
+                if (d < Records && std::find(Target.begin(), Target.end(), c) != Target.end())
                     Placed.push_back({ Rows[std::size_t(d)], c });
             }
         ClearCells(All);
@@ -5835,7 +5853,7 @@ std::string TPlay::LoadOther(const TStep& S)
         for (int k = 0; k < W; ++k)
             M.Header[std::size_t(Target[std::size_t(k)])] = Text(0, k);
     std::vector<int> Written;
-    for (int r = 1; r <= N; ++r) {
+    for (int r = 1; r <= Records; ++r) {
         if (r - 1 >= int(Rows.size())) {
             TModelRow Row = NewRow();
             // The new rows of a fixed-width file come without ids: the
@@ -5855,17 +5873,30 @@ std::string TPlay::LoadOther(const TStep& S)
             M.Rows[std::size_t(i)].Height = 0;
     }
     LoadedRows(Written);
+    // The footer's line: its fields in the columns the file holds (a sum is
+    // calculated again); the footer's row keeps its check boxes and
+    // calculations, objects and controls. The cell file brings the looks of
+    // the cells it places.
+    if (FooterLine)
+        for (int k = 0; k < W; ++k) {
+            const int c = Target[std::size_t(k)];
+            TModelCell& Cell = M.FooterRow.Cells[std::size_t(c)];
+            if (Format == kCellFile)
+                Cell.TakeLooks(TModelCell());
+            if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
+                Cell.Text = Text(N, k);
+        }
     // The widths come with the text files and the cell file, for the
     // shown columns they name.
     if (Format == kTextFile || Format == kTextStream || Format == kCellFile)
         for (int k = 0; k < std::min(W, int(Shown.size())); ++k)
             M.ColWidth[std::size_t(Shown[std::size_t(k)])] = 0;
     // The rows in view past the records go, the lowest first.
-    const bool Cut = !Fixed && N < int(Rows.size());
+    const bool Cut = !Fixed && Records < int(Rows.size());
     if (Cut)
-        for (int r = int(Rows.size()) - 1; r >= N; --r)
+        for (int r = int(Rows.size()) - 1; r >= Records; --r)
             M.Rows.erase(M.Rows.begin() + Rows[std::size_t(r)]);
-    if (Cut || N > int(Rows.size()))
+    if (Cut || Records > int(Rows.size()))
         M.SortBaseValid = false;
     M.SortCol = -2;
     FocusFree = true;
