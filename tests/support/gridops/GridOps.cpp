@@ -4025,14 +4025,18 @@ std::vector<TModel::TMerge> TPlay::AfterSubGroupBack(int s) const
     return Out;
 }
 
-// The grid saved and loaded back while rows the program hid are out of view
-// (every column in view): the file holds the rows shown and goes back where
-// it was shown; the hidden rows keep theirs.
+// The grid saved and loaded back while rows are out of view (hidden by the
+// program, a filter or a contracted node; columns too): the file holds the
+// rows and columns shown and goes back where it was shown; the rows and
+// columns out of view keep theirs. With every row in view it is LoadCSV.
+// A row in view without height (the suppressing setup's filtered rows and
+// rows of contracted nodes) is no line of the file, yet the load writes the
+// rows in view in order, so the records below it would move up a row: kept
+// away from that state.
 std::string TPlay::LoadCSVHidden()
 {
-    if (M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || !M.AnyHiddenRow()
-        || int(M.ShownCols().size()) < M.Cols()
-        || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Filtered || R.InClosed; }))
+    if (!M.AnyHiddenRow()
+        || std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return M.Shown(R) && M.Suppressed(R); }))
         return {};
     const std::string Path = Folder + "/gridops.csv";
     G->SetSaveHiddenCells(false);
