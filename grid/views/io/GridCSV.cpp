@@ -387,6 +387,15 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             KeptStored = RealRowIndex(ShownRowOf(KeptAt));
         }
 
+        // A row without height is no line of a saved file: the records pass
+        // over it and it keeps its texts, so a grid read back from its own
+        // file under a suppressing filter is the grid it was.
+        const auto PastSuppressed = [&](int r) {
+            while (!DoInsert && r < Held && IsSuppressedRow(ShownRowOf(r)))
+                ++r;
+            return r;
+        };
+
         if (FDelimiter == 0)
             FDelimiter = DetectDelimiter(Lines[0], Lines.size() > 1 ? StringView(Lines[1]) : StringView());
         const Char Delim = FDelimiter;
@@ -400,8 +409,12 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             if (DoInsert) {
                 SetRowCount(int(Lines.size()) + GetRowCount());
             } else {
-                CutLoadedRows(ShownRowOf(StartRow + int(Lines.size())), Held);
-                SetRowCount(StartRow + int(Lines.size()) + GetRowsBelowData());
+                int End = StartRow;
+                for (std::size_t n = 0; n < Lines.size(); ++n)
+                    End = PastSuppressed(End) + 1;
+                End = PastSuppressed(End);
+                CutLoadedRows(ShownRowOf(End), Held);
+                SetRowCount(End + GetRowsBelowData());
             }
         }
         const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
@@ -433,6 +446,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             // Room for more records; growing by half of what is there keeps
             // a long load linear. The count is cut to the records at the end.
             InFooter = FooterLineLast && Next + 1 == Lines.size() && Row >= GetFixedRows();
+            if (!InFooter)
+                Row = PastSuppressed(Row);
             if (!InFooter && Row >= GetRowCount() - GetRowsBelowData())
                 SetRowCount(Row + std::max(1000, Row / 2));
             RowStarted = false;
@@ -507,7 +522,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 }
             }
         }
-        Finish(Row);
+        Finish(PastSuppressed(Row));
     } catch (...) {
         // What was read stays; the grid is left whole and usable.
         try {

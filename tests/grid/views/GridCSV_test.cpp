@@ -819,3 +819,40 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
             EXPECT_EQ(G.GetFixedFooters(), 1);
         }
 }
+
+// A row without height is no line of the saved CSV file: read back, the
+// records pass over it and it keeps its texts, so the grid is the grid it
+// was (the records moved up over it and the last rows were cut). The same
+// with a progress handler, which sizes the grid before reading.
+TEST(GridLoads, RowsWithoutHeightKeepTheirTextsThroughTheirOwnCSV)
+{
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "suppressed.csv").string());
+    for (const bool Progress : { false, true })
+        for (const std::vector<int>& Suppressed : std::vector<std::vector<int>> { { 2 }, { 1, 4 }, { 5 }, { 4, 5 } }) {
+            SCOPED_TRACE(std::string(Progress ? "with" : "without") + " progress, first suppressed "
+                + std::to_string(Suppressed[0]));
+            TDedOzovedUrad G(nullptr);
+            G.SetFixedCols(0);
+            G.SetColCount(2);
+            G.SetRowCount(6);
+            std::vector<String> Before;
+            for (int r = 0; r < 6; ++r) {
+                G.SetCellEx(0, r, u"k" + IntToStr(r));
+                G.SetCellEx(1, r, u"r" + IntToStr(r));
+                Before.push_back(G.GetCellEx(1, r));
+            }
+            for (const int r : Suppressed)
+                G.SuppressRow(r);
+            if (Progress)
+                G.OnFileProgress = [](TObject*, std::int16_t) {};
+            G.SaveToCSV(File);
+            G.LoadFromCSV(File);
+            std::vector<String> After;
+            for (int r = 0; r < G.GetRowCount(); ++r)
+                After.push_back(G.GetCellEx(1, r));
+            EXPECT_EQ(After, Before);
+            for (const int r : Suppressed)
+                EXPECT_TRUE(G.IsSuppressedRow(r)) << r;
+        }
+}
