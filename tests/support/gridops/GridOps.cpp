@@ -4030,13 +4030,11 @@ std::vector<TModel::TMerge> TPlay::AfterSubGroupBack(int s) const
 // rows and columns shown and goes back where it was shown; the rows and
 // columns out of view keep theirs. With every row in view it is LoadCSV.
 // A row in view without height (the suppressing setup's filtered rows and
-// rows of contracted nodes) is no line of the file, yet the load writes the
-// rows in view in order, so the records below it would move up a row: kept
-// away from that state.
+// rows of contracted nodes) is no line of the file: the records pass over
+// it and it keeps its texts.
 std::string TPlay::LoadCSVHidden()
 {
-    if (!M.AnyHiddenRow()
-        || std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return M.Shown(R) && M.Suppressed(R); }))
+    if (!M.AnyHiddenRow())
         return {};
     const std::string Path = Folder + "/gridops.csv";
     G->SetSaveHiddenCells(false);
@@ -4045,12 +4043,16 @@ std::string TPlay::LoadCSVHidden()
     G->SetSaveHiddenCells(M.SaveHidden);
     std::filesystem::remove(Path);
     std::vector<std::pair<TModelCell*, String>> Read;
+    std::vector<int> Written;
     for (int i : M.ShownRows())
-        for (int c : M.ShownCols())
-            Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], SavedRead(M.Rows[std::size_t(i)], c) });
+        if (!M.Suppressed(M.Rows[std::size_t(i)])) {
+            Written.push_back(i);
+            for (int c : M.ShownCols())
+                Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], SavedRead(M.Rows[std::size_t(i)], c) });
+        }
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
-    LoadedRows(M.ShownRows());
+    LoadedRows(Written);
     FooterLineRead(M.ShownCols());
     M.SortCol = -2;
     return "SaveToCSV and LoadFromCSV with rows hidden";
@@ -5707,6 +5709,13 @@ std::string TPlay::LoadOther(const TStep& S)
     // last-row footer holds one record more, its last line the footer's (a
     // grid assigned whole has this one's footer's row: AssignGrid).
     const int FooterLine = M.Footer == 0 && Format != kFixedWidth && LoadRoad != lrAssign ? 1 : 0;
+    // The rows in view the records go to (positions in Rows): CSV passes
+    // over a row without height, which a save does not write.
+    const bool PassesSuppressed = Format == kCSVFile || Format == kCSVStream;
+    std::vector<int> Slots;
+    for (int d = 0; d < int(Rows.size()); ++d)
+        if (!PassesSuppressed || !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
+            Slots.push_back(d);
     std::vector<int> Target;
     for (int c = 0; c < M.Cols(); ++c)
         if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
@@ -5715,12 +5724,13 @@ std::string TPlay::LoadOther(const TStep& S)
     // as many while rows are out as one filter level of the selection, or
     // nodes would lose rows.
     const int Room = kMaxRows - int(M.Rows.size());
-    int N = int(Rows.size()) + int(S.B % 5) - 2;
+    const int InView = int(Slots.size());
+    int N = InView + int(S.B % 5) - 2;
     if (M.SelLevel || M.HasNodes())
-        N = std::max(N, int(Rows.size()));
+        N = std::max(N, InView);
     if (M.SelLevel)
-        N = int(Rows.size());
-    N = std::clamp(N, 1, int(Rows.size()) + std::max(0, Room));
+        N = InView;
+    N = std::clamp(N, 1, InView + std::max(0, Room));
     // A grid assigned whole has this one's rows (AssignGrid).
     if (LoadRoad == lrAssign)
         N = int(Rows.size());
@@ -5858,7 +5868,7 @@ std::string TPlay::LoadOther(const TStep& S)
             M.Header[std::size_t(Target[std::size_t(k)])] = Text(0, k);
     std::vector<int> Written;
     for (int r = 1; r <= Records; ++r) {
-        if (r - 1 >= int(Rows.size())) {
+        if (r - 1 >= InView) {
             TModelRow Row = NewRow();
             // The new rows of a fixed-width file come without ids: the
             // program gives them theirs.
@@ -5866,11 +5876,12 @@ std::string TPlay::LoadOther(const TStep& S)
                 G->SetCellEx(0, kFixedRows + int(M.ShownRows().size()), Row.Cells[0].Text);
             M.Rows.push_back(std::move(Row));
         }
-        const int i = r - 1 < int(Rows.size()) ? Rows[std::size_t(r - 1)] : int(M.Rows.size()) - 1;
+        const int i = r - 1 < InView ? Rows[std::size_t(Slots[std::size_t(r - 1)])] : int(M.Rows.size()) - 1;
         Written.push_back(i);
         // The order QUnSort comes back to names the rows by their ids.
-        if (!Fixed && r - 1 < int(Rows.size()))
-            std::replace(M.SortBase.begin(), M.SortBase.end(), Ids[std::size_t(r - 1)], StrToInt(Text(r, 0)));
+        if (!Fixed && r - 1 < InView)
+            std::replace(
+                M.SortBase.begin(), M.SortBase.end(), Ids[std::size_t(Slots[std::size_t(r - 1)])], StrToInt(Text(r, 0)));
         for (int k = Fixed ? 1 : 0; k < W; ++k)
             Put(M.Rows[std::size_t(i)], k, Text(r, k));
         if (Format == kCellFile)
@@ -5895,12 +5906,18 @@ std::string TPlay::LoadOther(const TStep& S)
     if (Format == kTextFile || Format == kTextStream || Format == kCellFile)
         for (int k = 0; k < std::min(W, int(Shown.size())); ++k)
             M.ColWidth[std::size_t(Shown[std::size_t(k)])] = 0;
-    // The rows in view past the records go, the lowest first.
-    const bool Cut = !Fixed && Records < int(Rows.size());
+    // The rows in view past the records go, the lowest first (but the
+    // rows without height right after the last record, which CSV passes).
+    int End = Records < InView ? Slots[std::size_t(Records)] : int(Rows.size());
+    if (Records > 0 && Records <= InView)
+        End = Slots[std::size_t(Records - 1)] + 1;
+    while (PassesSuppressed && End < int(Rows.size()) && M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(End)])]))
+        ++End;
+    const bool Cut = !Fixed && End < int(Rows.size());
     if (Cut)
-        for (int r = int(Rows.size()) - 1; r >= Records; --r)
+        for (int r = int(Rows.size()) - 1; r >= End; --r)
             M.Rows.erase(M.Rows.begin() + Rows[std::size_t(r)]);
-    if (Cut || Records > int(Rows.size()))
+    if (Cut || Records > InView)
         M.SortBaseValid = false;
     M.SortCol = -2;
     FocusFree = true;
