@@ -1039,6 +1039,11 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // Under the last-row footer with a calculation in a column, another
         // grid's cell file: the footer's row was cleared whole first, and the
         // column stopped calculating.
+        // Under a suppressing filter, the grid saved to CSV and read back with
+        // rows the program hid: the rows without height were no lines of the
+        // file, the records moved up over them and the last rows were cut.
+        { "seed 21", 0x15,
+            { { 0x3, 0x82, 0x19, 0x3e }, { 0xb, 0x70, 0x3f, 0x99 }, { 0x12, 0x47, 0x21, 0x8 }, { 0x41, 0x71, 0x90, 0xe3 }, { 0x36, 0x33, 0x1, 0x1b } } },
         { "seed 859", 0x35b,
             { { 0x45, 0xfc, 0x1c, 0xf9 }, { 0x55, 0xf4, 0xe0, 0x1b }, { 0x42, 0x45, 0xef, 0x50 }, { 0x4e, 0x44, 0xcc, 0xb5 } } },
     };
