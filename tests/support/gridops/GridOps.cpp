@@ -5684,8 +5684,10 @@ std::string TPlay::HideRowsEx(const TStep& S)
 // which is loaded: CSV from a file or a stream, fixed width, XML, the
 // grid's text file or text stream, or its cell file. The records go to the
 // rows in view from the header row on (fixed width: from the first normal
-// row, without the ids), the fields to the shown columns, or with
-// SaveHiddenCells to every stored column; rows out of view keep theirs.
+// row, without the ids; CSV passes over the rows without height), the
+// fields to the shown columns, or with SaveHiddenCells to every stored
+// column; rows out of view keep theirs. Under the last-row footer the last
+// line of a file with the fixed lines is the footer's.
 // Rows in view past the records go as removed rows go (fixed width keeps
 // them), records past the rows in view come as new rows after every stored
 // row. The cell file replaces the rows in view whole: their looks and check
