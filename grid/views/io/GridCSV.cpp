@@ -387,11 +387,14 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             KeptStored = RealRowIndex(ShownRowOf(KeptAt));
         }
 
-        // A row without height is no line of a saved file: the records pass
-        // over it and it keeps its texts, so a grid read back from its own
-        // file under a suppressing filter is the grid it was.
+        // A row without height is no line of a file saved without the hidden
+        // cells: the records pass over it and it keeps its texts, so a grid
+        // read back from its own file under a suppressing filter is the grid
+        // it was. (With the hidden cells the save opens the nodes and takes
+        // out the filters' passes first: its lines follow other rows.)
+        const bool PassSuppressed = !DoInsert && !GetSaveHiddenCells();
         const auto PastSuppressed = [&](int r) {
-            while (!DoInsert && r < Held && IsSuppressedRow(ShownRowOf(r)))
+            while (PassSuppressed && r < Held && IsSuppressedRow(ShownRowOf(r)))
                 ++r;
             return r;
         };

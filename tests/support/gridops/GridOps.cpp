@@ -5712,8 +5712,9 @@ std::string TPlay::LoadOther(const TStep& S)
     // grid assigned whole has this one's footer's row: AssignGrid).
     const int FooterLine = M.Footer == 0 && Format != kFixedWidth && LoadRoad != lrAssign ? 1 : 0;
     // The rows in view the records go to (positions in Rows): CSV passes
-    // over a row without height, which a save does not write.
-    const bool PassesSuppressed = Format == kCSVFile || Format == kCSVStream;
+    // over a row without height, which a save without the hidden cells does
+    // not write.
+    const bool PassesSuppressed = (Format == kCSVFile || Format == kCSVStream) && !M.SaveHidden;
     std::vector<int> Slots;
     for (int d = 0; d < int(Rows.size()); ++d)
         if (!PassesSuppressed || !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
