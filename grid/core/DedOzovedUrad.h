@@ -3609,6 +3609,18 @@ public:
     // view after them move up behind the rows left. The count the load
     // sets then cuts only rows it added itself.
     void CutLoadedRows(TDisplayRow End, int Held);
+    // With the fixed lines saved, a file's last line is the last-row
+    // footer's row: a load keeps that row below the records and puts the
+    // line back into it.
+    bool FooterLineInFiles() const;
+    // The rows a load of a whole grid leaves below the rows it reads: the
+    // footer's row or a preview footer's spare row, but for a file with
+    // the fixed lines, which holds every row but the spare one.
+    int RowsBelowLoad() const;
+    // The row of such a file that is the footer's, for a file ending before
+    // row FileEnd; -1 when none is (no such footer, or the file holds no
+    // row below the fixed rows).
+    int FooterLineAt(int FileEnd) const;
     GRID_PUBLIC_INT virtual void DeleteDisplayRows(int RowIndex, int RCount);
     void DeleteDisplayRows(TDisplayRow RowIndex, int RCount)
     {

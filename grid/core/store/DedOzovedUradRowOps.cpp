@@ -101,6 +101,21 @@ int TDedOzovedUrad::DataRowEnd() const
 
 int TDedOzovedUrad::FooterSpareRows() const { return FFloatingFooter->GetDidInc() ? 1 : 0; }
 
+bool TDedOzovedUrad::FooterLineInFiles() const
+{
+    return (FSaveFixedCells || FSaveFixedRows) && FFloatingFooter->GetVisible() && GetFixedFooters() > 0;
+}
+
+int TDedOzovedUrad::FooterLineAt(int FileEnd) const
+{
+    return FooterLineInFiles() && FileEnd - 1 >= GetFixedRows() ? FileEnd - 1 : -1;
+}
+
+int TDedOzovedUrad::RowsBelowLoad() const
+{
+    return FooterLineInFiles() || !(FSaveFixedCells || FSaveFixedRows) ? GetRowsBelowData() : FooterSpareRows();
+}
+
 // More rows: rows of the store beyond the count (cut off by an earlier
 // shrink) would come back with their old cells; they are emptied first.
 void TDedOzovedUrad::GrowRowCount(int N)

@@ -331,16 +331,20 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     // The kept row's undo tag: a record written where the row stood ends
     // the entries of the stored row there, which is still the kept row's
     // while its flags wait for the one exchange; the row itself is not
-    // written, so its entries go with it.
+    // written, so its entries go with it, unless the file's footer line
+    // was read into it (FooterRead), which ends them as any loaded row's.
     int KeptTag = 0;
+    bool FooterRead = false;
     // Whether a cell of the record being read has been stored.
     bool RowStarted = false;
 
-    // The kept row's flags to the row it now stands on, its undo tag whole.
+    // The kept row's flags to the row it now stands on, its undo tag whole
+    // unless a line was read into it.
     const auto KeptFlagsTo = [&](int Last) {
-        ExchangeRowFlags(KeptAt, Last, KeptStored, RealRowIndex(ShownRowOf(Last)));
-        if (KeptTag != 0)
-            FUndoRowTags.Set(RealRowIndex(ShownRowOf(Last)), KeptTag);
+        const TRealRow Now = RealRowIndex(ShownRowOf(Last));
+        ExchangeRowFlags(KeptAt, Last, KeptStored, Now);
+        if (KeptTag != 0 && !FooterRead)
+            FUndoRowTags.Set(Now, KeptTag);
     };
     // Cuts the grid to the records read and puts the footer row back.
     const auto Finish = [&](int RowsEnd) {
@@ -370,6 +374,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 KeptFlagsTo(Last);
             KeptFooter = false;
         }
+        if (FooterRead)
+            EndUndoOfRow(RealRowIndex(ShownRowOf(GetRowCount() - 1)));
     };
 
     try {
@@ -399,6 +405,18 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             KeptTag = FUndoRowTags.Get(KeptStored);
         }
 
+        // A row without height is no line of a file saved without the hidden
+        // cells: the records pass over it and it keeps its texts, so a grid
+        // read back from its own file under a suppressing filter is the grid
+        // it was. (With the hidden cells the save opens the nodes and takes
+        // out the filters' passes first: its lines follow other rows.)
+        const bool PassSuppressed = !DoInsert && !GetSaveHiddenCells();
+        const auto PastSuppressed = [&](int r) {
+            while (PassSuppressed && r < Held && IsSuppressedRow(ShownRowOf(r)))
+                ++r;
+            return r;
+        };
+
         if (FDelimiter == 0)
             FDelimiter = DetectDelimiter(Lines[0], Lines.size() > 1 ? StringView(Lines[1]) : StringView());
         const Char Delim = FDelimiter;
@@ -412,8 +430,12 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             if (DoInsert) {
                 SetRowCount(int(Lines.size()) + GetRowCount());
             } else {
-                CutLoadedRows(ShownRowOf(StartRow + int(Lines.size())), Held);
-                SetRowCount(StartRow + int(Lines.size()) + GetRowsBelowData());
+                int End = StartRow;
+                for (std::size_t n = 0; n < Lines.size(); ++n)
+                    End = PastSuppressed(End) + 1;
+                End = PastSuppressed(End);
+                CutLoadedRows(ShownRowOf(End), Held);
+                SetRowCount(End + GetRowsBelowData());
             }
         }
         const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
@@ -421,15 +443,22 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         const bool Trim = GetCSVTrimSpaces();
         const bool Java = GetJavaCSV();
 
+        // With the fixed lines the grid writes the last-row footer's row as
+        // the file's last line: read back, that line goes to the footer's
+        // row, which stays below the records all the while, and is no record.
+        // A load cut short by MaxRows has not reached it.
+        const bool FooterLineLast = !DoInsert && FooterLineInFiles();
+        bool InFooter = false;
+
         const auto Store = [&](int Col, String& Field) {
             DecodeField(Field, Java);
             if (Col >= GetColCount() + Hidden)
                 SetColCount(Col + 1 - Hidden);
-            RowStarted = true;
+            RowStarted = !InFooter;
             // Without the hidden cells the fields were written from the
             // shown columns and go back into them.
             const TRealCol Stored = ShownFields ? DisplayToRealCol(ShownColOf(Col)) : StoredColOf(Col);
-            DoLoadCell(Stored, ShownRowOf(Row), std::move(Field));
+            DoLoadCell(Stored, ShownRowOf(InFooter ? GetRowCount() - 1 : Row), std::move(Field));
         };
 
         int Read = 0;
@@ -437,7 +466,11 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         for (; Next < Lines.size() && (MaxRows <= 0 || Read < MaxRows); ++Next) {
             // Room for more records; growing by half of what is there keeps
             // a long load linear. The count is cut to the records at the end.
-            if (Row >= GetRowCount() - GetRowsBelowData())
+            InFooter = FooterLineLast && Next + 1 == Lines.size() && Row >= GetFixedRows();
+            FooterRead = FooterRead || InFooter;
+            if (!InFooter)
+                Row = PastSuppressed(Row);
+            if (!InFooter && Row >= GetRowCount() - GetRowsBelowData())
                 SetRowCount(Row + std::max(1000, Row / 2));
             RowStarted = false;
             StringView Rest(Lines[Next]);
@@ -498,7 +531,9 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             // The record is in the grid: its line goes, so the memory of the
             // lines read serves the fields still to come.
             String().swap(Lines[Next]);
-            ++Row;
+            if (!InFooter)
+                ++Row;
+            InFooter = false;
             RowStarted = false;
             ++Read;
             if (OnFileProgress && Total >= 1) {
@@ -509,7 +544,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 }
             }
         }
-        Finish(Row);
+        Finish(PastSuppressed(Row));
     } catch (...) {
         // What was read stays; the grid is left whole and usable.
         try {

@@ -797,13 +797,15 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     // The footer's row, or a preview footer's spare row, stays below the
     // rows read. With the fixed lines the file holds the footer's row as its
     // last line (a save writes it so), and that line goes back there.
-    const int Below = FSaveFixedCells || FSaveFixedRows ? FooterSpareRows() : GetRowsBelowData();
-    const TLoadLastRowFlags LastRow(*this, Below);
+    const int Below = RowsBelowLoad();
+    const int FooterLine = FooterLineAt(StartRow + Rows);
+    const int DataEnd = FooterLine >= 0 ? FooterLine : StartRow + Rows;
+    const TLoadLastRowFlags LastRow(*this, FooterLine >= 0);
     BeginUpdate();
     try {
         SetColCount(StartCol + Cols - Hidden);
-        CutLoadedRows(ShownRowOf(StartRow + Rows), DataRowEnd());
-        SetRowCount(StartRow + Rows + Below);
+        CutLoadedRows(ShownRowOf(DataEnd), DataRowEnd());
+        SetRowCount(DataEnd + Below);
         TProgress Progress { *this };
         for (std::size_t i = 1; i < Lines.size(); ++i) {
             const String& L = Lines[i];
@@ -816,8 +818,9 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
             }
             if (!ParseCellLine(L, a, b, Text))
                 continue;
-            if (a >= 0 && a < GetColCount() + Hidden && b >= 0 && b < GetRowCount() - Below)
-                DoLoadCell(TextFileColumn(a), ShownRowOf(b), DecodeCellText(Text, Multiline));
+            const int Target = b == FooterLine && b >= 0 ? GetRowCount() - 1 : b < GetRowCount() - Below ? b : -1;
+            if (a >= 0 && a < GetColCount() + Hidden && Target >= 0)
+                DoLoadCell(TextFileColumn(a), ShownRowOf(Target), DecodeCellText(Text, Multiline));
             Progress(std::clamp(b, 0, GetRowCount()), GetRowCount() - 1);
         }
     } catch (...) {
@@ -917,19 +920,26 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     // The footer's row, or a preview footer's spare row, stays below the
     // rows read. With the fixed lines the file holds the footer's row as its
     // last line (a save writes it so), and that line goes back there.
-    const int Below = FSaveFixedCells || FSaveFixedRows ? FooterSpareRows() : GetRowsBelowData();
-    const TLoadLastRowFlags LastRow(*this, Below);
+    const int Below = RowsBelowLoad();
+    const int FooterLine = FooterLineAt(Rows + R0);
+    const int DataEnd = FooterLine >= 0 ? FooterLine : Rows + R0;
+    const TLoadLastRowFlags LastRow(*this, FooterLine >= 0);
     BeginUpdate();
     try {
         SetColCount(Cols + C0 - Hidden);
-        CutLoadedRows(ShownRowOf(Rows + R0), DataRowEnd());
-        SetRowCount(Rows + R0 + Below);
+        CutLoadedRows(ShownRowOf(DataEnd), DataRowEnd());
+        SetRowCount(DataEnd + Below);
         for (auto [i, w] : Widths)
             if (i >= 0 && i < GetColCount())
                 SetColWidths(i, w);
         for (const TCellLine& L : Cells) {
-            const int c = L.Col + C0, r = L.Row + R0;
-            if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() + Hidden && r < GetRowCount() - Below)
+            const int c = L.Col + C0;
+            int r = L.Row + R0;
+            if (r == FooterLine && L.Row >= 0)
+                r = GetRowCount() - 1;
+            else if (r >= GetRowCount() - Below)
+                continue;
+            if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() + Hidden)
                 DoLoadCell(TextFileColumn(c), ShownRowOf(r), DecodeCellText(L.Text, Multiline));
         }
     } catch (...) {
@@ -1586,8 +1596,10 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
     // paste. A whole grid keeps it below the rows read; with the fixed
     // lines the file holds the footer's row as its last row (a save writes
     // it so), and that row goes back there.
-    const int Below = Full && (FSaveFixedCells || FSaveFixedRows) ? FooterSpareRows() : GetRowsBelowData();
-    const TLoadLastRowFlags LastRow(*this, Below);
+    const int Below = Full ? RowsBelowLoad() : GetRowsBelowData();
+    const int FooterLine = Full ? FooterLineAt(S.OriginY + S.Head.GetRowCount()) : -1;
+    const int DataEnd = FooterLine >= 0 ? FooterLine : S.OriginY + S.Head.GetRowCount();
+    const TLoadLastRowFlags LastRow(*this, FooterLine >= 0);
     BeginUpdate();
     try {
         if (Full) {
@@ -1602,13 +1614,15 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                     FDataViews->RemoveAllNodes();
                 }
                 StopFixedCellEdit();
+                // The footer's row keeps its calculations and objects: the
+                // file's last row writes its texts and looks.
                 if (GetRowCount() > Below && GetColCount() > 0)
                     ClearRect(StoredCols(*this).First(), ShownRows(*this).First(), StoredCols(*this).Last(),
                         ShownRowOf(GetRowCount() - Below - 1));
                 FSearchInc.clear();
             }
-            CutLoadedRows(ShownRowOf(S.OriginY + S.Head.GetRowCount()), DataRowEnd());
-            SetRowCount(S.OriginY + S.Head.GetRowCount() + Below);
+            CutLoadedRows(ShownRowOf(DataEnd), DataRowEnd());
+            SetRowCount(DataEnd + Below);
             // The stream's columns are stored ones unless shown: the hidden
             // columns among them are no shown columns.
             SetColCount(std::max(1, S.OriginX + S.Head.GetColCount() - (ShownCols ? 0 : NumHiddenColumns())));
@@ -1635,18 +1649,22 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         std::vector<TStreamArea> Areas;
         TCellRecords Cells(S, false);
         TParsedCell C;
+        // The file's last row, the footer's, goes to the footer's row below
+        // the rows read.
+        const Int64 FooterAt = FooterLine >= 0 ? Y0 + (FooterLine - S.OriginY) : -1;
         while (Cells.Next(C)) {
             const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
-            if (tc < 0 || tr < 0 || tc >= ColLimit || tr >= GetRowCount() - Below)
+            const bool InFooter = tr == FooterAt;
+            if (tc < 0 || tr < 0 || tc >= ColLimit || (!InFooter && tr >= GetRowCount() - Below))
                 continue;
             const TRealCol Col = ShownCols ? DisplayToRealCol(ShownColOf(int(tc))) : StoredColOf(int(tc));
-            const int c = Col.Value, r = int(tr);
+            const int c = Col.Value, r = InFooter ? GetRowCount() - 1 : int(tr);
             if (KeepReadOnly && !IsEditable(StoredColOf(c), ShownRowOf(r)))
                 continue;
             if (IsMergedCell(Col, ShownRowOf(r)))
                 SplitCells(Col, ShownRowOf(r));
-            if (const TCellProperties* P = C.Prop ? C.Prop->GetCellProperties() : nullptr;
-                P && P->GetIsBaseCell() && (P->GetCellSpanX() > 0 || P->GetCellSpanY() > 0))
+            if (const TCellProperties* P = C.Prop ? C.Prop->GetCellProperties() : nullptr; !InFooter && P
+                && P->GetIsBaseCell() && (P->GetCellSpanX() > 0 || P->GetCellSpanY() > 0))
                 Areas.push_back({ tc, tr, std::max(0, P->GetCellSpanX()), std::max(0, P->GetCellSpanY()) });
             DoLoadCell(Col, ShownRowOf(r), InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {

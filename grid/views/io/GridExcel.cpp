@@ -408,7 +408,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         // the rows read; with the fixed lines the sheet holds the footer's
         // row as its last row, and that row goes back there.
         const int Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
-        const TLoadLastRowFlags LastRow(*this, Below);
+        const TLoadLastRowFlags LastRow(*this, Below < GetRowsBelowData());
 
         const int OldFixedCols = GetFixedCols();
         const int OldFixedRows = GetFixedRows();

@@ -247,7 +247,7 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
         TDedOzovedUrad& G;
         ~TEnd() { G.EndUpdate(); }
     } End { *this };
-    const TLoadLastRowFlags LastRow(*this, Below);
+    const TLoadLastRowFlags LastRow(*this, Below < GetRowsBelowData());
     // Room for every line read, made before the first is: grown line by
     // line, the last row (the footer's, where its line goes) would carry
     // the record just written into it down with it, onto the next one.

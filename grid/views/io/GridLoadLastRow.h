@@ -7,9 +7,8 @@
 // Its undo entries need more: while the flags are held, a record written
 // where the row stood ends them, and a line read into the row at its new
 // place ends the entries of the row whose flags stand there. So they go
-// along whole when the load keeps the row below its records (Below, the
-// rows it keeps there, takes the footer's row in), and end when the load
-// reads a line into it.
+// along whole when the load keeps the row below its records, and end when
+// the load reads a line into it (LastRead), whatever the line holds.
 
 #include <algorithm>
 
@@ -17,12 +16,12 @@
 
 class TLoadLastRowFlags {
 public:
-    TLoadLastRowFlags(TDedOzovedUrad& G, int Below)
+    TLoadLastRowFlags(TDedOzovedUrad& G, bool LastRead)
         : FGrid(G)
         , FLastWas(G.GetFloatingFooter()->GetVisible() ? G.GetRowCount() - 1 : -1)
         , FLastStored(G.RealRowIndex(ShownRowOf(std::max(FLastWas, 0))))
         , FLastTag(FLastWas >= 0 ? G.FUndoRowTags.Get(FLastStored) : 0)
-        , FLastRead(FLastWas >= 0 && Below < G.GetRowsBelowData())
+        , FLastRead(FLastWas >= 0 && LastRead)
         , FWasHeld(G.FRowStatesHeld)
     {
         // The count changes the load makes leave them where they are.
@@ -35,14 +34,16 @@ public:
         FGrid.FRowStatesHeld = FWasHeld;
         // Fewer records cut rows out, which takes the flags of the rows
         // after them up with them: only a grid grown leaves them behind.
-        if (const int Last = FGrid.GetRowCount() - 1; FLastWas >= 0 && Last > FLastWas) {
+        const int Last = FGrid.GetRowCount() - 1;
+        if (FLastWas >= 0 && Last > FLastWas) {
             const TRealRow Now = FGrid.RealRowIndex(ShownRowOf(Last));
             FGrid.ExchangeRowFlags(FLastWas, Last, FLastStored, Now);
-            if (FLastRead)
-                FGrid.EndUndoOfRow(Now);
-            else if (FLastTag != 0)
+            if (!FLastRead && FLastTag != 0)
                 FGrid.FUndoRowTags.Set(Now, FLastTag);
         }
+        // A line read into the row ends its entries, empty fields and all.
+        if (FLastRead && Last >= 0)
+            FGrid.EndUndoOfRow(FGrid.RealRowIndex(ShownRowOf(Last)));
     }
 
 private:

@@ -176,7 +176,7 @@ void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
     // The footer's row, or a preview footer's spare row, stays below the
     // records.
     const int Below = GetRowsBelowData();
-    const TLoadLastRowFlags LastRow(*this, Below);
+    const TLoadLastRowFlags LastRow(*this, false);
     const int Count = DispGet(Session.RecordSet, u"RecordCount").AsInteger();
     if (Count > 0) {
         CutLoadedRows(ShownRowOf(GetFixedRows() + Count), DataRowEnd());

@@ -175,12 +175,10 @@ struct TXMLWalk {
     // The rows below the data the walk leaves alone: the footer's row, or
     // a preview footer's spare row.
     int Below { 0 };
-    // The last record is the last-row footer's (the fixed lines are read):
-    // a row for every record is made before the first is read, as growing
-    // on the way would carry the record written into that row down onto
-    // the next. RecordCount is then their number, rows kept though empty.
-    bool LastRowRead { false };
-    int RecordCount { 0 };
+    // The document's last record is the last-row footer's row, which the
+    // save wrote there with the fixed lines: it goes back into that row.
+    bool FooterLast { false };
+    bool InFooter { false };
 
     int TargetCol() const { return C + StartCol; }
     int TargetRow() const { return R + StartRow; }
@@ -205,6 +203,13 @@ struct TXMLWalk {
     {
         if (Row < 0 || Col < 0)
             return;
+        if (InFooter) {
+            if (GrowGrid && Grid.GetColCount() + Hidden <= Col)
+                Grow(Col, 0);
+            if (Col < Grid.GetColCount() + Hidden)
+                Grid.DoLoadCell(StoredCol(Col), ShownRowOf(Grid.GetRowCount() - 1), Text);
+            return;
+        }
         if (GrowGrid) {
             Grow(Col, Row);
             MaxCol = std::max(MaxCol, Col);
@@ -230,17 +235,13 @@ struct TXMLWalk {
     {
         const auto Records = TDOM::Children(Root);
         const int N = TDOM::Count(Records);
-        if (LastRowRead && !LevelToRow && N > 0) {
-            RecordCount = N;
-            if (Grid.GetRowCount() - Below < StartRow + N)
-                Grid.SetRowCount(StartRow + N + Below);
-        }
         for (int i = 0; i < N; ++i) {
             const auto& Record = TDOM::Item(Records, i);
             C = 0;
             Level = 1;
             if (LevelToRow && i == 0 && !TDOM::HasChildNodes(Record))
                 R = -1;
+            InFooter = FooterLast && !LevelToRow && i + 1 == N && TargetRow() >= Grid.GetFixedRows();
             ParseXMLNode<TDOM>(Record);
             if (!LevelToRow)
                 ++R;
@@ -384,11 +385,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
             + IntToStr(DispGet(ParseError, u"line").AsInteger()));
 
     const int Held = DataRowEnd();
-    // The footer's row, or a preview footer's spare row, stays below the
-    // rows read. With the fixed lines the file holds the footer's row as
-    // its last record (a save writes it so), and that record goes back there.
-    const int Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
-    const TLoadLastRowFlags LastRow(*this, Below);
+    const TLoadLastRowFlags LastRow(*this, FooterLineInFiles() && !LevelToRow);
     TXMLWalk Walk { *this };
     Walk.LevelToRow = LevelToRow;
     Walk.LoadFieldDescr = LoadFieldDescr;
@@ -400,8 +397,11 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     Walk.MaxRow = Walk.StartRow;
     Walk.Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
     Walk.ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;
-    Walk.Below = Below;
-    Walk.LastRowRead = Below < GetRowsBelowData();
+    // The footer's row, or a preview footer's spare row, stays below the
+    // rows read. With the fixed lines the file holds the footer's row as
+    // its last record (a save writes it so), and that record goes back there.
+    Walk.FooterLast = FooterLineInFiles();
+    Walk.Below = RowsBelowLoad();
 
     const Variant Root = DispGet(Dom, u"documentElement");
     if (const TXMLNode Typed = XMLDOMServerNode(Root); !Typed.IsNull())
@@ -409,9 +409,8 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     else
         Walk.ParseRecords<TLateBoundDOM>(Root);
     SetColCount(std::max(1, Walk.MaxCol + 1 - Walk.Hidden));
-    const int Rows = std::max(Walk.MaxRow + 1, Walk.StartRow + Walk.RecordCount);
-    CutLoadedRows(ShownRowOf(Rows), Held);
-    SetRowCount(Rows + Walk.Below);
+    CutLoadedRows(ShownRowOf(Walk.MaxRow + 1), Held);
+    SetRowCount(Walk.MaxRow + 1 + Walk.Below);
     CalcAllFooters();
 }
 

@@ -593,8 +593,7 @@ TEST(GridLoads, RowsALoadCutsGoAsRemovedRowsGo)
 // preview footer's spare row, stays the last row below the rows read,
 // whether the file holds fewer records than the grid or more. With the
 // fixed lines saved the file holds the footer's row as its last line, and a
-// grid read back from its own file (but from CSV, which reads every line as
-// a record) is the grid it was.
+// grid read back from its own file is the grid it was.
 TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
 {
     testsupport::TempDir Dir;
@@ -655,14 +654,12 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
                 // The data rows: the fixed style's footer takes the last row,
                 // a preview style adds its spare row.
                 ASSERT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
-                if (std::string(C.Name) != "CSV") {
-                    C.Load(G, G);
-                    EXPECT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
-                    EXPECT_EQ(G.GetCellEx(0, 3), Fixed ? u"foot" : u"k3");
-                    EXPECT_EQ(G.GetCellEx(1, 3), u"r3");
-                    if (!Fixed) {
-                        EXPECT_EQ(G.GetCellEx(1, 4), u""); // the spare row
-                    }
+                C.Load(G, G);
+                EXPECT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
+                EXPECT_EQ(G.GetCellEx(0, 3), Fixed ? u"foot" : u"k3");
+                EXPECT_EQ(G.GetCellEx(1, 3), u"r3");
+                if (!Fixed) {
+                    EXPECT_EQ(G.GetCellEx(1, 4), u""); // the spare row
                 }
                 G.SetSaveFixedCells(false);
                 // The last row's flags (kept by stored row) go with it.
@@ -799,4 +796,116 @@ TEST(GridLoads, InsertedRecordsComeBetweenTheDataAndTheFooter)
         G.GetFloatingFooter()->SetVisible(false);
         EXPECT_EQ(G.GetRowCount(), Data + 2 + (Fixed ? 1 : 0));
     }
+}
+
+// With the fixed lines saved, a grid under the last-row footer writes the
+// footer's row as the file's last line; read back into a footed grid that
+// line goes to the footer's row again, whether the file holds fewer data
+// rows than the grid or more: no data row takes the footer's text and the
+// footer keeps no record. The footer's row keeps its own flags: a data row
+// selected where the footer's row comes to stand leaves it unselected (a
+// cut of the selected rows took the footer's texts), and its calculation.
+TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
+{
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "footed").string());
+    using TLoad = std::function<void(TDedOzovedUrad& Other, TDedOzovedUrad& G)>;
+    const struct {
+        const char* Name;
+        TLoad Load;
+    } Cases[] = {
+        { "CSV", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToCSV(File); G.LoadFromCSV(File); } },
+        { "CSV stream",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                O.SaveToCSV(File);
+                TFileStream S(File, fmOpenRead | fmShareDenyNone);
+                G.LoadFromCSVStream(S);
+            } },
+        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
+        { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
+        { "text stream",
+            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
+                TMemoryStream M;
+                O.SaveToStream(M);
+                M.SetPosition(0);
+                G.LoadFromStream(M);
+            } },
+        { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
+    };
+    for (const int Records : { 2, 4, 7 })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + ", " + std::to_string(Records) + " data rows saved");
+            TDedOzovedUrad G(nullptr), Other(nullptr);
+            for (TDedOzovedUrad* Grid : { &G, &Other }) {
+                const bool Saved = Grid == &Other;
+                Grid->SetFixedCols(0);
+                Grid->SetColCount(3);
+                Grid->SetRowCount(1 + (Saved ? Records : 4) + 1);
+                Grid->SetCellEx(0, 0, u"h0");
+                Grid->SetCellEx(1, 0, u"h1");
+                for (int r = 1; r < Grid->GetRowCount(); ++r) {
+                    Grid->SetCellEx(0, r, (Saved ? u"m" : u"k") + IntToStr(r));
+                    Grid->SetCellEx(1, r, (Saved ? u"n" : u"r") + IntToStr(r));
+                    Grid->SetCellEx(2, r, IntToStr(Saved ? r : 10 * r));
+                }
+                const int Last = Grid->GetRowCount() - 1;
+                Grid->SetCellEx(0, Last, Saved ? u"total" : u"sum");
+                Grid->SetCellEx(1, Last, Saved ? u"9" : u"8");
+                Grid->GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                Grid->GetFloatingFooter()->SetVisible(true);
+            }
+            G.GetFloatingFooter()->SetColumnCalc(2, acSUM);
+            G.GetMouseActions()->SetDisjunctRowSelect(true);
+            G.SetRowSelect(std::min(1 + Records, 4), true);
+            C.Load(Other, G);
+            EXPECT_EQ(G.GetRowCount(), 1 + Records + 1);
+            if (G.GetRowCount() != 1 + Records + 1)
+                continue;
+            for (int r = 1; r <= Records; ++r) {
+                EXPECT_EQ(G.GetCellEx(0, r), u"m" + IntToStr(r)) << r;
+                EXPECT_EQ(G.GetCellEx(1, r), u"n" + IntToStr(r)) << r;
+            }
+            EXPECT_EQ(G.GetCellEx(0, Records + 1), u"total");
+            EXPECT_EQ(G.GetCellEx(1, Records + 1), u"9");
+            EXPECT_EQ(G.GetCellEx(2, Records + 1), IntToStr(Records * (Records + 1) / 2) + u".00");
+            EXPECT_FALSE(G.GetRowSelect(Records + 1));
+            EXPECT_EQ(G.GetFixedFooters(), 1);
+        }
+}
+
+// A row without height is no line of the saved CSV file: read back, the
+// records pass over it and it keeps its texts, so the grid is the grid it
+// was (the records moved up over it and the last rows were cut). The same
+// with a progress handler, which sizes the grid before reading.
+TEST(GridLoads, RowsWithoutHeightKeepTheirTextsThroughTheirOwnCSV)
+{
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "suppressed.csv").string());
+    for (const bool Progress : { false, true })
+        for (const std::vector<int>& Suppressed : std::vector<std::vector<int>> { { 2 }, { 1, 4 }, { 5 }, { 4, 5 } }) {
+            SCOPED_TRACE(std::string(Progress ? "with" : "without") + " progress, first suppressed "
+                + std::to_string(Suppressed[0]));
+            TDedOzovedUrad G(nullptr);
+            G.SetFixedCols(0);
+            G.SetColCount(2);
+            G.SetRowCount(6);
+            std::vector<String> Before;
+            for (int r = 0; r < 6; ++r) {
+                G.SetCellEx(0, r, u"k" + IntToStr(r));
+                G.SetCellEx(1, r, u"r" + IntToStr(r));
+                Before.push_back(G.GetCellEx(1, r));
+            }
+            for (const int r : Suppressed)
+                G.SuppressRow(r);
+            if (Progress)
+                G.OnFileProgress = [](TObject*, std::int16_t) {};
+            G.SaveToCSV(File);
+            G.LoadFromCSV(File);
+            std::vector<String> After;
+            for (int r = 0; r < G.GetRowCount(); ++r)
+                After.push_back(G.GetCellEx(1, r));
+            EXPECT_EQ(After, Before);
+            for (const int r : Suppressed)
+                EXPECT_TRUE(G.IsSuppressedRow(r)) << r;
+        }
 }

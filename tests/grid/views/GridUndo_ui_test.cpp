@@ -514,7 +514,8 @@ TEST(GridUndo, TheFootersRowEntriesEndOnlyWhenALoadReadsIntoIt)
             },
             u"y" },
         { "fixed width without the fixed lines", [&](TDedOzovedUrad& G) { FixedWidth(G, G); }, u"a6" },
-        { "CSV file", [&](TDedOzovedUrad& G) { G.SaveToCSV(File); G.LoadFromCSV(File); }, u"a6" },
+        // With the fixed lines the CSV's last line is the footer's too.
+        { "CSV file", [&](TDedOzovedUrad& G) { G.SaveToCSV(File); G.LoadFromCSV(File); }, u"y" },
         { "CSV stream",
             [&](TDedOzovedUrad& G) {
                 G.SaveToCSV(File);
@@ -523,7 +524,7 @@ TEST(GridUndo, TheFootersRowEntriesEndOnlyWhenALoadReadsIntoIt)
                 M.SetPosition(0);
                 G.LoadFromCSVStream(M);
             },
-            u"a6" },
+            u"y" },
         { "CSV inserted", [&](TDedOzovedUrad& G) { G.SaveToCSV(File); G.InsertFromCSV(File); }, u"a6" },
         { "text file", [&](TDedOzovedUrad& G) { G.SaveToFile(File); G.LoadFromFile(File); }, u"y" },
         { "text stream",

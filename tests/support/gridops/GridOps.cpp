@@ -901,6 +901,9 @@ private:
     // order before the change.
     void GroupEntryAfterInsert(int At, int Count);
     void GroupEntryAfterRemove(const std::vector<int>& Gone);
+    // Loads of the grid's own files under the last-row footer: the file's
+    // last line is the footer's.
+    void FooterLineRead(const std::vector<int>& Cols);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -2796,10 +2799,7 @@ std::string TPlay::SaveCSV(const TStep& S)
 // every row must be in the file, so none may be out of view.
 std::string TPlay::LoadCSV()
 {
-    // A file cannot tell the footer's line from a record: read back, the
-    // last-row footer's line comes in as one more record. Not played then.
-    if (M.Footer == 0
-        || std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
+    if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
         return {};
     const std::string Path = Folder + "/gridops.csv";
     G->SetSaveHiddenCells(true);
@@ -2820,6 +2820,9 @@ std::string TPlay::LoadCSV()
         for (int c = 0; c < M.Cols(); ++c)
             M.Rows[i].Cells[std::size_t(c)].Text = Read[i][std::size_t(c)];
     LoadedRows(M.ShownRows());
+    std::vector<int> All(std::size_t(M.Cols()));
+    std::iota(All.begin(), All.end(), 0);
+    FooterLineRead(All);
     return "SaveToCSV and LoadFromCSV with hidden cells";
 }
 
@@ -4117,14 +4120,16 @@ std::vector<TModel::TMerge> TPlay::AfterSubGroupBack(int s) const
     return Out;
 }
 
-// The grid saved and loaded back while rows the program hid are out of view
-// (every column in view): the file holds the rows shown and goes back where
-// it was shown; the hidden rows keep theirs.
+// The grid saved and loaded back while rows are out of view (hidden by the
+// program, a filter or a contracted node; columns too): the file holds the
+// rows and columns shown and goes back where it was shown; the rows and
+// columns out of view keep theirs. With every row in view it is LoadCSV.
+// A row in view without height (the suppressing setup's filtered rows and
+// rows of contracted nodes) is no line of the file: the records pass over
+// it and it keeps its texts.
 std::string TPlay::LoadCSVHidden()
 {
-    if (M.Footer == 0 || M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || !M.AnyHiddenRow()
-        || int(M.ShownCols().size()) < M.Cols()
-        || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Filtered || R.InClosed; }))
+    if (!M.AnyHiddenRow())
         return {};
     const std::string Path = Folder + "/gridops.csv";
     G->SetSaveHiddenCells(false);
@@ -4133,12 +4138,17 @@ std::string TPlay::LoadCSVHidden()
     G->SetSaveHiddenCells(M.SaveHidden);
     std::filesystem::remove(Path);
     std::vector<std::pair<TModelCell*, String>> Read;
+    std::vector<int> Written;
     for (int i : M.ShownRows())
-        for (int c : M.ShownCols())
-            Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], SavedRead(M.Rows[std::size_t(i)], c) });
+        if (!M.Suppressed(M.Rows[std::size_t(i)])) {
+            Written.push_back(i);
+            for (int c : M.ShownCols())
+                Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], SavedRead(M.Rows[std::size_t(i)], c) });
+        }
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
-    LoadedRows(M.ShownRows());
+    LoadedRows(Written);
+    FooterLineRead(M.ShownCols());
     M.SortCol = -2;
     return "SaveToCSV and LoadFromCSV with rows hidden";
 }
@@ -4271,6 +4281,20 @@ void TPlay::LoadedRows(const std::vector<int>& Rows)
 {
     for (int i : Rows)
         ++M.Rows[std::size_t(i)].UndoEra;
+}
+
+// The grid's own file read back with its fixed lines: the last-row
+// footer's line goes back to the footer's row, each of the columns the file
+// holds taking what was written for it (a sum is calculated again).
+void TPlay::FooterLineRead(const std::vector<int>& Cols)
+{
+    if (M.Footer != 0 || Cols.empty())
+        return;
+    // A row a load reads into holds other data: its undo entries end.
+    ++M.FooterRow.UndoEra;
+    for (int c : Cols)
+        if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
+            M.FooterRow.Cells[std::size_t(c)].Text = SavedText(M.FooterRow.Cells[std::size_t(c)]);
 }
 
 // Undo writes each change's old text back, redo its new one, into the
@@ -5079,9 +5103,7 @@ std::string TPlay::TextFile(const TStep& S)
         for (int c = 0; c < M.Cols(); ++c)
             if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
                 Cols.push_back(c);
-        const std::vector<String> Line = FooterLine(Cols);
-        if (std::any_of(Line.begin(), Line.end(), [](const String& T) { return !T.empty(); }))
-            ++M.FooterRow.UndoEra;
+        ++M.FooterRow.UndoEra;
         for (int c : Cols)
             if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
                 M.FooterRow.Cells[std::size_t(c)].Text = SavedText(M.FooterRow.Cells[std::size_t(c)]);
@@ -5790,8 +5812,10 @@ std::string TPlay::HideRowsEx(const TStep& S)
 // which is loaded: CSV from a file or a stream, fixed width, XML, the
 // grid's text file or text stream, or its cell file. The records go to the
 // rows in view from the header row on (fixed width: from the first normal
-// row, without the ids), the fields to the shown columns, or with
-// SaveHiddenCells to every stored column; rows out of view keep theirs.
+// row, without the ids; CSV passes over the rows without height), the
+// fields to the shown columns, or with SaveHiddenCells to every stored
+// column; rows out of view keep theirs. Under the last-row footer the last
+// line of a file with the fixed lines is the footer's.
 // Rows in view past the records go as removed rows go (fixed width keeps
 // them), records past the rows in view come as new rows after every stored
 // row. The cell file replaces the rows in view whole: their looks and check
@@ -5809,14 +5833,20 @@ std::string TPlay::LoadOther(const TStep& S)
     if ((Grouped() && LoadRoad != lrAssign) || Rows.empty()
         || (Format == kCellFile && (M.HasNodes() || AnySuppressed())))
         return {};
-    // With the fixed lines in the file (all but CSV, which reads every line
-    // as a record, and fixed width, saved without them) its last line goes
-    // to the last-row footer's row, as the grid's own save writes that row
-    // there: another grid's last record would land in the footer. Not
-    // played then (but for a grid assigned whole, whose footer's row that
-    // last line is: AssignGrid).
-    if (M.Footer == 0 && Format != kCSVFile && Format != kCSVStream && Format != kFixedWidth && LoadRoad != lrAssign)
-        return {};
+    // With the fixed lines in the file (all but fixed width, saved without
+    // them) its last line goes to the last-row footer's row, as the grid's
+    // own save writes that row there: the file of another grid under the
+    // last-row footer holds one record more, its last line the footer's (a
+    // grid assigned whole has this one's footer's row: AssignGrid).
+    const int FooterLine = M.Footer == 0 && Format != kFixedWidth && LoadRoad != lrAssign ? 1 : 0;
+    // The rows in view the records go to (positions in Rows): CSV passes
+    // over a row without height, which a save without the hidden cells does
+    // not write.
+    const bool PassesSuppressed = (Format == kCSVFile || Format == kCSVStream) && !M.SaveHidden;
+    std::vector<int> Slots;
+    for (int d = 0; d < int(Rows.size()); ++d)
+        if (!PassesSuppressed || !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
+            Slots.push_back(d);
     std::vector<int> Target;
     for (int c = 0; c < M.Cols(); ++c)
         if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
@@ -5825,15 +5855,19 @@ std::string TPlay::LoadOther(const TStep& S)
     // as many while rows are out as one filter level of the selection, or
     // nodes would lose rows.
     const int Room = kMaxRows - int(M.Rows.size());
-    int N = int(Rows.size()) + int(S.B % 5) - 2;
+    const int InView = int(Slots.size());
+    int N = InView + int(S.B % 5) - 2;
     if (M.SelLevel || M.HasNodes())
-        N = std::max(N, int(Rows.size()));
+        N = std::max(N, InView);
     if (M.SelLevel)
-        N = int(Rows.size());
-    N = std::clamp(N, 1, int(Rows.size()) + std::max(0, Room));
+        N = InView;
+    N = std::clamp(N, 1, InView + std::max(0, Room));
     // A grid assigned whole has this one's rows (AssignGrid).
     if (LoadRoad == lrAssign)
         N = int(Rows.size());
+    // The records the data rows take.
+    const int Records = N;
+    N += FooterLine;
     const int W = int(Target.size());
     // The other texts: words, the check texts, ids of their own.
     const int FirstId = 100 + NextId;
@@ -5954,7 +5988,7 @@ std::string TPlay::LoadOther(const TStep& S)
         for (int d = 0; d < int(Rows.size()); ++d)
             for (int c = 0; c < M.Cols(); ++c) {
                 All.insert({ Rows[std::size_t(d)], c });
-                if (d < N && std::find(Target.begin(), Target.end(), c) != Target.end())
+                if (d < Records && std::find(Target.begin(), Target.end(), c) != Target.end())
                     Placed.push_back({ Rows[std::size_t(d)], c });
             }
         ClearCells(All);
@@ -5964,8 +5998,8 @@ std::string TPlay::LoadOther(const TStep& S)
         for (int k = 0; k < W; ++k)
             M.Header[std::size_t(Target[std::size_t(k)])] = Text(0, k);
     std::vector<int> Written;
-    for (int r = 1; r <= N; ++r) {
-        if (r - 1 >= int(Rows.size())) {
+    for (int r = 1; r <= Records; ++r) {
+        if (r - 1 >= InView) {
             TModelRow Row = NewRow();
             // The new rows of a fixed-width file come without ids: the
             // program gives them theirs.
@@ -5973,28 +6007,50 @@ std::string TPlay::LoadOther(const TStep& S)
                 G->SetCellEx(0, kFixedRows + int(M.ShownRows().size()), Row.Cells[0].Text);
             M.Rows.push_back(std::move(Row));
         }
-        const int i = r - 1 < int(Rows.size()) ? Rows[std::size_t(r - 1)] : int(M.Rows.size()) - 1;
+        const int i = r - 1 < InView ? Rows[std::size_t(Slots[std::size_t(r - 1)])] : int(M.Rows.size()) - 1;
         Written.push_back(i);
         // The order QUnSort comes back to names the rows by their ids.
-        if (!Fixed && r - 1 < int(Rows.size()))
-            std::replace(M.SortBase.begin(), M.SortBase.end(), Ids[std::size_t(r - 1)], StrToInt(Text(r, 0)));
+        if (!Fixed && r - 1 < InView)
+            std::replace(
+                M.SortBase.begin(), M.SortBase.end(), Ids[std::size_t(Slots[std::size_t(r - 1)])], StrToInt(Text(r, 0)));
         for (int k = Fixed ? 1 : 0; k < W; ++k)
             Put(M.Rows[std::size_t(i)], k, Text(r, k));
         if (Format == kCellFile)
             M.Rows[std::size_t(i)].Height = 0;
     }
     LoadedRows(Written);
+    // The footer's line: its fields in the columns the file holds (a sum is
+    // calculated again); the footer's row keeps its check boxes and
+    // calculations, objects and controls. The cell file brings the looks of
+    // the cells it places.
+    if (FooterLine)
+        ++M.FooterRow.UndoEra;
+    if (FooterLine)
+        for (int k = 0; k < W; ++k) {
+            const int c = Target[std::size_t(k)];
+            TModelCell& Cell = M.FooterRow.Cells[std::size_t(c)];
+            if (Format == kCellFile)
+                Cell.TakeLooks(TModelCell());
+            if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
+                Cell.Text = Text(N, k);
+        }
     // The widths come with the text files and the cell file, for the
     // shown columns they name.
     if (Format == kTextFile || Format == kTextStream || Format == kCellFile)
         for (int k = 0; k < std::min(W, int(Shown.size())); ++k)
             M.ColWidth[std::size_t(Shown[std::size_t(k)])] = 0;
-    // The rows in view past the records go, the lowest first.
-    const bool Cut = !Fixed && N < int(Rows.size());
+    // The rows in view past the records go, the lowest first (but the
+    // rows without height right after the last record, which CSV passes).
+    int End = Records < InView ? Slots[std::size_t(Records)] : int(Rows.size());
+    if (Records > 0 && Records <= InView)
+        End = Slots[std::size_t(Records - 1)] + 1;
+    while (PassesSuppressed && End < int(Rows.size()) && M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(End)])]))
+        ++End;
+    const bool Cut = !Fixed && End < int(Rows.size());
     if (Cut)
-        for (int r = int(Rows.size()) - 1; r >= N; --r)
+        for (int r = int(Rows.size()) - 1; r >= End; --r)
             M.Rows.erase(M.Rows.begin() + Rows[std::size_t(r)]);
-    if (Cut || N > int(Rows.size()))
+    if (Cut || Records > InView)
         M.SortBaseValid = false;
     M.SortCol = -2;
     FocusFree = true;
