@@ -73,8 +73,9 @@ TDedOzovedUrad::TCalcRows TDedOzovedUrad::CalcRowsOf(int FromRow, int ToRow)
 }
 
 template<class Visit>
-void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
+int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
 {
+    int GroupRows = 0;
     const int ACol = Col.Value;
     TExportBracket Bracket(*this, Rows.From);
     const bool Grouped = FGroupColumn != -1;
@@ -110,8 +111,10 @@ void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
                 Fn(Value);
             continue;
         }
-        if (Grouped && (IsNode(D) || IsSummary(D)))
+        if (Grouped && (IsNode(D) || IsSummary(D))) {
+            ++GroupRows;
             continue;
+        }
         // A merged area counts once, in its base's column: over the stored
         // rows at its base, which may be one of the hidden rows above; over
         // the rows in view at its first row in view. A hidden base column
@@ -124,6 +127,7 @@ void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         if (Rows.Stored ? NumberOfText(GetCellEx(Col, D), Value) : TryFloats(Col, D, Value))
             Fn(Value);
     }
+    return GroupRows;
 }
 
 double TDedOzovedUrad::ColumnSum(TRealCol ACol, TCalcRows Rows)
@@ -137,7 +141,14 @@ double TDedOzovedUrad::ColumnAvg(TRealCol ACol, TCalcRows Rows)
 {
     if (Rows.To < Rows.From)
         return 0;
-    return ColumnSum(ACol, Rows) / double(Rows.To - Rows.From + 1);
+    // Every row of the range counts, a cell without a number as 0, except
+    // the headers and summary rows grouping put among the data: they add
+    // nothing to the sum, and dividing by them too would shrink the
+    // average by the number of groups.
+    double Sum = 0;
+    const int GroupRows = ForEachColumnValue(ACol, Rows, [&](double v) { Sum += v; });
+    const int N = Rows.To - Rows.From + 1 - GroupRows;
+    return N > 0 ? Sum / double(N) : 0;
 }
 
 double TDedOzovedUrad::ColumnMin(TRealCol ACol, TCalcRows Rows)

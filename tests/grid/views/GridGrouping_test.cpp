@@ -211,6 +211,50 @@ TEST_F(Grouping, TheFooterRowOutlivesTheSortsOfAGroupedGrid)
     EXPECT_EQ(G.GetRowCount(), Last + 1);
 }
 
+// An average is over the data: the headers and sub-headers grouping put
+// among the rows add nothing to the sum, so they do not count among the
+// rows it is divided by either; in the footer, with a group contracted,
+// its rows count where the footer reaches them and its header never does.
+TEST_F(Grouping, AveragesDivideByTheDataRowsAlone)
+{
+    struct TCase {
+        const char* Name;
+        bool Contract, CalcHidden;
+        const char* HeaderA;
+        const char* Footer;
+    };
+    // Rows after Group(1): H:a 10 20, H:b 30, the footer (numbers in
+    // column 1).
+    const TCase Cases[] = {
+        { "all open", false, true, "15.00", "20.00" },
+        { "b contracted, hidden rows counted", true, true, "15.00", "20.00" },
+        { "b contracted, rows in view alone", true, false, "15.00", "15.00" },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        FillKeys({ u"a", u"a", u"b", u"foot" });
+        G.GetFloatingFooter()->SetVisible(true); // the last row is the footer's
+        G.GetFloatingFooter()->SetCalculateHiddenRows(C.CalcHidden);
+        G.Group(1);
+        ASSERT_EQ(Layout(1), (TTexts { u"H:a/3", u"10", u"20", u"H:b/2", u"30" }));
+        if (C.Contract)
+            G.ContractNode(4);
+        G.GroupAvg(1);
+        EXPECT_EQ(G.GetGridCell(1, 1), String(Utf8ToString(C.HeaderA)));
+        G.CalcFooter(-1);
+        EXPECT_EQ(G.GetGridCell(1, G.GetRowCount() - 1), String(Utf8ToString(C.Footer)));
+        G.UnGroup();
+        G.GetFloatingFooter()->SetVisible(false);
+    }
+
+    // Sub-headers inside a group: H:a, SH:n1 10, SH:n2 20, SH:n3 30.
+    FillKeys({ u"a", u"a", u"a" });
+    G.Group(1);
+    G.SubGroup(2);
+    G.GroupAvg(1);
+    EXPECT_EQ(G.GetGridCell(1, 1), u"20.00");
+}
+
 // UnGroup of a sub-grouped grid takes the sub-groups back first: every row
 // gets its sub-grouped value back, and no sub-header is taken for a
 // group's header.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -5383,9 +5384,16 @@ double LeadingNumber(const String& Text)
     return !Any ? 0 : Negative ? -Value : Value;
 }
 
+// Two decimals as the grid writes a number: rounded as a person rounds the
+// printed digits, so a tie (0.625) goes away from zero, where printf would
+// take the even neighbour.
 String Fixed2(double Value)
 {
-    char Buf[64];
+    char Exact[400];
+    std::snprintf(Exact, sizeof Exact, "%.30f", std::fabs(Value));
+    if (const char* Dot = std::strchr(Exact, '.'); Dot && Dot[3] == '5' && std::strspn(Dot + 4, "0") == std::strlen(Dot + 4))
+        Value += std::copysign(0.001, Value);
+    char Buf[400];
     std::snprintf(Buf, sizeof Buf, "%.2f", Value);
     return Utf8ToString(Buf);
 }
@@ -5400,13 +5408,17 @@ double TPlay::FooterSum(int c) const
 {
     const bool All = M.CalcHidden && M.AnyHiddenRow();
     // A group calculation may have made the cell an average, a minimum or
-    // a maximum: the average divides by every row of the range.
+    // a maximum: the average divides by every row of the range but the
+    // headers in view (a header out of view counts as any row out of view).
     const auto Kind = M.FooterCalc.find(M.ColId[std::size_t(c)]);
     const int How = Kind == M.FooterCalc.end() ? 1 : Kind->second;
     double Sum = 0;
     std::optional<double> Least, Most;
+    std::size_t Headers = 0;
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
+        if (M.Shown(Row) && (Row.Header || Row.NodeCol >= 0))
+            ++Headers;
         if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0 || M.BaseOf(i, c) != std::pair(i, c))
             continue;
         const double V = LeadingNumber(Row.Cells[std::size_t(c)].Text);
@@ -5414,7 +5426,7 @@ double TPlay::FooterSum(int c) const
         Least = Least ? std::min(*Least, V) : V;
         Most = Most ? std::max(*Most, V) : V;
     }
-    const std::size_t Range = All ? M.Rows.size() : M.ShownRows().size();
+    const std::size_t Range = (All ? M.Rows.size() : M.ShownRows().size()) - Headers;
     switch (How) {
     case 2: return Range ? Sum / double(Range) : 0;
     case 3: return Least.value_or(0);
