@@ -130,6 +130,15 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
     return GroupRows;
 }
 
+bool TDedOzovedUrad::IsGroupingRow(TCalcRows Rows, int r)
+{
+    if (FGroupColumn == -1)
+        return false;
+    // A row out of view counts as data, as in the sum.
+    const int InView = Rows.Stored ? ViewRowOf(StoredRowOf(r)) : r;
+    return InView >= 0 && (IsNode(ShownRowOf(InView)) || IsSummary(ShownRowOf(InView)));
+}
+
 double TDedOzovedUrad::ColumnSum(TRealCol ACol, TCalcRows Rows)
 {
     double Sum = 0;
@@ -173,18 +182,24 @@ double TDedOzovedUrad::ColumnMax(TRealCol ACol, TCalcRows Rows)
 
 double TDedOzovedUrad::ColumnStdDev(TRealCol ACol, TCalcRows Rows)
 {
-    const int N = Rows.To - Rows.From + 1;
+    int N = Rows.To - Rows.From + 1;
     if (N <= 0)
         return 0;
     const double Avg = ColumnAvg(ACol, Rows);
     TExportBracket Bracket(*this, Rows.From);
     double Sum = 0;
     for (int r = Rows.From; r <= Rows.To; ++r) {
+        // The rows grouping made in view are left out as the average leaves
+        // them out: a header may hold a calculation, and would count twice.
+        if (IsGroupingRow(Rows, r)) {
+            --N;
+            continue;
+        }
         double Value = 0;
         if (Rows.Stored ? TryAllFloats(ACol, StoredRowOf(r), Value) : TryFloats(ACol, ShownRowOf(r), Value))
             Sum += (Value - Avg) * (Value - Avg);
     }
-    return std::sqrt(Sum / N);
+    return N > 0 ? std::sqrt(Sum / N) : 0;
 }
 
 double TDedOzovedUrad::ColumnDistinct(TRealCol ACol, TCalcRows Rows)
@@ -378,7 +393,15 @@ void TDedOzovedUrad::ComputeFooterCells(int ACol)
         case acMAX: SetFloats(c, FooterRow, ColumnMax(c, Rows)); break;
         case acDISTINCT: SetFloats(c, FooterRow, ColumnDistinct(c, Rows)); break;
         case acSTDDEV: SetFloats(c, FooterRow, ColumnStdDev(c, Rows)); break;
-        case acCOUNT: SetInts(c, FooterRow, GetRowCount() - GetFixedRows() - 1 + H); break;
+        case acCOUNT: {
+            // The data rows: a grouped grid's headers and summary rows are
+            // none.
+            int Count = GetRowCount() - GetFixedRows() - 1 + H;
+            for (int r = Rows.From; r <= Rows.To; ++r)
+                Count -= IsGroupingRow(Rows, r);
+            SetInts(c, FooterRow, Count);
+            break;
+        }
         case acCUSTOM: {
             String Value;
             if (OnFooterCalc)

@@ -215,6 +215,7 @@ TEST_F(Grouping, TheFooterRowOutlivesTheSortsOfAGroupedGrid)
 // among the rows add nothing to the sum, so they do not count among the
 // rows it is divided by either; in the footer, with a group contracted,
 // its rows count where the footer reaches them and its header never does.
+// The footer's count of rows counts the same rows.
 TEST_F(Grouping, AveragesDivideByTheDataRowsAlone)
 {
     struct TCase {
@@ -222,13 +223,14 @@ TEST_F(Grouping, AveragesDivideByTheDataRowsAlone)
         bool Contract, CalcHidden;
         const char* HeaderA;
         const char* Footer;
+        const char* Count;
     };
     // Rows after Group(1): H:a 10 20, H:b 30, the footer (numbers in
     // column 1).
     const TCase Cases[] = {
-        { "all open", false, true, "15.00", "20.00" },
-        { "b contracted, hidden rows counted", true, true, "15.00", "20.00" },
-        { "b contracted, rows in view alone", true, false, "15.00", "15.00" },
+        { "all open", false, true, "15.00", "20.00", "3" },
+        { "b contracted, hidden rows counted", true, true, "15.00", "20.00", "3" },
+        { "b contracted, rows in view alone", true, false, "15.00", "15.00", "2" },
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -241,8 +243,10 @@ TEST_F(Grouping, AveragesDivideByTheDataRowsAlone)
             G.ContractNode(4);
         G.GroupAvg(1);
         EXPECT_EQ(G.GetGridCell(1, 1), String(Utf8ToString(C.HeaderA)));
+        G.GetFloatingFooter()->SetColumnCalc(2, acCOUNT);
         G.CalcFooter(-1);
         EXPECT_EQ(G.GetGridCell(1, G.GetRowCount() - 1), String(Utf8ToString(C.Footer)));
+        EXPECT_EQ(G.GetGridCell(2, G.GetRowCount() - 1), String(Utf8ToString(C.Count)));
         G.UnGroup();
         G.GetFloatingFooter()->SetVisible(false);
     }
@@ -253,6 +257,28 @@ TEST_F(Grouping, AveragesDivideByTheDataRowsAlone)
     G.SubGroup(2);
     G.GroupAvg(1);
     EXPECT_EQ(G.GetGridCell(1, 1), u"20.00");
+}
+
+// The deviation is taken about that average over the same rows: neither a
+// header holding a calculation nor an empty sub-header's cell counts as a
+// value. 10, 20 and 30 deviate by 8.16.
+TEST_F(Grouping, DeviationsLeaveOutTheRowsGroupingMade)
+{
+    FillKeys({ u"a", u"a", u"b", u"foot" });
+    G.GetFloatingFooter()->SetVisible(true);
+    G.Group(1); // H:a 10 20, H:b 30, the footer
+    G.GroupAvg(1); // the headers hold 15.00 and 30.00
+    G.GetFloatingFooter()->SetColumnCalc(1, acSTDDEV);
+    G.CalcFooter(-1);
+    EXPECT_EQ(G.GetGridCell(1, G.GetRowCount() - 1), u"8.16");
+    G.UnGroup();
+    G.GetFloatingFooter()->SetVisible(false);
+
+    FillKeys({ u"a", u"a", u"a" });
+    G.Group(1);
+    G.SubGroup(2); // H:a, SH:n1 10, SH:n2 20, SH:n3 30
+    G.GroupStdDev(1);
+    EXPECT_EQ(G.GetGridCell(1, 1), u"8.16");
 }
 
 // UnGroup of a sub-grouped grid takes the sub-groups back first: every row

@@ -260,7 +260,8 @@ struct TModel {
 
     // Group calculations by program: the footer's cells (by column id,
     // among FooterSums) that a group calculation made take its kind (2
-    // average, 3 minimum, 4 maximum) in place of the sum.
+    // average, 3 minimum, 4 maximum, 5 a count of the data rows) in place of
+    // the sum.
     std::map<int, int> FooterCalc;
 
     // Narrowing down: the passes in force when the narrow-down's text

@@ -580,6 +580,7 @@ private:
     std::string SortSwitch(const TStep& S);
     std::string GroupCalc(const TStep& S);
     double FooterSum(int c) const;
+    String FooterText(int c) const;
     // Steps of a program writing cells by index (GridOpsCellSteps.inl).
     std::string CellText(const TStep& S);
     std::string TypedCell(const TStep& S);
@@ -1929,15 +1930,10 @@ std::string TPlay::Group(const TStep& S)
     const int Was = Saved.GroupCol < 0 || g < Saved.GroupCol ? g : g == Saved.GroupCol ? -1 : g - 1;
     // Ungrouping first calculates the footer's sums afresh, over the rows
     // then in view.
-    auto Figure = [](double Value) {
-        char Buf[64];
-        std::snprintf(Buf, sizeof Buf, "%.2f", Value);
-        return std::string(Buf);
-    };
     const String FooterText = M.Footer != 0 ? String()
         : Was < 0 ? Saved.GroupFooterText
         : M.FooterSums.contains(M.ColId[std::size_t(g)])
-        ? (Saved.GroupCol >= 0 ? Utf8ToString(Figure(FooterSum(g))) : G->GetCellsEx(Was, Stored(int(Saved.Rows.size()))))
+        ? (Saved.GroupCol >= 0 ? this->FooterText(g) : G->GetCellsEx(Was, Stored(int(Saved.Rows.size()))))
         : M.FooterRow.Cells[std::size_t(g)].Text;
     // The value goes into the first normal column in view other than the
     // grouped one, where the headers show it.
@@ -5429,10 +5425,21 @@ double TPlay::FooterSum(int c) const
     const std::size_t Range = (All ? M.Rows.size() : M.ShownRows().size()) - Headers;
     switch (How) {
     case 2: return Range ? Sum / double(Range) : 0;
+    case 5: return double(Range);
     case 3: return Least.value_or(0);
     case 4: return Most.value_or(0);
     default: return Sum;
     }
+}
+
+// The footer's cell of stored column c as the grid writes it: a count of
+// rows as a whole number, the other calculations with two decimals.
+String TPlay::FooterText(int c) const
+{
+    const auto Kind = M.FooterCalc.find(M.ColId[std::size_t(c)]);
+    if (Kind != M.FooterCalc.end() && Kind->second == 5)
+        return IntToStr(int(FooterSum(c)));
+    return Fixed2(FooterSum(c));
 }
 
 // The floating footer switched on in a style or off; CalculateHiddenRows
@@ -5526,7 +5533,7 @@ std::string TPlay::Footer(const TStep& S)
             const int k = M.ColOf(Id);
             if (k < 0)
                 continue;
-            const String Want = Fixed2(FooterSum(k));
+            const String Want = FooterText(k);
             const String Got = G->GetCellsEx(k, Stored(int(M.Rows.size())));
             if (Got != Want)
                 Errors += What + ": the footer's sum of stored column " + std::to_string(k) + " is " + Quote(Got)
@@ -5568,12 +5575,16 @@ std::string TPlay::GroupCalc(const TStep& S)
     const int c = 1 + S.B % (M.Cols() - 1);
     const bool Count = S.C % 2;
     // With the footer on the last row the column's footer takes the same
-    // calculation: a sum, where no data check box stands.
-    if (M.Footer == 0 && (Count || M.FooterRow.Cells[std::size_t(c)].Box))
+    // calculation, a sum or a count of the data rows, where no data check
+    // box stands (its state is its text).
+    if (M.Footer == 0 && M.FooterRow.Cells[std::size_t(c)].Box)
         return {};
     if (M.Footer == 0) {
         M.FooterSums.insert(M.ColId[std::size_t(c)]);
-        M.FooterCalc.erase(M.ColId[std::size_t(c)]);
+        if (Count)
+            M.FooterCalc[M.ColId[std::size_t(c)]] = 5;
+        else
+            M.FooterCalc.erase(M.ColId[std::size_t(c)]);
     }
     const std::vector<int> Rows = M.ShownRows();
     for (std::size_t d = 0; d < Rows.size();) {
