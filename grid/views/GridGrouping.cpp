@@ -1007,7 +1007,15 @@ void TGridDataViews::GroupCalc(int Colindex, int Method)
             case 2: G.SetFloats(Col, At, G.ColumnAvg(Col, Rows)); break;
             case 3: G.SetFloats(Col, At, G.ColumnMin(Col, Rows)); break;
             case 4: G.SetFloats(Col, At, G.ColumnMax(Col, Rows)); break;
-            case 5: G.SetInts(Col, At, End - r); break;
+            case 5: {
+                // The group's data rows: its sub-headers are none, as in the
+                // count its header shows.
+                int Count = 0;
+                for (TDisplayRow d = r + 1; d <= End; ++d)
+                    Count += !IsNode(d) && !IsSummary(d);
+                G.SetInts(Col, At, Count);
+                break;
+            }
             case 6: G.SetFloats(Col, At, G.GroupCalcValue(Col, Rows)); break;
             case 7: G.SetFloats(Col, At, G.ColumnDistinct(Col, Rows)); break;
             case 8: G.SetFloats(Col, At, G.ColumnStdDev(Col, Rows)); break;

@@ -251,12 +251,15 @@ TEST_F(Grouping, AveragesDivideByTheDataRowsAlone)
         G.GetFloatingFooter()->SetVisible(false);
     }
 
-    // Sub-headers inside a group: H:a, SH:n1 10, SH:n2 20, SH:n3 30.
+    // Sub-headers inside a group: H:a, SH:n1 10, SH:n2 20, SH:n3 30. The
+    // group's count is of its data rows too, as its header's shown count.
     FillKeys({ u"a", u"a", u"a" });
     G.Group(1);
     G.SubGroup(2);
     G.GroupAvg(1);
     EXPECT_EQ(G.GetGridCell(1, 1), u"20.00");
+    G.GroupCount(1);
+    EXPECT_EQ(G.GetGridCell(1, 1), u"3");
 }
 
 // The deviation is taken about that average over the same rows: neither a

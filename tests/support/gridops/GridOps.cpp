@@ -5565,8 +5565,8 @@ std::string TPlay::SortSwitch(const TStep& S)
 }
 
 // GroupSum or GroupCount of a column into the header of every group in
-// view that is open: over the group's rows in view (down to the last stored
-// row of its span), its sub-headers among them; the walk goes on after the
+// view that is open: over the group's data rows in view (down to the last
+// stored row of its span), not its sub-headers; the walk goes on after the
 // group, so the sub-groups inside get none of their own.
 std::string TPlay::GroupCalc(const TStep& S)
 {
@@ -5598,13 +5598,15 @@ std::string TPlay::GroupCalc(const TStep& S)
         while (End + 1 < Rows.size() && Rows[End + 1] <= Last)
             ++End;
         double Sum = 0;
+        int Data = 0;
         for (std::size_t k = d + 1; k <= End; ++k) {
             const TModelRow& Row = M.Rows[std::size_t(Rows[k])];
+            Data += Row.Span == 0;
             if (Row.Span == 0 && M.BaseOf(Rows[k], c) == std::pair(Rows[k], c))
                 Sum += LeadingNumber(Row.Cells[std::size_t(c)].Text);
         }
         // A merged area on the header takes the text at its base.
-        M.WriteTo(Rows[d], c).Text = Count ? IntToStr(int(End - d)) : Fixed2(Sum);
+        M.WriteTo(Rows[d], c).Text = Count ? IntToStr(Data) : Fixed2(Sum);
         d = End + 1;
     }
     if (Count)
