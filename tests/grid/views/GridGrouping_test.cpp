@@ -284,6 +284,36 @@ TEST_F(Grouping, DeviationsLeaveOutTheRowsGroupingMade)
     EXPECT_EQ(G.GetGridCell(1, 1), u"8.16");
 }
 
+// A group calculation into the column the headers show their values in
+// covers the value, it does not take it: UnGroup (and Group again, which
+// ungroups first) gives every row its own key back. A value the program
+// writes over the calculation is the group's value from then on.
+TEST_F(Grouping, GroupCalculationsOverTheHeadersValuesKeepTheKeys)
+{
+    using TCalc = void (TDedOzovedUrad::*)(int);
+    const std::pair<const char*, TCalc> Calcs[] = { { "sum", &TDedOzovedUrad::GroupSum },
+        { "average", &TDedOzovedUrad::GroupAvg }, { "count", &TDedOzovedUrad::GroupCount } };
+    for (const auto& [Name, Calc] : Calcs) {
+        SCOPED_TRACE(Name);
+        FillKeys({ u"a", u"a", u"b", u"c" });
+        G.Group(1); // H:a 10 20, H:b 30, H:c 40: the numbers in column 1
+        G.ContractNode(6); // a contracted group is not calculated
+        (G.*Calc)(1);
+        (G.*Calc)(1); // twice: the key is the one the group had
+        ASSERT_NE(G.GetGridCell(1, 1), u"a");
+        G.Group(1);
+        EXPECT_EQ(Layout(1), (TTexts { u"H:a/3", u"10", u"20", u"H:b/2", u"30", u"H:c/2", u"40" }));
+        G.UnGroup();
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b", u"c" }));
+    }
+    FillKeys({ u"a", u"a", u"b" });
+    G.Group(1);
+    G.GroupSum(1);
+    G.SetCells(1, 1, u"z");
+    G.UnGroup();
+    EXPECT_EQ(Col(1), (TTexts { u"z", u"z", u"b" }));
+}
+
 // UnGroup of a sub-grouped grid takes the sub-groups back first: every row
 // gets its sub-grouped value back, and no sub-header is taken for a
 // group's header.

@@ -5,6 +5,7 @@
 // view, which it works out when asked.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -98,6 +99,11 @@ struct TModelRow {
     String GroupValue;       // a data row of a grouped grid: its value of the grouped column
     int Height { 0 };        // the row's own height, 0 for the default
     int UndoEra { 0 };       // raised when a load writes the row: undo entries of before name another row
+
+    // A group header: the value a group calculation wrote over and the text
+    // it wrote; UnGroup takes the value back while that text stands.
+    std::optional<String> CoveredKey;
+    String CalcText;
 };
 
 // A condition of the filter: the rows whose raw text of Column is one of

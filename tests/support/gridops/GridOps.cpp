@@ -875,6 +875,10 @@ private:
     std::string AssignMirror(const TStep& S, TDedOzovedUrad& Texts, const std::vector<int>& Target);
     int AssignedWidthCol { -1 }, AssignedWidth { 0 };
     int AssignedHeightRow { -1 }, AssignedHeight { 0 };
+
+    // Group calculations over the headers' values: a group calculation's
+    // text Calc written into stored column c of header row h.
+    void CalcIntoHeader(int h, int c, const String& Calc);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -2106,6 +2110,9 @@ void TPlay::ModelUnGroup()
     for (TModelRow& Row : M.Rows) {
         if (Row.Span > 0) {
             Value = Row.Cells[std::size_t(VC)].Text;
+            // A group calculation covers the value while its text stands.
+            if (Row.CoveredKey && Value == Row.CalcText)
+                Value = *Row.CoveredKey;
             Left = Row.Span - 1;
             continue;
         }
@@ -5606,7 +5613,7 @@ std::string TPlay::GroupCalc(const TStep& S)
                 Sum += LeadingNumber(Row.Cells[std::size_t(c)].Text);
         }
         // A merged area on the header takes the text at its base.
-        M.WriteTo(Rows[d], c).Text = Count ? IntToStr(Data) : Fixed2(Sum);
+        CalcIntoHeader(Rows[d], c, Count ? IntToStr(Data) : Fixed2(Sum));
         d = End + 1;
     }
     if (Count)
@@ -6522,6 +6529,24 @@ std::vector<TStep> Shrink(std::vector<TStep> Steps, const std::function<bool(con
             break;
     }
     return Steps;
+}
+
+// The calculation goes where the header's cell writes go (a merged area's
+// base); over the header's own cell in the column the headers show their
+// values in, the value it covers stays the group's, unless the program
+// wrote one over an earlier calculation: that one is the value from then
+// on.
+void TPlay::CalcIntoHeader(int h, int c, const String& Calc)
+{
+    TModelRow& Row = M.Rows[std::size_t(h)];
+    const bool OverKey = M.ColId[std::size_t(c)] == M.GroupValueColId;
+    const String Key = Row.Cells[std::size_t(c)].Text;
+    M.WriteTo(h, c).Text = Calc;
+    if (!OverKey)
+        return;
+    if (!Row.CoveredKey || Key != Row.CalcText)
+        Row.CoveredKey = Key;
+    Row.CalcText = Row.Cells[std::size_t(c)].Text;
 }
 
 } // namespace gridops
