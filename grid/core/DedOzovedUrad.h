@@ -2653,9 +2653,14 @@ private:
     // row; a range past the rows in view is taken as stored rows.
     TCalcRows CalcRowsOf(int FromRow, int ToRow);
     double FireGroupCalc(int ACol, int FromRow, int ToRow);
-    // Visits the counted rows of a column aggregate with each row's number.
+    // Whether row r of an aggregate's range is a header or summary row
+    // grouping made, in view (no data).
+    bool IsGroupingRow(TCalcRows Rows, int r);
+    // Visits the counted rows of a column aggregate with each row's number;
+    // gives the number of the range's rows that grouping made (headers and
+    // summary rows), which hold no data.
     template<class Visit>
-    void ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn);
+    int ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn);
     // Visits the numbers of a row's base cells (SkipCovered off: the first
     // column's whatever it is).
     template<class Visit>

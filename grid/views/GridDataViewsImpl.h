@@ -200,6 +200,8 @@ private:
     // The bookkeeping of the row's node (its node-column cell's ctNode
     // object); nullptr for a row that is no node.
     TCellNodeData* NodeOf(int ARow);
+    // The node object of a header row (nullptr for a row without a node).
+    TCellGraphic* HeaderNode(int ARow);
     // The same by stored row, in view or out of it.
     TCellNodeData* NodeAtStored(int R);
     // The node object held by a row's node-column properties, if any.

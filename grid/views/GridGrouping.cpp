@@ -373,6 +373,11 @@ void TGridDataViews::Group(int Colindex)
     FocusFirstRowUnselected(G, First);
 }
 
+TCellGraphic* TGridDataViews::HeaderNode(int ARow)
+{
+    return NodeOf(ARow) ? NodeGraphic(G.PropertiesAt(StoredColOf(NodeColumn()), ShownRowOf(ARow))) : nullptr;
+}
+
 int TGridDataViews::GroupValueCol()
 {
     if (G.UndoColTagAt(StoredColOf(FGroupValueCol)) != FGroupValueTag) {
@@ -494,6 +499,8 @@ void TGridDataViews::UnGroup()
         const int Span = GetNodeSpan(r);
         GroupEnd = r + Span;
         Value = ValueCol < 0 ? String() : G.GetGridCell(StoredColOf(ValueCol), ShownRowOf(r));
+        if (TCellGraphic* Node = HeaderNode(r); Node && Node->CoveredKey().Key && Value == Node->CoveredKey().Calc)
+            Value = *Node->CoveredKey().Key;
         SetLevels(r, Span, -1);
         RemoveNodeObject(r);
         G.FreeCellPropertiesRange(StoredColOf(0), ShownRowOf(r), StoredColOf(0), ShownRowOf(r));
@@ -1106,16 +1113,34 @@ void TGridDataViews::GroupCalc(int Colindex, int Method)
         // view, the row standing in its place belongs to someone else.
         const bool Target = InView.Holds(At) && (!Summary || (G.RealRowIndex(At) == Last + 1 && IsSummary(At)));
         if (Target) {
+            const bool OverKey = !Summary && Col.Value == GroupValueCol();
+            const String Key = OverKey ? G.GetGridCell(Col, At) : String();
             switch (Method) {
             case 1: G.SetFloats(Col, At, G.ColumnSum(Col, Rows)); break;
             case 2: G.SetFloats(Col, At, G.ColumnAvg(Col, Rows)); break;
             case 3: G.SetFloats(Col, At, G.ColumnMin(Col, Rows)); break;
             case 4: G.SetFloats(Col, At, G.ColumnMax(Col, Rows)); break;
-            case 5: G.SetInts(Col, At, End - r); break;
+            case 5: {
+                // The group's data rows: its sub-headers are none, as in the
+                // count its header shows.
+                int Count = 0;
+                for (TDisplayRow d = r + 1; d <= End; ++d)
+                    Count += !IsNode(d) && !IsSummary(d);
+                G.SetInts(Col, At, Count);
+                break;
+            }
             case 6: G.SetFloats(Col, At, G.GroupCalcValue(Col, Rows)); break;
             case 7: G.SetFloats(Col, At, G.ColumnDistinct(Col, Rows)); break;
             case 8: G.SetFloats(Col, At, G.ColumnStdDev(Col, Rows)); break;
             default: break;
+            }
+            // The header's value stays the group's: a text the program
+            // wrote over an earlier calculation is the value from then on.
+            if (TCellGraphic* Node = OverKey ? HeaderNode(At.Value) : nullptr) {
+                TCellGraphic::TCoveredKey& Covered = Node->CoveredKey();
+                if (!Covered.Key || Key != Covered.Calc)
+                    Covered.Key = Key;
+                Covered.Calc = G.GetGridCell(Col, At);
             }
         }
         r = End + 1;

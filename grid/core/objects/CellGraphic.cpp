@@ -65,6 +65,7 @@ void TBaseCellGraphic::Assign(TPersistent* Source)
     FCellRange = S->FCellRange;
     FCellProgress = S->FCellProgress;
     FCellNode = S->FCellNode;
+    FCoveredKey = S->FCoveredKey;
     FCellRadioGroup = S->FCellRadioGroup;
 }
 

@@ -17,6 +17,7 @@
 // and size itself.
 
 #include <memory>
+#include <optional>
 
 #include "grid/core/objects/CellGraphicKinds.h"
 #include "grid/core/util/IntList.h"
@@ -161,6 +162,14 @@ public:
     void SetCellProgress(const TCellProgressData& v) { FCellProgress = v; }
     const TCellNodeData& GetCellNode() const { return FCellNode; }
     TCellNodeData& CellNode() { return FCellNode; }
+    // A group header's value a group calculation wrote over, and the text
+    // it wrote: ungrouping takes the value back while the header still
+    // shows that text, so no row loses its key to a calculation.
+    struct TCoveredKey {
+        std::optional<String> Key;
+        String Calc;
+    };
+    TCoveredKey& CoveredKey() { return FCoveredKey; }
     // A radio button's group (ctRadioButton).
     TRadioButtonGroup GetCellRadioGroup() const { return FCellRadioGroup; }
     void SetCellRadioGroup(TRadioButtonGroup v) { FCellRadioGroup = v; }
@@ -239,6 +248,7 @@ private:
     TCellValueRange FCellRange;
     TCellProgressData FCellProgress;
     TCellNodeData FCellNode;
+    TCoveredKey FCoveredKey;
     TRadioButtonGroup FCellRadioGroup { rgNone };
     std::unique_ptr<TCellBalloonData> FCellBalloon;
 };

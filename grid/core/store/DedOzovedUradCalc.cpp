@@ -73,8 +73,9 @@ TDedOzovedUrad::TCalcRows TDedOzovedUrad::CalcRowsOf(int FromRow, int ToRow)
 }
 
 template<class Visit>
-void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
+int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
 {
+    int GroupRows = 0;
     const int ACol = Col.Value;
     TExportBracket Bracket(*this, Rows.From);
     const bool Grouped = FGroupColumn != -1;
@@ -110,8 +111,10 @@ void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
                 Fn(Value);
             continue;
         }
-        if (Grouped && (IsNode(D) || IsSummary(D)))
+        if (Grouped && (IsNode(D) || IsSummary(D))) {
+            ++GroupRows;
             continue;
+        }
         // A merged area counts once, in its base's column: over the stored
         // rows at its base, which may be one of the hidden rows above; over
         // the rows in view at its first row in view. A hidden base column
@@ -124,6 +127,16 @@ void TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         if (Rows.Stored ? NumberOfText(GetCellEx(Col, D), Value) : TryFloats(Col, D, Value))
             Fn(Value);
     }
+    return GroupRows;
+}
+
+bool TDedOzovedUrad::IsGroupingRow(TCalcRows Rows, int r)
+{
+    if (FGroupColumn == -1)
+        return false;
+    // A row out of view counts as data, as in the sum.
+    const int InView = Rows.Stored ? ViewRowOf(StoredRowOf(r)) : r;
+    return InView >= 0 && (IsNode(ShownRowOf(InView)) || IsSummary(ShownRowOf(InView)));
 }
 
 double TDedOzovedUrad::ColumnSum(TRealCol ACol, TCalcRows Rows)
@@ -137,7 +150,14 @@ double TDedOzovedUrad::ColumnAvg(TRealCol ACol, TCalcRows Rows)
 {
     if (Rows.To < Rows.From)
         return 0;
-    return ColumnSum(ACol, Rows) / double(Rows.To - Rows.From + 1);
+    // Every row of the range counts, a cell without a number as 0, except
+    // the headers and summary rows grouping put among the data: they add
+    // nothing to the sum, and dividing by them too would shrink the
+    // average by the number of groups.
+    double Sum = 0;
+    const int GroupRows = ForEachColumnValue(ACol, Rows, [&](double v) { Sum += v; });
+    const int N = Rows.To - Rows.From + 1 - GroupRows;
+    return N > 0 ? Sum / double(N) : 0;
 }
 
 double TDedOzovedUrad::ColumnMin(TRealCol ACol, TCalcRows Rows)
@@ -162,18 +182,24 @@ double TDedOzovedUrad::ColumnMax(TRealCol ACol, TCalcRows Rows)
 
 double TDedOzovedUrad::ColumnStdDev(TRealCol ACol, TCalcRows Rows)
 {
-    const int N = Rows.To - Rows.From + 1;
+    int N = Rows.To - Rows.From + 1;
     if (N <= 0)
         return 0;
     const double Avg = ColumnAvg(ACol, Rows);
     TExportBracket Bracket(*this, Rows.From);
     double Sum = 0;
     for (int r = Rows.From; r <= Rows.To; ++r) {
+        // The rows grouping made in view are left out as the average leaves
+        // them out: a header may hold a calculation, and would count twice.
+        if (IsGroupingRow(Rows, r)) {
+            --N;
+            continue;
+        }
         double Value = 0;
         if (Rows.Stored ? TryAllFloats(ACol, StoredRowOf(r), Value) : TryFloats(ACol, ShownRowOf(r), Value))
             Sum += (Value - Avg) * (Value - Avg);
     }
-    return std::sqrt(Sum / N);
+    return N > 0 ? std::sqrt(Sum / N) : 0;
 }
 
 double TDedOzovedUrad::ColumnDistinct(TRealCol ACol, TCalcRows Rows)
@@ -367,7 +393,15 @@ void TDedOzovedUrad::ComputeFooterCells(int ACol)
         case acMAX: SetFloats(c, FooterRow, ColumnMax(c, Rows)); break;
         case acDISTINCT: SetFloats(c, FooterRow, ColumnDistinct(c, Rows)); break;
         case acSTDDEV: SetFloats(c, FooterRow, ColumnStdDev(c, Rows)); break;
-        case acCOUNT: SetInts(c, FooterRow, GetRowCount() - GetFixedRows() - 1 + H); break;
+        case acCOUNT: {
+            // The data rows: a grouped grid's headers and summary rows are
+            // none.
+            int Count = GetRowCount() - GetFixedRows() - 1 + H;
+            for (int r = Rows.From; r <= Rows.To; ++r)
+                Count -= IsGroupingRow(Rows, r);
+            SetInts(c, FooterRow, Count);
+            break;
+        }
         case acCUSTOM: {
             String Value;
             if (OnFooterCalc)

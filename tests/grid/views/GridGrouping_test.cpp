@@ -211,6 +211,109 @@ TEST_F(Grouping, TheFooterRowOutlivesTheSortsOfAGroupedGrid)
     EXPECT_EQ(G.GetRowCount(), Last + 1);
 }
 
+// An average is over the data: the headers and sub-headers grouping put
+// among the rows add nothing to the sum, so they do not count among the
+// rows it is divided by either; in the footer, with a group contracted,
+// its rows count where the footer reaches them and its header never does.
+// The footer's count of rows counts the same rows.
+TEST_F(Grouping, AveragesDivideByTheDataRowsAlone)
+{
+    struct TCase {
+        const char* Name;
+        bool Contract, CalcHidden;
+        const char* HeaderA;
+        const char* Footer;
+        const char* Count;
+    };
+    // Rows after Group(1): H:a 10 20, H:b 30, the footer (numbers in
+    // column 1).
+    const TCase Cases[] = {
+        { "all open", false, true, "15.00", "20.00", "3" },
+        { "b contracted, hidden rows counted", true, true, "15.00", "20.00", "3" },
+        { "b contracted, rows in view alone", true, false, "15.00", "15.00", "2" },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        FillKeys({ u"a", u"a", u"b", u"foot" });
+        G.GetFloatingFooter()->SetVisible(true); // the last row is the footer's
+        G.GetFloatingFooter()->SetCalculateHiddenRows(C.CalcHidden);
+        G.Group(1);
+        ASSERT_EQ(Layout(1), (TTexts { u"H:a/3", u"10", u"20", u"H:b/2", u"30" }));
+        if (C.Contract)
+            G.ContractNode(4);
+        G.GroupAvg(1);
+        EXPECT_EQ(G.GetGridCell(1, 1), String(Utf8ToString(C.HeaderA)));
+        G.GetFloatingFooter()->SetColumnCalc(2, acCOUNT);
+        G.CalcFooter(-1);
+        EXPECT_EQ(G.GetGridCell(1, G.GetRowCount() - 1), String(Utf8ToString(C.Footer)));
+        EXPECT_EQ(G.GetGridCell(2, G.GetRowCount() - 1), String(Utf8ToString(C.Count)));
+        G.UnGroup();
+        G.GetFloatingFooter()->SetVisible(false);
+    }
+
+    // Sub-headers inside a group: H:a, SH:n1 10, SH:n2 20, SH:n3 30. The
+    // group's count is of its data rows too, as its header's shown count.
+    FillKeys({ u"a", u"a", u"a" });
+    G.Group(1);
+    G.SubGroup(2);
+    G.GroupAvg(1);
+    EXPECT_EQ(G.GetGridCell(1, 1), u"20.00");
+    G.GroupCount(1);
+    EXPECT_EQ(G.GetGridCell(1, 1), u"3");
+}
+
+// The deviation is taken about that average over the same rows: neither a
+// header holding a calculation nor an empty sub-header's cell counts as a
+// value. 10, 20 and 30 deviate by 8.16.
+TEST_F(Grouping, DeviationsLeaveOutTheRowsGroupingMade)
+{
+    FillKeys({ u"a", u"a", u"b", u"foot" });
+    G.GetFloatingFooter()->SetVisible(true);
+    G.Group(1); // H:a 10 20, H:b 30, the footer
+    G.GroupAvg(1); // the headers hold 15.00 and 30.00
+    G.GetFloatingFooter()->SetColumnCalc(1, acSTDDEV);
+    G.CalcFooter(-1);
+    EXPECT_EQ(G.GetGridCell(1, G.GetRowCount() - 1), u"8.16");
+    G.UnGroup();
+    G.GetFloatingFooter()->SetVisible(false);
+
+    FillKeys({ u"a", u"a", u"a" });
+    G.Group(1);
+    G.SubGroup(2); // H:a, SH:n1 10, SH:n2 20, SH:n3 30
+    G.GroupStdDev(1);
+    EXPECT_EQ(G.GetGridCell(1, 1), u"8.16");
+}
+
+// A group calculation into the column the headers show their values in
+// covers the value, it does not take it: UnGroup (and Group again, which
+// ungroups first) gives every row its own key back. A value the program
+// writes over the calculation is the group's value from then on.
+TEST_F(Grouping, GroupCalculationsOverTheHeadersValuesKeepTheKeys)
+{
+    using TCalc = void (TDedOzovedUrad::*)(int);
+    const std::pair<const char*, TCalc> Calcs[] = { { "sum", &TDedOzovedUrad::GroupSum },
+        { "average", &TDedOzovedUrad::GroupAvg }, { "count", &TDedOzovedUrad::GroupCount } };
+    for (const auto& [Name, Calc] : Calcs) {
+        SCOPED_TRACE(Name);
+        FillKeys({ u"a", u"a", u"b", u"c" });
+        G.Group(1); // H:a 10 20, H:b 30, H:c 40: the numbers in column 1
+        G.ContractNode(6); // a contracted group is not calculated
+        (G.*Calc)(1);
+        (G.*Calc)(1); // twice: the key is the one the group had
+        ASSERT_NE(G.GetGridCell(1, 1), u"a");
+        G.Group(1);
+        EXPECT_EQ(Layout(1), (TTexts { u"H:a/3", u"10", u"20", u"H:b/2", u"30", u"H:c/2", u"40" }));
+        G.UnGroup();
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b", u"c" }));
+    }
+    FillKeys({ u"a", u"a", u"b" });
+    G.Group(1);
+    G.GroupSum(1);
+    G.SetCells(1, 1, u"z");
+    G.UnGroup();
+    EXPECT_EQ(Col(1), (TTexts { u"z", u"z", u"b" }));
+}
+
 // UnGroup of a sub-grouped grid takes the sub-groups back first: every row
 // gets its sub-grouped value back, and no sub-header is taken for a
 // group's header.

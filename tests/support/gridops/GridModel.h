@@ -5,6 +5,7 @@
 // view, which it works out when asked.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -98,6 +99,11 @@ struct TModelRow {
     String GroupValue;       // a data row of a grouped grid: its value of the grouped column
     int Height { 0 };        // the row's own height, 0 for the default
     int UndoEra { 0 };       // raised when a load writes the row: undo entries of before name another row
+
+    // A group header: the value a group calculation wrote over and the text
+    // it wrote; UnGroup takes the value back while that text stands.
+    std::optional<String> CoveredKey;
+    String CalcText;
 };
 
 // A condition of the filter: the rows whose raw text of Column is one of
@@ -260,7 +266,8 @@ struct TModel {
 
     // Group calculations by program: the footer's cells (by column id,
     // among FooterSums) that a group calculation made take its kind (2
-    // average, 3 minimum, 4 maximum) in place of the sum.
+    // average, 3 minimum, 4 maximum, 5 a count of the data rows) in place of
+    // the sum.
     std::map<int, int> FooterCalc;
 
     // Narrowing down: the passes in force when the narrow-down's text

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -574,6 +575,7 @@ private:
     std::string SortSwitch(const TStep& S);
     std::string GroupCalc(const TStep& S);
     double FooterSum(int c) const;
+    String FooterText(int c) const;
     // Steps of a program writing cells by index (GridOpsCellSteps.inl).
     std::string CellText(const TStep& S);
     std::string TypedCell(const TStep& S);
@@ -904,6 +906,9 @@ private:
     // Loads of the grid's own files under the last-row footer: the file's
     // last line is the footer's.
     void FooterLineRead(const std::vector<int>& Cols);
+    // Group calculations over the headers' values: a group calculation's
+    // text Calc written into stored column c of header row h.
+    void CalcIntoHeader(int h, int c, const String& Calc);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -1991,15 +1996,10 @@ std::string TPlay::Group(const TStep& S)
     const int Was = Saved.GroupCol < 0 || g < Saved.GroupCol ? g : g == Saved.GroupCol ? -1 : g - 1;
     // Ungrouping first calculates the footer's sums afresh, over the rows
     // then in view.
-    auto Figure = [](double Value) {
-        char Buf[64];
-        std::snprintf(Buf, sizeof Buf, "%.2f", Value);
-        return std::string(Buf);
-    };
     const String FooterText = M.Footer != 0 ? String()
         : Was < 0 ? (Saved.FooterIsGroupFooter() ? Saved.GroupFooterText : String())
         : M.FooterSums.contains(M.ColId[std::size_t(g)])
-        ? (Saved.GroupCol >= 0 ? Utf8ToString(Figure(FooterSum(g))) : G->GetCellsEx(Was, Stored(int(Saved.Rows.size()))))
+        ? (Saved.GroupCol >= 0 ? this->FooterText(g) : G->GetCellsEx(Was, Stored(int(Saved.Rows.size()))))
         : M.FooterRow.Cells[std::size_t(g)].Text;
     // The value goes into the first normal column in view other than the
     // grouped one, where the headers show it.
@@ -2188,6 +2188,9 @@ void TPlay::ModelUnGroup()
     for (TModelRow& Row : M.Rows) {
         if (Row.Span > 0) {
             Value = Row.Cells[std::size_t(VC)].Text;
+            // A group calculation covers the value while its text stands.
+            if (Row.CoveredKey && Value == Row.CalcText)
+                Value = *Row.CoveredKey;
             Left = Row.Span - 1;
             continue;
         }
@@ -5532,9 +5535,16 @@ double LeadingNumber(const String& Text)
     return !Any ? 0 : Negative ? -Value : Value;
 }
 
+// Two decimals as the grid writes a number: rounded as a person rounds the
+// printed digits, so a tie (0.625) goes away from zero, where printf would
+// take the even neighbour.
 String Fixed2(double Value)
 {
-    char Buf[64];
+    char Exact[400];
+    std::snprintf(Exact, sizeof Exact, "%.30f", std::fabs(Value));
+    if (const char* Dot = std::strchr(Exact, '.'); Dot && Dot[3] == '5' && std::strspn(Dot + 4, "0") == std::strlen(Dot + 4))
+        Value += std::copysign(0.001, Value);
+    char Buf[400];
     std::snprintf(Buf, sizeof Buf, "%.2f", Value);
     return Utf8ToString(Buf);
 }
@@ -5549,13 +5559,17 @@ double TPlay::FooterSum(int c) const
 {
     const bool All = M.CalcHidden && M.AnyHiddenRow();
     // A group calculation may have made the cell an average, a minimum or
-    // a maximum: the average divides by every row of the range.
+    // a maximum: the average divides by every row of the range but the
+    // headers in view (a header out of view counts as any row out of view).
     const auto Kind = M.FooterCalc.find(M.ColId[std::size_t(c)]);
     const int How = Kind == M.FooterCalc.end() ? 1 : Kind->second;
     double Sum = 0;
     std::optional<double> Least, Most;
+    std::size_t Headers = 0;
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
+        if (M.Shown(Row) && (Row.Header || Row.NodeCol >= 0))
+            ++Headers;
         if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0 || M.BaseOf(i, c) != std::pair(i, c))
             continue;
         const double V = LeadingNumber(Row.Cells[std::size_t(c)].Text);
@@ -5563,13 +5577,24 @@ double TPlay::FooterSum(int c) const
         Least = Least ? std::min(*Least, V) : V;
         Most = Most ? std::max(*Most, V) : V;
     }
-    const std::size_t Range = All ? M.Rows.size() : M.ShownRows().size();
+    const std::size_t Range = (All ? M.Rows.size() : M.ShownRows().size()) - Headers;
     switch (How) {
     case 2: return Range ? Sum / double(Range) : 0;
+    case 5: return double(Range);
     case 3: return Least.value_or(0);
     case 4: return Most.value_or(0);
     default: return Sum;
     }
+}
+
+// The footer's cell of stored column c as the grid writes it: a count of
+// rows as a whole number, the other calculations with two decimals.
+String TPlay::FooterText(int c) const
+{
+    const auto Kind = M.FooterCalc.find(M.ColId[std::size_t(c)]);
+    if (Kind != M.FooterCalc.end() && Kind->second == 5)
+        return IntToStr(int(FooterSum(c)));
+    return Fixed2(FooterSum(c));
 }
 
 // The floating footer switched on in a style or off; CalculateHiddenRows
@@ -5665,7 +5690,7 @@ std::string TPlay::Footer(const TStep& S)
             const int k = M.ColOf(Id);
             if (k < 0)
                 continue;
-            const String Want = Fixed2(FooterSum(k));
+            const String Want = FooterText(k);
             const String Got = G->GetCellsEx(k, Stored(int(M.Rows.size())));
             if (Got != Want)
                 Errors += What + ": the footer's sum of stored column " + std::to_string(k) + " is " + Quote(Got)
@@ -5697,8 +5722,8 @@ std::string TPlay::SortSwitch(const TStep& S)
 }
 
 // GroupSum or GroupCount of a column into the header of every group in
-// view that is open: over the group's rows in view (down to the last stored
-// row of its span), its sub-headers among them; the walk goes on after the
+// view that is open: over the group's data rows in view (down to the last
+// stored row of its span), not its sub-headers; the walk goes on after the
 // group, so the sub-groups inside get none of their own.
 std::string TPlay::GroupCalc(const TStep& S)
 {
@@ -5707,12 +5732,16 @@ std::string TPlay::GroupCalc(const TStep& S)
     const int c = 1 + S.B % (M.Cols() - 1);
     const bool Count = S.C % 2;
     // With the footer on the last row the column's footer takes the same
-    // calculation: a sum, where no data check box stands.
-    if (M.Footer == 0 && (Count || M.FooterRow.Cells[std::size_t(c)].Box))
+    // calculation, a sum or a count of the data rows, where no data check
+    // box stands (its state is its text).
+    if (M.Footer == 0 && M.FooterRow.Cells[std::size_t(c)].Box)
         return {};
     if (M.Footer == 0) {
         M.FooterSums.insert(M.ColId[std::size_t(c)]);
-        M.FooterCalc.erase(M.ColId[std::size_t(c)]);
+        if (Count)
+            M.FooterCalc[M.ColId[std::size_t(c)]] = 5;
+        else
+            M.FooterCalc.erase(M.ColId[std::size_t(c)]);
     }
     const std::vector<int> Rows = M.ShownRows();
     for (std::size_t d = 0; d < Rows.size();) {
@@ -5726,13 +5755,15 @@ std::string TPlay::GroupCalc(const TStep& S)
         while (End + 1 < Rows.size() && Rows[End + 1] <= Last)
             ++End;
         double Sum = 0;
+        int Data = 0;
         for (std::size_t k = d + 1; k <= End; ++k) {
             const TModelRow& Row = M.Rows[std::size_t(Rows[k])];
+            Data += Row.Span == 0;
             if (Row.Span == 0 && M.BaseOf(Rows[k], c) == std::pair(Rows[k], c))
                 Sum += LeadingNumber(Row.Cells[std::size_t(c)].Text);
         }
         // A merged area on the header takes the text at its base.
-        M.WriteTo(Rows[d], c).Text = Count ? IntToStr(int(End - d)) : Fixed2(Sum);
+        CalcIntoHeader(Rows[d], c, Count ? IntToStr(Data) : Fixed2(Sum));
         d = End + 1;
     }
     if (Count)
@@ -6748,6 +6779,24 @@ void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
                 Row.Cells[std::size_t(To)].Text = Row.Cells[std::size_t(V)].Text;
         M.SubValueColId = M.ColId[std::size_t(To)];
     }
+}
+
+// The calculation goes where the header's cell writes go (a merged area's
+// base); over the header's own cell in the column the headers show their
+// values in, the value it covers stays the group's, unless the program
+// wrote one over an earlier calculation: that one is the value from then
+// on.
+void TPlay::CalcIntoHeader(int h, int c, const String& Calc)
+{
+    TModelRow& Row = M.Rows[std::size_t(h)];
+    const bool OverKey = M.ColId[std::size_t(c)] == M.GroupValueColId;
+    const String Key = Row.Cells[std::size_t(c)].Text;
+    M.WriteTo(h, c).Text = Calc;
+    if (!OverKey)
+        return;
+    if (!Row.CoveredKey || Key != Row.CalcText)
+        Row.CoveredKey = Key;
+    Row.CalcText = Row.Cells[std::size_t(c)].Text;
 }
 
 } // namespace gridops
