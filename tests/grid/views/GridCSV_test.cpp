@@ -16,6 +16,58 @@ using namespace gridfiletest;
 
 namespace {
 
+// The grid O saved in one of the grid's own formats and read back into G
+// (O may be G).
+enum class TTrip { CSV, CSVStream, XML, FixedWidth, TextFile, TextStream, CellFile, Workbook };
+void SaveAndLoad(TTrip How, TDedOzovedUrad& O, TDedOzovedUrad& G, const String& File)
+{
+    switch (How) {
+    case TTrip::CSV:
+        O.SaveToCSV(File);
+        G.LoadFromCSV(File);
+        return;
+    case TTrip::CSVStream: {
+        O.SaveToCSV(File);
+        TFileStream S(File, fmOpenRead | fmShareDenyNone);
+        G.LoadFromCSVStream(S);
+        return;
+    }
+    case TTrip::XML:
+        O.SaveToXML(File, u"l", u"r", nullptr);
+        G.LoadFromXML(File);
+        return;
+    case TTrip::FixedWidth: {
+        TIntList Widths, Positions;
+        O.SaveToFixed(File, &Widths);
+        int Pos = 1;
+        Positions.Add(Pos);
+        for (int k = 0; k < Widths.GetCount(); ++k)
+            Positions.Add(Pos += Widths[k]);
+        G.LoadFromFixed(File, &Positions);
+        return;
+    }
+    case TTrip::TextFile:
+        O.SaveToFile(File);
+        G.LoadFromFile(File);
+        return;
+    case TTrip::TextStream: {
+        TMemoryStream M;
+        O.SaveToStream(M);
+        M.SetPosition(0);
+        G.LoadFromStream(M);
+        return;
+    }
+    case TTrip::CellFile:
+        O.SaveToBinFile(File);
+        G.LoadFromBinFile(File);
+        return;
+    case TTrip::Workbook:
+        O.SaveToXLS(File + u".xlsx");
+        G.LoadFromXLS(File + u".xlsx");
+        return;
+    }
+}
+
 using TTable = std::vector<std::vector<String>>;
 
 constexpr Char CurrencySign = u'\u00A4';
@@ -536,27 +588,16 @@ TEST(GridLoads, RowsALoadCutsGoAsRemovedRowsGo)
 {
     testsupport::TempDir Dir;
     const String File = Utf8ToString((Dir / "four").string());
-    using TLoad = std::function<void(TDedOzovedUrad& Other, TDedOzovedUrad& G)>;
     const struct {
         const char* Name;
-        TLoad Load;
+        TTrip How;
     } Cases[] = {
-        { "CSV", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToCSV(File); G.LoadFromCSV(File); } },
-        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
-        { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
-        { "text stream",
-            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
-                TMemoryStream M;
-                O.SaveToStream(M);
-                M.SetPosition(0);
-                G.LoadFromStream(M);
-            } },
-        { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
-        { "workbook",
-            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
-                O.SaveToXLS(File + u".xlsx");
-                G.LoadFromXLS(File + u".xlsx");
-            } },
+        { "CSV", TTrip::CSV },
+        { "XML", TTrip::XML },
+        { "text file", TTrip::TextFile },
+        { "text stream", TTrip::TextStream },
+        { "cell file", TTrip::CellFile },
+        { "workbook", TTrip::Workbook },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -573,7 +614,7 @@ TEST(GridLoads, RowsALoadCutsGoAsRemovedRowsGo)
         G.SetRowEnabled(5, false);
         G.SetRowModified(4, true);
         G.HideRow(6);
-        C.Load(Other, G);
+        SaveAndLoad(C.How, Other, G, File);
         EXPECT_EQ(G.GetRowCount(), 4);
         ASSERT_EQ(G.NumHiddenRows(), 1);
         EXPECT_EQ(G.GetCellsEx(1, 4), u"r6");
@@ -598,37 +639,17 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
 {
     testsupport::TempDir Dir;
     const String File = Utf8ToString((Dir / "other").string());
-    using TLoad = std::function<void(TDedOzovedUrad& Other, TDedOzovedUrad& G)>;
     const struct {
         const char* Name;
-        TLoad Load;
+        TTrip How;
     } Cases[] = {
-        { "CSV", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToCSV(File); G.LoadFromCSV(File); } },
-        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
-        { "fixed width",
-            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
-                TIntList Widths, Positions;
-                O.SaveToFixed(File, &Widths);
-                int Pos = 1;
-                Positions.Add(Pos);
-                for (int k = 0; k < Widths.GetCount(); ++k)
-                    Positions.Add(Pos += Widths[k]);
-                G.LoadFromFixed(File, &Positions);
-            } },
-        { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
-        { "text stream",
-            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
-                TMemoryStream M;
-                O.SaveToStream(M);
-                M.SetPosition(0);
-                G.LoadFromStream(M);
-            } },
-        { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
-        { "workbook",
-            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
-                O.SaveToXLS(File + u".xlsx");
-                G.LoadFromXLS(File + u".xlsx");
-            } },
+        { "CSV", TTrip::CSV },
+        { "XML", TTrip::XML },
+        { "fixed width", TTrip::FixedWidth },
+        { "text file", TTrip::TextFile },
+        { "text stream", TTrip::TextStream },
+        { "cell file", TTrip::CellFile },
+        { "workbook", TTrip::Workbook },
     };
     for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview, fsCustomPaint })
         for (const int Records : { 2, 6 })
@@ -654,7 +675,7 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
                 // The data rows: the fixed style's footer takes the last row,
                 // a preview style adds its spare row.
                 ASSERT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
-                C.Load(G, G);
+                SaveAndLoad(C.How, G, G, File);
                 EXPECT_EQ(G.GetRowCount(), Fixed ? 4 : 5);
                 EXPECT_EQ(G.GetCellEx(0, 3), Fixed ? u"foot" : u"k3");
                 EXPECT_EQ(G.GetCellEx(1, 3), u"r3");
@@ -665,7 +686,7 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
                 // The last row's flags (kept by stored row) go with it.
                 G.SetRowModified(G.GetRowCount() - 1, true);
                 G.SetRowEnabled(G.GetRowCount() - 1, false);
-                C.Load(Other, G);
+                SaveAndLoad(C.How, Other, G, File);
                 // A fixed-width file keeps the rows past its records.
                 const int Data = std::string(C.Name) == "fixed width" ? std::max(Records, Fixed ? 3 : 4) : Records;
                 EXPECT_EQ(G.GetRowCount(), Data + 1);
@@ -693,29 +714,15 @@ TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
 {
     testsupport::TempDir Dir;
     const String File = Utf8ToString((Dir / "other").string());
-    using TLoad = std::function<void(TDedOzovedUrad& Other, TDedOzovedUrad& G)>;
     const struct {
         const char* Name;
-        TLoad Load;
+        TTrip How;
     } Cases[] = {
-        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
-        { "fixed width",
-            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
-                TIntList Widths, Positions;
-                O.SaveToFixed(File, &Widths);
-                int Pos = 1;
-                Positions.Add(Pos);
-                for (int k = 0; k < Widths.GetCount(); ++k)
-                    Positions.Add(Pos += Widths[k]);
-                G.LoadFromFixed(File, &Positions);
-            } },
-        { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
-        { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
-        { "workbook",
-            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
-                O.SaveToXLS(File + u".xlsx");
-                G.LoadFromXLS(File + u".xlsx");
-            } },
+        { "XML", TTrip::XML },
+        { "fixed width", TTrip::FixedWidth },
+        { "text file", TTrip::TextFile },
+        { "cell file", TTrip::CellFile },
+        { "workbook", TTrip::Workbook },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -732,7 +739,7 @@ TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
         }
         G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
         G.GetFloatingFooter()->SetVisible(true);
-        C.Load(Other, G);
+        SaveAndLoad(C.How, Other, G, File);
         ASSERT_EQ(G.GetRowCount(), 7);
         for (int r = 0; r < 7; ++r)
             EXPECT_EQ(G.GetCellEx(1, r), u"n" + IntToStr(r)) << r;
@@ -809,28 +816,16 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
 {
     testsupport::TempDir Dir;
     const String File = Utf8ToString((Dir / "footed").string());
-    using TLoad = std::function<void(TDedOzovedUrad& Other, TDedOzovedUrad& G)>;
     const struct {
         const char* Name;
-        TLoad Load;
+        TTrip How;
     } Cases[] = {
-        { "CSV", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToCSV(File); G.LoadFromCSV(File); } },
-        { "CSV stream",
-            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
-                O.SaveToCSV(File);
-                TFileStream S(File, fmOpenRead | fmShareDenyNone);
-                G.LoadFromCSVStream(S);
-            } },
-        { "XML", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToXML(File, u"l", u"r", nullptr); G.LoadFromXML(File); } },
-        { "text file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToFile(File); G.LoadFromFile(File); } },
-        { "text stream",
-            [&](TDedOzovedUrad& O, TDedOzovedUrad& G) {
-                TMemoryStream M;
-                O.SaveToStream(M);
-                M.SetPosition(0);
-                G.LoadFromStream(M);
-            } },
-        { "cell file", [&](TDedOzovedUrad& O, TDedOzovedUrad& G) { O.SaveToBinFile(File); G.LoadFromBinFile(File); } },
+        { "CSV", TTrip::CSV },
+        { "CSV stream", TTrip::CSVStream },
+        { "XML", TTrip::XML },
+        { "text file", TTrip::TextFile },
+        { "text stream", TTrip::TextStream },
+        { "cell file", TTrip::CellFile },
     };
     for (const int Records : { 2, 4, 7 })
         for (const auto& C : Cases) {
@@ -857,7 +852,7 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
             G.GetFloatingFooter()->SetColumnCalc(2, acSUM);
             G.GetMouseActions()->SetDisjunctRowSelect(true);
             G.SetRowSelect(std::min(1 + Records, 4), true);
-            C.Load(Other, G);
+            SaveAndLoad(C.How, Other, G, File);
             EXPECT_EQ(G.GetRowCount(), 1 + Records + 1);
             if (G.GetRowCount() != 1 + Records + 1)
                 continue;
