@@ -565,6 +565,24 @@ TEST_F(Grouping, UnGroupRestoresTheColumnAndEveryValue)
     }
 }
 
+namespace {
+// A grid of Cols columns, the first fixed, and four rows: the headers H0,
+// H1, ... over what Cell gives for each column and data row. Grouping
+// leaves the rows in their order.
+void FillHeaded(TDedOzovedUrad& g, int Cols, const std::function<String(int c, int r)>& Cell)
+{
+    g.SetColCount(Cols);
+    g.SetRowCount(4);
+    g.SetFixedCols(1);
+    for (int c = 0; c < Cols; ++c) {
+        g.SetCellEx(c, 0, u"H" + IntToStr(c));
+        for (int r = 1; r < 4; ++r)
+            g.SetCellEx(c, r, Cell(c, r));
+    }
+    g.GetSortSettings()->SetAutoSortForGrouping(false);
+}
+} // namespace
+
 // Columns that come, go and move while grouped: UnGroup puts the grouped
 // column back among the same neighbours and every row gets its own key
 // back, read from the column the headers keep it in wherever that went.
@@ -617,15 +635,7 @@ TEST_F(Grouping, ColumnChangesWhileGroupedKeepTheKeysAndTheirColumn)
             // A grid of its own: a move records a column order that would
             // outlive the case.
             TDedOzovedUrad g { nullptr };
-            g.SetColCount(4);
-            g.SetRowCount(4);
-            g.SetFixedCols(1);
-            for (int c = 0; c < 4; ++c) {
-                g.SetCellEx(c, 0, u"H" + IntToStr(c));
-                for (int r = 1; r < 4; ++r)
-                    g.SetCellEx(c, r, Data.at(u"H" + IntToStr(c))[std::size_t(r - 1)]);
-            }
-            g.GetSortSettings()->SetAutoSortForGrouping(false);
+            FillHeaded(g, 4, [&](int c, int r) { return Data.at(u"H" + IntToStr(c))[std::size_t(r - 1)]; });
             g.GetGrouping()->SetMergeHeader(Merged);
             g.Group(2);
             ASSERT_EQ(g.GetGridCell(1, 1), u"a");
@@ -695,15 +705,7 @@ TEST_F(Grouping, ColumnsThatComeAndGoWhileGroupedKeepTheRecordedOrder)
             [](TDedOzovedUrad& g) { g.RemoveCols(3, 1); }, [](TDedOzovedUrad& g) { g.RemoveCols(4, 1); } },
     };
     auto Make = [](TDedOzovedUrad& g) {
-        g.SetColCount(5);
-        g.SetRowCount(4);
-        g.SetFixedCols(1);
-        for (int c = 0; c < 5; ++c) {
-            g.SetCellEx(c, 0, u"H" + IntToStr(c));
-            for (int r = 1; r < 4; ++r)
-                g.SetCellEx(c, r, IntToStr(10 * c + r % 2));
-        }
-        g.GetSortSettings()->SetAutoSortForGrouping(false);
+        FillHeaded(g, 5, [&](int c, int r) { return IntToStr(10 * c + r % 2); });
         g.SetColumnOrder();
     };
     auto Headers = [](TDedOzovedUrad& g) {
@@ -763,15 +765,7 @@ TEST_F(Grouping, TheColumnStateTextWhileGroupedKeepsTheGroupedColumnsPlace)
             [](TDedOzovedUrad& g) { g.MoveColumn(3, 2); }, [](TDedOzovedUrad& g) { g.MoveColumn(2, 1); } },
     };
     auto Make = [](TDedOzovedUrad& g) {
-        g.SetColCount(5);
-        g.SetRowCount(4);
-        g.SetFixedCols(1);
-        for (int c = 0; c < 5; ++c) {
-            g.SetCellEx(c, 0, u"H" + IntToStr(c));
-            for (int r = 1; r < 4; ++r)
-                g.SetCellEx(c, r, IntToStr(10 * c + r % 2));
-        }
-        g.GetSortSettings()->SetAutoSortForGrouping(false);
+        FillHeaded(g, 5, [&](int c, int r) { return IntToStr(10 * c + r % 2); });
     };
     // Every stored column: its header, hidden or shown, and its width.
     auto Columns = [](TDedOzovedUrad& g) {
@@ -856,15 +850,7 @@ TEST_F(Grouping, ColumnChangesWhileSubGroupedKeepTheSubKeysInTheirColumn)
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         TDedOzovedUrad g { nullptr };
-        g.SetColCount(5);
-        g.SetRowCount(4);
-        g.SetFixedCols(1);
-        for (int c = 0; c < 5; ++c) {
-            g.SetCellEx(c, 0, u"H" + IntToStr(c));
-            for (int r = 1; r < 4; ++r)
-                g.SetCellEx(c, r, Data.at(u"H" + IntToStr(c))[std::size_t(r - 1)]);
-        }
-        g.GetSortSettings()->SetAutoSortForGrouping(false);
+        FillHeaded(g, 5, [&](int c, int r) { return Data.at(u"H" + IntToStr(c))[std::size_t(r - 1)]; });
         g.Group(2); // 0, n, x, 10
         g.SubGroup(2); // the x column, its values into the 10 column
         Case.Change(g);
@@ -2321,15 +2307,7 @@ TEST_F(Grouping, PlacesWithoutARecordedOrderFollowTheGroupedColumn)
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         TDedOzovedUrad g { nullptr };
-        g.SetColCount(5);
-        g.SetRowCount(4);
-        g.SetFixedCols(1);
-        for (int c = 0; c < 5; ++c) {
-            g.SetCellEx(c, 0, u"H" + IntToStr(c));
-            for (int r = 1; r < 4; ++r)
-                g.SetCellEx(c, r, IntToStr(10 * c + r % 2));
-        }
-        g.GetSortSettings()->SetAutoSortForGrouping(false);
+        FillHeaded(g, 5, [&](int c, int r) { return IntToStr(10 * c + r % 2); });
         ASSERT_TRUE(g.GetColumnOrder()->Values().empty());
         g.Group(2);
         C.Change(g);
