@@ -9,6 +9,7 @@
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/objects/ControlList.h"
 #include "grid/core/store/GridCompanions.h"
+#include "grid/core/util/GridGuards.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/win/Window.h"
 
@@ -218,7 +219,7 @@ void TDedOzovedUrad::CutRowsWithNodes(int First, int Cut)
         DeleteRowsCore(ShownRowOf(First), Cut);
         return;
     }
-    TBulkUpdate Update(*this);
+    GridGuards::TBulkUpdate Update(*this);
     for (const auto& [From, To] : Spans) {
         // A filter pass's rows of a cut span go with the span rather than
         // come back with the pass.
