@@ -157,8 +157,7 @@ void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 
         if (RowSelectOn && GetFixedRows() < GetRowCount() - 1)
             SetOptions(GetOptions() - TGridOptions { goRowSelect });
-        if (HasNodes() && OldRow < GetRowCount())
-            SetCol(GetFixedCols());
+        const bool NodeCol = HasNodes() && OldRow < GetRowCount();
         if (Remove) {
             ShiftStoredForRemoval(Rows);
             RemoveRowFlags(Rows, RealRows, WasDisjunct);
@@ -189,6 +188,13 @@ void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
             }
             FSelHidden = false;
         }
+        // With nodes the focus goes to the first normal column, asked of the
+        // row it landed on: before the rows left, the map already named the
+        // row after the ones taken out at the focus row's index, and that
+        // may be a row the focus never reaches (the footer's row below the
+        // last data row).
+        if (NodeCol && GetRow() < GetRowCount())
+            SetCol(GetFixedCols());
         if (GetTopRow() >= GetRowCount() - 1)
             SetTopRow(GetRowCount() - 1);
         if (GetRow() >= GetRowCount() && GetFixedRows() < GetRowCount()) {

@@ -305,3 +305,53 @@ TEST_F(NodeClicks, DeleteByKeyKeepsTheSpansTrue)
         EXPECT_EQ(Grid->GetParentRow(Last), -1);
     }
 }
+
+// With nodes, rows taken out of view leave the focus in the first normal
+// column of the row it lands on, unless that row refuses the focus. When
+// the focus row itself goes at the end of the data, the focus lands on the
+// row above: a disabled footer's row below, where the focus never goes,
+// has no say in it.
+struct NodeRowsHidden : TShownGrid {};
+TEST_F(NodeRowsHidden, TheFocusTakesTheFirstNormalColumnOfTheRowItLandsOn)
+{
+    struct TCase {
+        const char* Name;
+        void (*Hide)(TDedOzovedUrad&);
+        int DisabledRow; // stored, or -1
+        TPoint Want;
+    };
+    const TCase Cases[] = {
+        { "the focus row, the footer's row disabled", [](TDedOzovedUrad& G) { G.HideRow(TRealRow(4)); }, 5,
+            TPoint(1, 3) },
+        { "a range ending at the focus row, the footer's row disabled",
+            [](TDedOzovedUrad& G) { G.HideRows(TRealRow(3), TRealRow(4)); }, 5, TPoint(1, 2) },
+        { "by removal, the footer's row disabled", [](TDedOzovedUrad& G) { G.HideRowsEx(4, 4); }, 5,
+            TPoint(1, 3) },
+        { "the focus row, the footer's row enabled", [](TDedOzovedUrad& G) { G.HideRow(TRealRow(4)); }, -1,
+            TPoint(1, 3) },
+        // The row the focus lands on refuses it: the column stays.
+        { "the focus row, the row it lands on disabled", [](TDedOzovedUrad& G) { G.HideRow(TRealRow(4)); }, 3,
+            TPoint(3, 3) },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SetUp();
+        TDedOzovedUrad& G = *Grid;
+        // r1 [r2] r3 r4, and the footer's row below them.
+        G.SetColCount(5);
+        G.SetRowCount(6);
+        for (int r = 1; r <= 5; ++r)
+            G.SetCells(1, r, u"r" + IntToStr(r));
+        G.AddNode(1, 2);
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        G.GetFloatingFooter()->SetVisible(true);
+        if (Case.DisabledRow >= 0)
+            G.SetRowEnabled(TRealRow(Case.DisabledRow), false);
+        G.FocusCell(3, 4);
+        Headless::PumpUntilIdle();
+        ASSERT_EQ(TPoint(G.GetCol(), G.GetRow()), TPoint(3, 4));
+        Case.Hide(G);
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(TPoint(G.GetCol(), G.GetRow()), Case.Want);
+    }
+}
