@@ -1671,8 +1671,12 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 LastRow = r;
                 Progress(r, GetRowCount());
             }
+            // The footer's row is not cleared before the load (it keeps its
+            // calculations and boxes), so a footer cell the file gives no
+            // looks goes back to a plain cell's: the line the file holds
+            // brings the looks as it brings them to the cleared data rows.
             if (!C.Prop) {
-                if (TCellProperties* Own = S.WholeLooks ? PropertiesAt(Col, ShownRowOf(r)) : nullptr)
+                if (TCellProperties* Own = S.WholeLooks || InFooter ? PropertiesAt(Col, ShownRowOf(r)) : nullptr)
                     ResetLooks(*Own, *NewCellLooks(Col, ShownRowOf(r)));
                 continue;
             }

@@ -904,3 +904,54 @@ TEST(GridLoads, RowsWithoutHeightKeepTheirTextsThroughTheirOwnCSV)
                 EXPECT_TRUE(G.IsSuppressedRow(r)) << r;
         }
 }
+
+// The cell file brings each cell's looks: read under the last-row footer,
+// its last line gives the footer's row the looks that line was saved with,
+// a plain cell's where it had none, as the cleared data rows get theirs
+// (the footer's cells kept their own colour); from a file or a stream,
+// with fewer records than the rows or more, and a row out of view.
+TEST(GridLoads, TheCellFilesLastLineBringsTheFootersRowItsLooks)
+{
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "footed.cells").string());
+    const TColor Own = TColor(0x00FF00), Saved = TColor(0x0000FF);
+    for (const bool FromStream : { false, true })
+        for (const bool HiddenRow : { false, true })
+            for (const int Records : { 2, 4, 7 })
+                for (const bool SavedColoured : { false, true }) {
+                    SCOPED_TRACE(std::string(FromStream ? "stream, " : "file, ") + std::to_string(Records) + " records"
+                        + (HiddenRow ? ", a row hidden" : "") + (SavedColoured ? ", the saved footer coloured" : ""));
+                    TDedOzovedUrad G(nullptr), Other(nullptr);
+                    for (TDedOzovedUrad* Grid : { &G, &Other }) {
+                        const bool IsOther = Grid == &Other;
+                        Grid->SetFixedCols(0);
+                        Grid->SetColCount(2);
+                        Grid->SetRowCount(1 + (IsOther ? Records : 4) + 1);
+                        for (int r = 0; r < Grid->GetRowCount(); ++r) {
+                            Grid->SetCellEx(0, r, (IsOther ? u"m" : u"k") + IntToStr(r));
+                            Grid->SetCellEx(1, r, (IsOther ? u"n" : u"r") + IntToStr(r));
+                        }
+                    }
+                    if (SavedColoured)
+                        Other.SetColors(1, Records + 1, Saved);
+                    const TColor Plain = Other.GetColors(0, 1);
+                    G.SetColors(1, 5, Own);
+                    G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                    G.GetFloatingFooter()->SetVisible(true);
+                    if (HiddenRow)
+                        G.HideRow(2);
+                    if (FromStream) {
+                        TMemoryStream M;
+                        Other.SaveToBinStream(M);
+                        M.SetPosition(0);
+                        G.LoadFromBinStream(M);
+                    } else {
+                        Other.SaveToBinFile(File);
+                        G.LoadFromBinFile(File);
+                    }
+                    ASSERT_EQ(G.GetRowCount(), 1 + Records + 1);
+                    const int Footer = G.GetRowCount() - 1;
+                    EXPECT_EQ(G.GetCellEx(1, Footer), u"n" + IntToStr(Records + 1));
+                    EXPECT_EQ(G.GetColors(1, Footer), SavedColoured ? Saved : Plain);
+                }
+}
