@@ -448,3 +448,49 @@ TEST_F(FilteredRemoval, TheDeleteKeyLeavesTheFocusAtItsPlace)
         EXPECT_EQ(G.GetCol(), 1);
     }
 }
+// The same holds for rows a program removes under an active filter: the
+// focus keeps its place in view, the row there when it stays.
+TEST_F(FilteredRemoval, ProgramRemovalsLeaveTheFocusAtItsPlace)
+{
+    struct TCase {
+        const char* Name;
+        int From, Count;
+        TTexts Want;
+        String WantFocused;
+    };
+    const TCase Cases[] = {
+        { "a row below the focus", 3, 1, { u"r1", u"r3", u"r5" }, u"r3" },
+        { "the focus row", 2, 1, { u"r1", u"r4", u"r5" }, u"r4" },
+        { "the focus row and the last", 2, 3, { u"r1" }, u"r1" },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SetUp();
+        TDedOzovedUrad& G = *Grid;
+        G.SetColCount(3);
+        G.SetRowCount(6);
+        G.SetFixedCols(1);
+        // r2, kept out by the filter, is covered by r1's area.
+        for (int r = 1; r < 6; ++r) {
+            G.SetCells(1, r, u"r" + IntToStr(r));
+            G.SetCells(2, r, r == 2 ? u"x" : u"k");
+        }
+        G.MergeCells(1, 1, 1, 2);
+        TFilterData* F = G.GetFilter()->Add();
+        F->SetColumn(2);
+        F->SetCondition(u"k");
+        F->SetMethod(fmLiteral);
+        G.SetFilterActive(true);
+        G.SetFocus();
+        G.FocusCell(1, 2);
+        Headless::PumpUntilIdle();
+        ASSERT_EQ(G.GetCells(1, G.GetRow()), u"r3");
+        G.RemoveRows(Case.From, Case.Count);
+        TTexts Shown;
+        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+            Shown.push_back(G.GetCells(1, r));
+        EXPECT_EQ(Shown, Case.Want);
+        EXPECT_EQ(G.GetCells(1, G.GetRow()), Case.WantFocused);
+        EXPECT_EQ(G.GetCol(), 1);
+    }
+}
