@@ -524,6 +524,10 @@ void TDedOzovedUrad::KeyDeleteRow()
     if (HasNodes() && FDataViews->CutsNode({ Real }))
         return;
     const bool WasFiltered = FFilterActive;
+    // With the filter off the focus's index names another row, perhaps one
+    // the filter keeps out and an area covers, which hands the focus on;
+    // its place in view is taken now to put it back there after.
+    const int FocusCol = GetCol(), FocusRow = GetRow(), FocusTop = GetTopRow();
     if (WasFiltered)
         SetFilterActive(false);
     bool CanDelete = true;
@@ -562,8 +566,14 @@ void TDedOzovedUrad::KeyDeleteRow()
     }
     if (OnAutoDeleteRow)
         OnAutoDeleteRow(this, R);
-    if (WasFiltered)
+    if (WasFiltered) {
         SetFilterActive(true);
+        // The focus stays at its place in view, on the row that came up
+        // under it, or on the last data row when it stood there.
+        RestoreFocusRow(FocusRow, FocusTop, GetRowCount() - GetRowsBelowData());
+        if (FocusCol != GetCol() && FocusCol >= GetFixedCols() && FocusCol < GetColCount() && GetRow() < GetRowCount())
+            TBaseGrid::SetCol(FocusCol);
+    }
     // The focus leaves the footer's row (or a preview's spare row) for the
     // last data row.
     if (FFloatingFooter->GetVisible())

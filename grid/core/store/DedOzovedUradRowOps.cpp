@@ -382,15 +382,21 @@ void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
     // While the filter is off a merged area it keeps out may stand under
     // the focus and hand it on to the area's first column: the focus takes
     // its own column back after, unless an area covers it there.
+    // The focus's row index names another row there too, perhaps a covered
+    // one whose area hands the focus on upwards: it comes back to its place
+    // in view after, as a removal without the filter leaves it.
     std::vector<TRealRow> Real = RealRowsOf(Rows);
     std::sort(Real.begin(), Real.end());
-    const int FocusCol = GetCol();
+    const int FocusCol = GetCol(), FocusRow = GetRow(), FocusTop = GetTopRow();
     TBulkUpdate Update(*this);
     FDataViews->SetFilterActive(false);
     for (auto It = Real.rbegin(); It != Real.rend(); ++It)
         if (const int Shown = RealToDisplayRow(*It).Value; Shown < GetRowCount())
             DeleteRowsCore(ShownRowOf(Shown), 1);
     FDataViews->SetFilterActive(true);
+    const int NormalEnd = GetRowCount() - GetRowsBelowData();
+    if (FocusRow >= GetFixedRows() && GetFixedRows() < NormalEnd)
+        RestoreFocusRow(FocusRow, FocusTop, NormalEnd);
     // With no row left in view the focus stands outside every cell, and
     // stays there.
     if (FocusCol >= 0 && FocusCol < GetColCount() && FocusCol != GetCol() && GetRow() < GetRowCount())

@@ -390,3 +390,107 @@ TEST_F(FilteredRemoval, RowsLeaveTheFocusInItsColumn)
     EXPECT_EQ(G.GetRow(), 4);
     EXPECT_EQ(G.GetCells(0, 4), u"6");
 }
+
+// The Delete key under an active filter takes the focus row out of the
+// unfiltered grid: the focus stays at its place in view, on the row that
+// came up under it (on the last row in view when it stood there), though
+// while the filter was off its place named another row, one the filter
+// keeps out, perhaps covered by an area that handed the focus on upwards.
+TEST_F(FilteredRemoval, TheDeleteKeyLeavesTheFocusAtItsPlace)
+{
+    struct TCase {
+        const char* Name;
+        bool MergeOutRow; // the row kept out joins the area of the row above
+        int FocusRow;
+        TTexts Want;
+        int WantRow;
+    };
+    const TCase Cases[] = {
+        { "a plain row kept out above", false, 2, { u"r1", u"r4", u"r5" }, 2 },
+        { "a covered row kept out above", true, 2, { u"r1", u"r4", u"r5" }, 2 },
+        { "the last row in view", true, 4, { u"r1", u"r3", u"r4" }, 3 },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SetUp();
+        TDedOzovedUrad& G = *Grid;
+        G.SetColCount(3);
+        G.SetRowCount(6);
+        G.SetFixedCols(1);
+        G.GetNavigation()->SetAllowDeleteRow(true);
+        // r2 is the one row the filter keeps out.
+        for (int r = 1; r < 6; ++r) {
+            G.SetCells(1, r, u"r" + IntToStr(r));
+            G.SetCells(2, r, r == 2 ? u"x" : u"k");
+        }
+        if (Case.MergeOutRow) {
+            G.MergeCells(1, 1, 1, 2);
+            ASSERT_TRUE(G.IsMergedCell(1, 2));
+        }
+        TFilterData* F = G.GetFilter()->Add();
+        F->SetColumn(2);
+        F->SetCondition(u"k");
+        F->SetMethod(fmLiteral);
+        G.SetFilterActive(true);
+        ASSERT_EQ(G.GetRowCount(), 5);
+        G.SetFocus();
+        G.FocusCell(1, Case.FocusRow);
+        Headless::PumpUntilIdle();
+        ASSERT_EQ(G.GetRow(), Case.FocusRow);
+        Headless::Key(VK_DELETE, false, false);
+        Headless::PumpUntilIdle();
+        TTexts Shown;
+        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+            Shown.push_back(G.GetCells(1, r));
+        EXPECT_EQ(Shown, Case.Want);
+        EXPECT_TRUE(G.GetFilterActive());
+        EXPECT_EQ(G.GetRow(), Case.WantRow);
+        EXPECT_EQ(G.GetCol(), 1);
+    }
+}
+// The same holds for rows a program removes under an active filter: the
+// focus keeps its place in view, the row there when it stays.
+TEST_F(FilteredRemoval, ProgramRemovalsLeaveTheFocusAtItsPlace)
+{
+    struct TCase {
+        const char* Name;
+        int From, Count;
+        TTexts Want;
+        String WantFocused;
+    };
+    const TCase Cases[] = {
+        { "a row below the focus", 3, 1, { u"r1", u"r3", u"r5" }, u"r3" },
+        { "the focus row", 2, 1, { u"r1", u"r4", u"r5" }, u"r4" },
+        { "the focus row and the last", 2, 3, { u"r1" }, u"r1" },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SetUp();
+        TDedOzovedUrad& G = *Grid;
+        G.SetColCount(3);
+        G.SetRowCount(6);
+        G.SetFixedCols(1);
+        // r2, kept out by the filter, is covered by r1's area.
+        for (int r = 1; r < 6; ++r) {
+            G.SetCells(1, r, u"r" + IntToStr(r));
+            G.SetCells(2, r, r == 2 ? u"x" : u"k");
+        }
+        G.MergeCells(1, 1, 1, 2);
+        TFilterData* F = G.GetFilter()->Add();
+        F->SetColumn(2);
+        F->SetCondition(u"k");
+        F->SetMethod(fmLiteral);
+        G.SetFilterActive(true);
+        G.SetFocus();
+        G.FocusCell(1, 2);
+        Headless::PumpUntilIdle();
+        ASSERT_EQ(G.GetCells(1, G.GetRow()), u"r3");
+        G.RemoveRows(Case.From, Case.Count);
+        TTexts Shown;
+        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+            Shown.push_back(G.GetCells(1, r));
+        EXPECT_EQ(Shown, Case.Want);
+        EXPECT_EQ(G.GetCells(1, G.GetRow()), Case.WantFocused);
+        EXPECT_EQ(G.GetCol(), 1);
+    }
+}
