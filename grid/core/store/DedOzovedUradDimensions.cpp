@@ -368,6 +368,16 @@ void TDedOzovedUrad::SetColCount(int Value)
             CellControlsUpdate(false);
         // The order would name columns that are gone, and reading it fail.
         ColumnOrderCut(GetAllColCount());
+        // Grouped, the place UnGroup puts the grouped column back at comes
+        // down to the end when the cut reaches past it: left where it was
+        // it names no column, and the column would come back empty.
+        // Without a recorded order its place is also its entry when one is
+        // recorded later.
+        if (FGroupColumn > GetAllColCount()) {
+            FGroupColumn = GetAllColCount();
+            if (FColumnOrder->Count() == 0 && FGroupColumnId >= 0)
+                FGroupColumnId = FGroupColumn;
+        }
         // A merged area reaching into the cut columns keeps the columns that
         // stay, as for rows. (Removed columns have left the areas already.)
         if (HasMergedAreas()) {

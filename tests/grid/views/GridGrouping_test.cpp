@@ -652,6 +652,26 @@ TEST_F(Grouping, ColumnChangesWhileGroupedKeepTheKeysAndTheirColumn)
         }
 }
 
+// A lower column count that cuts the columns up to the grouped column's
+// place and past it: UnGroup brings the column back at the end of the
+// columns left, with every row's own text (it came back empty, put at a
+// place that named no column).
+TEST_F(Grouping, ALowerColumnCountReachingTheGroupedColumnsPlaceKeepsItsTexts)
+{
+    for (const int Count : { 3, 2 }) {
+        SCOPED_TRACE(Count);
+        TDedOzovedUrad g { nullptr };
+        FillHeaded(g, 5, [](int c, int r) { return IntToStr(10 * c + r % 2); });
+        g.Group(4);
+        g.SetColCount(Count);
+        g.UnGroup();
+        ASSERT_EQ(g.GetColCount(), Count + 1);
+        EXPECT_EQ(g.GetGridCell(Count, 0), u"H4");
+        for (int r = 1; r < 4; ++r)
+            EXPECT_EQ(g.GetGridCell(Count, r), g.GetGridCell(1, r) == u"11" ? u"41" : u"40") << "row " << r;
+    }
+}
+
 // With a column order recorded, columns that come and go while grouped
 // change the order as they would with the grouped column in the grid:
 // after UnGroup the order is the one a grid never grouped would have, and
