@@ -101,16 +101,12 @@ int TDedOzovedUrad::GetCellImageIdx(TRealCol ACol, TDisplayRow ARow)
 
 TCellGraphic* TDedOzovedUrad::CreateCellGraphic(TRealCol ACol, TDisplayRow ARow)
 {
-    // The slot's own object goes, also in column 0 under HotmailRowSelect
-    // where the cell shows the grid's row check box instead.
-    const TCellProperties* Props = PropertiesAt(ACol, ARow);
-    TObject* Old = Props ? Props->GetGraphicObject() : nullptr;
-    const bool OwnedOld = Props && Props->GetOwnsGraphicObject();
+    // The slot's own object goes (the setter frees one the grid made), also
+    // in column 0 under HotmailRowSelect where the cell shows the grid's row
+    // check box instead.
     auto Made = std::make_unique<TCellGraphic>();
     SetGraphicObjectEx(ACol, ARow, Made.get(), true);
     TCellGraphic* New = Made.release();
-    if (OwnedOld && Old != New)
-        delete Old;
     RepaintCell(DisplColIndex(ACol), ARow);
     return New;
 }

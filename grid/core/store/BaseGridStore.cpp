@@ -537,7 +537,13 @@ void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value
         p->SetBrushColorTo(colorTo);
         p->SetGradientDirection(gd);
     }
-    p->SetGraphicObject(Value, GridOwned);
+    // A graphic the grid made is reachable through this cell alone: set
+    // over, it goes; set again, it stays the grid's.
+    TObject* Old = p->GetGraphicObject();
+    const bool OwnedOld = p->GetOwnsGraphicObject();
+    p->SetGraphicObject(Value, GridOwned || (Value == Old && OwnedOld));
+    if (OwnedOld && Old != Value)
+        delete Old;
 }
 
 // ---- clearing ----

@@ -161,6 +161,43 @@ TEST(BaseGridCells, NewPropertiesFreeOnlyTheGraphicTheGridMadeAndDoesNotCarryOn)
     }
 }
 
+// A program's graphic set over one the grid made: the grid's goes at once
+// (nothing else holds it); the program's own stays the program's.
+TEST(BaseGridCells, AGraphicSetOverTheGridsOwnFreesTheGridsOnly)
+{
+    struct TCase {
+        const char* Name;
+        bool OldGridOwned;
+        bool NewIsNull, NewIsSame;
+        int DeathsAfterSet;
+    };
+    const TCase Cases[] = {
+        { "grid's graphic, a given one set over it", true, false, false, 1 },
+        { "grid's graphic, nil set over it", true, true, false, 1 },
+        { "grid's graphic set again", true, false, true, 0 },
+        { "given graphic, another given one over it", false, false, false, 0 },
+        { "given graphic, nil over it", false, true, false, 0 },
+    };
+    for (const TCase& k : Cases) {
+        SCOPED_TRACE(k.Name);
+        int deaths = 0;
+        auto* old = new TTracked(deaths);
+        TObject given;
+        {
+            TTestGrid g;
+            g.SetGraphicObjectEx(2, 3, old, k.OldGridOwned);
+            TObject* now = k.NewIsNull ? nullptr : k.NewIsSame ? old : &given;
+            g.SetGraphicObjects(2, 3, now);
+            EXPECT_EQ(deaths, k.DeathsAfterSet);
+            EXPECT_EQ(g.GetGraphicObjects(2, 3), now);
+        }
+        // Set again, the grid's graphic stays the grid's, freed with it.
+        if (!k.OldGridOwned)
+            delete old;
+        EXPECT_EQ(deaths, 1);
+    }
+}
+
 TEST(BaseGridMerge, EncodingOfAMergedBlock)
 {
     TTestGrid g;
