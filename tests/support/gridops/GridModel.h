@@ -132,7 +132,7 @@ struct TModel {
     std::vector<String> Header; // the fixed row, by stored column
     std::vector<bool> ColHidden;
     std::vector<int> ColId; // by stored column: who the column is, wherever it moves
-    std::vector<int> ColWidth; // by stored column: 0 for the default, -1 when not known
+    std::vector<int> ColWidth; // by stored column: 0 for the default
     // Switches a program may turn at any time.
     bool Persistent { true };  // disjunct row selection kept by stored row
     bool MoveOnSort { true };  // the focus row moves with its row through a sort
@@ -315,6 +315,10 @@ struct TModel {
     // Undo of pastes over plain boxes: where the box BoxShown gives stands,
     // an index in Rows and a stored column (the entry names that cell).
     std::pair<int, int> BoxShownAt(int i, int c) const;
+
+    // The grouped column's width while it is out of the grid (as ColWidth),
+    // given back by UnGroup.
+    int GroupColWidth { 0 };
 };
 
 } // namespace gridops

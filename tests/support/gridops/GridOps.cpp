@@ -2110,6 +2110,7 @@ std::string TPlay::Group(const TStep& S)
     M.Header.erase(M.Header.begin() + g);
     M.ColHidden.erase(M.ColHidden.begin() + g);
     M.ColId.erase(M.ColId.begin() + g);
+    M.GroupColWidth = M.ColWidth[std::size_t(g)];
     M.ColWidth.erase(M.ColWidth.begin() + g);
     M.SortCol = -2;
     for (TModelRow& Row : M.Rows)
@@ -2177,8 +2178,8 @@ void TPlay::ModelUnGroup()
     M.Header.insert(M.Header.begin() + g, M.GroupHeaderText);
     M.ColHidden.insert(M.ColHidden.begin() + g, false);
     M.ColId.insert(M.ColId.begin() + g, M.GroupColId);
-    // The width the column comes back with is not the model's to say.
-    M.ColWidth.insert(M.ColWidth.begin() + g, -1);
+    // The column comes back at the width it had when it was grouped.
+    M.ColWidth.insert(M.ColWidth.begin() + g, M.GroupColWidth);
     M.SortCol = -2;
     // A row past its header's span (inserted below a contracted group)
     // stands in no group and gets no value.
@@ -4037,7 +4038,6 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         // The grouped column comes back with its values, not its looks.
         for (TModelRow& Row : M.Rows)
             Row.Cells[std::size_t(g)].ClearLooks();
-        M.ColWidth[std::size_t(g)] = -1;
         M.SortCol = -2;
         G->FocusCell(1, kFixedRows);
         WantFocus = TPoint(1, kFixedRows);
@@ -6302,7 +6302,7 @@ std::string TPlay::Compare()
                 + std::to_string(Cols[std::size_t(d)]));
     for (int d = 0; d < int(Cols.size()); ++d) {
         const int Want = M.ColWidth[std::size_t(Cols[std::size_t(d)])];
-        if (Want >= 0 && G->GetColWidths(d) != (Want ? Want : kColWidth))
+        if (G->GetColWidths(d) != (Want ? Want : kColWidth))
             Differ("shown column " + std::to_string(d) + " is " + std::to_string(G->GetColWidths(d)) + " wide, not "
                 + std::to_string(Want ? Want : kColWidth));
     }
