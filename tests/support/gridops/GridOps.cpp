@@ -2837,7 +2837,7 @@ std::string TPlay::LoadCSV()
 std::string TPlay::KeySelect(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows();
-    if (!M.Disjunct || M.ShownCols().size() < 2 || Rows.size() < 2)
+    if (M.ShownCols().size() < 2 || Rows.size() < 2)
         return {};
     const int d = S.A % int(Rows.size() - 1);
     TModelRow& From = M.Rows[std::size_t(Rows[std::size_t(d)])];
@@ -2853,8 +2853,27 @@ std::string TPlay::KeySelect(const TStep& S)
     G->FocusCell(1, kFixedRows + d);
     Headless::Key(VK_DOWN, Shift);
     Pump();
-    M.SelectOnly(&To);
-    From.Selected = Shift;
+    // Disjunct rows: the row reached is selected, and with Shift the row
+    // left too. Cell mode: the selected columns go, or with Shift the
+    // columns in view but the range's (hidden ones keep their flags); the
+    // selected cells stay (the keys add the range
+    // to them only in a grid without goEditing, which these grids have).
+    // One range: the cell reached, or with Shift both cells.
+    const int c = M.ShownCols()[1];
+    if (M.Disjunct) {
+        M.SelectOnly(&To);
+        From.Selected = Shift;
+    } else if (M.CellMode) {
+        if (Shift) {
+            for (const int k : M.ShownCols())
+                M.SelCols.erase(k);
+            M.SelCols.insert(c);
+        } else {
+            M.SelCols.clear();
+        }
+    } else {
+        WantSel = TGridRect { 1, kFixedRows + d + (Shift ? 0 : 1), 1, kFixedRows + d + 1 };
+    }
     WantFocus = TPoint(1, kFixedRows + d + 1);
     return std::string(Shift ? "Shift+Down" : "Down") + " from shown row " + std::to_string(kFixedRows + d);
 }
