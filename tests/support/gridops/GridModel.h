@@ -117,6 +117,11 @@ struct TModelCondition {
 
     // The filter drop-down's check list: its values match in any case.
     bool AnyCase { false };
+
+    // Grouping on the filtered column: the condition waits for its column
+    // (Column -1) while it is out of the grid, and tests each row by the
+    // value of its group meanwhile (TModel::GroupValueOf).
+    bool OnGroup { false };
 };
 
 struct TModel {
@@ -315,6 +320,11 @@ struct TModel {
     // Undo of pastes over plain boxes: where the box BoxShown gives stands,
     // an index in Rows and a stored column (the entry names that cell).
     std::pair<int, int> BoxShownAt(int i, int c) const;
+
+    // Grouping on the filtered column: the grouped column's value of a row
+    // (an index in Rows), as UnGroup gives it back: its group header's value
+    // (a group calculation over it covers it); none in no group.
+    String GroupValueOf(int i) const;
 };
 
 } // namespace gridops
