@@ -4107,6 +4107,9 @@ private:
     // The recorded order after stored columns came in or went.
     void OrderColsInserted(int ColIndex, int CCount);
     void OrderColsRemoved(int ColIndex, int CCount);
+    // Filter conditions on stored columns that go (ColOps.cpp).
+    bool DropFilterConditions(int ColIndex, int CCount);
+    void RefilterAfterConditionsGone();
     // LastHeight: the height the old last row had.
     void KeepFooterRowLast(int OldRowCount, int LastHeight);
     bool HiddenRowsAfter(TRealRow Real) const;

@@ -360,6 +360,10 @@ private:
     int FGroupUndoTag { 0 };
     // The filter conditions on the grouped column, while it is out.
     std::vector<const TFilterData*> FGroupFilters;
+    // Whether a condition is one of those; while it waits a pass tests each
+    // row by the value its group goes by (GroupValueOfRow).
+    bool WaitsForGroupedColumn(const TFilterData& F) const;
+    String GroupValueOfRow(int ARow);
     String FGroupHeader;
     String FGroupFooter;
     // Who gets FGroupFooter at UnGroup: the footer's row (the row that was

@@ -136,7 +136,12 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
         StringView T;
         const int Col = F.GetColumn();
         // A covered cell of a merged area is matched by its area's text.
-        if (F.GetData() == fcNormal) {
+        // The grouped column is out of the grid: its condition goes by the
+        // value the row's group shows, which is every one of its rows'.
+        if (Col == -1 && WaitsForGroupedColumn(F)) {
+            Own = GroupValueOfRow(ARow);
+            T = Own;
+        } else if (F.GetData() == fcNormal) {
             T = G.GetBaseGridCell(StoredColOf(Col), ShownRowOf(ARow));
         } else if (F.GetData() == fcVirtual) {
             const String& Shown = DisplayText(Col, ARow, Own);

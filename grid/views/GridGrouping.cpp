@@ -1060,6 +1060,33 @@ void TGridDataViews::ShiftFilterColumns(int From, int Delta)
     }
 }
 
+bool TGridDataViews::WaitsForGroupedColumn(const TFilterData& F) const
+{
+    return F.GetData() != fcRow && G.GetGroupColumn() > 0
+        && std::find(FGroupFilters.begin(), FGroupFilters.end(), &F) != FGroupFilters.end();
+}
+
+// The grouped column's value of a row in view: its outermost header's, as
+// UnGroup gives it back (a group calculation over the header's value
+// covers it); none for a row in no group.
+String TGridDataViews::GroupValueOfRow(int ARow)
+{
+    int Header = IsNode(ARow) ? ARow : GetParentRow(ARow);
+    for (int Up = Header; Up >= 0;) {
+        Header = Up;
+        Up = GetParentRow(Header);
+        if (Up == Header)
+            break;
+    }
+    const int ValueCol = GroupValueCol();
+    if (Header < 0 || ValueCol < 0)
+        return String();
+    String Value = G.GetGridCell(StoredColOf(ValueCol), ShownRowOf(Header));
+    if (TCellGraphic* Node = HeaderNode(Header); Node && Node->CoveredKey().Key && Value == Node->CoveredKey().Calc)
+        Value = *Node->CoveredKey().Key;
+    return Value;
+}
+
 int TGridDataViews::InnermostSubGroupColumn()
 {
     // Every stored row: a sub-header may be out of view in a closed group.

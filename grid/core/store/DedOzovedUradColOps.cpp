@@ -215,7 +215,9 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
             return c - CCount;
         });
     }
-    // Filter conditions on the columns after the removed ones follow them.
+    // Filter conditions on the columns after the removed ones follow them;
+    // those on the removed ones go.
+    const bool Refilter = DropFilterConditions(ColIndex, CCount);
     for (int i = 0; i < FFilter->Count(); ++i)
         if (TFilterData* Data = FFilter->GetItem(i); Data->GetColumn() >= ColIndex + CCount)
             Data->SetColumn(Data->GetColumn() - CCount);
@@ -230,6 +232,32 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
     FAllColWidths.erase(FAllColWidths.begin() + ColIndex, FAllColWidths.begin() + ColIndex + CCount);
     SetColCount(GetColCount() - Visible);
     DoCellsChanged(TRect(ColIndex, 0, ColIndex + CCount, GetRowCount() - 1));
+    if (Refilter)
+        RefilterAfterConditionsGone();
+}
+
+// A condition whose column goes leaves the filter: kept, it would name the
+// column that slides into its place, or none, the next time the filter
+// runs. True when the active filter lost one.
+bool TDedOzovedUrad::DropFilterConditions(int ColIndex, int CCount)
+{
+    bool Dropped = false;
+    for (int i = FFilter->Count() - 1; i >= 0; --i)
+        if (const int c = FFilter->GetItem(i)->GetColumn(); c >= ColIndex && c - ColIndex < CCount) {
+            FFilter->Delete(i);
+            Dropped = true;
+        }
+    return Dropped && FFilterActive;
+}
+
+// The rows the filter keeps out of view answer to the conditions left: it
+// runs again, as after rows removed under it (with none left every row
+// comes back, the filter still on).
+void TDedOzovedUrad::RefilterAfterConditionsGone()
+{
+    TBulkUpdate Update(*this);
+    FDataViews->SetFilterActive(false);
+    FDataViews->SetFilterActive(true);
 }
 
 void TDedOzovedUrad::RemoveSelectedCols()

@@ -361,7 +361,9 @@ void TDedOzovedUrad::SetColCount(int Value)
         FOldSelection = Old;
         FSelHidden = WasHidden;
     }
+    bool Refilter = false;
     if (GetAllColCount() < OldAll) {
+        Refilter = DropFilterConditions(GetAllColCount(), OldAll - GetAllColCount());
         FreeCutColumns(GetAllColCount());
         // The cut cells' controls go with them.
         if (FControlList->Count() > 0)
@@ -412,6 +414,8 @@ void TDedOzovedUrad::SetColCount(int Value)
     UpdateVertScrollProportion();
     UpdateHorzScrollProportion();
     ApplyScrollBarAlways(false);
+    if (Refilter)
+        RefilterAfterConditionsGone();
 }
 
 // A lower count cuts the stored columns from the first shown column past it

@@ -648,6 +648,64 @@ TEST_F(Filtering, ConditionsFollowTheirColumnThroughInsertsAndRemovals)
     }
 }
 
+// A condition whose column goes, removed or cut by a lower count, goes from
+// the filter: kept, it would test whatever column slides into its place
+// (or none) when the filter runs again. The active filter runs again at
+// once, so the rows out of view answer to the conditions left; with none
+// left every row comes back and the filter stays on.
+TEST_F(Filtering, AConditionGoesWithItsColumnAndTheFilterRunsAgain)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change;
+        TTexts Shown;
+        int Conditions;
+    } Cases[] = {
+        { "its column removed", [](TDedOzovedUrad& G) { G.RemoveCols(2, 1); }, { u"r1", u"r3" }, 1 },
+        { "both columns removed", [](TDedOzovedUrad& G) { G.RemoveCols(1, 2); }, { u"r1", u"r2", u"r3", u"r4" }, 0 },
+        { "its column cut by a lower count", [](TDedOzovedUrad& G) { G.SetColCount(2); }, { u"r1", u"r3" }, 1 },
+        { "both columns cut", [](TDedOzovedUrad& G) { G.SetColCount(1); }, { u"r1", u"r2", u"r3", u"r4" }, 0 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fill({ { u"r1", u"x", u"a" }, { u"r2", u"a", u"b" }, { u"r3", u"x", u"a" }, { u"r4", u"a", u"a" } });
+        Add(1, u"x", foNONE);
+        Add(2, u"b", foOR);
+        G.SetFilterActive(true);
+        ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3" }));
+        C.Change(G);
+        EXPECT_TRUE(G.GetFilterActive());
+        ASSERT_EQ(G.GetFilter()->Count(), C.Conditions);
+        if (C.Conditions > 0) {
+            EXPECT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), 1);
+        }
+        EXPECT_EQ(Shown(), C.Shown);
+        // A later pass filters by the same conditions.
+        G.RemoveRows(G.GetRowCount() - 1, 1);
+        G.SetFilterActive(false);
+        G.SetFilterActive(true);
+        TTexts Left = C.Shown;
+        Left.pop_back();
+        EXPECT_EQ(Shown(), Left);
+        G.SetFilterActive(false);
+        G.GetFilter()->Clear();
+    }
+}
+
+// A narrow-down's condition goes with its column too: a filter switched on
+// later does not test the column that took its place.
+TEST_F(Filtering, ANarrowDownsConditionGoesWithItsColumn)
+{
+    Fill({ { u"r1", u"x", u"a" }, { u"r2", u"a", u"b" }, { u"r3", u"b", u"a" } });
+    G.NarrowDown(u"b", 2);
+    ASSERT_EQ(Shown(), (TTexts { u"r2" }));
+    G.RemoveCols(2, 1);
+    EXPECT_EQ(G.GetFilter()->Count(), 0);
+    EXPECT_EQ(Shown(), (TTexts { u"r2" }));
+    G.SetFilterActive(true);
+    EXPECT_EQ(Shown(), (TTexts { u"r2" }));
+}
+
 // Under a filter that keeps every row in view, a removal of every row
 // leaves the header row alone, the focus outside every cell; the filter
 // stays on, and nothing comes back when it goes off.

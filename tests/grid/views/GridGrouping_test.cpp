@@ -504,6 +504,34 @@ TEST_F(Grouping, FilterConditionsFollowTheirColumnsThroughGrouping)
     EXPECT_EQ(G.GetFilter()->GetItem(1)->GetColumn(), 1);
 }
 
+// A condition on the grouped column waits for it while grouped; a filter
+// passed meanwhile tests each row by the value of its group (the column's
+// value the header shows), so the rows it keeps out stay out and the others
+// stay in view, and UnGroup gives the condition back to the column.
+TEST_F(Grouping, AConditionWaitingForTheGroupedColumnTestsTheGroupsValue)
+{
+    FillKeys({ u"a", u"a", u"b", u"c" }); // names in column 3
+    G.GetFilter()->Clear();
+    TFilterData* F = G.GetFilter()->Add(1, u"a|c", foNONE);
+    F->SetMethod(fmLiteral);
+    F->SetData(fcNormal);
+    G.SetFilterActive(true);
+    G.Group(1); // the names in column 2 now
+    ASSERT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), -1);
+    const TTexts Grouped { u"H:a/3", u"n1", u"n2", u"H:b/2", u"H:c/2", u"n4" };
+    EXPECT_EQ(Layout(2), Grouped);
+    G.SetFilterActive(false);
+    G.SetFilterActive(true);
+    EXPECT_EQ(Layout(2), Grouped);
+    G.RemoveRows(2, 1); // n1, the filter passing again after
+    EXPECT_EQ(Layout(2), (TTexts { u"H:a/2", u"n2", u"H:b/2", u"H:c/2", u"n4" }));
+    G.UnGroup();
+    ASSERT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), 1);
+    G.SetFilterActive(false);
+    G.SetFilterActive(true);
+    EXPECT_EQ(Col(3), (TTexts { u"n2", u"n4" }));
+}
+
 // Conditions the program sets anew while grouped are its own: UnGroup moves
 // them with their columns and puts back none of them on the grouped column,
 // also when a new condition takes the place a removed waiting one had.

@@ -1259,6 +1259,18 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         { "seed 662", 0x296,
             { { 0x63, 0x7d, 0x55, 0x6e }, { 0xc, 0xef, 0x3a, 0xae }, { 0x55, 0xa8, 0x2c, 0xfb },
               { 0x63, 0x63, 0x7f, 0xdd }, { 0xe, 0xc4, 0xde, 0x64 }, { 0x16, 0x93, 0x8f, 0xc3 } } },
+        // The active filter's column removed: its condition stayed, and the
+        // rows it kept out stayed out of view with no condition on them.
+        { "seed 156", 0x9c, { { 0x12, 0xd5, 0x65, 0xf9 }, { 0xd, 0xf9, 0x28, 0x90 } } },
+        // The same with the column cut by a lower column count: the
+        // condition named a column past the end.
+        { "seed 197", 0xc5, { { 0x12, 0x3, 0x81, 0xaa }, { 0x63, 0x7b, 0xbf, 0x91 } } },
+        // Grouped on the filtered column, then rows removed under the
+        // filter, which passes again: the condition waiting for its column
+        // tested none, and every data row went out of view.
+        { "seed 45", 0x2d,
+            { { 0x67, 0x8, 0xb5, 0x8c }, { 0xe, 0xe8, 0xae, 0xae }, { 0x15, 0xe9, 0xaf, 0x46 },
+              { 0x9, 0xc3, 0x37, 0x3c } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -209,7 +209,7 @@ bool TModel::Matches(const TModelRow& Row, const TModelCondition& C) const
                 return true;
         return false;
     }
-    const String T = TrimmedText(Text(C.Column));
+    const String T = TrimmedText(C.OnGroup ? GroupValueOf(i) : Text(C.Column));
     if (C.AnyCase)
         return std::any_of(C.Values.begin(), C.Values.end(), [&](const String& V) { return Upper(V) == Upper(T); });
     return std::find(C.Values.begin(), C.Values.end(), T) != C.Values.end();
@@ -321,6 +321,27 @@ std::pair<int, int> TModel::BoxShownAt(int i, int c) const
     if (const TMerge* A = AreaOf(i, c); A && InView(*A, V))
         return { V.FirstRow, V.BaseCol };
     return { i, c };
+}
+
+String TModel::GroupValueOf(int i) const
+{
+    const int VC = ColOf(GroupValueColId);
+    if (i < 0 || i >= int(Rows.size()) || VC < 0)
+        return String();
+    // The last group header above whose span reaches the row (sub-headers
+    // lie inside their group's span).
+    for (int k = i; k >= 0; --k) {
+        const TModelRow& H = Rows[std::size_t(k)];
+        if (!H.Header || H.Span == 0)
+            continue;
+        if (k + H.Span <= i)
+            return String();
+        String Value = H.Cells[std::size_t(VC)].Text;
+        if (H.CoveredKey && Value == H.CalcText)
+            Value = *H.CoveredKey;
+        return Value;
+    }
+    return String();
 }
 
 } // namespace gridops

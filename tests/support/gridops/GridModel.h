@@ -117,6 +117,11 @@ struct TModelCondition {
 
     // The filter drop-down's check list: its values match in any case.
     bool AnyCase { false };
+
+    // Grouping on the filtered column: the condition waits for its column
+    // (Column -1) while it is out of the grid, and tests each row by the
+    // value of its group meanwhile (TModel::GroupValueOf).
+    bool OnGroup { false };
 };
 
 struct TModel {
@@ -319,6 +324,11 @@ struct TModel {
     // The grouped column's width while it is out of the grid (as ColWidth),
     // given back by UnGroup.
     int GroupColWidth { 0 };
+
+    // Grouping on the filtered column: the grouped column's value of a row
+    // (an index in Rows), as UnGroup gives it back: its group header's value
+    // (a group calculation over it covers it); none in no group.
+    String GroupValueOf(int i) const;
 };
 
 } // namespace gridops

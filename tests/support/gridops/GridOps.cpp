@@ -909,6 +909,12 @@ private:
     // Group calculations over the headers' values: a group calculation's
     // text Calc written into stored column c of header row h.
     void CalcIntoHeader(int h, int c, const String& Calc);
+
+    // Stored columns From to From + Count - 1 going (RemoveCol,
+    // LowerColCount): the active filter's condition on one of them goes,
+    // and the filter runs again with what is left (nothing: every row in
+    // view); a condition on a later column follows it.
+    void FilterColumnsGone(int From, int Count);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -1698,7 +1704,7 @@ bool TPlay::ColumnsShift(int Lo, int Hi) const
 
 std::string TPlay::InsertCol(const TStep& S)
 {
-    if (M.FilterMode == TModel::fmActive || M.Cols() >= kMaxCols)
+    if (M.Cols() >= kMaxCols)
         return {};
     const int c = 1 + S.A % M.Cols();
     if (NodeColumnFixed(c, M.Cols()))
@@ -1707,6 +1713,9 @@ std::string TPlay::InsertCol(const TStep& S)
     if (Grouped())
         M.GroupCol = GroupPlaceAfter(-1, c);
     SubGroupColumnFollows([c](int x) { return x >= c ? x + 1 : x; });
+    // The filter's condition follows its column.
+    if (M.Active.Column >= c)
+        ++M.Active.Column;
     M.ColHidden.insert(M.ColHidden.begin() + c, false);
     M.ColId.insert(M.ColId.begin() + c, NextColId++);
     M.ColWidth.insert(M.ColWidth.begin() + c, 0);
@@ -1720,7 +1729,7 @@ std::string TPlay::InsertCol(const TStep& S)
 
 std::string TPlay::RemoveCol(const TStep& S)
 {
-    if (M.FilterMode == TModel::fmActive || M.Cols() <= 3)
+    if (M.Cols() <= 3)
         return {};
     const int c = 1 + S.A % (M.Cols() - 1);
     if (NodeColumnFixed(c, M.Cols()))
@@ -1740,6 +1749,7 @@ std::string TPlay::RemoveCol(const TStep& S)
     M.Header.erase(M.Header.begin() + c);
     for (TModelRow* Row : WithFooter())
         Row->Cells.erase(Row->Cells.begin() + c);
+    FilterColumnsGone(c, 1);
     G->RemoveCols(c, 1);
     return "RemoveCols(" + std::to_string(c) + ", 1)";
 }
@@ -1969,11 +1979,9 @@ std::string TPlay::Group(const TStep& S)
     const std::vector<int> Cols = M.ShownCols();
     const int g = Cols[1 + S.A % (Cols.size() - 1)];
     // The grouped column comes back with its values, not with its cells'
-    // check boxes or other objects: grouping goes by values. A filter on
-    // the grouped column would lose its column.
+    // check boxes or other objects: grouping goes by values.
     auto Boxed = [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; };
-    if (g >= Before || std::any_of(M.Rows.begin(), M.Rows.end(), Boxed) || (M.Footer == 0 && Boxed(M.FooterRow))
-        || (M.FilterMode == TModel::fmActive && M.Active.Column == g)) {
+    if (g >= Before || std::any_of(M.Rows.begin(), M.Rows.end(), Boxed) || (M.Footer == 0 && Boxed(M.FooterRow))) {
         M = Saved;
         return {};
     }
@@ -2122,8 +2130,14 @@ std::string TPlay::Group(const TStep& S)
         M.GroupFooterUid = M.FooterRow.Uid;
         M.GroupFooterOut = false;
     }
-    if (M.FilterMode == TModel::fmActive && M.Active.Column > g)
+    // A condition on the grouped column waits for it, testing the groups'
+    // values meanwhile; the others follow their columns.
+    if (M.Active.Column == g && !M.Active.Narrow) {
+        M.Active.Column = -1;
+        M.Active.OnGroup = true;
+    } else if (M.Active.Column > g) {
         --M.Active.Column;
+    }
     M.SortBaseValid = false;
     // Group's own sort is not undone by UnGroup.
     if (M.AutoSortGroup)
@@ -2215,8 +2229,12 @@ void TPlay::ModelUnGroup()
         if (M.GroupFooterCalc)
             M.FooterCalc[M.GroupColId] = M.GroupFooterCalc;
     }
-    if (M.FilterMode == TModel::fmActive && M.Active.Column >= g)
+    if (M.Active.OnGroup) {
+        M.Active.OnGroup = false;
+        M.Active.Column = g;
+    } else if (M.Active.Column >= g) {
         ++M.Active.Column;
+    }
     M.GroupCol = -1;
     M.SortBaseValid = false;
 }
@@ -6816,6 +6834,25 @@ void TPlay::CalcIntoHeader(int h, int c, const String& Calc)
     if (!Row.CoveredKey || Key != Row.CalcText)
         Row.CoveredKey = Key;
     Row.CalcText = Row.Cells[std::size_t(c)].Text;
+}
+
+void TPlay::FilterColumnsGone(int From, int Count)
+{
+    if (M.Active.Column >= From + Count) {
+        M.Active.Column -= Count;
+        return;
+    }
+    if (M.FilterMode != TModel::fmActive || M.Active.Column < From)
+        return;
+    M.Active = TModelCondition();
+    M.Active.Narrow = true;
+    M.Active.Column = -1;
+    M.UndoActivePass();
+    M.FilterPass(M.Active);
+    M.SortBaseValid = false;
+    // The pass runs again as switching the filter does: the focus stays in
+    // view, wherever the rows that came back leave it.
+    FocusFree = SelFree = true;
 }
 
 } // namespace gridops
