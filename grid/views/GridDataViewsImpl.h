@@ -291,6 +291,8 @@ private:
     // Filtering.
     String FilterCellText(const TFilterData& F, int ARow, String& Prefix, String& Suffix, String& StartSep);
     void UndoLastPass();
+    void RestoreAfterPass();
+    bool ActiveLevelToTop();
     TFilterData* NewNarrowCondition(const String& S, TNarrowDownOptions AOptions, int AColumn);
 
     // While a sort runs: whether the display hooks leave the stored text
@@ -327,6 +329,11 @@ private:
     // The filter level the narrow-down's passes start from: switching a
     // filter off leaves its level counted.
     int FNarrowBase { 0 };
+    // The level of the pass the filter made when it was switched on (-1:
+    // none, or taken back since): other levels may come above it (a
+    // narrow-down, HideSelectedRows), and switching the filter off takes
+    // back this one.
+    int FActiveLevel { -1 };
     // A condition made over for matching (accents stripped, upper case),
     // kept with the text it was made from: a pass makes it once, not per
     // row.

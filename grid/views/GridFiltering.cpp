@@ -314,12 +314,45 @@ void TGridDataViews::UndoLastPass()
     } else {
         G.UnHideRowList();
     }
+    RestoreAfterPass();
+}
+
+// What a pass taken back gives back besides its rows.
+void TGridDataViews::RestoreAfterPass()
+{
     if (FFixedRowsToRestore >= 0
         && (G.FFixedRowsMin != FFixedRowsToRestore || G.TBaseGrid::GetFixedRows() != FFixedRowsToRestore))
         if (FFixedRowsToRestore < G.GetRowCount())
             G.SetFixedRows(FFixedRowsToRestore);
     if (G.IsSelectionHidden())
         G.UnHideSelection();
+}
+
+// The filter's own level becomes the latest, the levels above it moving
+// down one, so that UnHideRowList takes back its rows alone. False when the
+// filter's pass is no longer in the store.
+bool TGridDataViews::ActiveLevelToTop()
+{
+    const int Top = G.GetFilterLevel() - 1;
+    const int Own = FActiveLevel;
+    FActiveLevel = -1;
+    if (Own < 0 || Own > Top)
+        return false;
+    if (Own == Top)
+        return true;
+    for (int i = 0; i < G.NumHiddenRows(); ++i) {
+        auto* Item = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i));
+        if (!Item->GetFilterItem())
+            continue;
+        if (Item->GetLevel() == Own)
+            Item->SetLevel(Top);
+        else if (Item->GetLevel() > Own && Item->GetLevel() <= Top)
+            Item->SetLevel(Item->GetLevel() - 1);
+    }
+    // A narrow-down's passes above it count from one level lower now.
+    if (FNarrowBase > Own)
+        --FNarrowBase;
+    return true;
 }
 
 void TGridDataViews::SetFilterActive(bool Value)
@@ -335,19 +368,22 @@ void TGridDataViews::SetFilterActive(bool Value)
             if (G.GetRow() >= G.GetRowCount() || G.GetCol() >= G.GetColCount())
                 if (G.GetFixedCols() < G.GetColCount() && G.GetFixedRows() < G.GetRowCount())
                     G.FocusCell(ShownColOf(G.GetFixedCols()), ShownRowOf(G.GetFixedRows()));
+            const int Below = G.GetFilterLevel();
             {
                 GridGuards::TBulkUpdate Update(G);
                 ApplyFilter();
             }
+            FActiveLevel = G.GetFilterType() == ftHide && G.GetFilterLevel() > Below ? Below : -1;
             G.FSelHidden = false;
         } else {
-            UndoLastPass();
-            // The pass put back was a level of its own: left counted, the
-            // next removal or shorter narrow-down would take back that empty
-            // level instead of the pass below. A suppressing grid counts no
-            // levels.
-            if (G.GetFilterType() != ftSuppress && G.GetFilterLevel() > 0)
-                G.SetFilterLevel(G.GetFilterLevel() - 1);
+            // A suppressing grid keeps no levels: every suppressed row comes
+            // back. Under a hiding filter the rows of the filter's own pass
+            // come back, whatever levels came above it since; when that pass
+            // was taken back already, no other level's rows are.
+            if (G.GetFilterType() == ftSuppress || ActiveLevelToTop())
+                UndoLastPass();
+            else
+                RestoreAfterPass();
             G.FFilteredRows.Clear();
         }
         G.SetFilterActiveState(Value);
@@ -363,9 +399,15 @@ bool TGridDataViews::RemoveLastFilter()
         G.SetNarrowDownActive(false);
         return false;
     }
+    const int Was = G.GetFilterLevel();
+    if (FActiveLevel == Was - 1)
+        FActiveLevel = -1;
     UndoLastPass();
     G.CalcAllFooters();
-    G.SetFilterLevel(G.GetFilterLevel() - 1);
+    // UnHideRowList counts its level out; a suppressing grid's is counted
+    // out here.
+    if (G.GetFilterLevel() == Was)
+        G.SetFilterLevel(Was - 1);
     if (G.GetFilterLevel() == 0)
         G.FFilteredRows.Clear();
     if (G.GetFilter()->Count() > 0)

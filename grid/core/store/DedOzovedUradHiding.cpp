@@ -343,10 +343,15 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
 }
 
 // The rows of the latest level come back at their stored rows; rows
-// stored otherwise stay stored.
+// stored otherwise stay stored. The level is gone then: left counted, the
+// next way back (a filter switched off, a shorter narrow-down) would take
+// this empty level instead of the one below, and leave that one's rows out.
 void TDedOzovedUrad::UnHideRowList()
 {
     const int Level = FFilterLevel - 1;
+    if (Level < 0)
+        return;
+    FFilterLevel = Level;
     // A row a contracted node covers stays stored, now as the node's: its
     // expansion brings it back.
     std::vector<std::pair<int, int>> Closed;

@@ -84,7 +84,6 @@ TEST(GridRowOps, RemovingRowsUnderAFilterRemovesThemUnfiltered)
             return;
         }
         G.UnHideRowList();
-        G.SetFilterLevel(G.GetFilterLevel() - 1);
         G.SetFilterActiveState(false);
     };
     Filter();

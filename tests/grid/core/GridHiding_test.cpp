@@ -285,13 +285,14 @@ TEST_F(RowsGrid, FilterLevelsComeBackInReverseOrderAndLeaveOtherRowsStored)
     EXPECT_EQ(Grid.GetFilterLevel(), 2);
     EXPECT_EQ(Grid.NumHiddenRows(), 6);
 
+    // Each level given back is gone: the next call takes the one below.
     Grid.UnHideRowList();
-    Grid.SetFilterLevel(Grid.GetFilterLevel() - 1); // as the data views do
+    EXPECT_EQ(Grid.GetFilterLevel(), 1);
     EXPECT_EQ(Texts(), "r0 r1 r3 r6 r7 r8 r9 r11");
     EXPECT_EQ(Grid.NumHiddenRows(), 4);
     ExpectRowsIntact();
     Grid.UnHideRowList();
-    Grid.SetFilterLevel(Grid.GetFilterLevel() - 1);
+    EXPECT_EQ(Grid.GetFilterLevel(), 0);
     EXPECT_EQ(Texts(), "r0 r1 r2 r3 r4 r6 r7 r8 r9 r10 r11");
     EXPECT_EQ(StoredIdx(), (std::vector<int> { 5 }));
     ExpectRowsIntact();
@@ -326,11 +327,9 @@ TEST_F(RowsGrid, FilterLevelsKeepTheStoredRowsTheyHid)
     ExpectStoredRows();
 
     Grid.UnHideRowList();
-    Grid.SetFilterLevel(Grid.GetFilterLevel() - 1); // as the data views do
     EXPECT_EQ(Texts(), "r0 r1 r6 r7 r8 r9 r11");
     ExpectStoredRows();
     Grid.UnHideRowList();
-    Grid.SetFilterLevel(Grid.GetFilterLevel() - 1);
     EXPECT_EQ(Texts(), "r0 r1 r2 r4 r6 r7 r8 r9 r10 r11");
     ExpectStoredRows();
     Grid.UnHideRowsAll();
@@ -349,7 +348,7 @@ TEST_F(RowsGrid, RowListsInAnyOrderTakeEveryListedRow)
     EXPECT_EQ(StoredIdx(), (std::vector<int> { 2, 4, 7 }));
     ExpectRowsIntact();
     Grid.UnHideRowList();
-    Grid.SetFilterLevel(Grid.GetFilterLevel() - 1);
+    EXPECT_EQ(Grid.GetFilterLevel(), 0);
     EXPECT_EQ(Texts(), "r0 r1 r2 r3 r4 r5 r6 r7 r8");
 
     Grid.HideRow(3);
@@ -379,10 +378,9 @@ TEST_F(RowsGrid, LargeFilterLevelsComeBackWholeTimeAfterTime)
             Third.push_back(r);
         HideList(Third);
         EXPECT_EQ(Grid.NumHiddenRows(), int(Odd.size() + Third.size()));
-        for (int Level = 0; Level < 2; ++Level) {
+        for (int Level = 0; Level < 2; ++Level)
             Grid.UnHideRowList();
-            Grid.SetFilterLevel(Grid.GetFilterLevel() - 1); // as the data views do
-        }
+        EXPECT_EQ(Grid.GetFilterLevel(), 0);
         ASSERT_EQ(Grid.GetRowCount(), N);
         EXPECT_EQ(Grid.NumHiddenRows(), 0);
         for (int r = 0; r < N; r += 499)

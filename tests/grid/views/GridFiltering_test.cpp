@@ -422,6 +422,42 @@ TEST_F(Filtering, AFilterSwitchedOffOverANarrowDownLeavesItsPassesToUndo)
     }
 }
 
+// Switched off, the filter takes back the rows of its own pass, whatever
+// level a program put above it since, given back again or not; the
+// program's level stays its own to give back.
+TEST_F(Filtering, SwitchedOffTheFilterTakesBackItsOwnPass)
+{
+    const TTexts All { u"a1", u"b1", u"a2", u"b2", u"a3" };
+    struct Case {
+        const char* Name;
+        bool GivenBack; // the program's level given back before the filter goes off
+        TTexts AfterOff;
+    } const Cases[] = {
+        { "a level above it", false, { u"b1", u"a2", u"b2", u"a3" } },
+        { "a level above it, given back", true, All },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.GetFilter()->Clear();
+        FillColumn(All);
+        Add(0, u"a*", foNONE);
+        G.SetFilterActive(true);
+        ASSERT_EQ(Shown(), (TTexts { u"a1", u"a2", u"a3" }));
+        TIntList List;
+        List.Add(1);
+        G.HideRowList(&List);
+        ASSERT_EQ(Shown(), (TTexts { u"a2", u"a3" }));
+        if (C.GivenBack)
+            G.UnHideRowList();
+        G.SetFilterActive(false);
+        EXPECT_EQ(Shown(), C.AfterOff);
+        G.UnHideRowList();
+        EXPECT_EQ(Shown(), All);
+        EXPECT_EQ(G.GetFilterLevel(), 0);
+        EXPECT_EQ(G.NumHiddenRows(), 0);
+    }
+}
+
 TEST_F(Filtering, NarrowDownFiltersAsTheTextGrowsAndShrinks)
 {
     FillColumn({ u"abc", u"abd", u"axe", u"b", u"abcd" });

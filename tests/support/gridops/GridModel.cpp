@@ -218,6 +218,8 @@ bool TModel::Matches(const TModelRow& Row, const TModelCondition& C) const
 void TModel::FilterPass(const TModelCondition& C)
 {
     // With no normal row in view there is no pass.
+    if (FilterMode == fmActive)
+        ActiveNoPass = ShownRows().empty() && !Suppress;
     if (ShownRows().empty())
         return;
     for (TModelRow& Row : Rows) {
@@ -247,6 +249,13 @@ void TModel::UndoLastPass()
     for (TModelRow& Row : Rows)
         if (Row.Pass == Passes)
             Row.Pass = -1;
+    // The latest pass was the active filter's, or one above it.
+    if (FilterMode == fmActive && !ActiveNoPass) {
+        if (AboveActive > 0)
+            --AboveActive;
+        else
+            ActiveNoPass = true;
+    }
 }
 
 void TModel::UndoAllPasses()
@@ -342,6 +351,24 @@ String TModel::GroupValueOf(int i) const
         return Value;
     }
     return String();
+}
+
+void TModel::UndoPass(int k)
+{
+    if (Suppress || k < 0 || k >= Passes - 1) {
+        UndoLastPass();
+        return;
+    }
+    for (TModelRow& Row : Rows)
+        if (Row.Pass == k)
+            Row.Pass = -1;
+        else if (Row.Pass > k)
+            --Row.Pass;
+    --Passes;
+    if (FilterMode == fmActive && k == Passes - AboveActive) {
+        ActiveNoPass = true;
+        AboveActive = 0;
+    }
 }
 
 } // namespace gridops

@@ -144,8 +144,9 @@ struct TModel {
     bool EnhMove { true };     // EnhRowColMove: a moved column keeps its hidden state either way
     bool SaveHidden { false }; // writers and pastes count hidden columns
     bool FmtClip { false };    // the clipboard carries the grid's own cell format too
-    // The rows a HideSelectedRows took out as one filter level.
-    bool SelLevel { false };
+    // The levels of rows a HideSelectedRows took out, each a filter level
+    // (UnHideRowList gives back the latest).
+    int SelLevel { 0 };
     // The sort column and direction the grid's sort settings hold (stored
     // column; -2 when a column change left it unknown).
     int SortCol { -1 };
@@ -292,11 +293,17 @@ struct TModel {
     // before columns moved).
     int GroupOrderId { -1 };
 
-    // The active filter's pass is the last one in force (no other pass is
-    // made while it is on): switched off, or run again after rows went, it
-    // takes back that pass alone. The passes below it, a narrow-down's or a
-    // program's, stay in force.
-    void UndoActivePass() { UndoLastPass(); }
+    // The active filter's pass: switched off, or run again after rows went,
+    // the filter takes back that pass alone, the passes below it (a
+    // narrow-down's or a program's) and above it (AboveActive) staying in
+    // force.
+    void UndoActivePass()
+    {
+        if (!ActiveNoPass)
+            UndoPass(Passes - 1 - AboveActive);
+        // The filter's next pass goes on top.
+        AboveActive = 0;
+    }
 
     // Pastes into merged areas: the cell whose check box a cell in view (an
     // index in Rows, a stored column) shows, and a paste there sets: its
@@ -329,6 +336,16 @@ struct TModel {
     // (an index in Rows), as UnGroup gives it back: its group header's value
     // (a group calculation over it covers it); none in no group.
     String GroupValueOf(int i) const;
+
+    // Levels above the active filter's pass: the passes a program made
+    // while the filter was on (HideSelectedRows), which switching the
+    // filter off leaves in force. UndoPass takes back pass k of a hiding
+    // grid (the passes above it count one lower), or every suppressed row.
+    int AboveActive { 0 };
+    // The active filter found no row in view to pass over: it made no pass,
+    // and switched off it takes back none.
+    bool ActiveNoPass { false };
+    void UndoPass(int k);
 };
 
 } // namespace gridops

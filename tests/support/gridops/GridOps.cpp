@@ -1857,7 +1857,7 @@ std::string TPlay::UnSort()
 std::string TPlay::FilterOn(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows();
-    if (M.FilterMode != TModel::fmNone || Rows.empty() || M.Cols() < 2)
+    if (Rows.empty() || M.Cols() < 2)
         return {};
     TModelCondition C;
     C.Column = 1 + S.A % (M.Cols() - 1);
@@ -1881,7 +1881,22 @@ std::string TPlay::FilterOn(const TStep& S)
     F->SetMethod(fmLiteral);
     F->SetData(fcNormal);
     M.Active = C;
+    // Switched on while on, the filter keeps the pass it made: the new
+    // conditions wait for the filter to be switched off and on, or to run
+    // again after rows went. Over a narrow-down the filter's pass goes on
+    // top of the narrow-down's, whose condition the program cleared.
+    const bool WasOn = M.FilterMode == TModel::fmActive;
+    const bool OverNarrow = M.FilterMode == TModel::fmNarrow;
     M.FilterMode = TModel::fmActive;
+    // Switched off next, the filter takes back its old pass, and in a
+    // suppressing grid the narrow-down's rows come back with it: no way
+    // back to the grid before this step.
+    if (WasOn || (OverNarrow && M.Suppress))
+        NotUndoable = true;
+    if (WasOn) {
+        G->SetFilterActive(true);
+        return "filter column " + std::to_string(C.Column) + " set to " + U8(Condition) + " while on";
+    }
     M.FilterPass(C);
     M.SortBaseValid = false;
     G->SetFilterActive(true);
@@ -1893,6 +1908,8 @@ std::string TPlay::FilterOff()
     if (M.FilterMode != TModel::fmActive)
         return {};
     M.UndoActivePass();
+    M.AboveActive = 0;
+    M.ActiveNoPass = false;
     M.FilterMode = M.Passes > 0 ? TModel::fmNarrow : TModel::fmNone;
     M.SortBaseValid = false;
     G->SetFilterActive(false);
@@ -3445,14 +3462,29 @@ std::string TPlay::HideRows(const TStep& S)
         return "HideRows(" + std::to_string(Stored(i)) + ", " + std::to_string(Stored(i + n - 1)) + ")";
     }
     case 1: {
-        // A suppressing grid's rows come back another way than by
-        // UnHideRowList: left out.
-        if (!M.Disjunct || M.Suppress || M.FilterMode != TModel::fmNone || M.Passes > 0 || M.SelLevel || M.SelectionUnknown())
+        // The rows whose row-select flag is set go, as one level above the
+        // passes in force (the active filter's, a narrow-down's, a
+        // program's, other such levels); a suppressing grid suppresses
+        // them and keeps no level. Without disjunct rows the flags are
+        // those a program copied from the range selection.
+        // Found, not mended: in a suppressing grid the rows it suppressed
+        // get their height back from a node expanded over them or from
+        // Clear, as no filtered row does.
+        if (M.Suppress)
             return {};
         std::vector<int> Selected;
-        for (int i : M.ShownRows())
-            if (M.Rows[std::size_t(i)].Selected)
-                Selected.push_back(i);
+        const std::vector<int> Rows = M.ShownRows();
+        for (int k = 0; k < int(Rows.size()); ++k) {
+            TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(k)])];
+            // A flag the model left to the grid (the row went out of view
+            // with the flags kept by shown row) is as the grid holds it.
+            if (Row.SelUnknown) {
+                Row.Selected = G->GetRowSelect(M.Persistent ? Stored(Rows[std::size_t(k)]) : kFixedRows + k);
+                Row.SelUnknown = false;
+            }
+            if (Row.Selected)
+                Selected.push_back(Rows[std::size_t(k)]);
+        }
         if (Selected.empty() || int(Selected.size()) >= Shown()
             || std::any_of(Selected.begin(), Selected.end(), [this](int i) { return M.Rows[std::size_t(i)].Span > 0; }))
             return {};
@@ -3462,9 +3494,12 @@ std::string TPlay::HideRows(const TStep& S)
             else
                 M.Rows[std::size_t(i)].Pass = M.Passes;
         }
-        if (!M.Suppress)
+        if (!M.Suppress) {
             ++M.Passes;
-        M.SelLevel = true;
+            ++M.SelLevel;
+            if (M.FilterMode == TModel::fmActive)
+                ++M.AboveActive;
+        }
         M.SortBaseValid = false;
         G->HideSelectedRows();
         return "HideSelectedRows() of " + std::to_string(Selected.size()) + " rows";
@@ -3473,7 +3508,10 @@ std::string TPlay::HideRows(const TStep& S)
         if (!M.SelLevel)
             return {};
         M.UndoLastPass();
-        M.SelLevel = false;
+        --M.SelLevel;
+        // The level was the last pass a filter switched off left in force.
+        if (M.FilterMode == TModel::fmNarrow && M.Passes == 0 && M.LastNarrow.empty())
+            M.FilterMode = TModel::fmNone;
         M.SortBaseValid = false;
         G->UnHideRowList();
         return "UnHideRowList()";
@@ -4089,7 +4127,7 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
     } else {
         // Rows the program hid take their sub-groups too (see SubGroup).
         if (!Grouped() || SubGrouped() || M.FilterMode == TModel::fmNone || M.Cols() < 3
-            || 2 * int(M.Rows.size()) > kMaxShown || M.Footer > 0)
+            || 2 * int(M.Rows.size()) > kMaxShown)
             return {};
         const int s = 1 + S.A % (M.Cols() - 2);
         G->FocusCell(1, kFixedRows);
