@@ -47,6 +47,12 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
     bool Answer = TBaseGrid::CanEditShow();
     if (IsDesigning())
         return Answer;
+    // A focus cell on a line without size (a row a filter or a contracted
+    // node suppresses, a suppressed column) has no place for an editor: it
+    // would stay hidden while taking the keys, and the edit it began would
+    // be stored into that cell when the next edit, elsewhere, ends.
+    if (Answer && (GetRowHeights(GetRow()) == 0 || GetColWidths(GetCol()) == 0))
+        return false;
     const TStoredCell Base = FocusBaseCell();
     if (Answer && !EditMode) {
         if (IsControlCell(Base.Col, Base.Row) || HasHTMLForm(Base.Col, Base.Row))

@@ -741,3 +741,34 @@ TEST_F(EditGrid, TypingIntoARadioButtonCellChangesNeitherItsTextNorItsState)
         Grid->RemoveRadioButton(2, 3);
     }
 }
+
+// A row without height (suppressed by a filter or a contracted node) shows
+// no editor: keys typed while the focus stands there change nothing, and
+// the next edit, on a row in view, writes its own cell and marks its own
+// row, not the suppressed one's.
+TEST_F(EditGrid, KeysTypedOnARowWithoutHeightWriteNothingThereOrLater)
+{
+    Grid->GetShowModified()->SetEnabled(true);
+    Grid->SuppressRow(5);
+    auto TypeAt = [&](int c, int r, const char16_t* Key) {
+        Grid->SetFocus();
+        Grid->FocusCell(c, r);
+        Headless::PumpUntilIdle();
+        Headless::Type(Key);
+        Headless::PumpUntilIdle();
+        Headless::Key(VK_RETURN);
+        Headless::PumpUntilIdle();
+        Other->SetFocus();
+        Headless::PumpUntilIdle();
+    };
+    TypeAt(2, 5, u"x");
+    EXPECT_FALSE(TextEditorShows());
+    EXPECT_EQ(Cell(2, 5), "c2r5");
+    EXPECT_FALSE(Grid->GetRowModified(5));
+    TypeAt(2, 3, u"y");
+    EXPECT_EQ(Cell(2, 3), "y");
+    EXPECT_EQ(Cell(2, 5), "c2r5");
+    EXPECT_TRUE(Grid->GetRowModified(3));
+    EXPECT_FALSE(Grid->GetRowModified(5));
+    EXPECT_EQ(Grid->GetRowHeights(5), 0);
+}
