@@ -909,6 +909,10 @@ private:
     // Group calculations over the headers' values: a group calculation's
     // text Calc written into stored column c of header row h.
     void CalcIntoHeader(int h, int c, const String& Calc);
+    // Searches that go to their match under disjunct cells: the focus
+    // cell (WantFocus, or the grid's where the step leaves it free) is
+    // selected alone.
+    void SelectFocusCell();
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -3295,8 +3299,6 @@ std::string TPlay::Find(const TStep& S)
     if (Rows.empty() || Cols.size() < 2 || AnySuppressed())
         return {};
     const bool Full = S.B & 1, LeftRight = S.B & 2, Hidden = S.B & 4, Goto = S.B & 8, Ignore = S.B & 16;
-    if (Goto && M.CellMode)
-        return {};
     const String Text = kWords[S.C % kWordCount];
     const int Ignored = Ignore ? 1 + S.A % (M.Cols() - 1) : -1;
     const int Last = Hidden ? M.Cols() - 1 : int(Cols.size()) - 1;
@@ -3376,7 +3378,20 @@ std::string TPlay::Find(const TStep& S)
     } else {
         FocusFree = true;
     }
+    if (M.CellMode)
+        SelectFocusCell();
     return What;
+}
+
+// Disjunct cells: a search that goes to its match selects the cell the
+// focus lands on, and that cell alone.
+void TPlay::SelectFocusCell()
+{
+    const TPoint At = WantFocus ? *WantFocus : TPoint(G->GetCol(), G->GetRow());
+    const std::vector<int> Cols = M.ShownCols();
+    M.SelCells.clear();
+    if (At.X >= 0 && At.X < int(Cols.size()))
+        M.SelCells.insert({ Cols[std::size_t(At.X)], At.Y });
 }
 
 // HideRows takes a range of stored rows out of view; HideSelectedRows
@@ -4396,9 +4411,8 @@ std::string TPlay::Search(const TStep& S)
     const int Limit = S.B / 32 % 4; // 1 current row, 2 current column, 3 selected cells
     const String Text = kWords[S.C % kWordCount];
     // FindAll moves the focus without a row selection of its own: played
-    // where one range is selected. Disjunct cells are selected by a search
-    // that goes to its match.
-    if (Goto && (M.CellMode || (How == 2 && M.Disjunct)))
+    // where one range or disjunct cells are selected.
+    if (Goto && How == 2 && M.Disjunct)
         return {};
     // The focus cell, or the selected cells, the search starts from.
     TGridRect R = ChosenRect(S);
@@ -4571,6 +4585,8 @@ std::string TPlay::Search(const TStep& S)
                 R.Selected = false;
                 R.SelUnknown = true;
             }
+        if (M.CellMode)
+            SelectFocusCell();
         return What;
     }
     if (M.Disjunct && How == 0) {
@@ -4586,6 +4602,8 @@ std::string TPlay::Search(const TStep& S)
         const TShownArea Area = AreaInView(F.Row, int(k - Cols.begin()));
         WantFocus = TPoint(Area.First, Area.Top);
     }
+    if (M.CellMode)
+        SelectFocusCell();
     return What;
 }
 
@@ -5129,10 +5147,6 @@ std::string TPlay::Tab(const TStep& S)
     if (Row.Disabled || M.Suppressed(Row) || Row.Span > 0)
         return {};
     const bool Back = S.C % 2;
-    // Shift+Tab over disjunct cells leaves the cell it reaches unselected,
-    // Tab selects it: not modelled.
-    if (Back && M.CellMode)
-        return {};
     const TShownArea From = AreaInView(Rows[std::size_t(d)], 1 + S.B % int(Cols.size() - 1));
     const int First = From.First, Last = From.Last;
     const int DRow = kFixedRows + d;
