@@ -3843,7 +3843,7 @@ void TPlay::KeepSortBase()
 std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.CellMode || Cols.size() < 2 || kFixedRows + Rows.size() <= 2)
+    if (Cols.size() < 2 || kFixedRows + Rows.size() <= 2)
         return {};
     // With nodes a click sorts the rows of each node (the group sort).
     if (InGroups != M.HasNodes())
@@ -3861,6 +3861,15 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
     M.SortCol = c;
     M.SortDown = Down;
     KeepSortBase();
+    // Disjunct columns: a click without Ctrl clears the column selection,
+    // and its release selects the columns the range selection spans (a
+    // header click moves neither the range nor the columns).
+    if (M.CellMode) {
+        const TGridRect Sel = G->GetSelection();
+        M.SelCols.clear();
+        for (int x = std::max(Sel.Left, 1); x <= Sel.Right && x < int(Cols.size()); ++x)
+            M.SelCols.insert(Cols[std::size_t(x)]);
+    }
     const TRect R = G->CellRect(k, 0);
     Click(TPoint(R.Left + 6, (R.Top + R.Bottom) / 2));
     return TakeSortedOrder(c, Down, InGroups, What + "click on the header of shown column " + std::to_string(k));
