@@ -289,8 +289,14 @@ int TDedOzovedUrad::ShownFindCol(int ACol) const
 // A match near the bottom edge comes up into view.
 void TDedOzovedUrad::ScrollAfterFind()
 {
-    if (FMouseActions->GetDisjunctCellSelect())
-        SelectCells(ShownColOf(GetCol()), ShownRowOf(GetRow()), ShownColOf(GetCol()), ShownRowOf(GetRow()));
+    if (FMouseActions->GetDisjunctCellSelect()) {
+        // The match's cell is selected alone. ClearSelectedCells would put
+        // the range selection, and with it the focus, back on the first
+        // normal cell, away from the match.
+        FSelectedCells.Clear();
+        Invalidate();
+        SetSelectedCells(GetCol(), GetRow(), true);
+    }
     const int f = FFloatingFooter->GetVisible() ? 2 : 0;
     if (GetRow() > GetTopRow() + GetVisibleRowCount() - 2 - f && GetVisibleRowCount() + GetFixedRows() + f < GetRowCount())
         SetTopRow(GetTopRow() + f + 1);
@@ -341,7 +347,9 @@ TPoint TDedOzovedUrad::Find(TPoint StartCell, const String& s, TFindParams FindP
         TUpdateScope Update(*this);
         Result = FindCell(StartCell, s, s, FindParams, false);
     }
-    if (FindParams.Contains(fnAutoGoto))
+    // A search that finds nothing went nowhere: the focus and the
+    // selection stay as the user left them.
+    if (FindParams.Contains(fnAutoGoto) && Result.X != -1)
         ScrollAfterFind();
     ExportNotification(Result.X == -1 ? esExportDone : esExportFail, -1);
     return Result;

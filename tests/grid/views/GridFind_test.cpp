@@ -534,3 +534,46 @@ TEST_F(Find, AMatchBelowTheRowsInViewGoesToTheLastDataRow)
         G.ClearRowSelect();
     }
 }
+
+// Under disjunct cell selection a search that goes to its match leaves the
+// focus on the match and that cell selected alone; one that finds nothing
+// leaves the focus and the selected cells as they were.
+TEST_F(Find, GoingToAMatchSelectsItsCellUnderDisjunctCells)
+{
+    using TSelected = std::vector<TPoint>;
+    auto Selected = [this] {
+        TSelected r;
+        for (int c = 0; c < G.GetColCount(); ++c)
+            for (int r2 = 1; r2 < G.GetRowCount(); ++r2)
+                if (G.IsSelected(c, r2))
+                    r.push_back({ c, r2 });
+        return r;
+    };
+    const struct {
+        const char* Name;
+        bool All;
+        const char16_t* Text;
+        TPoint Focus;
+        TSelected Cells;
+    } Cases[] = {
+        { "Find", false, u"k", { 2, 1 }, { { 2, 1 } } },
+        { "FindAll", true, u"k", { 2, 1 }, { { 2, 1 } } },
+        { "Find without a match", false, u"zz", { 1, 3 }, { { 0, 2 }, { 1, 3 } } },
+        { "FindAll without a match", true, u"zz", { 1, 3 }, { { 0, 2 }, { 1, 3 } } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fill({ { u".", u".", u"k" }, { u".", u".", u"." }, { u".", u".", u"." } });
+        G.GetMouseActions()->SetDisjunctCellSelect(true);
+        G.ClearSelectedCells();
+        G.SetSelectedCells(0, 2, true);
+        G.SetSelectedCells(1, 3, true);
+        G.FocusCell(1, 3);
+        int n = 0;
+        const TPoint Got = C.All ? G.FindAll(C.Text, { fnAutoGoto, fnDirectionLeftRight }, n)
+                                 : G.Find({ -1, -1 }, C.Text, { fnAutoGoto, fnDirectionLeftRight });
+        EXPECT_EQ(Got, C.Cells.size() == 1 ? C.Focus : TPoint(-1, -1));
+        EXPECT_EQ((TPoint { G.GetCol(), G.GetRow() }), C.Focus);
+        EXPECT_EQ(Selected(), C.Cells);
+    }
+}

@@ -1271,6 +1271,11 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         { "seed 45", 0x2d,
             { { 0x67, 0x8, 0xb5, 0x8c }, { 0xe, 0xe8, 0xae, 0xae }, { 0x15, 0xe9, 0xaf, 0x46 },
               { 0x9, 0xc3, 0x37, 0x3c } } },
+        // Disjunct cells: a search going to its match selected the match's
+        // cell but put the focus back on the first normal cell.
+        { "seed 29", 0x1d, { { 0x39, 0xa4, 0xcd, 0x69 } } },
+        // As above, by Find.
+        { "seed 150", 0x96, { { 0x2a, 0x16, 0x7f, 0xb2 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

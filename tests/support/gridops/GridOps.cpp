@@ -915,6 +915,10 @@ private:
     // and the filter runs again with what is left (nothing: every row in
     // view); a condition on a later column follows it.
     void FilterColumnsGone(int From, int Count);
+    // Searches that go to their match under disjunct cells: the focus
+    // cell (WantFocus, or the grid's where the step leaves it free) is
+    // selected alone.
+    void SelectFocusCell();
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -3350,8 +3354,6 @@ std::string TPlay::Find(const TStep& S)
     if (Rows.empty() || Cols.size() < 2 || AnySuppressed())
         return {};
     const bool Full = S.B & 1, LeftRight = S.B & 2, Hidden = S.B & 4, Goto = S.B & 8, Ignore = S.B & 16;
-    if (Goto && M.CellMode)
-        return {};
     const String Text = kWords[S.C % kWordCount];
     const int Ignored = Ignore ? 1 + S.A % (M.Cols() - 1) : -1;
     const int Last = Hidden ? M.Cols() - 1 : int(Cols.size()) - 1;
@@ -3431,7 +3433,20 @@ std::string TPlay::Find(const TStep& S)
     } else {
         FocusFree = true;
     }
+    if (M.CellMode)
+        SelectFocusCell();
     return What;
+}
+
+// Disjunct cells: a search that goes to its match selects the cell the
+// focus lands on, and that cell alone.
+void TPlay::SelectFocusCell()
+{
+    const TPoint At = WantFocus ? *WantFocus : TPoint(G->GetCol(), G->GetRow());
+    const std::vector<int> Cols = M.ShownCols();
+    M.SelCells.clear();
+    if (At.X >= 0 && At.X < int(Cols.size()))
+        M.SelCells.insert({ Cols[std::size_t(At.X)], At.Y });
 }
 
 // HideRows takes a range of stored rows out of view; HideSelectedRows
@@ -3904,7 +3919,7 @@ void TPlay::KeepSortBase()
 std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.CellMode || Cols.size() < 2 || kFixedRows + Rows.size() <= 2)
+    if (Cols.size() < 2 || kFixedRows + Rows.size() <= 2)
         return {};
     // With nodes a click sorts the rows of each node (the group sort).
     if (InGroups != M.HasNodes())
@@ -3922,6 +3937,15 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
     M.SortCol = c;
     M.SortDown = Down;
     KeepSortBase();
+    // Disjunct columns: a click without Ctrl clears the column selection,
+    // and its release selects the columns the range selection spans (a
+    // header click moves neither the range nor the columns).
+    if (M.CellMode) {
+        const TGridRect Sel = G->GetSelection();
+        M.SelCols.clear();
+        for (int x = std::max(Sel.Left, 1); x <= Sel.Right && x < int(Cols.size()); ++x)
+            M.SelCols.insert(Cols[std::size_t(x)]);
+    }
     const TRect R = G->CellRect(k, 0);
     Click(TPoint(R.Left + 6, (R.Top + R.Bottom) / 2));
     return TakeSortedOrder(c, Down, InGroups, What + "click on the header of shown column " + std::to_string(k));
@@ -4471,9 +4495,8 @@ std::string TPlay::Search(const TStep& S)
     const int Limit = S.B / 32 % 4; // 1 current row, 2 current column, 3 selected cells
     const String Text = kWords[S.C % kWordCount];
     // FindAll moves the focus without a row selection of its own: played
-    // where one range is selected. Disjunct cells are selected by a search
-    // that goes to its match.
-    if (Goto && (M.CellMode || (How == 2 && M.Disjunct)))
+    // where one range or disjunct cells are selected.
+    if (Goto && How == 2 && M.Disjunct)
         return {};
     // The focus cell, or the selected cells, the search starts from.
     TGridRect R = ChosenRect(S);
@@ -4646,6 +4669,8 @@ std::string TPlay::Search(const TStep& S)
                 R.Selected = false;
                 R.SelUnknown = true;
             }
+        if (M.CellMode)
+            SelectFocusCell();
         return What;
     }
     if (M.Disjunct && How == 0) {
@@ -4661,6 +4686,8 @@ std::string TPlay::Search(const TStep& S)
         const TShownArea Area = AreaInView(F.Row, int(k - Cols.begin()));
         WantFocus = TPoint(Area.First, Area.Top);
     }
+    if (M.CellMode)
+        SelectFocusCell();
     return What;
 }
 
@@ -5204,10 +5231,6 @@ std::string TPlay::Tab(const TStep& S)
     if (Row.Disabled || M.Suppressed(Row) || Row.Span > 0)
         return {};
     const bool Back = S.C % 2;
-    // Shift+Tab over disjunct cells leaves the cell it reaches unselected,
-    // Tab selects it: not modelled.
-    if (Back && M.CellMode)
-        return {};
     const TShownArea From = AreaInView(Rows[std::size_t(d)], 1 + S.B % int(Cols.size() - 1));
     const int First = From.First, Last = From.Last;
     const int DRow = kFixedRows + d;
