@@ -1466,6 +1466,9 @@ public:
     }
     virtual void BeginClipboardPaste() { }
     virtual void EndClipboardPaste() { }
+    // Opens the undo sequence of the selection paste running, once (see
+    // FPasteUndoStep); nothing outside one.
+    void OpenPasteUndoStep();
     // With ShowModified the rows of R are marked modified.
     virtual void NotifyCellsPasted(TPoint From, const TRect& R, TClipOperation Op);
     virtual bool UsesCellsClipboardFormat();
@@ -1807,6 +1810,7 @@ public:
     // Undo's door to a cell by stored row, hidden rows included.
     String GetStoredRowCell(TRealCol ACol, TRealRow ARow) override { return GetCellsEx(ACol, ARow); }
     void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep) override;
+    void SetStoredRowBox(TRealCol ACol, TRealRow ARow, const TUndoBox* Box, const String& State) override;
     bool TakesUndo(TRealRow ARow) override;
     int ViewRowOf(TRealRow ARow) override
     {
@@ -3871,6 +3875,10 @@ public:
     bool GetCheckBoxState(TRealCol ACol, TRealRow ARow, TCheckBoxState& State);
     bool GetCheckBoxState(TRealCol ACol, TRealRow ARow, bool& State);
     static TCheckBoxState BoolToCheckBoxState(bool bChecked) { return bChecked ? cbChecked : cbUnchecked; }
+    // A three-state box's state as an undo entry keeps it: the check texts,
+    // "-" for the third state (as the files write it), and back.
+    String CheckStateUndoText(TCheckBoxState State);
+    TCheckBoxState CheckStateOfUndoText(const String& Text);
     // ARow a real row; no event fires.
     GRID_PUBLIC_INT bool SetCheckBoxState(int ACol, int ARow, bool State)
     {
@@ -4632,6 +4640,14 @@ private:
     TPoint FClipTopLeft { -1, -1 };
     TClipOperation FClipLastOp { coCut };
     bool FPasteAll { false };
+    // A selection paste that places its cells in several goes (a smart
+    // paste filling the range from its first cell) is one undo step: the
+    // sequence opens with the first change registered and closes when the
+    // paste ends. Active while such a paste runs; Open once it registered.
+    struct TPasteUndoStep {
+        bool Active { false };
+        bool Open { false };
+    } FPasteUndoStep;
     int FFilterLevel { 0 };
     bool FBlockCellChanging { false };
     bool FBlockFilterUpdate { false };

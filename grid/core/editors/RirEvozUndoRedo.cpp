@@ -176,6 +176,12 @@ void TRirEvozUndoRedo::RegisterChange(
     RegisterChange(ACol, ARow, OldValue, NewValue);
 }
 
+void TRirEvozUndoRedo::RegisterBoxRemoved(TRealCol ACol, TRealRow ARow, const TUndoBox& Box, const String& State)
+{
+    FRegisteringBox = Box;
+    RegisterChange(ACol, ARow, State, String(), ukBoxObject);
+}
+
 void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue)
 {
     const TUndoKind Kind = std::exchange(FRegisteringKind, ukAsCell);
@@ -184,7 +190,7 @@ void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue
     // A change through a covered cell of a merged area changed the area's
     // base: that cell is the one to give its text back. A box belongs to
     // its own cell.
-    if (FGrid && Kind != ukCheckBox) {
+    if (FGrid && Kind != ukCheckBox && Kind != ukBoxObject) {
         const TStoredRowCell Base = FGrid->StoredBaseOf(Col, Row);
         Col = Base.Col;
         Row = Base.Row;
@@ -195,6 +201,8 @@ void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue
     Item->SetValue(NewValue);
     Item->SetOrigValue(OldValue);
     Item->SetKind(Kind);
+    if (Kind == ukBoxObject)
+        Item->SetBox(std::exchange(FRegisteringBox, TUndoBox()));
     Appended();
 }
 
@@ -295,8 +303,11 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
         Handler(this, FGrid, Col.Value, Row.Value, FGrid->GetStoredRowCell(Col, Row), NewValue);
     // An entry of a named kind sets what it changed, inside a sequence or
     // not; CheckBoxStep decides for the others.
-    const bool Box = E->GetKind() == ukCheckBox || (E->GetKind() == ukAsCell && CheckBoxStep);
-    FGrid->SetStoredRowCell(Col, Row, NewValue, Box);
+    if (E->GetKind() == ukBoxObject)
+        FGrid->SetStoredRowBox(Col, Row, Back ? &E->GetBox() : nullptr, NewValue);
+    else
+        FGrid->SetStoredRowCell(
+            Col, Row, NewValue, E->GetKind() == ukCheckBox || (E->GetKind() == ukAsCell && CheckBoxStep));
     // A cell out of view (its row or column hidden, or gone) or fixed (the
     // row check boxes' column) leaves the focus where it is.
     const int ShownCol = FGrid->DisplColIndex(Col).Value;

@@ -8,6 +8,7 @@
 // ones Redo can apply again. 0 <= Level <= Count holds after every
 // operation, even after MaxLevel trimming took a sequence's start marker.
 
+#include "grid/core/objects/CellGraphicKinds.h"
 #include "grid/core/store/GridIndex.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collection.h"
@@ -21,7 +22,18 @@ class TBaseGrid;
 // holds. ukCheckBox: the state of the cell's own box, as the check texts; its
 // text is left alone. The grid names the kind of every change it registers,
 // so a paste over boxes gives the boxes back, not texts they never had.
-enum TUndoKind { ukAsCell, ukText, ukCheckBox };
+// A three-state box's third state is the text "-", as the files write it.
+// ukBoxObject: the cell's own box went (a cut that takes the cells whole):
+// undo makes it again with its state (the entry's old text), redo takes it
+// away again; the texts stay with their own entries.
+enum TUndoKind { ukAsCell, ukText, ukCheckBox, ukBoxObject };
+
+// The box an entry of kind ukBoxObject gives back.
+struct TUndoBox {
+    TCellType Type { ctEmpty }; // ctCheckBox, ctDataCheckBox or ctTriStateCheckBox
+    TCellHAlign HAlign { haBeforeText };
+    TCellVAlign VAlign { vaTop };
+};
 
 class TUndoRedoItem : public TCollectionItem {
     QT_CLASS(TUndoRedoItem, TCollectionItem)
@@ -58,6 +70,8 @@ public:
     bool IsMarker() const { return FSequenceStart || FSequenceStop; }
     TUndoKind GetKind() const { return FKind; }
     void SetKind(TUndoKind v) { FKind = v; }
+    const TUndoBox& GetBox() const { return FBox; }
+    void SetBox(const TUndoBox& v) { FBox = v; }
 
 private:
     TRealRow FRow;
@@ -69,6 +83,7 @@ private:
     bool FSequenceStart { false };
     bool FSequenceStop { false };
     TUndoKind FKind { ukAsCell };
+    TUndoBox FBox;
 };
 
 class TUndoRedoCollection : public TCollection {
@@ -106,6 +121,9 @@ public:
     // whose box changed, never its area's base: a box the user did not see
     // is not the one undo sets.
     void RegisterChange(TRealCol ACol, TRealRow ARow, const String& OldValue, const String& NewValue, TUndoKind Kind);
+    // The cell's own box went (State: its check text, "-" for the third
+    // state); an entry of kind ukBoxObject.
+    void RegisterBoxRemoved(TRealCol ACol, TRealRow ARow, const TUndoBox& Box, const String& State);
     // The changes registered between the two undo and redo as one step;
     // sequences do not nest.
     virtual void StartSequence();
@@ -160,4 +178,5 @@ private:
     // The kind the change being registered is of (ukAsCell between
     // registrations).
     TUndoKind FRegisteringKind { ukAsCell };
+    TUndoBox FRegisteringBox;
 };

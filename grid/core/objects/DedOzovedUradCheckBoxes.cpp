@@ -333,7 +333,11 @@ void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String
     // The row check box is drawn for the rows in view alone; a hidden row's
     // stands for its selection all the same.
     const bool RowBox = CheckBoxStep && ACol.Value == 0 && FMouseActions->GetHotmailRowSelect();
-    if (RowBox || (G && IsCheckKind(G->GetCellType()))) {
+    if (G && G->GetCellType() == ctTriStateCheckBox) {
+        // Three states: SetCheckBoxFromText would name two of them.
+        GridGuards::TValueGuard States(FNarrowDownActive, false);
+        SetCheckBoxState(ACol, ARow, CheckStateOfUndoText(Value));
+    } else if (RowBox || (G && IsCheckKind(G->GetCellType()))) {
         GridGuards::TValueGuard States(FNarrowDownActive, false);
         SetCheckBoxFromText(ACol, ARow, Value);
     } else {
@@ -341,6 +345,59 @@ void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String
         // (a split shows it again); the area's own text stays.
         SetOwnCellText(ACol, ARow, Value);
     }
+}
+
+String TDedOzovedUrad::CheckStateUndoText(TCheckBoxState State)
+{
+    return State == cbChecked ? GetCheckTrue() : State == cbGrayed ? String(u"-") : GetCheckFalse();
+}
+
+TCheckBoxState TDedOzovedUrad::CheckStateOfUndoText(const String& Text)
+{
+    if (Text == GetCheckTrue())
+        return cbChecked;
+    return Text == u"-" && GetCheckFalse() != u"-" ? cbGrayed : cbUnchecked;
+}
+
+void TDedOzovedUrad::SetStoredRowBox(TRealCol ACol, TRealRow ARow, const TUndoBox* Box, const String& State)
+{
+    // Only a box goes, or is replaced: another object the cell took since
+    // (a node) stays.
+    auto IsBox = [](const TObject* O) {
+        const auto* G = dynamic_cast<const TCellGraphic*>(O);
+        return G
+            && (G->GetCellType() == ctCheckBox || G->GetCellType() == ctDataCheckBox
+                || G->GetCellType() == ctTriStateCheckBox);
+    };
+    if (!Box) {
+        TCellProperties* Props = StoredPropertiesAt(ACol, ARow);
+        TObject* G = Props ? Props->GetGraphicObject() : nullptr;
+        if (!IsBox(G))
+            return;
+        const bool Owned = Props->GetOwnsGraphicObject();
+        Props->SetGraphicObject(nullptr);
+        if (Owned)
+            delete G;
+    } else {
+        if (const TCellProperties* Now = StoredPropertiesAt(ACol, ARow);
+            Now && Now->GetGraphicObject() && !IsBox(Now->GetGraphicObject()))
+            return;
+        TCellProperties* Props = StoredPropertiesFor(ACol, ARow);
+        if (!Props)
+            return;
+        auto Made = std::make_unique<TCellGraphic>();
+        if (Box->Type == ctTriStateCheckBox)
+            Made->SetCheckBox(CheckStateOfUndoText(State), true, Box->HAlign, Box->VAlign);
+        else
+            Made->SetCheckBox(State == GetCheckTrue(), Box->Type == ctDataCheckBox, true, Box->HAlign, Box->VAlign);
+        TObject* Old = Props->GetGraphicObject();
+        const bool OwnedOld = Props->GetOwnsGraphicObject();
+        Props->SetGraphicObject(Made.release(), true);
+        if (OwnedOld)
+            delete Old;
+    }
+    if (const int Shown = ViewRowOf(ARow); Shown >= 0)
+        RepaintCell(DisplColIndex(ACol), ShownRowOf(Shown));
 }
 
 bool TDedOzovedUrad::TakesUndo(TRealRow ARow)
@@ -463,6 +520,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
     }
 
     bool S = false;
+    const TCheckBoxState TriWas = G->GetCellCheckBoxState();
     switch (Kind) {
     case ctCheckBox:
         S = !G->GetCellBoolean();
@@ -503,9 +561,15 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
     FGridModified = true;
     // A data box's state is its text, which goes to its area's base; any
     // other box's entry sets the box toggled, this cell's own.
-    if (TRirEvozUndoRedo* Undo = GetUndoRedo())
-        Undo->RegisterChange(StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)), S ? FalseText : TrueText,
-            S ? TrueText : FalseText, IsDataKind(Kind) ? ukAsCell : ukCheckBox);
+    // A three-state box names the state it left and the one it took.
+    if (TRirEvozUndoRedo* Undo = GetUndoRedo()) {
+        if (Kind == ctTriStateCheckBox)
+            Undo->RegisterChange(StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)), CheckStateUndoText(TriWas),
+                CheckStateUndoText(G->GetCellCheckBoxState()), ukCheckBox);
+        else
+            Undo->RegisterChange(StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)), S ? FalseText : TrueText,
+                S ? TrueText : FalseText, IsDataKind(Kind) ? ukAsCell : ukCheckBox);
+    }
     return true;
 }
 

@@ -26,6 +26,7 @@
 
 class TBaseGrid;
 class TRirEvozUndoRedo;
+struct TUndoBox;
 
 enum TVAlignment { vtaTop, vtaCenter, vtaBottom };
 QT_ENUM(TVAlignment, vtaTop, vtaCenter, vtaBottom)
@@ -588,6 +589,9 @@ public:
     // from the text instead of writing it.
     virtual String GetStoredRowCell(TRealCol ACol, TRealRow ARow) { return GetCellEx(ACol, ShownRowOf(ARow.Value)); }
     virtual void SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep);
+    // Gives the cell its own box back (Box) with its check text State, or
+    // takes its box away (Box null); the base grid keeps no boxes.
+    virtual void SetStoredRowBox(TRealCol /*ACol*/, TRealRow /*ARow*/, const TUndoBox* /*Box*/, const String& /*State*/) { }
     // False for a row whose cells hold what the grid calculates (the
     // last-row footer's): undo and redo pass it by.
     virtual bool TakesUndo(TRealRow /*ARow*/) { return true; }

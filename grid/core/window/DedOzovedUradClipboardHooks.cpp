@@ -34,15 +34,14 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, String Value)
     // The entry gives back what the paste changes: the box's state, which
     // its text (often empty) does not tell, or the text.
     if (TRirEvozUndoRedo* Undo = GetUndoRedo()) {
+        OpenPasteUndoStep();
         if (Box) {
-            // (A grayed box comes back unchecked: the check texts name two
-            // states.)
-            const bool Was = Kind == ctCheckBox ? Graphic->GetCellBoolean()
-                                                : Graphic->GetCellCheckBoxState() == cbChecked;
+            // A three-state box may have been grayed: its entry names that.
             const String& CheckTrue = GetCheckTrue();
             const String& CheckFalse = GetCheckFalse();
-            Undo->RegisterChange(Col, RealRowIndex(At), Was ? CheckTrue : CheckFalse,
-                Value == CheckTrue ? CheckTrue : CheckFalse, ukCheckBox);
+            const String Was = Kind == ctCheckBox ? (Graphic->GetCellBoolean() ? CheckTrue : CheckFalse)
+                                                  : CheckStateUndoText(Graphic->GetCellCheckBoxState());
+            Undo->RegisterChange(Col, RealRowIndex(At), Was, Value == CheckTrue ? CheckTrue : CheckFalse, ukCheckBox);
         } else {
             Undo->RegisterChange(RCol, RealRowIndex(Row), GetCellEx(RCol, Row), Value, ukText);
         }
@@ -53,6 +52,14 @@ void TDedOzovedUrad::PasteCell(int ACol, int ARow, String Value)
         ApplyCheckBoxValue(Col, At, Value == GetCheckTrue());
     if (RCol.Value != ACol)
         RepaintCell(ShownColOf(ACol), Row);
+}
+
+void TDedOzovedUrad::OpenPasteUndoStep()
+{
+    if (TRirEvozUndoRedo* Undo = GetUndoRedo(); Undo && FPasteUndoStep.Active && !FPasteUndoStep.Open) {
+        Undo->StartSequence();
+        FPasteUndoStep.Open = true;
+    }
 }
 
 void TDedOzovedUrad::NotifyCellsPasted(TPoint /*From*/, const TRect& R, TClipOperation /*Op*/)

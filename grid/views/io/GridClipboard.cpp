@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
@@ -686,6 +687,43 @@ void TDedOzovedUrad::CutSelectionToClipboard()
                         Undo->RegisterChange(RC, RealRowIndex(r), GetCellEx(RC, r), String(), ukText);
                     SetCellEx(RC, r, String());
                 }
+            if (GetShowModified()->GetEnabled())
+                for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
+                    SetRowModified(RealRowIndex(r), true);
+            // The cells went whole: their looks and objects go too, as a
+            // clear takes them (a merged area reaching out of the selection
+            // stays). The check boxes that go are part of the cut's undo
+            // step: undo gives each cell its own box back with its state.
+            if (FNavigation->GetAllowFmtClipboard()) {
+                struct TBoxWas {
+                    TRealCol Col;
+                    TRealRow Row;
+                    TUndoBox Box;
+                    String State;
+                };
+                std::vector<TBoxWas> Boxes;
+                for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
+                    for (const TDisplayCol c : IndexRange(S.Left, S.Right)) {
+                        const TRealCol RC = RealColIndex(c);
+                        const TRealRow RR = RealRowIndex(r);
+                        const TCellGraphic* Box = Undo ? ObjectByRealRow(RC, RR) : nullptr;
+                        if (!Box)
+                            continue;
+                        const TCellType Type = Box->GetCellType();
+                        if (Type == ctCheckBox || Type == ctDataCheckBox)
+                            Boxes.push_back({ RC, RR, { Type, Box->GetCellHAlign(), Box->GetCellVAlign() },
+                                Box->GetCellBoolean() ? GetCheckTrue() : GetCheckFalse() });
+                        else if (Type == ctTriStateCheckBox)
+                            Boxes.push_back({ RC, RR, { Type, Box->GetCellHAlign(), Box->GetCellVAlign() },
+                                CheckStateUndoText(Box->GetCellCheckBoxState()) });
+                    }
+                ClearRect(S.Left, S.Top, S.Right, S.Bottom);
+                for (const TBoxWas& B : Boxes) {
+                    const TCellGraphic* Now = ObjectByRealRow(B.Col, B.Row);
+                    if (!Now || Now->GetCellType() != B.Box.Type)
+                        Undo->RegisterBoxRemoved(B.Col, B.Row, B.Box, B.State);
+                }
+            }
         } catch (...) {
             if (Undo)
                 Undo->StopSequence();
@@ -693,13 +731,6 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         }
         if (Undo)
             Undo->StopSequence();
-        if (GetShowModified()->GetEnabled())
-            for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
-                SetRowModified(RealRowIndex(r), true);
-        // The cells went whole: their looks and objects go too, as a clear
-        // takes them (a merged area reaching out of the selection stays).
-        if (FNavigation->GetAllowFmtClipboard())
-            ClearRect(S.Left, S.Top, S.Right, S.Bottom);
     }
     FClipLastOp = coCut;
     DoCellsChanged(TRect(Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value));
@@ -857,7 +888,9 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
                 if (!Allow)
                     continue;
                 const bool After = !Wide && OnClipboardAfterPasteCell;
-                if (Undo && !Sequence) {
+                // Inside a selection paste of several goes, the paste's
+                // own step takes the cells.
+                if (Undo && !Sequence && !FPasteUndoStep.Active) {
                     Undo->StartSequence();
                     Sequence = true;
                 }
@@ -979,6 +1012,18 @@ void TDedOzovedUrad::PasteFromClipboard()
 
 void TDedOzovedUrad::PasteSelectionFromClipboard()
 {
+    // Every cell the paste writes, in however many goes, is one undo step.
+    struct TOneStep {
+        TDedOzovedUrad& G;
+        TOneStep(TDedOzovedUrad& AG) : G(AG) { G.FPasteUndoStep = { true, false }; }
+        ~TOneStep()
+        {
+            const bool Open = G.FPasteUndoStep.Open;
+            G.FPasteUndoStep = {};
+            if (TRirEvozUndoRedo* Undo = G.GetUndoRedo(); Undo && Open)
+                Undo->StopSequence();
+        }
+    } OneStep { *this };
     ImportNotification(isImportStart, -1);
     FPasteAll = false;
     int Cols = 0, Rows = 0;
@@ -1020,10 +1065,15 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         String Value = GetCellEx(RC, Sel.Top);
         if (HasCheckBox(RC, Sel.Top)) {
             // The box the corner shows: a covered corner shows its area's
-            // first cell in view, not the box it keeps itself.
+            // first cell in view, not the box it keeps itself. A data box
+            // shows its text also while a narrow-down keeps a mark in its
+            // object: the mark is no state of the cell's.
             const TStoredCell Shown = BaseCell(RC, Sel.Top);
             bool State = false;
-            GetCheckBoxState(Shown.Col, RealRowIndex(Shown.Row), State);
+            {
+                GridGuards::TValueGuard Marks(FNarrowDownActive, false);
+                GetCheckBoxState(Shown.Col, RealRowIndex(Shown.Row), State);
+            }
             Value = State ? GetCheckTrue() : GetCheckFalse();
         }
         for (const TDisplayRow r : IndexRange(Sel.Top, Sel.Bottom))

@@ -617,6 +617,25 @@ TEST_F(GridClipboard, SmartPasteOfOneValueOverCheckBoxes)
         }
 }
 
+// A narrow-down keeps marks in the boxes' objects; a data box still shows
+// its text, and that is the state one value pasted over a range fills with.
+TEST_F(GridClipboard, SmartPasteFillsWithTheStateADataBoxShowsUnderANarrowDown)
+{
+    Fill(G, { { u"N", u"ab" }, { u"N", u"ab" }, { u"N", u"ab" }, { u"N", u"x" } });
+    for (int r = 0; r < 4; ++r)
+        G.AddCheckBox(0, r, false, true);
+    G.NarrowDown(u"a", 1);
+    ASSERT_EQ(G.GetRowCount(), 3);
+    G.GetNavigation()->SetAllowSmartClipboard(true);
+    SetClipText(u"Y");
+    Select(G, 0, 0, 0, 2);
+    G.PasteSelectionFromClipboard();
+    EXPECT_EQ(G.GetCellsEx(0, 0), u"Y");
+    EXPECT_EQ(G.GetCellsEx(0, 1), u"Y");
+    EXPECT_EQ(G.GetCellsEx(0, 2), u"Y");
+    EXPECT_EQ(G.GetCellsEx(0, 3), u"N");
+}
+
 TEST_F(GridClipboard, SmartPasteContinuesSeries)
 {
     const TFormatSettings Saved = ProcessFormatSettings();

@@ -636,12 +636,15 @@ TEST(GridUndo, AnEntryOfACutColumnWritesNoColumnACountBringsLater)
     EXPECT_EQ(Stored(G, 2), std::vector<String>(6));
 }
 
-// A change that set a check box is undone by giving the box its state back;
-// a change of a cell's text by giving the text back, whether the change is a
-// step of its own or one of several cells pasted or cut at once, and redo
-// sets what the change set. Column 1 holds checked plain boxes without text,
-// column 2 texts (the last with a data box), column 3 unchecked plain boxes
-// with a caption and below them a checked three-state box.
+// A change that set a check box is undone by giving the box its state back
+// (a three-state box's third state too); a change of a cell's text by giving
+// the text back, whether the change is a step of its own or one of several
+// cells pasted or cut at once; a cut that took the boxes with the cells gives
+// the boxes back. Redo sets what the change set. Each paste or cut is one
+// undo step. Column 1 holds checked plain boxes without text and below them
+// a grayed three-state box, column 2 texts (the last with a data box),
+// column 3 unchecked plain boxes with a caption and below them a checked
+// three-state box.
 TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain)
 {
     using TStep = std::function<void(TDedOzovedUrad&)>;
@@ -686,25 +689,44 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
         G.HideRow(1);
         ASSERT_TRUE(G.ToggleCheckBox(1, 1));
     };
+    const TStep ToggleGrayed = [](TDedOzovedUrad& G) { ASSERT_TRUE(G.ToggleCheckBox(1, 4)); };
+    // Checked, then unchecked, then the third state: two steps.
+    const TStep ToggleToThirdState = [](TDedOzovedUrad& G) {
+        G.GetNavigation()->SetToggleTriStateCheck(tsAllStates);
+        ASSERT_TRUE(G.ToggleCheckBox(3, 4));
+        ASSERT_TRUE(G.ToggleCheckBox(3, 4));
+    };
+    // With the grid's own format the cells go whole, boxes and all.
+    const TStep CutWhole = [](TDedOzovedUrad& G) {
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        Select(G, 1, 1, 3, 4);
+        G.CutSelectionToClipboard();
+    };
     struct Case {
         const char* Name;
         TStep Change;
         // The states of the boxes of columns 1 and 3, stored rows 1 to 4,
-        // after the change.
+        // after the change ('.' for no box).
         const char* Boxes1;
         const char* Boxes3;
+        int Steps; // the undo steps the change makes
     } const Cases[] = {
-        { "one value pasted over three boxes", Paste(u"N", 1, 1, 1, 3, true), "NNNY", "NNNY" },
-        { "one value pasted onto one box", Paste(u"N", 1, 2, 1, 2, false), "YNYY", "NNNY" },
-        { "boxes and texts pasted together", Paste(u"N\tx\tY\r\nN\ty\tY", 1, 1, 1, 1, false), "NNYY", "YYNY" },
-        { "a captioned box pasted onto", Paste(u"Y", 3, 3, 3, 3, false), "YYYY", "NNYY" },
-        { "a three-state box pasted onto", Paste(u"N", 3, 4, 3, 4, false), "YYYY", "NNNN" },
-        { "one word pasted over a text and a data box", Paste(u"w", 2, 3, 2, 4, true), "YYYY", "NNNY" },
-        { "a toggle by the user", Toggle, "YNYY", "NNNY" },
-        { "a box's caption edited", EditCaption, "YYYY", "NNNY" },
-        { "boxes and texts cut", Cut, "YYYY", "NNNY" },
-        { "a paste onto an area whose base row is hidden", PasteBelowHiddenBase, "YNYY", "NNNY" },
-        { "a toggle on an area whose base row is hidden", ToggleBelowHiddenBase, "YNYY", "NNNY" },
+        { "one value pasted over three boxes", Paste(u"N", 1, 1, 1, 3, true), "NNNG", "NNNY", 1 },
+        { "one value pasted over four boxes", Paste(u"N", 1, 1, 1, 4, true), "NNNN", "NNNY", 1 },
+        { "one value pasted onto one box", Paste(u"N", 1, 2, 1, 2, false), "YNYG", "NNNY", 1 },
+        { "boxes and texts pasted together", Paste(u"N\tx\tY\r\nN\ty\tY", 1, 1, 1, 1, false), "NNYG", "YYNY", 1 },
+        { "a captioned box pasted onto", Paste(u"Y", 3, 3, 3, 3, false), "YYYG", "NNYY", 1 },
+        { "a three-state box pasted onto", Paste(u"N", 3, 4, 3, 4, false), "YYYG", "NNNN", 1 },
+        { "a grayed box pasted onto", Paste(u"Y", 1, 4, 1, 4, false), "YYYY", "NNNY", 1 },
+        { "one word pasted over a text and a data box", Paste(u"w", 2, 3, 2, 4, true), "YYYG", "NNNY", 1 },
+        { "a toggle by the user", Toggle, "YNYG", "NNNY", 1 },
+        { "a grayed box toggled", ToggleGrayed, "YYYY", "NNNY", 1 },
+        { "a three-state box toggled to its third state", ToggleToThirdState, "YYYG", "NNNG", 2 },
+        { "a box's caption edited", EditCaption, "YYYG", "NNNY", 1 },
+        { "boxes and texts cut", Cut, "YYYG", "NNNY", 1 },
+        { "boxes and texts cut whole", CutWhole, "....", "....", 1 },
+        { "a paste onto an area whose base row is hidden", PasteBelowHiddenBase, "YNYG", "NNNY", 1 },
+        { "a toggle on an area whose base row is hidden", ToggleBelowHiddenBase, "YNYG", "NNNY", 1 },
     };
     THeadlessSession Session;
     for (const Case& C : Cases) {
@@ -720,6 +742,7 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
             G.SetCellEx(3, r, u"b" + IntToStr(r));
             G.AddCheckBox(3, r, false, false);
         }
+        G.AddCheckBox(1, 4, cbGrayed);
         G.AddCheckBox(3, 4, cbChecked);
         // A data box whose text is no check text.
         G.AddCheckBox(2, 4, false, true);
@@ -730,14 +753,16 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
             std::string S;
             for (int r = 1; r <= 4; ++r) {
                 TCheckBoxState State = cbUnchecked;
-                G.GetCheckBoxState(c, r, State);
-                S += State == cbChecked ? 'Y' : State == cbGrayed ? 'G' : 'N';
+                if (!G.GetCheckBoxState(c, r, State))
+                    S += '.';
+                else
+                    S += State == cbChecked ? 'Y' : State == cbGrayed ? 'G' : 'N';
             }
             return S;
         };
         // Every stored cell's text and every box's state.
         auto State = [&] {
-            return std::make_tuple(Boxes(1), Boxes(3), Stored(G, 1), Stored(G, 2), Stored(G, 3));
+            return std::make_tuple(Boxes(1), Boxes(2), Boxes(3), Stored(G, 1), Stored(G, 2), Stored(G, 3));
         };
         const auto Before = State();
         C.Change(G);
@@ -746,11 +771,13 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
         EXPECT_EQ(Boxes(3), C.Boxes3);
         const auto Changed = State();
         ASSERT_NE(Changed, Before);
-        while (Undo.CanUndo())
+        for (int i = 0; i < C.Steps; ++i)
             Undo.Undo();
+        EXPECT_FALSE(Undo.CanUndo());
         EXPECT_EQ(State(), Before);
-        while (Undo.CanRedo())
+        for (int i = 0; i < C.Steps; ++i)
             Undo.Redo();
+        EXPECT_FALSE(Undo.CanRedo());
         EXPECT_EQ(State(), Changed);
     }
 }

@@ -3149,8 +3149,28 @@ std::string TPlay::Cut(const TStep& S)
                 Block.insert({ RowIndex(Row), Cols[std::size_t(k)] });
             }
         }
-        if (M.FmtClip)
+        if (M.FmtClip) {
+            // The check boxes go with the cells, each its own cell's, in the
+            // same undo step: undo gives each box back with its state (a
+            // data box's is its text, given back by the text's own entry).
+            std::vector<std::pair<int, int>> Boxed; // index in Rows, stored column
+            for (int r = R.Top; r <= R.Bottom; ++r)
+                for (int k = R.Left; k <= R.Right; ++k)
+                    if (M.Rows[std::size_t(RowIndex(RowAt(r)))].Cells[std::size_t(Cols[std::size_t(k)])].Box)
+                        Boxed.push_back({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
+            std::vector<TModelCell> Was;
+            for (const auto& [i, c] : Boxed)
+                Was.push_back(M.Rows[std::size_t(i)].Cells[std::size_t(c)]);
             ClearCells(Block);
+            for (std::size_t n = 0; n < Boxed.size(); ++n) {
+                const auto [i, c] = Boxed[n];
+                if (M.Rows[std::size_t(i)].Cells[std::size_t(c)].Box == Was[n].Box)
+                    continue;
+                const bool On = Was[n].Box == 'p' ? Was[n].On : Was[n].Text == u"Y";
+                Emptied.Changes.push_back(Change(M.Rows[std::size_t(i)], c, On ? u"Y" : u"N", String(), Was[n].Box));
+                Emptied.Changes.back().Kind = ukBoxObject;
+            }
+        }
         Register(std::move(Emptied));
         What = RectName(R) + ", ";
     }
@@ -4423,7 +4443,16 @@ std::string TPlay::UndoStep(const TStep& S)
         const String& Value = Back ? C.Orig : C.Value;
         int c = 0;
         const bool BoxStep = C.Kind == ukCheckBox || (C.Kind == ukAsCell && !U.Sequence);
-        if (C.Box == 'r' && BoxStep) {
+        if (C.Kind == ukBoxObject) {
+            // The box a cut took: back with its state, or away again. A
+            // cell that took another object since (a node) keeps it.
+            c = M.ColOf(C.ColId);
+            TModelCell& Cell = Row.Cells[std::size_t(c)];
+            if (!(Row.Span > 0 && c == M.NodeCol)) {
+                Cell.Box = Back ? C.Box : 0;
+                Cell.On = Back && Value == u"Y";
+            }
+        } else if (C.Box == 'r' && BoxStep) {
             Row.Selected = Value == u"Y";
             Row.SelUnknown = false;
         } else {
@@ -6190,12 +6219,12 @@ std::string TPlay::LoadOther(const TStep& S)
 // ---- the smart paste of one value ----
 
 // One value on the clipboard pasted over a range with AllowSmartClipboard:
-// it lands in the top-left cell as a text paste does (one undo step), then
-// every other cell of the range takes the top-left cell's text, or the
-// check texts by its state when it holds a check box; each of those is a
-// paste of its own cell (a check box of its own takes the state the text
-// names) with an undo step of its own, and marks its row modified. A range
-// of several rows and columns then repeats the clipboard as a block.
+// it lands in the top-left cell as a text paste does, then every other cell
+// of the range takes the top-left cell's text, or the check texts by its
+// state when it holds a check box; each of those is a paste of its own cell
+// (a check box of its own takes the state the text names) and marks its row
+// modified. A range of several rows and columns then repeats the clipboard
+// as a block. The whole paste is one undo step.
 std::string TPlay::SmartPaste(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
@@ -6237,11 +6266,13 @@ std::string TPlay::SmartPaste(const TStep& S)
     // A paste of one text into a cell: the pasted row is marked modified,
     // the text lands in the cell's area's base, a plain box's state in the
     // box the area shows.
-    auto PasteAt = [&](int k, int d, const String& Text, bool Sequence) {
+    // Every cell the paste writes is one undo step.
+    TUndoStep Pasted { {}, true };
+    auto PasteAt = [&](int k, int d, const String& Text) {
         TModelRow& Row = RowAt(kFixedRows + d);
         const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(k)]);
         TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
-        Register({ { PasteChange(RowIndex(Row), Cols[std::size_t(k)], Text) }, Sequence });
+        Pasted.Changes.push_back(PasteChange(RowIndex(Row), Cols[std::size_t(k)], Text));
         if (TModelCell& Box = M.BoxShown(RowIndex(Row), Cols[std::size_t(k)]); Box.Box == 'p')
             Box.On = Text == u"Y";
         else
@@ -6249,7 +6280,7 @@ std::string TPlay::SmartPaste(const TStep& S)
         Row.Modified = true;
     };
     // The paste of the text into the top-left cell.
-    PasteAt(Left, Top, Value, true);
+    PasteAt(Left, Top, Value);
     // The corner's value: its text, or the state of the box it shows.
     const TModelCell& CornerBox = M.BoxShown(Rows[std::size_t(Top)], Cols[std::size_t(Left)]);
     const String& CornerText = M.Reads(Rows[std::size_t(Top)], Cols[std::size_t(Left)]);
@@ -6259,15 +6290,16 @@ std::string TPlay::SmartPaste(const TStep& S)
     for (int d = Top; d <= Bottom; ++d)
         for (int k = Left; k <= Right; ++k)
             if (d != Top || k != Left)
-                PasteAt(k, d, Fill, false);
+                PasteAt(k, d, Fill);
     // A range of several rows and columns then takes the clipboard again
     // down its first column and along its first row, as a paste each.
     if (Top != Bottom && Left != Right) {
         for (int d = Top + 1; d <= Bottom; ++d)
-            PasteAt(Left, d, Value, true);
+            PasteAt(Left, d, Value);
         for (int k = Left + 1; k <= Right; ++k)
-            PasteAt(k, Top, Value, true);
+            PasteAt(k, Top, Value);
     }
+    Register(std::move(Pasted));
     WantSel = Sel;
     FocusFree = true;
     return "smart paste of \"" + U8(Value) + "\" over " + RectName(Chosen);
