@@ -4579,6 +4579,9 @@ private:
     // With every data row out of view the platform kept no fixed row at the
     // last row; rows back in view bring the fixed rows asked for back.
     void RestoreAskedFixedRows();
+    // The same for columns: hiding every normal column left the platform
+    // no fixed column; columns back in view bring the fixed ones back.
+    void RestoreAskedFixedCols();
     enum class TRowsOut { Removed, Moved };
     void RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How);
     std::vector<int> ValidRowList(const std::vector<int>& Rows) const;

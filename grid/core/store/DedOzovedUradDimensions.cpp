@@ -402,6 +402,8 @@ void TDedOzovedUrad::SetColCount(int Value)
     GrowColumnArrays();
     if (FFixedColAlways && FFixedColsMin < GetColCount() && TBaseGrid::GetFixedCols() != FFixedColsMin)
         SetFixedCols(FFixedColsMin);
+    if (!IsLoading())
+        RestoreAskedFixedCols();
     FMaxColCount = std::max(FMaxColCount, GetColCount());
     for (int c = FSuppressColSizes->Count(); c < GetColCount(); ++c)
         FSuppressColSizes->Add(GetColWidths(c));

@@ -523,6 +523,12 @@ void TDedOzovedUrad::RestoreAskedFixedRows()
         SetFixedRows(FFixedRowsMin);
 }
 
+void TDedOzovedUrad::RestoreAskedFixedCols()
+{
+    if (TBaseGrid::GetFixedCols() < FFixedColsMin && FFixedColsMin < GetColCount())
+        SetFixedCols(FFixedColsMin);
+}
+
 // Every stored row back in one merge over the whole grid (the store is
 // read in Idx order, as the runs of consecutive rows would put it back).
 // The rows a filter pass took out stay with the pass, as UnHideRows leaves

@@ -540,6 +540,52 @@ TEST(GridHiding, HiddenColumnsKeepTheirWidthsAndTheLastColumnStays)
         EXPECT_EQ(Grid.GetColWidths(c), 10 * (c + 1));
 }
 
+// Hiding every normal column leaves the fixed column alone, and the
+// platform cannot keep a fixed column in a grid of one column; the columns
+// that come back must not turn the fixed column into a normal one (its
+// cells, the ids or row headers, would take the focus and the editor).
+TEST(GridHiding, TheFixedColumnOutlivesEveryNormalColumnHidden)
+{
+    using TAct = std::function<void(TDedOzovedUrad&)>;
+    const struct {
+        const char* Name;
+        TAct Hide;
+    } Hides[] = {
+        { "HideColumns", [](TDedOzovedUrad& G) { G.HideColumns(1, 3); } },
+        { "HideColumn", [](TDedOzovedUrad& G) {
+              for (int c = 3; c >= 1; --c)
+                  G.HideColumn(c);
+          } },
+    };
+    const struct {
+        const char* Name;
+        TAct Back;
+        int Shown;
+    } Backs[] = {
+        { "UnHideColumn", [](TDedOzovedUrad& G) { G.UnHideColumn(2); }, 2 },
+        { "UnHideColumns", [](TDedOzovedUrad& G) { G.UnHideColumns(1, 2); }, 3 },
+        { "UnHideColumnsAll", [](TDedOzovedUrad& G) { G.UnHideColumnsAll(); }, 4 },
+    };
+    for (const auto& H : Hides)
+        for (const auto& B : Backs) {
+            SCOPED_TRACE(std::string(H.Name) + " then " + B.Name);
+            TDedOzovedUrad Grid(nullptr);
+            Grid.SetColCount(4);
+            Grid.SetRowCount(3);
+            Grid.SetFixedCols(1);
+            Grid.SetFixedRows(1);
+            Grid.FocusCell(2, 1);
+            H.Hide(Grid);
+            ASSERT_EQ(Grid.GetColCount(), 1);
+            B.Back(Grid);
+            ASSERT_EQ(Grid.GetColCount(), B.Shown);
+            EXPECT_EQ(Grid.TCustomGrid::GetFixedCols(), 1);
+            EXPECT_EQ(Grid.GetFixedCols(), 1);
+            EXPECT_GE(Grid.GetCol(), 1);
+            EXPECT_LT(Grid.GetCol(), Grid.GetColCount());
+        }
+}
+
 // Lowering ColCount cuts the stored columns after the last one kept in
 // view: a hidden column among them goes with them, one before them stays.
 TEST(GridHiding, LoweringTheColumnCountTakesTheHiddenColumnsItCutsOff)
