@@ -648,6 +648,15 @@ TEST_F(Grouping, ColumnChangesWhileGroupedKeepTheKeysAndTheirColumn)
              g.SetColCount(2);
          },
             { u"H0", u"H3", u"H2" } },
+        // A count down to the node column alone keeps one column for the
+        // values: without it UnGroup had no value to give any row.
+        { "lower the column count to the node column alone", [](TDedOzovedUrad& g) { g.SetColCount(1); },
+            { u"H0", u"H1", u"H2" } },
+        { "lower the column count to nothing after a swap", [](TDedOzovedUrad& g) {
+             g.SwapColumns(1, 2);
+             g.SetColCount(0);
+         },
+            { u"H0", u"H3", u"H2" } },
     };
     // By header: each column's texts in rows 1 to 3.
     const std::map<String, TTexts> Data {
