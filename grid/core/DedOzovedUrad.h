@@ -4623,6 +4623,15 @@ private:
         if (FGroupColumn > 0)
             FDataViews->GroupColumnsGoing(From, Count);
     }
+    // Stored columns From .. From + Count - 1 are about to go: the program's
+    // nodes go with the node column among them. (Grouped, the node column
+    // holds the headers, which a column count never cuts.)
+    void NodeColumnsGoing(int From, int Count)
+    {
+        const int NodeCol = FCellNode->GetNodeColumn();
+        if (FGroupColumn < 0 && NodeCol >= From && NodeCol < From + Count)
+            FDataViews->NodeColumnGoing();
+    }
     // Steps of scrolling (DedOzovedUradScrolling.cpp).
     void ApplyFlatStyles();
     void ShowScrollHint(bool Vertical, int Pos);
@@ -4660,6 +4669,10 @@ private:
     // A block cleared before its row goes: a merged area reaching into it
     // from another row keeps its text.
     bool FKeepAreaTexts { false };
+    // Set while RemoveCols brings the count down after taking its columns
+    // out itself: what a lower count does to the columns it cuts (the
+    // headers' values, the nodes) was done to the removed ones already.
+    bool FColumnsRemoved { false };
     // Set while the data views insert or remove rows whose node spans they
     // keep themselves (child rows, grouping's own rows): the row operations
     // leave the spans alone then.

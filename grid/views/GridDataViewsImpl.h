@@ -104,6 +104,7 @@ public:
     void ExpandAll() override;
     void ContractAll() override;
     void RemoveAllNodes() override;
+    void NodeColumnGoing() override;
     void InsertNormalRow(TRealRow ARow) override;
     void InsertChildRow(TRealRow ARow, int InsertAt) override;
     void RemoveNormalRow(TDisplayRow ARow) override;

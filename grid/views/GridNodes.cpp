@@ -278,6 +278,19 @@ void TGridDataViews::RemoveAllNodes()
     G.Invalidate();
 }
 
+// The nodes are the node column's cells' objects and go with that column:
+// they go as RemoveAllNodes takes them, each opened first, so that no row
+// stays out of view inside a node nobody could open again (the rows the
+// program hid stay hidden). A node on a row out of view goes with the
+// column's cells all the same.
+void TGridDataViews::NodeColumnGoing()
+{
+    if (FNumNodes == 0)
+        return;
+    RemoveAllNodes();
+    FNumNodes = 0;
+}
+
 // ---- expanding and contracting ----
 
 void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)

@@ -207,6 +207,10 @@ double TDedOzovedUrad::ColumnDistinct(TRealCol ACol, TCalcRows Rows)
     TExportBracket Bracket(*this, Rows.From);
     std::unordered_set<String> Seen;
     for (int r = Rows.From; r <= Rows.To; ++r) {
+        // A header's value or calculation, or a summary row's, is none of
+        // the column's values.
+        if (IsGroupingRow(Rows, r))
+            continue;
         ExportNotification(esExportNextRow, r);
         Seen.insert(AnsiUpperCase(Rows.Stored ? GetCellsEx(ACol, StoredRowOf(r)) : GetCellEx(ACol, ShownRowOf(r))));
     }

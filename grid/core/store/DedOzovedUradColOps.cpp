@@ -174,6 +174,7 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
         return;
     // The group headers' values must not go with a column they stand in.
     GroupedColumnsGoing(ColIndex, CCount);
+    NodeColumnsGoing(ColIndex, CCount);
     int Visible = 0;
     for (int c = ColIndex; c < ColIndex + CCount; ++c)
         Visible += ColVisibleFlag(StoredColOf(c));
@@ -230,7 +231,10 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
     FNumHidden -= CCount - Visible;
     FVisibleCol.erase(FVisibleCol.begin() + ColIndex, FVisibleCol.begin() + ColIndex + CCount);
     FAllColWidths.erase(FAllColWidths.begin() + ColIndex, FAllColWidths.begin() + ColIndex + CCount);
-    SetColCount(GetColCount() - Visible);
+    {
+        TValueGuard Removed(FColumnsRemoved, true);
+        SetColCount(GetColCount() - Visible);
+    }
     DoCellsChanged(TRect(ColIndex, 0, ColIndex + CCount, GetRowCount() - 1));
     if (Refilter)
         RefilterAfterConditionsGone();

@@ -336,16 +336,23 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 void TDedOzovedUrad::SetColCount(int Value)
 {
     const int OldAll = GetAllColCount();
+    // Grouped, column 0 holds the headers' nodes and a normal column their
+    // values, which are the grouped column's texts: a lower count keeps one
+    // such column for them, or UnGroup would bring the column back empty.
+    if (FGroupColumn > 0 && !FColumnsRemoved)
+        Value = std::max(Value, std::min(2, GetColCount()));
     // The cut starts at the stored column shown as Value (hidden columns
-    // after it go too): the group headers' values must not go with it.
-    // With no normal column left they have nowhere to stand.
-    if (FGroupColumn > 0 && Value >= 2 && Value < GetColCount()) {
+    // after it go too): the group headers' values must not go with it, and
+    // the program's nodes go with their column.
+    if (!FColumnsRemoved && Value >= 0 && Value < GetColCount()) {
         int CutFrom = 0;
         for (int Shown = 0; CutFrom < OldAll; ++CutFrom)
             if (ColVisibleFlag(StoredColOf(CutFrom)) && Shown++ == Value)
                 break;
-        if (CutFrom < OldAll)
+        if (CutFrom < OldAll) {
             GroupedColumnsGoing(CutFrom, OldAll - CutFrom);
+            NodeColumnsGoing(CutFrom, OldAll - CutFrom);
+        }
     }
     DropHiddenColumnsCutOff(std::max(1, Value));
     const bool Hidden = IsSelectionHidden();

@@ -90,6 +90,9 @@ public:
     virtual void RemoveAllNodes() = 0;
     // Expands and removes the node of a row (nothing without the views).
     virtual void RemoveNode(TRealRow /*ARow*/) { }
+    // The node column is about to go with the nodes its cells hold: they
+    // are opened and counted out first (nothing without the views).
+    virtual void NodeColumnGoing() { }
     // Row insertion and removal that keep node spans and levels in step.
     virtual void InsertNormalRow(TRealRow ARow) = 0;
     virtual void InsertChildRow(TRealRow ARow, int InsertAt) = 0;

@@ -179,6 +179,12 @@ struct TXMLWalk {
     // save wrote there with the fixed lines: it goes back into that row.
     bool FooterLast { false };
     bool InFooter { false };
+    // With a row per level a record may fill several rows: the last row
+    // the walk writes is the footer's line. Its cells as written (stored
+    // column, text) and the rows read before it.
+    int LastRow { -1 };
+    std::vector<std::pair<int, String>> LastCells;
+    int MaxBeforeLast { 0 };
 
     int TargetCol() const { return C + StartCol; }
     int TargetRow() const { return R + StartRow; }
@@ -210,6 +216,7 @@ struct TXMLWalk {
                 Grid.DoLoadCell(StoredCol(Col), ShownRowOf(Grid.GetRowCount() - 1), Text);
             return;
         }
+        const int MaxWas = MaxRow;
         if (GrowGrid) {
             Grow(Col, Row);
             MaxCol = std::max(MaxCol, Col);
@@ -217,7 +224,29 @@ struct TXMLWalk {
         } else if (Col >= Grid.GetColCount() + Hidden || Row >= Grid.GetRowCount() - Below) {
             return;
         }
+        if (FooterLast && LevelToRow) {
+            if (Row > LastRow) {
+                LastRow = Row;
+                LastCells.clear();
+                MaxBeforeLast = MaxWas;
+            }
+            LastCells.emplace_back(Col, Text);
+        }
         Grid.DoLoadCell(StoredCol(Col), ShownRowOf(Row), Text);
+    }
+
+    // With a row per level, the last row written goes back to the footer's
+    // row (as the last record does without), unless it is the header row;
+    // the rows read end above it, so the cut takes it.
+    void LastRowToFooter()
+    {
+        if (!FooterLast || !LevelToRow || LastRow < Grid.GetFixedRows() || LastCells.empty())
+            return;
+        const TDisplayRow Footer = ShownRowOf(Grid.GetRowCount() - 1);
+        for (const auto& [Col, Text] : LastCells)
+            if (Col < Grid.GetColCount() + Hidden)
+                Grid.DoLoadCell(StoredCol(Col), Footer, Text);
+        MaxRow = MaxBeforeLast;
     }
 
     void StoreHeader(const String& Name)
@@ -385,7 +414,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
             + IntToStr(DispGet(ParseError, u"line").AsInteger()));
 
     const int Held = DataRowEnd();
-    const TLoadLastRowFlags LastRow(*this, FooterLineInFiles() && !LevelToRow);
+    const TLoadLastRowFlags LastRow(*this, FooterLineInFiles());
     TXMLWalk Walk { *this };
     Walk.LevelToRow = LevelToRow;
     Walk.LoadFieldDescr = LoadFieldDescr;
@@ -408,6 +437,7 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         Walk.ParseRecords<TTypedDOM>(Typed);
     else
         Walk.ParseRecords<TLateBoundDOM>(Root);
+    Walk.LastRowToFooter();
     SetColCount(std::max(1, Walk.MaxCol + 1 - Walk.Hidden));
     CutLoadedRows(ShownRowOf(Walk.MaxRow + 1), Held);
     SetRowCount(Walk.MaxRow + 1 + Walk.Below);

@@ -18,7 +18,7 @@ namespace {
 
 // The grid O saved in one of the grid's own formats and read back into G
 // (O may be G).
-enum class TTrip { CSV, CSVStream, XML, FixedWidth, TextFile, TextStream, CellFile, Workbook };
+enum class TTrip { CSV, CSVStream, XML, XMLLevels, FixedWidth, TextFile, TextStream, CellFile, Workbook };
 void SaveAndLoad(TTrip How, TDedOzovedUrad& O, TDedOzovedUrad& G, const String& File)
 {
     switch (How) {
@@ -35,6 +35,10 @@ void SaveAndLoad(TTrip How, TDedOzovedUrad& O, TDedOzovedUrad& G, const String& 
     case TTrip::XML:
         O.SaveToXML(File, u"l", u"r", nullptr);
         G.LoadFromXML(File);
+        return;
+    case TTrip::XMLLevels:
+        O.SaveToXML(File, u"l", u"r", nullptr);
+        G.LoadFromXML(File, true);
         return;
     case TTrip::FixedWidth: {
         TIntList Widths, Positions;
@@ -819,10 +823,15 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
     const struct {
         const char* Name;
         TTrip How;
+        int Down { 0 }; // rows the file's lines land below their own
     } Cases[] = {
         { "CSV", TTrip::CSV },
         { "CSV stream", TTrip::CSVStream },
         { "XML", TTrip::XML },
+        // Each record with fields opens a row below the row before: the
+        // header's line lands in the first data row, the grid's own header
+        // row staying as it was; the last line still goes to the footer.
+        { "XML, a row per level", TTrip::XMLLevels, 1 },
         { "text file", TTrip::TextFile },
         { "text stream", TTrip::TextStream },
         { "cell file", TTrip::CellFile },
@@ -838,6 +847,7 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
                 Grid->SetRowCount(1 + (Saved ? Records : 4) + 1);
                 Grid->SetCellEx(0, 0, u"h0");
                 Grid->SetCellEx(1, 0, u"h1");
+                Grid->SetCellEx(2, 0, u"hx");
                 for (int r = 1; r < Grid->GetRowCount(); ++r) {
                     Grid->SetCellEx(0, r, (Saved ? u"m" : u"k") + IntToStr(r));
                     Grid->SetCellEx(1, r, (Saved ? u"n" : u"r") + IntToStr(r));
@@ -851,19 +861,22 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
             }
             G.GetFloatingFooter()->SetColumnCalc(2, acSUM);
             G.GetMouseActions()->SetDisjunctRowSelect(true);
-            G.SetRowSelect(std::min(1 + Records, 4), true);
+            G.SetRowSelect(std::min(1 + Records + C.Down, 4), true);
             SaveAndLoad(C.How, Other, G, File);
-            EXPECT_EQ(G.GetRowCount(), 1 + Records + 1);
-            if (G.GetRowCount() != 1 + Records + 1)
+            const int Footer = 1 + C.Down + Records;
+            EXPECT_EQ(G.GetRowCount(), Footer + 1);
+            if (G.GetRowCount() != Footer + 1)
                 continue;
+            if (C.Down > 0)
+                EXPECT_EQ(G.GetCellEx(0, 1), u"h0");
             for (int r = 1; r <= Records; ++r) {
-                EXPECT_EQ(G.GetCellEx(0, r), u"m" + IntToStr(r)) << r;
-                EXPECT_EQ(G.GetCellEx(1, r), u"n" + IntToStr(r)) << r;
+                EXPECT_EQ(G.GetCellEx(0, r + C.Down), u"m" + IntToStr(r)) << r;
+                EXPECT_EQ(G.GetCellEx(1, r + C.Down), u"n" + IntToStr(r)) << r;
             }
-            EXPECT_EQ(G.GetCellEx(0, Records + 1), u"total");
-            EXPECT_EQ(G.GetCellEx(1, Records + 1), u"9");
-            EXPECT_EQ(G.GetCellEx(2, Records + 1), IntToStr(Records * (Records + 1) / 2) + u".00");
-            EXPECT_FALSE(G.GetRowSelect(Records + 1));
+            EXPECT_EQ(G.GetCellEx(0, Footer), u"total");
+            EXPECT_EQ(G.GetCellEx(1, Footer), u"9");
+            EXPECT_EQ(G.GetCellEx(2, Footer), IntToStr(Records * (Records + 1) / 2) + u".00");
+            EXPECT_FALSE(G.GetRowSelect(Footer));
             EXPECT_EQ(G.GetFixedFooters(), 1);
         }
 }

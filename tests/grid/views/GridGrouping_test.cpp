@@ -284,6 +284,34 @@ TEST_F(Grouping, DeviationsLeaveOutTheRowsGroupingMade)
     EXPECT_EQ(G.GetGridCell(1, 1), u"8.16");
 }
 
+// Distinct values are taken over the data rows alone: a header's value
+// (or a calculation it holds) and an empty sub-header's cell are no
+// values of the column. 10, 20, 10 hold two.
+TEST_F(Grouping, DistinctValuesLeaveOutTheRowsGroupingMade)
+{
+    Fill({ { String(), u"a", u"10", u"n1" }, { String(), u"a", u"20", u"n2" }, { String(), u"b", u"10", u"n3" },
+        { String(), u"foot", u"", u"" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.GetFloatingFooter()->SetVisible(true);
+    G.Group(1); // H:a 10 20, H:b 10, the footer
+    G.GetFloatingFooter()->SetColumnCalc(1, acDISTINCT);
+    G.CalcFooter(-1);
+    EXPECT_DOUBLE_EQ(G.GetFloats(1, G.GetRowCount() - 1), 2);
+    G.GroupCount(1); // the headers hold 2 and 1, the footer counts
+    G.GetFloatingFooter()->SetColumnCalc(1, acDISTINCT);
+    G.CalcFooter(-1);
+    EXPECT_DOUBLE_EQ(G.GetFloats(1, G.GetRowCount() - 1), 2);
+    G.UnGroup();
+    G.GetFloatingFooter()->SetVisible(false);
+
+    Fill({ { String(), u"a", u"10", u"n1" }, { String(), u"a", u"20", u"n2" }, { String(), u"a", u"10", u"n3" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1);
+    G.SubGroup(2); // H:a, SH:n1 10, SH:n2 20, SH:n3 10
+    G.GroupDistinct(1);
+    EXPECT_DOUBLE_EQ(G.GetFloats(1, 1), 2);
+}
+
 // A group calculation into the column the headers show their values in
 // covers the value, it does not take it: UnGroup (and Group again, which
 // ungroups first) gives every row its own key back. A value the program
@@ -646,6 +674,15 @@ TEST_F(Grouping, ColumnChangesWhileGroupedKeepTheKeysAndTheirColumn)
         { "lower the column count below the values", [](TDedOzovedUrad& g) {
              g.SwapColumns(1, 2);
              g.SetColCount(2);
+         },
+            { u"H0", u"H3", u"H2" } },
+        // A count down to the node column alone keeps one column for the
+        // values: without it UnGroup had no value to give any row.
+        { "lower the column count to the node column alone", [](TDedOzovedUrad& g) { g.SetColCount(1); },
+            { u"H0", u"H1", u"H2" } },
+        { "lower the column count to nothing after a swap", [](TDedOzovedUrad& g) {
+             g.SwapColumns(1, 2);
+             g.SetColCount(0);
          },
             { u"H0", u"H3", u"H2" } },
     };

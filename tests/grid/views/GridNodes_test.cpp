@@ -1145,3 +1145,62 @@ TEST(GridNodesLifetime, AGridWithNodesFreesItsObjectsInHiddenLines)
     }
     EXPECT_EQ(Freed, Made);
 }
+
+// The nodes live in the node column's cells: when that column goes (a
+// lower column count or its removal) they go as RemoveAllNodes takes them,
+// each opened first, so no row stays out of view inside a node nobody can
+// open any more. Rows the program hid stay hidden; the column raised again
+// is a new, empty one, and nodes can be added there.
+TEST_F(Nodes, TheNodeColumnGoingTakesTheNodesAndShowsTheirRows)
+{
+    const struct {
+        const char* Name;
+        TGridFilterType Type;
+        std::function<void(TDedOzovedUrad&)> Cut;
+    } Cases[] = {
+        { "a lower column count", ftHide, [](TDedOzovedUrad& H) { H.SetColCount(2); } },
+        { "a lower column count, suppressed", ftSuppress, [](TDedOzovedUrad& H) { H.SetColCount(2); } },
+        { "the count down to the node column alone", ftHide, [](TDedOzovedUrad& H) { H.SetColCount(1); } },
+        { "the node column removed", ftHide, [](TDedOzovedUrad& H) { H.RemoveCols(2, 1); } },
+        { "the node column removed, suppressed", ftSuppress, [](TDedOzovedUrad& H) { H.RemoveCols(2, 1); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad H { nullptr };
+        H.SetFilterType(C.Type);
+        H.SetColCount(4);
+        H.SetRowCount(7);
+        H.SetFixedRows(1);
+        for (int r = 1; r <= 6; ++r) {
+            H.SetCellEx(0, r, u"k" + IntToStr(r));
+            H.SetCellEx(1, r, u"r" + IntToStr(r));
+        }
+        H.GetCellNode()->SetNodeColumn(2);
+        // r1 [r2 [r3] r4] r5 [r6], r5 hidden by the program, all contracted.
+        H.AddNode(1, 4);
+        H.AddNode(2, 2);
+        H.AddNode(6, 1);
+        H.HideRow(5);
+        H.ContractNode(2);
+        H.ContractNode(1);
+        ASSERT_EQ(H.GetNodeCount(), 3);
+        C.Cut(H);
+        EXPECT_EQ(H.GetNodeCount(), 0);
+        TTexts InView;
+        for (int i = H.GetFixedRows(); i < H.GetRowCount(); ++i)
+            if (H.GetRowHeights(i) > 0)
+                InView.push_back(H.GetCellEx(0, i));
+        EXPECT_EQ(InView, (TTexts { u"k1", u"k2", u"k3", u"k4", u"k6" }));
+        for (int i = H.GetFixedRows(); i < H.GetRowCount(); ++i)
+            EXPECT_FALSE(H.IsNode(i)) << "row " << i;
+        H.UnHideRowsAll();
+        ASSERT_EQ(H.GetRowCount(), 7);
+        H.SetColCount(4);
+        for (int i = H.GetFixedRows(); i < H.GetRowCount(); ++i)
+            EXPECT_EQ(H.GetCellType(2, i), ctEmpty) << "row " << i;
+        H.AddNode(2, 3);
+        H.ContractNode(2);
+        EXPECT_EQ(H.GetNodeCount(), 1);
+        EXPECT_EQ(H.GetRowCount(), C.Type == ftHide ? 5 : 7);
+    }
+}
