@@ -662,6 +662,12 @@ TEST_F(Filtering, AConditionGoesWithItsColumnAndTheFilterRunsAgain)
         int Conditions;
     } Cases[] = {
         { "its column removed", [](TDedOzovedUrad& G) { G.RemoveCols(2, 1); }, { u"r1", u"r3" }, 1 },
+        { "its column removed as the selected one",
+            [](TDedOzovedUrad& G) {
+                G.SetSelection(TGridRect { 2, 1, 2, 1 });
+                G.RemoveSelectedCols();
+            },
+            { u"r1", u"r3" }, 1 },
         { "both columns removed", [](TDedOzovedUrad& G) { G.RemoveCols(1, 2); }, { u"r1", u"r2", u"r3", u"r4" }, 0 },
         { "its column cut by a lower count", [](TDedOzovedUrad& G) { G.SetColCount(2); }, { u"r1", u"r3" }, 1 },
         { "both columns cut", [](TDedOzovedUrad& G) { G.SetColCount(1); }, { u"r1", u"r2", u"r3", u"r4" }, 0 },
