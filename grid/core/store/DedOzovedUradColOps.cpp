@@ -347,6 +347,14 @@ void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
         FSortSettings->SetColumn(ACol2);
     else if (SortColumn == ACol2)
         FSortSettings->SetColumn(ACol1);
+    // Filter conditions follow their columns.
+    for (int i = 0; i < FFilter->Count(); ++i) {
+        TFilterData* Data = FFilter->GetItem(i);
+        if (Data->GetColumn() == ACol1)
+            Data->SetColumn(ACol2);
+        else if (Data->GetColumn() == ACol2)
+            Data->SetColumn(ACol1);
+    }
     if (FControlList->Count() > 0) {
         for (int i = 0; i < FControlList->Count(); ++i) {
             TControlItem* Item = FControlList->GetControl(i);

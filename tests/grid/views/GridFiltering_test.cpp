@@ -698,6 +698,12 @@ TEST_F(Filtering, AConditionGoesWithItsColumnAndTheFilterRunsAgain)
         int Conditions;
     } Cases[] = {
         { "its column removed", [](TDedOzovedUrad& G) { G.RemoveCols(2, 1); }, { u"r1", u"r3" }, 1 },
+        { "its column removed as the selected one",
+            [](TDedOzovedUrad& G) {
+                G.SetSelection(TGridRect { 2, 1, 2, 1 });
+                G.RemoveSelectedCols();
+            },
+            { u"r1", u"r3" }, 1 },
         { "both columns removed", [](TDedOzovedUrad& G) { G.RemoveCols(1, 2); }, { u"r1", u"r2", u"r3", u"r4" }, 0 },
         { "its column cut by a lower count", [](TDedOzovedUrad& G) { G.SetColCount(2); }, { u"r1", u"r3" }, 1 },
         { "both columns cut", [](TDedOzovedUrad& G) { G.SetColCount(1); }, { u"r1", u"r2", u"r3", u"r4" }, 0 },
@@ -726,6 +732,23 @@ TEST_F(Filtering, AConditionGoesWithItsColumnAndTheFilterRunsAgain)
         G.SetFilterActive(false);
         G.GetFilter()->Clear();
     }
+}
+
+// Swapped columns take their conditions along, as moved ones do: the
+// filter passing again tests the same cells.
+TEST_F(Filtering, ConditionsFollowTheirColumnsThroughASwap)
+{
+    Fill({ { u"r1", u"x", u"a" }, { u"r2", u"a", u"b" }, { u"r3", u"x", u"a" }, { u"r4", u"a", u"a" } });
+    Add(2, u"a", foNONE);
+    G.SetFilterActive(true);
+    ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4" }));
+    G.SwapColumns(1, 2);
+    EXPECT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), 1);
+    G.SetFilterActive(false);
+    G.SetFilterActive(true);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4" }));
+    G.SwapColumns(2, 1);
+    EXPECT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), 2);
 }
 
 // A narrow-down's condition goes with its column too: a filter switched on

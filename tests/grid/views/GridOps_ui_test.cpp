@@ -48,9 +48,10 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // the others do not reach, and seed 39 a sub-grouping there and back
     // (37 was, until the filter drop-down's steps changed the draws). Seed
     // 49 plays SubUnGroup alone, which the others stopped reaching when
-    // clearing came to be played on grouped grids.
+    // clearing came to be played on grouped grids. Seed 44 removes the
+    // active filter's column, which makes the filter run again.
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 37, 39, 49, 84 };
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 37, 39, 44, 49, 84 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;

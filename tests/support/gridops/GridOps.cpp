@@ -1773,6 +1773,9 @@ std::string TPlay::MoveCol(const TStep& S, bool Swap)
         // The cells change places, their widths with them; which stored
         // columns are hidden does not.
         M.SortCol = -2;
+        // The filter's condition follows its column.
+        if (M.Active.Column == a || M.Active.Column == b)
+            M.Active.Column = M.Active.Column == a ? b : a;
         std::swap(M.ColWidth[std::size_t(a)], M.ColWidth[std::size_t(b)]);
         std::swap(M.ColId[std::size_t(a)], M.ColId[std::size_t(b)]);
         std::swap(M.Header[std::size_t(a)], M.Header[std::size_t(b)]);
