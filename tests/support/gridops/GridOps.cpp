@@ -2244,8 +2244,10 @@ std::string TPlay::SubGroup(const TStep& S)
     // they are, with the group's other rows).
     if (!Grouped() || SubGrouped())
         return {};
-    // Every data row may take a sub-header: they all fit in view.
-    if (M.FilterMode != TModel::fmNone || M.Cols() < 3 || 2 * int(M.Rows.size()) > kMaxShown)
+    // Every data row may take a sub-header: they all fit in view. Rows a
+    // filter keeps out take theirs as the rows the program hid do, and
+    // stay out with their pass (a suppressing filter's in view).
+    if (M.Cols() < 3 || 2 * int(M.Rows.size()) > kMaxShown)
         return {};
     const int s = 1 + S.A % (M.Cols() - 2);
     // The values go into the first column in view right of s, else where a
