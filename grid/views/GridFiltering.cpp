@@ -338,6 +338,9 @@ bool TGridDataViews::ActiveLevelToTop()
     FActiveLevel = -1;
     if (Own < 0 || Own > Top)
         return false;
+    // A narrow-down's passes above it count from one level lower now.
+    if (FNarrowBase > Own)
+        --FNarrowBase;
     if (Own == Top)
         return true;
     for (int i = 0; i < G.NumHiddenRows(); ++i) {
@@ -349,9 +352,6 @@ bool TGridDataViews::ActiveLevelToTop()
         else if (Item->GetLevel() > Own && Item->GetLevel() <= Top)
             Item->SetLevel(Item->GetLevel() - 1);
     }
-    // A narrow-down's passes above it count from one level lower now.
-    if (FNarrowBase > Own)
-        --FNarrowBase;
     return true;
 }
 
@@ -469,18 +469,32 @@ void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, in
 
     bool Done = false;
     const String& Last = FLastNarrowDown;
+    // The filter switched on over the narrow-down, or under it, has a pass
+    // among the narrow-down's levels that is none of its own.
+    const int Level = G.GetFilterLevel();
+    const bool ActiveAmong = G.GetFilterType() == ftHide && FActiveLevel >= FNarrowBase && FActiveLevel < Level;
+    const int Own = Level - FNarrowBase - (ActiveAmong ? 1 : 0);
     if (!S.empty() && S.size() == Last.size() + 1 && S.starts_with(Last)) {
         if (Last.empty())
             FNarrowBase = G.GetFilterLevel();
         NewNarrowCondition(S, AOptions, AColumn);
         ApplyFilter();
         Done = true;
-    } else if (!S.empty() && S.size() + 1 == Last.size() && Last.starts_with(S)
-        && G.GetFilterLevel() - FNarrowBase > 1) {
+    } else if (!S.empty() && S.size() + 1 == Last.size() && Last.starts_with(S) && Own > 1) {
         if (Suppress) {
             G.UnSuppressAllOpenRows();
             G.FFilteredRows.Clear();
         } else {
+            // The narrow-down's last pass goes, not the filter's above it:
+            // the two levels change places first.
+            if (ActiveAmong && FActiveLevel == Level - 1) {
+                for (int i = 0; i < G.NumHiddenRows(); ++i) {
+                    auto* Item = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i));
+                    if (Item->GetFilterItem() && Item->GetLevel() >= Level - 2)
+                        Item->SetLevel(Item->GetLevel() == Level - 1 ? Level - 2 : Level - 1);
+                }
+                FActiveLevel = Level - 2;
+            }
             RemoveLastFilter();
             Done = true;
         }

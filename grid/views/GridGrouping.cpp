@@ -581,7 +581,32 @@ void TGridDataViews::SubGroup(int Colindex)
     // They are in view for the walk and hidden again where they went.
     // The rows of a contracted group stay as they are, those the program
     // hid among them too.
+    // The rows a hide filter's passes keep out take theirs too: left out of
+    // the walk, they came back inside the span of a sub-group of another
+    // value, which SubUnGroup then wrote over them. They go back to their
+    // passes afterwards. Those inside a contracted group stay stored with
+    // their pass, as the group's other rows stay as they are: taken out,
+    // they would be left to the node, and its expansion would show them.
     TExportState Out;
+    if (G.GetFilterType() == ftHide) {
+        std::vector<std::pair<int, int>> ClosedSpans;
+        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+            if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted)
+                ClosedSpans.emplace_back(Real(r) + 1, Real(r) + Node->Span - 1);
+        std::vector<TGridItem*> InClosed;
+        for (int i = 0; i < G.NumHiddenRows() && !ClosedSpans.empty(); ++i) {
+            auto* Item = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i));
+            if (Item->GetFilterItem()
+                && std::any_of(ClosedSpans.begin(), ClosedSpans.end(),
+                    [Item](const auto& Span) { return Item->GetIdx() >= Span.first && Item->GetIdx() <= Span.second; })) {
+                Item->SetFilterItem(false);
+                InClosed.push_back(Item);
+            }
+        }
+        TakeOutPasses(Out);
+        for (TGridItem* Item : InClosed)
+            Item->SetFilterItem(true);
+    }
     NoteHiddenRows(Out);
     if (G.GetFilterType() == ftHide)
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
@@ -591,7 +616,6 @@ void TGridDataViews::SubGroup(int Colindex)
             }
     for (int Row : Out.Hidden)
         G.UnHideRows(StoredRowOf(Row), StoredRowOf(Row));
-    // A filter pass keeps its own rows.
     std::erase_if(Out.Hidden, [&](int Row) { return G.IsHiddenRow(StoredRowOf(Row)); });
     const int First = G.GetFixedRows();
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());

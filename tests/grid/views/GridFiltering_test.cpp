@@ -458,6 +458,27 @@ TEST_F(Filtering, SwitchedOffTheFilterTakesBackItsOwnPass)
     }
 }
 
+// A narrow-down text one character shorter takes back the narrow-down's
+// last pass, not the pass of a filter switched on over it; switched off,
+// the filter takes back its own.
+TEST_F(Filtering, AShorterNarrowDownLeavesTheFiltersPassAboveIt)
+{
+    FillColumn({ u"ab1", u"ab2", u"ax1", u"b1" });
+    G.NarrowDown(u"a", 0);
+    G.NarrowDown(u"ab", 0);
+    G.GetFilter()->Clear();
+    Add(0, u"*1", foNONE);
+    G.SetFilterActive(true);
+    ASSERT_EQ(Shown(), (TTexts { u"ab1" }));
+    G.NarrowDown(u"a", 0);
+    EXPECT_EQ(Shown(), (TTexts { u"ab1", u"ax1" }));
+    G.SetFilterActive(false);
+    EXPECT_EQ(Shown(), (TTexts { u"ab1", u"ab2", u"ax1" }));
+    G.NarrowDown(u"", 0);
+    EXPECT_EQ(Shown(), (TTexts { u"ab1", u"ab2", u"ax1", u"b1" }));
+    EXPECT_EQ(G.GetFilterLevel(), 0);
+}
+
 TEST_F(Filtering, NarrowDownFiltersAsTheTextGrowsAndShrinks)
 {
     FillColumn({ u"abc", u"abd", u"axe", u"b", u"abcd" });

@@ -1716,6 +1716,63 @@ TEST_F(Grouping, SubGroupsComeAndGoUnderAHideFilter)
     EXPECT_EQ(Rows(), Grouped);
 }
 
+// Rows a hide filter keeps out take their sub-groups as the rows in view
+// do: when the filter goes they come back inside their own sub-group, and
+// SubUnGroup gives every row its own value back.
+TEST_F(Grouping, SubGroupsUnderAHideFilterTakeTheFiltersRowsToo)
+{
+    Fill({ { String(), u"a", u"x", u"1" }, { String(), u"a", u"y", u"2" }, { String(), u"a", u"x", u"3" },
+        { String(), u"b", u"z", u"4" } });
+    G.SetFilterType(ftHide);
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1);
+    G.GetFilter()->Add(2, u"!2", foNONE);
+    G.SetFilterActive(true);
+    G.SubGroup(1);
+    G.SetFilterActive(false);
+    // Each number under the sub-header of its own key.
+    TTexts Rows;
+    String Key;
+    for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
+        if (!G.IsNode(i))
+            Rows.push_back(Key + G.GetGridCell(2, i));
+        else if (const String Sub = G.GetGridCell(2, i); !Sub.empty())
+            Key = Sub;
+    EXPECT_EQ(Rows, (TTexts { u"x1", u"y2", u"x3", u"z4" }));
+    G.SubUnGroup(1);
+    G.UnGroup();
+    EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"a", u"b" }));
+    EXPECT_EQ(Col(2), (TTexts { u"x", u"y", u"x", u"z" }));
+    EXPECT_EQ(Col(3), (TTexts { u"1", u"2", u"3", u"4" }));
+}
+
+// A contracted group's rows stay as they are through SubGroup, those a
+// hide filter keeps out among them: expanded, the group still leaves them
+// out, and the filter switched off brings them back.
+TEST_F(Grouping, SubGroupsLeaveTheFiltersRowsOfAContractedGroupWithTheFilter)
+{
+    Fill({ { String(), u"a", u"x", u"1" }, { String(), u"a", u"y", u"2" }, { String(), u"b", u"z", u"3" },
+        { String(), u"b", u"z", u"4" } });
+    G.SetFilterType(ftHide);
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1); // H:a 1 2 H:b 3 4
+    G.GetFilter()->Add(2, u"!2", foNONE);
+    G.SetFilterActive(true);
+    G.ContractNode(1);
+    G.SubGroup(1);
+    G.ExpandNode(1);
+    auto Numbers = [&] {
+        TTexts r;
+        for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
+            if (!G.IsNode(i))
+                r.push_back(G.GetGridCell(2, i));
+        return r;
+    };
+    EXPECT_EQ(Numbers(), (TTexts { u"1", u"3", u"4" }));
+    G.SetFilterActive(false);
+    EXPECT_EQ(Numbers(), (TTexts { u"1", u"2", u"3", u"4" }));
+}
+
 // UnGroup under a hide filter leaves the filter's rows out of view; they
 // come back with their group's value when the filter goes.
 TEST_F(Grouping, UnGroupUnderAHideFilterKeepsItsRowsOut)

@@ -355,6 +355,9 @@ String TModel::GroupValueOf(int i) const
 
 void TModel::UndoPass(int k)
 {
+    // A narrow-down's passes above it count from one lower.
+    if (!Suppress && k >= 0 && k < Passes && NarrowBase > k)
+        --NarrowBase;
     if (Suppress || k < 0 || k >= Passes - 1) {
         UndoLastPass();
         return;

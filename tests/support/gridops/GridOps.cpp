@@ -1904,6 +1904,7 @@ std::string TPlay::FilterOn(const TStep& S)
         G->SetFilterActive(true);
         return "filter column " + std::to_string(C.Column) + " set to " + U8(Condition) + " while on";
     }
+    M.AboveActive = 0;
     M.FilterPass(C);
     M.SortBaseValid = false;
     G->SetFilterActive(true);
@@ -1925,8 +1926,13 @@ std::string TPlay::FilterOff()
 
 std::string TPlay::Narrow(const TStep& S)
 {
-    if (M.FilterMode == TModel::fmActive)
-        return {};
+    // Typed while the filter is on, the narrow-down takes the filter's
+    // conditions' place (the filter now passes by the narrow-down's text,
+    // or every row once the text is gone) and its passes go above or
+    // around the filter's pass; switched off, the filter takes back its
+    // own pass alone. Starting over, the narrow-down takes back every pass,
+    // the filter's too.
+    const bool WasActive = M.FilterMode == TModel::fmActive;
     const String Last = M.LastNarrow;
     String Text;
     switch (S.A % 4) {
@@ -1943,6 +1949,18 @@ std::string TPlay::Narrow(const TStep& S)
     C.Narrow = true;
     C.Column = Column;
     C.Text = Text;
+    // The narrow-down's passes leave the filter's own alone.
+    auto Pass = [&] {
+        const int Before = M.Passes;
+        const bool NoPass = M.ActiveNoPass;
+        M.FilterPass(C);
+        M.ActiveNoPass = NoPass;
+        if (WasActive && M.Passes > Before && !NoPass)
+            ++M.AboveActive;
+    };
+    // The filter's pass among the narrow-down's levels is none of its own.
+    const int ActivePass = WasActive && !M.ActiveNoPass && !M.Suppress ? M.Passes - 1 - M.AboveActive : -1;
+    const int Own = M.Passes - M.NarrowBase - (ActivePass >= M.NarrowBase ? 1 : 0);
     // A text one shorter takes back the last pass only while more than one
     // of the narrow-down's own passes is in force (a text that found no row
     // in view made none); otherwise the narrow-down starts over from all
@@ -1953,20 +1971,33 @@ std::string TPlay::Narrow(const TStep& S)
     } else if (Text.size() == Last.size() + 1 && Text.starts_with(Last)) {
         if (Last.empty())
             M.NarrowBase = M.Passes;
-        M.FilterPass(C);
-    } else if (Text.size() + 1 == Last.size() && Last.starts_with(Text) && M.Passes - M.NarrowBase > 1) {
-        M.UndoLastPass();
+        Pass();
+    } else if (Text.size() + 1 == Last.size() && Last.starts_with(Text) && Own > 1) {
+        if (ActivePass == M.Passes - 1)
+            M.UndoPass(M.Passes - 2);
+        else
+            M.UndoLastPass();
     } else {
         M.UndoAllPasses();
         M.NarrowBase = M.Passes;
-        M.FilterPass(C);
+        Pass();
     }
     M.LastNarrow = Text;
-    M.FilterMode = Text.empty() ? TModel::fmNone : TModel::fmNarrow;
+    M.FilterMode = WasActive ? TModel::fmActive : Text.empty() ? TModel::fmNone : TModel::fmNarrow;
+    if (WasActive) {
+        // The narrow-down's condition stands in the filter, but for a text
+        // gone or taken back by one character, which deletes it: with no
+        // condition every row passes.
+        const bool Shorter = Text.size() + 1 == Last.size() && Last.starts_with(Text) && Own > 1 && !M.Suppress;
+        TModelCondition None;
+        None.Narrow = true;
+        None.Column = -1;
+        M.Active = !Text.empty() && !Shorter ? C : None;
+    }
     M.NarrowMarks = !Text.empty();
     M.SortBaseValid = false;
     G->NarrowDown(Text, Column);
-    return "NarrowDown(" + Quote(Text) + ", " + std::to_string(Column) + ")";
+    return "NarrowDown(" + Quote(Text) + ", " + std::to_string(Column) + ")" + (WasActive ? " with the filter on" : "");
 }
 
 // ---- grouping and nodes ----
@@ -2270,8 +2301,10 @@ std::string TPlay::SubGroup(const TStep& S)
     // they are, with the group's other rows).
     if (!Grouped() || SubGrouped())
         return {};
-    // Every data row may take a sub-header: they all fit in view.
-    if (M.FilterMode != TModel::fmNone || M.Cols() < 3 || 2 * int(M.Rows.size()) > kMaxShown)
+    // Every data row may take a sub-header: they all fit in view. Rows a
+    // filter keeps out take theirs as the rows the program hid do, and
+    // stay out with their pass (a suppressing filter's in view).
+    if (M.Cols() < 3 || 2 * int(M.Rows.size()) > kMaxShown)
         return {};
     const int s = 1 + S.A % (M.Cols() - 2);
     // The values go into the first column in view right of s, else where a
