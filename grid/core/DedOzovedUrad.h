@@ -958,6 +958,11 @@ public:
     // column only while it remembers a width.
     GRID_PUBLIC_INT bool IsSuppressedRow(int RowIndex) const { return IsSuppressedRow(ShownRowOf(RowIndex)); }
     bool IsSuppressedRow(TDisplayRow RowIndex) const { return GetRowHeights(RowIndex.Value) == 0; }
+    // A row a filter or a contracted node suppresses stays at height 0 while
+    // it is out: a height set then is the one it comes back at. Any other
+    // row takes the height at once.
+    void SetRowHeights(int ARow, int Value);
+    bool SuppressedByView(TDisplayRow Row);
     GRID_PUBLIC_INT bool IsSuppressedColumn(int ColIndex) const;
     int NumSuppressedRows() const;
     TIntList* GetSuppressColSizes() const { return FSuppressColSizes.get(); }

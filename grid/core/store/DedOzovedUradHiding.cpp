@@ -618,7 +618,41 @@ void TDedOzovedUrad::SuppressRow(TDisplayRow Row)
     if (RowIndex < 0 || RowIndex >= GetRowCount() || GetRowHeights(RowIndex) <= 0)
         return;
     FSuppressRowSizes.Set(RealRowIndex(ShownRowOf(RowIndex)), GetRowHeights(RowIndex));
-    SetRowHeights(RowIndex, 0);
+    TBaseGrid::SetRowHeights(RowIndex, 0);
+}
+
+// Sizing a suppressed row must neither show it while its filter or node
+// keeps it out nor be lost when it comes back: the size is remembered.
+// A size of 0 leaves it as it is.
+void TDedOzovedUrad::SetRowHeights(int ARow, int Value)
+{
+    if (Value > 0 && SuppressedByView(ShownRowOf(ARow))) {
+        FSuppressRowSizes.Set(RealRowIndex(ShownRowOf(ARow)), Value);
+        return;
+    }
+    TBaseGrid::SetRowHeights(ARow, Value);
+}
+
+// Out of view at height 0 for a filter's mark or inside a contracted node,
+// not for a height of 0 a program gave it.
+bool TDedOzovedUrad::SuppressedByView(TDisplayRow Row)
+{
+    const int r = Row.Value;
+    if (FFilterType != ftSuppress || r < GetFixedRows() || r >= GetRowCount() || GetRowHeights(r) != 0)
+        return false;
+    if (FFilteredRows.Get(RealRowIndex(Row)))
+        return true;
+    if (!HasNodes())
+        return false;
+    for (int p = FDataViews->GetParentRow(Row); p >= 0 && p != r;) {
+        if (FDataViews->GetNodeState(ShownRowOf(p)))
+            return true;
+        const int Up = FDataViews->GetParentRow(ShownRowOf(p));
+        if (Up == p)
+            break;
+        p = Up;
+    }
+    return false;
 }
 
 void TDedOzovedUrad::SuppressRows(TDisplayRow FromRow, TDisplayRow ToRow)
@@ -639,7 +673,7 @@ void TDedOzovedUrad::UnSuppressColumn(int ColIndex)
 void TDedOzovedUrad::UnSuppressRow(int RowIndex)
 {
     if (RowIndex >= 0 && RowIndex < GetRowCount() && GetRowHeights(RowIndex) == 0)
-        SetRowHeights(RowIndex, RememberedRowSize(RowIndex));
+        TBaseGrid::SetRowHeights(RowIndex, RememberedRowSize(RowIndex));
 }
 
 // A mark of a filter keeps a row out only in a suppressing grid: in a
@@ -650,7 +684,7 @@ void TDedOzovedUrad::UnSuppressRows(TDisplayRow First, TDisplayRow Last)
     for (int r = std::max(0, FromRow); r <= ToRow && r < GetRowCount(); ++r)
         if (GetRowHeights(r) == 0
             && (FFilterType != ftSuppress || !FFilteredRows.Get(RealRowIndex(ShownRowOf(r)))))
-            SetRowHeights(r, RememberedRowSize(r));
+            TBaseGrid::SetRowHeights(r, RememberedRowSize(r));
 }
 
 void TDedOzovedUrad::UnSuppressAllColumns()

@@ -742,14 +742,21 @@ TEST_F(EditGrid, TypingIntoARadioButtonCellChangesNeitherItsTextNorItsState)
     }
 }
 
-// A row without height (suppressed by a filter or a contracted node) shows
-// no editor: keys typed while the focus stands there change nothing, and
-// the next edit, on a row in view, writes its own cell and marks its own
-// row, not the suppressed one's.
-TEST_F(EditGrid, KeysTypedOnARowWithoutHeightWriteNothingThereOrLater)
+// A cell on a line without size (a row a filter or a contracted node
+// suppresses, a suppressed column) shows no editor: keys typed while the
+// focus stands there change nothing, and the next edit, on a cell in view,
+// writes its own cell and marks its own row.
+TEST_F(EditGrid, KeysTypedOnALineWithoutSizeWriteNothingThereOrLater)
 {
-    Grid->GetShowModified()->SetEnabled(true);
-    Grid->SuppressRow(5);
+    struct Case {
+        const char* Name;
+        std::function<void()> Suppress;
+        int Col, Row;
+    };
+    const Case Cases[] = {
+        { "suppressed row", [&] { Grid->SuppressRow(5); }, 2, 5 },
+        { "suppressed column", [&] { Grid->SuppressColumn(4); }, 4, 6 },
+    };
     auto TypeAt = [&](int c, int r, const char16_t* Key) {
         Grid->SetFocus();
         Grid->FocusCell(c, r);
@@ -761,14 +768,23 @@ TEST_F(EditGrid, KeysTypedOnARowWithoutHeightWriteNothingThereOrLater)
         Other->SetFocus();
         Headless::PumpUntilIdle();
     };
-    TypeAt(2, 5, u"x");
-    EXPECT_FALSE(TextEditorShows());
-    EXPECT_EQ(Cell(2, 5), "c2r5");
-    EXPECT_FALSE(Grid->GetRowModified(5));
-    TypeAt(2, 3, u"y");
-    EXPECT_EQ(Cell(2, 3), "y");
-    EXPECT_EQ(Cell(2, 5), "c2r5");
-    EXPECT_TRUE(Grid->GetRowModified(3));
-    EXPECT_FALSE(Grid->GetRowModified(5));
+    Grid->GetShowModified()->SetEnabled(true);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Was = Cell(C.Col, C.Row);
+        C.Suppress();
+        TypeAt(C.Col, C.Row, u"x");
+        EXPECT_FALSE(TextEditorShows());
+        EXPECT_EQ(Cell(C.Col, C.Row), Was);
+        EXPECT_FALSE(Grid->GetRowModified(C.Row));
+        TypeAt(1, 3, u"y");
+        EXPECT_EQ(Cell(1, 3), "y");
+        EXPECT_EQ(Cell(C.Col, C.Row), Was);
+        EXPECT_TRUE(Grid->GetRowModified(3));
+        EXPECT_FALSE(Grid->GetRowModified(C.Row));
+        Grid->SetRowModified(3, false);
+        Grid->SetCells(1, 3, u"c1r3");
+    }
     EXPECT_EQ(Grid->GetRowHeights(5), 0);
+    EXPECT_EQ(Grid->GetColWidths(4), 0);
 }

@@ -152,6 +152,39 @@ TEST_F(Filtering, SuppressKeepsRowsInPlaceAtHeightZero)
     EXPECT_EQ(G.GetFilteredRowCount(), 0);
 }
 
+// A height a program sets on a row a filter or a contracted node suppresses
+// keeps the row out of view and is the height it comes back at; a row the
+// program itself set to height 0 is sized again as any other.
+TEST_F(Filtering, AHeightSetOnASuppressedRowWaitsUntilTheRowComesBack)
+{
+    struct Case {
+        const char* Name;
+        std::function<void()> TakeOut, GiveBack;
+    };
+    const Case Cases[] = {
+        { "filter", [&] { Add(0, u"a", foNONE); G.SetFilterActive(true); }, [&] { G.SetFilterActive(false); } },
+        { "contracted node", [&] { G.AddNode(1, 3); G.ContractNode(1); }, [&] { G.ExpandNode(1); } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.GetFilter()->Clear();
+        FillColumn({ u"a", u"b", u"a", u"a" });
+        G.SetFilterType(ftSuppress);
+        G.SetRowHeights(4, 0);
+        C.TakeOut();
+        ASSERT_EQ(G.GetRowHeights(2), 0);
+        G.SetRowHeights(2, 31);
+        EXPECT_EQ(G.GetRowHeights(2), 0);
+        G.SetRowHeights(4, 27);
+        EXPECT_EQ(G.GetRowHeights(4), 27);
+        C.GiveBack();
+        EXPECT_EQ(G.GetRowHeights(2), 31);
+        EXPECT_EQ(G.GetRowHeights(4), 27);
+        G.RemoveAllNodes();
+        G.SetFilterType(ftHide);
+    }
+}
+
 // Switching off puts back the last level and takes its count along, as
 // RemoveLastFilter does, which also takes the last condition along.
 TEST_F(Filtering, LevelsFollowTheSwitchAndTheRemovals)

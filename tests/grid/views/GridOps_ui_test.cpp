@@ -49,9 +49,11 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // (37 was, until the filter drop-down's steps changed the draws). Seed
     // 49 plays SubUnGroup alone, which the others stopped reaching when
     // clearing came to be played on grouped grids. Seed 44 removes the
-    // active filter's column, which makes the filter run again.
+    // active filter's column, which makes the filter run again. Seed 35
+    // plays a sub-grouping there and back since edits, toggles and searches
+    // came to be played over suppressed rows, which changed the draws again.
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 37, 39, 44, 49, 84 };
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 35, 37, 39, 44, 49, 84 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
@@ -1277,6 +1279,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         { "seed 29", 0x1d, { { 0x39, 0xa4, 0xcd, 0x69 } } },
         // As above, by Find.
         { "seed 150", 0x96, { { 0x2a, 0x16, 0x7f, 0xb2 } } },
+        // A narrow-down suppressing the focus row, a word typed there, then
+        // one typed into a row in view: the hidden editor of the first kept
+        // its cell, and the second word was written into the suppressed row.
+        { "seed 27", 0x1b, { { 0x14, 0x60, 0x24, 0x6f }, { 0x0, 0xd5, 0x3c, 0x55 }, { 0x0, 0x38, 0xdc, 0x1e } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

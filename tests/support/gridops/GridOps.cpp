@@ -1319,8 +1319,7 @@ std::string TPlay::Edit(const TStep& S)
     TModelRow& FocusRow = RowAt(Area.Top);
     TModelCell& Cell = M.Rows[std::size_t(BaseRow)].Cells[std::size_t(BaseCol)];
     // A disabled row does not take the focus (Navigation.SkipDisabledRows).
-    if (Row.Cells[std::size_t(Cols[std::size_t(k)])].Box || M.Suppressed(Row) || Row.Disabled
-        || M.Suppressed(FocusRow) || FocusRow.Disabled)
+    if (Row.Disabled || FocusRow.Disabled)
         return {};
     const String Text = kWords[S.C % kWordCount];
     GridFocus();
@@ -1334,6 +1333,17 @@ std::string TPlay::Edit(const TStep& S)
     Pump();
     Other->SetFocus();
     Pump();
+    // A cell showing a check box opens no editor, nor does a cell on a row
+    // without height (a filter or a contracted node suppresses it: the
+    // editor's place is empty, and it stays hidden). Navigation and clicks
+    // pass over such rows; the focus is there only where a program put it
+    // or a filter left it. The keys typed change neither the cell's text
+    // nor its box, and Enter leaves the focus where it is.
+    if (Row.Cells[std::size_t(Cols[std::size_t(k)])].Box || M.Suppressed(FocusRow)) {
+        WantFocus = TPoint(Area.First, Area.Top);
+        return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d)
+            + (M.Suppressed(FocusRow) ? ", a row without height" : ", a check box") + ": no editor";
+    }
     if (Cell.Text != Text) {
         FocusRow.Modified = true;
         TUndoChange Edited = Change(M.Rows[std::size_t(BaseRow)], BaseCol, Cell.Text, Text);
@@ -1354,22 +1364,24 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
     // A cell of a merged area shows the area's first cell in view: a toggle
     // there reaches that cell's box (a covered cell's own box does not
-    // show). Where a click on a covered cell lands within the area's box
-    // is not modelled: clicks go to cells outside areas.
+    // show), and so does a click anywhere on the area.
     auto Target = [&](int k) {
         const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
         return std::pair<int, int> { A.First, A.Top };
     };
+    // A row without height has no pixels a click could land on.
+    if (How == kToggleClick && M.Suppressed(Row))
+        return {};
     std::vector<int> Boxes;
     for (int k = 1; k < int(Cols.size()); ++k) {
         const auto [tk, tr] = Target(k);
-        if (tk < 1 || tr < kFixedRows || (How == kToggleClick && (tk != k || tr != kFixedRows + d)))
+        if (tk < 1 || tr < kFixedRows)
             continue;
         const TModelRow& TRow = M.Rows[std::size_t(Rows[std::size_t(tr - kFixedRows)])];
-        if (TRow.Cells[std::size_t(Cols[std::size_t(tk)])].Box && !M.Suppressed(TRow) && (How == kToggle || !TRow.Disabled))
+        if (TRow.Cells[std::size_t(Cols[std::size_t(tk)])].Box)
             Boxes.push_back(k);
     }
-    if (Boxes.empty() || M.Suppressed(Row) || (How != kToggle && Row.Disabled))
+    if (Boxes.empty())
         return {};
     // Under HotmailRowSelect column 0 is the row's check box: a click
     // there flips the row's selection.
@@ -3407,7 +3419,7 @@ std::string TPlay::RowCalc(int How, int DRow, int K)
 std::string TPlay::Find(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (Rows.empty() || Cols.size() < 2 || AnySuppressed())
+    if (Rows.empty() || Cols.size() < 2)
         return {};
     const bool Full = S.B & 1, LeftRight = S.B & 2, Hidden = S.B & 4, Goto = S.B & 8, Ignore = S.B & 16;
     const String Text = kWords[S.C % kWordCount];
@@ -3427,20 +3439,10 @@ std::string TPlay::Find(const TStep& S)
                 break;
             }
         }
-    if (Goto && Want.Y >= 0 && M.Rows[std::size_t(Rows[std::size_t(Want.Y - kFixedRows)])].Disabled)
-        return {};
-    // Nor when the match lies in an area whose first row in view is
-    // disabled: that row, which would take the focus, refuses it.
-    if (Goto && Want.Y >= 0) {
-        const auto In = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
-        const int K = M.Disjunct ? 1 : In != Cols.end() ? int(In - Cols.begin()) : -1;
-        if (K >= 0 && RowAt(AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], K).Top).Disabled)
-            return {};
-    }
     // The focus starts on the first row a user reaches.
     int From = -1;
     for (int d = 0; d < int(Rows.size()) && From < 0; ++d)
-        if (!M.Rows[std::size_t(Rows[std::size_t(d)])].Disabled)
+        if (!M.Rows[std::size_t(Rows[std::size_t(d)])].Disabled && !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
             From = d;
     if (From < 0)
         return {};
@@ -3468,6 +3470,23 @@ std::string TPlay::Find(const TStep& S)
     if (!Goto || Want.Y < 0) {
         WantFocus = TPoint(1, kFixedRows + From);
         return What;
+    }
+    // A disabled row takes no focus (Navigation.SkipDisabledRows): going to
+    // a match there, or to an area whose row that would take the focus is
+    // disabled, leaves the focus where the search started.
+    {
+        const auto In = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
+        const int K = M.Disjunct ? 1 : In != Cols.end() ? int(In - Cols.begin()) : -1;
+        if (RowAt(Want.Y).Disabled || (K >= 0 && RowAt(AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], K).Top).Disabled)) {
+            // Under disjunct rows the match's row is selected, and so is the
+            // row the focus stays on.
+            if (M.Disjunct) {
+                M.SelectOnly(&M.Rows[std::size_t(Rows[std::size_t(Want.Y - kFixedRows)])]);
+                M.Rows[std::size_t(Rows[std::size_t(From)])].Selected = true;
+            }
+            WantFocus = TPoint(1, kFixedRows + From);
+            return What + ", a disabled row: the focus stays";
+        }
     }
     if (M.Disjunct) {
         // The match's row is selected alone; the focus column stays, and a
@@ -3632,9 +3651,9 @@ std::string TPlay::Size(const TStep& S, TKind How)
         G->SetColWidths(k, w);
         return "ColWidths[" + std::to_string(k) + "] := " + std::to_string(w);
     }
-    if (M.Suppressed(Row))
-        return {};
     if (How == kSetRowHeight) {
+        // A row a filter or a contracted node suppresses stays out: the
+        // height set is the one it comes back at.
         const int h = kHeights[S.B % 3];
         Row.Height = h;
         G->SetRowHeights(kFixedRows + d, h);
@@ -3874,7 +3893,7 @@ std::string TPlay::Export(const TStep& S)
 // spanning both, and the cells come apart again.
 std::string TPlay::Merge(const TStep& S)
 {
-    if (AnySuppressed() || Shown() == 0)
+    if (Shown() == 0)
         return {};
     const int d = S.A % Shown();
     const TModelRow& Row = RowAt(kFixedRows + d);
@@ -5005,38 +5024,18 @@ std::string TPlay::CellRange(const TStep& S)
     switch (How) {
     case 0: {
         const int d = S.B % int(Rows.size());
-        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
-        if (M.Suppressed(Row))
-            return {};
         const int i = Rows[std::size_t(d)];
         // The runs of equal texts as the cells read them (a covered cell its
         // area's), by shown column; each merges its stored columns, hidden
-        // ones between included, and takes apart the areas it meets. One
-        // that holds a check box, or meets an area that does, is not played.
-        auto HasBox = [&](int c) {
-            if (Row.Cells[std::size_t(c)].Box)
-                return true;
-            const TModel::TMerge* A = M.AreaOf(i, c);
-            if (!A)
-                return false;
-            for (int Uid : A->Uids)
-                for (int Id : A->ColIds)
-                    if (const int r = M.RowOf(Uid), ac = M.ColOf(Id);
-                        r >= 0 && ac >= 0 && M.Rows[std::size_t(r)].Cells[std::size_t(ac)].Box)
-                        return true;
-            return false;
-        };
+        // ones between included, and takes apart the areas it meets. A row
+        // a filter or a contracted node suppresses is merged as any other.
         std::vector<std::pair<int, int>> Runs;
         for (int k = 1; k < int(Cols.size());) {
             int e = k;
             while (e + 1 < int(Cols.size()) && M.Reads(i, Cols[std::size_t(e) + 1]) == M.Reads(i, Cols[std::size_t(k)]))
                 ++e;
-            if (e > k) {
-                for (int c = Cols[std::size_t(k)]; c <= Cols[std::size_t(e)]; ++c)
-                    if (HasBox(c))
-                        return {};
+            if (e > k)
                 Runs.push_back({ k, e });
-            }
             k = e + 1;
         }
         if (Runs.empty())
