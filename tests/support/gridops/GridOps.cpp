@@ -5304,7 +5304,7 @@ std::string TPlay::Nodes(const TStep& S)
 std::string TPlay::DropRows(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.CellMode || Rows.size() < 2 || Cols.size() < 2 || (M.Disjunct && M.SelectionUnknown()))
+    if (Rows.size() < 2 || Cols.size() < 2 || (M.Disjunct && M.SelectionUnknown()))
         return {};
     const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4, Fmt = S.B & 8;
     const bool Entire = S.B & 16, Append = Entire && (S.B & 32);
