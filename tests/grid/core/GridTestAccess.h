@@ -22,6 +22,9 @@ struct TDedOzovedUradTestAccess {
         ++Grid.FNumHidden;
         Grid.TBaseGrid::SetColCount(Grid.GetColCount() - 1);
     }
+    // A row's select flag as the members that take the selected rows read
+    // it: under one range selection GetRowSelect answers from the range.
+    static bool RowSelectFlag(const TDedOzovedUrad& Grid, int Row) { return Grid.IsCellRowSelected(SelectionRowOf(Row)); }
     // Marks a stored row as taken out by a suppressing filter.
     static void MarkFiltered(TDedOzovedUrad& Grid, int Real) { Grid.FFilteredRows.Set(TRealRow(Real), true); }
     // Emptying only drops what the slots hold, as after a row move.

@@ -29,6 +29,7 @@
 #include "grid/core/objects/ControlList.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
+#include "tests/grid/core/GridTestAccess.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
@@ -919,6 +920,8 @@ private:
     // cell (WantFocus, or the grid's where the step leaves it free) is
     // selected alone.
     void SelectFocusCell();
+    // SetRowSelect under one range selection.
+    std::string RowFlagUnderRange(const TStep& S);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -4374,7 +4377,7 @@ std::string TPlay::Flag(const TStep& S, TKind How)
         if (M.CellMode)
             return SelectCell(S);
         if (!M.Disjunct)
-            return {};
+            return RowFlagUnderRange(S);
         if (!M.Persistent) {
             // Flags kept by shown row: a row in view.
             const std::vector<int> Rows = M.ShownRows();
@@ -4406,6 +4409,32 @@ std::string TPlay::Flag(const TStep& S, TKind How)
         G->ClearModifiedRows();
         return "ClearModifiedRows()";
     }
+}
+
+// Under one range selection SetRowSelect sets the row's flag, which
+// HideSelectedRows and its kin take, while GetRowSelect goes on answering
+// from the range. The flag is read back and taken off again in the step:
+// kept over later steps it would stay at its index while rows are
+// inserted, removed, moved or sorted (the grid moves the flags with their
+// rows only under disjunct row selection): found, not mended.
+std::string TPlay::RowFlagUnderRange(const TStep& S)
+{
+    const std::vector<int> Rows = M.ShownRows();
+    if (Rows.empty())
+        return {};
+    const int d = S.A % int(Rows.size());
+    const int i = Rows[std::size_t(d)];
+    // Kept by stored row, or by shown row when they do not persist.
+    const int Index = M.Persistent ? Stored(i) : kFixedRows + d;
+    const bool InRange = G->GetRowSelect(Index);
+    G->SetRowSelect(Index, true);
+    const std::string What = "SetRowSelect(" + std::to_string(Index) + ", true), then false";
+    if (!TDedOzovedUradTestAccess::RowSelectFlag(*G, Index))
+        Errors += What + ": the flag of row " + std::to_string(Index) + " is not set\n";
+    if (G->GetRowSelect(Index) != InRange)
+        Errors += What + ": GetRowSelect(" + std::to_string(Index) + ") no longer answers from the range\n";
+    G->SetRowSelect(Index, false);
+    return What;
 }
 
 // ---- undo and redo ----
@@ -5414,7 +5443,7 @@ std::string TPlay::Nodes(const TStep& S)
 std::string TPlay::DropRows(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.CellMode || Rows.size() < 2 || Cols.size() < 2 || (M.Disjunct && M.SelectionUnknown()))
+    if (Rows.size() < 2 || Cols.size() < 2 || (M.Disjunct && M.SelectionUnknown()))
         return {};
     const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4, Fmt = S.B & 8;
     const bool Entire = S.B & 16, Append = Entire && (S.B & 32);
