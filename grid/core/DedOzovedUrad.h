@@ -4638,6 +4638,10 @@ private:
     // A block cleared before its row goes: a merged area reaching into it
     // from another row keeps its text.
     bool FKeepAreaTexts { false };
+    // A block the user empties (Delete, a cut): a node row keeps its node,
+    // which is the row's place among the others, not the cell's content;
+    // without it a contracted node's rows could not come back.
+    bool FKeepNodes { false };
     // Set while the data views insert or remove rows whose node spans they
     // keep themselves (child rows, grouping's own rows): the row operations
     // leave the spans alone then.

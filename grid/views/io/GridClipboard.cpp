@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
@@ -649,6 +650,9 @@ void TDedOzovedUrad::CutSelectionToClipboard()
     const TShownRect Sel = ShownSelection();
     CopySelectionToClipboard();
     const bool Always = FNavigation->GetAllowClipboardAlways();
+    // The user empties cells: the node rows among them stay nodes (the
+    // rows to be removed afterwards go with theirs).
+    std::optional<GridGuards::TValueGuard<bool>> KeepNodes(std::in_place, FKeepNodes, true);
     if (FMouseActions->GetDisjunctRowSelect()) {
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
             if (IsCellRowSelected(SelRowOf(ShownRowOf(r)))) {
@@ -701,6 +705,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         if (FNavigation->GetAllowFmtClipboard())
             ClearRect(S.Left, S.Top, S.Right, S.Bottom);
     }
+    KeepNodes.reset();
     FClipLastOp = coCut;
     DoCellsChanged(TRect(Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value));
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect)) {
