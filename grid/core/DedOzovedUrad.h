@@ -4678,6 +4678,10 @@ private:
     // out itself: what a lower count does to the columns it cuts (the
     // headers' values, the nodes) was done to the removed ones already.
     bool FColumnsRemoved { false };
+    // A block the user empties (Delete, a cut): a node row keeps its node,
+    // which is the row's place among the others, not the cell's content;
+    // without it a contracted node's rows could not come back.
+    bool FKeepNodes { false };
     // Set while the data views insert or remove rows whose node spans they
     // keep themselves (child rows, grouping's own rows): the row operations
     // leave the spans alone then.

@@ -847,6 +847,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         if (Key == VK_DELETE && !Alt) {
             if (FNavigation->GetAllowDeleteCells()) {
                 const TGridRect Sel = Normalised(GridRectOf(ShownSelection()));
+                TValueGuard Keep(FKeepNodes, true);
                 ClearRect(ShownColOf(Sel.Left), ShownRowOf(Sel.Top), ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
             }
             if (FNavigation->GetAllowDeleteRow() && GetRowCount() - GetRowsBelowData() - GetFixedRows() >= 1)

@@ -66,7 +66,16 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 delete Props->GetCellObject();
                 Props->SetCellObject(nullptr);
             }
-            if (Props && !FClearTextOnly) {
+            if (Props && !FClearTextOnly && FKeepNodes && !FNilObjects && GetCellType(Col, Row) == ctNode) {
+                // The looks go, the node stays.
+                TObject* Node = Props->GetGraphicObject();
+                const bool Owned = Props->GetOwnsGraphicObject();
+                ResetCellProperties(Col, Row);
+                Props = PropertiesAt(Col, Row);
+                Props->SetGraphicObject(Node, Owned);
+                RepaintCell(DisplColIndex(Col), ShownRowOf(r));
+                KeptProperties = true;
+            } else if (Props && !FClearTextOnly) {
                 if (FNilObjects) {
                     ClearCell(Col, Row);
                     Props = nullptr;

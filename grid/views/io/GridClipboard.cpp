@@ -650,6 +650,9 @@ void TDedOzovedUrad::CutSelectionToClipboard()
     const TShownRect Sel = ShownSelection();
     CopySelectionToClipboard();
     const bool Always = FNavigation->GetAllowClipboardAlways();
+    // The user empties cells: the node rows among them stay nodes (the
+    // rows to be removed afterwards go with theirs).
+    std::optional<GridGuards::TValueGuard<bool>> KeepNodes(std::in_place, FKeepNodes, true);
     if (FMouseActions->GetDisjunctRowSelect()) {
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
             if (IsCellRowSelected(SelRowOf(ShownRowOf(r)))) {
@@ -732,6 +735,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         if (Undo)
             Undo->StopSequence();
     }
+    KeepNodes.reset();
     FClipLastOp = coCut;
     DoCellsChanged(TRect(Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value));
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect)) {

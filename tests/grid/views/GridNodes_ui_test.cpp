@@ -306,6 +306,59 @@ TEST_F(NodeClicks, DeleteByKeyKeepsTheSpansTrue)
     }
 }
 
+// Emptying cells by Delete or a cut takes the texts of the node rows in
+// the selection, never their nodes: the contracted node keeps its rows
+// and gives them back when it opens.
+TEST_F(NodeClicks, EmptyingCellsKeepsTheNodes)
+{
+    struct TCase {
+        const char* Name;
+        bool Cut, Fmt, Disjunct;
+    };
+    const TCase Cases[] = {
+        { "Delete", false, false, false },
+        { "cut as text", true, false, false },
+        { "cut with the cell format", true, true, false },
+        { "cut of the selected rows", true, false, true },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SetUp();
+        Grid->SetFixedCols(0);
+        Grid->ContractNode(4);
+        Grid->GetNavigation()->SetAllowDeleteCells(true);
+        Grid->GetNavigation()->SetAllowFmtClipboard(Case.Fmt);
+        Grid->GetNavigation()->SetAllowClipboardShortCuts(true);
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->SetFocus();
+        if (Case.Disjunct) {
+            Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+            Grid->FocusCell(1, 1);
+            Grid->SetRowSelect(1, true);
+            Grid->SetRowSelect(4, true);
+        } else {
+            Grid->SetSelection(TGridRect { 0, 1, 1, 4 });
+        }
+        Headless::PumpUntilIdle();
+        if (Case.Cut)
+            Headless::Key('X', false, true);
+        else
+            Headless::Key(VK_DELETE, false, false);
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Grid->GetNodeCount(), 2);
+        EXPECT_TRUE(Grid->IsNode(1));
+        ASSERT_TRUE(Grid->IsNode(4));
+        EXPECT_EQ(Grid->GetCells(1, 4), u"");
+        Grid->ExpandNode(4);
+        Headless::PumpUntilIdle();
+        const std::vector<String> Want = Case.Disjunct
+            ? std::vector<String> { u"", u"r2", u"r3", u"", u"r5", u"r6" }
+            : std::vector<String> { u"", u"", u"", u"", u"r5", u"r6" };
+        EXPECT_EQ(Shown(), Want);
+        EXPECT_EQ(Grid->GetNodeSpan(4), 3);
+    }
+}
+
 // With nodes, rows taken out of view leave the focus in the first normal
 // column of the row it lands on, unless that row refuses the focus. When
 // the focus row itself goes at the end of the data, the focus lands on the

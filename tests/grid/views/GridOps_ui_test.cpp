@@ -1283,6 +1283,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // one typed into a row in view: the hidden editor of the first kept
         // its cell, and the second word was written into the suppressed row.
         { "seed 27", 0x1b, { { 0x14, 0x60, 0x24, 0x6f }, { 0x0, 0xd5, 0x3c, 0x55 }, { 0x0, 0x38, 0xdc, 0x1e } } },
+        // A node in stored column 2, then Delete over a range holding the
+        // node row's cell there: the node went with the cell's text.
+        { "seed 376", 0x178,
+            { { 0x3f, 0x2c, 0xc6, 0x56 }, { 0x5f, 0x96, 0xde, 0x0 }, { 0x27, 0x15, 0xff, 0x2e } } },
+        // As above with a look given to the node's cell first: the node
+        // stays and the look goes, as from every cell the Delete empties.
+        { "seed 376, a look on the node's cell", 0x178,
+            { { 0x3f, 0x2c, 0xc6, 0x56 }, { 0x14, 0xcf, 0xa4, 0xdc }, { 0x5a, 0xb0, 0x41, 0x90 }, { 0x27, 0x15, 0xff, 0x2e } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -176,7 +176,6 @@ bool TModel::ForgetSelectionOutOfView()
     for (TModelRow& Row : Rows)
         if (!Shown(Row) && Row.Selected) {
             Row.Selected = false;
-            Row.SelUnknown = true;
             Forgot = true;
         }
     return Forgot;

@@ -87,7 +87,7 @@ struct TModelRow {
     bool Modified { false };
     bool Disabled { false };
     bool Selected { false };
-    bool SelUnknown { false }; // selected when it went out of view, the selection not kept by stored row
+    bool SelUnknown { false }; // under disjunct rows, a search went to a match out of view and selected the row at its place
     bool Hidden { false };   // hidden by the program (HideRow)
     int Pass { -1 };         // the filter pass that hid it, -1 for none
     bool Filtered { false }; // suppressed by a filter pass
@@ -261,10 +261,9 @@ struct TModel {
     bool CutsNode(const std::vector<int>& Gone) const;
     // These rows (ascending) are about to go: the spans holding them shrink.
     void ShrinkSpans(const std::vector<int>& Gone);
-    // Without a selection kept by stored row, what becomes of the selection
-    // of a row out of view is not the model's to say (the selection of the
-    // rows in view follows its rows). True when a selected row went out of
-    // view.
+    // Without a selection kept by stored row, a row that leaves the view
+    // loses its selection and comes back unselected (the flags of the rows
+    // in view follow their rows). True when a selected row went out of view.
     bool ForgetSelectionOutOfView();
     bool SelectionUnknown() const;
     // Only this row (none for nullptr) is selected.

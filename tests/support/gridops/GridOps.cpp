@@ -3167,8 +3167,6 @@ std::string TPlay::Cut(const TStep& S)
         // The cut takes the selection grown over the merged areas at its
         // corners.
         const TGridRect R = ExpandedToAreas(Chosen);
-        if (!Reachable(R))
-            return {};
         Select(Chosen);
         if (R != Chosen) {
             WantSel = R;
@@ -3240,8 +3238,6 @@ std::string TPlay::DeleteCells(const TStep& S)
     if (Shown() == 0 || M.ShownCols().size() < 2)
         return {};
     const TGridRect R = ChosenRect(S);
-    if (!Reachable(R))
-        return {};
     Select(R);
     const std::vector<int> Cols = M.ShownCols();
     std::set<std::pair<int, int>> Block;
@@ -3270,7 +3266,7 @@ std::string TPlay::SetSelText(const TStep& S)
     const int Lines = 1 + S.B % 2, Fields = 1 + S.B / 2 % 2;
     const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, R.Top + Lines - 1 };
     const std::vector<int> Cols = M.ShownCols();
-    if (Area.Right >= int(Cols.size()) || Area.Bottom >= kFixedRows + Shown() || !Reachable(R) || !Reachable(Area))
+    if (Area.Right >= int(Cols.size()) || Area.Bottom >= kFixedRows + Shown())
         return {};
     Select(R);
     String Text;
@@ -4613,8 +4609,6 @@ std::string TPlay::Search(const TStep& S)
         return {};
     // The focus cell, or the selected cells, the search starts from.
     TGridRect R = ChosenRect(S);
-    if (!Reachable(R))
-        return {};
     Select(R);
     if (Limit != 3)
         WantSel.reset();
