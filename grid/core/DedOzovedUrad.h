@@ -5497,6 +5497,9 @@ private:
     // Where a drop into this grid landed during a drag of its own selection
     // (shown cells): a move keeps what it dropped over its own source.
     TShownRect FDroppedHere { ShownColOf(-1), ShownRowOf(-1), ShownColOf(-1), ShownRowOf(-1) };
+    // The cells of FDroppedHere a dropped text's last line left unwritten
+    // (its empty last fields): a move empties those of its source.
+    TShownRect FDroppedUnwritten { ShownColOf(-1), ShownRowOf(-1), ShownColOf(-1), ShownRowOf(-1) };
     // Rows such a drop inserted inside the dragged rows (X the shown row of
     // the first, Y how many; none when Y is 0): the source then stands
     // above and below them.

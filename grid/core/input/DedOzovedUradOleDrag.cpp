@@ -66,6 +66,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
     const TShownRect Sel = ShownSelection();
     FDropSelection = Sel;
     FDroppedHere = TShownRect { ShownColOf(-1), ShownRowOf(-1), ShownColOf(-1), ShownRowOf(-1) };
+    FDroppedUnwritten = FDroppedHere;
     FDropSplit = TPoint(-1, 0);
     FDragDropSettings->SetDeltaY(0);
     FDragDropSettings->SetSourceY(Sel.Normalised().Top.Value);
@@ -179,6 +180,10 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
                 Clear(Left, Under + 1, Right, B);
                 Clear(Left, Over, std::min(Right, D.Left - 1), Under);
                 Clear(std::max(Left, D.Right + 1), Over, Right, Under);
+                // A dragged cell the drop left unwritten keeps nothing that
+                // moved away.
+                if (const TShownRect& U = FDroppedUnwritten; U.Left.Value >= 0)
+                    Clear(std::max(Left, U.Left), std::max(T, U.Top), std::min(Right, U.Right), std::min(B, U.Bottom));
             }
         }
     }

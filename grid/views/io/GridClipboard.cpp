@@ -434,12 +434,20 @@ bool IsDateLike(const String& s, const TFormatSettings& fs)
 
 } // namespace
 
-void MeasureClipboardText(const String& Text, int& Width, int& Height, int* Spanned)
+void MeasureClipboardText(const String& Text, int& Width, int& Height, int* Spanned, int* LastPlaced)
 {
     Width = 0;
     Height = 0;
     const TPastedClipText Pasted = SplitPastedText(Text);
     const auto& Lines = Pasted.Lines;
+    if (LastPlaced) {
+        *LastPlaced = 0;
+        for (std::size_t i = Lines.size(); i-- > 0;)
+            if (!Pasted.Remainder(i)) {
+                *LastPlaced = int(TPastedClipText::PlacedCount(Lines[i]));
+                break;
+            }
+    }
     if (Spanned)
         *Spanned = std::max(0, int(Lines.size()) - 1 - (!Lines.empty() && Lines.back().Empty ? 1 : 0));
     for (const TPastedClipText::TLine& L : Lines) {

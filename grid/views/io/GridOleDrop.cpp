@@ -228,8 +228,8 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
     const bool Append = AppendPosition(pt, Formats, ACol, ARow);
     if (!Formats.Contains(dfCol) && D.GetOleEntireRows())
         ACol = 0;
-    int W = 0, H = 0, Spanned = 0;
-    MeasureClipboardText(s, W, H, &Spanned);
+    int W = 0, H = 0, Spanned = 0, LastPlaced = 0;
+    MeasureClipboardText(s, W, H, &Spanned, &LastPlaced);
     // An empty text still lands in one cell.
     W = std::max(W, 1);
     const bool RowSelect = G.GetOptions().Contains(goRowSelect);
@@ -291,6 +291,16 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         // nothing.
         G.FDroppedHere = ShownRectOf(Dropped);
         G.FDroppedHere.Bottom = ShownRowOf(std::max({ Dropped.Bottom, ARow + Spanned, ARow + Dragged - 1 }));
+        // The last line's empty last fields write nothing: the cells they
+        // land on keep nothing dropped either.
+        // A last dragged row with nothing in it gives the text no line at
+        // all.
+        if (!RowSelect && Dragged - 1 > Spanned)
+            G.FDroppedUnwritten = ShownRectOf(
+                TGridRect { ACol, ARow + Dragged - 1, Dropped.Right, ARow + Dragged - 1 });
+        else if (!RowSelect && LastPlaced < W)
+            G.FDroppedUnwritten = ShownRectOf(
+                TGridRect { ACol + LastPlaced, ARow + Spanned, Dropped.Right, ARow + Spanned });
     }
     HideMarks(true, true, false, true);
     if (Allow && ARow >= 0 && G.OnOleDropped)

@@ -12,7 +12,10 @@
 // Width, the most fields of a line; Height, the rows it spans less one (a
 // final line break starts no row). Spanned, when asked, receives the rows
 // the paste writes less one: every line counts there, empty ones too.
-void MeasureClipboardText(const String& Text, int& Width, int& Height, int* Spanned = nullptr);
+// LastPlaced: the fields the text's last line places (an empty last field
+// after no line break is none).
+void MeasureClipboardText(
+    const String& Text, int& Width, int& Height, int* Spanned = nullptr, int* LastPlaced = nullptr);
 
 class TGridDropTarget : public TDOUDropTarget {
     QT_CLASS(TGridDropTarget, TDOUDropTarget)

@@ -803,6 +803,52 @@ TEST_F(GridOleDrop, CellsMovedOntoTheirOwnPlaceKeepWhatWasDropped)
     EXPECT_EQ(Column, (std::vector<String> { u"", u"", u"b", u"", u"" }));
 }
 
+// Text moved over its own place whose last line ends in an empty field, or
+// whose last row is empty and gives the text no line: those cells write
+// nothing, so the dragged cells they land on are emptied by the move rather
+// than keeping what moved away.
+TEST_F(GridOleDrop, TextMovedOverItsOwnPlaceLeavesNoCopyUnderItsEmptyLastCells)
+{
+    using TRows = std::vector<std::vector<String>>;
+    const struct {
+        const char* What;
+        TRows Before; // rows 1 to 3, columns 0 to 4
+        TGridRect Dragged;
+        TPoint To;
+        TRows After;
+    } Cases[] = {
+        { "a block moved left, its last line ending in an empty field",
+            { { u"", u"", u"a", u"b", u"" }, { u"", u"", u"c", u"", u"" }, { u"", u"", u"", u"", u"" } },
+            { 2, 1, 3, 2 }, { 1, 1 },
+            { { u"", u"a", u"b", u"", u"" }, { u"", u"c", u"", u"", u"" }, { u"", u"", u"", u"", u"" } } },
+        { "a column moved up, its last row (row 4) empty",
+            { { u"", u"", u"", u"", u"" }, { u"", u"a", u"", u"", u"" }, { u"", u"b", u"", u"", u"" } },
+            { 1, 2, 1, 4 }, { 1, 1 },
+            { { u"", u"a", u"", u"", u"" }, { u"", u"b", u"", u"", u"" }, { u"", u"", u"", u"", u"" } } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        A->Clear();
+        // Below the rows dragged, so an empty last one is not the grid's last.
+        A->SetCellEx(1, 5, u"z");
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c)
+                A->SetCellEx(c, r + 1, C.Before[std::size_t(r)][std::size_t(c)]);
+        A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
+        A->GetNavigation()->SetAllowFmtClipboard(false);
+        A->GetDragDropSettings()->SetOleDropSource(true);
+        A->SetSelection(C.Dragged);
+        QueueDragTo(OnCell(A, C.To.X, C.To.Y));
+        A->RunSelectionDrag(C.Dragged.Left, C.Dragged.Top, OnCell(A, C.Dragged.Left, C.Dragged.Top), false);
+        Headless::PumpUntilIdle();
+        ReleaseCapture();
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(Row(A, r + 1), C.After[std::size_t(r)]) << "row " << r + 1;
+        EXPECT_EQ(A->GetCellEx(1, 4), u"");
+        EXPECT_EQ(A->GetCellEx(1, 5), u"z");
+    }
+}
+
 // Rows dragged onto themselves: a drop inside the dragged rows inserts
 // between them or writes over them, and the move then takes out or
 // empties only the dragged rows the drop did not write, never a dropped
