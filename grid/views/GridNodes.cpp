@@ -768,14 +768,22 @@ TGridDataViews* ViewsOf(TDedOzovedUrad& G) { return TGridDataViews::Of(G); }
 
 } // namespace
 
+// While grouped the headers are the nodes: UnGroup would take a program's
+// node row for a header and delete it with its texts, and would give the
+// rows of a header whose node went no value. The program's own node calls
+// are refused then, as Group refuses a grid with the program's nodes.
 void TDedOzovedUrad::AddNode(TRealRow ARow, int Span)
 {
+    if (GetGroupColumn() != -1)
+        throw ERirEvozError(u"Nodes need a grid without grouping");
     if (auto* V = ViewsOf(*this))
         V->AddNode(ARow, Span);
 }
 
 void TDedOzovedUrad::RemoveNode(TRealRow ARow)
 {
+    if (GetGroupColumn() != -1)
+        throw ERirEvozError(u"Nodes need a grid without grouping");
     if (auto* V = ViewsOf(*this))
         V->RemoveNode(ARow);
 }

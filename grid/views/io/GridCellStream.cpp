@@ -1629,9 +1629,17 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             for (std::size_t i = 0; i < S.ColWidths.size(); ++i)
                 if (const int c = S.OriginX + int(i); c < GetColCount())
                     SetColWidths(c, S.ColWidths[i]);
+            // A row a filter suppresses stays without height while the
+            // filter keeps it out: the file's height is the one it comes
+            // back at.
             for (std::size_t i = 0; i < S.RowHeights.size(); ++i)
-                if (const int r = S.OriginY + int(i); r < GetRowCount() - Below)
-                    SetRowHeights(r, S.RowHeights[i]);
+                if (const int r = S.OriginY + int(i); r < GetRowCount() - Below) {
+                    const TRealRow Real = RealRowIndex(ShownRowOf(r));
+                    if (GetRowHeights(r) == 0 && FSuppressRowSizes.Holds(Real) && FSuppressRowSizes.Get(Real) > 0)
+                        FSuppressRowSizes.Set(Real, S.RowHeights[i]);
+                    else
+                        SetRowHeights(r, S.RowHeights[i]);
+                }
         }
         const Int64 X0 = Int64(Point.X) + (Full ? S.OriginX : 0);
         const Int64 Y0 = Int64(Point.Y) + (Full ? S.OriginY : 0);

@@ -80,6 +80,35 @@ TEST_F(CellStream, GridTextFileLeavesSuppressedRowsOut)
         (std::vector<std::string> { "0,0,a", "1,0,1", "0,2,c", "1,2,3" }));
 }
 
+// A whole grid loaded while a filter suppresses a row writes the row's
+// cells but leaves it without height: the filter still keeps it out, and
+// the file's height is the one it comes back at.
+TEST_F(CellStream, AWholeGridLoadedLeavesASuppressedRowOut)
+{
+    Fill({ { u"a", u"1" }, { u"b", u"2" }, { u"c", u"3" } });
+    G.SetFilterType(ftSuppress);
+    G.GetFilter()->Add(0, u"!b", foNONE);
+    G.SetFilterActive(true);
+    ASSERT_TRUE(G.IsSuppressedRow(1));
+    TDedOzovedUrad W { nullptr };
+    Plain(W);
+    W.SetColCount(2);
+    W.SetRowCount(3);
+    for (int r = 0; r < 3; ++r) {
+        W.SetCellEx(0, r, u"x" + IntToStr(r));
+        W.SetRowHeights(r, 30);
+    }
+    TMemoryStream M;
+    W.SaveToBinStream(M);
+    M.SetPosition(0);
+    G.LoadFromBinStream(M);
+    EXPECT_EQ(G.GetCellEx(0, 1), u"x1");
+    EXPECT_TRUE(G.IsSuppressedRow(1));
+    EXPECT_EQ(G.GetRowHeights(0), 30);
+    G.SetFilterActive(false);
+    EXPECT_EQ(G.GetRowHeights(1), 30);
+}
+
 // Every text comes back as it was, whatever control characters it holds;
 // without Multilinecells only the first line.
 TEST_F(CellStream, MultiLineTextsComeBackAsTheyWere)

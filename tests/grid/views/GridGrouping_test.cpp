@@ -1350,6 +1350,36 @@ TEST_F(Grouping, NodeColumnOtherThanZeroIsRefused)
     EXPECT_EQ(G.GetColCount(), 4);
 }
 
+// While grouped the headers are the nodes: UnGroup takes every node row for
+// a header and deletes it, and gives the rows of a header that lost its
+// node no value. A program's node made or taken away then is refused, and
+// the grid keeps every row and value.
+TEST_F(Grouping, ProgramNodesWhileGroupedAreRefused)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Act;
+    } Cases[] = {
+        { "AddNode on a data row", [](TDedOzovedUrad& g) { g.AddNode(2, 1); } },
+        { "AddNode on a header", [](TDedOzovedUrad& g) { g.AddNode(1, 3); } },
+        { "RemoveNode of a header", [](TDedOzovedUrad& g) { g.RemoveNode(3); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.UnGroup();
+        FillKeys({ u"a", u"b", u"a", u"c" });
+        G.Group(1);
+        const TTexts Before = Layout(2);
+        EXPECT_THROW(C.Act(G), ERirEvozError);
+        EXPECT_EQ(Layout(2), Before);
+        G.UnGroup();
+        EXPECT_EQ(G.GetNodeCount(), 0);
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"a", u"c" }));
+        EXPECT_EQ(Col(2), (TTexts { u"10", u"20", u"30", u"40" }));
+        EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
+    }
+}
+
 TEST_F(Grouping, SubGroupsInsideGroupsAndBack)
 {
     std::vector<TTexts> Rows = {

@@ -1085,7 +1085,7 @@ std::string TPlay::Apply(const TStep& S)
     const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
         || K == kUnSort || K == kFilterOn || K == kNarrow || K == kGroup || K == kSubGroup || K == kUnHideAll
         || K == kLoadCSV || K == kDeleteKey || K == kHeaderSort || K == kGroupBack || K == kSubGroupBack
-        || K == kLoadCSVHidden || K == kHideRow || K == kUnHideRow || K == kNodes || K == kDropRows
+        || K == kLoadCSVHidden || K == kHideRow || K == kUnHideRow || K == kDropRows
         || K == kTextFile || K == kFooter
         || K == kAddRow || K == kRemoveRowsBy || K == kMoveRows
         || K == kFooterBy
@@ -1523,6 +1523,12 @@ std::string TPlay::HideCol(const TStep& S, bool Hide)
     for (int c = 1; c < M.Cols(); ++c)
         if (M.ColHidden[std::size_t(c)] != Hide)
             Candidates.push_back(c);
+    // Column 0 holds the ids the model knows the rows by. Hiding the last
+    // normal column in view was found to break the grid, not mended: the
+    // platform keeps no fixed column in a grid of one column, so while it
+    // stands alone column 0 is a normal one (the focus goes there, row
+    // headers are not written there, the fixed-width save writes it as
+    // data). Only the fixed column's coming back with the columns is.
     if (Candidates.empty() || (Hide && M.ShownCols().size() < 3))
         return {};
     const int c = Candidates[std::size_t(S.A) % Candidates.size()];
@@ -3930,8 +3936,7 @@ std::string TPlay::Merge(const TStep& S)
 // A program merges a block of cells in view (one or two shown columns, up
 // to three shown rows: the stored lines from its first to its last, lines
 // out of view between them included; the areas it meets come apart), or
-// splits the area a shown cell lies in. No area holds a check box or a node
-// row.
+// splits the area a shown cell lies in. Check-box cells merge as any.
 std::string TPlay::MergeArea(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
@@ -3950,14 +3955,12 @@ std::string TPlay::MergeArea(const TStep& S)
     if (Wide * High < 2 || k + Wide - 1 >= int(Cols.size()) || d + High - 1 >= int(Rows.size()))
         return {};
     const int Left = Cols[std::size_t(k)], Right = Cols[std::size_t(k + Wide - 1)];
-    for (int i = Rows[std::size_t(d)]; i <= Rows[std::size_t(d + High - 1)]; ++i) {
-        const TModelRow& Row = M.Rows[std::size_t(i)];
-        if (Row.Span > 0 || Row.InClosed)
+    // Not played yet over a node or group header row or a contracted
+    // node's rows: a node row's own areas collapse onto it while it is
+    // contracted (MergeCollaps), which the model does not follow.
+    for (int i = Rows[std::size_t(d)]; i <= Rows[std::size_t(d + High - 1)]; ++i)
+        if (M.Rows[std::size_t(i)].Span > 0 || M.Rows[std::size_t(i)].InClosed)
             return {};
-        for (int c = Left; c <= Right; ++c)
-            if (Row.Cells[std::size_t(c)].Box)
-                return {};
-    }
     MergeShown(DRow, DRow + High - 1, k, k + Wide - 1);
     G->MergeCells(Left, DRow, Right - Left + 1, High);
     return "MergeCells(" + std::to_string(Left) + ", " + std::to_string(DRow) + ", " + std::to_string(Right - Left + 1)
@@ -5366,9 +5369,30 @@ std::string TPlay::Tab(const TStep& S)
 // makes a node a plain row again (its rows come back in view).
 std::string TPlay::Nodes(const TStep& S)
 {
-    if (Grouped() || M.SelLevel)
-        return {};
     const std::vector<int> Rows = M.ShownRows();
+    // While grouped the headers are the nodes (UnGroup takes every node row
+    // for a header): the grid refuses the program's node calls and changes
+    // nothing.
+    if (Grouped()) {
+        if (Rows.empty())
+            return {};
+        const int d = S.B % int(Rows.size());
+        const bool Add = S.A % 2 == 0;
+        std::string Raised;
+        try {
+            if (Add)
+                G->AddNode(Stored(Rows[std::size_t(d)]), 2 + S.C % 2);
+            else
+                G->RemoveNode(Stored(Rows[std::size_t(d)]));
+        } catch (const Exception& E) {
+            Raised = U8(E.GetMessage());
+        }
+        const std::string What = std::string(Add ? "AddNode(" : "RemoveNode(") + std::to_string(Stored(Rows[std::size_t(d)]))
+            + (Add ? ", " + std::to_string(2 + S.C % 2) : "") + ")";
+        if (Raised.empty())
+            Errors += What + " while grouped did not refuse\n";
+        return What + ", refused: " + Raised;
+    }
     if (S.A % 2 == 0) {
         // Under HotmailRowSelect column 0 holds the row check boxes. A row
         // the program hid inside the new node's span stays hidden when the
@@ -6042,12 +6066,15 @@ std::string TPlay::LoadOther(const TStep& S)
     enum { kCSVFile, kCSVStream, kFixedWidth, kXML, kTextFile, kTextStream, kCellFile, kFormats };
     const int Format = S.A % kFormats;
     const std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
-    // Group headers would take records as any row: not modelled (but for
-    // a grid assigned whole, one record for each row in view). The cell
-    // file clears the nodes away, and gives a row a filter suppressed its
-    // height back.
-    if ((Grouped() && LoadRoad != lrAssign) || Rows.empty()
-        || (Format == kCellFile && (M.HasNodes() || AnySuppressed())))
+    // Grouped, the group headers take their records as any row in view
+    // (they hold no id), and records past the rows in view stand after the
+    // last group's span, in no group. The cell file loads a whole grid: it
+    // clears the grid first, opening the nodes and taking them away (not
+    // played yet). Grouped, that clear ungroups the grid before the file's
+    // column count is applied, which leaves it a column short of the
+    // grouped column come back (found, not mended). A row a filter
+    // suppresses takes its record and stays without height.
+    if (Rows.empty() || (Format == kCellFile && (M.HasNodes() || Grouped())))
         return {};
     // With the fixed lines in the file (all but fixed width, saved without
     // them) its last line goes to the last-row footer's row, as the grid's
