@@ -1291,6 +1291,9 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // stays and the look goes, as from every cell the Delete empties.
         { "seed 376, a look on the node's cell", 0x178,
             { { 0x3f, 0x2c, 0xc6, 0x56 }, { 0x14, 0xcf, 0xa4, 0xdc }, { 0x5a, 0xb0, 0x41, 0x90 }, { 0x27, 0x15, 0xff, 0x2e } } },
+        // Grouped and sub-grouped, distinct values into the headers: the
+        // sub-headers' values were counted among the group's values.
+        { "seed 1289", 0x509, { { 0x15, 0xcc, 0x1d, 0xb3 }, { 0x17, 0x57, 0x13, 0x65 }, { 0x55, 0xbe, 0xaa, 0xff } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
