@@ -1294,6 +1294,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // Grouped and sub-grouped, distinct values into the headers: the
         // sub-headers' values were counted among the group's values.
         { "seed 1289", 0x509, { { 0x15, 0xcc, 0x1d, 0xb3 }, { 0x17, 0x57, 0x13, 0x65 }, { 0x55, 0xbe, 0xaa, 0xff } } },
+        // A cut of a plain and a data check box with the grid's own format,
+        // then undo: the cut took the boxes with the cells and undo gave back
+        // only the texts.
+        { "seed 19", 0x13, { { 0x2c, 0xc3, 0x55, 0xba }, { 0x26, 0x44, 0x85, 0x16 }, { 0x38, 0x0, 0x0, 0x0 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -2535,17 +2535,15 @@ std::string TPlay::CopyPaste(const TStep& S)
     if (d < 0 || k < 1)
         return {};
     std::vector<TStreamArea> Areas;
+    // Which cells the grid's own format carries looks for: where it carries
+    // none, the paste leaves the target's looks and check box.
+    std::vector<std::vector<char>> Looks;
     if (M.Disjunct) {
         std::vector<int> Lines;
-        for (int i : Rows) {
-            if (!M.Rows[std::size_t(i)].Selected)
-                continue;
-            Lines.push_back(i);
-            for (std::size_t k = 1; k < Cols.size(); ++k)
-                if (M.FmtClip && M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])].Box)
-                    return {};
-        }
-        Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas);
+        for (int i : Rows)
+            if (M.Rows[std::size_t(i)].Selected)
+                Lines.push_back(i);
+        Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas, &Looks);
         if (!M.FmtClip) {
             Areas.clear();
             for (std::size_t l = 0; l < Lines.size(); ++l)
@@ -2574,12 +2572,15 @@ std::string TPlay::CopyPaste(const TStep& S)
         for (const TModelCell& Cell : Line)
             Copied.back().push_back(SavedText(Cell));
     }
+    // Found, not mended: under a cell the copy carries no looks for, the
+    // paste leaves the target's looks only while the source cell holds no
+    // properties, and a cell keeps them after its looks or its area went
+    // (an area split, a look taken back): the same cell as shown pastes
+    // two ways. Kept away from a target with looks under such a cell.
     for (std::size_t l = 0; l < Cells.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
-        for (std::size_t f = 0; f < Cells[l].size() && k + int(f) < int(Cols.size()); ++f) {
-            const TModelCell& Target = M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])];
-            if (Target.Box || Target.HasLooksBeyond(Cells[l][f]))
+        for (std::size_t f = 0; f < Cells[l].size() && k + int(f) < int(Cols.size()); ++f)
+            if (!Looks[l][f] && M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])].HasLooks())
                 return {};
-        }
     G->CopySelectionToClipboard();
     // A range of one row goes without a line break at its end. The
     // clipboard's text holds what the cells show.
@@ -2626,7 +2627,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         LastRow = d + int(l);
     }
     if (M.FmtClip)
-        PlaceStreamCells(kFixedRows + d, k, Cells, Areas);
+        PlaceStreamCells(kFixedRows + d, k, Cells, Areas, &Looks);
     for (int r = d; r <= LastRow; ++r) {
         M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
         // The grid's own format loads its cells in.
@@ -2667,16 +2668,16 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     for (int c = From.Left; c <= From.Right; ++c)
         Fields.push_back(Cols[std::size_t(c)]);
     std::vector<TStreamArea> Areas;
-    const std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas);
-    // Check boxes, and looks the copy has none for, are left out: what a
-    // paste does to them is not modelled.
+    // Where the copy carries no looks for a cell, the paste leaves the
+    // target's looks and check box under its text.
+    std::vector<std::vector<char>> Looks;
+    const std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas, &Looks);
+    // Found, not mended: as in the step above, a target with looks under a
+    // cell the copy carries no looks for is kept away from.
     for (int r = 0; r <= To.Bottom - To.Top; ++r)
-        for (int c = 0; c <= To.Right - To.Left; ++c) {
-            const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
-            const TModelCell& Target = RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
-            if (Source.Box || Target.Box || Target.HasLooksBeyond(Source))
+        for (int c = 0; c <= To.Right - To.Left; ++c)
+            if (!Looks[std::size_t(r)][std::size_t(c)] && RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])].HasLooks())
                 return {};
-        }
     G->SetSelection(Chosen);
     G->CopySelectionToClipboard();
     const std::string What = "copy " + RectName(From) + " with the cell format";
@@ -2695,7 +2696,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         RowAt(To.Top + r).Modified = true;
         LoadedRows({ Rows[std::size_t(To.Top - kFixedRows + r)] });
     }
-    PlaceStreamCells(To.Top, To.Left, Copied, Areas);
+    PlaceStreamCells(To.Top, To.Left, Copied, Areas, &Looks);
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
@@ -2732,29 +2733,15 @@ std::string TPlay::DropCells(const TStep& S)
     for (int c = From.Left; c <= From.Right; ++c)
         Fields.push_back(Cols[std::size_t(c)]);
     std::vector<TStreamArea> Areas;
-    std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas);
+    std::vector<std::vector<char>> Looks;
+    std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas, &Looks);
     if (!M.FmtClip) {
         Areas.clear();
         for (std::size_t l = 0; l < Lines.size(); ++l)
             for (std::size_t f = 0; f < Fields.size(); ++f)
                 Copied[l][f] = Shows(Lines[l], Fields[f]);
     }
-    // Over its own place, dragged text whose last line has an empty field
-    // lands on fewer cells than the drop marks as covered: not modelled.
     const bool Overlap = To.Left <= From.Right && From.Left <= To.Right && To.Top <= From.Bottom && From.Top <= To.Bottom;
-    if (Overlap && !M.FmtClip
-        && std::any_of(Copied.back().begin(), Copied.back().end(), [](const TModelCell& C) { return C.Text.empty(); }))
-        return {};
-    // The grid's own format carries each cell whole, its looks too: a drop
-    // leaves none of the target's (a cell without looks none at all). What
-    // it does to check boxes is not modelled.
-    for (int r = 0; r <= To.Bottom - To.Top && M.FmtClip; ++r)
-        for (int c = 0; c <= To.Right - To.Left; ++c) {
-            const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
-            const TModelCell& Target = RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])];
-            if (Source.Box || Target.Box)
-                return {};
-        }
     TDragDropSettings& D = *G->GetDragDropSettings();
     D.SetOleDropTarget(true);
     D.SetOleDropSource(true);
@@ -2815,8 +2802,12 @@ std::string TPlay::DropCells(const TStep& S)
         }
     }
     // A paste that places no field registers nothing.
+    // The grid's own format carries each cell whole, its looks too: a drop
+    // leaves none of the target's (a cell without looks none at all); a
+    // cell that brings a check box brings it, one that brings none leaves
+    // the target's.
     if (M.FmtClip)
-        PlaceStreamCells(To.Top, To.Left, Copied, Areas);
+        PlaceStreamCells(To.Top, To.Left, Copied, Areas, &Looks, true);
     else if (!Pasted.Changes.empty())
         Register(std::move(Pasted));
     // Then a move empties the cells it came from that the drop did not land
@@ -2838,6 +2829,11 @@ std::string TPlay::DropCells(const TStep& S)
         ClearBlock(From.Left, Under + 1, From.Right, From.Bottom);
         ClearBlock(From.Left, Over, std::min(From.Right, To.Left - 1), Under);
         ClearBlock(std::max(From.Left, To.Right + 1), Over, From.Right, Under);
+        // Text whose last line ends in an empty field writes nothing into
+        // the last cell: one of the dragged cells there is emptied too.
+        if (!M.FmtClip && Copied.back().back().Text.empty() && To.Right >= From.Left && To.Right <= From.Right
+            && To.Bottom >= From.Top && To.Bottom <= From.Bottom)
+            ClearBlock(To.Right, To.Bottom, To.Right, To.Bottom);
     }
     FocusFree = true;
     return std::string(Move ? "move " : "copy ") + RectName(From) + (M.FmtClip ? " with the cell format" : "")
@@ -4923,8 +4919,11 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& 
         for (int c : Fields) {
             Cells.back().push_back(Shows(i, c));
             if (Looks) {
+                // A cell whose properties hold only a program's object, a
+                // control or a node carries them too: the looks they have.
                 const TModelCell& Own = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
-                Looks->back().push_back(Own.Box || Own.HasLooks() || M.AreaOf(i, c));
+                Looks->back().push_back(Own.Box || Own.HasLooks() || M.AreaOf(i, c) || Own.Object || Own.Control
+                    || (M.Rows[std::size_t(i)].Span > 0 && c == M.NodeCol));
             }
         }
     }
@@ -6326,11 +6325,6 @@ std::string TPlay::SmartPaste(const TStep& S)
     const int Top = Sel.Top - kFixedRows, Bottom = Sel.Bottom - kFixedRows, Left = Sel.Left, Right = Sel.Right;
     if (!Reachable(Sel))
         return {};
-    // While a narrow-down is on, a data check box's state is the mark the
-    // narrow-down keeps in its object, which the model does not keep.
-    if (M.NarrowMarks
-        && RowAt(kFixedRows + Top).Cells[std::size_t(Cols[std::size_t(Left)])].Box == 'd')
-        return {};
     const int v = S.C % (kWordCount + 2);
     const String Value = v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N");
     if (!OpenClipboard(nullptr))
@@ -6366,7 +6360,8 @@ std::string TPlay::SmartPaste(const TStep& S)
     };
     // The paste of the text into the top-left cell.
     PasteAt(Left, Top, Value);
-    // The corner's value: its text, or the state of the box it shows.
+    // The corner's value: its text, or the state of the box it shows (a
+    // data box's text, also while a narrow-down keeps a mark in it).
     const TModelCell& CornerBox = M.BoxShown(Rows[std::size_t(Top)], Cols[std::size_t(Left)]);
     const String& CornerText = M.Reads(Rows[std::size_t(Top)], Cols[std::size_t(Left)]);
     const String Fill = CornerBox.Box == 'p' ? String(CornerBox.On ? u"Y" : u"N")
