@@ -2590,6 +2590,9 @@ std::string TPlay::CopyPaste(const TStep& S)
 std::string TPlay::CopyPasteCells(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    // In cell mode the grid's own format holds the selected columns with
+    // their header and footer rows as cells: still to be modelled, so not
+    // played there yet (the text is, in CopyPaste).
     if (Rows.empty() || Cols.size() < 2 || M.CellMode)
         return {};
     const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
