@@ -2517,7 +2517,7 @@ std::string TPlay::CopyPaste(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (M.FmtClip && !M.Disjunct)
         return CopyPasteCells(S);
-    if (Rows.empty() || Cols.size() < 2 || M.CellMode)
+    if (Rows.empty() || Cols.size() < 2)
         return {};
     // Under disjunct row selection a copy takes the selected rows over the
     // normal columns (with the grid's own format the cells whole, pasted
@@ -2538,7 +2538,42 @@ std::string TPlay::CopyPaste(const TStep& S)
     // Which cells the grid's own format carries looks for: where it carries
     // none, the paste leaves the target's looks and check box.
     std::vector<std::vector<char>> Looks;
-    if (M.Disjunct) {
+    if (M.CellMode) {
+        // The selected columns, every line the grid saves: the header, the
+        // rows in view and the last-row footer's row (a sum there as the
+        // grid calculated it last), as a cut copies them. Without a column
+        // selected the program selects one first.
+        if (std::none_of(Cols.begin() + 1, Cols.end(), [this](int c) { return M.SelCols.contains(c); })) {
+            const int Pick = 1 + S.C % int(Cols.size() - 1);
+            G->SetColSelect(Pick, true);
+            M.SelCols.insert(Cols[std::size_t(Pick)]);
+            What = "SetColSelect(" + std::to_string(Pick) + ", true), ";
+        }
+        std::vector<int> Fields;
+        for (std::size_t f = 1; f < Cols.size(); ++f)
+            if (M.SelCols.contains(Cols[f]))
+                Fields.push_back(Cols[f]);
+        Cells.emplace_back();
+        for (int c : Fields)
+            Cells.back().push_back(TModelCell { M.Header[std::size_t(c)] });
+        for (int i : Rows) {
+            Cells.emplace_back();
+            for (int c : Fields)
+                Cells.back().push_back(Shows(i, c));
+        }
+        if (M.Footer == 0) {
+            Cells.emplace_back();
+            for (int c : Fields) {
+                const TModelCell& Own = M.FooterRow.Cells[std::size_t(c)];
+                Cells.back().push_back(TModelCell { M.FooterSums.contains(M.ColId[std::size_t(c)])
+                        ? G->GetCellsEx(c, Stored(int(M.Rows.size())))
+                        : Own.Text });
+                Cells.back().back().Box = Own.Box;
+                Cells.back().back().On = Own.On;
+            }
+        }
+        What += "copy " + std::to_string(Fields.size()) + " selected columns";
+    } else if (M.Disjunct) {
         std::vector<int> Lines;
         for (int i : Rows)
             if (M.Rows[std::size_t(i)].Selected)
@@ -2595,7 +2630,7 @@ std::string TPlay::CopyPaste(const TStep& S)
                     ++l;
                 }
         }
-        CheckClipboard(What, Showing, M.Disjunct || Cells.size() > 1, M.FmtClip ? &Cells : nullptr);
+        CheckClipboard(What, Showing, M.Disjunct || M.CellMode || Cells.size() > 1, M.FmtClip ? &Cells : nullptr);
     }
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
@@ -2646,6 +2681,9 @@ std::string TPlay::CopyPaste(const TStep& S)
 std::string TPlay::CopyPasteCells(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    // In cell mode the grid's own format holds the selected columns with
+    // their header and footer rows as cells: still to be modelled, so not
+    // played there yet (the text is, in CopyPaste).
     if (Rows.empty() || Cols.size() < 2 || M.CellMode)
         return {};
     const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
@@ -6312,7 +6350,7 @@ std::string TPlay::LoadOther(const TStep& S)
 std::string TPlay::SmartPaste(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (M.CellMode || Rows.size() < 1 || Cols.size() < 2)
+    if (Rows.size() < 1 || Cols.size() < 2)
         return {};
     const int Top0 = S.A % int(Rows.size()), Bottom0 = std::min(int(Rows.size()) - 1, Top0 + S.A / 64);
     const int Left0 = 1 + S.B % int(Cols.size() - 1), Right0 = std::min(int(Cols.size()) - 1, Left0 + S.B / 64);
@@ -6320,8 +6358,9 @@ std::string TPlay::SmartPaste(const TStep& S)
     if ((Top0 == Bottom0 && Left0 == Right0) || !Reachable(Chosen))
         return {};
     // The paste grows a range selection over the merged areas at its
-    // corners; a covered cell pasted into writes its area's base.
-    const TGridRect Sel = M.Disjunct ? Chosen : ExpandedToAreas(Chosen);
+    // corners (not beside disjunct rows or cells, which it would select
+    // further); a covered cell pasted into writes its area's base.
+    const TGridRect Sel = M.Disjunct || M.CellMode ? Chosen : ExpandedToAreas(Chosen);
     const int Top = Sel.Top - kFixedRows, Bottom = Sel.Bottom - kFixedRows, Left = Sel.Left, Right = Sel.Right;
     if (!Reachable(Sel))
         return {};
