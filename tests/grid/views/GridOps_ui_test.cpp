@@ -1265,6 +1265,15 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // one typed into a row in view: the hidden editor of the first kept
         // its cell, and the second word was written into the suppressed row.
         { "seed 27", 0x1b, { { 0x14, 0x60, 0x24, 0x6f }, { 0x0, 0xd5, 0x3c, 0x55 }, { 0x0, 0x38, 0xdc, 0x1e } } },
+        // Two equal texts typed into a row, a check box put into the first
+        // cell, the row's runs merged, then a click on the covered cell: the
+        // press is the area's, its box toggles and the focus goes to it (the
+        // seeds seldom make an area whose first cell holds a box), with one
+        // range and with disjunct cells and columns.
+        { "covered cell clicked, one range", 0x0,
+            { { 0x0, 0x0, 0x0, 0x0 }, { 0x0, 0x0, 0x1, 0x0 }, { 0x66, 0x6, 0x0, 0x0 }, { 0x3b, 0x0, 0x0, 0x0 }, { 0x3, 0x0, 0x1, 0x1 } } },
+        { "covered cell clicked, disjunct cells", 0x7,
+            { { 0x0, 0x0, 0x0, 0x0 }, { 0x0, 0x0, 0x1, 0x0 }, { 0x66, 0x6, 0x0, 0x0 }, { 0x3b, 0x0, 0x0, 0x0 }, { 0x3, 0x0, 0x1, 0x1 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -1415,7 +1415,9 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     default:
         G->FocusCell(k, DRow);
         Click(CellCentre(k, DRow));
-        WantFocus = TPoint(k, DRow);
+        // A press on a covered cell is the press on its area's: the focus
+        // goes where the box shows.
+        WantFocus = TPoint(tk, TDRow);
         Done = "click on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     }
@@ -1439,7 +1441,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     if (How == kToggleKey && M.Disjunct) {
         BoxRow.Selected = !BoxRow.Selected;
     } else if (How == kToggleClick && M.Disjunct) {
-        M.SelectOnly(&Row);
+        M.SelectOnly(&BoxRow);
     }
     // With disjunct cells and columns Space flips the focus cell's column
     // (it selects cells only outside editing mode, and the grid edits); a
@@ -1447,7 +1449,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     if (How == kToggleKey && M.CellMode && !M.SelCols.erase(c))
         M.SelCols.insert(c);
     if (How == kToggleClick && M.CellMode) {
-        M.SelCells = { { c, DRow } };
+        M.SelCells = { { c, TDRow } };
         M.SelCols = { c };
     }
     return Done;
