@@ -1359,7 +1359,11 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
         return std::pair<int, int> { A.First, A.Top };
     };
-    // A row without height has no pixels a click could land on.
+    // A program toggles a box on any row; Space works the focus cell's box
+    // wherever a program put the focus or a filter left it, on a disabled
+    // or suppressed row too, and a click works a disabled row's box (the
+    // row refuses the focus, not its boxes). A row without height has no
+    // pixels a click could land on.
     if (How == kToggleClick && M.Suppressed(Row))
         return {};
     std::vector<int> Boxes;
