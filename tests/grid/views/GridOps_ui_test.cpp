@@ -1298,6 +1298,15 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // then undo: the cut took the boxes with the cells and undo gave back
         // only the texts.
         { "seed 19", 0x13, { { 0x2c, 0xc3, 0x55, 0xba }, { 0x26, 0x44, 0x85, 0x16 }, { 0x38, 0x0, 0x0, 0x0 } } },
+        // Two equal texts typed into a row, a check box put into the first
+        // cell, the row's runs merged, then a click on the covered cell: the
+        // press is the area's, its box toggles and the focus goes to it (the
+        // seeds seldom make an area whose first cell holds a box), with one
+        // range and with disjunct cells and columns.
+        { "covered cell clicked, one range", 0x0,
+            { { 0x0, 0x0, 0x0, 0x0 }, { 0x0, 0x0, 0x1, 0x0 }, { 0x66, 0x6, 0x0, 0x0 }, { 0x3b, 0x0, 0x0, 0x0 }, { 0x3, 0x0, 0x1, 0x1 } } },
+        { "covered cell clicked, disjunct cells", 0x7,
+            { { 0x0, 0x0, 0x0, 0x0 }, { 0x0, 0x0, 0x1, 0x0 }, { 0x66, 0x6, 0x0, 0x0 }, { 0x3b, 0x0, 0x0, 0x0 }, { 0x3, 0x0, 0x1, 0x1 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -1372,7 +1372,11 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
         return std::pair<int, int> { A.First, A.Top };
     };
-    // A row without height has no pixels a click could land on.
+    // A program toggles a box on any row; Space works the focus cell's box
+    // wherever a program put the focus or a filter left it, on a disabled
+    // or suppressed row too, and a click works a disabled row's box (the
+    // row refuses the focus, not its boxes). A row without height has no
+    // pixels a click could land on.
     if (How == kToggleClick && M.Suppressed(Row))
         return {};
     std::vector<int> Boxes;
@@ -1428,7 +1432,9 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     default:
         G->FocusCell(k, DRow);
         Click(CellCentre(k, DRow));
-        WantFocus = TPoint(k, DRow);
+        // A press on a covered cell is the press on its area's: the focus
+        // goes where the box shows.
+        WantFocus = TPoint(tk, TDRow);
         Done = "click on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     }
@@ -1452,7 +1458,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     if (How == kToggleKey && M.Disjunct) {
         BoxRow.Selected = !BoxRow.Selected;
     } else if (How == kToggleClick && M.Disjunct) {
-        M.SelectOnly(&Row);
+        M.SelectOnly(&BoxRow);
     }
     // With disjunct cells and columns Space flips the focus cell's column
     // (it selects cells only outside editing mode, and the grid edits); a
@@ -1460,7 +1466,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     if (How == kToggleKey && M.CellMode && !M.SelCols.erase(c))
         M.SelCols.insert(c);
     if (How == kToggleClick && M.CellMode) {
-        M.SelCells = { { c, DRow } };
+        M.SelCells = { { c, TDRow } };
         M.SelCols = { c };
     }
     return Done;
