@@ -791,7 +791,13 @@ void TDedOzovedUrad::RemoveNode(TRealRow ARow)
 void TDedOzovedUrad::ExpandNode(TRealRow ARow) { FDataViews->ExpandNode(ARow); }
 void TDedOzovedUrad::ContractNode(TRealRow ARow) { FDataViews->ContractNode(ARow); }
 void TDedOzovedUrad::ToggleNode(TRealRow ARow) { FDataViews->ToggleNode(ARow); }
-void TDedOzovedUrad::RemoveAllNodes() { FDataViews->RemoveAllNodes(); }
+void TDedOzovedUrad::RemoveAllNodes()
+{
+    // As RemoveNode: the headers of a grouped grid keep their nodes.
+    if (GetGroupColumn() != -1)
+        throw ERirEvozError(u"Nodes need a grid without grouping");
+    FDataViews->RemoveAllNodes();
+}
 bool TDedOzovedUrad::GetNodeState(TDisplayRow ARow) { return FDataViews->GetNodeState(ARow); }
 
 void TDedOzovedUrad::SetNodeState(TDisplayRow ARow, bool Value)

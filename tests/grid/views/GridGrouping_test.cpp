@@ -1363,6 +1363,7 @@ TEST_F(Grouping, ProgramNodesWhileGroupedAreRefused)
         { "AddNode on a data row", [](TDedOzovedUrad& g) { g.AddNode(2, 1); } },
         { "AddNode on a header", [](TDedOzovedUrad& g) { g.AddNode(1, 3); } },
         { "RemoveNode of a header", [](TDedOzovedUrad& g) { g.RemoveNode(3); } },
+        { "RemoveAllNodes", [](TDedOzovedUrad& g) { g.RemoveAllNodes(); } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -3995,11 +3995,11 @@ std::string TPlay::MergeArea(const TStep& S)
     if (Wide * High < 2 || k + Wide - 1 >= int(Cols.size()) || d + High - 1 >= int(Rows.size()))
         return {};
     const int Left = Cols[std::size_t(k)], Right = Cols[std::size_t(k + Wide - 1)];
-    // Not played yet over a node or group header row or a contracted
-    // node's rows: a node row's own areas collapse onto it while it is
-    // contracted (MergeCollaps), which the model does not follow.
+    // Not played yet over a node or group header row: a node row's own
+    // areas collapse onto it while it is contracted (MergeCollaps), which
+    // the model does not follow.
     for (int i = Rows[std::size_t(d)]; i <= Rows[std::size_t(d + High - 1)]; ++i)
-        if (M.Rows[std::size_t(i)].Span > 0 || M.Rows[std::size_t(i)].InClosed)
+        if (M.Rows[std::size_t(i)].Span > 0)
             return {};
     MergeShown(DRow, DRow + High - 1, k, k + Wide - 1);
     G->MergeCells(Left, DRow, Right - Left + 1, High);
