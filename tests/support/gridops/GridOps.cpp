@@ -7001,8 +7001,12 @@ void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
         for (const TModelRow& Row : M.Rows)
             if (Row.NodeCol >= 0)
                 s = Row.NodeCol;
-        if (Going(s))
+        // The sub-headers go from under the focus, which lands where the
+        // rows' removal leaves it.
+        if (Going(s)) {
             ModelSubUnGroup();
+            FocusFree = SelFree = true;
+        }
     }
     // The first column from Start on that stays and is not Except, one in
     // view before one out of view (the model always keeps one).
