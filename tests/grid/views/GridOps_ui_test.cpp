@@ -1267,6 +1267,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // stays and the look goes, as from every cell the Delete empties.
         { "seed 376, a look on the node's cell", 0x178,
             { { 0x3f, 0x2c, 0xc6, 0x56 }, { 0x14, 0xcf, 0xa4, 0xdc }, { 0x5a, 0xb0, 0x41, 0x90 }, { 0x27, 0x15, 0xff, 0x2e } } },
+        // A node over the last rows contracted, then Find backwards over the
+        // hidden rows going to its match, which the node holds: the node
+        // opens and the focus goes there (seeds seldom meet this). In a
+        // suppressing grid the node stays contracted and the row in view.
+        { "a search opening a contracted node", 0x10,
+            { { 0x3f, 0x0, 0x4, 0x1 }, { 0x19, 0x0, 0x0, 0x0 }, { 0x39, 0x0, 0x94, 0x1 } } },
+        { "a search into a contracted node, suppressing", 0x11,
+            { { 0x3f, 0x0, 0x4, 0x1 }, { 0x19, 0x0, 0x0, 0x0 }, { 0x39, 0x0, 0x94, 0x1 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

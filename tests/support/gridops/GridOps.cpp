@@ -2993,9 +2993,6 @@ std::string TPlay::Cut(const TStep& S)
         // (a sum there is what the grid calculated last); its cells go with
         // their colours, as every cell does.
         if (M.Footer == 0) {
-            if (std::any_of(Cols.begin() + 1, Cols.end(),
-                    [this](int c) { return M.SelCols.contains(c) && M.FooterRow.Cells[std::size_t(c)].Box; }))
-                return {};
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 if (M.SelCols.contains(Cols[k])) {
@@ -3028,15 +3025,12 @@ std::string TPlay::Cut(const TStep& S)
     } else if (M.Disjunct) {
         if (M.SelectionUnknown())
             return {};
+        // Every selected row in view, suppressed ones and node rows (which
+        // keep their nodes) too; with none selected the cut empties nothing.
         std::vector<int> Selected;
         for (int i : Rows)
             if (M.Rows[std::size_t(i)].Selected)
                 Selected.push_back(i);
-        if (Selected.empty())
-            return {};
-        for (int i : Selected)
-            if (M.Suppressed(M.Rows[std::size_t(i)]) || M.Rows[std::size_t(i)].Span > 0)
-                return {};
         for (int i : Selected) {
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
@@ -4459,9 +4453,19 @@ std::string TPlay::Search(const TStep& S)
     for (std::size_t n = 0; n < Order.size(); ++n)
         if (Matches(Order[n]))
             Found.push_back(n);
-    // A match going to which opens a contracted node: not modelled.
-    if (Goto && !Found.empty() && M.Rows[std::size_t(Order[Found[0]].Row)].InClosed)
-        return {};
+    // Going to a match a contracted node keeps out of view opens the
+    // outermost contracted node in view holding it (which opens the nodes
+    // inside it); a suppressing grid keeps the row in view, without height,
+    // and opens nothing.
+    int Opens = -1;
+    if (Goto && !Found.empty() && !M.Suppress && M.Rows[std::size_t(Order[Found[0]].Row)].InClosed) {
+        const int Match = Order[Found[0]].Row;
+        for (int i : Rows)
+            if (const TModelRow& N = M.Rows[std::size_t(i)]; N.Span > 0 && N.Closed && i < Match && Match < i + N.Span) {
+                Opens = i;
+                break;
+            }
+    }
 
     TFindParams P;
     if (Full)
@@ -4547,6 +4551,17 @@ std::string TPlay::Search(const TStep& S)
     }
     if (!Goto || Found.empty())
         return What;
+    if (Opens >= 0) {
+        // As ExpandNode: its span's nodes open with it, and a row the
+        // program hid in the span stays hidden.
+        TModelRow& Node = M.Rows[std::size_t(Opens)];
+        Node.Closed = false;
+        for (int k = Opens + 1; k < Opens + Node.Span && k < int(M.Rows.size()); ++k)
+            M.Rows[std::size_t(k)].Closed = false;
+        M.UpdateClosed();
+        M.SortBaseValid = false;
+        NotUndoable = true;
+    }
     // The search moves the focus cell; one range selection goes with it
     // from its anchor.
     WantSel.reset();
@@ -4554,12 +4569,32 @@ std::string TPlay::Search(const TStep& S)
     // The search goes to its first match when the user can reach it.
     const TFindCell& F = Order[Found[0]];
     const TModelRow& Row = M.Rows[std::size_t(F.Row)];
-    const auto d = std::find(Rows.begin(), Rows.end(), F.Row);
+    const std::vector<int> InView = M.ShownRows();
+    const auto d = std::find(InView.begin(), InView.end(), F.Row);
     const auto k = std::find(Cols.begin(), Cols.end(), F.Col);
-    if (d == Rows.end() || k == Cols.end() || Row.Disabled || M.Suppressed(Row)) {
+    // Under disjunct rows the focus goes to the row in view at the match's
+    // place (the first one after a row out of view, the last one after the
+    // last), its column staying, and that row alone is selected, as on a
+    // match in view.
+    int Place = F.Row;
+    if (d == InView.end()) {
+        const auto After = std::upper_bound(InView.begin(), InView.end(), F.Row);
+        Place = After == InView.end() ? InView.back() : *After;
+    }
+    const TModelRow& PlaceRow = M.Rows[std::size_t(Place)];
+    if (M.Disjunct && How == 0 && (d == InView.end() || k == Cols.end()) && !PlaceRow.Disabled
+        && !M.Suppressed(PlaceRow)) {
+        M.SelectOnly(&M.Rows[std::size_t(Place)]);
+        const TShownArea Area = AreaInView(Place, R.Left);
+        RowAt(Area.Top).Selected = true;
+        WantFocus = TPoint(Area.First, Area.Top);
+        return What;
+    }
+    if (d == InView.end() || k == Cols.end() || Row.Disabled || M.Suppressed(Row)) {
         WantFocus.reset();
         FocusFree = true;
-        // The row selected is then the one in view at the match's place.
+        // The row selected is then the one in view at the match's place,
+        // where a disabled or suppressed row hands the focus on.
         if (M.Disjunct && How == 0)
             for (TModelRow& R : M.Rows) {
                 R.Selected = false;
