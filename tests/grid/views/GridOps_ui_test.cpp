@@ -1275,6 +1275,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
             { { 0x3f, 0x0, 0x4, 0x1 }, { 0x19, 0x0, 0x0, 0x0 }, { 0x39, 0x0, 0x94, 0x1 } } },
         { "a search into a contracted node, suppressing", 0x11,
             { { 0x3f, 0x0, 0x4, 0x1 }, { 0x19, 0x0, 0x0, 0x0 }, { 0x39, 0x0, 0x94, 0x1 } } },
+        // Under disjunct rows a row disabled, then Find going to its match
+        // there (seeds seldom meet this): the row is selected, the focus
+        // stays where the search started and its row stays selected.
+        { "a search going to a disabled row", 0x10, { { 0x1f, 0x6, 0x0, 0x0 }, { 0x39, 0x0, 0x84, 0x1 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -2428,8 +2428,6 @@ std::string TPlay::CopyPaste(const TStep& S)
     // here.
     std::vector<std::vector<TModelCell>> Cells;
     std::string What;
-    if (M.Disjunct && M.SelectionUnknown())
-        return {};
     // The paste point: a covered cell hands the focus, where a paste
     // starts, on to its area's first cell in view.
     const TShownArea PasteAt = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1 + S.B % int(Cols.size() - 1));
@@ -3023,8 +3021,6 @@ std::string TPlay::Cut(const TStep& S)
                 M.FooterRow.Cells[c] = TModelCell();
         }
     } else if (M.Disjunct) {
-        if (M.SelectionUnknown())
-            return {};
         // Every selected row in view, suppressed ones and node rows (which
         // keep their nodes) too; with none selected the cut empties nothing.
         std::vector<int> Selected;
@@ -4582,24 +4578,23 @@ std::string TPlay::Search(const TStep& S)
         Place = After == InView.end() ? InView.back() : *After;
     }
     const TModelRow& PlaceRow = M.Rows[std::size_t(Place)];
-    if (M.Disjunct && How == 0 && (d == InView.end() || k == Cols.end()) && !PlaceRow.Disabled
-        && !M.Suppressed(PlaceRow)) {
+    if (M.Disjunct && How == 0 && (d == InView.end() || k == Cols.end() || M.Suppressed(Row)) && !PlaceRow.Disabled) {
         M.SelectOnly(&M.Rows[std::size_t(Place)]);
         const TShownArea Area = AreaInView(Place, R.Left);
         RowAt(Area.Top).Selected = true;
         WantFocus = TPoint(Area.First, Area.Top);
         return What;
     }
+    if (M.Disjunct && How == 0 && WantFocus && (d == InView.end() || k == Cols.end() || Row.Disabled || M.Suppressed(Row))) {
+        // A disabled row there is selected but takes no focus: the focus
+        // stays where the search started, its row selected with it.
+        M.SelectOnly(&M.Rows[std::size_t(Place)]);
+        RowAt(WantFocus->Y).Selected = true;
+        return What;
+    }
     if (d == InView.end() || k == Cols.end() || Row.Disabled || M.Suppressed(Row)) {
         WantFocus.reset();
         FocusFree = true;
-        // The row selected is then the one in view at the match's place,
-        // where a disabled or suppressed row hands the focus on.
-        if (M.Disjunct && How == 0)
-            for (TModelRow& R : M.Rows) {
-                R.Selected = false;
-                R.SelUnknown = true;
-            }
         return What;
     }
     if (M.Disjunct && How == 0) {
