@@ -2963,15 +2963,11 @@ std::string TPlay::Cut(const TStep& S)
     std::vector<std::vector<TModelCell>> Copied, Carried;
     bool Break = true;
     if (M.CellMode) {
-        // A cut of the node column takes the nodes with the cells: not
-        // played while nodes exist.
-        if (M.HasNodes() && M.SelCols.contains(M.NodeCol))
-            return {};
+        // A cut of the node column empties its cells; the node rows keep
+        // their nodes.
         const bool Any = std::any_of(Cols.begin() + 1, Cols.end(), [this](int c) { return M.SelCols.contains(c); });
         if (!Any) {
             const int k = 1 + S.B % int(Cols.size() - 1);
-            if (M.HasNodes() && Cols[std::size_t(k)] == M.NodeCol)
-                return {};
             G->SetColSelect(k, true);
             M.SelCols.insert(Cols[std::size_t(k)]);
             What = "SetColSelect(" + std::to_string(k) + ", true), ";
