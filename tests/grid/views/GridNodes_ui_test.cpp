@@ -313,13 +313,14 @@ TEST_F(NodeClicks, EmptyingCellsKeepsTheNodes)
 {
     struct TCase {
         const char* Name;
-        bool Cut, Fmt, Disjunct;
+        bool Cut, Fmt, Disjunct, Columns;
     };
     const TCase Cases[] = {
-        { "Delete", false, false, false },
-        { "cut as text", true, false, false },
-        { "cut with the cell format", true, true, false },
-        { "cut of the selected rows", true, false, true },
+        { "Delete", false, false, false, false },
+        { "cut as text", true, false, false, false },
+        { "cut with the cell format", true, true, false, false },
+        { "cut of the selected rows", true, false, true, false },
+        { "cut of the selected columns", true, false, false, true },
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -336,6 +337,11 @@ TEST_F(NodeClicks, EmptyingCellsKeepsTheNodes)
             Grid->FocusCell(1, 1);
             Grid->SetRowSelect(1, true);
             Grid->SetRowSelect(4, true);
+        } else if (Case.Columns) {
+            Grid->GetMouseActions()->SetDisjunctColSelect(true);
+            Grid->FocusCell(1, 1);
+            Grid->SetColSelect(0, true);
+            Grid->SetColSelect(1, true);
         } else {
             Grid->SetSelection(TGridRect { 0, 1, 1, 4 });
         }

@@ -87,7 +87,7 @@ struct TModelRow {
     bool Modified { false };
     bool Disabled { false };
     bool Selected { false };
-    bool SelUnknown { false }; // under disjunct rows, a search went to a match out of view and selected the row at its place
+    bool SelUnknown { false }; // a row whose selection the model cannot tell (no step leaves one now)
     bool Hidden { false };   // hidden by the program (HideRow)
     int Pass { -1 };         // the filter pass that hid it, -1 for none
     bool Filtered { false }; // suppressed by a filter pass

@@ -2531,8 +2531,6 @@ std::string TPlay::CopyPaste(const TStep& S)
     // here.
     std::vector<std::vector<TModelCell>> Cells;
     std::string What;
-    if (M.Disjunct && M.SelectionUnknown())
-        return {};
     // The paste point: a covered cell hands the focus, where a paste
     // starts, on to its area's first cell in view.
     const TShownArea PasteAt = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1 + S.B % int(Cols.size() - 1));
@@ -3121,15 +3119,11 @@ std::string TPlay::Cut(const TStep& S)
     std::vector<std::vector<TModelCell>> Copied, Carried;
     bool Break = true;
     if (M.CellMode) {
-        // A cut of the node column takes the nodes with the cells: not
-        // played while nodes exist.
-        if (M.HasNodes() && M.SelCols.contains(M.NodeCol))
-            return {};
+        // A cut of the node column empties its cells; the node rows keep
+        // their nodes.
         const bool Any = std::any_of(Cols.begin() + 1, Cols.end(), [this](int c) { return M.SelCols.contains(c); });
         if (!Any) {
             const int k = 1 + S.B % int(Cols.size() - 1);
-            if (M.HasNodes() && Cols[std::size_t(k)] == M.NodeCol)
-                return {};
             G->SetColSelect(k, true);
             M.SelCols.insert(Cols[std::size_t(k)]);
             What = "SetColSelect(" + std::to_string(k) + ", true), ";
@@ -3149,9 +3143,6 @@ std::string TPlay::Cut(const TStep& S)
         // (a sum there is what the grid calculated last); its cells go with
         // their colours, as every cell does.
         if (M.Footer == 0) {
-            if (std::any_of(Cols.begin() + 1, Cols.end(),
-                    [this](int c) { return M.SelCols.contains(c) && M.FooterRow.Cells[std::size_t(c)].Box; }))
-                return {};
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 if (M.SelCols.contains(Cols[k])) {
@@ -3182,17 +3173,12 @@ std::string TPlay::Cut(const TStep& S)
                 M.FooterRow.Cells[c] = TModelCell();
         }
     } else if (M.Disjunct) {
-        if (M.SelectionUnknown())
-            return {};
+        // Every selected row in view, suppressed ones and node rows (which
+        // keep their nodes) too; with none selected the cut empties nothing.
         std::vector<int> Selected;
         for (int i : Rows)
             if (M.Rows[std::size_t(i)].Selected)
                 Selected.push_back(i);
-        if (Selected.empty())
-            return {};
-        for (int i : Selected)
-            if (M.Suppressed(M.Rows[std::size_t(i)]) || M.Rows[std::size_t(i)].Span > 0)
-                return {};
         for (int i : Selected) {
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
@@ -4713,9 +4699,19 @@ std::string TPlay::Search(const TStep& S)
     for (std::size_t n = 0; n < Order.size(); ++n)
         if (Matches(Order[n]))
             Found.push_back(n);
-    // A match going to which opens a contracted node: not modelled.
-    if (Goto && !Found.empty() && M.Rows[std::size_t(Order[Found[0]].Row)].InClosed)
-        return {};
+    // Going to a match a contracted node keeps out of view opens the
+    // outermost contracted node in view holding it (which opens the nodes
+    // inside it); a suppressing grid keeps the row in view, without height,
+    // and opens nothing.
+    int Opens = -1;
+    if (Goto && !Found.empty() && !M.Suppress && M.Rows[std::size_t(Order[Found[0]].Row)].InClosed) {
+        const int Match = Order[Found[0]].Row;
+        for (int i : Rows)
+            if (const TModelRow& N = M.Rows[std::size_t(i)]; N.Span > 0 && N.Closed && i < Match && Match < i + N.Span) {
+                Opens = i;
+                break;
+            }
+    }
 
     TFindParams P;
     if (Full)
@@ -4801,6 +4797,17 @@ std::string TPlay::Search(const TStep& S)
     }
     if (!Goto || Found.empty())
         return What;
+    if (Opens >= 0) {
+        // As ExpandNode: its span's nodes open with it, and a row the
+        // program hid in the span stays hidden.
+        TModelRow& Node = M.Rows[std::size_t(Opens)];
+        Node.Closed = false;
+        for (int k = Opens + 1; k < Opens + Node.Span && k < int(M.Rows.size()); ++k)
+            M.Rows[std::size_t(k)].Closed = false;
+        M.UpdateClosed();
+        M.SortBaseValid = false;
+        NotUndoable = true;
+    }
     // The search moves the focus cell; one range selection goes with it
     // from its anchor.
     WantSel.reset();
@@ -4808,17 +4815,36 @@ std::string TPlay::Search(const TStep& S)
     // The search goes to its first match when the user can reach it.
     const TFindCell& F = Order[Found[0]];
     const TModelRow& Row = M.Rows[std::size_t(F.Row)];
-    const auto d = std::find(Rows.begin(), Rows.end(), F.Row);
+    const std::vector<int> InView = M.ShownRows();
+    const auto d = std::find(InView.begin(), InView.end(), F.Row);
     const auto k = std::find(Cols.begin(), Cols.end(), F.Col);
-    if (d == Rows.end() || k == Cols.end() || Row.Disabled || M.Suppressed(Row)) {
+    // Under disjunct rows the focus goes to the row in view at the match's
+    // place (the first one after a row out of view, the last one after the
+    // last), its column staying, and that row alone is selected, as on a
+    // match in view.
+    int Place = F.Row;
+    if (d == InView.end()) {
+        const auto After = std::upper_bound(InView.begin(), InView.end(), F.Row);
+        Place = After == InView.end() ? InView.back() : *After;
+    }
+    const TModelRow& PlaceRow = M.Rows[std::size_t(Place)];
+    if (M.Disjunct && How == 0 && (d == InView.end() || k == Cols.end() || M.Suppressed(Row)) && !PlaceRow.Disabled) {
+        M.SelectOnly(&M.Rows[std::size_t(Place)]);
+        const TShownArea Area = AreaInView(Place, R.Left);
+        RowAt(Area.Top).Selected = true;
+        WantFocus = TPoint(Area.First, Area.Top);
+        return What;
+    }
+    if (M.Disjunct && How == 0 && WantFocus && (d == InView.end() || k == Cols.end() || Row.Disabled || M.Suppressed(Row))) {
+        // A disabled row there is selected but takes no focus: the focus
+        // stays where the search started, its row selected with it.
+        M.SelectOnly(&M.Rows[std::size_t(Place)]);
+        RowAt(WantFocus->Y).Selected = true;
+        return What;
+    }
+    if (d == InView.end() || k == Cols.end() || Row.Disabled || M.Suppressed(Row)) {
         WantFocus.reset();
         FocusFree = true;
-        // The row selected is then the one in view at the match's place.
-        if (M.Disjunct && How == 0)
-            for (TModelRow& R : M.Rows) {
-                R.Selected = false;
-                R.SelUnknown = true;
-            }
         if (M.CellMode)
             SelectFocusCell();
         return What;
