@@ -6883,14 +6883,26 @@ void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
             ModelSubUnGroup();
     }
     // The first column from Start on that stays and is not Except, one in
-    // view before one out of view (the model always keeps one).
+    // view before one out of view; when none stays (a sub-grouped column
+    // and the column its sub-headers' values stand in may be the last two),
+    // the grid adds an empty column at the end for them, as InsertCols
+    // adds it.
     auto Staying = [&](int Start, int Except) {
         for (const bool InView : { true, false })
             for (const int First : { Start, 1 })
                 for (int c = First; c < M.Cols(); ++c)
                     if (!Going(c) && c != Except && (!InView || !M.ColHidden[std::size_t(c)]))
                         return c;
-        return -1;
+        const int c = M.Cols();
+        GroupEntryAfterInsert(c, 1);
+        M.ColHidden.push_back(false);
+        M.ColId.push_back(NextColId++);
+        M.ColWidth.push_back(0);
+        M.Header.push_back(String());
+        M.SortCol = -2;
+        for (TModelRow* Row : WithFooter())
+            Row->Cells.insert(Row->Cells.begin() + c, TModelCell());
+        return c;
     };
     if (const int V = M.ColOf(M.GroupValueColId); V >= 0 && Going(V)) {
         const int To = Staying(1, -1);
