@@ -223,7 +223,8 @@ void TModel::FilterPass(const TModelCondition& C)
         return;
     for (TModelRow& Row : Rows) {
         // Node rows (group headers) are never filtered out.
-        if (!Shown(Row) || Row.Span > 0 || Matches(Row, C))
+        // The active filter's pass tests its further conditions too.
+        if (!Shown(Row) || Row.Span > 0 || (Matches(Row, C) && (&C != &Active || MatchesMore(Row))))
             continue;
         if (Suppress)
             Row.Filtered = true;
@@ -371,6 +372,22 @@ void TModel::UndoPass(int k)
         ActiveNoPass = true;
         AboveActive = 0;
     }
+}
+
+// ---- filter conditions on further columns ----
+
+bool TModel::MatchesMore(const TModelRow& Row) const
+{
+    for (const auto& [Id, Condition] : MoreConds) {
+        TModelCondition C = Condition;
+        C.Column = ColOf(Id);
+        C.OnGroup = C.Column < 0;
+        if (C.OnGroup && !(GroupCol >= 0 && Id == GroupColId))
+            continue; // its column went: the grid dropped it too
+        if (!Matches(Row, C))
+            return false;
+    }
+    return true;
 }
 
 } // namespace gridops

@@ -345,6 +345,15 @@ struct TModel {
     // and switched off it takes back none.
     bool ActiveNoPass { false };
     void UndoPass(int k);
+
+    // Filter conditions on further columns (a multi-column filter
+    // drop-down adds them): the filter's conditions after the active one,
+    // in the filter's order, each by its column's id so that it follows its
+    // column wherever that moves (while grouped on it, it tests the groups'
+    // values). The active filter keeps a row in view only where every one
+    // matches too.
+    std::vector<std::pair<int, TModelCondition>> MoreConds;
+    bool MatchesMore(const TModelRow& Row) const;
 };
 
 } // namespace gridops

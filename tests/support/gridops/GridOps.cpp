@@ -1915,6 +1915,7 @@ std::string TPlay::FilterOn(const TStep& S)
     F->SetMethod(fmLiteral);
     F->SetData(fcNormal);
     M.Active = C;
+    M.MoreConds.clear();
     // Switched on while on, the filter keeps the pass it made: the new
     // conditions wait for the filter to be switched off and on, or to run
     // again after rows went. Over a narrow-down the filter's pass goes on
@@ -7035,14 +7036,26 @@ void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
         }
     }
     // The first column from Start on that stays and is not Except, one in
-    // view before one out of view (the model always keeps one).
+    // view before one out of view; when none stays (a sub-grouped column
+    // and the column its sub-headers' values stand in may be the last two),
+    // the grid adds an empty column at the end for them, as InsertCols
+    // adds it.
     auto Staying = [&](int Start, int Except) {
         for (const bool InView : { true, false })
             for (const int First : { Start, 1 })
                 for (int c = First; c < M.Cols(); ++c)
                     if (!Going(c) && c != Except && (!InView || !M.ColHidden[std::size_t(c)]))
                         return c;
-        return -1;
+        const int c = M.Cols();
+        GroupEntryAfterInsert(c, 1);
+        M.ColHidden.push_back(false);
+        M.ColId.push_back(NextColId++);
+        M.ColWidth.push_back(0);
+        M.Header.push_back(String());
+        M.SortCol = -2;
+        for (TModelRow* Row : WithFooter())
+            Row->Cells.insert(Row->Cells.begin() + c, TModelCell());
+        return c;
     };
     if (const int V = M.ColOf(M.GroupValueColId); V >= 0 && Going(V)) {
         const int To = Staying(1, -1);
@@ -7086,15 +7099,32 @@ void TPlay::CalcIntoHeader(int h, int c, const String& Calc)
 
 void TPlay::FilterColumnsGone(int From, int Count)
 {
+    // The conditions on further columns are kept by the columns' ids: those
+    // whose column is out of the model now go (the grouped column's stays).
+    const std::size_t Further = M.MoreConds.size();
+    std::erase_if(M.MoreConds, [&](const std::pair<int, TModelCondition>& P) {
+        return M.ColOf(P.first) < 0 && !(M.GroupCol >= 0 && P.first == M.GroupColId);
+    });
+    const bool FurtherGone = M.MoreConds.size() != Further;
     if (M.Active.Column >= From + Count) {
         M.Active.Column -= Count;
+        if (!FurtherGone || M.FilterMode != TModel::fmActive)
+            return;
+    } else if (M.FilterMode != TModel::fmActive || (M.Active.Column < From && !FurtherGone)) {
         return;
+    } else if (M.Active.Column >= From) {
+        // The active condition goes: the next one, if any, leads.
+        M.Active = TModelCondition();
+        M.Active.Narrow = true;
+        M.Active.Column = -1;
+        if (!M.MoreConds.empty()) {
+            const auto [Id, Next] = M.MoreConds.front();
+            M.MoreConds.erase(M.MoreConds.begin());
+            M.Active = Next;
+            M.Active.Column = M.ColOf(Id);
+            M.Active.OnGroup = M.Active.Column < 0;
+        }
     }
-    if (M.FilterMode != TModel::fmActive || M.Active.Column < From)
-        return;
-    M.Active = TModelCondition();
-    M.Active.Narrow = true;
-    M.Active.Column = -1;
     M.UndoActivePass();
     M.FilterPass(M.Active);
     M.SortBaseValid = false;
