@@ -3460,12 +3460,13 @@ std::string TPlay::HideRows(const TStep& S)
         // The rows whose row-select flag is set go, as one level above the
         // passes in force (the active filter's, a narrow-down's, a
         // program's, other such levels); a suppressing grid suppresses
-        // them and keeps no level. Without disjunct rows the flags are
-        // those a program copied from the range selection.
-        // Found, not mended: in a suppressing grid the rows it suppressed
-        // get their height back from a node expanded over them or from
-        // Clear, as no filtered row does.
-        if (M.Suppress)
+        // them and keeps no level.
+        // Found, not mended: without disjunct rows the flags are those
+        // SyncRowSelectWithSelection copied from the range, and after
+        // RemoveRows below a flagged row (cell selection) the grid's flag
+        // of the row that moved up was gone where the model kept it: which
+        // of the two is right is not settled.
+        if (!M.Disjunct)
             return {};
         std::vector<int> Selected;
         const std::vector<int> Rows = M.ShownRows();
@@ -3494,6 +3495,10 @@ std::string TPlay::HideRows(const TStep& S)
             ++M.SelLevel;
             if (M.FilterMode == TModel::fmActive)
                 ++M.AboveActive;
+        } else if (M.FilterMode == TModel::fmNone) {
+            // Suppressed as a filter's rows: a filter's or narrow-down's way
+            // back gives them their height back.
+            M.FilterMode = TModel::fmNarrow;
         }
         M.SortBaseValid = false;
         G->HideSelectedRows();
