@@ -3462,10 +3462,11 @@ std::string TPlay::HideRows(const TStep& S)
         // program's, other such levels); a suppressing grid suppresses
         // them and keeps no level.
         // Found, not mended: without disjunct rows the flags are those
-        // SyncRowSelectWithSelection copied from the range, and after
-        // RemoveRows below a flagged row (cell selection) the grid's flag
-        // of the row that moved up was gone where the model kept it: which
-        // of the two is right is not settled.
+        // SyncRowSelectWithSelection copied from the range, and the row
+        // operations move the row-select flags only under disjunct row
+        // selection (RemoveRows above a flagged row leaves its flag at its
+        // old index, naming another row or none), so HideSelectedRows
+        // would take out rows nobody flagged.
         if (!M.Disjunct)
             return {};
         std::vector<int> Selected;
