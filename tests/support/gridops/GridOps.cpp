@@ -2339,7 +2339,11 @@ std::string TPlay::SubGroup(const TStep& S)
     M.Rows = std::move(Rows);
     M.UpdateClosed();
     G->FocusCell(1, kFixedRows);
-    WantFocus = TPoint(1, kFixedRows);
+    // With no row in view there is no cell for the focus to go to.
+    if (M.ShownRows().empty())
+        FocusFree = true;
+    else
+        WantFocus = TPoint(1, kFixedRows);
     G->SubGroup(s);
     return "SubGroup(" + std::to_string(s) + ")";
 }
