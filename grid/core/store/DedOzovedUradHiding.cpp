@@ -304,9 +304,12 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
     if (FFilterType == ftSuppress) {
         {
             TBulkUpdate Update(*this);
+            // Marked as a filter's rows: expanding their node leaves them
+            // out, as it leaves a pass's rows.
             for (int r : RowList->Values())
                 if (r >= 0 && r < GetRowCount() && GetRowHeights(r) > 0) {
                     FSuppressRowSizes.Set(RealRowIndex(ShownRowOf(r)), GetRowHeights(r));
+                    FFilteredRows.Set(RealRowIndex(ShownRowOf(r)), true);
                     StoreRowHeight(r, 0);
                 }
         }

@@ -397,16 +397,22 @@ TEST_F(RowsGrid, AFilterLevelNeverTakesEveryRowAndSuppressionKeepsTheCount)
     Grid.UnHideRowList();
     EXPECT_EQ(Texts(), "r0 r1 r2 r3");
 
+    // Suppressed, a level's rows are a filter's: giving back the heights of
+    // a range leaves them out, as a row marked filtered; a row the program
+    // suppressed comes back.
     Grid.SetFilterType(ftSuppress);
-    HideList({ 1, 2 });
+    HideList({ 1 });
+    Grid.SuppressRows(2, 3);
     EXPECT_EQ(Grid.GetRowCount(), 4);
     EXPECT_EQ(Grid.GetRowHeights(1), 0);
     EXPECT_EQ(Grid.GetRowHeights(2), 0);
     TDedOzovedUradTestAccess::MarkFiltered(Grid, 2);
     Grid.UnSuppressRows(0, 3);
-    EXPECT_EQ(Grid.GetRowHeights(1), 21);
+    EXPECT_EQ(Grid.GetRowHeights(1), 0);
     EXPECT_EQ(Grid.GetRowHeights(2), 0); // still filtered
+    EXPECT_EQ(Grid.GetRowHeights(3), 23);
     Grid.UnSuppressAllRows();
+    EXPECT_EQ(Grid.GetRowHeights(1), 21);
     EXPECT_EQ(Grid.GetRowHeights(2), 22);
 
     // A suppressed row the program hides and shows again is in view, with

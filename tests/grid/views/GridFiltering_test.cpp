@@ -624,6 +624,35 @@ TEST_F(Filtering, FilterRowLeavesNodeRowsAndKeepsItsRowsOutThroughTheirNode)
     }
 }
 
+// Rows a suppressing grid's HideRowList or HideSelectedRows took out as a
+// level stay at height 0 when their node is contracted and expanded, as
+// rows a filter pass took out do; the filter's way back gives them back.
+TEST_F(Filtering, SuppressedLevelsKeepTheirRowsOutThroughTheirNode)
+{
+    Fill({ { u"", u"n" }, { u"", u"a" }, { u"", u"b" }, { u"", u"c" } });
+    G.SetFilterType(ftSuppress);
+    G.AddNode(1, 4);
+    TIntList List;
+    List.Add(3);
+    G.HideRowList(&List);
+    auto Texts = [this] {
+        TTexts r;
+        for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
+            if (G.GetRowHeights(i) > 0)
+                r.push_back(G.GetGridCell(1, i));
+        return r;
+    };
+    ASSERT_EQ(Texts(), (TTexts { u"n", u"a", u"c" }));
+    G.ContractNode(1);
+    G.ExpandNode(1);
+    EXPECT_EQ(Texts(), (TTexts { u"n", u"a", u"c" }));
+    G.SetFilterActive(true);
+    G.SetFilterActive(false);
+    EXPECT_EQ(Texts(), (TTexts { u"n", u"a", u"b", u"c" }));
+    G.RemoveAllNodes();
+    G.SetFilterType(ftHide);
+}
+
 // Members that give back the rows kept out of view (every stored row, or
 // every row a node keeps) leave the rows a filter pass took out with the
 // pass, as a suppressing filter does: the filter is still on, and switching

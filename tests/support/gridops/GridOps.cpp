@@ -2393,7 +2393,11 @@ std::string TPlay::SubGroup(const TStep& S)
     M.Rows = std::move(Rows);
     M.UpdateClosed();
     G->FocusCell(1, kFixedRows);
-    WantFocus = TPoint(1, kFixedRows);
+    // With no row in view there is no cell for the focus to go to.
+    if (M.ShownRows().empty())
+        FocusFree = true;
+    else
+        WantFocus = TPoint(1, kFixedRows);
     G->SubGroup(s);
     return "SubGroup(" + std::to_string(s) + ")";
 }
@@ -3587,12 +3591,14 @@ std::string TPlay::HideRows(const TStep& S)
         // The rows whose row-select flag is set go, as one level above the
         // passes in force (the active filter's, a narrow-down's, a
         // program's, other such levels); a suppressing grid suppresses
-        // them and keeps no level. Without disjunct rows the flags are
-        // those a program copied from the range selection.
-        // Found, not mended: in a suppressing grid the rows it suppressed
-        // get their height back from a node expanded over them or from
-        // Clear, as no filtered row does.
-        if (M.Suppress)
+        // them and keeps no level.
+        // Found, not mended: without disjunct rows the flags are those
+        // SyncRowSelectWithSelection copied from the range, and the row
+        // operations move the row-select flags only under disjunct row
+        // selection (RemoveRows above a flagged row leaves its flag at its
+        // old index, naming another row or none), so HideSelectedRows
+        // would take out rows nobody flagged.
+        if (!M.Disjunct)
             return {};
         std::vector<int> Selected;
         const std::vector<int> Rows = M.ShownRows();
@@ -3621,6 +3627,10 @@ std::string TPlay::HideRows(const TStep& S)
             ++M.SelLevel;
             if (M.FilterMode == TModel::fmActive)
                 ++M.AboveActive;
+        } else if (M.FilterMode == TModel::fmNone) {
+            // Suppressed as a filter's rows: a filter's or narrow-down's way
+            // back gives them their height back.
+            M.FilterMode = TModel::fmNarrow;
         }
         M.SortBaseValid = false;
         G->HideSelectedRows();
