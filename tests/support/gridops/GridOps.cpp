@@ -482,8 +482,6 @@ private:
     bool Grouped() const { return M.GroupCol >= 0; }
     // Groups or nodes a program added: the rows keep their places.
     bool Structured() const { return Grouped() || M.HasNodes(); }
-    bool ColumnsFixed(int Lo, int Hi) const;
-    bool ColumnsShift(int Lo, int Hi) const;
     bool NodeColumnFixed(int Lo, int Hi) const { return M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi; }
     int GroupPlaceAfter(int From, int To) const;
     void SubGroupColumnFollows(const std::function<int(int)>& Where);
@@ -1659,16 +1657,6 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
 
 // ---- columns ----
 
-// The steps whose model does not move the grouped column's place (GroupCol)
-// with the columns that come, go or move keep away from a grouped grid;
-// insert, remove, move and swap column do move it (see GroupPlaceAfter).
-// With nodes, a change that moves the node column is not played either
-// (the node column is a setting by index).
-bool TPlay::ColumnsFixed(int Lo, int Hi) const
-{
-    return Grouped() || NodeColumnFixed(Lo, Hi);
-}
-
 // Grouped, the grouped column comes back at its place among the columns,
 // which counts the columns left of it: a column removed from there or
 // moved out of there lowers it, one inserted or moved in there raises it
@@ -1721,16 +1709,6 @@ void TPlay::GroupEntryAfterRemove(const std::vector<int>& Gone)
     for (int c : Gone)
         if (c < std::ssize(Order) && Order[std::size_t(c)] < Id)
             --M.GroupOrderId;
-}
-
-// A column that comes, goes or trades places from stored index Lo on: it
-// would shift the place UnGroup puts the grouped column back at when it
-// stands before that place (the headers' values go with their column
-// wherever it goes), and sub-grouped, SubUnGroup puts its column back at
-// the index SubGroup recorded. The node column as above.
-bool TPlay::ColumnsShift(int Lo, int Hi) const
-{
-    return (Grouped() && (Lo < M.GroupCol || SubGrouped())) || (M.HasNodes() && M.NodeCol >= Lo && M.NodeCol <= Hi);
 }
 
 std::string TPlay::InsertCol(const TStep& S)
@@ -3656,7 +3634,7 @@ std::string TPlay::Setting(const TStep& S)
     case 0:
         // The flags change hands only when there are none and every row
         // is in view (shown and stored rows then agree).
-        if (!M.Disjunct || M.SelectionUnknown() || M.AnyHiddenRow()
+        if (!M.Disjunct || M.AnyHiddenRow()
             || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Selected; }))
             return {};
         M.Persistent = !M.Persistent;
@@ -5541,7 +5519,7 @@ std::string TPlay::Nodes(const TStep& S)
 std::string TPlay::DropRows(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (Rows.size() < 2 || Cols.size() < 2 || (M.Disjunct && M.SelectionUnknown()))
+    if (Rows.size() < 2 || Cols.size() < 2)
         return {};
     const bool Insert = S.B & 1, Remove = S.B & 2, Move = S.B & 4, Fmt = S.B & 8;
     const bool Entire = S.B & 16, Append = Entire && (S.B & 32);

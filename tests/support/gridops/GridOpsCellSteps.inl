@@ -224,8 +224,6 @@ std::string TPlay::ClearByProgram(const TStep& S)
         // The selection: a range (in shown columns), the selected rows in
         // every stored column, or the selected columns as ClearCols.
         if (M.Disjunct) {
-            if (M.SelectionUnknown())
-                return {};
             for (int i : Rows)
                 if (M.Rows[std::size_t(i)].Selected)
                     RowsOf.push_back(i);
