@@ -902,6 +902,14 @@ TEST_F(Grouping, ColumnChangesWhileSubGroupedKeepTheSubKeysInTheirColumn)
             { u"H0", u"H1", u"H2" } },
         { "lower the count to column 0 alone", [](TDedOzovedUrad& g) { g.SetColCount(1); },
             { u"H0", u"H1", u"H2" } },
+        // No column but the sub-grouped one stays for the sub-headers'
+        // values: it is sub-ungrouped first (a column added for them went
+        // with the cut).
+        { "lower the count to the sub-grouped column", [](TDedOzovedUrad& g) {
+             g.SwapColumns(1, 2);
+             g.SetColCount(2);
+         },
+            { u"H0", u"H3", u"H2" } },
     };
     const std::map<String, TTexts> Data {
         { u"H0", { String(), String(), String() } },
