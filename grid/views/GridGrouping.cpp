@@ -991,9 +991,20 @@ void TGridDataViews::GroupColumnsGoing(int From, int Count)
     if (FGroupingBusy)
         return;
     auto Going = [&](int c) { return c >= From && c < From + Count; };
+    auto AnyStays = [&](int Except) {
+        for (int c = 1; c < G.GetAllColCount(); ++c)
+            if (!Going(c) && c != Except)
+                return true;
+        return false;
+    };
+    // A sub-grouped column whose sub-headers' values have no column to go
+    // to is sub-ungrouped too, its rows taking the values back: no column
+    // stays but itself, and one added at the end would go as well (a lower
+    // count cuts everything from From on).
+    const bool AddedGoes = Going(G.GetAllColCount());
     std::vector<int> SubsGoing;
     for (const auto& [Column, ValueCol] : FSubGroupValueCols)
-        if (Going(Column))
+        if (Going(Column) || (Going(ValueCol) && AddedGoes && !AnyStays(Column)))
             SubsGoing.push_back(Column);
     for (int Column : SubsGoing)
         SubUnGroup(Column);

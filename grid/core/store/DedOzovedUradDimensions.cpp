@@ -350,7 +350,8 @@ void TDedOzovedUrad::SetColCount(int Value)
             if (ColVisibleFlag(StoredColOf(CutFrom)) && Shown++ == Value)
                 break;
         if (CutFrom < OldAll) {
-            GroupedColumnsGoing(CutFrom, OldAll - CutFrom);
+            // Every column from CutFrom on goes, one added at the end too.
+            GroupedColumnsGoing(CutFrom, std::numeric_limits<int>::max() - CutFrom);
             NodeColumnsGoing(CutFrom, OldAll - CutFrom);
         }
     }

@@ -923,6 +923,21 @@ TEST_F(Grouping, ColumnChangesWhileSubGroupedKeepTheSubKeysInTheirColumn)
             { u"H0", u"H1", u"H2", u"H4" } },
         { "remove the column of the group headers' values", [](TDedOzovedUrad& g) { g.RemoveCols(1, 1); },
             { u"H0", u"H2", u"H3", u"H4" } },
+        // A lower count cuts from the end: as the removals above.
+        { "lower the count below the column of its values", [](TDedOzovedUrad& g) { g.SetColCount(3); },
+            { u"H0", u"H1", u"H2", u"H3" } },
+        { "lower the count below the sub-grouped column", [](TDedOzovedUrad& g) { g.SetColCount(2); },
+            { u"H0", u"H1", u"H2" } },
+        { "lower the count to column 0 alone", [](TDedOzovedUrad& g) { g.SetColCount(1); },
+            { u"H0", u"H1", u"H2" } },
+        // No column but the sub-grouped one stays for the sub-headers'
+        // values: it is sub-ungrouped first (a column added for them went
+        // with the cut).
+        { "lower the count to the sub-grouped column", [](TDedOzovedUrad& g) {
+             g.SwapColumns(1, 2);
+             g.SetColCount(2);
+         },
+            { u"H0", u"H3", u"H2" } },
     };
     const std::map<String, TTexts> Data {
         { u"H0", { String(), String(), String() } },

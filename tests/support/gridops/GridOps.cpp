@@ -610,7 +610,7 @@ private:
     std::string CellsEx(const TStep& S);
     std::string Counts(const TStep& S);
     std::string LowerRowCount(int n);
-    std::string LowerColCount();
+    std::string LowerColCount(int Want);
     std::string SelectionSet(const TStep& S);
     std::string CellControls(const TStep& S);
     std::string CellObjects(const TStep& S);
@@ -7016,9 +7016,16 @@ void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
         for (const TModelRow& Row : M.Rows)
             if (Row.NodeCol >= 0)
                 s = Row.NodeCol;
+        // Sub-ungrouped too when its values' column goes and none but s
+        // stays for them, a column added at the end going as well (a lower
+        // count).
+        bool AnyStays = false;
+        for (int c = 1; c < M.Cols(); ++c)
+            AnyStays = AnyStays || (!Going(c) && c != s);
+        const int V = M.ColOf(M.SubValueColId);
         // The sub-headers go from under the focus, which lands where the
         // rows' removal leaves it.
-        if (Going(s)) {
+        if (Going(s) || (V >= 0 && Going(V) && Going(M.Cols()) && !AnyStays)) {
             ModelSubUnGroup();
             FocusFree = SelFree = true;
         }
