@@ -1940,6 +1940,7 @@ std::string TPlay::Narrow(const TStep& S)
     // the filter's too.
     const bool WasActive = M.FilterMode == TModel::fmActive;
     const String Last = M.LastNarrow;
+    const int LevelsBefore = M.Passes;
     String Text;
     switch (S.A % 4) {
     case 0: Text = Last.size() < 3 ? Last + kWords[S.B % 3] : Last; break;
@@ -1998,7 +1999,27 @@ std::string TPlay::Narrow(const TStep& S)
         TModelCondition None;
         None.Narrow = true;
         None.Column = -1;
-        M.Active = !Text.empty() && !Shorter ? C : None;
+        // Each level taken back deletes the filter's last condition (the
+        // further columns' first); no level left, the conditions are
+        // cleared. A new text's condition stands alone.
+        auto DropLast = [&](int n) {
+            for (; n > 0; --n)
+                if (!M.MoreConds.empty())
+                    M.MoreConds.pop_back();
+                else
+                    M.Active = None;
+        };
+        if (!Text.empty() && !Shorter) {
+            M.Active = C;
+            M.MoreConds.clear();
+        } else if (Shorter) {
+            DropLast(1);
+        } else if (LevelsBefore > 0) {
+            DropLast(LevelsBefore);
+        } else {
+            M.Active = None;
+            M.MoreConds.clear();
+        }
     }
     M.NarrowMarks = !Text.empty();
     M.SortBaseValid = false;
@@ -4294,15 +4315,20 @@ std::vector<TModel::TMerge> TPlay::AfterSubGroupBack(int s) const
     // Sub-headers go above the first row in view of each run of the
     // column's stored texts within a group, the rows out of view before it
     // staying above them.
+    // Rows past the last group's span stand in no group and take none.
     std::set<int> Starts;
     const std::vector<int> Rows = M.ShownRows();
     const TModelRow* Before = nullptr;
+    int GroupEnd = -1;
     for (int i : Rows) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
         if (Row.Span > 0) {
             Before = nullptr;
+            GroupEnd = std::max(GroupEnd, i + Row.Span - 1);
             continue;
         }
+        if (i > GroupEnd)
+            continue;
         if (!Before || Before->Cells[std::size_t(s)].Text != Row.Cells[std::size_t(s)].Text)
             Starts.insert(Row.Uid);
         Before = &Row;
