@@ -3520,6 +3520,10 @@ std::string TPlay::Find(const TStep& S)
                 M.Rows[std::size_t(Rows[std::size_t(From)])].Selected = true;
             }
             WantFocus = TPoint(1, kFixedRows + From);
+            // In cell mode the cell the focus stays on is selected alone,
+            // as where the search goes.
+            if (M.CellMode)
+                SelectFocusCell();
             return What + ", a disabled row: the focus stays";
         }
     }
@@ -6183,6 +6187,10 @@ std::string TPlay::LoadOther(const TStep& S)
     // nodes would lose rows.
     const int Room = kMaxRows - int(M.Rows.size());
     const int InView = int(Slots.size());
+    // Every row in view without height under the CSV, and the grid at the
+    // most rows the steps keep: no record has a row to go to.
+    if (InView + std::max(0, Room) < 1)
+        return {};
     int N = InView + int(S.B % 5) - 2;
     if (M.SelLevel || M.HasNodes())
         N = std::max(N, InView);
