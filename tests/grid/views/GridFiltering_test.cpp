@@ -15,13 +15,14 @@ using namespace gridviewstest;
 namespace {
 
 struct Filtering : TViewsGrid {
-    // Column 0 of the rows in view: not moved out and not of height 0.
-    TTexts Shown()
+    // A column (column 0 unless named) of the rows in view: not moved out
+    // and not of height 0.
+    TTexts Shown(int Col = 0)
     {
         TTexts r;
         for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
             if (G.GetRowHeights(i) > 0)
-                r.push_back(G.GetGridCell(0, i));
+                r.push_back(G.GetGridCell(Col, i));
         return r;
     }
     TFilterData* Add(int Col, const String& Condition, TFilterOperation Op = foAND)
@@ -605,18 +606,11 @@ TEST_F(Filtering, FilterRowLeavesNodeRowsAndKeepsItsRowsOutThroughTheirNode)
         EXPECT_GT(G.GetRowHeights(1), 0);
         EXPECT_FALSE(G.FilterRow(2));
         EXPECT_TRUE(G.FilterRow(3));
-        auto Shown = [this] {
-            TTexts r;
-            for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
-                if (G.GetRowHeights(i) > 0)
-                    r.push_back(G.GetGridCell(1, i));
-            return r;
-        };
-        EXPECT_EQ(Shown(), (TTexts { u"n", u"a", u"c" }));
+        EXPECT_EQ(Shown(1), (TTexts { u"n", u"a", u"c" }));
         if (Type == ftSuppress) {
             G.ContractNode(1);
             G.ExpandNode(1);
-            EXPECT_EQ(Shown(), (TTexts { u"n", u"a", u"c" }));
+            EXPECT_EQ(Shown(1), (TTexts { u"n", u"a", u"c" }));
         }
         G.RemoveAllNodes();
         G.UnHideRowsAll();
@@ -635,20 +629,13 @@ TEST_F(Filtering, SuppressedLevelsKeepTheirRowsOutThroughTheirNode)
     TIntList List;
     List.Add(3);
     G.HideRowList(&List);
-    auto Texts = [this] {
-        TTexts r;
-        for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
-            if (G.GetRowHeights(i) > 0)
-                r.push_back(G.GetGridCell(1, i));
-        return r;
-    };
-    ASSERT_EQ(Texts(), (TTexts { u"n", u"a", u"c" }));
+    ASSERT_EQ(Shown(1), (TTexts { u"n", u"a", u"c" }));
     G.ContractNode(1);
     G.ExpandNode(1);
-    EXPECT_EQ(Texts(), (TTexts { u"n", u"a", u"c" }));
+    EXPECT_EQ(Shown(1), (TTexts { u"n", u"a", u"c" }));
     G.SetFilterActive(true);
     G.SetFilterActive(false);
-    EXPECT_EQ(Texts(), (TTexts { u"n", u"a", u"b", u"c" }));
+    EXPECT_EQ(Shown(1), (TTexts { u"n", u"a", u"b", u"c" }));
     G.RemoveAllNodes();
     G.SetFilterType(ftHide);
 }
