@@ -867,8 +867,9 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
             EXPECT_EQ(G.GetRowCount(), Footer + 1);
             if (G.GetRowCount() != Footer + 1)
                 continue;
-            if (C.Down > 0)
+            if (C.Down > 0) {
                 EXPECT_EQ(G.GetCellEx(0, 1), u"h0");
+            }
             for (int r = 1; r <= Records; ++r) {
                 EXPECT_EQ(G.GetCellEx(0, r + C.Down), u"m" + IntToStr(r)) << r;
                 EXPECT_EQ(G.GetCellEx(1, r + C.Down), u"n" + IntToStr(r)) << r;
