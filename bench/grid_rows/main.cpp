@@ -95,8 +95,8 @@ struct TBench {
             Rows.push_back(r);
         List.SetValues(std::move(Rows));
         Hide = benchcpu::Time([&] { Grid->HideRowList(&List); });
+        // UnHideRowList counts its level out itself.
         Unhide = benchcpu::Time([&] { Grid->UnHideRowList(); });
-        Grid->SetFilterLevel(Grid->GetFilterLevel() - 1);
     }
 
     void HideUnhideBaseline(double& Hide, double& Unhide)
