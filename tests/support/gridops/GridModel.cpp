@@ -198,7 +198,14 @@ bool TModel::Matches(const TModelRow& Row, const TModelCondition& C) const
 {
     // A covered cell is matched by its area's text.
     const int i = int(&Row - Rows.data());
-    auto Text = [&](int c) -> const String& { return i >= 0 && i < int(Rows.size()) ? Reads(i, c) : Row.Cells[std::size_t(c)].Text; };
+    // A condition left on a column past the grid's last reads an empty
+    // text there, as the grid's filter does.
+    static const String None;
+    auto Text = [&](int c) -> const String& {
+        if (c < 0 || c >= int(Row.Cells.size()))
+            return None;
+        return i >= 0 && i < int(Rows.size()) ? Reads(i, c) : Row.Cells[std::size_t(c)].Text;
+    };
     if (C.Narrow) {
         const String Wanted = Upper(C.Text);
         if (C.Column >= 0)
