@@ -223,7 +223,9 @@ void TGridDataViews::UpdateSubNodeCount(int ARow, int Delta)
 void TGridDataViews::AddNode(TRealRow Real, int Span)
 {
     const int ARow = Real.Value;
-    if (Span < 1)
+    // A node is its column's cell's graphic: with that column cut off the
+    // grid there is no cell to hold it.
+    if (Span < 1 || NodeColumn() < 0 || NodeColumn() >= G.GetAllColCount())
         return;
     const int r = Displ(ARow);
     if (r < 0 || r >= G.GetRowCount())

@@ -1195,6 +1195,13 @@ TEST_F(Nodes, TheNodeColumnGoingTakesTheNodesAndShowsTheirRows)
             EXPECT_FALSE(H.IsNode(i)) << "row " << i;
         H.UnHideRowsAll();
         ASSERT_EQ(H.GetRowCount(), 7);
+        // With no node column in the grid a node has nowhere to stand: none
+        // is made (it was counted, and its graphic put past the row's cells).
+        if (H.GetAllColCount() <= 2) {
+            H.AddNode(2, 3);
+            EXPECT_EQ(H.GetNodeCount(), 0);
+            EXPECT_FALSE(H.IsNode(2));
+        }
         H.SetColCount(4);
         for (int i = H.GetFixedRows(); i < H.GetRowCount(); ++i)
             EXPECT_EQ(H.GetCellType(2, i), ctEmpty) << "row " << i;

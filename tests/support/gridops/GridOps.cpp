@@ -5492,6 +5492,15 @@ std::string TPlay::Nodes(const TStep& S)
         const int Span = 2 + S.C % 2;
         if (i + Span > int(M.Rows.size()))
             return {};
+        // A lower column count cut the node column off: no cell can hold
+        // the node, and none is made.
+        if (M.NodeCol >= M.Cols()) {
+            const std::string What = "AddNode(" + std::to_string(Stored(i)) + ", " + std::to_string(Span) + ")";
+            G->AddNode(Stored(i), Span);
+            if (G->GetNodeCount() != 0 || G->IsNode(kFixedRows + d))
+                Errors += What + " made a node with the node column cut off\n";
+            return What + ", the node column cut off: none made";
+        }
         for (int k = i; k < i + Span; ++k) {
             const TModelRow& Row = M.Rows[std::size_t(k)];
             if (!M.Shown(Row) || M.Suppressed(Row) || Row.Span > 0 || Row.Cells[std::size_t(M.NodeCol)].Box)
