@@ -79,11 +79,20 @@ TEST(Event, AutoResetReleasesOneWaiterPerSignal)
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i)
         waiters.emplace_back([&] {
-            if (ev.WaitFor(2000) == TWaitResult::wrSignaled)
+            if (ev.WaitFor(10000) == TWaitResult::wrSignaled)
                 ++released;
         });
-    for (int i = 0; i < 3; ++i)
-        ev.SetEvent(), std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Each signal waits until a waiter has taken the one before: a signal
+    // given while no waiter is waiting yet stays set, and a second one then
+    // would be no signal more (on a loaded machine the threads start late).
+    for (int i = 0; i < 3; ++i) {
+        ev.SetEvent();
+        for (int k = 0; k < 1000 && released.load() < i + 1; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // One waiter per signal, not more.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(released.load(), i + 1);
+    }
     for (auto& t : waiters)
         t.join();
     EXPECT_EQ(released.load(), 3);
