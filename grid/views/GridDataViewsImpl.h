@@ -294,6 +294,9 @@ private:
     void UndoLastPass();
     void RestoreAfterPass();
     bool ActiveLevelToTop();
+    // The filter level Own becomes the latest, the levels above it moving
+    // down one.
+    void LevelToTop(int Own);
     TFilterData* NewNarrowCondition(const String& S, TNarrowDownOptions AOptions, int AColumn);
 
     // While a sort runs: whether the display hooks leave the stored text

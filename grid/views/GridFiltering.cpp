@@ -341,8 +341,15 @@ bool TGridDataViews::ActiveLevelToTop()
     // A narrow-down's passes above it count from one level lower now.
     if (FNarrowBase > Own)
         --FNarrowBase;
-    if (Own == Top)
-        return true;
+    LevelToTop(Own);
+    return true;
+}
+
+void TGridDataViews::LevelToTop(int Own)
+{
+    const int Top = G.GetFilterLevel() - 1;
+    if (Own >= Top)
+        return;
     for (int i = 0; i < G.NumHiddenRows(); ++i) {
         auto* Item = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i));
         if (!Item->GetFilterItem())
@@ -352,7 +359,6 @@ bool TGridDataViews::ActiveLevelToTop()
         else if (Item->GetLevel() > Own && Item->GetLevel() <= Top)
             Item->SetLevel(Item->GetLevel() - 1);
     }
-    return true;
 }
 
 void TGridDataViews::SetFilterActive(bool Value)
@@ -488,11 +494,7 @@ void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, in
             // The narrow-down's last pass goes, not the filter's above it:
             // the two levels change places first.
             if (ActiveAmong && FActiveLevel == Level - 1) {
-                for (int i = 0; i < G.NumHiddenRows(); ++i) {
-                    auto* Item = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i));
-                    if (Item->GetFilterItem() && Item->GetLevel() >= Level - 2)
-                        Item->SetLevel(Item->GetLevel() == Level - 1 ? Level - 2 : Level - 1);
-                }
+                LevelToTop(Level - 2);
                 FActiveLevel = Level - 2;
             }
             RemoveLastFilter();

@@ -183,7 +183,7 @@ struct TXMLWalk {
     // the walk writes is the footer's line. Its cells as written (stored
     // column, text) and the rows read before it.
     int LastRow { -1 };
-    std::vector<std::pair<int, String>> LastCells;
+    std::vector<std::pair<int, String>> LastCells {};
     int MaxBeforeLast { 0 };
 
     int TargetCol() const { return C + StartCol; }
