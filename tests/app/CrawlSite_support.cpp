@@ -154,8 +154,14 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit)
 
 bool OpenAndWait(TSuperBrowser* browser, const String& url)
 {
+    // A page the window opened before (its start page) can still complete
+    // after this navigation began: only this address's completion counts,
+    // or the test reads a page still loading.
     bool loaded = false;
-    browser->OnNavigateComplete = [&](TObject*, TLumCustomWebBrowserNavigateCompleteParams& p) { loaded = p.Success; };
+    browser->OnNavigateComplete = [&](TObject*, TLumCustomWebBrowserNavigateCompleteParams& p) {
+        if (p.URL == url)
+            loaded = p.Success;
+    };
     browser->Navigate(url);
     const bool done = PumpUntil([&] { return loaded; });
     browser->OnNavigateComplete = nullptr;
