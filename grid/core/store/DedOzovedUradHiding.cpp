@@ -305,13 +305,17 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
         {
             TBulkUpdate Update(*this);
             // Marked as a filter's rows: expanding their node leaves them
-            // out, as it leaves a pass's rows.
-            for (int r : RowList->Values())
-                if (r >= 0 && r < GetRowCount() && GetRowHeights(r) > 0) {
+            // out, as it leaves a pass's rows; a row the node keeps at
+            // height 0 already is marked too.
+            for (int r : RowList->Values()) {
+                if (r < 0 || r >= GetRowCount())
+                    continue;
+                FFilteredRows.Set(RealRowIndex(ShownRowOf(r)), true);
+                if (GetRowHeights(r) > 0) {
                     FSuppressRowSizes.Set(RealRowIndex(ShownRowOf(r)), GetRowHeights(r));
-                    FFilteredRows.Set(RealRowIndex(ShownRowOf(r)), true);
                     StoreRowHeight(r, 0);
                 }
+            }
         }
         RowHeightsChanged();
         CellControlsUpdate(false);

@@ -636,6 +636,19 @@ TEST_F(Filtering, SuppressedLevelsKeepTheirRowsOutThroughTheirNode)
     G.SetFilterActive(true);
     G.SetFilterActive(false);
     EXPECT_EQ(Shown(1), (TTexts { u"n", u"a", u"b", u"c" }));
+
+    // Listed while the node keeps them at height 0, they stay out when it
+    // expands.
+    G.ContractNode(1);
+    List.Clear();
+    List.Add(2);
+    List.Add(4);
+    G.HideRowList(&List);
+    G.ExpandNode(1);
+    EXPECT_EQ(Shown(1), (TTexts { u"n", u"b" }));
+    G.SetFilterActive(true);
+    G.SetFilterActive(false);
+    EXPECT_EQ(Shown(1), (TTexts { u"n", u"a", u"b", u"c" }));
     G.RemoveAllNodes();
     G.SetFilterType(ftHide);
 }

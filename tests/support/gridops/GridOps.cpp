@@ -545,6 +545,7 @@ private:
     std::string RowCalc(int How, int DRow, int K);
     std::string Find(const TStep& S);
     std::string HideRows(const TStep& S);
+    void HideAsLevel(const std::vector<int>& Rows);
     std::string Setting(const TStep& S);
     std::string Size(const TStep& S, TKind How);
     std::string Export(const TStep& S);
@@ -3563,6 +3564,31 @@ void TPlay::SelectFocusCell()
         M.SelCells.insert({ Cols[std::size_t(At.X)], At.Y });
 }
 
+// The rows (model indexes) a HideRowList takes out: one level above the
+// passes in force (the active filter's, a narrow-down's, a program's,
+// other such levels); a suppressing grid suppresses them as a filter's
+// rows and keeps no level.
+void TPlay::HideAsLevel(const std::vector<int>& Rows)
+{
+    for (int i : Rows) {
+        if (M.Suppress)
+            M.Rows[std::size_t(i)].Filtered = true;
+        else
+            M.Rows[std::size_t(i)].Pass = M.Passes;
+    }
+    if (!M.Suppress) {
+        ++M.Passes;
+        ++M.SelLevel;
+        if (M.FilterMode == TModel::fmActive)
+            ++M.AboveActive;
+    } else if (M.FilterMode == TModel::fmNone) {
+        // Suppressed as a filter's rows: a filter's or narrow-down's way
+        // back gives them their height back.
+        M.FilterMode = TModel::fmNarrow;
+    }
+    M.SortBaseValid = false;
+}
+
 // HideRows takes a range of stored rows out of view; HideSelectedRows
 // takes the selected rows out as one filter level, UnHideRowList brings
 // them back.
@@ -3619,23 +3645,7 @@ std::string TPlay::HideRows(const TStep& S)
         if (Selected.empty() || int(Selected.size()) >= Shown()
             || std::any_of(Selected.begin(), Selected.end(), [this](int i) { return M.Rows[std::size_t(i)].Span > 0; }))
             return {};
-        for (int i : Selected) {
-            if (M.Suppress)
-                M.Rows[std::size_t(i)].Filtered = true;
-            else
-                M.Rows[std::size_t(i)].Pass = M.Passes;
-        }
-        if (!M.Suppress) {
-            ++M.Passes;
-            ++M.SelLevel;
-            if (M.FilterMode == TModel::fmActive)
-                ++M.AboveActive;
-        } else if (M.FilterMode == TModel::fmNone) {
-            // Suppressed as a filter's rows: a filter's or narrow-down's way
-            // back gives them their height back.
-            M.FilterMode = TModel::fmNarrow;
-        }
-        M.SortBaseValid = false;
+        HideAsLevel(Selected);
         G->HideSelectedRows();
         return "HideSelectedRows() of " + std::to_string(Selected.size()) + " rows";
     }
