@@ -208,6 +208,10 @@ bool TModel::Matches(const TModelRow& Row, const TModelCondition& C) const
     };
     if (C.Narrow) {
         const String Wanted = Upper(C.Text);
+        // Typed for a column that was grouped since, the text is looked
+        // for in the row's group value.
+        if (C.OnGroup)
+            return Upper(TrimmedText(GroupValueOf(i))).find(Wanted) != String::npos;
         if (C.Column >= 0)
             return Upper(TrimmedText(Text(C.Column))).find(Wanted) != String::npos;
         for (int c : ShownCols())
