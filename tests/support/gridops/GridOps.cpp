@@ -1992,17 +1992,20 @@ std::string TPlay::Narrow(const TStep& S)
     }
     M.LastNarrow = Text;
     M.FilterMode = WasActive ? TModel::fmActive : Text.empty() ? TModel::fmNone : TModel::fmNarrow;
-    if (WasActive) {
+    {
         // The narrow-down's condition stands in the filter, but for a text
         // gone or taken back by one character, which deletes it: with no
-        // condition every row passes.
-        const bool Shorter = Text.size() + 1 == Last.size() && Last.starts_with(Text) && Own > 1 && !M.Suppress;
+        // condition every row passes. The filter keeps its conditions
+        // switched off too.
+        const bool Shorter
+            = !Text.empty() && Text.size() + 1 == Last.size() && Last.starts_with(Text) && Own > 1 && !M.Suppress;
         TModelCondition None;
         None.Narrow = true;
         None.Column = -1;
         // Each level taken back deletes the filter's last condition (the
-        // further columns' first); no level left, the conditions are
-        // cleared. A new text's condition stands alone.
+        // further columns' first); no level left after the narrow-down's
+        // last, the conditions are cleared. A new text's condition stands
+        // alone.
         auto DropLast = [&](int n) {
             for (; n > 0; --n)
                 if (!M.MoreConds.empty())
@@ -2015,7 +2018,7 @@ std::string TPlay::Narrow(const TStep& S)
             M.MoreConds.clear();
         } else if (Shorter) {
             DropLast(1);
-        } else if (LevelsBefore > 0) {
+        } else if (LevelsBefore > 1) {
             DropLast(LevelsBefore);
         } else {
             M.Active = None;
@@ -7154,12 +7157,15 @@ void TPlay::FilterColumnsGone(int From, int Count)
     std::erase_if(M.MoreConds, [&](const std::pair<int, TModelCondition>& P) {
         return M.ColOf(P.first) < 0 && !(M.GroupCol >= 0 && P.first == M.GroupColId);
     });
+    // Switched off, the filter keeps its conditions, and they go with
+    // their columns too; only the active filter runs again.
     const bool FurtherGone = M.MoreConds.size() != Further;
+    const bool Active = M.FilterMode == TModel::fmActive;
     if (M.Active.Column >= From + Count) {
         M.Active.Column -= Count;
-        if (!FurtherGone || M.FilterMode != TModel::fmActive)
+        if (!FurtherGone || !Active)
             return;
-    } else if (M.FilterMode != TModel::fmActive || (M.Active.Column < From && !FurtherGone)) {
+    } else if (M.Active.Column < From && (!FurtherGone || !Active)) {
         return;
     } else if (M.Active.Column >= From) {
         // The active condition goes: the next one, if any, leads.
@@ -7173,6 +7179,8 @@ void TPlay::FilterColumnsGone(int From, int Count)
             M.Active.Column = M.ColOf(Id);
             M.Active.OnGroup = M.Active.Column < 0;
         }
+        if (!Active)
+            return;
     }
     M.UndoActivePass();
     M.FilterPass(M.Active);
