@@ -1016,11 +1016,15 @@ TEST_F(Grouping, AColumnGoingAfterEverySubHeaderWentAddsNoColumn)
 {
     const struct {
         const char* Name;
-        int Remove;            // the column removed once the rows went
+        std::function<void(TDedOzovedUrad&)> Change; // once the rows went
         TTexts Grouped, After; // the headers then, and after UnGroup
     } Cases[] = {
-        { "the column the sub-headers' values stood in", 2, { u"H0", u"H2" }, { u"H0", u"H1", u"H2" } },
-        { "the sub-grouped column", 1, { u"H0", u"H3" }, { u"H0", u"H1", u"H3" } },
+        { "remove the column the sub-headers' values stood in", [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); },
+            { u"H0", u"H2" }, { u"H0", u"H1", u"H2" } },
+        { "remove the sub-grouped column", [](TDedOzovedUrad& g) { g.RemoveCols(1, 1); }, { u"H0", u"H3" },
+            { u"H0", u"H1", u"H3" } },
+        { "lower the count below the values' column", [](TDedOzovedUrad& g) { g.SetColCount(2); },
+            { u"H0", u"H2" }, { u"H0", u"H1", u"H2" } },
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -1029,7 +1033,7 @@ TEST_F(Grouping, AColumnGoingAfterEverySubHeaderWentAddsNoColumn)
         G.SubGroup(1); // by the numbers, their values into the names' column
         G.RemoveRows(G.GetFixedRows(), G.GetRowCount() - G.GetFixedRows());
         ASSERT_EQ(G.GetRowCount(), G.GetFixedRows());
-        G.RemoveCols(Case.Remove, 1);
+        Case.Change(G);
         EXPECT_EQ(Row(0), Case.Grouped);
         G.UnGroup();
         EXPECT_EQ(Row(0), Case.After);
