@@ -208,6 +208,8 @@ bool TModel::Matches(const TModelRow& Row, const TModelCondition& C) const
     };
     if (C.Narrow) {
         const String Wanted = Upper(C.Text);
+        if (C.OnGroup)
+            return Upper(TrimmedText(GroupValueOf(i))).find(Wanted) != String::npos;
         if (C.Column >= 0)
             return Upper(TrimmedText(Text(C.Column))).find(Wanted) != String::npos;
         for (int c : ShownCols())

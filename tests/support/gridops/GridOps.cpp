@@ -2213,8 +2213,9 @@ std::string TPlay::Group(const TStep& S)
         M.GroupFooterOut = false;
     }
     // A condition on the grouped column waits for it, testing the groups'
-    // values meanwhile; the others follow their columns.
-    if (M.Active.Column == g && !M.Active.Narrow) {
+    // values meanwhile (a narrow-down's on that column too); the others
+    // follow their columns.
+    if (M.Active.Column == g) {
         M.Active.Column = -1;
         M.Active.OnGroup = true;
     } else if (M.Active.Column > g) {
