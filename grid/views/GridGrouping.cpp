@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "grid/core/util/GridGuards.h"
@@ -991,6 +992,18 @@ void TGridDataViews::GroupColumnsGoing(int From, int Count)
     if (FGroupingBusy)
         return;
     auto Going = [&](int c) { return c >= From && c < From + Count; };
+    const int NodeCol = NodeColumn();
+    // A sub-grouped column whose sub-headers all went with their rows has
+    // no values to hand on: it is forgotten, so that no column is added for
+    // values no row holds (and no SubUnGroup walks the rows for it).
+    if (!FSubGroupValueCols.empty()) {
+        std::set<int> Headed;
+        for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R)
+            if (const TCellGraphic* Node = NodeGraphic(NodePropsAtStored(R, NodeCol));
+                Node && !Node->GetCellVar().IsEmpty())
+                Headed.insert(Node->GetCellVar().AsInteger());
+        std::erase_if(FSubGroupValueCols, [&](const auto& Sub) { return !Headed.contains(Sub.first); });
+    }
     auto AnyStays = [&](int Except) {
         for (int c = 1; c < G.GetAllColCount(); ++c)
             if (!Going(c) && c != Except)
@@ -1044,7 +1057,6 @@ void TGridDataViews::GroupColumnsGoing(int From, int Count)
         }
     // Every header, those out of view too; each cell's own text, whatever
     // merge covers it.
-    const int NodeCol = NodeColumn();
     for (int R = G.GetFixedRows(); R < G.TotalRowCount(); ++R) {
         const TCellGraphic* Node = NodeGraphic(NodePropsAtStored(R, NodeCol));
         if (!Node)

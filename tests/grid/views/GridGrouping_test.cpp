@@ -1008,6 +1008,38 @@ TEST_F(Grouping, TheHeadersValuesMoveOnWhenTheirColumnGoes)
     }
 }
 
+// With every row gone the sub-headers went too, and their values with
+// them: a column that goes afterwards has no sub-header value to hand on,
+// so no column is added for one, and the columns the user kept are all
+// that stay.
+TEST_F(Grouping, AColumnGoingAfterEverySubHeaderWentAddsNoColumn)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change; // once the rows went
+        TTexts Grouped, After; // the headers then, and after UnGroup
+    } Cases[] = {
+        { "remove the column the sub-headers' values stood in", [](TDedOzovedUrad& g) { g.RemoveCols(2, 1); },
+            { u"H0", u"H2" }, { u"H0", u"H1", u"H2" } },
+        { "remove the sub-grouped column", [](TDedOzovedUrad& g) { g.RemoveCols(1, 1); }, { u"H0", u"H3" },
+            { u"H0", u"H1", u"H3" } },
+        { "lower the count below the values' column", [](TDedOzovedUrad& g) { g.SetColCount(2); },
+            { u"H0", u"H2" }, { u"H0", u"H1", u"H2" } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FillKeys({ u"a", u"b", u"a" });
+        G.Group(1);    // 0, numbers, names
+        G.SubGroup(1); // by the numbers, their values into the names' column
+        G.RemoveRows(G.GetFixedRows(), G.GetRowCount() - G.GetFixedRows());
+        ASSERT_EQ(G.GetRowCount(), G.GetFixedRows());
+        Case.Change(G);
+        EXPECT_EQ(Row(0), Case.Grouped);
+        G.UnGroup();
+        EXPECT_EQ(Row(0), Case.After);
+    }
+}
+
 TEST_F(Grouping, ColumnsOutsideTheGridAndColumnZeroDoNothing)
 {
     FillKeys({ u"a", u"b" });
