@@ -801,6 +801,8 @@ TEST_F(RowsGrid, RowSelectFlagsUnderARangeSelectionFollowTheirRows)
     const Case Cases[] = {
         { "insert above", [](RowsGrid& T) { T.Grid.InsertRows(2, 2); } },
         { "remove above", [](RowsGrid& T) { T.Grid.RemoveRows(1, 2); } },
+        { "remove above, plain", [](RowsGrid& T) { T.Grid.RemoveRowsEx(1, 2); } },
+        { "delete shown rows above", [](RowsGrid& T) { T.Grid.DeleteDisplayRows(1, 2); } },
         { "remove a list above", [](RowsGrid& T) {
              TIntList List;
              List.SetValues({ 0, 3 });
