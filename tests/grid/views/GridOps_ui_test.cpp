@@ -52,8 +52,12 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // active filter's column, which makes the filter run again. Seed 35
     // plays a sub-grouping there and back since edits, toggles and searches
     // came to be played over suppressed rows, which changed the draws again.
+    // Seed 110, under one range selection, keeps a program's row-select flag
+    // while rows come in above it and then hides the flagged rows, which
+    // the other range seeds do not reach.
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 35, 37, 39, 44, 49, 84 };
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 35, 37, 39, 44, 49, 84,
+        110 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
