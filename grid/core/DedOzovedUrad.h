@@ -4559,8 +4559,7 @@ private:
     // changed places.
     void MergedRowsRemoved(const std::vector<TRealRow>& Gone);
     void MergedRowsExchanged(TRealRow Real1, TRealRow Real2);
-    void RemoveRowFlags(const std::vector<int>& Removed, const std::vector<TRealRow>& RealRemoved,
-        bool RowSelectFlags);
+    void RemoveRowFlags(const std::vector<int>& Removed, const std::vector<TRealRow>& RealRemoved);
     void RemoveRowSelectFlags(const std::vector<TSelRow>& Gone);
     void InsertRowSelectFlags(TSelRow At, int Count);
     void ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRealRow Real2);

@@ -139,7 +139,6 @@ void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
     const int Below = GetRowsBelowData();
     {
         TValueGuard Footers(FFixedFooters, 0);
-        const bool WasDisjunct = FMouseActions->GetDisjunctRowSelect();
         const TDisjunctRowSelectOff DisjunctOff(*FMouseActions);
         TValueGuard Entered(FEntered, false);
         TValueGuard Ccu(ccuCall, false);
@@ -160,8 +159,8 @@ void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
         const bool NodeCol = HasNodes() && OldRow < GetRowCount();
         if (Remove) {
             ShiftStoredForRemoval(Rows);
-            RemoveRowFlags(Rows, RealRows, WasDisjunct);
-        } else if (WasDisjunct && !FMouseActions->GetRowSelectPersistent()) {
+            RemoveRowFlags(Rows, RealRows);
+        } else if (!FMouseActions->GetRowSelectPersistent()) {
             // Flags by display row follow the rows that move up.
             RemoveRowSelectFlags(SelRowsOf(Rows));
         }
@@ -342,7 +341,7 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
             TakeRowOut(Rows[k], Item);
         }
         ++FFilterLevel;
-        if (FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetRowSelectPersistent())
+        if (!FMouseActions->GetRowSelectPersistent())
             RemoveRowSelectFlags(SelRowsOf(Rows)); // flags by shown row follow the rows that move up
         CompactOut(Rows, false);
     }
@@ -430,7 +429,7 @@ std::vector<int> TDedOzovedUrad::ShownPlaces(const std::vector<TGridItem*>& Item
 void TDedOzovedUrad::MergeBack(
     const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd, int NewEnd)
 {
-    const bool FlagsByShownRow = FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetRowSelectPersistent();
+    const bool FlagsByShownRow = !FMouseActions->GetRowSelectPersistent();
     std::vector<int> Back;
     int s = OldEnd - 1;
     int k = int(Items.size()) - 1;

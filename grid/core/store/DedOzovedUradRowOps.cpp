@@ -169,8 +169,7 @@ void TDedOzovedUrad::ShiftControlsForRemoval(const std::vector<int>& Removed)
 // The per-row flags of removed display rows go; the flags of the rows
 // after them move up. RealRemoved: the real rows of the removed rows, by
 // which the flags are kept.
-void TDedOzovedUrad::RemoveRowFlags(const std::vector<int>& Removed, const std::vector<TRealRow>& RealRemoved,
-    bool RowSelectFlags)
+void TDedOzovedUrad::RemoveRowFlags(const std::vector<int>& Removed, const std::vector<TRealRow>& RealRemoved)
 {
     if (Removed.empty())
         return;
@@ -179,13 +178,13 @@ void TDedOzovedUrad::RemoveRowFlags(const std::vector<int>& Removed, const std::
     FEnabledRows.Remove(RealRemoved);
     FFilteredRows.Remove(RealRemoved);
     FSuppressRowSizes.Remove(RealRemoved);
-    if (RowSelectFlags) {
-        std::vector<TSelRow> Gone;
-        Gone.reserve(Removed.size());
-        for (std::size_t i = 0; i < Removed.size(); ++i)
-            Gone.push_back(SelRowOf(ShownRowOf(Removed[i]), RealRemoved[i]));
-        RemoveRowSelectFlags(Gone);
-    }
+    // The row-select flags go with their rows in every selection kind: under
+    // one range selection they still name the rows HideSelectedRows takes.
+    std::vector<TSelRow> Gone;
+    Gone.reserve(Removed.size());
+    for (std::size_t i = 0; i < Removed.size(); ++i)
+        Gone.push_back(SelRowOf(ShownRowOf(Removed[i]), RealRemoved[i]));
+    RemoveRowSelectFlags(Gone);
 }
 
 // Exactly the row-select flags at the given indexes (ascending) go.
@@ -211,11 +210,11 @@ void TDedOzovedUrad::InsertRowSelectFlags(TSelRow At, int Count)
 }
 
 // The row-select flags of display rows First .. Last - 1 turn as the rows
-// did (row Middle comes first); flags kept by stored row stay with hidden
-// rows between them.
+// did (row Middle comes first), in every selection kind; flags kept by
+// stored row stay with hidden rows between them.
 void TDedOzovedUrad::RotateRowSelectFlags(int First, int Middle, int Last)
 {
-    if (!FMouseActions->GetDisjunctRowSelect() || First >= Middle || Middle >= Last)
+    if (First >= Middle || Middle >= Last)
         return;
     std::vector<TSelRow> Slots;
     for (int r = First; r < Last; ++r)
@@ -303,8 +302,7 @@ void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellCon
         FUndoRowTags.Insert(RealInsert, RCount);
         FEnabledRows.Insert(RealInsert, RCount);
         FFilteredRows.Insert(RealInsert, RCount);
-        if (FMouseActions->GetDisjunctRowSelect())
-            InsertRowSelectFlags(SelRowOf(ShownRowOf(RowIndex), RealInsert), RCount);
+        InsertRowSelectFlags(SelRowOf(ShownRowOf(RowIndex), RealInsert), RCount);
     }
     if (NewRows && NumHiddenRows() > 0) {
         for (int i = 0; i < NumHiddenRows(); ++i) {
@@ -441,7 +439,7 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
         TValueGuard HideLast(FHideLastRow, FHideLastRow);
         const int OldTop = GetTopRow(), OldRow = GetRow();
         ShiftStoredForRemoval(Removed);
-        RemoveRowFlags(Removed, RealRemoved, FMouseActions->GetDisjunctRowSelect());
+        RemoveRowFlags(Removed, RealRemoved);
         RemoveDisplayRows(RowIndex, RCount, true);
         MergedRowsRemoved(RealRemoved);
         FMaxRowCount -= RCount;
@@ -552,7 +550,7 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
         if (How == TRowsOut::Removed) {
             Gone = RealRowsOf(Removed);
             ShiftStoredForRemoval(Removed);
-            RemoveRowFlags(Removed, Gone, FMouseActions->GetDisjunctRowSelect());
+            RemoveRowFlags(Removed, Gone);
         }
         // Removed rows are freed with their properties; moved ones were
         // taken elsewhere.
@@ -598,7 +596,7 @@ void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
     ShiftStoredForRemoval(Removed);
     {
         TBulkUpdate Update(*this);
-        RemoveRowFlags(Removed, RealRemoved, FMouseActions->GetDisjunctRowSelect());
+        RemoveRowFlags(Removed, RealRemoved);
         CompactOut(Removed, true);
         MergedRowsRemoved(RealRemoved);
         FMaxRowCount -= int(Removed.size());
@@ -900,7 +898,7 @@ TDedOzovedUrad::TRowFlags TDedOzovedUrad::TakeRowFlags() const
         Flags.Heights.push_back(FSuppressRowSizes.Get(StoredRowOf(r)));
     Flags.Merges = GetMergeAreas();
     // Kept by stored row while the selection persists.
-    if (FMouseActions->GetDisjunctRowSelect() && FMouseActions->GetRowSelectPersistent())
+    if (FMouseActions->GetRowSelectPersistent())
         for (const TSelRow r : FRowSelect.IndexesOf(true))
             Flags.Selected.push_back(r.Value);
     return Flags;
@@ -943,7 +941,7 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
             });
         PutMergeAreas(std::move(Areas));
     }
-    if (!FMouseActions->GetDisjunctRowSelect() || !FMouseActions->GetRowSelectPersistent())
+    if (!FMouseActions->GetRowSelectPersistent())
         return;
     FRowSelect.Clear();
     for (int r : Flags.Selected)
@@ -976,11 +974,9 @@ void TDedOzovedUrad::ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRea
     FEnabledRows.Exchange(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);
     FSuppressRowSizes.Exchange(Real1, Real2);
-    if (FMouseActions->GetDisjunctRowSelect()) {
-        const TSelRow a = SelRowOf(ShownRowOf(ARow1), Real1), b = SelRowOf(ShownRowOf(ARow2), Real2);
-        FRowSelect.Exchange(a, b);
-        FSelectedRowList.Swap(a, b);
-    }
+    const TSelRow a = SelRowOf(ShownRowOf(ARow1), Real1), b = SelRowOf(ShownRowOf(ARow2), Real2);
+    FRowSelect.Exchange(a, b);
+    FSelectedRowList.Swap(a, b);
 }
 
 int TDedOzovedUrad::FirstSortKeyColumn() const
@@ -1041,8 +1037,8 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     UpdateOwnerRows(ARow2, ARow2 + 1);
     // The row-select states go with their rows only when the focus row
     // moves with the sort; otherwise they stay at their places, kept by
-    // shown or by stored row alike.
-    if (FMouseActions->GetDisjunctRowSelect() && FNavigation->GetMoveRowOnSort()) {
+    // shown or by stored row alike, in every selection kind.
+    if (FNavigation->GetMoveRowOnSort()) {
         const TSelRow a = SelRowOf(ShownRowOf(ARow1), Real1), b = SelRowOf(ShownRowOf(ARow2), Real2);
         FRowSelect.Exchange(a, b);
         FSelectedRowList.Swap(a, b);

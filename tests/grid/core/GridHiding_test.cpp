@@ -788,6 +788,66 @@ TEST_F(RowsGrid, ShownRowSelectionFollowsItsRowsThroughHidingAndFilterLevels)
     }
 }
 
+// Under one range selection the row-select flags (a program's SetRowSelect,
+// or the range copied by SyncRowSelectWithSelection) still decide which rows
+// HideSelectedRows takes: they follow their rows through every row operation,
+// kept by shown or by stored row, as they do under disjunct row selection.
+TEST_F(RowsGrid, RowSelectFlagsUnderARangeSelectionFollowTheirRows)
+{
+    struct Case {
+        const char* Name;
+        void (*Op)(RowsGrid&);
+    };
+    const Case Cases[] = {
+        { "insert above", [](RowsGrid& T) { T.Grid.InsertRows(2, 2); } },
+        { "remove above", [](RowsGrid& T) { T.Grid.RemoveRows(1, 2); } },
+        { "remove above, plain", [](RowsGrid& T) { T.Grid.RemoveRowsEx(1, 2); } },
+        { "delete shown rows above", [](RowsGrid& T) { T.Grid.DeleteDisplayRows(1, 2); } },
+        { "remove a list above", [](RowsGrid& T) {
+             TIntList List;
+             List.SetValues({ 0, 3 });
+             T.Grid.RemoveRowList(&List);
+         } },
+        { "move a row from above to below", [](RowsGrid& T) { T.Grid.MoveRow(1, 8); } },
+        { "move the row up", [](RowsGrid& T) { T.Grid.MoveRow(5, 1); } },
+        { "move rows over it", [](RowsGrid& T) { T.Grid.MoveRows(7, 2, 2); } },
+        { "swap", [](RowsGrid& T) { T.Grid.SwapRows(5, 8); } },
+        { "hide above", [](RowsGrid& T) { T.Grid.HideRows(1, 3); } },
+        { "hide above and back", [](RowsGrid& T) {
+             T.Grid.HideRow(2);
+             T.Grid.UnHideRow(2);
+         } },
+        { "filter level above", [](RowsGrid& T) { T.HideList({ 1, 3 }); } },
+        { "filter level above and back", [](RowsGrid& T) {
+             T.HideList({ 1, 3 });
+             T.Grid.UnHideRowList();
+         } },
+    };
+    for (const bool Persistent : { false, true })
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Persistent ? ", by stored row" : ", by shown row"));
+            Grid.UnHideRowsAll();
+            Grid.Clear();
+            Fill(10);
+            ASSERT_FALSE(Grid.GetMouseActions()->GetDisjunctRowSelect());
+            Grid.GetMouseActions()->SetRowSelectPersistent(Persistent);
+            Grid.ResetRowSelectList();
+            Grid.SetRowSelect(5, true); // "r5"
+            C.Op(*this);
+            const std::string Before = Texts();
+            ASSERT_NE(Before.find("r5"), std::string::npos);
+            Grid.HideSelectedRows();
+            // r5 alone went out of view.
+            std::string Want = Before;
+            Want.erase(Want.find(" r5"), 3);
+            EXPECT_EQ(Texts(), Want);
+            // The level HideSelectedRows made, and one a case left, go: the
+            // next case starts with every row in view.
+            Grid.UnHideRowList();
+            Grid.UnHideRowList();
+        }
+}
+
 // A selected row stays selected wherever an insertion, a move or a swap
 // takes it, with the flags kept by stored row and a row hidden above; a
 // swap takes the modified and enabled flags along too.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -1261,13 +1262,15 @@ TEST_F(Grouping, MergedGroupRowsReachTheLastShownColumn)
     }
 }
 
-// A disjunct row selection follows its rows through Group, SubGroup and
-// their ways back. Through a sort (Group's own too) the row-select states
-// go with their rows only when MoveRowOnSort is on; otherwise they stay at
-// their places, kept by shown or by stored row alike. The focus move that
-// ends a grouping selects nothing, so no header row joins the selection,
-// and a removal of the selected rows takes exactly the rows selected.
-TEST_F(Grouping, TheDisjunctSelectionThroughSortsAndGroups)
+// The row-select flags follow their rows through Group, SubGroup and their
+// ways back, under disjunct row selection and under one range selection
+// alike (there a program's SetRowSelect names the rows HideSelectedRows
+// takes). Through a sort (Group's own too) the row-select states go with
+// their rows only when MoveRowOnSort is on; otherwise they stay at their
+// places, kept by shown or by stored row alike. The focus move that ends a
+// grouping selects nothing, so no header row joins the selection, and a
+// removal (or hiding) of the selected rows takes exactly the rows selected.
+TEST_F(Grouping, RowSelectFlagsThroughSortsAndGroups)
 {
     using TOp = std::function<void(TDedOzovedUrad&)>;
     const TOp Sort = [](TDedOzovedUrad& G) { G.Sort(1, sdAscending); };
@@ -1330,37 +1333,54 @@ TEST_F(Grouping, TheDisjunctSelectionThroughSortsAndGroups)
         { "by stored row, sub-grouped", true, SubGroup, 2, u"n3" },
         { "by stored row, grouped and back", true, AndBack, 3, u"n3" },
     };
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        FillKeys({ u"d", u"c", u"b", u"a" }); // sorted, the rows turn round
-        G.GetNavigation()->SetMoveRowOnSort(false);
-        G.GetMouseActions()->SetDisjunctRowSelect(true);
-        G.GetMouseActions()->SetRowSelectPersistent(Case.Persistent);
-        // The focus away from the first row, where grouping leaves it.
-        G.FocusCell(1, 4);
-        G.ClearRowSelect();
-        G.SetRowSelect(3, true); // "n3"
-        Case.Op(G);
-        TTexts Selected;
-        for (int r = 0; r < G.GetRowCount(); ++r)
-            if (G.GetRowSelect(r))
-                Selected.push_back(G.IsNode(r) ? u"header" : G.GetGridCell(Case.NameCol, r));
-        EXPECT_EQ(Selected, TTexts { Case.Selected });
-        G.RemoveSelectedRows();
-        if (G.GetGroupColumn() != -1) {
-            if (std::string(Case.Name).find("sub-grouped") != std::string::npos)
-                G.SubUnGroup(1);
-            G.UnGroup();
+    for (const bool Disjunct : { true, false })
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + (Disjunct ? ", disjunct rows" : ", one range selection"));
+            FillKeys({ u"d", u"c", u"b", u"a" }); // sorted, the rows turn round
+            G.GetNavigation()->SetMoveRowOnSort(false);
+            G.GetMouseActions()->SetDisjunctRowSelect(Disjunct);
+            G.GetMouseActions()->SetRowSelectPersistent(Case.Persistent);
+            // The focus away from the first row, where grouping leaves it.
+            G.FocusCell(1, 4);
+            G.ResetRowSelectList();
+            G.SetRowSelect(3, true); // "n3"
+            Case.Op(G);
+            TTexts Selected;
+            if (Disjunct) {
+                for (int r = 0; r < G.GetRowCount(); ++r)
+                    if (G.GetRowSelect(r))
+                        Selected.push_back(G.IsNode(r) ? u"header" : G.GetGridCell(Case.NameCol, r));
+                G.RemoveSelectedRows();
+            } else {
+                // GetRowSelect answers from the range: the flags show in the
+                // rows HideSelectedRows takes out of view.
+                TTexts Before;
+                for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+                    Before.push_back(G.IsNode(r) ? u"header" : G.GetGridCell(Case.NameCol, r));
+                G.HideSelectedRows();
+                TTexts After;
+                for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+                    After.push_back(G.IsNode(r) ? u"header" : G.GetGridCell(Case.NameCol, r));
+                std::sort(Before.begin(), Before.end());
+                std::sort(After.begin(), After.end());
+                std::set_difference(Before.begin(), Before.end(), After.begin(), After.end(), std::back_inserter(Selected));
+            }
+            EXPECT_EQ(Selected, TTexts { Case.Selected });
+            if (G.GetGroupColumn() != -1) {
+                if (std::string(Case.Name).find("sub-grouped") != std::string::npos)
+                    G.SubUnGroup(1);
+                G.UnGroup();
+            }
+            // Every row but the one selected is left, with its key.
+            const TTexts Names = Col(3), Keys = Col(1);
+            EXPECT_EQ(std::count(Names.begin(), Names.end(), Case.Selected), 0);
+            EXPECT_EQ(Names.size(), 3u);
+            for (std::size_t i = 0; i < Names.size(); ++i) {
+                const int n = StrToInt(Names[i].substr(1)); // n1 has d, n2 c, n3 b, n4 a
+                EXPECT_EQ(Keys[i], String(1, char16_t(u'a' + 4 - n))) << i;
+            }
+            G.UnHideRowList();
         }
-        // Every row but the one selected is left, with its key.
-        const TTexts Names = Col(3), Keys = Col(1);
-        EXPECT_EQ(std::count(Names.begin(), Names.end(), Case.Selected), 0);
-        EXPECT_EQ(Names.size(), 3u);
-        for (std::size_t i = 0; i < Names.size(); ++i) {
-            const int n = StrToInt(Names[i].substr(1)); // n1 has d, n2 c, n3 b, n4 a
-            EXPECT_EQ(Keys[i], String(1, char16_t(u'a' + 4 - n))) << i;
-        }
-    }
 }
 
 TEST_F(Grouping, ShowGroupCountWithoutFormatAppendsTheCount)

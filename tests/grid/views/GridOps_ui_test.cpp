@@ -52,8 +52,12 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // active filter's column, which makes the filter run again. Seed 35
     // plays a sub-grouping there and back since edits, toggles and searches
     // came to be played over suppressed rows, which changed the draws again.
+    // Seed 110, under one range selection, keeps a program's row-select flag
+    // while rows come in above it and then hides the flagged rows, which
+    // the other range seeds do not reach.
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 35, 37, 39, 44, 49, 84 };
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 35, 37, 39, 44, 49, 84,
+        110 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
@@ -1414,6 +1418,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
               { 0x8, 0x19, 0x6b, 0x89 }, { 0x58, 0x8c, 0xce, 0x44 }, { 0x0, 0x13, 0xeb, 0xfe },
               { 0x15, 0xa5, 0xda, 0xfa }, { 0x61, 0xbd, 0xfb, 0x57 }, { 0x15, 0x16, 0x62, 0x48 },
               { 0x38, 0x30, 0x37, 0xba } } },
+        // Under one range selection a program's SetRowSelect flag, then rows
+        // removed above it, a row hidden above it, two rows swapped by the
+        // sort, and a grouping: the flag stayed at its index and named
+        // another row, which HideSelectedRows would then take.
+        { "seed 82", 0x52, { { 0x1e, 0xe2, 0x5, 0xcb }, { 0x9, 0x68, 0x54, 0xfa } } },
+        { "seed 222", 0xde, { { 0x1e, 0xe, 0x5f, 0xf }, { 0x4, 0x39, 0x89, 0xfc } } },
+        { "seed 145", 0x91, { { 0x1e, 0xbf, 0x83, 0xd6 }, { 0x4d, 0xd3, 0xd3, 0xa2 } } },
+        { "seed 75", 0x4b, { { 0x1e, 0x4, 0x51, 0xbc }, { 0x15, 0xbd, 0x27, 0xe3 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -404,9 +404,9 @@ std::string GridState(TDedOzovedUrad& G)
             }
             Out << " ";
         }
-        // Without disjunct rows the selection is the focus range, which
-        // no undo gives back.
-        const bool Selected = G.GetMouseActions()->GetDisjunctRowSelect() && G.GetRowSelect(r);
+        // The row-select flag, in every selection kind (without disjunct
+        // rows the range itself, which no undo gives back, is left out).
+        const bool Selected = TDedOzovedUradTestAccess::RowSelectFlag(G, r);
         Out << (G.GetRowModified(r) ? "M" : "") << (G.GetRowEnabled(r) ? "" : "D") << (Selected ? "S" : "") << "\n";
     }
     // The disjunct columns and cells, where they show.
@@ -2177,7 +2177,7 @@ std::string TPlay::Group(const TStep& S)
     // them with their rows, and the header rows are selected by nobody.
     std::vector<std::pair<bool, bool>> Now(Flags.size());
     for (std::size_t n = 0; n < Taken.size(); ++n)
-        Now[std::size_t(Taken[n])] = M.Disjunct && M.AutoSortGroup && !M.MoveOnSort ? Flags[n] : Flags[std::size_t(Taken[n])];
+        Now[std::size_t(Taken[n])] = M.AutoSortGroup && !M.MoveOnSort ? Flags[n] : Flags[std::size_t(Taken[n])];
     std::vector<TModelRow> Grouped;
     std::size_t t = 0;
     for (TModelRow& H : Rows) {
@@ -3625,14 +3625,9 @@ std::string TPlay::HideRows(const TStep& S)
         // passes in force (the active filter's, a narrow-down's, a
         // program's, other such levels); a suppressing grid suppresses
         // them and keeps no level.
-        // Found, not mended: without disjunct rows the flags are those
-        // SyncRowSelectWithSelection copied from the range, and the row
-        // operations move the row-select flags only under disjunct row
-        // selection (RemoveRows above a flagged row leaves its flag at its
-        // old index, naming another row or none), so HideSelectedRows
-        // would take out rows nobody flagged.
-        if (!M.Disjunct)
-            return {};
+        // Without disjunct rows the flags are those a program set or
+        // SyncRowSelectWithSelection copied from the range: they follow
+        // their rows as under disjunct rows.
         std::vector<int> Selected;
         const std::vector<int> Rows = M.ShownRows();
         for (int k = 0; k < int(Rows.size()); ++k) {
@@ -3640,7 +3635,8 @@ std::string TPlay::HideRows(const TStep& S)
             // A flag the model left to the grid (the row went out of view
             // with the flags kept by shown row) is as the grid holds it.
             if (Row.SelUnknown) {
-                Row.Selected = G->GetRowSelect(M.Persistent ? Stored(Rows[std::size_t(k)]) : kFixedRows + k);
+                Row.Selected = TDedOzovedUradTestAccess::RowSelectFlag(
+                    *G, M.Persistent ? Stored(Rows[std::size_t(k)]) : kFixedRows + k);
                 Row.SelUnknown = false;
             }
             if (Row.Selected)
@@ -4215,12 +4211,12 @@ void TPlay::SortedOrder(const std::vector<int>& Order)
 {
     // The row-select states go with their rows only when the focus row
     // does; otherwise they stay where they were, kept by shown or by stored
-    // row alike.
+    // row alike, in every selection kind.
     std::vector<std::pair<bool, bool>> Flags;
     for (const TModelRow& Row : M.Rows)
         Flags.push_back({ Row.Selected, Row.SelUnknown });
     M.Reorder(Order);
-    if (M.Disjunct && !M.MoveOnSort)
+    if (!M.MoveOnSort)
         for (std::size_t i = 0; i < M.Rows.size(); ++i)
             std::tie(M.Rows[i].Selected, M.Rows[i].SelUnknown) = Flags[i];
 }
@@ -4469,12 +4465,10 @@ std::string TPlay::Flag(const TStep& S, TKind How)
     }
 }
 
-// Under one range selection SetRowSelect sets the row's flag, which
-// HideSelectedRows and its kin take, while GetRowSelect goes on answering
-// from the range. The flag is read back and taken off again in the step:
-// kept over later steps it would stay at its index while rows are
-// inserted, removed, moved or sorted (the grid moves the flags with their
-// rows only under disjunct row selection): found, not mended.
+// Under one range selection SetRowSelect sets or clears the row's flag,
+// which HideSelectedRows and its kin take, while GetRowSelect goes on
+// answering from the range. The flag stays over later steps, following its
+// row as under disjunct rows.
 std::string TPlay::RowFlagUnderRange(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows();
@@ -4482,16 +4476,17 @@ std::string TPlay::RowFlagUnderRange(const TStep& S)
         return {};
     const int d = S.A % int(Rows.size());
     const int i = Rows[std::size_t(d)];
+    const bool Value = S.B % 2;
     // Kept by stored row, or by shown row when they do not persist.
     const int Index = M.Persistent ? Stored(i) : kFixedRows + d;
     const bool InRange = G->GetRowSelect(Index);
-    G->SetRowSelect(Index, true);
-    const std::string What = "SetRowSelect(" + std::to_string(Index) + ", true), then false";
-    if (!TDedOzovedUradTestAccess::RowSelectFlag(*G, Index))
-        Errors += What + ": the flag of row " + std::to_string(Index) + " is not set\n";
+    G->SetRowSelect(Index, Value);
+    TModelRow& Row = M.Rows[std::size_t(i)];
+    Row.Selected = Value;
+    Row.SelUnknown = false;
+    const std::string What = "SetRowSelect(" + std::to_string(Index) + (Value ? ", true)" : ", false)");
     if (G->GetRowSelect(Index) != InRange)
         Errors += What + ": GetRowSelect(" + std::to_string(Index) + ") no longer answers from the range\n";
-    G->SetRowSelect(Index, false);
     return What;
 }
 
@@ -6740,8 +6735,11 @@ std::string TPlay::Compare()
             Differ(Name + (Row.Modified ? " is not modified" : " is modified"));
         if (G->GetRowEnabled(R) == Row.Disabled)
             Differ(Name + (Row.Disabled ? " is enabled" : " is disabled"));
-        if (M.Disjunct && !Row.SelUnknown && SelIndex[std::size_t(i)] >= 0
-            && G->GetRowSelect(SelIndex[std::size_t(i)]) != Row.Selected)
+        // The flag itself, in every selection kind: under one range
+        // selection GetRowSelect answers from the range, while the flags
+        // still name the rows HideSelectedRows takes.
+        if (!Row.SelUnknown && SelIndex[std::size_t(i)] >= 0
+            && TDedOzovedUradTestAccess::RowSelectFlag(*G, SelIndex[std::size_t(i)]) != Row.Selected)
             Differ(Name + (Row.Selected ? " is not selected" : " is selected"));
     }
     // The footer's row keeps its cells (a sum is checked when calculated);
