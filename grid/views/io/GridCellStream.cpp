@@ -1590,8 +1590,15 @@ int TDedOzovedUrad::PasteCellStream(
 // going to the stored column shown there; otherwise they are stored.
 void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols)
 {
-    const int NodeCol = FCellNode->GetNodeColumn();
     const bool Full = S.Head.GetFullGrid();
+    // A whole grid replaces this one, groups and all: ungrouped first,
+    // under a footer too (whose rows the clear below keeps), so that the
+    // headers and the grouped column's absence do not outlive the nodes
+    // the clear takes away. The rows and counts read below are the
+    // ungrouped grid's.
+    if (Full)
+        UnGroupBeforeClearing();
+    const int NodeCol = FCellNode->GetNodeColumn();
     // The footer's row, or a preview footer's spare row, is no row of a
     // paste. A whole grid keeps it below the rows read; with the fixed
     // lines the file holds the footer's row as its last row (a save writes

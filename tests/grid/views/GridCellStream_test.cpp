@@ -724,3 +724,56 @@ TEST_F(CellStream, AWholeGridReadSplitsAnAreaReachingIntoAHiddenColumn)
             EXPECT_EQ(H.GetCellEx(2, 2), u"");
         }
 }
+
+// A whole grid read into a grouped grid: the headers go, and every column
+// of the file arrives, in view or (with SaveHiddenCells) at its stored
+// place; a footer's row stays the footer's.
+TEST_F(CellStream, AWholeGridReadIntoAGroupedGridHoldsTheFilesCells)
+{
+    enum { kPlain, kHiddenCol, kHiddenColSaved, kHiddenLastCol, kLastRowFooter, kPreviewFooter };
+    for (const int State : { kPlain, kHiddenCol, kHiddenColSaved, kHiddenLastCol, kLastRowFooter, kPreviewFooter }) {
+        SCOPED_TRACE(State);
+        auto Setup = [](TDedOzovedUrad& Grid, int Cols, int Rows, const String& Word) {
+            Grid.SetColCount(Cols);
+            Grid.SetRowCount(Rows);
+            Grid.SetFixedRows(1);
+            Grid.SetFixedCols(1);
+            for (int r = 0; r < Rows; ++r)
+                for (int c = 0; c < Cols; ++c)
+                    Grid.SetCellEx(c, r, Word + IntToStr(c) + IntToStr(r));
+        };
+        TDedOzovedUrad H { nullptr };
+        Setup(H, 5, 6, u"g");
+        for (int r = 1; r < 6; ++r)
+            H.SetCellEx(1, r, r < 3 ? u"a" : u"b");
+        H.GetSortSettings()->SetAutoSortForGrouping(false);
+        H.Group(1);
+        ASSERT_EQ(H.GetColCount(), 4);
+        ASSERT_EQ(H.GetNodeCount(), 2);
+        if (State == kHiddenCol || State == kHiddenColSaved)
+            H.HideColumn(2);
+        if (State == kHiddenLastCol)
+            H.HideColumn(3);
+        H.SetSaveHiddenCells(State == kHiddenColSaved);
+        if (State == kLastRowFooter || State == kPreviewFooter) {
+            H.GetFloatingFooter()->SetFooterStyle(State == kLastRowFooter ? fsFixedLastRow : fsColumnPreview);
+            H.GetFloatingFooter()->SetVisible(true);
+        }
+        const int Cols = State == kHiddenCol || State == kHiddenLastCol ? 3 : 4;
+        TDedOzovedUrad W { nullptr };
+        Setup(W, Cols, 4, u"w");
+        TMemoryStream M;
+        W.SaveToBinStream(M);
+        M.SetPosition(0);
+        H.LoadFromBinStream(M);
+        EXPECT_EQ(H.GetGroupColumn(), -1);
+        EXPECT_EQ(H.GetNodeCount(), 0);
+        // The file's columns are the columns in view, hidden ones besides.
+        EXPECT_EQ(H.GetColCount(), State == kHiddenColSaved ? Cols - 1 : Cols);
+        EXPECT_EQ(H.GetRowCount(), State == kPreviewFooter ? 5 : 4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < Cols; ++c)
+                EXPECT_EQ(State == kHiddenColSaved ? H.GetGridCell(c, r) : H.GetCellEx(c, r), W.GetCellEx(c, r))
+                    << c << "," << r;
+    }
+}
