@@ -777,3 +777,48 @@ TEST_F(CellStream, AWholeGridReadIntoAGroupedGridHoldsTheFilesCells)
                     << c << "," << r;
     }
 }
+
+// A whole grid read into a grid with nodes, one of them contracted: the
+// nodes go and every row the file holds is in view with its record, fewer
+// rows than the grid's or more, under a footer or not. No row the
+// contracted node kept out stays out of view, nor keeps its old text.
+TEST_F(CellStream, AWholeGridReadIntoAGridWithNodesHoldsTheFilesRows)
+{
+    for (const int FileRows : { 4, 9 })
+        for (const bool Footer : { false, true }) {
+            SCOPED_TRACE(std::to_string(FileRows) + (Footer ? " rows, a footer" : " rows"));
+            auto Setup = [](TDedOzovedUrad& Grid, int Rows, const String& Word) {
+                Grid.SetColCount(3);
+                Grid.SetRowCount(Rows);
+                Grid.SetFixedRows(1);
+                Grid.SetFixedCols(1);
+                for (int r = 0; r < Rows; ++r)
+                    for (int c = 0; c < 3; ++c)
+                        Grid.SetCellEx(c, r, Word + IntToStr(c) + IntToStr(r));
+            };
+            TDedOzovedUrad H { nullptr };
+            Setup(H, 7, u"g");
+            H.AddNode(1, 3);
+            H.AddNode(4, 2);
+            H.ContractNode(1);
+            ASSERT_EQ(H.GetRowCount(), 5);
+            if (Footer) {
+                H.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                H.GetFloatingFooter()->SetVisible(true);
+            }
+            TDedOzovedUrad W { nullptr };
+            Setup(W, FileRows, u"w");
+            TMemoryStream M;
+            W.SaveToBinStream(M);
+            M.SetPosition(0);
+            H.LoadFromBinStream(M);
+            EXPECT_EQ(H.GetNodeCount(), 0);
+            EXPECT_EQ(H.NumHiddenRows(), 0);
+            ASSERT_EQ(H.GetRowCount(), FileRows);
+            for (int r = 0; r < FileRows; ++r) {
+                EXPECT_FALSE(H.IsNode(r)) << r;
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(H.GetCellEx(c, r), W.GetCellEx(c, r)) << c << "," << r;
+            }
+        }
+}
