@@ -1631,8 +1631,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             CutLoadedRows(ShownRowOf(DataEnd), DataRowEnd());
             SetRowCount(DataEnd + Below);
             // The stream's columns are stored ones unless shown: the hidden
-            // columns among them are no shown columns.
-            SetColCount(std::max(1, S.OriginX + S.Head.GetColCount() - (ShownCols ? 0 : NumHiddenColumns())));
+            // columns among them are no shown columns. A hidden column past
+            // the stream's last goes with the cut (the count below names
+            // shown columns, and would otherwise cut the stream's last ones
+            // in its place).
+            const int StreamCols = S.OriginX + S.Head.GetColCount();
+            if (!ShownCols && StreamCols < GetAllColCount())
+                UnHideColumns(StoredColOf(std::max(StreamCols, 0)), StoredCols(*this).Last());
+            SetColCount(std::max(1, StreamCols - (ShownCols ? 0 : NumHiddenColumns())));
             for (std::size_t i = 0; i < S.ColWidths.size(); ++i)
                 if (const int c = S.OriginX + int(i); c < GetColCount())
                     SetColWidths(c, S.ColWidths[i]);

@@ -730,8 +730,9 @@ TEST_F(CellStream, AWholeGridReadSplitsAnAreaReachingIntoAHiddenColumn)
 // place; a footer's row stays the footer's.
 TEST_F(CellStream, AWholeGridReadIntoAGroupedGridHoldsTheFilesCells)
 {
-    enum { kPlain, kHiddenCol, kHiddenColSaved, kHiddenLastCol, kLastRowFooter, kPreviewFooter };
-    for (const int State : { kPlain, kHiddenCol, kHiddenColSaved, kHiddenLastCol, kLastRowFooter, kPreviewFooter }) {
+    enum { kPlain, kHiddenCol, kHiddenColSaved, kHiddenLastCol, kHiddenLastColSaved, kLastRowFooter, kPreviewFooter };
+    for (const int State :
+        { kPlain, kHiddenCol, kHiddenColSaved, kHiddenLastCol, kHiddenLastColSaved, kLastRowFooter, kPreviewFooter }) {
         SCOPED_TRACE(State);
         auto Setup = [](TDedOzovedUrad& Grid, int Cols, int Rows, const String& Word) {
             Grid.SetColCount(Cols);
@@ -752,9 +753,10 @@ TEST_F(CellStream, AWholeGridReadIntoAGroupedGridHoldsTheFilesCells)
         ASSERT_EQ(H.GetNodeCount(), 2);
         if (State == kHiddenCol || State == kHiddenColSaved)
             H.HideColumn(2);
-        if (State == kHiddenLastCol)
+        if (State == kHiddenLastCol || State == kHiddenLastColSaved)
             H.HideColumn(3);
-        H.SetSaveHiddenCells(State == kHiddenColSaved);
+        const bool Saved = State == kHiddenColSaved || State == kHiddenLastColSaved;
+        H.SetSaveHiddenCells(Saved);
         if (State == kLastRowFooter || State == kPreviewFooter) {
             H.GetFloatingFooter()->SetFooterStyle(State == kLastRowFooter ? fsFixedLastRow : fsColumnPreview);
             H.GetFloatingFooter()->SetVisible(true);
@@ -768,12 +770,13 @@ TEST_F(CellStream, AWholeGridReadIntoAGroupedGridHoldsTheFilesCells)
         H.LoadFromBinStream(M);
         EXPECT_EQ(H.GetGroupColumn(), -1);
         EXPECT_EQ(H.GetNodeCount(), 0);
-        // The file's columns are the columns in view, hidden ones besides.
-        EXPECT_EQ(H.GetColCount(), State == kHiddenColSaved ? Cols - 1 : Cols);
+        // The file's columns are the columns in view, or with the hidden
+        // ones the stored columns, no more.
+        EXPECT_EQ(Saved ? H.GetAllColCount() : H.GetColCount(), Cols);
         EXPECT_EQ(H.GetRowCount(), State == kPreviewFooter ? 5 : 4);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < Cols; ++c)
-                EXPECT_EQ(State == kHiddenColSaved ? H.GetGridCell(c, r) : H.GetCellEx(c, r), W.GetCellEx(c, r))
+                EXPECT_EQ(Saved ? H.GetGridCell(c, r) : H.GetCellEx(c, r), W.GetCellEx(c, r))
                     << c << "," << r;
     }
 }
