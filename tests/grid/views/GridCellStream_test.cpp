@@ -825,3 +825,40 @@ TEST_F(CellStream, AWholeGridReadIntoAGridWithNodesHoldsTheFilesRows)
             }
         }
 }
+
+// A whole grid of fewer columns read while a filter keeps rows out on a
+// column the file does not hold: the condition goes with its column and the
+// rows it kept out come back, before the file's rows are counted, so that
+// the grid holds the file's rows alone, none of the old ones among them.
+TEST_F(CellStream, AWholeGridOfFewerColumnsLeavesNoRowAFilterOnACutColumnHeld)
+{
+    for (const TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(Type == ftHide ? "hiding" : "suppressing");
+        TDedOzovedUrad H { nullptr };
+        Plain(H);
+        H.SetColCount(3);
+        H.SetRowCount(6);
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 3; ++c)
+                H.SetCellEx(c, r, c == 2 ? String(r % 2 ? u"in" : u"out") : u"h" + IntToStr(c) + IntToStr(r));
+        H.SetFilterType(Type);
+        H.GetFilter()->Add(2, u"in", foNONE);
+        H.SetFilterActive(true);
+        TDedOzovedUrad W { nullptr };
+        Plain(W);
+        W.SetColCount(2);
+        W.SetRowCount(4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 2; ++c)
+                W.SetCellEx(c, r, u"w" + IntToStr(c) + IntToStr(r));
+        TMemoryStream M;
+        W.SaveToBinStream(M);
+        M.SetPosition(0);
+        H.LoadFromBinStream(M);
+        EXPECT_EQ(H.GetColCount(), 2);
+        EXPECT_EQ(H.NumHiddenRows(), 0);
+        EXPECT_EQ(Texts(H), Texts(W));
+        for (int r = 0; r < H.GetRowCount(); ++r)
+            EXPECT_FALSE(H.IsSuppressedRow(r)) << r;
+    }
+}
