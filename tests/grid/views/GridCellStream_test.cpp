@@ -832,33 +832,71 @@ TEST_F(CellStream, AWholeGridReadIntoAGridWithNodesHoldsTheFilesRows)
 // the grid holds the file's rows alone, none of the old ones among them.
 TEST_F(CellStream, AWholeGridOfFewerColumnsLeavesNoRowAFilterOnACutColumnHeld)
 {
-    for (const TGridFilterType Type : { ftHide, ftSuppress }) {
-        SCOPED_TRACE(Type == ftHide ? "hiding" : "suppressing");
-        TDedOzovedUrad H { nullptr };
-        Plain(H);
-        H.SetColCount(3);
-        H.SetRowCount(6);
-        for (int r = 0; r < 6; ++r)
-            for (int c = 0; c < 3; ++c)
-                H.SetCellEx(c, r, c == 2 ? String(r % 2 ? u"in" : u"out") : u"h" + IntToStr(c) + IntToStr(r));
-        H.SetFilterType(Type);
-        H.GetFilter()->Add(2, u"in", foNONE);
-        H.SetFilterActive(true);
-        TDedOzovedUrad W { nullptr };
-        Plain(W);
-        W.SetColCount(2);
-        W.SetRowCount(4);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 2; ++c)
-                W.SetCellEx(c, r, u"w" + IntToStr(c) + IntToStr(r));
-        TMemoryStream M;
-        W.SaveToBinStream(M);
-        M.SetPosition(0);
-        H.LoadFromBinStream(M);
-        EXPECT_EQ(H.GetColCount(), 2);
-        EXPECT_EQ(H.NumHiddenRows(), 0);
-        EXPECT_EQ(Texts(H), Texts(W));
-        for (int r = 0; r < H.GetRowCount(); ++r)
-            EXPECT_FALSE(H.IsSuppressedRow(r)) << r;
-    }
+    for (const TGridFilterType Type : { ftHide, ftSuppress })
+        for (const bool File : { false, true }) {
+            SCOPED_TRACE(std::string(Type == ftHide ? "hiding" : "suppressing") + (File ? ", a file" : ", a stream"));
+            TDedOzovedUrad H { nullptr };
+            Plain(H);
+            H.SetColCount(3);
+            H.SetRowCount(6);
+            for (int r = 0; r < 6; ++r)
+                for (int c = 0; c < 3; ++c)
+                    H.SetCellEx(c, r, c == 2 ? String(r % 2 ? u"in" : u"out") : u"h" + IntToStr(c) + IntToStr(r));
+            H.SetFilterType(Type);
+            H.GetFilter()->Add(2, u"in", foNONE);
+            H.SetFilterActive(true);
+            TDedOzovedUrad W { nullptr };
+            Plain(W);
+            W.SetColCount(2);
+            W.SetRowCount(4);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 2; ++c)
+                    W.SetCellEx(c, r, u"w" + IntToStr(c) + IntToStr(r));
+            if (File) {
+                const auto Path = Dir / "fewer.bin";
+                W.SaveToBinFile(P(Path));
+                H.LoadFromBinFile(P(Path));
+            } else {
+                TMemoryStream M;
+                W.SaveToBinStream(M);
+                M.SetPosition(0);
+                H.LoadFromBinStream(M);
+            }
+            EXPECT_EQ(H.GetColCount(), 2);
+            EXPECT_EQ(H.NumHiddenRows(), 0);
+            EXPECT_EQ(Texts(H), Texts(W));
+            for (int r = 0; r < H.GetRowCount(); ++r)
+                EXPECT_FALSE(H.IsSuppressedRow(r)) << r;
+        }
+}
+
+// With SaveHiddenCells a whole grid's columns are stored ones: read into a
+// grid of more stored columns whose last one is hidden, every column of the
+// file arrives at its stored place and the grid holds as many as the file.
+TEST_F(CellStream, AWholeGridWithHiddenCellsKeepsItsLastColumnOverAHiddenOneAfterIt)
+{
+    TDedOzovedUrad H { nullptr };
+    Plain(H);
+    H.SetColCount(5);
+    H.SetRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            H.SetCellEx(c, r, u"h" + IntToStr(c) + IntToStr(r));
+    H.HideColumn(4);
+    H.SetSaveHiddenCells(true);
+    TDedOzovedUrad W { nullptr };
+    Plain(W);
+    W.SetColCount(4);
+    W.SetRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            W.SetCellEx(c, r, u"w" + IntToStr(c) + IntToStr(r));
+    TMemoryStream M;
+    W.SaveToBinStream(M);
+    M.SetPosition(0);
+    H.LoadFromBinStream(M);
+    EXPECT_EQ(H.GetAllColCount(), 4);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(H.GetGridCell(c, r), W.GetCellEx(c, r)) << c << "," << r;
 }
