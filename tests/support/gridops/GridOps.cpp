@@ -2217,8 +2217,10 @@ std::string TPlay::Group(const TStep& S)
         M.GroupFooterOut = false;
     }
     // A condition on the grouped column waits for it, testing the groups'
-    // values meanwhile; the others follow their columns.
-    if (M.Active.Column == g && !M.Active.Narrow) {
+    // values meanwhile (a narrow-down's typed with the filter on as any
+    // other: the grid sets every condition on the column aside alike); the
+    // others follow their columns.
+    if (M.Active.Column == g) {
         M.Active.Column = -1;
         M.Active.OnGroup = true;
     } else if (M.Active.Column > g) {
@@ -6174,14 +6176,6 @@ std::string TPlay::LoadOther(const TStep& S)
     // WholeGridReplaced), so that its records land in rows of data alone.
     // A row a filter suppresses takes its record and stays without height.
     if (Rows.empty())
-        return {};
-    // Grouped with a narrow-down's condition in the filter (found, not
-    // mended): the grid holds the condition on no column while grouped, and
-    // UnGroup gives it another column than the model's; a cut of the
-    // model's column then leaves the rows it kept out suppressed in the grid
-    // alone (UnGroup then SetColCount shows it without a load). The cell
-    // file's ungroup and column cut meet it.
-    if (Format == kCellFile && Grouped() && M.FilterMode == TModel::fmActive && M.Active.Narrow)
         return {};
     // With the fixed lines in the file (all but fixed width, saved without
     // them) its last line goes to the last-row footer's row, as the grid's
