@@ -1590,8 +1590,27 @@ int TDedOzovedUrad::PasteCellStream(
 // going to the stored column shown there; otherwise they are stored.
 void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols)
 {
-    const int NodeCol = FCellNode->GetNodeColumn();
     const bool Full = S.Head.GetFullGrid();
+    // A whole grid replaces this one, groups and all: ungrouped first,
+    // under a footer too (whose rows the clear below keeps), so that the
+    // headers and the grouped column's absence do not outlive the nodes
+    // the clear takes away. The rows and counts read below are the
+    // ungrouped grid's.
+    if (Full) {
+        UnGroupBeforeClearing();
+        // The stream's columns are stored ones unless shown: the hidden
+        // columns among them are no shown columns. A hidden column past the
+        // stream's last goes with the cut (the count names shown columns,
+        // and would otherwise cut the stream's last ones in its place). The
+        // count comes before the rows are cleared and counted: a filter's
+        // condition on a cut column goes, and the rows it kept out come back
+        // into view, where the load must clear, fill or cut them as any row.
+        const int StreamCols = S.OriginX + S.Head.GetColCount();
+        if (!ShownCols && StreamCols < GetAllColCount())
+            UnHideColumns(StoredColOf(std::max(StreamCols, 0)), StoredCols(*this).Last());
+        SetColCount(std::max(1, StreamCols - (ShownCols ? 0 : NumHiddenColumns())));
+    }
+    const int NodeCol = FCellNode->GetNodeColumn();
     // The footer's row, or a preview footer's spare row, is no row of a
     // paste. A whole grid keeps it below the rows read; with the fixed
     // lines the file holds the footer's row as its last row (a save writes
@@ -1623,9 +1642,6 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             }
             CutLoadedRows(ShownRowOf(DataEnd), DataRowEnd());
             SetRowCount(DataEnd + Below);
-            // The stream's columns are stored ones unless shown: the hidden
-            // columns among them are no shown columns.
-            SetColCount(std::max(1, S.OriginX + S.Head.GetColCount() - (ShownCols ? 0 : NumHiddenColumns())));
             for (std::size_t i = 0; i < S.ColWidths.size(); ++i)
                 if (const int c = S.OriginX + int(i); c < GetColCount())
                     SetColWidths(c, S.ColWidths[i]);

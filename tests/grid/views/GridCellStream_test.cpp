@@ -724,3 +724,179 @@ TEST_F(CellStream, AWholeGridReadSplitsAnAreaReachingIntoAHiddenColumn)
             EXPECT_EQ(H.GetCellEx(2, 2), u"");
         }
 }
+
+// A whole grid read into a grouped grid: the headers go, and every column
+// of the file arrives, in view or (with SaveHiddenCells) at its stored
+// place; a footer's row stays the footer's.
+TEST_F(CellStream, AWholeGridReadIntoAGroupedGridHoldsTheFilesCells)
+{
+    enum { kPlain, kHiddenCol, kHiddenColSaved, kHiddenLastCol, kHiddenLastColSaved, kLastRowFooter, kPreviewFooter };
+    for (const int State :
+        { kPlain, kHiddenCol, kHiddenColSaved, kHiddenLastCol, kHiddenLastColSaved, kLastRowFooter, kPreviewFooter }) {
+        SCOPED_TRACE(State);
+        auto Setup = [](TDedOzovedUrad& Grid, int Cols, int Rows, const String& Word) {
+            Grid.SetColCount(Cols);
+            Grid.SetRowCount(Rows);
+            Grid.SetFixedRows(1);
+            Grid.SetFixedCols(1);
+            for (int r = 0; r < Rows; ++r)
+                for (int c = 0; c < Cols; ++c)
+                    Grid.SetCellEx(c, r, Word + IntToStr(c) + IntToStr(r));
+        };
+        TDedOzovedUrad H { nullptr };
+        Setup(H, 5, 6, u"g");
+        for (int r = 1; r < 6; ++r)
+            H.SetCellEx(1, r, r < 3 ? u"a" : u"b");
+        H.GetSortSettings()->SetAutoSortForGrouping(false);
+        H.Group(1);
+        ASSERT_EQ(H.GetColCount(), 4);
+        ASSERT_EQ(H.GetNodeCount(), 2);
+        if (State == kHiddenCol || State == kHiddenColSaved)
+            H.HideColumn(2);
+        if (State == kHiddenLastCol || State == kHiddenLastColSaved)
+            H.HideColumn(3);
+        const bool Saved = State == kHiddenColSaved || State == kHiddenLastColSaved;
+        H.SetSaveHiddenCells(Saved);
+        if (State == kLastRowFooter || State == kPreviewFooter) {
+            H.GetFloatingFooter()->SetFooterStyle(State == kLastRowFooter ? fsFixedLastRow : fsColumnPreview);
+            H.GetFloatingFooter()->SetVisible(true);
+        }
+        const int Cols = State == kHiddenCol || State == kHiddenLastCol ? 3 : 4;
+        TDedOzovedUrad W { nullptr };
+        Setup(W, Cols, 4, u"w");
+        TMemoryStream M;
+        W.SaveToBinStream(M);
+        M.SetPosition(0);
+        H.LoadFromBinStream(M);
+        EXPECT_EQ(H.GetGroupColumn(), -1);
+        EXPECT_EQ(H.GetNodeCount(), 0);
+        // The file's columns are the columns in view, or with the hidden
+        // ones the stored columns, no more.
+        EXPECT_EQ(Saved ? H.GetAllColCount() : H.GetColCount(), Cols);
+        EXPECT_EQ(H.GetRowCount(), State == kPreviewFooter ? 5 : 4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < Cols; ++c)
+                EXPECT_EQ(Saved ? H.GetGridCell(c, r) : H.GetCellEx(c, r), W.GetCellEx(c, r))
+                    << c << "," << r;
+    }
+}
+
+// A whole grid read into a grid with nodes, one of them contracted: the
+// nodes go and every row the file holds is in view with its record, fewer
+// rows than the grid's or more, under a footer or not. No row the
+// contracted node kept out stays out of view, nor keeps its old text.
+TEST_F(CellStream, AWholeGridReadIntoAGridWithNodesHoldsTheFilesRows)
+{
+    for (const int FileRows : { 4, 9 })
+        for (const bool Footer : { false, true }) {
+            SCOPED_TRACE(std::to_string(FileRows) + (Footer ? " rows, a footer" : " rows"));
+            auto Setup = [](TDedOzovedUrad& Grid, int Rows, const String& Word) {
+                Grid.SetColCount(3);
+                Grid.SetRowCount(Rows);
+                Grid.SetFixedRows(1);
+                Grid.SetFixedCols(1);
+                for (int r = 0; r < Rows; ++r)
+                    for (int c = 0; c < 3; ++c)
+                        Grid.SetCellEx(c, r, Word + IntToStr(c) + IntToStr(r));
+            };
+            TDedOzovedUrad H { nullptr };
+            Setup(H, 7, u"g");
+            H.AddNode(1, 3);
+            H.AddNode(4, 2);
+            H.ContractNode(1);
+            ASSERT_EQ(H.GetRowCount(), 5);
+            if (Footer) {
+                H.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                H.GetFloatingFooter()->SetVisible(true);
+            }
+            TDedOzovedUrad W { nullptr };
+            Setup(W, FileRows, u"w");
+            TMemoryStream M;
+            W.SaveToBinStream(M);
+            M.SetPosition(0);
+            H.LoadFromBinStream(M);
+            EXPECT_EQ(H.GetNodeCount(), 0);
+            EXPECT_EQ(H.NumHiddenRows(), 0);
+            ASSERT_EQ(H.GetRowCount(), FileRows);
+            for (int r = 0; r < FileRows; ++r) {
+                EXPECT_FALSE(H.IsNode(r)) << r;
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(H.GetCellEx(c, r), W.GetCellEx(c, r)) << c << "," << r;
+            }
+        }
+}
+
+// A whole grid of fewer columns read while a filter keeps rows out on a
+// column the file does not hold: the condition goes with its column and the
+// rows it kept out come back, before the file's rows are counted, so that
+// the grid holds the file's rows alone, none of the old ones among them.
+TEST_F(CellStream, AWholeGridOfFewerColumnsLeavesNoRowAFilterOnACutColumnHeld)
+{
+    for (const TGridFilterType Type : { ftHide, ftSuppress })
+        for (const bool File : { false, true }) {
+            SCOPED_TRACE(std::string(Type == ftHide ? "hiding" : "suppressing") + (File ? ", a file" : ", a stream"));
+            TDedOzovedUrad H { nullptr };
+            Plain(H);
+            H.SetColCount(3);
+            H.SetRowCount(6);
+            for (int r = 0; r < 6; ++r)
+                for (int c = 0; c < 3; ++c)
+                    H.SetCellEx(c, r, c == 2 ? String(r % 2 ? u"in" : u"out") : u"h" + IntToStr(c) + IntToStr(r));
+            H.SetFilterType(Type);
+            H.GetFilter()->Add(2, u"in", foNONE);
+            H.SetFilterActive(true);
+            TDedOzovedUrad W { nullptr };
+            Plain(W);
+            W.SetColCount(2);
+            W.SetRowCount(4);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 2; ++c)
+                    W.SetCellEx(c, r, u"w" + IntToStr(c) + IntToStr(r));
+            if (File) {
+                const auto Path = Dir / "fewer.bin";
+                W.SaveToBinFile(P(Path));
+                H.LoadFromBinFile(P(Path));
+            } else {
+                TMemoryStream M;
+                W.SaveToBinStream(M);
+                M.SetPosition(0);
+                H.LoadFromBinStream(M);
+            }
+            EXPECT_EQ(H.GetColCount(), 2);
+            EXPECT_EQ(H.NumHiddenRows(), 0);
+            EXPECT_EQ(Texts(H), Texts(W));
+            for (int r = 0; r < H.GetRowCount(); ++r)
+                EXPECT_FALSE(H.IsSuppressedRow(r)) << r;
+        }
+}
+
+// With SaveHiddenCells a whole grid's columns are stored ones: read into a
+// grid of more stored columns whose last one is hidden, every column of the
+// file arrives at its stored place and the grid holds as many as the file.
+TEST_F(CellStream, AWholeGridWithHiddenCellsKeepsItsLastColumnOverAHiddenOneAfterIt)
+{
+    TDedOzovedUrad H { nullptr };
+    Plain(H);
+    H.SetColCount(5);
+    H.SetRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            H.SetCellEx(c, r, u"h" + IntToStr(c) + IntToStr(r));
+    H.HideColumn(4);
+    H.SetSaveHiddenCells(true);
+    TDedOzovedUrad W { nullptr };
+    Plain(W);
+    W.SetColCount(4);
+    W.SetRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            W.SetCellEx(c, r, u"w" + IntToStr(c) + IntToStr(r));
+    TMemoryStream M;
+    W.SaveToBinStream(M);
+    M.SetPosition(0);
+    H.LoadFromBinStream(M);
+    EXPECT_EQ(H.GetAllColCount(), 4);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(H.GetGridCell(c, r), W.GetCellEx(c, r)) << c << "," << r;
+}

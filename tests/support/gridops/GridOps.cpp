@@ -921,6 +921,10 @@ private:
     void SelectFocusCell();
     // SetRowSelect under one range selection.
     std::string RowFlagUnderRange(const TStep& S);
+
+    // Loads of a whole grid (the cell file): the grid ungrouped, its nodes
+    // opened and taken away, then the columns past the file's Width go.
+    void WholeGridReplaced(int Width);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -6171,16 +6175,14 @@ std::string TPlay::LoadOther(const TStep& S)
 {
     enum { kCSVFile, kCSVStream, kFixedWidth, kXML, kTextFile, kTextStream, kCellFile, kFormats };
     const int Format = S.A % kFormats;
-    const std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
+    std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
     // Grouped, the group headers take their records as any row in view
     // (they hold no id), and records past the rows in view stand after the
     // last group's span, in no group. The cell file loads a whole grid: it
-    // clears the grid first, opening the nodes and taking them away (not
-    // played yet). Grouped, that clear ungroups the grid before the file's
-    // column count is applied, which leaves it a column short of the
-    // grouped column come back (found, not mended). A row a filter
-    // suppresses takes its record and stays without height.
-    if (Rows.empty() || (Format == kCellFile && (M.HasNodes() || Grouped())))
+    // ungroups the grid, opens the nodes and takes them away first (see
+    // WholeGridReplaced), so that its records land in rows of data alone.
+    // A row a filter suppresses takes its record and stays without height.
+    if (Rows.empty())
         return {};
     // With the fixed lines in the file (all but fixed width, saved without
     // them) its last line goes to the last-row footer's row, as the grid's
@@ -6197,14 +6199,18 @@ std::string TPlay::LoadOther(const TStep& S)
         if (!PassesSuppressed || !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
             Slots.push_back(d);
     std::vector<int> Target;
-    for (int c = 0; c < M.Cols(); ++c)
-        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
-            Target.push_back(c);
+    auto TakeTarget = [&] {
+        Target.clear();
+        for (int c = 0; c < M.Cols(); ++c)
+            if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+                Target.push_back(c);
+    };
+    TakeTarget();
     // The records: as many as the rows in view, or up to two fewer or more;
     // as many while rows are out as one filter level of the selection, or
     // nodes would lose rows.
     const int Room = kMaxRows - int(M.Rows.size());
-    const int InView = int(Slots.size());
+    int InView = int(Slots.size());
     // Every row in view without height under the CSV, and the grid at the
     // most rows the steps keep: no record has a row to go to.
     if (InView + std::max(0, Room) < 1)
@@ -6321,6 +6327,20 @@ std::string TPlay::LoadOther(const TStep& S)
         break;
     }
     std::filesystem::remove(Path);
+    // The whole grid replaced: what groups and nodes leave of the grid is
+    // its rows of data and the columns the file holds, where the records
+    // then land as anywhere.
+    std::string Before;
+    if (Format == kCellFile && (Grouped() || M.HasNodes())) {
+        Before = Grouped() ? ", the grid ungrouped first" : ", the nodes taken away first";
+        WholeGridReplaced(W);
+        Rows = M.ShownRows();
+        Shown = M.ShownCols();
+        TakeTarget();
+        Slots.resize(Rows.size());
+        std::iota(Slots.begin(), Slots.end(), 0);
+        InView = int(Slots.size());
+    }
     const bool Fixed = Format == kFixedWidth;
     std::vector<int> Ids;
     for (int i : Rows)
@@ -6408,7 +6428,48 @@ std::string TPlay::LoadOther(const TStep& S)
     M.SortCol = -2;
     FocusFree = true;
     SelFree = true;
-    return What + " of " + std::to_string(N) + " records of " + std::to_string(W) + " fields";
+    return What + " of " + std::to_string(N) + " records of " + std::to_string(W) + " fields" + Before;
+}
+
+// A whole grid loaded from the cell file replaces the grid's groups and
+// nodes before its cells land: a grouped grid is ungrouped (its column
+// back with its values, the headers and summaries gone), every node is
+// opened and taken away as Clear takes them (with the rows out of view
+// kept in one store, the rows the program hid come back as ExpandAll
+// brings them), so that no row a contracted node kept out stays out of
+// view. The file's columns then set the count: Width shown columns, or
+// with SaveHiddenCells Width stored ones; the columns past them go, hidden
+// ones among them.
+void TPlay::WholeGridReplaced(int Width)
+{
+    if (Grouped()) {
+        ModelUnGroup();
+        M.SettleMerges();
+    }
+    if (M.HasNodes()) {
+        for (TModelRow& Row : M.Rows) {
+            if (!M.Suppress)
+                Row.Hidden = false;
+            Row.Closed = false;
+            Row.Span = 0;
+        }
+        M.UpdateClosed();
+    }
+    M.SortBaseValid = false;
+    const std::vector<int> Cols = M.ShownCols();
+    const int c = M.SaveHidden ? Width : Width < int(Cols.size()) ? Cols[std::size_t(Width)] : M.Cols();
+    if (c >= M.Cols())
+        return;
+    const int Cut = M.Cols() - c;
+    M.ColHidden.resize(std::size_t(c));
+    M.ColId.resize(std::size_t(c));
+    M.ColWidth.resize(std::size_t(c));
+    M.Header.resize(std::size_t(c));
+    for (TModelRow* Row : WithFooter())
+        Row->Cells.resize(std::size_t(c));
+    FilterColumnsGone(c, Cut);
+    M.SortCol = -2;
+    M.SettleMerges();
 }
 
 // ---- the smart paste of one value ----
