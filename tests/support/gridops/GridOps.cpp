@@ -2615,15 +2615,6 @@ std::string TPlay::CopyPaste(const TStep& S)
         for (const TModelCell& Cell : Line)
             Copied.back().push_back(SavedText(Cell));
     }
-    // Found, not mended: under a cell the copy carries no looks for, the
-    // paste leaves the target's looks only while the source cell holds no
-    // properties, and a cell keeps them after its looks or its area went
-    // (an area split, a look taken back): the same cell as shown pastes
-    // two ways. Kept away from a target with looks under such a cell.
-    for (std::size_t l = 0; l < Cells.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
-        for (std::size_t f = 0; f < Cells[l].size() && k + int(f) < int(Cols.size()); ++f)
-            if (!Looks[l][f] && M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])].HasLooks())
-                return {};
     G->CopySelectionToClipboard();
     // A range of one row goes without a line break at its end. The
     // clipboard's text holds what the cells show.
@@ -2718,12 +2709,6 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     // target's looks and check box under its text.
     std::vector<std::vector<char>> Looks;
     const std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas, &Looks);
-    // Found, not mended: as in the step above, a target with looks under a
-    // cell the copy carries no looks for is kept away from.
-    for (int r = 0; r <= To.Bottom - To.Top; ++r)
-        for (int c = 0; c <= To.Right - To.Left; ++c)
-            if (!Looks[std::size_t(r)][std::size_t(c)] && RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])].HasLooks())
-                return {};
     G->SetSelection(Chosen);
     G->CopySelectionToClipboard();
     const std::string What = "copy " + RectName(From) + " with the cell format";
