@@ -2676,58 +2676,107 @@ std::string TPlay::CopyPaste(const TStep& S)
 }
 
 // The grid's own format carries each cell whole: a range copied lands,
-// texts and looks, on the cells shown from the point pasted at.
+// texts and looks, on the cells shown from the point pasted at, as far as
+// the rows and columns in view reach (the rest of the copy is cut off, and
+// so is an area the copy holds that would reach past them). In cell mode
+// the copy is the selected columns with every line the grid saves: the
+// header, the rows in view and the last-row footer's row.
 std::string TPlay::CopyPasteCells(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    // In cell mode the grid's own format holds the selected columns with
-    // their header and footer rows as cells: still to be modelled, so not
-    // played there yet (the text is, in CopyPaste).
-    if (Rows.empty() || Cols.size() < 2 || M.CellMode)
-        return {};
-    const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
-    const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
-    const TGridRect Chosen { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
-    // The copy takes the selection grown over the merged areas at its
-    // corners.
-    const TGridRect From = ExpandedToAreas(Chosen);
-    const int d = S.A % int(Rows.size()), k = 1 + S.B % int(Cols.size() - 1);
-    const TGridRect To { k, kFixedRows + d, k + From.Right - From.Left, kFixedRows + d + From.Bottom - From.Top };
-    if (To.Right >= int(Cols.size()) || To.Bottom >= kFixedRows + int(Rows.size()) || !Reachable(From) || !Reachable(To))
+    if (Rows.empty() || Cols.size() < 2)
         return {};
     // The paste starts at the focus cell, which a covered cell hands on to
-    // its area's first cell in view: a paste point the copy fits at.
-    if (const TShownArea At = AreaInView(Rows[std::size_t(d)], k); At.First != k || At.Top != kFixedRows + d)
+    // its area's first cell in view.
+    const TShownArea PasteAt = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1 + S.B % int(Cols.size() - 1));
+    const int d = PasteAt.Top - kFixedRows, k = PasteAt.First;
+    if (d < 0 || k < 1)
         return {};
-    std::vector<int> Lines, Fields;
-    for (int r = From.Top; r <= From.Bottom; ++r)
-        Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
-    for (int c = From.Left; c <= From.Right; ++c)
-        Fields.push_back(Cols[std::size_t(c)]);
     std::vector<TStreamArea> Areas;
     // Where the copy carries no looks for a cell, the paste leaves the
     // target's looks and check box under its text.
     std::vector<std::vector<char>> Looks;
-    const std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas, &Looks);
-    G->SetSelection(Chosen);
-    G->CopySelectionToClipboard();
-    const std::string What = "copy " + RectName(From) + " with the cell format";
-    std::vector<std::vector<TModelCell>> Showing;
-    for (int i : Lines) {
-        Showing.emplace_back();
+    std::vector<std::vector<TModelCell>> Copied, Showing;
+    std::string What;
+    if (M.CellMode) {
+        // Without a column selected the program selects one first.
+        if (std::none_of(Cols.begin() + 1, Cols.end(), [this](int c) { return M.SelCols.contains(c); })) {
+            const int Pick = 1 + S.C % int(Cols.size() - 1);
+            G->SetColSelect(Pick, true);
+            M.SelCols.insert(Cols[std::size_t(Pick)]);
+            What = "SetColSelect(" + std::to_string(Pick) + ", true), ";
+        }
+        std::vector<int> Fields;
+        for (std::size_t f = 1; f < Cols.size(); ++f)
+            if (M.SelCols.contains(Cols[f]))
+                Fields.push_back(Cols[f]);
+        Copied = StreamCells(Rows, Fields, Areas, &Looks);
+        for (TStreamArea& A : Areas)
+            ++A.Line;
+        for (std::size_t l = 0; l < Rows.size(); ++l) {
+            Showing.emplace_back();
+            for (int c : Fields)
+                Showing.back().push_back(Shows(Rows[l], c));
+        }
+        // The header's cells: their texts, with no looks of their own.
+        std::vector<TModelCell> Header;
         for (int c : Fields)
-            Showing.back().push_back(Shows(i, c));
+            Header.push_back(TModelCell { M.Header[std::size_t(c)] });
+        Copied.insert(Copied.begin(), Header);
+        Showing.insert(Showing.begin(), Header);
+        Looks.insert(Looks.begin(), std::vector<char>(Fields.size(), 0));
+        if (M.Footer == 0) {
+            // The footer's cells: a sum as the grid calculated it last, and
+            // the footer cell's box and looks.
+            std::vector<TModelCell> Footer;
+            std::vector<char> FooterLooks;
+            for (int c : Fields) {
+                TModelCell Cell = M.FooterRow.Cells[std::size_t(c)];
+                if (M.FooterSums.contains(M.ColId[std::size_t(c)]))
+                    Cell.Text = G->GetCellsEx(c, Stored(int(M.Rows.size())));
+                Cell.Object = Cell.Control = 0;
+                FooterLooks.push_back(Cell.Box || Cell.HasLooks());
+                Footer.push_back(Cell);
+            }
+            Copied.push_back(Footer);
+            Showing.push_back(Footer);
+            Looks.push_back(FooterLooks);
+        }
+        What += "copy " + std::to_string(Fields.size()) + " selected columns with the cell format";
+    } else {
+        const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
+        const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
+        const TGridRect Chosen { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+        // The copy takes the selection grown over the merged areas at its
+        // corners.
+        const TGridRect From = ExpandedToAreas(Chosen);
+        std::vector<int> Lines, Fields;
+        for (int r = From.Top; r <= From.Bottom; ++r)
+            Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
+        for (int c = From.Left; c <= From.Right; ++c)
+            Fields.push_back(Cols[std::size_t(c)]);
+        Copied = StreamCells(Lines, Fields, Areas, &Looks);
+        for (int i : Lines) {
+            Showing.emplace_back();
+            for (int c : Fields)
+                Showing.back().push_back(Shows(i, c));
+        }
+        G->SetSelection(Chosen);
+        What = "copy " + RectName(From) + " with the cell format";
     }
-    CheckClipboard(What, Showing, Copied.size() > 1, &Copied);
+    G->CopySelectionToClipboard();
+    CheckClipboard(What, Showing, M.CellMode || Copied.size() > 1, &Copied);
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
     PasteFocus(k, kFixedRows + d);
-    for (int r = 0; r <= To.Bottom - To.Top; ++r) {
-        RowAt(To.Top + r).Modified = true;
-        LoadedRows({ Rows[std::size_t(To.Top - kFixedRows + r)] });
+    // The grid's own format loads its cells in, on the rows in view the
+    // copy reaches.
+    for (int r = d; r < std::min(int(Rows.size()), d + int(Copied.size())); ++r) {
+        M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
+        LoadedRows({ Rows[std::size_t(r)] });
     }
-    PlaceStreamCells(To.Top, To.Left, Copied, Areas, &Looks);
+    PlaceStreamCells(kFixedRows + d, k, Copied, Areas, &Looks);
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
