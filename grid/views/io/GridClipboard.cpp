@@ -1185,8 +1185,9 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
 void TDedOzovedUrad::SetSelectionAsText(const String& Value)
 {
     const TGridRect Sel = GridRectOf(ShownSelection());
-    TFloatingFooter* Footer = GetFloatingFooter();
-    const int FooterRows = Footer->GetVisible() && Footer->GetFooterStyle() == fsFixedLastRow ? 1 : 0;
+    // The footer's row, or a preview footer's spare row, is no data row:
+    // text running past the last data row grows the data above it.
+    const int FooterRows = GetRowsBelowData();
     TPastedClipText Pasted = SplitPastedText(Value);
     const auto& Lines = Pasted.Lines;
     std::vector<String> LineFields;

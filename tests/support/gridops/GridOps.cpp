@@ -3327,7 +3327,10 @@ std::string TPlay::DeleteCells(const TStep& S)
 const char16_t* const kValues[] = { u"1", u"2", u"10", u"25", u"ab", u"c" };
 
 // The text lands from the selection's top-left cell, raw, in the cells
-// shown there.
+// shown there. A text reaching past the last column in view grows the grid
+// by a column at the end of the store; one reaching past the last row in
+// view by a row below it (above the footer's row or a preview footer's
+// spare row), which the program then gives its id.
 std::string TPlay::SetSelText(const TStep& S)
 {
     if (Shown() == 0 || M.ShownCols().size() < 2)
@@ -3335,10 +3338,31 @@ std::string TPlay::SetSelText(const TStep& S)
     const TGridRect R = ChosenRect(S);
     const int Lines = 1 + S.B % 2, Fields = 1 + S.B / 2 % 2;
     const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, R.Top + Lines - 1 };
-    const std::vector<int> Cols = M.ShownCols();
-    if (Area.Right >= int(Cols.size()) || Area.Bottom >= kFixedRows + Shown())
+    const bool AddCol = Area.Right >= int(M.ShownCols().size()), AddRow = Area.Bottom >= kFixedRows + Shown();
+    // The test's form has room for so many rows and columns, all of them
+    // painted and compared: a text that would grow the grid past them is
+    // drawn again.
+    if ((AddCol && M.Cols() >= kMaxCols) || (AddRow && int(M.Rows.size()) >= kMaxRows))
         return {};
     Select(R);
+    if (AddCol) {
+        M.ColHidden.push_back(false);
+        M.ColId.push_back(NextColId++);
+        M.ColWidth.push_back(0);
+        M.Header.push_back(String());
+        for (TModelRow* Row : WithFooter())
+            Row->Cells.push_back(TModelCell());
+        M.SortCol = -2;
+    }
+    String Id;
+    if (AddRow) {
+        TModelRow Row = NewRow();
+        Id = Row.Cells[0].Text;
+        M.Rows.push_back(std::move(Row));
+        M.UpdateClosed();
+        M.SortBaseValid = false;
+    }
+    const std::vector<int> Cols = M.ShownCols();
     String Text;
     for (int l = 0; l < Lines; ++l) {
         if (l > 0)
@@ -3350,6 +3374,8 @@ std::string TPlay::SetSelText(const TStep& S)
         }
     }
     G->SetSelectionAsText(Text);
+    if (AddRow)
+        G->SetCellEx(0, Area.Bottom, Id);
     // Fields apart by a space, lines by a slash.
     std::string Logged = U8(Text);
     std::replace(Logged.begin(), Logged.end(), '\t', ' ');
