@@ -2687,7 +2687,8 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     if (Rows.empty() || Cols.size() < 2)
         return {};
     // The paste starts at the focus cell, which a covered cell hands on to
-    // its area's first cell in view.
+    // its area's first cell in view. The focus never stands in the fixed
+    // column: an area reaching into it gives no paste point.
     const TShownArea PasteAt = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1 + S.B % int(Cols.size() - 1));
     const int d = PasteAt.Top - kFixedRows, k = PasteAt.First;
     if (d < 0 || k < 1)
