@@ -3340,9 +3340,10 @@ std::string TPlay::SetSelText(const TStep& S)
     const int Lines = 1 + S.B % 2, Fields = 1 + S.B / 2 % 2;
     const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, R.Top + Lines - 1 };
     const bool AddCol = Area.Right >= int(M.ShownCols().size()), AddRow = Area.Bottom >= kFixedRows + Shown();
-    // The test's form has room for so many rows and columns, all of them
-    // painted and compared: a text that would grow the grid past them is
-    // drawn again.
+    // The test's grid holds at most kMaxRows rows and kMaxCols columns, so
+    // that every line, with group and sub-group headers, fits in view,
+    // where clicks and paints reach it: a text that would grow the grid past
+    // them is drawn again, as a count raised past them is.
     if ((AddCol && M.Cols() >= kMaxCols) || (AddRow && int(M.Rows.size()) >= kMaxRows))
         return {};
     Select(R);
