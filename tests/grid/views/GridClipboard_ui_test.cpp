@@ -149,17 +149,28 @@ TEST_F(GridClipboard, APasteStopsAboveTheFootersRow)
 // footer's spare row, and leaves that row as it was.
 TEST_F(GridClipboard, APasteGrowsTheDataAboveTheFootersRow)
 {
+    for (const bool OwnFormat : { false, true })
     for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
-        SCOPED_TRACE(int(Style));
+        SCOPED_TRACE(std::string(OwnFormat ? "the grid's own format" : "text") + ", style " + std::to_string(int(Style)));
         G.GetFloatingFooter()->SetVisible(false);
         Fill(G, { { u"a", u"b" }, { u"c", u"d" }, { u"e", u"f" } });
         G.GetNavigation()->SetAllowClipboardRowGrow(true);
+        G.GetNavigation()->SetAllowFmtClipboard(OwnFormat);
         G.GetFloatingFooter()->SetFooterStyle(Style);
         G.GetFloatingFooter()->SetVisible(true);
         const int Count = G.GetRowCount(), Footer = Count - 1;
         const String Kept0 = G.GetCellEx(0, Footer), Kept1 = G.GetCellEx(1, Footer);
+        if (OwnFormat) {
+            TDedOzovedUrad H { nullptr };
+            Prepare(H);
+            Fill(H, { { u"x" }, { u"y" }, { u"z" } });
+            H.GetNavigation()->SetAllowFmtClipboard(true);
+            Select(H, 0, 0, 0, 2);
+            H.CopySelectionToClipboard();
+        } else {
+            SetClipText(u"x\r\ny\r\nz");
+        }
         G.FocusCell(1, Footer - 1);
-        SetClipText(u"x\r\ny\r\nz");
         G.PasteSelectionFromClipboard();
         EXPECT_EQ(G.GetRowCount(), Count + 2);
         EXPECT_EQ(G.GetCellEx(1, Footer - 1), u"x");
@@ -171,6 +182,7 @@ TEST_F(GridClipboard, APasteGrowsTheDataAboveTheFootersRow)
         G.GetFloatingFooter()->SetVisible(false);
         EXPECT_EQ(G.GetCellEx(1, Footer + 1), u"z");
         G.GetNavigation()->SetAllowClipboardRowGrow(false);
+        G.GetNavigation()->SetAllowFmtClipboard(false);
     }
 }
 
