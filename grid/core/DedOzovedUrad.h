@@ -4155,7 +4155,10 @@ private:
     void ForEachCell(const TGridRect& GridRect, Apply Fn) const;
     // Resets one colour of the row's cells; frees what then holds nothing.
     void ResetRowColour(TDisplayRow r, void (TCellProperties::*Reset)(TColor));
-    bool HoldsOnlyDefaults(TRealCol c, TDisplayRow r, const TCellProperties& p);
+    // True when p holds nothing a cell without properties would not show;
+    // WithCalc: a calculation the cell holds (a footer's sum) counts as
+    // something, which a cell stream, not carrying it, leaves aside.
+    bool HoldsOnlyDefaults(TRealCol c, TDisplayRow r, const TCellProperties& p, bool WithCalc = true);
     // The looks new properties of the cell would get (not stored).
     std::unique_ptr<TCellProperties> NewCellLooks(TRealCol c, TDisplayRow r);
     void RepaintAttributeCell(TRealCol c, TDisplayRow r);

@@ -1093,10 +1093,12 @@ void TDedOzovedUrad::WriteBinStream(
             CellIO.SetRow(Top + k);
             CellIO.SetCell(NumberToInvariantText(StreamText(StoredColOf(RC), r, i, k)));
             // Properties holding only what a new cell gets (a cell merged
-            // once and split since) are no looks of the cell's own: the
-            // cell it lands on keeps its own, as under a cell without any.
+            // once and split since, or a footer's cell with its sum, which
+            // the stream does not carry) are no looks of the cell's own:
+            // the cell it lands on keeps its own, as under a cell without
+            // any.
             const TCellProperties* Own = PropertiesAt(StoredColOf(RC), ShownRowOf(r));
-            const bool HasProp = Own && !HoldsOnlyDefaults(StoredColOf(RC), ShownRowOf(r), *Own);
+            const bool HasProp = Own && !HoldsOnlyDefaults(StoredColOf(RC), ShownRowOf(r), *Own, false);
             CellIO.SetHasProp(HasProp);
             WriteRecord(O, &CellIO);
             if (!HasProp)
@@ -1565,18 +1567,21 @@ int TDedOzovedUrad::PasteCellStream(
     // Only the place matters here: a pasted full grid lands at the cell
     // like any rectangle.
     S.Head.SetFullGrid(false);
-    // The grid the paste grows to is checked before anything changes.
+    // The grid the paste grows to is checked before anything changes. The
+    // footer's row, or a preview footer's spare row, takes nothing pasted:
+    // rows grown for the paste come above it.
+    const int Below = GetRowsBelowData();
     const bool ColGrow = FNavigation->GetAllowClipboardColGrow() && Int64(ACol) + Cols >= GetColCount();
-    const bool RowGrow = FNavigation->GetAllowClipboardRowGrow() && Int64(ARow) + Rows >= GetRowCount();
+    const bool RowGrow = FNavigation->GetAllowClipboardRowGrow() && Int64(ARow) + Rows >= GetRowCount() - Below;
     const bool Insert = FNavigation->GetClipboardPasteAction() == paInsert;
     const Int64 NewCols = ColGrow ? Int64(ACol) + Cols : GetColCount();
-    const Int64 NewRows = (RowGrow ? Int64(ARow) + Rows : GetRowCount()) + (Insert ? Rows : 0);
+    const Int64 NewRows = (RowGrow ? Int64(ARow) + Rows + Below : GetRowCount()) + (Insert ? Rows : 0);
     if ((ColGrow || RowGrow || Insert) && !SaneGridSize(NewCols, NewRows))
         Corrupt();
     if (ColGrow)
         SetColCount(ACol + Cols);
     if (RowGrow)
-        SetRowCount(ARow + Rows);
+        SetRowCount(ARow + Rows + Below);
     if (Insert)
         InsertRows(ShownRowOf(ARow), Rows);
     S.KeepNodes = true;

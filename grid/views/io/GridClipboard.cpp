@@ -823,8 +823,9 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
     const bool ColGrow = FNavigation->GetAllowClipboardColGrow();
     const bool RowGrow = FNavigation->GetAllowClipboardRowGrow();
     const bool Insert = FNavigation->GetClipboardPasteAction() == paInsert;
-    TFloatingFooter* Footer = GetFloatingFooter();
-    const int FooterRows = Footer->GetVisible() && Footer->GetFooterStyle() == fsFixedLastRow ? 1 : 0;
+    // The footer's row, or a preview footer's spare row, takes nothing
+    // pasted: rows grown for the paste come above it.
+    const int FooterRows = GetRowsBelowData();
     TRirEvozUndoRedo* Undo = GetUndoRedo();
     // The sequence opens with the first cell placed: a paste that places
     // none leaves the undo as it was (no step that undoes nothing, and the
@@ -1185,8 +1186,9 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
 void TDedOzovedUrad::SetSelectionAsText(const String& Value)
 {
     const TGridRect Sel = GridRectOf(ShownSelection());
-    TFloatingFooter* Footer = GetFloatingFooter();
-    const int FooterRows = Footer->GetVisible() && Footer->GetFooterStyle() == fsFixedLastRow ? 1 : 0;
+    // The footer's row, or a preview footer's spare row, is no data row:
+    // text running past the last data row grows the data above it.
+    const int FooterRows = GetRowsBelowData();
     TPastedClipText Pasted = SplitPastedText(Value);
     const auto& Lines = Pasted.Lines;
     std::vector<String> LineFields;

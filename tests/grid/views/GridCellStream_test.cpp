@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/companions/FloatingFooter.h"
 #include "grid/core/util/IntList.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/grid/views/GridFileTest.h"
@@ -329,6 +330,27 @@ TEST_F(CellStream, ACellWithoutLooksOfItsOwnLeavesTheTargetsLooks)
         EXPECT_EQ(G.GetCellEx(0, 1), c ? u"b" : u"a");
         EXPECT_EQ(G.GetColors(0, 1), TColor(0x0000FF));
     }
+}
+
+// A sum the footer calculates in a cell is no look of the cell's, and the
+// stream does not carry it: the footer's cell lands with its text and
+// leaves the target's looks, as a cell without properties does.
+TEST_F(CellStream, AFooterSumIsNoLookOfItsCell)
+{
+    Fill({ { u"1", u"x" }, { u"2", u"y" }, { u"", u"" } });
+    TFloatingFooter& Footer = *G.GetFloatingFooter();
+    Footer.SetFooterStyle(fsFixedLastRow);
+    Footer.SetVisible(true);
+    Footer.SetColumnCalc(0, acSUM);
+    const String Sum = G.GetCellEx(0, 2);
+    ASSERT_FALSE(Sum.empty());
+    G.SetColors(1, 0, TColor(0x0000FF));
+    TMemoryStream M;
+    G.SaveRectToBinStream(TRect(0, 2, 0, 2), M, false);
+    M.SetPosition(0);
+    G.LoadAtPointFromBinStream(TPoint(1, 0), M);
+    EXPECT_EQ(G.GetCellEx(1, 0), Sum);
+    EXPECT_EQ(G.GetColors(1, 0), TColor(0x0000FF));
 }
 
 // A cell with a look of its own brings its looks whole: the cell it lands

@@ -144,6 +144,74 @@ TEST_F(GridClipboard, APasteStopsAboveTheFootersRow)
     }
 }
 
+// With rows allowed to grow, a paste past the last data row grows the data
+// by the rows it needs above the floating footer's row or a preview
+// footer's spare row, and leaves that row as it was.
+TEST_F(GridClipboard, APasteGrowsTheDataAboveTheFootersRow)
+{
+    for (const bool OwnFormat : { false, true })
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(std::string(OwnFormat ? "the grid's own format" : "text") + ", style " + std::to_string(int(Style)));
+        G.GetFloatingFooter()->SetVisible(false);
+        Fill(G, { { u"a", u"b" }, { u"c", u"d" }, { u"e", u"f" } });
+        G.GetNavigation()->SetAllowClipboardRowGrow(true);
+        G.GetNavigation()->SetAllowFmtClipboard(OwnFormat);
+        G.GetFloatingFooter()->SetFooterStyle(Style);
+        G.GetFloatingFooter()->SetVisible(true);
+        const int Count = G.GetRowCount(), Footer = Count - 1;
+        const String Kept0 = G.GetCellEx(0, Footer), Kept1 = G.GetCellEx(1, Footer);
+        if (OwnFormat) {
+            TDedOzovedUrad H { nullptr };
+            Prepare(H);
+            Fill(H, { { u"x" }, { u"y" }, { u"z" } });
+            H.GetNavigation()->SetAllowFmtClipboard(true);
+            Select(H, 0, 0, 0, 2);
+            H.CopySelectionToClipboard();
+        } else {
+            SetClipText(u"x\r\ny\r\nz");
+        }
+        G.FocusCell(1, Footer - 1);
+        G.PasteSelectionFromClipboard();
+        EXPECT_EQ(G.GetRowCount(), Count + 2);
+        EXPECT_EQ(G.GetCellEx(1, Footer - 1), u"x");
+        EXPECT_EQ(G.GetCellEx(1, Footer), u"y");
+        EXPECT_EQ(G.GetCellEx(1, Footer + 1), u"z");
+        EXPECT_EQ(G.GetCellEx(0, Footer + 2), Kept0);
+        EXPECT_EQ(G.GetCellEx(1, Footer + 2), Kept1);
+        // The rows written are data: they stay when the footer goes.
+        G.GetFloatingFooter()->SetVisible(false);
+        EXPECT_EQ(G.GetCellEx(1, Footer + 1), u"z");
+        G.GetNavigation()->SetAllowClipboardRowGrow(false);
+        G.GetNavigation()->SetAllowFmtClipboard(false);
+    }
+}
+
+// Text set as the selection's that runs past the last data row grows the
+// data by a row above the floating footer's row or a preview footer's spare
+// row, and leaves that row as it was.
+TEST_F(GridClipboard, SelectionTextGrowsTheDataAboveTheFootersRow)
+{
+    for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview }) {
+        SCOPED_TRACE(int(Style));
+        G.GetFloatingFooter()->SetVisible(false);
+        Fill(G, { { u"a", u"b" }, { u"c", u"d" }, { u"e", u"f" } });
+        G.GetFloatingFooter()->SetFooterStyle(Style);
+        G.GetFloatingFooter()->SetVisible(true);
+        const int Count = G.GetRowCount(), Footer = Count - 1;
+        const String Kept0 = G.GetCellEx(0, Footer), Kept1 = G.GetCellEx(1, Footer);
+        Select(G, 1, Footer - 1, 1, Footer - 1);
+        G.SetSelectionAsText(u"x\r\ny");
+        EXPECT_EQ(G.GetRowCount(), Count + 1);
+        EXPECT_EQ(G.GetCellEx(1, Footer - 1), u"x");
+        EXPECT_EQ(G.GetCellEx(1, Footer), u"y");
+        EXPECT_EQ(G.GetCellEx(0, Footer + 1), Kept0);
+        EXPECT_EQ(G.GetCellEx(1, Footer + 1), Kept1);
+        // The row written is data: it stays when the footer goes.
+        G.GetFloatingFooter()->SetVisible(false);
+        EXPECT_EQ(G.GetCellEx(1, Footer), u"y");
+    }
+}
+
 // Line breaks and quotes survive a copy and a paste; the Excel form writes
 // character 11 for the break.
 TEST_F(GridClipboard, MultiLineCellsWithQuotesRoundTrip)

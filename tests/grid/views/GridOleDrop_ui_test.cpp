@@ -977,6 +977,7 @@ TEST_F(GridOleDrop, WholeRowsDroppedOnTheFootersRowLandBelowTheLastDataRow)
         bool Insert, Move;
         int Last; // the last row dragged, from row 2 on
         TCol Fixed, Preview; // column 1, for the last-row and a preview style
+        TCol PreviewText {}; // the text's under a preview style, where it differs
     } Cases[] = {
         { "r2 to r4 moved", true, true, 4, { u"r1", u"r5", u"r2", u"r3", u"r4", u"r6" },
             { u"r1", u"r5", u"r6", u"r2", u"r3", u"r4", u"" } },
@@ -984,12 +985,15 @@ TEST_F(GridOleDrop, WholeRowsDroppedOnTheFootersRowLandBelowTheLastDataRow)
             { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6", u"r2", u"r3", u"r4", u"" } },
         { "r2 copied over the last data row", false, false, 2, { u"r1", u"r2", u"r3", u"r4", u"r2", u"r6" },
             { u"r1", u"r2", u"r3", u"r4", u"r5", u"r2", u"" } },
-        // The second row finds no data row to land on. Not under the
-        // last-row footer (no column given): there the paste adds a row for
-        // it, and the footer's row, moving down, leaves its modified state
-        // behind (found, not mended).
+        // The second row finds no data row to land on: the text, whose
+        // paste may grow the rows, gets a row for it above the spare row;
+        // the grid's own format places none. Not under the last-row footer
+        // (no column given): there the paste adds a row for it too, and the
+        // footer's row, moving down, leaves its modified state behind
+        // (found, not mended).
         { "r2 and r3 copied over the last data row", false, false, 3, {},
-            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r2", u"" } },
+            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r2", u"" },
+            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r2", u"r3", u"" } },
     };
     for (const auto& C : Cases)
         for (const TFooterStyle Style : { fsFixedLastRow, fsColumnPreview })
@@ -1015,7 +1019,10 @@ TEST_F(GridOleDrop, WholeRowsDroppedOnTheFootersRowLandBelowTheLastDataRow)
                 ReleaseCapture();
                 A->GetDragDropSettings()->SetOleAppendRows(false);
                 A->GetDragDropSettings()->SetOleCopyAlways(false);
-                EXPECT_EQ(Column(A, 1), Style == fsFixedLastRow ? C.Fixed : C.Preview);
+                EXPECT_EQ(Column(A, 1),
+                    Style == fsFixedLastRow               ? C.Fixed
+                        : !Cells && !C.PreviewText.empty() ? C.PreviewText
+                                                           : C.Preview);
                 if (Style == fsFixedLastRow) {
                     EXPECT_TRUE(A->GetRowModified(A->GetRowCount() - 1));
                 }

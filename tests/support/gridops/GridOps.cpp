@@ -2624,15 +2624,6 @@ std::string TPlay::CopyPaste(const TStep& S)
         for (const TModelCell& Cell : Line)
             Copied.back().push_back(SavedText(Cell));
     }
-    // Found, not mended: under a cell the copy carries no looks for, the
-    // paste leaves the target's looks only while the source cell holds no
-    // properties, and a cell keeps them after its looks or its area went
-    // (an area split, a look taken back): the same cell as shown pastes
-    // two ways. Kept away from a target with looks under such a cell.
-    for (std::size_t l = 0; l < Cells.size() && d + int(l) < int(Rows.size()) && M.FmtClip; ++l)
-        for (std::size_t f = 0; f < Cells[l].size() && k + int(f) < int(Cols.size()); ++f)
-            if (!Looks[l][f] && M.Rows[std::size_t(Rows[std::size_t(d) + l])].Cells[std::size_t(Cols[std::size_t(k) + f])].HasLooks())
-                return {};
     G->CopySelectionToClipboard();
     // A range of one row goes without a line break at its end. The
     // clipboard's text holds what the cells show.
@@ -2694,64 +2685,108 @@ std::string TPlay::CopyPaste(const TStep& S)
 }
 
 // The grid's own format carries each cell whole: a range copied lands,
-// texts and looks, on the cells shown from the point pasted at.
+// texts and looks, on the cells shown from the point pasted at, as far as
+// the rows and columns in view reach (the rest of the copy is cut off, and
+// so is an area the copy holds that would reach past them). In cell mode
+// the copy is the selected columns with every line the grid saves: the
+// header, the rows in view and the last-row footer's row.
 std::string TPlay::CopyPasteCells(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    // In cell mode the grid's own format holds the selected columns with
-    // their header and footer rows as cells: still to be modelled, so not
-    // played there yet (the text is, in CopyPaste).
-    if (Rows.empty() || Cols.size() < 2 || M.CellMode)
-        return {};
-    const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
-    const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
-    const TGridRect Chosen { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
-    // The copy takes the selection grown over the merged areas at its
-    // corners.
-    const TGridRect From = ExpandedToAreas(Chosen);
-    const int d = S.A % int(Rows.size()), k = 1 + S.B % int(Cols.size() - 1);
-    const TGridRect To { k, kFixedRows + d, k + From.Right - From.Left, kFixedRows + d + From.Bottom - From.Top };
-    if (To.Right >= int(Cols.size()) || To.Bottom >= kFixedRows + int(Rows.size()) || !Reachable(From) || !Reachable(To))
+    if (Rows.empty() || Cols.size() < 2)
         return {};
     // The paste starts at the focus cell, which a covered cell hands on to
-    // its area's first cell in view: a paste point the copy fits at.
-    if (const TShownArea At = AreaInView(Rows[std::size_t(d)], k); At.First != k || At.Top != kFixedRows + d)
+    // its area's first cell in view. The focus never stands in the fixed
+    // column: an area reaching into it gives no paste point.
+    const TShownArea PasteAt = AreaInView(Rows[std::size_t(S.A % int(Rows.size()))], 1 + S.B % int(Cols.size() - 1));
+    const int d = PasteAt.Top - kFixedRows, k = PasteAt.First;
+    if (d < 0 || k < 1)
         return {};
-    std::vector<int> Lines, Fields;
-    for (int r = From.Top; r <= From.Bottom; ++r)
-        Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
-    for (int c = From.Left; c <= From.Right; ++c)
-        Fields.push_back(Cols[std::size_t(c)]);
     std::vector<TStreamArea> Areas;
     // Where the copy carries no looks for a cell, the paste leaves the
     // target's looks and check box under its text.
     std::vector<std::vector<char>> Looks;
-    const std::vector<std::vector<TModelCell>> Copied = StreamCells(Lines, Fields, Areas, &Looks);
-    // Found, not mended: as in the step above, a target with looks under a
-    // cell the copy carries no looks for is kept away from.
-    for (int r = 0; r <= To.Bottom - To.Top; ++r)
-        for (int c = 0; c <= To.Right - To.Left; ++c)
-            if (!Looks[std::size_t(r)][std::size_t(c)] && RowAt(To.Top + r).Cells[std::size_t(Cols[std::size_t(To.Left + c)])].HasLooks())
-                return {};
-    G->SetSelection(Chosen);
-    G->CopySelectionToClipboard();
-    const std::string What = "copy " + RectName(From) + " with the cell format";
-    std::vector<std::vector<TModelCell>> Showing;
-    for (int i : Lines) {
-        Showing.emplace_back();
+    std::vector<std::vector<TModelCell>> Copied, Showing;
+    std::string What;
+    if (M.CellMode) {
+        // Without a column selected the program selects one first.
+        if (std::none_of(Cols.begin() + 1, Cols.end(), [this](int c) { return M.SelCols.contains(c); })) {
+            const int Pick = 1 + S.C % int(Cols.size() - 1);
+            G->SetColSelect(Pick, true);
+            M.SelCols.insert(Cols[std::size_t(Pick)]);
+            What = "SetColSelect(" + std::to_string(Pick) + ", true), ";
+        }
+        std::vector<int> Fields;
+        for (std::size_t f = 1; f < Cols.size(); ++f)
+            if (M.SelCols.contains(Cols[f]))
+                Fields.push_back(Cols[f]);
+        Copied = StreamCells(Rows, Fields, Areas, &Looks);
+        for (TStreamArea& A : Areas)
+            ++A.Line;
+        for (std::size_t l = 0; l < Rows.size(); ++l) {
+            Showing.emplace_back();
+            for (int c : Fields)
+                Showing.back().push_back(Shows(Rows[l], c));
+        }
+        // The header's cells: their texts, with no looks of their own.
+        std::vector<TModelCell> Header;
         for (int c : Fields)
-            Showing.back().push_back(Shows(i, c));
+            Header.push_back(TModelCell { M.Header[std::size_t(c)] });
+        Copied.insert(Copied.begin(), Header);
+        Showing.insert(Showing.begin(), Header);
+        Looks.insert(Looks.begin(), std::vector<char>(Fields.size(), 0));
+        if (M.Footer == 0) {
+            // The footer's cells: a sum as the grid calculated it last, and
+            // the footer cell's box and looks.
+            std::vector<TModelCell> Footer;
+            std::vector<char> FooterLooks;
+            for (int c : Fields) {
+                TModelCell Cell = M.FooterRow.Cells[std::size_t(c)];
+                if (M.FooterSums.contains(M.ColId[std::size_t(c)]))
+                    Cell.Text = G->GetCellsEx(c, Stored(int(M.Rows.size())));
+                Cell.Object = Cell.Control = 0;
+                FooterLooks.push_back(Cell.Box || Cell.HasLooks());
+                Footer.push_back(Cell);
+            }
+            Copied.push_back(Footer);
+            Showing.push_back(Footer);
+            Looks.push_back(FooterLooks);
+        }
+        What += "copy " + std::to_string(Fields.size()) + " selected columns with the cell format";
+    } else {
+        const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
+        const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
+        const TGridRect Chosen { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+        // The copy takes the selection grown over the merged areas at its
+        // corners.
+        const TGridRect From = ExpandedToAreas(Chosen);
+        std::vector<int> Lines, Fields;
+        for (int r = From.Top; r <= From.Bottom; ++r)
+            Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
+        for (int c = From.Left; c <= From.Right; ++c)
+            Fields.push_back(Cols[std::size_t(c)]);
+        Copied = StreamCells(Lines, Fields, Areas, &Looks);
+        for (int i : Lines) {
+            Showing.emplace_back();
+            for (int c : Fields)
+                Showing.back().push_back(Shows(i, c));
+        }
+        G->SetSelection(Chosen);
+        What = "copy " + RectName(From) + " with the cell format";
     }
-    CheckClipboard(What, Showing, Copied.size() > 1, &Copied);
+    G->CopySelectionToClipboard();
+    CheckClipboard(What, Showing, M.CellMode || Copied.size() > 1, &Copied);
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
     PasteFocus(k, kFixedRows + d);
-    for (int r = 0; r <= To.Bottom - To.Top; ++r) {
-        RowAt(To.Top + r).Modified = true;
-        LoadedRows({ Rows[std::size_t(To.Top - kFixedRows + r)] });
+    // The grid's own format loads its cells in, on the rows in view the
+    // copy reaches.
+    for (int r = d; r < std::min(int(Rows.size()), d + int(Copied.size())); ++r) {
+        M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
+        LoadedRows({ Rows[std::size_t(r)] });
     }
-    PlaceStreamCells(To.Top, To.Left, Copied, Areas, &Looks);
+    PlaceStreamCells(kFixedRows + d, k, Copied, Areas, &Looks);
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
 
@@ -3302,7 +3337,10 @@ std::string TPlay::DeleteCells(const TStep& S)
 const char16_t* const kValues[] = { u"1", u"2", u"10", u"25", u"ab", u"c" };
 
 // The text lands from the selection's top-left cell, raw, in the cells
-// shown there.
+// shown there. A text reaching past the last column in view grows the grid
+// by a column at the end of the store; one reaching past the last row in
+// view by a row below it (above the footer's row or a preview footer's
+// spare row), which the program then gives its id.
 std::string TPlay::SetSelText(const TStep& S)
 {
     if (Shown() == 0 || M.ShownCols().size() < 2)
@@ -3310,10 +3348,32 @@ std::string TPlay::SetSelText(const TStep& S)
     const TGridRect R = ChosenRect(S);
     const int Lines = 1 + S.B % 2, Fields = 1 + S.B / 2 % 2;
     const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, R.Top + Lines - 1 };
-    const std::vector<int> Cols = M.ShownCols();
-    if (Area.Right >= int(Cols.size()) || Area.Bottom >= kFixedRows + Shown())
+    const bool AddCol = Area.Right >= int(M.ShownCols().size()), AddRow = Area.Bottom >= kFixedRows + Shown();
+    // The test's grid holds at most kMaxRows rows and kMaxCols columns, so
+    // that every line, with group and sub-group headers, fits in view,
+    // where clicks and paints reach it: a text that would grow the grid past
+    // them is drawn again, as a count raised past them is.
+    if ((AddCol && M.Cols() >= kMaxCols) || (AddRow && int(M.Rows.size()) >= kMaxRows))
         return {};
     Select(R);
+    if (AddCol) {
+        M.ColHidden.push_back(false);
+        M.ColId.push_back(NextColId++);
+        M.ColWidth.push_back(0);
+        M.Header.push_back(String());
+        for (TModelRow* Row : WithFooter())
+            Row->Cells.push_back(TModelCell());
+        M.SortCol = -2;
+    }
+    String Id;
+    if (AddRow) {
+        TModelRow Row = NewRow();
+        Id = Row.Cells[0].Text;
+        M.Rows.push_back(std::move(Row));
+        M.UpdateClosed();
+        M.SortBaseValid = false;
+    }
+    const std::vector<int> Cols = M.ShownCols();
     String Text;
     for (int l = 0; l < Lines; ++l) {
         if (l > 0)
@@ -3325,6 +3385,8 @@ std::string TPlay::SetSelText(const TStep& S)
         }
     }
     G->SetSelectionAsText(Text);
+    if (AddRow)
+        G->SetCellEx(0, Area.Bottom, Id);
     // Fields apart by a space, lines by a slash.
     std::string Logged = U8(Text);
     std::replace(Logged.begin(), Logged.end(), '\t', ' ');
