@@ -1514,3 +1514,45 @@ TEST_F(GridClipboard, ACoveredCellCutOffFromItsAreaTravelsWithTheAreasBox)
                 Expect(Src, TPoint(1, 1));
             }
 }
+
+// A user's cut empties the cells the user may change, whichever way the
+// selection is kept: a read-only cell keeps its text and its flag unless
+// AllowClipboardAlways lets the clipboard reach every cell.
+TEST_F(GridClipboard, CutLeavesReadOnlyCellsInEverySelectionKind)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Select;
+    };
+    const TCase Cases[] = {
+        { "disjunct rows",
+            [](TDedOzovedUrad& G) {
+                G.GetMouseActions()->SetDisjunctRowSelect(true);
+                G.SetRowSelect(1, true);
+            } },
+        { "selected columns",
+            [](TDedOzovedUrad& G) {
+                G.GetMouseActions()->SetDisjunctColSelect(true);
+                G.SetColSelect(1, true);
+            } },
+        { "one range in the grid's own format",
+            [](TDedOzovedUrad& G) {
+                G.GetNavigation()->SetAllowFmtClipboard(true);
+                G.SetSelection(TGridRect { 0, 1, 2, 1 });
+            } },
+    };
+    for (const TCase& C : Cases)
+        for (const bool Always : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Always ? ", AllowClipboardAlways" : ""));
+            TDedOzovedUrad Grid { nullptr };
+            Prepare(Grid);
+            Fill(Grid, { { u"a", u"b", u"c" }, { u"d", u"e", u"f" } });
+            Grid.SetReadOnly(1, 1, true);
+            Grid.GetNavigation()->SetAllowClipboardAlways(Always);
+            C.Select(Grid);
+            Grid.CutSelectionToClipboard();
+            EXPECT_EQ(Grid.GetCellEx(1, 1), Always ? u"" : u"e");
+            EXPECT_EQ(Grid.GetReadOnly(1, 1), !Always);
+            EXPECT_EQ(Grid.GetCellEx(1, 0), C.Name[0] == 's' ? u"" : u"b");
+        }
+}
