@@ -797,10 +797,12 @@ void TDedOzovedUrad::CopyRectToClipboardAsHTML(const TGridRect& ARect)
 
 // ---- paste ----
 
+// Editing suspended on a read-only focus cell (FEditDisable) is editing on
+// for the grid: each cell is asked whether it takes the text.
 bool TDedOzovedUrad::TextPasteAllowedAt(TDisplayCol ACol, TDisplayRow ARow)
 {
     return ACol.Value >= 0 && ARow.Value >= 0
-        && (GetOptions().Contains(goEditing) || FNavigation->GetAllowClipboardAlways()
+        && (GetOptions().Contains(goEditing) || FEditDisable || FNavigation->GetAllowClipboardAlways()
             || FMouseActions->GetRangeSelectAndEdit());
 }
 

@@ -15,6 +15,8 @@
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/io/GridOleDrop.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
 #include "tests/grid/views/GridFileTest.h"
@@ -1555,4 +1557,38 @@ TEST_F(GridClipboard, CutLeavesReadOnlyCellsInEverySelectionKind)
             EXPECT_EQ(Grid.GetReadOnly(1, 1), !Always);
             EXPECT_EQ(Grid.GetCellEx(1, 0), C.Name[0] == 's' ? u"" : u"b");
         }
+}
+
+// Editing left off while the focus stood on a read-only cell is the grid's
+// editing suspended, not switched off: a paste at an editable cell the
+// program moved the focus to lands there, and the read-only cell still
+// takes nothing.
+TEST_F(GridClipboard, APasteLandsAfterEditingWasSuspendedOnAReadOnlyCell)
+{
+    TForm Form(nullptr);
+    Form.SetBounds(100, 100, 400, 300);
+    auto* Grid = new TDedOzovedUrad(&Form);
+    Grid->SetParent(&Form);
+    Prepare(*Grid);
+    Fill(*Grid, { { u"a", u"b" }, { u"c", u"d" } });
+    auto* Other = new TEdit(&Form);
+    Other->SetParent(&Form);
+    Form.Show();
+    Application->ProcessMessages();
+    Other->SetFocus();
+    Application->ProcessMessages();
+    Grid->FocusCell(1, 0);
+    Grid->SetReadOnly(1, 0, true);
+    Grid->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_FALSE(Grid->GetOptions().Contains(goEditing));
+    Grid->FocusCell(0, 1);
+    SetClipText(u"x\ty");
+    Grid->PasteSelectionFromClipboard();
+    EXPECT_EQ(Grid->GetCellEx(0, 1), u"x");
+    EXPECT_EQ(Grid->GetCellEx(1, 1), u"y");
+    Grid->FocusCell(0, 0);
+    Grid->PasteSelectionFromClipboard();
+    EXPECT_EQ(Grid->GetCellEx(0, 0), u"x");
+    EXPECT_EQ(Grid->GetCellEx(1, 0), u"b");
 }
