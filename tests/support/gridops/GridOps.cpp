@@ -1442,13 +1442,14 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         break;
     }
     // A user's Space or click leaves a read-only box (its area's base's
-    // flag counts) as it is: no change, no undo entry, the row not marked,
-    // the selection untouched; a program's toggle still works it.
-    if (How != kToggle && M.ReadOnlyAt(ti, c))
-        return Done + ", a read-only box: unchanged";
-    // The entry names the cell the change was written to: a data box's
-    // text its area's base, a plain box the box toggled.
-    if (Cell.Box == 'd') {
+    // flag counts) as it is: no change, no undo entry, the row not marked;
+    // a program's toggle still works it.
+    const bool Locked = How != kToggle && M.ReadOnlyAt(ti, c);
+    if (Locked) {
+        Done += ", a read-only box: unchanged";
+    } else if (Cell.Box == 'd') {
+        // The entry names the cell the change was written to: a data box's
+        // text its area's base, a plain box the box toggled.
         // The entry holds the box's texts of the two states.
         String& Text = M.WriteTo(ti, c).Text;
         Text = Text == u"Y" ? u"N" : u"Y";
@@ -1459,7 +1460,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         Register({ { Toggled } });
         Cell.On = !Cell.On;
     }
-    if (How != kToggle)
+    if (How != kToggle && !Locked)
         BoxRow.Modified = true;
     // Under disjunct row selection Space also flips the row's selection,
     // and a plain click selects the row released on and only that one.
@@ -4599,6 +4600,10 @@ std::string TPlay::UndoStep(const TStep& S)
         if (Ended(C))
             continue;
         const int i = M.RowOf(C.Uid);
+        // A cell made read-only since (its area's base's flag counts) is
+        // passed by, as a row that went.
+        if (C.Box != 'r' && M.ReadOnlyAt(i, M.ColOf(C.ColId)))
+            continue;
         TModelRow& Row = M.Rows[std::size_t(i)];
         const String& Value = Back ? C.Orig : C.Value;
         int c = 0;
@@ -5465,9 +5470,25 @@ std::string TPlay::Tab(const TStep& S)
         const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
         return A.First == k && A.Top == DRow;
     };
+    // In editing mode (goEditing, or suspended on a read-only cell) Tab
+    // also passes over the cells the user may not edit: a read-only one,
+    // its area's base's flag counting.
+    auto ReadOnlyAt = [&](int k) {
+        const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+        return A.Top >= kFixedRows && M.ReadOnlyAt(Rows[std::size_t(A.Top - kFixedRows)], Cols[std::size_t(A.First)]);
+    };
     int To = Back ? First - 1 : Last + 1;
-    while (Back && To >= 1 && !TakesFocus(To))
-        --To;
+    while (To >= 1 && To < int(Cols.size()) && ((Back && !TakesFocus(To)) || ReadOnlyAt(To))) {
+        if (Back)
+            --To;
+        else
+            To = AreaInView(Rows[std::size_t(d)], To).Last + 1;
+    }
+    // A walk that leaves the row goes on in the next row in view (or the
+    // one before) through the grid's own row walk: kept to the row, as
+    // before read-only cells were kept (found, not yet modelled past the
+    // row's end: the next row's disabled, suppressed and node rows decide
+    // where the walk stops).
     if (To < 1 || To >= int(Cols.size()) || From.Top != DRow)
         return {};
     const TShownArea Reached = AreaInView(Rows[std::size_t(d)], To);
