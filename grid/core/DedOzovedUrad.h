@@ -2785,6 +2785,9 @@ public:
         return IsCellEditable(StoredColOf(ACol), ShownRowOf(ARow));
     }
     bool IsCellEditable(TRealCol ACol, TDisplayRow ARow);
+    // The cell's merged area's base is read-only and the program's can-edit
+    // hook does not allow it anyway: no user's clear may empty it.
+    bool LockedForUser(TRealCol ACol, TDisplayRow ARow);
     // Enter, Esc and type-ahead (Navigation.AutoGotoWhenSorted).
     void KeyPress(char16_t& Key) override;
     // The keys the grid asks for: typed characters for type-ahead, and
@@ -4684,6 +4687,9 @@ private:
     // which is the row's place among the others, not the cell's content;
     // without it a contracted node's rows could not come back.
     bool FKeepNodes { false };
+    // A user's clear (Delete, a cut) is under way: ClearBlock leaves the
+    // read-only cells whole, text, looks and all.
+    bool FKeepLocked { false };
     // Set while the data views insert or remove rows whose node spans they
     // keep themselves (child rows, grouping's own rows): the row operations
     // leave the spans alone then.

@@ -294,7 +294,9 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
 {
     TRealCol Col;
     TRealRow Row;
-    if (!Places.Find(*E, Col, Row) || !FGrid->TakesUndo(Row))
+    // A read-only cell (its merged area's base's flag counts) is one the
+    // user may not write: undo and redo pass it by, as a row that went.
+    if (!Places.Find(*E, Col, Row) || !FGrid->TakesUndo(Row) || FGrid->ReadOnlyForUndo(Col, Row))
         return -1;
     E->SetRealCol(Col);
     E->SetRealRow(Row);

@@ -848,6 +848,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             if (FNavigation->GetAllowDeleteCells()) {
                 const TGridRect Sel = Normalised(GridRectOf(ShownSelection()));
                 TValueGuard Keep(FKeepNodes, true);
+                TValueGuard KeepLocked(FKeepLocked, true);
                 ClearRect(ShownColOf(Sel.Left), ShownRowOf(Sel.Top), ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
             }
             if (FNavigation->GetAllowDeleteRow() && GetRowCount() - GetRowsBelowData() - GetFixedRows() >= 1)
@@ -1041,6 +1042,13 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
     }
     bool CanEdit = true;
     CanEditCell(StoredColOf(RealCol), ShownRowOf(Row), CanEdit);
+    // Editing was left off on a read-only cell, and a program's move (which
+    // asks no cell-change query) brought the focus to an editable one: it
+    // comes back on before the key, as a user's move would bring it.
+    if (CanEdit && FEditDisable && !GetOptions().Contains(goEditing)) {
+        String Unused;
+        CellChangeEditability(GetCol(), Row, RealCol, Unused);
+    }
     if (FMouseActions->GetEditOnDblClickOnly() && CanEdit)
         SetOptions(GetOptions() + TGridOptions { goEditing });
     if (!CanEdit) {

@@ -124,6 +124,16 @@ bool TDedOzovedUrad::IsEditable(TRealCol ACol, TDisplayRow ARow)
     return Editing && IsCellEditable(ACol, ARow);
 }
 
+bool TDedOzovedUrad::LockedForUser(TRealCol ACol, TDisplayRow ARow)
+{
+    const TStoredCell Base = BaseCell(ACol, ARow);
+    if (!GetReadOnly(Base.Col, Base.Row))
+        return false;
+    bool Allow = false;
+    DoCanEditCell(Base.Col, Base.Row, Allow);
+    return !Allow;
+}
+
 bool TDedOzovedUrad::IsCellEditable(TRealCol ACol, TDisplayRow ARow)
 {
     const TStoredCell Base = BaseCell(ACol, ARow);

@@ -102,6 +102,9 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
     if (Result == DRAGDROP_S_CANCEL)
         return;
     if (!FDragDropSettings->GetOleCopyAlways() && Effect == DROPEFFECT_MOVE) {
+        // The user's move empties its source: a read-only cell there is
+        // copied, not taken out.
+        GridGuards::TValueGuard<bool> KeepLocked(FKeepLocked, true);
         const bool Disjunct = FMouseActions->GetDisjunctRowSelect();
         // Rows the drop inserted above the source moved it down; rows it
         // inserted inside the source stand between its two parts.

@@ -228,6 +228,13 @@ TStoredRowCell TBaseGrid::StoredBaseOf(TRealCol ACol, TRealRow ARow) const
     return { A.Left, A.Top };
 }
 
+bool TBaseGrid::ReadOnlyForUndo(TRealCol ACol, TRealRow ARow) const
+{
+    const TStoredRowCell Base = StoredBaseOf(ACol, ARow);
+    const TCellProperties* p = StoredPropertiesAt(Base.Col, Base.Row);
+    return p && p->GetReadOnly();
+}
+
 void TBaseGrid::SetOwnCellText(TRealCol ACol, TRealRow ARow, const String& Value)
 {
     const TCellProperties* p = StoredPropertiesAt(ACol, ARow);

@@ -58,6 +58,8 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
         for (int c = ACol1; c <= ACol2; ++c) {
             const int A = StoredCol(c);
             const TRealCol Col = StoredColOf(A);
+            if (FKeepLocked && A < AllCols && LockedForUser(Col, Row))
+                continue;
             TObject* Slot = A < AllCols ? GetStoredObject(A, r) : nullptr;
             TCellProperties* Props = Slot ? dynamic_cast<TCellProperties*>(Slot) : nullptr;
             if (Props && FOwnsObjects && !FNilObjects) {

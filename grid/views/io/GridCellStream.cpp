@@ -13,6 +13,7 @@
 #include <map>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "grid/views/io/GridCellIO.h"
@@ -1550,6 +1551,8 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow
     ParseBinStream(Stream, S);
     S.KeepNodes = true;
     S.WholeLooks = true;
+    // The cells a user drops: a read-only cell under them keeps its own.
+    GridGuards::TValueGuard<bool> KeepLocked(FKeepLocked, true);
     PlaceStreamCells(TPoint(ACol.Value, ARow.Value), S, false, true);
 }
 
@@ -1688,7 +1691,8 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 continue;
             const TRealCol Col = ShownCols ? DisplayToRealCol(ShownColOf(int(tc))) : StoredColOf(int(tc));
             const int c = Col.Value, r = InFooter ? GetRowCount() - 1 : int(tr);
-            if (KeepReadOnly && !IsEditable(StoredColOf(c), ShownRowOf(r)))
+            if ((KeepReadOnly && !IsEditable(StoredColOf(c), ShownRowOf(r)))
+                || (FKeepLocked && LockedForUser(Col, ShownRowOf(r))))
                 continue;
             if (IsMergedCell(Col, ShownRowOf(r)))
                 SplitCells(Col, ShownRowOf(r));

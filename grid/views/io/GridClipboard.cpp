@@ -661,6 +661,9 @@ void TDedOzovedUrad::CutSelectionToClipboard()
     // The user empties cells: the node rows among them stay nodes (the
     // rows to be removed afterwards go with theirs).
     std::optional<GridGuards::TValueGuard<bool>> KeepNodes(std::in_place, FKeepNodes, true);
+    // Nor do the read-only ones empty, unless the clipboard reaches every
+    // cell.
+    std::optional<GridGuards::TValueGuard<bool>> KeepLocked(std::in_place, FKeepLocked, !Always);
     if (FMouseActions->GetDisjunctRowSelect()) {
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
             if (IsCellRowSelected(SelRowOf(ShownRowOf(r)))) {
@@ -744,6 +747,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             Undo->StopSequence();
     }
     KeepNodes.reset();
+    KeepLocked.reset();
     FClipLastOp = coCut;
     DoCellsChanged(TRect(Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value));
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect)) {
@@ -793,10 +797,12 @@ void TDedOzovedUrad::CopyRectToClipboardAsHTML(const TGridRect& ARect)
 
 // ---- paste ----
 
+// Editing suspended on a read-only focus cell (FEditDisable) is editing on
+// for the grid: each cell is asked whether it takes the text.
 bool TDedOzovedUrad::TextPasteAllowedAt(TDisplayCol ACol, TDisplayRow ARow)
 {
     return ACol.Value >= 0 && ARow.Value >= 0
-        && (GetOptions().Contains(goEditing) || FNavigation->GetAllowClipboardAlways()
+        && (GetOptions().Contains(goEditing) || FEditDisable || FNavigation->GetAllowClipboardAlways()
             || FMouseActions->GetRangeSelectAndEdit());
 }
 

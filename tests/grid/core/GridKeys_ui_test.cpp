@@ -901,3 +901,50 @@ TEST_F(KeyGrid, KeysOnACoveredCellPressTheAreasButtonAtItsBase)
         Grid->OnButtonClick = nullptr;
     }
 }
+
+// Delete with AllowDeleteCells empties the cells a user may change: a
+// read-only cell in the selection keeps its text and its flag (a merged
+// area based on one keeps all of it), while the program's own ClearRect
+// still empties it.
+TEST_F(KeyGrid, DeleteCellsLeavesReadOnlyCells)
+{
+    Grid->GetNavigation()->SetAllowDeleteCells(true);
+    for (int c = 1; c < 5; ++c)
+        Grid->SetCells(c, 2, u"c" + IntToStr(c));
+    Grid->SetReadOnly(2, 2, true);
+    Grid->MergeCells(3, 2, 2, 1);
+    Grid->SetReadOnly(3, 2, true);
+    Grid->SetSelection(TGridRect { 1, 2, 4, 2 });
+    Press(VK_DELETE);
+    std::vector<String> Row;
+    for (int c = 1; c < 5; ++c)
+        Row.push_back(Grid->GetCells(c, 2));
+    EXPECT_EQ(Row, (std::vector<String> { u"", u"c2", u"c3", u"c3" }));
+    EXPECT_TRUE(Grid->GetReadOnly(2, 2));
+    EXPECT_TRUE(Grid->IsMergedCell(4, 2));
+
+    Grid->ClearRect(1, 2, 4, 2);
+    EXPECT_EQ(Grid->GetCells(2, 2), u"");
+    EXPECT_FALSE(Grid->GetReadOnly(2, 2));
+}
+
+// The focus cell made read-only while the grid is in editing mode: the
+// first key typed into the editable cell the focus goes to next opens its
+// editor and lands there, as on any other cell.
+TEST_F(KeyGrid, TypingAfterTheFocusCellBecameReadOnlyKeepsEveryKey)
+{
+    Grid->SetOptions(Grid->GetOptions() + goEditing);
+    At(2, 2);
+    Grid->SetReadOnly(2, 2, true);
+    Other->SetFocus();
+    Application->ProcessMessages();
+    Grid->SetFocus();
+    Application->ProcessMessages();
+    At(1, 2);
+    for (const char16_t* Key : { u"b", u"c" }) {
+        Headless::Type(Key);
+        Application->ProcessMessages();
+    }
+    Press(VK_RETURN);
+    EXPECT_EQ(Grid->GetCells(1, 2), u"bc");
+}

@@ -15,6 +15,8 @@
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/io/GridOleDrop.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
 #include "tests/grid/views/GridFileTest.h"
@@ -1581,4 +1583,80 @@ TEST_F(GridClipboard, ACoveredCellCutOffFromItsAreaTravelsWithTheAreasBox)
                 Expect(Src, Rows ? TPoint(0, 1) : TPoint(1, 0));
                 Expect(Src, TPoint(1, 1));
             }
+}
+
+// A user's cut empties the cells the user may change, whichever way the
+// selection is kept: a read-only cell keeps its text and its flag unless
+// AllowClipboardAlways lets the clipboard reach every cell.
+TEST_F(GridClipboard, CutLeavesReadOnlyCellsInEverySelectionKind)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Select;
+    };
+    const TCase Cases[] = {
+        { "disjunct rows",
+            [](TDedOzovedUrad& G) {
+                G.GetMouseActions()->SetDisjunctRowSelect(true);
+                G.SetRowSelect(1, true);
+            } },
+        { "selected columns",
+            [](TDedOzovedUrad& G) {
+                G.GetMouseActions()->SetDisjunctColSelect(true);
+                G.SetColSelect(1, true);
+            } },
+        { "one range in the grid's own format",
+            [](TDedOzovedUrad& G) {
+                G.GetNavigation()->SetAllowFmtClipboard(true);
+                G.SetSelection(TGridRect { 0, 1, 2, 1 });
+            } },
+    };
+    for (const TCase& C : Cases)
+        for (const bool Always : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Always ? ", AllowClipboardAlways" : ""));
+            TDedOzovedUrad Grid { nullptr };
+            Prepare(Grid);
+            Fill(Grid, { { u"a", u"b", u"c" }, { u"d", u"e", u"f" } });
+            Grid.SetReadOnly(1, 1, true);
+            Grid.GetNavigation()->SetAllowClipboardAlways(Always);
+            C.Select(Grid);
+            Grid.CutSelectionToClipboard();
+            EXPECT_EQ(Grid.GetCellEx(1, 1), Always ? u"" : u"e");
+            EXPECT_EQ(Grid.GetReadOnly(1, 1), !Always);
+            EXPECT_EQ(Grid.GetCellEx(1, 0), C.Name[0] == 's' ? u"" : u"b");
+        }
+}
+
+// Editing left off while the focus stood on a read-only cell is the grid's
+// editing suspended, not switched off: a paste at an editable cell the
+// program moved the focus to lands there, and the read-only cell still
+// takes nothing.
+TEST_F(GridClipboard, APasteLandsAfterEditingWasSuspendedOnAReadOnlyCell)
+{
+    TForm Form(nullptr);
+    Form.SetBounds(100, 100, 400, 300);
+    auto* Grid = new TDedOzovedUrad(&Form);
+    Grid->SetParent(&Form);
+    Prepare(*Grid);
+    Fill(*Grid, { { u"a", u"b" }, { u"c", u"d" } });
+    auto* Other = new TEdit(&Form);
+    Other->SetParent(&Form);
+    Form.Show();
+    Application->ProcessMessages();
+    Other->SetFocus();
+    Application->ProcessMessages();
+    Grid->FocusCell(1, 0);
+    Grid->SetReadOnly(1, 0, true);
+    Grid->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_FALSE(Grid->GetOptions().Contains(goEditing));
+    Grid->FocusCell(0, 1);
+    SetClipText(u"x\ty");
+    Grid->PasteSelectionFromClipboard();
+    EXPECT_EQ(Grid->GetCellEx(0, 1), u"x");
+    EXPECT_EQ(Grid->GetCellEx(1, 1), u"y");
+    Grid->FocusCell(0, 0);
+    Grid->PasteSelectionFromClipboard();
+    EXPECT_EQ(Grid->GetCellEx(0, 0), u"x");
+    EXPECT_EQ(Grid->GetCellEx(1, 0), u"b");
 }

@@ -1188,3 +1188,46 @@ TEST_F(GridOleDrop, AnAreaDroppedOverTheLastDataRowLeavesTheFootersRowAlone)
         Footer.SetVisible(false);
     }
 }
+
+// A move by dragging writes only where a user may write: a read-only cell
+// among the dragged ones keeps its text (it is copied, not taken out), and
+// a read-only cell under the drop keeps its own, as text and in the grid's
+// own cell format.
+TEST_F(GridOleDrop, AMoveLeavesReadOnlyCellsOnBothSides)
+{
+    B->GetDragDropSettings()->SetOleDropTarget(true);
+    B->SetOptions(B->GetOptions() + TGridOptions { goEditing });
+    for (const bool Cells : { false, true }) {
+        SCOPED_TRACE(Cells ? "in the grid's own format" : "as text");
+        for (TDedOzovedUrad* G : { A, B })
+            G->ClearAll();
+        for (int r = 1; r < 3; ++r)
+            for (int col = 1; col < 3; ++col)
+                A->SetCellEx(col, r, u"s" + IntToStr(col) + IntToStr(r));
+        A->SetReadOnly(1, 1, true);
+        B->SetCellEx(3, 4, u"t");
+        B->SetReadOnly(3, 4, true);
+        A->GetNavigation()->SetAllowFmtClipboard(Cells);
+        A->SetSelection({ 1, 1, 2, 2 });
+        A->GetDragDropSettings()->SetOleDropSource(true);
+        A->GetDragDropSettings()->SetOleCopyAlways(false);
+        const TPoint To = OnCell(B, 2, 3);
+        Session.PassTime(2000);
+        Headless::MouseDown(OnCell(A, 1, 1));
+        Headless::PumpUntilIdle();
+        Headless::MouseMove(OnCell(A, 1, 1, 20, 10));
+        Headless::MouseMove(To);
+        Headless::MouseUp(To);
+        A->RunSelectionDrag(1, 1, OnCell(A, 1, 1), false);
+        Headless::PumpUntilIdle();
+
+        EXPECT_EQ(A->GetCellEx(1, 1), u"s11");
+        EXPECT_TRUE(A->GetReadOnly(1, 1));
+        EXPECT_EQ(A->GetCellEx(2, 2), u"");
+        EXPECT_EQ(B->GetCellEx(2, 3), u"s11");
+        EXPECT_EQ(B->GetCellEx(3, 3), u"s21");
+        EXPECT_EQ(B->GetCellEx(3, 4), u"t");
+        EXPECT_TRUE(B->GetReadOnly(3, 4));
+        ReleaseCapture();
+    }
+}

@@ -781,3 +781,54 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
         EXPECT_EQ(State(), Changed);
     }
 }
+
+// A cell made read-only after a user changed it takes no undo or redo of
+// that change (the user may not write it, by any road); the other cells
+// of the same step still get theirs, and the cell takes them again once
+// it is writable.
+TEST(GridUndo, AReadOnlyCellTakesNoUndoOrRedo)
+{
+    using TStep = std::function<void(TDedOzovedUrad&)>;
+    const TStep Edit = [](TDedOzovedUrad& G) {
+        G.FocusCell(2, 6);
+        G.SaveOldCell(2, 6);
+        G.SetEditing(true);
+        G.ValidateCell(u"y");
+    };
+    const TStep Paste = [](TDedOzovedUrad& G) {
+        SetClipText(u"x\r\ny");
+        G.FocusCell(2, 5);
+        G.PasteSelectionFromClipboard();
+    };
+    struct Case {
+        const char* Name;
+        TStep Change;
+        String Row5Changed; // row 5 of stored column 2 after the change
+    } const Cases[] = {
+        { "an edit", Edit, u"a5" },
+        { "a paste over it and the row above", Paste, u"x" },
+    };
+    THeadlessSession Session;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid();
+        TDedOzovedUrad& G = *Grid;
+        TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+        C.Change(G);
+        ASSERT_EQ(G.GetCellsEx(2, 6), u"y");
+        G.SetReadOnly(2, 6, true);
+        Undo.Undo();
+        EXPECT_EQ(G.GetCellsEx(2, 6), u"y");
+        EXPECT_EQ(G.GetCellsEx(2, 5), u"a5");
+        G.SetReadOnly(2, 6, false);
+        Undo.Redo();
+        EXPECT_EQ(G.GetCellsEx(2, 5), C.Row5Changed);
+        G.SetReadOnly(2, 6, true);
+        G.SetCellsEx(2, 6, u"z");
+        Undo.Undo();
+        EXPECT_EQ(G.GetCellsEx(2, 6), u"z");
+        G.SetReadOnly(2, 6, false);
+        Undo.Redo();
+        EXPECT_EQ(G.GetCellsEx(2, 6), u"y");
+    }
+}

@@ -38,7 +38,7 @@ struct TModelCell {
     bool HasLooks() const
     {
         return Color >= 0 || FontColor >= 0 || ColorTo >= 0 || Horizontal || Styles || Font >= 0 || Size || Centred
-            || NoWrap;
+            || NoWrap || ReadOnly;
     }
     void TakeLooks(const TModelCell& From)
     {
@@ -51,6 +51,9 @@ struct TModelCell {
         Size = From.Size;
         Centred = From.Centred;
         NoWrap = From.NoWrap;
+        // The grid's own format carries the flag only where it is set: a
+        // cell placed over a read-only one leaves it read-only.
+        ReadOnly = ReadOnly || From.ReadOnly;
     }
     // The looks go, and so do a program's object and control: they live
     // in the cell's properties, which a clear frees.
@@ -59,6 +62,7 @@ struct TModelCell {
         TakeLooks(TModelCell());
         Object = 0;
         Control = 0;
+        ReadOnly = false;
     }
     // The cell has a look Other has none of (a paste of Other over it keeps
     // some of its own then, which the steps do not model).
@@ -67,7 +71,7 @@ struct TModelCell {
         return (Color >= 0 && Other.Color < 0) || (FontColor >= 0 && Other.FontColor < 0)
             || (ColorTo >= 0 && Other.ColorTo < 0) || (Horizontal && !Other.Horizontal) || (Styles & ~Other.Styles)
             || (Font >= 0 && Other.Font < 0) || (Size && !Other.Size) || (Centred && !Other.Centred)
-            || (NoWrap && !Other.NoWrap);
+            || (NoWrap && !Other.NoWrap) || (ReadOnly && !Other.ReadOnly);
     }
 
     // Cell objects: the program's own object (SetObjects: 1 to 3, 0 for
@@ -79,6 +83,13 @@ struct TModelCell {
     // no paste or copy carries it to another cell, and a cell cleared or
     // removed lets it go.
     int Control { 0 };
+
+    // Read-only cells: the flag lives in the cell's properties, so it
+    // follows its cell wherever the cell goes and a clear frees it with the
+    // looks. A user's edit, paste, cut, drop, Delete, Replace, Space or
+    // click on a box, and their undo, leave such a cell as it is; a
+    // program's own writes still reach it.
+    bool ReadOnly { false };
 };
 
 struct TModelRow {
@@ -354,6 +365,15 @@ struct TModel {
     // matches too.
     std::vector<std::pair<int, TModelCondition>> MoreConds;
     bool MatchesMore(const TModelRow& Row) const;
+
+    // Read-only cells: a cell (index in Rows, stored column) takes no
+    // user's write when its area's base is read-only (the grid asks the
+    // base of a merged area).
+    bool ReadOnlyAt(int i, int c) const
+    {
+        const auto [bi, bc] = BaseOf(i, c);
+        return Rows[std::size_t(bi)].Cells[std::size_t(bc)].ReadOnly;
+    }
 };
 
 } // namespace gridops

@@ -1345,10 +1345,15 @@ std::string TPlay::Edit(const TStep& S)
     // pass over such rows; the focus is there only where a program put it
     // or a filter left it. The keys typed change neither the cell's text
     // nor its box, and Enter leaves the focus where it is.
-    if (Row.Cells[std::size_t(Cols[std::size_t(k)])].Box || M.Suppressed(FocusRow)) {
+    // Nor does a read-only cell (its area's base's flag counts): the grid
+    // leaves its editing mode there and swallows the keys.
+    if (Row.Cells[std::size_t(Cols[std::size_t(k)])].Box || M.Suppressed(FocusRow) || Cell.ReadOnly) {
         WantFocus = TPoint(Area.First, Area.Top);
         return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d)
-            + (M.Suppressed(FocusRow) ? ", a row without height" : ", a check box") + ": no editor";
+            + (M.Suppressed(FocusRow) ? ", a row without height"
+                    : Cell.ReadOnly     ? ", a read-only cell"
+                                        : ", a check box")
+            + ": no editor";
     }
     if (Cell.Text != Text) {
         FocusRow.Modified = true;
@@ -1441,9 +1446,15 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         Done = "click on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     }
-    // The entry names the cell the change was written to: a data box's
-    // text its area's base, a plain box the box toggled.
-    if (Cell.Box == 'd') {
+    // A user's Space or click leaves a read-only box (its area's base's
+    // flag counts) as it is: no change, no undo entry, the row not marked;
+    // a program's toggle still works it.
+    const bool Locked = How != kToggle && M.ReadOnlyAt(ti, c);
+    if (Locked) {
+        Done += ", a read-only box: unchanged";
+    } else if (Cell.Box == 'd') {
+        // The entry names the cell the change was written to: a data box's
+        // text its area's base, a plain box the box toggled.
         // The entry holds the box's texts of the two states.
         String& Text = M.WriteTo(ti, c).Text;
         Text = Text == u"Y" ? u"N" : u"Y";
@@ -1454,7 +1465,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         Register({ { Toggled } });
         Cell.On = !Cell.On;
     }
-    if (How != kToggle)
+    if (How != kToggle && !Locked)
         BoxRow.Modified = true;
     // Under disjunct row selection Space also flips the row's selection,
     // and a plain click selects the row released on and only that one.
@@ -2652,6 +2663,9 @@ std::string TPlay::CopyPaste(const TStep& S)
     // loaded from the grid's own format are not.
     int LastRow = -1;
     TUndoStep Pasted { {}, true };
+    // The rows a text paste wrote a cell of (one of read-only cells alone
+    // is not marked modified).
+    std::set<int> Wrote;
     for (std::size_t l = 0; l < Copied.size() && d + int(l) < int(Rows.size()); ++l) {
         if (Copied[l].empty())
             break;
@@ -2660,6 +2674,10 @@ std::string TPlay::CopyPaste(const TStep& S)
             const int i = Rows[std::size_t(d) + l], c = Cols[std::size_t(k) + f];
             const auto [b, bc] = M.BaseOf(i, c);
             TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
+            // A read-only cell takes nothing.
+            if (M.ReadOnlyAt(i, c))
+                continue;
+            Wrote.insert(i);
             Pasted.Changes.push_back(PasteChange(i, c, Copied[l][f]));
             // A plain box takes the state: the one the area shows.
             if (TModelCell& Box = M.BoxShown(i, c); Box.Box == 'p')
@@ -2672,7 +2690,8 @@ std::string TPlay::CopyPaste(const TStep& S)
     if (M.FmtClip)
         PlaceStreamCells(kFixedRows + d, k, Cells, Areas, &Looks);
     for (int r = d; r <= LastRow; ++r) {
-        M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
+        if (M.FmtClip || Wrote.contains(Rows[std::size_t(r)]))
+            M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
         // The grid's own format loads its cells in.
         if (M.FmtClip)
             LoadedRows({ Rows[std::size_t(r)] });
@@ -2875,10 +2894,14 @@ std::string TPlay::DropCells(const TStep& S)
         // The text lands through a paste, which marks its rows modified;
         // the cells are loaded in place, which marks none.
         TModelRow& Row = RowAt(To.Top + r);
-        Row.Modified = Row.Modified || (Width > 0 && !M.FmtClip);
         if (M.FmtClip)
             ++Row.UndoEra;
         for (int c = 0; c < Width && !M.FmtClip; ++c) {
+            // A read-only cell takes nothing (a row of such cells alone is
+            // not marked).
+            if (M.ReadOnlyAt(RowIndex(Row), Cols[std::size_t(To.Left + c)]))
+                continue;
+            Row.Modified = true;
             // A covered cell's text goes to its area's base.
             const TModelCell& Source = Copied[std::size_t(r)][std::size_t(c)];
             const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(To.Left + c)]);
@@ -2904,10 +2927,12 @@ std::string TPlay::DropCells(const TStep& S)
     // on, as the grid clears blocks: the whole range, or the parts above,
     // below, left and right of where the drop landed.
     auto ClearBlock = [&](int L, int T, int R, int B) {
+        // A read-only cell is copied, not taken out.
         std::set<std::pair<int, int>> Emptied;
         for (int r = T; r <= B; ++r)
             for (int c = L; c <= R; ++c)
-                Emptied.insert({ Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)] });
+                if (!M.ReadOnlyAt(Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)]))
+                    Emptied.insert({ Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)] });
         if (!Emptied.empty())
             ClearCells(Emptied);
     };
@@ -3215,7 +3240,8 @@ std::string TPlay::Cut(const TStep& S)
             M.Header[c].clear();
             std::set<std::pair<int, int>> Column;
             for (int i : Rows)
-                Column.insert({ i, int(c) });
+                if (!M.ReadOnlyAt(i, int(c)))
+                    Column.insert({ i, int(c) });
             ClearCells(Column);
             if (M.Footer == 0)
                 M.FooterRow.Cells[c] = TModelCell();
@@ -3237,7 +3263,8 @@ std::string TPlay::Cut(const TStep& S)
         for (int i : Selected) {
             std::set<std::pair<int, int>> Line;
             for (std::size_t k = 1; k < Cols.size(); ++k)
-                Line.insert({ i, Cols[k] });
+                if (!M.ReadOnlyAt(i, Cols[k]))
+                    Line.insert({ i, Cols[k] });
             ClearCells(Line);
             M.Rows[std::size_t(i)].Modified = true;
         }
@@ -3270,6 +3297,9 @@ std::string TPlay::Cut(const TStep& S)
             TModelRow& Row = RowAt(r);
             Row.Modified = true;
             for (int k = R.Left; k <= R.Right; ++k) {
+                // A read-only cell keeps its text, looks and box.
+                if (M.ReadOnlyAt(RowIndex(Row), Cols[std::size_t(k)]))
+                    continue;
                 const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(k)]);
                 TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
                 Emptied.Changes.push_back(Change(M.Rows[std::size_t(b)], bc, Cell.Text, String()));
@@ -3285,7 +3315,8 @@ std::string TPlay::Cut(const TStep& S)
             std::vector<std::pair<int, int>> Boxed; // index in Rows, stored column
             for (int r = R.Top; r <= R.Bottom; ++r)
                 for (int k = R.Left; k <= R.Right; ++k)
-                    if (M.Rows[std::size_t(RowIndex(RowAt(r)))].Cells[std::size_t(Cols[std::size_t(k)])].Box)
+                    if (M.Rows[std::size_t(RowIndex(RowAt(r)))].Cells[std::size_t(Cols[std::size_t(k)])].Box
+                        && !M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]))
                         Boxed.push_back({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
             std::vector<TModelCell> Was;
             for (const auto& [i, c] : Boxed)
@@ -3320,10 +3351,12 @@ std::string TPlay::DeleteCells(const TStep& S)
     const TGridRect R = ChosenRect(S);
     Select(R);
     const std::vector<int> Cols = M.ShownCols();
+    // A read-only cell keeps its text, looks and box.
     std::set<std::pair<int, int>> Block;
     for (int r = R.Top; r <= R.Bottom; ++r)
         for (int k = R.Left; k <= R.Right; ++k)
-            Block.insert({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
+            if (!M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]))
+                Block.insert({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
     ClearCells(Block);
     G->GetNavigation()->SetAllowDeleteCells(true);
     G->GetNavigation()->SetAllowDeleteRow(false);
@@ -4642,6 +4675,10 @@ std::string TPlay::UndoStep(const TStep& S)
         if (Ended(C))
             continue;
         const int i = M.RowOf(C.Uid);
+        // A cell made read-only since (its area's base's flag counts) is
+        // passed by, as a row that went.
+        if (C.Box != 'r' && M.ReadOnlyAt(i, M.ColOf(C.ColId)))
+            continue;
         TModelRow& Row = M.Rows[std::size_t(i)];
         const String& Value = Back ? C.Orig : C.Value;
         int c = 0;
@@ -5134,22 +5171,35 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
     M.SettleMerges();
     const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
     std::vector<std::pair<int, int>> Placed;
+    // Every caller is a user's paste or drop (or a paste the program asks
+    // for as a user's): a read-only cell takes nothing and keeps its area.
+    std::set<std::pair<int, int>> Kept;
     for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
-        for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f)
-            Placed.push_back({ Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] });
+        for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f) {
+            const std::pair<int, int> At { Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] };
+            if (M.ReadOnlyAt(At.first, At.second))
+                Kept.insert(At);
+            else
+                Placed.push_back(At);
+        }
     for (const auto& Cell : Placed)
         M.SplitAreasAt({ Cell });
     for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
         for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f) {
             const TModelCell& Source = Cells[l][f];
+            if (Kept.contains({ Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] }))
+                continue;
             TModelCell& Cell = M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])];
             if (!Looks) {
                 // A program's object or control is no part of what a paste
                 // carries: the cell keeps its own.
                 const int Object = Cell.Object, Control = Cell.Control;
+                const bool ReadOnly = Cell.ReadOnly;
                 Cell = Source;
                 Cell.Object = Object;
                 Cell.Control = Control;
+                // The flag comes only where the source cell has it set.
+                Cell.ReadOnly = ReadOnly || Source.ReadOnly;
                 continue;
             }
             // A plain check box without text is written as its state.
@@ -5495,9 +5545,25 @@ std::string TPlay::Tab(const TStep& S)
         const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
         return A.First == k && A.Top == DRow;
     };
+    // In editing mode (goEditing, or suspended on a read-only cell) Tab
+    // also passes over the cells the user may not edit: a read-only one,
+    // its area's base's flag counting.
+    auto ReadOnlyAt = [&](int k) {
+        const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+        return A.Top >= kFixedRows && M.ReadOnlyAt(Rows[std::size_t(A.Top - kFixedRows)], Cols[std::size_t(A.First)]);
+    };
     int To = Back ? First - 1 : Last + 1;
-    while (Back && To >= 1 && !TakesFocus(To))
-        --To;
+    while (To >= 1 && To < int(Cols.size()) && ((Back && !TakesFocus(To)) || ReadOnlyAt(To))) {
+        if (Back)
+            --To;
+        else
+            To = AreaInView(Rows[std::size_t(d)], To).Last + 1;
+    }
+    // A walk that leaves the row goes on in the next row in view (or the
+    // one before) through the grid's own row walk: kept to the row, as
+    // before read-only cells were kept (found, not yet modelled past the
+    // row's end: the next row's disabled, suppressed and node rows decide
+    // where the walk stops).
     if (To < 1 || To >= int(Cols.size()) || From.Top != DRow)
         return {};
     const TShownArea Reached = AreaInView(Rows[std::size_t(d)], To);
@@ -5773,8 +5839,10 @@ std::string TPlay::DropRows(const TStep& S)
             const TModelCell& Source = Texts[std::size_t(r)][std::size_t(k)];
             // A paste leaves the fixed column alone, and the empty last field
             // of a range's last line, which no line break ends, is no field.
+            // A read-only cell takes nothing.
             if (FromCol + k == 0
-                || (!M.Disjunct && r == n - 1 && k + 1 == int(Texts[std::size_t(r)].size()) && Source.Text.empty()))
+                || (!M.Disjunct && r == n - 1 && k + 1 == int(Texts[std::size_t(r)].size()) && Source.Text.empty())
+                || M.ReadOnlyAt(View[std::size_t(At + r)], c))
                 continue;
             // A covered cell's text goes to its area's base.
             const auto [b, bc] = M.BaseOf(View[std::size_t(At + r)], c);
@@ -5846,11 +5914,13 @@ std::string TPlay::DropRows(const TStep& S)
                 M.FilterPass(M.Active);
             }
         } else if (M.Disjunct) {
-            // Row by row, every stored column.
+            // Row by row, every stored column; a read-only cell is copied,
+            // not taken out.
             for (int d : Source) {
                 std::set<std::pair<int, int>> Line;
                 for (int c = 0; c < M.Cols(); ++c)
-                    Line.insert({ View[std::size_t(d)], c });
+                    if (!M.ReadOnlyAt(View[std::size_t(d)], c))
+                        Line.insert({ View[std::size_t(d)], c });
                 ClearCells(Line);
             }
         } else {
@@ -5862,7 +5932,8 @@ std::string TPlay::DropRows(const TStep& S)
                 std::set<std::pair<int, int>> Block;
                 for (std::size_t x = a; x <= e; ++x)
                     for (int k = 1; k < int(Cols.size()); ++k)
-                        Block.insert({ View[std::size_t(Source[x])], Cols[std::size_t(k)] });
+                        if (!M.ReadOnlyAt(View[std::size_t(Source[x])], Cols[std::size_t(k)]))
+                            Block.insert({ View[std::size_t(Source[x])], Cols[std::size_t(k)] });
                 ClearCells(Block);
                 a = e + 1;
             }
@@ -6586,6 +6657,9 @@ std::string TPlay::SmartPaste(const TStep& S)
         TModelRow& Row = RowAt(kFixedRows + d);
         const auto [b, bc] = M.BaseOf(RowIndex(Row), Cols[std::size_t(k)]);
         TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
+        // A read-only cell takes nothing, and its row is not marked.
+        if (M.ReadOnlyAt(RowIndex(Row), Cols[std::size_t(k)]))
+            return;
         Pasted.Changes.push_back(PasteChange(RowIndex(Row), Cols[std::size_t(k)], Text));
         if (TModelCell& Box = M.BoxShown(RowIndex(Row), Cols[std::size_t(k)]); Box.Box == 'p')
             Box.On = Text == u"Y";
