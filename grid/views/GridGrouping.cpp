@@ -262,6 +262,10 @@ void TGridDataViews::Group(int Colindex)
         QSort();
         if (!Out.Hidden.empty() || !Out.Passes.empty())
             SortedFrom = G.FSortRowXRef->Values();
+        // The headers come between the rows: grouping's own sort leaves no
+        // way back through the list (UnGroup is grouping's way back).
+        G.FSortRowXRef->Clear();
+        G.FSortXRefTags.clear();
     }
 
     // The runs of equal raw texts: each becomes a group.
