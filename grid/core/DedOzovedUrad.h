@@ -3687,6 +3687,8 @@ public:
     // column, else with the keys shown the first key's.
     int FirstSortKeyColumn() const;
     int SingleSortColumn() const;
+    // Stored columns 0 .. FixedCols - 1 are all in view.
+    bool FixedColumnsInView();
     // What a sort's swaps move now, as FSortXRefKind names it.
     int SortSwapKind();
     // The cross-reference list still describes the rows and was made by

@@ -253,6 +253,34 @@ TEST_F(Sorting, UnSortMovesRowsOnlyWhileTheListDescribesThem)
     }
 }
 
+// A sort shows every column while it swaps and hides the same ones again,
+// the fixed column among them, however few stay in view.
+TEST_F(Sorting, ASortHidesTheColumnsItShowedAgain)
+{
+    const struct {
+        const char* What;
+        std::vector<int> Hidden; // stored columns, hidden in this order
+    } Cases[] = {
+        { "the fixed column and two normal ones", { 0, 1, 2 } },
+        { "all but the last normal one", { 2, 1 } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        G.UnHideColumnsAll();
+        Fill({ { u"1", u"c", u"z", u"3" }, { u"2", u"a", u"y", u"1" }, { u"3", u"b", u"x", u"2" } }, 1);
+        for (int c : Case.Hidden)
+            G.HideColumn(c);
+        ASSERT_EQ(G.NumHiddenColumns(), int(Case.Hidden.size()));
+        G.GetSortSettings()->SetColumn(3);
+        G.QSort();
+        EXPECT_EQ(G.NumHiddenColumns(), int(Case.Hidden.size()));
+        EXPECT_EQ(G.GetColCount(), 4 - int(Case.Hidden.size()));
+        G.UnHideColumnsAll();
+        EXPECT_EQ(Col(3), (TTexts { u"1", u"2", u"3" }));
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"c" }));
+    }
+}
+
 // Rows a program exchanged at places no sort had moved stand there for
 // themselves: the next sort takes them along, and the way back brings the
 // order from before that sort.

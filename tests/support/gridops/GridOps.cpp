@@ -1542,15 +1542,16 @@ std::string TPlay::HideCol(const TStep& S, bool Hide)
     for (int c = 1; c < M.Cols(); ++c)
         if (M.ColHidden[std::size_t(c)] != Hide)
             Candidates.push_back(c);
-    // Column 0 holds the ids the model knows the rows by. Hiding the last
-    // normal column in view was found to break the grid, not mended: the
-    // platform keeps no fixed column in a grid of one column, so while it
-    // stands alone column 0 is a normal one (the focus goes there, row
-    // headers are not written there, the fixed-width save writes it as
-    // data). Only the fixed column's coming back with the columns is.
-    if (Candidates.empty() || (Hide && M.ShownCols().size() < 3))
+    // Column 0 holds the ids the model knows the rows by.
+    if (Candidates.empty())
         return {};
     const int c = Candidates[std::size_t(S.A) % Candidates.size()];
+    // The last normal column in view stays in view: the fixed column would
+    // be left alone in a grid of one column, where the platform keeps none.
+    if (Hide && M.ShownCols().size() < 3) {
+        G->HideColumn(c);
+        return "HideColumn(" + std::to_string(c) + "), refused: the last normal column in view";
+    }
     M.ColHidden[std::size_t(c)] = Hide;
     if (Hide)
         G->HideColumn(c);
