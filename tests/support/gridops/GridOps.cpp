@@ -2288,13 +2288,12 @@ std::string TPlay::Group(const TStep& S)
         --M.Active.Column;
     }
     M.SortBaseValid = false;
-    // Group's own sort is not undone by UnGroup, and leaves no way back
-    // through the cross-reference list either.
-    if (M.AutoSortGroup) {
+    // Group's own sort is not undone by UnGroup. Grouping ends the sort
+    // cross-reference list: the headers come between the rows.
+    if (M.AutoSortGroup)
         NotUndoable = true;
-        M.XRefFrom.clear();
-        M.XRefWho.clear();
-    }
+    M.XRefFrom.clear();
+    M.XRefWho.clear();
     // Grouping ends with the focus on the first row; the column it leaves
     // the focus in is not the model's to say.
     FocusFree = true;
@@ -4346,6 +4345,8 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         G->GetSortSettings()->SetAutoSortForGrouping(M.AutoSortGroup);
         // Rows came and went: the order before the sorts is no more.
         M.SortBaseValid = false;
+        M.XRefFrom.clear();
+        M.XRefWho.clear();
         What = "Group(" + std::to_string(g) + ") and UnGroup()";
     } else {
         // Rows the program hid take their sub-groups too (see SubGroup).
