@@ -1038,11 +1038,11 @@ public:
     // By the row's position before sorting.
     GRID_PUBLIC_INT String GetUnSortedCell(int c, int r)
     {
-        return GetCellEx(StoredColOf(c), ShownRowOf(UnSortedCellRow(r)));
+        return GetCellEx(StoredColOf(c), ShownRowOf(UnSortedCellRow(c, r)));
     }
     GRID_PUBLIC_INT void SetUnSortedCell(int c, int r, const String& Value)
     {
-        SetCellEx(StoredColOf(c), ShownRowOf(UnSortedCellRow(r)), Value);
+        SetCellEx(StoredColOf(c), ShownRowOf(UnSortedCellRow(c, r)), Value);
     }
     GRID_PUBLIC_INT int SortedRowIndex(int ARow) const;
     GRID_PUBLIC_INT int UnSortedRowIndex(int ARow) const;
@@ -3690,6 +3690,16 @@ public:
     // column, else with the keys shown the first key's.
     int FirstSortKeyColumn() const;
     int SingleSortColumn() const;
+    // Stored columns 0 .. FixedCols - 1 are all in view.
+    bool FixedColumnsInView();
+    // What a sort's swaps move now, as FSortXRefKind names it.
+    int SortSwapKind();
+    // The cross-reference list still describes the rows and was made by
+    // swaps of Kind (-1: of whatever kind).
+    bool SortXRefHolds(int Kind);
+    // Before a sort whose swaps are of Kind: the list goes on while it
+    // holds, else it begins afresh.
+    void KeepSortXRef(int Kind);
     TStringList* GetSortlist() const { return FSortlist.get(); }
     bool GetBlockCellChanging() const { return FBlockCellChanging; }
 
@@ -4151,7 +4161,11 @@ private:
     // Helpers of the cell views (DedOzovedUradCells.cpp).
     // The stored column at original place c; -1 for the grouped column.
     int OriginalColumn(int c) const;
-    int UnSortedCellRow(int r) const;
+    // The row that held place r before the sort, for a cell of stored
+    // column c: row r itself when the cross-reference list no longer
+    // describes the rows, or when a sort of one column alone moved another
+    // column's cells than c's.
+    int UnSortedCellRow(int c, int r);
     // The saved cells of a hidden row padded to hold column c.
     TStrings* HiddenRowCells(TGridItem* Item, int c);
     template<class Apply>
@@ -4308,6 +4322,16 @@ private:
     TIndexedList<TRealCol, bool> FColSelect;
     std::unique_ptr<TSortIndexList> FSortIndexes;
     std::unique_ptr<TIntList> FSortRowXRef;
+    // Who stood at each place when the cross-reference list began (each
+    // display row's undo tag, which follows its row through every insert,
+    // removal, move and load), and what the sorts since moved: 0 whole
+    // rows, a column's undo tag for a sort of that column alone, -2 for a
+    // sort of one column alone that names none, -1 nothing yet. The list
+    // takes the rows back only while both still hold: a row that came,
+    // went or moved otherwise, or swaps of another kind, would send rows
+    // or cells to places they never had.
+    std::vector<int> FSortXRefTags;
+    int FSortXRefKind { -1 };
     std::unique_ptr<TIntList> FUnSortRowXRef;
     std::unique_ptr<TIntList> FMergedColumns;
     // The combo items when the combo editor is no combo box.

@@ -264,6 +264,11 @@ void TGridDataViews::Group(int Colindex)
         if (!Out.Hidden.empty() || !Out.Passes.empty())
             SortedFrom = G.FSortRowXRef->Values();
     }
+    // The headers come between the rows: the sort cross-reference list no
+    // longer describes them, and grouping's own sort leaves no way back
+    // through it (UnGroup is grouping's way back).
+    G.FSortRowXRef->Clear();
+    G.FSortXRefTags.clear();
 
     // The runs of equal raw texts: each becomes a group.
     std::vector<int> RunStart;

@@ -935,6 +935,10 @@ void TGridDataViews::InitSortXRef()
     for (std::size_t i = 0; i < Identity.size(); ++i)
         Identity[i] = int(i);
     G.FSortRowXRef->SetValues(std::move(Identity));
+    G.FSortXRefTags.clear();
+    for (int r = 0; r < G.GetRowCount(); ++r)
+        G.FSortXRefTags.push_back(G.UndoRowTag(G.RealRowIndex(ShownRowOf(r))));
+    G.FSortXRefKind = -1;
 }
 
 // A sort of one column alone moves that column's cells and leaves the rest
@@ -1123,8 +1127,8 @@ void TGridDataViews::FullSort(bool Indexed)
     TSortSettings& SS = *G.GetSortSettings();
     if (!Indexed && SS.GetColumn() < 0)
         return;
-    if (G.FSortRowXRef->Count() != G.GetRowCount())
-        InitSortXRef();
+    const TValueGuard Alone(G.SortColumnAlone, Indexed ? G.FirstSortKeyColumn() : -1);
+    G.KeepSortXRef(G.SortSwapKind());
     if (Indexed) {
         if (G.GetSortIndexes().Count() == 0)
             throw ERirEvozError(u"No indexes specified for indexed sort");
@@ -1132,7 +1136,6 @@ void TGridDataViews::FullSort(bool Indexed)
         G.GetSortIndexes().Clear();
     }
 
-    const TValueGuard Alone(G.SortColumnAlone, Indexed ? G.FirstSortKeyColumn() : -1);
     TSortFrame Frame(G, Indexed ? TSortFrame::skIndexed : TSortFrame::skFull);
     SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
@@ -1187,9 +1190,8 @@ void TGridDataViews::GroupSort(bool Indexed)
         return;
     if (Indexed && G.GetSortIndexes().Count() == 0)
         return;
-    if (G.FSortRowXRef->Count() != G.GetRowCount())
-        InitSortXRef();
     const TValueGuard Alone(G.SortColumnAlone, Indexed ? G.FirstSortKeyColumn() : -1);
+    G.KeepSortXRef(G.SortSwapKind());
     TSortFrame Frame(G, TSortFrame::skGroup);
     SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
@@ -1274,7 +1276,9 @@ void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
 
 void TGridDataViews::QUnSort()
 {
-    if (G.FSortRowXRef->Count() == 0 || G.HasNodes())
+    // A list that no longer describes the rows, or that the swaps made now
+    // would follow otherwise than they made it, names no way back.
+    if (G.FSortRowXRef->Count() == 0 || G.HasNodes() || !G.SortXRefHolds(G.SortSwapKind()))
         return;
     std::vector<int> Work = G.FSortRowXRef->Values();
     const int Rows = std::min(int(Work.size()), G.GetRowCount());
@@ -1300,6 +1304,9 @@ void TGridDataViews::QUnSort()
         } HideAgain { G, Hidden };
         if (!Hidden.empty())
             G.UnHideColumnsAll();
+        // As the sort did: a merged area over the column's cells comes apart
+        // before they move.
+        SplitSingleColumnAreas();
         UnSortRange(Work, 0, Rows - 1);
         if (G.GetSortSettings()->GetIndexShow())
             G.GetSortIndexes().Clear();

@@ -306,8 +306,8 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     }
     HideInplaceEdit();
     // The cross-reference keeps the order from before the first click for
-    // UndoSort; it starts afresh only when rows came or went.
-    if (FSortRowXRef->Count() != GetRowCount())
+    // UndoSort; it starts afresh only when rows came, went or moved.
+    if (!SortXRefHolds(-1))
         FDataViews->InitSortXRef();
     const bool AutoMerge = Sort->GetAutoColumnMerge();
     if (AutoMerge)

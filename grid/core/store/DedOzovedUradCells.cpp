@@ -154,10 +154,13 @@ void TDedOzovedUrad::SetOriginalCells(int c, int r, const String& Value)
         SetCellEx(StoredColOf(Col), ShownRowOf(r), Value);
 }
 
-int TDedOzovedUrad::UnSortedCellRow(int r) const
+int TDedOzovedUrad::UnSortedCellRow(int c, int r)
 {
     const int Count = FSortRowXRef->Count();
-    if (Count == 0 || Count < r)
+    if (Count == 0 || Count < r || (!FSortXRefTags.empty() && !SortXRefHolds(-1)))
+        return r;
+    // After sorts of one column alone the other columns' cells never moved.
+    if (FSortXRefKind == -2 || (FSortXRefKind > 0 && UndoColTagAt(StoredColOf(c)) != FSortXRefKind))
         return r;
     for (int i = 0; i < Count; ++i)
         if (FSortRowXRef->GetInteger(i) == r)

@@ -29,12 +29,26 @@ void SortByIdx(std::vector<TGridItem*>& Items)
 
 // ---- columns ----
 
+bool TDedOzovedUrad::FixedColumnsInView()
+{
+    for (int c = 0; c < GetFixedCols() && c < GetAllColCount(); ++c)
+        if (!ColVisibleFlag(StoredColOf(c)))
+            return false;
+    return true;
+}
+
 void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 {
     const int FromCol = First.Value, ToCol = Last.Value;
     HideInplaceEdit();
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(StoredColOf(c)) || GetColCount() <= 1)
+            continue;
+        // While the fixed columns are in view the last normal column in
+        // view stays: the platform keeps no fixed column in a grid of one
+        // column, and the fixed column's cells (ids, row headers) would turn
+        // into data the focus, the editor and the savers take.
+        if (c >= GetFixedCols() && GetColCount() - 1 <= GetFixedCols() && FixedColumnsInView())
             continue;
         const int Shown = RealToDisplayCol(StoredColOf(c)).Value;
         FAllColWidths[std::size_t(c)] = GetColWidths(Shown);

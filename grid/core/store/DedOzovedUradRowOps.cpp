@@ -992,6 +992,67 @@ int TDedOzovedUrad::SingleSortColumn() const
     return Column < 0 && FSortSettings->GetIndexShow() ? FirstSortKeyColumn() : Column;
 }
 
+int TDedOzovedUrad::SortSwapKind()
+{
+    if (!FSortSettings->GetSingleColumn())
+        return 0;
+    // While a sort runs every column is in view: the column is a stored one.
+    const int Column = SingleSortColumn();
+    if (Column < 0 || Column >= GetAllColCount())
+        return -2;
+    return UndoColTag(StoredColOf(Column));
+}
+
+bool TDedOzovedUrad::SortXRefHolds(int Kind)
+{
+    const int Count = FSortRowXRef->Count();
+    if (Count == 0 || Count != GetRowCount())
+        return false;
+    // A list no sort began (a program filled it) is taken as it is given.
+    if (FSortXRefTags.empty())
+        return true;
+    if (int(FSortXRefTags.size()) != Count)
+        return false;
+    if (Kind != -1 && FSortXRefKind != -1 && Kind != FSortXRefKind)
+        return false;
+    // Whole rows moved: the row at each place the sorts changed is the one
+    // the list says came from there; one column's cells moved: the rows
+    // themselves are those the list began with.
+    const bool Rows = FSortXRefKind == 0;
+    for (int r = 0; r < Count; ++r) {
+        const int From = FSortRowXRef->GetInteger(r);
+        if (From == r)
+            continue;
+        if (From < 0 || From >= Count)
+            return false;
+        const int Tag = UndoRowTagAt(RealRowIndex(ShownRowOf(r)));
+        if (Tag == 0 || Tag != FSortXRefTags[std::size_t(Rows ? From : r)])
+            return false;
+    }
+    return true;
+}
+
+void TDedOzovedUrad::KeepSortXRef(int Kind)
+{
+    if (!SortXRefHolds(Kind))
+        FDataViews->InitSortXRef();
+    // A list a program filled: who stands where now is who it names.
+    const int Count = FSortRowXRef->Count();
+    if (FSortXRefTags.empty()) {
+        FSortXRefTags.assign(std::size_t(Count), 0);
+        for (int r = 0; r < Count; ++r) {
+            const int From = FSortRowXRef->GetInteger(r);
+            FSortXRefTags[std::size_t(From >= 0 && From < Count ? From : r)] = UndoRowTag(RealRowIndex(ShownRowOf(r)));
+        }
+    }
+    // A place no sort moved stands for the row now there (a program may
+    // have put another one there since): this sort may move it.
+    for (int r = 0; r < Count; ++r)
+        if (FSortRowXRef->GetInteger(r) == r)
+            FSortXRefTags[std::size_t(r)] = UndoRowTag(RealRowIndex(ShownRowOf(r)));
+    FSortXRefKind = Kind;
+}
+
 void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
 {
     // Asked for by a program, two rows change places only within one node,
@@ -1001,6 +1062,16 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     ++Swaps;
     if (ARow1 < 0 || ARow2 < 0)
         return;
+    // Swaps of another kind than the list's make it name no order: it ends.
+    if (FSortRowXRef->Count() > 0) {
+        const int Kind = SortSwapKind();
+        if (FSortXRefKind == -1)
+            FSortXRefKind = Kind;
+        else if (Kind != FSortXRefKind) {
+            FSortRowXRef->Clear();
+            FSortXRefTags.clear();
+        }
+    }
     if (ARow1 < FSortRowXRef->Count() && ARow2 < FSortRowXRef->Count()) {
         const int Ref1 = FSortRowXRef->GetInteger(ARow1);
         FSortRowXRef->SetInteger(ARow1, FSortRowXRef->GetInteger(ARow2));

@@ -546,30 +546,32 @@ TEST(GridHiding, HiddenColumnsKeepTheirWidthsAndTheLastColumnStays)
         EXPECT_EQ(Grid.GetColWidths(c), 10 * (c + 1));
 }
 
-// Hiding every normal column leaves the fixed column alone, and the
-// platform cannot keep a fixed column in a grid of one column; the columns
-// that come back must not turn the fixed column into a normal one (its
-// cells, the ids or row headers, would take the focus and the editor).
-TEST(GridHiding, TheFixedColumnOutlivesEveryNormalColumnHidden)
+// The platform keeps no fixed column in a grid of one column: hiding every
+// normal column would make the fixed column's cells (the ids or row
+// headers) a normal column that takes the focus and the editor, which the
+// savers then write as data. The last normal column in view stays, and the
+// columns that come back leave the fixed column fixed.
+TEST(GridHiding, TheLastNormalColumnInViewStaysAndTheFixedColumnWithIt)
 {
     using TAct = std::function<void(TDedOzovedUrad&)>;
     const struct {
         const char* Name;
         TAct Hide;
+        int Kept; // the stored column left in view
     } Hides[] = {
-        { "HideColumns", [](TDedOzovedUrad& G) { G.HideColumns(1, 3); } },
+        { "HideColumns", [](TDedOzovedUrad& G) { G.HideColumns(1, 3); }, 3 },
         { "HideColumn", [](TDedOzovedUrad& G) {
               for (int c = 3; c >= 1; --c)
                   G.HideColumn(c);
-          } },
+          }, 1 },
     };
     const struct {
         const char* Name;
         TAct Back;
         int Shown;
     } Backs[] = {
-        { "UnHideColumn", [](TDedOzovedUrad& G) { G.UnHideColumn(2); }, 2 },
-        { "UnHideColumns", [](TDedOzovedUrad& G) { G.UnHideColumns(1, 2); }, 3 },
+        { "UnHideColumn", [](TDedOzovedUrad& G) { G.UnHideColumn(2); }, 3 },
+        { "UnHideColumns", [](TDedOzovedUrad& G) { G.UnHideColumns(1, 3); }, 4 },
         { "UnHideColumnsAll", [](TDedOzovedUrad& G) { G.UnHideColumnsAll(); }, 4 },
     };
     for (const auto& H : Hides)
@@ -582,7 +584,11 @@ TEST(GridHiding, TheFixedColumnOutlivesEveryNormalColumnHidden)
             Grid.SetFixedRows(1);
             Grid.FocusCell(2, 1);
             H.Hide(Grid);
-            ASSERT_EQ(Grid.GetColCount(), 1);
+            ASSERT_EQ(Grid.GetColCount(), 2);
+            EXPECT_EQ(Grid.NumHiddenColumns(), 2);
+            EXPECT_EQ(Grid.TCustomGrid::GetFixedCols(), 1);
+            EXPECT_EQ(Grid.GetCol(), 1);
+            EXPECT_EQ(Grid.RealColIndex(TDisplayCol(1)).Value, H.Kept);
             B.Back(Grid);
             ASSERT_EQ(Grid.GetColCount(), B.Shown);
             EXPECT_EQ(Grid.TCustomGrid::GetFixedCols(), 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -192,6 +193,156 @@ TEST_F(Sorting, UnSortBringsBackTheOrderBeforeTheFirstSort)
     G.QUnSort();
     EXPECT_EQ(Col(0), (TTexts { u"c", u"a", u"b", u"d" }));
     EXPECT_EQ(G.GetSortSettings()->GetColumn(), -1);
+}
+
+// The way back takes the rows to the places the cross-reference list names
+// only while the list still describes them: rows that came, went or were
+// moved by other means than a sort leave it naming places they never had,
+// and the way back then moves nothing. Edits and rows hidden and shown again
+// leave it whole.
+struct TUnSortCase {
+    const char* What;
+    std::function<void(TDedOzovedUrad&)> Change;
+    TTexts Keys; // column 0 after the change and QUnSort
+};
+
+TEST_F(Sorting, UnSortMovesRowsOnlyWhileTheListDescribesThem)
+{
+    // Sorted by column 0: a b c d with their numbers 3 2 1 0.
+    const TUnSortCase Cases[] = {
+        { "a row inserted", [](TDedOzovedUrad& G) { G.InsertRows(2, 1); }, { u"a", u"", u"b", u"c", u"d" } },
+        { "a row removed", [](TDedOzovedUrad& G) { G.RemoveRows(2, 1); }, { u"a", u"c", u"d" } },
+        { "one removed, one inserted", [](TDedOzovedUrad& G) {
+             G.RemoveRows(2, 1);
+             G.InsertRows(4, 1);
+         }, { u"a", u"c", u"d", u"" } },
+        { "a row moved", [](TDedOzovedUrad& G) { G.MoveRow(1, 3); }, { u"b", u"c", u"a", u"d" } },
+        { "the count lowered and raised", [](TDedOzovedUrad& G) {
+             G.SetRowCount(3);
+             G.SetRowCount(5);
+         }, { u"a", u"b", u"", u"" } },
+        // d never moved: the new row at its place leaves the others' way back.
+        { "the last row cut and one added", [](TDedOzovedUrad& G) {
+             G.SetRowCount(4);
+             G.SetRowCount(5);
+         }, { u"c", u"a", u"b", u"" } },
+        { "a cell edited", [](TDedOzovedUrad& G) { G.SetCellEx(0, 1, u"e"); }, { u"c", u"e", u"b", u"d" } },
+        { "a row hidden and shown again", [](TDedOzovedUrad& G) {
+             G.HideRow(2);
+             G.UnHideRow(2);
+         }, { u"c", u"a", u"b", u"d" } },
+        // Still sorted by the list, the row hidden leaves it shorter.
+        { "a row hidden", [](TDedOzovedUrad& G) { G.HideRow(2); }, { u"a", u"c", u"d" } },
+    };
+    for (const TUnSortCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        G.Clear();
+        G.GetSortRowXRef()->Clear();
+        Fill({ { u"c", u"1" }, { u"a", u"3" }, { u"b", u"2" }, { u"d", u"0" } });
+        G.Sort(0, sdAscending);
+        ASSERT_EQ(Col(0), (TTexts { u"a", u"b", u"c", u"d" }));
+        Case.Change(G);
+        G.QUnSort();
+        EXPECT_EQ(Col(0), Case.Keys);
+        // Whatever moved, every row keeps its own cells.
+        const std::map<String, String> Own { { u"a", u"3" }, { u"b", u"2" }, { u"c", u"1" }, { u"d", u"0" } };
+        for (int r = 1; r < G.GetRowCount(); ++r)
+            if (const auto It = Own.find(G.GetGridCell(0, r)); It != Own.end())
+                EXPECT_EQ(G.GetGridCell(1, r), It->second) << r;
+        G.UnHideRowsAll();
+    }
+}
+
+// A sort shows every column while it swaps and hides the same ones again,
+// the fixed column among them, however few stay in view.
+TEST_F(Sorting, ASortHidesTheColumnsItShowedAgain)
+{
+    const struct {
+        const char* What;
+        std::vector<int> Hidden; // stored columns, hidden in this order
+    } Cases[] = {
+        { "the fixed column and two normal ones", { 0, 1, 2 } },
+        { "all but the last normal one", { 2, 1 } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        G.UnHideColumnsAll();
+        Fill({ { u"1", u"c", u"z", u"3" }, { u"2", u"a", u"y", u"1" }, { u"3", u"b", u"x", u"2" } }, 1);
+        for (int c : Case.Hidden)
+            G.HideColumn(c);
+        ASSERT_EQ(G.NumHiddenColumns(), int(Case.Hidden.size()));
+        G.GetSortSettings()->SetColumn(3);
+        G.QSort();
+        EXPECT_EQ(G.NumHiddenColumns(), int(Case.Hidden.size()));
+        EXPECT_EQ(G.GetColCount(), 4 - int(Case.Hidden.size()));
+        G.UnHideColumnsAll();
+        EXPECT_EQ(Col(3), (TTexts { u"1", u"2", u"3" }));
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"b", u"c" }));
+    }
+}
+
+// Rows a program exchanged at places no sort had moved stand there for
+// themselves: the next sort takes them along, and the way back brings the
+// order from before that sort.
+TEST_F(Sorting, UnSortAfterRowsExchangedAtPlacesNoSortMovedGoesBackToTheirExchange)
+{
+    Fill({ { u"a" }, { u"b" }, { u"c" }, { u"d" } });
+    G.Sort(0, sdAscending); // moves nothing
+    G.SwapRows(1, 4);
+    ASSERT_EQ(Col(0), (TTexts { u"d", u"b", u"c", u"a" }));
+    G.Sort(0, sdAscending);
+    G.QUnSort();
+    EXPECT_EQ(Col(0), (TTexts { u"d", u"b", u"c", u"a" }));
+}
+
+// A sort of one column alone moves that column's cells; the way back puts
+// back the cells of the column the list followed, and no other column's.
+TEST_F(Sorting, UnSortAfterASortOfOneColumnAloneMovesOnlyThatColumn)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(TDedOzovedUrad&)> Then; // after the sort of column 1 alone
+        TTexts Col0, Col1;
+    };
+    const TCase Cases[] = {
+        { "the same column", [](TDedOzovedUrad&) { }, { u"c", u"a", u"b" }, { u"3", u"1", u"2" } },
+        // The whole-row way back would tear every row apart.
+        { "SingleColumn switched off", [](TDedOzovedUrad& G) { G.GetSortSettings()->SetSingleColumn(false); },
+            { u"c", u"a", u"b" }, { u"1", u"2", u"3" } },
+        // The list begins afresh for column 0: only its sort goes back.
+        { "then column 0 alone", [](TDedOzovedUrad& G) { G.Sort(0, sdAscending); }, { u"c", u"a", u"b" },
+            { u"1", u"2", u"3" } },
+        // Column 0 named now: its cells never moved.
+        { "another column named", [](TDedOzovedUrad& G) { G.GetSortSettings()->SetColumn(0); },
+            { u"c", u"a", u"b" }, { u"1", u"2", u"3" } },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        G.GetSortRowXRef()->Clear();
+        G.GetSortSettings()->SetSingleColumn(true);
+        Fill({ { u"c", u"3" }, { u"a", u"1" }, { u"b", u"2" } });
+        G.Sort(1, sdAscending);
+        ASSERT_EQ(Col(1), (TTexts { u"1", u"2", u"3" }));
+        Case.Then(G);
+        G.QUnSort();
+        EXPECT_EQ(Col(0), Case.Col0);
+        EXPECT_EQ(Col(1), Case.Col1);
+    }
+}
+
+// A cell by its row's place before the sort: while the list describes the
+// rows the place it names, else the place itself.
+TEST_F(Sorting, UnSortedCellsNameThePlaceBeforeTheSortOnlyWhileTheListHolds)
+{
+    Fill({ { u"c", u"1" }, { u"a", u"3" }, { u"b", u"2" } });
+    G.Sort(0, sdAscending);
+    EXPECT_EQ(G.GetUnSortedCell(1, 1), u"1"); // c's row, now the third
+    G.SetUnSortedCell(1, 1, u"x");
+    EXPECT_EQ(Col(1), (TTexts { u"3", u"2", u"x" }));
+    G.InsertRows(1, 1);
+    G.SetUnSortedCell(1, 1, u"y");
+    EXPECT_EQ(Col(1), (TTexts { u"y", u"3", u"2", u"x" }));
+    EXPECT_EQ(G.GetUnSortedCell(1, 3), u"2");
 }
 
 TEST_F(Sorting, NormalCellsOnlyKeepsTheRowNumbersOfTheFixedColumn)

@@ -374,6 +374,17 @@ struct TModel {
         const auto [bi, bc] = BaseOf(i, c);
         return Rows[std::size_t(bi)].Cells[std::size_t(bc)].ReadOnly;
     }
+
+    // The grid's sort cross-reference list (QUnSort, SetUnSortedCell), over
+    // every place of the grid's rows, fixed and footer rows too: who stood
+    // at each place when it began (a row's uid and undo era, which the
+    // grid's row tags follow), and the place each place's row (after sorts
+    // of one column alone, its cell) came from. XRefKind: -1 nothing moved
+    // yet, 0 whole rows, 1 + a column's id its cells alone, -2 a column
+    // alone that names none. Empty: no list.
+    std::vector<std::pair<int, int>> XRefWho;
+    std::vector<int> XRefFrom;
+    int XRefKind { -1 };
 };
 
 } // namespace gridops

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -514,7 +515,7 @@ private:
     std::string RemoveCol(const TStep& S);
     std::string MoveCol(const TStep& S, bool Swap);
     std::string Sort(const TStep& S);
-    std::string UnSort();
+    std::string UnSort(const TStep& S);
     std::string FilterOn(const TStep& S);
     std::string FilterOff();
     std::string Narrow(const TStep& S);
@@ -925,6 +926,20 @@ private:
     // Loads of a whole grid (the cell file): the grid ungrouped, its nodes
     // opened and taken away, then the columns past the file's Width go.
     void WholeGridReplaced(int Width);
+
+    // The sort cross-reference list, as the grid keeps it: who stands at
+    // each place of the grid's rows now; whether the list still describes
+    // them and was made by swaps of Kind (-1: any); begun afresh
+    // (InitSortXRef); kept for a sort of Kind, or begun afresh where it no
+    // longer holds; the swaps of Kind that took the row (or cell) at each
+    // place in view d from place From[d] in view (Moved: any swap made).
+    std::vector<std::pair<int, int>> XRefPlaces() const;
+    bool XRefHolds(int Kind) const;
+    void XRefInit();
+    void XRefBegin(int Kind);
+    void XRefMoved(int Kind, const std::vector<int>& From, bool Moved);
+    // What a sort's swaps move: whole rows, or stored column c's cells.
+    int XRefKindOf(int c) const { return !M.SingleColumn ? 0 : c >= 0 && c < M.Cols() ? 1 + M.ColId[std::size_t(c)] : -2; }
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -1114,7 +1129,7 @@ std::string TPlay::Apply(const TStep& S)
     case kMoveCol: Done = MoveCol(S, false); break;
     case kSwapCols: Done = MoveCol(S, true); break;
     case kSort: Done = Sort(S); break;
-    case kUnSort: Done = UnSort(); break;
+    case kUnSort: Done = UnSort(S); break;
     case kFilterOn: Done = FilterOn(S); break;
     case kFilterOff: Done = FilterOff(); break;
     case kNarrow: Done = Narrow(S); break;
@@ -1543,15 +1558,16 @@ std::string TPlay::HideCol(const TStep& S, bool Hide)
     for (int c = 1; c < M.Cols(); ++c)
         if (M.ColHidden[std::size_t(c)] != Hide)
             Candidates.push_back(c);
-    // Column 0 holds the ids the model knows the rows by. Hiding the last
-    // normal column in view was found to break the grid, not mended: the
-    // platform keeps no fixed column in a grid of one column, so while it
-    // stands alone column 0 is a normal one (the focus goes there, row
-    // headers are not written there, the fixed-width save writes it as
-    // data). Only the fixed column's coming back with the columns is.
-    if (Candidates.empty() || (Hide && M.ShownCols().size() < 3))
+    // Column 0 holds the ids the model knows the rows by.
+    if (Candidates.empty())
         return {};
     const int c = Candidates[std::size_t(S.A) % Candidates.size()];
+    // The last normal column in view stays in view: the fixed column would
+    // be left alone in a grid of one column, where the platform keeps none.
+    if (Hide && M.ShownCols().size() < 3) {
+        G->HideColumn(c);
+        return "HideColumn(" + std::to_string(c) + "), refused: the last normal column in view";
+    }
     M.ColHidden[std::size_t(c)] = Hide;
     if (Hide)
         G->HideColumn(c);
@@ -1864,20 +1880,71 @@ std::string TPlay::Sort(const TStep& S)
     return TakeSortedOrder(c, Down, false, "Sort(" + std::to_string(c) + (Down ? ", down)" : ", up)"));
 }
 
-std::string TPlay::UnSort()
+// QUnSort takes the rows, or after sorts of one column alone that column's
+// cells, back to the places the cross-reference list names, while it still
+// describes the rows and was made by the swaps QUnSort makes now; otherwise
+// (rows came, went or moved since, another kind of sort, nodes) nothing
+// moves. With one column alone the program names the column first: the
+// list's own or another.
+std::string TPlay::UnSort(const TStep& S)
 {
-    if (M.HasNodes() || !M.SortBaseValid || M.SingleColumn)
-        return {};
-    std::map<int, int> ById;
-    for (int i : M.ShownRows())
-        ById[StrToInt(M.Rows[std::size_t(i)].Cells[0].Text)] = i;
-    std::vector<int> Order;
-    for (int Id : M.SortBase)
-        Order.push_back(ById.at(Id));
-    SortedOrder(Order);
-    M.SortCol = -2;
+    std::string What;
+    int c = -1;
+    if (M.SingleColumn && M.Cols() > 1) {
+        const int Own = M.XRefKind > 0 ? M.ColOf(M.XRefKind - 1) : -1;
+        c = Own > 0 && S.A % 4 != 0 ? Own : 1 + S.B % (M.Cols() - 1);
+        G->GetSortSettings()->SetColumn(c);
+        M.SortCol = c;
+        What = "SortSettings.Column := " + std::to_string(c) + ", ";
+    }
+    const bool Acts = !M.HasNodes() && !M.XRefFrom.empty() && XRefHolds(XRefKindOf(c));
     G->QUnSort();
-    return "QUnSort()";
+    if (!Acts)
+        return What + "QUnSort(), nothing to go back to";
+    const std::vector<int> Rows = M.ShownRows();
+    std::vector<int> To(Rows.size());
+    for (std::size_t d = 0; d < Rows.size(); ++d) {
+        To[d] = M.XRefFrom[kFixedRows + d] - kFixedRows;
+        if (To[d] < 0 || To[d] >= int(Rows.size()))
+            return What + "QUnSort() [the list names a place out of the rows]";
+    }
+    if (M.XRefKind > 0) {
+        // The column's cells go back, out of the areas over the column in
+        // view, their undo entries with them.
+        std::set<int> InView;
+        for (int i : Rows)
+            InView.insert(M.Rows[std::size_t(i)].Uid);
+        std::erase_if(M.Merges, [&](const TModel::TMerge& A) {
+            return std::find(A.ColIds.begin(), A.ColIds.end(), M.ColId[std::size_t(c)]) != A.ColIds.end()
+                && std::any_of(A.Uids.begin(), A.Uids.end(), [&](int Uid) { return InView.contains(Uid); });
+        });
+        std::vector<TModelCell> Was;
+        for (int i : Rows)
+            Was.push_back(M.Rows[std::size_t(i)].Cells[std::size_t(c)]);
+        std::map<int, int> UidTo;
+        for (std::size_t d = 0; d < Rows.size(); ++d) {
+            M.Rows[std::size_t(Rows[std::size_t(To[d])])].Cells[std::size_t(c)] = Was[d];
+            if (To[d] != int(d))
+                UidTo[M.Rows[std::size_t(Rows[d])].Uid] = M.Rows[std::size_t(Rows[std::size_t(To[d])])].Uid;
+        }
+        for (TUndoStep& U : UndoSteps)
+            for (TUndoChange& C : U.Changes)
+                if (C.ColId == M.ColId[std::size_t(c)] && C.Box != 'r' && !Ended(C))
+                    if (const auto It = UidTo.find(C.Uid); It != UidTo.end()) {
+                        C.Uid = It->second;
+                        C.Era = M.Rows[std::size_t(M.RowOf(C.Uid))].UndoEra;
+                    }
+        What += "QUnSort(), column " + std::to_string(c) + " alone";
+    } else {
+        std::vector<int> Order(Rows.size());
+        for (std::size_t d = 0; d < Rows.size(); ++d)
+            Order[std::size_t(To[d])] = Rows[d];
+        SortedOrder(Order);
+        What += "QUnSort()";
+    }
+    std::iota(M.XRefFrom.begin(), M.XRefFrom.end(), 0);
+    M.SortCol = -2;
+    return What;
 }
 
 // ---- filtering ----
@@ -2241,9 +2308,12 @@ std::string TPlay::Group(const TStep& S)
         --M.Active.Column;
     }
     M.SortBaseValid = false;
-    // Group's own sort is not undone by UnGroup.
+    // Group's own sort is not undone by UnGroup. Grouping ends the sort
+    // cross-reference list: the headers come between the rows.
     if (M.AutoSortGroup)
         NotUndoable = true;
+    M.XRefFrom.clear();
+    M.XRefWho.clear();
     // Grouping ends with the focus on the first row; the column it leaves
     // the focus in is not the model's to say.
     FocusFree = true;
@@ -4120,24 +4190,15 @@ std::string TPlay::MergeArea(const TStep& S)
 
 void TPlay::KeepSortBase()
 {
-    // A sort of one column alone is followed through the cross-reference
-    // list begun afresh; QUnSort then is not played (the model keeps the
-    // order before a sort as rows). A grid with nodes has no way back.
-    if (M.SingleColumn || M.HasNodes()) {
-        G->InitSortXRef();
-        M.SortBaseValid = false;
-        NotUndoable = true;
-        return;
-    }
-    // QUnSort goes back to the order before the first of several sorts.
-    NotUndoable = M.SortBaseValid;
-    if (M.SortBaseValid)
-        return;
-    G->InitSortXRef();
-    M.SortBase.clear();
-    for (int i : M.ShownRows())
-        M.SortBase.push_back(StrToInt(M.Rows[std::size_t(i)].Cells[0].Text));
-    M.SortBaseValid = true;
+    // The sort begins the grid's cross-reference list afresh only where the
+    // list no longer holds (TakeSortedOrder follows it); QUnSort then comes
+    // back to the order before this sort, the way back of this step. After
+    // a sort of one column alone its merged areas stay apart, and a grid
+    // with nodes has no way back.
+    bool Moved = false;
+    for (std::size_t p = 0; p < M.XRefFrom.size(); ++p)
+        Moved = Moved || M.XRefFrom[p] != int(p);
+    NotUndoable = M.SingleColumn || M.HasNodes() || (Moved && XRefHolds(0));
 }
 
 // A click on a column's header sorts by it: ascending, and the other way
@@ -4223,6 +4284,11 @@ std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::s
     const std::vector<int> Rows = M.ShownRows();
     const std::vector<std::vector<int>> Runs = SortRuns();
     auto OutOfOrder = [Down](const String& a, const String& b) { return Down ? a < b : b < a; };
+    // A whole sort keeps the cross-reference list while it holds for its
+    // swaps, else begins it afresh; a range's sort only follows it.
+    const int Kind = XRefKindOf(c);
+    if (!RunsGiven)
+        XRefBegin(Kind);
     if (M.SingleColumn) {
         // A merged area with a cell of the sort column in view comes apart
         // first, every cell keeping its own text.
@@ -4243,7 +4309,11 @@ std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::s
         for (const std::vector<int>& Run : Runs) {
             const std::set<int> In(Run.begin(), Run.end());
             for (int d : Run) {
-                const int f = G->SortedRowIndex(kFixedRows + d) - kFixedRows;
+                // The list names the place before the first sort it
+                // follows: the place before this one holds that entry.
+                const int g = G->SortedRowIndex(kFixedRows + d);
+                const auto At = std::find(M.XRefFrom.begin(), M.XRefFrom.end(), g);
+                const int f = (M.XRefFrom.empty() ? g : int(At - M.XRefFrom.begin())) - kFixedRows;
                 if (!In.contains(f))
                     return What + " [cells changed]";
                 From[std::size_t(d)] = f;
@@ -4275,6 +4345,10 @@ std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::s
                         C.Era = M.Rows[std::size_t(M.RowOf(C.Uid))].UndoEra;
                     }
         M.SortBaseValid = false;
+        bool Moved = false;
+        for (std::size_t d = 0; d < From.size(); ++d)
+            Moved = Moved || From[d] != int(d);
+        XRefMoved(Kind, From, Moved);
         return What + ", the column alone";
     }
     std::map<String, int> ById;
@@ -4302,6 +4376,13 @@ std::string TPlay::TakeSortedOrder(int c, bool Down, bool InGroups, const std::s
     for (std::size_t d = 0; d < Rows.size(); ++d)
         if (!InRun[d] && G->GetCellEx(0, kFixedRows + int(d)) != M.Rows[std::size_t(Rows[d])].Cells[0].Text)
             return What + " [rows changed]";
+    std::map<int, int> PlaceOf;
+    for (std::size_t d = 0; d < Rows.size(); ++d)
+        PlaceOf[Rows[d]] = int(d);
+    std::vector<int> From;
+    for (int i : Order)
+        From.push_back(PlaceOf.at(i));
+    XRefMoved(Kind, From, Order != Rows);
     SortedOrder(Order);
     return What;
 }
@@ -4373,6 +4454,8 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         G->GetSortSettings()->SetAutoSortForGrouping(M.AutoSortGroup);
         // Rows came and went: the order before the sorts is no more.
         M.SortBaseValid = false;
+        M.XRefFrom.clear();
+        M.XRefWho.clear();
         What = "Group(" + std::to_string(g) + ") and UnGroup()";
     } else {
         // Rows the program hid take their sub-groups too (see SubGroup).
@@ -7089,6 +7172,86 @@ std::string TPlay::CompareUndone()
 #include "tests/support/gridops/GridOpsMore.inc"
 #include "tests/support/gridops/GridOpsObjects.inc"
 #include "tests/support/gridops/GridOpsLoads.inc"
+
+// ---- the sort cross-reference list ----
+
+std::vector<std::pair<int, int>> TPlay::XRefPlaces() const
+{
+    std::vector<std::pair<int, int>> Who;
+    for (int r = 0; r < kFixedRows; ++r)
+        Who.push_back({ std::numeric_limits<int>::min(), r });
+    for (int i : M.ShownRows())
+        Who.push_back({ M.Rows[std::size_t(i)].Uid, M.Rows[std::size_t(i)].UndoEra });
+    if (M.Footer >= 0)
+        Who.push_back({ std::numeric_limits<int>::min() + 1, M.FooterRow.UndoEra });
+    return Who;
+}
+
+bool TPlay::XRefHolds(int Kind) const
+{
+    if (M.XRefFrom.empty())
+        return false;
+    const std::vector<std::pair<int, int>> Now = XRefPlaces();
+    if (Now.size() != M.XRefFrom.size() || M.XRefWho.size() != Now.size())
+        return false;
+    if (Kind != -1 && M.XRefKind != -1 && Kind != M.XRefKind)
+        return false;
+    for (std::size_t p = 0; p < Now.size(); ++p) {
+        const int From = M.XRefFrom[p];
+        if (From != int(p) && Now[p] != M.XRefWho[M.XRefKind == 0 ? std::size_t(From) : p])
+            return false;
+    }
+    return true;
+}
+
+void TPlay::XRefInit()
+{
+    M.XRefWho = XRefPlaces();
+    M.XRefFrom.resize(M.XRefWho.size());
+    std::iota(M.XRefFrom.begin(), M.XRefFrom.end(), 0);
+    M.XRefKind = -1;
+}
+
+void TPlay::XRefBegin(int Kind)
+{
+    if (!XRefHolds(Kind))
+        XRefInit();
+    // A place no sort moved stands for the row now there.
+    const std::vector<std::pair<int, int>> Now = XRefPlaces();
+    for (std::size_t p = 0; p < M.XRefFrom.size(); ++p)
+        if (M.XRefFrom[p] == int(p))
+            M.XRefWho[p] = Now[p];
+    M.XRefKind = Kind;
+}
+
+void TPlay::XRefMoved(int Kind, const std::vector<int>& From, bool Moved)
+{
+    if (!Moved || M.XRefFrom.empty())
+        return;
+    // The first swap of another kind ends the list.
+    if (M.XRefKind == -1)
+        M.XRefKind = Kind;
+    else if (M.XRefKind != Kind) {
+        M.XRefFrom.clear();
+        M.XRefWho.clear();
+        return;
+    }
+    // The grid swaps only entries within the list: places past a shorter
+    // list leave it in an order this model does not follow, which no
+    // later check finds whole again (its rows have moved since).
+    const std::vector<int> Was = M.XRefFrom;
+    for (std::size_t d = 0; d < From.size(); ++d) {
+        const std::size_t p = std::size_t(kFixedRows) + d, q = std::size_t(kFixedRows + From[d]);
+        if (From[d] == int(d))
+            continue;
+        if (p >= Was.size() || q >= Was.size()) {
+            M.XRefFrom.clear();
+            M.XRefWho.clear();
+            return;
+        }
+        M.XRefFrom[p] = Was[q];
+    }
+}
 
 } // namespace
 

@@ -31,19 +31,19 @@ std::string TPlay::CellText(const TStep& S)
     case 2: i = S.B % int(M.Rows.size()); Arg = Stored(i); break;
     case 4: Col = Cols[std::size_t(k)]; break;
     case 6: {
-        // The place a row had before the sort is the model's to say only
-        // while the order before that sort is known (the grid keeps its
-        // cross-reference list through later changes of rows, but the model
-        // keeps the order as rows, which those changes make unknown).
-        if (!M.SortBaseValid || M.SortBase.empty())
+        // A place in view before the sort: the row the cross-reference list
+        // says came from there, while the list describes the rows and moved
+        // this column's cells (or whole rows); otherwise the place itself.
+        Arg = DRow;
+        int Place = Arg;
+        if (!M.XRefFrom.empty() && XRefHolds(-1)
+            && (M.XRefKind == 0 || M.XRefKind == -1 || M.XRefKind == 1 + M.ColId[std::size_t(Col)])) {
+            const auto At = std::find(M.XRefFrom.begin(), M.XRefFrom.end(), Arg);
+            Place = int(At - M.XRefFrom.begin());
+        }
+        if (Place - kFixedRows < 0 || Place - kFixedRows >= int(Rows.size()))
             return {};
-        const int u = S.B % int(M.SortBase.size());
-        const auto At = std::find_if(Rows.begin(), Rows.end(),
-            [&](int n) { return StrToInt(M.Rows[std::size_t(n)].Cells[0].Text) == M.SortBase[std::size_t(u)]; });
-        if (At == Rows.end())
-            return {};
-        i = *At;
-        Arg = kFixedRows + u;
+        i = Rows[std::size_t(Place - kFixedRows)];
         break;
     }
     case 7:
