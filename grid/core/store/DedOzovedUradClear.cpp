@@ -69,12 +69,22 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 Props->SetCellObject(nullptr);
             }
             if (Props && !FClearTextOnly && FKeepNodes && !FNilObjects && GetCellType(Col, Row) == ctNode) {
-                // The looks go, the node stays.
+                // The looks go, the node stays. A merged area wholly
+                // cleared goes here as in its other cells, which lose
+                // their properties: kept, the node's cell alone would
+                // still claim a part in an area no other cell is in.
+                const bool AreaGoes
+                    = IsMergedCell(Col, Row) && WhollyInside(FullCell(Col, Row)) && IsAreaWhollyInView(Col, Row);
                 TObject* Node = Props->GetGraphicObject();
                 const bool Owned = Props->GetOwnsGraphicObject();
                 ResetCellProperties(Col, Row);
                 Props = PropertiesAt(Col, Row);
                 Props->SetGraphicObject(Node, Owned);
+                if (AreaGoes) {
+                    Props->SetIsBaseCell(true);
+                    Props->SetCellSpanX(-1);
+                    Props->SetCellSpanY(-1);
+                }
                 RepaintCell(DisplColIndex(Col), ShownRowOf(r));
                 KeptProperties = true;
             } else if (Props && !FClearTextOnly) {

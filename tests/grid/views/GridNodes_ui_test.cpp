@@ -365,6 +365,79 @@ TEST_F(NodeClicks, EmptyingCellsKeepsTheNodes)
     }
 }
 
+// A merged area over a node row's cells, its node's cell among them: what
+// empties the whole area takes it apart in every cell, the node's too,
+// and leaves the node; what empties the area's texts only, or one of its
+// columns at a time, keeps it whole. The node's cell is tried as the
+// area's base and as a covered cell.
+struct NodeRowAreas : TShownGrid {};
+
+TEST_F(NodeRowAreas, EmptyingAWholeAreaTakesItApartInTheNodesCellToo)
+{
+    struct TCase {
+        const char* Name;
+        bool Cut, Fmt, Disjunct, Columns;
+        bool AreaStays;
+    };
+    const TCase Cases[] = {
+        { "Delete", false, false, false, false, false },
+        { "cut as text", true, false, false, false, true },
+        { "cut with the cell format", true, true, false, false, false },
+        { "cut of the selected rows", true, false, true, false, false },
+        { "cut of the selected columns", true, false, false, true, true },
+    };
+    for (const int NodeCol : { 0, 1 }) {
+        for (const TCase& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + (NodeCol == 0 ? ", the node's cell the base" : ", the node's cell covered"));
+            SetUp();
+            Grid->SetFixedCols(0);
+            Grid->SetRowCount(4);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 3; ++c)
+                    Grid->SetCells(c, r, String(1, char16_t(u'a' + r)) + IntToStr(c));
+            Grid->GetCellNode()->SetNodeColumn(NodeCol);
+            Grid->AddNode(1, 2);
+            Grid->MergeCells(0, 1, 2, 1);
+            ASSERT_TRUE(Grid->IsMergedCell(NodeCol, 1));
+            Grid->GetNavigation()->SetAllowDeleteCells(true);
+            Grid->GetNavigation()->SetAllowFmtClipboard(Case.Fmt);
+            Grid->GetNavigation()->SetAllowClipboardShortCuts(true);
+            Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+            Grid->SetFocus();
+            if (Case.Disjunct) {
+                Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+                Grid->FocusCell(2, 1);
+                Grid->SetRowSelect(1, true);
+            } else if (Case.Columns) {
+                Grid->GetMouseActions()->SetDisjunctColSelect(true);
+                Grid->FocusCell(2, 1);
+                Grid->SetColSelect(0, true);
+                Grid->SetColSelect(1, true);
+            } else {
+                Grid->SetSelection(TGridRect { 0, 1, 1, 1 });
+            }
+            Headless::PumpUntilIdle();
+            if (Case.Cut)
+                Headless::Key('X', false, true);
+            else
+                Headless::Key(VK_DELETE, false, false);
+            Headless::PumpUntilIdle();
+            EXPECT_EQ(Grid->GetCells(0, 1), u"");
+            ASSERT_TRUE(Grid->IsNode(1));
+            EXPECT_EQ(Grid->GetNodeSpan(1), 2);
+            for (int c = 0; c < 2; ++c) {
+                SCOPED_TRACE("column " + std::to_string(c));
+                EXPECT_EQ(Grid->IsMergedCell(c, 1), Case.AreaStays);
+                EXPECT_EQ(Grid->IsBaseCell(c, 1), !Case.AreaStays || c == 0);
+                EXPECT_EQ(Grid->CellSpan(c, 1), Case.AreaStays ? TPoint(1, 0) : TPoint(0, 0));
+            }
+            // Nothing outside the selection was written.
+            EXPECT_EQ(Grid->GetCells(2, 1), Case.Disjunct ? u"" : u"b2");
+            EXPECT_EQ(Grid->GetCells(1, 2), Case.Columns ? u"" : u"c1");
+        }
+    }
+}
+
 // With nodes, rows taken out of view leave the focus in the first normal
 // column of the row it lands on, unless that row refuses the focus. When
 // the focus row itself goes at the end of the data, the focus lands on the
