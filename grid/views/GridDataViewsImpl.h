@@ -25,6 +25,10 @@ public:
     static TGridDataViews* Of(TDedOzovedUrad& Grid) { return dynamic_cast<TGridDataViews*>(&Grid.DataViews()); }
 
     static void SetMaxRowCount(TDedOzovedUrad& Grid, int Value) { Grid.FMaxRowCount = Value; }
+    // Moves the focus to another shown column without asking the cell or
+    // the program: the cell is the one the focus stood on all along.
+    static void ForceFocusCol(TDedOzovedUrad& Grid, int Col, bool MoveAnchor);
+    static void ForceFocusRow(TDedOzovedUrad& Grid, int Row);
 
     // ---- sorting ----
     void QSort() override;

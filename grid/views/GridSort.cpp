@@ -929,6 +929,18 @@ void TGridDataViews::SortRowRangeIndexed(int Left, int Right)
 
 // ---- frames ----
 
+void TGridDataViews::ForceFocusCol(TDedOzovedUrad& Grid, int Col, bool MoveAnchor)
+{
+    const TValueGuard Force(Grid.FForceSel, true);
+    Grid.MoveColRow(Col, Grid.GetRow(), MoveAnchor, false);
+}
+
+void TGridDataViews::ForceFocusRow(TDedOzovedUrad& Grid, int Row)
+{
+    const TValueGuard Force(Grid.FForceSel, true);
+    Grid.TBaseGrid::SetRow(Row);
+}
+
 void TGridDataViews::InitSortXRef()
 {
     std::vector<int> Identity(std::size_t(std::max(0, G.GetRowCount())));
@@ -1004,8 +1016,48 @@ public:
         for (int c = 0; c < G.GetAllColCount(); ++c)
             if (G.IsHiddenColumn(StoredColOf(c)))
                 FHiddenCols.push_back(c);
-        if (!FHiddenCols.empty())
+        if (!FHiddenCols.empty()) {
+            // The focus names its column by index: showing the hidden
+            // columns would put another stored column under it, and the
+            // sort's moves of the focus row would then meet that column's
+            // merged areas (a covered cell hands the focus to its area's
+            // base, on another row). It keeps its own column meanwhile.
+            FFocusShown = G.GetCol();
+            std::optional<TRealCol> Own;
+            if (FFocusShown >= 0 && FFocusShown < G.GetColCount())
+                Own = G.RealColIndex(ShownColOf(FFocusShown));
             G.UnHideColumnsAll();
+            if (Own)
+                MoveFocusCol(G.RealToDisplayCol(*Own).Value);
+        }
+    }
+
+    // The focus to another column, with no checks and no events, as the
+    // sort's other focus moves: a selection of the focus cell alone goes
+    // along, a range keeps its other corner.
+    void MoveFocusCol(int Col)
+    {
+        if (Col < 0 || Col >= G.GetColCount() || Col == G.GetCol())
+            return;
+        const TGridRect Sel = GridRectOf(G.ShownSelection());
+        const bool Alone = Sel.Top == G.GetRow() && Sel.Bottom == G.GetRow()
+            && (G.GetOptions().Contains(goRowSelect) || (Sel.Left == G.GetCol() && Sel.Right == G.GetCol()));
+        TGridDataViews::ForceFocusCol(G, Col, Alone);
+    }
+
+    // Before the columns hide again: the focus goes to the index its
+    // column will have among the columns in view (its place before the sort
+    // when that column hides), so hiding moves no other column under it.
+    void FocusColumnBeforeHiding()
+    {
+        if (FFocusShown < 0)
+            return;
+        const int Now = G.GetCol();
+        int Col = FFocusShown;
+        if (Now >= 0 && Now < G.GetColCount()
+            && std::find(FHiddenCols.begin(), FHiddenCols.end(), Now) == FHiddenCols.end())
+            Col = Now - int(std::count_if(FHiddenCols.begin(), FHiddenCols.end(), [Now](int h) { return h < Now; }));
+        MoveFocusCol(Col);
     }
 
     // The scratch rows hold copies of object slots: emptied, never freed.
@@ -1024,6 +1076,8 @@ public:
         FRestored = true;
         if (FRowsAdded)
             EmptyScratchRows();
+        if (!FHiddenCols.empty())
+            FocusColumnBeforeHiding();
         for (auto It = FHiddenCols.rbegin(); It != FHiddenCols.rend(); ++It)
             G.HideColumn(StoredColOf(*It));
         if (!FHiddenCols.empty() && FLastCol >= 0 && FLastCol < G.GetColCount())
@@ -1084,12 +1138,15 @@ public:
     int FLastColWidth { 0 };
     int FLastCol { -1 };
     std::vector<int> FHiddenCols;
+    int FFocusShown { -1 };
     bool FFireRowChanged { false };
     bool FRestored { false };
 };
 
-// Moves the focus row with no change events.
-void MoveFocusQuietly(TDedOzovedUrad& G, int Row)
+// Moves the focus row with no change events. Parked, the focus only waits
+// on the last row while the rows move: a merged area there does not take
+// it to its base (another row, or another column, to come back from).
+void MoveFocusQuietly(TDedOzovedUrad& G, int Row, bool Park = false)
 {
     if (Row < 0 || Row >= G.GetRowCount() || Row == G.GetRow())
         return;
@@ -1100,17 +1157,24 @@ void MoveFocusQuietly(TDedOzovedUrad& G, int Row)
         TRowChangingEvent& Saved;
         ~TPutBack() { G.OnRowChanging = std::move(Saved); }
     } PutBack { G, Saved };
-    G.TBaseGrid::SetRow(Row);
+    if (Park)
+        TGridDataViews::ForceFocusRow(G, Row);
+    else
+        G.TBaseGrid::SetRow(Row);
 }
 
-// A sort parks the focus on a spare row while the rows move, with every
-// column in view: a merged area there may cover the focus column and hand
-// the focus on to the area's first column. Once the columns are back the
-// focus takes its own column again, unless an area covers that cell now.
-void KeepFocusColumn(TDedOzovedUrad& G, int Col)
+// Once the sort is done and the columns are back, the focus stands in its
+// own column on the row the sort left it on; a merged area covering that
+// cell now hands it on to the area's base.
+void KeepFocusColumn(TDedOzovedUrad& G, TRealCol Stored)
 {
-    if (Col >= 0 && Col < G.GetColCount() && Col != G.GetCol())
-        G.TBaseGrid::SetCol(Col);
+    if (G.IsHiddenColumn(Stored) || G.GetRow() < 0 || G.GetRow() >= G.GetRowCount())
+        return;
+    const int Col = G.RealToDisplayCol(Stored).Value;
+    if (Col < 0 || Col >= G.GetColCount())
+        return;
+    if (Col != G.GetCol() || G.IsMergedNonBaseCell(Stored, ShownRowOf(G.GetRow())))
+        G.MoveColRow(Col, G.GetRow(), true, false);
 }
 
 } // namespace
@@ -1140,7 +1204,9 @@ void TGridDataViews::FullSort(bool Indexed)
     SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
     TMouseActions& Mouse = *G.GetMouseActions();
-    const int OldRow = G.GetRow(), OldCol = G.GetCol();
+    const int OldRow = G.GetRow();
+    // Every column is in view while the frame stands.
+    const TRealCol OldCol = G.RealColIndex(ShownColOf(G.GetCol()));
     Frame.FOldRow = OldRow;
     Frame.FFireRowChanged = !Indexed && !MoveRow;
     const int OwnLast = G.GetRowCount() - 4;
@@ -1153,9 +1219,9 @@ void TGridDataViews::FullSort(bool Indexed)
             RowFlag = G.GetRowSelect(G.SelRowOf(ShownRowOf(OldRow)));
         const TDisjunctRowSelectOff Off(Mouse);
         if (MoveRow)
-            MoveFocusQuietly(G, OwnLast);
+            MoveFocusQuietly(G, OwnLast, true);
     } else if (MoveRow && !Disjunct) {
-        MoveFocusQuietly(G, OwnLast);
+        MoveFocusQuietly(G, OwnLast, true);
     }
 
     const int Last = G.GetRowCount() - Frame.FFooters - 4;
@@ -1195,10 +1261,12 @@ void TGridDataViews::GroupSort(bool Indexed)
     TSortFrame Frame(G, TSortFrame::skGroup);
     SplitSingleColumnAreas();
     const bool MoveRow = G.GetNavigation()->GetMoveRowOnSort();
-    const int OldRow = G.GetRow(), OldCol = G.GetCol();
+    const int OldRow = G.GetRow();
+    // Every column is in view while the frame stands.
+    const TRealCol OldCol = G.RealColIndex(ShownColOf(G.GetCol()));
     G.SortRow = OldRow;
     if (MoveRow && !G.GetMouseActions()->GetDisjunctRowSelect())
-        MoveFocusQuietly(G, G.GetRowCount() - 4);
+        MoveFocusQuietly(G, G.GetRowCount() - 4, true);
 
     const int End = G.GetRowCount() - Frame.FFooters - 3;
     int Deepest = 0;
@@ -1425,3 +1493,4 @@ int TDedOzovedUrad::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
     auto* V = TGridDataViews::Of(*this);
     return V ? V->CompareCells(ACol, ARow1, ARow2, Direction) : 0;
 }
+

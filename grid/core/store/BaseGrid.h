@@ -437,6 +437,14 @@ public:
     {
         return IsMergedCell(ACol, ARow) && !IsBaseCell(ACol, ARow);
     }
+    // Whether the cell lies in an area, and whether that area holds more
+    // than one row, also while it reads as one row (collapsed onto a
+    // contracted node's row): what the splits of whole rows, columns or
+    // the grid take apart.
+    bool InMergedArea(TRealCol ACol, TDisplayRow ARow) const { return InAnyArea(PropertiesAt(ACol, ARow)); }
+    bool AreaHoldsRows(TRealCol ACol, TDisplayRow ARow) const;
+    // Whether the cell's area reads as fewer rows than it holds.
+    bool AreaCollapsed(TRealCol ACol, TDisplayRow ARow) const;
     GRID_PUBLIC_INT bool IsXMergedCell(int ACol, int ARow) const
     {
         return IsXMergedCell(StoredColOf(ACol), ShownRowOf(ARow));
@@ -975,6 +983,12 @@ private:
     // become plain cells again.
     void WriteArea(const TStoredArea& A, bool Reset);
     void SplitStoredArea(const TStoredArea& A);
+    // The area with every row it holds, also while it reads as its base row
+    // alone (collapsed onto a contracted node row): what a split or a
+    // merge over it must take apart.
+    TStoredArea WholeArea(TStoredArea A) const;
+    // Whether the cell is part of an area, collapsed or not.
+    static bool InAnyArea(const TCellProperties* p) { return p && (p->FCellSpanX > 0 || p->FCellSpanY > 0); }
     // Repaints the area's cells in view.
     void RepaintArea(const TStoredArea& A);
     // The areas' encoding written again from where their lines stand.

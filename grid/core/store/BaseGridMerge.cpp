@@ -110,6 +110,21 @@ bool TBaseGrid::IsYMergedCell(TRealCol ACol, TDisplayRow ARow) const
     return p && StoredAreaOf(ACol, Self().RealRowIndex(ARow), p).SpanY > 0;
 }
 
+bool TBaseGrid::AreaHoldsRows(TRealCol ACol, TDisplayRow ARow) const
+{
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    return InAnyArea(p) && WholeArea(StoredAreaOf(ACol, Self().RealRowIndex(ARow), p)).SpanY > 0;
+}
+
+bool TBaseGrid::AreaCollapsed(TRealCol ACol, TDisplayRow ARow) const
+{
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    if (!InAnyArea(p))
+        return false;
+    const TStoredArea A = StoredAreaOf(ACol, Self().RealRowIndex(ARow), p);
+    return WholeArea(A).SpanY > A.SpanY;
+}
+
 TPoint TBaseGrid::CellSpan(TRealCol ACol, TDisplayRow ARow) const
 {
     const TCellProperties* p = PropertiesAt(ACol, ARow);
@@ -221,8 +236,18 @@ void TBaseGrid::RepaintArea(const TStoredArea& A)
                 RepaintCell(DisplColIndex(x), ShownRowOf(Shown));
 }
 
-void TBaseGrid::SplitStoredArea(const TStoredArea& A)
+TBaseGrid::TStoredArea TBaseGrid::WholeArea(TStoredArea A) const
 {
+    if (const TCellProperties* bp = StoredPropertiesAt(A.Left, A.Top); bp && bp->GetIsBaseCell()) {
+        A.SpanX = std::max(A.SpanX, bp->FCellSpanX);
+        A.SpanY = std::max(A.SpanY, bp->FCellSpanY);
+    }
+    return A;
+}
+
+void TBaseGrid::SplitStoredArea(const TStoredArea& Area)
+{
+    const TStoredArea A = WholeArea(Area);
     std::erase_if(FMergeAreas, [&](const TMergeLines& L) {
         return !L.Cols.empty() && !L.Rows.empty() && L.Cols.front().first == A.Left && L.Rows.front().first == A.Top;
     });
@@ -254,7 +279,7 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int spanx, int spany)
     // pointing at a base that no longer covers it.
     for (TRealRow y : IndexRange(Block.Top, Block.Bottom()))
         for (TRealCol x : IndexRange(Block.Left, Block.Right()))
-            if (const TCellProperties* p = StoredPropertiesAt(x, y); p && (p->GetCellSpanX() > 0 || p->GetCellSpanY() > 0)) {
+            if (const TCellProperties* p = StoredPropertiesAt(x, y); InAnyArea(p)) {
                 if (const int Shown = ViewRowOf(y); Shown >= 0) {
                     SplitCells(x, ShownRowOf(Shown));
                 } else {
@@ -263,6 +288,12 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int spanx, int spany)
                 }
             }
     WriteArea(Block, false);
+    // A collapse mark a cell kept from its node row's contraction belongs
+    // to the areas that were there then: a new area shows whole.
+    for (TRealRow y : IndexRange(Block.Top, Block.Bottom()))
+        for (TRealCol x : IndexRange(Block.Left, Block.Right()))
+            if (TCellProperties* p = StoredPropertiesAt(x, y))
+                p->SetMergeCollaps(false);
     TMergeLines Lines;
     for (int i = 0; i <= Block.SpanX; ++i)
         Lines.Cols.emplace_back(Block.Left + i, i);
@@ -280,7 +311,7 @@ void TBaseGrid::SplitCells(int ACol, int ARow)
     const TRealCol c = StoredColOf(ACol);
     const TDisplayRow r = ShownRowOf(ARow);
     const TCellProperties* p = GetCellProperties(c, r);
-    const TStoredArea A = StoredAreaOf(c, RealRowIndex(r), p);
+    const TStoredArea A = WholeArea(StoredAreaOf(c, RealRowIndex(r), p));
     if (p->GetIsBaseCell() && A.SpanX == 0 && A.SpanY == 0)
         WriteArea(A, true);
     else
@@ -325,8 +356,7 @@ void TBaseGrid::SplitAreasAt(const std::vector<TStoredRowCell>& Cells)
     if (FMergeLinesMoved)
         SettleMergedAreas();
     for (const TStoredRowCell& Cell : Cells)
-        if (const TCellProperties* p = StoredPropertiesAt(Cell.Col, Cell.Row);
-            p && (p->GetCellSpanX() > 0 || p->GetCellSpanY() > 0))
+        if (const TCellProperties* p = StoredPropertiesAt(Cell.Col, Cell.Row); InAnyArea(p))
             SplitStoredArea(StoredAreaOf(Cell.Col, Cell.Row, p));
 }
 

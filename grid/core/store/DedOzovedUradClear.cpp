@@ -101,7 +101,10 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                     // of its group for the sub-groups and sorts that
                     // follow. The rest goes, an area wholly cleared among
                     // it.
-                    if (IsMergedCell(Col, Row) && (!WhollyInside(FullCell(Col, Row)) || !IsAreaWhollyInView(Col, Row))) {
+                    // An area collapsed onto its contracted node's row
+                    // holds rows out of view too.
+                    if (InMergedArea(Col, Row)
+                        && (AreaCollapsed(Col, Row) || !WhollyInside(FullCell(Col, Row)) || !IsAreaWhollyInView(Col, Row))) {
                         if (Props->GetOwnsGraphicObject())
                             delete Props->GetGraphicObject();
                         ResetCellProperties(Col, Row);
@@ -345,7 +348,7 @@ void TDedOzovedUrad::SplitColumnCells(TRealCol ColIndex)
     TDisplayRow r = ShownRows(*this).First();
     const TDisplayRow Last = ShownRows(*this).Last() - GetRowsBelowData();
     while (r <= Last) {
-        if (IsYMergedCell(ColIndex, r)) {
+        if (AreaHoldsRows(ColIndex, r)) {
             const TGridRect Area = FullCell(ColIndex, r);
             SplitCells(ColIndex, r);
             r = std::max(r, ShownRowOf(Area.Bottom)) + 1;
@@ -365,7 +368,7 @@ void TDedOzovedUrad::SplitRowCells(TDisplayRow RowIndex)
     while (c <= Last) {
         const TGridRect Area = ShownFullCell(c, RowIndex);
         const TRealCol Real = RealColIndex(c);
-        if (IsMergedCell(Real, RowIndex)) {
+        if (InMergedArea(Real, RowIndex)) {
             SplitCells(Real, RowIndex);
             c = std::max(c, ShownColOf(Area.Right)) + 1;
         } else {
@@ -379,7 +382,7 @@ void TDedOzovedUrad::SplitAllCells()
 {
     for (TDisplayRow r : ShownRows(*this))
         for (TRealCol c : StoredCols(*this))
-            if (IsMergedCell(c, r))
+            if (InMergedArea(c, r))
                 SplitCells(c, r);
 }
 

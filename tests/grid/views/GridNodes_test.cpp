@@ -1211,3 +1211,104 @@ TEST_F(Nodes, TheNodeColumnGoingTakesTheNodesAndShowsTheirRows)
         EXPECT_EQ(H.GetRowCount(), C.Type == ftHide ? 5 : 7);
     }
 }
+
+// An area based on a node row reads as that row alone while the node is
+// contracted, but it still holds the rows below: taken apart then, from
+// its base or from a covered cell a suppressing filter keeps in view, it
+// comes apart whole. The rows read their own texts when the node opens
+// again, and a write there lands in its own row.
+TEST_F(Nodes, AnAreaSplitWhileItsNodeIsContractedComesApartWhole)
+{
+    struct TCase {
+        const char* Name;
+        TGridFilterType Type;
+        int Wide;
+        std::function<void(TDedOzovedUrad&)> Split;
+    } const Cases[] = {
+        { "hidden rows, one column, split at the base", ftHide, 1, [](TDedOzovedUrad& G) { G.SplitCells(1, 1); } },
+        { "hidden rows, two columns, split at the base", ftHide, 2, [](TDedOzovedUrad& G) { G.SplitCells(1, 1); } },
+        { "suppressed rows, one column, split at the base", ftSuppress, 1, [](TDedOzovedUrad& G) { G.SplitCells(1, 1); } },
+        { "suppressed rows, two columns, split at a covered cell", ftSuppress, 2,
+            [](TDedOzovedUrad& G) { G.SplitCells(1, 3); } },
+        { "hidden rows, the column's areas split", ftHide, 1, [](TDedOzovedUrad& G) { G.SplitColumnCells(1); } },
+        { "suppressed rows, the column's areas split", ftSuppress, 2, [](TDedOzovedUrad& G) { G.SplitColumnCells(1); } },
+        { "hidden rows, the node row's areas split", ftHide, 1, [](TDedOzovedUrad& G) { G.SplitRowCells(1); } },
+        { "hidden rows, every area split", ftHide, 1, [](TDedOzovedUrad& G) { G.SplitAllCells(); } },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.SplitAllCells();
+        SetUp();
+        G.SetColCount(3);
+        for (int r = 1; r <= 6; ++r)
+            G.SetCells(2, r, u"s" + IntToStr(r));
+        G.SetFilterType(C.Type);
+        G.AddNode(1, 3);
+        G.MergeCells(1, 1, C.Wide, 3);
+        G.ContractNode(1);
+        C.Split(G);
+        G.ExpandNode(1);
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 2; ++c) {
+                EXPECT_FALSE(G.IsMergedCell(c, r)) << "cell " << c << "," << r;
+                EXPECT_EQ(G.GetCells(c, r), (c == 1 ? u"r" : u"s") + IntToStr(r)) << "cell " << c << "," << r;
+            }
+        G.SetCells(1, 2, u"x");
+        EXPECT_EQ(G.GetGridCell(1, 2), u"x");
+        EXPECT_EQ(G.GetGridCell(1, 1), u"r1");
+        G.RemoveAllNodes();
+        G.SetFilterType(ftHide);
+    }
+}
+
+// A cell of a node row keeps a collapse mark from the node's contraction
+// (here the cell had properties then); an area merged over it while the
+// node is contracted is a new one and shows over every row of it in view:
+// the node row and, past the node's rows, row 3 (display row 2).
+TEST_F(Nodes, AnAreaMergedOverAContractedNodeRowShowsWhole)
+{
+    for (TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(int(Type));
+        G.SplitAllCells();
+        SetUp();
+        G.SetFilterType(Type);
+        G.AddNode(1, 2);
+        G.GetCellProperties(1, 1)->SetBrushColor(clRed);
+        G.ContractNode(1);
+        const int Row3 = G.DisplRowIndex(StoredRowOf(3)).Value;
+        G.MergeCells(1, 1, 1, Row3);
+        EXPECT_TRUE(G.IsMergedCell(1, 1));
+        EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, Row3 - 1));
+        EXPECT_EQ(G.GetCells(1, Row3), u"r1");
+        G.ExpandNode(1);
+        EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 2));
+        G.RemoveAllNodes();
+        G.SetFilterType(ftHide);
+    }
+}
+
+// The base of an area collapsed onto its contracted node's row cleared
+// alone: the area holds the rows below too, so it stays with its text
+// emptied, as an area reaching out of the cleared cells does; the rows
+// below stay bound to it and read their own texts once it is split.
+TEST_F(Nodes, ClearingTheBaseOfACollapsedAreaKeepsTheArea)
+{
+    for (TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(int(Type));
+        G.SplitAllCells();
+        SetUp();
+        G.SetFilterType(Type);
+        G.AddNode(1, 3);
+        G.MergeCells(1, 1, 1, 3);
+        G.ContractNode(1);
+        G.ClearRect(1, 1, 1, 1);
+        G.ExpandNode(1);
+        EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 2));
+        EXPECT_EQ(G.GetCells(1, 3), u"");
+        G.SplitCells(1, 1);
+        EXPECT_EQ((TTexts { G.GetCells(1, 1), G.GetCells(1, 2), G.GetCells(1, 3) }), (TTexts { u"", u"r2", u"r3" }));
+        EXPECT_FALSE(G.IsMergedCell(1, 2));
+        G.RemoveAllNodes();
+        G.SetFilterType(ftHide);
+    }
+}

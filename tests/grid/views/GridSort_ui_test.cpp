@@ -98,6 +98,76 @@ TEST_F(SortClicks, ASortLeavesTheFocusInItsColumnPastMergedAreas)
     }
 }
 
+// While the rows move every column is in view, so a hidden column left of
+// the focus shifts the stored column its index names: there the focus row
+// may be a covered cell of a merged area that spans rows, whose hand-off to
+// the area's base took the focus to another row. The focus stays on its own
+// cell (stored column 3, on row "d", beside the area over stored column 2
+// of rows "b" and "d"; stored column 1 hidden), at its row's place or with
+// its row; with a node over the rows the sort orders the node's rows.
+TEST_F(SortClicks, ASortKeepsTheFocusOffAnAreaAHiddenColumnShiftsOntoIt)
+{
+    struct Case {
+        const char* Name;
+        bool Node, Single, MoveRow;
+        int To; // the focus row after the sort, below the node row if any
+    } const Cases[] = {
+        { "one column alone, the focus row following", false, true, true, 2 },
+        { "one column alone, the focus at its place", false, true, false, 2 },
+        { "whole rows, the focus row following", false, false, true, 4 },
+        { "whole rows, the focus at its place", false, false, false, 2 },
+        { "a node's rows, one column alone, the focus row following", true, true, true, 2 },
+        { "a node's rows, the focus row following", true, false, true, 4 },
+        { "a node's rows, the focus at its place", true, false, false, 2 },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->UnHideColumnsAll();
+        Grid->SplitAllCells();
+        Grid->SetColCount(5);
+        const int Top = C.Node ? 1 : 0;
+        Fill(C.Node ? std::vector<String> { u"n", u"b", u"d", u"c", u"a" } : std::vector<String> { u"b", u"d", u"c", u"a" });
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            Grid->SetCells(4, r, Grid->GetCells(1, r));
+        if (C.Node)
+            Grid->AddNode(1, 5);
+        Grid->GetSortSettings()->SetSingleColumn(C.Single);
+        Grid->GetNavigation()->SetMoveRowOnSort(C.MoveRow);
+        Grid->MergeCells(2, Top + 1, 1, 2);
+        Grid->HideColumn(1);
+        Grid->FocusCell(2, Top + 2);
+        ASSERT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(2, Top + 2));
+        Grid->Sort(4, sdAscending);
+        EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(2, Top + C.To));
+        Grid->RemoveAllNodes();
+    }
+}
+
+// With the focus row following, the sort parks the focus on the last row
+// while the rows move. An area there (stored columns 1..2 of rows 3..4)
+// must not take the focus to its base on the way: the focus came back in
+// the base's column, onto the area over column 1 of rows 1..2, and ended
+// on that area's row. Column 4 is in order already, so no row moves.
+TEST_F(SortClicks, ASortParksTheFocusPastTheAreasOfTheLastRow)
+{
+    for (const bool Single : { true, false }) {
+        SCOPED_TRACE(Single ? "one column alone" : "whole rows");
+        Grid->SplitAllCells();
+        Grid->SetColCount(5);
+        Fill({ u"a", u"b", u"c", u"d" });
+        for (int r = 1; r <= 4; ++r)
+            Grid->SetCells(4, r, Grid->GetCells(1, r));
+        Grid->GetSortSettings()->SetSingleColumn(Single);
+        Grid->GetNavigation()->SetMoveRowOnSort(true);
+        Grid->MergeCells(1, 3, 2, 2);
+        Grid->MergeCells(1, 1, 1, 2);
+        Grid->FocusCell(2, 2);
+        ASSERT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(2, 2));
+        Grid->Sort(4, sdAscending);
+        EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(2, 2));
+    }
+}
+
 // A control placed over a cell belongs to that cell: it goes wherever the
 // cell's text goes and shows over it, or not at all while the cell is out
 // of view. The control starts on stored column 2 of row 4 ("a").

@@ -119,7 +119,7 @@ void TModel::SettleMerges()
         for (std::size_t k = 1; k < ColAt.size(); ++k)
             Together = Together && ColAt[k] == ColAt[k - 1] + 1;
         if (Together)
-            Kept.push_back({ std::move(Uids), std::move(Ids) });
+            Kept.push_back({ std::move(Uids), std::move(Ids), A.MadeClosed });
     }
     Merges = std::move(Kept);
 }
@@ -399,6 +399,24 @@ bool TModel::MatchesMore(const TModelRow& Row) const
             return false;
     }
     return true;
+}
+
+// ---- areas over a contracted node's row ----
+
+bool TModel::Collapsed(const TMerge& A) const
+{
+    if (A.MadeClosed || A.Uids.empty())
+        return false;
+    const int i = RowOf(A.Uids.front());
+    return i >= 0 && Rows[std::size_t(i)].Span > 0 && Rows[std::size_t(i)].Closed;
+}
+
+void TModel::ForgetMadeClosed()
+{
+    for (TMerge& A : Merges)
+        if (A.MadeClosed && !A.Uids.empty())
+            if (const int i = RowOf(A.Uids.front()); i < 0 || !Rows[std::size_t(i)].Closed)
+                A.MadeClosed = false;
 }
 
 } // namespace gridops

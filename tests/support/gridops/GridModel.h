@@ -193,6 +193,10 @@ struct TModel {
     struct TMerge {
         std::vector<int> Uids;
         std::vector<int> ColIds;
+        // Areas over a contracted node's row: merged while the node was
+        // contracted already (it shows whole until the node contracts
+        // again).
+        bool MadeClosed { false };
     };
     std::vector<TMerge> Merges;
     // The floating footer: -1 hidden; 0 the grid's last row is the footer's
@@ -385,6 +389,16 @@ struct TModel {
     std::vector<std::pair<int, int>> XRefWho;
     std::vector<int> XRefFrom;
     int XRefKind { -1 };
+
+    // Areas over a contracted node's row: an area based on a node row that
+    // was there when the node contracted reads as its base row alone until
+    // the node expands (its covered cells, on the base row or in the rows
+    // below, stay covered and bound to its base; nothing is lost, and the
+    // area is whole again once the node opens).
+    bool Collapsed(const TMerge& A) const;
+    // Once the node opens, an area merged while it was contracted is as
+    // any other: it collapses at the next contraction.
+    void ForgetMadeClosed();
 };
 
 } // namespace gridops

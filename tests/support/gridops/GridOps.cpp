@@ -1083,6 +1083,7 @@ std::string TPlay::Apply(const TStep& S)
     std::string Done;
     NotUndoable = false;
     M.SettleMerges();
+    M.ForgetMadeClosed();
     const std::vector<TModel::TMerge> MergesWere = M.Merges;
     WantFocus.reset();
     WantSel.reset();
@@ -4164,8 +4165,7 @@ std::string TPlay::MergeArea(const TStep& S)
     const int d = S.A % int(Rows.size()), k = 1 + S.B % int(Cols.size() - 1);
     const int DRow = kFixedRows + d;
     if (S.C % 4 == 0) {
-        if (!M.AreaOf(Rows[std::size_t(d)], Cols[std::size_t(k)]))
-            return {};
+        // Where no area is the split changes nothing.
         M.SplitAreasAt({ { Rows[std::size_t(d)], Cols[std::size_t(k)] } });
         G->SplitCells(Cols[std::size_t(k)], DRow);
         return "SplitCells(" + std::to_string(Cols[std::size_t(k)]) + ", " + std::to_string(DRow) + ")";
@@ -4174,12 +4174,8 @@ std::string TPlay::MergeArea(const TStep& S)
     if (Wide * High < 2 || k + Wide - 1 >= int(Cols.size()) || d + High - 1 >= int(Rows.size()))
         return {};
     const int Left = Cols[std::size_t(k)], Right = Cols[std::size_t(k + Wide - 1)];
-    // Not played yet over a node or group header row: a node row's own
-    // areas collapse onto it while it is contracted (MergeCollaps), which
-    // the model does not follow.
-    for (int i = Rows[std::size_t(d)]; i <= Rows[std::size_t(d + High - 1)]; ++i)
-        if (M.Rows[std::size_t(i)].Span > 0)
-            return {};
+    // Node and group header rows merge as any: an area based on one reads
+    // as its base row alone while the node is contracted (M.Collapsed).
     MergeShown(DRow, DRow + High - 1, k, k + Wide - 1);
     G->MergeCells(Left, DRow, Right - Left + 1, High);
     return "MergeCells(" + std::to_string(Left) + ", " + std::to_string(DRow) + ", " + std::to_string(Right - Left + 1)
@@ -5320,6 +5316,8 @@ void TPlay::MergeShown(int DTop, int DBottom, int KLeft, int KRight)
         for (int c = Cols[std::size_t(KLeft)]; c <= Cols[std::size_t(KRight)]; ++c)
             Met.push_back({ i, c });
     M.SplitAreasAt(Met);
+    // A new area over a contracted node's row shows whole.
+    New.MadeClosed = M.Rows[std::size_t(First)].Span > 0 && M.Rows[std::size_t(First)].Closed;
     if (New.Uids.size() * New.ColIds.size() > 1)
         M.Merges.push_back(std::move(New));
 }
@@ -7058,15 +7056,22 @@ std::string TPlay::Compare()
             TModel::TViewArea V {};
             if (A)
                 M.InView(*A, V);
+            // An area collapsed onto its contracted node's row spans that
+            // row alone; its base is merged only when it spans columns.
+            const bool Collapsed = A && M.Collapsed(*A) && V.FirstRow == M.RowOf(A->Uids.front());
+            if (Collapsed)
+                V.LastRow = V.FirstRow;
             const bool Base = !A || (c == V.BaseCol && i == V.FirstRow);
             const TPoint Span = A ? TPoint(V.LastCol - V.BaseCol, ShownRowOfIndex(V.LastRow) - ShownRowOfIndex(V.FirstRow))
                                   : TPoint(0, 0);
             const bool GotMerged = G->IsMergedCell(c, DRow), GotBase = G->IsBaseCell(c, DRow);
             const TPoint GotSpan = G->CellSpan(c, DRow);
-            if (GotMerged != (A != nullptr) || GotBase != Base || GotSpan != Span)
+            const bool Merged = A != nullptr
+                && !(Collapsed && A->ColIds.size() == 1 && i == V.FirstRow && c == M.ColOf(A->ColIds.front()));
+            if (GotMerged != Merged || GotBase != Base || GotSpan != Span)
                 Differ("stored column " + std::to_string(c) + " of shown row " + std::to_string(DRow) + " is "
                     + (GotMerged ? "" : "not ") + "merged, " + (GotBase ? "a base" : "covered") + ", spanning "
-                    + std::to_string(GotSpan.X) + "," + std::to_string(GotSpan.Y) + ", not " + (A ? "" : "not ")
+                    + std::to_string(GotSpan.X) + "," + std::to_string(GotSpan.Y) + ", not " + (Merged ? "" : "not ")
                     + "merged, " + (Base ? "a base" : "covered") + ", spanning " + std::to_string(Span.X) + ","
                     + std::to_string(Span.Y));
         }
