@@ -3285,18 +3285,19 @@ std::string TPlay::Cut(const TStep& S)
         }
         // The footer's row is a fixed row of the columns, as the header is
         // (a sum there is what the grid calculated last); its cells go with
-        // their colours, as every cell does.
+        // their looks and boxes, as every cell does.
         if (M.Footer == 0) {
-            Copied.emplace_back();
+            std::vector<int> Selected;
             for (std::size_t k = 1; k < Cols.size(); ++k)
-                if (M.SelCols.contains(Cols[k])) {
-                    const TModelCell& Own = M.FooterRow.Cells[std::size_t(Cols[k])];
-                    TModelCell Cell { M.FooterSums.contains(M.ColId[std::size_t(Cols[k])])
-                            ? G->GetCellsEx(Cols[k], Stored(int(M.Rows.size())))
-                            : Own.Text };
-                    Cell.TakeLooks(Own);
-                    Copied.back().push_back(Cell);
-                }
+                if (M.SelCols.contains(Cols[k]))
+                    Selected.push_back(Cols[k]);
+            const std::vector<String> Line = FooterLine(Selected);
+            Copied.emplace_back();
+            for (std::size_t k = 0; k < Selected.size(); ++k) {
+                TModelCell Cell = M.FooterRow.Cells[std::size_t(Selected[k])];
+                Cell.Text = Line[k];
+                Copied.back().push_back(Cell);
+            }
         }
         std::vector<int> Fields;
         for (std::size_t k = 1; k < Cols.size(); ++k)
