@@ -1088,11 +1088,13 @@ void TGridDataViews::ShiftFilterColumns(int From, int Delta)
         FGroupFilters.clear();
     // The conditions still waiting: the program may have cleared the ones
     // Group set aside and added others since, in their place in memory; a
-    // condition it set itself names a column, and moves with it.
+    // condition it set itself names a column, and moves with it. A
+    // condition on the whole row (a narrow-down over every column) names
+    // column -1 too, and must stay on every column: it waits for nothing.
     std::vector<TFilterData*> Waiting;
     if (Delta > 0)
         for (int i = 0; i < Filter.Count(); ++i)
-            if (TFilterData* Data = Filter.GetItem(i); Data->GetColumn() == -1
+            if (TFilterData* Data = Filter.GetItem(i); Data->GetColumn() == -1 && Data->GetData() != fcRow
                 && std::find(FGroupFilters.begin(), FGroupFilters.end(), Data) != FGroupFilters.end())
                 Waiting.push_back(Data);
     // The other conditions follow their columns as RemoveCols and InsertCols

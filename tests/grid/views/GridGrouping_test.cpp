@@ -580,6 +580,46 @@ TEST_F(Grouping, ConditionsSetAnewWhileGroupedFollowTheirColumns)
     EXPECT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), 2);
 }
 
+// A narrow-down over every column set while grouped is no condition on the
+// grouped column, also when it takes the place a removed waiting one had:
+// UnGroup leaves it on every column, so a column's cut keeps it and the
+// rows without its text stay out of view, hidden or suppressed.
+TEST_F(Grouping, ANarrowDownOverEveryColumnSetWhileGroupedStaysOnEveryColumn)
+{
+    for (const TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(Type == ftHide ? "hidden" : "suppressed");
+        FillKeys({ u"a", u"a", u"b" });
+        G.SetFilterType(Type);
+        G.GetFilter()->Clear();
+        G.GetFilter()->Add(1, u"a", foNONE);
+        G.SetFilterActive(true);
+        G.Group(1);
+        ASSERT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), -1);
+        // Each text unlike the last starts the narrow-down over: a new
+        // condition.
+        for (const char16_t* Text : { u"n1", u"n3", u"n1", u"n3" })
+            G.NarrowDown(Text, -1);
+        G.UnGroup();
+        ASSERT_EQ(G.GetFilter()->Count(), 1);
+        EXPECT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), -1);
+        // The rows in view with a height: their texts of column c.
+        auto Seen = [&](int c) {
+            TTexts r;
+            for (int i = G.GetFixedRows(); i < G.GetRowCount(); ++i)
+                if (G.GetRowHeights(i) > 0)
+                    r.push_back(G.GetGridCell(c, i));
+            return r;
+        };
+        EXPECT_EQ(Seen(3), (TTexts { u"n3" }));
+        G.RemoveCols(1, 1); // the key column
+        EXPECT_EQ(G.GetFilter()->Count(), 1);
+        EXPECT_EQ(Seen(2), (TTexts { u"n3" }));
+        G.NarrowDown(String(), -1);
+        G.SetFilterActive(false);
+        G.SetFilterType(ftHide);
+    }
+}
+
 TEST_F(Grouping, GroupCountSkipsContractedGroups)
 {
     FillKeys({ u"a", u"a", u"b", u"c", u"c", u"c" });
