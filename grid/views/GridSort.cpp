@@ -1373,8 +1373,12 @@ void TGridDataViews::QUnSort()
         if (!Hidden.empty())
             G.UnHideColumnsAll();
         // As the sort did: a merged area over the column's cells comes apart
-        // before they move.
-        SplitSingleColumnAreas();
+        // before they move; with none to move back, every area stays.
+        bool Moves = false;
+        for (int r = 0; r < Rows && !Moves; ++r)
+            Moves = Work[std::size_t(r)] != r;
+        if (Moves)
+            SplitSingleColumnAreas();
         UnSortRange(Work, 0, Rows - 1);
         if (G.GetSortSettings()->GetIndexShow())
             G.GetSortIndexes().Clear();

@@ -1019,11 +1019,15 @@ bool TDedOzovedUrad::SortXRefHolds(int Kind)
     // the list says came from there; one column's cells moved: the rows
     // themselves are those the list began with.
     const bool Rows = FSortXRefKind == 0;
+    // A footer row is no data row: a list that moved a row to or from its
+    // place (the last-row footer took a row the sorts had moved) names a
+    // way back that would put data into the footer.
+    const int FirstFooter = Count - FFixedFooters;
     for (int r = 0; r < Count; ++r) {
         const int From = FSortRowXRef->GetInteger(r);
         if (From == r)
             continue;
-        if (From < 0 || From >= Count)
+        if (From < 0 || From >= Count || r >= FirstFooter)
             return false;
         const int Tag = UndoRowTagAt(RealRowIndex(ShownRowOf(r)));
         if (Tag == 0 || Tag != FSortXRefTags[std::size_t(Rows ? From : r)])

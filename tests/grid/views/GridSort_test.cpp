@@ -253,6 +253,73 @@ TEST_F(Sorting, UnSortMovesRowsOnlyWhileTheListDescribesThem)
     }
 }
 
+// The last-row footer takes the grid's last row out of the data: a list
+// that moved a row to or from that place no longer describes the data rows
+// and the way back moves nothing (it would put a data row into the footer
+// and the footer's row among the data); a list that left the place alone
+// still takes the rows above back.
+TEST_F(Sorting, UnSortLeavesTheRowTheLastRowFooterTookWhereItIs)
+{
+    const struct {
+        const char* What;
+        std::vector<TTexts> Rows;
+        TTexts Sorted, Keys; // column 0 after the sort, after QUnSort
+    } Cases[] = {
+        { "the sort moved the last row", { { u"d", u"0" }, { u"a", u"3" }, { u"b", u"2" }, { u"c", u"1" } },
+            { u"a", u"b", u"c", u"d" }, { u"a", u"b", u"c", u"d" } },
+        { "the sort left the last row", { { u"c", u"1" }, { u"a", u"3" }, { u"b", u"2" }, { u"d", u"0" } },
+            { u"a", u"b", u"c", u"d" }, { u"c", u"a", u"b", u"d" } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        G.GetFloatingFooter()->SetVisible(false);
+        G.GetSortRowXRef()->Clear();
+        Fill(Case.Rows);
+        G.Sort(0, sdAscending);
+        ASSERT_EQ(Col(0), Case.Sorted);
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        G.GetFloatingFooter()->SetVisible(true);
+        ASSERT_EQ(G.GetFixedFooters(), 1);
+        G.QUnSort();
+        EXPECT_EQ(Col(0), Case.Keys);
+        // The footer's row is the one it took, with its own cells.
+        EXPECT_EQ(G.GetGridCell(0, 4), u"d");
+        EXPECT_EQ(G.GetGridCell(1, 4), u"0");
+    }
+    G.GetFloatingFooter()->SetVisible(false);
+}
+
+// With one column alone, the way back takes apart the areas over that
+// column only when it has cells to move back: with none it leaves every
+// area as it is.
+TEST_F(Sorting, UnSortOfOneColumnTakesApartAreasOnlyWhenCellsGoBack)
+{
+    const struct {
+        const char* What;
+        TTexts Keys;  // column 1 before the sort
+        bool Split;   // the area over row 2 comes apart
+    } Cases[] = {
+        { "the sort moved nothing", { u"a", u"b", u"c" }, false },
+        { "the sort moved cells", { u"c", u"a", u"b" }, true },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        G.GetSortRowXRef()->Clear();
+        G.GetSortSettings()->SetSingleColumn(true);
+        Fill({ { u"k1", Case.Keys[0] }, { u"k2", Case.Keys[1] }, { u"k3", Case.Keys[2] } });
+        G.Sort(1, sdAscending);
+        ASSERT_EQ(Col(1), (TTexts { u"a", u"b", u"c" }));
+        G.MergeCells(0, 2, 2, 1);
+        ASSERT_TRUE(G.IsMergedCell(1, 2));
+        G.GetSortSettings()->SetColumn(1);
+        G.QUnSort();
+        EXPECT_EQ(G.IsMergedCell(1, 2), !Case.Split);
+        EXPECT_EQ(Col(1), Case.Keys);
+        EXPECT_EQ(Col(0), (TTexts { u"k1", u"k2", u"k3" }));
+        G.SplitAllCells();
+    }
+}
+
 // A sort shows every column while it swaps and hides the same ones again,
 // the fixed column among them, however few stay in view.
 TEST_F(Sorting, ASortHidesTheColumnsItShowedAgain)

@@ -1911,10 +1911,15 @@ std::string TPlay::UnSort(const TStep& S)
     }
     if (M.XRefKind > 0) {
         // The column's cells go back, out of the areas over the column in
-        // view, their undo entries with them.
+        // view (when any cell goes back at all), their undo entries with
+        // them.
         std::set<int> InView;
-        for (int i : Rows)
-            InView.insert(M.Rows[std::size_t(i)].Uid);
+        for (std::size_t d = 0; d < Rows.size(); ++d)
+            if (To[d] != int(d))
+                InView.insert(M.Rows[std::size_t(Rows[d])].Uid);
+        if (!InView.empty())
+            for (int i : Rows)
+                InView.insert(M.Rows[std::size_t(i)].Uid);
         std::erase_if(M.Merges, [&](const TModel::TMerge& A) {
             return std::find(A.ColIds.begin(), A.ColIds.end(), M.ColId[std::size_t(c)]) != A.ColIds.end()
                 && std::any_of(A.Uids.begin(), A.Uids.end(), [&](int Uid) { return InView.contains(Uid); });
