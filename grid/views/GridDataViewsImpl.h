@@ -147,6 +147,7 @@ public:
         std::vector<int> Contracted;          // real rows of the nodes to close again
         std::vector<int> Filtered;            // rows in view while open that a pass took out, ascending
         std::vector<int> Hidden;              // stored rows hidden otherwise (not by a node), ascending
+        std::vector<std::pair<const TCellNodeData*, int>> Whole; // see NoteWholeAreas
         bool FilteredOut(int Row) const { return std::binary_search(Filtered.begin(), Filtered.end(), Row); }
     };
     void OpenForExport(TExportState& State);
@@ -393,6 +394,13 @@ private:
     void ApplyRowOrder(int First, const std::vector<int>& Order);
     void ResizeNodes(const std::vector<int>& Counts);
     void ContractNodes(const std::vector<const TCellNodeData*>& Nodes);
+    // An area merged on a contracted node's row shows whole until the node
+    // contracts again by the user's or program's hand: a node the grid opens
+    // and closes for its own work (an export, sub-grouping) must not
+    // collapse it. The cells of such areas (the node, the stored column)
+    // are noted before and left whole again after.
+    std::vector<std::pair<const TCellNodeData*, int>> NoteWholeAreas();
+    void KeepWholeAreas(const std::vector<std::pair<const TCellNodeData*, int>>& Cells);
     // Whether a node is a sub-header made by SubGroup for the column.
     static bool MarksSubHeaderOf(const TCellGraphic& Node, int Colindex);
     // The column of the innermost sub-groups in view, -1 when none.

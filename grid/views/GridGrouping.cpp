@@ -692,6 +692,7 @@ void TGridDataViews::SubGroup(int Colindex)
     // closes again afterwards (only a grid that suppresses rows keeps rows
     // in view inside a contracted node).
     std::vector<const TCellNodeData*> Closed;
+    const auto Whole = NoteWholeAreas();
     for (int r = First; r < End; ++r)
         if (Grown[std::size_t(r)] > 0 && GetNodeState(r)) {
             Closed.push_back(NodeOf(r));
@@ -803,6 +804,7 @@ void TGridDataViews::SubGroup(int Colindex)
     }
     PutBackHiddenRows(Out, NewStoredRow);
     ContractNodes(Closed);
+    KeepWholeAreas(Whole);
     FocusFirstRowUnselected(G, First);
 }
 
@@ -839,6 +841,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
     if (G.GetFilterType() == ftHide)
         TakeOutPasses(Out);
     NoteHiddenRows(Out);
+    Out.Whole = NoteWholeAreas();
     if (!AllInView)
         ExpandAll();
     // Rows the program hid inside a sub-group get their value back too.
@@ -932,6 +935,7 @@ void TGridDataViews::SubUnGroup(int Colindex)
         return At != Went.end() && *At == Row ? -1 : Row - int(At - Went.begin());
     });
     ContractNodes(Closed);
+    KeepWholeAreas(Out.Whole);
 }
 
 void TGridDataViews::GroupColumnsMoved(int Gap, const std::function<int(int)>& Where)

@@ -867,6 +867,7 @@ void TGridDataViews::OpenForExport(TExportState& State)
     for (int r = 0; r < G.GetRowCount(); ++r)
         if (IsNode(r) && GetNodeState(r))
             State.Contracted.push_back(Real(r));
+    State.Whole = NoteWholeAreas();
     ExpandAll();
     // Nodes and filters that suppress rows keep none in the store: what it
     // holds the program hid, and those are hidden cells too.
@@ -881,6 +882,30 @@ void TGridDataViews::CloseAfterExport(const TExportState& State)
     PutBackHiddenRows(State, [](int Row) { return Row; });
     for (auto It = State.Contracted.rbegin(); It != State.Contracted.rend(); ++It)
         ContractNode(*It);
+    KeepWholeAreas(State.Whole);
+}
+
+std::vector<std::pair<const TCellNodeData*, int>> TGridDataViews::NoteWholeAreas()
+{
+    std::vector<std::pair<const TCellNodeData*, int>> Cells;
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted)
+            for (int c = 0; c < G.GetAllColCount(); ++c)
+                if (G.HasCellProperties(StoredColOf(c), ShownRowOf(r))
+                    && !G.GetCellProperties(StoredColOf(c), ShownRowOf(r))->GetMergeCollaps())
+                    Cells.emplace_back(Node, c);
+    return Cells;
+}
+
+void TGridDataViews::KeepWholeAreas(const std::vector<std::pair<const TCellNodeData*, int>>& Cells)
+{
+    if (Cells.empty())
+        return;
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted)
+            for (const auto& [Of, c] : Cells)
+                if (Of == Node && G.HasCellProperties(StoredColOf(c), ShownRowOf(r)))
+                    G.GetCellProperties(StoredColOf(c), ShownRowOf(r))->SetMergeCollaps(false);
 }
 
 void TGridDataViews::TakeOutPasses(TExportState& State)

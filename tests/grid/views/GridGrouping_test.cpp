@@ -358,6 +358,26 @@ TEST_F(Grouping, UnGroupTakesTheSubGroupsBackFirst)
     EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3" }));
 }
 
+// SubGroup and SubUnGroup open a contracted group for their walk and close
+// it again: an area merged over its header row while it was contracted
+// reads afterwards as it read before.
+TEST_F(Grouping, SubGroupingLeavesAnAreaMergedOverAContractedGroupWhole)
+{
+    FillKeys({ u"a", u"a", u"b", u"b" });
+    G.Group(1);
+    G.ContractNode(1);
+    ASSERT_TRUE(G.IsNode(1) && G.IsNode(2));
+    G.MergeCells(2, 1, 1, 2); // the two headers, with the first group's rows out of view
+    const TPoint Before = G.CellSpan(2, 1);
+    ASSERT_EQ(Before, TPoint(0, 1));
+    G.SubGroup(1);
+    EXPECT_TRUE(G.GetNodeState(1));
+    EXPECT_EQ(G.CellSpan(2, 1), Before);
+    G.SubUnGroup(1);
+    EXPECT_TRUE(G.GetNodeState(1));
+    EXPECT_EQ(G.CellSpan(2, 1), Before);
+}
+
 // Group's own sort brings equal values together by moving whole rows,
 // whatever SingleColumn says: every row keeps its own value.
 TEST_F(Grouping, GroupsOwnSortMovesWholeRows)

@@ -1287,6 +1287,49 @@ TEST_F(Nodes, AnAreaMergedOverAContractedNodeRowShowsWhole)
     }
 }
 
+// A save with the hidden cells opens the contracted nodes for the file and
+// closes them again: an area on a node row reads afterwards as before, one
+// merged while the node was contracted whole, one merged before collapsed
+// onto the node row. The next contraction by hand collapses both.
+TEST_F(Nodes, ASaveWithHiddenCellsLeavesTheAreasOnAContractedNodeRowAsTheyRead)
+{
+    testsupport::TempDir Dir;
+    const struct {
+        bool MergedClosed;
+        bool Whole; // read whole after the save
+    } Cases[] = { { true, true }, { false, false } };
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(testing::Message() << int(Type) << " merged while contracted " << C.MergedClosed);
+            G.SplitAllCells();
+            SetUp();
+            G.SetFilterType(Type);
+            G.SetSaveHiddenCells(true);
+            G.AddNode(1, 2);
+            if (!C.MergedClosed)
+                G.MergeCells(1, 1, 1, 3);
+            G.ContractNode(1);
+            const int Row3 = G.DisplRowIndex(StoredRowOf(3)).Value;
+            if (C.MergedClosed)
+                G.MergeCells(1, 1, 1, Row3);
+            const TPoint Before = G.CellSpan(1, 1);
+            ASSERT_EQ(Before, C.Whole ? TPoint(0, Row3 - 1) : TPoint(0, 0));
+
+            G.SaveToCSV(gridfiletest::P(Dir.path() / "all.csv"), false);
+            EXPECT_TRUE(G.GetNodeState(1));
+            EXPECT_EQ(G.CellSpan(1, 1), Before);
+            EXPECT_EQ(G.GetCells(1, Row3), u"r1"); // covered, whole or collapsed
+
+            G.ExpandNode(1);
+            EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 2));
+            G.ContractNode(1);
+            EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 0));
+            G.RemoveAllNodes();
+            G.SetSaveHiddenCells(false);
+            G.SetFilterType(ftHide);
+        }
+}
+
 // The base of an area collapsed onto its contracted node's row cleared
 // alone: the area holds the rows below too, so it stays with its text
 // emptied, as an area reaching out of the cleared cells does; the rows
