@@ -186,7 +186,10 @@ bool TDedOzovedUrad::KeyScrollOnly(WORD Key)
 void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
 {
     const int Col = GetCol(), Row = GetRow();
-    bool Allowed = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit();
+    // Editing held back by a read-only cell the focus entered before (a
+    // program may move the focus on without the grid weighing the new
+    // cell) still counts: the control's own cell decides below.
+    bool Allowed = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit() || FEditDisable;
     CanEditCell(StoredColOf(RealCol), ShownRowOf(Row), Allowed);
     if (Key == VK_SPACE) {
         if ((Allowed || FControlLook->GetCheckAlwaysActive()) && HasCheckBox(StoredColOf(RealCol), ShownRowOf(Row))) {

@@ -546,6 +546,40 @@ TEST_F(KeyGrid, SpaceWorksTheControlInTheCell)
     EXPECT_EQ(Grid->GetCells(4, 3), u"c");
 }
 
+// Entering a read-only cell holds editing back; a program then putting the
+// focus on a control that is not read-only must not leave it locked:
+// Space works the box and the radio group there as on any editable cell.
+TEST_F(KeyGrid, SpaceWorksTheControlAfterTheFocusLeftAReadOnlyCell)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->AddCheckBox(2, 3, false, false);
+    TStrings* Items = Grid->CreateRadio(4, 3, 0, 0);
+    Items->Add(u"a");
+    Items->Add(u"b");
+    Grid->SetReadOnly(1, 3, true);
+    At(1, 2);
+    Press(VK_DOWN); // the keys' move holds editing back on the read-only cell
+    ASSERT_EQ(Focus(), TPoint(1, 3));
+    At(2, 3);
+    Press(VK_SPACE);
+    bool State = false;
+    ASSERT_TRUE(Grid->GetCheckBoxState(2, 3, State));
+    EXPECT_TRUE(State);
+
+    At(1, 2);
+    Press(VK_DOWN);
+    At(4, 3);
+    Press(VK_SPACE);
+    EXPECT_EQ(Grid->GetCells(4, 3), u"b");
+    // The read-only cell's own lock still holds.
+    Grid->AddCheckBox(1, 3, false, false);
+    At(1, 2);
+    Press(VK_DOWN);
+    Press(VK_SPACE);
+    ASSERT_TRUE(Grid->GetCheckBoxState(1, 3, State));
+    EXPECT_FALSE(State);
+}
+
 // With rows hidden above, Space toggles the box of the focus row, reports
 // the state it gave it and marks that row modified, by its stored row.
 TEST_F(KeyGrid, SpaceOnACheckBoxUnderHiddenRowsReportsItsOwnState)

@@ -5258,11 +5258,15 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
     std::vector<std::pair<int, int>> Placed;
     // Every caller is a user's paste or drop (or a paste the program asks
     // for as a user's): a read-only cell takes nothing and keeps its area.
+    // A covered cell flagged read-only of its own is one too: the paste
+    // splits its area where it writes beside it, and the cell, then its
+    // own, keeps the flag it was given.
     std::set<std::pair<int, int>> Kept;
     for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
         for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f) {
             const std::pair<int, int> At { Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] };
-            if (M.ReadOnlyAt(At.first, At.second))
+            if (M.ReadOnlyAt(At.first, At.second)
+                || M.Rows[std::size_t(At.first)].Cells[std::size_t(At.second)].ReadOnly)
                 Kept.insert(At);
             else
                 Placed.push_back(At);
