@@ -102,8 +102,8 @@ public:
     int GetSubNodeCount(TDisplayRow ARow) override { return GetSubNodeCount(ARow.Value); }
     int GetParentRow(TDisplayRow ARow) override { return GetParentRow(ARow.Value); }
     bool IsNodeClickHit(TDisplayRow ARow, int X) override;
-    void ExpandNode(TRealRow ARow) override { ExpandNodeEx(ARow.Value, true); }
-    void ContractNode(TRealRow ARow) override { ContractNode(ARow.Value); }
+    void ExpandNode(TRealRow ARow) override;
+    void ContractNode(TRealRow ARow) override;
     void ToggleNode(TRealRow ARow) override;
     void ExpandAll() override;
     void ContractAll() override;

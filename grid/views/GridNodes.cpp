@@ -412,8 +412,26 @@ void TGridDataViews::ContractNode(int ARow)
     G.CalcAllFooters();
 }
 
+// A program names the node by its stored row. A row out of view (hidden,
+// or inside a contracted node) has no display row of its own: mapped, it
+// would land on the next row in view and turn that row's node instead.
+// Such a node is no node the program can reach, and nothing changes.
+void TGridDataViews::ExpandNode(TRealRow ARow)
+{
+    if (!G.HiddenRowItem(ARow))
+        ExpandNodeEx(ARow.Value, true);
+}
+
+void TGridDataViews::ContractNode(TRealRow ARow)
+{
+    if (!G.HiddenRowItem(ARow))
+        ContractNode(ARow.Value);
+}
+
 void TGridDataViews::ToggleNode(TRealRow ARow)
 {
+    if (G.HiddenRowItem(ARow))
+        return;
     const TDisplayRow r = G.DisplRowIndex(ARow);
     if (!IsNode(r))
         return;

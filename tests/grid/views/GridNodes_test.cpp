@@ -559,6 +559,49 @@ TEST_F(Nodes, OpeningANodeInsideAContractedOneShowsNoRow)
         }
 }
 
+// A node row out of view, inside a contracted node or hidden by the
+// program, is no node a program reaches: opening, closing or toggling it
+// leaves the node in view after it as it was.
+TEST_F(Nodes, ANodeRowOutOfViewLeavesTheNextNodeAlone)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Turn;
+        bool NextContracted; // the node in view after it, before the turn
+    } Cases[] = {
+        { "ToggleNode", [](TDedOzovedUrad& G) { G.ToggleNode(2); }, false },
+        { "ContractNode", [](TDedOzovedUrad& G) { G.ContractNode(2); }, false },
+        { "ExpandNode", [](TDedOzovedUrad& G) { G.ExpandNode(2); }, true },
+    };
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> OutOfView;
+    } States[] = {
+        { "in a contracted node", [](TDedOzovedUrad& G) { G.ContractNode(1); } },
+        { "hidden by the program", [](TDedOzovedUrad& G) { G.HideRows(2, 3); } },
+    };
+    for (const auto& St : States)
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + ", " + St.Name);
+            SetUp();
+            G.AddNode(1, 3); // r1 over r2, r3
+            G.AddNode(2, 2); // r2 over r3
+            G.AddNode(4, 2); // r4 over r5
+            if (C.NextContracted)
+                G.ContractNode(4);
+            St.OutOfView(G);
+            const TTexts Before = Shown();
+            ASSERT_EQ(std::count(Before.begin(), Before.end(), u"r2"), 0);
+            const int Next = int(std::find(Before.begin(), Before.end(), u"r4") - Before.begin()) + G.GetFixedRows();
+            ASSERT_EQ(G.GetGridCell(1, Next), u"r4");
+            C.Turn(G);
+            EXPECT_EQ(Shown(), Before);
+            EXPECT_EQ(G.GetNodeState(Next), C.NextContracted);
+            G.UnHideRowsAll();
+            G.RemoveAllNodes();
+        }
+}
+
 // UnSuppressAllOpenRows passes over the rows of a contracted node, not the
 // node row: one a program suppressed comes back, its rows stay out.
 TEST_F(Nodes, UnSuppressingTheOpenRowsGivesAContractedNodeRowBack)
