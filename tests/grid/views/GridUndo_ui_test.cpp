@@ -396,31 +396,36 @@ TEST(GridUndo, ALoadEndsTheUndoOfTheRowsItWrites)
     EXPECT_EQ(G.GetCellsEx(2, 6), u"a6");
 }
 
+// Two changes a user makes to row 6 of stored column 2: "y" typed there,
+// and "x", "y" pasted over rows 5 and 6.
+using TUserChange = std::function<void(TDedOzovedUrad&)>;
+static void EditRow6(TDedOzovedUrad& G)
+{
+    G.FocusCell(2, 6);
+    G.SaveOldCell(2, 6);
+    G.SetEditing(true);
+    G.ValidateCell(u"y");
+}
+static void PasteOverRows5And6(TDedOzovedUrad& G)
+{
+    SetClipText(u"x\r\ny");
+    G.FocusCell(2, 5);
+    G.PasteSelectionFromClipboard();
+}
+
 // A row changed and then made the last-row footer's row holds the footer's
 // cells: undo and redo leave them as they are (other rows of the same step
 // still go back), and once the footer is off the row is data again, which
 // takes its undo.
 TEST(GridUndo, TheLastRowFootersRowTakesNoUndo)
 {
-    using TStep = std::function<void(TDedOzovedUrad&)>;
-    const TStep Edit = [](TDedOzovedUrad& G) {
-        G.FocusCell(2, 6);
-        G.SaveOldCell(2, 6);
-        G.SetEditing(true);
-        G.ValidateCell(u"y");
-    };
-    const TStep Paste = [](TDedOzovedUrad& G) {
-        SetClipText(u"x\r\ny");
-        G.FocusCell(2, 5);
-        G.PasteSelectionFromClipboard();
-    };
     struct Case {
         const char* Name;
-        TStep Change;
+        TUserChange Change;
         String Row5; // row 5 of stored column 2 after the undo
     } const Cases[] = {
-        { "an edit", Edit, u"a5" },
-        { "a paste over it and the row above", Paste, u"a5" },
+        { "an edit", EditRow6, u"a5" },
+        { "a paste over it and the row above", PasteOverRows5And6, u"a5" },
     };
     THeadlessSession Session;
     for (const Case& C : Cases) {
@@ -788,25 +793,13 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
 // it is writable.
 TEST(GridUndo, AReadOnlyCellTakesNoUndoOrRedo)
 {
-    using TStep = std::function<void(TDedOzovedUrad&)>;
-    const TStep Edit = [](TDedOzovedUrad& G) {
-        G.FocusCell(2, 6);
-        G.SaveOldCell(2, 6);
-        G.SetEditing(true);
-        G.ValidateCell(u"y");
-    };
-    const TStep Paste = [](TDedOzovedUrad& G) {
-        SetClipText(u"x\r\ny");
-        G.FocusCell(2, 5);
-        G.PasteSelectionFromClipboard();
-    };
     struct Case {
         const char* Name;
-        TStep Change;
+        TUserChange Change;
         String Row5Changed; // row 5 of stored column 2 after the change
     } const Cases[] = {
-        { "an edit", Edit, u"a5" },
-        { "a paste over it and the row above", Paste, u"x" },
+        { "an edit", EditRow6, u"a5" },
+        { "a paste over it and the row above", PasteOverRows5And6, u"x" },
     };
     THeadlessSession Session;
     for (const Case& C : Cases) {
