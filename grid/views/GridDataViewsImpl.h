@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -141,13 +142,16 @@ public:
     void RestoreAllHiddenRows();
     // For an export of the hidden rows: every row in view for the time,
     // and the view as it was afterwards.
+    // The cells (stored columns) of each contracted node's row whose areas
+    // read whole: see NoteWholeAreas.
+    using TWholeAreas = std::unordered_map<const TCellNodeData*, std::vector<int>>;
     struct TExportState {
         int FilterLevel { 0 };
         std::vector<std::vector<int>> Passes; // the stored rows of each filter level, oldest first
         std::vector<int> Contracted;          // real rows of the nodes to close again
         std::vector<int> Filtered;            // rows in view while open that a pass took out, ascending
         std::vector<int> Hidden;              // stored rows hidden otherwise (not by a node), ascending
-        std::vector<std::pair<const TCellNodeData*, int>> Whole; // see NoteWholeAreas
+        TWholeAreas Whole;                    // see NoteWholeAreas
         bool FilteredOut(int Row) const { return std::binary_search(Filtered.begin(), Filtered.end(), Row); }
     };
     void OpenForExport(TExportState& State);
@@ -399,8 +403,8 @@ private:
     // and closes for its own work (an export, sub-grouping) must not
     // collapse it. The cells of such areas (the node, the stored column)
     // are noted before and left whole again after.
-    std::vector<std::pair<const TCellNodeData*, int>> NoteWholeAreas();
-    void KeepWholeAreas(const std::vector<std::pair<const TCellNodeData*, int>>& Cells);
+    TWholeAreas NoteWholeAreas();
+    void KeepWholeAreas(const TWholeAreas& Cells);
     // Whether a node is a sub-header made by SubGroup for the column.
     static bool MarksSubHeaderOf(const TCellGraphic& Node, int Colindex);
     // The column of the innermost sub-groups in view, -1 when none.

@@ -903,27 +903,28 @@ void TGridDataViews::CloseAfterExport(const TExportState& State)
     KeepWholeAreas(State.Whole);
 }
 
-std::vector<std::pair<const TCellNodeData*, int>> TGridDataViews::NoteWholeAreas()
+TGridDataViews::TWholeAreas TGridDataViews::NoteWholeAreas()
 {
-    std::vector<std::pair<const TCellNodeData*, int>> Cells;
+    TWholeAreas Cells;
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted)
             for (int c = 0; c < G.GetAllColCount(); ++c)
                 if (G.HasCellProperties(StoredColOf(c), ShownRowOf(r))
                     && !G.GetCellProperties(StoredColOf(c), ShownRowOf(r))->GetMergeCollaps())
-                    Cells.emplace_back(Node, c);
+                    Cells[Node].push_back(c);
     return Cells;
 }
 
-void TGridDataViews::KeepWholeAreas(const std::vector<std::pair<const TCellNodeData*, int>>& Cells)
+void TGridDataViews::KeepWholeAreas(const TWholeAreas& Cells)
 {
     if (Cells.empty())
         return;
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted)
-            for (const auto& [Of, c] : Cells)
-                if (Of == Node && G.HasCellProperties(StoredColOf(c), ShownRowOf(r)))
-                    G.GetCellProperties(StoredColOf(c), ShownRowOf(r))->SetMergeCollaps(false);
+            if (const auto It = Cells.find(Node); It != Cells.end())
+                for (int c : It->second)
+                    if (G.HasCellProperties(StoredColOf(c), ShownRowOf(r)))
+                        G.GetCellProperties(StoredColOf(c), ShownRowOf(r))->SetMergeCollaps(false);
 }
 
 void TGridDataViews::TakeOutPasses(TExportState& State)
