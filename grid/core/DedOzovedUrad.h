@@ -2788,6 +2788,9 @@ public:
     // The cell's merged area's base is read-only and the program's can-edit
     // hook does not allow it anyway: no user's clear may empty it.
     bool LockedForUser(TRealCol ACol, TDisplayRow ARow);
+    // The same of the cell itself, its area aside: what keeps a covered
+    // cell once its area comes apart.
+    bool OwnCellLocked(TRealCol ACol, TDisplayRow ARow);
     // Enter, Esc and type-ahead (Navigation.AutoGotoWhenSorted).
     void KeyPress(char16_t& Key) override;
     // The keys the grid asks for: typed characters for type-ahead, and

@@ -1691,10 +1691,19 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 continue;
             const TRealCol Col = ShownCols ? DisplayToRealCol(ShownColOf(int(tc))) : StoredColOf(int(tc));
             const int c = Col.Value, r = InFooter ? GetRowCount() - 1 : int(tr);
+            // A cell of a merged area is judged by the area's base while the
+            // area stands, but the cell is written once the area has come
+            // apart, as its own: a flag of its own keeps it as well.
+            const bool InArea = InMergedArea(Col, ShownRowOf(r));
             if ((KeepReadOnly && !IsEditable(StoredColOf(c), ShownRowOf(r)))
-                || (FKeepLocked && LockedForUser(Col, ShownRowOf(r))))
+                || (FKeepLocked && LockedForUser(Col, ShownRowOf(r)))
+                || ((KeepReadOnly || FKeepLocked) && InArea && OwnCellLocked(Col, ShownRowOf(r))))
                 continue;
-            if (IsMergedCell(Col, ShownRowOf(r)))
+            // An area collapsed onto a contracted node's row reads as that
+            // row alone, but holds the rows out of view: it comes apart all
+            // the same, or they would show the cell placed when the node
+            // opens.
+            if (InArea)
                 SplitCells(Col, ShownRowOf(r));
             if (const TCellProperties* P = C.Prop ? C.Prop->GetCellProperties() : nullptr; !InFooter && P
                 && P->GetIsBaseCell() && (P->GetCellSpanX() > 0 || P->GetCellSpanY() > 0))
