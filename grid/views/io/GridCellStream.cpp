@@ -1551,6 +1551,9 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow
     ParseBinStream(Stream, S);
     S.KeepNodes = true;
     S.WholeLooks = true;
+    // Cells dropped land at the cell as a block, even every cell of a
+    // grid: a drop never clears or resizes the grid it lands on.
+    S.Head.SetFullGrid(false);
     // The cells a user drops: a read-only cell under them keeps its own.
     GridGuards::TValueGuard<bool> KeepLocked(FKeepLocked, true);
     PlaceStreamCells(TPoint(ACol.Value, ARow.Value), S, false, true);

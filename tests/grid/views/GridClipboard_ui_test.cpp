@@ -1782,4 +1782,41 @@ TEST_F(GridClipboard, AReadOnlyCoveredCellKeepsItsTextUnderThePasteThatMeetsItFi
     }
 }
 
+// Every data cell of a grid dragged in the grid's own format is a whole
+// grid in the stream; dropped at a cell, anywhere, it lands there as a
+// block: the grid it is dropped on keeps its size and every cell around
+// the block.
+TEST_F(GridClipboard, AWholeGridDroppedAtACellLandsThereAsABlock)
+{
+    for (const TPoint At : { TPoint(1, 2), TPoint(0, 0) }) {
+        SCOPED_TRACE(std::to_string(At.X) + "," + std::to_string(At.Y));
+        TDedOzovedUrad W { nullptr };
+        Prepare(W);
+        Fill(W, { { u"p", u"q" }, { u"r", u"s" } });
+        TMemoryStream M;
+        W.SaveRectToBinStream(TRect(0, 0, 1, 1), M, false);
+        M.SetPosition(0);
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"a0", u"a1", u"a2" }, { u"b0", u"b1", u"b2" }, { u"c0", u"c1", u"c2" }, { u"d0", u"d1", u"d2" } });
+        TTable Want;
+        for (int r = 0; r < 4; ++r) {
+            Want.emplace_back();
+            for (int c = 0; c < 3; ++c)
+                Want.back().push_back(H.GetCellEx(c, r));
+        }
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                Want[std::size_t(At.Y + r)][std::size_t(At.X + c)] = W.GetCellEx(c, r);
+        H.LoadAtPointFromBinStream(ShownColOf(At.X), ShownRowOf(At.Y), M);
+        if (H.GetRowCount() != 4 || H.GetColCount() != 3) {
+            ADD_FAILURE() << "the grid dropped on is " << H.GetColCount() << "x" << H.GetRowCount();
+            continue;
+        }
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(H.GetCellEx(c, r), Want[std::size_t(r)][std::size_t(c)]) << c << "," << r;
+    }
+}
+
 } // namespace
