@@ -194,16 +194,21 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
     if (Key == VK_SPACE) {
         if ((Allowed || FControlLook->GetCheckAlwaysActive()) && HasCheckBox(StoredColOf(RealCol), ShownRowOf(Row))) {
             if (DoToggleCheckBox(StoredColOf(RealCol), ShownRowOf(Row), true)) {
+                // The box toggled is the one the area shows, at its first
+                // cell in view: its row is the one marked and named, also
+                // where that row refused the focus (a disabled row) and the
+                // focus stayed on a covered cell.
+                const TStoredCell Box = BaseCell(StoredColOf(RealCol), ShownRowOf(Row));
                 // The state is read by the stored row, as the box keeps it.
-                const TRealRow RealRow = DisplayToRealRow(ShownRowOf(Row));
+                const TRealRow RealRow = DisplayToRealRow(Box.Row);
                 if (FShowModified->GetEnabled()) {
                     SetRowModified(RealRow, true);
-                    RepaintCell(ShownColOf(0), ShownRowOf(Row));
+                    RepaintCell(ShownColOf(0), Box.Row);
                 }
                 bool State = false;
-                GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
+                GetCheckBoxState(Box.Col, RealRow, State);
                 if (OnCheckBoxClick)
-                    OnCheckBoxClick(this, Col, Row, State);
+                    OnCheckBoxClick(this, DisplColIndex(Box.Col).Value, Box.Row.Value, State);
             }
         }
         if ((Allowed || FControlLook->GetRadioAlwaysActive()) && IsRadio(StoredColOf(RealCol), ShownRowOf(Row))) {
@@ -616,10 +621,18 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
             SetColSelect(ShownColOf(GetCol()), true);
     }
     if (Key == VK_SPACE) {
-        if (FMouseActions->GetDisjunctRowSelect())
-            SetRowSelect(R, !GetRowSelect(R));
-        if (FMouseActions->GetDisjunctColSelect())
-            SetColSelect(ShownColOf(GetCol()), !GetColSelect(ShownColOf(GetCol())));
+        // On a covered cell Space works its area, whose row is the first
+        // in view: the focus stays on the covered cell where that row
+        // refused it.
+        const TStoredCell Box = FocusBaseCell();
+        if (FMouseActions->GetDisjunctRowSelect()) {
+            const TSelRow B = SelRowOf(Box.Row);
+            SetRowSelect(B, !GetRowSelect(B));
+        }
+        if (FMouseActions->GetDisjunctColSelect()) {
+            const TDisplayCol B = DisplColIndex(Box.Col);
+            SetColSelect(B, !GetColSelect(B));
+        }
     }
 }
 

@@ -1435,6 +1435,10 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     const auto [tk, TDRow] = Target(k);
     const int ti = Rows[std::size_t(TDRow - kFixedRows)];
     TModelRow& BoxRow = M.Rows[std::size_t(ti)];
+    // A user's key or click takes the focus to the box, unless its row is
+    // disabled: that row refuses the focus, which stays where the program
+    // put it. The box is worked and its row marked all the same.
+    const TPoint Focus = BoxRow.Disabled ? TPoint(k, DRow) : TPoint(tk, TDRow);
     const int c = Cols[std::size_t(tk)];
     TModelCell& Cell = BoxRow.Cells[std::size_t(c)];
     // A data box's state is the text the cell reads, its area's base's.
@@ -1450,7 +1454,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         G->FocusCell(k, DRow);
         Headless::Key(VK_SPACE);
         Pump();
-        WantFocus = TPoint(tk, TDRow);
+        WantFocus = Focus;
         Done = "Space on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     default:
