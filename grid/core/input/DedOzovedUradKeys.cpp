@@ -621,18 +621,10 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
             SetColSelect(ShownColOf(GetCol()), true);
     }
     if (Key == VK_SPACE) {
-        // On a covered cell Space works its area, whose row is the first
-        // in view: the focus stays on the covered cell where that row
-        // refused it.
-        const TStoredCell Box = FocusBaseCell();
-        if (FMouseActions->GetDisjunctRowSelect()) {
-            const TSelRow B = SelRowOf(Box.Row);
-            SetRowSelect(B, !GetRowSelect(B));
-        }
-        if (FMouseActions->GetDisjunctColSelect()) {
-            const TDisplayCol B = DisplColIndex(Box.Col);
-            SetColSelect(B, !GetColSelect(B));
-        }
+        if (FMouseActions->GetDisjunctRowSelect())
+            SetRowSelect(R, !GetRowSelect(R));
+        if (FMouseActions->GetDisjunctColSelect())
+            SetColSelect(ShownColOf(GetCol()), !GetColSelect(ShownColOf(GetCol())));
     }
 }
 
@@ -643,7 +635,9 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
     // base's, and so are the row marked modified and the row whose
     // selection flips. The focus goes to the base first, as the moving keys
     // hand it on; that move selects nothing of itself (rows selected one by
-    // one follow a focus move), so the key's own flip decides.
+    // one follow a focus move), so the key's own flip decides. A base on a
+    // disabled row refuses the focus: the focus, and with it the flip, stay
+    // on the covered cell, while the box and the row marked are the base's.
     if (const TRealCol FocusCol = RealColIndex(ShownColOf(GetCol()));
         Key == VK_SPACE && IsMergedCell(FocusCol, ShownRowOf(GetRow()))) {
         const TSelRow BaseSel = SelRowOf(BaseCell(FocusCol, ShownRowOf(GetRow())).Row);

@@ -917,9 +917,9 @@ TEST_F(KeyGrid, SpaceOnACoveredCellWorksTheAreasBoxAtItsBase)
 
 // Where the area's first cell in view stands on a disabled row, that row
 // refuses the focus, which stays on the covered cell a program put it on.
-// Space still works the box the area shows, and the marks go with the
-// box: its row is the one marked modified, whose selection flips and that
-// the click names, not the row the key was pressed on.
+// Space still works the box the area shows, and its row is the one marked
+// modified and the one the click names, not the row the key was pressed
+// on; the selection flips where the focus stands.
 TEST_F(KeyGrid, SpaceOnACoveredCellMarksTheBoxsRowWhereItRefusesTheFocus)
 {
     Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
@@ -972,8 +972,8 @@ TEST_F(KeyGrid, SpaceOnACoveredCellMarksTheBoxsRowWhereItRefusesTheFocus)
         EXPECT_EQ(Clicks, std::vector<TPoint> { TPoint(1, C.Box) });
         EXPECT_TRUE(Grid->GetRowModified(C.BoxStored));
         EXPECT_FALSE(Grid->GetRowModified(C.PressedStored));
-        EXPECT_TRUE(Grid->GetRowSelect(C.Box));
-        EXPECT_FALSE(Grid->GetRowSelect(C.Pressed));
+        EXPECT_FALSE(Grid->GetRowSelect(C.Box));
+        EXPECT_TRUE(Grid->GetRowSelect(C.Pressed));
     }
 }
 
