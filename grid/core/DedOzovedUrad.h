@@ -4177,9 +4177,11 @@ private:
     // Resets one colour of the row's cells; frees what then holds nothing.
     void ResetRowColour(TDisplayRow r, void (TCellProperties::*Reset)(TColor));
     // True when p holds nothing a cell without properties would not show;
-    // WithCalc: a calculation the cell holds (a footer's sum) counts as
-    // something, which a cell stream, not carrying it, leaves aside.
-    bool HoldsOnlyDefaults(TRealCol c, TDisplayRow r, const TCellProperties& p, bool WithCalc = true);
+    // Streamed: only what a cell stream carries counts, so a calculation
+    // the cell holds (a footer's sum) and the collapse a contracted node
+    // marks its row's cells with are left aside (the stream carries
+    // neither).
+    bool HoldsOnlyDefaults(TRealCol c, TDisplayRow r, const TCellProperties& p, bool Streamed = false);
     // The looks new properties of the cell would get (not stored).
     std::unique_ptr<TCellProperties> NewCellLooks(TRealCol c, TDisplayRow r);
     void RepaintAttributeCell(TRealCol c, TDisplayRow r);

@@ -194,16 +194,21 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
     if (Key == VK_SPACE) {
         if ((Allowed || FControlLook->GetCheckAlwaysActive()) && HasCheckBox(StoredColOf(RealCol), ShownRowOf(Row))) {
             if (DoToggleCheckBox(StoredColOf(RealCol), ShownRowOf(Row), true)) {
+                // The box toggled is the one the area shows, at its first
+                // cell in view: its row is the one marked and named, also
+                // where that row refused the focus (a disabled row) and the
+                // focus stayed on a covered cell.
+                const TStoredCell Box = BaseCell(StoredColOf(RealCol), ShownRowOf(Row));
                 // The state is read by the stored row, as the box keeps it.
-                const TRealRow RealRow = DisplayToRealRow(ShownRowOf(Row));
+                const TRealRow RealRow = DisplayToRealRow(Box.Row);
                 if (FShowModified->GetEnabled()) {
                     SetRowModified(RealRow, true);
-                    RepaintCell(ShownColOf(0), ShownRowOf(Row));
+                    RepaintCell(ShownColOf(0), Box.Row);
                 }
                 bool State = false;
-                GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
+                GetCheckBoxState(Box.Col, RealRow, State);
                 if (OnCheckBoxClick)
-                    OnCheckBoxClick(this, Col, Row, State);
+                    OnCheckBoxClick(this, DisplColIndex(Box.Col).Value, Box.Row.Value, State);
             }
         }
         if ((Allowed || FControlLook->GetRadioAlwaysActive()) && IsRadio(StoredColOf(RealCol), ShownRowOf(Row))) {
@@ -630,7 +635,9 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
     // base's, and so are the row marked modified and the row whose
     // selection flips. The focus goes to the base first, as the moving keys
     // hand it on; that move selects nothing of itself (rows selected one by
-    // one follow a focus move), so the key's own flip decides.
+    // one follow a focus move), so the key's own flip decides. A base on a
+    // disabled row refuses the focus: the focus, and with it the flip, stay
+    // on the covered cell, while the box and the row marked are the base's.
     if (const TRealCol FocusCol = RealColIndex(ShownColOf(GetCol()));
         Key == VK_SPACE && IsMergedCell(FocusCol, ShownRowOf(GetRow()))) {
         const TSelRow BaseSel = SelRowOf(BaseCell(FocusCol, ShownRowOf(GetRow())).Row);

@@ -464,11 +464,11 @@ std::unique_ptr<TCellProperties> TDedOzovedUrad::NewCellLooks(TRealCol Col, TDis
 // would not show: no object, control, merge or calculation, and every
 // attribute as a new properties object gets it (a colour may also be
 // unset).
-bool TDedOzovedUrad::HoldsOnlyDefaults(TRealCol Col, TDisplayRow Row, const TCellProperties& p, bool WithCalc)
+bool TDedOzovedUrad::HoldsOnlyDefaults(TRealCol Col, TDisplayRow Row, const TCellProperties& p, bool Streamed)
 {
-    if (WithCalc && (p.GetCalcObject() || p.GetCalcType() != acNONE))
+    if (!Streamed && (p.GetCalcObject() || p.GetCalcType() != acNONE || p.GetMergeCollaps()))
         return false;
-    if (p.GetGraphicObject() || p.GetCellObject() || p.GetControl() || p.GetMergeCollaps() || IsMergedCell(Col, Row))
+    if (p.GetGraphicObject() || p.GetCellObject() || p.GetControl() || IsMergedCell(Col, Row))
         return false;
     const std::unique_ptr<TCellProperties> Fresh = NewCellLooks(Col, Row);
     auto Unset = [](TColor v, TColor Default) { return v == clNone || v == Default; };

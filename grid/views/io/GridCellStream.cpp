@@ -1094,12 +1094,12 @@ void TDedOzovedUrad::WriteBinStream(
             CellIO.SetRow(Top + k);
             CellIO.SetCell(NumberToInvariantText(StreamText(StoredColOf(RC), r, i, k)));
             // Properties holding only what a new cell gets (a cell merged
-            // once and split since, or a footer's cell with its sum, which
-            // the stream does not carry) are no looks of the cell's own:
-            // the cell it lands on keeps its own, as under a cell without
-            // any.
+            // once and split since, a footer's cell with its sum, or a cell
+            // of a contracted node's row, whose collapse the stream does
+            // not carry) are no looks of the cell's own: the cell it lands
+            // on keeps its own, as under a cell without any.
             const TCellProperties* Own = PropertiesAt(StoredColOf(RC), ShownRowOf(r));
-            const bool HasProp = Own && !HoldsOnlyDefaults(StoredColOf(RC), ShownRowOf(r), *Own, false);
+            const bool HasProp = Own && !HoldsOnlyDefaults(StoredColOf(RC), ShownRowOf(r), *Own, true);
             CellIO.SetHasProp(HasProp);
             WriteRecord(O, &CellIO);
             if (!HasProp)

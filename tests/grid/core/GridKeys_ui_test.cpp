@@ -915,6 +915,68 @@ TEST_F(KeyGrid, SpaceOnACoveredCellWorksTheAreasBoxAtItsBase)
     }
 }
 
+// Where the area's first cell in view stands on a disabled row, that row
+// refuses the focus, which stays on the covered cell a program put it on.
+// Space still works the box the area shows, and its row is the one marked
+// modified and the one the click names, not the row the key was pressed
+// on; the selection flips where the focus stands.
+TEST_F(KeyGrid, SpaceOnACoveredCellMarksTheBoxsRowWhereItRefusesTheFocus)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    Grid->GetMouseActions()->SetDisjunctRowSelect(true);
+    Grid->GetShowModified()->SetEnabled(true);
+    // Rows as shown, and as stored where they differ (the flags and the
+    // boxes are kept by stored row; the selection here by shown row).
+    const struct {
+        const char* Name;
+        bool HideBase; // stored row 3 hidden: the area shows from stored row 4
+        int Pressed, PressedStored;
+        int Box, BoxStored;
+    } Cases[] = {
+        { "base disabled, pressed on the next row", false, 4, 4, 3, 3 },
+        { "base disabled, pressed on the last row", false, 5, 5, 3, 3 },
+        { "base hidden, first row in view disabled", true, 4, 5, 3, 4 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->UnHideRowsAll();
+        Grid->SplitAllCells();
+        Grid->ClearRowSelect();
+        Grid->ClearModifiedRows();
+        // Each row has its box, as in a column of boxes: the area shows its
+        // first cell's in view.
+        for (int r = 3; r <= 5; ++r) {
+            Grid->SetRowEnabled(r, true);
+            Grid->RemoveCheckBox(1, r);
+            Grid->AddCheckBox(1, r, false, false);
+        }
+        Grid->MergeCells(1, 3, 2, 3);
+        if (C.HideBase)
+            Grid->HideRow(3);
+        Grid->SetRowEnabled(C.BoxStored, false);
+        std::vector<TPoint> Clicks;
+        Grid->OnCheckBoxClick = [&](TObject*, int ACol, int ARow, bool) { Clicks.push_back(TPoint(ACol, ARow)); };
+        At(2, C.Pressed);
+        Press(VK_SPACE);
+        Grid->OnCheckBoxClick = nullptr;
+        std::vector<bool> States;
+        for (int r = 3; r <= 5; ++r) {
+            bool State = false;
+            ASSERT_TRUE(Grid->GetCheckBoxState(1, r, State));
+            States.push_back(State);
+        }
+        std::vector<bool> Want(3, false);
+        Want[std::size_t(C.BoxStored - 3)] = true;
+        EXPECT_EQ(States, Want);
+        EXPECT_EQ(Focus(), TPoint(2, C.Pressed));
+        EXPECT_EQ(Clicks, std::vector<TPoint> { TPoint(1, C.Box) });
+        EXPECT_TRUE(Grid->GetRowModified(C.BoxStored));
+        EXPECT_FALSE(Grid->GetRowModified(C.PressedStored));
+        EXPECT_FALSE(Grid->GetRowSelect(C.Box));
+        EXPECT_TRUE(Grid->GetRowSelect(C.Pressed));
+    }
+}
+
 // A button at an area's base answers Space and Enter from a covered cell
 // the same way: at the base, the focus going there.
 TEST_F(KeyGrid, KeysOnACoveredCellPressTheAreasButtonAtItsBase)

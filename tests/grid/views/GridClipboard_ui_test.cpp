@@ -1140,6 +1140,50 @@ TEST_F(GridClipboard, NodesStayWithTheirRowsThroughThePrivateFormat)
     }
 }
 
+// A cell whose properties hold only what a new cell gets carries no looks
+// in the grid's own format, and the cell it lands on keeps its own; a
+// contracted node marks its row's properties collapsed, which is no look
+// either (the format carries no collapse). A look of the source's own
+// travels over the target's, contracted or not.
+TEST_F(GridClipboard, AContractedNodeRowsDefaultCellCarriesNoLooks)
+{
+    const TColor Own = TColor(0x808000), Given = TColor(0x800080);
+    const struct {
+        const char* Name;
+        bool Contracted;
+        bool SourceLook; // the source cell has a font colour of its own
+        TColor Want;
+    } Cases[] = {
+        { "open node, defaults", false, false, Own },
+        { "contracted node, defaults", true, false, Own },
+        { "open node, a look", false, true, Given },
+        { "contracted node, a look", true, true, Given },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"a0", u"a1" }, { u"b0", u"b1" }, { u"c0", u"c1" }, { u"d0", u"d1" }, { u"e0", u"e1" } });
+        H.GetNavigation()->SetAllowFmtClipboard(true);
+        H.AddNode(1, 2);
+        // Properties made by a look set to what every cell shows.
+        H.SetFontStyles(1, 1, TFontStyles());
+        if (C.SourceLook)
+            H.SetFontColors(1, 1, Given);
+        H.SetFontColors(1, 4, Own);
+        if (C.Contracted)
+            H.ContractNode(1);
+        const int Target = C.Contracted ? 3 : 4; // shown row of stored row 4
+        ASSERT_EQ(H.GetCellEx(1, Target), u"e1");
+        Select(H, 0, 1, 1, 1);
+        H.CopySelectionToClipboard();
+        Select(H, 0, Target, 0, Target);
+        H.PasteSelectionFromClipboard();
+        EXPECT_EQ(H.GetCellEx(1, Target), u"b1");
+        EXPECT_EQ(H.GetFontColors(1, Target), C.Want);
+    }
+}
+
 // The private block is read while the clipboard is open, and the clipboard
 // is closed again before any cell changes: a hook that runs while the cells
 // come in can open it (and empty it) without harm to the paste.

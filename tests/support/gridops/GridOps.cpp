@@ -1435,6 +1435,10 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     const auto [tk, TDRow] = Target(k);
     const int ti = Rows[std::size_t(TDRow - kFixedRows)];
     TModelRow& BoxRow = M.Rows[std::size_t(ti)];
+    // A user's key or click takes the focus to the box, unless its row is
+    // disabled: that row refuses the focus, which stays where the program
+    // put it. The box is worked and its row marked all the same.
+    const TPoint Focus = BoxRow.Disabled ? TPoint(k, DRow) : TPoint(tk, TDRow);
     const int c = Cols[std::size_t(tk)];
     TModelCell& Cell = BoxRow.Cells[std::size_t(c)];
     // A data box's state is the text the cell reads, its area's base's.
@@ -1450,7 +1454,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         G->FocusCell(k, DRow);
         Headless::Key(VK_SPACE);
         Pump();
-        WantFocus = TPoint(tk, TDRow);
+        WantFocus = Focus;
         Done = "Space on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     default:
@@ -1458,7 +1462,7 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         Click(CellCentre(k, DRow));
         // A press on a covered cell is the press on its area's: the focus
         // goes where the box shows.
-        WantFocus = TPoint(tk, TDRow);
+        WantFocus = Focus;
         Done = "click on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
         break;
     }
@@ -1484,20 +1488,24 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     if (How != kToggle && !Locked)
         BoxRow.Modified = true;
     // Under disjunct row selection Space also flips the row's selection,
-    // and a plain click selects the row released on and only that one.
+    // and a plain click selects the row released on and only that one:
+    // the row the focus went to (the box's, or the pressed one where the
+    // box's row refused the focus).
+    TModelRow& FocusRow = RowAt(Focus.Y);
+    const int FocusCol = Cols[std::size_t(Focus.X)];
     if (How == kToggleKey && M.Disjunct) {
-        BoxRow.Selected = !BoxRow.Selected;
+        FocusRow.Selected = !FocusRow.Selected;
     } else if (How == kToggleClick && M.Disjunct) {
-        M.SelectOnly(&BoxRow);
+        M.SelectOnly(&FocusRow);
     }
     // With disjunct cells and columns Space flips the focus cell's column
     // (it selects cells only outside editing mode, and the grid edits); a
     // click selects the cell and its column alone.
-    if (How == kToggleKey && M.CellMode && !M.SelCols.erase(c))
-        M.SelCols.insert(c);
+    if (How == kToggleKey && M.CellMode && !M.SelCols.erase(FocusCol))
+        M.SelCols.insert(FocusCol);
     if (How == kToggleClick && M.CellMode) {
-        M.SelCells = { { c, TDRow } };
-        M.SelCols = { c };
+        M.SelCells = { { FocusCol, Focus.Y } };
+        M.SelCols = { FocusCol };
     }
     return Done;
 }
