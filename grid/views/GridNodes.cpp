@@ -183,12 +183,15 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
     if (!Node)
         return;
     // A contracted node keeps exactly the rows of its span out of view: it
-    // opens over the old span and closes again over the new one.
+    // opens over the old span and closes again over the new one, for this
+    // work alone, so its areas read as they did.
     if (Node->Contracted) {
+        const TWholeAreas Whole = NoteWholeAreas();
         const int R = Real(ARow.Value);
         ExpandNodeEx(R, false);
         SetNodeSpan(ShownRowOf(Displ(R)), Span);
         ContractNode(R);
+        KeepWholeAreas(Whole);
         return;
     }
     // A row's level counts the spans covering it: the stored rows this

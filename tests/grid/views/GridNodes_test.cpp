@@ -1456,3 +1456,47 @@ TEST_F(Nodes, AnAreaOnAnInnerNodeRowShowsWholeOnceTheInnerNodeShowsExpanded)
             G.SetFilterType(ftHide);
         }
 }
+
+// A contracted node given a new span by the program opens over its old
+// span and closes over the new one for that work alone: an area merged
+// while it was contracted still shows whole afterwards (over the row the
+// node let go too), one merged before stays collapsed onto the node row.
+// The next contraction by hand collapses both.
+TEST_F(Nodes, ANewSpanLeavesTheAreasOnAContractedNodeRowAsTheyRead)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Respan;
+    } const Ways[] = {
+        { "SetNodeSpan", [](TDedOzovedUrad& H) { H.SetNodeSpan(1, 2); } },
+        { "UpdateNodeSpan", [](TDedOzovedUrad& H) { H.UpdateNodeSpan(1, -1); } },
+    };
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const TCase& W : Ways)
+            for (const bool MergedClosed : { true, false }) {
+                SCOPED_TRACE(testing::Message() << int(Type) << " " << W.Name << " merged while contracted "
+                                                << MergedClosed);
+                G.SplitAllCells();
+                SetUp();
+                G.SetFilterType(Type);
+                G.AddNode(1, 3);
+                if (!MergedClosed)
+                    G.MergeCells(1, 1, 1, 4);
+                G.ContractNode(1);
+                if (MergedClosed)
+                    G.MergeCells(1, 1, 1, G.DisplRowIndex(StoredRowOf(4)).Value);
+                W.Respan(G);
+                ASSERT_EQ(G.GetNodeSpan(1), 2);
+                ASSERT_TRUE(G.GetNodeState(1));
+                EXPECT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+                const int Row4 = G.DisplRowIndex(StoredRowOf(4)).Value;
+                EXPECT_EQ(G.CellSpan(1, 1), MergedClosed ? TPoint(0, Row4 - 1) : TPoint(0, 0));
+                EXPECT_EQ(G.GetCells(1, Row4), u"r1");
+                G.ExpandNode(1);
+                EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 3));
+                G.ContractNode(1);
+                EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 0));
+                G.RemoveAllNodes();
+                G.SetFilterType(ftHide);
+            }
+}
