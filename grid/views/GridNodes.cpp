@@ -183,12 +183,15 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
     if (!Node)
         return;
     // A contracted node keeps exactly the rows of its span out of view: it
-    // opens over the old span and closes again over the new one.
+    // opens over the old span and closes again over the new one, for this
+    // work alone, so its areas read as they did.
     if (Node->Contracted) {
+        const TWholeAreas Whole = NoteWholeAreas();
         const int R = Real(ARow.Value);
         ExpandNodeEx(R, false);
         SetNodeSpan(ShownRowOf(Displ(R)), Span);
         ContractNode(R);
+        KeepWholeAreas(Whole);
         return;
     }
     // A row's level counts the spans covering it: the stored rows this
@@ -356,9 +359,13 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
         while (Last + 1 < G.GetRowCount() && Real(Last + 1) <= LastStored)
             ++Last;
         G.UnSuppressRows(ShownRowOf(r + 1), ShownRowOf(Last));
+        // An inner node shows expanded now: the areas its own contraction
+        // collapsed onto its row show whole again too.
         for (int k = r + 1; k <= Last; ++k)
-            if (TCellNodeData* Inner = NodeOf(k))
+            if (TCellNodeData* Inner = NodeOf(k)) {
                 Inner->Contracted = false;
+                SetMergeCollapse(k, false);
+            }
     } else {
         // The switch is off only so the focus put back selects nothing: row
         // flags kept by shown row must still make room for the rows that
@@ -395,8 +402,10 @@ void TGridDataViews::ContractNode(int ARow)
         // later shows all of its rows.
         const int Last = Node->Span > 0 ? ARow + Node->Span - 1 : Real(NextNodeRow(r)) - 1;
         for (int b = r + 1; b < G.GetRowCount() && Real(b) <= Last; ++b)
-            if (TCellNodeData* Inner = NodeOf(b))
+            if (TCellNodeData* Inner = NodeOf(b)) {
                 Inner->Contracted = false;
+                SetMergeCollapse(b, false);
+            }
         if (Last > ARow) {
             // The rows the program hid there stay its own: the node's
             // opening leaves them out of view.
@@ -478,8 +487,10 @@ void TGridDataViews::ExpandAll()
     RestoreAllHiddenRows();
     GridGuards::TBulkUpdate Update(G);
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
-        if (TCellNodeData* Node = NodeOf(r))
+        if (TCellNodeData* Node = NodeOf(r)) {
             Node->Contracted = false;
+            SetMergeCollapse(r, false);
+        }
     if (G.GetSearchFooter()->GetVisible())
         G.LayoutSearchPanel();
     if (G.GetFloatingFooter()->GetVisible())

@@ -1476,3 +1476,105 @@ TEST_F(Nodes, ARowTheProgramHidInsideASuppressedNodeStaysOutWhenItOpens)
     G.RemoveAllNodes();
     G.SetFilterType(ftHide);
 }
+
+// A node contracted inside another shows as expanded once the outer node
+// closes over it (or opens again, or every node opens): an area based on
+// its row then shows whole over the rows in view, as on any expanded
+// node. A collapse kept from its own contraction would leave the covered
+// cell of the row below outside its area's rectangle, and the node's own
+// expansion, a no-op for a node that shows expanded, would never end it.
+TEST_F(Nodes, AnAreaOnAnInnerNodeRowShowsWholeOnceTheInnerNodeShowsExpanded)
+{
+    testsupport::TempDir Dir;
+    struct TCase {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Open;
+    } const Cases[] = {
+        { "the outer node opened", [](TDedOzovedUrad& H) { H.ExpandNode(1); } },
+        { "every node opened", [](TDedOzovedUrad& H) { H.ExpandAll(); } },
+        { "the nodes removed", [](TDedOzovedUrad& H) { H.RemoveAllNodes(); } },
+    };
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const TCase& C : Cases) {
+            SCOPED_TRACE(testing::Message() << int(Type) << " " << C.Name);
+            G.SplitAllCells();
+            SetUp();
+            G.SetFilterType(Type);
+            // r1 [r2 [r3] r4]: the area on column 1 of r2 and r3.
+            G.AddNode(1, 4);
+            G.AddNode(2, 2);
+            G.MergeCells(1, 2, 1, 2);
+            G.ContractNode(2);
+            ASSERT_EQ(G.CellSpan(1, 2), TPoint(0, 0));
+            G.ContractNode(1);
+            C.Open(G);
+            G.ExpandNode(2);
+            ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            EXPECT_EQ(G.CellSpan(1, 2), TPoint(0, 1));
+            EXPECT_EQ(G.CellSpan(1, 3), TPoint(0, 1));
+            EXPECT_EQ(G.BaseCell(1, 3), TPoint(1, 2));
+            // Writes through the covered cell reach the base; the row below
+            // takes its own.
+            G.SetCells(1, 3, u"x");
+            G.SetCells(1, 4, u"y");
+            EXPECT_EQ(G.GetCells(1, 2), u"x");
+            G.SaveToCSV(gridfiletest::P(Dir.path() / "all.csv"), false);
+            EXPECT_EQ(gridfiletest::ReadBytes(Dir.path() / "all.csv"),
+                "H0,H1\r\n\"\",r1\r\n\"\",x\r\n\"\",x\r\n\"\",y\r\n\"\",r5\r\n\"\",r6\r\n");
+            // The inner node contracted again collapses the area once more.
+            if (G.IsNode(2)) {
+                G.ContractNode(2);
+                EXPECT_EQ(G.CellSpan(1, 2), TPoint(0, 0));
+                G.ExpandNode(2);
+                EXPECT_EQ(G.CellSpan(1, 2), TPoint(0, 1));
+            }
+            G.SplitCells(1, 2);
+            EXPECT_EQ(G.GetCells(1, 3), u"r3");
+            G.RemoveAllNodes();
+            G.SetFilterType(ftHide);
+        }
+}
+
+// A contracted node given a new span by the program opens over its old
+// span and closes over the new one for that work alone: an area merged
+// while it was contracted still shows whole afterwards (over the row the
+// node let go too), one merged before stays collapsed onto the node row.
+// The next contraction by hand collapses both.
+TEST_F(Nodes, ANewSpanLeavesTheAreasOnAContractedNodeRowAsTheyRead)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Respan;
+    } const Ways[] = {
+        { "SetNodeSpan", [](TDedOzovedUrad& H) { H.SetNodeSpan(1, 2); } },
+        { "UpdateNodeSpan", [](TDedOzovedUrad& H) { H.UpdateNodeSpan(1, -1); } },
+    };
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const TCase& W : Ways)
+            for (const bool MergedClosed : { true, false }) {
+                SCOPED_TRACE(testing::Message() << int(Type) << " " << W.Name << " merged while contracted "
+                                                << MergedClosed);
+                G.SplitAllCells();
+                SetUp();
+                G.SetFilterType(Type);
+                G.AddNode(1, 3);
+                if (!MergedClosed)
+                    G.MergeCells(1, 1, 1, 4);
+                G.ContractNode(1);
+                if (MergedClosed)
+                    G.MergeCells(1, 1, 1, G.DisplRowIndex(StoredRowOf(4)).Value);
+                W.Respan(G);
+                ASSERT_EQ(G.GetNodeSpan(1), 2);
+                ASSERT_TRUE(G.GetNodeState(1));
+                EXPECT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5", u"r6" }));
+                const int Row4 = G.DisplRowIndex(StoredRowOf(4)).Value;
+                EXPECT_EQ(G.CellSpan(1, 1), MergedClosed ? TPoint(0, Row4 - 1) : TPoint(0, 0));
+                EXPECT_EQ(G.GetCells(1, Row4), u"r1");
+                G.ExpandNode(1);
+                EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 3));
+                G.ContractNode(1);
+                EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 0));
+                G.RemoveAllNodes();
+                G.SetFilterType(ftHide);
+            }
+}

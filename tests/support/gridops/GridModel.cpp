@@ -118,8 +118,18 @@ void TModel::SettleMerges()
             Together = Together && RowAt[k] == RowAt[k - 1] + 1;
         for (std::size_t k = 1; k < ColAt.size(); ++k)
             Together = Together && ColAt[k] == ColAt[k - 1] + 1;
-        if (Together)
-            Kept.push_back({ std::move(Uids), std::move(Ids), A.MadeClosed });
+        if (!Together)
+            continue;
+        // An area collapses onto a node row when the node contracts while
+        // the area is based on that row. One whose base row went, leaving it
+        // based on a node row contracted already, was based elsewhere then:
+        // it shows whole, as one merged while the node was contracted.
+        bool MadeClosed = A.MadeClosed;
+        if (Uids.front() != A.Uids.front()) {
+            const TModelRow& Base = Rows[std::size_t(RowAt.front())];
+            MadeClosed = MadeClosed || (Base.Span > 0 && Base.Closed);
+        }
+        Kept.push_back({ std::move(Uids), std::move(Ids), MadeClosed });
     }
     Merges = std::move(Kept);
 }

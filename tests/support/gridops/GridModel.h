@@ -194,8 +194,8 @@ struct TModel {
         std::vector<int> Uids;
         std::vector<int> ColIds;
         // Areas over a contracted node's row: merged while the node was
-        // contracted already (it shows whole until the node contracts
-        // again).
+        // contracted already, or based on its row since by their base row
+        // going (it shows whole until the node contracts again).
         bool MadeClosed { false };
     };
     std::vector<TMerge> Merges;
