@@ -7053,6 +7053,11 @@ std::string TPlay::Compare()
                 Differ(std::string(Spare ? "the spare row" : "the footer row") + " column " + std::to_string(c)
                     + " has box '" + (Box ? Box : '-') + "', not '" + (Cell.Box ? Cell.Box : '-') + "'");
         }
+        // The footer's row, or the spare row, is no data row: it takes no
+        // row-select flag, which a removal of the selected rows would act on.
+        const int Flag = M.Persistent ? R : G->GetRowCount() - 1;
+        if (TDedOzovedUradTestAccess::RowSelectFlag(*G, Flag))
+            Differ(std::string(Spare ? "the spare row" : "the footer row") + " is selected");
     }
     // Merged cells: every cell of an area with a row in view answers for
     // the area's part in view (its base there, its first cell in view, and
