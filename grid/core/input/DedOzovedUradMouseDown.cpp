@@ -8,6 +8,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/EditLink.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "platform/gdi/Frames.h"
@@ -195,6 +196,9 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
     const bool IsRadioButton = HasRadioButton(StoredColOf(RealCol), ShownRowOf(ARow));
     if (!HasCheckBox(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsRadioButton)
         return false;
+    // The release asks where the press was: a press on a box in a fixed
+    // row (a check-all box) syncs no row selection with the range.
+    FMouseDownPt = TPoint(ACol, ARow);
     const bool KeepHoriz = GetOptions().Contains(goRowSelect) && FNavigation->GetKeepHorizScroll();
     const int OldLeft = GetLeftCol();
     bool Opened = false;
@@ -215,6 +219,14 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
         const TRealRow RealRow = RealRowIndex(ShownRowOf(ARow));
         bool Changed = true;
         const bool Hit = IsInCheckBox(StoredColOf(RealCol), ShownRowOf(ARow), X, Y);
+        // A check-all box: column 0's under the row check boxes selects the
+        // rows; any other checks its column's boxes, the header's toggle
+        // and the rows' changes one step for undo.
+        const bool CheckAll = ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck() && Hit && !IsRadioButton;
+        const bool RowCheckAll = CheckAll && ACol == 0 && FMouseActions->GetHotmailRowSelect();
+        TRirEvozUndoRedo* CheckAllUndo = CheckAll && !RowCheckAll ? GetUndoRedo() : nullptr;
+        if (CheckAllUndo)
+            CheckAllUndo->StartSequence();
         if (Hit) {
             if (IsRadioButton) {
                 DoToggleRadioButton(StoredColOf(RealCol), ShownRowOf(ARow), true);
@@ -255,22 +267,19 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                 CheckBoxClick(ACol, ARow, State);
             if (GetHideFocusRect())
                 RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
-            if (ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck() && Hit) {
-                if (Hotmail) {
-                    for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-                        SetRowSelect(SelRowOf(ShownRowOf(r)), State);
-                    Invalidate();
-                } else {
-                    for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
-                        if (IsSuppressedRow(ShownRowOf(r)))
-                            continue;
-                        SetCheckBoxState(StoredColOf(RealCol), RealRowIndex(ShownRowOf(r)), State);
-                    }
-                    // The header's own toggle has reported its change.
-                    Invalidate();
-                }
+            if (RowCheckAll) {
+                // The data rows: the footer's row below them takes no flag.
+                for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
+                    SetRowSelect(SelRowOf(ShownRowOf(r)), State);
+                Invalidate();
+            } else if (CheckAll) {
+                CheckAllRows(StoredColOf(RealCol), State);
+                // The header's own toggle has reported its change.
+                Invalidate();
             }
         }
+        if (CheckAllUndo)
+            CheckAllUndo->StopSequence();
         FireMouseDown(mbLeft, PressShiftState(), X, Y);
         Click();
     } catch (...) {
