@@ -227,12 +227,19 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
         TRirEvozUndoRedo* CheckAllUndo = CheckAll && !RowCheckAll ? GetUndoRedo() : nullptr;
         if (CheckAllUndo)
             CheckAllUndo->StartSequence();
+        // Column 0's check-all box shows whether every data row in view is
+        // selected: the click gives them all the other state. The header
+        // row is no row to select, so the box keeps no flag of its own.
+        bool RowCheckAllState = false;
+        if (RowCheckAll)
+            for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData() && !RowCheckAllState; ++r)
+                RowCheckAllState = !GetRowSelect(SelRowOf(ShownRowOf(r)));
         if (Hit) {
             if (IsRadioButton) {
                 DoToggleRadioButton(StoredColOf(RealCol), ShownRowOf(ARow), true);
                 if (OnRadioButtonClick)
                     OnRadioButtonClick(this, RealCol, ARow);
-            } else {
+            } else if (!RowCheckAll) {
                 Changed = DoToggleCheckBox(StoredColOf(RealCol), ShownRowOf(ARow), true);
                 if (ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck())
                     Changed = true;
@@ -244,7 +251,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                 SetRowModified(RealRow, true);
                 RepaintCell(ShownColOf(0), ShownRowOf(ARow));
             }
-            if (ACol == 0 && Hotmail) {
+            if (ACol == 0 && Hotmail && !RowCheckAll) {
                 // The row check box is the row's selection: a hit on it has
                 // toggled the selection already.
                 const TSelRow Flag = SelRowOf(ShownRowOf(ARow), RealRow);
@@ -259,8 +266,9 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                     FSelHidden = false;
                 }
             }
-            bool State = false;
-            GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
+            bool State = RowCheckAllState;
+            if (!RowCheckAll)
+                GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
             if (!FNavigation->GetAlwaysEdit() && !FixedClick && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
                 MoveColRow(ACol, ARow, true, true);
             if (Hit)

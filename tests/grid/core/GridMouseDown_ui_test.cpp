@@ -545,6 +545,36 @@ TEST_F(MouseDownTest, TheRowCheckAllBoxLeavesTheFooterRowUnselected)
     EXPECT_EQ(Grid->GetCells(1, 1), u"r7");
 }
 
+// Under the row check boxes the box over column 0 shows whether every data
+// row is selected, and a click gives every data row the other state: a
+// click on it while all are selected unselects them all. The header row
+// takes no flag, and the focus stays on the normal cell it was on.
+TEST_F(MouseDownTest, TheRowCheckAllBoxFlipsWhatItShows)
+{
+    Grid->GetMouseActions()->SetHotmailRowSelect(true);
+    Grid->SetRowCount(6);
+    struct TCase {
+        const char* Name;
+        int Selected; // data rows selected first, from row 1
+        bool Want;    // every data row's flag after the click
+    };
+    const TCase Cases[] = { { "none selected", 0, true }, { "some selected", 2, true }, { "all selected", 5, false } };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->ClearRowSelect();
+        Grid->FocusCell(2, 3);
+        if (C.Selected)
+            Grid->SelectRows(1, C.Selected);
+        Click(In(0, 0, 45, 12));
+        for (int r = 1; r < 6; ++r)
+            EXPECT_EQ(Grid->GetRowSelect(r), C.Want) << r;
+        EXPECT_FALSE(Grid->GetRowSelect(0));
+        EXPECT_EQ(Grid->GetRowSelectCount(), C.Want ? 5 : 0);
+        EXPECT_EQ(Grid->GetRow(), 3);
+        EXPECT_EQ(Grid->GetCol(), 2);
+    }
+}
+
 // A check-all is one step for undo: it gives back the header's box and
 // every box the click changed, a box that was checked already staying so.
 TEST_F(MouseDownTest, UndoOfACheckAllGivesBackTheWholeColumn)
