@@ -540,6 +540,10 @@ TEST_F(MouseDownTest, TheRowCheckAllBoxLeavesTheFooterRowUnselected)
     Click(In(0, 0, 45, 12));
     for (int r = 1; r < 8; ++r)
         EXPECT_EQ(Grid->GetRowSelect(r), r < 7) << r;
+    // Every data row selected: the box shows checked.
+    TCellGraphic* Box = Grid->GetCellGraphic(0, 0);
+    ASSERT_NE(Box, nullptr);
+    EXPECT_TRUE(Box->GetCellBoolean());
     Grid->RemoveSelectedRows();
     EXPECT_EQ(Grid->GetRowCount(), 2);
     EXPECT_EQ(Grid->GetCells(1, 1), u"r7");
