@@ -149,6 +149,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // stays as it was, and undo gives back the rows' boxes.
         { "check-all over a footer", 0x189,
             { { 0x4f, 0xe1, 0xeb, 0xa8 }, { 0x45, 0x0, 0x0, 0x0 }, { 0x4f, 0x4, 0x0, 0x1 }, { 0x38, 0x0, 0x0, 0x0 } } },
+        // Under the row check boxes two clicks on column 0's check-all box:
+        // the first put the focus into the header row and a flag on it, the
+        // second went by that flag instead of by what the box showed.
+        { "column 0's check-all box", 0x189, { { 0x4f, 0x4, 0x0, 0x3 }, { 0x4f, 0x4, 0x0, 0x3 } } },
         // A row merged across, other data loaded, two values checked in a
         // column's check list: the second check collected the values again
         // with the rows of the first out of view, read by their own texts,
