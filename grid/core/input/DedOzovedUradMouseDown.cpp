@@ -8,6 +8,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/EditLink.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "platform/gdi/Frames.h"
@@ -195,6 +196,9 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
     const bool IsRadioButton = HasRadioButton(StoredColOf(RealCol), ShownRowOf(ARow));
     if (!HasCheckBox(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsRadioButton)
         return false;
+    // The release asks where the press was: a press on a box in a fixed
+    // row (a check-all box) syncs no row selection with the range.
+    FMouseDownPt = TPoint(ACol, ARow);
     const bool KeepHoriz = GetOptions().Contains(goRowSelect) && FNavigation->GetKeepHorizScroll();
     const int OldLeft = GetLeftCol();
     bool Opened = false;
@@ -215,12 +219,27 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
         const TRealRow RealRow = RealRowIndex(ShownRowOf(ARow));
         bool Changed = true;
         const bool Hit = IsInCheckBox(StoredColOf(RealCol), ShownRowOf(ARow), X, Y);
+        // A check-all box: column 0's under the row check boxes selects the
+        // rows; any other checks its column's boxes, the header's toggle
+        // and the rows' changes one step for undo.
+        const bool CheckAll = ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck() && Hit && !IsRadioButton;
+        const bool RowCheckAll = CheckAll && ACol == 0 && FMouseActions->GetHotmailRowSelect();
+        TRirEvozUndoRedo* CheckAllUndo = CheckAll && !RowCheckAll ? GetUndoRedo() : nullptr;
+        if (CheckAllUndo)
+            CheckAllUndo->StartSequence();
+        // Column 0's check-all box shows whether every data row in view is
+        // selected: the click gives them all the other state. The header
+        // row is no row to select, so the box keeps no flag of its own.
+        bool RowCheckAllState = false;
+        if (RowCheckAll)
+            for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData() && !RowCheckAllState; ++r)
+                RowCheckAllState = !GetRowSelect(SelRowOf(ShownRowOf(r)));
         if (Hit) {
             if (IsRadioButton) {
                 DoToggleRadioButton(StoredColOf(RealCol), ShownRowOf(ARow), true);
                 if (OnRadioButtonClick)
                     OnRadioButtonClick(this, RealCol, ARow);
-            } else {
+            } else if (!RowCheckAll) {
                 Changed = DoToggleCheckBox(StoredColOf(RealCol), ShownRowOf(ARow), true);
                 if (ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck())
                     Changed = true;
@@ -232,7 +251,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                 SetRowModified(RealRow, true);
                 RepaintCell(ShownColOf(0), ShownRowOf(ARow));
             }
-            if (ACol == 0 && Hotmail) {
+            if (ACol == 0 && Hotmail && !RowCheckAll) {
                 // The row check box is the row's selection: a hit on it has
                 // toggled the selection already.
                 const TSelRow Flag = SelRowOf(ShownRowOf(ARow), RealRow);
@@ -247,30 +266,28 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
                     FSelHidden = false;
                 }
             }
-            bool State = false;
-            GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
+            bool State = RowCheckAllState;
+            if (!RowCheckAll)
+                GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
             if (!FNavigation->GetAlwaysEdit() && !FixedClick && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
                 MoveColRow(ACol, ARow, true, true);
             if (Hit)
                 CheckBoxClick(ACol, ARow, State);
             if (GetHideFocusRect())
                 RepaintCell(ShownColOf(ACol), ShownRowOf(ARow));
-            if (ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck() && Hit) {
-                if (Hotmail) {
-                    for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-                        SetRowSelect(SelRowOf(ShownRowOf(r)), State);
-                    Invalidate();
-                } else {
-                    for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
-                        if (IsSuppressedRow(ShownRowOf(r)))
-                            continue;
-                        SetCheckBoxState(StoredColOf(RealCol), RealRowIndex(ShownRowOf(r)), State);
-                    }
-                    // The header's own toggle has reported its change.
-                    Invalidate();
-                }
+            if (RowCheckAll) {
+                // The data rows: the footer's row below them takes no flag.
+                for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r)
+                    SetRowSelect(SelRowOf(ShownRowOf(r)), State);
+                Invalidate();
+            } else if (CheckAll) {
+                CheckAllRows(StoredColOf(RealCol), State);
+                // The header's own toggle has reported its change.
+                Invalidate();
             }
         }
+        if (CheckAllUndo)
+            CheckAllUndo->StopSequence();
         FireMouseDown(mbLeft, PressShiftState(), X, Y);
         Click();
     } catch (...) {

@@ -43,7 +43,8 @@ TCellGraphic* TDedOzovedUrad::GetCellGraphic(int ACol, int ARow)
         TCellGraphic* G = FCellGraphic.get();
         G->SetCellType(ctRowCheckBox);
         if (ARow == 0) {
-            const int Normal = GetRowCount() - GetFixedRows();
+            // The data rows: the footer's row below them takes no flag.
+            const int Normal = GetRowCount() - GetFixedRows() - GetRowsBelowData();
             const int Selected = GetRowSelectCount();
             G->SetCellAngle(Selected > 0 && Selected < Normal ? 1 : 0);
             G->SetCellBoolean(Selected >= Normal);

@@ -573,6 +573,40 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
     return true;
 }
 
+void TDedOzovedUrad::CheckAllRows(TRealCol ACol, bool State)
+{
+    TRirEvozUndoRedo* Undo = GetUndoRedo();
+    // The footer's row below the data is no row of the column's.
+    for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r) {
+        if (IsSuppressedRow(ShownRowOf(r)))
+            continue;
+        const TRealRow Real = RealRowIndex(ShownRowOf(r));
+        TCellGraphic* G = ObjectByRealRow(ACol, Real);
+        if (!G)
+            continue;
+        const TCellType Kind = G->GetCellType();
+        // A data box's state is its text, written through to its area's
+        // base; any other box's is its own. What changed is what undo gives
+        // back (a narrow-down's marks are the filter's, not the cells').
+        const TStoredRowCell Base = StoredBaseOf(ACol, Real);
+        const String TextWas = GetCellsEx(ACol, Real);
+        const bool BoolWas = G->GetCellBoolean();
+        const TCheckBoxState TriWas = G->GetCellCheckBoxState();
+        if (!SetCheckBoxState(ACol, Real, State) || !Undo)
+            continue;
+        if (IsDataKind(Kind)) {
+            if (const String Text = GetCellsEx(ACol, Real); Text != TextWas)
+                Undo->RegisterChange(Base.Col, Base.Row, TextWas, Text, ukAsCell);
+        } else if (Kind == ctTriStateCheckBox) {
+            if (G->GetCellCheckBoxState() != TriWas)
+                Undo->RegisterChange(ACol, Real, CheckStateUndoText(TriWas), CheckStateUndoText(G->GetCellCheckBoxState()),
+                    ukCheckBox);
+        } else if (Kind == ctCheckBox && G->GetCellBoolean() != BoolWas) {
+            Undo->RegisterChange(ACol, Real, CheckTextAt(ACol, Real, BoolWas), CheckTextAt(ACol, Real, !BoolWas), ukCheckBox);
+        }
+    }
+}
+
 void TDedOzovedUrad::ToggleGroupChildren(TRealCol ACol, TDisplayRow ARow, bool State)
 {
     // The span counts stored rows: rows out of view (in a contracted node,

@@ -38,7 +38,10 @@ String TDedOzovedUrad::SaveCell(int ACol, int ARow)
     String Value = GetSaveVirtCells() ? GetFormattedCell(Col, Row) : GetGridCell(Col, Row);
     if (!GetSaveMergedCells() && !IsBaseCell(Col, Row))
         Value.clear();
-    if (Value.empty()) {
+    // A box in a fixed row stands over the column's header (the check-all
+    // box): its state is no text of the header's, which a file read back
+    // would take for the header.
+    if (Value.empty() && ARow >= GetFixedRows()) {
         // A plain or three-state check box keeps its state in its object:
         // written as the check texts ("-" for the third state). A covered
         // cell saving what it shows takes its area's base's box with the

@@ -13,6 +13,8 @@
 #include "GridMouseFixture.h"
 #include "InkProbe.h"
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/companions/FloatingFooter.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -491,6 +493,128 @@ TEST_F(MouseDownTest, HeaderCheckBoxUnderAFilterChecksTheRowsInView)
             ASSERT_TRUE(Grid->GetCheckBoxState(1, r, State));
             EXPECT_EQ(State, r < 3 || r > 6);
         }
+    }
+}
+
+// A column's check-all box checks the data rows of its own column, under
+// the row check boxes too (where the box of column 0 selects the rows): the
+// footer's row below the data is no row of the column's, and keeps its box
+// as it was; no row's selection changes.
+TEST_F(MouseDownTest, AColumnsCheckAllBoxChecksItsDataRowsAlone)
+{
+    for (const bool Hotmail : { false, true }) {
+        SCOPED_TRACE(Hotmail ? "row check boxes" : "check-all alone");
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->GetMouseActions()->SetHotmailRowSelect(Hotmail);
+        Grid->GetMouseActions()->SetDisjunctRowSelect(Hotmail);
+        Grid->GetMouseActions()->SetCheckAllCheck(true);
+        Grid->SetRowCount(8);
+        Grid->GetFloatingFooter()->SetVisible(true); // row 7 is the footer's
+        Grid->AddCheckBoxColumn(1, false, false);
+        Grid->AddCheckBox(1, 7, false, false);
+        Click(In(1, 0, 45, 12));
+        for (int r = 0; r < 8; ++r) {
+            SCOPED_TRACE(r);
+            bool State = true;
+            ASSERT_TRUE(Grid->GetCheckBoxState(1, r, State));
+            EXPECT_EQ(State, r < 7);
+            if (Hotmail)
+                EXPECT_FALSE(Grid->GetRowSelect(r));
+        }
+        Grid->GetFloatingFooter()->SetVisible(false);
+        Grid->RemoveCheckBoxColumn(1);
+        Grid->RemoveCheckBox(1, 7);
+    }
+}
+
+// Under the row check boxes the box over column 0 selects every data row;
+// the footer's row takes no flag, which a removal of the selected rows
+// would act on.
+TEST_F(MouseDownTest, TheRowCheckAllBoxLeavesTheFooterRowUnselected)
+{
+    Grid->GetMouseActions()->SetHotmailRowSelect(true);
+    Grid->SetRowCount(8);
+    for (int r = 1; r < 8; ++r)
+        Grid->SetCells(1, r, u"r" + IntToStr(r));
+    Grid->GetFloatingFooter()->SetVisible(true);
+    Click(In(0, 0, 45, 12));
+    for (int r = 1; r < 8; ++r)
+        EXPECT_EQ(Grid->GetRowSelect(r), r < 7) << r;
+    // Every data row selected: the box shows checked.
+    TCellGraphic* Box = Grid->GetCellGraphic(0, 0);
+    ASSERT_NE(Box, nullptr);
+    EXPECT_TRUE(Box->GetCellBoolean());
+    Grid->RemoveSelectedRows();
+    EXPECT_EQ(Grid->GetRowCount(), 2);
+    EXPECT_EQ(Grid->GetCells(1, 1), u"r7");
+}
+
+// Under the row check boxes the box over column 0 shows whether every data
+// row is selected, and a click gives every data row the other state: a
+// click on it while all are selected unselects them all. The header row
+// takes no flag, and the focus stays on the normal cell it was on.
+TEST_F(MouseDownTest, TheRowCheckAllBoxFlipsWhatItShows)
+{
+    Grid->GetMouseActions()->SetHotmailRowSelect(true);
+    Grid->SetRowCount(6);
+    struct TCase {
+        const char* Name;
+        int Selected; // data rows selected first, from row 1
+        bool Want;    // every data row's flag after the click
+    };
+    const TCase Cases[] = { { "none selected", 0, true }, { "some selected", 2, true }, { "all selected", 5, false } };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->ClearRowSelect();
+        Grid->FocusCell(2, 3);
+        if (C.Selected)
+            Grid->SelectRows(1, C.Selected);
+        Click(In(0, 0, 45, 12));
+        for (int r = 1; r < 6; ++r)
+            EXPECT_EQ(Grid->GetRowSelect(r), C.Want) << r;
+        EXPECT_FALSE(Grid->GetRowSelect(0));
+        EXPECT_EQ(Grid->GetRowSelectCount(), C.Want ? 5 : 0);
+        EXPECT_EQ(Grid->GetRow(), 3);
+        EXPECT_EQ(Grid->GetCol(), 2);
+    }
+}
+
+// A check-all is one step for undo: it gives back the header's box and
+// every box the click changed, a box that was checked already staying so.
+TEST_F(MouseDownTest, UndoOfACheckAllGivesBackTheWholeColumn)
+{
+    for (const bool Data : { false, true }) {
+        SCOPED_TRACE(Data ? "data check boxes" : "object check boxes");
+        auto* Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->GetMouseActions()->SetCheckAllCheck(true);
+        Grid->SetRowCount(6);
+        Grid->SetCells(2, 1, u"kept");
+        Grid->AddCheckBoxColumn(1, false, Data);
+        Grid->SetCheckBoxState(1, 3, true);
+        Click(In(1, 0, 45, 12));
+        for (int r = 0; r < 6; ++r) {
+            bool State = false;
+            ASSERT_TRUE(Grid->GetCheckBoxState(1, r, State));
+            ASSERT_TRUE(State) << r;
+        }
+        Undo->Undo();
+        for (int r = 0; r < 6; ++r) {
+            bool State = true;
+            ASSERT_TRUE(Grid->GetCheckBoxState(1, r, State));
+            EXPECT_EQ(State, r == 3) << r;
+        }
+        Undo->Redo();
+        for (int r = 0; r < 6; ++r) {
+            bool State = false;
+            ASSERT_TRUE(Grid->GetCheckBoxState(1, r, State));
+            EXPECT_TRUE(State) << r;
+        }
+        EXPECT_EQ(Grid->GetCells(2, 1), u"kept");
+        Grid->SetUndoRedo(nullptr);
+        delete Undo;
+        Grid->RemoveCheckBoxColumn(1);
     }
 }
 

@@ -972,22 +972,24 @@ TEST(GridLoads, TheCellFilesLastLineBringsTheFootersRowItsLooks)
 
 // The check-all box a column of boxes puts in the fixed row is a plain box
 // over the column's header: a file written with the fixed lines keeps the
-// header's text, checked or not, and reads it back as the header.
+// header's text, checked or not, an empty one too (not the box's state in
+// its place), and reads it back as the header.
 TEST_F(CsvGrid, TheCheckAllBoxLeavesTheHeaderTextInTheFile)
 {
-    for (const bool Checked : { false, true }) {
-        SCOPED_TRACE(Checked);
-        G.SetFixedRows(1);
-        G.GetMouseActions()->SetCheckAllCheck(true);
-        Fill({ { u"id", u"head" }, { u"1", u"a" }, { u"2", u"b" } });
-        G.AddCheckBoxColumn(1, Checked, false);
-        ASSERT_TRUE(G.HasCheckBox(1, 0));
-        const fs::path File = Dir / "checkall.csv";
-        G.SetSaveFixedCells(true);
-        G.SaveToCSV(P(File), false);
-        G.RemoveCheckBoxColumn(1);
-        G.LoadFromCSV(P(File));
-        EXPECT_EQ(G.GetGridCell(1, 0), u"head");
-        EXPECT_EQ(G.GetGridCell(1, 1), u"a");
-    }
+    for (const String Header : { String(u"head"), String() })
+        for (const bool Checked : { false, true }) {
+            SCOPED_TRACE(StringToUtf8(Header) + (Checked ? " checked" : " unchecked"));
+            G.SetFixedRows(1);
+            G.GetMouseActions()->SetCheckAllCheck(true);
+            Fill({ { u"id", Header }, { u"1", u"a" }, { u"2", u"b" } });
+            G.AddCheckBoxColumn(1, Checked, false);
+            ASSERT_TRUE(G.HasCheckBox(1, 0));
+            const fs::path File = Dir / "checkall.csv";
+            G.SetSaveFixedCells(true);
+            G.SaveToCSV(P(File), false);
+            G.RemoveCheckBoxColumn(1);
+            G.LoadFromCSV(P(File));
+            EXPECT_EQ(G.GetGridCell(1, 0), Header);
+            EXPECT_EQ(G.GetGridCell(1, 1), u"a");
+        }
 }

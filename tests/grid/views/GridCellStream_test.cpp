@@ -429,6 +429,42 @@ TEST_F(CellStream, OnlyCheckBoxesOfTheCellsTravel)
     EXPECT_TRUE(State);
 }
 
+// A column's check-all box stands over its header: the grid text file and
+// the grid's own file write the header's text, an empty one too, and never
+// the box's state in its place.
+TEST_F(CellStream, AnEmptyHeaderUnderACheckAllBoxComesBackEmpty)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&, const fs::path&)> Save, Load;
+    };
+    const TCase Cases[] = {
+        { "grid text file", [](TDedOzovedUrad& Grid, const fs::path& F) { Grid.SaveToFile(P(F)); },
+            [](TDedOzovedUrad& Grid, const fs::path& F) { Grid.LoadFromFile(P(F)); } },
+        { "grid's own file", [](TDedOzovedUrad& Grid, const fs::path& F) { Grid.SaveToBinFile(P(F)); },
+            [](TDedOzovedUrad& Grid, const fs::path& F) { Grid.LoadFromBinFile(P(F)); } },
+    };
+    for (const TCase& C : Cases)
+        for (const bool Checked : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Checked ? " checked" : " unchecked"));
+            Fill({ { u"id", u"" }, { u"1", u"a" }, { u"2", u"" } });
+            G.SetFixedRows(1);
+            G.GetMouseActions()->SetCheckAllCheck(true);
+            G.AddCheckBoxColumn(1, Checked, false);
+            ASSERT_TRUE(G.HasCheckBox(1, 0));
+            const auto Path = Dir / "checkall";
+            C.Save(G, Path);
+            TDedOzovedUrad H { nullptr };
+            H.SetFixedRows(1);
+            C.Load(H, Path);
+            EXPECT_EQ(H.GetGridCell(1, 0), u"");
+            EXPECT_EQ(H.GetGridCell(1, 1), u"a");
+            G.RemoveCheckBoxColumn(1);
+            G.GetMouseActions()->SetCheckAllCheck(false);
+            G.SetFixedRows(0);
+        }
+}
+
 TEST_F(CellStream, NumbersTravelInvariantAcrossLocales)
 {
     TFormatSettings Saved = ProcessFormatSettings();

@@ -137,6 +137,22 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         std::uint32_t Setup;
         std::vector<gridops::TStep> Steps;
     } Cases[] = {
+        // Under the row check boxes a column of boxes added with its
+        // check-all box, a click on that box, then undo and redo: the click
+        // selected every row instead of checking the column, and undo gave
+        // back the header's box alone.
+        { "check-all under row check boxes", 0x189,
+            { { 0x4f, 0xe1, 0xeb, 0xa8 }, { 0x4f, 0x4, 0x0, 0x1 }, { 0x38, 0x0, 0x0, 0x0 }, { 0x38, 0x1, 0x0, 0x0 } } },
+        // The last row, a box in the new column, made the footer's row, then
+        // the check-all click (which checked no box of the column under the
+        // row check boxes): the data rows take the state, the footer's box
+        // stays as it was, and undo gives back the rows' boxes.
+        { "check-all over a footer", 0x189,
+            { { 0x4f, 0xe1, 0xeb, 0xa8 }, { 0x45, 0x0, 0x0, 0x0 }, { 0x4f, 0x4, 0x0, 0x1 }, { 0x38, 0x0, 0x0, 0x0 } } },
+        // Under the row check boxes two clicks on column 0's check-all box:
+        // the first put the focus into the header row and a flag on it, the
+        // second went by that flag instead of by what the box showed.
+        { "column 0's check-all box", 0x189, { { 0x4f, 0x4, 0x0, 0x3 }, { 0x4f, 0x4, 0x0, 0x3 } } },
         // A row merged across, other data loaded, two values checked in a
         // column's check list: the second check collected the values again
         // with the rows of the first out of view, read by their own texts,

@@ -399,6 +399,13 @@ struct TModel {
     // Once the node opens, an area merged while it was contracted is as
     // any other: it collapses at the next contraction.
     void ForgetMadeClosed();
+
+    // Check-all boxes: the plain box AddCheckBoxColumn puts in the fixed
+    // row while CheckAllCheck is on (the row check boxes' setups), by the
+    // column's id, and its state; RemoveCheckBoxColumn takes it off. A
+    // click on it sets its column's boxes of the rows in view; the files
+    // write the header's text, never the box's state.
+    std::map<int, bool> HeaderBoxes;
 };
 
 } // namespace gridops

@@ -505,6 +505,9 @@ private:
 
     std::string Edit(const TStep& S);
     std::string Toggle(const TStep& S, TKind How);
+    // A click on a fixed row's check-all box (GridOpsBoxes.inc).
+    std::string CheckAllClick(const TStep& S);
+    std::string CheckAllClickOn(int k);
     std::string HideRow(const TStep& S, bool Hide);
     std::string HideCol(const TStep& S, bool Hide);
     std::string UnHideAll();
@@ -823,6 +826,8 @@ private:
     // (a sequence counts its changes and its two markers), never the newest.
     int UndoMaxLevel { 0 };
     static std::size_t Entries(const TUndoStep& U) { return U.Sequence ? U.Changes.size() + 2 : 1; }
+    // The uid an undo entry of the fixed row's check-all box names.
+    static constexpr int kHeaderUid = -2;
     void TrimUndo();
     // Grouping by program (GridOpsViews.inc): Group and UnGroup are reached
     // through the GroupColumn property instead of their own members.
@@ -4224,6 +4229,10 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
     }
     const int k = 1 + S.A % int(Cols.size() - 1);
     const int c = Cols[std::size_t(k)];
+    // A header holding a check-all box: the whole cell is the box's, and
+    // the click checks instead of sorting.
+    if (M.HeaderBoxes.contains(M.ColId[std::size_t(c)]))
+        return CheckAllClickOn(k);
     const bool Down = M.SortCol == c && !M.SortDown;
     M.SortCol = c;
     M.SortDown = Down;
@@ -4718,6 +4727,8 @@ void TPlay::TrimUndo()
 
 bool TPlay::Ended(const TUndoChange& C) const
 {
+    if (C.Uid == kHeaderUid)
+        return M.ColOf(C.ColId) < 0;
     const int i = M.RowOf(C.Uid);
     return i < 0 || M.Rows[std::size_t(i)].UndoEra != C.Era || (C.Box != 'r' && M.ColOf(C.ColId) < 0);
 }
@@ -4761,6 +4772,19 @@ std::string TPlay::UndoStep(const TStep& S)
     for (const TUndoChange& C : Changes) {
         if (Ended(C))
             continue;
+        if (C.Uid == kHeaderUid) {
+            // A check-all box's own toggle: its state back, or where the
+            // box went since, the entry's text into the header, as a row's
+            // box entry writes its cell.
+            const int hc = M.ColOf(C.ColId);
+            const String& Value = Back ? C.Orig : C.Value;
+            if (const auto It = M.HeaderBoxes.find(C.ColId); It != M.HeaderBoxes.end())
+                It->second = Value == u"Y";
+            else
+                M.Header[std::size_t(hc)] = Value;
+            Cells += " header:" + std::to_string(hc);
+            continue;
+        }
         const int i = M.RowOf(C.Uid);
         // A cell made read-only since (its area's base's flag counts) is
         // passed by, as a row that went.
@@ -6580,6 +6604,8 @@ std::string TPlay::LoadOther(const TStep& S)
     if (Format == kCellFile) {
         for (String& H : M.Header)
             H.clear();
+        // The fixed row's check-all boxes go with its cells.
+        M.HeaderBoxes.clear();
         std::set<std::pair<int, int>> All;
         std::vector<std::pair<int, int>> Placed;
         for (int d = 0; d < int(Rows.size()); ++d)
@@ -6928,6 +6954,15 @@ std::string TPlay::Compare()
             || std::min(Sel.Top, Sel.Bottom) != WantSel->Top || std::max(Sel.Top, Sel.Bottom) != WantSel->Bottom)
             Differ("the selection is " + RectName(Sel) + ", not " + RectName(*WantSel));
     }
+    // The fixed row's check-all boxes (column 0's is the row check box).
+    for (int c = 1; c < M.Cols(); ++c) {
+        const TCellGraphic* O = G->ObjectByRealRow(c, 0);
+        const bool Box = O && O->GetCellType() == ctCheckBox;
+        const auto It = M.HeaderBoxes.find(M.ColId[std::size_t(c)]);
+        if (Box != (It != M.HeaderBoxes.end()) || (Box && O->GetCellBoolean() != It->second))
+            Differ("header of stored column " + std::to_string(c) + " has " + (Box ? (O->GetCellBoolean() ? "a checked" : "an unchecked") : "no")
+                + " check-all box, not " + (It == M.HeaderBoxes.end() ? "none" : It->second ? "a checked one" : "an unchecked one"));
+    }
     for (int c = 0; c < M.Cols(); ++c)
         if (G->GetGridCell(c, 0) != M.Header[std::size_t(c)])
             Differ("header of stored column " + std::to_string(c) + " is " + Quote(G->GetGridCell(c, 0)) + ", not "
@@ -7053,6 +7088,11 @@ std::string TPlay::Compare()
                 Differ(std::string(Spare ? "the spare row" : "the footer row") + " column " + std::to_string(c)
                     + " has box '" + (Box ? Box : '-') + "', not '" + (Cell.Box ? Cell.Box : '-') + "'");
         }
+        // The footer's row, or the spare row, is no data row: it takes no
+        // row-select flag, which a removal of the selected rows would act on.
+        const int Flag = M.Persistent ? R : G->GetRowCount() - 1;
+        if (TDedOzovedUradTestAccess::RowSelectFlag(*G, Flag))
+            Differ(std::string(Spare ? "the spare row" : "the footer row") + " is selected");
     }
     // Merged cells: every cell of an area with a row in view answers for
     // the area's part in view (its base there, its first cell in view, and

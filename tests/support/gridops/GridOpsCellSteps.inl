@@ -274,6 +274,8 @@ std::string TPlay::ClearByProgram(const TStep& S)
     if (HeaderToo)
         for (int c : ColsOf) {
             M.Header[std::size_t(c)].clear();
+            // A check-all box goes with the header's looks.
+            M.HeaderBoxes.erase(M.ColId[std::size_t(c)]);
             // The footer's cell is cleared with the calculation it held.
             if (M.Footer == 0) {
                 M.FooterRow.Cells[std::size_t(c)] = TModelCell();
