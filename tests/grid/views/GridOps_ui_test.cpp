@@ -137,6 +137,16 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         std::uint32_t Setup;
         std::vector<gridops::TStep> Steps;
     } Cases[] = {
+        // A filter suppressing rows, then the focus row disabled by a
+        // program: the focus went on to the first enabled row, one the
+        // filter had left without height.
+        { "seed 141", 0x8d,
+            { { 0x4c, 0x3, 0x71, 0xab }, { 0x67, 0xdb, 0xca, 0x4d }, { 0x1f, 0xf0, 0x86, 0xac } } },
+        // Disjunct rows under a filter, the focus row disabled by a program:
+        // the focus went on to a row the filter had left without height, and
+        // its move selected that row, which the user had not selected.
+        { "seed 31", 0x1f,
+            { { 0x6, 0x50, 0xc2, 0x2f }, { 0x5f, 0x25, 0x6e, 0xea }, { 0x5e, 0x31, 0x36, 0x1e }, { 0x5e, 0x9c, 0xfe, 0xf4 }, { 0x67, 0x85, 0xb6, 0x73 }, { 0xa, 0x3c, 0x66, 0xe6 }, { 0x39, 0xb9, 0x9c, 0x97 }, { 0x1f, 0xc9, 0xc2, 0xf8 } } },
         // A row merged across, other data loaded, two values checked in a
         // column's check list: the second check collected the values again
         // with the rows of the first out of view, read by their own texts,
