@@ -926,6 +926,10 @@ private:
     // SetRowEnabled taking the enabled state from the focus row (index in
     // Rows).
     std::string DisableFocusRow(int i);
+    // Tab walking past its row's end (Shift+Tab past its start) from shown
+    // row kFixedRows + d: the cell it stops at, none when no cell of the
+    // row it goes on in takes it.
+    std::optional<TPoint> PastRowEnd(int d, bool Back);
 
     // Loads of a whole grid (the cell file): the grid ungrouped, its nodes
     // opened and taken away, then the columns past the file's Width go.
@@ -5691,7 +5695,8 @@ std::string TPlay::TextFile(const TStep& S)
 // ---- Tab ----
 
 // Tab goes to the next cell shown in the row, past the merged cell it
-// stands on; Shift+Tab to the cell before.
+// stands on; Shift+Tab to the cell before. Past the row's end the walk goes
+// on in the next row a user reaches (PastRowEnd).
 std::string TPlay::Tab(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
@@ -5727,18 +5732,23 @@ std::string TPlay::Tab(const TStep& S)
         else
             To = AreaInView(Rows[std::size_t(d)], To).Last + 1;
     }
-    // A walk that leaves the row goes on in the next row in view (or the
-    // one before) through the grid's own row walk: kept to the row, as
-    // before read-only cells were kept (found, not yet modelled past the
-    // row's end: the next row's disabled, suppressed and node rows decide
-    // where the walk stops).
-    if (To < 1 || To >= int(Cols.size()) || From.Top != DRow)
+    if (From.Top != DRow)
         return {};
-    const TShownArea Reached = AreaInView(Rows[std::size_t(d)], To);
+    TShownArea Reached {};
+    if (To >= 1 && To < int(Cols.size())) {
+        Reached = AreaInView(Rows[std::size_t(d)], To);
+        const TModelRow& At = RowAt(Reached.Top);
+        if (At.Disabled || M.Suppressed(At) || At.Span > 0)
+            return {};
+    } else if (const std::optional<TPoint> Past = PastRowEnd(d, Back)) {
+        Reached = AreaInView(Rows[std::size_t(Past->Y - kFixedRows)], Past->X);
+    } else {
+        // Every cell a user reaches is read-only: the walk goes round and
+        // gives up, the focus staying.
+        Reached = From;
+    }
     const int Want = Reached.First;
     const TModelRow& ReachedRow = RowAt(Reached.Top);
-    if (ReachedRow.Disabled || M.Suppressed(ReachedRow) || ReachedRow.Span > 0)
-        return {};
     GridFocus();
     G->FocusCell(First, DRow);
     G->SetOptions(G->GetOptions() + TGridOptions { goTabs });
@@ -5758,6 +5768,50 @@ std::string TPlay::Tab(const TStep& S)
         M.SelCells = { { Cols[std::size_t(Want)], Reached.Top } };
     return std::string(Back ? "Shift+Tab" : "Tab") + " from shown cell " + std::to_string(First) + ","
         + std::to_string(DRow);
+}
+
+// Past the row's end Tab goes on in the next row in view a user reaches
+// (enabled, with height) that holds a cell it stops at: the first cell
+// there that takes the focus (an area's first cell in view on the area's
+// first row) and is not read-only; after the last row it goes round to the
+// first ones. Shift+Tab goes to the last cell not read-only of the row
+// before that a user reaches (round to the last ones), handed on to its
+// area's first cell in view (an area whose first row in view is out of the
+// user's reach is passed). The cell reached, as a shown column and row;
+// none when no row holds one (the start row's own cells included).
+std::optional<TPoint> TPlay::PastRowEnd(int d, bool Back)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    const int N = int(Rows.size());
+    auto Reaches = [&](int e) {
+        const TModelRow& R = M.Rows[std::size_t(Rows[std::size_t(e)])];
+        return !R.Disabled && !M.Suppressed(R);
+    };
+    auto ReadOnly = [&](int e, int k) {
+        const TShownArea A = AreaInView(Rows[std::size_t(e)], k);
+        return A.Top >= kFixedRows && M.ReadOnlyAt(Rows[std::size_t(A.Top - kFixedRows)], Cols[std::size_t(A.First)]);
+    };
+    for (int Step = 1; Step <= N; ++Step) {
+        const int e = ((Back ? d - Step : d + Step) % N + N) % N;
+        if (!Reaches(e))
+            continue;
+        if (!Back) {
+            for (int k = 1; k < int(Cols.size()); ++k) {
+                const TShownArea A = AreaInView(Rows[std::size_t(e)], k);
+                if (A.First == k && A.Top == kFixedRows + e && !ReadOnly(e, k))
+                    return TPoint(k, kFixedRows + e);
+            }
+            continue;
+        }
+        // A cell of an area whose first row in view a user does not reach
+        // is passed as well: the focus would go there.
+        for (int k = int(Cols.size()) - 1; k >= 1; --k) {
+            const TShownArea A = AreaInView(Rows[std::size_t(e)], k);
+            if (!ReadOnly(e, k) && A.Top >= kFixedRows && Reaches(A.Top - kFixedRows))
+                return TPoint(k, kFixedRows + e);
+        }
+    }
+    return std::nullopt;
 }
 
 // ---- nodes a program adds ----
