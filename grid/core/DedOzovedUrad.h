@@ -2919,6 +2919,9 @@ private:
     void TabBackwardStep();
     bool TabForwardStep(bool& Result);
     bool TabLeftRightStep(bool& Result);
+    // A data row Tab may stop in past a row's end: enabled, with height,
+    // as the arrow keys reach it.
+    bool RowTakesTab(int ARow);
     // Hands Tab on to the parent form when Navigation asks; True when it did.
     bool TabToParent();
     TPoint FLastKeyCell { -1, -1 };

@@ -102,12 +102,19 @@ void TDedOzovedUrad::SetRowEnabled(TRealRow ARow, bool Value)
     if (ARow.Value < 0)
         return;
     if (!Value && DisplayToRealRow(ShownRowOf(GetRow())) == ARow) {
-        for (int r = GetFixedRows(); r < GetRowCount(); ++r) {
+        // The focus goes on to the first row a user reaches: an enabled data
+        // row with height (not the footer's rows, not a suppressed row). A
+        // row whose move hands the focus back (to an area's first row) is
+        // passed. The move selects nothing of itself: the program changed
+        // no selection.
+        const TDisjunctRowSelectOff Off(*FMouseActions);
+        for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r) {
             const TRealRow Real = DisplayToRealRow(ShownRowOf(r));
-            if (Real != ARow && GetRowEnabled(Real)) {
-                SetRowEx(r);
+            if (Real == ARow || !GetRowEnabled(Real) || GetRowHeights(r) == 0)
+                continue;
+            SetRowEx(r);
+            if (DisplayToRealRow(ShownRowOf(GetRow())) != ARow)
                 break;
-            }
         }
     }
     FUseEnabledRows = true;

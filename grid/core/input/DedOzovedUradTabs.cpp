@@ -41,11 +41,29 @@ bool TDedOzovedUrad::TabToParent()
     return true;
 }
 
+bool TDedOzovedUrad::RowTakesTab(int ARow)
+{
+    return ARow >= GetFixedRows() && ARow < GetRowCount() - GetRowsBelowData() && GetRowHeights(ARow) > 0
+        && GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow)));
+}
+
 void TDedOzovedUrad::TabBackwardStep()
 {
     const int LastNormalRow = GetRowCount() - GetRowsBelowData() - 1;
     const int EndCol = GetColCount() - VisibleFixedRightCols();
     const int Col = GetCol(), Row = GetRow();
+    // A cell Shift+Tab may stop at in another row: one that takes the
+    // cursor, whose area's base (where the focus goes) a user reaches.
+    auto StopsAt = [&](int c, int r) {
+        return CellTakesCursor(ShownColOf(c), ShownRowOf(r))
+            && RowTakesTab(BaseCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)).Row.Value);
+    };
+    auto LastStop = [&](int r) {
+        for (int c = EndCol - 1; c >= GetFixedCols(); --c)
+            if (StopsAt(c, r))
+                return c;
+        return -1;
+    };
     if (FNavigation->GetTabAdvanceDirection() != adLeftRight) {
         if (Row > GetFixedRows()) {
             SetRowEx(Row - 1);
@@ -62,14 +80,21 @@ void TDedOzovedUrad::TabBackwardStep()
                 SetCol(c);
                 return;
             }
-        if (Row > GetFixedRows()) {
-            const int c = LastCellInRow(ShownRowOf(Row - 1));
+        // The row before that a user reaches, wrapping to the last one.
+        int Prev = Row - 1;
+        while (Prev >= GetFixedRows() && !RowTakesTab(Prev))
+            --Prev;
+        if (Prev >= GetFixedRows()) {
+            const int c = LastStop(Prev);
             if (c >= 0)
-                GotoCell(ShownColOf(c), ShownRowOf(Row - 1));
+                FocusCell(ShownColOf(c), ShownRowOf(Prev));
         } else {
-            const int c = LastCellInRow(ShownRowOf(LastNormalRow));
+            int Last = LastNormalRow;
+            while (Last > Row && !RowTakesTab(Last))
+                --Last;
+            const int c = LastStop(Last);
             if (c >= 0) {
-                GotoCell(ShownColOf(c), ShownRowOf(LastNormalRow));
+                FocusCell(ShownColOf(c), ShownRowOf(Last));
                 ScrollInView(ShownColOf(GetCol()), ShownRowOf(GetRow()), spMiddle);
             }
         }
@@ -77,19 +102,19 @@ void TDedOzovedUrad::TabBackwardStep()
         return;
     }
     // From the first cursor column: the last cell that takes the cursor in
-    // the rows above, wrapping from the first normal row to the last one.
-    int r = Row - 1;
-    if (Row <= GetFixedRows()) {
-        r = LastNormalRow;
-        SetRowEx(r);
+    // the rows above a user reaches, wrapping from the first normal row to
+    // the last one (and on up to the focus row itself).
+    const int Rows = std::max(0, LastNormalRow - GetFixedRows() + 1);
+    for (int Back = 1; Back <= Rows; ++Back) {
+        const int r = GetFixedRows() + ((Row - GetFixedRows() - Back) % Rows + Rows) % Rows;
+        if (const int c = RowTakesTab(r) ? LastStop(r) : -1; c >= 0) {
+            // In one move: a column set first (or a row) would stop on a
+            // cell of the way, whose area may take the focus to its base
+            // instead.
+            FocusCell(ShownColOf(c), ShownRowOf(r));
+            return;
+        }
     }
-    for (; r >= GetFixedRows(); --r)
-        for (int c = EndCol - 1; c >= GetFixedCols(); --c)
-            if (CellTakesCursor(ShownColOf(c), ShownRowOf(r))) {
-                SetCol(c);
-                SetRowEx(r);
-                return;
-            }
 }
 
 bool TDedOzovedUrad::TabForwardStep(bool& Result)
@@ -124,14 +149,19 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
     auto AreaEnd = [&](int c, int r) { return ShownFullCell(ShownColOf(c), ShownRowOf(r)).Right; };
 
     if (LastCellInRow(ShownRowOf(Row)) < AreaEnd(Col, Row) + 1) {
-        if (Row < LastNormalRow) {
+        // The next row a user reaches (a disabled row or one without height
+        // is passed, as the arrow keys pass it).
+        int Next = Row + 1;
+        while (Next <= LastNormalRow && !RowTakesTab(Next))
+            ++Next;
+        if (Next <= LastNormalRow) {
             int d = -1;
             for (int c = FirstCursorCol(); c < GetColCount() && d < 0; ++c)
-                if (IsBaseCell(RealOf(c), ShownRowOf(Row + 1)) && CellTakesCursor(ShownColOf(c), ShownRowOf(Row + 1)))
+                if (IsBaseCell(RealOf(c), ShownRowOf(Next)) && CellTakesCursor(ShownColOf(c), ShownRowOf(Next)))
                     d = c;
             if (d < 0) {
-                for (int r = Row + 2; r < RowCount; ++r) {
-                    const int First = FirstCellInRow(ShownRowOf(r));
+                for (int r = Next + 1; r <= LastNormalRow; ++r) {
+                    const int First = RowTakesTab(r) ? FirstCellInRow(ShownRowOf(r)) : -1;
                     if (First != -1) {
                         SetRowEx(r);
                         SetCol(std::max(FixedCols, First));
@@ -144,20 +174,24 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
             }
             bool Allow = true;
             if (OnRowChanging)
-                OnRowChanging(this, Row, Row + 1, Allow);
+                OnRowChanging(this, Row, Next, Allow);
             if (OnCellChanging)
-                OnCellChanging(this, Row, Col, Row + 1, d, Allow);
+                OnCellChanging(this, Row, Col, Next, d, Allow);
             if (OnColChanging)
                 OnColChanging(this, Col, d, Allow);
             if (Allow && CanTabToNextRow()) {
                 TValueGuard Force(FForceSel, true);
                 SetCol(d);
-                SetRowEx(Row + 1);
+                SetRowEx(Next);
             }
             return false;
         }
         if (FNavigation->GetTabToNextAtEnd() || !FNavigation->GetAdvanceInsert()) {
-            SetRowEx(FixedRows);
+            // Round to the first row a user reaches.
+            int First = FixedRows;
+            while (First < Row && !RowTakesTab(First))
+                ++First;
+            SetRowEx(First);
         } else {
             bool CanAdd = true;
             if (OnCanAddRow)

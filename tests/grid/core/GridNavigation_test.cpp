@@ -282,6 +282,51 @@ TEST(GridNavigation, RowFlags)
     EXPECT_TRUE(S.G.GetRowEnabled(-2));
 }
 
+// A program disabling the focus row sends the focus on to the first row a
+// user reaches; the move neither lands where no focus shows nor selects a
+// row of itself.
+TEST(GridNavigation, DisablingTheFocusRowMovesTheFocusWhereAUserReaches)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Setup;
+        int Row; // the focus row after the focus row is disabled
+    };
+    const Case Cases[] = {
+        { "the first enabled row", nullptr, 1 },
+        { "a row without height passed over", [](TDedOzovedUrad& g) { g.SetRowHeights(1, 0); }, 3 },
+        // The footer's row below the data takes no focus: with no data row
+        // left enabled the focus stays.
+        { "not onto the footer's row",
+            [](TDedOzovedUrad& g) {
+                g.SetRowEnabled(1, false);
+                g.SetRowEnabled(3, false);
+                g.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                g.GetFloatingFooter()->SetVisible(true);
+            },
+            2 },
+        { "a selected row stays selected, none other is", [](TDedOzovedUrad& g) { g.SetRowSelect(1, true); }, 1 },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        NavGrid S;
+        S.G.SetRowCount(5);
+        S.G.GetMouseActions()->SetDisjunctRowSelect(true);
+        S.G.GotoCell(1, 2);
+        if (c.Setup)
+            c.Setup(S.G);
+        const int Disabled = S.G.GetRow();
+        std::vector<bool> Selected;
+        for (int r = 1; r < S.G.GetRowCount(); ++r)
+            Selected.push_back(S.G.GetRowSelect(r));
+        S.G.SetRowEnabled(Disabled, false);
+        EXPECT_EQ(S.G.GetRow(), c.Row);
+        EXPECT_FALSE(S.G.GetRowEnabled(Disabled));
+        for (int r = 1; r < S.G.GetRowCount(); ++r)
+            EXPECT_EQ(S.G.GetRowSelect(r), Selected[std::size_t(r - 1)]) << "row " << r;
+    }
+}
+
 // Type-ahead in a sorted grid looks the typed text up through the data views.
 TEST(GridNavigation, TypeAheadSearchesTheTypedText)
 {

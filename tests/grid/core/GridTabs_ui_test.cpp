@@ -247,6 +247,47 @@ TEST_F(TabGrid, TabLeavesAMergedArea)
     }
 }
 
+// Past a row's end Tab goes on in the next row a user reaches, and Shift+Tab
+// in the one before: a disabled row or a row without height is passed over
+// as the arrow keys pass it, at the wrap from the last row to the first too.
+TEST_F(TabGrid, TabPastTheRowsEndPassesOverRowsAUserCannotReach)
+{
+    struct Case {
+        const char* Name;
+        int Disabled, NoHeight; // rows, 0 for none
+        bool Area;              // column 4 merged over rows 2 and 3
+        bool Backward;
+        TPoint Start, Expected;
+    };
+    const Case Cases[] = {
+        { "into the next row", 0, 0, false, false, { 4, 2 }, { 1, 3 } },
+        { "over a disabled row", 3, 0, false, false, { 4, 2 }, { 1, 4 } },
+        { "over a row without height", 0, 3, false, false, { 4, 2 }, { 1, 4 } },
+        { "wrapping over a disabled first row", 1, 0, false, false, { 4, 5 }, { 1, 2 } },
+        { "back over a disabled row", 3, 0, false, true, { 1, 4 }, { 4, 2 } },
+        { "back over a row without height", 0, 3, false, true, { 1, 4 }, { 4, 2 } },
+        { "back, wrapping over a disabled last row", 5, 0, false, true, { 1, 1 }, { 4, 4 } },
+        // From the first cell of the second row with the first disabled the
+        // walk goes round to the last row as it does from the first row.
+        { "back, wrapping over a disabled first row", 1, 0, false, true, { 1, 2 }, { 4, 5 } },
+        // The last cell of row 3 is covered by an area based on the disabled
+        // row 2, where the focus would go: it is passed.
+        { "back past an area based on a disabled row", 2, 0, true, true, { 1, 4 }, { 3, 3 } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SplitAllCells();
+        if (C.Area)
+            Grid->MergeCells(4, 2, 1, 2);
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            Grid->SetRowEnabled(r, r != C.Disabled);
+            Grid->SetRowHeights(r, r == C.NoHeight ? 0 : Grid->GetDefaultRowHeight());
+        }
+        At(C.Start.X, C.Start.Y);
+        EXPECT_EQ(Tabs(1, C.Backward), std::vector<TPoint> { C.Expected });
+    }
+}
+
 // Tab and Shift+Tab in the open editor walk as Tab walks in the grid;
 // Up and Down leave the editor's cell.
 TEST_F(TabGrid, TabInTheOpenEditorWalksOverCellsThatMayNotBeEdited)

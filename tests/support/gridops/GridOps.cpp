@@ -18,6 +18,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -927,6 +928,13 @@ private:
     void SelectFocusCell();
     // SetRowSelect under one range selection.
     std::string RowFlagUnderRange(const TStep& S);
+    // SetRowEnabled taking the enabled state from the focus row (index in
+    // Rows).
+    std::string DisableFocusRow(int i);
+    // Tab walking past its row's end (Shift+Tab past its start) from shown
+    // row kFixedRows + d: the cell it stops at, none when no cell of the
+    // row it goes on in takes it.
+    std::optional<TPoint> PastRowEnd(int d, bool Back);
 
     // Loads of a whole grid (the cell file): the grid ungrouped, its nodes
     // opened and taken away, then the columns past the file's Width go.
@@ -3515,12 +3523,48 @@ std::string TPlay::SetSelText(const TStep& S)
     return RectName(R) + ", SetSelectionAsText(" + Logged + ")";
 }
 
-// A cell's number: the whole text as an integer, 0 for any other text.
-double NumberOf(const String& Text)
+// A cell's number as the aggregates read it: the text from the first
+// character that may begin a number (a digit, a separator or an exponent
+// mark; the last character is always taken), a '-' among those passed over
+// or brackets around the whole text making it negative, up to the first
+// character that cannot go on one, the thousand separators dropped. Nothing
+// read is 0 ("ab"); "12ab" is 12, "c3r4" is 3; what is read must then be a
+// whole number in the C form ("1-2" is none: empty).
+std::optional<double> NumberOf(const String& Text)
 {
-    if (Text.empty() || !std::all_of(Text.begin(), Text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
-        return 0;
-    return StrToInt(Text);
+    if (Text.empty())
+        return 0.0;
+    const char16_t Thousand = FormatSettings.ThousandSeparator, Decimal = FormatSettings.DecimalSeparator;
+    auto Digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    bool Negative = Text.front() == u'(' && Text.back() == u')';
+    std::size_t At = 0;
+    for (; Text.size() - At >= 2; ++At) {
+        const char16_t c = Text[At];
+        if (Digit(c) || c == Thousand || c == Decimal || c == u'e' || c == u'E')
+            break;
+        Negative = Negative || c == u'-';
+    }
+    std::string Read;
+    for (; At < Text.size(); ++At) {
+        const char16_t c = Text[At];
+        if (c == Thousand)
+            continue;
+        if (c == Decimal || c == u'.')
+            Read += '.';
+        else if (Digit(c) || c == u'+' || c == u'-' || c == u'e' || c == u'E')
+            Read += char(c);
+        else
+            break;
+    }
+    if (Negative)
+        Read = "-" + Read;
+    if (Read.empty() || Read == "-")
+        return 0.0;
+    // [sign] digits [. digits] [e [sign] digits], a digit in the mantissa.
+    static const std::regex Number("[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?");
+    if (!std::regex_match(Read, Number))
+        return std::nullopt;
+    return std::strtod(Read.c_str(), nullptr);
 }
 
 // The sums read the cells shown in the selection.
@@ -3536,43 +3580,52 @@ std::string TPlay::Calc(const TStep& S)
     std::vector<double> Values;
     // A merged area counts once, at the first of its cells met.
     std::set<std::pair<int, int>> Counted;
+    // A cell that reads as no number makes the selection's aggregate raise.
+    bool NoNumber = false;
     for (int k = R.Left; k <= R.Right; ++k)
         for (int r = R.Top; r <= R.Bottom; ++r) {
             const int i = RowIndex(RowAt(r));
             if (!Counted.insert(M.BaseOf(i, Cols[std::size_t(k)])).second)
                 continue;
             // A text with digits in it (as a fill numbers its cells) reads as
-            // the number it starts with: not modelled.
-            const String& T = M.Reads(i, Cols[std::size_t(k)]);
-            if (NumberOf(T) == 0 && std::any_of(T.begin(), T.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
-                return {};
-            Values.push_back(NumberOf(T));
+            // the number it starts with.
+            const std::optional<double> Value = NumberOf(M.Reads(i, Cols[std::size_t(k)]));
+            if (!Value)
+                NoNumber = true;
+            Values.push_back(Value.value_or(0));
         }
     double Want = 0, Got = 0;
     std::string Name;
-    switch (S.A % 4) {
-    case 0:
-        Name = "SelectionSum";
-        Want = std::accumulate(Values.begin(), Values.end(), 0.0);
-        Got = G->SelectionSum();
-        break;
-    case 1:
-        Name = "SelectionAvg";
-        Want = std::accumulate(Values.begin(), Values.end(), 0.0) / double(Values.size());
-        Got = G->SelectionAvg();
-        break;
-    case 2:
-        Name = "SelectionMin";
-        Want = *std::min_element(Values.begin(), Values.end());
-        Got = G->SelectionMin();
-        break;
-    default:
-        Name = "SelectionMax";
-        Want = *std::max_element(Values.begin(), Values.end());
-        Got = G->SelectionMax();
-        break;
+    bool Raised = false;
+    try {
+        switch (S.A % 4) {
+        case 0:
+            Name = "SelectionSum";
+            Want = std::accumulate(Values.begin(), Values.end(), 0.0);
+            Got = G->SelectionSum();
+            break;
+        case 1:
+            Name = "SelectionAvg";
+            Want = std::accumulate(Values.begin(), Values.end(), 0.0) / double(Values.size());
+            Got = G->SelectionAvg();
+            break;
+        case 2:
+            Name = "SelectionMin";
+            Want = *std::min_element(Values.begin(), Values.end());
+            Got = G->SelectionMin();
+            break;
+        default:
+            Name = "SelectionMax";
+            Want = *std::max_element(Values.begin(), Values.end());
+            Got = G->SelectionMax();
+            break;
+        }
+    } catch (const Exception&) {
+        Raised = true;
     }
-    if (std::abs(Got - Want) > 1e-9)
+    if (Raised != NoNumber)
+        Errors += Name + " of " + RectName(R) + (Raised ? " raised" : " did not raise on a cell holding no number") + "\n";
+    else if (!Raised && std::abs(Got - Want) > 1e-9)
         Errors += Name + " of " + RectName(R) + " is " + std::to_string(Got) + ", not " + std::to_string(Want) + "\n";
     // A question that changes nothing: the aggregate of the range's first
     // row over the stored columns from a shown column to the last.
@@ -3592,20 +3645,20 @@ std::string TPlay::RowCalc(int How, int DRow, int K)
     for (int c = From; c <= To; ++c) {
         bool Counts = c == From && How >= 2;
         if (const TModel::TMerge* A = M.AreaOf(i, c)) {
+            // An area counts at its first column in view, or at its base
+            // column while none of its columns is in view (hidden cells count
+            // here as any other), on its first row in view.
             TModel::TViewArea V;
-            // An area with no column in view: not modelled.
-            if (!M.InView(*A, V) || M.ColHidden[std::size_t(V.BaseCol)])
-                return {};
+            M.InView(*A, V);
             Counts = Counts || (c == V.BaseCol && i == V.FirstRow);
         } else {
             Counts = true;
         }
         if (!Counts)
             continue;
-        const String& T = M.Reads(i, c);
-        if (NumberOf(T) == 0 && std::any_of(T.begin(), T.end(), [](char16_t ch) { return ch >= u'0' && ch <= u'9'; }))
-            return {};
-        Values.push_back(NumberOf(T));
+        // A cell that reads as no number is passed over.
+        if (const std::optional<double> Value = NumberOf(M.Reads(i, c)))
+            Values.push_back(*Value);
     }
     const double Sum = std::accumulate(Values.begin(), Values.end(), 0.0);
     double Want = 0, Got = 0;
@@ -4617,10 +4670,8 @@ std::string TPlay::Flag(const TStep& S, TKind How)
     const int i = S.A % int(M.Rows.size());
     TModelRow& Row = M.Rows[std::size_t(i)];
     const bool Value = S.B % 2;
-    // Disabling the focus row moves the focus on (and the selection with
-    // it): left out.
     if (How == kSetEnabled && !Value && G->GetRealRow() == Stored(i))
-        return {};
+        return DisableFocusRow(i);
     switch (How) {
     case kSelectRow:
         if (M.CellMode)
@@ -4658,6 +4709,36 @@ std::string TPlay::Flag(const TStep& S, TKind How)
         G->ClearModifiedRows();
         return "ClearModifiedRows()";
     }
+}
+
+// A disabled row takes no focus: disabling the row the focus stands on
+// moves it first, as the Row setter would, to the first row in view a user
+// reaches (enabled, with height), its column kept. A covered cell there
+// hands it on to its area's first cell in view; a row whose move would
+// leave the focus where it is (that cell on the row being disabled, or on
+// another disabled row, which refuses it) is passed. With no row left the
+// focus stays. The move selects nothing of itself.
+std::string TPlay::DisableFocusRow(int i)
+{
+    const std::vector<int> Rows = M.ShownRows();
+    std::string What = "SetRowEnabled(" + std::to_string(Stored(i)) + ", false), the focus row";
+    G->SetRowEnabled(Stored(i), false);
+    if (FocusWas.X >= 1 && FocusWas.X < int(M.ShownCols().size()))
+        for (int d = 0; d < int(Rows.size()); ++d) {
+            const TModelRow& R = M.Rows[std::size_t(Rows[std::size_t(d)])];
+            if (Rows[std::size_t(d)] == i || R.Disabled || M.Suppressed(R))
+                continue;
+            const TShownArea A = AreaInView(Rows[std::size_t(d)], FocusWas.X);
+            if (A.Top != kFixedRows + d && (RowIndex(RowAt(A.Top)) == i || RowAt(A.Top).Disabled))
+                continue;
+            WantFocus = TPoint(A.First, A.Top);
+            if (!M.Disjunct && !M.CellMode)
+                WantSel = TGridRect { A.First, A.Top, A.First, A.Top };
+            What += ", the focus to shown row " + std::to_string(A.Top);
+            break;
+        }
+    M.Rows[std::size_t(i)].Disabled = true;
+    return What;
 }
 
 // Under one range selection SetRowSelect sets or clears the row's flag,
@@ -5640,7 +5721,8 @@ std::string TPlay::TextFile(const TStep& S)
 // ---- Tab ----
 
 // Tab goes to the next cell shown in the row, past the merged cell it
-// stands on; Shift+Tab to the cell before.
+// stands on; Shift+Tab to the cell before. Past the row's end the walk goes
+// on in the next row a user reaches (PastRowEnd).
 std::string TPlay::Tab(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
@@ -5676,18 +5758,23 @@ std::string TPlay::Tab(const TStep& S)
         else
             To = AreaInView(Rows[std::size_t(d)], To).Last + 1;
     }
-    // A walk that leaves the row goes on in the next row in view (or the
-    // one before) through the grid's own row walk: kept to the row, as
-    // before read-only cells were kept (found, not yet modelled past the
-    // row's end: the next row's disabled, suppressed and node rows decide
-    // where the walk stops).
-    if (To < 1 || To >= int(Cols.size()) || From.Top != DRow)
+    if (From.Top != DRow)
         return {};
-    const TShownArea Reached = AreaInView(Rows[std::size_t(d)], To);
+    TShownArea Reached {};
+    if (To >= 1 && To < int(Cols.size())) {
+        Reached = AreaInView(Rows[std::size_t(d)], To);
+        const TModelRow& At = RowAt(Reached.Top);
+        if (At.Disabled || M.Suppressed(At) || At.Span > 0)
+            return {};
+    } else if (const std::optional<TPoint> Past = PastRowEnd(d, Back)) {
+        Reached = AreaInView(Rows[std::size_t(Past->Y - kFixedRows)], Past->X);
+    } else {
+        // Every cell a user reaches is read-only: the walk goes round and
+        // gives up, the focus staying.
+        Reached = From;
+    }
     const int Want = Reached.First;
     const TModelRow& ReachedRow = RowAt(Reached.Top);
-    if (ReachedRow.Disabled || M.Suppressed(ReachedRow) || ReachedRow.Span > 0)
-        return {};
     GridFocus();
     G->FocusCell(First, DRow);
     G->SetOptions(G->GetOptions() + TGridOptions { goTabs });
@@ -5707,6 +5794,50 @@ std::string TPlay::Tab(const TStep& S)
         M.SelCells = { { Cols[std::size_t(Want)], Reached.Top } };
     return std::string(Back ? "Shift+Tab" : "Tab") + " from shown cell " + std::to_string(First) + ","
         + std::to_string(DRow);
+}
+
+// Past the row's end Tab goes on in the next row in view a user reaches
+// (enabled, with height) that holds a cell it stops at: the first cell
+// there that takes the focus (an area's first cell in view on the area's
+// first row) and is not read-only; after the last row it goes round to the
+// first ones. Shift+Tab goes to the last cell not read-only of the row
+// before that a user reaches (round to the last ones), handed on to its
+// area's first cell in view (an area whose first row in view is out of the
+// user's reach is passed). The cell reached, as a shown column and row;
+// none when no row holds one (the start row's own cells included).
+std::optional<TPoint> TPlay::PastRowEnd(int d, bool Back)
+{
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    const int N = int(Rows.size());
+    auto Reaches = [&](int e) {
+        const TModelRow& R = M.Rows[std::size_t(Rows[std::size_t(e)])];
+        return !R.Disabled && !M.Suppressed(R);
+    };
+    auto ReadOnly = [&](int e, int k) {
+        const TShownArea A = AreaInView(Rows[std::size_t(e)], k);
+        return A.Top >= kFixedRows && M.ReadOnlyAt(Rows[std::size_t(A.Top - kFixedRows)], Cols[std::size_t(A.First)]);
+    };
+    for (int Step = 1; Step <= N; ++Step) {
+        const int e = ((Back ? d - Step : d + Step) % N + N) % N;
+        if (!Reaches(e))
+            continue;
+        if (!Back) {
+            for (int k = 1; k < int(Cols.size()); ++k) {
+                const TShownArea A = AreaInView(Rows[std::size_t(e)], k);
+                if (A.First == k && A.Top == kFixedRows + e && !ReadOnly(e, k))
+                    return TPoint(k, kFixedRows + e);
+            }
+            continue;
+        }
+        // A cell of an area whose first row in view a user does not reach
+        // is passed as well: the focus would go there.
+        for (int k = int(Cols.size()) - 1; k >= 1; --k) {
+            const TShownArea A = AreaInView(Rows[std::size_t(e)], k);
+            if (!ReadOnly(e, k) && A.Top >= kFixedRows && Reaches(A.Top - kFixedRows))
+                return TPoint(k, kFixedRows + e);
+        }
+    }
+    return std::nullopt;
 }
 
 // ---- nodes a program adds ----
@@ -7604,3 +7735,4 @@ void TPlay::FilterColumnsGone(int From, int Count)
 }
 
 } // namespace gridops
+
