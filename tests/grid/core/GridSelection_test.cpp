@@ -355,20 +355,37 @@ TEST_F(SelGrid, SwitchingTheStoreKeepsTheSameRowsSelected)
     Grid.SetFixedRows(1);
     Grid.SetFixedCols(1);
     Grid.HideRows(2, 3); // shown row 2 is stored row 4
+    // Set alone, or copied with the other mouse settings.
+    const struct {
+        const char* Name;
+        void (*Switch)(TDedOzovedUrad&, bool);
+    } Ways[] = {
+        { "set", [](TDedOzovedUrad& G, bool On) { G.GetMouseActions()->SetRowSelectPersistent(On); } },
+        { "assigned",
+            [](TDedOzovedUrad& G, bool On) {
+                TMouseActions Other;
+                Other.Assign(G.GetMouseActions());
+                Other.SetRowSelectPersistent(On);
+                G.GetMouseActions()->Assign(&Other);
+            } },
+    };
     for (const bool StartPersistent : { false, true }) {
-        SCOPED_TRACE(StartPersistent ? "by stored row first" : "by shown row first");
-        Grid.ResetRowSelectList();
-        Grid.GetMouseActions()->SetRowSelectPersistent(StartPersistent);
-        Grid.UnSelectRows(1, Grid.GetRowCount() - 1);
-        Grid.SelectRows(5, 1); // stored row 7
-        Grid.SelectRows(2, 1); // stored row 4
-        for (const bool Persistent : { !StartPersistent, StartPersistent }) {
-            Grid.GetMouseActions()->SetRowSelectPersistent(Persistent);
-            for (int r = 1; r < Grid.GetRowCount(); ++r)
-                EXPECT_EQ(Grid.IsSelected(1, r), r == 2 || r == 5) << "shown row " << r;
-            ASSERT_EQ(Grid.GetSelectedRowCount(), 2);
-            EXPECT_EQ(Grid.GetSelectedRow(0), Persistent ? 7 : 5);
-            EXPECT_EQ(Grid.GetSelectedRow(1), Persistent ? 4 : 2);
+        for (const auto& Way : Ways) {
+            SCOPED_TRACE(std::string(StartPersistent ? "by stored row first, " : "by shown row first, ") + Way.Name);
+            Grid.ResetRowSelectList();
+            Grid.GetMouseActions()->SetRowSelectPersistent(StartPersistent);
+            Grid.UnSelectRows(1, Grid.GetRowCount() - 1);
+            Grid.SelectRows(5, 1); // stored row 7
+            Grid.SelectRows(2, 1); // stored row 4
+            for (const bool Persistent : { !StartPersistent, StartPersistent }) {
+                Way.Switch(Grid, Persistent);
+                ASSERT_EQ(Grid.GetMouseActions()->GetRowSelectPersistent(), Persistent);
+                for (int r = 1; r < Grid.GetRowCount(); ++r)
+                    EXPECT_EQ(Grid.IsSelected(1, r), r == 2 || r == 5) << "shown row " << r;
+                ASSERT_EQ(Grid.GetSelectedRowCount(), 2);
+                EXPECT_EQ(Grid.GetSelectedRow(0), Persistent ? 7 : 5);
+                EXPECT_EQ(Grid.GetSelectedRow(1), Persistent ? 4 : 2);
+            }
         }
     }
 
