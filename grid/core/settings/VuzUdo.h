@@ -3,7 +3,8 @@
 // mouse (TMouseActions), the search footer (TSearchFooter), row banding
 // (TBands), synchronised grids (TSyncGrid) and the focus frame
 // (TFocusHelper). Each is a persistent sub-object of the grid; Assign copies
-// fields directly (no setter runs, nothing is notified).
+// fields directly (no setter runs, nothing is notified), but for
+// TMouseActions' RowSelectPersistent, whose change the grid must hear.
 //
 // Plain properties are listed once in the X-macro tables below
 // (type, name, initial value); the table gives the field F<name>, its
