@@ -2788,6 +2788,9 @@ public:
     // The cell's merged area's base is read-only and the program's can-edit
     // hook does not allow it anyway: no user's clear may empty it.
     bool LockedForUser(TRealCol ACol, TDisplayRow ARow);
+    // The same of the cell itself, its area aside: what keeps a covered
+    // cell once its area comes apart.
+    bool OwnCellLocked(TRealCol ACol, TDisplayRow ARow);
     // Enter, Esc and type-ahead (Navigation.AutoGotoWhenSorted).
     void KeyPress(char16_t& Key) override;
     // The keys the grid asks for: typed characters for type-ahead, and
@@ -3510,10 +3513,11 @@ public:
     GRID_PUBLIC_INT void HideRowsEx(int FromRow, int ToRow);
     GRID_PUBLIC_INT void UnHideRow(int RowIndex);
     GRID_PUBLIC_INT void UnHideRows(int FromRow, int ToRow) { UnHideRows(StoredRowOf(FromRow), StoredRowOf(ToRow)); }
-    void UnHideRows(TRealRow FromRow, TRealRow ToRow) { UnHideRowsOf(FromRow, ToRow, false); }
+    // A row of a contracted node's span stays out of view with the node.
+    void UnHideRows(TRealRow FromRow, TRealRow ToRow) { UnHideRowsOf(FromRow, ToRow, TUnHide::Program); }
     // The rows of the range a contracted node took out of view come back;
     // those the program hid stay hidden.
-    void UnHideNodeRows(TRealRow FromRow, TRealRow ToRow) { UnHideRowsOf(FromRow, ToRow, true); }
+    void UnHideNodeRows(TRealRow FromRow, TRealRow ToRow) { UnHideRowsOf(FromRow, ToRow, TUnHide::NodeRows); }
     // Every stored row back but those a filter level keeps.
     virtual void UnHideRowsAll();
     // The rows of the latest filter level back in their places; rows
@@ -4642,10 +4646,23 @@ private:
     void MergeBack(const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd,
         int NewEnd);
     void HideRowsBySelection(bool Selected);
-    // UnHideRowsAll; FilterRowsToo: the filter levels' rows as well.
-    void PutStoredRowsBack(bool FilterRowsToo);
+    // UnHideRowsAll; FilterRowsToo: the filter levels' rows as well;
+    // ContractedToo: the rows contracted nodes keep as well (every node
+    // opens, or the grid goes).
+    void PutStoredRowsBack(bool FilterRowsToo, bool ContractedToo);
     void ExchangeColumnData(int ACol1, int ACol2);
-    void UnHideRowsOf(TRealRow First, TRealRow Last, bool NodeRowsOnly);
+    // Which stored rows of a range come back: the program's (a row inside
+    // a contracted node staying out with the node), a node's opening (the
+    // node's rows alone), or every row but a filter pass's (a cut takes
+    // whole spans).
+    enum class TUnHide { Program, NodeRows, Every };
+    void UnHideRowsOf(TRealRow First, TRealRow Last, TUnHide Which);
+    // The stored rows (first, last) inside the span of each contracted
+    // node in view.
+    std::vector<std::pair<int, int>> ContractedSpans();
+    // After rows came back in a suppressing grid: those inside a
+    // contracted node go to height 0 with it.
+    void SuppressInContracted(const std::vector<int>& RealRows);
     // While grouped, the place the grouped column comes back at (Gap) and
     // the column the headers keep their values in follow a change of
     // columns: Where maps a stored column's index before the change to its

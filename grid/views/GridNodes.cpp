@@ -461,7 +461,8 @@ void TGridDataViews::RestoreAllHiddenRows()
             Hidden.push_back(c);
     if (!Hidden.empty())
         G.UnHideColumnsAll();
-    G.UnHideRowsAll();
+    // The contracted nodes' rows too: every node opens after this.
+    G.PutStoredRowsBack(false, true);
     for (auto It = Hidden.rbegin(); It != Hidden.rend(); ++It)
         G.HideColumn(StoredColOf(*It));
 }

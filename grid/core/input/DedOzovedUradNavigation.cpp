@@ -134,6 +134,15 @@ bool TDedOzovedUrad::LockedForUser(TRealCol ACol, TDisplayRow ARow)
     return !Allow;
 }
 
+bool TDedOzovedUrad::OwnCellLocked(TRealCol ACol, TDisplayRow ARow)
+{
+    if (!GetReadOnly(ACol, ARow))
+        return false;
+    bool Allow = false;
+    DoCanEditCell(ACol, ARow, Allow);
+    return !Allow;
+}
+
 bool TDedOzovedUrad::IsCellEditable(TRealCol ACol, TDisplayRow ARow)
 {
     const TStoredCell Base = BaseCell(ACol, ARow);

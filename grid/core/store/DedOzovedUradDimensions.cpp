@@ -227,7 +227,7 @@ void TDedOzovedUrad::CutRowsWithNodes(int First, int Cut)
             if (auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
                 Item->GetIdx() >= From.Value && Item->GetIdx() <= To.Value)
                 Item->SetFilterItem(false);
-        UnHideRows(From, To);
+        UnHideRowsOf(From, To, TUnHide::Every);
     }
     DeleteRowsCore(ShownRowOf(First), DataRowEnd() - First);
 }

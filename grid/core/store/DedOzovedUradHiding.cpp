@@ -374,13 +374,7 @@ void TDedOzovedUrad::UnHideRowList()
     FFilterLevel = Level;
     // A row a contracted node covers stays stored, now as the node's: its
     // expansion brings it back.
-    std::vector<std::pair<int, int>> Closed;
-    if (HasNodes())
-        for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
-            if (IsNode(r) && FDataViews->GetNodeState(r) && FDataViews->GetNodeSpan(r) > 1) {
-                const int R = RealRowIndex(r).Value;
-                Closed.emplace_back(R + 1, R + FDataViews->GetNodeSpan(r) - 1);
-            }
+    const std::vector<std::pair<int, int>> Closed = ContractedSpans();
     std::vector<TGridItem*> Items;
     std::vector<int> Staying;
     for (int i = 0; i < NumHiddenRows(); ++i) {
@@ -488,23 +482,81 @@ void TDedOzovedUrad::HideRowsBySelection(bool Selected)
 
 void TDedOzovedUrad::UnHideRow(int RowIndex) { UnHideRows(StoredRowOf(RowIndex), StoredRowOf(RowIndex)); }
 
-void TDedOzovedUrad::UnHideRowsOf(TRealRow First, TRealRow Last, bool NodeRowsOnly)
+std::vector<std::pair<int, int>> TDedOzovedUrad::ContractedSpans()
+{
+    std::vector<std::pair<int, int>> Spans;
+    if (HasNodes())
+        for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
+            if (IsNode(r) && FDataViews->GetNodeState(r) && FDataViews->GetNodeSpan(r) > 1) {
+                const int R = RealRowIndex(r).Value;
+                Spans.emplace_back(R + 1, R + FDataViews->GetNodeSpan(r) - 1);
+            }
+    return Spans;
+}
+
+namespace {
+
+bool InAnySpan(const std::vector<std::pair<int, int>>& Spans, int Row)
+{
+    return std::any_of(
+        Spans.begin(), Spans.end(), [Row](const auto& Span) { return Row >= Span.first && Row <= Span.second; });
+}
+
+} // namespace
+
+// A suppressing grid keeps a contracted node's rows in view at height 0:
+// a row the program showed again there gets no height until the node
+// opens, which gives it the height it came back with.
+void TDedOzovedUrad::SuppressInContracted(const std::vector<int>& RealRows)
+{
+    if (FFilterType != ftSuppress || RealRows.empty())
+        return;
+    const std::vector<std::pair<int, int>> Closed = ContractedSpans();
+    if (Closed.empty())
+        return;
+    bool Any = false;
+    {
+        TBulkUpdate Update(*this);
+        for (int R : RealRows)
+            if (InAnySpan(Closed, R) && !HiddenRowItem(StoredRowOf(R)))
+                if (const int r = RealToDisplayRow(StoredRowOf(R)).Value; GetRowHeights(r) > 0) {
+                    FSuppressRowSizes.Set(StoredRowOf(R), GetRowHeights(r));
+                    StoreRowHeight(r, 0);
+                    Any = true;
+                }
+    }
+    if (Any)
+        RowHeightsChanged();
+}
+
+void TDedOzovedUrad::UnHideRowsOf(TRealRow First, TRealRow Last, TUnHide Which)
 {
     const int FromRow = First.Value, ToRow = Last.Value;
     TValueGuard Ccu(ccuCall, false);
     FreeHiddenRowLookup();
     if (ToRow < FromRow)
         return;
+    // A contracted node keeps the rows of its span: the program's showing
+    // a row there takes its own reason away and leaves the row to the node,
+    // whose opening brings it back. Shown now, it would stand in view
+    // inside the closed node.
+    const std::vector<std::pair<int, int>> Closed
+        = Which != TUnHide::Every && FFilterType == ftHide ? ContractedSpans() : std::vector<std::pair<int, int>>();
     // The rows a filter pass hid stay with the pass: it gives them back.
     std::vector<TGridItem*> Items;
     std::vector<int> Staying;
     for (int i = 0; i < NumHiddenRows(); ++i) {
         auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
-        if (Item->GetIdx() >= FromRow && Item->GetIdx() <= ToRow && !Item->GetFilterItem()
-            && (!NodeRowsOnly || Item->GetNodeItem()))
-            Items.push_back(Item);
-        else
+        const bool InRange = Item->GetIdx() >= FromRow && Item->GetIdx() <= ToRow && !Item->GetFilterItem();
+        if (InRange && InAnySpan(Closed, Item->GetIdx())) {
+            if (Which == TUnHide::Program)
+                Item->SetNodeItem(true);
             Staying.push_back(Item->GetIdx());
+        } else if (InRange && (Which != TUnHide::NodeRows || Item->GetNodeItem())) {
+            Items.push_back(Item);
+        } else {
+            Staying.push_back(Item->GetIdx());
+        }
     }
     if (Items.empty())
         return;
@@ -523,12 +575,17 @@ void TDedOzovedUrad::UnHideRowsOf(TRealRow First, TRealRow Last, bool NodeRowsOn
     }
     for (int i = 0; i < FControlList->Count(); ++i)
         if (TControlItem* Item = FControlList->GetControl(i);
-            Item->Row() >= StoredRowOf(FromRow) && Item->Row() <= StoredRowOf(ToRow))
+            Item->Row() >= StoredRowOf(FromRow) && Item->Row() <= StoredRowOf(ToRow) && !HiddenRowItem(Item->Row()))
             if (TControl* Control = Item->GetControl())
                 Control->SetVisible(true);
+    std::vector<int> Back;
+    if (Which != TUnHide::Every)
+        for (const TGridItem* Item : Items)
+            Back.push_back(Item->GetIdx());
     std::unordered_set<TGridItem*> Done(Items.begin(), Items.end());
     FGridItems->DeleteWhere([&](TCollectionItem* Item) { return Done.contains(static_cast<TGridItem*>(Item)); });
     FreeHiddenRowLookup();
+    SuppressInContracted(Back);
     RestoreAskedFixedRows();
     // Placing waited till every row was back, and runs now: a control of a
     // hidden column goes out of view again.
@@ -553,25 +610,33 @@ void TDedOzovedUrad::RestoreAskedFixedCols()
 // read in Idx order, as the runs of consecutive rows would put it back).
 // The rows a filter pass took out stay with the pass, as UnHideRows leaves
 // them and as a suppressing filter keeps its own: the filter is still on,
-// and switching it off or removing the pass gives them back.
-void TDedOzovedUrad::UnHideRowsAll() { PutStoredRowsBack(false); }
+// and switching it off or removing the pass gives them back. So do the
+// rows a contracted node keeps, with the node: its opening gives them
+// back, and a row the program hid there is the node's from now on.
+void TDedOzovedUrad::UnHideRowsAll() { PutStoredRowsBack(false, false); }
 
 // FilterRowsToo: every row, those of the filter levels too (the levels
 // then hold nothing), as the grid does before it frees its cells.
-void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo)
+void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo, bool ContractedToo)
 {
     if (NumHiddenRows() == 0)
         return;
     TValueGuard Ccu(ccuCall, false);
+    const std::vector<std::pair<int, int>> Closed
+        = !ContractedToo && FFilterType == ftHide ? ContractedSpans() : std::vector<std::pair<int, int>>();
     std::vector<TGridItem*> Items;
     std::vector<int> Staying;
     Items.reserve(std::size_t(NumHiddenRows()));
     for (int i = 0; i < NumHiddenRows(); ++i) {
         auto* Item = static_cast<TGridItem*>(FGridItems->GetItem(i));
-        if (FilterRowsToo || !Item->GetFilterItem())
-            Items.push_back(Item);
-        else
+        if (!FilterRowsToo && !Item->GetFilterItem() && InAnySpan(Closed, Item->GetIdx())) {
+            Item->SetNodeItem(true);
             Staying.push_back(Item->GetIdx());
+        } else if (FilterRowsToo || !Item->GetFilterItem()) {
+            Items.push_back(Item);
+        } else {
+            Staying.push_back(Item->GetIdx());
+        }
     }
     if (Items.empty())
         return;
@@ -583,10 +648,16 @@ void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo)
         GrowRowCount(int(Items.size()));
         MergeBack(Items, Places, 0, OldEnd, DataRowEnd());
     }
+    std::vector<int> Back;
+    if (!ContractedToo)
+        for (const TGridItem* Item : Items)
+            Back.push_back(Item->GetIdx());
     std::unordered_set<TGridItem*> Done(Items.begin(), Items.end());
     FGridItems->DeleteWhere([&](TCollectionItem* Item) { return Done.contains(static_cast<TGridItem*>(Item)); });
     FreeHiddenRowLookup();
-    // The controls of rows a pass still keeps stay out of view with them.
+    SuppressInContracted(Back);
+    // The controls of rows a pass or a node still keeps stay out of view
+    // with them.
     for (int i = 0; i < FControlList->Count(); ++i)
         if (TControlItem* Item = FControlList->GetControl(i); !HiddenRowItem(Item->Row()))
             if (TControl* Control = Item->GetControl())

@@ -589,7 +589,7 @@ TDedOzovedUrad::~TDedOzovedUrad()
     FClearTextOnly = false;
     FSaveHiddenCells = false;
     UnHideColumnsAll();
-    PutStoredRowsBack(true);
+    PutStoredRowsBack(true, true);
     // Counted with the rows back in view and by stored column (columns stay
     // hidden while the grid goes), so no stored line is cut off.
     int Rows = GetRowCount();

@@ -1551,6 +1551,9 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow
     ParseBinStream(Stream, S);
     S.KeepNodes = true;
     S.WholeLooks = true;
+    // Cells dropped land at the cell as a block, even every cell of a
+    // grid: a drop never clears or resizes the grid it lands on.
+    S.Head.SetFullGrid(false);
     // The cells a user drops: a read-only cell under them keeps its own.
     GridGuards::TValueGuard<bool> KeepLocked(FKeepLocked, true);
     PlaceStreamCells(TPoint(ACol.Value, ARow.Value), S, false, true);
@@ -1691,10 +1694,19 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 continue;
             const TRealCol Col = ShownCols ? DisplayToRealCol(ShownColOf(int(tc))) : StoredColOf(int(tc));
             const int c = Col.Value, r = InFooter ? GetRowCount() - 1 : int(tr);
+            // A cell of a merged area is judged by the area's base while the
+            // area stands, but the cell is written once the area has come
+            // apart, as its own: a flag of its own keeps it as well.
+            const bool InArea = InMergedArea(Col, ShownRowOf(r));
             if ((KeepReadOnly && !IsEditable(StoredColOf(c), ShownRowOf(r)))
-                || (FKeepLocked && LockedForUser(Col, ShownRowOf(r))))
+                || (FKeepLocked && LockedForUser(Col, ShownRowOf(r)))
+                || ((KeepReadOnly || FKeepLocked) && InArea && OwnCellLocked(Col, ShownRowOf(r))))
                 continue;
-            if (IsMergedCell(Col, ShownRowOf(r)))
+            // An area collapsed onto a contracted node's row reads as that
+            // row alone, but holds the rows out of view: it comes apart all
+            // the same, or they would show the cell placed when the node
+            // opens.
+            if (InArea)
                 SplitCells(Col, ShownRowOf(r));
             if (const TCellProperties* P = C.Prop ? C.Prop->GetCellProperties() : nullptr; !InFooter && P
                 && P->GetIsBaseCell() && (P->GetCellSpanX() > 0 || P->GetCellSpanY() > 0))

@@ -1660,3 +1660,163 @@ TEST_F(GridClipboard, APasteLandsAfterEditingWasSuspendedOnAReadOnlyCell)
     EXPECT_EQ(Grid->GetCellEx(0, 0), u"x");
     EXPECT_EQ(Grid->GetCellEx(1, 0), u"b");
 }
+
+namespace {
+
+// A grid whose first row holds the texts, from which that row goes in the
+// grid's own format (a row below it, so that the row is no whole grid).
+void OwnFormatSource(TDedOzovedUrad& W, const std::vector<String>& Texts)
+{
+    W.SetFixedRows(0);
+    W.SetFixedCols(0);
+    W.SetColCount(int(Texts.size()));
+    W.SetRowCount(2);
+    for (int c = 0; c < int(Texts.size()); ++c)
+        W.SetCellEx(c, 0, Texts[std::size_t(c)]);
+}
+
+// The roads by which cells in the grid's own format land at a shown cell
+// of G: each takes the row of texts as a source grid writes it.
+struct TOwnFormatRoad {
+    const char* Name;
+    std::function<void(TDedOzovedUrad&, const std::vector<String>&, int, int)> Put;
+};
+
+void OwnFormatStream(const std::vector<String>& Texts, TMemoryStream& M)
+{
+    TDedOzovedUrad W { nullptr };
+    OwnFormatSource(W, Texts);
+    W.SaveRectToBinStream(TRect(0, 0, int(Texts.size()) - 1, 0), M, false);
+    M.SetPosition(0);
+}
+
+const TOwnFormatRoad kOwnFormatRoads[] = {
+    { "a cell stream pasted",
+        [](TDedOzovedUrad& G, const std::vector<String>& Texts, int c, int r) {
+            TMemoryStream M;
+            OwnFormatStream(Texts, M);
+            int Cols = 0, Rows = 0;
+            G.PasteCellStream(c, r, M, Cols, Rows);
+        } },
+    { "the clipboard in the grid's own format",
+        [](TDedOzovedUrad& G, const std::vector<String>& Texts, int c, int r) {
+            TDedOzovedUrad W { nullptr };
+            OwnFormatSource(W, Texts);
+            W.GetNavigation()->SetAllowFmtClipboard(true);
+            W.SetSelection(Rect(0, 0, int(Texts.size()) - 1, 0));
+            W.CopySelectionToClipboard();
+            G.GetNavigation()->SetAllowFmtClipboard(true);
+            int Cols = 0, Rows = 0;
+            G.PasteFromClipboardFormats(c, r, Cols, Rows);
+            ASSERT_EQ(Cols, int(Texts.size()));
+        } },
+    { "a drop",
+        [](TDedOzovedUrad& G, const std::vector<String>& Texts, int c, int r) {
+            TMemoryStream M;
+            OwnFormatStream(Texts, M);
+            G.LoadAtPointFromBinStream(ShownColOf(c), ShownRowOf(r), M);
+        } },
+};
+
+// Cells put on the header row of a contracted node, where a merged area
+// down the node's rows reads as that one row: the cell pointed at takes
+// the cell, the area comes apart, and the rows out of view keep their own
+// texts when the node opens again, none of them taking what was put.
+TEST_F(GridClipboard, CellsPutOnAContractedNodesAreaLeaveItsRowsOutOfViewAsTheyWere)
+{
+    std::vector<TOwnFormatRoad> Roads(std::begin(kOwnFormatRoads), std::end(kOwnFormatRoads));
+    Roads.push_back({ "a load at a cell", [](TDedOzovedUrad& G, const std::vector<String>& Texts, int c, int r) {
+                         TMemoryStream M;
+                         OwnFormatStream(Texts, M);
+                         G.LoadAtPointFromBinStream(TPoint(c, r), M);
+                     } });
+    for (const TOwnFormatRoad& Road : Roads) {
+        SCOPED_TRACE(Road.Name);
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"a0", u"a1", u"a2" }, { u"h0", u"h1", u"h2" }, { u"b0", u"b1", u"b2" }, { u"c0", u"c1", u"c2" } });
+        H.SetFixedCols(1);
+        H.AddNode(1, 3);
+        H.MergeCells(1, 1, 1, 3);
+        H.ContractNode(1);
+        ASSERT_EQ(H.GetRowCount(), 2);
+        Road.Put(H, { u"Y" }, 1, 1);
+        EXPECT_EQ(H.GetCellEx(1, 1), u"Y");
+        H.ExpandNode(1);
+        ASSERT_EQ(H.GetRowCount(), 4);
+        EXPECT_FALSE(H.IsMergedCell(1, 1));
+        EXPECT_EQ(H.GetCellEx(1, 1), u"Y");
+        EXPECT_EQ(H.GetCellEx(1, 2), u"b1");
+        EXPECT_EQ(H.GetCellEx(1, 3), u"c1");
+        EXPECT_EQ(H.GetCellEx(2, 1), u"h2");
+    }
+}
+
+// A user's paste or drop that meets a covered cell read-only of its own
+// before any other cell of its area (the area's base, not read-only, lies
+// outside the block): the cell keeps its text, and the area, of which
+// nothing was written, stays whole. A covered cell that is not read-only
+// takes its cell and takes the area apart, the read-only one still keeping
+// its own text.
+TEST_F(GridClipboard, AReadOnlyCoveredCellKeepsItsTextUnderThePasteThatMeetsItFirst)
+{
+    for (const TOwnFormatRoad& Road : kOwnFormatRoads) {
+        SCOPED_TRACE(Road.Name);
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"a0", u"a1", u"a2", u"a3" }, { u"b0", u"b1", u"b2", u"b3" } });
+        H.MergeCells(1, 0, 2, 2);
+        H.SetReadOnly(2, 0, true);
+        ASSERT_FALSE(H.GetReadOnly(1, 0));
+        Road.Put(H, { u"p", u"q" }, 2, 0);
+        EXPECT_EQ(H.GetGridCell(2, 0), u"a2");
+        EXPECT_EQ(H.GetCellEx(3, 0), u"q");
+        EXPECT_TRUE(H.IsMergedCell(1, 0));
+        EXPECT_EQ(H.GetCellEx(1, 0), u"a1");
+
+        Road.Put(H, { u"r" }, 2, 1);
+        EXPECT_FALSE(H.IsMergedCell(1, 0));
+        EXPECT_EQ(H.GetCellEx(2, 1), u"r");
+        EXPECT_EQ(H.GetCellEx(2, 0), u"a2");
+        EXPECT_EQ(H.GetCellEx(1, 0), u"a1");
+    }
+}
+
+// Every data cell of a grid dragged in the grid's own format is a whole
+// grid in the stream; dropped at a cell, anywhere, it lands there as a
+// block: the grid it is dropped on keeps its size and every cell around
+// the block.
+TEST_F(GridClipboard, AWholeGridDroppedAtACellLandsThereAsABlock)
+{
+    for (const TPoint At : { TPoint(1, 2), TPoint(0, 0) }) {
+        SCOPED_TRACE(std::to_string(At.X) + "," + std::to_string(At.Y));
+        TDedOzovedUrad W { nullptr };
+        Prepare(W);
+        Fill(W, { { u"p", u"q" }, { u"r", u"s" } });
+        TMemoryStream M;
+        W.SaveRectToBinStream(TRect(0, 0, 1, 1), M, false);
+        M.SetPosition(0);
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"a0", u"a1", u"a2" }, { u"b0", u"b1", u"b2" }, { u"c0", u"c1", u"c2" }, { u"d0", u"d1", u"d2" } });
+        TTable Want;
+        for (int r = 0; r < 4; ++r) {
+            Want.emplace_back();
+            for (int c = 0; c < 3; ++c)
+                Want.back().push_back(H.GetCellEx(c, r));
+        }
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                Want[std::size_t(At.Y + r)][std::size_t(At.X + c)] = W.GetCellEx(c, r);
+        H.LoadAtPointFromBinStream(ShownColOf(At.X), ShownRowOf(At.Y), M);
+        if (H.GetRowCount() != 4 || H.GetColCount() != 3) {
+            ADD_FAILURE() << "the grid dropped on is " << H.GetColCount() << "x" << H.GetRowCount();
+            continue;
+        }
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(H.GetCellEx(c, r), Want[std::size_t(r)][std::size_t(c)]) << c << "," << r;
+    }
+}
+
+} // namespace

@@ -1398,3 +1398,81 @@ TEST_F(Nodes, ClearingTheBaseOfACollapsedAreaKeepsTheArea)
         G.SetFilterType(ftHide);
     }
 }
+
+// The program's hiding and a contracted node are two reasons for a row to
+// be out of view, and each member takes back only its own: a row the
+// program shows again inside a contracted node stays out until the node
+// opens, the node's rows stay with it through UnHideRowsAll, and a row the
+// program hid stays hidden when a node opens over it. r2 heads r3 to r5.
+TEST_F(Nodes, TheProgramsHidingAndAContractedNodeEachKeepTheirOwnRows)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Before; // before the node contracts
+        std::function<void(TDedOzovedUrad&)> While;  // while it is contracted
+        TTexts Contracted, Expanded;
+    } Cases[] = {
+        { "UnHideRow inside the node", [](TDedOzovedUrad& g) { g.HideRow(4); },
+            [](TDedOzovedUrad& g) { g.UnHideRow(4); }, { u"r1", u"r2", u"r6" },
+            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "UnHideRows over the node's rows and one after", [](TDedOzovedUrad& g) { g.HideRows(4, 6); },
+            [](TDedOzovedUrad& g) { g.UnHideRows(4, 6); }, { u"r1", u"r2", u"r6" },
+            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "UnHideRowsAll with a row hidden inside and one outside",
+            [](TDedOzovedUrad& g) {
+                g.HideRow(4);
+                g.HideRow(6);
+            },
+            [](TDedOzovedUrad& g) { g.UnHideRowsAll(); }, { u"r1", u"r2", u"r6" },
+            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "UnHideRowsAll with nothing the program hid", [](TDedOzovedUrad&) {},
+            [](TDedOzovedUrad& g) { g.UnHideRowsAll(); }, { u"r1", u"r2", u"r6" },
+            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" } },
+        { "HideRow of a row after the node", [](TDedOzovedUrad&) {}, [](TDedOzovedUrad& g) { g.HideRow(6); },
+            { u"r1", u"r2" }, { u"r1", u"r2", u"r3", u"r4", u"r5" } },
+        { "HideRowsEx of rows after the node", [](TDedOzovedUrad&) {},
+            [](TDedOzovedUrad& g) { g.HideRowsEx(1, 1); }, { u"r2", u"r6" },
+            { u"r2", u"r3", u"r4", u"r5", u"r6" } },
+    };
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Type == ftHide ? ", hiding" : ", suppressing"));
+            SetUp();
+            G.SetFilterType(Type);
+            G.AddNode(2, 4);
+            C.Before(G);
+            G.ContractNode(2);
+            C.While(G);
+            EXPECT_EQ(Shown(), C.Contracted);
+            EXPECT_TRUE(G.GetNodeState(G.DisplRowIndex(StoredRowOf(2))));
+            G.ExpandNode(2);
+            EXPECT_EQ(Shown(), C.Expanded);
+            G.ContractNode(2);
+            EXPECT_EQ(Shown(), C.Contracted);
+            G.RemoveAllNodes();
+            G.UnHideRowsAll();
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            G.SetFilterType(ftHide);
+        }
+}
+
+// In a suppressing grid a contracted node's rows stay in view at height 0:
+// one the program hides there stays hidden when the node opens, and shown
+// again while the node is contracted it stays without height.
+TEST_F(Nodes, ARowTheProgramHidInsideASuppressedNodeStaysOutWhenItOpens)
+{
+    G.SetFilterType(ftSuppress);
+    G.AddNode(2, 4);
+    G.ContractNode(2);
+    G.HideRow(4);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r6" }));
+    G.ExpandNode(2);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r5", u"r6" }));
+    G.ContractNode(2);
+    G.UnHideRow(4);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r6" }));
+    G.ExpandNode(2);
+    EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+    G.RemoveAllNodes();
+    G.SetFilterType(ftHide);
+}

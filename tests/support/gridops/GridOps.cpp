@@ -1506,20 +1506,18 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
 
 std::string TPlay::HideRow(const TStep& S, bool Hide)
 {
-    // A row of a contracted node that the program hid too is out of view
-    // for both: the store keeps one reason, and UnHideRow would show it
-    // inside the closed node. A node row the program hides would leave its
-    // rows in view without it, where the node walks (contracting, grouping
-    // and sub-grouping back) do not find it. Neither is played.
-    // Nor is hiding while a node is contracted: the rows it keeps and the
-    // rows the program hides are one store, told apart only by the spans
-    // of the contracted nodes in view.
-    if (Hide && AnyClosed())
-        return {};
+    // The program hides and shows rows whatever nodes are contracted, and
+    // each reason keeps its own rows: a row of a contracted node the
+    // program hid (in a suppressing grid, one it hides while the node
+    // keeps it at height 0) stays hidden when the node opens, and shown
+    // again while the node is contracted it stays out with the node.
+    // A node row the program hides would leave its rows in view without
+    // it, where the node walks (contracting, grouping and sub-grouping
+    // back) do not find it: not played.
     std::vector<int> Candidates;
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
-        if (Hide ? M.Shown(Row) && Row.Span == 0 : Row.Hidden && !Row.InClosed)
+        if (Hide ? M.Shown(Row) && Row.Span == 0 : Row.Hidden)
             Candidates.push_back(i);
     }
     if (Candidates.empty() || (Hide && Shown() < 2))
@@ -1539,12 +1537,11 @@ std::string TPlay::HideRow(const TStep& S, bool Hide)
 }
 
 // Every row the program hid comes back; the rows a filter pass took out
-// stay with the pass. (No closed node holds rows then: UnHideRowsAll would
-// take theirs too.)
+// stay with the pass, and those a contracted node keeps with the node (a
+// row the program hid there among them: the node's opening shows it).
 std::string TPlay::UnHideAll()
 {
-    if (std::none_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; })
-        || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Closed; }))
+    if (std::none_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Hidden; }))
         return {};
     for (TModelRow& Row : M.Rows)
         Row.Hidden = false;
@@ -3774,9 +3771,6 @@ void TPlay::HideAsLevel(const std::vector<int>& Rows)
 // them back.
 std::string TPlay::HideRows(const TStep& S)
 {
-    // Hiding while a node is contracted: see HideRow.
-    if (S.B % 3 != 2 && AnyClosed())
-        return {};
     switch (S.B % 3) {
     case 0: {
         const int n = 1 + S.C % 3;
@@ -6331,12 +6325,9 @@ std::string TPlay::HideRowsEx(const TStep& S)
     const int n = 1 + S.C % 4;
     std::vector<int> Starts;
     // With nodes, as HideRow: no node row is hidden (its rows would stay in
-    // view without it, where the node walks do not find it), nor is any row
-    // while a node is contracted (its rows and the program's share one
-    // store, told apart only by the spans of the contracted nodes in view).
+    // view without it, where the node walks do not find it); contracted
+    // nodes keep their own rows, the program's hiding its own.
     if (S.B % 3 != 2) {
-        if (AnyClosed())
-            return {};
         for (int i = 0; i < int(M.Rows.size()); ++i)
             if (M.Shown(M.Rows[std::size_t(i)]))
                 Starts.push_back(i);
@@ -6364,8 +6355,9 @@ std::string TPlay::HideRowsEx(const TStep& S)
         G->HideRowsEx(Stored(i), Stored(i + n - 1));
         return "HideRowsEx(" + std::to_string(Stored(i)) + ", " + std::to_string(Stored(i + n - 1)) + ")";
     }
-    // Runs of rows the program hid, out of view for nothing else.
-    auto Only = [](const TModelRow& R) { return R.Hidden && R.Pass < 0 && !R.InClosed; };
+    // Runs of rows the program hid, out of view for no filter pass (those
+    // of a contracted node stay out with it).
+    auto Only = [](const TModelRow& R) { return R.Hidden && R.Pass < 0; };
     for (int i = 0; i < int(M.Rows.size()); ++i)
         if (Only(M.Rows[std::size_t(i)]))
             Starts.push_back(i);
