@@ -4608,6 +4608,9 @@ private:
     void ExchangeRowFlags(int ARow1, int ARow2, TRealRow Real1, TRealRow Real2);
     void ExchangeRowControls(TRealRow Real1, TRealRow Real2);
     void RotateRowSelectFlags(int First, int Middle, int Last);
+    // The row-select flags move to the other store's index of each row
+    // (stored row when ToStored, shown row otherwise) before the switch.
+    void RekeyRowSelectFlags(bool ToStored);
     std::vector<TRealRow> RealRowsOf(const std::vector<int>& Rows);
     // NewRows: stored rows from the insertion point on move down (flags,
     // hidden rows); false for rows that come back from the store or move.

@@ -265,6 +265,33 @@ TDisplayRow TDedOzovedUrad::ShownRowOfSelection(TSelRow ARow)
     return FMouseActions->GetRowSelectPersistent() ? RealToDisplayRow(KeptStoredRow(ARow)) : KeptShownRow(ARow);
 }
 
+// The same rows stay selected, in the order they were selected, whichever
+// store keeps them: left at their indexes, the flags would name other rows
+// wherever shown and stored rows differ. A row out of view has no shown
+// index and its flag goes: it comes back unselected, as a row hidden while
+// the flags are kept by shown row does.
+void TDedOzovedUrad::RekeyRowSelectFlags(bool ToStored)
+{
+    const int Shown = GetRowCount(), All = TotalRowCount();
+    auto NewIndex = [&](TSelRow Row) {
+        const int r = Row.Value;
+        if (r < 0)
+            return SelectionRowOf(-1);
+        if (ToStored)
+            return SelectionRowOf(r < Shown ? RealRowIndex(ShownRowOf(r)).Value : -1);
+        if (r >= All || HiddenRowItem(StoredRowOf(r)))
+            return SelectionRowOf(-1);
+        return SelectionRowOf(RealToDisplayRow(StoredRowOf(r)).Value);
+    };
+    const std::vector<TSelRow> Was = FRowSelect.IndexesOf(true);
+    FRowSelect.Clear();
+    for (const TSelRow r : Was)
+        if (const TSelRow n = NewIndex(r); n.Value >= 0)
+            FRowSelect.Set(n, true);
+    FSelectedRowList.Remap(NewIndex);
+    Invalidate();
+}
+
 std::vector<TSelRow> TDedOzovedUrad::SelRowsOf(const std::vector<int>& Rows)
 {
     std::vector<TSelRow> Flags;

@@ -8,7 +8,8 @@
 
 QT_PUBLISHED(TNavigation, VUZ_NAVIGATION_PLAIN(VUZ_PUBLISH) QT_PROP(AdvanceDirection), QT_PROP(AdvanceInsert),
     QT_PROP(AdvanceAuto))
-QT_PUBLISHED(TMouseActions, VUZ_MOUSEACTIONS_PLAIN(VUZ_PUBLISH) QT_PROP(WheelAction), QT_PROP(HotmailRowSelect),
+QT_PUBLISHED(TMouseActions, VUZ_MOUSEACTIONS_PLAIN_A(VUZ_PUBLISH) QT_PROP(RowSelectPersistent),
+    VUZ_MOUSEACTIONS_PLAIN_B(VUZ_PUBLISH) QT_PROP(WheelAction), QT_PROP(HotmailRowSelect),
     QT_PROP(EditOnDblClickOnly), QT_PROP(DisjunctRowSelect), QT_PROP(DisjunctColSelect), QT_PROP(DisjunctCellSelect),
     QT_PROP(FixedComboValues))
 QT_PUBLISHED(TSearchFooter, QT_PROP(AlwaysHighLight), QT_PROP(AutoSearch), QT_PROP_T(Color, u"TColor"),
@@ -96,6 +97,15 @@ void TMouseActions::SetHotmailRowSelect(bool v)
         OnInvalidate(this);
 }
 
+void TMouseActions::SetRowSelectPersistent(bool v)
+{
+    if (v == FRowSelectPersistent)
+        return;
+    if (OnRowSelectStoreChanging)
+        OnRowSelectStoreChanging(this, v);
+    FRowSelectPersistent = v;
+}
+
 void TMouseActions::SetEditOnDblClickOnly(bool v)
 {
     FEditOnDblClickOnly = v;
@@ -146,6 +156,9 @@ void TMouseActions::Assign(TPersistent* Source)
     const bool keepSizeFixedRow = FSizeFixedRow;
     VUZ_MOUSEACTIONS_PLAIN(VUZ_COPY)
     FSizeFixedRow = keepSizeFixedRow;
+    // The only field whose copy is heard: the grid's row-select flags must
+    // move to the other store's indexes, or they would name other rows.
+    SetRowSelectPersistent(s->FRowSelectPersistent);
     FWheelAction = s->FWheelAction;
     FDisjunctRowSelect = s->FDisjunctRowSelect;
     FDisjunctColSelect = s->FDisjunctColSelect;

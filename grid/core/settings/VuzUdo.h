@@ -3,7 +3,8 @@
 // mouse (TMouseActions), the search footer (TSearchFooter), row banding
 // (TBands), synchronised grids (TSyncGrid) and the focus frame
 // (TFocusHelper). Each is a persistent sub-object of the grid; Assign copies
-// fields directly (no setter runs, nothing is notified).
+// fields directly (no setter runs, nothing is notified), but for
+// TMouseActions' RowSelectPersistent, whose change the grid must hear.
 //
 // Plain properties are listed once in the X-macro tables below
 // (type, name, initial value); the table gives the field F<name>, its
@@ -110,7 +111,10 @@ private:
     bool FAdvanceAuto { false };
 };
 
-#define VUZ_MOUSEACTIONS_PLAIN(X)                                                      \
+// RowSelectPersistent, written out between the two halves, keeps its place
+// in the published order.
+#define VUZ_MOUSEACTIONS_PLAIN(X) VUZ_MOUSEACTIONS_PLAIN_A(X) VUZ_MOUSEACTIONS_PLAIN_B(X)
+#define VUZ_MOUSEACTIONS_PLAIN_A(X)                                                    \
     X(bool, AllColumnSize, false) X(bool, AllRowSize, false) X(bool, AllSelect, false) \
     X(bool, AutoFocus, false) X(bool, CaretPositioning, false) X(bool, CheckAllCheck, false) \
     X(bool, ColSelect, false) X(bool, DirectComboClose, false) X(bool, DirectComboDrop, false) \
@@ -120,7 +124,8 @@ private:
     X(bool, NoAutoRangeScroll, false) X(bool, NodeAllExpandContract, false)            \
     X(bool, NoScrollOnPartialRow, false) X(bool, NoScrollOnPartialCol, false)          \
     X(bool, PreciseCheckBoxCheck, false) X(bool, RangeSelectAndEdit, false)            \
-    X(bool, RowSelect, false) X(bool, RowSelectPersistent, false)                      \
+    X(bool, RowSelect, false)
+#define VUZ_MOUSEACTIONS_PLAIN_B(X)                                                    \
     X(bool, SelectOnRightClick, false) X(bool, SelectOnRightClickNewSelectionOnly, false) \
     X(bool, SizeFixedCol, false) X(bool, SizeFixedRow, false)                          \
     X(bool, ToggleNodeOnDblClick, false) X(bool, TouchScroll, false)                   \
@@ -152,6 +157,12 @@ public:
     void SetDisjunctColSelect(bool v);
     bool GetDisjunctCellSelect() const { return FDisjunctCellSelect; }
     void SetDisjunctCellSelect(bool v);
+    // The disjunct row-select flags are kept by stored row while True, by
+    // shown row while False; OnRowSelectStoreChanging hears a change before
+    // it takes effect, so that the flags can move to the other store's
+    // indexes of the same rows.
+    bool GetRowSelectPersistent() const { return FRowSelectPersistent; }
+    void SetRowSelectPersistent(bool v);
     bool GetDisjunctRowSelectDirect() const { return FDisjunctRowSelect; }
     void SetDisjunctRowSelectDirect(bool v) { FDisjunctRowSelect = v; }
     TStrings* GetFixedComboValues() const { return FFixedComboValues.get(); }
@@ -165,6 +176,7 @@ public:
     TNotifyEvent OnInvalidate;
     TIsDesigningEvent OnIsDesigning;
     TNotifyEvent OnDisableEdit;
+    std::function<void(TObject* Sender, bool Persistent)> OnRowSelectStoreChanging;
 
 private:
     bool IsDesigning();
@@ -172,6 +184,7 @@ private:
     TWheelAction FWheelAction { waMoveSelection };
     bool FHotmailRowSelect { false };
     bool FEditOnDblClickOnly { false };
+    bool FRowSelectPersistent { false };
     bool FDisjunctRowSelect { false };
     bool FDisjunctColSelect { false };
     bool FDisjunctCellSelect { false };

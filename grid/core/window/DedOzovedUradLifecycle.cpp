@@ -180,6 +180,7 @@ void TDedOzovedUrad::CreateSettingsObjects()
     FMouseActions->OnChange = [this](TObject*) { Invalidate(); };
     FMouseActions->OnInvalidate = [this](TObject*) { Invalidate(); };
     FMouseActions->OnIsDesigning = [this](TObject*, bool& Designing) { Designing = IsDesigning(); };
+    FMouseActions->OnRowSelectStoreChanging = [this](TObject*, bool Persistent) { RekeyRowSelectFlags(Persistent); };
     FGrouping = std::make_unique<TGrouping>();
 }
 

@@ -344,3 +344,59 @@ TEST_F(SelGrid, ARunPastTheLastRowLeavesHiddenRowsAlone)
     EXPECT_TRUE(Grid.GetRowSelect(8));
     EXPECT_TRUE(Grid.GetRowSelect(9));
 }
+
+// A program switching where the flags are kept (by shown row or by stored
+// row) keeps the same rows selected, in the order they were selected: the
+// flags are moved to the other store's index of each row. A row out of view
+// when the flags go to the store by shown row has no index there and comes
+// back unselected, as a row hidden under that store does.
+TEST_F(SelGrid, SwitchingTheStoreKeepsTheSameRowsSelected)
+{
+    Grid.SetFixedRows(1);
+    Grid.SetFixedCols(1);
+    Grid.HideRows(2, 3); // shown row 2 is stored row 4
+    // Set alone, or copied with the other mouse settings.
+    const struct {
+        const char* Name;
+        void (*Switch)(TDedOzovedUrad&, bool);
+    } Ways[] = {
+        { "set", [](TDedOzovedUrad& G, bool On) { G.GetMouseActions()->SetRowSelectPersistent(On); } },
+        { "assigned",
+            [](TDedOzovedUrad& G, bool On) {
+                TMouseActions Other;
+                Other.Assign(G.GetMouseActions());
+                Other.SetRowSelectPersistent(On);
+                G.GetMouseActions()->Assign(&Other);
+            } },
+    };
+    for (const bool StartPersistent : { false, true }) {
+        for (const auto& Way : Ways) {
+            SCOPED_TRACE(std::string(StartPersistent ? "by stored row first, " : "by shown row first, ") + Way.Name);
+            Grid.ResetRowSelectList();
+            Grid.GetMouseActions()->SetRowSelectPersistent(StartPersistent);
+            Grid.UnSelectRows(1, Grid.GetRowCount() - 1);
+            Grid.SelectRows(5, 1); // stored row 7
+            Grid.SelectRows(2, 1); // stored row 4
+            for (const bool Persistent : { !StartPersistent, StartPersistent }) {
+                Way.Switch(Grid, Persistent);
+                ASSERT_EQ(Grid.GetMouseActions()->GetRowSelectPersistent(), Persistent);
+                for (int r = 1; r < Grid.GetRowCount(); ++r)
+                    EXPECT_EQ(Grid.IsSelected(1, r), r == 2 || r == 5) << "shown row " << r;
+                ASSERT_EQ(Grid.GetSelectedRowCount(), 2);
+                EXPECT_EQ(Grid.GetSelectedRow(0), Persistent ? 7 : 5);
+                EXPECT_EQ(Grid.GetSelectedRow(1), Persistent ? 4 : 2);
+            }
+        }
+    }
+
+    // Kept by stored row, a hidden row keeps its flag; the store by shown
+    // row has no place for it, and it comes back unselected.
+    Grid.ResetRowSelectList();
+    Grid.SetRowSelect(3, true);
+    Grid.SetRowSelect(4, true);
+    Grid.GetMouseActions()->SetRowSelectPersistent(false);
+    EXPECT_EQ(Grid.GetSelectedRowCount(), 1);
+    Grid.UnHideRows(2, 3);
+    for (int r = 1; r < Grid.GetRowCount(); ++r)
+        EXPECT_EQ(Grid.IsSelected(1, r), r == 4) << "row " << r;
+}

@@ -28,6 +28,7 @@ TEST(BehaviourSettings, InitialValues)
         { &mouse, u"AllColumnSize", 0 }, { &mouse, u"TouchScroll", 0 }, { &mouse, u"PreciseNodeClick", 1 },
         { &mouse, u"AutoSizeColOnDblClick", 1 }, { &mouse, u"WheelIncrement", 0 },
         { &mouse, u"FixedRowsEditor", fceEdit }, { &mouse, u"WheelActive", waFocus },
+        { &mouse, u"RowSelectPersistent", 0 },
         { &footer, u"AutoSearch", 1 }, { &footer, u"Color", 0xFFFFFF }, { &footer, u"ColorTo", std::int64_t(0xFF00000F) },
         { &footer, u"SearchColumn", -1 }, { &footer, u"SearchErrorColor", 0x0000FF },
         { &footer, u"SearchColor", std::int64_t(0xFF000005) }, { &footer, u"SearchTextColor", std::int64_t(0xFF000008) },
@@ -165,13 +166,20 @@ TEST(BehaviourSettings, AssignCopiesAllButTheExcludedFields)
     mouseSrc.SetHotmailRowSelect(true);
     mouseSrc.SetSizeFixedRow(true);
     mouseSrc.SetSizeFixedCol(true);
+    mouseSrc.SetRowSelectPersistent(true);
     mouseSrc.GetFixedComboValues()->Add(u"a");
+    // The one copy heard: the grid moves its row-select flags.
+    bool Heard = false;
+    mouse.OnRowSelectStoreChanging
+        = [&](TObject*, bool Persistent) { Heard = Persistent && !mouse.GetRowSelectPersistent(); };
     mouse.Assign(&mouseSrc);
+    EXPECT_TRUE(Heard);
     struct TCase { const char* Name; bool Got, Expected; };
     const TCase mouseCases[] = {
         { "DirectEdit", mouse.GetDirectEdit(), true },
         { "DisjunctRowSelect", mouse.GetDisjunctRowSelect(), true },
         { "SizeFixedCol", mouse.GetSizeFixedCol(), true },
+        { "RowSelectPersistent", mouse.GetRowSelectPersistent(), true },
         { "EditOnDblClickOnly", mouse.GetEditOnDblClickOnly(), false },
         { "HotmailRowSelect", mouse.GetHotmailRowSelect(), false },
         { "SizeFixedRow", mouse.GetSizeFixedRow(), false },

@@ -3903,12 +3903,16 @@ std::string TPlay::Setting(const TStep& S)
 {
     switch (S.A % 4) {
     case 0:
-        // The flags change hands only when there are none and every row
-        // is in view (shown and stored rows then agree).
-        if (!M.Disjunct || M.AnyHiddenRow()
-            || std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Selected; }))
-            return {};
+        // The flags move to the other store and the same rows stay
+        // selected; the store by shown row has no place for a row out of
+        // view, which comes back unselected.
         M.Persistent = !M.Persistent;
+        if (!M.Persistent)
+            for (TModelRow& Row : M.Rows)
+                if (!M.Shown(Row)) {
+                    Row.Selected = false;
+                    Row.SelUnknown = false;
+                }
         G->GetMouseActions()->SetRowSelectPersistent(M.Persistent);
         return std::string("RowSelectPersistent := ") + (M.Persistent ? "true" : "false");
     case 1:
