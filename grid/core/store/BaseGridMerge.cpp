@@ -312,10 +312,13 @@ void TBaseGrid::SplitCells(int ACol, int ARow)
     const TDisplayRow r = ShownRowOf(ARow);
     const TCellProperties* p = GetCellProperties(c, r);
     const TStoredArea A = WholeArea(StoredAreaOf(c, RealRowIndex(r), p));
-    if (p->GetIsBaseCell() && A.SpanX == 0 && A.SpanY == 0)
+    if (p->GetIsBaseCell() && A.SpanX == 0 && A.SpanY == 0) {
+        // Nothing is merged here: the count of areas, which the repaints ask
+        // whether any area may stand, stays as it is.
         WriteArea(A, true);
-    else
-        SplitStoredArea(A);
+        return;
+    }
+    SplitStoredArea(A);
     --FMergeCount;
 }
 
