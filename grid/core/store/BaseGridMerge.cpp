@@ -125,6 +125,15 @@ bool TBaseGrid::AreaCollapsed(TRealCol ACol, TDisplayRow ARow) const
     return WholeArea(A).SpanY > A.SpanY;
 }
 
+TDisplayRow TBaseGrid::WholeAreaLastRow(TRealCol ACol, TDisplayRow ARow) const
+{
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    if (!InAnyArea(p))
+        return ARow;
+    const TStoredArea A = WholeArea(StoredAreaOf(ACol, Self().RealRowIndex(ARow), p));
+    return std::max(ARow, Self().DisplRowIndex(A.Bottom() + 1) - 1);
+}
+
 TPoint TBaseGrid::CellSpan(TRealCol ACol, TDisplayRow ARow) const
 {
     const TCellProperties* p = PropertiesAt(ACol, ARow);
