@@ -429,6 +429,33 @@ TEST_F(GridClipboard, RowsOfAnAreaOnAContractedNodeRowTravelAsTheyShow)
     }
 }
 
+// A contracted node's row marks the properties its cells have (for the
+// areas on it); a cell in no area with nothing else of its own carries no
+// looks in the grid's own format, open or contracted: the cell it lands on
+// keeps its own.
+TEST_F(GridClipboard, ACellOfAContractedNodeRowCarriesNoLooksItHasNot)
+{
+    for (const bool Contract : { false, true }) {
+        SCOPED_TRACE(Contract ? "contracted" : "open");
+        Fill(G, { { u"", u"a1", u"a2" }, { u"", u"b1", u"b2" }, { u"", u"c1", u"c2" }, { u"", u"d1", u"d2" } });
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        G.GetCellProperties(2, 1); // properties as a new cell gets them
+        G.GetCellProperties(2, 3)->SetAlignment(taCenter);
+        G.AddNode(1, 2); // b over c
+        if (Contract)
+            G.ContractNode(1);
+        const int Last = G.GetRowCount() - 1;
+        ASSERT_EQ(G.GetCellEx(1, Last), u"d1");
+        Select(G, 1, 1, 2, 1);
+        G.CopySelectionToClipboard();
+        G.FocusCell(1, Last);
+        G.PasteSelectionFromClipboard();
+        EXPECT_EQ(G.GetCellEx(2, Last), u"b2");
+        EXPECT_EQ(G.GetCellProperties(2, Last)->GetAlignment(), taCenter);
+        G.RemoveAllNodes();
+    }
+}
+
 // Selected columns with the grid's own format on: a copy and a cut put
 // exactly those columns on the clipboard, as text and in the grid's own
 // format, side by side, and a cut empties exactly them.
