@@ -399,6 +399,17 @@ struct TModel {
     // Once the node opens, an area merged while it was contracted is as
     // any other: it collapses at the next contraction.
     void ForgetMadeClosed();
+
+    // Nodes a program nests: a row's level, the node spans that hold it
+    // (its own included), as the grid indents the glyph of a node row.
+    int NodeLevel(int i) const
+    {
+        int L = 0;
+        for (int k = 0; k <= i && k < int(Rows.size()); ++k)
+            if (Rows[std::size_t(k)].Span > 0 && k + Rows[std::size_t(k)].Span > i)
+                ++L;
+        return L;
+    }
 };
 
 } // namespace gridops
