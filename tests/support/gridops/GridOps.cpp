@@ -5772,6 +5772,11 @@ std::string TPlay::Nodes(const TStep& S)
     if (Nodes.empty())
         return {};
     const int i = Nodes[std::size_t(S.B) % Nodes.size()];
+    // RemoveNode expands the node first: a contracted one shows its whole
+    // span, the nodes inside it open.
+    if (M.Rows[std::size_t(i)].Closed)
+        for (int k = i + 1; k < i + M.Rows[std::size_t(i)].Span && k < int(M.Rows.size()); ++k)
+            M.Rows[std::size_t(k)].Closed = false;
     M.Rows[std::size_t(i)].Span = 0;
     M.Rows[std::size_t(i)].Closed = false;
     M.UpdateClosed();
