@@ -235,6 +235,24 @@ void TGridDataViews::AddNode(TRealRow Real, int Span)
         return;
     // A span reaching past the last row covers the rows there are.
     Span = std::min(Span, G.TotalRowCount() - ARow);
+    // Nodes nest, and contracting one hides its span's stored rows: a span
+    // crossing another's end would take part of a node out of view and
+    // leave the rest showing. The new node ends where the innermost node
+    // around it ends (the nearest node above whose span holds the row; a
+    // row of level 0 has none), and takes whole every node it takes in.
+    int End = ARow + Span;
+    if (FNumNodes > 0) {
+        if (LevelOf(r) > 0)
+            for (int N = ARow - 1; N >= 0; --N)
+                if (const TCellNodeData* Outer = NodeAtStored(N); Outer && Outer->Span > 0 && N + Outer->Span > ARow) {
+                    End = std::min(End, N + Outer->Span);
+                    break;
+                }
+        for (int N = ARow + 1; N < End; ++N)
+            if (const TCellNodeData* Inner = NodeAtStored(N); Inner && Inner->Span > 0)
+                End = std::max(End, N + Inner->Span);
+        Span = End - ARow;
+    }
     TCellGraphic* Node = G.CreateCellGraphic(StoredColOf(NodeColumn()), ShownRowOf(r));
     Node->SetNode({ ARow, false, Span, 0 });
     // Grouping keeps the grouped column here.

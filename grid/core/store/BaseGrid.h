@@ -445,6 +445,9 @@ public:
     bool AreaHoldsRows(TRealCol ACol, TDisplayRow ARow) const;
     // Whether the cell's area reads as fewer rows than it holds.
     bool AreaCollapsed(TRealCol ACol, TDisplayRow ARow) const;
+    // The last row in view of the cell's area read whole, collapsed or not
+    // (the row itself for a cell in no area).
+    TDisplayRow WholeAreaLastRow(TRealCol ACol, TDisplayRow ARow) const;
     GRID_PUBLIC_INT bool IsXMergedCell(int ACol, int ARow) const
     {
         return IsXMergedCell(StoredColOf(ACol), ShownRowOf(ARow));

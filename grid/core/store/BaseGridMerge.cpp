@@ -125,6 +125,15 @@ bool TBaseGrid::AreaCollapsed(TRealCol ACol, TDisplayRow ARow) const
     return WholeArea(A).SpanY > A.SpanY;
 }
 
+TDisplayRow TBaseGrid::WholeAreaLastRow(TRealCol ACol, TDisplayRow ARow) const
+{
+    const TCellProperties* p = PropertiesAt(ACol, ARow);
+    if (!InAnyArea(p))
+        return ARow;
+    const TStoredArea A = WholeArea(StoredAreaOf(ACol, Self().RealRowIndex(ARow), p));
+    return std::max(ARow, Self().DisplRowIndex(A.Bottom() + 1) - 1);
+}
+
 TPoint TBaseGrid::CellSpan(TRealCol ACol, TDisplayRow ARow) const
 {
     const TCellProperties* p = PropertiesAt(ACol, ARow);
@@ -312,10 +321,13 @@ void TBaseGrid::SplitCells(int ACol, int ARow)
     const TDisplayRow r = ShownRowOf(ARow);
     const TCellProperties* p = GetCellProperties(c, r);
     const TStoredArea A = WholeArea(StoredAreaOf(c, RealRowIndex(r), p));
-    if (p->GetIsBaseCell() && A.SpanX == 0 && A.SpanY == 0)
+    if (p->GetIsBaseCell() && A.SpanX == 0 && A.SpanY == 0) {
+        // Nothing is merged here: the count of areas, which the repaints ask
+        // whether any area may stand, stays as it is.
         WriteArea(A, true);
-    else
-        SplitStoredArea(A);
+        return;
+    }
+    SplitStoredArea(A);
     --FMergeCount;
 }
 

@@ -468,7 +468,10 @@ bool TDedOzovedUrad::HoldsOnlyDefaults(TRealCol Col, TDisplayRow Row, const TCel
 {
     if (!Streamed && (p.GetCalcObject() || p.GetCalcType() != acNONE || p.GetMergeCollaps()))
         return false;
-    if (p.GetGraphicObject() || p.GetCellObject() || p.GetControl() || IsMergedCell(Col, Row))
+    // A contracted node row marks every cell of it that has properties; the
+    // mark tells something only of a cell in an area (which it collapses).
+    if (p.GetGraphicObject() || p.GetCellObject() || p.GetControl() || (p.GetMergeCollaps() && InMergedArea(Col, Row))
+        || IsMergedCell(Col, Row))
         return false;
     const std::unique_ptr<TCellProperties> Fresh = NewCellLooks(Col, Row);
     auto Unset = [](TColor v, TColor Default) { return v == clNone || v == Default; };

@@ -1032,7 +1032,13 @@ void TDedOzovedUrad::WriteBinStream(
         P.SetCellSpanY(-1);
         if (!IsMergedCell(RC, ShownRowOf(r)))
             return;
-        const TGridRect Area = FullCell(RC, ShownRowOf(r));
+        TGridRect Area = FullCell(RC, ShownRowOf(r));
+        // An area on a contracted node's row reads as that row alone, while
+        // its covered cells in the rows below still show its text: the
+        // stream holds it whole, each covered cell with its own text, as it
+        // reads once the node opens.
+        if (AreaCollapsed(RC, ShownRowOf(r)))
+            Area.Bottom = std::max(Area.Bottom, WholeAreaLastRow(RC, ShownRowOf(r)).Value);
         int ColFrom, ColTo;
         if (SaveHidden) {
             ColFrom = StoredBaseOf(RC, RealRowIndex(ShownRowOf(r))).Col.Value;

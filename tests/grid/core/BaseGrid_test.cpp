@@ -264,9 +264,31 @@ TEST(BaseGridMerge, SplittingAndDegenerateMerges)
             EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
     EXPECT_EQ(g.BaseCell(3, 4), TPoint(3, 4));
 
-    g.SplitCells(7, 7); // an unmerged cell: only the count moves
-    EXPECT_EQ(g.GetMergeCount(), 0);
+    g.SplitCells(7, 7); // an unmerged cell: nothing to split, no count moves
+    EXPECT_EQ(g.GetMergeCount(), 1);
     EXPECT_TRUE(g.IsBaseCell(7, 7));
+}
+
+// The count tells the repaints whether any area may stand: splits of cells
+// in no area (plain, or a 1 x 1 block) must not bring it to 0 while an area
+// stands.
+TEST(BaseGridMerge, SplittingCellsInNoAreaLeavesTheCountOfTheAreas)
+{
+    TTestGrid g;
+    g.MergeCells(2, 2, 1, 3);
+    ASSERT_EQ(g.GetMergeCount(), 1);
+    g.MergeCells(6, 6, 1, 1);
+    const int Merged = g.GetMergeCount();
+    for (const TPoint Cell : { TPoint(7, 7), TPoint(7, 7), TPoint(6, 6), TPoint(3, 2) }) {
+        SCOPED_TRACE(std::to_string(Cell.X) + "," + std::to_string(Cell.Y));
+        g.SplitCells(Cell.X, Cell.Y);
+        EXPECT_EQ(g.GetMergeCount(), Merged);
+        EXPECT_TRUE(g.IsMergedCell(2, 4));
+    }
+    // The area's own split lowers it.
+    g.SplitCells(2, 3);
+    EXPECT_EQ(g.GetMergeCount(), Merged - 1);
+    EXPECT_FALSE(g.IsMergedCell(2, 4));
 }
 
 TEST(BaseGridMerge, OverlappingMergeSplitsTheOlderArea)

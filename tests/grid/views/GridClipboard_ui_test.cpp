@@ -381,6 +381,81 @@ TEST_F(GridClipboard, DisjunctRowsTravelWholeInTheGridsOwnFormat)
     }
 }
 
+// A merged area over rows out of view, on a node row: contracted or not,
+// the rows copied in the grid's own format paste as they showed.
+TEST_F(GridClipboard, RowsOfAnAreaOnAContractedNodeRowTravelAsTheyShow)
+{
+    const struct {
+        const char* Name;
+        bool Node, Contract;
+    } Cases[] = {
+        { "no node", false, false },
+        { "an open node", true, false },
+        { "a contracted node", true, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fill(G, { { u"", u"a1", u"a2", u"a3" }, { u"", u"b1", u"b2", u"b3" }, { u"", u"c1", u"c2", u"c3" },
+                    { u"", u"d1", u"d2", u"d3" }, { u"", u"e1", u"e2", u"e3" }, { u"", u"f1", u"f2", u"f3" } });
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        if (C.Node)
+            G.AddNode(2, 2); // c over d
+        G.HideRows(3, 4);  // d and e
+        G.MergeCells(2, 2, 2, 2); // c2 over c3, f2 and f3
+        if (C.Contract)
+            G.ContractNode(2);
+        ASSERT_EQ(G.GetRowCount(), 4);
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        for (int r = 0; r < 4; ++r)
+            G.SetRowSelect(r, true);
+        G.CopySelectionToClipboard();
+        TNoticeGrid H { nullptr };
+        Prepare(H);
+        H.GetNavigation()->SetAllowFmtClipboard(true);
+        Fill(H, TTable(4, std::vector<String>(4)));
+        Select(H, 0, 0, 0, 0);
+        H.PasteSelectionFromClipboard();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 1; c < 4; ++c)
+                EXPECT_EQ(H.GetCellEx(c, r), G.GetCellEx(c, r)) << c << "," << r;
+        // The area came whole, its covered cells with their own texts.
+        H.SplitAllCells();
+        EXPECT_EQ((std::vector<String> { H.GetCellEx(2, 2), H.GetCellEx(3, 2), H.GetCellEx(2, 3), H.GetCellEx(3, 3) }),
+            (std::vector<String> { u"c2", u"c3", u"f2", u"f3" }));
+        G.UnHideRowsAll();
+        G.RemoveAllNodes();
+        G.SplitAllCells();
+        G.GetMouseActions()->SetDisjunctRowSelect(false);
+    }
+}
+
+// A contracted node's row marks the properties its cells have (for the
+// areas on it); a cell in no area with nothing else of its own carries no
+// looks in the grid's own format, open or contracted: the cell it lands on
+// keeps its own.
+TEST_F(GridClipboard, ACellOfAContractedNodeRowCarriesNoLooksItHasNot)
+{
+    for (const bool Contract : { false, true }) {
+        SCOPED_TRACE(Contract ? "contracted" : "open");
+        Fill(G, { { u"", u"a1", u"a2" }, { u"", u"b1", u"b2" }, { u"", u"c1", u"c2" }, { u"", u"d1", u"d2" } });
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        G.GetCellProperties(2, 1); // properties as a new cell gets them
+        G.GetCellProperties(2, 3)->SetAlignment(taCenter);
+        G.AddNode(1, 2); // b over c
+        if (Contract)
+            G.ContractNode(1);
+        const int Last = G.GetRowCount() - 1;
+        ASSERT_EQ(G.GetCellEx(1, Last), u"d1");
+        Select(G, 1, 1, 2, 1);
+        G.CopySelectionToClipboard();
+        G.FocusCell(1, Last);
+        G.PasteSelectionFromClipboard();
+        EXPECT_EQ(G.GetCellEx(2, Last), u"b2");
+        EXPECT_EQ(G.GetCellProperties(2, Last)->GetAlignment(), taCenter);
+        G.RemoveAllNodes();
+    }
+}
+
 // Selected columns with the grid's own format on: a copy and a cut put
 // exactly those columns on the clipboard, as text and in the grid's own
 // format, side by side, and a cut empties exactly them.

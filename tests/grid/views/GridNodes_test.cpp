@@ -602,6 +602,53 @@ TEST_F(Nodes, ANodeRowOutOfViewLeavesTheNextNodeAlone)
         }
 }
 
+// Nodes nest: a node added inside another ends where the span around it
+// ends, and a node that takes in a node row holds that node's rows whole,
+// so contracting the outer one takes no inner node apart.
+TEST_F(Nodes, ANodeAddedAmongOthersNestsInThem)
+{
+    const struct {
+        const char* Name;
+        int First, FirstSpan;   // the node there before
+        int Added, AddedSpan;   // the node a program adds, as asked
+        int Outer;              // the node around the other after it
+        int WantSpan;           // the added node's span
+        TTexts ContractedOuter; // what shows with the outer node contracted
+    } Cases[] = {
+        { "inside, reaching past the end", 1, 3, 2, 3, 1, 2, { u"r1", u"r4", u"r5", u"r6" } },
+        { "inside, to the end", 1, 4, 2, 3, 1, 3, { u"r1", u"r5", u"r6" } },
+        { "around a node's first rows", 3, 2, 2, 2, 2, 3, { u"r1", u"r2", u"r5", u"r6" } },
+        { "around a node's first row", 5, 2, 4, 2, 4, 3, { u"r1", u"r2", u"r3", u"r4" } },
+        { "around a whole node", 3, 2, 2, 4, 2, 4, { u"r1", u"r2", u"r6" } },
+    };
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Type == ftHide ? ", hiding" : ", suppressing"));
+            SetUp();
+            G.SetFilterType(Type);
+            G.AddNode(C.First, C.FirstSpan);
+            G.AddNode(C.Added, C.AddedSpan);
+            EXPECT_EQ(G.GetNodeSpan(C.Added), C.WantSpan);
+            const int Inner = C.Outer == C.First ? C.Added : C.First;
+            EXPECT_EQ(G.GetNodeLevel(C.Outer), 1);
+            EXPECT_EQ(G.GetNodeLevel(Inner), 2);
+            EXPECT_EQ(G.GetParentRow(Inner), C.Outer);
+            // Each row's level counts the spans holding it.
+            const int OuterEnd = C.Outer + G.GetNodeSpan(C.Outer), InnerEnd = Inner + G.GetNodeSpan(Inner);
+            for (int r = 1; r <= 6; ++r)
+                EXPECT_EQ(G.GetCellProperties(0, r)->GetNodeLevel(),
+                    int(r >= C.Outer && r < OuterEnd) + int(r >= Inner && r < InnerEnd))
+                    << "row " << r;
+            G.ContractNode(Inner);
+            G.ContractNode(C.Outer);
+            EXPECT_EQ(Shown(), C.ContractedOuter);
+            G.ExpandNode(C.Outer);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            G.RemoveAllNodes();
+            G.SetFilterType(ftHide);
+        }
+}
+
 // UnSuppressAllOpenRows passes over the rows of a contracted node, not the
 // node row: one a program suppressed comes back, its rows stay out.
 TEST_F(Nodes, UnSuppressingTheOpenRowsGivesAContractedNodeRowBack)

@@ -406,6 +406,17 @@ struct TModel {
     // click on it sets its column's boxes of the rows in view; the files
     // write the header's text, never the box's state.
     std::map<int, bool> HeaderBoxes;
+
+    // Nodes a program nests: a row's level, the node spans that hold it
+    // (its own included), as the grid indents the glyph of a node row.
+    int NodeLevel(int i) const
+    {
+        int L = 0;
+        for (int k = 0; k <= i && k < int(Rows.size()); ++k)
+            if (Rows[std::size_t(k)].Span > 0 && k + Rows[std::size_t(k)].Span > i)
+                ++L;
+        return L;
+    }
 };
 
 } // namespace gridops

@@ -2603,8 +2603,9 @@ std::string TPlay::Node(const TStep& S, TKind How)
     if (How == kNodeClick) {
         G->FocusCell(1, DRow);
         WantFocus = TPoint(1, DRow);
-        // The glyph of a sub-group's header stands one indent further in.
-        const int Indent = Node.NodeCol >= 0 ? G->GetCellNode()->GetNodeIndent() : 0;
+        // The glyph of a nested node (a sub-group's header too) stands an
+        // indent further in for each node around it.
+        const int Indent = (M.NodeLevel(i) - 1) * G->GetCellNode()->GetNodeIndent();
         const int k = NodeShown;
         Click(TPoint(G->CellRect(k, DRow).Left + 8 + Indent, CellCentre(k, DRow).Y));
         // The release marks the columns of the selection (the focus cell's).
@@ -5876,13 +5877,14 @@ std::string TPlay::Nodes(const TStep& S)
     }
     if (S.A % 2 == 0) {
         // Under HotmailRowSelect column 0 holds the row check boxes. A row
-        // the program hid inside the new node's span stays hidden when the
-        // node opens again.
-        if (Rows.size() < 2 || (M.Hotmail && M.NodeCol == 0))
+        // the program or a filter took out inside the new node's span stays
+        // out of view when the node opens again.
+        if (Rows.empty() || (M.Hotmail && M.NodeCol == 0))
             return {};
-        const int d = S.B % int(Rows.size() - 1);
+        const int d = S.B % int(Rows.size());
         const int i = Rows[std::size_t(d)];
-        const int Span = 2 + S.C % 2;
+        const int Asked = 2 + S.C % 2;
+        int Span = Asked;
         if (i + Span > int(M.Rows.size()))
             return {};
         // A lower column count cut the node column off: no cell can hold
@@ -5894,26 +5896,35 @@ std::string TPlay::Nodes(const TStep& S)
                 Errors += What + " made a node with the node column cut off\n";
             return What + ", the node column cut off: none made";
         }
-        for (int k = i; k < i + Span; ++k) {
-            const TModelRow& Row = M.Rows[std::size_t(k)];
-            if (!M.Shown(Row) || M.Suppressed(Row) || Row.Span > 0 || Row.Cells[std::size_t(M.NodeCol)].Box)
-                return {};
-        }
-        // No node inside another. A node row's own areas collapse onto it
-        // while it is contracted (MergeCollaps): a node is not made on the
-        // base row of an area over several rows.
-        for (int k = 0; k < i; ++k)
-            if (M.Rows[std::size_t(k)].Span > 0 && k + M.Rows[std::size_t(k)].Span > i)
-                return {};
+        // Found, not mended: AddNode on a row that is a node already counts
+        // a second node and raises the levels of its span again; on a row
+        // whose node-column cell holds a check box the node takes the cell's
+        // object, and a plain box's state is lost.
+        if (M.Rows[std::size_t(i)].Span > 0 || M.Rows[std::size_t(i)].Cells[std::size_t(M.NodeCol)].Box)
+            return {};
+        // A node row's own areas collapse onto it while it is contracted
+        // (MergeCollaps): a node is not made on the base row of an area over
+        // several rows.
         if (std::any_of(M.Merges.begin(), M.Merges.end(),
                 [&](const TModel::TMerge& A) { return A.Uids.size() > 1 && A.Uids.front() == M.Rows[std::size_t(i)].Uid; }))
             return {};
+        // The span counts stored rows, those out of view too. Nodes nest:
+        // the spans around the new node hold it (it ends where the innermost
+        // of them ends), and it holds whole every node it takes in.
+        int End = i + Span;
+        for (int k = 0; k < i; ++k)
+            if (const int KSpan = M.Rows[std::size_t(k)].Span; KSpan > 0 && k + KSpan > i)
+                End = std::min(End, k + KSpan);
+        for (int k = i + 1; k < End; ++k)
+            if (const int KSpan = M.Rows[std::size_t(k)].Span; KSpan > 0)
+                End = std::max(End, k + KSpan);
+        Span = End - i;
         M.Rows[std::size_t(i)].Span = Span;
         M.Rows[std::size_t(i)].Closed = false;
         M.SortBaseValid = false;
-        G->AddNode(Stored(i), Span);
+        G->AddNode(Stored(i), Asked);
         FocusFree = true;
-        return "AddNode(" + std::to_string(Stored(i)) + ", " + std::to_string(Span) + ")";
+        return "AddNode(" + std::to_string(Stored(i)) + ", " + std::to_string(Asked) + ")";
     }
     std::vector<int> Nodes;
     for (int i = 0; i < int(M.Rows.size()); ++i)
@@ -5922,6 +5933,11 @@ std::string TPlay::Nodes(const TStep& S)
     if (Nodes.empty())
         return {};
     const int i = Nodes[std::size_t(S.B) % Nodes.size()];
+    // RemoveNode expands the node first: a contracted one shows its whole
+    // span, the nodes inside it open.
+    if (M.Rows[std::size_t(i)].Closed)
+        for (int k = i + 1; k < i + M.Rows[std::size_t(i)].Span && k < int(M.Rows.size()); ++k)
+            M.Rows[std::size_t(k)].Closed = false;
     M.Rows[std::size_t(i)].Span = 0;
     M.Rows[std::size_t(i)].Closed = false;
     M.UpdateClosed();
