@@ -605,7 +605,6 @@ public:
     using TBaseGrid::IsSummary;
     int GetNodeCount() { return FDataViews->GetNodeCount(); }
     bool HasNodes() override { return GetNodeCount() > 0; }
-    bool StoredRowContracted(TRealRow ARow) const override;
     // The node level of the row times CellNode.NodeIndent.
     GRID_PUBLIC_INT int RowIndent(int ARow) override;
     using TBaseGrid::RowIndent;

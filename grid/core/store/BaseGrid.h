@@ -647,8 +647,6 @@ public:
         return Indent;
     }
     virtual bool HasNodes() { return false; }
-    // Whether a stored row is a contracted node's row, wherever it stands.
-    virtual bool StoredRowContracted(TRealRow /*ARow*/) const { return false; }
     // Display rows.
     GRID_PUBLIC_INT virtual bool IsNode(int ARow) = 0;
     bool IsNode(TDisplayRow ARow)

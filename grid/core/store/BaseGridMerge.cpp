@@ -431,13 +431,6 @@ void TBaseGrid::SettleMergedArea(TMergeLines& A, bool& Keep)
     }
     if (!Same)
         WriteArea(Now, false);
-    // A base that came down onto a contracted node's row collapses there,
-    // as the row's own areas did when the node shut: the rows under it are
-    // folded away, and opening the node shows the area whole again.
-    if (OffY != 0 && StoredRowContracted(Row0))
-        for (TRealCol x : IndexRange(Now.Left, Now.Right()))
-            if (TCellProperties* p = StoredPropertiesAt(x, Row0))
-                p->SetMergeCollaps(true);
     for (int i = 0; i < int(A.Cols.size()); ++i)
         A.Cols[std::size_t(i)].second = i;
     for (int i = 0; i < int(A.Rows.size()); ++i)

@@ -45,13 +45,6 @@ void TDedOzovedUrad::QUnSort()
 
 bool TDedOzovedUrad::IsNode(int ARow) { return FDataViews->IsNode(ShownRowOf(ARow)); }
 bool TDedOzovedUrad::IsSummary(int ARow) { return FDataViews->IsSummary(ShownRowOf(ARow)); }
-
-bool TDedOzovedUrad::StoredRowContracted(TRealRow ARow) const
-{
-    const TCellProperties* p = StoredPropertiesAt(StoredColOf(GetCellNode()->GetNodeColumn()), ARow);
-    const auto* Node = p ? dynamic_cast<const TCellGraphic*>(p->GetGraphicObject()) : nullptr;
-    return Node && Node->GetCellType() == ctNode && Node->GetCellNode().Contracted;
-}
 bool TDedOzovedUrad::RowMatchesFilter(int ARow) { return FDataViews->RowMatchesFilter(ARow); }
 
 int TDedOzovedUrad::RowIndent(int ARow)

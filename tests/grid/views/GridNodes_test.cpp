@@ -1446,49 +1446,6 @@ TEST_F(Nodes, ClearingTheBaseOfACollapsedAreaKeepsTheArea)
     }
 }
 
-// An area over the row above a node row and the node's rows, the node
-// contracted, and the row above removed: what is left of the area is the
-// node row and the row folded under it, so it stays an area whose base is
-// now the node row, collapsed there like one merged before the contraction
-// (neither merged nor spanning while the node is shut), whole again when
-// the node opens. Its neighbour, a removal that leaves the area one row,
-// leaves no area at all.
-TEST_F(Nodes, AnAreaWhoseBaseRowGoesSettlesOntoAContractedNodeRowCollapsed)
-{
-    const struct {
-        const char* Name;
-        int Wide;
-        int Span; // rows the area holds below the node row, folded under it
-    } Cases[] = {
-        { "one column", 1, 1 },
-        { "two columns", 2, 1 },
-        { "one column, the node row alone left", 1, 0 },
-    };
-    for (TGridFilterType Type : { ftHide, ftSuppress })
-        for (const auto& C : Cases) {
-            SCOPED_TRACE(testing::Message() << int(Type) << " " << C.Name);
-            G.SplitAllCells();
-            SetUp();
-            G.SetColCount(3);
-            G.SetFilterType(Type);
-            G.AddNode(2, 2);
-            G.MergeCells(1, 1, C.Wide, 2 + C.Span);
-            G.ContractNode(2);
-            G.RemoveRows(1, 1);
-            // The node row is display row 1 now.
-            ASSERT_TRUE(G.GetNodeState(1));
-            EXPECT_EQ(G.IsMergedCell(1, 1), C.Wide > 1);
-            EXPECT_TRUE(G.IsBaseCell(1, 1));
-            EXPECT_EQ(G.CellSpan(1, 1), TPoint(C.Wide - 1, 0));
-            G.ExpandNode(1);
-            EXPECT_EQ(G.IsMergedCell(1, 1), C.Wide > 1 || C.Span > 0);
-            EXPECT_EQ(G.CellSpan(1, 1), TPoint(C.Wide - 1, C.Span));
-            EXPECT_EQ(G.GetCells(1, 2), C.Span > 0 ? u"r2" : u"r3"); // covered, or its own
-            G.RemoveAllNodes();
-            G.SetFilterType(ftHide);
-        }
-}
-
 // The program's hiding and a contracted node are two reasons for a row to
 // be out of view, and each member takes back only its own: a row the
 // program shows again inside a contracted node stays out until the node
