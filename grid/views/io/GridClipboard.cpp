@@ -855,6 +855,9 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
     }
     int n = 0, Counted = 0;
     int MaxC = -1, MaxR = -1;
+    // The rows a cell was written in, in order: a row whose cells under the
+    // paste all refused it (read-only) took nothing and is not modified.
+    std::vector<int> WroteRows;
     int r = ARow;
     // The fields of the line being placed.
     std::vector<String> LineFields;
@@ -916,6 +919,8 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
                 PasteCell(ShownColOf(c), ShownRowOf(r), After ? String(Field) : std::move(Field));
                 MaxC = std::max(MaxC, c);
                 MaxR = std::max(MaxR, r);
+                if (WroteRows.empty() || WroteRows.back() != r)
+                    WroteRows.push_back(r);
                 if (Wide) {
                     if (OnClipboardAfterPasteWideCell)
                         OnClipboardAfterPasteWideCell(this, c, r, W);
@@ -943,7 +948,16 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
         Rows = 1;
     if (Sequence)
         Undo->StopSequence();
-    NotifyCellsPasted(FClipTopLeft, TRect(ACol, ARow, MaxC, MaxR), FClipLastOp);
+    if (WroteRows.empty())
+        NotifyCellsPasted(FClipTopLeft, TRect(ACol, ARow, MaxC, MaxR), FClipLastOp);
+    // One notice for each run of rows written.
+    for (std::size_t i = 0; i < WroteRows.size();) {
+        std::size_t j = i + 1;
+        while (j < WroteRows.size() && WroteRows[j] == WroteRows[j - 1] + 1)
+            ++j;
+        NotifyCellsPasted(FClipTopLeft, TRect(ACol, WroteRows[i], MaxC, WroteRows[j - 1]), FClipLastOp);
+        i = j;
+    }
     if (MaxC >= 0)
         DoCellsChanged(
             TRect(DisplayToRealCol(ShownColOf(ACol)).Value, ARow, DisplayToRealCol(ShownColOf(MaxC)).Value, MaxR));

@@ -618,6 +618,47 @@ TEST_F(GridClipboard, PasteAndCutMarkTheirStoredRowsModified)
     }
 }
 
+// A text paste marks modified the rows it wrote a cell of and no other: a
+// row whose cells under the paste are all read-only keeps its flag clear,
+// first, in the middle or last.
+TEST_F(GridClipboard, APasteLeavesRowsItWroteNothingIntoUnmodified)
+{
+    const struct {
+        const char* Name;
+        std::vector<int> ReadOnly; // rows read-only in both pasted columns
+        std::vector<int> Modified;
+    } Cases[] = {
+        { "none read-only", {}, { 1, 2, 3 } },
+        { "the first row", { 1 }, { 2, 3 } },
+        { "the middle row", { 2 }, { 1, 3 } },
+        { "the last row", { 3 }, { 1, 2 } },
+        { "all but one", { 1, 3 }, { 2 } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fill(G, { { u"a", u"b" }, { u"c", u"d" }, { u"e", u"f" }, { u"g", u"h" }, { u"i", u"j" } });
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 2; ++c)
+                G.SetReadOnly(c, r, false);
+        for (int r : C.ReadOnly)
+            for (int c = 0; c < 2; ++c)
+                G.SetReadOnly(c, r, true);
+        G.GetShowModified()->SetEnabled(true);
+        G.ClearModifiedRows();
+        SetClipText(u"1\t2\r\n3\t4\r\n5\t6\r\n");
+        Select(G, 0, 1, 0, 1);
+        G.PasteSelectionFromClipboard();
+        std::vector<int> Modified;
+        for (int r = 0; r < G.TotalRowCount(); ++r)
+            if (G.GetRowModified(r))
+                Modified.push_back(r);
+        EXPECT_EQ(Modified, C.Modified);
+        // The read-only rows kept their texts.
+        for (int r : C.ReadOnly)
+            EXPECT_EQ(G.GetCellEx(0, r), String(1, char16_t(u'a' + 2 * r)));
+    }
+}
+
 // A paste that reaches the footer's row marks the data rows it wrote
 // modified, never the footer's row: neither the last-row footer's nor the
 // spare row a preview footer adds, in either clipboard format.

@@ -4299,7 +4299,17 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
     // and its release selects the columns the range selection spans (a
     // header click moves neither the range nor the columns).
     if (M.CellMode) {
-        const TGridRect Sel = G->GetSelection();
+        TGridRect Sel = G->GetSelection();
+        // The press gives the grid the focus; entering, it hands a focus a
+        // program left on a covered cell to the cell's area, and the range
+        // selection goes down to that one cell (before the sort).
+        if (const std::vector<int> Rows = M.ShownRows(); !G->Focused() && G->GetRow() >= kFixedRows
+            && G->GetRow() - kFixedRows < int(Rows.size()) && G->GetCol() >= 1 && G->GetCol() < int(Cols.size())) {
+            const int i = Rows[std::size_t(G->GetRow() - kFixedRows)];
+            const TShownArea Area = AreaInView(i, G->GetCol());
+            if (M.AreaOf(i, Cols[std::size_t(G->GetCol())]) && (Area.First != G->GetCol() || Area.Top != G->GetRow()))
+                Sel = TGridRect { Area.First, Area.Top, Area.First, Area.Top };
+        }
         M.SelCols.clear();
         for (int x = std::max(Sel.Left, 1); x <= Sel.Right && x < int(Cols.size()); ++x)
             M.SelCols.insert(Cols[std::size_t(x)]);
@@ -5319,9 +5329,13 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& 
             if (Looks) {
                 // A cell whose properties hold only a program's object, a
                 // control or a node carries them too: the looks they have.
+                // So does the node column's cell of every row a node spans,
+                // whose properties hold the row's node level.
                 const TModelCell& Own = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
-                Looks->back().push_back(Own.Box || Own.HasLooks() || M.AreaOf(i, c) || Own.Object || Own.Control
-                    || (M.Rows[std::size_t(i)].Span > 0 && c == M.NodeCol));
+                bool InNode = false;
+                for (int j = 0; j <= i && c == M.NodeCol && !InNode; ++j)
+                    InNode = M.Rows[std::size_t(j)].Span > 0 && i < j + M.Rows[std::size_t(j)].Span;
+                Looks->back().push_back(Own.Box || Own.HasLooks() || M.AreaOf(i, c) || Own.Object || Own.Control || InNode);
             }
         }
     }
