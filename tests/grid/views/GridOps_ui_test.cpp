@@ -153,6 +153,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // the first put the focus into the header row and a flag on it, the
         // second went by that flag instead of by what the box showed.
         { "column 0's check-all box", 0x189, { { 0x4f, 0x4, 0x0, 0x3 }, { 0x4f, 0x4, 0x0, 0x3 } } },
+        // Under the row check boxes a hidden row selected, none in view:
+        // column 0's check-all box counted the hidden row's flag and showed
+        // half-way.
+        { "check-all box over a hidden row's flag", 0xc6, { { 0x4, 0x5a, 0x83, 0xd0 }, { 0x1e, 0x22, 0xb7, 0x4c } } },
+        // Two rows selected, then a filter takes them out of view: the box
+        // compared the count of flags with the rows in view and showed
+        // checked.
+        { "check-all box over filtered rows' flags", 0xda, { { 0x24, 0x7b, 0x2b, 0x74 }, { 0x67, 0x1, 0xdd, 0x17 } } },
         // A row merged across, other data loaded, two values checked in a
         // column's check list: the second check collected the values again
         // with the rows of the first out of view, read by their own texts,
