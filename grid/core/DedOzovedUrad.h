@@ -3975,8 +3975,9 @@ private:
     // The group steps of a toggle in a grouped grid.
     void ToggleGroupChildren(TRealCol ACol, TDisplayRow ARow, bool State);
     // A click on a column's check-all box: every data row in view that a
-    // filter leaves its height takes State, each change an entry of the
-    // undo sequence the header's own toggle began.
+    // filter leaves its height takes State, but for a box the user may not
+    // toggle (read-only), each change an entry of the undo sequence the
+    // header's own toggle began.
     void CheckAllRows(TRealCol ACol, bool State);
     void UpdateGroupParent(TRealCol ACol, TDisplayRow ARow);
 

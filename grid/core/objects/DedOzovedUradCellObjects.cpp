@@ -43,11 +43,18 @@ TCellGraphic* TDedOzovedUrad::GetCellGraphic(int ACol, int ARow)
         TCellGraphic* G = FCellGraphic.get();
         G->SetCellType(ctRowCheckBox);
         if (ARow == 0) {
-            // The data rows: the footer's row below them takes no flag.
-            const int Normal = GetRowCount() - GetFixedRows() - GetRowsBelowData();
-            const int Selected = GetRowSelectCount();
-            G->SetCellAngle(Selected > 0 && Selected < Normal ? 1 : 0);
-            G->SetCellBoolean(Selected >= Normal);
+            // The data rows in view, as a click on the box sets them: the
+            // footer's row below them takes no flag, and a flag kept for a
+            // row out of view is no row the user sees.
+            bool Some = false, All = true;
+            for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData() && (All || !Some); ++r) {
+                if (GetRowSelect(SelRowOf(ShownRowOf(r))))
+                    Some = true;
+                else
+                    All = false;
+            }
+            G->SetCellAngle(Some && !All ? 1 : 0);
+            G->SetCellBoolean(All);
         } else {
             G->SetCellAngle(0);
             G->SetCellBoolean(RowCheckSelected(Row));

@@ -584,6 +584,14 @@ void TDedOzovedUrad::CheckAllRows(TRealCol ACol, bool State)
         TCellGraphic* G = ObjectByRealRow(ACol, Real);
         if (!G)
             continue;
+        // The click is the user's change of each box: a box the user may
+        // not toggle (read-only, by its area's base) keeps its state.
+        if (!FControlLook->GetCheckAlwaysActive()) {
+            bool Allow = true;
+            CanEditCell(ACol, ShownRowOf(r), Allow);
+            if (!Allow)
+                continue;
+        }
         const TCellType Kind = G->GetCellType();
         // A data box's state is its text, written through to its area's
         // base; any other box's is its own. What changed is what undo gives

@@ -579,6 +579,108 @@ TEST_F(MouseDownTest, TheRowCheckAllBoxFlipsWhatItShows)
     }
 }
 
+// A click on a column's check-all box is a user's change of each box, as a
+// click on the box itself: a read-only box (a covered cell's by its area's
+// base's flag) keeps its state unless check boxes are always active, while
+// a disabled row's box is checked as a click on it would toggle it. A
+// program's SetCheckBoxState still reaches a read-only box.
+TEST_F(MouseDownTest, AColumnsCheckAllBoxPassesOverReadOnlyBoxes)
+{
+    struct TCase {
+        const char* Name;
+        bool Data;         // data boxes (their text) or plain ones
+        bool AlwaysActive; // CheckAlwaysActive: boxes take a user's click even read-only
+    };
+    const TCase Cases[] = { { "plain boxes", false, false }, { "data boxes", true, false },
+        { "plain boxes always active", false, true }, { "data boxes always active", true, true } };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto* Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->GetControlLook()->SetCheckAlwaysActive(C.AlwaysActive);
+        Grid->GetMouseActions()->SetCheckAllCheck(true);
+        Grid->SetRowCount(7);
+        Grid->AddCheckBoxColumn(1, false, C.Data);
+        Grid->SetReadOnly(1, 2, true);
+        Grid->MergeCells(1, 4, 1, 2); // rows 4 and 5, the base read-only
+        Grid->SetReadOnly(1, 4, true);
+        Grid->SetRowEnabled(6, false);
+        Click(In(1, 0, 45, 12));
+        // Rows 2, 4 and 5 are read-only (5 by its area's base).
+        const auto Locked = [&](int r) { return !C.AlwaysActive && (r == 2 || r == 4 || r == 5); };
+        for (int r = 1; r < 7; ++r) {
+            bool State = !Locked(r);
+            ASSERT_TRUE(Grid->GetCheckBoxState(1, r, State)) << r;
+            EXPECT_EQ(State, !Locked(r)) << r;
+        }
+        // Undo gives back what the click changed (it passes over read-only
+        // cells itself, so those it leaves out here).
+        Undo->Undo();
+        for (int r : { 1, 3, 6 }) {
+            bool State = true;
+            ASSERT_TRUE(Grid->GetCheckBoxState(1, r, State)) << r;
+            EXPECT_FALSE(State) << r;
+        }
+        EXPECT_TRUE(Grid->SetCheckBoxState(1, 2, true));
+        bool State = false;
+        ASSERT_TRUE(Grid->GetCheckBoxState(1, 2, State));
+        EXPECT_TRUE(State);
+        Grid->SetUndoRedo(nullptr);
+        delete Undo;
+        Grid->SplitCells(1, 4);
+        Grid->SetReadOnly(1, 2, false);
+        Grid->SetReadOnly(1, 4, false);
+        Grid->SetRowEnabled(6, true);
+        Grid->RemoveCheckBoxColumn(1);
+    }
+}
+
+// Column 0's check-all box shows the selection of the data rows in view:
+// checked when every one is selected, half-way when some are; a hidden
+// row's flag, kept for it while it is out of view, counts for nothing. A
+// click then gives the rows in view the state the box did not show.
+TEST_F(MouseDownTest, TheRowCheckAllBoxShowsTheRowsInView)
+{
+    struct TCase {
+        const char* Name;
+        bool HiddenSelected;           // row 3's flag, set before it is hidden
+        std::vector<int> ShownSelected; // shown rows selected while it is hidden
+        bool Checked, Partly;
+    };
+    const TCase Cases[] = {
+        { "the hidden row selected, one in view not", true, { 2, 3, 4 }, false, true },
+        { "only the hidden row selected", true, {}, false, false },
+        { "every row in view selected, the hidden one not", false, { 1, 2, 3, 4 }, true, false },
+        { "every row selected", true, { 1, 2, 3, 4 }, true, false },
+    };
+    for (const bool Persistent : { true, false }) {
+        for (const TCase& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Persistent ? ", kept by stored row" : ", kept by shown row"));
+            Grid->UnHideRowsAll();
+            Grid->GetMouseActions()->SetRowSelectPersistent(Persistent);
+            Grid->GetMouseActions()->SetHotmailRowSelect(true);
+            Grid->SetRowCount(6);
+            Grid->ClearRowSelect();
+            Grid->SetRowSelect(3, C.HiddenSelected);
+            Grid->HideRow(3);
+            // Kept by stored row, a flag is named by the row's stored index.
+            const auto Flag = [&](int r) { return Persistent ? Grid->DisplayToRealRow(TDisplayRow(r)).Value : r; };
+            for (int r : C.ShownSelected)
+                Grid->SetRowSelect(Flag(r), true);
+            TCellGraphic* Box = Grid->GetCellGraphic(0, 0);
+            ASSERT_NE(Box, nullptr);
+            EXPECT_EQ(Box->GetCellBoolean(), C.Checked);
+            EXPECT_EQ(Box->GetCellAngle(), C.Partly ? 1 : 0);
+            Click(In(0, 0, 45, 12));
+            for (int r = 1; r < 5; ++r)
+                EXPECT_EQ(Grid->GetRowSelect(Flag(r)), !C.Checked) << r;
+            Box = Grid->GetCellGraphic(0, 0);
+            EXPECT_EQ(Box->GetCellBoolean(), !C.Checked);
+        }
+    }
+}
+
 // A check-all is one step for undo: it gives back the header's box and
 // every box the click changed, a box that was checked already staying so.
 TEST_F(MouseDownTest, UndoOfACheckAllGivesBackTheWholeColumn)

@@ -168,6 +168,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // its move selected that row, which the user had not selected.
         { "seed 31", 0x1f,
             { { 0x6, 0x50, 0xc2, 0x2f }, { 0x5f, 0x25, 0x6e, 0xea }, { 0x5e, 0x31, 0x36, 0x1e }, { 0x5e, 0x9c, 0xfe, 0xf4 }, { 0x67, 0x85, 0xb6, 0x73 }, { 0xa, 0x3c, 0x66, 0xe6 }, { 0x39, 0xb9, 0x9c, 0x97 }, { 0x1f, 0xc9, 0xc2, 0xf8 } } },
+        // Under the row check boxes a hidden row selected, none in view:
+        // column 0's check-all box counted the hidden row's flag and showed
+        // half-way.
+        { "check-all box over a hidden row's flag", 0xc6, { { 0x4, 0x5a, 0x83, 0xd0 }, { 0x1e, 0x22, 0xb7, 0x4c } } },
+        // Two rows selected, then a filter takes them out of view: the box
+        // compared the count of flags with the rows in view and showed
+        // checked.
+        { "check-all box over filtered rows' flags", 0xda, { { 0x24, 0x7b, 0x2b, 0x74 }, { 0x67, 0x1, 0xdd, 0x17 } } },
         // A row merged across, other data loaded, two values checked in a
         // column's check list: the second check collected the values again
         // with the rows of the first out of view, read by their own texts,

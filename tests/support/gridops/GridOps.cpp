@@ -7119,6 +7119,20 @@ std::string TPlay::Compare()
             || std::min(Sel.Top, Sel.Bottom) != WantSel->Top || std::max(Sel.Top, Sel.Bottom) != WantSel->Bottom)
             Differ("the selection is " + RectName(Sel) + ", not " + RectName(*WantSel));
     }
+    // Under the row check boxes column 0's check-all box shows the data
+    // rows in view (suppressed ones too): checked when every one is
+    // selected, half-way when some are; rows out of view count for nothing.
+    if (M.Hotmail) {
+        const std::vector<int> InView = M.ShownRows();
+        const auto Sel = [&](int i) { return M.Rows[std::size_t(i)].Selected; };
+        const bool All = std::all_of(InView.begin(), InView.end(), Sel);
+        const bool Some = std::any_of(InView.begin(), InView.end(), Sel);
+        if (const TCellGraphic* O = G->GetCellGraphic(0, 0);
+            !O || O->GetCellBoolean() != All || O->GetCellAngle() != (Some && !All ? 1 : 0))
+            Differ(std::string("column 0's check-all box shows ")
+                + (!O ? "nothing" : O->GetCellBoolean() ? "checked" : O->GetCellAngle() ? "half-way" : "unchecked") + ", not "
+                + (All ? "checked" : Some ? "half-way" : "unchecked"));
+    }
     // The fixed row's check-all boxes (column 0's is the row check box).
     for (int c = 1; c < M.Cols(); ++c) {
         const TCellGraphic* O = G->ObjectByRealRow(c, 0);
