@@ -153,6 +153,12 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // the first put the focus into the header row and a flag on it, the
         // second went by that flag instead of by what the box showed.
         { "column 0's check-all box", 0x189, { { 0x4f, 0x4, 0x0, 0x3 }, { 0x4f, 0x4, 0x0, 0x3 } } },
+        // A column of boxes, a click on its check-all box, then other data
+        // assigned over the grid and undo: the load wrote the header line,
+        // so the box's toggle is no longer undone (the box stays checked),
+        // where the model gave the box its old state back.
+        { "seed 1648", 0x670,
+            { { 0x4f, 0x75, 0xc9, 0x28 }, { 0x6, 0xfc, 0xf3, 0x56 }, { 0x32, 0xfc, 0x96, 0x5d }, { 0x68, 0xe4, 0x52, 0x5f }, { 0x38, 0xfe, 0x95, 0xe3 } } },
         // Shift+Tab from a row's first cell into the row above stopped short
         // of that row's last cell, which takes the focus: the walk set the
         // column on the focus row first, and the row after.

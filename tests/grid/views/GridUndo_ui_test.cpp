@@ -377,10 +377,21 @@ TEST(GridUndo, ALoadEndsTheUndoOfTheRowsItWrites)
         SetClipText(u"P");
         G.FocusCell(2, 3);
         G.PasteSelectionFromClipboard();
+        // The fixed row's line is loaded too: a check-all box's toggle there
+        // ends as well, whatever the load did with the box.
+        G.GetMouseActions()->SetCheckAllCheck(true);
+        G.AddCheckBox(1, 0, false, false);
+        ASSERT_TRUE(G.ToggleCheckBox(1, 0));
         C.Load(Other, G);
         EXPECT_EQ(G.GetCellEx(2, 3), u"n3");
+        const bool HeaderBox = G.HasCheckBox(1, 0), HeaderChecked = HeaderBox && G.IsChecked(1, 0);
+        const String HeaderText = G.GetCellEx(1, 0);
+        Undo.Undo();
         Undo.Undo();
         EXPECT_EQ(G.GetCellEx(2, 3), u"n3");
+        EXPECT_EQ(G.HasCheckBox(1, 0), HeaderBox);
+        EXPECT_EQ(HeaderBox && G.IsChecked(1, 0), HeaderChecked);
+        EXPECT_EQ(G.GetCellEx(1, 0), HeaderText);
     }
     // A row the load did not write keeps its entry.
     const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid(), OtherGrid = MakeGrid();

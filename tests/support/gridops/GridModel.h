@@ -417,6 +417,12 @@ struct TModel {
                 ++L;
         return L;
     }
+
+    // Undo of the fixed row: a load that writes the header line holds other
+    // data there from then on, so the entries of the header's check-all
+    // boxes made before it end (as a loaded data row's do). An entry keeps
+    // the era it was made in.
+    int HeaderUndoEra { 0 };
 };
 
 } // namespace gridops

@@ -4824,7 +4824,7 @@ void TPlay::TrimUndo()
 bool TPlay::Ended(const TUndoChange& C) const
 {
     if (C.Uid == kHeaderUid)
-        return M.ColOf(C.ColId) < 0;
+        return M.ColOf(C.ColId) < 0 || C.Era != M.HeaderUndoEra;
     const int i = M.RowOf(C.Uid);
     return i < 0 || M.Rows[std::size_t(i)].UndoEra != C.Era || (C.Box != 'r' && M.ColOf(C.ColId) < 0);
 }
@@ -6782,9 +6782,13 @@ std::string TPlay::LoadOther(const TStep& S)
         ClearCells(All);
         M.SplitAreasAt(Placed);
     }
-    if (!Fixed)
+    if (!Fixed) {
         for (int k = 0; k < W; ++k)
             M.Header[std::size_t(Target[std::size_t(k)])] = Text(0, k);
+        // The header line loaded: undo no longer gives the fixed row back
+        // what the load replaced.
+        ++M.HeaderUndoEra;
+    }
     std::vector<int> Written;
     for (int r = 1; r <= Records; ++r) {
         if (r - 1 >= InView) {
