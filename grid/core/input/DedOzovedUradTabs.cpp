@@ -110,8 +110,11 @@ void TDedOzovedUrad::TabBackwardStep()
         if (const int c = RowTakesTab(r) ? LastStop(r) : -1; c >= 0) {
             // In one move: a column set first (or a row) would stop on a
             // cell of the way, whose area may take the focus to its base
-            // instead.
-            FocusCell(ShownColOf(c), ShownRowOf(r));
+            // instead. A covered cell hands the focus to its area's first
+            // cell, as any move onto an area does: no editor's click (a
+            // check box cell opens none) is left to do it.
+            const TGridRect Area = ShownFullCell(ShownColOf(c), ShownRowOf(r));
+            FocusCell(ShownColOf(Area.Left), ShownRowOf(Area.Top));
             return;
         }
     }

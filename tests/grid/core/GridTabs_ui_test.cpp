@@ -255,36 +255,71 @@ TEST_F(TabGrid, TabPastTheRowsEndPassesOverRowsAUserCannotReach)
     struct Case {
         const char* Name;
         int Disabled, NoHeight; // rows, 0 for none
-        bool Area;              // column 4 merged over rows 2 and 3
+        int Area;               // column 4 merged over this row and the next, 0 for none
         bool Backward;
         TPoint Start, Expected;
     };
     const Case Cases[] = {
-        { "into the next row", 0, 0, false, false, { 4, 2 }, { 1, 3 } },
-        { "over a disabled row", 3, 0, false, false, { 4, 2 }, { 1, 4 } },
-        { "over a row without height", 0, 3, false, false, { 4, 2 }, { 1, 4 } },
-        { "wrapping over a disabled first row", 1, 0, false, false, { 4, 5 }, { 1, 2 } },
-        { "back over a disabled row", 3, 0, false, true, { 1, 4 }, { 4, 2 } },
-        { "back over a row without height", 0, 3, false, true, { 1, 4 }, { 4, 2 } },
-        { "back, wrapping over a disabled last row", 5, 0, false, true, { 1, 1 }, { 4, 4 } },
+        { "into the next row", 0, 0, 0, false, { 4, 2 }, { 1, 3 } },
+        { "over a disabled row", 3, 0, 0, false, { 4, 2 }, { 1, 4 } },
+        { "over a row without height", 0, 3, 0, false, { 4, 2 }, { 1, 4 } },
+        { "wrapping over a disabled first row", 1, 0, 0, false, { 4, 5 }, { 1, 2 } },
+        { "back over a disabled row", 3, 0, 0, true, { 1, 4 }, { 4, 2 } },
+        { "back over a row without height", 0, 3, 0, true, { 1, 4 }, { 4, 2 } },
+        { "back, wrapping over a disabled last row", 5, 0, 0, true, { 1, 1 }, { 4, 4 } },
         // From the first cell of the second row with the first disabled the
         // walk goes round to the last row as it does from the first row.
-        { "back, wrapping over a disabled first row", 1, 0, false, true, { 1, 2 }, { 4, 5 } },
+        { "back, wrapping over a disabled first row", 1, 0, 0, true, { 1, 2 }, { 4, 5 } },
         // The last cell of row 3 is covered by an area based on the disabled
         // row 2, where the focus would go: it is passed.
-        { "back past an area based on a disabled row", 2, 0, true, true, { 1, 4 }, { 3, 3 } },
+        { "back past an area based on a disabled row", 2, 0, 2, true, { 1, 4 }, { 3, 3 } },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         Grid->SplitAllCells();
         if (C.Area)
-            Grid->MergeCells(4, 2, 1, 2);
+            Grid->MergeCells(4, C.Area, 1, 2);
         for (int r = 1; r < Grid->GetRowCount(); ++r) {
             Grid->SetRowEnabled(r, r != C.Disabled);
             Grid->SetRowHeights(r, r == C.NoHeight ? 0 : Grid->GetDefaultRowHeight());
         }
         At(C.Start.X, C.Start.Y);
         EXPECT_EQ(Tabs(1, C.Backward), std::vector<TPoint> { C.Expected });
+    }
+}
+
+// Shift+Tab from a row's first cell onto the last cell of the row before
+// (round to the last row from the first) that an area covers: the focus goes
+// to the area's first cell, as any move onto an area takes it there. A
+// column of check boxes opens no editor, whose click would otherwise carry
+// the focus to the area's first cell anyway.
+TEST_F(TabGrid, ShiftTabPastTheRowsStartOntoAnAreaFocusesItsFirstCell)
+{
+    struct Case {
+        const char* Name;
+        bool Boxes;   // column 4 holds check boxes
+        int AreaRow;  // column 4 merged over this row and the next
+        int NoHeight; // a row without height, 0 for none
+        TPoint Start, Expected;
+    };
+    const Case Cases[] = {
+        { "into the area's last row", false, 2, 0, { 1, 4 }, { 4, 2 } },
+        { "into the area's last row, boxes", true, 2, 0, { 1, 4 }, { 4, 2 } },
+        { "past a row without height, boxes", true, 2, 4, { 1, 5 }, { 4, 2 } },
+        { "round to the last row, boxes", true, 4, 0, { 1, 1 }, { 4, 4 } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SplitAllCells();
+        if (C.Boxes)
+            Grid->AddCheckBoxColumn(4);
+        Grid->MergeCells(4, C.AreaRow, 1, 2);
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            Grid->SetRowHeights(r, r == C.NoHeight ? 0 : Grid->GetDefaultRowHeight());
+        At(C.Start.X, C.Start.Y);
+        EXPECT_EQ(Tabs(1, true), std::vector<TPoint> { C.Expected });
+        if (C.Boxes)
+            Grid->RemoveCheckBoxColumn(4);
     }
 }
 
