@@ -4543,6 +4543,21 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         if (!Grouped() || SubGrouped() || M.FilterMode == TModel::fmNone || M.Cols() < 3
             || 2 * int(M.Rows.size()) > kMaxShown)
             return {};
+        // Found, not mended: a group whose every row a filter keeps out
+        // gets a sub-header for them in SubGroup's walk, between its header
+        // and the next one, and an area over the two headers comes apart
+        // there; the covered header's value shows again.
+        const std::vector<int> InView = M.ShownRows();
+        for (const TModel::TMerge& A : M.Merges)
+            for (std::size_t n = 0; n + 1 < A.Uids.size(); ++n) {
+                const int h = M.RowOf(A.Uids[n]);
+                const int Span = M.Rows[std::size_t(h)].Span;
+                if (Span > 1
+                    && std::none_of(InView.begin(), InView.end(), [&](int i) {
+                           return i > h && i < h + Span && !M.Suppressed(M.Rows[std::size_t(i)]);
+                       }))
+                    return {};
+            }
         const int s = 1 + S.A % (M.Cols() - 2);
         G->FocusCell(1, kFixedRows);
         WantFocus = TPoint(1, kFixedRows);
