@@ -134,11 +134,7 @@ bool TDedOzovedUrad::IsEditable(TRealCol ACol, TDisplayRow ARow)
 bool TDedOzovedUrad::LockedForUser(TRealCol ACol, TDisplayRow ARow)
 {
     const TStoredCell Base = BaseCell(ACol, ARow);
-    if (!GetReadOnly(Base.Col, Base.Row))
-        return false;
-    bool Allow = false;
-    DoCanEditCell(Base.Col, Base.Row, Allow);
-    return !Allow;
+    return OwnCellLocked(Base.Col, Base.Row);
 }
 
 bool TDedOzovedUrad::OwnCellLocked(TRealCol ACol, TDisplayRow ARow)
