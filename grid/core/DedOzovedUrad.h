@@ -4612,6 +4612,11 @@ private:
     // The row-select flags move to the other store's index of each row
     // (stored row when ToStored, shown row otherwise) before the switch.
     void RekeyRowSelectFlags(bool ToStored);
+    // Whether every data row in view is selected (Some: whether any is),
+    // what column 0's check-all box shows and its click turns over: the
+    // footer's row below the data takes no flag, and a flag kept for a row
+    // out of view is no row the user sees.
+    bool AllDataRowsSelected(bool* Some = nullptr);
     std::vector<TRealRow> RealRowsOf(const std::vector<int>& Rows);
     // NewRows: stored rows from the insertion point on move down (flags,
     // hidden rows); false for rows that come back from the store or move.

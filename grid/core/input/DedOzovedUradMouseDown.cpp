@@ -230,10 +230,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
         // Column 0's check-all box shows whether every data row in view is
         // selected: the click gives them all the other state. The header
         // row is no row to select, so the box keeps no flag of its own.
-        bool RowCheckAllState = false;
-        if (RowCheckAll)
-            for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData() && !RowCheckAllState; ++r)
-                RowCheckAllState = !GetRowSelect(SelRowOf(ShownRowOf(r)));
+        const bool RowCheckAllState = RowCheckAll && !AllDataRowsSelected();
         if (Hit) {
             if (IsRadioButton) {
                 DoToggleRadioButton(StoredColOf(RealCol), ShownRowOf(ARow), true);

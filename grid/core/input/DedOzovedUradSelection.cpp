@@ -265,6 +265,20 @@ TDisplayRow TDedOzovedUrad::ShownRowOfSelection(TSelRow ARow)
     return FMouseActions->GetRowSelectPersistent() ? RealToDisplayRow(KeptStoredRow(ARow)) : KeptShownRow(ARow);
 }
 
+bool TDedOzovedUrad::AllDataRowsSelected(bool* Some)
+{
+    bool Any = false, All = true;
+    for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData() && (All || (Some && !Any)); ++r) {
+        if (GetRowSelect(SelRowOf(ShownRowOf(r))))
+            Any = true;
+        else
+            All = false;
+    }
+    if (Some)
+        *Some = Any;
+    return All;
+}
+
 // The same rows stay selected, in the order they were selected, whichever
 // store keeps them: left at their indexes, the flags would name other rows
 // wherever shown and stored rows differ. A row out of view has no shown

@@ -43,16 +43,8 @@ TCellGraphic* TDedOzovedUrad::GetCellGraphic(int ACol, int ARow)
         TCellGraphic* G = FCellGraphic.get();
         G->SetCellType(ctRowCheckBox);
         if (ARow == 0) {
-            // The data rows in view, as a click on the box sets them: the
-            // footer's row below them takes no flag, and a flag kept for a
-            // row out of view is no row the user sees.
-            bool Some = false, All = true;
-            for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData() && (All || !Some); ++r) {
-                if (GetRowSelect(SelRowOf(ShownRowOf(r))))
-                    Some = true;
-                else
-                    All = false;
-            }
+            bool Some = false;
+            const bool All = AllDataRowsSelected(&Some);
             G->SetCellAngle(Some && !All ? 1 : 0);
             G->SetCellBoolean(All);
         } else {
