@@ -1784,6 +1784,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         { "seed 7429", 0x1d05,
             { { 0x5a, 0x33, 0x6b, 0x5b }, { 0x6, 0x69, 0xb5, 0x9e }, { 0x25, 0x1c, 0xd2, 0x8b },
               { 0x24, 0xaf, 0xdb, 0xa4 }, { 0x1c, 0xb1, 0x4a, 0x2f } } },
+        // A program's graphic set on a covered cell of an area over check
+        // boxes: the cell goes on showing the base's box, as covered cells do.
+        { "seed 10609", 0x2971,
+            { { 0x50, 0x90, 0x46, 0x54 }, { 0x66, 0x67, 0x92, 0x5e } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
