@@ -107,11 +107,16 @@ void TDedOzovedUrad::SetRowEnabled(TRealRow ARow, bool Value)
         // row whose move hands the focus back (to an area's first row) is
         // passed. The move selects nothing of itself: the program changed
         // no selection.
+        // Each row is tried from the focus column: a move handed back to an
+        // area's first cell leaves the focus in that cell's column.
         const TDisjunctRowSelectOff Off(*FMouseActions);
+        const int Col = GetCol();
         for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r) {
             const TRealRow Real = DisplayToRealRow(ShownRowOf(r));
             if (Real == ARow || !GetRowEnabled(Real) || GetRowHeights(r) == 0)
                 continue;
+            if (GetCol() != Col)
+                FocusCell(ShownColOf(Col), ShownRowOf(GetRow()));
             SetRowEx(r);
             if (DisplayToRealRow(ShownRowOf(GetRow())) != ARow)
                 break;

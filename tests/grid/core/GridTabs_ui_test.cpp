@@ -345,4 +345,17 @@ TEST_F(TabGrid, TabInTheOpenEditorWalksOverCellsThatMayNotBeEdited)
     EXPECT_EQ(Focus(), TPoint(1, 3));
 }
 
+// Disabling the focus row tries the rows below from the focus column: a row
+// in an area based on the disabled row hands the focus back to the area's
+// first cell, and the row after is still tried from the column the focus
+// stood in, not from that cell's.
+TEST_F(TabGrid, DisablingTheFocusRowPastAnAreaKeepsTheColumn)
+{
+    Grid->MergeCells(1, 1, 2, 2);
+    At(2, 1);
+    Grid->SetRowEnabled(1, false);
+    EXPECT_EQ(Focus(), TPoint(2, 3));
+    EXPECT_FALSE(Grid->GetRowEnabled(1));
+}
+
 } // namespace
