@@ -1513,11 +1513,13 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     }
     // With disjunct cells and columns Space flips the focus cell's column
     // (it selects cells only outside editing mode, and the grid edits); a
-    // click selects the cell and its column alone.
+    // click selects the cell and its column alone. The list names an area
+    // by its first cell in view, also where that cell's row refused the
+    // focus.
     if (How == kToggleKey && M.CellMode && !M.SelCols.erase(FocusCol))
         M.SelCols.insert(FocusCol);
     if (How == kToggleClick && M.CellMode) {
-        M.SelCells = { { FocusCol, Focus.Y } };
+        M.SelCells = { { c, TDRow } };
         M.SelCols = { FocusCol };
     }
     return Done;
