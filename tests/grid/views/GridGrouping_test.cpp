@@ -384,7 +384,7 @@ TEST_F(Grouping, SubGroupingLeavesAnAreaMergedOverAContractedGroupWhole)
 // area merged over the headers comes apart, as it does over rows in view
 // that take sub-headers; SubUnGroup joins nothing again. Each header then
 // shows its own value, and every row gets its own value back.
-TEST_F(Grouping, SubGroupingOverAGroupFilteredOutWritesNoHeadersValue)
+TEST_F(Grouping, SubHeadersOfRowsFilteredOutTakeAreasApartAndWriteNothing)
 {
     for (const TGridFilterType Type : { ftHide, ftSuppress }) {
         SCOPED_TRACE(Type == ftHide ? "hiding" : "suppressing");
@@ -412,6 +412,29 @@ TEST_F(Grouping, SubGroupingOverAGroupFilteredOutWritesNoHeadersValue)
         EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
         G.SetFilterType(ftHide);
     }
+
+    // Two data rows of one value with a row of another between them that
+    // the filter keeps out: that row's sub-header and the one for the next
+    // run come between them, so their area comes apart too, and the row
+    // out of view gets its own value back, not the one around it.
+    Fill({ { String(), u"a", u"x", u"n1" }, { String(), u"a", u"y", u"n2" }, { String(), u"a", u"x", u"n3" },
+        { String(), u"b", u"z", u"n4" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1); // H:a x y x H:b z: the x/y values in column 1, the names in 2
+    G.GetFilter()->Clear();
+    G.GetFilter()->Add(2, u"!n2", foNONE);
+    G.SetFilterActive(true);
+    G.MergeCells(2, 2, 1, 2); // n1 and n3, in view one above the other
+    ASSERT_EQ(G.GetCells(2, 3), u"n1");
+    G.SubGroup(1);
+    G.SubUnGroup(1);
+    EXPECT_FALSE(G.IsMergedCell(2, 2));
+    EXPECT_EQ(G.GetCells(2, 2), u"n1");
+    EXPECT_EQ(G.GetCells(2, 3), u"n3");
+    G.SetFilterActive(false);
+    G.UnGroup();
+    EXPECT_EQ(Col(2), (TTexts { u"x", u"y", u"x", u"z" }));
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
 }
 
 // Group's own sort brings equal values together by moving whole rows,
