@@ -378,6 +378,65 @@ TEST_F(Grouping, SubGroupingLeavesAnAreaMergedOverAContractedGroupWhole)
     EXPECT_EQ(G.CellSpan(2, 1), Before);
 }
 
+// A filter that keeps every row of a group out puts its header straight
+// above the next one. SubGroup gives the rows out of view their sub-groups
+// too, and those sub-headers stand in view between the two headers, so an
+// area merged over the headers comes apart, as it does over rows in view
+// that take sub-headers; SubUnGroup joins nothing again. Each header then
+// shows its own value, and every row gets its own value back.
+TEST_F(Grouping, SubHeadersOfRowsFilteredOutTakeAreasApartAndWriteNothing)
+{
+    for (const TGridFilterType Type : { ftHide, ftSuppress }) {
+        SCOPED_TRACE(Type == ftHide ? "hiding" : "suppressing");
+        FillKeys({ u"a", u"a", u"b", u"b" });
+        G.SetFilterType(Type);
+        G.Group(1); // H:a 10 20 H:b 30 40: the numbers in column 1
+        G.GetFilter()->Clear();
+        G.GetFilter()->Add(1, u"30|40", foNONE);
+        G.SetFilterActive(true);
+        const int Next = Type == ftHide ? 2 : 4; // H:b in view
+        ASSERT_TRUE(G.IsNode(1) && G.IsNode(Next));
+        G.MergeCells(1, 1, 2, Next);
+        ASSERT_EQ(G.GetCells(1, Next), u"a");
+        G.SubGroup(1);
+        EXPECT_FALSE(G.IsMergedCell(1, 1));
+        G.SubUnGroup(1);
+        ASSERT_TRUE(G.IsNode(1) && G.IsNode(Next));
+        EXPECT_FALSE(G.IsMergedCell(1, Next));
+        EXPECT_EQ(G.GetCells(1, 1), u"a");
+        EXPECT_EQ(G.GetCells(1, Next), u"b");
+        G.SetFilterActive(false);
+        G.UnGroup();
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b", u"b" }));
+        EXPECT_EQ(Col(2), (TTexts { u"10", u"20", u"30", u"40" }));
+        EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
+        G.SetFilterType(ftHide);
+    }
+
+    // Two data rows of one value with a row of another between them that
+    // the filter keeps out: that row's sub-header and the one for the next
+    // run come between them, so their area comes apart too, and the row
+    // out of view gets its own value back, not the one around it.
+    Fill({ { String(), u"a", u"x", u"n1" }, { String(), u"a", u"y", u"n2" }, { String(), u"a", u"x", u"n3" },
+        { String(), u"b", u"z", u"n4" } });
+    G.GetSortSettings()->SetAutoSortForGrouping(false);
+    G.Group(1); // H:a x y x H:b z: the x/y values in column 1, the names in 2
+    G.GetFilter()->Clear();
+    G.GetFilter()->Add(2, u"!n2", foNONE);
+    G.SetFilterActive(true);
+    G.MergeCells(2, 2, 1, 2); // n1 and n3, in view one above the other
+    ASSERT_EQ(G.GetCells(2, 3), u"n1");
+    G.SubGroup(1);
+    G.SubUnGroup(1);
+    EXPECT_FALSE(G.IsMergedCell(2, 2));
+    EXPECT_EQ(G.GetCells(2, 2), u"n1");
+    EXPECT_EQ(G.GetCells(2, 3), u"n3");
+    G.SetFilterActive(false);
+    G.UnGroup();
+    EXPECT_EQ(Col(2), (TTexts { u"x", u"y", u"x", u"z" }));
+    EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
+}
+
 // Group's own sort brings equal values together by moving whole rows,
 // whatever SingleColumn says: every row keeps its own value.
 TEST_F(Grouping, GroupsOwnSortMovesWholeRows)

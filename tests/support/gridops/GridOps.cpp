@@ -4545,21 +4545,6 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         if (!Grouped() || SubGrouped() || M.FilterMode == TModel::fmNone || M.Cols() < 3
             || 2 * int(M.Rows.size()) > kMaxShown)
             return {};
-        // Found, not mended: a group whose every row a filter keeps out
-        // gets a sub-header for them in SubGroup's walk, between its header
-        // and the next one, and an area over the two headers comes apart
-        // there; the covered header's value shows again.
-        const std::vector<int> InView = M.ShownRows();
-        for (const TModel::TMerge& A : M.Merges)
-            for (std::size_t n = 0; n + 1 < A.Uids.size(); ++n) {
-                const int h = M.RowOf(A.Uids[n]);
-                const int Span = M.Rows[std::size_t(h)].Span;
-                if (Span > 1
-                    && std::none_of(InView.begin(), InView.end(), [&](int i) {
-                           return i > h && i < h + Span && !M.Suppressed(M.Rows[std::size_t(i)]);
-                       }))
-                    return {};
-            }
         const int s = 1 + S.A % (M.Cols() - 2);
         G->FocusCell(1, kFixedRows);
         WantFocus = TPoint(1, kFixedRows);
@@ -4606,26 +4591,36 @@ std::vector<TModel::TMerge> TPlay::AfterGroupBack(int g) const
 
 std::vector<TModel::TMerge> TPlay::AfterSubGroupBack(int s) const
 {
-    // Sub-headers go above the first row in view of each run of the
-    // column's stored texts within a group, the rows out of view before it
-    // staying above them.
+    // SubGroup then SubUnGroup: a sub-header goes above the first row of
+    // each run of the column's stored texts within a group, as SubGroup
+    // places them (rows the program hid and rows a filter keeps out take
+    // theirs too, the rows of a contracted group out of view none), and an
+    // area it comes between comes apart there, each cell showing its own
+    // text; SubUnGroup takes the sub-headers out again and joins nothing.
+    // A group whose every row is out of view gets its sub-headers in view
+    // too, between its header and the next one.
     // Rows past the last group's span stand in no group and take none.
     std::set<int> Starts;
-    const std::vector<int> Rows = M.ShownRows();
-    const TModelRow* Before = nullptr;
-    int GroupEnd = -1;
-    for (int i : Rows) {
+    int Group = -1;
+    int GroupEnd = 0;
+    const String* Previous = nullptr;
+    for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
         if (Row.Span > 0) {
-            Before = nullptr;
-            GroupEnd = std::max(GroupEnd, i + Row.Span - 1);
+            Group = i;
+            GroupEnd = i + Row.Span;
+            Previous = nullptr;
             continue;
         }
-        if (i > GroupEnd)
+        if (Group < 0 || i >= GroupEnd) {
+            Previous = nullptr;
             continue;
-        if (!Before || Before->Cells[std::size_t(s)].Text != Row.Cells[std::size_t(s)].Text)
+        }
+        if (M.Rows[std::size_t(Group)].Closed && !M.Suppress)
+            continue;
+        if (!Previous || *Previous != Row.Cells[std::size_t(s)].Text)
             Starts.insert(Row.Uid);
-        Before = &Row;
+        Previous = &Row.Cells[std::size_t(s)].Text;
     }
     std::vector<TModel::TMerge> Out;
     for (const TModel::TMerge& A : M.Merges)
