@@ -1026,9 +1026,18 @@ public:
             std::optional<TRealCol> Own;
             if (FFocusShown >= 0 && FFocusShown < G.GetColCount())
                 Own = G.RealColIndex(ShownColOf(FFocusShown));
+            // A range's other corner keeps its own column too: left at its
+            // index it would name another column, and the focus passing
+            // onto that index would take the range for the focus cell alone.
+            const std::optional<TGridCoord> Other = OtherCorner();
+            std::optional<TRealCol> OtherOwn;
+            if (Other && Other->X < G.GetColCount())
+                OtherOwn = G.RealColIndex(ShownColOf(Other->X));
             G.UnHideColumnsAll();
             if (Own)
                 MoveFocusCol(G.RealToDisplayCol(*Own).Value);
+            if (OtherOwn)
+                PutOtherCorner(G.RealToDisplayCol(*OtherOwn).Value, Other->Y);
         }
     }
 
@@ -1045,19 +1054,48 @@ public:
         TGridDataViews::ForceFocusCol(G, Col, Alone);
     }
 
+    // The corner of a range selection the focus is not on (goRowSelect
+    // ranges span every column, so their columns need no keeping); none for
+    // the focus cell alone.
+    std::optional<TGridCoord> OtherCorner() const
+    {
+        if (G.GetOptions().Contains(goRowSelect))
+            return std::nullopt;
+        const TGridRect Sel = GridRectOf(G.ShownSelection());
+        const TGridCoord Corner { Sel.Left == G.GetCol() ? Sel.Right : Sel.Left,
+            Sel.Top == G.GetRow() ? Sel.Bottom : Sel.Top };
+        if (Corner.X == G.GetCol() && Corner.Y == G.GetRow())
+            return std::nullopt;
+        return Corner;
+    }
+
+    // The range's other corner to (Col, Row), the focus staying.
+    void PutOtherCorner(int Col, int Row)
+    {
+        if (Col >= 0 && Col < G.GetColCount())
+            G.SetSelection(TGridRect { Col, Row, G.GetCol(), G.GetRow() });
+    }
+
     // Before the columns hide again: the focus goes to the index its
     // column will have among the columns in view (its place before the sort
-    // when that column hides), so hiding moves no other column under it.
+    // when that column hides), so hiding moves no other column under it;
+    // a range's other corner goes to its column's index likewise.
     void FocusColumnBeforeHiding()
     {
         if (FFocusShown < 0)
             return;
+        auto InView = [this](int c) {
+            return c - int(std::count_if(FHiddenCols.begin(), FHiddenCols.end(), [c](int h) { return h < c; }));
+        };
+        auto Hidden = [this](int c) { return std::find(FHiddenCols.begin(), FHiddenCols.end(), c) != FHiddenCols.end(); };
         const int Now = G.GetCol();
         int Col = FFocusShown;
-        if (Now >= 0 && Now < G.GetColCount()
-            && std::find(FHiddenCols.begin(), FHiddenCols.end(), Now) == FHiddenCols.end())
-            Col = Now - int(std::count_if(FHiddenCols.begin(), FHiddenCols.end(), [Now](int h) { return h < Now; }));
+        if (Now >= 0 && Now < G.GetColCount() && !Hidden(Now))
+            Col = InView(Now);
+        const std::optional<TGridCoord> Other = OtherCorner();
         MoveFocusCol(Col);
+        if (Other && Other->X < G.GetColCount() && !Hidden(Other->X))
+            PutOtherCorner(InView(Other->X), Other->Y);
     }
 
     // The scratch rows hold copies of object slots: emptied, never freed.

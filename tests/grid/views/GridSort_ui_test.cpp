@@ -168,6 +168,64 @@ TEST_F(SortClicks, ASortParksTheFocusPastTheAreasOfTheLastRow)
     }
 }
 
+// With the focus at its place, a range selection stays where it was through
+// a sort, whatever column is hidden. While the rows move every column is in
+// view and the focus keeps its own column, so it may come to stand on the
+// column index the range's other corner names: the range is no single cell
+// for that, and both corners come back. With the focus row following the
+// sort, the focus goes with its row and the range down to the focus cell.
+// Stored column 1 hidden; the range over shown columns 1..2 (stored 2..3),
+// the focus at either end, on row "a" (2), which the sort takes to row 1.
+TEST_F(SortClicks, ARangeKeepsBothCornersThroughASortWithAHiddenColumn)
+{
+    struct Case {
+        const char* Name;
+        TGridRect Sel; // the anchor first, the focus second
+        bool Indexed, MoveRow;
+    } const Cases[] = {
+        { "one row, the focus at the left end", { 2, 2, 1, 2 }, false, false },
+        { "one row, the focus at the right end", { 1, 2, 2, 2 }, false, false },
+        { "two rows, the focus at the left end", { 2, 1, 1, 2 }, false, false },
+        { "two rows, the focus at the right end", { 1, 3, 2, 2 }, false, false },
+        { "one row, the focus at the left end, an indexed sort", { 2, 2, 1, 2 }, true, false },
+        { "the focus row following, the focus at the left end", { 2, 2, 1, 2 }, false, true },
+        { "the focus row following, the focus at the right end", { 1, 2, 2, 2 }, false, true },
+        { "the focus row following an indexed sort", { 2, 1, 1, 2 }, true, true },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->UnHideColumnsAll();
+        Grid->SetColCount(4);
+        Fill({ u"c", u"a", u"b" });
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            Grid->SetCells(2, r, Grid->GetCells(1, r));
+        Grid->GetNavigation()->SetMoveRowOnSort(C.MoveRow);
+        Grid->HideColumn(1);
+        Grid->SetSelection(C.Sel);
+        ASSERT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(C.Sel.Right, C.Sel.Bottom));
+        if (C.Indexed) {
+            Grid->GetSortIndexes().Clear();
+            Grid->GetSortIndexes().AddIndex(1, true);
+            Grid->QSortIndexed();
+        } else {
+            Grid->Sort(1, sdAscending);
+        }
+        // Shown column 1 is stored column 2, which holds the same texts.
+        ASSERT_EQ(Column(), (std::vector<String> { u"a", u"b", u"c" }));
+        const TGridRect Sel = Grid->GetSelection();
+        if (C.MoveRow) {
+            EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(C.Sel.Right, 1));
+            EXPECT_EQ(Sel, (TGridRect { C.Sel.Right, 1, C.Sel.Right, 1 }));
+            continue;
+        }
+        EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(C.Sel.Right, C.Sel.Bottom));
+        EXPECT_EQ(std::min(Sel.Left, Sel.Right), 1);
+        EXPECT_EQ(std::max(Sel.Left, Sel.Right), 2);
+        EXPECT_EQ(std::min(Sel.Top, Sel.Bottom), std::min(C.Sel.Top, C.Sel.Bottom));
+        EXPECT_EQ(std::max(Sel.Top, Sel.Bottom), std::max(C.Sel.Top, C.Sel.Bottom));
+    }
+}
+
 // A control placed over a cell belongs to that cell: it goes wherever the
 // cell's text goes and shows over it, or not at all while the cell is out
 // of view. The control starts on stored column 2 of row 4 ("a").

@@ -3154,14 +3154,17 @@ std::string TPlay::KeySelect(const TStep& S)
         return {};
     const bool Shift = S.B % 2;
     GridFocus();
+    // The editing mode as the focus's last move left it: a program's
+    // FocusCell does not change it.
+    const bool EditingBefore = G->GetOptions().Contains(goEditing);
     G->FocusCell(1, kFixedRows + d);
     Headless::Key(VK_DOWN, Shift);
     Pump();
     // Disjunct rows: the row reached is selected, and with Shift the row
     // left too. Cell mode: the selected columns go, or with Shift the
     // columns in view but the range's (hidden ones keep their flags); the
-    // selected cells stay (the keys add the range
-    // to them only in a grid without goEditing, which these grids have).
+    // selected cells stay, unless the grid is out of editing mode: then
+    // Shift adds the range to them but the focus cell, which leaves them.
     // One range: the cell reached, or with Shift both cells.
     const int c = M.ShownCols()[1];
     if (M.Disjunct) {
@@ -3172,6 +3175,15 @@ std::string TPlay::KeySelect(const TStep& S)
             for (const int k : M.ShownCols())
                 M.SelCols.erase(k);
             M.SelCols.insert(c);
+            // The mode follows the cell reached: a read-only cell suspends
+            // it. A box has no editor: the mode there stays as the focus
+            // found it, or comes on over a box the user may change.
+            const bool ReadOnly = M.ReadOnlyAt(RowIndex(To), c);
+            const bool Editing = To.Cells[std::size_t(c)].Box ? EditingBefore || !ReadOnly : !ReadOnly;
+            if (!Editing) {
+                M.SelCells.erase({ c, kFixedRows + d + 1 });
+                M.SelCells.insert({ c, kFixedRows + d });
+            }
         } else {
             M.SelCols.clear();
         }
