@@ -456,18 +456,29 @@ TEST_F(GridClipboard, AnAreaReachingBelowAContractedNodeTravelsWhole)
         G.ContractNode(2);
         const int Rows = G.GetRowCount();
         ASSERT_EQ(G.GetCellEx(2, Rows - 2), u"c2"); // e2 shows the area
+        // Copied whole to the clipboard, and saved to a cell stream (the
+        // same writer) and loaded at the first cell.
         G.CopyToClipBoard();
-        TNoticeGrid H { nullptr };
-        Prepare(H);
-        H.GetNavigation()->SetAllowFmtClipboard(true);
-        Fill(H, TTable(std::size_t(Rows), std::vector<String>(4)));
-        Select(H, 0, 0, 0, 0);
-        H.PasteSelectionFromClipboard();
-        for (int r = 0; r < Rows; ++r)
-            for (int c = 1; c < 4; ++c)
-                EXPECT_EQ(H.GetCellEx(c, r), G.GetCellEx(c, r)) << c << "," << r;
-        H.SplitAllCells();
-        EXPECT_EQ(H.GetCellEx(2, Rows - 2), u"e2");
+        TMemoryStream M;
+        G.SaveRectToBinStream(TRect(0, 0, 3, Rows - 1), M, false);
+        TNoticeGrid Pasted { nullptr }, Loaded { nullptr };
+        for (TNoticeGrid* H : { &Pasted, &Loaded }) {
+            Prepare(*H);
+            H->GetNavigation()->SetAllowFmtClipboard(true);
+            Fill(*H, TTable(std::size_t(Rows), std::vector<String>(4)));
+        }
+        Select(Pasted, 0, 0, 0, 0);
+        Pasted.PasteSelectionFromClipboard();
+        M.SetPosition(0);
+        Loaded.LoadAtPointFromBinStream(ShownColOf(0), ShownRowOf(0), M);
+        for (TNoticeGrid* H : { &Pasted, &Loaded }) {
+            SCOPED_TRACE(H == &Pasted ? "pasted" : "loaded");
+            for (int r = 0; r < Rows; ++r)
+                for (int c = 1; c < 4; ++c)
+                    EXPECT_EQ(H->GetCellEx(c, r), G.GetCellEx(c, r)) << c << "," << r;
+            H->SplitAllCells();
+            EXPECT_EQ(H->GetCellEx(2, Rows - 2), u"e2");
+        }
         G.RemoveAllNodes();
         G.SplitAllCells();
     }
