@@ -176,7 +176,17 @@ void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
             N.SetMoveRowOnSort(MoveRow);
         }
     } Restore { Sort, Nav, Single, MoveRow };
+    // The exchanges are no sort's either: the sort cross-reference list
+    // stays as the sorts left it (exchanges of whole rows would end a list
+    // of one column's cells, or swap the entry of a footer row in), and
+    // once the rows are back where they stood it names their places again.
+    std::vector<int> XRef = G.FSortRowXRef->Values();
+    std::vector<int> Tags = G.FSortXRefTags;
+    const int Kind = G.FSortXRefKind;
     ApplyOrder(First, Order);
+    G.FSortRowXRef->SetValues(std::move(XRef));
+    G.FSortXRefTags = std::move(Tags);
+    G.FSortXRefKind = Kind;
     G.FreeHiddenRowLookup();
 }
 

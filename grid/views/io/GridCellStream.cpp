@@ -1030,7 +1030,9 @@ void TDedOzovedUrad::WriteBinStream(
         P.SetIsBaseCell(true);
         P.SetCellSpanX(-1);
         P.SetCellSpanY(-1);
-        if (!IsMergedCell(RC, ShownRowOf(r)))
+        // A one-column area collapsed onto a contracted node's row reads as
+        // no area at its base, which is still the base of the rows below.
+        if (!IsMergedCell(RC, ShownRowOf(r)) && !AreaCollapsed(RC, ShownRowOf(r)))
             return;
         TGridRect Area = FullCell(RC, ShownRowOf(r));
         // An area on a contracted node's row reads as that row alone, while

@@ -429,6 +429,61 @@ TEST_F(GridClipboard, RowsOfAnAreaOnAContractedNodeRowTravelAsTheyShow)
     }
 }
 
+// An area that reaches below a contracted node's row, one column wide or
+// two, with the node's rows out of view or in view without height: the
+// whole grid copied in the grid's own format pastes as it shows, the area
+// whole with its covered cells' own texts under it.
+TEST_F(GridClipboard, AnAreaReachingBelowAContractedNodeTravelsWhole)
+{
+    const struct {
+        const char* Name;
+        TGridFilterType Filter;
+        int Wide;
+    } Cases[] = {
+        { "one column, rows out of view", ftHide, 1 },
+        { "one column, rows without height", ftSuppress, 1 },
+        { "two columns, rows out of view", ftHide, 2 },
+        { "two columns, rows without height", ftSuppress, 2 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Fill(G, { { u"", u"a1", u"a2", u"a3" }, { u"", u"b1", u"b2", u"b3" }, { u"", u"c1", u"c2", u"c3" },
+                    { u"", u"d1", u"d2", u"d3" }, { u"", u"e1", u"e2", u"e3" }, { u"", u"f1", u"f2", u"f3" } });
+        G.SetFilterType(C.Filter);
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        G.AddNode(2, 2);               // c over d
+        G.MergeCells(2, 2, C.Wide, 3); // c2 over d and e
+        G.ContractNode(2);
+        const int Rows = G.GetRowCount();
+        ASSERT_EQ(G.GetCellEx(2, Rows - 2), u"c2"); // e2 shows the area
+        // Copied whole to the clipboard, and saved to a cell stream (the
+        // same writer) and loaded at the first cell.
+        G.CopyToClipBoard();
+        TMemoryStream M;
+        G.SaveRectToBinStream(TRect(0, 0, 3, Rows - 1), M, false);
+        TNoticeGrid Pasted { nullptr }, Loaded { nullptr };
+        for (TNoticeGrid* H : { &Pasted, &Loaded }) {
+            Prepare(*H);
+            H->GetNavigation()->SetAllowFmtClipboard(true);
+            Fill(*H, TTable(std::size_t(Rows), std::vector<String>(4)));
+        }
+        Select(Pasted, 0, 0, 0, 0);
+        Pasted.PasteSelectionFromClipboard();
+        M.SetPosition(0);
+        Loaded.LoadAtPointFromBinStream(ShownColOf(0), ShownRowOf(0), M);
+        for (TNoticeGrid* H : { &Pasted, &Loaded }) {
+            SCOPED_TRACE(H == &Pasted ? "pasted" : "loaded");
+            for (int r = 0; r < Rows; ++r)
+                for (int c = 1; c < 4; ++c)
+                    EXPECT_EQ(H->GetCellEx(c, r), G.GetCellEx(c, r)) << c << "," << r;
+            H->SplitAllCells();
+            EXPECT_EQ(H->GetCellEx(2, Rows - 2), u"e2");
+        }
+        G.RemoveAllNodes();
+        G.SplitAllCells();
+    }
+}
+
 // A contracted node's row marks the properties its cells have (for the
 // areas on it); a cell in no area with nothing else of its own carries no
 // looks in the grid's own format, open or contracted: the cell it lands on

@@ -437,6 +437,51 @@ TEST_F(Grouping, SubHeadersOfRowsFilteredOutTakeAreasApartAndWriteNothing)
     EXPECT_EQ(Col(3), (TTexts { u"n1", u"n2", u"n3", u"n4" }));
 }
 
+// SubGroup and SubUnGroup at once give every row its place back: the sort
+// cross-reference list still names where the sorts within the groups took
+// each row (or, sorting one column alone, each cell), so a sort back
+// finds every row or cell at the place it had before the first sort.
+TEST_F(Grouping, SubGroupingThereAndBackKeepsTheSortList)
+{
+    const struct {
+        const char* Name;
+        bool Single, Footer;
+    } Cases[] = {
+        { "whole rows", false, false },
+        { "whole rows, a footer row", false, true },
+        { "one column alone", true, false },
+        { "one column alone, a footer row", true, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.GetSortRowXRef()->Clear();
+        FillKeys({ u"a", u"a", u"a", u"b", u"b" }, C.Footer);
+        G.Group(1); // H:a n1 n2 n3 H:b n4 n5, the numbers in column 1
+        G.GetSortSettings()->SetSingleColumn(C.Single);
+        G.GetSortSettings()->SetColumn(1);
+        G.GetSortSettings()->SetDirection(sdDescending);
+        G.QSortGroup();
+        ASSERT_EQ(Layout(1), (TTexts { u"H:a/4", u"30", u"20", u"10", u"H:b/3", u"50", u"40" }));
+        std::vector<int> Sorted;
+        for (int r = 0; r < G.GetRowCount(); ++r)
+            Sorted.push_back(G.SortedRowIndex(r));
+        G.SubGroup(2);
+        G.SubUnGroup(2);
+        ASSERT_EQ(Layout(1), (TTexts { u"H:a/4", u"30", u"20", u"10", u"H:b/3", u"50", u"40" }));
+        std::vector<int> Kept;
+        for (int r = 0; r < G.GetRowCount(); ++r)
+            Kept.push_back(G.SortedRowIndex(r));
+        EXPECT_EQ(Kept, Sorted);
+        G.GetSortSettings()->SetDirection(sdAscending);
+        G.QSortGroup();
+        for (int r = 0; r < G.GetRowCount(); ++r)
+            EXPECT_EQ(G.SortedRowIndex(r), r) << r;
+        G.UnGroup();
+        G.SetFixedFooters(0);
+        G.GetSortSettings()->SetSingleColumn(false);
+    }
+}
+
 // Group's own sort brings equal values together by moving whole rows,
 // whatever SingleColumn says: every row keeps its own value.
 TEST_F(Grouping, GroupsOwnSortMovesWholeRows)
