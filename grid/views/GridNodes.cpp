@@ -230,9 +230,24 @@ void TGridDataViews::AddNode(TRealRow Real, int Span)
     // grid there is no cell to hold it.
     if (Span < 1 || NodeColumn() < 0 || NodeColumn() >= G.GetAllColCount())
         return;
-    const int r = Displ(ARow);
+    int r = Displ(ARow);
     if (r < 0 || r >= G.GetRowCount())
         return;
+    // The cell holds one object: a check box (or another object of the
+    // program's) there would give its place to the node, and a plain box
+    // its state with it. No node is made on such a cell.
+    if (const TCellProperties* Props = G.PropertiesAt(StoredColOf(NodeColumn()), ShownRowOf(r)))
+        if (const auto* Held = dynamic_cast<const TCellGraphic*>(Props->GetGraphicObject());
+            Held && Held->GetCellType() != ctNone && Held->GetCellType() != ctNode)
+            return;
+    // A row is one node: asked again, the node is made anew over the span
+    // asked for. The old one goes first as RemoveNode takes it (opened, its
+    // span's levels lowered, its count taken off), so nothing is counted
+    // twice and the new span nests as any new node's does.
+    if (IsNode(r)) {
+        RemoveNode(Real);
+        r = Displ(ARow);
+    }
     // A span reaching past the last row covers the rows there are.
     Span = std::min(Span, G.TotalRowCount() - ARow);
     // Nodes nest, and contracting one hides its span's stored rows: a span
