@@ -196,16 +196,23 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
     }
     // A row's level counts the spans covering it: the stored rows this
     // span leaves are covered by one node less (a node added there later
-    // stands, and is pressed, at its own level).
+    // stands, and is pressed, at its own level), and those it takes in by
+    // one more. The rows it keeps keep their levels: a node inside it
+    // stands a level deeper, and its rows with it.
     const int R = Real(ARow.Value);
     const int Old = Node->Span;
     const int Kept = R + std::max(Span, 1);
     if (Old > 0 && R + Old > Kept)
         ShiftSpanLevels(Kept, R + Old - Kept, -1);
     Node->Span = Span;
-    const int Level = LevelOf(ARow.Value);
-    for (TDisplayRow r : ShownRows(G).From(ARow).To(ARow + (Span - 1)))
-        SetLevel(r.Value, Level);
+    if (Old > 0 && Span > 0) {
+        if (Span > Old)
+            ShiftSpanLevels(R + Old, Span - Old, 1);
+    } else {
+        const int Level = LevelOf(ARow.Value);
+        for (TDisplayRow r : ShownRows(G).From(ARow).To(ARow + (Span - 1)))
+            SetLevel(r.Value, Level);
+    }
     G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())));
 }
 

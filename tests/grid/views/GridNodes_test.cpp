@@ -701,17 +701,14 @@ TEST_F(Nodes, ANodeAddedOnANodeRowTakesThePlaceOfTheOldOne)
                     Want.push_back(u"r" + IntToStr(r));
             EXPECT_EQ(Shown(), Want);
             G.ExpandNode(C.Row);
-            // A span set later moves the levels from these (a lone node:
-            // a new span sets its rows to the node's own level).
-            if (C.Before.size() == 1) {
-                G.UpdateNodeSpan(C.Row, -1);
-                EXPECT_EQ(G.GetNodeSpan(C.Row), C.WantSpan - 1);
-                std::vector<int> Shorter = C.Levels;
-                Shorter[std::size_t(C.Row + C.WantSpan - 2)] -= 1;
-                EXPECT_EQ(Levels(), Shorter);
-                G.SetNodeSpan(C.Row, C.WantSpan);
-                EXPECT_EQ(Levels(), C.Levels);
-            }
+            // A span set later moves the levels from these.
+            G.UpdateNodeSpan(C.Row, -1);
+            EXPECT_EQ(G.GetNodeSpan(C.Row), C.WantSpan - 1);
+            std::vector<int> Shorter = C.Levels;
+            Shorter[std::size_t(C.Row + C.WantSpan - 2)] -= 1;
+            EXPECT_EQ(Levels(), Shorter);
+            G.SetNodeSpan(C.Row, C.WantSpan);
+            EXPECT_EQ(Levels(), C.Levels);
             // The node goes with one RemoveNode.
             G.RemoveNode(C.Row);
             EXPECT_FALSE(G.IsNode(C.Row));
@@ -873,6 +870,51 @@ TEST_F(Nodes, ANewSpanMovesTheLevelOfTheRowsItLeavesAndTakesIn)
             EXPECT_EQ(Levels, C.Levels);
         }
     }
+}
+
+// A node holding another keeps the inner node's rows at their own level
+// when its span changes: only the rows it takes in or leaves move by one,
+// and the inner node still finds it as its parent.
+TEST_F(Nodes, ANewSpanOfAnOuterNodeLeavesTheInnerNodesLevels)
+{
+    const struct {
+        const char* Name;
+        int OuterSpan;  // the node of r1 around the node of r2 (span 2)
+        bool Contract;  // the node of r1 is contracted when its span changes
+        bool ByUpdate;  // UpdateNodeSpan by the difference, else SetNodeSpan
+        int Span;       // the outer node's new span
+        std::vector<int> Levels; // of r1..r6 afterwards
+    } Cases[] = {
+        { "shorter", 4, false, false, 3, { 1, 2, 2, 0, 0, 0 } },
+        { "longer", 3, false, false, 5, { 1, 2, 2, 1, 1, 0 } },
+        { "longer by update", 3, false, true, 4, { 1, 2, 2, 1, 0, 0 } },
+        { "longer, contracted", 3, true, false, 5, { 1, 2, 2, 1, 1, 0 } },
+        { "shorter by update, contracted", 5, true, true, 3, { 1, 2, 2, 0, 0, 0 } },
+    };
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Type == ftHide ? ", hiding" : ", suppressing"));
+            SetUp();
+            G.SetFilterType(Type);
+            G.AddNode(1, C.OuterSpan);
+            G.AddNode(2, 2);
+            if (C.Contract)
+                G.ContractNode(1);
+            if (C.ByUpdate)
+                G.UpdateNodeSpan(1, C.Span - C.OuterSpan);
+            else
+                G.SetNodeSpan(1, C.Span);
+            G.ExpandAll();
+            std::vector<int> Levels;
+            for (int r = 1; r <= 6; ++r)
+                Levels.push_back(G.HasCellProperties(0, r) ? G.GetCellProperties(0, r)->GetNodeLevel() : 0);
+            EXPECT_EQ(Levels, C.Levels);
+            EXPECT_EQ(G.GetNodeLevel(2), 2);
+            EXPECT_EQ(G.GetParentRow(2), 1);
+            EXPECT_EQ(G.GetParentRow(3), 2);
+            G.RemoveAllNodes();
+            G.SetFilterType(ftHide);
+        }
 }
 
 TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)
