@@ -255,6 +255,14 @@ void TGridDataViews::AddNode(TRealRow Real, int Span)
         RemoveNode(Real);
         r = Displ(ARow);
     }
+    // A comment rides on the cell's object: the node carries it on.
+    String Comment;
+    TColor CommentColor {};
+    if (const TCellProperties* Props = G.PropertiesAt(StoredColOf(NodeColumn()), ShownRowOf(r)))
+        if (const auto* Held = dynamic_cast<const TCellGraphic*>(Props->GetGraphicObject())) {
+            Comment = Held->GetCellComment();
+            CommentColor = Held->GetCommentColor();
+        }
     // A span reaching past the last row covers the rows there are.
     Span = std::min(Span, G.TotalRowCount() - ARow);
     // Nodes nest, and contracting one hides its span's stored rows: a span
@@ -281,6 +289,10 @@ void TGridDataViews::AddNode(TRealRow Real, int Span)
     Node->SetCellVar(Variant(std::int32_t(-1)));
     Node->SetCellHAlign(haBeforeText);
     Node->SetCellVAlign(vaCenter);
+    if (!Comment.empty()) {
+        Node->SetCellComment(Comment);
+        Node->SetCommentColor(CommentColor);
+    }
     ShiftSpanLevels(ARow, Span, 1);
     if (FNumNodes == 0)
         G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())));
@@ -293,7 +305,13 @@ void TGridDataViews::RemoveNodeObject(int ARow)
 {
     if (!IsNode(ARow))
         return;
+    // The node's comment is the cell's: it stays when the node goes.
+    const TCellGraphic* Node = NodeGraphic(G.PropertiesAt(StoredColOf(NodeColumn()), ShownRowOf(ARow)));
+    const String Comment = Node->GetCellComment();
+    const TColor CommentColor = Node->GetCommentColor();
     G.FreeCellGraphic(StoredColOf(NodeColumn()), ShownRowOf(ARow));
+    if (!Comment.empty())
+        G.AddColorComment(StoredColOf(NodeColumn()), ShownRowOf(ARow), Comment, CommentColor);
     if (FNumNodes > 0)
         --FNumNodes;
 }

@@ -771,6 +771,34 @@ TEST_F(Nodes, NoNodeIsMadeOnACellHoldingAnotherObject)
     }
 }
 
+// A comment is no object of its own: it rides on the cell's object, and
+// stays on the cell while a node comes, is made anew and goes.
+TEST_F(Nodes, ACommentOnTheNodeCellStaysWithTheNodeAndAfterIt)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Remove;
+    } Cases[] = {
+        { "RemoveNode", [](TDedOzovedUrad& H) { H.RemoveNode(2); } },
+        { "RemoveAllNodes", [](TDedOzovedUrad& H) { H.RemoveAllNodes(); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetUp();
+        G.AddComment(0, 2, u"see r2");
+        G.AddNode(2, 2);
+        ASSERT_TRUE(G.IsNode(2));
+        EXPECT_EQ(G.GetComment(0, 2), u"see r2");
+        G.AddNode(2, 3);
+        EXPECT_EQ(G.GetNodeSpan(2), 3);
+        EXPECT_EQ(G.GetComment(0, 2), u"see r2");
+        C.Remove(G);
+        EXPECT_FALSE(G.IsNode(2));
+        EXPECT_EQ(G.GetComment(0, 2), u"see r2");
+        EXPECT_EQ(G.GetNodeCount(), 0);
+    }
+}
+
 // UnSuppressAllOpenRows passes over the rows of a contracted node, not the
 // node row: one a program suppressed comes back, its rows stay out.
 TEST_F(Nodes, UnSuppressingTheOpenRowsGivesAContractedNodeRowBack)
