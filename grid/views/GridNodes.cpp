@@ -196,16 +196,23 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
     }
     // A row's level counts the spans covering it: the stored rows this
     // span leaves are covered by one node less (a node added there later
-    // stands, and is pressed, at its own level).
+    // stands, and is pressed, at its own level), and those it takes in by
+    // one more. The rows it keeps keep their levels: a node inside it
+    // stands a level deeper, and its rows with it.
     const int R = Real(ARow.Value);
     const int Old = Node->Span;
     const int Kept = R + std::max(Span, 1);
     if (Old > 0 && R + Old > Kept)
         ShiftSpanLevels(Kept, R + Old - Kept, -1);
     Node->Span = Span;
-    const int Level = LevelOf(ARow.Value);
-    for (TDisplayRow r : ShownRows(G).From(ARow).To(ARow + (Span - 1)))
-        SetLevel(r.Value, Level);
+    if (Old > 0 && Span > 0) {
+        if (Span > Old)
+            ShiftSpanLevels(R + Old, Span - Old, 1);
+    } else {
+        const int Level = LevelOf(ARow.Value);
+        for (TDisplayRow r : ShownRows(G).From(ARow).To(ARow + (Span - 1)))
+            SetLevel(r.Value, Level);
+    }
     G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())));
 }
 
@@ -230,9 +237,32 @@ void TGridDataViews::AddNode(TRealRow Real, int Span)
     // grid there is no cell to hold it.
     if (Span < 1 || NodeColumn() < 0 || NodeColumn() >= G.GetAllColCount())
         return;
-    const int r = Displ(ARow);
+    int r = Displ(ARow);
     if (r < 0 || r >= G.GetRowCount())
         return;
+    // The cell holds one object: a check box (or another object of the
+    // program's) there would give its place to the node, and a plain box
+    // its state with it. No node is made on such a cell.
+    if (const TCellProperties* Props = G.PropertiesAt(StoredColOf(NodeColumn()), ShownRowOf(r)))
+        if (const auto* Held = dynamic_cast<const TCellGraphic*>(Props->GetGraphicObject());
+            Held && Held->GetCellType() != ctNone && Held->GetCellType() != ctNode)
+            return;
+    // A row is one node: asked again, the node is made anew over the span
+    // asked for. The old one goes first as RemoveNode takes it (opened, its
+    // span's levels lowered, its count taken off), so nothing is counted
+    // twice and the new span nests as any new node's does.
+    if (IsNode(r)) {
+        RemoveNode(Real);
+        r = Displ(ARow);
+    }
+    // A comment rides on the cell's object: the node carries it on.
+    String Comment;
+    TColor CommentColor {};
+    if (const TCellProperties* Props = G.PropertiesAt(StoredColOf(NodeColumn()), ShownRowOf(r)))
+        if (const auto* Held = dynamic_cast<const TCellGraphic*>(Props->GetGraphicObject())) {
+            Comment = Held->GetCellComment();
+            CommentColor = Held->GetCommentColor();
+        }
     // A span reaching past the last row covers the rows there are.
     Span = std::min(Span, G.TotalRowCount() - ARow);
     // Nodes nest, and contracting one hides its span's stored rows: a span
@@ -259,6 +289,10 @@ void TGridDataViews::AddNode(TRealRow Real, int Span)
     Node->SetCellVar(Variant(std::int32_t(-1)));
     Node->SetCellHAlign(haBeforeText);
     Node->SetCellVAlign(vaCenter);
+    if (!Comment.empty()) {
+        Node->SetCellComment(Comment);
+        Node->SetCommentColor(CommentColor);
+    }
     ShiftSpanLevels(ARow, Span, 1);
     if (FNumNodes == 0)
         G.RepaintCol(G.DisplColIndex(StoredColOf(NodeColumn())));
@@ -271,7 +305,13 @@ void TGridDataViews::RemoveNodeObject(int ARow)
 {
     if (!IsNode(ARow))
         return;
+    // The node's comment is the cell's: it stays when the node goes.
+    const TCellGraphic* Node = NodeGraphic(G.PropertiesAt(StoredColOf(NodeColumn()), ShownRowOf(ARow)));
+    const String Comment = Node->GetCellComment();
+    const TColor CommentColor = Node->GetCommentColor();
     G.FreeCellGraphic(StoredColOf(NodeColumn()), ShownRowOf(ARow));
+    if (!Comment.empty())
+        G.AddColorComment(StoredColOf(NodeColumn()), ShownRowOf(ARow), Comment, CommentColor);
     if (FNumNodes > 0)
         --FNumNodes;
 }

@@ -649,6 +649,156 @@ TEST_F(Nodes, ANodeAddedAmongOthersNestsInThem)
         }
 }
 
+// A program making a node of a row that is a node already makes it again
+// over the span it now asks for: the old node goes (it opens first, as
+// RemoveNode has it), so the grid still counts one node there and each
+// row's level counts the spans that hold it once. The new span nests among
+// the other nodes as any new node's does.
+TEST_F(Nodes, ANodeAddedOnANodeRowTakesThePlaceOfTheOldOne)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::pair<int, int>> Before; // nodes added first (row, span)
+        bool Contract;                           // the row's node contracted before the call
+        int Row, Span;                           // the call on a node row
+        int WantSpan;
+        std::vector<int> Levels; // of r1..r6 afterwards
+    } Cases[] = {
+        { "shorter", { { 1, 3 } }, false, 1, 2, 2, { 1, 1, 0, 0, 0, 0 } },
+        { "longer, contracted", { { 1, 2 } }, true, 1, 4, 4, { 1, 1, 1, 1, 0, 0 } },
+        { "the same span", { { 2, 2 } }, false, 2, 2, 2, { 0, 1, 1, 0, 0, 0 } },
+        { "an inner node past the outer's end", { { 1, 3 }, { 2, 2 } }, false, 2, 4, 2, { 1, 2, 2, 0, 0, 0 } },
+        { "an outer node shorter than its inner one", { { 1, 4 }, { 2, 3 } }, true, 1, 2, 4, { 1, 2, 2, 2, 0, 0 } },
+    };
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Type == ftHide ? ", hiding" : ", suppressing"));
+            SetUp();
+            G.SetFilterType(Type);
+            for (const auto& [Row, Span] : C.Before)
+                G.AddNode(Row, Span);
+            if (C.Contract)
+                G.ContractNode(C.Row);
+            G.AddNode(C.Row, C.Span);
+            // The node made again is open, and so is every row under it.
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            EXPECT_EQ(G.GetNodeCount(), int(C.Before.size()));
+            EXPECT_TRUE(G.IsNode(C.Row));
+            EXPECT_FALSE(G.GetNodeState(C.Row));
+            EXPECT_EQ(G.GetNodeSpan(C.Row), C.WantSpan);
+            auto Levels = [&] {
+                std::vector<int> L;
+                for (int r = 1; r <= 6; ++r)
+                    L.push_back(G.HasCellProperties(0, r) ? G.GetCellProperties(0, r)->GetNodeLevel() : 0);
+                return L;
+            };
+            EXPECT_EQ(Levels(), C.Levels);
+            // Contracting it takes out exactly its new span.
+            G.ContractNode(C.Row);
+            TTexts Want;
+            for (int r = 1; r <= 6; ++r)
+                if (r <= C.Row || r >= C.Row + C.WantSpan)
+                    Want.push_back(u"r" + IntToStr(r));
+            EXPECT_EQ(Shown(), Want);
+            G.ExpandNode(C.Row);
+            // A span set later moves the levels from these.
+            G.UpdateNodeSpan(C.Row, -1);
+            EXPECT_EQ(G.GetNodeSpan(C.Row), C.WantSpan - 1);
+            std::vector<int> Shorter = C.Levels;
+            Shorter[std::size_t(C.Row + C.WantSpan - 2)] -= 1;
+            EXPECT_EQ(Levels(), Shorter);
+            G.SetNodeSpan(C.Row, C.WantSpan);
+            EXPECT_EQ(Levels(), C.Levels);
+            // The node goes with one RemoveNode.
+            G.RemoveNode(C.Row);
+            EXPECT_FALSE(G.IsNode(C.Row));
+            EXPECT_EQ(G.GetNodeCount(), int(C.Before.size()) - 1);
+            G.RemoveAllNodes();
+            EXPECT_EQ(G.GetNodeCount(), 0);
+            EXPECT_EQ(Levels(), std::vector<int>(6, 0));
+            G.SetFilterType(ftHide);
+        }
+}
+
+// A node is its column's cell's object, and a cell holds one: on a cell
+// that holds a check box (or another object of the program's) a node would
+// take its place and a plain box's state would go with it. No node is made
+// there; the cell keeps what it holds, and the rows keep their levels.
+TEST_F(Nodes, NoNodeIsMadeOnACellHoldingAnotherObject)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Place; // on cell (0, 2)
+        TCellType Kind;
+    } Cases[] = {
+        { "a plain box", [](TDedOzovedUrad& H) { H.AddCheckBox(0, 2, true, false); }, ctCheckBox },
+        { "a data box", [](TDedOzovedUrad& H) { H.AddCheckBox(0, 2, true, true); }, ctDataCheckBox },
+        { "a three-way box", [](TDedOzovedUrad& H) { H.AddCheckBox(0, 2, cbGrayed); }, ctTriStateCheckBox },
+        { "a button", [](TDedOzovedUrad& H) { H.AddButton(0, 2, 40, 16, u"Go", haLeft, vaTop); }, ctButton },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetUp();
+        C.Place(G);
+        const String Text = G.GetCellEx(0, 2);
+        G.AddNode(1, 4);
+        G.AddNode(2, 2);
+        EXPECT_FALSE(G.IsNode(2));
+        EXPECT_EQ(G.GetNodeCount(), 1);
+        EXPECT_EQ(G.GetCellType(0, 2), C.Kind);
+        EXPECT_EQ(G.GetCellEx(0, 2), Text);
+        for (int r = 1; r <= 6; ++r)
+            EXPECT_EQ(G.HasCellProperties(0, r) ? G.GetCellProperties(0, r)->GetNodeLevel() : 0, int(r <= 4))
+                << "row " << r;
+        if (C.Kind == ctCheckBox || C.Kind == ctDataCheckBox) {
+            bool On = false;
+            EXPECT_TRUE(G.GetCheckBoxState(0, 2, On));
+            EXPECT_TRUE(On);
+        } else if (C.Kind == ctTriStateCheckBox) {
+            TCheckBoxState State = cbUnchecked;
+            EXPECT_TRUE(G.GetCheckBoxState(0, 2, State));
+            EXPECT_EQ(State, cbGrayed);
+        } else {
+            ASSERT_NE(G.GetCellGraphic(0, 2), nullptr);
+            EXPECT_EQ(G.GetCellGraphic(0, 2)->GetCellText(), u"Go");
+        }
+        // The node around it contracts and opens over the cell as over any.
+        G.ContractNode(1);
+        EXPECT_EQ(Shown(), (TTexts { u"r1", u"r5", u"r6" }));
+        G.ExpandNode(1);
+        EXPECT_EQ(G.GetCellType(0, 2), C.Kind);
+        G.RemoveAllNodes();
+    }
+}
+
+// A comment is no object of its own: it rides on the cell's object, and
+// stays on the cell while a node comes, is made anew and goes.
+TEST_F(Nodes, ACommentOnTheNodeCellStaysWithTheNodeAndAfterIt)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Remove;
+    } Cases[] = {
+        { "RemoveNode", [](TDedOzovedUrad& H) { H.RemoveNode(2); } },
+        { "RemoveAllNodes", [](TDedOzovedUrad& H) { H.RemoveAllNodes(); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetUp();
+        G.AddComment(0, 2, u"see r2");
+        G.AddNode(2, 2);
+        ASSERT_TRUE(G.IsNode(2));
+        EXPECT_EQ(G.GetComment(0, 2), u"see r2");
+        G.AddNode(2, 3);
+        EXPECT_EQ(G.GetNodeSpan(2), 3);
+        EXPECT_EQ(G.GetComment(0, 2), u"see r2");
+        C.Remove(G);
+        EXPECT_FALSE(G.IsNode(2));
+        EXPECT_EQ(G.GetComment(0, 2), u"see r2");
+        EXPECT_EQ(G.GetNodeCount(), 0);
+    }
+}
+
 // UnSuppressAllOpenRows passes over the rows of a contracted node, not the
 // node row: one a program suppressed comes back, its rows stay out.
 TEST_F(Nodes, UnSuppressingTheOpenRowsGivesAContractedNodeRowBack)
@@ -748,6 +898,51 @@ TEST_F(Nodes, ANewSpanMovesTheLevelOfTheRowsItLeavesAndTakesIn)
             EXPECT_EQ(Levels, C.Levels);
         }
     }
+}
+
+// A node holding another keeps the inner node's rows at their own level
+// when its span changes: only the rows it takes in or leaves move by one,
+// and the inner node still finds it as its parent.
+TEST_F(Nodes, ANewSpanOfAnOuterNodeLeavesTheInnerNodesLevels)
+{
+    const struct {
+        const char* Name;
+        int OuterSpan;  // the node of r1 around the node of r2 (span 2)
+        bool Contract;  // the node of r1 is contracted when its span changes
+        bool ByUpdate;  // UpdateNodeSpan by the difference, else SetNodeSpan
+        int Span;       // the outer node's new span
+        std::vector<int> Levels; // of r1..r6 afterwards
+    } Cases[] = {
+        { "shorter", 4, false, false, 3, { 1, 2, 2, 0, 0, 0 } },
+        { "longer", 3, false, false, 5, { 1, 2, 2, 1, 1, 0 } },
+        { "longer by update", 3, false, true, 4, { 1, 2, 2, 1, 0, 0 } },
+        { "longer, contracted", 3, true, false, 5, { 1, 2, 2, 1, 1, 0 } },
+        { "shorter by update, contracted", 5, true, true, 3, { 1, 2, 2, 0, 0, 0 } },
+    };
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Type == ftHide ? ", hiding" : ", suppressing"));
+            SetUp();
+            G.SetFilterType(Type);
+            G.AddNode(1, C.OuterSpan);
+            G.AddNode(2, 2);
+            if (C.Contract)
+                G.ContractNode(1);
+            if (C.ByUpdate)
+                G.UpdateNodeSpan(1, C.Span - C.OuterSpan);
+            else
+                G.SetNodeSpan(1, C.Span);
+            G.ExpandAll();
+            std::vector<int> Levels;
+            for (int r = 1; r <= 6; ++r)
+                Levels.push_back(G.HasCellProperties(0, r) ? G.GetCellProperties(0, r)->GetNodeLevel() : 0);
+            EXPECT_EQ(Levels, C.Levels);
+            EXPECT_EQ(G.GetNodeLevel(2), 2);
+            EXPECT_EQ(G.GetParentRow(2), 1);
+            EXPECT_EQ(G.GetParentRow(3), 2);
+            G.RemoveAllNodes();
+            G.SetFilterType(ftHide);
+        }
 }
 
 TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)

@@ -54,10 +54,11 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // came to be played over suppressed rows, which changed the draws again.
     // Seed 110, under one range selection, keeps a program's row-select flag
     // while rows come in above it and then hides the flagged rows, which
-    // the other range seeds do not reach.
+    // the other range seeds do not reach. Seed 79 adds a node on a row whose
+    // node-column cell holds a check box, which no other fixed seed does.
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
-    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 35, 37, 39, 44, 49, 84,
-        110 };
+    std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 35, 37, 39, 44, 49, 79,
+        84, 110 };
     const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
     if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
         unsigned First = 0, Last = 0;
@@ -1849,6 +1850,12 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
             { { 0x27, 0x5c, 0x6b, 0x42 }, { 0x28, 0x44, 0xc8, 0x53 }, { 0x46, 0xaf, 0x7c, 0xa },
               { 0x10, 0x68, 0x80, 0x33 }, { 0x15, 0x30, 0x17, 0x21 }, { 0x67, 0x54, 0xee, 0x27 },
               { 0x33, 0x19, 0xb6, 0x4e }, { 0x35, 0x60, 0xc2, 0x95 }, { 0x33, 0xca, 0x40, 0x8c } } },
+        // AddNode on a row that was a node already, under a narrow-down: the
+        // grid counted a second node and raised the row's level again.
+        { "seed 6", 0x6, { { 0x3f, 0x62, 0xe3, 0x77 }, { 0x14, 0x3, 0xa1, 0x24 }, { 0x3f, 0x1a, 0xf4, 0xec } } },
+        // A column of check boxes moved into the node column, then AddNode
+        // on one of its rows: the node took the box's place in the cell.
+        { "seed 79", 0x4f, { { 0xe, 0x96, 0x4f, 0x5d }, { 0x3f, 0x24, 0x63, 0x26 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -5885,8 +5885,9 @@ std::optional<TPoint> TPlay::PastRowEnd(int d, bool Back)
 
 // ---- nodes a program adds ----
 
-// AddNode makes a row in view a node over the rows below it; RemoveNode
-// makes a node a plain row again (its rows come back in view).
+// AddNode makes a row in view a node over the rows below it (a node row
+// anew, a cell holding a check box not at all); RemoveNode makes a node a
+// plain row again (its rows come back in view).
 std::string TPlay::Nodes(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows();
@@ -5934,18 +5935,34 @@ std::string TPlay::Nodes(const TStep& S)
                 Errors += What + " made a node with the node column cut off\n";
             return What + ", the node column cut off: none made";
         }
-        // Found, not mended: AddNode on a row that is a node already counts
-        // a second node and raises the levels of its span again; on a row
-        // whose node-column cell holds a check box the node takes the cell's
-        // object, and a plain box's state is lost.
-        if (M.Rows[std::size_t(i)].Span > 0 || M.Rows[std::size_t(i)].Cells[std::size_t(M.NodeCol)].Box)
-            return {};
+        // A node is the node-column cell's object: a cell holding a check
+        // box has no room for one, and the grid makes none (the box keeps
+        // its state).
+        if (M.Rows[std::size_t(i)].Cells[std::size_t(M.NodeCol)].Box) {
+            const std::string What = "AddNode(" + std::to_string(Stored(i)) + ", " + std::to_string(Span) + ")";
+            G->AddNode(Stored(i), Span);
+            if (G->IsNode(kFixedRows + d))
+                Errors += What + " made a node on a cell holding a check box\n";
+            return What + " on a check box: none made";
+        }
         // A node row's own areas collapse onto it while it is contracted
         // (MergeCollaps): a node is not made on the base row of an area over
         // several rows.
         if (std::any_of(M.Merges.begin(), M.Merges.end(),
                 [&](const TModel::TMerge& A) { return A.Uids.size() > 1 && A.Uids.front() == M.Rows[std::size_t(i)].Uid; }))
             return {};
+        // On a row that is a node already the node is made again over the
+        // span asked for: the old one goes first as RemoveNode takes it
+        // (opened, the nodes inside it open too).
+        const bool Again = M.Rows[std::size_t(i)].Span > 0;
+        if (Again) {
+            if (M.Rows[std::size_t(i)].Closed)
+                for (int k = i + 1; k < i + M.Rows[std::size_t(i)].Span && k < int(M.Rows.size()); ++k)
+                    M.Rows[std::size_t(k)].Closed = false;
+            M.Rows[std::size_t(i)].Span = 0;
+            M.Rows[std::size_t(i)].Closed = false;
+            M.UpdateClosed();
+        }
         // The span counts stored rows, those out of view too. Nodes nest:
         // the spans around the new node hold it (it ends where the innermost
         // of them ends), and it holds whole every node it takes in.
@@ -5962,7 +5979,18 @@ std::string TPlay::Nodes(const TStep& S)
         M.SortBaseValid = false;
         G->AddNode(Stored(i), Asked);
         FocusFree = true;
-        return "AddNode(" + std::to_string(Stored(i)) + ", " + std::to_string(Asked) + ")";
+        const std::string What = "AddNode(" + std::to_string(Stored(i)) + ", " + std::to_string(Asked) + ")"
+            + (Again ? " on a node row: made anew" : "");
+        // One node a row, counted once, and its row at the level of the
+        // spans that hold it (a node made again over its own row too).
+        const int Count = int(std::count_if(M.Rows.begin(), M.Rows.end(), [](const TModelRow& Row) { return Row.Span > 0; }));
+        if (G->GetNodeCount() != Count)
+            Errors += What + ": the grid counts " + std::to_string(G->GetNodeCount()) + " nodes, not "
+                + std::to_string(Count) + "\n";
+        if (G->GetNodeLevel(kFixedRows + d) != M.NodeLevel(i))
+            Errors += What + ": the node stands at level " + std::to_string(G->GetNodeLevel(kFixedRows + d))
+                + ", not " + std::to_string(M.NodeLevel(i)) + "\n";
+        return What;
     }
     std::vector<int> Nodes;
     for (int i = 0; i < int(M.Rows.size()); ++i)
