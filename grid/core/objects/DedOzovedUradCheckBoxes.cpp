@@ -509,6 +509,9 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
 
     const bool Group = FGrouping->GetAutoCheckGroup() && FGroupColumn >= 0 && ARow >= GetFixedRows();
     const bool NodeRow = Group && IsNode(ShownRowOf(ARow));
+    // A check-all box gives its column's rows one of two states: like a
+    // node's box it never turns half-way, which no row could take.
+    const bool CheckAllBox = ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck();
 
     if (!IsCheckKind(Kind))
         return false;
@@ -531,7 +534,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
         TCheckBoxState Next = cbChecked;
         if (Was == cbChecked)
             Next = cbUnchecked;
-        else if (Was == cbUnchecked && !NodeRow && FNavigation->GetToggleTriStateCheck() == tsAllStates)
+        else if (Was == cbUnchecked && !NodeRow && !CheckAllBox && FNavigation->GetToggleTriStateCheck() == tsAllStates)
             Next = cbGrayed;
         G->SetCellCheckBoxState(Next);
         S = Next == cbChecked;
