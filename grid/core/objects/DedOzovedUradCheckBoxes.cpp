@@ -603,7 +603,14 @@ void TDedOzovedUrad::CheckAllRows(TRealCol ACol, bool State)
         const String TextWas = GetCellsEx(ACol, Real);
         const bool BoolWas = G->GetCellBoolean();
         const TCheckBoxState TriWas = G->GetCellCheckBoxState();
-        if (!SetCheckBoxState(ACol, Real, State) || !Undo)
+        // A narrow-down keeps two-state marks, which a three-state box has
+        // none of: the box takes the state itself, as a click on it does.
+        bool Set = false;
+        {
+            GridGuards::TValueGuard Marks(FNarrowDownActive, FNarrowDownActive && Kind != ctTriStateCheckBox);
+            Set = SetCheckBoxState(ACol, Real, State);
+        }
+        if (!Set || !Undo)
             continue;
         if (IsDataKind(Kind)) {
             if (const String Text = GetCellsEx(ACol, Real); Text != TextWas)
