@@ -266,6 +266,12 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
             bool State = RowCheckAllState;
             if (!RowCheckAll)
                 GetCheckBoxState(StoredColOf(RealCol), RealRow, State);
+            // The two-state reading names no three-state box's state: a
+            // three-state check-all box's rows take the state it shows.
+            if (TCheckBoxState Shown = cbUnchecked; CheckAll && !RowCheckAll
+                && GetCellType(StoredColOf(RealCol), ShownRowOf(ARow)) == ctTriStateCheckBox
+                && GetCheckBoxState(StoredColOf(RealCol), RealRow, Shown))
+                State = Shown == cbChecked;
             if (!FNavigation->GetAlwaysEdit() && !FixedClick && !IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
                 MoveColRow(ACol, ARow, true, true);
             if (Hit)

@@ -509,6 +509,9 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
 
     const bool Group = FGrouping->GetAutoCheckGroup() && FGroupColumn >= 0 && ARow >= GetFixedRows();
     const bool NodeRow = Group && IsNode(ShownRowOf(ARow));
+    // A check-all box gives its column's rows one of two states: like a
+    // node's box it never turns half-way, which no row could take.
+    const bool CheckAllBox = ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck();
 
     if (!IsCheckKind(Kind))
         return false;
@@ -531,7 +534,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
         TCheckBoxState Next = cbChecked;
         if (Was == cbChecked)
             Next = cbUnchecked;
-        else if (Was == cbUnchecked && !NodeRow && FNavigation->GetToggleTriStateCheck() == tsAllStates)
+        else if (Was == cbUnchecked && !NodeRow && !CheckAllBox && FNavigation->GetToggleTriStateCheck() == tsAllStates)
             Next = cbGrayed;
         G->SetCellCheckBoxState(Next);
         S = Next == cbChecked;
@@ -600,7 +603,14 @@ void TDedOzovedUrad::CheckAllRows(TRealCol ACol, bool State)
         const String TextWas = GetCellsEx(ACol, Real);
         const bool BoolWas = G->GetCellBoolean();
         const TCheckBoxState TriWas = G->GetCellCheckBoxState();
-        if (!SetCheckBoxState(ACol, Real, State) || !Undo)
+        // A narrow-down keeps two-state marks, which a three-state box has
+        // none of: the box takes the state itself, as a click on it does.
+        bool Set = false;
+        {
+            GridGuards::TValueGuard Marks(FNarrowDownActive, FNarrowDownActive && Kind != ctTriStateCheckBox);
+            Set = SetCheckBoxState(ACol, Real, State);
+        }
+        if (!Set || !Undo)
             continue;
         if (IsDataKind(Kind)) {
             if (const String Text = GetCellsEx(ACol, Real); Text != TextWas)

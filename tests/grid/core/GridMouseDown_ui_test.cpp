@@ -720,6 +720,74 @@ TEST_F(MouseDownTest, UndoOfACheckAllGivesBackTheWholeColumn)
     }
 }
 
+// A column of three-state boxes under its check-all box: the box gives its
+// rows one of two states, so a click on it goes from unchecked (or
+// half-way) to checked and from checked to unchecked, never to half-way,
+// and every data row's box takes the state the box now shows, a half-way
+// one too; the footer's row keeps its own. The click reports that state,
+// and undo gives back each box's state, a half-way one too.
+TEST_F(MouseDownTest, AThreeStateCheckAllBoxChecksAndUnchecksItsRows)
+{
+    struct TCase {
+        const char* Name;
+        TToggleTriStateCheck Toggle;
+        TCheckBoxState Start; // every box's state first
+        TCheckBoxState First; // the state the first click gives
+    };
+    const TCase Cases[] = {
+        { "every state, from unchecked", tsAllStates, cbUnchecked, cbChecked },
+        { "every state, from half-way", tsAllStates, cbGrayed, cbChecked },
+        { "every state, from checked", tsAllStates, cbChecked, cbUnchecked },
+        { "checked and unchecked, from unchecked", tsCheckUnCheck, cbUnchecked, cbChecked },
+        { "checked and unchecked, from checked", tsCheckUnCheck, cbChecked, cbUnchecked },
+    };
+    const auto StateAt = [&](int r) {
+        TCheckBoxState State = cbGrayed;
+        EXPECT_TRUE(Grid->GetCheckBoxState(1, r, State)) << r;
+        return State;
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto* Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->GetNavigation()->SetToggleTriStateCheck(C.Toggle);
+        Grid->GetMouseActions()->SetCheckAllCheck(true);
+        Grid->SetRowCount(8);
+        Grid->GetFloatingFooter()->SetVisible(true); // row 7 is the footer's
+        Grid->AddTriStateCheckBoxColumn(1, C.Start);
+        // Row 3 starts in a state of its own.
+        const TCheckBoxState Row3 = C.Start == cbGrayed ? cbChecked : cbGrayed;
+        Grid->SetCheckBoxState(1, 3, Row3);
+        const auto Before = [&](int r) { return r == 3 ? Row3 : C.Start; };
+        const TCheckBoxState Second = C.First == cbChecked ? cbUnchecked : cbChecked;
+        std::vector<bool> Reported;
+        Grid->OnCheckBoxChange = [&](TObject*, int, int ARow, bool State) {
+            if (ARow == 0)
+                Reported.push_back(State);
+        };
+        Click(In(1, 0, 45, 12));
+        for (int r = 0; r < 8; ++r)
+            EXPECT_EQ(StateAt(r), r < 7 ? C.First : C.Start) << r;
+        Click(In(1, 0, 45, 12));
+        for (int r = 0; r < 8; ++r)
+            EXPECT_EQ(StateAt(r), r < 7 ? Second : C.Start) << r;
+        EXPECT_EQ(Reported, (std::vector<bool> { C.First == cbChecked, Second == cbChecked }));
+        Undo->Undo();
+        for (int r = 0; r < 8; ++r)
+            EXPECT_EQ(StateAt(r), r < 7 ? C.First : C.Start) << r;
+        Undo->Undo();
+        for (int r = 0; r < 8; ++r)
+            EXPECT_EQ(StateAt(r), Before(r)) << r;
+        Grid->OnCheckBoxChange = nullptr;
+        Grid->SetUndoRedo(nullptr);
+        delete Undo;
+        Grid->GetFloatingFooter()->SetVisible(false);
+        Grid->RemoveCheckBoxColumn(1);
+        Grid->GetNavigation()->SetToggleTriStateCheck(tsAllStates);
+    }
+}
+
 TEST_F(MouseDownTest, EditButtonRunsOnEllipsClick)
 {
     Grid->GetControlLook()->SetDropDownAlwaysVisible(true);

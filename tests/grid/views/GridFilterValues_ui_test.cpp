@@ -10,6 +10,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridFilterList.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/settings/GroupFilterSettings.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
@@ -492,5 +493,42 @@ TEST_F(FilteredRemoval, ProgramRemovalsLeaveTheFocusAtItsPlace)
         EXPECT_EQ(Shown, Case.Want);
         EXPECT_EQ(G.GetCells(1, G.GetRow()), Case.WantFocused);
         EXPECT_EQ(G.GetCol(), 1);
+    }
+}
+
+// A narrow-down keeps two-state marks in the boxes of its rows, which a
+// three-state box has none of: the check-all click still sets each
+// three-state box of the rows in view, as a click on the box itself does,
+// and the rows the narrow-down keeps out keep theirs.
+struct NarrowedCheckAll : gridviewstest::TShownGrid {};
+
+TEST_F(NarrowedCheckAll, AThreeStateCheckAllBoxSetsTheRowsInView)
+{
+    TDedOzovedUrad& G = *Grid;
+    G.SetUndoRedo(new TRirEvozUndoRedo(Form.get()));
+    G.SetOptions(G.GetOptions() + TGridOptions { goEditing });
+    G.GetMouseActions()->SetCheckAllCheck(true);
+    G.SetRowCount(8);
+    for (int r = 1; r < 8; ++r)
+        G.SetCells(2, r, r % 2 ? u"keep" : u"drop");
+    G.AddTriStateCheckBoxColumn(1, cbUnchecked);
+    G.NarrowDown(u"keep", 2);
+    ASSERT_EQ(G.GetRowCount(), 5);
+    ClickCell(1, 0, G.CellRect(1, 0).Width() / 2, G.CellRect(1, 0).Height() / 2);
+    // Undo and redo, still narrowed, give the boxes their states too.
+    TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+    Undo.Undo();
+    for (int r = 1; r < 5; ++r) {
+        TCheckBoxState State = cbGrayed;
+        ASSERT_TRUE(G.GetCheckBoxState(1, G.DisplayToRealRow(TDisplayRow(r)).Value, State)) << r;
+        EXPECT_EQ(State, cbUnchecked) << r;
+    }
+    Undo.Redo();
+    G.NarrowDown(u"", 2);
+    ASSERT_EQ(G.GetRowCount(), 8);
+    for (int r = 0; r < 8; ++r) {
+        TCheckBoxState State = cbGrayed;
+        ASSERT_TRUE(G.GetCheckBoxState(1, r, State)) << r;
+        EXPECT_EQ(State, r == 0 || r % 2 ? cbChecked : cbUnchecked) << r;
     }
 }

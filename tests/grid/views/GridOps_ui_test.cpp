@@ -1856,6 +1856,23 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // A column of check boxes moved into the node column, then AddNode
         // on one of its rows: the node took the box's place in the cell.
         { "seed 79", 0x4f, { { 0xe, 0x96, 0x4f, 0x5d }, { 0x3f, 0x24, 0x63, 0x26 } } },
+        // A column of three-state boxes under a check-all box, clicked twice:
+        // the box turned half-way on the first click and the rows took no
+        // state from it, so both clicks left every box unchecked.
+        { "seed 1", 0x1, { { 0x4f, 0xd7, 0xe9, 0xf1 } } },
+        // The same under a narrow-down, whose marks are two-state: the box
+        // turned over and the three-state boxes of the rows in view kept
+        // their states.
+        { "seed 165", 0xa5, { { 0x14, 0x64, 0x3, 0xb5 }, { 0x4f, 0xd7, 0x97, 0x43 } } },
+        // A three-state check-all click undone and redone, its column gone,
+        // then the grid saved to a text stream and read back, or to CSV
+        // with rows hidden: the fixed row's line read back ends the box's
+        // entry, and the next undo leaves the header's text (the model
+        // alone wrote the entry's text there).
+        { "seed 248", 0xf8, { { 0x4f, 0xb9, 0xcc, 0xff }, { 0x3d, 0x69, 0xa8, 0x95 }, { 0x38, 0x86, 0x31, 0x72 } } },
+        { "seed 303", 0x12f,
+            { { 0x4f, 0x9b, 0xc9, 0x6f }, { 0x41, 0x8f, 0x99, 0xe }, { 0x36, 0x2c, 0x20, 0x79 },
+              { 0x38, 0x5c, 0x85, 0xda } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

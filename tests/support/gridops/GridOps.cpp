@@ -953,6 +953,11 @@ private:
     void XRefMoved(int Kind, const std::vector<int>& From, bool Moved);
     // What a sort's swaps move: whole rows, or stored column c's cells.
     int XRefKindOf(int c) const { return !M.SingleColumn ? 0 : c >= 0 && c < M.Cols() ? 1 + M.ColId[std::size_t(c)] : -2; }
+
+    // Three-state check-all boxes (GridOpsBoxes.inc): a click on the one
+    // over shown column k, in state Header, whose column's boxes on the
+    // rows in view hold States (by index in Rows); both follow the click.
+    std::string TriCheckAllClick(int k, TCheckBoxState& Header, std::vector<TCheckBoxState>& States);
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -3128,6 +3133,8 @@ std::string TPlay::LoadCSV()
         for (int c = 0; c < M.Cols(); ++c)
             M.Rows[i].Cells[std::size_t(c)].Text = Read[i][std::size_t(c)];
     LoadedRows(M.ShownRows());
+    // The file's first line is the fixed row's: its entries end too.
+    ++M.HeaderUndoEra;
     std::vector<int> All(std::size_t(M.Cols()));
     std::iota(All.begin(), All.end(), 0);
     FooterLineRead(All);
@@ -4669,6 +4676,8 @@ std::string TPlay::LoadCSVHidden()
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Written);
+    // The file's first line is the fixed row's: its entries end too.
+    ++M.HeaderUndoEra;
     FooterLineRead(M.ShownCols());
     M.SortCol = -2;
     return "SaveToCSV and LoadFromCSV with rows hidden";
@@ -5743,6 +5752,9 @@ std::string TPlay::TextFile(const TStep& S)
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Written);
+    // The file's first line is the fixed row's, read back into it: undo no
+    // longer gives the fixed row (a check-all box's toggle) what it held.
+    ++M.HeaderUndoEra;
     // The last-row footer's row is the file's last line, read back into
     // that row: a row loaded as any other, so the entries of what was typed
     // there before it became the footer's end too (once a data row again,
