@@ -333,7 +333,13 @@ void TDedOzovedUrad::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String
     // The row check box is drawn for the rows in view alone; a hidden row's
     // stands for its selection all the same.
     const bool RowBox = CheckBoxStep && ACol.Value == 0 && FMouseActions->GetHotmailRowSelect();
-    if (G && G->GetCellType() == ctTriStateCheckBox) {
+    // A data box's state is its cell's text: a cell a merge covered since
+    // takes it as its own text, the area's stays.
+    const bool CoveredData
+        = G && IsDataKind(G->GetCellType()) && !(StoredBaseOf(ACol, ARow) == TStoredRowCell { ACol, ARow });
+    if (CoveredData) {
+        SetOwnCellText(ACol, ARow, Value);
+    } else if (G && G->GetCellType() == ctTriStateCheckBox) {
         // Three states: SetCheckBoxFromText would name two of them.
         GridGuards::TValueGuard States(FNarrowDownActive, false);
         SetCheckBoxState(ACol, ARow, CheckStateOfUndoText(Value));

@@ -266,6 +266,11 @@ TEST(GridUndo, AnEntryRestoresItsOwnCellNeverAnotherCellOfItsArea)
             Nothing, { u"P", u"a1", u"e", u"a2" }, { u"f", u"a1", u"e", u"a2" } },
         { "an edit, then merged over", Nothing, EditAt22, Merge, { u"f", u"a1", u"e", u"P" },
             { u"f", u"a1", u"e", u"a2" } },
+        // A data box's state is its cell's text: the entry gives back the
+        // covered cell's own, the area's base keeps its text.
+        { "a data box toggled, then merged over", [](TDedOzovedUrad& G) { G.AddCheckBox(2, 2, false, true); },
+            [](TDedOzovedUrad& G) { G.ToggleCheckBox(2, 2); }, Merge, { u"f", u"a1", u"e", u"Y" },
+            { u"f", u"a1", u"e", u"N" } },
     };
     THeadlessSession Session;
     for (const Case& C : Cases) {
