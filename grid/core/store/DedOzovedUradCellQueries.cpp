@@ -193,7 +193,10 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
             AMirrorColorTo, AFont, HA, VA, WW, GD);
     }
     // Colours that come from where the cell stands, not from the cell: they
-    // must not stick to it.
+    // must not stick to it. Nor does the grid's own colour: properties made
+    // for a box or a font hold no colour of the cell's own, and the cell
+    // follows the grid's colour when it changes (as a cell without
+    // properties does) instead of keeping the one of the day they were made.
     const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     const TGridRect Sel = GridRectOf(ShownSelection());
     const bool Selected = State.Contains(gdSelected)
@@ -204,6 +207,8 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
         || Selected) {
         ABrush->SetColor(clNone);
         AColorTo = clNone;
+    } else if (ABrush->GetColor() == GetColor()) {
+        ABrush->SetColor(clNone);
     }
     AFont->SetHeight(int(RoundHalfEven(AFont->GetHeight() * FDPIScale)));
 }

@@ -187,13 +187,14 @@ TEST(GridCellQueries, FilterEditCellsAndPasswordCells)
 }
 
 // New properties start from the look the cell has without the colours of
-// where it stands.
+// where it stands, and without the grid's colour, which is no colour of the
+// cell's own either: the cell keeps following it.
 TEST(GridCellQueries, NewPropertiesStartWithoutPassingColours)
 {
     TDedOzovedUrad G(nullptr);
     G.SetDefaultAlignment(taRightJustify);
     G.SetColor(clWhite);
-    EXPECT_EQ(G.GetCellProperties(3, 4)->GetBrushColor(), clWhite);
+    EXPECT_EQ(G.GetCellProperties(3, 4)->GetBrushColor(), clNone);
     EXPECT_EQ(G.GetCellProperties(3, 4)->GetAlignment(), taRightJustify);
     EXPECT_EQ(G.GetCellProperties(0, 4)->GetBrushColor(), clNone); // fixed
     EXPECT_EQ(G.GetCellProperties(G.GetCol(), G.GetRow())->GetBrushColor(), clNone); // selected
