@@ -1378,6 +1378,73 @@ TEST_F(GridClipboard, TheGridsColourIsNoColourOfACellsOwn)
         }
 }
 
+// A row's place in the outline is no look of its cells: the node column's
+// cell of a node's row, or of a row under a node, holding nothing else
+// brings no looks in the grid's own format, and the cell it lands on keeps
+// its colour (a drop leaves a plain cell's looks, as under any cell without
+// looks). A colour of the source cell's own travels.
+TEST_F(GridClipboard, ACellHoldingOnlyItsPlaceInTheOutlineBringsNoLooks)
+{
+    const TColor Own = TColor(0x808000), Given = TColor(0x800080);
+    const struct {
+        const char* Name;
+        int Row; // the source cell is (0, Row)
+        bool Coloured; // it has a colour of its own
+        TColor Pasted, Dropped;
+    } Cases[] = {
+        { "a row under a node", 2, false, Own, clNone },
+        { "the node's row", 1, false, Own, clNone },
+        { "a row under a node, coloured", 2, true, Given, Given },
+        { "the node's row, coloured", 1, true, Given, Given },
+    };
+    const struct {
+        const char* Name;
+        bool Drop;
+        std::function<void(TDedOzovedUrad&, int)> Put; // cell (0, r) onto cell (0, 4)
+    } Roads[] = {
+        { "paste", false,
+            [](TDedOzovedUrad& H, int r) {
+                H.SetSelection(Rect(0, r, 0, r));
+                H.CopySelectionToClipboard();
+                H.SetSelection(Rect(0, 4, 0, 4));
+                H.PasteSelectionFromClipboard();
+            } },
+        { "load at a point", false,
+            [](TDedOzovedUrad& H, int r) {
+                TMemoryStream M;
+                H.SaveRectToBinStream(TRect(0, r, 0, r), M, false);
+                M.SetPosition(0);
+                H.LoadAtPointFromBinStream(TPoint(0, 4), M);
+            } },
+        { "drop", true,
+            [](TDedOzovedUrad& H, int r) {
+                TMemoryStream M;
+                H.SaveRectToBinStream(TRect(0, r, 0, r), M, false);
+                M.SetPosition(0);
+                H.LoadAtPointFromBinStream(ShownColOf(0), ShownRowOf(4), M);
+            } },
+    };
+    for (const auto& Road : Roads)
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(Road.Name) + ", " + C.Name);
+            TDedOzovedUrad H { nullptr };
+            Prepare(H);
+            Fill(H, { { u"a0", u"a1" }, { u"b0", u"b1" }, { u"c0", u"c1" }, { u"d0", u"d1" }, { u"e0", u"e1" } });
+            H.GetNavigation()->SetAllowFmtClipboard(true);
+            H.SetSelection(Rect(1, 0, 1, 0));
+            H.AddNode(1, 2); // b over c
+            if (C.Coloured)
+                H.SetColors(0, C.Row, Given);
+            H.SetColors(0, 4, Own);
+            Road.Put(H, C.Row);
+            EXPECT_EQ(H.GetCellEx(0, 4), C.Row == 1 ? u"b0" : u"c0");
+            EXPECT_EQ(H.GetColors(0, 4), Road.Drop ? C.Dropped : C.Pasted);
+            // The node stays where it was.
+            EXPECT_TRUE(H.IsNode(1));
+            EXPECT_EQ(H.GetNodeSpan(1), 2);
+        }
+}
+
 // The private block is read while the clipboard is open, and the clipboard
 // is closed again before any cell changes: a hook that runs while the cells
 // come in can open it (and empty it) without harm to the paste.

@@ -1770,8 +1770,8 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
               { 0x44, 0xac, 0x4d, 0xbe }, { 0x32, 0xbf, 0xab, 0xdc } } },
         // A node added over rows, one of its data rows copied in the grid's
         // own format over a cell with a colour of its own: the node column's
-        // cell of a row in a node holds the row's level in its properties,
-        // so it carries its looks, and the target's colour goes.
+        // cell of a row in a node holds only the row's level in its
+        // properties, which is no look, and the target keeps its colour.
         { "seed 6553", 0x1999,
             { { 0x4c, 0xbf, 0xad, 0xe }, { 0x2c, 0xf3, 0x7, 0xdb }, { 0x5e, 0x9f, 0x43, 0xb5 },
               { 0x8, 0x2d, 0x46, 0xf6 }, { 0x3f, 0xb2, 0xc1, 0x74 }, { 0x5b, 0x5a, 0x3c, 0x78 },

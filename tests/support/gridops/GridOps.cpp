@@ -5342,15 +5342,13 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& 
         for (int c : Fields) {
             Cells.back().push_back(Shows(i, c));
             if (Looks) {
-                // A cell whose properties hold only a program's object, a
-                // control or a node carries them too: the looks they have.
-                // So does the node column's cell of every row a node spans,
-                // whose properties hold the row's node level.
+                // A cell whose properties hold only a program's object or a
+                // control carries them too: the looks they have. A node and
+                // the row's level in the outline, which the node column's
+                // cell of a row a node spans holds, are no looks: such a
+                // cell carries none unless it has others.
                 const TModelCell& Own = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
-                bool InNode = false;
-                for (int j = 0; j <= i && c == M.NodeCol && !InNode; ++j)
-                    InNode = M.Rows[std::size_t(j)].Span > 0 && i < j + M.Rows[std::size_t(j)].Span;
-                Looks->back().push_back(Own.Box || Own.HasLooks() || M.AreaOf(i, c) || Own.Object || Own.Control || InNode);
+                Looks->back().push_back(Own.Box || Own.HasLooks() || M.AreaOf(i, c) || Own.Object || Own.Control);
             }
         }
     }
