@@ -1378,6 +1378,42 @@ TEST_F(GridClipboard, TheGridsColourIsNoColourOfACellsOwn)
         }
 }
 
+// So is the grid's font colour: a cell whose properties were made before the
+// grid's font took another colour shows the new one, and brings no font
+// colour of its own to a paste; one somebody gave it travels.
+TEST_F(GridClipboard, TheGridsFontColourIsNoFontColourOfACellsOwn)
+{
+    const TColor Own = TColor(0x808000), Given = TColor(0x800080);
+    const struct {
+        const char* Name;
+        bool Given; // the source cell has a font colour of its own
+        TColor Shown, Pasted; // the source's font colour, the target's after the paste
+    } Cases[] = {
+        { "properties made by a look every cell shows", false, clRed, Own },
+        { "a font colour of its own", true, Given, Given },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"a0", u"a1" }, { u"b0", u"b1" }, { u"c0", u"c1" }, { u"d0", u"d1" } });
+        H.GetNavigation()->SetAllowFmtClipboard(true);
+        H.SetSelection(Rect(0, 0, 0, 0));
+        H.SetFontStyles(1, 1, TFontStyles());
+        if (C.Given)
+            H.SetFontColors(1, 1, Given);
+        H.SetFontColors(1, 3, Own);
+        H.GetFont()->SetColor(clRed);
+        EXPECT_EQ(H.GetFonts(1, 1)->GetColor(), C.Shown);
+        H.SetSelection(Rect(1, 1, 1, 1));
+        H.CopySelectionToClipboard();
+        H.SetSelection(Rect(1, 3, 1, 3));
+        H.PasteSelectionFromClipboard();
+        EXPECT_EQ(H.GetCellEx(1, 3), u"b1");
+        EXPECT_EQ(H.GetFontColors(1, 3), C.Pasted);
+    }
+}
+
 // A row's place in the outline is no look of its cells: the node column's
 // cell of a node's row, or of a row under a node, holding nothing else
 // brings no looks in the grid's own format, and the cell it lands on keeps
