@@ -1717,13 +1717,18 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         // The file's last row, the footer's, goes to the footer's row below
         // the rows read.
         const Int64 FooterAt = FooterLine >= 0 ? Y0 + (FooterLine - S.OriginY) : -1;
-        // A record of a cell in no merged area, with no object but a node,
-        // whose looks are what a new cell at its place gets.
+        // A record of a row's place in the outline (a node, a level) in no
+        // merged area the stream holds, with no other object, whose looks
+        // are what a new cell at its place gets.
         auto RecordHoldsOnlyOutline = [&](const TParsedCell& C, TRealCol Col, TDisplayRow Row) {
             const TCellProperties* Src = C.Prop->GetCellProperties();
             if (!Src->GetIsBaseCell() || Src->GetCellSpanX() > 0 || Src->GetCellSpanY() > 0)
                 return false;
-            if (C.Graphic && C.Graphic->GetCellGraphic()->GetCellType() != ctNode)
+            const bool Node = C.Graphic && C.Graphic->GetCellGraphic()->GetCellType() == ctNode;
+            if (C.Graphic && !Node)
+                return false;
+            const auto& Present = C.Prop->Present;
+            if (!Node && std::none_of(Present.begin(), Present.end(), [](PPropInfo P) { return P->Name == u"NodeLevel"; }))
                 return false;
             TCellProperties Looks;
             TakeRecordLooks(Looks, *C.Prop, true, DPI);
