@@ -86,8 +86,11 @@ void TGridDataViews::ShiftSpanLevels(int ARow, int Span, int Delta)
             // kept there stays as it is.
             if (Delta <= 0 || Held)
                 continue;
-            Props = G.NewCellProperties(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
-            Cells->SetObjects(c, Props);
+            // The grid's own look: the row in view at this row's index is
+            // another row, whose colour and font this cell does not have.
+            Props = G.StoredPropertiesFor(StoredColOf(c), StoredRowOf(R));
+            if (!Props)
+                continue;
         }
         Props->SetNodeLevel(std::max(0, Props->GetNodeLevel() + Delta));
     }

@@ -188,6 +188,8 @@ TCellProperties* TBaseGrid::StoredPropertiesFor(TRealCol c, TRealRow R)
     if (auto* p = dynamic_cast<TCellProperties*>(Slot->Object))
         return p;
     // The grid's own look: nothing of the rows in view it stands between.
+    // Its colours stay the grid's (none of the cell's own), followed when
+    // they change, as new properties in view do.
     auto* p = new TCellProperties(this, c.Value, R.Value);
     const TFont* Font = GetFont();
     p->FAlignment = DefaultCellAlignment();
@@ -195,8 +197,8 @@ TCellProperties* TBaseGrid::StoredPropertiesFor(TRealCol c, TRealRow R)
     p->FFontName = Font->GetName();
     p->FFontHeight = Font->GetHeight();
     p->FFontStyle = Font->GetStyle();
-    p->FFontColor = Font->GetColor();
-    p->FBrushColor = GetColor();
+    p->FFontColor = clNone;
+    p->FBrushColor = clNone;
     Slot->Object = p;
     return p;
 }

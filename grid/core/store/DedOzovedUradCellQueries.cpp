@@ -193,7 +193,11 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
             AMirrorColorTo, AFont, HA, VA, WW, GD);
     }
     // Colours that come from where the cell stands, not from the cell: they
-    // must not stick to it.
+    // must not stick to it. Nor do the grid's own colour and font colour:
+    // properties made for a box or a look hold no colour of the cell's own,
+    // and the cell follows the grid's colours when they change (as a cell
+    // without properties does) instead of keeping those of the day they
+    // were made.
     const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
     const TGridRect Sel = GridRectOf(ShownSelection());
     const bool Selected = State.Contains(gdSelected)
@@ -204,7 +208,11 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
         || Selected) {
         ABrush->SetColor(clNone);
         AColorTo = clNone;
+    } else if (ABrush->GetColor() == GetColor()) {
+        ABrush->SetColor(clNone);
     }
+    if (AFont->GetColor() == GetFont()->GetColor())
+        AFont->SetColor(clNone);
     AFont->SetHeight(int(RoundHalfEven(AFont->GetHeight() * FDPIScale)));
 }
 

@@ -346,7 +346,8 @@ TFont* TDedOzovedUrad::GetFonts(TRealCol c, TDisplayRow r)
     FScratchFont->SetName(p->GetFontName());
     FScratchFont->SetHeight(p->GetFontSize());
     FScratchFont->SetStyle(p->GetFontStyle());
-    FScratchFont->SetColor(p->GetFontColor());
+    // Without a font colour of its own the cell shows the grid's.
+    FScratchFont->SetColor(p->GetFontColor() != clNone ? p->GetFontColor() : GetFont()->GetColor());
     return FScratchFont.get();
 }
 

@@ -7,6 +7,7 @@
 // read is bounded by the bytes present, and a stream is read and checked
 // whole before the first cell changes.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -724,6 +725,29 @@ int PixelsPerInch(TDedOzovedUrad& G) { return std::max(1, int(RoundHalfEven(96.0
 
 int FontHeightToPoints(int Height, int DPI) { return -int(RoundHalfEven(double(Height) * 72.0 / DPI)); }
 int PointsToFontHeight(int Points, int DPI) { return -int(RoundHalfEven(double(Points) * DPI / 72.0)); }
+
+// The looks a cell record gives the cell it is placed on (the node level
+// too unless nodes stay with the target's rows; never the record's place in
+// a merged area, which the reader merges again itself).
+void TakeRecordLooks(TCellProperties& Dst, const TGridCellPropIO& Rec, bool KeepNodes, int DPI)
+{
+    TCellProperties* Src = Rec.GetCellProperties();
+    ResetLooks(Dst, TCellProperties());
+    for (PPropInfo P : Rec.Present) {
+        if (KeepNodes && P->Name == u"NodeLevel")
+            continue;
+        if (P->Name == u"IsBaseCell" || P->Name == u"CellSpanX" || P->Name == u"CellSpanY" || P->Name == u"MergeCollaps")
+            continue;
+        if (P->Name == u"FontSize")
+            Dst.SetFontSize(PointsToFontHeight(Src->GetFontSize(), DPI));
+        else if (P->GetOrd && P->SetOrd)
+            P->SetOrd(&Dst, P->GetOrd(Src));
+        else if (P->GetFloat && P->SetFloat)
+            P->SetFloat(&Dst, P->GetFloat(Src));
+        else if (P->GetStr && P->SetStr)
+            P->SetStr(&Dst, P->GetStr(Src));
+    }
+}
 
 } // namespace
 
@@ -1695,6 +1719,23 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         // The file's last row, the footer's, goes to the footer's row below
         // the rows read.
         const Int64 FooterAt = FooterLine >= 0 ? Y0 + (FooterLine - S.OriginY) : -1;
+        // A record of a row's place in the outline (a node, a level) in no
+        // merged area the stream holds, with no other object, whose looks
+        // are what a new cell at its place gets.
+        auto RecordHoldsOnlyOutline = [&](const TParsedCell& C, TRealCol Col, TDisplayRow Row) {
+            const TCellProperties* Src = C.Prop->GetCellProperties();
+            if (!Src->GetIsBaseCell() || Src->GetCellSpanX() > 0 || Src->GetCellSpanY() > 0)
+                return false;
+            const bool Node = C.Graphic && C.Graphic->GetCellGraphic()->GetCellType() == ctNode;
+            if (C.Graphic && !Node)
+                return false;
+            const auto& Present = C.Prop->Present;
+            if (!Node && std::none_of(Present.begin(), Present.end(), [](PPropInfo P) { return P->Name == u"NodeLevel"; }))
+                return false;
+            TCellProperties Looks;
+            TakeRecordLooks(Looks, *C.Prop, true, DPI);
+            return HoldsOnlyDefaults(Col, Row, Looks, true);
+        };
         while (Cells.Next(C)) {
             const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
             const bool InFooter = tr == FooterAt;
@@ -1733,23 +1774,20 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                     ResetLooks(*Own, *NewCellLooks(Col, ShownRowOf(r)));
                 continue;
             }
-            TCellProperties* Src = C.Prop->GetCellProperties();
-            TCellProperties* Dst = GetCellProperties(Col, ShownRowOf(r));
-            ResetLooks(*Dst, TCellProperties());
-            for (PPropInfo P : C.Prop->Present) {
-                if (S.KeepNodes && P->Name == u"NodeLevel")
-                    continue;
-                if (P->Name == u"IsBaseCell" || P->Name == u"CellSpanX" || P->Name == u"CellSpanY"
-                    || P->Name == u"MergeCollaps")
-                    continue;
-                if (P->Name == u"FontSize")
-                    Dst->SetFontSize(PointsToFontHeight(Src->GetFontSize(), DPI));
-                else if (P->GetOrd && P->SetOrd)
-                    P->SetOrd(Dst, P->GetOrd(Src));
-                else if (P->GetFloat && P->SetFloat)
-                    P->SetFloat(Dst, P->GetFloat(Src));
-                else if (P->GetStr && P->SetStr)
-                    P->SetStr(Dst, P->GetStr(Src));
+            // A row's place in the outline, its node and level, is no look
+            // of its cells: a cell whose record holds nothing else is placed
+            // as a cell without looks of its own (a load still takes the
+            // level it brings; a paste or drop leaves the target's).
+            if (RecordHoldsOnlyOutline(C, Col, ShownRowOf(r))) {
+                if (TCellProperties* Own = S.WholeLooks || InFooter ? PropertiesAt(Col, ShownRowOf(r)) : nullptr)
+                    ResetLooks(*Own, *NewCellLooks(Col, ShownRowOf(r)));
+                const auto& Present = C.Prop->Present;
+                if (!S.KeepNodes && std::any_of(Present.begin(), Present.end(), [](PPropInfo P) {
+                        return P->Name == u"NodeLevel";
+                    }))
+                    GetCellProperties(Col, ShownRowOf(r))->SetNodeLevel(C.Prop->GetCellProperties()->GetNodeLevel());
+            } else {
+                TakeRecordLooks(*GetCellProperties(Col, ShownRowOf(r)), *C.Prop, S.KeepNodes, DPI);
             }
             if (!C.Graphic)
                 continue;

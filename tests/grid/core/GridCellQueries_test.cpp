@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -187,13 +188,14 @@ TEST(GridCellQueries, FilterEditCellsAndPasswordCells)
 }
 
 // New properties start from the look the cell has without the colours of
-// where it stands.
+// where it stands, and without the grid's colour, which is no colour of the
+// cell's own either: the cell keeps following it.
 TEST(GridCellQueries, NewPropertiesStartWithoutPassingColours)
 {
     TDedOzovedUrad G(nullptr);
     G.SetDefaultAlignment(taRightJustify);
     G.SetColor(clWhite);
-    EXPECT_EQ(G.GetCellProperties(3, 4)->GetBrushColor(), clWhite);
+    EXPECT_EQ(G.GetCellProperties(3, 4)->GetBrushColor(), clNone);
     EXPECT_EQ(G.GetCellProperties(3, 4)->GetAlignment(), taRightJustify);
     EXPECT_EQ(G.GetCellProperties(0, 4)->GetBrushColor(), clNone); // fixed
     EXPECT_EQ(G.GetCellProperties(G.GetCol(), G.GetRow())->GetBrushColor(), clNone); // selected
@@ -224,4 +226,37 @@ TEST(GridCellQueries, RichTextBetweenCellAndEditor)
     G.OnGetDisplText = [](TObject*, int, int, String& Value) { Value = u"<" + Value + u">"; };
     G.SetCells(4, 4, u"x");
     EXPECT_EQ(G.GetFormattedCell(4, 4), u"<x>");
+}
+
+// Properties made for something else than a colour, in view or on a row out
+// of view, hold none of the grid's colours: once the grid's colour and font
+// colour change, the cell has no colour of its own and shows the grid's
+// font colour, as a cell without properties does.
+TEST(GridCellQueries, PropertiesMadeByTheGridFollowItsColours)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Make; // gives cell (1, 3) properties
+    } Cases[] = {
+        { "a look every cell shows", [](TDedOzovedUrad& G) { G.SetFontStyles(1, 3, TFontStyles()); } },
+        { "an area taken apart that reached over the row out of view",
+            [](TDedOzovedUrad& G) {
+                G.HideRow(3);
+                G.MergeCells(1, 2, 1, 2);
+                G.SplitCells(1, 2);
+                G.UnHideRow(3);
+            } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetColCount(4);
+        G.SetRowCount(6);
+        C.Make(G);
+        ASSERT_TRUE(G.HasCellProperties(1, 3));
+        G.SetColor(clWhite);
+        G.GetFont()->SetColor(clRed);
+        EXPECT_EQ(G.GetColors(1, 3), clNone);
+        EXPECT_EQ(G.GetFonts(1, 3)->GetColor(), clRed);
+    }
 }

@@ -958,3 +958,38 @@ TEST_F(CellStream, AWholeGridWithHiddenCellsKeepsItsLastColumnOverAHiddenOneAfte
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(H.GetGridCell(c, r), W.GetCellEx(c, r)) << c << "," << r;
 }
+
+// A whole grid read back brings its nodes and the level every row holds in
+// its node column's cell (a cell with nothing but its level as well), and
+// the looks a row under a node has of its own.
+TEST_F(CellStream, AWholeGridBringsItsOutline)
+{
+    TDedOzovedUrad W { nullptr };
+    Plain(W);
+    W.SetColCount(2);
+    W.SetRowCount(6);
+    for (int r = 0; r < 6; ++r)
+        W.SetCellEx(1, r, u"w" + IntToStr(r));
+    W.AddNode(1, 4); // rows 2 to 4 under it
+    W.AddNode(2, 2); // row 3 under both
+    W.SetColors(0, 4, clYellow);
+    auto Level = [](TDedOzovedUrad& Grid, int r) {
+        return Grid.HasCellProperties(0, r) ? Grid.GetCellProperties(0, r)->GetNodeLevel() : 0;
+    };
+    ASSERT_EQ(Level(W, 3), 2);
+    TMemoryStream M;
+    W.SaveToBinStream(M);
+    M.SetPosition(0);
+    TDedOzovedUrad H { nullptr };
+    Plain(H);
+    H.LoadFromBinStream(M);
+    ASSERT_EQ(H.GetRowCount(), 6);
+    EXPECT_EQ(H.GetNodeCount(), 2);
+    EXPECT_TRUE(H.IsNode(1));
+    EXPECT_TRUE(H.IsNode(2));
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(Level(H, r), Level(W, r)) << r;
+        EXPECT_EQ(H.GetCellEx(1, r), W.GetCellEx(1, r)) << r;
+    }
+    EXPECT_EQ(H.GetColors(0, 4), clYellow);
+}

@@ -1355,6 +1355,187 @@ TEST_F(GridClipboard, AContractedNodeRowsDefaultCellCarriesNoLooks)
     }
 }
 
+// A cell's properties made for something other than its colour take no
+// colour from the grid: when the grid's colour changes afterwards, the cell
+// still has none of its own. In the grid's own format such a cell brings no
+// looks to a paste or a load at a point (the cell it lands on keeps its
+// colour) and a plain cell's to a drop; a colour somebody gave the cell, a
+// check box's cell too, travels with it.
+TEST_F(GridClipboard, TheGridsColourIsNoColourOfACellsOwn)
+{
+    const TColor Own = TColor(0x808000), Given = TColor(0x800080);
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Source; // sets up cell (1, 1)
+        bool Box;
+        TColor Pasted; // the target's colour after a paste or a load
+        TColor Dropped; // and after a drop
+    } Cases[] = {
+        { "properties made by a look every cell shows", [](TDedOzovedUrad& H) { H.SetFontStyles(1, 1, TFontStyles()); },
+            false, Own, clNone },
+        { "a check box taken off again",
+            [](TDedOzovedUrad& H) {
+                H.AddCheckBox(1, 1, false, false);
+                H.RemoveCheckBox(1, 1);
+            },
+            false, Own, clNone },
+        { "a check box", [](TDedOzovedUrad& H) { H.AddCheckBox(1, 1, true, false); }, true, clNone, clNone },
+        { "a colour of its own", [=](TDedOzovedUrad& H) { H.SetColors(1, 1, Given); }, false, Given, Given },
+        { "a check box with a colour",
+            [=](TDedOzovedUrad& H) {
+                H.AddCheckBox(1, 1, true, false);
+                H.SetColors(1, 1, Given);
+            },
+            true, Given, Given },
+    };
+    const struct {
+        const char* Name;
+        bool Drop;
+        std::function<void(TDedOzovedUrad&)> Put; // cell (1, 1) onto cell (1, 3)
+    } Roads[] = {
+        { "paste", false,
+            [](TDedOzovedUrad& H) {
+                H.SetSelection(Rect(1, 1, 1, 1));
+                H.CopySelectionToClipboard();
+                H.SetSelection(Rect(1, 3, 1, 3));
+                H.PasteSelectionFromClipboard();
+            } },
+        { "load at a point", false,
+            [](TDedOzovedUrad& H) {
+                TMemoryStream M;
+                H.SaveRectToBinStream(TRect(1, 1, 1, 1), M, false);
+                M.SetPosition(0);
+                H.LoadAtPointFromBinStream(TPoint(1, 3), M);
+            } },
+        { "drop", true,
+            [](TDedOzovedUrad& H) {
+                TMemoryStream M;
+                H.SaveRectToBinStream(TRect(1, 1, 1, 1), M, false);
+                M.SetPosition(0);
+                H.LoadAtPointFromBinStream(ShownColOf(1), ShownRowOf(3), M);
+            } },
+    };
+    for (const auto& Road : Roads)
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(Road.Name) + ", " + C.Name);
+            TDedOzovedUrad H { nullptr };
+            Prepare(H);
+            Fill(H, { { u"a0", u"a1" }, { u"b0", u"b1" }, { u"c0", u"c1" }, { u"d0", u"d1" } });
+            H.GetNavigation()->SetAllowFmtClipboard(true);
+            H.SetSelection(Rect(0, 0, 0, 0));
+            C.Source(H);
+            H.SetColors(1, 3, Own);
+            H.SetColor(TColor(0xE0E0E0));
+            Road.Put(H);
+            EXPECT_EQ(H.GetCellEx(1, 3), u"b1");
+            EXPECT_EQ(H.HasCheckBox(1, 3), C.Box);
+            EXPECT_EQ(H.GetColors(1, 3), Road.Drop ? C.Dropped : C.Pasted);
+        }
+}
+
+// So is the grid's font colour: a cell whose properties were made before the
+// grid's font took another colour shows the new one, and brings no font
+// colour of its own to a paste; one somebody gave it travels.
+TEST_F(GridClipboard, TheGridsFontColourIsNoFontColourOfACellsOwn)
+{
+    const TColor Own = TColor(0x808000), Given = TColor(0x800080);
+    const struct {
+        const char* Name;
+        bool Given; // the source cell has a font colour of its own
+        TColor Shown, Pasted; // the source's font colour, the target's after the paste
+    } Cases[] = {
+        { "properties made by a look every cell shows", false, clRed, Own },
+        { "a font colour of its own", true, Given, Given },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad H { nullptr };
+        Prepare(H);
+        Fill(H, { { u"a0", u"a1" }, { u"b0", u"b1" }, { u"c0", u"c1" }, { u"d0", u"d1" } });
+        H.GetNavigation()->SetAllowFmtClipboard(true);
+        H.SetSelection(Rect(0, 0, 0, 0));
+        H.SetFontStyles(1, 1, TFontStyles());
+        if (C.Given)
+            H.SetFontColors(1, 1, Given);
+        H.SetFontColors(1, 3, Own);
+        H.GetFont()->SetColor(clRed);
+        EXPECT_EQ(H.GetFonts(1, 1)->GetColor(), C.Shown);
+        H.SetSelection(Rect(1, 1, 1, 1));
+        H.CopySelectionToClipboard();
+        H.SetSelection(Rect(1, 3, 1, 3));
+        H.PasteSelectionFromClipboard();
+        EXPECT_EQ(H.GetCellEx(1, 3), u"b1");
+        EXPECT_EQ(H.GetFontColors(1, 3), C.Pasted);
+    }
+}
+
+// A row's place in the outline is no look of its cells: the node column's
+// cell of a node's row, or of a row under a node, holding nothing else
+// brings no looks in the grid's own format, and the cell it lands on keeps
+// its colour (a drop leaves a plain cell's looks, as under any cell without
+// looks). A colour of the source cell's own travels.
+TEST_F(GridClipboard, ACellHoldingOnlyItsPlaceInTheOutlineBringsNoLooks)
+{
+    const TColor Own = TColor(0x808000), Given = TColor(0x800080);
+    const struct {
+        const char* Name;
+        int Row; // the source cell is (0, Row)
+        bool Coloured; // it has a colour of its own
+        TColor Pasted, Dropped;
+    } Cases[] = {
+        { "a row under a node", 2, false, Own, clNone },
+        { "the node's row", 1, false, Own, clNone },
+        { "a row under a node, coloured", 2, true, Given, Given },
+        { "the node's row, coloured", 1, true, Given, Given },
+    };
+    const struct {
+        const char* Name;
+        bool Drop;
+        std::function<void(TDedOzovedUrad&, int)> Put; // cell (0, r) onto cell (0, 4)
+    } Roads[] = {
+        { "paste", false,
+            [](TDedOzovedUrad& H, int r) {
+                H.SetSelection(Rect(0, r, 0, r));
+                H.CopySelectionToClipboard();
+                H.SetSelection(Rect(0, 4, 0, 4));
+                H.PasteSelectionFromClipboard();
+            } },
+        { "load at a point", false,
+            [](TDedOzovedUrad& H, int r) {
+                TMemoryStream M;
+                H.SaveRectToBinStream(TRect(0, r, 0, r), M, false);
+                M.SetPosition(0);
+                H.LoadAtPointFromBinStream(TPoint(0, 4), M);
+            } },
+        { "drop", true,
+            [](TDedOzovedUrad& H, int r) {
+                TMemoryStream M;
+                H.SaveRectToBinStream(TRect(0, r, 0, r), M, false);
+                M.SetPosition(0);
+                H.LoadAtPointFromBinStream(ShownColOf(0), ShownRowOf(4), M);
+            } },
+    };
+    for (const auto& Road : Roads)
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(Road.Name) + ", " + C.Name);
+            TDedOzovedUrad H { nullptr };
+            Prepare(H);
+            Fill(H, { { u"a0", u"a1" }, { u"b0", u"b1" }, { u"c0", u"c1" }, { u"d0", u"d1" }, { u"e0", u"e1" } });
+            H.GetNavigation()->SetAllowFmtClipboard(true);
+            H.SetSelection(Rect(1, 0, 1, 0));
+            H.AddNode(1, 2); // b over c
+            if (C.Coloured)
+                H.SetColors(0, C.Row, Given);
+            H.SetColors(0, 4, Own);
+            Road.Put(H, C.Row);
+            EXPECT_EQ(H.GetCellEx(0, 4), C.Row == 1 ? u"b0" : u"c0");
+            EXPECT_EQ(H.GetColors(0, 4), Road.Drop ? C.Dropped : C.Pasted);
+            // The node stays where it was.
+            EXPECT_TRUE(H.IsNode(1));
+            EXPECT_EQ(H.GetNodeSpan(1), 2);
+        }
+}
+
 // The private block is read while the clipboard is open, and the clipboard
 // is closed again before any cell changes: a hook that runs while the cells
 // come in can open it (and empty it) without harm to the paste.

@@ -602,6 +602,22 @@ TEST_F(Nodes, ANodeRowOutOfViewLeavesTheNextNodeAlone)
         }
 }
 
+// A node whose span takes in a row out of view gives that row its level in
+// properties of its own, with the grid's look: not the look of the row in
+// view that stands at its index, whose colour the row never had.
+TEST_F(Nodes, ALevelGivenToARowOutOfViewTakesNoLookOfTheRowInView)
+{
+    G.HideRow(3); // r3
+    ASSERT_EQ(G.GetGridCell(1, 3), u"r4");
+    G.SetColors(0, 3, clLime);
+    G.AddNode(1, 3); // r1 over r2, r3
+    G.UnHideRowsAll();
+    ASSERT_EQ(G.GetGridCell(1, 3), u"r3");
+    EXPECT_EQ(G.GetCellProperties(0, 3)->GetNodeLevel(), 1);
+    EXPECT_EQ(G.GetColors(0, 3), clNone);
+    EXPECT_EQ(G.GetColors(0, 4), clLime);
+}
+
 // Nodes nest: a node added inside another ends where the span around it
 // ends, and a node that takes in a node row holds that node's rows whole,
 // so contracting the outer one takes no inner node apart.

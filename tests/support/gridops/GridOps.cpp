@@ -5361,14 +5361,19 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& 
             Cells.back().push_back(Shows(i, c));
             if (Looks) {
                 // A cell whose properties hold only a program's object, a
-                // control or a node carries them too: the looks they have.
-                // So does the node column's cell of every row a node spans,
-                // whose properties hold the row's node level.
+                // control or a merged area carries them too: the looks they
+                // have. A node and the row's level in the outline, which the
+                // node column's cell of a row a node spans holds, are no
+                // looks: such a cell carries none unless it has others, in
+                // an area too where the block holds the area only in part
+                // (the stream then holds the cell as a plain one; an area
+                // the block holds whole is marked below).
                 const TModelCell& Own = M.Rows[std::size_t(i)].Cells[std::size_t(c)];
                 bool InNode = false;
                 for (int j = 0; j <= i && c == M.NodeCol && !InNode; ++j)
                     InNode = M.Rows[std::size_t(j)].Span > 0 && i < j + M.Rows[std::size_t(j)].Span;
-                Looks->back().push_back(Own.Box || Own.HasLooks() || M.AreaOf(i, c) || Own.Object || Own.Control || InNode);
+                Looks->back().push_back(
+                    Own.Box || Own.HasLooks() || (M.AreaOf(i, c) && !InNode) || Own.Object || Own.Control);
             }
         }
     }
@@ -5399,6 +5404,10 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& 
         if (!Whole)
             continue;
         Areas.push_back({ RowsIn[0], ColsIn[0], int(RowsIn.size()), int(ColsIn.size()) });
+        for (int l = 0; l < int(RowsIn.size()); ++l)
+            for (int f = 0; f < int(ColsIn.size()); ++f)
+                if (Looks)
+                    (*Looks)[std::size_t(RowsIn[0] + l)][std::size_t(ColsIn[0] + f)] = true;
         for (int l = 0; l < int(RowsIn.size()); ++l)
             for (int f = 0; f < int(ColsIn.size()); ++f)
                 if (l > 0 || f > 0) {
