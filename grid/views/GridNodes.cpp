@@ -86,8 +86,9 @@ void TGridDataViews::ShiftSpanLevels(int ARow, int Span, int Delta)
             // kept there stays as it is.
             if (Delta <= 0 || Held)
                 continue;
-            Props = G.NewCellProperties(StoredColOf(c), G.RealToDisplayRow(StoredRowOf(R)));
-            Cells->SetObjects(c, Props);
+            // With the grid's own look: the row in view at its place is
+            // another row, whose look this cell does not have.
+            Props = G.StoredPropertiesFor(StoredColOf(c), StoredRowOf(R));
         }
         Props->SetNodeLevel(std::max(0, Props->GetNodeLevel() + Delta));
     }
