@@ -1124,6 +1124,55 @@ TEST_F(Nodes, ANodeLevelsItsOwnStoredRowsWhileAFilterHasOneOut)
     }
 }
 
+// A node over rows out of view gives each of them its level in properties
+// of their own cell. They start from the grid's own look, as a cell of the
+// span in view does: not from the row standing in view at their place, whose
+// colour would come along and show on them once they are back.
+TEST_F(Nodes, ANodeOverRowsOutOfViewGivesThemNoOtherRowsLook)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Out, Back; // r2 and r3
+    } Cases[] = {
+        { "HideRows, UnHideRows", [](TDedOzovedUrad& H) { H.HideRows(2, 3); },
+            [](TDedOzovedUrad& H) { H.UnHideRows(2, 3); } },
+        { "HideRowsEx, UnHideRow",  [](TDedOzovedUrad& H) { H.HideRowsEx(2, 3); },
+            [](TDedOzovedUrad& H) {
+                H.UnHideRow(2);
+                H.UnHideRow(3);
+            } },
+        { "a filter, switched off",
+            [](TDedOzovedUrad& H) {
+                H.GetFilter()->Add(1, u"!r2 & !r3", foNONE);
+                H.SetFilterActive(true);
+            },
+            [](TDedOzovedUrad& H) { H.SetFilterActive(false); } },
+    };
+    for (const bool Turned : { false, true })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Turned ? ", the node contracted and expanded" : ""));
+            SetUp();
+            G.SetColors(0, 4, clYellow); // r4 stands at the place of r2 and r3 while they are out
+            C.Out(G);
+            ASSERT_EQ(Shown(), (TTexts { u"r1", u"r4", u"r5", u"r6" }));
+            G.AddNode(1, 5);
+            if (Turned) {
+                G.ContractNode(1);
+                G.ExpandNode(1);
+            }
+            C.Back(G);
+            ASSERT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            EXPECT_EQ(G.GetColors(0, 4), clYellow);
+            // r5 was in view when the node came: the look a cell of the span starts from.
+            EXPECT_NE(G.GetColors(0, 5), clYellow);
+            for (int r : { 2, 3 }) {
+                EXPECT_EQ(G.GetColors(0, r), G.GetColors(0, 5)) << "row " << r;
+                EXPECT_EQ(G.GetCellProperties(0, r)->GetNodeLevel(), 1) << "row " << r;
+            }
+            G.RemoveAllNodes();
+        }
+}
+
 // A span counts stored rows: rows the program inserts or removes inside it
 // make it grow or shrink, so its last row stays in the node and the row
 // after it stays out; a node row goes only with every row of its span.
