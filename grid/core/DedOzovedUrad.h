@@ -4495,6 +4495,8 @@ private:
     int FLastScrollCode { 255 };
     int FLastTabCol { -1 };
     int FLastTabRow { -1 };
+    // The current Tab move appended a row (it appends one at most).
+    bool FTabAppended { false };
     int FHoverLink { -1 };
     TGridRect FDisSelection { -1, -1, -1, -1 };
     // The auto-edit cell.

@@ -151,6 +151,35 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
     // columns, hidden ones too).
     auto AreaEnd = [&](int c, int r) { return ShownFullCell(ShownColOf(c), ShownRowOf(r)).Right; };
 
+    // The first cell of a row the focus can stop at: one that takes the
+    // cursor and is its area's base (a covered cell hands the focus to a
+    // base that may refuse it); -1 when the row has none.
+    auto FirstStop = [&](int r) {
+        for (int c = FirstCursorCol(); c < GetColCount(); ++c)
+            if (IsBaseCell(RealOf(c), ShownRowOf(r)) && CellTakesCursor(ShownColOf(c), ShownRowOf(r)))
+                return c;
+        return -1;
+    };
+    // The first row a user reaches with such a cell, where Tab goes round
+    // to at the end: a first row without one would leave the focus on a
+    // cell that refuses it.
+    auto FirstStopRow = [&] {
+        for (int r = FixedRows; r <= LastNormalRow; ++r)
+            if (RowTakesTab(r) && FirstStop(r) >= 0)
+                return r;
+        return FixedRows;
+    };
+    // Row first, then column, as a move into another row goes; where the
+    // row refuses the focus in the column it is in, the column is set first.
+    auto MoveTo = [&](int c, int r) {
+        SetRowEx(r);
+        if (GetRow() != r) {
+            SetCol(c);
+            SetRowEx(r);
+        }
+        SetCol(c);
+    };
+
     if (LastCellInRow(ShownRowOf(Row)) < AreaEnd(Col, Row) + 1) {
         // The next row a user reaches (a disabled row or one without height
         // is passed, as the arrow keys pass it).
@@ -158,16 +187,12 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
         while (Next <= LastNormalRow && !RowTakesTab(Next))
             ++Next;
         if (Next <= LastNormalRow) {
-            int d = -1;
-            for (int c = FirstCursorCol(); c < GetColCount() && d < 0; ++c)
-                if (IsBaseCell(RealOf(c), ShownRowOf(Next)) && CellTakesCursor(ShownColOf(c), ShownRowOf(Next)))
-                    d = c;
+            const int d = FirstStop(Next);
             if (d < 0) {
                 for (int r = Next + 1; r <= LastNormalRow; ++r) {
-                    const int First = RowTakesTab(r) ? FirstCellInRow(ShownRowOf(r)) : -1;
+                    const int First = RowTakesTab(r) ? FirstStop(r) : -1;
                     if (First != -1) {
-                        SetRowEx(r);
-                        SetCol(std::max(FixedCols, First));
+                        MoveTo(std::max(FixedCols, First), r);
                         return false;
                     }
                 }
@@ -189,31 +214,34 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
             }
             return false;
         }
-        if (FNavigation->GetTabToNextAtEnd() || !FNavigation->GetAdvanceInsert()) {
-            // Round to the first row a user reaches.
-            int First = FixedRows;
-            while (First < Row && !RowTakesTab(First))
-                ++First;
-            SetRowEx(First);
+        // A press appends one row at most: when the focus cannot stop in the
+        // row it appended, the walk goes round as it does without appending.
+        int Target = FixedRows;
+        if (FNavigation->GetTabToNextAtEnd() || !FNavigation->GetAdvanceInsert() || FTabAppended) {
+            Target = FirstStopRow();
         } else {
             bool CanAdd = true;
             if (OnCanAddRow)
                 OnCanAddRow(this, CanAdd);
             if (CanAdd) {
+                FTabAppended = true;
                 if (FFloatingFooter->GetVisible()) {
                     InsertRows(ShownRowOf(GetRowCount() - 1), 1);
-                    SetRowEx(GetRowCount() - 2);
+                    Target = GetRowCount() - 2;
                 } else {
                     SetRowCount(GetRowCount() + 1);
-                    SetRowEx(GetRowCount() - 1);
+                    Target = GetRowCount() - 1;
                 }
+                SetRowEx(Target);
                 if (OnAutoAddRow)
                     OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
+                if (FirstStop(Target) < 0)
+                    Target = FirstStopRow();
             } else {
-                SetRowEx(FixedRows);
+                Target = FirstStopRow();
             }
         }
-        SetCol(std::max(FixedCols, FirstCellInRow(ShownRowOf(GetRow()))));
+        MoveTo(std::max(FixedCols, FirstStop(Target)), Target);
         if (TabToParent())
             Result = false;
         return false;
@@ -294,6 +322,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
 
     bool Result = true;
     bool GaveUp = false;
+    FTabAppended = false;
     // The moves that go on from a cell that cannot be stopped at (not
     // editable in editing mode, inside a merged area) visit every cell once
     // at most; a grid where no cell can be stopped at keeps its focus.
@@ -303,10 +332,11 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
         FLastTabCol = FromCol;
         FLastTabRow = FromRow;
         bool Again = TabStep(Backward, Result);
-        // Editing mode: goEditing, or switched off for a while by a
-        // read-only cell the focus passed.
-        if (!Again && (GetOptions().Contains(goEditing) || FEditDisable)
-            && !IsEditable(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow())))
+        // The move ends only on a cell that takes the cursor: in editing
+        // mode (goEditing, or switched off for a while by a read-only cell
+        // the focus passed) an editable one. A step that could only reach a
+        // cell the program refuses goes on from there, or gives up below.
+        if (!Again && !CellTakesCursor(ShownColOf(GetCol()), ShownRowOf(GetRow())))
             Again = true;
         if (!Again)
             break;
