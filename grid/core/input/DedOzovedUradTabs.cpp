@@ -180,7 +180,25 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
         SetCol(c);
     };
 
-    if (LastCellInRow(ShownRowOf(Row)) < AreaEnd(Col, Row) + 1) {
+    // A cell the walk to the right may stop at: one that takes the cursor,
+    // of an area whose first row (where the focus goes) a user reaches,
+    // as Shift+Tab and the arrow keys pass the others.
+    auto StopsAt = [&](int c, int r) {
+        if (!CellTakesCursor(ShownColOf(c), ShownRowOf(r)))
+            return false;
+        const int BaseRow = BaseCell(RealOf(c), ShownRowOf(r)).Row.Value;
+        return BaseRow == r || RowTakesTab(BaseRow);
+    };
+    auto NoStopToTheRight = [&] {
+        if (LastCellInRow(ShownRowOf(Row)) < AreaEnd(Col, Row) + 1)
+            return true;
+        for (int c = AreaEnd(Col, Row) + 1; c < GetColCount(); ++c)
+            if (StopsAt(c, Row))
+                return false;
+        return true;
+    };
+
+    if (NoStopToTheRight()) {
         // The next row a user reaches (a disabled row or one without height
         // is passed, as the arrow keys pass it).
         int Next = Row + 1;
@@ -259,7 +277,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
             r = FixedRows + (r - LastNormalRow - 1);
         const int End = a < GetColCount() ? AreaEnd(a, r) : a;
         int Candidate = End + k;
-        while (Candidate < EndCol && !CellTakesCursor(ShownColOf(Candidate), ShownRowOf(r))) {
+        while (Candidate < EndCol && !StopsAt(Candidate, r)) {
             ++k;
             Candidate = End + k;
         }

@@ -304,6 +304,45 @@ TEST_F(TabGrid, TabPastTheRowsEndPassesOverRowsAUserCannotReach)
     }
 }
 
+// Tab passes over an area whose first row a user does not reach (disabled,
+// or without height), as Shift+Tab does: the focus would go to the area's
+// first cell there, out of sight or refused. An area the user reaches takes
+// the focus at its first cell.
+TEST_F(TabGrid, TabPassesOverAnAreaBasedOnARowAUserCannotReach)
+{
+    struct Case {
+        const char* Name;
+        int AreaCol;           // merged over rows 2 and 3
+        int Disabled, NoHeight; // rows, 0 for none
+        int AlsoDisabled;       // another disabled row, 0 for none
+        TPoint Start, Expected;
+    };
+    const Case Cases[] = {
+        { "inside the row, base disabled", 3, 2, 0, 0, { 2, 3 }, { 4, 3 } },
+        { "inside the row, base without height", 3, 0, 2, 0, { 2, 3 }, { 4, 3 } },
+        { "at the row's end, base disabled", 4, 2, 0, 0, { 3, 3 }, { 1, 4 } },
+        { "at the row's end, base without height", 4, 0, 2, 0, { 3, 3 }, { 1, 4 } },
+        { "at the row's end, the next row disabled too", 4, 2, 0, 4, { 3, 3 }, { 1, 5 } },
+        { "an area the user reaches", 3, 0, 0, 0, { 2, 3 }, { 3, 2 } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SplitAllCells();
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            Grid->SetRowEnabled(r, true);
+            Grid->SetRowHeights(r, Grid->GetDefaultRowHeight());
+        }
+        Grid->MergeCells(C.AreaCol, 2, 1, 2);
+        At(C.Start.X, C.Start.Y);
+        for (int r : { C.Disabled, C.AlsoDisabled })
+            if (r)
+                Grid->SetRowEnabled(r, false);
+        if (C.NoHeight)
+            Grid->SetRowHeights(C.NoHeight, 0);
+        EXPECT_EQ(Tabs(1), std::vector<TPoint> { C.Expected });
+    }
+}
+
 // Past a row's end Tab goes on to the next row with a cell the focus can
 // stop at, round to the first such row, and never ends on a cell that
 // refuses it: rows whose cells all refuse the cursor (OnSelectCell, or
