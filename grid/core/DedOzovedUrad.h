@@ -2924,6 +2924,10 @@ private:
     bool RowTakesTab(int ARow);
     // Hands Tab on to the parent form when Navigation asks; True when it did.
     bool TabToParent();
+    // The focus to a cell Tab reached, without stopping on a cell of the way.
+    void TabMoveTo(int ACol, int ARow);
+    // A cell a Tab walk down or up a column may stop at.
+    bool TabStopsInColumn(int ACol, int ARow);
     TPoint FLastKeyCell { -1, -1 };
     TGridRect FMoveSelection { -1, -1, -1, -1 };
     bool FBlockSelChange { false };

@@ -47,6 +47,23 @@ bool TDedOzovedUrad::RowTakesTab(int ARow)
         && GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow)));
 }
 
+// Row first, then column, as a move into another row goes; where the row
+// refuses the focus in the column it is in, the column is set first.
+void TDedOzovedUrad::TabMoveTo(int ACol, int ARow)
+{
+    SetRowEx(ARow);
+    if (GetRow() != ARow) {
+        SetCol(ACol);
+        SetRowEx(ARow);
+    }
+    SetCol(ACol);
+}
+
+bool TDedOzovedUrad::TabStopsInColumn(int ACol, int ARow)
+{
+    return RowTakesTab(ARow) && CellTakesCursor(ShownColOf(ACol), ShownRowOf(ARow));
+}
+
 void TDedOzovedUrad::TabBackwardStep()
 {
     const int LastNormalRow = GetRowCount() - GetRowsBelowData() - 1;
@@ -65,11 +82,21 @@ void TDedOzovedUrad::TabBackwardStep()
         return -1;
     };
     if (FNavigation->GetTabAdvanceDirection() != adLeftRight) {
-        if (Row > GetFixedRows()) {
-            SetRowEx(Row - 1);
-        } else {
-            SetRowEx(LastNormalRow);
-            SetCol(Col > FirstCursorCol() ? Col - 1 : EndCol - 1);
+        // Up the column, then from the bottom of the column before (round
+        // to the last one), to the first cell the walk may stop at.
+        for (int r = Row - 1; r >= GetFixedRows(); --r)
+            if (TabStopsInColumn(Col, r)) {
+                SetRowEx(r);
+                return;
+            }
+        int c = Col;
+        for (int Tries = 0; Tries < GetColCount(); ++Tries) {
+            c = c > FirstCursorCol() ? c - 1 : EndCol - 1;
+            for (int r = LastNormalRow; r >= GetFixedRows(); --r)
+                if (TabStopsInColumn(c, r)) {
+                    TabMoveTo(c, r);
+                    return;
+                }
         }
         return;
     }
@@ -124,18 +151,33 @@ bool TDedOzovedUrad::TabForwardStep(bool& Result)
 {
     const int Col = GetCol(), Row = GetRow();
     const int EndCol = GetColCount() - VisibleFixedRightCols();
+    const int LastNormalRow = GetRowCount() - GetRowsBelowData() - 1;
     const int Span = CellSpan(DisplayToRealCol(ShownColOf(Col)), ShownRowOf(Row)).Y;
-    if (Row + Span + 1 < GetRowCount() - GetRowsBelowData()) {
-        SetRowEx(Row + Span + 1);
-        return false;
-    }
-    SetRowEx(GetFixedRows());
-    if (Col < EndCol - 1) {
-        SetCol(Col + 1);
-    } else {
-        SetCol(FirstCursorCol());
-        if (TabToParent())
-            Result = false;
+    // Down the column below the focus cell's area, then from the top of the
+    // next column (round to the first one, where Tab may go on to the
+    // form), to the first cell the walk may stop at: a row a user does not
+    // reach or a cell that refuses the focus would keep it where it is.
+    for (int r = Row + Span + 1; r <= LastNormalRow; ++r)
+        if (TabStopsInColumn(Col, r)) {
+            SetRowEx(r);
+            return false;
+        }
+    int c = Col;
+    bool Round = false;
+    for (int Tries = 0; Tries < GetColCount(); ++Tries) {
+        if (c < EndCol - 1) {
+            ++c;
+        } else {
+            c = FirstCursorCol();
+            Round = true;
+        }
+        for (int r = GetFixedRows(); r <= LastNormalRow; ++r)
+            if (TabStopsInColumn(c, r)) {
+                TabMoveTo(c, r);
+                if (Round && TabToParent())
+                    Result = false;
+                return false;
+            }
     }
     return false;
 }
@@ -169,16 +211,6 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                 return r;
         return FixedRows;
     };
-    // Row first, then column, as a move into another row goes; where the
-    // row refuses the focus in the column it is in, the column is set first.
-    auto MoveTo = [&](int c, int r) {
-        SetRowEx(r);
-        if (GetRow() != r) {
-            SetCol(c);
-            SetRowEx(r);
-        }
-        SetCol(c);
-    };
 
     // A cell the walk to the right may stop at: one that takes the cursor,
     // of an area whose first row (where the focus goes) a user reaches,
@@ -210,7 +242,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                 for (int r = Next + 1; r <= LastNormalRow; ++r) {
                     const int First = RowTakesTab(r) ? FirstStop(r) : -1;
                     if (First != -1) {
-                        MoveTo(std::max(FixedCols, First), r);
+                        TabMoveTo(std::max(FixedCols, First), r);
                         return false;
                     }
                 }
@@ -259,7 +291,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                 Target = FirstStopRow();
             }
         }
-        MoveTo(std::max(FixedCols, FirstStop(Target)), Target);
+        TabMoveTo(std::max(FixedCols, FirstStop(Target)), Target);
         if (TabToParent())
             Result = false;
         return false;

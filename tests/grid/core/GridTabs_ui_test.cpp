@@ -343,6 +343,43 @@ TEST_F(TabGrid, TabPassesOverAnAreaBasedOnARowAUserCannotReach)
     }
 }
 
+// Down (up) a column Tab passes over the rows a user does not reach and
+// the cells that refuse the focus, and goes on at the top (bottom) of the
+// next (previous) column at its first cell that takes it.
+TEST_F(TabGrid, TabDownAColumnPassesOverCellsThatRefuseTheFocus)
+{
+    struct Case {
+        const char* Name;
+        bool Backward;
+        int Refused, Disabled; // rows, 0 for none
+        TPoint Start, Expected;
+    };
+    const Case Cases[] = {
+        { "down past a refusing row", false, 3, 0, { 2, 2 }, { 2, 4 } },
+        { "down past a disabled row", false, 0, 3, { 2, 2 }, { 2, 4 } },
+        { "up past a refusing row", true, 3, 0, { 2, 4 }, { 2, 2 } },
+        { "up past a disabled row", true, 0, 3, { 2, 4 }, { 2, 2 } },
+        { "on into the next column past a refusing first row", false, 1, 0, { 2, 5 }, { 3, 2 } },
+        { "back into the previous column past a refusing last row", true, 5, 0, { 3, 1 }, { 2, 4 } },
+    };
+    Grid->GetNavigation()->SetTabAdvanceDirection(adTopBottom);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->OnSelectCell = nullptr;
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            Grid->SetRowEnabled(r, true);
+        At(C.Start.X, C.Start.Y);
+        if (C.Disabled)
+            Grid->SetRowEnabled(C.Disabled, false);
+        if (const int Refused = C.Refused)
+            Grid->OnSelectCell = [Refused](TObject*, int, int ARow, bool& CanSelect) {
+                CanSelect = CanSelect && ARow != Refused;
+            };
+        EXPECT_EQ(Tabs(1, C.Backward), std::vector<TPoint> { C.Expected });
+    }
+    Grid->OnSelectCell = nullptr;
+}
+
 // Past a row's end Tab goes on to the next row with a cell the focus can
 // stop at, round to the first such row, and never ends on a cell that
 // refuses it: rows whose cells all refuse the cursor (OnSelectCell, or
