@@ -2924,6 +2924,10 @@ private:
     bool RowTakesTab(int ARow);
     // Hands Tab on to the parent form when Navigation asks; True when it did.
     bool TabToParent();
+    // The focus to a cell Tab reached, without stopping on a cell of the way.
+    void TabMoveTo(int ACol, int ARow);
+    // A cell a Tab walk down or up a column may stop at.
+    bool TabStopsInColumn(int ACol, int ARow);
     TPoint FLastKeyCell { -1, -1 };
     TGridRect FMoveSelection { -1, -1, -1, -1 };
     bool FBlockSelChange { false };
@@ -4495,6 +4499,8 @@ private:
     int FLastScrollCode { 255 };
     int FLastTabCol { -1 };
     int FLastTabRow { -1 };
+    // The current Tab move appended a row (it appends one at most).
+    bool FTabAppended { false };
     int FHoverLink { -1 };
     TGridRect FDisSelection { -1, -1, -1, -1 };
     // The auto-edit cell.

@@ -191,6 +191,9 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
     // cell) still counts: the control's own cell decides below.
     bool Allowed = GetOptions().Contains(goEditing) || FMouseActions->GetRangeSelectAndEdit() || FEditDisable;
     CanEditCell(StoredColOf(RealCol), ShownRowOf(Row), Allowed);
+    // Where the focus stays on a covered cell (the base's row refused it),
+    // the control the key works is still the area's, at its base.
+    const TStoredCell Control = BaseCell(StoredColOf(RealCol), ShownRowOf(Row));
     if (Key == VK_SPACE) {
         if ((Allowed || FControlLook->GetCheckAlwaysActive()) && HasCheckBox(StoredColOf(RealCol), ShownRowOf(Row))) {
             if (DoToggleCheckBox(StoredColOf(RealCol), ShownRowOf(Row), true)) {
@@ -211,26 +214,28 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
                     OnCheckBoxClick(this, DisplColIndex(Box.Col).Value, Box.Row.Value, State);
             }
         }
+        // A radio group or a radio button shown by an area stands at its
+        // base, as a box does: the key steps that one and names its cell.
         if ((Allowed || FControlLook->GetRadioAlwaysActive()) && IsRadio(StoredColOf(RealCol), ShownRowOf(Row))) {
-            StepRadioSelection(StoredColOf(RealCol), ShownRowOf(Row), true);
+            StepRadioSelection(Control.Col, Control.Row, true);
             int Index = -1;
-            GetRadioIdx(StoredColOf(RealCol), ShownRowOf(Row), Index);
+            GetRadioIdx(Control.Col, Control.Row, Index);
             if (OnRadioClick)
-                OnRadioClick(this, RealCol, Row, Index);
+                OnRadioClick(this, Control.Col.Value, Control.Row.Value, Index);
         }
         if ((Allowed || FControlLook->GetRadioAlwaysActive())
             && HasRadioButton(StoredColOf(RealCol), ShownRowOf(Row))) {
-            const TCellGraphic* G = GetCellGraphic(StoredColOf(RealCol), ShownRowOf(Row));
+            const TCellGraphic* G = GetCellGraphic(Control.Col, Control.Row);
             if (G && G->GetCellRadioGroup() == rgRow)
-                SetRadioButtonRowIndex(ShownRowOf(Row), StoredColOf(RealCol));
+                SetRadioButtonRowIndex(Control.Row, Control.Col);
             else
-                SetRadioButtonColumnIndex(StoredColOf(RealCol), ShownRowOf(Row));
+                SetRadioButtonColumnIndex(Control.Col, Control.Row);
             if (OnRadioButtonClick)
-                OnRadioButtonClick(this, RealCol, Row);
+                OnRadioButtonClick(this, Control.Col.Value, Control.Row.Value);
         }
     }
     if (Allowed && HasButton(StoredColOf(RealCol), ShownRowOf(Row)) && OnButtonClick)
-        OnButtonClick(this, Col, Row);
+        OnButtonClick(this, DisplColIndex(Control.Col).Value, Control.Row.Value);
     RepaintCell(ShownColOf(Col), ShownRowOf(Row));
 }
 

@@ -47,6 +47,23 @@ bool TDedOzovedUrad::RowTakesTab(int ARow)
         && GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow)));
 }
 
+// Row first, then column, as a move into another row goes; where the row
+// refuses the focus in the column it is in, the column is set first.
+void TDedOzovedUrad::TabMoveTo(int ACol, int ARow)
+{
+    SetRowEx(ARow);
+    if (GetRow() != ARow) {
+        SetCol(ACol);
+        SetRowEx(ARow);
+    }
+    SetCol(ACol);
+}
+
+bool TDedOzovedUrad::TabStopsInColumn(int ACol, int ARow)
+{
+    return RowTakesTab(ARow) && CellTakesCursor(ShownColOf(ACol), ShownRowOf(ARow));
+}
+
 void TDedOzovedUrad::TabBackwardStep()
 {
     const int LastNormalRow = GetRowCount() - GetRowsBelowData() - 1;
@@ -65,11 +82,21 @@ void TDedOzovedUrad::TabBackwardStep()
         return -1;
     };
     if (FNavigation->GetTabAdvanceDirection() != adLeftRight) {
-        if (Row > GetFixedRows()) {
-            SetRowEx(Row - 1);
-        } else {
-            SetRowEx(LastNormalRow);
-            SetCol(Col > FirstCursorCol() ? Col - 1 : EndCol - 1);
+        // Up the column, then from the bottom of the column before (round
+        // to the last one), to the first cell the walk may stop at.
+        for (int r = Row - 1; r >= GetFixedRows(); --r)
+            if (TabStopsInColumn(Col, r)) {
+                SetRowEx(r);
+                return;
+            }
+        int c = Col;
+        for (int Tries = 0; Tries < GetColCount(); ++Tries) {
+            c = c > FirstCursorCol() ? c - 1 : EndCol - 1;
+            for (int r = LastNormalRow; r >= GetFixedRows(); --r)
+                if (TabStopsInColumn(c, r)) {
+                    TabMoveTo(c, r);
+                    return;
+                }
         }
         return;
     }
@@ -124,18 +151,33 @@ bool TDedOzovedUrad::TabForwardStep(bool& Result)
 {
     const int Col = GetCol(), Row = GetRow();
     const int EndCol = GetColCount() - VisibleFixedRightCols();
+    const int LastNormalRow = GetRowCount() - GetRowsBelowData() - 1;
     const int Span = CellSpan(DisplayToRealCol(ShownColOf(Col)), ShownRowOf(Row)).Y;
-    if (Row + Span + 1 < GetRowCount() - GetRowsBelowData()) {
-        SetRowEx(Row + Span + 1);
-        return false;
-    }
-    SetRowEx(GetFixedRows());
-    if (Col < EndCol - 1) {
-        SetCol(Col + 1);
-    } else {
-        SetCol(FirstCursorCol());
-        if (TabToParent())
-            Result = false;
+    // Down the column below the focus cell's area, then from the top of the
+    // next column (round to the first one, where Tab may go on to the
+    // form), to the first cell the walk may stop at: a row a user does not
+    // reach or a cell that refuses the focus would keep it where it is.
+    for (int r = Row + Span + 1; r <= LastNormalRow; ++r)
+        if (TabStopsInColumn(Col, r)) {
+            SetRowEx(r);
+            return false;
+        }
+    int c = Col;
+    bool Round = false;
+    for (int Tries = 0; Tries < GetColCount(); ++Tries) {
+        if (c < EndCol - 1) {
+            ++c;
+        } else {
+            c = FirstCursorCol();
+            Round = true;
+        }
+        for (int r = GetFixedRows(); r <= LastNormalRow; ++r)
+            if (TabStopsInColumn(c, r)) {
+                TabMoveTo(c, r);
+                if (Round && TabToParent())
+                    Result = false;
+                return false;
+            }
     }
     return false;
 }
@@ -151,23 +193,56 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
     // columns, hidden ones too).
     auto AreaEnd = [&](int c, int r) { return ShownFullCell(ShownColOf(c), ShownRowOf(r)).Right; };
 
-    if (LastCellInRow(ShownRowOf(Row)) < AreaEnd(Col, Row) + 1) {
+    // The first cell of a row the focus can stop at: one that takes the
+    // cursor and is its area's base (a covered cell hands the focus to a
+    // base that may refuse it); -1 when the row has none.
+    auto FirstStop = [&](int r) {
+        for (int c = FirstCursorCol(); c < GetColCount(); ++c)
+            if (IsBaseCell(RealOf(c), ShownRowOf(r)) && CellTakesCursor(ShownColOf(c), ShownRowOf(r)))
+                return c;
+        return -1;
+    };
+    // The first row a user reaches with such a cell, where Tab goes round
+    // to at the end: a first row without one would leave the focus on a
+    // cell that refuses it.
+    auto FirstStopRow = [&] {
+        for (int r = FixedRows; r <= LastNormalRow; ++r)
+            if (RowTakesTab(r) && FirstStop(r) >= 0)
+                return r;
+        return FixedRows;
+    };
+
+    // A cell the walk to the right may stop at: one that takes the cursor,
+    // of an area whose first row (where the focus goes) a user reaches,
+    // as Shift+Tab and the arrow keys pass the others.
+    auto StopsAt = [&](int c, int r) {
+        if (!CellTakesCursor(ShownColOf(c), ShownRowOf(r)))
+            return false;
+        const int BaseRow = BaseCell(RealOf(c), ShownRowOf(r)).Row.Value;
+        return BaseRow == r || RowTakesTab(BaseRow);
+    };
+    auto NoStopToTheRight = [&] {
+        if (LastCellInRow(ShownRowOf(Row)) < AreaEnd(Col, Row) + 1)
+            return true;
+        for (int c = AreaEnd(Col, Row) + 1; c < GetColCount(); ++c)
+            if (StopsAt(c, Row))
+                return false;
+        return true;
+    };
+
+    if (NoStopToTheRight()) {
         // The next row a user reaches (a disabled row or one without height
         // is passed, as the arrow keys pass it).
         int Next = Row + 1;
         while (Next <= LastNormalRow && !RowTakesTab(Next))
             ++Next;
         if (Next <= LastNormalRow) {
-            int d = -1;
-            for (int c = FirstCursorCol(); c < GetColCount() && d < 0; ++c)
-                if (IsBaseCell(RealOf(c), ShownRowOf(Next)) && CellTakesCursor(ShownColOf(c), ShownRowOf(Next)))
-                    d = c;
+            const int d = FirstStop(Next);
             if (d < 0) {
                 for (int r = Next + 1; r <= LastNormalRow; ++r) {
-                    const int First = RowTakesTab(r) ? FirstCellInRow(ShownRowOf(r)) : -1;
+                    const int First = RowTakesTab(r) ? FirstStop(r) : -1;
                     if (First != -1) {
-                        SetRowEx(r);
-                        SetCol(std::max(FixedCols, First));
+                        TabMoveTo(std::max(FixedCols, First), r);
                         return false;
                     }
                 }
@@ -189,31 +264,34 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
             }
             return false;
         }
-        if (FNavigation->GetTabToNextAtEnd() || !FNavigation->GetAdvanceInsert()) {
-            // Round to the first row a user reaches.
-            int First = FixedRows;
-            while (First < Row && !RowTakesTab(First))
-                ++First;
-            SetRowEx(First);
+        // A press appends one row at most: when the focus cannot stop in the
+        // row it appended, the walk goes round as it does without appending.
+        int Target = FixedRows;
+        if (FNavigation->GetTabToNextAtEnd() || !FNavigation->GetAdvanceInsert() || FTabAppended) {
+            Target = FirstStopRow();
         } else {
             bool CanAdd = true;
             if (OnCanAddRow)
                 OnCanAddRow(this, CanAdd);
             if (CanAdd) {
+                FTabAppended = true;
                 if (FFloatingFooter->GetVisible()) {
                     InsertRows(ShownRowOf(GetRowCount() - 1), 1);
-                    SetRowEx(GetRowCount() - 2);
+                    Target = GetRowCount() - 2;
                 } else {
                     SetRowCount(GetRowCount() + 1);
-                    SetRowEx(GetRowCount() - 1);
+                    Target = GetRowCount() - 1;
                 }
+                SetRowEx(Target);
                 if (OnAutoAddRow)
                     OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
+                if (FirstStop(Target) < 0)
+                    Target = FirstStopRow();
             } else {
-                SetRowEx(FixedRows);
+                Target = FirstStopRow();
             }
         }
-        SetCol(std::max(FixedCols, FirstCellInRow(ShownRowOf(GetRow()))));
+        TabMoveTo(std::max(FixedCols, FirstStop(Target)), Target);
         if (TabToParent())
             Result = false;
         return false;
@@ -231,7 +309,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
             r = FixedRows + (r - LastNormalRow - 1);
         const int End = a < GetColCount() ? AreaEnd(a, r) : a;
         int Candidate = End + k;
-        while (Candidate < EndCol && !CellTakesCursor(ShownColOf(Candidate), ShownRowOf(r))) {
+        while (Candidate < EndCol && !StopsAt(Candidate, r)) {
             ++k;
             Candidate = End + k;
         }
@@ -294,6 +372,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
 
     bool Result = true;
     bool GaveUp = false;
+    FTabAppended = false;
     // The moves that go on from a cell that cannot be stopped at (not
     // editable in editing mode, inside a merged area) visit every cell once
     // at most; a grid where no cell can be stopped at keeps its focus.
@@ -303,10 +382,11 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
         FLastTabCol = FromCol;
         FLastTabRow = FromRow;
         bool Again = TabStep(Backward, Result);
-        // Editing mode: goEditing, or switched off for a while by a
-        // read-only cell the focus passed.
-        if (!Again && (GetOptions().Contains(goEditing) || FEditDisable)
-            && !IsEditable(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow())))
+        // The move ends only on a cell that takes the cursor: in editing
+        // mode (goEditing, or switched off for a while by a read-only cell
+        // the focus passed) an editable one. A step that could only reach a
+        // cell the program refuses goes on from there, or gives up below.
+        if (!Again && !CellTakesCursor(ShownColOf(GetCol()), ShownRowOf(GetRow())))
             Again = true;
         if (!Again)
             break;

@@ -3,6 +3,7 @@
 // radio buttons and groups, and the rectangles the mouse code hits.
 
 #include <algorithm>
+#include <optional>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/rtl/MathUtils.h"
@@ -96,17 +97,34 @@ bool TDedOzovedUrad::SetRadioButtonState(TRealCol ACol, TDisplayRow ARow, bool S
     return true;
 }
 
-// Every stored column of the row.
+// Every stored column of the row. The cells of a merged area show one
+// button, its base's: it is set once, checked when Index lies in the area
+// (the area's other cells would turn it off again).
 void TDedOzovedUrad::SetRadioButtonRowIndex(TDisplayRow ARow, TRealCol Index)
 {
-    for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0))
-        SetRadioButtonState(c, ARow, c == Index);
+    const TStoredCell On = BaseCell(Index, ARow);
+    std::optional<TStoredCell> Last;
+    for (TRealCol c : StoredCols(*this).Inner(GetFixedCols(), 0)) {
+        const TStoredCell B = BaseCell(c, ARow);
+        if (B == Last)
+            continue;
+        Last = B;
+        SetRadioButtonState(B.Col, B.Row, B == On);
+    }
 }
 
+// Every shown row of the column, each area's button once, as above.
 void TDedOzovedUrad::SetRadioButtonColumnIndex(TRealCol ACol, TDisplayRow Index)
 {
-    for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
-        SetRadioButtonState(ACol, r, r == Index);
+    const TStoredCell On = BaseCell(ACol, Index);
+    std::optional<TStoredCell> Last;
+    for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0)) {
+        const TStoredCell B = BaseCell(ACol, r);
+        if (B == Last)
+            continue;
+        Last = B;
+        SetRadioButtonState(B.Col, B.Row, B == On);
+    }
 }
 
 int TDedOzovedUrad::GetRadioButtonColumnIndex(int ACol)

@@ -998,6 +998,100 @@ TEST_F(KeyGrid, KeysOnACoveredCellPressTheAreasButtonAtItsBase)
     }
 }
 
+// Space on a covered cell works the control its area shows, the one at the
+// area's base, and its event names that cell, as for a check box: also where
+// the base's row is disabled and the focus stays on the covered cell. A
+// radio button is set once in its group: the area's other cells show the
+// same button and do not turn it off again.
+TEST_F(KeyGrid, SpaceOnACoveredCellWorksTheAreasControl)
+{
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    enum TKind { kButton, kRadioGroup, kColumnRadios, kRowRadios };
+    const struct {
+        const char* Name;
+        TKind Kind;
+        bool BaseDisabled;
+    } Cases[] = {
+        { "button", kButton, false },
+        { "button, base row disabled", kButton, true },
+        { "radio group", kRadioGroup, false },
+        { "radio group, base row disabled", kRadioGroup, true },
+        { "radio buttons in a column", kColumnRadios, false },
+        { "radio buttons in a column, base row disabled", kColumnRadios, true },
+        { "radio buttons in a row", kRowRadios, false },
+        { "radio buttons in a row, base row disabled", kRowRadios, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SplitAllCells();
+        for (int r = 3; r <= 5; ++r) {
+            Grid->SetRowEnabled(r, true);
+            for (int c = 1; c <= 4; ++c) {
+                Grid->RemoveButton(c, r);
+                Grid->RemoveRadio(c, r);
+                Grid->RemoveRadioButton(c, r);
+                Grid->SetCells(c, r, u"");
+            }
+        }
+        // The area covers columns 1 and 2 of rows 3 and 4; the other button
+        // of its group, checked, stands outside it.
+        switch (C.Kind) {
+        case kButton: Grid->AddButton(1, 3, 20, 16, u"Go", haLeft, vaTop); break;
+        case kRadioGroup: {
+            TStrings* Items = Grid->CreateRadio(1, 3, 0, 0);
+            Items->Add(u"a");
+            Items->Add(u"b");
+            Items->Add(u"c");
+            break;
+        }
+        case kColumnRadios:
+            Grid->AddRadioButtonGroup(1, 3, rgCol, false);
+            Grid->AddRadioButtonGroup(1, 5, rgCol, true);
+            break;
+        case kRowRadios:
+            Grid->AddRadioButtonGroup(1, 3, rgRow, false);
+            Grid->AddRadioButtonGroup(4, 3, rgRow, true);
+            break;
+        }
+        Grid->MergeCells(1, 3, 2, 2);
+        Grid->SetRowEnabled(3, !C.BaseDisabled);
+        std::vector<TPoint> Clicks;
+        int Index = -1;
+        Grid->OnButtonClick = [&](TObject*, int ACol, int ARow) { Clicks.push_back(TPoint(ACol, ARow)); };
+        Grid->OnRadioButtonClick = [&](TObject*, int ACol, int ARow) { Clicks.push_back(TPoint(ACol, ARow)); };
+        Grid->OnRadioClick = [&](TObject*, int ACol, int ARow, int AIdx) {
+            Clicks.push_back(TPoint(ACol, ARow));
+            Index = AIdx;
+        };
+        At(2, 4);
+        Press(VK_SPACE);
+        Grid->OnButtonClick = nullptr;
+        Grid->OnRadioButtonClick = nullptr;
+        Grid->OnRadioClick = nullptr;
+        EXPECT_EQ(Focus(), C.BaseDisabled ? TPoint(2, 4) : TPoint(1, 3));
+        EXPECT_EQ(Clicks, std::vector<TPoint> { TPoint(1, 3) });
+        switch (C.Kind) {
+        case kButton: break;
+        case kRadioGroup: {
+            int Stored = -1;
+            EXPECT_TRUE(Grid->GetRadioIdx(1, 3, Stored));
+            EXPECT_EQ(Stored, 1);
+            EXPECT_EQ(Index, 1);
+            EXPECT_EQ(Grid->GetCells(1, 3), u"b");
+            break;
+        }
+        case kColumnRadios:
+            EXPECT_TRUE(Grid->IsRadioButtonChecked(1, 3));
+            EXPECT_FALSE(Grid->IsRadioButtonChecked(1, 5));
+            break;
+        case kRowRadios:
+            EXPECT_TRUE(Grid->IsRadioButtonChecked(1, 3));
+            EXPECT_FALSE(Grid->IsRadioButtonChecked(4, 3));
+            break;
+        }
+    }
+}
+
 // Delete with AllowDeleteCells empties the cells a user may change: a
 // read-only cell in the selection keeps its text and its flag (a merged
 // area based on one keeps all of it), while the program's own ClearRect

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 #include <utility>
@@ -114,16 +115,31 @@ TEST_F(TabGrid, TabSkipsCellsThatMayNotBeEdited)
 }
 
 // A grid none of whose cells may be stopped at keeps its focus, and the
-// key press ends.
+// key press ends: in editing mode with every cell read-only, and outside
+// it with every cell refused by OnSelectCell. With AdvanceInsert the press
+// appends its one row at the end and no more.
 TEST_F(TabGrid, AGridWhoseCellsAllRefuseKeepsTheFocus)
 {
-    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
-    Grid->OnCanEditCell = [](TObject*, int, int, bool& CanEdit) { CanEdit = false; };
-    At(2, 2);
-    EXPECT_TRUE(Grid->NavigateFromEditor(false));
-    EXPECT_EQ(Focus(), TPoint(2, 2));
-    EXPECT_TRUE(Grid->NavigateFromEditor(true));
-    EXPECT_EQ(Focus(), TPoint(2, 2));
+    for (bool Editing : { true, false })
+        for (bool Insert : { false, true }) {
+            SCOPED_TRACE(testing::Message() << (Editing ? "editing" : "selecting") << (Insert ? ", appending" : ""));
+            Grid->OnCanEditCell = nullptr;
+            Grid->OnSelectCell = nullptr;
+            Grid->SetRowCount(6);
+            Grid->GetNavigation()->SetAdvanceInsert(Insert);
+            Grid->SetOptions(Editing ? Grid->GetOptions() + TGridOptions { goEditing }
+                                     : Grid->GetOptions() - TGridOptions { goEditing });
+            At(2, 2);
+            if (Editing)
+                Grid->OnCanEditCell = [](TObject*, int, int, bool& CanEdit) { CanEdit = false; };
+            else
+                Grid->OnSelectCell = [](TObject*, int, int, bool& CanSelect) { CanSelect = false; };
+            EXPECT_TRUE(Grid->NavigateFromEditor(false));
+            EXPECT_EQ(Focus(), TPoint(2, 2));
+            EXPECT_EQ(Grid->GetRowCount(), Insert ? 7 : 6);
+            EXPECT_TRUE(Grid->NavigateFromEditor(true));
+            EXPECT_EQ(Focus(), TPoint(2, 2));
+        }
 }
 
 // Only the fixed right column takes the cursor (the application lets it):
@@ -285,6 +301,139 @@ TEST_F(TabGrid, TabPastTheRowsEndPassesOverRowsAUserCannotReach)
         }
         At(C.Start.X, C.Start.Y);
         EXPECT_EQ(Tabs(1, C.Backward), std::vector<TPoint> { C.Expected });
+    }
+}
+
+// Tab passes over an area whose first row a user does not reach (disabled,
+// or without height), as Shift+Tab does: the focus would go to the area's
+// first cell there, out of sight or refused. An area the user reaches takes
+// the focus at its first cell.
+TEST_F(TabGrid, TabPassesOverAnAreaBasedOnARowAUserCannotReach)
+{
+    struct Case {
+        const char* Name;
+        int AreaCol;           // merged over rows 2 and 3
+        int Disabled, NoHeight; // rows, 0 for none
+        int AlsoDisabled;       // another disabled row, 0 for none
+        TPoint Start, Expected;
+    };
+    const Case Cases[] = {
+        { "inside the row, base disabled", 3, 2, 0, 0, { 2, 3 }, { 4, 3 } },
+        { "inside the row, base without height", 3, 0, 2, 0, { 2, 3 }, { 4, 3 } },
+        { "at the row's end, base disabled", 4, 2, 0, 0, { 3, 3 }, { 1, 4 } },
+        { "at the row's end, base without height", 4, 0, 2, 0, { 3, 3 }, { 1, 4 } },
+        { "at the row's end, the next row disabled too", 4, 2, 0, 4, { 3, 3 }, { 1, 5 } },
+        { "an area the user reaches", 3, 0, 0, 0, { 2, 3 }, { 3, 2 } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SplitAllCells();
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            Grid->SetRowEnabled(r, true);
+            Grid->SetRowHeights(r, Grid->GetDefaultRowHeight());
+        }
+        Grid->MergeCells(C.AreaCol, 2, 1, 2);
+        At(C.Start.X, C.Start.Y);
+        for (int r : { C.Disabled, C.AlsoDisabled })
+            if (r)
+                Grid->SetRowEnabled(r, false);
+        if (C.NoHeight)
+            Grid->SetRowHeights(C.NoHeight, 0);
+        EXPECT_EQ(Tabs(1), std::vector<TPoint> { C.Expected });
+    }
+}
+
+// Down (up) a column Tab passes over the rows a user does not reach and
+// the cells that refuse the focus, and goes on at the top (bottom) of the
+// next (previous) column at its first cell that takes it.
+TEST_F(TabGrid, TabDownAColumnPassesOverCellsThatRefuseTheFocus)
+{
+    struct Case {
+        const char* Name;
+        bool Backward;
+        int Refused, Disabled; // rows, 0 for none
+        TPoint Start, Expected;
+    };
+    const Case Cases[] = {
+        { "down past a refusing row", false, 3, 0, { 2, 2 }, { 2, 4 } },
+        { "down past a disabled row", false, 0, 3, { 2, 2 }, { 2, 4 } },
+        { "up past a refusing row", true, 3, 0, { 2, 4 }, { 2, 2 } },
+        { "up past a disabled row", true, 0, 3, { 2, 4 }, { 2, 2 } },
+        { "on into the next column past a refusing first row", false, 1, 0, { 2, 5 }, { 3, 2 } },
+        { "back into the previous column past a refusing last row", true, 5, 0, { 3, 1 }, { 2, 4 } },
+    };
+    Grid->GetNavigation()->SetTabAdvanceDirection(adTopBottom);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->OnSelectCell = nullptr;
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            Grid->SetRowEnabled(r, true);
+        At(C.Start.X, C.Start.Y);
+        if (C.Disabled)
+            Grid->SetRowEnabled(C.Disabled, false);
+        if (const int Refused = C.Refused)
+            Grid->OnSelectCell = [Refused](TObject*, int, int ARow, bool& CanSelect) {
+                CanSelect = CanSelect && ARow != Refused;
+            };
+        EXPECT_EQ(Tabs(1, C.Backward), std::vector<TPoint> { C.Expected });
+    }
+    Grid->OnSelectCell = nullptr;
+}
+
+// Past a row's end Tab goes on to the next row with a cell the focus can
+// stop at, round to the first such row, and never ends on a cell that
+// refuses it: rows whose cells all refuse the cursor (OnSelectCell, or
+// read-only in editing mode) are passed, and so is an area whose base
+// refuses it. A row appended at the end that refuses it is appended once,
+// and the walk goes round as at the end of a grid without appending.
+TEST_F(TabGrid, TabPastTheRowsEndPassesOverRowsWithoutAStop)
+{
+    struct Case {
+        const char* Name;
+        bool Editing;           // refusals by OnCanEditCell, else by OnSelectCell
+        std::vector<int> Refused; // rows whose cells all refuse
+        bool Footer, Area, Insert;
+        TPoint Start, Expected;
+        int Appended;
+    };
+    const Case Cases[] = {
+        { "round past the rows below", false, { 3, 4, 5 }, false, false, false, { 4, 2 }, { 1, 1 }, 0 },
+        { "round past the first row too", false, { 1, 3, 4, 5 }, false, false, false, { 4, 2 }, { 1, 2 }, 0 },
+        { "round past the first row, editing", true, { 1, 3, 4, 5 }, false, false, false, { 4, 2 }, { 1, 2 }, 0 },
+        { "round past the first row, a footer", false, { 1, 3, 4, 5 }, true, false, false, { 4, 2 }, { 1, 2 }, 0 },
+        { "from the last row round past the first", false, { 1 }, false, false, false, { 4, 5 }, { 1, 2 }, 0 },
+        { "past the last row and the first", false, { 1, 5 }, false, false, false, { 4, 4 }, { 1, 2 }, 0 },
+        // Column 1 and 2 of rows 3 and 4 are an area based on row 3.
+        { "past an area whose base refuses", false, { 3 }, false, true, false, { 4, 2 }, { 3, 4 }, 0 },
+        { "an appended row that refuses", false, { 6 }, false, false, true, { 4, 5 }, { 1, 1 }, 1 },
+        { "an appended row that refuses, editing", true, { 6 }, false, false, true, { 4, 5 }, { 1, 1 }, 1 },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SetRowCount(6);
+        Grid->SplitAllCells();
+        Grid->SetFixedFooters(C.Footer ? 1 : 0);
+        if (C.Area)
+            Grid->MergeCells(1, 3, 2, 2);
+        Grid->SetOptions(C.Editing ? Grid->GetOptions() + TGridOptions { goEditing }
+                                   : Grid->GetOptions() - TGridOptions { goEditing });
+        Grid->GetNavigation()->SetAdvanceAutoEdit(false);
+        Grid->GetNavigation()->SetAdvanceInsert(C.Insert);
+        At(C.Start.X, C.Start.Y);
+        const std::vector<int> Refused = C.Refused;
+        auto Refuses = [Refused](int ARow) {
+            return std::find(Refused.begin(), Refused.end(), ARow) != Refused.end();
+        };
+        if (C.Editing)
+            Grid->OnCanEditCell = [Refuses](TObject*, int ARow, int, bool& CanEdit) { CanEdit = !Refuses(ARow); };
+        else
+            Grid->OnSelectCell = [Refuses](TObject*, int, int ARow, bool& CanSelect) {
+                CanSelect = CanSelect && !Refuses(ARow);
+            };
+        EXPECT_EQ(Tabs(1), std::vector<TPoint> { C.Expected });
+        EXPECT_EQ(Grid->GetRowCount(), 6 + C.Appended);
+        Grid->OnSelectCell = nullptr;
+        Grid->OnCanEditCell = nullptr;
     }
 }
 

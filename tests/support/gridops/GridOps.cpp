@@ -5815,8 +5815,18 @@ std::string TPlay::Tab(const TStep& S)
         const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
         return A.Top >= kFixedRows && M.ReadOnlyAt(Rows[std::size_t(A.Top - kFixedRows)], Cols[std::size_t(A.First)]);
     };
+    // Tab passes over an area whose first row in view a user does not
+    // reach (disabled, or without height): the focus would go there.
+    auto OutOfReach = [&](int k) {
+        const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+        if (A.Top < kFixedRows)
+            return false;
+        const TModelRow& Top = RowAt(A.Top);
+        return Top.Disabled || M.Suppressed(Top);
+    };
     int To = Back ? First - 1 : Last + 1;
-    while (To >= 1 && To < int(Cols.size()) && ((Back && !TakesFocus(To)) || ReadOnlyAt(To))) {
+    while (To >= 1 && To < int(Cols.size())
+        && ((Back && !TakesFocus(To)) || (!Back && OutOfReach(To)) || ReadOnlyAt(To))) {
         if (Back)
             --To;
         else
@@ -5827,9 +5837,6 @@ std::string TPlay::Tab(const TStep& S)
     TShownArea Reached {};
     if (To >= 1 && To < int(Cols.size())) {
         Reached = AreaInView(Rows[std::size_t(d)], To);
-        const TModelRow& At = RowAt(Reached.Top);
-        if (At.Disabled || M.Suppressed(At) || At.Span > 0)
-            return {};
     } else if (const std::optional<TPoint> Past = PastRowEnd(d, Back)) {
         Reached = AreaInView(Rows[std::size_t(Past->Y - kFixedRows)], Past->X);
     } else {
