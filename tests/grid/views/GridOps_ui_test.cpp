@@ -1873,6 +1873,16 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         { "seed 303", 0x12f,
             { { 0x4f, 0x9b, 0xc9, 0x6f }, { 0x41, 0x8f, 0x99, 0xe }, { 0x36, 0x2c, 0x20, 0x79 },
               { 0x38, 0x5c, 0x85, 0xda } } },
+        // Grouped and sub-grouped, the columns but the sub-grouped one
+        // removed one by one: the sub-headers' values move to a column added
+        // at the end before the column holding them goes. The added column
+        // is numbered after the one left of it, below the grouped column,
+        // whose entry in the recorded order steps up for it: UnGroup puts
+        // that entry back at the grouped column's place.
+        { "seed 20211", 0x4ef3,
+            { { 0x5f, 0x5, 0x6e, 0x49 }, { 0x4a, 0x2, 0x7f, 0xd4 }, { 0xe, 0xf, 0x84, 0x82 },
+              { 0x41, 0xd9, 0x5d, 0xce }, { 0x4c, 0x59, 0x61, 0xd7 }, { 0x15, 0x8, 0xc9, 0x5e },
+              { 0x17, 0x1c, 0x98, 0xe8 }, { 0x58, 0xca, 0x2e, 0xa9 }, { 0x16, 0x2b, 0x6b, 0xd3 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
