@@ -138,8 +138,15 @@ bool TDedOzovedUrad::IsEditable(TRealCol ACol, TDisplayRow ARow)
 
 bool TDedOzovedUrad::LockedForUser(TRealCol ACol, TDisplayRow ARow)
 {
+    // The flag is the stored base's, which takes the text even with its
+    // row or column out of view; the program is asked about the area's
+    // first cell in view, which stands for it there.
+    if (!ReadOnlyForUndo(ACol, RealRowIndex(ARow)))
+        return false;
     const TStoredCell Base = BaseCell(ACol, ARow);
-    return OwnCellLocked(Base.Col, Base.Row);
+    bool Allow = false;
+    DoCanEditCell(Base.Col, Base.Row, Allow);
+    return !Allow;
 }
 
 bool TDedOzovedUrad::OwnCellLocked(TRealCol ACol, TDisplayRow ARow)

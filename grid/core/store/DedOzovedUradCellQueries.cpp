@@ -77,7 +77,10 @@ void TDedOzovedUrad::CanEditCell(int ACol, int ARow, bool& Allow)
     const TStoredCell Base = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
     const bool InRange = Base.Col.Value < GetAllColCount();
     if (const TCellProperties* p = PropertiesAt(Base.Col, Base.Row); p && Allow) {
-        Allow = !p->GetReadOnly();
+        // The area's stored base takes the text wherever it stands: its
+        // flag counts, not that of a covered cell heading the area in view
+        // while the base's row or column is out of view.
+        Allow = !ReadOnlyForUndo(StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)));
         if (!GetOptions().Contains(goEditing) && !FEditDisable && !FMouseActions->GetRangeSelectAndEdit())
             Allow = false;
         if (InRange)

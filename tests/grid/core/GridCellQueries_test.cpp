@@ -119,6 +119,51 @@ TEST(GridCellQueries, CanEditCell)
     EXPECT_TRUE(Can(3, 3));
 }
 
+// An area is edited through its base, which takes the typed text wherever
+// it stands: with the base's row or column out of view its read-only flag
+// still decides, not that of the covered cell that then heads the area in
+// view (shown at column 1, row 2 in every case).
+TEST(GridCellQueries, AreaWithBaseOutOfViewAnswersByItsBase)
+{
+    struct Case {
+        const char* Name;
+        bool HideColumn; // else the base's row goes out of view
+        bool BaseReadOnly; // else the covered cell heading the area in view
+    };
+    const Case Cases[] = {
+        { "row hidden, covered cell read-only", false, false },
+        { "row hidden, base read-only", false, true },
+        { "column hidden, covered cell read-only", true, false },
+        { "column hidden, base read-only", true, true },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetOptions(G.GetOptions() + goEditing);
+        // Column 1, rows 2..4, or columns 1..2 of row 2.
+        const Cell Covered = c.HideColumn ? Cell { 2, 2 } : Cell { 1, 3 };
+        const Cell ReadOnly = c.BaseReadOnly ? Cell { 1, 2 } : Covered;
+        G.SetReadOnly(ReadOnly.Col, ReadOnly.Row, true);
+        if (c.HideColumn) {
+            G.MergeCells(1, 2, 2, 1);
+            G.HideColumn(1);
+        } else {
+            G.MergeCells(1, 2, 1, 3);
+            G.HideRow(2);
+        }
+        ASSERT_EQ(G.DisplayToRealCol(TDisplayCol(1)), TRealCol(Covered.Col));
+        ASSERT_EQ(G.DisplayToRealRow(TDisplayRow(2)), TRealRow(Covered.Row));
+        const TRealCol Col = G.DisplayToRealCol(TDisplayCol(1));
+        bool Allow = true;
+        G.CanEditCell(Col.Value, 2, Allow);
+        EXPECT_EQ(Allow, !c.BaseReadOnly);
+        EXPECT_EQ(G.IsCellEditable(Col.Value, 2), !c.BaseReadOnly);
+        EXPECT_EQ(G.LockedForUser(Col, TDisplayRow(2)), c.BaseReadOnly);
+        // The covered cell's own flag is still its own.
+        EXPECT_EQ(G.OwnCellLocked(Col, TDisplayRow(2)), !c.BaseReadOnly);
+    }
+}
+
 TEST(GridCellQueries, ButtonsShownWithoutEditing)
 {
     TDedOzovedUrad G(nullptr);

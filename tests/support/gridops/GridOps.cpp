@@ -906,8 +906,8 @@ private:
     TUndoChange PasteChange(int i, int c, const String& Text) const;
     // The grouped column's entry in the recorded column order, kept aside
     // while the column is out of the grid, after stored columns came in at
-    // At (Count of them) or the stored columns Gone went: read from the
-    // order before the change.
+    // At (Count of them) or the stored columns Gone went (indexes as the
+    // model's columns stand before the change).
     void GroupEntryAfterInsert(int At, int Count);
     void GroupEntryAfterRemove(const std::vector<int>& Gone);
     // Loads of the grid's own files under the last-row footer: the file's
@@ -958,6 +958,18 @@ private:
     // over shown column k, in state Header, whose column's boxes on the
     // rows in view hold States (by index in Rows); both follow the click.
     std::string TriCheckAllClick(int k, TCheckBoxState& Header, std::vector<TCheckBoxState>& States);
+
+    // The grouped column's entry while a step adds and removes columns in
+    // turn (a column added at the end for the headers' values while the
+    // columns go one by one): each change counts against the order as it
+    // then stands, not as the grid held it before the step. Read from the
+    // grid at a step's first column change: whether each column's entry
+    // (by column id) lies below the grouped column's, and the order's
+    // length; kept by GroupEntryAfterInsert and GroupEntryAfterRemove.
+    bool EntryBelowRead { false };
+    std::map<int, bool> EntryBelow;
+    int EntryOrderLen { 0 };
+    void ReadEntryBelow();
 };
 
 TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
@@ -1102,6 +1114,7 @@ std::string TPlay::Apply(const TStep& S)
     NotUndoable = false;
     M.SettleMerges();
     M.ForgetMadeClosed();
+    EntryBelowRead = false;
     const std::vector<TModel::TMerge> MergesWere = M.Merges;
     WantFocus.reset();
     WantSel.reset();
@@ -1750,23 +1763,49 @@ void TPlay::SubGroupColumnFollows(const std::function<int(int)>& Where)
 // (the grouped one's among them when it was not below) step up.
 void TPlay::GroupEntryAfterInsert(int At, int Count)
 {
-    const std::vector<int>& Order = G->GetColumnOrder()->Values();
-    if (!Grouped() || Order.empty() || M.GroupCol > std::ssize(Order) || At > std::ssize(Order) || At == M.GroupCol)
+    ReadEntryBelow();
+    if (!Grouped() || EntryOrderLen == 0 || M.GroupCol > EntryOrderLen || At > EntryOrderLen)
         return;
-    if (At == 0 || Order[std::size_t(At - 1)] < M.GroupOrderId)
+    EntryOrderLen += Count;
+    // Numbered after the grouped column itself, the new ones stand above
+    // its entry (and are not in the list, which answers false).
+    if (At == M.GroupCol)
+        return;
+    const bool Below = At == 0 || EntryBelow[M.ColId[std::size_t(At - 1)]];
+    for (int k = 0; k < Count; ++k)
+        EntryBelow[NextColId + k] = Below;
+    if (Below)
         M.GroupOrderId += Count;
 }
 
 // A column that goes takes its entry away: the entries above it step down.
 void TPlay::GroupEntryAfterRemove(const std::vector<int>& Gone)
 {
-    const std::vector<int>& Order = G->GetColumnOrder()->Values();
-    if (!Grouped() || Order.empty() || M.GroupCol > std::ssize(Order))
+    ReadEntryBelow();
+    if (!Grouped() || EntryOrderLen == 0 || M.GroupCol > EntryOrderLen)
         return;
-    const int Id = M.GroupOrderId;
+    int Cut = 0;
     for (int c : Gone)
-        if (c < std::ssize(Order) && Order[std::size_t(c)] < Id)
-            --M.GroupOrderId;
+        if (c < EntryOrderLen) {
+            ++Cut;
+            if (EntryBelow[M.ColId[std::size_t(c)]])
+                --M.GroupOrderId;
+        }
+    EntryOrderLen -= Cut;
+}
+
+void TPlay::ReadEntryBelow()
+{
+    if (EntryBelowRead)
+        return;
+    EntryBelowRead = true;
+    EntryBelow.clear();
+    const std::vector<int>& Order = G->GetColumnOrder()->Values();
+    EntryOrderLen = int(Order.size());
+    if (!Grouped())
+        return;
+    for (int c = 0; c < M.Cols() && c < EntryOrderLen; ++c)
+        EntryBelow[M.ColId[std::size_t(c)]] = Order[std::size_t(c)] < M.GroupOrderId;
 }
 
 std::string TPlay::InsertCol(const TStep& S)
