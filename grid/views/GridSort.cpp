@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "grid/core/objects/ControlList.h"
 #include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
@@ -511,6 +512,10 @@ void TGridDataViews::ApplyOrder(int Left, const std::vector<int>& Order)
         {
             --G.FOwnerRowsDeferred;
             G.UpdateOwnerRows(First, Last);
+            // The exchanges left the cell controls to be placed once the
+            // rows stand where the sort puts them.
+            if (G.FUpdateCount == 0 && G.FControlList->Count() > 0)
+                G.CellControlsUpdate(false);
         }
     } OwnerRows { G, Left, Left + n };
     // Where each original row stands now, and which one stands at each place.

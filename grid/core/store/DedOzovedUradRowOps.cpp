@@ -1125,10 +1125,12 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
     FFilteredRows.Exchange(Real1, Real2);
     FSuppressRowSizes.Exchange(Real1, Real2);
     // The controls go with their cells, as SwapRows takes them; placed at
-    // the end of the sort's update block, or now.
+    // the end of the sort's update block or of its run of exchanges, or now.
+    // Placing them reads the merged areas, which midway through a run may
+    // have their rows turned round and would come apart.
     if (FControlList->Count() > 0) {
         ExchangeRowControls(Real1, Real2);
-        if (FUpdateCount == 0)
+        if (FUpdateCount == 0 && !FSortSwapsHeld)
             CellControlsUpdate(false);
     }
     if (SortRow == ARow1)

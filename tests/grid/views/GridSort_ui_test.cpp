@@ -343,3 +343,56 @@ TEST_F(SortClicks, ACellControlGoesWithItsClearedCell)
         Grid->ClearAll();
     }
 }
+
+// The rows a sort moves pass through other orders on their way: a merged
+// area whose rows end together and in their order stays whole, even when a
+// cell control placed between the exchanges (a range sort has no update
+// block of its own) would read the area with its rows still turned round.
+TEST_F(SortClicks, AMergedAreaWhoseRowsEndTogetherStaysThroughASortWithCellControls)
+{
+    using TSort = std::function<void(TDedOzovedUrad&)>;
+    const std::pair<const char*, TSort> Sorts[] = {
+        { "QuickSort", [](TDedOzovedUrad& G) {
+             G.GetSortSettings()->SetDirection(sdAscending);
+             G.QuickSort(1, 1, 4);
+         } },
+        { "QuickSortIndexed", [](TDedOzovedUrad& G) {
+             G.GetSortIndexes().Clear();
+             G.GetSortIndexes().AddIndex(1, true);
+             G.QuickSortIndexed(1, 4);
+         } },
+        { "Sort", [](TDedOzovedUrad& G) { G.Sort(1, sdAscending); } },
+    };
+    for (const auto& [Name, Run] : Sorts)
+        for (const bool HiddenCol : { false, true }) {
+            SCOPED_TRACE(std::string(Name) + (HiddenCol ? ", a column hidden" : ""));
+            Grid->SetColCount(5);
+            // Row 1 stays; rows 4, 2 and 3 exchange so that the area's rows
+            // 2 and 3 stand turned round after the first exchange.
+            Fill({ u"a", u"c", u"d", u"b" });
+            Grid->SetCells(2, 2, u"area");
+            Grid->SetCells(3, 3, u"own");
+            Grid->MergeCells(2, 2, 2, 2);
+            auto* Shape = new TShape(Grid);
+            Shape->SetEnabled(false);
+            Grid->SetCellControls(4, 1, Shape);
+            if (HiddenCol)
+                Grid->HideColumn(0);
+            Headless::PumpUntilIdle();
+            Run(*Grid);
+            Headless::PumpUntilIdle();
+            Grid->UnHideColumnsAll();
+            EXPECT_EQ(Column(), (std::vector<String> { u"a", u"b", u"c", u"d" }));
+            for (int c : { 2, 3 })
+                for (int r : { 3, 4 }) {
+                    EXPECT_TRUE(Grid->IsMergedCell(c, r)) << "cell " << c << "," << r;
+                    EXPECT_EQ(Grid->GetCellEx(c, r), u"area") << "cell " << c << "," << r;
+                }
+            // Taken apart, the covered cell still holds its own text.
+            Grid->SplitCells(2, 3);
+            EXPECT_EQ(Grid->GetCellEx(3, 4), u"own");
+            Grid->SetCellControls(4, 1, nullptr);
+            delete Shape;
+            Grid->ClearAll();
+        }
+}

@@ -6423,9 +6423,16 @@ double TPlay::FooterSum(int c) const
         const TModelRow& Row = M.Rows[std::size_t(i)];
         if (M.Shown(Row) && (Row.Header || Row.NodeCol >= 0))
             ++Headers;
-        if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0 || M.BaseOf(i, c) != std::pair(i, c))
+        if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0 || M.BaseOf(i, c).second != c)
             continue;
-        const double V = LeadingNumber(Row.Cells[std::size_t(c)].Text);
+        // Over the rows in view an area counts at its first row in view,
+        // where it shows its number (its base row may be out of view); over
+        // the stored rows at its base.
+        TModel::TViewArea In;
+        if (const TModel::TMerge* A = M.AreaOf(i, c);
+            A && (All ? M.BaseOf(i, c).first != i : !M.InView(*A, In) || In.FirstRow != i))
+            continue;
+        const double V = LeadingNumber(M.Reads(i, c));
         Sum += V;
         Least = Least ? std::min(*Least, V) : V;
         Most = Most ? std::max(*Most, V) : V;
