@@ -5801,8 +5801,14 @@ std::string TPlay::TextFile(const TStep& S)
         Cell->Text = Text;
     LoadedRows(Written);
     // The file's first line is the fixed row's, read back into it: undo no
-    // longer gives the fixed row (a check-all box's toggle) what it held.
-    ++M.HeaderUndoEra;
+    // longer gives the fixed row (a check-all box's toggle) what it held,
+    // unless nothing was written of it (every header text empty), as for a
+    // data row.
+    for (int c = 0; c < M.Cols(); ++c)
+        if ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !M.Header[std::size_t(c)].empty()) {
+            ++M.HeaderUndoEra;
+            break;
+        }
     // The last-row footer's row is the file's last line, read back into
     // that row: a row loaded as any other, so the entries of what was typed
     // there before it became the footer's end too (once a data row again,
