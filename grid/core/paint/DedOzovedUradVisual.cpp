@@ -250,7 +250,14 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     // Where the cell stands in view decides the fixed regions and the
     // focus; a stored column is asked where it shows.
     const int SCol = Remap ? ACol : DisplColIndex(StoredColOf(ACol)).Value;
-    const bool FixedByPosition = SCol < FixedCols || ARow < FixedRows;
+    // A hidden column has no place in view: the index it maps to is the
+    // next shown column's (past the last one, the fixed right region's).
+    // Its cells stand as a normal column's unless it is a fixed one, so
+    // that properties made for them take no fixed look with them.
+    const bool Hidden = !Remap && IsHiddenColumn(StoredColOf(ACol));
+    const bool FixedCol = Hidden ? ACol < FixedCols : SCol < FixedCols;
+    const bool RightFixed = !Hidden && SCol >= ColCount - FFixedRightCols;
+    const bool FixedByPosition = FixedCol || ARow < FixedRows;
     const bool DisplayFont = !Print || PrintUsesDisplayFont();
 
     // The base font.
@@ -293,7 +300,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     // Grid colour, banding, fixed regions.
     if (Brush == clNone) {
         Brush = GetColor();
-        const bool NormalCell = SCol >= FixedCols && SCol < ColCount - FFixedRightCols && ARow >= FixedRows
+        const bool NormalCell = !FixedCol && !RightFixed && ARow >= FixedRows
             && ARow < RowCount - FFixedFooters;
         if (FBands->GetActive() && (!Print || FBands->GetPrint()) && NormalCell && FBands->GetTotalLength() > 0) {
             if ((ARow - FixedRows) % FBands->GetTotalLength() < FBands->GetPrimaryLength())
@@ -301,12 +308,13 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
             else if (!FStyleBkg)
                 Brush = FBands->GetSecondaryColor();
         }
-        if (FixedByPosition || SCol >= ColCount - FFixedRightCols || ARow >= RowCount - FFixedFooters)
+        if (FixedByPosition || RightFixed || ARow >= RowCount - FFixedFooters)
             Brush = GetFixedColor();
     }
 
     // Fixed cells.
-    const bool Fixed = IsFixed(ShownColOf(SCol), ShownRowOf(ARow)) || FixedByPosition;
+    const bool Fixed = (Hidden ? ARow >= RowCount - FFixedFooters : IsFixed(ShownColOf(SCol), ShownRowOf(ARow)))
+        || FixedByPosition;
     if (Fixed && !ExplicitColor) {
         Brush = GetFixedColor();
         if (GetUseFixedFont())

@@ -202,12 +202,15 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
     // without properties does) instead of keeping those of the day they
     // were made.
     const int Shown = DisplColIndex(StoredColOf(ACol)).Value;
+    // A hidden column has no place in view to be selected or fixed by.
+    const bool Hidden = IsHiddenColumn(StoredColOf(ACol));
     const TGridRect Sel = GridRectOf(ShownSelection());
     const bool Selected = State.Contains(gdSelected)
-        || (Shown >= std::min(Sel.Left, Sel.Right) && Shown <= std::max(Sel.Left, Sel.Right)
+        || (!Hidden && Shown >= std::min(Sel.Left, Sel.Right) && Shown <= std::max(Sel.Left, Sel.Right)
             && ARow >= std::min(Sel.Top, Sel.Bottom) && ARow <= std::max(Sel.Top, Sel.Bottom));
     const TBackGroundDisplay Display = FBackGround->GetDisplay();
-    if (IsFixed(ShownColOf(Shown), ShownRowOf(ARow)) || FBands->GetActive() || Display == bdGradientHorz || Display == bdGradientVert
+    const bool Fixed = Hidden ? State.Contains(gdFixed) : IsFixed(ShownColOf(Shown), ShownRowOf(ARow));
+    if (Fixed || FBands->GetActive() || Display == bdGradientHorz || Display == bdGradientVert
         || Selected) {
         ABrush->SetColor(clNone);
         AColorTo = clNone;

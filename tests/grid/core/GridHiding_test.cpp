@@ -1290,3 +1290,42 @@ TEST_F(RowsGrid, MergeColsJoinsTheTextsOfRowsOutOfViewAndLeavesTheSpareRow)
         EXPECT_EQ(Grid.GetColCount(), 3);
     }
 }
+
+// A cell of a hidden column has no place in view (its index maps to the
+// next shown column, past the last one to the fixed right region's):
+// properties made for it, as a program setting one look there makes them,
+// start from a normal cell's look. Shown again, the cell paints, and is
+// copied with its looks, as its neighbours are; the fixed cells' colour or
+// font would stick to it for good.
+TEST(GridHiding, PropertiesMadeInAHiddenColumnStartFromANormalCellsLook)
+{
+    const struct {
+        const char* Name;
+        int FixedRight, HideFrom, HideTo, Col;
+        bool FocusBeside; // the focus on the shown column its index maps to
+    } Cases[] = {
+        { "the last column", 0, 4, 4, 4, false },
+        { "a run to the last column", 0, 2, 4, 3, false },
+        { "next to a fixed right column", 1, 2, 3, 3, false },
+        { "between normal columns", 0, 2, 2, 2, false },
+        { "between normal columns, the focus beside", 0, 2, 2, 2, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad Grid(nullptr);
+        Grid.SetColCount(5);
+        Grid.SetFixedRightCols(C.FixedRight);
+        Grid.SetColor(clWhite);
+        Grid.SetFixedColor(clBtnFace);
+        Grid.SetUseFixedFont(true);
+        Grid.GetFixedFont()->SetStyle(TFontStyles { fsBold });
+        Grid.HideColumns(C.HideFrom, C.HideTo);
+        if (C.FocusBeside)
+            Grid.FocusCell(C.HideFrom, 4);
+        const TCellProperties* Normal = Grid.GetCellProperties(1, 4);
+        const TCellProperties* Hidden = Grid.GetCellProperties(C.Col, 4);
+        EXPECT_EQ(Hidden->GetBrushColor(), Normal->GetBrushColor());
+        EXPECT_EQ(Hidden->GetFontStyle(), Normal->GetFontStyle());
+        EXPECT_EQ(Hidden->GetFontColor(), Normal->GetFontColor());
+    }
+}

@@ -4362,8 +4362,13 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
         TGridRect Sel = G->GetSelection();
         // The press gives the grid the focus; entering, it hands a focus a
         // program left on a covered cell to the cell's area, and the range
-        // selection goes down to that one cell (before the sort).
-        if (const std::vector<int> Rows = M.ShownRows(); !G->Focused() && G->GetRow() >= kFixedRows
+        // selection goes down to that one cell (before the sort). The grid
+        // is entered only from a control outside it: where the form's focus
+        // was left on the grid or on a control of its own (a filter list
+        // that has closed), the range stays as the program left it and the
+        // release selects its columns; the sort's end hands the focus on.
+        const bool Enters = !G->ContainsControl(Form->GetFocusedControl());
+        if (const std::vector<int> Rows = M.ShownRows(); Enters && G->GetRow() >= kFixedRows
             && G->GetRow() - kFixedRows < int(Rows.size()) && G->GetCol() >= 1 && G->GetCol() < int(Cols.size())) {
             const int i = Rows[std::size_t(G->GetRow() - kFixedRows)];
             const TShownArea Area = AreaInView(i, G->GetCol());
