@@ -771,6 +771,72 @@ TEST_F(Nodes, NoNodeIsMadeOnACellHoldingAnotherObject)
     }
 }
 
+// The reverse: a box, button or radio put by program on a node's own cell
+// would take the node's place while the grid still counts it (and a
+// contracted node's rows would stay out of view with no node to open
+// them). The node cell keeps its node; a column of boxes passes over the
+// node rows' cells and gives every other row its box.
+TEST_F(Nodes, ABoxOrButtonLeavesANodesCellItsNode)
+{
+    TStringList Items;
+    Items.Add(u"a");
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Place; // on the node column
+        bool Column; // every other row in view gets a box
+    } Cases[] = {
+        { "AddCheckBox, plain", [](TDedOzovedUrad& H) { H.AddCheckBox(0, 2, true, false); }, false },
+        { "AddCheckBox, data", [](TDedOzovedUrad& H) { H.AddCheckBox(0, 2, true, true); }, false },
+        { "AddCheckBox, three-way", [](TDedOzovedUrad& H) { H.AddCheckBox(0, 2, cbGrayed); }, false },
+        { "AddCheckBoxColumn, plain", [](TDedOzovedUrad& H) { H.AddCheckBoxColumn(0, true, false); }, true },
+        { "AddCheckBoxColumn, data", [](TDedOzovedUrad& H) { H.AddCheckBoxColumn(0, true, true); }, true },
+        { "AddTriStateCheckBoxColumn", [](TDedOzovedUrad& H) { H.AddTriStateCheckBoxColumn(0, cbGrayed); }, true },
+        { "AddButton", [](TDedOzovedUrad& H) { H.AddButton(0, 2, 40, 16, u"Go", haLeft, vaTop); }, false },
+        { "AddBitButton", [](TDedOzovedUrad& H) { H.AddBitButton(0, 2, 40, 16, u"Go", nullptr, haLeft, vaTop); }, false },
+        { "AddRadioButton", [](TDedOzovedUrad& H) { H.AddRadioButton(0, 2, true); }, false },
+        { "AddRadioButtonColumn", [](TDedOzovedUrad& H) { H.AddRadioButtonColumn(0); }, true },
+        { "AddRadio", [&](TDedOzovedUrad& H) { H.AddRadio(0, 2, 0, 0, &Items); }, false },
+    };
+    for (const auto& C : Cases)
+        for (const bool Contracted : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Contracted ? ", contracted" : ", open"));
+            SetUp();
+            G.AddNode(2, 3);
+            if (Contracted)
+                G.ContractNode(2);
+            const TTexts Before = Shown();
+            C.Place(G);
+            ASSERT_TRUE(G.IsNode(2));
+            EXPECT_EQ(G.GetCellType(0, 2), ctNode);
+            EXPECT_EQ(G.GetNodeCount(), 1);
+            EXPECT_EQ(G.GetNodeState(2), Contracted);
+            EXPECT_EQ(Shown(), Before);
+            if (C.Column) {
+                // The rows in view other than the node's hold their object.
+                for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r) {
+                    if (r != 2)
+                        EXPECT_NE(G.GetCellType(0, r), ctEmpty) << "row " << r;
+                }
+            }
+            // Nothing there to toggle, remove or check; the node stays.
+            EXPECT_FALSE(G.ToggleCheckBox(0, 2));
+            G.CheckAll(0);
+            G.UnCheckAll(0);
+            G.RemoveCheckBoxColumn(0);
+            G.RemoveCheckBox(0, 2);
+            G.RemoveButton(0, 2);
+            EXPECT_EQ(G.GetCellType(0, 2), ctNode);
+            EXPECT_EQ(G.GetNodeCount(), 1);
+            // The node still opens and closes over its rows.
+            G.ExpandNode(2);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            G.ContractNode(2);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r5", u"r6" }));
+            G.RemoveAllNodes();
+            EXPECT_EQ(G.GetNodeCount(), 0);
+        }
+}
+
 // A comment is no object of its own: it rides on the cell's object, and
 // stays on the cell while a node comes, is made anew and goes.
 TEST_F(Nodes, ACommentOnTheNodeCellStaysWithTheNodeAndAfterIt)
