@@ -701,11 +701,17 @@ TEST_F(Nodes, ANodeAddedOnANodeRowTakesThePlaceOfTheOldOne)
                     Want.push_back(u"r" + IntToStr(r));
             EXPECT_EQ(Shown(), Want);
             G.ExpandNode(C.Row);
-            // A span set later moves the levels from these.
+            // A span set later moves the levels from these; made shorter it
+            // still holds whole the nodes inside it.
             G.UpdateNodeSpan(C.Row, -1);
-            EXPECT_EQ(G.GetNodeSpan(C.Row), C.WantSpan - 1);
+            int Held = C.WantSpan - 1;
+            for (const auto& [Row, Span] : C.Before)
+                if (Row > C.Row && Row < C.Row + C.WantSpan)
+                    Held = std::max(Held, Row + Span - C.Row);
+            EXPECT_EQ(G.GetNodeSpan(C.Row), Held);
             std::vector<int> Shorter = C.Levels;
-            Shorter[std::size_t(C.Row + C.WantSpan - 2)] -= 1;
+            if (Held < C.WantSpan)
+                Shorter[std::size_t(C.Row + C.WantSpan - 2)] -= 1;
             EXPECT_EQ(Levels(), Shorter);
             G.SetNodeSpan(C.Row, C.WantSpan);
             EXPECT_EQ(Levels(), C.Levels);
@@ -1009,6 +1015,52 @@ TEST_F(Nodes, ANewSpanOfAnOuterNodeLeavesTheInnerNodesLevels)
             G.RemoveAllNodes();
             G.SetFilterType(ftHide);
         }
+}
+
+// Nodes nest, and a new span nests as a new node's does: it ends where the
+// node around it ends and takes whole every node it reaches into. A span
+// crossing another's end would leave part of a node in view when the outer
+// one contracts.
+TEST_F(Nodes, ANewSpanNestsAsANewNodesDoes)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::pair<int, int>> Nodes; // row and span, added in order
+        int Row, Span;                          // SetNodeSpan(Row, Span)
+        bool Contract;                          // the node of Row contracted first
+        int WantSpan;
+        std::vector<int> Levels; // of r1..r6 afterwards
+        TTexts Outside;          // in view with the node of r1 contracted
+    } Cases[] = {
+        { "inside, within", { { 1, 4 }, { 2, 2 } }, 2, 3, false, 3, { 1, 2, 2, 2, 0, 0 }, { u"r1", u"r5", u"r6" } },
+        { "inside, past the outer end", { { 1, 4 }, { 2, 2 } }, 2, 5, false, 3, { 1, 2, 2, 2, 0, 0 },
+            { u"r1", u"r5", u"r6" } },
+        { "inside, past the outer end, contracted", { { 1, 4 }, { 2, 2 } }, 2, 5, true, 3, { 1, 2, 2, 2, 0, 0 },
+            { u"r1", u"r5", u"r6" } },
+        { "outer, shorter than the inner", { { 1, 4 }, { 2, 2 } }, 1, 2, false, 3, { 1, 2, 2, 0, 0, 0 },
+            { u"r1", u"r4", u"r5", u"r6" } },
+        { "outer, into a node below", { { 1, 2 }, { 3, 3 } }, 1, 3, false, 5, { 1, 1, 2, 2, 2, 0 }, { u"r1", u"r6" } },
+        { "outer, into a node below, contracted", { { 1, 2 }, { 3, 3 } }, 1, 3, true, 5, { 1, 1, 2, 2, 2, 0 },
+            { u"r1", u"r6" } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetUp();
+        for (const auto& [Row, Span] : C.Nodes)
+            G.AddNode(Row, Span);
+        if (C.Contract)
+            G.ContractNode(C.Row);
+        G.SetNodeSpan(C.Row, C.Span);
+        G.ExpandAll();
+        EXPECT_EQ(G.GetNodeSpan(C.Row), C.WantSpan);
+        std::vector<int> Levels;
+        for (int r = 1; r <= 6; ++r)
+            Levels.push_back(G.HasCellProperties(0, r) ? G.GetCellProperties(0, r)->GetNodeLevel() : 0);
+        EXPECT_EQ(Levels, C.Levels);
+        G.ContractNode(1);
+        EXPECT_EQ(Shown(), C.Outside);
+        G.RemoveAllNodes();
+    }
 }
 
 TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)
