@@ -1856,6 +1856,11 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // A column of check boxes moved into the node column, then AddNode
         // on one of its rows: the node took the box's place in the cell.
         { "seed 79", 0x4f, { { 0xe, 0x96, 0x4f, 0x5d }, { 0x3f, 0x24, 0x63, 0x26 } } },
+        // A node, then a column of three-way boxes over the node column:
+        // the box took the node's place while the grid still counted it.
+        { "seed 316", 0x13c, { { 0x3f, 0x9a, 0xb2, 0x98 }, { 0x4f, 0x35, 0x61, 0xd8 } } },
+        // The same with a column of data boxes: the node's cell took a box.
+        { "seed 2809", 0xaf9, { { 0x3f, 0x2e, 0xba, 0xe6 }, { 0x4f, 0x33, 0xd9, 0x5c } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
