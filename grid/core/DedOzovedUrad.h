@@ -3976,6 +3976,8 @@ private:
     String CheckTextAt(TRealCol ACol, TRealRow ARow, bool Checked);
     // "Invalid cell" for a cell outside every column and row.
     void CheckValidCell(TRealCol ACol, TDisplayRow ARow);
+    // The cell's own object is a node.
+    bool HoldsNode(TRealCol ACol, TDisplayRow ARow);
     // The group steps of a toggle in a grouped grid.
     void ToggleGroupChildren(TRealCol ACol, TDisplayRow ARow, bool State);
     // A click on a column's check-all box: every data row in view that a

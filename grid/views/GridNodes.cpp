@@ -203,6 +203,22 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
     // one more. The rows it keeps keep their levels: a node inside it
     // stands a level deeper, and its rows with it.
     const int R = Real(ARow.Value);
+    // Nodes nest: a span crossing another's end would take part of a node
+    // out of view when the outer one contracts and leave the rest showing.
+    // As a new node's, the span ends where the innermost node around it
+    // ends, and takes whole every node it reaches into.
+    if (Span > 0) {
+        int End = R + Span;
+        for (int N = R - 1; N >= 0; --N)
+            if (const TCellNodeData* Outer = NodeAtStored(N); Outer && Outer->Span > 0 && N + Outer->Span > R) {
+                End = std::min(End, N + Outer->Span);
+                break;
+            }
+        for (int N = R + 1; N < End; ++N)
+            if (const TCellNodeData* Inner = NodeAtStored(N); Inner && Inner->Span > 0)
+                End = std::max(End, N + Inner->Span);
+        Span = End - R;
+    }
     const int Old = Node->Span;
     const int Kept = R + std::max(Span, 1);
     if (Old > 0 && R + Old > Kept)

@@ -42,6 +42,8 @@ void TDedOzovedUrad::AddRadioButtonGroup(TRealCol ACol, TDisplayRow ARow, TRadio
 {
     if (!StoredCols(*this).Holds(ACol) || ARow.Value < 0 || ARow.Value >= GetRowCount() + NumHiddenRows())
         throw Exception(u"Invalid cell");
+    if (HoldsNode(ACol, ARow))
+        return;
     CreateCellGraphic(ACol, ARow)->SetRadioButton(State, true, haBeforeText, RadioVAlignOf(GetVAlignment()), Group);
 }
 
@@ -183,6 +185,8 @@ bool TDedOzovedUrad::DoToggleRadioButton(int ACol, int ARow, bool ByUser)
 
 void TDedOzovedUrad::AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TStrings* sl)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetRadio(sl, false, DirRadio != 0, IdxRadio);
 }
 
@@ -261,12 +265,16 @@ bool TDedOzovedUrad::StepRadioSelection(int ACol, int ARow, bool ByUser)
 void TDedOzovedUrad::AddButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
     TCellVAlign val)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetButton(bw, bh, Caption, hal, val);
 }
 
 void TDedOzovedUrad::AddBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TBitmap* Glyph,
     TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetBitButton(bw, bh, Caption, Glyph, hal, val);
 }
 

@@ -99,6 +99,18 @@ int TDedOzovedUrad::GetCellImageIdx(TRealCol ACol, TDisplayRow ARow)
     }
 }
 
+// A cell holds one object: a box, button or radio put on a node's cell
+// would take the node's place while the grid still counts it, and the rows
+// of a contracted node would stay out of view with nothing to open them.
+// The members that put such an object leave a node's cell as it is.
+bool TDedOzovedUrad::HoldsNode(TRealCol ACol, TDisplayRow ARow)
+{
+    if (ACol.Value < 0 || ARow.Value < 0)
+        return false;
+    const auto* Held = dynamic_cast<const TCellGraphic*>(GetGraphicObjectEx(ACol, ARow));
+    return Held && Held->GetCellType() == ctNode;
+}
+
 TCellGraphic* TDedOzovedUrad::CreateCellGraphic(TRealCol ACol, TDisplayRow ARow)
 {
     // The slot's own object goes (the setter frees one the grid made), also

@@ -51,6 +51,8 @@ void TDedOzovedUrad::CheckValidCell(TRealCol ACol, TDisplayRow ARow)
 void TDedOzovedUrad::AddCheckBox(TRealCol ACol, TDisplayRow ARow, bool State, bool Data)
 {
     CheckValidCell(ACol, ARow);
+    if (HoldsNode(ACol, ARow))
+        return;
     CreateCellGraphic(ACol, ARow)->SetCheckBox(State, Data, true, haBeforeText, CheckVAlignOf(GetVAlignment()));
     if (Data) {
         const String Text = GetCellEx(ACol, ARow);
@@ -62,6 +64,8 @@ void TDedOzovedUrad::AddCheckBox(TRealCol ACol, TDisplayRow ARow, bool State, bo
 void TDedOzovedUrad::AddCheckBox(TRealCol ACol, TDisplayRow ARow, TCheckBoxState State)
 {
     CheckValidCell(ACol, ARow);
+    if (HoldsNode(ACol, ARow))
+        return;
     CreateCellGraphic(ACol, ARow)->SetCheckBox(State, true, haBeforeText, CheckVAlignOf(GetVAlignment()));
 }
 

@@ -717,11 +717,17 @@ TEST_F(Nodes, ANodeAddedOnANodeRowTakesThePlaceOfTheOldOne)
                     Want.push_back(u"r" + IntToStr(r));
             EXPECT_EQ(Shown(), Want);
             G.ExpandNode(C.Row);
-            // A span set later moves the levels from these.
+            // A span set later moves the levels from these; made shorter it
+            // still holds whole the nodes inside it.
             G.UpdateNodeSpan(C.Row, -1);
-            EXPECT_EQ(G.GetNodeSpan(C.Row), C.WantSpan - 1);
+            int Held = C.WantSpan - 1;
+            for (const auto& [Row, Span] : C.Before)
+                if (Row > C.Row && Row < C.Row + C.WantSpan)
+                    Held = std::max(Held, Row + Span - C.Row);
+            EXPECT_EQ(G.GetNodeSpan(C.Row), Held);
             std::vector<int> Shorter = C.Levels;
-            Shorter[std::size_t(C.Row + C.WantSpan - 2)] -= 1;
+            if (Held < C.WantSpan)
+                Shorter[std::size_t(C.Row + C.WantSpan - 2)] -= 1;
             EXPECT_EQ(Levels(), Shorter);
             G.SetNodeSpan(C.Row, C.WantSpan);
             EXPECT_EQ(Levels(), C.Levels);
@@ -785,6 +791,72 @@ TEST_F(Nodes, NoNodeIsMadeOnACellHoldingAnotherObject)
         EXPECT_EQ(G.GetCellType(0, 2), C.Kind);
         G.RemoveAllNodes();
     }
+}
+
+// The reverse: a box, button or radio put by program on a node's own cell
+// would take the node's place while the grid still counts it (and a
+// contracted node's rows would stay out of view with no node to open
+// them). The node cell keeps its node; a column of boxes passes over the
+// node rows' cells and gives every other row its box.
+TEST_F(Nodes, ABoxOrButtonLeavesANodesCellItsNode)
+{
+    TStringList Items;
+    Items.Add(u"a");
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Place; // on the node column
+        bool Column; // every other row in view gets a box
+    } Cases[] = {
+        { "AddCheckBox, plain", [](TDedOzovedUrad& H) { H.AddCheckBox(0, 2, true, false); }, false },
+        { "AddCheckBox, data", [](TDedOzovedUrad& H) { H.AddCheckBox(0, 2, true, true); }, false },
+        { "AddCheckBox, three-way", [](TDedOzovedUrad& H) { H.AddCheckBox(0, 2, cbGrayed); }, false },
+        { "AddCheckBoxColumn, plain", [](TDedOzovedUrad& H) { H.AddCheckBoxColumn(0, true, false); }, true },
+        { "AddCheckBoxColumn, data", [](TDedOzovedUrad& H) { H.AddCheckBoxColumn(0, true, true); }, true },
+        { "AddTriStateCheckBoxColumn", [](TDedOzovedUrad& H) { H.AddTriStateCheckBoxColumn(0, cbGrayed); }, true },
+        { "AddButton", [](TDedOzovedUrad& H) { H.AddButton(0, 2, 40, 16, u"Go", haLeft, vaTop); }, false },
+        { "AddBitButton", [](TDedOzovedUrad& H) { H.AddBitButton(0, 2, 40, 16, u"Go", nullptr, haLeft, vaTop); }, false },
+        { "AddRadioButton", [](TDedOzovedUrad& H) { H.AddRadioButton(0, 2, true); }, false },
+        { "AddRadioButtonColumn", [](TDedOzovedUrad& H) { H.AddRadioButtonColumn(0); }, true },
+        { "AddRadio", [&](TDedOzovedUrad& H) { H.AddRadio(0, 2, 0, 0, &Items); }, false },
+    };
+    for (const auto& C : Cases)
+        for (const bool Contracted : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Contracted ? ", contracted" : ", open"));
+            SetUp();
+            G.AddNode(2, 3);
+            if (Contracted)
+                G.ContractNode(2);
+            const TTexts Before = Shown();
+            C.Place(G);
+            ASSERT_TRUE(G.IsNode(2));
+            EXPECT_EQ(G.GetCellType(0, 2), ctNode);
+            EXPECT_EQ(G.GetNodeCount(), 1);
+            EXPECT_EQ(G.GetNodeState(2), Contracted);
+            EXPECT_EQ(Shown(), Before);
+            if (C.Column) {
+                // The rows in view other than the node's hold their object.
+                for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r) {
+                    if (r != 2)
+                        EXPECT_NE(G.GetCellType(0, r), ctEmpty) << "row " << r;
+                }
+            }
+            // Nothing there to toggle, remove or check; the node stays.
+            EXPECT_FALSE(G.ToggleCheckBox(0, 2));
+            G.CheckAll(0);
+            G.UnCheckAll(0);
+            G.RemoveCheckBoxColumn(0);
+            G.RemoveCheckBox(0, 2);
+            G.RemoveButton(0, 2);
+            EXPECT_EQ(G.GetCellType(0, 2), ctNode);
+            EXPECT_EQ(G.GetNodeCount(), 1);
+            // The node still opens and closes over its rows.
+            G.ExpandNode(2);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            G.ContractNode(2);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r5", u"r6" }));
+            G.RemoveAllNodes();
+            EXPECT_EQ(G.GetNodeCount(), 0);
+        }
 }
 
 // A comment is no object of its own: it rides on the cell's object, and
@@ -959,6 +1031,52 @@ TEST_F(Nodes, ANewSpanOfAnOuterNodeLeavesTheInnerNodesLevels)
             G.RemoveAllNodes();
             G.SetFilterType(ftHide);
         }
+}
+
+// Nodes nest, and a new span nests as a new node's does: it ends where the
+// node around it ends and takes whole every node it reaches into. A span
+// crossing another's end would leave part of a node in view when the outer
+// one contracts.
+TEST_F(Nodes, ANewSpanNestsAsANewNodesDoes)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::pair<int, int>> Nodes; // row and span, added in order
+        int Row, Span;                          // SetNodeSpan(Row, Span)
+        bool Contract;                          // the node of Row contracted first
+        int WantSpan;
+        std::vector<int> Levels; // of r1..r6 afterwards
+        TTexts Outside;          // in view with the node of r1 contracted
+    } Cases[] = {
+        { "inside, within", { { 1, 4 }, { 2, 2 } }, 2, 3, false, 3, { 1, 2, 2, 2, 0, 0 }, { u"r1", u"r5", u"r6" } },
+        { "inside, past the outer end", { { 1, 4 }, { 2, 2 } }, 2, 5, false, 3, { 1, 2, 2, 2, 0, 0 },
+            { u"r1", u"r5", u"r6" } },
+        { "inside, past the outer end, contracted", { { 1, 4 }, { 2, 2 } }, 2, 5, true, 3, { 1, 2, 2, 2, 0, 0 },
+            { u"r1", u"r5", u"r6" } },
+        { "outer, shorter than the inner", { { 1, 4 }, { 2, 2 } }, 1, 2, false, 3, { 1, 2, 2, 0, 0, 0 },
+            { u"r1", u"r4", u"r5", u"r6" } },
+        { "outer, into a node below", { { 1, 2 }, { 3, 3 } }, 1, 3, false, 5, { 1, 1, 2, 2, 2, 0 }, { u"r1", u"r6" } },
+        { "outer, into a node below, contracted", { { 1, 2 }, { 3, 3 } }, 1, 3, true, 5, { 1, 1, 2, 2, 2, 0 },
+            { u"r1", u"r6" } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetUp();
+        for (const auto& [Row, Span] : C.Nodes)
+            G.AddNode(Row, Span);
+        if (C.Contract)
+            G.ContractNode(C.Row);
+        G.SetNodeSpan(C.Row, C.Span);
+        G.ExpandAll();
+        EXPECT_EQ(G.GetNodeSpan(C.Row), C.WantSpan);
+        std::vector<int> Levels;
+        for (int r = 1; r <= 6; ++r)
+            Levels.push_back(G.HasCellProperties(0, r) ? G.GetCellProperties(0, r)->GetNodeLevel() : 0);
+        EXPECT_EQ(Levels, C.Levels);
+        G.ContractNode(1);
+        EXPECT_EQ(Shown(), C.Outside);
+        G.RemoveAllNodes();
+    }
 }
 
 TEST_F(Nodes, FilterPassesLeaveNodeRowsAndClearingKeepsAContractedSpan)
