@@ -214,6 +214,8 @@ private:
     TCellGraphic* HeaderNode(int ARow);
     // The same by stored row, in view or out of it.
     TCellNodeData* NodeAtStored(int R);
+    // A span from a shown row, nested within the nodes around it.
+    int NestedSpan(int ARow, int Span);
     // The node object held by a row's node-column properties, if any.
     static TCellGraphic* NodeGraphic(const TCellProperties* Props);
     // Stored row R's properties in node column c, in view or out of it.

@@ -197,28 +197,15 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
         KeepWholeAreas(Whole);
         return;
     }
+    // Nodes nest, as a new node's span does.
+    if (Span > 0)
+        Span = NestedSpan(ARow.Value, Span);
     // A row's level counts the spans covering it: the stored rows this
     // span leaves are covered by one node less (a node added there later
     // stands, and is pressed, at its own level), and those it takes in by
     // one more. The rows it keeps keep their levels: a node inside it
     // stands a level deeper, and its rows with it.
     const int R = Real(ARow.Value);
-    // Nodes nest: a span crossing another's end would take part of a node
-    // out of view when the outer one contracts and leave the rest showing.
-    // As a new node's, the span ends where the innermost node around it
-    // ends, and takes whole every node it reaches into.
-    if (Span > 0) {
-        int End = R + Span;
-        for (int N = R - 1; N >= 0; --N)
-            if (const TCellNodeData* Outer = NodeAtStored(N); Outer && Outer->Span > 0 && N + Outer->Span > R) {
-                End = std::min(End, N + Outer->Span);
-                break;
-            }
-        for (int N = R + 1; N < End; ++N)
-            if (const TCellNodeData* Inner = NodeAtStored(N); Inner && Inner->Span > 0)
-                End = std::max(End, N + Inner->Span);
-        Span = End - R;
-    }
     const int Old = Node->Span;
     const int Kept = R + std::max(Span, 1);
     if (Old > 0 && R + Old > Kept)
@@ -245,6 +232,27 @@ void TGridDataViews::UpdateSubNodeCount(int ARow, int Delta)
 {
     if (TCellNodeData* Node = NodeOf(ARow))
         Node->SubNodes += Delta;
+}
+
+// Nodes nest, and contracting one hides its span's stored rows: a span
+// crossing another's end would take part of a node out of view and leave
+// the rest showing. A span from shown row ARow ends where the innermost node
+// around it ends (the nearest node above whose span holds the row; a row of
+// level 0 has none), and takes whole every node it reaches into.
+int TGridDataViews::NestedSpan(int ARow, int Span)
+{
+    const int R = Real(ARow);
+    int End = R + Span;
+    if (LevelOf(ARow) > 0)
+        for (int N = R - 1; N >= 0; --N)
+            if (const TCellNodeData* Outer = NodeAtStored(N); Outer && Outer->Span > 0 && N + Outer->Span > R) {
+                End = std::min(End, N + Outer->Span);
+                break;
+            }
+    for (int N = R + 1; N < End; ++N)
+        if (const TCellNodeData* Inner = NodeAtStored(N); Inner && Inner->Span > 0)
+            End = std::max(End, N + Inner->Span);
+    return End - R;
 }
 
 // ---- adding and removing ----
@@ -284,24 +292,8 @@ void TGridDataViews::AddNode(TRealRow Real, int Span)
         }
     // A span reaching past the last row covers the rows there are.
     Span = std::min(Span, G.TotalRowCount() - ARow);
-    // Nodes nest, and contracting one hides its span's stored rows: a span
-    // crossing another's end would take part of a node out of view and
-    // leave the rest showing. The new node ends where the innermost node
-    // around it ends (the nearest node above whose span holds the row; a
-    // row of level 0 has none), and takes whole every node it takes in.
-    int End = ARow + Span;
-    if (FNumNodes > 0) {
-        if (LevelOf(r) > 0)
-            for (int N = ARow - 1; N >= 0; --N)
-                if (const TCellNodeData* Outer = NodeAtStored(N); Outer && Outer->Span > 0 && N + Outer->Span > ARow) {
-                    End = std::min(End, N + Outer->Span);
-                    break;
-                }
-        for (int N = ARow + 1; N < End; ++N)
-            if (const TCellNodeData* Inner = NodeAtStored(N); Inner && Inner->Span > 0)
-                End = std::max(End, N + Inner->Span);
-        Span = End - ARow;
-    }
+    if (FNumNodes > 0)
+        Span = NestedSpan(r, Span);
     TCellGraphic* Node = G.CreateCellGraphic(StoredColOf(NodeColumn()), ShownRowOf(r));
     Node->SetNode({ ARow, false, Span, 0 });
     // Grouping keeps the grouped column here.

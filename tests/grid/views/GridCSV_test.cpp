@@ -976,7 +976,7 @@ TEST(GridLoads, TheCellFilesLastLineBringsTheFootersRowItsLooks)
 // its place), and reads it back as the header.
 TEST_F(CsvGrid, TheCheckAllBoxLeavesTheHeaderTextInTheFile)
 {
-    for (const String Header : { String(u"head"), String() })
+    for (const String& Header : { String(u"head"), String() })
         for (const bool Checked : { false, true }) {
             SCOPED_TRACE(StringToUtf8(Header) + (Checked ? " checked" : " unchecked"));
             G.SetFixedRows(1);

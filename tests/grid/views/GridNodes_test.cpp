@@ -836,8 +836,9 @@ TEST_F(Nodes, ABoxOrButtonLeavesANodesCellItsNode)
             if (C.Column) {
                 // The rows in view other than the node's hold their object.
                 for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r) {
-                    if (r != 2)
+                    if (r != 2) {
                         EXPECT_NE(G.GetCellType(0, r), ctEmpty) << "row " << r;
+                    }
                 }
             }
             // Nothing there to toggle, remove or check; the node stays.

@@ -247,8 +247,9 @@ TEST_F(Sorting, UnSortMovesRowsOnlyWhileTheListDescribesThem)
         // Whatever moved, every row keeps its own cells.
         const std::map<String, String> Own { { u"a", u"3" }, { u"b", u"2" }, { u"c", u"1" }, { u"d", u"0" } };
         for (int r = 1; r < G.GetRowCount(); ++r)
-            if (const auto It = Own.find(G.GetGridCell(0, r)); It != Own.end())
+            if (const auto It = Own.find(G.GetGridCell(0, r)); It != Own.end()) {
                 EXPECT_EQ(G.GetGridCell(1, r), It->second) << r;
+            }
         G.UnHideRowsAll();
     }
 }
