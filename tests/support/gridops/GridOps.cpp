@@ -5840,11 +5840,11 @@ std::string TPlay::TextFile(const TStep& S)
 std::string TPlay::Tab(const TStep& S)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    if (Rows.empty() || Cols.size() < 3)
+    if (Rows.empty() || Cols.size() < 2)
         return {};
     const int d = S.A % int(Rows.size());
     const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
-    if (Row.Disabled || M.Suppressed(Row) || Row.Span > 0)
+    if (Row.Disabled || M.Suppressed(Row))
         return {};
     const bool Back = S.C % 2;
     const TShownArea From = AreaInView(Rows[std::size_t(d)], 1 + S.B % int(Cols.size() - 1));
