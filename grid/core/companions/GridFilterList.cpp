@@ -31,6 +31,19 @@ void CancelModeClose(TCustomListBox& List, int TopMargin)
     List.SetVisible(false);
 }
 
+// The list holds the focus while it is open. However it goes (a choice,
+// Escape, a click elsewhere, a program), it hands the focus back to its
+// grid: hidden, it would leave no window with the focus. A click into
+// another window that takes the focus moves it there as it always does.
+void HandFocusBack(TCustomListBox& List, bool HadFocus)
+{
+    if (!HadFocus || List.GetVisible())
+        return;
+    auto* Grid = dynamic_cast<TDedOzovedUrad*>(List.GetOwner());
+    if (Grid && !Grid->GetComponentState().Contains(csDestroying) && Grid->CanFocus())
+        Grid->SetFocus();
+}
+
 } // namespace
 
 // ---- TDropList ----
@@ -41,7 +54,9 @@ void TDropList::Dispatch(TMessage& Message)
 {
     if (Message.Msg == CM_CANCELMODE)
         CancelModeClose(*this, 20);
+    const bool HadFocus = Message.Msg == CM_VISIBLECHANGED && Focused();
     TListBox::Dispatch(Message);
+    HandFocusBack(*this, HadFocus);
 }
 
 void TDropList::KeyDown(WORD& Key, TShiftState Shift)
@@ -74,7 +89,9 @@ void TDropCheckList::Dispatch(TMessage& Message)
 {
     if (Message.Msg == CM_CANCELMODE)
         CancelModeClose(*this, 0);
+    const bool HadFocus = Message.Msg == CM_VISIBLECHANGED && Focused();
     TCheckListBox::Dispatch(Message);
+    HandFocusBack(*this, HadFocus);
 }
 
 void TDropCheckList::KeyDown(WORD& Key, TShiftState Shift)

@@ -77,6 +77,9 @@ int FirstCheckRow(int FixedRows, bool CheckAllCheck) { return CheckAllCheck ? st
 
 } // namespace
 
+// Column 0 under HotmailRowSelect shows each row's selection as its box:
+// boxes of a column put there would lie hidden behind them, yet be kept,
+// counted and written out. The column members leave it alone.
 void TDedOzovedUrad::AddCheckBoxColumn(int ACol, bool DefaultState, bool DataCheckBox)
 {
     if (ACol == 0 && FMouseActions->GetHotmailRowSelect())
@@ -103,6 +106,8 @@ void TDedOzovedUrad::AddCheckBoxColumn(int ACol, bool DefaultState, bool DataChe
 
 void TDedOzovedUrad::AddTriStateCheckBoxColumn(int ACol, TCheckBoxState State)
 {
+    if (ACol == 0 && FMouseActions->GetHotmailRowSelect())
+        return;
     for (int r = FirstCheckRow(GetFixedRows(), FMouseActions->GetCheckAllCheck()); r < GetRowCount(); ++r)
         AddCheckBox(StoredColOf(ACol), ShownRowOf(r), State);
 }

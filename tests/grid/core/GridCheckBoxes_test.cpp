@@ -538,6 +538,50 @@ TEST_F(CheckBoxes, RemovingAColumnTakesTheBoxesOfCoveredCellsToo)
     }
 }
 
+// Under the row check boxes column 0 shows each row's selection: a column
+// of boxes put there would be hidden behind them, yet kept, counted and
+// written out, and would show up once the row boxes went. Every column
+// member leaves column 0 alone then, the three-state one too.
+TEST_F(CheckBoxes, TheRowCheckBoxColumnTakesNoColumnOfBoxes)
+{
+    struct Case {
+        const char* Name;
+        void (*Add)(TDedOzovedUrad&);
+    } const Cases[] = {
+        { "plain boxes", [](TDedOzovedUrad& H) { H.AddCheckBoxColumn(0, true, false); } },
+        { "data boxes", [](TDedOzovedUrad& H) { H.AddCheckBoxColumn(0, false, true); } },
+        { "three-state boxes, checked", [](TDedOzovedUrad& H) { H.AddTriStateCheckBoxColumn(0, cbChecked); } },
+        { "three-state boxes, half-way", [](TDedOzovedUrad& H) { H.AddTriStateCheckBoxColumn(0, cbGrayed); } },
+        { "three-state boxes, unchecked", [](TDedOzovedUrad& H) { H.AddTriStateCheckBoxColumn(0, cbUnchecked); } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad Grid(nullptr);
+        Grid.SetColCount(3);
+        Grid.SetRowCount(5);
+        Grid.SetFixedRows(1);
+        Grid.SetFixedFooters(1);
+        for (int r = 0; r < 5; ++r)
+            Grid.SetCells(0, r, u"id" + IntToStr(r));
+        Grid.GetMouseActions()->SetHotmailRowSelect(true);
+        Grid.SetRowSelect(2, true);
+        C.Add(Grid);
+        for (int r = 0; r < 5; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(Grid.SlotCellGraphic(0, r), nullptr);
+            EXPECT_EQ(Grid.GetCells(0, r), u"id" + IntToStr(r));
+            EXPECT_EQ(Grid.GetCellType(0, r), ctRowCheckBox);
+        }
+        TCheckBoxState State = cbGrayed;
+        EXPECT_TRUE(Grid.GetCheckBoxState(0, 2, State));
+        EXPECT_EQ(State, cbChecked); // the row's selection
+        // Nothing waits behind the row boxes to show once they go.
+        Grid.GetMouseActions()->SetHotmailRowSelect(false);
+        for (int r = 0; r < 5; ++r)
+            EXPECT_FALSE(Grid.HasCheckBox(0, r)) << r;
+    }
+}
+
 // With CheckAllCheck the fixed row gets the box that checks every row: a
 // column of data boxes leaves the column's header its text.
 TEST_F(CheckBoxes, AColumnOfDataBoxesKeepsItsHeaderText)

@@ -13,6 +13,7 @@
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/settings/GroupFilterSettings.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/Edits.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Window.h"
@@ -530,5 +531,73 @@ TEST_F(NarrowedCheckAll, AThreeStateCheckAllBoxSetsTheRowsInView)
         TCheckBoxState State = cbGrayed;
         ASSERT_TRUE(G.GetCheckBoxState(1, r, State)) << r;
         EXPECT_EQ(State, r == 0 || r % 2 ? cbChecked : cbUnchecked) << r;
+    }
+}
+
+// The filter list takes the focus while it is open; however it closes, the
+// focus comes back to the grid, or goes to the window the user clicked that
+// takes it. Hidden, the list kept it, and no window had the focus.
+TEST_F(FilterLists, AClosingListHandsTheFocusBack)
+{
+    FillColumn({ u"a", u"b", u"c" });
+    auto* Edit = new TEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(520, 10, 60, 20);
+    const TRect Head = G.CellRect(0, 0);
+    const TPoint Button = G.ClientToScreen(TPoint(Head.Right - 10, Head.Top + 8));
+    enum TWant { wGrid, wEdit };
+    struct TCase {
+        const char* Name;
+        bool Check; // the check list, else the single-choice one
+        std::function<void(TCustomListBox&)> Close;
+        TWant Want;
+    };
+    auto ClickAt = [&](TPoint Screen) {
+        Session.PassTime(2000);
+        Headless::Click(Screen);
+    };
+    auto Press = [](WORD Key) { return [Key](TCustomListBox&) { Headless::Key(Key); }; };
+    const TCase Cases[] = {
+        { "Escape", true, Press(VK_ESCAPE), wGrid },
+        { "Escape, single choice", false, Press(VK_ESCAPE), wGrid },
+        { "Return chooses, single choice", false, Press(VK_RETURN), wGrid },
+        { "an item checked, then Escape", true,
+            [&](TCustomListBox& L) {
+                ClickAt(L.ClientToScreen(TPoint(6, L.GetItemHeight() / 2)));
+                Headless::PumpUntilIdle();
+                Headless::Key(VK_ESCAPE);
+            },
+            wGrid },
+        { "a click on the form beside the grid", true,
+            [&](TCustomListBox&) { ClickAt(Form->ClientToScreen(TPoint(550, 300))); }, wGrid },
+        { "a click on the form, single choice", false,
+            [&](TCustomListBox&) { ClickAt(Form->ClientToScreen(TPoint(550, 300))); }, wGrid },
+        { "a click on a cell", true,
+            [&](TCustomListBox&) { ClickAt(G.ClientToScreen(TPoint(G.CellRect(0, 3).Left + 5, G.CellRect(0, 3).Top + 5))); },
+            wGrid },
+        { "a click on the button again, single choice", false, [&](TCustomListBox&) { ClickAt(Button); }, wGrid },
+        { "hidden by the program", true, [](TCustomListBox& L) { L.SetVisible(false); }, wGrid },
+        { "a click into an edit", true, [&](TCustomListBox&) { ClickAt(Edit->ClientToScreen(TPoint(5, 5))); }, wEdit },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.SetFilterDropDownCheck(C.Check);
+        G.SetFilterCol(-1);
+        G.SetFocus();
+        Headless::PumpUntilIdle();
+        TCustomListBox& L = C.Check ? static_cast<TCustomListBox&>(*G.GetDropCheckList())
+                                    : static_cast<TCustomListBox&>(*G.GetDropList());
+        ClickAt(Button);
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(L.GetVisible());
+        ASSERT_TRUE(L.Focused());
+        C.Close(L);
+        Headless::PumpUntilIdle();
+        TWinControl* Want = C.Want == wGrid ? static_cast<TWinControl*>(&G) : Edit;
+        if (C.Want == wGrid)
+            EXPECT_FALSE(L.GetVisible());
+        EXPECT_EQ(GetFocus(), Want->GetHandle());
+        EXPECT_EQ(Form->GetActiveControl(), Want);
+        L.SetVisible(false);
     }
 }

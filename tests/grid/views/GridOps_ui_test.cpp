@@ -2004,6 +2004,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // holds no box) kept its node and every other row took the state.
         { "seed 187", 0xbb, { { 0x63, 0xc1, 0xae, 0x1b }, { 0x3f, 0xa2, 0x68, 0x2a }, { 0x4f, 0x6b, 0x9c, 0x8f } } },
         { "seed 1885", 0x75d, { { 0x3f, 0xf4, 0x4e, 0x88 }, { 0x4f, 0xd1, 0x99, 0x99 } } },
+        // Under the row check boxes a column of three-way boxes put on
+        // column 0: the boxes went in behind the row check boxes, unseen and
+        // out of reach, yet kept in every row.
+        { "seed 58", 0x3a, { { 0x4f, 0x1d, 0x36, 0xb2 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
