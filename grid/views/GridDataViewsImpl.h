@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -61,6 +62,10 @@ public:
     void PasteSelectionFromClipboard() override;
     // The node count after cells with nodes came in from a cell stream.
     void CountNodes();
+    // After a cell stream's nodes came in (shown rows, top down, each with
+    // its contracted state) among its rows up to End: their spans from the
+    // rows' levels, the count, and the contracted ones closed again.
+    void NodesLoaded(const std::vector<std::pair<int, bool>>& Nodes, int End);
 
     // ---- print layout (grid/views/print/GridPrintLayout.cpp) ----
     // The last print job's printed width and left edge of a display column
@@ -156,6 +161,11 @@ public:
     };
     void OpenForExport(TExportState& State);
     void CloseAfterExport(const TExportState& State);
+    // For a whole-grid save: the contracted nodes alone open for the time
+    // (their real rows noted in State.Contracted, ascending), and close
+    // again afterwards with their areas as they read.
+    void OpenNodesForSave(TExportState& State);
+    void CloseNodesAfterSave(const TExportState& State);
     // The steps of both, and of the sub-groups' way back: the filter passes
     // taken out and the rows hidden otherwise noted; before the nodes close
     // again, those rows hidden again and the passes taken again. Moved

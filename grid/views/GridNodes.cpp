@@ -984,6 +984,28 @@ void TGridDataViews::CloseAfterExport(const TExportState& State)
     KeepWholeAreas(State.Whole);
 }
 
+// Outer nodes open first: an inner node's rows come into view with its
+// outer one's (in a suppressing grid its own flag clears with them).
+void TGridDataViews::OpenNodesForSave(TExportState& State)
+{
+    State = TExportState();
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        if (IsNode(r) && GetNodeState(r))
+            State.Contracted.push_back(Real(r));
+    if (State.Contracted.empty())
+        return;
+    State.Whole = NoteWholeAreas();
+    for (int R : State.Contracted)
+        ExpandNodeEx(R, false);
+}
+
+void TGridDataViews::CloseNodesAfterSave(const TExportState& State)
+{
+    for (auto It = State.Contracted.rbegin(); It != State.Contracted.rend(); ++It)
+        ContractNode(*It);
+    KeepWholeAreas(State.Whole);
+}
+
 TGridDataViews::TWholeAreas TGridDataViews::NoteWholeAreas()
 {
     TWholeAreas Cells;
