@@ -157,6 +157,10 @@ public:
         std::vector<int> Filtered;            // rows in view while open that a pass took out, ascending
         std::vector<int> Hidden;              // stored rows hidden otherwise (not by a node), ascending
         TWholeAreas Whole;                    // see NoteWholeAreas
+        // The focus cell and the selection (shown) before a save opened the
+        // nodes, for it to leave them as they were.
+        int FocusCol { -1 }, FocusRow { -1 };
+        TGridRect Selection {};
         bool FilteredOut(int Row) const { return std::binary_search(Filtered.begin(), Filtered.end(), Row); }
     };
     void OpenForExport(TExportState& State);

@@ -1035,6 +1035,7 @@ TEST_F(CellStream, AWholeGridBringsItsNodesSpansAndContractedRows)
                     return Rows;
                 };
                 const std::vector<std::string> Written = Outline(W);
+                W.FocusCell(1, W.GetRowCount() - 1);
                 TDedOzovedUrad H { nullptr };
                 Plain(H);
                 H.SetFilterType(Type);
@@ -1049,6 +1050,8 @@ TEST_F(CellStream, AWholeGridBringsItsNodesSpansAndContractedRows)
                     H.LoadFromBinStream(M);
                 }
                 EXPECT_EQ(Outline(W), Written);
+                EXPECT_EQ(W.GetCol(), 1);
+                EXPECT_EQ(W.GetRow(), W.GetRowCount() - 1);
                 EXPECT_EQ(H.GetNodeCount(), 3);
                 EXPECT_EQ(H.NumHiddenRows(), W.NumHiddenRows());
                 EXPECT_EQ(Outline(H), Written);
