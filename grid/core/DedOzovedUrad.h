@@ -1417,8 +1417,12 @@ public:
 private:
     void PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols);
     // The listed columns of the listed rows (both ascending), stored side by
-    // side and one below the other.
-    void WriteBinStream(const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden);
+    // side and one below the other. Contracted: the real rows (ascending)
+    // of the nodes written as contracted, whose rows the stream holds.
+    void WriteBinStream(const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden,
+        const std::vector<int>& Contracted = {});
+    void SaveRectToBinStream(
+        const TRect& Rect, TStream& Stream, bool SaveHidden, const std::vector<int>& Contracted);
 
 public:
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -61,6 +62,10 @@ public:
     void PasteSelectionFromClipboard() override;
     // The node count after cells with nodes came in from a cell stream.
     void CountNodes();
+    // After a cell stream's nodes came in (shown rows, top down, each with
+    // its contracted state) among its rows up to End: their spans from the
+    // rows' levels, the count, and the contracted ones closed again.
+    void NodesLoaded(const std::vector<std::pair<int, bool>>& Nodes, int End);
 
     // ---- print layout (grid/views/print/GridPrintLayout.cpp) ----
     // The last print job's printed width and left edge of a display column
@@ -152,10 +157,19 @@ public:
         std::vector<int> Filtered;            // rows in view while open that a pass took out, ascending
         std::vector<int> Hidden;              // stored rows hidden otherwise (not by a node), ascending
         TWholeAreas Whole;                    // see NoteWholeAreas
+        // The focus cell and the selection (shown) before a save opened the
+        // nodes, for it to leave them as they were.
+        int FocusCol { -1 }, FocusRow { -1 };
+        TGridRect Selection {};
         bool FilteredOut(int Row) const { return std::binary_search(Filtered.begin(), Filtered.end(), Row); }
     };
     void OpenForExport(TExportState& State);
     void CloseAfterExport(const TExportState& State);
+    // For a whole-grid save: the contracted nodes alone open for the time
+    // (their real rows noted in State.Contracted, ascending), and close
+    // again afterwards with their areas as they read.
+    void OpenNodesForSave(TExportState& State);
+    void CloseNodesAfterSave(const TExportState& State);
     // The steps of both, and of the sub-groups' way back: the filter passes
     // taken out and the rows hidden otherwise noted; before the nodes close
     // again, those rows hidden again and the passes taken again. Moved

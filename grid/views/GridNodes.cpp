@@ -984,6 +984,48 @@ void TGridDataViews::CloseAfterExport(const TExportState& State)
     KeepWholeAreas(State.Whole);
 }
 
+// Outer nodes open first: an inner node's rows come into view with its
+// outer one's (in a suppressing grid its own flag clears with them).
+void TGridDataViews::OpenNodesForSave(TExportState& State)
+{
+    State = TExportState();
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        if (IsNode(r) && GetNodeState(r))
+            State.Contracted.push_back(Real(r));
+    if (State.Contracted.empty())
+        return;
+    State.Whole = NoteWholeAreas();
+    State.FocusCol = G.GetCol();
+    State.FocusRow = G.GetRow();
+    State.Selection = GridRectOf(G.ShownSelection());
+    for (int R : State.Contracted)
+        ExpandNodeEx(R, false);
+}
+
+// A save changes nothing the user sees: closing a node over rows sends the
+// focus to the first normal column, and it goes back to its cell (a range
+// keeping its other corner).
+void TGridDataViews::CloseNodesAfterSave(const TExportState& State)
+{
+    if (State.Contracted.empty())
+        return;
+    for (auto It = State.Contracted.rbegin(); It != State.Contracted.rend(); ++It)
+        ContractNode(*It);
+    KeepWholeAreas(State.Whole);
+    if ((G.GetCol() == State.FocusCol && G.GetRow() == State.FocusRow) || State.FocusCol < 0
+        || State.FocusCol >= G.GetColCount() || State.FocusRow < 0 || State.FocusRow >= G.GetRowCount())
+        return;
+    const TGridRect& Sel = State.Selection;
+    const TValueGuard Force(G.FForceSel, true);
+    G.MoveColRow(State.FocusCol, State.FocusRow, true, false);
+    if (!G.GetOptions().Contains(goRowSelect)) {
+        const int AnchorCol = Sel.Left == State.FocusCol ? Sel.Right : Sel.Left;
+        const int AnchorRow = Sel.Top == State.FocusRow ? Sel.Bottom : Sel.Top;
+        if (AnchorCol != State.FocusCol || AnchorRow != State.FocusRow)
+            G.SetSelection(TGridRect { AnchorCol, AnchorRow, State.FocusCol, State.FocusRow });
+    }
+}
+
 TGridDataViews::TWholeAreas TGridDataViews::NoteWholeAreas()
 {
     TWholeAreas Cells;

@@ -991,6 +991,12 @@ void TGridDataViews::SaveCellsToBinStream(const std::vector<int>& Cols, const st
 
 void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, bool SaveHidden)
 {
+    SaveRectToBinStream(Rect, Stream, SaveHidden, {});
+}
+
+void TDedOzovedUrad::SaveRectToBinStream(
+    const TRect& Rect, TStream& Stream, bool SaveHidden, const std::vector<int>& Contracted)
+{
     // Only cells the grid has; an empty rectangle writes nothing.
     std::vector<int> Cols, Rows;
     const int Extra = SaveHidden ? NumHiddenColumns() : 0;
@@ -998,14 +1004,14 @@ void TDedOzovedUrad::SaveRectToBinStream(const TRect& Rect, TStream& Stream, boo
         Cols.push_back(c);
     for (int r = std::max(0, Rect.Top); r <= std::min(Rect.Bottom, GetRowCount() - 1); ++r)
         Rows.push_back(r);
-    WriteBinStream(Cols, Rows, Stream, SaveHidden);
+    WriteBinStream(Cols, Rows, Stream, SaveHidden, Contracted);
 }
 
 // The columns and rows listed (ascending) are written side by side and one
 // below the other, as the cells of one rectangle: a reader places them
 // together.
-void TDedOzovedUrad::WriteBinStream(
-    const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream, bool SaveHidden)
+void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vector<int>& Rows, TStream& Stream,
+    bool SaveHidden, const std::vector<int>& Contracted)
 {
     if (Cols.empty() || Rows.empty())
         return;
@@ -1172,6 +1178,13 @@ void TDedOzovedUrad::WriteBinStream(
             TBaseCellGraphic* Rec = GrIO.GetCellGraphic();
             Rec->Assign(Gr);
             const TCellType Kind = Gr->GetCellType();
+            // A node's Boolean is its contracted state: set only when the
+            // stream holds the rows the node keeps out of view (a whole
+            // grid's save opens it for the time), so that a load closes it
+            // over them. A file without it reads every node open.
+            if (Kind == ctNode)
+                Rec->SetCellBoolean(
+                    std::binary_search(Contracted.begin(), Contracted.end(), RealRowIndex(ShownRowOf(r)).Value));
             const bool HasComment = !Gr->GetCellComment().empty();
             std::unique_ptr<TGridSLIO> CommentIO;
             if (HasComment) {
@@ -1267,8 +1280,38 @@ void TDedOzovedUrad::WriteBinStream(
 
 void TDedOzovedUrad::SaveToBinStream(TStream& Stream)
 {
+    // A contracted node's rows are the grid's rows as much as those in view,
+    // only folded away: the save opens the contracted nodes for the time,
+    // writes their rows at their places and each node as contracted, and
+    // closes them again. The footer's sums are written as the grid shows
+    // them: rows coming into view for the save do not count into them.
+    TGridDataViews* Views = GetNodeCount() > 0 ? TGridDataViews::Of(*this) : nullptr;
+    TGridDataViews::TExportState Opened;
+    struct TRestore {
+        TDedOzovedUrad& Grid;
+        TGridDataViews* Views;
+        TGridDataViews::TExportState& State;
+        bool Calculating;
+        ~TRestore()
+        {
+            if (!Views)
+                return;
+            try {
+                Views->CloseNodesAfterSave(State);
+            } catch (...) {
+                // The save's own outcome is what the caller hears about.
+            }
+            Grid.GetFloatingFooter()->SetEnableCalculation(Calculating);
+            Grid.EndUpdate();
+        }
+    } Restore { *this, Views, Opened, FFloatingFooter->GetEnableCalculation() };
+    if (Views) {
+        BeginUpdate();
+        FFloatingFooter->SetEnableCalculation(false);
+        Views->OpenNodesForSave(Opened);
+    }
     SaveRectToBinStream(TRect(GetSaveStartCol(), GetSaveStartRow(), GetSaveEndCol(), GetSaveEndRow()), Stream,
-        FSaveHiddenCells);
+        FSaveHiddenCells, Opened.Contracted);
 }
 
 void TDedOzovedUrad::SaveToBinFile(const String& FileName)
@@ -1317,6 +1360,12 @@ struct TParsedCellStream {
     // comes with the cells (a row's place in the outline, its node and
     // level, is no look of its cells). A load takes the stream's nodes.
     bool KeepNodes { false };
+    // The nodes a load placed in the node column (shown rows, top down),
+    // each with the state its record carries, and the end of the rows it
+    // wrote (the footer's row not among them): the stream carries no spans,
+    // which the rows' levels give back once every row is in.
+    std::vector<std::pair<int, bool>> Nodes;
+    int NodeRowsEnd { 0 };
     // Dropped rows arrive as they were: a cell without looks of its own
     // leaves none of the target's behind either. A paste or a load leaves
     // the target's looks under such a cell.
@@ -1702,6 +1751,8 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         }
         const Int64 X0 = Int64(Point.X) + (Full ? S.OriginX : 0);
         const Int64 Y0 = Int64(Point.Y) + (Full ? S.OriginY : 0);
+        S.NodeRowsEnd = int(std::clamp<Int64>(
+            Y0 + (FooterLine >= 0 ? FooterLine - S.OriginY : S.Head.GetRowCount()), 0, GetRowCount() - Below));
         const int DPI = PixelsPerInch(*this);
         const int ColLimit = ShownCols ? GetColCount() : GetAllColCount();
         TProgress Progress { *this };
@@ -1868,6 +1919,16 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             if (!Gr)
                 continue;
             Gr->Assign(Rec);
+            // A node's record carries its contracted state in its Boolean;
+            // the node comes open, as a program's new node, and the load
+            // gives it its span and closes it again once every row is in.
+            if (Kind == ctNode) {
+                Gr->SetCellBoolean(false);
+                Gr->SetNode({ RealRowIndex(ShownRowOf(r)).Value, false, 0, 0 });
+                Gr->SetCellVar(Variant(std::int32_t(-1)));
+                if (c == NodeCol && !InFooter)
+                    S.Nodes.push_back({ r, Rec->GetCellBoolean() });
+            }
             if (Kind == ctComment) {
                 Gr->SetCellType(ctNone);
                 Gr->SetCellComment(Rec->GetCellText());
@@ -1906,10 +1967,39 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
 
 void TDedOzovedUrad::LoadFromBinStream(TStream& Stream)
 {
-    LoadAtPointFromBinStream(TPoint(0, 0), Stream);
+    TParsedCellStream S;
+    ParseBinStream(Stream, S);
+    PlaceStreamCells(TPoint(0, 0), S, false, !FSaveHiddenCells);
     // Nodes that came with the cells.
     if (auto* V = TGridDataViews::Of(*this))
-        V->CountNodes();
+        V->NodesLoaded(S.Nodes, S.NodeRowsEnd);
+}
+
+// A node's span is not in the stream, but every row's level is: the rows
+// of a node are those below it down to the first that stands at a lower
+// level or heads another node of its level (a level counts the spans over
+// the row, so a row past the node's last stands at most at the levels of
+// the nodes around it). Rebuilt from the rows that came, the span holds no
+// row the save left out. The nodes that were contracted close again over
+// their rows, the innermost first, as each would have been closed.
+void TGridDataViews::NodesLoaded(const std::vector<std::pair<int, bool>>& Nodes, int End)
+{
+    std::vector<int> Closed;
+    for (const auto& [r, Contracted] : Nodes) {
+        TCellNodeData* Node = NodeOf(r);
+        if (!Node)
+            continue;
+        const int Level = LevelOf(r);
+        int e = r + 1;
+        while (Level > 0 && e < End && (LevelOf(e) > Level || (LevelOf(e) == Level && !IsNode(e))))
+            ++e;
+        Node->Span = Real(e - 1) - Real(r) + 1;
+        if (Contracted)
+            Closed.push_back(Real(r));
+    }
+    CountNodes();
+    for (auto It = Closed.rbegin(); It != Closed.rend(); ++It)
+        ContractNode(*It);
 }
 
 void TGridDataViews::CountNodes()

@@ -993,3 +993,80 @@ TEST_F(CellStream, AWholeGridBringsItsOutline)
     }
     EXPECT_EQ(H.GetColors(0, 4), clYellow);
 }
+
+// A whole grid with nested nodes, one of them contracted, read back into a
+// fresh grid through the stream and through the file: every node comes back
+// with its span, level and state, the same rows stand in view (in a
+// suppressing grid the same rows without height), and the contracted node
+// opens over its rows. The save leaves the grid it wrote as it was.
+TEST_F(CellStream, AWholeGridBringsItsNodesSpansAndContractedRows)
+{
+    enum { kOuter, kInner, kBoth };
+    for (const TGridFilterType Type : { ftHide, ftSuppress })
+        for (const int Closed : { kOuter, kInner, kBoth })
+            for (const bool File : { false, true }) {
+                SCOPED_TRACE(std::string(Type == ftHide ? "hiding" : "suppressing")
+                    + (Closed == kOuter ? ", the outer node" : Closed == kInner ? ", the inner node" : ", both nodes")
+                    + " contracted" + (File ? ", a file" : ", a stream"));
+                TDedOzovedUrad W { nullptr };
+                Plain(W);
+                W.SetFilterType(Type);
+                W.SetColCount(2);
+                W.SetRowCount(9);
+                for (int r = 0; r < 9; ++r)
+                    W.SetCellEx(1, r, u"w" + IntToStr(r));
+                W.AddNode(1, 5); // rows 2 to 5 under it
+                W.AddNode(2, 2); // row 3 under both
+                W.AddNode(6, 2); // row 7 under it; row 8 in none
+                if (Closed != kOuter)
+                    W.ContractNode(2);
+                if (Closed != kInner)
+                    W.ContractNode(1);
+                // Each row in view: its text, height, and node (span, level,
+                // state) or none.
+                auto Outline = [](TDedOzovedUrad& Grid) {
+                    std::vector<std::string> Rows;
+                    for (int r = 0; r < Grid.GetRowCount(); ++r)
+                        Rows.push_back(StringToUtf8(Grid.GetCellEx(1, r)) + " h" + std::to_string(Grid.GetRowHeights(r))
+                            + (Grid.IsNode(r) ? " span " + std::to_string(Grid.GetNodeSpan(r)) + " level "
+                                        + std::to_string(Grid.GetNodeLevel(r))
+                                        + (Grid.GetNodeState(r) ? " contracted" : " expanded")
+                                              : std::string()));
+                    return Rows;
+                };
+                const std::vector<std::string> Written = Outline(W);
+                W.FocusCell(1, W.GetRowCount() - 1);
+                TDedOzovedUrad H { nullptr };
+                Plain(H);
+                H.SetFilterType(Type);
+                if (File) {
+                    const auto Path = Dir / "nodes.bin";
+                    W.SaveToBinFile(P(Path));
+                    H.LoadFromBinFile(P(Path));
+                } else {
+                    TMemoryStream M;
+                    W.SaveToBinStream(M);
+                    M.SetPosition(0);
+                    H.LoadFromBinStream(M);
+                }
+                EXPECT_EQ(Outline(W), Written);
+                EXPECT_EQ(W.GetCol(), 1);
+                EXPECT_EQ(W.GetRow(), W.GetRowCount() - 1);
+                EXPECT_EQ(H.GetNodeCount(), 3);
+                EXPECT_EQ(H.NumHiddenRows(), W.NumHiddenRows());
+                EXPECT_EQ(Outline(H), Written);
+                // Opened, the nodes show every row of the grid that wrote
+                // them, as that grid does opened.
+                H.ExpandNode(1);
+                W.ExpandNode(1);
+                if (Closed != kOuter) {
+                    H.ExpandNode(2);
+                    W.ExpandNode(2);
+                }
+                EXPECT_EQ(H.GetRowCount(), 9);
+                EXPECT_EQ(H.NumHiddenRows(), 0);
+                EXPECT_EQ(Outline(H), Outline(W));
+                for (int r = 0; r < H.GetRowCount(); ++r)
+                    EXPECT_EQ(H.GetCellEx(1, r), u"w" + IntToStr(r)) << r;
+            }
+}

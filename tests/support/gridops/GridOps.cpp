@@ -565,6 +565,7 @@ private:
     std::string CellRange(const TStep& S);
     std::string FixedFile(const TStep& S);
     std::string TextFile(const TStep& S);
+    std::string CellFileBack(const TStep& S);
     std::string Tab(const TStep& S);
     std::string Nodes(const TStep& S);
     std::string DropRows(const TStep& S);
@@ -5740,6 +5741,11 @@ std::string TPlay::FixedFile(const TStep& S)
 // back it puts every cell where it was.
 std::string TPlay::TextFile(const TStep& S)
 {
+    // The grid's own cell stream or cell file now and then instead, more
+    // often with nodes, whose spans and states it brings. (The numbers
+    // leave the found sequences' text files text files.)
+    if (S.C % 8 >= 6 || (M.HasNodes() && S.C % 7 <= 1))
+        return CellFileBack(S);
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty())
         return {};
@@ -5829,6 +5835,95 @@ std::string TPlay::TextFile(const TStep& S)
                 M.FooterRow.Cells[std::size_t(c)].Text = SavedText(M.FooterRow.Cells[std::size_t(c)]);
     }
     M.SortCol = -2;
+    return What;
+}
+
+// The grid's whole cell stream (SaveToBinStream) or cell file
+// (SaveToBinFile) read into another grid of the same filter type: the save
+// writes the header row, the rows in view (suppressed ones too) and the
+// rows out of view inside contracted nodes alone (a contracted node's rows
+// are the grid's, folded away; the rows the program or a filter pass hid
+// stay out), then the last-row footer's line; it opens the contracted
+// nodes for the time and leaves the grid as it was. The other grid holds
+// every node of the node column written, each spanning the rows written of
+// its span, contracted as it was (its rows out of view again, or in a
+// suppressing grid without height), and shows every row once opened.
+std::string TPlay::CellFileBack(const TStep& S)
+{
+    const bool File = S.A % 2;
+    std::vector<int> Cols;
+    for (int c = 0; c < M.Cols(); ++c)
+        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+            Cols.push_back(c);
+    std::vector<int> Lines;
+    for (int i = 0; i < int(M.Rows.size()); ++i)
+        if (const TModelRow& Row = M.Rows[std::size_t(i)]; !Row.Hidden && (M.Suppress || Row.Pass < 0))
+            Lines.push_back(i);
+    const int Total = kFixedRows + int(Lines.size()) + (M.Footer == 0 ? 1 : 0);
+    const auto NodeAt = std::find(Cols.begin(), Cols.end(), M.NodeCol);
+    TDedOzovedUrad Loaded(nullptr);
+    Loaded.SetFilterType(M.Suppress ? ftSuppress : ftHide);
+    // A grid with hidden columns saved with them is no whole grid of its
+    // columns in view: it lands as a block, which a grid of its size holds.
+    Loaded.SetColCount(int(Cols.size()));
+    Loaded.SetRowCount(Total);
+    if (NodeAt != Cols.end())
+        Loaded.GetCellNode()->SetNodeColumn(int(NodeAt - Cols.begin()));
+    const std::string Path = Folder + "/gridops.bin";
+    if (File) {
+        G->SaveToBinFile(Utf8ToString(Path));
+        Loaded.LoadFromBinFile(Utf8ToString(Path));
+        std::filesystem::remove(Path);
+    } else {
+        TMemoryStream Data;
+        G->SaveToBinStream(Data);
+        Data.SetPosition(0);
+        Loaded.LoadFromBinStream(Data);
+    }
+    const std::string What = std::string(File ? "SaveToBinFile" : "SaveToBinStream")
+        + (M.SaveHidden ? " with hidden cells" : "") + " read into another grid";
+    std::ostringstream Diff;
+    int Nodes = 0, Out = 0;
+    for (int p = 0; p < int(Lines.size()); ++p) {
+        const TModelRow& Row = M.Rows[std::size_t(Lines[std::size_t(p)])];
+        if (!M.Suppress && Row.InClosed)
+            ++Out;
+        if (NodeAt == Cols.end())
+            continue;
+        const int R = kFixedRows + p;
+        const TCellGraphic* O = Loaded.ObjectByRealRow(int(NodeAt - Cols.begin()), R);
+        const bool Node = O && O->GetCellType() == ctNode;
+        int Span = 0;
+        for (int q = p; q < int(Lines.size()) && Lines[std::size_t(q)] < Lines[std::size_t(p)] + Row.Span; ++q)
+            ++Span;
+        if (Node != (Row.Span > 0))
+            Diff << "stored row " << R << (Node ? " is a node" : " is no node") << "; ";
+        else if (Node && (O->GetCellNode().Span != Span || O->GetCellNode().Contracted != Row.Closed))
+            Diff << "stored row " << R << "'s node spans " << O->GetCellNode().Span
+                 << (O->GetCellNode().Contracted ? " contracted" : " expanded") << ", not " << Span
+                 << (Row.Closed ? " contracted" : " expanded") << "; ";
+        Nodes += Row.Span > 0;
+        if (M.Suppress && Row.InClosed && Loaded.GetRowHeights(R) != 0)
+            Diff << "row " << R << " of a contracted node has its height; ";
+    }
+    if (Loaded.GetNodeCount() != Nodes)
+        Diff << Loaded.GetNodeCount() << " nodes, not " << Nodes << "; ";
+    if (Loaded.GetRowCount() + Loaded.NumHiddenRows() != Total || Loaded.NumHiddenRows() != Out)
+        Diff << Loaded.GetRowCount() << " rows in view and " << Loaded.NumHiddenRows() << " out, not "
+             << Total - Out << " and " << Out << "; ";
+    // Opened, every row written shows; in a suppressing grid a contracted
+    // node's rows get a height back (but a row a filter kept without one,
+    // written so).
+    Loaded.ExpandAll();
+    if (Loaded.GetRowCount() != Total)
+        Diff << "opened, " << Loaded.GetRowCount() << " rows in view, not " << Total << "; ";
+    else if (M.Suppress)
+        for (int p = 0; p < int(Lines.size()); ++p)
+            if (const TModelRow& Row = M.Rows[std::size_t(Lines[std::size_t(p)])];
+                Row.InClosed && !Row.Filtered && Loaded.GetRowHeights(kFixedRows + p) == 0)
+                Diff << "opened, row " << kFixedRows + p << " of a contracted node has no height; ";
+    if (!Diff.str().empty())
+        Errors += What + ": " + Diff.str() + "\n";
     return What;
 }
 
