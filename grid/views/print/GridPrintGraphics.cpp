@@ -222,12 +222,14 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
         Canvas->Rectangle(L, T, L + 20, T - 20);
         const int MidY = GR.Top - (GR.Top - GR.Bottom) / 2;
         OutLine(L, MidY, L + 18, MidY);
-        if (Graphic->GetCellBoolean()) {
+        // The node's own state, as the screen shows it: plus while contracted.
+        const bool Contracted = Graphic->GetCellNode().Contracted;
+        if (Contracted) {
             const int MidX = GR.Left + (GR.Right - GR.Left) / 2;
             OutLine(MidX, T, MidX, T - 18);
         }
         Canvas->GetPen()->Assign(&Saved);
-        OutGraphic(TRect(L, T, L + 20, T - 20), Graphic->GetCellBoolean() ? "node plus" : "node minus");
+        OutGraphic(TRect(L, T, L + 20, T - 20), Contracted ? "node plus" : "node minus");
         break;
     }
     case ctPicture: {

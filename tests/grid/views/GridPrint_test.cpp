@@ -652,4 +652,27 @@ TEST_F(TPrintFixture, CellGraphics)
     G.SetGridImages(nullptr);
 }
 
+// A node prints the glyph the screen shows: plus while contracted (its rows
+// out of the print too), minus while open.
+TEST_F(TPrintFixture, ANodePrintsPlusContractedAndMinusOpen)
+{
+    Fill(4, 8);
+    G.GetPrintSettings()->SetPrintGraphics(true);
+    G.AddNode(1, 3);
+    auto Glyphs = [&] {
+        G.Print();
+        std::vector<String> R;
+        for (const auto& Op : Ops)
+            if (Op.Kind == TGridPrintOp::opGraphic)
+                R.push_back(Op.Text);
+        Ops.clear();
+        return R;
+    };
+    EXPECT_EQ(Glyphs(), std::vector<String> { u"node minus" });
+    G.ContractNode(1);
+    EXPECT_EQ(Glyphs(), std::vector<String> { u"node plus" });
+    G.ExpandNode(1);
+    EXPECT_EQ(Glyphs(), std::vector<String> { u"node minus" });
+}
+
 } // namespace
