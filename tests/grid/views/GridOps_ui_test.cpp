@@ -2004,6 +2004,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // holds no box) kept its node and every other row took the state.
         { "seed 187", 0xbb, { { 0x63, 0xc1, 0xae, 0x1b }, { 0x3f, 0xa2, 0x68, 0x2a }, { 0x4f, 0x6b, 0x9c, 0x8f } } },
         { "seed 1885", 0x75d, { { 0x3f, 0xf4, 0x4e, 0x88 }, { 0x4f, 0xd1, 0x99, 0x99 } } },
+        // A filter drop-down used, then a check-all box over a narrow column
+        // clicked at its middle, where the filter's list button stands: the
+        // press checked the column and the release opened the list as well,
+        // so the next click on a cell below picked a value and filtered the
+        // rows anew instead of toggling the cell's box.
+        { "seed 20509", 0x501d,
+            { { 0x5e, 0x8a, 0x20, 0x4 }, { 0x2e, 0xce, 0x45, 0x78 }, { 0x67, 0xa5, 0x6e, 0xbf },
+              { 0x69, 0xfe, 0xdf, 0xe3 }, { 0x4f, 0x41, 0x2a, 0x69 }, { 0x3, 0x8a, 0xa2, 0x99 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
