@@ -5849,6 +5849,9 @@ private:
     void DblClickSizeColumn(int ACol);
     // The release's steps beyond the click sort.
     bool ReleaseOpensFilterTypeMenu(int ACol, int ARow, int X, int Y);
+    // True over the filter row's list button of a column that offers one:
+    // a click there is the button's, whatever else its cell holds.
+    bool OnFilterListButton(int ACol, int ARow, int X, int Y);
     void CloseOpenFilterList();
     void ReleaseSelectsGroup(int ACol, int ARow);
     void ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, bool& RowDeselected);

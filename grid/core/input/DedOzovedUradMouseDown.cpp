@@ -196,6 +196,13 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
     const bool IsRadioButton = HasRadioButton(StoredColOf(RealCol), ShownRowOf(ARow));
     if (!HasCheckBox(StoredColOf(RealCol), ShownRowOf(ARow)) && !IsRadioButton)
         return false;
+    // The filter row's list button stands over the cell's box (which takes
+    // the whole cell unless PreciseCheckBoxCheck): a press there is the
+    // button's, and its release opens or closes the list alone, as it keeps
+    // the header from sorting. Checking a column's every box on the way to
+    // its filter would change data the user never pointed at.
+    if (OnFilterListButton(ACol, ARow, X, Y))
+        return false;
     // The release asks where the press was: a press on a box in a fixed
     // row (a check-all box) syncs no row selection with the range.
     FMouseDownPt = TPoint(ACol, ARow);

@@ -55,6 +55,18 @@ void TDedOzovedUrad::MergeListedColumns()
 
 // A release elsewhere, or a second one on the open column's button, closes
 // the filter list.
+bool TDedOzovedUrad::OnFilterListButton(int ACol, int ARow, int X, int Y)
+{
+    if (ACol < 0 || ARow < 0 || ARow != GetFilterDropDownRow())
+        return false;
+    // The button's 16 pixels are not scaled.
+    const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
+    const bool InZone = (UseRightToLeftAlignment() ? X > R.Left + 3 && X < R.Left + 19
+                                                   : X > R.Right - 19 && X < R.Right - 3)
+        && Y < R.Top + 19;
+    return InZone && CollectFilterValues(StoredColOf(RealColIndex(ShownColOf(ACol)).Value), true, false);
+}
+
 void TDedOzovedUrad::CloseOpenFilterList()
 {
     for (TWinControl* List : { static_cast<TWinControl*>(FDropList), static_cast<TWinControl*>(FDropCheckList) })
@@ -280,8 +292,10 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     MouseToCell(Clickposx, Clickposy, PressCol, PressRow);
     if (FControlLook->GetFixedDropDownButton() && CanShowFixedDropDown(ShownCol) && X > R.Right - 16)
         return;
+    // The list button's zone reaches 3 pixels further in than these 16: a
+    // release there has opened the list, and sorts nothing besides.
     const bool NearButton = UseRightToLeftAlignment() ? X < R.Left + 16 : X > R.Right - 16;
-    if (NearButton && CollectFilterValues(StoredColOf(ACol), true, false))
+    if ((NearButton && CollectFilterValues(StoredColOf(ACol), true, false)) || OnFilterListButton(ShownCol, ARow, X, Y))
         return;
     TSortSettings* Sort = FSortSettings.get();
     bool RowHit = Sort->GetRow() == ARow && ARow == PressRow;
@@ -612,12 +626,8 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         return;
     // 4. The filter row's drop-down button.
     if (ACol >= 0 && ARow >= 0 && ARow == GetFilterDropDownRow() && !ColSizing) {
-        const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
         const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
-        const bool InZone = (UseRightToLeftAlignment() ? X > R.Left + 3 && X < R.Left + 19
-                                                       : X > R.Right - 19 && X < R.Right - 3)
-            && Y < R.Top + 19;
-        if (InZone && FFilterCol != RealCol && CollectFilterValues(StoredColOf(RealCol), true, false)) {
+        if (FFilterCol != RealCol && OnFilterListButton(ACol, ARow, X, Y)) {
             FFilterCol = RealCol;
             BuildFilterList(ACol, ARow);
         } else

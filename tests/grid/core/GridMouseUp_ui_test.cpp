@@ -546,6 +546,109 @@ TEST_F(MouseUpTest, FilterButtonsArePressedWhereTheyAreDrawn)
         }
 }
 
+// A release anywhere on the filter row's list button opens the list and
+// does not sort as well, also over the pixels by which the button's zone
+// reaches further into the cell than the sort's guard; just beside the
+// zone the header sorts and opens nothing.
+TEST_F(MouseUpTest, AReleaseOnTheFilterButtonOpensTheListAndSortsNothing)
+{
+    ShowSort();
+    Views.Log->CollectFilterValuesAnswer = true;
+    Grid->SetFilterDropDownAuto(true);
+    Grid->GetFilterList()->Add(u"a");
+    Grid->GetFilterList()->Add(u"b");
+    const struct {
+        int In; // pixels in from the button's end of the cell
+        bool Button;
+    } Cases[] = { { 10, true }, { 17, true }, { 18, true }, { 19, false }, { 30, false } };
+    for (const bool RightToLeft : { false, true })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(testing::Message() << C.In << " pixels in" << (RightToLeft ? ", right to left" : ""));
+            Grid->SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+            Views.Log->Calls.clear();
+            const TRect R = Grid->CellRect(2, 0);
+            Click(TPoint(RightToLeft ? R.Left + C.In : R.Right - C.In, R.Top + 10));
+            EXPECT_EQ(Grid->GetDropList()->GetVisible(), C.Button);
+            EXPECT_EQ(SortCalls().empty(), C.Button);
+            // A release elsewhere (clear of the list, which stands right of
+            // the column's left edge) closes the list.
+            Click(In(RightToLeft ? 3 : 1, 5, 10, 10));
+            ASSERT_FALSE(Grid->GetDropList()->GetVisible());
+            ASSERT_EQ(Grid->GetFilterCol(), -1);
+        }
+}
+
+// A header cell holding a box and the filter row's list button: the box
+// takes the whole cell, but the button stands over it, and a click there is
+// the button's alone. It opens the list and leaves the box and the column's
+// rows as they were (a check-all box would otherwise check every row on the
+// way to the filter); a click on the rest of the cell works the box and
+// opens no list. Right to left the button stands at the cell's left end.
+TEST_F(MouseUpTest, AHeaderBoxLeavesThePressOnItsFilterButtonToTheButton)
+{
+    Views.Log->CollectFilterValuesAnswer = true;
+    Grid->SetFilterDropDownAuto(true);
+    Grid->GetFilterList()->Add(u"a");
+    Grid->GetFilterList()->Add(u"b");
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    // The header's state, and whether the rows follow it.
+    auto Header = [&] {
+        TCheckBoxState State = cbGrayed;
+        EXPECT_TRUE(Grid->GetCheckBoxState(2, 0, State));
+        return State;
+    };
+    auto Rows = [&] {
+        std::vector<TCheckBoxState> Out;
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            TCheckBoxState State = cbGrayed;
+            EXPECT_TRUE(Grid->GetCheckBoxState(2, r, State)) << r;
+            Out.push_back(State);
+        }
+        return Out;
+    };
+    const struct {
+        const char* Name;
+        bool CheckAll;
+        std::function<void()> Add;
+    } Cases[] = {
+        { "two-state check-all box", true, [&] { Grid->AddCheckBoxColumn(2, false, false); } },
+        { "three-state check-all box", true, [&] { Grid->AddTriStateCheckBoxColumn(2, cbUnchecked); } },
+        { "a header's own box", false,
+            [&] {
+                Grid->AddCheckBoxColumn(2, false, false);
+                Grid->AddCheckBox(2, 0, false, false);
+            } },
+    };
+    for (const auto& C : Cases)
+        for (const bool RightToLeft : { false, true }) {
+            SCOPED_TRACE(testing::Message() << C.Name << (RightToLeft ? ", right to left" : ""));
+            Grid->SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+            Grid->GetMouseActions()->SetCheckAllCheck(C.CheckAll);
+            C.Add();
+            const std::vector<TCheckBoxState> Before = Rows();
+            ASSERT_EQ(Header(), cbUnchecked);
+            const TRect R = Grid->CellRect(2, 0);
+            const TPoint Button(RightToLeft ? R.Left + 11 : R.Right - 11, R.Top + 10);
+            const TPoint Rest(RightToLeft ? R.Right - 30 : R.Left + 30, R.Top + 10);
+            Click(Button);
+            EXPECT_TRUE(Grid->GetDropList()->GetVisible());
+            EXPECT_EQ(Header(), cbUnchecked);
+            EXPECT_EQ(Rows(), Before);
+            // A release elsewhere (clear of the list, which stands right of
+            // the column's left edge) closes the list; the rest of the cell
+            // is the box's.
+            Click(In(RightToLeft ? 3 : 1, 5, 10, 10));
+            ASSERT_FALSE(Grid->GetDropList()->GetVisible());
+            ASSERT_EQ(Grid->GetFilterCol(), -1);
+            Click(Rest);
+            EXPECT_FALSE(Grid->GetDropList()->GetVisible());
+            EXPECT_EQ(Header(), cbChecked);
+            EXPECT_EQ(Rows(), C.CheckAll ? std::vector<TCheckBoxState>(Before.size(), cbChecked) : Before);
+            Grid->RemoveCheckBoxColumn(2);
+            Grid->RemoveCheckBox(2, 0);
+        }
+}
+
 // Over the select-all corner a press selects everything, except over the
 // corner's own filter button, whichever end of the cell that stands at.
 TEST_F(MouseUpTest, TheSelectAllCornerLeavesItsFilterButtonOut)

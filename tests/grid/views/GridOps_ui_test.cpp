@@ -2008,6 +2008,14 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // column 0: the boxes went in behind the row check boxes, unseen and
         // out of reach, yet kept in every row.
         { "seed 58", 0x3a, { { 0x4f, 0x1d, 0x36, 0xb2 } } },
+        // A filter drop-down used, then a check-all box over a narrow column
+        // clicked at its middle, where the filter's list button stands: the
+        // press checked the column and the release opened the list as well,
+        // so the next click on a cell below picked a value and filtered the
+        // rows anew instead of toggling the cell's box.
+        { "seed 20509", 0x501d,
+            { { 0x5e, 0x8a, 0x20, 0x4 }, { 0x2e, 0xce, 0x45, 0x78 }, { 0x67, 0xa5, 0x6e, 0xbf },
+              { 0x69, 0xfe, 0xdf, 0xe3 }, { 0x4f, 0x41, 0x2a, 0x69 }, { 0x3, 0x8a, 0xa2, 0x99 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

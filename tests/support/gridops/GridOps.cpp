@@ -472,6 +472,8 @@ private:
     TModelRow NewRow();
     void Pump() { Headless::PumpUntilIdle(); }
     TPoint CellCentre(int DCol, int DRow);
+    // Where a user points at the box in the header of shown column k.
+    TPoint HeaderBoxPoint(int k);
     void Click(TPoint Client);
     // The keys go to the grid.
     void GridFocus()
@@ -1081,6 +1083,16 @@ TPoint TPlay::CellCentre(int DColumn, int DRow)
 {
     const TRect R = G->CellRect(DColumn, DRow);
     return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+}
+
+TPoint TPlay::HeaderBoxPoint(int k)
+{
+    // The box takes the whole cell, but a filter list's button stands over
+    // its right end (from 19 pixels in) once a filter drop-down was used,
+    // and a press there is the button's: a narrow column's centre falls on
+    // it, so the user points left of it.
+    const TRect R = G->CellRect(k, 0);
+    return TPoint(std::min((R.Left + R.Right) / 2, R.Right - 20), (R.Top + R.Bottom) / 2);
 }
 
 void TPlay::Click(TPoint Client)
