@@ -2004,6 +2004,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // holds no box) kept its node and every other row took the state.
         { "seed 187", 0xbb, { { 0x63, 0xc1, 0xae, 0x1b }, { 0x3f, 0xa2, 0x68, 0x2a }, { 0x4f, 0x6b, 0x9c, 0x8f } } },
         { "seed 1885", 0x75d, { { 0x3f, 0xf4, 0x4e, 0x88 }, { 0x4f, 0xd1, 0x99, 0x99 } } },
+        // A node, then CreatePicture on its cell: the picture took the
+        // node's place while the grid still counted it, and the call
+        // answered a picture that no cell of the node's showed.
+        { "seed 472", 0x1d8, { { 0x3f, 0xa6, 0x90, 0x08 }, { 0x66, 0x35, 0x37, 0x3d } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
