@@ -2048,7 +2048,8 @@ public:
     // A radio group of the caller's items (not owned); DirRadio <> 0 lays
     // them out side by side.
     GRID_PUBLIC_INT void AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TStrings* sl);
-    // The same with a new list the cell owns, returned to be filled.
+    // The same with a new list the cell owns, returned to be filled
+    // (nullptr on a node's cell, which keeps its node).
     GRID_PUBLIC_INT TStrings* CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio)
     {
         return CreateRadio(StoredColOf(ACol), ShownRowOf(ARow), DirRadio, IdxRadio);
@@ -2075,7 +2076,8 @@ public:
         GRID_CALLS_PUBLIC_INT(Stepped = StepRadioSelection(ACol.Value, ARow.Value, ByUser));
         return Stepped;
     }
-    // Buttons of bw x bh unscaled pixels.
+    // Buttons of bw x bh unscaled pixels. CreateBitButton's glyph belongs
+    // to the cell (nullptr on a node's cell, which keeps its node).
     GRID_PUBLIC_INT void AddButton(int ACol, int ARow, int bw, int bh, const String& Caption, TCellHAlign hal,
         TCellVAlign val);
     GRID_PUBLIC_INT void AddBitButton(int ACol, int ARow, int bw, int bh, const String& Caption, TBitmap* Glyph,
@@ -2155,7 +2157,9 @@ public:
 
     // ---- [objects] pictures and indicators (DedOzovedUradCellPictures.cpp) ----
     // Pictures handed in stay the caller's; Create... pictures belong to
-    // the cell. Getters of other kinds answer nil, -1 or clNone.
+    // the cell. Getters of other kinds answer nil, -1 or clNone. A node's
+    // cell keeps its node: nothing is put there, and Create... and
+    // AddMultiImage answer nullptr.
     GRID_PUBLIC_INT void AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal,
         TCellVAlign val);
     GRID_PUBLIC_INT TBitmap* CreateBitmap(int ACol, int ARow, bool transparent, TCellHAlign hal, TCellVAlign val)

@@ -192,6 +192,8 @@ void TDedOzovedUrad::AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TS
 
 TStrings* TDedOzovedUrad::CreateRadio(TRealCol ACol, TDisplayRow ARow, int DirRadio, int IdxRadio)
 {
+    if (HoldsNode(ACol, ARow))
+        return nullptr;
     auto* Items = new TStringList;
     CreateCellGraphic(ACol, ARow)->SetRadio(Items, true, DirRadio != 0, IdxRadio);
     return Items;
@@ -281,6 +283,8 @@ void TDedOzovedUrad::AddBitButton(int ACol, int ARow, int bw, int bh, const Stri
 TBitmap* TDedOzovedUrad::CreateBitButton(TRealCol ACol, TDisplayRow ARow, int bw, int bh, const String& Caption,
     TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(ACol, ARow))
+        return nullptr;
     auto* Glyph = new TBitmap;
     TCellGraphic* G = CreateCellGraphic(ACol, ARow);
     G->SetBitButton(bw, bh, Caption, Glyph, hal, val);
@@ -358,6 +362,8 @@ TRect TDedOzovedUrad::CellButtonRect(TDisplayCol ACol, TDisplayRow ARow)
 
 void TDedOzovedUrad::AddExpand(int ACol, int ARow, int ExpandedHeight)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctExpand);
     G->SetCellAngle(ExpandedHeight);

@@ -99,10 +99,12 @@ int TDedOzovedUrad::GetCellImageIdx(TRealCol ACol, TDisplayRow ARow)
     }
 }
 
-// A cell holds one object: a box, button or radio put on a node's cell
-// would take the node's place while the grid still counts it, and the rows
-// of a contracted node would stay out of view with nothing to open them.
-// The members that put such an object leave a node's cell as it is.
+// A cell holds one object: a box, button, radio, picture, indicator or any
+// other object put on a node's cell would take the node's place while the
+// grid still counts it, and the rows of a contracted node would stay out of
+// view with nothing to open them. The members that put an object in a cell
+// leave a node's cell as it is; those that hand back what they made give
+// nullptr there.
 bool TDedOzovedUrad::HoldsNode(TRealCol ACol, TDisplayRow ARow)
 {
     if (ACol.Value < 0 || ARow.Value < 0)

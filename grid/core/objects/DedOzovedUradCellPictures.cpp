@@ -12,12 +12,16 @@
 
 void TDedOzovedUrad::AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetBitmap(ABmp, Transparent, hal, val);
 }
 
 TBitmap* TDedOzovedUrad::CreateBitmap(TRealCol ACol, TDisplayRow ARow, bool transparent, TCellHAlign hal,
     TCellVAlign val)
 {
+    if (HoldsNode(ACol, ARow))
+        return nullptr;
     auto* Bmp = new TBitmap;
     TCellGraphic* G = CreateCellGraphic(ACol, ARow);
     G->SetBitmap(Bmp, transparent, hal, val);
@@ -39,6 +43,8 @@ void TDedOzovedUrad::RemoveBitmap(int ACol, int ARow)
 void TDedOzovedUrad::AddPicture(int ACol, int ARow, TPicture* APicture, bool transparent, TStretchMode stretchmode,
     int padding, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))
         ->SetPicture(APicture, transparent, stretchmode, padding, hal, val);
 }
@@ -46,6 +52,8 @@ void TDedOzovedUrad::AddPicture(int ACol, int ARow, TPicture* APicture, bool tra
 TPicture* TDedOzovedUrad::CreatePicture(TRealCol ACol, TDisplayRow ARow, bool transparent, TStretchMode stretchmode,
     int padding, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(ACol, ARow))
+        return nullptr;
     auto* Pic = new TPicture;
     TCellGraphic* G = CreateCellGraphic(ACol, ARow);
     G->SetPicture(Pic, transparent, stretchmode, padding, hal, val);
@@ -67,6 +75,8 @@ void TDedOzovedUrad::RemovePicture(int ACol, int ARow)
 void TDedOzovedUrad::AddFilePicture(int ACol, int ARow, TFilePicture* AFilePicture, bool Transparent,
     TStretchMode stretchmode, int padding, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))
         ->SetFilePicture(AFilePicture, Transparent, stretchmode, padding, hal, val);
 }
@@ -74,6 +84,8 @@ void TDedOzovedUrad::AddFilePicture(int ACol, int ARow, TFilePicture* AFilePictu
 TFilePicture* TDedOzovedUrad::CreateFilePicture(TRealCol ACol, TDisplayRow ARow, bool Transparent,
     TStretchMode StretchMode, int padding, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(ACol, ARow))
+        return nullptr;
     auto* Pic = new TFilePicture;
     TCellGraphic* G = CreateCellGraphic(ACol, ARow);
     G->SetFilePicture(Pic, Transparent, StretchMode, padding, hal, val);
@@ -94,11 +106,15 @@ void TDedOzovedUrad::RemoveFilePicture(int ACol, int ARow)
 
 void TDedOzovedUrad::AddIcon(int ACol, int ARow, TIcon* AIcon, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetIcon(AIcon, hal, val);
 }
 
 TIcon* TDedOzovedUrad::CreateIcon(TRealCol ACol, TDisplayRow ARow, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(ACol, ARow))
+        return nullptr;
     auto* Icon = new TIcon;
     TCellGraphic* G = CreateCellGraphic(ACol, ARow);
     G->SetIcon(Icon, hal, val);
@@ -112,6 +128,8 @@ void TDedOzovedUrad::RemoveIcon(int ACol, int ARow) { RemoveCellGraphic(StoredCo
 
 void TDedOzovedUrad::AddImageIdx(TRealCol ACol, TDisplayRow ARow, int Aidx, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(ACol, ARow))
+        return;
     if (!GetGridImages())
         return;
     CreateCellGraphic(ACol, ARow)->SetImageIdx(Aidx, hal, val);
@@ -141,6 +159,8 @@ void TDedOzovedUrad::RemoveImageIdx(int ACol, int ARow)
 
 void TDedOzovedUrad::AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     if (!GetGridImages())
         return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetDataImage(Aidx, hal, val);
@@ -156,6 +176,8 @@ void TDedOzovedUrad::RemoveDataImage(int ACol, int ARow)
 
 void TDedOzovedUrad::AddDataPicture(int ACol, int ARow, const String& AName, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     if (!GetPictureContainer())
         return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetDataPicture(hal, val);
@@ -171,6 +193,8 @@ void TDedOzovedUrad::RemoveDataPicture(int ACol, int ARow)
 
 TIntList* TDedOzovedUrad::AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal, TCellVAlign val)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return nullptr;
     if (!GetGridImages())
         return nullptr;
     TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
@@ -190,12 +214,16 @@ void TDedOzovedUrad::RemoveMultiImage(int ACol, int ARow)
 
 void TDedOzovedUrad::AddRotated(int ACol, int ARow, short AAngle, const String& s)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetAngle(AAngle);
     SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), s);
 }
 
 void TDedOzovedUrad::SetRotated(int ACol, int ARow, short AAngle)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     TCellGraphic* G = GetCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     if (!G)
         G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
@@ -239,6 +267,8 @@ void SetProgressKind(TCellGraphic* G, TColor FG, TColor BK, const TCellProgressD
 
 void TDedOzovedUrad::AddProgress(int ACol, int ARow, TColor FGColor, TColor BKColor)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     SetProgressKind(CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow)), FGColor, BKColor, {}, 0, 100);
     if (GetAutoNumAlign())
         SetAlignments(StoredColOf(ACol), ShownRowOf(ARow), taRightJustify);
@@ -247,6 +277,8 @@ void TDedOzovedUrad::AddProgress(int ACol, int ARow, TColor FGColor, TColor BKCo
 void TDedOzovedUrad::AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
     TColor BKTextColor)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     TCellProgressData Text;
     Text.TextColor = FGTextColor;
     Text.BkTextColor = BKTextColor;
@@ -259,6 +291,8 @@ void TDedOzovedUrad::AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FG
 void TDedOzovedUrad::AddProgressFormatted(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
     TColor BKTextColor, const String& Fmt, int Min, int Max, double Scale)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     TCellProgressData Text;
     Text.TextColor = FGTextColor;
     Text.BkTextColor = BKTextColor;
@@ -277,6 +311,8 @@ void TDedOzovedUrad::RemoveProgress(int ACol, int ARow)
 
 void TDedOzovedUrad::AddLumProgress(int ACol, int ARow, int Min, int Max)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctXPProgress);
     G->SetCellRange({ Min, Max });
@@ -291,6 +327,8 @@ void TDedOzovedUrad::RemoveLumProgress(int ACol, int ARow)
 
 void TDedOzovedUrad::AddProgressPie(int ACol, int ARow, TColor Color, int Value)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctProgressPie);
     G->SetCellColor(Color);
@@ -316,6 +354,8 @@ void TDedOzovedUrad::RemoveProgressPie(int ACol, int ARow)
 void TDedOzovedUrad::AddRangeIndicator(int ACol, int ARow, int Range, TColor NegColor, TColor PosColor,
     bool ShowValue)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctRangeIndicator);
     G->SetCellIndex(Range);
@@ -334,6 +374,8 @@ void TDedOzovedUrad::RemoveRangeIndicator(int ACol, int ARow)
 void TDedOzovedUrad::AddShape(int ACol, int ARow, int Shape, TColor FillColor, TColor LineColor, TCellHAlign hal,
     TCellVAlign val)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctShape);
     G->SetCellAngle(Shape);
@@ -363,6 +405,8 @@ void TDedOzovedUrad::RemoveShape(int ACol, int ARow)
 
 void TDedOzovedUrad::AddRating(int ACol, int ARow, int Scale, TColor FillColor, TColor EmptyColor)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctRating);
     G->SetCellAngle(Scale);
@@ -381,6 +425,8 @@ void TDedOzovedUrad::RemoveRating(int ACol, int ARow)
 
 void TDedOzovedUrad::AddScrollBar(int ACol, int ARow, bool AutoRange)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     TCellGraphic* G = CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow));
     G->SetCellType(ctScrollbar);
     G->SetCellIndex(0);
@@ -560,6 +606,8 @@ void TDedOzovedUrad::RemoveAllComments()
 
 void TDedOzovedUrad::AddInterfacedCell(int ACol, int ARow, TObject* AObject)
 {
+    if (HoldsNode(StoredColOf(ACol), ShownRowOf(ARow)))
+        return;
     CreateCellGraphic(StoredColOf(ACol), ShownRowOf(ARow))->SetInterfacedCell(AObject);
 }
 

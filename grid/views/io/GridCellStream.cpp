@@ -1847,11 +1847,15 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             if (S.KeepNodes && (Kind == ctNode || (c == NodeCol && IsNode(ShownRowOf(r)))))
                 continue;
             TCellGraphic* Gr = nullptr;
-            // The cell gets its own copy of each object.
+            // The cell gets its own copy of each object. A node's cell
+            // takes none of the kinds the grid makes and hands back (the
+            // member places none on it): it keeps its node.
             switch (Kind) {
             case ctBitmap: {
                 TBitmap* Bmp = CreateBitmap(Col, ShownRowOf(r), Rec->GetCellTransparent(), Rec->GetCellHAlign(),
                     Rec->GetCellVAlign());
+                if (!Bmp)
+                    break;
                 Bmp->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
@@ -1859,6 +1863,8 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             case ctBitButton: {
                 TBitmap* Glyph = CreateBitButton(Col, ShownRowOf(r), 0, 0, String(), Rec->GetCellHAlign(),
                     Rec->GetCellVAlign());
+                if (!Glyph)
+                    break;
                 Glyph->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
@@ -1867,6 +1873,8 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 // What the other grid's object drew comes as a picture.
                 TBitmap* Bmp = CreateBitmap(Col, ShownRowOf(r), Rec->GetCellTransparent(), Rec->GetCellHAlign(),
                     Rec->GetCellVAlign());
+                if (!Bmp)
+                    break;
                 Bmp->Assign(static_cast<TGridBMPIO*>(C.Object.get())->GetBitmap());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 Rec->SetCellType(ctBitmap);
@@ -1874,12 +1882,16 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             }
             case ctIcon: {
                 TIcon* Icon = CreateIcon(Col, ShownRowOf(r), Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                if (!Icon)
+                    break;
                 Icon->Assign(static_cast<TGridIconIO*>(C.Object.get())->GetIcon());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
             }
             case ctRadio: {
                 TStrings* Items = CreateRadio(Col, ShownRowOf(r), Rec->GetCellBoolean() ? 1 : 0, Rec->GetCellIndex());
+                if (!Items)
+                    break;
                 Items->Assign(static_cast<TGridSLIO*>(C.Object.get())->GetStrings());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
@@ -1903,6 +1915,8 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             case ctPicture: {
                 TPicture* Pic = CreatePicture(Col, ShownRowOf(r), Rec->GetCellTransparent(), TStretchMode(0), 0,
                     Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                if (!Pic)
+                    break;
                 Pic->Assign(static_cast<TGridPicIO*>(C.Object.get())->GetPicture());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;
@@ -1910,6 +1924,8 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             case ctFilePicture: {
                 TFilePicture* FP = CreateFilePicture(Col, ShownRowOf(r), Rec->GetCellTransparent(), TStretchMode(0), 0,
                     Rec->GetCellHAlign(), Rec->GetCellVAlign());
+                if (!FP)
+                    break;
                 FP->Assign(static_cast<TGridFilePicIO*>(C.Object.get())->GetPicture());
                 Gr = SlotCellGraphic(StoredColOf(c), ShownRowOf(r));
                 break;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "grid/core/paint/CellPainters.h"
+#include "platform/vcl/ImgList.h"
+#include "richtext/PictureContainer.h"
 #include "tests/grid/views/GridViewsTest.h"
 
 using namespace gridviewstest;
@@ -855,6 +858,193 @@ TEST_F(Nodes, ABoxOrButtonLeavesANodesCellItsNode)
             EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
             G.ContractNode(2);
             EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r5", u"r6" }));
+            G.RemoveAllNodes();
+            EXPECT_EQ(G.GetNodeCount(), 0);
+        }
+}
+
+// The same holds for every other object a program puts in a cell: a
+// picture, an image, rotated text, a progress bar or any indicator, a
+// created radio group or button, an object that draws itself. Put on a
+// node's cell it would take the node's place, and a contracted node's rows
+// would stay out of view for good. The node's cell is left as it is (its
+// text too); a member that returns the object it made places none and
+// returns none. On a plain cell of the node column each places its object.
+TEST_F(Nodes, APictureOrIndicatorLeavesANodesCellItsNode)
+{
+    TImageList Images { 16, 16 };
+    TPictureContainer Pictures;
+    struct TDetach {
+        TDedOzovedUrad& G;
+        ~TDetach()
+        {
+            G.SetGridImages(nullptr);
+            G.SetPictureContainer(nullptr);
+        }
+    } Detach { G };
+    TBitmap Bmp;
+    TPicture Pic;
+    TFilePicture FilePic;
+    TIcon Icon;
+    TObject Drawn;
+    using TG = TDedOzovedUrad;
+    using TPlace = std::function<const void*(TG&, int)>;
+    auto Void = [](std::function<void(TG&, int)> F) -> TPlace {
+        return [F](TG& H, int r) -> const void* {
+            F(H, r);
+            return nullptr;
+        };
+    };
+    const struct {
+        const char* Name;
+        TCellType Kind; // what a plain cell gets
+        TPlace Place; // at row r of the node column; what it returns
+        bool Returns = false; // the object it made
+    } Cases[] = {
+        { "AddBitmap", ctBitmap, Void([&](TG& H, int r) { H.AddBitmap(0, r, &Bmp, false, haLeft, vaTop); }) },
+        { "CreateBitmap", ctBitmap,
+            [](TG& H, int r) -> const void* { return H.CreateBitmap(0, r, false, haLeft, vaTop); }, true },
+        { "AddPicture", ctPicture,
+            Void([&](TG& H, int r) { H.AddPicture(0, r, &Pic, false, noStretch, 0, haLeft, vaTop); }) },
+        { "CreatePicture", ctPicture,
+            [](TG& H, int r) -> const void* {
+                return H.CreatePicture(0, r, false, noStretch, 0, haLeft, vaTop);
+            },
+            true },
+        { "AddFilePicture", ctFilePicture,
+            Void([&](TG& H, int r) { H.AddFilePicture(0, r, &FilePic, false, noStretch, 0, haLeft, vaTop); }) },
+        { "CreateFilePicture", ctFilePicture,
+            [](TG& H, int r) -> const void* {
+                return H.CreateFilePicture(0, r, false, noStretch, 0, haLeft, vaTop);
+            },
+            true },
+        { "AddIcon", ctIcon, Void([&](TG& H, int r) { H.AddIcon(0, r, &Icon, haLeft, vaTop); }) },
+        { "CreateIcon", ctIcon,
+            [](TG& H, int r) -> const void* { return H.CreateIcon(0, r, haLeft, vaTop); }, true },
+        { "AddImageIdx", ctImageList, Void([](TG& H, int r) { H.AddImageIdx(0, r, 3, haLeft, vaTop); }) },
+        { "AddDataImage", ctDataImage, Void([](TG& H, int r) { H.AddDataImage(0, r, 3, haLeft, vaTop); }) },
+        { "AddDataPicture", ctDataPicture, Void([](TG& H, int r) { H.AddDataPicture(0, r, u"p", haLeft, vaTop); }) },
+        { "AddMultiImage", ctImages,
+            [](TG& H, int r) -> const void* { return H.AddMultiImage(0, r, 0, haLeft, vaTop); }, true },
+        { "AddRotated", ctRotated, Void([](TG& H, int r) { H.AddRotated(0, r, 90, u"up"); }) },
+        { "SetRotated", ctRotated, Void([](TG& H, int r) { H.SetRotated(0, r, 90); }) },
+        { "AddProgress", ctProgress, Void([](TG& H, int r) { H.AddProgress(0, r, clBlue, clWhite); }) },
+        { "AddProgressEx", ctProgress,
+            Void([](TG& H, int r) { H.AddProgressEx(0, r, clBlue, clWhite, clWhite, clBlack); }) },
+        { "AddProgressFormatted", ctProgress, Void([](TG& H, int r) {
+              H.AddProgressFormatted(0, r, clBlue, clWhite, clWhite, clBlack, u"%d", 0, 10, 1);
+          }) },
+        { "AddLumProgress", ctXPProgress, Void([](TG& H, int r) { H.AddLumProgress(0, r, 0, 50); }) },
+        { "AddProgressPie", ctProgressPie, Void([](TG& H, int r) { H.AddProgressPie(0, r, clRed, 10); }) },
+        { "AddRangeIndicator", ctRangeIndicator,
+            Void([](TG& H, int r) { H.AddRangeIndicator(0, r, 100, clRed, clGreen, true); }) },
+        { "AddShape", ctShape,
+            Void([](TG& H, int r) { H.AddShape(0, r, VuzEraz::csStar, clYellow, clBlack, haCenter, vaCenter); }) },
+        { "AddRating", ctRating, Void([](TG& H, int r) { H.AddRating(0, r, 5, clYellow, clSilver); }) },
+        { "AddScrollBar", ctScrollbar, Void([](TG& H, int r) { H.AddScrollBar(0, r, true); }) },
+        { "AddInterfacedCell", ctInterface, Void([&](TG& H, int r) { H.AddInterfacedCell(0, r, &Drawn); }) },
+        { "CreateRadio", ctRadio,
+            [](TG& H, int r) -> const void* { return H.CreateRadio(0, r, 0, 0); }, true },
+        { "CreateBitButton", ctBitButton,
+            [](TG& H, int r) -> const void* { return H.CreateBitButton(0, r, 40, 16, u"Go", haLeft, vaTop); }, true },
+        { "AddExpand", ctExpand, Void([](TG& H, int r) { H.AddExpand(0, r, 40); }) },
+    };
+    for (const auto& C : Cases)
+        for (const bool Contracted : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Contracted ? ", contracted" : ", open"));
+            SetUp();
+            G.SetGridImages(&Images);
+            G.SetPictureContainer(&Pictures);
+            G.AddNode(2, 3);
+            if (Contracted)
+                G.ContractNode(2);
+            const TTexts Before = Shown();
+            EXPECT_EQ(C.Place(G, 2), nullptr);
+            EXPECT_TRUE(G.IsNode(2));
+            EXPECT_EQ(G.GetCellType(0, 2), ctNode);
+            EXPECT_EQ(G.GetCells(0, 2), String());
+            EXPECT_EQ(G.GetNodeCount(), 1);
+            EXPECT_EQ(G.GetNodeState(2), Contracted);
+            EXPECT_EQ(Shown(), Before);
+            // The node still opens and closes over its rows.
+            G.ExpandNode(2);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            G.ContractNode(2);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r5", u"r6" }));
+            // A plain row of the node column takes the object.
+            const int Plain = G.GetRowCount() - 1;
+            const void* Made = C.Place(G, Plain);
+            EXPECT_EQ(G.GetCellType(0, Plain), C.Kind);
+            if (C.Returns) {
+                EXPECT_NE(Made, nullptr);
+            }
+            EXPECT_EQ(G.GetCellType(0, 2), ctNode);
+            G.RemoveAllNodes();
+            EXPECT_EQ(G.GetNodeCount(), 0);
+        }
+}
+
+// A load at a point that brings a picture, icon, radio group or button onto
+// a node's cell: the grid makes the cell's own copy through the members
+// above, which place none there, and the cell keeps its node (a plain cell
+// of the node column takes the copy).
+TEST_F(Nodes, ALoadedPictureOrRadioLeavesANodesCellItsNode)
+{
+    TBitmap Bmp;
+    Bmp.SetSize(3, 2);
+    TPicture Pic;
+    Pic.GetBitmap()->SetSize(3, 2);
+    TFilePicture FilePic;
+    TIcon Icon;
+    TStringList Items;
+    Items.Add(u"a");
+    const struct {
+        const char* Name;
+        TCellType Kind;
+        std::function<void(TDedOzovedUrad&)> Place; // at the source's one cell
+    } Cases[] = {
+        { "bitmap", ctBitmap, [&](TDedOzovedUrad& H) { H.AddBitmap(0, 0, &Bmp, false, haLeft, vaTop); } },
+        { "bit button", ctBitButton,
+            [&](TDedOzovedUrad& H) { H.AddBitButton(0, 0, 40, 16, u"Go", &Bmp, haLeft, vaTop); } },
+        { "icon", ctIcon, [&](TDedOzovedUrad& H) { H.AddIcon(0, 0, &Icon, haLeft, vaTop); } },
+        { "radio", ctRadio, [&](TDedOzovedUrad& H) { H.AddRadio(0, 0, 0, 0, &Items); } },
+        { "picture", ctPicture,
+            [&](TDedOzovedUrad& H) { H.AddPicture(0, 0, &Pic, false, noStretch, 0, haLeft, vaTop); } },
+        { "file picture", ctFilePicture,
+            [&](TDedOzovedUrad& H) { H.AddFilePicture(0, 0, &FilePic, false, noStretch, 0, haLeft, vaTop); } },
+    };
+    for (const auto& C : Cases)
+        for (const bool Contracted : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Contracted ? ", contracted" : ", open"));
+            TMemoryStream M;
+            {
+                TDedOzovedUrad H { nullptr };
+                H.SetFixedRows(0);
+                H.SetFixedCols(0);
+                H.SetColCount(1);
+                H.SetRowCount(1);
+                C.Place(H);
+                H.SaveRectToBinStream(TRect(0, 0, 0, 0), M, false);
+            }
+            SetUp();
+            G.AddNode(2, 3);
+            if (Contracted)
+                G.ContractNode(2);
+            const TTexts Before = Shown();
+            M.SetPosition(0);
+            G.LoadAtPointFromBinStream(TPoint(0, 2), M);
+            EXPECT_EQ(G.GetCellType(0, 2), ctNode);
+            EXPECT_EQ(G.GetNodeCount(), 1);
+            EXPECT_EQ(G.GetNodeState(2), Contracted);
+            EXPECT_EQ(Shown(), Before);
+            G.ExpandNode(2);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            G.ContractNode(2);
+            EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r5", u"r6" }));
+            const int Plain = G.GetRowCount() - 1;
+            M.SetPosition(0);
+            G.LoadAtPointFromBinStream(TPoint(0, Plain), M);
+            EXPECT_EQ(G.GetCellType(0, Plain), C.Kind);
             G.RemoveAllNodes();
             EXPECT_EQ(G.GetNodeCount(), 0);
         }

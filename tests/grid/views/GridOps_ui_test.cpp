@@ -2016,6 +2016,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         { "seed 20509", 0x501d,
             { { 0x5e, 0x8a, 0x20, 0x4 }, { 0x2e, 0xce, 0x45, 0x78 }, { 0x67, 0xa5, 0x6e, 0xbf },
               { 0x69, 0xfe, 0xdf, 0xe3 }, { 0x4f, 0x41, 0x2a, 0x69 }, { 0x3, 0x8a, 0xa2, 0x99 } } },
+        // A node, then CreatePicture on its cell: the picture took the
+        // node's place while the grid still counted it, and the call
+        // answered a picture that no cell of the node's showed.
+        { "seed 472", 0x1d8, { { 0x3f, 0xa6, 0x90, 0x08 }, { 0x66, 0x35, 0x37, 0x3d } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
