@@ -636,9 +636,14 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
         ExpandNode(Real(p));
         UpdateNodeSpan(p, 1);
         UpdateSubNodeCount(p, 1);
+        // Every node around p grows with it, or p's span would cross the
+        // end of one that held it whole. Asked of a node row, GetParentRow
+        // names the node around it; asked of the row above (a node row
+        // itself, when p is that node's first child) it would name the
+        // node around that one and pass it by.
         int Cur = p, CurLevel = LevelOf(p);
         while (CurLevel > 1) {
-            const int q = GetParentRow(Cur - 1);
+            const int q = GetParentRow(Cur);
             if (q < 0 || q >= Cur)
                 break;
             Cur = q;

@@ -283,6 +283,60 @@ TEST_F(Nodes, AChildRowOpensItsOwnNodeAlone)
     }
 }
 
+// A child row grows its node and every node around it, however many levels
+// deep and whether or not a node row stands right above its child node: a
+// node left short would end inside the node it holds, and contracting it
+// would hide part of that node and show the rest.
+TEST_F(Nodes, AChildRowGrowsEveryNodeAroundIt)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::pair<int, int>> Nodes; // row and span, added in order
+        int Row, InsertAt;                      // the child row asked for
+        std::vector<std::pair<int, int>> Spans; // node row and span afterwards
+        int NewRow, NewLevel;                   // where the new row went, its level
+    } Cases[] = {
+        { "into the innermost of three, at its end", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 3, 2,
+            { { 1, 7 }, { 2, 5 }, { 3, 3 } }, 5, 3 },
+        { "into the innermost of three, inside it", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 3, 1,
+            { { 1, 7 }, { 2, 5 }, { 3, 3 } }, 4, 3 },
+        { "at the head of the innermost of three", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 3, 0,
+            { { 1, 7 }, { 2, 5 }, { 3, 3 } }, 4, 3 },
+        { "below a plain row of the innermost", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 4, 1,
+            { { 1, 7 }, { 2, 5 }, { 3, 3 } }, 5, 3 },
+        { "into the middle one", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 2, 4,
+            { { 1, 7 }, { 2, 5 }, { 3, 2 } }, 6, 2 },
+        // The row above the node is a plain row of a sibling node.
+        { "into the second of two siblings", { { 1, 6 }, { 2, 2 }, { 4, 2 } }, 4, 1,
+            { { 1, 7 }, { 2, 2 }, { 4, 3 } }, 5, 2 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.RemoveAllNodes();
+        SetUp();
+        for (const auto& [Row, Span] : C.Nodes)
+            G.AddNode(Row, Span);
+        G.InsertChildRow(C.Row, C.InsertAt);
+        ASSERT_EQ(G.GetRowCount(), 8);
+        for (const auto& [Row, Span] : C.Spans) {
+            SCOPED_TRACE(Row);
+            EXPECT_EQ(G.GetNodeSpan(Row), Span);
+        }
+        EXPECT_EQ(G.GetCellProperties(0, C.NewRow)->GetNodeLevel(), C.NewLevel);
+        // Nodes nest: a span holds whole every node inside it.
+        for (int n = 1; n < G.GetRowCount(); ++n)
+            for (int m = n + 1; G.IsNode(n) && m < n + G.GetNodeSpan(n); ++m) {
+                if (G.IsNode(m)) {
+                    EXPECT_LE(m + G.GetNodeSpan(m), n + G.GetNodeSpan(n)) << "node " << m << " in node " << n;
+                }
+            }
+        // Contracting the outer node takes the rest of its span out of view.
+        G.ContractNode(1);
+        EXPECT_EQ(Shown(), TTexts { u"r1" });
+        G.ExpandNode(1);
+    }
+}
+
 // The grid's insert and delete hooks under a closed node: the insert
 // hook takes the stored row it inserts at, the delete hook the row in view
 // it removes; a row inside a node stays inside it.
