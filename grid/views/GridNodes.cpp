@@ -581,11 +581,17 @@ void TGridDataViews::ContractAll()
         return;
     {
         GridGuards::TBulkUpdate Update(G);
+        // Every node opens and closes again only to lay the rows out in
+        // order: a node that was contracted already is not contracted anew,
+        // and the areas merged on its row since read whole still (as they
+        // do in a suppressing grid, where such a node is left alone).
+        const TWholeAreas Whole = NoteWholeAreas();
         ExpandAll();
         // Bottom up, so inner nodes close before the nodes around them.
         for (int r = G.GetRowCount() - 1; r >= G.GetFixedRows(); --r)
             if (r < G.GetRowCount() && IsNode(r))
                 ContractNode(Real(r));
+        KeepWholeAreas(Whole);
     }
     G.CellControlsUpdate(false);
     if (G.GetSearchFooter()->GetVisible())

@@ -1853,6 +1853,48 @@ TEST_F(Nodes, ASaveWithHiddenCellsLeavesTheAreasOnAContractedNodeRowAsTheyRead)
         }
 }
 
+// ContractAll closes the nodes that are open: a node contracted already
+// stays as it was, and so do the areas on its row (one merged while it was
+// contracted whole, one merged before collapsed onto it), whether the grid
+// hides the rows or suppresses them, though a hiding grid opens every node
+// to close them in order. The next contraction by hand collapses both.
+TEST_F(Nodes, ContractAllLeavesTheAreasOnAContractedNodeRowAsTheyRead)
+{
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const bool MergedClosed : { true, false }) {
+            SCOPED_TRACE(testing::Message() << int(Type) << " merged while contracted " << MergedClosed);
+            G.SplitAllCells();
+            SetUp();
+            G.SetFilterType(Type);
+            // r1 [r2] r3 r4 [r5] r6: the node of r4 is open, so ContractAll
+            // has work to do.
+            G.AddNode(1, 2);
+            G.AddNode(4, 2);
+            if (!MergedClosed)
+                G.MergeCells(1, 1, 1, 3);
+            G.ContractNode(1);
+            const int Row3 = G.DisplRowIndex(StoredRowOf(3)).Value;
+            if (MergedClosed)
+                G.MergeCells(1, 1, 1, Row3);
+            const TPoint Before = G.CellSpan(1, 1);
+            ASSERT_EQ(Before, MergedClosed ? TPoint(0, Row3 - 1) : TPoint(0, 0));
+
+            G.ContractAll();
+            ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r6" }));
+            EXPECT_TRUE(G.GetNodeState(1));
+            EXPECT_EQ(G.CellSpan(1, 1), Before);
+            EXPECT_EQ(G.IsMergedCell(1, 1), MergedClosed);
+            EXPECT_EQ(G.GetCells(1, Row3), u"r1"); // covered, whole or collapsed
+
+            G.ExpandNode(1);
+            EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 2));
+            G.ContractNode(1);
+            EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 0));
+            G.RemoveAllNodes();
+            G.SetFilterType(ftHide);
+        }
+}
+
 // The base of an area collapsed onto its contracted node's row cleared
 // alone: the area holds the rows below too, so it stays with its text
 // emptied, as an area reaching out of the cleared cells does; the rows
