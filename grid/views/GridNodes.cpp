@@ -581,11 +581,17 @@ void TGridDataViews::ContractAll()
         return;
     {
         GridGuards::TBulkUpdate Update(G);
+        // Every node opens and closes again only to lay the rows out in
+        // order: a node that was contracted already is not contracted anew,
+        // and the areas merged on its row since read whole still (as they
+        // do in a suppressing grid, where such a node is left alone).
+        const TWholeAreas Whole = NoteWholeAreas();
         ExpandAll();
         // Bottom up, so inner nodes close before the nodes around them.
         for (int r = G.GetRowCount() - 1; r >= G.GetFixedRows(); --r)
             if (r < G.GetRowCount() && IsNode(r))
                 ContractNode(Real(r));
+        KeepWholeAreas(Whole);
     }
     G.CellControlsUpdate(false);
     if (G.GetSearchFooter()->GetVisible())
@@ -636,9 +642,14 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
         ExpandNode(Real(p));
         UpdateNodeSpan(p, 1);
         UpdateSubNodeCount(p, 1);
+        // Every node around p grows with it, or p's span would cross the
+        // end of one that held it whole. Asked of a node row, GetParentRow
+        // names the node around it; asked of the row above (a node row
+        // itself, when p is that node's first child) it would name the
+        // node around that one and pass it by.
         int Cur = p, CurLevel = LevelOf(p);
         while (CurLevel > 1) {
-            const int q = GetParentRow(Cur - 1);
+            const int q = GetParentRow(Cur);
             if (q < 0 || q >= Cur)
                 break;
             Cur = q;

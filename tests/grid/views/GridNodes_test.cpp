@@ -286,6 +286,60 @@ TEST_F(Nodes, AChildRowOpensItsOwnNodeAlone)
     }
 }
 
+// A child row grows its node and every node around it, however many levels
+// deep and whether or not a node row stands right above its child node: a
+// node left short would end inside the node it holds, and contracting it
+// would hide part of that node and show the rest.
+TEST_F(Nodes, AChildRowGrowsEveryNodeAroundIt)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::pair<int, int>> Nodes; // row and span, added in order
+        int Row, InsertAt;                      // the child row asked for
+        std::vector<std::pair<int, int>> Spans; // node row and span afterwards
+        int NewRow, NewLevel;                   // where the new row went, its level
+    } Cases[] = {
+        { "into the innermost of three, at its end", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 3, 2,
+            { { 1, 7 }, { 2, 5 }, { 3, 3 } }, 5, 3 },
+        { "into the innermost of three, inside it", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 3, 1,
+            { { 1, 7 }, { 2, 5 }, { 3, 3 } }, 4, 3 },
+        { "at the head of the innermost of three", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 3, 0,
+            { { 1, 7 }, { 2, 5 }, { 3, 3 } }, 4, 3 },
+        { "below a plain row of the innermost", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 4, 1,
+            { { 1, 7 }, { 2, 5 }, { 3, 3 } }, 5, 3 },
+        { "into the middle one", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 2, 4,
+            { { 1, 7 }, { 2, 5 }, { 3, 2 } }, 6, 2 },
+        // The row above the node is a plain row of a sibling node.
+        { "into the second of two siblings", { { 1, 6 }, { 2, 2 }, { 4, 2 } }, 4, 1,
+            { { 1, 7 }, { 2, 2 }, { 4, 3 } }, 5, 2 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.RemoveAllNodes();
+        SetUp();
+        for (const auto& [Row, Span] : C.Nodes)
+            G.AddNode(Row, Span);
+        G.InsertChildRow(C.Row, C.InsertAt);
+        ASSERT_EQ(G.GetRowCount(), 8);
+        for (const auto& [Row, Span] : C.Spans) {
+            SCOPED_TRACE(Row);
+            EXPECT_EQ(G.GetNodeSpan(Row), Span);
+        }
+        EXPECT_EQ(G.GetCellProperties(0, C.NewRow)->GetNodeLevel(), C.NewLevel);
+        // Nodes nest: a span holds whole every node inside it.
+        for (int n = 1; n < G.GetRowCount(); ++n)
+            for (int m = n + 1; G.IsNode(n) && m < n + G.GetNodeSpan(n); ++m) {
+                if (G.IsNode(m)) {
+                    EXPECT_LE(m + G.GetNodeSpan(m), n + G.GetNodeSpan(n)) << "node " << m << " in node " << n;
+                }
+            }
+        // Contracting the outer node takes the rest of its span out of view.
+        G.ContractNode(1);
+        EXPECT_EQ(Shown(), TTexts { u"r1" });
+        G.ExpandNode(1);
+    }
+}
+
 // The grid's insert and delete hooks under a closed node: the insert
 // hook takes the stored row it inserts at, the delete hook the row in view
 // it removes; a row inside a node stays inside it.
@@ -1985,6 +2039,48 @@ TEST_F(Nodes, ASaveWithHiddenCellsLeavesTheAreasOnAContractedNodeRowAsTheyRead)
             EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 0));
             G.RemoveAllNodes();
             G.SetSaveHiddenCells(false);
+            G.SetFilterType(ftHide);
+        }
+}
+
+// ContractAll closes the nodes that are open: a node contracted already
+// stays as it was, and so do the areas on its row (one merged while it was
+// contracted whole, one merged before collapsed onto it), whether the grid
+// hides the rows or suppresses them, though a hiding grid opens every node
+// to close them in order. The next contraction by hand collapses both.
+TEST_F(Nodes, ContractAllLeavesTheAreasOnAContractedNodeRowAsTheyRead)
+{
+    for (TGridFilterType Type : { ftHide, ftSuppress })
+        for (const bool MergedClosed : { true, false }) {
+            SCOPED_TRACE(testing::Message() << int(Type) << " merged while contracted " << MergedClosed);
+            G.SplitAllCells();
+            SetUp();
+            G.SetFilterType(Type);
+            // r1 [r2] r3 r4 [r5] r6: the node of r4 is open, so ContractAll
+            // has work to do.
+            G.AddNode(1, 2);
+            G.AddNode(4, 2);
+            if (!MergedClosed)
+                G.MergeCells(1, 1, 1, 3);
+            G.ContractNode(1);
+            const int Row3 = G.DisplRowIndex(StoredRowOf(3)).Value;
+            if (MergedClosed)
+                G.MergeCells(1, 1, 1, Row3);
+            const TPoint Before = G.CellSpan(1, 1);
+            ASSERT_EQ(Before, MergedClosed ? TPoint(0, Row3 - 1) : TPoint(0, 0));
+
+            G.ContractAll();
+            ASSERT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r6" }));
+            EXPECT_TRUE(G.GetNodeState(1));
+            EXPECT_EQ(G.CellSpan(1, 1), Before);
+            EXPECT_EQ(G.IsMergedCell(1, 1), MergedClosed);
+            EXPECT_EQ(G.GetCells(1, Row3), u"r1"); // covered, whole or collapsed
+
+            G.ExpandNode(1);
+            EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 2));
+            G.ContractNode(1);
+            EXPECT_EQ(G.CellSpan(1, 1), TPoint(0, 0));
+            G.RemoveAllNodes();
             G.SetFilterType(ftHide);
         }
 }
