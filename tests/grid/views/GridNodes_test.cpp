@@ -2101,3 +2101,49 @@ TEST_F(Nodes, AClearLeavesAnAreaCollapsedOntoAContractedNodeRowWhole)
                 G.SetFixedCols(0);
             }
 }
+
+// A row colour reset frees the properties left holding nothing but
+// defaults; a cell of an area collapsed onto its contracted node's row, or
+// bound to one from the node's rows below, holds its part in the area: the
+// reset leaves it, and the area shows whole once the node opens.
+TEST_F(Nodes, ResettingARowColourLeavesAnAreaCollapsedOntoAContractedNodeRow)
+{
+    using TReset = void (TDedOzovedUrad::*)(int, TColor);
+    struct TCase {
+        const char* Name;
+        TReset Set;
+    } const Cases[] = {
+        { "RowColor", &TDedOzovedUrad::SetRowColor },
+        { "RowColorTo", &TDedOzovedUrad::SetRowColorTo },
+        { "RowFontColor", &TDedOzovedUrad::SetRowFontColor },
+    };
+    for (const TCase& C : Cases)
+        for (TGridFilterType Type : { ftHide, ftSuppress })
+            for (int Wide : { 1, 2 }) {
+                SCOPED_TRACE(testing::Message() << C.Name << ", filter type " << int(Type) << ", " << Wide << " wide");
+                G.RemoveAllNodes();
+                G.SplitAllCells();
+                SetUp();
+                G.SetColCount(4);
+                G.SetFilterType(Type);
+                G.AddNode(1, 3);
+                G.MergeCells(1, 1, Wide, 3);
+                G.ContractNode(1);
+                const int LastInSpan = G.DisplRowIndex(StoredRowOf(4)).Value - 1;
+                for (int r = 1; r <= LastInSpan; ++r) {
+                    (G.*C.Set)(r, clRed);
+                    (G.*C.Set)(r, clNone);
+                }
+                EXPECT_EQ(G.CellSpan(1, 1), TPoint(Wide - 1, 0));
+                for (int r = 2; r <= LastInSpan; ++r)
+                    EXPECT_FALSE(G.IsBaseCell(1, r)) << "row " << r;
+                G.ExpandNode(1);
+                EXPECT_EQ(G.CellSpan(1, 1), TPoint(Wide - 1, 2));
+                for (int r = 1; r <= 3; ++r)
+                    for (int c = 1; c <= Wide; ++c) {
+                        EXPECT_TRUE(G.IsMergedCell(c, r)) << "cell " << c << "," << r;
+                        EXPECT_EQ(G.GetCells(c, r), u"r1") << "cell " << c << "," << r;
+                    }
+                G.SetFilterType(ftHide);
+            }
+}
