@@ -261,12 +261,14 @@ void TDedOzovedUrad::ClearNormalCells()
 // The selected rows or columns are cleared one at a time, and each clear
 // keeps a merged area that reaches out of it: an area in view whose every
 // line is selected is split first, so that it goes with its cells as it
-// does under one range.
+// does under one range. An area collapsed onto its contracted node's row
+// holds the node's rows out of view, whatever the filter type: a clear keeps
+// it, as one range does.
 void TDedOzovedUrad::SplitAreasSelectedWhole(bool Rows)
 {
     for (TDisplayRow r : ShownRows(*this).Inner(GetFixedRows(), 0))
         for (TRealCol c : StoredCols(*this)) {
-            if (!IsMergedCell(c, r) || !IsAreaWhollyInView(c, r))
+            if (!IsMergedCell(c, r) || !IsAreaWhollyInView(c, r) || AreaCollapsed(c, r))
                 continue;
             const TGridRect A = FullCell(c, r);
             bool Whole = true;

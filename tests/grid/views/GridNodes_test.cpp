@@ -2290,3 +2290,146 @@ TEST_F(Nodes, ANewSpanLeavesTheAreasOnAContractedNodeRowAsTheyRead)
                 G.SetFilterType(ftHide);
             }
 }
+
+// Every clear by program that can reach an area collapsed onto its
+// contracted node's row empties texts and looks and leaves the area alone:
+// it holds the node's rows out of view, so it stays collapsed while the node
+// is contracted, the rows below still bound to it, and shows whole once the
+// node opens. Column 0 is a fixed column holding the node, so the clears of
+// the normal cells leave the node in place; the rows cleared alone are the
+// node's suppressed ones (none is in view when the node hides its rows).
+TEST_F(Nodes, AClearLeavesAnAreaCollapsedOntoAContractedNodeRowWhole)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&, int Wide, int LastInSpan)> Clear;
+        bool BelowOnly = false; // clears the node's rows below its row alone
+    } const Cases[] = {
+        { "ClearCols", [](TDedOzovedUrad& G, int W, int) { G.ClearCols(1, W); } },
+        { "ClearNormalCols", [](TDedOzovedUrad& G, int W, int) { G.ClearNormalCols(1, W); } },
+        { "ClearRect over the span", [](TDedOzovedUrad& G, int W, int L) { G.ClearRect(1, 1, W, L); } },
+        { "ClearRect over every row", [](TDedOzovedUrad& G, int W, int) { G.ClearRect(1, 0, W, G.GetRowCount() - 1); } },
+        { "ClearRect of the base", [](TDedOzovedUrad& G, int, int) { G.ClearRect(1, 1, 1, 1); } },
+        { "ClearRect of a covered row", [](TDedOzovedUrad& G, int W, int L) { G.ClearRect(1, L, W, L); } },
+        { "ClearNormalRows over the span", [](TDedOzovedUrad& G, int, int L) { G.ClearNormalRows(1, L); } },
+        { "ClearNormalCells", [](TDedOzovedUrad& G, int, int) { G.ClearNormalCells(); } },
+        { "ClearRows of the rows below the node row",
+            [](TDedOzovedUrad& G, int, int L) {
+                if (L > 1)
+                    G.ClearRows(2, L - 1);
+            },
+            true },
+        { "ClearSelection of a range",
+            [](TDedOzovedUrad& G, int W, int L) {
+                G.SetSelection(TGridRect(1, 1, W, L));
+                G.ClearSelection();
+            } },
+        { "ClearSelection of the rows below the node row",
+            [](TDedOzovedUrad& G, int, int L) {
+                G.GetMouseActions()->SetDisjunctRowSelect(true);
+                for (int r = 2; r <= L; ++r)
+                    G.SetRowSelect(r, true);
+                G.ClearSelection();
+                G.GetMouseActions()->SetDisjunctRowSelect(false);
+            },
+            true },
+        { "ClearSelection of the columns",
+            [](TDedOzovedUrad& G, int W, int) {
+                G.GetMouseActions()->SetDisjunctColSelect(true);
+                for (int c = 1; c <= W; ++c)
+                    G.SetColSelect(c, true);
+                G.ClearSelection();
+                G.GetMouseActions()->SetDisjunctColSelect(false);
+            } },
+    };
+    for (const TCase& C : Cases)
+        for (TGridFilterType Type : { ftHide, ftSuppress })
+            for (int Wide : { 1, 2 }) {
+                SCOPED_TRACE(testing::Message() << C.Name << ", filter type " << int(Type) << ", " << Wide << " wide");
+                G.RemoveAllNodes();
+                G.SplitAllCells();
+                SetUp();
+                G.SetColCount(4);
+                G.SetFixedCols(1);
+                for (int r = 1; r <= 6; ++r)
+                    G.SetCells(2, r, u"s" + IntToStr(r));
+                G.SetFilterType(Type);
+                G.AddNode(1, 3);
+                G.MergeCells(1, 1, Wide, 3);
+                G.SetColors(1, 1, clRed);
+                G.ContractNode(1);
+                const int LastInSpan = G.DisplRowIndex(StoredRowOf(4)).Value - 1;
+                C.Clear(G, Wide, LastInSpan);
+
+                ASSERT_TRUE(G.IsNode(1));
+                EXPECT_TRUE(G.GetNodeState(1));
+                EXPECT_EQ(G.CellSpan(1, 1), TPoint(Wide - 1, 0));
+                EXPECT_EQ(G.IsMergedCell(1, 1), Wide > 1);
+                for (int r = 2; r <= LastInSpan; ++r) {
+                    EXPECT_FALSE(G.IsBaseCell(1, r)) << "row " << r;
+                    EXPECT_EQ(G.CellSpan(1, r), TPoint(Wide - 1, 0)) << "row " << r;
+                }
+                // A covered row cleared empties its area's base.
+                const String Text = C.BelowOnly && LastInSpan == 1 ? u"r1" : u"";
+                EXPECT_EQ(G.GetCells(1, 1), Text);
+
+                G.ExpandNode(1);
+                EXPECT_EQ(G.CellSpan(1, 1), TPoint(Wide - 1, 2));
+                for (int r = 1; r <= 3; ++r)
+                    for (int c = 1; c <= Wide; ++c) {
+                        EXPECT_TRUE(G.IsMergedCell(c, r)) << "cell " << c << "," << r;
+                        EXPECT_EQ(G.GetCells(c, r), Text) << "cell " << c << "," << r;
+                    }
+                // The area comes apart whole.
+                G.SplitCells(1, 1);
+                EXPECT_FALSE(G.IsMergedCell(1, 3));
+                G.SetFilterType(ftHide);
+                G.SetFixedCols(0);
+            }
+}
+
+// A row colour reset frees the properties left holding nothing but
+// defaults; a cell of an area collapsed onto its contracted node's row, or
+// bound to one from the node's rows below, holds its part in the area: the
+// reset leaves it, and the area shows whole once the node opens.
+TEST_F(Nodes, ResettingARowColourLeavesAnAreaCollapsedOntoAContractedNodeRow)
+{
+    using TReset = void (TDedOzovedUrad::*)(int, TColor);
+    struct TCase {
+        const char* Name;
+        TReset Set;
+    } const Cases[] = {
+        { "RowColor", &TDedOzovedUrad::SetRowColor },
+        { "RowColorTo", &TDedOzovedUrad::SetRowColorTo },
+        { "RowFontColor", &TDedOzovedUrad::SetRowFontColor },
+    };
+    for (const TCase& C : Cases)
+        for (TGridFilterType Type : { ftHide, ftSuppress })
+            for (int Wide : { 1, 2 }) {
+                SCOPED_TRACE(testing::Message() << C.Name << ", filter type " << int(Type) << ", " << Wide << " wide");
+                G.RemoveAllNodes();
+                G.SplitAllCells();
+                SetUp();
+                G.SetColCount(4);
+                G.SetFilterType(Type);
+                G.AddNode(1, 3);
+                G.MergeCells(1, 1, Wide, 3);
+                G.ContractNode(1);
+                const int LastInSpan = G.DisplRowIndex(StoredRowOf(4)).Value - 1;
+                for (int r = 1; r <= LastInSpan; ++r) {
+                    (G.*C.Set)(r, clRed);
+                    (G.*C.Set)(r, clNone);
+                }
+                EXPECT_EQ(G.CellSpan(1, 1), TPoint(Wide - 1, 0));
+                for (int r = 2; r <= LastInSpan; ++r)
+                    EXPECT_FALSE(G.IsBaseCell(1, r)) << "row " << r;
+                G.ExpandNode(1);
+                EXPECT_EQ(G.CellSpan(1, 1), TPoint(Wide - 1, 2));
+                for (int r = 1; r <= 3; ++r)
+                    for (int c = 1; c <= Wide; ++c) {
+                        EXPECT_TRUE(G.IsMergedCell(c, r)) << "cell " << c << "," << r;
+                        EXPECT_EQ(G.GetCells(c, r), u"r1") << "cell " << c << "," << r;
+                    }
+                G.SetFilterType(ftHide);
+            }
+}

@@ -5385,7 +5385,10 @@ void TPlay::ClearCells(const std::set<std::pair<int, int>>& Cells)
                 const int i = M.RowOf(Uid), c = M.ColOf(Id);
                 All = All && M.Shown(M.Rows[std::size_t(i)]) && !M.ColHidden[std::size_t(c)] && Cells.contains({ i, c });
             }
-        Whole[a] = All;
+        // An area collapsed onto its contracted node's row holds the node's
+        // rows out of view, suppressed ones too: it stays. (One of the node
+        // row alone collapses nothing.)
+        Whole[a] = All && !(M.Collapsed(A) && A.Uids.size() > 1);
     }
     for (const auto& [i, c] : Cells) {
         const TModel::TMerge* A = M.AreaOf(i, c);

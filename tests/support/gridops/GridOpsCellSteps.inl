@@ -165,7 +165,9 @@ void TPlay::GiveIds(const std::vector<int>& Emptied, const std::vector<int>& Old
 // the selection, or every cell. What goes through the grid's block clear
 // (ClearRect and the forms built on it) empties text, looks and check box;
 // a merged area all of whose cells are cleared, every line in view, goes,
-// one reaching out keeps its area with its text emptied. ClearRect takes
+// one reaching out keeps its area with its text emptied, and so does one
+// collapsed onto its contracted node's row (it holds the node's rows, which
+// a later expansion shows whole). ClearRect takes
 // stored columns, or shown ones with SaveHiddenCells; the normal rows and
 // cells are every stored column but the fixed one either way. The rows of
 // the forms that reach column 0 get new ids from the program afterwards.
