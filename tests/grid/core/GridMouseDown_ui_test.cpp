@@ -518,8 +518,9 @@ TEST_F(MouseDownTest, AColumnsCheckAllBoxChecksItsDataRowsAlone)
             bool State = true;
             ASSERT_TRUE(Grid->GetCheckBoxState(1, r, State));
             EXPECT_EQ(State, r < 7);
-            if (Hotmail)
+            if (Hotmail) {
                 EXPECT_FALSE(Grid->GetRowSelect(r));
+            }
         }
         Grid->GetFloatingFooter()->SetVisible(false);
         Grid->RemoveCheckBoxColumn(1);
