@@ -2004,6 +2004,10 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // holds no box) kept its node and every other row took the state.
         { "seed 187", 0xbb, { { 0x63, 0xc1, 0xae, 0x1b }, { 0x3f, 0xa2, 0x68, 0x2a }, { 0x4f, 0x6b, 0x9c, 0x8f } } },
         { "seed 1885", 0x75d, { { 0x3f, 0xf4, 0x4e, 0x88 }, { 0x4f, 0xd1, 0x99, 0x99 } } },
+        // The check boxes the setup gives a column made their properties
+        // with the grid font's size of that moment; a loaded look gave the
+        // grid another font, and those cells kept the old size as their own.
+        { "seed 3", 0x3, { { 0x5e, 0xbf, 0x3c, 0x81 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
