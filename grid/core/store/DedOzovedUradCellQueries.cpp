@@ -219,6 +219,18 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
     }
     if (AFont->GetColor() == GetFont()->GetColor())
         AFont->SetColor(clNone);
+    // A fixed cell shows the fixed font where it stands, which is no font
+    // of the cell's own either: what it has of it is taken as the grid's,
+    // left out below and in TakeCellFont.
+    if (Fixed && GetUseFixedFont()) {
+        if (AFont->GetName() == FFixedFont->GetName())
+            AFont->SetName(GetFont()->GetName());
+        if (AFont->GetStyle() == FFixedFont->GetStyle())
+            AFont->SetStyle(GetFont()->GetStyle());
+        const double Scale = FDPIScale == 0 ? 1.0 : FDPIScale;
+        if (AFont->GetHeight() == int(RoundHalfEven(FFixedFont->GetHeight() * Scale)))
+            AFont->SetHeight(ShownGridFontHeight());
+    }
     // The same holds for the grid font's size (its name and styles are
     // left out where the properties take them): a height the cell shows
     // because the grid's font has it is no size of the cell's own. The font

@@ -335,6 +335,31 @@ TEST(GridCellQueries, TheGridsFontIsNoFontOfACellsOwn)
         }
 }
 
+// A fixed cell shows the fixed font where it stands: properties made for it
+// there keep none of it, and once the row is no longer fixed (a footer taken
+// away) the cell shows the grid's font as any other.
+TEST(GridCellQueries, AFixedCellsFontIsNoFontOfItsOwn)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetUseFixedFont(true);
+    G.GetFixedFont()->SetName(u"Courier New");
+    G.GetFixedFont()->SetHeight(-24);
+    G.GetFixedFont()->SetStyle(TFontStyles { fsBold });
+    G.GetFont()->SetName(u"Tahoma");
+    G.GetFont()->SetHeight(-16);
+    G.GetFont()->SetStyle(TFontStyles());
+    G.SetFixedFooters(1);
+    const int Last = G.GetRowCount() - 1;
+    G.AddCheckBox(2, Last, false, false);
+    G.SetFixedFooters(0);
+    EXPECT_EQ(G.GetFontNames(2, Last), u"Tahoma");
+    EXPECT_EQ(G.GetFonts(2, Last)->GetHeight(), -16);
+    EXPECT_TRUE(G.GetFonts(2, Last)->GetStyle().Empty());
+    TFont Font;
+    ShownFont(G, 2, Last, Font);
+    EXPECT_EQ(Font.GetName(), u"Tahoma");
+}
+
 // Properties without a size of their own show the grid's font at the size a
 // cell without properties shows it, at any scale.
 TEST(GridCellQueries, APropertiesFontWithoutASizeIsScaledAsTheGrids)
