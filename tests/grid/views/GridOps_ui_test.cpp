@@ -2008,6 +2008,12 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // with the grid font's size of that moment; a loaded look gave the
         // grid another font, and those cells kept the old size as their own.
         { "seed 3", 0x3, { { 0x5e, 0xbf, 0x3c, 0x81 } } },
+        // A cell of the footer's row took properties from a load while the
+        // row was fixed, with the fixed font it showed there; with the footer
+        // gone it kept showing the fixed font as its own.
+        { "seed 22", 0x16,
+            { { 0x45, 0x34, 0x83, 0x73 }, { 0x45, 0x60, 0x13, 0xdb }, { 0x45, 0xd0, 0x50, 0x78 },
+              { 0x42, 0xa0, 0xb7, 0xda }, { 0x45, 0xa4, 0x29, 0x73 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
