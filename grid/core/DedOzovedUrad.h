@@ -1249,6 +1249,8 @@ public:
         TColor& AMirrorColor, TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW,
         TCellGradientDirection& GD) override;
     using TBaseGrid::GetCellDefaults;
+    // The grid's font name and styles are none of new properties' own.
+    void TakeCellFont(TCellProperties& p, const TFont& Font) override;
     TAlignment DefaultCellAlignment() override { return GetDefaultAlignment(); }
     // Rich text between a cell and a rich edit.
     GRID_PUBLIC_INT void CellToRich(int Col, int Row, TCustomRichEdit* Richeditor)
@@ -4206,6 +4208,8 @@ private:
     bool HoldsOnlyDefaults(TRealCol c, TDisplayRow r, const TCellProperties& p, bool Streamed = false);
     // The looks new properties of the cell would get (not stored).
     std::unique_ptr<TCellProperties> NewCellLooks(TRealCol c, TDisplayRow r);
+    // The font height a cell without a size of its own shows.
+    int ShownGridFontHeight();
     void RepaintAttributeCell(TRealCol c, TDisplayRow r);
 
     // Steps of the cell look and cell painting.

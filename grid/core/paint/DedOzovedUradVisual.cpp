@@ -156,13 +156,15 @@ void TDedOzovedUrad::GetCellColor(int ACol, int ARow, TGridDrawState AState, TBr
             ABrush->SetColor(GetActiveCellColor());
         }
     }
-    if (const TCellProperties* Props = PropertiesAt(StoredColOf(ACol), ShownRowOf(ARow))) {
+    const TCellProperties* Props = PropertiesAt(StoredColOf(ACol), ShownRowOf(ARow));
+    if (Props) {
         if (KeepsBrushInColorHook(GetCellType(StoredColOf(ACol), ShownRowOf(ARow))) && Props->GetBrushColor() != clNone)
             ABrush->SetColor(Props->GetBrushColor());
         ApplyCellFont(Props, AFont, true);
-    } else if (FDPIScale != 0 && FDPIScale != 1.0) {
-        AFont->SetHeight(int(RoundHalfEven(AFont->GetHeight() * FDPIScale)));
     }
+    // A cell without a size of its own is scaled as the grid's font is.
+    if ((!Props || Props->GetFontSize() == 0) && FDPIScale != 0 && FDPIScale != 1.0)
+        AFont->SetHeight(int(RoundHalfEven(AFont->GetHeight() * FDPIScale)));
     if (OnGetCellColor)
         OnGetCellColor(this, ARow, ACol, AState, ABrush, AFont);
 }

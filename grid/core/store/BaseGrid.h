@@ -696,6 +696,9 @@ public:
     {
         GRID_CALLS_PUBLIC_INT(FormatDisplayWideText(ACol.Value, ARow.Value, Value));
     }
+    // Gives new properties p the name, size and styles of the look Font
+    // (GetCellDefaults); the base grid keeps them whole.
+    virtual void TakeCellFont(TCellProperties& p, const TFont& Font);
     // The look a stored column's cell in view has.
     GRID_PUBLIC_INT virtual void GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo,
         TColor& AMirrorColor, TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW,

@@ -188,15 +188,11 @@ TCellProperties* TBaseGrid::StoredPropertiesFor(TRealCol c, TRealRow R)
     if (auto* p = dynamic_cast<TCellProperties*>(Slot->Object))
         return p;
     // The grid's own look: nothing of the rows in view it stands between.
-    // Its colours stay the grid's (none of the cell's own), followed when
-    // they change, as new properties in view do.
+    // Its colours and font stay the grid's (none of the cell's own),
+    // followed when they change, as new properties in view do.
     auto* p = new TCellProperties(this, c.Value, R.Value);
-    const TFont* Font = GetFont();
     p->FAlignment = DefaultCellAlignment();
     p->FWordWrap = FWordWrap;
-    p->FFontName = Font->GetName();
-    p->FFontHeight = Font->GetHeight();
-    p->FFontStyle = Font->GetStyle();
     p->FFontColor = clNone;
     p->FBrushColor = clNone;
     Slot->Object = p;
@@ -301,13 +297,18 @@ void TBaseGrid::ApplyCellDefaults(TRealCol c, TDisplayRow r, TCellProperties* p)
     p->FAlignment = ha;
     p->FVAlignment = va;
     p->FWordWrap = ww;
-    p->FFontName = FDefFont->GetName();
-    p->FFontHeight = FDefFont->GetHeight();
-    p->FFontStyle = FDefFont->GetStyle();
+    TakeCellFont(*p, *FDefFont);
     p->FFontColor = FDefFont->GetColor();
     p->FBrushColor = FDefBrush->GetColor();
     p->FBrushColorTo = colorTo;
     p->FGradientDirection = gd;
+}
+
+void TBaseGrid::TakeCellFont(TCellProperties& p, const TFont& Font)
+{
+    p.SetFontName(Font.GetName());
+    p.SetFontSize(Font.GetHeight());
+    p.SetFontStyle(Font.GetStyle());
 }
 
 void TBaseGrid::GetCellDefaults(int, int, TFont* AFont, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor,
@@ -538,9 +539,7 @@ void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value
         p->SetAlignment(ha);
         p->SetVAlignment(va);
         p->SetWordWrap(ww);
-        p->SetFontName(font.GetName());
-        p->SetFontSize(font.GetHeight());
-        p->SetFontStyle(font.GetStyle());
+        TakeCellFont(*p, font);
         p->SetFontColor(font.GetColor());
         p->SetBrushColor(brush.GetColor());
         p->SetBrushColorTo(colorTo);

@@ -219,7 +219,48 @@ void TDedOzovedUrad::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* A
     }
     if (AFont->GetColor() == GetFont()->GetColor())
         AFont->SetColor(clNone);
-    AFont->SetHeight(int(RoundHalfEven(AFont->GetHeight() * FDPIScale)));
+    // A fixed cell shows the fixed font where it stands, which is no font
+    // of the cell's own either: what it has of it is taken as the grid's,
+    // left out below and in TakeCellFont.
+    if (Fixed && GetUseFixedFont()) {
+        if (AFont->GetName() == FFixedFont->GetName())
+            AFont->SetName(GetFont()->GetName());
+        if (AFont->GetStyle() == FFixedFont->GetStyle())
+            AFont->SetStyle(GetFont()->GetStyle());
+        const double Scale = FDPIScale == 0 ? 1.0 : FDPIScale;
+        if (AFont->GetHeight() == int(RoundHalfEven(FFixedFont->GetHeight() * Scale)))
+            AFont->SetHeight(ShownGridFontHeight());
+    }
+    // The same holds for the grid font's size (its name and styles are
+    // left out where the properties take them): a height the cell shows
+    // because the grid's font has it is no size of the cell's own. The font
+    // here is already scaled as the cell shows it (GetCellColor).
+    if (AFont->GetHeight() == ShownGridFontHeight())
+        AFont->SetHeight(0);
+}
+
+// Properties keep no name or styles of the grid's font (a TFont cannot go
+// without a name, so GetCellDefaults leaves them in): the cell goes on
+// following the grid's font as a cell without properties does. Its size
+// GetCellDefaults has already left out.
+void TDedOzovedUrad::TakeCellFont(TCellProperties& p, const TFont& Font)
+{
+    TBaseGrid::TakeCellFont(p, Font);
+    if (Font.GetName() == GetFont()->GetName())
+        p.SetFontName(String());
+    if (Font.GetStyle() == GetFont()->GetStyle())
+        p.SetFontStyle(TFontStyles());
+}
+
+// The height a cell without a size of its own shows the grid's font at:
+// the base font is unscaled for the cell's look and scaled again for the
+// cell (AssignBaseFont, GetCellColor).
+int TDedOzovedUrad::ShownGridFontHeight()
+{
+    const int Height = GetFont()->GetHeight();
+    if (FDPIScale == 0 || FDPIScale == 1.0)
+        return Height;
+    return int(RoundHalfEven(int(RoundHalfEven(Height / FDPIScale)) * FDPIScale));
 }
 
 // ---- rich text ----

@@ -315,7 +315,7 @@ void TDedOzovedUrad::SetFontStyles(TRealCol c, TDisplayRow r, TFontStyles Value)
 int TDedOzovedUrad::GetFontSizes(TRealCol c, TDisplayRow r)
 {
     const TCellProperties* p = PropertiesAt(c, r);
-    const int Height = p ? p->GetFontSize() : GetFont()->GetHeight();
+    const int Height = p && p->GetFontSize() != 0 ? p->GetFontSize() : GetFont()->GetHeight();
     return MulDiv(-Height, 72, FontPixelsPerInch(*this));
 }
 
@@ -329,7 +329,7 @@ void TDedOzovedUrad::SetFontSizes(TRealCol c, TDisplayRow r, int Value)
 String TDedOzovedUrad::GetFontNames(TRealCol c, TDisplayRow r) const
 {
     const TCellProperties* p = PropertiesAt(c, r);
-    return p ? p->GetFontName() : GetFont()->GetName();
+    return p && !p->GetFontName().empty() ? p->GetFontName() : GetFont()->GetName();
 }
 
 void TDedOzovedUrad::SetFontNames(TRealCol c, TDisplayRow r, const String& Value)
@@ -343,10 +343,10 @@ TFont* TDedOzovedUrad::GetFonts(TRealCol c, TDisplayRow r)
     const TCellProperties* p = PropertiesAt(c, r);
     if (!p)
         return GetFont();
-    FScratchFont->SetName(p->GetFontName());
-    FScratchFont->SetHeight(p->GetFontSize());
-    FScratchFont->SetStyle(p->GetFontStyle());
-    // Without a font colour of its own the cell shows the grid's.
+    // What the cell has no font of its own for, it shows of the grid's.
+    FScratchFont->SetName(!p->GetFontName().empty() ? p->GetFontName() : GetFont()->GetName());
+    FScratchFont->SetHeight(p->GetFontSize() != 0 ? p->GetFontSize() : GetFont()->GetHeight());
+    FScratchFont->SetStyle(!p->GetFontStyle().Empty() ? p->GetFontStyle() : GetFont()->GetStyle());
     FScratchFont->SetColor(p->GetFontColor() != clNone ? p->GetFontColor() : GetFont()->GetColor());
     return FScratchFont.get();
 }
@@ -476,14 +476,18 @@ bool TDedOzovedUrad::HoldsOnlyDefaults(TRealCol Col, TDisplayRow Row, const TCel
         return false;
     const std::unique_ptr<TCellProperties> Fresh = NewCellLooks(Col, Row);
     auto Unset = [](TColor v, TColor Default) { return v == clNone || v == Default; };
+    // A font left unset follows the grid's, as a cell without properties
+    // does; one set on purpose is the cell's own, the grid's or not.
+    const bool Font = (p.GetFontName().empty() || p.GetFontName() == Fresh->GetFontName())
+        && (p.GetFontSize() == 0 || p.GetFontSize() == Fresh->GetFontSize())
+        && (p.GetFontStyle().Empty() || p.GetFontStyle() == Fresh->GetFontStyle());
     // A new cell where the selection stands gets no colour, elsewhere the
     // grid's: either is the colour of a cell without one of its own.
     const bool Brush = Unset(p.GetBrushColor(), Fresh->GetBrushColor()) || p.GetBrushColor() == GetColor();
     return Brush && Unset(p.GetBrushColorTo(), Fresh->GetBrushColorTo())
         && Unset(p.GetFontColor(), Fresh->GetFontColor()) && p.GetBrushStyle() == Fresh->GetBrushStyle()
         && p.GetAlignment() == Fresh->GetAlignment() && p.GetVAlignment() == Fresh->GetVAlignment()
-        && p.GetWordWrap() == Fresh->GetWordWrap() && p.GetFontName() == Fresh->GetFontName()
-        && p.GetFontSize() == Fresh->GetFontSize() && p.GetFontStyle() == Fresh->GetFontStyle()
+        && p.GetWordWrap() == Fresh->GetWordWrap() && Font
         && p.GetGradientDirection() == Fresh->GetGradientDirection() && p.GetBorderWidth() == Fresh->GetBorderWidth()
         && p.GetBorderColor() == Fresh->GetBorderColor() && p.GetEditor() == Fresh->GetEditor()
         && p.GetReadOnly() == Fresh->GetReadOnly() && p.GetNodeLevel() == Fresh->GetNodeLevel();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "GridTestAccess.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/LumRichEdit.h"
 
@@ -246,6 +247,136 @@ TEST(GridCellQueries, NewPropertiesStartWithoutPassingColours)
     EXPECT_EQ(G.GetCellProperties(G.GetCol(), G.GetRow())->GetBrushColor(), clNone); // selected
     G.GetBands()->SetActive(true);
     EXPECT_EQ(G.GetCellProperties(3, 5)->GetBrushColor(), clNone);
+}
+
+namespace {
+
+// The font a cell's look resolves to, as it is painted.
+void ShownFont(TDedOzovedUrad& G, int Col, int Row, TFont& Font)
+{
+    TGridDrawState State;
+    TBrush Brush;
+    TColor To = clNone, Mirror = clNone, MirrorTo = clNone;
+    TAlignment HA = taLeftJustify;
+    TVAlignment VA = vtaTop;
+    bool WW = true;
+    TCellGradientDirection GD = GradientVertical;
+    G.GetVisualProperties(Col, Row, State, false, false, false, &Brush, To, Mirror, MirrorTo, &Font, HA, VA, WW, GD);
+}
+
+} // namespace
+
+// Nor is the grid's font, its name, size or styles, a font of the cell's
+// own: properties made for something else leave the cell following the
+// grid's font when it changes, and hold nothing a cell without them would
+// not show (taking the row's colour off frees them). A font set on purpose
+// stays the cell's, also when it was the grid's at the time.
+TEST(GridCellQueries, TheGridsFontIsNoFontOfACellsOwn)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TFont*, int)> Give; // the grid's font gets value 0 or 1
+        std::function<void(TDedOzovedUrad&)> OnPurpose; // cell (2, 3) gets value 0
+        std::function<int(const TFont*)> Which; // the value a font has, -1 for neither
+    } Aspects[] = {
+        { "name", [](TFont* F, int k) { F->SetName(k ? u"Verdana" : u"Tahoma"); },
+            [](TDedOzovedUrad& G) { G.SetFontNames(2, 3, u"Tahoma"); },
+            [](const TFont* F) { return F->GetName() == u"Tahoma" ? 0 : F->GetName() == u"Verdana" ? 1 : -1; } },
+        { "size", [](TFont* F, int k) { F->SetHeight(k ? -20 : -16); },
+            [](TDedOzovedUrad& G) { G.SetFontSizes(2, 3, 12); }, // -16 at 96 pixels an inch
+            [](const TFont* F) { return F->GetHeight() == -16 ? 0 : F->GetHeight() == -20 ? 1 : -1; } },
+        { "styles", [](TFont* F, int k) { F->SetStyle(k ? TFontStyles { fsItalic } : TFontStyles { fsBold }); },
+            [](TDedOzovedUrad& G) { G.SetFontStyles(2, 3, TFontStyles { fsBold }); },
+            [](const TFont* F) {
+                return F->GetStyle() == TFontStyles { fsBold } ? 0 : F->GetStyle() == TFontStyles { fsItalic } ? 1 : -1;
+            } },
+    };
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&, const std::function<void(TDedOzovedUrad&)>&)> Make;
+        int Shown; // the value the cell shows once the grid's font has value 1
+        bool Kept; // its properties stay when the row's colour is taken off
+    } Sources[] = {
+        { "a check box", [](TDedOzovedUrad& G, auto&) { G.AddCheckBox(2, 3, false, false); }, 1, true },
+        { "a colour", [](TDedOzovedUrad& G, auto&) { G.SetColors(2, 3, clRed); }, 1, false },
+        { "an alignment taken back",
+            [](TDedOzovedUrad& G, auto&) {
+                G.SetAlignments(2, 3, taCenter);
+                G.SetAlignments(2, 3, taLeftJustify);
+            },
+            1, false },
+        { "the grid's font set on purpose",
+            [](TDedOzovedUrad& G, auto& OnPurpose) {
+                OnPurpose(G);
+                G.SetColors(2, 3, clRed);
+            },
+            0, true },
+        { "the grid's font set on purpose, the row's colour taken off before the grid's font changed",
+            [](TDedOzovedUrad& G, auto& OnPurpose) {
+                OnPurpose(G);
+                G.SetColors(2, 3, clRed);
+                G.SetRowColor(3, clNone);
+            },
+            0, true },
+    };
+    for (const auto& A : Aspects)
+        for (const auto& S : Sources) {
+            SCOPED_TRACE(std::string(A.Name) + ", " + S.Name);
+            TDedOzovedUrad G(nullptr);
+            A.Give(G.GetFont(), 0);
+            S.Make(G, A.OnPurpose);
+            A.Give(G.GetFont(), 1);
+            TFont Font;
+            ShownFont(G, 2, 3, Font);
+            EXPECT_EQ(A.Which(&Font), S.Shown);
+            EXPECT_EQ(A.Which(G.GetFonts(2, 3)), S.Shown);
+            G.SetRowColor(3, clNone);
+            EXPECT_EQ(G.HasCellProperties(2, 3), S.Kept);
+        }
+}
+
+// A fixed cell shows the fixed font where it stands: properties made for it
+// there keep none of it, and once the row is no longer fixed (a footer taken
+// away) the cell shows the grid's font as any other.
+TEST(GridCellQueries, AFixedCellsFontIsNoFontOfItsOwn)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetUseFixedFont(true);
+    G.GetFixedFont()->SetName(u"Courier New");
+    G.GetFixedFont()->SetHeight(-24);
+    G.GetFixedFont()->SetStyle(TFontStyles { fsBold });
+    G.GetFont()->SetName(u"Tahoma");
+    G.GetFont()->SetHeight(-16);
+    G.GetFont()->SetStyle(TFontStyles());
+    G.SetFixedFooters(1);
+    const int Last = G.GetRowCount() - 1;
+    G.AddCheckBox(2, Last, false, false);
+    G.SetFixedFooters(0);
+    EXPECT_EQ(G.GetFontNames(2, Last), u"Tahoma");
+    EXPECT_EQ(G.GetFonts(2, Last)->GetHeight(), -16);
+    EXPECT_TRUE(G.GetFonts(2, Last)->GetStyle().Empty());
+    TFont Font;
+    ShownFont(G, 2, Last, Font);
+    EXPECT_EQ(Font.GetName(), u"Tahoma");
+}
+
+// Properties without a size of their own show the grid's font at the size a
+// cell without properties shows it, at any scale.
+TEST(GridCellQueries, APropertiesFontWithoutASizeIsScaledAsTheGrids)
+{
+    TDedOzovedUrad G(nullptr);
+    G.GetFont()->SetHeight(-20);
+    TDedOzovedUradTestAccess::SetDPIScale(G, 1.5);
+    G.AddCheckBox(2, 3, false, false);
+    for (const int Height : { -20, -24 }) {
+        SCOPED_TRACE(Height);
+        G.GetFont()->SetHeight(Height);
+        TFont Plain, Boxed;
+        ShownFont(G, 2, 4, Plain);
+        ShownFont(G, 2, 3, Boxed);
+        EXPECT_EQ(Boxed.GetHeight(), Plain.GetHeight());
+    }
+    TDedOzovedUradTestAccess::SetDPIScale(G, 1.0);
 }
 
 TEST(GridCellQueries, RichTextBetweenCellAndEditor)

@@ -1469,6 +1469,77 @@ TEST_F(GridClipboard, TheGridsFontColourIsNoFontColourOfACellsOwn)
     }
 }
 
+// And so is the grid's font, its name, size and styles: a cell whose
+// properties were made for something else shows the grid's font once it
+// changes, and brings none of it to a paste in the grid's own format (a cell
+// without looks of its own leaves the target's font, a check box's cell
+// gives it its own, none); a font set on purpose travels, also the one the
+// grid had at the time.
+TEST_F(GridClipboard, TheGridsFontIsNoFontOfACellsOwn)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TFont*, int)> Give; // the grid's font gets value 0 or 1
+        std::function<void(TDedOzovedUrad&, int, int, int)> Set; // a cell gets value 0 or 2 on purpose
+        std::function<int(const TFont*)> Which; // the value a font has, -1 for none
+    } Aspects[] = {
+        { "name", [](TFont* F, int k) { F->SetName(k ? u"Verdana" : u"Tahoma"); },
+            [](TDedOzovedUrad& H, int c, int r, int k) { H.SetFontNames(c, r, k ? u"Courier New" : u"Tahoma"); },
+            [](const TFont* F) {
+                const String N = F->GetName();
+                return N == u"Tahoma" ? 0 : N == u"Verdana" ? 1 : N == u"Courier New" ? 2 : -1;
+            } },
+        { "size", [](TFont* F, int k) { F->SetHeight(k ? -20 : -16); },
+            [](TDedOzovedUrad& H, int c, int r, int k) { H.SetFontSizes(c, r, k ? 18 : 12); },
+            [](const TFont* F) {
+                const int h = F->GetHeight();
+                return h == -16 ? 0 : h == -20 ? 1 : h == -24 ? 2 : -1;
+            } },
+        { "styles", [](TFont* F, int k) { F->SetStyle(k ? TFontStyles { fsItalic } : TFontStyles { fsBold }); },
+            [](TDedOzovedUrad& H, int c, int r, int k) {
+                H.SetFontStyles(c, r, k ? TFontStyles { fsUnderline } : TFontStyles { fsBold });
+            },
+            [](const TFont* F) {
+                const TFontStyles S = F->GetStyle();
+                return S == TFontStyles { fsBold } ? 0 : S == TFontStyles { fsItalic } ? 1 : S == TFontStyles { fsUnderline } ? 2 : -1;
+            } },
+    };
+    const struct {
+        const char* Name;
+        int Source; // how cell (1, 1) gets properties: 0 a look every cell shows, 1 a check box, 2 on purpose
+        int Shown, Pasted; // the value the source shows after the grid's font changed, the target's after the paste
+    } Cases[] = {
+        { "properties made by a look every cell shows", 0, 1, 2 },
+        { "a check box", 1, 1, 1 },
+        { "the grid's font set on purpose", 2, 0, 0 },
+    };
+    for (const auto& A : Aspects)
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(A.Name) + ", " + C.Name);
+            TDedOzovedUrad H { nullptr };
+            Prepare(H);
+            Fill(H, { { u"a0", u"a1" }, { u"b0", u"b1" }, { u"c0", u"c1" }, { u"d0", u"d1" } });
+            H.GetNavigation()->SetAllowFmtClipboard(true);
+            H.SetSelection(Rect(0, 0, 0, 0));
+            A.Give(H.GetFont(), 0);
+            if (C.Source == 0)
+                H.SetAlignments(1, 1, H.GetDefaultAlignment());
+            else if (C.Source == 1)
+                H.AddCheckBox(1, 1, false, false);
+            else
+                A.Set(H, 1, 1, 0);
+            A.Set(H, 1, 3, 2);
+            A.Give(H.GetFont(), 1);
+            EXPECT_EQ(A.Which(H.GetFonts(1, 1)), C.Shown);
+            H.SetSelection(Rect(1, 1, 1, 1));
+            H.CopySelectionToClipboard();
+            H.SetSelection(Rect(1, 3, 1, 3));
+            H.PasteSelectionFromClipboard();
+            EXPECT_EQ(H.GetCellEx(1, 3), u"b1");
+            EXPECT_EQ(A.Which(H.GetFonts(1, 3)), C.Pasted);
+        }
+}
+
 // A row's place in the outline is no look of its cells: the node column's
 // cell of a node's row, or of a row under a node, holding nothing else
 // brings no looks in the grid's own format, and the cell it lands on keeps

@@ -28,6 +28,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridFilterList.h"
+#include "platform/rtl/MathUtils.h"
 #include "grid/core/objects/ControlList.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
