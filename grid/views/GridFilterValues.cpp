@@ -110,9 +110,26 @@ bool TGridDataViews::CollectFilterValues(int ACol, bool StopAtFirst, bool Includ
             for (int i = 0; i < Store->GetCount() && !Stop; ++i) {
                 auto* Item = static_cast<TGridItem*>(Store->GetItem(i));
                 TStrings* Cells = Item->GetItems();
-                String Text = ACol >= 0 && ACol < Cells->GetCount() ? Trim(Cells->GetStrings(ACol)) : String();
+                String Text;
+                int TextCol = ACol, TextRow = Item->GetIdx();
+                if (ACol >= 0 && ACol < Cells->GetCount()) {
+                    // A covered cell reads its area's base here as it does
+                    // in view: a list collected again while a pass holds the
+                    // area's rows out of view offers the same value.
+                    const TRealRow Row = StoredRowOf(Item->GetIdx());
+                    const TStoredRowCell Base = Cells->GetObjects(ACol) ? G.StoredBaseOf(StoredColOf(ACol), Row)
+                                                                        : TStoredRowCell { StoredColOf(ACol), Row };
+                    if (Base != TStoredRowCell { StoredColOf(ACol), Row }) {
+                        const String* BaseText = G.StoredTextAt(Base.Col, Base.Row);
+                        Text = BaseText ? Trim(*BaseText) : String();
+                        TextCol = Base.Col.Value;
+                        TextRow = Base.Row.Value;
+                    } else {
+                        Text = Trim(Cells->GetStrings(ACol));
+                    }
+                }
                 if (G.OnGetDisplText)
-                    G.OnGetDisplText(&G, ACol, Item->GetIdx(), Text);
+                    G.OnGetDisplText(&G, TextCol, TextRow, Text);
                 if (Mapped && (Text == G.GetCheckTrue() || Text == G.GetCheckFalse()))
                     continue;
                 String Entry = FilterEntry(Text, Expression);
