@@ -291,9 +291,9 @@ void TGridDataViews::ApplyCheckedFilterValues(TObject*, int ItemIndex)
             if (!Check->GetChecked(i))
                 continue;
             // The values were collected again above, while the last pass
-            // holds rows out of view, whose texts are read otherwise: the
-            // entry is the one showing the text the user checked, not the
-            // one at its place.
+            // holds rows out of view, whose values an unsorted list gives
+            // after those in view: the entry is the one showing the text
+            // the user checked, not the one at its place.
             String Value = Items->GetStrings(i);
             if (!Incremental) {
                 int Entry = -1;

@@ -329,8 +329,8 @@ TEST_F(FilterLists, APickedValueReplacesALiteralConditionOfItsColumn)
 }
 
 // Each toggle collects the values again while the last pass holds rows out
-// of view, whose texts are read otherwise (a covered cell's own text rather
-// than its area's): the values checked are those the list showed.
+// of view, where the values stand otherwise: the values checked are those
+// the list showed.
 TEST_F(FilterLists, CheckedValuesAreTheOnesTheListShowed)
 {
     Fill({ { u"x", u"a" }, { u"y", u"b" }, { u"z", u"0" } });
