@@ -110,9 +110,26 @@ bool TGridDataViews::CollectFilterValues(int ACol, bool StopAtFirst, bool Includ
             for (int i = 0; i < Store->GetCount() && !Stop; ++i) {
                 auto* Item = static_cast<TGridItem*>(Store->GetItem(i));
                 TStrings* Cells = Item->GetItems();
-                String Text = ACol >= 0 && ACol < Cells->GetCount() ? Trim(Cells->GetStrings(ACol)) : String();
+                String Text;
+                int TextCol = ACol, TextRow = Item->GetIdx();
+                if (ACol >= 0 && ACol < Cells->GetCount()) {
+                    // A covered cell reads its area's base here as it does
+                    // in view: a list collected again while a pass holds the
+                    // area's rows out of view offers the same value.
+                    const TRealRow Row = StoredRowOf(Item->GetIdx());
+                    const TStoredRowCell Base = Cells->GetObjects(ACol) ? G.StoredBaseOf(StoredColOf(ACol), Row)
+                                                                        : TStoredRowCell { StoredColOf(ACol), Row };
+                    if (Base != TStoredRowCell { StoredColOf(ACol), Row }) {
+                        const String* BaseText = G.StoredTextAt(Base.Col, Base.Row);
+                        Text = BaseText ? Trim(*BaseText) : String();
+                        TextCol = Base.Col.Value;
+                        TextRow = Base.Row.Value;
+                    } else {
+                        Text = Trim(Cells->GetStrings(ACol));
+                    }
+                }
                 if (G.OnGetDisplText)
-                    G.OnGetDisplText(&G, ACol, Item->GetIdx(), Text);
+                    G.OnGetDisplText(&G, TextCol, TextRow, Text);
                 if (Mapped && (Text == G.GetCheckTrue() || Text == G.GetCheckFalse()))
                     continue;
                 String Entry = FilterEntry(Text, Expression);
@@ -274,9 +291,9 @@ void TGridDataViews::ApplyCheckedFilterValues(TObject*, int ItemIndex)
             if (!Check->GetChecked(i))
                 continue;
             // The values were collected again above, while the last pass
-            // holds rows out of view, whose texts are read otherwise: the
-            // entry is the one showing the text the user checked, not the
-            // one at its place.
+            // holds rows out of view, whose values an unsorted list gives
+            // after those in view: the entry is the one showing the text
+            // the user checked, not the one at its place.
             String Value = Items->GetStrings(i);
             if (!Incremental) {
                 int Entry = -1;

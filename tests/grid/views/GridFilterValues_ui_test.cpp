@@ -330,8 +330,8 @@ TEST_F(FilterLists, APickedValueReplacesALiteralConditionOfItsColumn)
 }
 
 // Each toggle collects the values again while the last pass holds rows out
-// of view, whose texts are read otherwise (a covered cell's own text rather
-// than its area's): the values checked are those the list showed.
+// of view, where the values stand otherwise: the values checked are those
+// the list showed.
 TEST_F(FilterLists, CheckedValuesAreTheOnesTheListShowed)
 {
     Fill({ { u"x", u"a" }, { u"y", u"b" }, { u"z", u"0" } });
@@ -342,6 +342,63 @@ TEST_F(FilterLists, CheckedValuesAreTheOnesTheListShowed)
     Toggle(1, u"a", true);
     Toggle(1, u"b", true);
     EXPECT_EQ(Shown(1), (TTexts { u"a", u"b" }));
+}
+
+// A covered cell reads its area's base in view and out of it alike: the
+// list collected again while a pass holds the area's row out of view still
+// holds the value the user checked, so checking it brings the row back.
+// Under a suppressing filter the row stays in the grid, read as in view.
+TEST_F(FilterLists, CheckingAMergedRowsValueBringsItBack)
+{
+    struct TCase {
+        const char* Name;
+        TGridFilterType Type;
+        bool Box; // the column holds data check boxes
+    };
+    const TCase Cases[] = {
+        { "hiding", ftHide, false },
+        { "hiding, check boxes", ftHide, true },
+        { "suppressing", ftSuppress, false },
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        G.SetFilterActive(false);
+        G.GetFilter()->Clear();
+        G.ClearAll();
+        G.SetFilterType(Case.Type);
+        // The second row reads "ba" in columns 1 and 2; its own "Y" in
+        // column 2 shows nowhere.
+        Fill({ { u"x", u"N", u"n" }, { u"y", u"ba", u"Y" }, { u"z", u"c", u"c" } });
+        if (Case.Box)
+            G.AddCheckBox(2, 2, false, true);
+        G.MergeCells(1, 2, 2, 1);
+        G.SetFilterDropDownCheck(true);
+        G.ShowFilterDropDown(2);
+        ASSERT_EQ(Items(G.GetDropCheckList()), (TTexts { u"ba", u"c", u"n" }));
+        Toggle(2, u"c", true);
+        ASSERT_EQ(Shown(0), (TTexts { u"z" }));
+        Toggle(2, u"ba", true);
+        EXPECT_EQ(G.GetFilter()->GetItem(0)->GetCondition(), u"ba|c");
+        EXPECT_EQ(Shown(0), (TTexts { u"y", u"z" }));
+    }
+}
+
+// The values of rows a pass holds out of view are offered too: a covered
+// cell's as the cell reads it, its area's, not its own text, which shows
+// nowhere; picked, it shows its row again.
+TEST_F(FilterLists, AMergedRowOutOfViewOffersItsAreasValue)
+{
+    Fill({ { u"x", u"N", u"n" }, { u"y", u"ba", u"Y" }, { u"z", u"c", u"c" } });
+    G.MergeCells(1, 2, 2, 1);
+    G.SetFilterDropDownMultiCol(true);
+    Choose(0, u"z");
+    ASSERT_EQ(Shown(0), (TTexts { u"z" }));
+    G.ShowFilterDropDown(2);
+    EXPECT_EQ(Items(G.GetDropList()), (TTexts { u"(All)", u"ba", u"c", u"n" }));
+    // The column's condition comes last: both hold.
+    G.SetFilterDropDownMultiCol(false);
+    Choose(2, u"ba");
+    EXPECT_EQ(Shown(0), (TTexts { u"y" }));
 }
 
 TEST_F(FilterLists, DataCheckBoxColumnOffersTheCheckTexts)
