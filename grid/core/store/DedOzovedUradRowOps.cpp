@@ -1145,17 +1145,21 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
         return;
     // A merged area is the grid's, kept in the properties of the cells where
     // it stands: the cells' own objects change places, the area's marks stay.
+    // So does a row's level (its place in the outline, kept in its
+    // node-column cell's properties): a node's span is counted on it.
     struct TMergeMark {
         bool Base { true };
         int SpanX { -1 }, SpanY { -1 };
         bool Collapsed { false };
+        int Level { 0 };
     };
     auto MarkAt = [this](const TGridCoord& Cell) {
         TMergeMark Mark;
         if (auto* Props = dynamic_cast<TCellProperties*>(GetGridObject(StoredColOf(Cell.X), ShownRowOf(Cell.Y)))) {
             Mark.Collapsed = Props->GetMergeCollaps();
             Props->SetMergeCollaps(false);
-            Mark = { Props->GetIsBaseCell(), Props->GetCellSpanX(), Props->GetCellSpanY(), Mark.Collapsed };
+            Mark = { Props->GetIsBaseCell(), Props->GetCellSpanX(), Props->GetCellSpanY(), Mark.Collapsed,
+                Props->GetNodeLevel() };
             Props->SetMergeCollaps(Mark.Collapsed);
         }
         return Mark;
@@ -1171,7 +1175,7 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
     SetGridObject(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y), Object);
     for (const auto& [Cell, Mark] : { std::pair { FromCell, FromMark }, std::pair { ToCell, ToMark } }) {
         auto* Props = dynamic_cast<TCellProperties*>(GetGridObject(StoredColOf(Cell.X), ShownRowOf(Cell.Y)));
-        if (!Props && (!Mark.Base || Mark.SpanX != -1 || Mark.SpanY != -1))
+        if (!Props && (!Mark.Base || Mark.SpanX != -1 || Mark.SpanY != -1 || Mark.Level != 0))
             Props = CreateCellProperties(StoredColOf(Cell.X), ShownRowOf(Cell.Y));
         if (Props) {
             Props->SetOwnerCol(Cell.X);
@@ -1180,6 +1184,7 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
             Props->SetCellSpanX(Mark.SpanX);
             Props->SetCellSpanY(Mark.SpanY);
             Props->SetMergeCollaps(Mark.Collapsed);
+            Props->SetNodeLevel(Mark.Level);
         }
     }
     // The cells' controls went with their objects: the list follows.

@@ -1070,3 +1070,70 @@ TEST_F(CellStream, AWholeGridBringsItsNodesSpansAndContractedRows)
                     EXPECT_EQ(H.GetCellEx(1, r), u"w" + IntToStr(r)) << r;
             }
 }
+
+// A whole grid with a hidden column and a contracted node, read back into a
+// grid of the stream's size: the node comes back contracted over its rows
+// when its column is written; when the node column stays out (hidden, not
+// saved with hidden cells) the stream holds no node, and the contracted
+// node's rows, written as the grid's rows, come in view as plain rows.
+TEST_F(CellStream, AWholeGridWithAHiddenColumnBringsItsNodeOnlyWithItsColumn)
+{
+    struct {
+        const char* Name;
+        int Hidden;
+        bool SaveHidden;
+        int Nodes, InView, Out;
+    } const Cases[] = {
+        { "the node column hidden", 1, false, 0, 6, 0 },
+        { "the node column hidden, saved with hidden cells", 1, true, 1, 4, 2 },
+        { "another column hidden", 2, false, 1, 4, 2 },
+        { "another column hidden, saved with hidden cells", 2, true, 1, 4, 2 },
+    };
+    for (const auto& Case : Cases)
+        for (const bool File : { false, true }) {
+            SCOPED_TRACE(std::string(Case.Name) + (File ? ", a file" : ", a stream"));
+            TDedOzovedUrad W { nullptr };
+            Plain(W);
+            W.SetColCount(3);
+            W.SetRowCount(6);
+            W.GetCellNode()->SetNodeColumn(1);
+            for (int r = 0; r < 6; ++r)
+                W.SetCellEx(0, r, u"w" + IntToStr(r));
+            W.AddNode(1, 3); // rows 2 and 3 under it
+            W.ContractNode(1);
+            W.HideColumn(Case.Hidden);
+            W.SetSaveHiddenCells(Case.SaveHidden);
+            const bool NodeColumn = Case.Hidden != 1 || Case.SaveHidden;
+            const int Cols = Case.SaveHidden ? 3 : 2;
+            TDedOzovedUrad H { nullptr };
+            Plain(H);
+            H.SetSaveHiddenCells(Case.SaveHidden);
+            H.SetColCount(Cols);
+            H.SetRowCount(6);
+            if (NodeColumn)
+                H.GetCellNode()->SetNodeColumn(1);
+            if (File) {
+                const auto Path = Dir / "hidden.bin";
+                W.SaveToBinFile(P(Path));
+                H.LoadFromBinFile(P(Path));
+            } else {
+                TMemoryStream M;
+                W.SaveToBinStream(M);
+                M.SetPosition(0);
+                H.LoadFromBinStream(M);
+            }
+            EXPECT_EQ(W.GetRowCount(), 4);
+            EXPECT_TRUE(W.GetNodeState(1));
+            EXPECT_EQ(H.GetNodeCount(), Case.Nodes);
+            EXPECT_EQ(H.GetRowCount(), Case.InView);
+            EXPECT_EQ(H.NumHiddenRows(), Case.Out);
+            if (Case.Nodes > 0) {
+                EXPECT_TRUE(H.GetNodeState(1));
+                EXPECT_EQ(H.GetNodeSpan(1), 3);
+                H.ExpandNode(1);
+            }
+            ASSERT_EQ(H.GetRowCount(), 6);
+            for (int r = 0; r < 6; ++r)
+                EXPECT_EQ(H.GetCellEx(0, r), u"w" + IntToStr(r)) << r;
+        }
+}

@@ -2433,3 +2433,52 @@ TEST_F(Nodes, ResettingARowColourLeavesAnAreaCollapsedOntoAContractedNodeRow)
                 G.SetFilterType(ftHide);
             }
 }
+
+namespace {
+
+// A row's level is its place in the outline, not a look of its node-column
+// cell: two cells exchanged leave every row's level, parent and node where
+// they were, and the grid's whole cell stream still gives the node the span
+// of its rows. Node column 0, r1 over r2 and r3, r2 over r3.
+TEST_F(Nodes, SwappedCellsLeaveTheRowsLevelsWhereTheyStand)
+{
+    struct {
+        const char* Name;
+        TGridCoord From, To;
+    } const Cases[] = {
+        { "a child's node cell with another column's cell past the node", { 0, 3 }, { 1, 5 } },
+        { "a child's node cell with a node cell past the node", { 0, 3 }, { 0, 5 } },
+        { "an inner child's node cell with an outer child's", { 0, 3 }, { 0, 4 } },
+        { "a child's node cell with its own row's other cell", { 1, 4 }, { 0, 4 } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SetUp();
+        G.RemoveAllNodes();
+        G.AddNode(1, 4); // r1 over r2 to r4
+        G.AddNode(2, 2); // r2 over r3
+        std::vector<std::pair<int, int>> Outline;
+        for (int r = 1; r <= 6; ++r)
+            Outline.push_back({ G.GetCellProperties(0, r)->GetNodeLevel(), G.GetParentRow(r) });
+        const String From = G.GetGridCell(Case.From.X, Case.From.Y), To = G.GetGridCell(Case.To.X, Case.To.Y);
+        G.SwapCells(Case.From, Case.To);
+        EXPECT_EQ(G.GetGridCell(Case.From.X, Case.From.Y), To);
+        EXPECT_EQ(G.GetGridCell(Case.To.X, Case.To.Y), From);
+        for (int r = 1; r <= 6; ++r) {
+            EXPECT_EQ(G.GetCellProperties(0, r)->GetNodeLevel(), Outline[std::size_t(r - 1)].first) << r;
+            EXPECT_EQ(G.GetParentRow(r), Outline[std::size_t(r - 1)].second) << r;
+        }
+        EXPECT_EQ(G.GetNodeSpan(1), 4);
+        EXPECT_EQ(G.GetNodeSpan(2), 2);
+        TMemoryStream M;
+        G.SaveToBinStream(M);
+        M.SetPosition(0);
+        TDedOzovedUrad H { nullptr };
+        H.LoadFromBinStream(M);
+        ASSERT_EQ(H.GetNodeCount(), 2);
+        EXPECT_EQ(H.GetNodeSpan(1), 4);
+        EXPECT_EQ(H.GetNodeSpan(2), 2);
+    }
+}
+
+} // namespace

@@ -5863,7 +5863,8 @@ std::string TPlay::TextFile(const TStep& S)
 // nodes for the time and leaves the grid as it was. The other grid holds
 // every node of the node column written, each spanning the rows written of
 // its span, contracted as it was (its rows out of view again, or in a
-// suppressing grid without height), and shows every row once opened.
+// suppressing grid without height), and shows every row once opened; a
+// node column not written leaves every row written in view.
 std::string TPlay::CellFileBack(const TStep& S)
 {
     const bool File = S.A % 2;
@@ -5902,10 +5903,13 @@ std::string TPlay::CellFileBack(const TStep& S)
     int Nodes = 0, Out = 0;
     for (int p = 0; p < int(Lines.size()); ++p) {
         const TModelRow& Row = M.Rows[std::size_t(Lines[std::size_t(p)])];
-        if (!M.Suppress && Row.InClosed)
-            ++Out;
+        // A node column left out of the save (hidden, without the hidden
+        // cells) brings no node: a contracted node's rows, written as the
+        // grid's rows, come in view as plain rows.
         if (NodeAt == Cols.end())
             continue;
+        if (!M.Suppress && Row.InClosed)
+            ++Out;
         const int R = kFixedRows + p;
         const TCellGraphic* O = Loaded.ObjectByRealRow(int(NodeAt - Cols.begin()), R);
         const bool Node = O && O->GetCellType() == ctNode;
