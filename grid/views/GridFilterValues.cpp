@@ -111,7 +111,6 @@ bool TGridDataViews::CollectFilterValues(int ACol, bool StopAtFirst, bool Includ
                 auto* Item = static_cast<TGridItem*>(Store->GetItem(i));
                 TStrings* Cells = Item->GetItems();
                 String Text;
-                int TextCol = ACol, TextRow = Item->GetIdx();
                 if (ACol >= 0 && ACol < Cells->GetCount()) {
                     // A covered cell reads its area's base here as it does
                     // in view: a list collected again while a pass holds the
@@ -122,14 +121,12 @@ bool TGridDataViews::CollectFilterValues(int ACol, bool StopAtFirst, bool Includ
                     if (Base != TStoredRowCell { StoredColOf(ACol), Row }) {
                         const String* BaseText = G.StoredTextAt(Base.Col, Base.Row);
                         Text = BaseText ? Trim(*BaseText) : String();
-                        TextCol = Base.Col.Value;
-                        TextRow = Base.Row.Value;
                     } else {
                         Text = Trim(Cells->GetStrings(ACol));
                     }
                 }
                 if (G.OnGetDisplText)
-                    G.OnGetDisplText(&G, TextCol, TextRow, Text);
+                    G.OnGetDisplText(&G, ACol, Item->GetIdx(), Text);
                 if (Mapped && (Text == G.GetCheckTrue() || Text == G.GetCheckFalse()))
                     continue;
                 String Entry = FilterEntry(Text, Expression);
