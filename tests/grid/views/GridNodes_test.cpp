@@ -2321,7 +2321,7 @@ TEST_F(Nodes, AClearLeavesAnAreaCollapsedOntoAContractedNodeRowWhole)
             true },
         { "ClearSelection of a range",
             [](TDedOzovedUrad& G, int W, int L) {
-                G.SetSelection(TGridRect(1, 1, W, L));
+                G.SetSelection(TGridRect { 1, 1, W, L });
                 G.ClearSelection();
             } },
         { "ClearSelection of the rows below the node row",
