@@ -1322,9 +1322,6 @@ std::string TPlay::Apply(const TStep& S)
     case kWorkbook: Done = Workbook(S); break;
     case kKindCount: break;
     }
-    if (Kinds)
-        KindsBack(Done);
-    StepRoad = rdNone;
     // Merged areas whose lines the step moved apart come apart: the way
     // back does not put them together again.
     M.SettleMerges();
@@ -1350,6 +1347,11 @@ std::string TPlay::Apply(const TStep& S)
         Before = Snapshot;
         Undone = true;
     }
+    // Texts of every kind are compared where the step left them, then put
+    // back.
+    if (Kinds)
+        KindsBack(Done);
+    StepRoad = rdNone;
     return Done;
 }
 
