@@ -971,6 +971,8 @@ private:
     // Loads of a whole grid (the cell file): the grid ungrouped, its nodes
     // opened and taken away, then the columns past the file's Width go.
     void WholeGridReplaced(int Width);
+    // The grid's own XML file or workbook loaded back into it.
+    std::string OwnFileBack(bool XML);
 
     // Saves and loads with texts of every kind (GridOpsRoundTrip.inc). The
     // road the step's file or clipboard takes (StepRoad), which the model's
@@ -6873,6 +6875,9 @@ std::string TPlay::HideRowsEx(const TStep& S)
 std::string TPlay::LoadOther(const TStep& S)
 {
     const int Format = S.A % ofCount;
+    // Now and then the grid's own XML file instead.
+    if (Format == ofXML && S.B & 0x80 && LoadRoad == lrFile)
+        return OwnFileBack(true);
     std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
     // Grouped, the group headers take their records as any row in view
     // (they hold no id), and records past the rows in view stand after the
@@ -7987,20 +7992,23 @@ std::vector<TStep> RoundTripSteps(std::uint32_t Seed)
         const std::uint8_t B = Byte();
         Steps.push_back({ kSaveBack, A, B, Byte() });
     }
-    // Loaded into the same grid, with texts of every kind: its own files,
-    // then other grids' of every format.
-    auto WithKinds = [&](TKind Kind, std::uint8_t A) {
+    // Loaded into the same grid, with texts of every kind: its own files
+    // (bit 7 of the second number: its own XML file and workbook), then
+    // other grids' of every format.
+    auto WithKinds = [&](TKind Kind, std::uint8_t A, bool Own) {
         std::uint8_t C = Byte();
         while ((A + C) % 3 == 0)
             C = std::uint8_t(C + 1);
-        const std::uint8_t B = Byte();
+        const std::uint8_t B = std::uint8_t(Own ? Byte() | 0x80 : Byte() & 0x7f);
         return TStep { Kind, A, B, C };
     };
     for (TKind K : { kLoadCSV, kLoadCSVHidden, kFixedFile, kTextFile, kCopyPaste })
-        Steps.push_back(WithKinds(K, Byte()));
+        Steps.push_back(WithKinds(K, Byte(), false));
+    Steps.push_back(WithKinds(kLoadOther, std::uint8_t(ofXML + ofCount * (Byte() % 30)), true));
+    Steps.push_back(WithKinds(kWorkbook, std::uint8_t(4 * (Byte() % 60)), true));
     for (int f = 0; f < ofCount; ++f)
-        Steps.push_back(WithKinds(kLoadOther, std::uint8_t(f + ofCount * (Byte() % 30))));
-    Steps.push_back(WithKinds(kWorkbook, std::uint8_t(Byte() % 2 + 4 * (Byte() % 60))));
+        Steps.push_back(WithKinds(kLoadOther, std::uint8_t(f + ofCount * (Byte() % 30)), false));
+    Steps.push_back(WithKinds(kWorkbook, std::uint8_t(Byte() % 2 + 4 * (Byte() % 60)), false));
     return Steps;
 }
 
