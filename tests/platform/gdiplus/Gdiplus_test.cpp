@@ -38,6 +38,31 @@ protected:
     }
 };
 
+// A whole-pixel rectangle figure of a path, wound backwards on request.
+struct RectFigure {
+    int X, Y, W, H;
+    bool Backwards;
+};
+
+// The figures as one path, filled black through the bridge's path fill.
+void FillRectFigures(GpGraphics* g, const std::vector<RectFigure>& figures, FillMode mode)
+{
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(mode, &path), Ok);
+    for (const RectFigure& f : figures) {
+        std::vector<GpPointF> corners { { REAL(f.X), REAL(f.Y) }, { REAL(f.X + f.W), REAL(f.Y) },
+            { REAL(f.X + f.W), REAL(f.Y + f.H) }, { REAL(f.X), REAL(f.Y + f.H) } };
+        if (f.Backwards)
+            std::reverse(corners.begin(), corners.end());
+        GdipAddPathPolygon(path, corners.data(), int(corners.size()));
+    }
+    GpSolidFill* brush = nullptr;
+    ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
+    EXPECT_EQ(GdipFillPath(g, brush, path), Ok);
+    GdipDeleteBrush(brush);
+    GdipDeletePath(path);
+}
+
 TEST_F(GdiplusTest, RunTimeBindingPrefersTheBridge)
 {
     EXPECT_EQ(GdiplusGetProcAddress("GdipCreateFromHDC"), reinterpret_cast<void*>(&GdipCreateFromHDC));
@@ -207,10 +232,7 @@ TEST_F(GdiplusTest, AFilledPathCoversItsShapeAndNoMore)
 // every case; one may be wound backwards.
 TEST_F(GdiplusTest, AFilledPathOfSeveralFiguresLightsOnlyWhatItCovers)
 {
-    struct Figure {
-        int X, Y, W, H;
-        bool Backwards;
-    };
+    using Figure = RectFigure;
     enum class World { AsItStands, Doubled, QuarterTurn };
     struct Case {
         const char* Name;
@@ -256,20 +278,7 @@ TEST_F(GdiplusTest, AFilledPathOfSeveralFiguresLightsOnlyWhatItCovers)
                     GdipTranslateWorldTransform(g, 55, 0, MatrixOrderPrepend);
                     GdipRotateWorldTransform(g, 90, MatrixOrderPrepend);
                 }
-                GpPath* path = nullptr;
-                ASSERT_EQ(GdipCreatePath(mode, &path), Ok);
-                for (const Figure& f : c.Figures) {
-                    std::vector<GpPointF> corners { { REAL(f.X), REAL(f.Y) }, { REAL(f.X + f.W), REAL(f.Y) },
-                        { REAL(f.X + f.W), REAL(f.Y + f.H) }, { REAL(f.X), REAL(f.Y + f.H) } };
-                    if (f.Backwards)
-                        std::reverse(corners.begin(), corners.end());
-                    GdipAddPathPolygon(path, corners.data(), int(corners.size()));
-                }
-                GpSolidFill* brush = nullptr;
-                ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
-                EXPECT_EQ(GdipFillPath(g, brush, path), Ok);
-                GdipDeleteBrush(brush);
-                GdipDeletePath(path);
+                FillRectFigures(g, c.Figures, mode);
                 GdipDeleteGraphics(g);
 
                 std::set<std::pair<int, int>> covered;
@@ -303,18 +312,14 @@ TEST_F(GdiplusTest, AFilledPathOfSeveralFiguresLightsOnlyWhatItCovers)
 // from the figure alone, joins or not, so those pixels are not judged.
 TEST_F(GdiplusTest, ATurnedPathOfSeveralFiguresLightsWhatItsFiguresCover)
 {
-    struct Figure {
-        float X, Y, W, H;
-        bool Backwards;
-    };
     struct Shape {
         const char* Name;
-        std::vector<Figure> Figures;
+        std::vector<RectFigure> Figures;
     };
-    std::vector<Figure> squares;
+    std::vector<RectFigure> squares;
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j)
-            squares.push_back({ 4.f + 9 * i, 4.f + 9 * j, 5, 5, (i + j) % 2 == 1 });
+            squares.push_back({ 4 + 9 * i, 4 + 9 * j, 5, 5, (i + j) % 2 == 1 });
     const Shape shapes[] = {
         { "two holes", { { 5, 5, 40, 40, false }, { 10, 10, 10, 10, false }, { 28, 26, 12, 12, true } } },
         { "apart squares", { { 2, 2, 10, 10, false }, { 20, 25, 10, 10, false }, { 38, 8, 10, 10, true }, { 5, 40, 12, 8, false } } },
@@ -323,26 +328,15 @@ TEST_F(GdiplusTest, ATurnedPathOfSeveralFiguresLightsWhatItsFiguresCover)
     };
     constexpr int Size = 80;
     // Black on white, turned about the shapes' middle, put in the bitmap's.
-    const auto FillFigures = [](TMemDC& m, const std::vector<Figure>& figures, FillMode mode, float angle, bool smooth) {
+    const auto FillFigures = [](TMemDC& m, const std::vector<RectFigure>& figures, FillMode mode, float angle,
+                                 bool smooth) {
         GpGraphics* g = nullptr;
         ASSERT_EQ(GdipCreateFromHDC(m.DC, &g), Ok);
         GdipSetSmoothingMode(g, smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
         GdipTranslateWorldTransform(g, Size / 2, Size / 2, MatrixOrderPrepend);
         GdipRotateWorldTransform(g, angle, MatrixOrderPrepend);
         GdipTranslateWorldTransform(g, -29, -29, MatrixOrderPrepend);
-        GpPath* path = nullptr;
-        ASSERT_EQ(GdipCreatePath(mode, &path), Ok);
-        for (const Figure& f : figures) {
-            std::vector<GpPointF> corners { { f.X, f.Y }, { f.X + f.W, f.Y }, { f.X + f.W, f.Y + f.H }, { f.X, f.Y + f.H } };
-            if (f.Backwards)
-                std::reverse(corners.begin(), corners.end());
-            GdipAddPathPolygon(path, corners.data(), int(corners.size()));
-        }
-        GpSolidFill* brush = nullptr;
-        ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
-        EXPECT_EQ(GdipFillPath(g, brush, path), Ok);
-        GdipDeleteBrush(brush);
-        GdipDeletePath(path);
+        FillRectFigures(g, figures, mode);
         GdipDeleteGraphics(g);
     };
     constexpr COLORREF Black = RGB(0, 0, 0);
@@ -356,7 +350,7 @@ TEST_F(GdiplusTest, ATurnedPathOfSeveralFiguresLightsWhatItsFiguresCover)
                     TMemDC whole(Size, Size);
                     FillFigures(whole, shape.Figures, mode, angle, smooth);
                     std::vector<std::unique_ptr<TMemDC>> alone;
-                    for (const Figure& f : shape.Figures) {
+                    for (const RectFigure& f : shape.Figures) {
                         alone.push_back(std::make_unique<TMemDC>(Size, Size));
                         FillFigures(*alone.back(), { f }, mode, angle, smooth);
                     }
