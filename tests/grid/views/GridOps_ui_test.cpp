@@ -10,32 +10,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/vcl/Forms.h"
-#include "platform/win/Headless.h"
-#include "tests/support/Fixtures.h"
+#include "tests/grid/views/GridOpsForm.h"
 #include "tests/support/gridops/GridOps.h"
 
 namespace {
 
 // Every sequence is played on a fresh grid on one shown form.
-class GridOps : public ::testing::Test {
-protected:
-    GridOps()
-    {
-        InstallDeviceContextFactory();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetPosition(poDesigned);
-        Form->SetBounds(20, 20, 460, 380);
-    }
-    THeadlessSession Session;
-    testsupport::TempDir Dir;
-    std::unique_ptr<TForm> Form;
-};
+class GridOps : public gridviewstest::TGridOpsForm { };
 
 TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
 {

@@ -11,39 +11,25 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <string>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/vcl/Forms.h"
-#include "platform/win/Headless.h"
-#include "tests/support/Fixtures.h"
+#include "tests/grid/views/GridOpsForm.h"
 #include "tests/support/gridops/GridOps.h"
 
 namespace {
 
-class GridRoundTrip : public ::testing::Test {
-protected:
-    GridRoundTrip()
-    {
-        InstallDeviceContextFactory();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetPosition(poDesigned);
-        Form->SetBounds(20, 20, 460, 380);
-    }
-    THeadlessSession Session;
-    testsupport::TempDir Dir;
-    std::unique_ptr<TForm> Form;
-};
+class GridRoundTrip : public gridviewstest::TGridOpsForm { };
 
 // GRIDOPS_SEEDS=first:last plays those seeds instead of the fixed ones (1 to
 // 3000 take some minutes), without the check that every format is reached.
 TEST_F(GridRoundTrip, EveryFormatBringsBackWhatItKeeps)
 {
     // Even seeds lean on rows and columns, odd ones on filters, groups and
-    // nodes; 3 and 9 suppress rows, 7 selects disjunct cells, 5 and 12 one
-    // range, 10 has its nodes in stored column 2.
+    // nodes, which suppress rows instead of hiding them; 3 and 13 show the
+    // row check boxes, 7 selects disjunct cells, 5 and 12 one range; 9, 10,
+    // 12 and 13 leave the focus row where a sort found it, 10 with its
+    // nodes in stored column 2.
     std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13, 16 };
     const bool Fixed = !gridops::SeedsFromEnvironment(Seeds);
     std::set<std::string> Reached;
@@ -56,14 +42,17 @@ TEST_F(GridRoundTrip, EveryFormatBringsBackWhatItKeeps)
             Steps, gridops::Redrawer(Seed));
         for (const gridops::TStep& S : Failure.PlayedSteps)
             Reached.insert(gridops::SaveBackName(S));
-        if (Failure)
+        if (Failure) {
             ADD_FAILURE() << "seed " << Seed << " fails at step " << Failure.Step << ":\n"
                           << Failure.Report() << "\n"
                           << gridops::CutDown(Form.get(), Dir.path().string(), Seed, Failure);
+        }
     }
-    if (Fixed)
-        for (const std::string& Name : gridops::SaveBackNames())
+    if (Fixed) {
+        for (const std::string& Name : gridops::SaveBackNames()) {
             EXPECT_TRUE(Reached.contains(Name)) << Name << " is never saved and read back";
+        }
+    }
 }
 
 } // namespace
