@@ -22,6 +22,10 @@ constexpr Char Space = u' ';
 // Tried in this order when the grid has no delimiter.
 constexpr Char DelimiterCandidates[] = { u',', u';', u'#', u'\t', u'|', u'@', u'*', u'-', u'+', u'&' };
 
+// What the guess could take for a delimiter outside quotes: the candidates,
+// and the apostrophe, which opens a quoted stretch for it.
+constexpr Char GuessedCharacters[] = u";#\t|@*-+&'";
+
 // Physical lines; CR, LF and CR LF each end one. A break at the very end
 // ends the last line and starts none.
 std::vector<String> SplitLines(StringView Text)
@@ -109,14 +113,23 @@ void JoinOpenQuotedLines(std::vector<String>& Lines)
 
 // The delimiter the first two lines agree on: first by counts outside
 // quotes, then by plain counts, then by the larger count of either line.
-// 0 when no candidate occurs at all.
+// 0 when no candidate occurs at all. The last pass passes over a candidate
+// that stands only inside quotes while another stands outside them: such a
+// guess splits inside a quoted field and drops the text after it, and the
+// grid writes a record alone on its line with every candidate its texts
+// hold inside quotes.
 Char DetectDelimiter(StringView First, StringView Second)
 {
     Char Found = 0;
     int Best = 0;
-    for (Char Ch : DelimiterCandidates) {
-        const int n = CountUnquotedChar(Ch, First);
-        if (n == CountUnquotedChar(Ch, Second) && n > Best) {
+    bool Outside[std::size(DelimiterCandidates)] {};
+    bool AnyOutside = false;
+    for (std::size_t i = 0; i < std::size(DelimiterCandidates); ++i) {
+        const Char Ch = DelimiterCandidates[i];
+        const int n = CountUnquotedChar(Ch, First), m = CountUnquotedChar(Ch, Second);
+        Outside[i] = n > 0 || m > 0;
+        AnyOutside = AnyOutside || Outside[i];
+        if (n == m && n > Best) {
             Found = Ch;
             Best = n;
         }
@@ -132,9 +145,10 @@ Char DetectDelimiter(StringView First, StringView Second)
     }
     if (Found)
         return Found;
-    for (Char Ch : DelimiterCandidates) {
+    for (std::size_t i = 0; i < std::size(DelimiterCandidates); ++i) {
+        const Char Ch = DelimiterCandidates[i];
         const int n = std::max(CountCharOccurrences(Ch, First), CountCharOccurrences(Ch, Second));
-        if (n > Best) {
+        if (n > Best && (Outside[i] || !AnyOutside)) {
             Found = Ch;
             Best = n;
         }
@@ -639,6 +653,10 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     const bool QuoteEmpty = GetQuoteEmptyCells();
     const bool Multi = GetMultilinecells();
     const bool Trim = GetCSVTrimSpaces();
+    // Read back without a delimiter, the file has its delimiter guessed:
+    // whatever the guess could take for one is enclosed as the separator
+    // is, so that it counts "," alone.
+    const bool Guessed = FDelimiter == 0;
 
     ExportNotification(esExportStart, GetSaveStartRow());
     int LastPercent = -1;
@@ -651,7 +669,8 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
                 const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value;
                 String s = SaveCell(StoredColOf(Real), ShownRowOf(r));
                 const bool HasQuote = s.find(Quote) != String::npos;
-                const bool HasSep = s.find(Sep) != String::npos;
+                const bool HasSep = s.find(Sep) != String::npos
+                    || (Guessed && s.find_first_of(GuessedCharacters) != String::npos);
                 if (QuoteQuotes && HasQuote)
                     s = DoubleQuoteChars(s);
                 bool Quoted = false;
