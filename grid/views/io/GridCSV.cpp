@@ -186,6 +186,13 @@ String NormalizeLineBreaks(StringView Text)
     return r;
 }
 
+// The grid writes an empty line before the last-row footer's line: a file
+// ends with that line only where it is so marked.
+bool EndsWithFooterLine(const std::vector<String>& Lines)
+{
+    return Lines.size() >= 2 && Lines[Lines.size() - 2].empty();
+}
+
 bool HoldsLineBreak(StringView Text) { return Text.find_first_of(u"\r\n") != StringView::npos; }
 
 void Enclose(String& s)
@@ -395,6 +402,10 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     try {
         if (GetCSVMultilineCellImport())
             JoinOpenQuotedLines(Lines);
+        // The mark before the footer's line is no record.
+        const bool FooterLine = FooterLineInFiles() && EndsWithFooterLine(Lines);
+        if (FooterLine)
+            Lines.erase(Lines.end() - 2);
 
         if (DoInsert && FFloatingFooter->GetVisible() && GetRowCount() > 0) {
             const int Last = GetRowCount() - 1;
@@ -458,10 +469,11 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         const bool Java = GetJavaCSV();
 
         // With the fixed lines the grid writes the last-row footer's row as
-        // the file's last line: read back, that line goes to the footer's
-        // row, which stays below the records all the while, and is no record.
-        // A load cut short by MaxRows has not reached it.
-        const bool FooterLineLast = !DoInsert && FooterLineInFiles();
+        // the file's last line, marked: read back, that line goes to the
+        // footer's row, which stays below the records all the while, and is
+        // no record. A load cut short by MaxRows has not reached it. The
+        // last line of a file without the mark is a record like any other.
+        const bool FooterLineLast = !DoInsert && FooterLine;
         bool InFooter = false;
 
         const auto Store = [&](int Col, String& Field) {
@@ -480,7 +492,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         for (; Next < Lines.size() && (MaxRows <= 0 || Read < MaxRows); ++Next) {
             // Room for more records; growing by half of what is there keeps
             // a long load linear. The count is cut to the records at the end.
-            InFooter = FooterLineLast && Next + 1 == Lines.size() && Row >= GetFixedRows();
+            InFooter = FooterLineLast && Next + 1 == Lines.size();
             FooterRead = FooterRead || InFooter;
             if (!InFooter)
                 Row = PastSuppressed(Row);
@@ -658,10 +670,16 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     // is, so that it counts "," alone.
     const bool Guessed = FDelimiter == 0;
 
+    // The last-row footer's row, calculated on reading, is marked by an
+    // empty line before it: the reader takes no other line for it.
+    const int FooterRow = FFloatingFooter->GetVisible() && GetFixedFooters() > 0 ? GetRowCount() - 1 : -1;
+
     ExportNotification(esExportStart, GetSaveStartRow());
     int LastPercent = -1;
     for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
         if (!IsSuppressedRow(ShownRowOf(r)) && !Opened.FilteredOut(r)) {
+            if (r == FooterRow)
+                Out += LineBreak;
             ExportNotification(esExportNextRow, r);
             for (int c = ARect.Left; c <= ARect.Right + Hidden; ++c) {
                 if (c > ARect.Left)

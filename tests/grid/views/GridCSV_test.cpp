@@ -914,6 +914,88 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
         }
 }
 
+// The grid marks the last-row footer's line in its CSV file with an empty
+// line before it, and a load takes a file's last line for the footer's
+// only where it is so marked: a file written elsewhere keeps every record
+// in a data row, the footer's row (calculated again) below them. A grid
+// without that footer reads the marked line as the records it is. An
+// insert takes the mark for no record.
+TEST(GridLoads, OnlyTheLineTheGridMarkedGoesToTheFootersRow)
+{
+    testsupport::TempDir Dir;
+    const fs::path File = Dir / "records.csv";
+    auto FootedGrid = [](TDedOzovedUrad& G, int FixedRows) {
+        G.SetFixedCols(0);
+        G.SetFixedRows(FixedRows);
+        G.SetColCount(2);
+        G.SetRowCount(FixedRows + 2);
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        G.GetFloatingFooter()->SetVisible(true);
+        G.GetFloatingFooter()->SetColumnCalc(1, acSUM);
+        G.SetCellEx(0, G.GetRowCount() - 1, u"total");
+    };
+    const struct {
+        const char* Name;
+        int FixedRows;
+        std::string Bytes;
+        std::vector<std::pair<String, String>> Rows; // after the fixed rows, the footer's last
+    } Cases[] = {
+        { "a file written elsewhere", 0, "a,1\r\nb,2\r\nc,3\r\nd,4\r\n",
+            { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"3" }, { u"d", u"4" }, { u"total", u"10.00" } } },
+        { "with a header line", 1, "h,n\r\na,1\r\nb,2\r\n", { { u"a", u"1" }, { u"b", u"2" }, { u"total", u"3.00" } } },
+        { "one record", 0, "a,5", { { u"a", u"5" }, { u"total", u"5.00" } } },
+        { "an empty line before the last", 0, "a,1\r\n\r\nsum,9\r\n", { { u"a", u"1" }, { u"sum", u"1.00" } } },
+        { "an empty line at the end", 0, "a,1\r\nb,2\r\n\r\n",
+            { { u"a", u"1" }, { u"b", u"2" }, { u"", u"" }, { u"total", u"3.00" } } },
+    };
+    for (const auto& C : Cases)
+        for (const bool FromStream : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (FromStream ? ", stream" : ", file"));
+            TDedOzovedUrad G(nullptr);
+            FootedGrid(G, C.FixedRows);
+            WriteBytes(File, C.Bytes);
+            if (FromStream) {
+                TFileStream S(P(File), fmOpenRead | fmShareDenyNone);
+                G.LoadFromCSVStream(S);
+            } else {
+                G.LoadFromCSV(P(File));
+            }
+            std::vector<std::pair<String, String>> Rows;
+            for (int r = C.FixedRows; r < G.GetRowCount(); ++r)
+                Rows.push_back({ G.GetCellEx(0, r), G.GetCellEx(1, r) });
+            EXPECT_EQ(Rows, C.Rows);
+        }
+
+    // The grid's own file: the mark, and the line back in the footer's row.
+    TDedOzovedUrad Own(nullptr);
+    FootedGrid(Own, 1);
+    Own.SetCellEx(0, 0, u"h");
+    Own.SetCellEx(1, 1, u"7");
+    Own.SetCellEx(1, 2, u"99");
+    Own.SaveToCSV(P(File), false);
+    EXPECT_EQ(ReadBytes(File), "h,\"\"\r\n\"\",7\r\n\r\ntotal,99\r\n");
+    Own.SetCellEx(0, 2, u"other");
+    Own.LoadFromCSV(P(File));
+    ASSERT_EQ(Own.GetRowCount(), 3);
+    EXPECT_EQ(Own.GetCellEx(0, 2), u"total");
+    EXPECT_EQ(Own.GetCellEx(1, 2), u"7.00");
+
+    TDedOzovedUrad Plain(nullptr);
+    Plain.SetFixedCols(0);
+    Plain.LoadFromCSV(P(File));
+    ASSERT_EQ(Plain.GetRowCount(), 4);
+    EXPECT_EQ(Plain.GetCellEx(1, 1), u"7");
+    EXPECT_EQ(Plain.GetCellEx(0, 2), u"");
+    EXPECT_EQ(Plain.GetCellEx(0, 3), u"total");
+
+    // Inserted, the marked line is a record as before, the mark none.
+    Own.InsertFromCSV(P(File));
+    std::vector<String> Firsts;
+    for (int r = 0; r < Own.GetRowCount(); ++r)
+        Firsts.push_back(Own.GetCellEx(0, r));
+    EXPECT_EQ(Firsts, (std::vector<String> { u"h", u"", u"h", u"", u"total", u"total" }));
+}
+
 // A row without height is no line of the saved CSV file: read back, the
 // records pass over it and it keeps its texts, so the grid is the grid it
 // was (the records moved up over it and the last rows were cut). The same
