@@ -41,6 +41,26 @@ std::size_t PosOf(const String& Sub, const String& S)
     return p == String::npos ? 0 : p + 1;
 }
 
+// Every occurrence replaced in the text between the tags alone, the tags
+// (from "<" to the next ">", as the search's plain text leaves them out)
+// kept as they are.
+String ReplaceBetweenTags(const String& Text, const String& From, const String& To, TReplaceFlags Flags)
+{
+    String Out;
+    std::size_t p = 0;
+    while (p < Text.size()) {
+        const std::size_t Lt = Text.find(u'<', p);
+        const std::size_t Gt = Lt == String::npos ? String::npos : Text.find(u'>', Lt);
+        const std::size_t TextEnd = Gt == String::npos ? Text.size() : Lt;
+        Out += StringReplace(StringView(Text).substr(p, TextEnd - p), From, To, Flags);
+        if (Gt == String::npos)
+            break;
+        Out.append(Text, Lt, Gt + 1 - Lt);
+        p = Gt + 1;
+    }
+    return Out;
+}
+
 } // namespace
 
 // ---- the cell walk ----
@@ -440,7 +460,8 @@ int TDedOzovedUrad::Replace(const String& OrigStr, const String& NewStr, TFindPa
         const TStoredRowCell Base = StoredBaseOf(Col, RealRow);
         if (Replaced.insert(CellKey(TPoint(Base.Col.Value, Base.Row.Value))).second) {
             const String Old = GetGridCellsEx(Base.Col, Base.Row);
-            const String New = StringReplace(Old, OrigStr, NewStr, Flags);
+            const String New = FindParams.Contains(fnIgnoreHTMLTags) ? ReplaceBetweenTags(Old, OrigStr, NewStr, Flags)
+                                                                      : StringReplace(Old, OrigStr, NewStr, Flags);
             if (New != Old) {
                 SetCellsEx(Base.Col, Base.Row, New);
                 if (FShowModified->GetEnabled())

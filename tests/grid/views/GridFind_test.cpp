@@ -253,6 +253,13 @@ TEST_F(Find, ReplaceHonoursCaseAndEnds)
         { "replacement still matches", { u"a", u"ba", u"c" }, u"a", u"aa", {}, 2, { u"aa", u"baa", u"c" } },
         { "last cell matches", { u"c", u"a" }, u"a", u"aa", {}, 1, { u"c", u"aa" } },
         { "markup only", { u"<b>a</b>b" }, u"ab", u"X", { fnIgnoreHTMLTags }, 0, { u"<b>a</b>b" } },
+        // Told to pass over the tags, the replace leaves them as they are.
+        { "between tags", { u"<b>bob</b>", u"<I>item</I> list<br>i" }, u"b", u"X", { fnIgnoreHTMLTags }, 1,
+            { u"<b>XoX</b>", u"<I>item</I> list<br>i" } },
+        { "between tags, any case", { u"<I>Item</I> list<br>i" }, u"i", u"Y", { fnIgnoreHTMLTags }, 1,
+            { u"<I>Ytem</I> lYst<br>Y" } },
+        { "an open bracket is text", { u"a<b", u"<b>" }, u"b", u"X", { fnIgnoreHTMLTags }, 1, { u"a<X", u"<b>" } },
+        { "tags as text", { u"<b>bob</b>" }, u"b", u"X", {}, 1, { u"<X>XoX</X>" } },
         { "empty pattern", { u"", u"a" }, u"", u"X", {}, 0, { u"", u"a" } },
     };
     for (const auto& Case : Cases) {
