@@ -306,13 +306,14 @@ int TDedOzovedUrad::ShownFindCol(int ACol) const
     return std::min(Shown, GetColCount() - 1);
 }
 
-// A match near the bottom edge comes up into view.
+// The focus cell (a match gone to, or where the focus stayed) near the
+// bottom edge comes up into view.
 void TDedOzovedUrad::ScrollAfterFind()
 {
     if (FMouseActions->GetDisjunctCellSelect()) {
-        // The match's cell is selected alone. ClearSelectedCells would put
+        // The focus cell is selected alone. ClearSelectedCells would put
         // the range selection, and with it the focus, back on the first
-        // normal cell, away from the match.
+        // normal cell, away from it.
         FSelectedCells.Clear();
         Invalidate();
         SetSelectedCells(GetCol(), GetRow(), true);
@@ -367,9 +368,9 @@ TPoint TDedOzovedUrad::Find(TPoint StartCell, const String& s, TFindParams FindP
         TUpdateScope Update(*this);
         Result = FindCell(StartCell, s, s, FindParams, false);
     }
-    // A search that finds nothing went nowhere: the focus and the
-    // selection stay as the user left them.
-    if (FindParams.Contains(fnAutoGoto) && Result.X != -1)
+    // Without a match the focus cell stays where it is, and it is what is
+    // selected and brought into view.
+    if (FindParams.Contains(fnAutoGoto))
         ScrollAfterFind();
     ExportNotification(Result.X == -1 ? esExportDone : esExportFail, -1);
     return Result;

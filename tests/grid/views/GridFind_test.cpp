@@ -543,8 +543,9 @@ TEST_F(Find, AMatchBelowTheRowsInViewGoesToTheLastDataRow)
 }
 
 // Under disjunct cell selection a search that goes to its match leaves the
-// focus on the match and that cell selected alone; one that finds nothing
-// leaves the focus and the selected cells as they were.
+// focus on the match and that cell selected alone. A Find that finds
+// nothing leaves the focus where it is and selects that cell alone; a
+// FindAll that finds nothing leaves the selected cells as they were.
 TEST_F(Find, GoingToAMatchSelectsItsCellUnderDisjunctCells)
 {
     using TSelected = std::vector<TPoint>;
@@ -560,13 +561,14 @@ TEST_F(Find, GoingToAMatchSelectsItsCellUnderDisjunctCells)
         const char* Name;
         bool All;
         const char16_t* Text;
+        TPoint Found;
         TPoint Focus;
         TSelected Cells;
     } Cases[] = {
-        { "Find", false, u"k", { 2, 1 }, { { 2, 1 } } },
-        { "FindAll", true, u"k", { 2, 1 }, { { 2, 1 } } },
-        { "Find without a match", false, u"zz", { 1, 3 }, { { 0, 2 }, { 1, 3 } } },
-        { "FindAll without a match", true, u"zz", { 1, 3 }, { { 0, 2 }, { 1, 3 } } },
+        { "Find", false, u"k", { 2, 1 }, { 2, 1 }, { { 2, 1 } } },
+        { "FindAll", true, u"k", { 2, 1 }, { 2, 1 }, { { 2, 1 } } },
+        { "Find without a match", false, u"zz", { -1, -1 }, { 1, 3 }, { { 1, 3 } } },
+        { "FindAll without a match", true, u"zz", { -1, -1 }, { 1, 3 }, { { 0, 2 }, { 1, 3 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -579,8 +581,37 @@ TEST_F(Find, GoingToAMatchSelectsItsCellUnderDisjunctCells)
         int n = 0;
         const TPoint Got = C.All ? G.FindAll(C.Text, { fnAutoGoto, fnDirectionLeftRight }, n)
                                  : G.Find({ -1, -1 }, C.Text, { fnAutoGoto, fnDirectionLeftRight });
-        EXPECT_EQ(Got, C.Cells.size() == 1 ? C.Focus : TPoint(-1, -1));
+        EXPECT_EQ(Got, C.Found);
         EXPECT_EQ((TPoint { G.GetCol(), G.GetRow() }), C.Focus);
         EXPECT_EQ(Selected(), C.Cells);
     }
+}
+
+// A Find that goes to its match brings a focus row at the bottom edge up
+// into view, the footer's rows counted; so does one that finds nothing,
+// for the focus row it leaves where it was. A row above the edge stays.
+TEST_F(Find, GoingToAMatchScrollsTheFocusRowUpIntoView)
+{
+    TTexts Texts;
+    for (int r = 1; r <= 40; ++r)
+        Texts.push_back(u"r" + IntToStr(r));
+    for (const bool Footer : { false, true })
+        for (const bool Match : { true, false })
+            for (const int Above : { 0, 1 }) {
+                SCOPED_TRACE(std::string(Match ? "a match" : "no match") + (Footer ? ", footer" : "") + ", "
+                    + std::to_string(Above) + " above the edge");
+                FillColumn(Texts);
+                G.GetFloatingFooter()->SetVisible(Footer);
+                G.SetTopRow(1);
+                const int f = Footer ? 2 : 0;
+                ASSERT_GT(G.GetVisibleRowCount(), 4);
+                // The last row in view above the footer's.
+                const int Row = G.GetVisibleRowCount() - f - Above;
+                G.FocusCell(0, Match ? 1 : Row);
+                const TPoint Got = G.Find({ -1, -1 }, Match ? G.GetCellEx(0, Row) : String(u"zz"), { fnAutoGoto, fnMatchFull });
+                EXPECT_EQ(Got, Match ? TPoint(0, Row) : TPoint(-1, -1));
+                EXPECT_EQ(G.GetRow(), Row);
+                EXPECT_EQ(G.GetTopRow(), Above ? 1 : 1 + f + 1);
+                G.GetFloatingFooter()->SetVisible(false);
+            }
 }

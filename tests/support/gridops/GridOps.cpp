@@ -3826,6 +3826,9 @@ std::string TPlay::Find(const TStep& S)
             + std::to_string(Want.X) + "," + std::to_string(Want.Y) + "\n";
     if (!Goto || Want.Y < 0) {
         WantFocus = TPoint(1, kFixedRows + From);
+        // In cell mode one that finds nothing selects the focus cell alone.
+        if (Goto && M.CellMode)
+            SelectFocusCell();
         return What;
     }
     // A disabled row takes no focus (Navigation.SkipDisabledRows): going to
@@ -5227,6 +5230,8 @@ std::string TPlay::Search(const TStep& S)
                 Expect("FindNext " + std::to_string(f), G->FindNext(), f <= Found.size() ? At(f) : At(0));
         }
     }
+    if (Goto && Found.empty() && How == 0 && M.CellMode)
+        SelectFocusCell();
     if (!Goto || Found.empty())
         return What;
     if (Opens >= 0) {
