@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -650,6 +651,58 @@ TEST_F(TPrintFixture, CellGraphics)
     for (const auto& Op : Ops)
         EXPECT_NE(Op.Kind, TGridPrintOp::opGraphic);
     G.SetGridImages(nullptr);
+}
+
+// A printed check box shows the state of the row it is printed on, also
+// with rows out of view above it (hidden, filtered out, in a contracted
+// node), plain and data boxes alike.
+TEST_F(TPrintFixture, CheckBoxesPrintTheStateOfTheirOwnRow)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Out; // takes stored row 2 out of view
+    } Cases[] = {
+        { "every row in view", nullptr },
+        { "a hidden row", [](TDedOzovedUrad& G) { G.HideRow(2); } },
+        { "a filtered row",
+            [](TDedOzovedUrad& G) {
+                G.SetCellEx(2, 2, u"drop");
+                TFilterData* F = G.GetFilter()->Add();
+                F->SetColumn(2);
+                F->SetCondition(u"!drop");
+                G.SetFilterActive(true);
+            } },
+        { "a contracted node", [](TDedOzovedUrad& G) {
+             G.AddNode(1, 2);
+             G.ContractNode(1);
+         } },
+    };
+    const bool States[] = { false, true, false, true, true, false };
+    for (const auto& C : Cases)
+        for (const bool Data : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Data ? ", data boxes" : ", plain boxes"));
+            TDedOzovedUrad Grid(nullptr);
+            Grid.SetColCount(3);
+            Grid.SetRowCount(7);
+            Grid.SetFixedCols(0);
+            Grid.GetPrintSettings()->SetPrintGraphics(true);
+            std::vector<String> Want;
+            for (int r = 1; r < 7; ++r) {
+                Grid.SetCellEx(2, r, u"keep");
+                Grid.AddCheckBox(1, r, States[r - 1], Data);
+                if (r != 2 || !C.Out)
+                    Want.push_back(States[r - 1] ? u"checked box" : u"box");
+            }
+            if (C.Out)
+                C.Out(Grid);
+            Ops.clear();
+            Grid.Print();
+            std::vector<String> Boxes;
+            for (const auto& Op : Ops)
+                if (Op.Kind == TGridPrintOp::opGraphic && Op.Page == 1 && Op.Text.find(u"box") != String::npos)
+                    Boxes.push_back(Op.Text);
+            EXPECT_EQ(Boxes, Want);
+        }
 }
 
 // A node prints the glyph the screen shows: plus while contracted (its rows
