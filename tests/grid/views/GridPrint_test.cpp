@@ -442,6 +442,62 @@ TEST_F(TPrintFixture, MultiLineAndMarkedUpTitlesCountAsTheyDraw)
     }
 }
 
+// A title text takes the place of the title's first line: the lines after
+// it print below it, at the top as at the bottom, and take the same room
+// as the lines of a title without the text (the pages break alike).
+TEST_F(TPrintFixture, ATitleTextKeepsTheTitlesFurtherLines)
+{
+    using namespace DedOzovedUrad;
+    Fill(2, ThreePageRows);
+    TPrintSettings* S = G.GetPrintSettings();
+    S->GetTitleLines()->SetText(u"One\r\nTwo\r\nThree");
+    std::vector<int> Breaks;
+    G.OnPrintPageDone = [&](TObject*, TCanvas*, int LastRow, int, int, int, int) { Breaks.push_back(LastRow); };
+    for (const TPrintPosition Pos : { ppTopLeft, ppBottomCenter }) {
+        SCOPED_TRACE(Pos == ppTopLeft ? "top" : "bottom");
+        S->SetTitle(Pos);
+        S->SetTitleText(String());
+        Breaks.clear();
+        G.Print();
+        const std::vector<int> Plain = Breaks;
+        S->SetTitleText(u"Listing");
+        Breaks.clear();
+        Ops.clear();
+        G.Print();
+        EXPECT_EQ(Breaks, Plain);
+        EXPECT_EQ(FindText(u"One", 1), nullptr);
+        const TGridPrintOp* Title = FindText(u"Listing", 1);
+        const TGridPrintOp* Two = FindText(u"Two", 1);
+        const TGridPrintOp* Three = FindText(u"Three", 1);
+        ASSERT_NE(Title, nullptr);
+        ASSERT_NE(Two, nullptr);
+        ASSERT_NE(Three, nullptr);
+        EXPECT_GT(Title->R.Top, Two->R.Top);
+        EXPECT_GT(Two->R.Top, Three->R.Top);
+        // The cells' extent on the page (y grows upwards).
+        int Highest = INT_MIN, Lowest = INT_MAX;
+        for (const auto* Op : Texts(1))
+            if (Op->Text.find(u':') != String::npos) {
+                Highest = std::max(Highest, Op->R.Top);
+                Lowest = std::min(Lowest, Op->R.Bottom);
+            }
+        if (Pos == ppTopLeft)
+            EXPECT_LT(Highest, Three->R.Bottom) << "the rows lie below the title";
+        else
+            EXPECT_GT(Lowest, Title->R.Top) << "the rows lie above the title";
+    }
+    // Marked-up lines are no plain lines: the title text prints alone.
+    S->SetTitle(ppTopLeft);
+    S->GetTitleLines()->SetText(u"<b>Big</b>\r\n<i>two</i>");
+    Ops.clear();
+    G.Print();
+    EXPECT_NE(FindText(u"Listing", 1), nullptr);
+    for (const auto* Op : Texts(1))
+        EXPECT_EQ(Op->Text.find(u"two"), String::npos) << StringToUtf8(Op->Text);
+    S->GetTitleLines()->Clear();
+    S->SetTitleText(String());
+}
+
 // ---- printed cells ----
 
 TEST_F(TPrintFixture, MergedCellsPrintOnceAndCoveredCellsDrawNoLines)
