@@ -294,6 +294,14 @@ TEST_F(CsvGrid, JavaFormTravelsLineBreaksAsTildeAndEmptyCellsAsCaret)
     EXPECT_EQ(ReadBytes(File), "^,x~y,lf~only,\"p,q\"\r\n");
     G.LoadFromCSV(P(File));
     EXPECT_EQ(Cells(), (TTable { { u"", u"x\r\ny", u"lf\r\nonly", u"p,q" } }));
+
+    // Without a delimiter, what the guess could take for one is enclosed.
+    G.SetDelimiter(0);
+    Fill({ { u"2024-01-05", u"a-b\r\nc-d", u"x" } });
+    G.SaveToCSV(P(File), false);
+    EXPECT_EQ(ReadBytes(File), "\"2024-01-05\",\"a-b~c-d\",x\r\n");
+    G.LoadFromCSV(P(File));
+    EXPECT_EQ(Cells(), (TTable { { u"2024-01-05", u"a-b\r\nc-d", u"x" } }));
 }
 
 TEST_F(CsvGrid, IgnoredLinesAndMaxRows)
