@@ -95,13 +95,9 @@ String EncodeCellText(StringView Text)
     return r;
 }
 
-String FirstLine(const String& Text)
-{
-    const std::size_t p = Text.find_first_of(u"\r\n");
-    return p == String::npos ? Text : Text.substr(0, p);
-}
-
-String DecodeCellText(StringView Text, bool Multiline)
+// Every line comes back: Multilinecells is how a cell shows its text, not
+// what it holds.
+String DecodeCellText(StringView Text)
 {
     String r;
     if (!Text.empty() && Text[0] == 2) {
@@ -125,7 +121,7 @@ String DecodeCellText(StringView Text, bool Multiline)
         // Written by the plain scheme (or no line breaks at all).
         r = DecodeLineBreaks(Text, true);
     }
-    return Multiline ? r : FirstLine(r);
+    return r;
 }
 
 // A decimal number of at most nine digits, optionally negative.
@@ -816,7 +812,6 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     const int StartRow = (FSaveFixedCells || FSaveFixedRows) ? 0 : GetFixedRows();
     if (StartCol + Cols == 0 || StartRow + Rows == 0)
         Corrupt(FileName);
-    const bool Multiline = FMultilinecells;
     // With the hidden cells the file counts the hidden columns too.
     const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, StartCol + Cols - 1)) : 0;
     // The footer's row, or a preview footer's spare row, stays below the
@@ -845,7 +840,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
                 continue;
             const int Target = b == FooterLine && b >= 0 ? GetRowCount() - 1 : b < GetRowCount() - Below ? b : -1;
             if (a >= 0 && a < GetColCount() + Hidden && Target >= 0)
-                DoLoadCell(TextFileColumn(a), ShownRowOf(Target), DecodeCellText(Text, Multiline));
+                DoLoadCell(TextFileColumn(a), ShownRowOf(Target), DecodeCellText(Text));
             Progress(std::clamp(b, 0, GetRowCount()), GetRowCount() - 1);
         }
     } catch (...) {
@@ -940,7 +935,6 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     }
     Stream.SetPosition(Start + Int64(StopAt) * 2);
     const int C0 = GetSaveStartCol(), R0 = GetSaveStartRow();
-    const bool Multiline = FMultilinecells;
     const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, Cols + C0 - 1)) : 0;
     // The footer's row, or a preview footer's spare row, stays below the
     // rows read. With the fixed lines the file holds the footer's row as its
@@ -965,7 +959,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
             else if (r >= GetRowCount() - Below)
                 continue;
             if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() + Hidden)
-                DoLoadCell(TextFileColumn(c), ShownRowOf(r), DecodeCellText(L.Text, Multiline));
+                DoLoadCell(TextFileColumn(c), ShownRowOf(r), DecodeCellText(L.Text));
         }
     } catch (...) {
         EndUpdate();

@@ -110,28 +110,45 @@ TEST_F(CellStream, AWholeGridLoadedLeavesASuppressedRowOut)
     EXPECT_EQ(G.GetRowHeights(1), 30);
 }
 
-// Every text comes back as it was, whatever control characters it holds;
-// without Multilinecells only the first line.
+// Every text comes back from the grid text file and text stream as it was,
+// whatever control characters it holds, every line of it whether or not the
+// reading grid shows several lines in a cell.
 TEST_F(CellStream, MultiLineTextsComeBackAsTheyWere)
 {
-    const std::vector<String> Cases = { u"a\r\nb", u"x\ty\r\nz", String(u"p\x08q\x01r\r\n", 8), u"lone\nLF",
-        u"lone\rCR", String(u"\x02start", 6), u"tab\tonly", u"\"quoted\"" };
-    for (bool Multi : { true, false }) {
-        Fill({ Cases });
-        const auto Path = Dir / "m.txt";
-        G.SaveToFile(P(Path), true);
-        TDedOzovedUrad H { nullptr };
-        Plain(H);
-        H.SetMultilinecells(Multi);
-        H.LoadFromFile(P(Path));
-        for (std::size_t i = 0; i < Cases.size(); ++i) {
-            SCOPED_TRACE(StringToUtf8(Cases[i]) + (Multi ? " multi" : " single"));
-            String Expected = Cases[i];
-            if (!Multi)
-                Expected = Expected.substr(0, Expected.find_first_of(u"\r\n"));
-            EXPECT_EQ(H.GetCellEx(int(i), 0), Expected);
+    const std::vector<String> Cases = { u"a\r\nb", u"12 High St\r\nFlat 3", u"x\ty\r\nz", String(u"p\x08q\x01r\r\n", 8),
+        u"lone\nLF", u"lone\rCR", String(u"\x02start", 6), u"tab\tonly", u"\"quoted\"" };
+    using TRoad = std::function<void(TDedOzovedUrad& From, TDedOzovedUrad& To)>;
+    const auto Path = P(Dir / "m.txt");
+    const struct {
+        const char* Name;
+        TRoad Road;
+    } Roads[] = {
+        { "grid text file",
+            [&](TDedOzovedUrad& From, TDedOzovedUrad& To) {
+                From.SaveToFile(Path, true);
+                To.LoadFromFile(Path);
+            } },
+        { "grid text stream",
+            [](TDedOzovedUrad& From, TDedOzovedUrad& To) {
+                TMemoryStream M;
+                From.SaveToStream(M);
+                M.SetPosition(0);
+                To.LoadFromStream(M);
+            } },
+    };
+    for (const auto& Road : Roads)
+        for (bool Multi : { true, false }) {
+            SCOPED_TRACE(std::string(Road.Name) + (Multi ? ", multi-line cells" : ", single-line cells"));
+            Fill({ Cases });
+            TDedOzovedUrad H { nullptr };
+            Plain(H);
+            H.SetMultilinecells(Multi);
+            Road.Road(G, H);
+            for (std::size_t i = 0; i < Cases.size(); ++i) {
+                SCOPED_TRACE(StringToUtf8(Cases[i]));
+                EXPECT_EQ(H.GetCellEx(int(i), 0), Cases[i]);
+            }
         }
-    }
 }
 
 // A column hidden while a grid text file, a text stream or a fixed-width
