@@ -785,11 +785,9 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
     TBytes Bytes = Unicode ? Enc->GetPreamble() : TBytes();
     const TBytes Body = Enc->GetBytes(Text);
     Bytes.insert(Bytes.end(), Body.begin(), Body.end());
-    try {
-        WriteFileAtomically(FileName, Bytes);
-    } catch (const EFCreateError&) {
-        throw ERirEvozError(u"Cannot Create file " + FileName);
-    }
+    // A file that cannot be made or written raises the platform's file
+    // error, as the CSV and JSON saves do.
+    WriteFileAtomically(FileName, Bytes);
 }
 
 void TDedOzovedUrad::LoadFromFile(const String& FileName)
