@@ -27,7 +27,7 @@ using namespace VuzEraz;
 
 QT_PUBLISHED(TGridPropIO, QT_PROP(ColCount), QT_PROP(RowCount), QT_PROP(ColWidths), QT_PROP(RowHeights),
     QT_PROP(FullGrid), QT_PROP(ID))
-QT_PUBLISHED(TGridCellIO, QT_PROP(Col), QT_PROP(Row), QT_PROP(Cell), QT_PROP(HasProp))
+QT_PUBLISHED(TGridCellIO, QT_PROP(Col), QT_PROP(Row), QT_PROP(Cell), QT_PROP(HasProp), QT_PROP(TextAsIs))
 QT_PUBLISHED(TGridCellPropIO, QT_PROP(CellProperties), QT_PROP(HasGraphic))
 QT_PUBLISHED(TGridGraphicIO, QT_PROP(CellGraphic), QT_PROP(HasComment))
 QT_PUBLISHED(TGridBMPIO, QT_PROP(Bitmap))
@@ -1122,7 +1122,9 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
             const int RC = SaveHidden ? c : DisplayToRealCol(ShownColOf(c)).Value;
             CellIO.SetCol(Left + i);
             CellIO.SetRow(Top + k);
-            CellIO.SetCell(NumberToInvariantText(StreamText(StoredColOf(RC), r, i, k)));
+            bool AsIs;
+            CellIO.SetCell(CellTextToStream(StreamText(StoredColOf(RC), r, i, k), AsIs));
+            CellIO.SetTextAsIs(AsIs);
             // Properties holding only what a new cell gets (a cell merged
             // once and split since, a footer's cell with its sum, or a cell
             // of a contracted node's row, whose collapse the stream does
@@ -1329,6 +1331,8 @@ struct TParsedCell {
     int Col { 0 };
     int Row { 0 };
     String Text;
+    // The text is no number in invariant form.
+    bool AsIs { false };
     std::unique_ptr<TGridCellPropIO> Prop;
     std::unique_ptr<TGridGraphicIO> Graphic;
     std::unique_ptr<TPersistent> Object;
@@ -1480,13 +1484,14 @@ public:
         C.Col = int(dx);
         C.Row = int(dy);
         C.Text = FCellIO.TakeCell();
+        C.AsIs = FCellIO.GetTextAsIs();
         const std::uint8_t* Extras = FIn.Here();
         if (FCellIO.GetHasProp())
             ReadCellExtras(FIn, C);
         if (FKeep) {
             const std::uint32_t Len = std::uint32_t(C.Text.size());
             const std::uint32_t ExtraLen = std::uint32_t(FIn.Here() - Extras);
-            const std::size_t Bytes = 16 + std::size_t(Len) * 2 + ExtraLen;
+            const std::size_t Bytes = 17 + std::size_t(Len) * 2 + ExtraLen;
             if (FKeep->empty() || FKeep->back().capacity() - FKeep->back().size() < Bytes) {
                 FKeep->emplace_back();
                 FKeep->back().reserve(std::max(KeptBlockBytes, Bytes));
@@ -1494,6 +1499,7 @@ public:
             std::vector<std::uint8_t>& To = FKeep->back();
             Append(To, std::uint32_t(C.Col));
             Append(To, std::uint32_t(C.Row));
+            Append(To, std::uint8_t(C.AsIs));
             Append(To, Len);
             const auto* t = reinterpret_cast<const std::uint8_t*>(C.Text.data());
             To.insert(To.end(), t, t + std::size_t(Len) * 2);
@@ -1517,6 +1523,7 @@ private:
         }
         C.Col = int(Fetch<std::uint32_t>(FKept));
         C.Row = int(Fetch<std::uint32_t>(FKept));
+        C.AsIs = Fetch<std::uint8_t>(FKept) != 0;
         const std::uint32_t Len = Fetch<std::uint32_t>(FKept);
         // Kept bytes need not be aligned for characters: copied as bytes.
         C.Text.resize(Len);
@@ -1803,7 +1810,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             if (const TCellProperties* P = C.Prop ? C.Prop->GetCellProperties() : nullptr; !InFooter && P
                 && P->GetIsBaseCell() && (P->GetCellSpanX() > 0 || P->GetCellSpanY() > 0))
                 Areas.push_back({ tc, tr, std::max(0, P->GetCellSpanX()), std::max(0, P->GetCellSpanY()) });
-            DoLoadCell(Col, ShownRowOf(r), InvariantToLocalNumberText(std::move(C.Text)));
+            DoLoadCell(Col, ShownRowOf(r), C.AsIs ? std::move(C.Text) : InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {
                 LastRow = r;
                 Progress(r, GetRowCount());
