@@ -283,8 +283,9 @@ struct TXMLWalk {
     void ParseRecords(const typename TDOM::TNode& Root)
     {
         const auto Attrs = TDOM::Attributes(Root);
+        const String Mark = Utf8ToString(OwnFileMark);
         for (int k = 0, N = TDOM::AttributeCount(Attrs); k < N; ++k)
-            if (const auto A = TDOM::Attribute(Attrs, k); TDOM::Name(A) == Utf8ToString(OwnFileMark)) {
+            if (const auto A = TDOM::Attribute(Attrs, k); TDOM::Name(A) == Mark) {
                 OwnFile = true;
                 QuoteEmpty = TDOM::Text(A) == Utf8ToString(QuotedEmptyCells);
             }
