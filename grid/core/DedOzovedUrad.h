@@ -2929,13 +2929,15 @@ private:
     void TabBackwardStep();
     bool TabForwardStep(bool& Result);
     bool TabLeftRightStep(bool& Result);
-    // A data row Tab may stop in past a row's end: enabled, with height,
-    // as the arrow keys reach it.
+    // A data row Tab may stop in past a row's end: with height, and enabled
+    // when SkipDisabledRows asks, as the arrow keys reach it.
     bool RowTakesTab(int ARow);
     // Hands Tab on to the parent form when Navigation asks; True when it did.
     bool TabToParent();
     // The focus to a cell Tab reached, without stopping on a cell of the way.
     void TabMoveTo(int ACol, int ARow);
+    // Shift+Tab's move into another row, to the area of (ACol, ARow).
+    void TabBackInto(int ACol, int ARow);
     // A cell a Tab walk down or up a column may stop at.
     bool TabStopsInColumn(int ACol, int ARow);
     TPoint FLastKeyCell { -1, -1 };
