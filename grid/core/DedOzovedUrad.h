@@ -2835,8 +2835,10 @@ private:
     bool AppendRowAtEnd(int& ARow);
     // Takes the target: the events may refuse or change it.
     void MoveOnTo(int ACol, int ARow, int StartCol, int StartRow);
-    // The editor and check-box steps after the focus moved.
-    void ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit);
+    // The editor and check-box steps after the focus moved; False when
+    // they end the advance (a cell control took the keyboard focus, or the
+    // cell to edit may not be edited).
+    bool ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit);
     int FOldRowSel { -1 };
     bool FDisableChange { false };
     Char FStartEditChar { 0 };

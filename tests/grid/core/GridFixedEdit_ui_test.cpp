@@ -422,6 +422,20 @@ TEST_F(FormGrid, TabGoesToTheNextControlOrTheNextCell)
     EXPECT_FALSE(Grid->GetCtrlEditing());
     EXPECT_TRUE(Grid->Focused());
     EXPECT_EQ(Grid->GetCol(), 4);
+    EXPECT_FALSE(Grid->GetEditorMode());
+
+    // A windowed control over the next cell takes the keyboard focus, and
+    // the focus cell stays where the advance started, as any advance that
+    // goes on to the next cell's editor does.
+    auto* Control = new TEdit(Form.get());
+    Grid->SetCellControls(4, 2, Control);
+    Grid->CellControlsUpdate(true);
+    Grid->SetCol(3);
+    Click(u"a", u"EDIT", u"x");
+    Key(VK_TAB);
+    EXPECT_FALSE(Grid->GetCtrlEditing());
+    EXPECT_TRUE(Control->Focused());
+    EXPECT_EQ(Grid->GetCol(), 3);
 }
 
 TEST_F(FormGrid, ComboOpensAnEditableListOfEightByDefault)
