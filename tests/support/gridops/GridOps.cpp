@@ -974,8 +974,8 @@ private:
     // The grid's own XML file or workbook loaded back into it.
     std::string OwnFileBack(bool XML);
     // The lines an XML save writes (as Written): a merged area once, at its
-    // first cell in view, the cells it covers empty (Covered: any).
-    std::vector<std::vector<String>> XMLLines(bool AllCols, bool& Covered) const;
+    // first cell in view, the cells it covers empty.
+    std::vector<std::vector<String>> XMLLines(bool AllCols) const;
 
     // Saves and loads with texts of every kind (GridOpsRoundTrip.inc). The
     // road the step's file or clipboard takes (StepRoad), which the model's
@@ -989,7 +989,7 @@ private:
     std::map<std::pair<int, int>, String> KindsWas;
     String Kept(const String& T) const { return KeptBy(StepRoad, T); }
     TRoad RoadOfStep(TKind K, const TStep& S) const;
-    void WriteKinds(const TStep& S, TRoad Road, bool Header);
+    void WriteKinds(const TStep& S, TRoad Road);
     void KindsBack(const std::string& What);
     String Drawn(const TStep& S, int Who, int c, const String& Word) const;
     // The text step's cell file instead of its text file (more often with
@@ -1217,7 +1217,7 @@ std::string TPlay::Apply(const TStep& S)
     StepRoad = RoadOfStep(K, S);
     const bool Kinds = StepRoad != rdNone && (K == kSaveBack || (S.A + 3 * S.B + 7 * S.C) % 3 != 0);
     if (Kinds)
-        WriteKinds(S, StepRoad, !(StepRoad == rdCSV && Awaiting(amCSVGuess)));
+        WriteKinds(S, StepRoad);
     switch (M.SelLevel && RowsChange ? kKindCount : K) {
     case kEdit: Done = Edit(S); break;
     case kToggle:
