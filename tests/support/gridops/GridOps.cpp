@@ -979,17 +979,17 @@ private:
 
     // Saves and loads with texts of every kind (GridOpsRoundTrip.inc). The
     // road the step's file or clipboard takes (StepRoad), which the model's
-    // texts read back by go through (Kept); with KindsRoad set, the cells
-    // hold texts of the kinds that road brings back, written before the
-    // step (WriteKinds, the texts they held kept in KindsWas by row and
-    // column id), compared after it and put back (KindsBack). Drawn: the
-    // text a cell of another grid's file takes instead of its word.
+    // texts read back by go through (Kept); with KindsOn, the cells hold
+    // texts of every kind, written before the step (WriteKinds, the texts
+    // they held kept in KindsWas by row and column id), compared after it
+    // and put back (KindsBack). Drawn: the text a cell of another grid's
+    // file takes instead of its word.
     TRoad StepRoad { rdNone };
-    TRoad KindsRoad { rdNone };
+    bool KindsOn { false };
     std::map<std::pair<int, int>, String> KindsWas;
     String Kept(const String& T) const { return KeptBy(StepRoad, T); }
     TRoad RoadOfStep(TKind K, const TStep& S) const;
-    void WriteKinds(const TStep& S, TRoad Road);
+    void WriteKinds(const TStep& S);
     void KindsBack(const std::string& What);
     String Drawn(const TStep& S, int Who, int c, const String& Word) const;
     // The text step's cell file instead of its text file (more often with
@@ -1217,7 +1217,7 @@ std::string TPlay::Apply(const TStep& S)
     StepRoad = RoadOfStep(K, S);
     const bool Kinds = StepRoad != rdNone && (K == kSaveBack || (S.A + 3 * S.B + 7 * S.C) % 3 != 0);
     if (Kinds)
-        WriteKinds(S, StepRoad);
+        WriteKinds(S);
     switch (M.SelLevel && RowsChange ? kKindCount : K) {
     case kEdit: Done = Edit(S); break;
     case kToggle:
@@ -7308,7 +7308,7 @@ void TPlay::CheckClipboard(const std::string& What, const std::vector<std::vecto
 {
     if (Cells.empty() || Cells[0].empty())
         return;
-    if (KindsRoad == rdNone) {
+    if (!KindsOn) {
         String Want;
         for (std::size_t r = 0; r < Cells.size(); ++r) {
             for (std::size_t c = 0; c < Cells[r].size(); ++c)
