@@ -972,7 +972,7 @@ private:
     // opened and taken away, then the columns past the file's Width go.
     void WholeGridReplaced(int Width);
     // The grid's own XML file or workbook loaded back into it.
-    std::string OwnFileBack(bool XML);
+    std::string OwnFileBack(bool XML, bool FixedLines);
     // The lines an XML save writes (as Written): a merged area once, at its
     // first cell in view, the cells it covers empty.
     std::vector<std::vector<String>> XMLLines(bool AllCols) const;
@@ -6887,7 +6887,7 @@ std::string TPlay::LoadOther(const TStep& S)
     const int Format = S.A % ofCount;
     // Now and then the grid's own XML file instead.
     if (Format == ofXML && S.B & 0x80 && LoadRoad == lrFile)
-        return OwnFileBack(true);
+        return OwnFileBack(true, !(S.B & 0x40));
     std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
     // Grouped, the group headers take their records as any row in view
     // (they hold no id), and records past the rows in view stand after the
@@ -8006,8 +8006,8 @@ std::vector<TStep> RoundTripSteps(std::uint32_t Seed)
         Steps.push_back({ kSaveBack, A, B, Byte() });
     }
     // Loaded into the same grid, with texts of every kind: its own files
-    // (bit 7 of the second number: its own XML file and workbook), then
-    // other grids' of every format.
+    // (bit 7 of the second number takes its own XML file and workbook, bit
+    // 6 without the fixed lines), then other grids' of every format.
     auto WithKinds = [&](TKind Kind, std::uint8_t A, bool Own) {
         std::uint8_t C = Byte();
         while ((A + C) % 3 == 0)
@@ -8017,8 +8017,12 @@ std::vector<TStep> RoundTripSteps(std::uint32_t Seed)
     };
     for (TKind K : { kLoadCSV, kLoadCSVHidden, kFixedFile, kTextFile, kCopyPaste })
         Steps.push_back(WithKinds(K, Byte(), false));
-    Steps.push_back(WithKinds(kLoadOther, std::uint8_t(ofXML + ofCount * (Byte() % 30)), true));
-    Steps.push_back(WithKinds(kWorkbook, std::uint8_t(4 * (Byte() % 60)), true));
+    for (const std::uint8_t Without : { 0, 0x40 })
+        for (TStep S : { WithKinds(kLoadOther, std::uint8_t(ofXML + ofCount * (Byte() % 30)), true),
+                 WithKinds(kWorkbook, std::uint8_t(4 * (Byte() % 60)), true) }) {
+            S.B = std::uint8_t((S.B & ~0x40) | Without);
+            Steps.push_back(S);
+        }
     for (int f = 0; f < ofCount; ++f)
         Steps.push_back(WithKinds(kLoadOther, std::uint8_t(f + ofCount * (Byte() % 30)), false));
     Steps.push_back(WithKinds(kWorkbook, std::uint8_t(Byte() % 2 + 4 * (Byte() % 60)), false));
