@@ -501,6 +501,18 @@ int CreateBeside(const std::string& target, mode_t mode, std::string& temp)
 
 } // namespace
 
+int CreateFileBeside(const std::string& target, std::string& temp, unsigned newFileMode)
+{
+    // A file that replaces another keeps its mode; a new one gets what
+    // open() gives it, so a user who keeps files private has them private.
+    struct stat st {};
+    const bool replaces = ::stat(target.c_str(), &st) == 0;
+    const int fd = CreateBeside(target, replaces ? 0600 : mode_t(newFileMode), temp);
+    if (fd >= 0 && replaces)
+        ::fchmod(fd, st.st_mode & 07777);
+    return fd;
+}
+
 TAtomicFileWriter::TAtomicFileWriter(const String& fileName, unsigned newFileMode)
     : FFileName(fileName)
     , FTarget(u8(fileName))
@@ -520,19 +532,12 @@ TAtomicFileWriter::TAtomicFileWriter(const String& fileName, unsigned newFileMod
         FFd = OpenForWriting(FTarget, fileName, newFileMode, false);
         return;
     }
-    // A file that replaces another keeps its mode; a new one gets what
-    // open() gives it, newFileMode less the umask (or the folder's default
-    // access list), so a user who keeps files private has them private.
-    struct stat st {};
-    const bool replaces = ::stat(FTarget.c_str(), &st) == 0;
-    FFd = CreateBeside(FTarget, replaces ? 0600 : mode_t(newFileMode), FTemp);
+    FFd = CreateFileBeside(FTarget, FTemp, newFileMode);
     if (FFd < 0) {
         const int err = errno;
         FTemp.clear();
         CannotCreate(fileName, err);
     }
-    if (replaces)
-        ::fchmod(FFd, st.st_mode & 07777);
 }
 
 TAtomicFileWriter::~TAtomicFileWriter()
