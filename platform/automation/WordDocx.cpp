@@ -772,7 +772,8 @@ void TWordDocument::SaveAs(const String& fileName)
             throw EWordError(u"Cannot save \"" + fileName + u"\": the document would not be well-formed");
         xmlFreeDoc(check);
     }
-    const std::string target = StringToUtf8(fileName);
+    // A link keeps leading to the file: the file it leads to is replaced.
+    const std::string target = SaveTargetOf(StringToUtf8(fileName));
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         RaiseSave(fileName, EISDIR);

@@ -609,7 +609,8 @@ void TXlsxWorkbook::SaveAs(const String& fileName)
 {
     if (fileName.empty())
         throw EXlsxError(u"The workbook has no file name; use SaveAs");
-    const std::string target = u8(fileName);
+    // A link keeps leading to the file: the file it leads to is replaced.
+    const std::string target = SaveTargetOf(u8(fileName));
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         RaiseSave(fileName, EISDIR);

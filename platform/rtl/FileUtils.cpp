@@ -501,6 +501,19 @@ int CreateBeside(const std::string& target, mode_t mode, std::string& temp)
 
 } // namespace
 
+std::string SaveTargetOf(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            std::string target = real;
+            std::free(real);
+            return target;
+        }
+    }
+    return path;
+}
+
 int CreateFileBeside(const std::string& target, std::string& temp, unsigned newFileMode)
 {
     // A file that replaces another keeps its mode; a new one gets what
@@ -515,17 +528,11 @@ int CreateFileBeside(const std::string& target, std::string& temp, unsigned newF
 
 TAtomicFileWriter::TAtomicFileWriter(const String& fileName, unsigned newFileMode)
     : FFileName(fileName)
-    , FTarget(u8(fileName))
+    , FTarget(SaveTargetOf(u8(fileName)))
 {
     if (FTarget.empty())
         CannotCreate(fileName, ENOENT);
     struct stat existing {};
-    if (::lstat(FTarget.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) {
-        if (char* real = ::realpath(FTarget.c_str(), nullptr)) {
-            FTarget = real;
-            std::free(real);
-        }
-    }
     if (::stat(FTarget.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode))
             CannotCreate(fileName, EISDIR);

@@ -1,8 +1,11 @@
-// The modes of the workbooks and documents a save makes or replaces.
+// The files a workbook or document save makes or replaces: their modes, and
+// the file a link leads to.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -15,36 +18,46 @@
 using namespace xlsxtest;
 namespace fs = std::filesystem;
 
-// A new file gets read and write for all less the umask (a user who keeps
-// files private gets a private workbook, a group that shares its files a
-// file the group can write); a file saved over keeps its own mode. Both the
-// new package's road and the opened package's are taken.
-TEST(AutomationSaves, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)
+namespace {
+
+struct TSave {
+    const char* Name;
+    std::function<void(const String&)> Save;
+};
+
+// Saves of a new and of an opened workbook and document (the opened ones
+// read from files made in dir): the new package's road and the patched one.
+std::vector<TSave> Saves(const testsupport::TempDir& dir)
 {
-    testsupport::TempDir dir;
-    testsupport::TScopedUmask umask;
     const fs::path book = dir / "source.xlsx";
     const fs::path doc = dir / "source.docx";
-    {
-        auto made = TXlsxWorkbook::CreateNew();
-        made->WriteBlock(*made->Sheets[0], 1, 1, { { Variant(u"kept") } });
-        made->SaveAs(S8(book));
-        TWordDocument::CreateNew()->SaveAs(S8(doc));
-    }
-    const struct {
-        const char* Name;
-        std::function<void(const String&)> Save;
-    } saves[] = {
+    auto made = TXlsxWorkbook::CreateNew();
+    made->WriteBlock(*made->Sheets[0], 1, 1, { { Variant(u"kept") } });
+    made->SaveAs(S8(book));
+    TWordDocument::CreateNew()->SaveAs(S8(doc));
+    return {
         { "new workbook",
             [](const String& f) {
                 auto b = TXlsxWorkbook::CreateNew();
                 b->WriteBlock(*b->Sheets[0], 1, 1, { { Variant(u"x") } });
                 b->SaveAs(f);
             } },
-        { "opened workbook", [&](const String& f) { TXlsxWorkbook::Open(S8(book))->SaveAs(f); } },
+        { "opened workbook", [book](const String& f) { TXlsxWorkbook::Open(S8(book))->SaveAs(f); } },
         { "new document", [](const String& f) { TWordDocument::CreateNew()->SaveAs(f); } },
-        { "opened document", [&](const String& f) { TWordDocument::Open(S8(doc))->SaveAs(f); } },
+        { "opened document", [doc](const String& f) { TWordDocument::Open(S8(doc))->SaveAs(f); } },
     };
+}
+
+} // namespace
+
+// A new file gets read and write for all less the umask (a user who keeps
+// files private gets a private workbook, a group that shares its files a
+// file the group can write); a file saved over keeps its own mode.
+TEST(AutomationSaves, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)
+{
+    testsupport::TempDir dir;
+    const std::vector<TSave> saves = Saves(dir);
+    testsupport::TScopedUmask umask;
     const struct {
         unsigned Umask;
         const char* New;
@@ -63,4 +76,27 @@ TEST(AutomationSaves, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)
             }
             fs::remove(target);
         }
+}
+
+// A save to a link replaces the file it leads to, which keeps its mode, and
+// the link keeps leading there.
+TEST(AutomationSaves, ASaveThroughALinkReplacesTheFileItLeadsTo)
+{
+    testsupport::TempDir dir;
+    for (const TSave& s : Saves(dir)) {
+        SCOPED_TRACE(s.Name);
+        const fs::path real = dir / "real";
+        const fs::path link = dir / "link";
+        std::ofstream(real) << "old";
+        ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+        fs::create_symlink(real, link);
+        s.Save(S8(link));
+        EXPECT_TRUE(fs::is_symlink(link));
+        std::string head(2, '\0');
+        std::ifstream(real, std::ios::binary).read(head.data(), 2);
+        EXPECT_EQ(head, "PK") << "the file the link leads to holds the package";
+        EXPECT_EQ(testsupport::FileMode(real), "0640");
+        fs::remove(link);
+        fs::remove(real);
+    }
 }
