@@ -87,8 +87,8 @@ struct TModelCell {
     // Read-only cells: the flag lives in the cell's properties, so it
     // follows its cell wherever the cell goes and a clear frees it with the
     // looks. A user's edit, paste, cut, drop, Delete, Replace, Space or
-    // click on a box, and their undo, leave such a cell as it is; a
-    // program's own writes still reach it.
+    // click on a box leave such a cell as it is; a program's own writes
+    // still reach it, and so do undo and redo.
     bool ReadOnly { false };
 };
 

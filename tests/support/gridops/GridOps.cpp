@@ -4973,10 +4973,6 @@ std::string TPlay::UndoStep(const TStep& S)
             continue;
         }
         const int i = M.RowOf(C.Uid);
-        // A cell made read-only since (its area's base's flag counts) is
-        // passed by, as a row that went.
-        if (C.Box != 'r' && M.ReadOnlyAt(i, M.ColOf(C.ColId)))
-            continue;
         TModelRow& Row = M.Rows[std::size_t(i)];
         const String& Value = Back ? C.Orig : C.Value;
         int c = 0;
