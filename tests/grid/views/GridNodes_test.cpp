@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "grid/core/paint/CellPainters.h"
+#include "grid/core/util/IntList.h"
 #include "platform/vcl/ImgList.h"
 #include "richtext/PictureContainer.h"
 #include "tests/grid/views/GridViewsTest.h"
@@ -1538,7 +1539,8 @@ TEST_F(Nodes, ANodeOverRowsOutOfViewGivesThemNoOtherRowsLook)
 
 // A span counts stored rows: rows the program inserts or removes inside it
 // make it grow or shrink, so its last row stays in the node and the row
-// after it stays out; a node row goes only with every row of its span.
+// after it stays out. An open node's row goes as any row: its rows stay,
+// outside it.
 TEST_F(Nodes, InsertedAndRemovedRowsGrowAndShrinkTheSpansHoldingThem)
 {
     const struct {
@@ -1562,10 +1564,10 @@ TEST_F(Nodes, InsertedAndRemovedRowsGrowAndShrinkTheSpansHoldingThem)
             { u"r1", u"r2", u"r3", u"r6" }, -1 },
         { "remove the inner node with its row", [](TDedOzovedUrad& H) { H.RemoveRows(2, 2); }, 2, -1,
             { u"r1", u"r4", u"r5", u"r6" }, -1 },
-        { "a node row without its rows stays", [](TDedOzovedUrad& H) { H.RemoveRows(2, 1); }, 4, 2,
-            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }, -1 },
-        { "the outer node with part of its span stays", [](TDedOzovedUrad& H) { H.RemoveRows(1, 3); }, 4, 2,
-            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }, -1 },
+        { "an open node row without its rows", [](TDedOzovedUrad& H) { H.RemoveRows(2, 1); }, 3, -1,
+            { u"r1", u"r3", u"r4", u"r5", u"r6" }, -1 },
+        { "the outer node with part of its span", [](TDedOzovedUrad& H) { H.RemoveRows(1, 3); }, -1, -1,
+            { u"r4", u"r5", u"r6" }, -1 },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -1583,7 +1585,7 @@ TEST_F(Nodes, InsertedAndRemovedRowsGrowAndShrinkTheSpansHoldingThem)
         };
         EXPECT_EQ(G.GetNodeSpan(RowOf(u"r1")), C.Outer);
         EXPECT_EQ(RowOf(u"r2") < 0 ? -1 : G.GetNodeSpan(RowOf(u"r2")), C.Inner);
-        EXPECT_EQ(G.GetNodeCount(), C.Inner < 0 ? 1 : 2);
+        EXPECT_EQ(G.GetNodeCount(), int(C.Outer > 0) + int(C.Inner > 0));
         if (C.NewLevel >= 0) {
             const int New = RowOf(String());
             EXPECT_EQ(G.HasCellProperties(0, New) ? G.GetCellProperties(0, New)->GetNodeLevel() : 0, C.NewLevel);
@@ -1592,6 +1594,96 @@ TEST_F(Nodes, InsertedAndRemovedRowsGrowAndShrinkTheSpansHoldingThem)
         // The row after the outer span is no row of it.
         EXPECT_EQ(G.GetParentRow(RowOf(u"r6")), -1);
     }
+}
+
+// Every bulk removal takes an open node's row as any row: the rows of its
+// span that stay stand in one node less (here outside every node), and the
+// plain rows named go with it. A contracted node keeps its rows out of
+// view with nothing else to open them: a run holding it without them goes
+// not at all, and from a list it alone stays.
+TEST_F(Nodes, BulkRemovalsTakeAnOpenNodesRowAloneAndKeepAContractedOne)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Remove; // shown rows 1 and 2
+        bool Run;                                    // one run, not a list of rows
+    } Cases[] = {
+        { "RemoveRows", [](TDedOzovedUrad& H) { H.RemoveRows(1, 2); }, true },
+        { "RemoveRows under a filter",
+            [](TDedOzovedUrad& H) {
+                H.GetFilter()->Add(1, u"!r6", foNONE);
+                H.SetFilterActive(true);
+                H.RemoveRows(1, 2);
+                H.SetFilterActive(false);
+            },
+            true },
+        { "DeleteRowsCore", [](TDedOzovedUrad& H) { H.DeleteRowsCore(1, 2); }, true },
+        { "RemoveRowsEx", [](TDedOzovedUrad& H) { H.RemoveRowsEx(1, 2); }, true },
+        { "DeleteDisplayRows", [](TDedOzovedUrad& H) { H.DeleteDisplayRows(1, 2); }, true },
+        { "RemoveSelectedRows, a range",
+            [](TDedOzovedUrad& H) {
+                H.SetSelection(TGridRect { 1, 1, 1, 2 });
+                H.RemoveSelectedRows();
+            },
+            true },
+        { "RemoveSelectedRows, disjunct rows",
+            [](TDedOzovedUrad& H) {
+                H.GetMouseActions()->SetDisjunctRowSelect(true);
+                H.SetRowSelect(1, true);
+                H.SetRowSelect(2, true);
+                H.RemoveSelectedRows();
+                H.GetMouseActions()->SetDisjunctRowSelect(false);
+            },
+            false },
+        { "RemoveRowList",
+            [](TDedOzovedUrad& H) {
+                TIntList L;
+                L.Add(1);
+                L.Add(2);
+                H.RemoveRowList(&L);
+            },
+            false },
+    };
+    // A row's level: the spans covering it.
+    const auto Level = [&](int r) { return G.HasCellProperties(0, r) ? G.GetCellProperties(0, r)->GetNodeLevel() : 0; };
+    for (const bool Contracted : { false, true })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Contracted ? ", the inner node contracted" : ""));
+            // r1 [r2 [r3] r4] r5 r6: a node over r1..r4 holding one over r2..r3.
+            G.RemoveAllNodes();
+            SetUp();
+            G.AddNode(1, 4);
+            G.AddNode(2, 2);
+            if (Contracted)
+                G.ContractNode(2);
+            C.Remove(G);
+            if (!Contracted) {
+                EXPECT_EQ(Col(1), (TTexts { u"r3", u"r4", u"r5", u"r6" }));
+                EXPECT_EQ(G.GetNodeCount(), 0);
+                for (int r = 1; r <= 4; ++r) {
+                    EXPECT_EQ(Level(r), 0) << r;
+                    EXPECT_EQ(G.GetParentRow(r), -1) << r;
+                }
+                continue;
+            }
+            if (C.Run) {
+                EXPECT_EQ(Col(1), (TTexts { u"r1", u"r2", u"r4", u"r5", u"r6" }));
+                EXPECT_EQ(G.GetNodeCount(), 2);
+                EXPECT_EQ(G.GetNodeSpan(1), 4);
+                continue;
+            }
+            // r1 went; r2 stays contracted with r3, now the outer node.
+            EXPECT_EQ(Col(1), (TTexts { u"r2", u"r4", u"r5", u"r6" }));
+            EXPECT_EQ(G.GetNodeCount(), 1);
+            EXPECT_TRUE(G.GetNodeState(1));
+            EXPECT_EQ(G.GetNodeLevel(1), 1);
+            EXPECT_EQ(Level(2), 0);
+            G.ExpandNode(1);
+            EXPECT_EQ(Col(1), (TTexts { u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            EXPECT_EQ(Level(2), 1);
+            EXPECT_EQ(G.GetParentRow(2), 1);
+            EXPECT_EQ(G.GetParentRow(3), -1);
+        }
 }
 
 // Rows out of view count in a span: a row inserted among the suppressed
@@ -1675,7 +1767,7 @@ TEST_F(Nodes, ALowerRowCountCutsSpansAndTakesACutNodesRowsAlong)
         EXPECT_EQ(Col(1), C.Rows);
         EXPECT_EQ(G.GetNodeSpan(1), C.Outer);
         EXPECT_EQ(C.Inner < 0 ? -1 : G.GetNodeSpan(2), C.Inner);
-        EXPECT_EQ(G.GetNodeCount(), C.Inner < 0 ? 1 : 2);
+        EXPECT_EQ(G.GetNodeCount(), int(C.Outer > 0) + int(C.Inner > 0));
     }
 }
 

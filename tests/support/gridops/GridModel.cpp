@@ -321,7 +321,7 @@ bool TModel::CutsNode(const std::vector<int>& Gone) const
         const int Span = Rows[std::size_t(i)].Span;
         const auto From = std::upper_bound(Gone.begin(), Gone.end(), i);
         const auto To = std::lower_bound(Gone.begin(), Gone.end(), i + Span);
-        if (Span > 1 && int(To - From) < Span - 1)
+        if (Span > 1 && int(To - From) < Span - 1 && KeepsItsRows(i))
             return true;
     }
     return false;

@@ -271,9 +271,11 @@ struct TModel {
     // the spans ending just above, outermost first, as long as they are
     // open.
     void GrowSpans(int At, int Count);
-    // These rows (indexes in Rows, ascending) hold a node row without every
-    // row of its span: the grid takes none of them out.
+    // These rows (indexes in Rows, ascending) hold a group header or a
+    // contracted node without every row of its span: the grid takes none
+    // of them out. An open node a program made goes alone.
     bool CutsNode(const std::vector<int>& Gone) const;
+    bool KeepsItsRows(int i) const { return GroupCol >= 0 || Rows[std::size_t(i)].Closed; }
     // These rows (ascending) are about to go: the spans holding them shrink.
     void ShrinkSpans(const std::vector<int>& Gone);
     // Without a selection kept by stored row, a row that leaves the view
