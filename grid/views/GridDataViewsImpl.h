@@ -252,6 +252,9 @@ private:
     void ExpandNodeEx(int ARow, bool ApplyExpandOne);
     void RemoveNodeObject(int ARow);
     int FNumNodes { 0 };
+    // Set while InsertNormalRow inserts: the row joins no span ending at
+    // its place.
+    bool FInsertingOutside { false };
 
     // Sorting.
     int CompareRows(int ACol, int ARow1, int ARow2);

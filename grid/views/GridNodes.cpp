@@ -750,12 +750,14 @@ TCellNodeData* TGridDataViews::NodeAtStored(int R)
 // span's last row, before the next node row or the last data row, belong
 // where that row belongs (a group's rows are those down to the next
 // header), as far as its nodes are open: a row added below a contracted
-// node stays in view, outside it.
+// node stays in view, outside it. InsertNormalRow's row is one outside
+// any node: it joins only the spans it stands inside.
 void TGridDataViews::NodeRowsInserted(TRealRow At, int Count)
 {
     if (FNumNodes == 0 || Count <= 0)
         return;
-    const bool AtEnd = At.Value + Count >= G.TotalRowCount() - G.GetRowsBelowData() || NodeAtStored(At.Value + Count);
+    const bool AtEnd = !FInsertingOutside
+        && (At.Value + Count >= G.TotalRowCount() - G.GetRowsBelowData() || NodeAtStored(At.Value + Count));
     int Level = 0;
     bool Closed = false, EndClosed = false;
     for (int N = 0; N < At.Value; ++N) {
@@ -856,7 +858,11 @@ std::vector<std::size_t> TGridDataViews::CutNodeRows(const std::vector<TRealRow>
     return Kept;
 }
 
-void TGridDataViews::InsertNormalRow(TRealRow ARow) { G.InsertRows(G.DisplRowIndex(ARow), 1, true); }
+void TGridDataViews::InsertNormalRow(TRealRow ARow)
+{
+    TValueGuard Outside(FInsertingOutside, true);
+    G.InsertRows(G.DisplRowIndex(ARow), 1, true);
+}
 
 void TGridDataViews::RemoveNormalRow(TDisplayRow ARow) { G.RemoveRows(ARow, 1); }
 

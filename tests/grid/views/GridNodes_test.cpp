@@ -178,6 +178,52 @@ TEST_F(Nodes, ChildRowsGoInAndOutOfTheSpans)
     EXPECT_EQ(G.GetGridCell(1, 6), u"r6");
 }
 
+// InsertNormalRow's row stands outside any node ending at its place (before
+// the next node's row, or at the end of the grid), where a row InsertRows
+// adds joins the open node above; inside a span it joins that span, as
+// any inserted row, or the span's last row would fall out of it.
+TEST_F(Nodes, InsertNormalRowJoinsNoSpanEndingAtItsPlace)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::pair<int, int>> Nodes; // (row, span), outer first
+        std::function<void(TDedOzovedUrad&)> Insert;
+        int At;     // the new row's place
+        int Parent; // its parent row, -1 for none
+        std::vector<std::pair<int, int>> Spans; // (row, span) afterwards
+    } Cases[] = {
+        { "before the next node's row", { { 1, 3 }, { 4, 2 } }, [](TDedOzovedUrad& H) { H.InsertNormalRow(4); }, 4,
+            -1, { { 1, 3 }, { 5, 2 } } },
+        { "at the end of the grid", { { 1, 3 }, { 4, 3 } }, [](TDedOzovedUrad& H) { H.InsertNormalRow(7); }, 7, -1,
+            { { 1, 3 }, { 4, 3 } } },
+        { "inside a span", { { 1, 3 }, { 4, 2 } }, [](TDedOzovedUrad& H) { H.InsertNormalRow(2); }, 2, 1,
+            { { 1, 4 }, { 5, 2 } } },
+        { "inside the outer node, after an inner one", { { 1, 5 }, { 2, 2 }, { 4, 2 } },
+            [](TDedOzovedUrad& H) { H.InsertNormalRow(4); }, 4, 1, { { 1, 6 }, { 2, 2 }, { 5, 2 } } },
+        { "InsertRows before the next node's row", { { 1, 3 }, { 4, 2 } }, [](TDedOzovedUrad& H) { H.InsertRows(4, 1); },
+            4, 1, { { 1, 4 }, { 5, 2 } } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.RemoveAllNodes();
+        SetUp();
+        for (const auto& [Row, Span] : C.Nodes)
+            G.AddNode(Row, Span);
+        C.Insert(G);
+        ASSERT_EQ(G.GetRowCount(), 8);
+        EXPECT_EQ(G.GetGridCell(1, C.At), u"");
+        EXPECT_EQ(G.GetParentRow(C.At), C.Parent);
+        const int Level = G.HasCellProperties(0, C.At) ? G.GetCellProperties(0, C.At)->GetNodeLevel() : 0;
+        EXPECT_EQ(Level, C.Parent < 0 ? 0 : G.GetNodeLevel(C.Parent));
+        for (const auto& [Row, Span] : C.Spans)
+            EXPECT_EQ(G.GetNodeSpan(Row), Span) << "row " << Row;
+        // Every node contracted: a row outside them stays in view.
+        G.ContractAll();
+        const TTexts InView = Shown();
+        EXPECT_EQ(std::count(InView.begin(), InView.end(), String()), C.Parent < 0 ? 1 : 0);
+    }
+}
+
 // A child row at the head of a node row whose cells lie in a merged area:
 // the texts and objects move down, the area's marks stay on the lines where
 // the area stands. A mark carried down would leave the new row's cells

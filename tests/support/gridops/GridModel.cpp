@@ -299,7 +299,7 @@ void TModel::UpdateClosed()
                 Rows[k].InClosed = true;
 }
 
-void TModel::GrowSpans(int At, int Count)
+void TModel::GrowSpans(int At, int Count, bool Outside)
 {
     bool EndClosed = false;
     for (int k = 0; k < At && k < int(Rows.size()); ++k) {
@@ -307,7 +307,7 @@ void TModel::GrowSpans(int At, int Count)
         if (Row.Span > 0 && k + Row.Span > At) {
             Row.Span += Count;
         } else if (Row.Span > 0 && (At == int(Rows.size()) || Rows[std::size_t(At)].Span > 0) && !EndClosed
-            && k + Row.Span == At) {
+            && k + Row.Span == At && !Outside) {
             EndClosed = Row.Closed;
             if (!EndClosed)
                 Row.Span += Count;

@@ -269,8 +269,8 @@ struct TModel {
     // spans holding that place (a node row above it, the span's last row at
     // or after it) grow by Count; before a node row or after the last row,
     // the spans ending just above, outermost first, as long as they are
-    // open.
-    void GrowSpans(int At, int Count);
+    // open, unless Outside (InsertNormalRow's row).
+    void GrowSpans(int At, int Count, bool Outside = false);
     // These rows (indexes in Rows, ascending) hold a group header or a
     // contracted node without every row of its span: the grid takes none
     // of them out. An open node a program made goes alone.
