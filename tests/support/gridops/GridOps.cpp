@@ -7984,7 +7984,7 @@ void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
 void TPlay::CalcIntoHeader(int h, int c, const String& Calc)
 {
     TModelRow& Row = M.Rows[std::size_t(h)];
-    const bool OverKey = M.ColId[std::size_t(c)] == M.GroupValueColId;
+    const bool OverKey = Grouped() && M.ColId[std::size_t(c)] == M.GroupValueColId;
     const String Key = Row.Cells[std::size_t(c)].Text;
     M.WriteTo(h, c).Text = Calc;
     if (!OverKey)
