@@ -2625,24 +2625,28 @@ TEST_F(Grouping, AGroupedGridEmptiedOfDataRowsKeepsItsHeaderRow)
         }
 }
 
-// Clearing takes the nodes away, and a grouped grid's headers are nodes:
-// the grid is ungrouped first, so its data rows stay (emptied), the column
-// comes back, and no header or summary row is left to pass for data.
-TEST_F(Grouping, ClearingAGroupedGridUngroupsItFirst)
+// Clearing takes the nodes away, and a grouped grid's headers are nodes.
+// Clear and ClearNormalCells keep the grid's shape: its counts stay, the
+// headers and summaries stay as emptied rows, the grouped column out, and
+// UnGroup then brings the column back beside them. ClearAll, which gives
+// every line back, ungroups first, so only the data rows stay.
+TEST_F(Grouping, ClearingAGroupedGridKeepsItsShapeButClearAllUngroups)
 {
     const struct {
         const char* Name;
         void (TDedOzovedUrad::*Clear)();
         bool Summary, Sub;
+        int Rows;        // the rows below the fixed row as grouped, the footer's included
         bool FooterKept; // the footer's row is no normal row
     } Cases[] = {
-        { "Clear", &TDedOzovedUrad::Clear, false, false, false },
-        { "Clear with summaries", &TDedOzovedUrad::Clear, true, false, false },
-        { "Clear with sub-groups", &TDedOzovedUrad::Clear, false, true, false },
-        { "ClearAll", &TDedOzovedUrad::ClearAll, false, false, false },
-        { "ClearAll with summaries and sub-groups", &TDedOzovedUrad::ClearAll, true, true, false },
+        // Four groups of a row each, and the footer's row.
+        { "Clear", &TDedOzovedUrad::Clear, false, false, 9, false },
+        { "Clear with summaries", &TDedOzovedUrad::Clear, true, false, 13, false },
+        { "Clear with sub-groups", &TDedOzovedUrad::Clear, false, true, 13, false },
         // Without fixed columns it takes the nodes away too.
-        { "ClearNormalCells with summaries", &TDedOzovedUrad::ClearNormalCells, true, false, true },
+        { "ClearNormalCells with summaries", &TDedOzovedUrad::ClearNormalCells, true, false, 13, true },
+        { "ClearAll", &TDedOzovedUrad::ClearAll, false, false, 5, false },
+        { "ClearAll with summaries and sub-groups", &TDedOzovedUrad::ClearAll, true, true, 5, false },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -2652,21 +2656,29 @@ TEST_F(Grouping, ClearingAGroupedGridUngroupsItFirst)
         G.Group(1);
         if (C.Sub)
             G.SubGroup(2);
+        const bool All = C.Clear == &TDedOzovedUrad::ClearAll;
+        if (!All)
+            ASSERT_EQ(G.GetRowCount(), C.Rows + 1);
         (G.*C.Clear)();
-        EXPECT_EQ(G.GetGroupColumn(), -1);
-        EXPECT_EQ(G.GetColCount(), 4);
+        EXPECT_EQ(G.GetGroupColumn(), All ? -1 : 1);
+        const int Cols = All ? 4 : 3;
+        EXPECT_EQ(G.GetColCount(), Cols);
         EXPECT_EQ(G.GetNodeCount(), 0);
-        // Four data rows, every cell empty, and the footer's row.
-        ASSERT_EQ(G.GetRowCount(), 6);
-        for (int r = 1; r < 5; ++r) {
+        ASSERT_EQ(G.GetRowCount(), C.Rows + 1);
+        const int Footer = C.Rows;
+        for (int r = 1; r < Footer; ++r) {
             EXPECT_FALSE(G.IsSummary(r)) << r;
-            EXPECT_EQ(Row(r), (TTexts(4))) << r;
+            EXPECT_EQ(Row(r), (TTexts(std::size_t(Cols)))) << r;
         }
-        EXPECT_EQ(Row(5), C.FooterKept ? (TTexts { String(), u"foot1", u"foot2", u"foot3" }) : TTexts(4));
-        // Nothing is left for UnGroup to take or give a value.
+        EXPECT_EQ(Row(Footer), C.FooterKept ? (TTexts { String(), u"foot2", u"foot3" }) : TTexts(std::size_t(Cols)));
+        // No header is left for UnGroup to take away or to give a value: the
+        // column comes back, empty, and the rows stay.
         G.UnGroup();
-        EXPECT_EQ(G.GetRowCount(), 6);
+        EXPECT_EQ(G.GetGroupColumn(), -1);
+        EXPECT_EQ(G.GetRowCount(), C.Rows + 1);
         EXPECT_EQ(G.GetColCount(), 4);
+        for (int r = 1; r < Footer; ++r)
+            EXPECT_EQ(G.GetGridCell(1, r), String()) << r;
     }
 }
 
