@@ -49,6 +49,46 @@ TEST_F(SaveTargets, APipeNobodyReadsIsRefusedAtOnce)
     }
 }
 
+// A file that cannot be made (its folder is missing) fails the save with
+// the platform's file error; the XML and fixed-width saves raise the grid's
+// own "Cannot Create file " error instead.
+TEST_F(SaveTargets, AFileThatCannotBeMadeRaisesItsSavesError)
+{
+    Fill({ { u"a", u"b" }, { u"c", u"d" } });
+    TIntList Widths;
+    const struct {
+        const char* Name;
+        std::function<void(const String&)> Save;
+        bool GridsOwnError;
+    } Cases[] = {
+        { "SaveToFile", [&](const String& F) { G.SaveToFile(F); }, false },
+        { "SaveToFile in UTF-8", [&](const String& F) { G.SaveToFile(F, true); }, false },
+        { "SaveToBinFile", [&](const String& F) { G.SaveToBinFile(F); }, false },
+        { "SaveToCSV", [&](const String& F) { G.SaveToCSV(F); }, false },
+        { "SaveToJSON", [&](const String& F) { G.SaveToJSON(F, u"rec", nullptr); }, false },
+        { "SaveToXML", [&](const String& F) { G.SaveToXML(F, u"list", u"rec", nullptr); }, true },
+        { "SaveToFixed", [&](const String& F) { G.SaveToFixed(F, &Widths); }, true },
+    };
+    const String File = P(Dir / "missing" / "out.txt");
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        String Platform, Grids;
+        try {
+            c.Save(File);
+        } catch (const EFCreateError& E) {
+            Platform = E.Message;
+        } catch (const ERirEvozError& E) {
+            Grids = E.Message;
+        }
+        if (c.GridsOwnError) {
+            EXPECT_EQ(Grids, u"Cannot Create file " + File);
+        } else {
+            EXPECT_TRUE(Platform.starts_with(u"Cannot create file \"" + File + u"\".")) << StringToUtf8(Platform);
+            EXPECT_EQ(Grids, String());
+        }
+    }
+}
+
 // A save that makes a file gives it what the user's umask allows of
 // read and write for all (so a user who keeps files private gets a private
 // file); a save over a file keeps that file's mode.
@@ -74,7 +114,7 @@ TEST_F(SaveTargets, AFileASaveMakesFollowsTheUmaskAndAReplacedOneKeepsItsMode)
     const struct {
         mode_t Umask;
         const char* New;
-    } Masks[] = { { 077, "0600" }, { 022, "0644" }, { 027, "0640" } };
+    } Masks[] = { { 077, "0600" }, { 022, "0644" }, { 027, "0640" }, { 002, "0664" }, { 000, "0666" } };
     const auto Mode = [](const std::filesystem::path& File) {
         struct stat st {};
         if (::stat(File.c_str(), &st) != 0)
