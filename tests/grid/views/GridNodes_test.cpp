@@ -22,6 +22,14 @@ struct Nodes : TViewsGrid {
             Rows.push_back({ String(), u"r" + IntToStr(r) });
         Fill(Rows);
     }
+    // The rows afresh with these nodes, (row, span) each, outer first.
+    void Remake(const std::vector<std::pair<int, int>>& Nodes)
+    {
+        G.RemoveAllNodes();
+        SetUp();
+        for (const auto& [Row, Span] : Nodes)
+            G.AddNode(Row, Span);
+    }
     // Column 1 of the rows in view.
     TTexts Shown()
     {
@@ -205,10 +213,7 @@ TEST_F(Nodes, InsertNormalRowJoinsNoSpanEndingAtItsPlace)
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        G.RemoveAllNodes();
-        SetUp();
-        for (const auto& [Row, Span] : C.Nodes)
-            G.AddNode(Row, Span);
+        Remake(C.Nodes);
         C.Insert(G);
         ASSERT_EQ(G.GetRowCount(), 8);
         EXPECT_EQ(G.GetGridCell(1, C.At), u"");
@@ -362,10 +367,7 @@ TEST_F(Nodes, AChildRowGrowsEveryNodeAroundIt)
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        G.RemoveAllNodes();
-        SetUp();
-        for (const auto& [Row, Span] : C.Nodes)
-            G.AddNode(Row, Span);
+        Remake(C.Nodes);
         G.InsertChildRow(C.Row, C.InsertAt);
         ASSERT_EQ(G.GetRowCount(), 8);
         for (const auto& [Row, Span] : C.Spans) {
@@ -1696,10 +1698,7 @@ TEST_F(Nodes, BulkRemovalsTakeAnOpenNodesRowAloneAndKeepAContractedOne)
         for (const auto& C : Cases) {
             SCOPED_TRACE(std::string(C.Name) + (Contracted ? ", the inner node contracted" : ""));
             // r1 [r2 [r3] r4] r5 r6: a node over r1..r4 holding one over r2..r3.
-            G.RemoveAllNodes();
-            SetUp();
-            G.AddNode(1, 4);
-            G.AddNode(2, 2);
+            Remake({ { 1, 4 }, { 2, 2 } });
             if (Contracted)
                 G.ContractNode(2);
             C.Remove(G);
