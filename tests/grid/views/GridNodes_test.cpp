@@ -1694,15 +1694,26 @@ TEST_F(Nodes, BulkRemovalsTakeAnOpenNodesRowAloneAndKeepAContractedOne)
     };
     // A row's level: the spans covering it.
     const auto Level = [&](int r) { return G.HasCellProperties(0, r) ? G.GetCellProperties(0, r)->GetNodeLevel() : 0; };
-    for (const bool Contracted : { false, true })
+    // The inner node open, contracted, or open with its row r3 hidden by the
+    // program (which stays hidden, in no node).
+    enum TInner { kOpen, kContracted, kRowHidden };
+    for (const TInner Inner : { kOpen, kContracted, kRowHidden })
         for (const auto& C : Cases) {
-            SCOPED_TRACE(std::string(C.Name) + (Contracted ? ", the inner node contracted" : ""));
+            const bool Contracted = Inner == kContracted;
+            SCOPED_TRACE(std::string(C.Name)
+                + (Contracted ? ", the inner node contracted" : Inner == kRowHidden ? ", r3 hidden" : ""));
             // r1 [r2 [r3] r4] r5 r6: a node over r1..r4 holding one over r2..r3.
             Remake({ { 1, 4 }, { 2, 2 } });
             if (Contracted)
                 G.ContractNode(2);
+            if (Inner == kRowHidden)
+                G.HideRow(3);
             C.Remove(G);
             if (!Contracted) {
+                if (Inner == kRowHidden) {
+                    EXPECT_EQ(Col(1), (TTexts { u"r4", u"r5", u"r6" }));
+                    G.UnHideRowsAll();
+                }
                 EXPECT_EQ(Col(1), (TTexts { u"r3", u"r4", u"r5", u"r6" }));
                 EXPECT_EQ(G.GetNodeCount(), 0);
                 for (int r = 1; r <= 4; ++r) {
