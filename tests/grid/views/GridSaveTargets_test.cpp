@@ -10,6 +10,7 @@
 #include "grid/core/util/IntList.h"
 #include "platform/rtl/StringList.h"
 #include "tests/grid/views/GridFileTest.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/Pipes.h"
 
 using namespace gridfiletest;
@@ -115,30 +116,19 @@ TEST_F(SaveTargets, AFileASaveMakesFollowsTheUmaskAndAReplacedOneKeepsItsMode)
         mode_t Umask;
         const char* New;
     } Masks[] = { { 077, "0600" }, { 022, "0644" }, { 027, "0640" }, { 002, "0664" }, { 000, "0666" } };
-    const auto Mode = [](const std::filesystem::path& File) {
-        struct stat st {};
-        if (::stat(File.c_str(), &st) != 0)
-            return std::string("missing");
-        char Text[8];
-        std::snprintf(Text, sizeof Text, "%04o", unsigned(st.st_mode & 07777));
-        return std::string(Text);
-    };
-    struct TUmaskRestore {
-        mode_t Saved = ::umask(022);
-        ~TUmaskRestore() { ::umask(Saved); }
-    } Restore;
+    testsupport::TScopedUmask Umask;
     for (const auto& m : Masks)
         for (const auto& s : Saves) {
             SCOPED_TRACE(testing::Message() << s.Name << ", umask 0" << std::oct << m.Umask);
-            ::umask(m.Umask);
+            Umask.Set(m.Umask);
             const auto New = Dir / (std::string(s.Name) + "-new");
             s.Save(P(New));
-            EXPECT_EQ(Mode(New), m.New);
+            EXPECT_EQ(testsupport::FileMode(New), m.New);
             // Replaced: the file's own mode stays, whatever the umask.
             for (const char* Old : { "0604", "0660" }) {
                 ASSERT_EQ(::chmod(New.c_str(), mode_t(std::stoi(Old, nullptr, 8))), 0);
                 s.Save(P(New));
-                EXPECT_EQ(Mode(New), Old);
+                EXPECT_EQ(testsupport::FileMode(New), Old);
             }
             std::filesystem::remove(New);
         }
