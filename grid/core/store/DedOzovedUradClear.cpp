@@ -169,6 +169,7 @@ void TDedOzovedUrad::UnGroupBeforeClearing()
 
 void TDedOzovedUrad::Clear()
 {
+    EndEditBeforeLinesChange();
     UnGroupBeforeClearing();
     const bool Nodes = GetNodeCount() > 0;
     if (Nodes)
@@ -188,6 +189,7 @@ void TDedOzovedUrad::Clear()
 
 void TDedOzovedUrad::ClearAll()
 {
+    EndEditBeforeLinesChange();
     if (TBaseGrid::IsDestroying())
         return;
     UnGroupBeforeClearing();

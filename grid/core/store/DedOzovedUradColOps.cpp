@@ -128,6 +128,7 @@ void TDedOzovedUrad::OrderColsRemoved(int ColIndex, int CCount)
 
 void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
 {
+    EndEditBeforeLinesChange();
     if (ColIndex < 0 || CCount <= 0)
         return;
     ColIndex = std::min(ColIndex, GetAllColCount());
@@ -167,6 +168,7 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
 
 void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
 {
+    EndEditBeforeLinesChange();
     if (ColIndex < 0 || ColIndex >= GetAllColCount())
         return;
     CCount = std::min(CCount, GetAllColCount() - ColIndex);
@@ -334,6 +336,7 @@ void TDedOzovedUrad::ExchangeColumnData(int ACol1, int ACol2)
 
 void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
 {
+    EndEditBeforeLinesChange();
     if (ACol1 == ACol2 || ACol1 < 0 || ACol2 < 0 || ACol1 >= GetAllColCount() || ACol2 >= GetAllColCount())
         return;
     TBulkUpdate Update(*this);
@@ -369,6 +372,7 @@ void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
 
 void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
 {
+    EndEditBeforeLinesChange();
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= GetColCount()
         || ToIndex >= GetColCount())
         return;

@@ -397,6 +397,7 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
 
 void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr)
 {
+    EndEditBeforeLinesChange();
     if (!FileExists(FileName))
         throw Exception(u"XML file not found");
     Variant Dom;
