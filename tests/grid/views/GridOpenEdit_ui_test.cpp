@@ -1,18 +1,19 @@
-// A program changes the rows while the user is typing into a cell: the edit
-// ends first, storing the typed text into the cell the user typed in, as if
-// the program had called HideInplaceEdit before.
+// A program changes the rows while the user is editing a cell: the edit
+// ends first, storing what the user typed into the cell the user typed in,
+// as if the program had called HideInplaceEdit before its call. The key the
+// user presses afterwards (Enter, Esc) then reaches a grid without an edit.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <sqlite3.h>
 
+#include "grid/core/editors/GridTypedEditors.h"
 #include "grid/core/util/IntList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -23,13 +24,22 @@ using namespace gridviewstest;
 
 namespace {
 
-using Call = std::function<void(TDedOzovedUrad&)>;
+using TCall = std::function<void(TDedOzovedUrad&)>;
+
+// A member a program calls, and what the grid was given before the user
+// began to type.
+struct TMember {
+    const char* Name;
+    TCall Before;
+    TCall During;
+};
 
 // Rows 1..6 hold "id<r>" in column 0, "c<c>r<r>" in columns 1 and 3 and a
-// sort key in column 2 that orders them backwards. The user types into
-// column 1 of row 3.
+// sort key in column 2 that orders them backwards. The user edits column 1
+// of row 3.
 struct OpenEdit : TShownGrid {
     testsupport::TempDir Dir;
+    TEditorType Kind = edNormal;
 
     void SetUp() override
     {
@@ -48,6 +58,7 @@ struct OpenEdit : TShownGrid {
         Grid->SetColCount(4);
         Grid->SetRowCount(7);
         Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->OnGetEditorType = [this](TObject*, int, int, TEditorType& AEditor) { AEditor = Kind; };
         for (int r = 1; r <= 6; ++r) {
             Grid->SetCells(0, r, u"id" + IntToStr(r));
             Grid->SetCells(1, r, u"c1r" + IntToStr(r));
@@ -57,15 +68,28 @@ struct OpenEdit : TShownGrid {
         Headless::PumpUntilIdle();
     }
 
-    void TypeIntoRow3()
+    // The text editor is typed into key by key; an editor control is given
+    // its new value as its own keys would give it.
+    void EditRow3()
     {
         Grid->SetFocus();
         Headless::PumpUntilIdle();
         Grid->FocusCell(1, 3);
-        for (char16_t Ch : String(u"typed")) {
-            Headless::Type(String(1, Ch));
-            Headless::PumpUntilIdle();
+        if (Kind == edNormal) {
+            for (char16_t Ch : String(u"typed")) {
+                Headless::Type(String(1, Ch));
+                Headless::PumpUntilIdle();
+            }
+            return;
         }
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        switch (Kind) {
+        case edSpinEdit: static_cast<TGridSpin*>(Grid->GetSpinEdit())->SetValue(42); break;
+        case edComboEdit: static_cast<TGridCombo*>(Grid->GetCombobox())->SetText(u"typed"); break;
+        default: Grid->GetEditBtnEditor()->SetText(u"typed"); break;
+        }
+        Headless::PumpUntilIdle();
     }
 
     void Press(WORD Key)
@@ -90,66 +114,122 @@ struct OpenEdit : TShownGrid {
         return Out.str();
     }
 
-    // Another grid's rows "n<c>r<r>" in every file format the grid reads.
-    String File(const std::string& Name) const { return gridfiletest::P(Dir / Name); }
-    void WriteFiles()
+    // The grid after the member, the user's key and the edit: the program
+    // ends the edit itself first, or calls the member while it is open.
+    std::string Play(const TMember& Member, WORD Key, bool EndedFirst)
     {
-        TDedOzovedUrad Other(nullptr);
-        Other.SetColCount(4);
-        Other.SetRowCount(7);
-        for (int r = 0; r < 7; ++r)
-            for (int c = 0; c < 4; ++c)
-                Other.SetCells(c, r, u"n" + IntToStr(c) + u"r" + IntToStr(r));
-        Other.SaveToCSV(File("rows.csv"));
-        Other.SaveToFile(File("rows.txt"));
-        Other.SaveToBinFile(File("rows.cells"));
-        Other.SaveToXML(File("rows.xml"), u"rows", u"row", nullptr);
-        Other.SaveToXLS(File("rows.xlsx"));
-        TIntList Positions(0, 0);
+        Build();
+        if (Member.Before)
+            Member.Before(*Grid);
+        EditRow3();
+        EXPECT_TRUE(Grid->EditMode);
+        if (EndedFirst)
+            Grid->HideInplaceEdit();
+        Member.During(*Grid);
+        EXPECT_FALSE(Grid->EditMode);
+        Headless::PumpUntilIdle();
+        Press(Key);
+        return Snapshot();
+    }
+
+    void CheckEveryMember(const std::vector<TMember>& Members)
+    {
+        for (const TMember& Member : Members)
+            for (WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+                SCOPED_TRACE(std::string(Member.Name) + (Key == VK_RETURN ? ", then Enter" : ", then Esc"));
+                const std::string Ended = Play(Member, Key, true);
+                EXPECT_EQ(Play(Member, Key, false), Ended);
+            }
+    }
+
+    // Another grid's rows "n<c>r<r>" in every file format the grid reads,
+    // and a database table.
+    String File(const std::string& Name) const { return gridfiletest::P(Dir / Name); }
+    static TIntList* FixedPositions(TIntList& Positions)
+    {
         for (int p : { 0, 6, 12, 18 })
             Positions.Add(p);
-        Other.SaveToFixed(File("rows.fixed"), &Positions);
+        return &Positions;
+    }
+    static void Other(TDedOzovedUrad& G)
+    {
+        G.SetColCount(4);
+        G.SetRowCount(7);
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 4; ++c)
+                G.SetCells(c, r, u"n" + IntToStr(c) + u"r" + IntToStr(r));
+    }
+    void WriteFiles()
+    {
+        TDedOzovedUrad G(nullptr);
+        Other(G);
+        G.SaveToCSV(File("rows.csv"));
+        G.SaveToFile(File("rows.txt"));
+        G.SaveToBinFile(File("rows.cells"));
+        G.SaveToXML(File("rows.xml"), u"rows", u"row", nullptr);
+        G.SaveToXLS(File("rows.xlsx"));
+        TIntList Positions(0, 0);
+        G.SaveToFixed(File("rows.fixed"), FixedPositions(Positions));
         const std::string Db = (Dir / "rows.mdb").string();
         sqlite3* Base = nullptr;
-        sqlite3_open(Db.c_str(), &Base);
-        sqlite3_exec(Base,
-            "CREATE TABLE t(a TEXT, b TEXT, c TEXT); INSERT INTO t VALUES('d1','d2','d3'); "
-            "INSERT INTO t VALUES('e1','e2','e3'); INSERT INTO t VALUES('f1','f2','f3');",
-            nullptr, nullptr, nullptr);
+        ASSERT_EQ(sqlite3_open(Db.c_str(), &Base), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(Base,
+                      "CREATE TABLE t(a TEXT, b TEXT, c TEXT); INSERT INTO t VALUES('d1','d2','d3'); "
+                      "INSERT INTO t VALUES('e1','e2','e3'); INSERT INTO t VALUES('f1','f2','f3');",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(Base);
     }
 };
 
-struct TMember {
-    const char* Name;
-    Call Before; // sets the grid up before the user types
-    Call During; // the program's call while the editor is open
-};
+TCall FilterOn(const String& Condition, TGridFilterType Type, bool Active)
+{
+    return [=](TDedOzovedUrad& G) {
+        G.SetFilterType(Type);
+        G.GetFilter()->Clear();
+        G.GetFilter()->Add(0, Condition, foNONE);
+        if (Active)
+            G.SetFilterActive(true);
+    };
+}
+
+TCall Nodes(bool Contracted)
+{
+    return [=](TDedOzovedUrad& G) {
+        G.AddNode(1, 2);
+        if (Contracted)
+            G.ContractNode(1);
+    };
+}
+
+const TCall None;
 
 } // namespace
 
-TEST_F(OpenEdit, AProgramsRowChangeEndsTheEditIntoTheCellTypedIn)
+TEST_F(OpenEdit, RowsAndColumnsChangedByAProgramEndTheEditFirst)
 {
-    auto Filter = [](const String& Condition, TGridFilterType Type) {
-        return [Condition, Type](TDedOzovedUrad& G) {
-            G.SetFilterType(Type);
-            G.GetFilter()->Clear();
-            G.GetFilter()->Add(0, Condition, foNONE);
-        };
-    };
-    const Call None;
-    const std::vector<TMember> Members {
+    CheckEveryMember({
         { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
         { "AddRow", None, [](TDedOzovedUrad& G) { G.AddRow(); } },
+        { "AppendGridRow", None, [](TDedOzovedUrad& G) { G.AppendGridRow(); } },
         { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
         { "RemoveRows of the row", None, [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); } },
         { "RemoveRowsEx above", None, [](TDedOzovedUrad& G) { G.RemoveRowsEx(1, 1); } },
+        { "DeleteDisplayRows above", None, [](TDedOzovedUrad& G) { G.DeleteDisplayRows(1, 1); } },
         { "RemoveRowList", None,
             [](TDedOzovedUrad& G) {
                 TIntList Rows(0, 0);
                 Rows.Add(2);
                 G.RemoveRowList(&Rows);
             } },
+        { "RemoveCheckedRows",
+            [](TDedOzovedUrad& G) {
+                for (int r = 1; r <= 6; ++r)
+                    G.AddCheckBox(3, r, r % 2 == 0, false);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveCheckedRows(3, true); } },
+        { "RemoveSelectedRows", None, [](TDedOzovedUrad& G) { G.RemoveSelectedRows(); } },
+        { "RemoveUnSelectedRows", None, [](TDedOzovedUrad& G) { G.RemoveUnSelectedRows(); } },
         { "RemoveDuplicates", [](TDedOzovedUrad& G) { G.SetCells(2, 2, u"f"); },
             [](TDedOzovedUrad& G) { G.RemoveDuplicates(2, true); } },
         { "MoveRow", None, [](TDedOzovedUrad& G) { G.MoveRow(5, 1); } },
@@ -157,33 +237,61 @@ TEST_F(OpenEdit, AProgramsRowChangeEndsTheEditIntoTheCellTypedIn)
         { "SwapRows", None, [](TDedOzovedUrad& G) { G.SwapRows(3, 5); } },
         { "SortSwapRows", None, [](TDedOzovedUrad& G) { G.SortSwapRows(3, 5); } },
         { "SetRowCount lower", None, [](TDedOzovedUrad& G) { G.SetRowCount(3); } },
-        { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
-        { "Sort descending", None, [](TDedOzovedUrad& G) { G.Sort(0, sdDescending); } },
-        { "QuickSort", None, [](TDedOzovedUrad& G) { G.QuickSort(2, 1, 6); } },
-        { "QUnSort", [](TDedOzovedUrad& G) { G.SortByColumn(2); }, [](TDedOzovedUrad& G) { G.QUnSort(); } },
         { "HideRow above", None, [](TDedOzovedUrad& G) { G.HideRow(1); } },
         { "HideRows above", None, [](TDedOzovedUrad& G) { G.HideRows(1, 2); } },
         { "HideRowsEx above", None, [](TDedOzovedUrad& G) { G.HideRowsEx(1, 1); } },
+        { "UnHideRow above", [](TDedOzovedUrad& G) { G.HideRow(1); }, [](TDedOzovedUrad& G) { G.UnHideRow(1); } },
         { "UnHideRowsAll", [](TDedOzovedUrad& G) { G.HideRow(1); }, [](TDedOzovedUrad& G) { G.UnHideRowsAll(); } },
         { "SuppressRow of the row", None, [](TDedOzovedUrad& G) { G.SuppressRow(3); } },
-        { "SetFilterActive hiding", Filter(u"!id1", ftHide), [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
-        { "SetFilterActive suppressing", Filter(u"!id3", ftSuppress),
+        { "Clear", None, [](TDedOzovedUrad& G) { G.Clear(); } },
+        { "ClearAll", [](TDedOzovedUrad& G) { G.HideRow(1); }, [](TDedOzovedUrad& G) { G.ClearAll(); } },
+        { "InsertCols before", None, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); } },
+        { "RemoveCols before", None, [](TDedOzovedUrad& G) { G.RemoveCols(0, 1); } },
+        { "SwapColumns", None, [](TDedOzovedUrad& G) { G.SwapColumns(1, 3); } },
+        { "MoveColumn", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); } },
+        { "HideColumn before", None, [](TDedOzovedUrad& G) { G.HideColumn(0); } },
+        { "SuppressColumn of the cell", None, [](TDedOzovedUrad& G) { G.SuppressColumn(1); } },
+    });
+}
+
+TEST_F(OpenEdit, SortsFiltersGroupsAndNodesEndTheEditFirst)
+{
+    CheckEveryMember({
+        { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
+        { "Sort descending", None, [](TDedOzovedUrad& G) { G.Sort(0, sdDescending); } },
+        { "QuickSort", None, [](TDedOzovedUrad& G) { G.QuickSort(2, 1, 6); } },
+        { "SortLine", None, [](TDedOzovedUrad& G) { G.SortLine(2, 3, 5); } },
+        { "QUnSort", [](TDedOzovedUrad& G) { G.SortByColumn(2); }, [](TDedOzovedUrad& G) { G.QUnSort(); } },
+        { "SetFilterActive hiding", FilterOn(u"!id1", ftHide, false),
             [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
-        { "SetFilterActive off",
-            [&](TDedOzovedUrad& G) {
-                Filter(u"!id1", ftHide)(G);
-                G.SetFilterActive(true);
-            },
-            [](TDedOzovedUrad& G) { G.SetFilterActive(false); } },
+        { "SetFilterActive suppressing", FilterOn(u"!id3", ftSuppress, false),
+            [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
+        { "SetFilterActive off", FilterOn(u"!id1", ftHide, true), [](TDedOzovedUrad& G) { G.SetFilterActive(false); } },
+        { "ApplyFilter", FilterOn(u"!id2", ftHide, false), [](TDedOzovedUrad& G) { G.ApplyFilter(); } },
+        { "FilterRow above", FilterOn(u"!id2", ftHide, false), [](TDedOzovedUrad& G) { G.FilterRow(2); } },
+        { "RemoveAllFilters", FilterOn(u"!id1", ftHide, true), [](TDedOzovedUrad& G) { G.RemoveAllFilters(); } },
         { "NarrowDown", None, [](TDedOzovedUrad& G) { G.NarrowDown(u"id4", 0); } },
+        { "RemoveLastFilter", [](TDedOzovedUrad& G) { G.NarrowDown(u"!id1", 0); },
+            [](TDedOzovedUrad& G) { G.RemoveLastFilter(); } },
         { "Group", None, [](TDedOzovedUrad& G) { G.Group(2); } },
-        { "ContractNode", [](TDedOzovedUrad& G) { G.AddNode(1, 2); }, [](TDedOzovedUrad& G) { G.ContractNode(1); } },
-        { "ExpandNode",
-            [](TDedOzovedUrad& G) {
-                G.AddNode(1, 2);
-                G.ContractNode(1);
-            },
-            [](TDedOzovedUrad& G) { G.ExpandNode(1); } },
+        { "UnGroup", [](TDedOzovedUrad& G) { G.Group(3); }, [](TDedOzovedUrad& G) { G.UnGroup(); } },
+        { "ContractNode above", Nodes(false), [](TDedOzovedUrad& G) { G.ContractNode(1); } },
+        { "ExpandNode above", Nodes(true), [](TDedOzovedUrad& G) { G.ExpandNode(1); } },
+        { "ToggleNode above", Nodes(true), [](TDedOzovedUrad& G) { G.ToggleNode(1); } },
+        { "SetNodeState above", Nodes(false), [](TDedOzovedUrad& G) { G.SetNodeState(1, true); } },
+        { "ContractAll", Nodes(false), [](TDedOzovedUrad& G) { G.ContractAll(); } },
+        { "ExpandAll", Nodes(true), [](TDedOzovedUrad& G) { G.ExpandAll(); } },
+        { "RemoveNode above", Nodes(true), [](TDedOzovedUrad& G) { G.RemoveNode(1); } },
+        { "RemoveAllNodes", Nodes(true), [](TDedOzovedUrad& G) { G.RemoveAllNodes(); } },
+        { "SetNodeSpan above", Nodes(true), [](TDedOzovedUrad& G) { G.SetNodeSpan(1, 1); } },
+        { "InsertChildRow above", Nodes(false), [](TDedOzovedUrad& G) { G.InsertChildRow(1, 1); } },
+        { "RemoveChildRow above", Nodes(false), [](TDedOzovedUrad& G) { G.RemoveChildRow(2); } },
+    });
+}
+
+TEST_F(OpenEdit, LoadsAndPastesEndTheEditFirst)
+{
+    CheckEveryMember({
         { "LoadFromCSV", None, [this](TDedOzovedUrad& G) { G.LoadFromCSV(File("rows.csv")); } },
         { "LoadFromCSVStream", None,
             [this](TDedOzovedUrad& G) {
@@ -192,44 +300,91 @@ TEST_F(OpenEdit, AProgramsRowChangeEndsTheEditIntoTheCellTypedIn)
             } },
         { "InsertFromCSV", None, [this](TDedOzovedUrad& G) { G.InsertFromCSV(File("rows.csv")); } },
         { "LoadFromFile", None, [this](TDedOzovedUrad& G) { G.LoadFromFile(File("rows.txt")); } },
+        { "LoadFromStream", None,
+            [](TDedOzovedUrad& G) {
+                TDedOzovedUrad From(nullptr);
+                Other(From);
+                TMemoryStream Stream;
+                From.SaveToStream(Stream);
+                Stream.SetPosition(0);
+                G.LoadFromStream(Stream);
+            } },
         { "LoadFromBinFile", None, [this](TDedOzovedUrad& G) { G.LoadFromBinFile(File("rows.cells")); } },
+        { "LoadAtPointFromBinStream", None,
+            [this](TDedOzovedUrad& G) {
+                TFileStream Stream(File("rows.cells"), fmOpenRead);
+                G.LoadAtPointFromBinStream(TPoint(1, 1), Stream);
+            } },
         { "LoadFromXML", None, [this](TDedOzovedUrad& G) { G.LoadFromXML(File("rows.xml")); } },
         { "LoadFromXLS", None, [this](TDedOzovedUrad& G) { G.LoadFromXLS(File("rows.xlsx")); } },
         { "LoadFromFixed", None,
             [this](TDedOzovedUrad& G) {
                 TIntList Positions(0, 0);
-                for (int p : { 0, 6, 12, 18 })
-                    Positions.Add(p);
-                G.LoadFromFixed(File("rows.fixed"), &Positions);
+                G.LoadFromFixed(File("rows.fixed"), FixedPositions(Positions));
             } },
         { "LoadFromMDBTable", None, [this](TDedOzovedUrad& G) { G.LoadFromMDBTable(File("rows.mdb"), u"t"); } },
-        { "InsertCols before", None, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); } },
-        { "SwapColumns", None, [](TDedOzovedUrad& G) { G.SwapColumns(1, 3); } },
-        { "MoveColumn", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); } },
+        { "LoadFromMDBSQL", None,
+            [this](TDedOzovedUrad& G) { G.LoadFromMDBSQL(File("rows.mdb"), u"SELECT c, b FROM t"); } },
+        { "PasteTextAt", None,
+            [](TDedOzovedUrad& G) {
+                int Cols = 0, Rows = 0;
+                G.PasteTextAt(1, 2, u"p1\r\np2\r\np3", Cols, Rows);
+            } },
+        { "PasteFromClipboard",
+            [](TDedOzovedUrad&) {
+                TDedOzovedUrad From(nullptr);
+                Other(From);
+                From.CopyToClipBoard();
+            },
+            [](TDedOzovedUrad& G) { G.PasteFromClipboard(); } },
+        { "Assign",
+            None,
+            [](TDedOzovedUrad& G) {
+                TDedOzovedUrad From(nullptr);
+                Other(From);
+                G.Assign(&From);
+            } },
+    });
+}
+
+// Each kind of editor ends the same way: its control's value goes to the
+// cell it was opened on.
+TEST_F(OpenEdit, EditorControlsEndFirstToo)
+{
+    for (TEditorType Editor : { edSpinEdit, edComboEdit, edEditBtn }) {
+        SCOPED_TRACE("editor kind " + std::to_string(int(Editor)));
+        Kind = Editor;
+        CheckEveryMember({
+            { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+            { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
+            { "SetFilterActive", FilterOn(u"!id1", ftHide, false),
+                [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
+            { "LoadFromCSV", None, [this](TDedOzovedUrad& G) { G.LoadFromCSV(File("rows.csv")); } },
+        });
+    }
+}
+
+// A validation that refuses the typed text on the way out gives the cell
+// its old text back and opens the editor on it again; the rows then change
+// under that editor, so it closes too, and no row gets the text.
+TEST_F(OpenEdit, ARefusedTextLeavesEveryRowAsItWas)
+{
+    const std::vector<TMember> Members {
+        { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
     };
-    for (const TMember& Member : Members)
-        for (WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
-            SCOPED_TRACE(std::string(Member.Name) + (Key == VK_RETURN ? ", then Enter" : ", then Esc"));
-            // The program ends the edit itself first.
-            Build();
-            if (Member.Before)
-                Member.Before(*Grid);
-            TypeIntoRow3();
-            Grid->HideInplaceEdit();
-            Member.During(*Grid);
-            Headless::PumpUntilIdle();
-            Press(Key);
-            const std::string Ended = Snapshot();
-            // The program's call comes while the editor is open.
-            Build();
-            if (Member.Before)
-                Member.Before(*Grid);
-            TypeIntoRow3();
-            ASSERT_TRUE(Grid->EditMode);
-            Member.During(*Grid);
-            EXPECT_FALSE(Grid->EditMode);
-            Headless::PumpUntilIdle();
-            Press(Key);
-            EXPECT_EQ(Snapshot(), Ended);
+    for (const TMember& Member : Members) {
+        SCOPED_TRACE(Member.Name);
+        Build();
+        Grid->OnCellValidate = [](TObject*, int, int, String& Value, bool& Valid) { Valid = Value != u"typed"; };
+        EditRow3();
+        Member.During(*Grid);
+        EXPECT_FALSE(Grid->EditMode);
+        Press(VK_RETURN);
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            const String Id = Grid->GetCells(0, r);
+            if (!Id.empty())
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
         }
+    }
 }
