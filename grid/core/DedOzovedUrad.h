@@ -4769,6 +4769,12 @@ private:
     // A user's clear (Delete, a cut) is under way: ClearBlock leaves the
     // read-only cells whole, text, looks and all.
     bool FKeepLocked { false };
+    // A user's key copies, cuts or empties the selection (Ctrl+C, Ctrl+X,
+    // Delete): a row without height in it (a suppressing filter's, a
+    // contracted node's) is out of the user's sight and out of what the
+    // key does, as a hidden row is.
+    bool FSeenRowsOnly { false };
+    bool OutOfSight(int ARow) const { return FSeenRowsOnly && GetRowHeights(ARow) == 0; }
     // Set while the data views insert or remove rows whose node spans they
     // keep themselves (child rows, grouping's own rows): the row operations
     // leave the spans alone then.

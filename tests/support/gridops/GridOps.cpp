@@ -495,6 +495,16 @@ private:
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
     }
     bool SubGrouped() const;
+    // Of these rows (indexes in Rows) the ones a user's copy, cut or Delete
+    // reaches: a row without height is out of sight, as a hidden one.
+    std::vector<int> InSight(const std::vector<int>& Indexes) const
+    {
+        std::vector<int> Out;
+        for (int i : Indexes)
+            if (!M.Suppressed(M.Rows[std::size_t(i)]))
+                Out.push_back(i);
+        return Out;
+    }
     // The rows whose cells a change of columns takes along: the data rows
     // and the floating footer's row.
     std::vector<TModelRow*> WithFooter()
@@ -2739,7 +2749,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         Cells.emplace_back();
         for (int c : Fields)
             Cells.back().push_back(TModelCell { M.Header[std::size_t(c)] });
-        for (int i : Rows) {
+        for (int i : InSight(Rows)) {
             Cells.emplace_back();
             for (int c : Fields)
                 Cells.back().push_back(Shows(i, c));
@@ -2758,7 +2768,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         What += "copy " + std::to_string(Fields.size()) + " selected columns";
     } else if (M.Disjunct) {
         std::vector<int> Lines;
-        for (int i : Rows)
+        for (int i : InSight(Rows))
             if (M.Rows[std::size_t(i)].Selected)
                 Lines.push_back(i);
         Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas, &Looks);
@@ -2776,6 +2786,8 @@ std::string TPlay::CopyPaste(const TStep& S)
         // corners.
         const TGridRect Sel = ExpandedToAreas(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
         for (int r = Sel.Top; r <= Sel.Bottom; ++r) {
+            if (M.Suppressed(RowAt(r)))
+                continue;
             Cells.emplace_back();
             for (int c = Sel.Left; c <= Sel.Right; ++c)
                 Cells.back().push_back(Shows(Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)]));
@@ -2797,7 +2809,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         std::vector<std::vector<TModelCell>> Showing = Cells;
         if (M.Disjunct) {
             int l = 0;
-            for (int i : Rows)
+            for (int i : InSight(Rows))
                 if (M.Rows[std::size_t(i)].Selected) {
                     for (std::size_t f = 1; f < Cols.size(); ++f)
                         Showing[std::size_t(l)][f - 1] = Shows(i, Cols[f]);
@@ -2894,13 +2906,14 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         for (std::size_t f = 1; f < Cols.size(); ++f)
             if (M.SelCols.contains(Cols[f]))
                 Fields.push_back(Cols[f]);
-        Copied = StreamCells(Rows, Fields, Areas, &Looks);
+        const std::vector<int> Seen = InSight(Rows);
+        Copied = StreamCells(Seen, Fields, Areas, &Looks);
         for (TStreamArea& A : Areas)
             ++A.Line;
-        for (std::size_t l = 0; l < Rows.size(); ++l) {
+        for (int i : Seen) {
             Showing.emplace_back();
             for (int c : Fields)
-                Showing.back().push_back(Shows(Rows[l], c));
+                Showing.back().push_back(Shows(i, c));
         }
         // The header's cells: their texts, with no looks of their own.
         std::vector<TModelCell> Header;
@@ -2935,8 +2948,8 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         // corners.
         const TGridRect From = ExpandedToAreas(Chosen);
         std::vector<int> Lines, Fields;
-        for (int r = From.Top; r <= From.Bottom; ++r)
-            Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
+        for (int i : InSight(std::vector<int>(Rows.begin() + (From.Top - kFixedRows), Rows.begin() + (From.Bottom - kFixedRows + 1))))
+            Lines.push_back(i);
         for (int c = From.Left; c <= From.Right; ++c)
             Fields.push_back(Cols[std::size_t(c)]);
         Copied = StreamCells(Lines, Fields, Areas, &Looks);
@@ -3375,7 +3388,10 @@ std::string TPlay::Cut(const TStep& S)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             if (M.SelCols.contains(Cols[k]))
                 Copied.back().push_back(TModelCell { M.Header[std::size_t(Cols[k])] });
-        for (int i : Rows) {
+        // A row without height is out of the user's sight: neither copied
+        // nor emptied, as a hidden row.
+        const std::vector<int> Seen = InSight(Rows);
+        for (int i : Seen) {
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 if (M.SelCols.contains(Cols[k]))
@@ -3401,7 +3417,7 @@ std::string TPlay::Cut(const TStep& S)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             if (M.SelCols.contains(Cols[k]))
                 Fields.push_back(Cols[k]);
-        Carried = CarriedBoxes(Copied, 1, Rows, Fields);
+        Carried = CarriedBoxes(Copied, 1, Seen, Fields);
         // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
             const std::size_t c = std::size_t(Cols[k]);
@@ -3409,7 +3425,7 @@ std::string TPlay::Cut(const TStep& S)
                 continue;
             M.Header[c].clear();
             std::set<std::pair<int, int>> Column;
-            for (int i : Rows)
+            for (int i : Seen)
                 if (!M.ReadOnlyAt(i, int(c)))
                     Column.insert({ i, int(c) });
             ClearCells(Column);
@@ -3417,10 +3433,11 @@ std::string TPlay::Cut(const TStep& S)
                 M.FooterRow.Cells[c] = TModelCell();
         }
     } else if (M.Disjunct) {
-        // Every selected row in view, suppressed ones and node rows (which
-        // keep their nodes) too; with none selected the cut empties nothing.
+        // Every selected row in the user's sight, node rows (which keep
+        // their nodes) too; a suppressed row stays, as a hidden one; with
+        // none selected the cut empties nothing.
         std::vector<int> Selected;
-        for (int i : Rows)
+        for (int i : InSight(Rows))
             if (M.Rows[std::size_t(i)].Selected)
                 Selected.push_back(i);
         for (int i : Selected) {
@@ -3451,20 +3468,26 @@ std::string TPlay::Cut(const TStep& S)
         }
         // The texts go, each registered for undo; with the grid's own format
         // on the clipboard the looks and check boxes go with them.
+        // A row without height in the range is out of the user's sight:
+        // neither copied nor emptied, as a hidden row.
         TUndoStep Emptied { {}, true };
-        Break = R.Bottom > R.Top;
         std::vector<int> Lines;
         for (int r = R.Top; r <= R.Bottom; ++r) {
+            if (M.Suppressed(RowAt(r)))
+                continue;
             Lines.push_back(RowIndex(RowAt(r)));
             Copied.emplace_back();
             for (int k = R.Left; k <= R.Right; ++k)
                 Copied.back().push_back(Shows(Lines.back(), Cols[std::size_t(k)]));
         }
+        Break = Lines.size() > 1;
         Carried = CarriedBoxes(Copied, 0, Lines, std::vector<int>(Cols.begin() + R.Left, Cols.begin() + R.Right + 1));
         // A covered cell empties its area's base.
         std::set<std::pair<int, int>> Block;
         for (int r = R.Top; r <= R.Bottom; ++r) {
             TModelRow& Row = RowAt(r);
+            if (M.Suppressed(Row))
+                continue;
             Row.Modified = true;
             for (int k = R.Left; k <= R.Right; ++k) {
                 // A read-only cell keeps its text, looks and box.
@@ -3486,7 +3509,7 @@ std::string TPlay::Cut(const TStep& S)
             for (int r = R.Top; r <= R.Bottom; ++r)
                 for (int k = R.Left; k <= R.Right; ++k)
                     if (M.Rows[std::size_t(RowIndex(RowAt(r)))].Cells[std::size_t(Cols[std::size_t(k)])].Box
-                        && !M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]))
+                        && !M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]) && !M.Suppressed(RowAt(r)))
                         Boxed.push_back({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
             std::vector<TModelCell> Was;
             for (const auto& [i, c] : Boxed)
@@ -3521,11 +3544,12 @@ std::string TPlay::DeleteCells(const TStep& S)
     const TGridRect R = ChosenRect(S);
     Select(R);
     const std::vector<int> Cols = M.ShownCols();
-    // A read-only cell keeps its text, looks and box.
+    // A read-only cell keeps its text, looks and box; a row without height
+    // is out of the user's sight and keeps its cells, as a hidden row.
     std::set<std::pair<int, int>> Block;
     for (int r = R.Top; r <= R.Bottom; ++r)
         for (int k = R.Left; k <= R.Right; ++k)
-            if (!M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]))
+            if (!M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]) && !M.Suppressed(RowAt(r)))
                 Block.insert({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
     ClearCells(Block);
     G->GetNavigation()->SetAllowDeleteCells(true);
