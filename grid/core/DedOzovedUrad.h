@@ -5000,10 +5000,10 @@ public:
     // Stores the focus cell's editor value without hiding the text editor.
     void HideCellEdit();
     // An open editor belongs to the cell the user typed in: a member that
-    // moves, inserts, removes, hides, sorts, filters, groups or loads rows,
-    // or moves columns, ends the edit first, storing it while that cell
-    // still stands under the focus.
-    void EndEditBeforeLinesChange();
+    // moves the focus, or moves, inserts, removes, hides, sorts, filters,
+    // groups or loads rows, or moves columns, ends the edit first, storing
+    // it while that cell still stands under the focus.
+    void EndOpenEdit();
     // Reads the editor control of EditControl and writes the cell (display
     // column), then hides the control and ends the edit.
     GRID_PUBLIC_INT void StoreEditorValue(int ACol, int ARow) { StoreEditorValue(ShownColOf(ACol), ShownRowOf(ARow)); }

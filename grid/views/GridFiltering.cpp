@@ -230,7 +230,7 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
 
 bool TGridDataViews::FilterRow(int ARow)
 {
-    G.EndEditBeforeLinesChange();
+    G.EndOpenEdit();
     // As a pass: node and summary rows stay, whatever their cells hold.
     if (G.GetFilterNormalCellsOnly() && (G.IsNode(ShownRowOf(ARow)) || G.IsSummary(ShownRowOf(ARow))))
         return false;
@@ -250,7 +250,7 @@ bool TGridDataViews::FilterRow(int ARow)
 
 void TGridDataViews::ApplyFilter()
 {
-    G.EndEditBeforeLinesChange();
+    G.EndOpenEdit();
     FFixedRowsToRestore = G.FFixedRowsMin;
     // The floating footer's row (or its spare row) is no data row.
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
@@ -365,7 +365,7 @@ void TGridDataViews::LevelToTop(int Own)
 
 void TGridDataViews::SetFilterActive(bool Value)
 {
-    G.EndEditBeforeLinesChange();
+    G.EndOpenEdit();
     if (G.IsLoading())
         return;
     if (Value != G.GetFilterActive()) {
@@ -404,7 +404,7 @@ void TGridDataViews::SetFilterActive(bool Value)
 
 bool TGridDataViews::RemoveLastFilter()
 {
-    G.EndEditBeforeLinesChange();
+    G.EndOpenEdit();
     if (G.GetFilterLevel() == 0) {
         G.SetNarrowDownActive(false);
         return false;
@@ -428,7 +428,7 @@ bool TGridDataViews::RemoveLastFilter()
 
 void TGridDataViews::RemoveAllFilters()
 {
-    G.EndEditBeforeLinesChange();
+    G.EndOpenEdit();
     if (G.GetFilterLevel() > 0) {
         while (G.GetFilterLevel() > 0)
             RemoveLastFilter();
@@ -465,7 +465,7 @@ TFilterData* TGridDataViews::NewNarrowCondition(const String& S, TNarrowDownOpti
 
 void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, int AColumn)
 {
-    G.EndEditBeforeLinesChange();
+    G.EndOpenEdit();
     G.SetNarrowDownActive(!S.empty());
     if (G.GetFixedRows() > 0)
         G.SetFixedRowAlways(true);

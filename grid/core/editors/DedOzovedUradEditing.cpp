@@ -364,7 +364,7 @@ void TDedOzovedUrad::HideInplaceEdit()
 
 void TDedOzovedUrad::HideCellEdit() { StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow())); }
 
-void TDedOzovedUrad::EndEditBeforeLinesChange()
+void TDedOzovedUrad::EndOpenEdit()
 {
     if (!EditMode && !GetEditorMode())
         return;

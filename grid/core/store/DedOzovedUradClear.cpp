@@ -178,7 +178,7 @@ void TDedOzovedUrad::UnGroupBeforeClearing()
 
 void TDedOzovedUrad::Clear()
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     UnGroupBeforeClearing();
     const bool Nodes = GetNodeCount() > 0;
     if (Nodes)
@@ -198,7 +198,7 @@ void TDedOzovedUrad::Clear()
 
 void TDedOzovedUrad::ClearAll()
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     UnGroupBeforeClearing();

@@ -128,7 +128,7 @@ void TDedOzovedUrad::OrderColsRemoved(int ColIndex, int CCount)
 
 void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (ColIndex < 0 || CCount <= 0)
         return;
     ColIndex = std::min(ColIndex, GetAllColCount());
@@ -168,7 +168,7 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
 
 void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (ColIndex < 0 || ColIndex >= GetAllColCount())
         return;
     CCount = std::min(CCount, GetAllColCount() - ColIndex);
@@ -336,7 +336,7 @@ void TDedOzovedUrad::ExchangeColumnData(int ACol1, int ACol2)
 
 void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (ACol1 == ACol2 || ACol1 < 0 || ACol2 < 0 || ACol1 >= GetAllColCount() || ACol2 >= GetAllColCount())
         return;
     TBulkUpdate Update(*this);
@@ -372,7 +372,7 @@ void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
 
 void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= GetColCount()
         || ToIndex >= GetColCount())
         return;

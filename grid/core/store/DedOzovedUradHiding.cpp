@@ -40,7 +40,7 @@ bool TDedOzovedUrad::FixedColumnsInView()
 void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 {
     const int FromCol = First.Value, ToCol = Last.Value;
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(StoredColOf(c)) || GetColCount() <= 1)
             continue;
@@ -77,7 +77,7 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
 {
     const int FromCol = First.Value, ToCol = Last.Value;
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     for (int c = FromCol; c <= ToCol; ++c) {
@@ -115,7 +115,7 @@ int TDedOzovedUrad::StoredBefore(int RealRow)
 
 void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     const int RowIndex = Row.Value;
     if (RowIndex < 0 || RowIndex >= GetRowCount() || Count <= 0)
         return;
@@ -141,7 +141,7 @@ void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 // and cell controls move up); otherwise their cells were stored elsewhere.
 void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (Remove)
         KeepCutNodeRows(Rows);
     if (Rows.empty())
@@ -234,7 +234,7 @@ void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 
 void TDedOzovedUrad::HideRows(TRealRow First, TRealRow Last)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     int FromRow = First.Value, ToRow = Last.Value;
     // Merged areas whose lines moved settle while every row still stands
     // where the map says: once the rows join the hidden ones, a read in the
@@ -315,7 +315,7 @@ void TDedOzovedUrad::HideRowsEx(int FromRow, int ToRow)
 
 void TDedOzovedUrad::HideRowList(TIntList* RowList)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (!RowList)
         return;
     if (FFilterType == ftSuppress) {
@@ -372,7 +372,7 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
 // this empty level instead of the one below, and leave that one's rows out.
 void TDedOzovedUrad::UnHideRowList()
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     const int Level = FFilterLevel - 1;
     if (Level < 0)
         return;
@@ -536,7 +536,7 @@ void TDedOzovedUrad::SuppressInContracted(const std::vector<int>& RealRows)
 
 void TDedOzovedUrad::UnHideRowsOf(TRealRow First, TRealRow Last, TUnHide Which)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     const int FromRow = First.Value, ToRow = Last.Value;
     TValueGuard Ccu(ccuCall, false);
     FreeHiddenRowLookup();
@@ -625,7 +625,7 @@ void TDedOzovedUrad::UnHideRowsAll() { PutStoredRowsBack(false, false); }
 // then hold nothing), as the grid does before it frees its cells.
 void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo, bool ContractedToo)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (NumHiddenRows() == 0)
         return;
     TValueGuard Ccu(ccuCall, false);
@@ -696,7 +696,7 @@ int RememberedSize(const TIntList& Sizes, int Index)
 
 void TDedOzovedUrad::SuppressColumn(TDisplayCol Col)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     const int ColIndex = Col.Value;
     if (ColIndex < 0 || ColIndex >= GetColCount() || GetColWidths(ColIndex) <= 0)
         return;
@@ -713,7 +713,7 @@ int TDedOzovedUrad::RememberedRowSize(int RowIndex)
 
 void TDedOzovedUrad::SuppressRow(TDisplayRow Row)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     const int RowIndex = Row.Value;
     if (RowIndex < 0 || RowIndex >= GetRowCount() || GetRowHeights(RowIndex) <= 0)
         return;

@@ -269,7 +269,7 @@ void TDedOzovedUrad::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
 
 void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool NewRows)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (RCount <= 0)
         return;
     RowIndex = std::clamp(RowIndex, 0, DataRowEnd());
@@ -355,7 +355,7 @@ std::vector<int> RowRun(int From, int Count)
 
 void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     // Only the rows that exist go.
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
@@ -372,7 +372,7 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 
 void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (Rows.empty())
         return;
     // The rows go from the unfiltered grid, where rows the filter took out
@@ -424,7 +424,7 @@ void TDedOzovedUrad::KeepCutNodeRows(std::vector<int>& Rows)
 
 void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
     if (RowIndex < 0 || RCount <= 0 || RunCutsNode(RowIndex, RCount))
         return;
@@ -541,7 +541,7 @@ void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount)
 // rows keep all of theirs.
 void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
@@ -588,7 +588,7 @@ void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
 
 void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (!RowList || RowList->Count() == 0)
         return;
     std::vector<int> Removed = ValidRowList(RowList->Values());
@@ -656,7 +656,7 @@ void TDedOzovedUrad::CompactOut(const std::vector<int>& Rows, bool Free)
 
 void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     TBulkUpdate Update(*this);
     if (FFilterActive) {
         // The rows go from the unfiltered grid, as RemoveRows takes them.
@@ -693,7 +693,7 @@ bool TDedOzovedUrad::SelectedDataRows(int& First, int& Last) const
 
 void TDedOzovedUrad::RemoveSelectedRows()
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     TBulkUpdate Update(*this);
     const int End = GetRowCount() - GetRowsBelowData();
     if (FMouseActions->GetDisjunctRowSelect()) {
@@ -712,7 +712,7 @@ void TDedOzovedUrad::RemoveSelectedRows()
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     {
         TBulkUpdate Update(*this);
         if (FMouseActions->GetDisjunctRowSelect()) {
@@ -754,7 +754,7 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
 
 void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     const int C = DisplayToRealCol(ShownColOf(ACol)).Value;
     TBulkUpdate Update(*this);
     std::unordered_set<String> Seen;
@@ -781,7 +781,7 @@ void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 
 void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (RowMoveRefused(FromIndex, ToIndex))
         return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);
@@ -834,7 +834,7 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
 
 void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (FromIndex == ToIndex || Count <= 0 || FromIndex < 0 || FromIndex >= DataRowEnd())
         return;
     Count = std::min(Count, DataRowEnd() - FromIndex);
@@ -874,7 +874,7 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 
 void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || RowMoveRefused(ARow1, ARow2, true))
         return;
     TBulkUpdate Update(*this);
@@ -1072,7 +1072,7 @@ void TDedOzovedUrad::KeepSortXRef(int Kind)
 
 void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     // Asked for by a program, two rows change places only within one node,
     // as SwapRows exchanges them: a node's span would hold other rows.
     if (!FSortSwapsHeld && HasNodes() && ARow1 != ARow2 && RowMoveRefused(ARow1, ARow2, true))

@@ -4,7 +4,7 @@
 
 void TDedOzovedUrad::Assign(TPersistent* Source)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     auto* S = dynamic_cast<TDedOzovedUrad*>(Source);
     if (!S || S == this)
         return;

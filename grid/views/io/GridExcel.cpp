@@ -378,7 +378,7 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
 
 void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetName)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     {
         THourGlass Wait;
         TExcelSession Excel(false);

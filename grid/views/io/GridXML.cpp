@@ -397,7 +397,7 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
 
 void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr)
 {
-    EndEditBeforeLinesChange();
+    EndOpenEdit();
     if (!FileExists(FileName))
         throw Exception(u"XML file not found");
     Variant Dom;

@@ -388,3 +388,12 @@ TEST_F(OpenEdit, ARefusedTextLeavesEveryRowAsItWas)
         }
     }
 }
+
+TEST_F(OpenEdit, DebugProbe)
+{
+    Build();
+    EditRow3();
+    Grid->FocusCell(2, 2);
+    Press(VK_RETURN);
+    std::fprintf(stderr, "modified row3=%d edit=%d\n%s\n", Grid->GetRowModified(3), Grid->EditMode, Snapshot().c_str());
+}

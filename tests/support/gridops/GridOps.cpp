@@ -176,6 +176,7 @@ enum TKind : std::uint8_t {
     kFilterDropDown, // ApplySelectedFilterValue, ApplyCheckedFilterValues
     kAssign, // Assign of another grid
     kWorkbook, // LoadFromXLS, LoadFromXLSSheet, LoadFromMDBSQL, LoadFromMDBTable
+    kEditOpen, // typing into a cell, the editor left open over the next steps, then Enter or Esc
     kKindCount
 };
 
@@ -210,6 +211,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "undo by program",
     "whole clipboard",
     "load more", "remove duplicates", "clear all", "row flags", "cells by index", "counts", "selection set", "cell controls", "cell objects", "filter drop-down", "assign", "workbook load",
+    "edit in progress",
 };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
@@ -274,6 +276,7 @@ constexpr int kWeight[kKindCount] = {
     1, // filter drop-down
     1, // assign
     1, // workbook load
+    3, // edit in progress
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -335,6 +338,7 @@ constexpr int kViewsWeight[kKindCount] = {
     2, // filter drop-down
     1, // assign
     1, // workbook load
+    3, // edit in progress
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -517,7 +521,33 @@ private:
         return Out;
     }
 
-    std::string Edit(const TStep& S);
+    // Typing into a cell, then Enter, the focus going elsewhere; Open: the
+    // editor stays open with the typed text over the next steps.
+    std::string Edit(const TStep& S, bool Open = false);
+    // The edit the user left open: the cell typed in (its area's base, by
+    // row and column id), the row the focus stood on, the text before and
+    // the text typed; the steps still to run before Enter (or Esc) ends it.
+    struct TOpenEdit {
+        int BaseUid, ColId, FocusUid;
+        String Old, Typed;
+        int StepsLeft;
+        bool Esc;
+        // As the step began: the cell's text and the focus row's flag. An
+        // edit a step ends, it ends as the step begins; a step that wrote
+        // them in the model before its call to the grid wrote them after.
+        String TextAtStep;
+        bool ModifiedAtStep { false };
+    };
+    std::optional<TOpenEdit> OpenEdit;
+    // The undo level as a step began.
+    std::size_t StepUndoLevel { 0 };
+    // As a step (or the end of the edit) begins.
+    void NoteOpenEdit();
+    // The grid validates the open edit's text as the edit ends, storing it.
+    void OpenEditStored();
+    // After a step: an edit still open is ended by Enter or Esc once its
+    // steps ran; what that did.
+    std::string AfterOpenEdit();
     std::string Toggle(const TStep& S, TKind How);
     // A click on a fixed row's check-all box (GridOpsBoxes.inc).
     std::string CheckAllClick(const TStep& S);
@@ -1054,6 +1084,8 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
         G->AddCheckBox(4, R, Row.Cells[4].Text == u"Y", true);
         M.Rows.push_back(std::move(Row));
     }
+    // An edit left open ends storing its text as the grid validates it.
+    G->OnCellValidate = [this](TObject*, int, int, String&, bool&) { OpenEditStored(); };
     Other = new TEdit(Form);
     Other->SetParent(Form);
     Other->SetBounds(4, G->GetTop() + G->GetHeight() + 4, 100, 22);
@@ -1154,6 +1186,7 @@ std::string TPlay::Apply(const TStep& S)
         FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
     }
     FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
+    NoteOpenEdit();
     // While rows a HideSelectedRows took out are away as a filter level,
     // only steps that leave the order and number of rows alone are played.
     const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
@@ -1274,8 +1307,11 @@ std::string TPlay::Apply(const TStep& S)
     case kFilterDropDown: Done = FilterDropDown(S); break;
     case kAssign: Done = AssignGrid(S); break;
     case kWorkbook: Done = Workbook(S); break;
+    case kEditOpen: Done = Edit(S, true); break;
     case kKindCount: break;
     }
+    if (!Done.empty() && K != kEditOpen)
+        Done += AfterOpenEdit();
     // Merged areas whose lines the step moved apart come apart: the way
     // back does not put them together again.
     M.SettleMerges();
@@ -1379,7 +1415,7 @@ void TPlay::KeepFocus(TKind K)
 
 // ---- edits and check boxes ----
 
-std::string TPlay::Edit(const TStep& S)
+std::string TPlay::Edit(const TStep& S, bool Open)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
@@ -1406,10 +1442,12 @@ std::string TPlay::Edit(const TStep& S)
         Headless::Type(String(1, Ch));
         Pump();
     }
-    Headless::Key(VK_RETURN);
-    Pump();
-    Other->SetFocus();
-    Pump();
+    if (!Open) {
+        Headless::Key(VK_RETURN);
+        Pump();
+        Other->SetFocus();
+        Pump();
+    }
     // A cell showing a check box opens no editor, nor does a cell on a row
     // without height (a filter or a contracted node suppresses it: the
     // editor's place is empty, and it stays hidden). Navigation and clicks
@@ -1426,6 +1464,19 @@ std::string TPlay::Edit(const TStep& S)
                                         : ", a check box")
             + ": no editor";
     }
+    WantFocus = TPoint(Area.First, Area.Top);
+    const std::string Done
+        = "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
+    if (Open) {
+        // The cell shows the text as it is typed; the edit stores it, for
+        // undo and the row's modified flag, when it ends.
+        if (!G->EditMode)
+            Errors += Done + ": no editor is open\n";
+        OpenEdit = TOpenEdit { M.Rows[std::size_t(BaseRow)].Uid, M.ColId[std::size_t(BaseCol)], FocusRow.Uid, Cell.Text,
+            Text, 1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
+        Cell.Text = Text;
+        return Done + ", the editor left open";
+    }
     if (Cell.Text != Text) {
         FocusRow.Modified = true;
         TUndoChange Edited = Change(M.Rows[std::size_t(BaseRow)], BaseCol, Cell.Text, Text);
@@ -1433,8 +1484,98 @@ std::string TPlay::Edit(const TStep& S)
         Register({ { Edited } });
     }
     Cell.Text = Text;
-    WantFocus = TPoint(Area.First, Area.Top);
-    return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
+    return Done;
+}
+
+void TPlay::NoteOpenEdit()
+{
+    StepUndoLevel = UndoLevel;
+    if (!OpenEdit)
+        return;
+    const int b = M.RowOf(OpenEdit->BaseUid), c = M.ColOf(OpenEdit->ColId), f = M.RowOf(OpenEdit->FocusUid);
+    OpenEdit->TextAtStep = b >= 0 && c >= 0 ? M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text : String();
+    OpenEdit->ModifiedAtStep = f >= 0 && M.Rows[std::size_t(f)].Modified;
+}
+
+void TPlay::OpenEditStored()
+{
+    if (!OpenEdit)
+        return;
+    const TOpenEdit E = *OpenEdit;
+    OpenEdit.reset();
+    // What the step did is no longer all it did: its way back cannot give
+    // the grid back as it was.
+    NotUndoable = true;
+    const int b = M.RowOf(E.BaseUid), c = M.ColOf(E.ColId);
+    if (b < 0 || c < 0) {
+        Errors += "the open edit was stored after its cell went\n";
+        return;
+    }
+    TModelRow& Base = M.Rows[std::size_t(b)];
+    if (String& Text = Base.Cells[std::size_t(c)].Text; Text == E.TextAtStep)
+        Text = E.Typed;
+    if (E.Typed == E.Old)
+        return;
+    if (const int f = M.RowOf(E.FocusUid); f >= 0 && M.Rows[std::size_t(f)].Modified == E.ModifiedAtStep)
+        M.Rows[std::size_t(f)].Modified = true;
+    TUndoChange Edited = Change(Base, c, E.Old, E.Typed);
+    Edited.Kind = ukText;
+    // The edit ends as the step begins, before whatever the step
+    // registered itself.
+    if (UndoLevel > StepUndoLevel) {
+        UndoSteps.insert(UndoSteps.begin() + std::ptrdiff_t(StepUndoLevel), TUndoStep { { Edited } });
+        ++UndoLevel;
+        TrimUndo();
+    } else {
+        Register({ { Edited } });
+    }
+}
+
+std::string TPlay::AfterOpenEdit()
+{
+    if (!OpenEdit)
+        return {};
+    if (!G->EditMode) {
+        // Ended with no change to validate: the cell takes the typed text
+        // all the same (it had it before a program wrote it).
+        if (OpenEdit->Typed != OpenEdit->Old)
+            Errors += "the open edit of " + U8(OpenEdit->Typed) + " ended without storing it\n";
+        OpenEditStored();
+        return {};
+    }
+    if (--OpenEdit->StepsLeft > 0)
+        return {};
+    TInplaceEdit* Editor = G->GetInplaceEditor();
+    if (!Editor || !Editor->Focused()) {
+        Errors += "the open edit's editor does not have the focus\n";
+        OpenEdit.reset();
+        return {};
+    }
+    NotUndoable = true;
+    NoteOpenEdit();
+    if (!OpenEdit->Esc) {
+        // Enter validates and stores the text; the focus going elsewhere
+        // ends the edit.
+        Headless::Key(VK_RETURN);
+        Pump();
+        Other->SetFocus();
+        Pump();
+        if (OpenEdit && OpenEdit->Typed != OpenEdit->Old)
+            Errors += "Enter did not store the open edit\n";
+        OpenEditStored();
+        return ", Enter in the open editor";
+    }
+    // Esc gives the cell the text it had when the edit began, and ends it.
+    const TOpenEdit E = *OpenEdit;
+    OpenEdit.reset();
+    Headless::Key(VK_ESCAPE);
+    Pump();
+    Other->SetFocus();
+    Pump();
+    const int b = M.RowOf(E.BaseUid), c = M.ColOf(E.ColId);
+    if (b >= 0 && c >= 0)
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.Old;
+    return ", Esc in the open editor";
 }
 
 std::string TPlay::Toggle(const TStep& S, TKind How)
