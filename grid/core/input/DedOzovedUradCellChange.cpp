@@ -154,7 +154,10 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     }
     if (ACol == 0 && HasNodes() && !GetOptions().Contains(goRowSelect))
         return false;
-    if (FUseEnabledRows && FNavigation->GetSkipDisabledRows() && !GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow))))
+    // A disabled row takes no focus; an edit on a row a program disabled
+    // meanwhile still ends through the query, which validates it.
+    if (FUseEnabledRows && FNavigation->GetSkipDisabledRows() && !GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow)))
+        && !(FIsEditHiding && ARow == GetRow()))
         return false;
 
     const TGridRect OldSel = GridRectOf(ShownSelection());

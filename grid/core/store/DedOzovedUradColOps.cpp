@@ -418,6 +418,7 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
 
 void TDedOzovedUrad::MergeCols(int ColIndex1, int ColIndex2, const String& Separator)
 {
+    EndOpenEdit();
     if (ColIndex1 == ColIndex2 || ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= GetAllColCount()
         || ColIndex2 >= GetAllColCount())
         return;

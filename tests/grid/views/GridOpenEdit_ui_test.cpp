@@ -254,6 +254,21 @@ TEST_F(OpenEdit, RowsAndColumnsChangedByAProgramEndTheEditFirst)
     });
 }
 
+// A program that moves the focus ends the edit too, into the cell the
+// user typed in, not into the row the focus goes to.
+TEST_F(OpenEdit, AProgramsFocusMoveEndsTheEditFirst)
+{
+    CheckEveryMember({
+        { "FocusCell", None, [](TDedOzovedUrad& G) { G.FocusCell(2, 5); } },
+        { "SetSelection", None, [](TDedOzovedUrad& G) { G.SetSelection(TGridRect { 1, 1, 2, 2 }); } },
+        { "SelectRange", None, [](TDedOzovedUrad& G) { G.SelectRange(1, 2, 4, 5); } },
+        { "SelectRows", None, [](TDedOzovedUrad& G) { G.SelectRows(1, 2); } },
+        { "GotoCell", None, [](TDedOzovedUrad& G) { G.GotoCell(2, 5); } },
+        { "MoveFocusTo", None, [](TDedOzovedUrad& G) { G.MoveFocusTo(2, 5); } },
+        { "SetRow", None, [](TDedOzovedUrad& G) { G.SetRow(5); } },
+    });
+}
+
 TEST_F(OpenEdit, SortsFiltersGroupsAndNodesEndTheEditFirst)
 {
     CheckEveryMember({
@@ -387,13 +402,4 @@ TEST_F(OpenEdit, ARefusedTextLeavesEveryRowAsItWas)
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
         }
     }
-}
-
-TEST_F(OpenEdit, DebugProbe)
-{
-    Build();
-    EditRow3();
-    Grid->FocusCell(2, 2);
-    Press(VK_RETURN);
-    std::fprintf(stderr, "modified row3=%d edit=%d\n%s\n", Grid->GetRowModified(3), Grid->EditMode, Snapshot().c_str());
 }

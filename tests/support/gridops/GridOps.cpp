@@ -1506,19 +1506,18 @@ void TPlay::OpenEditStored()
     // What the step did is no longer all it did: its way back cannot give
     // the grid back as it was.
     NotUndoable = true;
+    // The cell, or its row or column, may have gone in the model already
+    // (a step that took them away before its call to the grid): the edit
+    // was stored before they went, and its undo entry ends with them.
     const int b = M.RowOf(E.BaseUid), c = M.ColOf(E.ColId);
-    if (b < 0 || c < 0) {
-        Errors += "the open edit was stored after its cell went\n";
-        return;
-    }
-    TModelRow& Base = M.Rows[std::size_t(b)];
-    if (String& Text = Base.Cells[std::size_t(c)].Text; Text == E.TextAtStep)
-        Text = E.Typed;
+    if (b >= 0 && c >= 0)
+        if (String& Text = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text; Text == E.TextAtStep)
+            Text = E.Typed;
     if (E.Typed == E.Old)
         return;
     if (const int f = M.RowOf(E.FocusUid); f >= 0 && M.Rows[std::size_t(f)].Modified == E.ModifiedAtStep)
         M.Rows[std::size_t(f)].Modified = true;
-    TUndoChange Edited = Change(Base, c, E.Old, E.Typed);
+    TUndoChange Edited { E.BaseUid, E.ColId, E.Old, E.Typed, 0, b >= 0 ? M.Rows[std::size_t(b)].UndoEra : 0 };
     Edited.Kind = ukText;
     // The edit ends as the step begins, before whatever the step
     // registered itself.
@@ -2957,7 +2956,7 @@ std::string TPlay::CopyPaste(const TStep& S)
                     ++l;
                 }
         }
-        CheckClipboard(What, Showing, M.Disjunct || M.CellMode || Cells.size() > 1, M.FmtClip ? &Cells : nullptr);
+        CheckClipboard(What, Showing, M.Disjunct || Cells.size() > 1, M.FmtClip ? &Cells : nullptr);
     }
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
@@ -3103,7 +3102,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         What = "copy " + RectName(From) + " with the cell format";
     }
     G->CopySelectionToClipboard();
-    CheckClipboard(What, Showing, M.CellMode || Copied.size() > 1, &Copied);
+    CheckClipboard(What, Showing, Copied.size() > 1, &Copied);
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
@@ -3324,6 +3323,15 @@ std::string TPlay::LoadCSV()
 {
     if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
         return {};
+    // A plain check box without text was written as its state, a covered
+    // cell as its area's text; each cell takes what was written for it
+    // (over what an edit left open, which the load ends, stored).
+    std::vector<std::vector<String>> Read;
+    for (const TModelRow& Row : M.Rows) {
+        Read.emplace_back();
+        for (int c = 0; c < M.Cols(); ++c)
+            Read.back().push_back(SavedRead(Row, c));
+    }
     const std::string Path = Folder + "/gridops.csv";
     G->SetSaveHiddenCells(true);
     G->SaveToCSV(Utf8ToString(Path), true);
@@ -3331,14 +3339,6 @@ std::string TPlay::LoadCSV()
     G->SetSaveHiddenCells(M.SaveHidden);
     std::filesystem::remove(Path);
     M.SortCol = -2;
-    // A plain check box without text was written as its state, a covered
-    // cell as its area's text; each cell takes what was written for it.
-    std::vector<std::vector<String>> Read;
-    for (const TModelRow& Row : M.Rows) {
-        Read.emplace_back();
-        for (int c = 0; c < M.Cols(); ++c)
-            Read.back().push_back(SavedRead(Row, c));
-    }
     for (std::size_t i = 0; i < M.Rows.size(); ++i)
         for (int c = 0; c < M.Cols(); ++c)
             M.Rows[i].Cells[std::size_t(c)].Text = Read[i][std::size_t(c)];
@@ -3562,6 +3562,7 @@ std::string TPlay::Cut(const TStep& S)
             if (M.SelCols.contains(Cols[k]))
                 Fields.push_back(Cols[k]);
         Carried = CarriedBoxes(Copied, 1, Seen, Fields);
+        Break = Copied.size() > 1;
         // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
             const std::size_t c = std::size_t(Cols[k]);
@@ -4736,6 +4737,10 @@ void TPlay::SortedOrder(const std::vector<int>& Order)
 // view (hidden by the program, by a filter, suppressed) or under a filter.
 std::string TPlay::ThereAndBack(const TStep& S, TKind How)
 {
+    // The way there ends an edit left open, which the way back does not
+    // give back.
+    if (OpenEdit)
+        return {};
     const std::vector<int> Cols = M.ShownCols();
     const std::string Was = GridState(*G);
     std::string What;
@@ -4888,12 +4893,8 @@ std::string TPlay::LoadCSVHidden()
 {
     if (!M.AnyHiddenRow())
         return {};
-    const std::string Path = Folder + "/gridops.csv";
-    G->SetSaveHiddenCells(false);
-    G->SaveToCSV(Utf8ToString(Path), true);
-    G->LoadFromCSV(Utf8ToString(Path));
-    G->SetSaveHiddenCells(M.SaveHidden);
-    std::filesystem::remove(Path);
+    // What was written, read as the file holds it (an edit left open, which
+    // the load ends, is stored under it).
     std::vector<std::pair<TModelCell*, String>> Read;
     std::vector<int> Written;
     for (int i : M.ShownRows())
@@ -4902,6 +4903,12 @@ std::string TPlay::LoadCSVHidden()
             for (int c : M.ShownCols())
                 Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], SavedRead(M.Rows[std::size_t(i)], c) });
         }
+    const std::string Path = Folder + "/gridops.csv";
+    G->SetSaveHiddenCells(false);
+    G->SaveToCSV(Utf8ToString(Path), true);
+    G->LoadFromCSV(Utf8ToString(Path));
+    G->SetSaveHiddenCells(M.SaveHidden);
+    std::filesystem::remove(Path);
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Written);
@@ -5119,6 +5126,14 @@ void TPlay::FooterLineRead(const std::vector<int>& Cols)
 std::string TPlay::UndoStep(const TStep& S)
 {
     const bool Back = S.A % 2 == 0;
+    // An edit left open ends first, its change the latest: undo takes it
+    // back, and nothing is left to redo.
+    if (OpenEdit) {
+        const bool Change = OpenEdit->Typed != OpenEdit->Old;
+        if (Back ? !Change && UndoLevel == 0 : Change || UndoLevel == UndoSteps.size())
+            return {};
+        OpenEditStored();
+    }
     if (Back ? UndoLevel == 0 : UndoLevel == UndoSteps.size())
         return {};
     const TUndoStep& U = UndoSteps[Back ? UndoLevel - 1 : UndoLevel];
@@ -5908,15 +5923,15 @@ std::string TPlay::FixedFile(const TStep& S)
     Positions.Add(Pos);
     for (int k = 0; k < Widths.GetCount(); ++k)
         Positions.Add(Pos += Widths[k]);
-    G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
-    G->SetSaveFixedCells(true);
-    std::filesystem::remove(Path);
     // Each cell written takes what was written for it (a covered cell its
-    // area's text).
+    // area's text), over what an edit left open, which the load ends, stored.
     std::vector<std::pair<TModelCell*, String>> Read;
     for (int i : Rows)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])], SavedRead(M.Rows[std::size_t(i)], Cols[k]) });
+    G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
+    G->SetSaveFixedCells(true);
+    std::filesystem::remove(Path);
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Rows);
