@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "grid/core/editors/GridTypedEditors.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/IntList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -40,6 +41,8 @@ struct TMember {
 struct OpenEdit : TShownGrid {
     testsupport::TempDir Dir;
     TEditorType Kind = edNormal;
+    // Edits and a program's changes are recorded for undo.
+    TRirEvozUndoRedo* Undo = nullptr;
 
     void SetUp() override
     {
@@ -52,7 +55,10 @@ struct OpenEdit : TShownGrid {
     void Build()
     {
         delete Grid;
+        delete Undo;
         Grid = new TDedOzovedUrad(Form.get());
+        Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
         Grid->SetParent(Form.get());
         Grid->SetBounds(10, 10, 500, 400);
         Grid->SetColCount(4);
@@ -243,11 +249,20 @@ TEST_F(OpenEdit, RowsAndColumnsChangedByAProgramEndTheEditFirst)
         { "UnHideRow above", [](TDedOzovedUrad& G) { G.HideRow(1); }, [](TDedOzovedUrad& G) { G.UnHideRow(1); } },
         { "UnHideRowsAll", [](TDedOzovedUrad& G) { G.HideRow(1); }, [](TDedOzovedUrad& G) { G.UnHideRowsAll(); } },
         { "SuppressRow of the row", None, [](TDedOzovedUrad& G) { G.SuppressRow(3); } },
+        { "SetRowEnabled of the row", None, [](TDedOzovedUrad& G) { G.SetRowEnabled(3, false); } },
+        { "SortByColumn after the row's flags came back disabled", [](TDedOzovedUrad& G) { G.SetRowEnabled(5, false); },
+            [](TDedOzovedUrad& G) {
+                TDedOzovedUrad::TRowFlags Flags = G.TakeRowFlags();
+                Flags.Disabled.push_back(3);
+                G.PutRowFlags(Flags, [](int r) { return r; });
+                G.SortByColumn(2);
+            } },
         { "Clear", None, [](TDedOzovedUrad& G) { G.Clear(); } },
         { "ClearAll", [](TDedOzovedUrad& G) { G.HideRow(1); }, [](TDedOzovedUrad& G) { G.ClearAll(); } },
         { "InsertCols before", None, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); } },
         { "RemoveCols before", None, [](TDedOzovedUrad& G) { G.RemoveCols(0, 1); } },
         { "SwapColumns", None, [](TDedOzovedUrad& G) { G.SwapColumns(1, 3); } },
+        { "MergeCols into the cell's column", None, [](TDedOzovedUrad& G) { G.MergeCols(1, 3, u" "); } },
         { "MoveColumn", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); } },
         { "HideColumn before", None, [](TDedOzovedUrad& G) { G.HideColumn(0); } },
         { "SuppressColumn of the cell", None, [](TDedOzovedUrad& G) { G.SuppressColumn(1); } },
@@ -266,6 +281,25 @@ TEST_F(OpenEdit, AProgramsFocusMoveEndsTheEditFirst)
         { "GotoCell", None, [](TDedOzovedUrad& G) { G.GotoCell(2, 5); } },
         { "MoveFocusTo", None, [](TDedOzovedUrad& G) { G.MoveFocusTo(2, 5); } },
         { "SetRow", None, [](TDedOzovedUrad& G) { G.SetRow(5); } },
+    });
+}
+
+// A program's undo or redo ends the edit first: its text is the latest
+// change, and the cell undo writes is not written over by it afterwards.
+TEST_F(OpenEdit, AProgramsUndoEndsTheEditFirst)
+{
+    auto Changed = [this](TDedOzovedUrad& G) {
+        G.SetCells(2, 5, u"x");
+        Undo->RegisterChange(StoredColOf(2), StoredRowOf(5), u"b", u"x", ukText);
+    };
+    CheckEveryMember({
+        { "Undo", Changed, [this](TDedOzovedUrad&) { Undo->Undo(); } },
+        { "Redo",
+            [&](TDedOzovedUrad& G) {
+                Changed(G);
+                Undo->Undo();
+            },
+            [this](TDedOzovedUrad&) { Undo->Redo(); } },
     });
 }
 
