@@ -63,6 +63,12 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
     TGridOptions Options = GetOptions();
     const bool Editing = Options.Contains(goEditing);
     if (IsControlCell(StoredColOf(RCol), ShownRowOf(ARow))) {
+        // A running edit ends before the focus goes to the control, into
+        // the cell it was opened on.
+        if (GetEditorMode()) {
+            HideInplaceEdit();
+            N = GetBaseGridCell(StoredColOf(RCol), ShownRowOf(ARow));
+        }
         bool CanEdit = true;
         CanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanEdit);
         if (!FEditDisable)

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include "grid/core/companions/FloatingFooter.h"
 #include "grid/core/editors/GridTypedEditors.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/IntList.h"
@@ -281,6 +282,15 @@ TEST_F(OpenEdit, AProgramsFocusMoveEndsTheEditFirst)
         { "GotoCell", None, [](TDedOzovedUrad& G) { G.GotoCell(2, 5); } },
         { "MoveFocusTo", None, [](TDedOzovedUrad& G) { G.MoveFocusTo(2, 5); } },
         { "SetRow", None, [](TDedOzovedUrad& G) { G.SetRow(5); } },
+        { "SetRow onto a check box", [](TDedOzovedUrad& G) { G.AddCheckBox(1, 1, false, false); },
+            [](TDedOzovedUrad& G) { G.SetRow(1); } },
+        { "the last row turned the footer's", [](TDedOzovedUrad& G) { G.SetRowCount(4); },
+            [](TDedOzovedUrad& G) {
+                G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                G.GetFloatingFooter()->SetVisible(true);
+            } },
+        { "SetFixedFooters over the row", [](TDedOzovedUrad& G) { G.SetRowCount(4); },
+            [](TDedOzovedUrad& G) { G.SetFixedFooters(1); } },
     });
 }
 

@@ -524,11 +524,12 @@ private:
     // Typing into a cell, then Enter, the focus going elsewhere; Open: the
     // editor stays open with the typed text over the next steps.
     std::string Edit(const TStep& S, bool Open = false);
-    // The edit the user left open: the cell typed in (its area's base, by
-    // row and column id), the row the focus stood on, the text before and
-    // the text typed; the steps still to run before Enter (or Esc) ends it.
+    // The edit the user left open: the focus cell typed in (by row and
+    // column id; it writes its area's base, whichever that is when the edit
+    // ends), the text before and the text typed; the steps still to run
+    // before Enter (or Esc) ends it.
     struct TOpenEdit {
-        int BaseUid, ColId, FocusUid;
+        int FocusUid, ColId;
         String Old, Typed;
         int StepsLeft;
         bool Esc;
@@ -539,6 +540,9 @@ private:
         bool ModifiedAtStep { false };
     };
     std::optional<TOpenEdit> OpenEdit;
+    // The cell the open edit writes (index in Rows, stored column); -1, -1
+    // once it went.
+    std::pair<int, int> OpenEditCell() const;
     // The undo level as a step began.
     std::size_t StepUndoLevel { 0 };
     // As a step (or the end of the edit) begins.
@@ -582,6 +586,8 @@ private:
     std::string CopyPasteCells(const TStep& S);
     std::string SaveCSV(const TStep& S);
     std::string LoadCSV();
+    // The grid saved to CSV (with its hidden cells or not) and read back.
+    void CSVBack(bool SaveHidden);
     std::string Flag(const TStep& S, TKind How);
     std::string SelectCell(const TStep& S);
     std::string KeySelect(const TStep& S);
@@ -1472,8 +1478,8 @@ std::string TPlay::Edit(const TStep& S, bool Open)
         // undo and the row's modified flag, when it ends.
         if (!G->EditMode)
             Errors += Done + ": no editor is open\n";
-        OpenEdit = TOpenEdit { M.Rows[std::size_t(BaseRow)].Uid, M.ColId[std::size_t(BaseCol)], FocusRow.Uid, Cell.Text,
-            Text, 1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
+        OpenEdit = TOpenEdit { FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
+            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
         Cell.Text = Text;
         return Done + ", the editor left open";
     }
@@ -1487,13 +1493,22 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     return Done;
 }
 
+std::pair<int, int> TPlay::OpenEditCell() const
+{
+    const int f = M.RowOf(OpenEdit->FocusUid), c = M.ColOf(OpenEdit->ColId);
+    if (f < 0 || c < 0)
+        return { -1, -1 };
+    return M.BaseOf(f, c);
+}
+
 void TPlay::NoteOpenEdit()
 {
     StepUndoLevel = UndoLevel;
     if (!OpenEdit)
         return;
-    const int b = M.RowOf(OpenEdit->BaseUid), c = M.ColOf(OpenEdit->ColId), f = M.RowOf(OpenEdit->FocusUid);
-    OpenEdit->TextAtStep = b >= 0 && c >= 0 ? M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text : String();
+    const auto [b, c] = OpenEditCell();
+    const int f = M.RowOf(OpenEdit->FocusUid);
+    OpenEdit->TextAtStep = b >= 0 ? M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text : String();
     OpenEdit->ModifiedAtStep = f >= 0 && M.Rows[std::size_t(f)].Modified;
 }
 
@@ -1501,6 +1516,7 @@ void TPlay::OpenEditStored()
 {
     if (!OpenEdit)
         return;
+    const auto [b, c] = OpenEditCell();
     const TOpenEdit E = *OpenEdit;
     OpenEdit.reset();
     // What the step did is no longer all it did: its way back cannot give
@@ -1509,15 +1525,15 @@ void TPlay::OpenEditStored()
     // The cell, or its row or column, may have gone in the model already
     // (a step that took them away before its call to the grid): the edit
     // was stored before they went, and its undo entry ends with them.
-    const int b = M.RowOf(E.BaseUid), c = M.ColOf(E.ColId);
-    if (b >= 0 && c >= 0)
+    if (b >= 0)
         if (String& Text = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text; Text == E.TextAtStep)
             Text = E.Typed;
     if (E.Typed == E.Old)
         return;
     if (const int f = M.RowOf(E.FocusUid); f >= 0 && M.Rows[std::size_t(f)].Modified == E.ModifiedAtStep)
         M.Rows[std::size_t(f)].Modified = true;
-    TUndoChange Edited { E.BaseUid, E.ColId, E.Old, E.Typed, 0, b >= 0 ? M.Rows[std::size_t(b)].UndoEra : 0 };
+    TUndoChange Edited = b >= 0 ? Change(M.Rows[std::size_t(b)], c, E.Old, E.Typed)
+                                : TUndoChange { E.FocusUid, E.ColId, E.Old, E.Typed, 0, 0 };
     Edited.Kind = ukText;
     // The edit ends as the step begins, before whatever the step
     // registered itself.
@@ -1565,15 +1581,15 @@ std::string TPlay::AfterOpenEdit()
         return ", Enter in the open editor";
     }
     // Esc gives the cell the text it had when the edit began, and ends it.
-    const TOpenEdit E = *OpenEdit;
+    const auto [b, c] = OpenEditCell();
+    const String Old = OpenEdit->Old;
     OpenEdit.reset();
     Headless::Key(VK_ESCAPE);
     Pump();
     Other->SetFocus();
     Pump();
-    const int b = M.RowOf(E.BaseUid), c = M.ColOf(E.ColId);
-    if (b >= 0 && c >= 0)
-        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.Old;
+    if (b >= 0)
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = Old;
     return ", Esc in the open editor";
 }
 
@@ -3319,6 +3335,16 @@ std::string TPlay::SaveCSV(const TStep& S)
 
 // The whole grid (hidden columns too) saved and loaded back into itself:
 // every row must be in the file, so none may be out of view.
+void TPlay::CSVBack(bool SaveHidden)
+{
+    const std::string Path = Folder + "/gridops.csv";
+    G->SetSaveHiddenCells(SaveHidden);
+    G->SaveToCSV(Utf8ToString(Path), true);
+    G->LoadFromCSV(Utf8ToString(Path));
+    G->SetSaveHiddenCells(M.SaveHidden);
+    std::filesystem::remove(Path);
+}
+
 std::string TPlay::LoadCSV()
 {
     if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
@@ -3332,12 +3358,7 @@ std::string TPlay::LoadCSV()
         for (int c = 0; c < M.Cols(); ++c)
             Read.back().push_back(SavedRead(Row, c));
     }
-    const std::string Path = Folder + "/gridops.csv";
-    G->SetSaveHiddenCells(true);
-    G->SaveToCSV(Utf8ToString(Path), true);
-    G->LoadFromCSV(Utf8ToString(Path));
-    G->SetSaveHiddenCells(M.SaveHidden);
-    std::filesystem::remove(Path);
+    CSVBack(true);
     M.SortCol = -2;
     for (std::size_t i = 0; i < M.Rows.size(); ++i)
         for (int c = 0; c < M.Cols(); ++c)
@@ -4903,12 +4924,7 @@ std::string TPlay::LoadCSVHidden()
             for (int c : M.ShownCols())
                 Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], SavedRead(M.Rows[std::size_t(i)], c) });
         }
-    const std::string Path = Folder + "/gridops.csv";
-    G->SetSaveHiddenCells(false);
-    G->SaveToCSV(Utf8ToString(Path), true);
-    G->LoadFromCSV(Utf8ToString(Path));
-    G->SetSaveHiddenCells(M.SaveHidden);
-    std::filesystem::remove(Path);
+    CSVBack(false);
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Written);
