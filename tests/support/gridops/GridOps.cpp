@@ -1828,9 +1828,10 @@ std::string TPlay::RemoveRows(const TStep& S)
         return {};
     const int d = S.A % int(Rows.size() - 1);
     const int n = 1 + S.B % std::min(3, int(Rows.size()) - 1 - d);
-    // The spans holding the rows shrink; a node row goes only with every
-    // row of its span (its rows would stay without their node, a group's
-    // rows without the value its header keeps), else nothing goes.
+    // The spans holding the rows shrink; a group header or a contracted
+    // node goes only with every row of its span (a group's rows would stay
+    // without the value its header keeps, a node's out of view unopened),
+    // else nothing goes. An open node's row goes alone.
     const std::vector<int> Gone(Rows.begin() + d, Rows.begin() + d + n);
     if (M.CutsNode(Gone)) {
         G->RemoveRows(kFixedRows + d, n);
@@ -3452,7 +3453,7 @@ std::string TPlay::DeleteKey(const TStep& S)
     Pump();
     // A node row with rows in its span stays (its rows would be left
     // without their node); a row inside spans leaves them.
-    if (M.CutsNode({ Rows[std::size_t(d)] })) {
+    if (Row.Span > 1) {
         WantFocus = TPoint(At.First, kFixedRows + d);
         return "Delete on shown row " + std::to_string(kFixedRows + d) + ", a node row: refused";
     }
@@ -4381,8 +4382,9 @@ std::string TPlay::Export(const TStep& S)
         In.close();
         std::filesystem::remove(Path);
         const auto Got = XMLRecords(XML);
-        // Empty cells are left out; a field is named by its stored column.
-        // A merged area is written once, at its first cell in view.
+        // Every cell has its field, named by its stored column; an empty
+        // one is an empty element. A merged area is written once, at its
+        // first cell in view: the cells it covers are empty.
         std::vector<std::vector<std::pair<std::string, std::string>>> Want;
         const auto Lines = Written(M.SaveHidden);
         const std::vector<int> InView = M.ShownRows();
@@ -4399,11 +4401,12 @@ std::string TPlay::Export(const TStep& S)
                     if (const TModel::TMerge* A = M.AreaOf(InView[l - 1], c)) {
                         TModel::TViewArea V;
                         M.InView(*A, V);
-                        if (c != V.BaseCol || InView[l - 1] != V.FirstRow)
+                        if (c != V.BaseCol || InView[l - 1] != V.FirstRow) {
+                            Want.back().push_back({ "FIELD" + std::to_string(c), "" });
                             continue;
+                        }
                     }
-                if (!T.empty())
-                    Want.back().push_back({ "FIELD" + std::to_string(c), U8(T) });
+                Want.back().push_back({ "FIELD" + std::to_string(c), U8(T) });
             }
         }
         if (Got != Want) {
@@ -5175,10 +5178,6 @@ std::string TPlay::UndoStep(const TStep& S)
             continue;
         }
         const int i = M.RowOf(C.Uid);
-        // A cell made read-only since (its area's base's flag counts) is
-        // passed by, as a row that went.
-        if (C.Box != 'r' && M.ReadOnlyAt(i, M.ColOf(C.ColId)))
-            continue;
         TModelRow& Row = M.Rows[std::size_t(i)];
         const String& Value = Back ? C.Orig : C.Value;
         int c = 0;
@@ -8194,7 +8193,7 @@ void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
 void TPlay::CalcIntoHeader(int h, int c, const String& Calc)
 {
     TModelRow& Row = M.Rows[std::size_t(h)];
-    const bool OverKey = M.ColId[std::size_t(c)] == M.GroupValueColId;
+    const bool OverKey = Grouped() && M.ColId[std::size_t(c)] == M.GroupValueColId;
     const String Key = Row.Cells[std::size_t(c)].Text;
     M.WriteTo(h, c).Text = Calc;
     if (!OverKey)
