@@ -1,0 +1,72 @@
+#pragma once
+// Doubling benches: a reader of input that a user or a page can make as
+// large as it likes must take time that grows with the input, not with its
+// square. Each one is timed on an input of size n and on one of size 2n in
+// the same process (CPU seconds of the measuring thread, the best of a few
+// runs taken in turns, so a busy spell of the machine falls on both sides),
+// and the ratio is printed beside its goal: about 2 is linear, 4 quadratic.
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "bench/CpuTime.h"
+
+namespace benchdoubling {
+
+// Linear time with room for noise and for an n log n sort.
+constexpr double kGoal = 2.3;
+
+struct TDoubling {
+    std::string Name;
+    long N { 0 };
+    double Small { 0 }; // CPU seconds at n
+    double Large { 0 }; // CPU seconds at 2n
+    double Ratio() const { return Small > 0 ? Large / Small : 0; }
+    bool Meets() const { return Ratio() <= kGoal; }
+};
+
+// Make(n) builds an input of size n once per size (not timed); Run(input)
+// reads it and must leave it as it was.
+template<class Make, class Run>
+TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 5)
+{
+    const auto Small = MakeInput(N);
+    const auto Large = MakeInput(2 * N);
+    const auto [A, B] = benchcpu::BestOfEach(Reps, [&] { RunOn(Small); }, [&] { RunOn(Large); });
+    return { std::move(Name), N, A, B };
+}
+
+// For readers that change or use up their input: Make(n) runs before every
+// timed run.
+template<class Make, class Run>
+TDoubling MeasureFresh(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 5)
+{
+    decltype(MakeInput(N)) Small {}, Large {};
+    const auto [A, B] = benchcpu::BestInTurns(
+        Reps, [&] { Small = MakeInput(N); }, [&] { RunOn(Small); }, [&] { Large = MakeInput(2 * N); },
+        [&] { RunOn(Large); });
+    return { std::move(Name), N, A, B };
+}
+
+// "<name>: n=1000 12.3 ms, 2n 24.9 ms, ratio 2.02 (goal <= 2.3: meets)"
+inline void Print(const TDoubling& D)
+{
+    std::printf("%s: n=%ld %.1f ms, 2n %.1f ms, ratio %.2f%s\n", D.Name.c_str(), D.N, D.Small * 1e3, D.Large * 1e3,
+        D.Ratio(), benchcpu::Goal(D.Ratio(), kGoal).c_str());
+    std::fflush(stdout);
+}
+
+// The figures as counters of a Google Benchmark state, for programs made of
+// benchmarks (run each with Iterations(1)).
+template<class State>
+void Report(State& S, const TDoubling& D)
+{
+    S.counters["n"] = double(D.N);
+    S.counters["n_ms"] = D.Small * 1e3;
+    S.counters["2n_ms"] = D.Large * 1e3;
+    S.counters["ratio"] = D.Ratio();
+    S.SetLabel(benchcpu::Goal(D.Ratio(), kGoal));
+}
+
+} // namespace benchdoubling
