@@ -6,6 +6,8 @@
 // runs taken in turns, so a busy spell of the machine falls on both sides),
 // and the ratio is printed beside its goal: about 2 is linear, 4 quadratic.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -26,11 +28,28 @@ struct TDoubling {
     bool Meets() const { return Ratio() <= kGoal; }
 };
 
+// The allocator keeps what a run frees for the next one. Otherwise it
+// hands large blocks back after each run and the next one faults them in
+// again, a cost of the kernel's memory accounting that weighs on the larger
+// input more than twice (seen with a reader whose instruction count grows
+// 1.95 times) and says nothing of the reader.
+inline void KeepFreedMemory()
+{
+    static const bool Done = [] {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_TOP_PAD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)Done;
+}
+
 // Make(n) builds an input of size n once per size (not timed); Run(input)
 // reads it and must leave it as it was.
 template<class Make, class Run>
 TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 5)
 {
+    KeepFreedMemory();
     const auto Small = MakeInput(N);
     const auto Large = MakeInput(2 * N);
     const auto [A, B] = benchcpu::BestOfEach(Reps, [&] { RunOn(Small); }, [&] { RunOn(Large); });
@@ -42,6 +61,7 @@ TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int R
 template<class Make, class Run>
 TDoubling MeasureFresh(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 5)
 {
+    KeepFreedMemory();
     decltype(MakeInput(N)) Small {}, Large {};
     const auto [A, B] = benchcpu::BestInTurns(
         Reps, [&] { Small = MakeInput(N); }, [&] { RunOn(Small); }, [&] { Large = MakeInput(2 * N); },
