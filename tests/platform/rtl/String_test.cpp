@@ -120,6 +120,32 @@ TEST(Collation, KeysOrderTextsAsTheCollator)
     }
 }
 
+// Texts that differ beyond letter case stay apart: to the capture's
+// duplicate checks they are two listings.
+TEST(Collation, SameButLetterCaseTellsApartWhatDiffersBeyondCase)
+{
+    SetCollationLocale("en_US");
+    struct Case {
+        String a, b;
+        bool same;
+    } const cases[] = {
+        { u"Acme Plumbing,Sydney", u"ACME plumbing,sydney", true },
+        { u"\u03a3\u039f\u03a3", u"\u03c3\u03bf\u03c2", true }, // final sigma
+        { u"ABC", u"\uff21\uff22\uff23", false }, // full width
+        { u"abc", u"ab\u00adc", false }, // soft hyphen
+        { u"abc", u"ab\u200bc", false }, // zero-width space
+        { u"abc", u"ab\u0001c", false },
+        { u"cafe", u"caf\u00e9", false },
+        { u"i", u"\u0130", false }, // dotted capital I: folds to "i", the collator keeps the dot
+        { u"I", u"\u0131", false }, // dotless small i: folds to "i", another letter to the collator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.a) + " / " + StringToUtf8(c.b));
+        EXPECT_EQ(SameButLetterCase(c.a, c.b), c.same);
+        EXPECT_EQ(SameButLetterCase(c.b, c.a), c.same);
+    }
+}
+
 TEST(Exceptions, MessageAndClassName)
 {
     try {
