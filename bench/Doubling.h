@@ -77,11 +77,12 @@ inline void Print(const TDoubling& D)
     std::fflush(stdout);
 }
 
-// The figures as counters of a Google Benchmark state, for programs made of
-// benchmarks (run each with Iterations(1)).
+// The line, and the figures as counters of a Google Benchmark state, for
+// programs made of benchmarks (run each with Iterations(1)).
 template<class State>
 void Report(State& S, const TDoubling& D)
 {
+    Print(D);
     S.counters["n"] = double(D.N);
     S.counters["n_ms"] = D.Small * 1e3;
     S.counters["2n_ms"] = D.Large * 1e3;
