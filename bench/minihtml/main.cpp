@@ -147,8 +147,25 @@ void Double(benchmark::State& state, const char* name, long n, void (*run)(const
             benchdoubling::Measure(name, n, [](long paragraphs) { return LongMarkup(int(paragraphs)); }, run, 3));
 }
 
+// One paragraph of n words and no tags.
+void DoubleWords(benchmark::State& state, const char* name, long n, void (*run)(const String&))
+{
+    for (auto _ : state)
+        benchdoubling::Report(state, benchdoubling::Measure(name, n, [](long words) {
+            String text;
+            for (long i = 0; i < words; ++i)
+                text += i % 9 ? u"word " : u"caf&eacute; ";
+            return text;
+        }, run, 3));
+}
+
 void BM_DoublingLayout(benchmark::State& s) { Double(s, "mini-HTML layout", 1000, MeasureAll); }
+void BM_DoublingLayoutWords(benchmark::State& s) { DoubleWords(s, "mini-HTML layout, words", 20000, MeasureAll); }
 void BM_DoublingGraphicsLayout(benchmark::State& s) { Double(s, "graphics mini-HTML layout", 1000, LayoutGraphics); }
+void BM_DoublingGraphicsLayoutWords(benchmark::State& s)
+{
+    DoubleWords(s, "graphics mini-HTML layout, words", 20000, LayoutGraphics);
+}
 void BM_DoublingPlainText(benchmark::State& s)
 {
     Double(s, "mini-HTML to plain text", 20000, [](const String& m) { benchmark::DoNotOptimize(VovHTMLE::HTMLToPlainText(m)); });
@@ -176,7 +193,9 @@ BENCHMARK(BM_MeasureOnly)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureAndPaint)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateOnly)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublingLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingLayoutWords)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublingGraphicsLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingGraphicsLayoutWords)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublingPlainText)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublingHighlight)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublingGraphicsPrepare)->Iterations(1)->Unit(benchmark::kMillisecond);

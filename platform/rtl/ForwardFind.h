@@ -1,10 +1,12 @@
 #pragma once
-// Searches for scans that only move forward through a text. A scan that
-// asks "where is the next X from here?" at every step would read the rest
-// of the text each time when X lies far ahead or nowhere; this one gives an
-// answer that still lies ahead again without searching, so the whole scan
-// reads the text about once per pattern.
+// Searches for scans that move forward through a text, or step back a
+// little now and then (a line read once to measure it and again to place
+// it). A scan that asks "where is the next X from here?" at every step
+// would read the rest of the text each time when X lies far ahead or
+// nowhere; this one remembers a stretch it knows to hold no X, up to the
+// answer it found, so the whole scan reads the text about once per pattern.
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/rtl/String.h"
@@ -19,13 +21,23 @@ public:
     // empty pattern).
     std::size_t From(std::size_t APos)
     {
-        // The last search began at or before APos and found nothing between
-        // its start and its answer: an answer at or after APos stands.
-        if (FSearched && APos >= FSearchedFrom && (FFound == String::npos || FFound >= APos))
+        if (FPattern.empty())
+            return String::npos;
+        // No occurrence begins in [FClearFrom, FFound).
+        if (FSearched && APos >= FClearFrom && (FFound == String::npos || FFound >= APos))
             return FFound;
+        if (FSearched && APos < FClearFrom) {
+            // Only occurrences beginning before FClearFrom are unknown.
+            const std::size_t end = std::min(FText.size(), FClearFrom + FPattern.size() - 1);
+            const std::size_t at = FText.substr(0, end).find(FPattern, APos);
+            FClearFrom = APos;
+            if (at != String::npos)
+                FFound = at;
+            return FFound;
+        }
         FSearched = true;
-        FSearchedFrom = APos;
-        FFound = FPattern.empty() ? String::npos : FText.find(FPattern, APos);
+        FClearFrom = APos;
+        FFound = FText.find(FPattern, APos);
         return FFound;
     }
 
@@ -33,6 +45,6 @@ private:
     StringView FText;
     String FPattern;
     bool FSearched { false };
-    std::size_t FSearchedFrom { 0 };
+    std::size_t FClearFrom { 0 };
     std::size_t FFound { String::npos };
 };
