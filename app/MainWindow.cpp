@@ -550,8 +550,10 @@ bool IsLocalHost(const String& hostAndPort)
 
 String TfrmMyBrowser::NavigableAddress(const String& typed)
 {
+    // Only the scheme and the host are judged: a blank in the path or the
+    // query (a search address pasted from a page) is the page's business.
     const String text = Trim(typed);
-    if (text.empty() || text.find_first_of(u" \t\r\n") != String::npos)
+    if (text.empty())
         return {};
     // A scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
     std::size_t end = 0;

@@ -492,8 +492,9 @@ void TLumColorPickerDropDown::PlaceDropDownControl()
 
 void TLumColorPickerDropDown::DoHideDropDown(bool Cancel)
 {
+    const bool Closes = IsDropDownOpen();
     TLumCustomDropDown::DoHideDropDown(Cancel);
-    if (!Cancel)
+    if (!Cancel || !Closes)
         return;
     if (FColorSelectionStyle == csList && FItemSelector)
         SetItemIndex(FOldItemIndex);
@@ -701,8 +702,12 @@ void TLumColorPickerDropDown::KeyDownMessage(TMessage& Message)
             if (Ctrl)
                 break;
             FCurSearch += Char(K);
-            Internal([&] { S->LookupItem(FCurSearch); });
-            SetItemIndex(S->GetItemIndex());
+            // A key that names no entry (Escape, Shift) leaves the colour:
+            // the closed list's selection may be older than it.
+            bool Found = false;
+            Internal([&] { Found = S->LookupItem(FCurSearch); });
+            if (Found)
+                SetItemIndex(S->GetItemIndex());
             if (!FKeyTimer->GetEnabled())
                 FKeyTimer->SetEnabled(true);
             break;

@@ -354,7 +354,8 @@ void TCustomDateTimePicker::PaintOver()
         if (HasLocaleInfoEx() && ThemeLibraryActive() == 0)
             DrawOutline(DC.Get(), OutlineColor(), true);
     }
-    DrawBorderFrame(DC.Get());
+    // An embedded picker frames the picker it sits in, on that picker's window.
+    RedrawBorderFrame();
 }
 
 // ---- properties ----

@@ -156,6 +156,9 @@ public:
     String GetVersion() const;
     void SetVersion(const String&) { }
     bool GetDroppedDown() const { return FDroppedDown; }
+    // The window shows, so a close now hides it. Only such a close is
+    // cancelled: Escape in a closed edit leaves every value as it is.
+    bool IsDropDownOpen() const;
     // The scale the drop-down window is sized and its strips drawn at.
     float GetDPIScale() const { return FDPIScale; }
     TRect GetEditRect() const { return FEditRect; }

@@ -245,9 +245,14 @@ void TLumCustomDropDown::DoShowDropDown()
     Form->SetVisible(true);
 }
 
+bool TLumCustomDropDown::IsDropDownOpen() const
+{
+    return !GetComponentState().Contains(csDesigning) && FDropDownForm && FDropDownForm->GetVisible();
+}
+
 void TLumCustomDropDown::DoHideDropDown(bool Cancel)
 {
-    if (GetComponentState().Contains(csDesigning) || !FDropDownForm || !FDropDownForm->GetVisible())
+    if (!IsDropDownOpen())
         return;
     if (OnBeforeDropUp)
         OnBeforeDropUp(this);

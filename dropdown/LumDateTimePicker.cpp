@@ -18,8 +18,8 @@ QT_PUBLISHED(TLumDateTimePicker, QT_PROP(BorderStyle), QT_PROP(Ctl3D), QT_PROP(D
     QT_PROP(Format), QT_PROP(MinTime), QT_PROP(MaxTime), QT_PROP(Kind), QT_PROP(TabStop), QT_PROP(Time),
     QT_PROP(TimeFormat), QT_PROP(ToolTip), QT_PROP(Version), QT_PROP(FocusLabel), QT_PROP(LabelCaption),
     QT_PROP(LabelPosition), QT_PROP(LabelMargin), QT_PROP(LabelTransparent), QT_PROP(LabelAlwaysEnabled),
-    QT_PROP(LabelFont), QT_PROP(NullDateDate), QT_PROP(NullDateFormat), QT_PROP_T(BorderColor, u"TColor"),
-    QT_EVENT(OnCheckClick), QT_EVENT(OnLabelClick), QT_EVENT(OnLabelDblClick))
+    QT_PROP(LabelFont), QT_PROP(NullDateDate), QT_PROP(NullDateFormat), QT_EVENT(OnCheckClick),
+    QT_EVENT(OnLabelClick), QT_EVENT(OnLabelDblClick))
 
 using LumDropDown::TFlagGuard;
 

@@ -469,8 +469,9 @@ void TLumDetailDropDown::ItemSelectorSelect(TObject*)
 
 void TLumDetailDropDown::DoHideDropDown(bool Cancel)
 {
+    const bool Closes = IsDropDownOpen();
     TLumCustomDropDown::DoHideDropDown(Cancel);
-    if (Cancel && FOldItemIndex != -1)
+    if (Cancel && Closes && FOldItemIndex != -1)
         SetItemIndex(FOldItemIndex);
 }
 

@@ -306,8 +306,9 @@ void TLumImagePickerDropDown::SelectorItemSelect(TObject*)
 
 void TLumImagePickerDropDown::DoHideDropDown(bool Cancel)
 {
+    const bool Closes = IsDropDownOpen();
     TLumCustomDropDown::DoHideDropDown(Cancel);
-    if (Cancel)
+    if (Cancel && Closes)
         SetItemIndex(FOldItemIndex);
 }
 

@@ -26,7 +26,7 @@ QT_PUBLISHED(TItemAppearance, QT_PROP_T(ColorMirrorHotTo, u"TColor"), QT_PROP_T(
     QT_PROP_T(BorderColorSelected, u"TColor"))
 QT_PUBLISHED(TCustomItemSelector)
 QT_PUBLISHED(TLumCustomItemSelector, QT_PROP(Items), QT_PROP(SelectorType), QT_PROP(ItemLayout), QT_PROP(Columns),
-    QT_PROP(ColorBoxWidth), QT_PROP(ColorBoxHeight), QT_PROP(ItemAppearance), QT_PROP(ItemIndex))
+    QT_PROP(ColorBoxWidth), QT_PROP(ColorBoxHeight), QT_PROP(Images), QT_PROP(ItemAppearance), QT_PROP(ItemIndex))
 
 // ---- TSelectorItem ----
 

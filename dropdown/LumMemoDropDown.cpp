@@ -96,7 +96,7 @@ void TLumMemoDropDown::DoHideDropDown(bool Cancel)
 {
     // The focus coming back to the edit must not open the window again.
     TFlagGuard NoDrop(FAutoDrop, false);
-    if (Cancel) {
+    if (Cancel && IsDropDownOpen()) {
         if (FMemo)
             FMemo->GetLines()->SetText(FLinesAtOpen);
         FMemoText->SetText(FLinesAtOpen);

@@ -23,6 +23,9 @@ QT_PUBLISHED(TDropDownItem, QT_PROP(ImageIndex), QT_PROP(Text), QT_PROP(Tag))
 QT_PUBLISHED(TDropDownItems)
 QT_PUBLISHED(TLumMultiColumnDropDown, QT_PROP(ColumnSizing), QT_PROP(LookupColumn), QT_PROP_T(HeaderColorTo, u"TColor"),
     QT_PROP_T(HeaderColor, u"TColor"), QT_PROP_T(LineColor, u"TColor"), QT_PROP(Items), QT_PROP(Columns),
+    // After the items, so a loaded index finds its item; the getter is named
+    // apart from the lookup of the same name.
+    ::rtti::MakeProp<Self>(u"ItemIndex", static_cast<int (Self::*)() const>(&Self::GetItemIndex), &Self::SetItemIndex),
     QT_PROP(HeaderHeight), QT_PROP(HeaderFont), QT_PROP_T(FixedLineColor, u"TColor"), QT_PROP(DropDownAutoWidth),
     QT_PROP(ColumnSizeWithDropDown), QT_PROP_T(SelectionTextColor, u"TColor"), QT_PROP(DropDownRowHeight),
     QT_PROP(CaseSensitive), QT_PROP(HoverSelect), QT_PROP(LookupIncr), QT_EVENT(OnSelect))
@@ -273,7 +276,7 @@ void TLumMultiColumnDropDown::DoShowDropDown()
 
 void TLumMultiColumnDropDown::DoHideDropDown(bool Cancel)
 {
-    if (!GetDropDownForm() || !GetDropDownForm()->GetVisible()) {
+    if (!IsDropDownOpen()) {
         TLumCustomDropDown::DoHideDropDown(Cancel);
         return;
     }
@@ -437,8 +440,9 @@ void TLumMultiColumnDropDown::KeyDown(WORD& Key, TShiftState Shift)
         FLookupStr.clear();
     // A read-only edit leaves Return to the base.
     dropdownrows::ReturnInEdit(this, Key, FLookupItems.get(), false, [this](const String& Line) { SetText(Line); });
+    const bool Closes = IsDropDownOpen();
     TLumCustomDropDown::KeyDown(Key, Shift);
-    if (Pressed == VK_ESCAPE)
+    if (Pressed == VK_ESCAPE && Closes)
         SetItemIndex(FOrgIndex);
 }
 

@@ -26,12 +26,13 @@ QT_PUBLISHED(TDropDownItem, QT_PROP(ImageIndex), QT_PROP(Text))
 QT_PUBLISHED(TDropDownItems)
 QT_PUBLISHED(TCustomRirEvozDropDown, QT_PROP(CaseSensitive), QT_PROP(ColumnSizing), QT_PROP(ColumnMoving),
     QT_PROP(LookupColumn), QT_PROP(LookupMethod), QT_PROP_T(HeaderColorTo, u"TColor"), QT_PROP_T(HeaderColor, u"TColor"),
-    QT_PROP_T(LineColor, u"TColor"), QT_PROP(UseItems), QT_PROP(Items), QT_PROP(Columns), QT_PROP(HeaderHeight),
-    QT_PROP(HeaderFont), QT_PROP_T(FixedLineColor, u"TColor"), QT_PROP(RowSelect), QT_PROP(DropDownAutoWidth),
+    QT_PROP_T(LineColor, u"TColor"), QT_PROP(UseItems), QT_PROP(Items), QT_PROP(Columns), QT_PROP(ItemIndex),
+    QT_PROP(HeaderHeight), QT_PROP(HeaderFont), QT_PROP_T(FixedLineColor, u"TColor"), QT_PROP(RowSelect),
+    QT_PROP(SearchFooter), QT_PROP(Bands), QT_PROP(Navigation), QT_PROP(MouseActions), QT_PROP(DropDownAutoWidth),
     QT_PROP(ColumnSizeWithDropDown), QT_PROP_T(SelectionTextColor, u"TColor"), QT_PROP(DropDownRowHeight),
     QT_PROP(Style), QT_PROP(HoverRow), QT_PROP_T(HoverRowColor, u"TColor"), QT_PROP_T(HoverRowColorTo, u"TColor"),
-    QT_PROP(Sorting), QT_PROP(GridEditable), QT_PROP(RowMoving), QT_PROP(RowSizing), QT_PROP(AutoShowDropDown),
-    QT_PROP(AutoSizeColumns), QT_EVENT(OnSelect))
+    QT_PROP(Sorting), QT_PROP(GridEditable), QT_PROP(GridImages), QT_PROP(RowMoving), QT_PROP(RowSizing),
+    QT_PROP(AutoShowDropDown), QT_PROP(AutoSizeColumns), QT_EVENT(OnSelect))
 QT_PUBLISHED(TLumRirEvozDropDown)
 
 using LumDropDown::TFlagGuard;
@@ -702,7 +703,7 @@ void TCustomRirEvozDropDown::PresentGrid()
 
 void TCustomRirEvozDropDown::DoHideDropDown(bool Cancel)
 {
-    if (GetDropDownForm() && GetDropDownForm()->GetVisible() && FLumColGrid) {
+    if (IsDropDownOpen() && FLumColGrid) {
         if (Cancel) {
             SetItemIndex(FOldItemIndex);
         } else {

@@ -294,10 +294,13 @@ void TLumGraphicsContextWin::ResetClip()
         FGPGraphics->ResetClip();
 }
 
+// A clip narrows the one in force, as on the plain context: the caller's
+// clip and the device context's (a child window's part of the back buffer)
+// stay, and the state saved before it brings the wider clip back.
 void TLumGraphicsContextWin::ClipRect(const TRectF& ARect)
 {
     if (FGPGraphics)
-        FGPGraphics->SetClip(TGPRectF { ARect.Left, ARect.Top, ARect.Width(), ARect.Height() }, CombineModeReplace);
+        FGPGraphics->SetClip(TGPRectF { ARect.Left, ARect.Top, ARect.Width(), ARect.Height() }, CombineModeIntersect);
 }
 
 void TLumGraphicsContextWin::ClipPath(const TLumGraphicsPath* APath)
@@ -305,7 +308,7 @@ void TLumGraphicsContextWin::ClipPath(const TLumGraphicsPath* APath)
     if (!FGPGraphics)
         return;
     std::unique_ptr<TGPGraphicsPath> path(static_cast<TGPGraphicsPath*>(ConvertToPath(APath, PathFlatness)));
-    FGPGraphics->SetClip(path.get(), CombineModeReplace);
+    FGPGraphics->SetClip(path.get(), CombineModeIntersect);
 }
 
 // ---- native paths ----

@@ -580,6 +580,10 @@ void TGridDataViews::LoadFilter(const String& FileName)
             TFilterData* F = Filter.Add();
             F->SetCondition(Ini.ReadString(Section, u"CONDITION", String()));
             F->SetColumn(Ini.ReadInteger(Section, u"COLUMN", 0));
+            // Which text a condition reads is not stored; one of column -1
+            // (a narrow-down over every column) reads the whole row.
+            if (F->GetColumn() < 0)
+                F->SetData(fcRow);
             F->SetOperation(EnumFrom(Ini.ReadInteger(Section, u"OPERATION", 0), foOR, foSHORT));
             F->SetMethod(EnumFrom(Ini.ReadInteger(Section, u"METHOD", 0), fmLiteral, fmExpression));
             F->SetCaseSensitive(Ini.ReadBool(Section, u"CASE", false));
@@ -589,7 +593,10 @@ void TGridDataViews::LoadFilter(const String& FileName)
             F->SetSuffix(Ini.ReadString(Section, u"SUFFIX", String()));
             F->SetFriendlyName(Ini.ReadString(Section, u"FRIENDLYNAME", String()));
             F->SetFilterType(EnumFrom(Ini.ReadInteger(Section, u"TYPE", 0), ftNone, ftStartsWith));
-            if (Edit.GetEnabled() && Edit.GetRow() >= 0 && Edit.GetRow() < G.GetRowCount())
+            // A condition without a column of the grid has no cell there;
+            // it is loaded all the same, and so are those after it.
+            if (Edit.GetEnabled() && Edit.GetRow() >= 0 && Edit.GetRow() < G.GetRowCount() && F->GetColumn() >= 0
+                && F->GetColumn() < G.GetAllColCount())
                 G.SetCellEx(StoredColOf(F->GetColumn()), ShownRowOf(Edit.GetRow()), F->GetCondition());
         }
     } catch (const std::exception&) {

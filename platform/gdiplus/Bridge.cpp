@@ -59,7 +59,6 @@ QT_LIB(GdipGetPageUnit, GpStatus(GpGraphics*, int*))
 QT_LIB(GdipGetPageScale, GpStatus(GpGraphics*, REAL*))
 QT_LIB(GdipClonePath, GpStatus(GpPath*, GpPath**))
 QT_LIB(GdipGetPathFillMode, GpStatus(GpPath*, int*))
-QT_LIB(GdipTransformPoints, GpStatus(GpGraphics*, int, int, GpPointF*, int))
 QT_LIB(GdipLoadImageFromFile, GpStatus(const char16_t*, GpImage**))
 QT_LIB(GdipLoadImageFromFileICM, GpStatus(const char16_t*, GpImage**))
 QT_LIB(GdipCreateBitmapFromFile, GpStatus(const char16_t*, GpBitmap**))
@@ -332,6 +331,17 @@ GpStatus NoRecordMetafileStreamI(IStream*, HDC, int, const GpRect*, int, const c
     return NotImplemented;
 }
 
+// The library answers widening and warping a path with success and leaves
+// the path as it was (warning about it on the way), so they are refused.
+GpStatus NoWidenPath(GpPath*, GpPen*, GpMatrix*, REAL)
+{
+    return NotImplemented;
+}
+GpStatus NoWarpPath(GpPath*, GpMatrix*, const GpPointF*, int, REAL, REAL, REAL, REAL, int, REAL)
+{
+    return NotImplemented;
+}
+
 GpStatus CreateFromHWNDICM(HWND window, GpGraphics** graphics)
 {
     return GdipCreateFromHWND(window, graphics);
@@ -379,15 +389,49 @@ REAL TextPadding(GpGraphics* graphics, const GpFont* font, const GpStringFormat*
     return EmPixels(graphics, font) / 6;
 }
 
-// How much the graphics' page and world transforms enlarge what is drawn.
-double GraphicsScale(GpGraphics* graphics)
+// An affine map x' = A x + C y + E, y' = B x + D y + F, in doubles.
+struct TAffine {
+    double A { 1 }, B { 0 }, C { 0 }, D { 1 }, E { 0 }, F { 0 };
+
+    std::pair<double, double> Map(double x, double y) const { return { A * x + C * y + E, B * x + D * y + F }; }
+    // This map, then next.
+    TAffine Then(const TAffine& next) const
+    {
+        return { next.A * A + next.C * B, next.B * A + next.D * B, next.A * C + next.C * D, next.B * C + next.D * D,
+            next.A * E + next.C * F + next.E, next.B * E + next.D * F + next.F };
+    }
+    // False for a map that folds the plane onto a line (or holds no number).
+    bool Inverse(TAffine& out) const
+    {
+        const double det = A * D - B * C;
+        if (det == 0 || !std::isfinite(det))
+            return false;
+        out = { D / det, -B / det, -C / det, A / det, (C * F - D * E) / det, (B * E - A * F) / det };
+        return true;
+    }
+};
+
+// How a point of a coordinate space of the graphics (world, page or
+// device) lands on the device: the world matrix takes world to page, the
+// page unit and scale take page to device. False for an unknown space.
+bool SpaceToDevice(GpGraphics* graphics, int space, TAffine& map)
 {
-    double scale = 1;
+    map = {};
+    if (space == CoordinateSpaceDevice)
+        return true;
+    if (space != CoordinateSpaceWorld && space != CoordinateSpacePage)
+        return false;
     int unit = UnitPixel;
     REAL page = 1, dpi = 96;
+    double scale = 1;
     if (GdipGetPageUnit_lib() && GdipGetPageUnit_lib()(graphics, &unit) == Ok && GdipGetPageScale_lib()
         && GdipGetPageScale_lib()(graphics, &page) == Ok && GdipGetDpiX(graphics, &dpi) == Ok)
-        scale = std::fabs(InPixels(page, unit, dpi));
+        scale = InPixels(page, unit, dpi);
+    const TAffine toDevice { scale, 0, 0, scale, 0, 0 };
+    if (space == CoordinateSpacePage) {
+        map = toDevice;
+        return true;
+    }
     GpMatrix* world = nullptr;
     REAL m[6] = { 1, 0, 0, 1, 0, 0 };
     if (GdipCreateMatrix(&world) == Ok) {
@@ -395,7 +439,59 @@ double GraphicsScale(GpGraphics* graphics)
             GdipGetMatrixElements(world, m);
         GdipDeleteMatrix(world);
     }
-    return scale * std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3]));
+    map = TAffine { m[0], m[1], m[2], m[3], m[4], m[5] }.Then(toDevice);
+    return true;
+}
+
+// The map from one coordinate space of the graphics to another. The
+// library answers GdipTransformPoints with success, maps nothing and
+// prints a line on standard output, so the bridge maps the points itself.
+GpStatus SpaceToSpace(GpGraphics* graphics, int destSpace, int srcSpace, TAffine& map)
+{
+    TAffine from, to, back;
+    if (!graphics || !SpaceToDevice(graphics, srcSpace, from) || !SpaceToDevice(graphics, destSpace, to))
+        return InvalidParameter;
+    if (!to.Inverse(back))
+        return InvalidParameter;
+    map = from.Then(back);
+    return Ok;
+}
+
+// The points mapped in place, each coordinate put back by convert.
+template <class TPoint, class TConvert>
+GpStatus MapPoints(GpGraphics* graphics, int destSpace, int srcSpace, TPoint* points, int count, TConvert convert)
+{
+    TAffine map;
+    if (!points || count <= 0)
+        return InvalidParameter;
+    if (GpStatus st = SpaceToSpace(graphics, destSpace, srcSpace, map); st != Ok)
+        return st;
+    for (int i = 0; i < count; ++i) {
+        const auto [x, y] = map.Map(points[i].X, points[i].Y);
+        points[i] = { convert(x), convert(y) };
+    }
+    return Ok;
+}
+
+GpStatus MapPointsBetweenSpaces(GpGraphics* graphics, int destSpace, int srcSpace, GpPointF* points, int count)
+{
+    return MapPoints(graphics, destSpace, srcSpace, points, count, [](double v) { return REAL(v); });
+}
+
+// Whole points are rounded half to even and held inside the integer range.
+GpStatus MapPointsBetweenSpacesI(GpGraphics* graphics, int destSpace, int srcSpace, GpPoint* points, int count)
+{
+    return MapPoints(graphics, destSpace, srcSpace, points, count, [](double v) {
+        return int(std::nearbyint(std::isnan(v) ? 0.0 : std::clamp(v, -2147483648.0, 2147483647.0)));
+    });
+}
+
+// How much the graphics' page and world transforms enlarge what is drawn.
+double GraphicsScale(GpGraphics* graphics)
+{
+    TAffine m;
+    SpaceToDevice(graphics, CoordinateSpaceWorld, m);
+    return std::max(std::hypot(m.A, m.B), std::hypot(m.C, m.D));
 }
 
 // The library asks the font library for the font's em times the graphics'
@@ -487,7 +583,6 @@ GpStatus PaddedDrawString(GpGraphics* graphics, const char16_t* text, int length
 std::vector<GpPointF> JoinedFigures(GpGraphics* graphics, const std::vector<GpPointF>& points, const std::vector<BYTE>& types)
 {
     constexpr BYTE PointTypeMask = 0x07, PointTypeStart = 0;
-    constexpr int CoordinateSpaceWorld = 0, CoordinateSpaceDevice = 2;
     std::vector<std::size_t> firsts;
     for (std::size_t i = 0; i < points.size(); ++i)
         if (i == 0 || (types[i] & PointTypeMask) == PointTypeStart)
@@ -500,19 +595,19 @@ std::vector<GpPointF> JoinedFigures(GpGraphics* graphics, const std::vector<GpPo
         return outline;
     }
     // The joins' column, in device space, and where each join meets it.
-    std::vector<GpPointF> device = points;
-    auto* transform = GdipTransformPoints_lib();
-    const bool mapped = transform
-        && transform(graphics, CoordinateSpaceDevice, CoordinateSpaceWorld, device.data(), int(device.size())) == Ok;
-    REAL left = 0;
-    for (const GpPointF& p : device)
-        left = std::min(left, p.X);
+    TAffine toDevice, toWorld;
+    if (SpaceToSpace(graphics, CoordinateSpaceDevice, CoordinateSpaceWorld, toDevice) != Ok
+        || !toDevice.Inverse(toWorld))
+        toDevice = toWorld = {};
+    double left = 0;
+    for (const GpPointF& p : points)
+        left = std::min(left, toDevice.Map(p.X, p.Y).first);
     left = std::isfinite(left) ? std::floor(left) - 16 : -16;
     std::vector<GpPointF> turns;
-    for (std::size_t first : firsts)
-        turns.push_back({ left, device[first].Y });
-    if (mapped)
-        transform(graphics, CoordinateSpaceWorld, CoordinateSpaceDevice, turns.data(), int(turns.size()));
+    for (std::size_t first : firsts) {
+        const auto [x, y] = toWorld.Map(left, toDevice.Map(points[first].X, points[first].Y).second);
+        turns.push_back({ REAL(x), REAL(y) });
+    }
 
     outline.reserve(points.size() + 3 * firsts.size() + 1);
     for (std::size_t k = 0; k < firsts.size(); ++k) {
@@ -589,6 +684,8 @@ void* GdiplusGetProcAddress(const char* name)
         { "GdipGetMetafileHeaderFromStream", reinterpret_cast<void*>(&NoMetafileHeaderFromStream) },
         { "GdipRecordMetafileStream", reinterpret_cast<void*>(&NoRecordMetafileStream) },
         { "GdipRecordMetafileStreamI", reinterpret_cast<void*>(&NoRecordMetafileStreamI) },
+        { "GdipWidenPath", reinterpret_cast<void*>(&NoWidenPath) },
+        { "GdipWarpPath", reinterpret_cast<void*>(&NoWarpPath) },
         { "GdipCreateFromHDC", reinterpret_cast<void*>(&GdipCreateFromHDC) },
         { "GdipCreateFromHDC2", reinterpret_cast<void*>(&GdipCreateFromHDC2) },
         { "GdipCreateFromHWND", reinterpret_cast<void*>(&GdipCreateFromHWND) },
@@ -619,6 +716,8 @@ void* GdiplusGetProcAddress(const char* name)
         { "GdiplusShutdown", reinterpret_cast<void*>(&CountedShutdown) },
         { "GdipSaveImageToStream", reinterpret_cast<void*>(&GdipSaveImageToStream) },
         { "GdipFillPath", reinterpret_cast<void*>(&FillPathWithoutOutline) },
+        { "GdipTransformPoints", reinterpret_cast<void*>(&MapPointsBetweenSpaces) },
+        { "GdipTransformPointsI", reinterpret_cast<void*>(&MapPointsBetweenSpacesI) },
     };
     if (auto it = bridge.find(name); it != bridge.end())
         return it->second;

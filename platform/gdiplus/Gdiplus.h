@@ -26,6 +26,7 @@ enum Status : int {
 
 enum Unit : int { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3, UnitInch = 4, UnitDocument = 5,
     UnitMillimeter = 6 };
+enum CoordinateSpace : int { CoordinateSpaceWorld = 0, CoordinateSpacePage = 1, CoordinateSpaceDevice = 2 };
 enum FillMode : int { FillModeAlternate = 0, FillModeWinding = 1 };
 enum SmoothingMode : int { SmoothingModeDefault = 0, SmoothingModeHighSpeed = 1, SmoothingModeHighQuality = 2,
     SmoothingModeNone = 3, SmoothingModeAntiAlias = 4 };
@@ -202,6 +203,8 @@ QT_GDIP(GdipRotateWorldTransform, GpStatus(GpGraphics*, REAL, int));
 QT_GDIP(GdipResetWorldTransform, GpStatus(GpGraphics*));
 QT_GDIP(GdipSetWorldTransform, GpStatus(GpGraphics*, GpMatrix*));
 QT_GDIP(GdipGetWorldTransform, GpStatus(GpGraphics*, GpMatrix*));
+QT_GDIP(GdipTransformPoints, GpStatus(GpGraphics*, int, int, GpPointF*, int));
+QT_GDIP(GdipTransformPointsI, GpStatus(GpGraphics*, int, int, GpPoint*, int));
 QT_GDIP(GdipSetClipRect, GpStatus(GpGraphics*, REAL, REAL, REAL, REAL, int));
 QT_GDIP(GdipSetClipRectI, GpStatus(GpGraphics*, int, int, int, int, int));
 QT_GDIP(GdipSetClipRegion, GpStatus(GpGraphics*, GpRegion*, int));

@@ -81,11 +81,11 @@ TDateTime FileDateToDateTime(Integer fileDate);
 Integer DateTimeToFileDate(TDateTime dateTime);
 
 // Opens a file the user named to be written from its start: a new or
-// regular file is created or emptied (with newFileMode when new, read as
-// well with readToo); a pipe or device is opened without waiting, so a
+// regular file is created or emptied (with newFileMode less the umask when
+// new, as open() gives it, read as well with readToo); a pipe or device is opened without waiting, so a
 // pipe nobody reads is refused at once instead of holding the caller.
 // Raises EFCreateError "Cannot create file ..." with the reason.
-int OpenFileForWriting(const String& fileName, unsigned newFileMode = 0644, bool readToo = false);
+int OpenFileForWriting(const String& fileName, unsigned newFileMode = 0666, bool readToo = false);
 
 // Writes size bytes to a descriptor from OpenFileForWriting; 0, or the error
 // number that stopped it (ETIMEDOUT: a pipe or device took no data for two
@@ -101,7 +101,7 @@ int WriteToFile(int fd, const void* data, std::size_t size, std::size_t* written
 // it: a pipe nobody reads is refused at once, and a pipe or device that
 // takes no data for two seconds ends the write with an error.
 // Raises EFCreateError "Cannot create file ..." when that fails.
-void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode = 0644);
+void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode = 0666);
 
 // WriteFileAtomically in two steps, for a save that builds its content
 // after it made its file: the temporary file beside the target (or the
@@ -112,7 +112,7 @@ void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned ne
 // target stays as it was. Both steps raise EFCreateError.
 class TAtomicFileWriter {
 public:
-    explicit TAtomicFileWriter(const String& fileName, unsigned newFileMode = 0644);
+    explicit TAtomicFileWriter(const String& fileName, unsigned newFileMode = 0666);
     ~TAtomicFileWriter();
     TAtomicFileWriter(const TAtomicFileWriter&) = delete;
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;

@@ -614,6 +614,14 @@ TEST_F(MainWindowUi, TheAddressBarOpensWhatABrowserWouldAndSaysWhenItCannot)
         { u"javascript:alert(1)", u"" },
         { u"example", u"" },
         { u"exa mple.com", u"" },
+        { u"https://exa mple.com/", u"" },
+        { u"Sydney NSW", u"" },
+        { u"htp://example.com/a b", u"" },
+        // Blanks in the path or the query leave the address to the browser.
+        { u"https://www.example.com.au/search?clue=plumbers&locationClue=Sydney NSW",
+            u"https://www.example.com.au/search?clue=plumbers&locationClue=Sydney NSW" },
+        { u"example.com/a b", u"https://example.com/a b" },
+        { u"localhost:8080/find?q=a\tb", u"http://localhost:8080/find?q=a\tb" },
         { u"http://", u"" },
         // Nothing or one slash after the scheme's colon: no host.
         { u"http:", u"" },
@@ -632,12 +640,18 @@ TEST_F(MainWindowUi, TheAddressBarOpensWhatABrowserWouldAndSaysWhenItCannot)
     EXPECT_EQ(form->Browser->GetURL(), u"https://example.com");
     EXPECT_EQ(form->edURL->GetText(), u"https://example.com");
     EXPECT_EQ(answers.Count(), 0);
+    const String search = u"example.com/search?locationClue=Sydney NSW";
+    form->edURL->SetText(search);
+    form->btnGo->Click();
+    EXPECT_EQ(answers.Count(), 0);
+    EXPECT_EQ(form->edURL->GetText(), u"https://" + search);
+    EXPECT_EQ(form->Browser->GetURL(), u"https://" + search);
     for (const char16_t* typed : { u"htp://example.com", u"http:" }) {
         SCOPED_TRACE(StringToUtf8(typed));
         const int before = answers.Count();
         form->edURL->SetText(typed);
         form->btnGo->Click();
-        EXPECT_EQ(form->Browser->GetURL(), u"https://example.com");
+        EXPECT_EQ(form->Browser->GetURL(), u"https://" + search);
         ASSERT_EQ(answers.Count(), before + 1);
         EXPECT_TRUE(answers.Last().Text.starts_with(u"\"" + String(typed) + u"\" is not an address that can be opened."))
             << StringToUtf8(answers.Last().Text);

@@ -202,6 +202,33 @@ TEST_F(DateTimePickerBase, BorderFrames)
     }
 }
 
+// A picker embedded in another draws the outer picker's frame on the outer
+// picker's window: its own left column and top row keep its own look.
+TEST_F(DateTimePickerBase, AnEmbeddedPickerFramesTheOuterPickerOnItsWindow)
+{
+    P->SetBorderColor(clBlue);
+    auto* Embedded = new TTestPicker(Form.get());
+    Embedded->Embedded = true;
+    Embedded->SetParent(P);
+    Embedded->SetBounds(70, 2, 60, 19);
+    Before->SetFocus();
+    Embedded->Invalidate();
+    Application->ProcessMessages();
+    const int W = P->GetWidth(), H = P->GetHeight();
+    // The embedded picker's window, frame included, in the outer one's.
+    TRect Outer, Inner;
+    GetWindowRect(P->GetHandle(), Outer);
+    GetWindowRect(Embedded->GetHandle(), Inner);
+    Inner.Offset(-Outer.Left, -Outer.Top);
+    ASSERT_EQ(Inner.Width(), 60);
+    EXPECT_EQ(Count(TRect(Inner.Left, Inner.Top, Inner.Left + 1, Inner.Bottom), Rgb(clBlue)), 0) << "left column";
+    EXPECT_EQ(Count(TRect(Inner.Left, Inner.Top, Inner.Right, Inner.Top + 1), Rgb(clBlue)), 0) << "top row";
+    for (const TPoint p : { TPoint { 0, 5 }, TPoint { 5, 0 }, TPoint { W - 1, 5 }, TPoint { 5, H - 1 } }) {
+        SCOPED_TRACE(testing::Message() << p.X << "," << p.Y);
+        EXPECT_EQ(Pixel(p.X, p.Y), Rgb(clBlue));
+    }
+}
+
 TEST_F(DateTimePickerBase, GridTabRule)
 {
     auto* Embedded = new TTestPicker(Form.get());

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dropdown/LumDropDown.h"
 #include "dropdown/LumDropDownForm.h"
+#include "dropdown/LumItemSelector.h"
+#include "dropdown/LumMultiColumnDropDown.h"
+#include "dropdown/LumRirEvozDropDown.h"
+#include "foundation/LumPersistence.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/ImgList.h"
 #include "tests/grid/core/LocaleGuard.h"
 
 namespace {
@@ -60,6 +68,88 @@ TEST(LumDropDown, PublishedProperties)
     for (const char16_t* name : { u"EditType", u"Prefix", u"Suffix", u"Signed", u"ValidChars", u"LengthLimit" }) {
         SCOPED_TRACE(StringToUtf8(String(name)));
         EXPECT_EQ(GetPropInfo(&d, name), nullptr);
+    }
+}
+
+// The chosen item and the settings the editors publish can be looked up by
+// name, and settings saved from one editor and loaded into a new one carry them.
+TEST(LumDropDown, EditorsPublishTheirValuesAndSettingsAndTheyStream)
+{
+    using MultiColumn = LumMultiColumnDropDown::TLumMultiColumnDropDown;
+    using Grid = DuzEzirezUderArirOver::TLumRirEvozDropDown;
+    const auto NewMultiColumn = [](TComponent* Owner) -> TComponent* {
+        auto* d = new MultiColumn(Owner);
+        d->GetColumns()->Add();
+        d->BeginUpdate();
+        for (const char16_t* c : { u"Apple", u"Apricot", u"Banana" })
+            d->GetItems()->Add()->GetText()->Add(c);
+        d->EndUpdate();
+        return d;
+    };
+    const auto NewGrid = [](TComponent* Owner) -> TComponent* {
+        auto* d = new Grid(Owner);
+        d->GetColumns()->Add();
+        d->BeginUpdate();
+        for (const char16_t* c : { u"Apple", u"Banana", u"Cherry" })
+            d->GetItems()->Add()->GetText()->Add(c);
+        d->EndUpdate();
+        return d;
+    };
+    const auto NewSelector = [](TComponent* Owner) -> TComponent* { return new TLumCustomItemSelector(Owner); };
+    const auto ListName = [](TCustomImageList* List) { return List ? List->GetName() : String(u"none"); };
+    struct Case {
+        const char* Name;
+        const char16_t* Property;
+        std::function<TComponent*(TComponent*)> Make;
+        std::function<void(TComponent*, TCustomImageList*)> Change;
+        std::function<String(TComponent*)> Read;
+    };
+    const Case Cases[] = {
+        { "multi-column item", u"ItemIndex", NewMultiColumn,
+            [](TComponent* d, TCustomImageList*) { static_cast<MultiColumn*>(d)->SetItemIndex(2); },
+            [](TComponent* d) {
+                return IntToStr(static_cast<MultiColumn*>(d)->GetItemIndex()) + static_cast<MultiColumn*>(d)->GetText();
+            } },
+        { "grid item", u"ItemIndex", NewGrid,
+            [](TComponent* d, TCustomImageList*) { static_cast<Grid*>(d)->SetItemIndex(1); },
+            [](TComponent* d) { return IntToStr(static_cast<Grid*>(d)->GetItemIndex()) + static_cast<Grid*>(d)->GetText(); } },
+        { "grid search footer", u"SearchFooter", NewGrid,
+            [](TComponent* d, TCustomImageList*) { static_cast<Grid*>(d)->GetSearchFooter()->SetFindNextCaption(u"Onward"); },
+            [](TComponent* d) { return static_cast<Grid*>(d)->GetSearchFooter()->GetFindNextCaption(); } },
+        { "grid bands", u"Bands", NewGrid,
+            [](TComponent* d, TCustomImageList*) { static_cast<Grid*>(d)->GetBands()->SetActive(true); },
+            [](TComponent* d) { return BoolToStr(static_cast<Grid*>(d)->GetBands()->GetActive(), true); } },
+        { "grid navigation", u"Navigation", NewGrid,
+            [](TComponent* d, TCustomImageList*) { static_cast<Grid*>(d)->GetNavigation()->SetAdvanceInsert(true); },
+            [](TComponent* d) { return BoolToStr(static_cast<Grid*>(d)->GetNavigation()->GetAdvanceInsert(), true); } },
+        { "grid mouse actions", u"MouseActions", NewGrid,
+            [](TComponent* d, TCustomImageList*) { static_cast<Grid*>(d)->GetMouseActions()->SetHotmailRowSelect(true); },
+            [](TComponent* d) { return BoolToStr(static_cast<Grid*>(d)->GetMouseActions()->GetHotmailRowSelect(), true); } },
+        { "grid images", u"GridImages", NewGrid,
+            [](TComponent* d, TCustomImageList* List) { static_cast<Grid*>(d)->SetGridImages(List); },
+            [&](TComponent* d) { return ListName(static_cast<Grid*>(d)->GetGridImages()); } },
+        { "item selector images", u"Images", NewSelector,
+            [](TComponent* d, TCustomImageList* List) { static_cast<TLumCustomItemSelector*>(d)->SetImages(List); },
+            [&](TComponent* d) { return ListName(static_cast<TLumCustomItemSelector*>(d)->GetImages()); } },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TComponent Root(nullptr);
+        auto* Pictures = new TCustomImageList(16, 16, &Root);
+        Pictures->SetName(u"Pictures");
+        TComponent* Saved = c.Make(&Root);
+        TComponent* Loaded = c.Make(&Root);
+        EXPECT_NE(GetPropInfo(Saved, c.Property), nullptr);
+        c.Change(Saved, Pictures);
+        ASSERT_NE(c.Read(Saved), c.Read(Loaded));
+        TMemoryStream Settings;
+        TLumPersistence::SaveSettingsToStream(Saved, Settings);
+        // Image lists are found by name among the root's components.
+        TObject* const Before = GlobalRootObject;
+        GlobalRootObject = &Root;
+        TLumPersistence::LoadSettingsFromStream(Loaded, Settings);
+        GlobalRootObject = Before;
+        EXPECT_EQ(c.Read(Loaded), c.Read(Saved));
     }
 }
 

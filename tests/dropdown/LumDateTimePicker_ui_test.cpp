@@ -411,8 +411,10 @@ TEST_F(LumPicker, FreedWithItsBalloonShown)
     P->ShowValidation(u"Not a working day");
     ASSERT_NE(P->GetToolTipWindow(), nullptr);
     EXPECT_TRUE(P->GetToolTipWindow()->GetVisible());
-    // While shown the picker wears the balloon's border colour.
-    EXPECT_EQ(P->GetBorderColor(), clBlue);
+    // The balloon recolours only a control that publishes its border
+    // colour; the picker's is public, so its frame stays as it was.
+    EXPECT_EQ(GetPropInfo(P, u"BorderColor"), nullptr);
+    EXPECT_EQ(P->GetBorderColor(), clGreen);
     delete Look;
     EXPECT_EQ(P->GetToolTip(), nullptr);
     EXPECT_EQ(P->GetToolTipWindow()->GetToolTip(), nullptr);

@@ -323,7 +323,7 @@ TEST_F(ClockForm, KeysBackPastMidnightShowTheDayBefore)
     A->SetMinutePointer(clNone);
     A->SetHourPointer(clBlue);
     W->SetAnimation(false);
-    W->SetTime(At(0, 0));
+    W->SetTime(WatchTimeAt(0, 0));
     W->SetTabStop(true);  // the clock wants the arrow keys
     W->SetFocus();
     Application->ProcessMessages();

@@ -4,6 +4,7 @@
 
 #include "graphics/LumGraphics.h"
 #include "graphics/LumBitmap.h"
+#include "graphics/LumGDIPlusClassesBase.h"
 #include "graphics/LumGraphicsDefaults.h"
 #include "platform/rtl/MathUtils.h"
 
@@ -448,6 +449,59 @@ TEST_F(GraphicsTest, TextureFillsStayInsideTheShapeRectangle)
     G->SetFillColor(GraphicsRed);
     G->DrawArc(TPointF(20, 20), TPointF(10, 10), 0, 90);
     EXPECT_GT(CountPixels(GraphicsBlue), 0);
+}
+
+// A tiled fill keeps inside the clip its caller set, on either context:
+// through the drawing object or on the canvas before the object was made.
+// The tiles' own clip only narrows it.
+TEST(GraphicsClip, ATiledFillStaysInsideTheCallersClip)
+{
+    LumGDIPlusClasses::EnsureGdiplusUnit();
+    TBitmap tile;
+    tile.SetSize(10, 10);
+    tile.GetCanvas()->GetBrush()->SetColor(GraphicsBlue);
+    tile.GetCanvas()->FillRect(Rect(0, 0, 10, 10));
+    TLumBitmap texture;
+    texture.Assign(&tile);
+    enum class CallerClip { DrawingObject, Canvas };
+    for (const bool native : { false, true })
+        for (const CallerClip clip : { CallerClip::DrawingObject, CallerClip::Canvas }) {
+            SCOPED_TRACE(testing::Message() << (native ? "GDI+" : "plain")
+                                            << (clip == CallerClip::Canvas ? ", canvas clip" : ", drawing object's clip"));
+            if (native && !LumGDIPlusApi::GdiplusModule())
+                continue;
+            TBitmap target;
+            target.SetSize(60, 60);
+            TCanvas* canvas = target.GetCanvas();
+            canvas->GetBrush()->SetColor(Background);
+            canvas->FillRect(Rect(0, 0, 60, 60));
+            if (clip == CallerClip::Canvas)
+                IntersectClipRect(canvas->GetHandle(), 0, 0, 20, 20);
+            {
+                TLumGraphics g(canvas, native);
+                g.BeginScene();
+                g.SetStrokeKind(gskNone);
+                g.GetFill()->SetTexture(&texture);
+                g.GetFill()->SetTextureMode(gtmTile);
+                g.SetFillKind(gfkTexture);
+                g.SetFillColor(gcNull);
+                auto state = g.SaveState(true);
+                if (clip == CallerClip::DrawingObject)
+                    g.ClipRect(TRectF(0, 0, 20, 20));
+                // Three tiles wide and three and a half high.
+                g.DrawRectangle(TRectF(5, 5, 35, 40));
+                g.RestoreState(std::move(state), true);
+                g.EndScene();
+            }
+            SelectClipRgn(canvas->GetHandle(), nullptr);
+            int inside = 0, outside = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 60; ++x)
+                    if ((canvas->GetPixel(x, y) & 0xFFFFFF) == GraphicsBlue)
+                        ++(x < 20 && y < 20 ? inside : outside);
+            EXPECT_EQ(inside, 15 * 15);
+            EXPECT_EQ(outside, 0);
+        }
 }
 
 } // namespace

@@ -22,6 +22,10 @@ constexpr Char Space = u' ';
 // Tried in this order when the grid has no delimiter.
 constexpr Char DelimiterCandidates[] = { u',', u';', u'#', u'\t', u'|', u'@', u'*', u'-', u'+', u'&' };
 
+// What the guess could take for a delimiter outside quotes: the candidates,
+// and the apostrophe, which opens a quoted stretch for it.
+constexpr Char GuessedCharacters[] = u";#\t|@*-+&'";
+
 // Physical lines; CR, LF and CR LF each end one. A break at the very end
 // ends the last line and starts none.
 std::vector<String> SplitLines(StringView Text)
@@ -109,14 +113,23 @@ void JoinOpenQuotedLines(std::vector<String>& Lines)
 
 // The delimiter the first two lines agree on: first by counts outside
 // quotes, then by plain counts, then by the larger count of either line.
-// 0 when no candidate occurs at all.
+// 0 when no candidate occurs at all. The last pass passes over a candidate
+// that stands only inside quotes while another stands outside them: such a
+// guess splits inside a quoted field and drops the text after it, and the
+// grid writes a record alone on its line with every candidate its texts
+// hold inside quotes.
 Char DetectDelimiter(StringView First, StringView Second)
 {
     Char Found = 0;
     int Best = 0;
-    for (Char Ch : DelimiterCandidates) {
-        const int n = CountUnquotedChar(Ch, First);
-        if (n == CountUnquotedChar(Ch, Second) && n > Best) {
+    bool Outside[std::size(DelimiterCandidates)] {};
+    bool AnyOutside = false;
+    for (std::size_t i = 0; i < std::size(DelimiterCandidates); ++i) {
+        const Char Ch = DelimiterCandidates[i];
+        const int n = CountUnquotedChar(Ch, First), m = CountUnquotedChar(Ch, Second);
+        Outside[i] = n > 0 || m > 0;
+        AnyOutside = AnyOutside || Outside[i];
+        if (n == m && n > Best) {
             Found = Ch;
             Best = n;
         }
@@ -132,9 +145,10 @@ Char DetectDelimiter(StringView First, StringView Second)
     }
     if (Found)
         return Found;
-    for (Char Ch : DelimiterCandidates) {
+    for (std::size_t i = 0; i < std::size(DelimiterCandidates); ++i) {
+        const Char Ch = DelimiterCandidates[i];
         const int n = std::max(CountCharOccurrences(Ch, First), CountCharOccurrences(Ch, Second));
-        if (n > Best) {
+        if (n > Best && (Outside[i] || !AnyOutside)) {
             Found = Ch;
             Best = n;
         }
@@ -170,6 +184,13 @@ String NormalizeLineBreaks(StringView Text)
         }
     }
     return r;
+}
+
+// The grid writes an empty line before the last-row footer's line: a file
+// ends with that line only where it is so marked.
+bool EndsWithFooterLine(const std::vector<String>& Lines)
+{
+    return Lines.size() >= 2 && Lines[Lines.size() - 2].empty();
 }
 
 bool HoldsLineBreak(StringView Text) { return Text.find_first_of(u"\r\n") != StringView::npos; }
@@ -381,6 +402,10 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     try {
         if (GetCSVMultilineCellImport())
             JoinOpenQuotedLines(Lines);
+        // The mark before the footer's line is no record.
+        const bool FooterLine = FooterLineInFiles() && EndsWithFooterLine(Lines);
+        if (FooterLine)
+            Lines.erase(Lines.end() - 2);
 
         if (DoInsert && FFloatingFooter->GetVisible() && GetRowCount() > 0) {
             const int Last = GetRowCount() - 1;
@@ -444,10 +469,11 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         const bool Java = GetJavaCSV();
 
         // With the fixed lines the grid writes the last-row footer's row as
-        // the file's last line: read back, that line goes to the footer's
-        // row, which stays below the records all the while, and is no record.
-        // A load cut short by MaxRows has not reached it.
-        const bool FooterLineLast = !DoInsert && FooterLineInFiles();
+        // the file's last line, marked: read back, that line goes to the
+        // footer's row, which stays below the records all the while, and is
+        // no record. A load cut short by MaxRows has not reached it. The
+        // last line of a file without the mark is a record like any other.
+        const bool FooterLineLast = !DoInsert && FooterLine;
         bool InFooter = false;
 
         const auto Store = [&](int Col, String& Field) {
@@ -466,7 +492,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         for (; Next < Lines.size() && (MaxRows <= 0 || Read < MaxRows); ++Next) {
             // Room for more records; growing by half of what is there keeps
             // a long load linear. The count is cut to the records at the end.
-            InFooter = FooterLineLast && Next + 1 == Lines.size() && Row >= GetFixedRows();
+            InFooter = FooterLineLast && Next + 1 == Lines.size();
             FooterRead = FooterRead || InFooter;
             if (!InFooter)
                 Row = PastSuppressed(Row);
@@ -639,11 +665,21 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     const bool QuoteEmpty = GetQuoteEmptyCells();
     const bool Multi = GetMultilinecells();
     const bool Trim = GetCSVTrimSpaces();
+    // Read back without a delimiter, the file has its delimiter guessed:
+    // whatever the guess could take for one is enclosed as the separator
+    // is, so that it counts "," alone.
+    const bool Guessed = FDelimiter == 0;
+
+    // The last-row footer's row, calculated on reading, is marked by an
+    // empty line before it: the reader takes no other line for it.
+    const int FooterRow = FFloatingFooter->GetVisible() && GetFixedFooters() > 0 ? GetRowCount() - 1 : -1;
 
     ExportNotification(esExportStart, GetSaveStartRow());
     int LastPercent = -1;
     for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
         if (!IsSuppressedRow(ShownRowOf(r)) && !Opened.FilteredOut(r)) {
+            if (r == FooterRow)
+                Out += LineBreak;
             ExportNotification(esExportNextRow, r);
             for (int c = ARect.Left; c <= ARect.Right + Hidden; ++c) {
                 if (c > ARect.Left)
@@ -651,7 +687,8 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
                 const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value;
                 String s = SaveCell(StoredColOf(Real), ShownRowOf(r));
                 const bool HasQuote = s.find(Quote) != String::npos;
-                const bool HasSep = s.find(Sep) != String::npos;
+                const bool HasSep = s.find(Sep) != String::npos
+                    || (Guessed && s.find_first_of(GuessedCharacters) != String::npos);
                 if (QuoteQuotes && HasQuote)
                     s = DoubleQuoteChars(s);
                 bool Quoted = false;

@@ -135,6 +135,20 @@ TEST(LumUndoManager, StackKeepsTheNewestSnapshotsUpToTheMaximum)
     EXPECT_EQ(undo.GetCount(), 5);
     EXPECT_EQ(undo.GetCurrent(), 4);
     EXPECT_EQ(undo.NextUndoAction(), u"last");
+
+    // A maximum below 1 keeps the snapshot just pushed: nothing to undo or
+    // redo, though the next undo action names it.
+    for (const int max : { 0, -3 }) {
+        SCOPED_TRACE(max);
+        undo.SetMaxStackCount(max);
+        doc.SetAlpha(7);
+        undo.PushState(u"seven");
+        EXPECT_EQ(undo.GetCount(), 1);
+        EXPECT_EQ(undo.GetCurrent(), 0);
+        EXPECT_FALSE(undo.CanUndo());
+        EXPECT_FALSE(undo.CanRedo());
+        EXPECT_EQ(undo.NextUndoAction(), u"seven");
+    }
 }
 
 TEST(LumUndoManager, FailedSaveLeavesNoSnapshot)

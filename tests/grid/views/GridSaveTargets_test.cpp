@@ -74,7 +74,7 @@ TEST_F(SaveTargets, AFileASaveMakesFollowsTheUmaskAndAReplacedOneKeepsItsMode)
     const struct {
         mode_t Umask;
         const char* New;
-    } Masks[] = { { 077, "0600" }, { 022, "0644" }, { 027, "0640" } };
+    } Masks[] = { { 077, "0600" }, { 022, "0644" }, { 027, "0640" }, { 002, "0664" }, { 000, "0666" } };
     const auto Mode = [](const std::filesystem::path& File) {
         struct stat st {};
         if (::stat(File.c_str(), &st) != 0)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,31 @@ protected:
         GdipDeleteBrush(brush);
     }
 };
+
+// A whole-pixel rectangle figure of a path, wound backwards on request.
+struct RectFigure {
+    int X, Y, W, H;
+    bool Backwards;
+};
+
+// The figures as one path, filled black through the bridge's path fill.
+void FillRectFigures(GpGraphics* g, const std::vector<RectFigure>& figures, FillMode mode)
+{
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(mode, &path), Ok);
+    for (const RectFigure& f : figures) {
+        std::vector<GpPointF> corners { { REAL(f.X), REAL(f.Y) }, { REAL(f.X + f.W), REAL(f.Y) },
+            { REAL(f.X + f.W), REAL(f.Y + f.H) }, { REAL(f.X), REAL(f.Y + f.H) } };
+        if (f.Backwards)
+            std::reverse(corners.begin(), corners.end());
+        GdipAddPathPolygon(path, corners.data(), int(corners.size()));
+    }
+    GpSolidFill* brush = nullptr;
+    ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
+    EXPECT_EQ(GdipFillPath(g, brush, path), Ok);
+    GdipDeleteBrush(brush);
+    GdipDeletePath(path);
+}
 
 TEST_F(GdiplusTest, RunTimeBindingPrefersTheBridge)
 {
@@ -206,10 +232,7 @@ TEST_F(GdiplusTest, AFilledPathCoversItsShapeAndNoMore)
 // every case; one may be wound backwards.
 TEST_F(GdiplusTest, AFilledPathOfSeveralFiguresLightsOnlyWhatItCovers)
 {
-    struct Figure {
-        int X, Y, W, H;
-        bool Backwards;
-    };
+    using Figure = RectFigure;
     enum class World { AsItStands, Doubled, QuarterTurn };
     struct Case {
         const char* Name;
@@ -255,20 +278,7 @@ TEST_F(GdiplusTest, AFilledPathOfSeveralFiguresLightsOnlyWhatItCovers)
                     GdipTranslateWorldTransform(g, 55, 0, MatrixOrderPrepend);
                     GdipRotateWorldTransform(g, 90, MatrixOrderPrepend);
                 }
-                GpPath* path = nullptr;
-                ASSERT_EQ(GdipCreatePath(mode, &path), Ok);
-                for (const Figure& f : c.Figures) {
-                    std::vector<GpPointF> corners { { REAL(f.X), REAL(f.Y) }, { REAL(f.X + f.W), REAL(f.Y) },
-                        { REAL(f.X + f.W), REAL(f.Y + f.H) }, { REAL(f.X), REAL(f.Y + f.H) } };
-                    if (f.Backwards)
-                        std::reverse(corners.begin(), corners.end());
-                    GdipAddPathPolygon(path, corners.data(), int(corners.size()));
-                }
-                GpSolidFill* brush = nullptr;
-                ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
-                EXPECT_EQ(GdipFillPath(g, brush, path), Ok);
-                GdipDeleteBrush(brush);
-                GdipDeletePath(path);
+                FillRectFigures(g, c.Figures, mode);
                 GdipDeleteGraphics(g);
 
                 std::set<std::pair<int, int>> covered;
@@ -291,6 +301,148 @@ TEST_F(GdiplusTest, AFilledPathOfSeveralFiguresLightsOnlyWhatItCovers)
                         break;
                     }
             }
+}
+
+// The same under turns that slant every join between the figures, where
+// the answer is no longer whole pixels: each figure filled alone is the
+// measure. A pixel away from every figure's edges (it and its neighbours
+// look the same in each figure's fill) is covered by the path as its fill
+// mode counts the figures covering it. Next to an edge the library's
+// rasteriser may place a corner of one figure inside another a pixel apart
+// from the figure alone, joins or not, so those pixels are not judged.
+TEST_F(GdiplusTest, ATurnedPathOfSeveralFiguresLightsWhatItsFiguresCover)
+{
+    struct Shape {
+        const char* Name;
+        std::vector<RectFigure> Figures;
+    };
+    std::vector<RectFigure> squares;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            squares.push_back({ 4 + 9 * i, 4 + 9 * j, 5, 5, (i + j) % 2 == 1 });
+    const Shape shapes[] = {
+        { "two holes", { { 5, 5, 40, 40, false }, { 10, 10, 10, 10, false }, { 28, 26, 12, 12, true } } },
+        { "apart squares", { { 2, 2, 10, 10, false }, { 20, 25, 10, 10, false }, { 38, 8, 10, 10, true }, { 5, 40, 12, 8, false } } },
+        { "crossing bars", { { 2, 20, 50, 10, false }, { 22, 2, 10, 50, true } } },
+        { "36 squares", squares },
+    };
+    constexpr int Size = 80;
+    // Black on white, turned about the shapes' middle, put in the bitmap's.
+    const auto FillFigures = [](TMemDC& m, const std::vector<RectFigure>& figures, FillMode mode, float angle,
+                                 bool smooth) {
+        GpGraphics* g = nullptr;
+        ASSERT_EQ(GdipCreateFromHDC(m.DC, &g), Ok);
+        GdipSetSmoothingMode(g, smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
+        GdipTranslateWorldTransform(g, Size / 2, Size / 2, MatrixOrderPrepend);
+        GdipRotateWorldTransform(g, angle, MatrixOrderPrepend);
+        GdipTranslateWorldTransform(g, -29, -29, MatrixOrderPrepend);
+        FillRectFigures(g, figures, mode);
+        GdipDeleteGraphics(g);
+    };
+    constexpr COLORREF Black = RGB(0, 0, 0);
+    for (const float angle : { 30.f, 45.f })
+        for (const bool smooth : { false, true })
+            for (const FillMode mode : { FillModeAlternate, FillModeWinding })
+                for (const Shape& shape : shapes) {
+                    SCOPED_TRACE(testing::Message() << shape.Name << ", turned " << angle
+                                                    << (mode == FillModeWinding ? ", winding" : ", alternate")
+                                                    << (smooth ? ", anti-aliased" : ""));
+                    TMemDC whole(Size, Size);
+                    FillFigures(whole, shape.Figures, mode, angle, smooth);
+                    std::vector<std::unique_ptr<TMemDC>> alone;
+                    for (const RectFigure& f : shape.Figures) {
+                        alone.push_back(std::make_unique<TMemDC>(Size, Size));
+                        FillFigures(*alone.back(), { f }, mode, angle, smooth);
+                    }
+                    // 0 blank, 1 covered, 2 partly covered; outside the bitmap as at its edge.
+                    const auto Look = [&](std::size_t i, int x, int y) {
+                        const COLORREF c = alone[i]->At(std::clamp(x, 0, Size - 1), std::clamp(y, 0, Size - 1));
+                        return c == White ? 0 : c == Black ? 1 : 2;
+                    };
+                    int wrong = 0;
+                    for (int y = 0; y < Size; ++y)
+                        for (int x = 0; x < Size; ++x) {
+                            bool steady = true;
+                            int crossings = 0, winding = 0;
+                            for (std::size_t i = 0; i < alone.size(); ++i) {
+                                const int look = Look(i, x, y);
+                                steady = steady && look != 2;
+                                for (int dy = -1; dy <= 1; ++dy)
+                                    for (int dx = -1; dx <= 1; ++dx)
+                                        steady = steady && Look(i, x + dx, y + dy) == look;
+                                if (look == 1) {
+                                    ++crossings;
+                                    winding += shape.Figures[i].Backwards ? -1 : 1;
+                                }
+                            }
+                            if (!steady)
+                                continue;
+                            const bool covered = mode == FillModeWinding ? winding != 0 : crossings % 2 != 0;
+                            const COLORREF got = whole.At(x, y);
+                            if (got != (covered ? Black : White) && wrong++ == 0)
+                                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got;
+                        }
+                    EXPECT_EQ(wrong, 0);
+                }
+}
+
+// Points go between the world, page and device spaces of a graphics through
+// its world matrix and page scale, both ways, and nothing is printed.
+TEST_F(GdiplusTest, PointsMapBetweenTheSpacesOfAGraphics)
+{
+    TMemDC m(10, 10);
+    GpGraphics* g = nullptr;
+    ASSERT_EQ(GdipCreateFromHDC(m.DC, &g), Ok);
+    // World (x, y) is page (10 - y, 20 + x) and device twice that.
+    GdipTranslateWorldTransform(g, 10, 20, MatrixOrderPrepend);
+    GdipRotateWorldTransform(g, 90, MatrixOrderPrepend);
+    GdipSetPageScale(g, 2);
+    struct Case {
+        CoordinateSpace From, To;
+        GpPointF In, Out;
+    };
+    const Case cases[] = {
+        { CoordinateSpaceWorld, CoordinateSpacePage, { 1, 3 }, { 7, 21 } },
+        { CoordinateSpaceWorld, CoordinateSpaceDevice, { 1, 3 }, { 14, 42 } },
+        { CoordinateSpacePage, CoordinateSpaceDevice, { 7, 21 }, { 14, 42 } },
+        { CoordinateSpaceDevice, CoordinateSpaceWorld, { 14, 42 }, { 1, 3 } },
+        { CoordinateSpaceDevice, CoordinateSpacePage, { 14, 42 }, { 7, 21 } },
+        { CoordinateSpacePage, CoordinateSpaceWorld, { 7, 21 }, { 1, 3 } },
+        { CoordinateSpaceWorld, CoordinateSpaceWorld, { 1, 3 }, { 1, 3 } },
+    };
+    // What the calls print is read once they are over.
+    testing::internal::CaptureStdout();
+    std::vector<std::pair<GpStatus, GpPointF>> mapped;
+    for (const Case& c : cases) {
+        GpPointF p[] = { c.In, { 0, 0 } };
+        mapped.push_back({ GdipTransformPoints(g, c.To, c.From, p, 2), p[0] });
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "");
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.From << " to " << c.To);
+        EXPECT_EQ(mapped[i].first, Ok);
+        EXPECT_NEAR(mapped[i].second.X, c.Out.X, 1e-4);
+        EXPECT_NEAR(mapped[i].second.Y, c.Out.Y, 1e-4);
+    }
+    // Whole points land rounded half to even.
+    GdipResetWorldTransform(g);
+    GdipSetPageScale(g, 1);
+    GdipTranslateWorldTransform(g, 0.5f, 1.5f, MatrixOrderPrepend);
+    GpPoint whole[] = { { 0, 0 }, { 1, 1 } };
+    ASSERT_EQ(GdipTransformPointsI(g, CoordinateSpaceDevice, CoordinateSpaceWorld, whole, 2), Ok);
+    EXPECT_EQ(whole[0].X, 0);
+    EXPECT_EQ(whole[0].Y, 2);
+    EXPECT_EQ(whole[1].X, 2);
+    EXPECT_EQ(whole[1].Y, 2);
+    GpPointF p { 1, 1 };
+    EXPECT_EQ(GdipTransformPoints(g, 3, CoordinateSpaceWorld, &p, 1), InvalidParameter);
+    EXPECT_EQ(GdipTransformPoints(g, CoordinateSpaceDevice, CoordinateSpaceWorld, nullptr, 1), InvalidParameter);
+    EXPECT_EQ(GdipTransformPoints(g, CoordinateSpaceDevice, CoordinateSpaceWorld, &p, 0), InvalidParameter);
+    EXPECT_EQ(GdipTransformPoints(nullptr, CoordinateSpaceDevice, CoordinateSpaceWorld, &p, 1), InvalidParameter);
+    EXPECT_EQ(p.X, 1);
+    GdipDeleteGraphics(g);
 }
 
 TEST_F(GdiplusTest, GetDCHandsBackTheSameContext)

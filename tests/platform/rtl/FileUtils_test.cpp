@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +14,7 @@
 #include <utime.h>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 #include "tests/support/Fixtures.h"
 
 namespace {
@@ -213,6 +216,45 @@ TEST(Files, WriteFileAtomicallyKeepsLinksAndDevices)
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     EXPECT_THROW(WriteFileAtomically(u"/dev/full", data), EFCreateError);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// A file a save makes gets read and write for all less the umask, as a
+// file stream made with fmCreate does; a registry file asks for less.
+TEST(Files, NewFilesTakeTheUmaskFromReadAndWriteForAll)
+{
+    testsupport::TempDir dir;
+    const TBytes data = { 'x' };
+    const struct {
+        const char* Name;
+        std::function<void(const String&)> Make;
+    } makers[] = {
+        { "WriteFileAtomically", [&](const String& f) { WriteFileAtomically(f, data); } },
+        { "TAtomicFileWriter", [&](const String& f) { TAtomicFileWriter(f).Commit(data.data(), data.size()); } },
+        { "OpenFileForWriting", [&](const String& f) { ::close(OpenFileForWriting(f)); } },
+        { "TFileStream", [&](const String& f) { TFileStream stream(f, fmCreate); } },
+        { "private", [&](const String& f) { WriteFileAtomically(f, data, 0600); } },
+    };
+    const struct {
+        mode_t Umask;
+        const char* Mode;
+    } masks[] = { { 002, "0664" }, { 000, "0666" }, { 022, "0644" }, { 077, "0600" } };
+    struct TUmaskRestore {
+        mode_t Saved = ::umask(022);
+        ~TUmaskRestore() { ::umask(Saved); }
+    } restore;
+    for (const auto& m : masks)
+        for (const auto& maker : makers) {
+            SCOPED_TRACE(testing::Message() << maker.Name << ", umask 0" << std::oct << m.Umask);
+            ::umask(m.Umask);
+            const auto file = dir / maker.Name;
+            maker.Make(u16(file));
+            struct stat st {};
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+            EXPECT_STREQ(mode, std::string(maker.Name) == "private" ? "0600" : m.Mode);
+            std::filesystem::remove(file);
+        }
 }
 
 // A pipe as save target: refused at once when nothing reads it, written

@@ -3140,9 +3140,12 @@ std::string TPlay::SaveCSV(const TStep& S)
         for (int c : Cols)
             Want.back().push_back(SavedRead(Row, c));
     }
-    // The footer's row is a fixed row, written as the header is.
-    if (M.Footer == 0)
+    // The footer's row is a fixed row, written as the header is, after an
+    // empty line that marks it.
+    if (M.Footer == 0) {
+        Want.emplace_back(Cols.size());
         Want.push_back(FooterLine(Cols));
+    }
     TDedOzovedUrad Loaded(nullptr);
     Loaded.LoadFromCSV(Utf8ToString(Path));
     std::filesystem::remove(Path);
@@ -3823,6 +3826,9 @@ std::string TPlay::Find(const TStep& S)
             + std::to_string(Want.X) + "," + std::to_string(Want.Y) + "\n";
     if (!Goto || Want.Y < 0) {
         WantFocus = TPoint(1, kFixedRows + From);
+        // In cell mode one that finds nothing selects the focus cell alone.
+        if (Goto && M.CellMode)
+            SelectFocusCell();
         return What;
     }
     // A disabled row takes no focus (Navigation.SkipDisabledRows): going to
@@ -5224,6 +5230,8 @@ std::string TPlay::Search(const TStep& S)
                 Expect("FindNext " + std::to_string(f), G->FindNext(), f <= Found.size() ? At(f) : At(0));
         }
     }
+    if (Goto && Found.empty() && How == 0 && M.CellMode)
+        SelectFocusCell();
     if (!Goto || Found.empty())
         return What;
     if (Opens >= 0) {
@@ -6830,7 +6838,7 @@ std::string TPlay::HideRowsEx(const TStep& S)
 // row, without the ids; CSV passes over the rows without height), the
 // fields to the shown columns, or with SaveHiddenCells to every stored
 // column; rows out of view keep theirs. Under the last-row footer the last
-// line of a file with the fixed lines is the footer's.
+// line of a file with the fixed lines is the footer's (CSV: when marked so).
 // Rows in view past the records go as removed rows go (fixed width keeps
 // them), records past the rows in view come as new rows after every stored
 // row. The cell file replaces the rows in view whole: their looks and check
@@ -6853,12 +6861,15 @@ std::string TPlay::LoadOther(const TStep& S)
     // them) its last line goes to the last-row footer's row, as the grid's
     // own save writes that row there: the file of another grid under the
     // last-row footer holds one record more, its last line the footer's (a
-    // grid assigned whole has this one's footer's row: AssignGrid).
-    const int FooterLine = M.Footer == 0 && Format != kFixedWidth && LoadRoad != lrAssign ? 1 : 0;
+    // grid assigned whole has this one's footer's row: AssignGrid). CSV
+    // takes only a line the grid marked as its footer's, and the other
+    // grid has no footer.
+    const bool CSV = Format == kCSVFile || Format == kCSVStream;
+    const int FooterLine = M.Footer == 0 && Format != kFixedWidth && !CSV && LoadRoad != lrAssign ? 1 : 0;
     // The rows in view the records go to (positions in Rows): CSV passes
     // over a row without height, which a save without the hidden cells does
     // not write.
-    const bool PassesSuppressed = (Format == kCSVFile || Format == kCSVStream) && !M.SaveHidden;
+    const bool PassesSuppressed = CSV && !M.SaveHidden;
     std::vector<int> Slots;
     for (int d = 0; d < int(Rows.size()); ++d)
         if (!PassesSuppressed || !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
