@@ -93,35 +93,34 @@ void ParseCard(const String& card)
     }
 }
 
-void BM_DoublingCardHours(benchmark::State& state)
+void DoubleCard(benchmark::State& state, const char* name, const String& textLine, const String& markupBlock,
+    bool withWebSite)
 {
     if (LoadCards().empty()) {
         state.SkipWithError("the result page " QT_RESULT_PAGE " cannot be read");
         return;
     }
     for (auto _ : state)
-        benchdoubling::Report(state, benchdoubling::Measure("card with hours", 5000, [](long n) {
-            return GrownCard(n, u"Open until 5:00pm, Monday to Friday\n",
-                u"<div class=\"MuiBox-root css-4517\"><svg class=\"MuiSvgIcon-root\" viewBox=\"0 0 24 24\"><path "
-                u"d=\"M12 2C8.13 2 5 5.13 5 9z\"></path></svg><span class=\"MuiTypography-root "
-                u"MuiTypography-body2 css-1614\">Open until 5:00pm, Monday to Friday</span></div>",
-                true);
+        benchdoubling::Report(state, benchdoubling::Measure(name, 5000, [&](long n) {
+            return GrownCard(n, textLine, markupBlock, withWebSite);
         }, ParseCard));
+}
+
+void BM_DoublingCardHours(benchmark::State& state)
+{
+    DoubleCard(state, "card with hours", u"Open until 5:00pm, Monday to Friday\n",
+        u"<div class=\"MuiBox-root css-4517\"><svg class=\"MuiSvgIcon-root\" viewBox=\"0 0 24 24\"><path "
+        u"d=\"M12 2C8.13 2 5 5.13 5 9z\"></path></svg><span class=\"MuiTypography-root "
+        u"MuiTypography-body2 css-1614\">Open until 5:00pm, Monday to Friday</span></div>",
+        true);
 }
 
 void BM_DoublingCardLinks(benchmark::State& state)
 {
-    if (LoadCards().empty()) {
-        state.SkipWithError("the result page " QT_RESULT_PAGE " cannot be read");
-        return;
-    }
-    for (auto _ : state)
-        benchdoubling::Report(state, benchdoubling::Measure("card with links, no web site", 5000, [](long n) {
-            return GrownCard(n, u"Photos\n",
-                u"<div class=\"MuiBox-root css-77\"><a class=\"MuiTypography-root MuiLink-root css-9\" "
-                u"href=\"\\u002Fphotos\\u002F1.html\">Photos</a></div>",
-                false);
-        }, ParseCard));
+    DoubleCard(state, "card with links, no web site", u"Photos\n",
+        u"<div class=\"MuiBox-root css-77\"><a class=\"MuiTypography-root MuiLink-root css-9\" "
+        u"href=\"\\u002Fphotos\\u002F1.html\">Photos</a></div>",
+        false);
 }
 
 // A page of n distinct addresses in no order, every tenth one again in
