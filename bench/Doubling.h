@@ -47,7 +47,7 @@ inline void KeepFreedMemory()
 // Make(n) builds an input of size n once per size (not timed); Run(input)
 // reads it and must leave it as it was.
 template<class Make, class Run>
-TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 5)
+TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 7)
 {
     KeepFreedMemory();
     const auto Small = MakeInput(N);
@@ -59,7 +59,7 @@ TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int R
 // For readers that change or use up their input: Make(n) runs before every
 // timed run.
 template<class Make, class Run>
-TDoubling MeasureFresh(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 5)
+TDoubling MeasureFresh(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 7)
 {
     KeepFreedMemory();
     decltype(MakeInput(N)) Small {}, Large {};
@@ -67,6 +67,21 @@ TDoubling MeasureFresh(std::string Name, long N, Make&& MakeInput, Run&& RunOn, 
         Reps, [&] { Small = MakeInput(N); }, [&] { RunOn(Small); }, [&] { Large = MakeInput(2 * N); },
         [&] { RunOn(Large); });
     return { std::move(Name), N, A, B };
+}
+
+// A reader run several times over its input. Where the input and what the
+// reader builds outgrow the processor's caches at 2n but not at n, the
+// ratio shows 2.2 to 2.6 for a reader whose count of instructions grows
+// twice. Both sizes belong on one side: small inputs read several times a
+// run (the tens of milliseconds a steady figure needs), or inputs of tens
+// of megabytes.
+template<class Run>
+auto Repeated(int Times, Run RunOn)
+{
+    return [Times, RunOn](const auto& Input) {
+        for (int i = 0; i < Times; ++i)
+            RunOn(Input);
+    };
 }
 
 // "<name>: n=1000 12.3 ms, 2n 24.9 ms, ratio 2.02 (goal <= 2.3: meets)"

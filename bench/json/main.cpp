@@ -381,12 +381,12 @@ void BM_DoublingJSONMembers(benchmark::State& state)
 void BM_DoublingJSONEscapes(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchdoubling::TDoubling d = benchdoubling::Measure("JSON string of escapes", 1000000, [](long n) {
+        benchdoubling::TDoubling d = benchdoubling::Measure("JSON string of escapes", 250000, [](long n) {
             String text;
             for (long i = 0; i < n; ++i)
                 text += i % 3 ? u'\u00e9' : i % 2 ? u'"' : u'\n';
             return Written([&text](TLumJSONWriter& w) { w.WriteBeginArray().WriteString(text).WriteEndArray().Close(); });
-        }, ReadTokens);
+        }, benchdoubling::Repeated(4, ReadTokens));
         benchdoubling::Report(state, d);
     }
 }
@@ -394,12 +394,12 @@ void BM_DoublingJSONEscapes(benchmark::State& state)
 void BM_DoublingPersistenceReader(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchdoubling::TDoubling d = benchdoubling::Measure("persistence lists", 10000, SettingsOf,
-            [](const String& json) {
+        benchdoubling::TDoubling d = benchdoubling::Measure("persistence lists", 2500, SettingsOf,
+            benchdoubling::Repeated(4, [](const String& json) {
                 TBenchSettings settings;
                 TLumPersistence::FromJSON(&settings, json);
                 benchmark::DoNotOptimize(settings.GetThings()->GetCount());
-            });
+            }));
         benchdoubling::Report(state, d);
     }
 }

@@ -81,16 +81,11 @@ String GrownCard(long n, const String& textLine, const String& markupBlock, bool
     return card;
 }
 
-// Cards of a few hundred kilobytes, parsed several times a run: larger
-// ones outgrow the processor's caches at 2n more than at n (2.2 to 2.3 with
-// 20,000 links, whose count of instructions grows 1.8 times).
 void ParseCard(const String& card)
 {
-    for (int i = 0; i < 10; ++i) {
-        TYellowPagesAUentry entry(card);
-        entry.Execute();
-        benchmark::DoNotOptimize(entry.GetResultLine());
-    }
+    TYellowPagesAUentry entry(card);
+    entry.Execute();
+    benchmark::DoNotOptimize(entry.GetResultLine());
 }
 
 void DoubleCard(benchmark::State& state, const char* name, const String& textLine, const String& markupBlock,
@@ -103,7 +98,7 @@ void DoubleCard(benchmark::State& state, const char* name, const String& textLin
     for (auto _ : state)
         benchdoubling::Report(state, benchdoubling::Measure(name, 1500, [&](long n) {
             return GrownCard(n, textLine, markupBlock, withWebSite);
-        }, ParseCard));
+        }, benchdoubling::Repeated(10, ParseCard)));
 }
 
 void BM_DoublingCardHours(benchmark::State& state)

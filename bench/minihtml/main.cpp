@@ -144,7 +144,7 @@ void Double(benchmark::State& state, const char* name, long n, void (*run)(const
 {
     for (auto _ : state)
         benchdoubling::Report(state,
-            benchdoubling::Measure(name, n, [](long paragraphs) { return LongMarkup(int(paragraphs)); }, run, 3));
+            benchdoubling::Measure(name, n, [](long paragraphs) { return LongMarkup(int(paragraphs)); }, run));
 }
 
 // One paragraph of n words and no tags.
@@ -156,7 +156,7 @@ void DoubleWords(benchmark::State& state, const char* name, long n, void (*run)(
             for (long i = 0; i < words; ++i)
                 text += i % 9 ? u"word " : u"caf&eacute; ";
             return text;
-        }, run, 3));
+        }, run));
 }
 
 void BM_DoublingLayout(benchmark::State& s) { Double(s, "mini-HTML layout", 1000, MeasureAll); }

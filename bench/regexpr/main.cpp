@@ -265,27 +265,20 @@ int main(int argc, char** argv)
     }
     std::printf("Goals: time/pass <= 2 and linear from 64K to 1M; speed/JIT >= 0.3 on page_1M.\n");
 
-    // Inputs of a few megabytes, read several times a run, so that a run
-    // takes tens of milliseconds. Much larger ones outgrow the processor's
-    // caches at 2n more than at n: names with an "@" at 4 Mi characters gave
-    // 2.4 to 2.5 while the engine's work per character stays the same.
     std::printf("\nDoubling (characters):\n");
-    auto scans = [](int times) {
-        return [times](const String& text) {
-            TRegExpr re;
-            re.SetExpression(kPattern);
-            std::size_t matches = 0;
-            for (int t = 0; t < times; ++t)
-                for (bool ok = re.Exec(text); ok; ok = re.ExecNext())
-                    ++matches;
-            benchmark::DoNotOptimize(matches);
-        };
+    auto scan = [](const String& text) {
+        TRegExpr re;
+        re.SetExpression(kPattern);
+        std::size_t matches = 0;
+        for (bool ok = re.Exec(text); ok; ok = re.ExecNext())
+            ++matches;
+        benchmark::DoNotOptimize(matches);
     };
     benchdoubling::Print(benchdoubling::Measure("e-mail scan, page", long(8 * kLarge),
-        [](long n) { return MakePage(std::size_t(n)); }, scans(1)));
+        [](long n) { return MakePage(std::size_t(n)); }, scan));
     benchdoubling::Print(benchdoubling::Measure("e-mail scan, names", long(2 * kLarge),
-        [](long n) { return MakeNameRun(std::size_t(n)); }, scans(32)));
+        [](long n) { return MakeNameRun(std::size_t(n)); }, benchdoubling::Repeated(32, scan)));
     benchdoubling::Print(benchdoubling::Measure("e-mail scan, names then @", long(kLarge),
-        [](long n) { return MakeNameRunThenAt(std::size_t(n)); }, scans(8)));
+        [](long n) { return MakeNameRunThenAt(std::size_t(n)); }, benchdoubling::Repeated(8, scan)));
     return 0;
 }

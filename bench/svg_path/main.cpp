@@ -125,6 +125,11 @@ BENCHMARK(BM_ParseTransformList)->Arg(50000)->Arg(200000)->Iterations(1)->Unit(b
 
 // ---- doubling ----
 
+// Documents of tens of megabytes once parsed: both sizes lie well beyond the
+// processor's caches (100,000 groups take 1.95 times the instructions of
+// 50,000; at 25,000 only the smaller size stayed in the caches, and the ratio
+// was 2.2 to 2.6).
+
 // A document of n repeats of Body (its "%d" the repeat's number), after Head.
 String Document(long N, const char* Head, const char* Body, const char* Tail = "")
 {
@@ -152,7 +157,7 @@ void DoubleDocument(benchmark::State& state, const char* Name, long N, const cha
 {
     for (auto _ : state) {
         benchdoubling::Report(state,
-            benchdoubling::Measure(Name, N, [&](long n) { return Document(n, Head, Body, Tail); }, LoadDocument, 3));
+            benchdoubling::Measure(Name, N, [&](long n) { return Document(n, Head, Body, Tail); }, LoadDocument));
     }
 }
 
@@ -161,7 +166,7 @@ void BM_DoublingGroups(benchmark::State& state) { DoubleDocument(state, "groups"
 // Short stroked paths in one group.
 void BM_DoublingPaths(benchmark::State& state)
 {
-    DoubleDocument(state, "paths", 20000, "<g>", "<path d='M5 0L50 7' stroke='#123456'/>", "</g>");
+    DoubleDocument(state, "paths", 40000, "<g>", "<path d='M5 0L50 7' stroke='#123456'/>", "</g>");
 }
 // Gradients that each name the one before, and shapes filled by them.
 void BM_DoublingGradients(benchmark::State& state)
@@ -188,7 +193,7 @@ void BM_DoublingClasses(benchmark::State& state)
             }
             return Utf8ToString("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style>" + Sheet
                 + "</style><defs>" + Defs + "</defs>" + Shapes + "</svg>");
-        }, LoadDocument, 3));
+        }, LoadDocument));
     }
 }
 
