@@ -2,9 +2,9 @@
 // Doubling benches: a reader of input that a user or a page can make as
 // large as it likes must take time that grows with the input, not with its
 // square. Each one is timed on an input of size n and on one of size 2n in
-// the same process (CPU seconds of the measuring thread, the best of a few
-// runs taken in turns, so a busy spell of the machine falls on both sides),
-// and the ratio is printed beside its goal: about 2 is linear, 4 quadratic.
+// the same process (CPU seconds of the measuring thread, the best of eleven
+// runs taken in turns, so a busy spell of the machine falls on both sides;
+// a run should take some tens of milliseconds), and the ratio is printed beside its goal: about 2 is linear, 4 quadratic.
 
 #include <malloc.h>
 
@@ -47,7 +47,7 @@ inline void KeepFreedMemory()
 // Make(n) builds an input of size n once per size (not timed); Run(input)
 // reads it and must leave it as it was.
 template<class Make, class Run>
-TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 7)
+TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 11)
 {
     KeepFreedMemory();
     const auto Small = MakeInput(N);
@@ -59,7 +59,7 @@ TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int R
 // For readers that change or use up their input: Make(n) runs before every
 // timed run.
 template<class Make, class Run>
-TDoubling MeasureFresh(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 7)
+TDoubling MeasureFresh(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int Reps = 11)
 {
     KeepFreedMemory();
     decltype(MakeInput(N)) Small {}, Large {};

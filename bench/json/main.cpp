@@ -358,7 +358,8 @@ void BM_DoublingJSONReader(benchmark::State& state)
 {
     for (auto _ : state) {
         benchdoubling::TDoubling d = benchdoubling::Measure("JSON records", 40000,
-            [](long n) { return Written([n](TLumJSONWriter& w) { WriteDocument(w, int(n)); }); }, ReadTokens);
+            [](long n) { return Written([n](TLumJSONWriter& w) { WriteDocument(w, int(n)); }); },
+            benchdoubling::Repeated(2, ReadTokens));
         benchdoubling::Report(state, d);
     }
 }
@@ -373,7 +374,7 @@ void BM_DoublingJSONMembers(benchmark::State& state)
                     w.WriteName(u"member" + IntToStr(int(i))).WriteInteger(i);
                 w.WriteEndObject().Close();
             });
-        }, ReadTokens);
+        }, benchdoubling::Repeated(2, ReadTokens));
         benchdoubling::Report(state, d);
     }
 }
@@ -386,7 +387,7 @@ void BM_DoublingJSONEscapes(benchmark::State& state)
             for (long i = 0; i < n; ++i)
                 text += i % 3 ? u'\u00e9' : i % 2 ? u'"' : u'\n';
             return Written([&text](TLumJSONWriter& w) { w.WriteBeginArray().WriteString(text).WriteEndArray().Close(); });
-        }, benchdoubling::Repeated(4, ReadTokens));
+        }, benchdoubling::Repeated(10, ReadTokens));
         benchdoubling::Report(state, d);
     }
 }
@@ -395,7 +396,7 @@ void BM_DoublingPersistenceReader(benchmark::State& state)
 {
     for (auto _ : state) {
         benchdoubling::TDoubling d = benchdoubling::Measure("persistence lists", 2500, SettingsOf,
-            benchdoubling::Repeated(4, [](const String& json) {
+            benchdoubling::Repeated(8, [](const String& json) {
                 TBenchSettings settings;
                 TLumPersistence::FromJSON(&settings, json);
                 benchmark::DoNotOptimize(settings.GetThings()->GetCount());

@@ -98,7 +98,7 @@ void DoubleCard(benchmark::State& state, const char* name, const String& textLin
     for (auto _ : state)
         benchdoubling::Report(state, benchdoubling::Measure(name, 1500, [&](long n) {
             return GrownCard(n, textLine, markupBlock, withWebSite);
-        }, benchdoubling::Repeated(10, ParseCard)));
+        }, benchdoubling::Repeated(20, ParseCard)));
 }
 
 void BM_DoublingCardHours(benchmark::State& state)
@@ -161,13 +161,14 @@ void BM_DoublingFetcherScans(benchmark::State& state)
     const String base = Utf8ToString(server.BaseUrl());
     for (auto _ : state)
         benchdoubling::Report(state, benchdoubling::Measure("fetcher scans", n,
-            [&](long size) { return base + (size == n ? u"/n" : u"/2n"); }, [](const String& url) {
+            [&](long size) { return base + (size == n ? u"/n" : u"/2n"); },
+            benchdoubling::Repeated(3, [](const String& url) {
                 TWebData data;
                 data.GetData().Add()->SetURL(url);
                 data.Execute();
                 if (data.GetHyperlinks().size() != data.GetImageRefs().size())
                     std::printf("(%zu links, %zu pictures)\n", data.GetHyperlinks().size(), data.GetImageRefs().size());
-            }));
+            })));
 }
 
 } // namespace

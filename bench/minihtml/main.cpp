@@ -156,7 +156,7 @@ void DoubleWords(benchmark::State& state, const char* name, long n, void (*run)(
             for (long i = 0; i < words; ++i)
                 text += i % 9 ? u"word " : u"caf&eacute; ";
             return text;
-        }, run));
+        }, benchdoubling::Repeated(3, run)));
 }
 
 void BM_DoublingLayout(benchmark::State& s) { Double(s, "mini-HTML layout", 1000, MeasureAll); }

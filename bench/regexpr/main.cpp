@@ -277,8 +277,8 @@ int main(int argc, char** argv)
     benchdoubling::Print(benchdoubling::Measure("e-mail scan, page", long(8 * kLarge),
         [](long n) { return MakePage(std::size_t(n)); }, scan));
     benchdoubling::Print(benchdoubling::Measure("e-mail scan, names", long(2 * kLarge),
-        [](long n) { return MakeNameRun(std::size_t(n)); }, benchdoubling::Repeated(32, scan)));
+        [](long n) { return MakeNameRun(std::size_t(n)); }, benchdoubling::Repeated(64, scan)));
     benchdoubling::Print(benchdoubling::Measure("e-mail scan, names then @", long(kLarge),
-        [](long n) { return MakeNameRunThenAt(std::size_t(n)); }, benchdoubling::Repeated(8, scan)));
+        [](long n) { return MakeNameRunThenAt(std::size_t(n)); }, benchdoubling::Repeated(16, scan)));
     return 0;
 }

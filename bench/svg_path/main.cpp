@@ -203,11 +203,11 @@ void BM_DoublingPathData(benchmark::State& state)
         benchdoubling::Report(state, benchdoubling::Measure("path data", 500000, [](long n) {
             const String& D = Data();
             return D.substr(0, D.find(u'M', std::size_t(n)));
-        }, [](const String& D) {
+        }, benchdoubling::Repeated(3, [](const String& D) {
             TLumGraphicsSVGElementPathList Paths;
             BuildPathData(D, Paths);
             benchmark::DoNotOptimize(Paths.GetCount());
-        }));
+        })));
     }
 }
 
