@@ -357,9 +357,9 @@ String SettingsOf(long n)
 void BM_DoublingJSONReader(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchdoubling::TDoubling d = benchdoubling::Measure("JSON records", 40000,
+        benchdoubling::TDoubling d = benchdoubling::Measure("JSON records", 1500,
             [](long n) { return Written([n](TLumJSONWriter& w) { WriteDocument(w, int(n)); }); },
-            benchdoubling::Repeated(2, ReadTokens));
+            benchdoubling::Repeated(50, ReadTokens));
         benchdoubling::Report(state, d);
     }
 }
@@ -367,14 +367,14 @@ void BM_DoublingJSONReader(benchmark::State& state)
 void BM_DoublingJSONMembers(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchdoubling::TDoubling d = benchdoubling::Measure("JSON members of one object", 400000, [](long n) {
+        benchdoubling::TDoubling d = benchdoubling::Measure("JSON members of one object", 20000, [](long n) {
             return Written([n](TLumJSONWriter& w) {
                 w.WriteBeginObject();
                 for (long i = 0; i < n; ++i)
                     w.WriteName(u"member" + IntToStr(int(i))).WriteInteger(i);
                 w.WriteEndObject().Close();
             });
-        }, benchdoubling::Repeated(2, ReadTokens));
+        }, benchdoubling::Repeated(40, ReadTokens));
         benchdoubling::Report(state, d);
     }
 }
@@ -382,12 +382,12 @@ void BM_DoublingJSONMembers(benchmark::State& state)
 void BM_DoublingJSONEscapes(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchdoubling::TDoubling d = benchdoubling::Measure("JSON string of escapes", 250000, [](long n) {
+        benchdoubling::TDoubling d = benchdoubling::Measure("JSON string of escapes", 100000, [](long n) {
             String text;
             for (long i = 0; i < n; ++i)
                 text += i % 3 ? u'\u00e9' : i % 2 ? u'"' : u'\n';
             return Written([&text](TLumJSONWriter& w) { w.WriteBeginArray().WriteString(text).WriteEndArray().Close(); });
-        }, benchdoubling::Repeated(10, ReadTokens));
+        }, benchdoubling::Repeated(25, ReadTokens));
         benchdoubling::Report(state, d);
     }
 }
@@ -395,8 +395,8 @@ void BM_DoublingJSONEscapes(benchmark::State& state)
 void BM_DoublingPersistenceReader(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchdoubling::TDoubling d = benchdoubling::Measure("persistence lists", 2500, SettingsOf,
-            benchdoubling::Repeated(8, [](const String& json) {
+        benchdoubling::TDoubling d = benchdoubling::Measure("persistence lists", 1000, SettingsOf,
+            benchdoubling::Repeated(20, [](const String& json) {
                 TBenchSettings settings;
                 TLumPersistence::FromJSON(&settings, json);
                 benchmark::DoNotOptimize(settings.GetThings()->GetCount());

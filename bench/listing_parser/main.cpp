@@ -96,9 +96,9 @@ void DoubleCard(benchmark::State& state, const char* name, const String& textLin
         return;
     }
     for (auto _ : state)
-        benchdoubling::Report(state, benchdoubling::Measure(name, 1500, [&](long n) {
+        benchdoubling::Report(state, benchdoubling::Measure(name, 500, [&](long n) {
             return GrownCard(n, textLine, markupBlock, withWebSite);
-        }, benchdoubling::Repeated(20, ParseCard)));
+        }, benchdoubling::Repeated(60, ParseCard)));
 }
 
 void BM_DoublingCardHours(benchmark::State& state)
@@ -137,11 +137,11 @@ String AddressPage(long n)
 void BM_DoublingEmailHarvest(benchmark::State& state)
 {
     for (auto _ : state)
-        benchdoubling::Report(state, benchdoubling::Measure("e-mail extraction and de-duplication", 20000,
-            AddressPage, [](const String& page) {
+        benchdoubling::Report(state, benchdoubling::Measure("e-mail extraction and de-duplication", 1500,
+            AddressPage, benchdoubling::Repeated(12, [](const String& page) {
                 TYellowPagesAUentry entry(u"");
                 benchmark::DoNotOptimize(entry.DedupesOut(ExtractAllEmails(page)));
-            }));
+            })));
 }
 
 // A page of n pictures and n links, fetched and scanned.
@@ -155,14 +155,14 @@ void BM_DoublingFetcherScans(benchmark::State& state)
                 + std::to_string(i) + ".html\">link</a></p>\n";
         return text;
     };
-    constexpr long n = 20000;
+    constexpr long n = 1500;
     server.Route("/n", [&](const testsupport::HttpRequest&) { return testsupport::HttpResponse { 200, "text/html", {}, page(n) }; });
     server.Route("/2n", [&](const testsupport::HttpRequest&) { return testsupport::HttpResponse { 200, "text/html", {}, page(2 * n) }; });
     const String base = Utf8ToString(server.BaseUrl());
     for (auto _ : state)
         benchdoubling::Report(state, benchdoubling::Measure("fetcher scans", n,
             [&](long size) { return base + (size == n ? u"/n" : u"/2n"); },
-            benchdoubling::Repeated(3, [](const String& url) {
+            benchdoubling::Repeated(40, [](const String& url) {
                 TWebData data;
                 data.GetData().Add()->SetURL(url);
                 data.Execute();

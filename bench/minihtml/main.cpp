@@ -140,11 +140,12 @@ void LayoutGraphics(const String& markup)
     g.EndScene();
 }
 
-void Double(benchmark::State& state, const char* name, long n, void (*run)(const String&))
+// Texts of n paragraphs, each read `times` times a run.
+void Double(benchmark::State& state, const char* name, long n, int times, void (*run)(const String&))
 {
     for (auto _ : state)
-        benchdoubling::Report(state,
-            benchdoubling::Measure(name, n, [](long paragraphs) { return LongMarkup(int(paragraphs)); }, run));
+        benchdoubling::Report(state, benchdoubling::Measure(name, n,
+            [](long paragraphs) { return LongMarkup(int(paragraphs)); }, benchdoubling::Repeated(times, run)));
 }
 
 // One paragraph of n words and no tags.
@@ -159,20 +160,20 @@ void DoubleWords(benchmark::State& state, const char* name, long n, void (*run)(
         }, benchdoubling::Repeated(3, run)));
 }
 
-void BM_DoublingLayout(benchmark::State& s) { Double(s, "mini-HTML layout", 1000, MeasureAll); }
+void BM_DoublingLayout(benchmark::State& s) { Double(s, "mini-HTML layout", 1000, 1, MeasureAll); }
 void BM_DoublingLayoutWords(benchmark::State& s) { DoubleWords(s, "mini-HTML layout, words", 20000, MeasureAll); }
-void BM_DoublingGraphicsLayout(benchmark::State& s) { Double(s, "graphics mini-HTML layout", 1000, LayoutGraphics); }
+void BM_DoublingGraphicsLayout(benchmark::State& s) { Double(s, "graphics mini-HTML layout", 1000, 1, LayoutGraphics); }
 void BM_DoublingGraphicsLayoutWords(benchmark::State& s)
 {
     DoubleWords(s, "graphics mini-HTML layout, words", 20000, LayoutGraphics);
 }
 void BM_DoublingPlainText(benchmark::State& s)
 {
-    Double(s, "mini-HTML to plain text", 20000, [](const String& m) { benchmark::DoNotOptimize(VovHTMLE::HTMLToPlainText(m)); });
+    Double(s, "mini-HTML to plain text", 500, 40, [](const String& m) { benchmark::DoNotOptimize(VovHTMLE::HTMLToPlainText(m)); });
 }
 void BM_DoublingHighlight(benchmark::State& s)
 {
-    Double(s, "mini-HTML highlight", 20000, [](const String& m) {
+    Double(s, "mini-HTML highlight", 500, 40, [](const String& m) {
         String out;
         VovHTMLE::HighlightHTMLText(m, u"street", u"hi", out, false, false);
         benchmark::DoNotOptimize(out);
@@ -180,11 +181,11 @@ void BM_DoublingHighlight(benchmark::State& s)
 }
 void BM_DoublingGraphicsPrepare(benchmark::State& s)
 {
-    Double(s, "graphics mini-HTML preparation", 20000, [](const String& m) { benchmark::DoNotOptimize(PrepareGraphicsMarkup(m)); });
+    Double(s, "graphics mini-HTML preparation", 500, 40, [](const String& m) { benchmark::DoNotOptimize(PrepareGraphicsMarkup(m)); });
 }
 void BM_DoublingGraphicsHilight(benchmark::State& s)
 {
-    Double(s, "graphics mini-HTML highlight", 20000,
+    Double(s, "graphics mini-HTML highlight", 500, 40,
         [](const String& m) { benchmark::DoNotOptimize(GraphicsHTMLHilight(m, u"street", u"hi", false)); });
 }
 

@@ -274,11 +274,11 @@ int main(int argc, char** argv)
             ++matches;
         benchmark::DoNotOptimize(matches);
     };
-    benchdoubling::Print(benchdoubling::Measure("e-mail scan, page", long(8 * kLarge),
-        [](long n) { return MakePage(std::size_t(n)); }, scan));
-    benchdoubling::Print(benchdoubling::Measure("e-mail scan, names", long(2 * kLarge),
-        [](long n) { return MakeNameRun(std::size_t(n)); }, benchdoubling::Repeated(64, scan)));
-    benchdoubling::Print(benchdoubling::Measure("e-mail scan, names then @", long(kLarge),
-        [](long n) { return MakeNameRunThenAt(std::size_t(n)); }, benchdoubling::Repeated(16, scan)));
+    benchdoubling::Print(benchdoubling::Measure("e-mail scan, page", long(kLarge / 8),
+        [](long n) { return MakePage(std::size_t(n)); }, benchdoubling::Repeated(64, scan)));
+    benchdoubling::Print(benchdoubling::Measure("e-mail scan, names", long(kLarge / 8),
+        [](long n) { return MakeNameRun(std::size_t(n)); }, benchdoubling::Repeated(1024, scan)));
+    benchdoubling::Print(benchdoubling::Measure("e-mail scan, names then @", long(kLarge / 8),
+        [](long n) { return MakeNameRunThenAt(std::size_t(n)); }, benchdoubling::Repeated(128, scan)));
     return 0;
 }

@@ -200,10 +200,10 @@ void BM_DoublingClasses(benchmark::State& state)
 void BM_DoublingPathData(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchdoubling::Report(state, benchdoubling::Measure("path data", 500000, [](long n) {
+        benchdoubling::Report(state, benchdoubling::Measure("path data", 125000, [](long n) {
             const String& D = Data();
             return D.substr(0, D.find(u'M', std::size_t(n)));
-        }, benchdoubling::Repeated(3, [](const String& D) {
+        }, benchdoubling::Repeated(12, [](const String& D) {
             TLumGraphicsSVGElementPathList Paths;
             BuildPathData(D, Paths);
             benchmark::DoNotOptimize(Paths.GetCount());
@@ -214,8 +214,9 @@ void BM_DoublingPathData(benchmark::State& state)
 void BM_DoublingTransformList(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchdoubling::Report(state, benchdoubling::Measure("transform list", 100000, [](long n) { return LongTransformList(int(n)); },
-            [](const String& Text) { benchmark::DoNotOptimize(ParseTransform(Text)); }));
+        benchdoubling::Report(state, benchdoubling::Measure("transform list", 10000,
+            [](long n) { return LongTransformList(int(n)); },
+            benchdoubling::Repeated(10, [](const String& Text) { benchmark::DoNotOptimize(ParseTransform(Text)); })));
     }
 }
 
