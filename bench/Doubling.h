@@ -4,7 +4,8 @@
 // square. Each one is timed on an input of size n and on one of size 2n in
 // the same process (CPU seconds of the measuring thread, the best of eleven
 // runs taken in turns, so a busy spell of the machine falls on both sides;
-// a run should take some tens of milliseconds), and the ratio is printed beside its goal: about 2 is linear, 4 quadratic.
+// a run should take some tens of milliseconds), and the ratio is printed
+// beside its goal: about 2 is linear, 4 quadratic.
 
 #include <malloc.h>
 
@@ -70,11 +71,12 @@ TDoubling MeasureFresh(std::string Name, long N, Make&& MakeInput, Run&& RunOn, 
 }
 
 // A reader run several times over its input. Where the input and what the
-// reader builds outgrow the processor's caches at 2n but not at n, the
-// ratio shows 2.2 to 2.6 for a reader whose count of instructions grows
-// twice. Both sizes belong on one side: small inputs read several times a
-// run (the tens of milliseconds a steady figure needs), or inputs of tens
-// of megabytes.
+// reader builds outgrow a cache at 2n but not at n, the ratio shows 2.2 to
+// 2.7 for a reader whose count of instructions grows twice (a scan of 512 Ki
+// against 1 Mi characters crossed a core's 2 MB cache). Both sizes belong
+// on one side of every cache: text read several times a run, at most 1 MB
+// at 2n (the tens of milliseconds a steady figure needs), or documents
+// whose parsed form takes tens of megabytes at n.
 template<class Run>
 auto Repeated(int Times, Run RunOn)
 {
