@@ -2,16 +2,21 @@
 // Doubling benches: a reader of input that a user or a page can make as
 // large as it likes must take time that grows with the input, not with its
 // square. Each one is timed on an input of size n and on one of size 2n in
-// the same process (CPU seconds of the measuring thread, the best of eleven
-// runs taken in turns, so a busy spell of the machine falls on both sides;
-// a run should take some tens of milliseconds), and the ratio is printed
-// beside its goal: about 2 is linear, 4 quadratic.
+// the same process, in eleven rounds of one run of each (CPU seconds of the
+// measuring thread; a run should take some tens of milliseconds). The ratio
+// is the median of the rounds' own ratios: a round's two runs meet the
+// machine in the same state (their order turns from round to round), so a
+// busy or slowed spell of the shared machine falls on both sides of a
+// round's ratio, and the median passes over the rounds it hit unevenly. The
+// times printed are the best of each size. About 2 is linear, 4 quadratic.
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench/CpuTime.h"
 
@@ -23,11 +28,39 @@ constexpr double kGoal = 2.3;
 struct TDoubling {
     std::string Name;
     long N { 0 };
-    double Small { 0 }; // CPU seconds at n
-    double Large { 0 }; // CPU seconds at 2n
-    double Ratio() const { return Small > 0 ? Large / Small : 0; }
-    bool Meets() const { return Ratio() <= kGoal; }
+    double Small { 0 }; // the best CPU seconds at n
+    double Large { 0 }; // the best CPU seconds at 2n
+    double Ratio { 0 }; // the median of the rounds' ratios
+    bool Meets() const { return Ratio <= kGoal; }
 };
+
+// Rounds of one untimed preparation and one timed run of each size, the
+// order turned every round.
+template<class PA, class A, class PB, class B>
+TDoubling Rounds(std::string Name, long N, int Reps, PA&& PrepareA, A&& RunA, PB&& PrepareB, B&& RunB)
+{
+    TDoubling D { std::move(Name), N, 1e9, 1e9, 0 };
+    std::vector<double> Ratios;
+    for (int Rep = 0; Rep < Reps; ++Rep) {
+        double TA = 0, TB = 0;
+        if (Rep % 2 == 0) {
+            PrepareA();
+            TA = benchcpu::Time(RunA);
+            PrepareB();
+            TB = benchcpu::Time(RunB);
+        } else {
+            PrepareB();
+            TB = benchcpu::Time(RunB);
+            PrepareA();
+            TA = benchcpu::Time(RunA);
+        }
+        D.Small = std::min(D.Small, TA);
+        D.Large = std::min(D.Large, TB);
+        Ratios.push_back(TA > 0 ? TB / TA : 0);
+    }
+    D.Ratio = benchcpu::Median(Ratios);
+    return D;
+}
 
 // The allocator keeps what a run frees for the next one. Otherwise it
 // hands large blocks back after each run and the next one faults them in
@@ -53,8 +86,8 @@ TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int R
     KeepFreedMemory();
     const auto Small = MakeInput(N);
     const auto Large = MakeInput(2 * N);
-    const auto [A, B] = benchcpu::BestOfEach(Reps, [&] { RunOn(Small); }, [&] { RunOn(Large); });
-    return { std::move(Name), N, A, B };
+    auto Nothing = [] { };
+    return Rounds(std::move(Name), N, Reps, Nothing, [&] { RunOn(Small); }, Nothing, [&] { RunOn(Large); });
 }
 
 // For readers that change or use up their input: Make(n) runs before every
@@ -64,10 +97,9 @@ TDoubling MeasureFresh(std::string Name, long N, Make&& MakeInput, Run&& RunOn, 
 {
     KeepFreedMemory();
     decltype(MakeInput(N)) Small {}, Large {};
-    const auto [A, B] = benchcpu::BestInTurns(
-        Reps, [&] { Small = MakeInput(N); }, [&] { RunOn(Small); }, [&] { Large = MakeInput(2 * N); },
-        [&] { RunOn(Large); });
-    return { std::move(Name), N, A, B };
+    return Rounds(
+        std::move(Name), N, Reps, [&] { Small = MakeInput(N); }, [&] { RunOn(Small); },
+        [&] { Large = MakeInput(2 * N); }, [&] { RunOn(Large); });
 }
 
 // A reader run several times over its input. Where the input and what the
@@ -90,7 +122,7 @@ auto Repeated(int Times, Run RunOn)
 inline void Print(const TDoubling& D)
 {
     std::printf("%s: n=%ld %.1f ms, 2n %.1f ms, ratio %.2f%s\n", D.Name.c_str(), D.N, D.Small * 1e3, D.Large * 1e3,
-        D.Ratio(), benchcpu::Goal(D.Ratio(), kGoal).c_str());
+        D.Ratio, benchcpu::Goal(D.Ratio, kGoal).c_str());
     std::fflush(stdout);
 }
 
@@ -103,8 +135,8 @@ void Report(State& S, const TDoubling& D)
     S.counters["n"] = double(D.N);
     S.counters["n_ms"] = D.Small * 1e3;
     S.counters["2n_ms"] = D.Large * 1e3;
-    S.counters["ratio"] = D.Ratio();
-    S.SetLabel(benchcpu::Goal(D.Ratio(), kGoal));
+    S.counters["ratio"] = D.Ratio;
+    S.SetLabel(benchcpu::Goal(D.Ratio, kGoal));
 }
 
 } // namespace benchdoubling
