@@ -2835,8 +2835,10 @@ private:
     bool AppendRowAtEnd(int& ARow);
     // Takes the target: the events may refuse or change it.
     void MoveOnTo(int ACol, int ARow, int StartCol, int StartRow);
-    // The editor and check-box steps after the focus moved.
-    void ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit);
+    // The editor and check-box steps after the focus moved; False when
+    // they end the advance (a cell control took the keyboard focus, or the
+    // cell to edit may not be edited).
+    bool ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit);
     int FOldRowSel { -1 };
     bool FDisableChange { false };
     Char FStartEditChar { 0 };
@@ -2929,13 +2931,15 @@ private:
     void TabBackwardStep();
     bool TabForwardStep(bool& Result);
     bool TabLeftRightStep(bool& Result);
-    // A data row Tab may stop in past a row's end: enabled, with height,
-    // as the arrow keys reach it.
+    // A data row Tab may stop in past a row's end: with height, and enabled
+    // when SkipDisabledRows asks, as the arrow keys reach it.
     bool RowTakesTab(int ARow);
     // Hands Tab on to the parent form when Navigation asks; True when it did.
     bool TabToParent();
     // The focus to a cell Tab reached, without stopping on a cell of the way.
     void TabMoveTo(int ACol, int ARow);
+    // Shift+Tab's move into another row, to the area of (ACol, ARow).
+    void TabBackInto(int ACol, int ARow);
     // A cell a Tab walk down or up a column may stop at.
     bool TabStopsInColumn(int ACol, int ARow);
     TPoint FLastKeyCell { -1, -1 };

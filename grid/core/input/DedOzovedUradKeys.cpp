@@ -97,7 +97,7 @@ void TDedOzovedUrad::NextEdit(int ACol, int ARow, bool AForward)
         StartFixedCellEdit(ShownColOf(Next), ShownRowOf(ARow), true);
         return;
     }
-    MoveToNextCell(ShownColOf(ACol), ShownRowOf(ARow), true, true, AForward, false, true);
+    MoveToNextCell(ShownColOf(ACol), ShownRowOf(ARow), true, false, AForward, false, false);
 }
 
 void TDedOzovedUrad::Select() { SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow())); }

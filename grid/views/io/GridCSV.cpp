@@ -92,19 +92,27 @@ std::vector<String> BytesToLines(const std::uint8_t* Data, std::size_t Size)
     return Lines;
 }
 
-// While a record holds an odd number of double quotes, a quoted field runs
-// on into the next line: the lines are joined with CR LF. One pass, so a
-// long run of joined lines costs no more than the lines themselves.
+// The line after the record that starts at line i: while a record holds an
+// odd number of double quotes, a quoted field runs on into the next line.
+std::size_t RecordEnd(const std::vector<String>& Lines, std::size_t i)
+{
+    int Quotes = CountCharOccurrences(Quote, Lines[i++]);
+    while (Quotes % 2 != 0 && i < Lines.size())
+        Quotes += CountCharOccurrences(Quote, Lines[i++]);
+    return i;
+}
+
+// The lines of each record joined with CR LF. One pass, so a long run of
+// joined lines costs no more than the lines themselves.
 void JoinOpenQuotedLines(std::vector<String>& Lines)
 {
     std::size_t Out = 0;
     for (std::size_t i = 0; i < Lines.size();) {
+        const std::size_t End = RecordEnd(Lines, i);
         String Record = std::move(Lines[i++]);
-        int Quotes = CountCharOccurrences(Quote, Record);
-        while (Quotes % 2 != 0 && i < Lines.size()) {
-            Quotes += CountCharOccurrences(Quote, Lines[i]);
+        for (; i < End; ++i) {
             Record += u"\r\n";
-            Record += Lines[i++];
+            Record += Lines[i];
         }
         Lines[Out++] = std::move(Record);
     }
@@ -191,6 +199,19 @@ String NormalizeLineBreaks(StringView Text)
 bool EndsWithFooterLine(const std::vector<String>& Lines)
 {
     return Lines.size() >= 2 && Lines[Lines.size() - 2].empty();
+}
+
+// How many lines at the end of a file hold the last-row footer's marked
+// line, its mark included, as a load reads them (records joined when
+// JoinQuoted); 0 when the file does not end so.
+std::size_t MarkedFooterLines(const std::vector<String>& Lines, bool JoinQuoted)
+{
+    std::size_t Before = Lines.size(), Last = Lines.size();
+    for (std::size_t i = 0; i < Lines.size(); i = JoinQuoted ? RecordEnd(Lines, i) : i + 1) {
+        Before = Last;
+        Last = i;
+    }
+    return Before < Lines.size() && Lines[Before].empty() ? Lines.size() - Before : 0;
 }
 
 bool HoldsLineBreak(StringView Text) { return Text.find_first_of(u"\r\n") != StringView::npos; }
@@ -613,7 +634,13 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
         if (!Readable || Enc->GetString(Enc->GetBytes(Old)) != Old)
             throw ERirEvozError(u"The lines of \"" + FileName + u"\" cannot be written again in the encoding "
                 + Enc->EncodingName() + u"; nothing was appended");
-        for (String& Line : SplitLines(Old)) {
+        std::vector<String> Lines = SplitLines(Old);
+        // Under the last-row footer the footer's line goes after the rows
+        // appended, marked anew: the old one and its mark would read back as
+        // an empty record and a record amid the others.
+        if (FooterLineInFiles())
+            Lines.resize(Lines.size() - MarkedFooterLines(Lines, GetCSVMultilineCellImport()));
+        for (const String& Line : Lines) {
             Out += Line;
             Out += LineBreak;
         }

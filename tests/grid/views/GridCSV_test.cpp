@@ -1004,6 +1004,81 @@ TEST(GridLoads, OnlyTheLineTheGridMarkedGoesToTheFootersRow)
     EXPECT_EQ(Firsts, (std::vector<String> { u"h", u"", u"h", u"", u"total", u"total" }));
 }
 
+// An append under the last-row footer writes the footer's line, marked,
+// after the rows it appends, in place of the file's old one: read back, the
+// rows of every save are records and the footer's row stands below them,
+// with no empty row and no old footer's line among them (one over two lines
+// too). A grid without that footer appends after the lines as they are.
+TEST(GridLoads, AnAppendUnderTheFooterMovesTheFootersLineToTheEnd)
+{
+    testsupport::TempDir Dir;
+    const fs::path File = Dir / "appended.csv";
+    using TRows = std::vector<std::pair<String, String>>;
+    struct TSave {
+        bool Footed;
+        TRows Records;
+    };
+    const auto MakeGrid = [](TDedOzovedUrad& G, bool Footed, bool Multiline) {
+        G.SetFixedCols(0);
+        G.SetFixedRows(0);
+        G.SetColCount(2);
+        G.SetMultilinecells(Multiline);
+        if (!Footed)
+            return;
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        G.GetFloatingFooter()->SetVisible(true);
+        G.GetFloatingFooter()->SetColumnCalc(1, acSUM);
+    };
+    const String Total = u"total";
+    const String TwoLines = u"sum of\r\nall";
+    const struct {
+        const char* Name;
+        std::vector<TSave> Saves; // the first saved, the others appended
+        bool Multiline;           // the footer's text over two lines
+        bool LoadFooted;
+        TRows Rows;
+    } Cases[] = {
+        { "saved, then appended", { { true, { { u"a", u"1" }, { u"b", u"2" } } }, { true, { { u"c", u"3" } } } },
+            false, true, { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"3" }, { Total, u"6.00" } } },
+        { "appended twice", { { true, { { u"a", u"1" } } }, { true, { { u"b", u"2" } } }, { true, { { u"c", u"3" } } } },
+            false, true, { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"3" }, { Total, u"6.00" } } },
+        { "the footer's line over two lines", { { true, { { u"a", u"1" } } }, { true, { { u"b", u"2" } } } }, true,
+            true, { { u"a", u"1" }, { u"b", u"2" }, { TwoLines, u"3.00" } } },
+        { "appended by a grid without the footer", { { true, { { u"a", u"1" } } }, { false, { { u"b", u"2" } } } },
+            false, false, { { u"a", u"1" }, { u"", u"" }, { Total, u"1" }, { u"b", u"2" } } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::filesystem::remove(File);
+        for (std::size_t k = 0; k < C.Saves.size(); ++k) {
+            const TSave& Save = C.Saves[k];
+            TDedOzovedUrad G(nullptr);
+            MakeGrid(G, Save.Footed, C.Multiline);
+            const int Records = int(Save.Records.size());
+            G.SetRowCount(Records + (Save.Footed ? 1 : 0));
+            for (int r = 0; r < Records; ++r) {
+                G.SetCellEx(0, r, Save.Records[std::size_t(r)].first);
+                G.SetCellEx(1, r, Save.Records[std::size_t(r)].second);
+            }
+            if (Save.Footed) {
+                G.SetCellEx(0, Records, C.Multiline ? TwoLines : Total);
+                G.SetCellEx(1, Records, u"1");
+            }
+            if (k == 0)
+                G.SaveToCSV(P(File), false);
+            else
+                G.AppendToCSV(P(File), false);
+        }
+        TDedOzovedUrad Back(nullptr);
+        MakeGrid(Back, C.LoadFooted, C.Multiline);
+        Back.LoadFromCSV(P(File));
+        TRows Rows;
+        for (int r = 0; r < Back.GetRowCount(); ++r)
+            Rows.push_back({ Back.GetCellEx(0, r), Back.GetCellEx(1, r) });
+        EXPECT_EQ(Rows, C.Rows);
+    }
+}
+
 // A row without height is no line of the saved CSV file: read back, the
 // records pass over it and it keeps its texts, so the grid is the grid it
 // was (the records moved up over it and the last rows were cut). The same

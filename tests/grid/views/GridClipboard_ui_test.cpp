@@ -19,6 +19,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
+#include "tests/grid/core/LocaleGuard.h"
 #include "tests/grid/views/GridFileTest.h"
 #include "tests/support/Fixtures.h"
 
@@ -307,6 +308,47 @@ TEST_F(GridClipboard, EveryCellSurvivesEveryRoad)
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 6; ++c)
                 EXPECT_EQ(H.GetCellEx(c, r), Road.Fmt ? Cells[r][c] : AdjustLineBreaks(Cells[r][c])) << r << "," << c;
+    }
+}
+
+// Texts that read like numbers come back from the grid's own format as
+// they were typed, pasted or dropped, in a locale with a decimal comma and
+// in one with a decimal point.
+TEST_F(GridClipboard, NumberLikeTextsTravelInTheGridsOwnFormatAsTyped)
+{
+    const TTable Cells = { { u"12,5", u"3,14159", u"2,3", u"1.234", u"1.5", u"1,234.5", u"-1,5" } };
+    const int N = int(Cells[0].size());
+    const auto Receiver = [&](TDedOzovedUrad& To) {
+        Prepare(To);
+        To.GetNavigation()->SetAllowFmtClipboard(true);
+        To.SetColCount(N);
+        To.SetRowCount(1);
+    };
+    const auto Row = [&](TDedOzovedUrad& Grid) {
+        std::vector<String> r;
+        for (int c = 0; c < N; ++c)
+            r.push_back(Grid.GetCellEx(c, 0));
+        return r;
+    };
+    for (const auto Separators : { LocaleGuard::CommaDecimal, LocaleGuard::DotDecimal }) {
+        SCOPED_TRACE(Separators == LocaleGuard::CommaDecimal ? "decimal comma" : "decimal point");
+        LocaleGuard Locale(Separators);
+        Fill(G, Cells);
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        Select(G, 0, 0, N - 1, 0);
+        G.CopySelectionToClipboard();
+        TDedOzovedUrad Pasted { nullptr };
+        Receiver(Pasted);
+        Select(Pasted, 0, 0, 0, 0);
+        Pasted.PasteSelectionFromClipboard();
+        EXPECT_EQ(Row(Pasted), Cells[0]) << "pasted";
+
+        TDedOzovedUrad Dropped { nullptr };
+        Receiver(Dropped);
+        auto Stream = std::make_unique<TMemoryStream>();
+        G.SaveRectToBinStream(TRect(0, 0, N - 1, 0), *Stream, false);
+        Target(Dropped)->DropStream(OnCell(Dropped, 0, 0), std::move(Stream));
+        EXPECT_EQ(Row(Dropped), Cells[0]) << "dropped";
     }
 }
 

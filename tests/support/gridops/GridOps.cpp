@@ -4194,8 +4194,9 @@ std::string TPlay::Export(const TStep& S)
         In.close();
         std::filesystem::remove(Path);
         const auto Got = XMLRecords(XML);
-        // Empty cells are left out; a field is named by its stored column.
-        // A merged area is written once, at its first cell in view.
+        // Every cell has its field, named by its stored column; an empty
+        // one is an empty element. A merged area is written once, at its
+        // first cell in view: the cells it covers are empty.
         std::vector<std::vector<std::pair<std::string, std::string>>> Want;
         const auto Lines = Written(M.SaveHidden);
         const std::vector<int> InView = M.ShownRows();
@@ -4212,11 +4213,12 @@ std::string TPlay::Export(const TStep& S)
                     if (const TModel::TMerge* A = M.AreaOf(InView[l - 1], c)) {
                         TModel::TViewArea V;
                         M.InView(*A, V);
-                        if (c != V.BaseCol || InView[l - 1] != V.FirstRow)
+                        if (c != V.BaseCol || InView[l - 1] != V.FirstRow) {
+                            Want.back().push_back({ "FIELD" + std::to_string(c), "" });
                             continue;
+                        }
                     }
-                if (!T.empty())
-                    Want.back().push_back({ "FIELD" + std::to_string(c), U8(T) });
+                Want.back().push_back({ "FIELD" + std::to_string(c), U8(T) });
             }
         }
         if (Got != Want) {
