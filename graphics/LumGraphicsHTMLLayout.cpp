@@ -156,7 +156,7 @@ private:
     // places, hit-tests and (when painting) draws.
     // The place pass stops where the measure pass ended (AStop); only the
     // measure pass decides where the line breaks (at ARight).
-    TLineMetrics ProcessLine(TScannedMarkup& s, std::size_t from, std::size_t AStop, bool APlace, float AX,
+    TLineMetrics ProcessLine(TScannedMarkup& markup, std::size_t from, std::size_t AStop, bool APlace, float AX,
         float ARight, float ATop, float AHeight, bool AScript);
     // One handler per tag letter; HandleTag picks it.
     void HandleTag(StringView tag, bool APlace, float& x, float top, float height, TLineMetrics& m, bool& endLine);

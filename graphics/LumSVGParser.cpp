@@ -406,7 +406,6 @@ struct TLumGraphicsSVGImport::TReferences {
     }
 };
 
-
 TLumGraphicsSVGImport::TLumGraphicsSVGImport()
 {
     FElementList.SetOwnsObjects(true);
