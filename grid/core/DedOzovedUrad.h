@@ -4668,9 +4668,9 @@ private:
     void CompactOut(const std::vector<int>& Rows, bool Free);
     int StoredBefore(int RealRow);
     void TakeOutRows(std::vector<int> Rows, bool Remove);
-    // Display rows named to go (ascending): the node rows a row of whose
-    // span stays are taken back; a run of rows that holds one goes not at
-    // all (RunCutsNode).
+    // Display rows named to go (ascending): the group headers and
+    // contracted nodes a row of whose span stays are taken back; a run of
+    // rows that holds one goes not at all (RunCutsNode).
     void KeepCutNodeRows(std::vector<int>& Rows);
     bool RunCutsNode(int RowIndex, int RCount);
     // Under the active filter: the shown rows named (any order) go from the

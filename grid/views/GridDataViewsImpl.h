@@ -122,6 +122,7 @@ public:
     void NodeRowsInserted(TRealRow At, int Count) override;
     void NodeRowsLeaving(const std::vector<TRealRow>& Gone) override;
     bool CutsNode(const std::vector<TRealRow>& Gone) override;
+    bool CutsKeptNode(const std::vector<TRealRow>& Gone) override;
     std::vector<std::size_t> CutNodeRows(const std::vector<TRealRow>& Gone) override;
     void AddNode(TRealRow ARow, int Span);
     void RemoveNode(TRealRow ARow) override;
@@ -228,6 +229,11 @@ private:
     TCellGraphic* HeaderNode(int ARow);
     // The same by stored row, in view or out of it.
     TCellNodeData* NodeAtStored(int R);
+    // A node whose row goes only with every row of its span.
+    bool KeepsItsRows(const TCellNodeData& Node);
+    // A node row named in Gone without every row of its span; Kept: only
+    // the nodes that keep their rows count.
+    bool CutsNodeOf(const std::vector<TRealRow>& Gone, bool Kept);
     // A span from a shown row, nested within the nodes around it.
     int NestedSpan(int ARow, int Span);
     // The node object held by a row's node-column properties, if any.
@@ -246,6 +252,9 @@ private:
     void ExpandNodeEx(int ARow, bool ApplyExpandOne);
     void RemoveNodeObject(int ARow);
     int FNumNodes { 0 };
+    // Set while InsertNormalRow inserts: the row joins no span ending at
+    // its place.
+    bool FInsertingOutside { false };
 
     // Sorting.
     int CompareRows(int ACol, int ARow1, int ARow2);

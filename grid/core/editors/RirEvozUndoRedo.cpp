@@ -294,9 +294,10 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
 {
     TRealCol Col;
     TRealRow Row;
-    // A read-only cell (its merged area's base's flag counts) is one the
-    // user may not write: undo and redo pass it by, as a row that went.
-    if (!Places.Find(*E, Col, Row) || !FGrid->TakesUndo(Row) || FGrid->ReadOnlyForUndo(Col, Row))
+    // A cell made read-only since its change takes the undo all the same:
+    // the application calls undo and redo, and its own writes reach such
+    // a cell. A row that went, or the footer's calculated row, takes none.
+    if (!Places.Find(*E, Col, Row) || !FGrid->TakesUndo(Row))
         return -1;
     E->SetRealCol(Col);
     E->SetRealRow(Row);

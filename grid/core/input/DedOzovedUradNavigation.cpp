@@ -141,7 +141,7 @@ bool TDedOzovedUrad::LockedForUser(TRealCol ACol, TDisplayRow ARow)
     // The flag is the stored base's, which takes the text even with its
     // row or column out of view; the program is asked about the area's
     // first cell in view, which stands for it there.
-    if (!ReadOnlyForUndo(ACol, RealRowIndex(ARow)))
+    if (!BaseReadOnly(ACol, RealRowIndex(ARow)))
         return false;
     const TStoredCell Base = BaseCell(ACol, ARow);
     bool Allow = false;

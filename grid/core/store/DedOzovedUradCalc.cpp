@@ -269,10 +269,13 @@ double TDedOzovedUrad::RowAvg(int ARow, int fromCol, int toCol)
     return RowSum(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol)) / double(toCol - fromCol + 1);
 }
 
+// The first column's number starts the minimum and maximum: a range that
+// ends before it starts answers that number alone.
 double TDedOzovedUrad::RowMin(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Min;
-    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol), false, [&](double v) {
+    const TRealCol Last = StoredColOf(std::max(fromCol, toCol));
+    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, false, [&](double v) {
         if (!Min || v < *Min)
             Min = v;
     });
@@ -282,7 +285,8 @@ double TDedOzovedUrad::RowMin(int ARow, int fromCol, int toCol)
 double TDedOzovedUrad::RowMax(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Max;
-    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol), false, [&](double v) {
+    const TRealCol Last = StoredColOf(std::max(fromCol, toCol));
+    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, false, [&](double v) {
         if (!Max || v > *Max)
             Max = v;
     });

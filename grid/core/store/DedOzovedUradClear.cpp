@@ -159,8 +159,11 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
 
 // A grouped grid's headers are nodes, which clearing takes away: without
 // them the grid would stay grouped with its headers and summaries left as
-// rows of data, and UnGroup could no longer tell them apart. The grid is
-// ungrouped first, so only the data rows stay, emptied.
+// rows of data. ClearAll, which gives the grid every line back, and a load
+// of a whole grid ungroup it first, so only the data rows stay, emptied.
+// Clear and ClearNormalCells keep the grid's shape (its counts and lines):
+// the headers and summaries stay as emptied rows, the grouped column out,
+// and UnGroup later brings the column back beside them.
 void TDedOzovedUrad::UnGroupBeforeClearing()
 {
     if (!TBaseGrid::IsDestroying() && GetGroupColumn() > 0)
@@ -169,7 +172,6 @@ void TDedOzovedUrad::UnGroupBeforeClearing()
 
 void TDedOzovedUrad::Clear()
 {
-    UnGroupBeforeClearing();
     const bool Nodes = GetNodeCount() > 0;
     if (Nodes)
         ExpandAll();
@@ -246,11 +248,8 @@ void TDedOzovedUrad::ClearNormalCols(int ColIndex, int CCount)
 
 void TDedOzovedUrad::ClearNormalCells()
 {
-    if (GetFixedCols() == 0) {
-        UnGroupBeforeClearing();
-        if (GetNodeCount() > 0)
-            FDataViews->RemoveAllNodes();
-    }
+    if (GetFixedCols() == 0 && GetNodeCount() > 0)
+        FDataViews->RemoveAllNodes();
     const GridGuards::TValueGuard<bool> StoredCols(FSaveHiddenCells, false);
     if (GetRowCount() > 0 && GetColCount() > 0) {
         GRID_CALLS_PUBLIC_INT(ClearRect(

@@ -215,7 +215,7 @@ void TDedOzovedUrad::CutRowsWithNodes(int First, int Cut)
             const TRealRow Real = RealRowIndex(ShownRowOf(r));
             Spans.emplace_back(Real + 1, Real + (Span - 1));
         }
-    if (!RunCutsNode(First, Cut)) {
+    if (Spans.empty()) {
         DeleteRowsCore(ShownRowOf(First), Cut);
         return;
     }

@@ -401,13 +401,14 @@ void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
         TBaseGrid::SetCol(FocusCol);
 }
 
-// A node row goes only with every row of its span: its rows would stay
-// behind without their node, a group's rows without their value.
+// A group header goes only with every row of its span, or its rows would
+// stay without their value, and so does a contracted node, whose rows would
+// stay out of view with nothing to open them (CutsKeptNode).
 bool TDedOzovedUrad::RunCutsNode(int RowIndex, int RCount)
 {
     if (!HasNodes() || FNodeRowsHeld || RCount <= 0)
         return false;
-    return FDataViews->CutsNode(RealRowsOf(RowRun(RowIndex, RCount)));
+    return FDataViews->CutsKeptNode(RealRowsOf(RowRun(RowIndex, RCount)));
 }
 
 void TDedOzovedUrad::KeepCutNodeRows(std::vector<int>& Rows)

@@ -58,19 +58,22 @@ TEST(GridCalc, ColumnAggregatesSkipTextsThatAreNoNumber)
 }
 
 // The first number starts the minimum and maximum: a text before it is
-// skipped like any other, and a range without a number gives 0.
+// skipped like any other, and a range without a number gives 0. A row's
+// range that ends before it starts is its first cell alone (the last of
+// the texts here); its sum and average are 0.
 TEST(GridCalc, MinAndMaxStartAtTheFirstNumber)
 {
     struct Case {
         const char* Name;
         std::vector<String> Texts;
         double Min, Max;
+        double Last; // the last text's number, 0 for a text
     };
     const Case Cases[] = {
-        { "text first", { u"text", u"5", u"-3", u"8" }, -3, 8 },
-        { "text last", { u"4", u"6", u"Melbourne" }, 4, 6 },
-        { "no number", { u"text", u"Perth" }, 0, 0 },
-        { "negatives only", { u"-4", u"-2" }, -4, -2 },
+        { "text first", { u"text", u"5", u"-3", u"8" }, -3, 8, 8 },
+        { "text last", { u"4", u"6", u"Melbourne" }, 4, 6, 0 },
+        { "no number", { u"text", u"Perth" }, 0, 0, 0 },
+        { "negatives only", { u"-4", u"-2" }, -4, -2, -2 },
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -84,6 +87,11 @@ TEST(GridCalc, MinAndMaxStartAtTheFirstNumber)
             R.SetCells(int(i) + 1, 1, c.Texts[i]);
         EXPECT_DOUBLE_EQ(R.RowMin(1, 1, int(c.Texts.size())), c.Min);
         EXPECT_DOUBLE_EQ(R.RowMax(1, 1, int(c.Texts.size())), c.Max);
+        const int Last = int(c.Texts.size());
+        EXPECT_DOUBLE_EQ(R.RowMin(1, Last, 1), c.Last);
+        EXPECT_DOUBLE_EQ(R.RowMax(1, Last, 1), c.Last);
+        EXPECT_DOUBLE_EQ(R.RowSum(1, Last, 1), 0);
+        EXPECT_DOUBLE_EQ(R.RowAvg(1, Last, 1), 0);
     }
 }
 

@@ -1662,9 +1662,10 @@ std::string TPlay::RemoveRows(const TStep& S)
         return {};
     const int d = S.A % int(Rows.size() - 1);
     const int n = 1 + S.B % std::min(3, int(Rows.size()) - 1 - d);
-    // The spans holding the rows shrink; a node row goes only with every
-    // row of its span (its rows would stay without their node, a group's
-    // rows without the value its header keeps), else nothing goes.
+    // The spans holding the rows shrink; a group header or a contracted
+    // node goes only with every row of its span (a group's rows would stay
+    // without the value its header keeps, a node's out of view unopened),
+    // else nothing goes. An open node's row goes alone.
     const std::vector<int> Gone(Rows.begin() + d, Rows.begin() + d + n);
     if (M.CutsNode(Gone)) {
         G->RemoveRows(kFixedRows + d, n);
@@ -3277,7 +3278,7 @@ std::string TPlay::DeleteKey(const TStep& S)
     Pump();
     // A node row with rows in its span stays (its rows would be left
     // without their node); a row inside spans leaves them.
-    if (M.CutsNode({ Rows[std::size_t(d)] })) {
+    if (Row.Span > 1) {
         WantFocus = TPoint(At.First, kFixedRows + d);
         return "Delete on shown row " + std::to_string(kFixedRows + d) + ", a node row: refused";
     }
@@ -4981,10 +4982,6 @@ std::string TPlay::UndoStep(const TStep& S)
             continue;
         }
         const int i = M.RowOf(C.Uid);
-        // A cell made read-only since (its area's base's flag counts) is
-        // passed by, as a row that went.
-        if (C.Box != 'r' && M.ReadOnlyAt(i, M.ColOf(C.ColId)))
-            continue;
         TModelRow& Row = M.Rows[std::size_t(i)];
         const String& Value = Back ? C.Orig : C.Value;
         int c = 0;
@@ -8000,7 +7997,7 @@ void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
 void TPlay::CalcIntoHeader(int h, int c, const String& Calc)
 {
     TModelRow& Row = M.Rows[std::size_t(h)];
-    const bool OverKey = M.ColId[std::size_t(c)] == M.GroupValueColId;
+    const bool OverKey = Grouped() && M.ColId[std::size_t(c)] == M.GroupValueColId;
     const String Key = Row.Cells[std::size_t(c)].Text;
     M.WriteTo(h, c).Text = Calc;
     if (!OverKey)
