@@ -612,8 +612,13 @@ void TXlsxWorkbook::SaveAs(const String& fileName)
     // A link keeps leading to the file: the file it leads to is replaced.
     const std::string target = SaveTargetOf(u8(fileName));
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        RaiseSave(fileName, EISDIR);
+    // The package is made whole and renamed over its target, so only a
+    // regular file is replaced: a folder, a pipe or a device is refused.
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode))
+            RaiseSave(fileName, EISDIR);
+        throw EXlsxError(u"Cannot save \"" + fileName + u"\": it is not a regular file");
+    }
     // The package is written by name into a file beside the target that
     // already has the mode the saved file should have.
     std::string temp;

@@ -45,11 +45,9 @@ String Attr(const TXMLNode& node, StringView local)
 std::vector<TXMLNode> Children(const TXMLNode& node, StringView local)
 {
     std::vector<TXMLNode> out;
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        TXMLNode c = node.GetChild(i);
+    for (TXMLNode& c : node.GetChildren())
         if (c.GetNodeType() == ntElement && LocalName(c.GetNodeName()) == local)
-            out.push_back(c);
-    }
+            out.push_back(std::move(c));
     return out;
 }
 

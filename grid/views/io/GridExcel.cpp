@@ -382,6 +382,7 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
 
 void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetName)
 {
+    EndOpenEdit();
     {
         THourGlass Wait;
         TExcelSession Excel(false);

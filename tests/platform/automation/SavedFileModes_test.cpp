@@ -100,3 +100,23 @@ TEST(AutomationSaves, ASaveThroughALinkReplacesTheFileItLeadsTo)
         fs::remove(real);
     }
 }
+
+// A package cannot be written into a pipe or a device, and renaming the
+// finished one over it would take the node away: the save is refused and
+// the node stays what it was.
+TEST(AutomationSaves, APipeIsRefusedAndStaysAPipe)
+{
+    testsupport::TempDir dir;
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const TSave& s : Saves(dir)) {
+        SCOPED_TRACE(s.Name);
+        EXPECT_ANY_THROW(s.Save(S8(pipe)));
+        EXPECT_TRUE(fs::is_fifo(pipe));
+    }
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("pipe.", 0) == 0)
+            left.push_back(e.path());
+    EXPECT_TRUE(left.empty()) << "no temporary file is left beside the pipe";
+}

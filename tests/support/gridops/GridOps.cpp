@@ -176,6 +176,7 @@ enum TKind : std::uint8_t {
     kFilterDropDown, // ApplySelectedFilterValue, ApplyCheckedFilterValues
     kAssign, // Assign of another grid
     kWorkbook, // LoadFromXLS, LoadFromXLSSheet, LoadFromMDBSQL, LoadFromMDBTable
+    kEditOpen, // typing into a cell, the editor left open over the next steps, then Enter or Esc
     kKindCount
 };
 
@@ -213,6 +214,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "undo by program",
     "whole clipboard",
     "load more", "remove duplicates", "clear all", "row flags", "cells by index", "counts", "selection set", "cell controls", "cell objects", "filter drop-down", "assign", "workbook load",
+    "edit in progress",
 };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
@@ -277,6 +279,7 @@ constexpr int kWeight[kKindCount] = {
     1, // filter drop-down
     1, // assign
     1, // workbook load
+    3, // edit in progress
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -338,6 +341,7 @@ constexpr int kViewsWeight[kKindCount] = {
     2, // filter drop-down
     1, // assign
     1, // workbook load
+    3, // edit in progress
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -523,6 +527,16 @@ private:
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
     }
     bool SubGrouped() const;
+    // Of these rows (indexes in Rows) the ones a user's copy, cut or Delete
+    // reaches: a row without height is out of sight, as a hidden one.
+    std::vector<int> InSight(const std::vector<int>& Indexes) const
+    {
+        std::vector<int> Out;
+        for (int i : Indexes)
+            if (!M.Suppressed(M.Rows[std::size_t(i)]))
+                Out.push_back(i);
+        return Out;
+    }
     // The rows whose cells a change of columns takes along: the data rows
     // and the floating footer's row.
     std::vector<TModelRow*> WithFooter()
@@ -535,7 +549,37 @@ private:
         return Out;
     }
 
-    std::string Edit(const TStep& S);
+    // Typing into a cell, then Enter, the focus going elsewhere; Open: the
+    // editor stays open with the typed text over the next steps.
+    std::string Edit(const TStep& S, bool Open = false);
+    // The edit the user left open: the focus cell typed in (by row and
+    // column id; it writes its area's base, whichever that is when the edit
+    // ends), the text before and the text typed; the steps still to run
+    // before Enter (or Esc) ends it.
+    struct TOpenEdit {
+        int FocusUid, ColId;
+        String Old, Typed;
+        int StepsLeft;
+        bool Esc;
+        // As the step began: the cell's text and the focus row's flag. An
+        // edit a step ends, it ends as the step begins; a step that wrote
+        // them in the model before its call to the grid wrote them after.
+        String TextAtStep;
+        bool ModifiedAtStep { false };
+    };
+    std::optional<TOpenEdit> OpenEdit;
+    // The cell the open edit writes (index in Rows, stored column); -1, -1
+    // once it went.
+    std::pair<int, int> OpenEditCell() const;
+    // The undo level as a step began.
+    std::size_t StepUndoLevel { 0 };
+    // As a step (or the end of the edit) begins.
+    void NoteOpenEdit();
+    // The grid validates the open edit's text as the edit ends, storing it.
+    void OpenEditStored();
+    // After a step: an edit still open is ended by Enter or Esc once its
+    // steps ran; what that did.
+    std::string AfterOpenEdit();
     std::string Toggle(const TStep& S, TKind How);
     // A click on a fixed row's check-all box (GridOpsBoxes.inc).
     std::string CheckAllClick(const TStep& S);
@@ -570,6 +614,8 @@ private:
     std::string CopyPasteCells(const TStep& S);
     std::string SaveBack(const TStep& S);
     std::string LoadCSV();
+    // The grid saved to CSV (with its hidden cells or not) and read back.
+    void CSVBack(bool SaveHidden);
     std::string Flag(const TStep& S, TKind How);
     std::string SelectCell(const TStep& S);
     std::string KeySelect(const TStep& S);
@@ -1100,6 +1146,8 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
         G->AddCheckBox(4, R, Row.Cells[4].Text == u"Y", true);
         M.Rows.push_back(std::move(Row));
     }
+    // An edit left open ends storing its text as the grid validates it.
+    G->OnCellValidate = [this](TObject*, int, int, String&, bool&) { OpenEditStored(); };
     Other = new TEdit(Form);
     Other->SetParent(Form);
     Other->SetBounds(4, G->GetTop() + G->GetHeight() + 4, 100, 22);
@@ -1200,6 +1248,7 @@ std::string TPlay::Apply(const TStep& S)
         FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
     }
     FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
+    NoteOpenEdit();
     // While rows a HideSelectedRows took out are away as a filter level,
     // only steps that leave the order and number of rows alone are played.
     const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
@@ -1325,8 +1374,11 @@ std::string TPlay::Apply(const TStep& S)
     case kFilterDropDown: Done = FilterDropDown(S); break;
     case kAssign: Done = AssignGrid(S); break;
     case kWorkbook: Done = Workbook(S); break;
+    case kEditOpen: Done = Edit(S, true); break;
     case kKindCount: break;
     }
+    if (!Done.empty() && K != kEditOpen)
+        Done += AfterOpenEdit();
     // Merged areas whose lines the step moved apart come apart: the way
     // back does not put them together again.
     M.SettleMerges();
@@ -1435,7 +1487,7 @@ void TPlay::KeepFocus(TKind K)
 
 // ---- edits and check boxes ----
 
-std::string TPlay::Edit(const TStep& S)
+std::string TPlay::Edit(const TStep& S, bool Open)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
@@ -1462,10 +1514,12 @@ std::string TPlay::Edit(const TStep& S)
         Headless::Type(String(1, Ch));
         Pump();
     }
-    Headless::Key(VK_RETURN);
-    Pump();
-    Other->SetFocus();
-    Pump();
+    if (!Open) {
+        Headless::Key(VK_RETURN);
+        Pump();
+        Other->SetFocus();
+        Pump();
+    }
     // A cell showing a check box opens no editor, nor does a cell on a row
     // without height (a filter or a contracted node suppresses it: the
     // editor's place is empty, and it stays hidden). Navigation and clicks
@@ -1482,6 +1536,19 @@ std::string TPlay::Edit(const TStep& S)
                                         : ", a check box")
             + ": no editor";
     }
+    WantFocus = TPoint(Area.First, Area.Top);
+    const std::string Done
+        = "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
+    if (Open) {
+        // The cell shows the text as it is typed; the edit stores it, for
+        // undo and the row's modified flag, when it ends.
+        if (!G->EditMode)
+            Errors += Done + ": no editor is open\n";
+        OpenEdit = TOpenEdit { FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
+            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
+        Cell.Text = Text;
+        return Done + ", the editor left open";
+    }
     if (Cell.Text != Text) {
         FocusRow.Modified = true;
         TUndoChange Edited = Change(M.Rows[std::size_t(BaseRow)], BaseCol, Cell.Text, Text);
@@ -1489,8 +1556,107 @@ std::string TPlay::Edit(const TStep& S)
         Register({ { Edited } });
     }
     Cell.Text = Text;
-    WantFocus = TPoint(Area.First, Area.Top);
-    return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
+    return Done;
+}
+
+std::pair<int, int> TPlay::OpenEditCell() const
+{
+    const int f = M.RowOf(OpenEdit->FocusUid), c = M.ColOf(OpenEdit->ColId);
+    if (f < 0 || c < 0)
+        return { -1, -1 };
+    return M.BaseOf(f, c);
+}
+
+void TPlay::NoteOpenEdit()
+{
+    StepUndoLevel = UndoLevel;
+    if (!OpenEdit)
+        return;
+    const auto [b, c] = OpenEditCell();
+    const int f = M.RowOf(OpenEdit->FocusUid);
+    OpenEdit->TextAtStep = b >= 0 ? M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text : String();
+    OpenEdit->ModifiedAtStep = f >= 0 && M.Rows[std::size_t(f)].Modified;
+}
+
+void TPlay::OpenEditStored()
+{
+    if (!OpenEdit)
+        return;
+    const auto [b, c] = OpenEditCell();
+    const TOpenEdit E = *OpenEdit;
+    OpenEdit.reset();
+    // What the step did is no longer all it did: its way back cannot give
+    // the grid back as it was.
+    NotUndoable = true;
+    // The cell, or its row or column, may have gone in the model already
+    // (a step that took them away before its call to the grid): the edit
+    // was stored before they went, and its undo entry ends with them.
+    if (b >= 0)
+        if (String& Text = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text; Text == E.TextAtStep)
+            Text = E.Typed;
+    if (E.Typed == E.Old)
+        return;
+    if (const int f = M.RowOf(E.FocusUid); f >= 0 && M.Rows[std::size_t(f)].Modified == E.ModifiedAtStep)
+        M.Rows[std::size_t(f)].Modified = true;
+    TUndoChange Edited = b >= 0 ? Change(M.Rows[std::size_t(b)], c, E.Old, E.Typed)
+                                : TUndoChange { E.FocusUid, E.ColId, E.Old, E.Typed, 0, 0 };
+    Edited.Kind = ukText;
+    // The edit ends as the step begins, before whatever the step
+    // registered itself.
+    if (UndoLevel > StepUndoLevel) {
+        UndoSteps.insert(UndoSteps.begin() + std::ptrdiff_t(StepUndoLevel), TUndoStep { { Edited } });
+        ++UndoLevel;
+        TrimUndo();
+    } else {
+        Register({ { Edited } });
+    }
+}
+
+std::string TPlay::AfterOpenEdit()
+{
+    if (!OpenEdit)
+        return {};
+    if (!G->EditMode) {
+        // Ended with no change to validate: the cell takes the typed text
+        // all the same (it had it before a program wrote it).
+        if (OpenEdit->Typed != OpenEdit->Old)
+            Errors += "the open edit of " + U8(OpenEdit->Typed) + " ended without storing it\n";
+        OpenEditStored();
+        return {};
+    }
+    if (--OpenEdit->StepsLeft > 0)
+        return {};
+    TInplaceEdit* Editor = G->GetInplaceEditor();
+    if (!Editor || !Editor->Focused()) {
+        Errors += "the open edit's editor does not have the focus\n";
+        OpenEdit.reset();
+        return {};
+    }
+    NotUndoable = true;
+    NoteOpenEdit();
+    if (!OpenEdit->Esc) {
+        // Enter validates and stores the text; the focus going elsewhere
+        // ends the edit.
+        Headless::Key(VK_RETURN);
+        Pump();
+        Other->SetFocus();
+        Pump();
+        if (OpenEdit && OpenEdit->Typed != OpenEdit->Old)
+            Errors += "Enter did not store the open edit\n";
+        OpenEditStored();
+        return ", Enter in the open editor";
+    }
+    // Esc gives the cell the text it had when the edit began, and ends it.
+    const auto [b, c] = OpenEditCell();
+    const String Old = OpenEdit->Old;
+    OpenEdit.reset();
+    Headless::Key(VK_ESCAPE);
+    Pump();
+    Other->SetFocus();
+    Pump();
+    if (b >= 0)
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = Old;
+    return ", Esc in the open editor";
 }
 
 std::string TPlay::Toggle(const TStep& S, TKind How)
@@ -2806,7 +2972,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         Cells.emplace_back();
         for (int c : Fields)
             Cells.back().push_back(TModelCell { M.Header[std::size_t(c)] });
-        for (int i : Rows) {
+        for (int i : InSight(Rows)) {
             Cells.emplace_back();
             for (int c : Fields)
                 Cells.back().push_back(Shows(i, c));
@@ -2825,7 +2991,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         What += "copy " + std::to_string(Fields.size()) + " selected columns";
     } else if (M.Disjunct) {
         std::vector<int> Lines;
-        for (int i : Rows)
+        for (int i : InSight(Rows))
             if (M.Rows[std::size_t(i)].Selected)
                 Lines.push_back(i);
         Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas, &Looks);
@@ -2843,6 +3009,8 @@ std::string TPlay::CopyPaste(const TStep& S)
         // corners.
         const TGridRect Sel = ExpandedToAreas(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
         for (int r = Sel.Top; r <= Sel.Bottom; ++r) {
+            if (M.Suppressed(RowAt(r)))
+                continue;
             Cells.emplace_back();
             for (int c = Sel.Left; c <= Sel.Right; ++c)
                 Cells.back().push_back(Shows(Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)]));
@@ -2864,14 +3032,14 @@ std::string TPlay::CopyPaste(const TStep& S)
         std::vector<std::vector<TModelCell>> Showing = Cells;
         if (M.Disjunct) {
             int l = 0;
-            for (int i : Rows)
+            for (int i : InSight(Rows))
                 if (M.Rows[std::size_t(i)].Selected) {
                     for (std::size_t f = 1; f < Cols.size(); ++f)
                         Showing[std::size_t(l)][f - 1] = Shows(i, Cols[f]);
                     ++l;
                 }
         }
-        CheckClipboard(What, Showing, M.Disjunct || M.CellMode || Cells.size() > 1, M.FmtClip ? &Cells : nullptr);
+        CheckClipboard(What, Showing, M.Disjunct || Cells.size() > 1, M.FmtClip ? &Cells : nullptr);
     }
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
@@ -2961,13 +3129,14 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         for (std::size_t f = 1; f < Cols.size(); ++f)
             if (M.SelCols.contains(Cols[f]))
                 Fields.push_back(Cols[f]);
-        Copied = StreamCells(Rows, Fields, Areas, &Looks);
+        const std::vector<int> Seen = InSight(Rows);
+        Copied = StreamCells(Seen, Fields, Areas, &Looks);
         for (TStreamArea& A : Areas)
             ++A.Line;
-        for (std::size_t l = 0; l < Rows.size(); ++l) {
+        for (int i : Seen) {
             Showing.emplace_back();
             for (int c : Fields)
-                Showing.back().push_back(Shows(Rows[l], c));
+                Showing.back().push_back(Shows(i, c));
         }
         // The header's cells: their texts, with no looks of their own.
         std::vector<TModelCell> Header;
@@ -3002,8 +3171,8 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         // corners.
         const TGridRect From = ExpandedToAreas(Chosen);
         std::vector<int> Lines, Fields;
-        for (int r = From.Top; r <= From.Bottom; ++r)
-            Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
+        for (int i : InSight(std::vector<int>(Rows.begin() + (From.Top - kFixedRows), Rows.begin() + (From.Bottom - kFixedRows + 1))))
+            Lines.push_back(i);
         for (int c = From.Left; c <= From.Right; ++c)
             Fields.push_back(Cols[std::size_t(c)]);
         Copied = StreamCells(Lines, Fields, Areas, &Looks);
@@ -3016,7 +3185,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         What = "copy " + RectName(From) + " with the cell format";
     }
     G->CopySelectionToClipboard();
-    CheckClipboard(What, Showing, M.CellMode || Copied.size() > 1, &Copied);
+    CheckClipboard(What, Showing, Copied.size() > 1, &Copied);
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
@@ -3179,19 +3348,23 @@ std::string TPlay::DropCells(const TStep& S)
 
 // The whole grid (hidden columns too) saved and loaded back into itself:
 // every row must be in the file, so none may be out of view.
-std::string TPlay::LoadCSV()
+void TPlay::CSVBack(bool SaveHidden)
 {
-    if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
-        return {};
     const std::string Path = Folder + "/gridops.csv";
-    G->SetSaveHiddenCells(true);
+    G->SetSaveHiddenCells(SaveHidden);
     G->SaveToCSV(Utf8ToString(Path), true);
     G->LoadFromCSV(Utf8ToString(Path));
     G->SetSaveHiddenCells(M.SaveHidden);
     std::filesystem::remove(Path);
-    M.SortCol = -2;
+}
+
+std::string TPlay::LoadCSV()
+{
+    if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
+        return {};
     // A plain check box without text was written as its state, a covered
-    // cell as its area's text; each cell takes what was written for it.
+    // cell as its area's text; each cell takes what was written for it
+    // (over what an edit left open, which the load ends, stored).
     std::vector<std::vector<String>> Read;
     for (const TModelRow& Row : M.Rows) {
         Read.emplace_back();
@@ -3200,6 +3373,8 @@ std::string TPlay::LoadCSV()
     }
     for (String& H : M.Header)
         H = Kept(H);
+    CSVBack(true);
+    M.SortCol = -2;
     for (std::size_t i = 0; i < M.Rows.size(); ++i)
         for (int c = 0; c < M.Cols(); ++c)
             M.Rows[i].Cells[std::size_t(c)].Text = Read[i][std::size_t(c)];
@@ -3393,7 +3568,10 @@ std::string TPlay::Cut(const TStep& S)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             if (M.SelCols.contains(Cols[k]))
                 Copied.back().push_back(TModelCell { M.Header[std::size_t(Cols[k])] });
-        for (int i : Rows) {
+        // A row without height is out of the user's sight: neither copied
+        // nor emptied, as a hidden row.
+        const std::vector<int> Seen = InSight(Rows);
+        for (int i : Seen) {
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 if (M.SelCols.contains(Cols[k]))
@@ -3419,7 +3597,8 @@ std::string TPlay::Cut(const TStep& S)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             if (M.SelCols.contains(Cols[k]))
                 Fields.push_back(Cols[k]);
-        Carried = CarriedBoxes(Copied, 1, Rows, Fields);
+        Carried = CarriedBoxes(Copied, 1, Seen, Fields);
+        Break = Copied.size() > 1;
         // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
             const std::size_t c = std::size_t(Cols[k]);
@@ -3427,7 +3606,7 @@ std::string TPlay::Cut(const TStep& S)
                 continue;
             M.Header[c].clear();
             std::set<std::pair<int, int>> Column;
-            for (int i : Rows)
+            for (int i : Seen)
                 if (!M.ReadOnlyAt(i, int(c)))
                     Column.insert({ i, int(c) });
             ClearCells(Column);
@@ -3435,10 +3614,11 @@ std::string TPlay::Cut(const TStep& S)
                 M.FooterRow.Cells[c] = TModelCell();
         }
     } else if (M.Disjunct) {
-        // Every selected row in view, suppressed ones and node rows (which
-        // keep their nodes) too; with none selected the cut empties nothing.
+        // Every selected row in the user's sight, node rows (which keep
+        // their nodes) too; a suppressed row stays, as a hidden one; with
+        // none selected the cut empties nothing.
         std::vector<int> Selected;
-        for (int i : Rows)
+        for (int i : InSight(Rows))
             if (M.Rows[std::size_t(i)].Selected)
                 Selected.push_back(i);
         for (int i : Selected) {
@@ -3469,20 +3649,26 @@ std::string TPlay::Cut(const TStep& S)
         }
         // The texts go, each registered for undo; with the grid's own format
         // on the clipboard the looks and check boxes go with them.
+        // A row without height in the range is out of the user's sight:
+        // neither copied nor emptied, as a hidden row.
         TUndoStep Emptied { {}, true };
-        Break = R.Bottom > R.Top;
         std::vector<int> Lines;
         for (int r = R.Top; r <= R.Bottom; ++r) {
+            if (M.Suppressed(RowAt(r)))
+                continue;
             Lines.push_back(RowIndex(RowAt(r)));
             Copied.emplace_back();
             for (int k = R.Left; k <= R.Right; ++k)
                 Copied.back().push_back(Shows(Lines.back(), Cols[std::size_t(k)]));
         }
+        Break = Lines.size() > 1;
         Carried = CarriedBoxes(Copied, 0, Lines, std::vector<int>(Cols.begin() + R.Left, Cols.begin() + R.Right + 1));
         // A covered cell empties its area's base.
         std::set<std::pair<int, int>> Block;
         for (int r = R.Top; r <= R.Bottom; ++r) {
             TModelRow& Row = RowAt(r);
+            if (M.Suppressed(Row))
+                continue;
             Row.Modified = true;
             for (int k = R.Left; k <= R.Right; ++k) {
                 // A read-only cell keeps its text, looks and box.
@@ -3504,7 +3690,7 @@ std::string TPlay::Cut(const TStep& S)
             for (int r = R.Top; r <= R.Bottom; ++r)
                 for (int k = R.Left; k <= R.Right; ++k)
                     if (M.Rows[std::size_t(RowIndex(RowAt(r)))].Cells[std::size_t(Cols[std::size_t(k)])].Box
-                        && !M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]))
+                        && !M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]) && !M.Suppressed(RowAt(r)))
                         Boxed.push_back({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
             std::vector<TModelCell> Was;
             for (const auto& [i, c] : Boxed)
@@ -3539,11 +3725,12 @@ std::string TPlay::DeleteCells(const TStep& S)
     const TGridRect R = ChosenRect(S);
     Select(R);
     const std::vector<int> Cols = M.ShownCols();
-    // A read-only cell keeps its text, looks and box.
+    // A read-only cell keeps its text, looks and box; a row without height
+    // is out of the user's sight and keeps its cells, as a hidden row.
     std::set<std::pair<int, int>> Block;
     for (int r = R.Top; r <= R.Bottom; ++r)
         for (int k = R.Left; k <= R.Right; ++k)
-            if (!M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]))
+            if (!M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]) && !M.Suppressed(RowAt(r)))
                 Block.insert({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
     ClearCells(Block);
     G->GetNavigation()->SetAllowDeleteCells(true);
@@ -4588,6 +4775,10 @@ void TPlay::SortedOrder(const std::vector<int>& Order)
 // view (hidden by the program, by a filter, suppressed) or under a filter.
 std::string TPlay::ThereAndBack(const TStep& S, TKind How)
 {
+    // The way there ends an edit left open, which the way back does not
+    // give back.
+    if (OpenEdit)
+        return {};
     const std::vector<int> Cols = M.ShownCols();
     const std::string Was = GridState(*G);
     std::string What;
@@ -4740,12 +4931,8 @@ std::string TPlay::LoadCSVHidden()
 {
     if (!M.AnyHiddenRow())
         return {};
-    const std::string Path = Folder + "/gridops.csv";
-    G->SetSaveHiddenCells(false);
-    G->SaveToCSV(Utf8ToString(Path), true);
-    G->LoadFromCSV(Utf8ToString(Path));
-    G->SetSaveHiddenCells(M.SaveHidden);
-    std::filesystem::remove(Path);
+    // What was written, read as the file holds it (an edit left open, which
+    // the load ends, is stored under it).
     std::vector<std::pair<TModelCell*, String>> Read;
     std::vector<int> Written;
     for (int i : M.ShownRows())
@@ -4754,6 +4941,7 @@ std::string TPlay::LoadCSVHidden()
             for (int c : M.ShownCols())
                 Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], Kept(SavedRead(M.Rows[std::size_t(i)], c)) });
         }
+    CSVBack(false);
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Written);
@@ -4973,6 +5161,14 @@ void TPlay::FooterLineRead(const std::vector<int>& Cols)
 std::string TPlay::UndoStep(const TStep& S)
 {
     const bool Back = S.A % 2 == 0;
+    // An edit left open ends first, its change the latest: undo takes it
+    // back, and nothing is left to redo.
+    if (OpenEdit) {
+        const bool Change = OpenEdit->Typed != OpenEdit->Old;
+        if (Back ? !Change && UndoLevel == 0 : Change || UndoLevel == UndoSteps.size())
+            return {};
+        OpenEditStored();
+    }
     if (Back ? UndoLevel == 0 : UndoLevel == UndoSteps.size())
         return {};
     const TUndoStep& U = UndoSteps[Back ? UndoLevel - 1 : UndoLevel];
@@ -5763,15 +5959,15 @@ std::string TPlay::FixedFile(const TStep& S)
     Positions.Add(Pos);
     for (int k = 0; k < Widths.GetCount(); ++k)
         Positions.Add(Pos += Widths[k]);
-    G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
-    G->SetSaveFixedCells(true);
-    std::filesystem::remove(Path);
     // Each cell written takes what was written for it (a covered cell its
-    // area's text).
+    // area's text), over what an edit left open, which the load ends, stored.
     std::vector<std::pair<TModelCell*, String>> Read;
     for (int i : Rows)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])], Kept(SavedRead(M.Rows[std::size_t(i)], Cols[k])) });
+    G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
+    G->SetSaveFixedCells(true);
+    std::filesystem::remove(Path);
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Rows);
