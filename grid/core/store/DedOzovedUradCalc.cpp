@@ -87,8 +87,7 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         BuildHiddenRowLookup();
         Idx = &FHiddenRowLookup->Idx;
     }
-    auto CountsInView = [&](TDisplayRow D) {
-        const TCellProperties* p = PropertiesAt(Col, D);
+    auto CountsInView = [&](TDisplayRow D, const TCellProperties* p) {
         return !p || (BaseCellOf(Col, D, p).Row == D && StoredBaseOf(Col, RealRowIndex(D)).Col == Col);
     };
     std::size_t k = 0;
@@ -105,13 +104,20 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
             auto* Props = Stored ? dynamic_cast<TCellProperties*>(Cells->GetObjects(ACol)) : nullptr;
             if (Props && !Props->GetIsBaseCell())
                 continue;
+            if (Props && Props->HoldsGroupCalc(Text)) {
+                ++GroupRows;
+                continue;
+            }
             ExportNotification(esExportNextRow, r);
             FormatStoredRowText(Col, StoredRowOf(r), Text);
             if (NumberOfText(Text, Value))
                 Fn(Value);
             continue;
         }
-        if (Grouped && (IsNode(D) || IsSummary(D))) {
+        // A group calculation's subtotal in a node row of the program's is
+        // left out as a header's is: its rows count already.
+        const TCellProperties* p = PropertiesAt(Col, D);
+        if ((Grouped && (IsNode(D) || IsSummary(D))) || (p && p->HoldsGroupCalc(GetGridCell(Col, D)))) {
             ++GroupRows;
             continue;
         }
@@ -120,7 +126,7 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         // the rows in view at its first row in view. A hidden base column
         // keeps the area's number: the first column in view only shows it.
         if (Rows.Stored ? StoredBaseOf(Col, StoredRowOf(r)) != TStoredRowCell { Col, StoredRowOf(r) }
-                        : !CountsInView(D))
+                        : !CountsInView(D, p))
             continue;
         ExportNotification(esExportNextRow, r);
         // AllFloats reads the text as it stands, Floats without its markup.
@@ -137,6 +143,14 @@ bool TDedOzovedUrad::IsGroupingRow(TCalcRows Rows, int r)
     // A row out of view counts as data, as in the sum.
     const int InView = Rows.Stored ? ViewRowOf(StoredRowOf(r)) : r;
     return InView >= 0 && (IsNode(ShownRowOf(InView)) || IsSummary(ShownRowOf(InView)));
+}
+
+bool TDedOzovedUrad::HoldsGroupCalc(TRealCol c, TCalcRows Rows, int r)
+{
+    const TRealRow R = Rows.Stored ? StoredRowOf(r) : RealRowIndex(ShownRowOf(r));
+    const TCellProperties* p = StoredPropertiesAt(c, R);
+    const String* Text = p ? StoredTextAt(c, R) : nullptr;
+    return Text && p->HoldsGroupCalc(*Text);
 }
 
 double TDedOzovedUrad::ColumnSum(TRealCol ACol, TCalcRows Rows)
@@ -190,8 +204,9 @@ double TDedOzovedUrad::ColumnStdDev(TRealCol ACol, TCalcRows Rows)
     double Sum = 0;
     for (int r = Rows.From; r <= Rows.To; ++r) {
         // The rows grouping made in view are left out as the average leaves
-        // them out: a header may hold a calculation, and would count twice.
-        if (IsGroupingRow(Rows, r)) {
+        // them out: a header may hold a calculation, and would count twice;
+        // so is a group calculation's cell in a node row of the program's.
+        if (IsGroupingRow(Rows, r) || HoldsGroupCalc(ACol, Rows, r)) {
             --N;
             continue;
         }
@@ -208,8 +223,8 @@ double TDedOzovedUrad::ColumnDistinct(TRealCol ACol, TCalcRows Rows)
     std::unordered_set<String> Seen;
     for (int r = Rows.From; r <= Rows.To; ++r) {
         // A header's value or calculation, or a summary row's, is none of
-        // the column's values.
-        if (IsGroupingRow(Rows, r))
+        // the column's values, nor is a group calculation's cell.
+        if (IsGroupingRow(Rows, r) || HoldsGroupCalc(ACol, Rows, r))
             continue;
         ExportNotification(esExportNextRow, r);
         Seen.insert(AnsiUpperCase(Rows.Stored ? GetCellsEx(ACol, StoredRowOf(r)) : GetCellEx(ACol, ShownRowOf(r))));
