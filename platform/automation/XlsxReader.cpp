@@ -15,6 +15,7 @@
 #include <zip.h>
 
 #include "platform/automation/XMLDOM.h"
+#include "platform/automation/XMLParse.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -232,6 +233,7 @@ struct TZipInput {
     std::uint64_t Cap { 0 };
     bool CapHit { false };
     bool ReadError { false };
+    TXMLAttributeLimit Limit;
 };
 
 int ZipRead(void* context, char* buffer, int len)
@@ -247,6 +249,9 @@ int ZipRead(void* context, char* buffer, int len)
         in->CapHit = true;
         return -1;
     }
+    // The parser never sees the piece that holds one attribute too many.
+    if (!in->Limit.Scan(buffer, std::size_t(n)))
+        return -1;
     return int(n);
 }
 
@@ -281,7 +286,11 @@ public:
     // The next node; false at the end. Raises on damage and on the size cap.
     bool Next()
     {
-        const int r = xmlTextReaderRead(FReader);
+        int r = 0;
+        {
+            TXMLAttributeAppend append;
+            r = xmlTextReaderRead(FReader);
+        }
         if (r == 1) {
             FType = xmlTextReaderNodeType(FReader);
             if (FType == XML_READER_TYPE_DOCUMENT_TYPE)
@@ -291,6 +300,8 @@ public:
         if (FInput.CapHit)
             throw EXlsxError(u"The workbook \"" + FZip.FileName() + u"\" is too large to read: the part \"" + FPart
                 + u"\" inflates to more than " + IntToStr(Int64(XlsxReadLimits().MaxPartBytes)) + u" bytes");
+        if (FInput.Limit.Exceeded())
+            RaiseDamaged(FZip.FileName(), Where() + u" has " + XMLAttributeLimitText());
         if (r < 0 || FInput.ReadError)
             RaiseDamaged(FZip.FileName(), u"\"" + FPart + u"\" is not well-formed");
         return false;

@@ -11,6 +11,7 @@
 
 #include "platform/automation/ComObj.h"
 #include "platform/automation/Xlsx.h"
+#include "platform/automation/XMLParse.h"
 #include "tests/platform/automation/XlsxTestKit.h"
 #include "tests/support/Fixtures.h"
 
@@ -388,6 +389,9 @@ TEST(XlsxFile, BadFilesGetAClearError)
     const std::string secret = (dir / "secret.txt").string();
     std::ofstream(secret) << "TOP-SECRET";
     const std::string hugeSheet = SheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + std::string(3 << 20, ' '));
+    std::string manyAttributes;
+    for (int i = 0; i <= MaxXMLAttributes; ++i)
+        manyAttributes += " x" + std::to_string(i) + "=\"\"";
 
     struct Case {
         const char* Name;
@@ -418,6 +422,14 @@ TEST(XlsxFile, BadFilesGetAClearError)
              WriteZip(p, MinimalPackage({ { "S", SheetXml(R"(<row r="1048577"><c><v>1</v></c></row>)") } }));
          }, u"outside 1..1048576" },
         { "missing", [](const fs::path&) {}, u"Cannot open the workbook" },
+        { "a cell of too many attributes", [&](const fs::path& p) {
+             WriteZip(p, MinimalPackage({ { "S", SheetXml("<row r=\"1\"><c r=\"A1\"" + manyAttributes + "><v>1</v></c></row>") } }));
+         }, u"\"xl/worksheets/sheet1.xml\" has an element with more than 10000 attributes" },
+        { "a workbook element of too many attributes", [&](const fs::path& p) {
+             TParts parts = MinimalPackage({ { "S", SheetXml("") } });
+             parts["xl/workbook.xml"].insert(parts["xl/workbook.xml"].find("<sheets") + 7, manyAttributes);
+             WriteZip(p, parts);
+         }, u"has an element with more than 10000 attributes" },
         { "shared string repeated past the text cap", [](const fs::path& p) {
              std::string row = "<row r=\"1\">";
              for (int i = 0; i < 600; ++i)
