@@ -321,8 +321,8 @@ PXmlDoc ParsePart(const std::string& bytes, const String& fileName, const String
         RaiseDamaged(fileName, u"\"" + part + u"\" holds a document type declaration");
     const TXMLTree tree
         = ReadXMLTree(bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), SafeXMLParseOptions());
-    if (tree.RefusedLine)
-        RaiseDamaged(fileName, u"\"" + part + u"\" has " + XMLAttributeLimitText());
+    if (tree.Refused != TXMLExcess::None)
+        RaiseDamaged(fileName, u"\"" + part + u"\" has " + XMLExcessText(tree.Refused));
     xmlDoc* doc = tree.Doc;
     if (!doc)
         RaiseDamaged(fileName, u"\"" + part + u"\" is not well-formed XML");

@@ -226,8 +226,8 @@ void TXMLDocument::Load(const void* AData, std::size_t ASize, const char* AEncod
     const TXMLTree tree = ReadXMLTree(ctxt, static_cast<const char*>(AData), int(ASize), AEncoding, options);
     xmlDocPtr doc = tree.Doc;
     String message;
-    if (tree.RefusedLine) {
-        message = u"The XML document has " + XMLAttributeLimitText() + u" (line " + IntToStr(tree.RefusedLine) + u")";
+    if (tree.Refused != TXMLExcess::None) {
+        message = u"The XML document has " + XMLExcessText(tree.Refused) + u" (line " + IntToStr(tree.RefusedLine) + u")";
         FErrorCode = XML_ERR_INTERNAL_ERROR;
         FErrorLine = tree.RefusedLine;
     } else if (!doc || !ctxt->wellFormed) {

@@ -1,15 +1,33 @@
 #include "platform/automation/XMLParse.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
 #include <libxml/SAX2.h>
 #include <libxml/globals.h>
+#include <libxml/valid.h>
 
 #include "platform/rtl/SysUtils.h"
 
-String XMLAttributeLimitText() { return u"an element with more than " + IntToStr(MaxXMLAttributes) + u" attributes"; }
+String XMLExcessText(TXMLExcess AExcess)
+{
+    switch (AExcess) {
+    case TXMLExcess::None: break;
+    case TXMLExcess::Attributes: return u"an element with more than " + IntToStr(MaxXMLAttributes) + u" attributes";
+    case TXMLExcess::Namespaces:
+        return u"an element in the scope of more than " + IntToStr(MaxXMLNamespaces) + u" namespace declarations";
+    case TXMLExcess::DefaultAttributes:
+        return u"a document type that gives an element more than " + IntToStr(MaxXMLDefaultAttributes)
+            + u" attributes by default";
+    }
+    return {};
+}
 
 // ---- counting attributes
 
-bool TXMLAttributeLimit::TMarkup::Step(unsigned AChar)
+TXMLExcess TXMLAttributeLimit::TMarkup::Step(unsigned AChar)
 {
     const bool quote = AChar == '"' || AChar == '\'';
     switch (State) {
@@ -27,26 +45,23 @@ bool TXMLAttributeLimit::TMarkup::Step(unsigned AChar)
         else {
             State = TState::Tag;
             Attributes = 0;
-            return Step(AChar);
+            Declarations = 0;
+            NameSize = 0;
+            NameEnded = false;
+            Slash = false;
+            return TagChar(AChar);
         }
         break;
-    case TState::Tag:
-        // Every attribute has one quoted value.
-        if (quote) {
-            Quote = AChar;
-            State = TState::Value;
-            return ++Attributes <= MaxXMLAttributes;
-        }
-        if (AChar == '>')
-            State = TState::Text;
-        break;
+    case TState::Tag: return TagChar(AChar);
     case TState::Value:
         if (AChar == Quote)
             State = TState::Tag;
         break;
     case TState::Close:
-        if (AChar == '>')
+        if (AChar == '>') {
             State = TState::Text;
+            EndTagEnded();
+        }
         break;
     case TState::PI:
         if (AChar == '?')
@@ -129,7 +144,64 @@ bool TXMLAttributeLimit::TMarkup::Step(unsigned AChar)
             State = Return;
         break;
     }
-    return true;
+    return TXMLExcess::None;
+}
+
+TXMLExcess TXMLAttributeLimit::TMarkup::TagChar(unsigned AChar)
+{
+    if (AChar == '"' || AChar == '\'') {
+        // Every attribute has one quoted value; the name before it may
+        // declare a namespace.
+        if (NameSize >= 5 && std::memcmp(Name, "xmlns", 5) == 0 && (NameSize == 5 || Name[5] == ':'))
+            ++Declarations;
+        NameSize = 0;
+        NameEnded = false;
+        Slash = false;
+        Quote = AChar;
+        State = TState::Value;
+        return ++Attributes > MaxXMLAttributes ? TXMLExcess::Attributes : TXMLExcess::None;
+    }
+    if (AChar == '>') {
+        State = TState::Text;
+        return TagEnded(Slash);
+    }
+    Slash = AChar == '/';
+    if (AChar == ' ' || AChar == '\t' || AChar == '\r' || AChar == '\n' || AChar == '=') {
+        NameEnded = NameSize > 0;
+    } else {
+        if (NameEnded) {
+            NameSize = 0;
+            NameEnded = false;
+        }
+        if (NameSize < int(sizeof Name))
+            Name[NameSize++] = char(AChar);
+    }
+    return TXMLExcess::None;
+}
+
+TXMLExcess TXMLAttributeLimit::TMarkup::TagEnded(bool AEmpty)
+{
+    // An element is in the scope of what it and the elements around it
+    // declare.
+    const bool over = InScope + Declarations > MaxXMLNamespaces;
+    if (!AEmpty) {
+        ++Depth;
+        if (Declarations) {
+            Scopes.emplace_back(Depth, Declarations);
+            InScope += Declarations;
+        }
+    }
+    return over ? TXMLExcess::Namespaces : TXMLExcess::None;
+}
+
+void TXMLAttributeLimit::TMarkup::EndTagEnded()
+{
+    if (!Scopes.empty() && Scopes.back().first == Depth) {
+        InScope -= Scopes.back().second;
+        Scopes.pop_back();
+    }
+    if (Depth > 0)
+        --Depth;
 }
 
 void TXMLAttributeLimit::Decide()
@@ -156,7 +228,7 @@ void TXMLAttributeLimit::Decide()
 
 bool TXMLAttributeLimit::Scan(const char* AData, std::size_t ASize)
 {
-    if (FExceeded)
+    if (FExcess != TXMLExcess::None)
         return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(AData);
     if (FUnit == 0) {
@@ -180,8 +252,9 @@ bool TXMLAttributeLimit::Units(const unsigned char* AData, std::size_t ASize)
     if (FUnit < 0)
         return true;
     if (FUnit == 1) {
-        for (std::size_t i = 0; i < ASize; ++i)
-            if (!Character(AData[i] < 0x80 ? AData[i] : TMarkup::Other))
+        const unsigned char* end = AData + ASize;
+        for (const unsigned char* p = Skip(AData, end); p < end; p = Skip(p + 1, end))
+            if (!Character(*p < 0x80 ? *p : TMarkup::Other))
                 return false;
         return true;
     }
@@ -200,6 +273,22 @@ bool TXMLAttributeLimit::Units(const unsigned char* AData, std::size_t ASize)
     return true;
 }
 
+const unsigned char* TXMLAttributeLimit::Skip(const unsigned char* AFrom, const unsigned char* AEnd)
+{
+    // Text and values change state only at one character; the ones before
+    // it only count lines.
+    using TState = TMarkup::TState;
+    const TState state = FDocument.State;
+    if (state != TState::Text && state != TState::Value)
+        return AFrom;
+    const int wanted = state == TState::Text ? '<' : int(FDocument.Quote);
+    const auto* stop = static_cast<const unsigned char*>(std::memchr(AFrom, wanted, std::size_t(AEnd - AFrom)));
+    if (!stop)
+        stop = AEnd;
+    FLine += int(std::count(AFrom, stop, '\n'));
+    return stop;
+}
+
 bool TXMLAttributeLimit::Character(unsigned AChar)
 {
     using TState = TMarkup::TState;
@@ -208,19 +297,32 @@ bool TXMLAttributeLimit::Character(unsigned AChar)
     if (FDocument.State == TState::Literal && AChar != FDocument.Quote)
         return LiteralCharacter(AChar);
     const TState before = FDocument.State;
-    if (!FDocument.Step(AChar)) {
-        FExceeded = true;
+    if (!Stepped(FDocument, AChar))
         return false;
-    }
-    if (FDocument.State == TState::Open && before != TState::Open)
-        FTagLine = FLine;
-    if (FDocument.State == TState::Literal && before != TState::Literal) {
+    const TState after = FDocument.State;
+    // "<!" at the top level that starts no comment or CDATA section.
+    if ((before == TState::Bang && after != TState::BangDash && after != TState::CData)
+        || (before == TState::BangDash && after != TState::Comment))
+        FDocumentType = true;
+    if (after == TState::Literal && before != TState::Literal) {
         // A declaration's literal: if it is an entity's value, it is parsed
         // as markup where the entity is used.
         FEntity = {};
         FReferenceSize = -1;
     }
     return true;
+}
+
+bool TXMLAttributeLimit::Stepped(TMarkup& AMarkup, unsigned AChar)
+{
+    const auto before = AMarkup.State;
+    const TXMLExcess excess = AMarkup.Step(AChar);
+    if (AMarkup.State == TMarkup::TState::Open && before != TMarkup::TState::Open)
+        FTagLine = FLine;
+    if (excess == TXMLExcess::None)
+        return true;
+    FExcess = excess;
+    return false;
 }
 
 bool TXMLAttributeLimit::LiteralCharacter(unsigned AChar)
@@ -233,7 +335,7 @@ bool TXMLAttributeLimit::LiteralCharacter(unsigned AChar)
             FReferenceSize = 0;
             return true;
         }
-        return EntityCharacter(AChar);
+        return Stepped(FEntity, AChar);
     }
     if (AChar != ';') {
         if (AChar < 0x80 && FReferenceSize < int(sizeof FReference) - 1)
@@ -257,19 +359,7 @@ bool TXMLAttributeLimit::LiteralCharacter(unsigned AChar)
             return true;
         code = code * (hex ? 16 : 10) + unsigned(digit);
     }
-    return EntityCharacter(code < 0x80 ? unsigned(code) : TMarkup::Other);
-}
-
-bool TXMLAttributeLimit::EntityCharacter(unsigned AChar)
-{
-    const auto before = FEntity.State;
-    if (!FEntity.Step(AChar)) {
-        FExceeded = true;
-        return false;
-    }
-    if (FEntity.State == TMarkup::TState::Open && before != TMarkup::TState::Open)
-        FTagLine = FLine;
-    return true;
+    return Stepped(FEntity, code < 0x80 ? unsigned(code) : TMarkup::Other);
 }
 
 // ---- appending attributes
@@ -340,19 +430,56 @@ void TXMLAttributeAppend::Settle()
 
 // ---- reading
 
+namespace {
+
+// The default attributes a document type gives each element type, on the
+// thread reading it.
+struct TDefaults {
+    std::unordered_map<std::string, int> Count;
+    int RefusedLine { 0 };
+};
+thread_local TDefaults* GDefaults = nullptr;
+
+void AttributeDeclCounted(void* ACtxt, const xmlChar* AElement, const xmlChar* AName, int AType, int ADefault,
+    const xmlChar* AValue, xmlEnumerationPtr AValues)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ACtxt);
+    if (GDefaults && AValue && ADefault != XML_ATTRIBUTE_IMPLIED && ADefault != XML_ATTRIBUTE_REQUIRED
+        && ++GDefaults->Count[reinterpret_cast<const char*>(AElement)] > MaxXMLDefaultAttributes) {
+        GDefaults->RefusedLine = ctxt->input ? ctxt->input->line : 1;
+        xmlFreeEnumeration(AValues);
+        ctxt->wellFormed = 0;
+        xmlStopParser(ctxt);
+        return;
+    }
+    xmlSAX2AttributeDecl(ACtxt, AElement, AName, AType, ADefault, AValue, AValues);
+}
+
+} // namespace
+
 TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char* AEncoding, int AOptions)
 {
     TXMLAttributeLimit limit;
     if (!limit.Scan(AData, std::size_t(ASize > 0 ? ASize : 0)))
-        return { nullptr, limit.Line() };
-    const auto handler = ACtxt->sax->startElementNs;
-    ACtxt->sax->startElementNs = StartElementSettled;
+        return { nullptr, limit.Excess(), limit.Line() };
+    xmlSAXHandler& sax = *ACtxt->sax;
+    const xmlSAXHandler saved = sax;
+    sax.startElementNs = StartElementSettled;
+    sax.attributeDecl = AttributeDeclCounted;
+    TDefaults defaults;
+    TDefaults* outer = std::exchange(GDefaults, &defaults);
     TXMLTree tree;
     {
         TXMLAttributeAppend append;
         tree.Doc = xmlCtxtReadMemory(ACtxt, AData, ASize, nullptr, AEncoding, AOptions);
     }
-    ACtxt->sax->startElementNs = handler;
+    GDefaults = outer;
+    sax.startElementNs = saved.startElementNs;
+    sax.attributeDecl = saved.attributeDecl;
+    if (defaults.RefusedLine) {
+        xmlFreeDoc(tree.Doc);
+        return { nullptr, TXMLExcess::DefaultAttributes, defaults.RefusedLine };
+    }
     return tree;
 }
 

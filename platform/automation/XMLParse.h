@@ -1,48 +1,62 @@
 #pragma once
 // Reading untrusted XML into libxml2 trees, the one way every reader of it
 // takes (the XML DOM, the workbook and document readers and patchers).
-// libxml2 2.9 spends time that grows with the square of an element's
-// attributes in two places:
+// libxml2 2.9 spends time that grows with the square of what a document
+// holds in a few places around attributes:
 // - its tree builder links each new attribute after walking the ones before
 //   it (40,000 attributes took 14 s). While a TXMLAttributeAppend is alive,
 //   an element's list starts at its newest attribute while libxml2 builds
 //   it, so the walk is one step, and gets its first attribute back at once;
 //   the tree is libxml2's own, built by libxml2's own code.
 // - its parser compares each attribute's name with every earlier one of the
-//   same start tag, inside a function nothing outside can reach (40,000
-//   attributes take 0.35 s, 80,000 four times that). TXMLAttributeLimit
-//   counts the attributes of every start tag in the bytes before the parser
-//   reads them, so a start tag of more than MaxXMLAttributes is refused.
+//   same start tag (40,000 attributes take 0.35 s, 80,000 four times that),
+//   looks a namespace up among all declarations in scope for every element
+//   and prefixed attribute, and compares each default attribute a document
+//   type gives an element with the element's other attributes, for every
+//   such element. None of this can be reached from outside the parser, so
+//   what makes it large is refused: TXMLAttributeLimit counts attributes
+//   and namespace declarations in the bytes before the parser reads them,
+//   ReadXMLTree counts the default attributes as they are declared.
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include "platform/rtl/String.h"
 
-// More attributes than any real element holds (namespace declarations count
-// as attributes); libxml2 compares the names of this many in about 25 ms.
-constexpr int MaxXMLAttributes = 10000;
+// More than any real document holds. Namespace declarations count as
+// attributes. libxml2 compares the names of 10,000 attributes in about
+// 25 ms; with 1,000 declarations in scope an element of four bytes parses
+// five times slower than with none, with 32 defaults four times slower.
+constexpr int MaxXMLAttributes = 10000;      // in one start tag
+constexpr int MaxXMLNamespaces = 1000;       // declared in scope of an element, its own included
+constexpr int MaxXMLDefaultAttributes = 32;  // a document type gives an element type
 
-// "an element with more than 10000 attributes", for the readers' messages.
-String XMLAttributeLimitText();
+// What a document holds too much of, in words for the readers' messages
+// ("an element with more than 10000 attributes").
+enum class TXMLExcess { None, Attributes, Namespaces, DefaultAttributes };
+String XMLExcessText(TXMLExcess AExcess);
 
-// Counts the attributes of each start tag in a document's bytes, fed in
-// pieces as they are read: the document's own start tags and those of the
-// replacement text of the entities its document type declares (their
-// character references decoded), in the character width the document's
-// first bytes show (8-bit encodings such as UTF-8, UTF-16 and UCS-4 in
-// either byte order; EBCDIC is not counted).
+// Counts the attributes of each start tag and the namespace declarations in
+// scope of each element in a document's bytes, fed in pieces as they are
+// read: the document's own markup and that of the replacement text of the
+// entities its document type declares (their character references decoded),
+// in the character width the document's first bytes show (8-bit encodings
+// such as UTF-8, UTF-16 and UCS-4 in either byte order; EBCDIC is not
+// counted).
 class TXMLAttributeLimit {
 public:
-    // Reads the next bytes; false from the first start tag holding more
-    // than MaxXMLAttributes attributes on.
+    // Reads the next bytes; false from the first start tag past a bound on.
     bool Scan(const char* AData, std::size_t ASize);
-    bool Exceeded() const { return FExceeded; }
-    // The line of the start tag that passed the bound (lines counted in the
+    TXMLExcess Excess() const { return FExcess; }
+    // The line of the start tag that passed a bound (lines counted in the
     // document, also for a tag inside an entity's text).
     int Line() const { return FTagLine; }
+    // Whether the bytes so far began a document type declaration.
+    bool HasDocumentType() const { return FDocumentType; }
 
 private:
     // The markup of a document or of an entity's replacement text, one
@@ -55,18 +69,34 @@ private:
         TState Return { TState::Text }; // where a literal of a declaration ends
         unsigned Quote { 0 };
         int Run { 0 };        // dashes before a comment's end, brackets before a CDATA section's end
-        int Attributes { 0 }; // of the start tag being read
         bool InSubset { false };
-        // False when a start tag passes the bound.
-        bool Step(unsigned AChar);
+        // The start tag being read: its attributes, its namespace
+        // declarations and the first characters of the name being read.
+        int Attributes { 0 };
+        int Declarations { 0 };
+        char Name[6] {};
+        int NameSize { 0 };
+        bool NameEnded { false };
+        bool Slash { false };
+        // Elements open and the declarations they made (nesting depth,
+        // count), and the sum of those.
+        int Depth { 0 };
+        std::vector<std::pair<int, int>> Scopes;
+        int InScope { 0 };
+
+        TXMLExcess Step(unsigned AChar);
         TState Outside() const { return InSubset ? TState::Subset : TState::Text; }
+        TXMLExcess TagChar(unsigned AChar);
+        TXMLExcess TagEnded(bool AEmpty);
+        void EndTagEnded();
     };
 
     void Decide();
     bool Units(const unsigned char* AData, std::size_t ASize);
+    const unsigned char* Skip(const unsigned char* AFrom, const unsigned char* AEnd);
     bool Character(unsigned AChar);
     bool LiteralCharacter(unsigned AChar);
-    bool EntityCharacter(unsigned AChar);
+    bool Stepped(TMarkup& AMarkup, unsigned AChar);
 
     unsigned char FHead[4] {};
     int FHeadSize { 0 };
@@ -76,7 +106,8 @@ private:
     int FPartSize { 0 };
     int FLine { 1 };
     int FTagLine { 0 };
-    bool FExceeded { false };
+    TXMLExcess FExcess { TXMLExcess::None };
+    bool FDocumentType { false };
     TMarkup FDocument;
     TMarkup FEntity;     // the replacement text of the literal being read
     char FReference[12] {};
@@ -103,13 +134,14 @@ private:
 };
 
 struct TXMLTree {
-    xmlDocPtr Doc { nullptr }; // null when refused or not well-formed; the caller frees it
-    int RefusedLine { 0 };     // > 0: refused unread, a start tag on this line holds too many attributes
+    xmlDocPtr Doc { nullptr };  // null when refused or not well-formed; the caller frees it
+    TXMLExcess Refused { TXMLExcess::None };
+    int RefusedLine { 0 };      // of the start tag or declaration refused
 };
 
 // Reads a document held in memory as xmlCtxtReadMemory does (the context
 // keeps the parser's errors), each element's attributes linked in linear
-// time. The context's start-element handler must be libxml2's tree builder.
+// time. The context's handlers must be libxml2's tree builder's.
 TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char* AEncoding, int AOptions);
 // The same with a context of its own, as xmlReadMemory does.
 TXMLTree ReadXMLTree(const char* AData, int ASize, int AOptions);

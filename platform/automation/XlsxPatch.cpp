@@ -346,9 +346,9 @@ public:
     {
         const TXMLTree tree = ReadXMLTree(bytes.data(), int(bytes.size()), SafeXMLParseOptions());
         FDoc = tree.Doc;
-        if (tree.RefusedLine)
+        if (tree.Refused != TXMLExcess::None)
             throw EXlsxError(u"The part \"" + part + u"\" of the workbook cannot be read: it has "
-                + XMLAttributeLimitText());
+                + XMLExcessText(tree.Refused));
         if (!FDoc || !xmlDocGetRootElement(FDoc))
             throw EXlsxError(u"The part \"" + part + u"\" of the workbook cannot be read");
     }

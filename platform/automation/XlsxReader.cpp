@@ -249,8 +249,10 @@ int ZipRead(void* context, char* buffer, int len)
         in->CapHit = true;
         return -1;
     }
-    // The parser never sees the piece that holds one attribute too many.
-    if (!in->Limit.Scan(buffer, std::size_t(n)))
+    // The parser never sees the piece that holds one attribute too many, or
+    // the document type declaration the reader refuses (the defaults it may
+    // declare cost the parser time at every element).
+    if (!in->Limit.Scan(buffer, std::size_t(n)) || in->Limit.HasDocumentType())
         return -1;
     return int(n);
 }
@@ -294,14 +296,16 @@ public:
         if (r == 1) {
             FType = xmlTextReaderNodeType(FReader);
             if (FType == XML_READER_TYPE_DOCUMENT_TYPE)
-                RaiseDamaged(FZip.FileName(), u"\"" + FPart + u"\" declares a document type");
+                RaiseDeclaresDocumentType();
             return true;
         }
+        if (FInput.Limit.HasDocumentType())
+            RaiseDeclaresDocumentType();
         if (FInput.CapHit)
             throw EXlsxError(u"The workbook \"" + FZip.FileName() + u"\" is too large to read: the part \"" + FPart
                 + u"\" inflates to more than " + IntToStr(Int64(XlsxReadLimits().MaxPartBytes)) + u" bytes");
-        if (FInput.Limit.Exceeded())
-            RaiseDamaged(FZip.FileName(), Where() + u" has " + XMLAttributeLimitText());
+        if (FInput.Limit.Excess() != TXMLExcess::None)
+            RaiseDamaged(FZip.FileName(), Where() + u" has " + XMLExcessText(FInput.Limit.Excess()));
         if (r < 0 || FInput.ReadError)
             RaiseDamaged(FZip.FileName(), u"\"" + FPart + u"\" is not well-formed");
         return false;
@@ -343,6 +347,11 @@ public:
     String Where() const { return u"\"" + FPart + u"\""; }
 
 private:
+    [[noreturn]] void RaiseDeclaresDocumentType() const
+    {
+        RaiseDamaged(FZip.FileName(), Where() + u" declares a document type");
+    }
+
     const TZipPackage& FZip;
     String FPart;
     TZipInput FInput;

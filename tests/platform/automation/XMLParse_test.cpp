@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -119,7 +120,7 @@ void ExpectSameAsLibxml2(const std::string& text, const std::string& name, int o
     xmlParserCtxtPtr ours = xmlNewParserCtxt();
     xmlDocPtr expected = xmlCtxtReadMemory(own, text.data(), int(text.size()), nullptr, encoding, options);
     const TXMLTree tree = ReadXMLTree(ours, text.data(), int(text.size()), encoding, options);
-    EXPECT_EQ(tree.RefusedLine, 0);
+    EXPECT_EQ(tree.Refused, TXMLExcess::None);
     EXPECT_EQ(expected == nullptr, tree.Doc == nullptr);
     EXPECT_EQ(own->wellFormed, ours->wellFormed);
     EXPECT_EQ(own->nsWellFormed, ours->nsWellFormed);
@@ -380,8 +381,9 @@ TEST(XMLParse, StreamingReaderSeesTheNodesLibxml2BuildsAlone)
     }
 }
 
-TEST(XMLParse, CountsTheAttributesOfEveryStartTag)
+TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
 {
+    using enum TXMLExcess;
     const int max = MaxXMLAttributes;
     const std::string over = ManyAttributes(max + 1);
     // Over the bound written as an entity's value, with its markup as
@@ -393,32 +395,52 @@ TEST(XMLParse, CountsTheAttributesOfEveryStartTag)
     std::string quotes;
     for (int i = 0; i <= max; ++i)
         quotes += "'\"";
+    auto declarations = [](int count, const std::string& name = "xmlns:p") {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += " " + name + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+        return text;
+    };
+    const int ns = MaxXMLNamespaces;
     struct Case {
         const char* Name;
         std::string Text;
-        int Line; // of the refused tag; 0 when accepted
+        TXMLExcess Excess;
+        int Line; // of the refused tag
     };
     const Case cases[] = {
-        { "at the bound", "<r>" + ManyAttributes(max) + "</r>", 0 },
-        { "one past it", "<r>\n<e/>\n" + over + "</r>", 3 },
-        { "past it in the root", over, 1 },
-        { "many tags at the bound", "<r>" + ManyAttributes(max) + "\n" + ManyAttributes(max, "f") + "</r>", 0 },
-        { "spread over lines", "<r>\n<e\n" + over.substr(2) + "</r>", 2 },
+        { "attributes at the bound", "<r>" + ManyAttributes(max) + "</r>", None, 0 },
+        { "one past it", "<r>\n<e/>\n" + over + "</r>", Attributes, 3 },
+        { "past it in the root", over, Attributes, 1 },
+        { "many tags at the bound", "<r>" + ManyAttributes(max) + "\n" + ManyAttributes(max, "f") + "</r>", None, 0 },
+        { "spread over lines", "<r>\n<e\n" + over.substr(2) + "</r>", Attributes, 2 },
         { "quotes in text, comments, CDATA and instructions",
             "<?xml version='1.0'?><r>" + quotes + "<!--" + quotes + "--><![CDATA[" + quotes + "]]><?p " + quotes
                 + "?>" + "<e a='" + std::string(3 * max, '"') + "' b=\"" + std::string(3 * max, '\'') + "\"/></r>",
-            0 },
-        { "a closing tag", "<r></r" + quotes + ">", 0 },
+            None, 0 },
+        { "a closing tag", "<r></r" + quotes + ">", None, 0 },
         { "a document type's literals and comments",
             "<!DOCTYPE r SYSTEM 'x' [<!-- " + quotes + " --><!ATTLIST r a CDATA '" + std::string(max, '"') + "'>"
                 + "<?p " + quotes + "?><!ENTITY e \"<x a='1'/>" + std::string(max, '\'') + "\">]><r/>",
-            0 },
-        { "an entity's tag past the bound", "<!DOCTYPE r [\n<!ENTITY e \"" + over + "\">]><r>&e;</r>", 2 },
-        { "an entity's tag written with references",
-            "<!DOCTYPE r [<!ENTITY e '" + asReferences + "'>]><r/>", 1 },
+            None, 0 },
+        { "an entity's tag past the bound", "<!DOCTYPE r [\n<!ENTITY e \"" + over + "\">]><r>&e;</r>", Attributes, 2 },
+        { "an entity's tag written with references", "<!DOCTYPE r [<!ENTITY e '" + asReferences + "'>]><r/>",
+            Attributes, 1 },
         { "escaped markup in an entity",
-            "<!DOCTYPE r [<!ENTITY e \"&lt;x" + std::string(over.begin() + 2, over.end()) + "\">]><r/>", 0 },
-        { "EBCDIC is not counted", std::string("\x4C\x6F\xA7\x94") + over, 0 },
+            "<!DOCTYPE r [<!ENTITY e \"&lt;x" + std::string(over.begin() + 2, over.end()) + "\">]><r/>", None, 0 },
+        { "EBCDIC is not counted", std::string("\x4C\x6F\xA7\x94") + over, None, 0 },
+        { "declarations at the bound, then closed",
+            "<r" + declarations(ns / 2) + "><e" + declarations(ns / 2, "xmlns:q") + "><f/></e><e"
+                + declarations(ns / 2, "xmlns:q") + "/></r>",
+            None, 0 },
+        { "one more in scope", "<r" + declarations(ns / 2) + ">\n<e/><e xmlns='urn:d'" + declarations(ns / 2, "xmlns:q")
+                + "><f/></e></r>", Namespaces, 2 },
+        { "one more in an empty element", "<r" + declarations(ns) + ">\n<e\nxmlns:z='urn:z'/></r>", Namespaces, 2 },
+        { "names like a declaration's", "<r" + declarations(ns + 1, "xmlnsx") + declarations(ns + 1, "axmlns:p")
+                + " a='xmlns:p=\"u\"'><xmlns:e" + declarations(ns + 1, "data-xmlns") + "/></r>",
+            None, 0 },
+        { "declarations inside an entity",
+            "<!DOCTYPE r [<!ENTITY e \"<x" + declarations(ns + 1) + "/>\">]><r" + declarations(ns) + "/>", Namespaces, 1 },
     };
     const std::pair<int, int> widths[] = { { 1, 0 }, { 2, 0 }, { 2, 1 }, { 4, 0 }, { 4, 3 }, { 4, 1 }, { 4, 2 } };
     for (const Case& c : cases) {
@@ -428,19 +450,74 @@ TEST(XMLParse, CountsTheAttributesOfEveryStartTag)
                 continue;
             SCOPED_TRACE(unit * 10 + at);
             const std::string text = unit == 1 ? c.Text : Widened(c.Text, unit, at, unit == 2);
-            // Whole, and in pieces of every few sizes (a character's bytes
-            // split between pieces).
+            // Whole, and in pieces of a few sizes (a character's bytes split
+            // between pieces).
             for (const std::size_t piece : { text.size(), std::size_t(1), std::size_t(3), std::size_t(4000) }) {
                 TXMLAttributeLimit limit;
                 bool ok = true;
                 for (std::size_t from = 0; ok && from < text.size(); from += piece)
                     ok = limit.Scan(text.data() + from, std::min(piece, text.size() - from));
-                EXPECT_EQ(ok, c.Line == 0) << piece;
-                EXPECT_EQ(limit.Exceeded(), c.Line != 0);
-                if (c.Line) {
-                    EXPECT_EQ(limit.Line(), c.Line);
+                EXPECT_EQ(ok, c.Excess == None) << piece;
+                EXPECT_EQ(limit.Excess(), c.Excess) << piece;
+                if (c.Excess != None) {
+                    EXPECT_EQ(limit.Line(), c.Line) << piece;
                 }
             }
         }
+    }
+}
+
+TEST(XMLParse, TellsADocumentTypeDeclaration)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "<?xml version='1.0'?><!-- <!DOCTYPE --><r><![CDATA[<!DOCTYPE r>]]><!-- x --></r>", false },
+        { "<r a='<!DOCTYPE'>&lt;!DOCTYPE</r>", false },
+        { "<?xml version='1.0'?>\n<!DOCTYPE r>\n<r/>", true },
+        { "<!-- first --><!DOCTYPE r [<!ENTITY e 'x'>]><r/>", true },
+    };
+    for (const auto& [text, declares] : cases) {
+        SCOPED_TRACE(text);
+        TXMLAttributeLimit limit;
+        EXPECT_TRUE(limit.Scan(text, std::strlen(text)));
+        EXPECT_EQ(limit.HasDocumentType(), declares);
+    }
+}
+
+TEST(XMLParse, RefusesDocumentTypesGivingManyDefaults)
+{
+    auto defaults = [](const std::string& element, int count, int first = 0) {
+        std::string text = "<!ATTLIST " + element;
+        for (int i = first; i < first + count; ++i)
+            text += " d" + std::to_string(i) + " CDATA '" + std::to_string(i) + "'";
+        return text + ">";
+    };
+    const int max = MaxXMLDefaultAttributes;
+    struct Case {
+        const char* Name;
+        std::string Subset;
+        int Line; // of the refused declaration; 0 when read
+    };
+    const Case cases[] = {
+        { "at the bound", defaults("e", max), 0 },
+        { "at the bound for two element types", defaults("e", max) + defaults("f", max), 0 },
+        { "implied and required ones", defaults("e", max) + "<!ATTLIST e i CDATA #IMPLIED r CDATA #REQUIRED>", 0 },
+        { "one past it", defaults("e", max / 2) + "\n" + defaults("e", max / 2 + 1, max), 2 },
+        { "a fixed one past it", defaults("e", max) + "\n\n<!ATTLIST e f CDATA #FIXED 'x'>", 3 },
+        { "an enumerated one past it", defaults("e", max) + "<!ATTLIST e n (x|y) 'x'>", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string text = "<!DOCTYPE r [" + c.Subset + "]><r><e/><f/></r>";
+        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+        const TXMLTree tree = ReadXMLTree(ctxt, text.data(), int(text.size()), nullptr, SafeXMLParseOptions());
+        EXPECT_EQ(tree.Doc != nullptr, c.Line == 0);
+        EXPECT_EQ(tree.Refused, c.Line ? TXMLExcess::DefaultAttributes : TXMLExcess::None);
+        EXPECT_EQ(tree.RefusedLine, c.Line);
+        xmlFreeDoc(tree.Doc);
+        // The context reads the next document as before.
+        const TXMLTree next = ReadXMLTree(ctxt, "<r/>", 4, nullptr, SafeXMLParseOptions());
+        EXPECT_NE(next.Doc, nullptr);
+        xmlFreeDoc(next.Doc);
+        xmlFreeParserCtxt(ctxt);
     }
 }
