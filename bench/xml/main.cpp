@@ -1,14 +1,19 @@
-// XML reading speed against the size of what is read. Doubling: one element
-// of n and 2n attributes read by the XML DOM and by a streaming reader,
+// XML reading speed against the size of what is read: an ordinary document
+// read into a tree the readers' way against libxml2 alone. Doubling: one
+// element of n and 2n attributes read by the XML DOM,
 // beside libxml2's parser building no tree (which compares every attribute
 // name of a start tag with every earlier one: its own square, bounded by
 // the refusal of more than 10,000 attributes) and libxml2's tree builder on
 // its own (which also walks the attributes built before each one); what
 // each tree builder adds to the parse alone; n and 2n elements of three
-// attributes; n and 2n elements at the bound.
+// attributes (XML DOM and libxml2's streaming reader, as the workbook
+// reader uses it), at the bounds of attributes of each, in the scope of as
+// many namespace declarations and given as many default attributes as are
+// read.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,6 +47,32 @@ std::string Elements(long Count, long Attributes)
 
 std::string ThreeEach(long N) { return Elements(N, 3); }
 std::string AtTheBound(long N) { return Elements(N, MaxXMLAttributes); }
+std::string AtTheStreamedBound(long N) { return Elements(N, MaxXMLStreamedAttributes); }
+
+// N empty elements in the scope of as many namespace declarations as an
+// element may be.
+std::string UnderNamespaces(long N)
+{
+    std::string Text = "<r";
+    for (int i = 0; i < MaxXMLNamespaces; ++i)
+        Text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+    Text += ">";
+    for (long i = 0; i < N; ++i)
+        Text += "<a/>";
+    return Text + "</r>";
+}
+
+// N empty elements given as many default attributes as a document type may.
+std::string WithDefaults(long N)
+{
+    std::string Text = "<!DOCTYPE r [<!ATTLIST e";
+    for (int i = 0; i < MaxXMLDefaultAttributes; ++i)
+        Text += " d" + std::to_string(i) + " CDATA 'x'";
+    Text += ">]><r>";
+    for (long i = 0; i < N; ++i)
+        Text += "<e/>";
+    return Text + "</r>";
+}
 
 void LoadDOM(const std::string& Text)
 {
@@ -67,23 +98,16 @@ void BuildAlone(const std::string& Text)
     xmlFreeDoc(Doc);
 }
 
-// The workbook reader's way: a node at a time, every attribute read.
+// The workbook reader's way: libxml2's streaming reader, a node at a time,
+// every attribute read.
 void Stream(const std::string& Text)
 {
     xmlTextReaderPtr Reader = xmlReaderForMemory(Text.data(), int(Text.size()), nullptr, nullptr,
         SafeXMLParseOptions() | XML_PARSE_COMPACT);
     long Seen = 0;
-    for (;;) {
-        int Read = 0;
-        {
-            TXMLAttributeAppend Append;
-            Read = xmlTextReaderRead(Reader);
-        }
-        if (Read != 1)
-            break;
+    while (xmlTextReaderRead(Reader) == 1)
         while (xmlTextReaderMoveToNextAttribute(Reader) == 1)
             ++Seen;
-    }
     xmlFreeTextReader(Reader);
     benchmark::DoNotOptimize(Seen);
 }
@@ -134,10 +158,6 @@ void DoubleBeyondParsing(benchmark::State& state, const char* Name, Read&& ReadI
 }
 
 void BM_OneElementDOM(benchmark::State& state) { Double(state, "one element, XML DOM", OneElement, Element, LoadDOM); }
-void BM_OneElementStream(benchmark::State& state)
-{
-    Double(state, "one element, streaming reader", OneElement, Element, Stream);
-}
 void BM_OneElementParseAlone(benchmark::State& state)
 {
     Double(state, "one element, libxml2 parsing alone (baseline)", OneElement, Element, ParseAlone);
@@ -162,20 +182,54 @@ void BM_ThreeAttributesStream(benchmark::State& state)
 {
     Double(state, "elements of three attributes, streaming reader", 100000, ThreeEach, Stream);
 }
+void BM_AtTheStreamedBound(benchmark::State& state)
+{
+    Double(state, "elements of 256 attributes, streaming reader", 500, AtTheStreamedBound, Stream);
+}
 void BM_AtTheBoundDOM(benchmark::State& state)
 {
     Double(state, "elements of 10000 attributes, XML DOM", 8, AtTheBound, LoadDOM);
 }
+void BM_UnderNamespacesDOM(benchmark::State& state)
+{
+    Double(state, "elements under 1000 namespace declarations, XML DOM", 100000, UnderNamespaces, LoadDOM);
+}
+void BM_WithDefaultsDOM(benchmark::State& state)
+{
+    Double(state, "elements given 32 default attributes, XML DOM", 100000, WithDefaults, LoadDOM);
+}
 
+// An ordinary document (elements of three attributes and a text), read
+// into a tree through the readers' way and by libxml2 alone.
+void BM_OrdinaryDocument(benchmark::State& state)
+{
+    std::string Text = "<r>";
+    for (int i = 0; i < 200000; ++i)
+        Text += "<e a0='v0' a1='v1' a2='v2'>text " + std::to_string(i) + "</e>\n";
+    Text += "</r>";
+    auto Ours = [&] { xmlFreeDoc(ReadXMLTree(Text.data(), int(Text.size()), SafeXMLParseOptions()).Doc); };
+    auto Alone = [&] { BuildAlone(Text); };
+    for (auto _ : state) {
+        const auto [Tree, Libxml2] = benchcpu::BestOfEach(9, Ours, Alone);
+        std::printf("ordinary document of %.1f MB: ReadXMLTree %.1f ms, libxml2's tree builder alone %.1f ms, "
+                    "ratio %.2f\n",
+            double(Text.size()) / (1 << 20), Tree * 1e3, Libxml2 * 1e3, Tree / Libxml2);
+        state.counters["ratio"] = Tree / Libxml2;
+    }
+}
+
+BENCHMARK(BM_OrdinaryDocument)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneElementDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneElementStream)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneElementParseAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneElementBuildAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneElementDOMBeyondParsing)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneElementBuildBeyondParsing)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreeAttributesDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreeAttributesStream)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtTheStreamedBound)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtTheBoundDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnderNamespacesDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WithDefaultsDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

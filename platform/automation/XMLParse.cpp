@@ -6,16 +6,16 @@
 #include <unordered_map>
 
 #include <libxml/SAX2.h>
-#include <libxml/globals.h>
+#include <libxml/dict.h>
 #include <libxml/valid.h>
 
 #include "platform/rtl/SysUtils.h"
 
-String XMLExcessText(TXMLExcess AExcess)
+String XMLExcessText(TXMLExcess AExcess, int AMaxAttributes)
 {
     switch (AExcess) {
     case TXMLExcess::None: break;
-    case TXMLExcess::Attributes: return u"an element with more than " + IntToStr(MaxXMLAttributes) + u" attributes";
+    case TXMLExcess::Attributes: return u"an element with more than " + IntToStr(AMaxAttributes) + u" attributes";
     case TXMLExcess::Namespaces:
         return u"an element in the scope of more than " + IntToStr(MaxXMLNamespaces) + u" namespace declarations";
     case TXMLExcess::DefaultAttributes:
@@ -159,23 +159,13 @@ TXMLExcess TXMLAttributeLimit::TMarkup::TagChar(unsigned AChar)
         Slash = false;
         Quote = AChar;
         State = TState::Value;
-        return ++Attributes > MaxXMLAttributes ? TXMLExcess::Attributes : TXMLExcess::None;
+        return ++Attributes > MaxAttributes ? TXMLExcess::Attributes : TXMLExcess::None;
     }
     if (AChar == '>') {
         State = TState::Text;
         return TagEnded(Slash);
     }
-    Slash = AChar == '/';
-    if (AChar == ' ' || AChar == '\t' || AChar == '\r' || AChar == '\n' || AChar == '=') {
-        NameEnded = NameSize > 0;
-    } else {
-        if (NameEnded) {
-            NameSize = 0;
-            NameEnded = false;
-        }
-        if (NameSize < int(sizeof Name))
-            Name[NameSize++] = char(AChar);
-    }
+    NameChar(AChar);
     return TXMLExcess::None;
 }
 
@@ -275,16 +265,21 @@ bool TXMLAttributeLimit::Units(const unsigned char* AData, std::size_t ASize)
 
 const unsigned char* TXMLAttributeLimit::Skip(const unsigned char* AFrom, const unsigned char* AEnd)
 {
-    // Text and values change state only at one character; the ones before
-    // it only count lines.
+    // Text and values change state only at one character, a start tag only
+    // at a quote or its end; the characters before those only count lines
+    // and, in a tag, names.
     using TState = TMarkup::TState;
     const TState state = FDocument.State;
-    if (state != TState::Text && state != TState::Value)
-        return AFrom;
-    const int wanted = state == TState::Text ? '<' : int(FDocument.Quote);
-    const auto* stop = static_cast<const unsigned char*>(std::memchr(AFrom, wanted, std::size_t(AEnd - AFrom)));
-    if (!stop)
-        stop = AEnd;
+    const unsigned char* stop = AFrom;
+    if (state == TState::Tag) {
+        for (; stop < AEnd && *stop != '"' && *stop != '\'' && *stop != '>'; ++stop)
+            FDocument.NameChar(*stop);
+    } else if (state == TState::Text || state == TState::Value) {
+        const int wanted = state == TState::Text ? '<' : int(FDocument.Quote);
+        stop = static_cast<const unsigned char*>(std::memchr(AFrom, wanted, std::size_t(AEnd - AFrom)));
+        if (!stop)
+            stop = AEnd;
+    }
     FLine += int(std::count(AFrom, stop, '\n'));
     return stop;
 }
@@ -308,6 +303,7 @@ bool TXMLAttributeLimit::Character(unsigned AChar)
         // A declaration's literal: if it is an entity's value, it is parsed
         // as markup where the entity is used.
         FEntity = {};
+        FEntity.MaxAttributes = FDocument.MaxAttributes;
         FReferenceSize = -1;
     }
     return true;
@@ -362,71 +358,117 @@ bool TXMLAttributeLimit::LiteralCharacter(unsigned AChar)
     return Stepped(FEntity, code < 0x80 ? unsigned(code) : TMarkup::Other);
 }
 
-// ---- appending attributes
+// ---- linking attributes
 
 namespace {
 
-// The element whose attribute list starts at its newest attribute, on this
-// thread, and the callback that was registered before ours.
-struct TAppending {
-    xmlNodePtr Element { nullptr };
-    xmlAttrPtr First { nullptr };
-    xmlRegisterNodeFunc Chained { nullptr };
-};
-thread_local TAppending GAppending;
+// Elements with more attributes than this get them from the step below; the
+// walk libxml2 makes for fewer costs less than a call.
+constexpr int FewAttributes = 8;
 
-void OnNodeBuilt(xmlNodePtr ANode)
+// An attribute's value as libxml2's tree builder keeps it: one text node
+// for a value the parser handed over as it stands in the document (not
+// ended by a NUL), the text and entity references of one it copied.
+void SetValue(xmlParserCtxtPtr ACtxt, xmlAttrPtr AAttr, const xmlChar* AValue, const xmlChar* AEnd)
 {
-    // libxml2 calls this when it has built a node and linked it in; it walks
-    // an element's list from its start to link the next attribute.
-    if (ANode->type == XML_ATTRIBUTE_NODE && ANode->parent) {
-        xmlNodePtr element = ANode->parent;
-        if (element != GAppending.Element) {
-            TXMLAttributeAppend::Settle();
-            GAppending.Element = element;
-            GAppending.First = element->properties;
+    const int length = int(AEnd - AValue);
+    if (*AEnd != 0) {
+        xmlNodePtr text = xmlNewDocTextLen(AAttr->doc, AValue, length);
+        if (!text)
+            return;
+        if (ACtxt->linenumbers && ACtxt->input) {
+            text->line = ACtxt->input->line < 65535 ? static_cast<unsigned short>(ACtxt->input->line) : 65535;
+            if (ACtxt->input->line >= 65535 && (ACtxt->options & XML_PARSE_BIG_LINES))
+                text->psvi = reinterpret_cast<void*>(std::ptrdiff_t(ACtxt->input->line));
         }
-        element->properties = reinterpret_cast<xmlAttrPtr>(ANode);
+        text->parent = reinterpret_cast<xmlNodePtr>(AAttr);
+        AAttr->children = AAttr->last = text;
+        return;
     }
-    if (GAppending.Chained)
-        GAppending.Chained(ANode);
+    AAttr->children = xmlStringLenGetNodeList(ACtxt->myDoc, AValue, length);
+    for (xmlNodePtr node = AAttr->children; node; node = node->next) {
+        node->doc = AAttr->doc;
+        node->parent = reinterpret_cast<xmlNodePtr>(AAttr);
+        if (!node->next)
+            AAttr->last = node;
+    }
 }
 
-void StartElementSettled(void* ACtxt, const xmlChar* ALocalName, const xmlChar* APrefix, const xmlChar* AURI,
+// An id (xml:id, or one the document type declares) or a reference, as
+// the tree builder registers them.
+void RegisterId(xmlParserCtxtPtr ACtxt, xmlNodePtr AElement, xmlAttrPtr AAttr, const xmlChar* ALocalName,
+    const xmlChar* APrefix)
+{
+    if ((ACtxt->loadsubset & XML_SKIP_IDS) != 0 || ACtxt->external == 2 || !AAttr->children
+        || AAttr->children->type != XML_TEXT_NODE || AAttr->children->next)
+        return;
+    xmlChar* content = AAttr->children->content;
+    if (APrefix == ACtxt->str_xml && xmlStrEqual(ALocalName, BAD_CAST "id")) {
+        // libxml2 also prints a value that is no NCName as a validity
+        // error and keeps it as the context's last error.
+        if (xmlValidateNCName(content, 1) != 0) {
+            ACtxt->errNo = XML_DTD_XMLID_VALUE;
+            ACtxt->valid = 0;
+        }
+        xmlAddID(&ACtxt->vctxt, ACtxt->myDoc, content, AAttr);
+    } else if (xmlIsID(ACtxt->myDoc, AElement, AAttr)) {
+        xmlAddID(&ACtxt->vctxt, ACtxt->myDoc, content, AAttr);
+    } else if (xmlIsRef(ACtxt->myDoc, AElement, AAttr)) {
+        xmlAddRef(&ACtxt->vctxt, ACtxt->myDoc, content, AAttr);
+    }
+}
+
+// Builds the element as libxml2's tree builder does, its attributes linked
+// after the last one instead of after a walk from the first.
+void StartElementLinear(void* ACtxt, const xmlChar* ALocalName, const xmlChar* APrefix, const xmlChar* AURI,
     int ANamespaces, const xmlChar** ANamespaceList, int AAttributes, int ADefaulted, const xmlChar** AAttributeList)
 {
-    // A document that fails later is freed inside the parser, so each
-    // element gets its list back as soon as it is built.
-    xmlSAX2StartElementNs(ACtxt, ALocalName, APrefix, AURI, ANamespaces, ANamespaceList, AAttributes, ADefaulted,
-        AAttributeList);
-    TXMLAttributeAppend::Settle();
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ACtxt);
+    // The step below is the tree builder's for names kept in the parser's
+    // dictionary, without validation or entity substitution.
+    if (AAttributes <= FewAttributes || !ctxt->dictNames || ctxt->validate || ctxt->html || ctxt->replaceEntities) {
+        xmlSAX2StartElementNs(ACtxt, ALocalName, APrefix, AURI, ANamespaces, ANamespaceList, AAttributes, ADefaulted,
+            AAttributeList);
+        return;
+    }
+    const xmlNodePtr parent = ctxt->node;
+    xmlSAX2StartElementNs(ACtxt, ALocalName, APrefix, AURI, ANamespaces, ANamespaceList, 0, 0, nullptr);
+    const xmlNodePtr element = ctxt->node;
+    if (!element || element == parent)
+        return; // not built: out of memory or nested too deeply
+    if (ADefaulted != 0 && (ctxt->loadsubset & XML_COMPLETE_ATTRS) == 0)
+        AAttributes -= ADefaulted;
+    xmlAttrPtr last = nullptr;
+    for (int i = 0; i < AAttributes; ++i) {
+        const xmlChar** attribute = AAttributeList + 5 * i;
+        const xmlChar* name = attribute[0];
+        const xmlChar* prefix = attribute[1];
+        if (prefix && !attribute[2]) {
+            // A prefix no declaration binds stays in the attribute's name.
+            if (const xmlChar* full = xmlDictQLookup(ctxt->dict, prefix, name)) {
+                name = full;
+                prefix = nullptr;
+            }
+        }
+        xmlNsPtr ns = prefix ? xmlSearchNs(ctxt->myDoc, element, prefix) : nullptr;
+        // libxml2 links a new attribute after the one its walk from the
+        // list's start ends at.
+        const xmlAttrPtr first = element->properties;
+        element->properties = last;
+        const xmlAttrPtr attr = xmlNewNsPropEatName(element, ns, const_cast<xmlChar*>(name), nullptr);
+        element->properties = first ? first : attr;
+        if (!attr) {
+            ctxt->wellFormed = 0;
+            xmlStopParser(ctxt);
+            return;
+        }
+        SetValue(ctxt, attr, attribute[3], attribute[4]);
+        RegisterId(ctxt, element, attr, name, prefix);
+        last = attr;
+    }
 }
 
 } // namespace
-
-TXMLAttributeAppend::TXMLAttributeAppend()
-{
-    Settle();
-    FChained = GAppending.Chained;
-    FPrevious = xmlRegisterNodeDefault(OnNodeBuilt);
-    if (FPrevious != OnNodeBuilt)
-        GAppending.Chained = FPrevious;
-}
-
-TXMLAttributeAppend::~TXMLAttributeAppend()
-{
-    Settle();
-    xmlRegisterNodeDefault(FPrevious);
-    GAppending.Chained = FChained;
-}
-
-void TXMLAttributeAppend::Settle()
-{
-    if (GAppending.Element) {
-        GAppending.Element->properties = GAppending.First;
-        GAppending.Element = nullptr;
-    }
-}
 
 // ---- reading
 
@@ -464,15 +506,12 @@ TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const
         return { nullptr, limit.Excess(), limit.Line() };
     xmlSAXHandler& sax = *ACtxt->sax;
     const xmlSAXHandler saved = sax;
-    sax.startElementNs = StartElementSettled;
+    sax.startElementNs = StartElementLinear;
     sax.attributeDecl = AttributeDeclCounted;
     TDefaults defaults;
     TDefaults* outer = std::exchange(GDefaults, &defaults);
     TXMLTree tree;
-    {
-        TXMLAttributeAppend append;
-        tree.Doc = xmlCtxtReadMemory(ACtxt, AData, ASize, nullptr, AEncoding, AOptions);
-    }
+    tree.Doc = xmlCtxtReadMemory(ACtxt, AData, ASize, nullptr, AEncoding, AOptions);
     GDefaults = outer;
     sax.startElementNs = saved.startElementNs;
     sax.attributeDecl = saved.attributeDecl;

@@ -4,10 +4,11 @@
 // libxml2 2.9 spends time that grows with the square of what a document
 // holds in a few places around attributes:
 // - its tree builder links each new attribute after walking the ones before
-//   it (40,000 attributes took 14 s). While a TXMLAttributeAppend is alive,
-//   an element's list starts at its newest attribute while libxml2 builds
-//   it, so the walk is one step, and gets its first attribute back at once;
-//   the tree is libxml2's own, built by libxml2's own code.
+//   it (40,000 attributes took 14 s). ReadXMLTree builds an element of more
+//   than a few attributes itself, as the tree builder does, linking each
+//   after the last one. libxml2's streaming reader builds them the same
+//   slow way and cannot be reached: the workbook reader takes at most
+//   MaxXMLStreamedAttributes in an element.
 // - its parser compares each attribute's name with every earlier one of the
 //   same start tag (40,000 attributes take 0.35 s, 80,000 four times that),
 //   looks a namespace up among all declarations in scope for every element
@@ -31,14 +32,17 @@
 // attributes. libxml2 compares the names of 10,000 attributes in about
 // 25 ms; with 1,000 declarations in scope an element of four bytes parses
 // five times slower than with none, with 32 defaults four times slower.
-constexpr int MaxXMLAttributes = 10000;      // in one start tag
-constexpr int MaxXMLNamespaces = 1000;       // declared in scope of an element, its own included
-constexpr int MaxXMLDefaultAttributes = 32;  // a document type gives an element type
+// In a streamed element libxml2 walks those before each attribute: 256 in
+// the processor's first-level cache take a few microseconds.
+constexpr int MaxXMLAttributes = 10000;        // in one start tag
+constexpr int MaxXMLStreamedAttributes = 256;  // in one start tag libxml2's streaming reader reads
+constexpr int MaxXMLNamespaces = 1000;         // declared in scope of an element, its own included
+constexpr int MaxXMLDefaultAttributes = 32;    // a document type gives an element type
 
 // What a document holds too much of, in words for the readers' messages
 // ("an element with more than 10000 attributes").
 enum class TXMLExcess { None, Attributes, Namespaces, DefaultAttributes };
-String XMLExcessText(TXMLExcess AExcess);
+String XMLExcessText(TXMLExcess AExcess, int AMaxAttributes = MaxXMLAttributes);
 
 // Counts the attributes of each start tag and the namespace declarations in
 // scope of each element in a document's bytes, fed in pieces as they are
@@ -49,6 +53,8 @@ String XMLExcessText(TXMLExcess AExcess);
 // counted).
 class TXMLAttributeLimit {
 public:
+    explicit TXMLAttributeLimit(int AMaxAttributes = MaxXMLAttributes) { FDocument.MaxAttributes = AMaxAttributes; }
+
     // Reads the next bytes; false from the first start tag past a bound on.
     bool Scan(const char* AData, std::size_t ASize);
     TXMLExcess Excess() const { return FExcess; }
@@ -70,6 +76,7 @@ private:
         unsigned Quote { 0 };
         int Run { 0 };        // dashes before a comment's end, brackets before a CDATA section's end
         bool InSubset { false };
+        int MaxAttributes { MaxXMLAttributes };
         // The start tag being read: its attributes, its namespace
         // declarations and the first characters of the name being read.
         int Attributes { 0 };
@@ -87,6 +94,21 @@ private:
         TXMLExcess Step(unsigned AChar);
         TState Outside() const { return InSubset ? TState::Subset : TState::Text; }
         TXMLExcess TagChar(unsigned AChar);
+        // A character of a start tag but a quote or its end.
+        void NameChar(unsigned AChar)
+        {
+            Slash = AChar == '/';
+            if (AChar == ' ' || AChar == '\t' || AChar == '\r' || AChar == '\n' || AChar == '=') {
+                NameEnded = NameSize > 0;
+                return;
+            }
+            if (NameEnded) {
+                NameSize = 0;
+                NameEnded = false;
+            }
+            if (NameSize < int(sizeof Name))
+                Name[NameSize++] = char(AChar);
+        }
         TXMLExcess TagEnded(bool AEmpty);
         void EndTagEnded();
     };
@@ -114,25 +136,6 @@ private:
     int FReferenceSize { -1 }; // -1: not in a reference
 };
 
-// While alive, libxml2 links each attribute it builds on this thread after
-// the element's last one in one step. The element gets its list back
-// whole when the next element gets an attribute, at Settle and at the end.
-class TXMLAttributeAppend {
-public:
-    TXMLAttributeAppend();
-    ~TXMLAttributeAppend();
-    TXMLAttributeAppend(const TXMLAttributeAppend&) = delete;
-    TXMLAttributeAppend& operator=(const TXMLAttributeAppend&) = delete;
-
-    // Gives the element being built its list back; a streaming reader
-    // calls it after each step, before it reads a node.
-    static void Settle();
-
-private:
-    xmlRegisterNodeFunc FPrevious { nullptr };
-    xmlRegisterNodeFunc FChained { nullptr };
-};
-
 struct TXMLTree {
     xmlDocPtr Doc { nullptr };  // null when refused or not well-formed; the caller frees it
     TXMLExcess Refused { TXMLExcess::None };
@@ -140,8 +143,9 @@ struct TXMLTree {
 };
 
 // Reads a document held in memory as xmlCtxtReadMemory does (the context
-// keeps the parser's errors), each element's attributes linked in linear
-// time. The context's handlers must be libxml2's tree builder's.
+// keeps the parser's errors) into the tree libxml2 builds, each element's
+// attributes linked in linear time. The context's handlers must be
+// libxml2's tree builder's.
 TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char* AEncoding, int AOptions);
 // The same with a context of its own, as xmlReadMemory does.
 TXMLTree ReadXMLTree(const char* AData, int ASize, int AOptions);

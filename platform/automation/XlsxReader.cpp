@@ -233,7 +233,7 @@ struct TZipInput {
     std::uint64_t Cap { 0 };
     bool CapHit { false };
     bool ReadError { false };
-    TXMLAttributeLimit Limit;
+    TXMLAttributeLimit Limit { MaxXMLStreamedAttributes };
 };
 
 int ZipRead(void* context, char* buffer, int len)
@@ -288,11 +288,7 @@ public:
     // The next node; false at the end. Raises on damage and on the size cap.
     bool Next()
     {
-        int r = 0;
-        {
-            TXMLAttributeAppend append;
-            r = xmlTextReaderRead(FReader);
-        }
+        const int r = xmlTextReaderRead(FReader);
         if (r == 1) {
             FType = xmlTextReaderNodeType(FReader);
             if (FType == XML_READER_TYPE_DOCUMENT_TYPE)
@@ -305,7 +301,8 @@ public:
             throw EXlsxError(u"The workbook \"" + FZip.FileName() + u"\" is too large to read: the part \"" + FPart
                 + u"\" inflates to more than " + IntToStr(Int64(XlsxReadLimits().MaxPartBytes)) + u" bytes");
         if (FInput.Limit.Excess() != TXMLExcess::None)
-            RaiseDamaged(FZip.FileName(), Where() + u" has " + XMLExcessText(FInput.Limit.Excess()));
+            RaiseDamaged(FZip.FileName(),
+                Where() + u" has " + XMLExcessText(FInput.Limit.Excess(), MaxXMLStreamedAttributes));
         if (r < 0 || FInput.ReadError)
             RaiseDamaged(FZip.FileName(), u"\"" + FPart + u"\" is not well-formed");
         return false;
