@@ -10,32 +10,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/vcl/Forms.h"
-#include "platform/win/Headless.h"
-#include "tests/support/Fixtures.h"
+#include "tests/grid/views/GridOpsForm.h"
 #include "tests/support/gridops/GridOps.h"
 
 namespace {
 
 // Every sequence is played on a fresh grid on one shown form.
-class GridOps : public ::testing::Test {
-protected:
-    GridOps()
-    {
-        InstallDeviceContextFactory();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetPosition(poDesigned);
-        Form->SetBounds(20, 20, 460, 380);
-    }
-    THeadlessSession Session;
-    testsupport::TempDir Dir;
-    std::unique_ptr<TForm> Form;
-};
+class GridOps : public gridviewstest::TGridOpsForm { };
 
 TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
 {
@@ -59,15 +43,7 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
     std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 35, 37, 39, 44, 49, 79,
         84, 110 };
-    const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
-    if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
-        unsigned First = 0, Last = 0;
-        if (std::sscanf(Range, "%u:%u", &First, &Last) == 2) {
-            Seeds.clear();
-            for (unsigned s = First; s <= Last; ++s)
-                Seeds.push_back(s);
-        }
-    }
+    const bool Fixed = !gridops::SeedsFromEnvironment(Seeds);
     std::vector<int> Played(std::size_t(gridops::KindCount()), 0);
     for (std::uint32_t Seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
@@ -83,18 +59,8 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
         // The steps as played replay without drawing again: they are cut down
         // and written as the fuzz target reads them (setup byte, then four
         // bytes a step), for a file of fuzz/regressions/gridops.
-        auto Run = [&](const std::vector<gridops::TStep>& S) {
-            return gridops::Play(Form.get(), Dir.path().string(), Setup, S);
-        };
-        const std::vector<gridops::TStep> Cut
-            = gridops::Shrink(Failure.PlayedSteps, [&](const std::vector<gridops::TStep>& S) { return bool(Run(S)); });
-        std::ostringstream Bytes;
-        Bytes << std::hex << Seed;
-        for (const gridops::TStep& S : Cut)
-            Bytes << " " << int(S.Kind) << " " << int(S.A) << " " << int(S.B) << " " << int(S.C);
         ADD_FAILURE() << "seed " << Seed << " fails at step " << Failure.Step << ":\n"
-                      << Failure.Report() << "\ncut down to " << Cut.size() << " steps (bytes " << Bytes.str()
-                      << "):\n" << Run(Cut).Report();
+                      << Failure.Report() << "\n" << gridops::CutDown(Form.get(), Dir.path().string(), Seed, Failure);
     }
     std::ostringstream Counts;
     for (std::size_t k = 0; k < Played.size(); ++k)

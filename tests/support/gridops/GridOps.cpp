@@ -97,7 +97,7 @@ enum TKind : std::uint8_t {
     kExpand,
     kNodeClick,
     kCopyPaste,
-    kSaveCSV,
+    kSaveBack,    // the grid saved in one of its formats and read into a grid of its own
     kSelectRow,
     kSetEnabled,
     kSetModified,
@@ -180,11 +180,14 @@ enum TKind : std::uint8_t {
     kKindCount
 };
 
+// The formats of another grid's data a load reads (kLoadOther).
+enum TOtherFormat : std::uint8_t { ofCSVFile, ofCSVStream, ofFixedWidth, ofXML, ofTextFile, ofTextStream, ofCellFile, ofCount };
+
 const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "toggle click", "hide row",
     "unhide row", "hide column", "unhide column", "insert row", "remove rows", "move row", "swap rows",
     "insert column", "remove column", "move column", "swap columns", "sort", "unsort", "filter on", "filter off",
     "narrow down", "group", "ungroup", "subgroup", "subungroup", "contract", "expand", "node click", "copy paste",
-    "save CSV", "select row", "set enabled", "set modified", "clear modified", "unhide all", "load CSV",
+    "save and read back", "select row", "set enabled", "set modified", "clear modified", "unhide all", "load CSV",
     "key select", "delete key", "cut", "delete cells", "set selection as text", "selection calc", "find",
     "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
@@ -360,6 +363,31 @@ constexpr int kWordCount = 7;
 std::string U8(const String& s) { return StringToUtf8(s); }
 
 std::string Quote(const String& s) { return "\"" + U8(s) + "\""; }
+
+// What the clipboard holds as text.
+String ClipboardText()
+{
+    String Text;
+    if (!OpenClipboard(nullptr))
+        return Text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        Text = static_cast<const Char*>(GlobalLock(h));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return Text;
+}
+
+// Tabs and line breaks shown.
+std::string Visible(const String& Text)
+{
+    std::string Out;
+    for (char16_t c : Text)
+        Out += c == u'\t' ? std::string("\\t") : c == u'\r' ? std::string("\\r") : c == u'\n' ? std::string("\\n") : U8(String(1, c));
+    return "\"" + Out + "\"";
+}
+
+#include "tests/support/gridops/GridOpsKinds.inc"
 
 std::string RectName(const TGridRect& R)
 {
@@ -584,7 +612,7 @@ private:
     std::string Node(const TStep& S, TKind How);
     std::string CopyPaste(const TStep& S);
     std::string CopyPasteCells(const TStep& S);
-    std::string SaveCSV(const TStep& S);
+    std::string SaveBack(const TStep& S);
     std::string LoadCSV();
     // The grid saved to CSV (with its hidden cells or not) and read back.
     void CSVBack(bool SaveHidden);
@@ -614,7 +642,7 @@ private:
     std::string CellRange(const TStep& S);
     std::string FixedFile(const TStep& S);
     std::string TextFile(const TStep& S);
-    std::string CellFileBack(const TStep& S);
+    std::string CellFileBack(bool File, bool Hidden);
     std::string Tab(const TStep& S);
     std::string Nodes(const TStep& S);
     std::string DropRows(const TStep& S);
@@ -989,6 +1017,34 @@ private:
     // Loads of a whole grid (the cell file): the grid ungrouped, its nodes
     // opened and taken away, then the columns past the file's Width go.
     void WholeGridReplaced(int Width);
+    // The grid's own XML file or workbook loaded back into it.
+    std::string OwnFileBack(bool XML, bool FixedLines);
+    // The lines an XML save writes (as Written): a merged area once, at its
+    // first cell in view, the cells it covers empty.
+    std::vector<std::vector<String>> XMLLines(bool AllCols) const;
+
+    // Saves and loads with texts of every kind (GridOpsRoundTrip.inc). The
+    // road the step's file or clipboard takes (StepRoad), which the model's
+    // texts read back by go through (Kept); with KindsOn, the cells hold
+    // texts of every kind, written before the step (WriteKinds, the texts
+    // they held kept in KindsWas by row and column id), compared after it
+    // and put back (KindsBack). Drawn: the text a cell of another grid's
+    // file takes instead of its word.
+    TRoad StepRoad { rdNone };
+    bool KindsOn { false };
+    std::map<std::pair<int, int>, String> KindsWas;
+    String Kept(const String& T) const { return KeptBy(StepRoad, T); }
+    TRoad RoadOfStep(TKind K, const TStep& S) const;
+    void WriteKinds(const TStep& S);
+    void KindsBack(const std::string& What);
+    String Drawn(const TStep& S, int Who, int c, const String& Word) const;
+    // The text step's cell file instead of its text file (more often with
+    // nodes, whose spans and states it brings).
+    bool CellFileInstead(const TStep& S) const { return S.C % 8 >= 6 || (M.HasNodes() && S.C % 7 <= 1); }
+    // The cells a file was read into (Read: by field and line) against the
+    // texts Want of each line.
+    void CheckRead(const std::string& What, const std::vector<std::vector<String>>& Want,
+        const std::function<String(int, int)>& Read);
 
     // The sort cross-reference list, as the grid keeps it: who stands at
     // each place of the grid's rows now; whether the list still describes
@@ -1206,6 +1262,11 @@ std::string TPlay::Apply(const TStep& S)
         || K == kFilterBy || K == kGroupBy || K == kSortBy
         || K == kWholeClipboard || K == kLoadMore
         || K == kRemoveDups || K == kClearAll || K == kRowFlags || K == kCounts || K == kFilterDropDown || K == kAssign || K == kWorkbook;
+    // Saves and loads run, now and then, over texts of every kind.
+    StepRoad = RoadOfStep(K, S);
+    const bool Kinds = StepRoad != rdNone && (K == kSaveBack || (S.A + 3 * S.B + 7 * S.C) % 3 != 0);
+    if (Kinds)
+        WriteKinds(S);
     switch (M.SelLevel && RowsChange ? kKindCount : K) {
     case kEdit: Done = Edit(S); break;
     case kToggle:
@@ -1236,7 +1297,7 @@ std::string TPlay::Apply(const TStep& S)
     case kExpand:
     case kNodeClick: Done = Node(S, K); break;
     case kCopyPaste: Done = CopyPaste(S); break;
-    case kSaveCSV: Done = SaveCSV(S); break;
+    case kSaveBack: Done = SaveBack(S); break;
     case kSelectRow:
     case kSetEnabled:
     case kSetModified:
@@ -1343,6 +1404,11 @@ std::string TPlay::Apply(const TStep& S)
         Before = Snapshot;
         Undone = true;
     }
+    // Texts of every kind are compared where the step left them, then put
+    // back.
+    if (Kinds)
+        KindsBack(Done);
+    StepRoad = rdNone;
     return Done;
 }
 
@@ -3007,7 +3073,7 @@ std::string TPlay::CopyPaste(const TStep& S)
             if (TModelCell& Box = M.BoxShown(i, c); Box.Box == 'p')
                 Box.On = Copied[l][f] == u"Y";
             else
-                Cell.Text = Copied[l][f];
+                Cell.Text = Kept(Copied[l][f]);
         }
         LastRow = d + int(l);
     }
@@ -3280,60 +3346,6 @@ std::string TPlay::DropCells(const TStep& S)
         + " by a drag, dropped on shown cell " + std::to_string(To.Left) + "," + std::to_string(To.Top);
 }
 
-std::string TPlay::SaveCSV(const TStep& S)
-{
-    const bool Hidden = S.A % 2;
-    const std::string Path = Folder + "/gridops.csv";
-    G->SetSaveHiddenCells(Hidden);
-    G->SaveToCSV(Utf8ToString(Path), true);
-    G->SetSaveHiddenCells(M.SaveHidden);
-    // With nodes the stored rows come into the file through a walk that
-    // leaves the focus in the first column.
-    if (Hidden && M.HasNodes())
-        FocusFree = true;
-    // What the file must hold: the rows and columns in view, or with hidden
-    // cells every column and the rows hidden by contracted nodes or the
-    // program too, never rows a filter took out.
-    std::vector<int> Cols;
-    for (int c = 0; c < M.Cols(); ++c)
-        if (Hidden || !M.ColHidden[std::size_t(c)])
-            Cols.push_back(c);
-    std::vector<std::vector<String>> Want;
-    Want.emplace_back();
-    for (int c : Cols)
-        Want.back().push_back(M.Header[std::size_t(c)]);
-    for (const TModelRow& Row : M.Rows) {
-        const bool Written = Hidden ? Row.Pass < 0 && !Row.Filtered : M.Shown(Row) && !M.Suppressed(Row);
-        if (!Written)
-            continue;
-        Want.emplace_back();
-        for (int c : Cols)
-            Want.back().push_back(SavedRead(Row, c));
-    }
-    // The footer's row is a fixed row, written as the header is, after an
-    // empty line that marks it.
-    if (M.Footer == 0) {
-        Want.emplace_back(Cols.size());
-        Want.push_back(FooterLine(Cols));
-    }
-    TDedOzovedUrad Loaded(nullptr);
-    Loaded.LoadFromCSV(Utf8ToString(Path));
-    std::filesystem::remove(Path);
-    std::ostringstream Diff;
-    if (Loaded.GetRowCount() != int(Want.size()))
-        Diff << "the file holds " << Loaded.GetRowCount() << " lines, not " << Want.size() << "; ";
-    for (int r = 0; r < std::min(Loaded.GetRowCount(), int(Want.size())); ++r)
-        for (int c = 0; c < int(Cols.size()); ++c)
-            if (Loaded.GetGridCell(c, r) != Want[std::size_t(r)][std::size_t(c)]) {
-                Diff << "line " << r << " field " << c << " is " << Quote(Loaded.GetGridCell(c, r)) << ", not "
-                     << Quote(Want[std::size_t(r)][std::size_t(c)]) << "; ";
-                break;
-            }
-    if (!Diff.str().empty())
-        Errors += "CSV file: " + Diff.str() + "\n";
-    return std::string("SaveToCSV") + (Hidden ? " with hidden cells" : "");
-}
-
 // The whole grid (hidden columns too) saved and loaded back into itself:
 // every row must be in the file, so none may be out of view.
 void TPlay::CSVBack(bool SaveHidden)
@@ -3357,8 +3369,10 @@ std::string TPlay::LoadCSV()
     for (const TModelRow& Row : M.Rows) {
         Read.emplace_back();
         for (int c = 0; c < M.Cols(); ++c)
-            Read.back().push_back(SavedRead(Row, c));
+            Read.back().push_back(Kept(SavedRead(Row, c)));
     }
+    for (String& H : M.Header)
+        H = Kept(H);
     CSVBack(true);
     M.SortCol = -2;
     for (std::size_t i = 0; i < M.Rows.size(); ++i)
@@ -4925,12 +4939,14 @@ std::string TPlay::LoadCSVHidden()
         if (!M.Suppressed(M.Rows[std::size_t(i)])) {
             Written.push_back(i);
             for (int c : M.ShownCols())
-                Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], SavedRead(M.Rows[std::size_t(i)], c) });
+                Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], Kept(SavedRead(M.Rows[std::size_t(i)], c)) });
         }
     CSVBack(false);
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Written);
+    for (int c : M.ShownCols())
+        M.Header[std::size_t(c)] = Kept(M.Header[std::size_t(c)]);
     // The file's first line is the fixed row's: its entries end too.
     ++M.HeaderUndoEra;
     FooterLineRead(M.ShownCols());
@@ -5134,7 +5150,7 @@ void TPlay::FooterLineRead(const std::vector<int>& Cols)
     ++M.FooterRow.UndoEra;
     for (int c : Cols)
         if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
-            M.FooterRow.Cells[std::size_t(c)].Text = SavedText(M.FooterRow.Cells[std::size_t(c)]);
+            M.FooterRow.Cells[std::size_t(c)].Text = Kept(SavedText(M.FooterRow.Cells[std::size_t(c)]));
 }
 
 // Undo writes each change's old text back, redo its new one, into the
@@ -5908,10 +5924,13 @@ std::string TPlay::FixedFile(const TStep& S)
     TIntList Widths;
     G->SaveToFixed(Utf8ToString(Path), &Widths);
     std::ifstream In(Path, std::ios::binary);
-    std::vector<std::string> Lines;
+    std::vector<String> Lines;
     for (std::string L; std::getline(In, L);)
-        Lines.push_back(L.empty() || L.back() != '\r' ? L : L.substr(0, L.size() - 1));
+        Lines.push_back(Utf8ToString(L.empty() || L.back() != '\r' ? L : L.substr(0, L.size() - 1)));
     In.close();
+    // The widths count characters (UTF-16 units) of the text, not bytes.
+    if (!Lines.empty() && Lines[0].starts_with(u"\uFEFF"))
+        Lines[0].erase(0, 1);
     std::ostringstream Diff;
     if (Widths.GetCount() != int(Cols.size()) - 1)
         Diff << Widths.GetCount() << " widths, not " << Cols.size() - 1 << "; ";
@@ -5921,12 +5940,14 @@ std::string TPlay::FixedFile(const TStep& S)
         std::size_t At = 0;
         for (int k = 1; k < int(Cols.size()); ++k) {
             const std::size_t W = std::size_t(Widths[k - 1]);
-            std::string Field = At < Lines[d].size() ? Lines[d].substr(At, W) : std::string();
+            String Field = At < Lines[d].size() ? Lines[d].substr(At, W) : String();
             At += W;
-            Field.erase(Field.find_last_not_of(' ') + 1);
-            const std::string Want = U8(SavedRead(M.Rows[std::size_t(Rows[d])], Cols[std::size_t(k)]));
+            Field.erase(Field.find_last_not_of(u' ') + 1);
+            // A line break goes as one space: the field is one line.
+            String Want = FixedField(SavedRead(M.Rows[std::size_t(Rows[d])], Cols[std::size_t(k)]));
+            Want.erase(Want.find_last_not_of(u' ') + 1);
             if (Field != Want) {
-                Diff << "line " << d << " field " << k << " is \"" << Field << "\", not \"" << Want << "\"; ";
+                Diff << "line " << d << " field " << k << " is " << Visible(Field) << ", not " << Visible(Want) << "; ";
                 break;
             }
         }
@@ -5943,7 +5964,7 @@ std::string TPlay::FixedFile(const TStep& S)
     std::vector<std::pair<TModelCell*, String>> Read;
     for (int i : Rows)
         for (std::size_t k = 1; k < Cols.size(); ++k)
-            Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])], SavedRead(M.Rows[std::size_t(i)], Cols[k]) });
+            Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])], Kept(SavedRead(M.Rows[std::size_t(i)], Cols[k])) });
     G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
     G->SetSaveFixedCells(true);
     std::filesystem::remove(Path);
@@ -5963,8 +5984,8 @@ std::string TPlay::TextFile(const TStep& S)
     // The grid's own cell stream or cell file now and then instead, more
     // often with nodes, whose spans and states it brings. (The numbers
     // leave the found sequences' text files text files.)
-    if (S.C % 8 >= 6 || (M.HasNodes() && S.C % 7 <= 1))
-        return CellFileBack(S);
+    if (CellFileInstead(S))
+        return CellFileBack(S.A % 2, M.SaveHidden);
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty())
         return {};
@@ -5994,9 +6015,9 @@ std::string TPlay::TextFile(const TStep& S)
              << Want[0].size() << " and " << Want.size();
     for (int r = 0; r < int(Want.size()) && Diff.str().empty(); ++r)
         for (int c = 0; c < int(Want[0].size()); ++c)
-            if (Loaded.GetCellEx(c, r) != Want[std::size_t(r)][std::size_t(c)]) {
-                Diff << "cell " << c << "," << r << " reads " << Quote(Loaded.GetCellEx(c, r)) << ", not "
-                     << Quote(Want[std::size_t(r)][std::size_t(c)]);
+            if (Loaded.GetCellEx(c, r) != Kept(Want[std::size_t(r)][std::size_t(c)])) {
+                Diff << "cell " << c << "," << r << " reads " << Visible(Loaded.GetCellEx(c, r)) << ", not "
+                     << Visible(Kept(Want[std::size_t(r)][std::size_t(c)]));
                 break;
             }
     if (!Diff.str().empty())
@@ -6022,7 +6043,7 @@ std::string TPlay::TextFile(const TStep& S)
             for (int c = 0; c < M.Cols(); ++c)
                 if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
                     if (String Text = SavedRead(Row, c); !Text.empty())
-                        Read.push_back({ &Row.Cells[std::size_t(c)], std::move(Text) });
+                        Read.push_back({ &Row.Cells[std::size_t(c)], Kept(Text) });
             if (Read.size() > Before)
                 Written.push_back(i);
         }
@@ -6039,6 +6060,9 @@ std::string TPlay::TextFile(const TStep& S)
             ++M.HeaderUndoEra;
             break;
         }
+    for (int c = 0; c < M.Cols(); ++c)
+        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+            M.Header[std::size_t(c)] = Kept(M.Header[std::size_t(c)]);
     // The last-row footer's row is the file's last line, read back into
     // that row: a row loaded as any other, so the entries of what was typed
     // there before it became the footer's end too (once a data row again,
@@ -6051,7 +6075,7 @@ std::string TPlay::TextFile(const TStep& S)
         ++M.FooterRow.UndoEra;
         for (int c : Cols)
             if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
-                M.FooterRow.Cells[std::size_t(c)].Text = SavedText(M.FooterRow.Cells[std::size_t(c)]);
+                M.FooterRow.Cells[std::size_t(c)].Text = Kept(SavedText(M.FooterRow.Cells[std::size_t(c)]));
     }
     M.SortCol = -2;
     return What;
@@ -6068,12 +6092,11 @@ std::string TPlay::TextFile(const TStep& S)
 // its span, contracted as it was (its rows out of view again, or in a
 // suppressing grid without height), and shows every row once opened; a
 // node column not written leaves every row written in view.
-std::string TPlay::CellFileBack(const TStep& S)
+std::string TPlay::CellFileBack(bool File, bool Hidden)
 {
-    const bool File = S.A % 2;
     std::vector<int> Cols;
     for (int c = 0; c < M.Cols(); ++c)
-        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+        if (Hidden || !M.ColHidden[std::size_t(c)])
             Cols.push_back(c);
     std::vector<int> Lines;
     for (int i = 0; i < int(M.Rows.size()); ++i)
@@ -6101,7 +6124,7 @@ std::string TPlay::CellFileBack(const TStep& S)
         Loaded.LoadFromBinStream(Data);
     }
     const std::string What = std::string(File ? "SaveToBinFile" : "SaveToBinStream")
-        + (M.SaveHidden ? " with hidden cells" : "") + " read into another grid";
+        + (Hidden ? " with hidden cells" : "") + " read into another grid";
     std::ostringstream Diff;
     int Nodes = 0, Out = 0;
     for (int p = 0; p < int(Lines.size()); ++p) {
@@ -6147,6 +6170,19 @@ std::string TPlay::CellFileBack(const TStep& S)
                 Diff << "opened, row " << kFixedRows + p << " of a contracted node has no height; ";
     if (!Diff.str().empty())
         Errors += What + ": " + Diff.str() + "\n";
+    // Every cell written as it shows: a covered cell its area's text (the
+    // areas come along), a plain check box's state as its text too.
+    std::vector<std::vector<String>> Want(1);
+    for (int c : Cols)
+        Want[0].push_back(M.Header[std::size_t(c)]);
+    for (int i : Lines) {
+        Want.emplace_back();
+        for (int c : Cols)
+            Want.back().push_back(SavedRead(M.Rows[std::size_t(i)], c));
+    }
+    if (M.Footer == 0)
+        Want.push_back(FooterLine(Cols));
+    CheckRead(What, Want, [&](int k, int l) { return Loaded.GetCellsEx(k, l); });
     return What;
 }
 
@@ -7021,8 +7057,10 @@ std::string TPlay::HideRowsEx(const TStep& S)
 // written into holds other data: its undo entries end.
 std::string TPlay::LoadOther(const TStep& S)
 {
-    enum { kCSVFile, kCSVStream, kFixedWidth, kXML, kTextFile, kTextStream, kCellFile, kFormats };
-    const int Format = S.A % kFormats;
+    const int Format = S.A % ofCount;
+    // Now and then the grid's own XML file instead.
+    if (Format == ofXML && S.B & 0x80 && LoadRoad == lrFile)
+        return OwnFileBack(true, !(S.B & 0x40));
     std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
     // Grouped, the group headers take their records as any row in view
     // (they hold no id), and records past the rows in view stand after the
@@ -7039,8 +7077,8 @@ std::string TPlay::LoadOther(const TStep& S)
     // grid assigned whole has this one's footer's row: AssignGrid). CSV
     // takes only a line the grid marked as its footer's, and the other
     // grid has no footer.
-    const bool CSV = Format == kCSVFile || Format == kCSVStream;
-    const int FooterLine = M.Footer == 0 && Format != kFixedWidth && !CSV && LoadRoad != lrAssign ? 1 : 0;
+    const bool CSV = Format == ofCSVFile || Format == ofCSVStream;
+    const int FooterLine = M.Footer == 0 && Format != ofFixedWidth && !CSV && LoadRoad != lrAssign ? 1 : 0;
     // The rows in view the records go to (positions in Rows): CSV passes
     // over a row without height, which a save without the hidden cells does
     // not write.
@@ -7079,7 +7117,8 @@ std::string TPlay::LoadOther(const TStep& S)
     const int Records = N;
     N += FooterLine;
     const int W = int(Target.size());
-    // The other texts: words, the check texts, ids of their own.
+    // The other texts: words, the check texts (or texts of every kind),
+    // ids of their own.
     const int FirstId = 100 + NextId;
     NextId += N;
     auto Text = [&](int r, int c) -> String {
@@ -7088,7 +7127,8 @@ std::string TPlay::LoadOther(const TStep& S)
         if (c == 0)
             return IntToStr(FirstId + r - 1);
         const int v = (S.C + 5 * r + 3 * c) % (kWordCount + 2);
-        return v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N");
+        return Drawn(S, 100000 + r, c,
+            v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N"));
     };
     TDedOzovedUrad Other(nullptr);
     Other.SetDefaultColWidth(kColWidth);
@@ -7104,12 +7144,12 @@ std::string TPlay::LoadOther(const TStep& S)
     const String File = Utf8ToString(Path);
     std::string What;
     switch (Format) {
-    case kCSVFile:
+    case ofCSVFile:
         Other.SaveToCSV(File, true);
         G->LoadFromCSV(File);
         What = "LoadFromCSV";
         break;
-    case kCSVStream: {
+    case ofCSVStream: {
         Other.SaveToCSV(File, true);
         TMemoryStream Data;
         Data.LoadFromFile(File);
@@ -7118,7 +7158,7 @@ std::string TPlay::LoadOther(const TStep& S)
         What = "LoadFromCSVStream";
         break;
     }
-    case kFixedWidth: {
+    case ofFixedWidth: {
         // Without the fixed lines on either side: the normal cells alone.
         Other.SetSaveFixedCells(false);
         G->SetSaveFixedCells(false);
@@ -7133,17 +7173,17 @@ std::string TPlay::LoadOther(const TStep& S)
         What = "LoadFromFixed";
         break;
     }
-    case kXML:
+    case ofXML:
         Other.SaveToXML(File, u"list", u"rec", nullptr, true);
         G->LoadFromXML(File);
         What = "LoadFromXML";
         break;
-    case kTextFile:
+    case ofTextFile:
         Other.SaveToFile(File, S.C % 2);
         G->LoadFromFile(File);
         What = "LoadFromFile";
         break;
-    case kTextStream: {
+    case ofTextStream: {
         if (LoadRoad == lrAssignCells) {
             G->AssignCells(&Other);
             What = "AssignCells";
@@ -7182,7 +7222,7 @@ std::string TPlay::LoadOther(const TStep& S)
     // its rows of data and the columns the file holds, where the records
     // then land as anywhere.
     std::string Before;
-    if (Format == kCellFile && (Grouped() || M.HasNodes())) {
+    if (Format == ofCellFile && (Grouped() || M.HasNodes())) {
         Before = Grouped() ? ", the grid ungrouped first" : ", the nodes taken away first";
         WholeGridReplaced(W);
         Rows = M.ShownRows();
@@ -7192,19 +7232,23 @@ std::string TPlay::LoadOther(const TStep& S)
         std::iota(Slots.begin(), Slots.end(), 0);
         InView = int(Slots.size());
     }
-    const bool Fixed = Format == kFixedWidth;
+    const bool Fixed = Format == ofFixedWidth;
     std::vector<int> Ids;
     for (int i : Rows)
         Ids.push_back(StrToIntDef(M.Rows[std::size_t(i)].Cells[0].Text, -1)); // a group header has none
     // Where a field of a row lands.
+    // The grid's text file and stream hold no line for an empty text: the
+    // cell keeps what it has.
+    const bool EmptyKeeps = Format == ofTextFile || (Format == ofTextStream && LoadRoad != lrAssignCells && LoadRoad != lrAssign);
     auto Put = [&](TModelRow& Row, int k, const String& T) {
-        Row.Cells[std::size_t(Target[std::size_t(k)])].Text = T;
+        if (!T.empty() || !EmptyKeeps)
+            Row.Cells[std::size_t(Target[std::size_t(k)])].Text = Kept(T);
     };
     // A record's field is the cell's own text: a covered cell keeps showing
     // its area's. The cell file clears the rows in view first, as a clear
     // does (an area with a line out of view stays, its text emptied), and
     // each cell it places takes apart the area it lies in.
-    if (Format == kCellFile) {
+    if (Format == ofCellFile) {
         for (String& H : M.Header)
             H.clear();
         // The fixed row's check-all boxes go with its cells.
@@ -7245,7 +7289,7 @@ std::string TPlay::LoadOther(const TStep& S)
                 M.SortBase.begin(), M.SortBase.end(), Ids[std::size_t(Slots[std::size_t(r - 1)])], StrToInt(Text(r, 0)));
         for (int k = Fixed ? 1 : 0; k < W; ++k)
             Put(M.Rows[std::size_t(i)], k, Text(r, k));
-        if (Format == kCellFile)
+        if (Format == ofCellFile)
             M.Rows[std::size_t(i)].Height = 0;
     }
     LoadedRows(Written);
@@ -7259,14 +7303,14 @@ std::string TPlay::LoadOther(const TStep& S)
         for (int k = 0; k < W; ++k) {
             const int c = Target[std::size_t(k)];
             TModelCell& Cell = M.FooterRow.Cells[std::size_t(c)];
-            if (Format == kCellFile)
+            if (Format == ofCellFile)
                 Cell.TakeLooks(TModelCell());
-            if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
-                Cell.Text = Text(N, k);
+            if (!M.FooterSums.contains(M.ColId[std::size_t(c)]) && (!EmptyKeeps || !Text(N, k).empty()))
+                Cell.Text = Kept(Text(N, k));
         }
     // The widths come with the text files and the cell file, for the
     // shown columns they name.
-    if (Format == kTextFile || Format == kTextStream || Format == kCellFile)
+    if (Format == ofTextFile || Format == ofTextStream || Format == ofCellFile)
         for (int k = 0; k < std::min(W, int(Shown.size())); ++k)
             M.ColWidth[std::size_t(Shown[std::size_t(k)])] = 0;
     // The rows in view past the records go, the lowest first (but the
@@ -7418,33 +7462,6 @@ std::string TPlay::SmartPaste(const TStep& S)
     return "smart paste of \"" + U8(Value) + "\" over " + RectName(Chosen);
 }
 
-// ---- the clipboard ----
-
-namespace {
-
-String ClipboardText()
-{
-    String Text;
-    if (!OpenClipboard(nullptr))
-        return Text;
-    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-        Text = static_cast<const Char*>(GlobalLock(h));
-        GlobalUnlock(h);
-    }
-    CloseClipboard();
-    return Text;
-}
-
-// Tabs and line breaks shown.
-std::string Visible(const String& Text)
-{
-    std::string Out;
-    for (char16_t c : Text)
-        Out += c == u'\t' ? std::string("\\t") : c == u'\r' ? std::string("\\r") : c == u'\n' ? std::string("\\n") : U8(String(1, c));
-    return "\"" + Out + "\"";
-}
-
-} // namespace
 
 std::vector<std::vector<TModelCell>> TPlay::CarriedBoxes(std::vector<std::vector<TModelCell>> Cells,
     std::size_t FirstLine, const std::vector<int>& Lines, const std::vector<int>& Fields) const
@@ -7464,16 +7481,37 @@ void TPlay::CheckClipboard(const std::string& What, const std::vector<std::vecto
 {
     if (Cells.empty() || Cells[0].empty())
         return;
-    String Want;
-    for (std::size_t r = 0; r < Cells.size(); ++r) {
-        for (std::size_t c = 0; c < Cells[r].size(); ++c)
-            Want += (c ? u"\t" : u"") + SavedText(Cells[r][c]);
-        if (Break || r + 1 < Cells.size())
-            Want += u"\r\n";
+    if (!KindsOn) {
+        String Want;
+        for (std::size_t r = 0; r < Cells.size(); ++r) {
+            for (std::size_t c = 0; c < Cells[r].size(); ++c)
+                Want += (c ? u"\t" : u"") + SavedText(Cells[r][c]);
+            if (Break || r + 1 < Cells.size())
+                Want += u"\r\n";
+        }
+        const String Got = ClipboardText();
+        if (Got != Want)
+            Errors += What + ": the clipboard holds the text " + Visible(Got) + ", not " + Visible(Want) + "\n";
+    } else {
+        // Texts of every kind travel quoted where they must: the text is
+        // read back into a grid of its own instead.
+        TDedOzovedUrad Read(nullptr);
+        Read.SetFixedRows(0);
+        Read.SetFixedCols(0);
+        Read.SetColCount(int(Cells[0].size()));
+        Read.SetRowCount(int(Cells.size()));
+        Read.SetOptions(Read.GetOptions() + TGridOptions { goEditing });
+        Read.GetNavigation()->SetAllowClipboardRowGrow(false);
+        Read.GetNavigation()->SetAllowClipboardColGrow(false);
+        Read.PasteFromClipboard();
+        std::vector<std::vector<String>> Want;
+        for (const auto& Line : Cells) {
+            Want.emplace_back();
+            for (const TModelCell& Cell : Line)
+                Want.back().push_back(KeptBy(rdClipText, SavedText(Cell)));
+        }
+        CheckRead(What + ": the clipboard's text", Want, [&](int k, int l) { return Read.GetCellsEx(k, l); });
     }
-    const String Got = ClipboardText();
-    if (Got != Want)
-        Errors += What + ": the clipboard holds the text " + Visible(Got) + ", not " + Visible(Want) + "\n";
     if (!M.FmtClip)
         return;
     // The grid's own format, pasted into a grid of its own, gives the cells
@@ -7848,6 +7886,7 @@ std::string TPlay::CompareUndone()
 #include "tests/support/gridops/GridOpsMore.inc"
 #include "tests/support/gridops/GridOpsObjects.inc"
 #include "tests/support/gridops/GridOpsLoads.inc"
+#include "tests/support/gridops/GridOpsRoundTrip.inc"
 
 // ---- the sort cross-reference list ----
 
@@ -8096,6 +8135,91 @@ std::vector<TStep> Shrink(std::vector<TStep> Steps, const std::function<bool(con
             break;
     }
     return Steps;
+}
+
+std::string CutDown(TForm* Form, const std::string& Folder, std::uint32_t SetupValue, const TFailure& Failure)
+{
+    const TSetup Setup = TSetup::From(SetupValue);
+    auto Run = [&](const std::vector<TStep>& S) { return Play(Form, Folder, Setup, S); };
+    const std::vector<TStep> Cut = Shrink(Failure.PlayedSteps, [&](const std::vector<TStep>& S) { return bool(Run(S)); });
+    std::ostringstream Bytes;
+    Bytes << std::hex << SetupValue;
+    for (const TStep& S : Cut)
+        Bytes << " " << int(S.Kind) << " " << int(S.A) << " " << int(S.B) << " " << int(S.C);
+    return "cut down to " + std::to_string(Cut.size()) + " steps (bytes " + Bytes.str() + "):\n" + Run(Cut).Report();
+}
+
+bool SeedsFromEnvironment(std::vector<std::uint32_t>& Seeds)
+{
+    const char* Range = std::getenv("GRIDOPS_SEEDS");
+    unsigned First = 0, Last = 0;
+    if (!Range || std::sscanf(Range, "%u:%u", &First, &Last) != 2)
+        return false;
+    Seeds.clear();
+    for (unsigned s = First; s <= Last; ++s)
+        Seeds.push_back(s);
+    return true;
+}
+
+std::vector<TStep> RoundTripSteps(std::uint32_t Seed)
+{
+    std::mt19937 Rnd(Seed ^ 0x9e3779b9u);
+    auto Byte = [&] { return std::uint8_t(Rnd()); };
+    std::vector<TStep> Steps;
+    // Saved and read back: CSV with each delimiter, its fixed lines and
+    // hidden cells drawn, then every other format.
+    for (int d = 0; d < kDelimiterCount; ++d) {
+        const std::uint8_t A = std::uint8_t(sfCSV + sfCount * (Byte() % 25));
+        const std::uint8_t B = std::uint8_t((Byte() & 0x31) | d << 1);
+        Steps.push_back({ kSaveBack, A, B, Byte() });
+    }
+    for (int f = sfFixed; f < sfCount; ++f) {
+        const std::uint8_t A = std::uint8_t(f + sfCount * (Byte() % 25));
+        const std::uint8_t B = Byte();
+        Steps.push_back({ kSaveBack, A, B, Byte() });
+    }
+    // Loaded into the same grid, with texts of every kind: its own files
+    // (bit 7 of the second number takes its own XML file and workbook, bit
+    // 6 without the fixed lines), then other grids' of every format.
+    auto WithKinds = [&](TKind Kind, std::uint8_t A, bool Own) {
+        std::uint8_t C = Byte();
+        while ((A + C) % 3 == 0)
+            C = std::uint8_t(C + 1);
+        const std::uint8_t B = std::uint8_t(Own ? Byte() | 0x80 : Byte() & 0x7f);
+        return TStep { Kind, A, B, C };
+    };
+    for (TKind K : { kLoadCSV, kLoadCSVHidden, kFixedFile, kTextFile, kCopyPaste })
+        Steps.push_back(WithKinds(K, Byte(), false));
+    for (const std::uint8_t Without : { 0, 0x40 })
+        for (TStep S : { WithKinds(kLoadOther, std::uint8_t(ofXML + ofCount * (Byte() % 30)), true),
+                 WithKinds(kWorkbook, std::uint8_t(4 * (Byte() % 60)), true) }) {
+            S.B = std::uint8_t((S.B & ~0x40) | Without);
+            Steps.push_back(S);
+        }
+    for (int f = 0; f < ofCount; ++f)
+        Steps.push_back(WithKinds(kLoadOther, std::uint8_t(f + ofCount * (Byte() % 30)), false));
+    Steps.push_back(WithKinds(kWorkbook, std::uint8_t(Byte() % 2 + 4 * (Byte() % 60)), false));
+    return Steps;
+}
+
+std::string SaveBackName(const TStep& Step)
+{
+    if (Step.Kind % kKindCount != kSaveBack)
+        return {};
+    const TSaveFormat F = SaveFormatOf(Step);
+    std::string Name = kSaveFormatName[F];
+    if (F == sfCSV)
+        Name += " delimited by " + std::to_string(int(DelimiterOf(Step)));
+    return Name;
+}
+
+std::vector<std::string> SaveBackNames()
+{
+    std::vector<std::string> Names;
+    for (const TStep& S : RoundTripSteps(0))
+        if (std::string Name = SaveBackName(S); !Name.empty())
+            Names.push_back(Name);
+    return Names;
 }
 
 // ---- columns that go while grouped ----
