@@ -3533,6 +3533,11 @@ void TPlay::Select(const TGridRect& R)
         WantFocus = TPoint(R.Right, R.Bottom);
     }
     WantSel = R;
+    // The move ended an edit left open; where the typed text is the one the
+    // edit began with no validation said so, and the cell (a program may
+    // have written it since) takes the typed text all the same.
+    if (OpenEdit && !G->EditMode)
+        OpenEditStored();
 }
 
 bool TPlay::AnySuppressed() const
@@ -3548,6 +3553,10 @@ std::string TPlay::Cut(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2 )
         return {};
+    // The cut (or a program's selection before it) ends an edit left open
+    // first: what it takes is the typed text.
+    if (OpenEdit)
+        OpenEditStored();
     std::string What;
     // What the cut puts on the clipboard, line by line, and the boxes the
     // grid's own format carries for it.
