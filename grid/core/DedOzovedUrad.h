@@ -4773,6 +4773,12 @@ private:
     // A user's clear (Delete, a cut) is under way: ClearBlock leaves the
     // read-only cells whole, text, looks and all.
     bool FKeepLocked { false };
+    // A user's key copies, cuts or empties the selection (Ctrl+C, Ctrl+X,
+    // Delete): a row without height in it (a suppressing filter's, a
+    // contracted node's) is out of the user's sight and out of what the
+    // key does, as a hidden row is.
+    bool FSeenRowsOnly { false };
+    bool OutOfSight(int ARow) const { return FSeenRowsOnly && GetRowHeights(ARow) == 0; }
     // Set while the data views insert or remove rows whose node spans they
     // keep themselves (child rows, grouping's own rows): the row operations
     // leave the spans alone then.
@@ -4997,6 +5003,11 @@ public:
     void ShowCellEdit();
     // Stores the focus cell's editor value without hiding the text editor.
     void HideCellEdit();
+    // An open editor belongs to the cell the user typed in: a member that
+    // moves the focus, or moves, inserts, removes, hides, sorts, filters,
+    // groups or loads rows, or moves columns, ends the edit first, storing
+    // it while that cell still stands under the focus.
+    void EndOpenEdit();
     // Reads the editor control of EditControl and writes the cell (display
     // column), then hides the control and ends the edit.
     GRID_PUBLIC_INT void StoreEditorValue(int ACol, int ARow) { StoreEditorValue(ShownColOf(ACol), ShownRowOf(ARow)); }

@@ -194,6 +194,7 @@ void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
 
 void TGridDataViews::Group(int Colindex)
 {
+    G.EndOpenEdit();
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     if (NodeColumn() != 0)
@@ -407,6 +408,7 @@ int TGridDataViews::GroupValueCol()
 
 void TGridDataViews::UnGroup()
 {
+    G.EndOpenEdit();
     const int Column = G.GetGroupColumn();
     if (Column <= 0)
         return;
@@ -588,6 +590,7 @@ void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
 // unless the rows end with one already. A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
 {
+    G.EndOpenEdit();
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     GridGuards::TBulkUpdate Update(G);
@@ -835,6 +838,7 @@ void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Node
 // made, summary rows) keep what they hold.
 void TGridDataViews::SubUnGroup(int Colindex)
 {
+    G.EndOpenEdit();
     // The groups that are contracted stay so: only the sub-groups go. The
     // rows a hide filter or the program keeps out of view are out again
     // afterwards; the walk needs every row of a span in view. With no row

@@ -182,6 +182,7 @@ int TGridDataViews::GetParentRow(int ARow)
 
 void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
 {
+    G.EndOpenEdit();
     TCellNodeData* Node = NodeOf(ARow.Value);
     if (!Node)
         return;
@@ -329,6 +330,7 @@ void TGridDataViews::RemoveNodeObject(int ARow)
 
 void TGridDataViews::RemoveNode(TRealRow Real)
 {
+    G.EndOpenEdit();
     const int ARow = Real.Value;
     ExpandNodeEx(ARow, false);
     const int r = Displ(ARow);
@@ -342,6 +344,7 @@ void TGridDataViews::RemoveNode(TRealRow Real)
 
 void TGridDataViews::RemoveAllNodes()
 {
+    G.EndOpenEdit();
     for (int r = 0; r < G.GetRowCount(); ++r) {
         if (!IsNode(r))
             continue;
@@ -369,6 +372,7 @@ void TGridDataViews::NodeColumnGoing()
 
 void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
 {
+    G.EndOpenEdit();
     if (ApplyExpandOne && G.GetCellNode()->GetExpandOne())
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r) && !GetNodeState(r) && Real(r) != ARow)
@@ -448,7 +452,7 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
 
 void TGridDataViews::ContractNode(int ARow)
 {
-    G.HideInplaceEdit();
+    G.EndOpenEdit();
     TValueGuard Force(G.FForceSel, true);
     const int r = Displ(ARow);
     TCellNodeData* Node = NodeOf(r);
@@ -508,6 +512,7 @@ void TGridDataViews::ContractNode(TRealRow ARow)
 
 void TGridDataViews::ToggleNode(TRealRow ARow)
 {
+    G.EndOpenEdit();
     if (G.HiddenRowItem(ARow))
         return;
     const TDisplayRow r = G.DisplRowIndex(ARow);
@@ -547,6 +552,7 @@ void TGridDataViews::RestoreAllHiddenRows()
 
 void TGridDataViews::ExpandAll()
 {
+    G.EndOpenEdit();
     if (G.GetFilterType() == ftSuppress) {
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r))
@@ -568,6 +574,7 @@ void TGridDataViews::ExpandAll()
 
 void TGridDataViews::ContractAll()
 {
+    G.EndOpenEdit();
     if (G.GetFilterType() == ftSuppress) {
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r))
@@ -632,6 +639,7 @@ void KeepAreaMarks(TBaseGrid& G, TCellProperties& Moved, TRealCol Col, TDisplayR
 
 void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
 {
+    G.EndOpenEdit();
     const int r = G.DisplRowIndex(ARow).Value;
     const bool OnNode = IsNode(r);
     const int p = OnNode ? r : GetParentRow(r);
@@ -699,6 +707,7 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
 
 void TGridDataViews::RemoveChildRow(TRealRow ARow)
 {
+    G.EndOpenEdit();
     const int r = G.DisplRowIndex(ARow).Value;
     int p = GetParentRow(r);
     if (p >= 0 && p != r) {

@@ -864,6 +864,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
                 const TGridRect Sel = Normalised(GridRectOf(ShownSelection()));
                 TValueGuard Keep(FKeepNodes, true);
                 TValueGuard KeepLocked(FKeepLocked, true);
+                TValueGuard Seen(FSeenRowsOnly, true);
                 ClearRect(ShownColOf(Sel.Left), ShownRowOf(Sel.Top), ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
             }
             if (FNavigation->GetAllowDeleteRow() && GetRowCount() - GetRowsBelowData() - GetFixedRows() >= 1)

@@ -43,9 +43,16 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
     // The rectangle in stored columns, to tell merged areas wholly inside
     // from those reaching out of it.
     const int Left = StoredCol(ACol1), Right = StoredCol(ACol2);
+    // A row out of the user's sight keeps its cells: an area over one
+    // reaches out of what is emptied.
     auto WhollyInside = [&](const TGridRect& Area) {
-        return Area.Left >= std::min(Left, Right) && Area.Right <= std::max(Left, Right) && Area.Top >= ARow1
-            && Area.Bottom <= ARow2;
+        if (Area.Left < std::min(Left, Right) || Area.Right > std::max(Left, Right) || Area.Top < ARow1
+            || Area.Bottom > ARow2)
+            return false;
+        for (int r = Area.Top; r <= Area.Bottom; ++r)
+            if (OutOfSight(r))
+                return false;
+        return true;
     };
     const int LastRow = GetRowCount() - 1;
     const int AllCols = GetAllColCount();
@@ -54,6 +61,8 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
     bool KeptProperties = FClearTextOnly || NumHiddenRows() > 0;
 
     for (int r = ARow1; r <= ARow2; ++r) {
+        if (OutOfSight(r))
+            continue;
         const TDisplayRow Row = ShownRowOf(r);
         for (int c = ACol1; c <= ACol2; ++c) {
             const int A = StoredCol(c);
@@ -172,6 +181,7 @@ void TDedOzovedUrad::UnGroupBeforeClearing()
 
 void TDedOzovedUrad::Clear()
 {
+    EndOpenEdit();
     const bool Nodes = GetNodeCount() > 0;
     if (Nodes)
         ExpandAll();
@@ -190,6 +200,7 @@ void TDedOzovedUrad::Clear()
 
 void TDedOzovedUrad::ClearAll()
 {
+    EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     UnGroupBeforeClearing();

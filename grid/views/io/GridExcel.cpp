@@ -335,7 +335,11 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
 {
     const int StartRow = GetSaveStartRow();
     const int StartCol = GetSaveStartCol();
-    const int Rows = GetRowCount() - StartRow;
+    // The save range's rows, as every writer takes them: without the fixed
+    // lines the last-row footer's row stays out (read back, it would come in
+    // as a record and the footer's row would sum it), and a preview footer's
+    // spare row holds nothing.
+    const int Rows = GetSaveEndRow() - StartRow + 1;
     const int Cols = GetColCount() - StartCol;
     if (Cols > MaxSheetColumns || Rows > MaxSheetRows)
         throw ERirEvozError(u"The grid's " + IntToStr(std::max(Rows, 0)) + u" rows and " + IntToStr(std::max(Cols, 0))
@@ -378,6 +382,7 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
 
 void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetName)
 {
+    EndOpenEdit();
     {
         THourGlass Wait;
         TExcelSession Excel(false);

@@ -378,6 +378,7 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
     // two double quotes itself, which would read back empty: then every
     // empty cell becomes an empty element after all.
     bool QuoteEmpty = ExportEmptyCells && GetQuoteEmptyCells();
+    const bool QuotedMark = QuoteEmpty;
     Out += QuoteEmpty ? QuotedEmptyCells : TaggedEmptyCells;
     Out += "\">\r\n";
     std::vector<std::size_t> QuotedAt;
@@ -428,23 +429,28 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
     AppendName(Out, ListDescr, Charset);
     Out += ">\r\n";
     ExportNotification(esExportDone, -1);
-    if (!QuoteEmpty && !QuotedAt.empty()) {
-        // A text of two double quotes came after empty cells were written
-        // so: they go again, in place.
+    if (QuotedMark && !QuoteEmpty) {
+        // A text of two double quotes was written: the file's mark says
+        // empty cells are empty elements (also where no empty cell came
+        // before that text), and those written as two double quotes go
+        // again, in place.
         Out.replace(MarkAt, std::strlen(TaggedEmptyCells), TaggedEmptyCells);
-        auto To = Out.begin() + std::ptrdiff_t(QuotedAt.front());
-        for (std::size_t i = 0; i < QuotedAt.size(); ++i) {
-            const auto From = Out.begin() + std::ptrdiff_t(QuotedAt[i] + std::strlen(EmptyQuotes));
-            const auto End = i + 1 < QuotedAt.size() ? Out.begin() + std::ptrdiff_t(QuotedAt[i + 1]) : Out.end();
-            To = std::copy(From, End, To);
+        if (!QuotedAt.empty()) {
+            auto To = Out.begin() + std::ptrdiff_t(QuotedAt.front());
+            for (std::size_t i = 0; i < QuotedAt.size(); ++i) {
+                const auto From = Out.begin() + std::ptrdiff_t(QuotedAt[i] + std::strlen(EmptyQuotes));
+                const auto End = i + 1 < QuotedAt.size() ? Out.begin() + std::ptrdiff_t(QuotedAt[i + 1]) : Out.end();
+                To = std::copy(From, End, To);
+            }
+            Out.erase(To, Out.end());
         }
-        Out.erase(To, Out.end());
     }
     File.Commit(Out.data(), Out.size());
 }
 
 void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr)
 {
+    EndOpenEdit();
     if (!FileExists(FileName))
         throw Exception(u"XML file not found");
     Variant Dom;

@@ -2329,3 +2329,105 @@ TEST_F(GridClipboard, AWholeGridDroppedAtACellLandsThereAsABlock)
 }
 
 } // namespace
+
+// A user's Delete, Ctrl+X and Ctrl+C act on the rows the user sees: a row
+// a suppressing filter took out (in view at no height) between the rows
+// selected keeps its cells and stays off the clipboard, as the same row
+// does under a hiding filter. Whatever the selection kind, both filters
+// leave the same stored cells and the same clipboard.
+TEST_F(GridClipboard, KeysLeaveARowWithoutHeightAsAHiddenRow)
+{
+    struct TCase {
+        const char* Name;
+        WORD Key;
+        bool Ctrl;
+        // Selects the rows of "r2" to "r4" as they show (display rows).
+        std::function<void(TDedOzovedUrad&, int, int)> Select;
+    };
+    auto Range = [](TDedOzovedUrad& G, int Top, int Bottom) { G.SetSelection(TGridRect { 1, Top, 2, Bottom }); };
+    auto Rows = [](TDedOzovedUrad& G, int Top, int Bottom) {
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        for (int r = Top; r <= Bottom; ++r)
+            G.SetRowSelect(r, true);
+    };
+    auto Column = [](TDedOzovedUrad& G, int, int) {
+        G.GetMouseActions()->SetDisjunctColSelect(true);
+        G.SetColSelect(1, true);
+    };
+    auto RemovedRows = [](TDedOzovedUrad& G, int Top, int Bottom) {
+        G.SetOptions(G.GetOptions() + goRowSelect);
+        G.GetNavigation()->SetClipboardCutAction(caRemove);
+        G.SetSelection(TGridRect { 0, Top, 2, Bottom });
+    };
+    const TCase Cases[] = {
+        { "Delete of one range", VK_DELETE, false, Range },
+        { "Ctrl+X of one range", 'X', true, Range },
+        { "Ctrl+C of one range", 'C', true, Range },
+        { "Ctrl+X of selected rows", 'X', true, Rows },
+        { "Ctrl+C of selected rows", 'C', true, Rows },
+        { "Ctrl+X of a selected column", 'X', true, Column },
+        { "Ctrl+X removing the rows", 'X', true, RemovedRows },
+    };
+    for (const TCase& C : Cases)
+        for (const bool Own : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Own ? ", the grid's own format too" : ""));
+            std::string Result[2];
+            for (const TGridFilterType Filter : { ftHide, ftSuppress }) {
+                TForm Form(nullptr);
+                Form.SetBounds(100, 100, 400, 300);
+                auto* Grid = new TDedOzovedUrad(&Form);
+                Grid->SetParent(&Form);
+                Grid->SetBounds(0, 0, 380, 260);
+                Prepare(*Grid);
+                Fill(*Grid, { { u"h0", u"h1", u"h2" }, { u"r1", u"c1r1", u"c2r1" }, { u"r2", u"c1r2", u"c2r2" },
+                                { u"r3", u"c1r3", u"c2r3" }, { u"r4", u"c1r4", u"c2r4" }, { u"r5", u"c1r5", u"c2r5" } });
+                Grid->SetFixedRows(1);
+                Grid->GetNavigation()->SetAllowDeleteCells(true);
+                Grid->GetNavigation()->SetAllowClipboardShortCuts(true);
+                Grid->GetNavigation()->SetAllowFmtClipboard(Own);
+                Grid->SetFilterType(Filter);
+                Grid->GetFilter()->Add(0, u"!r3", foNONE);
+                Grid->SetFilterActive(true);
+                Form.Show();
+                Application->ProcessMessages();
+                auto ShownAt = [&](const String& Id) {
+                    for (int r = 0; r < Grid->GetRowCount(); ++r)
+                        if (Grid->GetCellEx(0, r) == Id)
+                            return r;
+                    return -1;
+                };
+                ASSERT_EQ(Grid->GetRowHeights(std::max(ShownAt(u"r3"), 0)) == 0, Filter == ftSuppress);
+                C.Select(*Grid, ShownAt(u"r2"), ShownAt(u"r4"));
+                Grid->SetFocus();
+                Application->ProcessMessages();
+                SetClipText(u"");
+                Headless::Key(C.Key, false, C.Ctrl);
+                Application->ProcessMessages();
+                std::string Clip = StringToUtf8(ClipText());
+                if (Own) {
+                    // What the grid's own format carries, pasted into a grid
+                    // of its own.
+                    TDedOzovedUrad Pasted { nullptr };
+                    Prepare(Pasted);
+                    Pasted.GetNavigation()->SetAllowFmtClipboard(true);
+                    Fill(Pasted, TTable(6, std::vector<String>(3)));
+                    Pasted.SetSelection(TGridRect { 0, 0, 0, 0 });
+                    Pasted.PasteSelectionFromClipboard();
+                    for (int r = 0; r < 6; ++r)
+                        for (int c = 0; c < 3; ++c)
+                            Clip += " " + StringToUtf8(Pasted.GetCellEx(c, r));
+                }
+                EXPECT_EQ(Clip.find("r3"), std::string::npos) << Clip;
+                Grid->SetFilterActive(false);
+                std::string Cells;
+                for (int r = 0; r < Grid->TotalRowCount(); ++r) {
+                    for (int c = 0; c < 3; ++c)
+                        Cells += StringToUtf8(Grid->GetCellEx(c, r)) + "|";
+                    Cells += "\n";
+                }
+                EXPECT_NE(Cells.find("r3|c1r3|c2r3|"), std::string::npos) << Cells;
+                Result[Filter == ftSuppress] = "clipboard: " + Clip + "\ncells:\n" + Cells;
+            }
+            EXPECT_EQ(Result[1], Result[0]);
+        }
+}

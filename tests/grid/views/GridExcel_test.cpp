@@ -395,6 +395,40 @@ TEST_F(ExcelGrid, AWorkbookWithEmptyFixedLinesComesBackInPlace)
     }
 }
 
+// The grid's own workbook read back into it under the last-row footer: with
+// the fixed lines the footer's line goes back to the footer's row, without
+// them it is not written; either way every record comes back to its row
+// and the footer's sum stays what it was.
+TEST_F(ExcelGrid, AWorkbookReadBackKeepsItsRowsUnderTheLastRowFooter)
+{
+    for (const bool FixedLines : { true, false }) {
+        SCOPED_TRACE(FixedLines ? "with the fixed lines" : "without them");
+        TDedOzovedUrad Grid { nullptr };
+        Grid.SetColCount(3);
+        Grid.SetRowCount(5);
+        for (int r = 1; r < 4; ++r) {
+            Grid.SetCells(1, r, u"n" + IntToStr(r));
+            Grid.SetCells(2, r, IntToStr(r));
+        }
+        TFloatingFooter& Footer = *Grid.GetFloatingFooter();
+        Footer.SetFooterStyle(fsFixedLastRow);
+        Footer.SetVisible(true);
+        Footer.SetColumnCalc(2, acSUM);
+        Grid.CalcFooter(-1);
+        ASSERT_EQ(Grid.GetCells(2, 4), u"6.00");
+        Grid.SetSaveFixedCells(FixedLines);
+        const String File = P(Dir / "footer.xlsx");
+        Grid.SaveToXLS(File);
+        Grid.LoadFromXLS(File);
+        ASSERT_EQ(Grid.GetRowCount(), 5);
+        for (int r = 1; r < 4; ++r) {
+            EXPECT_EQ(Grid.GetCells(1, r), u"n" + IntToStr(r)) << r;
+            EXPECT_EQ(Grid.GetCells(2, r), IntToStr(r)) << r;
+        }
+        EXPECT_EQ(Grid.GetCells(2, 4), u"6.00");
+    }
+}
+
 // A sheet whose cells from A1 to its last used cell are more than the
 // server hands over as one block is refused before the grid changes.
 TEST_F(ExcelGrid, ASheetReachingTooFarIsRefusedBeforeTheGridChanges)

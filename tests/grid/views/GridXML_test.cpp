@@ -84,7 +84,8 @@ TEST_F(XmlGrid, WritesTheListAndReadsItBack)
 
 TEST_F(XmlGrid, TextsSurviveTheRoundTrip)
 {
-    const String Texts[] = { u"A & B", u"&lt;b&gt;", u"<b> \"q\"", u"\u20AC and \u00E9", u"line1\r\nline2",
+    // Two double quotes first, before any empty cell is written.
+    const String Texts[] = { u"\"\"", u"A & B", u"&lt;b&gt;", u"<b> \"q\"", u"\u20AC and \u00E9", u"line1\r\nline2",
         u"\U0001F600", u"" };
     const int N = int(std::size(Texts));
     G.SetFixedRows(0);
