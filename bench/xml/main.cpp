@@ -142,61 +142,18 @@ benchdoubling::TDoubling Beyond(const char* Name, long N, std::string (*Make)(lo
 constexpr long OneElement = MaxXMLAttributes / 2;
 constexpr long OneSmallerElement = OneElement / 5;
 
-template<class Read>
-void Double(benchmark::State& state, const char* Name, long N, std::string (*Make)(long), Read&& ReadIt, int Reps = 11)
+void Double(benchmark::State& state, const char* Name, long N, std::string (*Make)(long),
+    void (*ReadIt)(const std::string&), int Reps = 11)
 {
     for (auto _ : state)
         benchdoubling::Report(state, benchdoubling::Measure(Name, N, Make, ReadIt, Reps));
 }
 
-template<class Read>
-void DoubleBeyondParsing(benchmark::State& state, const char* Name, Read&& ReadIt)
+void DoubleBeyondParsing(benchmark::State& state, const char* Name, void (*ReadIt)(const std::string&))
 {
     for (auto _ : state)
         benchdoubling::Report(state, Beyond(Name, OneSmallerElement, Element, benchdoubling::Repeated(10, ReadIt),
             benchdoubling::Repeated(10, ParseAlone)));
-}
-
-void BM_OneElementDOM(benchmark::State& state) { Double(state, "one element, XML DOM", OneElement, Element, LoadDOM); }
-void BM_OneElementParseAlone(benchmark::State& state)
-{
-    Double(state, "one element, libxml2 parsing alone (baseline)", OneElement, Element, ParseAlone);
-}
-void BM_OneElementBuildAlone(benchmark::State& state)
-{
-    Double(state, "one element, libxml2's tree builder alone (before)", OneElement, Element, BuildAlone, 3);
-}
-void BM_OneElementDOMBeyondParsing(benchmark::State& state)
-{
-    DoubleBeyondParsing(state, "one element, what the XML DOM adds to libxml2 parsing alone", LoadDOM);
-}
-void BM_OneElementBuildBeyondParsing(benchmark::State& state)
-{
-    DoubleBeyondParsing(state, "one element, what libxml2's tree builder alone adds (before)", BuildAlone);
-}
-void BM_ThreeAttributesDOM(benchmark::State& state)
-{
-    Double(state, "elements of three attributes, XML DOM", 100000, ThreeEach, LoadDOM);
-}
-void BM_ThreeAttributesStream(benchmark::State& state)
-{
-    Double(state, "elements of three attributes, streaming reader", 100000, ThreeEach, Stream);
-}
-void BM_AtTheStreamedBound(benchmark::State& state)
-{
-    Double(state, "elements of 256 attributes, streaming reader", 500, AtTheStreamedBound, Stream);
-}
-void BM_AtTheBoundDOM(benchmark::State& state)
-{
-    Double(state, "elements of 10000 attributes, XML DOM", 8, AtTheBound, LoadDOM);
-}
-void BM_UnderNamespacesDOM(benchmark::State& state)
-{
-    Double(state, "elements under 1000 namespace declarations, XML DOM", 100000, UnderNamespaces, LoadDOM);
-}
-void BM_WithDefaultsDOM(benchmark::State& state)
-{
-    Double(state, "elements given 32 default attributes, XML DOM", 100000, WithDefaults, LoadDOM);
 }
 
 // An ordinary document (elements of three attributes and a text), read
@@ -219,17 +176,29 @@ void BM_OrdinaryDocument(benchmark::State& state)
 }
 
 BENCHMARK(BM_OrdinaryDocument)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneElementDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneElementParseAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneElementBuildAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneElementDOMBeyondParsing)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneElementBuildBeyondParsing)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThreeAttributesDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThreeAttributesStream)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AtTheStreamedBound)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AtTheBoundDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnderNamespacesDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WithDefaultsDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, OneElementDOM, "one element, XML DOM", OneElement, Element, LoadDOM)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, OneElementParseAlone, "one element, libxml2 parsing alone (baseline)", OneElement, Element,
+    ParseAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, OneElementBuildAlone, "one element, libxml2's tree builder alone (before)", OneElement,
+    Element, BuildAlone, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DoubleBeyondParsing, OneElementDOM, "one element, what the XML DOM adds to libxml2 parsing alone",
+    LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DoubleBeyondParsing, OneElementBuildAlone,
+    "one element, what libxml2's tree builder alone adds (before)", BuildAlone)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, ThreeAttributesDOM, "elements of three attributes, XML DOM", 100000, ThreeEach, LoadDOM)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, ThreeAttributesStream, "elements of three attributes, streaming reader", 100000, ThreeEach,
+    Stream)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, AtTheStreamedBound, "elements of 256 attributes, streaming reader", 500,
+    AtTheStreamedBound, Stream)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, AtTheBoundDOM, "elements of 10000 attributes, XML DOM", 8, AtTheBound, LoadDOM)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, UnderNamespacesDOM, "elements under 1000 namespace declarations, XML DOM", 100000,
+    UnderNamespaces, LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, WithDefaultsDOM, "elements given 32 default attributes, XML DOM", 100000, WithDefaults,
+    LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
