@@ -505,16 +505,15 @@ TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const
     if (!limit.Scan(AData, std::size_t(ASize > 0 ? ASize : 0)))
         return { nullptr, limit.Excess(), limit.Line() };
     xmlSAXHandler& sax = *ACtxt->sax;
-    const xmlSAXHandler saved = sax;
-    sax.startElementNs = StartElementLinear;
-    sax.attributeDecl = AttributeDeclCounted;
+    const auto startElement = std::exchange(sax.startElementNs, StartElementLinear);
+    const auto attributeDecl = std::exchange(sax.attributeDecl, AttributeDeclCounted);
     TDefaults defaults;
     TDefaults* outer = std::exchange(GDefaults, &defaults);
     TXMLTree tree;
     tree.Doc = xmlCtxtReadMemory(ACtxt, AData, ASize, nullptr, AEncoding, AOptions);
     GDefaults = outer;
-    sax.startElementNs = saved.startElementNs;
-    sax.attributeDecl = saved.attributeDecl;
+    sax.startElementNs = startElement;
+    sax.attributeDecl = attributeDecl;
     if (defaults.RefusedLine) {
         xmlFreeDoc(tree.Doc);
         return { nullptr, TXMLExcess::DefaultAttributes, defaults.RefusedLine };
