@@ -55,7 +55,10 @@ void ExpectSameAttributes(const xmlNode* a, const xmlNode* b, const std::string&
         EXPECT_EQ(y->doc, b->doc) << at;
         EXPECT_EQ(y->prev, prevY) << at;
         ExpectSameList(x->children, y->children, reinterpret_cast<const xmlNode*>(y), at);
-        EXPECT_EQ(y->last ? y->last->next : nullptr, nullptr) << at;
+        const xmlNode* tail = y->children;
+        while (tail && tail->next)
+            tail = tail->next;
+        EXPECT_EQ(y->last, tail) << at;
         if (x->atype == XML_ATTRIBUTE_ID) {
             // The first attribute of a value holds it in both trees.
             xmlChar* value = xmlNodeListGetString(y->doc, y->children, 1);
