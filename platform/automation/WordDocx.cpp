@@ -17,6 +17,7 @@
 #include <zip.h>
 
 #include "platform/automation/XMLDOM.h"
+#include "platform/automation/XMLParse.h"
 #include "platform/automation/Xlsx.h"
 #include "platform/automation/XmlScan.h"
 #include "platform/rtl/FileUtils.h"
@@ -318,8 +319,11 @@ PXmlDoc ParsePart(const std::string& bytes, const String& fileName, const String
 {
     if (bytes.find("<!DOCTYPE") != std::string::npos)
         RaiseDamaged(fileName, u"\"" + part + u"\" holds a document type declaration");
-    xmlDoc* doc = xmlReadMemory(bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), nullptr, nullptr,
-        SafeXMLParseOptions());
+    const TXMLTree tree
+        = ReadXMLTree(bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), SafeXMLParseOptions());
+    if (tree.Refused != TXMLExcess::None)
+        RaiseDamaged(fileName, u"\"" + part + u"\" has " + XMLExcessText(tree.Refused));
+    xmlDoc* doc = tree.Doc;
     if (!doc)
         RaiseDamaged(fileName, u"\"" + part + u"\" is not well-formed XML");
     return PXmlDoc(doc, xmlFreeDoc);
@@ -766,8 +770,8 @@ void TWordDocument::SaveAs(const String& fileName)
     const std::string main = MainPartXml();
     {
         // What we write must read back.
-        xmlDoc* check = xmlReadMemory(main.data(), int(std::min<std::size_t>(main.size(), INT32_MAX)), nullptr, nullptr,
-            SafeXMLParseOptions());
+        xmlDoc* check
+            = ReadXMLTree(main.data(), int(std::min<std::size_t>(main.size(), INT32_MAX)), SafeXMLParseOptions()).Doc;
         if (!check)
             throw EWordError(u"Cannot save \"" + fileName + u"\": the document would not be well-formed");
         xmlFreeDoc(check);

@@ -1133,8 +1133,9 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
         FRowSelect.Exchange(a, b);
         FSelectedRowList.Swap(a, b);
     }
-    if (FShowModified->GetEnabled())
-        FModifiedRows.Exchange(Real1, Real2);
+    // The modified flags name the rows a user changed, shown or not: they
+    // go with their rows, as through inserts, removals and moves.
+    FModifiedRows.Exchange(Real1, Real2);
     FUndoRowTags.Exchange(Real1, Real2);
     MergedRowsExchanged(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);

@@ -3533,6 +3533,11 @@ void TPlay::Select(const TGridRect& R)
         WantFocus = TPoint(R.Right, R.Bottom);
     }
     WantSel = R;
+    // The move ended an edit left open; where the typed text is the one the
+    // edit began with no validation said so, and the cell (a program may
+    // have written it since) takes the typed text all the same.
+    if (OpenEdit && !G->EditMode)
+        OpenEditStored();
 }
 
 bool TPlay::AnySuppressed() const
@@ -3548,6 +3553,10 @@ std::string TPlay::Cut(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2 )
         return {};
+    // The cut (or a program's selection before it) ends an edit left open
+    // first: what it takes is the typed text.
+    if (OpenEdit)
+        OpenEditStored();
     std::string What;
     // What the cut puts on the clipboard, line by line, and the boxes the
     // grid's own format carries for it.
@@ -6729,30 +6738,6 @@ std::string TPlay::DropRows(const TStep& S)
 
 namespace {
 
-// A cell's number as the footer's and the groups' sums read it: leading
-// letters passed over (all but the last character), a minus among them
-// making it negative, then the digits and the decimals after a point.
-double LeadingNumber(const String& Text)
-{
-    auto Digit = [&](std::size_t At) { return At < Text.size() && Text[At] >= u'0' && Text[At] <= u'9'; };
-    std::size_t At = 0;
-    bool Negative = false;
-    while (Text.size() - At >= 2 && !Digit(At)) {
-        Negative = Negative || Text[At] == u'-';
-        ++At;
-    }
-    double Value = 0;
-    bool Any = false;
-    for (; Digit(At); ++At) {
-        Value = Value * 10 + double(Text[At] - u'0');
-        Any = true;
-    }
-    if (Any && At < Text.size() && Text[At] == u'.')
-        for (double Scale = 0.1; Digit(++At); Scale /= 10)
-            Value += Scale * double(Text[At] - u'0');
-    return !Any ? 0 : Negative ? -Value : Value;
-}
-
 // Two decimals as the grid writes a number: rounded as a person rounds the
 // printed digits, so a tie (0.625) goes away from zero, where printf would
 // take the even neighbour.
@@ -6805,10 +6790,14 @@ double TPlay::FooterSum(int c) const
         if (const TModel::TMerge* A = M.AreaOf(i, c);
             A && (All ? M.BaseOf(i, c).first != i : !M.InView(*A, In) || In.FirstRow != i))
             continue;
-        const double V = LeadingNumber(M.Reads(i, c));
-        Sum += V;
-        Least = Least ? std::min(*Least, V) : V;
-        Most = Most ? std::max(*Most, V) : V;
+        // A text that is no number is skipped; the average divides by its
+        // row all the same.
+        const std::optional<double> V = NumberOf(M.Reads(i, c));
+        if (!V)
+            continue;
+        Sum += *V;
+        Least = std::min(Least.value_or(*V), *V);
+        Most = std::max(Most.value_or(*V), *V);
     }
     const std::size_t Range = (All ? M.Rows.size() : M.ShownRows().size()) - Headers;
     switch (How) {
@@ -6993,7 +6982,7 @@ std::string TPlay::GroupCalc(const TStep& S)
             const TModelRow& Row = M.Rows[std::size_t(Rows[k])];
             Data += Row.Span == 0;
             if (Row.Span == 0 && M.BaseOf(Rows[k], c) == std::pair(Rows[k], c))
-                Sum += LeadingNumber(Row.Cells[std::size_t(c)].Text);
+                Sum += NumberOf(Row.Cells[std::size_t(c)].Text).value_or(0);
         }
         // A merged area on the header takes the text at its base.
         CalcIntoHeader(Rows[d], c, Count ? IntToStr(Data) : Fixed2(Sum));
