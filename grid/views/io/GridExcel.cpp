@@ -196,10 +196,8 @@ String SheetText(String Text)
     return Text;
 }
 
-// A sheet ends at its last used cell, and a cell written empty is none. A
-// block whose last row or last column is empty would read back smaller, the
-// grid's empty last line cut (with what the rows out of view hold in that
-// column, or the last data row taken for the footer's line); a lone
+// A sheet ends at its last used cell, and a cell written empty is none: a
+// block whose last row or last column is empty reads back smaller. A lone
 // apostrophe in its last cell, an empty text the server keeps as a value,
 // makes the sheet reach as far as the block.
 const String SheetEndMark = u"'";
@@ -362,6 +360,15 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
     std::shared_ptr<TSaveRangeRows> BlockRows;
     Variant Block;
     if (Rows > 0 && Cols > 0) {
+        // Read back into a grid with lines the sheet leaves out (rows out of
+        // view, hidden columns, fixed lines not saved, the footer's row), a
+        // sheet ending before the block's empty last line cut that line with
+        // their texts in it, and under the last-row footer it took the last
+        // data row for the footer's line: such a block keeps its end. A grid
+        // the sheet holds whole loses no text with an empty line, and its
+        // sheet stays as it was (a listing's empty columns stay out of it).
+        const bool KeepEnd = StartRow > 0 || StartCol > 0 || GetRowsBelowData() > 0 || NumHiddenRows() > 0
+            || NumHiddenColumns() > 0;
         // LastColumnUsed: whether a row made before holds a text in the
         // last column. The server reads the rows in order; were the last
         // one read first, its mark would only be one more than needed.
@@ -378,7 +385,7 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
                     Elements.emplace_back(std::move(Text));
                 }
                 LastColumnUsed = LastColumnUsed || LastUsed;
-                if (Index == Rows - 1 && !LastUsed && (!RowUsed || !LastColumnUsed))
+                if (KeepEnd && Index == Rows - 1 && !LastUsed && (!RowUsed || !LastColumnUsed))
                     Elements.back() = Variant(SheetEndMark);
             });
         Block = VarArrayFromRows(1, Rows, 1, Cols, BlockRows);
