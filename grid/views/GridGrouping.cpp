@@ -790,6 +790,18 @@ void TGridDataViews::SubGroup(int Colindex)
     };
     G.PutRowFlags(Flags, NewStoredRow);
 
+    // The node around each new header, found in one walk down the stored
+    // rows as the headers come in from the top: a look upwards from each
+    // header would read its group's rows again for every sub-header in it.
+    std::vector<std::pair<int, int>> Spans; // node row, the row after its span
+    int Walked = 0;
+    auto NodeAround = [&](int R) {
+        for (; Walked < R; ++Walked)
+            if (const TCellNodeData* Node = NodeAtStored(Walked); Node && Node->Span > 0)
+                Spans.emplace_back(Walked, Walked + Node->Span);
+        std::erase_if(Spans, [R](const auto& Span) { return Span.second <= R; });
+        return Spans.empty() ? -1 : Spans.back().first;
+    };
     for (std::size_t i = 0; i < Subs.size(); ++i) {
         // Each header's first row takes a level: its properties are asked
         // for ahead, as in the walk above.
@@ -803,7 +815,8 @@ void TGridDataViews::SubGroup(int Colindex)
         if (Subs[i].Level > 0)
             SetLevel(H, Subs[i].Level);
         ColourGroupRow(H, true, HeaderCol);
-        AddNode(G.RealRowIndex(ShownRowOf(H)), Subs[i].Rows + 1);
+        const TRealRow Row = G.RealRowIndex(ShownRowOf(H));
+        AddNode(Row, Subs[i].Rows + 1, NodeAround(Row.Value));
         if (TCellGraphic* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(StoredColOf(NodeCol), ShownRowOf(H))))
             Node->SetCellVar(Variant(std::int32_t(Colindex)));
     }
