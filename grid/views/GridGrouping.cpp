@@ -604,11 +604,14 @@ void TGridDataViews::SubGroup(int Colindex)
     // their pass, as the group's other rows stay as they are: taken out,
     // they would be left to the node, and its expansion would show them.
     TExportState Out;
+    // The walks for contracted nodes only matter to rows out of view, and
+    // each waits for memory at every row of a large grid.
     if (G.GetFilterType() == ftHide) {
         std::vector<std::pair<int, int>> ClosedSpans;
-        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
-            if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted)
-                ClosedSpans.emplace_back(Real(r) + 1, Real(r) + Node->Span - 1);
+        if (G.NumHiddenRows() > 0)
+            for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+                if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted)
+                    ClosedSpans.emplace_back(Real(r) + 1, Real(r) + Node->Span - 1);
         std::vector<TGridItem*> InClosed;
         for (int i = 0; i < G.NumHiddenRows() && !ClosedSpans.empty(); ++i) {
             auto* Item = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i));
@@ -624,7 +627,7 @@ void TGridDataViews::SubGroup(int Colindex)
             Item->SetFilterItem(true);
     }
     NoteHiddenRows(Out);
-    if (G.GetFilterType() == ftHide)
+    if (G.GetFilterType() == ftHide && !Out.Hidden.empty())
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted) {
                 const int First = Real(r) + 1, Last = Real(r) + Node->Span - 1;
@@ -701,10 +704,13 @@ void TGridDataViews::SubGroup(int Colindex)
     // A contracted group that takes sub-headers opens while they come in and
     // closes again afterwards (only a grid that suppresses rows keeps rows
     // in view inside a contracted node).
+    // Their areas are noted before the first one opens.
     std::vector<const TCellNodeData*> Closed;
-    const auto Whole = NoteWholeAreas();
+    TWholeAreas Whole;
     for (int r = First; r < End; ++r)
         if (Grown[std::size_t(r)] > 0 && GetNodeState(r)) {
+            if (Closed.empty())
+                Whole = NoteWholeAreas();
             Closed.push_back(NodeOf(r));
             ExpandNodeEx(Real(r), false);
         }
