@@ -581,9 +581,10 @@ void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
 }
 
 // A data row (neither node nor summary) after the first normal row starts a
-// sub-group when its value differs from the row above it or when a node or
-// summary row stands above it; the sub-header goes above it, inside the
-// groups around it. Every data row after the first gives up its value to
+// sub-group when its value differs from the row above it, when a node or
+// summary row stands above it or when a node's span ends above it (its
+// level differs); the sub-header goes above it, inside the groups around
+// it: a sub-group reaching past the node would lose that row's value. Every data row after the first gives up its value to
 // the sub-header. With Summary on, a summary row closes the sub-groups
 // unless the rows end with one already. A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
@@ -691,7 +692,7 @@ void TGridDataViews::SubGroup(int Colindex)
         }
         // The value leaves the row: moved out, not copied and freed.
         String Text = G.TakeCellEx(StoredColOf(Colindex), ShownRowOf(r));
-        if (!Open || Text != Subs.back().Value) {
+        if (!Open || Level != Subs.back().Level || Text != Subs.back().Value) {
             Around.Count(Level, 1, Grown);
             Subs.push_back({ r, Level, 0, std::move(Text) });
             Open = true;
