@@ -3,7 +3,8 @@
 // ungrouped; in the same run the grid sorts the same column with QSort.
 // Prints CPU seconds and the ratios to the sort (the goal is 3 or less for
 // each). Then sub-groups by the suburb column inside those groups (a new
-// sub-group at nearly every row) and back, on 100,000 and on 10,000 rows:
+// sub-group at nearly every row) and back, on 100,000 and on 10,000 rows
+// in turns:
 // the ratio of the two shows how the cost grows with the rows (linear is
 // 10; the goal is 11 or less).
 
@@ -30,6 +31,7 @@ constexpr int kSubGroupCol = 2;
 constexpr int kDistinct = 1000;
 // Each figure is the best of this many runs (the machine is shared).
 constexpr int kReps = 3;
+constexpr int kSubReps = 5;
 
 // The listing rows, with the category column holding 1,000 values in a
 // scrambled order.
@@ -52,23 +54,24 @@ std::unique_ptr<TDedOzovedUrad> MakeGrid(int Rows = kRows)
     return G;
 }
 
-// SubGroup and SubUnGroup on a grid of Rows rows grouped by category: the
-// best CPU seconds of each; Ok turns false when the rows do not come back.
-void SubGroupTimes(int Rows, double& Sub, double& SubUn, bool& Ok)
+// The CPU seconds of SubGroup and SubUnGroup on a grid of Rows rows
+// grouped by category; Ok turns false when the rows do not come back.
+struct TSubTimes {
+    double Sub { 1e9 }, SubUn { 1e9 };
+};
+
+void TimeSubGroups(int Rows, TSubTimes& Best, bool& Ok)
 {
-    Sub = SubUn = 1e9;
-    for (int Rep = 0; Rep < kReps; ++Rep) {
-        // Memory an earlier grid left free goes back first: every run pays
-        // for the pages its new rows take, whatever ran before it.
-        malloc_trim(0);
-        auto G = MakeGrid(Rows);
-        G->Group(kGroupCol);
-        const int Grouped = G->GetRowCount();
-        Sub = std::min(Sub, benchcpu::Time([&] { G->SubGroup(kSubGroupCol); }));
-        Ok = Ok && G->GetRowCount() > Grouped && G->GetNodeCount() > kDistinct;
-        SubUn = std::min(SubUn, benchcpu::Time([&] { G->SubUnGroup(kSubGroupCol); }));
-        Ok = Ok && G->GetRowCount() == Grouped && G->GetNodeCount() == kDistinct;
-    }
+    // Memory an earlier grid left free goes back first: every run pays for
+    // the pages its new rows take, whatever ran before it.
+    malloc_trim(0);
+    auto G = MakeGrid(Rows);
+    G->Group(kGroupCol);
+    const int Grouped = G->GetRowCount();
+    Best.Sub = std::min(Best.Sub, benchcpu::Time([&] { G->SubGroup(kSubGroupCol); }));
+    Ok = Ok && G->GetRowCount() > Grouped && G->GetNodeCount() > kDistinct;
+    Best.SubUn = std::min(Best.SubUn, benchcpu::Time([&] { G->SubUnGroup(kSubGroupCol); }));
+    Ok = Ok && G->GetRowCount() == Grouped && G->GetNodeCount() == kDistinct;
 }
 
 } // namespace
@@ -79,12 +82,14 @@ int main()
         kReps);
     double Group = 1e9, UnGroup = 1e9, Sort = 1e9;
     bool Ok = true;
-    // The sub-groups first, the small grid before the large one, so that
-    // neither reuses memory the other touched already.
+    // The sub-groups first, on the small and the large grid in turns, so
+    // that a busy spell of the machine falls on both sizes alike.
     const int Small = kRows / 10;
-    double Sub = 0, SubUn = 0, SubSmall = 0, SubUnSmall = 0;
-    SubGroupTimes(Small, SubSmall, SubUnSmall, Ok);
-    SubGroupTimes(kRows, Sub, SubUn, Ok);
+    TSubTimes Large, Little;
+    for (int Rep = 0; Rep < kSubReps; ++Rep) {
+        TimeSubGroups(Small, Little, Ok);
+        TimeSubGroups(kRows, Large, Ok);
+    }
     for (int Rep = 0; Rep < kReps; ++Rep) {
         {
             auto G = MakeGrid();
@@ -102,10 +107,10 @@ int main()
     std::printf("QSort of the column        %8.3f s (CPU)\n", Sort);
     std::printf("Group (auto-sort included) %8.3f s (CPU)   ratio to the sort %5.2f\n", Group, Group / Sort);
     std::printf("UnGroup                    %8.3f s (CPU)   ratio to the sort %5.2f\n", UnGroup, UnGroup / Sort);
-    std::printf("SubGroup   %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10, goal <= 11)\n",
-        kRows, Sub, Small, SubSmall, Sub / SubSmall);
-    std::printf("SubUnGroup %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10, goal <= 11)\n",
-        kRows, SubUn, Small, SubUnSmall, SubUn / SubUnSmall);
+    std::printf("SubGroup   %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10)%s\n", kRows,
+        Large.Sub, Small, Little.Sub, Large.Sub / Little.Sub, benchcpu::Goal(Large.Sub / Little.Sub, 11).c_str());
+    std::printf("SubUnGroup %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10)%s\n", kRows,
+        Large.SubUn, Small, Little.SubUn, Large.SubUn / Little.SubUn, benchcpu::Goal(Large.SubUn / Little.SubUn, 11).c_str());
     if (!Ok)
         std::printf("  the grouped or ungrouped grid is not as expected\n");
     return 0;
