@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/CpuTime.h"
+#include "bench/GridDoubling.h"
 #include "bench/ListingRows.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/IntList.h"
@@ -181,6 +182,63 @@ void Report(const char* What, double Grid, const char* RefName, double Ref, doub
         Ref * 1000, Grid / Ref, Goal, Same ? "" : "  RESULTS DIFFER");
 }
 
+// Doubling: what the grid's writers make of each shape, read back.
+void Doubling()
+{
+    std::printf("\nDoubling (CPU time):\n");
+    using benchgrid::TShape;
+    using benchgrid::TWrittenFile;
+    const benchgrid::TShapeSize Shapes[] = { { TShape::Rows, 20000 }, { TShape::Columns, 8000 },
+        { TShape::Field, 30000000 }, { TShape::Lines, 2000000 } };
+    // The cell stream also holds the cells' properties and the nodes.
+    const benchgrid::TShapeSize CellShapes[] = { { TShape::Rows, 20000 }, { TShape::Columns, 8000 },
+        { TShape::Field, 30000000 }, { TShape::Lines, 2000000 }, { TShape::Merged, 20000 }, { TShape::Nodes, 20000 } };
+    auto Name = [](const char* Kind, long n) { return u"doubling" + IntToStr(int(n)) + Utf8ToString(Kind); };
+    for (const benchgrid::TShapeSize& S : Shapes)
+        benchgrid::Measure(
+            "LoadFromFile (grid text)", S,
+            [&](TDedOzovedUrad& G, long n) {
+                return TWrittenFile(Name(".txt", n), [&](const String& File) { G.SaveToFile(File, true); });
+            },
+            [](const TWrittenFile& File, TDedOzovedUrad& G) { G.LoadFromFile(File.Name()); });
+    for (const benchgrid::TShapeSize& S : Shapes)
+        benchgrid::Measure(
+            "LoadFromStream (grid text)", S,
+            [](TDedOzovedUrad& G, long) { return benchgrid::StreamedBytes([&](TStream& To) { G.SaveToStream(To); }); },
+            [](const std::string& Bytes, TDedOzovedUrad& G) {
+                benchgrid::TBytesView Stream(Bytes);
+                G.LoadFromStream(Stream);
+            });
+    for (const benchgrid::TShapeSize& S : CellShapes)
+        benchgrid::Measure(
+            "LoadFromBinStream (cell stream)", S,
+            [](TDedOzovedUrad& G, long) {
+                return benchgrid::StreamedBytes([&](TStream& To) { G.SaveToBinStream(To); });
+            },
+            [](const std::string& Bytes, TDedOzovedUrad& G) {
+                benchgrid::TBytesView Stream(Bytes);
+                G.LoadFromBinStream(Stream);
+            });
+    for (const benchgrid::TShapeSize& S : CellShapes)
+        benchgrid::Measure(
+            "LoadFromBinFile (cell file)", S,
+            [&](TDedOzovedUrad& G, long n) {
+                return TWrittenFile(Name(".cells", n), [&](const String& File) { G.SaveToBinFile(File); });
+            },
+            [](const TWrittenFile& File, TDedOzovedUrad& G) { G.LoadFromBinFile(File.Name()); });
+    // The XML parser takes no text node over 10 MB.
+    const benchgrid::TShapeSize XMLShapes[] = { { TShape::Rows, 10000 }, { TShape::Columns, 4000 },
+        { TShape::Field, 3500000 }, { TShape::Lines, 300000 } };
+    for (const benchgrid::TShapeSize& S : XMLShapes)
+        benchgrid::Measure(
+            "LoadFromXML", S,
+            [&](TDedOzovedUrad& G, long n) {
+                return TWrittenFile(
+                    Name(".xml", n), [&](const String& File) { G.SaveToXML(File, u"list", u"listing", nullptr); });
+            },
+            [](const TWrittenFile& File, TDedOzovedUrad& G) { G.LoadFromXML(File.Name()); });
+}
+
 } // namespace
 
 int main()
@@ -233,6 +291,7 @@ int main()
 
     for (const String& File : { CSV, XML, JSON, Fixed, Utf8ToString(DB) })
         DeleteFile(File);
+    Doubling();
     xmlCleanupParser();
     return 0;
 }
