@@ -658,6 +658,7 @@ void TGridDataViews::SubGroup(int Colindex)
         String Value;
     };
     std::vector<TSub> Subs;
+    Subs.reserve(std::size_t(End - First));
     std::vector<int> Grown(std::size_t(End), 0);
     TEnclosingNodes Around;
     bool Open = false; // the row above is a data row of the last sub-group
@@ -723,6 +724,7 @@ void TGridDataViews::SubGroup(int Colindex)
     const int Added = int(Subs.size()) + (CloseWithSummary ? 1 : 0);
     const TDedOzovedUrad::TRowFlags Flags = G.TakeRowFlags();
     std::vector<int> WasReal;
+    WasReal.reserve(std::size_t(End - First));
     for (int r = First; r < End; ++r)
         WasReal.push_back(Real(r));
     std::vector<std::pair<const TGridItem*, int>> WasStored;
@@ -809,13 +811,20 @@ void TGridDataViews::SubGroup(int Colindex)
         std::erase_if(Spans, [R](const auto& Span) { return Span.second <= R; });
         return Spans.empty() ? -1 : Spans.back().first;
     };
+    // Each header's first row takes a level. Those rows lie apart in memory
+    // and a header takes long to make: asked for a few headers ahead, each
+    // row still kept the processor waiting. Asked for a batch at a time in
+    // two short loops (the cells, then the properties they point to), they
+    // come side by side.
+    constexpr std::size_t kBatch = 64;
     for (std::size_t i = 0; i < Subs.size(); ++i) {
-        // Each header's first row takes a level: its properties are asked
-        // for ahead, as in the walk above.
-        if (i + kAhead < Subs.size())
-            G.PrefetchStoredCell(NodeCol, Headers[i + kAhead] + 1);
-        if (i + kAhead / 2 < Subs.size())
-            G.PrefetchStoredObject(NodeCol, Headers[i + kAhead / 2] + 1);
+        if (i % kBatch == 0) {
+            const std::size_t Last = std::min(i + kBatch, Subs.size());
+            for (std::size_t j = i; j < Last; ++j)
+                G.PrefetchStoredCell(NodeCol, Headers[j] + 1);
+            for (std::size_t j = i; j < Last; ++j)
+                G.PrefetchStoredObject(NodeCol, Headers[j] + 1);
+        }
         const int H = Headers[i];
         NarrowHeaderRow(H, HeaderCol);
         G.SetGridCell(StoredColOf(HeaderCol), ShownRowOf(H), std::move(Subs[i].Value));
