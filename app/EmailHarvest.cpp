@@ -1,12 +1,17 @@
 #include "app/EmailHarvest.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <numeric>
+#include <string_view>
+#include <vector>
 
 #include "app/Pcre.h"
 #include "app/RegExpr.h"
 #include "app/YellowPagesAUentry.h"
 #include "platform/net/WinInet.h"
+#include "platform/rtl/CollationKey.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MainThread.h"
 #include "platform/rtl/StringList.h"
@@ -109,23 +114,41 @@ String ExtractFirstEmail(const String& text)
     return {};
 }
 
+// The addresses in the locale's order, ignoring case; of addresses equal
+// that way the first spelling stays: what a sorted list that ignores
+// duplicates gives, without its shift of the list's tail for every address
+// it inserts. Each address's collation key is made once and compared as
+// bytes (the collator's own order), and the stable sort keeps equal
+// addresses in the order they were found.
 String TYellowPagesAUentry::DedupesOut(const String& s)
 {
-    TStringList list;
-    list.SetCaseSensitive(false);
-    list.SetDuplicates(dupIgnore);
-    list.SetSorted(true);
+    std::vector<String> found;
+    std::string keys;
+    std::vector<std::size_t> keyStart; // where each key starts, and the end of the last
     TPcreRegex re(u"([A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,})", pcoCaseless);
     re.SetSubject(s);
-    for (bool matched = re.Match(); matched; matched = re.MatchAgain())
-        list.Add(re.Group(1));
-    _fNbEmails = list.GetCount();
-    String joined;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        if (i > 0)
-            joined += u',';
-        joined += list[i];
+    for (bool matched = re.Match(); matched; matched = re.MatchAgain()) {
+        found.push_back(re.Group(1));
+        keyStart.push_back(keys.size());
+        AppendCollationKey(found.back(), true, keys);
     }
+    keyStart.push_back(keys.size());
+    auto key = [&](std::size_t i) {
+        return std::string_view(keys).substr(keyStart[i], keyStart[i + 1] - keyStart[i]);
+    };
+    std::vector<std::size_t> order(found.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    String joined;
+    int count = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && key(order[k]) == key(order[k - 1]))
+            continue;
+        if (count++ > 0)
+            joined += u',';
+        joined += found[order[k]];
+    }
+    _fNbEmails = count;
     return joined;
 }
 

@@ -17,6 +17,7 @@
 #include "grid/core/DedOzovedUrad.h"
 #include "richtext/LumSmoothStatusIndicator.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/CollationKey.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"

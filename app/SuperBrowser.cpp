@@ -243,23 +243,22 @@ void TSuperBrowser::ReadCard(int index)
     SetEmailBadgeCaption(u"Emails: " + IntToStr(TotalEmails));
     if (line.empty())
         return;
-    AppendResultLine(line);
+    AppendResultLine(_fmemo, line);
     PlainSleep(50);
     RunScript(u"document.body.style.backgroundColor = \"HoneyDew\";");
 }
 
-void TSuperBrowser::AppendResultLine(const String& line)
+void TSuperBrowser::AppendResultLine(TCustomMemo* memo, const String& line)
 {
-    if (!_fmemo)
+    if (!memo)
         return;
-    TStrings* lines = _fmemo->GetLines();
-    for (int i = 0; i < lines->GetCount(); ++i)
-        if (SameButLetterCase(lines->GetStrings(i), line))
-            return;
+    TMemoStrings* lines = memo->GetMemoLines();
+    if (lines->IndexOfSameButLetterCase(line) >= 0)
+        return;
     lines->Add(line);
     // Adding leaves the caret at the end of the long new line, which would
     // scroll the memo to the lines' tails: show their starts instead.
-    _fmemo->SetCaretPos({ 0, lines->GetCount() - 1 });
+    memo->SetCaretPos({ 0, lines->GetCount() - 1 });
 }
 
 String TSuperBrowser::NextPageLinkMarkup()

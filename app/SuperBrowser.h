@@ -75,6 +75,11 @@ public:
     // {"aboutId":" to the next) matched on its own, so a record without an
     // address never takes its neighbour's.
     static std::vector<String> ListingEmailPairs(const String& pageText);
+    // Appends a result line to the memo unless a line the same but for
+    // letter case is there already, and leaves the memo showing the lines'
+    // starts. The memo's index answers the check, so it costs the same on
+    // any number of lines.
+    static void AppendResultLine(TCustomMemo* memo, const String& line);
 
     // Handlers and bridge calls the capture does not use.
     // DocumentComplete pauses for the scrape interval (at least 1 s).
@@ -160,7 +165,6 @@ private:
     // How many listing cards the loaded page holds.
     int CardCount();
     void ReadCard(int index);
-    void AppendResultLine(const String& line);
     String NextPageLinkMarkup();
 
     String _fInnerHtml;

@@ -138,9 +138,3 @@ String QuoteCSVField(const String& value)
     return out;
 }
 
-String CaseFolded(const String& line) { return StrLower(StrUpper(line)); }
-
-bool SameButLetterCase(const String& a, const String& b)
-{
-    return CompareStringLocale(a, b, true) == 0 && CaseFolded(a) == CaseFolded(b);
-}

@@ -24,12 +24,3 @@ String HTMLDecode(const String& s);
 // the whole wrapped in double quotes, so a value can never split a record.
 String QuoteCSVField(const String& value);
 
-// A line with its letters in one case: upper, then lower, so that letters
-// with two lower-case forms (a final sigma) meet.
-String CaseFolded(const String& line);
-// Whether two lines are the same but for letter case. The locale's
-// case-blind comparison alone also takes lines for equal that differ in
-// character width ("ABC" and its full-width form) or by an invisible
-// character (a soft hyphen, a zero-width space, a control character): two
-// different listings, of which only one would be kept.
-bool SameButLetterCase(const String& a, const String& b);

@@ -7,6 +7,7 @@
 
 #include "platform/net/WinInet.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ForwardFind.h"
 #include "platform/rtl/MainThread.h"
 
 namespace {
@@ -248,20 +249,25 @@ void TWebData::ProcessPage(int index, const String& page)
     CollectHyperlinks(page, item->GetURL());
 }
 
+// The scans below read one upper-cased copy of the page (upper-casing keeps
+// every character's place) from positions that only move forward, so a
+// page is read about once whatever it holds.
+
 void TWebData::CollectImageRefs(const String& page, const String& url)
 {
     static const String extensions[] = { u".GIF", u".JPG", u".PNG" };
-    String t = page;
-    for (size_t img; (img = FindIgnoringCase(t, u"<IMG")) != String::npos;) {
-        t.erase(0, img + 1);
-        size_t src = FindIgnoringCase(t, u"SRC=\"");
+    const String upper = StrUpper(page);
+    TForwardFind image(upper, u"<IMG"), source(upper, u"SRC=\""), quote(page, u'"');
+    for (size_t at = 0, img; (img = image.From(at)) != String::npos;) {
+        at = img + 1;
+        const size_t src = source.From(at);
         if (src == String::npos)
             continue;
-        t.erase(0, src + 5);
-        size_t end = t.find(u'"');
+        at = src + 5;
+        const size_t end = quote.From(at);
         if (end == String::npos)
             continue;
-        String address = JoinPageLink(url, t.substr(0, end));
+        String address = JoinPageLink(url, page.substr(at, end - at));
         bool take = FImageType == itAll || ContainsIgnoringCase(address, extensions[FImageType - itGIF]);
         if (take)
             FImageRefs.push_back(address);
@@ -270,23 +276,31 @@ void TWebData::CollectImageRefs(const String& page, const String& url)
 
 void TWebData::CollectHyperlinks(const String& page, const String& url)
 {
-    String t = page;
-    for (size_t a; (a = FindIgnoringCase(t, u"<A")) != String::npos;) {
-        t.erase(0, a + 1);
-        size_t href = FindIgnoringCase(t, u"HREF=");
+    const String upper = StrUpper(page);
+    TForwardFind anchor(upper, u"<A"), reference(upper, u"HREF="), quote(page, u'"'), close(page, u'>'),
+        open(page, u'<');
+    for (size_t at = 0, a; (a = anchor.From(at)) != String::npos;) {
+        at = a + 1;
+        const size_t href = reference.From(at);
         if (href == String::npos)
             continue;
-        t.erase(0, href + 5);
-        if (!t.empty() && t[0] == u'"')
-            t.erase(0, 1);
-        size_t q = t.find(u'"'), g = t.find(u'>');
-        String address;
-        if (q != String::npos && (g == String::npos ? false : q < g))
-            address = t.substr(0, q);
+        at = href + 5;
+        if (at < page.size() && page[at] == u'"')
+            ++at;
+        const size_t q = quote.From(at), g = close.From(at);
+        size_t end;
+        if (q != String::npos && g != String::npos && q < g)
+            end = q;
         else if (g != String::npos && q != String::npos && g < q)
-            address = t.substr(0, g);
+            end = g;
         else
             continue;
+        // A tag left open runs into the next one: what would be taken holds
+        // the next tag's "<", and on a page of such tags every link would
+        // take the rest of the page again.
+        if (open.From(at) < end)
+            continue;
+        String address = page.substr(at, end - at);
         if (address.find(u"://") == String::npos)
             address = JoinPageLink(url, address);
         if (FHyperLinkType.empty() || ContainsIgnoringCase(address, FHyperLinkType))

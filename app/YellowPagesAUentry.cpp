@@ -10,6 +10,7 @@
 #include "app/WebData.h"
 #include "platform/rtl/MainThread.h"
 #include "platform/rtl/Resources.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ void TakeGroup(TPcreRegex& re, const String& pattern, String& field)
     re.SetRegEx(pattern);
     if (re.Match())
         field = re.Group(1);
-}
-
-String ReplacedAll(String s, StringView what, StringView with)
-{
-    for (size_t p = s.find(what); p != String::npos; p = s.find(what, p + with.size()))
-        s.replace(p, what.size(), with);
-    return s;
 }
 
 // Regular-expression metacharacters of `s` escaped; dots are kept as they
@@ -95,7 +89,7 @@ void TYellowPagesAUentry::SetFirstEmailExtractor(std::function<String(const Stri
 String TYellowPagesAUentry::MarkupText() const
 {
     // The page hands slashes in its embedded data over as JSON escapes.
-    return ReplacedAll(_fFullEntry, u"\\u002F", u"/");
+    return StringReplace(_fFullEntry, u"\\u002F", u"/", rfReplaceAll);
 }
 
 void TYellowPagesAUentry::Execute()

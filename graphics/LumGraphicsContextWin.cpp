@@ -164,6 +164,10 @@ void TLumGraphicsContextWin::SetSize(float AWidth, float AHeight)
         return;
     FGPGraphics = std::make_unique<TGPGraphics>(canvas->GetHandle());
     FSaveGP = FGPGraphics->Save();
+    FBaseClip = std::make_unique<TGPRegion>();
+    FGPGraphics->GetClip(FBaseClip.get());
+    FBaseTransform = std::make_unique<TGPMatrix>();
+    FGPGraphics->GetTransform(FBaseTransform.get());
 }
 
 void TLumGraphicsContextWin::ReleaseSurface()
@@ -288,10 +292,18 @@ void TLumGraphicsContextWin::TranslateTransform(float AX, float AY)
         FGPGraphics->TranslateTransform(AX, AY, MatrixOrderPrepend);
 }
 
+// Takes away the clips ClipRect and ClipPath added: the device context's
+// own (a child window's part of the back buffer, a caller's clip) stays.
 void TLumGraphicsContextWin::ResetClip()
 {
-    if (FGPGraphics)
-        FGPGraphics->ResetClip();
+    if (!FGPGraphics)
+        return;
+    // The base clip is given in the coordinates of the base transform.
+    TGPMatrix now;
+    FGPGraphics->GetTransform(&now);
+    FGPGraphics->SetTransform(FBaseTransform.get());
+    FGPGraphics->SetClip(FBaseClip.get(), CombineModeReplace);
+    FGPGraphics->SetTransform(&now);
 }
 
 // A clip narrows the one in force, as on the plain context: the caller's

@@ -137,6 +137,10 @@ private:
     bool FShowAcceleratorChar { false };
     std::unique_ptr<LumGDIPlusClasses::TGPMatrix> FTextMatrix;
     std::uint32_t FSaveGP { 0 };
+    // The clip the surface was made with (the device context's) and the
+    // transform it is given in: ResetClip goes back to it, never wider.
+    std::unique_ptr<LumGDIPlusClasses::TGPRegion> FBaseClip;
+    std::unique_ptr<LumGDIPlusClasses::TGPMatrix> FBaseTransform;
     float FScale { 1 };
     TPointF FMovePoint {};
     bool FNeedsRendering { true };

@@ -11,6 +11,7 @@
 #include "platform/gdi/Codecs.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ForwardFind.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -21,6 +22,18 @@ String ReplaceAllText(StringView s, StringView what, StringView with)
 }
 
 constexpr float MeasureExtent = 10000;
+
+// The prepared markup with the searches its lines make for the next "<",
+// ">" and blank. Each line is read twice, to measure it and to place it; the
+// searches remember what they found ahead, so the text is read about once
+// more for them however long it is.
+struct TScannedMarkup {
+    explicit TScannedMarkup(String AText) : Text(std::move(AText)) { }
+    TScannedMarkup(const TScannedMarkup&) = delete;
+    TScannedMarkup& operator=(const TScannedMarkup&) = delete;
+    const String Text;
+    TForwardFind Less { Text, u'<' }, Greater { Text, u'>' }, Blank { Text, u' ' };
+};
 
 // The text between the first pair of double quotes after NAME in the
 // upper-cased tag, taken from the tag as written.
@@ -143,8 +156,8 @@ private:
     // places, hit-tests and (when painting) draws.
     // The place pass stops where the measure pass ended (AStop); only the
     // measure pass decides where the line breaks (at ARight).
-    TLineMetrics ProcessLine(const String& s, std::size_t from, std::size_t AStop, bool APlace, float AX, float ARight,
-        float ATop, float AHeight, bool AScript);
+    TLineMetrics ProcessLine(TScannedMarkup& markup, std::size_t from, std::size_t AStop, bool APlace, float AX,
+        float ARight, float ATop, float AHeight, bool AScript);
     // One handler per tag letter; HandleTag picks it.
     void HandleTag(StringView tag, bool APlace, float& x, float top, float height, TLineMetrics& m, bool& endLine);
     void AnchorTag(StringView tag, bool closing, bool APlace, float& x, float top, float height);
@@ -750,9 +763,10 @@ void THTMLLayout::ListOrUnderlineTag(StringView name, bool closing, bool& endLin
     }
 }
 
-TLineMetrics THTMLLayout::ProcessLine(const String& s, std::size_t from, std::size_t AStop, bool APlace, float AX,
-    float ARight, float ATop, float AHeight, bool AScript)
+TLineMetrics THTMLLayout::ProcessLine(TScannedMarkup& markup, std::size_t from, std::size_t AStop, bool APlace,
+    float AX, float ARight, float ATop, float AHeight, bool AScript)
 {
+    const String& s = markup.Text;
     TLineMetrics m;
     m.Height = TextHeight();
     float x = AX;
@@ -763,7 +777,7 @@ TLineMetrics THTMLLayout::ProcessLine(const String& s, std::size_t from, std::si
     LineRight = ARight;
     while (p < AStop && !endLine) {
         if (s[p] == u'<') {
-            auto close = s.find(u'>', p);
+            auto close = markup.Greater.From(p);
             if (close == String::npos) {
                 p = s.size(); // an unterminated tag ends the line's processing
                 break;
@@ -777,9 +791,9 @@ TLineMetrics THTMLLayout::ProcessLine(const String& s, std::size_t from, std::si
             p = close + 1;
             continue;
         }
-        std::size_t end = std::min(s.find(u'<', p), AStop);
+        std::size_t end = std::min(markup.Less.From(p), AStop);
         if (O.WordWrapping) {
-            std::size_t blank = s.find(u' ', p);
+            std::size_t blank = markup.Blank.From(p);
             if (blank != String::npos && blank < end)
                 end = blank + 1;
         }
@@ -821,7 +835,8 @@ TLineMetrics THTMLLayout::ProcessLine(const String& s, std::size_t from, std::si
 
 TLumGraphicsHTMLResult THTMLLayout::Run(const String& AHTML)
 {
-    String s = PrepareGraphicsMarkup(AHTML);
+    TScannedMarkup markup(PrepareGraphicsMarkup(AHTML));
+    const String& s = markup.Text;
     ApplyFont();
     float y = Rect.Top;
     float bottom = Rect.Top;
@@ -859,7 +874,7 @@ TLumGraphicsHTMLResult THTMLLayout::Run(const String& AHTML)
                 x0 = std::max(x0, FloatLeft.Right);
             if (y < FloatRight.Bottom)
                 right = std::min(right, FloatRight.Left);
-            m = ProcessLine(s, p, s.size(), false, x0, right, y, 0, false);
+            m = ProcessLine(markup, p, s.size(), false, x0, right, y, 0, false);
             const float below = FloatBottomBeside(y);
             if (!m.Overflow || below == 0)
                 break;
@@ -904,7 +919,7 @@ TLumGraphicsHTMLResult THTMLLayout::Run(const String& AHTML)
             G.DrawRectangle(TRectF { Rect.Left, y, Rect.Right, y + height });
             G.GetFill()->SetColorTo(entryColorTo);
         }
-        ProcessLine(s, p, m.End, true, x, x + (right - x0), y, height - O.LineSpacing, m.Script);
+        ProcessLine(markup, p, m.End, true, x, x + (right - x0), y, height - O.LineSpacing, m.Script);
 
         R.Width = std::max(R.Width, m.Width + (x0 - Rect.Left));
         bottom = std::max(bottom, y + height);

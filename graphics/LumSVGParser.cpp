@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/VuzErazs.h"
 #include "graphics/LumGraphics.h"
 #include "platform/gdi/Codecs.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ForwardFind.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -347,8 +349,9 @@ private:
             E.FHRefID = hash == String::npos ? String() : value.substr(hash + 1);
         } else if (name == u"class") {
             E.FClassRefID = value;
-            if (AClassList && !IsGradientOrPattern(E.FParent)
-                && std::find(AClassList->begin(), AClassList->end(), &E) == AClassList->end())
+            // An element's declarations are read in one go while it is the
+            // newest element, so it can only be there as the last entry.
+            if (AClassList && !IsGradientOrPattern(E.FParent) && (AClassList->empty() || AClassList->back() != &E))
                 AClassList->push_back(&E);
         } else if (name == u"id")
             E.FID = value;
@@ -363,6 +366,45 @@ private:
 };
 
 // ---- the document ----
+
+struct TLumGraphicsSVGImport::TReferences {
+    // Positions in the defs list: the first class rule of each class name,
+    // and the first entry that names an ID in its url or clip-path reference.
+    std::unordered_map<String, std::size_t> FirstRule, FirstNaming;
+    // Of the defs entries with each ID that have children, the last two, and
+    // the last two that are not gradients: a reference that takes the class
+    // of such an entry's last child takes it from each in turn, and a child
+    // that is the referring element itself leaves the one before standing.
+    struct TLastTwo {
+        TLumGraphicsSVGElement* Last { nullptr };
+        TLumGraphicsSVGElement* Before { nullptr };
+        void Add(TLumGraphicsSVGElement* AElement)
+        {
+            Before = Last;
+            Last = AElement;
+        }
+        // The class of the last child of the last entry whose last child is
+        // not AElement, or AElement's own.
+        TLumGraphicsSVGElement* ClassFor(const TLumGraphicsSVGElement& AElement) const
+        {
+            for (TLumGraphicsSVGElement* d : { Last, Before })
+                if (d && d->GetElements()->Last() != &AElement)
+                    return d->GetElements()->Last()->GetClassRef();
+            return AElement.GetClassRef();
+        }
+    };
+    std::unordered_map<String, TLastTwo> WithChildren, OtherWithChildren;
+    // Of the defs gradients with each ID, the last one; and of the
+    // gradients and patterns of the document with each ID, the last one.
+    std::unordered_map<String, TLumGraphicsSVGElement*> Gradient, Pattern;
+
+    template<class T>
+    static const T* Find(const std::unordered_map<String, T>& AMap, const String& AID)
+    {
+        const auto it = AMap.find(AID);
+        return it == AMap.end() ? nullptr : &it->second;
+    }
+};
 
 TLumGraphicsSVGImport::TLumGraphicsSVGImport()
 {
@@ -462,11 +504,12 @@ void TLumGraphicsSVGImport::LoadFromText(const String& AText)
         throw;
     }
 
-    ResolveClassReferences(FElementPatternList);
-    ResolveClassReferences(FElementClipPathList);
-    ResolveClassReferences(FElementClassList);
-    ResolveGradientReferences(FElementList);
-    ResolveHRefReferences();
+    const TReferences refs = IndexReferences();
+    ResolveClassReferences(FElementPatternList, refs);
+    ResolveClassReferences(FElementClipPathList, refs);
+    ResolveClassReferences(FElementClassList, refs);
+    ResolveGradientReferences(FElementList, refs);
+    ResolveHRefReferences(refs);
 
     auto isMarker = [](float v) { return v == EmptyMarkerLow || v == EmptyMarkerHigh; };
     if (!isMarker(declared.Left) && !isMarker(declared.Top) && !isMarker(declared.Right) && !isMarker(declared.Bottom))
@@ -482,9 +525,7 @@ void TLumGraphicsSVGImport::ParseElements(const TXMLNode& ANode, TLumGraphicsSVG
 {
     if (ADepth > MaxElementDepth)
         throw EXMLDocumentError(u"The SVG document is nested too deeply");
-    const int count = ANode.GetChildCount();
-    for (int i = 0; i < count; ++i) {
-        const TXMLNode child = ANode.GetChild(i);
+    for (const TXMLNode& child : ANode.GetChildren()) {
         const TXMLNodeType kind = child.GetNodeType();
         if (kind != ntElement && kind != ntText)
             continue;
@@ -623,26 +664,26 @@ void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGE
 
 void TLumGraphicsSVGImport::ParseStyleSheet(const String& AText)
 {
-    String text = Trim(AText);
-    while (true) {
-        const auto dot = text.find(u'.');
-        const auto open = text.find(u'{');
-        const auto close = text.find(u'}');
-        if (dot == String::npos || open == String::npos || close == String::npos)
+    // Each rule is read where it stands and the reading goes on after its
+    // "}": the sheet is never rebuilt. What stood before a rule's "." holds
+    // none of ".", "{" and "}", so taking it out, as cutting the rule from
+    // the text would, changes no later rule.
+    const String text = Trim(AText);
+    TForwardFind dot(text, u'.'), open(text, u'{'), close(text, u'}');
+    for (std::size_t at = 0;;) {
+        const std::size_t d = dot.From(at), o = open.From(at), c = close.From(at);
+        if (d == String::npos || o == String::npos || c == String::npos)
             break;
-        if (!(dot < open && open < close)) {
-            // Not a class rule (a brace before the dot): drop up to the brace,
-            // so the text always shrinks.
-            text = Trim(StringView(text).substr(close + 1));
+        at = c + 1;
+        // Not a class rule (a brace before the dot): passed over up to its brace.
+        if (!(d < o && o < c))
             continue;
-        }
         auto rule = std::make_unique<TLumGraphicsSVGElement>();
         rule->FType = etStyle;
-        rule->FClassRefID = text.substr(dot + 1, open - dot - 1);
-        TLumSVGStyleParser::Apply(*rule, text.substr(open + 1, close - open - 1), nullptr);
+        rule->FClassRefID = text.substr(d + 1, o - d - 1);
+        TLumSVGStyleParser::Apply(*rule, text.substr(o + 1, c - o - 1), nullptr);
         if (!rule->FClassRefID.empty())
             FDefsList.Add(rule.release());
-        text = Trim(StringView(text.substr(0, dot) + text.substr(close + 1)));
     }
 }
 
@@ -707,62 +748,86 @@ void TLumGraphicsSVGImport::ExtendViewRectByPath(const TLumGraphicsSVGElement& A
     FMeasured.Bottom = std::max(FMeasured.Bottom, b.Bottom);
 }
 
-void TLumGraphicsSVGImport::ResolveClassReferences(const TLumGraphicsSVGElementClassList& AList)
+TLumGraphicsSVGImport::TReferences TLumGraphicsSVGImport::IndexReferences() const
 {
-    for (TLumGraphicsSVGElement* e : AList)
-        ResolveClassReference(*e);
+    TReferences refs;
+    for (std::size_t i = 0; i < std::size_t(FDefsList.GetCount()); ++i) {
+        TLumGraphicsSVGElement* d = FDefsList[int(i)];
+        if (!d->FClassRefID.empty())
+            refs.FirstRule.try_emplace(d->FClassRefID, i);
+        if (!d->FURLRefID.empty())
+            refs.FirstNaming.try_emplace(d->FURLRefID, i);
+        if (!d->FClipPathRefID.empty())
+            refs.FirstNaming.try_emplace(d->FClipPathRefID, i);
+        const bool gradient = d->FType == etLinearGradient || d->FType == etRadialGradient;
+        const bool children = d->HasElements() && d->FElements->GetCount() > 0;
+        if (children)
+            refs.WithChildren[d->FID].Add(d);
+        if (gradient)
+            refs.Gradient[d->FID] = d;
+        else if (children)
+            refs.OtherWithChildren[d->FID].Add(d);
+    }
+    for (TLumGraphicsSVGElement* g : FElementPatternList)
+        refs.Pattern[g->FID] = g;
+    return refs;
 }
 
-void TLumGraphicsSVGImport::ResolveClassReference(TLumGraphicsSVGElement& E)
+void TLumGraphicsSVGImport::ResolveClassReferences(const TLumGraphicsSVGElementClassList& AList,
+    const TReferences& ARefs)
 {
-    for (TLumGraphicsSVGElement* r : FDefsList) {
-        if (!E.FClassRefID.empty() && r->FClassRefID == E.FClassRefID) {
-            if (!r->FClipPathRefID.empty()) {
-                for (TLumGraphicsSVGElement* d : FDefsList)
-                    if (d->FID == r->FClipPathRefID && d->HasElements() && d->FElements->GetCount() > 0) {
-                        E.FClipPathRef = d->FElements->Last();
-                        E.FClassRef = E.FClipPathRef->FClassRef;
-                    }
-            } else if (!r->FURLRefID.empty()) {
-                for (TLumGraphicsSVGElement* d : FDefsList)
-                    if (d->FID == r->FURLRefID) {
-                        if (d->FType == etLinearGradient || d->FType == etRadialGradient)
-                            E.FPatternRef = d;
-                        else if (d->HasElements() && d->FElements->GetCount() > 0)
-                            E.FClassRef = d->FElements->Last()->FClassRef;
-                    }
-            } else
-                E.FClassRef = r;
-            return;
-        }
-        if (!E.FID.empty() && (r->FURLRefID == E.FID || r->FClipPathRefID == E.FID)) {
-            if (E.HasElements())
-                for (TLumGraphicsSVGElement* c : *E.FElements)
-                    ResolveClassReference(*c);
-            return;
-        }
+    for (TLumGraphicsSVGElement* e : AList)
+        ResolveClassReference(*e, ARefs);
+}
+
+// The first defs entry that either is a rule of the element's class or
+// names the element's ID decides; an entry that is both counts as the rule.
+void TLumGraphicsSVGImport::ResolveClassReference(TLumGraphicsSVGElement& E, const TReferences& ARefs)
+{
+    constexpr std::size_t none = std::size_t(-1);
+    auto position = [](const std::unordered_map<String, std::size_t>& AMap, const String& AKey) {
+        const auto it = AKey.empty() ? AMap.end() : AMap.find(AKey);
+        return it == AMap.end() ? none : it->second;
+    };
+    const std::size_t rule = position(ARefs.FirstRule, E.FClassRefID);
+    const std::size_t naming = position(ARefs.FirstNaming, E.FID);
+    if (rule != none && rule <= naming) {
+        TLumGraphicsSVGElement* r = FDefsList[int(rule)];
+        if (!r->FClipPathRefID.empty()) {
+            if (const auto* clips = TReferences::Find(ARefs.WithChildren, r->FClipPathRefID)) {
+                E.FClassRef = clips->ClassFor(E);
+                E.FClipPathRef = clips->Last->FElements->Last();
+            }
+        } else if (!r->FURLRefID.empty()) {
+            if (const auto* gradient = TReferences::Find(ARefs.Gradient, r->FURLRefID))
+                E.FPatternRef = *gradient;
+            if (const auto* others = TReferences::Find(ARefs.OtherWithChildren, r->FURLRefID))
+                E.FClassRef = others->ClassFor(E);
+        } else
+            E.FClassRef = r;
+    } else if (naming != none && E.HasElements()) {
+        for (TLumGraphicsSVGElement* c : *E.FElements)
+            ResolveClassReference(*c, ARefs);
     }
 }
 
-void TLumGraphicsSVGImport::ResolveGradientReferences(TLumGraphicsSVGElementList& AList)
+void TLumGraphicsSVGImport::ResolveGradientReferences(TLumGraphicsSVGElementList& AList, const TReferences& ARefs)
 {
     for (TLumGraphicsSVGElement* e : AList) {
         if (!e->FURLRefID.empty())
-            for (TLumGraphicsSVGElement* g : FElementPatternList)
-                if (g->FID == e->FURLRefID)
-                    e->FPatternRef = g;
+            if (const auto* g = TReferences::Find(ARefs.Pattern, e->FURLRefID))
+                e->FPatternRef = *g;
         if (e->HasElements())
-            ResolveGradientReferences(*e->FElements);
+            ResolveGradientReferences(*e->FElements, ARefs);
     }
 }
 
-void TLumGraphicsSVGImport::ResolveHRefReferences()
+void TLumGraphicsSVGImport::ResolveHRefReferences(const TReferences& ARefs)
 {
     for (TLumGraphicsSVGElement* a : FElementPatternList)
         if (!a->FHRefID.empty())
-            for (TLumGraphicsSVGElement* b : FElementPatternList)
-                if (b->FID == a->FHRefID)
-                    a->FHRefRef = b;
+            if (const auto* b = TReferences::Find(ARefs.Pattern, a->FHRefID))
+                a->FHRefRef = *b;
 }
 
 void RegisterLumGraphicsSVGImport()

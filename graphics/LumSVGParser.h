@@ -210,10 +210,14 @@ private:
     void LoadImage(TLumGraphicsSVGElement& AElement, const TXMLNode& ANode);
     void ExtendViewRect(const TLumGraphicsSVGElement& AElement, const TRectF& ARect);
     void ExtendViewRectByPath(const TLumGraphicsSVGElement& AElement, const TLumGraphicsPath& APath);
-    void ResolveClassReferences(const TLumGraphicsSVGElementClassList& AList);
-    void ResolveClassReference(TLumGraphicsSVGElement& AElement);
-    void ResolveGradientReferences(TLumGraphicsSVGElementList& AList);
-    void ResolveHRefReferences();
+    // Lookups over the defs list and the gradient/pattern list, made once the
+    // document is parsed, so resolving references does not walk the lists.
+    struct TReferences;
+    TReferences IndexReferences() const;
+    void ResolveClassReferences(const TLumGraphicsSVGElementClassList& AList, const TReferences& ARefs);
+    void ResolveClassReference(TLumGraphicsSVGElement& AElement, const TReferences& ARefs);
+    void ResolveGradientReferences(TLumGraphicsSVGElementList& AList, const TReferences& ARefs);
+    void ResolveHRefReferences(const TReferences& ARefs);
 
     // Drawing (LumSVGRenderer.cpp).
     void DrawNativeScene(TLumGraphics& AGraphics, const TRectF& ARect, float ASX, float ASY);

@@ -296,7 +296,7 @@ void TGDIPFill::DrawRadialShape(TGPGraphics* Graphics, const TGPRectF& A, TColor
     std::unique_ptr<TGPGraphicsPath> area(CreateRoundRectangle(A, float(FRounding), RoundingType));
     const TGPSolidBrush surround(MakeARGBFromColor(SurroundOpacity, SurroundColor));
     Graphics->FillPath(&surround, area.get());
-    Graphics->SetClip(area.get());
+    const TGPClipScope clip(Graphics, area.get());
     TGPGraphicsPath ellipse;
     if (CentreAtTop)
         ellipse.AddEllipse(A.X, A.Y - A.Height / 2, A.Width, 1.5f * A.Height);
@@ -309,7 +309,6 @@ void TGDIPFill::DrawRadialShape(TGPGraphics* Graphics, const TGPRectF& A, TColor
     int count = 1;
     brush.SetSurroundColors(colors, count);
     Graphics->FillPath(&brush, area.get());
-    Graphics->ResetClip();
 }
 
 void TGDIPFill::DrawShadow(TGPGraphics* Graphics, TGPRectF& R)
@@ -457,10 +456,9 @@ TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& R, Byte ABorderO
         DrawShadow(Graphics, r);
         DrawBackGround(Graphics, r, oc, octo, ocmr, ocmrto);
         if (FBackGroundPictureMode == pmInsideFill && FGradientType == gtTexture && !FBackGroundPicture->GetEmpty()) {
-            std::unique_ptr<TGPGraphicsPath> clip(CreateRoundRectangle(r, float(FRounding), FRoundingType));
-            Graphics->SetClip(clip.get());
+            std::unique_ptr<TGPGraphicsPath> area(CreateRoundRectangle(r, float(FRounding), FRoundingType));
+            const TGPClipScope clip(Graphics, area.get());
             DrawBackGroundPicture(Graphics, r);
-            Graphics->ResetClip();
         }
         if (HasBorder()) {
             std::unique_ptr<TGPGraphicsPath> path(CreateRoundRectangle(r, float(FRounding), FRoundingType));
@@ -494,10 +492,8 @@ void TGDIPFill::DrawGlow(TGPGraphics* Graphics, const TGPRectF& R)
 {
     if (!Graphics || FGlow == gmNone)
         return;
-    {
-        const TGPRegion clip(R);
-        Graphics->SetClip(&clip);
-    }
+    const TGPRegion area(R);
+    const TGPClipScope clip(Graphics, &area);
     const TGPRectF i = Inset(R, 1);
     if (FGlow == gmGradient || FGlow == gmRadialGradient) {
         std::unique_ptr<TGPGraphicsPath> path(CreateRoundRectangle(i, float(FRounding), FRoundingType));
@@ -530,7 +526,6 @@ void TGDIPFill::DrawGlow(TGPGraphics* Graphics, const TGPRectF& R)
         brush.SetSurroundColors(colors, count);
         Graphics->FillPath(&brush, &ellipse);
     }
-    Graphics->ResetClip();
 }
 
 // ---- ini files ----

@@ -1255,6 +1255,26 @@ TStatus TGPGraphics::ExcludeClip(const TGPRectF& r)
     return SetStatus(GdipSetClipRect(nativeGraphics, r.X, r.Y, r.Width, r.Height, CombineModeExclude));
 }
 TStatus TGPGraphics::ExcludeClip(const TGPRegion* region) { return SetStatus(GdipSetClipRegion(nativeGraphics, H(region), CombineModeExclude)); }
+GraphicsState TGPGraphics::Save()
+{
+    GraphicsState state = 0;
+    SetStatus(GdipSaveGraphics(nativeGraphics, &state));
+    return state;
+}
+TStatus TGPGraphics::Restore(GraphicsState state) { return SetStatus(GdipRestoreGraphics(nativeGraphics, state)); }
+
+TGPClipScope::TGPClipScope(TGPGraphics* graphics, const TGPGraphicsPath* path)
+    : FGraphics(graphics)
+    , FState(graphics->Save())
+{
+    graphics->SetClip(path, CombineModeIntersect);
+}
+TGPClipScope::TGPClipScope(TGPGraphics* graphics, const TGPRegion* region)
+    : FGraphics(graphics)
+    , FState(graphics->Save())
+{
+    graphics->SetClip(region, CombineModeIntersect);
+}
 
 namespace {
 int Clamp(const String& s, int length) { return length < 0 || length > int(s.size()) ? int(s.size()) : length; }

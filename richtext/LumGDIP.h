@@ -568,6 +568,9 @@ public:
     TStatus ResetClip();
     TStatus ExcludeClip(const TGPRectF& rect);
     TStatus ExcludeClip(const TGPRegion* region);
+    // The state as it is now (clip, transform, modes), for Restore.
+    GraphicsState Save();
+    TStatus Restore(GraphicsState state);
     TStatus MeasureString(const String& string_, int length, const TGPFont* font, const TGPRectF& layoutRect,
         TGPRectF& boundingBox);
     TStatus MeasureString(const String& string_, int length, const TGPFont* font, const TGPRectF& layoutRect,
@@ -606,6 +609,23 @@ public:
 private:
     TStatus SetStatus(int status);
     String FCachedFontName;
+};
+
+// Narrows a graphics' clip to a path or region for the object's life, then
+// brings back the clip that was in force: the device context's own (a child
+// window's part of the shared back buffer) and any caller's. Resetting the
+// clip instead would let what is drawn next spill out of them.
+class TGPClipScope {
+public:
+    TGPClipScope(TGPGraphics* graphics, const TGPGraphicsPath* path);
+    TGPClipScope(TGPGraphics* graphics, const TGPRegion* region);
+    ~TGPClipScope() { FGraphics->Restore(FState); }
+    TGPClipScope(const TGPClipScope&) = delete;
+    TGPClipScope& operator=(const TGPClipScope&) = delete;
+
+private:
+    TGPGraphics* FGraphics;
+    GraphicsState FState;
 };
 
 // ---- colours and geometry ----

@@ -433,10 +433,12 @@ void TLumSmoothProgressBar::DrawGlow(TGPGraphics& g)
     const bool marquee = FStyle == pbstMarquee;
     const TColor color = marquee ? FMarqueeColor : clWhite;
     const float s = float(marquee ? FMarqueeSize : 30);
+    // The glow of a plain bar stays on its filled part.
+    std::optional<TGPClipScope> clip;
     if (!marquee) {
-        const TGPRegion clip(
+        const TGPRegion filled(
             FAppearance->CalculateProgressRectangle(FRect, FMinimum, FMaximum, FPosition, FDirection));
-        g.SetClip(&clip);
+        clip.emplace(&g, &filled);
     }
     const ARGB clear = MakeARGBFromColor(0, color), peak = MakeARGBFromColor(120, color);
     const TGPRectF R = FAppearance->GetInsideRectF(FRect);
@@ -449,8 +451,6 @@ void TLumSmoothProgressBar::DrawGlow(TGPGraphics& g)
         FillGradientBand(&g, { R.X, R.Height - at - s, R.Width, s }, clear, peak, LinearGradientModeVertical);
         FillGradientBand(&g, { R.X, R.Height - at, R.Width, s }, peak, clear, LinearGradientModeVertical);
     }
-    if (!marquee)
-        g.ResetClip();
 }
 
 bool TLumSmoothProgressBar::PaintsOpaque() const

@@ -15,6 +15,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SysColors.h"
 #include "platform/gdi/Theme.h"
+#include "platform/rtl/ForwardFind.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
@@ -96,6 +97,32 @@ void SetFontStyle(TFont* font, TFontStyle style, bool on)
     font->SetStyle(st);
 }
 
+// The markup a line loop has still to lay out. Taking from its front moves
+// where it begins instead of shifting what follows, and the next "<", ">"
+// and blank are remembered while they lie ahead, so a long text is read
+// about once however many pieces it is cut into.
+class TMarkupRest {
+public:
+    explicit TMarkupRest(const String& AText) : FText(AText) { }
+    bool empty() const { return FAt == FText.size(); }
+    std::size_t size() const { return FText.size() - FAt; }
+    Char operator[](std::size_t i) const { return FText[FAt + i]; }
+    // Where the next '<', '>' or ' ' stands from the front, or npos.
+    std::size_t NextLess() { return Relative(FLess.From(FAt)); }
+    std::size_t NextGreater() { return Relative(FGreater.From(FAt)); }
+    std::size_t NextBlank() { return Relative(FBlank.From(FAt)); }
+    String Front(std::size_t n) const { return FText.substr(FAt, n); }
+    void Drop(std::size_t n) { FAt += std::min(n, size()); }
+    void clear() { FAt = FText.size(); }
+
+private:
+    std::size_t Relative(std::size_t at) const { return at == String::npos ? String::npos : at - FAt; }
+
+    const String& FText;
+    std::size_t FAt { 0 };
+    TForwardFind FLess { FText, u'<' }, FGreater { FText, u'>' }, FBlank { FText, u' ' };
+};
+
 enum class TPictureSource { None, ImageList, Graphic };
 
 struct TResolvedPicture {
@@ -140,8 +167,8 @@ public:
 
 private:
     // ---- line loop ----
-    String DrawHTMLLine(String& text, const TRect& r, bool measuring, bool secondPass);
-    void TakeTextPiece(String& text, const TRect& r, bool measuring);
+    String DrawHTMLLine(TMarkupRest& text, const TRect& r, bool measuring, bool secondPass);
+    void TakeTextPiece(TMarkupRest& text, const TRect& r, bool measuring);
     void InterpretTag(const String& tag, bool closing, const TRect& r, bool measuring, bool secondPass);
     void OpeningTag(const String& tag, const String& upper, const TRect& r, bool measuring, bool secondPass);
     void ClosingTag(const String& upper, const TRect& r, bool measuring, bool secondPass);
@@ -280,7 +307,8 @@ bool THTMLEngine::Run(const String& markup, const TRect& rect)
     FThemed = WinXPOrLater && IsThemeActive();
     PrintFactor = std::max(PrintFactor, 1.0);
 
-    String text = PrepareHTMLText(markup);
+    const String prepared = PrepareHTMLText(markup);
+    TMarkupRest text(prepared);
     R = rect;
     R.Left += 1;
     TRect L = R;
@@ -323,7 +351,8 @@ bool THTMLEngine::Run(const String& markup, const TRect& rect)
             AnchorCount = FPaintAnchorCount;
             FListLevel = FPaintListLevel;
             FPictures = picturesBefore;
-            DrawHTMLLine(lineMarkup, P, LocateOnly, true);
+            TMarkupRest line(lineMarkup);
+            DrawHTMLLine(line, P, LocateOnly, true);
             FPaintAnchorCount = AnchorCount;
             FPaintListLevel = FListLevel;
             L.Left = R.Left + FFloatLeft;
@@ -380,7 +409,7 @@ void THTMLEngine::RestoreCanvas()
 
 // ---- one pass over one line ----
 
-String THTMLEngine::DrawHTMLLine(String& text, const TRect& r, bool measuring, bool secondPass)
+String THTMLEngine::DrawHTMLLine(TMarkupRest& text, const TRect& r, bool measuring, bool secondPass)
 {
     // 1.
     FTextBottom = r.Bottom - FSubExtra;
@@ -415,8 +444,8 @@ String THTMLEngine::DrawHTMLLine(String& text, const TRect& r, bool measuring, b
             text.clear();
             break;
         }
-        const std::size_t gt = text.find(u'>');
-        const String tag = gt == String::npos ? text : text.substr(0, gt + 1);
+        const std::size_t gt = text.NextGreater();
+        const String tag = text.Front(gt == String::npos ? String::npos : gt + 1);
         if (!FLineBreak && text.size() >= 3) {
             const bool closing = tag.size() > 1 && tag[1] == u'/' && text.size() > 3;
             InterpretTag(tag, closing, line, measuring, secondPass);
@@ -428,7 +457,7 @@ String THTMLEngine::DrawHTMLLine(String& text, const TRect& r, bool measuring, b
         if (FStop)
             break;
         FLineMarkup += tag;
-        text.erase(0, gt + 1);
+        text.Drop(gt + 1);
     }
     // 4.
     FWidth -= FTrailingSpace;
@@ -440,18 +469,18 @@ String THTMLEngine::DrawHTMLLine(String& text, const TRect& r, bool measuring, b
     return FLineMarkup;
 }
 
-void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
+void THTMLEngine::TakeTextPiece(TMarkupRest& text, const TRect& r, bool measuring)
 {
     // 1.
-    const std::size_t lt = text.find(u'<');
+    const std::size_t lt = text.NextLess();
     std::size_t n;
     if (WordWrap) {
-        const std::size_t sp = text.find(u' ');
+        const std::size_t sp = text.NextBlank();
         n = (sp != String::npos && (lt == String::npos || sp < lt)) ? sp + 1 : (lt == String::npos ? text.size() : lt);
     } else {
         n = lt == String::npos ? text.size() : lt;
     }
-    const String piece = text.substr(0, n);
+    const String piece = text.Front(n);
     // 2.
     const String conv = ConvertPieceEntities(piece);
     // 3.
@@ -465,7 +494,7 @@ void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
     FLineHeight = std::max(FLineHeight, h);
     StrippedText += conv;
     if (M.Hidden) {
-        text.erase(0, n);
+        text.Drop(n);
         return;
     }
     const int lineWidth = r.Right - r.Left;
@@ -553,7 +582,7 @@ void THTMLEngine::TakeTextPiece(String& text, const TRect& r, bool measuring)
     FLineText += conv;
     if (fits || !WordWrap) {
         FLineMarkup += piece;
-        text.erase(0, n);
+        text.Drop(n);
         FTrailingSpace = (!conv.empty() && conv.back() == u' ' && conv.size() == piece.size())
             ? Canvas->TextWidth(u" ")
             : 0;

@@ -116,7 +116,9 @@ void WriteReference(const Table& T, const std::string& File)
                 Out += u"\"\"";
                 continue;
             }
-            const bool Enclose = s.find_first_of(u",\"\r\n") != std::u16string::npos;
+            // Without a delimiter set the grid also encloses what a reader's
+            // guess could take for one.
+            const bool Enclose = s.find_first_of(u",\"\r\n;#\t|@*-+&'") != std::u16string::npos;
             if (Enclose)
                 Out += u'"';
             for (std::size_t i = 0; i < s.size(); ++i) {

@@ -2,7 +2,9 @@
 // with TLumJSONReader, the same shape written with TLumJSONWriter, and
 // RapidJSON's SAX reader and writer over the same data for comparison. The
 // summary interleaves the four, takes medians and prints the ratios and the
-// peak memory a parse needs beyond its input.
+// peak memory a parse needs beyond its input. Doubling: the reader over
+// documents of n and 2n records, members and escapes, and the persistence
+// reader over settings whose lists hold n and 2n items.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -14,13 +16,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "bench/CpuTime.h"
+#include "bench/Doubling.h"
 #include "foundation/LumJSONReader.h"
 #include "foundation/LumJSONWriter.h"
+#include "foundation/LumPersistence.h"
+#include "platform/rtl/Collection.h"
+#include "platform/rtl/Collections.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -248,12 +258,163 @@ void PrintSummary()
     std::printf("  peak extra heap of one parse: %.2f MB (%.3fx the input)\n", extra / 1e6, extra / double(doc.size()));
 }
 
+// ---- doubling ----
+
+std::string Written(const std::function<void(TLumJSONWriter&)>& AWrite)
+{
+    TMemoryStream stream;
+    {
+        TLumJSONWriter w(stream);
+        AWrite(w);
+    }
+    return std::string(static_cast<const char*>(stream.GetMemory()), std::size_t(stream.GetSize()));
+}
+
+void ReadTokens(const std::string& doc) { benchmark::DoNotOptimize(PullAllTokens(doc)); }
+
+} // namespace
+
+// Settings with lists of every kind the persistence reads.
+class TBenchItem : public TCollectionItem {
+    QT_CLASS(TBenchItem, TCollectionItem)
+public:
+    explicit TBenchItem(TCollection* c = nullptr) : TCollectionItem(c) { }
+    const String& GetCaption() const { return FCaption; }
+    void SetCaption(const String& v) { FCaption = v; }
+    int GetValue() const { return FValue; }
+    void SetValue(int v) { FValue = v; }
+    void Assign(TPersistent* source) override
+    {
+        if (auto* s = dynamic_cast<TBenchItem*>(source)) {
+            FCaption = s->FCaption;
+            FValue = s->FValue;
+        } else
+            TCollectionItem::Assign(source);
+    }
+
+private:
+    String FCaption;
+    int FValue { 0 };
+};
+
+class TBenchThing : public TPersistent {
+    QT_CLASS(TBenchThing, TPersistent)
+public:
+    const String& GetLabel() const { return FLabel; }
+    void SetLabel(const String& v) { FLabel = v; }
+    double GetWeight() const { return FWeight; }
+    void SetWeight(double v) { FWeight = v; }
+
+private:
+    String FLabel;
+    double FWeight { 0 };
+};
+
+class TBenchSettings : public TPersistent {
+    QT_CLASS(TBenchSettings, TPersistent)
+public:
+    TStringList* GetLines() const { return FLines.get(); }
+    TCollection* GetItems() const { return FItems.get(); }
+    TObjectList<TBenchThing>* GetThings() const { return FThings.get(); }
+    TList<int>* GetNumbers() const { return FNumbers.get(); }
+
+private:
+    std::unique_ptr<TStringList> FLines { std::make_unique<TStringList>() };
+    std::unique_ptr<TCollection> FItems { std::make_unique<TCollection>(TBenchItem::StaticClassInfo()) };
+    std::unique_ptr<TObjectList<TBenchThing>> FThings { std::make_unique<TObjectList<TBenchThing>>() };
+    std::unique_ptr<TList<int>> FNumbers { std::make_unique<TList<int>>() };
+};
+
+QT_PUBLISHED(TBenchItem, QT_PROP(Caption), QT_PROP(Value))
+QT_PUBLISHED(TBenchThing, QT_PROP(Label), QT_PROP(Weight))
+QT_PUBLISHED(TBenchSettings, QT_PROP_RO(Lines), QT_PROP_RO(Items), QT_PROP_RO(Things), QT_PROP_RO(Numbers))
+
+namespace {
+
+String SettingsOf(long n)
+{
+    static const bool registered = [] {
+        RegisterClasses({ TBenchItem::StaticClassInfo(), TBenchThing::StaticClassInfo(),
+            TBenchSettings::StaticClassInfo() });
+        return true;
+    }();
+    (void)registered;
+    TBenchSettings settings;
+    for (long i = 0; i < n; ++i) {
+        settings.GetLines()->Add(u"Line " + IntToStr(int(i)) + u", \"quoted\" and caf\u00e9");
+        auto* item = static_cast<TBenchItem*>(settings.GetItems()->Add());
+        item->SetCaption(u"Item " + IntToStr(int(i)));
+        item->SetValue(int(i));
+        auto* thing = new TBenchThing;
+        thing->SetLabel(u"Thing " + IntToStr(int(i)));
+        thing->SetWeight(double(i) / 4);
+        settings.GetThings()->Add(thing);
+        settings.GetNumbers()->Add(int(i));
+    }
+    return TLumPersistence::ToJSON(&settings);
+}
+
+void BM_DoublingJSONReader(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchdoubling::TDoubling d = benchdoubling::Measure("JSON records", 1500,
+            [](long n) { return Written([n](TLumJSONWriter& w) { WriteDocument(w, int(n)); }); },
+            benchdoubling::Repeated(50, ReadTokens));
+        benchdoubling::Report(state, d);
+    }
+}
+
+void BM_DoublingJSONMembers(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchdoubling::TDoubling d = benchdoubling::Measure("JSON members of one object", 20000, [](long n) {
+            return Written([n](TLumJSONWriter& w) {
+                w.WriteBeginObject();
+                for (long i = 0; i < n; ++i)
+                    w.WriteName(u"member" + IntToStr(int(i))).WriteInteger(i);
+                w.WriteEndObject().Close();
+            });
+        }, benchdoubling::Repeated(40, ReadTokens));
+        benchdoubling::Report(state, d);
+    }
+}
+
+void BM_DoublingJSONEscapes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchdoubling::TDoubling d = benchdoubling::Measure("JSON string of escapes", 100000, [](long n) {
+            String text;
+            for (long i = 0; i < n; ++i)
+                text += i % 3 ? u'\u00e9' : i % 2 ? u'"' : u'\n';
+            return Written([&text](TLumJSONWriter& w) { w.WriteBeginArray().WriteString(text).WriteEndArray().Close(); });
+        }, benchdoubling::Repeated(25, ReadTokens));
+        benchdoubling::Report(state, d);
+    }
+}
+
+void BM_DoublingPersistenceReader(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchdoubling::TDoubling d = benchdoubling::Measure("persistence lists", 1000, SettingsOf,
+            benchdoubling::Repeated(20, [](const String& json) {
+                TBenchSettings settings;
+                TLumPersistence::FromJSON(&settings, json);
+                benchmark::DoNotOptimize(settings.GetThings()->GetCount());
+            }));
+        benchdoubling::Report(state, d);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_RapidJSONWriter_SameShape)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LumJSONReader_PullAllTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LumJSONWriter_WriteSameShape)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJSONReader_SameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingJSONReader)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingJSONMembers)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingJSONEscapes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingPersistenceReader)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

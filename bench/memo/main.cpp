@@ -1,14 +1,20 @@
 // Appends CSV-sized lines to a memo, then looks lines up with IndexOf, and
-// prints lines per second for both. Then the crawl's duplicate check of a
-// result line (whose phone field starts with a no-break space) on memos of
-// 1,000 and 100,000 lines, against a hash-set lookup of the same lines.
+// prints lines per second for both. Then the crawl's own append path
+// (TSuperBrowser::AppendResultLine: the check for a line the same but for
+// letter case, then the append) of result lines (whose phone field starts
+// with a no-break space), half of them new and half already there in
+// another letter case, on memos of 1,000 and 100,000 lines, against a
+// hash set of the same rule's keys and a vector of the lines.
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include "app/SuperBrowser.h"
 #include "bench/CpuTime.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/CollationKey.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Memo.h"
 #include "platform/win/Headless.h"
@@ -33,43 +39,61 @@ String ResultLine(int i)
         + "\",\"Plumbers\",\"\",\"\",\"\",\"\",\"\"");
 }
 
-// CPU seconds of the checks of `lookups` lines, found or not, on a memo of
-// `count` result lines (the first check also builds the memo's index).
-double ResultLineChecks(int count, int lookups)
+// The lines the crawl offers after `count` lines: the new ones and, in
+// turn, an earlier line in upper case.
+std::vector<String> Offered(int count, int lines)
 {
-    TMemo memo;
-    memo.SetWordWrap(false);
-    TStrings* lines = memo.GetLines();
-    for (int i = 0; i < count; ++i)
-        lines->Add(ResultLine(i));
-    lines->IndexOf(ResultLine(0));
-    long found = 0;
-    const double t = benchcpu::Time([&] {
-        for (int k = 0; k < lookups; ++k)
-            found += lines->IndexOf(ResultLine(k % 2 ? count + k : (k * 7919) % count)) >= 0;
-    });
-    if (found != lookups / 2)
-        std::printf("(found %ld of %d)\n", found, lookups / 2);
-    return t;
+    std::vector<String> offered;
+    for (int k = 0; k < lines; ++k)
+        offered.push_back(k % 2 ? StrUpper(ResultLine((k * 7919) % count)) : ResultLine(count + k));
+    return offered;
 }
 
-// The same checks as a case-folded hash-set lookup of the same lines.
-double HashSetChecks(int count, int lookups)
+// CPU seconds of the crawl's append path for the offered lines, on a memo
+// of `count` result lines, and of the same through a hash set of the rule's
+// keys (the caseless collation key and the case-folded text) with a vector
+// of the lines: the best of `reps` rounds taken in turns.
+std::pair<double, double> CrawlAppends(int count, int offered, int reps)
 {
-    auto fold = [](String s) {
-        for (Char& c : s)
-            c = c >= u'A' && c <= u'Z' ? Char(c + 32) : c;
-        return s;
+    const std::vector<String> lines = Offered(count, offered);
+    TMemo memo;
+    memo.SetWordWrap(false);
+    std::unordered_set<std::string> keys;
+    std::vector<String> kept;
+    auto key = [](const String& line) {
+        std::string k;
+        AppendCollationKey(line, true, k);
+        k += '\0';
+        AppendStringUtf8(k, CaseFolded(line));
+        return k;
     };
-    std::unordered_set<String> set;
-    for (int i = 0; i < count; ++i)
-        set.insert(fold(ResultLine(i)));
-    long found = 0;
-    const double t = benchcpu::Time([&] {
-        for (int k = 0; k < lookups; ++k)
-            found += set.count(fold(ResultLine(k % 2 ? count + k : (k * 7919) % count)));
-    });
-    return found >= 0 ? t : 0;
+    return benchcpu::BestInTurns(
+        reps,
+        [&] {
+            memo.GetLines()->Clear();
+            for (int i = 0; i < count; ++i)
+                memo.GetLines()->Add(ResultLine(i));
+            TSuperBrowser::AppendResultLine(&memo, ResultLine(0)); // makes the index
+        },
+        [&] {
+            for (const String& line : lines)
+                TSuperBrowser::AppendResultLine(&memo, line);
+            if (memo.GetLines()->GetCount() != count + offered / 2)
+                std::printf("(the memo holds %d lines)\n", memo.GetLines()->GetCount());
+        },
+        [&] {
+            keys.clear();
+            kept.clear();
+            for (int i = 0; i < count; ++i) {
+                kept.push_back(ResultLine(i));
+                keys.insert(key(kept.back()));
+            }
+        },
+        [&] {
+            for (const String& line : lines)
+                if (keys.insert(key(line)).second)
+                    kept.push_back(line);
+        });
 }
 
 double Seconds(std::chrono::steady_clock::time_point from)
@@ -115,13 +139,15 @@ int main()
     std::printf("IndexOf then append: %d lines in %.3f s, %.0f lines/s\n", kMore, mixed, kMore / mixed);
 
     // The crawl checks each captured line against the memo before adding it.
-    constexpr int kChecks = 2000;
-    const double small = ResultLineChecks(1000, kChecks);
-    const double large = ResultLineChecks(kLines, kChecks);
-    const double set = HashSetChecks(kLines, kChecks);
-    std::printf("result-line duplicate check: %.2f us per line on 1,000 lines, %.2f us on %d lines "
-                "(ratio %.2f); a hash-set lookup %.2f us (ratio %.2f)\n",
-        small / kChecks * 1e6, large / kChecks * 1e6, kLines, large / small, set / kChecks * 1e6, large / set);
+    constexpr int kOffered = 2000;
+    constexpr double kGoal = 3;
+    const auto [small, smallSet] = CrawlAppends(1000, kOffered, 5);
+    const auto [large, largeSet] = CrawlAppends(kLines, kOffered, 5);
+    auto us = [](double seconds) { return seconds / kOffered * 1e6; };
+    std::printf("the crawl's append path: %.2f us a line on 1,000 lines (a hash set %.2f us), %.2f us on %d lines "
+                "(a hash set %.2f us): %.2f times the hash set%s; 100,000 against 1,000 lines %.2f\n",
+        us(small), us(smallSet), us(large), kLines, us(largeSet), large / largeSet,
+        benchcpu::Goal(large / largeSet, kGoal).c_str(), large / small);
 
     start = std::chrono::steady_clock::now();
     const std::size_t size = memo.GetText().size();

@@ -1,13 +1,18 @@
 // Layout of a long marked-up text through DrawHTMLText: measuring only,
 // measuring and painting, and the hit test the grid makes on mouse moves.
-// Figures are per call and per line of the laid-out text.
+// Figures are per call and per line of the laid-out text. Doubling: both
+// mini-HTML engines (this library's and the drawing object's) measuring,
+// preparing, highlighting and stripping texts of n and 2n paragraphs.
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include "bench/CpuTime.h"
+#include "bench/Doubling.h"
 
+#include "graphics/LumGraphics.h"
+#include "graphics/LumGraphicsHTML.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
@@ -103,10 +108,99 @@ void BM_PrepareEntities(benchmark::State& state)
     state.counters["ratio_to_copy"] = ratio;
 }
 
+// ---- doubling ----
+
+// Measures the whole text, as wrapped in a column of the grid.
+void MeasureAll(const String& markup)
+{
+    TTarget t;
+    String hit, stripped, focus, title, id, value, type;
+    int xs = 0, ys = 0, anchors = 0, index = 0;
+    TRect hitRect {}, controlRect {};
+    VovHTMLE::DrawHTMLText(&t.Canvas, markup, TRect { 0, 0, kW, 1 << 30 }, nullptr, -1, -1, -1, -1, 1, false, true,
+        false, false, true, false, true, false, u"", 1.0, TColor(0xFF0000), clNone, clNone, TColor(0x808080), hit,
+        stripped, focus, title, xs, ys, anchors, index, hitRect, controlRect, id, value, type, nullptr, nullptr,
+        nullptr, 1.0f, 0);
+    benchmark::DoNotOptimize(ys);
+}
+
+// The drawing object's engine, measuring the whole text.
+void LayoutGraphics(const String& markup)
+{
+    TTarget t;
+    TLumGraphics g(&t.Canvas, false);
+    g.GetFont()->SetName(u"Arial");
+    g.GetFont()->SetHeight(-12);
+    g.BeginScene();
+    TLumGraphicsHTMLOptions o;
+    o.Paint = false;
+    o.FullHeight = true;
+    o.WordWrapping = true;
+    benchmark::DoNotOptimize(LayoutGraphicsHTML(g, markup, TRectF { 0, 0, float(kW), 1e9f }, o).Height);
+    g.EndScene();
+}
+
+// Texts of n paragraphs, each read `times` times a run.
+void Double(benchmark::State& state, const char* name, long n, int times, void (*run)(const String&))
+{
+    for (auto _ : state)
+        benchdoubling::Report(state, benchdoubling::Measure(name, n,
+            [](long paragraphs) { return LongMarkup(int(paragraphs)); }, benchdoubling::Repeated(times, run)));
+}
+
+// One paragraph of n words and no tags.
+void DoubleWords(benchmark::State& state, const char* name, long n, void (*run)(const String&))
+{
+    for (auto _ : state)
+        benchdoubling::Report(state, benchdoubling::Measure(name, n, [](long words) {
+            String text;
+            for (long i = 0; i < words; ++i)
+                text += i % 9 ? u"word " : u"caf&eacute; ";
+            return text;
+        }, benchdoubling::Repeated(3, run)));
+}
+
+void BM_DoublingLayout(benchmark::State& s) { Double(s, "mini-HTML layout", 1000, 1, MeasureAll); }
+void BM_DoublingLayoutWords(benchmark::State& s) { DoubleWords(s, "mini-HTML layout, words", 20000, MeasureAll); }
+void BM_DoublingGraphicsLayout(benchmark::State& s) { Double(s, "graphics mini-HTML layout", 1000, 1, LayoutGraphics); }
+void BM_DoublingGraphicsLayoutWords(benchmark::State& s)
+{
+    DoubleWords(s, "graphics mini-HTML layout, words", 20000, LayoutGraphics);
+}
+void BM_DoublingPlainText(benchmark::State& s)
+{
+    Double(s, "mini-HTML to plain text", 500, 40, [](const String& m) { benchmark::DoNotOptimize(VovHTMLE::HTMLToPlainText(m)); });
+}
+void BM_DoublingHighlight(benchmark::State& s)
+{
+    Double(s, "mini-HTML highlight", 500, 40, [](const String& m) {
+        String out;
+        VovHTMLE::HighlightHTMLText(m, u"street", u"hi", out, false, false);
+        benchmark::DoNotOptimize(out);
+    });
+}
+void BM_DoublingGraphicsPrepare(benchmark::State& s)
+{
+    Double(s, "graphics mini-HTML preparation", 500, 40, [](const String& m) { benchmark::DoNotOptimize(PrepareGraphicsMarkup(m)); });
+}
+void BM_DoublingGraphicsHilight(benchmark::State& s)
+{
+    Double(s, "graphics mini-HTML highlight", 500, 40,
+        [](const String& m) { benchmark::DoNotOptimize(GraphicsHTMLHilight(m, u"street", u"hi", false)); });
+}
+
 BENCHMARK(BM_PrepareEntities)->Arg(1000)->Arg(10000)->Arg(40000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureOnly)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureAndPaint)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateOnly)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingLayoutWords)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingGraphicsLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingGraphicsLayoutWords)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingPlainText)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingHighlight)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingGraphicsPrepare)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingGraphicsHilight)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

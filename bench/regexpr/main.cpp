@@ -12,6 +12,7 @@
 // (PCRE2_pass): on the page that is its whole scan, on a run of name
 // characters one attempt anchored at the start, which walks the run once.
 // Repetitions run interleaved; the summary gives each median and the ratios.
+// Doubling: the scan over each kind of input at n and 2n characters.
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "app/RegExpr.h"
+#include "bench/Doubling.h"
 
 namespace {
 
@@ -35,14 +37,14 @@ constexpr std::size_t kLarge = std::size_t(1) << 20;
 
 // A page shaped like a directory result page: markup, text, links, image
 // names and now and then an address.
-String MakePage()
+String MakePage(std::size_t length = kLarge)
 {
     std::mt19937 rng(42);
     const char* words[] = { "plumbing", "services", "Sydney", "NSW", "open", "today", "call", "quote", "free",
         "licensed", "emergency", "24/7", "reviews", "best", "local", "business" };
     std::string s;
     int n = 0;
-    while (s.size() < kLarge) {
+    while (s.size() < length) {
         s += "<div class=\"listing\" data-id=\"" + std::to_string(100000 + n) + "\"><h3><a href=\"/find/business-";
         s += std::to_string(n) + "\">";
         for (int w = 0; w < 12; ++w) {
@@ -262,5 +264,21 @@ int main(int argc, char** argv)
             std::printf("  TRegExpr %s: 1M / 64K = %.1f (16 is linear)\n", kind, large / small);
     }
     std::printf("Goals: time/pass <= 2 and linear from 64K to 1M; speed/JIT >= 0.3 on page_1M.\n");
+
+    std::printf("\nDoubling (characters):\n");
+    auto scan = [](const String& text) {
+        TRegExpr re;
+        re.SetExpression(kPattern);
+        std::size_t matches = 0;
+        for (bool ok = re.Exec(text); ok; ok = re.ExecNext())
+            ++matches;
+        benchmark::DoNotOptimize(matches);
+    };
+    benchdoubling::Print(benchdoubling::Measure("e-mail scan, page", long(kLarge / 8),
+        [](long n) { return MakePage(std::size_t(n)); }, benchdoubling::Repeated(64, scan)));
+    benchdoubling::Print(benchdoubling::Measure("e-mail scan, names", long(kLarge / 8),
+        [](long n) { return MakeNameRun(std::size_t(n)); }, benchdoubling::Repeated(1024, scan)));
+    benchdoubling::Print(benchdoubling::Measure("e-mail scan, names then @", long(kLarge / 8),
+        [](long n) { return MakeNameRunThenAt(std::size_t(n)); }, benchdoubling::Repeated(128, scan)));
     return 0;
 }

@@ -3,7 +3,9 @@
 // would hold) tokenised alone and built into paths, and the built paths
 // flattened to one polygon. Transform lists: a "transform" attribute of
 // 200,000 functions read into one matrix, against a plain scan that reads
-// every number of the same text.
+// every number of the same text. Doubling: whole documents (many groups,
+// many paths, gradients naming each other, classes with their style rules),
+// path data and transform lists, each loaded at n and 2n.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +13,9 @@
 #include <tuple>
 
 #include "bench/CpuTime.h"
+#include "bench/Doubling.h"
 
+#include "graphics/LumSVGParser.h"
 #include "graphics/LumSVGPathData.h"
 #include "platform/rtl/String.h"
 
@@ -118,6 +122,110 @@ void BM_ParseTransformList(benchmark::State& state)
     state.counters["ratio_to_scan"] = Ratio;
 }
 BENCHMARK(BM_ParseTransformList)->Arg(50000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- doubling ----
+
+// Documents of tens of megabytes once parsed: both sizes lie well beyond the
+// processor's caches (100,000 groups take 1.95 times the instructions of
+// 50,000; at 25,000 only the smaller size stayed in the caches, and the ratio
+// was 2.2 to 2.6).
+
+// A document of n repeats of Body (its "%d" the repeat's number), after Head.
+String Document(long N, const char* Head, const char* Body, const char* Tail = "")
+{
+    std::string Text = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
+    Text += Head;
+    char Piece[512];
+    for (long i = 0; i < N; ++i) {
+        std::snprintf(Piece, sizeof Piece, Body, int(i), int(i), int(i), int(i));
+        Text += Piece;
+    }
+    Text += Tail;
+    Text += "</svg>";
+    return Utf8ToString(Text);
+}
+
+void LoadDocument(const String& Text)
+{
+    TLumGraphicsSVGImport Svg;
+    Svg.LoadFromText(Text);
+    benchmark::DoNotOptimize(Svg.ElementCount());
+}
+
+void DoubleDocument(benchmark::State& state, const char* Name, long N, const char* Head, const char* Body,
+    const char* Tail = "")
+{
+    for (auto _ : state) {
+        benchdoubling::Report(state,
+            benchdoubling::Measure(Name, N, [&](long n) { return Document(n, Head, Body, Tail); }, LoadDocument));
+    }
+}
+
+// Empty groups side by side: the child walk alone.
+void BM_DoublingGroups(benchmark::State& state) { DoubleDocument(state, "groups", 100000, "", "<g/>"); }
+// Short stroked paths in one group.
+void BM_DoublingPaths(benchmark::State& state)
+{
+    DoubleDocument(state, "paths", 40000, "<g>", "<path d='M5 0L50 7' stroke='#123456'/>", "</g>");
+}
+// Gradients that each name the one before, and shapes filled by them.
+void BM_DoublingGradients(benchmark::State& state)
+{
+    DoubleDocument(state, "gradients", 10000, "",
+        "<linearGradient id='g%d' href='#g%d'><stop offset='0' stop-color='red'/></linearGradient>"
+        "<rect id='r%d' width='5' height='5' fill='url(#g%d)'/>");
+}
+// A style sheet of n class rules, some naming gradients of the defs, and n
+// shapes that use them.
+void BM_DoublingClasses(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchdoubling::Report(state, benchdoubling::Measure("classes", 10000, [](long n) {
+            std::string Sheet, Defs, Shapes;
+            char Piece[256];
+            for (long i = 0; i < n; ++i) {
+                std::snprintf(Piece, sizeof Piece, i % 2 ? " .c%ld{fill:url(#d%ld)}" : " .c%ld{fill:#102030}", i, i);
+                Sheet += Piece;
+                std::snprintf(Piece, sizeof Piece, "<linearGradient id='d%ld'/>", i);
+                Defs += Piece;
+                std::snprintf(Piece, sizeof Piece, "<rect id='s%ld' class='c%ld' width='5' height='5'/>", i, i);
+                Shapes += Piece;
+            }
+            return Utf8ToString("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style>" + Sheet
+                + "</style><defs>" + Defs + "</defs>" + Shapes + "</svg>");
+        }, LoadDocument));
+    }
+}
+
+void BM_DoublingPathData(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchdoubling::Report(state, benchdoubling::Measure("path data", 125000, [](long n) {
+            const String& D = Data();
+            return D.substr(0, D.find(u'M', std::size_t(n)));
+        }, benchdoubling::Repeated(12, [](const String& D) {
+            TLumGraphicsSVGElementPathList Paths;
+            BuildPathData(D, Paths);
+            benchmark::DoNotOptimize(Paths.GetCount());
+        })));
+    }
+}
+
+void BM_DoublingTransformList(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchdoubling::Report(state, benchdoubling::Measure("transform list", 10000,
+            [](long n) { return LongTransformList(int(n)); },
+            benchdoubling::Repeated(10, [](const String& Text) { benchmark::DoNotOptimize(ParseTransform(Text)); })));
+    }
+}
+
+BENCHMARK(BM_DoublingGroups)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingPaths)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingGradients)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingClasses)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingPathData)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingTransformList)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

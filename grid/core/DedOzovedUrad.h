@@ -2835,8 +2835,10 @@ private:
     bool AppendRowAtEnd(int& ARow);
     // Takes the target: the events may refuse or change it.
     void MoveOnTo(int ACol, int ARow, int StartCol, int StartRow);
-    // The editor and check-box steps after the focus moved.
-    void ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit);
+    // The editor and check-box steps after the focus moved; False when
+    // they end the advance (a cell control took the keyboard focus, or the
+    // cell to edit may not be edited).
+    bool ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit);
     int FOldRowSel { -1 };
     bool FDisableChange { false };
     Char FStartEditChar { 0 };
@@ -2929,13 +2931,15 @@ private:
     void TabBackwardStep();
     bool TabForwardStep(bool& Result);
     bool TabLeftRightStep(bool& Result);
-    // A data row Tab may stop in past a row's end: enabled, with height,
-    // as the arrow keys reach it.
+    // A data row Tab may stop in past a row's end: with height, and enabled
+    // when SkipDisabledRows asks, as the arrow keys reach it.
     bool RowTakesTab(int ARow);
     // Hands Tab on to the parent form when Navigation asks; True when it did.
     bool TabToParent();
     // The focus to a cell Tab reached, without stopping on a cell of the way.
     void TabMoveTo(int ACol, int ARow);
+    // Shift+Tab's move into another row, to the area of (ACol, ARow).
+    void TabBackInto(int ACol, int ARow);
     // A cell a Tab walk down or up a column may stop at.
     bool TabStopsInColumn(int ACol, int ARow);
     TPoint FLastKeyCell { -1, -1 };
@@ -4664,9 +4668,9 @@ private:
     void CompactOut(const std::vector<int>& Rows, bool Free);
     int StoredBefore(int RealRow);
     void TakeOutRows(std::vector<int> Rows, bool Remove);
-    // Display rows named to go (ascending): the node rows a row of whose
-    // span stays are taken back; a run of rows that holds one goes not at
-    // all (RunCutsNode).
+    // Display rows named to go (ascending): the group headers and
+    // contracted nodes a row of whose span stays are taken back; a run of
+    // rows that holds one goes not at all (RunCutsNode).
     void KeepCutNodeRows(std::vector<int>& Rows);
     bool RunCutsNode(int RowIndex, int RCount);
     // Under the active filter: the shown rows named (any order) go from the
@@ -4769,6 +4773,12 @@ private:
     // A user's clear (Delete, a cut) is under way: ClearBlock leaves the
     // read-only cells whole, text, looks and all.
     bool FKeepLocked { false };
+    // A user's key copies, cuts or empties the selection (Ctrl+C, Ctrl+X,
+    // Delete): a row without height in it (a suppressing filter's, a
+    // contracted node's) is out of the user's sight and out of what the
+    // key does, as a hidden row is.
+    bool FSeenRowsOnly { false };
+    bool OutOfSight(int ARow) const { return FSeenRowsOnly && GetRowHeights(ARow) == 0; }
     // Set while the data views insert or remove rows whose node spans they
     // keep themselves (child rows, grouping's own rows): the row operations
     // leave the spans alone then.
@@ -4993,6 +5003,11 @@ public:
     void ShowCellEdit();
     // Stores the focus cell's editor value without hiding the text editor.
     void HideCellEdit();
+    // An open editor belongs to the cell the user typed in: a member that
+    // moves the focus, or moves, inserts, removes, hides, sorts, filters,
+    // groups or loads rows, or moves columns, ends the edit first, storing
+    // it while that cell still stands under the focus.
+    void EndOpenEdit();
     // Reads the editor control of EditControl and writes the cell (display
     // column), then hides the control and ends the edit.
     GRID_PUBLIC_INT void StoreEditorValue(int ACol, int ARow) { StoreEditorValue(ShownColOf(ACol), ShownRowOf(ARow)); }

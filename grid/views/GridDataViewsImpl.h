@@ -123,6 +123,7 @@ public:
     void NodeRowsInserted(TRealRow At, int Count) override;
     void NodeRowsLeaving(const std::vector<TRealRow>& Gone) override;
     bool CutsNode(const std::vector<TRealRow>& Gone) override;
+    bool CutsKeptNode(const std::vector<TRealRow>& Gone) override;
     std::vector<std::size_t> CutNodeRows(const std::vector<TRealRow>& Gone) override;
     // Above: as for NestedSpan.
     void AddNode(TRealRow ARow, int Span, std::optional<int> Above = std::nullopt);
@@ -230,6 +231,11 @@ private:
     TCellGraphic* HeaderNode(int ARow);
     // The same by stored row, in view or out of it.
     TCellNodeData* NodeAtStored(int R);
+    // A node whose row goes only with every row of its span.
+    bool KeepsItsRows(const TCellNodeData& Node);
+    // A node row named in Gone without every row of its span; Kept: only
+    // the nodes that keep their rows count.
+    bool CutsNodeOf(const std::vector<TRealRow>& Gone, bool Kept);
     // A span from a shown row, nested within the nodes around it. Above:
     // the stored row the look for the innermost of them starts from (-1:
     // there is none), where the caller knows that no node below it holds
@@ -251,6 +257,9 @@ private:
     void ExpandNodeEx(int ARow, bool ApplyExpandOne);
     void RemoveNodeObject(int ARow);
     int FNumNodes { 0 };
+    // Set while InsertNormalRow inserts: the row joins no span ending at
+    // its place.
+    bool FInsertingOutside { false };
 
     // Sorting.
     int CompareRows(int ACol, int ARow1, int ARow2);

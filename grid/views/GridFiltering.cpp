@@ -230,6 +230,7 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
 
 bool TGridDataViews::FilterRow(int ARow)
 {
+    G.EndOpenEdit();
     // As a pass: node and summary rows stay, whatever their cells hold.
     if (G.GetFilterNormalCellsOnly() && (G.IsNode(ShownRowOf(ARow)) || G.IsSummary(ShownRowOf(ARow))))
         return false;
@@ -249,6 +250,7 @@ bool TGridDataViews::FilterRow(int ARow)
 
 void TGridDataViews::ApplyFilter()
 {
+    G.EndOpenEdit();
     FFixedRowsToRestore = G.FFixedRowsMin;
     // The floating footer's row (or its spare row) is no data row.
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
@@ -363,6 +365,7 @@ void TGridDataViews::LevelToTop(int Own)
 
 void TGridDataViews::SetFilterActive(bool Value)
 {
+    G.EndOpenEdit();
     if (G.IsLoading())
         return;
     if (Value != G.GetFilterActive()) {
@@ -401,6 +404,7 @@ void TGridDataViews::SetFilterActive(bool Value)
 
 bool TGridDataViews::RemoveLastFilter()
 {
+    G.EndOpenEdit();
     if (G.GetFilterLevel() == 0) {
         G.SetNarrowDownActive(false);
         return false;
@@ -424,6 +428,7 @@ bool TGridDataViews::RemoveLastFilter()
 
 void TGridDataViews::RemoveAllFilters()
 {
+    G.EndOpenEdit();
     if (G.GetFilterLevel() > 0) {
         while (G.GetFilterLevel() > 0)
             RemoveLastFilter();
@@ -460,6 +465,7 @@ TFilterData* TGridDataViews::NewNarrowCondition(const String& S, TNarrowDownOpti
 
 void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, int AColumn)
 {
+    G.EndOpenEdit();
     G.SetNarrowDownActive(!S.empty());
     if (G.GetFixedRows() > 0)
         G.SetFixedRowAlways(true);
@@ -580,6 +586,10 @@ void TGridDataViews::LoadFilter(const String& FileName)
             TFilterData* F = Filter.Add();
             F->SetCondition(Ini.ReadString(Section, u"CONDITION", String()));
             F->SetColumn(Ini.ReadInteger(Section, u"COLUMN", 0));
+            // Which text a condition reads is not stored; one of column -1
+            // (a narrow-down over every column) reads the whole row.
+            if (F->GetColumn() < 0)
+                F->SetData(fcRow);
             F->SetOperation(EnumFrom(Ini.ReadInteger(Section, u"OPERATION", 0), foOR, foSHORT));
             F->SetMethod(EnumFrom(Ini.ReadInteger(Section, u"METHOD", 0), fmLiteral, fmExpression));
             F->SetCaseSensitive(Ini.ReadBool(Section, u"CASE", false));
@@ -589,7 +599,10 @@ void TGridDataViews::LoadFilter(const String& FileName)
             F->SetSuffix(Ini.ReadString(Section, u"SUFFIX", String()));
             F->SetFriendlyName(Ini.ReadString(Section, u"FRIENDLYNAME", String()));
             F->SetFilterType(EnumFrom(Ini.ReadInteger(Section, u"TYPE", 0), ftNone, ftStartsWith));
-            if (Edit.GetEnabled() && Edit.GetRow() >= 0 && Edit.GetRow() < G.GetRowCount())
+            // A condition without a column of the grid has no cell there;
+            // it is loaded all the same, and so are those after it.
+            if (Edit.GetEnabled() && Edit.GetRow() >= 0 && Edit.GetRow() < G.GetRowCount() && F->GetColumn() >= 0
+                && F->GetColumn() < G.GetAllColCount())
                 G.SetCellEx(StoredColOf(F->GetColumn()), ShownRowOf(Edit.GetRow()), F->GetCondition());
         }
     } catch (const std::exception&) {

@@ -41,6 +41,26 @@ std::size_t PosOf(const String& Sub, const String& S)
     return p == String::npos ? 0 : p + 1;
 }
 
+// Every occurrence replaced in the text between the tags alone, the tags
+// (from "<" to the next ">", as the search's plain text leaves them out)
+// kept as they are.
+String ReplaceBetweenTags(const String& Text, const String& From, const String& To, TReplaceFlags Flags)
+{
+    String Out;
+    std::size_t p = 0;
+    while (p < Text.size()) {
+        const std::size_t Lt = Text.find(u'<', p);
+        const std::size_t Gt = Lt == String::npos ? String::npos : Text.find(u'>', Lt);
+        const std::size_t TextEnd = Gt == String::npos ? Text.size() : Lt;
+        Out += StringReplace(StringView(Text).substr(p, TextEnd - p), From, To, Flags);
+        if (Gt == String::npos)
+            break;
+        Out.append(Text, Lt, Gt + 1 - Lt);
+        p = Gt + 1;
+    }
+    return Out;
+}
+
 } // namespace
 
 // ---- the cell walk ----
@@ -286,13 +306,14 @@ int TDedOzovedUrad::ShownFindCol(int ACol) const
     return std::min(Shown, GetColCount() - 1);
 }
 
-// A match near the bottom edge comes up into view.
+// The focus cell (a match gone to, or where the focus stayed) near the
+// bottom edge comes up into view.
 void TDedOzovedUrad::ScrollAfterFind()
 {
     if (FMouseActions->GetDisjunctCellSelect()) {
-        // The match's cell is selected alone. ClearSelectedCells would put
+        // The focus cell is selected alone. ClearSelectedCells would put
         // the range selection, and with it the focus, back on the first
-        // normal cell, away from the match.
+        // normal cell, away from it.
         FSelectedCells.Clear();
         Invalidate();
         SetSelectedCells(GetCol(), GetRow(), true);
@@ -347,9 +368,9 @@ TPoint TDedOzovedUrad::Find(TPoint StartCell, const String& s, TFindParams FindP
         TUpdateScope Update(*this);
         Result = FindCell(StartCell, s, s, FindParams, false);
     }
-    // A search that finds nothing went nowhere: the focus and the
-    // selection stay as the user left them.
-    if (FindParams.Contains(fnAutoGoto) && Result.X != -1)
+    // Without a match the focus cell stays where it is, and it is what is
+    // selected and brought into view.
+    if (FindParams.Contains(fnAutoGoto))
         ScrollAfterFind();
     ExportNotification(Result.X == -1 ? esExportDone : esExportFail, -1);
     return Result;
@@ -440,7 +461,8 @@ int TDedOzovedUrad::Replace(const String& OrigStr, const String& NewStr, TFindPa
         const TStoredRowCell Base = StoredBaseOf(Col, RealRow);
         if (Replaced.insert(CellKey(TPoint(Base.Col.Value, Base.Row.Value))).second) {
             const String Old = GetGridCellsEx(Base.Col, Base.Row);
-            const String New = StringReplace(Old, OrigStr, NewStr, Flags);
+            const String New = FindParams.Contains(fnIgnoreHTMLTags) ? ReplaceBetweenTags(Old, OrigStr, NewStr, Flags)
+                                                                      : StringReplace(Old, OrigStr, NewStr, Flags);
             if (New != Old) {
                 SetCellsEx(Base.Col, Base.Row, New);
                 if (FShowModified->GetEnabled())

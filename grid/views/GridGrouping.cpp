@@ -194,6 +194,7 @@ void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
 
 void TGridDataViews::Group(int Colindex)
 {
+    G.EndOpenEdit();
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     if (NodeColumn() != 0)
@@ -407,6 +408,7 @@ int TGridDataViews::GroupValueCol()
 
 void TGridDataViews::UnGroup()
 {
+    G.EndOpenEdit();
     const int Column = G.GetGroupColumn();
     if (Column <= 0)
         return;
@@ -589,6 +591,7 @@ void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
 // unless the rows end with one already. A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
 {
+    G.EndOpenEdit();
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     GridGuards::TBulkUpdate Update(G);
@@ -864,6 +867,7 @@ void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Node
 // made, summary rows) keep what they hold.
 void TGridDataViews::SubUnGroup(int Colindex)
 {
+    G.EndOpenEdit();
     // The groups that are contracted stay so: only the sub-groups go. The
     // rows a hide filter or the program keeps out of view are out again
     // afterwards; the walk needs every row of a span in view. With no row
@@ -1208,13 +1212,13 @@ bool TGridDataViews::MarksSubHeaderOf(const TCellGraphic& Node, int Colindex)
 
 // ---- calculations ----
 
+// The target is the group's summary row under Summary, else the node row.
+// Only grouping makes summary rows: the row after the span of a node a
+// program made is a row of its own data, which a calculation must not
+// overwrite; its node row takes the calculation with Summary off.
 void TGridDataViews::GroupCalc(int Colindex, int Method)
 {
-    // Only grouping makes headers and summary rows: the nodes a program
-    // adds head rows of its own data, which a calculation must not
-    // overwrite.
-    if (G.GetGroupColumn() == -1)
-        return;
+    const bool Grouped = G.GetGroupColumn() != -1;
     const bool Summary = G.GetGrouping()->GetSummary();
     const TRealCol Col = StoredColOf(Colindex);
     const TIndexRange<TDisplayRow> InView = ShownRows(G);
@@ -1237,7 +1241,7 @@ void TGridDataViews::GroupCalc(int Colindex, int Method)
         // view, the row standing in its place belongs to someone else.
         const bool Target = InView.Holds(At) && (!Summary || (G.RealRowIndex(At) == Last + 1 && IsSummary(At)));
         if (Target) {
-            const bool OverKey = !Summary && Col.Value == GroupValueCol();
+            const bool OverKey = Grouped && !Summary && Col.Value == GroupValueCol();
             const String Key = OverKey ? G.GetGridCell(Col, At) : String();
             switch (Method) {
             case 1: G.SetFloats(Col, At, G.ColumnSum(Col, Rows)); break;
@@ -1246,10 +1250,11 @@ void TGridDataViews::GroupCalc(int Colindex, int Method)
             case 4: G.SetFloats(Col, At, G.ColumnMax(Col, Rows)); break;
             case 5: {
                 // The group's data rows: its sub-headers are none, as in the
-                // count its header shows.
+                // count its header shows. A program's nested node rows are
+                // rows of its data, as the column's sums count them.
                 int Count = 0;
                 for (TDisplayRow d = r + 1; d <= End; ++d)
-                    Count += !IsNode(d) && !IsSummary(d);
+                    Count += !Grouped || (!IsNode(d) && !IsSummary(d));
                 G.SetInts(Col, At, Count);
                 break;
             }

@@ -182,6 +182,7 @@ int TGridDataViews::GetParentRow(int ARow)
 
 void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
 {
+    G.EndOpenEdit();
     TCellNodeData* Node = NodeOf(ARow.Value);
     if (!Node)
         return;
@@ -329,6 +330,7 @@ void TGridDataViews::RemoveNodeObject(int ARow)
 
 void TGridDataViews::RemoveNode(TRealRow Real)
 {
+    G.EndOpenEdit();
     const int ARow = Real.Value;
     ExpandNodeEx(ARow, false);
     const int r = Displ(ARow);
@@ -342,6 +344,7 @@ void TGridDataViews::RemoveNode(TRealRow Real)
 
 void TGridDataViews::RemoveAllNodes()
 {
+    G.EndOpenEdit();
     for (int r = 0; r < G.GetRowCount(); ++r) {
         if (!IsNode(r))
             continue;
@@ -369,6 +372,7 @@ void TGridDataViews::NodeColumnGoing()
 
 void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
 {
+    G.EndOpenEdit();
     if (ApplyExpandOne && G.GetCellNode()->GetExpandOne())
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r) && !GetNodeState(r) && Real(r) != ARow)
@@ -448,7 +452,7 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
 
 void TGridDataViews::ContractNode(int ARow)
 {
-    G.HideInplaceEdit();
+    G.EndOpenEdit();
     TValueGuard Force(G.FForceSel, true);
     const int r = Displ(ARow);
     TCellNodeData* Node = NodeOf(r);
@@ -508,6 +512,7 @@ void TGridDataViews::ContractNode(TRealRow ARow)
 
 void TGridDataViews::ToggleNode(TRealRow ARow)
 {
+    G.EndOpenEdit();
     if (G.HiddenRowItem(ARow))
         return;
     const TDisplayRow r = G.DisplRowIndex(ARow);
@@ -547,6 +552,7 @@ void TGridDataViews::RestoreAllHiddenRows()
 
 void TGridDataViews::ExpandAll()
 {
+    G.EndOpenEdit();
     if (G.GetFilterType() == ftSuppress) {
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r))
@@ -568,6 +574,7 @@ void TGridDataViews::ExpandAll()
 
 void TGridDataViews::ContractAll()
 {
+    G.EndOpenEdit();
     if (G.GetFilterType() == ftSuppress) {
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r))
@@ -632,6 +639,7 @@ void KeepAreaMarks(TBaseGrid& G, TCellProperties& Moved, TRealCol Col, TDisplayR
 
 void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
 {
+    G.EndOpenEdit();
     const int r = G.DisplRowIndex(ARow).Value;
     const bool OnNode = IsNode(r);
     const int p = OnNode ? r : GetParentRow(r);
@@ -699,6 +707,7 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
 
 void TGridDataViews::RemoveChildRow(TRealRow ARow)
 {
+    G.EndOpenEdit();
     const int r = G.DisplRowIndex(ARow).Value;
     int p = GetParentRow(r);
     if (p >= 0 && p != r) {
@@ -750,12 +759,14 @@ TCellNodeData* TGridDataViews::NodeAtStored(int R)
 // span's last row, before the next node row or the last data row, belong
 // where that row belongs (a group's rows are those down to the next
 // header), as far as its nodes are open: a row added below a contracted
-// node stays in view, outside it.
+// node stays in view, outside it. InsertNormalRow's row is one outside
+// any node: it joins only the spans it stands inside.
 void TGridDataViews::NodeRowsInserted(TRealRow At, int Count)
 {
     if (FNumNodes == 0 || Count <= 0)
         return;
-    const bool AtEnd = At.Value + Count >= G.TotalRowCount() - G.GetRowsBelowData() || NodeAtStored(At.Value + Count);
+    const bool AtEnd = !FInsertingOutside
+        && (At.Value + Count >= G.TotalRowCount() - G.GetRowsBelowData() || NodeAtStored(At.Value + Count));
     int Level = 0;
     bool Closed = false, EndClosed = false;
     for (int N = 0; N < At.Value; ++N) {
@@ -791,8 +802,12 @@ void TGridDataViews::NodeRowsLeaving(const std::vector<TRealRow>& Gone)
         TCellNodeData* Node = NodeAtStored(N);
         if (!Node)
             continue;
-        // A node row going (with its span's rows) takes its node along.
+        // A node row going takes its node along; the rows of its span that
+        // stay (an open node's) stand in one node less, as RemoveNode
+        // leaves them.
         if (std::binary_search(Gone.begin(), Gone.end(), StoredRowOf(N))) {
+            if (Node->Span > 1)
+                ShiftSpanLevels(N + 1, Node->Span - 1, -1);
             if (FNumNodes > 0)
                 --FNumNodes;
             continue;
@@ -805,13 +820,22 @@ void TGridDataViews::NodeRowsLeaving(const std::vector<TRealRow>& Gone)
     }
 }
 
-bool TGridDataViews::CutsNode(const std::vector<TRealRow>& Gone)
+// A group's header holds its rows' value, and a contracted node keeps its
+// rows out of view with nothing else to open them: neither goes without
+// every row of its span. An open node a program made goes as any row, its
+// rows staying in view outside it.
+bool TGridDataViews::KeepsItsRows(const TCellNodeData& Node) { return G.GetGroupColumn() != -1 || Node.Contracted; }
+
+bool TGridDataViews::CutsNode(const std::vector<TRealRow>& Gone) { return CutsNodeOf(Gone, false); }
+bool TGridDataViews::CutsKeptNode(const std::vector<TRealRow>& Gone) { return CutsNodeOf(Gone, true); }
+
+bool TGridDataViews::CutsNodeOf(const std::vector<TRealRow>& Gone, bool Kept)
 {
     if (FNumNodes == 0)
         return false;
     for (TRealRow R : Gone) {
         const TCellNodeData* Node = NodeAtStored(R.Value);
-        if (!Node)
+        if (!Node || (Kept && !KeepsItsRows(*Node)))
             continue;
         const auto From = std::upper_bound(Gone.begin(), Gone.end(), R);
         const auto To = std::lower_bound(Gone.begin(), Gone.end(), R + Node->Span);
@@ -831,7 +855,7 @@ std::vector<std::size_t> TGridDataViews::CutNodeRows(const std::vector<TRealRow>
     std::vector<TRealRow> Going = Gone;
     for (std::size_t g = Gone.size(); g-- > 0;) {
         const TCellNodeData* Node = NodeAtStored(Gone[g].Value);
-        if (!Node || Node->Span <= 1)
+        if (!Node || Node->Span <= 1 || !KeepsItsRows(*Node))
             continue;
         const auto From = std::upper_bound(Going.begin(), Going.end(), Gone[g]);
         const auto To = std::lower_bound(Going.begin(), Going.end(), Gone[g] + Node->Span);
@@ -843,7 +867,11 @@ std::vector<std::size_t> TGridDataViews::CutNodeRows(const std::vector<TRealRow>
     return Kept;
 }
 
-void TGridDataViews::InsertNormalRow(TRealRow ARow) { G.InsertRows(G.DisplRowIndex(ARow), 1, true); }
+void TGridDataViews::InsertNormalRow(TRealRow ARow)
+{
+    TValueGuard Outside(FInsertingOutside, true);
+    G.InsertRows(G.DisplRowIndex(ARow), 1, true);
+}
 
 void TGridDataViews::RemoveNormalRow(TDisplayRow ARow) { G.RemoveRows(ARow, 1); }
 

@@ -17,8 +17,10 @@
 #include <zip.h>
 
 #include "platform/automation/XMLDOM.h"
+#include "platform/automation/XMLParse.h"
 #include "platform/automation/Xlsx.h"
 #include "platform/automation/XmlScan.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -317,8 +319,11 @@ PXmlDoc ParsePart(const std::string& bytes, const String& fileName, const String
 {
     if (bytes.find("<!DOCTYPE") != std::string::npos)
         RaiseDamaged(fileName, u"\"" + part + u"\" holds a document type declaration");
-    xmlDoc* doc = xmlReadMemory(bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), nullptr, nullptr,
-        SafeXMLParseOptions());
+    const TXMLTree tree
+        = ReadXMLTree(bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), SafeXMLParseOptions());
+    if (tree.Refused != TXMLExcess::None)
+        RaiseDamaged(fileName, u"\"" + part + u"\" has " + XMLExcessText(tree.Refused));
+    xmlDoc* doc = tree.Doc;
     if (!doc)
         RaiseDamaged(fileName, u"\"" + part + u"\" is not well-formed XML");
     return PXmlDoc(doc, xmlFreeDoc);
@@ -765,25 +770,28 @@ void TWordDocument::SaveAs(const String& fileName)
     const std::string main = MainPartXml();
     {
         // What we write must read back.
-        xmlDoc* check = xmlReadMemory(main.data(), int(std::min<std::size_t>(main.size(), INT32_MAX)), nullptr, nullptr,
-            SafeXMLParseOptions());
+        xmlDoc* check
+            = ReadXMLTree(main.data(), int(std::min<std::size_t>(main.size(), INT32_MAX)), SafeXMLParseOptions()).Doc;
         if (!check)
             throw EWordError(u"Cannot save \"" + fileName + u"\": the document would not be well-formed");
         xmlFreeDoc(check);
     }
-    const std::string target = StringToUtf8(fileName);
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    // A link keeps leading to the file: the file it leads to is replaced.
+    const std::string target = SaveTargetOf(StringToUtf8(fileName));
+    struct stat st {};
+    // The package is made whole and renamed over its target, so only a
+    // regular file is replaced: a folder, a pipe or a device is refused.
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode))
+            RaiseSave(fileName, EISDIR);
+        throw EWordError(u"Cannot save \"" + fileName + u"\": it is not a regular file");
+    }
+    // The package is written by name into a file beside the target that
+    // already has the mode the saved file should have.
+    std::string temp;
+    const int fd = CreateFileBeside(target, temp);
     if (fd < 0)
         RaiseSave(fileName, errno);
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        RaiseSave(fileName, EISDIR);
-    }
-    ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644);
     ::close(fd);
     try {
         int err = 0;

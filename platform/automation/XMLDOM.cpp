@@ -7,6 +7,9 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include "platform/automation/XMLParse.h"
+#include "platform/rtl/SysUtils.h"
+
 namespace {
 
 String FromXml(const xmlChar* AText) { return AText ? Utf8ToString(reinterpret_cast<const char*>(AText)) : String(); }
@@ -133,21 +136,30 @@ std::vector<TXMLNode> TXMLNode::GetChildren() const
 
 int TXMLNode::GetAttributeCount() const
 {
-    int n = 0;
-    if (FNode && FNode->type == XML_ELEMENT_NODE)
-        for (const xmlAttr* a = FNode->properties; a; a = a->next)
-            ++n;
-    return n;
+    if (FAttributeCount < 0) {
+        FAttributeCount = 0;
+        if (FNode && FNode->type == XML_ELEMENT_NODE)
+            for (const xmlAttr* a = FNode->properties; a; a = a->next)
+                ++FAttributeCount;
+    }
+    return FAttributeCount;
 }
 
-static xmlAttr* AttributeAt(xmlNode* ANode, int AIndex)
+xmlAttr* TXMLNode::AttributeAt(int AIndex) const
 {
-    if (!ANode || ANode->type != XML_ELEMENT_NODE || AIndex < 0)
+    // Callers read the attributes by index one after another: the walk
+    // goes on from the one read last.
+    if (!FNode || FNode->type != XML_ELEMENT_NODE || AIndex < 0)
         return nullptr;
-    for (xmlAttr* a = ANode->properties; a; a = a->next)
-        if (AIndex-- == 0)
-            return a;
-    return nullptr;
+    if (!FAttribute || AIndex < FAttributeIndex) {
+        FAttribute = FNode->properties;
+        FAttributeIndex = 0;
+    }
+    while (FAttribute && FAttributeIndex < AIndex) {
+        FAttribute = FAttribute->next;
+        ++FAttributeIndex;
+    }
+    return FAttribute;
 }
 
 static String QualifiedName(const xmlAttr* A)
@@ -168,13 +180,13 @@ static String AttributeText(xmlAttr* A)
 
 String TXMLNode::GetAttributeName(int AIndex) const
 {
-    const xmlAttr* a = AttributeAt(FNode, AIndex);
+    const xmlAttr* a = AttributeAt(AIndex);
     return a ? QualifiedName(a) : String();
 }
 
 String TXMLNode::GetAttributeValue(int AIndex) const
 {
-    xmlAttr* a = AttributeAt(FNode, AIndex);
+    xmlAttr* a = AttributeAt(AIndex);
     return a ? AttributeText(a) : String();
 }
 
@@ -211,9 +223,14 @@ void TXMLDocument::Load(const void* AData, std::size_t ASize, const char* AEncod
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw EXMLDocumentError(u"Out of memory while reading the XML document");
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, static_cast<const char*>(AData), int(ASize), nullptr, AEncoding, options);
+    const TXMLTree tree = ReadXMLTree(ctxt, static_cast<const char*>(AData), int(ASize), AEncoding, options);
+    xmlDocPtr doc = tree.Doc;
     String message;
-    if (!doc || !ctxt->wellFormed) {
+    if (tree.Refused != TXMLExcess::None) {
+        message = u"The XML document has " + XMLExcessText(tree.Refused) + u" (line " + IntToStr(tree.RefusedLine) + u")";
+        FErrorCode = XML_ERR_INTERNAL_ERROR;
+        FErrorLine = tree.RefusedLine;
+    } else if (!doc || !ctxt->wellFormed) {
         const xmlError* err = xmlCtxtGetLastError(ctxt);
         message = u"The XML document is not well-formed";
         FErrorCode = err && err->code ? err->code : XML_ERR_INTERNAL_ERROR;

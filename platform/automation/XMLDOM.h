@@ -23,6 +23,7 @@ int SafeXMLParseOptions();
 
 struct _xmlNode;
 struct _xmlDoc;
+struct _xmlAttr;
 
 enum TXMLNodeType { ntReserved = 0, ntElement = 1, ntAttribute = 2, ntText = 3, ntCData = 4, ntEntityRef = 5,
     ntEntity = 6, ntProcessingInstr = 7, ntComment = 8, ntDocument = 9, ntDocType = 10, ntDocFragment = 11,
@@ -58,8 +59,15 @@ public:
     std::optional<String> GetAttribute(const String& AName) const;
 
 private:
+    _xmlAttr* AttributeAt(int AIndex) const;
+
     std::shared_ptr<_xmlDoc> FDoc;
     _xmlNode* FNode { nullptr };
+    // The attribute read last and its index, and the count once known: a
+    // loaded document does not change.
+    mutable _xmlAttr* FAttribute { nullptr };
+    mutable int FAttributeIndex { 0 };
+    mutable int FAttributeCount { -1 };
 };
 
 class TXMLDocument {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 
 TXlsxLimits& XlsxReadLimits()
@@ -608,19 +609,22 @@ void TXlsxWorkbook::SaveAs(const String& fileName)
 {
     if (fileName.empty())
         throw EXlsxError(u"The workbook has no file name; use SaveAs");
-    const std::string target = u8(fileName);
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    // A link keeps leading to the file: the file it leads to is replaced.
+    const std::string target = SaveTargetOf(u8(fileName));
+    struct stat st {};
+    // The package is made whole and renamed over its target, so only a
+    // regular file is replaced: a folder, a pipe or a device is refused.
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode))
+            RaiseSave(fileName, EISDIR);
+        throw EXlsxError(u"Cannot save \"" + fileName + u"\": it is not a regular file");
+    }
+    // The package is written by name into a file beside the target that
+    // already has the mode the saved file should have.
+    std::string temp;
+    const int fd = CreateFileBeside(target, temp);
     if (fd < 0)
         RaiseSave(fileName, errno);
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        RaiseSave(fileName, EISDIR);
-    }
-    ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644);
     ::close(fd);
     std::vector<String> partNames;
     try {

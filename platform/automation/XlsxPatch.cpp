@@ -22,6 +22,7 @@
 #include <zip.h>
 
 #include "platform/automation/XMLDOM.h"
+#include "platform/automation/XMLParse.h"
 #include "platform/automation/XmlScan.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -343,7 +344,11 @@ class TXmlEdit {
 public:
     TXmlEdit(const std::string& bytes, const String& part)
     {
-        FDoc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, SafeXMLParseOptions());
+        const TXMLTree tree = ReadXMLTree(bytes.data(), int(bytes.size()), SafeXMLParseOptions());
+        FDoc = tree.Doc;
+        if (tree.Refused != TXMLExcess::None)
+            throw EXlsxError(u"The part \"" + part + u"\" of the workbook cannot be read: it has "
+                + XMLExcessText(tree.Refused));
         if (!FDoc || !xmlDocGetRootElement(FDoc))
             throw EXlsxError(u"The part \"" + part + u"\" of the workbook cannot be read");
     }

@@ -15,6 +15,7 @@
 #include <zip.h>
 
 #include "platform/automation/XMLDOM.h"
+#include "platform/automation/XMLParse.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -45,11 +46,9 @@ String Attr(const TXMLNode& node, StringView local)
 std::vector<TXMLNode> Children(const TXMLNode& node, StringView local)
 {
     std::vector<TXMLNode> out;
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        TXMLNode c = node.GetChild(i);
+    for (TXMLNode& c : node.GetChildren())
         if (c.GetNodeType() == ntElement && LocalName(c.GetNodeName()) == local)
-            out.push_back(c);
-    }
+            out.push_back(std::move(c));
     return out;
 }
 
@@ -234,6 +233,7 @@ struct TZipInput {
     std::uint64_t Cap { 0 };
     bool CapHit { false };
     bool ReadError { false };
+    TXMLAttributeLimit Limit { MaxXMLStreamedAttributes };
 };
 
 int ZipRead(void* context, char* buffer, int len)
@@ -249,6 +249,11 @@ int ZipRead(void* context, char* buffer, int len)
         in->CapHit = true;
         return -1;
     }
+    // The parser never sees the piece that holds one attribute too many, or
+    // the document type declaration the reader refuses (the defaults it may
+    // declare cost the parser time at every element).
+    if (!in->Limit.Scan(buffer, std::size_t(n)) || in->Limit.HasDocumentType())
+        return -1;
     return int(n);
 }
 
@@ -287,12 +292,17 @@ public:
         if (r == 1) {
             FType = xmlTextReaderNodeType(FReader);
             if (FType == XML_READER_TYPE_DOCUMENT_TYPE)
-                RaiseDamaged(FZip.FileName(), u"\"" + FPart + u"\" declares a document type");
+                RaiseDeclaresDocumentType();
             return true;
         }
+        if (FInput.Limit.HasDocumentType())
+            RaiseDeclaresDocumentType();
         if (FInput.CapHit)
             throw EXlsxError(u"The workbook \"" + FZip.FileName() + u"\" is too large to read: the part \"" + FPart
                 + u"\" inflates to more than " + IntToStr(Int64(XlsxReadLimits().MaxPartBytes)) + u" bytes");
+        if (FInput.Limit.Excess() != TXMLExcess::None)
+            RaiseDamaged(FZip.FileName(),
+                Where() + u" has " + XMLExcessText(FInput.Limit.Excess(), MaxXMLStreamedAttributes));
         if (r < 0 || FInput.ReadError)
             RaiseDamaged(FZip.FileName(), u"\"" + FPart + u"\" is not well-formed");
         return false;
@@ -334,6 +344,11 @@ public:
     String Where() const { return u"\"" + FPart + u"\""; }
 
 private:
+    [[noreturn]] void RaiseDeclaresDocumentType() const
+    {
+        RaiseDamaged(FZip.FileName(), Where() + u" declares a document type");
+    }
+
     const TZipPackage& FZip;
     String FPart;
     TZipInput FInput;

@@ -13,3 +13,13 @@
 // collator finds equal: CompareStringLocale then tells distinct texts apart
 // by their code units when case matters.
 std::size_t AppendCollationKey(StringView s, bool ignoreCase, std::string& Keys);
+
+// A text with its letters in one case: upper, then lower, so that letters
+// with two lower-case forms (a final sigma) meet.
+String CaseFolded(StringView s);
+// Whether two texts are the same but for letter case. The collator,
+// ignoring case, alone also takes texts for equal that differ in character
+// width ("ABC" and its full-width form) or by an invisible character (a
+// soft hyphen, a zero-width space, a control character); folding alone
+// takes a dotted capital I for "i". Both must agree.
+bool SameButLetterCase(StringView a, StringView b);

@@ -501,38 +501,50 @@ int CreateBeside(const std::string& target, mode_t mode, std::string& temp)
 
 } // namespace
 
+std::string SaveTargetOf(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            std::string target = real;
+            std::free(real);
+            return target;
+        }
+    }
+    return path;
+}
+
+int CreateFileBeside(const std::string& target, std::string& temp, unsigned newFileMode)
+{
+    // A file that replaces another keeps its mode; a new one gets what
+    // open() gives it, so a user who keeps files private has them private.
+    struct stat st {};
+    const bool replaces = ::stat(target.c_str(), &st) == 0;
+    const int fd = CreateBeside(target, replaces ? 0600 : mode_t(newFileMode), temp);
+    if (fd >= 0 && replaces)
+        ::fchmod(fd, st.st_mode & 07777);
+    return fd;
+}
+
 TAtomicFileWriter::TAtomicFileWriter(const String& fileName, unsigned newFileMode)
     : FFileName(fileName)
-    , FTarget(u8(fileName))
+    , FTarget(SaveTargetOf(u8(fileName)))
 {
     if (FTarget.empty())
         CannotCreate(fileName, ENOENT);
     struct stat existing {};
-    if (::lstat(FTarget.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) {
-        if (char* real = ::realpath(FTarget.c_str(), nullptr)) {
-            FTarget = real;
-            std::free(real);
-        }
-    }
     if (::stat(FTarget.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode))
             CannotCreate(fileName, EISDIR);
         FFd = OpenForWriting(FTarget, fileName, newFileMode, false);
         return;
     }
-    // A file that replaces another keeps its mode; a new one gets what
-    // open() gives it, newFileMode less the umask (or the folder's default
-    // access list), so a user who keeps files private has them private.
-    struct stat st {};
-    const bool replaces = ::stat(FTarget.c_str(), &st) == 0;
-    FFd = CreateBeside(FTarget, replaces ? 0600 : mode_t(newFileMode), FTemp);
+    FFd = CreateFileBeside(FTarget, FTemp, newFileMode);
     if (FFd < 0) {
         const int err = errno;
         FTemp.clear();
         CannotCreate(fileName, err);
     }
-    if (replaces)
-        ::fchmod(FFd, st.st_mode & 07777);
 }
 
 TAtomicFileWriter::~TAtomicFileWriter()

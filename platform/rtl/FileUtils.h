@@ -103,6 +103,17 @@ int WriteToFile(int fd, const void* data, std::size_t size, std::size_t* written
 // Raises EFCreateError "Cannot create file ..." when that fails.
 void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode = 0666);
 
+// The file a save to path replaces: the one a link leads to (the link itself
+// when it leads nowhere), else path. Paths in the system's form.
+std::string SaveTargetOf(const std::string& path);
+
+// A new empty file beside target (its name + "." + six random letters and
+// digits, put into temp) for a save that writes it and then renames it over
+// target: it has the mode of the file it will replace, or newFileMode less
+// the umask (or the folder's default access list) when target is new, as
+// open() gives it. Paths in the system's form; -1 with errno set on failure.
+int CreateFileBeside(const std::string& target, std::string& temp, unsigned newFileMode = 0666);
+
 // WriteFileAtomically in two steps, for a save that builds its content
 // after it made its file: the temporary file beside the target (or the
 // pipe or device, opened without waiting) is made with the object, so a

@@ -440,6 +440,13 @@ std::size_t AppendCollationKey(StringView s, bool ignoreCase, std::string& Keys)
     }
 }
 
+String CaseFolded(StringView s) { return StrLower(StrUpper(s)); }
+
+bool SameButLetterCase(StringView a, StringView b)
+{
+    return CompareStringLocale(a, b, true) == 0 && CaseFolded(a) == CaseFolded(b);
+}
+
 std::string GetCollationLocale()
 {
     auto& c = collation();

@@ -1,6 +1,9 @@
 #include "platform/vcl/Memo.h"
 
 #include <algorithm>
+#include <functional>
+
+#include "platform/rtl/CollationKey.h"
 
 #include "platform/win/System.h"
 
@@ -53,28 +56,46 @@ void TMemoStrings::Clear()
     m_memo->SetAllLines({});
 }
 
+std::uint64_t TMemoStrings::CaseKey(std::uint64_t ACollation, const String& S)
+{
+    const std::uint64_t folded = std::hash<String>()(CaseFolded(S));
+    return ACollation ^ (folded + 0x9e3779b97f4a7c15ull + (ACollation << 6) + (ACollation >> 2));
+}
+
 void TMemoStrings::SyncIndex() const
 {
     // Hashes of another collation locale are of no use.
     if (m_collation != CollationGeneration()) {
         m_collation = CollationGeneration();
         m_index.clear();
-        m_lineHash.clear();
+        m_caseIndex.clear();
+        m_lineKeys.clear();
     }
-    const int count = m_memo->LineCount();
-    const int stale = std::min(m_memo->TakeFirstChangedLine(), int(m_lineHash.size()));
-    for (int l = int(m_lineHash.size()) - 1; l >= stale; --l) {
-        for (auto [it, end] = m_index.equal_range(m_lineHash[std::size_t(l)]); it != end; ++it)
-            if (it->second == l) {
-                m_index.erase(it);
-                break;
+    auto unindex = [](std::unordered_multimap<std::uint64_t, int>& AIndex, std::uint64_t AKey, int ALine) {
+        for (auto [it, end] = AIndex.equal_range(AKey); it != end; ++it)
+            if (it->second == ALine) {
+                AIndex.erase(it);
+                return;
             }
+    };
+    const int count = m_memo->LineCount();
+    const int stale = std::min(m_memo->TakeFirstChangedLine(), int(m_lineKeys.size()));
+    for (int l = int(m_lineKeys.size()) - 1; l >= stale; --l) {
+        unindex(m_index, m_lineKeys[std::size_t(l)].Collation, l);
+        if (m_caseIndexed)
+            unindex(m_caseIndex, m_lineKeys[std::size_t(l)].Case, l);
     }
-    m_lineHash.resize(std::size_t(stale));
+    m_lineKeys.resize(std::size_t(stale));
     for (int l = stale; l < count; ++l) {
-        const std::uint64_t h = CollationKeyHash(m_memo->LineText(l), true);
-        m_index.emplace(h, l);
-        m_lineHash.push_back(h);
+        const String& line = m_memo->LineText(l);
+        TLineKeys keys;
+        keys.Collation = CollationKeyHash(line, true);
+        m_index.emplace(keys.Collation, l);
+        if (m_caseIndexed) {
+            keys.Case = CaseKey(keys.Collation, line);
+            m_caseIndex.emplace(keys.Case, l);
+        }
+        m_lineKeys.push_back(keys);
     }
 }
 
@@ -87,6 +108,27 @@ int TMemoStrings::IndexOf(const String& S) const
     int best = n;
     for (auto [it, end] = m_index.equal_range(CollationKeyHash(S, true)); it != end; ++it)
         if (it->second < best && CompareStrings(m_memo->LineText(it->second), S) == 0)
+            best = it->second;
+    return best < n ? best : -1;
+}
+
+// Two lines are the same but for letter case exactly when both their
+// collation keys and their case-folded texts are equal, so the hash of the
+// two together finds the candidates; the rule confirms them.
+int TMemoStrings::IndexOfSameButLetterCase(const String& S) const
+{
+    const int n = GetCount();
+    SyncIndex();
+    if (!m_caseIndexed) {
+        m_caseIndexed = true;
+        for (std::size_t l = 0; l < m_lineKeys.size(); ++l) {
+            m_lineKeys[l].Case = CaseKey(m_lineKeys[l].Collation, m_memo->LineText(int(l)));
+            m_caseIndex.emplace(m_lineKeys[l].Case, int(l));
+        }
+    }
+    int best = n;
+    for (auto [it, end] = m_caseIndex.equal_range(CaseKey(CollationKeyHash(S, true), S)); it != end; ++it)
+        if (it->second < best && SameButLetterCase(m_memo->LineText(it->second), S))
             best = it->second;
     return best < n ? best : -1;
 }

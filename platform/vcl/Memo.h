@@ -27,6 +27,10 @@ public:
     void Delete(int Index) override;
     void Clear() override;
     int IndexOf(const String& S) const override;
+    // The first line that is the same as S but for letter case
+    // (SameButLetterCase), or -1. Answered from an index like IndexOf's,
+    // made on first use and kept up to date from then on.
+    int IndexOfSameButLetterCase(const String& S) const;
     String GetText() const override;
     void SetText(const String& Text) override;
 
@@ -35,14 +39,22 @@ protected:
     void Put(int Index, const String& S) override;
 
 private:
-    // Brings the index of the lines up to date: lines from the first changed
-    // one on are indexed again, so appends cost one line.
+    // Brings the indexes of the lines up to date: lines from the first
+    // changed one on are indexed again, so appends cost one line.
     void SyncIndex() const;
 
+    struct TLineKeys {
+        std::uint64_t Collation { 0 }; // hash of the caseless collation key
+        std::uint64_t Case { 0 };      // hash of that key with the case-folded text
+    };
+    static std::uint64_t CaseKey(std::uint64_t ACollation, const String& S);
+
     TCustomMemo* m_memo { nullptr };
-    mutable std::unordered_multimap<std::uint64_t, int> m_index; // collation key hash -> line
-    mutable std::vector<std::uint64_t> m_lineHash;              // per indexed line
-    mutable unsigned m_collation { 0 };                         // the collation the hashes belong to
+    mutable std::unordered_multimap<std::uint64_t, int> m_index;     // collation key hash -> line
+    mutable std::unordered_multimap<std::uint64_t, int> m_caseIndex; // case key hash -> line, once asked for
+    mutable std::vector<TLineKeys> m_lineKeys;                        // per indexed line
+    mutable bool m_caseIndexed { false };
+    mutable unsigned m_collation { 0 }; // the collation the hashes belong to
 };
 
 class TCustomMemo : public TCustomEdit {
@@ -52,6 +64,7 @@ public:
     ~TCustomMemo() override;
 
     TStrings* GetLines() const { return m_lines.get(); }
+    TMemoStrings* GetMemoLines() const { return m_lines.get(); }
     void SetLines(TStrings* v) { m_lines->Assign(v); }
     bool GetWordWrap() const { return m_wordWrap; }
     void SetWordWrap(bool v);

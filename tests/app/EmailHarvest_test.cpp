@@ -168,6 +168,8 @@ TEST(EmailHarvest, DedupesOutSortsAndDropsCaseVariants)
           u"Info@Acme.example", 1 },
         { "sorted ignoring case", u"zed@x.example\r\nAnna@x.example\r\nbob@x.example\r\n",
           u"Anna@x.example,bob@x.example,zed@x.example", 3 },
+        { "the first spelling of each, found in any order",
+          u"zed@x.example Bob@x.example ZED@x.example bob@X.example Zed@X.example", u"Bob@x.example,zed@x.example", 2 },
         { "only address-shaped runs", u"Cannot download page\r\n, ,x@y.example,,\r\n\"q@r.example\"",
           u"q@r.example,x@y.example", 2 },
         // The locale-aware compare must not treat punctuation as ignorable.

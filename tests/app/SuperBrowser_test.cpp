@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vcl/Memo.h"
+
 // The text routines of the crawl, which run without a browser.
 
 TEST(SuperBrowserText, DecodeURLTextIsTolerant)
@@ -106,4 +108,36 @@ TEST(SuperBrowserText, DecodeNextPageLink)
     EXPECT_EQ(link.find(u"/search"), link.size() - 24) << "no slash between the root and the path";
     EXPECT_EQ(TSuperBrowser::DecodeNextPageLink(u"short-run-1234567890abc"), u"");
     EXPECT_EQ(TSuperBrowser::DecodeNextPageLink(u"null"), u"");
+}
+
+// The crawl adds a captured line unless one the same but for letter case is
+// in the memo already; lines that differ beyond letter case are listings of
+// their own.
+TEST(SuperBrowserText, AppendResultLineSkipsOnlyLinesTheSameButForLetterCase)
+{
+    TMemo memo;
+    memo.GetLines()->Add(u"\"Acme Plumbing\",\"\u00A0(02) 9999 0000\"");
+    memo.GetLines()->Add(u"\"Id Electrics\"");
+    struct Case {
+        const char* name;
+        const char16_t* line;
+        bool added;
+    } const cases[] = {
+        { "another letter case", u"\"ACME plumbing\",\"\u00A0(02) 9999 0000\"", false },
+        { "a blank for the no-break space", u"\"Acme Plumbing\",\" (02) 9999 0000\"", true },
+        { "full width", u"\"\uFF21cme Plumbing\",\"\u00A0(02) 9999 0000\"", true },
+        { "a soft hyphen", u"\"Ac\u00ADme Plumbing\",\"\u00A0(02) 9999 0000\"", true },
+        { "a dotted capital I", u"\"\u0130d Electrics\"", true },
+        { "a line added before", u"\"\u0130D ELECTRICS\"", false },
+        { "a new listing", u"\"Bolt Roofing\"", true },
+    };
+    int count = memo.GetLines()->GetCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSuperBrowser::AppendResultLine(&memo, c.line);
+        count += c.added ? 1 : 0;
+        ASSERT_EQ(memo.GetLines()->GetCount(), count);
+        if (c.added)
+            EXPECT_EQ(memo.GetLines()->GetStrings(count - 1), c.line);
+    }
 }

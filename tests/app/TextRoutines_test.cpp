@@ -26,29 +26,6 @@ TEST(TextRoutines, HTMLDecodeIsOnePassAndKeepsWhatItCannotDecode)
     }
 }
 
-// The crawl's "already in the memo" check and remove-duplicates both ask
-// this: lines that differ beyond letter case are two listings.
-TEST(TextRoutines, SameButLetterCaseTellsApartWhatDiffersBeyondCase)
-{
-    struct Case {
-        String a, b;
-        bool same;
-    } const cases[] = {
-        { u"Acme Plumbing,Sydney", u"ACME plumbing,sydney", true },
-        { u"\u03a3\u039f\u03a3", u"\u03c3\u03bf\u03c2", true }, // final sigma
-        { u"ABC", u"\uff21\uff22\uff23", false }, // full width
-        { u"abc", u"ab\u00adc", false }, // soft hyphen
-        { u"abc", u"ab\u200bc", false }, // zero-width space
-        { u"abc", u"ab\u0001c", false },
-        { u"cafe", u"caf\u00e9", false },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(StringToUtf8(c.a) + " / " + StringToUtf8(c.b));
-        EXPECT_EQ(SameButLetterCase(c.a, c.b), c.same);
-        EXPECT_EQ(SameButLetterCase(c.b, c.a), c.same);
-    }
-}
-
 TEST(TextRoutines, StripAndCleanFields)
 {
     struct Case {

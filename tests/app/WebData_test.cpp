@@ -181,6 +181,19 @@ TEST(WebData, ImagesAndLinksAreCollectedAndJoined)
     for (const String& s : r.web.GetHyperlinks())
         links.push_back(StringToUtf8(s));
     EXPECT_EQ(links, (std::vector<std::string> { "http://other.example/x", "http://cdn.example/y" }));
+
+    // A link whose tag is left open would run into the next tag: it is not
+    // taken, and the next link still is.
+    server.Route("/dir/open.html", [](const HttpRequest&) {
+        return Page("<a href=one <a href=\"two\">t</a><A HREF=\"three<b>\">u</A><a href=four>v</a><a href=\"five\">w</a>");
+    });
+    Recorder open;
+    open.Add(base + "/dir/open.html");
+    ASSERT_TRUE(open.web.Execute());
+    links.clear();
+    for (const String& s : open.web.GetHyperlinks())
+        links.push_back(StringToUtf8(s));
+    EXPECT_EQ(links, (std::vector<std::string> { base + "/dir/two", base + "/dir/four", base + "/dir/five" }));
 }
 
 TEST(WebData, ProxyCredentialsWithReservedCharactersReachTheServer)

@@ -441,6 +441,27 @@ TEST_F(WinContextTest, PicturesAreStretchedIntoTheTarget)
     EXPECT_EQ(Dc.At(5, 5), WinWhite);
 }
 
+// ResetClip takes away the clips the drawing added and no more: the device
+// context's own clip (a child window's part of the back buffer) stays, in
+// its place whatever the transform is by then.
+TEST_F(WinContextTest, ResetClipKeepsTheDeviceContextsClip)
+{
+    IntersectClipRect(Dc.DC, 10, 10, 100, 70);
+    Ctx->SetSize(float(Dc.W), float(Dc.H)); // the surface takes the clip in force as it is made
+    Ctx->ClipRect({ 0, 0, 40, 40 });
+    Ctx->TranslateTransform(30, 20);
+    Ctx->ResetClip();
+    UseFill(gfkSolid, WinRed);
+    Ctx->FillRect(&Fill, { -40, -30, 120, 80 }, gcrmNone);
+    Finish();
+    SelectClipRgn(Dc.DC, nullptr); // pixels outside a clip read as none
+    const RECT box = Dc.InkBox();
+    EXPECT_EQ(box.Left, 10);
+    EXPECT_EQ(box.Top, 10);
+    EXPECT_EQ(box.Right, 100);
+    EXPECT_EQ(box.Bottom, 70);
+}
+
 TEST_F(WinContextTest, PathsFillAndClip)
 {
     TLumGraphicsPath path;

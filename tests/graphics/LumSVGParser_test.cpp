@@ -216,6 +216,58 @@ TEST(LumSVGParser, StyleSheetsAndClassRules)
     }
 }
 
+// Which entry a reference finds when several could: the first class rule of
+// a name, the first defs entry that is either the rule or names the
+// element's ID, the last gradient of an ID.
+TEST(LumSVGParser, ReferencesFindTheEntryTheirOrderSays)
+{
+    struct Case {
+        const char* Name;
+        const char* Body;
+        const char16_t* FillOfClass; // the fill rule the rect's class reference holds
+        float GradientX;             // x1 of the gradient the rect is filled with (0: none)
+    };
+    const Case cases[] = {
+        { "the first rule of a class", "<style>.a{fill:red} .a{fill:blue}</style><rect class='a'/>", u"red", 0 },
+        { "text before a rule stays out of later rules", "<style>p .b{fill:blue} .a{fill:red}</style><rect class='a'/>",
+            u"red", 0 },
+        { "a rule's url names the last gradient of its ID",
+            "<style>.a{fill:url(#g)}</style><defs><linearGradient id='g' x1='1'/><linearGradient id='g' x1='2'/></defs>"
+            "<rect class='a'/>",
+            nullptr, 2 },
+        { "an entry naming the element's ID before its rule: the children are resolved instead",
+            "<defs><g fill='url(#r)'/></defs><style>.a{fill:red}</style><rect id='r' class='a'/>", nullptr, 0 },
+        { "a rule before an entry naming the element's ID",
+            "<style>.a{fill:red}</style><defs><g fill='url(#r)'/></defs><rect id='r' class='a'/>", u"red", 0 },
+        { "a fill's url names the last gradient of its ID",
+            "<linearGradient id='g' x1='1'/><linearGradient id='g' x1='2'/><rect fill='url(#g)'/>", nullptr, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLumGraphicsSVGImport svg;
+        svg.LoadFromText(Svg(c.Body));
+        const TLumGraphicsSVGElement* rect = svg.GetElementList()[svg.ElementCount() - 1];
+        ASSERT_EQ(rect->GetType(), etRect);
+        if (c.FillOfClass) {
+            ASSERT_NE(rect->GetClassRef(), nullptr);
+            EXPECT_EQ(rect->GetClassRef()->GetFillColorValue(), c.FillOfClass);
+        } else
+            EXPECT_EQ(rect->GetClassRef(), nullptr);
+        if (c.GradientX) {
+            ASSERT_NE(rect->GetPatternRef(), nullptr);
+            EXPECT_EQ(rect->GetPatternRef()->GetX(), c.GradientX);
+        } else
+            EXPECT_EQ(rect->GetPatternRef(), nullptr);
+    }
+    // Gradients naming a gradient ID twice take the last of them.
+    TLumGraphicsSVGImport svg;
+    svg.LoadFromText(Svg("<linearGradient id='g' x1='1'/><linearGradient id='g' x1='2'/>"
+                         "<linearGradient id='h' href='#g'/>"));
+    ASSERT_EQ(svg.ElementCount(), 3);
+    ASSERT_NE(svg.GetElementList()[2]->GetHRefRef(), nullptr);
+    EXPECT_EQ(svg.GetElementList()[2]->GetHRefRef(), svg.GetElementList()[1]);
+}
+
 TEST(LumSVGParser, MalformedInputGivesClearErrorsOrEmptyPictures)
 {
     TLumGraphicsSVGImport svg;

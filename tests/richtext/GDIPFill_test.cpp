@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/gdi/Codecs.h"
@@ -9,6 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clipboard.h"
 #include "richtext/GDIPFill.h"
+#include "tests/platform/gdi/PixelProbe.h"
 #include "tests/support/Fixtures.h"
 
 using namespace LumGDIP;
@@ -263,6 +265,76 @@ TEST_F(GDIPFillTest, PicturePlacementFollowsThePosition)
         EXPECT_EQ(s.At(c.X + 1, c.Y + 1), Blue);
         EXPECT_EQ(s.At(c.X > 0 ? c.X - 1 : c.X + 5, c.Y + 1), White);
     }
+}
+
+// The steps of a fill that narrow the clip narrow the one in force and give
+// it back: the device context's clip (a child window's part of the shared
+// back buffer) and a clip the caller set hold for the whole fill, borders
+// and focus outline drawn after those steps included, and for what is drawn
+// after the fill.
+TEST_F(GDIPFillTest, FillsKeepToTheClipInForce)
+{
+    const TBytes png = EncodePng(Frame(4, 4, 0xFF0000FF));
+    const struct {
+        const char* Name;
+        std::function<void(TGDIPFill&)> Make;
+    } kinds[] = {
+        { "radial background",
+            [](TGDIPFill& f) {
+                f.SetColor(clRed);
+                f.SetColorTo(clBlue);
+                f.SetGradientType(gtRadial);
+            } },
+        { "bottom shadow",
+            [](TGDIPFill& f) {
+                MakeSolid(f);
+                f.SetShadowType(stBottom);
+                f.SetShadowOffset(6);
+            } },
+        { "picture inside the fill",
+            [&](TGDIPFill& f) {
+                f.SetGradientType(gtTexture);
+                f.SetBackGroundPictureMode(pmInsideFill);
+                LoadPicture(f.GetBackGroundPicture(), png);
+            } },
+        { "glow",
+            [](TGDIPFill& f) {
+                MakeSolid(f);
+                f.SetGlow(gmRadialGradient);
+            } },
+    };
+    const RECT clip { 10, 10, 50, 30 };
+    const COLORREF green = RGB(0, 255, 0);
+    for (const auto& kind : kinds)
+        for (const bool byCaller : { false, true }) {
+            SCOPED_TRACE(testing::Message() << kind.Name << (byCaller ? ", the caller's clip" : ", the context's clip"));
+            TMemDC dc(60, 40);
+            if (!byCaller)
+                IntersectClipRect(dc.DC, clip.Left, clip.Top, clip.Right, clip.Bottom);
+            {
+                TGPGraphics g(dc.DC);
+                if (byCaller) {
+                    const TGPRegion own(TGPRectF { 10, 10, 40, 20 });
+                    g.SetClip(&own, CombineModeIntersect);
+                }
+                TGDIPFill f;
+                kind.Make(f);
+                f.SetBorderColor(clBlue);
+                f.SetFocus(true);
+                f.Fill(&g, TGPRectF { 0, 0, 60, 40 });
+                const TGPSolidBrush after(0xFF00FF00);
+                g.FillRectangle(&after, TGPRectF { 0, 0, 60, 40 });
+            }
+            SelectClipRgn(dc.DC, nullptr); // pixels outside a clip read as none
+            const RECT box = dc.InkBox();
+            EXPECT_EQ(box.Left, clip.Left);
+            EXPECT_EQ(box.Top, clip.Top);
+            EXPECT_EQ(box.Right, clip.Right);
+            EXPECT_EQ(box.Bottom, clip.Bottom);
+            // The clip after the fill is the whole clip again, not a part of it.
+            EXPECT_EQ(dc.At(clip.Left, clip.Top), green);
+            EXPECT_EQ(dc.At(clip.Right - 1, clip.Bottom - 1), green);
+        }
 }
 
 TEST_F(GDIPFillTest, ChangeNotificationsAndUpdateBrackets)

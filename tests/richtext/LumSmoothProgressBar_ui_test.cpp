@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -13,6 +14,7 @@
 #include "platform/win/Headless.h"
 #include "richtext/LumAppStyler.h"
 #include "richtext/LumSmoothProgressBar.h"
+#include "tests/platform/gdi/PixelProbe.h"
 
 namespace {
 
@@ -511,6 +513,34 @@ TEST_F(SmoothProgressBarPaint, GlowLightsTheFilledPartOnlyAndMarqueeRunsInItsCol
     Application->ProcessMessages();
     EXPECT_GT(PixelAt(75, 10) >> 16, 90u) << "red light over the blue background";
     EXPECT_EQ(PixelAt(150, 10), 0x0000FFu) << "beyond the marquee band";
+}
+
+// The glow narrows the clip to the filled part for its band and gives the
+// clip in force back: painted into a context that shows only a part of the
+// bar (a child window's share of the back buffer), it lights nothing
+// outside that part.
+TEST_F(SmoothProgressBarPaint, GlowKeepsToTheClipOfTheContextItIsPaintedInto)
+{
+    MakePlain(clBlue, clRed);
+    bar->SetGlowAnimation(true);
+    bar->SetPosition(50); // about 100 pixels filled
+    form->Show();
+    Ticks(17); // the glow peaks at 11, its band from -19 to 41
+    ASSERT_EQ(bar->GetGlowPos(), 11);
+    TMemDC dc(200, 20, RGB(0, 0, 0));
+    IntersectClipRect(dc.DC, 12, 0, 200, 20);
+    bar->PaintTo(dc.DC, 0, 0);
+    SelectClipRgn(dc.DC, nullptr); // pixels outside a clip read as none
+    std::set<std::pair<int, int>> outside;
+    for (const auto& p : dc.Ink(RGB(0, 0, 0)))
+        if (p.first < 12)
+            outside.insert(p);
+    EXPECT_TRUE(outside.empty()) << outside.size() << " pixels left of the clip, the first at x "
+                                 << outside.begin()->first;
+    // Inside the clip the light lies over the red part.
+    const COLORREF lit = dc.At(13, 10);
+    EXPECT_EQ(lit & 0xFF, 0xFFu);
+    EXPECT_GT(lit >> 8 & 0xFF, 90u);
 }
 
 TEST_F(SmoothProgressBarPaint, MarqueeDrawsNoProgressWhateverThePosition)

@@ -364,6 +364,20 @@ void TDedOzovedUrad::HideInplaceEdit()
 
 void TDedOzovedUrad::HideCellEdit() { StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow())); }
 
+void TDedOzovedUrad::EndOpenEdit()
+{
+    if (!EditMode && !GetEditorMode())
+        return;
+    HideInplaceEdit();
+    // A refused text gave the cell its old text back and opened the editor
+    // on it again: the lines change under it, so it closes without asking
+    // again, keeping that text.
+    if (EditMode) {
+        FEditing = false;
+        HideInplaceEdit();
+    }
+}
+
 void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
 {
     SetEditText(RealToDisplayCol(StoredColOf(ACol)), ShownRowOf(ARow), Value);

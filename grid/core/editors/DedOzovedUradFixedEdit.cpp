@@ -377,7 +377,7 @@ void TDedOzovedUrad::FormControlKey(bool Tab)
     if (FNavigation->GetAdvanceAuto()) {
         if (CanFocus())
             SetFocus();
-        MoveToNextCell(ShownColOf(ACol), ShownRowOf(XY.Y), true, false, true, false, false);
+        MoveToNextCell(ShownColOf(ACol), ShownRowOf(XY.Y), true, false, true, false, true);
         return;
     }
     FocusNextHTMLControl(ACol, XY.Y, ID);

@@ -321,8 +321,8 @@ void TEditLink::EditKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
 
     if (Key == VK_RETURN && Grid->FLastValidation) {
         // 8.
-        Grid->MoveToNextCell(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()), false, false,
-            !Shift.Contains(ssShift), false, false);
+        Grid->MoveToNextCell(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()), false, true,
+            !Shift.Contains(ssShift), false, true);
         Key = 0;
     } else if (!Grid->FLastValidation) {
         // 9. A refused value: the editor comes back on the cell.

@@ -42,12 +42,17 @@ void ShowRefusalBalloon(TWinControl* Target, TDedOzovedUrad* Grid)
 }
 
 // The grid's focus goes to the edited cell when it is one that can take it.
-void FocusEditedCell(TDedOzovedUrad* Grid, int ACol, int ARow)
+// The editor keeps a stored column and a shown row: the column is focused
+// where it shows (one out of view takes no focus).
+void FocusEditedCell(TDedOzovedUrad* Grid, int ARealCol, int ARow)
 {
+    if (Grid->IsHiddenColumn(StoredColOf(ARealCol)))
+        return;
+    const int ACol = Grid->RealToDisplayCol(StoredColOf(ARealCol)).Value;
     if (ACol >= Grid->GetFixedCols() && ACol < Grid->GetColCount() && ARow >= Grid->GetFixedRows()
         && ARow < Grid->GetRowCount()) {
         Grid->SetCol(ACol);
-        Grid->SetRowEx(Grid->RealToDisplayRow(StoredRowOf(ARow)).Value);
+        Grid->SetRowEx(ARow);
     }
 }
 

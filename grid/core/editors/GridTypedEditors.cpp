@@ -103,9 +103,14 @@ void TabOut(TDedOzovedUrad* Grid, TShiftState Shift)
 
 void Leave(TDedOzovedUrad* Grid, WORD& Key, TShiftState Shift, bool PostShow)
 {
+    const int Col = Grid->GetCol(), Row = Grid->GetRow();
     Grid->DoneInplaceEdit(Key, Shift);
+    // The editor opens on the cell the key took the focus to (Up and Down
+    // as Enter), and after Enter; a key that left the focus where it was
+    // (Esc, the page keys) ends the edit rather than opening it again.
+    const bool Moved = Grid->GetCol() != Col || Grid->GetRow() != Row;
     TNavigation* Nav = Grid->GetNavigation();
-    if (Key == VK_RETURN && Nav->GetAdvanceOnEnter() && Nav->GetAdvanceAutoEdit()) {
+    if ((Moved || Key == VK_RETURN) && Nav->GetAdvanceOnEnter() && Nav->GetAdvanceAutoEdit()) {
         if (PostShow) {
             if (Grid->HandleAllocated())
                 PostMessage(Grid->GetHandle(), GridUnit().WM_GRIDEDITSHOW, 0, 0);

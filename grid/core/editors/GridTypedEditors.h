@@ -26,9 +26,9 @@ TDedOzovedUrad* OwnerGrid(TComponent* AOwner);
 bool Commit(TDedOzovedUrad* Grid, const String& Text);
 // Tab under goTabs: the edit hidden, the grid focused and moved by Tab.
 void TabOut(TDedOzovedUrad* Grid, TShiftState Shift);
-// The editor is done with Key: stored, the focus cell moved, and the next
-// cell's editor opened when Enter advances with AdvanceAutoEdit (posted
-// with PostShow, else at once).
+// The editor is done with Key: stored, the focus cell moved, and under
+// AdvanceOnEnter and AdvanceAutoEdit the editor opened after Enter or where
+// the key moved the focus (posted with PostShow, else at once).
 void Leave(TDedOzovedUrad* Grid, WORD& Key, TShiftState Shift, bool PostShow = false);
 // Leaves an editor at a text edge under CursorWalkEditor: into a control
 // cell beside, or one cell on along the row. False when the text was

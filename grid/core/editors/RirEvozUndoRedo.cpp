@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "grid/core/DedOzovedUrad.h"
 #include "grid/core/store/BaseGrid.h"
 
 QT_PUBLISHED(TUndoRedoItem, QT_PROP(Row), QT_PROP(Col), QT_PROP(Value), QT_PROP(OrigValue), QT_PROP(SequenceStart),
@@ -294,9 +295,10 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
 {
     TRealCol Col;
     TRealRow Row;
-    // A read-only cell (its merged area's base's flag counts) is one the
-    // user may not write: undo and redo pass it by, as a row that went.
-    if (!Places.Find(*E, Col, Row) || !FGrid->TakesUndo(Row) || FGrid->ReadOnlyForUndo(Col, Row))
+    // A cell made read-only since its change takes the undo all the same:
+    // the application calls undo and redo, and its own writes reach such
+    // a cell. A row that went, or the footer's calculated row, takes none.
+    if (!Places.Find(*E, Col, Row) || !FGrid->TakesUndo(Row))
         return -1;
     E->SetRealCol(Col);
     E->SetRealRow(Row);
@@ -322,8 +324,17 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
     return ShownRow;
 }
 
+// An edit the user left open ends first: its text is the latest change,
+// and the cells undo writes must not be written over by it afterwards.
+void TRirEvozUndoRedo::EndOpenEdit()
+{
+    if (auto* Grid = dynamic_cast<TDedOzovedUrad*>(FGrid))
+        Grid->EndOpenEdit();
+}
+
 void TRirEvozUndoRedo::Undo()
 {
+    EndOpenEdit();
     if (!FGrid || FLevel <= 0 || FLevel > FItems->Count())
         return;
     // A marker whose partner is gone (or a start marker reached while its
@@ -354,6 +365,7 @@ void TRirEvozUndoRedo::Undo()
 
 void TRirEvozUndoRedo::Redo()
 {
+    EndOpenEdit();
     if (!FGrid || FLevel >= FItems->Count() || FLevel < 0)
         return;
     while (FLevel < FItems->Count()) {

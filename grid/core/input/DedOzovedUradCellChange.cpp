@@ -63,6 +63,12 @@ void TDedOzovedUrad::CellChangeEditability(int /*ACol*/, int ARow, int RCol, Str
     TGridOptions Options = GetOptions();
     const bool Editing = Options.Contains(goEditing);
     if (IsControlCell(StoredColOf(RCol), ShownRowOf(ARow))) {
+        // A running edit ends before the focus goes to the control, into
+        // the cell it was opened on.
+        if (GetEditorMode()) {
+            HideInplaceEdit();
+            N = GetBaseGridCell(StoredColOf(RCol), ShownRowOf(ARow));
+        }
         bool CanEdit = true;
         CanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanEdit);
         if (!FEditDisable)
@@ -154,7 +160,10 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     }
     if (ACol == 0 && HasNodes() && !GetOptions().Contains(goRowSelect))
         return false;
-    if (FUseEnabledRows && FNavigation->GetSkipDisabledRows() && !GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow))))
+    // A disabled row takes no focus; an edit on a row a program disabled
+    // meanwhile still ends through the query, which validates it.
+    if (FUseEnabledRows && FNavigation->GetSkipDisabledRows() && !GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow)))
+        && !(FIsEditHiding && ARow == GetRow()))
         return false;
 
     const TGridRect OldSel = GridRectOf(ShownSelection());

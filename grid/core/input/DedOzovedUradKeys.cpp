@@ -97,7 +97,7 @@ void TDedOzovedUrad::NextEdit(int ACol, int ARow, bool AForward)
         StartFixedCellEdit(ShownColOf(Next), ShownRowOf(ARow), true);
         return;
     }
-    MoveToNextCell(ShownColOf(ACol), ShownRowOf(ARow), true, true, AForward, false, true);
+    MoveToNextCell(ShownColOf(ACol), ShownRowOf(ARow), true, false, AForward, false, false);
 }
 
 void TDedOzovedUrad::Select() { SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow())); }
@@ -864,6 +864,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
                 const TGridRect Sel = Normalised(GridRectOf(ShownSelection()));
                 TValueGuard Keep(FKeepNodes, true);
                 TValueGuard KeepLocked(FKeepLocked, true);
+                TValueGuard Seen(FSeenRowsOnly, true);
                 ClearRect(ShownColOf(Sel.Left), ShownRowOf(Sel.Top), ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
             }
             if (FNavigation->GetAllowDeleteRow() && GetRowCount() - GetRowsBelowData() - GetFixedRows() >= 1)

@@ -141,7 +141,7 @@ bool TDedOzovedUrad::LockedForUser(TRealCol ACol, TDisplayRow ARow)
     // The flag is the stored base's, which takes the text even with its
     // row or column out of view; the program is asked about the area's
     // first cell in view, which stands for it there.
-    if (!ReadOnlyForUndo(ACol, RealRowIndex(ARow)))
+    if (!BaseReadOnly(ACol, RealRowIndex(ARow)))
         return false;
     const TStoredCell Base = BaseCell(ACol, ARow);
     bool Allow = false;
@@ -516,8 +516,10 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
         }
     }
 
-    if (ShowEditor)
-        ShowEditorAfterMove(StartCol, StartRow, AutoEdit);
+    // Without the editor steps the advance ends here: Enter that ends an
+    // edit keeps the rows a user selected.
+    if (!ShowEditor || !ShowEditorAfterMove(StartCol, StartRow, AutoEdit))
+        return;
     if (FMouseActions->GetDisjunctRowSelect()) {
         ResetRowSelectList();
         SetRowSelect(SelRowOf(ShownRowOf(GetRow())), true);
@@ -532,7 +534,7 @@ bool TDedOzovedUrad::FocusCellControl(TWinControl* Control)
     return true;
 }
 
-void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit)
+bool TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit)
 {
     const int Col = GetCol(), Row = GetRow();
     const int RCol = DisplayToRealCol(ShownColOf(Col)).Value;
@@ -541,17 +543,17 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
         CanEditCell(StoredColOf(RCol), ShownRowOf(Row), CanEdit);
         if (CanEdit && FocusCellControl(Control)) {
             FocusCell(ShownColOf(StartCol), ShownRowOf(StartRow));
-            return;
+            return false;
         }
     }
     const bool CheckTarget = IsCheckOrRadioKind(GetCellType(StoredColOf(RCol), ShownRowOf(Row)));
     if (!(AutoEdit && FNavigation->GetAdvanceAutoEdit()) && !CheckTarget)
-        return;
+        return true;
     if (!IsEditable(StoredColOf(RCol), ShownRowOf(Row)))
-        return;
+        return false;
     if (!CheckTarget) {
         ShowInplaceEdit();
-        return;
+        return true;
     }
     SetEditorMode(true);
     {
@@ -572,6 +574,7 @@ void TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
     DoGetEditorType(StoredColOf(StartRCol), ShownRowOf(StartRow), Kind);
     if (!IsTextEditorKind(Kind))
         SetEditorMode(false);
+    return true;
 }
 
 // ---- Enter, Esc and type-ahead ----

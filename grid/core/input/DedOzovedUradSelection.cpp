@@ -111,6 +111,8 @@ void TDedOzovedUrad::FocusCell(int ACol, int ARow)
 
 void TDedOzovedUrad::SetSelection(const TGridRect& Value)
 {
+    if (Value.Right != GetCol() || Value.Bottom != GetRow())
+        EndOpenEdit();
     TBaseGrid::SetSelection(Value);
     if (GetActiveCellShow()) {
         InvalidateCol(0);
@@ -318,6 +320,9 @@ std::vector<TSelRow> TDedOzovedUrad::SelRowsOf(const std::vector<int>& Rows)
 void TDedOzovedUrad::SelectRows(TDisplayRow ShownRow, int RCount)
 {
     int RowIndex = ShownRow.Value;
+    // A run starting outside the rows names none of them.
+    if (RowIndex < 0 || RowIndex >= GetRowCount())
+        return;
     RCount = std::min(RCount, GetRowCount() - RowIndex);
     // The range ends on the last data row: the focus goes to its end, and
     // the footer's row (or a preview footer's spare row) takes none.
@@ -464,6 +469,9 @@ void TDedOzovedUrad::SetColSelect(TDisplayCol ShownCol, bool Value)
 
 void TDedOzovedUrad::SelectCols(int ColIndex, int CCount)
 {
+    // A run starting outside the columns names none of them.
+    if (ColIndex < 0 || ColIndex >= GetColCount())
+        return;
     if (!FMouseActions->GetDisjunctColSelect()) {
         // Cut to the columns there are, as SelectRows cuts its rows: the
         // range never ends outside the cells.

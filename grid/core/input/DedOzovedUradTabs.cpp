@@ -43,8 +43,10 @@ bool TDedOzovedUrad::TabToParent()
 
 bool TDedOzovedUrad::RowTakesTab(int ARow)
 {
-    return ARow >= GetFixedRows() && ARow < GetRowCount() - GetRowsBelowData() && GetRowHeights(ARow) > 0
-        && GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow)));
+    if (ARow < GetFixedRows() || ARow >= GetRowCount() - GetRowsBelowData() || GetRowHeights(ARow) <= 0)
+        return false;
+    // A disabled row refuses the focus only while SkipDisabledRows is on.
+    return !FNavigation->GetSkipDisabledRows() || GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow)));
 }
 
 // Row first, then column, as a move into another row goes; where the row
@@ -57,6 +59,19 @@ void TDedOzovedUrad::TabMoveTo(int ACol, int ARow)
         SetRowEx(ARow);
     }
     SetCol(ACol);
+}
+
+// Column and row in one move, through the cell-change query and shown: a
+// refused row change keeps the focus where it is instead of moving it
+// along its row, and no cell of the way takes it. A covered cell hands
+// the focus to its area's first cell, as any move onto an area does.
+void TDedOzovedUrad::TabBackInto(int ACol, int ARow)
+{
+    const TGridRect Area = ShownFullCell(ShownColOf(ACol), ShownRowOf(ARow));
+    MoveColRow(Area.Left, Area.Top, true, true);
+    FDisSelection = GridRectOf(ShownSelection());
+    FAECol = -1;
+    FAERow = -1;
 }
 
 bool TDedOzovedUrad::TabStopsInColumn(int ACol, int ARow)
@@ -112,20 +127,17 @@ void TDedOzovedUrad::TabBackwardStep()
         while (Prev >= GetFixedRows() && !RowTakesTab(Prev))
             --Prev;
         if (Prev >= GetFixedRows()) {
-            const int c = LastStop(Prev);
-            if (c >= 0)
-                FocusCell(ShownColOf(c), ShownRowOf(Prev));
+            if (const int c = LastStop(Prev); c >= 0)
+                TabBackInto(c, Prev);
         } else {
             int Last = LastNormalRow;
             while (Last > Row && !RowTakesTab(Last))
                 --Last;
-            const int c = LastStop(Last);
-            if (c >= 0) {
-                FocusCell(ShownColOf(c), ShownRowOf(Last));
+            if (const int c = LastStop(Last); c >= 0) {
+                TabBackInto(c, Last);
                 ScrollInView(ShownColOf(GetCol()), ShownRowOf(GetRow()), spMiddle);
             }
         }
-        MoveToBaseCell();
         return;
     }
     // From the first cursor column: the last cell that takes the cursor in
@@ -135,13 +147,7 @@ void TDedOzovedUrad::TabBackwardStep()
     for (int Back = 1; Back <= Rows; ++Back) {
         const int r = GetFixedRows() + ((Row - GetFixedRows() - Back) % Rows + Rows) % Rows;
         if (const int c = RowTakesTab(r) ? LastStop(r) : -1; c >= 0) {
-            // In one move: a column set first (or a row) would stop on a
-            // cell of the way, whose area may take the focus to its base
-            // instead. A covered cell hands the focus to its area's first
-            // cell, as any move onto an area does: no editor's click (a
-            // check box cell opens none) is left to do it.
-            const TGridRect Area = ShownFullCell(ShownColOf(c), ShownRowOf(r));
-            FocusCell(ShownColOf(Area.Left), ShownRowOf(Area.Top));
+            TabBackInto(c, r);
             return;
         }
     }
@@ -231,8 +237,8 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
     };
 
     if (NoStopToTheRight()) {
-        // The next row a user reaches (a disabled row or one without height
-        // is passed, as the arrow keys pass it).
+        // The next row a user reaches (one without height is passed, and a
+        // disabled one under SkipDisabledRows, as the arrow keys pass them).
         int Next = Row + 1;
         while (Next <= LastNormalRow && !RowTakesTab(Next))
             ++Next;

@@ -524,9 +524,10 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
 
     const bool Group = FGrouping->GetAutoCheckGroup() && FGroupColumn >= 0 && ARow >= GetFixedRows();
     const bool NodeRow = Group && IsNode(ShownRowOf(ARow));
-    // A check-all box gives its column's rows one of two states: like a
-    // node's box it never turns half-way, which no row could take.
-    const bool CheckAllBox = ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck();
+    // A click on a check-all box gives its column's rows one of two states:
+    // like a node's box it never turns half-way, which no row could take.
+    // A program's toggle of the box changes no row, and cycles as any box.
+    const bool CheckAllBox = ByUser && ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck();
 
     if (!IsCheckKind(Kind))
         return false;

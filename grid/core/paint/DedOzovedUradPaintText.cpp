@@ -304,16 +304,24 @@ void TDedOzovedUrad::DrawCellText(TCellPaint& P)
         Brush->SetStyle(bsSolid);
         Font->SetColor(P.UnselectedFont);
     } else {
-        DrawPlainText(P, Text);
-        if (Text.empty() && !Placeholder.empty()) {
-            // The condition type's name stands in for an empty filter cell.
+        // A filter cell's text is drawn in a look of its own, not the fixed
+        // row's: its typed condition in regular black, and, while empty, its
+        // condition type's name standing in, in grey italics.
+        auto DrawInLook = [&](const String& S, TFontStyles Style, TColor Color) {
             const TFontStyles Was = Font->GetStyle();
             const TColor WasColor = Font->GetColor();
-            Font->SetStyle(Was + TFontStyles { fsItalic });
-            Font->SetColor(TColor(0x808080));
-            DrawPlainText(P, Placeholder);
+            Font->SetStyle(Style);
+            Font->SetColor(Color);
+            DrawPlainText(P, S);
             Font->SetStyle(Was);
             Font->SetColor(WasColor);
+        };
+        if (FilterCell && !Text.empty()) {
+            DrawInLook(Text, TFontStyles {}, clBlack);
+        } else {
+            DrawPlainText(P, Text);
+            if (Text.empty() && !Placeholder.empty())
+                DrawInLook(Placeholder, Font->GetStyle() + TFontStyles { fsItalic }, TColor(0x808080));
         }
     }
 }

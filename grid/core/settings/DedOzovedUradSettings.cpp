@@ -42,6 +42,8 @@ void TDedOzovedUrad::SetFixedRightCols(int Value)
 
 void TDedOzovedUrad::SetFixedFooters(int Value)
 {
+    if (Value != FFixedFooters)
+        EndOpenEdit();
     if (FGroupColumn > 0 && (Value > 0) != (FFixedFooters > 0))
         FDataViews->GroupFooterSwitching(Value > 0);
     FFixedFooters = Value;

@@ -606,8 +606,8 @@ public:
     // False for a row whose cells hold what the grid calculates (the
     // last-row footer's): undo and redo pass it by.
     virtual bool TakesUndo(TRealRow /*ARow*/) { return true; }
-    // The cell's merged area's base is read-only: undo and redo pass it by.
-    bool ReadOnlyForUndo(TRealCol ACol, TRealRow ARow) const;
+    // The cell's merged area's base is read-only (it takes the area's text).
+    bool BaseReadOnly(TRealCol ACol, TRealRow ARow) const;
     // The row where a stored row shows, -1 while it is out of view.
     virtual int ViewRowOf(TRealRow ARow) { return ARow.Value; }
     // The stored cell of a row out of view (the string grid keeps hidden

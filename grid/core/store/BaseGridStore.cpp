@@ -226,7 +226,7 @@ TStoredRowCell TBaseGrid::StoredBaseOf(TRealCol ACol, TRealRow ARow) const
     return { A.Left, A.Top };
 }
 
-bool TBaseGrid::ReadOnlyForUndo(TRealCol ACol, TRealRow ARow) const
+bool TBaseGrid::BaseReadOnly(TRealCol ACol, TRealRow ARow) const
 {
     const TStoredRowCell Base = StoredBaseOf(ACol, ARow);
     const TCellProperties* p = StoredPropertiesAt(Base.Col, Base.Row);

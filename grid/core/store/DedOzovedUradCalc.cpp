@@ -180,26 +180,23 @@ double TDedOzovedUrad::ColumnMax(TRealCol ACol, TCalcRows Rows)
     return Max.value_or(0);
 }
 
+// The deviation of the values the average is taken over: each number the
+// walk reads, and 0 for every other row of the range (a text that is no
+// number, a cell a merged area covers), the rows grouping made left out.
 double TDedOzovedUrad::ColumnStdDev(TRealCol ACol, TCalcRows Rows)
 {
-    int N = Rows.To - Rows.From + 1;
-    if (N <= 0)
+    if (Rows.To < Rows.From)
         return 0;
     const double Avg = ColumnAvg(ACol, Rows);
-    TExportBracket Bracket(*this, Rows.From);
-    double Sum = 0;
-    for (int r = Rows.From; r <= Rows.To; ++r) {
-        // The rows grouping made in view are left out as the average leaves
-        // them out: a header may hold a calculation, and would count twice.
-        if (IsGroupingRow(Rows, r)) {
-            --N;
-            continue;
-        }
-        double Value = 0;
-        if (Rows.Stored ? TryAllFloats(ACol, StoredRowOf(r), Value) : TryFloats(ACol, ShownRowOf(r), Value))
-            Sum += (Value - Avg) * (Value - Avg);
-    }
-    return N > 0 ? std::sqrt(Sum / N) : 0;
+    double Squares = 0;
+    int Numbers = 0;
+    const int GroupRows = ForEachColumnValue(ACol, Rows, [&](double v) {
+        Squares += (v - Avg) * (v - Avg);
+        ++Numbers;
+    });
+    const int N = Rows.To - Rows.From + 1 - GroupRows;
+    Squares += double(N - Numbers) * Avg * Avg;
+    return N > 0 ? std::sqrt(Squares / N) : 0;
 }
 
 double TDedOzovedUrad::ColumnDistinct(TRealCol ACol, TCalcRows Rows)
@@ -269,10 +266,13 @@ double TDedOzovedUrad::RowAvg(int ARow, int fromCol, int toCol)
     return RowSum(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol)) / double(toCol - fromCol + 1);
 }
 
+// The first column's number starts the minimum and maximum: a range that
+// ends before it starts answers that number alone.
 double TDedOzovedUrad::RowMin(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Min;
-    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol), false, [&](double v) {
+    const TRealCol Last = StoredColOf(std::max(fromCol, toCol));
+    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, false, [&](double v) {
         if (!Min || v < *Min)
             Min = v;
     });
@@ -282,7 +282,8 @@ double TDedOzovedUrad::RowMin(int ARow, int fromCol, int toCol)
 double TDedOzovedUrad::RowMax(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Max;
-    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), StoredColOf(toCol), false, [&](double v) {
+    const TRealCol Last = StoredColOf(std::max(fromCol, toCol));
+    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, false, [&](double v) {
         if (!Max || v > *Max)
             Max = v;
     });

@@ -80,7 +80,7 @@ void TDedOzovedUrad::CanEditCell(int ACol, int ARow, bool& Allow)
         // The area's stored base takes the text wherever it stands: its
         // flag counts, not that of a covered cell heading the area in view
         // while the base's row or column is out of view.
-        Allow = !ReadOnlyForUndo(StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)));
+        Allow = !BaseReadOnly(StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)));
         if (!GetOptions().Contains(goEditing) && !FEditDisable && !FMouseActions->GetRangeSelectAndEdit())
             Allow = false;
         if (InRange)

@@ -43,9 +43,16 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
     // The rectangle in stored columns, to tell merged areas wholly inside
     // from those reaching out of it.
     const int Left = StoredCol(ACol1), Right = StoredCol(ACol2);
+    // A row out of the user's sight keeps its cells: an area over one
+    // reaches out of what is emptied.
     auto WhollyInside = [&](const TGridRect& Area) {
-        return Area.Left >= std::min(Left, Right) && Area.Right <= std::max(Left, Right) && Area.Top >= ARow1
-            && Area.Bottom <= ARow2;
+        if (Area.Left < std::min(Left, Right) || Area.Right > std::max(Left, Right) || Area.Top < ARow1
+            || Area.Bottom > ARow2)
+            return false;
+        for (int r = Area.Top; r <= Area.Bottom; ++r)
+            if (OutOfSight(r))
+                return false;
+        return true;
     };
     const int LastRow = GetRowCount() - 1;
     const int AllCols = GetAllColCount();
@@ -54,6 +61,8 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
     bool KeptProperties = FClearTextOnly || NumHiddenRows() > 0;
 
     for (int r = ARow1; r <= ARow2; ++r) {
+        if (OutOfSight(r))
+            continue;
         const TDisplayRow Row = ShownRowOf(r);
         for (int c = ACol1; c <= ACol2; ++c) {
             const int A = StoredCol(c);
@@ -159,8 +168,11 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
 
 // A grouped grid's headers are nodes, which clearing takes away: without
 // them the grid would stay grouped with its headers and summaries left as
-// rows of data, and UnGroup could no longer tell them apart. The grid is
-// ungrouped first, so only the data rows stay, emptied.
+// rows of data. ClearAll, which gives the grid every line back, and a load
+// of a whole grid ungroup it first, so only the data rows stay, emptied.
+// Clear and ClearNormalCells keep the grid's shape (its counts and lines):
+// the headers and summaries stay as emptied rows, the grouped column out,
+// and UnGroup later brings the column back beside them.
 void TDedOzovedUrad::UnGroupBeforeClearing()
 {
     if (!TBaseGrid::IsDestroying() && GetGroupColumn() > 0)
@@ -169,7 +181,7 @@ void TDedOzovedUrad::UnGroupBeforeClearing()
 
 void TDedOzovedUrad::Clear()
 {
-    UnGroupBeforeClearing();
+    EndOpenEdit();
     const bool Nodes = GetNodeCount() > 0;
     if (Nodes)
         ExpandAll();
@@ -188,6 +200,7 @@ void TDedOzovedUrad::Clear()
 
 void TDedOzovedUrad::ClearAll()
 {
+    EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     UnGroupBeforeClearing();
@@ -246,11 +259,8 @@ void TDedOzovedUrad::ClearNormalCols(int ColIndex, int CCount)
 
 void TDedOzovedUrad::ClearNormalCells()
 {
-    if (GetFixedCols() == 0) {
-        UnGroupBeforeClearing();
-        if (GetNodeCount() > 0)
-            FDataViews->RemoveAllNodes();
-    }
+    if (GetFixedCols() == 0 && GetNodeCount() > 0)
+        FDataViews->RemoveAllNodes();
     const GridGuards::TValueGuard<bool> StoredCols(FSaveHiddenCells, false);
     if (GetRowCount() > 0 && GetColCount() > 0) {
         GRID_CALLS_PUBLIC_INT(ClearRect(

@@ -40,7 +40,7 @@ bool TDedOzovedUrad::FixedColumnsInView()
 void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 {
     const int FromCol = First.Value, ToCol = Last.Value;
-    HideInplaceEdit();
+    EndOpenEdit();
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(StoredColOf(c)) || GetColCount() <= 1)
             continue;
@@ -77,7 +77,7 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
 {
     const int FromCol = First.Value, ToCol = Last.Value;
-    HideInplaceEdit();
+    EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     for (int c = FromCol; c <= ToCol; ++c) {
@@ -115,6 +115,7 @@ int TDedOzovedUrad::StoredBefore(int RealRow)
 
 void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 {
+    EndOpenEdit();
     const int RowIndex = Row.Value;
     if (RowIndex < 0 || RowIndex >= GetRowCount() || Count <= 0)
         return;
@@ -140,6 +141,7 @@ void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 // and cell controls move up); otherwise their cells were stored elsewhere.
 void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 {
+    EndOpenEdit();
     if (Remove)
         KeepCutNodeRows(Rows);
     if (Rows.empty())
@@ -232,6 +234,7 @@ void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 
 void TDedOzovedUrad::HideRows(TRealRow First, TRealRow Last)
 {
+    EndOpenEdit();
     int FromRow = First.Value, ToRow = Last.Value;
     // Merged areas whose lines moved settle while every row still stands
     // where the map says: once the rows join the hidden ones, a read in the
@@ -312,6 +315,7 @@ void TDedOzovedUrad::HideRowsEx(int FromRow, int ToRow)
 
 void TDedOzovedUrad::HideRowList(TIntList* RowList)
 {
+    EndOpenEdit();
     if (!RowList)
         return;
     if (FFilterType == ftSuppress) {
@@ -368,6 +372,7 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
 // this empty level instead of the one below, and leave that one's rows out.
 void TDedOzovedUrad::UnHideRowList()
 {
+    EndOpenEdit();
     const int Level = FFilterLevel - 1;
     if (Level < 0)
         return;
@@ -531,6 +536,7 @@ void TDedOzovedUrad::SuppressInContracted(const std::vector<int>& RealRows)
 
 void TDedOzovedUrad::UnHideRowsOf(TRealRow First, TRealRow Last, TUnHide Which)
 {
+    EndOpenEdit();
     const int FromRow = First.Value, ToRow = Last.Value;
     TValueGuard Ccu(ccuCall, false);
     FreeHiddenRowLookup();
@@ -619,6 +625,7 @@ void TDedOzovedUrad::UnHideRowsAll() { PutStoredRowsBack(false, false); }
 // then hold nothing), as the grid does before it frees its cells.
 void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo, bool ContractedToo)
 {
+    EndOpenEdit();
     if (NumHiddenRows() == 0)
         return;
     TValueGuard Ccu(ccuCall, false);
@@ -689,6 +696,7 @@ int RememberedSize(const TIntList& Sizes, int Index)
 
 void TDedOzovedUrad::SuppressColumn(TDisplayCol Col)
 {
+    EndOpenEdit();
     const int ColIndex = Col.Value;
     if (ColIndex < 0 || ColIndex >= GetColCount() || GetColWidths(ColIndex) <= 0)
         return;
@@ -705,6 +713,7 @@ int TDedOzovedUrad::RememberedRowSize(int RowIndex)
 
 void TDedOzovedUrad::SuppressRow(TDisplayRow Row)
 {
+    EndOpenEdit();
     const int RowIndex = Row.Value;
     if (RowIndex < 0 || RowIndex >= GetRowCount() || GetRowHeights(RowIndex) <= 0)
         return;

@@ -269,6 +269,7 @@ void TDedOzovedUrad::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
 
 void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool NewRows)
 {
+    EndOpenEdit();
     if (RCount <= 0)
         return;
     RowIndex = std::clamp(RowIndex, 0, DataRowEnd());
@@ -354,6 +355,7 @@ std::vector<int> RowRun(int From, int Count)
 
 void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 {
+    EndOpenEdit();
     // Only the rows that exist go.
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
@@ -370,6 +372,7 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 
 void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
 {
+    EndOpenEdit();
     if (Rows.empty())
         return;
     // The rows go from the unfiltered grid, where rows the filter took out
@@ -401,13 +404,14 @@ void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
         TBaseGrid::SetCol(FocusCol);
 }
 
-// A node row goes only with every row of its span: its rows would stay
-// behind without their node, a group's rows without their value.
+// A group header goes only with every row of its span, or its rows would
+// stay without their value, and so does a contracted node, whose rows would
+// stay out of view with nothing to open them (CutsKeptNode).
 bool TDedOzovedUrad::RunCutsNode(int RowIndex, int RCount)
 {
     if (!HasNodes() || FNodeRowsHeld || RCount <= 0)
         return false;
-    return FDataViews->CutsNode(RealRowsOf(RowRun(RowIndex, RCount)));
+    return FDataViews->CutsKeptNode(RealRowsOf(RowRun(RowIndex, RCount)));
 }
 
 void TDedOzovedUrad::KeepCutNodeRows(std::vector<int>& Rows)
@@ -421,6 +425,7 @@ void TDedOzovedUrad::KeepCutNodeRows(std::vector<int>& Rows)
 
 void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
 {
+    EndOpenEdit();
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
     if (RowIndex < 0 || RCount <= 0 || RunCutsNode(RowIndex, RCount))
         return;
@@ -537,6 +542,7 @@ void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount)
 // rows keep all of theirs.
 void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 {
+    EndOpenEdit();
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
@@ -583,6 +589,7 @@ void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
 
 void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
 {
+    EndOpenEdit();
     if (!RowList || RowList->Count() == 0)
         return;
     std::vector<int> Removed = ValidRowList(RowList->Values());
@@ -650,6 +657,7 @@ void TDedOzovedUrad::CompactOut(const std::vector<int>& Rows, bool Free)
 
 void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
 {
+    EndOpenEdit();
     TBulkUpdate Update(*this);
     if (FFilterActive) {
         // The rows go from the unfiltered grid, as RemoveRows takes them.
@@ -686,6 +694,7 @@ bool TDedOzovedUrad::SelectedDataRows(int& First, int& Last) const
 
 void TDedOzovedUrad::RemoveSelectedRows()
 {
+    EndOpenEdit();
     TBulkUpdate Update(*this);
     const int End = GetRowCount() - GetRowsBelowData();
     if (FMouseActions->GetDisjunctRowSelect()) {
@@ -704,6 +713,7 @@ void TDedOzovedUrad::RemoveSelectedRows()
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
 {
+    EndOpenEdit();
     {
         TBulkUpdate Update(*this);
         if (FMouseActions->GetDisjunctRowSelect()) {
@@ -745,6 +755,7 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
 
 void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 {
+    EndOpenEdit();
     const int C = DisplayToRealCol(ShownColOf(ACol)).Value;
     TBulkUpdate Update(*this);
     std::unordered_set<String> Seen;
@@ -771,6 +782,7 @@ void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 
 void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
 {
+    EndOpenEdit();
     if (RowMoveRefused(FromIndex, ToIndex))
         return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);
@@ -823,6 +835,7 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
 
 void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 {
+    EndOpenEdit();
     if (FromIndex == ToIndex || Count <= 0 || FromIndex < 0 || FromIndex >= DataRowEnd())
         return;
     Count = std::min(Count, DataRowEnd() - FromIndex);
@@ -862,6 +875,7 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 
 void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
 {
+    EndOpenEdit();
     if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || RowMoveRefused(ARow1, ARow2, true))
         return;
     TBulkUpdate Update(*this);
@@ -1059,6 +1073,7 @@ void TDedOzovedUrad::KeepSortXRef(int Kind)
 
 void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
 {
+    EndOpenEdit();
     // Asked for by a program, two rows change places only within one node,
     // as SwapRows exchanges them: a node's span would hold other rows.
     if (!FSortSwapsHeld && HasNodes() && ARow1 != ARow2 && RowMoveRefused(ARow1, ARow2, true))
@@ -1118,8 +1133,9 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
         FRowSelect.Exchange(a, b);
         FSelectedRowList.Swap(a, b);
     }
-    if (FShowModified->GetEnabled())
-        FModifiedRows.Exchange(Real1, Real2);
+    // The modified flags name the rows a user changed, shown or not: they
+    // go with their rows, as through inserts, removals and moves.
+    FModifiedRows.Exchange(Real1, Real2);
     FUndoRowTags.Exchange(Real1, Real2);
     MergedRowsExchanged(Real1, Real2);
     FFilteredRows.Exchange(Real1, Real2);

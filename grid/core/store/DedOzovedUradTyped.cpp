@@ -317,19 +317,28 @@ bool TDedOzovedUrad::CheckCell(TRealCol RCol, TDisplayRow DRow)
 namespace {
 
 // Checks the cells of the listed stored columns, row by row, until the
-// checker says stop; the focus comes back when the checker moved it.
+// checker says stop; the focus comes back when the checker moved it. Each
+// check starts afresh: a stop said in an earlier check would otherwise
+// pass every cell of this one unchecked. A cell the check did not reach
+// after a stop is not known to be fine, so the answer is False then.
 bool CheckColumns(TDedOzovedUrad& G, const std::vector<TRealCol>& Cols, TIndexRange<TDisplayRow> Rows)
 {
     TDedOzovedUradCheck* Checker = G.GetCellChecker();
     if (!Checker)
         return true;
+    Checker->SetLastResult(mrOk);
     Checker->StartCheck();
     const int WasCol = G.GetCol(), WasRow = G.GetRow();
-    bool Passed = true;
-    for (TDisplayRow r : Rows)
-        for (TRealCol c : Cols)
-            if (Checker->GetLastResult() == mrOk)
-                Passed = G.CheckCell(c, r) && Passed;
+    const bool Passed = [&] {
+        bool AllFine = true;
+        for (TDisplayRow r : Rows)
+            for (TRealCol c : Cols) {
+                if (Checker->GetLastResult() != mrOk)
+                    return false;
+                AllFine = G.CheckCell(c, r) && AllFine;
+            }
+        return AllFine;
+    }();
     Checker->StopCheck();
     if (Checker->GetGotoCell())
         G.FocusCell(ShownColOf(WasCol), ShownRowOf(WasRow));

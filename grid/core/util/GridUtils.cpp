@@ -696,14 +696,18 @@ String ExtractNumberText(StringView Text)
     return negative ? u"-" + r : r;
 }
 
-unsigned GetValueKindEx(StringView Text, Char DecimalSep, Char ThousandSep)
+namespace {
+
+// The value kind; without DatesAndTimes a text is never taken for a date or
+// a time, whatever the locale's separators are.
+unsigned ValueKindOf(StringView Text, Char DecimalSep, Char ThousandSep, bool DatesAndTimes)
 {
     if (Text.empty())
         return 2;
     const Char dateSep = DateSeparatorChar();
     const Char timeSep = TimeSeparatorChar();
     bool isInt = true, isFloat = true, isSci = true, hasExp = false;
-    bool isDate = IsDigitChar(Text[0]), isTime = IsDigitChar(Text[0]);
+    bool isDate = DatesAndTimes && IsDigitChar(Text[0]), isTime = isDate;
     bool hasDigit = false;
     int dateSeps = 0, timeSeps = 0, minus = 0, decimals = 0, exps = 0;
     std::size_t lastThousand = 0;  // 1-based, 0: none yet
@@ -770,6 +774,23 @@ unsigned GetValueKindEx(StringView Text, Char DecimalSep, Char ThousandSep)
     return kind;
 }
 
+// Whether InvariantToLocalNumberText could change the text, in a reader's
+// locale whatever its date and time separators.
+bool ReadsAsInvariantNumber(StringView Text)
+{
+    if (Text.find(u'.') == StringView::npos)
+        return false;
+    const unsigned kind = ValueKindOf(Text, u'.', u',', false);
+    return kind == 0 || kind == 1;
+}
+
+} // namespace
+
+unsigned GetValueKindEx(StringView Text, Char DecimalSep, Char ThousandSep)
+{
+    return ValueKindOf(Text, DecimalSep, ThousandSep, true);
+}
+
 unsigned GetValueKind(StringView Text) { return GetValueKindEx(Text, DecimalSeparatorChar(), ThousandSeparatorChar()); }
 
 String NumberToInvariantText(StringView Text)
@@ -798,6 +819,20 @@ String InvariantToLocalNumberText(String Text)
     if (kind == 0 || kind == 1)
         std::replace(Text.begin(), Text.end(), u'.', decimal);
     return Text;
+}
+
+String CellTextToStream(StringView Text, bool& AsIs)
+{
+    AsIs = false;
+    // Grouped numbers stay as typed: the grouping would not come back.
+    if (const unsigned kind = GetValueKind(Text);
+        (kind == 0 || kind == 1) && Text.find(ThousandSeparatorChar()) == StringView::npos) {
+        String Invariant = NumberToInvariantText(Text);
+        if (InvariantToLocalNumberText(Invariant) == Text)
+            return Invariant;
+    }
+    AsIs = ReadsAsInvariantNumber(Text);
+    return String(Text);
 }
 
 // ---- dates ----

@@ -133,6 +133,12 @@ unsigned GetValueKindEx(StringView Text, Char DecimalSep, Char ThousandSep);
 unsigned GetValueKind(StringView Text);
 String NumberToInvariantText(StringView Text);
 String InvariantToLocalNumberText(String Text);
+// A cell text as the grid's cell stream carries it: a number the locale
+// writes without grouping goes in invariant form where
+// InvariantToLocalNumberText gives it back as it was; any other text goes as
+// it is, with AsIs set where that function could take it for an invariant
+// number (a reader leaves such a text alone).
+String CellTextToStream(StringView Text, bool& AsIs);
 
 // ---- dates ----
 // 0 when a field does not convert; a date that does not exist raises EConvertError.

@@ -109,9 +109,15 @@ public:
     // row of its span: taking them out would leave the span's rows without
     // their node (a group's rows without the value its header keeps).
     virtual bool CutsNode(const std::vector<TRealRow>& /*Gone*/) { return false; }
+    // The same for the nodes that go only with all of their rows: a group
+    // header, and a contracted node, whose rows would stay out of view with
+    // nothing to open them. An open node a program made goes alone, its
+    // rows staying in view outside it.
+    virtual bool CutsKeptNode(const std::vector<TRealRow>& /*Gone*/) { return false; }
     // Of these stored rows (ascending) named to go, the places (descending)
-    // of the node rows that must stay because a row of their span stays (a
-    // node row kept so keeps the nodes around it too).
+    // of the group headers and contracted nodes that must stay because a
+    // row of their span stays (a node row kept so keeps the nodes around
+    // it too).
     virtual std::vector<std::size_t> CutNodeRows(const std::vector<TRealRow>& /*Gone*/) { return {}; }
 
     // ---- group rows ----

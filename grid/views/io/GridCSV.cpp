@@ -22,6 +22,10 @@ constexpr Char Space = u' ';
 // Tried in this order when the grid has no delimiter.
 constexpr Char DelimiterCandidates[] = { u',', u';', u'#', u'\t', u'|', u'@', u'*', u'-', u'+', u'&' };
 
+// What the guess could take for a delimiter outside quotes: the candidates,
+// and the apostrophe, which opens a quoted stretch for it.
+constexpr Char GuessedCharacters[] = u";#\t|@*-+&'";
+
 // Physical lines; CR, LF and CR LF each end one. A break at the very end
 // ends the last line and starts none.
 std::vector<String> SplitLines(StringView Text)
@@ -88,19 +92,27 @@ std::vector<String> BytesToLines(const std::uint8_t* Data, std::size_t Size)
     return Lines;
 }
 
-// While a record holds an odd number of double quotes, a quoted field runs
-// on into the next line: the lines are joined with CR LF. One pass, so a
-// long run of joined lines costs no more than the lines themselves.
+// The line after the record that starts at line i: while a record holds an
+// odd number of double quotes, a quoted field runs on into the next line.
+std::size_t RecordEnd(const std::vector<String>& Lines, std::size_t i)
+{
+    int Quotes = CountCharOccurrences(Quote, Lines[i++]);
+    while (Quotes % 2 != 0 && i < Lines.size())
+        Quotes += CountCharOccurrences(Quote, Lines[i++]);
+    return i;
+}
+
+// The lines of each record joined with CR LF. One pass, so a long run of
+// joined lines costs no more than the lines themselves.
 void JoinOpenQuotedLines(std::vector<String>& Lines)
 {
     std::size_t Out = 0;
     for (std::size_t i = 0; i < Lines.size();) {
+        const std::size_t End = RecordEnd(Lines, i);
         String Record = std::move(Lines[i++]);
-        int Quotes = CountCharOccurrences(Quote, Record);
-        while (Quotes % 2 != 0 && i < Lines.size()) {
-            Quotes += CountCharOccurrences(Quote, Lines[i]);
+        for (; i < End; ++i) {
             Record += u"\r\n";
-            Record += Lines[i++];
+            Record += Lines[i];
         }
         Lines[Out++] = std::move(Record);
     }
@@ -109,14 +121,23 @@ void JoinOpenQuotedLines(std::vector<String>& Lines)
 
 // The delimiter the first two lines agree on: first by counts outside
 // quotes, then by plain counts, then by the larger count of either line.
-// 0 when no candidate occurs at all.
+// 0 when no candidate occurs at all. The last pass passes over a candidate
+// that stands only inside quotes while another stands outside them: such a
+// guess splits inside a quoted field and drops the text after it, and the
+// grid writes a record alone on its line with every candidate its texts
+// hold inside quotes.
 Char DetectDelimiter(StringView First, StringView Second)
 {
     Char Found = 0;
     int Best = 0;
-    for (Char Ch : DelimiterCandidates) {
-        const int n = CountUnquotedChar(Ch, First);
-        if (n == CountUnquotedChar(Ch, Second) && n > Best) {
+    bool Outside[std::size(DelimiterCandidates)] {};
+    bool AnyOutside = false;
+    for (std::size_t i = 0; i < std::size(DelimiterCandidates); ++i) {
+        const Char Ch = DelimiterCandidates[i];
+        const int n = CountUnquotedChar(Ch, First), m = CountUnquotedChar(Ch, Second);
+        Outside[i] = n > 0 || m > 0;
+        AnyOutside = AnyOutside || Outside[i];
+        if (n == m && n > Best) {
             Found = Ch;
             Best = n;
         }
@@ -132,9 +153,10 @@ Char DetectDelimiter(StringView First, StringView Second)
     }
     if (Found)
         return Found;
-    for (Char Ch : DelimiterCandidates) {
+    for (std::size_t i = 0; i < std::size(DelimiterCandidates); ++i) {
+        const Char Ch = DelimiterCandidates[i];
         const int n = std::max(CountCharOccurrences(Ch, First), CountCharOccurrences(Ch, Second));
-        if (n > Best) {
+        if (n > Best && (Outside[i] || !AnyOutside)) {
             Found = Ch;
             Best = n;
         }
@@ -170,6 +192,26 @@ String NormalizeLineBreaks(StringView Text)
         }
     }
     return r;
+}
+
+// The grid writes an empty line before the last-row footer's line: a file
+// ends with that line only where it is so marked.
+bool EndsWithFooterLine(const std::vector<String>& Lines)
+{
+    return Lines.size() >= 2 && Lines[Lines.size() - 2].empty();
+}
+
+// How many lines at the end of a file hold the last-row footer's marked
+// line, its mark included, as a load reads them (records joined when
+// JoinQuoted); 0 when the file does not end so.
+std::size_t MarkedFooterLines(const std::vector<String>& Lines, bool JoinQuoted)
+{
+    std::size_t Before = Lines.size(), Last = Lines.size();
+    for (std::size_t i = 0; i < Lines.size(); i = JoinQuoted ? RecordEnd(Lines, i) : i + 1) {
+        Before = Last;
+        Last = i;
+    }
+    return Before < Lines.size() && Lines[Before].empty() ? Lines.size() - Before : 0;
 }
 
 bool HoldsLineBreak(StringView Text) { return Text.find_first_of(u"\r\n") != StringView::npos; }
@@ -308,6 +350,7 @@ void TDedOzovedUrad::ReadCSVText(const String& Text, bool DoInsert, int MaxRows,
 
 void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int MaxRows, int IgnoreRows)
 {
+    EndOpenEdit();
     const int StartCol = GetSaveStartCol();
     const int StartRow = GetSaveStartRow();
     if (IgnoreRows > 0 && IgnoreRows < int(Lines.size()))
@@ -381,6 +424,10 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     try {
         if (GetCSVMultilineCellImport())
             JoinOpenQuotedLines(Lines);
+        // The mark before the footer's line is no record.
+        const bool FooterLine = FooterLineInFiles() && EndsWithFooterLine(Lines);
+        if (FooterLine)
+            Lines.erase(Lines.end() - 2);
 
         if (DoInsert && FFloatingFooter->GetVisible() && GetRowCount() > 0) {
             const int Last = GetRowCount() - 1;
@@ -444,10 +491,11 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         const bool Java = GetJavaCSV();
 
         // With the fixed lines the grid writes the last-row footer's row as
-        // the file's last line: read back, that line goes to the footer's
-        // row, which stays below the records all the while, and is no record.
-        // A load cut short by MaxRows has not reached it.
-        const bool FooterLineLast = !DoInsert && FooterLineInFiles();
+        // the file's last line, marked: read back, that line goes to the
+        // footer's row, which stays below the records all the while, and is
+        // no record. A load cut short by MaxRows has not reached it. The
+        // last line of a file without the mark is a record like any other.
+        const bool FooterLineLast = !DoInsert && FooterLine;
         bool InFooter = false;
 
         const auto Store = [&](int Col, String& Field) {
@@ -466,7 +514,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         for (; Next < Lines.size() && (MaxRows <= 0 || Read < MaxRows); ++Next) {
             // Room for more records; growing by half of what is there keeps
             // a long load linear. The count is cut to the records at the end.
-            InFooter = FooterLineLast && Next + 1 == Lines.size() && Row >= GetFixedRows();
+            InFooter = FooterLineLast && Next + 1 == Lines.size();
             FooterRead = FooterRead || InFooter;
             if (!InFooter)
                 Row = PastSuppressed(Row);
@@ -587,7 +635,13 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
         if (!Readable || Enc->GetString(Enc->GetBytes(Old)) != Old)
             throw ERirEvozError(u"The lines of \"" + FileName + u"\" cannot be written again in the encoding "
                 + Enc->EncodingName() + u"; nothing was appended");
-        for (String& Line : SplitLines(Old)) {
+        std::vector<String> Lines = SplitLines(Old);
+        // Under the last-row footer the footer's line goes after the rows
+        // appended, marked anew: the old one and its mark would read back as
+        // an empty record and a record amid the others.
+        if (FooterLineInFiles())
+            Lines.resize(Lines.size() - MarkedFooterLines(Lines, GetCSVMultilineCellImport()));
+        for (const String& Line : Lines) {
             Out += Line;
             Out += LineBreak;
         }
@@ -639,11 +693,21 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     const bool QuoteEmpty = GetQuoteEmptyCells();
     const bool Multi = GetMultilinecells();
     const bool Trim = GetCSVTrimSpaces();
+    // Read back without a delimiter, the file has its delimiter guessed:
+    // whatever the guess could take for one is enclosed as the separator
+    // is, so that it counts "," alone.
+    const bool Guessed = FDelimiter == 0;
+
+    // The last-row footer's row, calculated on reading, is marked by an
+    // empty line before it: the reader takes no other line for it.
+    const int FooterRow = FFloatingFooter->GetVisible() && GetFixedFooters() > 0 ? GetRowCount() - 1 : -1;
 
     ExportNotification(esExportStart, GetSaveStartRow());
     int LastPercent = -1;
     for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
         if (!IsSuppressedRow(ShownRowOf(r)) && !Opened.FilteredOut(r)) {
+            if (r == FooterRow)
+                Out += LineBreak;
             ExportNotification(esExportNextRow, r);
             for (int c = ARect.Left; c <= ARect.Right + Hidden; ++c) {
                 if (c > ARect.Left)
@@ -651,7 +715,8 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
                 const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value;
                 String s = SaveCell(StoredColOf(Real), ShownRowOf(r));
                 const bool HasQuote = s.find(Quote) != String::npos;
-                const bool HasSep = s.find(Sep) != String::npos;
+                const bool HasSep = s.find(Sep) != String::npos
+                    || (Guessed && s.find_first_of(GuessedCharacters) != String::npos);
                 if (QuoteQuotes && HasQuote)
                     s = DoubleQuoteChars(s);
                 bool Quoted = false;

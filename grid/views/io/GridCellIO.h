@@ -65,11 +65,17 @@ public:
     void SetCell(const String& v) { FCell = v; }
     bool GetHasProp() const { return FHasProp; }
     void SetHasProp(bool v) { FHasProp = v; }
+    // The text is no number in invariant form, though it reads like one: a
+    // reader takes it as it is. (Streams of older writers never set it and
+    // hold every number of the writer's locale in invariant form.)
+    bool GetTextAsIs() const { return FTextAsIs; }
+    void SetTextAsIs(bool v) { FTextAsIs = v; }
     void Reset()
     {
         FCol = FRow = 0;
         FCell.clear();
         FHasProp = false;
+        FTextAsIs = false;
     }
 
 private:
@@ -77,6 +83,7 @@ private:
     int FRow { 0 };
     String FCell;
     bool FHasProp { false };
+    bool FTextAsIs { false };
 };
 
 class TGridCellPropIO : public TPersistent {

@@ -27,7 +27,7 @@ using namespace VuzEraz;
 
 QT_PUBLISHED(TGridPropIO, QT_PROP(ColCount), QT_PROP(RowCount), QT_PROP(ColWidths), QT_PROP(RowHeights),
     QT_PROP(FullGrid), QT_PROP(ID))
-QT_PUBLISHED(TGridCellIO, QT_PROP(Col), QT_PROP(Row), QT_PROP(Cell), QT_PROP(HasProp))
+QT_PUBLISHED(TGridCellIO, QT_PROP(Col), QT_PROP(Row), QT_PROP(Cell), QT_PROP(HasProp), QT_PROP(TextAsIs))
 QT_PUBLISHED(TGridCellPropIO, QT_PROP(CellProperties), QT_PROP(HasGraphic))
 QT_PUBLISHED(TGridGraphicIO, QT_PROP(CellGraphic), QT_PROP(HasComment))
 QT_PUBLISHED(TGridBMPIO, QT_PROP(Bitmap))
@@ -95,13 +95,9 @@ String EncodeCellText(StringView Text)
     return r;
 }
 
-String FirstLine(const String& Text)
-{
-    const std::size_t p = Text.find_first_of(u"\r\n");
-    return p == String::npos ? Text : Text.substr(0, p);
-}
-
-String DecodeCellText(StringView Text, bool Multiline)
+// Every line comes back: Multilinecells is how a cell shows its text, not
+// what it holds.
+String DecodeCellText(StringView Text)
 {
     String r;
     if (!Text.empty() && Text[0] == 2) {
@@ -125,7 +121,7 @@ String DecodeCellText(StringView Text, bool Multiline)
         // Written by the plain scheme (or no line breaks at all).
         r = DecodeLineBreaks(Text, true);
     }
-    return Multiline ? r : FirstLine(r);
+    return r;
 }
 
 // A decimal number of at most nine digits, optionally negative.
@@ -789,15 +785,14 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
     TBytes Bytes = Unicode ? Enc->GetPreamble() : TBytes();
     const TBytes Body = Enc->GetBytes(Text);
     Bytes.insert(Bytes.end(), Body.begin(), Body.end());
-    try {
-        WriteFileAtomically(FileName, Bytes);
-    } catch (const EFCreateError&) {
-        throw ERirEvozError(u"Cannot Create file " + FileName);
-    }
+    // A file that cannot be made or written raises the platform's file
+    // error, as the CSV and JSON saves do.
+    WriteFileAtomically(FileName, Bytes);
 }
 
 void TDedOzovedUrad::LoadFromFile(const String& FileName)
 {
+    EndOpenEdit();
     TBytes Bytes;
     {
         TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
@@ -816,7 +811,6 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
     const int StartRow = (FSaveFixedCells || FSaveFixedRows) ? 0 : GetFixedRows();
     if (StartCol + Cols == 0 || StartRow + Rows == 0)
         Corrupt(FileName);
-    const bool Multiline = FMultilinecells;
     // With the hidden cells the file counts the hidden columns too.
     const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, StartCol + Cols - 1)) : 0;
     // The footer's row, or a preview footer's spare row, stays below the
@@ -845,7 +839,7 @@ void TDedOzovedUrad::LoadFromFile(const String& FileName)
                 continue;
             const int Target = b == FooterLine && b >= 0 ? GetRowCount() - 1 : b < GetRowCount() - Below ? b : -1;
             if (a >= 0 && a < GetColCount() + Hidden && Target >= 0)
-                DoLoadCell(TextFileColumn(a), ShownRowOf(Target), DecodeCellText(Text, Multiline));
+                DoLoadCell(TextFileColumn(a), ShownRowOf(Target), DecodeCellText(Text));
             Progress(std::clamp(b, 0, GetRowCount()), GetRowCount() - 1);
         }
     } catch (...) {
@@ -879,6 +873,7 @@ void TDedOzovedUrad::WriteGridTextStream(TStream& Stream)
 
 void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
 {
+    EndOpenEdit();
     const Int64 Start = Stream.GetPosition();
     const Int64 Size = Stream.GetSize() - Start;
     if (Size < 2)
@@ -940,7 +935,6 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
     }
     Stream.SetPosition(Start + Int64(StopAt) * 2);
     const int C0 = GetSaveStartCol(), R0 = GetSaveStartRow();
-    const bool Multiline = FMultilinecells;
     const int Hidden = FSaveHiddenCells ? std::min(NumHiddenColumns(), std::max(0, Cols + C0 - 1)) : 0;
     // The footer's row, or a preview footer's spare row, stays below the
     // rows read. With the fixed lines the file holds the footer's row as its
@@ -965,7 +959,7 @@ void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
             else if (r >= GetRowCount() - Below)
                 continue;
             if (L.Col >= 0 && L.Row >= 0 && c < GetColCount() + Hidden)
-                DoLoadCell(TextFileColumn(c), ShownRowOf(r), DecodeCellText(L.Text, Multiline));
+                DoLoadCell(TextFileColumn(c), ShownRowOf(r), DecodeCellText(L.Text));
         }
     } catch (...) {
         EndUpdate();
@@ -1130,7 +1124,9 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
             const int RC = SaveHidden ? c : DisplayToRealCol(ShownColOf(c)).Value;
             CellIO.SetCol(Left + i);
             CellIO.SetRow(Top + k);
-            CellIO.SetCell(NumberToInvariantText(StreamText(StoredColOf(RC), r, i, k)));
+            bool AsIs;
+            CellIO.SetCell(CellTextToStream(StreamText(StoredColOf(RC), r, i, k), AsIs));
+            CellIO.SetTextAsIs(AsIs);
             // Properties holding only what a new cell gets (a cell merged
             // once and split since, a footer's cell with its sum, or a cell
             // of a contracted node's row, whose collapse the stream does
@@ -1337,6 +1333,8 @@ struct TParsedCell {
     int Col { 0 };
     int Row { 0 };
     String Text;
+    // The text is no number in invariant form.
+    bool AsIs { false };
     std::unique_ptr<TGridCellPropIO> Prop;
     std::unique_ptr<TGridGraphicIO> Graphic;
     std::unique_ptr<TPersistent> Object;
@@ -1488,13 +1486,14 @@ public:
         C.Col = int(dx);
         C.Row = int(dy);
         C.Text = FCellIO.TakeCell();
+        C.AsIs = FCellIO.GetTextAsIs();
         const std::uint8_t* Extras = FIn.Here();
         if (FCellIO.GetHasProp())
             ReadCellExtras(FIn, C);
         if (FKeep) {
             const std::uint32_t Len = std::uint32_t(C.Text.size());
             const std::uint32_t ExtraLen = std::uint32_t(FIn.Here() - Extras);
-            const std::size_t Bytes = 16 + std::size_t(Len) * 2 + ExtraLen;
+            const std::size_t Bytes = 17 + std::size_t(Len) * 2 + ExtraLen;
             if (FKeep->empty() || FKeep->back().capacity() - FKeep->back().size() < Bytes) {
                 FKeep->emplace_back();
                 FKeep->back().reserve(std::max(KeptBlockBytes, Bytes));
@@ -1502,6 +1501,7 @@ public:
             std::vector<std::uint8_t>& To = FKeep->back();
             Append(To, std::uint32_t(C.Col));
             Append(To, std::uint32_t(C.Row));
+            Append(To, std::uint8_t(C.AsIs));
             Append(To, Len);
             const auto* t = reinterpret_cast<const std::uint8_t*>(C.Text.data());
             To.insert(To.end(), t, t + std::size_t(Len) * 2);
@@ -1525,6 +1525,7 @@ private:
         }
         C.Col = int(Fetch<std::uint32_t>(FKept));
         C.Row = int(Fetch<std::uint32_t>(FKept));
+        C.AsIs = Fetch<std::uint8_t>(FKept) != 0;
         const std::uint32_t Len = Fetch<std::uint32_t>(FKept);
         // Kept bytes need not be aligned for characters: copied as bytes.
         C.Text.resize(Len);
@@ -1682,6 +1683,7 @@ int TDedOzovedUrad::PasteCellStream(
 // going to the stored column shown there; otherwise they are stored.
 void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols)
 {
+    EndOpenEdit();
     const bool Full = S.Head.GetFullGrid();
     // A whole grid replaces this one, groups and all: ungrouped first,
     // under a footer too (whose rows the clear below keeps), so that the
@@ -1811,7 +1813,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             if (const TCellProperties* P = C.Prop ? C.Prop->GetCellProperties() : nullptr; !InFooter && P
                 && P->GetIsBaseCell() && (P->GetCellSpanX() > 0 || P->GetCellSpanY() > 0))
                 Areas.push_back({ tc, tr, std::max(0, P->GetCellSpanX()), std::max(0, P->GetCellSpanY()) });
-            DoLoadCell(Col, ShownRowOf(r), InvariantToLocalNumberText(std::move(C.Text)));
+            DoLoadCell(Col, ShownRowOf(r), C.AsIs ? std::move(C.Text) : InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {
                 LastRow = r;
                 Progress(r, GetRowCount());

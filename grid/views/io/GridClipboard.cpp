@@ -473,7 +473,12 @@ void TGridDataViews::PasteSelectionFromClipboard() { G.PasteSelectionFromClipboa
 String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunct)
 {
     FClipTopLeft = TPoint(R.Left, R.Top);
-    const bool Several = R.Bottom > R.Top;
+    // Lines end with a break when the rectangle holds several rows the
+    // user sees.
+    int InSight = 0;
+    for (int r = R.Top; r <= R.Bottom && InSight < 2; ++r)
+        InSight += OutOfSight(r) ? 0 : 1;
+    const bool Several = InSight > 1;
     struct TNotify {
         TDedOzovedUrad& G;
         bool On;
@@ -498,10 +503,8 @@ String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunc
             Result.reserve(Result.size() * std::size_t(R.Bottom - R.Top + 1) * 11 / 10);
         if (Several)
             ExportNotification(SubRange ? esExportSelRow : esExportNewRow, r);
-        if (RowDisjunct) {
-            if (!IsCellRowSelected(SelRowOf(ShownRowOf(r))))
-                continue;
-        }
+        if ((RowDisjunct && !IsCellRowSelected(SelRowOf(ShownRowOf(r)))) || OutOfSight(r))
+            continue;
         // Fields stand apart by tabs: a column left out adds none, so no
         // empty field follows the last one copied.
         bool FirstField = true;
@@ -571,15 +574,15 @@ void TDedOzovedUrad::CopyCellsFormat(const TGridRect& R, bool HonourDisjunct)
     const bool RowDisjunct
         = HonourDisjunct && FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetDisjunctColSelect();
     const bool ColDisjunct = HonourDisjunct && FMouseActions->GetDisjunctColSelect();
-    if (RowDisjunct || ColDisjunct) {
+    if (RowDisjunct || ColDisjunct || FSeenRowsOnly) {
         // The selected rows, or the selected columns, side by side as the
-        // text has them.
+        // text has them; the rows in sight alone for a user's key.
         std::vector<int> Cols, Rows;
         for (int c = std::max(R.Left, 0); c <= R.Right && c < GetColCount(); ++c)
             if (!ColDisjunct || IsCellColSelected(DisplayToRealCol(ShownColOf(c))))
                 Cols.push_back(c);
         for (int r = std::max(R.Top, 0); r <= R.Bottom && r < GetRowCount(); ++r)
-            if (!RowDisjunct || IsCellRowSelected(SelRowOf(ShownRowOf(r))))
+            if ((!RowDisjunct || IsCellRowSelected(SelRowOf(ShownRowOf(r)))) && !OutOfSight(r))
                 Rows.push_back(r);
         WriteBinStream(Cols, Rows, M, false);
     } else {
@@ -613,6 +616,7 @@ void TDedOzovedUrad::CopyToClipBoard()
 
 void TDedOzovedUrad::CopySelectionToClipboard()
 {
+    const GridGuards::TValueGuard<bool> Seen(FSeenRowsOnly, true);
     GrowRangeOverMerges();
     if (FMouseActions->GetDisjunctRowSelect()) {
         // The selected rows, in both formats: a cut empties exactly them.
@@ -656,6 +660,8 @@ void TDedOzovedUrad::CutToClipboard()
 void TDedOzovedUrad::CutSelectionToClipboard()
 {
     const TShownRect Sel = ShownSelection();
+    // The cut empties what the copy took: the rows in the user's sight.
+    std::optional<GridGuards::TValueGuard<bool>> Seen(std::in_place, FSeenRowsOnly, true);
     CopySelectionToClipboard();
     const bool Always = FNavigation->GetAllowClipboardAlways();
     // The user empties cells: the node rows among them stay nodes (the
@@ -666,7 +672,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
     std::optional<GridGuards::TValueGuard<bool>> KeepLocked(std::in_place, FKeepLocked, !Always);
     if (FMouseActions->GetDisjunctRowSelect()) {
         for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-            if (IsCellRowSelected(SelRowOf(ShownRowOf(r)))) {
+            if (IsCellRowSelected(SelRowOf(ShownRowOf(r))) && !OutOfSight(r)) {
                 // Only the shown normal cells went to the clipboard: the
                 // fixed and hidden ones stay.
                 ClearRect(ShownColOf(GetFixedCols()), ShownRowOf(r),
@@ -695,7 +701,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
             for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
                 for (const TDisplayCol c : IndexRange(S.Left, S.Right)) {
                     const TRealCol RC = RealColIndex(c);
-                    if (!Always && !IsEditable(RC, r))
+                    if ((!Always && !IsEditable(RC, r)) || OutOfSight(r.Value))
                         continue;
                     if (Undo)
                         Undo->RegisterChange(RC, RealRowIndex(r), GetCellEx(RC, r), String(), ukText);
@@ -703,7 +709,8 @@ void TDedOzovedUrad::CutSelectionToClipboard()
                 }
             if (GetShowModified()->GetEnabled())
                 for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
-                    SetRowModified(RealRowIndex(r), true);
+                    if (!OutOfSight(r.Value))
+                        SetRowModified(RealRowIndex(r), true);
             // The cells went whole: their looks and objects go too, as a
             // clear takes them (a merged area reaching out of the selection
             // stays). The check boxes that go are part of the cut's undo
@@ -720,7 +727,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
                     for (const TDisplayCol c : IndexRange(S.Left, S.Right)) {
                         const TRealCol RC = RealColIndex(c);
                         const TRealRow RR = RealRowIndex(r);
-                        const TCellGraphic* Box = Undo ? ObjectByRealRow(RC, RR) : nullptr;
+                        const TCellGraphic* Box = Undo && !OutOfSight(r.Value) ? ObjectByRealRow(RC, RR) : nullptr;
                         if (!Box)
                             continue;
                         const TCellType Type = Box->GetCellType();
@@ -748,20 +755,29 @@ void TDedOzovedUrad::CutSelectionToClipboard()
     }
     KeepNodes.reset();
     KeepLocked.reset();
+    Seen.reset();
     FClipLastOp = coCut;
     DoCellsChanged(TRect(Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value));
+    // The rows cut go; a row out of sight stays, as its cells did.
     if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect)) {
         if (FMouseActions->GetDisjunctRowSelect()) {
             TIntList Rows;
             for (int r = GetFixedRows(); r < GetRowCount(); ++r)
-                if (IsCellRowSelected(SelRowOf(ShownRowOf(r))))
+                if (IsCellRowSelected(SelRowOf(ShownRowOf(r))) && GetRowHeights(r) > 0)
                     Rows.Add(r);
             for (int i = 0; i < Rows.Count(); ++i)
                 SetRowSelect(SelRowOf(ShownRowOf(Rows[i])), false);
             RemoveRowList(&Rows);
         } else {
             const TShownRect S = ShownSelection();
-            RemoveRows(S.Top, S.Bottom - S.Top + 1);
+            TIntList Rows;
+            for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
+                if (GetRowHeights(r.Value) > 0)
+                    Rows.Add(r.Value);
+            if (Rows.Count() == S.Bottom - S.Top + 1)
+                RemoveRows(S.Top, Rows.Count());
+            else
+                RemoveRowList(&Rows);
         }
     }
     if (NumHiddenColumns() > 0)
@@ -819,6 +835,7 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
 int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, TPastedClipText& Pasted, int& Cols,
     int& Rows)
 {
+    EndOpenEdit();
     const int ACol = ShownCol.Value;
     const int ARow = ShownRow.Value;
     Cols = 0;

@@ -335,7 +335,11 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
 {
     const int StartRow = GetSaveStartRow();
     const int StartCol = GetSaveStartCol();
-    const int Rows = GetRowCount() - StartRow;
+    // The save range's rows, as every writer takes them: without the fixed
+    // lines the last-row footer's row stays out (read back, it would come in
+    // as a record and the footer's row would sum it), and a preview footer's
+    // spare row holds nothing.
+    const int Rows = GetSaveEndRow() - StartRow + 1;
     const int Cols = GetColCount() - StartCol;
     if (Cols > MaxSheetColumns || Rows > MaxSheetRows)
         throw ERirEvozError(u"The grid's " + IntToStr(std::max(Rows, 0)) + u" rows and " + IntToStr(std::max(Cols, 0))
@@ -378,6 +382,7 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
 
 void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetName)
 {
+    EndOpenEdit();
     {
         THourGlass Wait;
         TExcelSession Excel(false);
@@ -394,10 +399,33 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         const Variant Used = DispGet(Sheet, u"UsedRange");
         TSheetArea Area;
         if (!ParseUsedAddress(DispGet(Used, u"Address").AsString(), Area)) {
-            Area.Col1 = Area.Row1 = 1;
             Area.Row2 = DispPath(Used, { u"Rows", u"Count" }).AsInteger();
             Area.Col2 = DispPath(Used, { u"Columns", u"Count" }).AsInteger();
         }
+        // The sheet comes in from A1 whatever cell its used range starts
+        // at: empty leading columns and rows (a grid's empty fixed column or
+        // header row, as the grid writes them) keep their places, and no
+        // text moves into another column or row.
+        Area.Col1 = Area.Row1 = 1;
+        const bool Single = Area.Col2 == 1 && Area.Row2 == 1;
+
+        // Values that cannot be read or turned into text mean the file is
+        // not what it should be; what a load handler raises stays its own.
+        // They are read before the grid changes: a range the server cannot
+        // hand over leaves the grid as it was.
+        const auto Incorrect = [] { return Exception(u"Incorrect Excel file"); };
+        Variant Value, Block;
+        try {
+            if (Single)
+                Value = DispGet(DispGet(DispGet(Sheet, u"Rows"), u"Cells", { Area.Row1, Area.Col1 }), u"Value");
+            else
+                Block = DispGet(DispGet(Sheet, u"Range", { u"A1:" + ColumnLetters(Area.Col2) + IntToStr(Area.Row2) }),
+                    u"Value");
+        } catch (const Exception&) {
+            throw Incorrect();
+        }
+        if (!Single && (!Block.IsArray() || Block.DimCount() != 2))
+            throw Incorrect();
 
         BeginUpdate();
         struct TEndUpdate {
@@ -414,9 +442,9 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         const int OldFixedRows = GetFixedRows();
         const int ColOffset = GetSaveFixedCells() || GetSaveFixedCols() ? 0 : OldFixedCols;
         const int RowOffset = GetSaveFixedCells() || GetSaveFixedRows() ? 0 : OldFixedRows;
-        SetColCount(Area.Col2 - Area.Col1 + 1 + ColOffset);
-        CutLoadedRows(ShownRowOf(Area.Row2 - Area.Row1 + 1 + RowOffset), DataRowEnd());
-        SetRowCount(Area.Row2 - Area.Row1 + 1 + RowOffset + Below);
+        SetColCount(Area.Col2 + ColOffset);
+        CutLoadedRows(ShownRowOf(Area.Row2 + RowOffset), DataRowEnd());
+        SetRowCount(Area.Row2 + RowOffset + Below);
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);
         if (GetFixedRows() != OldFixedRows && OldFixedRows < GetRowCount())
@@ -426,15 +454,10 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         // SaveHiddenCells too): its columns go back into those, and a
         // hidden column keeps its texts.
         const auto SheetColumn = [&](int j) { return DisplayToRealCol(ShownColOf(j + ColOffset)); };
-        // Values that cannot be read or turned into text mean the file is
-        // not what it should be; what a load handler raises stays its own.
-        const auto Incorrect = [] { return Exception(u"Incorrect Excel file"); };
         String Text;
-        if (Area.Col1 == Area.Col2 && Area.Row1 == Area.Row2) {
-            Variant Value;
+        if (Single) {
             bool Usable;
             try {
-                Value = DispGet(DispGet(DispGet(Sheet, u"Rows"), u"Cells", { Area.Row1, Area.Col1 }), u"Value");
                 Usable = ValueText(Value, Text);
             } catch (const Exception&) {
                 throw Incorrect();
@@ -445,30 +468,20 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
                 DoLoadCell(SheetColumn(0), ShownRowOf(RowOffset), Broken ? *Broken : Text);
             }
         } else {
-            const String Address = ColumnLetters(Area.Col1) + IntToStr(Area.Row1) + u":" + ColumnLetters(Area.Col2)
-                + IntToStr(Area.Row2);
-            Variant Block;
-            try {
-                Block = DispGet(DispGet(Sheet, u"Range", { Address }), u"Value");
-            } catch (const Exception&) {
-                throw Incorrect();
-            }
-            if (!Block.IsArray() || Block.DimCount() != 2)
-                throw Incorrect();
             const int RowLow = Block.LowBound(1), ColLow = Block.LowBound(2);
-            const int BlockRows = std::min(Block.HighBound(1) - RowLow + 1, Area.Row2 - Area.Row1 + 1);
-            const int BlockCols = std::min(Block.HighBound(2) - ColLow + 1, Area.Col2 - Area.Col1 + 1);
+            const int BlockRows = std::min(Block.HighBound(1) - RowLow + 1, Area.Row2);
+            const int BlockCols = std::min(Block.HighBound(2) - ColLow + 1, Area.Col2);
             String Converted;
             for (int i = 0; i < BlockRows; ++i)
                 for (int j = 0; j < BlockCols; ++j) {
-                    Variant Value;
+                    Variant Element;
                     // Texts, most of a listing, go in without a copy of their own.
                     const String* Held = nullptr;
                     bool Usable;
                     try {
-                        Value = Block.GetElement({ RowLow + i, ColLow + j });
-                        Held = Value.StringValue();
-                        Usable = Held || ValueText(Value, Text);
+                        Element = Block.GetElement({ RowLow + i, ColLow + j });
+                        Held = Element.StringValue();
+                        Usable = Held || ValueText(Element, Text);
                     } catch (const Exception&) {
                         throw Incorrect();
                     }

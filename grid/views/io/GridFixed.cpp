@@ -58,6 +58,27 @@ std::vector<String> TextLines(StringView Text, bool KeepTrailingEmpty)
     return Lines;
 }
 
+// A field of a record layout is one line (a line break inside it would
+// split the record): each line break becomes one space.
+String OneLine(StringView Text)
+{
+    const std::vector<String> Parts = TextLines(Text, true);
+    String Field = Parts[0];
+    for (std::size_t i = 1; i < Parts.size(); ++i)
+        Field += u' ' + Parts[i];
+    return Field;
+}
+
+// A field read back without the spaces that pad it. Only spaces: a tab or
+// other character at either end is the cell's own.
+String WithoutPadding(const String& Field)
+{
+    const std::size_t First = Field.find_first_not_of(u' ');
+    if (First == String::npos)
+        return String();
+    return Field.substr(First, Field.find_last_not_of(u' ') - First + 1);
+}
+
 // The lines of a file: decoded by its byte-order mark, else in the system
 // code page.
 std::vector<String> ReadFileLines(const String& FileName)
@@ -191,8 +212,15 @@ void TDedOzovedUrad::SaveToFixed(const String& FileName, TIntList* Positions)
     std::vector<int> Reals;
     for (int c = StartCol; c <= EndCol + Hidden; ++c)
         Reals.push_back(GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value);
-    for (std::size_t k = std::size_t(Positions->GetCount()); k < Reals.size(); ++k)
-        Positions->Add(ColumnMaxLineLength(StoredColOf(Reals[k])) + 1);
+    // A column is as wide as its longest field as written, a cell of several
+    // lines as one line: measured by its longest line, the rest of such a
+    // cell was cut off.
+    for (std::size_t k = std::size_t(Positions->GetCount()); k < Reals.size(); ++k) {
+        std::size_t Longest = 0;
+        for (int r = 0; r < GetRowCount(); ++r)
+            Longest = std::max(Longest, OneLine(SaveCell(StoredColOf(Reals[k]), ShownRowOf(r))).size());
+        Positions->Add(int(Longest) + 1);
+    }
     String Out;
     ExportNotification(esExportStart, StartRow);
     for (int r = StartRow; r <= EndRow; ++r) {
@@ -200,12 +228,7 @@ void TDedOzovedUrad::SaveToFixed(const String& FileName, TIntList* Positions)
         for (std::size_t k = 0; k < Reals.size(); ++k) {
             const int Real = Reals[k];
             const int Width = std::max(0, (*Positions)[int(k)]);
-            // A line break inside a field would split the record: each
-            // becomes one space.
-            const std::vector<String> Parts = TextLines(SaveCell(StoredColOf(Real), ShownRowOf(r)), true);
-            String s = Parts[0];
-            for (std::size_t i = 1; i < Parts.size(); ++i)
-                s += u' ' + Parts[i];
+            String s = OneLine(SaveCell(StoredColOf(Real), ShownRowOf(r)));
             if (int(s.size()) > Width)
                 s.resize(std::size_t(Width));
             else
@@ -220,6 +243,7 @@ void TDedOzovedUrad::SaveToFixed(const String& FileName, TIntList* Positions)
 
 void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim, int MaxRows)
 {
+    EndOpenEdit();
     if (!FileExists(FileName))
         throw ERirEvozError(u"File " + FileName + u" not found");
     std::vector<String> Lines;
@@ -263,7 +287,7 @@ void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, 
             const int p = std::max(1, Pos[k]), q = Pos[k + 1];
             String Field = q > p && std::size_t(p - 1) < Line.size() ? Line.substr(std::size_t(p - 1), std::size_t(q - p)) : String();
             if (DoTrim)
-                Field = Trim(Field);
+                Field = WithoutPadding(Field);
             if (Col >= GetColCount() + Hidden)
                 SetColCount(Col + 1 - Hidden);
             DoLoadCell(ShownFields ? DisplayToRealCol(ShownColOf(Col)) : StoredColOf(Col), ShownRowOf(Row), Field);

@@ -2,6 +2,9 @@
 // field) and as JSON; XML documents read back into cells through the
 // "Microsoft.XMLDOM" server by walking the element tree.
 
+#include <algorithm>
+#include <cstring>
+
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/views/io/GridLoadLastRow.h"
 #include "platform/automation/XMLDOMServer.h"
@@ -90,6 +93,18 @@ void AppendName(std::string& Out, const String& Name, TXMLCharset Charset) { App
 // decoded the standard entities, so a text "&lt;b&gt;" stays as it is.
 String UnescapeOldAmp(const String& Text) { return StringReplace(Text, u"$amp;", u"&", TReplaceFlags(rfReplaceAll)); }
 
+// The list element of a file this writer wrote carries this attribute: it
+// writes every cell of a record in its place (an empty one as an empty
+// element, or as two double quotes when the value is QuotedEmptyCells) and
+// "&" as "&amp;". Files without it (older ones, other programs') are read
+// as they always were. The two values are equally long, so the writer can
+// change its mind in place.
+const char OwnFileMark[] = "emptycells";
+const char QuotedEmptyCells[] = "quoted";
+const char TaggedEmptyCells[] = "tagged";
+static_assert(sizeof QuotedEmptyCells == sizeof TaggedEmptyCells);
+const char EmptyQuotes[] = "&quot;&quot;";
+
 // A string as JSON requires it: quotes, backslashes and control characters
 // escaped.
 void AppendJSONString(String& Out, StringView Text)
@@ -165,6 +180,9 @@ struct TXMLWalk {
     bool LoadFieldDescr { false };
     bool HeaderNames { false };  // SaveFixedCells or SaveFixedRows
     bool QuoteEmpty { true };
+    // A file of this writer: every field stands in its place, and texts
+    // are as the DOM gives them (its "$amp;" is text).
+    bool OwnFile { false };
     int StartCol { 0 }, StartRow { 0 };
     int MaxCol { 0 }, MaxRow { 0 };
     int C { 0 }, R { 0 }, Level { 1 };
@@ -258,10 +276,19 @@ struct TXMLWalk {
             Grid.DoLoadCell(StoredCol(Col), ShownRowOf(0), Name);
     }
 
+    String FieldText(const String& Text) const { return OwnFile ? Text : UnescapeOldAmp(Text); }
+
     // The records below the document element.
     template<class TDOM>
     void ParseRecords(const typename TDOM::TNode& Root)
     {
+        const auto Attrs = TDOM::Attributes(Root);
+        const String Mark = Utf8ToString(OwnFileMark);
+        for (int k = 0, N = TDOM::AttributeCount(Attrs); k < N; ++k)
+            if (const auto A = TDOM::Attribute(Attrs, k); TDOM::Name(A) == Mark) {
+                OwnFile = true;
+                QuoteEmpty = TDOM::Text(A) == Utf8ToString(QuotedEmptyCells);
+            }
         const auto Records = TDOM::Children(Root);
         const int N = TDOM::Count(Records);
         for (int i = 0; i < N; ++i) {
@@ -290,7 +317,7 @@ struct TXMLWalk {
                 Grow(TargetCol(), TargetRow());
                 StoreHeader(TDOM::Name(A));
             }
-            Store(TargetCol(), TargetRow(), UnescapeOldAmp(TDOM::Text(A)), true);
+            Store(TargetCol(), TargetRow(), FieldText(TDOM::Text(A)), true);
             ++C;
         }
         if (LevelToRow && NAttr > 0) {
@@ -315,16 +342,17 @@ struct TXMLWalk {
                 Grow(TargetCol(), TargetRow());
                 StoreHeader(TDOM::Name(Node));
             }
-            String Text = UnescapeOldAmp(TDOM::Text(Node));
+            String Text = FieldText(TDOM::Text(Node));
             if (QuoteEmpty && Text == u"\"\"")
                 Text.clear();
             Store(TargetCol(), TargetRow(), Text, true);
             ++C;
         } else {
-            // 4. an empty element; the empty first record of LevelToRow
+            // 4. an empty element (in this writer's files an empty cell,
+            // which counts as any); the empty first record of LevelToRow
             // writes nothing above the first target row
             if (TargetRow() >= StartRow)
-                Store(TargetCol(), TargetRow(), String(), false);
+                Store(TargetCol(), TargetRow(), String(), OwnFile);
             ++C;
         }
     }
@@ -344,11 +372,19 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
     AppendXMLValue(Out, Encoding, TXMLCharset::ASCII);
     Out += "\" ?>\r\n<";
     AppendName(Out, ListDescr, Charset);
-    Out += ">\r\n";
+    Out += std::string(" ") + OwnFileMark + "=\"";
+    const std::size_t MarkAt = Out.size();
+    // Empty cells as two double quotes when asked for; while no text is
+    // two double quotes itself, which would read back empty: then every
+    // empty cell becomes an empty element after all.
+    bool QuoteEmpty = ExportEmptyCells && GetQuoteEmptyCells();
+    const bool QuotedMark = QuoteEmpty;
+    Out += QuoteEmpty ? QuotedEmptyCells : TaggedEmptyCells;
+    Out += "\">\r\n";
+    std::vector<std::size_t> QuotedAt;
     const int StartCol = GetSaveStartCol(), EndCol = GetSaveEndCol();
     const int StartRow = GetSaveStartRow(), EndRow = GetSaveEndRow();
     const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
-    const bool QuoteEmpty = GetQuoteEmptyCells();
     ExportNotification(esExportStart, StartRow);
     int LastPercent = -1;
     for (int r = StartRow; r <= EndRow; ++r) {
@@ -358,15 +394,11 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
         Out += ">\r\n";
         for (int c = StartCol; c <= EndCol + Hidden; ++c) {
             const TRealCol Real = GetSaveHiddenCells() ? StoredColOf(c) : DisplayToRealCol(ShownColOf(c));
-            if (!IsBaseCell(Real, ShownRowOf(r)))
-                continue;
-            String Value = SaveCell(Real, ShownRowOf(r));
-            if (Value.empty()) {
-                if (!ExportEmptyCells)
-                    continue;
-                if (QuoteEmpty)
-                    Value = u"\"\"";
-            }
+            // Every cell has its field, or the fields after it would be
+            // read into its place: an empty one, and one a merged area
+            // covers (its text goes with the area's first cell), as an
+            // empty element, or as two double quotes when asked for.
+            const String Value = IsBaseCell(Real, ShownRowOf(r)) ? SaveCell(Real, ShownRowOf(r)) : String();
             const int n = Real.Value - StartCol;
             std::string Tag;
             if (FieldDescr && n >= 0 && n < FieldDescr->GetCount())
@@ -374,6 +406,11 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
             else
                 Tag = "FIELD" + std::to_string(n);
             Out += "<" + Tag + ">";
+            if (Value.empty() && QuoteEmpty) {
+                QuotedAt.push_back(Out.size());
+                Out += EmptyQuotes;
+            }
+            QuoteEmpty = QuoteEmpty && Value != u"\"\"";
             AppendXMLValue(Out, Value, Charset);
             Out += "</" + Tag + ">\r\n";
         }
@@ -392,11 +429,28 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
     AppendName(Out, ListDescr, Charset);
     Out += ">\r\n";
     ExportNotification(esExportDone, -1);
+    if (QuotedMark && !QuoteEmpty) {
+        // A text of two double quotes was written: the file's mark says
+        // empty cells are empty elements (also where no empty cell came
+        // before that text), and those written as two double quotes go
+        // again, in place.
+        Out.replace(MarkAt, std::strlen(TaggedEmptyCells), TaggedEmptyCells);
+        if (!QuotedAt.empty()) {
+            auto To = Out.begin() + std::ptrdiff_t(QuotedAt.front());
+            for (std::size_t i = 0; i < QuotedAt.size(); ++i) {
+                const auto From = Out.begin() + std::ptrdiff_t(QuotedAt[i] + std::strlen(EmptyQuotes));
+                const auto End = i + 1 < QuotedAt.size() ? Out.begin() + std::ptrdiff_t(QuotedAt[i + 1]) : Out.end();
+                To = std::copy(From, End, To);
+            }
+            Out.erase(To, Out.end());
+        }
+    }
     File.Commit(Out.data(), Out.size());
 }
 
 void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr)
 {
+    EndOpenEdit();
     if (!FileExists(FileName))
         throw Exception(u"XML file not found");
     Variant Dom;

@@ -524,14 +524,16 @@ void TGridPrintJob::LayoutColumnPage(const TColPage& Page)
 
 // The room a title of several lines or in markup takes below its first
 // line; the same for the counting pass, the drawing pass and every page.
+// A title text takes the place of the first line, and of a marked-up
+// title whole.
 int TGridPrintJob::TitleExtraHeight()
 {
     const TStringList* Lines = S().GetTitleLines();
-    if (Lines->GetCount() == 0 || !S().GetTitleText().empty())
+    if (Lines->GetCount() == 0)
         return 0;
     const String Joined = Lines->GetText();
     if (VuzEraz::DetectTextKind(Joined, G.GetEnableHTML()) == 1) {
-        const int Height = MarkedUpTitleHeight(Joined);
+        const int Height = S().GetTitleText().empty() ? MarkedUpTitleHeight(Joined) : 0;
         return Height ? Height + hs : 0;
     }
     return (Lines->GetCount() - 1) * hh + (Lines->GetCount() > 1 ? hs : 0);
@@ -553,7 +555,7 @@ void TGridPrintJob::ComputeMargins()
     }
     if (AnyBottom) {
         BottomMargin = 2 * (g + hf) + fs;
-        if (LineCount > 0 && IsBottom(S().GetTitle()) && S().GetTitleText().empty())
+        if (LineCount > 0 && IsBottom(S().GetTitle()))
             BottomMargin += (LineCount - 1) * hf;
     } else {
         BottomMargin = g + hf + fs;

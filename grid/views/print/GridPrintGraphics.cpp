@@ -185,7 +185,7 @@ void TGridPrintJob::DrawGraphic(TCellGraphic* Graphic, int c, int rc, int ARow, 
     case ctVirtCheckBox:
     case ctRowCheckBox: {
         TCheckBoxState State = cbUnchecked;
-        G.GetCheckBoxState(StoredColOf(rc), StoredRowOf(ARow), State);
+        G.GetCheckBoxState(StoredColOf(rc), G.RealRowIndex(ShownRowOf(ARow)), State);
         const TRect B = BoxRect();
         FrameControl(B, DFC_BUTTON, UINT(DFCS_BUTTONCHECK) | (State == cbChecked ? UINT(DFCS_CHECKED) : 0u) | (Flat ? UINT(DFCS_FLAT) : 0u));
         OutGraphic(B, Flat ? (State == cbChecked ? "flat checked box" : "flat box")

@@ -150,7 +150,10 @@ int TGridPrintJob::DrawHeaderFooter()
 
     const int Title = S().GetTitle();
     const TStringList* Lines = S().GetTitleLines();
-    const bool ExtraLines = HTMLTitle.empty() && S().GetTitleText().empty() && Lines->GetCount() > 1;
+    // A title text takes the first line's place; the lines after it print
+    // below it all the same, unless they are marked up.
+    const bool ExtraLines
+        = Lines->GetCount() > 1 && VuzEraz::DetectTextKind(Lines->GetText(), G.GetEnableHTML()) != 1;
     auto XOf = [&](int Pos, const String& Text) {
         const int tw = Canvas->TextWidth(Text);
         switch (Pos) {

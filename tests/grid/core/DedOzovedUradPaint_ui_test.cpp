@@ -839,6 +839,47 @@ TEST_F(PaintedGrid, PasswordCellsAndEmptyFilterCellsShowStandInText)
     EXPECT_GT(Name.Width(), 30);
 }
 
+// A condition typed into the filter edit row reads as regular black text,
+// whatever colour and style the fixed rows' font has; a fixed cell beside
+// it keeps that font.
+TEST_F(PaintedGrid, AFilterCellsTextIsRegularBlack)
+{
+    Grid->SetWordWrap(false);
+    Grid->SetFixedRows(2);
+    Grid->SetColWidths(1, 120);
+    Grid->GetFilterEdit()->SetRow(1);
+    Grid->GetFilterEdit()->SetColor(White);
+    Grid->GetFilterEdit()->SetEnabled(true);
+    Grid->SetCells(1, 1, u"mmmm");
+    Grid->SetCells(1, 0, u"mmmm");
+    TFont* Fixed = Grid->GetFixedFont();
+    Fixed->SetName(u"Arial");
+    Fixed->SetSize(14);
+    Fixed->SetStyle(TFontStyles {});
+    auto IsRed = [](TColor C) { return GetRValue(C) > 0xA0 && GetGValue(C) < 0x60 && GetBValue(C) < 0x60; };
+    auto IsBlack = [](TColor C) { return GetRValue(C) < 0x60 && GetGValue(C) < 0x60 && GetBValue(C) < 0x60; };
+    auto Ink = [&](const TRect& R, auto IsInkPixel) {
+        int n = 0;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            for (int x = R.Left; x < R.Right; ++x)
+                n += IsInkPixel(At(x, y));
+        return n;
+    };
+    const TRect Filter = Grid->CellRect(1, 1), Header = Grid->CellRect(1, 0);
+    // The text clear of the condition type's image at the cell's left.
+    const TRect Text(Filter.Left + 18, Filter.Top, Filter.Right, Filter.Bottom);
+    Paint();
+    const int Regular = Ink(Text, IsBlack);
+    ASSERT_GT(Regular, 0);
+
+    Fixed->SetColor(Red);
+    Fixed->SetStyle(TFontStyles { fsBold, fsItalic });
+    Paint();
+    EXPECT_EQ(Ink(Text, IsRed), 0);
+    EXPECT_EQ(Ink(Text, IsBlack), Regular);
+    EXPECT_GT(Ink(Header, IsRed), Regular);
+}
+
 TEST_F(PaintedGrid, EditorButtonsThatAlwaysShowAreDrawnInNormalCells)
 {
     Grid->SetColWidths(1, 100);

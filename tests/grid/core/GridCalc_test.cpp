@@ -48,29 +48,33 @@ TEST(GridCalc, ColumnAggregatesSkipTextsThatAreNoNumber)
 
     CalcGrid D({ u"2", u"4", u"4", u"4", u"5", u"5", u"7", u"9" });
     EXPECT_DOUBLE_EQ(D.G.ColumnStdDev(1, -1, -1), 2);
-    // A text among them adds nothing and keeps the row count as N.
+    // A text among them counts as a row of 0, in the deviation as in the
+    // average it is taken from.
     CalcGrid T({ u"text", u"3", u"3" });
     EXPECT_DOUBLE_EQ(T.G.ColumnAvg(1, -1, -1), 2);
-    EXPECT_DOUBLE_EQ(T.G.ColumnStdDev(1, -1, -1), std::sqrt(2.0 / 3));
+    EXPECT_DOUBLE_EQ(T.G.ColumnStdDev(1, -1, -1), std::sqrt(2.0));
     // An empty range divides by nothing.
     EXPECT_DOUBLE_EQ(D.G.ColumnStdDev(1, 5, 4), 0);
     EXPECT_DOUBLE_EQ(D.G.ColumnAvg(1, 5, 4), 0);
 }
 
 // The first number starts the minimum and maximum: a text before it is
-// skipped like any other, and a range without a number gives 0.
+// skipped like any other, and a range without a number gives 0. A row's
+// range that ends before it starts is its first cell alone (the last of
+// the texts here); its sum and average are 0.
 TEST(GridCalc, MinAndMaxStartAtTheFirstNumber)
 {
     struct Case {
         const char* Name;
         std::vector<String> Texts;
         double Min, Max;
+        double Last; // the last text's number, 0 for a text
     };
     const Case Cases[] = {
-        { "text first", { u"text", u"5", u"-3", u"8" }, -3, 8 },
-        { "text last", { u"4", u"6", u"Melbourne" }, 4, 6 },
-        { "no number", { u"text", u"Perth" }, 0, 0 },
-        { "negatives only", { u"-4", u"-2" }, -4, -2 },
+        { "text first", { u"text", u"5", u"-3", u"8" }, -3, 8, 8 },
+        { "text last", { u"4", u"6", u"Melbourne" }, 4, 6, 0 },
+        { "no number", { u"text", u"Perth" }, 0, 0, 0 },
+        { "negatives only", { u"-4", u"-2" }, -4, -2, -2 },
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -84,6 +88,56 @@ TEST(GridCalc, MinAndMaxStartAtTheFirstNumber)
             R.SetCells(int(i) + 1, 1, c.Texts[i]);
         EXPECT_DOUBLE_EQ(R.RowMin(1, 1, int(c.Texts.size())), c.Min);
         EXPECT_DOUBLE_EQ(R.RowMax(1, 1, int(c.Texts.size())), c.Max);
+        const int Last = int(c.Texts.size());
+        EXPECT_DOUBLE_EQ(R.RowMin(1, Last, 1), c.Last);
+        EXPECT_DOUBLE_EQ(R.RowMax(1, Last, 1), c.Last);
+        EXPECT_DOUBLE_EQ(R.RowSum(1, Last, 1), 0);
+        EXPECT_DOUBLE_EQ(R.RowAvg(1, Last, 1), 0);
+    }
+}
+
+// Every calculation reads a cell as the typed accessors do: the number
+// the text holds once leading letters and thousand separators are dropped,
+// cut at the first character that cannot go on one; what is then left must
+// convert whole ("10-33" is no number, as a range of values is none). The
+// sums and extremes skip a text that is no number, the average and the
+// deviation count its row as 0, and the footer's cells are the same
+// calculations.
+TEST(GridCalc, EveryCalculationReadsATextTheSameWay)
+{
+    ASSERT_EQ(FormatSettings.DecimalSeparator, u'.');
+    ASSERT_EQ(FormatSettings.ThousandSeparator, u',');
+    struct Case {
+        const char16_t* Text; // under "2" in the column
+        double Sum, Avg, Min, Max, StdDev;
+    };
+    const Case Cases[] = {
+        { u"10-33", 2, 1, 2, 2, 1 },
+        { u"c3r4", 5, 2.5, 2, 3, 0.5 },
+        { u"-", 2, 1, 0, 2, 1 },
+        { u"1,5", 17, 8.5, 2, 15, 6.5 },
+        { u"(4)", -2, -1, -4, 2, 3 },
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(StringToUtf8(c.Text));
+        CalcGrid S({ u"2", c.Text }, 1);
+        const struct {
+            const char* Name;
+            TColumnCalcType Kind;
+            double Column, Want;
+        } Calcs[] = {
+            { "sum", acSUM, S.G.ColumnSum(1, 1, 2), c.Sum },
+            { "average", acAVG, S.G.ColumnAvg(1, 1, 2), c.Avg },
+            { "minimum", acMIN, S.G.ColumnMin(1, 1, 2), c.Min },
+            { "maximum", acMAX, S.G.ColumnMax(1, 1, 2), c.Max },
+            { "deviation", acSTDDEV, S.G.ColumnStdDev(1, 1, 2), c.StdDev },
+        };
+        for (const auto& Calc : Calcs) {
+            SCOPED_TRACE(Calc.Name);
+            EXPECT_DOUBLE_EQ(Calc.Column, Calc.Want);
+            ShowFooter(S.G, Calc.Kind);
+            EXPECT_EQ(S.G.GetCells(1, 3), Format(u"%.2f", { Calc.Want }));
+        }
     }
 }
 
@@ -201,6 +255,12 @@ TEST(GridCalc, AMergedAreaCountsOnce)
              G.HideColumn(1);
              G.SetSelection({ 1, 1, 1, 2 });
          }, [](TDedOzovedUrad& G) { return G.SelectionMax(); }, 5 },
+        // The average counts the covered row as a row without a number, and
+        // so does the deviation around it: 5, 0, 1, 2 about 2.
+        { "the deviation", [](TDedOzovedUrad&) { }, [](TDedOzovedUrad& G) { return G.ColumnStdDev(1, -1, -1); },
+            std::sqrt(3.5) },
+        { "the deviation over stored rows, the base row hidden", [](TDedOzovedUrad& G) { G.HideRow(1); },
+            [](TDedOzovedUrad& G) { return G.ColumnStdDev(1, 1, 4); }, std::sqrt(3.5) },
         { "a rectangle", [](TDedOzovedUrad&) { }, [](TDedOzovedUrad& G) { return G.RectSum({ 1, 1, 2, 4 }); }, 10 },
         { "a row", [](TDedOzovedUrad&) { }, [](TDedOzovedUrad& G) { return G.RowSum(1, 1, 3); }, 5 },
         { "a row, the base column hidden", [](TDedOzovedUrad& G) { G.HideColumn(1); },

@@ -109,6 +109,9 @@ TEST_F(CheckBoxes, CellsOutsideTheGridAreRefused)
             EXPECT_EQ(G.GetCellGraphic(c, r), nullptr);
 }
 
+// A program's toggle takes every state the mode offers, in the fixed row
+// under CheckAllCheck too: only the check-all click skips half-way, which
+// it would give every row.
 TEST_F(CheckBoxes, ThreeStateBoxesCycleByTheToggleMode)
 {
     struct Case {
@@ -119,19 +122,23 @@ TEST_F(CheckBoxes, ThreeStateBoxesCycleByTheToggleMode)
         { tsAllStates, { cbGrayed, cbChecked, cbUnchecked, cbGrayed } },
         { tsCheckUnCheck, { cbChecked, cbUnchecked, cbChecked, cbUnchecked } },
     };
-    for (const Case& c : Cases) {
-        SCOPED_TRACE(int(c.Mode));
-        G.GetNavigation()->SetToggleTriStateCheck(c.Mode);
-        G.AddCheckBox(1, 1, cbUnchecked);
-        for (TCheckBoxState Expected : c.Cycle) {
-            EXPECT_TRUE(G.ToggleCheckBox(1, 1));
-            EXPECT_EQ(Tri(1, 1), Expected);
-        }
-        // Grayed always goes on to checked.
-        G.SetCheckBoxState(1, 1, cbGrayed);
-        G.ToggleCheckBox(1, 1);
-        EXPECT_EQ(Tri(1, 1), cbChecked);
-    }
+    for (const bool CheckAll : { false, true })
+        for (const int Row : { 1, 0 })
+            for (const Case& c : Cases) {
+                SCOPED_TRACE(std::string(CheckAll ? "check-all, " : "") + "row " + std::to_string(Row) + ", mode "
+                    + std::to_string(int(c.Mode)));
+                G.GetMouseActions()->SetCheckAllCheck(CheckAll);
+                G.GetNavigation()->SetToggleTriStateCheck(c.Mode);
+                G.AddCheckBox(1, Row, cbUnchecked);
+                for (TCheckBoxState Expected : c.Cycle) {
+                    EXPECT_TRUE(G.ToggleCheckBox(1, Row));
+                    EXPECT_EQ(Tri(1, Row), Expected);
+                }
+                // Grayed always goes on to checked.
+                G.SetCheckBoxState(1, Row, cbGrayed);
+                G.ToggleCheckBox(1, Row);
+                EXPECT_EQ(Tri(1, Row), cbChecked);
+            }
 }
 
 TEST_F(CheckBoxes, AVetoLeavesTheBoxAndTheUndoListAlone)

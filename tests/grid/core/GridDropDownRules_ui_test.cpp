@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -179,6 +180,26 @@ TEST_F(DropDownRules, AltDownOpensInsteadOfEndingTheEdit)
     EXPECT_TRUE(Double->Dropped);
     EXPECT_TRUE(Grid->EditMode);
     EXPECT_EQ(Grid->GetRow(), 1);
+}
+
+// Under AdvanceOnEnter and AdvanceAutoEdit the arrows leave for the next
+// cell and open its editor, as Enter does and as the typed editors do.
+TEST_F(DropDownRules, UpAndDownOpenTheNextCellsEditorUnderAdvanceAutoEdit)
+{
+    Grid->GetNavigation()->SetAdvanceOnEnter(true);
+    Grid->GetNavigation()->SetAdvanceAutoEdit(true);
+    for (const auto& [Key, Row] : { std::pair<WORD, int> { VK_DOWN, 3 }, { VK_UP, 1 } }) {
+        SCOPED_TRACE(Row);
+        Open(1, 2);
+        Double->SetText(u"moved");
+        Press(Key);
+        EXPECT_EQ(Grid->GetCells(1, 2), u"moved");
+        EXPECT_EQ(Grid->GetRow(), Row);
+        EXPECT_TRUE(Grid->EditMode);
+        EXPECT_TRUE(Double->Focused());
+        Grid->HideInplaceEdit();
+        Headless::PumpUntilIdle();
+    }
 }
 
 TEST_F(DropDownRules, EnterCommitsARefusalKeepsTheEditor)

@@ -131,29 +131,35 @@ TEST_F(LinkGrid, TheLinkEditsTheCellInPlace)
 }
 
 // Which keys stay in the control and which commit and move: a table over
-// the link's switches.
+// the link's switches. Return advances as Enter does in the other editors,
+// opening the next cell's editor under AdvanceAutoEdit; Down hands the key
+// to the grid, which opens none.
 TEST_F(LinkGrid, KeysAreKeptOrCommitted)
 {
     struct Case {
         const char* Name;
         WORD Key;
         void (TEditLink::*Want)(bool);
+        bool AutoEdit;
         bool Committed;
         TPoint FocusAfter;
+        bool EditsAfter; // the link edits the focus cell afterwards
     };
     const Case Cases[] = {
-        { "Down commits and moves", VK_DOWN, nullptr, true, { 1, 2 } },
-        { "Down kept", VK_DOWN, &TEditLink::SetWantKeyUpDown, false, { 1, 1 } },
-        { "Return commits and advances", VK_RETURN, nullptr, true, { 2, 1 } },
-        { "Return kept", VK_RETURN, &TEditLink::SetWantKeyReturn, false, { 1, 1 } },
-        { "Right kept", VK_RIGHT, &TEditLink::SetWantKeyLeftRight, false, { 1, 1 } },
-        { "Home kept", VK_HOME, &TEditLink::SetWantKeyHomeEnd, false, { 1, 1 } },
+        { "Down commits and moves", VK_DOWN, nullptr, true, true, { 1, 2 }, false },
+        { "Down kept", VK_DOWN, &TEditLink::SetWantKeyUpDown, true, false, { 1, 1 }, true },
+        { "Return commits, advances and edits there", VK_RETURN, nullptr, true, true, { 2, 1 }, true },
+        { "Return commits and advances", VK_RETURN, nullptr, false, true, { 2, 1 }, false },
+        { "Return kept", VK_RETURN, &TEditLink::SetWantKeyReturn, true, false, { 1, 1 }, true },
+        { "Right kept", VK_RIGHT, &TEditLink::SetWantKeyLeftRight, true, false, { 1, 1 }, true },
+        { "Home kept", VK_HOME, &TEditLink::SetWantKeyHomeEnd, true, false, { 1, 1 }, true },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         Link = std::make_unique<TEditBoxLink>(nullptr);
         Grid->SetEditLink(Link.get());
         Grid->GetNavigation()->SetAdvanceOnEnter(true);
+        Grid->GetNavigation()->SetAdvanceAutoEdit(C.AutoEdit);
         Grid->GetNavigation()->SetAdvanceDirection(adLeftRight);
         if (C.Want)
             (Link.get()->*C.Want)(true);
@@ -162,7 +168,11 @@ TEST_F(LinkGrid, KeysAreKeptOrCommitted)
         TypeAndPress(u"new", C.Key);
         EXPECT_EQ(Grid->GetCells(1, 1), C.Committed ? u"new" : u"old");
         EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), C.FocusAfter);
-        EXPECT_EQ(Grid->EditMode, !C.Committed);
+        EXPECT_EQ(Grid->EditMode, C.EditsAfter);
+        if (C.EditsAfter) {
+            EXPECT_EQ(Link->GetEditCell(), C.FocusAfter);
+            EXPECT_TRUE(EditShows());
+        }
         Grid->HideInplaceEdit();
         Headless::PumpUntilIdle();
     }

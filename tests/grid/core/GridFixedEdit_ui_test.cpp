@@ -225,6 +225,46 @@ TEST_F(FixedEditGrid, ValidationCanChangeOrRefuseTheText)
     EXPECT_EQ(Grid->GetCells(4, 0), u"[ok]");
 }
 
+// A refusal over a normal cell (the program's EditFixedCell) puts the
+// grid's focus on the cell being edited, as it shows: rows and columns out
+// of view before it do not move the focus onto another cell.
+TEST_F(FixedEditGrid, ARefusalFocusesTheEditedCellWhereItShows)
+{
+    struct Case {
+        const char* Name;
+        bool HideRow, HideCol, Combo;
+    };
+    const Case Cases[] = {
+        { "nothing hidden", false, false, false },
+        { "a row hidden above", true, false, false },
+        { "a column hidden before", false, true, false },
+        { "both, the combo", true, true, true },
+    };
+    bool Refuse = true;
+    Grid->OnCellValidate = [&Refuse](TObject*, int, int, String&, bool& Valid) { Valid = !Refuse; };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->UnHideRowsAll();
+        Grid->UnHideColumnsAll();
+        if (C.HideRow)
+            Grid->HideRow(1);
+        if (C.HideCol)
+            Grid->HideColumn(2);
+        Grid->GetMouseActions()->SetFixedRowsEditor(C.Combo ? fceComboEdit : fceEdit);
+        Grid->FocusCell(2, 1);
+        Grid->EditFixedCell(3, 3, false);
+        if (C.Combo)
+            EXPECT_FALSE(Combo()->StopEdit());
+        else
+            EXPECT_FALSE(Edit()->StopEdit());
+        EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), TPoint(3, 3));
+        Refuse = false;
+        Grid->StopFixedCellEdit();
+        Refuse = true;
+    }
+    Grid->OnCellValidate = nullptr;
+}
+
 TEST_F(FixedEditGrid, ComboBalloonFollowsItsStyle)
 {
     Grid->OnCellValidate = [](TObject*, int, int, String&, bool& Valid) { Valid = false; };
@@ -422,6 +462,20 @@ TEST_F(FormGrid, TabGoesToTheNextControlOrTheNextCell)
     EXPECT_FALSE(Grid->GetCtrlEditing());
     EXPECT_TRUE(Grid->Focused());
     EXPECT_EQ(Grid->GetCol(), 4);
+    EXPECT_FALSE(Grid->GetEditorMode());
+
+    // A windowed control over the next cell takes the keyboard focus, and
+    // the focus cell stays where the advance started, as any advance that
+    // goes on to the next cell's editor does.
+    auto* Control = new TEdit(Form.get());
+    Grid->SetCellControls(4, 2, Control);
+    Grid->CellControlsUpdate(true);
+    Grid->SetCol(3);
+    Click(u"a", u"EDIT", u"x");
+    Key(VK_TAB);
+    EXPECT_FALSE(Grid->GetCtrlEditing());
+    EXPECT_TRUE(Control->Focused());
+    EXPECT_EQ(Grid->GetCol(), 3);
 }
 
 TEST_F(FormGrid, ComboOpensAnEditableListOfEightByDefault)

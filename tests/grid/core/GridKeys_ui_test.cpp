@@ -737,7 +737,7 @@ struct FilterEditGrid : TDedOzovedUrad {
 
 // NextEdit in the filter row opens the filter editor of the next or the
 // previous column (from column 0 backwards: the last one); elsewhere it
-// advances to the next cell.
+// advances to the next cell and opens no editor there.
 TEST_F(KeyGrid, NextEditWalksTheFilterRowOrAdvances)
 {
     auto* G = new FilterEditGrid(Form.get());
@@ -752,9 +752,14 @@ TEST_F(KeyGrid, NextEditWalksTheFilterRowOrAdvances)
     G->NextEdit(0, 0, false);
     G->NextEdit(4, 0, true); // the last column: no filter editor after it
     EXPECT_EQ(G->Opened, (std::vector<TPoint> { { 2, 0 }, { 1, 0 }, { 4, 0 } }));
+    G->SetOptions(G->GetOptions() + TGridOptions { goEditing });
     G->FocusCell(2, 3);
     G->NextEdit(2, 3, true);
     EXPECT_EQ(TPoint(G->GetCol(), G->GetRow()), TPoint(3, 3));
+    EXPECT_FALSE(G->GetEditorMode());
+    G->NextEdit(3, 3, false);
+    EXPECT_EQ(TPoint(G->GetCol(), G->GetRow()), TPoint(2, 3));
+    EXPECT_FALSE(G->GetEditorMode());
 }
 
 // Under RangeSelectAndEdit, Enter on a cell that may not be edited is used

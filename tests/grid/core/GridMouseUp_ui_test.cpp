@@ -466,7 +466,6 @@ TEST_F(MouseUpTest, OnClickFiresOncePerClick)
 // the cell opens nothing, and the cell's text keeps clear of the button.
 TEST_F(MouseUpTest, FilterButtonsArePressedWhereTheyAreDrawn)
 {
-    constexpr TColor Red = TColor(0x0000FF);
     Grid->SetFixedRows(2);
     Grid->GetFilterEdit()->SetRow(1);
     // No condition name stands in for an empty filter.
@@ -475,7 +474,6 @@ TEST_F(MouseUpTest, FilterButtonsArePressedWhereTheyAreDrawn)
         Names->SetStrings(i, u"");
     Grid->GetFilterList()->Add(u"a");
     Grid->GetFilterList()->Add(u"b");
-    Grid->OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush*, TFont* F) { F->SetColor(Red); };
     int TypeMenus = 0;
     Grid->OnShowFilterEdit = [&](TObject*, int, int AIndex, bool&) {
         if (AIndex == 0) {
@@ -495,16 +493,6 @@ TEST_F(MouseUpTest, FilterButtonsArePressedWhereTheyAreDrawn)
         { "filter type", 1, false, [&](bool On) { Grid->GetFilterEdit()->SetEnabled(On); }, [&] { return TypeMenus > 0; } },
     };
     TBitmap Surface;
-    auto At = [&](int X, int Y) { return TColor(Surface.GetCanvas()->GetPixel(X, Y) & 0xFFFFFF); };
-    auto Bounds = [](const TRect& In, auto Inked) {
-        TRect B(In.Right, In.Bottom, In.Left, In.Top);
-        for (int y = In.Top; y < In.Bottom; ++y)
-            for (int x = In.Left; x < In.Right; ++x)
-                if (Inked(x, y))
-                    B = TRect(std::min(B.Left, x), std::min(B.Top, y), std::max(B.Right, x + 1),
-                        std::max(B.Bottom, y + 1));
-        return B.Left < B.Right ? B : TRect();
-    };
     for (const auto& Button : Buttons)
         for (const bool RightToLeft : { false, true }) {
             SCOPED_TRACE(testing::Message() << Button.Name << (RightToLeft ? ", right to left" : ""));
@@ -532,12 +520,8 @@ TEST_F(MouseUpTest, FilterButtonsArePressedWhereTheyAreDrawn)
             Click(In(1, 5, 10, 10));
             ASSERT_FALSE(Grid->GetDropList()->GetVisible());
 
-            Grid->SetCells(2, Button.Row, u"mmmm mmmm mmmm mmmm mmmm");
-            PaintGridTo(Grid, Surface);
-            const TRect Text = Bounds(Inner, [&](int X, int Y) {
-                const TColor C = At(X, Y);
-                return GetRValue(C) > std::max(GetGValue(C), GetBValue(C)) + 0x20;
-            });
+            const TRect Text = InkAddedBy(
+                Grid, Surface, Inner, [&] { Grid->SetCells(2, Button.Row, u"mmmm mmmm mmmm mmmm mmmm"); });
             ASSERT_FALSE(Text.IsEmpty());
             EXPECT_TRUE(Text.Right <= Box.Left || Text.Left >= Box.Right)
                 << "text " << Text.Left << ".." << Text.Right << ", button " << Box.Left << ".." << Box.Right;

@@ -114,6 +114,42 @@ TEST(GridNavigation, AdvanceOnEnterGatesTheMove)
     EXPECT_EQ(At({ S.G.GetCol(), S.G.GetRow() }), "2,1");
 }
 
+// Under disjunct row selection an advance that opens the next cell's
+// editor selects that row alone; one without the editor steps (Enter that
+// ends an edit, NextEdit), or whose editor may not open, keeps the rows a
+// user selected, and the row the focus went to joins them.
+TEST(GridNavigation, AnAdvanceWithoutTheEditorKeepsTheSelectedRows)
+{
+    struct Case {
+        const char* Name;
+        bool AutoEdit, ShowEditor, TargetReadOnly;
+        std::vector<int> Selected; // rows 1..3 after the advance from (3, 1)
+    };
+    const Case Cases[] = {
+        { "without the editor steps", false, false, false, { 1, 2, 3 } },
+        { "with them, opening no editor", false, true, false, { 2 } },
+        { "with them, opening the editor", true, true, false, { 2 } },
+        { "with them, onto a cell that may not be edited", true, true, true, { 1, 2, 3 } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        NavGrid S;
+        S.G.GetNavigation()->SetAdvanceSkipReadOnlyCells(false);
+        S.G.GetMouseActions()->SetDisjunctRowSelect(true);
+        S.G.SetReadOnly(1, 2, C.TargetReadOnly);
+        S.G.GotoCell(3, 1);
+        S.G.SetRowSelect(1, true);
+        S.G.SetRowSelect(3, true);
+        S.G.MoveToNextCell(3, 1, true, C.AutoEdit, true, false, C.ShowEditor);
+        EXPECT_EQ(At({ S.G.GetCol(), S.G.GetRow() }), "1,2");
+        std::vector<int> Selected;
+        for (int r = 1; r <= 3; ++r)
+            if (S.G.GetRowSelect(r))
+                Selected.push_back(r);
+        EXPECT_EQ(Selected, C.Selected);
+    }
+}
+
 // At the end of the last row AdvanceInsert appends a row when allowed; a
 // refusal leaves the grid and the focus as they were.
 TEST(GridNavigation, AdvanceInsertAsksOnCanAddRow)

@@ -262,6 +262,44 @@ TEST(GridSelection, ColumnsPastTheLastEndAtTheLast)
     }
 }
 
+// A run that starts past the last line (or before the first) names no
+// line of the grid: the range stays as it was and no line is flagged, and
+// the selection's text holds the cells there are.
+TEST(GridSelection, RunsStartingOutsideTheGridSelectNothing)
+{
+    const struct {
+        const char* Name;
+        void (*Select)(TDedOzovedUrad&);
+    } Cases[] = {
+        { "SelectCols(5, 2)", [](TDedOzovedUrad& G) { G.SelectCols(5, 2); } },
+        { "SelectCols(7, 2)", [](TDedOzovedUrad& G) { G.SelectCols(7, 2); } },
+        { "SelectCols(-3, 2)", [](TDedOzovedUrad& G) { G.SelectCols(-3, 2); } },
+        { "SelectRows(6, 2)", [](TDedOzovedUrad& G) { G.SelectRows(6, 2); } },
+        { "SelectRows(9, 1)", [](TDedOzovedUrad& G) { G.SelectRows(9, 1); } },
+    };
+    for (const bool Disjunct : { false, true })
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + (Disjunct ? ", disjunct lines" : ", a range"));
+            TDedOzovedUrad Grid { nullptr };
+            Grid.SetColCount(5);
+            Grid.SetRowCount(6);
+            Grid.SetFixedRows(1);
+            Grid.SetFixedCols(1);
+            for (int c = 0; c < 5; ++c)
+                for (int r = 0; r < 6; ++r)
+                    Grid.SetCells(c, r, u"x" + IntToStr(c) + u"." + IntToStr(r));
+            Grid.GetMouseActions()->SetDisjunctColSelect(Disjunct);
+            Grid.GetMouseActions()->SetDisjunctRowSelect(Disjunct);
+            Grid.SetSelection(TGridRect { 3, 2, 4, 3 });
+            Case.Select(Grid);
+            EXPECT_TRUE(SameRect(Grid.GetSelection(), TGridRect { 3, 2, 4, 3 }));
+            EXPECT_EQ(Grid.GetCol(), 4);
+            EXPECT_EQ(Grid.GetSelectedRowCount(), Disjunct ? 0 : 2);
+            EXPECT_EQ(Grid.GetSelectedColCount(), Disjunct ? 0 : 2);
+            EXPECT_EQ(Grid.SelectedText(), Disjunct ? u"" : u"x3.2\tx4.2\r\nx3.3\tx4.3");
+        }
+}
+
 // The floating footer's row (the last row, or a preview style's spare row
 // below the data) is no data row: selecting every row, or a run that
 // reaches it, flags the data rows only, whichever way the flags are kept.

@@ -104,6 +104,68 @@ TEST_F(TabGrid, ShiftTabWrapsAndScrolls)
     EXPECT_GT(Grid->GetTopRow(), 150);
 }
 
+// Shift+Tab past a row's start into the row above goes through the cell
+// change query, as Tab into the next row does: the changing events are
+// asked once, a refusal keeps the focus, and the cell reached is shown
+// (out of view, the editor's click would land on another cell).
+TEST_F(TabGrid, ShiftTabIntoTheRowAboveAsksAndShowsTheCell)
+{
+    struct Case {
+        const char* Name;
+        int Cols, Rows, FixedCols;
+        TPoint Start;
+        int TopRow;
+        bool LeftRefused; // column 1 of the start row takes no cursor
+        bool Refuse;      // OnRowChanging refuses
+        bool AutoEdit;    // in editing mode, the reached cell's editor opens
+        TPoint Expected;
+    };
+    const Case Cases[] = {
+        { "the row above out of view", 5, 200, 1, { 1, 50 }, 50, false, false, false, { 4, 49 } },
+        { "the row above out of view, the editor's click", 5, 200, 0, { 0, 50 }, 50, false, false, true, { 4, 49 } },
+        { "from a later cell, nothing to its left", 5, 200, 1, { 2, 50 }, 50, true, false, false, { 4, 49 } },
+        { "the last column out of view", 30, 6, 1, { 1, 3 }, 1, false, false, false, { 29, 2 } },
+        { "the row change refused", 5, 6, 1, { 1, 3 }, 1, false, true, false, { 1, 3 } },
+        { "the row change refused, from a later cell", 5, 6, 1, { 2, 3 }, 1, true, true, false, { 2, 3 } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->OnRowChanging = nullptr;
+        Grid->OnSelectCell = nullptr;
+        Grid->SetColCount(C.Cols);
+        Grid->SetRowCount(C.Rows);
+        Grid->SetFixedCols(C.FixedCols);
+        Grid->GetNavigation()->SetAdvanceAutoEdit(C.AutoEdit);
+        Grid->SetOptions(C.AutoEdit ? Grid->GetOptions() + TGridOptions { goEditing }
+                                    : Grid->GetOptions() - TGridOptions { goEditing });
+        At(C.Start.X, C.Start.Y);
+        Grid->SetLeftCol(C.FixedCols);
+        Grid->SetTopRow(C.TopRow);
+        if (C.LeftRefused) {
+            const int Row = C.Start.Y;
+            Grid->OnSelectCell = [Row](TObject*, int ACol, int ARow, bool& CanSelect) {
+                CanSelect = !(ACol == 1 && ARow == Row);
+            };
+        }
+        std::vector<std::pair<int, int>> Asked;
+        Grid->OnRowChanging = [&](TObject*, int OldRow, int NewRow, bool& Allow) {
+            Asked.emplace_back(OldRow, NewRow);
+            Allow = !C.Refuse;
+        };
+        EXPECT_EQ(Tabs(1, true), std::vector<TPoint> { C.Expected });
+        EXPECT_EQ(Asked, (std::vector<std::pair<int, int>> { { C.Start.Y, C.Start.Y - 1 } }));
+        const int Col = Grid->GetCol(), Row = Grid->GetRow();
+        EXPECT_GE(Row, Grid->GetTopRow());
+        EXPECT_LT(Row, Grid->GetTopRow() + Grid->GetVisibleRowCount());
+        EXPECT_GE(Col, Grid->GetLeftCol());
+        EXPECT_LT(Col, Grid->GetLeftCol() + Grid->GetVisibleColCount());
+        EXPECT_EQ(Grid->GetEditorMode(), C.AutoEdit);
+        Grid->HideInplaceEdit();
+    }
+    Grid->OnRowChanging = nullptr;
+    Grid->OnSelectCell = nullptr;
+}
+
 // In editing mode cells that may not be edited are passed over.
 TEST_F(TabGrid, TabSkipsCellsThatMayNotBeEdited)
 {
@@ -266,6 +328,7 @@ TEST_F(TabGrid, TabLeavesAMergedArea)
 // Past a row's end Tab goes on in the next row a user reaches, and Shift+Tab
 // in the one before: a disabled row or a row without height is passed over
 // as the arrow keys pass it, at the wrap from the last row to the first too.
+// With SkipDisabledRows off the arrows enter a disabled row, and so does Tab.
 TEST_F(TabGrid, TabPastTheRowsEndPassesOverRowsAUserCannotReach)
 {
     struct Case {
@@ -274,6 +337,7 @@ TEST_F(TabGrid, TabPastTheRowsEndPassesOverRowsAUserCannotReach)
         int Area;               // column 4 merged over this row and the next, 0 for none
         bool Backward;
         TPoint Start, Expected;
+        bool EntersDisabled = false; // SkipDisabledRows off
     };
     const Case Cases[] = {
         { "into the next row", 0, 0, 0, false, { 4, 2 }, { 1, 3 } },
@@ -289,9 +353,15 @@ TEST_F(TabGrid, TabPastTheRowsEndPassesOverRowsAUserCannotReach)
         // The last cell of row 3 is covered by an area based on the disabled
         // row 2, where the focus would go: it is passed.
         { "back past an area based on a disabled row", 2, 0, 2, true, { 1, 4 }, { 3, 3 } },
+        { "into a disabled row the arrows enter", 3, 0, 0, false, { 4, 2 }, { 1, 3 }, true },
+        { "back into a disabled row the arrows enter", 3, 0, 0, true, { 1, 4 }, { 4, 3 }, true },
+        { "wrapping into a disabled first row the arrows enter", 1, 0, 0, false, { 4, 5 }, { 1, 1 }, true },
+        { "back onto an area based on a disabled row the arrows enter", 2, 0, 2, true, { 1, 4 }, { 4, 2 }, true },
+        { "over a row without height, disabled rows entered", 0, 3, 0, false, { 4, 2 }, { 1, 4 }, true },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
+        Grid->GetNavigation()->SetSkipDisabledRows(!C.EntersDisabled);
         Grid->SplitAllCells();
         if (C.Area)
             Grid->MergeCells(4, C.Area, 1, 2);
@@ -302,6 +372,7 @@ TEST_F(TabGrid, TabPastTheRowsEndPassesOverRowsAUserCannotReach)
         At(C.Start.X, C.Start.Y);
         EXPECT_EQ(Tabs(1, C.Backward), std::vector<TPoint> { C.Expected });
     }
+    Grid->GetNavigation()->SetSkipDisabledRows(true);
 }
 
 // Tab passes over an area whose first row a user does not reach (disabled,
@@ -353,6 +424,7 @@ TEST_F(TabGrid, TabDownAColumnPassesOverCellsThatRefuseTheFocus)
         bool Backward;
         int Refused, Disabled; // rows, 0 for none
         TPoint Start, Expected;
+        bool EntersDisabled = false; // SkipDisabledRows off
     };
     const Case Cases[] = {
         { "down past a refusing row", false, 3, 0, { 2, 2 }, { 2, 4 } },
@@ -361,10 +433,13 @@ TEST_F(TabGrid, TabDownAColumnPassesOverCellsThatRefuseTheFocus)
         { "up past a disabled row", true, 0, 3, { 2, 4 }, { 2, 2 } },
         { "on into the next column past a refusing first row", false, 1, 0, { 2, 5 }, { 3, 2 } },
         { "back into the previous column past a refusing last row", true, 5, 0, { 3, 1 }, { 2, 4 } },
+        { "down into a disabled row the arrows enter", false, 0, 3, { 2, 2 }, { 2, 3 }, true },
+        { "up into a disabled row the arrows enter", true, 0, 3, { 2, 4 }, { 2, 3 }, true },
     };
     Grid->GetNavigation()->SetTabAdvanceDirection(adTopBottom);
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
+        Grid->GetNavigation()->SetSkipDisabledRows(!C.EntersDisabled);
         Grid->OnSelectCell = nullptr;
         for (int r = 1; r < Grid->GetRowCount(); ++r)
             Grid->SetRowEnabled(r, true);
@@ -378,6 +453,7 @@ TEST_F(TabGrid, TabDownAColumnPassesOverCellsThatRefuseTheFocus)
         EXPECT_EQ(Tabs(1, C.Backward), std::vector<TPoint> { C.Expected });
     }
     Grid->OnSelectCell = nullptr;
+    Grid->GetNavigation()->SetSkipDisabledRows(true);
 }
 
 // Past a row's end Tab goes on to the next row with a cell the focus can

@@ -167,6 +167,50 @@ TEST_F(TypedEditors, EachEditorCommitsOnEnterTabAndFocusLoss)
     }
 }
 
+// Under AdvanceOnEnter and AdvanceAutoEdit a key that ends the edit and
+// takes the focus to another cell opens that cell's editor, Up and Down as
+// Enter; a key that leaves the focus where it was ends the edit.
+TEST_F(TypedEditors, LeavingForAnotherCellOpensItsEditor)
+{
+    struct Case {
+        const char* Name;
+        TEditorType Kind;
+        WORD Key;
+        TPoint Focus;
+        bool Edits;
+    };
+    const Case Cases[] = {
+        { "spin, Down", edSpinEdit, VK_DOWN, { 1, 3 }, true },
+        { "spin, Up", edSpinEdit, VK_UP, { 1, 1 }, true },
+        { "spin, Enter", edSpinEdit, VK_RETURN, { 2, 2 }, true },
+        { "spin, Esc", edSpinEdit, VK_ESCAPE, { 1, 2 }, false },
+        { "combo, Down", edComboEdit, VK_DOWN, { 1, 3 }, true },
+        { "combo, Up", edComboEdit, VK_UP, { 1, 1 }, true },
+        { "combo, Page Down", edComboEdit, VK_NEXT, { 1, 2 }, false },
+        { "edit button, Down", edEditBtn, VK_DOWN, { 1, 3 }, true },
+        { "edit button, Up", edEditBtn, VK_UP, { 1, 1 }, true },
+        { "edit button, Enter", edEditBtn, VK_RETURN, { 2, 2 }, true },
+        { "edit button, Esc", edEditBtn, VK_ESCAPE, { 1, 2 }, false },
+        { "date picker, Enter", edDateEdit, VK_RETURN, { 2, 2 }, true },
+        { "date picker, Page Down", edDateEdit, VK_NEXT, { 1, 2 }, false },
+    };
+    Grid->GetNavigation()->SetAdvanceOnEnter(true);
+    Grid->GetNavigation()->SetAdvanceAutoEdit(true);
+    Grid->AddComboString(u"5");
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TWinControl* E = Open(C.Kind, 1, 2, u"5");
+        ASSERT_NE(E, nullptr);
+        ASSERT_TRUE(Grid->EditMode);
+        Press(C.Key);
+        EXPECT_EQ(TPoint(Grid->GetCol(), Grid->GetRow()), C.Focus);
+        EXPECT_EQ(Grid->EditMode, C.Edits);
+        EXPECT_EQ(E->GetVisible(), C.Edits);
+        Grid->HideInplaceEdit();
+        Pump();
+    }
+}
+
 TEST_F(TypedEditors, ARefusedCommitKeepsTheEditorOpenWithTheValidatedText)
 {
     Grid->OnCellValidate = [](TObject*, int, int, String& Value, bool& Valid) {

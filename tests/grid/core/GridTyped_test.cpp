@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -40,14 +41,14 @@ struct TSmallTypedGrid {
     }
 };
 
-// Corrects to upper case; a text "stop" ends a range check.
+// Corrects to upper case; a text "stop", in any case, ends a range check.
 struct TUpperChecker : TDedOzovedUradCheck {
     using TDedOzovedUradCheck::TDedOzovedUradCheck;
     int Checked { 0 };
     String Correct(int, int, const String& s) override
     {
         ++Checked;
-        SetLastResult(s == u"stop" ? mrCancel : mrOk);
+        SetLastResult(UpperCase(s) == u"STOP" ? mrCancel : mrOk);
         return UpperCase(s);
     }
 };
@@ -289,6 +290,55 @@ TEST(GridTyped, CheckingCorrectsThroughTheCheckerAndStopsWhenItSays)
     EXPECT_EQ(Checker.Checked, 3);
     EXPECT_EQ(G.GetCellEx(3, 1), u"STOP");
     EXPECT_EQ(G.GetCellEx(4, 1), u"late");
+}
+
+// A stop belongs to the check it was said in: every later range check
+// starts afresh and checks its cells. A check the checker stopped with
+// cells still to come does not answer that all cells are fine.
+TEST(GridTyped, ARangeCheckStartsAfreshAfterAStopAndAnswersFalseWhenStopped)
+{
+    using TCheck = std::function<bool(TDedOzovedUrad&)>;
+    const struct {
+        const char* Name;
+        TCheck Check;
+        int Cells;        // the cells it reaches of the data cells (1..4, 1..3)
+        TPoint First, Later; // its first cell and one it reaches after it
+    } Cases[] = {
+        { "CheckGrid", [](TDedOzovedUrad& G) { return G.CheckGrid(false); }, 12, { 1, 1 }, { 3, 3 } },
+        { "CheckRow", [](TDedOzovedUrad& G) { return G.CheckRow(false, 2); }, 4, { 1, 2 }, { 3, 2 } },
+        { "CheckCol", [](TDedOzovedUrad& G) { return G.CheckCol(false, 3); }, 3, { 3, 1 }, { 3, 3 } },
+        { "CheckCells", [](TDedOzovedUrad& G) { return G.CheckCells(2, 1, 3, 3); }, 6, { 2, 1 }, { 3, 3 } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TSmallTypedGrid S;
+        TDedOzovedUrad& G = S.G;
+        TUpperChecker Checker(nullptr);
+        Checker.SetUseCorrect(true);
+        G.SetCellChecker(&Checker);
+        // An earlier check was stopped: the checker still says so.
+        G.SetCellEx(4, 3, u"stop");
+        EXPECT_FALSE(G.CheckCell(4, 3));
+        G.SetCellEx(4, 3, u"");
+        ASSERT_EQ(Checker.GetLastResult(), mrCancel);
+
+        // Every cell fine: all of them checked, the answer True.
+        Checker.Checked = 0;
+        EXPECT_TRUE(C.Check(G));
+        EXPECT_EQ(Checker.Checked, C.Cells);
+        // A cell to correct: corrected, the answer False.
+        G.SetCellEx(C.Later.X, C.Later.Y, u"abc");
+        EXPECT_FALSE(C.Check(G));
+        EXPECT_EQ(G.GetCellEx(C.Later.X, C.Later.Y), u"ABC");
+        // A stop on the first cell, which is fine as it stands: the cells
+        // after it go unchecked, which is no pass.
+        G.SetCellEx(C.First.X, C.First.Y, u"STOP");
+        G.SetCellEx(C.Later.X, C.Later.Y, u"late");
+        Checker.Checked = 0;
+        EXPECT_FALSE(C.Check(G));
+        EXPECT_EQ(Checker.Checked, 1);
+        EXPECT_EQ(G.GetCellEx(C.Later.X, C.Later.Y), u"late");
+    }
 }
 
 TEST(GridTyped, ACheckerThatGoesIsForgotten)

@@ -181,6 +181,11 @@ TEST_F(CsvGrid, DelimiterIsGuessedFromTheFirstTwoLinesAndForgotten)
         { u"\"x;y;z\",1\r\n\"u;v;w\",2", { { u"x;y;z", u"1" }, { u"u;v;w", u"2" } } },
         { u"a\tb\nc\td", { { u"a", u"b" }, { u"c", u"d" } } },
         { u"plain\r\ntext", { { u"plain" }, { u"text" } } },
+        // One line: the candidate it holds most often, but not one that
+        // stands only inside quotes while another stands outside them.
+        { u"a-b-c,d", { { u"a", u"b", u"c,d" } } },
+        { u"\"2024-01-05\",x", { { u"2024-01-05", u"x" } } },
+        { u"\"2024-01-05\"", { { u"2024-01-05" } } },
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(StringToUtf8(c.Text));
@@ -289,6 +294,14 @@ TEST_F(CsvGrid, JavaFormTravelsLineBreaksAsTildeAndEmptyCellsAsCaret)
     EXPECT_EQ(ReadBytes(File), "^,x~y,lf~only,\"p,q\"\r\n");
     G.LoadFromCSV(P(File));
     EXPECT_EQ(Cells(), (TTable { { u"", u"x\r\ny", u"lf\r\nonly", u"p,q" } }));
+
+    // Without a delimiter, what the guess could take for one is enclosed.
+    G.SetDelimiter(0);
+    Fill({ { u"2024-01-05", u"a-b\r\nc-d", u"x" } });
+    G.SaveToCSV(P(File), false);
+    EXPECT_EQ(ReadBytes(File), "\"2024-01-05\",\"a-b~c-d\",x\r\n");
+    G.LoadFromCSV(P(File));
+    EXPECT_EQ(Cells(), (TTable { { u"2024-01-05", u"a-b\r\nc-d", u"x" } }));
 }
 
 TEST_F(CsvGrid, IgnoredLinesAndMaxRows)
@@ -349,10 +362,19 @@ TEST_F(CsvGrid, WriterQuotesWhatWouldNotComeBack)
         const char16_t* Cell;
         bool AlwaysQuotes, QuoteQuotes, Multiline;
         const char* Written;
+        Char Delimiter = 0;
     };
     const Case Cases[] = {
         { u"", false, true, false, "\"\"" },
         { u"plain", false, true, false, "plain" },
+        // With no delimiter set, what the guess on reading could take for
+        // one is enclosed; a delimiter set encloses only itself.
+        { u"2024-01-05", false, true, false, "\"2024-01-05\"" },
+        { u"ann@x.org", false, false, false, "\"ann@x.org\"" },
+        { u"O'Brien", false, true, false, "\"O'Brien\"" },
+        { u"a\"-b", false, true, false, "\"a\"\"-b\"" },
+        { u"a-b;c", false, true, false, "\"a-b;c\"", u';' },
+        { u"a-b,c", false, true, false, "a-b,c", u';' },
         { u"a\"b", false, true, false, "\"a\"\"b\"" },
         { u"a,b", false, true, false, "\"a,b\"" },
         { u"a,\"b", false, true, false, "\"a,\"\"b\"" },
@@ -372,6 +394,7 @@ TEST_F(CsvGrid, WriterQuotesWhatWouldNotComeBack)
         G.SetAlwaysQuotes(c.AlwaysQuotes);
         G.SetQuoteQuoteCells(c.QuoteQuotes);
         G.SetMultilinecells(c.Multiline);
+        G.SetDelimiter(c.Delimiter);
         G.SaveToCSV(P(File), false);
         EXPECT_EQ(ReadBytes(File), std::string(c.Written) + "\r\n");
     }
@@ -403,14 +426,19 @@ TEST_F(CsvGrid, EncodingsOnTheWayOutAndIn)
     EXPECT_EQ(G.GetGridCell(1, 3), u"\u00FF");
 }
 
-// Whatever a cell holds comes back from the file; line breaks come back
-// as CR LF.
+// Whatever a cell holds comes back from the file, with every delimiter
+// setting; line breaks come back as CR LF. With no delimiter set the
+// reader guesses one: the file the grid wrote makes it guess the one it
+// wrote, also where the texts hold the other candidates (dates, phone
+// numbers, e-mail addresses) in the same numbers on every line, and on a
+// file of one line.
 TEST_F(CsvGrid, WriteThenReadGivesEveryTextBack)
 {
     const std::vector<String> Texts = { u"plain", u"a,b", u"say \"hi\"", u"\"", u"\"\"", u"a\"\"b", u"line1\r\nline2",
         u"lf\nonly", u"cr\ronly", u"trailing\r", u"say \"hi\"\nthere", u"\u00A4 sign \u00A4", u"ctl\x01\x1F\tend",
         FromUtf8("\xF0\x9F\x8F\x99 \xF0\x9D\x84\x9E \xE6\x9D\xB1"), u" lead", u"trail ", u"", u",", u";",
-        u"\"quoted, with comma\"", u"~^", u"a\u00A4\"b" };
+        u"\"quoted, with comma\"", u"~^", u"a\u00A4\"b", u"2024-01-05", u"ann@x.org", u"#1 | #2", u"+44 * 2 & more",
+        u"O'Brien", u"'" };
     const auto Normalized = [](const String& t) {
         String r;
         for (std::size_t i = 0; i < t.size(); ++i) {
@@ -423,27 +451,39 @@ TEST_F(CsvGrid, WriteThenReadGivesEveryTextBack)
         }
         return r;
     };
-    const int n = int(Texts.size());
+    const std::size_t Kinds = Texts.size();
     TTable Rows, WithEmptyColumn;
     // Each text as first, middle and last field of a record; and the same
     // with an empty last column.
-    for (int i = 0; i < n; ++i) {
-        Rows.push_back({ Texts[std::size_t(i)], Texts[std::size_t((i + 1) % n)], Texts[std::size_t((i + 2) % n)] });
+    for (std::size_t i = 0; i < Kinds; ++i) {
+        Rows.push_back({ Texts[i], Texts[(i + 1) % Kinds], Texts[(i + 2) % Kinds] });
         WithEmptyColumn.push_back(Rows.back());
         WithEmptyColumn.back().push_back(String());
     }
+    // Lines that agree on more of another candidate than of ",", with
+    // apostrophes, which open a quoted stretch for the guess; a file of one
+    // such line; one column.
+    const TTable Listing = { { u"O'Brien", u"2024-01-05", u"555-1234-0", u"ann@x.org" },
+        { u"D'Arcy", u"2024-01-09", u"555-9876-1", u"bob@y.org" }, { u"Li", u"2023-12-31", u"+1-555-0100", u"c@z.org" } };
+    const TTable OneLine = { { u"2024-01-05", u"555-1234", u"Ann" } };
+    const TTable OneColumn = { { u"2024-01-05" }, { u"a;b;c" }, { u"plain" } };
     struct TSettings {
         Char Delimiter;
         bool Trim, QuoteEmpty;
         const TTable* Table;
     };
     const TSettings Settings[] = { { u',', true, true, &Rows }, { CurrencySign, true, true, &Rows },
-        { u',', false, false, &Rows }, { u',', true, true, &WithEmptyColumn }, { u',', false, false, &WithEmptyColumn } };
+        { u',', false, false, &Rows }, { u',', true, true, &WithEmptyColumn }, { u',', false, false, &WithEmptyColumn },
+        { 0, true, true, &Rows }, { 0, false, false, &WithEmptyColumn }, { 0, true, true, &Listing },
+        { 0, true, true, &OneLine }, { 0, true, true, &OneColumn }, { u';', true, true, &Rows },
+        { u'\t', true, true, &Rows }, { u'|', false, true, &Rows }, { u'-', true, true, &Rows },
+        { u'-', true, true, &Listing } };
     for (const TSettings& S : Settings) {
         SCOPED_TRACE(std::to_string(int(S.Delimiter)) + (S.Trim ? " trim" : "") + (S.QuoteEmpty ? " quote-empty" : "")
-            + " columns " + std::to_string(S.Table->front().size()));
+            + " columns " + std::to_string(S.Table->front().size()) + " lines " + std::to_string(S.Table->size()));
         const TTable& Table = *S.Table;
         const int Cols = int(Table.front().size());
+        const int n = int(Table.size());
         Fill(Table);
         G.SetDelimiter(S.Delimiter);
         G.SetCSVTrimSpaces(S.Trim);
@@ -880,6 +920,163 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
             EXPECT_FALSE(G.GetRowSelect(Footer));
             EXPECT_EQ(G.GetFixedFooters(), 1);
         }
+}
+
+// The grid marks the last-row footer's line in its CSV file with an empty
+// line before it, and a load takes a file's last line for the footer's
+// only where it is so marked: a file written elsewhere keeps every record
+// in a data row, the footer's row (calculated again) below them. A grid
+// without that footer reads the marked line as the records it is. An
+// insert takes the mark for no record.
+TEST(GridLoads, OnlyTheLineTheGridMarkedGoesToTheFootersRow)
+{
+    testsupport::TempDir Dir;
+    const fs::path File = Dir / "records.csv";
+    auto FootedGrid = [](TDedOzovedUrad& G, int FixedRows) {
+        G.SetFixedCols(0);
+        G.SetFixedRows(FixedRows);
+        G.SetColCount(2);
+        G.SetRowCount(FixedRows + 2);
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        G.GetFloatingFooter()->SetVisible(true);
+        G.GetFloatingFooter()->SetColumnCalc(1, acSUM);
+        G.SetCellEx(0, G.GetRowCount() - 1, u"total");
+    };
+    const struct {
+        const char* Name;
+        int FixedRows;
+        std::string Bytes;
+        std::vector<std::pair<String, String>> Rows; // after the fixed rows, the footer's last
+    } Cases[] = {
+        { "a file written elsewhere", 0, "a,1\r\nb,2\r\nc,3\r\nd,4\r\n",
+            { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"3" }, { u"d", u"4" }, { u"total", u"10.00" } } },
+        { "with a header line", 1, "h,n\r\na,1\r\nb,2\r\n", { { u"a", u"1" }, { u"b", u"2" }, { u"total", u"3.00" } } },
+        { "one record", 0, "a,5", { { u"a", u"5" }, { u"total", u"5.00" } } },
+        { "an empty line before the last", 0, "a,1\r\n\r\nsum,9\r\n", { { u"a", u"1" }, { u"sum", u"1.00" } } },
+        { "an empty line at the end", 0, "a,1\r\nb,2\r\n\r\n",
+            { { u"a", u"1" }, { u"b", u"2" }, { u"", u"" }, { u"total", u"3.00" } } },
+    };
+    for (const auto& C : Cases)
+        for (const bool FromStream : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (FromStream ? ", stream" : ", file"));
+            TDedOzovedUrad G(nullptr);
+            FootedGrid(G, C.FixedRows);
+            WriteBytes(File, C.Bytes);
+            if (FromStream) {
+                TFileStream S(P(File), fmOpenRead | fmShareDenyNone);
+                G.LoadFromCSVStream(S);
+            } else {
+                G.LoadFromCSV(P(File));
+            }
+            std::vector<std::pair<String, String>> Rows;
+            for (int r = C.FixedRows; r < G.GetRowCount(); ++r)
+                Rows.push_back({ G.GetCellEx(0, r), G.GetCellEx(1, r) });
+            EXPECT_EQ(Rows, C.Rows);
+        }
+
+    // The grid's own file: the mark, and the line back in the footer's row.
+    TDedOzovedUrad Own(nullptr);
+    FootedGrid(Own, 1);
+    Own.SetCellEx(0, 0, u"h");
+    Own.SetCellEx(1, 1, u"7");
+    Own.SetCellEx(1, 2, u"99");
+    Own.SaveToCSV(P(File), false);
+    EXPECT_EQ(ReadBytes(File), "h,\"\"\r\n\"\",7\r\n\r\ntotal,99\r\n");
+    Own.SetCellEx(0, 2, u"other");
+    Own.LoadFromCSV(P(File));
+    ASSERT_EQ(Own.GetRowCount(), 3);
+    EXPECT_EQ(Own.GetCellEx(0, 2), u"total");
+    EXPECT_EQ(Own.GetCellEx(1, 2), u"7.00");
+
+    TDedOzovedUrad Plain(nullptr);
+    Plain.SetFixedCols(0);
+    Plain.LoadFromCSV(P(File));
+    ASSERT_EQ(Plain.GetRowCount(), 4);
+    EXPECT_EQ(Plain.GetCellEx(1, 1), u"7");
+    EXPECT_EQ(Plain.GetCellEx(0, 2), u"");
+    EXPECT_EQ(Plain.GetCellEx(0, 3), u"total");
+
+    // Inserted, the marked line is a record as before, the mark none.
+    Own.InsertFromCSV(P(File));
+    std::vector<String> Firsts;
+    for (int r = 0; r < Own.GetRowCount(); ++r)
+        Firsts.push_back(Own.GetCellEx(0, r));
+    EXPECT_EQ(Firsts, (std::vector<String> { u"h", u"", u"h", u"", u"total", u"total" }));
+}
+
+// An append under the last-row footer writes the footer's line, marked,
+// after the rows it appends, in place of the file's old one: read back, the
+// rows of every save are records and the footer's row stands below them,
+// with no empty row and no old footer's line among them (one over two lines
+// too). A grid without that footer appends after the lines as they are.
+TEST(GridLoads, AnAppendUnderTheFooterMovesTheFootersLineToTheEnd)
+{
+    testsupport::TempDir Dir;
+    const fs::path File = Dir / "appended.csv";
+    using TRows = std::vector<std::pair<String, String>>;
+    struct TSave {
+        bool Footed;
+        TRows Records;
+    };
+    const auto MakeGrid = [](TDedOzovedUrad& G, bool Footed, bool Multiline) {
+        G.SetFixedCols(0);
+        G.SetFixedRows(0);
+        G.SetColCount(2);
+        G.SetMultilinecells(Multiline);
+        if (!Footed)
+            return;
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        G.GetFloatingFooter()->SetVisible(true);
+        G.GetFloatingFooter()->SetColumnCalc(1, acSUM);
+    };
+    const String Total = u"total";
+    const String TwoLines = u"sum of\r\nall";
+    const struct {
+        const char* Name;
+        std::vector<TSave> Saves; // the first saved, the others appended
+        bool Multiline;           // the footer's text over two lines
+        bool LoadFooted;
+        TRows Rows;
+    } Cases[] = {
+        { "saved, then appended", { { true, { { u"a", u"1" }, { u"b", u"2" } } }, { true, { { u"c", u"3" } } } },
+            false, true, { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"3" }, { Total, u"6.00" } } },
+        { "appended twice", { { true, { { u"a", u"1" } } }, { true, { { u"b", u"2" } } }, { true, { { u"c", u"3" } } } },
+            false, true, { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"3" }, { Total, u"6.00" } } },
+        { "the footer's line over two lines", { { true, { { u"a", u"1" } } }, { true, { { u"b", u"2" } } } }, true,
+            true, { { u"a", u"1" }, { u"b", u"2" }, { TwoLines, u"3.00" } } },
+        { "appended by a grid without the footer", { { true, { { u"a", u"1" } } }, { false, { { u"b", u"2" } } } },
+            false, false, { { u"a", u"1" }, { u"", u"" }, { Total, u"1" }, { u"b", u"2" } } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::filesystem::remove(File);
+        for (std::size_t k = 0; k < C.Saves.size(); ++k) {
+            const TSave& Save = C.Saves[k];
+            TDedOzovedUrad G(nullptr);
+            MakeGrid(G, Save.Footed, C.Multiline);
+            const int Records = int(Save.Records.size());
+            G.SetRowCount(Records + (Save.Footed ? 1 : 0));
+            for (int r = 0; r < Records; ++r) {
+                G.SetCellEx(0, r, Save.Records[std::size_t(r)].first);
+                G.SetCellEx(1, r, Save.Records[std::size_t(r)].second);
+            }
+            if (Save.Footed) {
+                G.SetCellEx(0, Records, C.Multiline ? TwoLines : Total);
+                G.SetCellEx(1, Records, u"1");
+            }
+            if (k == 0)
+                G.SaveToCSV(P(File), false);
+            else
+                G.AppendToCSV(P(File), false);
+        }
+        TDedOzovedUrad Back(nullptr);
+        MakeGrid(Back, C.LoadFooted, C.Multiline);
+        Back.LoadFromCSV(P(File));
+        TRows Rows;
+        for (int r = 0; r < Back.GetRowCount(); ++r)
+            Rows.push_back({ Back.GetCellEx(0, r), Back.GetCellEx(1, r) });
+        EXPECT_EQ(Rows, C.Rows);
+    }
 }
 
 // A row without height is no line of the saved CSV file: read back, the

@@ -8,6 +8,7 @@
 #include "grid/core/companions/FloatingFooter.h"
 #include "grid/core/util/IntList.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/grid/core/LocaleGuard.h"
 #include "tests/grid/views/GridFileTest.h"
 
 using namespace gridfiletest;
@@ -110,28 +111,45 @@ TEST_F(CellStream, AWholeGridLoadedLeavesASuppressedRowOut)
     EXPECT_EQ(G.GetRowHeights(1), 30);
 }
 
-// Every text comes back as it was, whatever control characters it holds;
-// without Multilinecells only the first line.
+// Every text comes back from the grid text file and text stream as it was,
+// whatever control characters it holds, every line of it whether or not the
+// reading grid shows several lines in a cell.
 TEST_F(CellStream, MultiLineTextsComeBackAsTheyWere)
 {
-    const std::vector<String> Cases = { u"a\r\nb", u"x\ty\r\nz", String(u"p\x08q\x01r\r\n", 8), u"lone\nLF",
-        u"lone\rCR", String(u"\x02start", 6), u"tab\tonly", u"\"quoted\"" };
-    for (bool Multi : { true, false }) {
-        Fill({ Cases });
-        const auto Path = Dir / "m.txt";
-        G.SaveToFile(P(Path), true);
-        TDedOzovedUrad H { nullptr };
-        Plain(H);
-        H.SetMultilinecells(Multi);
-        H.LoadFromFile(P(Path));
-        for (std::size_t i = 0; i < Cases.size(); ++i) {
-            SCOPED_TRACE(StringToUtf8(Cases[i]) + (Multi ? " multi" : " single"));
-            String Expected = Cases[i];
-            if (!Multi)
-                Expected = Expected.substr(0, Expected.find_first_of(u"\r\n"));
-            EXPECT_EQ(H.GetCellEx(int(i), 0), Expected);
+    const std::vector<String> Cases = { u"a\r\nb", u"12 High St\r\nFlat 3", u"x\ty\r\nz", String(u"p\x08q\x01r\r\n", 8),
+        u"lone\nLF", u"lone\rCR", String(u"\x02start", 6), u"tab\tonly", u"\"quoted\"" };
+    using TRoad = std::function<void(TDedOzovedUrad& From, TDedOzovedUrad& To)>;
+    const auto Path = P(Dir / "m.txt");
+    const struct {
+        const char* Name;
+        TRoad Road;
+    } Roads[] = {
+        { "grid text file",
+            [&](TDedOzovedUrad& From, TDedOzovedUrad& To) {
+                From.SaveToFile(Path, true);
+                To.LoadFromFile(Path);
+            } },
+        { "grid text stream",
+            [](TDedOzovedUrad& From, TDedOzovedUrad& To) {
+                TMemoryStream M;
+                From.SaveToStream(M);
+                M.SetPosition(0);
+                To.LoadFromStream(M);
+            } },
+    };
+    for (const auto& Road : Roads)
+        for (bool Multi : { true, false }) {
+            SCOPED_TRACE(std::string(Road.Name) + (Multi ? ", multi-line cells" : ", single-line cells"));
+            Fill({ Cases });
+            TDedOzovedUrad H { nullptr };
+            Plain(H);
+            H.SetMultilinecells(Multi);
+            Road.Road(G, H);
+            for (std::size_t i = 0; i < Cases.size(); ++i) {
+                SCOPED_TRACE(StringToUtf8(Cases[i]));
+                EXPECT_EQ(H.GetCellEx(int(i), 0), Cases[i]);
+            }
         }
-    }
 }
 
 // A column hidden while a grid text file, a text stream or a fixed-width
@@ -465,24 +483,85 @@ TEST_F(CellStream, AnEmptyHeaderUnderACheckAllBoxComesBackEmpty)
         }
 }
 
-TEST_F(CellStream, NumbersTravelInvariantAcrossLocales)
+// The grid's own cell format gives every text back as it was typed, in any
+// locale: only a number written without grouping travels in invariant form,
+// so that a grid in another locale reads it in its own ("1,5" written on a
+// system with a decimal comma is carried as "1.5" and read as "1,5" again).
+TEST_F(CellStream, TextsComeBackAsTypedAndNumbersTravelInvariant)
 {
-    TFormatSettings Saved = ProcessFormatSettings();
-    ProcessFormatSettings().DecimalSeparator = u',';
-    ProcessFormatSettings().ThousandSeparator = u'.';
-    Fill({ { u"1,5", u"text" } });
-    TMemoryStream M;
-    G.SaveRectToBinStream(TRect(0, 0, 1, 0), M, false);
-    const std::string Bytes(static_cast<const char*>(M.GetMemory()), std::size_t(M.GetSize()));
-    const String Invariant = u"1.5";
-    EXPECT_NE(Bytes.find(std::string(reinterpret_cast<const char*>(Invariant.data()), 6)), std::string::npos);
-    M.SetPosition(0);
-    TDedOzovedUrad H { nullptr };
-    Plain(H);
-    H.SetColCount(2);
-    H.LoadAtPointFromBinStream(TPoint(0, 0), M);
-    EXPECT_EQ(H.GetCellEx(0, 0), u"1,5");
-    ProcessFormatSettings() = Saved;
+    // The first row of G as a cell stream, and that stream loaded into a
+    // grid of its own.
+    const auto Written = [&] {
+        TMemoryStream M;
+        G.SaveRectToBinStream(TRect(0, 0, G.GetColCount() - 1, 0), M, false);
+        return std::string(static_cast<const char*>(M.GetMemory()), std::size_t(M.GetSize()));
+    };
+    const auto Read = [](const std::string& Bytes, TDedOzovedUrad& To) {
+        TMemoryStream M;
+        M.WriteBuffer(Bytes.data(), Int64(Bytes.size()));
+        M.SetPosition(0);
+        Plain(To);
+        To.LoadAtPointFromBinStream(TPoint(0, 0), M);
+    };
+    const std::vector<String> Texts = { u"12,5", u"3,14159", u"2,3", u"1,234", u"1.5", u"1.234", u"1.234,5", u"1,234.5",
+        u"-1,5", u"-1.5", u".5", u",5", u"5,", u"1.2.3", u"1,2,3", u"12/03/2020", u"10:30", u"10.30", u"1e5", u"1,5e3",
+        u"-", u"0012", u"text", u"a.5" };
+    const struct {
+        const char* Name;
+        LocaleGuard::Separators Separators;
+        Char TimeSeparator;
+    } Locales[] = {
+        { "decimal comma", LocaleGuard::CommaDecimal, u':' },
+        { "decimal point", LocaleGuard::DotDecimal, u':' },
+        // A time such as 10.30 reads like an invariant number there.
+        { "decimal comma, time with a point", LocaleGuard::CommaDecimal, u'.' },
+    };
+    for (const auto& L : Locales) {
+        SCOPED_TRACE(L.Name);
+        LocaleGuard Locale(L.Separators);
+        FormatSettings.TimeSeparator = L.TimeSeparator;
+        Fill({ Texts });
+        TDedOzovedUrad H { nullptr };
+        H.SetColCount(int(Texts.size()));
+        Read(Written(), H);
+        for (std::size_t i = 0; i < Texts.size(); ++i)
+            EXPECT_EQ(H.GetCellEx(int(i), 0), Texts[i]) << StringToUtf8(Texts[i]);
+    }
+
+    // Written in one locale, read in the other: numbers change their form,
+    // every other text (grouped numbers among them) stays as it is.
+    const struct {
+        LocaleGuard::Separators Writer;
+        const char16_t* Text;
+        const char16_t* Read;
+    } Across[] = {
+        { LocaleGuard::CommaDecimal, u"1,5", u"1.5" },
+        { LocaleGuard::CommaDecimal, u"-12,25", u"-12.25" },
+        { LocaleGuard::CommaDecimal, u"1.5", u"1.5" },
+        { LocaleGuard::CommaDecimal, u"1.234,5", u"1.234,5" },
+        { LocaleGuard::DotDecimal, u"1.5", u"1,5" },
+        { LocaleGuard::DotDecimal, u"12,5", u"12,5" },
+        { LocaleGuard::DotDecimal, u"1,234.5", u"1,234.5" },
+        { LocaleGuard::DotDecimal, u"a.5", u"a.5" },
+    };
+    for (const auto& A : Across) {
+        SCOPED_TRACE(StringToUtf8(A.Text));
+        std::string Bytes;
+        {
+            LocaleGuard Locale(A.Writer);
+            Fill({ { A.Text } });
+            Bytes = Written();
+        }
+        if (A.Writer == LocaleGuard::CommaDecimal && String(A.Text) == u"1,5") {
+            const String Invariant = u"1.5";
+            EXPECT_NE(Bytes.find(std::string(reinterpret_cast<const char*>(Invariant.data()), 6)), std::string::npos)
+                << "carried as 1.5";
+        }
+        LocaleGuard Locale(A.Writer == LocaleGuard::CommaDecimal ? LocaleGuard::DotDecimal : LocaleGuard::CommaDecimal);
+        TDedOzovedUrad H { nullptr };
+        Read(Bytes, H);
+        EXPECT_EQ(H.GetCellEx(0, 0), A.Read);
+    }
 }
 
 // A scroll bar that follows its text gets the range of the text it lands

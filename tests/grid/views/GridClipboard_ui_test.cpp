@@ -19,6 +19,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
+#include "tests/grid/core/LocaleGuard.h"
 #include "tests/grid/views/GridFileTest.h"
 #include "tests/support/Fixtures.h"
 
@@ -307,6 +308,47 @@ TEST_F(GridClipboard, EveryCellSurvivesEveryRoad)
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 6; ++c)
                 EXPECT_EQ(H.GetCellEx(c, r), Road.Fmt ? Cells[r][c] : AdjustLineBreaks(Cells[r][c])) << r << "," << c;
+    }
+}
+
+// Texts that read like numbers come back from the grid's own format as
+// they were typed, pasted or dropped, in a locale with a decimal comma and
+// in one with a decimal point.
+TEST_F(GridClipboard, NumberLikeTextsTravelInTheGridsOwnFormatAsTyped)
+{
+    const TTable Cells = { { u"12,5", u"3,14159", u"2,3", u"1.234", u"1.5", u"1,234.5", u"-1,5" } };
+    const int N = int(Cells[0].size());
+    const auto Receiver = [&](TDedOzovedUrad& To) {
+        Prepare(To);
+        To.GetNavigation()->SetAllowFmtClipboard(true);
+        To.SetColCount(N);
+        To.SetRowCount(1);
+    };
+    const auto Row = [&](TDedOzovedUrad& Grid) {
+        std::vector<String> r;
+        for (int c = 0; c < N; ++c)
+            r.push_back(Grid.GetCellEx(c, 0));
+        return r;
+    };
+    for (const auto Separators : { LocaleGuard::CommaDecimal, LocaleGuard::DotDecimal }) {
+        SCOPED_TRACE(Separators == LocaleGuard::CommaDecimal ? "decimal comma" : "decimal point");
+        LocaleGuard Locale(Separators);
+        Fill(G, Cells);
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        Select(G, 0, 0, N - 1, 0);
+        G.CopySelectionToClipboard();
+        TDedOzovedUrad Pasted { nullptr };
+        Receiver(Pasted);
+        Select(Pasted, 0, 0, 0, 0);
+        Pasted.PasteSelectionFromClipboard();
+        EXPECT_EQ(Row(Pasted), Cells[0]) << "pasted";
+
+        TDedOzovedUrad Dropped { nullptr };
+        Receiver(Dropped);
+        auto Stream = std::make_unique<TMemoryStream>();
+        G.SaveRectToBinStream(TRect(0, 0, N - 1, 0), *Stream, false);
+        Target(Dropped)->DropStream(OnCell(Dropped, 0, 0), std::move(Stream));
+        EXPECT_EQ(Row(Dropped), Cells[0]) << "dropped";
     }
 }
 
@@ -2287,3 +2329,105 @@ TEST_F(GridClipboard, AWholeGridDroppedAtACellLandsThereAsABlock)
 }
 
 } // namespace
+
+// A user's Delete, Ctrl+X and Ctrl+C act on the rows the user sees: a row
+// a suppressing filter took out (in view at no height) between the rows
+// selected keeps its cells and stays off the clipboard, as the same row
+// does under a hiding filter. Whatever the selection kind, both filters
+// leave the same stored cells and the same clipboard.
+TEST_F(GridClipboard, KeysLeaveARowWithoutHeightAsAHiddenRow)
+{
+    struct TCase {
+        const char* Name;
+        WORD Key;
+        bool Ctrl;
+        // Selects the rows of "r2" to "r4" as they show (display rows).
+        std::function<void(TDedOzovedUrad&, int, int)> Select;
+    };
+    auto Range = [](TDedOzovedUrad& G, int Top, int Bottom) { G.SetSelection(TGridRect { 1, Top, 2, Bottom }); };
+    auto Rows = [](TDedOzovedUrad& G, int Top, int Bottom) {
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        for (int r = Top; r <= Bottom; ++r)
+            G.SetRowSelect(r, true);
+    };
+    auto Column = [](TDedOzovedUrad& G, int, int) {
+        G.GetMouseActions()->SetDisjunctColSelect(true);
+        G.SetColSelect(1, true);
+    };
+    auto RemovedRows = [](TDedOzovedUrad& G, int Top, int Bottom) {
+        G.SetOptions(G.GetOptions() + goRowSelect);
+        G.GetNavigation()->SetClipboardCutAction(caRemove);
+        G.SetSelection(TGridRect { 0, Top, 2, Bottom });
+    };
+    const TCase Cases[] = {
+        { "Delete of one range", VK_DELETE, false, Range },
+        { "Ctrl+X of one range", 'X', true, Range },
+        { "Ctrl+C of one range", 'C', true, Range },
+        { "Ctrl+X of selected rows", 'X', true, Rows },
+        { "Ctrl+C of selected rows", 'C', true, Rows },
+        { "Ctrl+X of a selected column", 'X', true, Column },
+        { "Ctrl+X removing the rows", 'X', true, RemovedRows },
+    };
+    for (const TCase& C : Cases)
+        for (const bool Own : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Own ? ", the grid's own format too" : ""));
+            std::string Result[2];
+            for (const TGridFilterType Filter : { ftHide, ftSuppress }) {
+                TForm Form(nullptr);
+                Form.SetBounds(100, 100, 400, 300);
+                auto* Grid = new TDedOzovedUrad(&Form);
+                Grid->SetParent(&Form);
+                Grid->SetBounds(0, 0, 380, 260);
+                Prepare(*Grid);
+                Fill(*Grid, { { u"h0", u"h1", u"h2" }, { u"r1", u"c1r1", u"c2r1" }, { u"r2", u"c1r2", u"c2r2" },
+                                { u"r3", u"c1r3", u"c2r3" }, { u"r4", u"c1r4", u"c2r4" }, { u"r5", u"c1r5", u"c2r5" } });
+                Grid->SetFixedRows(1);
+                Grid->GetNavigation()->SetAllowDeleteCells(true);
+                Grid->GetNavigation()->SetAllowClipboardShortCuts(true);
+                Grid->GetNavigation()->SetAllowFmtClipboard(Own);
+                Grid->SetFilterType(Filter);
+                Grid->GetFilter()->Add(0, u"!r3", foNONE);
+                Grid->SetFilterActive(true);
+                Form.Show();
+                Application->ProcessMessages();
+                auto ShownAt = [&](const String& Id) {
+                    for (int r = 0; r < Grid->GetRowCount(); ++r)
+                        if (Grid->GetCellEx(0, r) == Id)
+                            return r;
+                    return -1;
+                };
+                ASSERT_EQ(Grid->GetRowHeights(std::max(ShownAt(u"r3"), 0)) == 0, Filter == ftSuppress);
+                C.Select(*Grid, ShownAt(u"r2"), ShownAt(u"r4"));
+                Grid->SetFocus();
+                Application->ProcessMessages();
+                SetClipText(u"");
+                Headless::Key(C.Key, false, C.Ctrl);
+                Application->ProcessMessages();
+                std::string Clip = StringToUtf8(ClipText());
+                if (Own) {
+                    // What the grid's own format carries, pasted into a grid
+                    // of its own.
+                    TDedOzovedUrad Pasted { nullptr };
+                    Prepare(Pasted);
+                    Pasted.GetNavigation()->SetAllowFmtClipboard(true);
+                    Fill(Pasted, TTable(6, std::vector<String>(3)));
+                    Pasted.SetSelection(TGridRect { 0, 0, 0, 0 });
+                    Pasted.PasteSelectionFromClipboard();
+                    for (int r = 0; r < 6; ++r)
+                        for (int c = 0; c < 3; ++c)
+                            Clip += " " + StringToUtf8(Pasted.GetCellEx(c, r));
+                }
+                EXPECT_EQ(Clip.find("r3"), std::string::npos) << Clip;
+                Grid->SetFilterActive(false);
+                std::string Cells;
+                for (int r = 0; r < Grid->TotalRowCount(); ++r) {
+                    for (int c = 0; c < 3; ++c)
+                        Cells += StringToUtf8(Grid->GetCellEx(c, r)) + "|";
+                    Cells += "\n";
+                }
+                EXPECT_NE(Cells.find("r3|c1r3|c2r3|"), std::string::npos) << Cells;
+                Result[Filter == ftSuppress] = "clipboard: " + Clip + "\ncells:\n" + Cells;
+            }
+            EXPECT_EQ(Result[1], Result[0]);
+        }
+}

@@ -308,7 +308,10 @@ TEST_F(ExcelGrid, RecordsPastTheRowsLeaveTheFootersFlagsOnItsRow)
     }
 }
 
-TEST_F(ExcelGrid, UsedRangeComesInFromTheFirstSavedCell)
+// A sheet comes in from A1 whatever cell its used range starts at: a cell
+// keeps its place, empty leading columns and rows come in empty, and the
+// grid grows to the used range's last cell.
+TEST_F(ExcelGrid, ASheetComesInFromA1)
 {
     std::vector<std::pair<String, Variant>> Cells;
     for (const char16_t* a : { u"B2", u"C2", u"D2", u"B3", u"D3", u"B4", u"C4", u"D4" })
@@ -317,14 +320,18 @@ TEST_F(ExcelGrid, UsedRangeComesInFromTheFirstSavedCell)
     Cells.emplace_back(u"C4", Variant(42.5));
     const fs::path File = MakeBook("used.xlsx", { { u"Sheet1", Cells } });
 
-    G.SetCells(1, 1, u"kept");
+    G.SetColCount(2);
+    G.SetRowCount(2);
+    G.SetCells(0, 0, u"before");
+    G.SetCells(2, 2, u"kept");
     G.LoadFromXLS(P(File));
-    ASSERT_EQ(G.GetColCount(), 3);
-    ASSERT_EQ(G.GetRowCount(), 3);
-    EXPECT_EQ(G.GetGridCell(0, 0), u"B2");
-    EXPECT_EQ(G.GetGridCell(2, 2), u"D4");
-    EXPECT_EQ(G.GetGridCell(1, 2), u"42.5");
-    EXPECT_EQ(G.GetGridCell(1, 1), u"kept") << "#N/A leaves the cell as it was";
+    ASSERT_EQ(G.GetColCount(), 4);
+    ASSERT_EQ(G.GetRowCount(), 4);
+    EXPECT_EQ(G.GetGridCell(0, 0), u"") << "the sheet's empty A1";
+    EXPECT_EQ(G.GetGridCell(1, 1), u"B2");
+    EXPECT_EQ(G.GetGridCell(3, 3), u"D4");
+    EXPECT_EQ(G.GetGridCell(2, 3), u"42.5");
+    EXPECT_EQ(G.GetGridCell(2, 2), u"kept") << "#N/A leaves the cell as it was";
 
     // Fixed lines that the save range leaves out keep their place.
     TDedOzovedUrad Fixed(nullptr);
@@ -333,18 +340,105 @@ TEST_F(ExcelGrid, UsedRangeComesInFromTheFirstSavedCell)
     Fixed.SetFixedRows(1);
     Fixed.OnLoadCell = [](TObject*, int, int, String& Value) { Value = u"<" + Value + u">"; };
     Fixed.LoadFromXLS(P(File));
-    EXPECT_EQ(Fixed.GetColCount(), 4);
-    EXPECT_EQ(Fixed.GetRowCount(), 4);
+    EXPECT_EQ(Fixed.GetColCount(), 5);
+    EXPECT_EQ(Fixed.GetRowCount(), 5);
     EXPECT_EQ(Fixed.GetFixedCols(), 1);
     EXPECT_EQ(Fixed.GetFixedRows(), 1);
-    EXPECT_EQ(Fixed.GetGridCell(1, 1), u"<B2>");
-    EXPECT_EQ(Fixed.GetGridCell(3, 3), u"<D4>");
+    EXPECT_EQ(Fixed.GetGridCell(2, 2), u"<B2>");
+    EXPECT_EQ(Fixed.GetGridCell(4, 4), u"<D4>");
 
-    const fs::path One = MakeBook("one.xlsx", { { u"Only", { { u"C5", Variant(u"single") } } } });
-    G.LoadFromXLSSheet(P(One), u"Only");
-    EXPECT_EQ(G.GetColCount(), 1);
-    EXPECT_EQ(G.GetRowCount(), 1);
-    EXPECT_EQ(G.GetGridCell(0, 0), u"single");
+    const struct {
+        const char16_t* Address;
+        int Cols, Rows;
+    } Singles[] = { { u"A1", 1, 1 }, { u"C5", 3, 5 } };
+    for (const auto& One : Singles) {
+        SCOPED_TRACE(StringToUtf8(One.Address));
+        const fs::path Book = MakeBook("one.xlsx", { { u"Only", { { One.Address, Variant(u"single") } } } });
+        G.LoadFromXLSSheet(P(Book), u"Only");
+        EXPECT_EQ(G.GetColCount(), One.Cols);
+        EXPECT_EQ(G.GetRowCount(), One.Rows);
+        EXPECT_EQ(G.GetGridCell(One.Cols - 1, One.Rows - 1), u"single");
+    }
+}
+
+// A grid with an empty fixed column or an empty header row comes back from
+// its own workbook with every text in its place, and one larger than the
+// grid it is read into grows that grid.
+TEST_F(ExcelGrid, AWorkbookWithEmptyFixedLinesComesBackInPlace)
+{
+    const struct {
+        const char* Name;
+        bool Headers;
+    } Cases[] = { { "empty fixed column", true }, { "empty fixed column and header row", false } };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad Grid { nullptr };
+        Grid.SetColCount(4);
+        Grid.SetRowCount(4);
+        for (int c = 1; c < 4; ++c) {
+            if (C.Headers)
+                Grid.SetCells(c, 0, u"h" + IntToStr(c));
+            for (int r = 1; r < 4; ++r)
+                Grid.SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+        }
+        const String File = P(Dir / "fixed.xlsx");
+        Grid.SaveToXLS(File);
+        TDedOzovedUrad Back { nullptr };
+        Back.SetColCount(2);
+        Back.SetRowCount(2);
+        Back.LoadFromXLS(File);
+        ASSERT_EQ(Back.GetColCount(), 4);
+        ASSERT_EQ(Back.GetRowCount(), 4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(Back.GetCells(c, r), Grid.GetCells(c, r)) << c << "," << r;
+    }
+}
+
+// The grid's own workbook read back into it under the last-row footer: with
+// the fixed lines the footer's line goes back to the footer's row, without
+// them it is not written; either way every record comes back to its row
+// and the footer's sum stays what it was.
+TEST_F(ExcelGrid, AWorkbookReadBackKeepsItsRowsUnderTheLastRowFooter)
+{
+    for (const bool FixedLines : { true, false }) {
+        SCOPED_TRACE(FixedLines ? "with the fixed lines" : "without them");
+        TDedOzovedUrad Grid { nullptr };
+        Grid.SetColCount(3);
+        Grid.SetRowCount(5);
+        for (int r = 1; r < 4; ++r) {
+            Grid.SetCells(1, r, u"n" + IntToStr(r));
+            Grid.SetCells(2, r, IntToStr(r));
+        }
+        TFloatingFooter& Footer = *Grid.GetFloatingFooter();
+        Footer.SetFooterStyle(fsFixedLastRow);
+        Footer.SetVisible(true);
+        Footer.SetColumnCalc(2, acSUM);
+        Grid.CalcFooter(-1);
+        ASSERT_EQ(Grid.GetCells(2, 4), u"6.00");
+        Grid.SetSaveFixedCells(FixedLines);
+        const String File = P(Dir / "footer.xlsx");
+        Grid.SaveToXLS(File);
+        Grid.LoadFromXLS(File);
+        ASSERT_EQ(Grid.GetRowCount(), 5);
+        for (int r = 1; r < 4; ++r) {
+            EXPECT_EQ(Grid.GetCells(1, r), u"n" + IntToStr(r)) << r;
+            EXPECT_EQ(Grid.GetCells(2, r), IntToStr(r)) << r;
+        }
+        EXPECT_EQ(Grid.GetCells(2, 4), u"6.00");
+    }
+}
+
+// A sheet whose cells from A1 to its last used cell are more than the
+// server hands over as one block is refused before the grid changes.
+TEST_F(ExcelGrid, ASheetReachingTooFarIsRefusedBeforeTheGridChanges)
+{
+    const fs::path File = MakeBook("far.xlsx", { { u"Sheet1", { { u"XFD1048576", Variant(u"far") } } } });
+    Fill(2, 2);
+    EXPECT_THROW(G.LoadFromXLS(P(File)), Exception);
+    EXPECT_EQ(G.GetColCount(), 2);
+    EXPECT_EQ(G.GetRowCount(), 2);
+    EXPECT_EQ(G.GetCells(1, 1), u"r1c1");
 }
 
 // Every text a cell can hold comes back from a workbook written as a new one

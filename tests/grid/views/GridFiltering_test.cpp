@@ -738,6 +738,46 @@ TEST_F(Filtering, TheIniFileKeepsEveryConditionAndAMissingCaseReadsFalse)
     EXPECT_EQ(G.GetFilter()->Count(), 1);
 }
 
+// A condition over the whole row comes back from the ini file as one over
+// the whole row (which text a condition reads is not stored), and with the
+// filter edit row every condition comes back, that row taking the text of
+// each one of a column the grid has.
+TEST_F(Filtering, TheIniFileBringsEveryConditionBackWholeRowOnesOverTheWholeRow)
+{
+    testsupport::TempDir Dir;
+    const String File = gridfiletest::P(Dir.path() / "rows.ini");
+    for (const bool EditRow : { false, true }) {
+        SCOPED_TRACE(EditRow ? "with the filter edit row" : "without the filter edit row");
+        Fill({ { u"ab", u"bx" }, { u"cd", u"by" }, { u"xa", u"z" }, { u"q", u"ba" } });
+        G.GetFilter()->Clear();
+        Add(-1, u"a", foNONE)->SetData(fcRow);
+        Add(5, u"gone")->SetEnabled(false);
+        Add(1, u"b*", foAND);
+        G.SetFilterActive(true);
+        const TTexts Before = Shown();
+        ASSERT_EQ(Before, (TTexts { u"ab", u"q" }));
+        G.SetFilterActive(false);
+        G.SaveFilter(File);
+        G.GetFilter()->Clear();
+        G.GetFilterEdit()->SetEnabled(EditRow);
+        G.LoadFilter(File);
+        ASSERT_EQ(G.GetFilter()->Count(), 3);
+        EXPECT_EQ(G.GetFilter()->GetItem(0)->GetColumn(), -1);
+        EXPECT_EQ(G.GetFilter()->GetItem(0)->GetData(), fcRow);
+        EXPECT_EQ(G.GetFilter()->GetItem(2)->GetData(), fcVirtual);
+        // The edit row was emptied when it came on.
+        EXPECT_EQ(G.GetCellEx(0, 0), EditRow ? u"" : u"H0");
+        EXPECT_EQ(G.GetCellEx(1, 0), EditRow ? u"b*" : u"H1");
+        G.SetColCount(6);
+        EXPECT_EQ(G.GetCellEx(5, 0), u"") << "a column the grid did not have";
+        G.SetColCount(2);
+        G.SetFilterActive(true);
+        EXPECT_EQ(Shown(), Before);
+        G.SetFilterActive(false);
+        G.GetFilterEdit()->SetEnabled(false);
+    }
+}
+
 } // namespace
 
 // A filter condition names its column by stored index: a column inserted or

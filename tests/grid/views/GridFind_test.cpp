@@ -253,6 +253,13 @@ TEST_F(Find, ReplaceHonoursCaseAndEnds)
         { "replacement still matches", { u"a", u"ba", u"c" }, u"a", u"aa", {}, 2, { u"aa", u"baa", u"c" } },
         { "last cell matches", { u"c", u"a" }, u"a", u"aa", {}, 1, { u"c", u"aa" } },
         { "markup only", { u"<b>a</b>b" }, u"ab", u"X", { fnIgnoreHTMLTags }, 0, { u"<b>a</b>b" } },
+        // Told to pass over the tags, the replace leaves them as they are.
+        { "between tags", { u"<b>bob</b>", u"<I>item</I> list<br>i" }, u"b", u"X", { fnIgnoreHTMLTags }, 1,
+            { u"<b>XoX</b>", u"<I>item</I> list<br>i" } },
+        { "between tags, any case", { u"<I>Item</I> list<br>i" }, u"i", u"Y", { fnIgnoreHTMLTags }, 1,
+            { u"<I>Ytem</I> lYst<br>Y" } },
+        { "an open bracket is text", { u"a<b", u"<b>" }, u"b", u"X", { fnIgnoreHTMLTags }, 1, { u"a<X", u"<b>" } },
+        { "tags as text", { u"<b>bob</b>" }, u"b", u"X", {}, 1, { u"<X>XoX</X>" } },
         { "empty pattern", { u"", u"a" }, u"", u"X", {}, 0, { u"", u"a" } },
     };
     for (const auto& Case : Cases) {
@@ -536,8 +543,9 @@ TEST_F(Find, AMatchBelowTheRowsInViewGoesToTheLastDataRow)
 }
 
 // Under disjunct cell selection a search that goes to its match leaves the
-// focus on the match and that cell selected alone; one that finds nothing
-// leaves the focus and the selected cells as they were.
+// focus on the match and that cell selected alone. A Find that finds
+// nothing leaves the focus where it is and selects that cell alone; a
+// FindAll that finds nothing leaves the selected cells as they were.
 TEST_F(Find, GoingToAMatchSelectsItsCellUnderDisjunctCells)
 {
     using TSelected = std::vector<TPoint>;
@@ -553,13 +561,14 @@ TEST_F(Find, GoingToAMatchSelectsItsCellUnderDisjunctCells)
         const char* Name;
         bool All;
         const char16_t* Text;
+        TPoint Found;
         TPoint Focus;
         TSelected Cells;
     } Cases[] = {
-        { "Find", false, u"k", { 2, 1 }, { { 2, 1 } } },
-        { "FindAll", true, u"k", { 2, 1 }, { { 2, 1 } } },
-        { "Find without a match", false, u"zz", { 1, 3 }, { { 0, 2 }, { 1, 3 } } },
-        { "FindAll without a match", true, u"zz", { 1, 3 }, { { 0, 2 }, { 1, 3 } } },
+        { "Find", false, u"k", { 2, 1 }, { 2, 1 }, { { 2, 1 } } },
+        { "FindAll", true, u"k", { 2, 1 }, { 2, 1 }, { { 2, 1 } } },
+        { "Find without a match", false, u"zz", { -1, -1 }, { 1, 3 }, { { 1, 3 } } },
+        { "FindAll without a match", true, u"zz", { -1, -1 }, { 1, 3 }, { { 0, 2 }, { 1, 3 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -572,8 +581,37 @@ TEST_F(Find, GoingToAMatchSelectsItsCellUnderDisjunctCells)
         int n = 0;
         const TPoint Got = C.All ? G.FindAll(C.Text, { fnAutoGoto, fnDirectionLeftRight }, n)
                                  : G.Find({ -1, -1 }, C.Text, { fnAutoGoto, fnDirectionLeftRight });
-        EXPECT_EQ(Got, C.Cells.size() == 1 ? C.Focus : TPoint(-1, -1));
+        EXPECT_EQ(Got, C.Found);
         EXPECT_EQ((TPoint { G.GetCol(), G.GetRow() }), C.Focus);
         EXPECT_EQ(Selected(), C.Cells);
     }
+}
+
+// A Find that goes to its match brings a focus row at the bottom edge up
+// into view, the footer's rows counted; so does one that finds nothing,
+// for the focus row it leaves where it was. A row above the edge stays.
+TEST_F(Find, GoingToAMatchScrollsTheFocusRowUpIntoView)
+{
+    TTexts Texts;
+    for (int r = 1; r <= 40; ++r)
+        Texts.push_back(u"r" + IntToStr(r));
+    for (const bool Footer : { false, true })
+        for (const bool Match : { true, false })
+            for (const int Above : { 0, 1 }) {
+                SCOPED_TRACE(std::string(Match ? "a match" : "no match") + (Footer ? ", footer" : "") + ", "
+                    + std::to_string(Above) + " above the edge");
+                FillColumn(Texts);
+                G.GetFloatingFooter()->SetVisible(Footer);
+                G.SetTopRow(1);
+                const int f = Footer ? 2 : 0;
+                ASSERT_GT(G.GetVisibleRowCount(), 4);
+                // The last row in view above the footer's.
+                const int Row = G.GetVisibleRowCount() - f - Above;
+                G.FocusCell(0, Match ? 1 : Row);
+                const TPoint Got = G.Find({ -1, -1 }, Match ? G.GetCellEx(0, Row) : String(u"zz"), { fnAutoGoto, fnMatchFull });
+                EXPECT_EQ(Got, Match ? TPoint(0, Row) : TPoint(-1, -1));
+                EXPECT_EQ(G.GetRow(), Row);
+                EXPECT_EQ(G.GetTopRow(), Above ? 1 : 1 + f + 1);
+                G.GetFloatingFooter()->SetVisible(false);
+            }
 }

@@ -54,22 +54,23 @@ TEST_F(FixedGrid, RecordLayoutWritesAndReadsBack)
     Widths.Add(4);
     G.SaveToFixed(P(Dir / "rec.txt"), &Widths);
     ASSERT_EQ(Widths.GetCount(), 2);
-    EXPECT_EQ(Widths[1], 4);  // longest first line "two" + 1
-    // A field's line break is a space, so the record stays one line.
-    EXPECT_EQ(ReadBytes(Dir / "rec.txt"), "ab  two \r\ntoolx   \r\n");
+    // A field's line break is a space, so the record stays one line, and
+    // the column is as wide as that line: "two lines" + 1.
+    EXPECT_EQ(Widths[1], 10);
+    EXPECT_EQ(ReadBytes(Dir / "rec.txt"), "ab  two lines \r\ntoolx         \r\n");
 
     TDedOzovedUrad Back { nullptr };
     Back.SetFixedRows(0);
     Back.SetFixedCols(0);
     Back.SetRowCount(1);
     TIntList Positions;
-    for (int p : { 5, 1, 11 })  // sorted before use
+    for (int p : { 5, 1, 15 })  // sorted before use
         Positions.Add(p);
     Back.LoadFromFixed(P(Dir / "rec.txt"), &Positions, true, -1);
     ASSERT_EQ(Back.GetRowCount(), 2);
     ASSERT_EQ(Back.GetColCount(), 2);
     EXPECT_EQ(Back.GetCellEx(0, 0), u"ab");
-    EXPECT_EQ(Back.GetCellEx(1, 0), u"two");
+    EXPECT_EQ(Back.GetCellEx(1, 0), u"two lines");
     EXPECT_EQ(Back.GetCellEx(0, 1), u"tool");
 
     WriteBytes(Dir / "three.txt", "abc  de  \r\nfgh  ij  \r\nklm  no  \r\n");
@@ -94,4 +95,42 @@ TEST_F(FixedGrid, RecordLayoutWritesAndReadsBack)
         EXPECT_EQ(L.GetCellEx(1, 0), c.Second);
     }
     EXPECT_THROW(Back.LoadFromFixed(P(Dir / "missing.txt"), &P2, true, -1), ERirEvozError);
+}
+
+// Every field comes back from the layout the grid measures for it, as one
+// line: the spaces that pad it go, and only they.
+TEST_F(FixedGrid, RecordLayoutBringsEveryFieldBackOnOneLine)
+{
+    const struct {
+        const char16_t* Cell;
+        const char16_t* Back;
+    } Cases[] = {
+        { u"12 High St\r\nFlat 3", u"12 High St Flat 3" },
+        { u"a\nb\rc", u"a b c" },
+        { u"\ttab first", u"\ttab first" },
+        { u"tab last\t", u"tab last\t" },
+        { u"  padded  ", u"padded" },
+        { u"x", u"x" },
+    };
+    std::vector<std::vector<String>> Rows;
+    for (const auto& c : Cases)
+        Rows.push_back({ c.Cell, u"next" });
+    Fill(Rows);
+    TIntList Widths;
+    G.SaveToFixed(P(Dir / "kinds.txt"), &Widths);
+    TIntList Positions;
+    Positions.Add(1);
+    for (int k = 0; k < Widths.GetCount(); ++k)
+        Positions.Add(Positions[k] + Widths[k]);
+    TDedOzovedUrad Back { nullptr };
+    Back.SetFixedRows(0);
+    Back.SetFixedCols(0);
+    Back.SetRowCount(1);
+    Back.LoadFromFixed(P(Dir / "kinds.txt"), &Positions, true, -1);
+    ASSERT_EQ(Back.GetRowCount(), int(std::size(Cases)));
+    for (int r = 0; r < int(std::size(Cases)); ++r) {
+        SCOPED_TRACE(StringToUtf8(Cases[r].Cell));
+        EXPECT_EQ(Back.GetCellEx(0, r), Cases[r].Back);
+        EXPECT_EQ(Back.GetCellEx(1, r), u"next");
+    }
 }

@@ -106,26 +106,47 @@ TEST_F(Grouping, SummaryRowsCloseEveryGroupAndTakeTheCalculation)
     EXPECT_DOUBLE_EQ(G.GetFloats(1, 4), 30);
 }
 
-// Group calculations write into group headers and summary rows only: the
-// nodes a program made over its own rows head data, and a summary row out
-// of view gives its place to no other row.
+// Group calculations write into group headers, summary rows and the node
+// rows a program made, never into a data row: with Summary on, the row
+// after a program's node is a row of its data (grouping alone makes
+// summary rows), and a summary row out of view gives its place to no
+// other row.
 TEST_F(Grouping, GroupCalculationsNeverWriteIntoADataRow)
 {
     using TCalc = void (TDedOzovedUrad::*)(int);
-    const std::pair<const char*, TCalc> Calcs[] = { { "sum", &TDedOzovedUrad::GroupSum },
-        { "average", &TDedOzovedUrad::GroupAvg }, { "minimum", &TDedOzovedUrad::GroupMin },
-        { "maximum", &TDedOzovedUrad::GroupMax }, { "count", &TDedOzovedUrad::GroupCount },
-        { "distinct", &TDedOzovedUrad::GroupDistinct }, { "deviation", &TDedOzovedUrad::GroupStdDev } };
-    for (const auto& [Name, Calc] : Calcs) {
+    const struct {
+        const char* Name;
+        TCalc Calc;
+        double First, Second; // over 20, 30 and over 50
+    } Calcs[] = {
+        { "sum", &TDedOzovedUrad::GroupSum, 50, 50 },
+        { "average", &TDedOzovedUrad::GroupAvg, 25, 50 },
+        { "minimum", &TDedOzovedUrad::GroupMin, 20, 50 },
+        { "maximum", &TDedOzovedUrad::GroupMax, 30, 50 },
+        { "count", &TDedOzovedUrad::GroupCount, 2, 1 },
+        { "distinct", &TDedOzovedUrad::GroupDistinct, 2, 1 },
+        { "deviation", &TDedOzovedUrad::GroupStdDev, 5, 0 },
+    };
+    for (const auto& [Name, Calc, First, Second] : Calcs) {
         SCOPED_TRACE(Name);
-        // Nodes of the program's over rows 1-3 and 4-5: no groups.
-        FillKeys({ u"a", u"b", u"c", u"d", u"e" });
-        G.AddNode(1, 3);
-        G.AddNode(4, 2);
-        (G.*Calc)(2);
-        EXPECT_EQ(G.GetGridCell(2, 1), u"10");
-        EXPECT_EQ(G.GetGridCell(2, 4), u"40");
-        G.RemoveAllNodes();
+        // Nodes of the program's over rows 1-3 and 4-5: no groups. With
+        // Summary on no row takes the calculation; off, the node rows do.
+        for (const bool Summary : { true, false }) {
+            SCOPED_TRACE(Summary ? "Summary on" : "Summary off");
+            FillKeys({ u"a", u"b", u"c", u"d", u"e" });
+            G.GetGrouping()->SetSummary(Summary);
+            G.AddNode(1, 3);
+            G.AddNode(4, 2);
+            (G.*Calc)(2);
+            EXPECT_EQ(Col(2), Summary ? (TTexts { u"10", u"20", u"30", u"40", u"50" })
+                                      : (TTexts { G.GetCells(2, 1), u"20", u"30", G.GetCells(2, 4), u"50" }));
+            if (!Summary) {
+                EXPECT_DOUBLE_EQ(G.GetFloats(2, 1), First);
+                EXPECT_DOUBLE_EQ(G.GetFloats(2, 4), Second);
+            }
+            G.RemoveAllNodes();
+        }
+        G.GetGrouping()->SetSummary(false);
 
         // Grouped with summary rows, the first group's summary row hidden:
         // H:a 10 20 S H:b 30 S; the next header and its rows keep theirs.
@@ -144,6 +165,41 @@ TEST_F(Grouping, GroupCalculationsNeverWriteIntoADataRow)
         G.UnGroup();
         G.GetGrouping()->SetSummary(false);
     }
+}
+
+// Over a program's nested nodes the outer node's row takes the calculation
+// over every row of its span in view, the nested node's row among them as
+// a row of the program's data (the column's sums count it too); a
+// contracted node's row takes none.
+TEST_F(Grouping, GroupCalculationsOverAProgramsNestedNodesCountTheirRows)
+{
+    using TCalc = void (TDedOzovedUrad::*)(int);
+    const struct {
+        const char* Name;
+        TCalc Calc;
+        double Outer, Last; // over 20, 30, 40 and over 60
+    } Calcs[] = {
+        { "sum", &TDedOzovedUrad::GroupSum, 90, 60 },
+        { "count", &TDedOzovedUrad::GroupCount, 3, 1 },
+    };
+    for (const auto& [Name, Calc, Outer, Last] : Calcs)
+        for (const bool Contracted : { false, true }) {
+            SCOPED_TRACE(std::string(Name) + (Contracted ? ", the second node contracted" : ""));
+            FillKeys({ u"a", u"b", u"c", u"d", u"e", u"f" });
+            G.AddNode(1, 4); // rows 1-4, a node over rows 2-3 inside
+            G.AddNode(2, 2);
+            G.AddNode(5, 2);
+            if (Contracted)
+                G.ContractNode(5);
+            (G.*Calc)(2);
+            EXPECT_DOUBLE_EQ(G.GetFloats(2, 1), Outer);
+            EXPECT_EQ(G.GetGridCell(2, 2), u"20");
+            if (Contracted)
+                EXPECT_EQ(G.GetGridCell(2, 5), u"50");
+            else
+                EXPECT_DOUBLE_EQ(G.GetFloats(2, 5), Last);
+            G.RemoveAllNodes();
+        }
 }
 
 // A group's span counts its stored rows: with rows of the first group out
@@ -2594,24 +2650,28 @@ TEST_F(Grouping, AGroupedGridEmptiedOfDataRowsKeepsItsHeaderRow)
         }
 }
 
-// Clearing takes the nodes away, and a grouped grid's headers are nodes:
-// the grid is ungrouped first, so its data rows stay (emptied), the column
-// comes back, and no header or summary row is left to pass for data.
-TEST_F(Grouping, ClearingAGroupedGridUngroupsItFirst)
+// Clearing takes the nodes away, and a grouped grid's headers are nodes.
+// Clear and ClearNormalCells keep the grid's shape: its counts stay, the
+// headers and summaries stay as emptied rows, the grouped column out, and
+// UnGroup then brings the column back beside them. ClearAll, which gives
+// every line back, ungroups first, so only the data rows stay.
+TEST_F(Grouping, ClearingAGroupedGridKeepsItsShapeButClearAllUngroups)
 {
     const struct {
         const char* Name;
         void (TDedOzovedUrad::*Clear)();
         bool Summary, Sub;
+        int Rows;        // the rows below the fixed row as grouped, the footer's included
         bool FooterKept; // the footer's row is no normal row
     } Cases[] = {
-        { "Clear", &TDedOzovedUrad::Clear, false, false, false },
-        { "Clear with summaries", &TDedOzovedUrad::Clear, true, false, false },
-        { "Clear with sub-groups", &TDedOzovedUrad::Clear, false, true, false },
-        { "ClearAll", &TDedOzovedUrad::ClearAll, false, false, false },
-        { "ClearAll with summaries and sub-groups", &TDedOzovedUrad::ClearAll, true, true, false },
+        // Four groups of a row each, and the footer's row.
+        { "Clear", &TDedOzovedUrad::Clear, false, false, 9, false },
+        { "Clear with summaries", &TDedOzovedUrad::Clear, true, false, 13, false },
+        { "Clear with sub-groups", &TDedOzovedUrad::Clear, false, true, 13, false },
         // Without fixed columns it takes the nodes away too.
-        { "ClearNormalCells with summaries", &TDedOzovedUrad::ClearNormalCells, true, false, true },
+        { "ClearNormalCells with summaries", &TDedOzovedUrad::ClearNormalCells, true, false, 13, true },
+        { "ClearAll", &TDedOzovedUrad::ClearAll, false, false, 5, false },
+        { "ClearAll with summaries and sub-groups", &TDedOzovedUrad::ClearAll, true, true, 5, false },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -2621,21 +2681,29 @@ TEST_F(Grouping, ClearingAGroupedGridUngroupsItFirst)
         G.Group(1);
         if (C.Sub)
             G.SubGroup(2);
+        const bool All = C.Clear == &TDedOzovedUrad::ClearAll;
+        if (!All)
+            ASSERT_EQ(G.GetRowCount(), C.Rows + 1);
         (G.*C.Clear)();
-        EXPECT_EQ(G.GetGroupColumn(), -1);
-        EXPECT_EQ(G.GetColCount(), 4);
+        EXPECT_EQ(G.GetGroupColumn(), All ? -1 : 1);
+        const int Cols = All ? 4 : 3;
+        EXPECT_EQ(G.GetColCount(), Cols);
         EXPECT_EQ(G.GetNodeCount(), 0);
-        // Four data rows, every cell empty, and the footer's row.
-        ASSERT_EQ(G.GetRowCount(), 6);
-        for (int r = 1; r < 5; ++r) {
+        ASSERT_EQ(G.GetRowCount(), C.Rows + 1);
+        const int Footer = C.Rows;
+        for (int r = 1; r < Footer; ++r) {
             EXPECT_FALSE(G.IsSummary(r)) << r;
-            EXPECT_EQ(Row(r), (TTexts(4))) << r;
+            EXPECT_EQ(Row(r), (TTexts(std::size_t(Cols)))) << r;
         }
-        EXPECT_EQ(Row(5), C.FooterKept ? (TTexts { String(), u"foot1", u"foot2", u"foot3" }) : TTexts(4));
-        // Nothing is left for UnGroup to take or give a value.
+        EXPECT_EQ(Row(Footer), C.FooterKept ? (TTexts { String(), u"foot2", u"foot3" }) : TTexts(std::size_t(Cols)));
+        // No header is left for UnGroup to take away or to give a value: the
+        // column comes back, empty, and the rows stay.
         G.UnGroup();
-        EXPECT_EQ(G.GetRowCount(), 6);
+        EXPECT_EQ(G.GetGroupColumn(), -1);
+        EXPECT_EQ(G.GetRowCount(), C.Rows + 1);
         EXPECT_EQ(G.GetColCount(), 4);
+        for (int r = 1; r < Footer; ++r)
+            EXPECT_EQ(G.GetGridCell(1, r), String()) << r;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "grid/core/paint/CellPainters.h"
+#include "grid/core/util/IntList.h"
 #include "platform/vcl/ImgList.h"
 #include "richtext/PictureContainer.h"
 #include "tests/grid/views/GridViewsTest.h"
@@ -20,6 +21,14 @@ struct Nodes : TViewsGrid {
         for (int r = 1; r <= 6; ++r)
             Rows.push_back({ String(), u"r" + IntToStr(r) });
         Fill(Rows);
+    }
+    // The rows afresh with these nodes, (row, span) each, outer first.
+    void Remake(const std::vector<std::pair<int, int>>& Nodes)
+    {
+        G.RemoveAllNodes();
+        SetUp();
+        for (const auto& [Row, Span] : Nodes)
+            G.AddNode(Row, Span);
     }
     // Column 1 of the rows in view.
     TTexts Shown()
@@ -177,6 +186,49 @@ TEST_F(Nodes, ChildRowsGoInAndOutOfTheSpans)
     EXPECT_EQ(G.GetGridCell(1, 6), u"r6");
 }
 
+// InsertNormalRow's row stands outside any node ending at its place (before
+// the next node's row, or at the end of the grid), where a row InsertRows
+// adds joins the open node above; inside a span it joins that span, as
+// any inserted row, or the span's last row would fall out of it.
+TEST_F(Nodes, InsertNormalRowJoinsNoSpanEndingAtItsPlace)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::pair<int, int>> Nodes; // (row, span), outer first
+        std::function<void(TDedOzovedUrad&)> Insert;
+        int At;     // the new row's place
+        int Parent; // its parent row, -1 for none
+        std::vector<std::pair<int, int>> Spans; // (row, span) afterwards
+    } Cases[] = {
+        { "before the next node's row", { { 1, 3 }, { 4, 2 } }, [](TDedOzovedUrad& H) { H.InsertNormalRow(4); }, 4,
+            -1, { { 1, 3 }, { 5, 2 } } },
+        { "at the end of the grid", { { 1, 3 }, { 4, 3 } }, [](TDedOzovedUrad& H) { H.InsertNormalRow(7); }, 7, -1,
+            { { 1, 3 }, { 4, 3 } } },
+        { "inside a span", { { 1, 3 }, { 4, 2 } }, [](TDedOzovedUrad& H) { H.InsertNormalRow(2); }, 2, 1,
+            { { 1, 4 }, { 5, 2 } } },
+        { "inside the outer node, after an inner one", { { 1, 5 }, { 2, 2 }, { 4, 2 } },
+            [](TDedOzovedUrad& H) { H.InsertNormalRow(4); }, 4, 1, { { 1, 6 }, { 2, 2 }, { 5, 2 } } },
+        { "InsertRows before the next node's row", { { 1, 3 }, { 4, 2 } }, [](TDedOzovedUrad& H) { H.InsertRows(4, 1); },
+            4, 1, { { 1, 4 }, { 5, 2 } } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Remake(C.Nodes);
+        C.Insert(G);
+        ASSERT_EQ(G.GetRowCount(), 8);
+        EXPECT_EQ(G.GetGridCell(1, C.At), u"");
+        EXPECT_EQ(G.GetParentRow(C.At), C.Parent);
+        const int Level = G.HasCellProperties(0, C.At) ? G.GetCellProperties(0, C.At)->GetNodeLevel() : 0;
+        EXPECT_EQ(Level, C.Parent < 0 ? 0 : G.GetNodeLevel(C.Parent));
+        for (const auto& [Row, Span] : C.Spans)
+            EXPECT_EQ(G.GetNodeSpan(Row), Span) << "row " << Row;
+        // Every node contracted: a row outside them stays in view.
+        G.ContractAll();
+        const TTexts InView = Shown();
+        EXPECT_EQ(std::count(InView.begin(), InView.end(), String()), C.Parent < 0 ? 1 : 0);
+    }
+}
+
 // A child row at the head of a node row whose cells lie in a merged area:
 // the texts and objects move down, the area's marks stay on the lines where
 // the area stands. A mark carried down would leave the new row's cells
@@ -315,10 +367,7 @@ TEST_F(Nodes, AChildRowGrowsEveryNodeAroundIt)
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        G.RemoveAllNodes();
-        SetUp();
-        for (const auto& [Row, Span] : C.Nodes)
-            G.AddNode(Row, Span);
+        Remake(C.Nodes);
         G.InsertChildRow(C.Row, C.InsertAt);
         ASSERT_EQ(G.GetRowCount(), 8);
         for (const auto& [Row, Span] : C.Spans) {
@@ -1538,7 +1587,8 @@ TEST_F(Nodes, ANodeOverRowsOutOfViewGivesThemNoOtherRowsLook)
 
 // A span counts stored rows: rows the program inserts or removes inside it
 // make it grow or shrink, so its last row stays in the node and the row
-// after it stays out; a node row goes only with every row of its span.
+// after it stays out. An open node's row goes as any row: its rows stay,
+// outside it.
 TEST_F(Nodes, InsertedAndRemovedRowsGrowAndShrinkTheSpansHoldingThem)
 {
     const struct {
@@ -1562,10 +1612,10 @@ TEST_F(Nodes, InsertedAndRemovedRowsGrowAndShrinkTheSpansHoldingThem)
             { u"r1", u"r2", u"r3", u"r6" }, -1 },
         { "remove the inner node with its row", [](TDedOzovedUrad& H) { H.RemoveRows(2, 2); }, 2, -1,
             { u"r1", u"r4", u"r5", u"r6" }, -1 },
-        { "a node row without its rows stays", [](TDedOzovedUrad& H) { H.RemoveRows(2, 1); }, 4, 2,
-            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }, -1 },
-        { "the outer node with part of its span stays", [](TDedOzovedUrad& H) { H.RemoveRows(1, 3); }, 4, 2,
-            { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }, -1 },
+        { "an open node row without its rows", [](TDedOzovedUrad& H) { H.RemoveRows(2, 1); }, 3, -1,
+            { u"r1", u"r3", u"r4", u"r5", u"r6" }, -1 },
+        { "the outer node with part of its span", [](TDedOzovedUrad& H) { H.RemoveRows(1, 3); }, -1, -1,
+            { u"r4", u"r5", u"r6" }, -1 },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -1583,7 +1633,7 @@ TEST_F(Nodes, InsertedAndRemovedRowsGrowAndShrinkTheSpansHoldingThem)
         };
         EXPECT_EQ(G.GetNodeSpan(RowOf(u"r1")), C.Outer);
         EXPECT_EQ(RowOf(u"r2") < 0 ? -1 : G.GetNodeSpan(RowOf(u"r2")), C.Inner);
-        EXPECT_EQ(G.GetNodeCount(), C.Inner < 0 ? 1 : 2);
+        EXPECT_EQ(G.GetNodeCount(), int(C.Outer > 0) + int(C.Inner > 0));
         if (C.NewLevel >= 0) {
             const int New = RowOf(String());
             EXPECT_EQ(G.HasCellProperties(0, New) ? G.GetCellProperties(0, New)->GetNodeLevel() : 0, C.NewLevel);
@@ -1592,6 +1642,104 @@ TEST_F(Nodes, InsertedAndRemovedRowsGrowAndShrinkTheSpansHoldingThem)
         // The row after the outer span is no row of it.
         EXPECT_EQ(G.GetParentRow(RowOf(u"r6")), -1);
     }
+}
+
+// Every bulk removal takes an open node's row as any row: the rows of its
+// span that stay stand in one node less (here outside every node), and the
+// plain rows named go with it. A contracted node keeps its rows out of
+// view with nothing else to open them: a run holding it without them goes
+// not at all, and from a list it alone stays.
+TEST_F(Nodes, BulkRemovalsTakeAnOpenNodesRowAloneAndKeepAContractedOne)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Remove; // shown rows 1 and 2
+        bool Run;                                    // one run, not a list of rows
+    } Cases[] = {
+        { "RemoveRows", [](TDedOzovedUrad& H) { H.RemoveRows(1, 2); }, true },
+        { "RemoveRows under a filter",
+            [](TDedOzovedUrad& H) {
+                H.GetFilter()->Add(1, u"!r6", foNONE);
+                H.SetFilterActive(true);
+                H.RemoveRows(1, 2);
+                H.SetFilterActive(false);
+            },
+            true },
+        { "DeleteRowsCore", [](TDedOzovedUrad& H) { H.DeleteRowsCore(1, 2); }, true },
+        { "RemoveRowsEx", [](TDedOzovedUrad& H) { H.RemoveRowsEx(1, 2); }, true },
+        { "DeleteDisplayRows", [](TDedOzovedUrad& H) { H.DeleteDisplayRows(1, 2); }, true },
+        { "RemoveSelectedRows, a range",
+            [](TDedOzovedUrad& H) {
+                H.SetSelection(TGridRect { 1, 1, 1, 2 });
+                H.RemoveSelectedRows();
+            },
+            true },
+        { "RemoveSelectedRows, disjunct rows",
+            [](TDedOzovedUrad& H) {
+                H.GetMouseActions()->SetDisjunctRowSelect(true);
+                H.SetRowSelect(1, true);
+                H.SetRowSelect(2, true);
+                H.RemoveSelectedRows();
+                H.GetMouseActions()->SetDisjunctRowSelect(false);
+            },
+            false },
+        { "RemoveRowList",
+            [](TDedOzovedUrad& H) {
+                TIntList L;
+                L.Add(1);
+                L.Add(2);
+                H.RemoveRowList(&L);
+            },
+            false },
+    };
+    // A row's level: the spans covering it.
+    const auto Level = [&](int r) { return G.HasCellProperties(0, r) ? G.GetCellProperties(0, r)->GetNodeLevel() : 0; };
+    // The inner node open, contracted, or open with its row r3 hidden by the
+    // program (which stays hidden, in no node).
+    enum TInner { kOpen, kContracted, kRowHidden };
+    for (const TInner Inner : { kOpen, kContracted, kRowHidden })
+        for (const auto& C : Cases) {
+            const bool Contracted = Inner == kContracted;
+            SCOPED_TRACE(std::string(C.Name)
+                + (Contracted ? ", the inner node contracted" : Inner == kRowHidden ? ", r3 hidden" : ""));
+            // r1 [r2 [r3] r4] r5 r6: a node over r1..r4 holding one over r2..r3.
+            Remake({ { 1, 4 }, { 2, 2 } });
+            if (Contracted)
+                G.ContractNode(2);
+            if (Inner == kRowHidden)
+                G.HideRow(3);
+            C.Remove(G);
+            if (!Contracted) {
+                if (Inner == kRowHidden) {
+                    EXPECT_EQ(Col(1), (TTexts { u"r4", u"r5", u"r6" }));
+                    G.UnHideRowsAll();
+                }
+                EXPECT_EQ(Col(1), (TTexts { u"r3", u"r4", u"r5", u"r6" }));
+                EXPECT_EQ(G.GetNodeCount(), 0);
+                for (int r = 1; r <= 4; ++r) {
+                    EXPECT_EQ(Level(r), 0) << r;
+                    EXPECT_EQ(G.GetParentRow(r), -1) << r;
+                }
+                continue;
+            }
+            if (C.Run) {
+                EXPECT_EQ(Col(1), (TTexts { u"r1", u"r2", u"r4", u"r5", u"r6" }));
+                EXPECT_EQ(G.GetNodeCount(), 2);
+                EXPECT_EQ(G.GetNodeSpan(1), 4);
+                continue;
+            }
+            // r1 went; r2 stays contracted with r3, now the outer node.
+            EXPECT_EQ(Col(1), (TTexts { u"r2", u"r4", u"r5", u"r6" }));
+            EXPECT_EQ(G.GetNodeCount(), 1);
+            EXPECT_TRUE(G.GetNodeState(1));
+            EXPECT_EQ(G.GetNodeLevel(1), 1);
+            EXPECT_EQ(Level(2), 0);
+            G.ExpandNode(1);
+            EXPECT_EQ(Col(1), (TTexts { u"r2", u"r3", u"r4", u"r5", u"r6" }));
+            EXPECT_EQ(Level(2), 1);
+            EXPECT_EQ(G.GetParentRow(2), 1);
+            EXPECT_EQ(G.GetParentRow(3), -1);
+        }
 }
 
 // Rows out of view count in a span: a row inserted among the suppressed
@@ -1675,7 +1823,7 @@ TEST_F(Nodes, ALowerRowCountCutsSpansAndTakesACutNodesRowsAlong)
         EXPECT_EQ(Col(1), C.Rows);
         EXPECT_EQ(G.GetNodeSpan(1), C.Outer);
         EXPECT_EQ(C.Inner < 0 ? -1 : G.GetNodeSpan(2), C.Inner);
-        EXPECT_EQ(G.GetNodeCount(), C.Inner < 0 ? 1 : 2);
+        EXPECT_EQ(G.GetNodeCount(), int(C.Outer > 0) + int(C.Inner > 0));
     }
 }
 

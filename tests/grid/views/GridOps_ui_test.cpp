@@ -10,32 +10,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/vcl/Forms.h"
-#include "platform/win/Headless.h"
-#include "tests/support/Fixtures.h"
+#include "tests/grid/views/GridOpsForm.h"
 #include "tests/support/gridops/GridOps.h"
 
 namespace {
 
 // Every sequence is played on a fresh grid on one shown form.
-class GridOps : public ::testing::Test {
-protected:
-    GridOps()
-    {
-        InstallDeviceContextFactory();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetPosition(poDesigned);
-        Form->SetBounds(20, 20, 460, 380);
-    }
-    THeadlessSession Session;
-    testsupport::TempDir Dir;
-    std::unique_ptr<TForm> Form;
-};
+class GridOps : public gridviewstest::TGridOpsForm { };
 
 TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
 {
@@ -59,15 +43,7 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
     // GRIDOPS_SEEDS=first:last plays those seeds instead, for a wider search.
     std::vector<std::uint32_t> Seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 19, 24, 25, 27, 35, 37, 39, 44, 49, 79,
         84, 110 };
-    const bool Fixed = !std::getenv("GRIDOPS_SEEDS");
-    if (const char* Range = std::getenv("GRIDOPS_SEEDS")) {
-        unsigned First = 0, Last = 0;
-        if (std::sscanf(Range, "%u:%u", &First, &Last) == 2) {
-            Seeds.clear();
-            for (unsigned s = First; s <= Last; ++s)
-                Seeds.push_back(s);
-        }
-    }
+    const bool Fixed = !gridops::SeedsFromEnvironment(Seeds);
     std::vector<int> Played(std::size_t(gridops::KindCount()), 0);
     for (std::uint32_t Seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
@@ -83,18 +59,8 @@ TEST_F(GridOps, FixedSeedsAgreeWithTheModel)
         // The steps as played replay without drawing again: they are cut down
         // and written as the fuzz target reads them (setup byte, then four
         // bytes a step), for a file of fuzz/regressions/gridops.
-        auto Run = [&](const std::vector<gridops::TStep>& S) {
-            return gridops::Play(Form.get(), Dir.path().string(), Setup, S);
-        };
-        const std::vector<gridops::TStep> Cut
-            = gridops::Shrink(Failure.PlayedSteps, [&](const std::vector<gridops::TStep>& S) { return bool(Run(S)); });
-        std::ostringstream Bytes;
-        Bytes << std::hex << Seed;
-        for (const gridops::TStep& S : Cut)
-            Bytes << " " << int(S.Kind) << " " << int(S.A) << " " << int(S.B) << " " << int(S.C);
         ADD_FAILURE() << "seed " << Seed << " fails at step " << Failure.Step << ":\n"
-                      << Failure.Report() << "\ncut down to " << Cut.size() << " steps (bytes " << Bytes.str()
-                      << "):\n" << Run(Cut).Report();
+                      << Failure.Report() << "\n" << gridops::CutDown(Form.get(), Dir.path().string(), Seed, Failure);
     }
     std::ostringstream Counts;
     for (std::size_t k = 0; k < Played.size(); ++k)
@@ -2111,6 +2077,28 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
               { 0x1e, 0x84, 0xe7, 0xae }, { 0x64, 0xe6, 0x32, 0xa0 }, { 0x10, 0x2e, 0xd7, 0xe2 },
               { 0x6, 0x2d, 0x3b, 0x89 }, { 0x20, 0x5, 0xcd, 0x88 }, { 0xe, 0xa8, 0xa4, 0xa6 },
               { 0x21, 0xbe, 0xc0, 0x30 }, { 0x38, 0x94, 0x3b, 0x64 }, { 0xd, 0x5b, 0xc5, 0x5d } } },
+        // A program's node, two columns merged with "-" between them, then
+        // GroupMin: the model read "10-33" as 10, where every calculation of
+        // the grid takes it for no number and skips it.
+        { "seed 1671", 0x687,
+            { { 0x3a, 0x4a, 0xf0, 0x2b }, { 0x3f, 0xca, 0x54, 0x9a }, { 0x57, 0xb5, 0x8e, 0x2a },
+              { 0x55, 0x2b, 0x4f, 0x26 } } },
+        // A cell's own text typed into it again and left open, the cell
+        // cleared by a program, then Replace: the search's focus move ends
+        // the edit, storing the typed text, with no validation to tell the
+        // model, which replaced in the cleared text.
+        { "seed 1444", 0x5a4,
+            { { 0x0, 0xc2, 0x18, 0xa6 }, { 0x2c, 0xca, 0x42, 0x7b }, { 0x64, 0xab, 0xfa, 0x88 },
+              { 0x6, 0x4e, 0xa9, 0x74 }, { 0x14, 0x1f, 0xa1, 0x84 }, { 0x6a, 0x94, 0x6, 0xe5 },
+              { 0x4a, 0x39, 0xfc, 0xb6 }, { 0x39, 0x2b, 0x98, 0xc9 } } },
+        // The same through Ctrl+X of the selected rows: the model took what it
+        // cut before the cut ended the edit.
+        { "seed 1968", 0x7b0,
+            { { 0x57, 0x3d, 0xb5, 0xe }, { 0xd, 0xc4, 0x66, 0x88 }, { 0x8, 0xad, 0x93, 0xdc },
+              { 0x8, 0x6, 0xb0, 0x5 }, { 0x1e, 0x49, 0x67, 0xb1 }, { 0x5e, 0xfc, 0x60, 0xf7 },
+              { 0x27, 0x74, 0x58, 0x99 }, { 0x8, 0x10, 0x4, 0x35 }, { 0x10, 0xbb, 0x53, 0x24 },
+              { 0x25, 0x63, 0xf0, 0xf2 }, { 0x6a, 0x28, 0x18, 0x8c }, { 0x4a, 0x87, 0x69, 0x82 },
+              { 0x26, 0x3b, 0x48, 0x3f } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

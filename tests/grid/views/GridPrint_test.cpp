@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -441,6 +442,62 @@ TEST_F(TPrintFixture, MultiLineAndMarkedUpTitlesCountAsTheyDraw)
     }
 }
 
+// A title text takes the place of the title's first line: the lines after
+// it print below it, at the top as at the bottom, and take the same room
+// as the lines of a title without the text (the pages break alike).
+TEST_F(TPrintFixture, ATitleTextKeepsTheTitlesFurtherLines)
+{
+    using namespace DedOzovedUrad;
+    Fill(2, ThreePageRows);
+    TPrintSettings* S = G.GetPrintSettings();
+    S->GetTitleLines()->SetText(u"One\r\nTwo\r\nThree");
+    std::vector<int> Breaks;
+    G.OnPrintPageDone = [&](TObject*, TCanvas*, int LastRow, int, int, int, int) { Breaks.push_back(LastRow); };
+    for (const TPrintPosition Pos : { ppTopLeft, ppBottomCenter }) {
+        SCOPED_TRACE(Pos == ppTopLeft ? "top" : "bottom");
+        S->SetTitle(Pos);
+        S->SetTitleText(String());
+        Breaks.clear();
+        G.Print();
+        const std::vector<int> Plain = Breaks;
+        S->SetTitleText(u"Listing");
+        Breaks.clear();
+        Ops.clear();
+        G.Print();
+        EXPECT_EQ(Breaks, Plain);
+        EXPECT_EQ(FindText(u"One", 1), nullptr);
+        const TGridPrintOp* Title = FindText(u"Listing", 1);
+        const TGridPrintOp* Two = FindText(u"Two", 1);
+        const TGridPrintOp* Three = FindText(u"Three", 1);
+        ASSERT_NE(Title, nullptr);
+        ASSERT_NE(Two, nullptr);
+        ASSERT_NE(Three, nullptr);
+        EXPECT_GT(Title->R.Top, Two->R.Top);
+        EXPECT_GT(Two->R.Top, Three->R.Top);
+        // The cells' extent on the page (y grows upwards).
+        int Highest = INT_MIN, Lowest = INT_MAX;
+        for (const auto* Op : Texts(1))
+            if (Op->Text.find(u':') != String::npos) {
+                Highest = std::max(Highest, Op->R.Top);
+                Lowest = std::min(Lowest, Op->R.Bottom);
+            }
+        if (Pos == ppTopLeft)
+            EXPECT_LT(Highest, Three->R.Bottom) << "the rows lie below the title";
+        else
+            EXPECT_GT(Lowest, Title->R.Top) << "the rows lie above the title";
+    }
+    // Marked-up lines are no plain lines: the title text prints alone.
+    S->SetTitle(ppTopLeft);
+    S->GetTitleLines()->SetText(u"<b>Big</b>\r\n<i>two</i>");
+    Ops.clear();
+    G.Print();
+    EXPECT_NE(FindText(u"Listing", 1), nullptr);
+    for (const auto* Op : Texts(1))
+        EXPECT_EQ(Op->Text.find(u"two"), String::npos) << StringToUtf8(Op->Text);
+    S->GetTitleLines()->Clear();
+    S->SetTitleText(String());
+}
+
 // ---- printed cells ----
 
 TEST_F(TPrintFixture, MergedCellsPrintOnceAndCoveredCellsDrawNoLines)
@@ -650,6 +707,58 @@ TEST_F(TPrintFixture, CellGraphics)
     for (const auto& Op : Ops)
         EXPECT_NE(Op.Kind, TGridPrintOp::opGraphic);
     G.SetGridImages(nullptr);
+}
+
+// A printed check box shows the state of the row it is printed on, also
+// with rows out of view above it (hidden, filtered out, in a contracted
+// node), plain and data boxes alike.
+TEST_F(TPrintFixture, CheckBoxesPrintTheStateOfTheirOwnRow)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Out; // takes stored row 2 out of view
+    } Cases[] = {
+        { "every row in view", nullptr },
+        { "a hidden row", [](TDedOzovedUrad& G) { G.HideRow(2); } },
+        { "a filtered row",
+            [](TDedOzovedUrad& G) {
+                G.SetCellEx(2, 2, u"drop");
+                TFilterData* F = G.GetFilter()->Add();
+                F->SetColumn(2);
+                F->SetCondition(u"!drop");
+                G.SetFilterActive(true);
+            } },
+        { "a contracted node", [](TDedOzovedUrad& G) {
+             G.AddNode(1, 2);
+             G.ContractNode(1);
+         } },
+    };
+    const bool States[] = { false, true, false, true, true, false };
+    for (const auto& C : Cases)
+        for (const bool Data : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (Data ? ", data boxes" : ", plain boxes"));
+            TDedOzovedUrad Grid(nullptr);
+            Grid.SetColCount(3);
+            Grid.SetRowCount(7);
+            Grid.SetFixedCols(0);
+            Grid.GetPrintSettings()->SetPrintGraphics(true);
+            std::vector<String> Want;
+            for (int r = 1; r < 7; ++r) {
+                Grid.SetCellEx(2, r, u"keep");
+                Grid.AddCheckBox(1, r, States[r - 1], Data);
+                if (r != 2 || !C.Out)
+                    Want.push_back(States[r - 1] ? u"checked box" : u"box");
+            }
+            if (C.Out)
+                C.Out(Grid);
+            Ops.clear();
+            Grid.Print();
+            std::vector<String> Boxes;
+            for (const auto& Op : Ops)
+                if (Op.Kind == TGridPrintOp::opGraphic && Op.Page == 1 && Op.Text.find(u"box") != String::npos)
+                    Boxes.push_back(Op.Text);
+            EXPECT_EQ(Boxes, Want);
+        }
 }
 
 // A node prints the glyph the screen shows: plus while contracted (its rows

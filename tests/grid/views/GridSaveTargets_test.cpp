@@ -10,6 +10,7 @@
 #include "grid/core/util/IntList.h"
 #include "platform/rtl/StringList.h"
 #include "tests/grid/views/GridFileTest.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/Pipes.h"
 
 using namespace gridfiletest;
@@ -49,6 +50,46 @@ TEST_F(SaveTargets, APipeNobodyReadsIsRefusedAtOnce)
     }
 }
 
+// A file that cannot be made (its folder is missing) fails the save with
+// the platform's file error; the XML and fixed-width saves raise the grid's
+// own "Cannot Create file " error instead.
+TEST_F(SaveTargets, AFileThatCannotBeMadeRaisesItsSavesError)
+{
+    Fill({ { u"a", u"b" }, { u"c", u"d" } });
+    TIntList Widths;
+    const struct {
+        const char* Name;
+        std::function<void(const String&)> Save;
+        bool GridsOwnError;
+    } Cases[] = {
+        { "SaveToFile", [&](const String& F) { G.SaveToFile(F); }, false },
+        { "SaveToFile in UTF-8", [&](const String& F) { G.SaveToFile(F, true); }, false },
+        { "SaveToBinFile", [&](const String& F) { G.SaveToBinFile(F); }, false },
+        { "SaveToCSV", [&](const String& F) { G.SaveToCSV(F); }, false },
+        { "SaveToJSON", [&](const String& F) { G.SaveToJSON(F, u"rec", nullptr); }, false },
+        { "SaveToXML", [&](const String& F) { G.SaveToXML(F, u"list", u"rec", nullptr); }, true },
+        { "SaveToFixed", [&](const String& F) { G.SaveToFixed(F, &Widths); }, true },
+    };
+    const String File = P(Dir / "missing" / "out.txt");
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        String Platform, Grids;
+        try {
+            c.Save(File);
+        } catch (const EFCreateError& E) {
+            Platform = E.Message;
+        } catch (const ERirEvozError& E) {
+            Grids = E.Message;
+        }
+        if (c.GridsOwnError) {
+            EXPECT_EQ(Grids, u"Cannot Create file " + File);
+        } else {
+            EXPECT_TRUE(Platform.starts_with(u"Cannot create file \"" + File + u"\".")) << StringToUtf8(Platform);
+            EXPECT_EQ(Grids, String());
+        }
+    }
+}
+
 // A save that makes a file gives it what the user's umask allows of
 // read and write for all (so a user who keeps files private gets a private
 // file); a save over a file keeps that file's mode.
@@ -75,30 +116,19 @@ TEST_F(SaveTargets, AFileASaveMakesFollowsTheUmaskAndAReplacedOneKeepsItsMode)
         mode_t Umask;
         const char* New;
     } Masks[] = { { 077, "0600" }, { 022, "0644" }, { 027, "0640" }, { 002, "0664" }, { 000, "0666" } };
-    const auto Mode = [](const std::filesystem::path& File) {
-        struct stat st {};
-        if (::stat(File.c_str(), &st) != 0)
-            return std::string("missing");
-        char Text[8];
-        std::snprintf(Text, sizeof Text, "%04o", unsigned(st.st_mode & 07777));
-        return std::string(Text);
-    };
-    struct TUmaskRestore {
-        mode_t Saved = ::umask(022);
-        ~TUmaskRestore() { ::umask(Saved); }
-    } Restore;
+    testsupport::TScopedUmask Umask;
     for (const auto& m : Masks)
         for (const auto& s : Saves) {
             SCOPED_TRACE(testing::Message() << s.Name << ", umask 0" << std::oct << m.Umask);
-            ::umask(m.Umask);
+            Umask.Set(m.Umask);
             const auto New = Dir / (std::string(s.Name) + "-new");
             s.Save(P(New));
-            EXPECT_EQ(Mode(New), m.New);
+            EXPECT_EQ(testsupport::FileMode(New), m.New);
             // Replaced: the file's own mode stays, whatever the umask.
             for (const char* Old : { "0604", "0660" }) {
                 ASSERT_EQ(::chmod(New.c_str(), mode_t(std::stoi(Old, nullptr, 8))), 0);
                 s.Save(P(New));
-                EXPECT_EQ(Mode(New), Old);
+                EXPECT_EQ(testsupport::FileMode(New), Old);
             }
             std::filesystem::remove(New);
         }

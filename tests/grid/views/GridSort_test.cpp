@@ -643,6 +643,50 @@ TEST_F(Sorting, ASortOfOneColumnLeavesTheRowsEnabledStates)
     EXPECT_TRUE(G.GetRowEnabled(3));
 }
 
+// The modified and enabled flags name the rows a user changed or a program
+// disabled: a sort takes them along with their rows, whether the modified
+// mark shows or not, and so does its way back; a sort of one column alone
+// moves no row and no flag. Rows are told apart by column 1, which only a
+// whole-row sort moves.
+TEST_F(Sorting, TheRowFlagsTravelWithTheirRows)
+{
+    const struct {
+        const char* What;
+        bool ShowModified, SingleColumn, Hidden;
+    } Cases[] = {
+        { "the mark shown", true, false, false },
+        { "the mark not shown", false, false, false },
+        { "one column alone", false, true, false },
+        { "the mark not shown, a row hidden", false, false, true }, // last: the row stays hidden
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.What);
+        Fill({ { u"c", u"1" }, { u"a", u"2" }, { u"d", u"3" }, { u"b", u"4" } });
+        G.ClearModifiedRows();
+        G.SetRowEnabled(2, true);
+        G.GetShowModified()->SetEnabled(c.ShowModified);
+        G.GetSortSettings()->SetSingleColumn(c.SingleColumn);
+        G.SetRowModified(1, true);
+        G.SetRowModified(4, true);
+        G.SetRowEnabled(2, false);
+        if (c.Hidden)
+            G.HideRow(3);
+        auto ExpectFlagsWithTheirRows = [&] {
+            for (int r = 1; r <= 4; ++r) {
+                const String Id = G.CellByRealRow(1, r);
+                EXPECT_EQ(G.GetRowModified(r), Id == u"1" || Id == u"4") << "stored row " << r;
+                EXPECT_EQ(G.GetRowEnabled(r), Id != u"2") << "stored row " << r;
+            }
+        };
+        G.Sort(0, sdAscending);
+        ASSERT_EQ(G.GetGridCell(0, 1), u"a");
+        ExpectFlagsWithTheirRows();
+        G.QUnSort();
+        ASSERT_EQ(G.GetGridCell(0, 1), u"c");
+        ExpectFlagsWithTheirRows();
+    }
+}
+
 // A sort of one column alone (of every row or of a range) takes apart every
 // merged area with a cell of that column in view first, every cell keeping
 // its own text: the column's cells sort by their own texts, and no area is

@@ -803,19 +803,23 @@ TEST(GridUndo, EachEntryGivesBackWhatItChangedABoxStateOrATextAndRedoSetsItAgain
     }
 }
 
-// A cell made read-only after a user changed it takes no undo or redo of
-// that change (the user may not write it, by any road); the other cells
-// of the same step still get theirs, and the cell takes them again once
-// it is writable.
-TEST(GridUndo, AReadOnlyCellTakesNoUndoOrRedo)
+// A cell made read-only since a user changed it still takes the undo and
+// redo of that change, as any write of the program's (the application
+// calls them): each reports it, the other cells of the step go back and
+// forth with it, and the step is used up as for any cell.
+TEST(GridUndo, AReadOnlyCellTakesUndoAndRedoAsTheProgramsWrites)
 {
+    static const TUserChange Toggle = [](TDedOzovedUrad& G) { G.ToggleCheckBox(3, 6); };
     struct Case {
         const char* Name;
         TUserChange Change;
+        int Col;            // the stored column changed in row 6, made read-only
+        String Old, New;    // its text before and after
         String Row5Changed; // row 5 of stored column 2 after the change
     } const Cases[] = {
-        { "an edit", EditRow6, u"a5" },
-        { "a paste over it and the row above", PasteOverRows5And6, u"x" },
+        { "an edit", EditRow6, 2, u"a6", u"y", u"a5" },
+        { "a paste over it and the row above", PasteOverRows5And6, 2, u"a6", u"y", u"x" },
+        { "a data box toggled", Toggle, 3, u"N", u"Y", u"a5" },
     };
     THeadlessSession Session;
     for (const Case& C : Cases) {
@@ -823,21 +827,32 @@ TEST(GridUndo, AReadOnlyCellTakesNoUndoOrRedo)
         const std::unique_ptr<TDedOzovedUrad> Grid = MakeGrid();
         TDedOzovedUrad& G = *Grid;
         TRirEvozUndoRedo& Undo = *G.GetUndoRedo();
+        std::vector<std::string> Reported;
+        const auto Report = [&](const char* What) {
+            return [&Reported, What](TObject*, TBaseGrid*, int Col, int Row, const String& Was, const String& Now) {
+                Reported.push_back(std::string(What) + " " + std::to_string(Col) + "," + std::to_string(Row) + " "
+                    + StringToUtf8(Was) + ">" + StringToUtf8(Now));
+            };
+        };
+        Undo.OnUndo = Report("undo");
+        Undo.OnRedo = Report("redo");
         C.Change(G);
-        ASSERT_EQ(G.GetCellsEx(2, 6), u"y");
-        G.SetReadOnly(2, 6, true);
+        ASSERT_EQ(G.GetCellsEx(C.Col, 6), C.New);
+        G.SetReadOnly(C.Col, 6, true);
+        const std::string Cell = std::to_string(C.Col) + ",6 ";
         Undo.Undo();
-        EXPECT_EQ(G.GetCellsEx(2, 6), u"y");
+        EXPECT_EQ(G.GetCellsEx(C.Col, 6), C.Old);
         EXPECT_EQ(G.GetCellsEx(2, 5), u"a5");
-        G.SetReadOnly(2, 6, false);
+        EXPECT_FALSE(Undo.CanUndo());
+        ASSERT_FALSE(Reported.empty());
+        EXPECT_EQ(Reported.front(), "undo " + Cell + StringToUtf8(C.New) + ">" + StringToUtf8(C.Old));
+        Reported.clear();
         Undo.Redo();
+        EXPECT_EQ(G.GetCellsEx(C.Col, 6), C.New);
         EXPECT_EQ(G.GetCellsEx(2, 5), C.Row5Changed);
-        G.SetReadOnly(2, 6, true);
-        G.SetCellsEx(2, 6, u"z");
-        Undo.Undo();
-        EXPECT_EQ(G.GetCellsEx(2, 6), u"z");
-        G.SetReadOnly(2, 6, false);
-        Undo.Redo();
-        EXPECT_EQ(G.GetCellsEx(2, 6), u"y");
+        EXPECT_FALSE(Undo.CanRedo());
+        ASSERT_FALSE(Reported.empty());
+        EXPECT_EQ(Reported.back(), "redo " + Cell + StringToUtf8(C.Old) + ">" + StringToUtf8(C.New));
+        EXPECT_TRUE(G.GetReadOnly(C.Col, 6));
     }
 }

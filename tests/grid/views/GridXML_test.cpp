@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "foundation/LumJSONReader.h"
 #include "grid/core/DedOzovedUrad.h"
@@ -69,7 +70,7 @@ TEST_F(XmlGrid, WritesTheListAndReadsItBack)
     const fs::path File = Dir / "list.xml";
     G.SaveToXML(P(File), u"list", u"row", nullptr);
     EXPECT_EQ(ReadBytes(File),
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<list>\r\n"
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<list emptycells=\"tagged\">\r\n"
         "<row>\r\n<FIELD0>a1</FIELD0>\r\n<FIELD1>b1</FIELD1>\r\n</row>\r\n"
         "<row>\r\n<FIELD0>a2</FIELD0>\r\n<FIELD1>b2</FIELD1>\r\n</row>\r\n</list>\r\n");
     TDedOzovedUrad Back { nullptr };
@@ -83,7 +84,8 @@ TEST_F(XmlGrid, WritesTheListAndReadsItBack)
 
 TEST_F(XmlGrid, TextsSurviveTheRoundTrip)
 {
-    const String Texts[] = { u"A & B", u"&lt;b&gt;", u"<b> \"q\"", u"\u20AC and \u00E9", u"line1\r\nline2",
+    // Two double quotes first, before any empty cell is written.
+    const String Texts[] = { u"\"\"", u"A & B", u"&lt;b&gt;", u"<b> \"q\"", u"\u20AC and \u00E9", u"line1\r\nline2",
         u"\U0001F600", u"" };
     const int N = int(std::size(Texts));
     G.SetFixedRows(0);
@@ -125,9 +127,11 @@ TEST_F(XmlGrid, OldFilesAndEmptyCells)
     EXPECT_EQ(G.GetCellEx(1, 0), u"");
     EXPECT_EQ(G.GetCellEx(2, 0), u"x");
 
+    // An empty cell keeps its place: an empty element, or two double
+    // quotes when empty cells are exported quoted.
     Fill({ { u"a", u"", u"c" } });
     G.SaveToXML(P(Dir / "skip.xml"), u"list", u"row", nullptr, false);
-    EXPECT_EQ(ReadBytes(Dir / "skip.xml").find("FIELD1"), std::string::npos);
+    EXPECT_NE(ReadBytes(Dir / "skip.xml").find("<FIELD1></FIELD1>"), std::string::npos);
     G.SaveToXML(P(Dir / "keep.xml"), u"list", u"row", nullptr, true);
     EXPECT_NE(ReadBytes(Dir / "keep.xml").find("<FIELD1>&quot;&quot;</FIELD1>"), std::string::npos);
 
@@ -141,6 +145,60 @@ TEST_F(XmlGrid, OldFilesAndEmptyCells)
         EXPECT_TRUE(E.Message.ends_with(u" on line 2")) << StringToUtf8(E.Message);
     }
     EXPECT_THROW(G.SaveToXML(P(Dir / "no" / "dir.xml"), u"list", u"row", nullptr), ERirEvozError);
+}
+
+// Every cell comes back from the grid's own XML file in its place, through
+// any XML DOM server and whichever way empty cells are written: an empty
+// cell between two, an empty fixed column, an empty last column and row,
+// and the cells a merged area covers keep the fields after them where they
+// were, into a new grid and into the grid that wrote the file; every text
+// comes back as it was, two double quotes and "$amp;" among them.
+TEST_F(XmlGrid, EveryCellComesBackInItsPlace)
+{
+    const std::vector<std::vector<String>> Texts = {
+        { u"", u"h1", u"h2", u"h3", u"" },
+        { u"", u"c1r1", u"", u"c3r1", u"" },
+        { u"", u"\"\"", u"a$amp;b", u"$amp;", u"" },
+        { u"", u"merged", u"", u"after", u"" },
+        { u"", u"", u"", u"", u"" },
+    };
+    const struct {
+        bool Export, Quote;
+    } Options[] = { { false, true }, { true, true }, { true, false } };
+    const auto Check = [&](TDedOzovedUrad& Grid, bool Merged) {
+        ASSERT_EQ(Grid.GetColCount(), 5);
+        ASSERT_EQ(Grid.GetRowCount(), 5);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c)
+                // A cell the area covers shows the area's text.
+                EXPECT_EQ(Grid.GetCellEx(c, r), Merged && r == 3 && c == 2 ? u"merged" : Texts[r][c]) << c << "," << r;
+    };
+    const fs::path File = Dir / "places.xml";
+    for (const auto& O : Options)
+        for (const bool Forwarding : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "ExportEmptyCells " << O.Export << ", QuoteEmptyCells " << O.Quote
+                                            << (Forwarding ? ", another DOM server" : ""));
+            Fill(Texts);
+            G.SetFixedCols(1);
+            G.SetFixedRows(1);
+            G.MergeCells(1, 3, 2, 1);
+            G.SetQuoteEmptyCells(O.Quote);
+            G.SaveToXML(P(File), u"list", u"row", nullptr, O.Export);
+            std::optional<TForwardingServer> Other;
+            if (Forwarding)
+                Other.emplace();
+            TDedOzovedUrad Back { nullptr };
+            Back.SetColCount(2);
+            Back.SetRowCount(2);
+            Back.LoadFromXML(P(File));
+            Check(Back, false);
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 5; ++c)
+                    G.SetCellEx(c, r, u"old");
+            G.LoadFromXML(P(File));
+            Check(G, true);
+            G.SplitAllCells();
+        }
 }
 
 // Without the hidden cells the fields fill the shown columns, as the save

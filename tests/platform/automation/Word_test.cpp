@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/automation/Word.h"
+#include "platform/automation/XMLParse.h"
 #include "tests/platform/automation/XlsxTestKit.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Office.h"
@@ -218,6 +219,20 @@ TEST(Word, FilesThatAreNoDocxRaise)
     p["word/document.xml"] = "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + p["word/document.xml"].substr(55);
     WriteZip(dir / "dtd.docx", p);
     EXPECT_THROW(DispCall(docs, u"Open", { S8(dir / "dtd.docx") }), EOleException);
+    // An element libxml2 would spend seconds on is refused unread.
+    p = OpenedPackage();
+    std::string attributes;
+    for (int i = 0; i <= MaxXMLAttributes; ++i)
+        attributes += " w:a" + std::to_string(i) + "=\"1\"";
+    p["word/document.xml"].insert(p["word/document.xml"].find("<w:jc ") + 5, attributes);
+    WriteZip(dir / "attributes.docx", p);
+    try {
+        DispCall(docs, u"Open", { S8(dir / "attributes.docx") });
+        ADD_FAILURE() << "no error";
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message.find(u"\"word/document.xml\" has an element with more than 10000 attributes"), String::npos)
+            << StringToUtf8(e.Message);
+    }
 }
 
 TEST(Word, AnotherWordProcessorReadsTheTables)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/automation/XMLParse.h"
 #include "platform/rtl/Streams.h"
 
 TEST(XMLDOM, WalksElementsTextAndAttributes)
@@ -91,4 +92,43 @@ TEST(XMLDOM, StreamRoundTrip)
     TXMLDocument again;
     again.LoadFromStream(out);
     EXPECT_EQ(again.GetDocumentElement().GetChild(0).GetAttribute(u"width"), std::optional<String>(u"5"));
+}
+
+TEST(XMLDOM, ElementsOfManyAttributes)
+{
+    auto element = [](int count, const char* name) {
+        std::string tag = std::string("<") + name;
+        for (int i = 0; i < count; ++i)
+            tag += " a" + std::to_string(i) + "='v" + std::to_string(i) + "'";
+        return tag + "/>";
+    };
+    // At the bound: every attribute in its place, whatever order they are
+    // read in.
+    TXMLDocument doc;
+    doc.LoadFromText(Utf8ToString("<r>" + element(MaxXMLAttributes, "e") + element(3, "f") + "</r>"));
+    const TXMLNode e = doc.GetDocumentElement().GetChild(0);
+    ASSERT_EQ(e.GetAttributeCount(), MaxXMLAttributes);
+    const int order[] = { 0, 1, 2, 9999, 5000, 5000, 4999, 5001, 0, 10000, -1, 7 };
+    for (const int i : order) {
+        SCOPED_TRACE(i);
+        const bool inside = i >= 0 && i < MaxXMLAttributes;
+        EXPECT_EQ(e.GetAttributeName(i), inside ? u"a" + IntToStr(i) : String());
+        EXPECT_EQ(e.GetAttributeValue(i), inside ? u"v" + IntToStr(i) : String());
+    }
+    EXPECT_EQ(e.GetAttribute(u"a9999"), std::optional<String>(u"v9999"));
+    const TXMLNode f = doc.GetDocumentElement().GetChild(1);
+    EXPECT_EQ(f.GetAttributeCount(), 3);
+    EXPECT_EQ(f.GetAttributeName(2), u"a2");
+    EXPECT_EQ(TXMLNode(f).GetAttributeValue(1), u"v1");
+
+    // One more is refused unread, with the line of its tag.
+    try {
+        doc.LoadFromText(Utf8ToString("<r>\n" + element(MaxXMLAttributes + 1, "e") + "</r>"));
+        ADD_FAILURE() << "loaded";
+    } catch (const EXMLDocumentError& err) {
+        EXPECT_EQ(err.Message, u"The XML document has an element with more than 10000 attributes (line 2)");
+    }
+    EXPECT_FALSE(doc.IsLoaded());
+    EXPECT_EQ(doc.GetErrorLine(), 2);
+    EXPECT_NE(doc.GetErrorCode(), 0);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/automation/ComObj.h"
 #include "platform/automation/Xlsx.h"
+#include "platform/automation/XMLParse.h"
 #include "tests/platform/automation/XlsxTestKit.h"
 #include "tests/support/Fixtures.h"
 
@@ -207,6 +208,21 @@ TEST(XlsxFile, ReaderUnderstandsWhatProducersWrite)
     EXPECT_EQ(VarType(ValueAt(*rich, 1, 2, 4)), varDate);  // custom format with a quoted "h"
     EXPECT_EQ(VarType(ValueAt(*rich, 1, 2, 2)), varDouble);
     EXPECT_EQ(ValueAt(*rich, 1, 4, 2).ErrorCode() & 0xFFFF, 2007);
+
+    // Elements at the readers' bounds: a cell of as many attributes as a
+    // sheet's element may hold, a workbook element of as many as any.
+    std::string cell = R"(<c r="A1" t="inlineStr")";
+    for (int i = 2; i < MaxXMLStreamedAttributes; ++i)
+        cell += " x" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    std::string properties = "<workbookPr";
+    for (int i = 1; i < MaxXMLAttributes; ++i)
+        properties += " x" + std::to_string(i) + "=\"\"";
+    TParts wide = MinimalPackage({ { "W", SheetXml("<row r=\"1\">" + cell + "><is><t>wide</t></is></c></row>") } });
+    wide["xl/workbook.xml"].replace(wide["xl/workbook.xml"].find("<bookViews>"), 0, properties + R"( date1904="1"/>)");
+    WriteZip(dir / "wide.xlsx", wide);
+    auto wideBook = Open(dir / "wide.xlsx");
+    EXPECT_EQ(ValueAt(*wideBook, 0, 1, 1).AsString(), u"wide");
+    EXPECT_TRUE(wideBook->Date1904);
 }
 
 TEST(XlsxFile, PatchedSaveKeepsWhatWasNotWritten)
@@ -388,6 +404,9 @@ TEST(XlsxFile, BadFilesGetAClearError)
     const std::string secret = (dir / "secret.txt").string();
     std::ofstream(secret) << "TOP-SECRET";
     const std::string hugeSheet = SheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + std::string(3 << 20, ' '));
+    std::string manyAttributes;
+    for (int i = 0; i <= MaxXMLAttributes; ++i)
+        manyAttributes += " x" + std::to_string(i) + "=\"\"";
 
     struct Case {
         const char* Name;
@@ -418,6 +437,17 @@ TEST(XlsxFile, BadFilesGetAClearError)
              WriteZip(p, MinimalPackage({ { "S", SheetXml(R"(<row r="1048577"><c><v>1</v></c></row>)") } }));
          }, u"outside 1..1048576" },
         { "missing", [](const fs::path&) {}, u"Cannot open the workbook" },
+        { "a cell of too many attributes", [&](const fs::path& p) {
+             std::string attributes;
+             for (int i = 1; i < MaxXMLStreamedAttributes; ++i)
+                 attributes += " x" + std::to_string(i) + "=\"\"";
+             WriteZip(p, MinimalPackage({ { "S", SheetXml("<row r=\"1\"><c r=\"A1\" s=\"0\"" + attributes + "><v>1</v></c></row>") } }));
+         }, u"\"xl/worksheets/sheet1.xml\" has an element with more than 256 attributes" },
+        { "a workbook element of too many attributes", [&](const fs::path& p) {
+             TParts parts = MinimalPackage({ { "S", SheetXml("") } });
+             parts["xl/workbook.xml"].insert(parts["xl/workbook.xml"].find("<sheets") + 7, manyAttributes);
+             WriteZip(p, parts);
+         }, u"has an element with more than 10000 attributes" },
         { "shared string repeated past the text cap", [](const fs::path& p) {
              std::string row = "<row r=\"1\">";
              for (int i = 0; i < 600; ++i)

@@ -15,6 +15,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/Fixtures.h"
 
 namespace {
@@ -238,21 +239,14 @@ TEST(Files, NewFilesTakeTheUmaskFromReadAndWriteForAll)
         mode_t Umask;
         const char* Mode;
     } masks[] = { { 002, "0664" }, { 000, "0666" }, { 022, "0644" }, { 077, "0600" } };
-    struct TUmaskRestore {
-        mode_t Saved = ::umask(022);
-        ~TUmaskRestore() { ::umask(Saved); }
-    } restore;
+    testsupport::TScopedUmask umask;
     for (const auto& m : masks)
         for (const auto& maker : makers) {
             SCOPED_TRACE(testing::Message() << maker.Name << ", umask 0" << std::oct << m.Umask);
-            ::umask(m.Umask);
+            umask.Set(m.Umask);
             const auto file = dir / maker.Name;
             maker.Make(u16(file));
-            struct stat st {};
-            ASSERT_EQ(::stat(file.c_str(), &st), 0);
-            char mode[8];
-            std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
-            EXPECT_STREQ(mode, std::string(maker.Name) == "private" ? "0600" : m.Mode);
+            EXPECT_EQ(testsupport::FileMode(file), std::string(maker.Name) == "private" ? "0600" : m.Mode);
             std::filesystem::remove(file);
         }
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/rtl/CollationKey.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ForwardFind.h"
 #include "platform/rtl/String.h"
 
 TEST(Utf8, DecodesValidAndInvalidInput)
@@ -117,6 +120,61 @@ TEST(Collation, KeysOrderTextsAsTheCollator)
                 else
                     EXPECT_EQ((ByKey > 0) - (ByKey < 0), (ByCollator > 0) - (ByCollator < 0));
             }
+    }
+}
+
+// Texts that differ beyond letter case stay apart: to the capture's
+// duplicate checks they are two listings.
+TEST(Collation, SameButLetterCaseTellsApartWhatDiffersBeyondCase)
+{
+    SetCollationLocale("en_US");
+    struct Case {
+        String a, b;
+        bool same;
+    } const cases[] = {
+        { u"Acme Plumbing,Sydney", u"ACME plumbing,sydney", true },
+        { u"\u03a3\u039f\u03a3", u"\u03c3\u03bf\u03c2", true }, // final sigma
+        { u"ABC", u"\uff21\uff22\uff23", false }, // full width
+        { u"abc", u"ab\u00adc", false }, // soft hyphen
+        { u"abc", u"ab\u200bc", false }, // zero-width space
+        { u"abc", u"ab\u0001c", false },
+        { u"cafe", u"caf\u00e9", false },
+        { u"i", u"\u0130", false }, // dotted capital I: folds to "i", the collator keeps the dot
+        { u"I", u"\u0131", false }, // dotless small i: folds to "i", another letter to the collator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.a) + " / " + StringToUtf8(c.b));
+        EXPECT_EQ(SameButLetterCase(c.a, c.b), c.same);
+        EXPECT_EQ(SameButLetterCase(c.b, c.a), c.same);
+    }
+}
+
+// Answers remembered from earlier searches must be what a plain search
+// gives, for positions that move on, stay, step back (over a stretch whose
+// end an occurrence straddles) and run past the end.
+TEST(ForwardFind, AnswersAsAPlainSearch)
+{
+    struct Case {
+        const char* Name;
+        String Text, Pattern;
+        std::vector<std::size_t> Positions;
+    };
+    const Case cases[] = {
+        { "forward over far occurrences", u"a<bcdefgh<ij<", u"<", { 0, 1, 2, 2, 5, 9, 10, 12, 13, 14 } },
+        { "back and forth", u"one two  three four", u" ", { 8, 9, 0, 4, 3, 8, 19, 2, 30 } },
+        { "a pattern of several units", u"SRC=\"a\" src=SRC=\"b\"SRC=", u"SRC=\"", { 4, 9, 0, 10, 22, 1, 15, 26 } },
+        { "back over a stretch ended by an occurrence", u"xxabcabcxx", u"abc", { 6, 3, 1, 4, 2, 0, 9 } },
+        { "nowhere", u"plain text", u"<", { 0, 5, 2, 10 } },
+        { "an empty pattern", u"text", u"", { 0, 2 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForwardFind find(c.Text, c.Pattern);
+        for (std::size_t pos : c.Positions) {
+            SCOPED_TRACE(pos);
+            const std::size_t plain = c.Pattern.empty() ? String::npos : c.Text.find(c.Pattern, pos);
+            EXPECT_EQ(find.From(pos), plain);
+        }
     }
 }
 

@@ -57,37 +57,48 @@ TEST(MemoLines, ReadingLinesAndTheirText)
     EXPECT_THROW(lines->Delete(-1), Exception);
 }
 
+// IndexOf finds what the collator, ignoring case, finds equal; the
+// same-but-for-letter-case lookup passes over lines that differ in width or
+// by an invisible character, which the collator takes for equal.
 TEST(MemoLines, IndexOfIgnoresCaseAndFindsTheFirst)
 {
     TMemo memo;
-    for (const char16_t* s : { u"\"Acme Pty\",\"Sydney\"", u"beta", u"BETA", u"Ärger", u"tab\there",
-             u"\"Acme\",\"\u00A0(02) 9999\"", u"\"ACME\",\"\u00A0(02) 9999\"" })
+    for (const char16_t* s : { u"\"Acme Pty\",\"Sydney\"", u"\uFF42eta", u"beta", u"BETA", u"Ärger", u"tab\there",
+             u"\"Acme\",\"\u00A0(02) 9999\"", u"\"ACME\",\"\u00A0(02) 9999\"", u"o\u00ADne", u"\u0130d" })
         memo.GetLines()->Add(s);
     struct TCase {
         const char16_t* Sought;
         int Index;
+        int SameButCase;
     };
     const TCase cases[] = {
-        { u"\"ACME PTY\",\"sydney\"", 0 },
-        { u"Beta", 1 },
-        { u"ärger", 3 },
-        { u"tab\there", 4 },
-        { u"\"acme\",\"\u00A0(02) 9999\"", 5 }, // a captured line: its phone starts with a no-break space
-        { u"\"acme\",\"\u00A0(02) 9998\"", -1 },
-        { u"bet", -1 },
-        { u"betaa", -1 },
-        { u"", -1 },
+        { u"\"ACME PTY\",\"sydney\"", 0, 0 },
+        { u"Beta", 1, 2 }, // the first line is "beta" with a full-width b
+        { u"ärger", 4, 4 },
+        { u"tab\there", 5, 5 },
+        { u"\"acme\",\"\u00A0(02) 9999\"", 6, 6 }, // a captured line: its phone starts with a no-break space
+        { u"\"acme\",\"\u00A0(02) 9998\"", -1, -1 },
+        { u"one", 8, -1 }, // a soft hyphen
+        { u"id", -1, -1 }, // the dotted capital I folds to "i"; the collator keeps the dot
+        { u"\u0130D", 9, 9 },
+        { u"bet", -1, -1 },
+        { u"betaa", -1, -1 },
+        { u"", -1, -1 },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(StringToUtf8(c.Sought));
         EXPECT_EQ(memo.GetLines()->IndexOf(c.Sought), c.Index);
+        EXPECT_EQ(memo.GetMemoLines()->IndexOfSameButLetterCase(c.Sought), c.SameButCase);
     }
 }
 
-// The lookup index must follow every kind of change, and a line the
-// collator finds equal without being plain ASCII still counts first.
+// The lookup indexes must follow every kind of change, and a line the
+// collator finds equal without being plain ASCII still counts first for
+// IndexOf. The same-but-for-letter-case index is made at its first use,
+// part way through, and must follow the changes from then on.
 TEST(MemoLines, IndexOfFollowsChangesToTheLines)
 {
+    const std::string locale = GetCollationLocale();
     TMemo memo;
     TStrings* lines = memo.GetLines();
     for (const char16_t* s : { u"a", u"b", u"c", u"d" })
@@ -97,25 +108,30 @@ TEST(MemoLines, IndexOfFollowsChangesToTheLines)
         std::function<void()> Do;
         const char16_t* Sought;
         int Index;
+        int SameButCase; // -2: not asked yet
     };
     const TStep steps[] = {
-        { "as added", [] {}, u"C", 2 },
-        { "after an insert above", [&] { lines->Insert(0, u"z"); }, u"c", 3 },
-        { "after a delete above", [&] { lines->Delete(0); lines->Delete(0); }, u"c", 1 },
-        { "a replaced line is gone", [&] { lines->SetStrings(1, u"q"); }, u"c", -1 },
-        { "and its new text is found", [] {}, u"Q", 1 },
-        { "typed text", [&] { memo.SetSel(0, 0); memo.SetSelText(u"x"); }, u"xb", 0 },
-        { "an appended copy is not first", [&] { lines->Add(u"q"); }, u"q", 1 },
-        { "after the text is set", [&] { memo.SetText(u"m\r\nn"); }, u"n", 1 },
-        { "the last line without a break", [&] { lines->Add(u"o"); }, u"O", 2 },
-        { "an ignorable character", [&] { lines->Insert(0, u"o\u00AD"); }, u"o", 0 },
-        { "after clear", [&] { lines->Clear(); }, u"o", -1 },
+        { "as added", [] {}, u"C", 2, -2 },
+        { "after an insert above", [&] { lines->Insert(0, u"z"); }, u"c", 3, -2 },
+        { "after a delete above", [&] { lines->Delete(0); lines->Delete(0); }, u"c", 1, 1 },
+        { "a replaced line is gone", [&] { lines->SetStrings(1, u"q"); }, u"c", -1, -1 },
+        { "and its new text is found", [] {}, u"Q", 1, 1 },
+        { "typed text", [&] { memo.SetSel(0, 0); memo.SetSelText(u"x"); }, u"xb", 0, 0 },
+        { "an appended copy is not first", [&] { lines->Add(u"q"); }, u"q", 1, 1 },
+        { "after the text is set", [&] { memo.SetText(u"m\r\nn"); }, u"n", 1, 1 },
+        { "the last line without a break", [&] { lines->Add(u"o"); }, u"O", 2, 2 },
+        { "an ignorable character", [&] { lines->Insert(0, u"o\u00AD"); }, u"o", 0, 3 },
+        { "another collation", [] { SetCollationLocale("de_DE"); }, u"O", 0, 3 },
+        { "after clear", [&] { lines->Clear(); }, u"o", -1, -1 },
     };
     for (const TStep& s : steps) {
         SCOPED_TRACE(s.Name);
         s.Do();
         EXPECT_EQ(lines->IndexOf(s.Sought), s.Index);
+        if (s.SameButCase != -2)
+            EXPECT_EQ(memo.GetMemoLines()->IndexOfSameButLetterCase(s.Sought), s.SameButCase);
     }
+    SetCollationLocale(locale);
 }
 
 TEST(MemoLines, ChangesByCodeFireOnChangeOncePerChange)

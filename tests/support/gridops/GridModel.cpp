@@ -299,7 +299,7 @@ void TModel::UpdateClosed()
                 Rows[k].InClosed = true;
 }
 
-void TModel::GrowSpans(int At, int Count)
+void TModel::GrowSpans(int At, int Count, bool Outside)
 {
     bool EndClosed = false;
     for (int k = 0; k < At && k < int(Rows.size()); ++k) {
@@ -307,7 +307,7 @@ void TModel::GrowSpans(int At, int Count)
         if (Row.Span > 0 && k + Row.Span > At) {
             Row.Span += Count;
         } else if (Row.Span > 0 && (At == int(Rows.size()) || Rows[std::size_t(At)].Span > 0) && !EndClosed
-            && k + Row.Span == At) {
+            && k + Row.Span == At && !Outside) {
             EndClosed = Row.Closed;
             if (!EndClosed)
                 Row.Span += Count;
@@ -321,7 +321,7 @@ bool TModel::CutsNode(const std::vector<int>& Gone) const
         const int Span = Rows[std::size_t(i)].Span;
         const auto From = std::upper_bound(Gone.begin(), Gone.end(), i);
         const auto To = std::lower_bound(Gone.begin(), Gone.end(), i + Span);
-        if (Span > 1 && int(To - From) < Span - 1)
+        if (Span > 1 && int(To - From) < Span - 1 && KeepsItsRows(i))
             return true;
     }
     return false;

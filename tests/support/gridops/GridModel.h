@@ -87,8 +87,8 @@ struct TModelCell {
     // Read-only cells: the flag lives in the cell's properties, so it
     // follows its cell wherever the cell goes and a clear frees it with the
     // looks. A user's edit, paste, cut, drop, Delete, Replace, Space or
-    // click on a box, and their undo, leave such a cell as it is; a
-    // program's own writes still reach it.
+    // click on a box leave such a cell as it is; a program's own writes
+    // still reach it, and so do undo and redo.
     bool ReadOnly { false };
 };
 
@@ -269,11 +269,13 @@ struct TModel {
     // spans holding that place (a node row above it, the span's last row at
     // or after it) grow by Count; before a node row or after the last row,
     // the spans ending just above, outermost first, as long as they are
-    // open.
-    void GrowSpans(int At, int Count);
-    // These rows (indexes in Rows, ascending) hold a node row without every
-    // row of its span: the grid takes none of them out.
+    // open, unless Outside (InsertNormalRow's row).
+    void GrowSpans(int At, int Count, bool Outside = false);
+    // These rows (indexes in Rows, ascending) hold a group header or a
+    // contracted node without every row of its span: the grid takes none
+    // of them out. An open node a program made goes alone.
     bool CutsNode(const std::vector<int>& Gone) const;
+    bool KeepsItsRows(int i) const { return GroupCol >= 0 || Rows[std::size_t(i)].Closed; }
     // These rows (ascending) are about to go: the spans holding them shrink.
     void ShrinkSpans(const std::vector<int>& Gone);
     // Without a selection kept by stored row, a row that leaves the view

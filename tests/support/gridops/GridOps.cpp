@@ -97,7 +97,7 @@ enum TKind : std::uint8_t {
     kExpand,
     kNodeClick,
     kCopyPaste,
-    kSaveCSV,
+    kSaveBack,    // the grid saved in one of its formats and read into a grid of its own
     kSelectRow,
     kSetEnabled,
     kSetModified,
@@ -176,14 +176,18 @@ enum TKind : std::uint8_t {
     kFilterDropDown, // ApplySelectedFilterValue, ApplyCheckedFilterValues
     kAssign, // Assign of another grid
     kWorkbook, // LoadFromXLS, LoadFromXLSSheet, LoadFromMDBSQL, LoadFromMDBTable
+    kEditOpen, // typing into a cell, the editor left open over the next steps, then Enter or Esc
     kKindCount
 };
+
+// The formats of another grid's data a load reads (kLoadOther).
+enum TOtherFormat : std::uint8_t { ofCSVFile, ofCSVStream, ofFixedWidth, ofXML, ofTextFile, ofTextStream, ofCellFile, ofCount };
 
 const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "toggle click", "hide row",
     "unhide row", "hide column", "unhide column", "insert row", "remove rows", "move row", "swap rows",
     "insert column", "remove column", "move column", "swap columns", "sort", "unsort", "filter on", "filter off",
     "narrow down", "group", "ungroup", "subgroup", "subungroup", "contract", "expand", "node click", "copy paste",
-    "save CSV", "select row", "set enabled", "set modified", "clear modified", "unhide all", "load CSV",
+    "save and read back", "select row", "set enabled", "set modified", "clear modified", "unhide all", "load CSV",
     "key select", "delete key", "cut", "delete cells", "set selection as text", "selection calc", "find",
     "hide rows", "setting", "row height", "column width", "cell colour", "export", "merge", "header sort",
     "group sort", "group and back", "subgroup and back", "load CSV with rows out of view", "drop cells", "undo",
@@ -210,6 +214,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "undo by program",
     "whole clipboard",
     "load more", "remove duplicates", "clear all", "row flags", "cells by index", "counts", "selection set", "cell controls", "cell objects", "filter drop-down", "assign", "workbook load",
+    "edit in progress",
 };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
@@ -274,6 +279,7 @@ constexpr int kWeight[kKindCount] = {
     1, // filter drop-down
     1, // assign
     1, // workbook load
+    3, // edit in progress
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -335,6 +341,7 @@ constexpr int kViewsWeight[kKindCount] = {
     2, // filter drop-down
     1, // assign
     1, // workbook load
+    3, // edit in progress
 };
 
 // The undo that may follow a step at once (kKindCount: none).
@@ -356,6 +363,31 @@ constexpr int kWordCount = 7;
 std::string U8(const String& s) { return StringToUtf8(s); }
 
 std::string Quote(const String& s) { return "\"" + U8(s) + "\""; }
+
+// What the clipboard holds as text.
+String ClipboardText()
+{
+    String Text;
+    if (!OpenClipboard(nullptr))
+        return Text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        Text = static_cast<const Char*>(GlobalLock(h));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return Text;
+}
+
+// Tabs and line breaks shown.
+std::string Visible(const String& Text)
+{
+    std::string Out;
+    for (char16_t c : Text)
+        Out += c == u'\t' ? std::string("\\t") : c == u'\r' ? std::string("\\r") : c == u'\n' ? std::string("\\n") : U8(String(1, c));
+    return "\"" + Out + "\"";
+}
+
+#include "tests/support/gridops/GridOpsKinds.inc"
 
 std::string RectName(const TGridRect& R)
 {
@@ -495,6 +527,16 @@ private:
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
     }
     bool SubGrouped() const;
+    // Of these rows (indexes in Rows) the ones a user's copy, cut or Delete
+    // reaches: a row without height is out of sight, as a hidden one.
+    std::vector<int> InSight(const std::vector<int>& Indexes) const
+    {
+        std::vector<int> Out;
+        for (int i : Indexes)
+            if (!M.Suppressed(M.Rows[std::size_t(i)]))
+                Out.push_back(i);
+        return Out;
+    }
     // The rows whose cells a change of columns takes along: the data rows
     // and the floating footer's row.
     std::vector<TModelRow*> WithFooter()
@@ -507,7 +549,37 @@ private:
         return Out;
     }
 
-    std::string Edit(const TStep& S);
+    // Typing into a cell, then Enter, the focus going elsewhere; Open: the
+    // editor stays open with the typed text over the next steps.
+    std::string Edit(const TStep& S, bool Open = false);
+    // The edit the user left open: the focus cell typed in (by row and
+    // column id; it writes its area's base, whichever that is when the edit
+    // ends), the text before and the text typed; the steps still to run
+    // before Enter (or Esc) ends it.
+    struct TOpenEdit {
+        int FocusUid, ColId;
+        String Old, Typed;
+        int StepsLeft;
+        bool Esc;
+        // As the step began: the cell's text and the focus row's flag. An
+        // edit a step ends, it ends as the step begins; a step that wrote
+        // them in the model before its call to the grid wrote them after.
+        String TextAtStep;
+        bool ModifiedAtStep { false };
+    };
+    std::optional<TOpenEdit> OpenEdit;
+    // The cell the open edit writes (index in Rows, stored column); -1, -1
+    // once it went.
+    std::pair<int, int> OpenEditCell() const;
+    // The undo level as a step began.
+    std::size_t StepUndoLevel { 0 };
+    // As a step (or the end of the edit) begins.
+    void NoteOpenEdit();
+    // The grid validates the open edit's text as the edit ends, storing it.
+    void OpenEditStored();
+    // After a step: an edit still open is ended by Enter or Esc once its
+    // steps ran; what that did.
+    std::string AfterOpenEdit();
     std::string Toggle(const TStep& S, TKind How);
     // A click on a fixed row's check-all box (GridOpsBoxes.inc).
     std::string CheckAllClick(const TStep& S);
@@ -540,8 +612,10 @@ private:
     std::string Node(const TStep& S, TKind How);
     std::string CopyPaste(const TStep& S);
     std::string CopyPasteCells(const TStep& S);
-    std::string SaveCSV(const TStep& S);
+    std::string SaveBack(const TStep& S);
     std::string LoadCSV();
+    // The grid saved to CSV (with its hidden cells or not) and read back.
+    void CSVBack(bool SaveHidden);
     std::string Flag(const TStep& S, TKind How);
     std::string SelectCell(const TStep& S);
     std::string KeySelect(const TStep& S);
@@ -568,7 +642,7 @@ private:
     std::string CellRange(const TStep& S);
     std::string FixedFile(const TStep& S);
     std::string TextFile(const TStep& S);
-    std::string CellFileBack(const TStep& S);
+    std::string CellFileBack(bool File, bool Hidden);
     std::string Tab(const TStep& S);
     std::string Nodes(const TStep& S);
     std::string DropRows(const TStep& S);
@@ -943,6 +1017,34 @@ private:
     // Loads of a whole grid (the cell file): the grid ungrouped, its nodes
     // opened and taken away, then the columns past the file's Width go.
     void WholeGridReplaced(int Width);
+    // The grid's own XML file or workbook loaded back into it.
+    std::string OwnFileBack(bool XML, bool FixedLines);
+    // The lines an XML save writes (as Written): a merged area once, at its
+    // first cell in view, the cells it covers empty.
+    std::vector<std::vector<String>> XMLLines(bool AllCols) const;
+
+    // Saves and loads with texts of every kind (GridOpsRoundTrip.inc). The
+    // road the step's file or clipboard takes (StepRoad), which the model's
+    // texts read back by go through (Kept); with KindsOn, the cells hold
+    // texts of every kind, written before the step (WriteKinds, the texts
+    // they held kept in KindsWas by row and column id), compared after it
+    // and put back (KindsBack). Drawn: the text a cell of another grid's
+    // file takes instead of its word.
+    TRoad StepRoad { rdNone };
+    bool KindsOn { false };
+    std::map<std::pair<int, int>, String> KindsWas;
+    String Kept(const String& T) const { return KeptBy(StepRoad, T); }
+    TRoad RoadOfStep(TKind K, const TStep& S) const;
+    void WriteKinds(const TStep& S);
+    void KindsBack(const std::string& What);
+    String Drawn(const TStep& S, int Who, int c, const String& Word) const;
+    // The text step's cell file instead of its text file (more often with
+    // nodes, whose spans and states it brings).
+    bool CellFileInstead(const TStep& S) const { return S.C % 8 >= 6 || (M.HasNodes() && S.C % 7 <= 1); }
+    // The cells a file was read into (Read: by field and line) against the
+    // texts Want of each line.
+    void CheckRead(const std::string& What, const std::vector<std::vector<String>>& Want,
+        const std::function<String(int, int)>& Read);
 
     // The sort cross-reference list, as the grid keeps it: who stands at
     // each place of the grid's rows now; whether the list still describes
@@ -1044,6 +1146,8 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
         G->AddCheckBox(4, R, Row.Cells[4].Text == u"Y", true);
         M.Rows.push_back(std::move(Row));
     }
+    // An edit left open ends storing its text as the grid validates it.
+    G->OnCellValidate = [this](TObject*, int, int, String&, bool&) { OpenEditStored(); };
     Other = new TEdit(Form);
     Other->SetParent(Form);
     Other->SetBounds(4, G->GetTop() + G->GetHeight() + 4, 100, 22);
@@ -1144,6 +1248,7 @@ std::string TPlay::Apply(const TStep& S)
         FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
     }
     FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
+    NoteOpenEdit();
     // While rows a HideSelectedRows took out are away as a filter level,
     // only steps that leave the order and number of rows alone are played.
     const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
@@ -1157,6 +1262,11 @@ std::string TPlay::Apply(const TStep& S)
         || K == kFilterBy || K == kGroupBy || K == kSortBy
         || K == kWholeClipboard || K == kLoadMore
         || K == kRemoveDups || K == kClearAll || K == kRowFlags || K == kCounts || K == kFilterDropDown || K == kAssign || K == kWorkbook;
+    // Saves and loads run, now and then, over texts of every kind.
+    StepRoad = RoadOfStep(K, S);
+    const bool Kinds = StepRoad != rdNone && (K == kSaveBack || (S.A + 3 * S.B + 7 * S.C) % 3 != 0);
+    if (Kinds)
+        WriteKinds(S);
     switch (M.SelLevel && RowsChange ? kKindCount : K) {
     case kEdit: Done = Edit(S); break;
     case kToggle:
@@ -1187,7 +1297,7 @@ std::string TPlay::Apply(const TStep& S)
     case kExpand:
     case kNodeClick: Done = Node(S, K); break;
     case kCopyPaste: Done = CopyPaste(S); break;
-    case kSaveCSV: Done = SaveCSV(S); break;
+    case kSaveBack: Done = SaveBack(S); break;
     case kSelectRow:
     case kSetEnabled:
     case kSetModified:
@@ -1264,8 +1374,11 @@ std::string TPlay::Apply(const TStep& S)
     case kFilterDropDown: Done = FilterDropDown(S); break;
     case kAssign: Done = AssignGrid(S); break;
     case kWorkbook: Done = Workbook(S); break;
+    case kEditOpen: Done = Edit(S, true); break;
     case kKindCount: break;
     }
+    if (!Done.empty() && K != kEditOpen)
+        Done += AfterOpenEdit();
     // Merged areas whose lines the step moved apart come apart: the way
     // back does not put them together again.
     M.SettleMerges();
@@ -1291,6 +1404,11 @@ std::string TPlay::Apply(const TStep& S)
         Before = Snapshot;
         Undone = true;
     }
+    // Texts of every kind are compared where the step left them, then put
+    // back.
+    if (Kinds)
+        KindsBack(Done);
+    StepRoad = rdNone;
     return Done;
 }
 
@@ -1369,7 +1487,7 @@ void TPlay::KeepFocus(TKind K)
 
 // ---- edits and check boxes ----
 
-std::string TPlay::Edit(const TStep& S)
+std::string TPlay::Edit(const TStep& S, bool Open)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
@@ -1396,10 +1514,12 @@ std::string TPlay::Edit(const TStep& S)
         Headless::Type(String(1, Ch));
         Pump();
     }
-    Headless::Key(VK_RETURN);
-    Pump();
-    Other->SetFocus();
-    Pump();
+    if (!Open) {
+        Headless::Key(VK_RETURN);
+        Pump();
+        Other->SetFocus();
+        Pump();
+    }
     // A cell showing a check box opens no editor, nor does a cell on a row
     // without height (a filter or a contracted node suppresses it: the
     // editor's place is empty, and it stays hidden). Navigation and clicks
@@ -1416,6 +1536,19 @@ std::string TPlay::Edit(const TStep& S)
                                         : ", a check box")
             + ": no editor";
     }
+    WantFocus = TPoint(Area.First, Area.Top);
+    const std::string Done
+        = "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
+    if (Open) {
+        // The cell shows the text as it is typed; the edit stores it, for
+        // undo and the row's modified flag, when it ends.
+        if (!G->EditMode)
+            Errors += Done + ": no editor is open\n";
+        OpenEdit = TOpenEdit { FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
+            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
+        Cell.Text = Text;
+        return Done + ", the editor left open";
+    }
     if (Cell.Text != Text) {
         FocusRow.Modified = true;
         TUndoChange Edited = Change(M.Rows[std::size_t(BaseRow)], BaseCol, Cell.Text, Text);
@@ -1423,8 +1556,107 @@ std::string TPlay::Edit(const TStep& S)
         Register({ { Edited } });
     }
     Cell.Text = Text;
-    WantFocus = TPoint(Area.First, Area.Top);
-    return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
+    return Done;
+}
+
+std::pair<int, int> TPlay::OpenEditCell() const
+{
+    const int f = M.RowOf(OpenEdit->FocusUid), c = M.ColOf(OpenEdit->ColId);
+    if (f < 0 || c < 0)
+        return { -1, -1 };
+    return M.BaseOf(f, c);
+}
+
+void TPlay::NoteOpenEdit()
+{
+    StepUndoLevel = UndoLevel;
+    if (!OpenEdit)
+        return;
+    const auto [b, c] = OpenEditCell();
+    const int f = M.RowOf(OpenEdit->FocusUid);
+    OpenEdit->TextAtStep = b >= 0 ? M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text : String();
+    OpenEdit->ModifiedAtStep = f >= 0 && M.Rows[std::size_t(f)].Modified;
+}
+
+void TPlay::OpenEditStored()
+{
+    if (!OpenEdit)
+        return;
+    const auto [b, c] = OpenEditCell();
+    const TOpenEdit E = *OpenEdit;
+    OpenEdit.reset();
+    // What the step did is no longer all it did: its way back cannot give
+    // the grid back as it was.
+    NotUndoable = true;
+    // The cell, or its row or column, may have gone in the model already
+    // (a step that took them away before its call to the grid): the edit
+    // was stored before they went, and its undo entry ends with them.
+    if (b >= 0)
+        if (String& Text = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text; Text == E.TextAtStep)
+            Text = E.Typed;
+    if (E.Typed == E.Old)
+        return;
+    if (const int f = M.RowOf(E.FocusUid); f >= 0 && M.Rows[std::size_t(f)].Modified == E.ModifiedAtStep)
+        M.Rows[std::size_t(f)].Modified = true;
+    TUndoChange Edited = b >= 0 ? Change(M.Rows[std::size_t(b)], c, E.Old, E.Typed)
+                                : TUndoChange { E.FocusUid, E.ColId, E.Old, E.Typed, 0, 0 };
+    Edited.Kind = ukText;
+    // The edit ends as the step begins, before whatever the step
+    // registered itself.
+    if (UndoLevel > StepUndoLevel) {
+        UndoSteps.insert(UndoSteps.begin() + std::ptrdiff_t(StepUndoLevel), TUndoStep { { Edited } });
+        ++UndoLevel;
+        TrimUndo();
+    } else {
+        Register({ { Edited } });
+    }
+}
+
+std::string TPlay::AfterOpenEdit()
+{
+    if (!OpenEdit)
+        return {};
+    if (!G->EditMode) {
+        // Ended with no change to validate: the cell takes the typed text
+        // all the same (it had it before a program wrote it).
+        if (OpenEdit->Typed != OpenEdit->Old)
+            Errors += "the open edit of " + U8(OpenEdit->Typed) + " ended without storing it\n";
+        OpenEditStored();
+        return {};
+    }
+    if (--OpenEdit->StepsLeft > 0)
+        return {};
+    TInplaceEdit* Editor = G->GetInplaceEditor();
+    if (!Editor || !Editor->Focused()) {
+        Errors += "the open edit's editor does not have the focus\n";
+        OpenEdit.reset();
+        return {};
+    }
+    NotUndoable = true;
+    NoteOpenEdit();
+    if (!OpenEdit->Esc) {
+        // Enter validates and stores the text; the focus going elsewhere
+        // ends the edit.
+        Headless::Key(VK_RETURN);
+        Pump();
+        Other->SetFocus();
+        Pump();
+        if (OpenEdit && OpenEdit->Typed != OpenEdit->Old)
+            Errors += "Enter did not store the open edit\n";
+        OpenEditStored();
+        return ", Enter in the open editor";
+    }
+    // Esc gives the cell the text it had when the edit began, and ends it.
+    const auto [b, c] = OpenEditCell();
+    const String Old = OpenEdit->Old;
+    OpenEdit.reset();
+    Headless::Key(VK_ESCAPE);
+    Pump();
+    Other->SetFocus();
+    Pump();
+    if (b >= 0)
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = Old;
+    return ", Esc in the open editor";
 }
 
 std::string TPlay::Toggle(const TStep& S, TKind How)
@@ -1662,9 +1894,10 @@ std::string TPlay::RemoveRows(const TStep& S)
         return {};
     const int d = S.A % int(Rows.size() - 1);
     const int n = 1 + S.B % std::min(3, int(Rows.size()) - 1 - d);
-    // The spans holding the rows shrink; a node row goes only with every
-    // row of its span (its rows would stay without their node, a group's
-    // rows without the value its header keeps), else nothing goes.
+    // The spans holding the rows shrink; a group header or a contracted
+    // node goes only with every row of its span (a group's rows would stay
+    // without the value its header keeps, a node's out of view unopened),
+    // else nothing goes. An open node's row goes alone.
     const std::vector<int> Gone(Rows.begin() + d, Rows.begin() + d + n);
     if (M.CutsNode(Gone)) {
         G->RemoveRows(kFixedRows + d, n);
@@ -2739,7 +2972,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         Cells.emplace_back();
         for (int c : Fields)
             Cells.back().push_back(TModelCell { M.Header[std::size_t(c)] });
-        for (int i : Rows) {
+        for (int i : InSight(Rows)) {
             Cells.emplace_back();
             for (int c : Fields)
                 Cells.back().push_back(Shows(i, c));
@@ -2758,7 +2991,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         What += "copy " + std::to_string(Fields.size()) + " selected columns";
     } else if (M.Disjunct) {
         std::vector<int> Lines;
-        for (int i : Rows)
+        for (int i : InSight(Rows))
             if (M.Rows[std::size_t(i)].Selected)
                 Lines.push_back(i);
         Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas, &Looks);
@@ -2776,6 +3009,8 @@ std::string TPlay::CopyPaste(const TStep& S)
         // corners.
         const TGridRect Sel = ExpandedToAreas(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
         for (int r = Sel.Top; r <= Sel.Bottom; ++r) {
+            if (M.Suppressed(RowAt(r)))
+                continue;
             Cells.emplace_back();
             for (int c = Sel.Left; c <= Sel.Right; ++c)
                 Cells.back().push_back(Shows(Rows[std::size_t(r - kFixedRows)], Cols[std::size_t(c)]));
@@ -2797,14 +3032,14 @@ std::string TPlay::CopyPaste(const TStep& S)
         std::vector<std::vector<TModelCell>> Showing = Cells;
         if (M.Disjunct) {
             int l = 0;
-            for (int i : Rows)
+            for (int i : InSight(Rows))
                 if (M.Rows[std::size_t(i)].Selected) {
                     for (std::size_t f = 1; f < Cols.size(); ++f)
                         Showing[std::size_t(l)][f - 1] = Shows(i, Cols[f]);
                     ++l;
                 }
         }
-        CheckClipboard(What, Showing, M.Disjunct || M.CellMode || Cells.size() > 1, M.FmtClip ? &Cells : nullptr);
+        CheckClipboard(What, Showing, M.Disjunct || Cells.size() > 1, M.FmtClip ? &Cells : nullptr);
     }
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
@@ -2838,7 +3073,7 @@ std::string TPlay::CopyPaste(const TStep& S)
             if (TModelCell& Box = M.BoxShown(i, c); Box.Box == 'p')
                 Box.On = Copied[l][f] == u"Y";
             else
-                Cell.Text = Copied[l][f];
+                Cell.Text = Kept(Copied[l][f]);
         }
         LastRow = d + int(l);
     }
@@ -2894,13 +3129,14 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         for (std::size_t f = 1; f < Cols.size(); ++f)
             if (M.SelCols.contains(Cols[f]))
                 Fields.push_back(Cols[f]);
-        Copied = StreamCells(Rows, Fields, Areas, &Looks);
+        const std::vector<int> Seen = InSight(Rows);
+        Copied = StreamCells(Seen, Fields, Areas, &Looks);
         for (TStreamArea& A : Areas)
             ++A.Line;
-        for (std::size_t l = 0; l < Rows.size(); ++l) {
+        for (int i : Seen) {
             Showing.emplace_back();
             for (int c : Fields)
-                Showing.back().push_back(Shows(Rows[l], c));
+                Showing.back().push_back(Shows(i, c));
         }
         // The header's cells: their texts, with no looks of their own.
         std::vector<TModelCell> Header;
@@ -2935,8 +3171,8 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         // corners.
         const TGridRect From = ExpandedToAreas(Chosen);
         std::vector<int> Lines, Fields;
-        for (int r = From.Top; r <= From.Bottom; ++r)
-            Lines.push_back(Rows[std::size_t(r - kFixedRows)]);
+        for (int i : InSight(std::vector<int>(Rows.begin() + (From.Top - kFixedRows), Rows.begin() + (From.Bottom - kFixedRows + 1))))
+            Lines.push_back(i);
         for (int c = From.Left; c <= From.Right; ++c)
             Fields.push_back(Cols[std::size_t(c)]);
         Copied = StreamCells(Lines, Fields, Areas, &Looks);
@@ -2949,7 +3185,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         What = "copy " + RectName(From) + " with the cell format";
     }
     G->CopySelectionToClipboard();
-    CheckClipboard(What, Showing, M.CellMode || Copied.size() > 1, &Copied);
+    CheckClipboard(What, Showing, Copied.size() > 1, &Copied);
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
@@ -3110,78 +3346,35 @@ std::string TPlay::DropCells(const TStep& S)
         + " by a drag, dropped on shown cell " + std::to_string(To.Left) + "," + std::to_string(To.Top);
 }
 
-std::string TPlay::SaveCSV(const TStep& S)
-{
-    const bool Hidden = S.A % 2;
-    const std::string Path = Folder + "/gridops.csv";
-    G->SetSaveHiddenCells(Hidden);
-    G->SaveToCSV(Utf8ToString(Path), true);
-    G->SetSaveHiddenCells(M.SaveHidden);
-    // With nodes the stored rows come into the file through a walk that
-    // leaves the focus in the first column.
-    if (Hidden && M.HasNodes())
-        FocusFree = true;
-    // What the file must hold: the rows and columns in view, or with hidden
-    // cells every column and the rows hidden by contracted nodes or the
-    // program too, never rows a filter took out.
-    std::vector<int> Cols;
-    for (int c = 0; c < M.Cols(); ++c)
-        if (Hidden || !M.ColHidden[std::size_t(c)])
-            Cols.push_back(c);
-    std::vector<std::vector<String>> Want;
-    Want.emplace_back();
-    for (int c : Cols)
-        Want.back().push_back(M.Header[std::size_t(c)]);
-    for (const TModelRow& Row : M.Rows) {
-        const bool Written = Hidden ? Row.Pass < 0 && !Row.Filtered : M.Shown(Row) && !M.Suppressed(Row);
-        if (!Written)
-            continue;
-        Want.emplace_back();
-        for (int c : Cols)
-            Want.back().push_back(SavedRead(Row, c));
-    }
-    // The footer's row is a fixed row, written as the header is.
-    if (M.Footer == 0)
-        Want.push_back(FooterLine(Cols));
-    TDedOzovedUrad Loaded(nullptr);
-    Loaded.LoadFromCSV(Utf8ToString(Path));
-    std::filesystem::remove(Path);
-    std::ostringstream Diff;
-    if (Loaded.GetRowCount() != int(Want.size()))
-        Diff << "the file holds " << Loaded.GetRowCount() << " lines, not " << Want.size() << "; ";
-    for (int r = 0; r < std::min(Loaded.GetRowCount(), int(Want.size())); ++r)
-        for (int c = 0; c < int(Cols.size()); ++c)
-            if (Loaded.GetGridCell(c, r) != Want[std::size_t(r)][std::size_t(c)]) {
-                Diff << "line " << r << " field " << c << " is " << Quote(Loaded.GetGridCell(c, r)) << ", not "
-                     << Quote(Want[std::size_t(r)][std::size_t(c)]) << "; ";
-                break;
-            }
-    if (!Diff.str().empty())
-        Errors += "CSV file: " + Diff.str() + "\n";
-    return std::string("SaveToCSV") + (Hidden ? " with hidden cells" : "");
-}
-
 // The whole grid (hidden columns too) saved and loaded back into itself:
 // every row must be in the file, so none may be out of view.
-std::string TPlay::LoadCSV()
+void TPlay::CSVBack(bool SaveHidden)
 {
-    if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
-        return {};
     const std::string Path = Folder + "/gridops.csv";
-    G->SetSaveHiddenCells(true);
+    G->SetSaveHiddenCells(SaveHidden);
     G->SaveToCSV(Utf8ToString(Path), true);
     G->LoadFromCSV(Utf8ToString(Path));
     G->SetSaveHiddenCells(M.SaveHidden);
     std::filesystem::remove(Path);
-    M.SortCol = -2;
+}
+
+std::string TPlay::LoadCSV()
+{
+    if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
+        return {};
     // A plain check box without text was written as its state, a covered
-    // cell as its area's text; each cell takes what was written for it.
+    // cell as its area's text; each cell takes what was written for it
+    // (over what an edit left open, which the load ends, stored).
     std::vector<std::vector<String>> Read;
     for (const TModelRow& Row : M.Rows) {
         Read.emplace_back();
         for (int c = 0; c < M.Cols(); ++c)
-            Read.back().push_back(SavedRead(Row, c));
+            Read.back().push_back(Kept(SavedRead(Row, c)));
     }
+    for (String& H : M.Header)
+        H = Kept(H);
+    CSVBack(true);
+    M.SortCol = -2;
     for (std::size_t i = 0; i < M.Rows.size(); ++i)
         for (int c = 0; c < M.Cols(); ++c)
             M.Rows[i].Cells[std::size_t(c)].Text = Read[i][std::size_t(c)];
@@ -3274,7 +3467,7 @@ std::string TPlay::DeleteKey(const TStep& S)
     Pump();
     // A node row with rows in its span stays (its rows would be left
     // without their node); a row inside spans leaves them.
-    if (M.CutsNode({ Rows[std::size_t(d)] })) {
+    if (Row.Span > 1) {
         WantFocus = TPoint(At.First, kFixedRows + d);
         return "Delete on shown row " + std::to_string(kFixedRows + d) + ", a node row: refused";
     }
@@ -3340,6 +3533,11 @@ void TPlay::Select(const TGridRect& R)
         WantFocus = TPoint(R.Right, R.Bottom);
     }
     WantSel = R;
+    // The move ended an edit left open; where the typed text is the one the
+    // edit began with no validation said so, and the cell (a program may
+    // have written it since) takes the typed text all the same.
+    if (OpenEdit && !G->EditMode)
+        OpenEditStored();
 }
 
 bool TPlay::AnySuppressed() const
@@ -3355,6 +3553,10 @@ std::string TPlay::Cut(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2 )
         return {};
+    // The cut (or a program's selection before it) ends an edit left open
+    // first: what it takes is the typed text.
+    if (OpenEdit)
+        OpenEditStored();
     std::string What;
     // What the cut puts on the clipboard, line by line, and the boxes the
     // grid's own format carries for it.
@@ -3375,7 +3577,10 @@ std::string TPlay::Cut(const TStep& S)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             if (M.SelCols.contains(Cols[k]))
                 Copied.back().push_back(TModelCell { M.Header[std::size_t(Cols[k])] });
-        for (int i : Rows) {
+        // A row without height is out of the user's sight: neither copied
+        // nor emptied, as a hidden row.
+        const std::vector<int> Seen = InSight(Rows);
+        for (int i : Seen) {
             Copied.emplace_back();
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 if (M.SelCols.contains(Cols[k]))
@@ -3401,7 +3606,8 @@ std::string TPlay::Cut(const TStep& S)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             if (M.SelCols.contains(Cols[k]))
                 Fields.push_back(Cols[k]);
-        Carried = CarriedBoxes(Copied, 1, Rows, Fields);
+        Carried = CarriedBoxes(Copied, 1, Seen, Fields);
+        Break = Copied.size() > 1;
         // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
             const std::size_t c = std::size_t(Cols[k]);
@@ -3409,7 +3615,7 @@ std::string TPlay::Cut(const TStep& S)
                 continue;
             M.Header[c].clear();
             std::set<std::pair<int, int>> Column;
-            for (int i : Rows)
+            for (int i : Seen)
                 if (!M.ReadOnlyAt(i, int(c)))
                     Column.insert({ i, int(c) });
             ClearCells(Column);
@@ -3417,10 +3623,11 @@ std::string TPlay::Cut(const TStep& S)
                 M.FooterRow.Cells[c] = TModelCell();
         }
     } else if (M.Disjunct) {
-        // Every selected row in view, suppressed ones and node rows (which
-        // keep their nodes) too; with none selected the cut empties nothing.
+        // Every selected row in the user's sight, node rows (which keep
+        // their nodes) too; a suppressed row stays, as a hidden one; with
+        // none selected the cut empties nothing.
         std::vector<int> Selected;
-        for (int i : Rows)
+        for (int i : InSight(Rows))
             if (M.Rows[std::size_t(i)].Selected)
                 Selected.push_back(i);
         for (int i : Selected) {
@@ -3451,20 +3658,26 @@ std::string TPlay::Cut(const TStep& S)
         }
         // The texts go, each registered for undo; with the grid's own format
         // on the clipboard the looks and check boxes go with them.
+        // A row without height in the range is out of the user's sight:
+        // neither copied nor emptied, as a hidden row.
         TUndoStep Emptied { {}, true };
-        Break = R.Bottom > R.Top;
         std::vector<int> Lines;
         for (int r = R.Top; r <= R.Bottom; ++r) {
+            if (M.Suppressed(RowAt(r)))
+                continue;
             Lines.push_back(RowIndex(RowAt(r)));
             Copied.emplace_back();
             for (int k = R.Left; k <= R.Right; ++k)
                 Copied.back().push_back(Shows(Lines.back(), Cols[std::size_t(k)]));
         }
+        Break = Lines.size() > 1;
         Carried = CarriedBoxes(Copied, 0, Lines, std::vector<int>(Cols.begin() + R.Left, Cols.begin() + R.Right + 1));
         // A covered cell empties its area's base.
         std::set<std::pair<int, int>> Block;
         for (int r = R.Top; r <= R.Bottom; ++r) {
             TModelRow& Row = RowAt(r);
+            if (M.Suppressed(Row))
+                continue;
             Row.Modified = true;
             for (int k = R.Left; k <= R.Right; ++k) {
                 // A read-only cell keeps its text, looks and box.
@@ -3486,7 +3699,7 @@ std::string TPlay::Cut(const TStep& S)
             for (int r = R.Top; r <= R.Bottom; ++r)
                 for (int k = R.Left; k <= R.Right; ++k)
                     if (M.Rows[std::size_t(RowIndex(RowAt(r)))].Cells[std::size_t(Cols[std::size_t(k)])].Box
-                        && !M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]))
+                        && !M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]) && !M.Suppressed(RowAt(r)))
                         Boxed.push_back({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
             std::vector<TModelCell> Was;
             for (const auto& [i, c] : Boxed)
@@ -3521,11 +3734,12 @@ std::string TPlay::DeleteCells(const TStep& S)
     const TGridRect R = ChosenRect(S);
     Select(R);
     const std::vector<int> Cols = M.ShownCols();
-    // A read-only cell keeps its text, looks and box.
+    // A read-only cell keeps its text, looks and box; a row without height
+    // is out of the user's sight and keeps its cells, as a hidden row.
     std::set<std::pair<int, int>> Block;
     for (int r = R.Top; r <= R.Bottom; ++r)
         for (int k = R.Left; k <= R.Right; ++k)
-            if (!M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]))
+            if (!M.ReadOnlyAt(RowIndex(RowAt(r)), Cols[std::size_t(k)]) && !M.Suppressed(RowAt(r)))
                 Block.insert({ RowIndex(RowAt(r)), Cols[std::size_t(k)] });
     ClearCells(Block);
     G->GetNavigation()->SetAllowDeleteCells(true);
@@ -3823,6 +4037,9 @@ std::string TPlay::Find(const TStep& S)
             + std::to_string(Want.X) + "," + std::to_string(Want.Y) + "\n";
     if (!Goto || Want.Y < 0) {
         WantFocus = TPoint(1, kFixedRows + From);
+        // In cell mode one that finds nothing selects the focus cell alone.
+        if (Goto && M.CellMode)
+            SelectFocusCell();
         return What;
     }
     // A disabled row takes no focus (Navigation.SkipDisabledRows): going to
@@ -4188,8 +4405,9 @@ std::string TPlay::Export(const TStep& S)
         In.close();
         std::filesystem::remove(Path);
         const auto Got = XMLRecords(XML);
-        // Empty cells are left out; a field is named by its stored column.
-        // A merged area is written once, at its first cell in view.
+        // Every cell has its field, named by its stored column; an empty
+        // one is an empty element. A merged area is written once, at its
+        // first cell in view: the cells it covers are empty.
         std::vector<std::vector<std::pair<std::string, std::string>>> Want;
         const auto Lines = Written(M.SaveHidden);
         const std::vector<int> InView = M.ShownRows();
@@ -4206,11 +4424,12 @@ std::string TPlay::Export(const TStep& S)
                     if (const TModel::TMerge* A = M.AreaOf(InView[l - 1], c)) {
                         TModel::TViewArea V;
                         M.InView(*A, V);
-                        if (c != V.BaseCol || InView[l - 1] != V.FirstRow)
+                        if (c != V.BaseCol || InView[l - 1] != V.FirstRow) {
+                            Want.back().push_back({ "FIELD" + std::to_string(c), "" });
                             continue;
+                        }
                     }
-                if (!T.empty())
-                    Want.back().push_back({ "FIELD" + std::to_string(c), U8(T) });
+                Want.back().push_back({ "FIELD" + std::to_string(c), U8(T) });
             }
         }
         if (Got != Want) {
@@ -4565,6 +4784,10 @@ void TPlay::SortedOrder(const std::vector<int>& Order)
 // view (hidden by the program, by a filter, suppressed) or under a filter.
 std::string TPlay::ThereAndBack(const TStep& S, TKind How)
 {
+    // The way there ends an edit left open, which the way back does not
+    // give back.
+    if (OpenEdit)
+        return {};
     const std::vector<int> Cols = M.ShownCols();
     const std::string Was = GridState(*G);
     std::string What;
@@ -4717,23 +4940,22 @@ std::string TPlay::LoadCSVHidden()
 {
     if (!M.AnyHiddenRow())
         return {};
-    const std::string Path = Folder + "/gridops.csv";
-    G->SetSaveHiddenCells(false);
-    G->SaveToCSV(Utf8ToString(Path), true);
-    G->LoadFromCSV(Utf8ToString(Path));
-    G->SetSaveHiddenCells(M.SaveHidden);
-    std::filesystem::remove(Path);
+    // What was written, read as the file holds it (an edit left open, which
+    // the load ends, is stored under it).
     std::vector<std::pair<TModelCell*, String>> Read;
     std::vector<int> Written;
     for (int i : M.ShownRows())
         if (!M.Suppressed(M.Rows[std::size_t(i)])) {
             Written.push_back(i);
             for (int c : M.ShownCols())
-                Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], SavedRead(M.Rows[std::size_t(i)], c) });
+                Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], Kept(SavedRead(M.Rows[std::size_t(i)], c)) });
         }
+    CSVBack(false);
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Written);
+    for (int c : M.ShownCols())
+        M.Header[std::size_t(c)] = Kept(M.Header[std::size_t(c)]);
     // The file's first line is the fixed row's: its entries end too.
     ++M.HeaderUndoEra;
     FooterLineRead(M.ShownCols());
@@ -4937,7 +5159,7 @@ void TPlay::FooterLineRead(const std::vector<int>& Cols)
     ++M.FooterRow.UndoEra;
     for (int c : Cols)
         if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
-            M.FooterRow.Cells[std::size_t(c)].Text = SavedText(M.FooterRow.Cells[std::size_t(c)]);
+            M.FooterRow.Cells[std::size_t(c)].Text = Kept(SavedText(M.FooterRow.Cells[std::size_t(c)]));
 }
 
 // Undo writes each change's old text back, redo its new one, into the
@@ -4948,6 +5170,14 @@ void TPlay::FooterLineRead(const std::vector<int>& Cols)
 std::string TPlay::UndoStep(const TStep& S)
 {
     const bool Back = S.A % 2 == 0;
+    // An edit left open ends first, its change the latest: undo takes it
+    // back, and nothing is left to redo.
+    if (OpenEdit) {
+        const bool Change = OpenEdit->Typed != OpenEdit->Old;
+        if (Back ? !Change && UndoLevel == 0 : Change || UndoLevel == UndoSteps.size())
+            return {};
+        OpenEditStored();
+    }
     if (Back ? UndoLevel == 0 : UndoLevel == UndoSteps.size())
         return {};
     const TUndoStep& U = UndoSteps[Back ? UndoLevel - 1 : UndoLevel];
@@ -4973,10 +5203,6 @@ std::string TPlay::UndoStep(const TStep& S)
             continue;
         }
         const int i = M.RowOf(C.Uid);
-        // A cell made read-only since (its area's base's flag counts) is
-        // passed by, as a row that went.
-        if (C.Box != 'r' && M.ReadOnlyAt(i, M.ColOf(C.ColId)))
-            continue;
         TModelRow& Row = M.Rows[std::size_t(i)];
         const String& Value = Back ? C.Orig : C.Value;
         int c = 0;
@@ -5224,6 +5450,8 @@ std::string TPlay::Search(const TStep& S)
                 Expect("FindNext " + std::to_string(f), G->FindNext(), f <= Found.size() ? At(f) : At(0));
         }
     }
+    if (Goto && Found.empty() && How == 0 && M.CellMode)
+        SelectFocusCell();
     if (!Goto || Found.empty())
         return What;
     if (Opens >= 0) {
@@ -5705,10 +5933,13 @@ std::string TPlay::FixedFile(const TStep& S)
     TIntList Widths;
     G->SaveToFixed(Utf8ToString(Path), &Widths);
     std::ifstream In(Path, std::ios::binary);
-    std::vector<std::string> Lines;
+    std::vector<String> Lines;
     for (std::string L; std::getline(In, L);)
-        Lines.push_back(L.empty() || L.back() != '\r' ? L : L.substr(0, L.size() - 1));
+        Lines.push_back(Utf8ToString(L.empty() || L.back() != '\r' ? L : L.substr(0, L.size() - 1)));
     In.close();
+    // The widths count characters (UTF-16 units) of the text, not bytes.
+    if (!Lines.empty() && Lines[0].starts_with(u"\uFEFF"))
+        Lines[0].erase(0, 1);
     std::ostringstream Diff;
     if (Widths.GetCount() != int(Cols.size()) - 1)
         Diff << Widths.GetCount() << " widths, not " << Cols.size() - 1 << "; ";
@@ -5718,12 +5949,14 @@ std::string TPlay::FixedFile(const TStep& S)
         std::size_t At = 0;
         for (int k = 1; k < int(Cols.size()); ++k) {
             const std::size_t W = std::size_t(Widths[k - 1]);
-            std::string Field = At < Lines[d].size() ? Lines[d].substr(At, W) : std::string();
+            String Field = At < Lines[d].size() ? Lines[d].substr(At, W) : String();
             At += W;
-            Field.erase(Field.find_last_not_of(' ') + 1);
-            const std::string Want = U8(SavedRead(M.Rows[std::size_t(Rows[d])], Cols[std::size_t(k)]));
+            Field.erase(Field.find_last_not_of(u' ') + 1);
+            // A line break goes as one space: the field is one line.
+            String Want = FixedField(SavedRead(M.Rows[std::size_t(Rows[d])], Cols[std::size_t(k)]));
+            Want.erase(Want.find_last_not_of(u' ') + 1);
             if (Field != Want) {
-                Diff << "line " << d << " field " << k << " is \"" << Field << "\", not \"" << Want << "\"; ";
+                Diff << "line " << d << " field " << k << " is " << Visible(Field) << ", not " << Visible(Want) << "; ";
                 break;
             }
         }
@@ -5735,15 +5968,15 @@ std::string TPlay::FixedFile(const TStep& S)
     Positions.Add(Pos);
     for (int k = 0; k < Widths.GetCount(); ++k)
         Positions.Add(Pos += Widths[k]);
-    G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
-    G->SetSaveFixedCells(true);
-    std::filesystem::remove(Path);
     // Each cell written takes what was written for it (a covered cell its
-    // area's text).
+    // area's text), over what an edit left open, which the load ends, stored.
     std::vector<std::pair<TModelCell*, String>> Read;
     for (int i : Rows)
         for (std::size_t k = 1; k < Cols.size(); ++k)
-            Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])], SavedRead(M.Rows[std::size_t(i)], Cols[k]) });
+            Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])], Kept(SavedRead(M.Rows[std::size_t(i)], Cols[k])) });
+    G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
+    G->SetSaveFixedCells(true);
+    std::filesystem::remove(Path);
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Rows);
@@ -5760,8 +5993,8 @@ std::string TPlay::TextFile(const TStep& S)
     // The grid's own cell stream or cell file now and then instead, more
     // often with nodes, whose spans and states it brings. (The numbers
     // leave the found sequences' text files text files.)
-    if (S.C % 8 >= 6 || (M.HasNodes() && S.C % 7 <= 1))
-        return CellFileBack(S);
+    if (CellFileInstead(S))
+        return CellFileBack(S.A % 2, M.SaveHidden);
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty())
         return {};
@@ -5791,9 +6024,9 @@ std::string TPlay::TextFile(const TStep& S)
              << Want[0].size() << " and " << Want.size();
     for (int r = 0; r < int(Want.size()) && Diff.str().empty(); ++r)
         for (int c = 0; c < int(Want[0].size()); ++c)
-            if (Loaded.GetCellEx(c, r) != Want[std::size_t(r)][std::size_t(c)]) {
-                Diff << "cell " << c << "," << r << " reads " << Quote(Loaded.GetCellEx(c, r)) << ", not "
-                     << Quote(Want[std::size_t(r)][std::size_t(c)]);
+            if (Loaded.GetCellEx(c, r) != Kept(Want[std::size_t(r)][std::size_t(c)])) {
+                Diff << "cell " << c << "," << r << " reads " << Visible(Loaded.GetCellEx(c, r)) << ", not "
+                     << Visible(Kept(Want[std::size_t(r)][std::size_t(c)]));
                 break;
             }
     if (!Diff.str().empty())
@@ -5819,7 +6052,7 @@ std::string TPlay::TextFile(const TStep& S)
             for (int c = 0; c < M.Cols(); ++c)
                 if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
                     if (String Text = SavedRead(Row, c); !Text.empty())
-                        Read.push_back({ &Row.Cells[std::size_t(c)], std::move(Text) });
+                        Read.push_back({ &Row.Cells[std::size_t(c)], Kept(Text) });
             if (Read.size() > Before)
                 Written.push_back(i);
         }
@@ -5836,6 +6069,9 @@ std::string TPlay::TextFile(const TStep& S)
             ++M.HeaderUndoEra;
             break;
         }
+    for (int c = 0; c < M.Cols(); ++c)
+        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+            M.Header[std::size_t(c)] = Kept(M.Header[std::size_t(c)]);
     // The last-row footer's row is the file's last line, read back into
     // that row: a row loaded as any other, so the entries of what was typed
     // there before it became the footer's end too (once a data row again,
@@ -5848,7 +6084,7 @@ std::string TPlay::TextFile(const TStep& S)
         ++M.FooterRow.UndoEra;
         for (int c : Cols)
             if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
-                M.FooterRow.Cells[std::size_t(c)].Text = SavedText(M.FooterRow.Cells[std::size_t(c)]);
+                M.FooterRow.Cells[std::size_t(c)].Text = Kept(SavedText(M.FooterRow.Cells[std::size_t(c)]));
     }
     M.SortCol = -2;
     return What;
@@ -5865,12 +6101,11 @@ std::string TPlay::TextFile(const TStep& S)
 // its span, contracted as it was (its rows out of view again, or in a
 // suppressing grid without height), and shows every row once opened; a
 // node column not written leaves every row written in view.
-std::string TPlay::CellFileBack(const TStep& S)
+std::string TPlay::CellFileBack(bool File, bool Hidden)
 {
-    const bool File = S.A % 2;
     std::vector<int> Cols;
     for (int c = 0; c < M.Cols(); ++c)
-        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+        if (Hidden || !M.ColHidden[std::size_t(c)])
             Cols.push_back(c);
     std::vector<int> Lines;
     for (int i = 0; i < int(M.Rows.size()); ++i)
@@ -5898,7 +6133,7 @@ std::string TPlay::CellFileBack(const TStep& S)
         Loaded.LoadFromBinStream(Data);
     }
     const std::string What = std::string(File ? "SaveToBinFile" : "SaveToBinStream")
-        + (M.SaveHidden ? " with hidden cells" : "") + " read into another grid";
+        + (Hidden ? " with hidden cells" : "") + " read into another grid";
     std::ostringstream Diff;
     int Nodes = 0, Out = 0;
     for (int p = 0; p < int(Lines.size()); ++p) {
@@ -5944,6 +6179,19 @@ std::string TPlay::CellFileBack(const TStep& S)
                 Diff << "opened, row " << kFixedRows + p << " of a contracted node has no height; ";
     if (!Diff.str().empty())
         Errors += What + ": " + Diff.str() + "\n";
+    // Every cell written as it shows: a covered cell its area's text (the
+    // areas come along), a plain check box's state as its text too.
+    std::vector<std::vector<String>> Want(1);
+    for (int c : Cols)
+        Want[0].push_back(M.Header[std::size_t(c)]);
+    for (int i : Lines) {
+        Want.emplace_back();
+        for (int c : Cols)
+            Want.back().push_back(SavedRead(M.Rows[std::size_t(i)], c));
+    }
+    if (M.Footer == 0)
+        Want.push_back(FooterLine(Cols));
+    CheckRead(What, Want, [&](int k, int l) { return Loaded.GetCellsEx(k, l); });
     return What;
 }
 
@@ -6490,30 +6738,6 @@ std::string TPlay::DropRows(const TStep& S)
 
 namespace {
 
-// A cell's number as the footer's and the groups' sums read it: leading
-// letters passed over (all but the last character), a minus among them
-// making it negative, then the digits and the decimals after a point.
-double LeadingNumber(const String& Text)
-{
-    auto Digit = [&](std::size_t At) { return At < Text.size() && Text[At] >= u'0' && Text[At] <= u'9'; };
-    std::size_t At = 0;
-    bool Negative = false;
-    while (Text.size() - At >= 2 && !Digit(At)) {
-        Negative = Negative || Text[At] == u'-';
-        ++At;
-    }
-    double Value = 0;
-    bool Any = false;
-    for (; Digit(At); ++At) {
-        Value = Value * 10 + double(Text[At] - u'0');
-        Any = true;
-    }
-    if (Any && At < Text.size() && Text[At] == u'.')
-        for (double Scale = 0.1; Digit(++At); Scale /= 10)
-            Value += Scale * double(Text[At] - u'0');
-    return !Any ? 0 : Negative ? -Value : Value;
-}
-
 // Two decimals as the grid writes a number: rounded as a person rounds the
 // printed digits, so a tie (0.625) goes away from zero, where printf would
 // take the even neighbour.
@@ -6558,10 +6782,14 @@ double TPlay::FooterSum(int c) const
         if (const TModel::TMerge* A = M.AreaOf(i, c);
             A && (All ? M.BaseOf(i, c).first != i : !M.InView(*A, In) || In.FirstRow != i))
             continue;
-        const double V = LeadingNumber(M.Reads(i, c));
-        Sum += V;
-        Least = Least ? std::min(*Least, V) : V;
-        Most = Most ? std::max(*Most, V) : V;
+        // A text that is no number is skipped; the average divides by its
+        // row all the same.
+        const std::optional<double> V = NumberOf(M.Reads(i, c));
+        if (!V)
+            continue;
+        Sum += *V;
+        Least = std::min(Least.value_or(*V), *V);
+        Most = std::max(Most.value_or(*V), *V);
     }
     const std::size_t Range = (All ? M.Rows.size() : M.ShownRows().size()) - Headers;
     switch (How) {
@@ -6746,7 +6974,7 @@ std::string TPlay::GroupCalc(const TStep& S)
             const TModelRow& Row = M.Rows[std::size_t(Rows[k])];
             Data += Row.Span == 0;
             if (Row.Span == 0 && M.BaseOf(Rows[k], c) == std::pair(Rows[k], c))
-                Sum += LeadingNumber(Row.Cells[std::size_t(c)].Text);
+                Sum += NumberOf(Row.Cells[std::size_t(c)].Text).value_or(0);
         }
         // A merged area on the header takes the text at its base.
         CalcIntoHeader(Rows[d], c, Count ? IntToStr(Data) : Fixed2(Sum));
@@ -6830,7 +7058,7 @@ std::string TPlay::HideRowsEx(const TStep& S)
 // row, without the ids; CSV passes over the rows without height), the
 // fields to the shown columns, or with SaveHiddenCells to every stored
 // column; rows out of view keep theirs. Under the last-row footer the last
-// line of a file with the fixed lines is the footer's.
+// line of a file with the fixed lines is the footer's (CSV: when marked so).
 // Rows in view past the records go as removed rows go (fixed width keeps
 // them), records past the rows in view come as new rows after every stored
 // row. The cell file replaces the rows in view whole: their looks and check
@@ -6838,8 +7066,10 @@ std::string TPlay::HideRowsEx(const TStep& S)
 // written into holds other data: its undo entries end.
 std::string TPlay::LoadOther(const TStep& S)
 {
-    enum { kCSVFile, kCSVStream, kFixedWidth, kXML, kTextFile, kTextStream, kCellFile, kFormats };
-    const int Format = S.A % kFormats;
+    const int Format = S.A % ofCount;
+    // Now and then the grid's own XML file instead.
+    if (Format == ofXML && S.B & 0x80 && LoadRoad == lrFile)
+        return OwnFileBack(true, !(S.B & 0x40));
     std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
     // Grouped, the group headers take their records as any row in view
     // (they hold no id), and records past the rows in view stand after the
@@ -6853,12 +7083,15 @@ std::string TPlay::LoadOther(const TStep& S)
     // them) its last line goes to the last-row footer's row, as the grid's
     // own save writes that row there: the file of another grid under the
     // last-row footer holds one record more, its last line the footer's (a
-    // grid assigned whole has this one's footer's row: AssignGrid).
-    const int FooterLine = M.Footer == 0 && Format != kFixedWidth && LoadRoad != lrAssign ? 1 : 0;
+    // grid assigned whole has this one's footer's row: AssignGrid). CSV
+    // takes only a line the grid marked as its footer's, and the other
+    // grid has no footer.
+    const bool CSV = Format == ofCSVFile || Format == ofCSVStream;
+    const int FooterLine = M.Footer == 0 && Format != ofFixedWidth && !CSV && LoadRoad != lrAssign ? 1 : 0;
     // The rows in view the records go to (positions in Rows): CSV passes
     // over a row without height, which a save without the hidden cells does
     // not write.
-    const bool PassesSuppressed = (Format == kCSVFile || Format == kCSVStream) && !M.SaveHidden;
+    const bool PassesSuppressed = CSV && !M.SaveHidden;
     std::vector<int> Slots;
     for (int d = 0; d < int(Rows.size()); ++d)
         if (!PassesSuppressed || !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
@@ -6893,7 +7126,8 @@ std::string TPlay::LoadOther(const TStep& S)
     const int Records = N;
     N += FooterLine;
     const int W = int(Target.size());
-    // The other texts: words, the check texts, ids of their own.
+    // The other texts: words, the check texts (or texts of every kind),
+    // ids of their own.
     const int FirstId = 100 + NextId;
     NextId += N;
     auto Text = [&](int r, int c) -> String {
@@ -6902,7 +7136,8 @@ std::string TPlay::LoadOther(const TStep& S)
         if (c == 0)
             return IntToStr(FirstId + r - 1);
         const int v = (S.C + 5 * r + 3 * c) % (kWordCount + 2);
-        return v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N");
+        return Drawn(S, 100000 + r, c,
+            v < kWordCount ? String(kWords[v]) : v == kWordCount ? String(u"Y") : String(u"N"));
     };
     TDedOzovedUrad Other(nullptr);
     Other.SetDefaultColWidth(kColWidth);
@@ -6918,12 +7153,12 @@ std::string TPlay::LoadOther(const TStep& S)
     const String File = Utf8ToString(Path);
     std::string What;
     switch (Format) {
-    case kCSVFile:
+    case ofCSVFile:
         Other.SaveToCSV(File, true);
         G->LoadFromCSV(File);
         What = "LoadFromCSV";
         break;
-    case kCSVStream: {
+    case ofCSVStream: {
         Other.SaveToCSV(File, true);
         TMemoryStream Data;
         Data.LoadFromFile(File);
@@ -6932,7 +7167,7 @@ std::string TPlay::LoadOther(const TStep& S)
         What = "LoadFromCSVStream";
         break;
     }
-    case kFixedWidth: {
+    case ofFixedWidth: {
         // Without the fixed lines on either side: the normal cells alone.
         Other.SetSaveFixedCells(false);
         G->SetSaveFixedCells(false);
@@ -6947,17 +7182,17 @@ std::string TPlay::LoadOther(const TStep& S)
         What = "LoadFromFixed";
         break;
     }
-    case kXML:
+    case ofXML:
         Other.SaveToXML(File, u"list", u"rec", nullptr, true);
         G->LoadFromXML(File);
         What = "LoadFromXML";
         break;
-    case kTextFile:
+    case ofTextFile:
         Other.SaveToFile(File, S.C % 2);
         G->LoadFromFile(File);
         What = "LoadFromFile";
         break;
-    case kTextStream: {
+    case ofTextStream: {
         if (LoadRoad == lrAssignCells) {
             G->AssignCells(&Other);
             What = "AssignCells";
@@ -6996,7 +7231,7 @@ std::string TPlay::LoadOther(const TStep& S)
     // its rows of data and the columns the file holds, where the records
     // then land as anywhere.
     std::string Before;
-    if (Format == kCellFile && (Grouped() || M.HasNodes())) {
+    if (Format == ofCellFile && (Grouped() || M.HasNodes())) {
         Before = Grouped() ? ", the grid ungrouped first" : ", the nodes taken away first";
         WholeGridReplaced(W);
         Rows = M.ShownRows();
@@ -7006,19 +7241,23 @@ std::string TPlay::LoadOther(const TStep& S)
         std::iota(Slots.begin(), Slots.end(), 0);
         InView = int(Slots.size());
     }
-    const bool Fixed = Format == kFixedWidth;
+    const bool Fixed = Format == ofFixedWidth;
     std::vector<int> Ids;
     for (int i : Rows)
         Ids.push_back(StrToIntDef(M.Rows[std::size_t(i)].Cells[0].Text, -1)); // a group header has none
     // Where a field of a row lands.
+    // The grid's text file and stream hold no line for an empty text: the
+    // cell keeps what it has.
+    const bool EmptyKeeps = Format == ofTextFile || (Format == ofTextStream && LoadRoad != lrAssignCells && LoadRoad != lrAssign);
     auto Put = [&](TModelRow& Row, int k, const String& T) {
-        Row.Cells[std::size_t(Target[std::size_t(k)])].Text = T;
+        if (!T.empty() || !EmptyKeeps)
+            Row.Cells[std::size_t(Target[std::size_t(k)])].Text = Kept(T);
     };
     // A record's field is the cell's own text: a covered cell keeps showing
     // its area's. The cell file clears the rows in view first, as a clear
     // does (an area with a line out of view stays, its text emptied), and
     // each cell it places takes apart the area it lies in.
-    if (Format == kCellFile) {
+    if (Format == ofCellFile) {
         for (String& H : M.Header)
             H.clear();
         // The fixed row's check-all boxes go with its cells.
@@ -7059,7 +7298,7 @@ std::string TPlay::LoadOther(const TStep& S)
                 M.SortBase.begin(), M.SortBase.end(), Ids[std::size_t(Slots[std::size_t(r - 1)])], StrToInt(Text(r, 0)));
         for (int k = Fixed ? 1 : 0; k < W; ++k)
             Put(M.Rows[std::size_t(i)], k, Text(r, k));
-        if (Format == kCellFile)
+        if (Format == ofCellFile)
             M.Rows[std::size_t(i)].Height = 0;
     }
     LoadedRows(Written);
@@ -7073,14 +7312,14 @@ std::string TPlay::LoadOther(const TStep& S)
         for (int k = 0; k < W; ++k) {
             const int c = Target[std::size_t(k)];
             TModelCell& Cell = M.FooterRow.Cells[std::size_t(c)];
-            if (Format == kCellFile)
+            if (Format == ofCellFile)
                 Cell.TakeLooks(TModelCell());
-            if (!M.FooterSums.contains(M.ColId[std::size_t(c)]))
-                Cell.Text = Text(N, k);
+            if (!M.FooterSums.contains(M.ColId[std::size_t(c)]) && (!EmptyKeeps || !Text(N, k).empty()))
+                Cell.Text = Kept(Text(N, k));
         }
     // The widths come with the text files and the cell file, for the
     // shown columns they name.
-    if (Format == kTextFile || Format == kTextStream || Format == kCellFile)
+    if (Format == ofTextFile || Format == ofTextStream || Format == ofCellFile)
         for (int k = 0; k < std::min(W, int(Shown.size())); ++k)
             M.ColWidth[std::size_t(Shown[std::size_t(k)])] = 0;
     // The rows in view past the records go, the lowest first (but the
@@ -7232,33 +7471,6 @@ std::string TPlay::SmartPaste(const TStep& S)
     return "smart paste of \"" + U8(Value) + "\" over " + RectName(Chosen);
 }
 
-// ---- the clipboard ----
-
-namespace {
-
-String ClipboardText()
-{
-    String Text;
-    if (!OpenClipboard(nullptr))
-        return Text;
-    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-        Text = static_cast<const Char*>(GlobalLock(h));
-        GlobalUnlock(h);
-    }
-    CloseClipboard();
-    return Text;
-}
-
-// Tabs and line breaks shown.
-std::string Visible(const String& Text)
-{
-    std::string Out;
-    for (char16_t c : Text)
-        Out += c == u'\t' ? std::string("\\t") : c == u'\r' ? std::string("\\r") : c == u'\n' ? std::string("\\n") : U8(String(1, c));
-    return "\"" + Out + "\"";
-}
-
-} // namespace
 
 std::vector<std::vector<TModelCell>> TPlay::CarriedBoxes(std::vector<std::vector<TModelCell>> Cells,
     std::size_t FirstLine, const std::vector<int>& Lines, const std::vector<int>& Fields) const
@@ -7278,16 +7490,37 @@ void TPlay::CheckClipboard(const std::string& What, const std::vector<std::vecto
 {
     if (Cells.empty() || Cells[0].empty())
         return;
-    String Want;
-    for (std::size_t r = 0; r < Cells.size(); ++r) {
-        for (std::size_t c = 0; c < Cells[r].size(); ++c)
-            Want += (c ? u"\t" : u"") + SavedText(Cells[r][c]);
-        if (Break || r + 1 < Cells.size())
-            Want += u"\r\n";
+    if (!KindsOn) {
+        String Want;
+        for (std::size_t r = 0; r < Cells.size(); ++r) {
+            for (std::size_t c = 0; c < Cells[r].size(); ++c)
+                Want += (c ? u"\t" : u"") + SavedText(Cells[r][c]);
+            if (Break || r + 1 < Cells.size())
+                Want += u"\r\n";
+        }
+        const String Got = ClipboardText();
+        if (Got != Want)
+            Errors += What + ": the clipboard holds the text " + Visible(Got) + ", not " + Visible(Want) + "\n";
+    } else {
+        // Texts of every kind travel quoted where they must: the text is
+        // read back into a grid of its own instead.
+        TDedOzovedUrad Read(nullptr);
+        Read.SetFixedRows(0);
+        Read.SetFixedCols(0);
+        Read.SetColCount(int(Cells[0].size()));
+        Read.SetRowCount(int(Cells.size()));
+        Read.SetOptions(Read.GetOptions() + TGridOptions { goEditing });
+        Read.GetNavigation()->SetAllowClipboardRowGrow(false);
+        Read.GetNavigation()->SetAllowClipboardColGrow(false);
+        Read.PasteFromClipboard();
+        std::vector<std::vector<String>> Want;
+        for (const auto& Line : Cells) {
+            Want.emplace_back();
+            for (const TModelCell& Cell : Line)
+                Want.back().push_back(KeptBy(rdClipText, SavedText(Cell)));
+        }
+        CheckRead(What + ": the clipboard's text", Want, [&](int k, int l) { return Read.GetCellsEx(k, l); });
     }
-    const String Got = ClipboardText();
-    if (Got != Want)
-        Errors += What + ": the clipboard holds the text " + Visible(Got) + ", not " + Visible(Want) + "\n";
     if (!M.FmtClip)
         return;
     // The grid's own format, pasted into a grid of its own, gives the cells
@@ -7662,6 +7895,7 @@ std::string TPlay::CompareUndone()
 #include "tests/support/gridops/GridOpsMore.inc"
 #include "tests/support/gridops/GridOpsObjects.inc"
 #include "tests/support/gridops/GridOpsLoads.inc"
+#include "tests/support/gridops/GridOpsRoundTrip.inc"
 
 // ---- the sort cross-reference list ----
 
@@ -7912,6 +8146,91 @@ std::vector<TStep> Shrink(std::vector<TStep> Steps, const std::function<bool(con
     return Steps;
 }
 
+std::string CutDown(TForm* Form, const std::string& Folder, std::uint32_t SetupValue, const TFailure& Failure)
+{
+    const TSetup Setup = TSetup::From(SetupValue);
+    auto Run = [&](const std::vector<TStep>& S) { return Play(Form, Folder, Setup, S); };
+    const std::vector<TStep> Cut = Shrink(Failure.PlayedSteps, [&](const std::vector<TStep>& S) { return bool(Run(S)); });
+    std::ostringstream Bytes;
+    Bytes << std::hex << SetupValue;
+    for (const TStep& S : Cut)
+        Bytes << " " << int(S.Kind) << " " << int(S.A) << " " << int(S.B) << " " << int(S.C);
+    return "cut down to " + std::to_string(Cut.size()) + " steps (bytes " + Bytes.str() + "):\n" + Run(Cut).Report();
+}
+
+bool SeedsFromEnvironment(std::vector<std::uint32_t>& Seeds)
+{
+    const char* Range = std::getenv("GRIDOPS_SEEDS");
+    unsigned First = 0, Last = 0;
+    if (!Range || std::sscanf(Range, "%u:%u", &First, &Last) != 2)
+        return false;
+    Seeds.clear();
+    for (unsigned s = First; s <= Last; ++s)
+        Seeds.push_back(s);
+    return true;
+}
+
+std::vector<TStep> RoundTripSteps(std::uint32_t Seed)
+{
+    std::mt19937 Rnd(Seed ^ 0x9e3779b9u);
+    auto Byte = [&] { return std::uint8_t(Rnd()); };
+    std::vector<TStep> Steps;
+    // Saved and read back: CSV with each delimiter, its fixed lines and
+    // hidden cells drawn, then every other format.
+    for (int d = 0; d < kDelimiterCount; ++d) {
+        const std::uint8_t A = std::uint8_t(sfCSV + sfCount * (Byte() % 25));
+        const std::uint8_t B = std::uint8_t((Byte() & 0x31) | d << 1);
+        Steps.push_back({ kSaveBack, A, B, Byte() });
+    }
+    for (int f = sfFixed; f < sfCount; ++f) {
+        const std::uint8_t A = std::uint8_t(f + sfCount * (Byte() % 25));
+        const std::uint8_t B = Byte();
+        Steps.push_back({ kSaveBack, A, B, Byte() });
+    }
+    // Loaded into the same grid, with texts of every kind: its own files
+    // (bit 7 of the second number takes its own XML file and workbook, bit
+    // 6 without the fixed lines), then other grids' of every format.
+    auto WithKinds = [&](TKind Kind, std::uint8_t A, bool Own) {
+        std::uint8_t C = Byte();
+        while ((A + C) % 3 == 0)
+            C = std::uint8_t(C + 1);
+        const std::uint8_t B = std::uint8_t(Own ? Byte() | 0x80 : Byte() & 0x7f);
+        return TStep { Kind, A, B, C };
+    };
+    for (TKind K : { kLoadCSV, kLoadCSVHidden, kFixedFile, kTextFile, kCopyPaste })
+        Steps.push_back(WithKinds(K, Byte(), false));
+    for (const std::uint8_t Without : { 0, 0x40 })
+        for (TStep S : { WithKinds(kLoadOther, std::uint8_t(ofXML + ofCount * (Byte() % 30)), true),
+                 WithKinds(kWorkbook, std::uint8_t(4 * (Byte() % 60)), true) }) {
+            S.B = std::uint8_t((S.B & ~0x40) | Without);
+            Steps.push_back(S);
+        }
+    for (int f = 0; f < ofCount; ++f)
+        Steps.push_back(WithKinds(kLoadOther, std::uint8_t(f + ofCount * (Byte() % 30)), false));
+    Steps.push_back(WithKinds(kWorkbook, std::uint8_t(Byte() % 2 + 4 * (Byte() % 60)), false));
+    return Steps;
+}
+
+std::string SaveBackName(const TStep& Step)
+{
+    if (Step.Kind % kKindCount != kSaveBack)
+        return {};
+    const TSaveFormat F = SaveFormatOf(Step);
+    std::string Name = kSaveFormatName[F];
+    if (F == sfCSV)
+        Name += " delimited by " + std::to_string(int(DelimiterOf(Step)));
+    return Name;
+}
+
+std::vector<std::string> SaveBackNames()
+{
+    std::vector<std::string> Names;
+    for (const TStep& S : RoundTripSteps(0))
+        if (std::string Name = SaveBackName(S); !Name.empty())
+            Names.push_back(Name);
+    return Names;
+}
+
 // ---- columns that go while grouped ----
 
 void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
@@ -7987,7 +8306,7 @@ void TPlay::HeaderValuesLeave(const std::function<bool(int)>& Going)
 void TPlay::CalcIntoHeader(int h, int c, const String& Calc)
 {
     TModelRow& Row = M.Rows[std::size_t(h)];
-    const bool OverKey = M.ColId[std::size_t(c)] == M.GroupValueColId;
+    const bool OverKey = Grouped() && M.ColId[std::size_t(c)] == M.GroupValueColId;
     const String Key = Row.Cells[std::size_t(c)].Text;
     M.WriteTo(h, c).Text = Calc;
     if (!OverKey)

@@ -85,4 +85,22 @@ std::vector<TStep> StepsFromBytes(const std::uint8_t* Data, std::size_t Size);
 std::vector<TStep> Shrink(std::vector<TStep> Steps, const std::function<bool(const std::vector<TStep>&)>& Fails,
     int Budget = 400);
 
+// A failing sequence cut down (Shrink) and played again: the steps as the
+// fuzz target reads them (setup value, then four numbers a step, in hex)
+// and what the shorter sequence reports.
+std::string CutDown(TForm* Form, const std::string& Folder, std::uint32_t SetupValue, const TFailure& Failure);
+
+// GRIDOPS_SEEDS=first:last in place of Seeds; true when it named them.
+bool SeedsFromEnvironment(std::vector<std::uint32_t>& Seeds);
+
+// The round trips a seed plays after its random steps: the grid saved in
+// every format (CSV with every delimiter) and read into a grid of its own,
+// then its own files and other grids' files of every format loaded into it,
+// all with texts of every kind; the options drawn from Seed.
+std::vector<TStep> RoundTripSteps(std::uint32_t Seed);
+// The format (and CSV's delimiter) a step that saves and reads back takes,
+// empty for a step of another kind; and every one there is.
+std::string SaveBackName(const TStep& Step);
+std::vector<std::string> SaveBackNames();
+
 } // namespace gridops

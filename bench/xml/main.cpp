@@ -1,0 +1,205 @@
+// XML reading speed against the size of what is read: an ordinary document
+// read into a tree the readers' way against libxml2 alone. Doubling: one
+// element of n and 2n attributes read by the XML DOM,
+// beside libxml2's parser building no tree (which compares every attribute
+// name of a start tag with every earlier one: its own square, bounded by
+// the refusal of more than 10,000 attributes) and libxml2's tree builder on
+// its own (which also walks the attributes built before each one); what
+// each tree builder adds to the parse alone; n and 2n elements of three
+// attributes (XML DOM and libxml2's streaming reader, as the workbook
+// reader uses it), at the bounds of attributes of each, in the scope of as
+// many namespace declarations and given as many default attributes as are
+// read.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+
+#include "bench/CpuTime.h"
+#include "bench/Doubling.h"
+#include "platform/automation/XMLDOM.h"
+#include "platform/automation/XMLParse.h"
+
+namespace {
+
+std::string Element(long Attributes)
+{
+    std::string Tag = "<e";
+    for (long i = 0; i < Attributes; ++i)
+        Tag += " a" + std::to_string(i) + "='v" + std::to_string(i) + "'";
+    return Tag + "/>";
+}
+
+std::string Elements(long Count, long Attributes)
+{
+    std::string Text = "<r>";
+    for (long i = 0; i < Count; ++i)
+        Text += Element(Attributes);
+    return Text + "</r>";
+}
+
+std::string ThreeEach(long N) { return Elements(N, 3); }
+std::string AtTheBound(long N) { return Elements(N, MaxXMLAttributes); }
+std::string AtTheStreamedBound(long N) { return Elements(N, MaxXMLStreamedAttributes); }
+
+// N empty elements in the scope of as many namespace declarations as an
+// element may be.
+std::string UnderNamespaces(long N)
+{
+    std::string Text = "<r";
+    for (int i = 0; i < MaxXMLNamespaces; ++i)
+        Text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+    Text += ">";
+    for (long i = 0; i < N; ++i)
+        Text += "<a/>";
+    return Text + "</r>";
+}
+
+// N empty elements given as many default attributes as a document type may.
+std::string WithDefaults(long N)
+{
+    std::string Text = "<!DOCTYPE r [<!ATTLIST e";
+    for (int i = 0; i < MaxXMLDefaultAttributes; ++i)
+        Text += " d" + std::to_string(i) + " CDATA 'x'";
+    Text += ">]><r>";
+    for (long i = 0; i < N; ++i)
+        Text += "<e/>";
+    return Text + "</r>";
+}
+
+void LoadDOM(const std::string& Text)
+{
+    TXMLDocument Doc;
+    Doc.LoadFromBytes(Text.data(), Text.size());
+    benchmark::DoNotOptimize(Doc.GetDocumentElement().GetAttributeCount());
+}
+
+// libxml2 reading the document and building nothing.
+void ParseAlone(const std::string& Text)
+{
+    xmlSAXHandler Handler;
+    std::memset(&Handler, 0, sizeof Handler);
+    Handler.initialized = XML_SAX2_MAGIC;
+    benchmark::DoNotOptimize(xmlSAXUserParseMemory(&Handler, nullptr, Text.data(), int(Text.size())));
+}
+
+// libxml2's tree builder on its own.
+void BuildAlone(const std::string& Text)
+{
+    xmlDocPtr Doc = xmlReadMemory(Text.data(), int(Text.size()), nullptr, nullptr, SafeXMLParseOptions());
+    benchmark::DoNotOptimize(Doc);
+    xmlFreeDoc(Doc);
+}
+
+// The workbook reader's way: libxml2's streaming reader, a node at a time,
+// every attribute read.
+void Stream(const std::string& Text)
+{
+    xmlTextReaderPtr Reader = xmlReaderForMemory(Text.data(), int(Text.size()), nullptr, nullptr,
+        SafeXMLParseOptions() | XML_PARSE_COMPACT);
+    long Seen = 0;
+    while (xmlTextReaderRead(Reader) == 1)
+        while (xmlTextReaderMoveToNextAttribute(Reader) == 1)
+            ++Seen;
+    xmlFreeTextReader(Reader);
+    benchmark::DoNotOptimize(Seen);
+}
+
+// What a reader adds to a baseline at n and 2n: every round times both on
+// both sizes (the order turned every round) and takes the ratio of the
+// differences; the times printed are the rounds' medians.
+template<class Read, class Baseline>
+benchdoubling::TDoubling Beyond(const char* Name, long N, std::string (*Make)(long), Read&& ReadIt, Baseline&& Base,
+    int Reps = 11)
+{
+    benchdoubling::KeepFreedMemory();
+    const std::string Inputs[2] = { Make(N), Make(2 * N) };
+    std::vector<double> AtN, At2N, Ratios;
+    for (int Rep = 0; Rep < Reps; ++Rep) {
+        double Times[4] {}; // reader at n, baseline at n, reader at 2n, baseline at 2n
+        for (int k = 0; k < 4; ++k) {
+            const int Which = Rep % 2 ? 3 - k : k;
+            const std::string& Input = Inputs[Which / 2];
+            Times[Which] = Which % 2 ? benchcpu::Time([&] { Base(Input); }) : benchcpu::Time([&] { ReadIt(Input); });
+        }
+        AtN.push_back(Times[0] - Times[1]);
+        At2N.push_back(Times[2] - Times[3]);
+        Ratios.push_back(AtN.back() > 0 ? At2N.back() / AtN.back() : 0);
+    }
+    return { Name, N, benchcpu::Median(AtN), benchcpu::Median(At2N), benchcpu::Median(Ratios) };
+}
+
+// Half the bound: libxml2's comparisons of the attribute names take most of
+// the parse. A fifth of that for what the tree builders add to the parse:
+// the tree stays in the processor's second-level cache at both sizes.
+constexpr long OneElement = MaxXMLAttributes / 2;
+constexpr long OneSmallerElement = OneElement / 5;
+
+void Double(benchmark::State& state, const char* Name, long N, std::string (*Make)(long),
+    void (*ReadIt)(const std::string&), int Reps = 11)
+{
+    for (auto _ : state)
+        benchdoubling::Report(state, benchdoubling::Measure(Name, N, Make, ReadIt, Reps));
+}
+
+void DoubleBeyondParsing(benchmark::State& state, const char* Name, void (*ReadIt)(const std::string&))
+{
+    for (auto _ : state)
+        benchdoubling::Report(state, Beyond(Name, OneSmallerElement, Element, benchdoubling::Repeated(10, ReadIt),
+            benchdoubling::Repeated(10, ParseAlone)));
+}
+
+// An ordinary document (elements of three attributes and a text), read
+// into a tree through the readers' way and by libxml2 alone.
+void BM_OrdinaryDocument(benchmark::State& state)
+{
+    std::string Text = "<r>";
+    for (int i = 0; i < 200000; ++i)
+        Text += "<e a0='v0' a1='v1' a2='v2'>text " + std::to_string(i) + "</e>\n";
+    Text += "</r>";
+    auto Ours = [&] { xmlFreeDoc(ReadXMLTree(Text.data(), int(Text.size()), SafeXMLParseOptions()).Doc); };
+    auto Alone = [&] { BuildAlone(Text); };
+    for (auto _ : state) {
+        const auto [Tree, Libxml2] = benchcpu::BestOfEach(9, Ours, Alone);
+        std::printf("ordinary document of %.1f MB: ReadXMLTree %.1f ms, libxml2's tree builder alone %.1f ms, "
+                    "ratio %.2f\n",
+            double(Text.size()) / (1 << 20), Tree * 1e3, Libxml2 * 1e3, Tree / Libxml2);
+        state.counters["ratio"] = Tree / Libxml2;
+    }
+}
+
+BENCHMARK(BM_OrdinaryDocument)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, OneElementDOM, "one element, XML DOM", OneElement, Element, LoadDOM)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, OneElementParseAlone, "one element, libxml2 parsing alone (baseline)", OneElement, Element,
+    ParseAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, OneElementBuildAlone, "one element, libxml2's tree builder alone (before)", OneElement,
+    Element, BuildAlone, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DoubleBeyondParsing, OneElementDOM, "one element, what the XML DOM adds to libxml2 parsing alone",
+    LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DoubleBeyondParsing, OneElementBuildAlone,
+    "one element, what libxml2's tree builder alone adds (before)", BuildAlone)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, ThreeAttributesDOM, "elements of three attributes, XML DOM", 100000, ThreeEach, LoadDOM)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, ThreeAttributesStream, "elements of three attributes, streaming reader", 100000, ThreeEach,
+    Stream)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, AtTheStreamedBound, "elements of 256 attributes, streaming reader", 500,
+    AtTheStreamedBound, Stream)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, AtTheBoundDOM, "elements of 10000 attributes, XML DOM", 8, AtTheBound, LoadDOM)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, UnderNamespacesDOM, "elements under 1000 namespace declarations, XML DOM", 100000,
+    UnderNamespaces, LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, WithDefaultsDOM, "elements given 32 default attributes, XML DOM", 100000, WithDefaults,
+    LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

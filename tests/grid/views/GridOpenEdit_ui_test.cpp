@@ -1,0 +1,449 @@
+// A program changes the rows while the user is editing a cell: the edit
+// ends first, storing what the user typed into the cell the user typed in,
+// as if the program had called HideInplaceEdit before its call. The key the
+// user presses afterwards (Enter, Esc) then reaches a grid without an edit.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "grid/core/companions/FloatingFooter.h"
+#include "grid/core/editors/GridTypedEditors.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
+#include "grid/core/util/IntList.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/grid/views/GridFileTest.h"
+#include "tests/grid/views/ShownGrid.h"
+
+using namespace gridviewstest;
+
+namespace {
+
+using TCall = std::function<void(TDedOzovedUrad&)>;
+
+// A member a program calls, and what the grid was given before the user
+// began to type.
+struct TMember {
+    const char* Name;
+    TCall Before;
+    TCall During;
+};
+
+// Rows 1..6 hold "id<r>" in column 0, "c<c>r<r>" in columns 1 and 3 and a
+// sort key in column 2 that orders them backwards. The user edits column 1
+// of row 3.
+struct OpenEdit : TShownGrid {
+    testsupport::TempDir Dir;
+    TEditorType Kind = edNormal;
+    // Edits and a program's changes are recorded for undo.
+    TRirEvozUndoRedo* Undo = nullptr;
+
+    void SetUp() override
+    {
+        TShownGrid::SetUp();
+        delete Grid;
+        Grid = nullptr;
+        WriteFiles();
+    }
+
+    void Build()
+    {
+        delete Grid;
+        delete Undo;
+        Grid = new TDedOzovedUrad(Form.get());
+        Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        Grid->SetParent(Form.get());
+        Grid->SetBounds(10, 10, 500, 400);
+        Grid->SetColCount(4);
+        Grid->SetRowCount(7);
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->OnGetEditorType = [this](TObject*, int, int, TEditorType& AEditor) { AEditor = Kind; };
+        for (int r = 1; r <= 6; ++r) {
+            Grid->SetCells(0, r, u"id" + IntToStr(r));
+            Grid->SetCells(1, r, u"c1r" + IntToStr(r));
+            Grid->SetCells(2, r, String(1, char16_t(u'g' - r)));
+            Grid->SetCells(3, r, u"c3r" + IntToStr(r));
+        }
+        Headless::PumpUntilIdle();
+    }
+
+    // The text editor is typed into key by key; an editor control is given
+    // its new value as its own keys would give it.
+    void EditRow3()
+    {
+        Grid->SetFocus();
+        Headless::PumpUntilIdle();
+        Grid->FocusCell(1, 3);
+        if (Kind == edNormal) {
+            for (char16_t Ch : String(u"typed")) {
+                Headless::Type(String(1, Ch));
+                Headless::PumpUntilIdle();
+            }
+            return;
+        }
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        switch (Kind) {
+        case edSpinEdit: static_cast<TGridSpin*>(Grid->GetSpinEdit())->SetValue(42); break;
+        case edComboEdit: static_cast<TGridCombo*>(Grid->GetCombobox())->SetText(u"typed"); break;
+        default: Grid->GetEditBtnEditor()->SetText(u"typed"); break;
+        }
+        Headless::PumpUntilIdle();
+    }
+
+    void Press(WORD Key)
+    {
+        Headless::Key(Key);
+        Headless::PumpUntilIdle();
+    }
+
+    // Every stored row's texts and modified flag, and the rows in view.
+    std::string Snapshot()
+    {
+        std::ostringstream Out;
+        for (int r = 0; r < Grid->TotalRowCount(); ++r) {
+            for (int c = 0; c < Grid->GetAllColCount(); ++c)
+                Out << StringToUtf8(Grid->GetCellsEx(c, r)) << "|";
+            Out << (Grid->GetRowModified(r) ? " modified" : "") << "\n";
+        }
+        Out << "in view:";
+        for (int r = 0; r < Grid->GetRowCount(); ++r)
+            if (Grid->GetRowHeights(r) > 0)
+                Out << " " << StringToUtf8(Grid->GetCells(0, r));
+        return Out.str();
+    }
+
+    // The grid after the member, the user's key and the edit: the program
+    // ends the edit itself first, or calls the member while it is open.
+    std::string Play(const TMember& Member, WORD Key, bool EndedFirst)
+    {
+        Build();
+        if (Member.Before)
+            Member.Before(*Grid);
+        EditRow3();
+        EXPECT_TRUE(Grid->EditMode);
+        if (EndedFirst)
+            Grid->HideInplaceEdit();
+        Member.During(*Grid);
+        EXPECT_FALSE(Grid->EditMode);
+        Headless::PumpUntilIdle();
+        Press(Key);
+        return Snapshot();
+    }
+
+    void CheckEveryMember(const std::vector<TMember>& Members)
+    {
+        for (const TMember& Member : Members)
+            for (WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+                SCOPED_TRACE(std::string(Member.Name) + (Key == VK_RETURN ? ", then Enter" : ", then Esc"));
+                const std::string Ended = Play(Member, Key, true);
+                EXPECT_EQ(Play(Member, Key, false), Ended);
+            }
+    }
+
+    // Another grid's rows "n<c>r<r>" in every file format the grid reads,
+    // and a database table.
+    String File(const std::string& Name) const { return gridfiletest::P(Dir / Name); }
+    static TIntList* FixedPositions(TIntList& Positions)
+    {
+        for (int p : { 0, 6, 12, 18 })
+            Positions.Add(p);
+        return &Positions;
+    }
+    static void Other(TDedOzovedUrad& G)
+    {
+        G.SetColCount(4);
+        G.SetRowCount(7);
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 4; ++c)
+                G.SetCells(c, r, u"n" + IntToStr(c) + u"r" + IntToStr(r));
+    }
+    void WriteFiles()
+    {
+        TDedOzovedUrad G(nullptr);
+        Other(G);
+        G.SaveToCSV(File("rows.csv"));
+        G.SaveToFile(File("rows.txt"));
+        G.SaveToBinFile(File("rows.cells"));
+        G.SaveToXML(File("rows.xml"), u"rows", u"row", nullptr);
+        G.SaveToXLS(File("rows.xlsx"));
+        TIntList Positions(0, 0);
+        G.SaveToFixed(File("rows.fixed"), FixedPositions(Positions));
+        const std::string Db = (Dir / "rows.mdb").string();
+        sqlite3* Base = nullptr;
+        ASSERT_EQ(sqlite3_open(Db.c_str(), &Base), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(Base,
+                      "CREATE TABLE t(a TEXT, b TEXT, c TEXT); INSERT INTO t VALUES('d1','d2','d3'); "
+                      "INSERT INTO t VALUES('e1','e2','e3'); INSERT INTO t VALUES('f1','f2','f3');",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(Base);
+    }
+};
+
+TCall FilterOn(const String& Condition, TGridFilterType Type, bool Active)
+{
+    return [=](TDedOzovedUrad& G) {
+        G.SetFilterType(Type);
+        G.GetFilter()->Clear();
+        G.GetFilter()->Add(0, Condition, foNONE);
+        if (Active)
+            G.SetFilterActive(true);
+    };
+}
+
+TCall Nodes(bool Contracted)
+{
+    return [=](TDedOzovedUrad& G) {
+        G.AddNode(1, 2);
+        if (Contracted)
+            G.ContractNode(1);
+    };
+}
+
+const TCall None;
+
+} // namespace
+
+TEST_F(OpenEdit, RowsAndColumnsChangedByAProgramEndTheEditFirst)
+{
+    CheckEveryMember({
+        { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "AddRow", None, [](TDedOzovedUrad& G) { G.AddRow(); } },
+        { "AppendGridRow", None, [](TDedOzovedUrad& G) { G.AppendGridRow(); } },
+        { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+        { "RemoveRows of the row", None, [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); } },
+        { "RemoveRowsEx above", None, [](TDedOzovedUrad& G) { G.RemoveRowsEx(1, 1); } },
+        { "DeleteDisplayRows above", None, [](TDedOzovedUrad& G) { G.DeleteDisplayRows(1, 1); } },
+        { "RemoveRowList", None,
+            [](TDedOzovedUrad& G) {
+                TIntList Rows(0, 0);
+                Rows.Add(2);
+                G.RemoveRowList(&Rows);
+            } },
+        { "RemoveCheckedRows",
+            [](TDedOzovedUrad& G) {
+                for (int r = 1; r <= 6; ++r)
+                    G.AddCheckBox(3, r, r % 2 == 0, false);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveCheckedRows(3, true); } },
+        { "RemoveSelectedRows", None, [](TDedOzovedUrad& G) { G.RemoveSelectedRows(); } },
+        { "RemoveUnSelectedRows", None, [](TDedOzovedUrad& G) { G.RemoveUnSelectedRows(); } },
+        { "RemoveDuplicates", [](TDedOzovedUrad& G) { G.SetCells(2, 2, u"f"); },
+            [](TDedOzovedUrad& G) { G.RemoveDuplicates(2, true); } },
+        { "MoveRow", None, [](TDedOzovedUrad& G) { G.MoveRow(5, 1); } },
+        { "MoveRows", None, [](TDedOzovedUrad& G) { G.MoveRows(4, 1, 2); } },
+        { "SwapRows", None, [](TDedOzovedUrad& G) { G.SwapRows(3, 5); } },
+        { "SortSwapRows", None, [](TDedOzovedUrad& G) { G.SortSwapRows(3, 5); } },
+        { "SetRowCount lower", None, [](TDedOzovedUrad& G) { G.SetRowCount(3); } },
+        { "HideRow above", None, [](TDedOzovedUrad& G) { G.HideRow(1); } },
+        { "HideRows above", None, [](TDedOzovedUrad& G) { G.HideRows(1, 2); } },
+        { "HideRowsEx above", None, [](TDedOzovedUrad& G) { G.HideRowsEx(1, 1); } },
+        { "UnHideRow above", [](TDedOzovedUrad& G) { G.HideRow(1); }, [](TDedOzovedUrad& G) { G.UnHideRow(1); } },
+        { "UnHideRowsAll", [](TDedOzovedUrad& G) { G.HideRow(1); }, [](TDedOzovedUrad& G) { G.UnHideRowsAll(); } },
+        { "SuppressRow of the row", None, [](TDedOzovedUrad& G) { G.SuppressRow(3); } },
+        { "SetRowEnabled of the row", None, [](TDedOzovedUrad& G) { G.SetRowEnabled(3, false); } },
+        { "SortByColumn after the row's flags came back disabled", [](TDedOzovedUrad& G) { G.SetRowEnabled(5, false); },
+            [](TDedOzovedUrad& G) {
+                TDedOzovedUrad::TRowFlags Flags = G.TakeRowFlags();
+                Flags.Disabled.push_back(3);
+                G.PutRowFlags(Flags, [](int r) { return r; });
+                G.SortByColumn(2);
+            } },
+        { "Clear", None, [](TDedOzovedUrad& G) { G.Clear(); } },
+        { "ClearAll", [](TDedOzovedUrad& G) { G.HideRow(1); }, [](TDedOzovedUrad& G) { G.ClearAll(); } },
+        { "InsertCols before", None, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); } },
+        { "RemoveCols before", None, [](TDedOzovedUrad& G) { G.RemoveCols(0, 1); } },
+        { "SwapColumns", None, [](TDedOzovedUrad& G) { G.SwapColumns(1, 3); } },
+        { "MergeCols into the cell's column", None, [](TDedOzovedUrad& G) { G.MergeCols(1, 3, u" "); } },
+        { "MoveColumn", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); } },
+        { "HideColumn before", None, [](TDedOzovedUrad& G) { G.HideColumn(0); } },
+        { "SuppressColumn of the cell", None, [](TDedOzovedUrad& G) { G.SuppressColumn(1); } },
+    });
+}
+
+// A program that moves the focus ends the edit too, into the cell the
+// user typed in, not into the row the focus goes to.
+TEST_F(OpenEdit, AProgramsFocusMoveEndsTheEditFirst)
+{
+    CheckEveryMember({
+        { "FocusCell", None, [](TDedOzovedUrad& G) { G.FocusCell(2, 5); } },
+        { "SetSelection", None, [](TDedOzovedUrad& G) { G.SetSelection(TGridRect { 1, 1, 2, 2 }); } },
+        { "SelectRange", None, [](TDedOzovedUrad& G) { G.SelectRange(1, 2, 4, 5); } },
+        { "SelectRows", None, [](TDedOzovedUrad& G) { G.SelectRows(1, 2); } },
+        { "GotoCell", None, [](TDedOzovedUrad& G) { G.GotoCell(2, 5); } },
+        { "MoveFocusTo", None, [](TDedOzovedUrad& G) { G.MoveFocusTo(2, 5); } },
+        { "SetRow", None, [](TDedOzovedUrad& G) { G.SetRow(5); } },
+        { "SetRow onto a check box", [](TDedOzovedUrad& G) { G.AddCheckBox(1, 1, false, false); },
+            [](TDedOzovedUrad& G) { G.SetRow(1); } },
+        { "the last row turned the footer's", [](TDedOzovedUrad& G) { G.SetRowCount(4); },
+            [](TDedOzovedUrad& G) {
+                G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                G.GetFloatingFooter()->SetVisible(true);
+            } },
+        { "SetFixedFooters over the row", [](TDedOzovedUrad& G) { G.SetRowCount(4); },
+            [](TDedOzovedUrad& G) { G.SetFixedFooters(1); } },
+    });
+}
+
+// A program's undo or redo ends the edit first: its text is the latest
+// change, and the cell undo writes is not written over by it afterwards.
+TEST_F(OpenEdit, AProgramsUndoEndsTheEditFirst)
+{
+    auto Changed = [this](TDedOzovedUrad& G) {
+        G.SetCells(2, 5, u"x");
+        Undo->RegisterChange(StoredColOf(2), StoredRowOf(5), u"b", u"x", ukText);
+    };
+    CheckEveryMember({
+        { "Undo", Changed, [this](TDedOzovedUrad&) { Undo->Undo(); } },
+        { "Redo",
+            [&](TDedOzovedUrad& G) {
+                Changed(G);
+                Undo->Undo();
+            },
+            [this](TDedOzovedUrad&) { Undo->Redo(); } },
+    });
+}
+
+TEST_F(OpenEdit, SortsFiltersGroupsAndNodesEndTheEditFirst)
+{
+    CheckEveryMember({
+        { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
+        { "Sort descending", None, [](TDedOzovedUrad& G) { G.Sort(0, sdDescending); } },
+        { "QuickSort", None, [](TDedOzovedUrad& G) { G.QuickSort(2, 1, 6); } },
+        { "SortLine", None, [](TDedOzovedUrad& G) { G.SortLine(2, 3, 5); } },
+        { "QUnSort", [](TDedOzovedUrad& G) { G.SortByColumn(2); }, [](TDedOzovedUrad& G) { G.QUnSort(); } },
+        { "SetFilterActive hiding", FilterOn(u"!id1", ftHide, false),
+            [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
+        { "SetFilterActive suppressing", FilterOn(u"!id3", ftSuppress, false),
+            [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
+        { "SetFilterActive off", FilterOn(u"!id1", ftHide, true), [](TDedOzovedUrad& G) { G.SetFilterActive(false); } },
+        { "ApplyFilter", FilterOn(u"!id2", ftHide, false), [](TDedOzovedUrad& G) { G.ApplyFilter(); } },
+        { "FilterRow above", FilterOn(u"!id2", ftHide, false), [](TDedOzovedUrad& G) { G.FilterRow(2); } },
+        { "RemoveAllFilters", FilterOn(u"!id1", ftHide, true), [](TDedOzovedUrad& G) { G.RemoveAllFilters(); } },
+        { "NarrowDown", None, [](TDedOzovedUrad& G) { G.NarrowDown(u"id4", 0); } },
+        { "RemoveLastFilter", [](TDedOzovedUrad& G) { G.NarrowDown(u"!id1", 0); },
+            [](TDedOzovedUrad& G) { G.RemoveLastFilter(); } },
+        { "Group", None, [](TDedOzovedUrad& G) { G.Group(2); } },
+        { "UnGroup", [](TDedOzovedUrad& G) { G.Group(3); }, [](TDedOzovedUrad& G) { G.UnGroup(); } },
+        { "ContractNode above", Nodes(false), [](TDedOzovedUrad& G) { G.ContractNode(1); } },
+        { "ExpandNode above", Nodes(true), [](TDedOzovedUrad& G) { G.ExpandNode(1); } },
+        { "ToggleNode above", Nodes(true), [](TDedOzovedUrad& G) { G.ToggleNode(1); } },
+        { "SetNodeState above", Nodes(false), [](TDedOzovedUrad& G) { G.SetNodeState(1, true); } },
+        { "ContractAll", Nodes(false), [](TDedOzovedUrad& G) { G.ContractAll(); } },
+        { "ExpandAll", Nodes(true), [](TDedOzovedUrad& G) { G.ExpandAll(); } },
+        { "RemoveNode above", Nodes(true), [](TDedOzovedUrad& G) { G.RemoveNode(1); } },
+        { "RemoveAllNodes", Nodes(true), [](TDedOzovedUrad& G) { G.RemoveAllNodes(); } },
+        { "SetNodeSpan above", Nodes(true), [](TDedOzovedUrad& G) { G.SetNodeSpan(1, 1); } },
+        { "InsertChildRow above", Nodes(false), [](TDedOzovedUrad& G) { G.InsertChildRow(1, 1); } },
+        { "RemoveChildRow above", Nodes(false), [](TDedOzovedUrad& G) { G.RemoveChildRow(2); } },
+    });
+}
+
+TEST_F(OpenEdit, LoadsAndPastesEndTheEditFirst)
+{
+    CheckEveryMember({
+        { "LoadFromCSV", None, [this](TDedOzovedUrad& G) { G.LoadFromCSV(File("rows.csv")); } },
+        { "LoadFromCSVStream", None,
+            [this](TDedOzovedUrad& G) {
+                TFileStream Stream(File("rows.csv"), fmOpenRead);
+                G.LoadFromCSVStream(Stream);
+            } },
+        { "InsertFromCSV", None, [this](TDedOzovedUrad& G) { G.InsertFromCSV(File("rows.csv")); } },
+        { "LoadFromFile", None, [this](TDedOzovedUrad& G) { G.LoadFromFile(File("rows.txt")); } },
+        { "LoadFromStream", None,
+            [](TDedOzovedUrad& G) {
+                TDedOzovedUrad From(nullptr);
+                Other(From);
+                TMemoryStream Stream;
+                From.SaveToStream(Stream);
+                Stream.SetPosition(0);
+                G.LoadFromStream(Stream);
+            } },
+        { "LoadFromBinFile", None, [this](TDedOzovedUrad& G) { G.LoadFromBinFile(File("rows.cells")); } },
+        { "LoadAtPointFromBinStream", None,
+            [this](TDedOzovedUrad& G) {
+                TFileStream Stream(File("rows.cells"), fmOpenRead);
+                G.LoadAtPointFromBinStream(TPoint(1, 1), Stream);
+            } },
+        { "LoadFromXML", None, [this](TDedOzovedUrad& G) { G.LoadFromXML(File("rows.xml")); } },
+        { "LoadFromXLS", None, [this](TDedOzovedUrad& G) { G.LoadFromXLS(File("rows.xlsx")); } },
+        { "LoadFromFixed", None,
+            [this](TDedOzovedUrad& G) {
+                TIntList Positions(0, 0);
+                G.LoadFromFixed(File("rows.fixed"), FixedPositions(Positions));
+            } },
+        { "LoadFromMDBTable", None, [this](TDedOzovedUrad& G) { G.LoadFromMDBTable(File("rows.mdb"), u"t"); } },
+        { "LoadFromMDBSQL", None,
+            [this](TDedOzovedUrad& G) { G.LoadFromMDBSQL(File("rows.mdb"), u"SELECT c, b FROM t"); } },
+        { "PasteTextAt", None,
+            [](TDedOzovedUrad& G) {
+                int Cols = 0, Rows = 0;
+                G.PasteTextAt(1, 2, u"p1\r\np2\r\np3", Cols, Rows);
+            } },
+        { "PasteFromClipboard",
+            [](TDedOzovedUrad&) {
+                TDedOzovedUrad From(nullptr);
+                Other(From);
+                From.CopyToClipBoard();
+            },
+            [](TDedOzovedUrad& G) { G.PasteFromClipboard(); } },
+        { "Assign",
+            None,
+            [](TDedOzovedUrad& G) {
+                TDedOzovedUrad From(nullptr);
+                Other(From);
+                G.Assign(&From);
+            } },
+    });
+}
+
+// Each kind of editor ends the same way: its control's value goes to the
+// cell it was opened on.
+TEST_F(OpenEdit, EditorControlsEndFirstToo)
+{
+    for (TEditorType Editor : { edSpinEdit, edComboEdit, edEditBtn }) {
+        SCOPED_TRACE("editor kind " + std::to_string(int(Editor)));
+        Kind = Editor;
+        CheckEveryMember({
+            { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+            { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
+            { "SetFilterActive", FilterOn(u"!id1", ftHide, false),
+                [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
+            { "LoadFromCSV", None, [this](TDedOzovedUrad& G) { G.LoadFromCSV(File("rows.csv")); } },
+        });
+    }
+}
+
+// A validation that refuses the typed text on the way out gives the cell
+// its old text back and opens the editor on it again; the rows then change
+// under that editor, so it closes too, and no row gets the text.
+TEST_F(OpenEdit, ARefusedTextLeavesEveryRowAsItWas)
+{
+    const std::vector<TMember> Members {
+        { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
+    };
+    for (const TMember& Member : Members) {
+        SCOPED_TRACE(Member.Name);
+        Build();
+        Grid->OnCellValidate = [](TObject*, int, int, String& Value, bool& Valid) { Valid = Value != u"typed"; };
+        EditRow3();
+        Member.During(*Grid);
+        EXPECT_FALSE(Grid->EditMode);
+        Press(VK_RETURN);
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            const String Id = Grid->GetCells(0, r);
+            if (!Id.empty())
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
+        }
+    }
+}

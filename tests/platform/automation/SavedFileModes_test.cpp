@@ -1,0 +1,122 @@
+// The files a workbook or document save makes or replaces: their modes, and
+// the file a link leads to.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "platform/automation/WordDocx.h"
+#include "platform/automation/Xlsx.h"
+#include "tests/platform/automation/XlsxTestKit.h"
+#include "tests/support/FileModes.h"
+#include "tests/support/Fixtures.h"
+
+using namespace xlsxtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TSave {
+    const char* Name;
+    std::function<void(const String&)> Save;
+};
+
+// Saves of a new and of an opened workbook and document (the opened ones
+// read from files made in dir): the new package's road and the patched one.
+std::vector<TSave> Saves(const testsupport::TempDir& dir)
+{
+    const fs::path book = dir / "source.xlsx";
+    const fs::path doc = dir / "source.docx";
+    auto made = TXlsxWorkbook::CreateNew();
+    made->WriteBlock(*made->Sheets[0], 1, 1, { { Variant(u"kept") } });
+    made->SaveAs(S8(book));
+    TWordDocument::CreateNew()->SaveAs(S8(doc));
+    return {
+        { "new workbook",
+            [](const String& f) {
+                auto b = TXlsxWorkbook::CreateNew();
+                b->WriteBlock(*b->Sheets[0], 1, 1, { { Variant(u"x") } });
+                b->SaveAs(f);
+            } },
+        { "opened workbook", [book](const String& f) { TXlsxWorkbook::Open(S8(book))->SaveAs(f); } },
+        { "new document", [](const String& f) { TWordDocument::CreateNew()->SaveAs(f); } },
+        { "opened document", [doc](const String& f) { TWordDocument::Open(S8(doc))->SaveAs(f); } },
+    };
+}
+
+} // namespace
+
+// A new file gets read and write for all less the umask (a user who keeps
+// files private gets a private workbook, a group that shares its files a
+// file the group can write); a file saved over keeps its own mode.
+TEST(AutomationSaves, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)
+{
+    testsupport::TempDir dir;
+    const std::vector<TSave> saves = Saves(dir);
+    testsupport::TScopedUmask umask;
+    const struct {
+        unsigned Umask;
+        const char* New;
+    } masks[] = { { 002, "0664" }, { 000, "0666" }, { 022, "0644" }, { 077, "0600" } };
+    for (const auto& m : masks)
+        for (const auto& s : saves) {
+            SCOPED_TRACE(testing::Message() << s.Name << ", umask 0" << std::oct << m.Umask);
+            umask.Set(m.Umask);
+            const fs::path target = dir / "saved";
+            s.Save(S8(target));
+            EXPECT_EQ(testsupport::FileMode(target), m.New);
+            for (const char* old : { "0604", "0660" }) {
+                ASSERT_EQ(::chmod(target.c_str(), mode_t(std::stoi(old, nullptr, 8))), 0);
+                s.Save(S8(target));
+                EXPECT_EQ(testsupport::FileMode(target), old);
+            }
+            fs::remove(target);
+        }
+}
+
+// A save to a link replaces the file it leads to, which keeps its mode, and
+// the link keeps leading there.
+TEST(AutomationSaves, ASaveThroughALinkReplacesTheFileItLeadsTo)
+{
+    testsupport::TempDir dir;
+    for (const TSave& s : Saves(dir)) {
+        SCOPED_TRACE(s.Name);
+        const fs::path real = dir / "real";
+        const fs::path link = dir / "link";
+        std::ofstream(real) << "old";
+        ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+        fs::create_symlink(real, link);
+        s.Save(S8(link));
+        EXPECT_TRUE(fs::is_symlink(link));
+        std::string head(2, '\0');
+        std::ifstream(real, std::ios::binary).read(head.data(), 2);
+        EXPECT_EQ(head, "PK") << "the file the link leads to holds the package";
+        EXPECT_EQ(testsupport::FileMode(real), "0640");
+        fs::remove(link);
+        fs::remove(real);
+    }
+}
+
+// A package cannot be written into a pipe or a device, and renaming the
+// finished one over it would take the node away: the save is refused and
+// the node stays what it was.
+TEST(AutomationSaves, APipeIsRefusedAndStaysAPipe)
+{
+    testsupport::TempDir dir;
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const TSave& s : Saves(dir)) {
+        SCOPED_TRACE(s.Name);
+        EXPECT_ANY_THROW(s.Save(S8(pipe)));
+        EXPECT_TRUE(fs::is_fifo(pipe));
+    }
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("pipe.", 0) == 0)
+            left.push_back(e.path());
+    EXPECT_TRUE(left.empty()) << "no temporary file is left beside the pipe";
+}

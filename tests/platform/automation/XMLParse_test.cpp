@@ -1,0 +1,498 @@
+// Reading XML with attributes linked in linear time: the trees are those
+// libxml2 builds on its own, for fixtures, hand-made and random documents;
+// start tags past the bounds are found in every encoding and in entities'
+// text, document types giving too many defaults are refused.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <libxml/parser.h>
+#include <libxml/valid.h>
+
+#include "platform/automation/XMLDOM.h"
+#include "platform/automation/XMLParse.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+std::string Str(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : "<null>"; }
+
+std::string NamespaceOf(const xmlNs* ns) { return ns ? Str(ns->prefix) + "=" + Str(ns->href) : "-"; }
+
+// Everything of a node and its subtree a reader can see, and the links
+// between them.
+void ExpectSameNode(const xmlNode* a, const xmlNode* b, const std::string& where);
+
+void ExpectSameList(const xmlNode* a, const xmlNode* b, const xmlNode* parent, const std::string& where)
+{
+    const xmlNode* prevB = nullptr;
+    int i = 0;
+    for (; a && b; a = a->next, b = b->next, ++i) {
+        const std::string at = where + "/" + std::to_string(i);
+        EXPECT_EQ(b->parent, parent) << at;
+        EXPECT_EQ(b->prev, prevB) << at;
+        ExpectSameNode(a, b, at);
+        prevB = b;
+    }
+    EXPECT_EQ(a == nullptr, b == nullptr) << where << ": lists of different length";
+}
+
+void ExpectSameAttributes(const xmlNode* a, const xmlNode* b, const std::string& where)
+{
+    const xmlAttr* x = a->properties;
+    const xmlAttr* y = b->properties;
+    const xmlAttr* prevY = nullptr;
+    for (int i = 0; x && y; x = x->next, y = y->next, ++i) {
+        const std::string at = where + "@" + Str(x->name);
+        EXPECT_EQ(Str(x->name), Str(y->name)) << at << " #" << i;
+        EXPECT_EQ(NamespaceOf(x->ns), NamespaceOf(y->ns)) << at;
+        EXPECT_EQ(x->atype, y->atype) << at;
+        EXPECT_EQ(y->parent, b) << at;
+        EXPECT_EQ(y->doc, b->doc) << at;
+        EXPECT_EQ(y->prev, prevY) << at;
+        ExpectSameList(x->children, y->children, reinterpret_cast<const xmlNode*>(y), at);
+        const xmlNode* tail = y->children;
+        while (tail && tail->next)
+            tail = tail->next;
+        EXPECT_EQ(y->last, tail) << at;
+        if (x->atype == XML_ATTRIBUTE_ID) {
+            // The first attribute of a value holds it in both trees.
+            xmlChar* value = xmlNodeListGetString(y->doc, y->children, 1);
+            EXPECT_EQ(xmlGetID(x->doc, value) == x, xmlGetID(y->doc, value) == y) << at;
+            xmlFree(value);
+        }
+        prevY = y;
+    }
+    EXPECT_EQ(x == nullptr, y == nullptr) << where << ": attribute lists of different length";
+}
+
+void ExpectSameNode(const xmlNode* a, const xmlNode* b, const std::string& where)
+{
+    ASSERT_EQ(a->type, b->type) << where;
+    EXPECT_EQ(Str(a->name), Str(b->name)) << where;
+    switch (a->type) {
+    case XML_TEXT_NODE:
+    case XML_COMMENT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_PI_NODE:
+        EXPECT_EQ(a->line, b->line) << where;
+        EXPECT_EQ(Str(a->content), Str(b->content)) << where;
+        break;
+    case XML_ELEMENT_NODE: {
+        EXPECT_EQ(a->line, b->line) << where;
+        EXPECT_EQ(NamespaceOf(a->ns), NamespaceOf(b->ns)) << where;
+        std::string nsA, nsB;
+        for (const xmlNs* n = a->nsDef; n; n = n->next)
+            nsA += NamespaceOf(n) + " ";
+        for (const xmlNs* n = b->nsDef; n; n = n->next)
+            nsB += NamespaceOf(n) + " ";
+        EXPECT_EQ(nsA, nsB) << where;
+        const std::string inside = where + "<" + Str(a->name) + ">";
+        ExpectSameAttributes(a, b, inside);
+        ExpectSameList(a->children, b->children, b, inside);
+        break;
+    }
+    default:
+        // Document type declarations and entity references: their
+        // serialised forms compare.
+        break;
+    }
+}
+
+std::string Dump(xmlDocPtr doc)
+{
+    xmlChar* mem = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(doc, &mem, &size);
+    std::string text(reinterpret_cast<const char*>(mem), std::size_t(size));
+    xmlFree(mem);
+    return text;
+}
+
+// Reads the text both ways, with a context each so their errors compare.
+void ExpectSameAsLibxml2(const std::string& text, const std::string& name, int options,
+    const char* encoding = nullptr)
+{
+    SCOPED_TRACE(name);
+    xmlParserCtxtPtr own = xmlNewParserCtxt();
+    xmlParserCtxtPtr ours = xmlNewParserCtxt();
+    xmlDocPtr expected = xmlCtxtReadMemory(own, text.data(), int(text.size()), nullptr, encoding, options);
+    const TXMLTree tree = ReadXMLTree(ours, text.data(), int(text.size()), encoding, options);
+    EXPECT_EQ(tree.Refused, TXMLExcess::None);
+    EXPECT_EQ(expected == nullptr, tree.Doc == nullptr);
+    EXPECT_EQ(own->wellFormed, ours->wellFormed);
+    EXPECT_EQ(own->nsWellFormed, ours->nsWellFormed);
+    EXPECT_EQ(own->valid, ours->valid);
+    if (!expected) {
+        // The error a reader reports. (A document that loads may differ in
+        // the error libxml2 keeps for an xml:id that is no NCName.)
+        const xmlError* errA = xmlCtxtGetLastError(own);
+        const xmlError* errB = xmlCtxtGetLastError(ours);
+        EXPECT_EQ(errA ? errA->code : 0, errB ? errB->code : 0);
+        EXPECT_EQ(errA ? errA->line : 0, errB ? errB->line : 0);
+    }
+    if (expected && tree.Doc) {
+        EXPECT_EQ(Dump(expected), Dump(tree.Doc));
+        ExpectSameList(expected->children, tree.Doc->children, reinterpret_cast<const xmlNode*>(tree.Doc), "");
+    }
+    xmlFreeDoc(expected);
+    xmlFreeDoc(tree.Doc);
+    xmlFreeParserCtxt(own);
+    xmlFreeParserCtxt(ours);
+}
+
+std::string ManyAttributes(int count, const std::string& name = "e", const std::string& value = "v")
+{
+    std::string tag = "<" + name;
+    for (int i = 0; i < count; ++i)
+        tag += " a" + std::to_string(i) + "='" + value + std::to_string(i) + "'";
+    return tag + "/>";
+}
+
+// Documents whose attributes take every road libxml2's attribute step has:
+// namespaces declared, defaulted, undeclared and the xml one, ids by
+// xml:id and by a declared type, references, values with entity and
+// character references, normalised blanks. Each "%" is where a variant
+// gives the element more attributes than the tree builder is left to link.
+const char* const HandMade[] = {
+    "<a%/>",
+    "<a x='1' y=\"2\" z=''%/>",
+    "<r xmlns='urn:d' xmlns:p='urn:p'%><p:e p:a='1' b='2' xmlns:q='urn:q' q:c='3'%/><e p:a='x'%/></r>",
+    "<r%><e u:a='undeclared prefix' b='1'%/></r>",
+    "<r xml:lang='en' xml:space='preserve'%><e xml:id='first' xml:base='http://x/'%/><e xml:id='not an ncname'%/></r>",
+    "<!DOCTYPE r [<!ATTLIST e id ID #IMPLIED ref IDREF #IMPLIED refs IDREFS #IMPLIED d CDATA 'def' f CDATA #FIXED 'x'>"
+    "<!ENTITY ent 'entity &amp; text'><!ENTITY tag '<i a=\"1\" b=\"2\"%>in</i>'>]>"
+    "<r%><e id='i1' ref='i2' d='given'%/><e id='i2' refs='i1 i2'%/><e id='i1'%/>"
+    "<e a='&ent;' b='&amp;&lt;&gt;&quot;&apos;' c='x&ent;y&ent;'%>&tag;</e></r>",
+    "<r a='&#38;&#x26;&#60;&#x1F600;' b='line&#10;break' c='tab\there\nnew\r\nline'%/>",
+    "<r a='&amp;amp;' b='x&#38;#38;y' c='' d='ab' e='\n  '%/>",
+    "<?xml version='1.0' encoding='ISO-8859-1'?><r a='\xE9t\xE9'%>caf\xE9</r>",
+    "<r%>\n  <e a='1'%/>\n  <e b='2'%> </e>\n  <![CDATA[<not a='tag'/>]]><!-- a='b' --><?pi x='y'?>\n</r>",
+    "<r><e a='1'% a='2'/></r>",
+    "<r xmlns:p='urn:p'><e p:a='1' xmlns:q='urn:p'% q:a='2'/></r>",
+    "<r><e a='1'%></r>",
+    "<r a='<'%/>",
+};
+
+// The text with each "%" taken out, or replaced by that many attributes.
+std::string Padded(const std::string& text, int attributes)
+{
+    std::string pad;
+    for (int i = 0; i < attributes; ++i)
+        pad += " z" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    std::string out;
+    for (const char c : text)
+        out += c == '%' ? pad : std::string(1, c);
+    return out;
+}
+
+// A random document: nested elements with attributes of every kind above,
+// some of them with hundreds, text, comments and CDATA between them, now
+// and then a fault.
+class TRandomDocument {
+public:
+    explicit TRandomDocument(unsigned seed) : FRandom(seed) { }
+
+    std::string Make()
+    {
+        FText.clear();
+        FWithEntities = Chance(4);
+        if (FWithEntities)
+            FText += "<!DOCTYPE r [<!ATTLIST e k ID #IMPLIED d CDATA 'dflt'><!ENTITY t 'T&amp;T'>"
+                     "<!ENTITY m '<e k=\"m\" z=\"1\">m</e>'>]>";
+        Element(0, "r", true);
+        if (Chance(30))
+            FText.insert(Below(FText.size()), Chance(2) ? "<" : "' x='");
+        return FText;
+    }
+
+private:
+    bool Chance(unsigned oneIn) { return FRandom() % oneIn == 0; }
+    std::size_t Below(std::size_t n) { return n ? FRandom() % n : 0; }
+
+    std::string Value()
+    {
+        static const char* const pieces[] = { "plain", " ", "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#38;",
+            "&#x41;", "&#233;", "\xC3\xA9", "\n", "\t", "\r\n", "\"", "x", "&#60;b&#62;" };
+        std::string v;
+        for (std::size_t n = Below(4); n > 0; --n)
+            v += pieces[Below(std::size(pieces))];
+        if (FWithEntities && Chance(4))
+            v += "&t;";
+        return v;
+    }
+
+    void Attributes(std::vector<std::string>& prefixes)
+    {
+        const int count = Chance(8) ? 100 + int(Below(400)) : int(Below(5));
+        if (Chance(3)) {
+            const std::string p = "p" + std::to_string(Below(3));
+            FText += " xmlns:" + p + "='urn:" + p + "'";
+            prefixes.push_back(p);
+        }
+        if (Chance(6))
+            FText += " xmlns='urn:default" + std::to_string(Below(2)) + "'";
+        for (int i = 0; i < count; ++i) {
+            std::string name = "a" + std::to_string(i);
+            const unsigned kind = unsigned(Below(12));
+            if (kind == 0 && !prefixes.empty())
+                name = prefixes[Below(prefixes.size())] + ":" + name;
+            else if (kind == 1)
+                name = "u:" + name; // undeclared
+            else if (kind == 2)
+                name = i % 2 ? "xml:id" : "xml:lang";
+            else if (kind == 3 && FWithEntities)
+                name = "k";
+            if (FText.find(" " + name + "='", FTagStart) != std::string::npos)
+                name += "_" + std::to_string(i);
+            std::string value = Value();
+            if (name == "xml:id" || name == "k")
+                value = "id" + std::to_string(FRandom() % 50);
+            FText += " " + name + "='" + value + "'";
+        }
+    }
+
+    void Element(int depth, const std::string& name, bool root = false)
+    {
+        std::vector<std::string> prefixes = FPrefixes;
+        FTagStart = FText.size();
+        FText += "<" + name;
+        Attributes(prefixes);
+        const std::size_t children = depth < 4 ? Below(5) : 0;
+        if (!children && Chance(2)) {
+            FText += "/>";
+            return;
+        }
+        FText += ">";
+        const std::vector<std::string> saved = FPrefixes;
+        FPrefixes = prefixes;
+        for (std::size_t i = 0; i < children; ++i) {
+            switch (Below(8)) {
+            case 0: FText += "text &amp; more "; break;
+            case 1: FText += "<!-- note -->"; break;
+            case 2: FText += "<![CDATA[<raw a='1'>]]>"; break;
+            case 3: FText += "\n  "; break;
+            case 4:
+                if (FWithEntities)
+                    FText += "&m;&t;";
+                break;
+            default: {
+                std::string child = "e";
+                if (!FPrefixes.empty() && Chance(3))
+                    child = FPrefixes[Below(FPrefixes.size())] + ":e";
+                Element(depth + 1, child);
+            }
+            }
+        }
+        FPrefixes = saved;
+        FText += "</" + name + ">";
+        (void)root;
+    }
+
+    std::mt19937 FRandom;
+    std::string FText;
+    std::vector<std::string> FPrefixes;
+    std::size_t FTagStart { 0 };
+    bool FWithEntities { false };
+};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// UTF-8 text (ASCII here) in a wider form.
+std::string Widened(const std::string& text, int unit, int asciiAt, bool bom)
+{
+    std::string out;
+    if (bom)
+        out = unit == 2 ? (asciiAt == 0 ? std::string("\xFF\xFE") : std::string("\xFE\xFF")) : std::string();
+    for (const char c : text)
+        for (int k = 0; k < unit; ++k)
+            out += k == asciiAt ? c : '\0';
+    return out;
+}
+
+} // namespace
+
+TEST(XMLParse, TreesAreThoseLibxml2BuildsAlone)
+{
+    for (const int options : { SafeXMLParseOptions(), SafeXMLParseOptions() | XML_PARSE_NOBLANKS }) {
+        SCOPED_TRACE(options);
+        for (const char* text : HandMade)
+            for (const int padding : { 0, 9, 200 })
+                ExpectSameAsLibxml2(Padded(text, padding), text + std::string(" with ") + std::to_string(padding), options);
+        ExpectSameAsLibxml2(ManyAttributes(3000), "3000 attributes", options);
+        ExpectSameAsLibxml2("<r>" + ManyAttributes(2000, "e", "&amp;&#60;") + ManyAttributes(2000, "f") + "</r>",
+            "two elements of 2000 attributes", options);
+        const std::string utf16 = Widened("<r a='1' b='2'><e c='3'/></r>", 2, 0, true);
+        ExpectSameAsLibxml2(utf16, "UTF-16", options);
+        ExpectSameAsLibxml2("<r a='\xC3\xA9'/>", "UTF-8 given", options, "UTF-8");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(testsupport::FixturesDir()))
+            if (entry.is_regular_file() && entry.file_size() < (4 << 20))
+                ExpectSameAsLibxml2(ReadFile(entry.path()), entry.path().filename().string(), options);
+        TRandomDocument random(20261216 + unsigned(options));
+        for (int i = 0; i < 300; ++i)
+            ExpectSameAsLibxml2(random.Make(), "random " + std::to_string(i), options);
+    }
+    // The context's own handler comes back, and the other reading form
+    // gives the same tree.
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    const auto handler = ctxt->sax->startElementNs;
+    const std::string text = ManyAttributes(50);
+    xmlFreeDoc(ReadXMLTree(ctxt, text.data(), int(text.size()), nullptr, SafeXMLParseOptions()).Doc);
+    EXPECT_EQ(ctxt->sax->startElementNs, handler);
+    xmlFreeParserCtxt(ctxt);
+    const TXMLTree own = ReadXMLTree(text.data(), int(text.size()), SafeXMLParseOptions());
+    ASSERT_NE(own.Doc, nullptr);
+    xmlDocPtr expected = xmlReadMemory(text.data(), int(text.size()), nullptr, nullptr, SafeXMLParseOptions());
+    EXPECT_EQ(Dump(own.Doc), Dump(expected));
+    xmlFreeDoc(expected);
+    xmlFreeDoc(own.Doc);
+}
+
+TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
+{
+    using enum TXMLExcess;
+    const int max = MaxXMLAttributes;
+    const std::string over = ManyAttributes(max + 1);
+    // Over the bound written as an entity's value, with its markup as
+    // character references.
+    std::string asReferences = "<x";
+    for (int i = 0; i <= max; ++i)
+        asReferences += " b" + std::to_string(i) + "=&#34;&#x22;";
+    asReferences += "/>";
+    std::string quotes;
+    for (int i = 0; i <= max; ++i)
+        quotes += "'\"";
+    auto declarations = [](int count, const std::string& name = "xmlns:p") {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += " " + name + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+        return text;
+    };
+    const int ns = MaxXMLNamespaces;
+    struct Case {
+        const char* Name;
+        std::string Text;
+        TXMLExcess Excess;
+        int Line; // of the refused tag
+    };
+    const Case cases[] = {
+        { "attributes at the bound", "<r>" + ManyAttributes(max) + "</r>", None, 0 },
+        { "one past it", "<r>\n<e/>\n" + over + "</r>", Attributes, 3 },
+        { "past it in the root", over, Attributes, 1 },
+        { "many tags at the bound", "<r>" + ManyAttributes(max) + "\n" + ManyAttributes(max, "f") + "</r>", None, 0 },
+        { "spread over lines", "<r>\n<e\n" + over.substr(2) + "</r>", Attributes, 2 },
+        { "quotes in text, comments, CDATA and instructions",
+            "<?xml version='1.0'?><r>" + quotes + "<!--" + quotes + "--><![CDATA[" + quotes + "]]><?p " + quotes
+                + "?>" + "<e a='" + std::string(3 * max, '"') + "' b=\"" + std::string(3 * max, '\'') + "\"/></r>",
+            None, 0 },
+        { "a closing tag", "<r></r" + quotes + ">", None, 0 },
+        { "a document type's literals and comments",
+            "<!DOCTYPE r SYSTEM 'x' [<!-- " + quotes + " --><!ATTLIST r a CDATA '" + std::string(max, '"') + "'>"
+                + "<?p " + quotes + "?><!ENTITY e \"<x a='1'/>" + std::string(max, '\'') + "\">]><r/>",
+            None, 0 },
+        { "an entity's tag past the bound", "<!DOCTYPE r [\n<!ENTITY e \"" + over + "\">]><r>&e;</r>", Attributes, 2 },
+        { "an entity's tag written with references", "<!DOCTYPE r [<!ENTITY e '" + asReferences + "'>]><r/>",
+            Attributes, 1 },
+        { "escaped markup in an entity",
+            "<!DOCTYPE r [<!ENTITY e \"&lt;x" + std::string(over.begin() + 2, over.end()) + "\">]><r/>", None, 0 },
+        { "EBCDIC is not counted", std::string("\x4C\x6F\xA7\x94") + over, None, 0 },
+        { "declarations at the bound, then closed",
+            "<r" + declarations(ns / 2) + "><e" + declarations(ns / 2, "xmlns:q") + "><f/></e><e"
+                + declarations(ns / 2, "xmlns:q") + "/></r>",
+            None, 0 },
+        { "one more in scope", "<r" + declarations(ns / 2) + ">\n<e/><e xmlns='urn:d'" + declarations(ns / 2, "xmlns:q")
+                + "><f/></e></r>", Namespaces, 2 },
+        { "one more in an empty element", "<r" + declarations(ns) + ">\n<e\nxmlns:z='urn:z'/></r>", Namespaces, 2 },
+        { "names like a declaration's", "<r" + declarations(ns + 1, "xmlnsx") + declarations(ns + 1, "axmlns:p")
+                + " a='xmlns:p=\"u\"'><xmlns:e" + declarations(ns + 1, "data-xmlns") + "/></r>",
+            None, 0 },
+        { "declarations inside an entity",
+            "<!DOCTYPE r [<!ENTITY e \"<x" + declarations(ns + 1) + "/>\">]><r" + declarations(ns) + "/>", Namespaces, 1 },
+    };
+    const std::pair<int, int> widths[] = { { 1, 0 }, { 2, 0 }, { 2, 1 }, { 4, 0 }, { 4, 3 }, { 4, 1 }, { 4, 2 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const auto& [unit, at] : widths) {
+            if (unit > 1 && c.Text[0] != '<')
+                continue;
+            SCOPED_TRACE(unit * 10 + at);
+            const std::string text = unit == 1 ? c.Text : Widened(c.Text, unit, at, unit == 2);
+            // Whole, and in pieces of a few sizes (a character's bytes split
+            // between pieces).
+            for (const std::size_t piece : { text.size(), std::size_t(1), std::size_t(3), std::size_t(4000) }) {
+                TXMLAttributeLimit limit;
+                bool ok = true;
+                for (std::size_t from = 0; ok && from < text.size(); from += piece)
+                    ok = limit.Scan(text.data() + from, std::min(piece, text.size() - from));
+                EXPECT_EQ(ok, c.Excess == None) << piece;
+                EXPECT_EQ(limit.Excess(), c.Excess) << piece;
+                if (c.Excess != None) {
+                    EXPECT_EQ(limit.Line(), c.Line) << piece;
+                }
+            }
+        }
+    }
+}
+
+TEST(XMLParse, TellsADocumentTypeDeclaration)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "<?xml version='1.0'?><!-- <!DOCTYPE --><r><![CDATA[<!DOCTYPE r>]]><!-- x --></r>", false },
+        { "<r a='<!DOCTYPE'>&lt;!DOCTYPE</r>", false },
+        { "<?xml version='1.0'?>\n<!DOCTYPE r>\n<r/>", true },
+        { "<!-- first --><!DOCTYPE r [<!ENTITY e 'x'>]><r/>", true },
+    };
+    for (const auto& [text, declares] : cases) {
+        SCOPED_TRACE(text);
+        TXMLAttributeLimit limit;
+        EXPECT_TRUE(limit.Scan(text, std::strlen(text)));
+        EXPECT_EQ(limit.HasDocumentType(), declares);
+    }
+}
+
+TEST(XMLParse, RefusesDocumentTypesGivingManyDefaults)
+{
+    auto defaults = [](const std::string& element, int count, int first = 0) {
+        std::string text = "<!ATTLIST " + element;
+        for (int i = first; i < first + count; ++i)
+            text += " d" + std::to_string(i) + " CDATA '" + std::to_string(i) + "'";
+        return text + ">";
+    };
+    const int max = MaxXMLDefaultAttributes;
+    struct Case {
+        const char* Name;
+        std::string Subset;
+        int Line; // of the refused declaration; 0 when read
+    };
+    const Case cases[] = {
+        { "at the bound", defaults("e", max), 0 },
+        { "at the bound for two element types", defaults("e", max) + defaults("f", max), 0 },
+        { "implied and required ones", defaults("e", max) + "<!ATTLIST e i CDATA #IMPLIED r CDATA #REQUIRED>", 0 },
+        { "one past it", defaults("e", max / 2) + "\n" + defaults("e", max / 2 + 1, max), 2 },
+        { "a fixed one past it", defaults("e", max) + "\n\n<!ATTLIST e f CDATA #FIXED 'x'>", 3 },
+        { "an enumerated one past it", defaults("e", max) + "<!ATTLIST e n (x|y) 'x'>", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string text = "<!DOCTYPE r [" + c.Subset + "]><r><e/><f/></r>";
+        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+        const TXMLTree tree = ReadXMLTree(ctxt, text.data(), int(text.size()), nullptr, SafeXMLParseOptions());
+        EXPECT_EQ(tree.Doc != nullptr, c.Line == 0);
+        EXPECT_EQ(tree.Refused, c.Line ? TXMLExcess::DefaultAttributes : TXMLExcess::None);
+        EXPECT_EQ(tree.RefusedLine, c.Line);
+        xmlFreeDoc(tree.Doc);
+        // The context reads the next document as before.
+        const TXMLTree next = ReadXMLTree(ctxt, "<r/>", 4, nullptr, SafeXMLParseOptions());
+        EXPECT_NE(next.Doc, nullptr);
+        xmlFreeDoc(next.Doc);
+        xmlFreeParserCtxt(ctxt);
+    }
+}
