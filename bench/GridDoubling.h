@@ -3,8 +3,8 @@
 // takes what the grid's own writer made of a grid of one shape, at n and
 // at 2n, into an empty grid. The shapes are what a user can make as large
 // as he likes: many rows, many columns, one long field, one field of many
-// lines. Before the timed runs each size is read once and compared with the
-// grid it was written from.
+// lines, many merged cells, many nodes. Before the timed runs each size is
+// read once and compared with the grid it was written from.
 
 #include <map>
 #include <memory>
@@ -152,13 +152,42 @@ inline std::unique_ptr<TDedOzovedUrad> EmptyGrid()
     return G;
 }
 
-// The bytes a writer put into a stream.
+// The inputs of a file reader: what Save(grid, file name) writes into a
+// file named after the size; and the reader, Load(grid, file name).
 template<class Save>
-std::string StreamedBytes(Save&& SaveTo)
+auto FileWriter(const char* Suffix, Save SaveTo)
 {
-    TMemoryStream Stream;
-    SaveTo(Stream);
-    return std::string(static_cast<const char*>(Stream.GetMemory()), std::size_t(Stream.GetSize()));
+    return [Suffix, SaveTo](TDedOzovedUrad& G, long n) {
+        return TWrittenFile(u"doubling" + IntToStr(int(n)) + Utf8ToString(Suffix),
+            [&](const String& File) { SaveTo(G, File); });
+    };
+}
+
+template<class Load>
+auto FileReader(Load LoadFrom)
+{
+    return [LoadFrom](const TWrittenFile& File, TDedOzovedUrad& G) { LoadFrom(G, File.Name()); };
+}
+
+// The same for a stream reader: the bytes Save(grid, stream) writes, and the
+// reader, Load(grid, stream), over them where they lie.
+template<class Save>
+auto StreamWriter(Save SaveTo)
+{
+    return [SaveTo](TDedOzovedUrad& G, long) {
+        TMemoryStream Stream;
+        SaveTo(G, Stream);
+        return std::string(static_cast<const char*>(Stream.GetMemory()), std::size_t(Stream.GetSize()));
+    };
+}
+
+template<class Load>
+auto StreamReader(Load LoadFrom)
+{
+    return [LoadFrom](const std::string& Bytes, TDedOzovedUrad& G) {
+        TBytesView Stream(Bytes);
+        LoadFrom(G, Stream);
+    };
 }
 
 // Whether To holds From's cells (To may be larger).

@@ -214,11 +214,10 @@ void Doubling()
             return Out;
         };
     };
-    auto Read = [](const std::string& Bytes, TDedOzovedUrad& G) {
+    auto Read = benchgrid::StreamReader([](TDedOzovedUrad& G, TStream& From) {
         G.SetDelimiter(u',');
-        benchgrid::TBytesView Stream(Bytes);
-        G.LoadFromCSVStream(Stream);
-    };
+        G.LoadFromCSVStream(From);
+    });
     for (const benchgrid::TShapeSize S : { benchgrid::TShapeSize { TShape::Rows, 20000 }, { TShape::Columns, 8000 },
              { TShape::Field, 30000000 }, { TShape::Lines, 2000000 } })
         benchgrid::Measure("LoadFromCSVStream", S, Written(false), Read);

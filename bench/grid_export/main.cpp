@@ -187,56 +187,39 @@ void Doubling()
 {
     std::printf("\nDoubling (CPU time):\n");
     using benchgrid::TShape;
-    using benchgrid::TWrittenFile;
     const benchgrid::TShapeSize Shapes[] = { { TShape::Rows, 20000 }, { TShape::Columns, 8000 },
         { TShape::Field, 30000000 }, { TShape::Lines, 2000000 } };
     // The cell stream also holds the cells' properties and the nodes.
     const benchgrid::TShapeSize CellShapes[] = { { TShape::Rows, 20000 }, { TShape::Columns, 8000 },
         { TShape::Field, 30000000 }, { TShape::Lines, 2000000 }, { TShape::Merged, 20000 }, { TShape::Nodes, 20000 } };
-    auto Name = [](const char* Kind, long n) { return u"doubling" + IntToStr(int(n)) + Utf8ToString(Kind); };
+    using benchgrid::FileReader;
+    using benchgrid::FileWriter;
+    using benchgrid::StreamReader;
+    using benchgrid::StreamWriter;
     for (const benchgrid::TShapeSize& S : Shapes)
-        benchgrid::Measure(
-            "LoadFromFile (grid text)", S,
-            [&](TDedOzovedUrad& G, long n) {
-                return TWrittenFile(Name(".txt", n), [&](const String& File) { G.SaveToFile(File, true); });
-            },
-            [](const TWrittenFile& File, TDedOzovedUrad& G) { G.LoadFromFile(File.Name()); });
+        benchgrid::Measure("LoadFromFile (grid text)", S,
+            FileWriter(".txt", [](TDedOzovedUrad& G, const String& File) { G.SaveToFile(File, true); }),
+            FileReader([](TDedOzovedUrad& G, const String& File) { G.LoadFromFile(File); }));
     for (const benchgrid::TShapeSize& S : Shapes)
-        benchgrid::Measure(
-            "LoadFromStream (grid text)", S,
-            [](TDedOzovedUrad& G, long) { return benchgrid::StreamedBytes([&](TStream& To) { G.SaveToStream(To); }); },
-            [](const std::string& Bytes, TDedOzovedUrad& G) {
-                benchgrid::TBytesView Stream(Bytes);
-                G.LoadFromStream(Stream);
-            });
+        benchgrid::Measure("LoadFromStream (grid text)", S,
+            StreamWriter([](TDedOzovedUrad& G, TStream& To) { G.SaveToStream(To); }),
+            StreamReader([](TDedOzovedUrad& G, TStream& From) { G.LoadFromStream(From); }));
     for (const benchgrid::TShapeSize& S : CellShapes)
-        benchgrid::Measure(
-            "LoadFromBinStream (cell stream)", S,
-            [](TDedOzovedUrad& G, long) {
-                return benchgrid::StreamedBytes([&](TStream& To) { G.SaveToBinStream(To); });
-            },
-            [](const std::string& Bytes, TDedOzovedUrad& G) {
-                benchgrid::TBytesView Stream(Bytes);
-                G.LoadFromBinStream(Stream);
-            });
+        benchgrid::Measure("LoadFromBinStream (cell stream)", S,
+            StreamWriter([](TDedOzovedUrad& G, TStream& To) { G.SaveToBinStream(To); }),
+            StreamReader([](TDedOzovedUrad& G, TStream& From) { G.LoadFromBinStream(From); }));
     for (const benchgrid::TShapeSize& S : CellShapes)
-        benchgrid::Measure(
-            "LoadFromBinFile (cell file)", S,
-            [&](TDedOzovedUrad& G, long n) {
-                return TWrittenFile(Name(".cells", n), [&](const String& File) { G.SaveToBinFile(File); });
-            },
-            [](const TWrittenFile& File, TDedOzovedUrad& G) { G.LoadFromBinFile(File.Name()); });
+        benchgrid::Measure("LoadFromBinFile (cell file)", S,
+            FileWriter(".cells", [](TDedOzovedUrad& G, const String& File) { G.SaveToBinFile(File); }),
+            FileReader([](TDedOzovedUrad& G, const String& File) { G.LoadFromBinFile(File); }));
     // The XML parser takes no text node over 10 MB.
     const benchgrid::TShapeSize XMLShapes[] = { { TShape::Rows, 10000 }, { TShape::Columns, 4000 },
         { TShape::Field, 3500000 }, { TShape::Lines, 300000 } };
     for (const benchgrid::TShapeSize& S : XMLShapes)
-        benchgrid::Measure(
-            "LoadFromXML", S,
-            [&](TDedOzovedUrad& G, long n) {
-                return TWrittenFile(
-                    Name(".xml", n), [&](const String& File) { G.SaveToXML(File, u"list", u"listing", nullptr); });
-            },
-            [](const TWrittenFile& File, TDedOzovedUrad& G) { G.LoadFromXML(File.Name()); });
+        benchgrid::Measure("LoadFromXML", S, FileWriter(".xml", [](TDedOzovedUrad& G, const String& File) {
+            G.SaveToXML(File, u"list", u"listing", nullptr);
+        }),
+            FileReader([](TDedOzovedUrad& G, const String& File) { G.LoadFromXML(File); }));
 }
 
 } // namespace

@@ -197,12 +197,8 @@ int main()
     std::printf("\nDoubling (CPU time):\n");
     using benchgrid::TShape;
     for (const benchgrid::TShapeSize S : { benchgrid::TShapeSize { TShape::Rows, 5000 }, { TShape::Columns, 4000 } })
-        benchgrid::Measure(
-            "LoadFromXLS", S,
-            [](TDedOzovedUrad& G, long n) {
-                return benchgrid::TWrittenFile(
-                    u"doubling" + IntToStr(int(n)) + u".xlsx", [&](const String& File) { G.SaveToXLS(File, false); });
-            },
-            [](const benchgrid::TWrittenFile& File, TDedOzovedUrad& G) { G.LoadFromXLS(File.Name()); });
+        benchgrid::Measure("LoadFromXLS", S,
+            benchgrid::FileWriter(".xlsx", [](TDedOzovedUrad& G, const String& File) { G.SaveToXLS(File, false); }),
+            benchgrid::FileReader([](TDedOzovedUrad& G, const String& File) { G.LoadFromXLS(File); }));
     return 0;
 }

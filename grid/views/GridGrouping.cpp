@@ -585,10 +585,12 @@ void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
 // A data row (neither node nor summary) after the first normal row starts a
 // sub-group when its value differs from the row above it, when a node or
 // summary row stands above it or when a node's span ends above it (its
-// level differs); the sub-header goes above it, inside the groups around
-// it: a sub-group reaching past the node would lose that row's value. Every data row after the first gives up its value to
-// the sub-header. With Summary on, a summary row closes the sub-groups
-// unless the rows end with one already. A footer row is no data row.
+// level differs: a sub-group reaching past the node's end would give it
+// rows its span cannot hold, whose values would not come back); the
+// sub-header goes above it, inside the groups around it. Every data row
+// after the first gives up its value to the sub-header. With Summary on, a
+// summary row closes the sub-groups unless the rows end with one already.
+// A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
 {
     G.EndOpenEdit();
@@ -608,8 +610,8 @@ void TGridDataViews::SubGroup(int Colindex)
     // their pass, as the group's other rows stay as they are: taken out,
     // they would be left to the node, and its expansion would show them.
     TExportState Out;
-    // The walks for contracted nodes only matter to rows out of view, and
-    // each waits for memory at every row of a large grid.
+    // The looks for contracted nodes below matter only to rows out of view,
+    // and each waits for memory at every row of a large grid.
     if (G.GetFilterType() == ftHide) {
         std::vector<std::pair<int, int>> ClosedSpans;
         if (G.NumHiddenRows() > 0)
