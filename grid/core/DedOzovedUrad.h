@@ -2675,9 +2675,12 @@ private:
     // Whether row r of an aggregate's range is a header or summary row
     // grouping made, in view (no data).
     bool IsGroupingRow(TCalcRows Rows, int r);
+    // Whether column c's cell in row r of an aggregate's range holds what a
+    // group calculation wrote there (no value of the column).
+    bool HoldsGroupCalc(TRealCol c, TCalcRows Rows, int r);
     // Visits the counted rows of a column aggregate with each row's number;
-    // gives the number of the range's rows that grouping made (headers and
-    // summary rows), which hold no data.
+    // gives the number of the range's rows that hold no data of the column
+    // (headers and summary rows grouping made, a group calculation's cells).
     template<class Visit>
     int ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn);
     // Visits the numbers of a row's base cells (SkipCovered off: the first

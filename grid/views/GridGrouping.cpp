@@ -1265,6 +1265,16 @@ void TGridDataViews::GroupCalc(int Colindex, int Method)
             case 8: G.SetFloats(Col, At, G.ColumnStdDev(Col, Rows)); break;
             default: break;
             }
+            // A node of the program's heads a row of its data: the subtotal
+            // written there is marked as no value of the column, so the
+            // column's sums (the footer's) do not count its rows twice.
+            if (!Grouped && Method >= 1 && Method <= 8) {
+                const TStoredRowCell Base = G.StoredBaseOf(Col, G.RealRowIndex(At));
+                if (const String* Text = G.StoredTextAt(Base.Col, Base.Row)) {
+                    const String Written = *Text;
+                    G.StoredPropertiesFor(Base.Col, Base.Row)->SetGroupCalcText(Written);
+                }
+            }
             // The header's value stays the group's: a text the program
             // wrote over an earlier calculation is the value from then on.
             if (TCellGraphic* Node = OverKey ? HeaderNode(At.Value) : nullptr) {

@@ -118,10 +118,17 @@ bool TypedNumber(const String& text, double& value)
         && VarToStr(Variant(value)) == text;
 }
 
+// A leading apostrophe marks what follows as a text and is no part of it,
+// as typing it does: "'0800" is the text "0800", "'" alone a cell holding
+// an empty text (it counts in the used range), "''s" the text "'s".
+bool QuotedText(const String& text) { return !text.empty() && text[0] == u'\''; }
+
 } // namespace
 
 Variant TypedInput(const String& text)
 {
+    if (QuotedText(text))
+        return Variant(text.substr(1));
     if (text.empty())
         return Variant();
     double value = 0;
@@ -380,7 +387,7 @@ void CheckCellValue(const Variant& value, int row, int col)
     if (t == varDispatch || t == varUnknown)
         throw EXlsxError(u"A cell cannot hold an object: " + where());
     if (const String* text = value.StringValue()) {
-        const std::size_t n = text->size();
+        const std::size_t n = text->size() - (QuotedText(*text) ? 1 : 0);
         if (n > std::size_t(XlsxMaxCellText))
             throw EXlsxError(u"A cell holds at most 32767 characters; the text for " + where() + u" has "
                 + IntToStr(Int64(n)));
@@ -422,7 +429,10 @@ void StoreValue(TXlsxRow& row, TXlsxCell& c, const Variant& value)
         break;
     default:
         if (const String* text = value.StringValue()) {
-            if (text->empty()) {
+            if (QuotedText(*text)) {
+                row.SetText(c, StringView(*text).substr(1));
+                kind = TXlsxCell::ckText;
+            } else if (text->empty()) {
                 kind = TXlsxCell::ckEmpty;
             } else if (!TypedNumber(*text, number)) {
                 row.SetText(c, StringView(*text));

@@ -75,7 +75,9 @@ String RangeAddress(const TRangeRef& r, bool absolute = true);
 
 // The value a typed text becomes: a number when the text is finite and the
 // variant-to-text rules write that number as the same text; otherwise the
-// text itself (dates, "TRUE" and "=..." stay texts). "" gives Empty.
+// text itself (dates, "TRUE" and "=..." stay texts). "" gives Empty. A
+// leading apostrophe marks a text and is dropped: "'0800" gives "0800", and
+// "'" an empty text, which a cell holds as a value (it is used).
 Variant TypedInput(const String& text);
 
 // The error values of cells, as the automation server hands them out

@@ -143,6 +143,11 @@ public:
     void SetControl(TControl* v) { FControl = v; }
     bool GetMergeCollaps() const { return FMergeCollaps; }
     void SetMergeCollaps(bool v) { FMergeCollaps = v; }
+    // The text a group calculation wrote into the cell (of a node row the
+    // program made): while the cell holds it, it is the calculation's, no
+    // value of its column, as a group header's is none.
+    void SetGroupCalcText(const String& v) { FGroupCalcText = v; }
+    bool HoldsGroupCalc(const String& Text) const { return FGroupCalcText && *FGroupCalcText == Text; }
 
     // The base cell of the area this cell (at c, r) belongs to.
     TPoint GetBaseCell(int c, int r) const;
@@ -183,6 +188,7 @@ private:
     TCellGradientDirection FGradientDirection { GradientVertical };
     TControl* FControl { nullptr };
     bool FMergeCollaps { false };
+    std::optional<String> FGroupCalcText;
 };
 
 // Adds nothing to the platform string grid.

@@ -87,8 +87,7 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         BuildHiddenRowLookup();
         Idx = &FHiddenRowLookup->Idx;
     }
-    auto CountsInView = [&](TDisplayRow D) {
-        const TCellProperties* p = PropertiesAt(Col, D);
+    auto CountsInView = [&](TDisplayRow D, const TCellProperties* p) {
         return !p || (BaseCellOf(Col, D, p).Row == D && StoredBaseOf(Col, RealRowIndex(D)).Col == Col);
     };
     std::size_t k = 0;
@@ -105,13 +104,20 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
             auto* Props = Stored ? dynamic_cast<TCellProperties*>(Cells->GetObjects(ACol)) : nullptr;
             if (Props && !Props->GetIsBaseCell())
                 continue;
+            if (Props && Props->HoldsGroupCalc(Text)) {
+                ++GroupRows;
+                continue;
+            }
             ExportNotification(esExportNextRow, r);
             FormatStoredRowText(Col, StoredRowOf(r), Text);
             if (NumberOfText(Text, Value))
                 Fn(Value);
             continue;
         }
-        if (Grouped && (IsNode(D) || IsSummary(D))) {
+        // A group calculation's subtotal in a node row of the program's is
+        // left out as a header's is: its rows count already.
+        const TCellProperties* p = PropertiesAt(Col, D);
+        if ((Grouped && (IsNode(D) || IsSummary(D))) || (p && p->HoldsGroupCalc(GetGridCell(Col, D)))) {
             ++GroupRows;
             continue;
         }
@@ -120,7 +126,7 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         // the rows in view at its first row in view. A hidden base column
         // keeps the area's number: the first column in view only shows it.
         if (Rows.Stored ? StoredBaseOf(Col, StoredRowOf(r)) != TStoredRowCell { Col, StoredRowOf(r) }
-                        : !CountsInView(D))
+                        : !CountsInView(D, p))
             continue;
         ExportNotification(esExportNextRow, r);
         // AllFloats reads the text as it stands, Floats without its markup.
@@ -137,6 +143,14 @@ bool TDedOzovedUrad::IsGroupingRow(TCalcRows Rows, int r)
     // A row out of view counts as data, as in the sum.
     const int InView = Rows.Stored ? ViewRowOf(StoredRowOf(r)) : r;
     return InView >= 0 && (IsNode(ShownRowOf(InView)) || IsSummary(ShownRowOf(InView)));
+}
+
+bool TDedOzovedUrad::HoldsGroupCalc(TRealCol c, TCalcRows Rows, int r)
+{
+    const TRealRow R = Rows.Stored ? StoredRowOf(r) : RealRowIndex(ShownRowOf(r));
+    const TCellProperties* p = StoredPropertiesAt(c, R);
+    const String* Text = p ? StoredTextAt(c, R) : nullptr;
+    return Text && p->HoldsGroupCalc(*Text);
 }
 
 double TDedOzovedUrad::ColumnSum(TRealCol ACol, TCalcRows Rows)
@@ -182,7 +196,8 @@ double TDedOzovedUrad::ColumnMax(TRealCol ACol, TCalcRows Rows)
 
 // The deviation of the values the average is taken over: each number the
 // walk reads, and 0 for every other row of the range (a text that is no
-// number, a cell a merged area covers), the rows grouping made left out.
+// number, a cell a merged area covers), the rows grouping made and a group
+// calculation's cells left out.
 double TDedOzovedUrad::ColumnStdDev(TRealCol ACol, TCalcRows Rows)
 {
     if (Rows.To < Rows.From)
@@ -205,8 +220,8 @@ double TDedOzovedUrad::ColumnDistinct(TRealCol ACol, TCalcRows Rows)
     std::unordered_set<String> Seen;
     for (int r = Rows.From; r <= Rows.To; ++r) {
         // A header's value or calculation, or a summary row's, is none of
-        // the column's values.
-        if (IsGroupingRow(Rows, r))
+        // the column's values, nor is a group calculation's cell.
+        if (IsGroupingRow(Rows, r) || HoldsGroupCalc(ACol, Rows, r))
             continue;
         ExportNotification(esExportNextRow, r);
         Seen.insert(AnsiUpperCase(Rows.Stored ? GetCellsEx(ACol, StoredRowOf(r)) : GetCellEx(ACol, ShownRowOf(r))));

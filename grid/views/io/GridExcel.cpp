@@ -185,12 +185,22 @@ Variant SheetNamed(const Variant& Book, const String& Name)
 
 // A cell text as the sheet holds it: the grid's CR LF line breaks as the
 // LF a worksheet cell uses. A lone CR is no line break of either and stays
-// (the server stores it escaped).
+// (the server stores it escaped). The server takes a leading apostrophe
+// for the mark of a text, as typed input, so a text starting with one gets
+// another in front.
 String SheetText(String Text)
 {
     VuzEraz::CRLFToLF(Text);
+    if (!Text.empty() && Text[0] == u'\'')
+        Text.insert(Text.begin(), u'\'');
     return Text;
 }
+
+// A sheet ends at its last used cell, and a cell written empty is none: a
+// block whose last row or last column is empty reads back smaller. A lone
+// apostrophe in its last cell, an empty text the server keeps as a value,
+// makes the sheet reach as far as the block.
+const String SheetEndMark = u"'";
 
 // A sheet's LF line breaks in the grid's own form, CR LF, so a text saved
 // from the grid comes back as it was; null when the text has none.
@@ -350,13 +360,34 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
     std::shared_ptr<TSaveRangeRows> BlockRows;
     Variant Block;
     if (Rows > 0 && Cols > 0) {
-        BlockRows = std::make_shared<TSaveRangeRows>(Rows, [=, this](int Index, std::vector<Variant>& Elements) {
-            const int r = StartRow + Index;
-            ExportNotification(esExportNextRow, r);
-            Elements.reserve(std::size_t(Cols));
-            for (int c = StartCol; c < StartCol + Cols; ++c)
-                Elements.emplace_back(SheetText(SaveCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r))));
-        });
+        // Read back into a grid with lines the sheet leaves out (rows out of
+        // view, hidden columns, fixed lines not saved, the footer's row), a
+        // sheet ending before the block's empty last line cut that line with
+        // their texts in it, and under the last-row footer it took the last
+        // data row for the footer's line: such a block keeps its end. A grid
+        // the sheet holds whole loses no text with an empty line, and its
+        // sheet stays as it was (a listing's empty columns stay out of it).
+        const bool KeepEnd = StartRow > 0 || StartCol > 0 || GetRowsBelowData() > 0 || NumHiddenRows() > 0
+            || NumHiddenColumns() > 0;
+        // LastColumnUsed: whether a row made before holds a text in the
+        // last column. The server reads the rows in order; were the last
+        // one read first, its mark would only be one more than needed.
+        BlockRows = std::make_shared<TSaveRangeRows>(
+            Rows, [=, this, LastColumnUsed = false](int Index, std::vector<Variant>& Elements) mutable {
+                const int r = StartRow + Index;
+                ExportNotification(esExportNextRow, r);
+                Elements.reserve(std::size_t(Cols));
+                bool RowUsed = false, LastUsed = false;
+                for (int c = StartCol; c < StartCol + Cols; ++c) {
+                    String Text = SheetText(SaveCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)));
+                    LastUsed = !Text.empty();
+                    RowUsed = RowUsed || LastUsed;
+                    Elements.emplace_back(std::move(Text));
+                }
+                LastColumnUsed = LastColumnUsed || LastUsed;
+                if (KeepEnd && Index == Rows - 1 && !LastUsed && (!RowUsed || !LastColumnUsed))
+                    Elements.back() = Variant(SheetEndMark);
+            });
         Block = VarArrayFromRows(1, Rows, 1, Cols, BlockRows);
         ExportNotification(esExportStart, StartRow);
     }

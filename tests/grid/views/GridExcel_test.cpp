@@ -429,6 +429,121 @@ TEST_F(ExcelGrid, AWorkbookReadBackKeepsItsRowsUnderTheLastRowFooter)
     }
 }
 
+// The grid's own workbook read into it keeps every text in its place: a
+// sheet ends at its last used cell, so where the block's last row or column
+// is empty and the grid holds lines the sheet leaves out (rows out of view,
+// hidden columns, fixed lines not saved, the footer's row), the block's last
+// cell holds an empty text (another program sees an empty cell) and the
+// empty line stays, with what rows out of view hold in that column, the
+// texts of the columns the sheet leaves out, and under the last-row footer
+// the last data row, which an empty footer's line turned into the footer's.
+// A grid the sheet holds whole loses only an empty line, and its sheet ends
+// at its last text; a block whose last row and column hold texts needs no
+// such cell.
+TEST_F(ExcelGrid, TheGridsOwnWorkbookKeepsItsTextsWhereItsLastLineIsEmpty)
+{
+    using TSetUp = std::function<void(TDedOzovedUrad&)>;
+    const auto Empty = [](TDedOzovedUrad& Grid, std::initializer_list<std::pair<int, int>> Cells) {
+        for (const auto& [c, r] : Cells)
+            Grid.SetCells(c, r, String());
+    };
+    const struct {
+        const char* Name;
+        bool FixedLines;
+        TSetUp SetUp;
+        const char16_t* Used; // the sheet's used range
+        bool EndMark;          // its last cell holds the empty text
+        int ColsBack;          // the columns the grid reads back
+    } Cases[] = {
+        { "the last column empty but in a row the program hid", true,
+            [&](TDedOzovedUrad& Grid) {
+                Empty(Grid, { { 3, 0 }, { 3, 1 }, { 3, 3 }, { 3, 4 } });
+                Grid.HideRow(2);
+            },
+            u"$A$1:$D$4", true, 4 },
+        { "the last column empty but in a contracted node's row", true,
+            [&](TDedOzovedUrad& Grid) {
+                Empty(Grid, { { 3, 0 }, { 3, 1 }, { 3, 2 }, { 3, 4 } });
+                Grid.AddNode(2, 2);
+                Grid.ContractNode(2);
+            },
+            u"$A$1:$D$4", true, 4 },
+        { "the last row empty but for its id, without the fixed lines", false,
+            [&](TDedOzovedUrad& Grid) { Empty(Grid, { { 1, 4 }, { 2, 4 }, { 3, 4 } }); }, u"$A$1:$C$4", true, 4 },
+        { "the last row empty but in a hidden column", true,
+            [&](TDedOzovedUrad& Grid) {
+                Empty(Grid, { { 0, 4 }, { 1, 4 }, { 3, 4 } });
+                Grid.HideColumn(2);
+            },
+            u"$A$1:$C$5", true, 4 },
+        { "the last-row footer's line empty", true,
+            [&](TDedOzovedUrad& Grid) {
+                Empty(Grid, { { 0, 4 }, { 1, 4 }, { 2, 4 }, { 3, 4 } });
+                Grid.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                Grid.GetFloatingFooter()->SetVisible(true);
+            },
+            u"$A$1:$D$5", true, 4 },
+        { "every line in view empty, a hidden row's text in the last column", true,
+            [&](TDedOzovedUrad& Grid) {
+                for (int r = 0; r < 5; ++r)
+                    for (int c = 0; c < 4; ++c)
+                        if (r != 2 || c != 3)
+                            Grid.SetCells(c, r, String());
+                Grid.HideRow(2);
+            },
+            u"$D$4", true, 4 },
+        { "the last column empty, the sheet holding the grid whole", true,
+            [&](TDedOzovedUrad& Grid) { Empty(Grid, { { 3, 0 }, { 3, 1 }, { 3, 2 }, { 3, 3 }, { 3, 4 } }); },
+            u"$A$1:$C$5", false, 3 },
+        { "the last row and column used, their shared cell empty", true,
+            [&](TDedOzovedUrad& Grid) {
+                Empty(Grid, { { 3, 4 } });
+                Grid.HideRow(1);
+            },
+            u"$A$1:$D$4", false, 4 },
+        { "nothing empty", false, [](TDedOzovedUrad&) {}, u"$A$1:$C$4", false, 4 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // A fixed row of headers, a fixed column of ids, three columns of
+        // texts.
+        TDedOzovedUrad Grid { nullptr };
+        Grid.SetColCount(4);
+        Grid.SetRowCount(5);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 4; ++c)
+                Grid.SetCells(c, r,
+                    r == 0       ? u"h" + IntToStr(c)
+                        : c == 0 ? u"id" + IntToStr(r)
+                                 : u"c" + IntToStr(c) + u"r" + IntToStr(r));
+        C.SetUp(Grid);
+        Grid.SetSaveFixedCells(C.FixedLines);
+        // The counts and every stored text of the first Cols columns.
+        const auto Stored = [&](int Cols) {
+            std::vector<String> Texts { IntToStr(Grid.GetColCount()) + u"x" + IntToStr(Grid.GetRowCount()) };
+            for (int r = 0; r < Grid.TotalRowCount(); ++r)
+                for (int c = 0; c < Cols; ++c)
+                    Texts.push_back(Grid.GetCellsEx(c, r));
+            return Texts;
+        };
+        // What comes back: the count less the columns the sheet ends before.
+        std::vector<String> Before = Stored(C.ColsBack);
+        Before[0] = IntToStr(Grid.GetColCount() - (4 - C.ColsBack)) + u"x" + IntToStr(Grid.GetRowCount());
+        const fs::path File = Dir / "own.xlsx";
+        Grid.SaveToXLS(P(File));
+        {
+            TOpened Book(File);
+            const Variant Sheet = Book.Active();
+            EXPECT_EQ(UsedAddress(Sheet), C.Used);
+            const String Used = C.Used;
+            const Variant LastCell = Cell(Sheet, Used.substr(Used.rfind(u':') + 1));
+            EXPECT_EQ(VarIsStr(LastCell) && LastCell.AsString().empty(), C.EndMark);
+        }
+        Grid.LoadFromXLS(P(File));
+        EXPECT_EQ(Stored(C.ColsBack), Before);
+    }
+}
+
 // A sheet whose cells from A1 to its last used cell are more than the
 // server hands over as one block is refused before the grid changes.
 TEST_F(ExcelGrid, ASheetReachingTooFarIsRefusedBeforeTheGridChanges)
@@ -444,7 +559,8 @@ TEST_F(ExcelGrid, ASheetReachingTooFarIsRefusedBeforeTheGridChanges)
 // Every text a cell can hold comes back from a workbook written as a new one
 // and as a patched one, and another spreadsheet program reads the same texts
 // (with LF for the grid's CR LF, as a worksheet keeps a line break); a line
-// break comes back to the grid as CR LF.
+// break comes back to the grid as CR LF. A leading apostrophe, which the
+// server takes for the mark of a text, is the text's own.
 TEST_F(ExcelGrid, EveryTextSurvivesTheWorkbookAndAnotherProgram)
 {
     std::vector<String> Texts;
@@ -453,7 +569,8 @@ TEST_F(ExcelGrid, EveryTextSurvivesTheWorkbookAndAnotherProgram)
     for (String t : { String(1, u'\0'), String(1, Char(0xFFFE)), u"x" + String(1, Char(0xFFFF)) + u"y",
              String(u"lone\rcr"), String(u"cr\r\nlf"), String(u"_x0041_"), String(u"_x005F_x0041_"),
              String(u"\"quoted\""), String(u"say \"hi\""), String(u"tab\there"), String(u"Zürich — Straße 東京"),
-             String(u"🏙 𝄞"), String(XlsxMaxCellText, u'z') })
+             String(u"🏙 𝄞"), String(XlsxMaxCellText, u'z'), String(u"'s'"), String(u"'"), String(u"''"),
+             u"'" + String(XlsxMaxCellText - 1, u'q') })
         Texts.push_back(t);
     const int n = int(Texts.size());
     // Each text with a neighbour, which must not go with it.

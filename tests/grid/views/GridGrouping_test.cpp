@@ -202,6 +202,82 @@ TEST_F(Grouping, GroupCalculationsOverAProgramsNestedNodesCountTheirRows)
         }
 }
 
+// Over the nodes a program made, a group calculation writes each group's
+// result into its node's row, and the column's sums leave that cell out as
+// they leave a group header out: its rows count already. So the footer adds
+// no subtotal to the rows it sums, whether the rows of a contracted node are
+// counted out of view or left out, or the node's row is out of view itself.
+// A number of the program's own in a node row counts, as does a text the
+// program writes over a calculation, and the footer's count is of rows.
+TEST_F(Grouping, TheFooterLeavesOutTheSubtotalsOfAProgramsNodes)
+{
+    using TCalc = void (TDedOzovedUrad::*)(int);
+    const struct {
+        const char* Name;
+        TCalc Calc; // sets the footer's calculation unless Footer says one
+        TColumnCalcType Footer;
+        std::function<void(TDedOzovedUrad&)> After;
+        const char16_t* Want;
+    } Cases[] = {
+        // Rows 1-5 hold 10 to 50 in column 2, nodes over 1-3 and 4-5: after
+        // a calculation the data are 20, 30 and 50.
+        { "sum", &TDedOzovedUrad::GroupSum, acNONE, nullptr, u"100.00" },
+        { "average", &TDedOzovedUrad::GroupAvg, acNONE, nullptr, u"33.33" },
+        { "deviation", &TDedOzovedUrad::GroupStdDev, acSTDDEV, nullptr, u"12.47" },
+        { "distinct", &TDedOzovedUrad::GroupDistinct, acDISTINCT, nullptr, u"3.00" },
+        { "count of rows", &TDedOzovedUrad::GroupCount, acNONE, nullptr, u"5" },
+        { "the first node contracted", &TDedOzovedUrad::GroupSum, acNONE,
+            [](TDedOzovedUrad& Grid) { Grid.ContractNode(1); }, u"100.00" },
+        { "the first node contracted, rows in view alone", &TDedOzovedUrad::GroupSum, acNONE,
+            [](TDedOzovedUrad& Grid) {
+                Grid.GetFloatingFooter()->SetCalculateHiddenRows(false);
+                Grid.ContractNode(1);
+            },
+            u"50.00" },
+        { "the second node's row hidden", &TDedOzovedUrad::GroupSum, acNONE,
+            [](TDedOzovedUrad& Grid) { Grid.HideRow(4); }, u"100.00" },
+        { "a subtotal written over", &TDedOzovedUrad::GroupSum, acNONE,
+            [](TDedOzovedUrad& Grid) { Grid.SetCells(2, 1, u"15"); }, u"115.00" },
+        { "no calculation", nullptr, acSUM, nullptr, u"150.00" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad Grid { nullptr };
+        Grid.SetColCount(3);
+        Grid.SetRowCount(7);
+        for (int r = 1; r <= 5; ++r) {
+            Grid.SetCells(1, r, String(1, Char(u'a' + r - 1)));
+            Grid.SetCells(2, r, IntToStr(10 * r));
+        }
+        Grid.GetFloatingFooter()->SetVisible(true); // row 6 is the footer's
+        Grid.AddNode(1, 3);
+        Grid.AddNode(4, 2);
+        if (C.Calc)
+            (Grid.*C.Calc)(2);
+        if (C.Footer != acNONE)
+            Grid.GetFloatingFooter()->SetColumnCalc(2, C.Footer);
+        if (C.After)
+            C.After(Grid);
+        Grid.CalcFooter(-1);
+        EXPECT_EQ(Grid.GetGridCell(2, Grid.GetRowCount() - 1), C.Want);
+    }
+
+    // A node the program puts around a calculated one: the outer group's
+    // sum leaves the inner subtotal out too. The inner node over rows 2-3
+    // holds 30, row 3's; the outer over 1-3 sums 30 again, not 60.
+    TDedOzovedUrad Grid { nullptr };
+    Grid.SetColCount(3);
+    Grid.SetRowCount(4);
+    for (int r = 1; r <= 3; ++r)
+        Grid.SetCells(2, r, IntToStr(10 * r));
+    Grid.AddNode(2, 2);
+    Grid.GroupSum(2);
+    ASSERT_DOUBLE_EQ(Grid.GetFloats(2, 2), 30);
+    Grid.AddNode(1, 3);
+    Grid.GroupSum(2);
+    EXPECT_DOUBLE_EQ(Grid.GetFloats(2, 1), 30);
+}
+
 // A group's span counts its stored rows: with rows of the first group out
 // of view, each group is calculated over its own rows in view, and the
 // next group gets its calculation too.

@@ -89,6 +89,17 @@ TEST(ExcelTypedInput, NumbersOnlyWhenTheyReadBackAsWritten)
         EXPECT_EQ(VarToStr(v), c.Text);
     }
     EXPECT_TRUE(TypedInput(u"").IsEmpty());
+
+    // A leading apostrophe marks a text and is none of it; alone it leaves
+    // an empty text, which is no Empty.
+    const std::pair<const char16_t*, const char16_t*> quoted[]
+        = { { u"'2000", u"2000" }, { u"'0800", u"0800" }, { u"''s", u"'s" }, { u"'", u"" } };
+    for (const auto& [text, typed] : quoted) {
+        SCOPED_TRACE(StringToUtf8(text));
+        const Variant v = TypedInput(text);
+        EXPECT_TRUE(VarIsStr(v));
+        EXPECT_EQ(VarToStr(v), typed);
+    }
 }
 
 TEST(ExcelDispatch, ServerTableAndRunningObjects)
@@ -263,6 +274,65 @@ TEST(ExcelModel, ValueKindsAndLimits)
     auto book = TXlsxWorkbook::CreateNew();
     EXPECT_THROW(book->WriteBlock(*book->Sheets[0], 1048576, 1, { { Variant(1) }, { Variant(2) } }), EXlsxError);
     EXPECT_THROW(book->WriteBlock(*book->Sheets[0], 1, 16384, { { Variant(1), Variant(2) } }), EXlsxError);
+}
+
+// Put into a cell, a leading apostrophe marks the rest as text: "'12"
+// stays the text "12", and a lone apostrophe leaves a cell holding an empty
+// text, which counts in the used range as any value does. The cells stay so
+// through a save, as a block streamed into a new workbook, as a block put
+// into one, and patched into an opened one, and their limit is that of the
+// text without its mark.
+TEST(ExcelModel, ALeadingApostropheMarksAText)
+{
+    testsupport::TempDir dir;
+    struct TRows : TVarArrayRows {
+        std::vector<std::vector<Variant>> Values;
+        void GetRow(int Index, std::vector<Variant>& Elements) override { Elements = Values[std::size_t(Index)]; }
+    };
+    const std::vector<std::vector<String>> texts = { { u"'12", u"''s" }, { u"", u"'" } };
+    const auto check = [](const Variant& sheet, const String& first, const String& last) {
+        EXPECT_EQ(GetRange(sheet, first + u"1").AsString(), u"12");
+        EXPECT_EQ(GetRange(sheet, last + u"1").AsString(), u"'s");
+        EXPECT_TRUE(GetRange(sheet, first + u"2").IsEmpty());
+        const Variant mark = GetRange(sheet, last + u"2");
+        EXPECT_TRUE(VarIsStr(mark) && mark.AsString().empty());
+        EXPECT_TRUE(VarIsStr(GetRange(sheet, first + u"1")));
+    };
+    const auto reopened = [](const Variant& reader, const String& file) {
+        return DispGet(DispCall(DispGet(reader, u"WorkBooks"), u"Open", { file }), u"ActiveSheet");
+    };
+    Variant app = NewApp();
+    Variant reader = NewApp();
+    for (const bool streamed : { false, true }) {
+        SCOPED_TRACE(streamed ? "streamed into a new workbook" : "put into a new workbook");
+        const String file = S8(dir / (streamed ? "streamed.xlsx" : "put.xlsx"));
+        Variant book = AddBook(app);
+        if (streamed) {
+            auto rows = std::make_shared<TRows>();
+            for (const auto& row : texts)
+                rows->Values.push_back({ Variant(row[0]), Variant(row[1]) });
+            PutRange(FirstSheet(book), u"A1:B2", VarArrayFromRows(1, 2, 1, 2, rows));
+        } else {
+            PutRange(FirstSheet(book), u"A1:B2", Block(texts));
+            EXPECT_EQ(UsedAddress(FirstSheet(book)), u"$A$1:$B$2");
+            check(FirstSheet(book), u"A", u"B");
+        }
+        DispCall(book, u"SaveAs", { file });
+        const Variant sheet = reopened(reader, file);
+        EXPECT_EQ(UsedAddress(sheet), u"$A$1:$B$2");
+        check(sheet, u"A", u"B");
+    }
+    const String file = S8(dir / "put.xlsx");
+    const Variant opened = reopened(app, file);
+    PutRange(opened, u"C1:D2", Block(texts));
+    PutRange(opened, u"E1", Variant(u"'" + String(XlsxMaxCellText, u'x')));
+    DispCall(DispGet(app, u"ActiveWorkBook"), u"Save");
+    const Variant sheet = reopened(reader, file);
+    EXPECT_EQ(UsedAddress(sheet), u"$A$1:$E$2");
+    check(sheet, u"C", u"D");
+    EXPECT_EQ(GetRange(sheet, u"E1").AsString().size(), std::size_t(XlsxMaxCellText));
+    DispCall(reader, u"Quit");
+    DispCall(app, u"Quit");
 }
 
 TEST(ExcelModel, RunningInstanceWritesAtItsActiveCellRow)

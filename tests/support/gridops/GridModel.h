@@ -63,6 +63,7 @@ struct TModelCell {
         Object = 0;
         Control = 0;
         ReadOnly = false;
+        GroupCalc.reset();
     }
     // The cell has a look Other has none of (a paste of Other over it keeps
     // some of its own then, which the steps do not model).
@@ -90,6 +91,13 @@ struct TModelCell {
     // click on a box leave such a cell as it is; a program's own writes
     // still reach it, and so do undo and redo.
     bool ReadOnly { false };
+
+    // The text a group calculation wrote into a node row of the program's:
+    // while the cell holds it, it is no value of its column (the column's
+    // sums, the footer's, leave it out). It lives in the cell's properties:
+    // it follows its cell and a clear lets it go.
+    std::optional<String> GroupCalc {};
+    bool HoldsGroupCalc() const { return GroupCalc && *GroupCalc == Text; }
 };
 
 struct TModelRow {

@@ -6768,12 +6768,20 @@ double TPlay::FooterSum(int c) const
     const int How = Kind == M.FooterCalc.end() ? 1 : Kind->second;
     double Sum = 0;
     std::optional<double> Least, Most;
-    std::size_t Headers = 0;
+    // Calculated: cells a group calculation wrote into a program's node
+    // rows, no values of the column (the count of rows counts their rows).
+    std::size_t Headers = 0, Calculated = 0;
     for (int i = 0; i < int(M.Rows.size()); ++i) {
         const TModelRow& Row = M.Rows[std::size_t(i)];
         if (M.Shown(Row) && (Row.Header || Row.NodeCol >= 0))
             ++Headers;
-        if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0 || M.BaseOf(i, c).second != c)
+        if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0)
+            continue;
+        if (Row.Cells[std::size_t(c)].HoldsGroupCalc()) {
+            ++Calculated;
+            continue;
+        }
+        if (M.BaseOf(i, c).second != c)
             continue;
         // Over the rows in view an area counts at its first row in view,
         // where it shows its number (its base row may be out of view); over
@@ -6793,7 +6801,7 @@ double TPlay::FooterSum(int c) const
     }
     const std::size_t Range = (All ? M.Rows.size() : M.ShownRows().size()) - Headers;
     switch (How) {
-    case 2: return Range ? Sum / double(Range) : 0;
+    case 2: return Range > Calculated ? Sum / double(Range - Calculated) : 0;
     case 5: return double(Range);
     case 3: return Least.value_or(0);
     case 4: return Most.value_or(0);
@@ -8308,7 +8316,12 @@ void TPlay::CalcIntoHeader(int h, int c, const String& Calc)
     TModelRow& Row = M.Rows[std::size_t(h)];
     const bool OverKey = Grouped() && M.ColId[std::size_t(c)] == M.GroupValueColId;
     const String Key = Row.Cells[std::size_t(c)].Text;
-    M.WriteTo(h, c).Text = Calc;
+    TModelCell& Into = M.WriteTo(h, c);
+    Into.Text = Calc;
+    // A node of the program's heads a row of its data: the calculation is
+    // marked as none of the column's values.
+    if (!Grouped())
+        Into.GroupCalc = Calc;
     if (!OverKey)
         return;
     if (!Row.CoveredKey || Key != Row.CalcText)
