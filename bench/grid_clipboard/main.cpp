@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/CpuTime.h"
+#include "bench/GridDoubling.h"
 #include "bench/ListingRows.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/rtl/Streams.h"
@@ -116,6 +117,36 @@ void Report(const char* What, double Grid, const char* RefName, double Ref, doub
 {
     std::printf("%-30s %8.1f ms   %-22s %8.1f ms   ratio %5.2f (goal <= %g)%s\n", What, Grid * 1000, RefName,
         Ref * 1000, Grid / Ref, Goal, Same ? "" : "  RESULTS DIFFER");
+}
+
+// Doubling: the cells of each shape copied (untimed) and pasted into an
+// empty grid, as text and in the private format.
+void Doubling()
+{
+    std::printf("\nDoubling (CPU time):\n");
+    using benchgrid::TShape;
+    const benchgrid::TShapeSize Shapes[] = { { TShape::Rows, 20000 }, { TShape::Columns, 8000 },
+        { TShape::Field, 10000000 }, { TShape::Lines, 2000000 } };
+    // The input is the grid copied from.
+    auto Source = [](TDedOzovedUrad& G, long) {
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        G.SetSelection(Whole(G));
+        return &G;
+    };
+    for (const benchgrid::TShapeSize& S : Shapes)
+        benchgrid::Measure(
+            "text paste", S, Source, [](TDedOzovedUrad* From) { From->CopySelectionToClipboard(); },
+            [](TDedOzovedUrad* const&, TDedOzovedUrad& G) { G.PasteSelectionFromClipboard(); });
+    // The private format also holds the cells' properties and the nodes.
+    const benchgrid::TShapeSize CellShapes[] = { { TShape::Rows, 20000 }, { TShape::Columns, 8000 },
+        { TShape::Field, 30000000 }, { TShape::Lines, 2000000 }, { TShape::Merged, 20000 }, { TShape::Nodes, 20000 } };
+    for (const benchgrid::TShapeSize& S : CellShapes)
+        benchgrid::Measure(
+            "private format paste", S, Source, [](TDedOzovedUrad* From) { From->CopyCellsFormat(Whole(*From)); },
+            [](TDedOzovedUrad* const&, TDedOzovedUrad& G) {
+                G.GetNavigation()->SetAllowFmtClipboard(true);
+                G.PasteSelectionFromClipboard();
+            });
 }
 
 } // namespace
@@ -233,5 +264,6 @@ int main()
     }
     // CPU time, as the text paste's.
     Report("private format paste (CPU)", PasteFmt, "text paste (CPU)", PasteText, 3, Same);
+    Doubling();
     return 0;
 }

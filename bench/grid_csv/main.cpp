@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/CpuTime.h"
+#include "bench/GridDoubling.h"
 #include "bench/ListingRows.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/rtl/FileUtils.h"
@@ -189,6 +190,41 @@ void Report(const char* What, double Grid, double Ref, double Goal, bool Same)
         Grid / Ref, benchcpu::Goal(Grid / Ref, Goal).c_str(), Same ? "" : "  RESULTS DIFFER");
 }
 
+// Doubling: the CSV the grid writes of each shape, read back; and the same
+// with its line breaks in quotes as other programs write them (the grid
+// writes character 11 for them), records of several lines.
+void Doubling()
+{
+    std::printf("\nDoubling (CPU time):\n");
+    using benchgrid::TShape;
+    auto Written = [](bool LineBreaks) {
+        return [LineBreaks](TDedOzovedUrad& G, long n) {
+            G.SetDelimiter(u',');
+            std::string Bytes = benchgrid::WrittenBytes(
+                u"doubling" + IntToStr(int(n)) + u".csv", [&](const String& File) { G.SaveToCSV(File, true); });
+            if (!LineBreaks)
+                return Bytes;
+            std::string Out;
+            Out.reserve(Bytes.size());
+            for (char c : Bytes)
+                if (c == '\v')
+                    Out += "\r\n";
+                else
+                    Out += c;
+            return Out;
+        };
+    };
+    auto Read = benchgrid::StreamReader([](TDedOzovedUrad& G, TStream& From) {
+        G.SetDelimiter(u',');
+        G.LoadFromCSVStream(From);
+    });
+    for (const benchgrid::TShapeSize S : { benchgrid::TShapeSize { TShape::Rows, 20000 }, { TShape::Columns, 8000 },
+             { TShape::Field, 30000000 }, { TShape::Lines, 2000000 } })
+        benchgrid::Measure("LoadFromCSVStream", S, Written(false), Read);
+    for (const benchgrid::TShapeSize S : { benchgrid::TShapeSize { TShape::Rows, 20000 }, { TShape::Lines, 2000000 } })
+        benchgrid::Measure("LoadFromCSVStream, line breaks in quotes", S, Written(true), Read);
+}
+
 } // namespace
 
 int main()
@@ -232,5 +268,7 @@ int main()
     Report("SaveToCSV (UTF-8)", Grid, Ref, kSaveGoal, Same);
     DeleteFile(GridFile);
     DeleteFile(Utf8ToString(RefFile));
+
+    Doubling();
     return 0;
 }

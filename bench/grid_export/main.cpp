@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/CpuTime.h"
+#include "bench/GridDoubling.h"
 #include "bench/ListingRows.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/IntList.h"
@@ -181,6 +182,46 @@ void Report(const char* What, double Grid, const char* RefName, double Ref, doub
         Ref * 1000, Grid / Ref, Goal, Same ? "" : "  RESULTS DIFFER");
 }
 
+// Doubling: what the grid's writers make of each shape, read back.
+void Doubling()
+{
+    std::printf("\nDoubling (CPU time):\n");
+    using benchgrid::TShape;
+    const benchgrid::TShapeSize Shapes[] = { { TShape::Rows, 20000 }, { TShape::Columns, 8000 },
+        { TShape::Field, 30000000 }, { TShape::Lines, 2000000 } };
+    // The cell stream also holds the cells' properties and the nodes.
+    const benchgrid::TShapeSize CellShapes[] = { { TShape::Rows, 20000 }, { TShape::Columns, 8000 },
+        { TShape::Field, 30000000 }, { TShape::Lines, 2000000 }, { TShape::Merged, 20000 }, { TShape::Nodes, 20000 } };
+    using benchgrid::FileReader;
+    using benchgrid::FileWriter;
+    using benchgrid::StreamReader;
+    using benchgrid::StreamWriter;
+    for (const benchgrid::TShapeSize& S : Shapes)
+        benchgrid::Measure("LoadFromFile (grid text)", S,
+            FileWriter(".txt", [](TDedOzovedUrad& G, const String& File) { G.SaveToFile(File, true); }),
+            FileReader([](TDedOzovedUrad& G, const String& File) { G.LoadFromFile(File); }));
+    for (const benchgrid::TShapeSize& S : Shapes)
+        benchgrid::Measure("LoadFromStream (grid text)", S,
+            StreamWriter([](TDedOzovedUrad& G, TStream& To) { G.SaveToStream(To); }),
+            StreamReader([](TDedOzovedUrad& G, TStream& From) { G.LoadFromStream(From); }));
+    for (const benchgrid::TShapeSize& S : CellShapes)
+        benchgrid::Measure("LoadFromBinStream (cell stream)", S,
+            StreamWriter([](TDedOzovedUrad& G, TStream& To) { G.SaveToBinStream(To); }),
+            StreamReader([](TDedOzovedUrad& G, TStream& From) { G.LoadFromBinStream(From); }));
+    for (const benchgrid::TShapeSize& S : CellShapes)
+        benchgrid::Measure("LoadFromBinFile (cell file)", S,
+            FileWriter(".cells", [](TDedOzovedUrad& G, const String& File) { G.SaveToBinFile(File); }),
+            FileReader([](TDedOzovedUrad& G, const String& File) { G.LoadFromBinFile(File); }));
+    // The XML parser takes no text node over 10 MB.
+    const benchgrid::TShapeSize XMLShapes[] = { { TShape::Rows, 10000 }, { TShape::Columns, 4000 },
+        { TShape::Field, 3500000 }, { TShape::Lines, 300000 } };
+    for (const benchgrid::TShapeSize& S : XMLShapes)
+        benchgrid::Measure("LoadFromXML", S, FileWriter(".xml", [](TDedOzovedUrad& G, const String& File) {
+            G.SaveToXML(File, u"list", u"listing", nullptr);
+        }),
+            FileReader([](TDedOzovedUrad& G, const String& File) { G.LoadFromXML(File); }));
+}
+
 } // namespace
 
 int main()
@@ -233,6 +274,7 @@ int main()
 
     for (const String& File : { CSV, XML, JSON, Fixed, Utf8ToString(DB) })
         DeleteFile(File);
+    Doubling();
     xmlCleanupParser();
     return 0;
 }

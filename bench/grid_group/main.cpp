@@ -3,9 +3,9 @@
 // ungrouped; in the same run the grid sorts the same column with QSort.
 // Prints CPU seconds and the ratios to the sort (the goal is 3 or less for
 // each). Then sub-groups by the suburb column inside those groups (a new
-// sub-group at nearly every row) and back, on 100,000 and on 10,000 rows:
-// the ratio of the two shows how the cost grows with the rows (linear is
-// 10; the goal is 11 or less).
+// sub-group at nearly every row) and back, on 100,000 and on 10,000 rows in
+// rounds of one run of each: the median of the rounds' ratios shows how the
+// cost grows with the rows (linear is 10; the goal is 11 or less).
 
 #include <algorithm>
 #include <malloc.h>
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "bench/CpuTime.h"
 #include "bench/ListingRows.h"
@@ -30,6 +31,8 @@ constexpr int kSubGroupCol = 2;
 constexpr int kDistinct = 1000;
 // Each figure is the best of this many runs (the machine is shared).
 constexpr int kReps = 3;
+// The rounds of the sub-groups.
+constexpr int kSubReps = 11;
 
 // The listing rows, with the category column holding 1,000 values in a
 // scrambled order.
@@ -52,24 +55,47 @@ std::unique_ptr<TDedOzovedUrad> MakeGrid(int Rows = kRows)
     return G;
 }
 
-// SubGroup and SubUnGroup on a grid of Rows rows grouped by category: the
-// best CPU seconds of each; Ok turns false when the rows do not come back.
-void SubGroupTimes(int Rows, double& Sub, double& SubUn, bool& Ok)
+// The CPU seconds of SubGroup and SubUnGroup on a grid of Rows rows
+// grouped by category; Ok turns false when the rows do not come back.
+struct TSubTimes {
+    double Sub { 0 }, SubUn { 0 };
+};
+
+TSubTimes TimeSubGroups(int Rows, bool& Ok)
 {
-    Sub = SubUn = 1e9;
-    for (int Rep = 0; Rep < kReps; ++Rep) {
-        // Memory an earlier grid left free goes back first: every run pays
-        // for the pages its new rows take, whatever ran before it.
-        malloc_trim(0);
-        auto G = MakeGrid(Rows);
-        G->Group(kGroupCol);
-        const int Grouped = G->GetRowCount();
-        Sub = std::min(Sub, benchcpu::Time([&] { G->SubGroup(kSubGroupCol); }));
-        Ok = Ok && G->GetRowCount() > Grouped && G->GetNodeCount() > kDistinct;
-        SubUn = std::min(SubUn, benchcpu::Time([&] { G->SubUnGroup(kSubGroupCol); }));
-        Ok = Ok && G->GetRowCount() == Grouped && G->GetNodeCount() == kDistinct;
-    }
+    // Memory an earlier grid left free goes back first: every run pays for
+    // the pages its new rows take, whatever ran before it.
+    malloc_trim(0);
+    auto G = MakeGrid(Rows);
+    G->Group(kGroupCol);
+    const int Grouped = G->GetRowCount();
+    TSubTimes T;
+    T.Sub = benchcpu::Time([&] { G->SubGroup(kSubGroupCol); });
+    Ok = Ok && G->GetRowCount() > Grouped && G->GetNodeCount() > kDistinct;
+    T.SubUn = benchcpu::Time([&] { G->SubUnGroup(kSubGroupCol); });
+    Ok = Ok && G->GetRowCount() == Grouped && G->GetNodeCount() == kDistinct;
+    return T;
 }
+
+// The best times of the large and the small grid, and the median of the
+// rounds' own ratios: a round's two runs meet the machine in the same
+// state, and the median passes over the rounds a busy spell hit unevenly.
+struct TSizes {
+    double Large { 1e9 }, Small { 1e9 };
+    std::vector<double> Ratios;
+    void Add(double L, double S)
+    {
+        Large = std::min(Large, L);
+        Small = std::min(Small, S);
+        Ratios.push_back(L / S);
+    }
+    void Print(const char* What, int Rows, int SmallRows) const
+    {
+        const double Ratio = benchcpu::Median(Ratios);
+        std::printf("%-10s %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10)%s\n", What, Rows, Large,
+            SmallRows, Small, Ratio, benchcpu::Goal(Ratio, 11).c_str());
+    }
+};
 
 } // namespace
 
@@ -79,12 +105,23 @@ int main()
         kReps);
     double Group = 1e9, UnGroup = 1e9, Sort = 1e9;
     bool Ok = true;
-    // The sub-groups first, the small grid before the large one, so that
-    // neither reuses memory the other touched already.
+    // The sub-groups first, in rounds of one run of the small and one of
+    // the large grid, the order turned every round.
     const int Small = kRows / 10;
-    double Sub = 0, SubUn = 0, SubSmall = 0, SubUnSmall = 0;
-    SubGroupTimes(Small, SubSmall, SubUnSmall, Ok);
-    SubGroupTimes(kRows, Sub, SubUn, Ok);
+    TSizes Sub, SubUn;
+    for (int Rep = 0; Rep < kSubReps; ++Rep) {
+        TSubTimes L, S;
+        if (Rep % 2 == 0) {
+            S = TimeSubGroups(Small, Ok);
+            L = TimeSubGroups(kRows, Ok);
+        } else {
+            L = TimeSubGroups(kRows, Ok);
+            S = TimeSubGroups(Small, Ok);
+        }
+        Sub.Add(L.Sub, S.Sub);
+        SubUn.Add(L.SubUn, S.SubUn);
+    }
+
     for (int Rep = 0; Rep < kReps; ++Rep) {
         {
             auto G = MakeGrid();
@@ -102,10 +139,8 @@ int main()
     std::printf("QSort of the column        %8.3f s (CPU)\n", Sort);
     std::printf("Group (auto-sort included) %8.3f s (CPU)   ratio to the sort %5.2f\n", Group, Group / Sort);
     std::printf("UnGroup                    %8.3f s (CPU)   ratio to the sort %5.2f\n", UnGroup, UnGroup / Sort);
-    std::printf("SubGroup   %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10, goal <= 11)\n",
-        kRows, Sub, Small, SubSmall, Sub / SubSmall);
-    std::printf("SubUnGroup %6d rows %8.3f s (CPU)   %6d rows %8.3f s   ratio %5.2f (linear: 10, goal <= 11)\n",
-        kRows, SubUn, Small, SubUnSmall, SubUn / SubUnSmall);
+    Sub.Print("SubGroup", kRows, Small);
+    SubUn.Print("SubUnGroup", kRows, Small);
     if (!Ok)
         std::printf("  the grouped or ungrouped grid is not as expected\n");
     return 0;

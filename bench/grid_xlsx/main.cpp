@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GridDoubling.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/automation/ComObj.h"
 #include "platform/rtl/FileUtils.h"
@@ -188,5 +189,16 @@ int main()
     Report("LoadFromXLS", GridLoad, RefLoad, Same);
     DeleteFile(GridFile);
     DeleteFile(RefFile);
+
+    // Doubling: the workbooks the grid writes of each shape, read back. A
+    // sheet holds at most 16,384 columns and a cell at most 32,767
+    // characters (the writer refuses more): a workbook grows by its rows
+    // and columns.
+    std::printf("\nDoubling (CPU time):\n");
+    using benchgrid::TShape;
+    for (const benchgrid::TShapeSize S : { benchgrid::TShapeSize { TShape::Rows, 5000 }, { TShape::Columns, 4000 } })
+        benchgrid::Measure("LoadFromXLS", S,
+            benchgrid::FileWriter(".xlsx", [](TDedOzovedUrad& G, const String& File) { G.SaveToXLS(File, false); }),
+            benchgrid::FileReader([](TDedOzovedUrad& G, const String& File) { G.LoadFromXLS(File); }));
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -124,7 +125,8 @@ public:
     bool CutsNode(const std::vector<TRealRow>& Gone) override;
     bool CutsKeptNode(const std::vector<TRealRow>& Gone) override;
     std::vector<std::size_t> CutNodeRows(const std::vector<TRealRow>& Gone) override;
-    void AddNode(TRealRow ARow, int Span);
+    // Above: as for NestedSpan.
+    void AddNode(TRealRow ARow, int Span, std::optional<int> Above = std::nullopt);
     void RemoveNode(TRealRow ARow) override;
     void SetNodeState(TDisplayRow ARow, bool Value);
     void SetNodeSpan(TDisplayRow ARow, int Span);
@@ -234,8 +236,11 @@ private:
     // A node row named in Gone without every row of its span; Kept: only
     // the nodes that keep their rows count.
     bool CutsNodeOf(const std::vector<TRealRow>& Gone, bool Kept);
-    // A span from a shown row, nested within the nodes around it.
-    int NestedSpan(int ARow, int Span);
+    // A span from a shown row, nested within the nodes around it. Above:
+    // the stored row the look for the innermost of them starts from (-1:
+    // there is none), where the caller knows that no node below it holds
+    // the row; else the row just above.
+    int NestedSpan(int ARow, int Span, std::optional<int> Above = std::nullopt);
     // The node object held by a row's node-column properties, if any.
     static TCellGraphic* NodeGraphic(const TCellProperties* Props);
     // Stored row R's properties in node column c, in view or out of it.

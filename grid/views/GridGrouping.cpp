@@ -583,11 +583,14 @@ void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
 }
 
 // A data row (neither node nor summary) after the first normal row starts a
-// sub-group when its value differs from the row above it or when a node or
-// summary row stands above it; the sub-header goes above it, inside the
-// groups around it. Every data row after the first gives up its value to
-// the sub-header. With Summary on, a summary row closes the sub-groups
-// unless the rows end with one already. A footer row is no data row.
+// sub-group when its value differs from the row above it, when a node or
+// summary row stands above it or when a node's span ends above it (its
+// level differs: a sub-group reaching past the node's end would give it
+// rows its span cannot hold, whose values would not come back); the
+// sub-header goes above it, inside the groups around it. Every data row
+// after the first gives up its value to the sub-header. With Summary on, a
+// summary row closes the sub-groups unless the rows end with one already.
+// A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
 {
     G.EndOpenEdit();
@@ -607,11 +610,14 @@ void TGridDataViews::SubGroup(int Colindex)
     // their pass, as the group's other rows stay as they are: taken out,
     // they would be left to the node, and its expansion would show them.
     TExportState Out;
+    // The looks for contracted nodes below matter only to rows out of view,
+    // and each waits for memory at every row of a large grid.
     if (G.GetFilterType() == ftHide) {
         std::vector<std::pair<int, int>> ClosedSpans;
-        for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
-            if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted)
-                ClosedSpans.emplace_back(Real(r) + 1, Real(r) + Node->Span - 1);
+        if (G.NumHiddenRows() > 0)
+            for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+                if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted)
+                    ClosedSpans.emplace_back(Real(r) + 1, Real(r) + Node->Span - 1);
         std::vector<TGridItem*> InClosed;
         for (int i = 0; i < G.NumHiddenRows() && !ClosedSpans.empty(); ++i) {
             auto* Item = static_cast<TGridItem*>(G.GetGridItems()->GetItem(i));
@@ -627,7 +633,7 @@ void TGridDataViews::SubGroup(int Colindex)
             Item->SetFilterItem(true);
     }
     NoteHiddenRows(Out);
-    if (G.GetFilterType() == ftHide)
+    if (G.GetFilterType() == ftHide && !Out.Hidden.empty())
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (const TCellNodeData* Node = NodeOf(r); Node && Node->Contracted) {
                 const int First = Real(r) + 1, Last = Real(r) + Node->Span - 1;
@@ -657,6 +663,7 @@ void TGridDataViews::SubGroup(int Colindex)
         String Value;
     };
     std::vector<TSub> Subs;
+    Subs.reserve(std::size_t(End - First));
     std::vector<int> Grown(std::size_t(End), 0);
     TEnclosingNodes Around;
     bool Open = false; // the row above is a data row of the last sub-group
@@ -691,7 +698,7 @@ void TGridDataViews::SubGroup(int Colindex)
         }
         // The value leaves the row: moved out, not copied and freed.
         String Text = G.TakeCellEx(StoredColOf(Colindex), ShownRowOf(r));
-        if (!Open || Text != Subs.back().Value) {
+        if (!Open || Level != Subs.back().Level || Text != Subs.back().Value) {
             Around.Count(Level, 1, Grown);
             Subs.push_back({ r, Level, 0, std::move(Text) });
             Open = true;
@@ -704,10 +711,13 @@ void TGridDataViews::SubGroup(int Colindex)
     // A contracted group that takes sub-headers opens while they come in and
     // closes again afterwards (only a grid that suppresses rows keeps rows
     // in view inside a contracted node).
+    // Their areas are noted before the first one opens.
     std::vector<const TCellNodeData*> Closed;
-    const auto Whole = NoteWholeAreas();
+    TWholeAreas Whole;
     for (int r = First; r < End; ++r)
         if (Grown[std::size_t(r)] > 0 && GetNodeState(r)) {
+            if (Closed.empty())
+                Whole = NoteWholeAreas();
             Closed.push_back(NodeOf(r));
             ExpandNodeEx(Real(r), false);
         }
@@ -719,6 +729,7 @@ void TGridDataViews::SubGroup(int Colindex)
     const int Added = int(Subs.size()) + (CloseWithSummary ? 1 : 0);
     const TDedOzovedUrad::TRowFlags Flags = G.TakeRowFlags();
     std::vector<int> WasReal;
+    WasReal.reserve(std::size_t(End - First));
     for (int r = First; r < End; ++r)
         WasReal.push_back(Real(r));
     std::vector<std::pair<const TGridItem*, int>> WasStored;
@@ -793,20 +804,40 @@ void TGridDataViews::SubGroup(int Colindex)
     };
     G.PutRowFlags(Flags, NewStoredRow);
 
+    // The node around each new header, found in one walk down the stored
+    // rows as the headers come in from the top: a look upwards from each
+    // header would read its group's rows again for every sub-header in it.
+    std::vector<std::pair<int, int>> Spans; // node row, the row after its span
+    int Walked = 0;
+    auto NodeAround = [&](int R) {
+        for (; Walked < R; ++Walked)
+            if (const TCellNodeData* Node = NodeAtStored(Walked); Node && Node->Span > 0)
+                Spans.emplace_back(Walked, Walked + Node->Span);
+        std::erase_if(Spans, [R](const auto& Span) { return Span.second <= R; });
+        return Spans.empty() ? -1 : Spans.back().first;
+    };
+    // Each header's first row takes a level. Those rows lie apart in memory
+    // and a header takes long to make: asked for a few headers ahead, each
+    // row still kept the processor waiting. Asked for a batch at a time in
+    // two short loops (the cells, then the properties they point to), they
+    // come side by side.
+    constexpr std::size_t kBatch = 64;
     for (std::size_t i = 0; i < Subs.size(); ++i) {
-        // Each header's first row takes a level: its properties are asked
-        // for ahead, as in the walk above.
-        if (i + kAhead < Subs.size())
-            G.PrefetchStoredCell(NodeCol, Headers[i + kAhead] + 1);
-        if (i + kAhead / 2 < Subs.size())
-            G.PrefetchStoredObject(NodeCol, Headers[i + kAhead / 2] + 1);
+        if (i % kBatch == 0) {
+            const std::size_t Last = std::min(i + kBatch, Subs.size());
+            for (std::size_t j = i; j < Last; ++j)
+                G.PrefetchStoredCell(NodeCol, Headers[j] + 1);
+            for (std::size_t j = i; j < Last; ++j)
+                G.PrefetchStoredObject(NodeCol, Headers[j] + 1);
+        }
         const int H = Headers[i];
         NarrowHeaderRow(H, HeaderCol);
         G.SetGridCell(StoredColOf(HeaderCol), ShownRowOf(H), std::move(Subs[i].Value));
         if (Subs[i].Level > 0)
             SetLevel(H, Subs[i].Level);
         ColourGroupRow(H, true, HeaderCol);
-        AddNode(G.RealRowIndex(ShownRowOf(H)), Subs[i].Rows + 1);
+        const TRealRow Row = G.RealRowIndex(ShownRowOf(H));
+        AddNode(Row, Subs[i].Rows + 1, NodeAround(Row.Value));
         if (TCellGraphic* Node = dynamic_cast<TCellGraphic*>(G.GetGraphicObjectEx(StoredColOf(NodeCol), ShownRowOf(H))))
             Node->SetCellVar(Variant(std::int32_t(Colindex)));
     }

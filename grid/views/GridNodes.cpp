@@ -240,12 +240,12 @@ void TGridDataViews::UpdateSubNodeCount(int ARow, int Delta)
 // the rest showing. A span from shown row ARow ends where the innermost node
 // around it ends (the nearest node above whose span holds the row; a row of
 // level 0 has none), and takes whole every node it reaches into.
-int TGridDataViews::NestedSpan(int ARow, int Span)
+int TGridDataViews::NestedSpan(int ARow, int Span, std::optional<int> Above)
 {
     const int R = Real(ARow);
     int End = R + Span;
     if (LevelOf(ARow) > 0)
-        for (int N = R - 1; N >= 0; --N)
+        for (int N = Above.value_or(R - 1); N >= 0; --N)
             if (const TCellNodeData* Outer = NodeAtStored(N); Outer && Outer->Span > 0 && N + Outer->Span > R) {
                 End = std::min(End, N + Outer->Span);
                 break;
@@ -258,7 +258,7 @@ int TGridDataViews::NestedSpan(int ARow, int Span)
 
 // ---- adding and removing ----
 
-void TGridDataViews::AddNode(TRealRow Real, int Span)
+void TGridDataViews::AddNode(TRealRow Real, int Span, std::optional<int> Above)
 {
     const int ARow = Real.Value;
     // A node is its column's cell's graphic: with that column cut off the
@@ -294,7 +294,7 @@ void TGridDataViews::AddNode(TRealRow Real, int Span)
     // A span reaching past the last row covers the rows there are.
     Span = std::min(Span, G.TotalRowCount() - ARow);
     if (FNumNodes > 0)
-        Span = NestedSpan(r, Span);
+        Span = NestedSpan(r, Span, Above);
     TCellGraphic* Node = G.CreateCellGraphic(StoredColOf(NodeColumn()), ShownRowOf(r));
     Node->SetNode({ ARow, false, Span, 0 });
     // Grouping keeps the grouped column here.

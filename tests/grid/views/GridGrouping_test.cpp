@@ -1781,6 +1781,31 @@ TEST_F(Grouping, SubGroupsInsideGroupsAndBack)
     EXPECT_EQ(Col(2), (TTexts { u"x", u"x", u"y", u"z" }));
 }
 
+// Sub-groups inside nodes a program made, one inside another: a
+// sub-header nests in the innermost node around its rows, and a run of
+// equal values does not reach past that node's end (the row after it
+// stands in the outer node only, and keeps its value).
+TEST_F(Grouping, SubGroupsNestInTheProgramsNodes)
+{
+    // A over rows 1-7, B over rows 3-5 inside it, row 8 in no node.
+    FillKeys({ u"A", u"x", u"B", u"x", u"x", u"x", u"y", u"y" });
+    G.AddNode(1, 7);
+    G.AddNode(3, 3);
+    G.SubGroup(1);
+    EXPECT_EQ(Layout(3, 2), (TTexts { u"H:10/11", u"H:x/2", u"n2", u"H:30/4", u"H:x/3", u"n4", u"n5", u"H:x/2", u"n6",
+                                 u"H:y/2", u"n7", u"n8" }));
+    TTexts Levels;
+    for (int r = 1; r < G.GetRowCount(); ++r)
+        if (G.IsNode(r))
+            Levels.push_back(IntToStr(G.GetNodeLevel(r)));
+    EXPECT_EQ(Levels, (TTexts { u"1", u"2", u"2", u"3", u"2", u"2" }));
+
+    G.SubUnGroup(1);
+    EXPECT_EQ(Col(1), (TTexts { u"A", u"x", u"B", u"x", u"x", u"x", u"y", u"y" }));
+    EXPECT_EQ(G.GetNodeSpan(1), 7);
+    EXPECT_EQ(G.GetNodeSpan(3), 3);
+}
+
 // A row's place among the groups is kept in its node-column cell: a block
 // clear of that cell (a row cleared whole, a block from column 0) must
 // leave the row in its group, so that a sub-grouping afterwards still
