@@ -340,7 +340,16 @@ void TBaseGrid::SetCellProperties(TRealCol c, TDisplayRow r, TCellProperties* Va
         else
             delete Graphic;
     }
+    // The row's place among the nodes is no look of the cell: new properties
+    // (or none) given to a cell of the node column inside a node's rows keep
+    // it, else the spans read back from the levels come out short.
+    const int Level = Was ? Was->GetNodeLevel() : 0;
+    SetStoredObject(c.Value, r.Value, nullptr);
     delete old;
+    if (Level != 0 && !Value)
+        Value = NewCellProperties(c, r);
+    if (Level != 0)
+        Value->SetNodeLevel(Level);
     SetStoredObject(c.Value, r.Value, Value);
     if (LetGo)
         CellControlLetGo();

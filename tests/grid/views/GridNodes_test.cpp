@@ -724,6 +724,32 @@ TEST_F(Nodes, ALevelGivenToARowOutOfViewTakesNoLookOfTheRowInView)
     EXPECT_EQ(G.GetColors(0, 4), clLime);
 }
 
+// A level is the row's place among the nodes, not a look of its cell: new
+// properties, or none, given to a node-column cell inside a span keep it,
+// and the whole-grid stream, which rebuilds the spans from the levels,
+// brings the node back as long as it was.
+TEST_F(Nodes, NewPropertiesInsideASpanKeepTheRowsLevel)
+{
+    G.AddNode(1, 4); // r1 over r2, r3, r4
+    auto* Fresh = new TCellProperties(&G, 0, 3);
+    Fresh->SetFontColor(clRed);
+    G.SetCellProperties(0, 3, Fresh);
+    G.SetCellProperties(0, 4, nullptr);
+    EXPECT_EQ(G.GetCellProperties(0, 3)->GetNodeLevel(), 1);
+    EXPECT_EQ(G.GetFontColors(0, 3), clRed);
+    ASSERT_NE(G.GetCellProperties(0, 4), nullptr);
+    EXPECT_EQ(G.GetCellProperties(0, 4)->GetNodeLevel(), 1);
+    EXPECT_EQ(G.GetNodeSpan(1), 4);
+
+    TMemoryStream M;
+    G.SaveToBinStream(M);
+    M.SetPosition(0);
+    TDedOzovedUrad H { nullptr };
+    H.LoadFromBinStream(M);
+    ASSERT_TRUE(H.IsNode(1));
+    EXPECT_EQ(H.GetNodeSpan(1), 4);
+}
+
 // Nodes nest: a node added inside another ends where the span around it
 // ends, and a node that takes in a node row holds that node's rows whole,
 // so contracting the outer one takes no inner node apart.
