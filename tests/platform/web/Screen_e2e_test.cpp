@@ -110,9 +110,10 @@ TEST(WebViewOnScreen, PageIsPaintedIntoTheParentAndTakesInput)
     EXPECT_TRUE(PumpWindowsUntil([&] { return RunScript(*view, u"[innerWidth, innerHeight]") == u"[200,150]"; }));
     controller->SetBounds(TRect(0, 0, 400, 300));
     Headless::PumpUntilIdle();
-    // (Away from the right edge, where a frame of the small size has its
-    // scroll bar.)
-    EXPECT_TRUE(mostly(pixelAt(300, 280), 16)) << std::hex << pixelAt(300, 280);
+    // (Away from the right and the bottom edge, where a frame of the small
+    // size has its scroll bars, and below the button the small frame
+    // stretches to the whole width.)
+    EXPECT_TRUE(mostly(pixelAt(300, 235), 16)) << std::hex << pixelAt(300, 235);
     EXPECT_TRUE(PumpWindowsUntil([&] { return RunScript(*view, u"[innerWidth, innerHeight]") == u"[400,300]"; }));
     // The button is 200 x 100 on the page: once a frame of the new size is
     // shown it is back to that size.
