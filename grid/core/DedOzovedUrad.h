@@ -5010,7 +5010,7 @@ public:
     // moves the focus, or moves, inserts, removes, hides, sorts, filters,
     // groups or loads rows, or moves columns, ends the edit first, storing
     // it while that cell still stands under the focus.
-    void EndOpenEdit();
+    void EndOpenEdit() override;
     // Reads the editor control of EditControl and writes the cell (display
     // column), then hides the control and ends the edit.
     GRID_PUBLIC_INT void StoreEditorValue(int ACol, int ARow) { StoreEditorValue(ShownColOf(ACol), ShownRowOf(ARow)); }

@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "grid/core/DedOzovedUrad.h"
 #include "grid/core/store/BaseGrid.h"
 
 QT_PUBLISHED(TUndoRedoItem, QT_PROP(Row), QT_PROP(Col), QT_PROP(Value), QT_PROP(OrigValue), QT_PROP(SequenceStart),
@@ -326,15 +325,10 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
 
 // An edit the user left open ends first: its text is the latest change,
 // and the cells undo writes must not be written over by it afterwards.
-void TRirEvozUndoRedo::EndOpenEdit()
-{
-    if (auto* Grid = dynamic_cast<TDedOzovedUrad*>(FGrid))
-        Grid->EndOpenEdit();
-}
-
 void TRirEvozUndoRedo::Undo()
 {
-    EndOpenEdit();
+    if (FGrid)
+        FGrid->EndOpenEdit();
     if (!FGrid || FLevel <= 0 || FLevel > FItems->Count())
         return;
     // A marker whose partner is gone (or a start marker reached while its
@@ -365,7 +359,8 @@ void TRirEvozUndoRedo::Undo()
 
 void TRirEvozUndoRedo::Redo()
 {
-    EndOpenEdit();
+    if (FGrid)
+        FGrid->EndOpenEdit();
     if (!FGrid || FLevel >= FItems->Count() || FLevel < 0)
         return;
     while (FLevel < FItems->Count()) {

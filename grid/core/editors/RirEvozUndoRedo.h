@@ -163,8 +163,6 @@ private:
     void Appended();
     void DiscardRedoTail();
     void TrimToMaxLevel();
-    // Ends an edit of the grid's that is open, storing it.
-    void EndOpenEdit();
     // Writes one entry's text (Back: its old text) into its cell, found
     // through Places, and focuses the cell where it shows. The row where it
     // shows, -1 when nothing was written or it is out of view. CheckBoxStep:

@@ -148,6 +148,9 @@ public:
     // value of its column, as a group header's is none.
     void SetGroupCalcText(const String& v) { FGroupCalcText = v; }
     bool HoldsGroupCalc(const String& Text) const { return FGroupCalcText && *FGroupCalcText == Text; }
+    // Whether a group calculation ever wrote into the cell (a cheap test
+    // before its text is read).
+    bool HasGroupCalc() const { return FGroupCalcText.has_value(); }
 
     // The base cell of the area this cell (at c, r) belongs to.
     TPoint GetBaseCell(int c, int r) const;
@@ -386,8 +389,6 @@ public:
     void ClearColCells(TRealCol c);
     GRID_PUBLIC_INT void ClearCell(int c, int r) { ClearCell(StoredColOf(c), ShownRowOf(r)); }
     void ClearCell(TRealCol c, TDisplayRow r);
-    // The cell's properties freed, its row's node level kept in fresh ones.
-    void DropCellObject(TRealCol c, TDisplayRow r);
     GRID_PUBLIC_INT void RepaintCell(int c, int r) { RepaintCell(ShownColOf(c), ShownRowOf(r)); }
     void RepaintCell(TDisplayCol c, TDisplayRow r);
 
@@ -612,6 +613,9 @@ public:
     // False for a row whose cells hold what the grid calculates (the
     // last-row footer's): undo and redo pass it by.
     virtual bool TakesUndo(TRealRow /*ARow*/) { return true; }
+    // Ends an edit the user left open, storing it, before undo or redo
+    // writes cells (the base grid opens no editor).
+    virtual void EndOpenEdit() { }
     // The cell's merged area's base is read-only (it takes the area's text).
     bool BaseReadOnly(TRealCol ACol, TRealRow ARow) const;
     // The row where a stored row shows, -1 while it is out of view.

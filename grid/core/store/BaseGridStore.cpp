@@ -341,15 +341,18 @@ void TBaseGrid::SetCellProperties(TRealCol c, TDisplayRow r, TCellProperties* Va
             delete Graphic;
     }
     // The row's place among the nodes is no look of the cell: new properties
-    // (or none) given to a cell of the node column inside a node's rows keep
-    // it, else the spans read back from the levels come out short.
+    // (or none: a clear) given to a cell of the node column inside a node's
+    // rows keep it. Without it the row would fall out of its group for the
+    // sub-groups and sorts that follow, and the spans read back from the
+    // levels would come out short.
     const int Level = Was ? Was->GetNodeLevel() : 0;
     SetStoredObject(c.Value, r.Value, nullptr);
     delete old;
-    if (Level != 0 && !Value)
-        Value = NewCellProperties(c, r);
-    if (Level != 0)
+    if (Level != 0) {
+        if (!Value)
+            Value = NewCellProperties(c, r);
         Value->SetNodeLevel(Level);
+    }
     SetStoredObject(c.Value, r.Value, Value);
     if (LetGo)
         CellControlLetGo();
@@ -564,23 +567,6 @@ void TBaseGrid::SetGraphicObjectEx(TRealCol Col, TDisplayRow Row, TObject* Value
 }
 
 // ---- clearing ----
-
-// A block clear frees a cell's properties; a row's level among the nodes,
-// which its node column's cell keeps, stays in fresh ones (without it the
-// row would fall out of its group for the sub-groups and sorts that follow).
-void TBaseGrid::DropCellObject(TRealCol c, TDisplayRow r)
-{
-    TCellProperties* p = PropertiesAt(c, r);
-    if (!p)
-        return;
-    const int Level = p->GetNodeLevel();
-    FreeSlot(c.Value, r.Value, p);
-    if (Level != 0) {
-        TCellProperties* Fresh = NewCellProperties(c, r);
-        Fresh->SetNodeLevel(Level);
-        SetStoredObject(c.Value, r.Value, Fresh);
-    }
-}
 
 // The slot is emptied first, so the text emptied is the cell's own, not
 // its merge base's.

@@ -117,7 +117,7 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         // A group calculation's subtotal in a node row of the program's is
         // left out as a header's is: its rows count already.
         const TCellProperties* p = PropertiesAt(Col, D);
-        if ((Grouped && (IsNode(D) || IsSummary(D))) || (p && p->HoldsGroupCalc(GetGridCell(Col, D)))) {
+        if ((Grouped && (IsNode(D) || IsSummary(D))) || (p && p->HasGroupCalc() && p->HoldsGroupCalc(GetGridCell(Col, D)))) {
             ++GroupRows;
             continue;
         }

@@ -120,12 +120,9 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                         KeptProperties = true;
                     } else {
                         RepaintCell(DisplColIndex(Col), ShownRowOf(r));
-                        if (Props->GetNodeLevel() != 0) {
-                            DropCellObject(Col, Row);
-                            KeptProperties = true;
-                        } else {
-                            SetCellProperties(Col, Row, nullptr);
-                        }
+                        // Freed, they leave fresh ones behind with the level.
+                        KeptProperties = KeptProperties || Props->GetNodeLevel() != 0;
+                        SetCellProperties(Col, Row, nullptr);
                         Props = nullptr;
                     }
                 }

@@ -698,15 +698,18 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         if (Undo)
             Undo->StartSequence();
         try {
-            for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
+            for (const TDisplayRow r : IndexRange(S.Top, S.Bottom)) {
+                if (OutOfSight(r.Value))
+                    continue;
                 for (const TDisplayCol c : IndexRange(S.Left, S.Right)) {
                     const TRealCol RC = RealColIndex(c);
-                    if ((!Always && !IsEditable(RC, r)) || OutOfSight(r.Value))
+                    if (!Always && !IsEditable(RC, r))
                         continue;
                     if (Undo)
                         Undo->RegisterChange(RC, RealRowIndex(r), GetCellEx(RC, r), String(), ukText);
                     SetCellEx(RC, r, String());
                 }
+            }
             if (GetShowModified()->GetEnabled())
                 for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
                     if (!OutOfSight(r.Value))
@@ -723,11 +726,13 @@ void TDedOzovedUrad::CutSelectionToClipboard()
                     String State;
                 };
                 std::vector<TBoxWas> Boxes;
-                for (const TDisplayRow r : IndexRange(S.Top, S.Bottom))
+                for (const TDisplayRow r : IndexRange(S.Top, S.Bottom)) {
+                    if (!Undo || OutOfSight(r.Value))
+                        continue;
                     for (const TDisplayCol c : IndexRange(S.Left, S.Right)) {
                         const TRealCol RC = RealColIndex(c);
                         const TRealRow RR = RealRowIndex(r);
-                        const TCellGraphic* Box = Undo && !OutOfSight(r.Value) ? ObjectByRealRow(RC, RR) : nullptr;
+                        const TCellGraphic* Box = ObjectByRealRow(RC, RR);
                         if (!Box)
                             continue;
                         const TCellType Type = Box->GetCellType();
@@ -738,6 +743,7 @@ void TDedOzovedUrad::CutSelectionToClipboard()
                             Boxes.push_back({ RC, RR, { Type, Box->GetCellHAlign(), Box->GetCellVAlign() },
                                 CheckStateUndoText(Box->GetCellCheckBoxState()) });
                     }
+                }
                 ClearRect(S.Left, S.Top, S.Right, S.Bottom);
                 for (const TBoxWas& B : Boxes) {
                     const TCellGraphic* Now = ObjectByRealRow(B.Col, B.Row);
