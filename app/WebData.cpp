@@ -245,18 +245,18 @@ void TWebData::ProcessPage(int index, const String& page)
                 deliver(rest.substr(0, to));
         }
     }
-    CollectImageRefs(page, item->GetURL());
-    CollectHyperlinks(page, item->GetURL());
+    const String upper = StrUpper(page);
+    CollectImageRefs(page, upper, item->GetURL());
+    CollectHyperlinks(page, upper, item->GetURL());
 }
 
 // The scans below read one upper-cased copy of the page (upper-casing keeps
 // every character's place) from positions that only move forward, so a
 // page is read about once whatever it holds.
 
-void TWebData::CollectImageRefs(const String& page, const String& url)
+void TWebData::CollectImageRefs(const String& page, const String& upper, const String& url)
 {
     static const String extensions[] = { u".GIF", u".JPG", u".PNG" };
-    const String upper = StrUpper(page);
     TForwardFind image(upper, u"<IMG"), source(upper, u"SRC=\""), quote(page, u'"');
     for (size_t at = 0, img; (img = image.From(at)) != String::npos;) {
         at = img + 1;
@@ -274,9 +274,8 @@ void TWebData::CollectImageRefs(const String& page, const String& url)
     }
 }
 
-void TWebData::CollectHyperlinks(const String& page, const String& url)
+void TWebData::CollectHyperlinks(const String& page, const String& upper, const String& url)
 {
-    const String upper = StrUpper(page);
     TForwardFind anchor(upper, u"<A"), reference(upper, u"HREF="), quote(page, u'"'), close(page, u'>'),
         open(page, u'<');
     for (size_t at = 0, a; (a = anchor.From(at)) != String::npos;) {

@@ -121,8 +121,9 @@ public:
 private:
     bool FetchItem(net::InternetHandle* session, int index, const String& fileName, std::string& buffer);
     void ProcessPage(int index, const String& page);
-    void CollectImageRefs(const String& page, const String& url);
-    void CollectHyperlinks(const String& page, const String& url);
+    // upper: the page upper-cased, made once for both scans.
+    void CollectImageRefs(const String& page, const String& upper, const String& url);
+    void CollectHyperlinks(const String& page, const String& upper, const String& url);
 
     String FAgent { u"WebData" };
     TImageType FImageType { itAll };

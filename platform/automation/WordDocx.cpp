@@ -5,7 +5,6 @@
 #include "platform/automation/WordDocx.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -778,18 +777,13 @@ void TWordDocument::SaveAs(const String& fileName)
     }
     // A link keeps leading to the file: the file it leads to is replaced.
     const std::string target = SaveTargetOf(StringToUtf8(fileName));
-    struct stat st {};
-    // The package is made whole and renamed over its target, so only a
-    // regular file is replaced: a folder, a pipe or a device is refused.
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode))
-            RaiseSave(fileName, EISDIR);
-        throw EWordError(u"Cannot save \"" + fileName + u"\": it is not a regular file");
-    }
     // The package is written by name into a file beside the target that
-    // already has the mode the saved file should have.
+    // already has the mode the saved file should have, and renamed over the
+    // target when whole: a folder, a pipe or a device is refused.
     std::string temp;
-    const int fd = CreateFileBeside(target, temp);
+    const int fd = CreateFileToReplace(target, temp);
+    if (fd == kNotARegularFile)
+        throw EWordError(u"Cannot save \"" + fileName + u"\": it is not a regular file");
     if (fd < 0)
         RaiseSave(fileName, errno);
     ::close(fd);

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/rtl/FileUtils.h"
@@ -621,18 +620,13 @@ void TXlsxWorkbook::SaveAs(const String& fileName)
         throw EXlsxError(u"The workbook has no file name; use SaveAs");
     // A link keeps leading to the file: the file it leads to is replaced.
     const std::string target = SaveTargetOf(u8(fileName));
-    struct stat st {};
-    // The package is made whole and renamed over its target, so only a
-    // regular file is replaced: a folder, a pipe or a device is refused.
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode))
-            RaiseSave(fileName, EISDIR);
-        throw EXlsxError(u"Cannot save \"" + fileName + u"\": it is not a regular file");
-    }
     // The package is written by name into a file beside the target that
-    // already has the mode the saved file should have.
+    // already has the mode the saved file should have, and renamed over the
+    // target when whole: a folder, a pipe or a device is refused.
     std::string temp;
-    const int fd = CreateFileBeside(target, temp);
+    const int fd = CreateFileToReplace(target, temp);
+    if (fd == kNotARegularFile)
+        throw EXlsxError(u"Cannot save \"" + fileName + u"\": it is not a regular file");
     if (fd < 0)
         RaiseSave(fileName, errno);
     ::close(fd);

@@ -514,16 +514,38 @@ std::string SaveTargetOf(const std::string& path)
     return path;
 }
 
-int CreateFileBeside(const std::string& target, std::string& temp, unsigned newFileMode)
+namespace {
+
+// CreateFileBeside with target's status read already (null: no file).
+int CreateBesideOf(const std::string& target, const struct stat* existing, std::string& temp, unsigned newFileMode)
 {
     // A file that replaces another keeps its mode; a new one gets what
     // open() gives it, so a user who keeps files private has them private.
-    struct stat st {};
-    const bool replaces = ::stat(target.c_str(), &st) == 0;
-    const int fd = CreateBeside(target, replaces ? 0600 : mode_t(newFileMode), temp);
-    if (fd >= 0 && replaces)
-        ::fchmod(fd, st.st_mode & 07777);
+    const int fd = CreateBeside(target, existing ? 0600 : mode_t(newFileMode), temp);
+    if (fd >= 0 && existing)
+        ::fchmod(fd, existing->st_mode & 07777);
     return fd;
+}
+
+} // namespace
+
+int CreateFileBeside(const std::string& target, std::string& temp, unsigned newFileMode)
+{
+    struct stat st {};
+    return CreateBesideOf(target, ::stat(target.c_str(), &st) == 0 ? &st : nullptr, temp, newFileMode);
+}
+
+int CreateFileToReplace(const std::string& target, std::string& temp, unsigned newFileMode)
+{
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        if (!S_ISDIR(st.st_mode))
+            return kNotARegularFile;
+        errno = EISDIR;
+        return -1;
+    }
+    return CreateBesideOf(target, exists ? &st : nullptr, temp, newFileMode);
 }
 
 TAtomicFileWriter::TAtomicFileWriter(const String& fileName, unsigned newFileMode)

@@ -114,6 +114,12 @@ std::string SaveTargetOf(const std::string& path);
 // open() gives it. Paths in the system's form; -1 with errno set on failure.
 int CreateFileBeside(const std::string& target, std::string& temp, unsigned newFileMode = 0666);
 
+// CreateFileBeside for a save that renames its file over target, which
+// replaces only a regular file: -1 with errno set on failure (EISDIR for a
+// folder), kNotARegularFile where target is a pipe, a device or a socket.
+constexpr int kNotARegularFile = -2;
+int CreateFileToReplace(const std::string& target, std::string& temp, unsigned newFileMode = 0666);
+
 // WriteFileAtomically in two steps, for a save that builds its content
 // after it made its file: the temporary file beside the target (or the
 // pipe or device, opened without waiting) is made with the object, so a
