@@ -72,6 +72,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     if (!EditTrans || !ComboTrans)
         return;
     StopFixedCellEdit();
+    TEditStep Step(*this);
     // The check-all column of the Hotmail look is never edited.
     if (FMouseActions->GetHotmailRowSelect() && ACol == 0)
         return;
@@ -119,6 +120,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
         ComboTrans->SetRow(ARow);
         ComboTrans->HookEditChild();
         ComboTrans->SetVisible(true);
+        NoteEditOpen();
         if (ComboTrans->CanFocus())
             ComboTrans->SetFocus();
         return;
@@ -129,6 +131,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     EditTrans->SetCol(RCol);
     EditTrans->SetRow(ARow);
     EditTrans->SetVisible(true);
+    NoteEditOpen();
     EditTrans->SetFilterEdit(AsFilter);
     if (EditTrans->CanFocus())
         EditTrans->SetFocus();
@@ -235,6 +238,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
     int ACol, const TRect& CtrlRect, const String& CtrlValue, const String& CtrlID)
 {
     const TRect& R = CtrlRect;
+    TEditStep Step(*this);
     if (CtrlType == u"EDIT" || CtrlType == u"PASSWORD" || CtrlType == u"MASK") {
         if (!FEditControl)
             return;
@@ -242,6 +246,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlID = CtrlID;
         FCtrlType = CtrlType;
         FCtrlEditing = true;
+        NoteEditOpen();
         FEditControl->SetWidth(0);
         FEditControl->SetPasswordChar(CtrlType == u"PASSWORD" ? u'*' : u'\0');
         FEditControl->SetEditMask(CtrlType == u"MASK" ? VovHTMLE::GetHTMLControlProp(CellText, CtrlID) : String());
@@ -264,6 +269,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlID = CtrlID;
         FCtrlType = CtrlType;
         FCtrlEditing = true;
+        NoteEditOpen();
         FComboControl->SetIsWinXP(FIsWinXP);
         FComboControl->SetWidth(0);
         bool Edit = true;
@@ -315,6 +321,7 @@ void TDedOzovedUrad::StopFormControlEdit()
 {
     if (!FCtrlEditing)
         return;
+    TEditStep Step(*this);
     FCtrlEditing = false;
     String Value;
     String Text = GetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));

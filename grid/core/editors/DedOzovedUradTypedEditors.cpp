@@ -286,6 +286,7 @@ void TDedOzovedUrad::EditorTextChanged(HWND From)
 {
     if (!FShowEditProcess || !EditMode || FNoEditChange || !From)
         return;
+    TEditStep Step(*this);
     TWinControl* Editor = nullptr;
     if (IsTextEditorKind(EditControl))
         Editor = GetInplaceEditor();

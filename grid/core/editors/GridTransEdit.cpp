@@ -74,6 +74,7 @@ bool TGridTransEdit::StopEdit()
         SetVisible(false);
         return true;
     }
+    TDedOzovedUrad::TEditStep Step(*FGrid);
     String Value = GetText();
     bool Valid = true;
     if (FGrid->OnCellValidate)
@@ -155,6 +156,7 @@ bool TGridTransCombo::StopEdit()
     TStopping Stopping(this);
     if (!FGrid)
         return true;
+    TDedOzovedUrad::TEditStep Step(*FGrid);
     String Value = GetText();
     bool Valid = true;
     if (FGrid->OnCellValidate)

@@ -26,6 +26,9 @@ public:
     int GetEditCol() const { return FColE; }
     int GetEditRealCol() const { return FColR; }
     int GetEditRow() const { return FRowE; }
+    // The edited cell's row moved while the edit ran (a handler the edit
+    // called changed the rows).
+    void SetEditRow(int Row) { FRowE = Row; }
     // Completion from the grid's lookup list (after every key-up).
     void DoChange();
 
