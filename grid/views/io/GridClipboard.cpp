@@ -542,6 +542,9 @@ String TDedOzovedUrad::GetSelectionAsText() { return BuildSelectionText(GridRect
 
 void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunct)
 {
+    // The clipboard changes: an open edit ends first, so the copy holds
+    // what it stored.
+    EndOpenEdit();
     SetClipboardText(ClipOwner(*this), BuildSelectionText(R, HonourDisjunct));
     if (FNavigation->GetAllowRTFClipboard())
         CopyRTFCell(ShownColOf(R.Left), ShownRowOf(R.Top));
@@ -802,6 +805,7 @@ void TDedOzovedUrad::CopyToClipBoardAsHTML()
 
 void TDedOzovedUrad::CopyRectToClipboardAsHTML(const TGridRect& ARect)
 {
+    EndOpenEdit();
     // Pictures go to the program's private folder, never to whatever the
     // current folder is; the page refers to them by absolute paths.
     String Dir = GetPrivateTempDirectory();
