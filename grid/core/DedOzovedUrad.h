@@ -5022,6 +5022,9 @@ public:
     void EndOpenEdit() override;
     // Whether an edit of any kind is open.
     bool AnyEditOpen();
+    // A change of the lines begins (the bulk update bracket, the lists of
+    // rows and columns out of view): see EndOpenEdit.
+    void LinesChanging() { Changing(true); }
     // The edit's own steps, for the editors the grid places (a fixed cell's
     // edit ending, a form control's): changes inside them end no edit.
     class TEditStep {

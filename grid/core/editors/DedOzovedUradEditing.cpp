@@ -403,6 +403,10 @@ void TDedOzovedUrad::EndEdits(bool Lines)
 {
     TEditStep Step(*this);
     const bool Open = AnyEditOpen();
+    // The edit ends as it would have before the change began: the change's
+    // own passes through the cell query do not pass its validation by.
+    TValueGuard Forced(FForceSel, false);
+    TValueGuard Blocked(FBlockCellChanging, false);
     if (EditMode || GetEditorMode()) {
         HideInplaceEdit();
         // A refused text gave the cell its old text back and opened the

@@ -178,7 +178,6 @@ void TDedOzovedUrad::UnGroupBeforeClearing()
 
 void TDedOzovedUrad::Clear()
 {
-    EndOpenEdit();
     const bool Nodes = GetNodeCount() > 0;
     if (Nodes)
         ExpandAll();
@@ -197,7 +196,6 @@ void TDedOzovedUrad::Clear()
 
 void TDedOzovedUrad::ClearAll()
 {
-    EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     UnGroupBeforeClearing();

@@ -269,7 +269,6 @@ void TDedOzovedUrad::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
 
 void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool NewRows)
 {
-    EndOpenEdit();
     if (RCount <= 0)
         return;
     RowIndex = std::clamp(RowIndex, 0, DataRowEnd());
@@ -355,7 +354,6 @@ std::vector<int> RowRun(int From, int Count)
 
 void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 {
-    EndOpenEdit();
     // Only the rows that exist go.
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
@@ -372,7 +370,6 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 
 void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
 {
-    EndOpenEdit();
     if (Rows.empty())
         return;
     // The rows go from the unfiltered grid, where rows the filter took out
@@ -425,7 +422,6 @@ void TDedOzovedUrad::KeepCutNodeRows(std::vector<int>& Rows)
 
 void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
 {
-    EndOpenEdit();
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
     if (RowIndex < 0 || RCount <= 0 || RunCutsNode(RowIndex, RCount))
         return;
@@ -542,7 +538,6 @@ void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount)
 // rows keep all of theirs.
 void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 {
-    EndOpenEdit();
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
@@ -589,7 +584,6 @@ void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
 
 void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
 {
-    EndOpenEdit();
     if (!RowList || RowList->Count() == 0)
         return;
     std::vector<int> Removed = ValidRowList(RowList->Values());
@@ -657,7 +651,6 @@ void TDedOzovedUrad::CompactOut(const std::vector<int>& Rows, bool Free)
 
 void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
 {
-    EndOpenEdit();
     TBulkUpdate Update(*this);
     if (FFilterActive) {
         // The rows go from the unfiltered grid, as RemoveRows takes them.
@@ -694,7 +687,6 @@ bool TDedOzovedUrad::SelectedDataRows(int& First, int& Last) const
 
 void TDedOzovedUrad::RemoveSelectedRows()
 {
-    EndOpenEdit();
     TBulkUpdate Update(*this);
     const int End = GetRowCount() - GetRowsBelowData();
     if (FMouseActions->GetDisjunctRowSelect()) {
@@ -713,7 +705,6 @@ void TDedOzovedUrad::RemoveSelectedRows()
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
 {
-    EndOpenEdit();
     {
         TBulkUpdate Update(*this);
         if (FMouseActions->GetDisjunctRowSelect()) {
@@ -755,7 +746,6 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
 
 void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 {
-    EndOpenEdit();
     const int C = DisplayToRealCol(ShownColOf(ACol)).Value;
     TBulkUpdate Update(*this);
     std::unordered_set<String> Seen;
@@ -782,7 +772,6 @@ void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 
 void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
 {
-    EndOpenEdit();
     if (RowMoveRefused(FromIndex, ToIndex))
         return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);
@@ -835,7 +824,6 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
 
 void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 {
-    EndOpenEdit();
     if (FromIndex == ToIndex || Count <= 0 || FromIndex < 0 || FromIndex >= DataRowEnd())
         return;
     Count = std::min(Count, DataRowEnd() - FromIndex);
@@ -875,7 +863,6 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 
 void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
 {
-    EndOpenEdit();
     if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || RowMoveRefused(ARow1, ARow2, true))
         return;
     TBulkUpdate Update(*this);
@@ -1073,7 +1060,6 @@ void TDedOzovedUrad::KeepSortXRef(int Kind)
 
 void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
 {
-    EndOpenEdit();
     // Asked for by a program, two rows change places only within one node,
     // as SwapRows exchanges them: a node's span would hold other rows.
     if (!FSortSwapsHeld && HasNodes() && ARow1 != ARow2 && RowMoveRefused(ARow1, ARow2, true))

@@ -845,7 +845,6 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
 int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, TPastedClipText& Pasted, int& Cols,
     int& Rows)
 {
-    EndOpenEdit();
     const int ACol = ShownCol.Value;
     const int ARow = ShownRow.Value;
     Cols = 0;

@@ -65,6 +65,14 @@ struct OpenEdit : TShownGrid {
 
     void Build()
     {
+        if (Grid) {
+            // The handlers knew the round before; an editor left open
+            // closes before its grid goes.
+            Grid->OnCellValidate = nullptr;
+            Grid->OnEditChange = nullptr;
+            Grid->OnEditCellDone = nullptr;
+            Grid->HideInplaceEdit();
+        }
         delete Grid;
         delete Undo;
         Grid = new TDedOzovedUrad(Form.get());
@@ -208,7 +216,12 @@ struct OpenEdit : TShownGrid {
         EXPECT_FALSE(EditorOpen());
         Headless::PumpUntilIdle();
         Press(Key);
-        return Snapshot();
+        // The edit's undo entry names the record typed in, wherever the
+        // member took it.
+        const std::string After = Snapshot();
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        return After + "\nundone once:\n" + Snapshot();
     }
 
     void CheckEveryMember(const std::vector<TMember>& Members)
