@@ -5456,6 +5456,10 @@ public:
     void SetAnchorClick(bool Value) { FAnchorClick = Value; }
     int GetFixedColEdit() const { return FFixedColEdit; }
     int GetFixedRowEdit() const { return FFixedRowEdit; }
+    // A fixed cell's (or filter edit row's) edit keeps its cell in step
+    // with the typed text as the cell editors do; a refused text gives the
+    // cell back the text the edit began with.
+    void RestoreFixedEditText(TRealCol ACol, TDisplayRow ARow) { SetCellEx(ACol, ARow, FFixedEditStart); }
     // Opens an http, https or mailto anchor outside the grid (the desktop's
     // handler); replaceable for tests.
     static std::function<void(const String&)> AnchorShellOpen;
@@ -5471,6 +5475,9 @@ private:
     void FreeFixedCellEditors();
     void FixedEditChange(TObject* Sender);
     void FixedComboSelect(TObject* Sender);
+    // A form control's edit keeps its cell's text in step with it.
+    void FormControlChange();
+    String FFixedEditStart;
     TGridTransEdit* EditTrans { nullptr };   // children of the grid
     TGridTransCombo* ComboTrans { nullptr };
     TControlEdit* FEditControl { nullptr };

@@ -80,6 +80,7 @@ bool TGridTransEdit::StopEdit()
     if (FGrid->OnCellValidate)
         FGrid->OnCellValidate(FGrid, FCol, FRow, Value, Valid);
     if (!Valid) {
+        FGrid->RestoreFixedEditText(StoredColOf(FCol), ShownRowOf(FRow));
         if (!FGrid->GetInvalidEntryText().empty() || !FGrid->GetInvalidEntryTitle().empty())
             ShowRefusalBalloon(this, FGrid);
         FocusEditedCell(FGrid, FCol, FRow);
@@ -162,6 +163,7 @@ bool TGridTransCombo::StopEdit()
     if (FGrid->OnCellValidate)
         FGrid->OnCellValidate(FGrid, FCol, FRow, Value, Valid);
     if (!Valid) {
+        FGrid->RestoreFixedEditText(StoredColOf(FCol), ShownRowOf(FRow));
         const bool Balloon = !FGrid->GetInvalidEntryText().empty()
             || (!FGrid->GetInvalidEntryTitle().empty() && GetStyle() != csDropDownList);
         if (Balloon)

@@ -12,6 +12,7 @@
 #include "grid/core/editors/GridTransEdit.h"
 #include "grid/core/editors/GridTypedEditors.h"
 #include "grid/core/companions/HTMLHintWindow.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/companions/RirEvozPopup.h"
 #include "grid/core/companions/ScrollControl.h"
@@ -562,6 +563,8 @@ TDedOzovedUrad::~TDedOzovedUrad()
     // From here on setters stay silent (no OnRowCountChange into a form that
     // may be half torn down) and nothing repaints.
     Destroying();
+    if (TLumInplaceEdit* Edit = GetNormalEdit())
+        Edit->ForgetGrid();
     SetUpdating(true);
     FreeOverlayWindows();
     // No drop may reach the grid from here on.

@@ -722,6 +722,20 @@ TEST_F(OpenEdit, TheEditsOwnHandlersEndNothing)
     EXPECT_EQ(StringToUtf8(Grid->GetCells(3, 3)), "typed");
 }
 
+// A grid whose text editor still has the focus (Enter validated the text
+// and left the editor open) goes without asking its half-gone self to
+// store it.
+TEST_F(OpenEdit, AGridGoesWithItsEditorOpen)
+{
+    Build();
+    EditRow3();
+    Press(VK_RETURN);
+    ASSERT_TRUE(Grid->GetInplaceEditor()->Focused());
+    delete Grid;
+    Grid = nullptr;
+    Headless::PumpUntilIdle();
+}
+
 // A validation that refuses the typed text on the way out gives the cell
 // its old text back and opens the editor on it again; the rows then change
 // under that editor, so it closes too, and no row gets the text.
