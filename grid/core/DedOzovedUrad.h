@@ -4206,6 +4206,12 @@ private:
     int UnSortedCellRow(int c, int r);
     // The saved cells of a hidden row padded to hold column c.
     TStrings* HiddenRowCells(TGridItem* Item, int c);
+    // The same for a write: a change of the store of rows out of view.
+    TStrings* HiddenRowCellsToWrite(TGridItem* Item, int c)
+    {
+        Changing();
+        return HiddenRowCells(Item, c);
+    }
     template<class Apply>
     void ForEachCell(const TGridRect& GridRect, Apply Fn) const;
     // Resets one colour of the row's cells; frees what then holds nothing.
@@ -5026,7 +5032,8 @@ public:
     // rows and columns out of view): see EndOpenEdit.
     void LinesChanging() { Changing(true); }
     // The edit's own steps, for the editors the grid places (a fixed cell's
-    // edit ending, a form control's): changes inside them end no edit.
+    // edit ending, a form control's), and painting: changes inside them end
+    // no edit.
     class TEditStep {
     public:
         explicit TEditStep(TDedOzovedUrad& Grid) : G(Grid) { ++G.FEditSteps; }

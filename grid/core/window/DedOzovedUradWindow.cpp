@@ -365,6 +365,9 @@ void TDedOzovedUrad::BlinkCells()
 
 void TDedOzovedUrad::WMPaint(TMessage& Message)
 {
+    // What a paint settles on the way (merged areas' lines written again)
+    // or a paint handler writes is no change an open edit ends for.
+    TEditStep Painting(*this);
     if (FUpdateCount >= 1) {
         // The invalid region waits for the repaint at the end of the update.
         Message.Result = 0;

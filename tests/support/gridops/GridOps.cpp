@@ -742,7 +742,6 @@ private:
         bool ModifiedSet { false };
         std::vector<TUndoStep> UndoWas;
         std::size_t UndoLevelWas { 0 };
-        bool NotUndoableWas { false };
         std::string Mark;
     };
     std::optional<TEditAtStep> EditAtStep;
@@ -1666,8 +1665,11 @@ std::pair<int, int> TPlay::OpenEditCell() const
 
 bool TPlay::GridEditorOpen() const
 {
-    return G->EditMode || G->GetEditorMode() || G->GetCtrlEditing() || G->GetFixedEdit()->GetVisible()
-        || G->GetFixedComboBox()->GetVisible();
+    // The platform's editor mode without its editor in view is no edit (an
+    // editor that could not show on a row without height).
+    const TInplaceEdit* Text = G->GetInplaceEditor();
+    return G->EditMode || (G->GetEditorMode() && Text && Text->GetVisible()) || G->GetCtrlEditing()
+        || G->GetFixedEdit()->GetVisible() || G->GetFixedComboBox()->GetVisible();
 }
 
 TWinControl* TPlay::OpenEditor() const
@@ -1726,7 +1728,6 @@ void TPlay::EndOpenEditAtStep()
         && E.Edit.Typed != E.Edit.Old;
     E.UndoWas = UndoSteps;
     E.UndoLevelWas = UndoLevel;
-    E.NotUndoableWas = NotUndoable;
     OpenEditStored();
     E.Mark = ChangeMark();
     EditAtStep = std::move(E);
@@ -1750,7 +1751,7 @@ void TPlay::GiveBackOpenEdit()
         M.Rows[std::size_t(f)].Modified = false;
     UndoSteps = std::move(E.UndoWas);
     UndoLevel = E.UndoLevelWas;
-    NotUndoable = E.NotUndoableWas;
+    // NotUndoable stays: the step's way back would meet the edit's end.
 }
 
 void TPlay::OpenEditAfterStep(const std::string& Done)
@@ -4738,7 +4739,7 @@ void TPlay::KeepSortBase()
     bool Moved = false;
     for (std::size_t p = 0; p < M.XRefFrom.size(); ++p)
         Moved = Moved || M.XRefFrom[p] != int(p);
-    NotUndoable = M.SingleColumn || M.HasNodes() || (Moved && XRefHolds(0));
+    NotUndoable = NotUndoable || M.SingleColumn || M.HasNodes() || (Moved && XRefHolds(0));
 }
 
 // A click on a column's header sorts by it: ascending, and the other way
