@@ -1280,6 +1280,8 @@ public:
     GRID_PUBLIC_INT virtual void DoLoadCell(int ACol, int ARow, String Value);
     void DoLoadCell(TRealCol ACol, TDisplayRow ARow, String Value)
     {
+        // An open edit ends before the load: its entry ends with the row.
+        Changing(true);
         if (HasUndoRowTags())
             EndUndoOfRow(RealRowIndex(ARow));
         GRID_CALLS_PUBLIC_INT(DoLoadCell(ACol.Value, ARow.Value, std::move(Value)));

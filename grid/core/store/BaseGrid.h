@@ -598,6 +598,8 @@ public:
     int UndoRowTagAt(TRealRow ARow) const { return FUndoRowTags.Get(ARow); }
     void EndUndoOfRow(TRealRow ARow)
     {
+        // A load writes the row: an open edit ends before, its entry too.
+        Changing(true);
         if (FUndoRowTags.Get(ARow) != 0)
             FUndoRowTags.Set(ARow, 0);
     }

@@ -1552,6 +1552,9 @@ std::string TPlay::Edit(const TStep& S, bool Open)
             Pump();
         }
     } else {
+        // The cell query a key would run: editing suspended on a read-only
+        // cell the focus came from is on again here.
+        G->MoveFocusTo(k, kFixedRows + d);
         G->SetDefaultEditor(Editor == TEditor::Combo ? edComboEdit : Spin ? edSpinEdit : edEditBtn);
         G->ShowInplaceEdit();
         Pump();
