@@ -71,6 +71,7 @@ struct OpenEdit : TShownGrid {
             Grid->OnCellValidate = nullptr;
             Grid->OnEditChange = nullptr;
             Grid->OnEditCellDone = nullptr;
+            Grid->OnControlEditDone = nullptr;
             Grid->HideInplaceEdit();
         }
         delete Grid;
@@ -611,29 +612,43 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
     }
 }
 
-// The edit the change ended, and "GridEditDone", name its cell as it
-// stands: a handler reads the record the user typed in.
-TEST_F(OpenEdit, TheEndedEditsDoneEventNamesItsCell)
+// The edit the change ended, and the events it raises ("GridEditDone"'s
+// OnEditCellDone, a form control's OnControlEditDone), name its cell as it
+// stands: a handler reads the record the user typed in (column 2 holds
+// "d" there).
+TEST_F(OpenEdit, TheEndedEditsEventsNameItsCell)
 {
     const std::vector<TMember> Members {
         { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
         { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
     };
-    for (TEditorType Editor : { edNormal, edComboEdit })
+    const struct {
+        const char* Name;
+        TWhere Where;
+        TEditorType Kind;
+    } Editors[] = {
+        { "text editor", TWhere::Cell, edNormal },
+        { "combo", TWhere::Cell, edComboEdit },
+        { "row header", TWhere::RowHeader, edNormal },
+        { "form control", TWhere::FormControl, edNormal },
+    };
+    for (const auto& E : Editors)
         for (const TMember& Member : Members) {
-            SCOPED_TRACE(std::string(Member.Name) + ", editor kind " + std::to_string(int(Editor)));
-            Kind = Editor;
+            SCOPED_TRACE(std::string(Member.Name) + ", " + E.Name);
+            Where = E.Where;
+            Kind = E.Kind;
             Build();
             std::vector<std::string> Read;
-            Grid->OnEditCellDone = [&](TObject*, int ACol, int ARow) {
-                Read.push_back(StringToUtf8(Grid->GetCells(0, ARow) + u" " + Grid->GetCells(ACol, ARow)));
+            Grid->OnEditCellDone = [&](TObject*, int, int ARow) { Read.push_back(StringToUtf8(Grid->GetCells(2, ARow))); };
+            Grid->OnControlEditDone = [&](TObject*, int ARow, int, const String&, const String&, const String&) {
+                Read.push_back(StringToUtf8(Grid->GetCells(2, ARow)));
             };
             EditRow3();
             Member.During(*Grid);
             Headless::PumpUntilIdle();
             ASSERT_FALSE(Read.empty());
-            for (const std::string& Cell : Read)
-                EXPECT_EQ(Cell, "id3 typed");
+            for (const std::string& Key : Read)
+                EXPECT_EQ(Key, "d");
         }
 }
 
