@@ -218,7 +218,6 @@ void TLumDetailDropDown::KeyDown(WORD& Key, TShiftState Shift)
         TLumCustomDropDown::KeyDown(Key, Shift);
         return;
     }
-    const WORD Pressed = Key;
     switch (Key) {
     case VK_BACK:
     case VK_ESCAPE:
@@ -239,11 +238,6 @@ void TLumDetailDropDown::KeyDown(WORD& Key, TShiftState Shift)
         break;
     }
     TLumCustomDropDown::KeyDown(Key, Shift);
-    if (Pressed == VK_ESCAPE) {
-        const int i = FItems->IndexOf(GetText());
-        if (i >= 0)
-            SetItemIndex(i);
-    }
 }
 
 void TLumDetailDropDown::KeyUp(WORD& Key, TShiftState Shift)
@@ -469,10 +463,19 @@ void TLumDetailDropDown::ItemSelectorSelect(TObject*)
 
 void TLumDetailDropDown::DoHideDropDown(bool Cancel)
 {
-    const bool Closes = IsDropDownOpen();
+    if (Cancel && IsDropDownOpen()) {
+        // The entry of the opening first (its events fire again); then the
+        // base shows the text of the opening, which may name no entry. What
+        // comes back is no typing to complete.
+        const LumDropDown::TFlagGuard Restoring(FWorkMode, false);
+        if (FOldItemIndex >= 0)
+            SetItemIndex(FOldItemIndex);
+        else
+            FItemIndex = -1;
+        TLumCustomDropDown::DoHideDropDown(Cancel);
+        return;
+    }
     TLumCustomDropDown::DoHideDropDown(Cancel);
-    if (Cancel && Closes && FOldItemIndex != -1)
-        SetItemIndex(FOldItemIndex);
 }
 
 void TLumDetailDropDown::DoWheelDown()
