@@ -225,7 +225,12 @@ void TLumDetailDropDown::KeyDown(WORD& Key, TShiftState Shift)
         FWorkMode = false;
         break;
     case VK_RETURN: {
-        const int i = FItems->IndexOf(GetText());
+        // The chosen entry stays chosen when its caption is the text, though
+        // an earlier entry has the same caption.
+        const String Text = GetText();
+        const bool Chosen = FItemIndex >= 0 && FItemIndex < FItems->GetCount()
+            && FItems->GetItem(FItemIndex)->GetCaption() == Text;
+        const int i = Chosen ? FItemIndex : FItems->IndexOf(Text);
         if (i >= 0) {
             SetText(FItems->GetItem(i)->GetCaption());
             SetItemIndex(i);
