@@ -263,31 +263,23 @@ TEST_F(DropDownEscape, GivesBackTheTextAndEntryTheEditShowedHoweverItCameThere)
         std::function<bool(const EscapeFamily&, TLumCustomDropDown*)> Reach;  // false: not for this editor
     };
     // Typed over a value chosen before, whose entry the text may not name.
-    const auto TypeText = [](const EscapeFamily& F, TLumCustomDropDown* D, const char16_t* Text) {
-        F.Set(D, 1);
-        Focus(D);
-        D->SelectAll();
-        Headless::Type(Text);
-        Pump();
+    const auto Typing = [](const char16_t* EscapeFamily::*Text) {
+        return [Text](const EscapeFamily& F, TLumCustomDropDown* D) {
+            if (!(F.*Text))
+                return false;
+            F.Set(D, 1);
+            Focus(D);
+            D->SelectAll();
+            Headless::Type(F.*Text);
+            Pump();
+            EXPECT_EQ(D->GetText(), F.*Text);
+            return true;
+        };
     };
     const Way Ways[] = {
         { "set by the program", [](const EscapeFamily& F, TLumCustomDropDown* D) { F.Set(D, 1); return true; } },
-        { "typed, naming no entry",
-            [&](const EscapeFamily& F, TLumCustomDropDown* D) {
-                if (!F.TypedNoEntry)
-                    return false;
-                TypeText(F, D, F.TypedNoEntry);
-                EXPECT_EQ(D->GetText(), F.TypedNoEntry);
-                return true;
-            } },
-        { "typed, naming an entry",
-            [&](const EscapeFamily& F, TLumCustomDropDown* D) {
-                if (!F.TypedEntry)
-                    return false;
-                TypeText(F, D, F.TypedEntry);
-                EXPECT_EQ(D->GetText(), F.TypedEntry);
-                return true;
-            } },
+        { "typed, naming no entry", Typing(&EscapeFamily::TypedNoEntry) },
+        { "typed, naming an entry", Typing(&EscapeFamily::TypedEntry) },
         { "chosen from the list",
             [](const EscapeFamily& F, TLumCustomDropDown* D) {
                 if (!F.ChosenByKeys)

@@ -174,7 +174,7 @@ TEST_F(RirEvozDropDown, TheWheelMovesWithoutConfirming)
         bool ByReturn;
         bool ByClickOutside;
         String Text;
-        String Typed;  // before the opening, else item 0 is chosen
+        String Typed {};  // before the opening, else item 0 is chosen
     };
     for (const Case& C : { Case { "Esc", false, false, u"Apple" }, Case { "click outside", false, true, u"Apple" },
              Case { "click outside, a typed text naming no item", false, true, u"Durian", u"Durian" },
