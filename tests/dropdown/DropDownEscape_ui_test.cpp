@@ -5,8 +5,8 @@
 
 #include "dropdown/LumCalculatorDropdown.h"
 #include "dropdown/LumColorPickerDropDown.h"
-#include "dropdown/LumDropDownForm.h"
 #include "dropdown/LumDetailDropDown.h"
+#include "dropdown/LumDropDownForm.h"
 #include "dropdown/LumImagePickerDropDown.h"
 #include "dropdown/LumMemoDropDown.h"
 #include "dropdown/LumMultiColumnDropDown.h"
@@ -42,6 +42,7 @@ struct EscapeFamily {
     const char16_t* TypedNoEntry { nullptr };
     const char16_t* TypedEntry { nullptr };
 };
+
 template<class T>
 T* EditorAs(TLumCustomDropDown* D) { return static_cast<T*>(D); }
 
