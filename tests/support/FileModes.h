@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -20,6 +21,38 @@ public:
 
 private:
     unsigned m_saved;
+};
+
+} // namespace testsupport
+
+namespace testsupport {
+
+// Cases that must meet the permission checks an ordinary user meets, which
+// root passes one and all: where the tests run as root, each case runs in a
+// child process that becomes the unprivileged user 65534 (with the test's
+// folder handed to it, and its temporary files made there); otherwise it
+// runs in the test itself, as the user running it.
+class TUnprivilegedCase {
+public:
+    // folder: the test's own, where the case's files are made.
+    explicit TUnprivilegedCase(const std::filesystem::path& folder);
+    // Why cases cannot run as an unprivileged user here; empty when they can.
+    const std::string& Unavailable() const { return m_unavailable; }
+    // Whether files of another user's can be made (only root can).
+    bool CanMakeOthersFiles() const { return m_asChild; }
+    // The user the cases run as.
+    unsigned Uid() const { return m_uid; }
+    // Hands a file, link or folder the test made to that user.
+    void Give(const std::filesystem::path& path) const;
+    // Runs action as that user: "done", or the class and message of the
+    // exception it raised ("EFCreateError: Cannot create file ...").
+    std::string Run(const std::function<void()>& action) const;
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_unavailable;
+    unsigned m_uid;
+    bool m_asChild;
 };
 
 } // namespace testsupport
