@@ -641,13 +641,14 @@ int TReplacementFile::Create(const std::string& path, unsigned newFileMode)
         errno = err;
         return -1;
     }
-    // A file that replaces another keeps its mode; a new one gets what
-    // open() gives it, so a user who keeps files private has them private.
+    // A file that replaces another keeps its mode (given when it is whole,
+    // so it stays this user's to write and read back until then); a new one
+    // gets what open() gives it, so a user who keeps files private has them
+    // private.
     int fd = CreateBeside(FTarget, exists ? 0600 : mode_t(newFileMode), FTemp);
     if (fd >= 0) {
         FBeside = true;
-        if (exists)
-            ::fchmod(fd, existing.st_mode & 07777);
+        FReplacedMode = exists ? int(existing.st_mode & 07777) : -1;
         return fd;
     }
     const int err = errno;
@@ -664,21 +665,25 @@ int TReplacementFile::Create(const std::string& path, unsigned newFileMode)
     return fd;
 }
 
-int TReplacementFile::Commit()
+int TReplacementFile::Commit(bool synced)
 {
     if (FBeside) {
         // Flushed before the rename, so a crash leaves the old file or the
         // new one whole.
-        int err = SyncFile(FTemp);
-        if (!err && ::rename(FTemp.c_str(), FTarget.c_str()) == 0) {
+        if (const int err = synced ? 0 : SyncFile(FTemp))
+            return err;
+        if (FReplacedMode >= 0 && ::chmod(FTemp.c_str(), mode_t(FReplacedMode)) != 0)
+            return errno;
+        if (::rename(FTemp.c_str(), FTarget.c_str()) == 0) {
             FTemp.clear();
             return 0;
         }
-        err = err ? err : errno;
-        // A shared folder made the file but does not let it replace another
-        // user's: that one is written in place, as a stream would.
+        const int err = errno;
         if (!FolderRefuses(err))
             return err;
+        // A shared folder made the file but does not let it replace another
+        // user's: that one is written in place, as a stream would.
+        ::chmod(FTemp.c_str(), 0600);
     }
     const int err = CopyInto(FTemp, FTarget, FNewFileMode);
     ::unlink(FTemp.c_str());
@@ -707,16 +712,18 @@ TAtomicFileWriter::~TAtomicFileWriter()
 
 void TAtomicFileWriter::Commit(const void* data, std::size_t size)
 {
+    const bool replaces = !FFile.Name().empty();
     const int err = WriteToFile(FFd, data, size);
+    const int syncErr = !err && replaces && ::fsync(FFd) != 0 ? errno : 0;
     const int closeErr = ::close(FFd) != 0 ? errno : 0;
     FFd = -1;
     if (err == ETIMEDOUT)
         CannotCreate(FFileName, u"The pipe or device is not taking the data.");
-    if (err || closeErr)
-        CannotCreate(FFileName, err ? err : closeErr);
-    if (FFile.Name().empty())
+    if (err || syncErr || closeErr)
+        CannotCreate(FFileName, err ? err : syncErr ? syncErr : closeErr);
+    if (!replaces)
         return;
-    if (const int putErr = FFile.Commit())
+    if (const int putErr = FFile.Commit(true))
         CannotCreate(FFileName, putErr);
 }
 

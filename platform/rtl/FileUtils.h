@@ -135,14 +135,16 @@ public:
     int Create(const std::string& path, unsigned newFileMode = 0666);
     // The file to write, in the system's form.
     const std::string& Name() const { return FTemp; }
-    // Puts the written file in the target's place: 0, or the error number.
-    int Commit();
+    // Puts the written file in the target's place (synced: the caller
+    // flushed it to disk through its descriptor): 0, or the error number.
+    int Commit(bool synced = false);
 
 private:
     std::string FTarget;
     std::string FTemp;
     unsigned FNewFileMode { 0666 };
-    bool FBeside { false };  // FTemp is beside FTarget, to be renamed over it
+    int FReplacedMode { -1 };  // the mode of the file replaced, given to FTemp when whole
+    bool FBeside { false };    // FTemp is beside FTarget, to be renamed over it
 };
 
 // WriteFileAtomically in two steps, for a save that builds its content

@@ -146,6 +146,7 @@ TEST(AutomationSaves, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
         { "writable file in a read-only folder", 0555, "0640", false, true },
         { "new file in a read-only folder", 0555, nullptr, false, false },
         { "link to a read-only file", 0755, "0444", true, false },
+        { "file the user may write but not read", 0755, "0200", false, true },
     };
     const std::string old(100000, 'x'); // longer than the package
     for (const auto& c : cases)
@@ -172,6 +173,9 @@ TEST(AutomationSaves, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
 
             const std::string outcome = user.Run([&] { s.Save(S8(name)); });
 
+            EXPECT_EQ(testsupport::FileMode(file), c.FileMode ? c.FileMode : "missing");
+            if (c.FileMode)
+                fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
             std::ifstream in(file, std::ios::binary);
             const std::string now((std::istreambuf_iterator<char>(in)), {});
             if (c.Saved) {
@@ -181,12 +185,11 @@ TEST(AutomationSaves, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
                 EXPECT_EQ(now.substr(now.size() - 22, 4), std::string("PK\5\6")) << "the whole package, nothing of the old content after it";
                 struct stat after {};
                 ::stat(file.c_str(), &after);
-                EXPECT_EQ(after.st_ino, before.st_ino) << "written into the file itself";
+                EXPECT_EQ(after.st_ino == before.st_ino, c.FolderMode == 0555) << "written into the file itself where its folder is locked";
             } else {
                 EXPECT_EQ(outcome, std::string(s.ErrorClass) + ": Cannot save \"" + name.string() + "\": Permission denied");
                 EXPECT_TRUE(now == (c.FileMode ? old : "")) << "the content is kept";
             }
-            EXPECT_EQ(testsupport::FileMode(file), c.FileMode ? c.FileMode : "missing");
             fs::permissions(folder, fs::perms::owner_all);
             EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), c.FileMode ? 1 : 0) << "no temporary file is left";
             fs::remove_all(folder);

@@ -442,6 +442,32 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
     }
 }
 
+// A file the user may write but not read is replaced too, and keeps that
+// mode: the new file stays the user's to read back until it is whole.
+TEST(SavePermissions, AFileTheUserMayWriteButNotReadKeepsItsMode)
+{
+    testsupport::TempDir dir;
+    const testsupport::TUnprivilegedCase user(dir.path());
+    if (!user.Unavailable().empty())
+        GTEST_SKIP() << user.Unavailable();
+    const auto file = dir / "file";
+    for (const TSaveWriter& w : kSaveWriters) {
+        // The ini file reads the file first and the stream opens it for
+        // reading too, so neither takes one the user may not read.
+        if (!w.Replaces || std::string(w.Name) == "TMemIniFile::UpdateFile")
+            continue;
+        SCOPED_TRACE(w.Name);
+        std::ofstream(file, std::ios::binary) << kOldSaveText;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+        user.Give(file);
+        EXPECT_EQ(user.Run([&] { w.Save(u16(file)); }), "done");
+        EXPECT_EQ(testsupport::FileMode(file), "0200");
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+        EXPECT_EQ(SavedContent(file), kNewSaveText);
+        std::filesystem::remove(file);
+    }
+}
+
 TEST(Process, ProgramFileAndEnvironment)
 {
     String exe = GetModuleFileName();
