@@ -617,10 +617,10 @@ void TXlsxWorkbook::SaveAs(const String& fileName)
 {
     if (fileName.empty())
         throw EXlsxError(u"The workbook has no file name; use SaveAs");
-    // The package is written by name into a file that already has the mode
-    // the saved file should have, and put in the target's place (the file a
-    // link leads to) when whole: a folder, a pipe, a device or a file the
-    // user may not write is refused.
+    // The package is written by name into a file of the save's own and put
+    // in the target's place (the file a link leads to) when whole, with the
+    // target's mode: a folder, a pipe, a device or a file the user may not
+    // write is refused.
     TReplacementFile file;
     const int fd = file.Create(u8(fileName));
     if (fd == TReplacementFile::kNotARegularFile)

@@ -33,7 +33,6 @@ TScopedUmask::~TScopedUmask() { ::umask(mode_t(m_saved)); }
 
 void TScopedUmask::Set(unsigned mask) { ::umask(mode_t(mask)); }
 
-
 namespace {
 
 constexpr unsigned kUnprivileged = 65534;
@@ -104,13 +103,15 @@ std::string InChild(const std::function<std::string()>& body)
 
 TUnprivilegedCase::TUnprivilegedCase(const std::filesystem::path& folder)
     : m_folder(folder)
-    , m_uid(::geteuid())
     , m_asChild(::geteuid() == 0)
 {
     if (!m_asChild)
         return;
-    m_uid = kUnprivileged;
-    Give(folder);
+    if (::chown(folder.c_str(), uid_t(kUnprivileged), gid_t(kUnprivileged)) != 0) {
+        m_unavailable = "the tests run as root, which cannot hand the test's folder to the user 65534: "
+            + std::string(std::strerror(errno));
+        return;
+    }
     m_unavailable = InChild([&]() -> std::string {
         if (!BecomeUnprivileged())
             return std::string("the tests run as root, which cannot become the user 65534 here: ") + std::strerror(errno);

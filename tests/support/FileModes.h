@@ -23,10 +23,6 @@ private:
     unsigned m_saved;
 };
 
-} // namespace testsupport
-
-namespace testsupport {
-
 // Cases that must meet the permission checks an ordinary user meets, which
 // root passes one and all: where the tests run as root, each case runs in a
 // child process that becomes the unprivileged user 65534 (with the test's
@@ -40,8 +36,6 @@ public:
     const std::string& Unavailable() const { return m_unavailable; }
     // Whether files of another user's can be made (only root can).
     bool CanMakeOthersFiles() const { return m_asChild; }
-    // The user the cases run as.
-    unsigned Uid() const { return m_uid; }
     // Hands a file, link or folder the test made to that user.
     void Give(const std::filesystem::path& path) const;
     // Runs action as that user: "done", or the class and message of the
@@ -51,7 +45,6 @@ public:
 private:
     std::filesystem::path m_folder;
     std::string m_unavailable;
-    unsigned m_uid;
     bool m_asChild;
 };
 
