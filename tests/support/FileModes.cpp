@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/rtl/Exceptions.h"
@@ -139,6 +140,37 @@ std::string TUnprivilegedCase::Run(const std::function<void()>& action) const
         ::setenv("TMPDIR", m_folder.c_str(), 1);
         return OutcomeOf(action);
     });
+}
+
+TCaseFiles::TCaseFiles(const TUnprivilegedCase& user, const std::filesystem::path& dir, unsigned folderMode,
+    const char* fileMode, const std::string& content, bool link, bool others)
+    : Folder(dir / "case")
+    , File(Folder / "file")
+    , Link(dir / "link")
+    , m_hasLink(link)
+{
+    std::filesystem::create_directory(Folder);
+    if (fileMode) {
+        std::ofstream(File, std::ios::binary) << content;
+        std::filesystem::permissions(File, std::filesystem::perms(std::stoi(fileMode, nullptr, 8)));
+        if (!others)
+            user.Give(File);
+    }
+    if (link) {
+        std::filesystem::create_symlink(File, Link);
+        user.Give(Link);
+    }
+    if (!others)
+        user.Give(Folder);
+    std::filesystem::permissions(Folder, std::filesystem::perms(folderMode));
+}
+
+TCaseFiles::~TCaseFiles()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(Folder, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(Folder, ignored);
+    std::filesystem::remove(Link, ignored);
 }
 
 } // namespace testsupport

@@ -48,4 +48,28 @@ private:
     bool m_asChild;
 };
 
+// The files of one such case in the test's folder dir: a folder "case" of
+// folderMode holding "file" (content, of fileMode as four octal digits; no
+// file where fileMode is null) and, where link is set, a link "link" in dir
+// leading to that file; all the case user's, or root's where others is set
+// (only root makes those). Removed at the object's end, the folder's mode
+// opened again first (which a user other than root needs).
+class TCaseFiles {
+public:
+    TCaseFiles(const TUnprivilegedCase& user, const std::filesystem::path& dir, unsigned folderMode,
+        const char* fileMode, const std::string& content, bool link, bool others = false);
+    ~TCaseFiles();
+    TCaseFiles(const TCaseFiles&) = delete;
+    TCaseFiles& operator=(const TCaseFiles&) = delete;
+    // The name a save is given: the link, or the file itself.
+    const std::filesystem::path& Name() const { return m_hasLink ? Link : File; }
+
+    const std::filesystem::path Folder;
+    const std::filesystem::path File;
+    const std::filesystem::path Link;
+
+private:
+    bool m_hasLink;
+};
+
 } // namespace testsupport

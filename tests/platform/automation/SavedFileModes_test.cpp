@@ -152,24 +152,11 @@ TEST(AutomationSaves, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
     for (const auto& c : cases)
         for (const TSave& s : saves) {
             SCOPED_TRACE(testing::Message() << c.Name << ", " << s.Name);
-            const fs::path folder = dir / "case";
-            const fs::path file = folder / "file";
-            const fs::path link = dir / "link";
-            fs::create_directory(folder);
-            if (c.FileMode) {
-                std::ofstream(file, std::ios::binary) << old;
-                fs::permissions(file, fs::perms(std::stoi(c.FileMode, nullptr, 8)));
-                user.Give(file);
-            }
-            if (c.ThroughLink) {
-                fs::create_symlink(file, link);
-                user.Give(link);
-            }
-            user.Give(folder);
-            fs::permissions(folder, fs::perms(c.FolderMode));
+            const testsupport::TCaseFiles files(user, dir.path(), c.FolderMode, c.FileMode, old, c.ThroughLink);
+            const fs::path& file = files.File;
+            const fs::path& name = files.Name();
             struct stat before {};
             ::stat(file.c_str(), &before);
-            const fs::path name = c.ThroughLink ? link : file;
 
             const std::string outcome = user.Run([&] { s.Save(S8(name)); });
 
@@ -190,9 +177,7 @@ TEST(AutomationSaves, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
                 EXPECT_EQ(outcome, std::string(s.ErrorClass) + ": Cannot save \"" + name.string() + "\": Permission denied");
                 EXPECT_TRUE(now == (c.FileMode ? old : "")) << "the content is kept";
             }
-            fs::permissions(folder, fs::perms::owner_all);
-            EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), c.FileMode ? 1 : 0) << "no temporary file is left";
-            fs::remove_all(folder);
-            fs::remove(link);
+            EXPECT_EQ(std::distance(fs::directory_iterator(files.Folder), {}), c.FileMode ? 1 : 0)
+                << "no temporary file is left";
         }
 }

@@ -388,25 +388,11 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
         }
         for (const TSaveWriter& w : kSaveWriters) {
             SCOPED_TRACE(testing::Message() << c.Name << ", " << w.Name);
-            const std::filesystem::path folder = dir / "case";
-            const std::filesystem::path file = folder / "file";
-            const std::filesystem::path link = dir / "link";
-            std::filesystem::create_directory(folder);
-            if (c.FileMode) {
-                std::ofstream(file, std::ios::binary) << kOldSaveText;
-                std::filesystem::permissions(file, std::filesystem::perms(std::stoi(c.FileMode, nullptr, 8)));
-                if (!c.OthersFolder)
-                    user.Give(file);
-            }
-            if (c.ThroughLink) {
-                std::filesystem::create_symlink(file, link);
-                user.Give(link);
-            }
-            if (!c.OthersFolder)
-                user.Give(folder);
-            std::filesystem::permissions(folder, std::filesystem::perms(c.FolderMode));
+            const testsupport::TCaseFiles files(
+                user, dir.path(), c.FolderMode, c.FileMode, kOldSaveText, c.ThroughLink, c.OthersFolder);
+            const std::filesystem::path& file = files.File;
+            const std::filesystem::path& name = files.Name();
             const TFileIdentity before = IdentityOf(file);
-            const std::filesystem::path name = c.ThroughLink ? link : file;
 
             const std::string outcome = user.Run([&] { w.Save(u16(name)); });
 
@@ -426,7 +412,7 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
                 }
             }
             if (c.ThroughLink) {
-                EXPECT_TRUE(std::filesystem::is_symlink(link));
+                EXPECT_TRUE(std::filesystem::is_symlink(files.Link));
             }
             std::set<std::string> left;
             for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
@@ -434,10 +420,6 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
                     left.insert(std::filesystem::relative(e.path(), dir.path()).string());
             EXPECT_EQ(left, c.FileMode ? std::set<std::string> { "case/file" } : std::set<std::string> {})
                 << "no temporary file is left";
-
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-            std::filesystem::remove_all(folder);
-            std::filesystem::remove(link);
         }
     }
 }
@@ -450,21 +432,17 @@ TEST(SavePermissions, AFileTheUserMayWriteButNotReadKeepsItsMode)
     const testsupport::TUnprivilegedCase user(dir.path());
     if (!user.Unavailable().empty())
         GTEST_SKIP() << user.Unavailable();
-    const auto file = dir / "file";
     for (const TSaveWriter& w : kSaveWriters) {
         // The ini file reads the file first and the stream opens it for
         // reading too, so neither takes one the user may not read.
         if (!w.Replaces || std::string(w.Name) == "TMemIniFile::UpdateFile")
             continue;
         SCOPED_TRACE(w.Name);
-        std::ofstream(file, std::ios::binary) << kOldSaveText;
-        std::filesystem::permissions(file, std::filesystem::perms::owner_write);
-        user.Give(file);
-        EXPECT_EQ(user.Run([&] { w.Save(u16(file)); }), "done");
-        EXPECT_EQ(testsupport::FileMode(file), "0200");
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
-        EXPECT_EQ(SavedContent(file), kNewSaveText);
-        std::filesystem::remove(file);
+        const testsupport::TCaseFiles files(user, dir.path(), 0755, "0200", kOldSaveText, false);
+        EXPECT_EQ(user.Run([&] { w.Save(u16(files.File)); }), "done");
+        EXPECT_EQ(testsupport::FileMode(files.File), "0200");
+        std::filesystem::permissions(files.File, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+        EXPECT_EQ(SavedContent(files.File), kNewSaveText);
     }
 }
 
