@@ -183,7 +183,6 @@ TEST(WebData, ImagesAndLinksAreCollectedAndJoined)
     for (const String& s : r.web.GetHyperlinks())
         links.push_back(StringToUtf8(s));
     EXPECT_EQ(links, (std::vector<std::string> { "http://other.example/x", "http://cdn.example/y" }));
-
 }
 
 namespace {
