@@ -173,7 +173,8 @@ TXMLExcess TXMLAttributeLimit::TMarkup::TagEnded(bool AEmpty)
 {
     // An element is in the scope of what it and the elements around it
     // declare.
-    const bool over = InScope + Declarations > MaxXMLNamespaces;
+    Peak = std::max(Peak, InScope + Declarations);
+    const bool over = Inherited + InScope + Declarations > MaxXMLNamespaces;
     if (!AEmpty) {
         ++Depth;
         if (Declarations) {
@@ -295,6 +296,11 @@ bool TXMLAttributeLimit::Character(unsigned AChar)
     if (!Stepped(FDocument, AChar))
         return false;
     const TState after = FDocument.State;
+    if (before == TState::Literal && after != TState::Literal) {
+        // An entity's text may be used inside any element, and inside the
+        // text of another entity used there.
+        FDocument.Inherited = std::min(FDocument.Inherited + FEntity.Peak, MaxXMLNamespaces + 1);
+    }
     // "<!" at the top level that starts no comment or CDATA section.
     if ((before == TState::Bang && after != TState::BangDash && after != TState::CData)
         || (before == TState::BangDash && after != TState::Comment))

@@ -50,7 +50,9 @@ String XMLExcessText(TXMLExcess AExcess, int AMaxAttributes = MaxXMLAttributes);
 // entities its document type declares (their character references decoded),
 // in the character width the document's first bytes show (8-bit encodings
 // such as UTF-8, UTF-16 and UCS-4 in either byte order; EBCDIC is not
-// counted).
+// counted). The declarations in the text of every entity count as in scope
+// of every element of the document, as entities may nest wherever they are
+// used.
 class TXMLAttributeLimit {
 public:
     explicit TXMLAttributeLimit(int AMaxAttributes = MaxXMLAttributes) { FDocument.MaxAttributes = AMaxAttributes; }
@@ -86,10 +88,13 @@ private:
         bool NameEnded { false };
         bool Slash { false };
         // Elements open and the declarations they made (nesting depth,
-        // count), and the sum of those.
+        // count), and the sum of those; the most in scope of any element,
+        // and the declarations counted in scope of every element besides.
         int Depth { 0 };
         std::vector<std::pair<int, int>> Scopes;
         int InScope { 0 };
+        int Peak { 0 };
+        int Inherited { 0 };
 
         TXMLExcess Step(unsigned AChar);
         TState Outside() const { return InSubset ? TState::Subset : TState::Text; }

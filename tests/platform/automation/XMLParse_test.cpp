@@ -383,6 +383,10 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
         TXMLExcess Excess;
         int Line; // of the refused tag
     };
+    auto entities = [&](int outer, int inner) {
+        return "<!DOCTYPE r [<!ENTITY a \"<x" + declarations(outer) + ">&b;</x>\">\n<!ENTITY b \"<y"
+            + declarations(inner, "xmlns:q") + "/>\">]>\n<r>&a;</r>";
+    };
     const Case cases[] = {
         { "attributes at the bound", "<r>" + ManyAttributes(max) + "</r>", None, 0 },
         { "one past it", "<r>\n<e/>\n" + over + "</r>", Attributes, 3 },
@@ -416,6 +420,8 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
             None, 0 },
         { "declarations inside an entity",
             "<!DOCTYPE r [<!ENTITY e \"<x" + declarations(ns + 1) + "/>\">]><r" + declarations(ns) + "/>", Namespaces, 1 },
+        { "declarations of nested entities at the bound", entities(ns - 400, 400), None, 0 },
+        { "declarations of nested entities past it", entities(ns - 400, 401), Namespaces, 3 },
     };
     const std::pair<int, int> widths[] = { { 1, 0 }, { 2, 0 }, { 2, 1 }, { 4, 0 }, { 4, 3 }, { 4, 1 }, { 4, 2 } };
     for (const Case& c : cases) {
