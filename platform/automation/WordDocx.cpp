@@ -322,6 +322,8 @@ PXmlDoc ParsePart(const std::string& bytes, const String& fileName, const String
         = ReadXMLTree(bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), SafeXMLParseOptions());
     if (tree.Refused != TXMLExcess::None)
         RaiseDamaged(fileName, u"\"" + part + u"\" has " + XMLExcessText(tree.Refused));
+    if (!tree.Unreadable.empty())
+        RaiseDamaged(fileName, u"\"" + part + u"\" cannot be read in its encoding \"" + Utf8ToString(tree.Unreadable) + u"\"");
     xmlDoc* doc = tree.Doc;
     if (!doc)
         RaiseDamaged(fileName, u"\"" + part + u"\" is not well-formed XML");

@@ -14,6 +14,7 @@
 #include "platform/automation/XMLParse.h"
 #include "tests/platform/automation/XlsxTestKit.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/XMLEncodings.h"
 
 using namespace xlsxtest;
 namespace fs = std::filesystem;
@@ -223,6 +224,12 @@ TEST(XlsxFile, ReaderUnderstandsWhatProducersWrite)
     auto wideBook = Open(dir / "wide.xlsx");
     EXPECT_EQ(ValueAt(*wideBook, 0, 1, 1).AsString(), u"wide");
     EXPECT_TRUE(wideBook->Date1904);
+
+    // A sheet in an encoding whose bytes are read as they stand.
+    std::string latin = SheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>caf\xE9</t></is></c></row>");
+    latin.replace(latin.find("UTF-8"), 5, "ISO-8859-1");
+    WriteZip(dir / "latin.xlsx", MinimalPackage({ { "L", latin } }));
+    EXPECT_EQ(ValueAt(*Open(dir / "latin.xlsx"), 0, 1, 1).AsString(), u"caf\u00E9");
 }
 
 TEST(XlsxFile, PatchedSaveKeepsWhatWasNotWritten)
@@ -448,6 +455,17 @@ TEST(XlsxFile, BadFilesGetAClearError)
              parts["xl/workbook.xml"].insert(parts["xl/workbook.xml"].find("<sheets") + 7, manyAttributes);
              WriteZip(p, parts);
          }, u"has an element with more than 10000 attributes" },
+        { "a sheet in UTF-7", [](const fs::path& p) {
+             const std::string sheet = SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+             const std::size_t body = sheet.find("?>") + 2;
+             WriteZip(p, MinimalPackage({ { "S", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>"
+                 + testsupport::Iconv(sheet.substr(body), "UTF-7") } }));
+         }, u"\"xl/worksheets/sheet1.xml\" is in the encoding \"UTF-7\", which a workbook part is not read in" },
+        { "a sheet in EBCDIC", [](const fs::path& p) {
+             std::string sheet = SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+             sheet.replace(sheet.find("UTF-8"), 5, "IBM037");
+             WriteZip(p, MinimalPackage({ { "S", testsupport::Iconv(sheet, "IBM037") } }));
+         }, u"is in the encoding \"EBCDIC\"" },
         { "shared string repeated past the text cap", [](const fs::path& p) {
              std::string row = "<row r=\"1\">";
              for (int i = 0; i < 600; ++i)
