@@ -216,11 +216,20 @@ TEST(Word, FilesThatAreNoDocxRaise)
             EXPECT_NE(e.Message.find(c.says), String::npos) << StringToUtf8(e.Message);
         }
     }
-    TParts p = OpenedPackage();
-    p["word/document.xml"] = "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + p["word/document.xml"].substr(55);
-    WriteZip(dir / "dtd.docx", p);
-    EXPECT_THROW(DispCall(docs, u"Open", { S8(dir / "dtd.docx") }), EOleException);
+    // A document type declaration, also where the bytes do not show it.
     const std::string body = std::string(OpenedDocument).substr(55);
+    const std::string withType = "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + body;
+    for (const std::string& main : { withType, "\xFF\xFE" + testsupport::Iconv(withType, "UTF-16LE") }) {
+        TParts p = OpenedPackage();
+        p["word/document.xml"] = main;
+        WriteZip(dir / "dtd.docx", p);
+        try {
+            DispCall(docs, u"Open", { S8(dir / "dtd.docx") });
+            ADD_FAILURE() << "no error";
+        } catch (const EOleException& e) {
+            EXPECT_NE(e.Message.find(u"holds a document type declaration"), String::npos) << StringToUtf8(e.Message);
+        }
+    }
     // An element libxml2 would spend seconds on is refused unread, also in
     // an encoding that hides its markup from the bytes.
     std::string attributes;
