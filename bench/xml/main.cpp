@@ -9,7 +9,9 @@
 // attributes (XML DOM and libxml2's streaming reader, as the workbook
 // reader uses it), at the bounds of attributes of each, in the scope of as
 // many namespace declarations and given as many default attributes as are
-// read.
+// read; elements of three attributes in encodings read through a converter
+// (EBCDIC, and UTF-7 after an ASCII declaration), decoded before they are
+// counted.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <iconv.h>
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -60,6 +64,31 @@ std::string UnderNamespaces(long N)
     for (long i = 0; i < N; ++i)
         Text += "<a/>";
     return Text + "</r>";
+}
+
+// The text in an encoding, through iconv.
+std::string Encoded(const std::string& Text, const char* Encoding)
+{
+    iconv_t Cd = iconv_open(Encoding, "UTF-8");
+    std::string Out(Text.size() * 5 + 16, '\0');
+    char* In = const_cast<char*>(Text.data());
+    std::size_t InLeft = Text.size(), OutLeft = Out.size();
+    char* To = Out.data();
+    iconv(Cd, &In, &InLeft, &To, &OutLeft);
+    iconv(Cd, nullptr, nullptr, &To, &OutLeft);
+    iconv_close(Cd);
+    Out.resize(Out.size() - OutLeft);
+    return Out;
+}
+
+std::string ThreeEachInEbcdic(long N)
+{
+    return Encoded("<?xml version='1.0' encoding='IBM037'?>\n" + ThreeEach(N), "IBM037");
+}
+
+std::string ThreeEachInUtf7(long N)
+{
+    return "<?xml version='1.0' encoding='UTF-7'?>\n" + Encoded(ThreeEach(N), "UTF-7");
 }
 
 // N empty elements given as many default attributes as a document type may.
@@ -199,6 +228,10 @@ BENCHMARK_CAPTURE(Double, UnderNamespacesDOM, "elements under 1000 namespace dec
     UnderNamespaces, LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Double, WithDefaultsDOM, "elements given 32 default attributes, XML DOM", 100000, WithDefaults,
     LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, EbcdicDOM, "elements of three attributes in EBCDIC, XML DOM", 100000, ThreeEachInEbcdic,
+    LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, Utf7DOM, "elements of three attributes in UTF-7, XML DOM", 100000, ThreeEachInUtf7, LoadDOM)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
