@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <iconv.h>
-
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
@@ -30,6 +28,7 @@
 #include "bench/Doubling.h"
 #include "platform/automation/XMLDOM.h"
 #include "platform/automation/XMLParse.h"
+#include "tests/support/Iconv.h"
 
 namespace {
 
@@ -66,29 +65,14 @@ std::string UnderNamespaces(long N)
     return Text + "</r>";
 }
 
-// The text in an encoding, through iconv.
-std::string Encoded(const std::string& Text, const char* Encoding)
-{
-    iconv_t Cd = iconv_open(Encoding, "UTF-8");
-    std::string Out(Text.size() * 5 + 16, '\0');
-    char* In = const_cast<char*>(Text.data());
-    std::size_t InLeft = Text.size(), OutLeft = Out.size();
-    char* To = Out.data();
-    iconv(Cd, &In, &InLeft, &To, &OutLeft);
-    iconv(Cd, nullptr, nullptr, &To, &OutLeft);
-    iconv_close(Cd);
-    Out.resize(Out.size() - OutLeft);
-    return Out;
-}
-
 std::string ThreeEachInEbcdic(long N)
 {
-    return Encoded("<?xml version='1.0' encoding='IBM037'?>\n" + ThreeEach(N), "IBM037");
+    return testsupport::Iconv("<?xml version='1.0' encoding='IBM037'?>\n" + ThreeEach(N), "IBM037");
 }
 
 std::string ThreeEachInUtf7(long N)
 {
-    return "<?xml version='1.0' encoding='UTF-7'?>\n" + Encoded(ThreeEach(N), "UTF-7");
+    return "<?xml version='1.0' encoding='UTF-7'?>\n" + testsupport::Iconv(ThreeEach(N), "UTF-7");
 }
 
 // N empty elements given as many default attributes as a document type may.

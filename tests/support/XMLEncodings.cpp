@@ -6,8 +6,6 @@
 #include <set>
 #include <sstream>
 
-#include <iconv.h>
-
 namespace testsupport {
 
 const std::vector<TXMLEncoding>& XMLEncodings()
@@ -61,25 +59,6 @@ const std::vector<TXMLEncoding>& XMLEncodings()
         { .Name = "UCS-4 3412", .DeclarationIn = "UCS-4-3412", .Converter = "UCS-4-3412", .Reads = false },
     };
     return encodings;
-}
-
-std::string Iconv(const std::string& AUtf8, const char* AEncoding)
-{
-    iconv_t cd = iconv_open(AEncoding, "UTF-8");
-    if (cd == iconv_t(-1))
-        return {};
-    std::string out(AUtf8.size() * 8 + 16, '\0');
-    char* in = const_cast<char*>(AUtf8.data());
-    std::size_t inLeft = AUtf8.size();
-    char* to = out.data();
-    std::size_t toLeft = out.size();
-    const bool ok = iconv(cd, &in, &inLeft, &to, &toLeft) != std::size_t(-1)
-        && iconv(cd, nullptr, nullptr, &to, &toLeft) != std::size_t(-1);
-    iconv_close(cd);
-    if (!ok)
-        return {};
-    out.resize(out.size() - toLeft);
-    return out;
 }
 
 std::vector<std::string> IconvEncodings()

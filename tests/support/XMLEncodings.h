@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Iconv.h"
+
 namespace testsupport {
 
 struct TXMLEncoding {
@@ -24,9 +26,6 @@ const std::vector<TXMLEncoding>& XMLEncodings();
 // The document: its declaration on the first line, then the UTF-8 body, in
 // the encoding; empty where the encoding cannot hold the body.
 std::string XMLInEncoding(const TXMLEncoding& AEncoding, const std::string& ABody);
-
-// The UTF-8 text in iconv's encoding; empty where it cannot be written.
-std::string Iconv(const std::string& AUtf8, const char* AEncoding);
 
 // Every encoding iconv converts on this machine, by its main name (the
 // C library's own and its modules'); empty where the list of modules is

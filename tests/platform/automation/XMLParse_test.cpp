@@ -499,6 +499,23 @@ std::vector<TBoundCase> BoundCases()
     };
 }
 
+// An ordinary document libxml2 reads alone reads the same, and the same
+// past the attribute bound is refused for it; past it, one libxml2 does not
+// read is not read either. Whether libxml2 reads the ordinary one.
+bool ExpectReadAloneAndRefusedPast(const std::string& ordinary, const std::string& past)
+{
+    xmlDocPtr alone = xmlReadMemory(ordinary.data(), int(ordinary.size()), nullptr, nullptr, SafeXMLParseOptions());
+    const TXMLTree tree = ReadXMLTree(past.data(), int(past.size()), SafeXMLParseOptions());
+    EXPECT_EQ(tree.Doc, nullptr);
+    if (alone) {
+        ExpectSameAsLibxml2(ordinary, "an ordinary document", SafeXMLParseOptions());
+        EXPECT_EQ(tree.Refused, TXMLExcess::Attributes);
+    }
+    xmlFreeDoc(tree.Doc);
+    xmlFreeDoc(alone);
+    return alone != nullptr;
+}
+
 } // namespace
 
 // Whatever encoding a document is in (read as it stands, told by its first
@@ -568,17 +585,8 @@ TEST(XMLParse, DeclarationsAreReadAsLibxml2ReadsThem)
     };
     for (const std::string& head : heads) {
         SCOPED_TRACE(head);
-        const std::string ordinary = head + testsupport::Iconv("<r a='1'>x</r>", "UTF-7");
-        ExpectSameAsLibxml2(ordinary, "an ordinary document", SafeXMLParseOptions());
-        xmlDocPtr alone = xmlReadMemory(ordinary.data(), int(ordinary.size()), nullptr, nullptr, SafeXMLParseOptions());
-        const std::string past = head + testsupport::Iconv(ManyAttributes(MaxXMLAttributes + 1, "r"), "UTF-7");
-        const TXMLTree tree = ReadXMLTree(past.data(), int(past.size()), SafeXMLParseOptions());
-        EXPECT_EQ(tree.Doc, nullptr);
-        if (alone) {
-            EXPECT_EQ(tree.Refused, TXMLExcess::Attributes);
-        }
-        xmlFreeDoc(alone);
-        xmlFreeDoc(tree.Doc);
+        ExpectReadAloneAndRefusedPast(head + testsupport::Iconv("<r a='1'>x</r>", "UTF-7"),
+            head + testsupport::Iconv(ManyAttributes(MaxXMLAttributes + 1, "r"), "UTF-7"));
     }
 }
 
@@ -605,18 +613,7 @@ TEST(XMLParse, EveryConverterKeepsTheBounds)
             const std::string past = testsupport::XMLInEncoding(encoding, ManyAttributes(MaxXMLAttributes + 1, "r"));
             if (ordinary.empty() || past.empty())
                 continue; // cannot write the markup
-            xmlDocPtr alone = xmlReadMemory(ordinary.data(), int(ordinary.size()), nullptr, nullptr, SafeXMLParseOptions());
-            if (alone) {
-                ++read;
-                ExpectSameAsLibxml2(ordinary, "an ordinary document", SafeXMLParseOptions());
-            }
-            const TXMLTree tree = ReadXMLTree(past.data(), int(past.size()), SafeXMLParseOptions());
-            EXPECT_EQ(tree.Doc, nullptr);
-            if (alone) {
-                EXPECT_EQ(tree.Refused, TXMLExcess::Attributes);
-            }
-            xmlFreeDoc(alone);
-            xmlFreeDoc(tree.Doc);
+            read += ExpectReadAloneAndRefusedPast(ordinary, past);
         }
     }
     EXPECT_GT(read, 0);
