@@ -230,6 +230,17 @@ TEST(Word, FilesThatAreNoDocxRaise)
             EXPECT_NE(e.Message.find(u"holds a document type declaration"), String::npos) << StringToUtf8(e.Message);
         }
     }
+    // A part in an encoding no converter reads.
+    TParts unreadable = OpenedPackage();
+    unreadable["word/document.xml"] = testsupport::Iconv("<?xml version=\"1.0\" encoding=\"x-none\"?>" + body, "IBM037");
+    WriteZip(dir / "unreadable.docx", unreadable);
+    try {
+        DispCall(docs, u"Open", { S8(dir / "unreadable.docx") });
+        ADD_FAILURE() << "no error";
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message.find(u"\"word/document.xml\" cannot be read in its encoding \"x-none\""), String::npos)
+            << StringToUtf8(e.Message);
+    }
     // An element libxml2 would spend seconds on is refused unread, also in
     // an encoding that hides its markup from the bytes.
     std::string attributes;

@@ -561,6 +561,30 @@ TEST(XMLParse, BoundsHoldInEveryEncoding)
     }
 }
 
+// An EBCDIC document naming an encoding libxml2 has no converter for is
+// refused with that name (libxml2 stops at its declaration too).
+TEST(XMLParse, RefusesEbcdicNoConverterReads)
+{
+    const std::pair<std::string, String> cases[] = {
+        { "x-no-such-encoding", u"x-no-such-encoding" },
+        { std::string(120, 'A'), u"EBCDIC" },
+    };
+    for (const auto& [name, says] : cases) {
+        SCOPED_TRACE(name);
+        const std::string bytes = testsupport::Iconv("<?xml version='1.0' encoding='" + name + "'?><r/>", "IBM037");
+        xmlDocPtr alone = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, SafeXMLParseOptions());
+        EXPECT_EQ(alone, nullptr);
+        xmlFreeDoc(alone);
+        TXMLDocument doc;
+        try {
+            doc.LoadFromBytes(bytes.data(), bytes.size());
+            ADD_FAILURE() << "loaded";
+        } catch (const EXMLDocumentError& e) {
+            EXPECT_EQ(e.Message, u"The XML document cannot be read in its encoding \"" + says + u"\"");
+        }
+    }
+}
+
 // However its declaration is written, a document is counted as libxml2
 // reads it: after the declaration of UTF-7 that it honours, in the base64
 // form that hides markup from a count of the bytes.

@@ -311,6 +311,23 @@ TEST(XlsxFile, PatchedSaveAddsAndRenamesSheets)
     const std::string wb = ReadZip(dir / "book.xlsx").at("xl/workbook.xml");
     EXPECT_NE(wb.find("localSheetId=\"2\""), std::string::npos) << wb;
 
+    // A part the save edits, in an encoding no converter reads.
+    TParts unreadable = RichPackage();
+    std::string& types = unreadable["[Content_Types].xml"];
+    types = testsupport::Iconv("<?xml version=\"1.0\" encoding=\"x-none\"?>" + types.substr(types.find("?>") + 2), "IBM037");
+    WriteZip(dir / "unreadable.xlsx", unreadable);
+    Variant edited = DispCall(DispGet(app, u"WorkBooks"), u"Open", { S8(dir / "unreadable.xlsx") });
+    DispCall(DispGet(edited, u"WorkSheets"), u"Add");
+    try {
+        DispCall(edited, u"Save");
+        ADD_FAILURE() << "saved";
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message.find(u"\"[Content_Types].xml\" of the workbook cannot be read in its encoding \"x-none\""),
+            String::npos)
+            << StringToUtf8(e.Message);
+    }
+    DispCall(edited, u"Close", { false });
+
     // A second save of the saved file goes on from the new package.
     reread->WriteBlock(*reread->Sheets[1], 2, 1, { { Variant(u"again") } });
     reread->SaveAs(S8(dir / "book.xlsx"));
