@@ -321,10 +321,16 @@ PXmlDoc ParsePart(const std::string& bytes, const String& fileName, const String
         = ReadXMLTree(bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), SafeXMLParseOptions());
     if (tree.Refused != TXMLExcess::None)
         RaiseDamaged(fileName, u"\"" + part + u"\" has " + XMLExcessText(tree.Refused));
-    xmlDoc* doc = tree.Doc;
+    if (!tree.Unreadable.empty())
+        RaiseDamaged(fileName, u"\"" + part + u"\" cannot be read in its encoding \"" + Utf8ToString(tree.Unreadable) + u"\"");
+    PXmlDoc doc(tree.Doc, xmlFreeDoc);
     if (!doc)
         RaiseDamaged(fileName, u"\"" + part + u"\" is not well-formed XML");
-    return PXmlDoc(doc, xmlFreeDoc);
+    // One in another encoding than its bytes show, or UTF-16, hides it
+    // from the look above.
+    if (doc->intSubset)
+        RaiseDamaged(fileName, u"\"" + part + u"\" holds a document type declaration");
+    return doc;
 }
 
 void CheckSignature(const String& fileName)

@@ -8,9 +8,11 @@
 #include "foundation/LumJSONReader.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/automation/XMLDOMServer.h"
+#include "platform/automation/XMLParse.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/XMLEncodings.h"
 #include "tests/grid/views/GridFileTest.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +147,63 @@ TEST_F(XmlGrid, OldFilesAndEmptyCells)
         EXPECT_TRUE(E.Message.ends_with(u" on line 2")) << StringToUtf8(E.Message);
     }
     EXPECT_THROW(G.SaveToXML(P(Dir / "no" / "dir.xml"), u"list", u"row", nullptr), ERirEvozError);
+}
+
+// A file in any encoding the XML reader reads (declared, told by its first
+// bytes, or one and then the other) loads up to the XML bounds and is
+// refused past them, unread.
+TEST_F(XmlGrid, XMLBoundsHoldInEveryEncoding)
+{
+    auto record = [](int attributes) {
+        std::string text = "<list><row";
+        for (int i = 0; i < attributes; ++i)
+            text += " a" + std::to_string(i) + "='v" + std::to_string(i) + "'";
+        return text + "/></list>";
+    };
+    auto scoped = [](int declarations) {
+        std::string text = "<list";
+        for (int i = 0; i < declarations; ++i)
+            text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+        return text + "><row a='x'/></list>";
+    };
+    struct Case {
+        const char* Name;
+        std::string Body;
+        int Col; // of the last cell read; -1 when refused
+        const char16_t* Last;
+    };
+    const Case cases[] = {
+        { "attributes at the bound", record(MaxXMLAttributes), MaxXMLAttributes - 1, u"v9999" },
+        { "attributes past it", record(MaxXMLAttributes + 1), -1, nullptr },
+        { "namespace declarations at the bound", scoped(MaxXMLNamespaces), 0, u"x" },
+        { "namespace declarations past it", scoped(MaxXMLNamespaces + 1), -1, nullptr },
+    };
+    G.SetFixedRows(0);
+    G.SetFixedCols(0);
+    for (const testsupport::TXMLEncoding& encoding : testsupport::XMLEncodings()) {
+        SCOPED_TRACE(encoding.Name);
+        const String line = encoding.Declares || encoding.DeclarationIn ? u"2" : u"1";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const fs::path file = Dir / "bounds.xml";
+            WriteBytes(file, testsupport::XMLInEncoding(encoding, c.Body));
+            try {
+                G.LoadFromXML(P(file));
+                if (c.Col < 0) {
+                    ADD_FAILURE() << "loaded";
+                    continue;
+                }
+                EXPECT_EQ(G.GetCellEx(c.Col, 0), c.Last);
+            } catch (const Exception& E) {
+                // One libxml2 cannot read is not read either way.
+                if (encoding.Reads) {
+                    EXPECT_LT(c.Col, 0) << StringToUtf8(E.Message);
+                    EXPECT_TRUE(E.Message.starts_with(u"XMLDOM Parsing error ")) << StringToUtf8(E.Message);
+                    EXPECT_TRUE(E.Message.ends_with(u" on line " + line)) << StringToUtf8(E.Message);
+                }
+            }
+        }
+    }
 }
 
 // Every cell comes back from the grid's own XML file in its place, through
