@@ -1023,11 +1023,14 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
             H.push_back(GetRowHeights(r));
         P.SetColWidths(JoinInts(W));
         P.SetRowHeights(JoinInts(H));
-        if (FSaveFixedCells)
-            P.SetFullGrid(P.GetRowCount() == GetRowCount() && P.GetColCount() == GetColCount());
-        else
-            P.SetFullGrid(P.GetRowCount() == GetRowCount() - GetFixedRows()
-                && P.GetColCount() == GetColCount() - GetFixedCols());
+        // Whole when the rectangle covers the grid as a save takes it (the
+        // save range: no preview footer's spare row, and without the fixed
+        // lines not them), its columns in view counted: the hidden ones a
+        // save with them adds are left out, so a whole grid saved with its
+        // hidden columns is a whole grid, and part of one is none.
+        const int ShownCount = int(Cols.size()) - (SaveHidden ? NumHiddenColumns() : 0);
+        P.SetFullGrid(Count == GetSaveEndRow() - GetSaveStartRow() + 1
+            && ShownCount == GetSaveEndCol() - GetSaveStartCol() + 1);
         P.SetID(CellStreamID());
         WriteRecord(O, &P);
     }

@@ -6122,12 +6122,10 @@ std::string TPlay::CellFileBack(bool File, bool Hidden)
             Lines.push_back(i);
     const int Total = kFixedRows + int(Lines.size()) + (M.Footer == 0 ? 1 : 0);
     const auto NodeAt = std::find(Cols.begin(), Cols.end(), M.NodeCol);
+    // A new grid of its own size: the whole grid the file holds (with its
+    // hidden columns too) sizes it.
     TDedOzovedUrad Loaded(nullptr);
     Loaded.SetFilterType(M.Suppress ? ftSuppress : ftHide);
-    // A grid with hidden columns saved with them is no whole grid of its
-    // columns in view: it lands as a block, which a grid of its size holds.
-    Loaded.SetColCount(int(Cols.size()));
-    Loaded.SetRowCount(Total);
     if (NodeAt != Cols.end())
         Loaded.GetCellNode()->SetNodeColumn(int(NodeAt - Cols.begin()));
     const std::string Path = Folder + "/gridops.bin";
@@ -6172,6 +6170,8 @@ std::string TPlay::CellFileBack(bool File, bool Hidden)
     }
     if (Loaded.GetNodeCount() != Nodes)
         Diff << Loaded.GetNodeCount() << " nodes, not " << Nodes << "; ";
+    if (Loaded.GetColCount() != int(Cols.size()))
+        Diff << Loaded.GetColCount() << " columns, not " << Cols.size() << "; ";
     if (Loaded.GetRowCount() + Loaded.NumHiddenRows() != Total || Loaded.NumHiddenRows() != Out)
         Diff << Loaded.GetRowCount() << " rows in view and " << Loaded.NumHiddenRows() << " out, not "
              << Total - Out << " and " << Out << "; ";
