@@ -67,7 +67,11 @@ const char ControlsMark[] = " controls=\"_xHHHH_\"";
 
 int HexValue(Char c)
 {
-    return c >= u'0' && c <= u'9' ? c - u'0' : c >= u'A' && c <= u'F' ? c - u'A' + 10 : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
 }
 
 // Whether "_x" and four hexadecimal digits start at Text[i].
