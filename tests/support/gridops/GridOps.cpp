@@ -7072,7 +7072,8 @@ std::string TPlay::HideRowsEx(const TStep& S)
 // which is loaded: CSV from a file or a stream, fixed width, XML, the
 // grid's text file or text stream, or its cell file. The records go to the
 // rows in view from the header row on (fixed width: from the first normal
-// row, without the ids; CSV passes over the rows without height), the
+// row, without the ids; CSV passes over the rows without height, and with
+// SaveHiddenCells fills the rows out of view but a filter's as well), the
 // fields to the shown columns, or with SaveHiddenCells to every stored
 // column; rows out of view keep theirs. Under the last-row footer the last
 // line of a file with the fixed lines is the footer's (CSV: when marked so).
