@@ -1108,7 +1108,12 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
             return SaveCell(RC, ShownRowOf(r));
         if (const int Shown = ViewRowOf(Base.Row); Shown >= 0)
             return SaveCell(Base.Col, ShownRowOf(Shown));
-        return GetGridCellsEx(Base.Col, Base.Row);
+        // A base out of view (a row the program hid inside the area): its
+        // text, or as SaveCell gives a plain box without text, its state's.
+        String Text = GetGridCellsEx(Base.Col, Base.Row);
+        if (Text.empty())
+            Text = BoxStateText(Base, RC, ShownRowOf(r));
+        return Text;
     };
     // The cell a cell shows: its own, but for a covered cell cut off from
     // its area, its area's base.

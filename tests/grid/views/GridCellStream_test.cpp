@@ -282,6 +282,30 @@ TEST_F(CellStream, AWholeGridSavedWithItsHiddenColumnsLoadsWhole)
     EXPECT_EQ(Part.GetCellEx(0, 0), u"first");
 }
 
+// A merged area whose base row is out of view (the program hid it) goes
+// into a whole grid's stream from its first row in view, with the text it
+// shows: a plain check box's state where the base holds no text, as every
+// other base of a box goes.
+TEST_F(CellStream, AnAreaWhoseBaseIsOutOfViewGoesWithTheStateItShows)
+{
+    G.SetColCount(3);
+    G.SetRowCount(5);
+    for (int r = 1; r < 5; ++r)
+        G.AddCheckBox(1, r, r == 1, false);
+    G.MergeCells(1, 1, 1, 3);
+    G.HideRow(1);
+    ASSERT_EQ(G.SaveCell(1, 1), u"Y");
+    TMemoryStream M;
+    G.SaveToBinStream(M);
+    M.SetPosition(0);
+    TDedOzovedUrad H { nullptr };
+    H.LoadFromBinStream(M);
+    ASSERT_EQ(H.GetRowCount(), 4);
+    EXPECT_EQ(H.GetCellsEx(1, 1), u"Y");
+    EXPECT_EQ(H.GetCellsEx(1, 2), u"Y");
+    EXPECT_EQ(H.GetCellsEx(1, 3), u"N");
+}
+
 TEST_F(CellStream, TextStreamLeavesFollowingDataInTheStream)
 {
     Fill({ { u"a", u"b" }, { u"c", u"d\r\ne" } });
