@@ -3365,7 +3365,9 @@ std::string TPlay::LoadCSV()
     // into its row, opening the rows out of view for the time as the save
     // does. A plain check box without text was written as its state, a
     // covered cell as its area's text; each cell takes what was written for
-    // it (over what an edit left open, which the load ends, stored).
+    // it. The save opens the rows out of view for the time, which ends an
+    // edit left open first: the file holds the typed text.
+    OpenEditStored();
     std::vector<int> Written;
     std::vector<std::vector<String>> Read;
     for (int i = 0; i < int(M.Rows.size()); ++i)
