@@ -202,8 +202,8 @@ String SheetText(String Text)
 // reads back moved up or left. A lone apostrophe, an empty text the server
 // keeps as a value (another program shows an empty cell), in the cell the
 // used range would otherwise end before or start after makes the sheet
-// reach as far as the block. A sheet from elsewhere never holds it where
-// the grid's own would not lose a line without it.
+// reach as far as the block. It is no mark to the reader: an empty text in
+// a sheet from elsewhere reads as the empty cell it is.
 const String SheetEndMark = u"'";
 
 // A sheet's LF line breaks in the grid's own form, CR LF, so a text saved
