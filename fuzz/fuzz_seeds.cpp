@@ -532,6 +532,10 @@ void GridSeeds(const fs::path& fixtures)
     Write("gridcsv", "tabs", Byte(2) + Byte(0) + "a\tb\tc\r\n\"x\ty\"\t2\t\r\n");
     Write("gridcsv", "char164", Byte(3) + Byte(64) + "\"a\"\xC2\xA4\"b\"\r\n\"multi\r\nline\"\xC2\xA4\"c\"\r\n");
     Write("gridcsv", "utf16", Byte(0) + Byte(1) + std::string("\xFF\xFE" "a\0,\0b\0\r\0\n\0", 12));
+    Write("gridcsv", "footer_marked_hidden",
+        Byte(20) + Byte(32) + "h,n\r\na,1\r\nb,2\r\nc,3\r\n\x1E\r\ntotal,6.00\r\n");
+    for (const fs::path& file : Files(fixtures / "other_programs", { ".csv" }))
+        Write("gridcsv", Stem(fixtures, file), Byte(4) + Byte(32) + ReadFile(file));
 
     // Cell streams and text files: road byte, place byte, the bytes.
     TDedOzovedUrad dressed { nullptr };

@@ -1023,11 +1023,14 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
             H.push_back(GetRowHeights(r));
         P.SetColWidths(JoinInts(W));
         P.SetRowHeights(JoinInts(H));
-        if (FSaveFixedCells)
-            P.SetFullGrid(P.GetRowCount() == GetRowCount() && P.GetColCount() == GetColCount());
-        else
-            P.SetFullGrid(P.GetRowCount() == GetRowCount() - GetFixedRows()
-                && P.GetColCount() == GetColCount() - GetFixedCols());
+        // Whole when the rectangle covers the grid as a save takes it (the
+        // save range: no preview footer's spare row, and without the fixed
+        // lines not them), its columns in view counted: the hidden ones a
+        // save with them adds are left out, so a whole grid saved with its
+        // hidden columns is a whole grid, and part of one is none.
+        const int ShownCount = int(Cols.size()) - (SaveHidden ? NumHiddenColumns() : 0);
+        P.SetFullGrid(Count == GetSaveEndRow() - GetSaveStartRow() + 1
+            && ShownCount == GetSaveEndCol() - GetSaveStartCol() + 1);
         P.SetID(CellStreamID());
         WriteRecord(O, &P);
     }
@@ -1105,7 +1108,12 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
             return SaveCell(RC, ShownRowOf(r));
         if (const int Shown = ViewRowOf(Base.Row); Shown >= 0)
             return SaveCell(Base.Col, ShownRowOf(Shown));
-        return GetGridCellsEx(Base.Col, Base.Row);
+        // A base out of view (a row the program hid inside the area): its
+        // text, or as SaveCell gives a plain box without text, its state's.
+        String Text = GetGridCellsEx(Base.Col, Base.Row);
+        if (Text.empty())
+            Text = BoxStateText(Base, RC, ShownRowOf(r));
+        return Text;
     };
     // The cell a cell shows: its own, but for a covered cell cut off from
     // its area, its area's base.

@@ -1964,6 +1964,43 @@ TEST_P(NodesSavedWithHiddenCells, RowsTheProgramHidAreWrittenAndStayHidden)
     EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
 
+// The file a save with the hidden cells writes loads back into the rows it
+// came from: the rows of a contracted node and a row the program hid take
+// their own records (not the rows in view after them), a filter's row,
+// which the file leaves out, keeps its texts, and the view is as it was.
+TEST_P(NodesSavedWithHiddenCells, ItsOwnFileLoadsBackIntoTheRowsItCameFrom)
+{
+    testsupport::TempDir Dir;
+    G.SetFilterType(GetParam());
+    std::vector<TTexts> Rows;
+    for (int r = 1; r <= 8; ++r)
+        Rows.push_back({ String(), u"r" + IntToStr(r), u"h" + IntToStr(r) });
+    Fill(Rows);
+    G.HideColumn(2);
+    G.SetSaveHiddenCells(true);
+    G.AddNode(4, 3);
+    G.ContractNode(4);
+    G.HideRow(2);
+    G.GetFilter()->Add(1, u"!r7", foNONE);
+    G.SetFilterActive(true);
+    const TTexts Before = Shown();
+    ASSERT_EQ(Before, (TTexts { u"r1", u"r3", u"r4", u"r8" }));
+    const String File = gridfiletest::P(Dir.path() / "all.csv");
+    G.SaveToCSV(File, false);
+    G.LoadFromCSV(File);
+    EXPECT_EQ(Shown(), Before);
+    EXPECT_TRUE(G.GetNodeState(3)); // row 2 out of view above it
+    G.SetFilterActive(false);
+    G.UnHideRow(2);
+    G.ExpandNode(4);
+    G.UnHideColumn(2);
+    ASSERT_EQ(G.GetRowCount(), 9);
+    for (int r = 1; r <= 8; ++r) {
+        EXPECT_EQ(G.GetGridCell(1, r), u"r" + IntToStr(r)) << r;
+        EXPECT_EQ(G.GetGridCell(2, r), u"h" + IntToStr(r)) << r;
+    }
+}
+
 // The rows that come into view for a save with the hidden cells do not
 // count into the last-row footer's sums when the footer leaves hidden rows
 // out: the file holds the sums the grid shows, before and after.

@@ -3346,8 +3346,8 @@ std::string TPlay::DropCells(const TStep& S)
         + " by a drag, dropped on shown cell " + std::to_string(To.Left) + "," + std::to_string(To.Top);
 }
 
-// The whole grid (hidden columns too) saved and loaded back into itself:
-// every row must be in the file, so none may be out of view.
+// The whole grid (hidden columns, and the rows out of view but a filter's,
+// too) saved and loaded back into itself.
 void TPlay::CSVBack(bool SaveHidden)
 {
     const std::string Path = Folder + "/gridops.csv";
@@ -3360,25 +3360,36 @@ void TPlay::CSVBack(bool SaveHidden)
 
 std::string TPlay::LoadCSV()
 {
-    if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
-        return {};
-    // A plain check box without text was written as its state, a covered
-    // cell as its area's text; each cell takes what was written for it
-    // (over what an edit left open, which the load ends, stored).
+    // The file holds every row but a filter's (those of contracted nodes
+    // and the rows the program hid too), and the load puts each record back
+    // into its row, opening the rows out of view for the time as the save
+    // does. A plain check box without text was written as its state, a
+    // covered cell as its area's text; each cell takes what was written for
+    // it. The save opens the rows out of view for the time, which ends an
+    // edit left open first: the file holds the typed text.
+    OpenEditStored();
+    std::vector<int> Written;
     std::vector<std::vector<String>> Read;
-    for (const TModelRow& Row : M.Rows) {
-        Read.emplace_back();
-        for (int c = 0; c < M.Cols(); ++c)
-            Read.back().push_back(Kept(SavedRead(Row, c)));
-    }
+    for (int i = 0; i < int(M.Rows.size()); ++i)
+        if (const TModelRow& Row = M.Rows[std::size_t(i)]; Row.Pass < 0 && !Row.Filtered) {
+            Written.push_back(i);
+            Read.emplace_back();
+            for (int c = 0; c < M.Cols(); ++c)
+                Read.back().push_back(Kept(SavedRead(Row, c)));
+        }
     for (String& H : M.Header)
         H = Kept(H);
+    // Opening and closing the nodes leave the focus in the first column.
+    if (M.AnyHiddenRow() || M.HasNodes()) {
+        FocusFree = true;
+        SelFree = true;
+    }
     CSVBack(true);
     M.SortCol = -2;
-    for (std::size_t i = 0; i < M.Rows.size(); ++i)
+    for (std::size_t k = 0; k < Written.size(); ++k)
         for (int c = 0; c < M.Cols(); ++c)
-            M.Rows[i].Cells[std::size_t(c)].Text = Read[i][std::size_t(c)];
-    LoadedRows(M.ShownRows());
+            M.Rows[std::size_t(Written[k])].Cells[std::size_t(c)].Text = Read[k][std::size_t(c)];
+    LoadedRows(Written);
     // The file's first line is the fixed row's: its entries end too.
     ++M.HeaderUndoEra;
     std::vector<int> All(std::size_t(M.Cols()));
@@ -6113,12 +6124,10 @@ std::string TPlay::CellFileBack(bool File, bool Hidden)
             Lines.push_back(i);
     const int Total = kFixedRows + int(Lines.size()) + (M.Footer == 0 ? 1 : 0);
     const auto NodeAt = std::find(Cols.begin(), Cols.end(), M.NodeCol);
+    // A new grid of its own size: the whole grid the file holds (with its
+    // hidden columns too) sizes it.
     TDedOzovedUrad Loaded(nullptr);
     Loaded.SetFilterType(M.Suppress ? ftSuppress : ftHide);
-    // A grid with hidden columns saved with them is no whole grid of its
-    // columns in view: it lands as a block, which a grid of its size holds.
-    Loaded.SetColCount(int(Cols.size()));
-    Loaded.SetRowCount(Total);
     if (NodeAt != Cols.end())
         Loaded.GetCellNode()->SetNodeColumn(int(NodeAt - Cols.begin()));
     const std::string Path = Folder + "/gridops.bin";
@@ -6163,6 +6172,8 @@ std::string TPlay::CellFileBack(bool File, bool Hidden)
     }
     if (Loaded.GetNodeCount() != Nodes)
         Diff << Loaded.GetNodeCount() << " nodes, not " << Nodes << "; ";
+    if (Loaded.GetColCount() != int(Cols.size()))
+        Diff << Loaded.GetColCount() << " columns, not " << Cols.size() << "; ";
     if (Loaded.GetRowCount() + Loaded.NumHiddenRows() != Total || Loaded.NumHiddenRows() != Out)
         Diff << Loaded.GetRowCount() << " rows in view and " << Loaded.NumHiddenRows() << " out, not "
              << Total - Out << " and " << Out << "; ";
@@ -7063,7 +7074,8 @@ std::string TPlay::HideRowsEx(const TStep& S)
 // which is loaded: CSV from a file or a stream, fixed width, XML, the
 // grid's text file or text stream, or its cell file. The records go to the
 // rows in view from the header row on (fixed width: from the first normal
-// row, without the ids; CSV passes over the rows without height), the
+// row, without the ids; CSV passes over the rows without height, and with
+// SaveHiddenCells fills the rows out of view but a filter's as well), the
 // fields to the shown columns, or with SaveHiddenCells to every stored
 // column; rows out of view keep theirs. Under the last-row footer the last
 // line of a file with the fixed lines is the footer's (CSV: when marked so).
@@ -7096,13 +7108,23 @@ std::string TPlay::LoadOther(const TStep& S)
     // grid has no footer.
     const bool CSV = Format == ofCSVFile || Format == ofCSVStream;
     const int FooterLine = M.Footer == 0 && Format != ofFixedWidth && !CSV && LoadRoad != lrAssign ? 1 : 0;
-    // The rows in view the records go to (positions in Rows): CSV passes
-    // over a row without height, which a save without the hidden cells does
-    // not write.
-    const bool PassesSuppressed = CSV && !M.SaveHidden;
+    // With the hidden cells a CSV load fills the rows a save with them
+    // writes: the rows out of view come into view for the time (every row,
+    // in its stored place), and the records pass over a filter's rows.
+    const bool Opened = CSV && M.SaveHidden && (M.AnyHiddenRow() || M.HasNodes());
+    if (Opened) {
+        Rows.resize(M.Rows.size());
+        std::iota(Rows.begin(), Rows.end(), 0);
+    }
+    // The rows the records go to (positions in Rows): CSV passes over a
+    // row a save does not write (without height, or a filter pass's).
+    const auto InFile = [&](int d) {
+        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        return !CSV || (Opened ? Row.Pass < 0 && !Row.Filtered : !M.Suppressed(Row));
+    };
     std::vector<int> Slots;
     for (int d = 0; d < int(Rows.size()); ++d)
-        if (!PassesSuppressed || !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
+        if (InFile(d))
             Slots.push_back(d);
     std::vector<int> Target;
     auto TakeTarget = [&] {
@@ -7335,7 +7357,7 @@ std::string TPlay::LoadOther(const TStep& S)
     int End = Records < InView ? Slots[std::size_t(Records)] : int(Rows.size());
     if (Records > 0 && Records <= InView)
         End = Slots[std::size_t(Records - 1)] + 1;
-    while (PassesSuppressed && End < int(Rows.size()) && M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(End)])]))
+    while (End < int(Rows.size()) && !InFile(End))
         ++End;
     const bool Cut = !Fixed && End < int(Rows.size());
     if (Cut)
