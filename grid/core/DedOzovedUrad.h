@@ -4769,10 +4769,6 @@ private:
     // out itself: what a lower count does to the columns it cuts (the
     // headers' values, the nodes) was done to the removed ones already.
     bool FColumnsRemoved { false };
-    // A block the user empties (Delete, a cut): a node row keeps its node,
-    // which is the row's place among the others, not the cell's content;
-    // without it a contracted node's rows could not come back.
-    bool FKeepNodes { false };
     // A user's clear (Delete, a cut) is under way: ClearBlock leaves the
     // read-only cells whole, text, looks and all.
     bool FKeepLocked { false };

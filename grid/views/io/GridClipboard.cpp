@@ -664,9 +664,6 @@ void TDedOzovedUrad::CutSelectionToClipboard()
     std::optional<GridGuards::TValueGuard<bool>> Seen(std::in_place, FSeenRowsOnly, true);
     CopySelectionToClipboard();
     const bool Always = FNavigation->GetAllowClipboardAlways();
-    // The user empties cells: the node rows among them stay nodes (the
-    // rows to be removed afterwards go with theirs).
-    std::optional<GridGuards::TValueGuard<bool>> KeepNodes(std::in_place, FKeepNodes, true);
     // Nor do the read-only ones empty, unless the clipboard reaches every
     // cell.
     std::optional<GridGuards::TValueGuard<bool>> KeepLocked(std::in_place, FKeepLocked, !Always);
@@ -759,7 +756,6 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         if (Undo)
             Undo->StopSequence();
     }
-    KeepNodes.reset();
     KeepLocked.reset();
     Seen.reset();
     FClipLastOp = coCut;

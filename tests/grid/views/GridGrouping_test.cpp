@@ -2470,7 +2470,8 @@ TEST_F(Grouping, GroupsOwnSortKeysCoveredCellsByTheirOwnValue)
 // A program's bulk removals name shown rows: a group header goes only with
 // every row of its group (its rows would stay behind without their value).
 // A run that holds a header without all of its rows goes not at all; from a
-// list, the header alone stays and the other rows named go.
+// list, or from the rows selected (or left unselected) in a range, the
+// header alone stays and the other rows named go.
 TEST_F(Grouping, BulkRemovalsLeaveAHeaderWhoseRowsStay)
 {
     struct Case {
@@ -2503,6 +2504,18 @@ TEST_F(Grouping, BulkRemovalsLeaveAHeaderWhoseRowsStay)
              G.RemoveSelectedRows();
          },
             { u"H:a/2", u"n2", u"H:b/3", u"n3", u"n4" } },
+        { "RemoveSelectedRows, a range over a header", [](TDedOzovedUrad& G) {
+             G.GetMouseActions()->SetDisjunctRowSelect(false);
+             G.SetSelection(TGridRect { 1, 3, 2, 5 });
+             G.RemoveSelectedRows();
+         },
+            { u"H:a/2", u"n1", u"H:b/3", u"n4", u"n5" } },
+        { "RemoveUnSelectedRows, a range inside a group", [](TDedOzovedUrad& G) {
+             G.GetMouseActions()->SetDisjunctRowSelect(false);
+             G.SetSelection(TGridRect { 1, 5, 2, 5 });
+             G.RemoveUnSelectedRows();
+         },
+            { u"H:b/2", u"n3" } },
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.Name);
