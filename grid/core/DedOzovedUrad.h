@@ -2678,6 +2678,9 @@ private:
     // Whether column c's cell in row r of an aggregate's range holds what a
     // group calculation wrote there (no value of the column).
     bool HoldsGroupCalc(TRealCol c, TCalcRows Rows, int r);
+    // Whether the cell of stored row R with properties p and text Text
+    // holds a group calculation's subtotal in a node row.
+    bool HoldsNodeCalc(TRealRow R, const TCellProperties* p, const String& Text) const;
     // Visits the counted rows of a column aggregate with each row's number;
     // gives the number of the range's rows that hold no data of the column
     // (headers and summary rows grouping made, a group calculation's cells).

@@ -5,6 +5,7 @@
 // recalculated by DoCellsChanged), so they never raise on a text that is no
 // number: they skip it, as the sum always did.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -104,7 +105,7 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
             auto* Props = Stored ? dynamic_cast<TCellProperties*>(Cells->GetObjects(ACol)) : nullptr;
             if (Props && !Props->GetIsBaseCell())
                 continue;
-            if (Props && Props->HoldsGroupCalc(Text)) {
+            if (HoldsNodeCalc(StoredRowOf(r), Props, Text)) {
                 ++GroupRows;
                 continue;
             }
@@ -117,7 +118,8 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         // A group calculation's subtotal in a node row of the program's is
         // left out as a header's is: its rows count already.
         const TCellProperties* p = PropertiesAt(Col, D);
-        if ((Grouped && (IsNode(D) || IsSummary(D))) || (p && p->HasGroupCalc() && p->HoldsGroupCalc(GetGridCell(Col, D)))) {
+        if ((Grouped && (IsNode(D) || IsSummary(D)))
+            || (p && p->HasGroupCalc() && HoldsNodeCalc(RealRowIndex(D), p, GetGridCell(Col, D)))) {
             ++GroupRows;
             continue;
         }
@@ -150,7 +152,27 @@ bool TDedOzovedUrad::HoldsGroupCalc(TRealCol c, TCalcRows Rows, int r)
     const TRealRow R = Rows.Stored ? StoredRowOf(r) : RealRowIndex(ShownRowOf(r));
     const TCellProperties* p = StoredPropertiesAt(c, R);
     const String* Text = p ? StoredTextAt(c, R) : nullptr;
-    return Text && p->HoldsGroupCalc(*Text);
+    return Text && HoldsNodeCalc(R, p, *Text);
+}
+
+// The mark holds while the cell keeps the text the calculation wrote and
+// its row is still a node row (of a merged area, one of its rows): once the
+// node went, whichever member took it (RemoveNode, RemoveAllNodes, a swap or
+// a paste over the node's cell), the row is a row of data and the text its
+// value.
+bool TDedOzovedUrad::HoldsNodeCalc(TRealRow R, const TCellProperties* p, const String& Text) const
+{
+    if (!p || !p->HoldsGroupCalc(Text))
+        return false;
+    const TRealCol NodeCol = StoredColOf(FCellNode->GetNodeColumn());
+    const int Last = R.Value + (p->GetIsBaseCell() ? std::max(0, p->GetCellSpanY()) : 0);
+    for (int r = R.Value; r <= Last; ++r) {
+        const TCellProperties* Node = StoredPropertiesAt(NodeCol, StoredRowOf(r));
+        const auto* Object = Node ? dynamic_cast<const TCellGraphic*>(Node->GetGraphicObject()) : nullptr;
+        if (Object && Object->GetCellType() == ctNode)
+            return true;
+    }
+    return false;
 }
 
 double TDedOzovedUrad::ColumnSum(TRealCol ACol, TCalcRows Rows)
