@@ -2686,10 +2686,9 @@ private:
     // (headers and summary rows grouping made, a group calculation's cells).
     template<class Visit>
     int ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn);
-    // Visits the numbers of a row's base cells (SkipCovered off: the first
-    // column's whatever it is).
+    // Visits the numbers of a row's base cells.
     template<class Visit>
-    void ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, bool SkipCovered, Visit Fn);
+    void ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, Visit Fn);
 
 public:
 

@@ -277,22 +277,24 @@ double TDedOzovedUrad::FireGroupCalc(int ACol, int FromRow, int ToRow)
 // ---- row aggregates ----
 
 // The row's numbers in the stored columns fromCol..toCol, each once per
-// merged area (the first column is read whatever it is).
+// merged area, where the area shows its base. A first column covered by an
+// area whose base stands before it is none of the range's, as in a column's
+// aggregates: the minimum and maximum read no number from outside the range
+// that the sum and average leave out.
 template<class Visit>
-void TDedOzovedUrad::ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, bool SkipCovered, Visit Fn)
+void TDedOzovedUrad::ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, Visit Fn)
 {
     for (TRealCol c : IndexRange(First, Last)) {
         double Value = 0;
-        if ((c == First && !SkipCovered) || IsBaseCell(c, Row))
-            if (TryFloats(c, Row, Value))
-                Fn(Value);
+        if (IsBaseCell(c, Row) && TryFloats(c, Row, Value))
+            Fn(Value);
     }
 }
 
 double TDedOzovedUrad::RowSum(TDisplayRow ARow, TRealCol fromCol, TRealCol toCol)
 {
     double Sum = 0;
-    ForEachRowValue(ARow, fromCol, toCol, true, [&](double v) { Sum += v; });
+    ForEachRowValue(ARow, fromCol, toCol, [&](double v) { Sum += v; });
     return Sum;
 }
 
@@ -309,7 +311,7 @@ double TDedOzovedUrad::RowMin(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Min;
     const TRealCol Last = StoredColOf(std::max(fromCol, toCol));
-    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, false, [&](double v) {
+    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, [&](double v) {
         if (!Min || v < *Min)
             Min = v;
     });
@@ -320,7 +322,7 @@ double TDedOzovedUrad::RowMax(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Max;
     const TRealCol Last = StoredColOf(std::max(fromCol, toCol));
-    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, false, [&](double v) {
+    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, [&](double v) {
         if (!Max || v > *Max)
             Max = v;
     });

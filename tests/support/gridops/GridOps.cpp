@@ -3923,8 +3923,9 @@ std::string TPlay::Calc(const TStep& S)
 }
 
 // A row aggregate walks the stored columns, hidden ones too: a merged
-// area counts once, at its first cell in view; the minimum and maximum read
-// the first column whatever it is (a covered cell its area's text).
+// area counts once, at its first cell in view, the minimum and maximum as
+// the sum (a first column covered by an area whose base stands before it
+// reads none of the area's).
 std::string TPlay::RowCalc(int How, int DRow, int K)
 {
     const std::vector<int> Cols = M.ShownCols();
@@ -3932,19 +3933,15 @@ std::string TPlay::RowCalc(int How, int DRow, int K)
     const int From = Cols[std::size_t(K)], To = Cols.back();
     std::vector<double> Values;
     for (int c = From; c <= To; ++c) {
-        bool Counts = c == From && How >= 2;
         if (const TModel::TMerge* A = M.AreaOf(i, c)) {
             // An area counts at its first column in view, or at its base
             // column while none of its columns is in view (hidden cells count
             // here as any other), on its first row in view.
             TModel::TViewArea V;
             M.InView(*A, V);
-            Counts = Counts || (c == V.BaseCol && i == V.FirstRow);
-        } else {
-            Counts = true;
+            if (c != V.BaseCol || i != V.FirstRow)
+                continue;
         }
-        if (!Counts)
-            continue;
         // A cell that reads as no number is passed over.
         if (const std::optional<double> Value = NumberOf(M.Reads(i, c)))
             Values.push_back(*Value);
