@@ -1368,6 +1368,12 @@ struct TParsedCellStream {
     // leaves none of the target's behind either. A paste or a load leaves
     // the target's looks under such a cell.
     bool WholeLooks { false };
+    // Dropped or pasted cells go to the rows in the user's sight from the
+    // point on, as a text paste's lines do: a row without height (a
+    // suppressing filter's, a contracted node's) takes none of them, as a
+    // hiding filter's row, which is no row in view, takes none. A load
+    // places each row as the stream holds it.
+    bool SeenRowsOnly { false };
     // The cells the head counts, and where their records begin.
     Int64 CellCount { 0 };
     const std::uint8_t* Data { nullptr };
@@ -1633,6 +1639,7 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow
     ParseBinStream(Stream, S);
     S.KeepNodes = true;
     S.WholeLooks = true;
+    S.SeenRowsOnly = true;
     // Cells dropped land at the cell as a block, even every cell of a
     // grid: a drop never clears or resizes the grid it lands on.
     S.Head.SetFullGrid(false);
@@ -1657,25 +1664,36 @@ int TDedOzovedUrad::PasteCellStream(
     S.Head.SetFullGrid(false);
     // The grid the paste grows to is checked before anything changes. The
     // footer's row, or a preview footer's spare row, takes nothing pasted:
-    // rows grown for the paste come above it.
+    // rows grown for the paste come above it. Rows without height take
+    // nothing pasted either: the stream's rows go to the rows in the user's
+    // sight from the point on.
     const int Below = GetRowsBelowData();
+    ARow = SeenRowFrom(ARow);
+    const Int64 LastRow = PastedLineRow(ARow, Int64(Rows) - 1);
     const bool ColGrow = FNavigation->GetAllowClipboardColGrow() && Int64(ACol) + Cols >= GetColCount();
-    const bool RowGrow = FNavigation->GetAllowClipboardRowGrow() && Int64(ARow) + Rows >= GetRowCount() - Below;
+    const bool RowGrow = FNavigation->GetAllowClipboardRowGrow() && LastRow >= GetRowCount() - Below;
     const bool Insert = FNavigation->GetClipboardPasteAction() == paInsert;
     const Int64 NewCols = ColGrow ? Int64(ACol) + Cols : GetColCount();
-    const Int64 NewRows = (RowGrow ? Int64(ARow) + Rows + Below : GetRowCount()) + (Insert ? Rows : 0);
+    const Int64 NewRows = (RowGrow ? LastRow + 1 + Below : GetRowCount()) + (Insert ? Rows : 0);
     if ((ColGrow || RowGrow || Insert) && !SaneGridSize(NewCols, NewRows))
         Corrupt();
     if (ColGrow)
         SetColCount(ACol + Cols);
     if (RowGrow)
-        SetRowCount(ARow + Rows + Below);
+        SetRowCount(int(LastRow) + 1 + Below);
     if (Insert)
         InsertRows(ShownRowOf(ARow), Rows);
     S.KeepNodes = true;
+    S.SeenRowsOnly = true;
     PlaceStreamCells(TPoint(ACol, ARow), S, !FNavigation->GetAllowClipboardAlways(), true);
     const TPoint From = S.Head.GetID() == CellStreamID() ? FClipTopLeft : TPoint(-1, -1);
-    NotifyCellsPasted(From, TRect(ACol, ARow, ACol + Cols - 1, ARow + Rows - 1), FClipLastOp);
+    // The rows the stream's rows went to, each run of them noticed.
+    std::vector<int> Pasted;
+    for (int Line = 0, r = ARow; Line < Rows && r < GetRowCount() - Below; ++Line, r = SeenRowFrom(r + 1))
+        Pasted.push_back(r);
+    if (Pasted.empty())
+        NotifyCellsPasted(From, TRect(ACol, ARow, ACol + Cols - 1, ARow + Rows - 1), FClipLastOp);
+    NotifyPastedRows(From, ACol, ACol + Cols - 1, Pasted, FClipLastOp);
     return Cols * Rows;
 }
 
@@ -1764,9 +1782,26 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         // stream holds are merged again over the cells they came with.
         struct TStreamArea {
             Int64 Col, Row;
-            int SpanX, SpanY;
+            int SpanX;
+            Int64 EndRow;
         };
         std::vector<TStreamArea> Areas;
+        // The rows a paste's or drop's lines go to.
+        std::vector<int> LineRows;
+        const int RowsEnd = GetRowCount() - Below;
+        const bool Seen = S.SeenRowsOnly && !Full && Y0 >= 0 && Y0 < RowsEnd;
+        if (Seen)
+            for (int r = SeenRowFrom(int(Y0)); r < RowsEnd && Int64(LineRows.size()) < S.Head.GetRowCount();
+                 r = SeenRowFrom(r + 1))
+                LineRows.push_back(r);
+        // Past the rows in view a line lands below the data, where nothing
+        // is placed.
+        auto RowOfLine = [&](Int64 Line) {
+            if (!Seen)
+                return Y0 + Line;
+            return Line < Int64(LineRows.size()) ? Int64(LineRows[std::size_t(Line)])
+                                                 : RowsEnd + (Line - Int64(LineRows.size()));
+        };
         TCellRecords Cells(S, false);
         TParsedCell C;
         // The file's last row, the footer's, goes to the footer's row below
@@ -1790,7 +1825,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             return HoldsOnlyDefaults(Col, Row, Looks, true);
         };
         while (Cells.Next(C)) {
-            const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
+            const Int64 tc = X0 + C.Col, tr = RowOfLine(C.Row);
             const bool InFooter = tr == FooterAt;
             if (tc < 0 || tr < 0 || tc >= ColLimit || (!InFooter && tr >= GetRowCount() - Below))
                 continue;
@@ -1812,7 +1847,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 SplitCells(Col, ShownRowOf(r));
             if (const TCellProperties* P = C.Prop ? C.Prop->GetCellProperties() : nullptr; !InFooter && P
                 && P->GetIsBaseCell() && (P->GetCellSpanX() > 0 || P->GetCellSpanY() > 0))
-                Areas.push_back({ tc, tr, std::max(0, P->GetCellSpanX()), std::max(0, P->GetCellSpanY()) });
+                Areas.push_back({ tc, tr, std::max(0, P->GetCellSpanX()), RowOfLine(C.Row + std::max(0, P->GetCellSpanY())) });
             DoLoadCell(Col, ShownRowOf(r), C.AsIs ? std::move(C.Text) : InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {
                 LastRow = r;
@@ -1967,14 +2002,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 CellTextChanged(StoredColOf(c), ShownRowOf(r));
         }
         for (const TStreamArea& A : Areas) {
-            const Int64 EndCol = A.Col + A.SpanX, EndRow = A.Row + A.SpanY;
+            const Int64 EndCol = A.Col + A.SpanX, EndRow = A.EndRow;
             // The rows below the data took none of the cells: no area
             // reaches them either.
             if (EndCol >= ColLimit || EndRow >= GetRowCount() - Below)
                 continue;
             const TRealCol From = ShownCols ? DisplayToRealCol(ShownColOf(int(A.Col))) : StoredColOf(int(A.Col));
             const TRealCol To = ShownCols ? DisplayToRealCol(ShownColOf(int(EndCol))) : StoredColOf(int(EndCol));
-            MergeCells(From, ShownRowOf(int(A.Row)), To - From + 1, A.SpanY + 1);
+            MergeCells(From, ShownRowOf(int(A.Row)), To - From + 1, int(EndRow - A.Row) + 1);
         }
     } catch (...) {
         EndUpdate();

@@ -2431,3 +2431,153 @@ TEST_F(GridClipboard, KeysLeaveARowWithoutHeightAsAHiddenRow)
             EXPECT_EQ(Result[1], Result[0]);
         }
 }
+
+// A paste writes the rows the user sees: a row a suppressing filter took
+// out (in view at no height) takes no line and keeps its cells, and the
+// lines after it go on below it, as under a hiding filter, where the row is
+// no row in view at all. Every road a paste takes leaves the same cells
+// under either filter, the row taken out as it was and the last rows
+// reached.
+TEST_F(GridClipboard, APasteLeavesARowWithoutHeightAsAHiddenRow)
+{
+    const String Lines = u"x2\ty2\r\nx4\ty4\r\nx5\ty5\r\n";
+    // Each road pastes at column 1 of the row of "r2" (Top) in a grid of
+    // rows "r1" to "r5" below a header, the selection reaching down to the
+    // row of "r5" (Bottom) where the road takes a range.
+    struct TRoad {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&, int, int)> Paste;
+    };
+    auto OwnFormat = [](TDedOzovedUrad& G) {
+        TDedOzovedUrad W { nullptr };
+        Prepare(W);
+        W.SetRowCount(3);
+        W.SetColCount(2);
+        for (int r = 0; r < 3; ++r) {
+            W.SetCellEx(0, r, u"x" + IntToStr(r == 0 ? 2 : r + 3));
+            W.SetCellEx(1, r, u"y" + IntToStr(r == 0 ? 2 : r + 3));
+        }
+        W.GetNavigation()->SetAllowFmtClipboard(true);
+        W.SetSelection(TGridRect { 0, 0, 1, 2 });
+        W.CopySelectionToClipboard();
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+    };
+    auto CtrlV = [](TDedOzovedUrad& G, int Top) {
+        G.SetSelection(TGridRect { 1, Top, 1, Top });
+        G.SetFocus();
+        Application->ProcessMessages();
+        Headless::Key('V', false, true);
+        Application->ProcessMessages();
+    };
+    const TRoad Roads[] = {
+        { "Ctrl+V of text", [&](TDedOzovedUrad& G, int Top, int) {
+             SetClipText(Lines);
+             CtrlV(G, Top);
+         } },
+        { "Ctrl+V of the grid's own format", [&](TDedOzovedUrad& G, int Top, int) {
+             OwnFormat(G);
+             CtrlV(G, Top);
+         } },
+        { "PasteFromClipboardFormats of text", [&](TDedOzovedUrad& G, int Top, int) {
+             SetClipText(Lines);
+             int Cols = 0, Rows = 0;
+             G.PasteFromClipboardFormats(1, Top, Cols, Rows);
+         } },
+        { "PasteFromClipboardFormats of the grid's own format", [&](TDedOzovedUrad& G, int Top, int) {
+             OwnFormat(G);
+             int Cols = 0, Rows = 0;
+             G.PasteFromClipboardFormats(1, Top, Cols, Rows);
+         } },
+        { "PasteTextAt", [&](TDedOzovedUrad& G, int Top, int) {
+             int Cols = 0, Rows = 0;
+             G.PasteTextAt(1, Top, Lines, Cols, Rows);
+         } },
+        { "PasteTextAt of a line more, the grid growing", [&](TDedOzovedUrad& G, int Top, int) {
+             G.GetNavigation()->SetAllowClipboardRowGrow(true);
+             int Cols = 0, Rows = 0;
+             G.PasteTextAt(1, Top, Lines + u"x6\ty6", Cols, Rows);
+         } },
+        { "PasteCellStream", [&](TDedOzovedUrad& G, int Top, int) {
+             TDedOzovedUrad W { nullptr };
+             Prepare(W);
+             W.SetRowCount(3);
+             W.SetColCount(2);
+             W.SetSelectionAsText(Lines);
+             TMemoryStream M;
+             W.SaveRectToBinStream(TRect(0, 0, 1, 2), M, false);
+             M.SetPosition(0);
+             int Cols = 0, Rows = 0;
+             G.PasteCellStream(1, Top, M, Cols, Rows);
+         } },
+        { "SetSelectionAsText", [&](TDedOzovedUrad& G, int Top, int) {
+             G.SetSelection(TGridRect { 1, Top, 1, Top });
+             G.SetSelectionAsText(Lines);
+         } },
+        { "a text dropped", [&](TDedOzovedUrad& G, int Top, int) {
+             Target(G)->DropText(OnCell(G, 1, Top), Lines);
+         } },
+        { "cells dropped", [&](TDedOzovedUrad& G, int Top, int) {
+             TDedOzovedUrad W { nullptr };
+             Prepare(W);
+             W.SetRowCount(3);
+             W.SetColCount(2);
+             W.SetSelectionAsText(Lines);
+             auto Stream = std::make_unique<TMemoryStream>();
+             W.SaveRectToBinStream(TRect(0, 0, 1, 2), *Stream, false);
+             Target(G)->DropStream(OnCell(G, 1, Top), std::move(Stream));
+         } },
+        { "a smart paste of one value", [&](TDedOzovedUrad& G, int Top, int Bottom) {
+             SetClipText(u"v");
+             G.GetNavigation()->SetAllowSmartClipboard(true);
+             G.SetSelection(TGridRect { 1, Top, 2, Bottom });
+             G.PasteSelectionFromClipboard();
+         } },
+        { "a smart paste of a series", [&](TDedOzovedUrad& G, int Top, int Bottom) {
+             SetClipText(u"1\r\n2");
+             G.GetNavigation()->SetAllowSmartClipboard(true);
+             G.SetSelection(TGridRect { 1, Top, 1, Bottom });
+             G.PasteSelectionFromClipboard();
+         } },
+    };
+    for (const TRoad& Road : Roads) {
+        SCOPED_TRACE(Road.Name);
+        std::string Result[2];
+        for (const TGridFilterType Filter : { ftHide, ftSuppress }) {
+            TForm Form(nullptr);
+            Form.SetBounds(100, 100, 400, 300);
+            auto* Grid = new TDedOzovedUrad(&Form);
+            Grid->SetParent(&Form);
+            Grid->SetBounds(0, 0, 380, 260);
+            Prepare(*Grid);
+            Fill(*Grid, { { u"h0", u"h1", u"h2" }, { u"r1", u"c1r1", u"c2r1" }, { u"r2", u"c1r2", u"c2r2" },
+                            { u"r3", u"c1r3", u"c2r3" }, { u"r4", u"c1r4", u"c2r4" }, { u"r5", u"c1r5", u"c2r5" } });
+            Grid->SetFixedRows(1);
+            Grid->GetNavigation()->SetAllowClipboardShortCuts(true);
+            Grid->SetFilterType(Filter);
+            Grid->GetFilter()->Add(0, u"!r3", foNONE);
+            Grid->SetFilterActive(true);
+            Form.Show();
+            Application->ProcessMessages();
+            auto ShownAt = [&](const String& Id) {
+                for (int r = 0; r < Grid->GetRowCount(); ++r)
+                    if (Grid->GetCellEx(0, r) == Id)
+                        return r;
+                return -1;
+            };
+            ASSERT_EQ(Grid->GetRowHeights(std::max(ShownAt(u"r3"), 0)) == 0, Filter == ftSuppress);
+            Road.Paste(*Grid, ShownAt(u"r2"), ShownAt(u"r5"));
+            Application->ProcessMessages();
+            Grid->SetFilterActive(false);
+            std::string Cells;
+            for (int r = 0; r < Grid->TotalRowCount(); ++r) {
+                for (int c = 0; c < 3; ++c)
+                    Cells += StringToUtf8(Grid->GetCellEx(c, r)) + "|";
+                Cells += "\n";
+            }
+            EXPECT_NE(Cells.find("r3|c1r3|c2r3|"), std::string::npos) << Cells;
+            EXPECT_EQ(Cells.find("c1r5|"), std::string::npos) << Cells;
+            Result[Filter == ftSuppress] = Cells;
+        }
+        EXPECT_EQ(Result[1], Result[0]);
+    }
+}

@@ -527,6 +527,22 @@ private:
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
     }
     bool SubGrouped() const;
+    // The shown rows the lines of a paste from shown row DRow go to: each
+    // line to the next row in the user's sight, a row without height
+    // passed over as a hidden one; past the last row in view the rows a
+    // growing paste adds.
+    std::vector<int> PasteLines(int DRow, int Lines) const
+    {
+        const std::vector<int> Rows = M.ShownRows();
+        const int End = kFixedRows + int(Rows.size());
+        std::vector<int> Out;
+        for (int l = 0, r = DRow; l < Lines; ++l, ++r) {
+            while (r >= kFixedRows && r < End && M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(r - kFixedRows)])]))
+                ++r;
+            Out.push_back(r);
+        }
+        return Out;
+    }
     // Of these rows (indexes in Rows) the ones a user's copy, cut or Delete
     // reaches: a row without height is out of sight, as a hidden one.
     std::vector<int> InSight(const std::vector<int>& Indexes) const
@@ -3051,17 +3067,23 @@ std::string TPlay::CopyPaste(const TStep& S)
         Copied.back().pop_back();
     // The text pasted is registered for undo as one sequence; the cells
     // loaded from the grid's own format are not.
-    int LastRow = -1;
+    // Each line goes to the next row in the user's sight: a row without
+    // height takes none, as a hidden one.
+    std::vector<int> Landed;
+    for (const int r : PasteLines(kFixedRows + d, int(Copied.size())))
+        if (r - kFixedRows < int(Rows.size()))
+            Landed.push_back(r - kFixedRows);
+    int LastLine = -1;
     TUndoStep Pasted { {}, true };
     // The rows a text paste wrote a cell of (one of read-only cells alone
     // is not marked modified).
     std::set<int> Wrote;
-    for (std::size_t l = 0; l < Copied.size() && d + int(l) < int(Rows.size()); ++l) {
+    for (std::size_t l = 0; l < Copied.size() && l < Landed.size(); ++l) {
         if (Copied[l].empty())
             break;
         for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()) && !M.FmtClip; ++f) {
             // A covered cell's text goes to its area's base.
-            const int i = Rows[std::size_t(d) + l], c = Cols[std::size_t(k) + f];
+            const int i = Rows[std::size_t(Landed[l])], c = Cols[std::size_t(k) + f];
             const auto [b, bc] = M.BaseOf(i, c);
             TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
             // A read-only cell takes nothing.
@@ -3075,16 +3097,17 @@ std::string TPlay::CopyPaste(const TStep& S)
             else
                 Cell.Text = Kept(Copied[l][f]);
         }
-        LastRow = d + int(l);
+        LastLine = int(l);
     }
     if (M.FmtClip)
         PlaceStreamCells(kFixedRows + d, k, Cells, Areas, &Looks);
-    for (int r = d; r <= LastRow; ++r) {
-        if (M.FmtClip || Wrote.contains(Rows[std::size_t(r)]))
-            M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
+    for (int l = 0; l <= LastLine; ++l) {
+        const int i = Rows[std::size_t(Landed[std::size_t(l)])];
+        if (M.FmtClip || Wrote.contains(i))
+            M.Rows[std::size_t(i)].Modified = true;
         // The grid's own format loads its cells in.
         if (M.FmtClip)
-            LoadedRows({ Rows[std::size_t(r)] });
+            LoadedRows({ i });
     }
     // An empty clipboard (one empty cell copied) pastes nothing and
     // registers nothing.
@@ -3191,11 +3214,12 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     Pump();
     PasteFocus(k, kFixedRows + d);
     // The grid's own format loads its cells in, on the rows in view the
-    // copy reaches.
-    for (int r = d; r < std::min(int(Rows.size()), d + int(Copied.size())); ++r) {
-        M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
-        LoadedRows({ Rows[std::size_t(r)] });
-    }
+    // copy reaches, a row without height passed over.
+    for (const int r : PasteLines(kFixedRows + d, int(Copied.size())))
+        if (r - kFixedRows < int(Rows.size())) {
+            M.Rows[std::size_t(Rows[std::size_t(r - kFixedRows)])].Modified = true;
+            LoadedRows({ Rows[std::size_t(r - kFixedRows)] });
+        }
     PlaceStreamCells(kFixedRows + d, k, Copied, Areas, &Looks);
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
@@ -3754,23 +3778,27 @@ std::string TPlay::DeleteCells(const TStep& S)
 const char16_t* const kValues[] = { u"1", u"2", u"10", u"25", u"ab", u"c" };
 
 // The text lands from the selection's top-left cell, raw, in the cells
-// shown there. A text reaching past the last column in view grows the grid
-// by a column at the end of the store; one reaching past the last row in
-// view by a row below it (above the footer's row or a preview footer's
-// spare row), which the program then gives its id.
+// shown there, each line on the next row in the user's sight (a row
+// without height takes none). A text reaching past the last column in
+// view grows the grid by a column at the end of the store; one reaching
+// past the last row in view by rows below it (above the footer's row or a
+// preview footer's spare row), which the program then gives their ids.
 std::string TPlay::SetSelText(const TStep& S)
 {
     if (Shown() == 0 || M.ShownCols().size() < 2)
         return {};
     const TGridRect R = ChosenRect(S);
     const int Lines = 1 + S.B % 2, Fields = 1 + S.B / 2 % 2;
-    const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, R.Top + Lines - 1 };
-    const bool AddCol = Area.Right >= int(M.ShownCols().size()), AddRow = Area.Bottom >= kFixedRows + Shown();
+    const std::vector<int> At = PasteLines(R.Top, Lines);
+    const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, At.back() };
+    const bool AddCol = Area.Right >= int(M.ShownCols().size());
+    const int AddRows = std::max(0, Area.Bottom - (kFixedRows + Shown()) + 1);
+    const bool AddRow = AddRows > 0;
     // The test's grid holds at most kMaxRows rows and kMaxCols columns, so
     // that every line, with group and sub-group headers, fits in view,
     // where clicks and paints reach it: a text that would grow the grid past
     // them is drawn again, as a count raised past them is.
-    if ((AddCol && M.Cols() >= kMaxCols) || (AddRow && int(M.Rows.size()) >= kMaxRows))
+    if ((AddCol && M.Cols() >= kMaxCols) || (AddRow && int(M.Rows.size()) + AddRows > kMaxRows))
         return {};
     Select(R);
     if (AddCol) {
@@ -3782,10 +3810,10 @@ std::string TPlay::SetSelText(const TStep& S)
             Row->Cells.push_back(TModelCell());
         M.SortCol = -2;
     }
-    String Id;
-    if (AddRow) {
+    std::vector<String> Ids;
+    for (int n = 0; n < AddRows; ++n) {
         TModelRow Row = NewRow();
-        Id = Row.Cells[0].Text;
+        Ids.push_back(Row.Cells[0].Text);
         M.Rows.push_back(std::move(Row));
         M.UpdateClosed();
         M.SortBaseValid = false;
@@ -3798,12 +3826,12 @@ std::string TPlay::SetSelText(const TStep& S)
         for (int f = 0; f < Fields; ++f) {
             const String Value = kValues[(S.A + 3 * l + f) % 6];
             Text += (f > 0 ? u"\t" : u"") + Value;
-            RowAt(R.Top + l).Cells[std::size_t(Cols[std::size_t(R.Left + f)])].Text = Value;
+            RowAt(At[std::size_t(l)]).Cells[std::size_t(Cols[std::size_t(R.Left + f)])].Text = Value;
         }
     }
     G->SetSelectionAsText(Text);
-    if (AddRow)
-        G->SetCellEx(0, Area.Bottom, Id);
+    for (int n = 0; n < AddRows; ++n)
+        G->SetCellEx(0, Area.Bottom - AddRows + 1 + n, Ids[std::size_t(n)]);
     // Fields apart by a space, lines by a slash.
     std::string Logged = U8(Text);
     std::replace(Logged.begin(), Logged.end(), '\t', ' ');
@@ -5709,6 +5737,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
 {
     M.SettleMerges();
     const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
+    // The shown row each line lands on (a row without height takes none),
+    // as long as there is one.
+    std::vector<int> Lines = PasteLines(DRow, int(Cells.size()));
+    while (!Lines.empty() && Lines.back() - kFixedRows >= int(Shown.size()))
+        Lines.pop_back();
+    auto RowOf = [&](std::size_t l) { return Shown[std::size_t(Lines[l] - kFixedRows)]; };
     std::vector<std::pair<int, int>> Placed;
     // Every caller is a user's paste or drop (or a paste the program asks
     // for as a user's): a read-only cell takes nothing and keeps its area.
@@ -5716,9 +5750,9 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
     // splits its area where it writes beside it, and the cell, then its
     // own, keeps the flag it was given.
     std::set<std::pair<int, int>> Kept;
-    for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
+    for (std::size_t l = 0; l < Lines.size(); ++l)
         for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f) {
-            const std::pair<int, int> At { Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] };
+            const std::pair<int, int> At { RowOf(l), Cols[std::size_t(K) + f] };
             if (M.ReadOnlyAt(At.first, At.second)
                 || M.Rows[std::size_t(At.first)].Cells[std::size_t(At.second)].ReadOnly)
                 Kept.insert(At);
@@ -5727,12 +5761,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
         }
     for (const auto& Cell : Placed)
         M.SplitAreasAt({ Cell });
-    for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
+    for (std::size_t l = 0; l < Lines.size(); ++l)
         for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f) {
             const TModelCell& Source = Cells[l][f];
-            if (Kept.contains({ Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] }))
+            if (Kept.contains({ RowOf(l), Cols[std::size_t(K) + f] }))
                 continue;
-            TModelCell& Cell = M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])];
+            TModelCell& Cell = M.Rows[std::size_t(RowOf(l))].Cells[std::size_t(Cols[std::size_t(K) + f])];
             if (!Looks) {
                 // A program's object or control is no part of what a paste
                 // carries: the cell keeps its own.
@@ -5759,10 +5793,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
                 Cell.TakeLooks(TModelCell());
             }
         }
+    // An area lands over the rows its lines went to, a row without height
+    // between them taken in as a row out of view is.
     for (const TStreamArea& A : Areas) {
-        const int Top = DRow + A.Line, Left = K + A.Field;
-        if (Top + A.Lines - 1 - kFixedRows < int(Shown.size()) && Left + A.Fields - 1 < int(Cols.size()))
-            MergeShown(Top, Top + A.Lines - 1, Left, Left + A.Fields - 1);
+        const int Left = K + A.Field;
+        if (A.Line + A.Lines - 1 < int(Lines.size()) && Left + A.Fields - 1 < int(Cols.size()))
+            MergeShown(Lines[std::size_t(A.Line)], Lines[std::size_t(A.Line + A.Lines - 1)], Left, Left + A.Fields - 1);
     }
 }
 
